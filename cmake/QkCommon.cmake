@@ -1,0 +1,30 @@
+# Helpers shared by the per-program CMake files.
+
+set(QK_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+
+# qk_glob(<var> <dir>...): the .cpp files of the given folders (not recursive).
+function(qk_glob var)
+  set(files)
+  foreach(dir ${ARGN})
+    file(GLOB found CONFIGURE_DEPENDS ${dir}/*.cpp)
+    list(APPEND files ${found})
+  endforeach()
+  set(${var} ${files} PARENT_SCOPE)
+endfunction()
+
+# qk_gtest(<name> SOURCES ... LIBS ...): a GoogleTest executable registered in CTest.
+# Tests run with QK_BIN pointing at build/bin so end-to-end tests find the programs.
+function(qk_gtest name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT T_SOURCES)
+    return()
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_compile_options(${name} PRIVATE ${QK_WARNINGS})
+  target_compile_definitions(${name} PRIVATE QK_BIN_DIR="${QK_BIN_DIR}"
+                             QK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+                       PROPERTIES ENVIRONMENT "QK_BIN=${QK_BIN_DIR}")
+endfunction()

@@ -1,0 +1,4 @@
+// Keeps the collector library non-empty until its sources land.
+namespace qkusage_placeholder {
+int unused = 0;
+}
