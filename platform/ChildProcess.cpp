@@ -14,7 +14,7 @@
 #include <csignal>
 #include <thread>
 
-extern char** environ;
+extern char **environ;
 
 namespace platform {
 
@@ -26,7 +26,7 @@ using Clock = std::chrono::steady_clock;
 struct OutputPipe {
   FileDescriptor readEnd;
   FileDescriptor writeEnd;
-  const OutputSink* sink = nullptr;
+  const OutputSink *sink = nullptr;
   bool open = false;
 
   bool create() {
@@ -83,7 +83,7 @@ struct SpawnSetup {
   }
 };
 
-int spawnChild(const ChildRequest& request, OutputPipe* out, OutputPipe* err, pid_t& pid) {
+int spawnChild(const ChildRequest &request, OutputPipe *out, OutputPipe *err, pid_t &pid) {
   SpawnSetup setup;
   if (out) {
     posix_spawn_file_actions_adddup2(&setup.actions, out->writeEnd.get(), STDOUT_FILENO);
@@ -102,20 +102,20 @@ int spawnChild(const ChildRequest& request, OutputPipe* out, OutputPipe* err, pi
   posix_spawnattr_setpgroup(&setup.attributes, 0);
   posix_spawnattr_setsigdefault(&setup.attributes, &defaults);
   posix_spawnattr_setsigmask(&setup.attributes, &mask);
-  posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF |
-                                                  POSIX_SPAWN_SETSIGMASK);
+  posix_spawnattr_setflags(&setup.attributes,
+                           POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
-  std::vector<char*> argv;
-  for (const auto& arg : request.arguments)
-    argv.push_back(const_cast<char*>(arg.c_str()));
+  std::vector<char *> argv;
+  for (const auto &arg : request.arguments)
+    argv.push_back(const_cast<char *>(arg.c_str()));
   if (argv.empty())
-    argv.push_back(const_cast<char*>(request.program.c_str()));
+    argv.push_back(const_cast<char *>(request.program.c_str()));
   argv.push_back(nullptr);
-  return posix_spawn(&pid, request.program.c_str(), &setup.actions, &setup.attributes,
-                     argv.data(), environ);
+  return posix_spawn(&pid, request.program.c_str(), &setup.actions, &setup.attributes, argv.data(),
+                     environ);
 }
 
-void recordStatus(ChildResult& result, int status) {
+void recordStatus(ChildResult &result, int status) {
   if (WIFSIGNALED(status)) {
     result.signal = WTERMSIG(status);
     result.exitCode = 128 + result.signal;
@@ -127,7 +127,7 @@ void recordStatus(ChildResult& result, int status) {
 }
 
 // Reaps the child when it has ended; true then.
-bool tryReap(pid_t pid, ChildResult& result) {
+bool tryReap(pid_t pid, ChildResult &result) {
   int status = 0;
   pid_t rc;
   do {
@@ -137,17 +137,17 @@ bool tryReap(pid_t pid, ChildResult& result) {
     recordStatus(result, status);
     return true;
   }
-  if (rc < 0) {  // not our child any more (SIGCHLD ignored by the caller): nothing to wait for
+  if (rc < 0) { // not our child any more (SIGCHLD ignored by the caller): nothing to wait for
     result.exitCode = 255;
     return true;
   }
   return false;
 }
 
-}  // namespace
+} // namespace
 
-ChildResult runChild(const ChildRequest& request, const OutputSink& onStdout,
-                     const OutputSink& onStderr, const InterruptPolicy& policy) {
+ChildResult runChild(const ChildRequest &request, const OutputSink &onStdout,
+                     const OutputSink &onStderr, const InterruptPolicy &policy) {
   ChildResult result;
   OutputPipe out, err;
   out.sink = &onStdout;
@@ -212,8 +212,8 @@ ChildResult runChild(const ChildRequest& request, const OutputSink& onStdout,
 
     if (policy.flag && policy.flag->load() != 0 && countdown == 0) {
       result.interrupted = true;
-      countdown = ::kill(-pid, SIGINT) == 0 ? policy.countdownAfterSignal
-                                           : policy.countdownWhenSignalFails;
+      countdown =
+          ::kill(-pid, SIGINT) == 0 ? policy.countdownAfterSignal : policy.countdownWhenSignalFails;
       nextSlice = Clock::now() + policy.slice;
       continue;
     }
@@ -252,4 +252,4 @@ ChildResult runChild(const ChildRequest& request, const OutputSink& onStdout,
   return result;
 }
 
-}  // namespace platform
+} // namespace platform

@@ -15,4 +15,4 @@ std::string wideToUtf8(std::wstring_view text);
 // True when the bytes are well-formed UTF-8 (no escapes needed).
 bool isValidUtf8(std::string_view bytes);
 
-}  // namespace platform
+} // namespace platform

@@ -24,7 +24,7 @@ int fail(std::string_view program, std::string_view message) {
   return kFailureExit;
 }
 
-bool readWholeFile(const std::string& path, std::string& contents, std::string& error) {
+bool readWholeFile(const std::string &path, std::string &contents, std::string &error) {
   if (!platform::isRegularFile(path)) {
     error = platform::pathExists(path) ? "'" + path + "' is not a file"
                                        : "cannot find file '" + path + "'";
@@ -42,14 +42,14 @@ bool readWholeFile(const std::string& path, std::string& contents, std::string& 
   return true;
 }
 
-bool writeWholeFile(const std::string& path, std::string_view contents, std::string& error) {
+bool writeWholeFile(const std::string &path, std::string_view contents, std::string &error) {
   if (platform::writeFileAtomically(path, contents))
     return true;
   error = "cannot write file '" + path + "': " + std::strerror(errno);
   return false;
 }
 
-bool unescape(std::string_view text, std::string& out) {
+bool unescape(std::string_view text, std::string &out) {
   out.clear();
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] != '\\') {
@@ -59,11 +59,21 @@ bool unescape(std::string_view text, std::string& out) {
     if (++i == text.size())
       return false;
     switch (text[i]) {
-    case 'n': out += '\n'; break;
-    case 'r': out += '\r'; break;
-    case 't': out += '\t'; break;
-    case '0': out += '\0'; break;
-    case '\\': out += '\\'; break;
+    case 'n':
+      out += '\n';
+      break;
+    case 'r':
+      out += '\r';
+      break;
+    case 't':
+      out += '\t';
+      break;
+    case '0':
+      out += '\0';
+      break;
+    case '\\':
+      out += '\\';
+      break;
     case 'x': {
       if (i + 2 >= text.size())
         return false;
@@ -82,33 +92,33 @@ bool unescape(std::string_view text, std::string& out) {
   return true;
 }
 
-bool readTestHooks(std::string_view prefix, TestHooks& hooks, std::string& error) {
-  auto get = [&](const char* suffix) -> const char* {
+bool readTestHooks(std::string_view prefix, TestHooks &hooks, std::string &error) {
+  auto get = [&](const char *suffix) -> const char * {
     std::string name(prefix);
     name += suffix;
     return std::getenv(name.c_str());
   };
-  auto bad = [&](const char* suffix, const char* value) {
+  auto bad = [&](const char *suffix, const char *value) {
     error = "bad value '" + std::string(value) + "' in " + std::string(prefix) + suffix;
     return false;
   };
-  if (const char* v = get("_TEST_STDOUT"); v && !unescape(v, hooks.stdoutText))
+  if (const char *v = get("_TEST_STDOUT"); v && !unescape(v, hooks.stdoutText))
     return bad("_TEST_STDOUT", v);
-  if (const char* v = get("_TEST_STDERR"); v && !unescape(v, hooks.stderrText))
+  if (const char *v = get("_TEST_STDERR"); v && !unescape(v, hooks.stderrText))
     return bad("_TEST_STDERR", v);
-  if (const char* v = get("_TEST_SLEEP"); v && *v) {
-    char* end = nullptr;
+  if (const char *v = get("_TEST_SLEEP"); v && *v) {
+    char *end = nullptr;
     hooks.sleepSeconds = std::strtod(v, &end);
     if (*end != '\0' || !(hooks.sleepSeconds >= 0) || hooks.sleepSeconds > 86400)
       return bad("_TEST_SLEEP", v);
   }
-  if (const char* v = get("_TEST_IGNORE_SIGINT"); v && *v) {
+  if (const char *v = get("_TEST_IGNORE_SIGINT"); v && *v) {
     if (std::strcmp(v, "0") != 0 && std::strcmp(v, "1") != 0)
       return bad("_TEST_IGNORE_SIGINT", v);
     hooks.ignoreSigint = *v == '1';
   }
-  if (const char* v = get("_TEST_EXIT"); v && *v) {
-    char* end = nullptr;
+  if (const char *v = get("_TEST_EXIT"); v && *v) {
+    char *end = nullptr;
     long code = std::strtol(v, &end, 10);
     if (*end != '\0' || code < 0 || code > 255)
       return bad("_TEST_EXIT", v);
@@ -117,7 +127,7 @@ bool readTestHooks(std::string_view prefix, TestHooks& hooks, std::string& error
   return true;
 }
 
-void runTestHooks(const TestHooks& hooks) {
+void runTestHooks(const TestHooks &hooks) {
   if (hooks.ignoreSigint)
     std::signal(SIGINT, SIG_IGN);
   if (!hooks.stdoutText.empty()) {
@@ -137,10 +147,10 @@ void runTestHooks(const TestHooks& hooks) {
   }
 }
 
-int finalExitCode(const TestHooks& hooks, int result) {
+int finalExitCode(const TestHooks &hooks, int result) {
   if (result != 0)
     return result;
   return hooks.exitCode >= 0 ? hooks.exitCode : 0;
 }
 
-}  // namespace outside
+} // namespace outside

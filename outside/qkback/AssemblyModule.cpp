@@ -2,7 +2,7 @@
 
 namespace qkback {
 
-std::string minimalAssemblyModule(const std::string& inputName) {
+std::string minimalAssemblyModule(const std::string &inputName) {
   std::string text;
   // The input name goes into a comment only; a line feed in it would end the comment.
   std::string shown;
@@ -16,4 +16,4 @@ std::string minimalAssemblyModule(const std::string& inputName) {
   return text;
 }
 
-}  // namespace qkback
+} // namespace qkback

@@ -8,4 +8,4 @@ namespace qkback {
 // assembler's object) holding the null section and .shstrtab only.
 std::string minimalDb2File();
 
-}  // namespace qkback
+} // namespace qkback

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr const char* kProgram = "qkback";
+constexpr const char *kProgram = "qkback";
 
 struct CommandLine {
   std::string input;
@@ -21,7 +21,7 @@ struct CommandLine {
 
 // Option names as the code generator's option library writes them: letters, digits, ".",
 // "_" and "-".
-bool isOptionName(const std::string& name) {
+bool isOptionName(const std::string &name) {
   if (name.empty())
     return false;
   for (char c : name)
@@ -30,7 +30,7 @@ bool isOptionName(const std::string& name) {
   return true;
 }
 
-bool parse(int argc, char** argv, CommandLine& cl, std::string& error) {
+bool parse(int argc, char **argv, CommandLine &cl, std::string &error) {
   std::vector<std::string> positional;
   for (int i = 1; i < argc; ++i) {
     std::string word = argv[i];
@@ -87,7 +87,7 @@ bool parse(int argc, char** argv, CommandLine& cl, std::string& error) {
   return true;
 }
 
-int run(int argc, char** argv) {
+int run(int argc, char **argv) {
   CommandLine cl;
   std::string error, input;
   if (!parse(argc, argv, cl, error) || !outside::readWholeFile(cl.input, input, error))
@@ -99,9 +99,9 @@ int run(int argc, char** argv) {
   return 0;
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char **argv) {
   outside::TestHooks hooks;
   std::string error;
   if (!outside::readTestHooks("QKBACK", hooks, error))

@@ -6,9 +6,9 @@
 
 namespace {
 
-constexpr const char* kProgram = "qkinst";
+constexpr const char *kProgram = "qkinst";
 
-int run(int argc, char** argv) {
+int run(int argc, char **argv) {
   std::string interfaceFile;
   for (int i = 1; i < argc; ++i) {
     std::string word = argv[i];
@@ -17,8 +17,8 @@ int run(int argc, char** argv) {
     if (word[0] == '-')
       continue;
     if (!interfaceFile.empty())
-      return outside::fail(kProgram, "more than one interface file: '" + interfaceFile +
-                                         "', '" + word + "'");
+      return outside::fail(kProgram,
+                           "more than one interface file: '" + interfaceFile + "', '" + word + "'");
     interfaceFile = word;
   }
   std::string contents, error;
@@ -27,9 +27,9 @@ int run(int argc, char** argv) {
   return 0;
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char **argv) {
   outside::TestHooks hooks;
   std::string error;
   if (!outside::readTestHooks("QKINST", hooks, error))

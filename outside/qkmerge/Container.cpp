@@ -9,12 +9,12 @@ namespace {
 constexpr char kMagic[] = "QKMERGE1";
 constexpr size_t kMagicSize = 8;
 
-void put32(std::string& out, uint32_t v) {
+void put32(std::string &out, uint32_t v) {
   for (int i = 0; i < 4; ++i)
     out += static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
-bool get32(const std::string& in, size_t& pos, uint32_t& v) {
+bool get32(const std::string &in, size_t &pos, uint32_t &v) {
   if (in.size() - pos < 4)
     return false;
   v = 0;
@@ -24,7 +24,7 @@ bool get32(const std::string& in, size_t& pos, uint32_t& v) {
   return true;
 }
 
-bool getBytes(const std::string& in, size_t& pos, std::string& out) {
+bool getBytes(const std::string &in, size_t &pos, std::string &out) {
   uint32_t size;
   if (!get32(in, pos, size) || in.size() - pos < size)
     return false;
@@ -33,12 +33,12 @@ bool getBytes(const std::string& in, size_t& pos, std::string& out) {
   return true;
 }
 
-}  // namespace
+} // namespace
 
-std::string writeContainer(const std::vector<Member>& members) {
+std::string writeContainer(const std::vector<Member> &members) {
   std::string out(kMagic, kMagicSize);
   put32(out, static_cast<uint32_t>(members.size()));
-  for (const auto& m : members) {
+  for (const auto &m : members) {
     put32(out, static_cast<uint32_t>(m.name.size()));
     out += m.name;
     put32(out, static_cast<uint32_t>(m.data.size()));
@@ -47,7 +47,7 @@ std::string writeContainer(const std::vector<Member>& members) {
   return out;
 }
 
-bool readContainer(const std::string& bytes, std::vector<Member>& members) {
+bool readContainer(const std::string &bytes, std::vector<Member> &members) {
   members.clear();
   if (bytes.compare(0, kMagicSize, kMagic, kMagicSize) != 0)
     return false;
@@ -64,4 +64,4 @@ bool readContainer(const std::string& bytes, std::vector<Member>& members) {
   return pos == bytes.size();
 }
 
-}  // namespace qkmerge
+} // namespace qkmerge

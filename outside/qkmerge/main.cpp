@@ -8,11 +8,11 @@
 
 namespace {
 
-constexpr const char* kProgram = "qkmerge";
+constexpr const char *kProgram = "qkmerge";
 
 // Splits a response file at blanks (space, tab, CR, LF) outside double quotes; quotes are
 // removed, so -o="a b/$.bc" gives -o=a b/$.bc.
-bool splitResponseFile(const std::string& text, std::vector<std::string>& words) {
+bool splitResponseFile(const std::string &text, std::vector<std::string> &words) {
   std::string word;
   bool inWord = false, quoted = false;
   for (char c : text) {
@@ -34,7 +34,7 @@ bool splitResponseFile(const std::string& text, std::vector<std::string>& words)
   return !quoted;
 }
 
-int run(int argc, char** argv) {
+int run(int argc, char **argv) {
   std::vector<std::string> words;
   std::string error;
   for (int i = 1; i < argc; ++i) {
@@ -53,7 +53,7 @@ int run(int argc, char** argv) {
   std::string output;
   std::vector<std::string> inputs;
   for (size_t i = 0; i < words.size(); ++i) {
-    const std::string& word = words[i];
+    const std::string &word = words[i];
     if (word.rfind("-o=", 0) == 0) {
       output = word.substr(3);
     } else if (word == "-o") {
@@ -72,7 +72,7 @@ int run(int argc, char** argv) {
     return outside::fail(kProgram, "no output file (-o=FILE)");
 
   std::vector<qkmerge::Member> members;
-  for (const auto& input : inputs) {
+  for (const auto &input : inputs) {
     qkmerge::Member m{input, {}};
     if (!outside::readWholeFile(input, m.data, error))
       return outside::fail(kProgram, error);
@@ -83,9 +83,9 @@ int run(int argc, char** argv) {
   return 0;
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char **argv) {
   outside::TestHooks hooks;
   std::string error;
   if (!outside::readTestHooks("QKMERGE", hooks, error))

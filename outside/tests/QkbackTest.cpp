@@ -7,9 +7,9 @@
 namespace {
 
 // Output of a shell command (for the independent ELF reader).
-std::string capture(const std::string& command) {
+std::string capture(const std::string &command) {
   std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
+  if (FILE *p = popen(command.c_str(), "r")) {
     char buf[4096];
     size_t n;
     while ((n = fread(buf, 1, sizeof buf, p)) > 0)
@@ -19,32 +19,31 @@ std::string capture(const std::string& command) {
   return out;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Qkback, AcceptsDriverWordsAndWritesAssemblyAndDb2) {
   ScratchFolder dir;
   writeFile(dir / "a.bc", "BC\xC0\xDE");
-  writeFile(dir / "a.db2", "");  // the driver reserves the name first
-  auto run = runProgram("qkback",
-                        {"-simplifycfg-select-invalidates-add-condition",
-                         "-selectconversion-disable", "-double-size=8",
-                         "-qk500-comment-info=" + (dir / "comment"), "-insert-sync-mode=list",
-                         "--enable-debug-info", "-diag-error=1,2", "-map=x=y",
-                         "-db2=" + (dir / "a.db2"), "-o", dir / "a.asm", dir / "a.bc"});
+  writeFile(dir / "a.db2", ""); // the driver reserves the name first
+  auto run = runProgram(
+      "qkback", {"-simplifycfg-select-invalidates-add-condition", "-selectconversion-disable",
+                 "-double-size=8", "-qk500-comment-info=" + (dir / "comment"),
+                 "-insert-sync-mode=list", "--enable-debug-info", "-diag-error=1,2", "-map=x=y",
+                 "-db2=" + (dir / "a.db2"), "-o", dir / "a.asm", dir / "a.bc"});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(readFile(dir / "a.asm"),
-            "; QK500 assembly written by the qkback stand-in from " + (dir / "a.bc") +
-                "\n"
-                "; no code is generated for function bodies\n"
-                "\t.cseg\ttext\n"
-                "_qkback_stub:\n"
-                "\tjmp\t[lp]\n");
+  EXPECT_EQ(readFile(dir / "a.asm"), "; QK500 assembly written by the qkback stand-in from " +
+                                         (dir / "a.bc") +
+                                         "\n"
+                                         "; no code is generated for function bodies\n"
+                                         "\t.cseg\ttext\n"
+                                         "_qkback_stub:\n"
+                                         "\tjmp\t[lp]\n");
 
   std::string db2 = dir / "a.db2";
   std::string bytes = readFile(db2);
   ASSERT_GE(bytes.size(), 20u);
-  EXPECT_EQ(bytes[18], 36);  // e_machine, little-endian
+  EXPECT_EQ(bytes[18], 36); // e_machine, little-endian
   EXPECT_EQ(bytes[19], 0);
   std::string header = capture("llvm-readelf-14 -h '" + db2 + "' 2>&1");
   EXPECT_NE(header.find("ELF32"), std::string::npos) << header;
@@ -74,13 +73,15 @@ TEST(Qkback, BadCommandLinesFailWithMessageAndWriteNothing) {
   writeFile(dir / "a.bc", "x");
   const std::string out = dir / "out.asm";
   struct Case {
-    const char* what;
+    const char *what;
     std::vector<std::string> args;
     std::string message;
   };
   const Case cases[] = {
       {"no input", {"-o", out}, "no input file"},
-      {"missing input", {"-o", out, dir / "none.bc"}, "cannot find file '" + (dir / "none.bc") + "'"},
+      {"missing input",
+       {"-o", out, dir / "none.bc"},
+       "cannot find file '" + (dir / "none.bc") + "'"},
       {"input is a folder", {"-o", out, dir.path()}, "'" + dir.path() + "' is not a file"},
       {"two inputs", {"-o", out, dir / "a.bc", dir / "a.bc"}, "too many input files"},
       {"no output", {dir / "a.bc"}, "no output file (-o FILE)"},
@@ -91,12 +92,12 @@ TEST(Qkback, BadCommandLinesFailWithMessageAndWriteNothing) {
       {"standard input", {"-o", out, "-"}, "reading from standard input is not supported"},
       {"output folder missing", {"-o", dir / "no/out.asm", dir / "a.bc"}, "cannot write file"},
   };
-  for (const auto& c : cases) {
+  for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
     auto run = runProgram("qkback", c.args);
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.err.rfind("qkback: error: " + c.message, 0), 0u) << run.err;
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(platform::listFolder(dir.path(), "*").size(), 1u);  // a.bc only
+    EXPECT_EQ(platform::listFolder(dir.path(), "*").size(), 1u); // a.bc only
   }
 }

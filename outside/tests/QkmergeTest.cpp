@@ -12,8 +12,8 @@ TEST(Qkmerge, ReadsResponseFileAndPacksInputsInOrder) {
   writeFile(work + "/a.bc", std::string("A\0a", 3));
   writeFile(work + "/b.bc", "BB");
   // One line as the driver writes it: each word followed by a blank, CR LF at the end.
-  writeFile(work + "/bc.cmd", "-jpn-message -diag-error=1,2 -o=\"" + work + "/$.bc\" \"" +
-                                  work + "/b.bc\" \"" + work + "/a.bc\" \r\n");
+  writeFile(work + "/bc.cmd", "-jpn-message -diag-error=1,2 -o=\"" + work + "/$.bc\" \"" + work +
+                                  "/b.bc\" \"" + work + "/a.bc\" \r\n");
   auto run = runProgram("qkmerge", {"@" + work + "/bc.cmd"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "");
@@ -31,8 +31,8 @@ TEST(Qkmerge, ContainerLayoutIsAsDocumented) {
   std::string bytes = qkmerge::writeContainer({{"x", "yz"}});
   EXPECT_EQ(bytes, std::string("QKMERGE1\x01\0\0\0\x01\0\0\0x\x02\0\0\0yz", 23));
   std::vector<qkmerge::Member> members;
-  EXPECT_FALSE(qkmerge::readContainer(bytes.substr(0, 22), members));  // truncated
-  EXPECT_FALSE(qkmerge::readContainer(bytes + "!", members));          // trailing bytes
+  EXPECT_FALSE(qkmerge::readContainer(bytes.substr(0, 22), members)); // truncated
+  EXPECT_FALSE(qkmerge::readContainer(bytes + "!", members));         // trailing bytes
   EXPECT_FALSE(qkmerge::readContainer("QKMERGE2", members));
 }
 
@@ -41,8 +41,8 @@ TEST(Qkmerge, BadInputFailsWithMessageAndNoOutput) {
   writeFile(dir / "a.bc", "A");
   const std::string out = "-o=" + (dir / "m.bc");
   struct Case {
-    const char* what;
-    std::string responseFile;  // empty: no response file is written
+    const char *what;
+    std::string responseFile; // empty: no response file is written
     std::vector<std::string> args;
     std::string message;
   };
@@ -51,13 +51,17 @@ TEST(Qkmerge, BadInputFailsWithMessageAndNoOutput) {
       {"no inputs", out + " -jpn-message", {"@" + (dir / "bc.cmd")}, "no input files"},
       {"no output", dir / "a.bc", {"@" + (dir / "bc.cmd")}, "no output file (-o=FILE)"},
       {"missing input", out + " " + (dir / "b.bc"), {"@" + (dir / "bc.cmd")}, "cannot find file"},
-      {"open quote", out + " \"" + (dir / "a.bc"), {"@" + (dir / "bc.cmd")},
+      {"open quote",
+       out + " \"" + (dir / "a.bc"),
+       {"@" + (dir / "bc.cmd")},
        "unbalanced double quote"},
-      {"-o at end", dir / "a.bc" + " -o", {"@" + (dir / "bc.cmd")},
+      {"-o at end",
+       dir / "a.bc" + " -o",
+       {"@" + (dir / "bc.cmd")},
        "option '-o' requires a file name"},
       {"empty argument", "", {out, ""}, "empty argument"},
   };
-  for (const auto& c : cases) {
+  for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
     if (!c.responseFile.empty())
       writeFile(dir / "bc.cmd", c.responseFile);

@@ -20,23 +20,23 @@ struct ProgramRun {
 };
 
 inline std::string binFolder() {
-  if (const char* bin = std::getenv("QK_BIN"))
+  if (const char *bin = std::getenv("QK_BIN"))
     return bin;
   return QK_BIN_DIR;
 }
 
-inline ProgramRun runProgram(const std::string& name, const std::vector<std::string>& args,
-                             const std::map<std::string, std::string>& env = {},
-                             const platform::InterruptPolicy& policy = {}) {
-  for (const auto& [k, v] : env)
+inline ProgramRun runProgram(const std::string &name, const std::vector<std::string> &args,
+                             const std::map<std::string, std::string> &env = {},
+                             const platform::InterruptPolicy &policy = {}) {
+  for (const auto &[k, v] : env)
     setenv(k.c_str(), v.c_str(), 1);
   platform::ChildRequest request{binFolder() + "/" + name, {name}, "", true};
   request.arguments.insert(request.arguments.end(), args.begin(), args.end());
   ProgramRun run;
   auto result = platform::runChild(
-      request, [&](const char* d, size_t n) { run.out.append(d, n); },
-      [&](const char* d, size_t n) { run.err.append(d, n); }, policy);
-  for (const auto& kv : env)
+      request, [&](const char *d, size_t n) { run.out.append(d, n); },
+      [&](const char *d, size_t n) { run.err.append(d, n); }, policy);
+  for (const auto &kv : env)
     unsetenv(kv.first.c_str());
   EXPECT_TRUE(result.started) << name << ": " << result.startError;
   run.exitCode = result.exitCode;
@@ -45,14 +45,14 @@ inline ProgramRun runProgram(const std::string& name, const std::vector<std::str
   return run;
 }
 
-inline std::string readFile(const std::string& path) {
+inline std::string readFile(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
 }
 
-inline void writeFile(const std::string& path, const std::string& content) {
+inline void writeFile(const std::string &path, const std::string &content) {
   std::ofstream(path, std::ios::binary) << content;
 }
 
@@ -61,15 +61,15 @@ class ScratchFolder {
 public:
   ScratchFolder() {
     std::string pattern = "/tmp/qkoutside_test_XXXXXX";
-    if (char* made = mkdtemp(pattern.data()))
+    if (char *made = mkdtemp(pattern.data()))
       path_ = made;
   }
   ~ScratchFolder() {
     if (!path_.empty())
       std::system(("rm -rf '" + path_ + "'").c_str());
   }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-  const std::string& path() const { return path_; }
+  std::string operator/(const std::string &name) const { return path_ + "/" + name; }
+  const std::string &path() const { return path_; }
 
 private:
   std::string path_;

@@ -8,24 +8,24 @@ using namespace std::chrono_literals;
 namespace {
 
 struct Program {
-  const char* name;
-  const char* prefix;
-  std::vector<std::string> args;  // a command line the program accepts
+  const char *name;
+  const char *prefix;
+  std::vector<std::string> args; // a command line the program accepts
 };
 
 // Every stand-in with good arguments; qkback and qkmerge need an input file.
-std::vector<Program> programs(const ScratchFolder& dir) {
+std::vector<Program> programs(const ScratchFolder &dir) {
   writeFile(dir / "a.bc", "x");
   return {{"qkback", "QKBACK", {"-o", dir / "a.asm", dir / "a.bc"}},
           {"qkmerge", "QKMERGE", {"-o=" + (dir / "m.bc"), dir / "a.bc"}},
           {"qkinst", "QKINST", {}}};
 }
 
-}  // namespace
+} // namespace
 
 TEST(StandInHooks, PrintExactBytesAndExitWithGivenCode) {
   ScratchFolder dir;
-  for (const auto& p : programs(dir)) {
+  for (const auto &p : programs(dir)) {
     SCOPED_TRACE(p.name);
     std::string prefix = p.prefix;
     auto run = runProgram(p.name, p.args,
@@ -50,28 +50,28 @@ TEST(StandInHooks, OtherProgramsIgnoreForeignPrefix) {
 
 TEST(StandInHooks, MalformedHookValuesAreRefused) {
   struct Case {
-    const char* variable;
-    const char* value;
+    const char *variable;
+    const char *value;
   };
   const Case cases[] = {
-      {"QKINST_TEST_EXIT", "abc"},       {"QKINST_TEST_EXIT", "256"},
-      {"QKINST_TEST_EXIT", "-1"},        {"QKINST_TEST_SLEEP", "1s"},
-      {"QKINST_TEST_SLEEP", "-2"},       {"QKINST_TEST_IGNORE_SIGINT", "yes"},
+      {"QKINST_TEST_EXIT", "abc"},      {"QKINST_TEST_EXIT", "256"},
+      {"QKINST_TEST_EXIT", "-1"},       {"QKINST_TEST_SLEEP", "1s"},
+      {"QKINST_TEST_SLEEP", "-2"},      {"QKINST_TEST_IGNORE_SIGINT", "yes"},
       {"QKINST_TEST_STDOUT", "bad\\q"}, {"QKINST_TEST_STDERR", "short\\x4"},
   };
-  for (const auto& c : cases) {
+  for (const auto &c : cases) {
     SCOPED_TRACE(std::string(c.variable) + "=" + c.value);
     auto run = runProgram("qkinst", {}, {{c.variable, c.value}});
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(run.err, std::string("qkinst: error: bad value '") + c.value + "' in " +
-                           c.variable + "\n");
+    EXPECT_EQ(run.err,
+              std::string("qkinst: error: bad value '") + c.value + "' in " + c.variable + "\n");
     EXPECT_EQ(run.out, "");
   }
 }
 
 TEST(StandInHooks, SleepEndsOnForwardedSigint) {
   ScratchFolder dir;
-  for (const auto& p : programs(dir)) {
+  for (const auto &p : programs(dir)) {
     SCOPED_TRACE(p.name);
     std::string prefix = p.prefix;
     std::atomic<int> flag{0};
@@ -100,7 +100,7 @@ TEST(StandInHooks, IgnoredSigintLeavesTheKillToTheCountdown) {
   writeFile(dir / "a.bc", "x");
   std::atomic<int> flag{0};
   std::thread interrupter([&] {
-    std::this_thread::sleep_for(300ms);  // the child has set SIGINT to ignored by then
+    std::this_thread::sleep_for(300ms); // the child has set SIGINT to ignored by then
     flag = SIGINT;
   });
   platform::InterruptPolicy policy;
@@ -113,15 +113,15 @@ TEST(StandInHooks, IgnoredSigintLeavesTheKillToTheCountdown) {
   interrupter.join();
   EXPECT_TRUE(run.killed);
   EXPECT_EQ(run.signal, SIGKILL);
-  EXPECT_FALSE(std::ifstream(dir / "a.asm").good());  // it never got to write its output
+  EXPECT_FALSE(std::ifstream(dir / "a.asm").good()); // it never got to write its output
 }
 
 TEST(StandInHooks, ShortSleepThenNormalWork) {
   ScratchFolder dir;
   writeFile(dir / "a.bc", "x");
   auto start = std::chrono::steady_clock::now();
-  auto run = runProgram("qkback", {"-o", dir / "a.asm", dir / "a.bc"},
-                        {{"QKBACK_TEST_SLEEP", "0.3"}});
+  auto run =
+      runProgram("qkback", {"-o", dir / "a.asm", dir / "a.bc"}, {{"QKBACK_TEST_SLEEP", "0.3"}});
   EXPECT_GE(std::chrono::steady_clock::now() - start, 300ms);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_TRUE(std::ifstream(dir / "a.asm").good());

@@ -15,7 +15,7 @@ TEST(Utf8, DecodesWellFormedText) {
 
 TEST(Utf8, InvalidBytesBecomeEscapesAndSurviveTheRoundTrip) {
   struct Case {
-    const char* what;
+    const char *what;
     std::string bytes;
     std::wstring wide;
   };
@@ -29,7 +29,7 @@ TEST(Utf8, InvalidBytesBecomeEscapesAndSurviveTheRoundTrip) {
       {"Shift-JIS name", "\x93\xFA\x96\x7B.c", L"\xDC93\xDCFA\xDC96\x7B.c"},
       {"NUL kept", std::string("a\0b", 3), std::wstring(L"a\0b", 3)},
   };
-  for (const auto& c : cases) {
+  for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(utf8ToWide(c.bytes), c.wide);
     EXPECT_EQ(wideToUtf8(utf8ToWide(c.bytes)), c.bytes);
@@ -46,6 +46,6 @@ TEST(Utf8, EveryByteSurvivesTheRoundTrip) {
 }
 
 TEST(Utf8, UnencodableWideCharactersBecomeReplacementCharacter) {
-  EXPECT_EQ(wideToUtf8(L"\xD800x"), "\xEF\xBF\xBDx");  // lone high surrogate
+  EXPECT_EQ(wideToUtf8(L"\xD800x"), "\xEF\xBF\xBDx"); // lone high surrogate
   EXPECT_EQ(wideToUtf8(std::wstring(1, static_cast<wchar_t>(0x110000))), "\xEF\xBF\xBD");
 }
