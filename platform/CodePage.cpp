@@ -133,6 +133,20 @@ const char *iconvName(unsigned codePage) {
   return nullptr;
 }
 
+bool isLeadByte(unsigned codePage, unsigned char byte) {
+  switch (codePage) {
+  case kCodePageShiftJis:
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+  case kCodePageGbk:
+  case kCodePageBig5:
+    return byte >= 0x81 && byte <= 0xFE;
+  case kCodePageEucJp:
+    return byte == 0x8E || byte == 0x8F || (byte >= 0xA1 && byte <= 0xFE);
+  default:
+    return false;
+  }
+}
+
 unsigned codePageOfLocaleName(std::wstring_view localeName) {
   std::wstring lower;
   for (wchar_t c : localeName)

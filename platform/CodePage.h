@@ -32,6 +32,10 @@ const char *iconvName(unsigned codePage);
 // or 0 when the name selects none of the supported ones.
 unsigned codePageOfLocaleName(std::wstring_view localeName);
 
+// True when the byte starts a two-byte character in the code page (the double-byte code pages
+// 932, 936 and 950, and EUC-JP); always false for UTF-8 and 1252.
+bool isLeadByte(unsigned codePage, unsigned char byte);
+
 // How conversions treat characters the target cannot represent and bytes the source
 // encoding does not allow: fail, or put '?' (to bytes) / U+FFFD (to wide) in their place.
 enum class Unconvertible { Fail, Replace };

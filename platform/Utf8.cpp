@@ -90,6 +90,28 @@ std::string wideToUtf8(std::wstring_view text) {
   return out;
 }
 
+std::wstring utf16leToWide(std::string_view bytes) {
+  std::wstring out;
+  size_t units = bytes.size() / 2;
+  auto unit = [&](size_t i) {
+    return static_cast<char32_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                 static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
+  };
+  for (size_t i = 0; i < units; ++i) {
+    char32_t u = unit(i);
+    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units && unit(i + 1) >= 0xDC00 &&
+        unit(i + 1) <= 0xDFFF) {
+      out += static_cast<wchar_t>(0x10000 + ((u - 0xD800) << 10) + (unit(i + 1) - 0xDC00));
+      ++i;
+    } else if (u >= 0xD800 && u <= 0xDFFF) {
+      out += static_cast<wchar_t>(0xFFFD);
+    } else {
+      out += static_cast<wchar_t>(u);
+    }
+  }
+  return out;
+}
+
 bool isValidUtf8(std::string_view bytes) {
   auto p = reinterpret_cast<const unsigned char *>(bytes.data());
   for (size_t i = 0; i < bytes.size();) {

@@ -137,3 +137,15 @@ TEST(CodePage, CodesetsMapToAnsiCodePages) {
     EXPECT_EQ(codePageOfCodeset(c.codeset), c.codePage);
   }
 }
+
+TEST(CodePage, LeadBytesOfDoubleByteCodePages) {
+  EXPECT_TRUE(isLeadByte(932, 0x93));
+  EXPECT_FALSE(isLeadByte(932, 0xA1));  // half-width katakana is one byte
+  EXPECT_TRUE(isLeadByte(932, 0xFC));
+  EXPECT_TRUE(isLeadByte(936, 0x81));
+  EXPECT_TRUE(isLeadByte(950, 0xFE));
+  EXPECT_TRUE(isLeadByte(20932, 0x8E));
+  EXPECT_FALSE(isLeadByte(65001, 0xE6));
+  EXPECT_FALSE(isLeadByte(1252, 0x93));
+  EXPECT_FALSE(isLeadByte(932, 'A'));
+}

@@ -49,3 +49,10 @@ TEST(Utf8, UnencodableWideCharactersBecomeReplacementCharacter) {
   EXPECT_EQ(wideToUtf8(L"\xD800x"), "\xEF\xBF\xBDx"); // lone high surrogate
   EXPECT_EQ(wideToUtf8(std::wstring(1, static_cast<wchar_t>(0x110000))), "\xEF\xBF\xBD");
 }
+
+TEST(Utf16, DecodesLittleEndianWithPairs) {
+  // "A", U+65E5, U+1F600 as a pair, a lone low surrogate, then an odd byte
+  std::string bytes("A\0\xE5\x65\x3D\xD8\x00\xDE\x00\xDCZ", 11);
+  EXPECT_EQ(platform::utf16leToWide(bytes),
+            std::wstring(L"A\u65E5") + static_cast<wchar_t>(0x1F600) + L"\uFFFD");
+}
