@@ -16,7 +16,6 @@ struct CommandLine {
   std::string input;
   std::string output;
   std::string db2;
-  bool db2Given = false;
 };
 
 // Option names as the code generator's option library writes them: letters, digits, ".",
@@ -49,26 +48,19 @@ bool parse(int argc, char **argv, CommandLine &cl, std::string &error) {
       error = "unknown argument form '" + word + "'";
       return false;
     }
-    if (name == "o") {
-      if (eq != std::string::npos) {
-        cl.output = body.substr(eq + 1);
-      } else if (i + 1 < argc) {
-        cl.output = argv[++i];
-      } else {
-        error = "option '-o' requires a file name";
-        return false;
-      }
-      if (cl.output.empty()) {
-        error = "option '-o' requires a file name";
-        return false;
-      }
-    } else if (name == "db2") {
-      cl.db2 = eq == std::string::npos ? "" : body.substr(eq + 1);
-      cl.db2Given = true;
-      if (cl.db2.empty()) {
-        error = "option '-db2' requires a file name";
-        return false;
-      }
+    // -o and -db2 take a file as "-name=FILE" or "-name FILE".
+    std::string *file = name == "o" ? &cl.output : name == "db2" ? &cl.db2 : nullptr;
+    if (!file)
+      continue;
+    if (eq != std::string::npos)
+      *file = body.substr(eq + 1);
+    else if (i + 1 < argc)
+      *file = argv[++i];
+    else
+      file->clear();
+    if (file->empty()) {
+      error = "option '-" + name + "' requires a file name";
+      return false;
     }
   }
   if (positional.empty()) {
@@ -94,7 +86,7 @@ int run(int argc, char **argv) {
     return outside::fail(kProgram, error);
   if (!outside::writeWholeFile(cl.output, qkback::minimalAssemblyModule(cl.input), error))
     return outside::fail(kProgram, error);
-  if (cl.db2Given && !outside::writeWholeFile(cl.db2, qkback::minimalDb2File(), error))
+  if (!cl.db2.empty() && !outside::writeWholeFile(cl.db2, qkback::minimalDb2File(), error))
     return outside::fail(kProgram, error);
   return 0;
 }

@@ -4,6 +4,9 @@
 
 #include <cstdio>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 // Output of a shell command (for the independent ELF reader).
@@ -59,13 +62,29 @@ TEST(Qkback, AcceptsDriverWordsAndWritesAssemblyAndDb2) {
   EXPECT_EQ(platform::listFolder(dir.path(), "*.tmp*").size(), 0u);
 }
 
-TEST(Qkback, OutputEqualsSignFormAndNoDb2) {
+TEST(Qkback, FileOptionsTakeEitherForm) {
   ScratchFolder dir;
   writeFile(dir / "a.bc", "x");
   auto run = runProgram("qkback", {"-o=" + (dir / "a.asm"), dir / "a.bc"});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_NE(readFile(dir / "a.asm").find("jmp\t[lp]"), std::string::npos);
-  EXPECT_EQ(platform::listFolder(dir.path(), "*").size(), 2u);
+  EXPECT_EQ(platform::listFolder(dir.path(), "*").size(), 2u); // no db2 without -db2
+
+  run = runProgram("qkback", {"-db2", dir / "b.db2", "-o", dir / "b.asm", dir / "a.bc"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(readFile(dir / "b.db2").substr(0, 4), "\x7F"
+                                                  "ELF");
+}
+
+TEST(Qkback, UnreadableInputIsRefused) {
+  if (geteuid() == 0)
+    GTEST_SKIP() << "file permissions do not stop root";
+  ScratchFolder dir;
+  writeFile(dir / "a.bc", "x");
+  chmod((dir / "a.bc").c_str(), 0);
+  auto run = runProgram("qkback", {"-o", dir / "a.asm", dir / "a.bc"});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.err, "qkback: error: cannot read file '" + (dir / "a.bc") + "'\n");
 }
 
 TEST(Qkback, BadCommandLinesFailWithMessageAndWriteNothing) {
@@ -87,6 +106,7 @@ TEST(Qkback, BadCommandLinesFailWithMessageAndWriteNothing) {
       {"no output", {dir / "a.bc"}, "no output file (-o FILE)"},
       {"-o without file", {dir / "a.bc", "-o"}, "option '-o' requires a file name"},
       {"empty db2", {"-db2=", "-o", out, dir / "a.bc"}, "option '-db2' requires a file name"},
+      {"db2 without file", {"-o", out, dir / "a.bc", "-db2"}, "option '-db2' requires a file name"},
       {"empty option name", {"-=3", "-o", out, dir / "a.bc"}, "unknown argument form '-=3'"},
       {"odd option name", {"-a b", "-o", out, dir / "a.bc"}, "unknown argument form '-a b'"},
       {"standard input", {"-o", out, "-"}, "reading from standard input is not supported"},

@@ -140,7 +140,7 @@ TEST(CodePage, CodesetsMapToAnsiCodePages) {
 
 TEST(CodePage, LeadBytesOfDoubleByteCodePages) {
   EXPECT_TRUE(isLeadByte(932, 0x93));
-  EXPECT_FALSE(isLeadByte(932, 0xA1));  // half-width katakana is one byte
+  EXPECT_FALSE(isLeadByte(932, 0xA1)); // half-width katakana is one byte
   EXPECT_TRUE(isLeadByte(932, 0xFC));
   EXPECT_TRUE(isLeadByte(936, 0x81));
   EXPECT_TRUE(isLeadByte(950, 0xFE));
