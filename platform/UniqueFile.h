@@ -27,7 +27,7 @@ private:
 };
 
 // Creates a new file that did not exist: O_CREAT|O_EXCL|O_NOFOLLOW, mode 0600, opened for
-// writing. Never follows or reuses an existing name (a planted link makes it fail with
+// reading and writing (temporary files are read back). Never follows or reuses an existing name (a planted link makes it fail with
 // EEXIST). Returns an invalid descriptor with errno set on failure.
 FileDescriptor createNewFile(const std::string &path);
 
