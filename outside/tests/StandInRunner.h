@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -27,14 +29,24 @@ inline std::string binFolder() {
 
 inline ProgramRun runProgram(const std::string &name, const std::vector<std::string> &args,
                              const std::map<std::string, std::string> &env = {},
-                             const platform::InterruptPolicy &policy = {}) {
+                             platform::InterruptPolicy policy = {},
+                             std::atomic<int> *interruptOnOutput = nullptr) {
+  // With interruptOnOutput, the first stdout text sets that flag, as a user pressing Ctrl-C
+  // once the program has started would.
+  if (interruptOnOutput)
+    policy.flag = interruptOnOutput;
   for (const auto &[k, v] : env)
     setenv(k.c_str(), v.c_str(), 1);
   platform::ChildRequest request{binFolder() + "/" + name, {name}, "", true};
   request.arguments.insert(request.arguments.end(), args.begin(), args.end());
   ProgramRun run;
   auto result = platform::runChild(
-      request, [&](const char *d, size_t n) { run.out.append(d, n); },
+      request,
+      [&](const char *d, size_t n) {
+        run.out.append(d, n);
+        if (interruptOnOutput)
+          *interruptOnOutput = SIGINT;
+      },
       [&](const char *d, size_t n) { run.err.append(d, n); }, policy);
   for (const auto &kv : env)
     unsetenv(kv.first.c_str());

@@ -1,7 +1,6 @@
 #include "StandInRunner.h"
 
 #include <csignal>
-#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -75,18 +74,12 @@ TEST(StandInHooks, SleepEndsOnForwardedSigint) {
     SCOPED_TRACE(p.name);
     std::string prefix = p.prefix;
     std::atomic<int> flag{0};
-    std::thread interrupter([&] {
-      std::this_thread::sleep_for(300ms);
-      flag = SIGINT;
-    });
     platform::InterruptPolicy policy;
-    policy.flag = &flag;
     policy.slice = 50ms;
     auto start = std::chrono::steady_clock::now();
     auto run = runProgram(p.name, p.args,
                           {{prefix + "_TEST_SLEEP", "30"}, {prefix + "_TEST_STDOUT", "started\\n"}},
-                          policy);
-    interrupter.join();
+                          policy, &flag);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
     EXPECT_EQ(run.signal, SIGINT);
     EXPECT_EQ(run.exitCode, 130);
@@ -99,18 +92,16 @@ TEST(StandInHooks, IgnoredSigintLeavesTheKillToTheCountdown) {
   ScratchFolder dir;
   writeFile(dir / "a.bc", "x");
   std::atomic<int> flag{0};
-  std::thread interrupter([&] {
-    std::this_thread::sleep_for(300ms); // the child has set SIGINT to ignored by then
-    flag = SIGINT;
-  });
   platform::InterruptPolicy policy;
-  policy.flag = &flag;
   policy.slice = 50ms;
   policy.countdownAfterSignal = 6;
   policy.killAt = 3;
+  // The hook sets SIGINT to ignored before it prints, so the interrupt comes after that.
   auto run = runProgram("qkback", {"-o", dir / "a.asm", dir / "a.bc"},
-                        {{"QKBACK_TEST_SLEEP", "30"}, {"QKBACK_TEST_IGNORE_SIGINT", "1"}}, policy);
-  interrupter.join();
+                        {{"QKBACK_TEST_SLEEP", "30"},
+                         {"QKBACK_TEST_IGNORE_SIGINT", "1"},
+                         {"QKBACK_TEST_STDOUT", "started\\n"}},
+                        policy, &flag);
   EXPECT_TRUE(run.killed);
   EXPECT_EQ(run.signal, SIGKILL);
   EXPECT_FALSE(std::ifstream(dir / "a.asm").good()); // it never got to write its output

@@ -155,22 +155,28 @@ TEST(ChildProcess, InterruptForwardsSigintToSleepingChild) {
 
 TEST(ChildProcess, ChildIgnoringSigintIsKilledWhenCountdownReachesKillPoint) {
   Capture cap;
-  DelayedInterrupt interrupt(100ms);
+  // The flag is set once the child says it ignores SIGINT, as a user would press Ctrl-C.
+  std::atomic<int> flag{0};
   InterruptPolicy policy;
-  policy.flag = &interrupt.flag;
+  policy.flag = &flag;
   policy.slice = 50ms;
   policy.countdownAfterSignal = 8; // 8 -> 3 after five slices: kill
   policy.killAt = 3;
   auto start = std::chrono::steady_clock::now();
-  auto result = runChild(shell("trap '' INT; echo ready; sleep 30; echo never"), cap.outSink(),
-                         cap.errSink(), policy);
+  auto result = runChild(
+      shell("trap '' INT; echo ready; sleep 30; echo never"),
+      [&](const char *d, std::size_t n) {
+        cap.out.emplace_back(d, n);
+        flag = SIGINT;
+      },
+      cap.errSink(), policy);
   auto took = std::chrono::steady_clock::now() - start;
   EXPECT_TRUE(result.interrupted);
   EXPECT_TRUE(result.killed);
   EXPECT_FALSE(result.abandoned);
   EXPECT_EQ(result.signal, SIGKILL);
   EXPECT_EQ(Capture::joined(cap.out), "ready\n");
-  EXPECT_GE(took, 300ms); // the child got its grace slices first
+  EXPECT_GE(took, 250ms); // the child got its grace slices first
   EXPECT_LT(took, 5s);
 }
 

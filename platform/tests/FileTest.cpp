@@ -44,7 +44,7 @@ TEST(UniqueFile, CreatesPrivateFileOnceAndWritesThroughDescriptor) {
   ASSERT_TRUE(fd) << strerror(errno);
   EXPECT_TRUE(writeAll(fd.get(), "int x;\n"));
   char back[8] = {};
-  EXPECT_EQ(pread(fd.get(), back, 7, 0), 7);  // temporary files are read back
+  EXPECT_EQ(pread(fd.get(), back, 7, 0), 7); // temporary files are read back
   EXPECT_STREQ(back, "int x;\n");
   fd.reset();
   struct stat st;
