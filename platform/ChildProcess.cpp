@@ -170,12 +170,13 @@ ChildResult runChild(const ChildRequest &request, const OutputSink &onStdout,
 
   // pidfd tells us when the child ends; without it (old kernels) we look every 50 ms.
   FileDescriptor processFd(openProcessFd(pid));
+  const std::chrono::milliseconds slice = std::max(policy.slice, std::chrono::milliseconds(1));
   const std::chrono::milliseconds pollCap =
-      processFd ? policy.slice : std::min(policy.slice, std::chrono::milliseconds(50));
+      processFd ? slice : std::min(slice, std::chrono::milliseconds(50));
 
   int countdown = 0;
   bool ended = false;
-  auto nextSlice = Clock::now() + policy.slice;
+  auto nextSlice = Clock::now() + slice;
   while (!ended) {
     pollfd fds[3];
     nfds_t count = 0;
@@ -214,12 +215,13 @@ ChildResult runChild(const ChildRequest &request, const OutputSink &onStdout,
       result.interrupted = true;
       countdown =
           ::kill(-pid, SIGINT) == 0 ? policy.countdownAfterSignal : policy.countdownWhenSignalFails;
-      nextSlice = Clock::now() + policy.slice;
+      countdown = std::max(countdown, 1);
+      nextSlice = Clock::now() + slice;
       continue;
     }
     if (Clock::now() < nextSlice)
       continue;
-    nextSlice += policy.slice;
+    nextSlice += slice;
     if (countdown == 0)
       continue;
     if (countdown == policy.killAt) {
@@ -236,6 +238,7 @@ ChildResult runChild(const ChildRequest &request, const OutputSink &onStdout,
   if (!ended) {
     // The countdown gave up: make sure nothing of the group survives, reap if we can.
     ::kill(-pid, SIGKILL);
+    result.killed = true;
     for (int i = 0; i < 20 && !ended; ++i) {
       ended = tryReap(pid, result);
       if (!ended)

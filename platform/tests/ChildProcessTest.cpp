@@ -180,6 +180,27 @@ TEST(ChildProcess, ChildIgnoringSigintIsKilledWhenCountdownReachesKillPoint) {
   EXPECT_LT(took, 5s);
 }
 
+TEST(ChildProcess, CountdownEndingBeforeKillPointStillLeavesNoChild) {
+  std::atomic<int> flag{0};
+  InterruptPolicy policy;
+  policy.flag = &flag;
+  policy.slice = 50ms;
+  policy.countdownAfterSignal = 3; // 3 -> 2 -> 1: the wait ends; no kill point on the way
+  policy.killAt = 0;
+  Capture cap;
+  auto result = runChild(
+      shell("trap '' INT; echo ready; sleep 30"),
+      [&](const char *d, std::size_t n) {
+        cap.out.emplace_back(d, n);
+        flag = SIGINT;
+      },
+      cap.errSink(), policy);
+  EXPECT_TRUE(result.interrupted);
+  EXPECT_TRUE(result.killed);
+  EXPECT_FALSE(result.abandoned);
+  EXPECT_EQ(result.signal, SIGKILL);
+}
+
 TEST(ChildProcess, UncapturedChildWritesToOurStreams) {
   TestFolder dir;
   Capture cap;
