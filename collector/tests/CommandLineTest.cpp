@@ -5,6 +5,7 @@
 #include "CollectorOptions.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 using namespace testsupport;
 
@@ -89,6 +90,33 @@ TEST(CommandLine, SubcommandFileLines) {
   options.analyze({"first.ud", "-subcommand=" + (dir / "s.txt"), "last.ud"});
   std::vector<std::string> expected = {"first.ud", "a.ud", "b c.ud", "\"\"", " -x ", "q", "last.ud"};
   EXPECT_EQ(options.inputs, expected);
+}
+
+} // namespace
+
+namespace {
+
+// qkusage blocks opening a FIFO input; SIGINT then ends it through the signal handler.
+RunResult interruptWhileReading(bool verbose) {
+  ScratchFolder dir;
+  mkfifo((dir / "pipe.ud").c_str(), 0600);
+  std::string cmd = "cd '" + dir.path + "' && ('" + binDir() + "/qkusage' -output=c.bin pipe.ud" +
+                    (verbose ? " -v" : "") + " 2> err & pid=$!; sleep 0.3; kill -INT $pid; wait $pid; echo $? > rc)";
+  std::system(cmd.c_str());
+  RunResult r;
+  r.exitCode = std::atoi(readFile(dir / "rc").c_str());
+  r.err = readFile(dir / "err");
+  EXPECT_FALSE(fileExists(dir / "c.bin"));
+  return r;
+}
+
+TEST(CommandLine, InterruptEndsWithInternalErrorMessage) {
+  RunResult verbose = interruptWhileReading(true);
+  EXPECT_EQ(verbose.exitCode, 6);
+  EXPECT_EQ(verbose.err, "C0595999:Internal error.\n");
+  RunResult quiet = interruptWhileReading(false);
+  EXPECT_EQ(quiet.exitCode, 0);
+  EXPECT_EQ(quiet.err, "");
 }
 
 } // namespace
