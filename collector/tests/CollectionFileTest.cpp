@@ -11,10 +11,10 @@ namespace {
 
 TEST(CollectionFile, TwoFrontendRecordsOfOneFile) {
   ScratchFolder dir;
-  writeFile(dir / "x.frt.ud",
-            frontendRecord("source_kind: LANG_C src_data { key: \"a.c\" value { variable_type_info { int_num: 1 } } }"));
-  writeFile(dir / "y.frt.ud",
-            frontendRecord("source_kind: LANG_C src_data { key: \"a.c\" value { variable_type_info { int_num: 5 } } }"));
+  writeFile(dir / "x.frt.ud", frontendRecord("source_kind: LANG_C src_data { key: \"a.c\" value { "
+                                             "variable_type_info { int_num: 1 } } }"));
+  writeFile(dir / "y.frt.ud", frontendRecord("source_kind: LANG_C src_data { key: \"a.c\" value { "
+                                             "variable_type_info { int_num: 5 } } }"));
   RunResult r = runQkusage({"-output=c.bin", "x.frt.ud", "y.frt.ud", "-v"}, dir.path);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   std::string bytes = readFile(dir / "c.bin");
@@ -29,23 +29,27 @@ TEST(CollectionFile, TwoFrontendRecordsOfOneFile) {
 TEST(CollectionFile, DriverOptionsLinkRunsAndFormatErrors) {
   ScratchFolder dir;
   writeFile(dir / "a.drv.ud",
-            driverRecord("CC_QK", "C_SOURCE", "qk_option_info { g: true xpatch {} xsection {} stuff {} }"));
-  writeFile(dir / "l.ud", linkerRecord("link_process { link_time: 9 stack_info: [5, 4294967295, 10] }"));
+            driverRecord("CC_QK", "C_SOURCE",
+                         "qk_option_info { g: true xpatch {} xsection {} stuff {} }"));
+  writeFile(dir / "l.ud",
+            linkerRecord("link_process { link_time: 9 stack_info: [5, 4294967295, 10] }"));
   writeFile(dir / "bad.ud", readFile(dir / "l.ud").substr(0, 12));
   writeFile(dir / "empty.ud", "");
   writeFile(dir / "s.txt", "l.ud\nbad.ud\n");
-  RunResult r = runQkusage({"a.drv.ud", "-subcommand=s.txt", "empty.ud", "-output=c.bin"}, dir.path);
+  RunResult r =
+      runQkusage({"a.drv.ud", "-subcommand=s.txt", "empty.ud", "-output=c.bin"}, dir.path);
   ASSERT_EQ(r.exitCode, 0);
-  EXPECT_EQ(decodeCollection(readFile(dir / "c.bin")),
-            "header {\n  format_version: 1\n  out_module: OUT_COLLECTOR\n  compiler_name: CC_QK\n"
-            "  compiler_version: \"1.0\"\n}\n"
-            "collection_status {\n  format_error_count: 1\n}\n"
-            "option_info {\n  qkcc_c_option {\n    g: true\n    xpatch {\n    }\n    xsection {\n    }\n"
-            "    stuff {\n    }\n  }\n}\n"
-            "link_process {\n  option_info {\n    message {\n      numbers {\n      }\n    }\n"
-            "    change_message {\n      information {\n      }\n      warning {\n      }\n"
-            "      error {\n      }\n    }\n  }\n  link_time: 9\n  program_size {\n  }\n"
-            "  stack_info {\n    top: 10\n    top: 5\n    top: 0\n    average: 5\n  }\n}\n");
+  EXPECT_EQ(
+      decodeCollection(readFile(dir / "c.bin")),
+      "header {\n  format_version: 1\n  out_module: OUT_COLLECTOR\n  compiler_name: CC_QK\n"
+      "  compiler_version: \"1.0\"\n}\n"
+      "collection_status {\n  format_error_count: 1\n}\n"
+      "option_info {\n  qkcc_c_option {\n    g: true\n    xpatch {\n    }\n    xsection {\n    }\n"
+      "    stuff {\n    }\n  }\n}\n"
+      "link_process {\n  option_info {\n    message {\n      numbers {\n      }\n    }\n"
+      "    change_message {\n      information {\n      }\n      warning {\n      }\n"
+      "      error {\n      }\n    }\n  }\n  link_time: 9\n  program_size {\n  }\n"
+      "  stack_info {\n    top: 10\n    top: 5\n    top: 0\n    average: 5\n  }\n}\n");
 }
 
 TEST(CollectionFile, DumpPrintsEveryMergedInputThenTheCollection) {
@@ -58,7 +62,8 @@ TEST(CollectionFile, DumpPrintsEveryMergedInputThenTheCollection) {
   std::string rule = std::string(80, '-') + "\n";
   const char *linkerJson =
       "{\n \"header\": {\n  \"formatVersion\": 1,\n  \"outModule\": \"OUT_LINKER\",\n"
-      "  \"compilerName\": \"CC_QK\",\n  \"compilerVersion\": \"1.0\"\n },\n \"linkProcess\": []\n}\n";
+      "  \"compilerName\": \"CC_QK\",\n  \"compilerVersion\": \"1.0\"\n },\n \"linkProcess\": "
+      "[]\n}\n";
   ASSERT_EQ(r.out.rfind("[x.ud]\n" + rule + linkerJson, 0), 0u) << r.out;
   size_t y = r.out.find("[y.ud]\n" + rule);
   size_t c = r.out.find("[c.bin]\n" + rule);

@@ -26,7 +26,9 @@ inline void writeFile(const std::string &path, const std::string &data) {
   out << data;
 }
 
-inline bool fileExists(const std::string &path) { return access(path.c_str(), F_OK) == 0; }
+inline bool fileExists(const std::string &path) {
+  return access(path.c_str(), F_OK) == 0;
+}
 
 // A fresh folder, removed again by the destructor.
 struct ScratchFolder {
@@ -65,8 +67,8 @@ inline std::string decodeCollection(const std::string &fileBytes) {
 }
 
 inline std::string headerText(const char *tool, const char *family, const char *version = "1.0") {
-  return std::string("header { format_version: 1 out_module: ") + tool + " compiler_name: " + family +
-         " compiler_version: \"" + version + "\" }\n";
+  return std::string("header { format_version: 1 out_module: ") + tool +
+         " compiler_name: " + family + " compiler_version: \"" + version + "\" }\n";
 }
 
 inline std::string driverRecord(const char *family, const char *lang, const std::string &options) {
@@ -101,7 +103,8 @@ inline RunResult runQkusage(const std::vector<std::string> &args, const std::str
   std::string cmd = "cd '" + cwd + "' && '" + binDir() + "/qkusage'";
   for (const std::string &a : args) {
     std::string quoted;
-    for (char c : a) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    for (char c : a)
+      quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     cmd += " '" + quoted + "'";
   }
   cmd += " > '" + (cap / "out") + "' 2> '" + (cap / "err") + "'";

@@ -32,10 +32,15 @@ TEST(CommandLine, MessagesAndExitCodes) {
       {{"-", "-v"}, 3, "F0595998:unrecognized option ''.\n", false},
       {{"-x", "-V", "-v"}, 3, "F0595998:unrecognized option 'x'.\n", false},
       {{"-output=d", "-v"}, 3, "F0595995:specified parameter 'd' is an existing folder.\n", false},
-      {{"-output=c.bin", "nosuch.ud", "-v"}, 3, "F0595996:specified file 'nosuch.ud' is not found.\n", false},
+      {{"-output=c.bin", "nosuch.ud", "-v"},
+       3,
+       "F0595996:specified file 'nosuch.ud' is not found.\n",
+       false},
       {{"-output=c.bin", "d", "-v"}, 3, "F0595996:specified file 'd' is not found.\n", false},
-      {{"-subcommand=none.txt", "-output=c.bin", "-v"}, 3,
-       "F0595996:specified file 'none.txt' is not found.\n", false},
+      {{"-subcommand=none.txt", "-output=c.bin", "-v"},
+       3,
+       "F0595996:specified file 'none.txt' is not found.\n",
+       false},
       {{"-output=nodir/c.bin", "-v"}, 3, "F0595994:output to 'nodir/c.bin' failed.\n", false},
       {{"-output=c.bin"}, 0, "", true},
       {{"-output=c.bin", "-v"}, 0, "", true},
@@ -52,7 +57,8 @@ TEST(CommandLine, MessagesAndExitCodes) {
     // Without -v every failure is silent and ends with 0.
     std::vector<std::string> quiet;
     for (const std::string &a : k.args)
-      if (a != "-v") quiet.push_back(a);
+      if (a != "-v")
+        quiet.push_back(a);
     RunResult q = runQkusage(quiet, dir.path);
     EXPECT_EQ(q.exitCode, 0) << label;
     EXPECT_EQ(q.err, "") << label;
@@ -78,7 +84,8 @@ TEST(CommandLine, LastOutputWinsAndExistingFileIsReplacedWithoutLeftovers) {
   int entries = 0;
   DIR *d = opendir(dir.path.c_str());
   while (dirent *e = readdir(d))
-    if (e->d_name[0] != '.') ++entries;
+    if (e->d_name[0] != '.')
+      ++entries;
   closedir(d);
   EXPECT_EQ(entries, 1) << "no temporary file left behind";
 }
@@ -88,7 +95,8 @@ TEST(CommandLine, SubcommandFileLines) {
   writeFile(dir / "s.txt", "a.ud\r\n\r\n\"b c.ud\"\n\"\"\n -x \n\"q\"");
   CollectorOptions options;
   options.analyze({"first.ud", "-subcommand=" + (dir / "s.txt"), "last.ud"});
-  std::vector<std::string> expected = {"first.ud", "a.ud", "b c.ud", "\"\"", " -x ", "q", "last.ud"};
+  std::vector<std::string> expected = {"first.ud", "a.ud", "b c.ud", "\"\"",
+                                       " -x ",     "q",    "last.ud"};
   EXPECT_EQ(options.inputs, expected);
 }
 
@@ -101,7 +109,8 @@ RunResult interruptWhileReading(bool verbose) {
   ScratchFolder dir;
   mkfifo((dir / "pipe.ud").c_str(), 0600);
   std::string cmd = "cd '" + dir.path + "' && ('" + binDir() + "/qkusage' -output=c.bin pipe.ud" +
-                    (verbose ? " -v" : "") + " 2> err & pid=$!; sleep 0.3; kill -INT $pid; wait $pid; echo $? > rc)";
+                    (verbose ? " -v" : "") +
+                    " 2> err & pid=$!; sleep 0.3; kill -INT $pid; wait $pid; echo $? > rc)";
   std::system(cmd.c_str());
   RunResult r;
   r.exitCode = std::atoi(readFile(dir / "rc").c_str());

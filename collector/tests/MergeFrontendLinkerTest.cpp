@@ -20,12 +20,13 @@ TEST(MergeFrontend, FileCountsAddedOnceFromFirstRecord) {
                                file("a.c", "variable_type_info { int_num: 1 }") +
                                file("b.c", "std_library_info { key: \"memcpy\" value: 2 }")),
                 "1", false);
-  c.mergeRecord(frontendRecord("source_kind: LANG_C\n" +
-                               file("a.c", "variable_type_info { int_num: 5 }") +
-                               file("c.c", "variable_type_info { int_num: 2 bit_field_num { key: 3 value: 2 } }"
-                                           " std_library_info { key: \"memcpy\" value: 3 }"
-                                           " std_library_info { key: \"strlen\" value: 1 }")),
-                "2", false);
+  c.mergeRecord(
+      frontendRecord("source_kind: LANG_C\n" + file("a.c", "variable_type_info { int_num: 5 }") +
+                     file("c.c",
+                          "variable_type_info { int_num: 2 bit_field_num { key: 3 value: 2 } }"
+                          " std_library_info { key: \"memcpy\" value: 3 }"
+                          " std_library_info { key: \"strlen\" value: 1 }")),
+      "2", false);
   const auto &r = c.record();
   EXPECT_EQ(r.sourcefile_info().num_c(), 2u);
   const auto &sum = r.source_description_info();
@@ -38,13 +39,16 @@ TEST(MergeFrontend, FileCountsAddedOnceFromFirstRecord) {
 
 TEST(MergeFrontend, MisraTakenFromFirstCRecordThatHasIt) {
   UploadDataFile c;
-  c.mergeRecord(frontendRecord("source_kind: LANG_CPP misra_option { kind: MISRA_ALL }"), "cpp", false);
+  c.mergeRecord(frontendRecord("source_kind: LANG_CPP misra_option { kind: MISRA_ALL }"), "cpp",
+                false);
   EXPECT_TRUE(c.record().has_option_info());
   EXPECT_FALSE(c.record().option_info().has_misra_option());
   c.mergeRecord(frontendRecord("source_kind: LANG_C"), "c", false);
-  c.mergeRecord(frontendRecord("source_kind: LANG_C99 misra_option { kind: MISRA_APPLY rule_num: \"1.1\" }"),
-                "c99", false);
-  c.mergeRecord(frontendRecord("source_kind: LANG_C misra_option { kind: MISRA_IGNORE }"), "c2", false);
+  c.mergeRecord(
+      frontendRecord("source_kind: LANG_C99 misra_option { kind: MISRA_APPLY rule_num: \"1.1\" }"),
+      "c99", false);
+  c.mergeRecord(frontendRecord("source_kind: LANG_C misra_option { kind: MISRA_IGNORE }"), "c2",
+                false);
   const auto &m = c.record().option_info().misra_option();
   EXPECT_EQ(m.kind(), UploadData::Frontend::MisraOp::MISRA_APPLY);
   EXPECT_EQ(m.rule_num(0), "1.1");
@@ -63,8 +67,9 @@ TEST(MergeFrontend, UnknownSourceKindCreatesButDoesNotCount) {
 
 TEST(MergeFrontend, QkPragmaCountsAndMapsAreSummed) {
   UploadDataFile c;
-  std::string p1 = "qk_pragma_info { section { text_section: 1 } interrupt { count: 1 "
-                   "priority { key: 17 value: 1 } param { key: 0 value: 1 } } pm { key: 0 value: 2 } }";
+  std::string p1 =
+      "qk_pragma_info { section { text_section: 1 } interrupt { count: 1 "
+      "priority { key: 17 value: 1 } param { key: 0 value: 1 } } pm { key: 0 value: 2 } }";
   std::string p2 = "qk_pragma_info { interrupt { count: 2 priority { key: 17 value: 2 } "
                    "channel { key: 5 value: 1 } } inline: 3 }";
   c.mergeRecord(frontendRecord(file("a.c", p1) + file("b.c", p2)), "1", false);
@@ -86,11 +91,12 @@ TEST(MergeFrontend, FamilyMismatchAndFamilySwitch) {
   c.mergeRecord(frontendRecord(file("b.c", "vt_pragma_info { inline: 4 }")), "mix", false);
   EXPECT_EQ(c.record().source_description_info().qk_pragma_info().inline_(), 1u);
   // A VT record replaces the QK counts.
-  c.mergeRecord(frontendRecord(file("c.c", "vt_pragma_info { inline: 2 entry: true "
-                                           "stacksize { si: 256 } interrupt { count: 1 tfu: 4 no_tfu: 5 "
-                                           "bank { key: 1 value: 1 } } }"),
-                               "CC_VT"),
-                "vt", false);
+  c.mergeRecord(
+      frontendRecord(file("c.c", "vt_pragma_info { inline: 2 entry: true "
+                                 "stacksize { si: 256 } interrupt { count: 1 tfu: 4 no_tfu: 5 "
+                                 "bank { key: 1 value: 1 } } }"),
+                     "CC_VT"),
+      "vt", false);
   const auto &sum = c.record().source_description_info();
   ASSERT_TRUE(sum.has_vt_pragma_info());
   EXPECT_EQ(sum.vt_pragma_info().inline_(), 2u);
@@ -110,7 +116,9 @@ TEST(MergeFrontend, CollectorKeepsTfuAsUnknownFieldsInTheDumpedRecord) {
   EXPECT_EQ(reader.record().SerializeAsString(), rec) << "unknown fields written again";
 }
 
-std::string run(const std::string &body) { return "link_process { " + body + " }\n"; }
+std::string run(const std::string &body) {
+  return "link_process { " + body + " }\n";
+}
 
 TEST(MergeLinker, AtMostFiveRunsInTheCollection) {
   UploadDataFile c;
@@ -131,7 +139,8 @@ TEST(MergeLinker, AtMostFiveRunsInTheCollection) {
 
 std::string numbers(int n) {
   std::string s = "option_info { message { kind: MESSAGE_NUM numbers {";
-  for (int i = 0; i < n; ++i) s += " values: \"" + std::to_string(i) + "\"";
+  for (int i = 0; i < n; ++i)
+    s += " values: \"" + std::to_string(i) + "\"";
   return s + " } } }";
 }
 

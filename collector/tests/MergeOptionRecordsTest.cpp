@@ -12,7 +12,8 @@ namespace {
 
 std::string qkOptions(int warnings) {
   std::string s = "qk_option_info { g: true xno_warning {";
-  for (int i = 0; i < warnings; ++i) s += " values: \"" + std::to_string(20000 + i) + "\"";
+  for (int i = 0; i < warnings; ++i)
+    s += " values: \"" + std::to_string(20000 + i) + "\"";
   return s + " } }";
 }
 
@@ -33,9 +34,9 @@ TEST(MergeHeader, OtherToolsNeverSetCompilerNameAndWrongVersionCounts) {
   c.mergeRecord(linkerRecord(""), "l", false);
   EXPECT_EQ(c.record().header().compiler_name(), UploadData::CCMP_NONE);
 
-  std::string v2 = encode("UploadData.Driver.DriverData", "DriverData.proto",
-                          "header { format_version: 2 out_module: OUT_DRIVER compiler_name: CC_QK } " +
-                              qkOptions(1));
+  std::string v2 = encode(
+      "UploadData.Driver.DriverData", "DriverData.proto",
+      "header { format_version: 2 out_module: OUT_DRIVER compiler_name: CC_QK } " + qkOptions(1));
   c.mergeRecord(v2, "d", false);
   EXPECT_EQ(c.record().collection_status().format_error_count(), 1u);
   EXPECT_TRUE(c.record().option_info().has_qkcc_c_option()) << "merged all the same";
@@ -48,14 +49,19 @@ TEST(MergeHeader, InputsWithoutReaderAreSkippedAndBadRecordsCounted) {
     unsigned formatErrors;
   } cases[] = {
       {"empty file", "", 0},
-      {"back end", encode("UploadData.CheckOutModule", "Header.proto",
-                          "header { format_version: 1 out_module: OUT_BACKEND }"), 0},
-      {"collector", encode("UploadData.CheckOutModule", "Header.proto",
-                           "header { format_version: 1 out_module: OUT_COLLECTOR }"), 0},
+      {"back end",
+       encode("UploadData.CheckOutModule", "Header.proto",
+              "header { format_version: 1 out_module: OUT_BACKEND }"),
+       0},
+      {"collector",
+       encode("UploadData.CheckOutModule", "Header.proto",
+              "header { format_version: 1 out_module: OUT_COLLECTOR }"),
+       0},
       {"unknown tool 9", std::string("\x0A\x04\x08\x01\x10\x09", 6), 0},
       {"garbage", "\xFF\xFF\xFF", 0},
       {"truncated driver record", driverRecord("CC_QK", "C_SOURCE", qkOptions(3)).substr(0, 30), 1},
-      {"driver header with bad UTF-8 version", std::string("\x0A\x06\x10\x01\x22\x02\xFF\xFE", 8), 1},
+      {"driver header with bad UTF-8 version", std::string("\x0A\x06\x10\x01\x22\x02\xFF\xFE", 8),
+       1},
       {"front end record with a map entry running past the end",
        std::string("\x0A\x02\x10\x02\x22\x05\x00", 7), 1},
   };
@@ -113,7 +119,8 @@ TEST(MergeDriver, StringListsAreCappedAt40) {
     EXPECT_EQ(list.values(0), "20000");
   }
   std::string vt = "vt_option_info { change_message { error {";
-  for (int i = 0; i < 41; ++i) vt += " values: \"e\"";
+  for (int i = 0; i < 41; ++i)
+    vt += " values: \"e\"";
   vt += " } } }";
   UploadDataFile c;
   c.mergeRecord(driverRecord("CC_VT", "C_SOURCE", vt), "vt", false);
@@ -122,7 +129,8 @@ TEST(MergeDriver, StringListsAreCappedAt40) {
 
 TEST(MergeDriver, CopiedRecordKeepsUnknownFields) {
   // qk_option_info { g: true, field 99: 5 }
-  std::string rec = driverRecord("CC_QK", "C_SOURCE", "") + std::string("\x1A\x05\x08\x01\x98\x06\x05", 7);
+  std::string rec =
+      driverRecord("CC_QK", "C_SOURCE", "") + std::string("\x1A\x05\x08\x01\x98\x06\x05", 7);
   UploadDataFile c;
   c.mergeRecord(rec, "1", false);
   std::string stored = c.record().option_info().qkcc_c_option().SerializeAsString();
@@ -161,7 +169,8 @@ TEST(MergeAssembler, QkRecordListsCappedAndAbsentOptionLeavesSlot) {
                 false);
   EXPECT_FALSE(c.record().has_option_info());
   std::string many = "qkasm_option { xno_warning {";
-  for (int i = 0; i < 50; ++i) many += " values: \"5\"";
+  for (int i = 0; i < 50; ++i)
+    many += " values: \"5\"";
   many += " } }";
   c.mergeRecord(asmRecord("CC_QK", "UploadData.AsmData.QK.QKAsmData", "QKAsmData.proto", many), "2",
                 false);
