@@ -11,7 +11,8 @@ bool readWholeFile(const std::string &path, std::string &bytes) {
   if (fd < 0)
     return false;
   struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  // Folders and devices are no record files (a device could be read without end).
+  if (fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode))) {
     ::close(fd);
     return false;
   }

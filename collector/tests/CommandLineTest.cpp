@@ -37,6 +37,8 @@ TEST(CommandLine, MessagesAndExitCodes) {
        "F0595996:specified file 'nosuch.ud' is not found.\n",
        false},
       {{"-output=c.bin", "d", "-v"}, 3, "F0595996:specified file 'd' is not found.\n", false},
+      {{"-output=c.bin", "/dev/zero", "-v"}, 3,
+       "F0595996:specified file '/dev/zero' is not found.\n", false},
       {{"-subcommand=none.txt", "-output=c.bin", "-v"},
        3,
        "F0595996:specified file 'none.txt' is not found.\n",
