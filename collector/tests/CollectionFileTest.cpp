@@ -5,6 +5,11 @@
 #include "JsonDump.h"
 #include "UploadDataFile.h"
 
+#include "usagedata/DriverData.pb.h"
+#include "usagedata/LinkerData.pb.h"
+
+#include <google/protobuf/util/json_util.h>
+
 using namespace testsupport;
 
 namespace {
@@ -72,14 +77,20 @@ TEST(CollectionFile, DumpPrintsEveryMergedInputThenTheCollection) {
   EXPECT_LT(y, c);
   EXPECT_EQ(r.out.find("skip.ud"), std::string::npos);
   EXPECT_NE(r.out.find("\"sourceLang\": \"C_SOURCE\""), std::string::npos);
-  // Each JSON block parses.
-  std::string blocks = r.out;
-  for (const char *name : {"[x.ud]\n", "[y.ud]\n", "[c.bin]\n"}) {
-    size_t at = blocks.find(name) + std::string(name).size() + rule.size();
-    size_t end = blocks.find("\n[", at);
-    std::string json = blocks.substr(at, end == std::string::npos ? std::string::npos : end - at);
-    EXPECT_EQ(pipeThrough("(python3 -m json.tool > /dev/null && echo ok)", json), "ok\n") << name;
-  }
+  // Each JSON block reads back into its record; the collection's equals the file.
+  auto block = [&](const std::string &name) {
+    size_t at = r.out.find("[" + name + "]\n") + name.size() + 3 + rule.size();
+    size_t end = r.out.find("\n[", at);
+    return r.out.substr(at, end == std::string::npos ? std::string::npos : end - at);
+  };
+  UploadData::Linker::LinkerData linker;
+  EXPECT_TRUE(google::protobuf::util::JsonStringToMessage(block("x.ud"), &linker).ok());
+  EXPECT_EQ(linker.header().out_module(), UploadData::OUT_LINKER);
+  UploadData::Driver::DriverData driver;
+  EXPECT_TRUE(google::protobuf::util::JsonStringToMessage(block("y.ud"), &driver).ok());
+  UploadData::QKUsage::QKUsageData collection;
+  ASSERT_TRUE(google::protobuf::util::JsonStringToMessage(block("c.bin"), &collection).ok());
+  EXPECT_EQ(collection.SerializeAsString(), readFile(dir / "c.bin").substr(22));
 }
 
 TEST(CollectionFile, SizeRuleDropsPerFileSums) {
