@@ -355,12 +355,10 @@ void AsError::route(uint32_t number, int line) {
     out.internalError(50808, line);
     throw_status(1);
   }
-  // A number outside every range is a fault of the caller: say so instead of failing
-  // silently.
-  std::string text;
-  message_db().internalText(50705, text);
+  // A number outside every range is a fault of the caller: print it under "Internal error"
+  // instead of failing silently.
   out.substituteArguments("");
-  out.printLine('C', 50705, line, text);
+  out.printLine('C', number, line, "Internal error");
   ++out.errorCount;
   throw_status(1);
 }
