@@ -135,6 +135,7 @@ int32_t assemble_source(AssemblyOptions& options) {
 }
 
 std::string apply_assembly_options(AssemblyOptions& options) {
+  g_options = &options;
   AssemblySettings& s = g_settings;
   s.commandLineText = hvb_command_line(options);
   s.commandLineTextSet = !s.commandLineText.empty();
