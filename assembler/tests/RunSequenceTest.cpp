@@ -69,6 +69,43 @@ TEST(RunSequence, DependencyOnlyKeepsJustTheDependencyFile) {
   EXPECT_EQ(read_file(dir / "deps/out.d"), "a\\ b c: x.s\n");
 }
 
+TEST(RunSequence, InputsAndObjectsNamedInOddPlaces) {
+  ScratchFolder dir;
+  write_file(dir / "x.s", " nop\n");
+  write_file(dir / "y.s", " nop\n");
+  RunResult r = run_qkasm({"-o=a.obj", "x.s"}, dir.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(exists(dir / "=a.obj"));
+
+  r = run_qkasm({"-Xasm_option=-V,y.s,-db2=no,such.db2"}, dir.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(exists(dir / "y.obj"));
+}
+
+TEST(RunSequence, AListingThatCannotBeCreatedRemovesTheObject) {
+  ScratchFolder dir;
+  write_file(dir / "x.s", " nop\n");
+  ::mkdir((dir / "lst").c_str(), 0755);
+  ::mkdir((dir / "lst/x.prn").c_str(), 0755);
+  RunResult r = run_qkasm({"-Xprn_path=lst", "x.s"}, dir.path());
+  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(r.err, "E0550639:Failed to open an output file \"" + dir.path() + "/lst/x.prn\".\n");
+  EXPECT_FALSE(exists(dir / "x.obj"));
+  EXPECT_FALSE(exists(dir / "x.000.obj"));
+}
+
+TEST(RunSequence, AnInternalErrorEndsTheProcess) {
+  ScratchFolder dir;
+  // A UTF-8 subcommand file whose token has no Shift-JIS form on a code page 932 system.
+  write_file(dir / "f.cmd", "\xEF\xBB\xBF\xF0\x9F\x98\x80.s\r\n");
+  RunResult r = run_qkasm({"-Xmsg_lang=english", "-Xerror_file=e.txt", "@f.cmd"}, dir.path(), "932");
+  EXPECT_EQ(r.status, 255);
+  // The text cannot be kept for the listing either (reported, not failing).
+  EXPECT_EQ(r.err, "E0550631:Syntax error in command file \"" + dir.path() +
+                       "/f.cmd\".\nC0550901:Internal error(C).\n");
+  EXPECT_FALSE(exists(dir / "e.txt"));
+}
+
 TEST(RunSequence, AFailedInputStopsTheRunAndLeavesNothing) {
   ScratchFolder dir;
   write_file(dir / "x.s", " nop\n");
