@@ -25,6 +25,7 @@ class PassControl : public ::testing::Test {
     ASSERT_TRUE(object.open(true));
     options.inputFile = &input;
     options.objectFile = &object;
+    as_error().errorCount = 0;  // other tests of this process may have counted errors
     previous = error_stream().setCopyBuffer(&printed);
   }
   void TearDown() override { error_stream().setCopyBuffer(previous); }
