@@ -473,4 +473,8 @@ bool has_new_errors() {
   return grew;
 }
 
+void add_option_argument(const std::string& text) { output_message().addArgument(text); }
+
+void report_option_message(uint32_t number) { output_message().error(number, 0); }
+
 }  // namespace LibAsm

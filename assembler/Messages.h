@@ -152,6 +152,10 @@ class AsError : public AsExcept {
   std::vector<Pending> pending_;
   uint16_t newErrorsMark_ = 0;
   friend bool has_new_errors();
+
+// Option-stage reporting for the core: collect up to nine texts, then report the error.
+void add_option_argument(const std::string& text);
+void report_option_message(uint32_t number);
 };
 
 // The one instance of each, built over the built-in table.
@@ -179,5 +183,9 @@ void put_message_text(uint32_t number, const char* text);
 // 50203 with the operator's name, 50202 when `operatorName` is null.
 void put_operator_error(const char* operatorName);
 bool has_new_errors();
+
+// Option-stage reporting for the core: collect up to nine texts, then report the error.
+void add_option_argument(const std::string& text);
+void report_option_message(uint32_t number);
 
 }  // namespace LibAsm

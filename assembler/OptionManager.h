@@ -56,6 +56,7 @@ bool split_pairs(const std::string& text, std::vector<OptionItem>& items);
 bool split_list(const std::string& text, std::vector<std::string>& items);
 bool set_warning_numbers(const std::string& text, bool enable);
 bool is_symbol_name(const std::string& text);
+inline bool is_valid_symbol_name(const char* text) { return text && is_symbol_name(text); }
 bool parse_decimal(const std::string& text, uint32_t& value);
 bool parse_hex(const std::string& text, uint32_t& value);
 

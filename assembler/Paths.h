@@ -27,10 +27,13 @@ int path_kind(const std::string& text);
 bool same_path(const std::string& a, const std::string& b);
 // Copy with "\" in front of every blank.
 std::string escape_blanks(const std::string& text);
+// A file name as written into dependency lines.
+inline std::string make_dependency_name(const std::string& name) { return escape_blanks(name); }
 
 bool path_exists(const std::string& name);
 bool is_file(const std::string& name);
 bool is_folder(const std::string& name);
+inline bool file_exists(const std::string& name) { return is_file(name); }
 bool create_new_file(const std::string& name);
 bool remove_folder(const std::string& name);
 // Name of a newly created empty file at or near `path`, or empty.
