@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <climits>
 #include <cstdlib>
 #include <new>
@@ -13,6 +14,7 @@
 #include "PassControl.h"
 #include "Paths.h"
 #include "UsageRecord.h"
+#include "platform/Signals.h"
 
 namespace LibAsm {
 
@@ -273,6 +275,8 @@ int Driver::assembleFile(const std::string& name) {
 }
 
 int qkasm_main(int argc, const char* const* argv) {
+  // An interrupted run removes the work files of its outputs and ends with status 255.
+  platform::installExitHandlers({SIGINT, SIGTERM, SIGHUP}, 255, true);
   try {
     g_driver = new Driver();
     int status;

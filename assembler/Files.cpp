@@ -7,6 +7,7 @@
 
 #include "Messages.h"
 #include "Paths.h"
+#include "platform/Signals.h"
 
 namespace LibAsm {
 
@@ -114,6 +115,7 @@ bool OutputFile::open(bool binary) {
     workName_.clear();
     return false;
   }
+  cleanupSlot_ = platform::addCleanupPath(workName_);
   g_onOpen(this);
   return true;
 }
@@ -123,6 +125,7 @@ bool OutputFile::close() {
   g_onClose(this);
   bool ok = std::ferror(stream_) == 0;
   if (std::fclose(stream_) != 0) ok = false;
+  releaseCleanupSlot();
   stream_ = nullptr;
   if (!ok) {
     ::unlink(workName_.c_str());
@@ -140,6 +143,7 @@ bool OutputFile::remove() {
   bool ok = std::ferror(stream_) == 0;
   std::fclose(stream_);
   stream_ = nullptr;
+  releaseCleanupSlot();
   if (::unlink(workName_.c_str()) != 0) {
     output_message().addArgument(workName_);
     output_message().error(50701, 0);
@@ -147,6 +151,11 @@ bool OutputFile::remove() {
   }
   workName_.clear();
   return ok;
+}
+
+void OutputFile::releaseCleanupSlot() {
+  if (cleanupSlot_ >= 0) platform::removeCleanupPath(cleanupSlot_);
+  cleanupSlot_ = -1;
 }
 
 void OutputFile::dump(std::FILE* stream, const char* prefix) const {

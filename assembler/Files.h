@@ -67,8 +67,11 @@ class OutputFile : public FileControl {
   const std::string& workName() const { return workName_; }
 
  private:
+  void releaseCleanupSlot();
+
   std::FILE* stream_ = nullptr;
   std::string workName_;
+  int cleanupSlot_ = -1;  // the work file is removed if the process is interrupted
 };
 
 }  // namespace LibAsm

@@ -2,11 +2,8 @@
 
 #include <google/protobuf/stubs/logging.h>
 
-#include <fcntl.h>
-#include <cstdio>
-#include <unistd.h>
-
 #include "Paths.h"
+#include "platform/AtomicOutputFile.h"
 
 namespace LibAsm {
 
@@ -68,27 +65,10 @@ void QKGatherAsmInfo::gatherOptions() {
 void QKGatherAsmInfo::writeFiles() {
   std::string bytes;
   if (!record_.SerializeToString(&bytes)) return;
-  for (const std::string& path : recordPaths_) {
-    // Written under a work name and renamed, so a reader never sees half a record.
-    std::string work = make_work_file(path, 3);
-    if (work.empty()) return;
-    int fd = ::open(work.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0) {
-      ::unlink(work.c_str());
-      return;
-    }
-    size_t done = 0;
-    while (done < bytes.size()) {
-      ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-      if (n <= 0) break;
-      done += static_cast<size_t>(n);
-    }
-    bool ok = ::close(fd) == 0 && done == bytes.size();
-    if (!ok || std::rename(work.c_str(), path.c_str()) != 0) {
-      ::unlink(work.c_str());
-      return;
-    }
-  }
+  // Each file is written under a work name and renamed, so a reader never sees half a
+  // record; the first file that cannot be written ends the loop, silently.
+  for (const std::string& path : recordPaths_)
+    if (!platform::writeFileAtomically(path, bytes)) return;
 }
 
 std::string usage_record_path(const std::string& usageFolder, const std::string& objectPath) {
