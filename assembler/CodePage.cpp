@@ -39,7 +39,7 @@ std::string code_page_charset(int codePage) {
 
 bool is_valid_utf8(const std::string& text) { return platform::isValidUtf8(text); }
 
-bool convert_text(const std::string& text, int fromCodePage, int toCodePage, std::string& out) {
+bool convert_code_page(const std::string& text, int fromCodePage, int toCodePage, std::string& out) {
   out.clear();
   if (fromCodePage == toCodePage || text.empty()) {
     out = text;

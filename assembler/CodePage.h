@@ -24,6 +24,6 @@ std::string code_page_charset(int codePage);
 bool is_valid_utf8(const std::string& text);
 
 // Converts `text` between code pages; false when a character cannot be converted.
-bool convert_text(const std::string& text, int fromCodePage, int toCodePage, std::string& out);
+bool convert_code_page(const std::string& text, int fromCodePage, int toCodePage, std::string& out);
 
 }  // namespace LibAsm

@@ -117,7 +117,7 @@ bool HvbCommandLine::readSubcommandFile(const std::string& path) {
   std::string text;
   int sourceCodePage = utf8 ? 65001 : assembly_.codePage;
   bool decoded = sourceCodePage == 65001 ? is_valid_utf8(content)
-                                         : convert_text(content, sourceCodePage, 65001, text);
+                                         : convert_code_page(content, sourceCodePage, 65001, text);
   if (sourceCodePage == 65001 && decoded) text = content;
   recordSubcommandText(full, content, utf8);
   if (!decoded || text.empty()) {
@@ -143,7 +143,7 @@ bool HvbCommandLine::splitSubcommandText(const std::string& path, const std::str
   auto flush = [&]() {
     if (token.empty()) return;
     std::string local;
-    if (!convert_text(token, 65001, assembly_.codePage, local)) {
+    if (!convert_code_page(token, 65001, assembly_.codePage, local)) {
       output_message().addArgument("C");
       output_message().internalError(50901, 0);
       failed = true;
@@ -219,7 +219,7 @@ bool HvbCommandLine::splitSubcommandText(const std::string& path, const std::str
 void HvbCommandLine::recordSubcommandText(const std::string& fullPath, const std::string& bytes,
                                           bool utf8) {
   std::string text;
-  if (!convert_text(bytes, utf8 ? 65001 : assembly_.codePage, assembly_.codePage, text)) {
+  if (!convert_code_page(bytes, utf8 ? 65001 : assembly_.codePage, assembly_.codePage, text)) {
     output_message().addArgument(fullPath);
     output_message().error(50631, 0);
     return;

@@ -23,17 +23,29 @@ namespace {
 Driver* g_driver = nullptr;
 
 // Every input and output that is open; what is left at the end is aborted (outputs removed).
-std::vector<FileControl*>& open_files() {
-  static std::vector<FileControl*> files;
+class OpenFileList {
+ public:
+  void add(FileControl* file) { files_.push_back(file); }
+  void remove(FileControl* file) {
+    files_.erase(std::remove(files_.begin(), files_.end(), file), files_.end());
+  }
+  void abortAll() {
+    std::vector<FileControl*> left;
+    left.swap(files_);
+    for (FileControl* file : left) file->abort();
+  }
+
+ private:
+  std::vector<FileControl*> files_;
+};
+
+OpenFileList& open_files() {
+  static OpenFileList files;
   return files;
 }
 
-void register_open_file(FileControl* file) { open_files().push_back(file); }
-
-void unregister_open_file(FileControl* file) {
-  auto& files = open_files();
-  files.erase(std::remove(files.begin(), files.end(), file), files.end());
-}
+void register_open_file(FileControl* file) { open_files().add(file); }
+void unregister_open_file(FileControl* file) { open_files().remove(file); }
 
 void on_fatal() {
   if (g_driver) g_driver->stopFlag = true;
@@ -124,9 +136,7 @@ Driver::~Driver() {
     output_message().error(50641, 0);
   }
   set_file_registration_hooks(nullptr, nullptr);
-  std::vector<FileControl*> left;
-  left.swap(open_files());
-  for (FileControl* file : left) file->abort();
+  open_files().abortAll();
 }
 
 int Driver::run(int argc, const char* const* argv) {

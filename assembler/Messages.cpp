@@ -41,7 +41,7 @@ std::string MessageDB::localText(const char* utf8Text) const {
   std::string text = utf8Text ? utf8Text : "";
   if (outputCodePage_ == 65001) return text;
   std::string converted;
-  if (convert_text(text, 65001, outputCodePage_, converted)) return converted;
+  if (convert_code_page(text, 65001, outputCodePage_, converted)) return converted;
   return text;
 }
 

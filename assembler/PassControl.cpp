@@ -365,7 +365,7 @@ int type_code_page(int type) {
 std::string convert_for_listing(const std::string& text) {
   std::string out;
   int from = type_code_page(locale_type(g_options ? g_options->localeText : std::string()));
-  if (!convert_text(text, from, type_code_page(g_settings.characterSetType), out)) {
+  if (!convert_code_page(text, from, type_code_page(g_settings.characterSetType), out)) {
     put_message(50201);
     return std::string();
   }
@@ -377,7 +377,7 @@ std::string convert_for_listing(const std::string& text) {
 std::string filter_listing_options(const std::string& text) {
   int type = locale_type(g_options ? g_options->localeText : std::string());
   std::string utf8;
-  if (!convert_text(text, type_code_page(type), 65001, utf8)) utf8 = text;
+  if (!convert_code_page(text, type_code_page(type), 65001, utf8)) utf8 = text;
   static const char* const dropped[] = {"-v",       "-version",   "-asm_option", "-Xasm_option",
                                         "-msg_lang", "-Xmsg_lang", "+h",          "+help"};
   std::string kept;
@@ -402,7 +402,7 @@ std::string filter_listing_options(const std::string& text) {
   }
   flush();
   std::string out;
-  if (!convert_text(kept, 65001, type_code_page(type), out)) out = kept;
+  if (!convert_code_page(kept, 65001, type_code_page(type), out)) out = kept;
   return out;
 }
 

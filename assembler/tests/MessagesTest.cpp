@@ -71,7 +71,7 @@ TEST(MessageTable, JapaneseTextsKeepThePlaceholdersAndConvertToShiftJis) {
       ja.insert(it->str());
     EXPECT_EQ(en, ja) << row.number;
     std::string sjis;
-    EXPECT_TRUE(convert_text(j, 65001, 932, sjis)) << row.number;
+    EXPECT_TRUE(convert_code_page(j, 65001, 932, sjis)) << row.number;
   }
   for (uint32_t same : {50808u, 51000u, 51600u, 51800u})
     EXPECT_STREQ(db.row(db.find(same)).english, db.row(db.find(same)).japanese);

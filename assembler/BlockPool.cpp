@@ -1,4 +1,4 @@
-#include "Arena.h"
+#include "BlockPool.h"
 
 #include <cstdint>
 
@@ -11,7 +11,7 @@ char* align_up(char* p, size_t alignment) {
 }
 }  // namespace
 
-void BumpArena::newBlock(size_t size, size_t alignment) {
+void BlockPool::newBlock(size_t size, size_t alignment) {
   if (size < minimumBlockSize_) size = minimumBlockSize_;
   if (alignment < 1) alignment = 1;
   blocks_.emplace_back(new char[size + alignment]);
@@ -19,7 +19,7 @@ void BumpArena::newBlock(size_t size, size_t alignment) {
   limit_ = current_ + size;
 }
 
-void* BumpArena::allocate(size_t size, size_t alignment) {
+void* BlockPool::allocate(size_t size, size_t alignment) {
   char* start = current_ ? align_up(current_, alignment) : nullptr;
   if (!start || start + size > limit_) {
     newBlock(size, alignment);
@@ -29,7 +29,7 @@ void* BumpArena::allocate(size_t size, size_t alignment) {
   return start;
 }
 
-void BumpArena::freeAll() {
+void BlockPool::freeAll() {
   blocks_.clear();
   current_ = limit_ = nullptr;
 }

@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <cstring>
 
-#include "Arena.h"
+#include "BlockPool.h"
 
 namespace {
 
-TEST(BumpArena, AllocationsAreAlignedDistinctAndGrowInBlocks) {
-  LibAsm::BumpArena arena(500);
+TEST(BlockPool, AllocationsAreAlignedDistinctAndGrowInBlocks) {
+  LibAsm::BlockPool arena(500);
   char* previous = nullptr;
   for (int i = 0; i < 100; ++i) {
     char* p = static_cast<char*>(arena.allocate(24, 8));

@@ -7,9 +7,9 @@
 
 namespace LibAsm {
 
-class BumpArena {
+class BlockPool {
  public:
-  explicit BumpArena(size_t minimumBlockSize) : minimumBlockSize_(minimumBlockSize) {}
+  explicit BlockPool(size_t minimumBlockSize) : minimumBlockSize_(minimumBlockSize) {}
 
   // `size` bytes aligned to `alignment` (a power of two).
   void* allocate(size_t size, size_t alignment = alignof(std::max_align_t));
