@@ -7,39 +7,47 @@ namespace LibAsm {
 
 namespace {
 int g_processCodePage = 0;
-}  // namespace
+} // namespace
 
-int system_code_page() { return static_cast<int>(platform::ansiCodePage()); }
+int system_code_page() {
+  return static_cast<int>(platform::ansiCodePage());
+}
 
 int process_code_page() {
-  if (g_processCodePage == 0) g_processCodePage = system_code_page();
+  if (g_processCodePage == 0)
+    g_processCodePage = system_code_page();
   return g_processCodePage;
 }
 
-void set_process_code_page(int codePage) { g_processCodePage = codePage; }
+void set_process_code_page(int codePage) {
+  g_processCodePage = codePage;
+}
 
 bool is_lead_byte(unsigned char byte, int codePage) {
   switch (codePage) {
-    case 932:
-      return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-    case 936:
-    case 950:
-      return byte >= 0x81 && byte <= 0xFE;
-    case 20932:
-      return byte >= 0xA1 && byte <= 0xFE;
-    default:
-      return false;
+  case 932:
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+  case 936:
+  case 950:
+    return byte >= 0x81 && byte <= 0xFE;
+  case 20932:
+    return byte >= 0xA1 && byte <= 0xFE;
+  default:
+    return false;
   }
 }
 
 std::string code_page_charset(int codePage) {
-  const char* name = platform::iconvName(static_cast<unsigned>(codePage));
+  const char *name = platform::iconvName(static_cast<unsigned>(codePage));
   return name ? name : "";
 }
 
-bool is_valid_utf8(const std::string& text) { return platform::isValidUtf8(text); }
+bool is_valid_utf8(const std::string &text) {
+  return platform::isValidUtf8(text);
+}
 
-bool convert_code_page(const std::string& text, int fromCodePage, int toCodePage, std::string& out) {
+bool convert_code_page(const std::string &text, int fromCodePage, int toCodePage,
+                       std::string &out) {
   out.clear();
   if (fromCodePage == toCodePage || text.empty()) {
     out = text;
@@ -47,9 +55,10 @@ bool convert_code_page(const std::string& text, int fromCodePage, int toCodePage
   }
   auto converted = platform::convertCodePage(static_cast<unsigned>(fromCodePage),
                                              static_cast<unsigned>(toCodePage), text);
-  if (!converted) return false;
+  if (!converted)
+    return false;
   out = *converted;
   return true;
 }
 
-}  // namespace LibAsm
+} // namespace LibAsm

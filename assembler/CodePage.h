@@ -16,14 +16,16 @@ void set_process_code_page(int codePage);
 
 // True when `byte` starts a two-byte character in `codePage`.
 bool is_lead_byte(unsigned char byte, int codePage);
-inline bool is_lead_byte(unsigned char byte) { return is_lead_byte(byte, process_code_page()); }
+inline bool is_lead_byte(unsigned char byte) {
+  return is_lead_byte(byte, process_code_page());
+}
 
 // iconv name of a code page number ("CP932", "UTF-8", ...); empty when unknown.
 std::string code_page_charset(int codePage);
 
-bool is_valid_utf8(const std::string& text);
+bool is_valid_utf8(const std::string &text);
 
 // Converts `text` between code pages; false when a character cannot be converted.
-bool convert_code_page(const std::string& text, int fromCodePage, int toCodePage, std::string& out);
+bool convert_code_page(const std::string &text, int fromCodePage, int toCodePage, std::string &out);
 
-}  // namespace LibAsm
+} // namespace LibAsm

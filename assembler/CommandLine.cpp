@@ -9,21 +9,21 @@
 
 namespace LibAsm {
 
-const char* const kProductName = "QK500 Family Assembler";
-const char* const kProductVersion = "V2.05.00.04";
-const char* const kProductVersionDate = "V2.05.00.04 [10 Nov 2022]";
+const char *const kProductName = "QK500 Family Assembler";
+const char *const kProductVersion = "V2.05.00.04";
+const char *const kProductVersionDate = "V2.05.00.04 [10 Nov 2022]";
 
 namespace {
-const char* const kCopyright = "Copyright (C) 2022 QK500 Toolchain Project";
+const char *const kCopyright = "Copyright (C) 2022 QK500 Toolchain Project";
 const size_t kLargestSubcommandFile = 2147483645;
-}  // namespace
+} // namespace
 
-HvbCommandLine::HvbCommandLine(std::vector<std::string>& inputs, OutputFile& errorFile)
+HvbCommandLine::HvbCommandLine(std::vector<std::string> &inputs, OutputFile &errorFile)
     : inputs_(inputs), errorFile_(errorFile) {}
 
 HvbCommandLine::~HvbCommandLine() = default;
 
-bool HvbCommandLine::parse(int argc, const char* const* argv) {
+bool HvbCommandLine::parse(int argc, const char *const *argv) {
   defines_.reset(new DefineTable());
   options_.reset(new OptionManager(*this, *defines_));
   bool failed = argumentPass(argc, argv);
@@ -33,12 +33,13 @@ bool HvbCommandLine::parse(int argc, const char* const* argv) {
   return failed;
 }
 
-bool HvbCommandLine::argumentPass(int argc, const char* const* argv) {
+bool HvbCommandLine::argumentPass(int argc, const char *const *argv) {
   collected_.clear();
-  std::string* previousBuffer = error_stream().setCopyBuffer(&collected_);
+  std::string *previousBuffer = error_stream().setCopyBuffer(&collected_);
   bool failed = false;
   for (int i = 1; i < argc; ++i)
-    if (processArgument(argv[i])) failed = true;
+    if (processArgument(argv[i]))
+      failed = true;
   error_stream().setCopyBuffer(previousBuffer);
 
   if (run_.stopAfterInformation) {
@@ -56,38 +57,44 @@ bool HvbCommandLine::argumentPass(int argc, const char* const* argv) {
     error_stream().setCopy(errorFile_.stream());
   }
   collected_.clear();
-  if (failed) return true;
+  if (failed)
+    return true;
   if (run_.objectFileGiven && inputs_.size() > 1) {
     output_message().error(51501, 0);
     failed = true;
   }
-  if (finishOptions()) failed = true;
-  if (failed) return true;
+  if (finishOptions())
+    failed = true;
+  if (failed)
+    return true;
   if (inputs_.empty()) {
     run_.stopAfterInformation = 1;
     return false;
   }
-  if (inputs_.size() == 1) run_.singleInput = 1;
+  if (inputs_.size() == 1)
+    run_.singleInput = 1;
   addPredefinedSymbols();
   defines_->moveToOptions(*this);
   return checkOutputFolders();
 }
 
-bool HvbCommandLine::processArgument(const std::string& text) {
+bool HvbCommandLine::processArgument(const std::string &text) {
   if (text.empty()) {
     inputs_.push_back(text);
     return false;
   }
-  if (text[0] == '-' || text[0] == '+') return options_->parseOption(text);
-  if (text[0] == '@') return readSubcommandFile(text.substr(1));
+  if (text[0] == '-' || text[0] == '+')
+    return options_->parseOption(text);
+  if (text[0] == '@')
+    return readSubcommandFile(text.substr(1));
   inputs_.push_back(text);
   return false;
 }
 
-bool HvbCommandLine::readSubcommandFile(const std::string& path) {
-  OutputMessage& out = output_message();
+bool HvbCommandLine::readSubcommandFile(const std::string &path) {
+  OutputMessage &out = output_message();
   std::string full = combine_path(assembly_.currentFolder, path);
-  for (const std::string& reading : readingStack_) {
+  for (const std::string &reading : readingStack_) {
     if (reading == full) {
       out.addArgument(path);
       out.error(50629, 0);
@@ -111,14 +118,16 @@ bool HvbCommandLine::readSubcommandFile(const std::string& path) {
     out.error(50630, 0);
     return true;
   }
-  if (content.empty()) return false;
+  if (content.empty())
+    return false;
 
   // Decode into UTF-8; tokens are converted back into the run's code page.
   std::string text;
   int sourceCodePage = utf8 ? 65001 : assembly_.codePage;
   bool decoded = sourceCodePage == 65001 ? is_valid_utf8(content)
                                          : convert_code_page(content, sourceCodePage, 65001, text);
-  if (sourceCodePage == 65001 && decoded) text = content;
+  if (sourceCodePage == 65001 && decoded)
+    text = content;
   recordSubcommandText(full, content, utf8);
   if (!decoded || text.empty()) {
     out.addArgument(path);
@@ -130,7 +139,7 @@ bool HvbCommandLine::readSubcommandFile(const std::string& path) {
   return failed;
 }
 
-bool HvbCommandLine::splitSubcommandText(const std::string& path, const std::string& text) {
+bool HvbCommandLine::splitSubcommandText(const std::string &path, const std::string &text) {
   bool failed = false;
   std::string token;
   bool inQuote = false;
@@ -141,7 +150,8 @@ bool HvbCommandLine::splitSubcommandText(const std::string& path, const std::str
     return true;
   };
   auto flush = [&]() {
-    if (token.empty()) return;
+    if (token.empty())
+      return;
     std::string local;
     if (!convert_code_page(token, 65001, assembly_.codePage, local)) {
       output_message().addArgument("C");
@@ -157,7 +167,8 @@ bool HvbCommandLine::splitSubcommandText(const std::string& path, const std::str
   while (i < n) {
     char c = text[i];
     if (c == '^') {
-      if (i + 1 >= n) return syntaxError();
+      if (i + 1 >= n)
+        return syntaxError();
       if (text[i + 1] == '\r' && i + 2 < n && text[i + 2] == '\n') {
         token += '\n';
         i += 3;
@@ -182,7 +193,8 @@ bool HvbCommandLine::splitSubcommandText(const std::string& path, const std::str
       continue;
     }
     if (c == '#' && lineStart) {
-      while (i < n && text[i] != '\n') ++i;
+      while (i < n && text[i] != '\n')
+        ++i;
       continue;
     }
     if (c == ' ' || c == '\t') {
@@ -211,12 +223,13 @@ bool HvbCommandLine::splitSubcommandText(const std::string& path, const std::str
       ++i;
     }
   }
-  if (inQuote) return syntaxError();
+  if (inQuote)
+    return syntaxError();
   flush();
   return failed;
 }
 
-void HvbCommandLine::recordSubcommandText(const std::string& fullPath, const std::string& bytes,
+void HvbCommandLine::recordSubcommandText(const std::string &fullPath, const std::string &bytes,
                                           bool utf8) {
   std::string text;
   if (!convert_code_page(bytes, utf8 ? 65001 : assembly_.codePage, assembly_.codePage, text)) {
@@ -248,7 +261,7 @@ bool HvbCommandLine::finishOptions() {
     assembly_.seriesText = "tq40e3v5";
     assembly_.familyCode = kFamilyQK500;
   }
-  OutputMessage& out = output_message();
+  OutputMessage &out = output_message();
   if (assembly_.pic && !assembly_.pirod) {
     out.addArgument("-pic");
     out.addArgument("-pirod");
@@ -265,14 +278,17 @@ bool HvbCommandLine::finishOptions() {
 }
 
 void HvbCommandLine::addPredefinedSymbols() {
-  for (const char* name : {"__CORVANE__", "__QKASM__", "__QKASM", "__QK500__", "__QK500"})
+  for (const char *name : {"__CORVANE__", "__QKASM__", "__QKASM", "__QK500__", "__QK500"})
     defines_->lookup(name);
-  if (assembly_.pic) defines_->lookup("__PIC");
-  if (assembly_.pirod) defines_->lookup("__PIROD");
-  if (assembly_.pid) defines_->lookup("__PID");
+  if (assembly_.pic)
+    defines_->lookup("__PIC");
+  if (assembly_.pirod)
+    defines_->lookup("__PIROD");
+  if (assembly_.pid)
+    defines_->lookup("__PID");
 }
 
-void HvbCommandLine::addDefinition(const std::string& name, const std::string* value) {
+void HvbCommandLine::addDefinition(const std::string &name, const std::string *value) {
   if (value)
     assembly_.defines.emplace_back(name, *value);
   else
@@ -281,7 +297,7 @@ void HvbCommandLine::addDefinition(const std::string& name, const std::string* v
 
 bool HvbCommandLine::checkOutputFolders() {
   bool failed = false;
-  OutputMessage& out = output_message();
+  OutputMessage &out = output_message();
   if (!run_.objPathGiven) {
     run_.objectFolder = assembly_.currentFolder;
   } else if (!is_file(run_.objPath)) {
@@ -294,7 +310,8 @@ bool HvbCommandLine::checkOutputFolders() {
     out.error(50633, 0);
     failed = true;
   }
-  if (run_.prnPath.empty()) return failed;
+  if (run_.prnPath.empty())
+    return failed;
   if (is_file(run_.prnPath)) {
     if (!run_.singleInput) {
       out.addArgument("-prn_path");
@@ -321,11 +338,11 @@ void print_banner() {
 }
 
 namespace {
-void write_help(const char* english, const char* japanese) {
-  MessageDB& db = message_db();
+void write_help(const char *english, const char *japanese) {
+  MessageDB &db = message_db();
   error_stream().write(db.languageCode() == 932 ? db.localText(japanese) : std::string(english));
 }
-}  // namespace
+} // namespace
 
 void print_help() {
   print_banner();
@@ -338,4 +355,4 @@ void print_full_help() {
   write_help(helpTextEnglish2, helpTextJapanese2);
 }
 
-}  // namespace LibAsm
+} // namespace LibAsm

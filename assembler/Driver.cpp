@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <new>
 
@@ -20,35 +20,41 @@ namespace LibAsm {
 
 namespace {
 
-Driver* g_driver = nullptr;
+Driver *g_driver = nullptr;
 
 // Every input and output that is open; what is left at the end is aborted (outputs removed).
 class OpenFileList {
- public:
-  void add(FileControl* file) { files_.push_back(file); }
-  void remove(FileControl* file) {
+public:
+  void add(FileControl *file) { files_.push_back(file); }
+  void remove(FileControl *file) {
     files_.erase(std::remove(files_.begin(), files_.end(), file), files_.end());
   }
   void abortAll() {
-    std::vector<FileControl*> left;
+    std::vector<FileControl *> left;
     left.swap(files_);
-    for (FileControl* file : left) file->abort();
+    for (FileControl *file : left)
+      file->abort();
   }
 
- private:
-  std::vector<FileControl*> files_;
+private:
+  std::vector<FileControl *> files_;
 };
 
-OpenFileList& open_files() {
+OpenFileList &open_files() {
   static OpenFileList files;
   return files;
 }
 
-void register_open_file(FileControl* file) { open_files().add(file); }
-void unregister_open_file(FileControl* file) { open_files().remove(file); }
+void register_open_file(FileControl *file) {
+  open_files().add(file);
+}
+void unregister_open_file(FileControl *file) {
+  open_files().remove(file);
+}
 
 void on_fatal() {
-  if (g_driver) g_driver->stopFlag = true;
+  if (g_driver)
+    g_driver->stopFlag = true;
 }
 
 void on_internal_error() {
@@ -62,7 +68,8 @@ void on_internal_error() {
 
 std::string current_folder() {
   char buffer[PATH_MAX];
-  if (!::getcwd(buffer, sizeof buffer)) return std::string();
+  if (!::getcwd(buffer, sizeof buffer))
+    return std::string();
   return buffer;
 }
 
@@ -77,25 +84,30 @@ bool known_code_page(int codePage) {
   return !code_page_charset(codePage).empty();
 }
 
-std::string base_name_of(const std::string& name) {
+std::string base_name_of(const std::string &name) {
   std::string base = get_file_name(name);
-  for (const char* extension : {"asm", "fsy", "s"}) {
-    if (get_extension(base).empty()) break;
+  for (const char *extension : {"asm", "fsy", "s"}) {
+    if (get_extension(base).empty())
+      break;
     std::string candidate = base;
-    if (remove_extension(candidate, extension)) return candidate;
+    if (remove_extension(candidate, extension))
+      return candidate;
   }
   return base;
 }
 
-}  // namespace
+} // namespace
 
-Driver* current_driver() { return g_driver; }
+Driver *current_driver() {
+  return g_driver;
+}
 
-std::string process_command_line_text(int argc, const char* const* argv) {
+std::string process_command_line_text(int argc, const char *const *argv) {
   std::string text;
   for (int i = 0; i < argc; ++i) {
     std::string arg = argv[i] ? argv[i] : "";
-    if (i) text += ' ';
+    if (i)
+      text += ' ';
     if (arg.empty() || arg.find_first_of(" \t") != std::string::npos)
       text += "\"" + arg + "\"";
     else
@@ -112,12 +124,13 @@ Driver::Driver() {
   }
   commandLine_.reset(new HvbCommandLine(inputs_, errorFile_));
   programPath_ = own_program_path();
-  AssemblyOptions& options = commandLine_->assemblyOptions();
+  AssemblyOptions &options = commandLine_->assemblyOptions();
   options.currentFolder = current_folder();
   set_start_folder(options.currentFolder);
 
   int codePage = system_code_page();
-  if (!known_code_page(codePage)) codePage = 1252;
+  if (!known_code_page(codePage))
+    codePage = 1252;
   options.codePage = codePage;
   options.localeText = "." + std::to_string(codePage);
   set_process_code_page(codePage);
@@ -139,39 +152,46 @@ Driver::~Driver() {
   open_files().abortAll();
 }
 
-int Driver::run(int argc, const char* const* argv) {
+int Driver::run(int argc, const char *const *argv) {
   commandLine_->assemblyOptions().processCommandLine = process_command_line_text(argc, argv);
   output_message().setFatalStop(on_fatal);
   output_message().setInternalStop(on_internal_error);
 
-  if (commandLine_->parse(argc, argv)) return -1;
-  RunOptions& runOptions = commandLine_->runOptions();
-  if (runOptions.stopAfterInformation) return 0;
-  if (output_message().errorCount != 0 || stopFlag) return -1;
+  if (commandLine_->parse(argc, argv))
+    return -1;
+  RunOptions &runOptions = commandLine_->runOptions();
+  if (runOptions.stopAfterInformation)
+    return 0;
+  if (output_message().errorCount != 0 || stopFlag)
+    return -1;
 
-  GatherAsmInfo* gatherer = current_gatherer();
+  GatherAsmInfo *gatherer = current_gatherer();
   bool recording = gatherer && gatherer->isEnabled();
-  if (recording && !runOptions.particular) gatherer->gatherOptions();
+  if (recording && !runOptions.particular)
+    gatherer->gatherOptions();
 
   givenDependencyTarget_ = commandLine_->assemblyOptions().dependencyTarget;
   int status = assembleAll();
-  if (output_message().errorCount != 0 || stopFlag) return status != 0 ? status : -1;
-  if (status == 0 && recording) gatherer->writeFiles();
+  if (output_message().errorCount != 0 || stopFlag)
+    return status != 0 ? status : -1;
+  if (status == 0 && recording)
+    gatherer->writeFiles();
   return status;
 }
 
 int Driver::assembleAll() {
-  for (const std::string& name : inputs_) {
+  for (const std::string &name : inputs_) {
     int status = assembleFile(name);
-    if (status != 0) return status;
+    if (status != 0)
+      return status;
   }
   return 0;
 }
 
-int Driver::assembleFile(const std::string& name) {
-  AssemblyOptions& options = commandLine_->assemblyOptions();
-  RunOptions& runOptions = commandLine_->runOptions();
-  OutputMessage& out = output_message();
+int Driver::assembleFile(const std::string &name) {
+  AssemblyOptions &options = commandLine_->assemblyOptions();
+  RunOptions &runOptions = commandLine_->runOptions();
+  OutputMessage &out = output_message();
   std::string base = base_name_of(name);
 
   InputFile input;
@@ -278,20 +298,20 @@ int Driver::assembleFile(const std::string& name) {
   options.listingFile = nullptr;
   options.dependencyFile = nullptr;
 
-  GatherAsmInfo* gatherer = current_gatherer();
+  GatherAsmInfo *gatherer = current_gatherer();
   if (status == 0 && gatherer && gatherer->isEnabled())
     gatherer->addRecordPath(usage_record_path(runOptions.usageFolder, usageName));
   return status;
 }
 
-int qkasm_main(int argc, const char* const* argv) {
+int qkasm_main(int argc, const char *const *argv) {
   // An interrupted run removes the work files of its outputs and ends with status 255.
   platform::installExitHandlers({SIGINT, SIGTERM, SIGHUP}, 255, true);
   try {
     g_driver = new Driver();
     int status;
     {
-      HvbCommandLine& commandLine = g_driver->commandLine();
+      HvbCommandLine &commandLine = g_driver->commandLine();
       QKGatherAsmInfo gatherer(commandLine.assemblyOptions(), commandLine.runOptions());
       set_current_gatherer(&gatherer);
       status = g_driver->run(argc, argv);
@@ -300,9 +320,9 @@ int qkasm_main(int argc, const char* const* argv) {
       set_current_gatherer(nullptr);
     }
     return status & 0xFF;
-  } catch (const std::bad_alloc&) {
+  } catch (const std::bad_alloc &) {
     std::fputs("C0550996:Out of memory.", stderr);
-    delete g_driver;  // removes the outputs still open
+    delete g_driver; // removes the outputs still open
     g_driver = nullptr;
     return 250;
   } catch (...) {
@@ -313,4 +333,4 @@ int qkasm_main(int argc, const char* const* argv) {
   }
 }
 
-}  // namespace LibAsm
+} // namespace LibAsm

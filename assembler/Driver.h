@@ -10,21 +10,21 @@
 namespace LibAsm {
 
 class Driver {
- public:
+public:
   Driver();
   ~Driver();
 
-  int run(int argc, const char* const* argv);
+  int run(int argc, const char *const *argv);
   int assembleAll();
-  int assembleFile(const std::string& name);
+  int assembleFile(const std::string &name);
 
-  HvbCommandLine& commandLine() { return *commandLine_; }
-  const std::vector<std::string>& inputs() const { return inputs_; }
-  const std::string& programPath() const { return programPath_; }
+  HvbCommandLine &commandLine() { return *commandLine_; }
+  const std::vector<std::string> &inputs() const { return inputs_; }
+  const std::string &programPath() const { return programPath_; }
 
   bool stopFlag = false;
 
- private:
+private:
   std::string programPath_;
   std::vector<std::string> inputs_;
   OutputFile errorFile_;
@@ -33,12 +33,12 @@ class Driver {
 };
 
 // The driver of the running process (the message callbacks reach it through this).
-Driver* current_driver();
+Driver *current_driver();
 
 // Process entry: returns the exit status (0, 1, 255, 250 or 249).
-int qkasm_main(int argc, const char* const* argv);
+int qkasm_main(int argc, const char *const *argv);
 
 // The whole command line as one text, arguments with blanks in double quotes.
-std::string process_command_line_text(int argc, const char* const* argv);
+std::string process_command_line_text(int argc, const char *const *argv);
 
-}  // namespace LibAsm
+} // namespace LibAsm

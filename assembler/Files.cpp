@@ -12,46 +12,50 @@
 namespace LibAsm {
 
 namespace {
-void no_hook(FileControl*) {}
+void no_hook(FileControl *) {}
 FileRegistrationHook g_onOpen = no_hook;
 FileRegistrationHook g_onClose = no_hook;
 const long long kLargestReadable = 2147483645LL;
-}  // namespace
+} // namespace
 
 void set_file_registration_hooks(FileRegistrationHook onOpen, FileRegistrationHook onClose) {
   g_onOpen = onOpen ? onOpen : no_hook;
   g_onClose = onClose ? onClose : no_hook;
 }
 
-void FileName::setName(const std::string& name) {
+void FileName::setName(const std::string &name) {
   int kind = path_kind(name);
   fullPath_ = (kind == 0 || kind == -1) ? combine_path(start_folder(), name) : name;
   givenName_ = name;
 }
 
-void FileName::dump(std::FILE* stream, const char* prefix) const {
-  std::fprintf(stream, "%sfile name:\"%s\" <%s>\n", prefix, fullPath_.c_str(),
-               givenName_.c_str());
+void FileName::dump(std::FILE *stream, const char *prefix) const {
+  std::fprintf(stream, "%sfile name:\"%s\" <%s>\n", prefix, fullPath_.c_str(), givenName_.c_str());
   std::fflush(stream);
 }
 
 // ---- InputFile ----
 
 InputFile::~InputFile() {
-  if (stream_) close();
+  if (stream_)
+    close();
 }
 
 bool InputFile::open(bool binary) {
-  if (stream_ || fullPath().empty()) return false;
-  if (is_folder(fullPath())) return false;
+  if (stream_ || fullPath().empty())
+    return false;
+  if (is_folder(fullPath()))
+    return false;
   stream_ = std::fopen(fullPath().c_str(), binary ? "rb" : "r");
-  if (!stream_) return false;
+  if (!stream_)
+    return false;
   g_onOpen(this);
   return true;
 }
 
 bool InputFile::close() {
-  if (!stream_) return true;
+  if (!stream_)
+    return true;
   g_onClose(this);
   int rc = std::fclose(stream_);
   stream_ = nullptr;
@@ -59,7 +63,8 @@ bool InputFile::close() {
 }
 
 bool InputFile::hasUtf8Bom() {
-  if (!stream_) output_message().internalError(50808, 0);
+  if (!stream_)
+    output_message().internalError(50808, 0);
   long position = std::ftell(stream_);
   unsigned char head[3] = {0, 0, 0};
   bool bom = false;
@@ -70,19 +75,23 @@ bool InputFile::hasUtf8Bom() {
   return bom;
 }
 
-bool InputFile::readAll(std::string& content, bool skipBom) {
-  if (!stream_) output_message().internalError(50808, 0);
+bool InputFile::readAll(std::string &content, bool skipBom) {
+  if (!stream_)
+    output_message().internalError(50808, 0);
   content.clear();
   struct stat st;
-  if (::fstat(fileno(stream_), &st) != 0) return false;
+  if (::fstat(fileno(stream_), &st) != 0)
+    return false;
   long long size = st.st_size;
-  if (size > kLargestReadable) return false;
+  if (size > kLargestReadable)
+    return false;
   long start = 0;
   if (skipBom && size >= 3) {
     start = 3;
     size -= 3;
   }
-  if (std::fseek(stream_, start, SEEK_SET) != 0) return false;
+  if (std::fseek(stream_, start, SEEK_SET) != 0)
+    return false;
   content.resize(static_cast<size_t>(size));
   size_t got = size ? std::fread(&content[0], 1, content.size(), stream_) : 0;
   if (got != content.size()) {
@@ -92,7 +101,7 @@ bool InputFile::readAll(std::string& content, bool skipBom) {
   return true;
 }
 
-void InputFile::dump(std::FILE* stream, const char* prefix) const {
+void InputFile::dump(std::FILE *stream, const char *prefix) const {
   FileName::dump(stream, prefix);
   std::fprintf(stream, "%spointer:%lu\n", prefix,
                static_cast<unsigned long>(reinterpret_cast<uintptr_t>(stream_)));
@@ -101,14 +110,17 @@ void InputFile::dump(std::FILE* stream, const char* prefix) const {
 // ---- OutputFile ----
 
 OutputFile::~OutputFile() {
-  if (stream_) remove();
+  if (stream_)
+    remove();
 }
 
 bool OutputFile::open(bool binary) {
-  if (stream_ || fullPath().empty() || is_folder(fullPath())) return false;
+  if (stream_ || fullPath().empty() || is_folder(fullPath()))
+    return false;
   // Always write under a work name so that no half-written file carries the target name.
   workName_ = make_work_file(fullPath(), 3);
-  if (workName_.empty()) return false;
+  if (workName_.empty())
+    return false;
   stream_ = std::fopen(workName_.c_str(), binary ? "wb" : "w");
   if (!stream_) {
     ::unlink(workName_.c_str());
@@ -121,10 +133,12 @@ bool OutputFile::open(bool binary) {
 }
 
 bool OutputFile::close() {
-  if (!stream_) return true;
+  if (!stream_)
+    return true;
   g_onClose(this);
   bool ok = std::ferror(stream_) == 0;
-  if (std::fclose(stream_) != 0) ok = false;
+  if (std::fclose(stream_) != 0)
+    ok = false;
   releaseCleanupSlot();
   stream_ = nullptr;
   if (!ok) {
@@ -138,7 +152,8 @@ bool OutputFile::close() {
 }
 
 bool OutputFile::remove() {
-  if (!stream_) return false;
+  if (!stream_)
+    return false;
   g_onClose(this);
   bool ok = std::ferror(stream_) == 0;
   std::fclose(stream_);
@@ -154,11 +169,12 @@ bool OutputFile::remove() {
 }
 
 void OutputFile::releaseCleanupSlot() {
-  if (cleanupSlot_ >= 0) platform::removeCleanupPath(cleanupSlot_);
+  if (cleanupSlot_ >= 0)
+    platform::removeCleanupPath(cleanupSlot_);
   cleanupSlot_ = -1;
 }
 
-void OutputFile::dump(std::FILE* stream, const char* prefix) const {
+void OutputFile::dump(std::FILE *stream, const char *prefix) const {
   FileName::dump(stream, prefix);
   if (!workName_.empty())
     std::fprintf(stream, "%s work file:\"%s\"\n", prefix, workName_.c_str());
@@ -166,4 +182,4 @@ void OutputFile::dump(std::FILE* stream, const char* prefix) const {
                static_cast<unsigned long>(reinterpret_cast<uintptr_t>(stream_)));
 }
 
-}  // namespace LibAsm
+} // namespace LibAsm

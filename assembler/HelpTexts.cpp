@@ -5,7 +5,7 @@
 
 namespace LibAsm {
 
-const char* const helpTextEnglish1 =
+const char *const helpTextEnglish1 =
     "-------------------------------------------------------------------------------\n"
     "-V                     Print version and copyright.\n"
     "-h                     Print help message.\n"
@@ -39,7 +39,7 @@ const char* const helpTextEnglish1 =
     "-------------------------------------------------------------------------------\n"
     "@file                  Read sub command file 'file'\n";
 
-const char* const helpTextEnglish2 =
+const char *const helpTextEnglish2 =
     "-------------------------------------------------------------------------------\n"
     "+h                     Print help message (including developer's options).\n"
     "-version               Print version. \n"
@@ -49,7 +49,7 @@ const char* const helpTextEnglish2 =
     "                       Pass option to assembler.\n"
     "  -db2=file            Specify input db2 file 'file'\n";
 
-const char* const helpTextJapanese1 =
+const char *const helpTextJapanese1 =
     "-------------------------------------------------------------------------------\n"
     "-V                     バージョン表示\n"
     "-h                     オプションの説明の表示\n"
@@ -81,7 +81,7 @@ const char* const helpTextJapanese1 =
     "-------------------------------------------------------------------------------\n"
     "@file                  サブコマンド・ファイルの指定の指定\n";
 
-const char* const helpTextJapanese2 =
+const char *const helpTextJapanese2 =
     "-------------------------------------------------------------------------------\n"
     "+h                     全オプションの説明の表示\n"
     "-version               バージョンの簡易表示 \n"
@@ -91,4 +91,4 @@ const char* const helpTextJapanese2 =
     "                       アセンブラ・オプションの指定\n"
     "  -db2=file            db2入力ファイル指定\n";
 
-}  // namespace LibAsm
+} // namespace LibAsm

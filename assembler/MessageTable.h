@@ -15,12 +15,12 @@ enum MessageKind : int32_t {
 struct MessageRow {
   uint32_t number;
   int32_t kind;
-  uint8_t enabled;  // only warnings are ever switched off
-  const char* english;
-  const char* japanese;  // UTF-8 in the table
+  uint8_t enabled; // only warnings are ever switched off
+  const char *english;
+  const char *japanese; // UTF-8 in the table
 };
 
 // Sorted by number, ended by a row numbered 0xFFFFFFFF.
 extern MessageRow builtinMessageRows[];
 
-}  // namespace LibAsm
+} // namespace LibAsm

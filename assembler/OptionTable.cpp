@@ -42,6 +42,8 @@ const OptionTableRow optionTable[] = {
     {0, "", 0, 0, 0, nullptr},
 };
 
-size_t option_table_size() { return sizeof optionTable / sizeof optionTable[0] - 1; }
+size_t option_table_size() {
+  return sizeof optionTable / sizeof optionTable[0] - 1;
+}
 
-}  // namespace LibAsm
+} // namespace LibAsm

@@ -9,19 +9,23 @@ namespace LibAsm {
 
 namespace {
 
-GatherAsmInfo* g_gatherer = nullptr;
+GatherAsmInfo *g_gatherer = nullptr;
 
-void discard_log(google::protobuf::LogLevel, const char*, int, const std::string&) {}
+void discard_log(google::protobuf::LogLevel, const char *, int, const std::string &) {}
 
-}  // namespace
+} // namespace
 
-void set_current_gatherer(GatherAsmInfo* gatherer) { g_gatherer = gatherer; }
-GatherAsmInfo* current_gatherer() { return g_gatherer; }
+void set_current_gatherer(GatherAsmInfo *gatherer) {
+  g_gatherer = gatherer;
+}
+GatherAsmInfo *current_gatherer() {
+  return g_gatherer;
+}
 
-QKGatherAsmInfo::QKGatherAsmInfo(const AssemblyOptions& assembly, const RunOptions& run)
+QKGatherAsmInfo::QKGatherAsmInfo(const AssemblyOptions &assembly, const RunOptions &run)
     : GatherAsmInfo(assembly, run) {
   google::protobuf::SetLogHandler(discard_log);
-  UploadData::Header* header = record_.mutable_header();
+  UploadData::Header *header = record_.mutable_header();
   header->set_format_version(1);
   header->set_out_module(UploadData::OUT_ASSEMBLER);
   header->set_compiler_name(UploadData::CC_QK);
@@ -34,10 +38,12 @@ void QKGatherAsmInfo::gatherOptions() {
   auto option = [this]() { return record_.mutable_qkasm_option(); };
   if (!run_.listingFile.empty() || !run_.listingFolder.empty() || !run_.prnPath.empty())
     option()->set_xprn_path(true);
-  if (assembly_.debugInformation) option()->set_g(true);
+  if (assembly_.debugInformation)
+    option()->set_g(true);
   if (assembly_.coreSpecified && assembly_.coreCode >= 769 && assembly_.coreCode <= 773)
     option()->set_xcpu(static_cast<XcpuOp>(assembly_.coreCode - 769));
-  if (assembly_.goptimize) option()->set_goptimize(true);
+  if (assembly_.goptimize)
+    option()->set_goptimize(true);
   if (assembly_.characterSetSpecified) {
     static const XcharacterSetOp sets[] = {XCHARACTER_SET_NONE, XCHARACTER_SET_SJIS,
                                            XCHARACTER_SET_EUC,  XCHARACTER_SET_UTF8,
@@ -51,30 +57,40 @@ void QKGatherAsmInfo::gatherOptions() {
                                                 : XREG_MODE_32;
     option()->set_xreg_mode(mode);
   }
-  if (assembly_.reserveR2) option()->set_xreserve_r2(true);
-  if (assembly_.epModeSpecified) option()->set_xep(assembly_.epMode == 1);
-  if (assembly_.pic) option()->set_pic(true);
-  if (assembly_.pirod) option()->set_pirod(true);
-  if (assembly_.pid) option()->set_pid(true);
-  if (assembly_.farJump) option()->set_xasm_far_jump(true);
-  if (!run_.errorFile.empty()) option()->set_xerror_file(true);
-  for (const std::string& item : assembly_.noWarningItems)
+  if (assembly_.reserveR2)
+    option()->set_xreserve_r2(true);
+  if (assembly_.epModeSpecified)
+    option()->set_xep(assembly_.epMode == 1);
+  if (assembly_.pic)
+    option()->set_pic(true);
+  if (assembly_.pirod)
+    option()->set_pirod(true);
+  if (assembly_.pid)
+    option()->set_pid(true);
+  if (assembly_.farJump)
+    option()->set_xasm_far_jump(true);
+  if (!run_.errorFile.empty())
+    option()->set_xerror_file(true);
+  for (const std::string &item : assembly_.noWarningItems)
     option()->mutable_xno_warning()->add_values(item);
 }
 
 void QKGatherAsmInfo::writeFiles() {
   std::string bytes;
-  if (!record_.SerializeToString(&bytes)) return;
+  if (!record_.SerializeToString(&bytes))
+    return;
   // Each file is written under a work name and renamed, so a reader never sees half a
   // record; the first file that cannot be written ends the loop, silently.
-  for (const std::string& path : recordPaths_)
-    if (!platform::writeFileAtomically(path, bytes)) return;
+  for (const std::string &path : recordPaths_)
+    if (!platform::writeFileAtomically(path, bytes))
+      return;
 }
 
-std::string usage_record_path(const std::string& usageFolder, const std::string& objectPath) {
+std::string usage_record_path(const std::string &usageFolder, const std::string &objectPath) {
   std::string name = get_file_name(objectPath);
-  if (!get_extension(name).empty()) remove_extension(name, nullptr);
+  if (!get_extension(name).empty())
+    remove_extension(name, nullptr);
   return combine_path(usageFolder, name + ".asm.ud");
 }
 
-}  // namespace LibAsm
+} // namespace LibAsm

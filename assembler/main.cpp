@@ -1,3 +1,5 @@
 #include "Driver.h"
 
-int main(int argc, char** argv) { return LibAsm::qkasm_main(argc, argv); }
+int main(int argc, char **argv) {
+  return LibAsm::qkasm_main(argc, argv);
+}

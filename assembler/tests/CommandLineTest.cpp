@@ -18,7 +18,7 @@ const std::string kVersion = "QK500 Family Assembler V2.05.00.04 [10 Nov 2022]\n
 const std::string kBanner = kVersion + "   Copyright (C) 2022 QK500 Toolchain Project\n";
 
 class CommandLineCases : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     write_file(dir / "x.s", " nop\n");
     write_file(dir / "y.s", " nop\n");
@@ -28,7 +28,7 @@ class CommandLineCases : public ::testing::Test {
 };
 
 TEST_F(CommandLineCases, OptionsGiveTheirExactMessagesAndStatus) {
-  const std::string& cwd = dir.path();
+  const std::string &cwd = dir.path();
   const Case cases[] = {
       {{}, "", 0},
       {{"-version"}, kVersion, 0},
@@ -46,9 +46,11 @@ TEST_F(CommandLineCases, OptionsGiveTheirExactMessagesAndStatus) {
       {{"-Xreg_mode=", "x.s"}, "E0550613:Invalid argument for the \"-Xreg_mode\" option.\n", 255},
       {{"-Xwarning", "x.s"}, "E0550613:Invalid argument for the \"-Xwarning\" option.\n", 255},
       {{"-Xwarning=100000", "x.s"},
-       "E0550613:Invalid argument for the \"-Xwarning\" option.\n", 255},
+       "E0550613:Invalid argument for the \"-Xwarning\" option.\n",
+       255},
       {{"-g", "-Xmsg_lang=english", "x.s"},
-       "E0550664:The specified method of -msg_lang option is illegal.\n", 255},
+       "E0550664:The specified method of -msg_lang option is illegal.\n",
+       255},
       {{"-goptimize", "-Xmsg_lang=english", "x.s"}, "", 0},
       {{"-goptimize=1"}, "E0550608:The \"-goptimize\" option is not recognized.\n", 255},
       {{"-pirod", "x.s"}, "E0550652:The \"-pirod\" option needs the \"-pic\" option.\n", 255},
@@ -67,17 +69,21 @@ TEST_F(CommandLineCases, OptionsGiveTheirExactMessagesAndStatus) {
        "are inconsistent.\n",
        0},
       {{"-Da", "-Da", "x.s"},
-       "W0550647:The \"-Da\" option is specified more than once. The latter is valid.\n", 0},
+       "W0550647:The \"-Da\" option is specified more than once. The latter is valid.\n",
+       0},
       {{"-oa.obj", "-ob.obj", "x.s"},
        "W0550647:The \"-o\" option is specified more than once. The latter is valid.\n"
        "W0550647:The \"-o\" option is specified more than once. The latter is valid.\n",
        0},
       {{"-Xcommon=qk500", "-Xcommon=qk500", "x.s"},
-       "W0550647:The \"-Xcommon\" option is specified more than once. The latter is valid.\n", 0},
+       "W0550647:The \"-Xcommon\" option is specified more than once. The latter is valid.\n",
+       0},
       {{"-Xcpu=c1a", "-Xcpu=c1a", "-Xcpu=c2bh", "x.s"},
-       "W0550647:The \"-Xcpu\" option is specified more than once. The latter is valid.\n", 0},
+       "W0550647:The \"-Xcpu\" option is specified more than once. The latter is valid.\n",
+       0},
       {{"-Xobj_path=nodir", "x.s"},
-       "E0550607:\"nodir\" specified by the \"-Xobj_path\" option is not found.\n", 255},
+       "E0550607:\"nodir\" specified by the \"-Xobj_path\" option is not found.\n",
+       255},
       {{"-onodir/a.obj", "x.s"},
        "E0550604:The output folder \"nodir\" specified by the \"-o\" option is not found.\n",
        255},
@@ -107,7 +113,8 @@ TEST_F(CommandLineCases, OptionsGiveTheirExactMessagesAndStatus) {
       {{"-Xno_warning=50605-50606", "-Inodir,x.s", "x.s"}, "", 0},
       {{"-Xno_warning=0xC5AE", "-Inodir", "x.s"}, "", 0},
       {{"-Xno_warning=50605", "-Xwarning=50605", "-Ix.s", "x.s"},
-       "W0550605:\"x.s\" specified by the \"-I\" option is a file. Specify a folder.\n", 0},
+       "W0550605:\"x.s\" specified by the \"-I\" option is a file. Specify a folder.\n",
+       0},
       {{"-Xcharacter_set=utf8", "-Xreg_mode=22", "-Xep=fix", "-Xreserve_r2", "-Xasm_far_jump",
         "-gdb_compatible", "-g", "-Isub", "-Dz=0x10", "-Uw", "x.s"},
        "",
@@ -115,9 +122,10 @@ TEST_F(CommandLineCases, OptionsGiveTheirExactMessagesAndStatus) {
       {{"missing.s"}, "E0550638:Failed to open an input file \"" + cwd + "/missing.s\".\n", 255},
       {{"sub"}, "E0550638:Failed to open an input file \"" + cwd + "/sub\".\n", 255},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     std::string line;
-    for (const std::string& a : c.args) line += a + " ";
+    for (const std::string &a : c.args)
+      line += a + " ";
     RunResult r = run_qkasm(c.args, cwd);
     EXPECT_EQ(r.err, c.err) << "qkasm " << line;
     EXPECT_EQ(r.status, c.status) << "qkasm " << line;
@@ -129,9 +137,10 @@ TEST_F(CommandLineCases, HelpTextsArePrintedInFull) {
   EXPECT_EQ(h.status, 0);
   ASSERT_EQ(h.err.rfind(kBanner, 0), 0u);
   std::string first = h.err.substr(kBanner.size());
-  EXPECT_EQ(first.rfind("-------------------------------------------------------------------------------\n"
-                        "-V                     Print version and copyright.\n",
-                        0),
+  EXPECT_EQ(first.rfind(
+                "-------------------------------------------------------------------------------\n"
+                "-V                     Print version and copyright.\n",
+                0),
             0u);
   EXPECT_NE(first.find("-Xcpu=core             Select target cpu core.\n"), std::string::npos);
   const std::string tail =
@@ -189,4 +198,4 @@ TEST_F(CommandLineCases, ErrorFileCopiesTheMessagesOfTheCommandLine) {
             "not found.\n");
 }
 
-}  // namespace
+} // namespace

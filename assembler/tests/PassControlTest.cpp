@@ -12,7 +12,7 @@ namespace {
 using namespace LibAsm;
 
 class PassControl : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     set_start_folder(dir.path());
     qkasm_test::write_file(dir / "x.s", " nop\n");
@@ -25,7 +25,7 @@ class PassControl : public ::testing::Test {
     ASSERT_TRUE(object.open(true));
     options.inputFile = &input;
     options.objectFile = &object;
-    as_error().errorCount = 0;  // other tests of this process may have counted errors
+    as_error().errorCount = 0; // other tests of this process may have counted errors
     previous = error_stream().setCopyBuffer(&printed);
   }
   void TearDown() override { error_stream().setCopyBuffer(previous); }
@@ -35,7 +35,7 @@ class PassControl : public ::testing::Test {
   InputFile input;
   OutputFile object;
   std::string printed;
-  std::string* previous = nullptr;
+  std::string *previous = nullptr;
 };
 
 TEST_F(PassControl, RunsTheThreePassesInOrder) {
@@ -72,13 +72,13 @@ TEST_F(PassControl, SettingsFromTheOptions) {
     int32_t regMode;
     int code;
   } modes[] = {{0, 0}, {22, 5}, {32, 10}, {7, 255}};
-  for (const Case& c : modes) {
+  for (const Case &c : modes) {
     options.regMode = c.regMode;
     apply_assembly_options(options);
     EXPECT_EQ(assembly_settings().regModeCode, c.code) << c.regMode;
   }
   AssemblyOptions defaults;
-  EXPECT_EQ(defaults.regMode, 32);  // objects without -Xreg_mode get register mode 32
+  EXPECT_EQ(defaults.regMode, 32); // objects without -Xreg_mode get register mode 32
 
   options.epMode = 1;
   options.characterSet = 3;
@@ -94,14 +94,15 @@ TEST_F(PassControl, SettingsFromTheOptions) {
 
 TEST(DefineValues, ValueTextsAndTheirNumbers) {
   AssemblyOptions options;
-  options.defines = {{"hex", "0x1F"}, {"neg", "-010"}, {"bad", "0b102"}, {"word", "abc"},
-                     {"empty", ""},   {"one", "1"},    {"bin", "0B101"}, {"zero", "0"},
-                     {"wrap", "4294967297"}};
+  options.defines = {{"hex", "0x1F"},  {"neg", "-010"}, {"bad", "0b102"},
+                     {"word", "abc"},  {"empty", ""},   {"one", "1"},
+                     {"bin", "0B101"}, {"zero", "0"},   {"wrap", "4294967297"}};
   build_define_list(options);
-  const std::vector<DefineSymbol>& list = assembly_settings().defineSymbols;
+  const std::vector<DefineSymbol> &list = assembly_settings().defineSymbols;
   ASSERT_EQ(list.size(), 9u);
   const int32_t expected[] = {31, -8, 0, 0, 1, 1, 5, 0, 1};
-  for (size_t i = 0; i < list.size(); ++i) EXPECT_EQ(list[i].value, expected[i]) << list[i].name;
+  for (size_t i = 0; i < list.size(); ++i)
+    EXPECT_EQ(list[i].value, expected[i]) << list[i].name;
 }
 
 TEST(OptionAccess, SourceTypesCommandLineAndListingTexts) {
@@ -136,19 +137,19 @@ TEST(OptionAccess, DriverResponseFileHidesTheCommandLine) {
       {"/tmp/$qkcc0001/a.cmd", false},
       {"/tmp/$qkcc0001/a.txt", true},
       {"/tmp/work/a.cmd", true},
-      {"$qkcc0001/a.cmd", true},  // fewer than two separators
+      {"$qkcc0001/a.cmd", true}, // fewer than two separators
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     AssemblyOptions options;
     options.currentFolder = dir.path();
     options.familyCode = kFamilyQK500;
     options.subcommandTextRecorded = true;
     options.subcommandText = "-g";
     options.firstSubcommandFile = c.firstFile;
-    options.dependencyOnly = 1;  // no input needed before pass 1 fails
+    options.dependencyOnly = 1; // no input needed before pass 1 fails
     assemble_source(options);
     EXPECT_EQ(is_OutputOptionList(), c.expected) << c.firstFile;
   }
 }
 
-}  // namespace
+} // namespace

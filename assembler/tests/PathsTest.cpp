@@ -11,8 +11,8 @@ using namespace LibAsm;
 
 TEST(Paths, Normalisation) {
   struct Case {
-    const char* path;
-    const char* normalised;
+    const char *path;
+    const char *normalised;
   } cases[] = {
       {"/work/src/prog.asm", "/work/src/prog.asm"},
       {"/a/../b", "/b"},
@@ -28,14 +28,15 @@ TEST(Paths, Normalisation) {
       {"../", ".."},
       {"//server/share/../x", "/server/x"},
   };
-  for (const Case& c : cases) EXPECT_EQ(normalized_copy(c.path), c.normalised) << c.path;
+  for (const Case &c : cases)
+    EXPECT_EQ(normalized_copy(c.path), c.normalised) << c.path;
 }
 
 TEST(Paths, Combination) {
   struct Case {
-    const char* base;
-    const char* name;
-    const char* result;
+    const char *base;
+    const char *name;
+    const char *result;
   } cases[] = {
       {"/work", "prog.asm", "/work/prog.asm"},
       {"/work", "../x.asm", "/x.asm"},
@@ -45,7 +46,8 @@ TEST(Paths, Combination) {
       {"/work/x.obj", "..", "/work"},
       {"/work", "", "/work"},
   };
-  for (const Case& c : cases) EXPECT_EQ(combine_path(c.base, c.name), c.result) << c.name;
+  for (const Case &c : cases)
+    EXPECT_EQ(combine_path(c.base, c.name), c.result) << c.name;
 }
 
 TEST(Paths, NamePartsAndComparison) {
@@ -65,7 +67,7 @@ TEST(Paths, NamePartsAndComparison) {
   EXPECT_EQ(p, "prog.ASM");
   EXPECT_TRUE(same_path("a/b", "a\\b"));
   EXPECT_FALSE(same_path("a/b/", "a/b"));
-  EXPECT_FALSE(same_path("a/B", "a/b"));  // file names are case-sensitive here
+  EXPECT_FALSE(same_path("a/B", "a/b")); // file names are case-sensitive here
   EXPECT_TRUE(same_path("", ""));
   EXPECT_EQ(path_kind(""), -1);
   EXPECT_EQ(path_kind("/x"), 1);
@@ -109,7 +111,7 @@ TEST(Files, OutputReplacesTheTargetOnlyWhenClosedWithoutError) {
     OutputFile abandoned;
     abandoned.setName("fresh.bin");
     ASSERT_TRUE(abandoned.open(true));
-  }  // destroyed while open: the work file goes away
+  } // destroyed while open: the work file goes away
   EXPECT_FALSE(qkasm_test::exists(dir / "fresh.bin"));
   EXPECT_FALSE(qkasm_test::exists(dir / "fresh.000.bin"));
 }
@@ -133,4 +135,4 @@ TEST(Files, InputReadsWholeFilesAndTheUtf8Mark) {
   EXPECT_FALSE(folder.open(true));
 }
 
-}  // namespace
+} // namespace

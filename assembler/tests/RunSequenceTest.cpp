@@ -1,6 +1,6 @@
 // End-to-end: output names, listing and dependency files, and what a failed run leaves.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,10 +19,10 @@ TEST(RunSequence, ObjectNamesFollowTheSourceName) {
   struct Case {
     std::string source, object;
   } cases[] = {
-      {"x.ASM", "x.obj"},   {"y.Fsy", "y.obj"}, {"z.asm.s", "z.asm.obj"},
+      {"x.ASM", "x.obj"},     {"y.Fsy", "y.obj"},   {"z.asm.s", "z.asm.obj"},
       {"plain", "plain.obj"}, {".asm", ".asm.obj"}, {"a.src", "a.src.obj"},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     write_file(dir / c.source, " nop\n");
     RunResult r = run_qkasm({c.source}, dir.path());
     EXPECT_EQ(r.status, 0) << c.source << r.err;
@@ -38,7 +38,7 @@ TEST(RunSequence, ObjectAndListingFolders) {
   write_file(dir / "b.s", " nop\n");
   RunResult r = run_qkasm({"-Xobj_path=obj", "-Xprn_path=lst", "a.s", "b.s"}, dir.path());
   EXPECT_EQ(r.status, 0) << r.err;
-  for (const char* f : {"obj/a.obj", "obj/b.obj", "lst/a.prn", "lst/b.prn"})
+  for (const char *f : {"obj/a.obj", "obj/b.obj", "lst/a.prn", "lst/b.prn"})
     EXPECT_TRUE(exists(dir / f)) << f;
   EXPECT_FALSE(exists(dir / "a.obj"));
 
@@ -104,7 +104,8 @@ TEST(RunSequence, AnInternalErrorEndsTheProcess) {
   ScratchFolder dir;
   // A UTF-8 subcommand file whose token has no Shift-JIS form on a code page 932 system.
   write_file(dir / "f.cmd", "\xEF\xBB\xBF\xF0\x9F\x98\x80.s\r\n");
-  RunResult r = run_qkasm({"-Xmsg_lang=english", "-Xerror_file=e.txt", "@f.cmd"}, dir.path(), "932");
+  RunResult r =
+      run_qkasm({"-Xmsg_lang=english", "-Xerror_file=e.txt", "@f.cmd"}, dir.path(), "932");
   EXPECT_EQ(r.status, 255);
   // The text cannot be kept for the listing either (reported, not failing).
   EXPECT_EQ(r.err, "E0550631:Syntax error in command file \"" + dir.path() +
@@ -117,10 +118,11 @@ TEST(RunSequence, AnInterruptedRunLeavesNoWorkFile) {
   ASSERT_EQ(::mkfifo((dir / "in.s").c_str(), 0600), 0);
   pid_t pid = ::fork();
   if (pid == 0) {
-    if (::chdir(dir.path().c_str()) != 0) _exit(127);
+    if (::chdir(dir.path().c_str()) != 0)
+      _exit(127);
     std::freopen("/dev/null", "w", stderr);
     std::string program = bin_dir() + "/qkasm";
-    ::execl(program.c_str(), program.c_str(), "in.s", static_cast<char*>(nullptr));
+    ::execl(program.c_str(), program.c_str(), "in.s", static_cast<char *>(nullptr));
     _exit(127);
   }
   // Unblocks qkasm's open of the input; it then opens the object and waits for the source.
@@ -156,4 +158,4 @@ TEST(RunSequence, AFailedInputStopsTheRunAndLeavesNothing) {
   EXPECT_FALSE(exists(dir / "x.prn"));
 }
 
-}  // namespace
+} // namespace

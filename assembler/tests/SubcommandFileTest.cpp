@@ -12,7 +12,7 @@ using namespace qkasm_test;
 namespace {
 
 class SubcommandFile : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     LibAsm::set_start_folder(dir.path());
     commandLine.assemblyOptions().currentFolder = dir.path();
@@ -23,11 +23,12 @@ class SubcommandFile : public ::testing::Test {
   void TearDown() override { LibAsm::error_stream().setCopyBuffer(previous); }
 
   // Tokens of a file that holds only input names (options would need the option pass).
-  std::vector<std::string> tokensOf(const std::string& content, bool* failed = nullptr) {
+  std::vector<std::string> tokensOf(const std::string &content, bool *failed = nullptr) {
     write_file(dir / "t.cmd", content);
     inputs.clear();
     bool f = commandLine.readSubcommandFile("t.cmd");
-    if (failed) *failed = f;
+    if (failed)
+      *failed = f;
     return inputs;
   }
 
@@ -36,7 +37,7 @@ class SubcommandFile : public ::testing::Test {
   LibAsm::OutputFile errorFile;
   LibAsm::HvbCommandLine commandLine{inputs, errorFile};
   std::string printed;
-  std::string* previous = nullptr;
+  std::string *previous = nullptr;
   uint32_t savedErrors = 0;
 };
 
@@ -60,7 +61,7 @@ TEST_F(SubcommandFile, TokenRules) {
       {"\xEF\xBB\xBF\xE6\x97\xA5\xE6\x9C\xAC.s", {"\xE6\x97\xA5\xE6\x9C\xAC.s"}},
       {"#only a comment", {}},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     bool failed = true;
     EXPECT_EQ(tokensOf(c.content, &failed), c.tokens) << c.content;
     EXPECT_FALSE(failed) << c.content;
@@ -69,8 +70,8 @@ TEST_F(SubcommandFile, TokenRules) {
 }
 
 TEST_F(SubcommandFile, SyntaxErrorsKeepTheTokensBeforeThem) {
-  const char* bad[] = {"a \"open", "a \fb", "a \rb", "a ends^"};
-  for (const char* content : bad) {
+  const char *bad[] = {"a \"open", "a \fb", "a \rb", "a ends^"};
+  for (const char *content : bad) {
     printed.clear();
     bool failed = false;
     std::vector<std::string> tokens = tokensOf(content, &failed);
@@ -84,8 +85,7 @@ TEST_F(SubcommandFile, BytesThatAreNotTextOfTheCodePageAreASyntaxError) {
   bool failed = false;
   tokensOf("a \xff\xfe b", &failed);
   EXPECT_TRUE(failed);
-  EXPECT_NE(printed.find("E0550631:Syntax error in command file \"t.cmd\".\n"),
-            std::string::npos);
+  EXPECT_NE(printed.find("E0550631:Syntax error in command file \"t.cmd\".\n"), std::string::npos);
 }
 
 TEST_F(SubcommandFile, ShiftJisFileOnCodePage932GivesTheSameTokensAsTheUtf8File) {
@@ -141,4 +141,4 @@ TEST(SubcommandFileRun, DriverResponseFileWithCrLfLinesAssembles) {
   EXPECT_EQ(nested.status, 255);
 }
 
-}  // namespace
+} // namespace

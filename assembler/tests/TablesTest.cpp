@@ -13,11 +13,11 @@ using namespace LibAsm;
 
 TEST(OptionTable, SizeAndSampleRows) {
   ASSERT_EQ(option_table_size(), 33u);
-  const OptionTableRow& o = optionTable[4];
+  const OptionTableRow &o = optionTable[4];
   EXPECT_EQ(o.letter, 'o');
   EXPECT_EQ(o.afterLetterKind, 0);
   EXPECT_EQ(o.valueKind, 0);
-  const OptionTableRow& plusH = optionTable[3];
+  const OptionTableRow &plusH = optionTable[3];
   EXPECT_EQ(plusH.letter, 'h');
   EXPECT_EQ(plusH.plus, 1);
   EXPECT_STREQ(optionTable[15].name, "Xreg_mode");
@@ -42,7 +42,8 @@ TEST(StartupTables, NamesAndSizes) {
   EXPECT_STREQ(ZM16RegisterNames[17], "???");
   EXPECT_STREQ(ZM16RegisterNames[47], "RB3");
   int unnamed = 0;
-  for (const char* name : ZM16RegisterNames) unnamed += std::strcmp(name, "???") == 0;
+  for (const char *name : ZM16RegisterNames)
+    unnamed += std::strcmp(name, "???") == 0;
   EXPECT_EQ(unnamed, 24);
   EXPECT_EQ(debug_section_number(".debug_info"), 1);
   EXPECT_EQ(debug_section_number(".rela.debug_pubnames"), 12);
@@ -63,7 +64,7 @@ TEST(DeviceInfo, NothingIsLoadedWithoutAPath) {
 
 TEST(ValueSyntax, SplitPairs) {
   struct Case {
-    const char* text;
+    const char *text;
     bool fails;
     std::vector<std::string> names;
     std::vector<std::string> values;
@@ -77,7 +78,7 @@ TEST(ValueSyntax, SplitPairs) {
       {"a=1=2", true, {}, {}},
       {"=1", true, {}, {}},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     std::vector<OptionItem> items;
     EXPECT_EQ(split_pairs(c.text, items), c.fails) << c.text;
     ASSERT_EQ(items.size(), c.names.size()) << c.text;
@@ -108,4 +109,4 @@ TEST(ValueSyntax, NumbersListsAndSymbols) {
   EXPECT_FALSE(is_symbol_name(""));
 }
 
-}  // namespace
+} // namespace

@@ -12,10 +12,11 @@ using namespace qkasm_test;
 namespace {
 
 const std::string kVersionText = "V2.05.00.04 [10 Nov 2022]";
-const std::string kHeader = std::string("\x0a\x21\x08\x01\x10\x04\x18\x02\x22\x19", 10) + kVersionText;
+const std::string kHeader =
+    std::string("\x0a\x21\x08\x01\x10\x04\x18\x02\x22\x19", 10) + kVersionText;
 
 class UsageRecord : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     ::mkdir((dir / "ud").c_str(), 0755);
     write_file(dir / "x.s", " nop\n");
@@ -35,7 +36,7 @@ class UsageRecord : public ::testing::Test {
 TEST_F(UsageRecord, RecordBytes) {
   struct Case {
     std::vector<std::string> options;
-    std::string tail;  // after the header
+    std::string tail; // after the header
   } cases[] = {
       {{"-PARTICULAR", "-g"}, ""},
       {{"-g"}, std::string("\x12\x02\x10\x01", 4)},
@@ -47,7 +48,7 @@ TEST_F(UsageRecord, RecordBytes) {
       {{"-Xcpu=c2bh", "-Xep=fix"}, std::string("\x12\x04\x18\x04\x40\x01", 6)},
       {{"-Xprn_path", "-Xerror_file=e.txt"}, std::string("\x12\x04\x08\x01\x68\x01", 6)},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     std::string record = recordOf(c.options);
     EXPECT_EQ(record, kHeader + c.tail) << c.options[0];
   }
@@ -56,11 +57,12 @@ TEST_F(UsageRecord, RecordBytes) {
 TEST_F(UsageRecord, ProtocReadsTheRecord) {
   recordOf({"-PARTICULAR"});
   std::string command = "protoc --decode_raw < '" + (dir / "ud/x.asm.ud") + "'";
-  FILE* pipe = ::popen(command.c_str(), "r");
+  FILE *pipe = ::popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   std::string text;
   char buffer[256];
-  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
+  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+    text.append(buffer, n);
   ASSERT_EQ(::pclose(pipe), 0);
   EXPECT_EQ(text, "1 {\n  1: 1\n  2: 4\n  3: 2\n  4: \"" + kVersionText + "\"\n}\n");
 }
@@ -69,7 +71,7 @@ TEST_F(UsageRecord, NoWarningItemsKeepTheirOrder) {
   std::string bytes = recordOf({"-Xno_warning=50010,50020-50030", "-Xno_warning=0x7531"});
   UploadData::AsmData::QK::QKAsmData record;
   ASSERT_TRUE(record.ParseFromString(bytes));
-  const auto& values = record.qkasm_option().xno_warning().values();
+  const auto &values = record.qkasm_option().xno_warning().values();
   ASSERT_EQ(values.size(), 3);
   EXPECT_EQ(values[0], "50010");
   EXPECT_EQ(values[1], "50020-50030");
@@ -95,4 +97,4 @@ TEST_F(UsageRecord, AnyFailedInputMeansNoRecordAtAll) {
   EXPECT_FALSE(exists(dir / "ud/missing.asm.ud"));
 }
 
-}  // namespace
+} // namespace
