@@ -8,7 +8,7 @@
 
 namespace platform {
 
-bool AtomicOutputFile::open(const std::string& destination) {
+bool AtomicOutputFile::open(const std::string &destination) {
   discard();
   if (destination.empty()) {
     errno = ENOENT;
@@ -21,8 +21,7 @@ bool AtomicOutputFile::open(const std::string& destination) {
     char suffix[40];
     std::snprintf(suffix, sizeof suffix, ".tmp%ld_%u", static_cast<long>(getpid()), attempt);
     std::string candidate = destination + suffix;
-    int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                    0666);
+    int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0) {
       fd_ = FileDescriptor(fd);
       temporary_ = candidate;
@@ -66,9 +65,9 @@ void AtomicOutputFile::discard() {
   }
 }
 
-bool writeFileAtomically(const std::string& destination, std::string_view bytes) {
+bool writeFileAtomically(const std::string &destination, std::string_view bytes) {
   AtomicOutputFile file;
   return file.open(destination) && file.write(bytes) && file.commit();
 }
 
-}  // namespace platform
+} // namespace platform

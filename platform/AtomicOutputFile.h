@@ -12,12 +12,12 @@ namespace platform {
 class AtomicOutputFile {
 public:
   AtomicOutputFile() = default;
-  AtomicOutputFile(const AtomicOutputFile&) = delete;
-  AtomicOutputFile& operator=(const AtomicOutputFile&) = delete;
+  AtomicOutputFile(const AtomicOutputFile &) = delete;
+  AtomicOutputFile &operator=(const AtomicOutputFile &) = delete;
   ~AtomicOutputFile() { discard(); }
 
   // Creates the temporary file; false with errno set on failure.
-  bool open(const std::string& destination);
+  bool open(const std::string &destination);
   bool write(std::string_view bytes);
   // Flushes, closes and renames onto the destination; false with errno set on failure
   // (the temporary file is then removed).
@@ -25,7 +25,7 @@ public:
   void discard();
 
   int fd() const { return fd_.get(); }
-  const std::string& temporaryPath() const { return temporary_; }
+  const std::string &temporaryPath() const { return temporary_; }
 
 private:
   FileDescriptor fd_;
@@ -34,6 +34,6 @@ private:
 };
 
 // Writes a whole file through AtomicOutputFile; false with errno set on failure.
-bool writeFileAtomically(const std::string& destination, std::string_view bytes);
+bool writeFileAtomically(const std::string &destination, std::string_view bytes);
 
-}  // namespace platform
+} // namespace platform

@@ -14,7 +14,7 @@
 #include <csignal>
 #include <thread>
 
-extern char** environ;
+extern char **environ;
 
 namespace platform {
 
@@ -26,7 +26,7 @@ using Clock = std::chrono::steady_clock;
 struct OutputPipe {
   FileDescriptor readEnd;
   FileDescriptor writeEnd;
-  const OutputSink* sink = nullptr;
+  const OutputSink *sink = nullptr;
   bool open = false;
 
   bool create() {
@@ -83,7 +83,7 @@ struct SpawnSetup {
   }
 };
 
-int spawnChild(const ChildRequest& request, OutputPipe* out, OutputPipe* err, pid_t& pid) {
+int spawnChild(const ChildRequest &request, OutputPipe *out, OutputPipe *err, pid_t &pid) {
   SpawnSetup setup;
   if (out) {
     posix_spawn_file_actions_adddup2(&setup.actions, out->writeEnd.get(), STDOUT_FILENO);
@@ -102,20 +102,20 @@ int spawnChild(const ChildRequest& request, OutputPipe* out, OutputPipe* err, pi
   posix_spawnattr_setpgroup(&setup.attributes, 0);
   posix_spawnattr_setsigdefault(&setup.attributes, &defaults);
   posix_spawnattr_setsigmask(&setup.attributes, &mask);
-  posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF |
-                                                  POSIX_SPAWN_SETSIGMASK);
+  posix_spawnattr_setflags(&setup.attributes,
+                           POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
-  std::vector<char*> argv;
-  for (const auto& arg : request.arguments)
-    argv.push_back(const_cast<char*>(arg.c_str()));
+  std::vector<char *> argv;
+  for (const auto &arg : request.arguments)
+    argv.push_back(const_cast<char *>(arg.c_str()));
   if (argv.empty())
-    argv.push_back(const_cast<char*>(request.program.c_str()));
+    argv.push_back(const_cast<char *>(request.program.c_str()));
   argv.push_back(nullptr);
-  return posix_spawn(&pid, request.program.c_str(), &setup.actions, &setup.attributes,
-                     argv.data(), environ);
+  return posix_spawn(&pid, request.program.c_str(), &setup.actions, &setup.attributes, argv.data(),
+                     environ);
 }
 
-void recordStatus(ChildResult& result, int status) {
+void recordStatus(ChildResult &result, int status) {
   if (WIFSIGNALED(status)) {
     result.signal = WTERMSIG(status);
     result.exitCode = 128 + result.signal;
@@ -127,7 +127,7 @@ void recordStatus(ChildResult& result, int status) {
 }
 
 // Reaps the child when it has ended; true then.
-bool tryReap(pid_t pid, ChildResult& result) {
+bool tryReap(pid_t pid, ChildResult &result) {
   int status = 0;
   pid_t rc;
   do {
@@ -137,17 +137,17 @@ bool tryReap(pid_t pid, ChildResult& result) {
     recordStatus(result, status);
     return true;
   }
-  if (rc < 0) {  // not our child any more (SIGCHLD ignored by the caller): nothing to wait for
+  if (rc < 0) { // not our child any more (SIGCHLD ignored by the caller): nothing to wait for
     result.exitCode = 255;
     return true;
   }
   return false;
 }
 
-}  // namespace
+} // namespace
 
-ChildResult runChild(const ChildRequest& request, const OutputSink& onStdout,
-                     const OutputSink& onStderr, const InterruptPolicy& policy) {
+ChildResult runChild(const ChildRequest &request, const OutputSink &onStdout,
+                     const OutputSink &onStderr, const InterruptPolicy &policy) {
   ChildResult result;
   OutputPipe out, err;
   out.sink = &onStdout;
@@ -170,12 +170,13 @@ ChildResult runChild(const ChildRequest& request, const OutputSink& onStdout,
 
   // pidfd tells us when the child ends; without it (old kernels) we look every 50 ms.
   FileDescriptor processFd(openProcessFd(pid));
+  const std::chrono::milliseconds slice = std::max(policy.slice, std::chrono::milliseconds(1));
   const std::chrono::milliseconds pollCap =
-      processFd ? policy.slice : std::min(policy.slice, std::chrono::milliseconds(50));
+      processFd ? slice : std::min(slice, std::chrono::milliseconds(50));
 
   int countdown = 0;
   bool ended = false;
-  auto nextSlice = Clock::now() + policy.slice;
+  auto nextSlice = Clock::now() + slice;
   while (!ended) {
     pollfd fds[3];
     nfds_t count = 0;
@@ -212,14 +213,15 @@ ChildResult runChild(const ChildRequest& request, const OutputSink& onStdout,
 
     if (policy.flag && policy.flag->load() != 0 && countdown == 0) {
       result.interrupted = true;
-      countdown = ::kill(-pid, SIGINT) == 0 ? policy.countdownAfterSignal
-                                           : policy.countdownWhenSignalFails;
-      nextSlice = Clock::now() + policy.slice;
+      countdown =
+          ::kill(-pid, SIGINT) == 0 ? policy.countdownAfterSignal : policy.countdownWhenSignalFails;
+      countdown = std::max(countdown, 1);
+      nextSlice = Clock::now() + slice;
       continue;
     }
     if (Clock::now() < nextSlice)
       continue;
-    nextSlice += policy.slice;
+    nextSlice += slice;
     if (countdown == 0)
       continue;
     if (countdown == policy.killAt) {
@@ -236,6 +238,7 @@ ChildResult runChild(const ChildRequest& request, const OutputSink& onStdout,
   if (!ended) {
     // The countdown gave up: make sure nothing of the group survives, reap if we can.
     ::kill(-pid, SIGKILL);
+    result.killed = true;
     for (int i = 0; i < 20 && !ended; ++i) {
       ended = tryReap(pid, result);
       if (!ended)
@@ -252,4 +255,4 @@ ChildResult runChild(const ChildRequest& request, const OutputSink& onStdout,
   return result;
 }
 
-}  // namespace platform
+} // namespace platform

@@ -18,12 +18,12 @@ namespace {
 
 struct CodePageName {
   unsigned codePage;
-  const char* iconv;
+  const char *iconv;
 };
 
 constexpr CodePageName kIconvNames[] = {
-    {kCodePageUtf8, "UTF-8"},     {kCodePageShiftJis, "CP932"}, {kCodePageGbk, "CP936"},
-    {kCodePageBig5, "CP950"},     {kCodePageLatin1, "CP1252"},  {kCodePageEucJp, "EUC-JP"},
+    {kCodePageUtf8, "UTF-8"},    {kCodePageShiftJis, "CP932"}, {kCodePageGbk, "CP936"},
+    {kCodePageBig5, "CP950"},    {kCodePageLatin1, "CP1252"},  {kCodePageEucJp, "EUC-JP"},
     {kCodePageGb2312, "GB2312"},
 };
 
@@ -48,7 +48,7 @@ std::string environmentCodeset() {
 
 // One iconv run over the whole input; unitSize is the size of one input character, which
 // Replace mode skips when the input holds an invalid or unrepresentable character.
-std::optional<std::string> runIconv(const char* to, const char* from, std::string_view input,
+std::optional<std::string> runIconv(const char *to, const char *from, std::string_view input,
                                     size_t unitSize, std::string_view replacement,
                                     Unconvertible mode) {
   iconv_t cd = iconv_open(to, from);
@@ -56,11 +56,11 @@ std::optional<std::string> runIconv(const char* to, const char* from, std::strin
     return std::nullopt;
   std::string out;
   char buffer[1024];
-  char* in = const_cast<char*>(input.data());
+  char *in = const_cast<char *>(input.data());
   size_t inLeft = input.size();
   bool ok = true;
   while (inLeft > 0) {
-    char* outPtr = buffer;
+    char *outPtr = buffer;
     size_t outLeft = sizeof buffer;
     size_t rc = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
     out.append(buffer, static_cast<size_t>(outPtr - buffer));
@@ -78,7 +78,7 @@ std::optional<std::string> runIconv(const char* to, const char* from, std::strin
   }
   // Return to the initial shift state (matters for stateful encodings only).
   for (bool more = ok; more;) {
-    char* outPtr = buffer;
+    char *outPtr = buffer;
     size_t outLeft = sizeof buffer;
     size_t rc = iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
     out.append(buffer, static_cast<size_t>(outPtr - buffer));
@@ -91,17 +91,17 @@ std::optional<std::string> runIconv(const char* to, const char* from, std::strin
 }
 
 std::string_view wideBytes(std::wstring_view text) {
-  return {reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t)};
+  return {reinterpret_cast<const char *>(text.data()), text.size() * sizeof(wchar_t)};
 }
 
-std::wstring bytesToWideUnits(const std::string& bytes) {
+std::wstring bytesToWideUnits(const std::string &bytes) {
   std::wstring out(bytes.size() / sizeof(wchar_t), L'\0');
   for (size_t i = 0; i < out.size(); ++i)
     std::memcpy(&out[i], bytes.data() + i * sizeof(wchar_t), sizeof(wchar_t));
   return out;
 }
 
-}  // namespace
+} // namespace
 
 unsigned codePageOfCodeset(std::string_view codeset) {
   std::string name = squeeze(codeset);
@@ -117,8 +117,8 @@ unsigned codePageOfCodeset(std::string_view codeset) {
 }
 
 unsigned ansiCodePage() {
-  if (const char* forced = std::getenv(kAnsiCodePageVariable)) {
-    char* end = nullptr;
+  if (const char *forced = std::getenv(kAnsiCodePageVariable)) {
+    char *end = nullptr;
     unsigned long value = std::strtoul(forced, &end, 10);
     if (end != forced && *end == '\0' && value > 0 && value < 100000)
       return static_cast<unsigned>(value);
@@ -126,11 +126,25 @@ unsigned ansiCodePage() {
   return codePageOfCodeset(environmentCodeset());
 }
 
-const char* iconvName(unsigned codePage) {
-  for (const auto& entry : kIconvNames)
+const char *iconvName(unsigned codePage) {
+  for (const auto &entry : kIconvNames)
     if (entry.codePage == codePage)
       return entry.iconv;
   return nullptr;
+}
+
+bool isLeadByte(unsigned codePage, unsigned char byte) {
+  switch (codePage) {
+  case kCodePageShiftJis:
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+  case kCodePageGbk:
+  case kCodePageBig5:
+    return byte >= 0x81 && byte <= 0xFE;
+  case kCodePageEucJp:
+    return byte == 0x8E || byte == 0x8F || (byte >= 0xA1 && byte <= 0xFE);
+  default:
+    return false;
+  }
 }
 
 unsigned codePageOfLocaleName(std::wstring_view localeName) {
@@ -159,12 +173,12 @@ std::optional<std::wstring> codePageToWide(unsigned codePage, std::string_view b
                                            Unconvertible mode) {
   if (codePage == kCodePageUtf8)
     return utf8ToWide(bytes);
-  const char* name = iconvName(codePage);
+  const char *name = iconvName(codePage);
   if (!name)
     return std::nullopt;
   const wchar_t replacement = 0xFFFD;
   auto wide = runIconv("WCHAR_T", name, bytes, 1,
-                       {reinterpret_cast<const char*>(&replacement), sizeof replacement}, mode);
+                       {reinterpret_cast<const char *>(&replacement), sizeof replacement}, mode);
   if (!wide)
     return std::nullopt;
   return bytesToWideUnits(*wide);
@@ -174,7 +188,7 @@ std::optional<std::string> wideToCodePage(unsigned codePage, std::wstring_view t
                                           Unconvertible mode) {
   if (codePage == kCodePageUtf8)
     return wideToUtf8(text);
-  const char* name = iconvName(codePage);
+  const char *name = iconvName(codePage);
   if (!name)
     return std::nullopt;
   return runIconv(name, "WCHAR_T", wideBytes(text), sizeof(wchar_t), "?", mode);
@@ -188,4 +202,4 @@ std::optional<std::string> convertCodePage(unsigned from, unsigned to, std::stri
   return wideToCodePage(to, *wide, mode);
 }
 
-}  // namespace platform
+} // namespace platform

@@ -34,15 +34,15 @@ bool matchesWildcard(std::string_view pattern, std::string_view name) {
   return p == pattern.size();
 }
 
-std::vector<FolderEntry> listFolder(const std::string& folder, std::string_view pattern) {
+std::vector<FolderEntry> listFolder(const std::string &folder, std::string_view pattern) {
   std::vector<FolderEntry> entries;
-  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  DIR *dir = opendir(folder.empty() ? "." : folder.c_str());
   if (!dir)
     return entries;
   std::string prefix = folder.empty() ? "" : folder;
   if (!prefix.empty() && prefix.back() != '/')
     prefix += '/';
-  while (dirent* entry = readdir(dir)) {
+  while (dirent *entry = readdir(dir)) {
     std::string_view name = entry->d_name;
     if (name == "." || name == ".." || !matchesWildcard(pattern, name))
       continue;
@@ -50,8 +50,8 @@ std::vector<FolderEntry> listFolder(const std::string& folder, std::string_view 
   }
   closedir(dir);
   std::sort(entries.begin(), entries.end(),
-            [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+            [](const FolderEntry &a, const FolderEntry &b) { return a.name < b.name; });
   return entries;
 }
 
-}  // namespace platform
+} // namespace platform

@@ -6,8 +6,8 @@
 namespace platform {
 
 struct FolderEntry {
-  std::string name;       // name within the folder, no path
-  bool isFolder = false;  // following links
+  std::string name;      // name within the folder, no path
+  bool isFolder = false; // following links
 };
 
 // True when the text holds "*" or "?".
@@ -19,6 +19,6 @@ bool matchesWildcard(std::string_view pattern, std::string_view name);
 
 // The entries of a folder whose names match the pattern (use "*" for all), sorted by name
 // bytewise; "." and ".." are never listed. An unreadable or missing folder lists nothing.
-std::vector<FolderEntry> listFolder(const std::string& folder, std::string_view pattern);
+std::vector<FolderEntry> listFolder(const std::string &folder, std::string_view pattern);
 
-}  // namespace platform
+} // namespace platform

@@ -60,11 +60,15 @@ bool install(int sig, void (*handler)(int)) {
   return sigaction(sig, &action, nullptr) == 0;
 }
 
-}  // namespace
+} // namespace
 
-std::atomic<int>& interruptFlag() { return gInterrupt; }
+std::atomic<int> &interruptFlag() {
+  return gInterrupt;
+}
 
-int interruptPipe() { return gPipe[0]; }
+int interruptPipe() {
+  return gPipe[0];
+}
 
 bool installInterruptHandlers(std::initializer_list<int> signals, bool keepIgnored) {
   if (gPipe[0] < 0 && pipe2(gPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
@@ -95,7 +99,7 @@ bool installExitHandlers(std::initializer_list<int> signals, int exitCode, bool 
   return ok;
 }
 
-int addCleanupPath(const std::string& path) {
+int addCleanupPath(const std::string &path) {
   if (path.empty() || path.size() >= kCleanupPathMax)
     return -1;
   for (int i = 0; i < kCleanupSlots; ++i) {
@@ -114,4 +118,4 @@ void removeCleanupPath(int slot) {
     gCleanupUsed[slot].store(0, std::memory_order_release);
 }
 
-}  // namespace platform
+} // namespace platform

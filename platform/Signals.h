@@ -14,8 +14,8 @@ namespace platform {
 // Exit handlers unlink the paths registered with addCleanupPath() and end the process with
 // _exit(code); nothing else runs in them.
 
-std::atomic<int>& interruptFlag();
-int interruptPipe();  // -1 before installInterruptHandlers succeeded
+std::atomic<int> &interruptFlag();
+int interruptPipe(); // -1 before installInterruptHandlers succeeded
 
 // With keepIgnored, a signal whose disposition is "ignore" when the call is made stays ignored
 // (a program started in the background keeps ignoring Ctrl-C). False when a handler could not
@@ -26,7 +26,7 @@ bool installExitHandlers(std::initializer_list<int> signals, int exitCode,
 
 // Registers a file for removal by the exit handlers; returns a slot number, or -1 when the
 // fixed table is full or the path too long. Not to be called from a signal handler.
-int addCleanupPath(const std::string& path);
+int addCleanupPath(const std::string &path);
 void removeCleanupPath(int slot);
 
-}  // namespace platform
+} // namespace platform

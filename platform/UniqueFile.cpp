@@ -8,7 +8,7 @@
 
 namespace platform {
 
-FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
+FileDescriptor &FileDescriptor::operator=(FileDescriptor &&other) noexcept {
   if (this != &other) {
     reset();
     fd_ = other.release();
@@ -30,19 +30,19 @@ bool FileDescriptor::reset() {
   return rc == 0;
 }
 
-FileDescriptor createNewFile(const std::string& path) {
+FileDescriptor createNewFile(const std::string &path) {
   if (path.empty()) {
     errno = ENOENT;
     return FileDescriptor();
   }
   int fd;
   do {
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   } while (fd < 0 && errno == EINTR);
   return FileDescriptor(fd);
 }
 
-bool createNewFolder(const std::string& path) {
+bool createNewFolder(const std::string &path) {
   if (path.empty()) {
     errno = ENOENT;
     return false;
@@ -51,7 +51,7 @@ bool createNewFolder(const std::string& path) {
 }
 
 bool writeAll(int fd, std::string_view bytes) {
-  const char* p = bytes.data();
+  const char *p = bytes.data();
   size_t left = bytes.size();
   while (left > 0) {
     ssize_t n = ::write(fd, p, left);
@@ -66,4 +66,4 @@ bool writeAll(int fd, std::string_view bytes) {
   return true;
 }
 
-}  // namespace platform
+} // namespace platform

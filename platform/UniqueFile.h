@@ -9,10 +9,10 @@ class FileDescriptor {
 public:
   FileDescriptor() = default;
   explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.release()) {}
-  FileDescriptor& operator=(FileDescriptor&& other) noexcept;
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  FileDescriptor(FileDescriptor &&other) noexcept : fd_(other.release()) {}
+  FileDescriptor &operator=(FileDescriptor &&other) noexcept;
+  FileDescriptor(const FileDescriptor &) = delete;
+  FileDescriptor &operator=(const FileDescriptor &) = delete;
   ~FileDescriptor() { reset(); }
 
   int get() const { return fd_; }
@@ -27,14 +27,14 @@ private:
 };
 
 // Creates a new file that did not exist: O_CREAT|O_EXCL|O_NOFOLLOW, mode 0600, opened for
-// writing. Never follows or reuses an existing name (a planted link makes it fail with
+// reading and writing (temporary files are read back). Never follows or reuses an existing name (a planted link makes it fail with
 // EEXIST). Returns an invalid descriptor with errno set on failure.
-FileDescriptor createNewFile(const std::string& path);
+FileDescriptor createNewFile(const std::string &path);
 
 // Creates a new folder with mode 0700; false (errno set) when it exists or cannot be made.
-bool createNewFolder(const std::string& path);
+bool createNewFolder(const std::string &path);
 
 // Writes all bytes, retrying short writes and EINTR; false with errno set on failure.
 bool writeAll(int fd, std::string_view bytes);
 
-}  // namespace platform
+} // namespace platform

@@ -4,10 +4,10 @@ namespace platform {
 
 namespace {
 
-constexpr wchar_t kEscapeBase = 0xDC00;  // byte b (0x80..0xFF) <-> U+DC00 + b
+constexpr wchar_t kEscapeBase = 0xDC00; // byte b (0x80..0xFF) <-> U+DC00 + b
 
 // Length of the well-formed sequence starting at p, with its code point, or 0.
-size_t decodeOne(const unsigned char* p, size_t avail, char32_t& cp) {
+size_t decodeOne(const unsigned char *p, size_t avail, char32_t &cp) {
   unsigned char b0 = p[0];
   if (b0 < 0x80) {
     cp = b0;
@@ -36,7 +36,7 @@ size_t decodeOne(const unsigned char* p, size_t avail, char32_t& cp) {
   return len;
 }
 
-void appendUtf8(std::string& out, char32_t cp) {
+void appendUtf8(std::string &out, char32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
   } else if (cp < 0x800) {
@@ -54,12 +54,12 @@ void appendUtf8(std::string& out, char32_t cp) {
   }
 }
 
-}  // namespace
+} // namespace
 
 std::wstring utf8ToWide(std::string_view bytes) {
   std::wstring out;
   out.reserve(bytes.size());
-  auto p = reinterpret_cast<const unsigned char*>(bytes.data());
+  auto p = reinterpret_cast<const unsigned char *>(bytes.data());
   size_t i = 0;
   while (i < bytes.size()) {
     char32_t cp;
@@ -90,8 +90,30 @@ std::string wideToUtf8(std::wstring_view text) {
   return out;
 }
 
+std::wstring utf16leToWide(std::string_view bytes) {
+  std::wstring out;
+  size_t units = bytes.size() / 2;
+  auto unit = [&](size_t i) {
+    return static_cast<char32_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                 static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
+  };
+  for (size_t i = 0; i < units; ++i) {
+    char32_t u = unit(i);
+    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units && unit(i + 1) >= 0xDC00 &&
+        unit(i + 1) <= 0xDFFF) {
+      out += static_cast<wchar_t>(0x10000 + ((u - 0xD800) << 10) + (unit(i + 1) - 0xDC00));
+      ++i;
+    } else if (u >= 0xD800 && u <= 0xDFFF) {
+      out += static_cast<wchar_t>(0xFFFD);
+    } else {
+      out += static_cast<wchar_t>(u);
+    }
+  }
+  return out;
+}
+
 bool isValidUtf8(std::string_view bytes) {
-  auto p = reinterpret_cast<const unsigned char*>(bytes.data());
+  auto p = reinterpret_cast<const unsigned char *>(bytes.data());
   for (size_t i = 0; i < bytes.size();) {
     char32_t cp;
     size_t len = decodeOne(p + i, bytes.size() - i, cp);
@@ -102,4 +124,4 @@ bool isValidUtf8(std::string_view bytes) {
   return true;
 }
 
-}  // namespace platform
+} // namespace platform

@@ -12,7 +12,11 @@ std::wstring utf8ToWide(std::string_view bytes);
 // Lone surrogates outside U+DC80..U+DCFF and values above U+10FFFF become U+FFFD.
 std::string wideToUtf8(std::wstring_view text);
 
+// UTF-16 little-endian bytes (catalog files) to wide text; surrogate pairs are joined, an
+// unpaired surrogate becomes U+FFFD, and an odd last byte is dropped.
+std::wstring utf16leToWide(std::string_view bytes);
+
 // True when the bytes are well-formed UTF-8 (no escapes needed).
 bool isValidUtf8(std::string_view bytes);
 
-}  // namespace platform
+} // namespace platform

@@ -11,7 +11,7 @@ namespace {
 const std::wstring kJapanese = L"\u65E5\u672C\u8A9E\u30C6\u30AD\u30B9\u30C8";
 const std::string kJapaneseCp932 = "\x93\xFA\x96\x7B\x8C\xEA\x83\x65\x83\x4C\x83\x58\x83\x67";
 const std::string kJapaneseEucJp = "\xC6\xFC\xCB\xDC\xB8\xEC\xA5\xC6\xA5\xAD\xA5\xB9\xA5\xC8";
-}  // namespace
+} // namespace
 
 TEST(CodePage, JapaneseTextRoundTripsThroughCp932) {
   auto bytes = wideToCodePage(kCodePageShiftJis, kJapanese);
@@ -46,7 +46,7 @@ TEST(CodePage, EverySupportedCodePageConvertsItsOwnText) {
       {kCodePageEucJp, L"\u65E5", "\xC6\xFC"},
       {kCodePageUtf8, L"\u65E5", "\xE6\x97\xA5"},
   };
-  for (const auto& c : cases) {
+  for (const auto &c : cases) {
     SCOPED_TRACE(c.codePage);
     EXPECT_EQ(wideToCodePage(c.codePage, c.text).value_or("<failed>"), c.bytes);
     EXPECT_EQ(codePageToWide(c.codePage, c.bytes).value_or(L"<failed>"), c.text);
@@ -58,24 +58,31 @@ TEST(CodePage, UnconvertibleInputFailsOrIsReplaced) {
   EXPECT_FALSE(wideToCodePage(kCodePageShiftJis, L"a\u00E9b"));
   EXPECT_EQ(wideToCodePage(kCodePageShiftJis, L"a\u00E9b", Unconvertible::Replace).value(), "a?b");
   EXPECT_FALSE(codePageToWide(kCodePageShiftJis, "a\x81"));
-  EXPECT_EQ(codePageToWide(kCodePageShiftJis, "a\x81", Unconvertible::Replace).value(),
-            L"a\uFFFD");
-  EXPECT_FALSE(codePageToWide(437, "x"));  // not a supported code page
+  EXPECT_EQ(codePageToWide(kCodePageShiftJis, "a\x81", Unconvertible::Replace).value(), L"a\uFFFD");
+  EXPECT_FALSE(codePageToWide(437, "x")); // not a supported code page
 }
 
 TEST(CodePage, LocaleNamesSelectCodePages) {
   struct Case {
-    const wchar_t* name;
+    const wchar_t *name;
     unsigned codePage;
   };
   const Case cases[] = {
-      {L".932", 932},       {L"japanese_jpn.932", 932}, {L"japanese_jpn.20932", 20932},
-      {L".936", 936},       {L"chinese-simplified_china.20936", 20936},
-      {L".950", 950},       {L"chinese-traditional_china.950", 950},
-      {L".1252", 1252},     {L".65001", 65001},         {L"en_US.UTF8", 65001},
-      {L"C", 0},            {L".437", 0},               {L"", 0},
+      {L".932", 932},
+      {L"japanese_jpn.932", 932},
+      {L"japanese_jpn.20932", 20932},
+      {L".936", 936},
+      {L"chinese-simplified_china.20936", 20936},
+      {L".950", 950},
+      {L"chinese-traditional_china.950", 950},
+      {L".1252", 1252},
+      {L".65001", 65001},
+      {L"en_US.UTF8", 65001},
+      {L"C", 0},
+      {L".437", 0},
+      {L"", 0},
   };
-  for (const auto& c : cases) {
+  for (const auto &c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::wstring(c.name)));
     EXPECT_EQ(codePageOfLocaleName(c.name), c.codePage);
   }
@@ -89,8 +96,8 @@ TEST(CodePage, AnsiCodePageFollowsOverrideThenLocale) {
     std::string value;
   };
   std::vector<Saved> saved;
-  for (const char* name : {kAnsiCodePageVariable, "LC_ALL", "LC_CTYPE", "LANG"}) {
-    const char* v = std::getenv(name);
+  for (const char *name : {kAnsiCodePageVariable, "LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char *v = std::getenv(name);
     saved.push_back({name, v != nullptr, v ? v : ""});
   }
 
@@ -100,11 +107,11 @@ TEST(CodePage, AnsiCodePageFollowsOverrideThenLocale) {
   setenv(kAnsiCodePageVariable, "932", 1);
   EXPECT_EQ(ansiCodePage(), 932u);
   setenv(kAnsiCodePageVariable, "junk", 1);
-  EXPECT_EQ(ansiCodePage(), 65001u);  // ignored override, plain C locale
+  EXPECT_EQ(ansiCodePage(), 65001u); // ignored override, plain C locale
   unsetenv(kAnsiCodePageVariable);
   EXPECT_EQ(ansiCodePage(), 65001u);
 
-  for (const auto& s : saved) {
+  for (const auto &s : saved) {
     if (s.had)
       setenv(s.name.c_str(), s.value.c_str(), 1);
     else
@@ -114,16 +121,31 @@ TEST(CodePage, AnsiCodePageFollowsOverrideThenLocale) {
 
 TEST(CodePage, CodesetsMapToAnsiCodePages) {
   struct Case {
-    const char* codeset;
+    const char *codeset;
     unsigned codePage;
   };
   const Case cases[] = {
-      {"SHIFT_JIS", 932}, {"SJIS", 932},        {"CP932", 932},       {"GBK", 936},
-      {"CP936", 936},     {"BIG5", 950},        {"CP950", 950},       {"ISO-8859-1", 1252},
-      {"UTF-8", 65001},   {"ANSI_X3.4-1968", 65001}, {"EUC-JP", 65001}, {"", 65001},
+      {"SHIFT_JIS", 932}, {"SJIS", 932},
+      {"CP932", 932},     {"GBK", 936},
+      {"CP936", 936},     {"BIG5", 950},
+      {"CP950", 950},     {"ISO-8859-1", 1252},
+      {"UTF-8", 65001},   {"ANSI_X3.4-1968", 65001},
+      {"EUC-JP", 65001},  {"", 65001},
   };
-  for (const auto& c : cases) {
+  for (const auto &c : cases) {
     SCOPED_TRACE(c.codeset);
     EXPECT_EQ(codePageOfCodeset(c.codeset), c.codePage);
   }
+}
+
+TEST(CodePage, LeadBytesOfDoubleByteCodePages) {
+  EXPECT_TRUE(isLeadByte(932, 0x93));
+  EXPECT_FALSE(isLeadByte(932, 0xA1)); // half-width katakana is one byte
+  EXPECT_TRUE(isLeadByte(932, 0xFC));
+  EXPECT_TRUE(isLeadByte(936, 0x81));
+  EXPECT_TRUE(isLeadByte(950, 0xFE));
+  EXPECT_TRUE(isLeadByte(20932, 0x8E));
+  EXPECT_FALSE(isLeadByte(65001, 0xE6));
+  EXPECT_FALSE(isLeadByte(1252, 0x93));
+  EXPECT_FALSE(isLeadByte(932, 'A'));
 }

@@ -17,25 +17,25 @@ using namespace platform;
 
 namespace {
 
-std::string readFile(const std::string& path) {
+std::string readFile(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
 }
 
-void touch(const std::string& path, const std::string& content = "") {
+void touch(const std::string &path, const std::string &content = "") {
   std::ofstream(path, std::ios::binary) << content;
 }
 
-std::vector<std::string> names(const std::vector<FolderEntry>& entries) {
+std::vector<std::string> names(const std::vector<FolderEntry> &entries) {
   std::vector<std::string> out;
-  for (const auto& e : entries)
+  for (const auto &e : entries)
     out.push_back(e.name + (e.isFolder ? "/" : ""));
   return out;
 }
 
-}  // namespace
+} // namespace
 
 TEST(UniqueFile, CreatesPrivateFileOnceAndWritesThroughDescriptor) {
   TestFolder dir;
@@ -43,6 +43,9 @@ TEST(UniqueFile, CreatesPrivateFileOnceAndWritesThroughDescriptor) {
   FileDescriptor fd = createNewFile(path);
   ASSERT_TRUE(fd) << strerror(errno);
   EXPECT_TRUE(writeAll(fd.get(), "int x;\n"));
+  char back[8] = {};
+  EXPECT_EQ(pread(fd.get(), back, 7, 0), 7); // temporary files are read back
+  EXPECT_STREQ(back, "int x;\n");
   fd.reset();
   struct stat st;
   ASSERT_EQ(stat(path.c_str(), &st), 0);
@@ -52,7 +55,7 @@ TEST(UniqueFile, CreatesPrivateFileOnceAndWritesThroughDescriptor) {
   FileDescriptor again = createNewFile(path);
   EXPECT_FALSE(again);
   EXPECT_EQ(errno, EEXIST);
-  EXPECT_EQ(readFile(path), "int x;\n");  // untouched
+  EXPECT_EQ(readFile(path), "int x;\n"); // untouched
 }
 
 TEST(UniqueFile, NeverFollowsPlantedSymlink) {
@@ -64,7 +67,7 @@ TEST(UniqueFile, NeverFollowsPlantedSymlink) {
   std::string planted = dir / "planted";
   ASSERT_EQ(symlink(victim.c_str(), planted.c_str()), 0);
 
-  for (const auto& link : {planted, dangling}) {
+  for (const auto &link : {planted, dangling}) {
     SCOPED_TRACE(link);
     FileDescriptor fd = createNewFile(link);
     EXPECT_FALSE(fd);
@@ -72,7 +75,7 @@ TEST(UniqueFile, NeverFollowsPlantedSymlink) {
     EXPECT_TRUE(pathExists(link));
   }
   EXPECT_EQ(readFile(victim), "precious");
-  EXPECT_FALSE(pathExists(dir / "nowhere"));  // the dangling link's target was not created
+  EXPECT_FALSE(pathExists(dir / "nowhere")); // the dangling link's target was not created
 }
 
 TEST(UniqueFile, FolderIsCreatedPrivateAndOnlyOnce) {
@@ -102,7 +105,7 @@ TEST(FileTests, DistinguishFilesFoldersAndLinks) {
       {dir / "none", false, false, false},
       {"", false, false, false},
   };
-  for (const auto& c : cases) {
+  for (const auto &c : cases) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(pathExists(c.path), c.exists);
     EXPECT_EQ(isFolder(c.path), c.folder);
@@ -112,17 +115,17 @@ TEST(FileTests, DistinguishFilesFoldersAndLinks) {
 
 TEST(FolderListing, WildcardsMatchNamePartOnly) {
   struct Case {
-    const char* pattern;
-    const char* name;
+    const char *pattern;
+    const char *name;
     bool match;
   };
   const Case cases[] = {
-      {"*.c", "a.c", true},    {"*.c", "a.cpp", false}, {"*.c", ".c", true},
-      {"?.c", "ab.c", false},  {"a?c", "abc", true},    {"*", "", true},
+      {"*.c", "a.c", true},      {"*.c", "a.cpp", false},  {"*.c", ".c", true},
+      {"?.c", "ab.c", false},    {"a?c", "abc", true},     {"*", "", true},
       {"a*b*c", "aXbYbc", true}, {"a*b*c", "aXbY", false}, {"[a].c", "a.c", false},
-      {"[a].c", "[a].c", true}, {"*.C", "a.c", false},
+      {"[a].c", "[a].c", true},  {"*.C", "a.c", false},
   };
-  for (const auto& c : cases) {
+  for (const auto &c : cases) {
     SCOPED_TRACE(std::string(c.pattern) + " / " + c.name);
     EXPECT_EQ(matchesWildcard(c.pattern, c.name), c.match);
   }
@@ -132,7 +135,7 @@ TEST(FolderListing, WildcardsMatchNamePartOnly) {
 
 TEST(FolderListing, ListsMatchingEntriesSortedWithFolderFlag) {
   TestFolder dir;
-  for (const char* name : {"b.c", "a.c", "B.c", "x.h", ".hidden.c"})
+  for (const char *name : {"b.c", "a.c", "B.c", "x.h", ".hidden.c"})
     touch(dir / name);
   ASSERT_EQ(mkdir((dir / "sub.c").c_str(), 0700), 0);
   EXPECT_EQ(names(listFolder(dir.path(), "*.c")),
@@ -143,7 +146,7 @@ TEST(FolderListing, ListsMatchingEntriesSortedWithFolderFlag) {
 
 TEST(FolderListing, UndecodableFileNameSurvivesCreateListOpen) {
   TestFolder dir;
-  const std::string rawName = "\x93\xFA\x96\x7B\xE9.c";  // Shift-JIS and Latin-1 bytes
+  const std::string rawName = "\x93\xFA\x96\x7B\xE9.c"; // Shift-JIS and Latin-1 bytes
   // The program holds the name as wide text, as decoded from its argument.
   std::wstring wideName = utf8ToWide(rawName);
   std::string path = dir.path() + "/" + wideToUtf8(wideName);
@@ -164,11 +167,11 @@ TEST(FolderListing, UndecodableFileNameSurvivesCreateListOpen) {
 TEST(AtomicOutputFile, CommitReplacesDestinationInOneStep) {
   TestFolder dir;
   std::string out = dir / "a.obj";
-  touch(out, "old");  // pre-created, as a caller may reserve the name first
+  touch(out, "old"); // pre-created, as a caller may reserve the name first
   AtomicOutputFile file;
   ASSERT_TRUE(file.open(out));
   ASSERT_TRUE(file.write("new contents"));
-  EXPECT_EQ(readFile(out), "old");  // nothing visible before commit
+  EXPECT_EQ(readFile(out), "old"); // nothing visible before commit
   ASSERT_TRUE(file.commit());
   EXPECT_EQ(readFile(out), "new contents");
   EXPECT_EQ(names(listFolder(dir.path(), "*")), (std::vector<std::string>{"a.obj"}));

@@ -18,7 +18,7 @@ TEST(Signals, InterruptHandlerSetsFlagAndWakesPipe) {
   EXPECT_EQ(interruptFlag().load(), 0);
   raise(SIGUSR2);
   raise(SIGUSR1);
-  EXPECT_EQ(interruptFlag().load(), SIGUSR2);  // the first signal is kept
+  EXPECT_EQ(interruptFlag().load(), SIGUSR2); // the first signal is kept
   pollfd p{interruptPipe(), POLLIN, 0};
   ASSERT_EQ(poll(&p, 1, 1000), 1);
   unsigned char bytes[8];

@@ -9,7 +9,7 @@ class TestFolder {
 public:
   TestFolder() {
     std::string pattern = "/tmp/qkplatform_test_XXXXXX";
-    char* made = mkdtemp(pattern.data());
+    char *made = mkdtemp(pattern.data());
     if (made)
       path_ = made;
   }
@@ -17,8 +17,8 @@ public:
     if (!path_.empty())
       std::system(("rm -rf '" + path_ + "'").c_str());
   }
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+  const std::string &path() const { return path_; }
+  std::string operator/(const std::string &name) const { return path_ + "/" + name; }
 
 private:
   std::string path_;

@@ -15,7 +15,7 @@ TEST(Utf8, DecodesWellFormedText) {
 
 TEST(Utf8, InvalidBytesBecomeEscapesAndSurviveTheRoundTrip) {
   struct Case {
-    const char* what;
+    const char *what;
     std::string bytes;
     std::wstring wide;
   };
@@ -29,7 +29,7 @@ TEST(Utf8, InvalidBytesBecomeEscapesAndSurviveTheRoundTrip) {
       {"Shift-JIS name", "\x93\xFA\x96\x7B.c", L"\xDC93\xDCFA\xDC96\x7B.c"},
       {"NUL kept", std::string("a\0b", 3), std::wstring(L"a\0b", 3)},
   };
-  for (const auto& c : cases) {
+  for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(utf8ToWide(c.bytes), c.wide);
     EXPECT_EQ(wideToUtf8(utf8ToWide(c.bytes)), c.bytes);
@@ -46,6 +46,13 @@ TEST(Utf8, EveryByteSurvivesTheRoundTrip) {
 }
 
 TEST(Utf8, UnencodableWideCharactersBecomeReplacementCharacter) {
-  EXPECT_EQ(wideToUtf8(L"\xD800x"), "\xEF\xBF\xBDx");  // lone high surrogate
+  EXPECT_EQ(wideToUtf8(L"\xD800x"), "\xEF\xBF\xBDx"); // lone high surrogate
   EXPECT_EQ(wideToUtf8(std::wstring(1, static_cast<wchar_t>(0x110000))), "\xEF\xBF\xBD");
+}
+
+TEST(Utf16, DecodesLittleEndianWithPairs) {
+  // "A", U+65E5, U+1F600 as a pair, a lone low surrogate, then an odd byte
+  std::string bytes("A\0\xE5\x65\x3D\xD8\x00\xDE\x00\xDCZ", 11);
+  EXPECT_EQ(platform::utf16leToWide(bytes),
+            std::wstring(L"A\u65E5") + static_cast<wchar_t>(0x1F600) + L"\uFFFD");
 }
