@@ -24,17 +24,7 @@ void set_process_code_page(int codePage) {
 }
 
 bool is_lead_byte(unsigned char byte, int codePage) {
-  switch (codePage) {
-  case 932:
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-  case 936:
-  case 950:
-    return byte >= 0x81 && byte <= 0xFE;
-  case 20932:
-    return byte >= 0xA1 && byte <= 0xFE;
-  default:
-    return false;
-  }
+  return platform::isLeadByte(static_cast<unsigned>(codePage), byte);
 }
 
 std::string code_page_charset(int codePage) {
