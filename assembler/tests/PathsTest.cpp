@@ -1,9 +1,14 @@
 // Path texts (both separators on input, "/" on output) and output-file replacement.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "Files.h"
 #include "Paths.h"
 #include "RunQkasm.h"
+#include "platform/Signals.h"
 
 namespace {
 
@@ -114,6 +119,27 @@ TEST(Files, OutputReplacesTheTargetOnlyWhenClosedWithoutError) {
   } // destroyed while open: the work file goes away
   EXPECT_FALSE(qkasm_test::exists(dir / "fresh.bin"));
   EXPECT_FALSE(qkasm_test::exists(dir / "fresh.000.bin"));
+}
+
+TEST(Files, AnInterruptRemovesTheWorkFileOfAnOpenOutput) {
+  qkasm_test::ScratchFolder dir;
+  set_start_folder(dir.path());
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    platform::installExitHandlers({SIGINT}, 255);
+    OutputFile out;
+    out.setName("x.obj");
+    if (!out.open(true) || !qkasm_test::exists(dir / "x.000.obj"))
+      _exit(1);
+    ::raise(SIGINT);
+    _exit(2);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 255);
+  EXPECT_FALSE(qkasm_test::exists(dir / "x.000.obj"));
+  EXPECT_FALSE(qkasm_test::exists(dir / "x.obj"));
 }
 
 TEST(Files, InputReadsWholeFilesAndTheUtf8Mark) {

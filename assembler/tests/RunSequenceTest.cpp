@@ -1,12 +1,6 @@
 // End-to-end: output names, listing and dependency files, and what a failed run leaves.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-
-#include <chrono>
-#include <thread>
 
 #include "RunQkasm.h"
 
@@ -111,34 +105,6 @@ TEST(RunSequence, AnInternalErrorEndsTheProcess) {
   EXPECT_EQ(r.err, "E0550631:Syntax error in command file \"" + dir.path() +
                        "/f.cmd\".\nC0550901:Internal error(C).\n");
   EXPECT_FALSE(exists(dir / "e.txt"));
-}
-
-TEST(RunSequence, AnInterruptedRunLeavesNoWorkFile) {
-  ScratchFolder dir;
-  ASSERT_EQ(::mkfifo((dir / "in.s").c_str(), 0600), 0);
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::chdir(dir.path().c_str()) != 0)
-      _exit(127);
-    std::freopen("/dev/null", "w", stderr);
-    std::string program = bin_dir() + "/qkasm";
-    ::execl(program.c_str(), program.c_str(), "in.s", static_cast<char *>(nullptr));
-    _exit(127);
-  }
-  // Unblocks qkasm's open of the input; it then opens the object and waits for the source.
-  int writer = ::open((dir / "in.s").c_str(), O_WRONLY);
-  ASSERT_GE(writer, 0);
-  for (int i = 0; i < 200 && !exists(dir / "in.000.obj"); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_TRUE(exists(dir / "in.000.obj"));
-  ::kill(pid, SIGINT);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ::close(writer);
-  EXPECT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 255);
-  EXPECT_FALSE(exists(dir / "in.000.obj"));
-  EXPECT_FALSE(exists(dir / "in.obj"));
 }
 
 TEST(RunSequence, AFailedInputStopsTheRunAndLeavesNothing) {
