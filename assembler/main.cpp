@@ -1,6 +1,5 @@
-#include <cstdio>
+#include "Driver.h"
 
-int main() {
-  std::fputs("qkasm: not built yet\n", stderr);
-  return 255;
+int main(int argc, char **argv) {
+  return LibAsm::qkasm_main(argc, argv);
 }
