@@ -9,7 +9,7 @@ class ShowMessage;
 // The services every driver worker object reaches: the message database, the two
 // console streams, the message printer and filter, and the process-wide interrupt
 // flag. `Driver` derives from it; tests may fill one by hand.
-struct DriverServices {
+struct DriverContext {
   MessageDB *messageDB = nullptr;
   OutputStream *errorStream = nullptr;
   OutputStream *outputStream = nullptr;
@@ -26,7 +26,7 @@ extern volatile std::sig_atomic_t g_interruptFlag;
 // 239 message database, 238 output stream, 237 error stream, 236 printer or filter.
 class DriverObjectBase {
 public:
-  explicit DriverObjectBase(const DriverServices &driver);
+  explicit DriverObjectBase(const DriverContext &driver);
   virtual ~DriverObjectBase();
 
   // Prints "C0511200:Internal error(N)." and throws DriverException 226
@@ -44,7 +44,7 @@ public:
   OutputStream &outputStream() const { return *outputStream_; }
   OutputMessage &messagePrinter() const { return *messagePrinter_; }
   ShowMessage &messageFilter() const { return *messageFilter_; }
-  const DriverServices services() const;
+  const DriverContext services() const;
 
 private:
   MessageDB *messageDB_ = nullptr;
@@ -59,7 +59,7 @@ private:
 // The error-message request object: true when "-printerrormessage" was an argument.
 class LogicalErrorObject : public DriverObjectBase {
 public:
-  LogicalErrorObject(const DriverServices &driver, bool printErrorMessage)
+  LogicalErrorObject(const DriverContext &driver, bool printErrorMessage)
       : DriverObjectBase(driver), printErrorMessage(printErrorMessage) {}
   bool printErrorMessage;
 };
