@@ -44,7 +44,7 @@ public:
   OutputStream &outputStream() const { return *outputStream_; }
   OutputMessage &messagePrinter() const { return *messagePrinter_; }
   ShowMessage &messageFilter() const { return *messageFilter_; }
-  const DriverContext services() const;
+  DriverContext context() const;
 
 private:
   MessageDB *messageDB_ = nullptr;
