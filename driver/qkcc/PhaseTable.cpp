@@ -1,5 +1,6 @@
 #include "qkcc/PhaseTable.h"
 
+#include "COMMON/OutputStream.h"
 #include "qkcc/FileSystem.h"
 #include "qkcc/PathUtil.h"
 #include "qkcc/WorkFolder.h"
@@ -389,3 +390,5 @@ std::wstring RealPhaseTable::expandPlaceholders(const std::wstring &text) const 
     pos = close + 1;
   }
 }
+
+void RealPhaseTable::echo(const std::wstring &text) const { errorStream().putText(text); }
