@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "COMMON/CommandLineTable.h"
+#include "COMMON/Messages.h"
 #include "COMMON/OptionItem.h"
 #include "COMMON/ParameterList.h"
 
@@ -179,7 +180,7 @@ class OptionAnalyzer {
   template <class T>
   void setValue(OptionItem& item, Parameter<T>& p, T value);
   void setPath(OptionItem& item, Parameter<FilePath>& p, const FilePath& path);
-  bool setExitPhase(OptionItem& item, Param::exit_phase_no phase);
+  bool setExitPhase(OptionItem& item, Param::exit_phase_no phase, const std::wstring& name);
   template <class T>
   void setDirect(Parameter<T>& p, T value) {
     p.set(value, Source::USER);
@@ -212,5 +213,11 @@ class OptionAnalyzer {
   int result_ = 0;
   std::wstring helpPath_;
   std::vector<const OptionRow*> reportedIgnored_;
-  std::wstring exitPhaseOption_;  // the option name that set the exit phase
 };
+
+template <class T>
+void OptionAnalyzer::setValue(OptionItem& item, Parameter<T>& p, T value) {
+  if (p.source >= Source::USER && !(p.value == value))
+    addMessage(item, MSG_SPECIFIED_TWICE, {item.rowName()});
+  p.set(value, Source::USER);
+}

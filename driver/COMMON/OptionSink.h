@@ -64,9 +64,9 @@ class CommandLineTable;
 void translateOptions(const ParameterList& parameters, const CommandLineTable& table,
                       OptionSink& sink);
 
-// A stored value that no translation branch knows (a program fault). The run frame
-// reports it as an internal error with the source text and check number.
-struct TranslationError {
+// An impossible state of the option model (a program fault). The run frame reports
+// it as an internal error (C0511200, exit 226), with the source text when one is given.
+struct InternalError {
   const wchar_t* sourceFile;
   uint32_t number;
 };

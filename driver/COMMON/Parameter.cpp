@@ -43,7 +43,7 @@ void PRM_check::makeOption(OptionSink& sink, const ParameterList&) const {
     sink.addFrontendOption(L"--check");
     sink.addFrontendOption(L"xqc");
   } else if (value != Param::COMPAT_NONE) {
-    throw TranslationError{SOURCE_FILE, 259};
+    throw InternalError{SOURCE_FILE, 259};
   }
 }
 
@@ -84,7 +84,7 @@ void PRM_QK_character_set::makeOption(OptionSink& sink, const ParameterList&) co
     case Param::CHARSET_UTF8: n = L"utf8"; break;
     case Param::CHARSET_BIG5: n = L"big5"; break;
     case Param::CHARSET_GB2312: n = L"gb2312"; break;
-    default: throw TranslationError{SOURCE_FILE, 210};
+    default: throw InternalError{SOURCE_FILE, 210};
   }
   if (n) {
     sink.addFrontendOption(L"--kin");
@@ -271,7 +271,7 @@ void PRM_round::makeOption(OptionSink& sink, const ParameterList&) const {
     sink.addFrontendOption(L"--backend_option=-rounding-mode=toward-zero");
     sink.addBackendOption(L"-rounding-mode=toward-zero");
   } else if (value != Param::ROUND_NEAREST) {
-    throw TranslationError{SOURCE_FILE, 923};
+    throw InternalError{SOURCE_FILE, 923};
   }
 }
 
@@ -336,7 +336,7 @@ void PRM_QK_define::makeOption(OptionSink& sink, const ParameterList&) const {
       case MacroDB::UNDEFINED_ASM: emitUndefinedAsm(sink, e); break;
       case MacroDB::PREDEF_USER_UNDEF: emitPredefUserUndef(sink, e); break;
       case MacroDB::UNDEFINED: emitUndefined(sink, e); break;
-      default: throw TranslationError{SOURCE_FILE, 385};
+      default: throw InternalError{SOURCE_FILE, 385};
     }
   }
 }

@@ -150,7 +150,7 @@ void PRM_Oinline::makeOption(OptionSink& sink, const ParameterList& p) const {
       sink.addBackendOption(L"-inline-level-for-qk=3");
       sink.addBackendOption(L"-inline-small-function-max-rate=0");
       break;
-    default: throw TranslationError{SOURCE_FILE, 200};
+    default: throw InternalError{SOURCE_FILE, 200};
   }
 }
 
@@ -395,7 +395,7 @@ void PRM_QK_no_compiler_info::writeCommentFile(OptionSink& sink, const Parameter
     case Param::CHARSET_UTF8: locale = L"japanese_jpn.65001"; break;
     case Param::CHARSET_BIG5: locale = L"chinese-traditional_china.950"; break;
     case Param::CHARSET_GB2312: locale = L"chinese-simplified_china.20936"; break;
-    default: throw TranslationError{SOURCE_FILE, 706};
+    default: throw InternalError{SOURCE_FILE, 706};
   }
   sink.setWorkFileContent(workFile, toMultiByte(text, locale));
 }
