@@ -94,6 +94,15 @@ TEST_F(QkccOptions, WordsReachTheProgramsInRegistryOrder) {
       << log;
 }
 
+TEST_F(QkccOptions, WarningsGoOnAndReachTheErrorFileCopy) {
+  RunResult r = inst.run({"-Xdriver_option=fake_execute", "-Xerror_file=err.txt", "-S", "-c", "a.c"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  const std::string line =
+      "W0511123:The \"-S\" option is ignored when the \"-c\" option is specified at the same time.\n";
+  EXPECT_EQ(r.err.rfind(line, 0), 0u) << r.err;
+  EXPECT_EQ(DriverInstallation::read(inst.work + "/err.txt").rfind(line, 0), 0u);
+}
+
 TEST_F(QkccOptions, CommentFileUsesTheSelectedEncoding) {
   RunResult r = inst.run({"-Xdriver_option=fake_execute,remove_temp_file=false", "-Xcharacter_set=euc_jp",
                           "-DX=\xE6\x97\xA5\xE6\x9C\xAC", "-c", "a.c"});
