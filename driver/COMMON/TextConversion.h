@@ -12,9 +12,6 @@ std::optional<std::wstring> toWide(const std::string& bytes, const std::wstring&
 // Wide text to bytes in the encoding of the locale name.
 std::string toMultiByte(const std::wstring& text, const std::wstring& localeName);
 
-// The iconv name of the encoding a locale name selects ("UTF-8", "CP932", ...).
-std::string encodingOfLocale(const std::wstring& localeName);
-
 // Makes one argument safe for a response file: a text with a blank and no double
 // quote is quoted, after the first "=" when that comes before the blank.
 void quoteArgument(std::wstring& out, const std::wstring& text);
