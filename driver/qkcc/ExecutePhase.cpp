@@ -1,0 +1,219 @@
+#include "qkcc/ExecutePhase.h"
+
+#include "COMMON/OutputStream.h"
+#include "COMMON/ParameterList.h"
+#include "COMMON/TextConversion.h"
+#include "qkcc/ChildProcess.h"
+#include "qkcc/ExecutionLog.h"
+#include "qkcc/FileSystem.h"
+#include "qkcc/MessageDB.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+const ExecuteParameter &requireSettings(const ExecuteParameter *settings) {
+  if (!settings)
+    throw 227u;
+  return *settings;
+}
+
+std::wstring quoted(const std::wstring &text) {
+  std::wstring out;
+  quoteArgument(out, text);
+  return out;
+}
+
+// Writes bytes to a new or truncated file, never following a link.
+unsigned writeBytes(const std::wstring &path, const std::string &bytes) {
+  if (path.empty())
+    return Msg::FailedToOpenOutput;
+  int fd = ::open(toFsPath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
+                  0600);
+  if (fd < 0)
+    return Msg::FailedToOpenOutput;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0) {
+      ::close(fd);
+      return Msg::FailedToWriteOutput;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return ::close(fd) == 0 ? 0 : Msg::FailedToWriteOutput;
+}
+
+} // namespace
+
+ExecutePhase::ExecutePhase(const DriverContext &driver, RealPhaseTable &table,
+                           const ExecuteParameter *settings)
+    : DriverObjectBase(driver), table_(table), settings_(requireSettings(settings)) {}
+
+void ExecutePhase::echo(const std::wstring &text) const { errorStream().putText(text); }
+
+bool ExecutePhase::failOutput(unsigned message, const std::wstring &path) {
+  messagePrinter().addArgument(path);
+  messagePrinter().print(message);
+  lastExitCode = 1;
+  return false;
+}
+
+unsigned ExecutePhase::run() {
+  unsigned result = 0;
+  if (!table_.makeWorkFolder()) {
+    messagePrinter().print(Msg::FailedToCreateTempFolder);
+    return 1;
+  }
+  while (PhaseItem *phase = table_.takeReady()) {
+    runPhase(*phase);
+    if (lastExitCode != 0) {
+      result = lastExitCode;
+      lastExitCode = 0;
+    }
+  }
+  table_.deleteRemainingWorkFiles();
+  table_.removeWorkFolder();
+  return result;
+}
+
+void ExecutePhase::runPhase(PhaseItem &phase) {
+  bool verbose = settings_.verbose.value;
+  phase.state = StateRunning;
+  phase.nameWorkOutputs();
+  bool prepared = true;
+  for (PhaseFile *file : phase.outputFiles)
+    if (file->kind == KindNamedWork && file->name.empty())
+      prepared = failOutput(Msg::FailedToOpenOutput, file->name);
+  std::wstring commandLine = buildCommandLine(phase);
+  if (prepared && phase.responseFile) {
+    if (unsigned failure = writeResponseFile(phase))
+      prepared = failOutput(failure, phase.responseFile->name);
+  }
+  for (PhaseFile *file : phase.outputFiles) {
+    if (!prepared || !file->isWorkFile())
+      continue;
+    if (unsigned failure = static_cast<WorkFile *>(file)->writeContent()) {
+      prepared = failOutput(failure, file->name);
+      break;
+    }
+    if (verbose) {
+      echo(L"\n>create_work_file " + file->name + L"\n");
+      typeFile(file->name);
+    }
+  }
+  checkInterrupted();
+  if (phase.index != 0) {
+    phase.startTime = currentLocalTime();
+    PhaseFile *input = phase.primaryInput();
+    ExecutionLog::logExecuteStart(phase.index, table_.nameAt(phase.exeFile),
+                                  input ? input->text() : std::wstring(), phase.startTime);
+  }
+  PhaseFile *output = phase.primaryOutput();
+  phase.primaryOutputExisted = output && pathExists(output->text());
+  if (prepared) {
+    if (verbose) {
+      if (phase.responseFile)
+        typeFile(phase.responseFile->name);
+      echo(L"\n>" + commandLine + L"\n\n");
+    }
+    if (!commandLine.empty()) {
+      if (settings_.fakeExecute.value)
+        fakeExecute(phase, commandLine);
+      else
+        runChild(phase);
+    }
+  }
+  checkInterrupted();
+  if (lastExitCode == 1 && phase.acceptExitCode1)
+    lastExitCode = 0;
+  lastExitCode = static_cast<unsigned>(phase.deleteOutputOnFailure(static_cast<int>(lastExitCode)));
+  if (phase.index != 0)
+    ExecutionLog::logExecuteEnd(phase.index, table_.nameAt(phase.exeFile), phase.startTime);
+  phase.deleteAfterRun();
+  if (lastExitCode == 0)
+    phase.markSucceeded();
+  else
+    phase.markFailed();
+}
+
+std::wstring ExecutePhase::buildCommandLine(const PhaseItem &phase) const {
+  const std::wstring &program = table_.nameAt(phase.exeFile);
+  if (program.empty())
+    return std::wstring();
+  std::wstring line = quoted(program);
+  for (int index : phase.commandLine)
+    line += L" " + quoted(table_.expandPlaceholders(table_.nameAt(index)));
+  return line;
+}
+
+std::vector<std::wstring> ExecutePhase::buildArguments(const PhaseItem &phase) const {
+  std::vector<std::wstring> words;
+  for (int index : phase.commandLine)
+    words.push_back(table_.expandPlaceholders(table_.nameAt(index)));
+  return words;
+}
+
+unsigned ExecutePhase::writeResponseFile(const PhaseItem &phase) {
+  const std::wstring &separator = table_.nameAt(phase.separator);
+  std::wstring text;
+  for (int index : phase.subCommandLine)
+    text += quoted(table_.expandPlaceholders(table_.nameAt(index))) + separator;
+  std::string narrow = toMultiByte(text, settings_.localeName.value);
+  // Response files are text files with CR LF line ends.
+  std::string bytes;
+  bytes.reserve(narrow.size());
+  for (char c : narrow) {
+    if (c == '\n')
+      bytes += '\r';
+    bytes += c;
+  }
+  if (settings_.verbose.value)
+    echo(L"\n>create_cmd_file " + phase.responseFile->name + L"\n");
+  return writeBytes(phase.responseFile->name, bytes);
+}
+
+void ExecutePhase::fakeExecute(const PhaseItem &phase, const std::wstring &commandLine) {
+  std::string bytes = toMultiByte(commandLine, L".65001");
+  for (PhaseFile *file : phase.outputFiles)
+    writeBytes(file->text(), bytes);
+}
+
+void ExecutePhase::typeFile(const std::wstring &path) {
+  std::string bytes;
+  readWholeFile(toFsPath(path), 0, bytes);
+  echo(L"\n>type " + path + L"\n");
+  errorStream().putBytes(bytes + "\n");
+}
+
+void ExecutePhase::runChild(const PhaseItem &phase) {
+  const std::wstring &program = table_.nameAt(phase.exeFile);
+  const std::wstring &folder = table_.nameAt(phase.currentPath);
+  ChildRun child;
+  child.program = toFsPath(program);
+  for (const std::wstring &word : buildArguments(phase))
+    child.arguments.push_back(toFsPath(word));
+  child.folder = toFsPath(folder);
+  child.onStdout = [this](const std::string &bytes) { outputStream().putBytes(bytes); };
+  child.onStderr = [this](const std::string &bytes) { errorStream().putBytes(bytes); };
+  child.interruptFlag = &g_interruptFlag;
+  int code = runChildProcess(child);
+  outputStream().flushPending();
+  errorStream().flushPending();
+  if (code >= 0) {
+    lastExitCode = static_cast<unsigned>(code);
+    return;
+  }
+  if (program.empty() || !isFile(program)) {
+    messagePrinter().addArgument(program);
+    messagePrinter().print(Msg::ComponentNotFound);
+  } else if (!isFolder(folder)) {
+    messagePrinter().addArgument(folder);
+    messagePrinter().print(Msg::InternalErrorN);
+  }
+  lastExitCode = static_cast<unsigned>(-code);
+}

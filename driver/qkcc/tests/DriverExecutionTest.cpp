@@ -1,0 +1,155 @@
+// End-to-end runs of qkcc: exit-code rules, forwarding, Ctrl-C, work folder.
+#include "DriverRunner.h"
+
+#include <chrono>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+bool contains(const std::string &text, const std::string &part) {
+  return text.find(part) != std::string::npos;
+}
+
+class DriverExecution : public ::testing::Test {
+protected:
+  void SetUp() override {
+    inst.write("a.c", "int a;\n");
+    inst.write("b.c", "int b;\n");
+  }
+  DriverInstallation inst;
+};
+
+} // namespace
+
+TEST_F(DriverExecution, ExitCodeRules) {
+  struct Case {
+    const char *name;
+    std::map<std::string, std::string> hooks;
+    std::vector<std::string> args;
+    int exitCode;
+    std::vector<std::string> started;
+  } cases[] = {
+      {"front end warnings", {{"QKFIX_EXIT_QKFRONT", "1"}}, {"-c", "a.c"}, 0,
+       {"qkfront", "qkback", "qkasm"}},
+      {"front end warnings not accepted", {{"QKFIX_EXIT_QKFRONT", "1"}},
+       {"-Xdriver_option=ignore_fe_warning=false", "-c", "a.c"}, 1, {"qkfront"}},
+      {"code generator warnings", {{"QKFIX_EXIT_QKBACK", "1"}}, {"-c", "a.c"}, 0,
+       {"qkfront", "qkback", "qkasm"}},
+      {"assembler 1 fails", {{"QKFIX_EXIT_QKASM", "1"}}, {"a.c"}, 1,
+       {"qkfront", "qkback", "qkasm"}},
+      {"linker 1 fails", {{"QKFIX_EXIT_QKLINK", "1"}}, {"a.c"}, 1,
+       {"qkfront", "qkback", "qkasm", "qklink"}},
+      {"merger warnings", {{"QKFIX_EXIT_QKMERGE", "1"}}, {"-Xmerge_files", "a.c", "b.c"}, 0,
+       {"qkfront", "qkfront", "qkmerge", "qkback", "qkasm", "qkasm", "qklink"}},
+      {"first source fails, second still runs", {{"QKFIX_EXIT_QKFRONT", "2"}}, {"a.c", "b.c"}, 2,
+       {"qkfront", "qkfront"}},
+  };
+  for (const Case &c : cases) {
+    DriverInstallation run;
+    run.write("a.c", "int a;\n");
+    run.write("b.c", "int b;\n");
+    for (const auto &h : c.hooks)
+      run.env[h.first] = h.second;
+    RunResult r = run.run(c.args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.name << "\n" << r.err;
+    EXPECT_EQ(programsStarted(run.log()), c.started) << c.name;
+    EXPECT_TRUE(run.tempIsEmpty()) << c.name;
+  }
+}
+
+TEST_F(DriverExecution, LaterFailureGivesTheExitCode) {
+  // a's front end fails with 2; b's chain runs and its assembler fails with 5.
+  inst.env["QKFIX_EXIT_QKFRONT"] = "2";
+  RunResult r = inst.run({"-v", "a.c", "b.c"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_TRUE(contains(r.err, "qkfront @" + inst.temp + "/$qkcc/b.c.cmd"));
+  EXPECT_FALSE(contains(r.err, "qklink"));
+}
+
+TEST_F(DriverExecution, MissingProgramFailsItsPhase) {
+  unlink((inst.bin + "/qkback").c_str());
+  RunResult r = inst.run({"-c", "a.c"});
+  EXPECT_EQ(r.err, "E0511154:Component file \"" + inst.bin +
+                       "/qkback\" for the CC-QK is not found. Reinstall the CC-QK.\n");
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(programsStarted(inst.log()), std::vector<std::string>{"qkfront"});
+  EXPECT_TRUE(inst.tempIsEmpty());
+}
+
+TEST_F(DriverExecution, ChildOutputIsForwardedFiltered) {
+  inst.env["QKFIX_STDOUT_QKBACK"] = "x\\r\\ny\\0z\\n";
+  inst.env["QKFIX_STDERR_QKBACK"] = "err\\r\\nlast line";
+  inst.env["QKFIX_STDERR_QKASM"] = "asm\\n";
+  RunResult r = inst.run({"-c", "a.c"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "x\nyz\n");
+  EXPECT_EQ(r.err, "err\nlast lineasm\n");
+}
+
+TEST_F(DriverExecution, WorkFolderTakesTheNextFreeName) {
+  mkdir((inst.temp + "/$qkcc").c_str(), 0700);
+  mkdir((inst.temp + "/$qkcc000").c_str(), 0700);
+  RunResult r = inst.run({"-v", "-Xdriver_option=fake_execute", "-c", "a.c"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_TRUE(contains(r.err, "\n>mkdir " + inst.temp + "/$qkcc001\n"));
+  EXPECT_TRUE(contains(r.err, "\n>rmdir " + inst.temp + "/$qkcc001\n"));
+  EXPECT_EQ(DriverInstallation::ls(inst.temp), "$qkcc\n$qkcc000\n");
+}
+
+TEST_F(DriverExecution, NoWorkFolderEndsTheRun) {
+  mkdir((inst.temp + "/$qkcc").c_str(), 0700);
+  for (int i = 0; i <= 999; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "/$qkcc%03d", i);
+    mkdir((inst.temp + name).c_str(), 0700);
+  }
+  RunResult r = inst.run({"-c", "a.c"});
+  EXPECT_EQ(r.err, "E0511132:Failed to create temporary folder.\n");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(inst.log(), "");
+}
+
+TEST_F(DriverExecution, KeptWorkFolderWithRemovalOff) {
+  RunResult r = inst.run({"-Xdriver_option=remove_temp_file=false", "-c", "a.c"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(DriverInstallation::ls(inst.temp + "/$qkcc"),
+            "a.asl\na.asm\na.asm.cmd\na.bc\na.blk\na.c.cmd\na.db2\na.fnm\na.int\na.sec\n"
+            "comment\n");
+}
+
+TEST_F(DriverExecution, CtrlCIsForwardedAndEndsWith224) {
+  inst.env["QKFIX_SLEEP_QKBACK"] = "20";
+  auto begin = std::chrono::steady_clock::now();
+  pid_t pid = inst.start({"-c", "a.c"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  kill(pid, SIGINT);
+  RunResult r = inst.finish(pid);
+  auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
+                     std::chrono::steady_clock::now() - begin)
+                     .count();
+  EXPECT_EQ(r.exitCode, 224);
+  EXPECT_EQ(r.err, "^C\n");
+  EXPECT_LT(seconds, 10);
+  EXPECT_EQ(programsStarted(inst.log()), (std::vector<std::string>{"qkfront", "qkback"}));
+  EXPECT_TRUE(inst.tempIsEmpty());
+}
+
+TEST_F(DriverExecution, ChildIgnoringCtrlCIsKilledAfterTheGracePeriod) {
+  inst.env["QKFIX_SLEEP_QKFRONT"] = "120";
+  inst.env["QKFIX_IGNORE_INT_QKFRONT"] = "1";
+  auto begin = std::chrono::steady_clock::now();
+  pid_t pid = inst.start({"-c", "a.c"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  kill(pid, SIGINT);
+  RunResult r = inst.finish(pid);
+  auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
+                     std::chrono::steady_clock::now() - begin)
+                     .count();
+  EXPECT_EQ(r.exitCode, 224);
+  EXPECT_EQ(r.err, "^C\n");
+  EXPECT_GE(seconds, 28);
+  EXPECT_LT(seconds, 60);
+  EXPECT_TRUE(inst.tempIsEmpty());
+}
