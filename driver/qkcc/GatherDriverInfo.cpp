@@ -79,7 +79,9 @@ void GatherDriverInfo::printRecordText(OutputStream &out) const {
   options.preserve_proto_field_names = false;
   std::string json;
   (void)google::protobuf::util::MessageToJsonString(record_, &json, options);
-  out.putBytes(json + "\n");
+  if (json.empty() || json.back() != '\n')
+    json += "\n";
+  out.putBytes(json);
   out.flushPending();
 }
 
