@@ -90,7 +90,15 @@ void OptionAnalyzer::analyze() {
     bool version = std::any_of(items_.begin(), items_.end(), [](const auto& item) {
       return item->row == &SHORT_OPTION_TABLE[0];
     });
-    if (version) versionReport();
+    if (version) {
+      // The version report honours fake_execute although no other option is analysed.
+      for (const auto& item : items_) {
+        if (item->row->action != &OptionAnalyzer::actFakeExecute) continue;
+        OptionItem probe(*item->item, DEBUG_KEYWORD_TABLE, 0);
+        if (!checkDebugFlag(probe)) actFakeExecute(probe);
+      }
+      versionReport();
+    }
     if (!helpPath_.empty()) printHelp();
     return;
   }
