@@ -16,6 +16,7 @@
 #include "qkcc/PathUtil.h"
 #include "qkcc/PhaseTable.h"
 #include "qkcc/WorkFolder.h"
+#include "platform/CodePage.h"
 
 #include <cctype>
 #include <climits>
@@ -28,33 +29,6 @@
 extern char **environ;
 
 namespace {
-
-// The host's ANSI code page: QK_ANSI_CODEPAGE when set, else from the locale's codeset.
-unsigned hostCodePage() {
-  if (const char *forced = std::getenv("QK_ANSI_CODEPAGE"))
-    if (unsigned cp = static_cast<unsigned>(std::strtoul(forced, nullptr, 10)))
-      return cp;
-  for (const char *name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    const char *value = std::getenv(name);
-    if (!value || !*value)
-      continue;
-    std::string codeset = value;
-    size_t dot = codeset.find('.');
-    codeset = dot == std::string::npos ? std::string() : codeset.substr(dot + 1);
-    for (char &c : codeset)
-      c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (codeset == "SJIS" || codeset == "SHIFT_JIS" || codeset == "CP932")
-      return 932;
-    if (codeset == "GBK" || codeset == "CP936")
-      return 936;
-    if (codeset == "BIG5" || codeset == "CP950")
-      return 950;
-    if (codeset == "ISO-8859-1" || codeset == "ISO88591" || codeset == "CP1252")
-      return 1252;
-    return 65001;
-  }
-  return 65001;
-}
 
 std::wstring executablePath() {
   char buf[PATH_MAX];
@@ -74,7 +48,6 @@ std::string narrow(const std::wstring &text) { return toFsPath(text); }
 Driver::Driver() {
   startTime_ = static_cast<int64_t>(std::time(nullptr));
   workFolderAvailable_ = true;
-  g_interruptFlag = 0;
   installConsoleControlHandler();
   messageDB_ = std::make_unique<MessageDB>();
   errorStream_ = std::make_unique<OutputStream>(stderr);
@@ -129,7 +102,7 @@ void Driver::throwInterrupted() {
 }
 
 void Driver::checkInterrupt() {
-  if (g_interruptFlag)
+  if (g_interruptFlag.load() != 0)
     throwInterrupted();
 }
 
@@ -252,7 +225,7 @@ void Driver::setUpEnvironment(ParameterList &parameters) {
   parameters.installFolder.set(::combinePath(self, L"../.."), D);
   parameters.currentFolder.set(currentDirectory(), D);
 
-  unsigned codePage = hostCodePage();
+  unsigned codePage = platform::ansiCodePage();
   if (codePage != 65001 && codePage != 932 && codePage != 936 && codePage != 950 &&
       codePage != 1252)
     codePage = 1252;

@@ -200,7 +200,7 @@ void ExecutePhase::runChild(const PhaseItem &phase) {
   child.folder = toFsPath(folder);
   child.onStdout = [this](const std::string &bytes) { outputStream().putBytes(bytes); };
   child.onStderr = [this](const std::string &bytes) { errorStream().putBytes(bytes); };
-  child.interruptFlag = &g_interruptFlag;
+  child.interruptFlag = interruptFlag();
   int code = runChildProcess(child);
   outputStream().flushPending();
   errorStream().flushPending();
