@@ -220,3 +220,49 @@ TEST_F(DriverPlans, PhaseTableDumpBeforeExecution) {
       << r.err;
   EXPECT_TRUE(contains(r.err, " sub command line : \"input=x.obj\" \"library=y.lib\"\n"));
 }
+
+TEST_F(DriverPlans, MergeBuildVariants) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> started; // the recording programs only
+    std::string listing;              // the working folder afterwards
+  } cases[] = {
+      // -S: the merged assembly is named after the first source; the second gets an
+      // empty assembly file written while planning, and no assembler runs.
+      {{"-Xmerge_files", "-S", "a.c", "b.c"}, {"qkfront", "qkfront"}, "a.asm\na.c\nb.asm\nb.c\n"},
+      // -c: the merged object is a.obj; b gets a kept object of its own.
+      {{"-Xmerge_files", "-c", "a.c", "b.c"}, {"qkfront", "qkfront", "qkasm", "qkasm"},
+       "a.c\na.obj\nb.c\nb.obj\n"},
+      // Two-pass merge build: everything twice, two links, one kept object.
+      {{"-Xmerge_files", "-Omap", "a.c", "b.c"},
+       {"qkfront", "qkfront", "qkasm", "qkasm", "qklink", "qkfront", "qkfront", "qkasm", "qkasm",
+        "qklink"},
+       "a.c\na.obj\nb.c\n"},
+  };
+  for (const Case &c : cases) {
+    DriverInstallation run(true);
+    run.write("a.c", "int a;\n");
+    run.write("b.c", "int b;\n");
+    RunResult r = run.run(c.args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(programsStarted(run.log()), c.started) << c.args[1];
+    EXPECT_EQ(DriverInstallation::ls(run.work), c.listing) << c.args[1];
+    EXPECT_TRUE(run.tempIsEmpty()) << c.args[1];
+  }
+}
+
+TEST_F(DriverPlans, CommandTableDump) {
+  inst.write("opts", "-c\na.c\n");
+  RunResult r = inst.run({"-Xdriver_option=fake_execute,dump_command_table_phase1", "@opts"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.err, "#### dump command line list ####\n"
+                   "argment_type \"driver option\" : option name \"fake_execute\" : "
+                   "option value \"\" : \n"
+                   "argment_type \"driver option\" : option name \"dump_command_table_phase1\" : "
+                   "option value \"\" : \n"
+                   "argment_type \"short_option\" : option name \"-c\" : option value \"\" : \n"
+                   "argment_type \"c source file\" : input file \"a.c\" : absolute_path \"" +
+                       w() + "/a.c\" : \n"
+                   "#### dump command file list ####\n"
+                   "file \"" + w() + "/opts\" \n");
+}
