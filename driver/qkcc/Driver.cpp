@@ -6,6 +6,7 @@
 #include "COMMON/OutputStream.h"
 #include "COMMON/ParameterList.h"
 #include "COMMON/TextConversion.h"
+#include "platform/CodePage.h"
 #include "qkcc/DriverException.h"
 #include "qkcc/ExecutePhase.h"
 #include "qkcc/ExecutionLog.h"
@@ -16,7 +17,6 @@
 #include "qkcc/PathUtil.h"
 #include "qkcc/PhaseTable.h"
 #include "qkcc/WorkFolder.h"
-#include "platform/CodePage.h"
 
 #include <cctype>
 #include <climits>
@@ -41,7 +41,9 @@ std::wstring currentDirectory() {
   return ::getcwd(buf, sizeof buf) ? fromFsPath(buf) : std::wstring();
 }
 
-std::string narrow(const std::wstring &text) { return toFsPath(text); }
+std::string narrow(const std::wstring &text) {
+  return toFsPath(text);
+}
 
 } // namespace
 
@@ -151,8 +153,9 @@ unsigned Driver::run(std::vector<std::wstring> args) {
     return 1;
   }
   ExecuteParameter &execute = *execute_;
-  std::wstring log = execute.execTimeLog.value.fullPath.empty() ? execute.execTimeLog.value.text
-                                                                 : execute.execTimeLog.value.fullPath;
+  std::wstring log = execute.execTimeLog.value.fullPath.empty()
+                         ? execute.execTimeLog.value.text
+                         : execute.execTimeLog.value.fullPath;
   if (!log.empty()) {
     ExecutionLog::setLogFile(log, execute.localeName.value);
     ExecutionLog::logStart();
@@ -278,8 +281,8 @@ void Driver::releaseTables() {
   execute_.reset();
 }
 
-std::unique_ptr<CommandLineFrontAnalyzer> Driver::newCommandLineFrontAnalyzer(
-    ParameterList &parameters) {
+std::unique_ptr<CommandLineFrontAnalyzer>
+Driver::newCommandLineFrontAnalyzer(ParameterList &parameters) {
   return std::make_unique<QKCommandLineFrontAnalyzer>(*this, *commandLine_, parameters);
 }
 
@@ -335,11 +338,21 @@ std::vector<std::wstring> Driver::expandWildcards(const std::wstring &pattern) {
   return list;
 }
 
-std::wstring Driver::fileNamePart(const std::wstring &path) { return ::fileNamePart(path); }
-std::wstring Driver::extensionPart(const std::wstring &path) { return ::extensionPart(path); }
-bool Driver::samePath(const std::wstring &a, const std::wstring &b) { return ::samePath(a, b); }
-bool Driver::isFile(const std::wstring &path) { return ::isFile(path); }
-bool Driver::isFolder(const std::wstring &path) { return ::isFolder(path); }
+std::wstring Driver::fileNamePart(const std::wstring &path) {
+  return ::fileNamePart(path);
+}
+std::wstring Driver::extensionPart(const std::wstring &path) {
+  return ::extensionPart(path);
+}
+bool Driver::samePath(const std::wstring &a, const std::wstring &b) {
+  return ::samePath(a, b);
+}
+bool Driver::isFile(const std::wstring &path) {
+  return ::isFile(path);
+}
+bool Driver::isFolder(const std::wstring &path) {
+  return ::isFolder(path);
+}
 
 bool Driver::readWholeFile(const std::wstring &path, std::string &bytes) {
   if (::readWholeFile(toFsPath(path), 0, bytes))

@@ -30,8 +30,8 @@ std::wstring quoted(const std::wstring &text) {
 unsigned writeBytes(const std::wstring &path, const std::string &bytes) {
   if (path.empty())
     return Msg::FailedToOpenOutput;
-  int fd = ::open(toFsPath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
-                  0600);
+  int fd =
+      ::open(toFsPath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0)
     return Msg::FailedToOpenOutput;
   size_t done = 0;
@@ -54,7 +54,9 @@ ExecutePhase::ExecutePhase(const DriverContext &driver, RealPhaseTable &table,
                            const ExecuteParameter *settings)
     : DriverObjectBase(driver), table_(table), settings_(requireSettings(settings)) {}
 
-void ExecutePhase::echo(const std::wstring &text) const { errorStream().putText(text); }
+void ExecutePhase::echo(const std::wstring &text) const {
+  errorStream().putText(text);
+}
 
 bool ExecutePhase::failOutput(unsigned message, const std::wstring &path) {
   messagePrinter().addArgument(path);

@@ -5,8 +5,12 @@
 
 #include <unistd.h>
 
-std::string toFsPath(const std::wstring &path) { return platform::wideToUtf8(path); }
-std::wstring fromFsPath(const std::string &path) { return platform::utf8ToWide(path); }
+std::string toFsPath(const std::wstring &path) {
+  return platform::wideToUtf8(path);
+}
+std::wstring fromFsPath(const std::string &path) {
+  return platform::utf8ToWide(path);
+}
 
 bool pathExists(const std::wstring &path) {
   return !path.empty() && platform::pathExists(toFsPath(path));
@@ -20,6 +24,10 @@ bool isFile(const std::string &path) {
   return !path.empty() && platform::pathExists(path) && !platform::isFolder(path);
 }
 
-bool isFile(const std::wstring &path) { return isFile(toFsPath(path)); }
+bool isFile(const std::wstring &path) {
+  return isFile(toFsPath(path));
+}
 
-bool deleteFile(const std::wstring &path) { return ::unlink(toFsPath(path).c_str()) == 0; }
+bool deleteFile(const std::wstring &path) {
+  return ::unlink(toFsPath(path).c_str()) == 0;
+}

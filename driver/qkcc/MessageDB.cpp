@@ -43,8 +43,12 @@ bool readWholeFile(const std::string &path, size_t extra, std::string &out) {
 
 namespace {
 
-bool isDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
-bool isLineEnd(wchar_t c) { return c == L'\r' || c == L'\n'; }
+bool isDigit(wchar_t c) {
+  return c >= L'0' && c <= L'9';
+}
+bool isLineEnd(wchar_t c) {
+  return c == L'\r' || c == L'\n';
+}
 
 } // namespace
 

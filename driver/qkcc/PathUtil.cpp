@@ -6,7 +6,9 @@
 
 namespace {
 
-bool isSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+bool isSeparator(wchar_t c) {
+  return c == L'\\' || c == L'/';
+}
 
 const std::wstring kSeparator = L"/";
 
@@ -14,7 +16,9 @@ bool isTrailing(const PathComponents &c, size_t i) {
   return i > 0 && i + 1 == c.size() && c[i] == kSeparator;
 }
 
-bool hasWildcard(const std::wstring &s) { return s.find_first_of(L"*?") != std::wstring::npos; }
+bool hasWildcard(const std::wstring &s) {
+  return s.find_first_of(L"*?") != std::wstring::npos;
+}
 
 } // namespace
 

@@ -1,8 +1,8 @@
 #include "qkcc/WorkFolder.h"
 
+#include "platform/UniqueFile.h"
 #include "qkcc/FileSystem.h"
 #include "qkcc/PathUtil.h"
-#include "platform/UniqueFile.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -32,20 +32,41 @@ TEST_F(DriverExecution, ExitCodeRules) {
     int exitCode;
     std::vector<std::string> started;
   } cases[] = {
-      {"front end warnings", {{"QKFIX_EXIT_QKFRONT", "1"}}, {"-c", "a.c"}, 0,
+      {"front end warnings",
+       {{"QKFIX_EXIT_QKFRONT", "1"}},
+       {"-c", "a.c"},
+       0,
        {"qkfront", "qkback", "qkasm"}},
-      {"front end warnings not accepted", {{"QKFIX_EXIT_QKFRONT", "1"}},
-       {"-Xdriver_option=ignore_fe_warning=false", "-c", "a.c"}, 1, {"qkfront"}},
-      {"code generator warnings", {{"QKBACK_TEST_EXIT", "1"}}, {"-c", "a.c"}, 0,
+      {"front end warnings not accepted",
+       {{"QKFIX_EXIT_QKFRONT", "1"}},
+       {"-Xdriver_option=ignore_fe_warning=false", "-c", "a.c"},
+       1,
+       {"qkfront"}},
+      {"code generator warnings",
+       {{"QKBACK_TEST_EXIT", "1"}},
+       {"-c", "a.c"},
+       0,
        {"qkfront", "qkback", "qkasm"}},
-      {"assembler 1 fails", {{"QKFIX_EXIT_QKASM", "1"}}, {"a.c"}, 1,
+      {"assembler 1 fails",
+       {{"QKFIX_EXIT_QKASM", "1"}},
+       {"a.c"},
+       1,
        {"qkfront", "qkback", "qkasm"}},
-      {"linker 1 fails", {{"QKFIX_EXIT_QKLINK", "1"}}, {"a.c"}, 1,
+      {"linker 1 fails",
+       {{"QKFIX_EXIT_QKLINK", "1"}},
+       {"a.c"},
+       1,
        {"qkfront", "qkback", "qkasm", "qklink"}},
       {"code generator errors", {{"QKBACK_TEST_EXIT", "2"}}, {"a.c"}, 2, {"qkfront", "qkback"}},
-      {"merger warnings", {{"QKMERGE_TEST_EXIT", "1"}}, {"-Xmerge_files", "a.c", "b.c"}, 0,
+      {"merger warnings",
+       {{"QKMERGE_TEST_EXIT", "1"}},
+       {"-Xmerge_files", "a.c", "b.c"},
+       0,
        {"qkfront", "qkfront", "qkmerge", "qkback", "qkasm", "qkasm", "qklink"}},
-      {"first source fails, second still runs", {{"QKFIX_EXIT_QKFRONT", "2"}}, {"a.c", "b.c"}, 2,
+      {"first source fails, second still runs",
+       {{"QKFIX_EXIT_QKFRONT", "2"}},
+       {"a.c", "b.c"},
+       2,
        {"qkfront", "qkfront"}},
   };
   for (const Case &c : cases) {
@@ -130,9 +151,9 @@ TEST_F(DriverExecution, CtrlCIsForwardedAndEndsWith224) {
   std::this_thread::sleep_for(std::chrono::milliseconds(700));
   kill(pid, SIGINT);
   RunResult r = inst.finish(pid);
-  auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
-                     std::chrono::steady_clock::now() - begin)
-                     .count();
+  auto seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - begin)
+          .count();
   EXPECT_EQ(r.exitCode, 224);
   EXPECT_EQ(r.err, "^C\n");
   EXPECT_LT(seconds, 10);
@@ -148,9 +169,9 @@ TEST_F(DriverExecution, ChildIgnoringCtrlCIsKilledAfterTheGracePeriod) {
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   kill(pid, SIGINT);
   RunResult r = inst.finish(pid);
-  auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
-                     std::chrono::steady_clock::now() - begin)
-                     .count();
+  auto seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - begin)
+          .count();
   EXPECT_EQ(r.exitCode, 224);
   EXPECT_EQ(r.err, "^C\n");
   EXPECT_GE(seconds, 28);

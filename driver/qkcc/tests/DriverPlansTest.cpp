@@ -47,8 +47,8 @@ TEST_F(DriverPlans, PreprocessingUsesAWorkFolderForItsResponseFile) {
   std::string e = r.err;
   size_t mkdir = e.find("\n>mkdir " + q() + "\n");
   size_t create = e.find("\n>create_cmd_file " + q() + "/a.cmd\n");
-  size_t command = e.find("\n>" + inst.bin + "/qkfront @" + q() + "/a.cmd -o " + w() + "/a.i " +
-                          w() + "/a.c\n");
+  size_t command =
+      e.find("\n>" + inst.bin + "/qkfront @" + q() + "/a.cmd -o " + w() + "/a.i " + w() + "/a.c\n");
   size_t remove = e.find("\n>rmdir " + q() + "\n");
   EXPECT_NE(mkdir, std::string::npos);
   EXPECT_LT(mkdir, create);
@@ -109,8 +109,8 @@ TEST_F(DriverPlans, CompileChainFilesAndWords) {
   EXPECT_TRUE(contains(front[0], "\narg: -o\narg: " + q() + "/main.bc\narg: src/main.c\n"));
   EXPECT_TRUE(contains(front[0], "--no_stuff all --base_compile_unit --section_data " + q() +
                                      "/main.sec --init_data " + q() + "/main.int --blk " + q() +
-                                     "/main.blk --filename " + q() + "/main.fnm --inl_asm " +
-                                     q() + "/main.asl --src_full_path " + w() +
+                                     "/main.blk --filename " + q() + "/main.fnm --inl_asm " + q() +
+                                     "/main.asl --src_full_path " + w() +
                                      "/src/main.c --obj_full_path " + w() + "/main.obj \n"));
   std::vector<std::string> back = startsOf(log, "qkback");
   ASSERT_EQ(back.size(), 1u);
@@ -145,15 +145,16 @@ TEST_F(DriverPlans, LinkSubcommandFile) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   std::vector<std::string> link = startsOf(inst.log(), "qklink");
   ASSERT_EQ(link.size(), 1u);
-  EXPECT_TRUE(contains(link[0], "arg: -subcommand=" + q() +
-                                    "/abs.cmd\nfile: input=x.obj\r\nlibrary=y.lib\r\n\narg: -nologo\n"));
+  EXPECT_TRUE(
+      contains(link[0], "arg: -subcommand=" + q() +
+                            "/abs.cmd\nfile: input=x.obj\r\nlibrary=y.lib\r\n\narg: -nologo\n"));
 
   r = inst.run({"-v", "-oout.abs", "a.c", "x.obj"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   link = startsOf(inst.log(), "qklink");
   ASSERT_EQ(link.size(), 2u);
-  EXPECT_TRUE(contains(link[1], "arg: -output=" + w() + "/out.abs\narg: -subcommand=" + q() +
-                                    "/abs.cmd\n"));
+  EXPECT_TRUE(contains(link[1],
+                       "arg: -output=" + w() + "/out.abs\narg: -subcommand=" + q() + "/abs.cmd\n"));
   EXPECT_FALSE(contains(link[1], "-nologo"));
   EXPECT_TRUE(contains(link[1], "file: input=" + w() + "/a.obj\r\ninput=x.obj\r\n"));
 }
@@ -195,8 +196,8 @@ TEST_F(DriverPlans, MergeBuild) {
   ASSERT_EQ(assembler.size(), 2u);
   EXPECT_TRUE(contains(assembler[0], "-o" + w() + "/a.obj " + q() + "/a.asm \n"));
   EXPECT_TRUE(contains(assembler[1], " " + q() + "/b.asm \n"));
-  EXPECT_TRUE(contains(r.err, "\n>create_work_file " + q() + "/b.asm\n\n>type " + q() +
-                                  "/b.asm\n\n"));
+  EXPECT_TRUE(
+      contains(r.err, "\n>create_work_file " + q() + "/b.asm\n\n>type " + q() + "/b.asm\n\n"));
   std::vector<std::string> link = startsOf(log, "qklink");
   ASSERT_EQ(link.size(), 1u);
   EXPECT_TRUE(contains(link[0], "file: input=" + w() + "/a.obj\r\ninput=" + q() + "/b.obj\r\n"));
@@ -211,8 +212,7 @@ TEST_F(DriverPlans, FakeExecutionWritesTheCommandLineIntoOutputs) {
 }
 
 TEST_F(DriverPlans, PhaseTableDumpBeforeExecution) {
-  RunResult r =
-      inst.run({"-Xdriver_option=fake_execute,dump_phase_before", "x.obj", "y.lib"});
+  RunResult r = inst.run({"-Xdriver_option=fake_execute,dump_phase_before", "x.obj", "y.lib"});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_TRUE(contains(r.err, "#### dump phase list ####\n"));
   EXPECT_TRUE(std::regex_search(
@@ -231,7 +231,8 @@ TEST_F(DriverPlans, MergeBuildVariants) {
       // empty assembly file written while planning, and no assembler runs.
       {{"-Xmerge_files", "-S", "a.c", "b.c"}, {"qkfront", "qkfront"}, "a.asm\na.c\nb.asm\nb.c\n"},
       // -c: the merged object is a.obj; b gets a kept object of its own.
-      {{"-Xmerge_files", "-c", "a.c", "b.c"}, {"qkfront", "qkfront", "qkasm", "qkasm"},
+      {{"-Xmerge_files", "-c", "a.c", "b.c"},
+       {"qkfront", "qkfront", "qkasm", "qkasm"},
        "a.c\na.obj\nb.c\nb.obj\n"},
       // Two-pass merge build: everything twice, two links, one kept object.
       {{"-Xmerge_files", "-Omap", "a.c", "b.c"},
@@ -262,7 +263,9 @@ TEST_F(DriverPlans, CommandTableDump) {
                    "option value \"\" : \n"
                    "argment_type \"short_option\" : option name \"-c\" : option value \"\" : \n"
                    "argment_type \"c source file\" : input file \"a.c\" : absolute_path \"" +
-                       w() + "/a.c\" : \n"
-                   "#### dump command file list ####\n"
-                   "file \"" + w() + "/opts\" \n");
+                       w() +
+                       "/a.c\" : \n"
+                       "#### dump command file list ####\n"
+                       "file \"" +
+                       w() + "/opts\" \n");
 }

@@ -88,8 +88,7 @@ TEST_F(DriverRecords, OptionsShowInTheRecord) {
 TEST_F(DriverRecords, ParticularRecordHoldsTheHeaderOnly) {
   RunResult r = inst.run({"-MAKEUD=ud", "-PARTICULAR", "-c", "a.c"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(compact(decodeRaw(inst.work + "/ud/a.drv.ud")),
-            "1 { 1: 1 2: 1 3: 2 4: \"2.05.00\" } ");
+  EXPECT_EQ(compact(decodeRaw(inst.work + "/ud/a.drv.ud")), "1 { 1: 1 2: 1 3: 2 4: \"2.05.00\" } ");
 }
 
 TEST_F(DriverRecords, RecordsAreWrittenAfterAFailedPhaseButNotForPreprocessing) {
@@ -116,9 +115,9 @@ TEST_F(DriverRecords, ExecutionLog) {
     std::string i = std::to_string(n);
     phase += "\\[drv\\] Execute\\(" + i + "\\) prog:" + inst.bin + "/" + programs[n - 1] + " " +
              std::regex_replace(inputs[n - 1], std::regex("[$]"), "\\$") + ".*\n" +
-             "\\[drv\\] Execute\\(" + i + "\\) start:" + time + "\n" + "\\[drv\\] Execute\\(" +
-             i + "\\) end:" + time + "\n" + "\\[drv\\] Execute\\(" + i + "\\) proctime:" +
-             programs[n - 1] + " \\(\\d+ms\\)\n";
+             "\\[drv\\] Execute\\(" + i + "\\) start:" + time + "\n" + "\\[drv\\] Execute\\(" + i +
+             "\\) end:" + time + "\n" + "\\[drv\\] Execute\\(" + i +
+             "\\) proctime:" + programs[n - 1] + " \\(\\d+ms\\)\n";
   }
   std::regex expected("\\[drv\\] start:" + time + "\n" + phase + "\\[drv\\] end:" + time + "\n");
   EXPECT_TRUE(std::regex_match(log, expected)) << log;

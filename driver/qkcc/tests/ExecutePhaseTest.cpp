@@ -1,8 +1,8 @@
-#include "COMMON/ParameterList.h"
 #include "qkcc/ExecutePhase.h"
+#include "COMMON/ParameterList.h"
+#include "TestContext.h"
 #include "qkcc/FileSystem.h"
 #include "qkcc/WorkFolder.h"
-#include "TestContext.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -81,8 +81,8 @@ TEST(ExecutePhase, ResponseFileWordsAreQuotedAndLinesEndInCrLf) {
   std::string bytes;
   ASSERT_TRUE(readWholeFile(plan.dir.path + "/abs.cmd", 0, bytes));
   EXPECT_EQ(bytes, "word\r\ninput=\"a b.obj\"\r\nhas \"quote\"\r\n");
-  EXPECT_EQ(execution.buildCommandLine(*p), L"/usr/bin/touch " + fromFsPath(plan.dir.path) +
-                                                L"/marker");
+  EXPECT_EQ(execution.buildCommandLine(*p),
+            L"/usr/bin/touch " + fromFsPath(plan.dir.path) + L"/marker");
 }
 
 TEST(ExecutePhase, SettingsAreRequired) {
