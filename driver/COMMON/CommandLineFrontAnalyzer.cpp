@@ -219,7 +219,8 @@ bool CommandLineFrontAnalyzer::checkCommandFile(const std::wstring& path) {
     reportError(MSG_COMMAND_FILE_UNREADABLE, path);
     return false;
   }
-  if (table_.isCommandFileOpen(path)) {
+  auto same = [this](const std::wstring& a, const std::wstring& b) { return services_.samePath(a, b); };
+  if (table_.isCommandFileOpen(path, same)) {
     reportError(MSG_COMMAND_FILE_TWICE, path);
     return false;
   }

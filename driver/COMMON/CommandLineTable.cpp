@@ -1,7 +1,5 @@
 #include "COMMON/CommandLineTable.h"
 
-#include <cwctype>
-
 #include "COMMON/OptionSink.h"
 
 namespace {
@@ -10,17 +8,6 @@ std::wstring fileNameOf(const std::wstring& path) {
   return slash == std::wstring::npos ? path : path.substr(slash + 1);
 }
 
-// Same number of components, each equal without regard to case.
-bool samePathIgnoringCase(const std::wstring& a, const std::wstring& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    wchar_t x = a[i], y = b[i];
-    if (x == L'\\') x = L'/';
-    if (y == L'\\') y = L'/';
-    if (std::towlower(x) != std::towlower(y)) return false;
-  }
-  return true;
-}
 }  // namespace
 
 void CommandLineTable::addOption(const std::wstring& name, const std::wstring& value, int kind) {
@@ -56,9 +43,11 @@ void CommandLineTable::openCommandFile(const std::wstring& path) {
   open_ = commandFiles_.back().get();
 }
 
-bool CommandLineTable::isCommandFileOpen(const std::wstring& path) const {
+bool CommandLineTable::isCommandFileOpen(
+    const std::wstring& path,
+    const std::function<bool(const std::wstring&, const std::wstring&)>& same) const {
   for (const CommandFileItem* f = open_; f; f = f->next)
-    if (samePathIgnoringCase(f->path, path)) return true;
+    if (same(f->path, path)) return true;
   return false;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The classified command line: option items and input files in command-line order,
 // and the subcommand files that were read.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,7 +44,9 @@ class CommandLineTable {
   bool isNewSourceName(const std::wstring& fullPath, int kind) const;
 
   void openCommandFile(const std::wstring& path);
-  bool isCommandFileOpen(const std::wstring& path) const;
+  // True when `same` holds for the path and a file on the stack of open files.
+  bool isCommandFileOpen(const std::wstring& path,
+                         const std::function<bool(const std::wstring&, const std::wstring&)>& same) const;
   void closeCommandFile();  // internal error 502 when none is open
 
   const std::vector<std::unique_ptr<CommandLineItem>>& items() const { return items_; }

@@ -127,6 +127,14 @@ TEST(StoredValues, SectionsMisraAndMacros) {
   EXPECT_EQ(cleared.parameters.misraOption.value, Param::MISRA_IGNORE);
 }
 
+TEST(StoredValues, ReservedMacroNamesWarnOnlyWithCSources) {
+  Sandbox box;
+  box.write("work/x.asm", "");
+  DriverRun asmOnly(box, {"-D__LINE__", "x.asm"});
+  EXPECT_EQ(asmOnly.err(), "");
+  EXPECT_EQ(asmOnly.parameters.PRM_QK_define.value.find(L"__LINE__")->state, MacroDB::DEFINED_ASM);
+}
+
 TEST(StoredValues, OptimisationItems) {
   Sandbox box;
   struct Case {

@@ -94,6 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "E0511150:The \"-pid\" option and the \"-r4=none\" option are inconsistent.\n"},
         BadOption{{"-Xsection=const=pcconst16", "a.c"},
                   "E0511152:The \"-Xsection=const={pcconst16|pcconst23}\" option needs the \"-pirod\" option.\n"},
+        BadOption{{"-P", "-Xcheck=abc", "a.c"}, "E0511113:Invalid argument for the \"-Xcheck\" option.\n"},
         BadOption{{"-Yobj_path=nope", "-c", "a.c"},
                   "E0511107:\"nope\" specified by the \"-Xobj_path\" option is not found.\n"}));
 

@@ -242,6 +242,15 @@ TEST(OptionTables, SizesAndBinding) {
   }
 }
 
+TEST(BugCheckRecord, TextForm) {
+  BugCheckOptionInfo info;
+  info.first = L"f";
+  info.second = L"s";
+  info.numbers = {7, 3};
+  info.values[7] = 9;
+  EXPECT_EQ(info.text(L"head"), L"head\r\nf\r\ns\r\n3=0\r\n7=9\r\n\r\n");
+}
+
 TEST(Registry, OrderAndSize) {
   ExecuteParameter execute;
   ParameterList p(&execute);
