@@ -178,3 +178,18 @@ TEST_F(DriverExecution, ChildIgnoringCtrlCIsKilledAfterTheGracePeriod) {
   EXPECT_LT(seconds, 60);
   EXPECT_TRUE(inst.tempIsEmpty());
 }
+
+TEST_F(DriverExecution, CtrlCWhileReadingOptionsEndsWith224) {
+  std::string words;
+  for (int i = 0; i < 400000; ++i)
+    words += "-Xcpu=c1b\n";
+  inst.write("big", words);
+  pid_t pid = inst.start({"@big", "a.c"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  kill(pid, SIGINT);
+  RunResult r = inst.finish(pid);
+  EXPECT_EQ(r.exitCode, 224);
+  EXPECT_EQ(r.err.substr(r.err.size() < 3 ? 0 : r.err.size() - 3), "^C\n");
+  EXPECT_EQ(inst.log(), "");
+  EXPECT_TRUE(inst.tempIsEmpty());
+}
