@@ -5,36 +5,16 @@
 #include "COMMON/TextConversion.h"
 #include "qkcc/FileSystem.h"
 #include "qkcc/PathUtil.h"
+#include "platform/AtomicOutputFile.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <google/protobuf/util/json_util.h>
-#include <unistd.h>
 
 using namespace UploadData::Driver;
 using namespace UploadData::Driver::QK;
 
 namespace {
-
-// Writes the bytes under a temporary name beside the file and renames it over
-// the file, so a reader never sees half a record.
-void writeWholeFile(const std::string &path, const std::string &bytes) {
-  std::string temporary = path + ".XXXXXX";
-  int fd = ::mkstemp(&temporary[0]);
-  if (fd < 0)
-    return;
-  bool ok = true;
-  size_t done = 0;
-  while (ok && done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    ok = n > 0;
-    if (ok)
-      done += static_cast<size_t>(n);
-  }
-  ok = ::close(fd) == 0 && ok;
-  if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0)
-    ::unlink(temporary.c_str());
-}
 
 template <class E> E byName(int value, std::initializer_list<std::pair<int, E>> table, E other) {
   for (const auto &row : table)
@@ -67,7 +47,8 @@ void GatherDriverInfo::writeRecordFiles() {
     std::string bytes;
     if (!record_.SerializeToString(&bytes))
       continue;
-    writeWholeFile(toFsPath(file.second), bytes);
+    // Written under a temporary name and renamed; a failure is skipped silently.
+    platform::writeFileAtomically(toFsPath(file.second), bytes);
   }
 }
 
