@@ -76,24 +76,8 @@ std::wstring PhaseFile::text() const {
 }
 
 unsigned WorkFile::writeContent() {
-  int fd =
-      ::open(toFsPath(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (name.empty() || fd < 0) {
-    if (fd >= 0)
-      ::close(fd);
-    return 11139;
-  }
-  size_t done = 0;
-  while (done < content.size()) {
-    ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-    if (n <= 0) {
-      ::close(fd);
-      return 11141;
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (::close(fd) != 0)
-    return 11141;
+  if (unsigned failure = writeOutputFile(name, content))
+    return failure;
   if (kind == KindContentFixed)
     kind = KindWrittenFixed;
   else if (kind == KindContentWork)
