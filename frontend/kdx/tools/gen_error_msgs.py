@@ -2,7 +2,7 @@
 """Collects the front end's numbered message texts (0-3133) from the front-end text
 documents and writes the English catalogue table error_msgs_en.inc.
 
-Usage: gen_error_msgs.py <folder with the documents> > error_msgs_en.inc
+Usage: gen_error_msgs.py <folder with the documents> en_supplement.tsv > body
 Run once; the generated table is committed. Texts that the documents do not give are
 left empty (null) and listed on stderr."""
 import collections
@@ -78,6 +78,10 @@ def main():
         if 0 <= n <= 3133:
             texts[n] = choose(variants)
     texts[0] = 'unknown error'
+    # Texts the documents do not give for messages the option checks report: ours.
+    for line in open(sys.argv[2], encoding='utf-8'):
+        number, text = line.rstrip('\n').split('\t', 1)
+        texts.setdefault(int(number), text)
     for n in (1507, 3028, 3032, 3086):
         texts[n] = ''
     print('// Generated once by tools/gen_error_msgs.py; English message texts by number.')
