@@ -43,6 +43,13 @@ def collect(folder):
                 n = int(m.group(1))
                 if 1000 <= n <= 3133:
                     found[n][m.group(2)] += 1
+                    pos = m.end()
+                    while True:
+                        c = chain_next.match(line, pos)
+                        if not c:
+                            break
+                        found[int(c.group(1))][c.group(2)] += 1
+                        pos = c.end()
             for m in generic.finditer(line):
                 if looks_like_message(m.group(2)):
                     loose[int(m.group(1))][m.group(2)] += 1
