@@ -11,7 +11,10 @@
 #include "fe_options.h"
 #include "filename.h"
 #include "host.h"
+#include "il_scopes.h"
 #include "keyword_table.h"
+#include "mem.h"
+#include "srcpos.h"
 #include "stubs.h"
 #include "target.h"
 
@@ -20,7 +23,7 @@ int ide_record_count;
 const char* object_file_name;
 
 void fe_preinit() {
-  reset_memory_manager();
+  mem_manage_preinit();
   host_envir_early_init();
   set_target_defaults();
   init_option_table_state();

@@ -5,6 +5,7 @@
 #include "fe_init.h"
 #include "fe_options.h"
 #include "host.h"
+#include "mem.h"
 #include "stubs.h"
 
 void fe_wrapup() {
@@ -26,4 +27,4 @@ void fe_wrapup() {
   il_generation_in_progress = 0;
 }
 
-void fe_final_cleanup() { free_all_regions(); }
+void fe_final_cleanup() { free_all_memory_regions(); }
