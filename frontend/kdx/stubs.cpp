@@ -3,6 +3,7 @@
 // the IL foundation. Each is a weak definition: the subsystem's own definition replaces
 // it when it lands, and the stub is then deleted from this file.
 #include <cstdio>
+#include <string>
 
 #include "diag_text.h"
 #include "error.h"
@@ -137,5 +138,33 @@ QK_STUB void write_section_data_file() {}
 QK_STUB void complete_raw_listing_line() {}
 QK_STUB int skip_to_curr_stop_token() { return 0; }
 QK_STUB a_boolean seq_is_in_angle_bracket_include(a_seq_number) { return false; }
-QK_STUB bool source_line_for_diag(const a_source_position*, char**, unsigned long*) { return false; }
+// Until the lexer keeps its line buffer, the line is read again from the file.
+QK_STUB bool source_line_for_diag(const a_source_position* pos, char** line, unsigned long* length) {
+  static std::string text;
+  const char* name = nullptr;
+  const char* full_name = nullptr;
+  unsigned long line_number = 0;
+  a_boolean at_end = false;
+  seq_to_file_names_and_line(pos->seq, &name, &full_name, &line_number, &at_end);
+  const char* path = full_name != nullptr && *full_name != '\0' ? full_name : name;
+  if (path == nullptr || *path == '\0' || line_number == 0) return false;
+  FILE* f = std::fopen(path, "rb");
+  if (f == nullptr) return false;
+  text.clear();
+  unsigned long current = 1;
+  int c;
+  while ((c = std::fgetc(f)) != EOF) {
+    if (c == '\n') {
+      if (current == line_number) break;
+      ++current;
+      continue;
+    }
+    if (current == line_number) text += static_cast<char>(c);
+  }
+  std::fclose(f);
+  if (current != line_number) return false;
+  *line = &text[0];
+  *length = text.size();
+  return true;
+}
 
