@@ -28,3 +28,12 @@ void fe_wrapup() {
 }
 
 void fe_final_cleanup() { free_all_memory_regions(); }
+
+void fe_wrapup_trans_unit(int primary) {
+  check_all_stop_token_entries_are_reset();
+  if (!preprocessing_only && (cfront_2_1 || cfront_3_0)) cfront_class_wrapup();
+  pop_scope();
+  push_file_scope(1);
+  if (!primary && !preprocessing_only) check_secondary_unit_correspondence();
+  get_unique_translation_unit_id();
+}

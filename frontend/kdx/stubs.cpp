@@ -89,6 +89,16 @@ QK_STUB void enter_reserved_identifier(const char*) {}
 QK_STUB void define_predefined_macros(const char*) {}
 QK_STUB void push_file_scope_for_unit(int) {}
 
+QK_STUB void open_primary_source(const char*) {}
+QK_STUB void start_preinclude_files(a_text_list*) {}
+QK_STUB void read_source_token() {}
+QK_STUB void redefine_date_time_macros(const char*) {}
+QK_STUB void check_all_stop_token_entries_are_reset() {}
+QK_STUB void cfront_class_wrapup() {}
+QK_STUB void pop_scope() {}
+QK_STUB void push_file_scope(int) {}
+QK_STUB void check_secondary_unit_correspondence() {}
+
 // Usage data.
 QK_STUB void prepare_usage_recording() {}
 QK_STUB void record_misra_selection_option(int) {}
@@ -119,6 +129,8 @@ QK_STUB void process_trans_unit(const char* file_name, int primary, void*) {
   FILE* f = open_source_file(file_name, &not_found, &not_a_file, &bad_name);
   if (f == nullptr) catastrophic_error_with_str(5, file_name);
   std::fclose(f);
+  start_source(primary);
+  fe_wrapup_trans_unit(primary);
 }
 QK_STUB void write_misra2012_info_file() {}
 QK_STUB void order_pragma_range_list() {}

@@ -94,6 +94,18 @@ void enter_reserved_identifier(const char* text);
 void define_predefined_macros(const char* time_stamp);
 void push_file_scope_for_unit(int primary);
 
+// Lexer, scopes and unit correspondence used by the source start and the unit wrap-up.
+void open_primary_source(const char* name);
+struct a_text_list;
+void start_preinclude_files(a_text_list* files);
+void read_source_token();
+void redefine_date_time_macros(const char* time_stamp);
+void check_all_stop_token_entries_are_reset();
+void cfront_class_wrapup();
+void pop_scope();
+void push_file_scope(int again);
+void check_secondary_unit_correspondence();
+
 // Translation units, lowering, conversion and the closing writers.
 void init_trans_unit_module();
 void process_trans_unit(const char* file_name, int primary, void* parent);
