@@ -47,7 +47,7 @@ TEST(JapaneseTexts, RowsMatchTheirEnglishRows) {
     for (const char* p = japanese_message_texts[i]; *p; ++p) ja += *p == '%';
     EXPECT_EQ(en, ja) << i;
   }
-  EXPECT_GE(rows, 120);
+  EXPECT_GE(rows, 240);
   EXPECT_STREQ(japanese_message_texts[1508], "エラーの上限に達しました。");
 }
 
