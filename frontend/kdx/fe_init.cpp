@@ -288,8 +288,8 @@ void fe_init_per_unit(int primary) {
 static void start_source_with_flag(int for_pch, int primary) {
   if (misra2012_info_file != nullptr) misra2012_info_switch = 1;
   open_primary_source(strdup(primary_source_file_name));
-  if (!for_pch && !pch_loaded) start_preinclude_files(&preinclude_macro_files);
-  read_source_token();
+  if (!for_pch && !pch_loaded) start_preinclude_files();
+  read_source_token(1, 0);
   if (!for_pch && primary && pch_loaded) redefine_date_time_macros(compilation_time_stamp);
 }
 

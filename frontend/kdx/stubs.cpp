@@ -90,14 +90,19 @@ QK_STUB void define_predefined_macros(const char*) {}
 QK_STUB void push_file_scope_for_unit(int) {}
 
 QK_STUB void open_primary_source(const char*) {}
-QK_STUB void start_preinclude_files(a_text_list*) {}
-QK_STUB void read_source_token() {}
+QK_STUB void start_preinclude_files() {}
+QK_STUB int read_source_token(int, int) { return 0; }
 QK_STUB void redefine_date_time_macros(const char*) {}
 QK_STUB void check_all_stop_token_entries_are_reset() {}
 QK_STUB void cfront_class_wrapup() {}
 QK_STUB void pop_scope() {}
 QK_STUB void push_file_scope(int) {}
 QK_STUB void check_secondary_unit_correspondence() {}
+
+QK_STUB void set_predefined_macro_mode(int, int) {}
+extern const char* const predefined_macro_mode_names[];
+QK_STUB extern const char* const predefined_macro_mode_names[] = {
+    "none", "mode1", "mode2", "mode3", "microsoft", "strict", "cplusplus", "last", nullptr};
 
 // Usage data.
 QK_STUB void prepare_usage_recording() {}
@@ -147,7 +152,7 @@ QK_STUB void write_file_name_list(unsigned, unsigned) {}
 QK_STUB void write_section_data_file() {}
 
 // Lexer services of the diagnostics.
-QK_STUB void complete_raw_listing_line() {}
+QK_STUB void finish_raw_listing_line() {}
 QK_STUB int skip_to_curr_stop_token() { return 0; }
 QK_STUB a_boolean seq_is_in_angle_bracket_include(a_seq_number) { return false; }
 // Until the lexer keeps its line buffer, the line is read again from the file.

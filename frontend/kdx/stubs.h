@@ -94,11 +94,15 @@ void enter_reserved_identifier(const char* text);
 void define_predefined_macros(const char* time_stamp);
 void push_file_scope_for_unit(int primary);
 
+// Predefined-macro mode table of the preprocessor (entries 0 to 6) and its names, whose
+// last entry is "last".
+void set_predefined_macro_mode(int index, int value);
+extern const char* const predefined_macro_mode_names[];
+
 // Lexer, scopes and unit correspondence used by the source start and the unit wrap-up.
 void open_primary_source(const char* name);
-struct a_text_list;
-void start_preinclude_files(a_text_list* files);
-void read_source_token();
+void start_preinclude_files();
+int read_source_token(int first, int second);
 void redefine_date_time_macros(const char* time_stamp);
 void check_all_stop_token_entries_are_reset();
 void cfront_class_wrapup();
