@@ -140,3 +140,35 @@ TEST(FrontEndCommandLineMore, JapaneseMessagesFollowTheCodePage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FrontEndOutputs, ErrorOutputAndRawListingReceiveCommandLineErrors) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("a.c"), "int x;\n");
+  a_front_end_run run = run_front_end(dir, "--error_output=e.txt --list=l.txt --bogus a.c");
+  EXPECT_EQ(run.exit_code, 3);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(read_file_text(dir.file("e.txt")), "F0520571:Invalid option: --bogus\n");
+  EXPECT_EQ(read_file_text(dir.file("l.txt")), "C \"\" 0 0 571 Invalid option: --bogus\n");
+}
+
+TEST(FrontEndOutputs, OutputNamesThatWouldOverwriteSourcesAreRefused) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("a.c"), "int x;\n");
+  a_front_end_run run = run_front_end(dir, "--list=b.c a.c");
+  EXPECT_EQ(run.err, "F0520579:Invalid raw-listing output file b.c\n");
+  EXPECT_EQ(run.exit_code, 3);
+}
+
+TEST(FrontEndOutputs, UnwritableSideFileEndsTheRunWithError189) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("a.c"), "int x;\n");
+  // The navigation file gets its first line when opened; on a full device the checked
+  // close at the wrap-up reports the lost data.
+  a_front_end_run run = run_front_end(dir, "-m --navigation=/dev/full a.c");
+  EXPECT_EQ(run.err, "F0520189:Error while writing navigation file\n");
+  EXPECT_EQ(run.exit_code, 3);
+}
+
+}  // namespace
