@@ -126,9 +126,8 @@ void fe_init_for_compilation() {
   lower_c99_init();
   lower_name_init();
   ms_attrib_init();
-  if (preprocessing_only && preprocessed_text) open_preprocessing_output();
-  if (preprocessing_only && (dependencies || list_macros) && preprocessing_output == nullptr)
-    open_preprocessing_output();
+  // Also with "no_preproc_only": the preprocessed text is written and compiling goes on.
+  if (preprocessed_text || dependencies || list_macros) open_preprocessing_output();
 }
 
 namespace {
