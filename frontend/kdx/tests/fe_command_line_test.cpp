@@ -172,3 +172,28 @@ TEST(FrontEndOutputs, UnwritableSideFileEndsTheRunWithError189) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FrontEndDriverArguments, TheDriversDefaultResponseFileIsAccepted) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("main.c"), "int main(void) { return 0; }\n");
+  write_file_text(dir.file("builtin.h"), "\n");
+  // The words the driver writes for a compilation with every option at its default.
+  write_file_text(dir.file("main.c.cmd"),
+                  "-n\r\n--cif\r\n--no_inlining\r\n--little_endian\r\n--signed_chars\r\n"
+                  "--signed_bit_fields\r\n--reuse_alloca_of_variable\r\n--debug_version\r\n2.05.00\r\n"
+                  "--stack_model_include\r\n--bit_order_is_right\r\n-m\r\n--no_alternative_tokens\r\n"
+                  "--multi_level\r\n0\r\n--optimize\r\ndefault\r\n--remove_lexical_block\r\n"
+                  "--cpu=qk500\r\n--reg_mode=32\r\n--save_ep\r\n-I\r\n\"" + dir.path() + "\"\r\n"
+                  "--diag_warning\r\n9,111,128,174,549\r\n-D\r\n__QKCC__=1\r\n"
+                  "--sys_preinclude\r\nbuiltin.h\r\n--no_stuff\r\nall\r\n-o\r\nmain.bc\r\nmain.c\r\n");
+  a_front_end_run run = run_front_end(dir, "@main.c.cmd");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.exit_code, 0);
+  run = run_front_end(dir, "--japanese_message --os_kanji_code sjis @main.c.cmd");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.exit_code, 0);
+}
+
+}  // namespace
