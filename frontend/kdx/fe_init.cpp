@@ -277,9 +277,35 @@ void fe_init_per_unit(int primary) {
   preproc_unit_init();
   lower_il_unit_init();
   lower_c99_unit_init();
+  if (!primary) pch_loaded = 0;
   enter_keywords();
   define_predefined_macros(compilation_time_stamp);
-  push_file_scope_for_unit(primary);
+  new_il_region(sck_file, 0, nullptr);
+  push_file_scope(0);
+  if (language_mode == lm_cplusplus) {
+    get_std_namespace_symbol();  // creates namespace std
+    if (ignore_std) declare_std_namespace(&null_source_position);
+    global_operator_new_or_delete_symbol(1);
+    global_operator_new_or_delete_symbol(2);
+    if (!microsoft && array_new_and_delete) {
+      global_operator_new_or_delete_symbol(3);
+      global_operator_new_or_delete_symbol(4);
+    }
+  }
+  declare_builtin_entities();
+  if (microsoft) {
+    if (language_mode != lm_cplusplus)
+      declare_microsoft_c_builtins();
+    else if (target_family != tf_j9)
+      declare_microsoft_cpp_builtins();
+    if (bool_option && bool_is_typedef) declare_bool_typedef();
+  }
+  if (!primary) {
+    preprocessed_text = 0;
+    preprocessing_only = 0;
+  } else {
+    prepare_linkage_name_constants();
+  }
 }
 
 // Starts reading the primary source: misra information, the file, the macros-only

@@ -87,7 +87,14 @@ QK_STUB void ide_info_init(const char*) {}
 QK_STUB void enter_keyword(int, const char*) {}
 QK_STUB void enter_reserved_identifier(const char*) {}
 QK_STUB void define_predefined_macros(const char*) {}
-QK_STUB void push_file_scope_for_unit(int) {}
+QK_STUB a_symbol* get_std_namespace_symbol() { return nullptr; }
+QK_STUB void declare_std_namespace(const a_source_position*) {}
+QK_STUB a_symbol* global_operator_new_or_delete_symbol(int) { return nullptr; }
+QK_STUB void declare_builtin_entities() {}
+QK_STUB void declare_microsoft_c_builtins() {}
+QK_STUB void declare_microsoft_cpp_builtins() {}
+QK_STUB void declare_bool_typedef() {}
+QK_STUB void prepare_linkage_name_constants() {}
 
 QK_STUB void open_primary_source(const char*) {}
 QK_STUB void start_preinclude_files() {}

@@ -92,7 +92,14 @@ void ide_info_init(const char* time_stamp);
 void enter_keyword(int token, const char* text);
 void enter_reserved_identifier(const char* text);
 void define_predefined_macros(const char* time_stamp);
-void push_file_scope_for_unit(int primary);
+a_symbol* get_std_namespace_symbol();
+void declare_std_namespace(const a_source_position* pos);
+a_symbol* global_operator_new_or_delete_symbol(int kind);
+void declare_builtin_entities();
+void declare_microsoft_c_builtins();
+void declare_microsoft_cpp_builtins();
+void declare_bool_typedef();
+void prepare_linkage_name_constants();
 
 // Predefined-macro mode table of the preprocessor (entries 0 to 6) and its names, whose
 // last entry is "last".
