@@ -154,4 +154,86 @@ TEST_F(IlExprTest, ConstantsBecomeReferenceNodesOrSharedConstants) {
             make_integer_constant_node(9, ik_int)->variant.constant);
 }
 
+// Builds an operation over the given operands, linked in order.
+an_expr_node_ptr op(an_expr_operator_kind kind, a_type_ptr type, std::initializer_list<an_expr_node_ptr> operands) {
+  an_expr_node_ptr first = nullptr, last = nullptr;
+  for (an_expr_node_ptr o : operands) {
+    o->next = nullptr;
+    if (last == nullptr)
+      first = o;
+    else
+      last->next = o;
+    last = o;
+  }
+  return make_operation_node(kind, type, first);
+}
+
+TEST_F(IlExprTest, UnsequencedModificationsAndAccesses) {
+  a_type_ptr i = t_int();
+  a_variable_ptr x = var("x", i), n = var("i", i);
+  a_type_ptr array = alloc_type(tk_array);
+  array->variant.array.element_type = i;
+  array->variant.array.number_of_elements = 4;
+  set_type_size(array);
+  a_variable_ptr a = var("a", array);
+  auto vx = [&] { return make_variable_node(x); };
+  auto one = [] { return make_integer_constant_node(1, ik_int); };
+  struct a_case {
+    const char *text;
+    an_expr_node_ptr expr;
+    bool violates;
+  };
+  const a_case cases[] = {
+      {"x = x++", op(eok_iassign, i, {vx(), op(eok_post_incr, i, {vx()})}), true},
+      {"x = (x, 1)", op(eok_iassign, i, {vx(), op(eok_comma, i, {vx(), one()})}), false},
+      {"x = x + 1", op(eok_iassign, i, {vx(), op(eok_add, i, {vx(), one()})}), false},
+      {"a[i] = i",
+       op(eok_iassign, i,
+          {op(eok_subscript, i, {make_variable_address_node(a), make_variable_node(n)}), make_variable_node(n)}),
+       false},
+      {"x++ + x", op(eok_add, i, {op(eok_post_incr, i, {vx()}), vx()}), true},
+      {"x + x", op(eok_add, i, {vx(), vx()}), false},
+  };
+  int reported = 0;
+  static int *counter;
+  counter = &reported;
+  report_misra2012_rule_hook = [](int section, int rule) {
+    if (section == 13 && rule == 2) ++*counter;
+  };
+  int expected_reports = 0;
+  for (const a_case &c : cases) {
+    EXPECT_EQ(check_unsequenced_side_effects(c.expr), c.violates) << c.text;
+    expected_reports += c.violates;
+  }
+  report_misra2012_rule_hook = nullptr;
+  EXPECT_EQ(reported, expected_reports);
+}
+
+TEST_F(IlExprTest, CharacterClassificationArguments) {
+  a_variable_ptr c = var("c", integer_type(ik_char));
+  a_variable_ptr u = var("u", integer_type(ik_unsigned_char));
+  a_type_ptr i = t_int();
+  struct a_case {
+    const char *text;
+    an_expr_node_ptr expr;
+    bool holds;
+  };
+  const a_case cases[] = {
+      {"(int)(unsigned char)c",
+       make_cast_node(make_cast_node(make_variable_node(c), integer_type(ik_unsigned_char)), i), true},
+      {"(int)c", make_cast_node(make_variable_node(c), i), false},
+      {"(int)u", make_cast_node(make_variable_node(u), i), true},
+      {"-1 (EOF)", make_integer_constant_node(-1, ik_int), true},
+      {"256", make_integer_constant_node(256, ik_int), false},
+      {"u - 1", op(eok_subtract, i, {make_cast_node(make_variable_node(u), i), make_integer_constant_node(1, ik_int)}),
+       true},
+      {"(int)c & 0x7f", op(eok_and, i, {make_cast_node(make_variable_node(c), i), make_integer_constant_node(0x7f, ik_int)}),
+       false},
+      {"(int)u & 0x7f", op(eok_and, i, {make_cast_node(make_variable_node(u), i), make_integer_constant_node(0x7f, ik_int)}),
+       true},
+      {"u == 3", op(eok_eq, i, {make_cast_node(make_variable_node(u), i), make_integer_constant_node(3, ik_int)}), true},
+  };
+  for (const a_case &k : cases) EXPECT_EQ(expr_uses_value(k.expr, 0), k.holds) << k.text;
+}
+
 }  // namespace
