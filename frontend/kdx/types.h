@@ -66,6 +66,17 @@ a_type_ptr make_routine_type_with_params(a_type_ptr return_type, a_type_ptr p1, 
 void append_param_type(a_type_ptr routine_type, a_param_type_ptr param);
 void copy_type_entry(a_type_ptr from, a_type_ptr to);
 a_type_ptr copy_routine_type(a_type_ptr routine_type, a_boolean keep_defaults);
+a_type_ptr copy_routine_type_if_params_flagged(a_type_ptr routine_type);
+a_type_ptr nonmember_routine_type(a_type_ptr routine_type);
+a_type_ptr routine_type_for_class(a_type_ptr routine_type, a_type_ptr class_type);
+a_type_ptr routine_type_with_class(a_type_ptr routine_type, a_type_ptr class_type);
+a_type_ptr member_routine_ptr_type(a_type_ptr routine_type, a_type_ptr class_type);
+a_boolean is_default_constructor(a_routine_ptr constructor, a_boolean allow_first_param);
+a_boolean is_copy_constructor_type(a_type_ptr routine_type, a_type_ptr class_type,
+                                   a_type_qualifier_set *qualifiers, a_boolean ignore_rest);
+a_boolean is_copy_constructor(a_routine_ptr constructor, a_type_ptr class_type,
+                              a_type_qualifier_set *qualifiers, a_boolean ignore_rest);
+a_type_ptr compound_assignment_operation_type(an_expr_node_ptr node);
 an_integer_kind char_int_kind_from_string_type(a_type_ptr type);
 a_type_ptr fixed_point_usual_type(a_type_ptr a, a_type_ptr b);
 

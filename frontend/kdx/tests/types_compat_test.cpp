@@ -195,4 +195,51 @@ TEST_F(TypesCompatTest, TypeTreeProperties) {
   EXPECT_TRUE(f_skip_typerefs(type_pointed_to(star))->variant.array.star_bound);
 }
 
+TEST_F(TypesCompatTest, MemberRoutineTypesAndCopyConstructors) {
+  language_mode = lm_cplusplus;
+  a_type_ptr c = struct_type("C");
+  a_type_ptr r = routine(true, {t_int()});
+  a_type_ptr member = routine_type_for_class(r, c);
+  EXPECT_NE(member, r);  // a routine type with a return type is copied first
+  EXPECT_EQ(member->variant.routine.extra_info->class_type, c);
+  EXPECT_EQ(routine_type_for_class(member, c), member);
+  EXPECT_EQ(nonmember_routine_type(member)->variant.routine.extra_info->class_type, nullptr);
+  a_type_ptr pm = member_routine_ptr_type(member, c);
+  EXPECT_EQ(pm, member_routine_ptr_type(member, c));
+  EXPECT_EQ(pm_class_type(pm), c);
+
+  a_routine_ptr ctor = alloc_routine();
+  set_routine_special_kind(ctor, 1);
+  ctor->source_corresp.parent = c;
+  ctor->type = routine(true, {make_reference_type(f_make_qualified_type(c, TQ_CONST)), t_int()});
+  a_type_qualifier_set q = 0;
+  EXPECT_FALSE(is_copy_constructor(ctor, nullptr, &q, false));  // the int has no default
+  EXPECT_TRUE(is_copy_constructor(ctor, nullptr, &q, true));
+  EXPECT_EQ(q, a_type_qualifier_set(TQ_CONST));
+  ctor->type->variant.routine.extra_info->param_type_list->next->has_default_arg = 1;
+  EXPECT_TRUE(is_copy_constructor(ctor, nullptr, &q, false));
+  EXPECT_FALSE(is_default_constructor(ctor, false));
+}
+
+TEST_F(TypesCompatTest, CompoundAssignmentsComputeInTheUsualType) {
+  struct a_case {
+    an_expr_operator_kind op;
+    an_integer_kind left, right, computed;
+  };
+  for (a_case c : {a_case{eok_add_assign, ik_char, ik_char, ik_int},
+                   a_case{eok_add_assign, ik_unsigned_short, ik_long, ik_long},
+                   a_case{eok_multiply_assign, ik_long, ik_unsigned_int, ik_unsigned_long},
+                   a_case{eok_shiftl_assign, ik_short, ik_long_long, ik_int}}) {
+    an_expr_node_ptr l = alloc_expr_node(enk_error), r = alloc_expr_node(enk_error);
+    l->type = integer_type(c.left);
+    r->type = integer_type(c.right);
+    l->next = r;
+    an_expr_node_ptr n = alloc_expr_node(enk_operation);
+    n->type = l->type;
+    n->variant.operation.kind = c.op;
+    n->variant.operation.operands = l;
+    EXPECT_EQ(compound_assignment_operation_type(n), integer_type(c.computed)) << int(c.op);
+  }
+}
+
 }  // namespace
