@@ -311,6 +311,13 @@ a_dynamic_init_ptr copy_dynamic_init(a_dynamic_init_ptr init, int options) {
 // ---------------------------------------------------------------------------
 // Statements.
 
+// Repoints the records that refer back to a statement.
+static void repoint_back_links(a_statement_ptr s) {
+  if (s->kind == stmk_label && s->variant.label_stmt.label != nullptr) s->variant.label_stmt.label->statement = s;
+  if (s->kind == stmk_block && s->variant.block.extra_info != nullptr && s->variant.block.extra_info->scope != nullptr)
+    s->variant.block.extra_info->scope->block_statement = s;
+}
+
 a_statement_ptr make_expr_statement(an_expr_node_ptr e) {
   a_statement_ptr s = alloc_statement(stmk_expr);
   s->expr = e;
@@ -329,11 +336,20 @@ void overwrite_statement(a_statement_ptr from, a_statement_ptr to) {
   *to = *from;
   to->next = next;
   to->flags = a_byte((to->flags & ~SF_KEEP_ON_OVERWRITE) | keep);
-  if (to->kind == stmk_label && to->variant.label_stmt.label != nullptr)
-    to->variant.label_stmt.label->statement = to;
-  if (to->kind == stmk_block && to->variant.block.extra_info != nullptr &&
-      to->variant.block.extra_info->scope != nullptr)
-    to->variant.block.extra_info->scope->block_statement = to;
+  repoint_back_links(to);
+}
+
+void wrap_statement_in_block(a_statement_ptr s, a_statement_ptr *new_statement) {
+  a_statement_ptr inner = alloc_statement(stmk_empty);
+  *inner = *s;
+  inner->next = nullptr;
+  repoint_back_links(inner);
+  a_statement_ptr next = s->next;
+  set_statement_kind(s, stmk_block);
+  s->next = next;
+  s->position = null_source_position;
+  s->variant.block.statements = inner;
+  if (new_statement != nullptr) *new_statement = inner;
 }
 
 // ---------------------------------------------------------------------------

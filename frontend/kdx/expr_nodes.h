@@ -42,6 +42,7 @@ a_dynamic_init_ptr copy_dynamic_init(a_dynamic_init_ptr init, int options);
 a_statement_ptr make_expr_statement(an_expr_node_ptr expr);
 a_statement_ptr make_indirect_assignment_statement(an_expr_node_ptr pointer, an_expr_node_ptr value);
 void overwrite_statement(a_statement_ptr from, a_statement_ptr to);
+void wrap_statement_in_block(a_statement_ptr statement, a_statement_ptr *new_statement);
 
 a_boolean is_boolean_result_operator(an_expr_operator_kind op);
 a_boolean is_compound_assignment_operator(an_expr_operator_kind op);

@@ -487,3 +487,81 @@ static void reset_routine_moves(void) {
   routine_move_count = 0;
   routine_move_scope = nullptr;
 }
+
+// ---------------------------------------------------------------------------
+// Object lifetimes.
+
+void add_to_destructions_list(a_dynamic_init_ptr init, an_object_lifetime_ptr lifetime) {
+  if (il_entry_in_file_scope(init) != il_entry_in_file_scope(lifetime))
+    assertion_failed(__FILE__, __LINE__, "add_to_destructions_list",
+                     "add_to_destructions_list: object lifetime and dynamic init in different memory regions");
+  if (init->lifetime != nullptr)
+    assertion_failed(__FILE__, __LINE__, "add_to_destructions_list",
+                     "add_to_destructions_list: entry is already on a destructions list");
+  init->next_destruction = lifetime->destructions;
+  lifetime->destructions = init;
+  init->lifetime = lifetime;
+}
+
+an_object_lifetime_ptr *addr_of_lifetime_ptr(an_il_entry_kind kind, void *entry,
+                                             an_object_lifetime_kind lifetime_kind) {
+  switch (kind) {
+  case iek_expr_node:
+    return &static_cast<an_expr_node_ptr>(entry)->variant.object_lifetime.lifetime;
+  case iek_block_supplement:
+    return &static_cast<a_block_supplement_ptr>(entry)->lifetime;
+  case iek_scope: {
+    an_il_scope_ptr scope = static_cast<an_il_scope_ptr>(entry);
+    return lifetime_kind == olk_function_static ? &scope->function_static_lifetime : &scope->lifetime;
+  }
+  case iek_dynamic_init:
+    return &static_cast<a_dynamic_init_ptr>(entry)->own_lifetime;
+  case iek_local_static_init:
+    return &static_cast<a_local_static_init_ptr>(entry)->lifetime;
+  default:
+    assertion_failed(__FILE__, __LINE__, "addr_of_lifetime_ptr", "addr_of_lifetime_ptr: bad il entry kind");
+  }
+}
+
+void unlink_object_lifetime(an_object_lifetime_ptr lifetime) {
+  if (lifetime->bound_entity_kind != iek_none && lifetime->bound_entity != nullptr) {
+    an_object_lifetime_ptr *slot =
+        addr_of_lifetime_ptr(lifetime->bound_entity_kind, lifetime->bound_entity, lifetime->kind);
+    if (*slot == lifetime) *slot = nullptr;
+  }
+  lifetime->bound_entity_kind = iek_none;
+  lifetime->bound_entity = nullptr;
+  if (lifetime->parent != nullptr) {
+    an_object_lifetime_ptr *link = &lifetime->parent->children;
+    while (*link != nullptr && *link != lifetime) link = &(*link)->next_sibling;
+    if (*link == lifetime) *link = lifetime->next_sibling;
+  }
+  lifetime->next_sibling = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Local scopes.
+
+static a_boolean scope_lists_variable(an_il_scope_ptr scope, a_variable_ptr v) {
+  for (a_variable_ptr p = v->storage_class == sc_static ? scope->variables : scope->local_variables; p != nullptr;
+       p = p->next)
+    if (p == v) return true;
+  return false;
+}
+
+static an_il_scope_ptr search_scope_tree(an_il_scope_ptr scope, a_variable_ptr v) {
+  if (scope_lists_variable(scope, v)) return scope;
+  for (an_il_scope_ptr child = scope->nested_scopes; child != nullptr; child = child->next) {
+    an_il_scope_ptr found = search_scope_tree(child, v);
+    if (found != nullptr) return found;
+  }
+  return nullptr;
+}
+
+an_il_scope_ptr scope_of_local_variable(a_variable_ptr v) {
+  an_il_scope_ptr routine_scope = curr_routine_scope();
+  an_il_scope_ptr found = routine_scope != nullptr ? search_scope_tree(routine_scope, v) : nullptr;
+  if (found == nullptr)
+    assertion_failed(__FILE__, __LINE__, "scope_of_local_variable", "scope_of_local_variable: scope not found");
+  return found;
+}

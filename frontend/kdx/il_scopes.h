@@ -101,6 +101,15 @@ void apply_pending_routine_moves(void);
 // Compiler-made variables.
 a_variable_ptr make_temporary_variable(a_type_ptr type, a_boolean is_static);
 
+// Object-lifetime bookkeeping.
+void add_to_destructions_list(a_dynamic_init_ptr init, an_object_lifetime_ptr lifetime);
+an_object_lifetime_ptr *addr_of_lifetime_ptr(an_il_entry_kind kind, void *entry,
+                                             an_object_lifetime_kind lifetime_kind);
+void unlink_object_lifetime(an_object_lifetime_ptr lifetime);
+
+// The block scope of the current routine that lists a local variable.
+an_il_scope_ptr scope_of_local_variable(a_variable_ptr variable);
+
 // Start of a translation unit: the unit's file scope in its file-scope region.
 void il_unit_init(void);
 

@@ -1,5 +1,6 @@
 // Entity lists of IL scopes: routine moves, temporaries, local-static initialisers, VLA
 // dimensions, labels and associated pragmas.
+#include "kdx/expr_nodes.h"
 #include "il_test_support.h"
 
 namespace {
@@ -97,6 +98,58 @@ TEST_F(IlScopesTest, LabelsOnlyInsideRoutinesAndPragmasByEntity) {
   EXPECT_EQ(find_assoc_pragma(v, body, nullptr), p1);  // file-scope entity: the file scope's list
   EXPECT_EQ(find_assoc_pragma(v, body, p1), p2);
   EXPECT_EQ(find_assoc_pragma(v, body, p2), nullptr);
+}
+
+TEST_F(IlScopesTest, WrappingAStatementKeepsItsBackLinks) {
+  new_il_region(sck_function, 2, alloc_routine());
+  a_label_ptr label = alloc_label();
+  a_statement_ptr s = alloc_statement(stmk_label);
+  s->variant.label_stmt.label = label;
+  s->position.seq = 7;
+  label->statement = s;
+  a_statement_ptr after = alloc_statement(stmk_empty);
+  s->next = after;
+  a_statement_ptr inner = nullptr;
+  wrap_statement_in_block(s, &inner);
+  EXPECT_EQ(s->kind, stmk_block);
+  EXPECT_EQ(s->next, after);
+  EXPECT_EQ(s->position.seq, 0u);
+  EXPECT_EQ(s->variant.block.statements, inner);
+  EXPECT_EQ(inner->kind, stmk_label);
+  EXPECT_EQ(inner->position.seq, 7u);
+  EXPECT_EQ(label->statement, inner);
+}
+
+TEST_F(IlScopesTest, LifetimesAndDestructionLists) {
+  new_il_region(sck_function, 2, alloc_routine());
+  an_object_lifetime_ptr parent = alloc_object_lifetime(olk_block);
+  an_object_lifetime_ptr child = alloc_object_lifetime(olk_expr_temporary);
+  child->parent = parent;
+  parent->children = child;
+  an_expr_node_ptr node = alloc_expr_node(enk_object_lifetime);
+  node->variant.object_lifetime.lifetime = child;
+  child->bound_entity_kind = iek_expr_node;
+  child->bound_entity = node;
+  EXPECT_EQ(*addr_of_lifetime_ptr(iek_expr_node, node, olk_expr_temporary), child);
+  unlink_object_lifetime(child);
+  EXPECT_EQ(node->variant.object_lifetime.lifetime, nullptr);
+  EXPECT_EQ(parent->children, nullptr);
+
+  a_dynamic_init_ptr init = alloc_dynamic_init(dik_constructor);
+  add_to_destructions_list(init, parent);
+  EXPECT_EQ(parent->destructions, init);
+  EXPECT_DEATH(add_to_destructions_list(init, parent), "already on a destructions list");
+  EXPECT_DEATH(addr_of_lifetime_ptr(iek_type, init, olk_block), "bad il entry kind");
+}
+
+TEST_F(IlScopesTest, ScopeOfALocalVariable) {
+  an_il_scope_ptr body = new_il_region(sck_function, 2, alloc_routine());
+  an_il_scope_ptr block = alloc_scope(sck_block, 3, nullptr);
+  add_scope_to_child_list(block, body);
+  a_variable_ptr v = make_variable_in_scope(integer_type(ik_int), sc_auto, block);
+  EXPECT_EQ(scope_of_local_variable(v), block);
+  a_variable_ptr stray = alloc_variable(sc_auto);
+  EXPECT_DEATH(scope_of_local_variable(stray), "scope not found");
 }
 
 }  // namespace
