@@ -20,4 +20,4 @@ std::string executableFolder() {
   return path.substr(0, slash);
 }
 
-}  // namespace platform
+} // namespace platform

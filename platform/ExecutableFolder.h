@@ -6,4 +6,4 @@ namespace platform {
 // Folder that holds the running program (from /proc/self/exe), without a trailing "/".
 std::string executableFolder();
 
-}  // namespace platform
+} // namespace platform

@@ -11,16 +11,21 @@
 #include "fe_options.h"
 #include "filename.h"
 #include "host.h"
+#include "il_scopes.h"
 #include "keyword_table.h"
+#include "mem.h"
+#include "srcpos.h"
 #include "stubs.h"
 #include "target.h"
 
 int scope_depth = -1;
 int ide_record_count;
 const char* object_file_name;
+int misra2012_info_switch;
+int pch_loaded;
 
 void fe_preinit() {
-  reset_memory_manager();
+  mem_manage_preinit();
   host_envir_early_init();
   set_target_defaults();
   init_option_table_state();
@@ -277,3 +282,16 @@ void fe_init_per_unit(int primary) {
   define_predefined_macros(compilation_time_stamp);
   push_file_scope_for_unit(primary);
 }
+
+// Starts reading the primary source: misra information, the file, the macros-only
+// preinclude files and the first token.
+static void start_source_with_flag(int for_pch, int primary) {
+  if (misra2012_info_file != nullptr) misra2012_info_switch = 1;
+  open_primary_source(strdup(primary_source_file_name));
+  if (!for_pch && !pch_loaded) start_preinclude_files(&preinclude_macro_files);
+  read_source_token();
+  if (!for_pch && primary && pch_loaded) redefine_date_time_macros(compilation_time_stamp);
+}
+
+void start_source_for_pch(int primary) { start_source_with_flag(1, primary); }
+void start_source(int primary) { start_source_with_flag(0, primary); }

@@ -5,6 +5,7 @@
 #include "fe_init.h"
 #include "fe_options.h"
 #include "host.h"
+#include "mem.h"
 #include "stubs.h"
 
 void fe_wrapup() {
@@ -26,4 +27,13 @@ void fe_wrapup() {
   il_generation_in_progress = 0;
 }
 
-void fe_final_cleanup() { free_all_regions(); }
+void fe_final_cleanup() { free_all_memory_regions(); }
+
+void fe_wrapup_trans_unit(int primary) {
+  check_all_stop_token_entries_are_reset();
+  if (!preprocessing_only && (cfront_2_1 || cfront_3_0)) cfront_class_wrapup();
+  pop_scope();
+  push_file_scope(1);
+  if (!primary && !preprocessing_only) check_secondary_unit_correspondence();
+  get_unique_translation_unit_id();
+}

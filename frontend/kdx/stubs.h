@@ -21,23 +21,19 @@ void enable_mandatory_misra2012_rules();
 int set_misra2012_rule_enabled(int section, int rule, int on);
 
 // Module initialisation and wrap-up routines of the later subsystems.
-void reset_memory_manager();
 void reset_pch_lists();
 void reset_trans_unit_globals();
 void reset_type_switches();
-void target_one_time_init();
 void class_decl_one_time_init();
 void decl_spec_one_time_init();
 void decls_one_time_init();
 void decl_spec_pch_init();
 void exprutil_one_time_init();
 void il_to_str_one_time_init();
-void il_one_time_init();
 void lookup_one_time_init();
 void layout_one_time_init();
 void lexical_one_time_init();
 void macro_one_time_init();
-void mem_manage_one_time_init();
 void init_pch_buffers();
 void pragma_one_time_init();
 void preproc_one_time_init();
@@ -52,7 +48,6 @@ void trans_corresp_one_time_init();
 void lower_il_one_time_init();
 void lower_c99_one_time_init();
 void lower_name_one_time_init();
-void mem_manage_init();
 void il_init();
 void il_walk_init();
 void lexical_init();
@@ -77,8 +72,6 @@ void lower_il_init();
 void lower_c99_init();
 void lower_name_init();
 void ms_attrib_init();
-void mem_manage_unit_init();
-void il_unit_init();
 void lexical_unit_init();
 void sym_tbl_unit_init();
 void scope_stk_unit_init();
@@ -101,6 +94,18 @@ void enter_reserved_identifier(const char* text);
 void define_predefined_macros(const char* time_stamp);
 void push_file_scope_for_unit(int primary);
 
+// Lexer, scopes and unit correspondence used by the source start and the unit wrap-up.
+void open_primary_source(const char* name);
+struct a_text_list;
+void start_preinclude_files(a_text_list* files);
+void read_source_token();
+void redefine_date_time_macros(const char* time_stamp);
+void check_all_stop_token_entries_are_reset();
+void cfront_class_wrapup();
+void pop_scope();
+void push_file_scope(int again);
+void check_secondary_unit_correspondence();
+
 // Translation units, lowering, conversion and the closing writers.
 void init_trans_unit_module();
 void process_trans_unit(const char* file_name, int primary, void* parent);
@@ -116,4 +121,3 @@ void ConvertMain(const char* output_file, const char* init_data, const char* blk
                  unsigned* first_count, unsigned* second_count);
 void write_file_name_list(unsigned first_count, unsigned second_count);
 void write_section_data_file();
-void free_all_regions();

@@ -360,8 +360,9 @@ void apply_target_family_defaults() {
   } else {
     section_names.init = section_names.vtbl = nullptr;
   }
-  // 19. VT.
+  // 19. VT; its raw listing carries no diagnostic lines.
   if (is(tf_vt)) dollar = 0;
+  suppress_raw_listing_diags = is(tf_vt);
   // 20. Optimisation record.
   an_optimization_record& r = optimization_record;
   if (!(r.given & 4)) {

@@ -1,6 +1,8 @@
 // End-to-end command lines of qkfront: exact error lines and exit codes.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "fe_run.h"
 
 namespace {
@@ -109,9 +111,12 @@ TEST(FrontEndCommandLineMore, TimingPrintsPhaseLinesInOrder) {
   a_front_end_run run = run_front_end(dir, "-# -n --cif -m --cpu=qk500 a.c");
   EXPECT_EQ(run.exit_code, 0);
   // "%-30s %10.2f (CPU) %10.2f (elapsed)": no back-end line with -n.
-  EXPECT_EQ(run.err,
-            "Front end time                       0.00 (CPU)       0.00 (elapsed)\n"
-            "Total compilation time               0.00 (CPU)       0.00 (elapsed)\n");
+  std::regex lines(
+      "Front end time +\\d+\\.\\d\\d \\(CPU\\) +\\d+\\.\\d\\d \\(elapsed\\)\n"
+      "Total compilation time +\\d+\\.\\d\\d \\(CPU\\) +\\d+\\.\\d\\d \\(elapsed\\)\n");
+  EXPECT_TRUE(std::regex_match(run.err, lines)) << run.err;
+  // Label in 30 columns, a blank, the CPU seconds in 10 columns.
+  EXPECT_EQ(run.err.find("(CPU)"), 42u);
 }
 
 TEST(FrontEndCommandLineMore, PreprocessingOutputThatCannotBeOpenedEndsTheRun) {
@@ -126,9 +131,9 @@ TEST(FrontEndCommandLineMore, PreprocessingOutputThatCannotBeOpenedEndsTheRun) {
 
 TEST(FrontEndCommandLineMore, JapaneseMessagesFollowTheCodePage) {
   a_scratch_folder dir;
-  a_front_end_run utf8 = run_front_end(dir, "--japanese_message --cpu=bogus a.c", "LANG=ja_JP.UTF-8");
+  a_front_end_run utf8 = run_front_end(dir, "--japanese_message --cpu=bogus a.c", "QK_ANSI_CODEPAGE=65001");
   EXPECT_EQ(utf8.err, "F0523000:無効な CPU 名: bogus\n");
-  a_front_end_run sjis = run_front_end(dir, "--japanese_message --cpu=bogus a.c", "LANG=ja_JP.SJIS");
+  a_front_end_run sjis = run_front_end(dir, "--japanese_message --cpu=bogus a.c", "QK_ANSI_CODEPAGE=932");
   // "無効な CPU 名: " in Shift-JIS.
   EXPECT_EQ(sjis.err, "F0523000:\x96\xb3\x8c\xf8\x82\xc8 CPU \x96\xbc: bogus\n");
   EXPECT_EQ(sjis.exit_code, 3);

@@ -1,0 +1,121 @@
+#include "platform/Signals.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+static_assert(std::atomic<int>::is_always_lock_free, "handlers need a lock-free flag");
+
+std::atomic<int> gInterrupt{0};
+int gPipe[2] = {-1, -1};
+
+// Exit codes per signal number, read by the exit handler.
+constexpr int kMaxSignal = 65;
+volatile std::sig_atomic_t gExitCode[kMaxSignal];
+
+// Fixed table of paths the exit handler removes. Slot states: 0 free, 1 being filled,
+// 2 ready; only ready slots are removed.
+constexpr int kCleanupSlots = 64;
+constexpr size_t kCleanupPathMax = 4096;
+char gCleanupPath[kCleanupSlots][kCleanupPathMax];
+std::atomic<int> gCleanupUsed[kCleanupSlots];
+
+extern "C" void onInterrupt(int sig) {
+  int expected = 0;
+  gInterrupt.compare_exchange_strong(expected, sig);
+  if (gPipe[1] >= 0) {
+    int saved = errno;
+    unsigned char byte = static_cast<unsigned char>(sig);
+    ssize_t ignored = ::write(gPipe[1], &byte, 1);
+    (void)ignored;
+    errno = saved;
+  }
+}
+
+extern "C" void onExitSignal(int sig) {
+  for (int i = 0; i < kCleanupSlots; ++i)
+    if (gCleanupUsed[i].load(std::memory_order_acquire) == 2)
+      ::unlink(gCleanupPath[i]);
+  _exit(sig > 0 && sig < kMaxSignal ? gExitCode[sig] : 1);
+}
+
+bool isIgnored(int sig) {
+  struct sigaction old;
+  return sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN;
+}
+
+bool install(int sig, void (*handler)(int)) {
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  return sigaction(sig, &action, nullptr) == 0;
+}
+
+} // namespace
+
+std::atomic<int> &interruptFlag() {
+  return gInterrupt;
+}
+
+int interruptPipe() {
+  return gPipe[0];
+}
+
+bool installInterruptHandlers(std::initializer_list<int> signals, bool keepIgnored) {
+  if (gPipe[0] < 0 && pipe2(gPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    gPipe[0] = gPipe[1] = -1;
+    return false;
+  }
+  bool ok = true;
+  for (int sig : signals) {
+    if (keepIgnored && isIgnored(sig))
+      continue;
+    ok = install(sig, onInterrupt) && ok;
+  }
+  return ok;
+}
+
+bool installExitHandlers(std::initializer_list<int> signals, int exitCode, bool keepIgnored) {
+  bool ok = true;
+  for (int sig : signals) {
+    if (sig <= 0 || sig >= kMaxSignal) {
+      ok = false;
+      continue;
+    }
+    if (keepIgnored && isIgnored(sig))
+      continue;
+    gExitCode[sig] = exitCode;
+    ok = install(sig, onExitSignal) && ok;
+  }
+  return ok;
+}
+
+int addCleanupPath(const std::string &path) {
+  if (path.empty() || path.size() >= kCleanupPathMax)
+    return -1;
+  for (int i = 0; i < kCleanupSlots; ++i) {
+    int expected = 0;
+    if (!gCleanupUsed[i].compare_exchange_strong(expected, 1))
+      continue;
+    std::memcpy(gCleanupPath[i], path.c_str(), path.size() + 1);
+    gCleanupUsed[i].store(2, std::memory_order_release);
+    return i;
+  }
+  return -1;
+}
+
+void removeCleanupPath(int slot) {
+  if (slot >= 0 && slot < kCleanupSlots)
+    gCleanupUsed[slot].store(0, std::memory_order_release);
+}
+
+} // namespace platform

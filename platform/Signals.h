@@ -1,0 +1,32 @@
+#pragma once
+#include <atomic>
+#include <initializer_list>
+#include <string>
+
+namespace platform {
+
+// Async-signal-safe handlers for a program's interrupt and fatal signals.
+//
+// Interrupt handlers only record the signal: interruptFlag() becomes the number of the first
+// signal caught (it is never cleared), and one byte per signal is written to a non-blocking
+// self-pipe whose read end interruptPipe() gives, so a watchdog thread or poll() can wait on it.
+//
+// Exit handlers unlink the paths registered with addCleanupPath() and end the process with
+// _exit(code); nothing else runs in them.
+
+std::atomic<int> &interruptFlag();
+int interruptPipe(); // -1 before installInterruptHandlers succeeded
+
+// With keepIgnored, a signal whose disposition is "ignore" when the call is made stays ignored
+// (a program started in the background keeps ignoring Ctrl-C). False when a handler could not
+// be installed.
+bool installInterruptHandlers(std::initializer_list<int> signals, bool keepIgnored = false);
+bool installExitHandlers(std::initializer_list<int> signals, int exitCode,
+                         bool keepIgnored = false);
+
+// Registers a file for removal by the exit handlers; returns a slot number, or -1 when the
+// fixed table is full or the path too long. Not to be called from a signal handler.
+int addCleanupPath(const std::string &path);
+void removeCleanupPath(int slot);
+
+} // namespace platform
