@@ -199,4 +199,26 @@ TEST_F(TypesTest, ArraySizesAndLimits) {
   EXPECT_EQ(huge->kind, tk_error);
 }
 
+TEST(TypesNearFar, DefaultDistanceIsRecordedNotStored) {
+  start_primary_unit(tf_zm16);
+  ASSERT_TRUE(targ_near_far_model);
+  far_data = 1;
+  a_type_ptr i = integer_type(ik_int);
+  a_type_ptr far_int = f_make_qualified_type(i, TQ_FAR);  // far is the default: no far bit
+  ASSERT_EQ(far_int->kind, tk_typeref);
+  EXPECT_EQ(far_int->variant.typeref.qualifiers, 0u);
+  EXPECT_TRUE(far_int->variant.typeref.default_near_far_requested);
+  EXPECT_TRUE(far_int->variant.typeref.requested_far);
+  EXPECT_EQ(get_type_qualifiers_with_near_far(far_int), a_type_qualifier_set(TQ_FAR));
+  a_type_ptr near_int = f_make_qualified_type(i, TQ_NEAR);
+  EXPECT_EQ(near_int->variant.typeref.qualifiers, a_type_qualifier_set(TQ_NEAR));
+  EXPECT_FALSE(is_far_type(near_int, false));
+  EXPECT_TRUE(is_far_type(i, false));
+  // Pointers take the near or far size by the distance of what they point to.
+  EXPECT_EQ(make_pointer_type(near_int, 0)->size, targ_near_pointer_size);
+  EXPECT_EQ(make_pointer_type(i, 0)->size, targ_far_pointer_size);
+  EXPECT_EQ(get_type_qualifiers_with_near_far(add_default_near_far_qualifier(i, sc_static)),
+            a_type_qualifier_set(TQ_FAR));
+}
+
 }  // namespace
