@@ -1213,3 +1213,49 @@ a_type_ptr compound_assignment_operation_type(an_expr_node_ptr node) {
   if ((op >= 109 && op <= 113) || (op >= 128 && op <= 130)) return usual_integer_type(left->type, right->type);
   return node->type;
 }
+
+// ---------------------------------------------------------------------------
+// Explicit alignments, class definitions and object types of constants.
+
+void set_explicit_type_alignment(a_type_ptr type, a_byte alignment, const a_source_position *position) {
+  if (type->explicit_alignment) warning_at_pos(1262, position);
+  type->explicit_alignment = 1;
+  type->alignment = alignment;
+}
+
+a_boolean is_defined_class_type(a_type_ptr type) {
+  a_type_ptr t = f_skip_typerefs(type);
+  if (t->kind < tk_class || t->kind > tk_union)
+    assertion_failed(__FILE__, __LINE__, "is_defined_class_type", "is_defined_class_type: not a class type");
+  return t->variant.class_struct_union.field_list != nullptr || t->variant.class_struct_union.is_empty_class ||
+         !t->incomplete;
+}
+
+a_type_ptr complete_object_type_of_address_constant(a_constant_ptr c) {
+  if (c->kind != ck_address || c->variant.address.kind != abk_variable) return nullptr;
+  a_type_ptr t = c->variant.address.entity.variable->type;
+  return is_array_type(t) ? underlying_array_element_type(t) : t;
+}
+
+void check_vla_in_ptr_to_member(a_type_ptr type, const a_source_position *position) {
+  if (!vla_enabled()) return;
+  for (a_type_ptr t = type; t != nullptr;) {
+    switch (t->kind) {
+    case tk_pointer: t = t->variant.pointer.type; continue;
+    case tk_routine: t = t->variant.routine.return_type; continue;
+    case tk_typeref: t = t->variant.typeref.type; continue;
+    case tk_array: t = t->variant.array.element_type; continue;
+    case tk_ptr_to_member: {
+      a_type_ptr member = t->variant.ptr_to_member.member_type;
+      if (member != nullptr && type_involves_vla(member)) {
+        error_at_pos_with_type(1404, position, member);
+        set_type_kind(t, tk_error);
+        set_type_size(t);
+      }
+      return;
+    }
+    default:
+      return;
+    }
+  }
+}

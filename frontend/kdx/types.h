@@ -145,6 +145,10 @@ a_targ_size_t num_array_elements(a_type_ptr type);
 a_type_ptr innermost_derived_type(a_type_ptr type);
 a_type_ptr type_component(a_type_ptr type, a_boolean *has_component);
 a_byte get_type_alignment(a_type_ptr type);
+void set_explicit_type_alignment(a_type_ptr type, a_byte alignment, const a_source_position *position);
+a_boolean is_defined_class_type(a_type_ptr type);
+a_type_ptr complete_object_type_of_address_constant(a_constant_ptr constant);
+void check_vla_in_ptr_to_member(a_type_ptr type, const a_source_position *position);
 
 // Qualifiers.
 a_type_qualifier_set get_type_qualifiers(a_type_ptr type, a_boolean no_array_walk);

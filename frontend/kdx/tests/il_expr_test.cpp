@@ -6,6 +6,20 @@
 
 namespace {
 
+// Builds an operation over the given operands, linked in order.
+an_expr_node_ptr op(an_expr_operator_kind kind, a_type_ptr type, std::initializer_list<an_expr_node_ptr> operands) {
+  an_expr_node_ptr first = nullptr, last = nullptr;
+  for (an_expr_node_ptr o : operands) {
+    o->next = nullptr;
+    if (last == nullptr)
+      first = o;
+    else
+      last->next = o;
+    last = o;
+  }
+  return make_operation_node(kind, type, first);
+}
+
 class IlExprTest : public IlTest {
  protected:
   a_variable_ptr var(const char *name, a_type_ptr type) {
@@ -154,18 +168,25 @@ TEST_F(IlExprTest, ConstantsBecomeReferenceNodesOrSharedConstants) {
             make_integer_constant_node(9, ik_int)->variant.constant);
 }
 
-// Builds an operation over the given operands, linked in order.
-an_expr_node_ptr op(an_expr_operator_kind kind, a_type_ptr type, std::initializer_list<an_expr_node_ptr> operands) {
-  an_expr_node_ptr first = nullptr, last = nullptr;
-  for (an_expr_node_ptr o : operands) {
-    o->next = nullptr;
-    if (last == nullptr)
-      first = o;
-    else
-      last->next = o;
-    last = o;
-  }
-  return make_operation_node(kind, type, first);
+TEST_F(IlExprTest, InitializerSideEffectsGoInFront) {
+  a_type_ptr i = t_int();
+  a_variable_ptr x = var("x", i);
+  a_dynamic_init_ptr with_effect = alloc_dynamic_init(dik_expression);
+  with_effect->variant.expr = op(eok_post_incr, i, {make_variable_node(x)});
+  a_dynamic_init_ptr target = alloc_dynamic_init(dik_expression);
+  an_expr_node_ptr value = make_variable_node(x);
+  target->variant.expr = value;
+  prepend_initializer_side_effects(nullptr, with_effect, nullptr, target);
+  ASSERT_EQ(target->variant.expr->kind, enk_operation);
+  EXPECT_EQ(target->variant.expr->variant.operation.kind, eok_comma);
+  EXPECT_EQ(target->variant.expr->variant.operation.operands, with_effect->variant.expr);
+  EXPECT_EQ(target->variant.expr->variant.operation.operands->next, value);
+
+  a_dynamic_init_ptr pure = alloc_dynamic_init(dik_expression);
+  pure->variant.expr = make_variable_node(x);
+  an_expr_node_ptr slot = value;
+  prepend_initializer_side_effects(nullptr, pure, &slot, nullptr);
+  EXPECT_EQ(slot, value);  // nothing to prepend
 }
 
 TEST_F(IlExprTest, UnsequencedModificationsAndAccesses) {

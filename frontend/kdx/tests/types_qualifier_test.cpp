@@ -199,6 +199,21 @@ TEST_F(TypesTest, ArraySizesAndLimits) {
   EXPECT_EQ(huge->kind, tk_error);
 }
 
+TEST_F(TypesTest, ExplicitAlignmentOfTheOutermostTyperef) {
+  a_type_ptr td = alloc_type(tk_typeref);
+  td->variant.typeref.type = t_int();
+  td->source_corresp.name = "A8";
+  set_explicit_type_alignment(td, 8, &null_source_position);
+  a_type_ptr cv = f_make_qualified_type(td, TQ_CONST);
+  EXPECT_EQ(get_type_alignment(cv), 8);
+  EXPECT_EQ(get_type_alignment(t_int()), 4);
+  a_type_ptr arr = alloc_type(tk_array);
+  arr->variant.array.element_type = td;
+  arr->variant.array.number_of_elements = 2;
+  set_type_size(arr);
+  EXPECT_EQ(arr->alignment, 8);
+}
+
 TEST(TypesNearFar, DefaultDistanceIsRecordedNotStored) {
   start_primary_unit(tf_zm16);
   ASSERT_TRUE(targ_near_far_model);
