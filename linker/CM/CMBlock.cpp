@@ -14,6 +14,17 @@ CMBlock &CMBlock::operator=(const CMBlock &other) {
   return *this;
 }
 
+CMBlock &CMBlock::operator=(CMBlock &&other) noexcept {
+  if (this != &other) {
+    release();
+    blk_data = other.blk_data;
+    blk_size = other.blk_size;
+    other.blk_data = nullptr;
+    other.blk_size = 0;
+  }
+  return *this;
+}
+
 CMBlock::~CMBlock() { release(); }
 
 void CMBlock::release() {

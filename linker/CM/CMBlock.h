@@ -16,6 +16,11 @@ public:
   explicit CMBlock(uint32_t size) { resize(size); }
   CMBlock(const CMBlock &other);
   CMBlock &operator=(const CMBlock &other);
+  CMBlock(CMBlock &&other) noexcept : blk_data(other.blk_data), blk_size(other.blk_size) {
+    other.blk_data = nullptr;
+    other.blk_size = 0;
+  }
+  CMBlock &operator=(CMBlock &&other) noexcept;
   virtual ~CMBlock();
 
   // Keeps the contents and makes the size exactly n (new bytes are zero).
