@@ -10,6 +10,11 @@ struct CMListBase::NodeBlock {
 
 CMListBase::~CMListBase() { removeAll(); }
 
+CMPosition CMListBase::endPosition() {
+  static CMListNode end = {nullptr, nullptr, nullptr};
+  return &end;
+}
+
 CMListNode *CMListBase::newNode(void *data) {
   if (!lst_free) {
     std::size_t bytes = sizeof(NodeBlock) + (lst_blockSize - 1) * sizeof(CMListNode);

@@ -24,6 +24,8 @@ public:
   uint32_t getCount() const { return lst_count; }
   bool isEmpty() const { return lst_count == 0; }
   static CMPosition next(CMPosition pos) { return pos ? pos->next : nullptr; }
+  // A position past the tail, for walks where a null position means "from the head".
+  static CMPosition endPosition();
   static CMPosition prev(CMPosition pos) { return pos ? pos->prev : nullptr; }
 
   CMPosition addTail(void *data);

@@ -82,12 +82,15 @@ CMPosition OBSectionSubList::findList(const char *name, CMPosition start) const 
 OBSectionSub *OBSectionSubList::findNext(const char *name, CMPosition *pos) const {
   if (!name || !pos)
     CM_INTERNAL_ERROR(7074, "name or position holder is null", "OBSectionSubList::findNext()");
+  if (*pos == endPosition())
+    return nullptr;
   CMPosition p = findList(name, *pos ? *pos : getHeadPosition());
   if (!p) {
-    *pos = nullptr;
+    *pos = endPosition();
     return nullptr;
   }
-  *pos = p->next;
+  // Past the tail the holder gets the end position, so the next call does not restart.
+  *pos = p->next ? p->next : endPosition();
   return at(p);
 }
 
@@ -266,14 +269,16 @@ CMPosition OBSectionList::findListNoAster(const char *name) const {
 OBSection *OBSectionList::findNext(const char *name, CMPosition *pos) const {
   if (!name || !pos)
     CM_INTERNAL_ERROR(7067, "name or position holder is null", "OBSectionList::findNext()");
+  if (*pos == endPosition())
+    return nullptr;
   for (CMPosition p = *pos ? *pos : getHeadPosition(); p; p = p->next) {
     checkInterrupt();
     if (at(p)->compareNoAster(name) == 0) {
-      *pos = p->next;
+      *pos = p->next ? p->next : endPosition();
       return at(p);
     }
   }
-  *pos = nullptr;
+  *pos = endPosition();
   return nullptr;
 }
 
