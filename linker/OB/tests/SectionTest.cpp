@@ -9,7 +9,8 @@ namespace {
 class Sections : public LinkerUnitTest {
 protected:
   OBModel &model() { return frame.model(); }
-  OBSectionSub *piece(const char *name, uint32_t size, uint32_t flags = 6, uint32_t align = 2) {
+  OBSectionSub *piece(const char *name, uint32_t size, uint32_t flags = 6, uint32_t align = 2,
+                      bool contents = true) {
     OBSectionParam p;
     p.type = 1;
     p.flags = flags;
@@ -17,7 +18,8 @@ protected:
     p.alignment = align;
     CMPosition pos = model().pieces.create(name, &p);
     OBSectionSub *s = OBSectionSubList::at(pos);
-    s->ss_contents = std::make_unique<OBObject>(size, 1);
+    if (contents)
+      s->ss_contents = std::make_unique<OBObject>(size, 1);
     return s;
   }
   OBSection *section(const char *name) {
@@ -59,7 +61,8 @@ TEST_F(Sections, SizeIsTheSumOfPiecesThroughAppendAndRemoval) {
 
 TEST_F(Sections, SizeBeyond32BitsIsRefused) {
   OBSection *s = section(".big");
-  OBSectionSub *a = piece(".big", 0xFFFFFFF0u), *b = piece(".big", 0x20);
+  OBSectionSub *a = piece(".big", 0xFFFFFFF0u, 6, 2, false),
+               *b = piece(".big", 0x20, 6, 2, false);
   ASSERT_TRUE(s->appendSectionSub(a));
   EXPECT_FALSE(s->appendSectionSub(b));
   EXPECT_EQ(s->sb_size, 0xFFFFFFF0u);
