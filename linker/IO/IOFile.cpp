@@ -15,6 +15,7 @@
 
 namespace {
 struct OpenOutput {
+  IOFile *owner; // its stream is dropped when the registry closes it
   std::FILE *stream;
   CMString name;
 };
@@ -36,6 +37,8 @@ void removeTemporaryFiles() {
   CMList<OpenOutput> &registry = openOutputs();
   for (CMPosition p = registry.getHeadPosition(); p; p = p->next) {
     OpenOutput *o = CMList<OpenOutput>::getAt(p);
+    if (o->owner->io_File == o->stream)
+      o->owner->io_File = nullptr;
     if (std::fclose(o->stream) == 0)
       std::remove(o->name.c_str());
     delete o;
@@ -133,7 +136,7 @@ int IOFile::ioOpen(const char *name, const char *mode) {
       write = true;
   }
   if (write && !readOrUpdate)
-    openOutputs().addTail(new OpenOutput{io_File, copy});
+    openOutputs().addTail(new OpenOutput{this, io_File, copy});
   io_error = 0;
   return 1;
 }
