@@ -1,6 +1,5 @@
-#include <cstdio>
+#include "Collector.h"
 
-int main() {
-  std::fputs("qkusage: not built yet\n", stderr);
-  return 3;
+int main(int argc, char **argv) {
+  return runCollector(argc, argv);
 }
