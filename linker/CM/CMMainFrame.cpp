@@ -9,6 +9,9 @@
 #include "CM/CMMessage.h"
 #include "IO/IOFile.h"
 #include "OB/OBModel.h"
+#include "proto/MUMakeUdFile.h"
+
+#include <chrono>
 
 #include <cstdio>
 #include <cstdlib>
@@ -85,6 +88,7 @@ bool CMMainFrame::checkRegistrationItem(const char *key, int number) {
 
 int CMMainFrame::run(int argc, const char *const *argv) {
   s_completionLine = true;
+  mf_start = std::chrono::steady_clock::now();
   CMMessage &messages = CMMessage::instance();
   // Every bad word is reported before the run stops.
   messages.setStopOnError(false);
@@ -164,9 +168,24 @@ int CMMainFrame::dispatch() {
 
 // Load, link phases, output; map and list and the usage record follow in later versions.
 int CMMainFrame::processLink() {
-  if (!loadInputs() || !runLinkPhases())
+  if (!loadInputs() || !runLinkPhases() || !outputStep())
     return 0;
-  return outputStep();
+  writeUsageRecord();
+  return 1;
+}
+
+// The record of this link when the makeud option names a file; a failure is not reported.
+void CMMainFrame::writeUsageRecord() {
+  if (!MUMakeUdFile::isMakeUdRequested(mf_commands))
+    return;
+  auto elapsed = std::chrono::steady_clock::now() - mf_start;
+  MUMakeUdFile ud;
+  OBSectionList &s = mf_model->sections;
+  ud.addLinkProcess(mf_commands,
+                    static_cast<uint32_t>(
+                        std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()),
+                    s.sl_totalRamData, s.sl_totalRomData, s.sl_totalProgram, {});
+  ud.write(mf_commands[CD_MAKEUD].lastValue(), mf_machine);
 }
 
 int CMMainFrame::processConvert() {
@@ -205,6 +224,9 @@ int CMMainFrame::loadInputs() {
     if (!file.ioOpenWithSearch(name.c_str(), "rb"))
       return 0;
   }
+  // All names are in: one block makes every later lookup direct.
+  if (mf_model->symbols.getCount())
+    mf_model->symbols.names().merge();
   return 1;
 }
 

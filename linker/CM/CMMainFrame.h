@@ -5,6 +5,7 @@
 #include "CD/CDCommandTree.h"
 #include "CM/CMString.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -61,6 +62,7 @@ private:
   int loadInputs();
   int runLinkPhases();
   int outputStep();
+  void writeUsageRecord();
 
   // Link phases; each returns 1 to go on. Phases marked "not built" still do nothing.
   int phaseNotBuilt();
@@ -68,6 +70,7 @@ private:
   CDCommandTree mf_commands;
   CDCommandLine mf_commandLine{mf_commands};
   std::unique_ptr<OBModel> mf_model;
+  std::chrono::steady_clock::time_point mf_start;
 
   static CMMainFrame *s_current;
   static void (*s_exitHandler)(int);
