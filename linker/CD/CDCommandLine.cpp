@@ -87,7 +87,7 @@ bool CDCommandLine::apply(const CDCommandRow &row, const CMString &written, cons
     return command.store(row, CMString(row.preset));
   if (!hasValue)
     return command.store(row, CMString());
-  if (!row.list)
+  if (!row.split)
     return command.store(row, cdStripQuotes(value));
   bool ok = true;
   for (const CMString &item : cdSplitList(value)) {

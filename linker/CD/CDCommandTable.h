@@ -14,7 +14,8 @@ struct CDCommandRow {
   const char *name;   // as written in messages
   uint8_t minAbbrev;  // shortest accepted abbreviation (the full length when none is given)
   CDValueKind value;
-  bool list;          // the value is a comma-separated list; repeated options add to it
+  bool list;          // repeated options add to the values (else the last one counts)
+  bool split;         // a value is a comma-separated list of items
   const char *preset; // value that the word itself stands for ("nodebug" is debug=0); null for none
 };
 

@@ -107,6 +107,14 @@ TEST_F(CommandLine, WordTable) {
   }
 }
 
+// What the driver passes through with -Xlk_option keeps its commas where the option's own
+// syntax needs them; input and library lists are split.
+TEST_F(CommandLine, PassThroughValuesKeepTheirCommas) {
+  writeFile(dir + "/abs.cmd", "input=a.o\n");
+  LinkerRun r = run({"-subcommand=abs.cmd", "-nologo", "-start=a,b/100", "-crc=100=0-ff,200-2ff"});
+  EXPECT_TRUE(onlyOutputStepMessage(r)) << r.err;
+}
+
 TEST_F(CommandLine, EveryBadWordIsReportedBeforeTheRunStops) {
   writeFile(dir + "/abs.cmd", "input=a.o\n");
   LinkerRun r = run({"-subcommand=abs.cmd", "-one", "-two", "-form=x"});

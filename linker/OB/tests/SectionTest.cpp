@@ -229,7 +229,7 @@ TEST_F(Sections, Zm16BorderChecks) {
   for (auto &c : cases) {
     CMMessage::instance().reset();
     if (c.only64k) {
-      CDCommandRow row{62, "check_64k_only", 14, CDValueKind::None, false, nullptr};
+      CDCommandRow row{62, "check_64k_only", 14, CDValueKind::None, false, false, nullptr};
       frame.commands()[62].store(row, CMString());
     }
     OBSectionParam p;
