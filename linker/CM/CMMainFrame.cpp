@@ -243,6 +243,18 @@ int CMMainFrame::runLinkPhases() {
 
 int CMMainFrame::phaseNotBuilt() { return 1; }
 
+int CMMainFrame::writeOptionList(IOFile &listing) const {
+  for (const CMString &text : mf_commandLine.optionTexts())
+    if (!listing.ioWriteString(text.concat("\n").c_str()))
+      return 0;
+  return 1;
+}
+
+void CMMainFrame::setLanguage(uint8_t code) {
+  if (mf_language == 0 && code >= 1 && code <= 6)
+    mf_language = code;
+}
+
 // The writers of absolute files, containers, images and libraries are not built yet:
 // report that no output was made rather than ending as if it had been.
 int CMMainFrame::outputStep() {

@@ -30,6 +30,12 @@ public:
 
   static const char *versionLine();
 
+  // Every option text read from the command line and subcommand files, one per line.
+  int writeOptionList(class IOFile &listing) const;
+  // Records the link's language code (1 to 6) when none is recorded yet.
+  void setLanguage(uint8_t code);
+  uint8_t mf_language = 0;
+
   CDCommandTree &commands() { return mf_commands; }
   const CDCommandLine &commandLine() const { return mf_commandLine; }
   OBModel &model() { return *mf_model; }

@@ -1,6 +1,7 @@
 #include "CM/CMMessage.h"
 
 #include "CM/CMMainFrame.h"
+#include "IO/IOFile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -141,4 +142,20 @@ void CMMessage::disable(int id, bool off) {
 
 bool CMMessage::isDisabled(int id) const {
   return std::find(msg_disabled.begin(), msg_disabled.end(), id) != msg_disabled.end();
+}
+
+int CMMessage::writeQueuedMessages(IOFile &listing) const {
+  if (!listing.ioWriteString("\n"))
+    return 0;
+  for (const CMString &line : msg_queue)
+    if (!listing.ioWriteString(line.concat("\n").c_str()))
+      return 0;
+  return 1;
+}
+
+void CMMessage::makeTotalSizeText(CMString &text, uint32_t ramData, uint32_t romData,
+                                  uint32_t program) {
+  text = formatString("\nRAMDATA SECTION:  %08x Byte(s)\nROMDATA SECTION:  %08x Byte(s)\n"
+                      "PROGRAM SECTION:  %08x Byte(s)\n",
+                      ramData, romData, program);
 }

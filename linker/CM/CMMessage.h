@@ -3,6 +3,7 @@
 
 #include "CM/CMString.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -35,6 +36,11 @@ public:
   static CMString format(int id, const char *t1, const char *t2, const char *t3);
 
   void flush();
+  // Writes "\n" and every queued message into a listing; 0 when a write fails.
+  int writeQueuedMessages(class IOFile &listing) const;
+  // "\nRAMDATA SECTION:  %08x Byte(s)\n" and the ROM data and program lines.
+  static void makeTotalSizeText(CMString &text, uint32_t ramData, uint32_t romData,
+                                uint32_t program);
   void setStopOnError(bool on);
   void setStopOnErrorWithList(bool on);
   bool isStopOnError() const { return msg_stopOnError; }

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <sys/time.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -152,4 +154,23 @@ bool createTemporaryDirectory(const char *prefix, CMString &path, const char *fa
   }
   CMMessage::putMessage(3310);
   return false;
+}
+
+int checkAddressFromStartAddressToUnsignedBitNum(uint32_t address, uint32_t start, uint32_t bits) {
+  if (bits == 0 || bits > 32)
+    CM_INTERNAL_ERROR(303, "Invalid bit size", "checkAddressFromStartAddressToUnsignedBitNum()");
+  if (address < start)
+    return 0;
+  uint64_t limit = (uint64_t(1) << bits) - 1;
+  return uint64_t(address - start) <= limit ? 1 : 0;
+}
+
+void printTimeStamp() {
+  struct timeval tv;
+  gettimeofday(&tv, nullptr);
+  struct tm local;
+  localtime_r(&tv.tv_sec, &local);
+  char clock[16];
+  std::strftime(clock, sizeof clock, "%H:%M:%S", &local);
+  std::printf("%s.%hu\n", clock, static_cast<unsigned short>(tv.tv_usec / 1000));
 }

@@ -18,6 +18,12 @@ inline bool isInRange(uint32_t value, uint32_t low, uint32_t high) {
   return low <= value && value <= high;
 }
 
+// 1 when address >= start and address - start <= 2^bits - 1; bits 0 or above 32 are
+// internal error 0303.
+int checkAddressFromStartAddressToUnsignedBitNum(uint32_t address, uint32_t start, uint32_t bits);
+// The local time of day as "HH:MM:SS.<milliseconds>" on a line of its own.
+void printTimeStamp();
+
 bool isDivideSctName(const char *name);
 bool isFetchSctName(const char *name);
 bool isRequiredReservedName(uint16_t machine, const char *name);

@@ -3,6 +3,7 @@
 
 #include "CD/CDCommandTable.h"
 #include "CM/CMByteOrder.h"
+#include "CM/CMInterrupt.h"
 #include "CM/CMLongLong.h"
 #include "CM/CMPtrList.h"
 #include "CM/CMUtility.h"
@@ -223,6 +224,38 @@ TEST_F(Common, TemporaryDirectoryUnderTlnkTmp) {
   struct stat st;
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Common, InterruptFlagEndsTheRunOnce) {
+  checkInterrupt(); // flag 0: nothing
+  interruptFlag = 1;
+  EXPECT_FATAL(checkInterrupt(), "F0563410:Interrupt by user");
+  EXPECT_EQ(interruptFlag, 2);
+  checkInterrupt(); // already handled
+}
+
+TEST_F(Common, TotalSizeTextAndBitRanges) {
+  CMString text;
+  CMMessage::makeTotalSizeText(text, 0x10, 0x200, 0x3000);
+  EXPECT_STREQ(text.c_str(), "\nRAMDATA SECTION:  00000010 Byte(s)\nROMDATA SECTION:  00000200 "
+                             "Byte(s)\nPROGRAM SECTION:  00003000 Byte(s)\n");
+  EXPECT_EQ(checkAddressFromStartAddressToUnsignedBitNum(0x10FF, 0x1000, 8), 1);
+  EXPECT_EQ(checkAddressFromStartAddressToUnsignedBitNum(0x1100, 0x1000, 8), 0);
+  EXPECT_EQ(checkAddressFromStartAddressToUnsignedBitNum(0xFFFFFFFF, 0, 32), 1);
+  EXPECT_EQ(checkAddressFromStartAddressToUnsignedBitNum(0x0FFF, 0x1000, 8), 0);
+  EXPECT_INTERNAL_ERROR(checkAddressFromStartAddressToUnsignedBitNum(0, 0, 33), "0303");
+}
+
+TEST_F(Common, LanguageIsSetOnce) {
+  frame.setLanguage(7);
+  EXPECT_EQ(frame.mf_language, 0);
+  frame.setLanguage(2);
+  frame.setLanguage(3);
+  EXPECT_EQ(frame.mf_language, 2);
 }
 
 } // namespace
