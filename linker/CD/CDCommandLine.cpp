@@ -1,0 +1,151 @@
+#include "CD/CDCommandLine.h"
+
+#include "CM/CMMessage.h"
+
+#include <cctype>
+#include <cstdio>
+#include <strings.h>
+
+const CDCommandRow *CDCommandLine::findRow(const CMString &name) {
+  if (name.isEmpty())
+    return nullptr;
+  const CDCommandRow *found = nullptr;
+  for (unsigned i = 0; i < cdCommandTableSize; ++i) {
+    const CDCommandRow &row = cdCommandTable[i];
+    size_t full = std::char_traits<char>::length(row.name);
+    size_t n = static_cast<size_t>(name.length());
+    if (n > full || n < row.minAbbrev)
+      continue;
+    if (strncasecmp(row.name, name.c_str(), n) != 0)
+      continue;
+    if (n == full)
+      return &row;
+    if (!found)
+      found = &row;
+  }
+  return found;
+}
+
+bool CDCommandLine::parse(int argc, const char *const *argv) {
+  for (int i = 1; i < argc; ++i) {
+    CMString word(argv[i]);
+    if (word.getAt(0) != '-') {
+      CMMessage::putMessage(2004, word.c_str());
+      cl_error = true;
+      continue;
+    }
+    parseWord(word.mid(1), false);
+  }
+  return !cl_error;
+}
+
+bool CDCommandLine::parseWord(const CMString &word, bool fromFile) {
+  int eq = word.find('=');
+  CMString name = eq < 0 ? word : word.left(eq);
+  CMString value = eq < 0 ? CMString() : word.mid(eq + 1);
+  const CDCommandRow *row = findRow(name);
+  CMString written = fromFile ? word : CMString("-").concat(word.c_str());
+  if (!row) {
+    CMMessage::putMessage(2004, written.c_str());
+    cl_error = true;
+    return false;
+  }
+  if (!apply(*row, written, value, eq >= 0)) {
+    cl_error = true;
+    return false;
+  }
+  return true;
+}
+
+bool CDCommandLine::apply(const CDCommandRow &row, const CMString &written, const CMString &value,
+                          bool hasValue) {
+  if (hasValue && row.value == CDValueKind::None) {
+    CMMessage::putMessage(2008, row.name);
+    return false;
+  }
+  if (row.value == CDValueKind::Required && (!hasValue || value.isEmpty())) {
+    CMMessage::putMessage(2007, row.name);
+    return false;
+  }
+  if (row.value == CDValueKind::Optional && hasValue && value.isEmpty()) {
+    CMMessage::putMessage(2007, row.name);
+    return false;
+  }
+  if (row.id < 0) {
+    CMString name(row.name);
+    if (name == "subcommand")
+      return readSubcommandFile(cdStripQuotes(value));
+    if (name == "nologo")
+      cl_nologo = true;
+    else if (name == "version")
+      cl_version = true;
+    return true;
+  }
+  cl_texts.push_back(written);
+  CDBuiltinCommand &command = cl_tree[row.id];
+  if (row.preset)
+    return command.store(row, CMString(row.preset));
+  if (!hasValue)
+    return command.store(row, CMString());
+  if (!row.split)
+    return command.store(row, cdStripQuotes(value));
+  bool ok = true;
+  for (const CMString &item : cdSplitList(value)) {
+    if (item.isEmpty()) {
+      CMMessage::putMessage(2011, row.name, value.c_str());
+      ok = false;
+      continue;
+    }
+    ok = command.store(row, item) && ok;
+  }
+  return ok;
+}
+
+bool CDCommandLine::readSubcommandFile(const CMString &fileName) {
+  if (cl_depth >= maxNesting) {
+    CMMessage::putMessage(2009, fileName.c_str());
+    return false;
+  }
+  std::FILE *f = std::fopen(fileName.c_str(), "rb");
+  if (!f) {
+    CMMessage::putMessage(3300, fileName.c_str());
+    return false;
+  }
+  ++cl_depth;
+  bool ok = true;
+  std::string line;
+  for (int c = std::fgetc(f);; c = std::fgetc(f)) {
+    if (c != EOF && c != '\n') {
+      line.push_back(static_cast<char>(c));
+      continue;
+    }
+    // One option per line; blanks around it and a CR before the LF are dropped.
+    size_t b = 0, e = line.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(line[b])))
+      ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(line[e - 1])))
+      --e;
+    std::string text = line.substr(b, e - b);
+    if (!text.empty()) {
+      if (text[0] == '-')
+        text.erase(0, 1);
+      if (text.empty()) {
+        CMMessage::putMessage(2004, "-");
+        cl_error = true;
+        ok = false;
+      } else if (!parseWord(CMString(text), true)) {
+        ok = false;
+      }
+    }
+    line.clear();
+    if (c == EOF)
+      break;
+  }
+  if (std::ferror(f)) {
+    CMMessage::putMessage(3303, fileName.c_str());
+    ok = false;
+  }
+  std::fclose(f);
+  --cl_depth;
+  return ok;
+}

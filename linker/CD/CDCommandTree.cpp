@@ -1,0 +1,66 @@
+#include "CD/CDCommandTree.h"
+
+#include "CD/CDEnumCommand.h"
+#include "CD/CDInputCommand.h"
+#include "CD/CDInvestigateCommand.h"
+#include "CD/CDOutputCommand.h"
+#include "CM/CMMessage.h"
+
+CDCommandTree::CDCommandTree() {
+  tree_commands[CD_INPUT] = std::make_unique<CDInputCommand>();
+  tree_commands[CD_OUTPUT] = std::make_unique<CDOutputCommand>();
+  tree_commands[CD_FORM] = std::make_unique<CDFormCommand>();
+  tree_commands[CD_INVESTIGATE] = std::make_unique<CDInvestigateCommand>();
+  tree_commands[CD_MEMORY] =
+      std::unique_ptr<CDBuiltinCommand>(new CDEnumCommand(CD_MEMORY, "memory", {"high", "low"}, 0));
+  tree_commands[22] = std::unique_ptr<CDBuiltinCommand>(
+      new CDEnumCommand(22, "record", {"S1", "S2", "S3", "H16", "H20", "H32"}, -1));
+  tree_commands[76] =
+      std::unique_ptr<CDBuiltinCommand>(new CDEnumCommand(76, "end_record", {"S7", "S8", "S9"}, -1));
+  tree_commands[102] = std::unique_ptr<CDBuiltinCommand>(
+      new CDEnumCommand(102, "weak_solver", {"", "CORVANE", "CLANG"}, 0));
+  // Every other option of the table keeps its values as written.
+  for (unsigned i = 0; i < cdCommandTableSize; ++i) {
+    const CDCommandRow &row = cdCommandTable[i];
+    if (row.id >= 0 && !tree_commands[row.id])
+      tree_commands[row.id] = std::make_unique<CDBuiltinCommand>(row.id, row.name);
+  }
+}
+
+CDBuiltinCommand &CDCommandTree::operator[](int id) const {
+  if (id < 0 || id > CD_MAX_COMMAND_ID) {
+    CMString text = formatString("Invalid Command ID(%d)", id);
+    CM_INTERNAL_ERROR(1, text.c_str(), "CDCommandTree::operator[]()");
+  }
+  if (!tree_commands[id]) {
+    CMString text = formatString("Command ID(%d) has no object", id);
+    CM_INTERNAL_ERROR(2, text.c_str(), "CDCommandTree::operator[]()");
+  }
+  return *tree_commands[id];
+}
+
+bool CDCommandTree::has(int id) const {
+  return id >= 0 && id <= CD_MAX_COMMAND_ID && tree_commands[id];
+}
+
+CDInputCommand &CDCommandTree::input() const {
+  return static_cast<CDInputCommand &>((*this)[CD_INPUT]);
+}
+CDOutputCommand &CDCommandTree::output() const {
+  return static_cast<CDOutputCommand &>((*this)[CD_OUTPUT]);
+}
+CDFormCommand &CDCommandTree::form() const {
+  return static_cast<CDFormCommand &>((*this)[CD_FORM]);
+}
+CDEnumCommand &CDCommandTree::memory() const {
+  return static_cast<CDEnumCommand &>((*this)[CD_MEMORY]);
+}
+CDInvestigateCommand &CDCommandTree::investigate() const {
+  return static_cast<CDInvestigateCommand &>((*this)[CD_INVESTIGATE]);
+}
+
+void CDCommandTree::initialize() {
+  for (auto &c : tree_commands)
+    if (c)
+      c->initialize();
+}

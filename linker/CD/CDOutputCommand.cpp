@@ -1,0 +1,55 @@
+#include "CD/CDOutputCommand.h"
+
+#include "CM/CMMessage.h"
+#include "CM/CMUtility.h"
+
+bool CDOutputCommand::store(const CDCommandRow &row, const CMString &value) {
+  int eq = value.find('=');
+  CMString file = cdStripQuotes(eq < 0 ? value : value.left(eq));
+  if (file.isEmpty()) {
+    CMMessage::putMessage(2011, getName(), value.c_str());
+    return false;
+  }
+  if (eq < 0) {
+    out_entries.emplace_back(file.c_str(), 1);
+    return CDBuiltinCommand::store(row, value);
+  }
+  CMString rest = value.mid(eq + 1);
+  int dash = rest.find('-');
+  if (dash > 0) {
+    int64_t start = 0, end = 0;
+    if (convertHexToLongLong(rest.left(dash).c_str(), &start) != 0 ||
+        convertHexToLongLong(rest.mid(dash + 1).c_str(), &end) != 0 || start < 0 || end < start) {
+      CMMessage::putMessage(2011, getName(), value.c_str());
+      return false;
+    }
+    out_entries.emplace_back(file.c_str(), 3, start, end);
+    return CDBuiltinCommand::store(row, value);
+  }
+  CDOutput entry(file.c_str(), 2);
+  CMString section;
+  for (int i = 0; i <= rest.length(); ++i) {
+    char c = rest.getAt(i);
+    if (i == rest.length() || c == ':') {
+      if (section.isEmpty()) {
+        CMMessage::putMessage(2011, getName(), value.c_str());
+        return false;
+      }
+      entry.sections.push_back(section);
+      section.empty();
+    } else {
+      section.append(c);
+    }
+  }
+  out_entries.push_back(entry);
+  return CDBuiltinCommand::store(row, value);
+}
+
+void CDOutputCommand::initialize() {
+  CDBuiltinCommand::initialize();
+  out_entries.clear();
+}
+
+const char *CDOutputCommand::firstFileName() const {
+  return out_entries.empty() ? "" : out_entries.front().fileName.c_str();
+}

@@ -1,0 +1,28 @@
+// output (id 20): the output files in order. "file" is the whole image (kind 1),
+// "file=sec1:sec2" a section list (kind 2), "file=start-end" an address range (kind 3).
+#pragma once
+
+#include "CD/CDBuiltinCommand.h"
+
+struct CDOutput {
+  CDOutput(const char *name, uint8_t kind, uint64_t start = 0, uint64_t end = 0)
+      : fileName(name), kind(kind), rangeStart(start), rangeEnd(end) {}
+  CMString fileName;
+  uint8_t kind;
+  uint64_t rangeStart, rangeEnd;
+  std::vector<CMString> sections;
+};
+
+class CDOutputCommand : public CDBuiltinCommand {
+public:
+  CDOutputCommand() : CDBuiltinCommand(20, "output") {}
+  bool store(const CDCommandRow &row, const CMString &value) override;
+  void initialize() override;
+  const std::vector<CDOutput> &outputs() const { return out_entries; }
+  uint32_t getCount() const { return static_cast<uint32_t>(out_entries.size()); }
+  // The first output file's name, "" when none was given.
+  const char *firstFileName() const;
+
+private:
+  std::vector<CDOutput> out_entries;
+};

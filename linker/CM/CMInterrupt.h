@@ -1,0 +1,11 @@
+// The user-interrupt flag: SIGINT sets it to 1, every long loop polls it.
+#pragma once
+
+#include <csignal>
+
+extern volatile std::sig_atomic_t interruptFlag;
+
+// Installs the SIGINT handler that sets the flag.
+void installInterruptHandler();
+// When the flag is 1: sets it to 2, puts 3410 "Interrupt by user", flushes and ends with 1.
+void checkInterrupt();

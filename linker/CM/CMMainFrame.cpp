@@ -1,0 +1,263 @@
+#include "CM/CMMainFrame.h"
+
+#include "CD/CDCommandExecutor.h"
+#include "CD/CDEnumCommand.h"
+#include "CD/CDInputCommand.h"
+#include "CD/CDInvestigateCommand.h"
+#include "CD/CDOutputCommand.h"
+#include "CM/CMInterrupt.h"
+#include "CM/CMMessage.h"
+#include "IO/IOFile.h"
+#include "OB/OBModel.h"
+#include "proto/MUMakeUdFile.h"
+
+#include <chrono>
+
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+CMMainFrame *CMMainFrame::s_current = nullptr;
+void (*CMMainFrame::s_exitHandler)(int) = nullptr;
+bool CMMainFrame::s_terminating = false;
+
+static bool s_completionLine = true;
+
+const CMMainFrame::Phase CMMainFrame::linkPhases[] = {
+    {"express debug info : ", &CMMainFrame::phaseNotBuilt},
+    {"solve ED/ER symbol : ", &CMMainFrame::phaseNotBuilt},
+    {"edit DEFINE command : ", &CMMainFrame::phaseNotBuilt},
+    {"check ED/ER symbol : ", &CMMainFrame::phaseNotBuilt},
+    {"check Command(debug option) : ", &CMMainFrame::phaseNotBuilt},
+    {"solve address : ", &CMMainFrame::phaseNotBuilt},
+    {"solve symbol(global,static) : ", &CMMainFrame::phaseNotBuilt},
+    {"optimize : ", &CMMainFrame::phaseNotBuilt},
+    {"change weak->global : ", &CMMainFrame::phaseNotBuilt},
+    {"check section : ", &CMMainFrame::phaseNotBuilt},
+    {"merge dwarf table : ", &CMMainFrame::phaseNotBuilt},
+    {"revise dwarf table : ", &CMMainFrame::phaseNotBuilt},
+    {"calculate debug section size : ", &CMMainFrame::phaseNotBuilt},
+    {"revise dwarf table 2 : ", &CMMainFrame::phaseNotBuilt},
+    {"resolve debug section address : ", &CMMainFrame::phaseNotBuilt},
+    {"resolve debug section symbol address : ", &CMMainFrame::phaseNotBuilt},
+    {"output map list 1 :", &CMMainFrame::phaseNotBuilt},
+    {"relocation(object) : ", &CMMainFrame::phaseNotBuilt},
+    {"relocation(debug) : ", &CMMainFrame::phaseNotBuilt},
+    {"solve undefined symbol : ", &CMMainFrame::phaseNotBuilt},
+    {"vfinfo : ", &CMMainFrame::phaseNotBuilt},
+    {"fsymbol : ", &CMMainFrame::phaseNotBuilt},
+    {"jmp_entries_for_pic : ", &CMMainFrame::phaseNotBuilt},
+};
+const unsigned CMMainFrame::linkPhaseCount = sizeof(linkPhases) / sizeof(linkPhases[0]);
+
+CMMainFrame::CMMainFrame() : mf_model(new OBModel) { s_current = this; }
+
+CMMainFrame::~CMMainFrame() {
+  if (s_current == this)
+    s_current = nullptr;
+}
+
+const char *CMMainFrame::versionLine() { return "Corvane Optimizing Linker V3.05.00"; }
+
+void CMMainFrame::printLogo() const {
+  std::printf("%s\n", versionLine());
+  std::printf("Copyright (C) 2026 The QK500 toolchain project\n\n");
+  std::fflush(stdout);
+}
+
+void CMMainFrame::terminate(int code) {
+  if (!s_terminating) {
+    s_terminating = true;
+    CMMessage::instance().flush();
+    if (s_completionLine) {
+      std::printf("%s\n", code == 0 ? "Completed" : "Abort");
+      std::fflush(stdout);
+    }
+    removeTemporaryFiles();
+  }
+  if (s_exitHandler) {
+    s_terminating = false;
+    s_exitHandler(code);
+  }
+  std::exit(code);
+}
+
+bool CMMainFrame::checkRegistrationItem(const char *key, int number) {
+  return mf_commands.investigate().checkRegistrationItem(key, number);
+}
+
+int CMMainFrame::run(int argc, const char *const *argv) {
+  s_completionLine = true;
+  mf_start = std::chrono::steady_clock::now();
+  CMMessage &messages = CMMessage::instance();
+  // Every bad word is reported before the run stops.
+  messages.setStopOnError(false);
+  mf_commandLine.parse(argc, argv);
+  if (mf_commandLine.versionRequested()) {
+    s_completionLine = false;
+    messages.flush();
+    std::printf("%s\n", versionLine());
+    std::fflush(stdout);
+    return messages.hasError() ? 1 : 0;
+  }
+  if (!mf_commandLine.nologo())
+    printLogo();
+  messages.setStopOnError(true);
+  if (mf_commands.input().getCount() == 0 && !mf_commands[CD_LIBRARY].isSpecified() &&
+      !mf_commands[CD_BINARY].isSpecified())
+    CMMessage::putMessage(3000);
+  int result = dispatch();
+  messages.flush();
+  return (result && !messages.hasError()) ? 0 : 1;
+}
+
+// Reads the first bytes of every input: all absolute ELF files, and the merge kind from
+// the first character of a first input that is no ELF file or library.
+void CMMainFrame::detectImageFormat(bool &allAbsolute) {
+  allAbsolute = mf_commands.input().getCount() > 0;
+  mf_mergeKind = 0;
+  bool first = true;
+  for (const CDInputFile &in : mf_commands.input().files()) {
+    unsigned char head[20] = {};
+    size_t n = 0;
+    if (std::FILE *f = std::fopen(in.fileName.c_str(), "rb")) {
+      n = std::fread(head, 1, sizeof head, f);
+      std::fclose(f);
+    }
+    bool elf = n >= 18 && head[0] == 0x7F && head[1] == 'E' && head[2] == 'L' && head[3] == 'F';
+    bool library = n >= 4 && head[0] == 'T' && head[1] == 'L' && head[2] == 'I' && head[3] == 'B';
+    unsigned type = 0;
+    if (elf)
+      type = head[5] == 2 ? (head[16] << 8 | head[17]) : (head[17] << 8 | head[16]);
+    if (!(elf && type == 2) || in.kind != 0)
+      allAbsolute = false;
+    if (first && !elf && !library && n > 0)
+      mf_mergeKind = head[0] == 'S' ? 1 : head[0] == ':' ? 2 : 0;
+    first = false;
+  }
+}
+
+int CMMainFrame::dispatch() {
+  CDProcessInputs in;
+  in.form = mf_commands.form().getValue();
+  in.strip = mf_commands[CD_STRIP].isSpecified();
+  in.extract = mf_commands[CD_EXTRACT].isSpecified();
+  detectImageFormat(in.allAbsolute);
+  in.mergeKind = mf_mergeKind;
+  mf_process = CDCommandExecutor::decideProcess(in);
+  switch (mf_process) {
+  case PROC_LINK:
+  case PROC_LINK_RELOCATE:
+  case PROC_LINK_OBJECT:
+  case PROC_ABS_UPDATE:
+    return processLink();
+  case PROC_CONVERT_STYPE:
+  case PROC_CONVERT_HEX:
+  case PROC_CONVERT_BINARY:
+  case PROC_LINK_STYPE:
+  case PROC_LINK_HEX:
+  case PROC_LINK_BINARY:
+    return processConvert();
+  case PROC_MERGE_STYPE:
+  case PROC_MERGE_HEX:
+    return processMerge();
+  default:
+    return processLibrary();
+  }
+}
+
+// Load, link phases, output; map and list and the usage record follow in later versions.
+int CMMainFrame::processLink() {
+  if (!loadInputs() || !runLinkPhases() || !outputStep())
+    return 0;
+  writeUsageRecord();
+  return 1;
+}
+
+// The record of this link when the makeud option names a file; a failure is not reported.
+void CMMainFrame::writeUsageRecord() {
+  if (!MUMakeUdFile::isMakeUdRequested(mf_commands))
+    return;
+  auto elapsed = std::chrono::steady_clock::now() - mf_start;
+  MUMakeUdFile ud;
+  OBSectionList &s = mf_model->sections;
+  ud.addLinkProcess(mf_commands,
+                    static_cast<uint32_t>(
+                        std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()),
+                    s.sl_totalRamData, s.sl_totalRomData, s.sl_totalProgram, {});
+  ud.write(mf_commands[CD_MAKEUD].lastValue(), mf_machine);
+}
+
+int CMMainFrame::processConvert() {
+  if (mf_process >= PROC_LINK_STYPE && (!loadInputs() || !runLinkPhases()))
+    return 0;
+  if (mf_process < PROC_LINK_STYPE && !loadInputs())
+    return 0;
+  return outputStep();
+}
+
+int CMMainFrame::processMerge() {
+  if (!loadInputs())
+    return 0;
+  return outputStep();
+}
+
+int CMMainFrame::processLibrary() {
+  if (!loadInputs())
+    return 0;
+  return outputStep();
+}
+
+// Not built yet beyond opening: every input must be readable, searched in TLNK_DIR too.
+int CMMainFrame::loadInputs() {
+  for (const CDInputFile &in : mf_commands.input().files()) {
+    checkInterrupt();
+    IOFileWithErrorHandler file;
+    file.io_str_command = "input";
+    if (!file.ioOpenWithSearch(in.fileName.c_str(), "rb"))
+      return 0;
+  }
+  for (const CMString &name : mf_commands[CD_LIBRARY].values()) {
+    checkInterrupt();
+    IOFileWithErrorHandler file;
+    file.io_str_command = "library";
+    if (!file.ioOpenWithSearch(name.c_str(), "rb"))
+      return 0;
+  }
+  // All names are in: one block makes every later lookup direct.
+  if (mf_model->symbols.getCount())
+    mf_model->symbols.names().merge();
+  return 1;
+}
+
+int CMMainFrame::runLinkPhases() {
+  for (unsigned i = 0; i < linkPhaseCount; ++i) {
+    checkInterrupt();
+    if (checkRegistrationItem("CM", 1))
+      std::printf("%s\n", linkPhases[i].label);
+    if (!(this->*linkPhases[i].run)())
+      return 0;
+  }
+  return 1;
+}
+
+int CMMainFrame::phaseNotBuilt() { return 1; }
+
+int CMMainFrame::writeOptionList(IOFile &listing) const {
+  for (const CMString &text : mf_commandLine.optionTexts())
+    if (!listing.ioWriteString(text.concat("\n").c_str()))
+      return 0;
+  return 1;
+}
+
+void CMMainFrame::setLanguage(uint8_t code) {
+  if (mf_language == 0 && code >= 1 && code <= 6)
+    mf_language = code;
+}
+
+// The writers of absolute files, containers, images and libraries are not built yet:
+// report that no output was made rather than ending as if it had been.
+int CMMainFrame::outputStep() {
+  CMMessage::putMessage(3005, CDCommandExecutor::toolName(mf_process));
+  return 0;
+}

@@ -1,0 +1,84 @@
+// The one link driver of a run: command line, process dispatch, link phases, exit.
+#pragma once
+
+#include "CD/CDCommandLine.h"
+#include "CD/CDCommandTree.h"
+#include "CM/CMString.h"
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+
+class OBModel;
+
+class CMMainFrame {
+public:
+  CMMainFrame();
+  ~CMMainFrame();
+
+  // The frame of this run, null outside a run.
+  static CMMainFrame *current() { return s_current; }
+
+  // Runs qklink with its command line; returns the exit code (0 "Completed", 1 "Abort").
+  int run(int argc, const char *const *argv);
+
+  // Prints the completion or abort line the first time, removes unclosed outputs and ends
+  // the program with the code.
+  [[noreturn]] static void terminate(int code);
+  // Tests replace the final exit (the handler must not return, e.g. it throws).
+  static void setExitHandler(void (*handler)(int)) { s_exitHandler = handler; }
+
+  static const char *versionLine();
+
+  // Every option text read from the command line and subcommand files, one per line.
+  int writeOptionList(class IOFile &listing) const;
+  // Records the link's language code (1 to 6) when none is recorded yet.
+  void setLanguage(uint8_t code);
+  uint8_t mf_language = 0;
+
+  CDCommandTree &commands() { return mf_commands; }
+  const CDCommandLine &commandLine() const { return mf_commandLine; }
+  OBModel &model() { return *mf_model; }
+
+  // Target record of the link: ELF machine (36 QK500, 173 VT, 197 ZM16, 0 until known).
+  uint16_t mf_machine = 0;
+  uint8_t mf_manglingKind = 0;
+  uint8_t mf_process = 0;
+  uint8_t mf_mergeKind = 0;
+
+  // Whether the investigate option gave the key with exactly that number.
+  bool checkRegistrationItem(const char *key, int number);
+
+  // The link phases in order, with their trace labels.
+  struct Phase {
+    const char *label;
+    int (CMMainFrame::*run)();
+  };
+  static const Phase linkPhases[];
+  static const unsigned linkPhaseCount;
+
+private:
+  void printLogo() const;
+  int dispatch();
+  void detectImageFormat(bool &allAbsolute);
+  int processLink();
+  int processConvert();
+  int processMerge();
+  int processLibrary();
+  int loadInputs();
+  int runLinkPhases();
+  int outputStep();
+  void writeUsageRecord();
+
+  // Link phases; each returns 1 to go on. Phases marked "not built" still do nothing.
+  int phaseNotBuilt();
+
+  CDCommandTree mf_commands;
+  CDCommandLine mf_commandLine{mf_commands};
+  std::unique_ptr<OBModel> mf_model;
+  std::chrono::steady_clock::time_point mf_start;
+
+  static CMMainFrame *s_current;
+  static void (*s_exitHandler)(int);
+  static bool s_terminating;
+};

@@ -1,4 +1,0 @@
-// Keeps the linker library non-empty until its sources land.
-namespace qklink_placeholder {
-int unused = 0;
-}

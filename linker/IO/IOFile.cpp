@@ -1,0 +1,569 @@
+#include "IO/IOFile.h"
+
+#include "CM/CMInterrupt.h"
+#include "CM/CMMessage.h"
+#include "IO/IOBuffer.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <glob.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+struct OpenOutput {
+  IOFile *owner; // its stream is dropped when the registry closes it
+  std::FILE *stream;
+  CMString name;
+};
+// Files opened for writing and not yet closed.
+CMList<OpenOutput> &openOutputs() {
+  static CMList<OpenOutput> registry;
+  return registry;
+}
+
+CMPosition findOutput(std::FILE *stream) {
+  for (CMPosition p = openOutputs().getHeadPosition(); p; p = p->next)
+    if (CMList<OpenOutput>::getAt(p)->stream == stream)
+      return p;
+  return nullptr;
+}
+} // namespace
+
+void removeTemporaryFiles() {
+  CMList<OpenOutput> &registry = openOutputs();
+  for (CMPosition p = registry.getHeadPosition(); p; p = p->next) {
+    OpenOutput *o = CMList<OpenOutput>::getAt(p);
+    if (o->owner->io_File == o->stream)
+      o->owner->io_File = nullptr;
+    if (std::fclose(o->stream) == 0)
+      std::remove(o->name.c_str());
+    delete o;
+  }
+  registry.removeAll();
+}
+
+uint32_t registeredOutputCount() { return openOutputs().getCount(); }
+
+IOFile::IOFile() : io_buffer(new char[bufferSize]) {}
+
+IOFile::IOFile(const char *name) : IOFile() { io_full_name = name; }
+
+IOFile::IOFile(const char *name, const char *mode) : IOFile() { IOFile::ioOpen(name, mode); }
+
+IOFile::~IOFile() {
+  if (io_File)
+    IOFile::ioClose();
+  io_readFiles.deleteAll();
+}
+
+void IOFile::ioInitialize() {
+  io_File = nullptr;
+  io_full_name.empty();
+  io_path_name.empty();
+  io_file_name.empty();
+  io_ext_name.empty();
+  io_module_name.empty();
+}
+
+int IOFile::ioSplitName() {
+  if (io_full_name.isEmpty())
+    return 1;
+  CMString dir = io_path_name, base, ext;
+  // splitPath leaves the directory and extension as they were when absent.
+  dir.empty();
+  splitPath(io_full_name.c_str(), dir, base, ext);
+  io_file_name = base.concat(ext.c_str());
+  io_ext_name = ext.mid(1);
+  io_module_name = base;
+  io_path_name = dir.left(dir.length() - 1);
+  return 1;
+}
+
+int IOFile::ioMakeFullPath() { return makeFullPath(io_full_name.c_str(), io_full_path); }
+
+void IOFile::ioDump() const {
+  std::printf("IOFile class object dump\n");
+  std::printf("  io_File = %p\n", static_cast<void *>(io_File));
+  std::printf("  io_error = 0x%08x\n", io_error);
+  std::printf("  io_full_name = %s\n", io_full_name.c_str());
+  std::printf("  io_full_path = %s\n", io_full_path.c_str());
+  std::printf("  io_file_name = %s\n", io_file_name.c_str());
+  std::printf("  io_path_name = %s\n", io_path_name.c_str());
+  std::printf("  io_module_name = %s\n", io_module_name.c_str());
+  std::printf("  io_ext_name = %s\n", io_ext_name.c_str());
+  std::printf("  current opened files ----------\n");
+  for (CMPosition p = openOutputs().getHeadPosition(); p; p = p->next)
+    std::printf("    %s\n", CMList<OpenOutput>::getAt(p)->name.c_str());
+  std::printf("  -------------------------------\n");
+  std::printf("  read files --------------------\n");
+  for (CMPosition p = io_readFiles.getHeadPosition(); p; p = p->next)
+    std::printf("    %s\n", CMList<CMString>::getAt(p)->c_str());
+  std::printf("  -------------------------------\n");
+}
+
+int IOFile::ioOpen(const char *name, const char *mode) {
+  if (!name)
+    CM_INTERNAL_ERROR(5006, "name is null", "IOFile::ioOpen()");
+  if (!mode)
+    CM_INTERNAL_ERROR(5007, "mode is null", "IOFile::ioOpen()");
+  io_error = 1;
+  if (io_File && !IOFile::ioClose())
+    return 0;
+  io_error = 1;
+  CMString copy(name); // name may point into io_full_name
+  io_full_name = copy;
+  ioSplitName();
+  // A name without a base name (".abs") is refused; hidden files with a base name are not.
+  if (!ioMakeFullPath() || io_module_name.isEmpty())
+    return 0;
+  std::string stdioMode;
+  for (const char *m = mode; *m; ++m)
+    if (*m != 't') // text mode means nothing here
+      stdioMode.push_back(*m);
+  io_File = std::fopen(copy.c_str(), stdioMode.c_str());
+  if (!io_File)
+    return 0;
+  std::setvbuf(io_File, io_buffer.get(), _IOFBF, bufferSize);
+  bool write = false, readOrUpdate = false;
+  for (const char *m = mode; *m; ++m) {
+    if (*m == 'r' || *m == '+')
+      readOrUpdate = true;
+    else if (*m == 'w')
+      write = true;
+  }
+  if (write && !readOrUpdate)
+    openOutputs().addTail(new OpenOutput{this, io_File, copy});
+  io_error = 0;
+  return 1;
+}
+
+int IOFile::ioOpenWithMode(const char *mode) {
+  CMString name = io_full_name;
+  return ioOpen(name.c_str(), mode);
+}
+
+int IOFile::ioOpenWithSearch(const char *name, const char *mode) {
+  if (openPlain(name, mode))
+    return 1;
+  const char *env = std::getenv("TLNK_DIR");
+  std::string rest = env ? env : "";
+  while (!rest.empty()) {
+    size_t semi = rest.find(';');
+    std::string part = rest.substr(0, semi);
+    rest = semi == std::string::npos ? std::string() : rest.substr(semi + 1);
+    if (part.empty())
+      continue;
+    if (part.back() != '/' && part.back() != '\\')
+      part.push_back('/');
+    part += name;
+    if (openPlain(part.c_str(), mode))
+      return 1;
+  }
+  CMMessage::putMessage(3300, name);
+  return 0;
+}
+
+int IOFile::ioClose() {
+  io_error = 1;
+  if (!io_File) {
+    io_error = 0;
+    return 1;
+  }
+  std::FILE *stream = io_File;
+  io_File = nullptr;
+  CMPosition entry = findOutput(stream);
+  int rc = std::fclose(stream);
+  if (entry) {
+    OpenOutput *o = CMList<OpenOutput>::getAt(entry);
+    // A failed close may have lost buffered bytes: the output must not stay behind.
+    if (rc != 0)
+      std::remove(o->name.c_str());
+    delete o;
+    openOutputs().removeAt(entry);
+  }
+  if (rc != 0)
+    return 0;
+  io_error = 0;
+  return 1;
+}
+
+int IOFile::ioWrite(const void *data, uint32_t length) {
+  if (!data)
+    CM_INTERNAL_ERROR(5012, "data is null", "IOFile::ioWrite()");
+  if (!io_File)
+    CM_INTERNAL_ERROR(5013, "file is not open", "IOFile::ioWrite()");
+  io_error = 1;
+  if (length == 0 || std::fwrite(data, length, 1, io_File) != 1)
+    return 0;
+  io_error = 0;
+  return 1;
+}
+
+int IOFile::ioWriteString(const char *text) {
+  if (!text)
+    CM_INTERNAL_ERROR(5014, "text is null", "IOFile::ioWriteString()");
+  if (!io_File)
+    CM_INTERNAL_ERROR(5015, "file is not open", "IOFile::ioWriteString()");
+  return ioWrite(text, static_cast<uint32_t>(std::strlen(text)));
+}
+
+int IOFile::ioRead(void *buffer, uint32_t length) {
+  if (!buffer)
+    CM_INTERNAL_ERROR(5008, "buffer is null", "IOFile::ioRead()");
+  if (!io_File)
+    CM_INTERNAL_ERROR(5009, "file is not open", "IOFile::ioRead()");
+  io_error = 1;
+  size_t n = length ? std::fread(buffer, length, 1, io_File) : 1;
+  io_error = std::ferror(io_File) ? 1 : 0;
+  return n == 1 ? 1 : 0;
+}
+
+uint32_t IOFile::ioRead2(void *buffer, uint32_t length) {
+  if (!buffer)
+    CM_INTERNAL_ERROR(5008, "buffer is null", "IOFile::ioRead2()");
+  if (!io_File)
+    CM_INTERNAL_ERROR(5009, "file is not open", "IOFile::ioRead2()");
+  io_error = 1;
+  size_t n = std::fread(buffer, 1, length, io_File);
+  io_error = std::ferror(io_File) ? 1 : 0;
+  return static_cast<uint32_t>(n);
+}
+
+char *IOFile::ioReadString(char *buffer, uint32_t maxLength) {
+  if (!buffer)
+    CM_INTERNAL_ERROR(5010, "buffer is null", "IOFile::ioReadString()");
+  if (!io_File)
+    CM_INTERNAL_ERROR(5011, "file is not open", "IOFile::ioReadString()");
+  io_error = 0;
+  if (maxLength == 0) {
+    buffer[0] = 0;
+    return buffer;
+  }
+  if (!std::fgets(buffer, static_cast<int>(maxLength + 1), io_File)) {
+    io_error = std::ferror(io_File) ? 1 : 0;
+    return nullptr;
+  }
+  size_t n = std::strlen(buffer);
+  if (n && buffer[n - 1] == '\n') {
+    buffer[--n] = 0;
+    if (n && buffer[n - 1] == '\r')
+      buffer[--n] = 0;
+  }
+  return buffer;
+}
+
+long IOFile::ioSeek(long offset, int origin) {
+  if (!io_File)
+    CM_INTERNAL_ERROR(5016, "file is not open", "IOFile::ioSeek()");
+  io_error = 1;
+  if (std::fseek(io_File, offset, origin) != 0)
+    return -1;
+  io_error = 0;
+  return std::ftell(io_File);
+}
+
+long IOFile::ioGetPosition() {
+  if (!io_File)
+    CM_INTERNAL_ERROR(5058, "file is not open", "IOFile::ioGetPosition()");
+  return std::ftell(io_File);
+}
+
+long IOFile::ioGetFileSize() {
+  long here = ioGetPosition();
+  if (here < 0)
+    return -1;
+  long end = ioSeekEnd();
+  if (end < 0 || ioSeek(here, SEEK_SET) < 0)
+    return -1;
+  return end;
+}
+
+int IOFile::ioFlush() {
+  if (!io_File)
+    CM_INTERNAL_ERROR(5059, "file is not open", "IOFile::ioFlush()");
+  return std::fflush(io_File) == 0 ? 1 : 0;
+}
+
+int IOFile::ioRemove(const char *name) {
+  int closed = IOFile::ioClose();
+  return (std::remove(name) == 0 && closed) ? 1 : 0;
+}
+
+int IOFile::ioRename(const char *oldName, const char *newName) {
+  int closed = IOFile::ioClose();
+  return (std::rename(oldName, newName) == 0 && closed) ? 1 : 0;
+}
+
+int IOFile::ioBackup(const char *name, const char *backupName) {
+  if (!name) {
+    CM_INTERNAL_ERROR(5089, "name is null", "IOFile::ioBackup()");
+    return 3;
+  }
+  if (!backupName) {
+    CM_INTERNAL_ERROR(5090, "backup name is null", "IOFile::ioBackup()");
+    return 3;
+  }
+  if (!openPlain(name, "r"))
+    return 0;
+  if (ioRename(name, backupName))
+    return 1;
+  ioRemove(backupName);
+  return ioRename(name, backupName) ? 1 : 2;
+}
+
+int IOFile::ioGetStatus(struct stat *record) {
+  if (!record)
+    CM_INTERNAL_ERROR(5017, "record is null", "IOFile::ioGetStatus()");
+  if (io_full_name.isEmpty())
+    CM_INTERNAL_ERROR(5071, "Specified path is empty", "IOFile::ioGetStatus()");
+  return stat(io_full_name.c_str(), record) == 0 ? 1 : 0;
+}
+
+CMString IOFile::ioGetFullPath(const char *name) {
+  if (!name) {
+    CM_INTERNAL_ERROR(5092, "name is null", "IOFile::ioGetFullPath()");
+    return CMString();
+  }
+  const char *env = std::getenv("TLNK_DIR");
+  CMString found;
+  if (env && *env && findMatchingFiles(name, found, '|') != 0) {
+    std::string rest = env;
+    while (!rest.empty()) {
+      size_t semi = rest.find(';');
+      std::string part = rest.substr(0, semi);
+      rest = semi == std::string::npos ? std::string() : rest.substr(semi + 1);
+      if (part.empty())
+        continue;
+      if (part.back() != '/' && part.back() != '\\')
+        part.push_back('/');
+      part += name;
+      CMString matches;
+      if (findMatchingFiles(part.c_str(), matches, '|') == 0) {
+        stripQuotes(matches, '"');
+        return matches;
+      }
+    }
+    return CMString();
+  }
+  CMString full;
+  makeFullPath(name, full);
+  return full;
+}
+
+CMString IOFile::ioMakeFileName(const char *name, const char *extension) {
+  if (!name)
+    CM_INTERNAL_ERROR(5018, "name is null", "IOFile::ioMakeFileName()");
+  CMString result(name);
+  if (!extension) {
+    CM_INTERNAL_ERROR(5019, "extension is null", "IOFile::ioMakeFileName()");
+    return result;
+  }
+  int dot = result.reverseFind('.');
+  if (dot >= 0)
+    result = result.left(dot);
+  result.append(extension);
+  return result;
+}
+
+CMString IOFile::ioGetTempFileName(const char *directory, const char *prefix) {
+  CMString pattern(directory ? directory : ".");
+  if (pattern.getAt(pattern.length() - 1) != '/')
+    pattern.append('/');
+  pattern.append(prefix ? prefix : "");
+  pattern.append("XXXXXX");
+  std::string buffer = pattern.str();
+  int fd = mkstemp(&buffer[0]);
+  if (fd < 0)
+    return CMString();
+  close(fd);
+  return CMString(buffer);
+}
+
+int IOFile::ioAddReadFile() {
+  for (CMPosition p = io_readFiles.getHeadPosition(); p; p = p->next)
+    if (CMList<CMString>::getAt(p)->compare(io_full_path.c_str()) == 0)
+      return 0;
+  io_readFiles.addTail(new CMString(io_full_path));
+  return 1;
+}
+
+int IOFileWithErrorHandler::ioOpen(const char *name, const char *mode) {
+  if (IOFile::ioOpen(name, mode))
+    return 1;
+  CMMessage::putMessage(3300, name);
+  return 0;
+}
+
+int IOFileWithErrorHandler::ioWrite(const void *data, uint32_t length) {
+  if (IOFile::ioWrite(data, length))
+    return 1;
+  CMMessage::putMessage(3302, io_full_name.c_str());
+  return 0;
+}
+
+int IOFileWithErrorHandler::ioClose() {
+  if (IOFile::ioClose())
+    return 1;
+  CMMessage::putMessage(3301, io_full_name.c_str());
+  return 0;
+}
+
+int IOFileWithErrorHandler::ioSaveImage(const IOBuffer &image, const char *name) {
+  if (!name)
+    CM_INTERNAL_ERROR(5080, "name is null", "IOFileWithErrorHandler::ioSaveImage()");
+  if (!ioOpen(name, "wb"))
+    return 0;
+  int written = ioWrite(image.data(), image.getUsed());
+  int closed = ioClose();
+  return written && closed;
+}
+
+// Absolute path formed lexically from the current folder; '\' counts as '/'.
+int makeFullPath(const char *name, CMString &out) {
+  if (!name)
+    return 0;
+  std::string path(name);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  if (path.empty() || path[0] != '/') {
+    std::vector<char> cwd(4096);
+    if (!getcwd(cwd.data(), cwd.size()))
+      return 0;
+    path = std::string(cwd.data()) + "/" + path;
+  }
+  std::vector<std::string> parts;
+  size_t i = 0;
+  while (i <= path.size()) {
+    size_t j = path.find('/', i);
+    if (j == std::string::npos)
+      j = path.size();
+    std::string part = path.substr(i, j - i);
+    if (part == "..") {
+      if (!parts.empty())
+        parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    i = j + 1;
+  }
+  std::string result;
+  for (const std::string &p : parts)
+    result += "/" + p;
+  if (result.empty())
+    result = "/";
+  if (path.size() > 1 && path.back() == '/' && result != "/")
+    result.push_back('/');
+  out = result;
+  return 1;
+}
+
+int fileExists(const char *name) {
+  struct stat st;
+  if (stat(name, &st) != 0 && errno == ENOENT)
+    return 0;
+  return 1;
+}
+
+void normalizeSeparators(CMString &path) {
+  std::string s = path.str();
+  std::replace(s.begin(), s.end(), '\\', '/');
+  path = s;
+}
+
+void stripQuotes(CMString &text, char quote) {
+  std::string s = text.str();
+  if (!s.empty() && s.front() == quote)
+    s.erase(0, 1);
+  if (!s.empty() && s.back() == quote)
+    s.pop_back();
+  text = s;
+}
+
+int splitPath(const char *path, CMString &directory, CMString &baseName, CMString &extension) {
+  CMString copy(path);
+  normalizeSeparators(copy);
+  int slash = copy.reverseFind('/');
+  CMString base = copy;
+  if (slash >= 0) {
+    directory = copy.left(slash + 1);
+    base = copy.mid(slash + 1);
+  }
+  int dot = base.reverseFind('.');
+  if (dot >= 0) {
+    extension = base.mid(dot);
+    base = base.left(dot);
+  }
+  baseName = base;
+  return 0;
+}
+
+static int lastSeparator(const CMString &name) {
+  int a = name.reverseFind('/'), b = name.reverseFind('\\');
+  return a > b ? a : b;
+}
+
+void addDefaultExtension(CMString &name, const char *extension) {
+  stripQuotes(name, '"');
+  addExtensionIfMissing(name, extension);
+}
+
+void addExtensionIfMissing(CMString &name, const char *extension) {
+  if (name.isEmpty() || !extension || !*extension)
+    return;
+  if (name.mid(lastSeparator(name) + 1).find('.') < 0)
+    name.append('.').append(extension);
+}
+
+void changeExtension(CMString &name, const char *extension) {
+  if (name.isEmpty() || !extension)
+    return;
+  int sep = lastSeparator(name);
+  CMString dir = name.left(sep + 1), file = name.mid(sep + 1);
+  int dot = file.reverseFind('.');
+  if (dot >= 0)
+    file = file.left(dot);
+  name = dir.concat(file.c_str());
+  name.append('.').append(extension);
+}
+
+int findMatchingFiles(const char *pattern, CMString &out, char separator) {
+  out.empty();
+  CMString p(pattern ? pattern : "");
+  stripQuotes(p, '"');
+  if (p.isEmpty())
+    return -1;
+  CMString dir, base, ext;
+  splitPath(p.c_str(), dir, base, ext);
+  CMString rebuilt = dir.concat(base.c_str()).concat(ext.c_str());
+  glob_t g;
+  if (glob(rebuilt.c_str(), GLOB_NOSORT | GLOB_MARK, nullptr, &g) != 0)
+    return -1;
+  std::vector<std::string> names;
+  for (size_t i = 0; i < g.gl_pathc; ++i) {
+    checkInterrupt();
+    std::string n = g.gl_pathv[i];
+    if (!n.empty() && n.back() != '/') // GLOB_MARK marks folders
+      names.push_back(n);
+  }
+  globfree(&g);
+  if (names.empty())
+    return -1;
+  std::sort(names.begin(), names.end());
+  for (const std::string &n : names) {
+    out.append('"').append(n.c_str()).append('"').append(separator);
+  }
+  while (out.length() && out.getAt(out.length() - 1) == separator)
+    out = out.left(out.length() - 1);
+  out.trimRight();
+  return 0;
+}
+
+const char *findTableText(const IOTableText *table, int32_t number) {
+  for (; table && table->text && *table->text; ++table)
+    if (table->number == number)
+      return table->text;
+  return nullptr;
+}

@@ -1,0 +1,23 @@
+#include "OB/OBModel.h"
+
+#include "CM/CMMainFrame.h"
+#include "CM/CMMessage.h"
+
+void OBModel::removeAll() {
+  // Object-file records unchain themselves from pieces, so they go first.
+  objectFiles.removeAllFiles();
+  sections.removeAll();
+  debugSections.removeAll();
+  pieces.removeAll();
+  debugPieces.removeAll();
+  symbols.removeAll();
+  modules.removeAllModules();
+  sectionNames.removeAll();
+}
+
+OBModel &obModel() {
+  CMMainFrame *frame = CMMainFrame::current();
+  if (!frame)
+    CM_INTERNAL_ERROR(7000, "no link is running", "obModel()");
+  return frame->model();
+}

@@ -1,0 +1,92 @@
+// Modules: every unit of input (object file, library member, absolute or binary file) and
+// the modules the linker makes up for the symbols and sections it generates.
+#pragma once
+
+#include "CM/CMList.h"
+#include "CM/CMString.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class OBSectionSub;
+class OBSymbolList;
+
+enum : uint8_t { FT_VOD = 0, FT_ABS = 1, FT_LIB = 2, FT_BIN = 3, FT_NRL = 4 };
+enum : uint8_t { MOD_UNDEF = 0, MOD_VOD = 1, MOD_ABS = 2, MOD_BIN = 3 };
+enum : uint8_t {
+  OB_EDIT_DELETE = 1,
+  OB_EDIT_RENAME = 2,
+  OB_EDIT_DEFINE = 4,
+  OB_EDIT_OPTIMIZE = 8,
+};
+
+// What the loader keeps with an absolute input (program headers).
+struct OBModuleHeaderObject {
+  virtual ~OBModuleHeaderObject() = default;
+};
+
+class OBModule {
+public:
+  explicit OBModule(const char *name);
+  ~OBModule();
+  OBModule(const OBModule &) = delete;
+  OBModule &operator=(const OBModule &) = delete;
+
+  int setFileName(const char *name);
+  // "library(module)" for a library member, else the module name.
+  void getFullName(CMString &out) const;
+  int compare(const char *name) const;
+  int compareFileName(const char *name) const;
+  int setSymbolIndexTable(uint32_t count, const CMPosition *positions);
+  CMPosition getSymbolAt(uint32_t index) const;
+  void release();
+  void dump() const;
+
+  const char *getName() const { return md_hasName ? md_name.c_str() : nullptr; }
+  const char *getFileName() const { return md_hasFileName ? md_fileName.c_str() : nullptr; }
+
+  CMString md_name;
+  bool md_hasName = false;
+  CMPosition md_firstSymbol = nullptr;
+  uint32_t md_symbolCount = 0;
+  uint8_t md_editStatus = 0;
+  uint8_t md_fileType = FT_VOD;
+  CMString md_libraryName;
+  std::unique_ptr<OBModuleHeaderObject> md_programHeader;
+  uint32_t md_moduleNumber = 0;
+  CMString md_fileName;
+  bool md_hasFileName = false;
+  std::vector<CMPosition> md_symbolIndex;
+  OBSectionSub *md_debugPiece = nullptr;
+  uint16_t md_dummy = 0;
+  uint8_t md_moduleType = MOD_UNDEF;
+  const void *md_container = nullptr; // the relocatable container's reader, null otherwise
+  uint32_t md_containerIndex = 0;
+  CMString md_containerName;
+  uint32_t md_word1 = 0;
+  uint32_t md_word2 = 0;
+  uint8_t md_linkInfo = 255;
+  uint8_t md_manglingKind = 0;
+  std::map<std::string, uint32_t> md_comdatMaps[3];
+};
+
+class OBModuleList : public CMList<OBModule> {
+public:
+  OBModuleList() = default;
+  ~OBModuleList() override { deleteAll(); }
+
+  static OBModule *at(CMPosition pos) { return getAt(pos); }
+
+  CMPosition findName(const char *name) const;
+  CMPosition findNameInLib(const char *fileName, const char *moduleName) const;
+  std::vector<CMPosition> findFullPath(const char *fileName) const;
+  // A module for linker-generated symbols and sections; null when the 99 numbers are used up.
+  CMPosition createGeneratedModule(OBSymbolList &symbols);
+  void removeAllModules();
+  void dump() const;
+
+  uint8_t ml_generatedCounter = 0;
+};

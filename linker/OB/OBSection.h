@@ -1,0 +1,223 @@
+// Sections and section pieces. A piece is what one input contributed to a section; pieces
+// of one name are gathered into one output section, which keeps them in link order.
+#pragma once
+
+#include "CM/CMList.h"
+#include "CM/CMPtrList.h"
+#include "CM/CMString.h"
+#include "OB/OBObject.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+struct OBObjectSectionSub;
+
+// Parameters every creator of a section or piece fills in.
+struct OBSectionParam {
+  uint32_t name = 0;
+  uint32_t type = 0;
+  uint32_t flags = 0;
+  uint32_t address = 0;
+  uint32_t size = 0;
+  uint32_t alignment = 0;
+  uint32_t romSection = 0xFFFFFFFF;
+  uint32_t ramSection = 0;
+  uint8_t status = 0;
+  uint8_t absolute = 0;
+  uint32_t overlayGroup = 0;
+  uint32_t overlayNumber = 0;
+};
+
+// The loader's record: the parameters and a kind word (1 asks for a debug piece).
+struct OBLoaderSectionParam : OBSectionParam {
+  uint32_t kind = 0;
+};
+
+enum : uint32_t {
+  OB_ROMRAM_NONE = 0xFFFFFFFF,
+  OB_ROMRAM_ROM = 0xFFFFFFFE,
+};
+
+class OBSection;
+class OBSectionSub;
+
+// Opaque data of the optimiser, shared by copies and released with the last holder.
+struct OBOptimiserData {
+  virtual ~OBOptimiserData() = default;
+};
+
+// The part that sections and pieces share.
+class OBSectionBase {
+public:
+  OBSectionBase();
+  explicit OBSectionBase(const OBSectionParam *param);
+
+  // 0 when the name matches the pattern ('*' any run).
+  int compare(const char *pattern) const;
+  // 0 on exact equality.
+  int compareNoAster(const char *text) const;
+  const char *getName() const;
+  // Kind 0 ROM side, 1 RAM side, 2 either.
+  bool checkRomRam(int kind) const;
+  // False, with the size unchanged, when the sum exceeds 32 bits or the amount the size.
+  bool addSize(uint32_t n);
+  bool subSize(uint32_t n);
+  void copyBase(const OBSectionBase &other) { *this = other; }
+
+  uint32_t sb_name = 0;
+  uint32_t sb_type = 0;
+  uint32_t sb_flags = 0;
+  uint64_t sb_address = 0;
+  uint32_t sb_size = 0;
+  uint32_t sb_alignment = 0;
+  // OB_ROMRAM_NONE, OB_ROMRAM_ROM, or (RAM side) non-zero: the partner is sb_romPartner.
+  uint32_t sb_romSection = OB_ROMRAM_NONE;
+  uint32_t sb_ramSection = 0;
+  uint8_t sb_status = 0;
+  uint8_t sb_absolute = 0;
+  uint32_t sb_overlayGroup = 0;
+  uint32_t sb_overlayNumber = 0;
+  uint16_t sb_optimiserMark = 0;
+  uint16_t sb_optimiserMark2 = 0;
+  // Pair partners as records: the RAM partner of a ROM side, the ROM partner of a RAM side.
+  OBSectionBase *sb_ramPartner = nullptr;
+  OBSectionBase *sb_romPartner = nullptr;
+};
+
+class OBSection : public OBSectionBase, public CMPtrList {
+public:
+  OBSection();
+  OBSection(const OBSectionParam *param, OBSectionSub *first);
+  ~OBSection() override;
+
+  virtual void checkBorder() {}
+  virtual void checkRelocationAttribute() {}
+  virtual void checkAddressRange() {}
+  virtual void checkPieceBorders() {}
+  virtual CMString getAttributeName() const;
+
+  // Appends a piece and keeps the invariants: owner, size, object size, alignment, flags
+  // and the empty-piece state. False when the size would exceed 32 bits.
+  bool appendSectionSub(OBSectionSub *piece);
+  // The empty-piece state after a piece with the given empty flag arrives.
+  static uint8_t nextEmptyState(uint8_t state, bool empty);
+  OBSectionSub *firstPiece() const;
+
+  uint16_t sc_alignMessage = 0;
+  uint16_t sc_attributeMessage = 0;
+  std::shared_ptr<OBOptimiserData> sc_optimiserData;
+  uint32_t sc_objectSize = 0;
+  uint16_t sc_startGroup = 0;
+  uint16_t sc_binaryInput = 0;
+  uint32_t sc_parentName = 0;
+  uint8_t sc_dataKind = 0;
+  uint8_t sc_vtOrderFirst = 0;
+  uint8_t sc_vtOrderEmpty = 0;
+  uint8_t sc_vtOrder = 0;
+  uint16_t sc_vtMixedCode = 0;
+  uint32_t sc_paddingAlignment = 0;
+  uint32_t sc_forcedAlignment = 0;
+  uint32_t sc_outputName = 0;
+  uint8_t sc_emptyState = 255;
+  uint16_t sc_contiguous = 0;
+
+protected:
+  // The name from the listing table of the family (the RAM side asks its ROM partner).
+  virtual const char *attributeName() const;
+};
+
+class OBSectionQK500 : public OBSection {
+public:
+  using OBSection::OBSection;
+  uint32_t sq_family = 0;
+  uint8_t sq_baseKind = 0;
+  uint8_t sq_baseSubKind = 0;
+  uint16_t sq_romImage = 0;
+
+protected:
+  const char *attributeName() const override;
+};
+
+class OBSectionZM16 : public OBSection {
+public:
+  using OBSection::OBSection;
+  void checkBorder() override;
+  void checkRelocationAttribute() override;
+  void checkAddressRange() override;
+  void checkPieceBorders() override;
+
+  uint32_t sz_family = 0;
+  uint8_t sz_borderCode = 0;
+  uint8_t sz_attributeKind = 0;
+  uint8_t sz_related1 = 0;
+  uint8_t sz_related2 = 0;
+
+protected:
+  const char *attributeName() const override;
+
+private:
+  // The section whose pieces decide: the ROM partner for a RAM side.
+  const OBSection &pieceSource() const;
+};
+
+// Chain of optimiser records attached to a piece.
+struct OBPieceOptInfo {
+  virtual ~OBPieceOptInfo() = default;
+};
+
+class OBSectionSub : public OBSectionBase {
+public:
+  OBSectionSub() = default;
+  explicit OBSectionSub(const OBSectionParam *param);
+  virtual ~OBSectionSub();
+
+  OBSection *getSection() const { return ss_section; }
+  OBPieceOptInfo *getOptInfo() const { return ss_optInfo.get(); }
+  void setOptInfo(std::shared_ptr<OBPieceOptInfo> info) { ss_optInfo = std::move(info); }
+  // A piece holds instructions: not binary input, type 1, low flag byte 6.
+  bool isInstructions() const;
+  // Copies every field from the reserved word to the text list except contents and chain.
+  virtual void copyFields(const OBSectionSub &other);
+
+  CMList<OBObjectSectionSub> ss_objectFileChain{10};
+  uint32_t ss_reserved1 = 0;
+  std::unique_ptr<OBObject> ss_contents;
+  CMPosition ss_module = nullptr;
+  std::shared_ptr<OBPieceOptInfo> ss_optInfo;
+  OBSection *ss_section = nullptr;
+  uint16_t ss_vtBinaryInput = 0;
+  uint16_t ss_zeroFillAllowed = 0;
+  uint32_t ss_reserved2 = 0;
+  uint16_t ss_empty = 0;
+  std::shared_ptr<std::vector<CMString>> ss_textList;
+};
+
+class OBSectionSubQK500 : public OBSectionSub {
+public:
+  using OBSectionSub::OBSectionSub;
+  void copyFields(const OBSectionSub &other) override;
+  uint16_t sq_baseSymbol = 0;
+  uint16_t sq_exclusive = 0;
+  uint8_t sq_arrangementKind = 0;
+  uint8_t sq_subKind = 0;
+};
+
+class OBSectionSubZM16 : public OBSectionSub {
+public:
+  using OBSectionSub::OBSectionSub;
+  void copyFields(const OBSectionSub &other) override;
+  void copyRelatedAttribute(const OBSectionSubZM16 *source);
+  // Fills the related bytes from the attribute kind.
+  void setRelatedAttributes();
+  static const char *kindName(uint8_t kind);
+
+  uint8_t sz_attributeKind = 0;
+  uint8_t sz_related1 = 0;
+  uint8_t sz_related2 = 0;
+  uint8_t sz_related3 = 0;
+  uint8_t sz_borderCode = 0;
+};
+
+// Number of ZM16 attribute kinds ("OTHER" ... "FLASH_SECUR_ID").
+constexpr unsigned OB_ZM16_KIND_COUNT = 21;

@@ -1,0 +1,75 @@
+// The lists of sections and of pieces. The piece list owns the pieces, the section list the
+// sections; a section's own list only refers to its pieces.
+#pragma once
+
+#include "OB/OBSection.h"
+
+class OBString;
+class OBSectionList;
+
+class OBSectionSubList : public CMPtrList {
+public:
+  OBSectionSubList(OBString &names, bool debug) : CMPtrList(10), ssl_names(names), ssl_debug(debug) {}
+  ~OBSectionSubList() override { removeAll(); }
+
+  static OBSectionSub *at(CMPosition pos) { return pos ? static_cast<OBSectionSub *>(pos->data) : nullptr; }
+
+  CMPosition create(const OBLoaderSectionParam *record);
+  CMPosition create(const char *name, OBSectionParam *param);
+  CMPosition createDefault();
+  CMPosition findList(const char *name, CMPosition start = nullptr) const;
+  OBSectionSub *findNext(const char *name, CMPosition *pos) const;
+  OBSectionSub *findInModule(const char *name, CMPosition module) const;
+  int compareObject(CMPosition a, uint32_t offsetA, CMPosition b, uint32_t offsetB,
+                    uint32_t count) const;
+  void removeRange(CMPosition start, uint32_t n, OBSectionList *sections);
+  void removeAll();
+  void dump() const;
+
+  bool isDebug() const { return ssl_debug; }
+  OBString &names() { return ssl_names; }
+
+private:
+  // A debug piece for the debug list, else the family piece of the link's machine.
+  OBSectionSub *makePiece(const OBSectionParam *param) const;
+
+  OBString &ssl_names;
+  bool ssl_debug;
+};
+
+class OBSectionList : public CMPtrList {
+public:
+  OBSectionList(OBString &names, OBSectionSubList &pieces)
+      : CMPtrList(10), sl_names(names), sl_pieces(pieces) {}
+  ~OBSectionList() override { removeAll(); }
+
+  static OBSection *at(CMPosition pos) { return pos ? static_cast<OBSection *>(pos->data) : nullptr; }
+
+  CMPosition create(OBSectionParam *param, OBSectionSub *first);
+  CMPosition create(const char *name, OBSectionParam *param, OBSectionSub *first);
+  CMPosition createCopy(CMPosition source, const char *name, bool pair);
+  CMPosition createBss();
+  bool copySectionSub(CMPosition destination, CMPosition source, bool pair);
+  CMPosition findList(const char *pattern) const;
+  CMPosition findListNoAster(const char *name) const;
+  OBSection *findNext(const char *name, CMPosition *pos) const;
+  void detachSectionSub(OBSectionSub *piece);
+  void removeAll();
+  void dump() const;
+
+  OBSectionSubList &pieces() { return sl_pieces; }
+
+  uint32_t sl_totalRomData = 0;
+  uint32_t sl_totalRamData = 0;
+  uint32_t sl_totalProgram = 0;
+  CMList<OBSection> sl_initialBss;
+
+private:
+  OBSection *makeSection(OBSectionParam *param, OBSectionSub *first) const;
+
+  OBString &sl_names;
+  OBSectionSubList &sl_pieces;
+};
+
+// The ELF machine of the link (0 until known), which picks the family records.
+uint16_t obLinkMachine();

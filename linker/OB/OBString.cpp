@@ -1,0 +1,235 @@
+#include "OB/OBString.h"
+
+#include "CM/CMInterrupt.h"
+#include "CM/CMMessage.h"
+#include "IO/IOOutputTarget.h"
+
+#include <cstdio>
+#include <cstring>
+
+OBString::OBString() { str_blocks.reserve(initialBlockSlots); }
+
+OBString::OBString(uint32_t size, const void *bytes) : OBString() { addStringBlock(size, bytes); }
+
+OBString::Block &OBString::newBlock(uint32_t capacity) {
+  if (str_blocks.size() == str_blocks.capacity())
+    str_blocks.reserve(CMBlock::grownCapacity(static_cast<uint32_t>(str_blocks.capacity()),
+                                              static_cast<uint32_t>(str_blocks.size())));
+  Block b;
+  if (!str_blocks.empty())
+    b.start = str_blocks.back().start + str_blocks.back().used;
+  b.storage.resize(capacity);
+  str_blocks.push_back(std::move(b));
+  return str_blocks.back();
+}
+
+void OBString::initialize(uint32_t capacity) {
+  removeAll();
+  Block &b = newBlock(capacity);
+  if (capacity)
+    b.storage.data()[0] = 0;
+}
+
+uint32_t OBString::add(const char *text) {
+  if (!text)
+    CM_INTERNAL_ERROR(7120, "text is null", "OBString::add()");
+  uint32_t length = static_cast<uint32_t>(std::strlen(text));
+  uint32_t n = length + 1;
+  if (str_blocks.empty() || str_blocks.back().storage.size() - str_blocks.back().used < n)
+    newBlock(length + 1025);
+  Block &b = str_blocks.back();
+  std::memcpy(b.storage.data() + b.used, text, n);
+  b.used += n;
+  str_size += n;
+  return n;
+}
+
+int64_t OBString::addString(const char *text) {
+  uint32_t n = add(text);
+  if (n == 0) {
+    CMMessage::putMessage(3320);
+    return -1;
+  }
+  return str_size - n;
+}
+
+uint32_t OBString::addStringBlock(uint32_t size, const void *bytes) {
+  if (!bytes)
+    CM_INTERNAL_ERROR(7110, "bytes are null", "OBString::addStringBlock()");
+  Block &b = newBlock(size);
+  if (size)
+    std::memcpy(b.storage.data(), bytes, size);
+  b.used = size;
+  str_size += size;
+  return size;
+}
+
+int OBString::extendLastBlock(uint32_t n) {
+  if (str_blocks.empty())
+    return 0;
+  Block &b = str_blocks.back();
+  if (b.storage.size() < b.used + n)
+    b.storage.resize(b.used + n);
+  b.used += n;
+  str_size += n;
+  return 1;
+}
+
+int OBString::findBlock(uint32_t index, uint32_t *blockNumber) const {
+  uint32_t lo = 0, hi = static_cast<uint32_t>(str_blocks.size());
+  while (lo < hi) {
+    uint32_t mid = lo + (hi - lo) / 2;
+    const Block &b = str_blocks[mid];
+    if (index < b.start)
+      hi = mid;
+    else if (index >= b.start + b.used)
+      lo = mid + 1;
+    else {
+      *blockNumber = mid;
+      return 1;
+    }
+  }
+  return 0;
+}
+
+const char *OBString::getStringPtr(uint32_t index) const {
+  if (index >= str_size)
+    CM_INTERNAL_ERROR(7114, "index is not below the size", "OBString::getStringPtr()");
+  uint32_t b;
+  if (!findBlock(index, &b))
+    CM_INTERNAL_ERROR(7115, "no block holds the index", "OBString::getStringPtr()");
+  const Block &blk = str_blocks[b];
+  return reinterpret_cast<const char *>(blk.storage.data()) + (index - blk.start);
+}
+
+char *OBString::getStringPtrFromLastBlock(uint32_t offset) {
+  if (str_blocks.empty() || offset >= str_blocks.back().used)
+    CM_INTERNAL_ERROR(7124, "offset is not below the last block's length",
+                      "OBString::getStringPtrFromLastBlock()");
+  return reinterpret_cast<char *>(str_blocks.back().storage.data()) + offset;
+}
+
+uint32_t OBString::getStringSize(uint32_t index) const {
+  if (index >= str_size)
+    CM_INTERNAL_ERROR(7116, "index is not below the size", "OBString::getStringSize()");
+  uint32_t b;
+  findBlock(index, &b);
+  const Block &blk = str_blocks[b];
+  const char *p = reinterpret_cast<const char *>(blk.storage.data()) + (index - blk.start);
+  return static_cast<uint32_t>(strnlen(p, blk.storage.size() - (index - blk.start)));
+}
+
+int OBString::compare(uint32_t index, const char *text) const {
+  if (!text || index >= str_size)
+    CM_INTERNAL_ERROR(7121, "bad index or text", "OBString::compare()");
+  int r = std::strcmp(getStringPtr(index), text);
+  return r < 0 ? -1 : r > 0 ? 1 : 0;
+}
+
+int OBString::compareAsterisk(uint32_t index, const char *pattern) const {
+  if (!pattern || index >= str_size)
+    CM_INTERNAL_ERROR(7122, "bad index or pattern", "OBString::compareAsterisk()");
+  return CMString::compareAsterisk(getStringPtr(index), pattern);
+}
+
+uint32_t OBString::deleteString(uint32_t index, uint32_t length) {
+  if (index >= str_size)
+    CM_INTERNAL_ERROR(7117, "index is not below the size", "OBString::deleteString()");
+  uint32_t b;
+  if (!findBlock(index, &b))
+    CM_INTERNAL_ERROR(7118, "no block holds the index", "OBString::deleteString()");
+  if (length == 0)
+    length = getStringSize(index) + 1;
+  uint32_t first = b, place = index - str_blocks[b].start, removed = 0;
+  while (length > 0 && b < str_blocks.size()) {
+    Block &blk = str_blocks[b];
+    uint32_t available = blk.used - place, take;
+    if (length < available) {
+      uint8_t *d = blk.storage.data();
+      std::memmove(d + place, d + place + length, blk.used - place - length);
+      take = length;
+    } else {
+      take = available;
+    }
+    blk.used -= take;
+    str_size -= take;
+    length -= take;
+    removed += take;
+    ++b;
+    place = 0;
+  }
+  updateStrMng(first);
+  return removed;
+}
+
+uint32_t OBString::setString(uint32_t index, const char *text) {
+  if (!text)
+    CM_INTERNAL_ERROR(7111, "text is null", "OBString::setString()");
+  return setStringBytes(index, text, static_cast<uint32_t>(std::strlen(text)) + 1);
+}
+
+uint32_t OBString::setChar(uint32_t index, char c) { return setStringBytes(index, &c, 1); }
+
+uint32_t OBString::setStringBytes(uint32_t index, const void *bytes, uint32_t length) {
+  if (!bytes)
+    CM_INTERNAL_ERROR(7112, "bytes are null", "OBString::setStringBytes()");
+  if (index > str_size)
+    index = str_size;
+  uint32_t b;
+  if (!findBlock(index, &b))
+    return addStringBlock(length, bytes);
+  Block &blk = str_blocks[b];
+  uint32_t place = index - blk.start, end = place + length;
+  if (end > blk.storage.size()) {
+    uint32_t grow = end - blk.storage.size();
+    blk.storage.resize(end);
+    str_size += grow;
+  }
+  std::memcpy(blk.storage.data() + place, bytes, length);
+  if (end > blk.used)
+    blk.used = end;
+  updateStrMng(b);
+  return length;
+}
+
+int OBString::updateStrMng(uint32_t firstBlock) {
+  if (firstBlock >= str_blocks.size())
+    CM_INTERNAL_ERROR(7123, "block number is not below the block count", "OBString::updateStrMng()");
+  for (uint32_t i = firstBlock; i < str_blocks.size(); ++i)
+    str_blocks[i].start = i == 0 ? 0 : str_blocks[i - 1].start + str_blocks[i - 1].used;
+  return 1;
+}
+
+int OBString::merge() {
+  if (str_blocks.size() <= 1)
+    return 1;
+  Block merged;
+  merged.storage.resize(str_size);
+  for (const Block &b : str_blocks) {
+    checkInterrupt();
+    if (b.used)
+      std::memcpy(merged.storage.data() + merged.used, b.storage.data(), b.used);
+    merged.used += b.used;
+  }
+  str_blocks.clear();
+  str_blocks.push_back(std::move(merged));
+  return 1;
+}
+
+int OBString::write(IOOutputTarget &output) const {
+  for (const Block &b : str_blocks)
+    if (b.used && !output.write(b.storage.data(), b.used))
+      return 0;
+  return 1;
+}
+
+void OBString::removeAll() {
+  str_blocks.clear();
+  str_size = 0;
+}
+
+void OBString::dump() const {
+  std::printf("  String table size = %#x\n", str_size);
+  for (uint32_t i = 0; i < str_size; i += getStringSize(i) + 1)
+    std::printf("  %#08x : %s\n", i, getStringPtr(i));
+}

@@ -1,0 +1,239 @@
+#include "OB/OBSymbol.h"
+
+#include "CM/CMInterrupt.h"
+#include "CM/CMMessage.h"
+#include "OB/OBModel.h"
+#include "OB/OBModule.h"
+#include "OB/OBString.h"
+#include "OB/OBSymbolList.h"
+
+#include <cstdio>
+#include <cstring>
+
+const char *OBSymbol::getName() const { return obModel().symbols.names().getStringPtr(sy_name); }
+
+uint32_t OBSymbol::getValue() const {
+  if (!sy_chain)
+    return sy_valueLow;
+  const OBSymbol *ed = OBSymbolList::at(sy_chain);
+  if (!ed)
+    CM_INTERNAL_ERROR(7580, "chain without symbol", "OBSymbol::getValue()");
+  return ed->sy_valueLow;
+}
+
+int OBSymbol::getHashKind() const {
+  uint8_t b = getBinding(), t = getType();
+  if (b == STB_GLOBAL || b == STB_WEAK)
+    return OB_HASH_GLOBAL;
+  if (b > STB_WEAK)
+    return OB_HASH_ALL;
+  if (t == STT_SECTION)
+    return OB_HASH_SECTION;
+  if (t == STT_NOTYPE || t == STT_OBJECT || t == STT_FUNC || t == STT_ENTRY_POINT)
+    return OB_HASH_STATIC;
+  return OB_HASH_ALL;
+}
+
+uint8_t OBSymbol::getManglingKind() const {
+  OBModule *m = OBModuleList::at(sy_module);
+  return m ? m->md_manglingKind : 0;
+}
+
+OBSymbolHash::~OBSymbolHash() {
+  for (Entry *&head : hs_buckets) {
+    for (Entry *g = head; g;) {
+      Entry *nextGroup = g->nextGroup;
+      for (Entry *e = g; e;) {
+        Entry *n = e->nextSame;
+        delete e;
+        e = n;
+      }
+      g = nextGroup;
+    }
+    head = nullptr;
+  }
+}
+
+uint32_t OBSymbolHash::calcHash(const char *name) {
+  if (!name)
+    CM_INTERNAL_ERROR(7008, "name is null", "OBSymbolHash::calcHash()");
+  uint32_t sum = 0;
+  for (const char *p = name; *p; ++p)
+    sum = 2 * (sum + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(*p))));
+  return sum % bucketCount;
+}
+
+const char *OBSymbolHash::nameOf(const Entry *e) const {
+  return hs_names->getStringPtr(e->stringIndex);
+}
+
+OBSymbolHash::Entry *OBSymbolHash::insert(const char *name, uint32_t stringIndex,
+                                          CMPosition position) {
+  Entry *e = new Entry{stringIndex, position};
+  uint32_t bucket = calcHash(name);
+  Entry *lastGroup = nullptr;
+  for (Entry *g = hs_buckets[bucket]; g; g = g->nextGroup) {
+    if (std::strcmp(nameOf(g), name) == 0) {
+      Entry *last = g->lastEntry;
+      if (!last)
+        for (last = g; last->nextSame; last = last->nextSame) {
+        }
+      last->nextSame = e;
+      e->prev = last;
+      g->lastEntry = e;
+      return e;
+    }
+    lastGroup = g;
+  }
+  e->lastEntry = e;
+  e->prev = lastGroup;
+  if (lastGroup)
+    lastGroup->nextGroup = e;
+  else
+    hs_buckets[bucket] = e;
+  return e;
+}
+
+OBSymbolHash::Entry *OBSymbolHash::setSymbol(uint32_t stringIndex, CMPosition position) {
+  if (!position)
+    CM_INTERNAL_ERROR(7000, "position is null", "OBSymbolHash::setSymbol()");
+  if (!hs_names)
+    CM_INTERNAL_ERROR(7001, "no names table", "OBSymbolHash::setSymbol()");
+  if (stringIndex >= hs_names->getSize())
+    CM_INTERNAL_ERROR(7000, "name not found", "OBSymbolHash::setSymbol()");
+  return insert(hs_names->getStringPtr(stringIndex), stringIndex, position);
+}
+
+OBSymbolHash::Entry *OBSymbolHash::setSymbolFromLastBlock(uint32_t stringIndex,
+                                                          uint32_t offsetInLastBlock,
+                                                          CMPosition position) {
+  if (!position || !hs_names)
+    CM_INTERNAL_ERROR(7002, "position or names table missing", "OBSymbolHash::setSymbolFromLastBlock()");
+  return insert(hs_names->getStringPtrFromLastBlock(offsetInLastBlock), stringIndex, position);
+}
+
+OBSymbolHash::Entry *OBSymbolHash::findSymbol(const char *name) const {
+  if (!name)
+    CM_INTERNAL_ERROR(7003, "name is null", "OBSymbolHash::findSymbol()");
+  for (Entry *g = hs_buckets[calcHash(name)]; g; g = g->nextGroup)
+    if (std::strcmp(nameOf(g), name) == 0)
+      return g;
+  return nullptr;
+}
+
+CMPosition OBSymbolHash::findNext(Entry *&cursor) {
+  if (!cursor)
+    CM_INTERNAL_ERROR(7009, "cursor is null", "OBSymbolHash::findNext()");
+  CMPosition p = cursor->position;
+  cursor = cursor->nextSame;
+  return p;
+}
+
+int OBSymbolHash::checkSymbol(uint32_t stringIndex, const char *text) const {
+  if (!text)
+    CM_INTERNAL_ERROR(7010, "text is null", "OBSymbolHash::checkSymbol()");
+  if (!hs_names)
+    CM_INTERNAL_ERROR(7011, "no names table", "OBSymbolHash::checkSymbol()");
+  if (stringIndex >= hs_names->getSize())
+    CM_INTERNAL_ERROR(7012, "name not found", "OBSymbolHash::checkSymbol()");
+  return std::strcmp(hs_names->getStringPtr(stringIndex), text) == 0 ? 1 : 0;
+}
+
+OBSymbolHash::Entry *OBSymbolHash::getTopHashSub(uint32_t *bucket) const {
+  if (!bucket)
+    CM_INTERNAL_ERROR(7006, "bucket is null", "OBSymbolHash::getTopHashSub()");
+  for (uint32_t b = 0; b < bucketCount; ++b)
+    if (hs_buckets[b]) {
+      *bucket = b;
+      return hs_buckets[b];
+    }
+  *bucket = bucketCount;
+  return nullptr;
+}
+
+OBSymbolHash::Entry *OBSymbolHash::getNextHashSub(uint32_t *bucket, Entry *cursor) const {
+  if (!bucket)
+    CM_INTERNAL_ERROR(7007, "bucket is null", "OBSymbolHash::getNextHashSub()");
+  if (!cursor)
+    return getTopHashSub(bucket);
+  if (cursor->nextGroup)
+    return cursor->nextGroup;
+  for (uint32_t b = *bucket + 1; b < bucketCount; ++b)
+    if (hs_buckets[b]) {
+      *bucket = b;
+      return hs_buckets[b];
+    }
+  *bucket = bucketCount;
+  return nullptr;
+}
+
+int OBSymbolHash::deleteHash(Entry *e) {
+  if (!e)
+    CM_INTERNAL_ERROR(7005, "entry is null", "OBSymbolHash::deleteHash()");
+  Entry *next = e->nextSame;
+  if (!e->prev) {
+    // The bucket's first group's first entry.
+    uint32_t bucket = calcHash(nameOf(e));
+    if (next) {
+      next->prev = nullptr;
+      next->nextGroup = e->nextGroup;
+      next->lastEntry = nullptr;
+      if (e->nextGroup)
+        e->nextGroup->prev = next;
+      hs_buckets[bucket] = next;
+    } else {
+      if (e->nextGroup)
+        e->nextGroup->prev = nullptr;
+      hs_buckets[bucket] = e->nextGroup;
+    }
+  } else if (e->prev->nextSame == e) {
+    // Inside a group.
+    e->prev->nextSame = next;
+    if (next)
+      next->prev = e->prev;
+    Entry *first = e->prev;
+    while (first->prev && first->prev->nextSame == first)
+      first = first->prev;
+    first->lastEntry = nullptr;
+  } else {
+    // A group's first entry behind the bucket's first group.
+    Entry *before = e->prev;
+    if (next) {
+      before->nextGroup = next;
+      next->prev = before;
+      next->nextGroup = e->nextGroup;
+      next->lastEntry = nullptr;
+      if (e->nextGroup)
+        e->nextGroup->prev = next;
+    } else {
+      before->nextGroup = e->nextGroup;
+      if (e->nextGroup)
+        e->nextGroup->prev = before;
+    }
+  }
+  delete e;
+  return 1;
+}
+
+int OBSymbolHash::deleteSymbol(uint32_t stringIndex, CMPosition position) {
+  if (!position)
+    CM_INTERNAL_ERROR(7004, "position is null", "OBSymbolHash::deleteSymbol()");
+  Entry *g = findSymbol(hs_names->getStringPtr(stringIndex));
+  for (Entry *e = g; e; e = e->nextSame)
+    if (e->position == position)
+      return deleteHash(e);
+  return 0;
+}
+
+void OBSymbolHash::dump() const {
+  for (uint32_t b = 0; b < bucketCount; ++b) {
+    if (!hs_buckets[b])
+      continue;
+    std::printf("  Hash value = %u\n", b);
+    for (Entry *g = hs_buckets[b]; g; g = g->nextGroup) {
+      std::printf("    string index = %#x, %s\n", g->stringIndex, nameOf(g));
+      for (Entry *e = g; e; e = e->nextSame)
+        std::printf("    symbol list position = %p\n", static_cast<void *>(e->position));
+    }
+  }
+}

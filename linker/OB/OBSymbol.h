@@ -1,0 +1,106 @@
+// One symbol of the link, and the hash that finds the symbols of a name.
+#pragma once
+
+#include "CM/CMList.h"
+
+#include <cstdint>
+#include <memory>
+
+class OBString;
+
+enum : uint8_t { STB_LOCAL = 0, STB_GLOBAL = 1, STB_WEAK = 2 };
+enum : uint8_t {
+  STT_NOTYPE = 0,
+  STT_OBJECT = 1,
+  STT_FUNC = 2,
+  STT_SECTION = 3,
+  STT_FILE = 4,
+  STT_SECTION_SIZE = 13,
+  STT_ENTRY_POINT = 14,
+  STT_BIT_SYMBOL = 15,
+};
+enum : uint16_t { SHN_UNDEF = 0, SHN_ABS = 65521, SHN_COMMON = 65522 };
+enum : uint8_t {
+  OB_SYM_DELETE = 1,
+  OB_SYM_RENAME = 2,
+  OB_SYM_DEFINE = 4,
+  OB_SYM_OPT_DELETE = 8,
+  OB_SYM_LOCALIZED = 16,
+};
+enum : int { OB_HASH_ALL = 0, OB_HASH_GLOBAL = 1, OB_HASH_STATIC = 2, OB_HASH_SECTION = 3 };
+
+// Optimisation information attached to a symbol; released with it.
+struct OBSymbolOptInfo {
+  virtual ~OBSymbolOptInfo() = default;
+};
+
+class OBSymbol {
+public:
+  uint8_t getBinding() const { return sy_info >> 4; }
+  uint8_t getType() const { return sy_info & 0xF; }
+  bool isDeleted() const { return (sy_status & (OB_SYM_DELETE | OB_SYM_OPT_DELETE)) != 0; }
+  uint64_t value64() const { return (uint64_t(sy_valueHigh) << 32) | sy_valueLow; }
+
+  // The name through the link's symbol list.
+  const char *getName() const;
+  // Low 32 bits of the value, or of the linked definition's value when the chain is set.
+  uint32_t getValue() const;
+  int getHashKind() const;
+  uint8_t getManglingKind() const;
+
+  uint32_t sy_name = 0;
+  uint8_t sy_info = 0;
+  uint8_t sy_status = 0;
+  uint16_t sy_linkStatus = 0;
+  uint32_t sy_valueLow = 0;
+  uint32_t sy_valueHigh = 0;
+  uint32_t sy_size = 0;
+  CMPosition sy_module = nullptr;
+  CMPosition sy_piece = nullptr; // position in the piece list of sy_sectionKind
+  CMPosition sy_chain = nullptr;
+  std::unique_ptr<OBSymbolOptInfo> sy_optInfo;
+  uint16_t sy_shndx = 0;
+  uint8_t sy_sectionKind = 0; // 0 program piece, 1 debug piece, other: other sections
+  uint8_t sy_other = 0;
+  // Fields of the optimiser and the output writers, cleared on creation.
+  uint16_t sy_comdatDropped = 0;
+  uint32_t sy_outputIndex = 0;
+};
+
+class OBSymbolHash {
+public:
+  static constexpr uint32_t bucketCount = 293;
+
+  struct Entry {
+    uint32_t stringIndex;
+    CMPosition position;
+    Entry *prev = nullptr;
+    Entry *nextGroup = nullptr;
+    Entry *nextSame = nullptr;
+    Entry *lastEntry = nullptr;
+  };
+
+  explicit OBSymbolHash(OBString *names) : hs_names(names) {}
+  ~OBSymbolHash();
+  OBSymbolHash(const OBSymbolHash &) = delete;
+  OBSymbolHash &operator=(const OBSymbolHash &) = delete;
+
+  static uint32_t calcHash(const char *name);
+  Entry *setSymbol(uint32_t stringIndex, CMPosition position);
+  Entry *setSymbolFromLastBlock(uint32_t stringIndex, uint32_t offsetInLastBlock, CMPosition position);
+  Entry *findSymbol(const char *name) const;
+  static CMPosition findNext(Entry *&cursor);
+  int checkSymbol(uint32_t stringIndex, const char *text) const;
+  Entry *getTopHashSub(uint32_t *bucket) const;
+  Entry *getNextHashSub(uint32_t *bucket, Entry *cursor) const;
+  int deleteHash(Entry *entry);
+  int deleteSymbol(uint32_t stringIndex, CMPosition position);
+  void dump() const;
+
+private:
+  Entry *insert(const char *name, uint32_t stringIndex, CMPosition position);
+  const char *nameOf(const Entry *e) const;
+
+  OBString *hs_names;
+  Entry *hs_buckets[bucketCount] = {};
+};

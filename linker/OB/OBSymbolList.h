@@ -1,0 +1,99 @@
+// All symbols of a link in load order, module by module, with one names table and four
+// hashes: 0 all symbols, 1 global (global or weak binding), 2 static (local no-type,
+// object, function or entry-point symbols), 3 section symbols.
+#pragma once
+
+#include "CM/CMString.h"
+#include "OB/OBSymbol.h"
+
+#include <memory>
+#include <vector>
+
+class OBModule;
+class OBSectionSub;
+
+// ELF32 section header fields as the loader hands them over.
+struct OBElfSectionHeader {
+  uint32_t name = 0, type = 0, flags = 0, addr = 0, offset = 0, size = 0, link = 0, info = 0,
+           addralign = 0, entsize = 0;
+};
+
+// What the loader knows of each section of a module, by section index.
+struct OBModuleSectionInfo {
+  CMPosition piece = nullptr; // position in the piece list of the class
+  uint8_t sectionClass = 0;   // 0 program, 1 debug, other: sections the link drops
+  uint32_t shName = 0;        // sh_name in the module's section-name table
+};
+
+class OBSymbolList {
+public:
+  OBSymbolList();
+  ~OBSymbolList();
+  OBSymbolList(const OBSymbolList &) = delete;
+  OBSymbolList &operator=(const OBSymbolList &) = delete;
+
+  static OBSymbol *at(CMPosition pos) { return CMList<OBSymbol>::getAt(pos); }
+  CMList<OBSymbol> &list() { return syl_symbols; }
+  uint32_t getCount() const { return syl_symbols.getCount(); }
+  OBString &names();
+  OBSymbolHash *hash(int kind) const { return kind >= 0 && kind <= 3 ? syl_hash[kind].get() : nullptr; }
+
+  int64_t addName(const char *text);
+  int64_t addNameBlock(const void *buffer, uint32_t offset, uint32_t size);
+  CMPosition addSymbol(int hashKind, const char *name);
+  CMPosition insertBeforeSymbol(int after, CMPosition position, const char *name, uint8_t info,
+                                CMPosition module, CMPosition piece);
+  CMPosition insertAfterSymbol(CMPosition position, const char *name, uint8_t info,
+                               CMPosition module, CMPosition piece) {
+    return insertBeforeSymbol(1, position, name, info, module, piece);
+  }
+  CMPosition addSymbolInModule(uint8_t info, const char *name, CMPosition module, CMPosition piece,
+                               CMPosition start);
+  // The tables must lie inside the buffer of bufferSize bytes (else 2200 for the module).
+  int createSymbolList(const uint8_t *fileBuffer, uint32_t bufferSize, uint32_t memberStart,
+                       const OBElfSectionHeader &symtab, const OBElfSectionHeader &strtab,
+                       CMPosition module, const std::vector<OBModuleSectionInfo> &sections,
+                       uint32_t baseNameIndex);
+  int buildIndexTable(uint32_t neededCapacity, CMPosition first);
+  void removeSymbols(CMPosition position, uint32_t count);
+  void removeAll();
+
+  OBSymbolHash::Entry *findSymbol(int hashKind, const char *name) const;
+  OBSymbolHash::Entry *findSymbolNotDeleted(int hashKind, const char *name) const;
+  OBSymbolHash::Entry *findDecodeSymbol(const char *text) const;
+  OBSymbolHash::Entry *findSymbolForOption(int hashKind, const char *text) const;
+  CMPosition findSymbolInModule(int hashKind, const char *text, CMPosition module) const;
+  CMPosition findSymbolByValue(uint32_t value) const;
+  OBSymbol *findLastFunctionSymbol(CMPosition piece, CMPosition *piecePosition,
+                                   CMPosition *symbolPosition) const;
+  CMPosition findSectionSubName(CMPosition piece) const;
+  CMPosition getDefineSymPos(const char *name) const;
+  const char *getStringPointer(CMPosition position) const;
+  uint64_t getSymbolAddress(CMPosition position) const;
+  void dump(bool index, bool er) const;
+  void dumpCount() const;
+
+  const std::vector<CMPosition> &indexTable() const { return syl_index; }
+
+  CMList<OBSymbol> syl_undefined;
+  CMList<OBSymbolHash::Entry> syl_erDefinitions;
+  CMPosition syl_firstEntry = nullptr;
+  uint16_t syl_absoluteValues = 0;
+  uint16_t syl_relocatableValues = 0;
+  CMPosition syl_romTop = nullptr, syl_ramTop = nullptr, syl_pidTop = nullptr;
+
+  // Room of the index table at construction.
+  static constexpr uint32_t initialIndexCapacity = 10000;
+
+private:
+  void ensureHashes();
+  void enterHashes(CMPosition pos, int classKind);
+
+  CMList<OBSymbol> syl_symbols{50};
+  std::unique_ptr<OBString> syl_names;
+  std::unique_ptr<OBSymbolHash> syl_hash[4];
+  std::vector<CMPosition> syl_index;
+};
+
+// Demangled form of a name for the mangling kind (kinds above 3: Itanium names).
+CMString decodeSymbolName(const char *name, uint8_t manglingKind);

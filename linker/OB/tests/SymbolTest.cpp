@@ -1,0 +1,236 @@
+// Symbols: the hash function, name groups, deletion, lookups with many names.
+#include "../../tests/LinkerTestSupport.h"
+
+#include "CM/CMByteOrder.h"
+#include "OB/OBModel.h"
+
+#include <cstring>
+#include <map>
+#include <string>
+
+namespace {
+
+class Symbols : public LinkerUnitTest {
+protected:
+  OBModel &model() { return frame.model(); }
+  OBSymbolList &symbols() { return model().symbols; }
+  CMPosition add(int kind, const char *name, uint8_t info) {
+    CMPosition p = symbols().addSymbol(kind, name);
+    OBSymbolList::at(p)->sy_info = info;
+    return p;
+  }
+  std::vector<CMPosition> group(int kind, const char *name) {
+    std::vector<CMPosition> v;
+    for (auto *e = symbols().findSymbol(kind, name); e;)
+      v.push_back(OBSymbolHash::findNext(e));
+    return v;
+  }
+};
+
+TEST_F(Symbols, HashFunction) {
+  EXPECT_EQ(OBSymbolHash::calcHash("ab"), 291u); // 2 * (2 * 97 + 98) = 584
+  EXPECT_EQ(OBSymbolHash::calcHash("ba"), 0u);   // 586
+  EXPECT_EQ(OBSymbolHash::calcHash(""), 0u);
+  // 0xE9 counts as -23: 2 * (0 - 23) as unsigned 32 bits, modulo 293.
+  EXPECT_EQ(OBSymbolHash::calcHash("\xE9"), (uint32_t)(0u - 46u) % 293u);
+}
+
+TEST_F(Symbols, NameGroupsKeepInsertionOrderAcrossDeletes) {
+  CMPosition a = add(OB_HASH_GLOBAL, "f", 0x12);
+  CMPosition b = add(OB_HASH_GLOBAL, "f", 0x12);
+  CMPosition c = add(OB_HASH_GLOBAL, "f", 0x12);
+  EXPECT_EQ(group(OB_HASH_GLOBAL, "f"), (std::vector<CMPosition>{a, b, c}));
+  OBSymbolHash *h = symbols().hash(OB_HASH_GLOBAL);
+  ASSERT_EQ(h->deleteSymbol(OBSymbolList::at(a)->sy_name, a), 1);
+  EXPECT_EQ(group(OB_HASH_GLOBAL, "f"), (std::vector<CMPosition>{b, c}));
+  CMPosition d = add(OB_HASH_GLOBAL, "f", 0x12);
+  EXPECT_EQ(group(OB_HASH_GLOBAL, "f"), (std::vector<CMPosition>{b, c, d}));
+  // Deleting the last entry, then appending again, walks to the group's new end.
+  ASSERT_EQ(h->deleteSymbol(OBSymbolList::at(d)->sy_name, d), 1);
+  CMPosition e = add(OB_HASH_GLOBAL, "f", 0x12);
+  EXPECT_EQ(group(OB_HASH_GLOBAL, "f"), (std::vector<CMPosition>{b, c, e}));
+  EXPECT_EQ(h->deleteSymbol(OBSymbolList::at(a)->sy_name, a), 0); // already gone
+}
+
+TEST_F(Symbols, DeletingGroupsInsideOneBucket) {
+  // "ab" and "ba" hash differently; find names that share a bucket instead.
+  std::map<uint32_t, std::vector<std::string>> byBucket;
+  for (int i = 0; i < 2000; ++i)
+    byBucket[OBSymbolHash::calcHash(("n" + std::to_string(i)).c_str())].push_back("n" + std::to_string(i));
+  const std::vector<std::string> *same = nullptr;
+  for (auto &kv : byBucket)
+    if (kv.second.size() >= 3) {
+      same = &kv.second;
+      break;
+    }
+  ASSERT_NE(same, nullptr);
+  const std::string &n0 = (*same)[0], &n1 = (*same)[1], &n2 = (*same)[2];
+  CMPosition p0 = add(OB_HASH_GLOBAL, n0.c_str(), 0x10);
+  CMPosition p1 = add(OB_HASH_GLOBAL, n1.c_str(), 0x10);
+  CMPosition p1b = add(OB_HASH_GLOBAL, n1.c_str(), 0x10);
+  CMPosition p2 = add(OB_HASH_GLOBAL, n2.c_str(), 0x10);
+  OBSymbolHash *h = symbols().hash(OB_HASH_GLOBAL);
+  // The middle group's first entry: its second entry takes its place in the chain.
+  ASSERT_EQ(h->deleteSymbol(OBSymbolList::at(p1)->sy_name, p1), 1);
+  EXPECT_EQ(group(OB_HASH_GLOBAL, n1.c_str()), (std::vector<CMPosition>{p1b}));
+  EXPECT_EQ(group(OB_HASH_GLOBAL, n2.c_str()), (std::vector<CMPosition>{p2}));
+  // The bucket's first group, then the last one.
+  ASSERT_EQ(h->deleteSymbol(OBSymbolList::at(p0)->sy_name, p0), 1);
+  ASSERT_EQ(h->deleteSymbol(OBSymbolList::at(p2)->sy_name, p2), 1);
+  EXPECT_TRUE(group(OB_HASH_GLOBAL, n0.c_str()).empty());
+  EXPECT_TRUE(group(OB_HASH_GLOBAL, n2.c_str()).empty());
+  EXPECT_EQ(group(OB_HASH_GLOBAL, n1.c_str()), (std::vector<CMPosition>{p1b}));
+  // Iteration still visits exactly the one group left in that bucket.
+  uint32_t bucket;
+  int groups = 0;
+  for (auto *g = h->getTopHashSub(&bucket); g; g = h->getNextHashSub(&bucket, g))
+    ++groups;
+  EXPECT_EQ(groups, 1);
+}
+
+TEST_F(Symbols, LookupsWithManyNames) {
+  std::map<std::string, std::vector<CMPosition>> expected;
+  for (int i = 0; i < 5000; ++i) {
+    std::string name = "sym_" + std::to_string(i % 1700);
+    uint8_t info = (i % 3 == 0) ? 0x02 : 0x12; // local function or global function
+    int kind = (info >> 4) ? OB_HASH_GLOBAL : OB_HASH_STATIC;
+    CMPosition p = add(kind, name.c_str(), info);
+    if (kind == OB_HASH_GLOBAL)
+      expected[name].push_back(p);
+  }
+  EXPECT_EQ(symbols().getCount(), 5000u);
+  for (auto &kv : expected)
+    ASSERT_EQ(group(OB_HASH_GLOBAL, kv.first.c_str()), kv.second) << kv.first;
+  EXPECT_EQ(symbols().findSymbol(OB_HASH_GLOBAL, "sym_1700"), nullptr);
+  // Every name is in hash 0 once per symbol.
+  EXPECT_EQ(group(OB_HASH_ALL, "sym_0").size(), 3u);
+  uint32_t bucket;
+  size_t groups = 0;
+  OBSymbolHash *all = symbols().hash(OB_HASH_ALL);
+  for (auto *g = all->getTopHashSub(&bucket); g; g = all->getNextHashSub(&bucket, g))
+    ++groups;
+  EXPECT_EQ(groups, 1700u);
+}
+
+TEST_F(Symbols, HashClassesAndDeletedSymbols) {
+  CMPosition local = symbols().insertAfterSymbol(nullptr, "x", 0x01, nullptr, nullptr);
+  EXPECT_EQ(symbols().findSymbol(OB_HASH_GLOBAL, "x"), nullptr);
+  ASSERT_NE(symbols().findSymbol(OB_HASH_STATIC, "x"), nullptr);
+  CMPosition global = symbols().insertAfterSymbol(local, "x", 0x11, nullptr, nullptr);
+  OBSymbolList::at(global)->sy_status |= OB_SYM_OPT_DELETE;
+  CMPosition weak = symbols().insertAfterSymbol(global, "x", 0x21, nullptr, nullptr);
+  EXPECT_EQ(symbols().findSymbolNotDeleted(OB_HASH_GLOBAL, "x")->position, weak);
+  CMPosition section = symbols().insertAfterSymbol(weak, ".text", 0x03, nullptr, nullptr);
+  EXPECT_EQ(symbols().findSymbol(OB_HASH_SECTION, ".text")->position, section);
+  EXPECT_EQ(symbols().list().getTailPosition(), section);
+  EXPECT_INTERNAL_ERROR(symbols().findSymbol(4, "x"), "7085");
+  EXPECT_INTERNAL_ERROR(symbols().addSymbol(0, nullptr), "7082");
+}
+
+TEST_F(Symbols, SymbolsOfAModuleStayTogether) {
+  OBModuleList &modules = model().modules;
+  CMPosition m1 = modules.addTail(new OBModule("a.o"));
+  CMPosition m2 = modules.addTail(new OBModule("b.o"));
+  CMPosition s1 = symbols().addSymbolInModule(0x10, "a1", m1, nullptr, nullptr);
+  symbols().addSymbolInModule(0x10, "b1", m2, nullptr, nullptr);
+  CMPosition s2 = symbols().addSymbolInModule(0x10, "a2", m1, nullptr, nullptr);
+  EXPECT_EQ(OBModuleList::at(m1)->md_symbolCount, 2u);
+  EXPECT_EQ(s1->next, s2); // behind a1, before b1
+  EXPECT_INTERNAL_ERROR(symbols().addSymbolInModule(0x10, "c", m2, nullptr, s1), "7147");
+}
+
+TEST_F(Symbols, ValuesAddressesAndLinks) {
+  CMPosition def = add(OB_HASH_GLOBAL, "v", 0x11);
+  OBSymbol *d = OBSymbolList::at(def);
+  d->sy_shndx = 1;
+  d->sy_valueLow = 0x40;
+  CMPosition ref = add(OB_HASH_GLOBAL, "v", 0x10);
+  OBSymbol *r = OBSymbolList::at(ref);
+  EXPECT_EQ(symbols().getSymbolAddress(ref), 0u); // undefined, not linked
+  r->sy_linkStatus = 1;
+  r->sy_chain = def;
+  EXPECT_EQ(r->getValue(), 0x40u);
+
+  OBSectionParam param;
+  param.type = 1;
+  param.size = 0x10;
+  CMPosition piecePos = model().pieces.create(".text", &param);
+  OBSectionSub *piece = OBSectionSubList::at(piecePos);
+  CMPosition sectionPos = model().sections.create(".text", &param, nullptr);
+  OBSectionList::at(sectionPos)->sb_address = 0x1000;
+  piece->ss_section = OBSectionList::at(sectionPos);
+  piece->sb_address = 0x20;
+  d->sy_piece = piecePos;
+  EXPECT_EQ(symbols().getSymbolAddress(ref), 0x1060u);
+  symbols().syl_absoluteValues = 1;
+  EXPECT_EQ(symbols().getSymbolAddress(def), 0x40u);
+  EXPECT_EQ(symbols().findSymbolByValue(0x40), def);
+}
+
+TEST_F(Symbols, FindDecodeSymbolMatchesDemangledNames) {
+  frame.mf_manglingKind = 4;
+  CMPosition f = add(OB_HASH_GLOBAL, "_ZN2ns1C1fEi", 0x12);
+  add(OB_HASH_GLOBAL, "_ZN2ns1C1gEi", 0x12);
+  auto *e = symbols().findDecodeSymbol("ns::C::f( int )");
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->position, f);
+  EXPECT_EQ(symbols().findDecodeSymbol("ns::C::h(int)"), nullptr);
+  EXPECT_EQ(symbols().findDecodeSymbol("_ZN2ns1C1fEi")->position, f); // the plain name first
+  EXPECT_STREQ(decodeSymbolName("__ZN2ns1C1fEi", 5).c_str(), "ns::C::f(int)");
+  EXPECT_STREQ(decodeSymbolName("_ZN2ns1C1fEi", 2).c_str(), "_ZN2ns1C1fEi");
+}
+
+// One module's ELF symbol table: null symbol, a local section symbol, a global function,
+// a local undefined symbol and an entry point.
+TEST_F(Symbols, CreateSymbolListFromAnElfTable) {
+  targetByteOrder = CM_LITTLE_ENDIAN;
+  const char strtab[] = "\0main\0gone\0start";
+  std::vector<uint8_t> file(64 + sizeof strtab);
+  auto sym = [&](int i, uint32_t name, uint32_t value, uint8_t info, uint16_t shndx) {
+    uint8_t *e = file.data() + i * 16;
+    cm_set4(e, name, 1);
+    cm_set4(e + 4, value, 1);
+    cm_set4(e + 8, 4, 1);
+    e[12] = info;
+    cm_set2(e + 14, shndx, 1);
+  };
+  sym(0, 0, 0, 0, 0);
+  sym(1, 0, 0, 0x03, 1);      // section symbol of section 1, no name
+  sym(2, 1, 0x10, 0x12, 1);   // main
+  sym(3, 6, 0, 0x00, 0);      // local undefined
+  std::memcpy(file.data() + 64, strtab, sizeof strtab);
+  OBElfSectionHeader symtab, str;
+  symtab.offset = 0;
+  symtab.size = 64;
+  symtab.entsize = 16;
+  str.offset = 64;
+  str.size = sizeof strtab;
+  // The loader has just put this module's section names into the section-name table.
+  const char shstr[] = "\0.text\0";
+  model().sectionNames.addStringBlock(sizeof shstr, shstr);
+  CMPosition module = model().modules.addTail(new OBModule("m.o"));
+  std::vector<OBModuleSectionInfo> sections(2);
+  sections[1].sectionClass = 0;
+  sections[1].shName = 1;
+  ASSERT_EQ(symbols().createSymbolList(file.data(), file.size(), 0, symtab, str, module, sections, 0), 1);
+  ASSERT_EQ(symbols().getCount(), 4u);
+  CMPosition p = symbols().list().getHeadPosition();
+  EXPECT_STREQ(symbols().getStringPointer(p), "");
+  p = p->next;
+  EXPECT_STREQ(symbols().getStringPointer(p), ".text"); // named after its section
+  EXPECT_EQ(symbols().findSymbol(OB_HASH_SECTION, ".text")->position, p);
+  p = p->next;
+  EXPECT_EQ(symbols().findSymbol(OB_HASH_GLOBAL, "main")->position, p);
+  p = p->next;
+  EXPECT_TRUE(OBSymbolList::at(p)->isDeleted());
+  EXPECT_EQ(symbols().findSymbol(OB_HASH_STATIC, "gone"), nullptr);
+  // The null symbol sits in hash 0 only.
+  EXPECT_EQ(symbols().findSymbol(OB_HASH_ALL, "")->position, symbols().list().getHeadPosition());
+
+  // A table whose entries would step past the buffer is refused, not read.
+  symtab.size = 80;
+  EXPECT_FATAL(symbols().createSymbolList(file.data(), 70, 0, symtab, str, module, sections, 0),
+               "E0562200:Illegal object file : \"m.o\"");
+}
+
+} // namespace

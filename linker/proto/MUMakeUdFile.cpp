@@ -1,0 +1,133 @@
+#include "proto/MUMakeUdFile.h"
+
+#include "CD/CDCommandTree.h"
+#include "CD/CDEnumCommand.h"
+#include "usagedata/LinkerData.pb.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+MUMakeUdFile::MUMakeUdFile() : ud_record(new UploadData::Linker::LinkerData) {}
+
+MUMakeUdFile::~MUMakeUdFile() = default;
+
+bool MUMakeUdFile::isMakeUdRequested(const CDCommandTree &commands) {
+  return commands[92].isSpecified() && commands.memory().getValue() != 1;
+}
+
+void MUMakeUdFile::addLinkProcess(const CDCommandTree &c, uint32_t linkTimeMs, uint32_t ramData,
+                                  uint32_t romData, uint32_t program,
+                                  const std::vector<uint32_t> &stacks) {
+  UploadData::Linker::LinkProcess *p = ud_record->add_link_process();
+  UploadData::Linker::Option *o = p->mutable_option_info();
+  auto given = [&c](int id) { return c.has(id) && c[id].isSpecified(); };
+  o->set_form(static_cast<UploadData::Linker::FormOp>(c.form().getValue()));
+  o->set_debug(given(16));
+  o->set_sdebug(given(17));
+  o->set_strip(given(18));
+  o->set_compress(given(19));
+  if (given(24)) {
+    // The flag word follows with the optimiser; a given option without a list selects all.
+    const char *v = c[24].lastValue();
+    o->set_optimize(v && std::string(v) == "0" ? 0 : 0xFF);
+  }
+  o->set_list(given(32));
+  o->set_map(given(42));
+  o->set_stack(given(37));
+  o->set_crc(given(49));
+  o->set_rom(given(10));
+  o->set_memory_low(c.memory().getValue() == 1);
+  if (given(13)) {
+    UploadData::Linker::MessageOp *m = o->mutable_message();
+    bool none = false;
+    for (const CMString &v : c[13].values()) {
+      if (v == "0")
+        none = true;
+      else
+        m->mutable_numbers()->add_values(v.c_str());
+    }
+    m->set_kind(none ? UploadData::Linker::MessageOp::MESSAGE_NO
+                     : m->numbers().values_size() ? UploadData::Linker::MessageOp::MESSAGE_NUM
+                                                  : UploadData::Linker::MessageOp::MESSAGE_ALL);
+  }
+  o->set_entry(given(11));
+  o->set_define(given(5));
+  o->set_fsymbol(given(36));
+  o->set_padding(given(51));
+  o->set_device(given(56));
+  o->set_security_id(given(59));
+  o->set_create_unfilled_area(given(60));
+  o->set_check_64k_only(given(62));
+  o->set_auto_section_layout(given(63));
+  o->set_contiguous_section(given(50));
+  o->set_aligned_section(given(53));
+  o->set_split_section(given(96));
+  o->set_split_vect(given(81));
+  o->set_total_size(given(48));
+  o->set_vfinfo(given(73));
+  o->set_msg_unused(given(15));
+  o->set_no_check_section_layout(given(70));
+  o->set_gdb_compatible(given(95));
+  o->set_ram_init_table_section(given(100));
+  o->set_reserve_prefetch_area(given(101));
+  o->set_weak_solver(given(102));
+  o->set_allow_duplicate_module_name(given(84));
+  o->set_lib_rename(given(83));
+  o->set_overrun_fetch(given(55));
+  o->set_jump_entries_for_pic(given(52));
+  o->set_allow_no_section_symbol(given(91));
+  o->set_flash_security_id(given(98));
+  o->set_dsp_memory_area(given(94));
+  o->set_stride_dsp_memory_area(given(99));
+  o->set_hide(given(8));
+  o->set_rename(given(3));
+  o->set_binary(given(2));
+  o->set_library(given(1));
+  if (given(14)) {
+    // change_message items "<level>=<numbers>": information, warning or error.
+    UploadData::Linker::ChangeMessageOp *cm = o->mutable_change_message();
+    for (const CMString &v : c[14].values()) {
+      int eq = v.find('=');
+      CMString level = eq < 0 ? v : v.left(eq);
+      CMString numbers = eq < 0 ? CMString() : v.mid(eq + 1);
+      UploadData::Strings *target = level.compareNoCase("information") == 0 ? cm->mutable_information()
+                                    : level.compareNoCase("warning") == 0   ? cm->mutable_warning()
+                                                                            : cm->mutable_error();
+      if (!numbers.isEmpty())
+        target->add_values(numbers.c_str());
+    }
+  }
+  p->set_link_time(linkTimeMs);
+  UploadData::Linker::ProgramSize *size = p->mutable_program_size();
+  size->set_ramdata_section_size(ramData);
+  size->set_romdata_section_size(romData);
+  size->set_program_section_size(program);
+  for (uint32_t s : stacks)
+    p->add_stack_info(s);
+}
+
+bool MUMakeUdFile::write(const char *fileName, uint16_t machine) {
+  UploadData::Header *h = ud_record->mutable_header();
+  h->set_format_version(1);
+  h->set_out_module(UploadData::OUT_LINKER);
+  h->set_compiler_name(machine == 173   ? UploadData::CC_VT
+                       : machine == 197 ? UploadData::CC_ZM
+                                        : UploadData::CC_QK);
+  h->set_compiler_version("V3.05.00");
+  std::string bytes;
+  if (!fileName || !*fileName || !ud_record->SerializeToString(&bytes))
+    return false;
+  std::string temp = std::string(fileName) + ".XXXXXX";
+  int fd = mkstemp(&temp[0]);
+  if (fd < 0)
+    return false;
+  bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  ok = (close(fd) == 0) && ok;
+  if (ok && std::rename(temp.c_str(), fileName) == 0)
+    return true;
+  unlink(temp.c_str());
+  return false;
+}

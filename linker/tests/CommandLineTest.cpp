@@ -1,0 +1,190 @@
+// qklink's command line and subcommand files, end to end with build/bin/qklink.
+#include "LinkerTestSupport.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+// Until the output writers exist, an accepted link ends at the output step with F0563005;
+// anything else on the error stream means the command line was refused.
+const char *const notBuilt = "F0563005:Output of process ";
+
+bool onlyOutputStepMessage(const LinkerRun &r) {
+  std::string rest = r.err;
+  size_t p = rest.find(notBuilt);
+  if (p == std::string::npos)
+    return false;
+  rest.erase(p, rest.find('\n', p) - p);
+  return rest.find_first_not_of("\n") == std::string::npos;
+}
+
+class CommandLine : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir = makeTempFolder();
+    writeFile(dir + "/a.o", "x");
+    writeFile(dir + "/b.o", "x");
+    writeFile(dir + "/x.lib", "x");
+  }
+  LinkerRun run(std::vector<std::string> args, std::vector<std::string> env = {}) {
+    return runLinker(args, dir, env);
+  }
+  std::string dir;
+};
+
+TEST_F(CommandLine, VersionPrintsOneLineAndSucceeds) {
+  LinkerRun r = run({"-version"});
+  EXPECT_EQ(r.rc, 0);
+  EXPECT_EQ(r.out, "Corvane Optimizing Linker V3.05.00\n");
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(CommandLine, LogoUnlessNologo) {
+  writeFile(dir + "/abs.cmd", "input=a.o\n");
+  LinkerRun withLogo = run({"-subcommand=abs.cmd"});
+  EXPECT_EQ(withLogo.out.rfind("Corvane Optimizing Linker V3.05.00\n", 0), 0u) << withLogo.out;
+  EXPECT_NE(withLogo.out.find("Copyright"), std::string::npos);
+  LinkerRun quiet = run({"-subcommand=abs.cmd", "-nologo"});
+  EXPECT_EQ(quiet.out.find("Corvane"), std::string::npos) << quiet.out;
+}
+
+TEST_F(CommandLine, NoInputIsFatal) {
+  LinkerRun r = run({"-nologo"});
+  EXPECT_EQ(r.rc, 1);
+  EXPECT_NE(r.err.find("F0563000:No input file"), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find("Abort"), std::string::npos);
+}
+
+struct WordCase {
+  std::vector<std::string> words;
+  const char *expected; // message expected on stderr; null: the words are accepted
+};
+
+TEST_F(CommandLine, WordTable) {
+  const WordCase cases[] = {
+      // the driver's own line
+      {{"-output=a.abs", "-subcommand=abs.cmd", "-nologo"}, nullptr},
+      // every option both ways, any case, abbreviated down to the table's minimum
+      {{"-subcommand=abs.cmd", "-INPUT=b.o"}, nullptr},
+      {{"-subcommand=abs.cmd", "-LISt", "-sh=symbol", "-MA", "-STARt=.text/100", "-ROm=a=b"}, nullptr},
+      {{"-subcommand=abs.cmd", "-list=out.map", "-show", "-map=x.bls"}, nullptr},
+      {{"-subcommand=abs.cmd", "-form=abso", "-memory=LOW", "-nodebug", "-debug"}, nullptr},
+      {{"-subcommand=abs.cmd", "-form=library=S"}, nullptr},
+      {{"-subcommand=abs.cmd", "-input=x.lib(m1,m2)"}, nullptr},
+      // refused words
+      {{"-subcommand=abs.cmd", "-bogus"}, "E0562004:Invalid option : \"-bogus\""},
+      {{"-subcommand=abs.cmd", "b.o"}, "E0562004:Invalid option : \"b.o\""},
+      {{"-subcommand=abs.cmd", "-li"}, "E0562004:Invalid option : \"-li\""},
+      {{"-subcommand=abs.cmd", "-sta=x"}, "E0562004:Invalid option : \"-sta=x\""},
+      {{"-subcommand=abs.cmd", "-listing"}, "E0562004:Invalid option : \"-listing\""},
+      {{"-subcommand=abs.cmd", "-form=abs"}, "E0562011:Invalid parameter specified in option \"form\" : \"abs\""},
+      {{"-subcommand=abs.cmd", "-form=zz"}, "E0562011:Invalid parameter specified in option \"form\" : \"zz\""},
+      {{"-subcommand=abs.cmd", "-form=library=X"}, "E0562011:Invalid parameter specified in option \"form\" : \"library=X\""},
+      {{"-subcommand=abs.cmd", "-memory=middle"}, "E0562011:Invalid parameter specified in option \"memory\""},
+      {{"-subcommand=abs.cmd", "-debug=3"}, "E0562008:Option \"debug\" cannot take a parameter"},
+      {{"-subcommand=abs.cmd", "-output"}, "E0562007:Option \"output\" requires a parameter"},
+      {{"-subcommand=abs.cmd", "-input="}, "E0562007:Option \"input\" requires a parameter"},
+      {{"-subcommand=abs.cmd", "-list="}, "E0562007:Option \"list\" requires a parameter"},
+      {{"-subcommand=abs.cmd", "-input=b.o,,a.o"}, "E0562011:Invalid parameter specified in option \"input\""},
+      {{"-subcommand=abs.cmd", "-input=x.lib(m1"}, "E0562011:Invalid parameter specified in option \"input\""},
+      {{"-subcommand=abs.cmd", "-output=a.abs=10-2"}, "E0562011:Invalid parameter specified in option \"output\""},
+      {{"-subcommand=missing.cmd"}, "F0563300:Cannot open file : \"missing.cmd\""},
+      {{"-subcommand=abs.cmd", "-version=1"}, "E0562008:Option \"version\" cannot take a parameter"},
+  };
+  writeFile(dir + "/abs.cmd", "input=a.o\r\nlibrary=x.lib\r\n");
+  for (const WordCase &c : cases) {
+    std::string line;
+    for (auto &w : c.words)
+      line += w + " ";
+    LinkerRun r = run(c.words);
+    if (!c.expected) {
+      EXPECT_TRUE(onlyOutputStepMessage(r)) << line << "\n" << r.err;
+    } else {
+      EXPECT_EQ(r.rc, 1) << line;
+      EXPECT_NE(r.err.find(c.expected), std::string::npos) << line << "\n" << r.err;
+      EXPECT_EQ(r.err.find("F0563005"), std::string::npos) << line << ": link went on\n" << r.err;
+    }
+  }
+}
+
+// What the driver passes through with -Xlk_option keeps its commas where the option's own
+// syntax needs them; input and library lists are split.
+TEST_F(CommandLine, PassThroughValuesKeepTheirCommas) {
+  writeFile(dir + "/abs.cmd", "input=a.o\n");
+  LinkerRun r = run({"-subcommand=abs.cmd", "-nologo", "-start=a,b/100", "-crc=100=0-ff,200-2ff"});
+  EXPECT_TRUE(onlyOutputStepMessage(r)) << r.err;
+}
+
+TEST_F(CommandLine, EveryBadWordIsReportedBeforeTheRunStops) {
+  writeFile(dir + "/abs.cmd", "input=a.o\n");
+  LinkerRun r = run({"-subcommand=abs.cmd", "-one", "-two", "-form=x"});
+  EXPECT_EQ(r.rc, 1);
+  EXPECT_NE(r.err.find("\"-one\""), std::string::npos);
+  EXPECT_NE(r.err.find("\"-two\""), std::string::npos);
+  EXPECT_NE(r.err.find("\"form\""), std::string::npos);
+}
+
+TEST_F(CommandLine, SubcommandLinesWithCrLfQuotesAndLists) {
+  mkdir((dir + "/sub dir").c_str(), 0700);
+  writeFile(dir + "/sub dir/my file.o", "x");
+  writeFile(dir + "/abs.cmd",
+            "input=\"sub dir/my file.o\"\r\n"
+            "\r\n"
+            "  library=x.lib,\"sub dir/my file.o\"  \r\n"
+            "MAP=\"$.bls\"\r\n"
+            "-output=out.abs");
+  LinkerRun r = run({"-subcommand=abs.cmd", "-nologo"});
+  EXPECT_TRUE(onlyOutputStepMessage(r)) << r.err;
+
+  // A missing element of a comma-separated list is reported by its own name.
+  writeFile(dir + "/abs.cmd", "input=a.o,nothere.o\n");
+  r = run({"-subcommand=abs.cmd", "-nologo"});
+  EXPECT_NE(r.err.find("F0563300:Cannot open file : \"nothere.o\""), std::string::npos) << r.err;
+}
+
+TEST_F(CommandLine, BadLineInSubcommandFileNamesTheLine) {
+  writeFile(dir + "/abs.cmd", "input=a.o\nwhatever=1\n");
+  LinkerRun r = run({"-subcommand=abs.cmd"});
+  EXPECT_EQ(r.rc, 1);
+  EXPECT_NE(r.err.find("E0562004:Invalid option : \"whatever=1\""), std::string::npos) << r.err;
+}
+
+TEST_F(CommandLine, SubcommandFilesNest) {
+  writeFile(dir + "/outer.cmd", "subcommand=inner.cmd\nlibrary=x.lib\n");
+  writeFile(dir + "/inner.cmd", "input=a.o\n");
+  LinkerRun r = run({"-subcommand=outer.cmd", "-nologo"});
+  EXPECT_TRUE(onlyOutputStepMessage(r)) << r.err;
+
+  // A file that names itself is stopped at the nesting limit, not looped for ever.
+  writeFile(dir + "/self.cmd", "input=a.o\nsubcommand=self.cmd\n");
+  r = run({"-subcommand=self.cmd", "-nologo"});
+  EXPECT_EQ(r.rc, 1);
+  EXPECT_NE(r.err.find("E0562009:Subcommand file nested too deeply : \"self.cmd\""),
+            std::string::npos)
+      << r.err;
+}
+
+TEST_F(CommandLine, InputsAreSearchedInTlnkDir) {
+  std::string lib1 = dir + "/l1", lib2 = dir + "/l2";
+  mkdir(lib1.c_str(), 0700);
+  mkdir(lib2.c_str(), 0700);
+  writeFile(lib2 + "/far.o", "x");
+  writeFile(dir + "/abs.cmd", "input=far.o\n");
+  LinkerRun r = run({"-subcommand=abs.cmd", "-nologo"}, {"TLNK_DIR=" + lib1 + ";" + lib2 + "/"});
+  EXPECT_TRUE(onlyOutputStepMessage(r)) << r.err;
+  r = run({"-subcommand=abs.cmd", "-nologo"}, {"TLNK_DIR=" + lib1});
+  EXPECT_NE(r.err.find("F0563300:Cannot open file : \"far.o\""), std::string::npos) << r.err;
+}
+
+TEST_F(CommandLine, PhasesRunInOrderUnderInvestigateKey) {
+  writeFile(dir + "/abs.cmd", "input=a.o\n");
+  LinkerRun r = run({"-subcommand=abs.cmd", "-nologo", "-investigate=CM=1"});
+  size_t solve = r.out.find("solve ED/ER symbol : ");
+  size_t address = r.out.find("solve address : ");
+  size_t last = r.out.find("jmp_entries_for_pic : ");
+  ASSERT_NE(solve, std::string::npos) << r.out;
+  EXPECT_LT(solve, address);
+  EXPECT_LT(address, last);
+}
+
+} // namespace

@@ -1,0 +1,98 @@
+#include "LinkerTestSupport.h"
+
+#include "CM/CMInterrupt.h"
+#include "IO/IOFile.h"
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+static std::string binFolder() {
+  if (const char *env = std::getenv("QK_BIN"))
+    return env;
+  return QK_BIN_DIR;
+}
+
+static std::string readAll(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::string makeTempFolder() {
+  const char *base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base && *base ? base : "/tmp") + "/qklinktest_XXXXXX";
+  char *made = mkdtemp(&pattern[0]);
+  return made ? std::string(made) : std::string();
+}
+
+void writeFile(const std::string &path, const std::string &bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+LinkerRun runLinker(const std::vector<std::string> &args, const std::string &folder,
+                    const std::vector<std::string> &env) {
+  LinkerRun r;
+  std::string program = binFolder() + "/qklink";
+  std::string outPath = folder + "/.stdout", errPath = folder + "/.stderr";
+  std::vector<std::string> argStore{program};
+  argStore.insert(argStore.end(), args.begin(), args.end());
+  std::vector<char *> argv;
+  for (auto &a : argStore)
+    argv.push_back(&a[0]);
+  argv.push_back(nullptr);
+  std::vector<std::string> envStore;
+  for (char **e = environ; *e; ++e)
+    envStore.push_back(*e);
+  envStore.insert(envStore.end(), env.begin(), env.end());
+  std::vector<char *> envp;
+  for (auto &e : envStore)
+    envp.push_back(&e[0]);
+  envp.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  std::string cwd = get_current_dir_name();
+  // posix_spawn has no chdir action before glibc 2.29's extension; change around the call.
+  if (chdir(folder.c_str()) != 0)
+    return r;
+  pid_t pid;
+  int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  if (chdir(cwd.c_str()) != 0)
+    return r;
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0)
+    return r;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.out = readAll(outPath);
+  r.err = readAll(errPath);
+  unlink(outPath.c_str());
+  unlink(errPath.c_str());
+  return r;
+}
+
+static void throwExit(int code) { throw LinkerExit{code}; }
+
+void LinkerUnitTest::SetUp() {
+  CMMessage::instance().reset();
+  CMMainFrame::setExitHandler(throwExit);
+  interruptFlag = 0;
+}
+
+void LinkerUnitTest::TearDown() {
+  CMMessage::instance().reset();
+  removeTemporaryFiles();
+  interruptFlag = 0;
+}
