@@ -4,19 +4,7 @@
 
 #include <cstdio>
 
-#if __has_include("srcpos.h")
-#include "srcpos.h"
-#else
-// Source position until the IL headers provide it: sequence number of the physical line
-// (0 = no position) and the column counted from 1.
-struct a_source_position {
-  unsigned long seq;
-  unsigned short column;
-};
-#endif
-
-struct a_type;
-struct a_symbol;
+#include "il.h"  // a_source_position, a_type, a_symbol
 
 // ---------------------------------------------------------------------------------------
 // Severities and kinds
@@ -73,7 +61,6 @@ unsigned long total_error_count();
 
 // The current position of the "curr_pos" entry points; the lexer keeps it at the token.
 extern a_source_position current_diag_position;
-extern const a_source_position null_diag_position;  // sequence 0, column 0
 
 // Text of a command-line macro definition being processed (set by the preprocessor).
 extern const char* command_line_macro_definition;

@@ -346,6 +346,8 @@ extern FILE* navigation_output;
 extern FILE* dependency_output;
 extern FILE* macrodebug_output;
 extern FILE* preprocessing_output;
+extern FILE* tentative_info_output;  // opened by the lowering
+extern FILE* inl_asm_output;         // opened by the lowering
 
 // Predefined-macro mode table (entries 0 to 6) filled after the last option.
 extern int predef_macro_modes[7];

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <string>
 
 // ---------------------------------------------------------------------------------------
 // Internal statuses handed to exit_with_status and the exit codes they give
@@ -88,5 +89,10 @@ extern const char* (*first_external_definition_name)();
 // ---------------------------------------------------------------------------------------
 // Small utilities
 // ---------------------------------------------------------------------------------------
+// Host code page (65001 unless the locale's codeset is SJIS/CP932, GBK/CP936, BIG5/CP950
+// or Latin-1) and the conversion of UTF-8 texts into it.
+int host_code_page();
+std::string convert_utf8_to_code_page(const char* text, int code_page);
+
 int compare_bytes(const void* a, const void* b, unsigned long count);
 unsigned long crc32_of_text(const char* text, unsigned long previous);
