@@ -648,3 +648,6 @@ void init_integer_limits(void) {
     }
   }
 }
+
+// Start of every translation unit: the limits follow the target model of the unit.
+void const_ints_init() { init_integer_limits(); }
