@@ -664,3 +664,7 @@ unsigned long float_value_hash(const a_float_value *value) {
   for (unsigned char c : value->bytes) sum += c;
   return sum;
 }
+
+// Start of every translation unit: nothing of this module depends on the unit yet; the
+// largest-float text is read on the first narrowing.
+void float_pt_init() {}
