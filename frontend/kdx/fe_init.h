@@ -1,0 +1,19 @@
+// Initialisation orders of the front end and the keyword entry of each translation unit.
+#pragma once
+
+void fe_preinit();
+void fe_one_time_init();
+void fe_init_for_compilation();
+void fe_init_per_unit(int primary);
+void open_preprocessing_output();
+void enter_keywords();
+void enter_type_trait_keywords();
+void enter_keyword_variants(int token, const char* text);
+
+extern int scope_depth;       // -1 before the first scope is pushed
+extern int ide_record_count;  // development-environment records
+extern const char* object_file_name;
+
+void fe_wrapup();
+void fe_final_cleanup();
+void front_end_main(int argc, char** argv);
