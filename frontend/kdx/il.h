@@ -622,6 +622,7 @@ struct a_constant {
   unsigned misra_multiple_init : 1;
   unsigned is_declared : 1;             // string literal declared as a block temporary
   unsigned variable_address_flag : 1;
+  unsigned from_bool_keyword : 1;       // made from true/false, or a folded truth value
   a_byte flags3;
   a_byte flags4;
   a_constant_kind kind;

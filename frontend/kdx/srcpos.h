@@ -65,8 +65,20 @@ void add_char_to_text_buffer(char c);
 // Unique numbers for generated "__T%lu" names, counting from 1000000.
 unsigned long unique_number_for_entity(void *entity);
 
-// Resets of the source-position state: once per run and per translation unit.
-void srcpos_one_time_init(void);
+// Hooks of the file-name table and the debug-information file table; null until
+// installed.  Each returns the number of the file's name.
+extern unsigned long (*enter_file_name_hook)(a_source_file_ptr file, const char *name,
+                                             a_boolean host_form);
+extern unsigned long (*debug_file_table_hook)(const char *name);
+
+// Tables checked by il_one_time_init.
+extern const char *const name_linkage_kind_names[];
+extern const a_byte unsigned_int_kind_of[number_of_integer_kinds + 1];
+
+// One-time initialisation of the IL module (consistency checks of its tables, the
+// allocation template, the unique numbers); before any translation unit.
+void il_one_time_init(void);
+// Per-unit reset of the source-position state.
 void srcpos_unit_init(void);
 
 #endif
