@@ -565,6 +565,24 @@ void scope_stk_unit_init(void) {
 // ---------------------------------------------------------------------------------------
 namespace {
 
+// The catalogue may still lack the text of a message; a symbol or string fill-in without
+// a place in the text would be an internal error, so the message then goes out bare.
+void diag_with_sym(a_diag_severity sev, an_error_code number, const a_source_position *pos,
+                   a_symbol *s) {
+  if (english_error_text(number) == nullptr)
+    diag_at_pos(sev, number, pos);
+  else
+    diag_at_pos_with_sym(sev, number, pos, s);
+}
+
+void diag_with_str(a_diag_severity sev, an_error_code number, const a_source_position *pos,
+                   const char *text) {
+  if (english_error_text(number) == nullptr)
+    diag_at_pos(sev, number, pos);
+  else
+    diag_at_pos_with_str(sev, number, pos, text);
+}
+
 // Reports an unreferenced-entity message: a remark when asked for, or at the file scope
 // for a symbol declared in an included file; a warning otherwise.
 void report_unreferenced(a_diag_severity hint, an_error_code number, a_symbol *s) {
@@ -572,7 +590,7 @@ void report_unreferenced(a_diag_severity hint, an_error_code number, a_symbol *s
   if (hint == es_remark ||
       (scope_stk_top <= 0 && s->decl_position.seq != 0 && seq_is_outside_primary_file(s->decl_position.seq)))
     sev = es_remark;
-  diag_at_pos_with_sym(sev, number, &s->decl_position, s);
+  diag_with_sym(sev, number, &s->decl_position, s);
 }
 
 a_boolean in_unnamed_scope(const a_source_correspondence *c) { return c->is_unnamed_scope_member; }
@@ -588,7 +606,7 @@ void check_variable_symbol(a_symbol *s, a_scope_kind kind, a_routine_ptr routine
   if (c == sc_extern) {
     if (in_unnamed_scope(&v->source_corresp) && v->source_corresp.name_linkage != nlk_c) {
       if (referenced)
-        error_at_pos_with_sym(114, &s->decl_position, s);
+        diag_with_sym(es_error, 114, &s->decl_position, s);
       else
         report_unreferenced(es_warning, 177, s);
     }
@@ -629,8 +647,8 @@ void check_routine_symbol(a_symbol *s, a_scope_kind kind) {
   a_boolean unnamed = in_unnamed_scope(&r->source_corresp) && r->source_corresp.name_linkage != nlk_c;
   if (c99 && strict && c == sc_extern) {
     if (r->is_inline && (kind == ssk_namespace || kind == ssk_file) && !routine_has_definition(r))
-      diag_at_pos_with_sym(symbol_is_referenced(s) ? es_discretionary_error : strict_severity, 1052,
-                           &s->decl_position, s);
+      diag_with_sym(symbol_is_referenced(s) ? es_discretionary_error : strict_severity, 1052,
+                    &s->decl_position, s);
     return;
   }
   if (c == sc_unspecified && !unnamed) {
@@ -642,7 +660,7 @@ void check_routine_symbol(a_symbol *s, a_scope_kind kind) {
   }
   a_boolean referenced = r->source_corresp.referenced || symbol_is_referenced(s);
   if (referenced) {
-    if ((c == sc_static || unnamed) && !routine_has_definition(r)) error_at_pos_with_sym(114, &s->decl_position, s);
+    if ((c == sc_static || unnamed) && !routine_has_definition(r)) diag_with_sym(es_error, 114, &s->decl_position, s);
     return;
   }
   if (c == sc_asm) return;
@@ -653,7 +671,7 @@ void check_label_symbol(a_symbol *s) {
   a_label_ptr l = s->kind_data.label;
   a_boolean defined = (s->flags1 & SF1_DEFINED) || (l != nullptr && l->statement != nullptr);
   if (!defined)
-    error_at_pos_with_sym(114, &s->decl_position, s);
+    diag_with_sym(es_error, 114, &s->decl_position, s);
   else if (!symbol_is_referenced(s))
     report_unreferenced(es_warning, 177, s);
 }
@@ -684,7 +702,7 @@ void check_tentative_variable(a_symbol *s) {
       v->type = rec->type;
     }
   } else if (c != sc_extern) {
-    error_at_pos_with_str(235, &s->decl_position, s->header->name);
+    diag_with_str(es_error, 235, &s->decl_position, s->header->name);
   }
   if (v->storage_class == sc_unspecified) v->source_corresp.referenced = 1;
 }
@@ -700,7 +718,7 @@ void check_routine_instance(a_symbol *s) {
     r->source_corresp.name_linkage = nlk_c;
     r->storage_class = sc_extern;
   } else {
-    error_at_pos_with_sym(114, &s->decl_position, s);
+    diag_with_sym(es_error, 114, &s->decl_position, s);
   }
 }
 

@@ -16,6 +16,7 @@
 #include "kdx/scope_stk.h"
 #include "kdx/srcpos.h"
 #include "kdx/symbol_tbl.h"
+#include "kdx/target.h"
 #include "kdx/trans_unit.h"
 #include "kdx/types.h"
 
@@ -23,11 +24,13 @@ struct a_symbol_test_env {
   FILE* diagnostics = nullptr;
   a_source_file_ptr primary = nullptr;
 
-  // Source lines: sequence number n is line n of "t.c"; numbers from 1000 on are lines
-  // of the included "h.h".
+  // Source lines: sequence number n is line n of "t.c"; numbers 1000 to 1999 are
+  // lines 1 to 1000 of the included "h.h".
   void start(int mode = lm_ansi_c) {
     set_option_defaults();
     language_mode = mode;
+    set_target_defaults();
+    target_init();
     init_error_module();
     diagnostics = std::tmpfile();
     error_output = diagnostics;
