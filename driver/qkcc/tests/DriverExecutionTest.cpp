@@ -148,7 +148,7 @@ TEST_F(DriverExecution, CtrlCIsForwardedAndEndsWith224) {
   inst.env["QKBACK_TEST_SLEEP"] = "20";
   auto begin = std::chrono::steady_clock::now();
   pid_t pid = inst.start({"-c", "a.c"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  ASSERT_NE(DriverInstallation::waitForChild(pid, "qkback"), 0);
   kill(pid, SIGINT);
   RunResult r = inst.finish(pid);
   auto seconds =
@@ -166,7 +166,9 @@ TEST_F(DriverExecution, ChildIgnoringCtrlCIsKilledAfterTheGracePeriod) {
   inst.env["QKBACK_TEST_IGNORE_SIGINT"] = "1";
   auto begin = std::chrono::steady_clock::now();
   pid_t pid = inst.start({"-c", "a.c"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  pid_t child = DriverInstallation::waitForChild(pid, "qkback");
+  ASSERT_NE(child, 0);
+  ASSERT_TRUE(DriverInstallation::waitForSigintHandler(child));
   kill(pid, SIGINT);
   RunResult r = inst.finish(pid);
   auto seconds =
@@ -185,7 +187,7 @@ TEST_F(DriverExecution, CtrlCWhileReadingOptionsEndsWith224) {
     words += "-Xcpu=c1b\n";
   inst.write("big", words);
   pid_t pid = inst.start({"@big", "a.c"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(DriverInstallation::waitForSigintHandler(pid));
   kill(pid, SIGINT);
   RunResult r = inst.finish(pid);
   EXPECT_EQ(r.exitCode, 224);

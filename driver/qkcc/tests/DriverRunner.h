@@ -4,6 +4,8 @@
 // starts, <root>/inst/inc/builtin.h, TEMP=<root>/temp and the working folder <root>/w.
 #include "TestContext.h"
 
+#include <chrono>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <map>
@@ -11,6 +13,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -98,6 +101,46 @@ public:
     }
     return pid;
   }
+  // Waits (up to 20 s) until the process catches or ignores SIGINT, so a test's
+  // signal cannot arrive while a program is still starting on a loaded machine.
+  static bool waitForSigintHandler(pid_t pid) {
+    return waitFor([pid] {
+      std::string status = read("/proc/" + std::to_string(pid) + "/status");
+      for (const char *field : {"SigCgt:", "SigIgn:"}) {
+        auto at = status.find(field);
+        if (at != std::string::npos &&
+            (std::stoull(status.substr(at + 7), nullptr, 16) & (1ull << (SIGINT - 1))) != 0)
+          return true;
+      }
+      return false;
+    });
+  }
+  // Waits (up to 20 s) until a child of pid with the given name runs; gives its pid, or 0.
+  static pid_t waitForChild(pid_t pid, const std::string &name) {
+    pid_t child = 0;
+    bool running = waitFor([pid, &name, &child] {
+      DIR *d = opendir("/proc");
+      if (!d)
+        return false;
+      bool found = false;
+      while (dirent *e = readdir(d)) {
+        std::string stat = read(std::string("/proc/") + e->d_name + "/stat");
+        auto open = stat.find('('), close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || close + 4 >= stat.size())
+          continue;
+        std::istringstream rest(stat.substr(close + 4));
+        long ppid = 0;
+        rest >> ppid;
+        if (ppid == pid && stat.substr(open + 1, close - open - 1) == name) {
+          child = std::atoi(e->d_name);
+          found = true;
+        }
+      }
+      closedir(d);
+      return found;
+    });
+    return running ? child : 0;
+  }
   RunResult finish(pid_t pid) {
     int status = 0;
     waitpid(pid, &status, 0);
@@ -114,6 +157,14 @@ public:
   std::map<std::string, std::string> env;
 
 private:
+  template <typename Ready> static bool waitFor(Ready ready) {
+    for (int i = 0; i < 2000; ++i) {
+      if (ready())
+        return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
   static void copy(const std::string &from, const std::string &to) {
     std::ifstream in(from, std::ios::binary);
     std::ofstream out(to, std::ios::binary);
