@@ -140,6 +140,8 @@ void store_fixed_point_value(a_hex_fp_working_value *w, a_fixed_point_kind kind,
           m = rounded;
           *inexact = true;
         }
+        // Nonzero bits below the type's last bit are lost as well.
+        if (m & (unit - 1)) *inexact = true;
         m &= ~(unit - 1);
       }
       fits = is_signed ? integral - e >= 1 : integral - e >= 0;
