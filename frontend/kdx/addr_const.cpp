@@ -338,3 +338,88 @@ a_boolean is_null_pointer_constant_value(a_constant_ptr constant) {
   }
   return true;
 }
+
+// ---------------------------------------------------------------------------
+// offsetof: the member designator is walked from the selected member back to its base,
+// adding member offsets and subscripts times element sizes.
+
+static a_boolean add_offset(a_large_integer *total, const a_large_integer *amount,
+                            a_boolean amount_signed) {
+  a_boolean overflow;
+  large_int_add_mixed(total, false, amount, amount_signed, &overflow);
+  return !overflow;
+}
+
+static an_expr_node_ptr nth_operand(an_expr_node_ptr node, int n) {
+  an_expr_node_ptr operand = node->variant.operation.operands;
+  while (operand != nullptr && n-- > 0) operand = operand->next;
+  return operand;
+}
+
+// Returns false when the designator holds no foldable offset; sets overflow on an
+// arithmetic overflow.
+static a_boolean walk_offsetof_designator(an_expr_node_ptr node, a_large_integer *total,
+                                          a_boolean *overflow) {
+  while (node != nullptr) {
+    if (node->kind == enk_constant || node->kind == enk_variable_address) return true;
+    if (node->kind != enk_operation) return false;
+    an_expr_node_ptr first = nth_operand(node, 0), second = nth_operand(node, 1);
+    switch (node->variant.operation.kind) {
+      case eok_dot_field:
+      case eok_points_to_field: {
+        if (second == nullptr || second->kind != enk_field) return false;
+        a_large_integer member_offset;
+        large_int_from_unsigned(&member_offset, unsigned(second->variant.field->offset));
+        if (!add_offset(total, &member_offset, false)) *overflow = true;
+        node = first;
+        break;
+      }
+      case eok_subscript_add:
+      case eok_padd: {
+        if (second == nullptr || second->kind != enk_constant ||
+            second->variant.constant->kind != ck_integer) {
+          return false;
+        }
+        a_type_ptr pointer = skip(node->type);
+        if (pointer->kind != tk_pointer) return false;
+        a_large_integer scaled = second->variant.constant->variant.integer_value, size;
+        large_int_from_unsigned(&size, unsigned(skip(pointer->variant.pointer.type)->size));
+        a_boolean index_signed = integer_constant_is_signed(second->variant.constant);
+        a_boolean o;
+        large_int_multiply(&scaled, &size, index_signed, &o);
+        if (o || !add_offset(total, &scaled, index_signed)) *overflow = true;
+        node = first;
+        break;
+      }
+      case eok_indirect:
+      case eok_cast:
+        node = first;
+        break;
+      default:
+        return false;
+    }
+  }
+  return true;
+}
+
+a_boolean fold_offsetof_or_type_trait(an_expr_node_ptr designator, a_constant_ptr result,
+                                      const a_source_position *position) {
+  a_large_integer total = {{0, 0, 0, 0}};
+  a_boolean overflow = false;
+  if (!walk_offsetof_designator(designator, &total, &overflow)) return false;
+  a_type_ptr type = result->type;
+  if (overflow || large_int_is_negative(&total, true)) {
+    error_at_pos(1255, position);
+    set_error_constant(result);
+    return true;
+  }
+  clear_constant(result, ck_integer);
+  result->type = type;
+  int message = 0, severity = 0;
+  fit_integer_value_to_type(&total, result, false, false, &message, &severity);
+  if (message == fold_wrap_around_message) {
+    error_at_pos(1255, position);
+    set_error_constant(result);
+  }
+  return true;
+}

@@ -725,7 +725,15 @@ void unary_operation(an_expr_operator_kind op, a_constant_ptr operand_in, a_type
   clear_constant(result, ck_integer);
   result->type = result_type;
   int message = 0, severity = 0;
+  // A non-finite floating operand is left for run time outside constant contexts.
   a_boolean not_finite = false;
+  if (operand.kind == ck_float || operand.kind == ck_imaginary) {
+    not_finite = float_value_is_nan_or_infinite(float_kind_of(&operand), &operand.variant.float_value);
+  } else if (operand.kind == ck_complex) {
+    a_float_kind kind = float_kind_of(&operand);
+    not_finite = float_value_is_nan_or_infinite(kind, &operand.variant.complex_value[0]) ||
+                 float_value_is_nan_or_infinite(kind, &operand.variant.complex_value[1]);
+  }
   switch (op) {
     case eok_negate: {
       a_boolean is_signed = type_is_signed_integer(operand.type);
@@ -760,8 +768,9 @@ void unary_operation(an_expr_operator_kind op, a_constant_ptr operand_in, a_type
       a_float_kind kind = float_kind_of(&operand);
       clear_constant(result, operand.kind);
       result->type = result_type;
+      a_boolean operand_not_finite;
       float_value_negate(kind, &operand.variant.float_value, &result->variant.float_value, &error,
-                         &not_finite);
+                         &operand_not_finite);
       if (error) note_message(&message, &severity, 222, es_error);
       break;
     }
@@ -789,7 +798,6 @@ void unary_operation(an_expr_operator_kind op, a_constant_ptr operand_in, a_type
       a_float_value re, im;
       complex_parts(&operand, &re, &im);
       make_complex_result(result, cneg(s, re), cneg(s, im));
-      not_finite = s.not_finite;
       if (s.error) note_message(&message, &severity, 1047, es_error);
       break;
     }

@@ -231,4 +231,63 @@ TEST_F(AddressConstants, PointerOffsets) {
   EXPECT_EQ(a0.variant.address.offset, 400);
 }
 
+// offsetof(struct s, a[2].b) with a at offset 8 and elements of 8 bytes, b at offset 4.
+TEST_F(AddressConstants, OffsetofDesignators) {
+  a_type_ptr element = alloc_type(tk_struct);
+  element->size = 8;
+  a_type_ptr element_ptr = make_pointer_type(element, 0);
+  a_field a = {}, b = {};
+  a.offset = 8;
+  b.offset = 4;
+  a_constant null_base, index;
+  make_integer_constant(&null_base, 0, ik_int);
+  an_expr_node base = {}, field_a = {}, select_a = {}, index_node = {}, subscript = {},
+               field_b = {}, select_b = {};
+  base.kind = enk_constant;
+  base.variant.constant = &null_base;
+  field_a.kind = enk_field;
+  field_a.variant.field = &a;
+  select_a.kind = enk_operation;
+  select_a.variant.operation.kind = eok_points_to_field;
+  select_a.variant.operation.operands = &base;
+  base.next = &field_a;
+  select_a.type = element_ptr;
+  auto make_subscript = [&](long long i) {
+    make_integer_constant(&index, i, ik_int);
+    index_node.kind = enk_constant;
+    index_node.variant.constant = &index;
+    subscript.kind = enk_operation;
+    subscript.variant.operation.kind = eok_subscript_add;
+    subscript.variant.operation.operands = &select_a;
+    select_a.next = &index_node;
+    subscript.type = element_ptr;
+  };
+  make_subscript(2);
+  field_b.kind = enk_field;
+  field_b.variant.field = &b;
+  select_b.kind = enk_operation;
+  select_b.variant.operation.kind = eok_points_to_field;
+  select_b.variant.operation.operands = &subscript;
+  subscript.next = &field_b;
+  select_b.type = int_ptr_;
+
+  a_constant result;
+  result.type = integer_type(targ_size_t_int_kind);
+  ASSERT_TRUE(fold_offsetof_or_type_trait(&select_a, &result, &pos_));
+  EXPECT_EQ(value_of(result), 8);
+  result.type = integer_type(targ_size_t_int_kind);
+  ASSERT_TRUE(fold_offsetof_or_type_trait(&select_b, &result, &pos_));
+  EXPECT_EQ(value_of(result), 28);
+  EXPECT_EQ(diags(), "");
+  // An offset that overflows is error 1255.
+  make_subscript(1ll << 61);
+  result.type = integer_type(targ_size_t_int_kind);
+  ASSERT_TRUE(fold_offsetof_or_type_trait(&select_b, &result, &pos_));
+  EXPECT_EQ(result.kind, ck_error);
+  EXPECT_NE(diags().find("E0521255"), std::string::npos);
+  // A subscript that is not a constant leaves the designator unfolded.
+  index_node.kind = enk_variable;
+  EXPECT_FALSE(fold_offsetof_or_type_trait(&select_b, &result, &pos_));
+}
+
 }  // namespace

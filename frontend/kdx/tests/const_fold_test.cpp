@@ -288,6 +288,11 @@ TEST_F(Folding, FloatingOperators) {
   EXPECT_NE(diags().find("E0520222"), std::string::npos);
   f = binary(eok_fmultiply, real(1.5, fk_float), real(2.0, fk_float), ftype);
   EXPECT_EQ(float_value_bits32(&f.result.variant.float_value), 0x40400000u);
+  // A non-finite operand is left for run time outside constant contexts.
+  f = unary(eok_not, nan, int_type, false);
+  EXPECT_TRUE(f.not_folded);
+  f = unary(eok_not, nan, int_type);
+  EXPECT_EQ(bits(f.result.variant.integer_value), 0u);
   f = unary(eok_fnegate, real(2.5), dtype);
   EXPECT_EQ(float_value_to_host_double(fk_double, &f.result.variant.float_value), -2.5);
 }
