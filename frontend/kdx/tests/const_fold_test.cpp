@@ -138,7 +138,11 @@ TEST_F(Folding, IntegerOperatorsInEveryWidthAgainstWideArithmetic) {
           switch (op) {
             case eok_add: exact = a + b; break;
             case eok_subtract: exact = a - b; break;
-            case eok_multiply: exact = a * b; break;
+            case eok_multiply:
+              // Unsigned 64-bit products may exceed __int128; only their low bits matter.
+              exact = k.is_signed ? a * b
+                                  : i128((unsigned __int128)a * (unsigned __int128)b);
+              break;
             case eok_divide: exact = a / b; break;
             case eok_remainder: exact = (k.is_signed && b == -1) ? 0 : a % b; break;
             case eok_and: exact = a & b; break;
@@ -160,7 +164,7 @@ TEST_F(Folding, IntegerOperatorsInEveryWidthAgainstWideArithmetic) {
         }
         for (unsigned n : {0u, 1u, 3u, unsigned(k.width - 1)}) {
           a_fold l = binary(eok_shiftl, integer((long long)a, k.kind), integer(n, ik_int), type);
-          EXPECT_EQ(bits(l.result.variant.integer_value), uint64_t(wrap(a << n, k)));
+          EXPECT_EQ(bits(l.result.variant.integer_value), uint64_t(wrap(a * (i128(1) << n), k)));
           a_fold r = binary(eok_shiftr, integer((long long)a, k.kind), integer(n, ik_int), type);
           EXPECT_EQ(bits(r.result.variant.integer_value), uint64_t(wrap(a >> n, k)));
           EXPECT_EQ(diags(), "");
