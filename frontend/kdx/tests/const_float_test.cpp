@@ -496,6 +496,52 @@ TEST_F(SoftFloat, SpecialValues) {
   }
 }
 
+// The packing rules at the bottom of the range in the four settings.
+TEST_F(SoftFloat, DenormalAndRoundingRules) {
+  const uint32_t largest_denormal = 0x007FFFFF;
+  const uint32_t just_above_one = fbits(1.0000001192092896f);  // 1 + 2^-23
+  struct {
+    bool round, denormals;
+    uint32_t product;     // largest denormal * (1 + 2^-23)
+    uint32_t half_min;    // FLT_MIN * 0.5
+    uint32_t tiny_plus;   // smallest denormal + 1.0
+    uint64_t dbl_half_min;
+  } rows[] = {
+      // Rounding up from the largest denormal reaches the smallest normal number.
+      {true, true, 0x00800000, 0x00400000, 0x3F800000, 0x0008000000000000ull},
+      {false, true, 0x007FFFFF, 0x00400000, 0x3F800000, 0x0008000000000000ull},
+      // Flushed: a denormal operand is zero, a denormal result becomes zero.
+      {true, false, 0, 0, 0x3F800000, 0},
+      {false, false, 0, 0, 0x3F800000, 0},
+  };
+  for (auto &row : rows) {
+    soft_mode(row.round, row.denormals);
+    a_boolean nf;
+    EXPECT_EQ(soft_float_multiply(largest_denormal, just_above_one, &nf), row.product)
+        << row.round << row.denormals;
+    EXPECT_EQ(soft_float_multiply(fbits(FLT_MIN), fbits(0.5f), &nf), row.half_min)
+        << row.round << row.denormals;
+    EXPECT_EQ(soft_float_add(0x00000001, fbits(1.0f), false, &nf), row.tiny_plus);
+    EXPECT_EQ(soft_double_multiply(dbits(DBL_MIN), dbits(0.5), &nf), row.dbl_half_min);
+    // Below half the smallest denormal everything is zero of the result's sign.
+    EXPECT_EQ(soft_float_multiply(fbits(-FLT_MIN), fbits(1e-10f), &nf), 0x80000000u);
+  }
+  // Truncation of a subtraction that borrows from a far smaller operand.
+  soft_mode(false, true);
+  a_boolean nf;
+  EXPECT_EQ(soft_float_add(fbits(1.0f), 0x00000001, true, &nf), 0x3F7FFFFFu);
+  soft_mode(true, true);
+  EXPECT_EQ(soft_float_add(fbits(1.0f), 0x00000001, true, &nf), 0x3F800000u);
+  // Decimal constants at the bottom of the range.
+  a_boolean error;
+  EXPECT_EQ(soft_decimal_to_float(fk_float, "1e-45", &error), 1u);
+  soft_mode(false, true);
+  EXPECT_EQ(soft_decimal_to_float(fk_float, "1e-45", &error), 0u);
+  EXPECT_EQ(soft_decimal_to_float(fk_float, "1.0000001", &error), 0x3F800000u);
+  soft_mode(true, true);
+  EXPECT_EQ(soft_decimal_to_float(fk_float, "1.0000001", &error), 0x3F800001u);
+}
+
 TEST_F(SoftFloat, Conversions) {
   for (bool round : {false, true}) {
     soft_mode(round, true);
