@@ -20,5 +20,6 @@ extern int misra2012_info_switch;  // the MISRA C:2012 information is collected
 extern int pch_loaded;             // a precompiled header was loaded for this unit
 
 void fe_wrapup();
+void wrapup_all_units();
 void fe_final_cleanup();
 void front_end_main(int argc, char** argv);

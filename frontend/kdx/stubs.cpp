@@ -82,7 +82,6 @@ QK_STUB void lower_il_unit_init() {}
 QK_STUB void lower_c99_unit_init() {}
 QK_STUB void wrapup_template_instantiations() {}
 QK_STUB void list_macro_definitions() {}
-QK_STUB void wrapup_all_units() {}
 QK_STUB void ide_info_init(const char*) {}
 QK_STUB void enter_keyword(int, const char*) {}
 QK_STUB void enter_reserved_identifier(const char*) {}
@@ -110,6 +109,30 @@ QK_STUB void set_predefined_macro_mode(int, int) {}
 extern const char* const predefined_macro_mode_names[];
 QK_STUB extern const char* const predefined_macro_mode_names[] = {
     "none", "mode1", "mode2", "mode3", "microsoft", "strict", "cplusplus", "last", nullptr};
+
+QK_STUB void lexical_unit_wrapup() {}
+QK_STUB void wrapup_scope(an_il_scope_ptr, int, void*, int) {}
+QK_STUB void wrapup_nested_scopes(an_il_scope_ptr) {}
+QK_STUB void purge_unused_using_entries() {}
+QK_STUB int cpp_lowering_needed() { return 0; }
+QK_STUB void lower_names_of_file_scope() {}
+QK_STUB void finish_scope_types(an_il_scope_ptr) {}
+QK_STUB void lower_il_of_unit(long) {}
+QK_STUB void clear_entity_hash_chains() {}
+QK_STUB void pop_object_lifetime() {}
+QK_STUB void visit_scope_object_lifetimes(an_il_scope_ptr) {}
+QK_STUB void set_needed_flags_at_end_of_file_scope(an_il_scope_ptr) {}
+QK_STUB void walk_entity_for_needed_marks(void*, int) {}
+QK_STUB void finish_template_variables() {}
+QK_STUB void lower_names_after_walk() {}
+QK_STUB void mark_unneeded_regions() {}
+QK_STUB void remove_unneeded_from_scope(an_il_scope_ptr) {}
+QK_STUB void write_template_information() {}
+QK_STUB void wrapup_auto_instantiation_information() {}
+QK_STUB void finish_lowered_file_scope() {}
+QK_STUB void DWARF2_make_scope_entries(an_il_scope_ptr, int) {}
+QK_STUB void DWARF2_add_gdb_entries(an_il_scope_ptr) {}
+QK_STUB void DWARF2_finish_entries() {}
 
 // Usage data.
 QK_STUB void prepare_usage_recording() {}

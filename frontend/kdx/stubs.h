@@ -87,7 +87,6 @@ void lower_il_unit_init();
 void lower_c99_unit_init();
 void wrapup_template_instantiations();
 void list_macro_definitions();
-void wrapup_all_units();
 void ide_info_init(const char* time_stamp);
 void enter_keyword(int token, const char* text);
 void enter_reserved_identifier(const char* text);
@@ -116,6 +115,32 @@ void cfront_class_wrapup();
 void pop_scope();
 void push_file_scope(int again);
 void check_secondary_unit_correspondence();
+
+// End-of-compilation work of the scopes, the IL, the lowering, templates and debug
+// information used by the wrap-up.
+void lexical_unit_wrapup();
+void wrapup_scope(an_il_scope_ptr scope, int flags, void* unit_field, int end_of_unit);
+void wrapup_nested_scopes(an_il_scope_ptr scope);
+void purge_unused_using_entries();
+int cpp_lowering_needed();
+void lower_names_of_file_scope();
+void finish_scope_types(an_il_scope_ptr scope);
+void lower_il_of_unit(long region);
+void clear_entity_hash_chains();
+void pop_object_lifetime();
+void visit_scope_object_lifetimes(an_il_scope_ptr scope);
+void set_needed_flags_at_end_of_file_scope(an_il_scope_ptr scope);
+void walk_entity_for_needed_marks(void* entity, int kind);
+void finish_template_variables();
+void lower_names_after_walk();
+void mark_unneeded_regions();
+void remove_unneeded_from_scope(an_il_scope_ptr scope);
+void write_template_information();
+void wrapup_auto_instantiation_information();
+void finish_lowered_file_scope();
+void DWARF2_make_scope_entries(an_il_scope_ptr scope, int scope_kind);
+void DWARF2_add_gdb_entries(an_il_scope_ptr scope);
+void DWARF2_finish_entries();
 
 // Translation units, lowering, conversion and the closing writers.
 void init_trans_unit_module();
