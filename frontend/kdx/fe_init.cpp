@@ -22,6 +22,7 @@ int scope_depth = -1;
 int ide_record_count;
 const char* object_file_name;
 int misra2012_info_switch;
+time_t compilation_time;
 int pch_loaded;
 
 void fe_preinit() {
@@ -88,6 +89,7 @@ void open_preprocessing_output() {
 
 void fe_init_for_compilation() {
   time_t now = std::time(nullptr);
+  compilation_time = now;
   char text[32];
   ctime_r(&now, text);
   std::snprintf(compilation_time_stamp, sizeof compilation_time_stamp, "%s", text);
@@ -120,7 +122,8 @@ void fe_init_for_compilation() {
   DWARF2_init();
   if (desk_bay_info_file != nullptr) {
     find_installation_directory();
-    ide_info_init(compilation_time_stamp);
+    unsigned long long t = static_cast<unsigned long long>(compilation_time);
+    ide_info_init(static_cast<unsigned long>(t & 0xFFFFFFFFu), static_cast<unsigned long>(t >> 32));
   }
   lower_il_init();
   lower_c99_init();
