@@ -16,6 +16,7 @@
 #include "error.h"
 #include "fe_options.h"
 #include "filename.h"
+#include "stubs.h"
 #include "platform/CodePage.h"
 #include "platform/ExecutableFolder.h"
 #include "platform/Signals.h"
@@ -355,11 +356,11 @@ void host_envir_early_init() {
   kdx_base_directory = base != nullptr ? base : "";
   skip_byte_order_marks = 1;
   int i = 0;
-  while (predef_macro_mode_names[i] != nullptr && std::strcmp(predef_macro_mode_names[i], "last") != 0)
+  while (predefined_macro_mode_names[i] != nullptr && std::strcmp(predefined_macro_mode_names[i], "last") != 0)
     ++i;
-  if (predef_macro_mode_names[i] == nullptr)
+  if (predefined_macro_mode_names[i] == nullptr)
     assertion_failed(__FILE__, __LINE__, "host_envir_early_init",
-                     "predef_macro_mode_names not initialized properly");
+                     "predefined_macro_mode_names not initialized properly");
 }
 
 void host_envir_unit_init() {

@@ -82,22 +82,64 @@ QK_STUB void lower_il_unit_init() {}
 QK_STUB void lower_c99_unit_init() {}
 QK_STUB void wrapup_template_instantiations() {}
 QK_STUB void list_macro_definitions() {}
-QK_STUB void wrapup_all_units() {}
-QK_STUB void ide_info_init(const char*) {}
+QK_STUB void ide_info_init(unsigned long, unsigned long) {}
+QK_STUB int is_valid_pack_alignment(int alignment, int* stored_alignment) {
+  bool power_of_two = alignment > 0 && (alignment & (alignment - 1)) == 0;
+  if (!power_of_two || alignment < targ_minimum_pack_alignment || alignment > targ_maximum_pack_alignment)
+    return 0;
+  *stored_alignment = alignment;
+  return 1;
+}
 QK_STUB void enter_keyword(int, const char*) {}
 QK_STUB void enter_reserved_identifier(const char*) {}
 QK_STUB void define_predefined_macros(const char*) {}
-QK_STUB void push_file_scope_for_unit(int) {}
+QK_STUB a_symbol* get_std_namespace_symbol() { return nullptr; }
+QK_STUB void declare_std_namespace(const a_source_position*) {}
+QK_STUB a_symbol* global_operator_new_or_delete_symbol(int) { return nullptr; }
+QK_STUB void declare_builtin_entities() {}
+QK_STUB void declare_microsoft_c_builtins() {}
+QK_STUB void declare_microsoft_cpp_builtins() {}
+QK_STUB void declare_bool_typedef() {}
+QK_STUB void prepare_linkage_name_constants() {}
 
 QK_STUB void open_primary_source(const char*) {}
-QK_STUB void start_preinclude_files(a_text_list*) {}
-QK_STUB void read_source_token() {}
+QK_STUB void start_preinclude_files() {}
+QK_STUB int read_source_token(int, int) { return 0; }
 QK_STUB void redefine_date_time_macros(const char*) {}
 QK_STUB void check_all_stop_token_entries_are_reset() {}
 QK_STUB void cfront_class_wrapup() {}
 QK_STUB void pop_scope() {}
 QK_STUB void push_file_scope(int) {}
 QK_STUB void check_secondary_unit_correspondence() {}
+
+QK_STUB void set_predefined_macro_mode(int, int) {}
+extern const char* const predefined_macro_mode_names[];
+QK_STUB extern const char* const predefined_macro_mode_names[] = {
+    "none", "mode1", "mode2", "mode3", "microsoft", "strict", "cplusplus", "last", nullptr};
+
+QK_STUB void lexical_unit_wrapup() {}
+QK_STUB void wrapup_scope(an_il_scope_ptr, int, void*, int) {}
+QK_STUB void wrapup_nested_scopes(an_il_scope_ptr) {}
+QK_STUB void purge_unused_using_entries() {}
+QK_STUB int cpp_lowering_needed() { return 0; }
+QK_STUB void lower_names_of_file_scope() {}
+QK_STUB void finish_scope_types(an_il_scope_ptr) {}
+QK_STUB void lower_il_of_unit(long) {}
+QK_STUB void clear_entity_hash_chains() {}
+QK_STUB void pop_object_lifetime() {}
+QK_STUB void visit_scope_object_lifetimes(an_il_scope_ptr) {}
+QK_STUB void set_needed_flags_at_end_of_file_scope(an_il_scope_ptr) {}
+QK_STUB void walk_entity_for_needed_marks(void*, int) {}
+QK_STUB void finish_template_variables() {}
+QK_STUB void lower_names_after_walk() {}
+QK_STUB void mark_unneeded_regions() {}
+QK_STUB void remove_unneeded_from_scope(an_il_scope_ptr) {}
+QK_STUB void write_template_information() {}
+QK_STUB void wrapup_auto_instantiation_information() {}
+QK_STUB void finish_lowered_file_scope() {}
+QK_STUB void DWARF2_make_scope_entries(an_il_scope_ptr, int) {}
+QK_STUB void DWARF2_add_gdb_entries(an_il_scope_ptr) {}
+QK_STUB void DWARF2_finish_entries() {}
 
 // Usage data.
 QK_STUB void prepare_usage_recording() {}
@@ -147,7 +189,7 @@ QK_STUB void write_file_name_list(unsigned, unsigned) {}
 QK_STUB void write_section_data_file() {}
 
 // Lexer services of the diagnostics.
-QK_STUB void complete_raw_listing_line() {}
+QK_STUB void finish_raw_listing_line() {}
 QK_STUB int skip_to_curr_stop_token() { return 0; }
 QK_STUB a_boolean seq_is_in_angle_bracket_include(a_seq_number) { return false; }
 // Until the lexer keeps its line buffer, the line is read again from the file.

@@ -203,3 +203,45 @@ TEST(FileNames, NormalisingAgainstTheStartupDirectory) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HostFiles, SourceOpeningReportsWhyItFailed) {
+  fe_preinit();
+  int not_found = 0, not_a_file = 0, bad_name = 0;
+  EXPECT_EQ(open_source_file("", &not_found, &not_a_file, &bad_name), nullptr);
+  EXPECT_EQ(bad_name, 1);
+  EXPECT_EQ(open_source_file("/nonexistent/x.c", &not_found, &not_a_file, &bad_name), nullptr);
+  EXPECT_EQ(not_found, 1);
+  EXPECT_EQ(open_source_file("/tmp", &not_found, &not_a_file, &bad_name), nullptr);
+  EXPECT_EQ(not_a_file, 1);
+  EXPECT_EQ(open_existing_file_for_reading("/tmp"), nullptr);
+}
+
+TEST(HostFiles, DirectoryAndRemovalFailuresAreCatastrophic) {
+  EXPECT_EXIT(
+      {
+        fe_preinit();
+        change_directory("/nonexistent/dir");
+      },
+      ::testing::ExitedWithCode(3), "F0520641:\"/nonexistent/dir\" is not a valid directory");
+  EXPECT_EXIT(
+      {
+        fe_preinit();
+        remove_file("/nonexistent/file");
+      },
+      ::testing::ExitedWithCode(3), "F0520219:Error while deleting file \"/nonexistent/file\"");
+}
+
+TEST(HostIdentity, InstallationDirectoryIsAboveTheProgramFolder) {
+  fe_preinit();
+  std::string dir = find_installation_directory();
+  char buf[4096] = {};
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  ASSERT_GT(n, 0);
+  std::string exe(buf);
+  std::string program_folder = exe.substr(0, exe.rfind('/'));
+  EXPECT_EQ(dir, program_folder.substr(0, program_folder.rfind('/')));
+}
+
+}  // namespace

@@ -47,6 +47,10 @@ TEST(FrontEndOptions, Qk500CoreSelectsTheFamilyDefaults) {
   EXPECT_STREQ(section_names.data, "data");
   EXPECT_STREQ(section_names.bss, "bss");
   EXPECT_EQ(targ_jmp_buf_num_elements, 14);
+  EXPECT_EQ(targ_maximum_pack_alignment, 4);
+  EXPECT_FALSE(targ_bit_fields_use_containers);
+  EXPECT_EQ(targ_wchar_t_int_kind, ik_unsigned_short);
+  EXPECT_EQ(targ_max_object_size, 2147483647u);
   EXPECT_EQ(microsoft, 0);
   EXPECT_EQ(non_j9_family, 1);
 }
