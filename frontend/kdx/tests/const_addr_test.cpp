@@ -14,12 +14,13 @@ namespace {
 
 int64_t value_of(const a_constant &c) {
   uint64_t r = 0;
-  for (int i = 0; i < 4; i++) r = (r << 16) | c.variant.integer_value.part[i];
+  for (int i = 0; i < 4; i++)
+    r = (r << 16) | c.variant.integer_value.part[i];
   return int64_t(r);
 }
 
 class AddressConstants : public IlTest {
- protected:
+protected:
   void SetUp() override {
     IlTest::SetUp();
     init_integer_limits();
@@ -69,8 +70,8 @@ class AddressConstants : public IlTest {
                 bool constant_context = true) {
     a_fold f;
     a_boolean dependent;
-    binary_operation(op, &l, &r, type, &f.result, constant_context, true, &f.not_folded,
-                     &dependent, &pos_);
+    binary_operation(op, &l, &r, type, &f.result, constant_context, true, &f.not_folded, &dependent,
+                     &pos_);
     return f;
   }
   a_fold convert(a_constant c, a_type_ptr type, bool implicit, bool constant_context = true) {
@@ -93,7 +94,7 @@ TEST_F(AddressConstants, SubscriptsWithinAndBeyondTheObject) {
     long long index;
     long offset;
     const char *warning;
-  } rows[] = {{eok_subscript_add, 10, 40, ""},         // one past the end
+  } rows[] = {{eok_subscript_add, 10, 40, ""}, // one past the end
               {eok_subscript_add, 11, 44, "W0520175"},
               {eok_padd, 11, 44, "W0520170"},
               {eok_subscript_add, -1, -4, "W0520175"},
@@ -290,4 +291,4 @@ TEST_F(AddressConstants, OffsetofDesignators) {
   EXPECT_FALSE(fold_offsetof_or_type_trait(&select_b, &result, &pos_));
 }
 
-}  // namespace
+} // namespace
