@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -466,6 +467,42 @@ TEST_F(Folding, FloatingToIntegerConversions) {
   EXPECT_EQ(diags(), "");
   f = convert(real(3.0e9, fk_float), uint_type, false);
   EXPECT_EQ(bits(f.result.variant.integer_value), 3000000000ull);
+  EXPECT_EQ(diags(), "");
+}
+
+// Conversions between integers and doubles in every width against the host's own.
+TEST_F(Folding, ArithmeticConversionsAgainstHostConversions) {
+  std::mt19937_64 gen(9);
+  a_type_ptr dtype = float_type(fk_double), ftype = float_type(fk_float);
+  for (int i = 0; i < 2000; i++) {
+    uint64_t r = gen() >> (gen() % 64);
+    // Integer to floating: the exact value rounded once.
+    a_constant s;
+    make_integer_constant(&s, (long long)r, ik_long_long);
+    a_fold f = convert(s, dtype, false);
+    EXPECT_EQ(float_value_to_host_double(fk_double, &f.result.variant.float_value),
+              double((long long)r));
+    make_unsigned_integer_constant(&s, r, ik_unsigned_long_long);
+    f = convert(s, dtype, false);
+    EXPECT_EQ(float_value_to_host_double(fk_double, &f.result.variant.float_value), double(r));
+    make_integer_constant(&s, (int)r, ik_int);
+    f = convert(s, ftype, false);
+    EXPECT_EQ(float_value_bits32(&f.result.variant.float_value), [&] {
+      float x = float(int(r));
+      uint32_t b;
+      memcpy(&b, &x, 4);
+      return b;
+    }());
+    // Floating to integer: truncation toward zero where the value fits.
+    double d = double((long long)r) / double(1 + (gen() % 1000));
+    f = convert(real(d), integer_type(ik_long_long), false);
+    ASSERT_FALSE(f.not_folded) << d;
+    EXPECT_EQ(int64_t(bits(f.result.variant.integer_value)), (long long)d) << d;
+    if (std::fabs(d) < 2147483647.0) {
+      f = convert(real(d), integer_type(ik_int), false);
+      EXPECT_EQ(int64_t(bits(f.result.variant.integer_value)), (int)d) << d;
+    }
+  }
   EXPECT_EQ(diags(), "");
 }
 
