@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include <llvm/ADT/APFloat.h>
+#include <llvm/Support/Error.h>
+
 #include "kdx/fe_options.h"
 #include "kdx/float_pt.h"
 #include "kdx/soft_float.h"
@@ -280,6 +283,36 @@ TEST_F(HostFloat, HexadecimalConstants) {
       uint64_t b = row.kind == fk_float ? float_value_bits32(&v) : float_value_bits64(&v);
       EXPECT_EQ(b, row.bits) << row.text;
     }
+  }
+}
+
+// Hexadecimal constants in the normal range round like LLVM's IEEE conversion.
+TEST_F(HostFloat, HexadecimalConstantsMatchLlvmConversion) {
+  std::mt19937_64 gen(21);
+  const char *digits = "0123456789abcdef";
+  for (int i = 0; i < 4000; i++) {
+    bool single = i % 2 == 0;
+    std::string text = "0x";
+    text += digits[1 + gen() % 15];
+    text += '.';
+    int n = 1 + int(gen() % 24);
+    for (int d = 0; d < n; d++)
+      text += digits[gen() % 16];
+    int range = single ? 120 : 1000;
+    text += "p" + std::to_string(int(gen() % (2 * range)) - range);
+    a_float_value v;
+    a_boolean error, inexact;
+    hex_text_to_float_value(single ? fk_float : fk_double, text.c_str(), &v, &error, &inexact);
+    llvm::APFloat reference(single ? llvm::APFloat::IEEEsingle() : llvm::APFloat::IEEEdouble());
+    auto status = reference.convertFromString(text, llvm::APFloat::rmNearestTiesToEven);
+    if (!status) {
+      llvm::consumeError(status.takeError());
+      FAIL() << text;
+    }
+    uint64_t expect = reference.bitcastToAPInt().getZExtValue();
+    ASSERT_FALSE(error) << text;
+    EXPECT_EQ(single ? float_value_bits32(&v) : float_value_bits64(&v), expect) << text;
+    EXPECT_EQ(bool(inexact), (*status & llvm::APFloat::opInexact) != 0) << text;
   }
 }
 
