@@ -299,6 +299,21 @@ TEST_F(FixedPoint, FoldingOfFixedPointOperators) {
   unary_operation(eok_fixed_negate, &minus_one, fixed_point_type(fract), &r, true, true,
                   &not_folded, &dependent, &pos);
   EXPECT_EQ(raw(r.variant.fixed_point_value), 32767);
+  // Conversions through the dispatcher report with their severities.
+  a_constant three_hundred;
+  make_integer_constant(&three_hundred, 300, ik_int);
+  type_change_constant(&three_hundred, fixed_point_type(kind(0, false)), true, true, true, false,
+                       false, &not_folded, &pos);
+  EXPECT_EQ(three_hundred.kind, ck_error);
+  a_constant tenth = real(0.1);
+  type_change_constant(&tenth, fixed_point_type(fract), true, true, true, false, false, &not_folded,
+                       &pos);
+  EXPECT_EQ(tenth.kind, ck_fixed_point);
+  EXPECT_EQ(raw(tenth.variant.fixed_point_value), 3277);
+  a_constant back = tenth;
+  type_change_constant(&back, float_type(fk_double), false, true, true, false, false, &not_folded,
+                       &pos);
+  EXPECT_EQ(float_value_to_host_double(fk_double, &back.variant.float_value), 3277.0 / 32768.0);
   std::fflush(out);
   std::rewind(out);
   char text[512] = {0};
@@ -307,6 +322,8 @@ TEST_F(FixedPoint, FoldingOfFixedPointOperators) {
   std::string d(text);
   EXPECT_NE(d.find("W0521319"), std::string::npos) << d;
   EXPECT_NE(d.find("E0520039"), std::string::npos) << d;
+  EXPECT_NE(d.find("E0521318"), std::string::npos) << d;
+  EXPECT_NE(d.find("W0521316"), std::string::npos) << d;
   error_output = stderr;
   std::fclose(out);
 }
