@@ -14,6 +14,7 @@
 #include "fe_options.h"
 #include "host.h"
 #include "srcpos.h"
+#include "stubs.h"
 
 FILE* error_output;
 FILE* raw_listing;
@@ -51,6 +52,7 @@ a_diag_severity saved_threshold;
 a_source_position saved_position;
 
 int in_catastrophe;
+bool group_duplicate;  // the open group repeats a reported diagnostic
 std::set<std::tuple<int, int, unsigned, unsigned>> reported_diags;
 
 const a_source_position command_line_position = {0, 1};
@@ -327,6 +329,22 @@ int diag_message(an_error_code number, const a_source_position* pos, a_diag_seve
     return 0;
   }
   issued_flag[number] = 1;
+
+  // While template instantiation contexts are active a diagnostic already reported at the
+  // same position is dropped; a group follows the verdict of its opening line.
+  if (kind == dk_single || kind == dk_group_start || kind == dk_context_header) {
+    group_duplicate = false;
+    if (instantiation_context_depth > 0 && pos != nullptr) {
+      if (diag_reported_at_pos(number, sev, pos)) {
+        group_duplicate = kind != dk_single;
+        return 0;
+      }
+      remember_diag_at_pos(number, sev, pos);
+    }
+  } else if (group_duplicate) {
+    if (kind == dk_group_end || kind == dk_context_end) group_duplicate = false;
+    return 0;
+  }
 
   if (command_line_macro_text != nullptr) {
     const char* definition = command_line_macro_text;

@@ -141,6 +141,8 @@ QK_STUB void DWARF2_make_scope_entries(an_il_scope_ptr, int) {}
 QK_STUB void DWARF2_add_gdb_entries(an_il_scope_ptr) {}
 QK_STUB void DWARF2_finish_entries() {}
 
+QK_STUB int instantiation_context_depth;
+
 // Usage data.
 QK_STUB void prepare_usage_recording() {}
 QK_STUB void record_misra_selection_option(int) {}

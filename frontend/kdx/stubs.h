@@ -4,6 +4,9 @@
 
 #include "il.h"
 
+// Depth of the template module's instantiation-context stack (0 in C).
+extern int instantiation_context_depth;
+
 // Usage-data recording.
 void prepare_usage_recording();
 void record_misra_selection_option(int option_number);

@@ -7,6 +7,7 @@
 
 #include "diag_text.h"
 #include "il_test_support.h"
+#include "stubs.h"
 
 namespace {
 
@@ -91,6 +92,22 @@ TEST_F(DiagnosticPositions, WarningsInSystemHeadersAreSilent) {
   error_at_pos(1223, &in_header);
   EXPECT_EQ(read_all(out_), "s.h(1):E0521223:Invalid error tag\n");
   EXPECT_EQ(warning_count, 0u);
+}
+
+TEST_F(DiagnosticPositions, RepeatsAreDroppedWhileInstantiating) {
+  a_source_position pos = {2, 13};
+  instantiation_context_depth = 1;
+  error_at_pos(29, &pos);
+  error_at_pos(29, &pos);
+  start_error_at_pos(29, &pos);  // a repeated group drops its notes too
+  add_diag_note_with_str(924, "note");
+  end_grouped_diag();
+  instantiation_context_depth = 0;
+  error_at_pos(29, &pos);
+  EXPECT_EQ(read_all(out_),
+            "t.c(2):E0520029:Expected an expression\n"
+            "t.c(2):E0520029:Expected an expression\n");
+  EXPECT_EQ(error_count, 2u);
 }
 
 void report_internal_error_at_line_3() {
