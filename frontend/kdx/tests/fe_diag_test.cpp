@@ -244,6 +244,19 @@ TEST_F(Diagnostics, ErrorLimitEndsTheRunAfterThePrintedError) {
       "E0521222:Invalid error number\nE0521223:Invalid error tag\nError limit reached.\n");
 }
 
+TEST_F(Diagnostics, ErrorsInCommandLineMacroDefinitionsBecomeMessage992) {
+  command_line_macro_text = "X=(";
+  warning_at_pos(1222, &no_pos_);  // below the raised threshold: dropped
+  EXPECT_EQ(output(), "");
+  EXPECT_EXIT(
+      {
+        error_output = stderr;
+        error_at_pos(1223, &no_pos_);
+      },
+      ::testing::ExitedWithCode(3), "^F0520992:Invalid macro definition: X=\\(\n$");
+  command_line_macro_text = nullptr;
+}
+
 TEST_F(Diagnostics, CatastrophicErrorWithoutPositionAppendsTheString) {
   EXPECT_EXIT(
       {
