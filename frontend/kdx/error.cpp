@@ -387,14 +387,68 @@ int diag_message(an_error_code number, const a_source_position* pos, a_diag_seve
     if (kind == dk_group_note || kind == dk_context_header) letter = static_cast<char>(letter + 32);
     write_diag_to_raw_listing(letter, pos, number, sev);
   }
+  bool ends_diagnostic = kind == dk_single || kind == dk_group_end || kind == dk_context_end;
+  const an_instantiation_context_line* context = nullptr;
+  int context_count = 0;
+  if ((kind == dk_single || kind == dk_group_end) && instantiation_context_lines != nullptr)
+    context_count = instantiation_context_lines(&context);
   if (!brief_diagnostics) {
     if ((kind == dk_single || kind == dk_group_end) && position_known(pos))
       write_current_source_line(pos, indentation);
-    if (kind == dk_single || kind == dk_group_end || kind == dk_context_end)
-      std::fputc('\n', error_output);
+    if (ends_diagnostic && context_count == 0) std::fputc('\n', error_output);
   }
-  if (kind == dk_single || kind == dk_group_end || kind == dk_context_end) end_of_diagnostic(sev);
+  if (context_count > 0) {
+    write_context_output(context, context_count, pos, sev);
+    if (!brief_diagnostics) std::fputc('\n', error_output);
+  }
+  if (ends_diagnostic) end_of_diagnostic(sev);
   return 1;
+}
+
+int (*instantiation_context_lines)(const an_instantiation_context_line** lines);
+
+namespace {
+
+// One context line: kind 4 lines (a header or a single line) are indented by 10 blanks,
+// kind 2 lines by 12; they take the severity of the diagnostic and are not counted.
+void write_context_line(an_error_code number, a_diag_kind kind, const a_source_position* diag_pos,
+                        a_diag_severity sev) {
+  build_message_segments(error_text(number), diag_pos);
+  int indentation = kind == dk_context_header ? 10 : 12;
+  for (int i = 0; i < indentation; ++i) std::fputc(' ', error_output);
+  int column = indentation;
+  set_wrap_indentation(indentation);
+  write_message(error_output, &column, !brief_diagnostics && wrap_diagnostics);
+  write_diag_to_raw_listing(static_cast<char>(raw_listing_letter(sev) + 32), diag_pos, number, sev);
+}
+
+}  // namespace
+
+void write_context_output(const an_instantiation_context_line* lines, int count,
+                          const a_source_position* diag_pos, a_diag_severity sev) {
+  if (count > 1) {
+    clear_diag_fill_ins();
+    write_context_line(453, dk_context_header, diag_pos, sev);
+  }
+  int shown_first = count, shown_last = 0;
+  if (context_limit >= 1 && count > context_limit + 1) {
+    shown_first = context_limit / 2;
+    shown_last = context_limit / 2;
+  }
+  for (int i = 0; i < count; ++i) {
+    if (i == shown_first && i < count - shown_last) {
+      char hidden[32];
+      std::snprintf(hidden, sizeof hidden, "%d", count - shown_first - shown_last);
+      clear_diag_fill_ins();
+      set_diag_str_fill_in(1, hidden);
+      write_context_line(1150, dk_group_note, diag_pos, sev);
+    }
+    if (i >= shown_first && i < count - shown_last) continue;
+    clear_diag_fill_ins();
+    if (lines[i].symbol != nullptr) set_diag_sym_fill_in(1, lines[i].symbol);
+    set_diag_pos_fill_in(1, &lines[i].position);
+    write_context_line(lines[i].message, count == 1 ? dk_context_header : dk_group_note, diag_pos, sev);
+  }
 }
 
 int diag_reported_at_pos(an_error_code n, a_diag_severity sev, const a_source_position* pos) {

@@ -229,6 +229,19 @@ void pch_message(an_error_code n, unsigned long value);
 int diag_reported_at_pos(an_error_code n, a_diag_severity sev, const a_source_position* pos);
 void remember_diag_at_pos(an_error_code n, a_diag_severity sev, const a_source_position* pos);
 
+// Instantiation context shown after a diagnostic: the template module installs the hook,
+// which returns the number of lines (entries of its instantiation-context stack that are
+// shown; 0 when none) and points at them. Messages 454, 455, 462, 527 or 528; the symbol
+// and position fill the message's %n and %p.
+struct an_instantiation_context_line {
+  an_error_code message;
+  a_symbol* symbol;
+  a_source_position position;
+};
+extern int (*instantiation_context_lines)(const an_instantiation_context_line** lines);
+void write_context_output(const an_instantiation_context_line* lines, int count,
+                          const a_source_position* diag_pos, a_diag_severity sev);
+
 // ---------------------------------------------------------------------------------------
 // Internal errors and assertions
 // ---------------------------------------------------------------------------------------

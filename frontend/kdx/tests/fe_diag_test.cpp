@@ -257,6 +257,38 @@ TEST_F(Diagnostics, ErrorsInCommandLineMacroDefinitionsBecomeMessage992) {
   command_line_macro_text = nullptr;
 }
 
+an_instantiation_context_line context_lines[4];
+int context_count;
+int fake_context(const an_instantiation_context_line** lines) {
+  *lines = context_lines;
+  return context_count;
+}
+void fake_symbol_text(a_symbol*, const char*, const a_source_position*, a_diag_text* out) {
+  append_diag_text(out, "\"f\"");
+}
+
+TEST_F(Diagnostics, InstantiationContextLinesFollowTheDiagnostic) {
+  int dummy = 0;
+  for (auto& line : context_lines) line = {454, reinterpret_cast<a_symbol*>(&dummy), {0, 0}};
+  instantiation_context_lines = fake_context;
+  diag_symbol_printer = fake_symbol_text;
+  context_limit = 2;
+  context_count = 4;
+  warning_at_pos(1222, &no_pos_);
+  context_count = 1;
+  warning_at_pos(1223, &no_pos_);
+  instantiation_context_lines = nullptr;
+  diag_symbol_printer = nullptr;
+  EXPECT_EQ(output(),
+            "W0521222:Invalid error number\n"
+            "          Detected during:\n"
+            "            Instantiation of \"f\" \n"
+            "            [ 2 instantiation contexts not shown ]\n"
+            "            Instantiation of \"f\" \n"
+            "W0521223:Invalid error tag\n"
+            "          Instantiation of \"f\" \n");
+}
+
 TEST_F(Diagnostics, CatastrophicErrorWithoutPositionAppendsTheString) {
   EXPECT_EXIT(
       {
