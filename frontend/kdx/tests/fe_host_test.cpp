@@ -86,6 +86,16 @@ TEST_F(HostTemp, SignalRemovesTemporaryFilesAndExitsFour) {
   EXPECT_EXIT(raise(SIGSEGV), ::testing::ExitedWithCode(5), "");
 }
 
+TEST_F(HostTemp, EmptyVariablesFallBackToSlashTmp) {
+  unsetenv("TMP");
+  setenv("TMPDIR", "", 1);
+  FILE* f = open_temp_file(0);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(std::string(temp_file_name(f)).rfind("/tmp/kdx", 0), 0u) << temp_file_name(f);
+  close_temp_file(f);
+  unsetenv("TMPDIR");
+}
+
 TEST_F(HostTemp, DirectoryNameLengthLimit) {
   // 236 characters plus the separator and 24 exceed 260.
   std::string long_dir = "/" + std::string(235, 'd');
