@@ -325,6 +325,30 @@ a_statement_ptr make_expr_statement(an_expr_node_ptr e) {
   return s;
 }
 
+// The simple-assignment operator for the class of a value's type.
+static an_expr_operator_kind assignment_operator_for(a_type_ptr type) {
+  switch (f_skip_typerefs(type)->kind) {
+  case tk_integer: return eok_iassign;
+  case tk_fixed_point: return eok_fixed_assign;
+  case tk_float:
+  case tk_imaginary: return eok_fassign;
+  case tk_complex: return eok_cassign;
+  case tk_pointer: return eok_passign;
+  case tk_ptr_to_member: return eok_pm_assign;
+  case tk_class:
+  case tk_struct:
+  case tk_union:
+  case tk_array: return eok_struct_assign;
+  default: internal_error("make_assignment_statement: bad type");
+  }
+}
+
+a_statement_ptr make_assignment_statement(an_expr_node_ptr target, an_expr_node_ptr value) {
+  target->next = value;
+  value->next = nullptr;
+  return make_expr_statement(make_operation_node(assignment_operator_for(value->type), value->type, target));
+}
+
 a_statement_ptr make_indirect_assignment_statement(an_expr_node_ptr p, an_expr_node_ptr v) {
   p->next = v;
   return make_expr_statement(make_operation_node(eok_indirect_struct_assign, type_pointed_to(p->type), p));

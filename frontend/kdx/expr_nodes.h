@@ -40,6 +40,7 @@ an_expr_node_ptr copy_expr_list(an_expr_node_ptr list, int options);
 a_dynamic_init_ptr copy_dynamic_init(a_dynamic_init_ptr init, int options);
 
 a_statement_ptr make_expr_statement(an_expr_node_ptr expr);
+a_statement_ptr make_assignment_statement(an_expr_node_ptr target, an_expr_node_ptr value);
 a_statement_ptr make_indirect_assignment_statement(an_expr_node_ptr pointer, an_expr_node_ptr value);
 void overwrite_statement(a_statement_ptr from, a_statement_ptr to);
 void wrap_statement_in_block(a_statement_ptr statement, a_statement_ptr *new_statement);

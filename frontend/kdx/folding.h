@@ -45,11 +45,10 @@ void report_folding_diagnostic(int message, int severity, a_boolean constant_con
 // ---------------------------------------------------------------------------
 // Conversions.
 
-void type_change_constant(a_constant_ptr constant, a_type_ptr type,
-                          a_boolean implicit_conversion, a_boolean constant_context,
-                          a_boolean value_needed, a_boolean allow_class_conversion,
-                          a_boolean reinterpret, a_boolean *not_folded,
-                          const a_source_position *position);
+void type_change_constant(a_constant_ptr constant, a_type_ptr type, a_boolean implicit_conversion,
+                          a_boolean constant_context, a_boolean value_needed,
+                          a_boolean allow_class_conversion, a_boolean reinterpret,
+                          a_boolean *not_folded, const a_source_position *position);
 void conv_integer_to_integer(a_constant_ptr constant, a_constant_ptr result,
                              a_boolean implicit_conversion, int *message, int *severity);
 void conv_integer_to_float(a_constant_ptr constant, a_constant_ptr result, int *message,
@@ -86,5 +85,10 @@ void conv_pointer_to_whatever(a_constant_ptr source, a_constant_ptr result,
                               a_boolean *not_folded, const a_source_position *position,
                               int *message, int *severity);
 a_boolean is_null_pointer_constant_value(a_constant_ptr constant);
+// offsetof: folds the member designator (selections, constant subscripts and casts down to
+// a constant base) into the result constant, whose type is size_t on entry; false when the
+// designator holds something else. An overflow is error 1255.
+a_boolean fold_offsetof_or_type_trait(an_expr_node_ptr designator, a_constant_ptr result,
+                                      const a_source_position *position);
 
 #endif

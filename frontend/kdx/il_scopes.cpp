@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "error.h"
+#include "fe_options.h"
 #include "constants.h"
 #include "il_alloc.h"
 #include "srcpos.h"
@@ -564,4 +565,111 @@ an_il_scope_ptr scope_of_local_variable(a_variable_ptr v) {
   if (found == nullptr)
     assertion_failed(__FILE__, __LINE__, "scope_of_local_variable", "scope_of_local_variable: scope not found");
   return found;
+}
+
+// ---------------------------------------------------------------------------
+// Lists by depth.
+
+an_il_scope_ptr (*il_scope_at_depth_hook)(int depth);
+int (*current_declaration_depth_hook)(void);
+
+static int current_declaration_depth(void) {
+  return current_declaration_depth_hook != nullptr ? current_declaration_depth_hook() : 0;
+}
+
+static an_il_scope_ptr il_scope_at_depth(int depth) {
+  if (depth <= 0 || il_scope_at_depth_hook == nullptr) return curr_file_scope;
+  return il_scope_at_depth_hook(depth);
+}
+
+an_il_scope_ptr il_scope_for_entity(const a_source_correspondence *header, int depth) {
+  if (depth >= 0) return il_scope_at_depth(depth);
+  if (header->is_class_member) {
+    a_type_ptr cls = static_cast<a_type_ptr>(header->parent);
+    if (language_mode != lm_cplusplus)
+      assertion_failed(__FILE__, __LINE__, "get_scope_for_list", "get_scope_for_list: class scope in C mode");
+    a_class_type_supplement_ptr s = cls != nullptr ? cls->variant.class_struct_union.extra_info : nullptr;
+    return s != nullptr && s->member_scope != nullptr ? s->member_scope : curr_file_scope;
+  }
+  if (header->parent != nullptr) {
+    a_namespace_ptr ns = static_cast<a_namespace_ptr>(header->parent);
+    if (!ns->is_alias && ns->variant.scope != nullptr) return ns->variant.scope;
+  }
+  return curr_file_scope;
+}
+
+void add_to_variables_list(a_variable_ptr v, int depth) {
+  if (depth > current_declaration_depth())
+    assertion_failed(__FILE__, __LINE__, "add_to_variables_list", "add_to_variables_list: bad scope depth");
+  add_to_variables_list_of_scope(v, il_scope_for_entity(&v->source_corresp, depth));
+}
+
+void remove_from_variables_list(a_variable_ptr v, int depth) {
+  remove_from_variables_list_of_scope(v, il_scope_for_entity(&v->source_corresp, depth));
+}
+
+void add_to_routines_list(a_routine_ptr r, int depth) {
+  add_to_routines_list_of_scope(r, il_scope_for_entity(&r->source_corresp, depth));
+}
+
+void remove_from_routines_list(a_routine_ptr r, int depth) {
+  remove_from_routines_list_of_scope(r, il_scope_for_entity(&r->source_corresp, depth));
+}
+
+void add_to_types_list(a_type_ptr t, int depth) {
+  add_to_types_list_of_scope(t, il_scope_for_entity(&t->source_corresp, depth));
+}
+
+void add_to_constants_list(a_constant_ptr c, a_boolean file_scope) {
+  add_to_constants_list_of_scope(c, file_scope ? curr_file_scope : il_scope_at_depth(current_declaration_depth()));
+}
+
+void add_to_asm_entries_list(an_asm_entry_ptr a) {
+  an_il_scope_ptr scope = il_scope_at_depth(current_declaration_depth());
+  if (scope == nullptr)
+    assertion_failed(__FILE__, __LINE__, "add_to_asm_entries_list", "add_to_asm_entries_list: NULL IL scope");
+  append_to_list(scope->asm_entries, list_tails_of_scope(scope)->asm_entries, a);
+}
+
+void add_to_namespaces_list(a_namespace_ptr n) {
+  an_il_scope_ptr scope = il_scope_at_depth(current_declaration_depth());
+  append_to_list(scope->namespaces, list_tails_of_scope(scope)->namespaces, n);
+}
+
+a_variable_ptr make_variable(a_type_ptr type, a_storage_class storage_class, int depth) {
+  type = add_default_near_far_qualifier(type, storage_class);
+  a_variable_ptr v = alloc_variable(storage_class);
+  v->type = type;
+  if (depth != -1) add_to_variables_list(v, depth);
+  if (misra2012_info_file != nullptr) {
+    if (is_pointer_to_nonconst_object(type)) v->misra_flags |= 0x20;
+    if (is_array_of_nonconst(type)) v->misra_flags |= 0x40;
+  }
+  return v;
+}
+
+void move_to_end_of_types_list(a_type_ptr t, int depth) {
+  an_il_scope_ptr scope = il_scope_for_entity(&t->source_corresp, depth);
+  a_scope_list_tails *tails = list_tails_of_scope(scope);
+  if (tails->types == nullptr)
+    for (tails->types = scope->types; tails->types != nullptr && tails->types->next != nullptr;
+         tails->types = tails->types->next) {
+    }
+  if (tails->types == t) return;
+  if (!unlink_from_list(scope->types, tails->types, t))
+    assertion_failed(__FILE__, __LINE__, "move_to_end_of_types_list", "cannot find type on types list");
+  append_to_list(scope->types, tails->types, t);
+}
+
+a_boolean type_belongs_on_scope_list(a_type_ptr t, int depth) {
+  if (type_contains_error_type(t)) return false;
+  a_boolean tag_type = (t->kind == tk_integer && t->variant.integer.is_enum) ||
+                       (t->kind >= tk_class && t->kind <= tk_union);
+  if (!tag_type) return true;
+  if (language_mode != lm_cplusplus) {
+    if (depth < 0) assertion_failed(__FILE__, __LINE__, "type_belongs_on_scope_list", "type_belongs_on_scope_list: no depth");
+    an_il_scope_ptr scope = il_scope_at_depth(depth);
+    return !(t->declared_in_prototype_scope && (scope == nullptr || scope->kind != sck_func_prototype));
+  }
+  return true;
 }

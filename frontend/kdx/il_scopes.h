@@ -54,6 +54,26 @@ void add_scope_to_child_list(an_il_scope_ptr child, an_il_scope_ptr parent);
 void remove_from_variables_list_of_scope(a_variable_ptr variable, an_il_scope_ptr scope);
 void remove_from_routines_list_of_scope(a_routine_ptr routine, an_il_scope_ptr scope);
 
+// Lists by scope-stack depth.  The scope stack supplies the IL scope of the entry at a
+// depth (made on demand) and the current declaration depth; until it is installed every
+// depth stands for the file scope.  Depth -1 is the scope the entity belongs to: its
+// class or namespace, else the file scope.
+extern an_il_scope_ptr (*il_scope_at_depth_hook)(int depth);
+extern int (*current_declaration_depth_hook)(void);
+an_il_scope_ptr il_scope_for_entity(const a_source_correspondence *header, int depth);
+void add_to_variables_list(a_variable_ptr variable, int depth);
+void remove_from_variables_list(a_variable_ptr variable, int depth);
+void add_to_routines_list(a_routine_ptr routine, int depth);
+void remove_from_routines_list(a_routine_ptr routine, int depth);
+void add_to_types_list(a_type_ptr type, int depth);
+void add_to_constants_list(a_constant_ptr constant, a_boolean file_scope);
+void add_to_asm_entries_list(an_asm_entry_ptr entry);
+void add_to_namespaces_list(a_namespace_ptr entry);
+void move_to_end_of_types_list(a_type_ptr type, int depth);
+a_boolean type_belongs_on_scope_list(a_type_ptr type, int depth);
+// A new variable with the default near/far qualifier, listed at the depth unless it is -1.
+a_variable_ptr make_variable(a_type_ptr type, a_storage_class storage_class, int depth);
+
 // Variables.
 a_variable_ptr make_variable_in_scope(a_type_ptr type, a_storage_class storage_class,
                                       an_il_scope_ptr scope);

@@ -950,7 +950,17 @@ a_boolean is_far_type(a_type_ptr t, a_boolean is_const) {
 // ---------------------------------------------------------------------------
 // Sizes.
 
+// A pointer to an array or an array of pointers is sized again; other sized types keep
+// their size.
+static a_boolean size_is_final(a_type_ptr t) {
+  if (t->size == 0) return false;
+  if (t->kind == tk_pointer) return t->variant.pointer.type == nullptr || !is_array_type(t->variant.pointer.type);
+  if (t->kind == tk_array) return !is_ptr_or_ref_type(t->variant.array.element_type);
+  return true;
+}
+
 void set_type_size(a_type_ptr t) {
+  if (size_is_final(t)) return;
   switch (t->kind) {
   case tk_error:
   case tk_template_param:
@@ -1040,6 +1050,7 @@ a_boolean set_array_type_size(a_type_ptr t, a_boolean quiet) {
   if (skipped->size != 0 && count > targ_max_array_size / skipped->size) {
     if (!quiet) error_at_curr_pos(95);
     set_type_kind(t, tk_error);
+    t->size = 0;
     set_type_size(t);
     return false;
   }
@@ -1250,6 +1261,7 @@ void check_vla_in_ptr_to_member(a_type_ptr type, const a_source_position *positi
       if (member != nullptr && type_involves_vla(member)) {
         error_at_pos_with_type(1404, position, member);
         set_type_kind(t, tk_error);
+        t->size = 0;
         set_type_size(t);
       }
       return;

@@ -168,6 +168,29 @@ TEST_F(IlExprTest, ConstantsBecomeReferenceNodesOrSharedConstants) {
             make_integer_constant_node(9, ik_int)->variant.constant);
 }
 
+TEST_F(IlExprTest, AssignmentStatements) {
+  a_variable_ptr x = var("x", t_int());
+  a_variable_ptr p = var("p", make_pointer_type(t_int(), 0));
+  struct a_case {
+    an_expr_node_ptr target, value;
+    an_expr_operator_kind op;
+  };
+  const a_case cases[] = {
+      {make_variable_node(x), make_integer_constant_node(3, ik_int), eok_iassign},
+      {make_variable_node(p), make_variable_node(p), eok_passign},
+  };
+  for (const a_case &c : cases) {
+    a_statement_ptr s = make_assignment_statement(c.target, c.value);
+    EXPECT_EQ(s->kind, stmk_expr);
+    EXPECT_EQ(s->expr->variant.operation.kind, c.op);
+    EXPECT_EQ(s->expr->variant.operation.operands, c.target);
+    EXPECT_TRUE(result_is_not_used(s->expr));
+  }
+  a_statement_ptr indirect = make_indirect_assignment_statement(make_variable_node(p), make_variable_node(x));
+  EXPECT_EQ(indirect->expr->variant.operation.kind, eok_indirect_struct_assign);
+  EXPECT_EQ(indirect->expr->type, t_int());
+}
+
 TEST_F(IlExprTest, InitializerSideEffectsGoInFront) {
   a_type_ptr i = t_int();
   a_variable_ptr x = var("x", i);

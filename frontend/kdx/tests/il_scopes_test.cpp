@@ -152,4 +152,45 @@ TEST_F(IlScopesTest, ScopeOfALocalVariable) {
   EXPECT_DEATH(scope_of_local_variable(stray), "scope not found");
 }
 
+TEST_F(IlScopesTest, VariablesByDepth) {
+  a_type_ptr i = integer_type(ik_int);
+  a_variable_ptr unlisted = make_variable(i, sc_static, -1);
+  EXPECT_EQ(curr_file_scope->variables, nullptr);
+  a_variable_ptr listed = make_variable(i, sc_unspecified, 0);
+  EXPECT_EQ(curr_file_scope->variables, listed);
+  EXPECT_EQ(listed->next, nullptr);
+  remove_from_variables_list(listed, 0);
+  EXPECT_EQ(curr_file_scope->variables, nullptr);
+  EXPECT_DEATH(remove_from_variables_list(unlisted, 0), "not found");
+  EXPECT_DEATH(make_variable(i, sc_auto, 0), "bad storage class for file scope list");
+
+  misra2012_info_file = "info.h";
+  a_variable_ptr p = make_variable(make_pointer_type(i, 0), sc_static, -1);
+  a_type_ptr arr = alloc_type(tk_array);
+  arr->variant.array.element_type = f_make_qualified_type(i, TQ_CONST);
+  arr->variant.array.number_of_elements = 2;
+  set_type_size(arr);
+  a_variable_ptr a = make_variable(arr, sc_static, -1);
+  misra2012_info_file = nullptr;
+  EXPECT_EQ(p->misra_flags, 0x20);
+  EXPECT_EQ(a->misra_flags, 0);  // an array of const elements
+}
+
+TEST_F(IlScopesTest, MovingATypeToTheEndOfItsList) {
+  a_type_ptr a = alloc_type(tk_struct), b = alloc_type(tk_struct), c = alloc_type(tk_struct);
+  for (a_type_ptr t : {a, b, c}) add_to_types_list(t, 0);
+  move_to_end_of_types_list(a, 0);
+  EXPECT_EQ(curr_file_scope->types, b);
+  EXPECT_EQ(b->next, c);
+  EXPECT_EQ(c->next, a);
+  EXPECT_EQ(list_tails_of_scope(curr_file_scope)->types, a);
+  EXPECT_DEATH(move_to_end_of_types_list(alloc_type(tk_struct), 0), "cannot find type on types list");
+
+  a_type_ptr tag_in_prototype = alloc_type(tk_struct);
+  tag_in_prototype->declared_in_prototype_scope = 1;
+  EXPECT_FALSE(type_belongs_on_scope_list(tag_in_prototype, 0));
+  EXPECT_TRUE(type_belongs_on_scope_list(a, 0));
+  EXPECT_FALSE(type_belongs_on_scope_list(make_pointer_type(error_type(), 0), 0));
+}
+
 }  // namespace
