@@ -188,6 +188,18 @@ TEST_F(IlExprTest, DefaultArgumentsAreCopiedPerCall) {
   EXPECT_DEATH(copy_default_arg_expr_list(alloc_routine(), none, false, false), "param has no default arg");
 }
 
+TEST_F(IlExprTest, CompleteObjectTypeOfAnExpression) {
+  a_type_ptr s = alloc_type(tk_struct);
+  a_field_ptr f = alloc_field();
+  f->type = t_int();
+  a_variable_ptr v = var("v", s);
+  an_expr_node_ptr member = make_field_access_node(make_variable_address_node(v), f);
+  EXPECT_EQ(node_complete_object_type(member, false), s);  // through the field selection
+  an_expr_node_ptr as_void = make_cast_node(make_variable_address_node(v), make_pointer_type(void_type(), 0));
+  EXPECT_EQ(node_complete_object_type(as_void, false), nullptr);  // another object type
+  EXPECT_EQ(node_complete_object_type(make_routine_address_node(alloc_routine(), false), false), nullptr);
+}
+
 TEST_F(IlExprTest, AssignmentStatements) {
   a_variable_ptr x = var("x", t_int());
   a_variable_ptr p = var("p", make_pointer_type(t_int(), 0));
