@@ -308,6 +308,38 @@ a_dynamic_init_ptr copy_dynamic_init(a_dynamic_init_ptr init, int options) {
   return copy;
 }
 
+void (*instantiate_default_argument_hook)(a_routine_ptr routine, a_param_type_ptr param);
+
+an_expr_node_ptr copy_default_arg_expr(a_routine_ptr routine, a_param_type_ptr param, a_boolean flag,
+                                       a_boolean flag2) {
+  if (param->default_arg_pending) {
+    if (routine == nullptr) {
+      if (total_error_count() == 0) internal_error("copy_default_arg_expr: rout NULL, no error");
+    } else if (instantiate_default_argument_hook != nullptr) {
+      instantiate_default_argument_hook(routine, param);
+    }
+  }
+  an_expr_node_ptr e = param->default_arg_expr;
+  if (e != nullptr && e->kind == enk_object_lifetime) e = e->variant.object_lifetime.expr;
+  if (e == nullptr) return make_error_node();
+  int options = flag && flag2 ? 20 : flag2 ? 16 : 128;
+  an_expr_node_ptr copy = copy_expr_tree(e, options);
+  copy->flags3 |= ENF3_COPIED_DEFAULT_ARG;
+  return copy;
+}
+
+an_expr_node_ptr copy_default_arg_expr_list(a_routine_ptr routine, a_param_type_ptr first, a_boolean flag,
+                                            a_boolean flag2) {
+  if (first == nullptr || (!first->has_default_arg && !first->default_arg_pending))
+    internal_error("copy_default_arg_expr_list: param has no default arg");
+  an_expr_node_ptr head = nullptr, *link = &head;
+  for (a_param_type_ptr p = first; p != nullptr; p = p->next) {
+    *link = copy_default_arg_expr(routine, p, flag, flag2);
+    link = &(*link)->next;
+  }
+  return head;
+}
+
 // ---------------------------------------------------------------------------
 // Statements.
 
