@@ -94,7 +94,9 @@ void fe_init_for_compilation() {
   compilation_time = now;
   char text[32];
   ctime_r(&now, text);
-  std::snprintf(compilation_time_stamp, sizeof compilation_time_stamp, "%s", text);
+  // ctime form: 24 characters and a newline.
+  std::memcpy(compilation_time_stamp, text, sizeof compilation_time_stamp - 1);
+  compilation_time_stamp[sizeof compilation_time_stamp - 1] = '\0';
   il_generation_in_progress = 1;
   remark_count = warning_count = error_count = catastrophe_count = 0;
   reset_error_module_for_unit();

@@ -150,8 +150,9 @@ TEST_F(Diagnostics, WrappingKeepsLinesWithin79ColumnsAndQuotesWhole) {
   int count = 0;
   while (std::getline(lines, line)) {
     EXPECT_LE(line.size() + (count == 0 ? 9 : 0), 79u) << line;
-    if (count > 0)
+    if (count > 0) {
       EXPECT_EQ(line.substr(0, 10), std::string(10, ' ')) << line;
+    }
     ++count;
   }
   EXPECT_GT(count, 2);

@@ -56,7 +56,7 @@ TEST(JapaneseTexts, RowsMatchTheirEnglishRows) {
       ja += *p == '%';
     EXPECT_EQ(en, ja) << i;
   }
-  EXPECT_GE(rows, 240);
+  EXPECT_GE(rows, 500);
   EXPECT_STREQ(japanese_message_texts[1508], "エラーの上限に達しました。");
 }
 
