@@ -22,7 +22,7 @@ status=0
 step "$bin/qkcc" -V || status=$?
 step "$bin/qkcc" -P blink.c || status=$?
 step "$bin/qkcc" -c blink.c || status=$?
-step "$bin/qkcc" -o blink.abs blink.c || status=$?
+step "$bin/qkcc" -oblink.abs blink.c || status=$?
 echo
 echo "Produced in $out:"
 ls -l "$out"
