@@ -75,4 +75,7 @@ void init_integer_limits(void);
 // Width in bits of an integer kind on the target.
 int integer_kind_bits(an_integer_kind kind);
 
+// Start-up of the integer arithmetic (limit tables).
+void const_ints_init(void);
+
 #endif

@@ -24,7 +24,7 @@ void wrapup_file_scope(int primary) {
   lexical_unit_wrapup();
   if (primary && !preprocessing_only && (cfront_2_1 || cfront_3_0))
     cfront_class_wrapup();
-  wrapup_scope(file_scope, 0, nullptr, 1);
+  wrapup_scope(file_scope, ssk_file, &curr_trans_unit->pointers_block, true);
   wrapup_nested_scopes(file_scope);
   if (language_mode == lm_cplusplus)
     purge_unused_using_entries();

@@ -93,4 +93,7 @@ void conv_host_fp_to_float(double d, a_boolean *error, float *result);
 void float_kind_parameters(a_float_kind kind, int *mantissa_bits, int *min_exponent,
                            int *max_exponent);
 
+// Start-up of the floating-point arithmetic.
+void float_pt_init(void);
+
 #endif

@@ -17,7 +17,6 @@
 #define QK_STUB __attribute__((weak))
 
 QK_STUB void reset_pch_lists() {}
-QK_STUB void reset_trans_unit_globals() {}
 QK_STUB void reset_type_switches() {}
 QK_STUB void class_decl_one_time_init() {}
 QK_STUB void decl_spec_one_time_init() {}
@@ -25,7 +24,6 @@ QK_STUB void decls_one_time_init() {}
 QK_STUB void decl_spec_pch_init() {}
 QK_STUB void exprutil_one_time_init() {}
 QK_STUB void il_to_str_one_time_init() {}
-QK_STUB void lookup_one_time_init() {}
 QK_STUB void layout_one_time_init() {}
 QK_STUB void lexical_one_time_init() {}
 QK_STUB void macro_one_time_init() {}
@@ -34,11 +32,8 @@ QK_STUB void pragma_one_time_init() {}
 QK_STUB void preproc_one_time_init() {}
 QK_STUB void statements_one_time_init() {}
 QK_STUB void symbol_ref_one_time_init() {}
-QK_STUB void sym_tbl_init() {}
-QK_STUB void scope_stk_one_time_init() {}
 QK_STUB void templates_one_time_init() {}
 QK_STUB void trans_copy_one_time_init() {}
-QK_STUB void trans_unit_one_time_init() {}
 QK_STUB void trans_corresp_one_time_init() {}
 QK_STUB void lower_il_one_time_init() {}
 QK_STUB void lower_c99_one_time_init() {}
@@ -46,30 +41,23 @@ QK_STUB void lower_name_one_time_init() {}
 QK_STUB void il_init() {}
 QK_STUB void il_walk_init() {}
 QK_STUB void lexical_init() {}
-QK_STUB void sym_tbl_reset() {}
-QK_STUB void scope_stk_init() {}
 QK_STUB void class_decl_init() {}
 QK_STUB void layout_init() {}
 QK_STUB void decl_spec_init() {}
 QK_STUB void templates_init() {}
 QK_STUB void trans_corresp_init() {}
 QK_STUB void exprutil_init() {}
-QK_STUB void lookup_init() {}
 QK_STUB void macro_init() {}
 QK_STUB void statements_init() {}
 QK_STUB void init_pch_for_unit() {}
 QK_STUB void pragma_init() {}
 QK_STUB void preproc_init() {}
-QK_STUB void const_ints_init() {}
-QK_STUB void float_pt_init() {}
 QK_STUB void DWARF2_init() {}
 QK_STUB void lower_il_init() {}
 QK_STUB void lower_c99_init() {}
 QK_STUB void lower_name_init() {}
 QK_STUB void ms_attrib_init() {}
 QK_STUB void lexical_unit_init() {}
-QK_STUB void sym_tbl_unit_init() {}
-QK_STUB void scope_stk_unit_init() {}
 QK_STUB void templates_unit_init() {}
 QK_STUB void trans_corresp_unit_init() {}
 QK_STUB void exprutil_unit_init() {}
@@ -91,7 +79,6 @@ QK_STUB int is_valid_pack_alignment(int alignment, int *stored_alignment) {
   *stored_alignment = alignment;
   return 1;
 }
-QK_STUB void enter_keyword(int, const char *) {}
 QK_STUB void enter_reserved_identifier(const char *) {}
 QK_STUB void define_predefined_macros(const char *) {}
 QK_STUB a_symbol *get_std_namespace_symbol() {
@@ -115,8 +102,6 @@ QK_STUB int read_source_token(int, int) {
 QK_STUB void redefine_date_time_macros(const char *) {}
 QK_STUB void check_all_stop_token_entries_are_reset() {}
 QK_STUB void cfront_class_wrapup() {}
-QK_STUB void pop_scope() {}
-QK_STUB void push_file_scope(int) {}
 QK_STUB void check_secondary_unit_correspondence() {}
 
 QK_STUB void set_predefined_macro_mode(int, int) {}
@@ -125,8 +110,6 @@ QK_STUB extern const char *const predefined_macro_mode_names[] = {
     "none", "mode1", "mode2", "mode3", "microsoft", "strict", "cplusplus", "last", nullptr};
 
 QK_STUB void lexical_unit_wrapup() {}
-QK_STUB void wrapup_scope(an_il_scope_ptr, int, void *, int) {}
-QK_STUB void wrapup_nested_scopes(an_il_scope_ptr) {}
 QK_STUB void purge_unused_using_entries() {}
 QK_STUB int cpp_lowering_needed() {
   return 0;
@@ -137,7 +120,6 @@ QK_STUB void lower_il_of_unit(long) {}
 QK_STUB void clear_entity_hash_chains() {}
 QK_STUB void pop_object_lifetime() {}
 QK_STUB void visit_scope_object_lifetimes(an_il_scope_ptr) {}
-QK_STUB void set_needed_flags_at_end_of_file_scope(an_il_scope_ptr) {}
 QK_STUB void walk_entity_for_needed_marks(void *, int) {}
 QK_STUB void finish_template_variables() {}
 QK_STUB void lower_names_after_walk() {}
@@ -181,18 +163,6 @@ QK_STUB int set_misra2012_rule_enabled(int, int, int) {
 }
 
 // Translation units: without the lexer the primary source is only checked to exist.
-QK_STUB void init_trans_unit_module() {}
-QK_STUB void process_trans_unit(const char *file_name, int primary, void *) {
-  fe_init_for_compilation();
-  fe_init_per_unit(primary);
-  int not_found = 0, not_a_file = 0, bad_name = 0;
-  FILE *f = open_source_file(file_name, &not_found, &not_a_file, &bad_name);
-  if (f == nullptr)
-    catastrophic_error_with_str(5, file_name);
-  std::fclose(f);
-  start_source(primary);
-  fe_wrapup_trans_unit(primary);
-}
 QK_STUB void write_misra2012_info_file() {}
 QK_STUB void order_pragma_range_list() {}
 QK_STUB void generate_c_text() {}
