@@ -42,6 +42,8 @@ void **bound_field(a_trans_unit *unit, unsigned long field_offset) {
   return reinterpret_cast<void **>(reinterpret_cast<char *>(unit) + field_offset);
 }
 
+}  // namespace
+
 void save_trans_unit_variables(a_trans_unit *unit) {
   for (a_trans_unit_variable *v = first_registration; v != nullptr; v = v->next) {
     std::memcpy(unit->saved_variables + v->offset, v->address, v->size);
@@ -76,8 +78,6 @@ void restore_trans_unit_variables(a_trans_unit *unit) {
     }
   }
 }
-
-}  // namespace
 
 unsigned long trans_unit_save_area_size(void) { return save_area_size; }
 a_trans_unit_variable *trans_unit_variables(void) { return first_registration; }

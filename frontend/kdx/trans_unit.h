@@ -62,6 +62,8 @@ void init_trans_unit_module(void);
 a_trans_unit *alloc_trans_unit(void);
 void process_trans_unit(const char *file_name, int primary, void *descriptor);
 void switch_to_trans_unit(a_trans_unit *unit);
+void save_trans_unit_variables(a_trans_unit *unit);
+void restore_trans_unit_variables(a_trans_unit *unit);
 void push_trans_unit(a_trans_unit *unit);
 void pop_trans_unit(void);
 a_boolean push_trans_unit_of_symbol(a_symbol *symbol);
