@@ -49,6 +49,7 @@ void (*set_array_size_hook)(a_type_ptr array_type);
 namespace {
 
 a_symbol_header *name_buckets[symbol_hash_bucket_count];
+a_boolean name_buckets_used;  // the static table starts empty; clear it only when reused
 a_symbol_header *error_header;
 a_symbol_header *unnamed_tag_header;
 a_symbol_header *unnamed_namespace_header;
@@ -419,8 +420,6 @@ long new_scope_number(void) {
     scope_number_owners = static_cast<a_trans_unit **>(
         realloc_general(scope_number_owners, scope_number_owner_capacity * sizeof(a_trans_unit *),
                         new_capacity * sizeof(a_trans_unit *)));
-    std::memset(static_cast<void *>(scope_number_owners + scope_number_owner_capacity), 0,
-                16384 * sizeof(a_trans_unit *));
     scope_number_owner_capacity = new_capacity;
   }
   scope_number_owners[number] = curr_trans_unit;
@@ -431,14 +430,15 @@ long scope_number_owner_table_capacity(void) { return scope_number_owner_capacit
 
 a_trans_unit *trans_unit_for_symbol(const a_symbol *symbol) {
   long n = symbol->scope_number;
-  SYMBOL_TBL_ASSERT(n >= 0 && n < scope_number_owner_capacity && scope_number_owners[n] != nullptr,
+  // Entries below the counter have been handed out, so their owner is recorded.
+  SYMBOL_TBL_ASSERT(n >= 0 && n < scope_number_counter && scope_number_owners[n] != nullptr,
                     "trans_unit_for_symbol: no owner for scope number");
   return scope_number_owners[n];
 }
 
 a_boolean symbol_in_trans_unit(const a_symbol *symbol, a_trans_unit *unit) {
   long n = symbol->scope_number;
-  return n != -1 && n < scope_number_owner_capacity && scope_number_owners[n] == unit;
+  return n >= 0 && n < scope_number_counter && scope_number_owners[n] == unit;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -524,7 +524,8 @@ void sym_tbl_init(void) {
 }
 
 void reset_symbol_table(void) {
-  std::memset(name_buckets, 0, sizeof name_buckets);
+  if (name_buckets_used) std::memset(name_buckets, 0, sizeof name_buckets);
+  name_buckets_used = true;
   std::memset(operator_headers, 0, sizeof operator_headers);
   scope_number_counter = 0;
   file_scope_number = new_scope_number();
