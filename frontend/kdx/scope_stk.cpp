@@ -35,6 +35,11 @@ void (*end_of_routine_lowering_hook)(a_region_number region);
 void (*discard_pending_pragmas_hook)(void *pending);
 void (*mark_as_needed_hook)(void *entry, an_il_entry_kind kind);
 
+// MISRA-C rule reports; they report only enabled rules. Defaults until the MISRA module
+// provides them.
+__attribute__((weak)) void report_misra2004_rule_at_pos(int, int, const a_source_position *) {}
+__attribute__((weak)) void report_misra2012_rule_at_pos(int, int, const a_source_position *) {}
+
 namespace {
 
 struct a_linkage_record {
@@ -307,6 +312,73 @@ void push_file_scope_for_unit(int /*primary*/) {
   push_file_scope(false);
   SCOPE_STK_ASSERT(innermost_scope()->il_scope == curr_trans_unit->file_scope,
                    "push_file_scope_for_unit: not the file scope of the current unit");
+}
+
+void push_block_scope_with_lifetime(an_object_lifetime_ptr lifetime) {
+  push_scope_full(ssk_block, -1, nullptr, nullptr, nullptr, 0, nullptr, nullptr, nullptr, lifetime, 0);
+}
+
+void push_template_declaration_scope(void *template_info) {
+  push_scope_full(ssk_template_declaration, -1, nullptr, nullptr, nullptr, 0, nullptr, nullptr,
+                  template_info, nullptr, 0);
+}
+
+an_il_scope_ptr push_for_init_block_scope(void) {
+  push_scope(ssk_block, -1, nullptr, nullptr);
+  innermost_scope()->flags3 |= SF3E_FOR_INIT_NAMES;
+  return ensure_scope_entry_il_scope(scope_stk_top);
+}
+
+an_il_scope_ptr ensure_scope_entry_il_scope(int index) {
+  a_scope_stack_entry *e = scope_entry(index);
+  if (e->il_scope != nullptr) return e->il_scope;
+  a_region_number saved = curr_il_region_number;
+  set_current_region(e->region);
+  e->il_scope = alloc_scope(sck_block, static_cast<unsigned long>(e->number), nullptr);
+  set_current_region(saved);
+  e->il_scope->scope_stack_depth = index;
+  // The new scope hangs on the nearest enclosing entry that collects nested scopes.
+  if (index > 0) {
+    a_scope_stack_entry *up = scope_entry(index - 1);
+    e->il_scope->next = nullptr;
+    if (up->nested_il_scopes_head == nullptr)
+      up->nested_il_scopes_head = e->il_scope;
+    else
+      up->nested_il_scopes_tail->next = e->il_scope;
+    up->nested_il_scopes_tail = e->il_scope;
+  }
+  return e->il_scope;
+}
+
+void clear_lookup_hiding(void) {
+  for (int i = lookup_scope_index; i >= 0;) {
+    a_scope_stack_entry *e = scope_entry(i);
+    e->flags4 &= static_cast<a_byte>(~0x01);
+    if (e->lookup_link >= i) break;
+    i = e->lookup_link;
+  }
+}
+
+a_boolean in_deprecated_context(void) {
+  for (int i = scope_stk_top; i >= 0;) {
+    a_scope_stack_entry *e = scope_entry(i);
+    switch (e->kind) {
+      case ssk_file:
+      case ssk_namespace:
+      case ssk_namespace_extension: return false;
+      case ssk_class:
+      case ssk_class_reactivation:
+        if (e->assoc_type != nullptr && e->assoc_type->source_corresp.is_deprecated) return true;
+        break;
+      case ssk_routine:
+        if (e->assoc_routine != nullptr && e->assoc_routine->source_corresp.is_deprecated) return true;
+        break;
+      default: break;
+    }
+    if (e->lookup_link >= i) break;
+    i = e->lookup_link;
+  }
+  return false;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -602,7 +674,6 @@ void check_variable_symbol(a_symbol *s, a_scope_kind kind, a_routine_ptr routine
   a_boolean referenced = symbol_is_referenced(s);
   a_boolean set = (s->supplement.flag_byte & VSF_SET) != 0;
   a_boolean used = (s->supplement.flag_byte & VSF_USED) != 0;
-  (void)kind;
   if (c == sc_extern) {
     if (in_unnamed_scope(&v->source_corresp) && v->source_corresp.name_linkage != nlk_c) {
       if (referenced)
@@ -617,10 +688,15 @@ void check_variable_symbol(a_symbol *s, a_scope_kind kind, a_routine_ptr routine
   if (v->is_parameter) {
     if (referenced && set && !used) {
       report_unreferenced(es_warning, 550, s);
+      report_misra2012_rule_at_pos(2, 2, &s->decl_position);
     } else if (!referenced) {
       SCOPE_STK_ASSERT(routine != nullptr, "end_of_scope_symbol_check: parameter with no assoc routine");
-      if (routine != il_header.main_routine && routine->storage_class != sc_asm)
+      if (routine == il_header.main_routine) {
+        report_misra2012_rule_at_pos(2, 7, &s->decl_position);
+      } else if (routine->storage_class != sc_asm) {
         report_unreferenced(es_remark, 826, s);
+        report_misra2012_rule_at_pos(2, 7, &s->decl_position);
+      }
     }
     return;
   }
@@ -638,6 +714,9 @@ void check_variable_symbol(a_symbol *s, a_scope_kind kind, a_routine_ptr routine
   } else {
     report_unreferenced(hint, 177, s);
   }
+  if (misra2012_checking && (kind == ssk_block || kind == ssk_routine) && set && !used &&
+      (c != sc_static || referenced))
+    report_misra2012_rule_at_pos(2, 2, &s->decl_position);
 }
 
 void check_routine_symbol(a_symbol *s, a_scope_kind kind) {
@@ -672,8 +751,10 @@ void check_label_symbol(a_symbol *s) {
   a_boolean defined = (s->flags1 & SF1_DEFINED) || (l != nullptr && l->statement != nullptr);
   if (!defined)
     diag_with_sym(es_error, 114, &s->decl_position, s);
-  else if (!symbol_is_referenced(s))
+  else if (!symbol_is_referenced(s)) {
     report_unreferenced(es_warning, 177, s);
+    report_misra2012_rule_at_pos(2, 6, &s->decl_position);
+  }
 }
 
 void check_tentative_variable(a_symbol *s) {
@@ -760,6 +841,12 @@ void end_of_scope_symbol_check(a_symbol *s, a_scope_kind kind, a_routine_ptr rou
     case sk_variable: check_variable_symbol(s, kind, routine); break;
     case sk_routine: check_routine_symbol(s, kind); break;
     case sk_label: check_label_symbol(s); break;
+    case sk_class_or_struct_tag:
+    case sk_union_tag:
+      // A struct or union that was never completed.
+      if (s->kind_data.type != nullptr && s->kind_data.type->incomplete)
+        report_misra2004_rule_at_pos(18, 1, &s->decl_position);
+      break;
     case sk_extern_variable: check_tentative_variable(s); break;
     case sk_extern_routine: check_routine_instance(s); break;
     case sk_overloaded_function:

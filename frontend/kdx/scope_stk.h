@@ -173,6 +173,15 @@ an_il_scope_ptr push_scope_full(a_scope_kind kind, long number, a_type_ptr assoc
 an_il_scope_ptr push_scope(a_scope_kind kind, long number, a_type_ptr assoc_type,
                            a_routine_ptr assoc_routine);
 void push_file_scope(a_boolean reopened);
+void push_block_scope_with_lifetime(an_object_lifetime_ptr lifetime);
+void push_template_declaration_scope(void *template_info);
+// A block marked for for-init names, with its IL scope made at once.
+an_il_scope_ptr push_for_init_block_scope(void);
+// Gives a block entry its IL scope on first need, linked below the enclosing entry.
+an_il_scope_ptr ensure_scope_entry_il_scope(int index);
+void clear_lookup_hiding(void);
+// Whether the innermost class or routine on the lookup chain is deprecated.
+a_boolean in_deprecated_context(void);
 void push_file_scope_for_unit(int primary);
 void pop_scope(void);
 void push_linkage(a_byte linkage);

@@ -1074,6 +1074,70 @@ void set_class_membership(a_symbol *symbol, a_source_correspondence *entry, a_ty
   }
 }
 
+a_namespace_ptr set_namespace_membership(a_symbol *symbol, a_source_correspondence *entry,
+                                         a_namespace_ptr ns) {
+  while (ns != nullptr && ns->is_alias && ns->variant.aliased != nullptr) ns = ns->variant.aliased;
+  if (ns == nullptr) {
+    if (scope_stk_top <= 0 || scope_stk_top > namespace_scope_index) return nullptr;
+    a_scope_stack_entry *e = innermost_scope();
+    if (e->il_scope == nullptr || e->il_scope->kind != sck_namespace)
+      internal_error("set_namespace_membership: unexpected scope kind");
+    ns = e->assoc_namespace;
+    if (ns == nullptr) return nullptr;
+  }
+  if (symbol != nullptr) {
+    symbol->flags1 &= static_cast<a_byte>(~SF1_IS_CLASS_MEMBER);
+    symbol->parent = ns;
+  }
+  if (entry != nullptr) {
+    entry->is_class_member = 0;
+    entry->parent = ns;
+  }
+  return ns;
+}
+
+void copy_membership_to_il_entry(a_source_correspondence *entry, a_symbol *symbol) {
+  if ((symbol->flags1 & SF1_IS_CLASS_MEMBER) && symbol->parent != nullptr) {
+    entry->is_class_member = 1;
+    entry->parent = symbol->parent;
+  } else if (symbol->parent != nullptr) {
+    set_namespace_membership(nullptr, entry, static_cast<a_namespace_ptr>(symbol->parent));
+  }
+}
+
+a_namespace_ptr namespace_of_symbol(const a_symbol *symbol) {
+  if (!(symbol->flags1 & SF1_IS_CLASS_MEMBER)) return static_cast<a_namespace_ptr>(symbol->parent);
+  // A member: the namespace around its outermost enclosing class.
+  a_type_ptr cls = static_cast<a_type_ptr>(symbol->parent);
+  while (cls != nullptr && cls->source_corresp.is_class_member)
+    cls = static_cast<a_type_ptr>(cls->source_corresp.parent);
+  return cls != nullptr ? static_cast<a_namespace_ptr>(cls->source_corresp.parent) : nullptr;
+}
+
+a_type_ptr routine_type_of_symbol(const a_symbol *symbol) {
+  a_type_ptr t = nullptr;
+  switch (symbol->kind) {
+    case sk_type: t = symbol->kind_data.type; break;
+    case sk_variable:
+    case sk_static_data_member: t = symbol->kind_data.variable ? symbol->kind_data.variable->type : nullptr; break;
+    case sk_field: t = symbol->kind_data.field ? symbol->kind_data.field->type : nullptr; break;
+    case sk_member_function:
+    case sk_routine: t = symbol->kind_data.routine ? symbol->kind_data.routine->type : nullptr; break;
+    default: return nullptr;
+  }
+  while (t != nullptr) {
+    switch (t->kind) {
+      case tk_typeref: t = t->variant.typeref.type; break;
+      case tk_pointer: t = t->variant.pointer.type; break;
+      case tk_ptr_to_member: t = t->variant.ptr_to_member.member_type; break;
+      case tk_array: t = t->variant.array.element_type; break;
+      case tk_routine: return t;
+      default: return nullptr;
+    }
+  }
+  return nullptr;
+}
+
 void link_symbol_and_il_entry(a_symbol *symbol, void *entry) {
   switch (symbol->kind) {
     case sk_constant: symbol->kind_data.constant = static_cast<a_constant_ptr>(entry); break;

@@ -378,6 +378,12 @@ void clear_il_entry_name(a_source_correspondence *entry);
 int set_il_entry_symbol(a_source_correspondence *entry, a_symbol *symbol);
 void set_il_entry_symbol_without_scope(a_source_correspondence *entry, a_symbol *symbol);
 void set_class_membership(a_symbol *symbol, a_source_correspondence *entry, a_type_ptr class_type);
+a_namespace_ptr set_namespace_membership(a_symbol *symbol, a_source_correspondence *entry,
+                                         a_namespace_ptr ns);
+void copy_membership_to_il_entry(a_source_correspondence *entry, a_symbol *symbol);
+a_namespace_ptr namespace_of_symbol(const a_symbol *symbol);
+// Follows typerefs, pointers, pointers to members and array elements to a routine type.
+a_type_ptr routine_type_of_symbol(const a_symbol *symbol);
 // Links a new variable, routine, label or type to its symbol in both directions.
 void link_symbol_and_il_entry(a_symbol *symbol, void *entry);
 

@@ -103,6 +103,20 @@ TEST_F(ScopeStack, PrototypeScopeWithNestedScopesGetsAnIlScope) {
   EXPECT_EQ(popped->il_scope->nested_scopes, nested);
 }
 
+TEST_F(ScopeStack, BlockIlScopesEndUpUnderTheNearestEnclosingIlScope) {
+  a_routine_ptr r = alloc_routine();
+  an_il_scope_ptr body = push_scope(ssk_routine, -1, nullptr, r);
+  push_scope(ssk_block, -1, nullptr, nullptr);  // no IL scope of its own
+  an_il_scope_ptr for_init = push_for_init_block_scope();
+  ASSERT_NE(for_init, nullptr);
+  EXPECT_TRUE(innermost_scope()->flags3 & SF3E_FOR_INIT_NAMES);
+  pop_scope();
+  pop_scope();  // passes the nested scope up to the routine's entry
+  EXPECT_EQ(body->nested_scopes, nullptr);
+  pop_scope();
+  EXPECT_EQ(body->nested_scopes, for_init);
+}
+
 TEST_F(ScopeStack, PointersBlockOfTheFileScopeIsTheUnits) {
   EXPECT_EQ(get_pointers_block_for_scope(curr_trans_unit->file_scope), &curr_trans_unit->pointers_block);
   a_symbol* s = declare_variable("g", 1, sc_static);
