@@ -13,6 +13,7 @@
 #include "filename.h"
 #include "host.h"
 #include "option_effects.h"
+#include "stubs.h"
 
 an_option_description option_table[max_option_rows];
 int option_table_rows;
@@ -31,7 +32,7 @@ void init_option_table_state() {
   argument_index = 1;
   letter_cursor = nullptr;
   current_option_argument = nullptr;
-  for (int& mode : predef_macro_modes) mode = 0;
+  for (int i = 0; i <= 6; ++i) set_predefined_macro_mode(i, 0);
 }
 
 void add_option_description(int id, const char* keyword, char letter, int value, int takes_argument,
@@ -303,8 +304,8 @@ void process_command_line(int argc, char** argv) {
         min_severity = es_discretionary_error;
     }
   }
-  predef_macro_modes[1] = predef_macro_modes[2] = predef_macro_modes[3] = 0;
-  predef_macro_modes[4] = microsoft;
-  predef_macro_modes[5] = strict;
-  predef_macro_modes[6] = language_mode == lm_cplusplus ? 1 : 0;
+  for (int i = 1; i <= 3; ++i) set_predefined_macro_mode(i, 0);
+  set_predefined_macro_mode(4, microsoft);
+  set_predefined_macro_mode(5, strict);
+  set_predefined_macro_mode(6, language_mode == lm_cplusplus ? 1 : 0);
 }

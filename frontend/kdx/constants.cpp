@@ -474,3 +474,23 @@ a_boolean expr_involves_template_param_constant(an_expr_node_ptr e, a_constant_p
       if (expr_involves_template_param_constant(o, nullptr)) return true;
   return false;
 }
+
+void prepend_initializer_side_effects(a_constant_ptr c, a_dynamic_init_ptr d, an_expr_node_ptr *holder,
+                                      a_dynamic_init_ptr target) {
+  an_expr_node_ptr effects = nullptr;
+  if (c != nullptr) {
+    effects = constant_side_effect_expr(c);
+  } else {
+    if (d == nullptr || d->kind != dik_expression)
+      internal_error("prepend_initializer_side_effects: not an expression initializer");
+    if (expr_has_side_effects(d->variant.expr, nullptr)) effects = d->variant.expr;
+  }
+  if (effects == nullptr) return;
+  if (holder != nullptr) {
+    *holder = *holder != nullptr ? make_comma_node(effects, *holder) : effects;
+    return;
+  }
+  if (target == nullptr || target->kind != dik_expression)
+    internal_error("prepend_initializer_side_effects: target is not an expression initializer");
+  target->variant.expr = make_comma_node(effects, target->variant.expr);
+}

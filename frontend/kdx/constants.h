@@ -35,6 +35,11 @@ void string_constant_to_aggregate(a_constant_ptr constant);
 void make_string_constant(a_constant_ptr constant, int char_kind, const char *bytes,
                           a_targ_size_t length);
 
+// Puts the side effects of an initialiser in front of an expression: into the holder's
+// expression slot, or into the expression of the target initialiser.
+void prepend_initializer_side_effects(a_constant_ptr constant, a_dynamic_init_ptr init,
+                                      an_expr_node_ptr *holder, a_dynamic_init_ptr target);
+
 unsigned long hash_constant(a_constant_ptr constant);
 a_boolean has_non_file_scope_ref(a_constant_ptr constant);
 a_boolean is_zero_constant(a_constant_ptr constant);

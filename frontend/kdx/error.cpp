@@ -35,7 +35,7 @@ unsigned long error_count;
 unsigned long catastrophe_count;
 
 a_source_position current_diag_position;
-const char* command_line_macro_definition;
+const char* command_line_macro_text;
 
 namespace {
 
@@ -82,7 +82,7 @@ void init_error_module() {
   in_catastrophe = 0;
   reported_diags.clear();
   current_diag_position = null_source_position;
-  command_line_macro_definition = nullptr;
+  command_line_macro_text = nullptr;
   reset_internal_error_state();
   reset_file_index();
 }
@@ -181,7 +181,7 @@ void check_severity(an_error_code number, const a_source_position* pos, a_diag_s
     *threshold = min_severity;
     if (*sev >= *threshold) {
       if ((position_known(pos) && seq_is_in_system_header(pos->seq)) ||
-          command_line_macro_definition != nullptr)
+          command_line_macro_text != nullptr)
         *threshold = es_discretionary_error;
     }
     if (kind != dk_single) {
@@ -278,14 +278,14 @@ void write_position_and_severity(const a_source_position* pos, an_error_code num
 // Ends the run after a fatal diagnostic or when the error limit is reached.
 void end_of_diagnostic(a_diag_severity sev) {
   if (sev == es_catastrophe || sev == es_command_line_error || sev == es_internal_error) {
-    complete_raw_listing_line();
+    finish_raw_listing_line();
     exit_front_end(sev);
   }
   if (total_error_count() >= error_limit) {
     std::fprintf(error_output, "%s\n", error_text(1508));
     if (raw_listing != nullptr && !suppress_raw_listing_diags)
       std::fputs("C \"\" 0 0 error limit reached\n", raw_listing);
-    complete_raw_listing_line();
+    finish_raw_listing_line();
     exit_front_end(status_catastrophe);
   }
 }
@@ -328,9 +328,9 @@ int diag_message(an_error_code number, const a_source_position* pos, a_diag_seve
   }
   issued_flag[number] = 1;
 
-  if (command_line_macro_definition != nullptr) {
-    const char* definition = command_line_macro_definition;
-    command_line_macro_definition = nullptr;
+  if (command_line_macro_text != nullptr) {
+    const char* definition = command_line_macro_text;
+    command_line_macro_text = nullptr;
     catastrophic_error_no_pos_with_str(992, definition);
   }
 

@@ -63,7 +63,7 @@ unsigned long total_error_count();
 extern a_source_position current_diag_position;
 
 // Text of a command-line macro definition being processed (set by the preprocessor).
-extern const char* command_line_macro_definition;
+extern const char* command_line_macro_text;
 
 // ---------------------------------------------------------------------------------------
 // Module control, catalogue and severity overrides

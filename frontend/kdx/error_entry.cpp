@@ -308,7 +308,7 @@ void catastrophic_error_no_pos_with_str(an_error_code n, const char* str) {
   write_message(error_output, &column, !brief_diagnostics && wrap_diagnostics);
   write_diag_to_raw_listing('C', nullptr, n, es_command_line_error);
   if (!brief_diagnostics) std::fputc('\n', error_output);
-  complete_raw_listing_line();
+  finish_raw_listing_line();
   exit_front_end(status_command_line_error);
 }
 void catastrophic_error_no_pos(an_error_code n) { catastrophic_error_no_pos_with_str(n, ""); }

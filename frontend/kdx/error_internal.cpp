@@ -55,7 +55,7 @@ void internal_error(const char* text) {
     if (current_diag_position.seq != 0) write_current_source_line(&current_diag_position, 0);
     std::fputc('\n', error_output);
   }
-  complete_raw_listing_line();
+  finish_raw_listing_line();
   exit_front_end(status_internal_error);
 }
 

@@ -3,6 +3,7 @@
 
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 #include "constants.h"
 #include "error.h"
@@ -310,6 +311,13 @@ a_dynamic_init_ptr copy_dynamic_init(a_dynamic_init_ptr init, int options) {
 // ---------------------------------------------------------------------------
 // Statements.
 
+// Repoints the records that refer back to a statement.
+static void repoint_back_links(a_statement_ptr s) {
+  if (s->kind == stmk_label && s->variant.label_stmt.label != nullptr) s->variant.label_stmt.label->statement = s;
+  if (s->kind == stmk_block && s->variant.block.extra_info != nullptr && s->variant.block.extra_info->scope != nullptr)
+    s->variant.block.extra_info->scope->block_statement = s;
+}
+
 a_statement_ptr make_expr_statement(an_expr_node_ptr e) {
   a_statement_ptr s = alloc_statement(stmk_expr);
   s->expr = e;
@@ -328,11 +336,20 @@ void overwrite_statement(a_statement_ptr from, a_statement_ptr to) {
   *to = *from;
   to->next = next;
   to->flags = a_byte((to->flags & ~SF_KEEP_ON_OVERWRITE) | keep);
-  if (to->kind == stmk_label && to->variant.label_stmt.label != nullptr)
-    to->variant.label_stmt.label->statement = to;
-  if (to->kind == stmk_block && to->variant.block.extra_info != nullptr &&
-      to->variant.block.extra_info->scope != nullptr)
-    to->variant.block.extra_info->scope->block_statement = to;
+  repoint_back_links(to);
+}
+
+void wrap_statement_in_block(a_statement_ptr s, a_statement_ptr *new_statement) {
+  a_statement_ptr inner = alloc_statement(stmk_empty);
+  *inner = *s;
+  inner->next = nullptr;
+  repoint_back_links(inner);
+  a_statement_ptr next = s->next;
+  set_statement_kind(s, stmk_block);
+  s->next = next;
+  s->position = null_source_position;
+  s->variant.block.statements = inner;
+  if (new_statement != nullptr) *new_statement = inner;
 }
 
 // ---------------------------------------------------------------------------
@@ -614,3 +631,223 @@ a_boolean expr_is_side_effect_free(an_expr_node_ptr e, a_boolean quick) {
     return false;
   }
 }
+
+// ---------------------------------------------------------------------------
+// Unsequenced accesses (MISRA-C:2012 rule 13.2).
+
+void (*report_misra2012_rule_hook)(int section, int rule);
+
+namespace {
+
+enum {
+  ACC_READ_OPERAND = 0x1,   // read through the operand being walked in read mode
+  ACC_READ = 0x2,
+  ACC_WRITE_OPERAND = 0x4,  // written in the operand being walked
+  ACC_WRITTEN = 0x8,        // written earlier in the same unsequenced set
+  SET_VOLATILE_READ = 0x2,
+  SET_VOLATILE_WRITE = 0x4
+};
+enum an_access_mode { am_none, am_read, am_write };
+
+struct an_access_record {
+  const void *object;
+  unsigned bits;
+};
+
+struct an_access_set {
+  std::vector<an_access_record> records;
+  unsigned flags = 0;
+};
+
+struct an_unsequenced_walk {
+  a_boolean conflict = false;
+
+  an_access_record &record_for(an_access_set &set, const void *object) {
+    for (an_access_record &r : set.records)
+      if (r.object == object) return r;
+    set.records.push_back({object, 0});
+    return set.records.back();
+  }
+
+  void access(an_access_set &set, a_variable_ptr v, an_access_mode mode, a_boolean is_address) {
+    an_access_record &r = record_for(set, v);
+    a_boolean is_volatile = (get_type_qualifiers(v->type, false) & TQ_VOLATILE) != 0;
+    switch (mode) {
+    case am_write:
+      if (r.bits & (ACC_READ_OPERAND | ACC_WRITE_OPERAND | ACC_WRITTEN)) conflict = true;
+      r.bits |= ACC_WRITE_OPERAND;
+      if (is_volatile) {
+        if (set.flags & SET_VOLATILE_WRITE) conflict = true;
+        set.flags |= SET_VOLATILE_WRITE;
+      }
+      return;
+    case am_read:
+      if (r.bits & (ACC_WRITE_OPERAND | ACC_WRITTEN)) conflict = true;
+      r.bits |= ACC_READ_OPERAND;
+      break;
+    case am_none:
+      if (is_address) return;
+      if (r.bits & ACC_WRITTEN) conflict = true;
+      r.bits |= ACC_READ;
+      break;
+    }
+    if (is_volatile) {
+      if (set.flags & SET_VOLATILE_READ) conflict = true;
+      set.flags |= SET_VOLATILE_READ;
+    }
+  }
+
+  void close_and_merge(an_access_set &fresh, an_access_set &into) {
+    for (an_access_record &r : fresh.records) {
+      unsigned bits = r.bits;
+      if (bits & ACC_READ_OPERAND) bits = (bits & ~unsigned(ACC_READ_OPERAND)) | ACC_READ;
+      if (bits & ACC_WRITE_OPERAND) bits = (bits & ~unsigned(ACC_WRITE_OPERAND)) | ACC_WRITTEN;
+      an_access_record &s = record_for(into, r.object);
+      if (((bits & ACC_READ) && (s.bits & ACC_WRITTEN)) || ((bits & ACC_WRITTEN) && s.bits != 0))
+        conflict = true;
+      s.bits |= bits;
+    }
+    if (fresh.flags & into.flags & (SET_VOLATILE_READ | SET_VOLATILE_WRITE)) conflict = true;
+    into.flags |= fresh.flags;
+  }
+
+  void walk_in_fresh_set(an_expr_node_ptr e, an_access_set &set, an_access_mode mode) {
+    an_access_set fresh;
+    walk(e, fresh, mode);
+    close_and_merge(fresh, set);
+  }
+
+  void walk(an_expr_node_ptr e, an_access_set &set, an_access_mode mode) {
+    if (e == nullptr || conflict) return;
+    switch (e->kind) {
+    case enk_variable:
+      access(set, e->variant.variable, mode, false);
+      return;
+    case enk_variable_address:
+      access(set, e->variant.variable, mode, true);
+      return;
+    case enk_object_lifetime:
+      walk(e->variant.object_lifetime.expr, set, mode);
+      return;
+    case enk_operation:
+      break;
+    default:
+      return;
+    }
+    int op = e->variant.operation.kind;
+    an_expr_node_ptr first = e->variant.operation.operands;
+    if (in_ranges(op, {{15, 30}, {46, 46}, {59, 59}, {72, 72}, {75, 75}, {82, 86}, {106, 130},
+                       {179, 182}})) {
+      an_access_set fresh;
+      walk(first, fresh, am_write);
+      for (an_expr_node_ptr o = first != nullptr ? first->next : nullptr; o != nullptr; o = o->next)
+        walk(o, fresh, am_none);
+      close_and_merge(fresh, set);
+    } else if (op == eok_indirect || op == eok_subscript || op == eok_points_to_field ||
+               op == eok_bit_field || op == eok_points_to_bit_field) {
+      an_access_set fresh;
+      walk(first, fresh, am_read);
+      for (an_expr_node_ptr o = first != nullptr ? first->next : nullptr; o != nullptr; o = o->next)
+        walk(o, fresh, am_none);
+      close_and_merge(fresh, set);
+    } else if (op == eok_comma || op == eok_land || op == eok_lor || op == eok_question ||
+               in_ranges(op, {{153, 155}, {191, 192}})) {
+      for (an_expr_node_ptr o = first; o != nullptr; o = o->next) walk_in_fresh_set(o, set, am_none);
+    } else {
+      for (an_expr_node_ptr o = first; o != nullptr; o = o->next) walk(o, set, am_none);
+    }
+  }
+};
+
+}  // namespace
+
+static a_boolean report_unsequenced(a_boolean conflict) {
+  if (conflict && report_misra2012_rule_hook != nullptr) report_misra2012_rule_hook(13, 2);
+  return conflict;
+}
+
+a_boolean check_unsequenced_side_effects(an_expr_node_ptr e) {
+  an_unsequenced_walk w;
+  an_access_set set;
+  w.walk(e, set, am_none);
+  return report_unsequenced(w.conflict);
+}
+
+a_boolean check_unsequenced_side_effects_in_initializer(a_dynamic_init_ptr d) {
+  if (d == nullptr) return false;
+  an_unsequenced_walk w;
+  an_access_set set;
+  if (d->kind == dik_expression || d->kind == dik_nonconstant_aggregate) w.walk(d->variant.expr, set, am_none);
+  if (d->kind == dik_constructor)
+    for (an_expr_node_ptr a = d->variant.constructor.args; a != nullptr; a = a->next) w.walk(a, set, am_none);
+  return report_unsequenced(w.conflict);
+}
+
+// ---------------------------------------------------------------------------
+// Character values (MISRA-C:2012 rule 21.13).
+
+a_boolean integer_constant_in_char_range(a_constant_ptr c) {
+  if (c == nullptr || c->kind != ck_integer) return false;
+  long long v = static_cast<long long>(integer_constant_bits(c));
+  if (!is_signed_integer_type(c->type) && static_cast<unsigned long long>(v) > 255) return false;
+  return v >= -1 && v <= 255;
+}
+
+static a_boolean is_unsigned_byte_type(a_type_ptr t) {
+  return t != nullptr && is_integer_type(t) && !is_signed_integer_type(t) && f_skip_typerefs(t)->size == 1;
+}
+
+static a_boolean is_nonnegative_nonzero_constant(an_expr_node_ptr e) {
+  if (e == nullptr || e->kind != enk_constant || e->variant.constant->kind != ck_integer) return false;
+  long long v = static_cast<long long>(integer_constant_bits(e->variant.constant));
+  return v > 0 || (!is_signed_integer_type(e->type) && v != 0);
+}
+
+static a_boolean is_constant_value(an_expr_node_ptr e, long long value) {
+  return e != nullptr && e->kind == enk_constant && e->variant.constant->kind == ck_integer &&
+         static_cast<long long>(integer_constant_bits(e->variant.constant)) == value;
+}
+
+static a_boolean char_value_holds(an_expr_node_ptr e) {
+  if (e == nullptr) return false;
+  if (e->kind == enk_constant) return integer_constant_in_char_range(e->variant.constant);
+  if (e->kind != enk_operation) return is_unsigned_byte_type(e->type);
+  int op = e->variant.operation.kind;
+  an_expr_node_ptr a = e->variant.operation.operands;
+  an_expr_node_ptr b = a != nullptr ? a->next : nullptr;
+  if (op == eok_cast) {
+    a_type_ptr target = e->type;
+    if (!is_integer_type(target)) return false;
+    a_boolean signed_byte = is_signed_integer_type(target) && f_skip_typerefs(target)->size == 1;
+    return char_value_holds(a) ? !signed_byte : is_unsigned_byte_type(target);
+  }
+  if (is_boolean_result_operator(an_expr_operator_kind(op))) return true;
+  switch (op) {
+  case eok_dot_bit_field:
+  case eok_points_to_bit_field: {
+    a_field_ptr f = b != nullptr && b->kind == enk_field ? b->variant.field : nullptr;
+    if (f != nullptr && f->is_bit_field)
+      return !is_signed_integer_type(f->type) && !f->is_signed_bit_field && f->bit_size <= 8;
+    return is_unsigned_byte_type(e->type);
+  }
+  case eok_comma:
+    return char_value_holds(b);
+  case eok_question:
+    return b != nullptr && char_value_holds(b) && char_value_holds(b->next);
+  case eok_and:
+    return (char_value_holds(a) && is_nonnegative_nonzero_constant(b)) ||
+           (char_value_holds(b) && is_nonnegative_nonzero_constant(a)) ||
+           (char_value_holds(a) && char_value_holds(b));
+  case eok_or:
+  case eok_xor:
+    return char_value_holds(a) && char_value_holds(b);
+  case eok_add:
+    return (char_value_holds(a) && is_constant_value(b, 0)) || (char_value_holds(b) && is_constant_value(a, 0));
+  case eok_subtract:
+    return char_value_holds(a) && (is_constant_value(b, 0) || is_constant_value(b, 1));
+  default:
+    return is_unsigned_byte_type(e->type);
+  }
+}
+
+a_boolean expr_uses_value(an_expr_node_ptr e, long) { return char_value_holds(e); }

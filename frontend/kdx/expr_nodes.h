@@ -42,6 +42,7 @@ a_dynamic_init_ptr copy_dynamic_init(a_dynamic_init_ptr init, int options);
 a_statement_ptr make_expr_statement(an_expr_node_ptr expr);
 a_statement_ptr make_indirect_assignment_statement(an_expr_node_ptr pointer, an_expr_node_ptr value);
 void overwrite_statement(a_statement_ptr from, a_statement_ptr to);
+void wrap_statement_in_block(a_statement_ptr statement, a_statement_ptr *new_statement);
 
 a_boolean is_boolean_result_operator(an_expr_operator_kind op);
 a_boolean is_compound_assignment_operator(an_expr_operator_kind op);
@@ -57,6 +58,16 @@ a_boolean expr_has_side_effects_ignoring_volatile(an_expr_node_ptr expr);
 a_boolean expr_has_lasting_side_effects(an_expr_node_ptr expr, a_boolean volatile_address);
 a_boolean expr_has_side_effects_beyond_assignment(an_expr_node_ptr expr);
 a_boolean expr_is_side_effect_free(an_expr_node_ptr expr, a_boolean quick);
+
+// MISRA-C:2012 rule 13.2: true (and the rule reported through the hook) when an object is
+// modified and also accessed without sequencing.
+a_boolean check_unsequenced_side_effects(an_expr_node_ptr expr);
+a_boolean check_unsequenced_side_effects_in_initializer(a_dynamic_init_ptr init);
+extern void (*report_misra2012_rule_hook)(int section, int rule);
+// MISRA-C:2012 rule 21.13: whether the value of an argument of a character-classification
+// function is certainly representable as unsigned char or is EOF.
+a_boolean expr_uses_value(an_expr_node_ptr expr, long value);
+a_boolean integer_constant_in_char_range(a_constant_ptr constant);
 
 // Whether floating-point exceptions count as side effects (a setting of the frame).
 extern a_boolean track_floating_point_exceptions;

@@ -11,16 +11,22 @@
 #include "fe_options.h"
 #include "filename.h"
 #include "host.h"
+#include "il_scopes.h"
 #include "keyword_table.h"
+#include "mem.h"
+#include "srcpos.h"
 #include "stubs.h"
 #include "target.h"
 
 int scope_depth = -1;
 int ide_record_count;
 const char* object_file_name;
+int misra2012_info_switch;
+time_t compilation_time;
+int pch_loaded;
 
 void fe_preinit() {
-  reset_memory_manager();
+  mem_manage_preinit();
   host_envir_early_init();
   set_target_defaults();
   init_option_table_state();
@@ -83,6 +89,7 @@ void open_preprocessing_output() {
 
 void fe_init_for_compilation() {
   time_t now = std::time(nullptr);
+  compilation_time = now;
   char text[32];
   ctime_r(&now, text);
   std::snprintf(compilation_time_stamp, sizeof compilation_time_stamp, "%s", text);
@@ -115,15 +122,15 @@ void fe_init_for_compilation() {
   DWARF2_init();
   if (desk_bay_info_file != nullptr) {
     find_installation_directory();
-    ide_info_init(compilation_time_stamp);
+    unsigned long long t = static_cast<unsigned long long>(compilation_time);
+    ide_info_init(static_cast<unsigned long>(t & 0xFFFFFFFFu), static_cast<unsigned long>(t >> 32));
   }
   lower_il_init();
   lower_c99_init();
   lower_name_init();
   ms_attrib_init();
-  if (preprocessing_only && preprocessed_text) open_preprocessing_output();
-  if (preprocessing_only && (dependencies || list_macros) && preprocessing_output == nullptr)
-    open_preprocessing_output();
+  // Also with "no_preproc_only": the preprocessed text is written and compiling goes on.
+  if (preprocessed_text || dependencies || list_macros) open_preprocessing_output();
 }
 
 namespace {
@@ -273,7 +280,46 @@ void fe_init_per_unit(int primary) {
   preproc_unit_init();
   lower_il_unit_init();
   lower_c99_unit_init();
+  if (!primary) pch_loaded = 0;
   enter_keywords();
   define_predefined_macros(compilation_time_stamp);
-  push_file_scope_for_unit(primary);
+  new_il_region(sck_file, 0, nullptr);
+  push_file_scope(0);
+  if (language_mode == lm_cplusplus) {
+    get_std_namespace_symbol();  // creates namespace std
+    if (ignore_std) declare_std_namespace(&null_source_position);
+    global_operator_new_or_delete_symbol(1);
+    global_operator_new_or_delete_symbol(2);
+    if (!microsoft && array_new_and_delete) {
+      global_operator_new_or_delete_symbol(3);
+      global_operator_new_or_delete_symbol(4);
+    }
+  }
+  declare_builtin_entities();
+  if (microsoft) {
+    if (language_mode != lm_cplusplus)
+      declare_microsoft_c_builtins();
+    else if (target_family != tf_j9)
+      declare_microsoft_cpp_builtins();
+    if (bool_option && bool_is_typedef) declare_bool_typedef();
+  }
+  if (!primary) {
+    preprocessed_text = 0;
+    preprocessing_only = 0;
+  } else {
+    prepare_linkage_name_constants();
+  }
 }
+
+// Starts reading the primary source: misra information, the file, the macros-only
+// preinclude files and the first token.
+static void start_source_with_flag(int for_pch, int primary) {
+  if (misra2012_info_file != nullptr) misra2012_info_switch = 1;
+  open_primary_source(strdup(primary_source_file_name));
+  if (!for_pch && !pch_loaded) start_preinclude_files();
+  read_source_token(1, 0);
+  if (!for_pch && primary && pch_loaded) redefine_date_time_macros(compilation_time_stamp);
+}
+
+void start_source_for_pch(int primary) { start_source_with_flag(1, primary); }
+void start_source(int primary) { start_source_with_flag(0, primary); }

@@ -37,9 +37,6 @@ FILE* preprocessing_output;
 FILE* tentative_info_output;
 FILE* inl_asm_output;
 
-int predef_macro_modes[7];
-const char* const predef_macro_mode_names[] = {"none",   "mode1", "mode2", "mode3", "microsoft",
-                                               "strict", "cplusplus", "last", nullptr};
 
 int il_generation_in_progress;
 char compilation_time_stamp[26];

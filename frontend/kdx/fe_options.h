@@ -349,9 +349,6 @@ extern FILE* preprocessing_output;
 extern FILE* tentative_info_output;  // opened by the lowering
 extern FILE* inl_asm_output;         // opened by the lowering
 
-// Predefined-macro mode table (entries 0 to 6) filled after the last option.
-extern int predef_macro_modes[7];
-extern const char* const predef_macro_mode_names[];
 
 // IL generation in progress (per-compilation initialisation to the end of the wrap-up).
 extern int il_generation_in_progress;

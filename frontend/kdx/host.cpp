@@ -2,7 +2,6 @@
 #include "host.h"
 
 #include <fcntl.h>
-#include <iconv.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,12 +10,16 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "error.h"
 #include "fe_options.h"
 #include "filename.h"
+#include "stubs.h"
+#include "platform/CodePage.h"
 #include "platform/ExecutableFolder.h"
+#include "platform/Signals.h"
 
 int skip_byte_order_marks;
 const char* temporary_directory_option;
@@ -53,51 +56,12 @@ void exit_with_status(int status) {
 
 void exit_front_end(int status) { exit_with_status(status); }
 
-namespace {
-
-// Names of the open temporary files, kept where a signal handler can reach them without
-// allocating: a handler only unlinks these and calls _exit.
-const int max_signal_temp_files = 64;
-const int max_temp_name = 300;
-char signal_temp_names[max_signal_temp_files][max_temp_name];
-volatile sig_atomic_t signal_temp_used[max_signal_temp_files];
-
-void unlink_signal_temp_files() {
-  for (int i = 0; i < max_signal_temp_files; ++i)
-    if (signal_temp_used[i]) unlink(signal_temp_names[i]);
-}
-
-extern "C" void interrupt_handler(int) {
-  unlink_signal_temp_files();
-  _exit(4);
-}
-
-extern "C" void fault_handler(int) {
-  unlink_signal_temp_files();
-  _exit(5);
-}
-
-
-void install(int sig, void (*handler)(int)) {
-  struct sigaction action;
-  std::memset(&action, 0, sizeof action);
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  sigaction(sig, &action, nullptr);
-}
-
-}  // namespace
-
 void set_signal_handlers() {
-  struct sigaction previous;
-  // SIGINT stays ignored when the program was started with it ignored.
-  if (sigaction(SIGINT, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN)
-    install(SIGINT, interrupt_handler);
-  install(SIGTERM, interrupt_handler);
-  install(SIGQUIT, interrupt_handler);  // the break key of a Linux terminal
-  install(SIGABRT, fault_handler);
-  install(SIGILL, fault_handler);
-  install(SIGSEGV, fault_handler);
+  // The handlers only unlink the open temporary files and call _exit. SIGINT stays
+  // ignored when the program was started with it ignored; SIGQUIT is the break key.
+  platform::installExitHandlers({SIGINT}, 4, true);
+  platform::installExitHandlers({SIGTERM, SIGQUIT}, 4);
+  platform::installExitHandlers({SIGABRT, SIGILL, SIGSEGV}, 5);
   if (std::atexit(remove_all_temp_files) != 0)
     internal_error("set_signal_handlers: could not set atexit handler");
 }
@@ -310,15 +274,8 @@ FILE* open_temp_file(int binary) {
       unlink(candidate.c_str());
       continue;
     }
-    a_temp_file* node = new a_temp_file{temp_files, strdup(candidate.c_str()), f, -1};
-    for (int i = 0; i < max_signal_temp_files; ++i) {
-      if (!signal_temp_used[i] && candidate.size() < static_cast<size_t>(max_temp_name)) {
-        std::memcpy(signal_temp_names[i], candidate.c_str(), candidate.size() + 1);
-        signal_temp_used[i] = 1;
-        node->signal_slot = i;
-        break;
-      }
-    }
+    a_temp_file* node =
+        new a_temp_file{temp_files, strdup(candidate.c_str()), f, platform::addCleanupPath(candidate)};
     temp_files = node;
     return f;
   }
@@ -338,7 +295,7 @@ void close_temp_file(FILE* f) {
   a_temp_file* node = *link;
   *link = node->next;
   std::fclose(node->stream);
-  if (node->signal_slot >= 0) signal_temp_used[node->signal_slot] = 0;
+  if (node->signal_slot >= 0) platform::removeCleanupPath(node->signal_slot);
   std::remove(node->name);
   std::free(node->name);
   delete node;
@@ -399,11 +356,11 @@ void host_envir_early_init() {
   kdx_base_directory = base != nullptr ? base : "";
   skip_byte_order_marks = 1;
   int i = 0;
-  while (predef_macro_mode_names[i] != nullptr && std::strcmp(predef_macro_mode_names[i], "last") != 0)
+  while (predefined_macro_mode_names[i] != nullptr && std::strcmp(predefined_macro_mode_names[i], "last") != 0)
     ++i;
-  if (predef_macro_mode_names[i] == nullptr)
+  if (predefined_macro_mode_names[i] == nullptr)
     assertion_failed(__FILE__, __LINE__, "host_envir_early_init",
-                     "predef_macro_mode_names not initialized properly");
+                     "predefined_macro_mode_names not initialized properly");
 }
 
 void host_envir_unit_init() {
@@ -470,42 +427,12 @@ void reset_unique_translation_unit_id() { unique_unit_id = nullptr; }
 // ---------------------------------------------------------------------------------------
 // Code page and small utilities
 // ---------------------------------------------------------------------------------------
-int host_code_page() {
-  const char* names[] = {"LC_ALL", "LC_CTYPE", "LANG"};
-  for (const char* var : names) {
-    const char* value = std::getenv(var);
-    if (value == nullptr || *value == '\0') continue;
-    const char* dot = std::strchr(value, '.');
-    std::string codeset = dot != nullptr ? dot + 1 : "";
-    size_t at = codeset.find('@');
-    if (at != std::string::npos) codeset.resize(at);
-    for (auto& c : codeset) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (codeset == "SJIS" || codeset == "SHIFT_JIS" || codeset == "CP932") return 932;
-    if (codeset == "GBK" || codeset == "CP936") return 936;
-    if (codeset == "BIG5" || codeset == "CP950") return 950;
-    if (codeset == "ISO-8859-1" || codeset == "ISO8859-1" || codeset == "CP1252") return 1252;
-    return 65001;
-  }
-  return 65001;
-}
+int host_code_page() { return static_cast<int>(platform::ansiCodePage()); }
 
 std::string convert_utf8_to_code_page(const char* text, int code_page) {
-  const char* target = code_page == 932 ? "CP932" : code_page == 936 ? "CP936"
-                       : code_page == 950 ? "CP950" : code_page == 1252 ? "CP1252" : nullptr;
-  if (target == nullptr) return text;
-  iconv_t cd = iconv_open(target, "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return text;
-  std::string in(text);
-  std::string out(in.size() * 2 + 8, '\0');
-  char* inp = &in[0];
-  size_t inleft = in.size();
-  char* outp = &out[0];
-  size_t outleft = out.size();
-  size_t r = iconv(cd, &inp, &inleft, &outp, &outleft);
-  iconv_close(cd);
-  if (r == static_cast<size_t>(-1)) return text;
-  out.resize(out.size() - outleft);
-  return out;
+  std::optional<std::string> converted = platform::convertCodePage(
+      platform::kCodePageUtf8, static_cast<unsigned>(code_page), text, platform::Unconvertible::Replace);
+  return converted ? *converted : std::string(text);
 }
 
 int compare_bytes(const void* a, const void* b, unsigned long count) {

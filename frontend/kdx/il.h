@@ -843,6 +843,8 @@ struct a_routine {
   a_template_arg_ptr template_args;
   a_template_ptr template_entry;
   a_pragma_ptr pragmas;
+  an_attribute_ptr attributes;
+  unsigned long interrupt_hook_types;
 };
 
 // ---------------------------------------------------------------------------
@@ -1146,6 +1148,10 @@ struct an_il_scope {
   an_il_scope_ptr nested_scopes;
   a_namespace_ptr namespaces;
   a_using_decl_ptr using_decls;
+  a_using_decl_ptr using_directives;
+  a_type_ptr typerefs;
+  a_type_ptr decl_order_types;          // types in declaration order
+  a_variable_ptr decl_order_variables;  // variables in declaration order
   a_dynamic_init_ptr dynamic_inits;
   a_local_static_init_ptr local_static_inits; // newest first
   a_vla_dimension_ptr vla_dimensions;

@@ -195,7 +195,7 @@ static a_float_kind float_kind_of_constant(a_constant_ptr c) {
   a_type_ptr t = f_skip_typerefs(c->type);
   return (t->kind == tk_float || t->kind == tk_imaginary || t->kind == tk_complex)
              ? t->variant.floating.float_kind
-             : fk_double;
+             : a_float_kind(fk_double);
 }
 
 static a_boolean constant_types_agree(a_constant_ptr a, a_constant_ptr b, int option) {
@@ -382,14 +382,11 @@ a_dynamic_init_ptr i_copy_dynamic_init(a_dynamic_init_ptr init, int options, a_c
   return copy;
 }
 
-a_constant_ptr i_copy_constant_full(a_constant_ptr constant, a_constant_ptr target, int options,
-                                    a_copy_record **copies) {
-  a_constant scratch;
-  a_constant_ptr copy = target;
-  if (copy == nullptr) copy = (options & CO_SHARE) ? &scratch : alloc_constant(constant->kind);
-  a_constant_ptr next = nullptr;
+// Copies the constant and its parts into a record.
+static void copy_constant_parts(a_constant_ptr constant, a_constant_ptr copy, int options,
+                                a_copy_record **copies) {
   *copy = *constant;
-  copy->next = next;
+  copy->next = nullptr;
   switch (constant->kind) {
   case ck_address:
     if (constant->variant.address.kind == abk_constant &&
@@ -427,7 +424,17 @@ a_constant_ptr i_copy_constant_full(a_constant_ptr constant, a_constant_ptr targ
   default:
     break;
   }
-  if (copy == &scratch) return alloc_shareable_constant(&scratch);
+}
+
+a_constant_ptr i_copy_constant_full(a_constant_ptr constant, a_constant_ptr target, int options,
+                                    a_copy_record **copies) {
+  if (target == nullptr && (options & CO_SHARE)) {
+    a_constant scratch;
+    copy_constant_parts(constant, &scratch, options, copies);
+    return alloc_shareable_constant(&scratch);
+  }
+  a_constant_ptr copy = target != nullptr ? target : alloc_constant(constant->kind);
+  copy_constant_parts(constant, copy, options, copies);
   return copy;
 }
 

@@ -54,6 +54,24 @@ void add_scope_to_child_list(an_il_scope_ptr child, an_il_scope_ptr parent);
 void remove_from_variables_list_of_scope(a_variable_ptr variable, an_il_scope_ptr scope);
 void remove_from_routines_list_of_scope(a_routine_ptr routine, an_il_scope_ptr scope);
 
+// Lists by scope-stack depth.  The scope stack supplies the IL scope of the entry at a
+// depth (made on demand) and the current declaration depth; until it is installed every
+// depth stands for the file scope.  Depth -1 is the scope the entity belongs to: its
+// class or namespace, else the file scope.
+extern an_il_scope_ptr (*il_scope_at_depth_hook)(int depth);
+extern int (*current_declaration_depth_hook)(void);
+an_il_scope_ptr il_scope_for_entity(const a_source_correspondence *header, int depth);
+void add_to_variables_list(a_variable_ptr variable, int depth);
+void remove_from_variables_list(a_variable_ptr variable, int depth);
+void add_to_routines_list(a_routine_ptr routine, int depth);
+void remove_from_routines_list(a_routine_ptr routine, int depth);
+void add_to_types_list(a_type_ptr type, int depth);
+void add_to_constants_list(a_constant_ptr constant, a_boolean file_scope);
+void add_to_asm_entries_list(an_asm_entry_ptr entry);
+void add_to_namespaces_list(a_namespace_ptr entry);
+// A new variable with the default near/far qualifier, listed at the depth unless it is -1.
+a_variable_ptr make_variable(a_type_ptr type, a_storage_class storage_class, int depth);
+
 // Variables.
 a_variable_ptr make_variable_in_scope(a_type_ptr type, a_storage_class storage_class,
                                       an_il_scope_ptr scope);
@@ -65,6 +83,50 @@ void insert_temporary_variable_in_list(a_variable_ptr variable, an_il_scope_ptr 
 extern void *orphaned_entry_tails[number_of_il_entry_kinds];
 an_il_entry_kind f_add_orphaned_file_scope_il_entry(void *entry, an_il_entry_kind kind,
                                                     a_trans_unit *unit);
+
+// The IL scope of the routine body whose region is current, or null at file scope.
+an_il_scope_ptr curr_routine_scope(void);
+
+// Labels, associated pragmas and block handlers.
+void add_to_labels_list(a_label_ptr label);
+void add_assoc_pragma(a_pragma_ptr pragma, an_il_scope_ptr scope, void *entity);
+a_pragma_ptr find_assoc_pragma(const void *entity, an_il_scope_ptr scope, a_pragma_ptr previous);
+
+// Local-static initialisers.
+a_local_static_init_ptr make_local_static_variable_init(a_variable_ptr variable, an_il_scope_ptr scope,
+                                                        an_init_kind kind, a_constant_ptr constant,
+                                                        a_dynamic_init_ptr dynamic);
+a_local_static_init_ptr find_local_static_variable_init(a_variable_ptr variable, an_il_scope_ptr scope);
+void variable_init_location(a_variable_ptr variable, an_il_scope_ptr scope, an_init_kind *kind,
+                            void ***slot);
+
+// Variable-length array dimensions of the current routine.
+a_vla_dimension_ptr make_vla_dimension(a_type_ptr array_type, an_expr_node_ptr bound,
+                                       unsigned long value, const a_source_position *position);
+a_vla_dimension_ptr lookup_vla_dimension(a_type_ptr type);
+a_vla_dimension_ptr find_vla_dimension(a_type_ptr type);
+
+// References from file-scope entities into a routine body.
+a_routine_region_reference_ptr add_routine_region_reference(void *entry, a_byte reference_kind,
+                                                            void *file_scope_entity,
+                                                            an_il_scope_ptr routine_scope);
+void *find_routine_region_reference(const void *entity, a_byte reference_kind);
+
+// Batched moves of routines to the end of their routines list.
+void record_routine_move(a_routine_ptr routine, an_il_scope_ptr scope);
+void apply_pending_routine_moves(void);
+
+// Compiler-made variables.
+a_variable_ptr make_temporary_variable(a_type_ptr type, a_boolean is_static);
+
+// Object-lifetime bookkeeping.
+void add_to_destructions_list(a_dynamic_init_ptr init, an_object_lifetime_ptr lifetime);
+an_object_lifetime_ptr *addr_of_lifetime_ptr(an_il_entry_kind kind, void *entry,
+                                             an_object_lifetime_kind lifetime_kind);
+void unlink_object_lifetime(an_object_lifetime_ptr lifetime);
+
+// The block scope of the current routine that lists a local variable.
+an_il_scope_ptr scope_of_local_variable(a_variable_ptr variable);
 
 // Start of a translation unit: the unit's file scope in its file-scope region.
 void il_unit_init(void);

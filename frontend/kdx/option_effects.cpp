@@ -1058,10 +1058,9 @@ void apply_microsoft_adjustments() {
 }
 
 void check_pack_alignment() {
-  int a = pack_alignment;
-  bool power_of_two = a > 0 && (a & (a - 1)) == 0;
-  if (!power_of_two || a < targ_minimum_pack_alignment || a > targ_maximum_pack_alignment)
-    catastrophic_error_no_pos(660);
+  int stored = 0;
+  if (!is_valid_pack_alignment(pack_alignment, &stored)) catastrophic_error_no_pos(660);
+  pack_alignment = stored;
 }
 
 void apply_feature_dependencies() {

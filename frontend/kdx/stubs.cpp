@@ -3,6 +3,7 @@
 // the IL foundation. Each is a weak definition: the subsystem's own definition replaces
 // it when it lands, and the stub is then deleted from this file.
 #include <cstdio>
+#include <string>
 
 #include "diag_text.h"
 #include "error.h"
@@ -15,23 +16,19 @@
 
 #define QK_STUB __attribute__((weak))
 
-QK_STUB void reset_memory_manager() {}
 QK_STUB void reset_pch_lists() {}
 QK_STUB void reset_trans_unit_globals() {}
 QK_STUB void reset_type_switches() {}
-QK_STUB void target_one_time_init() {}
 QK_STUB void class_decl_one_time_init() {}
 QK_STUB void decl_spec_one_time_init() {}
 QK_STUB void decls_one_time_init() {}
 QK_STUB void decl_spec_pch_init() {}
 QK_STUB void exprutil_one_time_init() {}
 QK_STUB void il_to_str_one_time_init() {}
-QK_STUB void il_one_time_init() {}
 QK_STUB void lookup_one_time_init() {}
 QK_STUB void layout_one_time_init() {}
 QK_STUB void lexical_one_time_init() {}
 QK_STUB void macro_one_time_init() {}
-QK_STUB void mem_manage_one_time_init() {}
 QK_STUB void init_pch_buffers() {}
 QK_STUB void pragma_one_time_init() {}
 QK_STUB void preproc_one_time_init() {}
@@ -46,7 +43,6 @@ QK_STUB void trans_corresp_one_time_init() {}
 QK_STUB void lower_il_one_time_init() {}
 QK_STUB void lower_c99_one_time_init() {}
 QK_STUB void lower_name_one_time_init() {}
-QK_STUB void mem_manage_init() {}
 QK_STUB void il_init() {}
 QK_STUB void il_walk_init() {}
 QK_STUB void lexical_init() {}
@@ -71,8 +67,6 @@ QK_STUB void lower_il_init() {}
 QK_STUB void lower_c99_init() {}
 QK_STUB void lower_name_init() {}
 QK_STUB void ms_attrib_init() {}
-QK_STUB void mem_manage_unit_init() {}
-QK_STUB void il_unit_init() {}
 QK_STUB void lexical_unit_init() {}
 QK_STUB void sym_tbl_unit_init() {}
 QK_STUB void scope_stk_unit_init() {}
@@ -88,12 +82,64 @@ QK_STUB void lower_il_unit_init() {}
 QK_STUB void lower_c99_unit_init() {}
 QK_STUB void wrapup_template_instantiations() {}
 QK_STUB void list_macro_definitions() {}
-QK_STUB void wrapup_all_units() {}
-QK_STUB void ide_info_init(const char*) {}
+QK_STUB void ide_info_init(unsigned long, unsigned long) {}
+QK_STUB int is_valid_pack_alignment(int alignment, int* stored_alignment) {
+  bool power_of_two = alignment > 0 && (alignment & (alignment - 1)) == 0;
+  if (!power_of_two || alignment < targ_minimum_pack_alignment || alignment > targ_maximum_pack_alignment)
+    return 0;
+  *stored_alignment = alignment;
+  return 1;
+}
 QK_STUB void enter_keyword(int, const char*) {}
 QK_STUB void enter_reserved_identifier(const char*) {}
 QK_STUB void define_predefined_macros(const char*) {}
-QK_STUB void push_file_scope_for_unit(int) {}
+QK_STUB a_symbol* get_std_namespace_symbol() { return nullptr; }
+QK_STUB void declare_std_namespace(const a_source_position*) {}
+QK_STUB a_symbol* global_operator_new_or_delete_symbol(int) { return nullptr; }
+QK_STUB void declare_builtin_entities() {}
+QK_STUB void declare_microsoft_c_builtins() {}
+QK_STUB void declare_microsoft_cpp_builtins() {}
+QK_STUB void declare_bool_typedef() {}
+QK_STUB void prepare_linkage_name_constants() {}
+
+QK_STUB void open_primary_source(const char*) {}
+QK_STUB void start_preinclude_files() {}
+QK_STUB int read_source_token(int, int) { return 0; }
+QK_STUB void redefine_date_time_macros(const char*) {}
+QK_STUB void check_all_stop_token_entries_are_reset() {}
+QK_STUB void cfront_class_wrapup() {}
+QK_STUB void pop_scope() {}
+QK_STUB void push_file_scope(int) {}
+QK_STUB void check_secondary_unit_correspondence() {}
+
+QK_STUB void set_predefined_macro_mode(int, int) {}
+extern const char* const predefined_macro_mode_names[];
+QK_STUB extern const char* const predefined_macro_mode_names[] = {
+    "none", "mode1", "mode2", "mode3", "microsoft", "strict", "cplusplus", "last", nullptr};
+
+QK_STUB void lexical_unit_wrapup() {}
+QK_STUB void wrapup_scope(an_il_scope_ptr, int, void*, int) {}
+QK_STUB void wrapup_nested_scopes(an_il_scope_ptr) {}
+QK_STUB void purge_unused_using_entries() {}
+QK_STUB int cpp_lowering_needed() { return 0; }
+QK_STUB void lower_names_of_file_scope() {}
+QK_STUB void finish_scope_types(an_il_scope_ptr) {}
+QK_STUB void lower_il_of_unit(long) {}
+QK_STUB void clear_entity_hash_chains() {}
+QK_STUB void pop_object_lifetime() {}
+QK_STUB void visit_scope_object_lifetimes(an_il_scope_ptr) {}
+QK_STUB void set_needed_flags_at_end_of_file_scope(an_il_scope_ptr) {}
+QK_STUB void walk_entity_for_needed_marks(void*, int) {}
+QK_STUB void finish_template_variables() {}
+QK_STUB void lower_names_after_walk() {}
+QK_STUB void mark_unneeded_regions() {}
+QK_STUB void remove_unneeded_from_scope(an_il_scope_ptr) {}
+QK_STUB void write_template_information() {}
+QK_STUB void wrapup_auto_instantiation_information() {}
+QK_STUB void finish_lowered_file_scope() {}
+QK_STUB void DWARF2_make_scope_entries(an_il_scope_ptr, int) {}
+QK_STUB void DWARF2_add_gdb_entries(an_il_scope_ptr) {}
+QK_STUB void DWARF2_finish_entries() {}
 
 // Usage data.
 QK_STUB void prepare_usage_recording() {}
@@ -125,6 +171,8 @@ QK_STUB void process_trans_unit(const char* file_name, int primary, void*) {
   FILE* f = open_source_file(file_name, &not_found, &not_a_file, &bad_name);
   if (f == nullptr) catastrophic_error_with_str(5, file_name);
   std::fclose(f);
+  start_source(primary);
+  fe_wrapup_trans_unit(primary);
 }
 QK_STUB void write_misra2012_info_file() {}
 QK_STUB void order_pragma_range_list() {}
@@ -139,59 +187,38 @@ QK_STUB void ConvertMain(const char*, const char*, const char*, unsigned* first,
 }
 QK_STUB void write_file_name_list(unsigned, unsigned) {}
 QK_STUB void write_section_data_file() {}
-QK_STUB void free_all_regions() {}
 
 // Lexer services of the diagnostics.
-QK_STUB void complete_raw_listing_line() {}
+QK_STUB void finish_raw_listing_line() {}
 QK_STUB int skip_to_curr_stop_token() { return 0; }
 QK_STUB a_boolean seq_is_in_angle_bracket_include(a_seq_number) { return false; }
-QK_STUB bool source_line_for_diag(const a_source_position*, char**, unsigned long*) { return false; }
-
-// IL foundation (source positions and the target model) until its modules land.
-extern const a_source_position null_source_position;
-QK_STUB extern const a_source_position null_source_position = {0, 0};
-QK_STUB void seq_to_file_names_and_line(a_seq_number, const char** name, const char** full_name,
-                                        unsigned long* line, a_boolean* at_end_of_file) {
-  *name = "";
-  *full_name = "";
-  *line = 0;
-  *at_end_of_file = false;
+// Until the lexer keeps its line buffer, the line is read again from the file.
+QK_STUB bool source_line_for_diag(const a_source_position* pos, char** line, unsigned long* length) {
+  static std::string text;
+  const char* name = nullptr;
+  const char* full_name = nullptr;
+  unsigned long line_number = 0;
+  a_boolean at_end = false;
+  seq_to_file_names_and_line(pos->seq, &name, &full_name, &line_number, &at_end);
+  const char* path = full_name != nullptr && *full_name != '\0' ? full_name : name;
+  if (path == nullptr || *path == '\0' || line_number == 0) return false;
+  FILE* f = std::fopen(path, "rb");
+  if (f == nullptr) return false;
+  text.clear();
+  unsigned long current = 1;
+  int c;
+  while ((c = std::fgetc(f)) != EOF) {
+    if (c == '\n') {
+      if (current == line_number) break;
+      ++current;
+      continue;
+    }
+    if (current == line_number) text += static_cast<char>(c);
+  }
+  std::fclose(f);
+  if (current != line_number) return false;
+  *line = &text[0];
+  *length = text.size();
+  return true;
 }
-QK_STUB a_boolean seq_is_in_system_header(a_seq_number) { return false; }
-QK_STUB void set_target_defaults() {}
-QK_STUB void target_init() {}
-QK_STUB a_boolean targ_little_endian;
-QK_STUB a_boolean targ_plain_char_is_signed;
-QK_STUB a_targ_size_t targ_short_size;
-QK_STUB a_byte targ_short_alignment;
-QK_STUB a_targ_size_t targ_int_size;
-QK_STUB a_byte targ_int_alignment;
-QK_STUB a_targ_size_t targ_long_size;
-QK_STUB a_byte targ_long_alignment;
-QK_STUB a_targ_size_t targ_long_long_size;
-QK_STUB a_byte targ_long_long_alignment;
-QK_STUB a_byte targ_float_alignment;
-QK_STUB a_byte targ_double_alignment;
-QK_STUB a_byte targ_long_double_alignment;
-QK_STUB a_targ_size_t targ_pointer_size;
-QK_STUB a_byte targ_pointer_alignment;
-QK_STUB a_targ_size_t targ_far_pointer_size;
-QK_STUB a_byte targ_far_pointer_alignment;
-QK_STUB a_targ_size_t targ_near_pointer_size;
-QK_STUB a_byte targ_near_pointer_alignment;
-QK_STUB a_boolean targ_near_far_model;
-QK_STUB an_integer_kind targ_size_t_int_kind;
-QK_STUB unsigned long targ_size_t_max;
-QK_STUB an_integer_kind targ_ptrdiff_t_int_kind;
-QK_STUB long targ_ptrdiff_t_max;
-QK_STUB long targ_ptrdiff_t_min;
-QK_STUB a_targ_size_t targ_max_array_size;
-QK_STUB a_targ_size_t targ_max_object_size;
-QK_STUB a_byte targ_minimum_pack_alignment = 1;
-QK_STUB a_byte targ_maximum_pack_alignment = 16;
-QK_STUB a_targ_size_t targ_ptr_to_data_member_size;
-QK_STUB a_byte targ_ptr_to_data_member_alignment;
-QK_STUB a_targ_size_t targ_ptr_to_member_function_size;
-QK_STUB a_byte targ_ptr_to_member_function_alignment;
-QK_STUB int targ_jmp_buf_num_elements;
-QK_STUB an_integer_kind targ_jmp_buf_element_int_kind;
+

@@ -21,23 +21,19 @@ void enable_mandatory_misra2012_rules();
 int set_misra2012_rule_enabled(int section, int rule, int on);
 
 // Module initialisation and wrap-up routines of the later subsystems.
-void reset_memory_manager();
 void reset_pch_lists();
 void reset_trans_unit_globals();
 void reset_type_switches();
-void target_one_time_init();
 void class_decl_one_time_init();
 void decl_spec_one_time_init();
 void decls_one_time_init();
 void decl_spec_pch_init();
 void exprutil_one_time_init();
 void il_to_str_one_time_init();
-void il_one_time_init();
 void lookup_one_time_init();
 void layout_one_time_init();
 void lexical_one_time_init();
 void macro_one_time_init();
-void mem_manage_one_time_init();
 void init_pch_buffers();
 void pragma_one_time_init();
 void preproc_one_time_init();
@@ -52,7 +48,6 @@ void trans_corresp_one_time_init();
 void lower_il_one_time_init();
 void lower_c99_one_time_init();
 void lower_name_one_time_init();
-void mem_manage_init();
 void il_init();
 void il_walk_init();
 void lexical_init();
@@ -77,8 +72,6 @@ void lower_il_init();
 void lower_c99_init();
 void lower_name_init();
 void ms_attrib_init();
-void mem_manage_unit_init();
-void il_unit_init();
 void lexical_unit_init();
 void sym_tbl_unit_init();
 void scope_stk_unit_init();
@@ -94,12 +87,61 @@ void lower_il_unit_init();
 void lower_c99_unit_init();
 void wrapup_template_instantiations();
 void list_macro_definitions();
-void wrapup_all_units();
-void ide_info_init(const char* time_stamp);
+void ide_info_init(unsigned long time_low, unsigned long time_high);
+int is_valid_pack_alignment(int alignment, int* stored_alignment);
 void enter_keyword(int token, const char* text);
 void enter_reserved_identifier(const char* text);
 void define_predefined_macros(const char* time_stamp);
-void push_file_scope_for_unit(int primary);
+a_symbol* get_std_namespace_symbol();
+void declare_std_namespace(const a_source_position* pos);
+a_symbol* global_operator_new_or_delete_symbol(int kind);
+void declare_builtin_entities();
+void declare_microsoft_c_builtins();
+void declare_microsoft_cpp_builtins();
+void declare_bool_typedef();
+void prepare_linkage_name_constants();
+
+// Predefined-macro mode table of the preprocessor (entries 0 to 6) and its names, whose
+// last entry is "last".
+void set_predefined_macro_mode(int index, int value);
+extern const char* const predefined_macro_mode_names[];
+
+// Lexer, scopes and unit correspondence used by the source start and the unit wrap-up.
+void open_primary_source(const char* name);
+void start_preinclude_files();
+int read_source_token(int first, int second);
+void redefine_date_time_macros(const char* time_stamp);
+void check_all_stop_token_entries_are_reset();
+void cfront_class_wrapup();
+void pop_scope();
+void push_file_scope(int again);
+void check_secondary_unit_correspondence();
+
+// End-of-compilation work of the scopes, the IL, the lowering, templates and debug
+// information used by the wrap-up.
+void lexical_unit_wrapup();
+void wrapup_scope(an_il_scope_ptr scope, int flags, void* unit_field, int end_of_unit);
+void wrapup_nested_scopes(an_il_scope_ptr scope);
+void purge_unused_using_entries();
+int cpp_lowering_needed();
+void lower_names_of_file_scope();
+void finish_scope_types(an_il_scope_ptr scope);
+void lower_il_of_unit(long region);
+void clear_entity_hash_chains();
+void pop_object_lifetime();
+void visit_scope_object_lifetimes(an_il_scope_ptr scope);
+void set_needed_flags_at_end_of_file_scope(an_il_scope_ptr scope);
+void walk_entity_for_needed_marks(void* entity, int kind);
+void finish_template_variables();
+void lower_names_after_walk();
+void mark_unneeded_regions();
+void remove_unneeded_from_scope(an_il_scope_ptr scope);
+void write_template_information();
+void wrapup_auto_instantiation_information();
+void finish_lowered_file_scope();
+void DWARF2_make_scope_entries(an_il_scope_ptr scope, int scope_kind);
+void DWARF2_add_gdb_entries(an_il_scope_ptr scope);
+void DWARF2_finish_entries();
 
 // Translation units, lowering, conversion and the closing writers.
 void init_trans_unit_module();
@@ -116,4 +158,3 @@ void ConvertMain(const char* output_file, const char* init_data, const char* blk
                  unsigned* first_count, unsigned* second_count);
 void write_file_name_list(unsigned first_count, unsigned second_count);
 void write_section_data_file();
-void free_all_regions();

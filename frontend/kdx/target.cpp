@@ -248,6 +248,8 @@ void record_character_sizes_and_check(void) {
   check_target_config();
 }
 
+void target_one_time_init(void) { record_character_sizes_and_check(); }
+
 static int kind_bits(an_integer_kind kind) { return int(integer_kind_size(kind)) * targ_char_bit; }
 
 void check_target_config(void) {

@@ -108,6 +108,8 @@ extern a_boolean target_model_initialized;
 // Steps of the set-up.
 void set_target_defaults(void);
 void record_character_sizes_and_check(void);
+// The start-up's one-time target step: the character sizes and the configuration check.
+void target_one_time_init(void);
 void check_target_config(void);
 void target_init(void);
 

@@ -267,6 +267,15 @@ void apply_target_family_defaults() {
   targ_ptr_to_member_function_alignment = targ_int_alignment;
   il_pointer_size = n22d ? (far_constants ? 4 : 2) : data_pointer_size;
   family_size_value = (is(tf_xq) || is(tf_vt) || is(tf_qk500) || is(tf_gkp)) ? 4 : 2;
+  // Layout values of the family: index and delta kinds, packing, bit-field containers,
+  // wchar_t and bool kinds.
+  targ_virtual_function_index_int_kind = (is(tf_j9) || n22d) ? ik_short : ik_long;
+  targ_delta_int_kind = (is(tf_j9) && !far_data_pointers) || n22d ? ik_short : ik_long;
+  targ_maximum_pack_alignment = (is(tf_xq) || is(tf_vt) || is(tf_qk500) || is(tf_gkp)) ? 4 : 2;
+  targ_zero_width_bit_field_alignment = n22d ? 0 : -1;
+  if (is(tf_qk500) || is(tf_zm16) || is(tf_gkp)) targ_bit_fields_use_containers = false;
+  targ_wchar_t_int_kind = ik_unsigned_short;
+  targ_bool_int_kind = is(tf_xq) ? ik_int : ik_char;
   // 12. Plain bit-fields.
   if (!was_given(140) && !was_given(141)) unsigned_bit_fields = n22d || is(tf_vt) || is(tf_zm16);
   // 13. jmp_buf.
@@ -360,8 +369,9 @@ void apply_target_family_defaults() {
   } else {
     section_names.init = section_names.vtbl = nullptr;
   }
-  // 19. VT.
+  // 19. VT; its raw listing carries no diagnostic lines.
   if (is(tf_vt)) dollar = 0;
+  suppress_raw_listing_diags = is(tf_vt);
   // 20. Optimisation record.
   an_optimization_record& r = optimization_record;
   if (!(r.given & 4)) {

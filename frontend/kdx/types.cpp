@@ -9,6 +9,7 @@
 #include "il_alloc.h"
 #include "il_copy.h"
 #include "il_scopes.h"
+#include "srcpos.h"
 #include "target.h"
 
 void (*record_builtin_type_hook)(a_type_ptr type);
@@ -949,7 +950,17 @@ a_boolean is_far_type(a_type_ptr t, a_boolean is_const) {
 // ---------------------------------------------------------------------------
 // Sizes.
 
+// A pointer to an array or an array of pointers is sized again; other sized types keep
+// their size.
+static a_boolean size_is_final(a_type_ptr t) {
+  if (t->size == 0) return false;
+  if (t->kind == tk_pointer) return t->variant.pointer.type == nullptr || !is_array_type(t->variant.pointer.type);
+  if (t->kind == tk_array) return !is_ptr_or_ref_type(t->variant.array.element_type);
+  return true;
+}
+
 void set_type_size(a_type_ptr t) {
+  if (size_is_final(t)) return;
   switch (t->kind) {
   case tk_error:
   case tk_template_param:
@@ -1039,6 +1050,7 @@ a_boolean set_array_type_size(a_type_ptr t, a_boolean quiet) {
   if (skipped->size != 0 && count > targ_max_array_size / skipped->size) {
     if (!quiet) error_at_curr_pos(95);
     set_type_kind(t, tk_error);
+    t->size = 0;
     set_type_size(t);
     return false;
   }
@@ -1098,4 +1110,164 @@ a_type_ptr type_after_argument_promotion(a_type_ptr type) {
       !t->variant.pointer.is_reference && !is_far_type(t->variant.pointer.type, false))
     return make_pointer_type(f_make_qualified_type(remove_near_far_qualifiers(t->variant.pointer.type), TQ_FAR), 0);
   return type;
+}
+
+// ---------------------------------------------------------------------------
+// Routine types of members.
+
+static a_routine_type_supplement_ptr supplement_of(a_type_ptr routine_type) {
+  a_type_ptr t = f_skip_typerefs(routine_type);
+  if (t->kind != tk_routine) internal_error("routine type expected");
+  return t->variant.routine.extra_info;
+}
+
+a_type_ptr copy_routine_type_if_params_flagged(a_type_ptr routine_type) {
+  for (a_param_type_ptr p = supplement_of(routine_type)->param_type_list; p != nullptr; p = p->next)
+    if (p->has_default_arg) return copy_routine_type(routine_type, true);
+  return routine_type;
+}
+
+a_type_ptr nonmember_routine_type(a_type_ptr routine_type) {
+  if (!is_routine_type(routine_type)) internal_error("nonmember_routine_type: not a routine type");
+  a_type_ptr t = copy_routine_type(routine_type, true);
+  a_routine_type_supplement_ptr s = f_skip_typerefs(t)->variant.routine.extra_info;
+  s->class_type = nullptr;
+  s->this_qualifiers = 0;
+  s->is_member = 0;
+  return t;
+}
+
+a_type_ptr routine_type_for_class(a_type_ptr routine_type, a_type_ptr class_type) {
+  if (!is_routine_type(routine_type)) return routine_type;
+  a_routine_type_supplement_ptr s = supplement_of(routine_type);
+  if (s->class_type != nullptr && s->linkage != nlk_c) return routine_type;
+  a_type_ptr t = routine_type;
+  if (f_skip_typerefs(routine_type)->variant.routine.return_type != nullptr) {
+    t = copy_routine_type(routine_type, true);
+    s = supplement_of(t);
+  }
+  if (s->class_type == nullptr) s->class_type = class_type;
+  if (s->linkage == nlk_c) s->linkage = nlk_cpp;
+  return t;
+}
+
+a_type_ptr routine_type_with_class(a_type_ptr routine_type, a_type_ptr class_type) {
+  if (!is_routine_type(routine_type)) internal_error("routine_type_with_class: no class field");
+  a_routine_type_supplement_ptr s = supplement_of(routine_type);
+  if (s->class_type != nullptr && s->class_type != class_type) {
+    a_type_ptr t = copy_routine_type(routine_type, true);
+    supplement_of(t)->class_type = class_type;
+    return t;
+  }
+  return routine_type_for_class(routine_type, class_type);
+}
+
+a_type_ptr member_routine_ptr_type(a_type_ptr routine_type, a_type_ptr class_type) {
+  return make_ptr_to_member_type(routine_type_with_class(routine_type, class_type), class_type, 0);
+}
+
+a_boolean is_default_constructor(a_routine_ptr constructor, a_boolean allow_first_param) {
+  if (constructor->special_kind != 1) internal_error("is_default_constructor: not a constructor");
+  a_param_type_ptr p = supplement_of(constructor->type)->param_type_list;
+  if (p == nullptr) return true;
+  if (!p->has_default_arg) return false;
+  if (allow_first_param) return true;
+  for (; p != nullptr; p = p->next)
+    if (!p->has_default_arg && !p->default_arg_pending) return false;
+  return true;
+}
+
+a_boolean is_copy_constructor_type(a_type_ptr routine_type, a_type_ptr class_type,
+                                   a_type_qualifier_set *qualifiers, a_boolean ignore_rest) {
+  a_param_type_ptr p = supplement_of(routine_type)->param_type_list;
+  if (p == nullptr || !is_reference_type(p->type)) return false;
+  a_type_ptr referenced = type_pointed_to(p->type);
+  if (f_skip_typerefs(referenced) != f_skip_typerefs(class_type)) return false;
+  if (!ignore_rest)
+    for (a_param_type_ptr q = p->next; q != nullptr; q = q->next)
+      if (!q->has_default_arg && !q->default_arg_pending) return false;
+  if (qualifiers != nullptr) *qualifiers = get_type_qualifiers(referenced, true);
+  return true;
+}
+
+a_boolean is_copy_constructor(a_routine_ptr constructor, a_type_ptr class_type,
+                              a_type_qualifier_set *qualifiers, a_boolean ignore_rest) {
+  if (class_type == nullptr) class_type = static_cast<a_type_ptr>(constructor->source_corresp.parent);
+  return class_type != nullptr && is_copy_constructor_type(constructor->type, class_type, qualifiers, ignore_rest);
+}
+
+// The common type of two integer operands by the usual arithmetic conversions.
+static a_type_ptr usual_integer_type(a_type_ptr a, a_type_ptr b) {
+  a_type_ptr pa = type_after_integral_promotion(a), pb = type_after_integral_promotion(b);
+  if (!is_integer_type(pa) || !is_integer_type(pb)) return pa;
+  an_integer_kind ka = f_skip_typerefs(pa)->variant.integer.int_kind;
+  an_integer_kind kb = f_skip_typerefs(pb)->variant.integer.int_kind;
+  if (ka == kb) return integer_type(ka);
+  a_boolean sa = int_kind_is_signed[ka], sb = int_kind_is_signed[kb];
+  if (sa == sb) return integer_type(ka > kb ? ka : kb);
+  an_integer_kind signed_kind = sa ? ka : kb, unsigned_kind = sa ? kb : ka;
+  if (unsigned_kind >= signed_kind) return integer_type(unsigned_kind);
+  if (integer_type(signed_kind)->size > integer_type(unsigned_kind)->size) return integer_type(signed_kind);
+  return integer_type(unsigned_int_kind_of[signed_kind]);
+}
+
+a_type_ptr compound_assignment_operation_type(an_expr_node_ptr node) {
+  if (node->kind != enk_operation) internal_error("compound_assignment_operation_type: not an operation");
+  int op = node->variant.operation.kind;
+  a_boolean compound = (op >= 83 && op <= 86) || (op >= 109 && op <= 130) || (op >= 179 && op <= 182);
+  if (!compound) return node->type;
+  an_expr_node_ptr left = node->variant.operation.operands;
+  an_expr_node_ptr right = left != nullptr ? left->next : nullptr;
+  if (left == nullptr || right == nullptr) return node->type;
+  if (op >= 114 && op <= 117) return fixed_point_usual_type(left->type, right->type);
+  if (op == 126 || op == 127) return type_after_integral_promotion(left->type);
+  if ((op >= 109 && op <= 113) || (op >= 128 && op <= 130)) return usual_integer_type(left->type, right->type);
+  return node->type;
+}
+
+// ---------------------------------------------------------------------------
+// Explicit alignments, class definitions and object types of constants.
+
+void set_explicit_type_alignment(a_type_ptr type, a_byte alignment, const a_source_position *position) {
+  if (type->explicit_alignment) warning_at_pos(1262, position);
+  type->explicit_alignment = 1;
+  type->alignment = alignment;
+}
+
+a_boolean is_defined_class_type(a_type_ptr type) {
+  a_type_ptr t = f_skip_typerefs(type);
+  if (t->kind < tk_class || t->kind > tk_union)
+    assertion_failed(__FILE__, __LINE__, "is_defined_class_type", "is_defined_class_type: not a class type");
+  return t->variant.class_struct_union.field_list != nullptr || t->variant.class_struct_union.is_empty_class ||
+         !t->incomplete;
+}
+
+a_type_ptr complete_object_type_of_address_constant(a_constant_ptr c) {
+  if (c->kind != ck_address || c->variant.address.kind != abk_variable) return nullptr;
+  a_type_ptr t = c->variant.address.entity.variable->type;
+  return is_array_type(t) ? underlying_array_element_type(t) : t;
+}
+
+void check_vla_in_ptr_to_member(a_type_ptr type, const a_source_position *position) {
+  if (!vla_enabled()) return;
+  for (a_type_ptr t = type; t != nullptr;) {
+    switch (t->kind) {
+    case tk_pointer: t = t->variant.pointer.type; continue;
+    case tk_routine: t = t->variant.routine.return_type; continue;
+    case tk_typeref: t = t->variant.typeref.type; continue;
+    case tk_array: t = t->variant.array.element_type; continue;
+    case tk_ptr_to_member: {
+      a_type_ptr member = t->variant.ptr_to_member.member_type;
+      if (member != nullptr && type_involves_vla(member)) {
+        error_at_pos_with_type(1404, position, member);
+        set_type_kind(t, tk_error);
+        t->size = 0;
+        set_type_size(t);
+      }
+      return;
+    }
+    default:
+      return;
+    }
+  }
 }

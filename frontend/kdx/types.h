@@ -66,6 +66,17 @@ a_type_ptr make_routine_type_with_params(a_type_ptr return_type, a_type_ptr p1, 
 void append_param_type(a_type_ptr routine_type, a_param_type_ptr param);
 void copy_type_entry(a_type_ptr from, a_type_ptr to);
 a_type_ptr copy_routine_type(a_type_ptr routine_type, a_boolean keep_defaults);
+a_type_ptr copy_routine_type_if_params_flagged(a_type_ptr routine_type);
+a_type_ptr nonmember_routine_type(a_type_ptr routine_type);
+a_type_ptr routine_type_for_class(a_type_ptr routine_type, a_type_ptr class_type);
+a_type_ptr routine_type_with_class(a_type_ptr routine_type, a_type_ptr class_type);
+a_type_ptr member_routine_ptr_type(a_type_ptr routine_type, a_type_ptr class_type);
+a_boolean is_default_constructor(a_routine_ptr constructor, a_boolean allow_first_param);
+a_boolean is_copy_constructor_type(a_type_ptr routine_type, a_type_ptr class_type,
+                                   a_type_qualifier_set *qualifiers, a_boolean ignore_rest);
+a_boolean is_copy_constructor(a_routine_ptr constructor, a_type_ptr class_type,
+                              a_type_qualifier_set *qualifiers, a_boolean ignore_rest);
+a_type_ptr compound_assignment_operation_type(an_expr_node_ptr node);
 an_integer_kind char_int_kind_from_string_type(a_type_ptr type);
 a_type_ptr fixed_point_usual_type(a_type_ptr a, a_type_ptr b);
 
@@ -134,6 +145,10 @@ a_targ_size_t num_array_elements(a_type_ptr type);
 a_type_ptr innermost_derived_type(a_type_ptr type);
 a_type_ptr type_component(a_type_ptr type, a_boolean *has_component);
 a_byte get_type_alignment(a_type_ptr type);
+void set_explicit_type_alignment(a_type_ptr type, a_byte alignment, const a_source_position *position);
+a_boolean is_defined_class_type(a_type_ptr type);
+a_type_ptr complete_object_type_of_address_constant(a_constant_ptr constant);
+void check_vla_in_ptr_to_member(a_type_ptr type, const a_source_position *position);
 
 // Qualifiers.
 a_type_qualifier_set get_type_qualifiers(a_type_ptr type, a_boolean no_array_walk);

@@ -1,6 +1,8 @@
 // End-to-end command lines of qkfront: exact error lines and exit codes.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "fe_run.h"
 
 namespace {
@@ -65,6 +67,9 @@ const a_command_case command_cases[] = {
      "            --pch_dir\n",
      3},
     {"--no_code a.c", "", 0},
+    {"-m --cpu=qk500 --pack_alignment=4 a.c", "", 0},
+    {"-m --cpu=qk500 --pack_alignment=8 a.c", "F0520660:Invalid packing alignment value\n", 3},
+    {"-m --cpu=zm16_s1 --pack_alignment=4 a.c", "F0520660:Invalid packing alignment value\n", 3},
     {"--pch a.c", "", 0},
     {"--strict=1 a.c", "", 0},
     {"-m --cpu=qk500 -n --cif --no_stuff all a.c", "", 0},
@@ -109,9 +114,12 @@ TEST(FrontEndCommandLineMore, TimingPrintsPhaseLinesInOrder) {
   a_front_end_run run = run_front_end(dir, "-# -n --cif -m --cpu=qk500 a.c");
   EXPECT_EQ(run.exit_code, 0);
   // "%-30s %10.2f (CPU) %10.2f (elapsed)": no back-end line with -n.
-  EXPECT_EQ(run.err,
-            "Front end time                       0.00 (CPU)       0.00 (elapsed)\n"
-            "Total compilation time               0.00 (CPU)       0.00 (elapsed)\n");
+  std::regex lines(
+      "Front end time +\\d+\\.\\d\\d \\(CPU\\) +\\d+\\.\\d\\d \\(elapsed\\)\n"
+      "Total compilation time +\\d+\\.\\d\\d \\(CPU\\) +\\d+\\.\\d\\d \\(elapsed\\)\n");
+  EXPECT_TRUE(std::regex_match(run.err, lines)) << run.err;
+  // Label in 30 columns, a blank, the CPU seconds in 10 columns.
+  EXPECT_EQ(run.err.find("(CPU)"), 42u);
 }
 
 TEST(FrontEndCommandLineMore, PreprocessingOutputThatCannotBeOpenedEndsTheRun) {
@@ -126,12 +134,69 @@ TEST(FrontEndCommandLineMore, PreprocessingOutputThatCannotBeOpenedEndsTheRun) {
 
 TEST(FrontEndCommandLineMore, JapaneseMessagesFollowTheCodePage) {
   a_scratch_folder dir;
-  a_front_end_run utf8 = run_front_end(dir, "--japanese_message --cpu=bogus a.c", "LANG=ja_JP.UTF-8");
+  a_front_end_run utf8 = run_front_end(dir, "--japanese_message --cpu=bogus a.c", "QK_ANSI_CODEPAGE=65001");
   EXPECT_EQ(utf8.err, "F0523000:無効な CPU 名: bogus\n");
-  a_front_end_run sjis = run_front_end(dir, "--japanese_message --cpu=bogus a.c", "LANG=ja_JP.SJIS");
+  a_front_end_run sjis = run_front_end(dir, "--japanese_message --cpu=bogus a.c", "QK_ANSI_CODEPAGE=932");
   // "無効な CPU 名: " in Shift-JIS.
   EXPECT_EQ(sjis.err, "F0523000:\x96\xb3\x8c\xf8\x82\xc8 CPU \x96\xbc: bogus\n");
   EXPECT_EQ(sjis.exit_code, 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FrontEndOutputs, ErrorOutputAndRawListingReceiveCommandLineErrors) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("a.c"), "int x;\n");
+  a_front_end_run run = run_front_end(dir, "--error_output=e.txt --list=l.txt --bogus a.c");
+  EXPECT_EQ(run.exit_code, 3);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(read_file_text(dir.file("e.txt")), "F0520571:Invalid option: --bogus\n");
+  EXPECT_EQ(read_file_text(dir.file("l.txt")), "C \"\" 0 0 571 Invalid option: --bogus\n");
+}
+
+TEST(FrontEndOutputs, OutputNamesThatWouldOverwriteSourcesAreRefused) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("a.c"), "int x;\n");
+  a_front_end_run run = run_front_end(dir, "--list=b.c a.c");
+  EXPECT_EQ(run.err, "F0520579:Invalid raw-listing output file b.c\n");
+  EXPECT_EQ(run.exit_code, 3);
+}
+
+TEST(FrontEndOutputs, UnwritableSideFileEndsTheRunWithError189) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("a.c"), "int x;\n");
+  // The navigation file gets its first line when opened; on a full device the checked
+  // close at the wrap-up reports the lost data.
+  a_front_end_run run = run_front_end(dir, "-m --navigation=/dev/full a.c");
+  EXPECT_EQ(run.err, "F0520189:Error while writing navigation file\n");
+  EXPECT_EQ(run.exit_code, 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FrontEndDriverArguments, TheDriversDefaultResponseFileIsAccepted) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("main.c"), "int main(void) { return 0; }\n");
+  write_file_text(dir.file("builtin.h"), "\n");
+  // The words the driver writes for a compilation with every option at its default.
+  write_file_text(dir.file("main.c.cmd"),
+                  "-n\r\n--cif\r\n--no_inlining\r\n--little_endian\r\n--signed_chars\r\n"
+                  "--signed_bit_fields\r\n--reuse_alloca_of_variable\r\n--debug_version\r\n2.05.00\r\n"
+                  "--stack_model_include\r\n--bit_order_is_right\r\n-m\r\n--no_alternative_tokens\r\n"
+                  "--multi_level\r\n0\r\n--optimize\r\ndefault\r\n--remove_lexical_block\r\n"
+                  "--cpu=qk500\r\n--reg_mode=32\r\n--save_ep\r\n-I\r\n\"" + dir.path() + "\"\r\n"
+                  "--diag_warning\r\n9,111,128,174,549\r\n-D\r\n__QKCC__=1\r\n"
+                  "--sys_preinclude\r\nbuiltin.h\r\n--no_stuff\r\nall\r\n-o\r\nmain.bc\r\nmain.c\r\n");
+  a_front_end_run run = run_front_end(dir, "@main.c.cmd");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.exit_code, 0);
+  run = run_front_end(dir, "--japanese_message --os_kanji_code sjis @main.c.cmd");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.exit_code, 0);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 """Writes option_table.cpp (the front end's option rows in table order) from the option
 list of the front-end document.
 
-Usage: gen_option_table.py piece-01.md > ../option_table.cpp   (run once; output committed)
+Usage: gen_option_table.py <front-end document> > ../option_table.cpp   (run once; output committed)
 Each list entry reads: id `keyword` [letter] "=" (takes an argument) "(0)" (value 0)
 and a dagger (not recorded for precompiled headers); rows sharing an id are joined by "/"."""
 import re
