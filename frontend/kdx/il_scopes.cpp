@@ -647,3 +647,29 @@ a_variable_ptr make_variable(a_type_ptr type, a_storage_class storage_class, int
   }
   return v;
 }
+
+void move_to_end_of_types_list(a_type_ptr t, int depth) {
+  an_il_scope_ptr scope = il_scope_for_entity(&t->source_corresp, depth);
+  a_scope_list_tails *tails = list_tails_of_scope(scope);
+  if (tails->types == nullptr)
+    for (tails->types = scope->types; tails->types != nullptr && tails->types->next != nullptr;
+         tails->types = tails->types->next) {
+    }
+  if (tails->types == t) return;
+  if (!unlink_from_list(scope->types, tails->types, t))
+    assertion_failed(__FILE__, __LINE__, "move_to_end_of_types_list", "cannot find type on types list");
+  append_to_list(scope->types, tails->types, t);
+}
+
+a_boolean type_belongs_on_scope_list(a_type_ptr t, int depth) {
+  if (type_contains_error_type(t)) return false;
+  a_boolean tag_type = (t->kind == tk_integer && t->variant.integer.is_enum) ||
+                       (t->kind >= tk_class && t->kind <= tk_union);
+  if (!tag_type) return true;
+  if (language_mode != lm_cplusplus) {
+    if (depth < 0) assertion_failed(__FILE__, __LINE__, "type_belongs_on_scope_list", "type_belongs_on_scope_list: no depth");
+    an_il_scope_ptr scope = il_scope_at_depth(depth);
+    return !(t->declared_in_prototype_scope && (scope == nullptr || scope->kind != sck_func_prototype));
+  }
+  return true;
+}

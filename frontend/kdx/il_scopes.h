@@ -69,6 +69,8 @@ void add_to_types_list(a_type_ptr type, int depth);
 void add_to_constants_list(a_constant_ptr constant, a_boolean file_scope);
 void add_to_asm_entries_list(an_asm_entry_ptr entry);
 void add_to_namespaces_list(a_namespace_ptr entry);
+void move_to_end_of_types_list(a_type_ptr type, int depth);
+a_boolean type_belongs_on_scope_list(a_type_ptr type, int depth);
 // A new variable with the default near/far qualifier, listed at the depth unless it is -1.
 a_variable_ptr make_variable(a_type_ptr type, a_storage_class storage_class, int depth);
 

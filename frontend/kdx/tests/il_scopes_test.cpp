@@ -176,4 +176,21 @@ TEST_F(IlScopesTest, VariablesByDepth) {
   EXPECT_EQ(a->misra_flags, 0);  // an array of const elements
 }
 
+TEST_F(IlScopesTest, MovingATypeToTheEndOfItsList) {
+  a_type_ptr a = alloc_type(tk_struct), b = alloc_type(tk_struct), c = alloc_type(tk_struct);
+  for (a_type_ptr t : {a, b, c}) add_to_types_list(t, 0);
+  move_to_end_of_types_list(a, 0);
+  EXPECT_EQ(curr_file_scope->types, b);
+  EXPECT_EQ(b->next, c);
+  EXPECT_EQ(c->next, a);
+  EXPECT_EQ(list_tails_of_scope(curr_file_scope)->types, a);
+  EXPECT_DEATH(move_to_end_of_types_list(alloc_type(tk_struct), 0), "cannot find type on types list");
+
+  a_type_ptr tag_in_prototype = alloc_type(tk_struct);
+  tag_in_prototype->declared_in_prototype_scope = 1;
+  EXPECT_FALSE(type_belongs_on_scope_list(tag_in_prototype, 0));
+  EXPECT_TRUE(type_belongs_on_scope_list(a, 0));
+  EXPECT_FALSE(type_belongs_on_scope_list(make_pointer_type(error_type(), 0), 0));
+}
+
 }  // namespace
