@@ -117,8 +117,10 @@ an_il_scope_ptr push_scope_full(a_scope_kind kind, long number, a_type_ptr assoc
   // IL scope and region.
   switch (kind) {
     case ssk_file:
-      SCOPE_STK_ASSERT(curr_trans_unit != nullptr && curr_trans_unit->file_scope != nullptr,
-                       "push_scope_full: no file scope");
+      // The per-unit initialisation makes the unit's file-scope IL scope first.
+      SCOPE_STK_ASSERT(curr_trans_unit != nullptr, "push_scope_full: no translation unit");
+      if (curr_trans_unit->file_scope == nullptr) curr_trans_unit->file_scope = curr_file_scope;
+      SCOPE_STK_ASSERT(curr_trans_unit->file_scope != nullptr, "push_scope_full: no file scope");
       e->il_scope = curr_trans_unit->file_scope;
       e->il_scope->scope_stack_depth = d;
       set_current_region(file_scope_region_number);
@@ -299,19 +301,9 @@ an_il_scope_ptr push_scope(a_scope_kind kind, long number, a_type_ptr assoc_type
                          nullptr, nullptr, 0);
 }
 
-void push_file_scope(a_boolean reopened) {
+void push_file_scope(int again) {
   push_scope_full(ssk_file, file_scope_number, nullptr, nullptr, nullptr, 0, nullptr, nullptr,
-                  nullptr, nullptr, reopened ? PSO_REOPENED : 0);
-}
-
-void push_file_scope_for_unit(int /*primary*/) {
-  SCOPE_STK_ASSERT(curr_trans_unit != nullptr, "push_file_scope_for_unit: no current unit");
-  an_il_scope_ptr scope =
-      new_il_region(sck_file, static_cast<unsigned long>(file_scope_number), nullptr);
-  curr_trans_unit->file_scope = scope;
-  push_file_scope(false);
-  SCOPE_STK_ASSERT(innermost_scope()->il_scope == curr_trans_unit->file_scope,
-                   "push_file_scope_for_unit: not the file scope of the current unit");
+                  nullptr, nullptr, again ? PSO_REOPENED : 0);
 }
 
 void push_block_scope_with_lifetime(an_object_lifetime_ptr lifetime) {
@@ -857,10 +849,13 @@ void end_of_scope_symbol_check(a_symbol *s, a_scope_kind kind, a_routine_ptr rou
   }
 }
 
-void wrapup_scope(an_il_scope_ptr scope, a_scope_kind kind, a_pointers_block *block,
-                  a_boolean end_of_unit) {
+void wrapup_scope(an_il_scope_ptr scope, int kind, void *pointers_block, int end_of_unit) {
   if (kind == ssk_namespace_extension || kind == ssk_namespace_reactivation) return;
-  retire_scope_symbols(block, scope, kind, end_of_unit, kind != ssk_template_instantiation);
+  a_pointers_block *block = static_cast<a_pointers_block *>(pointers_block);
+  if (block == nullptr && scope != nullptr) block = get_pointers_block_for_scope(scope);
+  SCOPE_STK_ASSERT(block != nullptr, "wrapup_scope: scope without symbol lists");
+  retire_scope_symbols(block, scope, static_cast<a_scope_kind>(kind), end_of_unit != 0,
+                       kind != ssk_template_instantiation);
 }
 
 void wrapup_nested_scopes(an_il_scope_ptr scope) {

@@ -172,7 +172,9 @@ an_il_scope_ptr push_scope_full(a_scope_kind kind, long number, a_type_ptr assoc
                                 an_object_lifetime_ptr lifetime, unsigned options);
 an_il_scope_ptr push_scope(a_scope_kind kind, long number, a_type_ptr assoc_type,
                            a_routine_ptr assoc_routine);
-void push_file_scope(a_boolean reopened);
+// Pushes the unit's file scope; "again" marks a file scope reopened for the later
+// wrap-up, whose pop checks nothing.
+void push_file_scope(int again);
 void push_block_scope_with_lifetime(an_object_lifetime_ptr lifetime);
 void push_template_declaration_scope(void *template_info);
 // A block marked for for-init names, with its IL scope made at once.
@@ -182,7 +184,6 @@ an_il_scope_ptr ensure_scope_entry_il_scope(int index);
 void clear_lookup_hiding(void);
 // Whether the innermost class or routine on the lookup chain is deprecated.
 a_boolean in_deprecated_context(void);
-void push_file_scope_for_unit(int primary);
 void pop_scope(void);
 void push_linkage(a_byte linkage);
 void pop_linkage(void);
@@ -204,8 +205,8 @@ extern void (*discard_pending_pragmas_hook)(void *pending);
 // ---------------------------------------------------------------------------------------
 // Wrap-up and end-of-scope checks
 // ---------------------------------------------------------------------------------------
-void wrapup_scope(an_il_scope_ptr scope, a_scope_kind kind, a_pointers_block *block,
-                  a_boolean end_of_unit);
+// The pointers block may be null: the scope's own block is then used.
+void wrapup_scope(an_il_scope_ptr scope, int kind, void *pointers_block, int end_of_unit);
 void wrapup_nested_scopes(an_il_scope_ptr scope);
 void end_of_scope_symbol_check(a_symbol *symbol, a_scope_kind kind, a_routine_ptr routine);
 void record_block_declaration_point(a_variable_ptr variable, const a_source_position *pos);

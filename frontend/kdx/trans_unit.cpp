@@ -212,12 +212,19 @@ void process_trans_unit(const char *file_name, int primary, void *descriptor) {
   a_trans_unit *unit = start_new_trans_unit(descriptor, primary);
   fe_init_per_unit(primary);
   unit->file_scope_region = file_scope_region_number;
+  // Until the lexer opens the source itself, a missing source ends the run here.
   int not_found = 0, not_a_file = 0, bad_name = 0;
   FILE *f = open_source_file(file_name, &not_found, &not_a_file, &bad_name);
   if (f == nullptr) catastrophic_error_with_str(5, file_name);
   std::fclose(f);
-  translation_unit();
-  fe_wrapup_trans_unit();
+  if (preprocessing_only) {
+    start_source(primary);
+    preprocess_only_unit();
+  } else {
+    start_source(primary);
+    translation_unit();
+  }
+  fe_wrapup_trans_unit(primary);
   pop_trans_unit();
 }
 
@@ -236,12 +243,6 @@ void free_trans_unit_corresp(a_trans_unit_corresp *record) {
   corresp_free_list = record;
 }
 
-// Defaults until the parser and the frame's per-unit wrap-up exist.
+// Defaults until the parser and the preprocessor exist.
 __attribute__((weak)) void translation_unit(void) {}
-
-__attribute__((weak)) void fe_wrapup_trans_unit(void) {
-  if (scope_stk_top >= 0 && innermost_scope()->kind == ssk_file) {
-    pop_scope();
-    push_file_scope(true);
-  }
-}
+__attribute__((weak)) void preprocess_only_unit(void) {}

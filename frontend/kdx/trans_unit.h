@@ -72,9 +72,9 @@ a_trans_unit *start_new_trans_unit(void *descriptor, int primary);
 a_trans_unit_corresp *alloc_trans_unit_corresp(void);
 void free_trans_unit_corresp(a_trans_unit_corresp *record);
 
-// Services of the front end's main sequence that process_trans_unit calls; the frame
-// and the parser replace these defaults.
+// The parse of a unit and the preprocessing-only output; the declaration parser and the
+// preprocessor replace these defaults.
 void translation_unit(void);
-void fe_wrapup_trans_unit(void);
+void preprocess_only_unit(void);
 
 #endif

@@ -56,7 +56,8 @@ struct a_symbol_test_env {
                     false, false);
     close_source_file(header, 1999);
     add_seq_lookup_record(primary, 2000, 2000);
-    push_file_scope_for_unit(1);
+    new_il_region(sck_file, static_cast<unsigned long>(file_scope_number), nullptr);
+    push_file_scope(0);
   }
 
   std::string output() {

@@ -66,7 +66,8 @@ class TransUnits : public ::testing::Test {
     il_unit_init();
     init_symbol_table_for_unit();
     scope_stk_unit_init();
-    push_file_scope_for_unit(primary);
+    new_il_region(sck_file, static_cast<unsigned long>(file_scope_number), nullptr);
+    push_file_scope(0);
     four_bytes = value;
     pointer_value = text;
     return unit;

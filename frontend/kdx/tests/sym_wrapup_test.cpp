@@ -221,7 +221,7 @@ TEST_F(ScopeWrapup, InlineDefinitionViolationsAreReportedWhenTheFileScopeEnds) {
   EXPECT_TRUE(has(out, "t.c(3):E0521030:")) << out;
   EXPECT_TRUE(has(out, "t.c(4):E0521031:")) << out;
   // Reopened and popped again, nothing more is reported.
-  push_file_scope(true);
+  push_file_scope(1);
   pop_scope();
   EXPECT_EQ(env.output(), out);
 }
