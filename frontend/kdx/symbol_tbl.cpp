@@ -11,9 +11,11 @@
 #include "fe_options.h"
 #include "hash_tbl.h"
 #include "il_alloc.h"
+#include "il_scopes.h"
 #include "mem.h"
 #include "scope_stk.h"
 #include "trans_unit.h"
+#include "types.h"
 
 #define SYMBOL_TBL_ASSERT(cond, text) \
   ((cond) ? (void)0 : assertion_failed("symbol_tbl", __LINE__, __func__, (text)))
@@ -619,6 +621,40 @@ a_symbol *make_undefined_symbol_for_locator(a_locator *locator) {
   run_misra_linkage_check(s, misra_no_linkage);
   locator->symbol = s;
   return s;
+}
+
+namespace {
+
+// A type symbol of the file scope with the given name, active or retired.
+a_symbol *file_scope_type_symbol(const char *name) {
+  a_symbol_header *h = find_symbol_header(name, std::strlen(name), nullptr);
+  for (a_symbol *list : {h->symbols, h->inactive_symbols})
+    for (a_symbol *s = list; s != nullptr; s = s->next)
+      if (s->kind == sk_type && s->scope_number == file_scope_number) return s;
+  return nullptr;
+}
+
+}  // namespace
+
+a_type_ptr get_va_list_type(a_boolean flag) {
+  if (va_list_type != nullptr) return va_list_type;
+  a_symbol *builtin = file_scope_type_symbol("__kdx_va_list");
+  a_region_number saved = 0;
+  switch_to_file_scope_region(&saved);
+  a_type_ptr base = builtin != nullptr && builtin->kind_data.type != nullptr
+                        ? builtin->kind_data.type
+                        : make_pointer_type(void_type(), 0);
+  a_symbol *s = make_symbol(sk_type, find_symbol_header("va_list", 7, nullptr), nullptr);
+  enter_symbol_in_scope(s, 0, false);
+  a_type_ptr t = alloc_type(tk_typeref);
+  t->variant.typeref.type = base;
+  t->variant.typeref.typeref_flag2 = flag;
+  t->incomplete = base->incomplete;
+  add_to_types_list_of_scope(t, curr_file_scope);
+  link_symbol_and_il_entry(s, t);
+  restore_region(saved);
+  va_list_type = t;
+  return t;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -331,6 +331,9 @@ a_symbol_header *operator_name_header(int operator_kind);
 void make_operator_locator(int operator_kind, a_locator *locator, const a_source_position *pos);
 a_symbol *make_destructor_name_locator(a_locator *locator);
 a_symbol *make_undefined_symbol_for_locator(a_locator *locator);
+// The va_list type of the unit, made on first use as a typedef "va_list" at the file
+// scope: of the file-scope typedef "__kdx_va_list" when there is one, else of void *.
+a_type_ptr get_va_list_type(a_boolean flag);
 
 // ---------------------------------------------------------------------------------------
 // Entering and removing symbols

@@ -264,6 +264,29 @@ TEST_F(SymbolScopes, SymbolsMadeWithoutNameAreNeverLinked) {
   EXPECT_DEATH(die_loudly([&] { set_symbol_kind(s, 24); }), "bad symbol kind");
 }
 
+TEST_F(SymbolScopes, VaListIsATypedefMadeOnFirstUse) {
+  a_type_ptr t = get_va_list_type(false);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->kind, tk_typeref);
+  EXPECT_TRUE(is_pointer_to_unqualified_void(t->variant.typeref.type));
+  EXPECT_EQ(get_va_list_type(false), t);
+  a_symbol* s = lookup("va_list");
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->kind, sk_type);
+  EXPECT_EQ(s->kind_data.type, t);
+  EXPECT_EQ(t->source_corresp.symbol, s);
+  EXPECT_STREQ(t->source_corresp.name, "va_list");
+}
+
+TEST(SymbolSpecialNames, VaListFollowsTheBuiltinTypedefWhenDeclared) {
+  a_symbol_test_env env;
+  env.start();
+  a_type_ptr builtin = integer_type(ik_long);
+  a_locator l = locator_for("__kdx_va_list", 1);
+  enter_typedef(builtin, &l, 0, false);
+  EXPECT_EQ(get_va_list_type(false)->variant.typeref.type, builtin);
+}
+
 TEST_F(SymbolScopes, OperatorAndUnnamedHeaders) {
   EXPECT_STREQ(operator_name_header(3)->name, "operator new[]");
   EXPECT_STREQ(operator_name_header(41)->name, "operator()");
