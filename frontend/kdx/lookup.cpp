@@ -3,6 +3,7 @@
 #include "lookup.h"
 
 #include "error.h"
+#include "stubs.h"
 #include "fe_options.h"
 #include "scope_stk.h"
 

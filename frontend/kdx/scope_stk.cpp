@@ -8,6 +8,7 @@
 #include "fe_options.h"
 #include "il_alloc.h"
 #include "il_scopes.h"
+#include "stubs.h"
 #include "srcpos.h"
 #include "symbol_tbl.h"
 #include "trans_unit.h"
@@ -31,7 +32,6 @@ int namespace_scope_index = -1;
 int access_context_index = -1;
 int class_scope_count;
 a_byte curr_stdc_states[3];
-void (*end_of_routine_lowering_hook)(a_region_number region);
 void (*discard_pending_pragmas_hook)(void *pending);
 void (*mark_as_needed_hook)(void *entry, an_il_entry_kind kind);
 
@@ -385,9 +385,7 @@ a_boolean routine_definition_is_droppable(a_routine_ptr routine) {
 
 void end_of_routine_processing(an_il_scope_ptr scope, a_boolean dropped, a_scope_stack_entry *e) {
   SCOPE_STK_ASSERT(!scope->is_finished, "end of routine: routine scope already finished");
-  if (curr_unit_is_primary && !dropped && !(e->flags2 & SF2E_CHECKING_ONLY) &&
-      end_of_routine_lowering_hook != nullptr)
-    end_of_routine_lowering_hook(e->region);
+  if (curr_unit_is_primary && !dropped && !(e->flags2 & SF2E_CHECKING_ONLY)) lower_il_of_unit(e->region);
   scope->is_finished = 1;
   a_routine_ptr routine = scope->assoc.routine;
   if (routine != nullptr && routine_must_be_emitted(routine)) {

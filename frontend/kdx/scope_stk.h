@@ -199,7 +199,6 @@ void scope_stk_init(void);
 void scope_stk_unit_init(void);
 
 // Hooks of later subsystems that pop calls; null until installed.
-extern void (*end_of_routine_lowering_hook)(a_region_number region);
 extern void (*discard_pending_pragmas_hook)(void *pending);
 
 // ---------------------------------------------------------------------------------------

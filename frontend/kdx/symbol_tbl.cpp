@@ -8,6 +8,7 @@
 
 #include "diag_text.h"
 #include "error.h"
+#include "stubs.h"
 #include "fe_options.h"
 #include "hash_tbl.h"
 #include "il_alloc.h"

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "error.h"
+#include "stubs.h"
 #include "fe_init.h"
 #include "fe_options.h"
 #include "host.h"
