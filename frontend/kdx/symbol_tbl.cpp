@@ -64,7 +64,6 @@ a_boolean name_recording;
 a_symbol_header *first_created_header;
 a_symbol_header *last_created_header;
 void (*misra_linkage_check_hook)(a_symbol *symbol, int linkage_code);
-void (*set_array_size_hook)(a_type_ptr array_type);
 
 namespace {
 
@@ -1430,8 +1429,7 @@ a_boolean handle_fixup(a_dependent_type_fixup *e) {
     return false;
   a_source_position saved = current_diag_position;
   current_diag_position = e->position;
-  if (set_array_size_hook != nullptr)
-    set_array_size_hook(t);
+  set_array_type_size(t, false);
   current_diag_position = saved;
   return true;
 }

@@ -406,7 +406,5 @@ a_dependent_type_fixup *add_dependent_type_fixup_entry(a_type_ptr type, a_byte f
                                                        void *entity, a_byte expected_kind,
                                                        const a_source_position *pos);
 void check_dependent_type_fixup_list(a_symbol *symbol);
-// Hook for fix-up kind 2: sets an array's size once its element type is complete.
-extern void (*set_array_size_hook)(a_type_ptr array_type);
 
 #endif

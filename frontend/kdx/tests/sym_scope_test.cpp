@@ -100,6 +100,25 @@ TEST_F(SymbolScopes, TagsAndOrdinaryNamesLiveInSeparateClassesInC) {
   EXPECT_EQ(curr_tag_symbol(&l, sk_class_or_struct_tag, false), tag);
 }
 
+TEST_F(SymbolScopes, TagOfAnotherKindInAnOuterScopeMeansANewTag) {
+  a_symbol *s_tag = declare_tag("s", 1);
+  push_scope(ssk_block, -1, nullptr, nullptr);
+  a_locator as_union = locator_for("s", 2);
+  EXPECT_EQ(curr_tag_symbol(&as_union, sk_union_tag, false), nullptr);
+  a_locator as_struct = locator_for("s", 2);
+  EXPECT_EQ(curr_tag_symbol(&as_struct, sk_class_or_struct_tag, false), s_tag);
+  pop_scope();
+  // In its own scope a tag of another kind is returned for the caller to report.
+  a_locator same_scope = locator_for("s", 3);
+  EXPECT_EQ(curr_tag_symbol(&same_scope, sk_union_tag, false), s_tag);
+  // In C a typedef name after "struct" is simply a new tag name.
+  declare_typedef("T", 4);
+  a_locator typedef_name = locator_for("T", 5);
+  EXPECT_EQ(curr_tag_symbol(&typedef_name, sk_class_or_struct_tag, false), nullptr);
+  EXPECT_FALSE(is_error_locator(&typedef_name));
+  EXPECT_EQ(env.output(), "");
+}
+
 TEST_F(SymbolScopes, RedeclarationsInOneScopeAreReported) {
   push_scope(ssk_block, -1, nullptr, nullptr);
   a_symbol *first = declare_variable("x", 5);
@@ -305,6 +324,116 @@ TEST_F(SymbolScopes, OperatorAndUnnamedHeaders) {
   a_locator name = locator_for("Named", 1);
   relink_unnamed_tag_symbol(tag, &name);
   EXPECT_EQ(lookup("Named", LUF_TAG), tag);
+}
+
+} // namespace
+
+namespace {
+
+TEST(SymbolIlEntries, LinkingGivesTheEntryNamePositionAndLocality) {
+  a_symbol_test_env env;
+  env.start();
+  // An unnamed tag's entry gets the symbol link but no name.
+  a_source_position at2 = line_pos(2);
+  a_symbol *tag = make_unnamed_tag_symbol(sk_class_or_struct_tag, &at2);
+  a_type_ptr st = alloc_type(tk_struct);
+  link_symbol_and_il_entry(tag, st);
+  EXPECT_EQ(st->source_corresp.symbol, tag);
+  EXPECT_EQ(st->source_corresp.name, nullptr);
+  EXPECT_EQ(st->source_corresp.decl_position.seq, 2u);
+
+  // An entry that already has a position keeps it; the referenced flag is cleared.
+  a_routine_ptr r = alloc_routine();
+  r->source_corresp.decl_position = line_pos(9);
+  a_locator l = locator_for("f", 3);
+  a_boolean quiet = false;
+  a_symbol *f = enter_symbol_for_locator(sk_routine, &l, 0, &quiet);
+  link_symbol_and_il_entry(f, r);
+  EXPECT_EQ(r->source_corresp.decl_position.seq, 9u);
+  EXPECT_STREQ(r->source_corresp.name, "f");
+  EXPECT_FALSE(r->source_corresp.referenced);
+  EXPECT_FALSE(r->source_corresp.is_local);
+  EXPECT_EQ(il_entry_for_symbol(f, nullptr), r);
+
+  // Declared inside a routine body the entry is local, unless linked without scope.
+  push_scope(ssk_routine, -1, nullptr, r);
+  a_symbol *v = declare_variable("v", 4);
+  EXPECT_TRUE(v->kind_data.variable->source_corresp.is_local);
+  a_variable_ptr other = alloc_variable(sc_auto);
+  set_il_entry_symbol_without_scope(&other->source_corresp, v);
+  EXPECT_FALSE(other->source_corresp.is_local);
+  EXPECT_EQ(v->scope_number, innermost_scope()->number);
+  mark_symbol_referenced(v);
+}
+
+TEST(SymbolIlEntries, RoutineTypeIsFoundThroughPointersAndArrays) {
+  a_symbol_test_env env;
+  env.start();
+  a_type_ptr routine_type = alloc_type(tk_routine);
+  a_type_ptr pointer = make_pointer_type(routine_type, 0);
+  a_type_ptr array = alloc_type(tk_array);
+  array->variant.array.element_type = pointer;
+  a_symbol *table = declare_variable("handlers", 1, sc_static);
+  table->kind_data.variable->type = array;
+  EXPECT_EQ(routine_type_of_symbol(table), routine_type);
+  a_symbol *plain = declare_variable("count", 2, sc_static);
+  EXPECT_EQ(routine_type_of_symbol(plain), nullptr);
+}
+
+TEST(SymbolFixups, ArrayOfAnIncompleteStructIsSizedWhenTheStructCompletes) {
+  a_symbol_test_env env;
+  env.start();
+  a_locator l = locator_for("node", 1);
+  a_boolean quiet = false;
+  a_symbol *tag = enter_symbol_for_locator(sk_class_or_struct_tag, &l, 0, &quiet);
+  a_type_ptr st = alloc_type(tk_struct);
+  st->incomplete = 1;
+  link_symbol_and_il_entry(tag, st);
+  a_type_ptr array = alloc_type(tk_array);
+  array->variant.array.element_type = st;
+  array->variant.array.number_of_elements = 4;
+  array->incomplete = 1;
+  a_source_position pos = line_pos(2);
+  EXPECT_EQ(add_dependent_type_fixup_entry(st, 2, array, iek_type, &pos), nullptr);
+  ASSERT_NE(tag->supplement.class_info->fixups, nullptr);
+  st->incomplete = 0;
+  st->size = 8;
+  st->alignment = 4;
+  check_dependent_type_fixup_list(tag);
+  EXPECT_EQ(tag->supplement.class_info->fixups, nullptr);
+  EXPECT_EQ(array->size, 32u);
+  EXPECT_FALSE(array->incomplete);
+}
+
+TEST(SymbolFixups, AnEntryThatCannotBeHandledIsALoopingError) {
+  a_symbol_test_env env;
+  env.start();
+  a_locator l = locator_for("node", 1);
+  a_boolean quiet = false;
+  a_symbol *tag = enter_symbol_for_locator(sk_class_or_struct_tag, &l, 0, &quiet);
+  a_type_ptr st = alloc_type(tk_struct);
+  st->incomplete = 1;
+  link_symbol_and_il_entry(tag, st);
+  a_type_ptr array = alloc_type(tk_array);
+  array->variant.array.element_type = st;
+  a_source_position pos = line_pos(2);
+  add_dependent_type_fixup_entry(st, 2, array, iek_type, &pos);
+  EXPECT_DEATH(die_loudly([&] { check_dependent_type_fixup_list(tag); }), "looping error");
+}
+
+TEST(SymbolNameSpaceClasses, TagsAndMembersJoinOrdinaryNamesInCplusplus) {
+  a_symbol_test_env c;
+  c.start(lm_ansi_c);
+  EXPECT_EQ(name_space_class_of_kind[sk_class_or_struct_tag], nsc_tag);
+  EXPECT_EQ(name_space_class_of_kind[sk_field], nsc_member);
+  EXPECT_EQ(name_space_class_of_kind[sk_label], nsc_label);
+  a_symbol_test_env cpp;
+  cpp.start(lm_cplusplus);
+  EXPECT_EQ(name_space_class_of_kind[sk_class_or_struct_tag], nsc_ordinary);
+  EXPECT_EQ(name_space_class_of_kind[sk_field], nsc_ordinary);
+  EXPECT_EQ(name_space_class_of_kind[sk_keyword], nsc_keyword);
+  EXPECT_STREQ(symbol_kind_names[sk_named_address_space], "named address space");
+  EXPECT_STREQ(symbol_kind_names[sk_last], "last");
 }
 
 } // namespace

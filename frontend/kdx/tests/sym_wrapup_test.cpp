@@ -230,6 +230,21 @@ TEST_F(ScopeWrapup, InlineDefinitionViolationsAreReportedWhenTheFileScopeEnds) {
   EXPECT_EQ(env.output(), out);
 }
 
+TEST_F(ScopeWrapup, ConstStaticInAnInlineDefinitionIsNoViolation) {
+  a_routine_ptr r = open_routine();
+  r->is_inline = 1;
+  r->inline_definition_only = 1;
+  r->storage_class = sc_unspecified;
+  a_symbol *table = declare_variable("table", 3, sc_static);
+  mark_symbol_referenced(table);
+  table->kind_data.variable->type = f_make_qualified_type(integer_type(ik_int), TQ_CONST);
+  a_source_position at3 = line_pos(3);
+  record_block_declaration_point(table->kind_data.variable, &at3);
+  pop_scope();
+  pop_scope();
+  EXPECT_EQ(env.output(), "");
+}
+
 TEST_F(ScopeWrapup, LaterExternDeclarationClearsTheViolation) {
   a_routine_ptr r = open_routine();
   r->is_inline = 1;
@@ -246,8 +261,13 @@ TEST_F(ScopeWrapup, LaterExternDeclarationClearsTheViolation) {
 TEST_F(ScopeWrapup, TagsInAPrototypeScopeAreCheckedButParametersAreNot) {
   push_scope(ssk_function_prototype, -1, nullptr, nullptr);
   declare_variable("param", 2);
+  a_locator l = locator_for("tag", 2);
+  a_boolean quiet = false;
+  a_symbol *tag = enter_symbol_for_locator(sk_class_or_struct_tag, &l, scope_stk_top, &quiet);
+  EXPECT_EQ(tag->header->symbols, tag);
   pop_scope();
   EXPECT_EQ(env.output(), "");
+  EXPECT_EQ(tag->header->symbols, nullptr); // gone with its scope
 }
 
 } // namespace
