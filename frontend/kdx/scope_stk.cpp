@@ -81,6 +81,16 @@ void grow_scope_stack() {
   scope_stk_capacity = new_capacity;
 }
 
+// Entries collect the IL scopes of nested scopes until they are popped.
+void append_nested_il_scope(a_scope_stack_entry *entry, an_il_scope_ptr scope) {
+  scope->next = nullptr;
+  if (entry->nested_il_scopes_head == nullptr)
+    entry->nested_il_scopes_head = scope;
+  else
+    entry->nested_il_scopes_tail->next = scope;
+  entry->nested_il_scopes_tail = scope;
+}
+
 an_il_scope_ptr il_scope_at(int index) {
   return index == -1 ? nullptr : scope_entry(index)->il_scope;
 }
@@ -150,8 +160,12 @@ an_il_scope_ptr push_scope_full(a_scope_kind kind, long number, a_type_ptr assoc
       internal_error("push_scope_full: bad region number for condition");
     e->il_scope = alloc_scope(sck_condition, static_cast<unsigned long>(e->number), nullptr);
     e->region = curr_il_region_number;
-    if (enclosing != nullptr && enclosing->il_scope != nullptr)
+    if (enclosing != nullptr && enclosing->il_scope != nullptr) {
       add_scope_to_child_list(e->il_scope, enclosing->il_scope);
+    } else if (enclosing != nullptr) {
+      // A block without an IL scope passes it on when it is popped.
+      append_nested_il_scope(enclosing, e->il_scope);
+    }
     break;
   case ssk_routine:
     e->il_scope = new_il_region(sck_function, static_cast<unsigned long>(e->number), assoc_routine);
@@ -360,16 +374,7 @@ an_il_scope_ptr ensure_scope_entry_il_scope(int index) {
   e->il_scope = alloc_scope(sck_block, static_cast<unsigned long>(e->number), nullptr);
   set_current_region(saved);
   e->il_scope->scope_stack_depth = index;
-  // The new scope hangs on the nearest enclosing entry that collects nested scopes.
-  if (index > 0) {
-    a_scope_stack_entry *up = scope_entry(index - 1);
-    e->il_scope->next = nullptr;
-    if (up->nested_il_scopes_head == nullptr)
-      up->nested_il_scopes_head = e->il_scope;
-    else
-      up->nested_il_scopes_tail->next = e->il_scope;
-    up->nested_il_scopes_tail = e->il_scope;
-  }
+  if (index > 0) append_nested_il_scope(scope_entry(index - 1), e->il_scope);
   return e->il_scope;
 }
 
