@@ -7,6 +7,7 @@
 #include "error.h"
 #include "fe_init.h"
 #include "fe_options.h"
+#include "filename.h"
 #include "host.h"
 #include "il_scopes.h"
 #include "stubs.h"
@@ -240,6 +241,9 @@ void process_trans_unit(const char *file_name, int primary, void *descriptor) {
   if (primary)
     fe_init_for_compilation();
   a_trans_unit *unit = start_new_trans_unit(descriptor, primary);
+  // Quoted includes search the source's own directory first.
+  if (primary && include_current_directory)
+    push_on_name_list(lookup_or_add_directory_name(file_name, 1), &include_directories);
   fe_init_per_unit(primary);
   unit->file_scope_region = file_scope_region_number;
   // Until the lexer opens the source itself, a missing source ends the run here.
