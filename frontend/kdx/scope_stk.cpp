@@ -374,7 +374,8 @@ an_il_scope_ptr ensure_scope_entry_il_scope(int index) {
   e->il_scope = alloc_scope(sck_block, static_cast<unsigned long>(e->number), nullptr);
   set_current_region(saved);
   e->il_scope->scope_stack_depth = index;
-  if (index > 0) append_nested_il_scope(scope_entry(index - 1), e->il_scope);
+  if (index > 0)
+    append_nested_il_scope(scope_entry(index - 1), e->il_scope);
   return e->il_scope;
 }
 

@@ -80,6 +80,8 @@ a_symbol_header *operator_headers[number_of_operator_kinds];
 a_trans_unit **scope_number_owners;
 long scope_number_owner_capacity;
 a_param_entry *param_entry_free_list;
+char *destructor_name_buffer; // "~" + a class name
+size_t destructor_name_buffer_size;
 a_dependent_type_fixup *fixup_free_list;
 // Per-unit special symbols.
 a_symbol *size_t_symbol;
@@ -605,6 +607,8 @@ void reset_symbol_table(void) {
   unnamed_tag_header = unnamed_namespace_header = unnamed_field_header = unnamed_scope_header =
       nullptr;
   unnamed_field_symbol = nullptr;
+  destructor_name_buffer_size = 0;
+  destructor_name_buffer = nullptr;
   param_entry_free_list = nullptr;
   fixup_free_list = nullptr;
   reset_list_entry_free_lists();
@@ -688,6 +692,74 @@ void make_operator_locator(int kind, a_locator *locator, const a_source_position
   locator->position = *pos;
   locator->qual_flags |= LQ_OPERATOR_NAME;
   locator->special = static_cast<unsigned long>(kind);
+}
+
+a_symbol *make_destructor_name_locator(a_locator *locator) {
+  char *&buffer = destructor_name_buffer;
+  size_t &buffer_size = destructor_name_buffer_size;
+  const char *name = locator->header != nullptr ? locator->header->name : "";
+  size_t length = locator->header != nullptr ? locator->header->length : 0;
+  if (buffer_size < length + 1) {
+    size_t new_size = buffer_size + 300 > length + 1 ? buffer_size + 300 : length + 1;
+    buffer = static_cast<char *>(realloc_general(buffer, buffer_size, new_size));
+    buffer_size = new_size;
+  }
+  buffer[0] = '~';
+  std::memcpy(buffer + 1, name, length);
+  a_source_position pos = locator->position;
+  *locator = empty_locator;
+  locator->position = pos;
+  locator->qual_flags |= LQ_DESTRUCTOR_NAME;
+  return lookup_symbol_header(buffer, length + 1, locator);
+}
+
+void change_class_locator_into_constructor_locator(a_locator *locator,
+                                                   const a_source_position *pos) {
+  a_symbol *cls = locator->symbol;
+  if (cls == nullptr)
+    internal_error("change_class_locator_into_constructor_locator: NULL specific symbol");
+  if (cls->kind != sk_class_or_struct_tag && cls->kind != sk_union_tag)
+    internal_error("change_class_locator_into_constructor_locator: locator not for class");
+  a_symbol_header *header = cls->header;
+  if (header != unnamed_tag_header) {
+    a_symbol *ctor = cls->supplement.class_info->constructor;
+    // The constructors' own header keeps them apart from the class name.
+    header = ctor != nullptr ? ctor->header : new_header(cls->header->name, cls->header->length);
+  }
+  *locator = empty_locator;
+  locator->position = *pos;
+  locator->header = header;
+}
+
+a_boolean locator_names_qualifying_class(const a_locator *locator) {
+  if (locator->header == nullptr)
+    return false;
+  if (locator->header->name[0] == '~')
+    return true;
+  if (!(locator->flags & LF_CLASS_QUALIFIER) || locator->qualifier == nullptr)
+    return false;
+  a_type_ptr cls = static_cast<a_type_ptr>(locator->qualifier);
+  const char *class_name = cls->source_corresp.name;
+  return class_name != nullptr && std::strcmp(class_name, locator->header->name) == 0;
+}
+
+a_symbol *make_class_symbol_for_type(a_type_ptr class_type, const char *text) {
+  if (class_type->kind != tk_class && class_type->kind != tk_struct)
+    internal_error("make_class_symbol_for_type: bad type kind");
+  a_symbol *s = make_symbol(sk_class_or_struct_tag,
+                            find_symbol_header(text, std::strlen(text), nullptr), nullptr);
+  link_symbol_and_il_entry(s, class_type);
+  return s;
+}
+
+void enter_injected_class_name(a_symbol *class_symbol) {
+  if (is_unnamed_tag_symbol(class_symbol) || (class_symbol->flags1 & SF1_NOT_ENTERED))
+    return;
+  a_symbol *s = make_symbol(sk_type, class_symbol->header, &class_symbol->decl_position);
+  s->kind_data.type = class_symbol->kind_data.type;
+  s->supplement.flag_byte = TSF_NAMES_TAG;
+  set_class_membership(s, nullptr, class_symbol->kind_data.type);
+  enter_symbol_in_scope(s, scope_stk_top, false);
 }
 
 a_symbol *make_undefined_symbol_for_locator(a_locator *locator) {

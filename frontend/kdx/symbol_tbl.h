@@ -331,7 +331,13 @@ a_symbol *get_unnamed_field_symbol(void);
 a_boolean is_unnamed_tag_symbol(const a_symbol *symbol);
 a_symbol_header *operator_name_header(int operator_kind);
 void make_operator_locator(int operator_kind, a_locator *locator, const a_source_position *pos);
+// "~" + the locator's name, looked up; the locator keeps only its position.
 a_symbol *make_destructor_name_locator(a_locator *locator);
+void change_class_locator_into_constructor_locator(a_locator *locator,
+                                                   const a_source_position *pos);
+a_boolean locator_names_qualifying_class(const a_locator *locator);
+a_symbol *make_class_symbol_for_type(a_type_ptr class_type, const char *text);
+void enter_injected_class_name(a_symbol *class_symbol);
 a_symbol *make_undefined_symbol_for_locator(a_locator *locator);
 // The va_list type of the unit, made on first use as a typedef "va_list" at the file
 // scope: of the file-scope typedef "__kdx_va_list" when there is one, else of void *.

@@ -301,6 +301,28 @@ TEST_F(SymbolScopes, VaListIsATypedefMadeOnFirstUse) {
   EXPECT_STREQ(t->source_corresp.name, "va_list");
 }
 
+TEST(SymbolSpecialNames, DestructorAndConstructorNames) {
+  a_symbol_test_env env;
+  env.start(lm_cplusplus);
+  a_locator l = locator_for("Widget", 4);
+  EXPECT_EQ(make_destructor_name_locator(&l), nullptr);
+  EXPECT_STREQ(l.header->name, "~Widget");
+  EXPECT_EQ(l.position.seq, 4u);
+  EXPECT_TRUE(l.qual_flags & LQ_DESTRUCTOR_NAME);
+  EXPECT_TRUE(locator_names_qualifying_class(&l));
+
+  a_type_ptr cls = alloc_type(tk_class);
+  a_symbol *class_symbol = make_class_symbol_for_type(cls, "Widget");
+  EXPECT_EQ(cls->source_corresp.symbol, class_symbol);
+  a_locator ctor = locator_for("Widget", 5);
+  ctor.symbol = class_symbol;
+  a_source_position at5 = line_pos(5);
+  change_class_locator_into_constructor_locator(&ctor, &at5);
+  ASSERT_NE(ctor.header, nullptr);
+  EXPECT_STREQ(ctor.header->name, "Widget");
+  EXPECT_NE(ctor.header, class_symbol->header); // kept apart from the class name
+}
+
 TEST(SymbolSpecialNames, VaListFollowsTheBuiltinTypedefWhenDeclared) {
   a_symbol_test_env env;
   env.start();
