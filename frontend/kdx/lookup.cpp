@@ -80,6 +80,39 @@ a_boolean equivalent_symbols(a_symbol *a, a_symbol *b) {
   return false;
 }
 
+a_boolean symbol_in_lookup_result(a_symbol *result, a_symbol *symbol) {
+  if (result == nullptr)
+    return false;
+  if (result->kind == sk_overloaded_function) {
+    for (a_symbol *f = result->kind_data.overload_first; f != nullptr; f = f->next)
+      if (equivalent_symbols(f, symbol))
+        return true;
+    return false;
+  }
+  return equivalent_symbols(result, symbol);
+}
+
+a_type_ptr innermost_class_type(void) {
+  for (int i = lookup_scope_index; i >= 0;) {
+    a_scope_stack_entry *e = scope_entry(i);
+    if (e->kind == ssk_class || e->kind == ssk_class_reactivation)
+      return e->assoc_type;
+    if (e->lookup_link >= i)
+      break;
+    i = e->lookup_link;
+  }
+  return nullptr;
+}
+
+int using_directive_scope_depth(void) {
+  if (instantiation_scope_index != -1)
+    return instantiation_scope_index;
+  for (int i = scope_stk_top; i >= 1; --i)
+    if (scope_entry(i)->using_directive_entries != nullptr)
+      return i;
+  return 0;
+}
+
 a_symbol *resolve_companion(a_symbol *symbol) {
   // The class itself while one of its class scopes is open on the lookup chain.
   for (int i = lookup_scope_index; i >= 0; i = scope_entry(i)->lookup_link) {
@@ -87,7 +120,7 @@ a_symbol *resolve_companion(a_symbol *symbol) {
     if ((e->kind == ssk_class || e->kind == ssk_class_reactivation) &&
         symbol->kind_data.type != nullptr && e->assoc_type == symbol->kind_data.type)
       return symbol;
-    if (e->lookup_link == i)
+    if (e->lookup_link >= i)
       break;
   }
   return symbol->companion;

@@ -119,6 +119,17 @@ TEST_F(ScopeStack, BlockIlScopesEndUpUnderTheNearestEnclosingIlScope) {
   EXPECT_EQ(body->nested_scopes, for_init);
 }
 
+TEST_F(ScopeStack, InnermostClassIsFoundAlongTheLookupChain) {
+  EXPECT_EQ(innermost_class_type(), nullptr);
+  a_type_ptr outer = alloc_type(tk_struct);
+  push_scope(ssk_class, -1, outer, nullptr);
+  push_scope(ssk_block, -1, nullptr, nullptr);
+  EXPECT_EQ(innermost_class_type(), outer);
+  pop_scope();
+  pop_scope();
+  EXPECT_EQ(innermost_class_type(), nullptr);
+}
+
 TEST_F(ScopeStack, PointersBlockOfTheFileScopeIsTheUnits) {
   EXPECT_EQ(get_pointers_block_for_scope(curr_trans_unit->file_scope),
             &curr_trans_unit->pointers_block);
