@@ -9,6 +9,7 @@
 #include "fe_options.h"
 #include "filename.h"
 #include "host.h"
+#include "il_alloc.h"
 #include "il_scopes.h"
 #include "stubs.h"
 #include "symbol_tbl.h"
@@ -169,6 +170,7 @@ void switch_to_trans_unit(a_trans_unit *unit) {
   save_trans_unit_variables(curr_trans_unit);
   curr_trans_unit = unit;
   restore_trans_unit_variables(unit);
+  set_entry_prefix_layout(!unit->is_primary);
 }
 
 void push_trans_unit(a_trans_unit *unit) {
@@ -238,6 +240,7 @@ void process_trans_unit(const char *file_name, int primary, void *descriptor) {
   current_diag_position = null_source_position;
   curr_unit_from_descriptor = descriptor != nullptr;
   curr_unit_file_name = file_name;
+  set_entry_prefix_layout(!primary);
   if (primary)
     fe_init_for_compilation();
   a_trans_unit *unit = start_new_trans_unit(descriptor, primary);

@@ -2,6 +2,7 @@
 // save and restore, the unit stack and bound fields.
 #include <gtest/gtest.h>
 
+#include "kdx/il_alloc.h"
 #include "sym_env.h"
 
 namespace {
@@ -96,6 +97,7 @@ TEST_F(TransUnits, SwitchingSavesAndRestoresEveryRegisteredVariable) {
   EXPECT_FALSE(symbol_in_trans_unit(x, secondary));
 
   switch_to_trans_unit(primary);
+  EXPECT_FALSE(secondary_unit_prefix_form);
   EXPECT_EQ(four_bytes, 11);
   EXPECT_STREQ(pointer_value, "primary");
   EXPECT_EQ(file_scope_number, primary_file_scope);
@@ -109,6 +111,7 @@ TEST_F(TransUnits, SwitchingSavesAndRestoresEveryRegisteredVariable) {
   EXPECT_STREQ(*static_cast<const char **>(secondary->unique_id), "secondary");
 
   switch_to_trans_unit(secondary);
+  EXPECT_TRUE(secondary_unit_prefix_form); // its file-scope entries carry the longer prefix
   EXPECT_EQ(four_bytes, 22);
   EXPECT_STREQ(pointer_value, "secondary");
   EXPECT_STREQ(*static_cast<const char **>(primary->unique_id), "primary");
