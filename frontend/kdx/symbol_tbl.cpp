@@ -826,7 +826,6 @@ void add_symbol_to_scope_list(a_symbol *symbol, int depth, a_boolean *quiet) {
     a_scope_stack_entry *e = scope_entry(depth);
     number = e->number;
     block = pointers_block_of_entry(e);
-    (void)quiet;
   }
   symbol->scope_number = number;
   symbol->next_in_scope = symbol->prev_in_scope = nullptr;
@@ -1124,23 +1123,23 @@ a_symbol *make_extern_declaration_record(a_symbol_kind kind, a_locator *locator)
 }
 
 a_symbol *find_extern_declaration_record(a_locator *locator, a_storage_class decl_kind,
-                                         a_type_ptr routine_type, a_locator *out_locator) {
-  (void)decl_kind;
+                                         a_type_ptr type, a_locator *out_locator) {
+  (void)decl_kind; // C++ prefers records of C linkage for "extern"
   *out_locator = *locator;
   if (is_error_locator(locator) || locator->header == nullptr)
     return nullptr;
+  // A routine type asks for a routine record, any other type for a variable record.
+  a_symbol_kind wanted = sk_undefined;
+  if (type != nullptr)
+    wanted = is_routine_type(type) ? sk_extern_routine : sk_extern_variable;
   for (a_symbol *s = locator->header->unscoped_symbols; s != nullptr; s = s->next) {
     if (s->scope_number != file_scope_number)
       continue;
     if (s->kind != sk_extern_variable && s->kind != sk_extern_routine)
       continue;
-    if (routine_type == nullptr)
-      return s;
-    if (s->kind == sk_extern_routine)
+    if (wanted == sk_undefined || s->kind == wanted)
       return s;
   }
-  if (routine_type == nullptr)
-    return nullptr;
   return nullptr;
 }
 

@@ -367,8 +367,11 @@ void enter_symbol_in_decl_scope(a_symbol *symbol);
 void relink_unnamed_tag_symbol(a_symbol *tag, a_locator *locator);
 a_symbol *inactive_placeholder_symbol_for_locator(a_locator *locator);
 a_symbol *make_extern_declaration_record(a_symbol_kind kind, a_locator *locator);
+// The record of a block-scope extern declaration of the name at the file scope: for a
+// routine type a routine record, for another type a variable record, without a type the
+// first record.
 a_symbol *find_extern_declaration_record(a_locator *locator, a_storage_class decl_kind,
-                                         a_type_ptr routine_type, a_locator *out_locator);
+                                         a_type_ptr type, a_locator *out_locator);
 void enter_parameter_symbol(a_locator *locator, a_type_ptr type, const a_source_position *pos,
                             a_byte byte, a_param_entry **list, a_param_entry **tail);
 a_param_entry *find_parameter_entry(const a_locator *locator, a_param_entry *list);

@@ -247,6 +247,26 @@ TEST_F(SymbolScopes, OutOfScopeExternDeclarationIsUsedWithAWarning) {
   redeclare_out_of_scope_extern_hook = nullptr;
 }
 
+TEST_F(SymbolScopes, ExternRecordsAreFoundByTheKindOfTheDeclaration) {
+  push_scope(ssk_block, -1, nullptr, nullptr);
+  a_locator l = locator_for("both", 2);
+  a_symbol *as_variable = make_extern_declaration_record(sk_extern_variable, &l);
+  a_locator l2 = locator_for("both", 3);
+  a_symbol *as_routine = make_extern_declaration_record(sk_extern_routine, &l2);
+  EXPECT_EQ(as_variable->scope_number, file_scope_number);
+  EXPECT_EQ(as_variable->header->symbols, nullptr); // never in the active list
+  a_locator out;
+  a_locator q = locator_for("both", 4);
+  EXPECT_EQ(find_extern_declaration_record(&q, sc_extern, alloc_type(tk_routine), &out),
+            as_routine);
+  EXPECT_EQ(find_extern_declaration_record(&q, sc_extern, integer_type(ik_int), &out), as_variable);
+  EXPECT_EQ(find_extern_declaration_record(&q, sc_extern, nullptr, &out), as_routine);
+  EXPECT_EQ(out.position.seq, 4u);
+  pop_scope();
+  // The records outlive their block.
+  EXPECT_EQ(find_extern_declaration_record(&q, sc_extern, nullptr, &out), as_routine);
+}
+
 TEST_F(SymbolScopes, DuplicateParameterNameIsDropped) {
   push_scope(ssk_function_prototype, -1, nullptr, nullptr);
   a_param_entry *list = nullptr, *tail = nullptr;
