@@ -443,8 +443,9 @@ void set_symbol_kind(a_symbol *s, a_symbol_kind kind) {
   }
   case sk_class_template:
   case sk_function_template: {
-    void *info = alloc_in_region(0, 16 * sizeof(void *));
-    std::memset(info, 0, 16 * sizeof(void *));
+    auto *info = static_cast<a_template_symbol_supplement *>(
+        alloc_in_region(0, sizeof(a_template_symbol_supplement)));
+    std::memset(static_cast<void *>(info), 0, sizeof *info);
     s->kind_data.template_supplement = info;
     break;
   }
@@ -669,6 +670,19 @@ a_symbol *get_unnamed_field_symbol(void) {
   if (unnamed_field_symbol == nullptr)
     unnamed_field_symbol = make_symbol(sk_field, unnamed_header(unnamed_field_header), nullptr);
   return unnamed_field_symbol;
+}
+
+a_symbol *get_error_class_template_symbol(void) {
+  if (error_class_template_symbol == nullptr) {
+    a_symbol *s = make_symbol(sk_class_template, nullptr, nullptr);
+    s->flags1 |= SF1_NOT_ENTERED | SF1_TEMPLATE_PARAMETER;
+    a_template_ptr t = alloc_template();
+    t->kind = 6;
+    t->source_corresp.symbol = s;
+    s->kind_data.template_supplement->il_template = t;
+    error_class_template_symbol = s;
+  }
+  return error_class_template_symbol;
 }
 
 a_boolean is_unnamed_tag_symbol(const a_symbol *symbol) {
@@ -1248,6 +1262,13 @@ void *il_entry_kind_for_symbol(const a_symbol *s, an_il_entry_kind *kind) {
   case sk_namespace:
     k = iek_namespace;
     entry = s->kind_data.name_space;
+    break;
+  case sk_class_template:
+  case sk_function_template:
+    k = iek_template;
+    entry = s->kind_data.template_supplement != nullptr
+                ? s->kind_data.template_supplement->il_template
+                : nullptr;
     break;
   default:
     break;

@@ -172,6 +172,14 @@ struct an_enum_symbol_supplement {
   void *word;
 };
 
+// Supplement of class and function templates: token caches, the IL template entry and
+// the bookkeeping of the template machinery.
+struct a_template_symbol_supplement {
+  void *token_cache[4];
+  a_template_ptr il_template;
+  void *words[10];
+};
+
 // Parameter entry of a declarator's parameter list.
 struct a_param_entry {
   a_param_entry *next;
@@ -213,7 +221,7 @@ struct a_symbol {
     a_projection_record *projection;
     a_symbol *overload_first;
     a_param_entry *parameter;
-    void *template_supplement;
+    a_template_symbol_supplement *template_supplement;
     a_namespace_ptr name_space;
     a_symbol *projected;         // kind 22
     unsigned long address_space; // kind 23
@@ -328,6 +336,8 @@ a_symbol *make_unnamed_symbol(a_symbol_kind kind, const a_source_position *pos);
 a_symbol *make_unnamed_symbol_in_scope(a_symbol_kind kind, const a_source_position *pos,
                                        long scope_number);
 a_symbol *get_unnamed_field_symbol(void);
+// The class template that stands in for an erroneous template name, once per unit.
+a_symbol *get_error_class_template_symbol(void);
 a_boolean is_unnamed_tag_symbol(const a_symbol *symbol);
 a_symbol_header *operator_name_header(int operator_kind);
 void make_operator_locator(int operator_kind, a_locator *locator, const a_source_position *pos);

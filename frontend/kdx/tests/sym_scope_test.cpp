@@ -343,6 +343,21 @@ TEST(SymbolSpecialNames, DestructorAndConstructorNames) {
   EXPECT_NE(ctor.header, class_symbol->header); // kept apart from the class name
 }
 
+TEST(SymbolSpecialNames, ErrorClassTemplateIsMadeOncePerUnit) {
+  a_symbol_test_env env;
+  env.start(lm_cplusplus);
+  a_symbol *t = get_error_class_template_symbol();
+  EXPECT_EQ(get_error_class_template_symbol(), t);
+  EXPECT_STREQ(t->header->name, "<error>");
+  EXPECT_TRUE(t->flags1 & SF1_NOT_ENTERED);
+  an_il_entry_kind kind = iek_none;
+  a_template_ptr il = static_cast<a_template_ptr>(il_entry_for_symbol(t, &kind));
+  EXPECT_EQ(kind, iek_template);
+  EXPECT_EQ(il->kind, 6);
+  init_symbol_table_for_unit();
+  EXPECT_NE(get_error_class_template_symbol(), t);
+}
+
 TEST(SymbolSpecialNames, VaListFollowsTheBuiltinTypedefWhenDeclared) {
   a_symbol_test_env env;
   env.start();
