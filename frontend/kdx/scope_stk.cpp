@@ -371,7 +371,8 @@ an_il_scope_ptr ensure_scope_entry_il_scope(int index) {
     return e->il_scope;
   a_region_number saved = curr_il_region_number;
   set_current_region(e->region);
-  e->il_scope = alloc_scope(sck_block, static_cast<unsigned long>(e->number), nullptr);
+  an_il_scope_kind kind = e->kind == ssk_function_prototype ? sck_func_prototype : sck_block;
+  e->il_scope = alloc_scope(kind, static_cast<unsigned long>(e->number), nullptr);
   set_current_region(saved);
   e->il_scope->scope_stack_depth = index;
   if (index > 0)
@@ -648,7 +649,25 @@ a_value_restore_record *push_scope_restore_entry(void) {
 // ---------------------------------------------------------------------------------------
 // Module state
 // ---------------------------------------------------------------------------------------
+namespace {
+
+// The IL lists of entities declared at a depth: the IL scope of the entry, made on
+// demand.
+an_il_scope_ptr il_scope_of_depth(int depth) {
+  if (depth < 0 || depth > scope_stk_top)
+    assertion_failed("scope_stk", __LINE__, __func__, "il_scope_of_depth: bad scope depth");
+  return ensure_scope_entry_il_scope(depth);
+}
+
+int current_declaration_depth(void) {
+  return decl_scope_index < 0 ? 0 : decl_scope_index;
+}
+
+} // namespace
+
 void scope_stk_one_time_init(void) {
+  il_scope_at_depth_hook = il_scope_of_depth;
+  current_declaration_depth_hook = current_declaration_depth;
   f_register_trans_unit_variable(&scope_stk_entries, sizeof scope_stk_entries, 0);
   f_register_trans_unit_variable(&scope_stk_capacity, sizeof scope_stk_capacity, 0);
   f_register_trans_unit_variable(&scope_stk_top, sizeof scope_stk_top, 0);

@@ -119,6 +119,23 @@ TEST_F(ScopeStack, BlockIlScopesEndUpUnderTheNearestEnclosingIlScope) {
   EXPECT_EQ(body->nested_scopes, for_init);
 }
 
+TEST_F(ScopeStack, EntitiesListedByDepthGoToTheScopesOfTheStack) {
+  a_routine_ptr r = alloc_routine();
+  an_il_scope_ptr body = push_scope(ssk_routine, -1, nullptr, r);
+  a_variable_ptr local = make_variable(integer_type(ik_int), sc_auto, scope_stk_top);
+  EXPECT_EQ(body->local_variables, local);
+  push_scope(ssk_block, -1, nullptr, nullptr);
+  EXPECT_EQ(innermost_scope()->il_scope, nullptr);
+  a_variable_ptr inner = make_variable(integer_type(ik_int), sc_auto, scope_stk_top);
+  an_il_scope_ptr block = innermost_scope()->il_scope;
+  ASSERT_NE(block, nullptr); // made on demand
+  EXPECT_EQ(block->kind, sck_block);
+  EXPECT_EQ(block->local_variables, inner);
+  pop_scope();
+  pop_scope();
+  EXPECT_EQ(body->nested_scopes, block);
+}
+
 TEST_F(ScopeStack, InnermostClassIsFoundAlongTheLookupChain) {
   EXPECT_EQ(innermost_class_type(), nullptr);
   a_type_ptr outer = alloc_type(tk_struct);
