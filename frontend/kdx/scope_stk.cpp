@@ -150,6 +150,13 @@ an_il_scope_ptr push_scope_full(a_scope_kind kind, long number, a_type_ptr assoc
     if (curr_il_region_number != file_scope_region_number)
       set_current_region(file_scope_region_number);
     e->region = file_scope_region_number;
+    if (kind == ssk_namespace && assoc_namespace != nullptr) {
+      e->il_scope = alloc_scope(sck_namespace, static_cast<unsigned long>(e->number), nullptr);
+      e->il_scope->assoc.ptr = assoc_namespace;
+      assoc_namespace->variant.scope = e->il_scope;
+    } else if (kind == ssk_namespace_extension && assoc_namespace != nullptr) {
+      e->il_scope = assoc_namespace->variant.scope;
+    }
     if (kind == ssk_class && assoc_type != nullptr && !is_c_mode()) {
       e->il_scope = alloc_scope(sck_class, static_cast<unsigned long>(e->number), nullptr);
       e->il_scope->scope_stack_depth = d;
@@ -322,6 +329,13 @@ an_il_scope_ptr push_scope_full(a_scope_kind kind, long number, a_type_ptr assoc
     } else if (kind == ssk_template_instantiation && !(options & PSO_BIT0)) {
       template_decl_scope_index = -1;
       e->template_decl_scope_in_effect = -1;
+    }
+    if ((kind == ssk_namespace || kind == ssk_namespace_extension ||
+         kind == ssk_namespace_reactivation) &&
+        assoc_namespace != nullptr) {
+      e->pointers_block = pointers_block_of_namespace(assoc_namespace);
+      if (kind != ssk_namespace_reactivation && (e->pointers_block->namespace_flags & 1))
+        e->flags3 |= 0x01;
     }
     if (kind == ssk_namespace || kind == ssk_namespace_extension) {
       e->namespace_scope_in_effect = d;
@@ -594,6 +608,8 @@ a_pointers_block *get_pointers_block_for_scope(an_il_scope_ptr scope) {
     assertion_failed("scope_stk", __LINE__, __func__,
                      "get_pointers_block_for_scope: file scope not found");
   }
+  if (scope->kind == sck_namespace && scope->assoc.ptr != nullptr)
+    return pointers_block_of_namespace(scope->assoc.ptr);
   long depth = scope->scope_stack_depth;
   if (depth < 0 || depth > scope_stk_top)
     return nullptr;
@@ -985,12 +1001,12 @@ void wrapup_scope(an_il_scope_ptr scope, int kind, void *pointers_block, int end
 void wrapup_nested_scopes(an_il_scope_ptr scope) {
   if (scope == nullptr)
     return;
-  for (an_il_scope_ptr n = scope->nested_scopes; n != nullptr; n = n->next) {
-    if (n->kind != sck_namespace)
+  // The namespaces declared in the scope, aliases excepted.
+  for (a_namespace_ptr ns = scope->namespaces; ns != nullptr; ns = ns->next) {
+    if (ns->is_alias || ns->variant.scope == nullptr)
       continue;
-    a_pointers_block *block = get_pointers_block_for_scope(n);
-    if (block != nullptr)
-      retire_scope_symbols(block, n, ssk_namespace, true, true);
+    an_il_scope_ptr n = ns->variant.scope;
+    retire_scope_symbols(pointers_block_of_namespace(ns), n, ssk_namespace, true, true);
     wrapup_nested_scopes(n);
   }
 }
@@ -1019,9 +1035,9 @@ void set_needed_flags_at_end_of_file_scope(an_il_scope_ptr scope) {
   SCOPE_STK_ASSERT(scope != nullptr && (scope->kind == sck_file || scope->kind == sck_namespace ||
                                         scope->kind == sck_class),
                    "set_needed_flags_at_end_of_file_scope: bad scope kind");
-  for (an_il_scope_ptr n = scope->nested_scopes; n != nullptr; n = n->next)
-    if (n->kind == sck_namespace)
-      set_needed_flags_at_end_of_file_scope(n);
+  for (a_namespace_ptr ns = scope->namespaces; ns != nullptr; ns = ns->next)
+    if (!ns->is_alias && ns->variant.scope != nullptr)
+      set_needed_flags_at_end_of_file_scope(ns->variant.scope);
   for (a_variable_ptr v = scope->variables; v != nullptr; v = v->next) {
     if (!variable_must_be_emitted(v))
       continue;

@@ -85,6 +85,7 @@ size_t destructor_name_buffer_size;
 a_dependent_type_fixup *fixup_free_list;
 // Per-unit special symbols.
 a_symbol *size_t_symbol;
+a_symbol *std_namespace_symbol;
 a_symbol *error_class_template_symbol;
 a_type_ptr va_list_type;
 
@@ -308,7 +309,9 @@ a_boolean symbols_may_coexist(a_symbol *e, a_symbol *n, a_boolean quiet) {
   return false;
 }
 
-a_pointers_block *namespace_pointers_block(void *il_namespace) {
+} // namespace
+
+a_pointers_block *pointers_block_of_namespace(void *il_namespace) {
   a_namespace_ptr ns = static_cast<a_namespace_ptr>(il_namespace);
   while (ns->is_alias && ns->variant.aliased != nullptr)
     ns = ns->variant.aliased;
@@ -317,7 +320,7 @@ a_pointers_block *namespace_pointers_block(void *il_namespace) {
   return static_cast<a_pointers_block *>(sym->supplement.namespace_info);
 }
 
-} // namespace
+namespace {} // namespace
 
 // ---------------------------------------------------------------------------------------
 // Headers and symbols
@@ -588,6 +591,7 @@ void sym_tbl_init(void) {
   f_register_trans_unit_variable(&last_scopeless_symbol, sizeof last_scopeless_symbol, 0);
   f_register_trans_unit_variable(&scopeless_symbols_inactive, sizeof scopeless_symbols_inactive, 0);
   f_register_trans_unit_variable(&size_t_symbol, sizeof size_t_symbol, 0);
+  f_register_trans_unit_variable(&std_namespace_symbol, sizeof std_namespace_symbol, 0);
   f_register_trans_unit_variable(&decl_seq_counter, sizeof decl_seq_counter, 0);
   f_register_trans_unit_variable(&error_class_template_symbol, sizeof error_class_template_symbol,
                                  0);
@@ -622,6 +626,7 @@ void init_symbol_table_for_unit(void) {
   first_scopeless_symbol = last_scopeless_symbol = nullptr;
   scopeless_symbols_inactive = false;
   size_t_symbol = nullptr;
+  std_namespace_symbol = nullptr;
   error_class_template_symbol = nullptr;
   va_list_type = nullptr;
   curr_token_locator = empty_locator;
@@ -670,6 +675,36 @@ a_symbol *get_unnamed_field_symbol(void) {
   if (unnamed_field_symbol == nullptr)
     unnamed_field_symbol = make_symbol(sk_field, unnamed_header(unnamed_field_header), nullptr);
   return unnamed_field_symbol;
+}
+
+a_symbol *make_namespace_symbol(const char *text, a_symbol **slot) {
+  if (*slot != nullptr)
+    internal_error("make_namespace_symbol: namespace symbol already made");
+  if (scope_stk_top != 0)
+    internal_error("make_namespace_symbol: not at the file scope");
+  a_symbol *s =
+      make_symbol(sk_namespace, find_symbol_header(text, std::strlen(text), nullptr), nullptr);
+  s->scope_number = 0;
+  a_region_number saved = 0;
+  switch_to_file_scope_region(&saved);
+  a_namespace_ptr ns = alloc_namespace(0);
+  restore_region(saved);
+  s->kind_data.name_space = ns;
+  set_il_entry_symbol(&ns->source_corresp, s);
+  ns->source_corresp.name_linkage = nlk_cpp;
+  add_to_namespaces_list(ns);
+  // One push and pop give the namespace its scope number and symbol list.
+  push_scope_full(ssk_namespace, -1, nullptr, nullptr, ns, 0, nullptr, nullptr, nullptr, nullptr,
+                  0);
+  pop_scope();
+  *slot = s;
+  return s;
+}
+
+a_symbol *get_std_namespace_symbol(void) {
+  if (language_mode == lm_cplusplus && std_namespace_symbol == nullptr)
+    make_namespace_symbol("std", &std_namespace_symbol);
+  return std_namespace_symbol;
 }
 
 a_symbol *get_error_class_template_symbol(void) {
@@ -830,7 +865,7 @@ void add_symbol_to_scope_list(a_symbol *symbol, int depth, a_boolean *quiet) {
   long number = -1;
   if (depth == -1) {
     if (symbol->parent != nullptr && !(symbol->flags1 & SF1_IS_CLASS_MEMBER)) {
-      block = namespace_pointers_block(symbol->parent);
+      block = pointers_block_of_namespace(symbol->parent);
       a_namespace_ptr ns = static_cast<a_namespace_ptr>(symbol->parent);
       number = ns->source_corresp.symbol->scope_number;
     }

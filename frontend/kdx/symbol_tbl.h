@@ -338,6 +338,11 @@ a_symbol *make_unnamed_symbol_in_scope(a_symbol_kind kind, const a_source_positi
 a_symbol *get_unnamed_field_symbol(void);
 // The class template that stands in for an erroneous template name, once per unit.
 a_symbol *get_error_class_template_symbol(void);
+// A namespace made by the front end (C++): its symbol, IL namespace and scope.
+a_symbol *make_namespace_symbol(const char *text, a_symbol **slot);
+a_symbol *get_std_namespace_symbol(void);
+// The symbol lists of a namespace (aliases followed).
+a_pointers_block *pointers_block_of_namespace(void *il_namespace);
 a_boolean is_unnamed_tag_symbol(const a_symbol *symbol);
 a_symbol_header *operator_name_header(int operator_kind);
 void make_operator_locator(int operator_kind, a_locator *locator, const a_source_position *pos);

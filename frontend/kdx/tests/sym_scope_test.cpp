@@ -358,6 +358,30 @@ TEST(SymbolSpecialNames, ErrorClassTemplateIsMadeOncePerUnit) {
   EXPECT_NE(get_error_class_template_symbol(), t);
 }
 
+TEST(SymbolSpecialNames, StdNamespaceHasItsOwnScopeAndSymbolLists) {
+  a_symbol_test_env env;
+  env.start(lm_cplusplus);
+  a_symbol* std_symbol = get_std_namespace_symbol();
+  ASSERT_NE(std_symbol, nullptr);
+  EXPECT_EQ(get_std_namespace_symbol(), std_symbol);
+  EXPECT_EQ(std_symbol->kind, sk_namespace);
+  a_namespace_ptr ns = std_symbol->kind_data.name_space;
+  ASSERT_NE(ns, nullptr);
+  EXPECT_STREQ(ns->source_corresp.name, "std");
+  ASSERT_NE(ns->variant.scope, nullptr);
+  EXPECT_EQ(ns->variant.scope->kind, sck_namespace);
+  EXPECT_NE(static_cast<long>(ns->variant.scope->number), file_scope_number);
+  EXPECT_EQ(curr_file_scope->namespaces, ns);
+  a_pointers_block* block = get_pointers_block_for_scope(ns->variant.scope);
+  EXPECT_EQ(block, pointers_block_of_namespace(ns));
+  EXPECT_TRUE(block->flags & PBF_CLOSED);
+  EXPECT_EQ(scope_stk_top, 0);
+  // C has no std namespace.
+  a_symbol_test_env c;
+  c.start(lm_ansi_c);
+  EXPECT_EQ(get_std_namespace_symbol(), nullptr);
+}
+
 TEST(SymbolSpecialNames, VaListFollowsTheBuiltinTypedefWhenDeclared) {
   a_symbol_test_env env;
   env.start();

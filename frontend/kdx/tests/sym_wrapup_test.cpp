@@ -271,3 +271,23 @@ TEST_F(ScopeWrapup, TagsInAPrototypeScopeAreCheckedButParametersAreNot) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(NamespaceWrapup, NamespaceSymbolsAreCheckedWithTheNestedScopesAtTheEndOfTheUnit) {
+  a_symbol_test_env env;
+  env.start(lm_cplusplus);
+  a_symbol* std_symbol = get_std_namespace_symbol();
+  a_namespace_ptr ns = std_symbol->kind_data.name_space;
+  push_scope_full(ssk_namespace_extension, ns->variant.scope->number, nullptr, nullptr, ns, 0,
+                  nullptr, nullptr, nullptr, nullptr, 0);
+  EXPECT_EQ(innermost_scope()->il_scope, ns->variant.scope);
+  a_symbol* hidden = declare_variable("hidden", 6, sc_static);
+  EXPECT_EQ(pointers_block_of_namespace(ns)->first_symbol, hidden);
+  pop_scope();
+  EXPECT_EQ(env.output(), "");  // an extension's pop checks nothing
+  wrapup_nested_scopes(curr_file_scope);
+  EXPECT_TRUE(has(env.output(), "t.c(6):W0520177:")) << env.output();
+}
+
+}  // namespace
