@@ -309,6 +309,25 @@ a_boolean symbols_may_coexist(a_symbol *e, a_symbol *n, a_boolean quiet) {
   return false;
 }
 
+// A class member with the class's own name, other than the injected class name, an
+// unnamed tag, or a field of a class without constructors.
+a_boolean member_named_like_its_class(const a_symbol *symbol, a_type_ptr class_type) {
+  if (class_type == nullptr || class_type->source_corresp.name == nullptr)
+    return false;
+  if (std::strcmp(symbol->header->name, class_type->source_corresp.name) != 0)
+    return false;
+  if (symbol->kind == sk_type && (symbol->supplement.flag_byte & TSF_NAMES_TAG))
+    return false;
+  if (is_unnamed_tag_symbol(symbol))
+    return false;
+  a_symbol *class_symbol = class_type->source_corresp.symbol;
+  if (symbol->kind == sk_field && class_symbol != nullptr &&
+      (class_symbol->kind == sk_class_or_struct_tag || class_symbol->kind == sk_union_tag) &&
+      class_symbol->supplement.class_info->constructor == nullptr)
+    return false;
+  return true;
+}
+
 } // namespace
 
 a_pointers_block *pointers_block_of_namespace(void *il_namespace) {
@@ -875,6 +894,17 @@ void add_symbol_to_scope_list(a_symbol *symbol, int depth, a_boolean *quiet) {
     a_scope_stack_entry *e = scope_entry(depth);
     number = e->number;
     block = pointers_block_of_entry(e);
+    if (!is_c_mode() && e->kind == ssk_class && !(symbol->flags1 & SF1_NOT_ENTERED) &&
+        member_named_like_its_class(symbol, e->assoc_type)) {
+      error_at_pos(symbol->kind == sk_member_function || symbol->kind == sk_routine ||
+                           symbol->kind == sk_overloaded_function
+                       ? 405
+                       : 280,
+                   &symbol->decl_position);
+      symbol->flags1 |= SF1_NOT_ENTERED;
+      if (quiet != nullptr)
+        *quiet = true;
+    }
   }
   symbol->scope_number = number;
   symbol->next_in_scope = symbol->prev_in_scope = nullptr;

@@ -361,7 +361,7 @@ TEST(SymbolSpecialNames, ErrorClassTemplateIsMadeOncePerUnit) {
 TEST(SymbolSpecialNames, StdNamespaceHasItsOwnScopeAndSymbolLists) {
   a_symbol_test_env env;
   env.start(lm_cplusplus);
-  a_symbol* std_symbol = get_std_namespace_symbol();
+  a_symbol *std_symbol = get_std_namespace_symbol();
   ASSERT_NE(std_symbol, nullptr);
   EXPECT_EQ(get_std_namespace_symbol(), std_symbol);
   EXPECT_EQ(std_symbol->kind, sk_namespace);
@@ -372,7 +372,7 @@ TEST(SymbolSpecialNames, StdNamespaceHasItsOwnScopeAndSymbolLists) {
   EXPECT_EQ(ns->variant.scope->kind, sck_namespace);
   EXPECT_NE(static_cast<long>(ns->variant.scope->number), file_scope_number);
   EXPECT_EQ(curr_file_scope->namespaces, ns);
-  a_pointers_block* block = get_pointers_block_for_scope(ns->variant.scope);
+  a_pointers_block *block = get_pointers_block_for_scope(ns->variant.scope);
   EXPECT_EQ(block, pointers_block_of_namespace(ns));
   EXPECT_TRUE(block->flags & PBF_CLOSED);
   EXPECT_EQ(scope_stk_top, 0);
@@ -380,6 +380,36 @@ TEST(SymbolSpecialNames, StdNamespaceHasItsOwnScopeAndSymbolLists) {
   a_symbol_test_env c;
   c.start(lm_ansi_c);
   EXPECT_EQ(get_std_namespace_symbol(), nullptr);
+}
+
+TEST(SymbolClassMembers, MembersNamedLikeTheirClassAreRefused) {
+  a_symbol_test_env env;
+  env.start(lm_cplusplus);
+  a_type_ptr cls = alloc_type(tk_class);
+  a_symbol *class_symbol = make_class_symbol_for_type(cls, "Widget");
+  push_scope(ssk_class, -1, cls, nullptr);
+  enter_injected_class_name(class_symbol);
+  EXPECT_EQ(env.output(), "");
+  struct {
+    a_symbol_kind kind;
+    unsigned line;
+    const char *expected;
+  } cases[] = {{sk_member_function, 3, "t.c(3):E0520405:"},
+               {sk_static_data_member, 4, "t.c(4):E0520280:"}};
+  for (const auto &c : cases) {
+    a_locator l = locator_for("Widget", c.line);
+    a_boolean quiet = false;
+    a_symbol *s = enter_symbol_for_locator(c.kind, &l, scope_stk_top, &quiet);
+    EXPECT_TRUE(s->flags1 & SF1_NOT_ENTERED);
+    EXPECT_TRUE(quiet);
+    EXPECT_NE(env.output().find(c.expected), std::string::npos) << env.output();
+  }
+  // The injected class name is the one visible member of that name.
+  a_symbol *injected = class_symbol->header->symbols;
+  ASSERT_NE(injected, nullptr);
+  EXPECT_EQ(injected->kind, sk_type);
+  EXPECT_TRUE(injected->supplement.flag_byte & TSF_NAMES_TAG);
+  EXPECT_EQ(injected->next, nullptr);
 }
 
 TEST(SymbolSpecialNames, VaListFollowsTheBuiltinTypedefWhenDeclared) {
