@@ -226,6 +226,25 @@ TEST(FrontEndOptions, OptionTableRows) {
   EXPECT_EQ(find_option_row("restrict_nsw", 1, 12)->id, 273);
 }
 
+TEST(FrontEndOptions, EveryRowIsFoundByItsKeywordAndLetter) {
+  fe_preinit();
+  build_option_table();
+  int letters = 0;
+  for (int i = 0; i < option_table_rows; ++i) {
+    const an_option_description& row = option_table[i];
+    const an_option_description* found = find_option_row(row.keyword, 1, row.keyword_length);
+    ASSERT_NE(found, nullptr) << row.keyword;
+    EXPECT_EQ(found, &row) << row.keyword;
+    EXPECT_GE(row.id, 1);
+    EXPECT_LE(row.id, last_option_id);
+    if (row.letter != 0) {
+      ++letters;
+      EXPECT_EQ(find_option_row(&row.letter, 0, 1), &row) << row.letter;
+    }
+  }
+  EXPECT_EQ(letters, 33);
+}
+
 TEST(FrontEndOptions, NumbersAreDecimalWithinPositive32Bits) {
   fe_preinit();
   EXPECT_EQ(parse_option_number(""), 0);
