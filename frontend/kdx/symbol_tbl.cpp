@@ -101,7 +101,9 @@ const char *const operator_texts[number_of_operator_kinds] = {
 a_symbol_header *new_header(const char *text, unsigned long length) {
   a_symbol_header *h = static_cast<a_symbol_header *>(alloc_in_region(0, sizeof(a_symbol_header)));
   std::memset(static_cast<void *>(h), 0, sizeof *h);
-  char *copy = static_cast<char *>(alloc_in_region(0, length + 1));
+  // The text lives with the permanent IL, which points at it after the symbol table
+  // (region 0) is gone.
+  char *copy = static_cast<char *>(alloc_il_entry_in_region_one(length + 1));
   std::memcpy(copy, text, length);
   copy[length] = '\0';
   h->name = copy;

@@ -462,6 +462,9 @@ TEST(SymbolIlEntries, LinkingGivesTheEntryNamePositionAndLocality) {
   link_symbol_and_il_entry(f, r);
   EXPECT_EQ(r->source_corresp.decl_position.seq, 9u);
   EXPECT_STREQ(r->source_corresp.name, "f");
+  // Names stay with the IL when the symbol table's memory is released.
+  EXPECT_TRUE(address_in_region(1, r->source_corresp.name));
+  EXPECT_FALSE(address_in_region(0, r->source_corresp.name));
   EXPECT_FALSE(r->source_corresp.referenced);
   EXPECT_FALSE(r->source_corresp.is_local);
   EXPECT_EQ(il_entry_for_symbol(f, nullptr), r);
