@@ -32,11 +32,11 @@ enum a_scope_kind_value {
 // The per-scope symbol lists.
 struct a_pointers_block {
   a_symbol *first_symbol;
-  a_symbol *synthesized_symbols;   // linked through next
+  a_symbol *synthesized_symbols; // linked through next
   a_symbol *last_symbol;
-  a_symbol *projections;           // namespace projections
+  a_symbol *projections; // namespace projections
   void *further_lists[2];
-  a_byte flags;                    // bit 0 closed, bit 1 symbols entered inactive
+  a_byte flags; // bit 0 closed, bit 1 symbols entered inactive
   a_byte namespace_flags;
 };
 enum { PBF_CLOSED = 0x01, PBF_ENTER_INACTIVE = 0x02 };
@@ -90,7 +90,7 @@ struct a_scope_stack_entry {
   a_byte stdc_states2;
   a_byte stdc_states3;
   a_byte flags4;
-  a_pointers_block *pointers_block;   // null: the inline block is used
+  a_pointers_block *pointers_block; // null: the inline block is used
   a_pointers_block inline_pointers_block;
   an_il_scope_ptr il_scope;
   a_region_number region;
@@ -138,7 +138,7 @@ struct a_scope_stack_entry {
   void *template_parser;
   unsigned long template_arg_nesting;
   unsigned long template_param_count;
-  void *vla_fixups;                   // function-prototype scopes
+  void *vla_fixups; // function-prototype scopes
 };
 
 // The stack and the innermost indexes (all per translation unit).
@@ -161,8 +161,12 @@ const int scope_stk_growth = 30;
 // The six "#pragma STDC" states in effect (set by the pragma code).
 extern a_byte curr_stdc_states[3];
 
-inline a_scope_stack_entry *scope_entry(int index) { return &scope_stk_entries[index]; }
-inline a_scope_stack_entry *innermost_scope(void) { return &scope_stk_entries[scope_stk_top]; }
+inline a_scope_stack_entry *scope_entry(int index) {
+  return &scope_stk_entries[index];
+}
+inline a_scope_stack_entry *innermost_scope(void) {
+  return &scope_stk_entries[scope_stk_top];
+}
 a_pointers_block *pointers_block_of_entry(a_scope_stack_entry *entry);
 
 an_il_scope_ptr push_scope_full(a_scope_kind kind, long number, a_type_ptr assoc_type,
@@ -172,8 +176,18 @@ an_il_scope_ptr push_scope_full(a_scope_kind kind, long number, a_type_ptr assoc
                                 an_object_lifetime_ptr lifetime, unsigned options);
 an_il_scope_ptr push_scope(a_scope_kind kind, long number, a_type_ptr assoc_type,
                            a_routine_ptr assoc_routine);
-void push_file_scope(a_boolean reopened);
-void push_file_scope_for_unit(int primary);
+// Pushes the unit's file scope; "again" marks a file scope reopened for the later
+// wrap-up, whose pop checks nothing.
+void push_file_scope(int again);
+void push_block_scope_with_lifetime(an_object_lifetime_ptr lifetime);
+void push_template_declaration_scope(void *template_info);
+// A block marked for for-init names, with its IL scope made at once.
+an_il_scope_ptr push_for_init_block_scope(void);
+// Gives a block entry its IL scope on first need, linked below the enclosing entry.
+an_il_scope_ptr ensure_scope_entry_il_scope(int index);
+void clear_lookup_hiding(void);
+// Whether the innermost class or routine on the lookup chain is deprecated.
+a_boolean in_deprecated_context(void);
 void pop_scope(void);
 void push_linkage(a_byte linkage);
 void pop_linkage(void);
@@ -189,14 +203,13 @@ void scope_stk_init(void);
 void scope_stk_unit_init(void);
 
 // Hooks of later subsystems that pop calls; null until installed.
-extern void (*end_of_routine_lowering_hook)(a_region_number region);
 extern void (*discard_pending_pragmas_hook)(void *pending);
 
 // ---------------------------------------------------------------------------------------
 // Wrap-up and end-of-scope checks
 // ---------------------------------------------------------------------------------------
-void wrapup_scope(an_il_scope_ptr scope, a_scope_kind kind, a_pointers_block *block,
-                  a_boolean end_of_unit);
+// The pointers block may be null: the scope's own block is then used.
+void wrapup_scope(an_il_scope_ptr scope, int kind, void *pointers_block, int end_of_unit);
 void wrapup_nested_scopes(an_il_scope_ptr scope);
 void end_of_scope_symbol_check(a_symbol *symbol, a_scope_kind kind, a_routine_ptr routine);
 void record_block_declaration_point(a_variable_ptr variable, const a_source_position *pos);

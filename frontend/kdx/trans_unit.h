@@ -17,10 +17,10 @@ struct a_trans_unit {
   void *scope_summary_tail;
   void *class_cleanup_list;
   void *descriptor;
-  void *orphaned_entries;          // bound to its registered variable
+  void *orphaned_entries; // bound to its registered variable
   a_byte is_primary;
   a_byte instantiation_flag;
-  void *unique_id;                 // bound to its registered variable
+  void *unique_id; // bound to its registered variable
   a_region_number file_scope_region;
 };
 
@@ -33,7 +33,7 @@ struct a_trans_unit_variable {
   void *address;
   unsigned long size;
   unsigned long offset;
-  unsigned long field_offset;      // 0: no bound field
+  unsigned long field_offset; // 0: no bound field
 };
 
 struct a_trans_unit_corresp {
@@ -62,6 +62,8 @@ void init_trans_unit_module(void);
 a_trans_unit *alloc_trans_unit(void);
 void process_trans_unit(const char *file_name, int primary, void *descriptor);
 void switch_to_trans_unit(a_trans_unit *unit);
+void save_trans_unit_variables(a_trans_unit *unit);
+void restore_trans_unit_variables(a_trans_unit *unit);
 void push_trans_unit(a_trans_unit *unit);
 void pop_trans_unit(void);
 a_boolean push_trans_unit_of_symbol(a_symbol *symbol);
@@ -70,9 +72,9 @@ a_trans_unit *start_new_trans_unit(void *descriptor, int primary);
 a_trans_unit_corresp *alloc_trans_unit_corresp(void);
 void free_trans_unit_corresp(a_trans_unit_corresp *record);
 
-// Services of the front end's main sequence that process_trans_unit calls; the frame
-// and the parser replace these defaults.
+// The parse of a unit and the preprocessing-only output; the declaration parser and the
+// preprocessor replace these defaults.
 void translation_unit(void);
-void fe_wrapup_trans_unit(void);
+void preprocess_only_unit(void);
 
 #endif
