@@ -352,7 +352,8 @@ void fe_init_per_unit(int primary) {
     pch_loaded = 0;
   enter_keywords();
   define_predefined_macros(compilation_time_stamp);
-  push_file_scope_for_unit(primary);
+  new_il_region(sck_file, 0, nullptr);
+  push_file_scope(0);
   if (language_mode == lm_cplusplus) {
     get_std_namespace_symbol(); // creates namespace std
     if (ignore_std)
