@@ -59,9 +59,10 @@ CMMainFrame::~CMMainFrame() {
 
 const char *CMMainFrame::versionLine() { return "Corvane Optimizing Linker V3.05.00"; }
 
+const char *CMMainFrame::noticeLine() { return "Copyright (C) 2022 QK500 Toolchain Project"; }
+
 void CMMainFrame::printLogo() const {
-  std::printf("%s\n", versionLine());
-  std::printf("Copyright (C) 2026 The QK500 toolchain project\n\n");
+  std::printf("%s\n%s\n\n", versionLine(), noticeLine());
   std::fflush(stdout);
 }
 
@@ -96,7 +97,7 @@ int CMMainFrame::run(int argc, const char *const *argv) {
   if (mf_commandLine.versionRequested()) {
     s_completionLine = false;
     messages.flush();
-    std::printf("%s\n", versionLine());
+    std::printf("%s\n%s\n", versionLine(), noticeLine());
     std::fflush(stdout);
     return messages.hasError() ? 1 : 0;
   }

@@ -29,6 +29,7 @@ public:
   static void setExitHandler(void (*handler)(int)) { s_exitHandler = handler; }
 
   static const char *versionLine();
+  static const char *noticeLine();
 
   // Every option text read from the command line and subcommand files, one per line.
   int writeOptionList(class IOFile &listing) const;

@@ -32,10 +32,11 @@ protected:
   std::string dir;
 };
 
-TEST_F(CommandLine, VersionPrintsOneLineAndSucceeds) {
+TEST_F(CommandLine, VersionPrintsVersionAndNoticeAndSucceeds) {
   LinkerRun r = run({"-version"});
   EXPECT_EQ(r.rc, 0);
-  EXPECT_EQ(r.out, "Corvane Optimizing Linker V3.05.00\n");
+  EXPECT_EQ(r.out, "Corvane Optimizing Linker V3.05.00\n"
+                   "Copyright (C) 2022 QK500 Toolchain Project\n");
   EXPECT_EQ(r.err, "");
 }
 
