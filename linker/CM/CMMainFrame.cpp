@@ -50,16 +50,22 @@ const CMMainFrame::Phase CMMainFrame::linkPhases[] = {
 };
 const unsigned CMMainFrame::linkPhaseCount = sizeof(linkPhases) / sizeof(linkPhases[0]);
 
-CMMainFrame::CMMainFrame() : mf_model(new OBModel) { s_current = this; }
+CMMainFrame::CMMainFrame() : mf_model(new OBModel) {
+  s_current = this;
+}
 
 CMMainFrame::~CMMainFrame() {
   if (s_current == this)
     s_current = nullptr;
 }
 
-const char *CMMainFrame::versionLine() { return "Corvane Optimizing Linker V3.05.00"; }
+const char *CMMainFrame::versionLine() {
+  return "Corvane Optimizing Linker V3.05.00";
+}
 
-const char *CMMainFrame::noticeLine() { return "Copyright (C) 2022 QK500 Toolchain Project"; }
+const char *CMMainFrame::noticeLine() {
+  return "Copyright (C) 2022 QK500 Toolchain Project";
+}
 
 void CMMainFrame::printLogo() const {
   std::printf("%s\n%s\n\n", versionLine(), noticeLine());
@@ -182,10 +188,10 @@ void CMMainFrame::writeUsageRecord() {
   auto elapsed = std::chrono::steady_clock::now() - mf_start;
   MUMakeUdFile ud;
   OBSectionList &s = mf_model->sections;
-  ud.addLinkProcess(mf_commands,
-                    static_cast<uint32_t>(
-                        std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()),
-                    s.sl_totalRamData, s.sl_totalRomData, s.sl_totalProgram, {});
+  ud.addLinkProcess(
+      mf_commands,
+      static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()),
+      s.sl_totalRamData, s.sl_totalRomData, s.sl_totalProgram, {});
   ud.write(mf_commands[CD_MAKEUD].lastValue(), mf_machine);
 }
 
@@ -242,7 +248,9 @@ int CMMainFrame::runLinkPhases() {
   return 1;
 }
 
-int CMMainFrame::phaseNotBuilt() { return 1; }
+int CMMainFrame::phaseNotBuilt() {
+  return 1;
+}
 
 int CMMainFrame::writeOptionList(IOFile &listing) const {
   for (const CMString &text : mf_commandLine.optionTexts())

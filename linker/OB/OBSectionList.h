@@ -9,10 +9,13 @@ class OBSectionList;
 
 class OBSectionSubList : public CMPtrList {
 public:
-  OBSectionSubList(OBString &names, bool debug) : CMPtrList(10), ssl_names(names), ssl_debug(debug) {}
+  OBSectionSubList(OBString &names, bool debug)
+      : CMPtrList(10), ssl_names(names), ssl_debug(debug) {}
   ~OBSectionSubList() override { removeAll(); }
 
-  static OBSectionSub *at(CMPosition pos) { return pos ? static_cast<OBSectionSub *>(pos->data) : nullptr; }
+  static OBSectionSub *at(CMPosition pos) {
+    return pos ? static_cast<OBSectionSub *>(pos->data) : nullptr;
+  }
 
   CMPosition create(const OBLoaderSectionParam *record);
   CMPosition create(const char *name, OBSectionParam *param);
@@ -43,7 +46,9 @@ public:
       : CMPtrList(10), sl_names(names), sl_pieces(pieces) {}
   ~OBSectionList() override { removeAll(); }
 
-  static OBSection *at(CMPosition pos) { return pos ? static_cast<OBSection *>(pos->data) : nullptr; }
+  static OBSection *at(CMPosition pos) {
+    return pos ? static_cast<OBSection *>(pos->data) : nullptr;
+  }
 
   CMPosition create(OBSectionParam *param, OBSectionSub *first);
   CMPosition create(const char *name, OBSectionParam *param, OBSectionSub *first);

@@ -67,7 +67,8 @@ TEST_F(CommandLine, WordTable) {
       {{"-output=a.abs", "-subcommand=abs.cmd", "-nologo"}, nullptr},
       // every option both ways, any case, abbreviated down to the table's minimum
       {{"-subcommand=abs.cmd", "-INPUT=b.o"}, nullptr},
-      {{"-subcommand=abs.cmd", "-LISt", "-sh=symbol", "-MA", "-STARt=.text/100", "-ROm=a=b"}, nullptr},
+      {{"-subcommand=abs.cmd", "-LISt", "-sh=symbol", "-MA", "-STARt=.text/100", "-ROm=a=b"},
+       nullptr},
       {{"-subcommand=abs.cmd", "-list=out.map", "-show", "-map=x.bls"}, nullptr},
       {{"-subcommand=abs.cmd", "-form=abso", "-memory=LOW", "-nodebug", "-debug"}, nullptr},
       {{"-subcommand=abs.cmd", "-form=library=S"}, nullptr},
@@ -78,19 +79,27 @@ TEST_F(CommandLine, WordTable) {
       {{"-subcommand=abs.cmd", "-li"}, "E0562004:Invalid option : \"-li\""},
       {{"-subcommand=abs.cmd", "-sta=x"}, "E0562004:Invalid option : \"-sta=x\""},
       {{"-subcommand=abs.cmd", "-listing"}, "E0562004:Invalid option : \"-listing\""},
-      {{"-subcommand=abs.cmd", "-form=abs"}, "E0562011:Invalid parameter specified in option \"form\" : \"abs\""},
-      {{"-subcommand=abs.cmd", "-form=zz"}, "E0562011:Invalid parameter specified in option \"form\" : \"zz\""},
-      {{"-subcommand=abs.cmd", "-form=library=X"}, "E0562011:Invalid parameter specified in option \"form\" : \"library=X\""},
-      {{"-subcommand=abs.cmd", "-memory=middle"}, "E0562011:Invalid parameter specified in option \"memory\""},
+      {{"-subcommand=abs.cmd", "-form=abs"},
+       "E0562011:Invalid parameter specified in option \"form\" : \"abs\""},
+      {{"-subcommand=abs.cmd", "-form=zz"},
+       "E0562011:Invalid parameter specified in option \"form\" : \"zz\""},
+      {{"-subcommand=abs.cmd", "-form=library=X"},
+       "E0562011:Invalid parameter specified in option \"form\" : \"library=X\""},
+      {{"-subcommand=abs.cmd", "-memory=middle"},
+       "E0562011:Invalid parameter specified in option \"memory\""},
       {{"-subcommand=abs.cmd", "-debug=3"}, "E0562008:Option \"debug\" cannot take a parameter"},
       {{"-subcommand=abs.cmd", "-output"}, "E0562007:Option \"output\" requires a parameter"},
       {{"-subcommand=abs.cmd", "-input="}, "E0562007:Option \"input\" requires a parameter"},
       {{"-subcommand=abs.cmd", "-list="}, "E0562007:Option \"list\" requires a parameter"},
-      {{"-subcommand=abs.cmd", "-input=b.o,,a.o"}, "E0562011:Invalid parameter specified in option \"input\""},
-      {{"-subcommand=abs.cmd", "-input=x.lib(m1"}, "E0562011:Invalid parameter specified in option \"input\""},
-      {{"-subcommand=abs.cmd", "-output=a.abs=10-2"}, "E0562011:Invalid parameter specified in option \"output\""},
+      {{"-subcommand=abs.cmd", "-input=b.o,,a.o"},
+       "E0562011:Invalid parameter specified in option \"input\""},
+      {{"-subcommand=abs.cmd", "-input=x.lib(m1"},
+       "E0562011:Invalid parameter specified in option \"input\""},
+      {{"-subcommand=abs.cmd", "-output=a.abs=10-2"},
+       "E0562011:Invalid parameter specified in option \"output\""},
       {{"-subcommand=missing.cmd"}, "F0563300:Cannot open file : \"missing.cmd\""},
-      {{"-subcommand=abs.cmd", "-version=1"}, "E0562008:Option \"version\" cannot take a parameter"},
+      {{"-subcommand=abs.cmd", "-version=1"},
+       "E0562008:Option \"version\" cannot take a parameter"},
   };
   writeFile(dir + "/abs.cmd", "input=a.o\r\nlibrary=x.lib\r\n");
   for (const WordCase &c : cases) {
@@ -128,12 +137,11 @@ TEST_F(CommandLine, EveryBadWordIsReportedBeforeTheRunStops) {
 TEST_F(CommandLine, SubcommandLinesWithCrLfQuotesAndLists) {
   mkdir((dir + "/sub dir").c_str(), 0700);
   writeFile(dir + "/sub dir/my file.o", "x");
-  writeFile(dir + "/abs.cmd",
-            "input=\"sub dir/my file.o\"\r\n"
-            "\r\n"
-            "  library=x.lib,\"sub dir/my file.o\"  \r\n"
-            "MAP=\"$.bls\"\r\n"
-            "-output=out.abs");
+  writeFile(dir + "/abs.cmd", "input=\"sub dir/my file.o\"\r\n"
+                              "\r\n"
+                              "  library=x.lib,\"sub dir/my file.o\"  \r\n"
+                              "MAP=\"$.bls\"\r\n"
+                              "-output=out.abs");
   LinkerRun r = run({"-subcommand=abs.cmd", "-nologo"});
   EXPECT_TRUE(onlyOutputStepMessage(r)) << r.err;
 
