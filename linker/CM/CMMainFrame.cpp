@@ -127,7 +127,10 @@ void CMMainFrame::detectImageFormat(bool &allAbsolute) {
   for (const CDInputFile &in : mf_commands.input().files()) {
     unsigned char head[20] = {};
     size_t n = 0;
-    if (std::FILE *f = std::fopen(in.fileName.c_str(), "rb")) {
+    CMString path = in.fileName;
+    if (!fileExists(path.c_str())) // found in a TLNK_DIR folder, as the loader will
+      path = IOFile::ioGetFullPath(in.fileName.c_str());
+    if (std::FILE *f = std::fopen(path.c_str(), "rb")) {
       n = std::fread(head, 1, sizeof head, f);
       std::fclose(f);
     }

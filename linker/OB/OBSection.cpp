@@ -10,6 +10,13 @@
 
 OBSectionBase::OBSectionBase() = default;
 
+// The parameter record of a constructor, or the internal error of that constructor.
+static const OBSectionParam *required(const OBSectionParam *param, int code, const char *label) {
+  if (!param)
+    CMMessage::internalError(code, __FILE__, __LINE__, "parameter is null", label);
+  return param;
+}
+
 OBSectionBase::OBSectionBase(const OBSectionParam *p) {
   if (!p)
     CM_INTERNAL_ERROR(7060, "parameter is null", "OBSectionBase::OBSectionBase()");
@@ -76,10 +83,7 @@ bool OBSectionBase::subSize(uint32_t n) {
 OBSection::OBSection() : CMPtrList(10) {}
 
 OBSection::OBSection(const OBSectionParam *param, OBSectionSub *first)
-    : OBSectionBase(param ? param
-                          : (CM_INTERNAL_ERROR(7062, "parameter is null", "OBSection::OBSection()"),
-                             nullptr)),
-      CMPtrList(10) {
+    : OBSectionBase(required(param, 7062, "OBSection::OBSection()")), CMPtrList(10) {
   sc_objectSize = sb_type == 1 ? sb_size : 0;
   if (first)
     addTail(first);
@@ -227,10 +231,7 @@ void OBSectionZM16::checkPieceBorders() {
 }
 
 OBSectionSub::OBSectionSub(const OBSectionParam *param)
-    : OBSectionBase(
-          param ? param
-                : (CM_INTERNAL_ERROR(7070, "parameter is null", "OBSectionSub::OBSectionSub()"),
-                   nullptr)) {}
+    : OBSectionBase(required(param, 7070, "OBSectionSub::OBSectionSub()")) {}
 
 OBSectionSub::~OBSectionSub() {
   ss_objectFileChain.removeAll();

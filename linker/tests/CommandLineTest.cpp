@@ -185,6 +185,45 @@ TEST_F(CommandLine, InputsAreSearchedInTlnkDir) {
   EXPECT_NE(r.err.find("F0563300:Cannot open file : \"far.o\""), std::string::npos) << r.err;
 }
 
+// The process follows the form and the first bytes of the inputs; the output step names it.
+TEST_F(CommandLine, ProcessByFormAndInputKind) {
+  std::string elfHead = std::string("\x7f"
+                                    "ELF\x01\x01\x01",
+                                    7) +
+                        std::string(9, '\0');
+  writeFile(dir + "/prog.abs", elfHead + std::string("\x02\x00", 2) + "....");
+  writeFile(dir + "/obj.o", elfHead + std::string("\x01\x00", 2) + "....");
+  writeFile(dir + "/a.mot", "S00600004844521B\n");
+  writeFile(dir + "/a.hex", ":00000001FF\n");
+  struct {
+    std::vector<std::string> words;
+    const char *tool;
+  } cases[] = {
+      {{"-input=obj.o"}, "linker"},
+      {{"-input=obj.o", "-form=relocate"}, "linker"},
+      {{"-input=prog.abs", "-form=hexadecimal"}, "converter"},
+      {{"-input=prog.abs", "-form=stype"}, "converter"},
+      {{"-input=prog.abs", "-form=binary"}, "converter"},
+      {{"-input=obj.o", "-form=hexadecimal"}, "linker & converter"},
+      {{"-input=prog.abs,obj.o", "-form=stype"}, "linker & converter"},
+      {{"-input=a.mot", "-form=stype"}, "merger"},
+      {{"-input=a.hex", "-form=hexadecimal"}, "merger"},
+      {{"-input=a.hex", "-form=stype"}, "linker & converter"},
+      {{"-input=obj.o", "-form=library"}, "librarian"},
+      {{"-input=prog.abs", "-strip"}, "strip"},
+      {{"-input=obj.o", "-form=abs_update"}, "abs_update"},
+  };
+  for (auto &c : cases) {
+    std::vector<std::string> words{"-nologo"};
+    words.insert(words.end(), c.words.begin(), c.words.end());
+    LinkerRun r = run(words);
+    std::string expected = std::string("F0563005:Output of process \"") + c.tool + "\"";
+    EXPECT_NE(r.err.find(expected), std::string::npos)
+        << c.words[0] << " " << c.words.back() << "\n"
+        << r.err;
+  }
+}
+
 TEST_F(CommandLine, PhasesRunInOrderUnderInvestigateKey) {
   writeFile(dir + "/abs.cmd", "input=a.o\n");
   LinkerRun r = run({"-subcommand=abs.cmd", "-nologo", "-investigate=CM=1"});
