@@ -19,7 +19,7 @@ int32_t payloadOf(CMOffsetTree &t, CMOffsetTree::Position p) {
 }
 
 TEST_F(OffsetTree, EmptyTree) {
-  CMOffsetTree t(50, 8, 4, 12);
+  CMOffsetTree t(50, 8, 4, 4);
   EXPECT_EQ(t.begin(), t.end());
   EXPECT_EQ(t.findFloor(10), t.end());
   EXPECT_EQ(t.find(0), t.end());
@@ -36,7 +36,7 @@ TEST_F(OffsetTree, EmptyTree) {
 // insertion order, and findFloor agrees with an ordered map.
 TEST_F(OffsetTree, RandomInsertsMatchAnOrderedMultimap) {
   for (uint32_t fanout : {3u, 4u, 8u}) {
-    CMOffsetTree t(50, fanout, fanout / 2, 12);
+    CMOffsetTree t(50, fanout, fanout / 2, 4);
     std::multimap<int32_t, int32_t> model;
     std::mt19937 rng(fanout);
     for (int32_t i = 0; i < 3000; ++i) {
