@@ -1,7 +1,15 @@
 // qklink's command line and subcommand files, end to end with build/bin/qklink.
 #include "LinkerTestSupport.h"
 
+#include <fstream>
+#include <iterator>
+
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -233,6 +241,35 @@ TEST_F(CommandLine, PhasesRunInOrderUnderInvestigateKey) {
   ASSERT_NE(solve, std::string::npos) << r.out;
   EXPECT_LT(solve, address);
   EXPECT_LT(address, last);
+}
+
+// Ctrl-C while qklink waits for its subcommand file (a pipe nobody writes) ends the run
+// with the interrupt message and exit code 1.
+TEST_F(CommandLine, InterruptEndsTheRun) {
+  std::string fifo = dir + "/abs.cmd";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::string program = std::string(getenv("QK_BIN") ? getenv("QK_BIN") : QK_BIN_DIR) + "/qklink";
+  std::string errPath = dir + "/err.txt";
+  std::string sub = "-subcommand=" + fifo;
+  const char *argv[] = {program.c_str(), sub.c_str(), "-nologo", nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid;
+  ASSERT_EQ(
+      posix_spawn(&pid, program.c_str(), &actions, nullptr, const_cast<char **>(argv), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  usleep(300 * 1000);
+  kill(pid, SIGINT);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  std::ifstream in(errPath);
+  std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(err.find("F0563410:Interrupt by user"), std::string::npos) << err;
 }
 
 } // namespace
