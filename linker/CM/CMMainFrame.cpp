@@ -237,7 +237,23 @@ int CMMainFrame::loadInputs() {
   // All names are in: one block makes every later lookup direct.
   if (mf_model->symbols.getCount())
     mf_model->symbols.names().merge();
+  if (mf_commands.investigate().checkRegistrationLevel("OB", 1))
+    dumpModel();
   return 1;
+}
+
+void CMMainFrame::dumpModel() const {
+  OBModel &m = *mf_model;
+  m.modules.dump();
+  m.sections.dump();
+  m.pieces.dump();
+  m.debugSections.dump();
+  m.debugPieces.dump();
+  if (m.symbols.getCount())
+    m.symbols.dump(false, false);
+  m.symbols.dumpCount();
+  m.sections.dumpCount();
+  m.pieces.dumpCount();
 }
 
 int CMMainFrame::runLinkPhases() {

@@ -70,6 +70,8 @@ private:
   int runLinkPhases();
   int outputStep();
   void writeUsageRecord();
+  // The model's lists on standard output (investigate key OB).
+  void dumpModel() const;
 
   // Link phases; each returns 1 to go on. Phases marked "not built" still do nothing.
   int phaseNotBuilt();

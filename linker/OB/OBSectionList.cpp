@@ -322,3 +322,17 @@ void OBSectionList::dump() const {
                 s->getCount());
   }
 }
+
+void OBSectionSubList::dumpCount() const {
+  uint32_t objectSize = 0;
+  for (CMPosition p = getHeadPosition(); p; p = p->next)
+    if (at(p)->ss_contents)
+      objectSize += at(p)->ss_contents->getSize();
+  std::printf("\nSECTION SUB LIST : count = %u, size = %zu, object size = %u\n", getCount(),
+              getCount() * sizeof(OBSectionSub), objectSize);
+}
+
+void OBSectionList::dumpCount() const {
+  std::printf("\nSECTION LIST : count = %u, size = %zu\n", getCount(),
+              getCount() * sizeof(OBSection));
+}

@@ -28,6 +28,8 @@ public:
   void removeRange(CMPosition start, uint32_t n, OBSectionList *sections);
   void removeAll();
   void dump() const;
+  // "SECTION SUB LIST : count = %d, size = %d, object size = %d".
+  void dumpCount() const;
 
   bool isDebug() const { return ssl_debug; }
   OBString &names() { return ssl_names; }
@@ -61,6 +63,8 @@ public:
   void detachSectionSub(OBSectionSub *piece);
   void removeAll();
   void dump() const;
+  // "SECTION LIST : count = %d, size = %d".
+  void dumpCount() const;
 
   OBSectionSubList &pieces() { return sl_pieces; }
 
