@@ -243,7 +243,7 @@ TEST_F(CommandLine, PhasesRunInOrderUnderInvestigateKey) {
   EXPECT_LT(address, last);
 }
 
-// Ctrl-C while qklink waits for its subcommand file (a pipe nobody writes) ends the run
+// Ctrl-C while qklink reads its subcommand file from a pipe that stays silent ends the run
 // with the interrupt message and exit code 1.
 TEST_F(CommandLine, InterruptEndsTheRun) {
   std::string fifo = dir + "/abs.cmd";
@@ -261,10 +261,29 @@ TEST_F(CommandLine, InterruptEndsTheRun) {
   ASSERT_EQ(
       posix_spawn(&pid, program.c_str(), &actions, nullptr, const_cast<char **>(argv), environ), 0);
   posix_spawn_file_actions_destroy(&actions);
-  usleep(300 * 1000);
-  kill(pid, SIGINT);
+  // Opening the writing end succeeds once qklink has the pipe open for reading, so its
+  // handler is installed; it then waits in a read that the signal interrupts.
+  int writer = -1;
+  for (int i = 0; i < 500 && writer < 0; ++i) {
+    writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (writer < 0)
+      usleep(10 * 1000);
+  }
+  ASSERT_GE(writer, 0) << "qklink never opened the subcommand file";
+  usleep(100 * 1000);
   int status = 0;
-  waitpid(pid, &status, 0);
+  pid_t done = 0;
+  for (int i = 0; i < 50 && done == 0; ++i) {
+    kill(pid, SIGINT);
+    usleep(100 * 1000);
+    done = waitpid(pid, &status, WNOHANG);
+  }
+  close(writer);
+  if (done == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    FAIL() << "qklink did not end after Ctrl-C";
+  }
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
   std::ifstream in(errPath);
