@@ -166,6 +166,29 @@ TEST_F(CommandLine, BadLineInSubcommandFileNamesTheLine) {
   EXPECT_NE(r.err.find("E0562004:Invalid option : \"whatever=1\""), std::string::npos) << r.err;
 }
 
+// Whatever bytes a subcommand file holds, qklink reports them and ends with 1.
+TEST_F(CommandLine, GarbageSubcommandFilesAreReportedNotCrashedOn) {
+  std::string noise;
+  unsigned x = 12345;
+  for (int i = 0; i < 4000; ++i) {
+    x = x * 1103515245 + 12345;
+    noise.push_back(static_cast<char>(x >> 16));
+  }
+  const std::string files[] = {
+      noise,
+      std::string("input=a.o\0tail\n", 15),
+      std::string(100000, '='),
+      "input=" + std::string(70000, 'x') + "\n",
+      "\"\"\"\n=\n-\n==x\ninput=\"unterminated\n",
+  };
+  for (const std::string &bytes : files) {
+    writeFile(dir + "/g.cmd", bytes);
+    LinkerRun r = run({"-subcommand=g.cmd", "-nologo"});
+    EXPECT_EQ(r.rc, 1) << bytes.substr(0, 40);
+    EXPECT_NE(r.err.find("056"), std::string::npos) << bytes.substr(0, 40);
+  }
+}
+
 TEST_F(CommandLine, SubcommandFilesNest) {
   writeFile(dir + "/outer.cmd", "subcommand=inner.cmd\nlibrary=x.lib\n");
   writeFile(dir + "/inner.cmd", "input=a.o\n");
