@@ -179,9 +179,13 @@ void MakePhaseTable::makeLinkPhase(PhaseItem &phase, SubFiles &sub) {
   phase.responseFile = subcommand;
   phase.addCommandArgument(L"-subcommand=" + subcommand->text());
   phase.separator = table_.addFileName(L"\n");
-  for (PhaseFile *input : phase.inputFiles)
-    phase.addResponseArgument((input->kind == KindLibrary ? L"library=" : L"input=") +
-                              input->text());
+  for (PhaseFile *input : phase.inputFiles) {
+    // The linker splits input= and library= values at commas; a quoted value stays whole.
+    std::wstring path = input->text();
+    if (path.find(L',') != std::wstring::npos && path.find(L'"') == std::wstring::npos)
+      path = L"\"" + path + L"\"";
+    phase.addResponseArgument((input->kind == KindLibrary ? L"library=" : L"input=") + path);
+  }
   if (PhaseFile *map = sub.get(SubFiles::Map)) {
     phase.addResponseArgument(L"MAP=" + map->text());
     phase.addExistingOutput(map);

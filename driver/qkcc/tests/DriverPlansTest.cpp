@@ -157,6 +157,14 @@ TEST_F(DriverPlans, LinkSubcommandFile) {
                        "arg: -output=" + w() + "/out.abs\narg: -subcommand=" + q() + "/abs.cmd\n"));
   EXPECT_FALSE(contains(link[1], "-nologo"));
   EXPECT_TRUE(contains(link[1], "file: input=" + w() + "/a.obj\r\ninput=x.obj\r\n"));
+
+  // A comma would split the linker's list: such a path is quoted after the "=".
+  inst.write("v,1.obj", "");
+  r = inst.run({"v,1.obj", "x.obj"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  link = startsOf(inst.log(), "qklink");
+  ASSERT_EQ(link.size(), 3u);
+  EXPECT_TRUE(contains(link[2], "file: input=\"v,1.obj\"\r\ninput=x.obj\r\n")) << link[2];
 }
 
 TEST_F(DriverPlans, TwoPassMapBuild) {

@@ -31,6 +31,10 @@ TEST_F(OptionValues, InputEntriesAndLibraryMembers) {
   EXPECT_STREQ(files[2].members[1].c_str(), "m2");
   EXPECT_STREQ(files[3].fileName.c_str(), "d.o");
   EXPECT_FALSE(word("input=lib.lib()"));
+  // A quoted name keeps its commas (the driver quotes such paths).
+  ASSERT_TRUE(word("input=\"v,1.o\""));
+  ASSERT_EQ(files.size(), 5u);
+  EXPECT_STREQ(files[4].fileName.c_str(), "v,1.o");
 }
 
 TEST_F(OptionValues, LaterSingleValuesReplaceEarlierOnes) {
