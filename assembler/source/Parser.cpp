@@ -992,8 +992,6 @@ OperandTerm Parser::reevaluate(const OperandTerm &term, int statementToken, cons
   operand = ParserItem();
   operand.kind = words.first ? words.first->attributes : words.second ? words.second->attributes : 7;
   operand.value = static_cast<uint32_t>(words.value);
-  if (words.first && is_value_kind(words.first->kind()))
-    operand.value = static_cast<uint32_t>(words.first->value + words.firstConstant + words.value);
   len_ = n;
   return evaluateItems();
 }
