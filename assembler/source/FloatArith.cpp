@@ -138,6 +138,10 @@ int add(uint64_t a, uint64_t b, const Format &f, uint64_t *out) {
   else if (diff > 0)
     my = (my >> diff) | ((my & ((1ull << diff) - 1)) ? 1 : 0);
   uint64_t m = x.sign == y.sign ? mx + my : mx - my;
+  if (m == 0) { // exact cancellation gives +0
+    *out = zero(false, f);
+    return FpOk;
+  }
   return round_pack(x.sign, x.exp, m, f, out);
 }
 
