@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "ChainHandler.h"
+#include "SharedServices.h"
 #include "SymbolTable.h"
 
 namespace LibAsm {
@@ -41,8 +43,8 @@ public:
   AsmContext(const AssemblyOptions *options, NoteCorvaneMaker *noteMaker);
   virtual ~AsmContext() = default;
 
-  // Directives the family handles itself; false when it does not know the token.
-  virtual bool handleDirective(int token) { return false; }
+  // The family's statement handlers.
+  virtual MnemonicSet &mnemonicSet() { return emptySet_; }
 
   const AssemblyOptions *options() const { return options_; }
   NoteCorvaneMaker &note_maker();
@@ -58,10 +60,12 @@ public:
   std::vector<PublicDeclaration> publics;
   std::vector<StackSize> stackSizes;
   std::time_t timeStamp;
+  ContextNameSet names;
 
 private:
   const AssemblyOptions *options_;
   std::unique_ptr<NoteCorvaneMaker> noteMaker_;
+  MnemonicSet emptySet_;
 };
 
 class QK500AsmContext : public AsmContext {

@@ -464,7 +464,12 @@ int chk_stmt() {
     if (g_state.inlineAsmOpen && token >= 759 && token <= 900 &&
         check_inline_asm_statement(token) == 2)
       return kStatementFailed;
-    if (is_mnemonic_token(token)) {
+    Mnemonic *handler = get_asm_context()->mnemonicSet().handler(token);
+    if (handler) {
+      result = handler->handleStatement(head, token);
+      if (result != kStatementFailed && !has_new_errors())
+        handler->afterStatement();
+    } else if (is_mnemonic_token(token)) {
       result = record_unparsed_statement(token);
     } else if (token >= Tok::Db && token <= Tok::DoubleDir) {
       result = data_statement(token);

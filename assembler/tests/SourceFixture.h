@@ -22,6 +22,7 @@ namespace qkasm_test {
 
 class SourceFixture : public ::testing::Test {
 protected:
+  virtual bool predefineSections() const { return true; }
   void SetUp() override {
     LibAsm::create_symbol_table();
     LibAsm::reset_symbol_table();
@@ -29,8 +30,10 @@ protected:
     LibAsm::init_pass_state();
     context_.reset(new LibAsm::QK500AsmContext(&options_));
     LibAsm::set_asm_context(context_.get());
-    LibAsm::def_sections_qk500();
-    LibAsm::open_default_section();
+    if (predefineSections()) {
+      LibAsm::def_sections_qk500();
+      LibAsm::open_default_section();
+    }
     previous_ = LibAsm::error_stream().setCopyBuffer(&messages);
   }
   void TearDown() override {
