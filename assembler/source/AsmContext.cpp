@@ -31,12 +31,18 @@ NoteCorvaneMaker &AsmContext::note_maker() {
 std::string AsmContext::core_name() const {
   int code = options_ ? options_->coreCode : 769;
   switch (code) {
-  case 769: return "C1B";
-  case 770: return "C1A";
-  case 771: return "C1BH";
-  case 772: return "C1AH";
-  case 773: return "C2BH";
-  case 774: return "C2AH";
+  case 769:
+    return "C1B";
+  case 770:
+    return "C1A";
+  case 771:
+    return "C1BH";
+  case 772:
+    return "C1AH";
+  case 773:
+    return "C2BH";
+  case 774:
+    return "C2AH";
   default:
     put_message_arg(50808, 0, "core_name");
     return std::string();

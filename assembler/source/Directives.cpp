@@ -297,8 +297,9 @@ int do_reg_mode() {
   OperandTerm term = terms.next(1);
   std::string word;
   if (term.kind == 4 || (term.kind == 2 && term.record()->name))
-    word.assign(term.record()->name, term.kind == 4 && term.record()->length ? term.record()->length
-                                                                               : std::strlen(term.record()->name));
+    word.assign(term.record()->name, term.kind == 4 && term.record()->length
+                                         ? term.record()->length
+                                         : std::strlen(term.record()->name));
   for (char &c : word)
     if (c >= 'A' && c <= 'Z')
       c = static_cast<char>(c - 'A' + 'a');

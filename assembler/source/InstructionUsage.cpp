@@ -11,17 +11,16 @@ namespace LibAsm {
 namespace {
 
 const char *const kDoubleFpu[] = {
-    "absf.d",   "addf.d",    "divf.d",    "maxf.d",     "minf.d",     "mulf.d",    "negf.d",
-    "recipf.d", "rsqrtf.d",  "sqrtf.d",   "subf.d",     "ceilf.dl",   "ceilf.dw",  "ceilf.dul",
-    "ceilf.duw", "cvtf.dl",  "cvtf.ds",   "cvtf.dul",   "cvtf.duw",   "cvtf.dw",   "cvtf.ld",
-    "cvtf.sd",  "cvtf.uld",  "cvtf.uwd",  "cvtf.wd",    "floorf.dl",  "floorf.dw", "floorf.dul",
-    "floorf.duw", "roundf.dl", "roundf.dw", "roundf.dul", "roundf.duw", "trncf.dl", "trncf.dul",
-    "trncf.duw", "trncf.dw", "cmovf.d"};
-const char *const kSingleFpu[] = {"absf.s",  "addf.s",  "divf.s",   "maxf.s",  "minf.s",
-                                  "mulf.s",  "negf.s",  "recipf.s", "rsqrtf.s", "sqrtf.s",
-                                  "subf.s",  "maddf.s", "msubf.s",  "nmaddf.s", "nmsubf.s",
-                                  "fmaf.s",  "fmsf.s",  "fnmaf.s",  "fnmsf.s", "cmovf.s",
-                                  "trfsr"};
+    "absf.d",     "addf.d",    "divf.d",    "maxf.d",     "minf.d",     "mulf.d",    "negf.d",
+    "recipf.d",   "rsqrtf.d",  "sqrtf.d",   "subf.d",     "ceilf.dl",   "ceilf.dw",  "ceilf.dul",
+    "ceilf.duw",  "cvtf.dl",   "cvtf.ds",   "cvtf.dul",   "cvtf.duw",   "cvtf.dw",   "cvtf.ld",
+    "cvtf.sd",    "cvtf.uld",  "cvtf.uwd",  "cvtf.wd",    "floorf.dl",  "floorf.dw", "floorf.dul",
+    "floorf.duw", "roundf.dl", "roundf.dw", "roundf.dul", "roundf.duw", "trncf.dl",  "trncf.dul",
+    "trncf.duw",  "trncf.dw",  "cmovf.d"};
+const char *const kSingleFpu[] = {"absf.s",  "addf.s",   "divf.s",   "maxf.s",  "minf.s", "mulf.s",
+                                  "negf.s",  "recipf.s", "rsqrtf.s", "sqrtf.s", "subf.s", "maddf.s",
+                                  "msubf.s", "nmaddf.s", "nmsubf.s", "fmaf.s",  "fmsf.s", "fnmaf.s",
+                                  "fnmsf.s", "cmovf.s",  "trfsr"};
 const char *const kConversionStems[] = {"ceilf.", "cvtf.", "floorf.", "roundf.", "trncf."};
 const char *const kTlb[] = {"tlbai", "tlbr", "tlbs", "tlbvi", "tlbw"};
 const char *const kFusedMadd[] = {"maddf.s", "msubf.s", "nmaddf.s", "nmsubf.s"};

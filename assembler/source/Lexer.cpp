@@ -352,7 +352,8 @@ bool Lexical::scanString(int closing, int charset, bool escapes) {
     }
     bool printable = c == '\t' || c == ' ' || (c >= '!' && c <= '~');
     bool lead = c >= 0 && is_lead_byte_of(static_cast<unsigned char>(c), charset);
-    bool accepted = printable || (c > 127 && (charset == 1 || lead || (charset == 2 && c >= 0xA1 && c <= 0xDF)));
+    bool accepted = printable ||
+                    (c > 127 && (charset == 1 || lead || (charset == 2 && c >= 0xA1 && c <= 0xDF)));
     if (!accepted) {
       reader.ungetChar();
       break;
@@ -381,22 +382,42 @@ bool Lexical::scanString(int closing, int charset, bool escapes) {
     if (escapes && c == '\\') {
       int e = reader.getChar();
       switch (e) {
-      case '\'': case '\\': case '"': case '?':
+      case '\'':
+      case '\\':
+      case '"':
+      case '?':
         bytes.push_back(static_cast<char>(e));
         break;
-      case 'a': bytes.push_back(7); break;
-      case 'b': bytes.push_back(8); break;
-      case 'f': bytes.push_back(12); break;
-      case 'n': bytes.push_back(10); break;
-      case 'r': bytes.push_back(13); break;
-      case 't': bytes.push_back(9); break;
-      case 'v': bytes.push_back(11); break;
+      case 'a':
+        bytes.push_back(7);
+        break;
+      case 'b':
+        bytes.push_back(8);
+        break;
+      case 'f':
+        bytes.push_back(12);
+        break;
+      case 'n':
+        bytes.push_back(10);
+        break;
+      case 'r':
+        bytes.push_back(13);
+        break;
+      case 't':
+        bytes.push_back(9);
+        break;
+      case 'v':
+        bytes.push_back(11);
+        break;
       case 'x':
       case 'X': {
         int v = 0;
         for (int i = 0; i < 2; ++i) {
           int d = reader.peekChar();
-          int dv = d >= '0' && d <= '9' ? d - '0' : d >= 'a' && d <= 'f' ? d - 'a' + 10 : d >= 'A' && d <= 'F' ? d - 'A' + 10 : -1;
+          int dv = d >= '0' && d <= '9'   ? d - '0'
+                   : d >= 'a' && d <= 'f' ? d - 'a' + 10
+                   : d >= 'A' && d <= 'F' ? d - 'A' + 10
+                                          : -1;
           if (dv < 0)
             break;
           reader.getChar();

@@ -37,7 +37,8 @@ inline bool is_comma_term(const OperandTerm &t) {
   return t.isCode(940);
 }
 inline bool is_statement_end_term(const OperandTerm &t) {
-  return t.kind == 2 && (t.code() == 947 || t.code() == 956 || t.code() == 959 || t.code() == 0xFFFF);
+  return t.kind == 2 &&
+         (t.code() == 947 || t.code() == 956 || t.code() == 959 || t.code() == 0xFFFF);
 }
 inline bool is_general_register_term(const OperandTerm &t) {
   return t.kind == 1 && t.token() >= 46 && t.token() <= 50;

@@ -28,8 +28,19 @@ bool is_prefix_operator(uint32_t t) {
 }
 bool is_binary_operator(uint32_t t) {
   switch (t) {
-  case 932: case 933: case 937: case 938: case 941: case 943: case 945: case 948:
-  case 950: case 954: case 955: case 957: case 958:
+  case 932:
+  case 933:
+  case 937:
+  case 938:
+  case 941:
+  case 943:
+  case 945:
+  case 948:
+  case 950:
+  case 954:
+  case 955:
+  case 957:
+  case 958:
     return true;
   default:
     return t >= 961 && t <= 966;
@@ -57,26 +68,48 @@ bool is_expression_directive(int token) {
 
 const char *operator_text(uint32_t token) {
   switch (token) {
-  case 927: return "!";
-  case 932: return "%";
-  case 933: return "&";
-  case 937: return "*";
-  case 938: case 939: return "+";
-  case 941: case 942: return "-";
-  case 943: return "/";
-  case 945: return ".";
-  case 948: return "<";
-  case 950: return ">";
-  case 954: return "^";
-  case 955: return "|";
-  case 957: return "<<";
-  case 958: return ">>";
-  case 961: return "!=";
-  case 962: return "==";
-  case 963: return "<=";
-  case 964: return ">=";
-  case 965: return "&&";
-  case 966: return "||";
+  case 927:
+    return "!";
+  case 932:
+    return "%";
+  case 933:
+    return "&";
+  case 937:
+    return "*";
+  case 938:
+  case 939:
+    return "+";
+  case 941:
+  case 942:
+    return "-";
+  case 943:
+    return "/";
+  case 945:
+    return ".";
+  case 948:
+    return "<";
+  case 950:
+    return ">";
+  case 954:
+    return "^";
+  case 955:
+    return "|";
+  case 957:
+    return "<<";
+  case 958:
+    return ">>";
+  case 961:
+    return "!=";
+  case 962:
+    return "==";
+  case 963:
+    return "<=";
+  case 964:
+    return ">=";
+  case 965:
+    return "&&";
+  case 966:
+    return "||";
   default: {
     const char *name = get_token_name(static_cast<int>(token));
     if (!name)
@@ -128,12 +161,23 @@ void Parser::resetForStatement(int statementToken) {
   deferred_.clear();
   uint32_t mask = 0;
   switch (statementToken & 0xFFFF) {
-  case Tok::Db: mask = 1; break;
-  case Tok::Db8: mask = 8; break;
-  case Tok::FloatDir: mask = 16; break;
-  case Tok::DoubleDir: mask = 32; break;
-  case Tok::Equ: mask = 64; break;
-  default: break;
+  case Tok::Db:
+    mask = 1;
+    break;
+  case Tok::Db8:
+    mask = 8;
+    break;
+  case Tok::FloatDir:
+    mask = 16;
+    break;
+  case Tok::DoubleDir:
+    mask = 32;
+    break;
+  case Tok::Equ:
+    mask = 64;
+    break;
+  default:
+    break;
   }
   data_kind_mask() = mask;
 }
@@ -367,7 +411,10 @@ Parser::Outcome Parser::symbolItem(SymbolEntry *symbol, uint32_t kind) {
 
 Parser::Outcome Parser::prefixTerm(uint32_t token) {
   int kind = token == Tok::Hash ? 2 : token == Tok::Dollar ? 5 : token == Tok::Not ? 3 : 7;
-  const char *name = token == Tok::Hash ? "#" : token == Tok::Dollar ? "$" : token == Tok::Not ? "!" : "%";
+  const char *name = token == Tok::Hash     ? "#"
+                     : token == Tok::Dollar ? "$"
+                     : token == Tok::Not    ? "!"
+                                            : "%";
   if (!operandExpected_) {
     if (token == Tok::Percent) {
       appendOperator(Tok::Percent, 6 + static_cast<uint32_t>(nesting_));
@@ -647,10 +694,18 @@ int Parser::applyNamed(size_t c, uint32_t op) {
     uint32_t v = static_cast<uint32_t>(operand.value);
     uint32_t r = 0;
     switch (op) {
-    case Tok::High: r = (v >> 8) & 0xFF; break;
-    case Tok::HighW: r = v >> 16; break;
-    case Tok::HighW1: r = ((v >> 16) + ((v >> 15) & 1)) & 0xFFFF; break;
-    case Tok::Low: r = v & 0xFF; break;
+    case Tok::High:
+      r = (v >> 8) & 0xFF;
+      break;
+    case Tok::HighW:
+      r = v >> 16;
+      break;
+    case Tok::HighW1:
+      r = ((v >> 16) + ((v >> 15) & 1)) & 0xFFFF;
+      break;
+    case Tok::Low:
+      r = v & 0xFF;
+      break;
     case Tok::LowW: {
       int s = statementToken_ & 0xFFFF;
       bool signExtend = (s >= 59 && s <= 66) || (s >= 82 && s <= 85) || (s >= 111 && s <= 114);
@@ -658,7 +713,8 @@ int Parser::applyNamed(size_t c, uint32_t op) {
                      : (v & 0xFFFF);
       break;
     }
-    default: break;
+    default:
+      break;
     }
     operand.kind = Tok::Int32;
     operand.value = r;
@@ -728,9 +784,10 @@ int Parser::applyBinary(size_t c, uint32_t op) {
 
   // SIZEOF(s) + STARTOF(s): one deferred operator 925 in front of the STARTOF operand.
   if (op == Tok::Plus && is_operator_item(right) && right.deferred &&
-      ((right.kind & 0xFFFF) == Tok::StartOf || (right.kind & 0xFFFF) == Tok::SizeOf) &&
-      c >= 2 && items_[c - 2].deferred &&
-      ((items_[c - 2].kind & 0xFFFF) == Tok::StartOf || (items_[c - 2].kind & 0xFFFF) == Tok::SizeOf) &&
+      ((right.kind & 0xFFFF) == Tok::StartOf || (right.kind & 0xFFFF) == Tok::SizeOf) && c >= 2 &&
+      items_[c - 2].deferred &&
+      ((items_[c - 2].kind & 0xFFFF) == Tok::StartOf ||
+       (items_[c - 2].kind & 0xFFFF) == Tok::SizeOf) &&
       (items_[c - 2].kind & 0xFFFF) != (right.kind & 0xFFFF)) {
     bool leftIsStart = (items_[c - 2].kind & 0xFFFF) == Tok::StartOf;
     ParserItem merged = items_[c - 2];
@@ -752,7 +809,8 @@ int Parser::applyBinary(size_t c, uint32_t op) {
     return 3;
   }
 
-  bool floatPair = (lk == Tok::Float && rk == Tok::Float) || (lk == Tok::Double && rk == Tok::Double);
+  bool floatPair =
+      (lk == Tok::Float && rk == Tok::Float) || (lk == Tok::Double && rk == Tok::Double);
   if (floatPair) {
     bool single = lk == Tok::Float;
     int status = 0;
@@ -761,10 +819,18 @@ int Parser::applyBinary(size_t c, uint32_t op) {
       uint32_t b = float_bits(static_cast<float>(bits_double(right.value)));
       uint32_t r = 0;
       switch (op) {
-      case Tok::Plus: status = fp_add_float(a, b, &r); break;
-      case Tok::Minus: status = fp_sub_float(a, b, &r); break;
-      case Tok::Star: status = fp_mul_float(a, b, &r); break;
-      case Tok::Slash: status = fp_div_float(a, b, &r); break;
+      case Tok::Plus:
+        status = fp_add_float(a, b, &r);
+        break;
+      case Tok::Minus:
+        status = fp_sub_float(a, b, &r);
+        break;
+      case Tok::Star:
+        status = fp_mul_float(a, b, &r);
+        break;
+      case Tok::Slash:
+        status = fp_div_float(a, b, &r);
+        break;
       default:
         put_message_text(51208, text);
         return 3;
@@ -773,10 +839,18 @@ int Parser::applyBinary(size_t c, uint32_t op) {
     } else {
       uint64_t r = 0;
       switch (op) {
-      case Tok::Plus: status = fp_add_double(left.value, right.value, &r); break;
-      case Tok::Minus: status = fp_sub_double(left.value, right.value, &r); break;
-      case Tok::Star: status = fp_mul_double(left.value, right.value, &r); break;
-      case Tok::Slash: status = fp_div_double(left.value, right.value, &r); break;
+      case Tok::Plus:
+        status = fp_add_double(left.value, right.value, &r);
+        break;
+      case Tok::Minus:
+        status = fp_sub_double(left.value, right.value, &r);
+        break;
+      case Tok::Star:
+        status = fp_mul_double(left.value, right.value, &r);
+        break;
+      case Tok::Slash:
+        status = fp_div_double(left.value, right.value, &r);
+        break;
       default:
         put_message_text(51208, text);
         return 3;
@@ -819,7 +893,8 @@ int Parser::applyBinary(size_t c, uint32_t op) {
     }
     if (ls && rs && op == Tok::Minus) {
       uint32_t upper = left.kind & 0xFFFF0000u;
-      right.value = static_cast<uint32_t>(static_cast<int32_t>(left.value) - static_cast<int32_t>(right.value));
+      right.value = static_cast<uint32_t>(static_cast<int32_t>(left.value) -
+                                          static_cast<int32_t>(right.value));
       right.kind = upper | 3;
       right.link = 0;
       right.symbol = left.symbol;
@@ -838,9 +913,15 @@ int Parser::applyBinary(size_t c, uint32_t op) {
   int32_t x32 = static_cast<int32_t>(x), y32 = static_cast<int32_t>(y);
   int64_t x64 = static_cast<int64_t>(x), y64 = static_cast<int64_t>(y);
   switch (op) {
-  case Tok::Plus: r = x + y; break;
-  case Tok::Minus: r = x - y; break;
-  case Tok::Star: r = x * y; break;
+  case Tok::Plus:
+    r = x + y;
+    break;
+  case Tok::Minus:
+    r = x - y;
+    break;
+  case Tok::Star:
+    r = x * y;
+    break;
   case Tok::Slash:
   case Tok::Percent:
     if (wide ? y64 == 0 : y32 == 0) {
@@ -859,47 +940,85 @@ int Parser::applyBinary(size_t c, uint32_t op) {
         r = static_cast<uint32_t>(op == Tok::Slash ? x32 / y32 : x32 % y32);
     }
     break;
-  case Tok::And: r = x & y; break;
-  case Tok::Or: r = x | y; break;
-  case Tok::Xor: r = x ^ y; break;
-  case Tok::Eq: r = wide ? x == y : (x & 0xFFFFFFFFu) == (y & 0xFFFFFFFFu); break;
-  case Tok::NotEq: r = wide ? x != y : (x & 0xFFFFFFFFu) != (y & 0xFFFFFFFFu); break;
-  case Tok::Less: r = wide ? x < y : (x & 0xFFFFFFFFu) < (y & 0xFFFFFFFFu); break;
-  case Tok::Greater: r = wide ? x > y : (x & 0xFFFFFFFFu) > (y & 0xFFFFFFFFu); break;
-  case Tok::LessEq: r = wide ? x <= y : (x & 0xFFFFFFFFu) <= (y & 0xFFFFFFFFu); break;
-  case Tok::GreaterEq: r = wide ? x >= y : (x & 0xFFFFFFFFu) >= (y & 0xFFFFFFFFu); break;
-  case Tok::AndAnd: r = (wide ? x : x & 0xFFFFFFFFu) && (wide ? y : y & 0xFFFFFFFFu); break;
-  case Tok::OrOr: r = (wide ? x : x & 0xFFFFFFFFu) || (wide ? y : y & 0xFFFFFFFFu); break;
+  case Tok::And:
+    r = x & y;
+    break;
+  case Tok::Or:
+    r = x | y;
+    break;
+  case Tok::Xor:
+    r = x ^ y;
+    break;
+  case Tok::Eq:
+    r = wide ? x == y : (x & 0xFFFFFFFFu) == (y & 0xFFFFFFFFu);
+    break;
+  case Tok::NotEq:
+    r = wide ? x != y : (x & 0xFFFFFFFFu) != (y & 0xFFFFFFFFu);
+    break;
+  case Tok::Less:
+    r = wide ? x < y : (x & 0xFFFFFFFFu) < (y & 0xFFFFFFFFu);
+    break;
+  case Tok::Greater:
+    r = wide ? x > y : (x & 0xFFFFFFFFu) > (y & 0xFFFFFFFFu);
+    break;
+  case Tok::LessEq:
+    r = wide ? x <= y : (x & 0xFFFFFFFFu) <= (y & 0xFFFFFFFFu);
+    break;
+  case Tok::GreaterEq:
+    r = wide ? x >= y : (x & 0xFFFFFFFFu) >= (y & 0xFFFFFFFFu);
+    break;
+  case Tok::AndAnd:
+    r = (wide ? x : x & 0xFFFFFFFFu) && (wide ? y : y & 0xFFFFFFFFu);
+    break;
+  case Tok::OrOr:
+    r = (wide ? x : x & 0xFFFFFFFFu) || (wide ? y : y & 0xFFFFFFFFu);
+    break;
   case Tok::Shl:
   case Tok::Shr: {
     bool left64 = op == Tok::Shl;
     if (wide) {
       int64_t s = y64;
       if (left64) {
-        if (s < -64) r = x64 < 0 ? ~0ull : 0;
-        else if (s < 0) r = s == -64 ? 0 : x >> -s;
-        else if (s < 64) r = x << s;
-        else r = 0;
+        if (s < -64)
+          r = x64 < 0 ? ~0ull : 0;
+        else if (s < 0)
+          r = s == -64 ? 0 : x >> -s;
+        else if (s < 64)
+          r = x << s;
+        else
+          r = 0;
       } else {
-        if (s < -64) r = 0;
-        else if (s < 0) r = s == -64 ? 0 : x << -s;
-        else if (s < 64) r = x >> s;
-        else r = x64 < 0 ? ~0ull : 0;
+        if (s < -64)
+          r = 0;
+        else if (s < 0)
+          r = s == -64 ? 0 : x << -s;
+        else if (s < 64)
+          r = x >> s;
+        else
+          r = x64 < 0 ? ~0ull : 0;
       }
     } else {
       int32_t s = y32;
       uint32_t ux = static_cast<uint32_t>(x32);
       uint32_t out;
       if (left64) {
-        if (s < -32) out = x32 < 0 ? 0xFFFFFFFFu : 0;
-        else if (s < 0) out = s == -32 ? static_cast<uint32_t>(x32 >> 31) : static_cast<uint32_t>(x32 >> -s);
-        else if (s < 32) out = ux << s;
-        else out = 0;
+        if (s < -32)
+          out = x32 < 0 ? 0xFFFFFFFFu : 0;
+        else if (s < 0)
+          out = s == -32 ? static_cast<uint32_t>(x32 >> 31) : static_cast<uint32_t>(x32 >> -s);
+        else if (s < 32)
+          out = ux << s;
+        else
+          out = 0;
       } else {
-        if (s < -32) out = 0;
-        else if (s < 0) out = s == -32 ? 0 : ux << -s;
-        else if (s < 32) out = static_cast<uint32_t>(x32 >> s);
-        else out = static_cast<uint32_t>(x32 >> 31);
+        if (s < -32)
+          out = 0;
+        else if (s < 0)
+          out = s == -32 ? 0 : ux << -s;
+        else if (s < 32)
+          out = static_cast<uint32_t>(x32 >> s);
+        else
+          out = static_cast<uint32_t>(x32 >> 31);
       }
       r = out;
     }
@@ -964,7 +1083,8 @@ OperandTerm Parser::makeResult() {
   return {3, exprent(words)};
 }
 
-OperandTerm Parser::reevaluate(const OperandTerm &term, int statementToken, const DeferredList *list) {
+OperandTerm Parser::reevaluate(const OperandTerm &term, int statementToken,
+                               const DeferredList *list) {
   ExpressionEntry words;
   if (term.kind == 2) {
     words.first = term.record();
@@ -990,7 +1110,9 @@ OperandTerm Parser::reevaluate(const OperandTerm &term, int statementToken, cons
     n = 1;
   ParserItem &operand = items_[n - 1];
   operand = ParserItem();
-  operand.kind = words.first ? words.first->attributes : words.second ? words.second->attributes : 7;
+  operand.kind = words.first    ? words.first->attributes
+                 : words.second ? words.second->attributes
+                                : 7;
   operand.value = static_cast<uint32_t>(words.value);
   len_ = n;
   return evaluateItems();
@@ -1009,15 +1131,24 @@ OperandTerm reevaluateOperandExpression(const OperandTerm &term, int statementTo
 
 const char *get_token_name(int token) {
   switch (token) {
-  case 912: return "HIGH";
-  case 913: return "HIGHW";
-  case 914: return "HIGHW1";
-  case 915: return "LOW";
-  case 916: return "LOWW";
-  case 923: return "STARTOF";
-  case 924: return "SIZEOF";
-  case 925: return "SIZEOF/STARTOF";
-  default: return nullptr;
+  case 912:
+    return "HIGH";
+  case 913:
+    return "HIGHW";
+  case 914:
+    return "HIGHW1";
+  case 915:
+    return "LOW";
+  case 916:
+    return "LOWW";
+  case 923:
+    return "STARTOF";
+  case 924:
+    return "SIZEOF";
+  case 925:
+    return "SIZEOF/STARTOF";
+  default:
+    return nullptr;
   }
 }
 

@@ -24,7 +24,7 @@ struct ExpressionEntry {
 };
 
 struct ParserItem {
-  uint32_t kind = 0; // operator token, or value kind with the reference nibble in bits 16-19
+  uint32_t kind = 0;  // operator token, or value kind with the reference nibble in bits 16-19
   uint64_t value = 0; // value, or an operator's priority
   bool deferred = false;
   uint8_t link = 0; // symbol items: the slot (1 first, 2 second) collecting constants

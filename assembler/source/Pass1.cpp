@@ -394,8 +394,8 @@ int chk_stmt() {
   if (!g_state.continuation) {
     int line = ++source_line_number();
     g_lineText = source_reader().position();
-    for (StatementRecord *r : {&g_state.labelRecord, &g_state.statementRecord,
-                               &g_state.thirdRecord, &g_state.fourthRecord}) {
+    for (StatementRecord *r : {&g_state.labelRecord, &g_state.statementRecord, &g_state.thirdRecord,
+                               &g_state.fourthRecord}) {
       r->line = line;
       r->fileName = innermost_include_name();
     }
@@ -492,8 +492,8 @@ int chk_stmt() {
   if (token != Tok::Include && token != Tok::Binclude && !g_state.lineSkipped &&
       result != kEndOfFile && result != kExitMacro) {
     OperandTerm end = terms.next(0);
-    if (end.kind == 2 && (end.code() == Tok::Eol || end.code() == Tok::CommentEnd ||
-                          end.code() == Tok::Semicolon)) {
+    if (end.kind == 2 &&
+        (end.code() == Tok::Eol || end.code() == Tok::CommentEnd || end.code() == Tok::Semicolon)) {
       g_state.continuation = false;
     } else if (end.kind == 2 && end.code() == Tok::EndOfInput) {
     } else if (end.kind != 0) {
@@ -561,11 +561,20 @@ void note_register_use(int token, int number) {
   if (token < 35 || token > 50)
     return;
   switch (number) {
-  case 2: g_state.registerUsage |= 0x1; break;
-  case 4: g_state.registerUsage |= 0x2; break;
-  case 5: g_state.registerUsage |= 0x4; break;
-  case 30: g_state.registerUsage |= 0x8; break;
-  default: break;
+  case 2:
+    g_state.registerUsage |= 0x1;
+    break;
+  case 4:
+    g_state.registerUsage |= 0x2;
+    break;
+  case 5:
+    g_state.registerUsage |= 0x4;
+    break;
+  case 30:
+    g_state.registerUsage |= 0x8;
+    break;
+  default:
+    break;
   }
 }
 

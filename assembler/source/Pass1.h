@@ -24,7 +24,7 @@ struct Pass1State {
   bool fileSeen = false;
   bool inlineAsmOpen = false;
   bool declarationOnly = false;
-  bool lineSkipped = false; // the rest of the current line was skipped
+  bool lineSkipped = false;            // the rest of the current line was skipped
   SymbolEntry *attachedName = nullptr; // the name before a name-taking keyword
 };
 Pass1State &pass1_state();

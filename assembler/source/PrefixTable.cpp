@@ -2,12 +2,35 @@
 
 namespace LibAsm {
 
-const char *const prefixOperatorNames[29] = {
-    "None",         " ",       "#",       "!",      "!!",          "$",
-    "$!",           "%",       "None",    " ",      "#(Symbol).n", "!(Symbol).n",
-    "!!(Symbol).n", "$(Symbol).n", "$!(Symbol).n", "None", "HIGH", "HIGHW",
-    "HIGHW1",       "LOW",     "LOWW",    "MIRHW",  "MIRLW",       "SMRLW",
-    "DATAPOS",      "BITPOS",  "MASK",    "STARTOF", "SIZEOF"};
+const char *const prefixOperatorNames[29] = {"None",
+                                             " ",
+                                             "#",
+                                             "!",
+                                             "!!",
+                                             "$",
+                                             "$!",
+                                             "%",
+                                             "None",
+                                             " ",
+                                             "#(Symbol).n",
+                                             "!(Symbol).n",
+                                             "!!(Symbol).n",
+                                             "$(Symbol).n",
+                                             "$!(Symbol).n",
+                                             "None",
+                                             "HIGH",
+                                             "HIGHW",
+                                             "HIGHW1",
+                                             "LOW",
+                                             "LOWW",
+                                             "MIRHW",
+                                             "MIRLW",
+                                             "SMRLW",
+                                             "DATAPOS",
+                                             "BITPOS",
+                                             "MASK",
+                                             "STARTOF",
+                                             "SIZEOF"};
 
 const AddressPrefixRow addressPrefixTable[16] = {
     {0, 0},         // None

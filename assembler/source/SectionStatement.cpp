@@ -1,8 +1,8 @@
 // `.section`, `.cseg` and `.dseg`: open a section or switch back to one, with the optional
 // ALIGN and COMDAT attributes.
 #include <cstring>
-#include <strings.h>
 #include <string>
+#include <strings.h>
 
 #include "Messages.h"
 #include "Options.h"
@@ -18,8 +18,8 @@ namespace LibAsm {
 
 namespace {
 
-const char *const kCodeWords[] = {"text",     "zconst",    "zconst23",  "const",
-                                  "sconst",   "sconst23",  "sconst32",  "pctext",
+const char *const kCodeWords[] = {"text",      "zconst",    "zconst23", "const",
+                                  "sconst",    "sconst23",  "sconst32", "pctext",
                                   "pcconst32", "pcconst23", "pcconst16"};
 
 std::string lower_text(const char *text) {
@@ -41,13 +41,20 @@ bool refused(PicRefusal r) {
   const AssemblyOptions *o = current_options();
   bool pic = o && o->pic, pirod = o && o->pirod, pid = o && o->pid;
   switch (r) {
-  case PicRefusal::WithPic: return pic;
-  case PicRefusal::WithPirod: return pirod;
-  case PicRefusal::WithPid: return pid;
-  case PicRefusal::WithoutPic: return !pic;
-  case PicRefusal::WithoutPirod: return !pirod;
-  case PicRefusal::WithoutPid: return !pid;
-  default: return false;
+  case PicRefusal::WithPic:
+    return pic;
+  case PicRefusal::WithPirod:
+    return pirod;
+  case PicRefusal::WithPid:
+    return pid;
+  case PicRefusal::WithoutPic:
+    return !pic;
+  case PicRefusal::WithoutPirod:
+    return !pirod;
+  case PicRefusal::WithoutPid:
+    return !pid;
+  default:
+    return false;
   }
 }
 

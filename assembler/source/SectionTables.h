@@ -5,7 +5,15 @@
 namespace LibAsm {
 
 // Which position-independence option refuses a kind word.
-enum class PicRefusal : uint8_t { None, WithPic, WithPirod, WithPid, WithoutPic, WithoutPirod, WithoutPid };
+enum class PicRefusal : uint8_t {
+  None,
+  WithPic,
+  WithPirod,
+  WithPid,
+  WithoutPic,
+  WithoutPirod,
+  WithoutPid
+};
 
 struct SectionKindRow {
   uint16_t kind;

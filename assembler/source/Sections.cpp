@@ -2,8 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 #include <memory>
+#include <strings.h>
 #include <vector>
 
 #include "AsmContext.h"
@@ -83,7 +83,8 @@ void switch_section(SymbolEntry *section, bool isNew) {
   r.symbol = section;
 }
 
-SymbolEntry *def_section(const char *name, uint16_t kind, uint32_t flags, uint32_t type, bool emit) {
+SymbolEntry *def_section(const char *name, uint16_t kind, uint32_t flags, uint32_t type,
+                         bool emit) {
   SymbolLink link = lookup(name, static_cast<uint32_t>(std::strlen(name)));
   SymbolEntry *symbol = link.symbol();
   if (!symbol) {

@@ -25,7 +25,7 @@ struct SectionRecord {
 // The section table of the context: names by role.
 struct SectionNames {
   std::set<std::string> predefined;
-  std::set<std::string> object;     // sections of the object
+  std::set<std::string> object; // sections of the object
   std::set<std::string> debug;
   std::set<std::string> referenced; // named under STARTOF/SIZEOF
 };

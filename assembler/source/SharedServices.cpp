@@ -11,7 +11,9 @@ LineProgramParameters g_lineProgram;
 } // namespace
 
 void copyValueItem(OperandSlot &slot, const OperandTerm &source) {
-  OperandTerm *target = slot.first.kind == 0 ? &slot.first : slot.second.kind == 0 ? &slot.second : nullptr;
+  OperandTerm *target = slot.first.kind == 0    ? &slot.first
+                        : slot.second.kind == 0 ? &slot.second
+                                                : nullptr;
   if (!target) {
     put_message_arg(50808, current_source_line(), "copyValueItem");
     return;

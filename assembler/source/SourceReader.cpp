@@ -6,8 +6,8 @@
 #include "Files.h"
 #include "Messages.h"
 #include "Pass1.h"
-#include "Paths.h"
 #include "PassControl.h"
+#include "Paths.h"
 #include "TokenContainer.h"
 
 namespace LibAsm {
@@ -29,7 +29,8 @@ std::string file_identity(const std::string &path) {
 }
 
 bool has_drive_letter(const std::string &name) {
-  return name.size() >= 2 && ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= 'A' && name[0] <= 'Z')) &&
+  return name.size() >= 2 &&
+         ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= 'A' && name[0] <= 'Z')) &&
          name[1] == ':';
 }
 

@@ -25,7 +25,7 @@ struct SymbolEntry {
   const char *kindText = nullptr;
   uint32_t location = 0;
   uint32_t padding = 0;
-  uint32_t length = 0; // strings: byte count of the text
+  uint32_t length = 0;     // strings: byte count of the text
   uint8_t valueRecord = 0; // a copy of the lexer's value record, not a symbol of the table
   SymbolLink link;
 

@@ -51,8 +51,8 @@ OperandTerm TokenContainer::keep(const OperandTerm &term) {
   copy->link = SymbolLink();
   copy->valueRecord = 1;
   const char *name = value_record().name ? value_record().name : "";
-  uint32_t length = value_record().length ? value_record().length
-                                          : static_cast<uint32_t>(std::strlen(name));
+  uint32_t length =
+      value_record().length ? value_record().length : static_cast<uint32_t>(std::strlen(name));
   copy->name = arena_string(name, length);
   return OperandTerm::symbol(copy);
 }

@@ -42,25 +42,25 @@ TEST_F(Expressions, PrioritiesAndOperatorsOnIntegers) {
       {"(1 + 2) * 3", kDw, 9},
       {"10 - 4 - 3", kDw, 3},
       {"- - 5", kDw, 5},
-      {"1 + 1 & 1", kDw, 2},          // & binds tighter than +
-      {"2 + 3 * 4 % 3", kDw, 5},      // % binds tighter than *
-      {"-1 > 0", kDw, 1},             // unsigned comparison
-      {"-1 >> 1", kDw, 0xFFFFFFFF},   // arithmetic shift in 32 bits
+      {"1 + 1 & 1", kDw, 2},                    // & binds tighter than +
+      {"2 + 3 * 4 % 3", kDw, 5},                // % binds tighter than *
+      {"-1 > 0", kDw, 1},                       // unsigned comparison
+      {"-1 >> 1", kDw, 0xFFFFFFFF},             // arithmetic shift in 32 bits
       {"-1 >> 1", kDb8, 0x7FFFFFFFFFFFFFFFull}, // logical shift in 64 bits
       {"1 << 32", kDw, 0},
       {"-8 >> 40", kDw, 0xFFFFFFFF},
       {"8 >> 40", kDw, 0},
       {"1 << -1", kDw, 0},
       {"-4 << -1", kDw, 0xFFFFFFFE},
-      {"-7 / 2", kDw, 0xFFFFFFFD},    // truncated toward zero
-      {"-7 % 2", kDw, 0xFFFFFFFF},    // sign of the dividend
+      {"-7 / 2", kDw, 0xFFFFFFFD}, // truncated toward zero
+      {"-7 % 2", kDw, 0xFFFFFFFF}, // sign of the dividend
       {"0x80000000 / -1", kDw, 0x80000000},
       {"!0", kDw, 0xFFFFFFFF},
       {"!5", kSet, 0xFFFFFFFA},
       {"3 == 3 && 2 != 2 || 1", kDw, 1},
       {"6 ^ 3 | 8", kDw, 13},
       {"5 <= 5", kDw, 1},
-      {"0xFFFFFFFF + 1", kDw, 0},     // wraps in 32 bits
+      {"0xFFFFFFFF + 1", kDw, 0}, // wraps in 32 bits
       {"0xFFFFFFFF + 1", kDb8, 0x100000000ull},
       {"'A'", kDw, 0x41},
       {"highw1(0x12348000)", kDw, 0x1235},
@@ -90,7 +90,8 @@ TEST_F(Expressions, ErrorsReportTheirNumbers) {
       {"startof(sizeof(x))", kDw, "E0551214:Illegal operation(\"STARTOF\")."},
       {"#5", kMov, "E0550248:Illegal symbol reference (Absolute Value)."},
       {"5 #lab", kMov, "E0551207:\"#\" is not allowed."},
-      {"$lab1 - lab2", kMov, "E0550207:Illegal expression (labels have different reference types)."},
+      {"$lab1 - lab2", kMov,
+       "E0550207:Illegal expression (labels have different reference types)."},
       {"#lab", kSet, "E0551207:\"#\" is not allowed."},
       {"mov", kDw, "E0550245:mov is reserved word."},
       {".text", kDw, "E0551221:Section name is not allowed."},
@@ -177,11 +178,12 @@ TEST_F(Expressions, ItemListHoldsAtMost512Items) {
   for (int i = 0; i < 255; ++i)
     text += "+1"; // 511 items
   EXPECT_TRUE(constant(text, kDw, 256));
-  text += "+1";   // 513 items
+  text += "+1"; // 513 items
   messages.clear();
   EXPECT_EQ(evaluate(text, kDw).kind, 0);
   EXPECT_TRUE(stopped);
-  EXPECT_NE(messages.find("F0550507:Overflow error (too many expression items)."), std::string::npos)
+  EXPECT_NE(messages.find("F0550507:Overflow error (too many expression items)."),
+            std::string::npos)
       << messages;
 }
 

@@ -20,8 +20,18 @@ uint32_t f(float v) {
 }
 
 TEST(FloatArith, OrdinaryResultsMatchIeeeRounding) {
-  const double values[] = {1.0, -1.0, 0.1, 3.0, 1e300, -2.5e-300, 7.25, 1.0 / 3.0, 123456.789,
-                           -0.0078125, 4503599627370497.0, 1e-10};
+  const double values[] = {1.0,
+                           -1.0,
+                           0.1,
+                           3.0,
+                           1e300,
+                           -2.5e-300,
+                           7.25,
+                           1.0 / 3.0,
+                           123456.789,
+                           -0.0078125,
+                           4503599627370497.0,
+                           1e-10};
   for (double a : values)
     for (double b : values) {
       uint64_t r;

@@ -33,7 +33,8 @@ TEST_F(Lexer, Numbers) {
       {"0", 0, Tok::IntZero, 0, ""},
       {"7", 0, Tok::Int32, 7, ""},
       {"09", 0, Tok::IntZero, 0, "E0551230:Invalid octal number."},
-      {"1Fh", 0, Tok::IntZero, 0, "E0551228:Numeric description does not match -base_number option."},
+      {"1Fh", 0, Tok::IntZero, 0,
+       "E0551228:Numeric description does not match -base_number option."},
       {"17o", 0, Tok::IntZero, 0, "E0551228"},
       {"101b", 0, Tok::IntZero, 0, "E0551228"},
       {"0x", 0, Tok::IntZero, 0, "E0551232:Invalid hexadecimal number."},
@@ -88,9 +89,9 @@ TEST_F(Lexer, NamesKeywordsAndPunctuation) {
     const char *text;
     uint32_t code;
   } punctuation[] = {
-      {"<<", Tok::Shl},   {"<=", Tok::LessEq}, {"< =", Tok::Less}, {"! x", Tok::Not},
-      {"!=", Tok::NotEq}, {"&&", Tok::AndAnd}, {"||", Tok::OrOr}, {"==", Tok::Eq},
-      {">>", Tok::Shr},   {"; x ? y", Tok::CommentEnd},            {"\\", Tok::NoToken},
+      {"<<", Tok::Shl},   {"<=", Tok::LessEq},          {"< =", Tok::Less},   {"! x", Tok::Not},
+      {"!=", Tok::NotEq}, {"&&", Tok::AndAnd},          {"||", Tok::OrOr},    {"==", Tok::Eq},
+      {">>", Tok::Shr},   {"; x ? y", Tok::CommentEnd}, {"\\", Tok::NoToken},
   };
   for (const auto &p : punctuation) {
     t = first(p.text);

@@ -33,7 +33,10 @@ TEST(Pass1, LabelsAndSymbols) {
   check({"r5:\n", {}, 1, "t.s(1):E0550245:r5 is reserved word.\n"});
   check({"lab:\t.line 5\n", {}, 1, "t.s(1):E0550245:.line is reserved word.\n"});
   check({"\tX .set 1\n\tX .set 2\nX:\n", {}, 0, ""});
-  check({"\tE .equ 1\n\tE .equ 2\n", {}, 1, "t.s(2):E0550212:Symbol already defined as .equ symbol.\n"});
+  check({"\tE .equ 1\n\tE .equ 2\n",
+         {},
+         1,
+         "t.s(2):E0550212:Symbol already defined as .equ symbol.\n"});
   check({"L:\nL .equ 1\n", {}, 1, "t.s(2):E0550212:Symbol already defined as label name.\n"});
   check({"\t.equ 1\n", {}, 1, "t.s(1):E0550249:Illegal syntax.\n"});
   check({"\tS .set undefinedname\n", {}, 1, "t.s(1):E0551220:Undefined symbol is not allowed.\n"});
@@ -42,7 +45,10 @@ TEST(Pass1, LabelsAndSymbols) {
   check({"\t.extern ext\n\t.public p\np:\n", {}, 0, ""});
   check({"\tS .set 1\n\t.public S\n", {}, 1, "t.s(2):E0550212:Symbol already defined as .set.\n"});
   check({"\tX .set FOO + 1\n\tY .set __QK500 + __QKASM\n", {"-DFOO=3"}, 0, ""});
-  check({"\tX .set 1\n", {"-Dmov"}, 0, "W0550005:Illegal \"-define\" option's symbol \"mov\", ignored.\n"});
+  check({"\tX .set 1\n",
+         {"-Dmov"},
+         0,
+         "W0550005:Illegal \"-define\" option's symbol \"mov\", ignored.\n"});
 }
 
 TEST(Pass1, ExpressionMessagesCarryTheirLines) {
@@ -53,7 +59,10 @@ TEST(Pass1, ExpressionMessagesCarryTheirLines) {
          "t.s(3):E0551230:Invalid octal number.\n"
          "t.s(4):E0551228:Numeric description does not match -base_number option.\n"
          "t.s(5):E0551213:Operand or right parenthesis is missing.\n"});
-  check({"\t.data\n\t.dw 5 / 0\n\t.dw 1, 2, 3\n", {}, 1, "t.s(2):E0551208:Illegal operation(\"/\").\n"});
+  check({"\t.data\n\t.dw 5 / 0\n\t.dw 1, 2, 3\n",
+         {},
+         1,
+         "t.s(2):E0551208:Illegal operation(\"/\").\n"});
   check({"\t.db \"ab\\n\", 'c', 2\n\t.float 1.5e-3\n\t.double 0f0.1 + 1.0\n", {}, 0, ""});
   check({"\tX .set 1 ? 2\n", {}, 1, "t.s(1):E0551227:'?' is not allowed.\n"});
 }
@@ -78,7 +87,11 @@ TEST(Pass1, SectionDirectives) {
   check({"\t.section \"9x\", data\n", {}, 1, "t.s(1):E0550250:Illegal syntax 9x.\n"});
   check({"\t.section s6, bogus\n", {}, 1, "t.s(1):F0550504:Illegal section kind.\n"});
   check({"\t.section s, pctext\n", {}, 1, "t.s(1):F0550504:Illegal section kind.\n"});
-  check({"\t.cseg\n\tcode .cseg zconst\n\tdat .dseg\n\t.dseg sdata\n\t\"q\" .dseg\n\tcode .cseg zconst\n", {}, 0, ""});
+  check({"\t.cseg\n\tcode .cseg zconst\n\tdat .dseg\n\t.dseg sdata\n\t\"q\" .dseg\n\tcode .cseg "
+         "zconst\n",
+         {},
+         0,
+         ""});
   check({"lab:\nlab .cseg\n", {}, 1, "t.s(2):E0550212:Symbol already defined as label name.\n"});
   check({"\t.section s7, data, comdat=g\n\t.section .debug_info, data, comdat=h\n",
          {},
@@ -88,45 +101,66 @@ TEST(Pass1, SectionDirectives) {
   check({"", {"-pic"}, 255, "E0550652:The \"-pic\" option needs the \"-pirod\" option.\n"});
   check({"\t.org 0x100\n", {"-pic", "-pirod"}, 1, "t.s(1):E0551207:\".org\" is not allowed.\n"});
   check({"\t.org 0x100\n\tnop\n\t.org 0x100\n\t.org 0x200\n", {}, 0, ""});
-  check({"\tv .vseg comment\n\t.data\n\tv .vseg\n\tw .vseg other\n", {}, 1,
+  check({"\tv .vseg comment\n\t.data\n\tv .vseg\n\tw .vseg other\n",
+         {},
+         1,
          "t.s(4):F0550504:Illegal section kind.\n"});
 }
 
 TEST(Pass1, NoBitsSectionsAndPass1Directives) {
-  check({"\t.bss\nlab:\n\t.ds 4\n\t.align 4\n\tX .set 1\n\tnop\n", {}, 1, "t.s(6):E0550246:Illegal section.\n"});
+  check({"\t.bss\nlab:\n\t.ds 4\n\t.align 4\n\tX .set 1\n\tnop\n",
+         {},
+         1,
+         "t.s(6):E0550246:Illegal section.\n"});
   check({"\t.bss\n\t.align 4, 1\n", {}, 1, "t.s(2):E0551233:Too many operands.\n"});
-  check({"\t.data\n\t.align 3\n\t.align 0\n", {}, 1,
+  check({"\t.data\n\t.align 3\n\t.align 0\n",
+         {},
+         1,
          "t.s(2):E0550200:Illegal alignment value.\nt.s(3):E0550200:Illegal alignment value.\n"});
   check({"\t.data\n\t.ds -1\n", {}, 1, "t.s(2):E0550247:Illegal size value.\n"});
   check({"\t.ds 4, 5\n", {}, 1, "t.s(1):E0551233:Too many operands.\n"});
   check({"\t.offset 0x80000000\n", {}, 1, "t.s(1):E0550249:Illegal syntax.\n"});
   check({"\t$reg_mode 32\n\t$reg_mode 32\n", {}, 0, ""});
-  check({"\t$reg_mode 22\n\t$reg_mode 32\n", {}, 0,
+  check({"\t$reg_mode 22\n\t$reg_mode 32\n",
+         {},
+         0,
          "t.s(1):W0550028:Duplicated reg_mode, ignored $REG_MODE.\n"
          "t.s(2):W0550021:$REG_MODE already specified, ignored.\n"});
   check({"\t$reg_mode 16\n", {}, 1, "t.s(1):E0550250:Illegal syntax $REG_MODE.\n"});
   check({"\t.stack f = 16\n\t.stack g = -4\n", {}, 1, "t.s(2):E0550247:Illegal size value.\n"});
-  check({"\t._line_top inline_asm\n\t.section q, data\n\t._line_end inline_asm\n", {}, 1,
+  check({"\t._line_top inline_asm\n\t.section q, data\n\t._line_end inline_asm\n",
+         {},
+         1,
          "t.s(2):E0550250:Illegal syntax inline_asm.\n"});
   // An open block is reported at the end of the file.
   check({"\t._line_top inline_asm\n", {}, 1, "t.s(2):E0550250:Illegal syntax inline_asm.\n"});
   check({"\t._line_end inline_asm\n", {}, 1, "t.s(1):E0550250:Illegal syntax inline_asm.\n"});
   check({"\t.file \"other.c\"\n\t.line 3\n\t.line \"x.c\", 4\n", {}, 0, ""});
   check({"\t$data undefinedname\n", {}, 1, "t.s(1):F0550508:undefinedname undefined.\n"});
-  check({"\t.public d\n\t$data d\n\t.public s\n\t$sdata s\n", {}, 0,
+  check({"\t.public d\n\t$data d\n\t.public s\n\t$sdata s\n",
+         {},
+         0,
          "t.s(1):W0550031:d undefined.\nt.s(3):W0550031:s undefined.\n"});
   check({"\t.endm\n", {}, 1, "t.s(1):F0550510:.endm unexpected.\n"});
 }
 
 TEST(Pass1, CoreChecks) {
-  check({"\taddf.s r6, r7, r8\n", {"-Xcpu=c1a"}, 1,
+  check({"\taddf.s r6, r7, r8\n",
+         {"-Xcpu=c1a"},
+         1,
          "t.s(1):E0550269:Illegal mnemonic(cannot use this mnemonic ins QK500 C1A core).\n"});
-  check({"\tclip.b r6, r7\n", {}, 1,
+  check({"\tclip.b r6, r7\n",
+         {},
+         1,
          "t.s(1):E0550269:Illegal mnemonic(cannot use this mnemonic ins QK500 C1B core).\n"});
   check({"\tclip.b r6, r7\n", {"-Xcpu=c2bh"}, 0, ""});
-  check({"\thvtrap 1\n", {"-Xcpu=c2ah"}, 1,
+  check({"\thvtrap 1\n",
+         {"-Xcpu=c2ah"},
+         1,
          "t.s(1):E0550269:Illegal mnemonic(cannot use this mnemonic ins QK500 C2AH core).\n"});
-  check({"\taddf.d r6, r8, r10\n", {"-Xcpu=c1ah"}, 1,
+  check({"\taddf.d r6, r8, r10\n",
+         {"-Xcpu=c1ah"},
+         1,
          "t.s(1):E0550269:Illegal mnemonic(cannot use this mnemonic ins QK500 C1AH core).\n"});
   check({"\tpref 1, [r6]\n\tnop\n", {"-Xcpu=c1a"}, 0, ""});
 }
@@ -184,8 +218,9 @@ TEST(Pass1, IncludeFiles) {
   r = run_qkasm({"t5.s"}, dir.path());
   EXPECT_EQ(r.status, 1);
   std::string incPath = dir / "inc/e.inc";
-  EXPECT_EQ(r.err, incPath + "(2):E0551208:Illegal operation(\"/\").\n"
-                             "t5.s(2):E0551230:Invalid octal number.\n" +
+  EXPECT_EQ(r.err, incPath +
+                       "(2):E0551208:Illegal operation(\"/\").\n"
+                       "t5.s(2):E0551230:Invalid octal number.\n" +
                        incPath + "(2):E0551208:Illegal operation(\"/\").\n");
 
   // Search order: -I folders, then the current file's folder.

@@ -94,8 +94,8 @@ TEST_F(Pass1Records, LabelsDirectivesAndSectionChanges) {
   SymbolEntry *d1 = symbol("d1"), *d2 = symbol("d2");
   EXPECT_EQ(d1->kind(), 3u);
   EXPECT_EQ(d1->value, 0u);
-  EXPECT_EQ(d2->value, 4u);    // 3 rounded up to 4
-  EXPECT_EQ(d2->offset, 1u);   // the padding of .align
+  EXPECT_EQ(d2->value, 4u);  // 3 rounded up to 4
+  EXPECT_EQ(d2->offset, 1u); // the padding of .align
   EXPECT_EQ(d2->section, symbol(".data")->section);
   EXPECT_EQ(symbol("lab")->section, symbol(".text")->section);
   EXPECT_EQ(symbol("s")->section->flags, 3u);

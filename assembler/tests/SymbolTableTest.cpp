@@ -30,7 +30,7 @@ TEST_F(Symbols, KeywordsInAnyCaseSymbolsCaseSensitive) {
   ASSERT_NE(lower, nullptr);
   EXPECT_NE(upper, lower);
   EXPECT_EQ(lookup("Label", 5).symbol(), upper); // found again, not made twice
-  EXPECT_EQ(lookup("neverseen", 0).tag, 0);       // find only: nothing made
+  EXPECT_EQ(lookup("neverseen", 0).tag, 0);      // find only: nothing made
   EXPECT_EQ(lookup("neverseen", 0).tag, 0);
   EXPECT_EQ(lookup(".MACRO", 6).tag, 1);
   EXPECT_EQ(lookup("Sp", 2).row()->value, 3);
