@@ -330,13 +330,17 @@ int do_reg_mode() {
 int do_data_placement(int token) {
   TokenContainer &terms = token_container();
   OperandTerm term = terms.next(0);
-  if (term.kind != 2 || term.record()->valueRecord || term.record()->kind() >= 4) {
+  if (term.kind != 2 || term.record()->valueRecord) {
     if (term.kind != 0)
-      put_message_text(50250, term.kind == 2 && term.record()->name ? term.record()->name : "");
+      put_message(50249);
+    return kStatementFailed;
+  }
+  if (term.record()->kind() >= 4) {
+    put_message_text(50250, term.record()->name);
     return kStatementFailed;
   }
   SymbolEntry *symbol = term.record();
-  if (symbol->kind() == 0 && !is_global_binding(symbol))
+  if (symbol->kind() == 0)
     put_message_text(50508, symbol->name);
   if (!is_global_binding(symbol)) {
     put_message_text(50250, symbol->name);
@@ -345,7 +349,7 @@ int do_data_placement(int token) {
   bool small = token == Tok::SData;
   if (!symbol->section) {
     SymbolLink owner = lookup(small ? ".sdata" : ".data", 0);
-    SectionRecord *record = new_section_record(nullptr);
+    SectionRecord *record = new_detached_section_record();
     record->flags = small ? 0x10000000u : 0;
     record->owner = owner.symbol();
     symbol->section = record;
@@ -409,7 +413,6 @@ int do_inline_asm(int token) {
       return kStatementFailed;
     }
     state.inlineAsmOpen = false;
-    get_asm_context()->inlineLabels.clear();
   }
   get_asm_context()->apply_switch_directive(token);
   stmt_record().setCode(static_cast<uint32_t>(token));

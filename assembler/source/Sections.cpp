@@ -21,6 +21,7 @@ namespace LibAsm {
 namespace {
 
 std::vector<std::unique_ptr<SectionRecord>> g_records;
+std::vector<std::unique_ptr<SectionRecord>> g_detached;
 SymbolEntry *g_current = nullptr;
 SymbolEntry *g_previous = nullptr;
 SectionNames g_names;
@@ -58,12 +59,18 @@ SectionRecord *new_section_record(SymbolEntry *owner) {
   return record;
 }
 
+SectionRecord *new_detached_section_record() {
+  g_detached.emplace_back(new SectionRecord());
+  return g_detached.back().get();
+}
+
 SectionRecord *first_section_record() {
   return g_records.empty() ? nullptr : g_records.front().get();
 }
 
 void reset_section_state() {
   g_records.clear();
+  g_detached.clear();
   g_current = g_previous = nullptr;
   g_names = SectionNames();
 }

@@ -33,6 +33,8 @@ SectionNames &section_names();
 
 SectionRecord *new_section_record(SymbolEntry *owner);
 SectionRecord *first_section_record();
+// A record outside the section list (the placement marks of `$data`/`$sdata`).
+SectionRecord *new_detached_section_record();
 void reset_section_state();
 
 SymbolEntry *current_section();

@@ -69,6 +69,11 @@ bool TokenContainer::tokenize(int mode) {
       Lexical &lex = *lexer();
       lex.readWord(false);
       std::string joined = "$" + lex.word();
+      if (lex.word() == "\n" || lex.word() == "\r") {
+        // "$" at the end of a line: the line end stays for the statement.
+        source_reader().ungetChar();
+        joined = "$";
+      }
       SymbolLink link = lookup(joined.c_str(), 0);
       if (link.tag != 1) {
         put_message_text(50250, joined.c_str());

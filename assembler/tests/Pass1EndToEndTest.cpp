@@ -137,10 +137,14 @@ TEST(Pass1, NoBitsSectionsAndPass1Directives) {
   check({"\t._line_end inline_asm\n", {}, 1, "t.s(1):E0550250:Illegal syntax inline_asm.\n"});
   check({"\t.file \"other.c\"\n\t.line 3\n\t.line \"x.c\", 4\n", {}, 0, ""});
   check({"\t$data undefinedname\n", {}, 1, "t.s(1):F0550508:undefinedname undefined.\n"});
-  check({"\t.public d\n\t$data d\n\t.public s\n\t$sdata s\n",
+  check({"\t.public d\nd:\n\t$data d\n\t.public s\n\t.sbss\ns:\n\t$sdata s\n", {}, 0, ""});
+  check({"\t.public d\n\t.sdata\nd:\n\t$data d\n",
          {},
-         0,
-         "t.s(1):W0550031:d undefined.\nt.s(3):W0550031:s undefined.\n"});
+         1,
+         "t.s(4):E0550242:Illegal operand (label is already defined on sdata/sbss).\n"});
+  check({"\t.public d\n\t$data d\n", {}, 1, "t.s(2):F0550508:d undefined.\n"});
+  check({"\tx .set 1\n\t$data x\n", {}, 1, "t.s(2):E0550250:Illegal syntax x.\n"});
+  check({"\t$data\n", {}, 1, "t.s(1):E0550249:Illegal syntax.\n"});
   check({"\t.endm\n", {}, 1, "t.s(1):F0550510:.endm unexpected.\n"});
 }
 
@@ -265,6 +269,17 @@ TEST(Pass1, SeveralInputsStartClean) {
   r = run_qkasm({"a.s", "d.s"}, dir.path());
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(exists(dir / "d.obj"));
+}
+
+TEST(Pass1, InlineAssemblyBlocks) {
+  // A name declared public inside a block must be defined by a label inside a block.
+  check({"\t._line_top inline_asm\n\t.public g\ng:\n\t._line_end inline_asm\n", {}, 0, ""});
+  check({"\t._line_top inline_asm\n\t.public f\n\t._line_end inline_asm\nf:\n",
+         {},
+         1,
+         "t.s(2):E0551219:Illegal label reference.\n"});
+  check({"lab:\t._line_top inline_asm\n", {}, 1, "t.s(1):E0550245:._line_top is reserved word.\n"});
+  check({"\t._line_top other\n", {}, 1, "t.s(1):E0550250:Illegal syntax inline_asm.\n"});
 }
 
 TEST(Pass1, CompilerStyleSource) {
