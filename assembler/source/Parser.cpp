@@ -197,9 +197,7 @@ void Parser::appendOperator(uint32_t token, uint32_t priority) {
 }
 
 OperandTerm Parser::parseExpression(int statementToken) {
-  int prefix = prefixKind_;
   resetForStatement(statementToken);
-  prefixKind_ = prefix == 0 ? 0 : 0;
   items_.assign(kMaxItems + 1, ParserItem());
   items_[0].kind = 7;
   continue_ = true;
@@ -217,7 +215,7 @@ OperandTerm Parser::parseExpression(int statementToken) {
 }
 
 Parser::Outcome Parser::readTerm(const OperandTerm &term) {
-  position_ = position_ == 0 ? 1 : (len_ == 0 && position_ == 1 ? 1 : 2);
+  position_ = len_ == 0 && position_ == 1 ? 1 : 2;
   uint32_t code = 0;
   SymbolEntry *record = nullptr;
   if (term.kind == 1) {
@@ -260,12 +258,10 @@ Parser::Outcome Parser::readTerm(const OperandTerm &term) {
       put_message(51215);
       return Failed;
     }
-    if (code == Tok::LBracket)
-      ; // displacement: the bracket ends the expression
   }
 
   Outcome outcome;
-  if (code < 912 || code > 970 || (term.kind == 2 && code <= 970 && code >= 912 && false))
+  if (code < 912 || code > 970)
     outcome = operandTerm(code, record);
   else
     outcome = operatorTerm(code, record);
@@ -304,13 +300,10 @@ Parser::Outcome Parser::operandTerm(uint32_t code, SymbolEntry *record) {
   item = ParserItem();
   uint32_t kind = code & 0xFFFF;
   if ((kind >= 4 && kind <= 11) || (kind >= 25 && kind <= 28)) {
-    item.kind = record->attributes & 0xFFFF0000u ? (kind | (record->attributes & 0xF0000)) : kind;
     item.kind = kind;
     item.value = record->value & 0xFFFFFFFFu;
     if (db8() && kind == 11)
       item.value = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(record->value)));
-    if (kind == Tok::IntZero || kind == Tok::Int32 || kind == Tok::String)
-      item.kind = kind;
   } else if (kind == Tok::Int64) {
     item.kind = kind;
     item.value = record->value;
