@@ -13,6 +13,7 @@
 #include "Options.h"
 #include "Parser.h"
 #include "Pass1.h"
+#include "PassControl.h"
 #include "Sections.h"
 #include "SourceReader.h"
 #include "SymbolTable.h"
@@ -24,6 +25,8 @@ class SourceFixture : public ::testing::Test {
 protected:
   virtual bool predefineSections() const { return true; }
   void SetUp() override {
+    LibAsm::as_error().errorCount = 0; // counted per input file
+    LibAsm::set_current_options(&options_);
     LibAsm::create_symbol_table();
     LibAsm::reset_symbol_table();
     LibAsm::create_lexer();
@@ -37,6 +40,7 @@ protected:
     previous_ = LibAsm::error_stream().setCopyBuffer(&messages);
   }
   void TearDown() override {
+    LibAsm::set_current_options(nullptr);
     LibAsm::error_stream().setCopyBuffer(previous_);
     LibAsm::set_asm_context(nullptr);
     LibAsm::source_reader().releaseLoadedTexts();
