@@ -2,6 +2,7 @@
 // exit codes and what is left behind.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "RunQkasm.h"
 
@@ -101,6 +102,11 @@ TEST(Pass1, SectionDirectives) {
   check({"", {"-pic"}, 255, "E0550652:The \"-pic\" option needs the \"-pirod\" option.\n"});
   check({"\t.org 0x100\n", {"-pic", "-pirod"}, 1, "t.s(1):E0551207:\".org\" is not allowed.\n"});
   check({"\t.org 0x100\n\tnop\n\t.org 0x100\n\t.org 0x200\n", {}, 0, ""});
+  check({"lab:\n\t.org lab\n", {}, 1, "t.s(2):E0550202:Illegal expression.\n"});
+  check({"\t.section s, data, align=4\n\t.org 0x10\n",
+         {},
+         1,
+         "t.s(2):E0551207:\".org\" is not allowed.\n"});
   check({"\tv .vseg comment\n\t.data\n\tv .vseg\n\tw .vseg other\n",
          {},
          1,
@@ -206,6 +212,24 @@ TEST(Pass1, IncludeFiles) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("b2.inc(1):F0551609:Unreasonable include file nesting."), std::string::npos)
       << r.err;
+
+  // Through a symbolic link to the file itself.
+  write_file(dir / "c.inc", "\t$include \"link.inc\"\n");
+  ASSERT_EQ(::symlink((dir / "c.inc").c_str(), (dir / "link.inc").c_str()), 0);
+  write_file(dir / "t7.s", "\t$include \"c.inc\"\n");
+  r = run_qkasm({"t7.s"}, dir.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, (dir / "c.inc") + "(1):F0551609:Unreasonable include file nesting.\n");
+
+  // A chain of distinct files deeper than the practical limit.
+  for (int i = 0; i < 205; ++i)
+    write_file(dir / ("d" + std::to_string(i) + ".inc"),
+               "\t$include \"d" + std::to_string(i + 1) + ".inc\"\n");
+  write_file(dir / "d205.inc", "");
+  write_file(dir / "t8.s", "\t$include \"d0.inc\"\n");
+  r = run_qkasm({"t8.s"}, dir.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("(1):F0551609:Unreasonable include file nesting."), std::string::npos);
 
   write_file(dir / "t3.s", "\t$include \"missing.inc\"\n");
   r = run_qkasm({"t3.s"}, dir.path());
