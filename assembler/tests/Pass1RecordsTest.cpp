@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "FormIndex.h"
 #include "SharedServices.h"
 #include "StatementRecord.h"
 #include "Tokens.h"
@@ -151,6 +152,29 @@ TEST(SharedServices, CopyValueItemAndLinePrograms) {
 
   EXPECT_EQ(lineBlockState(69), 0);
   EXPECT_EQ(lineBlockState(887), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(FormIndex, RowsLandInTheirSlotsAndTheFirstRowIsTheFallback) {
+  FormIndex equ(equateFormRows, 3);
+  EXPECT_EQ(equ.rowCount(), 3u);
+  EXPECT_EQ(equ.row(1, 0)->firstForm, 0u);
+  EXPECT_EQ(equ.row(8, 0)->firstForm, 1u);
+  EXPECT_EQ(equ.row(11, 0)->firstForm, 3u);
+  EXPECT_EQ(equ.row(12, 0), &equateFormRows[0]); // empty slot
+  EXPECT_EQ(equ.row(0, 0), &equateFormRows[0]);  // slot [0][0] holds the first row
+
+  FormIndex db(dataByteFormRows, 2);
+  EXPECT_EQ(db.row(12, 0)->firstForm, 1u);
+  EXPECT_EQ(db.row(8, 0)->firstForm, 0u);
+
+  // The second of two rows with the same classes is not placed.
+  const FormIndexRow twice[] = {{8, 0, 0}, {8, 0, 5}};
+  FormIndex dup(twice, 2);
+  EXPECT_EQ(dup.row(8, 0)->firstForm, 0u);
 }
 
 } // namespace
