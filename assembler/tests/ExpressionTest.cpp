@@ -2,6 +2,7 @@
 // absolute operands, address prefixes and named operators.
 #include "SourceFixture.h"
 
+#include "OperandAccess.h"
 #include "Tokens.h"
 
 using namespace LibAsm;
@@ -221,6 +222,35 @@ TEST_F(Expressions, LocalLabelNamesCountUp) {
   reset_local_label_names();
   EXPECT_EQ(next_local_label_name(), ".LL00000000");
   EXPECT_EQ(next_local_label_name(), ".LL00000001");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Expressions, OperandAccessors) {
+  OperandTerm diff = evaluate("a1 - b1 + 2", kDw);
+  ASSERT_EQ(diff.kind, 3) << messages;
+  EXPECT_TRUE(is_symbol_difference(diff));
+  EXPECT_EQ(term_text(diff), "a1 - b1");
+  EXPECT_STREQ(term_name(diff), "a1");
+  EXPECT_EQ(term_first_symbol(diff), symbol("a1"));
+  EXPECT_EQ(term_second_symbol(diff), symbol("b1"));
+  EXPECT_TRUE(term_has_kind(diff, 0));
+
+  OperandTerm number = evaluate("0x12345678", kDw);
+  ASSERT_EQ(number.kind, 2);
+  EXPECT_EQ(term_name(number), nullptr);
+  EXPECT_EQ(term_symbol_value_part(number, 1), 0x345678u);
+  EXPECT_EQ(term_symbol_value_part(number, 2), 0x12u);
+  EXPECT_EQ(term_symbol_value_part(number, 3), 0x45678u);
+  EXPECT_EQ(term_symbol_value_part(number, 0), 0x12345678u);
+
+  load("sp");
+  OperandTerm reg = token_container().next(0);
+  EXPECT_TRUE(term_is_keyword(reg, 48));
+  EXPECT_EQ(term_keyword_value_byte(reg, 0), 3u);
+  EXPECT_EQ(term_keyword_token(reg), 48);
 }
 
 } // namespace
