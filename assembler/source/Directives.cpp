@@ -164,7 +164,6 @@ int do_set(int token, SymbolEntry *name) {
   r.setCode(Tok::Set);
   r.symbol = name;
   r.word0 = static_cast<uint32_t>(name->value);
-  r.label = r.label ? r.label : nullptr;
   return record_count();
 }
 
@@ -521,7 +520,6 @@ int chk_stmt_directive(int token, const OperandTerm &head) {
   default:
     break;
   }
-  (void)head;
   if (token >= 823 && token <= 890 && get_asm_context()->apply_switch_directive(token)) {
     stmt_record().setCode(static_cast<uint32_t>(token));
     return 1;

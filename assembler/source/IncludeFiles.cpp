@@ -29,8 +29,6 @@ int do_include() {
   if (term.kind == 4) {
     name.assign(term.record()->name, term.record()->length);
   } else if (term.isCode(Tok::LParen)) {
-    const char *start = source_reader().position();
-    (void)start;
     OperandTerm next = terms.next(0);
     // The term list has already cut the name into terms: join their texts up to ")".
     while (next.kind != 0 && !next.isCode(Tok::RParen) && !is_statement_end_term(next)) {

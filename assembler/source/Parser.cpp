@@ -398,7 +398,6 @@ Parser::Outcome Parser::symbolItem(SymbolEntry *symbol, uint32_t kind) {
   item.value = 0;
   item.link = link;
   item.symbol = symbol;
-  (void)kind;
   return Ok;
 }
 

@@ -248,7 +248,6 @@ int do_vseg(int token, SymbolEntry *name) {
     return 1;
   }
   switch_section(name, false);
-  (void)token;
   return 1;
 }
 

@@ -104,7 +104,7 @@ bool TokenContainer::tokenize(int mode) {
         return false;
       }
       value_record().value = sum;
-      value_record().setKind(sum == 0 ? Tok::String : Tok::String);
+      value_record().setKind(Tok::String);
     }
     bool isSymbol = term.kind == 2 && term.pointer != &value_record();
     terms_.push_back({keep(term), isSymbol});

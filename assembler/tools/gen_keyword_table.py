@@ -53,8 +53,8 @@ for number in sorted(tables):
     print("KeywordRow keywordTable%d[%d] = {" % (number, len(rows) + 1))
     for name, tok, value in rows:
         v = ("0x%X" % value) if value > 255 else str(value)
-        print('    {"%s", %s, %d},' % (name, v, tok))
-    print('    {"", 0, 0},')
+        print('    {"%s", %s, %d, {}},' % (name, v, tok))
+    print('    {"", 0, 0, {}},')
     print("};")
     print()
 print("const int keywordTableOrder[9] = {0, 1, 2, 3, 4, 5, 6, 7, 10};")
