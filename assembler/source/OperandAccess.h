@@ -18,9 +18,9 @@ int term_keyword_token(const OperandTerm &t);
 // symbol's, else the second's.
 const char *term_name(const OperandTerm &t);
 uint32_t term_symbol_attributes(const OperandTerm &t);
-// Part 1: value & 0xFFFFFF, 3: value & 0xFFFFF, 2: the top byte (kind 2) or the bit number
+// Selector 1: value & 0xFFFFFF, 3: value & 0xFFFFF, 2: the top byte (kind 2) or the bit number
 // (kind 3), others the whole value.
-uint32_t term_symbol_value_part(const OperandTerm &t, int part);
+uint32_t term_symbol_value_part(const OperandTerm &t, int selector);
 bool is_symbol_difference(const OperandTerm &t);
 bool term_is_keyword(const OperandTerm &t, int token);
 bool term_is_token(const OperandTerm &t, uint32_t code);
