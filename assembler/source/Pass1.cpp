@@ -122,7 +122,7 @@ bool define_label(SymbolEntry *s) {
   return true;
 }
 
-// Statement handler for keywords whose operand parser is not part of pass 1 itself: the
+// Statement handler for keywords whose operand parser pass 1 does not have yet: the
 // statement is recorded with its keyword and the operands are passed over.
 int record_unparsed_statement(int token) {
   StatementRecord &r = stmt_record();

@@ -1,5 +1,5 @@
 #pragma once
-// In-process set-up of pass 1's pieces: a symbol table with the keywords, the lexer and a
+// In-process set-up for pass 1: a symbol table with the keywords, the lexer and a
 // source text in memory, with the printed messages collected.
 #include <gtest/gtest.h>
 
