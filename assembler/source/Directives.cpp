@@ -174,10 +174,7 @@ int do_line(int token) {
   if (first.kind == 4) {
     std::string name(first.record()->name, first.record()->length);
     if (path_kind(name) != 1)
-      name = combine_path(assembly_settings().sourceFolder.empty()
-                              ? get_folder_name(get_fullpath_filename(nullptr, true))
-                              : get_fullpath_filename(nullptr, false),
-                          name);
+      name = combine_path(get_fullpath_filename(nullptr, false), name);
     SymbolEntry *text = new_symbol_entry();
     text->name = arena_string(name.c_str(), static_cast<uint32_t>(name.size()));
     text->length = static_cast<uint32_t>(name.size());
