@@ -52,6 +52,9 @@ AssemblySettings &assembly_settings() {
 const AssemblyOptions *current_options() {
   return g_options;
 }
+void set_current_options(const AssemblyOptions *options) {
+  g_options = options;
+}
 
 int32_t assemble_source(AssemblyOptions &options) {
   int32_t status = 0;

@@ -67,6 +67,8 @@ struct AssemblySettings {
 AssemblySettings &assembly_settings();
 // Options of the run, for the core's getters (set by pass control).
 const AssemblyOptions *current_options();
+// For callers that run parts of an assembly outside `assemble_source` (tests).
+void set_current_options(const AssemblyOptions *options);
 
 int32_t assemble_source(AssemblyOptions &options);
 std::string apply_assembly_options(AssemblyOptions &options);

@@ -1,0 +1,79 @@
+#pragma once
+// The assembler context of one input file: the run's options, the statement switches, the
+// conditional stack, the declaration lists and the note maker.
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ChainHandler.h"
+#include "SharedServices.h"
+#include "SymbolTable.h"
+
+namespace LibAsm {
+
+struct AssemblyOptions;
+
+class NoteCorvaneMaker {
+public:
+  virtual ~NoteCorvaneMaker() = default;
+  virtual void makeNote();
+  virtual bool writesNote() const { return false; }
+  uint32_t doubleSize = 0; // 0 not given, 4 or 8
+};
+
+// A `.public` or `.extern` declaration.
+struct PublicDeclaration {
+  SymbolEntry *symbol;
+  uint32_t size;
+  bool isPublic;
+  std::string fileName;
+  int line;
+  bool insideInlineAsm;
+};
+
+struct StackSize {
+  SymbolEntry *symbol;
+  uint32_t size;
+};
+
+class AsmContext {
+public:
+  AsmContext(const AssemblyOptions *options, NoteCorvaneMaker *noteMaker);
+  virtual ~AsmContext() = default;
+
+  // The family's statement handlers.
+  virtual MnemonicSet &mnemonicSet() { return emptySet_; }
+
+  const AssemblyOptions *options() const { return options_; }
+  NoteCorvaneMaker &note_maker();
+  std::string core_name() const;
+  void reset_switches();
+  bool apply_switch_directive(int token);
+
+  uint8_t macroSwitch = 0;
+  uint8_t warningSwitch = 0;
+  bool compilerInput = false;
+  std::vector<uint32_t> conditionalStack;
+  std::vector<SymbolEntry *> inlineLabels;
+  std::vector<PublicDeclaration> publics;
+  std::vector<StackSize> stackSizes;
+  std::time_t timeStamp;
+  ContextNameSet names;
+
+private:
+  const AssemblyOptions *options_;
+  std::unique_ptr<NoteCorvaneMaker> noteMaker_;
+  MnemonicSet emptySet_;
+};
+
+class QK500AsmContext : public AsmContext {
+public:
+  explicit QK500AsmContext(const AssemblyOptions *options) : AsmContext(options, nullptr) {}
+};
+
+AsmContext *get_asm_context();
+void set_asm_context(AsmContext *context);
+
+} // namespace LibAsm

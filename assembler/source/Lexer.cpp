@@ -1,0 +1,569 @@
+#include "Lexer.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "CharTable.h"
+#include "CodePage.h"
+#include "FloatArith.h"
+#include "Messages.h"
+#include "PassControl.h"
+#include "SourceReader.h"
+#include "Tokens.h"
+
+namespace LibAsm {
+
+namespace {
+
+std::unique_ptr<Lexical> g_lexer;
+SymbolEntry g_value;
+std::string g_valueText;
+uint32_t g_dataKindMask = 0;
+
+void set_value_text(const std::string &text) {
+  g_valueText = text;
+  g_value.name = &g_valueText[0];
+}
+
+[[noreturn]] void fail_scan(uint32_t number) {
+  put_message(number);
+  throw LexException::Failed;
+}
+
+int digit_of(int c) {
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))
+    return char_row(c).digit;
+  return 99;
+}
+
+// Converts `digits` in `base`; the first bad digit reports `message` and ends the conversion.
+uint64_t convert_digits(const std::string &digits, int base, uint32_t message) {
+  uint64_t value = 0;
+  if (digits.empty()) {
+    put_message(message);
+    return 0;
+  }
+  for (char ch : digits) {
+    int d = digit_of(static_cast<unsigned char>(ch));
+    if (d >= base) {
+      put_message(message);
+      return value;
+    }
+    value = value * static_cast<uint64_t>(base) + static_cast<uint64_t>(d);
+  }
+  return value;
+}
+
+char lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+int type_code_page(int id) {
+  switch (id) {
+  case 2:
+    return 932;
+  case 3:
+    return 20932;
+  case 4:
+    return 65001;
+  case 5:
+    return 950;
+  case 6:
+    return 936;
+  default:
+    return process_code_page();
+  }
+}
+
+} // namespace
+
+SymbolEntry &value_record() {
+  return g_value;
+}
+
+uint32_t &data_kind_mask() {
+  return g_dataKindMask;
+}
+
+void create_lexer() {
+  if (!g_lexer)
+    g_lexer.reset(new LexicalQK500());
+}
+
+Lexical *lexer() {
+  return g_lexer.get();
+}
+
+OperandTerm get_token(int mode) {
+  if (!g_lexer)
+    put_message_arg(50808, current_source_line(), "lexer");
+  return g_lexer->nextToken(mode);
+}
+
+void Lexical::reset(int mode) {
+  term_ = OperandTerm();
+  word_.clear();
+  mode_ = mode;
+}
+
+OperandTerm Lexical::nextToken(int mode) {
+  AsError &error = as_error();
+  bool quiet = error.quiet;
+  reset(mode);
+  g_value = SymbolEntry();
+  set_value_text("");
+  SourceReader &reader = source_reader();
+  const char *at = reader.position();
+  if (scanPositions_.count(at))
+    error.quiet = true;
+  else
+    scanPositions_.insert(at);
+  try {
+    readWord(is_current_data_kind(16) || is_current_data_kind(32));
+    if (word_.empty()) {
+      g_value.setKind(Tok::EndOfInput);
+      term_ = OperandTerm::symbol(&g_value);
+    } else {
+      int first = static_cast<unsigned char>(word_[0]);
+      switch (char_row(first).charClass) {
+      case CharDigit:
+        term_ = scanNumber();
+        break;
+      case CharIdent:
+        term_ = scanName(mode);
+        break;
+      case CharOperator:
+      case CharOther:
+        term_ = scanPunctuation();
+        break;
+      default:
+        fail_scan(50201);
+      }
+    }
+  } catch (LexException) {
+    term_ = OperandTerm();
+  }
+  error.quiet = quiet;
+  return term_;
+}
+
+void Lexical::readWord(bool exponentSign) {
+  SourceReader &reader = source_reader();
+  word_.clear();
+  int c = reader.getChar();
+  while (c == ' ' || c == '\t')
+    c = reader.getChar();
+  if (c < 0) {
+    reader.ungetChar();
+    return;
+  }
+  word_.push_back(static_cast<char>(c));
+  int cls = char_row(c).charClass;
+  if (cls != CharIdent && cls != CharDigit)
+    return;
+  bool signTaken = false;
+  for (;;) {
+    c = reader.getChar();
+    if (c < 0) {
+      reader.ungetChar();
+      break;
+    }
+    int k = char_row(c).charClass;
+    if (k == CharIdent || k == CharDigit || c == '$') {
+      word_.push_back(static_cast<char>(c));
+      continue;
+    }
+    char last = word_.back();
+    if (exponentSign && !signTaken && (c == '+' || c == '-') && (last == 'e' || last == 'E')) {
+      signTaken = true;
+      word_.push_back(static_cast<char>(c));
+      continue;
+    }
+    reader.ungetChar();
+    break;
+  }
+}
+
+OperandTerm Lexical::scanNumber() {
+  set_value_text(word_);
+  g_value.name = &g_valueText[0];
+  if (is_current_data_kind(16) || is_current_data_kind(32)) {
+    std::string text = word_;
+    if (text.size() >= 3 && text[0] == '0' && (text[1] == 'f' || text[1] == 'F'))
+      text = text.substr(2);
+    char *end = nullptr;
+    double d = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0') {
+      put_message(50202);
+      d = 0.0;
+    }
+    if (is_current_data_kind(16)) {
+      uint32_t bits = float_bits(static_cast<float>(d)), sum = 0;
+      fp_add_float(bits, 0, &sum);
+      d = static_cast<double>(bits_float(sum));
+      g_value.setKind(Tok::Float);
+    } else {
+      uint64_t sum = 0;
+      fp_add_double(double_bits(d), 0, &sum);
+      d = bits_double(sum);
+      g_value.setKind(Tok::Double);
+    }
+    std::memcpy(&g_value.value, &d, sizeof d);
+    return OperandTerm::symbol(&g_value);
+  }
+
+  const std::string &w = word_;
+  uint64_t value = 0;
+  size_t n = w.size();
+  char last = lower(w[n - 1]);
+  bool mismatch = false;
+  if (n == 1) {
+    value = static_cast<uint64_t>(w[0] - '0');
+  } else if (last == 'h') {
+    convert_digits(w.substr(0, n - 1), 16, 51232);
+    mismatch = true;
+  } else if (last == 'o') {
+    convert_digits(w.substr(0, n - 1), 8, 51230);
+    mismatch = true;
+  } else if (w[0] == '0' && lower(w[1]) == 'x') {
+    value = convert_digits(w.substr(2), 16, 51232);
+  } else if (last == 'b') {
+    convert_digits(w.substr(0, n - 1), 2, 51229);
+    mismatch = true;
+  } else if (w[0] != '0') {
+    value = convert_digits(w, 10, 51231);
+  } else if (lower(w[1]) == 'b') {
+    value = convert_digits(w.substr(2), 2, 51229);
+  } else {
+    value = convert_digits(w.substr(1), 8, 51230);
+  }
+  if (mismatch) {
+    // Suffix notation cannot be selected: the suffix forms are only recognised to be refused.
+    put_message(51228);
+    value = 0;
+  }
+  if (is_current_data_kind(8)) {
+    g_value.value = value;
+    g_value.setKind(value == 0 ? Tok::IntZero : Tok::Int64);
+  } else {
+    g_value.value = value & 0xFFFFFFFFu;
+    g_value.setKind(value == 0 ? Tok::IntZero : Tok::Int32);
+  }
+  if (source_reader().peekChar() == '.')
+    setBitSelectPending(true);
+  return OperandTerm::symbol(&g_value);
+}
+
+OperandTerm Lexical::scanName(int mode) {
+  if (takeBitSelectPending(true)) {
+    g_value.setKind(Tok::Dot);
+    set_value_text(".");
+    return OperandTerm::symbol(&g_value);
+  }
+  if (mode == 1) {
+    SymbolEntry *text = make_symbol_entry(word_.c_str(), static_cast<uint32_t>(word_.size()));
+    return OperandTerm::text(text);
+  }
+  SymbolLink link = lookup(word_.c_str(), mode == 3 ? 0 : static_cast<uint32_t>(word_.size()));
+  if (link.tag == 1)
+    return OperandTerm::keyword(link.row());
+  if (link.tag == 2)
+    return OperandTerm::symbol(link.symbol());
+  SymbolEntry *text = make_symbol_entry(word_.c_str(), static_cast<uint32_t>(word_.size()));
+  return OperandTerm::text(text);
+}
+
+OperandTerm Lexical::scanPunctuation() {
+  SourceReader &reader = source_reader();
+  int c = static_cast<unsigned char>(word_[0]);
+  uint16_t code = char_row(c).token;
+  auto pair = [&](char second, uint16_t both) {
+    if (reader.peekChar() == second) {
+      reader.getChar();
+      word_.push_back(second);
+      code = both;
+      return true;
+    }
+    return false;
+  };
+  switch (c) {
+  case '!':
+    pair('=', Tok::NotEq);
+    break;
+  case '&':
+    pair('&', Tok::AndAnd);
+    break;
+  case '=':
+    pair('=', Tok::Eq);
+    break;
+  case '|':
+    pair('|', Tok::OrOr);
+    break;
+  case '<':
+    if (!pair('<', Tok::Shl))
+      pair('=', Tok::LessEq);
+    break;
+  case '>':
+    if (!pair('>', Tok::Shr))
+      pair('=', Tok::GreaterEq);
+    break;
+  case ';':
+    reader.skipLine();
+    code = Tok::CommentEnd;
+    break;
+  case '\r':
+    if (reader.peekChar() != '\n')
+      fail_scan(50201);
+    reader.getChar();
+    code = Tok::Eol;
+    break;
+  case '?':
+    fail_scan(51227);
+  case '~':
+    put_message_text(51207, "~");
+    throw LexException::Failed;
+  case ')':
+  case ']':
+    if (reader.peekChar() == '.')
+      setBitSelectPending(true);
+    break;
+  default:
+    break;
+  }
+  set_value_text(word_);
+  g_value.setKind(code);
+  return OperandTerm::symbol(&g_value);
+}
+
+bool Lexical::scanString(int closing, int charset, bool escapes) {
+  SourceReader &reader = source_reader();
+  g_value.setKind(Tok::String);
+  int close = closing == '(' ? ')' : closing;
+  std::string bytes;
+  bool closed = false;
+  for (;;) {
+    int c = reader.getChar();
+    if (c == close) {
+      closed = true;
+      break;
+    }
+    bool printable = c == '\t' || c == ' ' || (c >= '!' && c <= '~');
+    bool lead = c >= 0 && is_lead_byte_of(static_cast<unsigned char>(c), charset);
+    bool accepted = printable ||
+                    (c > 127 && (charset == 1 || lead || (charset == 2 && c >= 0xA1 && c <= 0xDF)));
+    if (!accepted) {
+      reader.ungetChar();
+      break;
+    }
+    if (lead && c > 127) {
+      bytes.push_back(static_cast<char>(c));
+      if (charset == 2 || charset == 5 || charset == 6) {
+        int t = reader.getChar();
+        if (t < 0 || !is_trail_byte_of(static_cast<unsigned char>(t), charset)) {
+          put_message(50249);
+          return false;
+        }
+        bytes.push_back(static_cast<char>(t));
+      } else if (charset == 3 || charset == 4) {
+        for (;;) {
+          int t = reader.getChar();
+          if (t < 0 || !is_trail_byte_of(static_cast<unsigned char>(t), charset)) {
+            reader.ungetChar();
+            break;
+          }
+          bytes.push_back(static_cast<char>(t));
+        }
+      }
+      continue;
+    }
+    if (escapes && c == '\\') {
+      int e = reader.getChar();
+      switch (e) {
+      case '\'':
+      case '\\':
+      case '"':
+      case '?':
+        bytes.push_back(static_cast<char>(e));
+        break;
+      case 'a':
+        bytes.push_back(7);
+        break;
+      case 'b':
+        bytes.push_back(8);
+        break;
+      case 'f':
+        bytes.push_back(12);
+        break;
+      case 'n':
+        bytes.push_back(10);
+        break;
+      case 'r':
+        bytes.push_back(13);
+        break;
+      case 't':
+        bytes.push_back(9);
+        break;
+      case 'v':
+        bytes.push_back(11);
+        break;
+      case 'x':
+      case 'X': {
+        int v = 0;
+        for (int i = 0; i < 2; ++i) {
+          int d = reader.peekChar();
+          int dv = d >= '0' && d <= '9'   ? d - '0'
+                   : d >= 'a' && d <= 'f' ? d - 'a' + 10
+                   : d >= 'A' && d <= 'F' ? d - 'A' + 10
+                                          : -1;
+          if (dv < 0)
+            break;
+          reader.getChar();
+          v = v * 16 + dv;
+        }
+        bytes.push_back(static_cast<char>(v));
+        break;
+      }
+      default:
+        if (e >= '0' && e <= '7') {
+          int v = e - '0';
+          for (int i = 0; i < 2; ++i) {
+            int d = reader.peekChar();
+            if (d < '0' || d > '7')
+              break;
+            reader.getChar();
+            v = v * 8 + (d - '0');
+          }
+          bytes.push_back(static_cast<char>(v & 0xFF));
+        } else if (e >= ' ' && e <= '~') {
+          bytes.push_back(static_cast<char>(e));
+        } else {
+          if (e >= 0)
+            reader.ungetChar();
+          return false;
+        }
+      }
+      continue;
+    }
+    bytes.push_back(static_cast<char>(c));
+  }
+  if (!closed) {
+    put_message(50249);
+    return false;
+  }
+  if (escapes) {
+    set_value_text(bytes);
+    g_value.length = static_cast<uint32_t>(bytes.size());
+    return true;
+  }
+  if (bytes.empty()) {
+    put_message(50249);
+    return false;
+  }
+  std::string converted;
+  if (!to_locale_text(bytes, charset, converted)) {
+    put_message(50201);
+    return false;
+  }
+  set_value_text(converted);
+  g_value.length = static_cast<uint32_t>(converted.size());
+  return true;
+}
+
+// ---- code pages ----
+
+int code_page_id(const std::string &localeText) {
+  if (localeText == ".932")
+    return 2;
+  if (localeText == ".20932")
+    return 3;
+  if (localeText == ".65001")
+    return 4;
+  if (localeText == ".950")
+    return 5;
+  if (localeText == ".936")
+    return 6;
+  return 1;
+}
+
+bool is_lead_byte_of(unsigned char c, int id) {
+  switch (id) {
+  case 2:
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xEF);
+  case 3:
+    return (c >= 0xA1 && c <= 0xFE) || c == 0x8E || c == 0x8F;
+  case 4:
+  case 5:
+  case 6:
+    return c >= 0x80;
+  default:
+    return false;
+  }
+}
+
+bool is_trail_byte_of(unsigned char c, int id) {
+  switch (id) {
+  case 2:
+    return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC);
+  case 3:
+    return c >= 0xA1 && c <= 0xFE;
+  case 4:
+    return c >= 0x80;
+  case 5:
+  case 6:
+    return true;
+  default:
+    return false;
+  }
+}
+
+bool to_locale_text(const std::string &text, int id, std::string &out) {
+  int from = type_code_page(id);
+  int to = type_code_page(code_page_id(get_locale_str()));
+  if (from == to || id == 1) {
+    out = text;
+    return true;
+  }
+  return convert_code_page(text, from, to, out);
+}
+
+void check_compiler_version_line() {
+  SourceReader &reader = source_reader();
+  if (reader.peekChar() != '@')
+    return;
+  reader.getChar();
+  auto skipBlanks = [&]() {
+    int c;
+    bool any = false;
+    while ((c = reader.peekChar()) == ' ' || c == '\t') {
+      reader.getChar();
+      any = true;
+    }
+    return any;
+  };
+  auto expect = [&](const char *text) {
+    for (const char *p = text; *p; ++p)
+      if (reader.getChar() != static_cast<unsigned char>(*p))
+        return false;
+    return true;
+  };
+  skipBlanks();
+  if (!expect("CC-QK") || !skipBlanks() || !expect("Version"))
+    return;
+  skipBlanks();
+  if (!expect(":"))
+    return;
+  skipBlanks();
+  std::string run;
+  int c;
+  while ((c = reader.peekChar()) > ' ' && c <= '~') {
+    reader.getChar();
+    run.push_back(static_cast<char>(c));
+  }
+  if (!run.empty())
+    set_compiler_version_text("CC-QK " + run);
+}
+
+} // namespace LibAsm

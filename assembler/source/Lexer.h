@@ -1,0 +1,66 @@
+#pragma once
+// The lexer: characters of the current source text into tokens, one token per call.
+#include <cstdint>
+#include <set>
+#include <string>
+
+#include "OperandTerm.h"
+
+namespace LibAsm {
+
+// Thrown inside a scan to end it; caught by nextToken only.
+enum class LexException { Failed };
+
+class Lexical {
+public:
+  virtual ~Lexical() = default;
+  virtual void reset(int mode);
+  virtual bool takeBitSelectPending(bool clear) { return false; }
+  virtual void setBitSelectPending(bool flag) {}
+
+  // Modes: 0 look up and create, 1 no lookup (kind 4), 3 look up without creating,
+  // 4 as 0 (statement head). Mode 2 belongs to the term list.
+  OperandTerm nextToken(int mode);
+  // Reads the next word into `word()`; empty at the end of input.
+  void readWord(bool exponentSign);
+  const std::string &word() const { return word_; }
+  // Reads a string whose opening character was read; `closing` '"', '\'' or '(' (for ')').
+  // Fills the value record (code 8); false on failure.
+  bool scanString(int closing, int charset, bool escapes);
+  void clearScanPositions() { scanPositions_.clear(); }
+  const OperandTerm &current() const { return term_; }
+
+private:
+  OperandTerm scanNumber();
+  OperandTerm scanName(int mode);
+  OperandTerm scanPunctuation();
+
+  std::string word_;
+  int mode_ = 0;
+  OperandTerm term_;
+  std::set<const char *> scanPositions_;
+};
+
+class LexicalQK500 : public Lexical {};
+
+void create_lexer();
+Lexical *lexer();
+OperandTerm get_token(int mode);
+// The value record the lexer overwrites for every number, string and punctuation token.
+SymbolEntry &value_record();
+// Data-kind mask of the statement: 1 .db, 8 .db8, 16 .float, 32 .double, 64 .equ.
+uint32_t &data_kind_mask();
+inline bool is_current_data_kind(uint32_t mask) {
+  return (data_kind_mask() & mask) == mask;
+}
+
+// Code pages of character-set ids (1 none, 2 Shift-JIS, 3 EUC-JP, 4 UTF-8, 5 Big5, 6 GB2312).
+int code_page_id(const std::string &localeText);
+bool is_lead_byte_of(unsigned char c, int id);
+bool is_trail_byte_of(unsigned char c, int id);
+bool to_locale_text(const std::string &text, int id, std::string &out);
+
+// Reads "#@CC-QK Version: X" after a '#'; stores "CC-QK X" as the compiler text.
+void check_compiler_version_line();
+
+} // namespace LibAsm

@@ -1,0 +1,233 @@
+#include "SymbolTable.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "BlockPool.h"
+#include "Messages.h"
+#include "SourceReader.h"
+#include "Tokens.h"
+
+namespace LibAsm {
+
+namespace {
+
+struct Table {
+  SymbolLink buckets[kSymbolBuckets];
+  BlockPool entries{500};
+  BlockPool strings{500};
+};
+std::unique_ptr<Table> g_table;
+
+Table &table() {
+  if (!g_table)
+    create_symbol_table();
+  return *g_table;
+}
+
+const char *link_name(const SymbolLink &link) {
+  if (link.tag == 1)
+    return link.row()->name;
+  return link.symbol()->name;
+}
+
+SymbolLink &next_of(const SymbolLink &link) {
+  if (link.tag == 1)
+    return link.row()->link;
+  return link.symbol()->link;
+}
+
+// Appends `added` at the end of the chain that starts at `bucket`.
+void append_to_chain(SymbolLink &bucket, SymbolLink added) {
+  SymbolLink *at = &bucket;
+  while (at->tag != 0)
+    at = &next_of(*at);
+  *at = added;
+}
+
+} // namespace
+
+uint32_t symbol_hash(const char *name) {
+  uint32_t sum = 0;
+  for (const char *p = name; *p; ++p) {
+    int c = static_cast<signed char>(*p);
+    sum += static_cast<uint32_t>(c * (c + 16));
+  }
+  return (sum & 0xFFFF) % kSymbolBuckets;
+}
+
+void create_symbol_table() {
+  g_table.reset(new Table());
+}
+
+void release_symbol_table() {
+  g_table.reset();
+}
+
+void reset_symbol_table() {
+  Table &t = table();
+  for (SymbolLink &bucket : t.buckets)
+    bucket = SymbolLink();
+  for (int number : keywordTableOrder)
+    register_keyword_table(keyword_table(number));
+}
+
+void register_keyword_table(KeywordRow *rows) {
+  Table &t = table();
+  for (KeywordRow *row = rows; row && row->name[0]; ++row) {
+    row->link = SymbolLink();
+    SymbolLink added;
+    added.tag = 1;
+    added.pointer = row;
+    append_to_chain(t.buckets[symbol_hash(row->name)], added);
+  }
+}
+
+char *arena_string(const char *text, uint32_t length) {
+  char *copy = static_cast<char *>(table().strings.allocate(length + 1, 1));
+  std::memcpy(copy, text, length);
+  copy[length] = '\0';
+  return copy;
+}
+
+SymbolEntry *new_symbol_entry() {
+  void *memory = table().entries.allocate(sizeof(SymbolEntry), alignof(SymbolEntry));
+  return new (memory) SymbolEntry();
+}
+
+SymbolEntry *make_symbol_entry(const char *name, uint32_t length) {
+  if (!name || length == 0)
+    return nullptr;
+  uint32_t stored = static_cast<uint32_t>(strnlen(name, length));
+  if (stored == 0)
+    return nullptr;
+  SymbolEntry *entry = new_symbol_entry();
+  entry->name = arena_string(name, stored);
+  return entry;
+}
+
+SymbolLink lookup(const char *name, uint32_t create) {
+  if (!name)
+    put_message_arg(50808, current_source_line(), "symbol is NULL(lookup())");
+  Table &t = table();
+  std::string lower(name);
+  bool hasUpper = false;
+  for (char &c : lower)
+    if (c >= 'A' && c <= 'Z') {
+      c = static_cast<char>(c - 'A' + 'a');
+      hasUpper = true;
+    }
+  if (hasUpper) {
+    for (SymbolLink link = t.buckets[symbol_hash(lower.c_str())]; link.tag != 0;
+         link = next_of(link)) {
+      if (link.tag == 1 && std::strcmp(link.row()->name, lower.c_str()) == 0)
+        return link;
+      if (link.tag != 1 && link.tag != 2)
+        put_message_arg(50808, current_source_line(), "illegal attr(in lookup)");
+    }
+  }
+  SymbolLink *at = &t.buckets[symbol_hash(name)];
+  while (at->tag != 0) {
+    if (at->tag != 1 && at->tag != 2)
+      put_message_arg(50808, current_source_line(), "illegal attr(in lookup)");
+    if (std::strcmp(link_name(*at), name) == 0)
+      return *at;
+    at = &next_of(*at);
+  }
+  if (create == 0)
+    return SymbolLink();
+  SymbolEntry *entry = make_symbol_entry(name, create);
+  if (!entry)
+    return SymbolLink();
+  at->tag = 2;
+  at->pointer = entry;
+  return *at;
+}
+
+bool is_global_binding(const SymbolEntry *s) {
+  return s->binding() == 1 || s->binding() == 5;
+}
+bool is_weak_binding(const SymbolEntry *s) {
+  return s->binding() == 2 || s->binding() == 6;
+}
+bool is_local_binding(const SymbolEntry *s) {
+  return s->attributes < 0x100000;
+}
+bool is_assigned_symbol(const SymbolEntry *s) {
+  return s->binding() == 11 || (s->attributes & 0x400000) != 0;
+}
+bool is_equ_symbol(const SymbolEntry *s) {
+  uint32_t high = s->attributes >> 20;
+  return high == 4 || high == 5 || high == 6;
+}
+bool is_undefined_dot_name(const SymbolEntry *s) {
+  return s->kind() <= 3 && (s->attributes >> 20) == 0 && s->name && s->name[0] == '.';
+}
+bool is_reserved_word_kind(uint32_t kind) {
+  return kind >= 25 && kind <= 32;
+}
+
+int check_redefinition(SymbolEntry *entry, uint32_t allow) {
+  if (!entry || !entry->name) {
+    put_message(51200);
+    skip_rest_of_line();
+    return 2;
+  }
+  uint32_t kind = entry->kind();
+  if (kind == 0)
+    return 1;
+  const char *text = nullptr;
+  bool sectionKind = kind == 846 || is_section_kind(kind);
+  if (kind >= 1 && kind <= 3 && !(allow & AllowLabel))
+    text = "label name";
+  else if ((!(allow & AllowSectionName) && (kind == 843 || kind == 844)) ||
+           (!(allow & (AllowSectionName | AllowSectionKind)) && sectionKind))
+    text = "section name";
+  else if (!(allow & AllowSet) && (entry->attributes >> 20) == 0xB)
+    text = ".set symbol";
+  else if ((allow & AllowEqu) || !is_equ_symbol(entry))
+    return 1;
+  else
+    text = ".equ symbol";
+  put_message_text(50212, text);
+  skip_rest_of_line_keep_end();
+  return 2;
+}
+
+int check_inline_asm_statement(int token) {
+  bool refused = (token >= 759 && token <= 825) || (token >= 889 && token <= 900) ||
+                 (token >= 827 && token <= 832) || token == 835 || token == 836 ||
+                 (token >= 839 && token <= 846) || token == 852 || token == 853 ||
+                 (token >= 858 && token <= 861) || (token >= 864 && token <= 879) ||
+                 (token >= 883 && token <= 886);
+  if (!refused)
+    return 1;
+  put_message_text(50250, "inline_asm");
+  return 2;
+}
+
+void report_illegal_syntax(int line) {
+  skip_rest_of_line();
+  put_message_at(50249, line);
+}
+
+const char *operator_name(int token) {
+  switch (token) {
+  case 912:
+    return "high";
+  case 913:
+    return "highw";
+  case 914:
+    return "highw1";
+  case 915:
+    return "low";
+  case 916:
+    return "loww";
+  default:
+    return nullptr;
+  }
+}
+
+} // namespace LibAsm

@@ -1,0 +1,78 @@
+#pragma once
+// The per-file hash table in which keywords and the source's symbols meet, the symbol
+// record shared by every stage, and the checks that defining statements run.
+#include <cstdint>
+
+#include "KeywordTable.h"
+
+namespace LibAsm {
+
+struct SectionRecord;
+
+struct SymbolEntry {
+  char *name = nullptr; // as written, case kept
+  uint32_t word2 = 0;
+  uint64_t value = 0; // value records of the lexer use all 64 bits
+  int32_t word4 = 0;
+  uint32_t size = 0;
+  uint32_t word6 = 0;
+  uint32_t attributes = 0; // kind 0-15, type 16-19, binding 20-23
+  SectionRecord *section = nullptr;
+  uint32_t offset = 0;
+  uint8_t flags = 0;
+  uint32_t word11a = 0, word11b = 0;
+  // Section symbols: kind text, location counter and padding total.
+  const char *kindText = nullptr;
+  uint32_t location = 0;
+  uint32_t padding = 0;
+  uint32_t length = 0;     // strings: byte count of the text
+  uint8_t valueRecord = 0; // a copy of the lexer's value record, not a symbol of the table
+  SymbolLink link;
+
+  uint32_t kind() const { return attributes & 0xFFFF; }
+  uint32_t type() const { return (attributes >> 16) & 0xF; }
+  uint32_t binding() const { return (attributes >> 20) & 0xF; }
+  void setKind(uint32_t k) { attributes = (attributes & 0xFFFF0000u) | (k & 0xFFFF); }
+  void setBinding(uint32_t b) { attributes = (attributes & 0x000FFFFFu) | ((b & 0xF) << 20); }
+  void setType(uint32_t t) { attributes = (attributes & 0xFFF0FFFFu) | ((t & 0xF) << 16); }
+};
+
+const uint32_t kSymbolBuckets = 21187;
+
+uint32_t symbol_hash(const char *name);
+
+void create_symbol_table();
+void release_symbol_table();
+// Clears the buckets and registers the keyword tables in order.
+void reset_symbol_table();
+void register_keyword_table(KeywordRow *table);
+// `create` 0 finds only; otherwise the number of characters to store for a new symbol.
+SymbolLink lookup(const char *name, uint32_t create);
+SymbolEntry *make_symbol_entry(const char *name, uint32_t length);
+SymbolEntry *new_symbol_entry();
+// A copy of `text` in the string arena.
+char *arena_string(const char *text, uint32_t length);
+
+bool is_global_binding(const SymbolEntry *s);
+bool is_weak_binding(const SymbolEntry *s);
+bool is_local_binding(const SymbolEntry *s);
+bool is_assigned_symbol(const SymbolEntry *s);
+bool is_equ_symbol(const SymbolEntry *s);
+bool is_undefined_dot_name(const SymbolEntry *s);
+bool is_reserved_word_kind(uint32_t kind);
+
+enum RedefinitionAllow : uint32_t {
+  AllowLabel = 0x01,
+  AllowSectionName = 0x02,
+  AllowSectionKind = 0x04,
+  AllowSet = 0x40,
+  AllowEqu = 0x80,
+};
+// 1 continue, 2 refused (message reported, rest of the line skipped).
+int check_redefinition(SymbolEntry *entry, uint32_t allow);
+// 1 allowed, 2 refused with 50250 "inline_asm".
+int check_inline_asm_statement(int token);
+void report_illegal_syntax(int line);
+const char *operator_name(int token);
+
+} // namespace LibAsm

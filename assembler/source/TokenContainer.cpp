@@ -1,0 +1,221 @@
+#include "TokenContainer.h"
+
+#include <cstring>
+
+#include "Lexer.h"
+#include "Messages.h"
+#include "PassControl.h"
+#include "SourceReader.h"
+#include "Tokens.h"
+
+namespace LibAsm {
+
+namespace {
+int g_lineNumber = 0;
+} // namespace
+
+int &source_line_number() {
+  return g_lineNumber;
+}
+
+TokenContainer &token_container() {
+  static TokenContainer container;
+  return container;
+}
+
+void TokenContainer::clear() {
+  handedOut_ = 0;
+  stringMode_ = 0;
+  identity_ = 0;
+  state_ = 0;
+  replay_ = false;
+  terms_.clear();
+  cursor_ = 0;
+  escapes_ = false;
+}
+
+void TokenContainer::pushBack() {
+  if (cursor_ > 0) {
+    --cursor_;
+    --handedOut_;
+  }
+  if (lexer())
+    lexer()->setBitSelectPending(false);
+}
+
+OperandTerm TokenContainer::keep(const OperandTerm &term) {
+  if (term.kind != 2 || term.pointer != &value_record())
+    return term;
+  SymbolEntry *copy = new_symbol_entry();
+  *copy = value_record();
+  copy->link = SymbolLink();
+  copy->valueRecord = 1;
+  const char *name = value_record().name ? value_record().name : "";
+  uint32_t length =
+      value_record().length ? value_record().length : static_cast<uint32_t>(std::strlen(name));
+  copy->name = arena_string(name, length);
+  return OperandTerm::symbol(copy);
+}
+
+bool TokenContainer::tokenize(int mode) {
+  int charset = assembly_settings().characterSetType;
+  bool first = true;
+  while (state_ < 2) {
+    int m = mode == 2 ? (first ? 1 : 0) : mode;
+    OperandTerm term = get_token(m);
+    if (term.kind == 0)
+      return false;
+    if (term.kind == 2 && term.code() == Tok::Dollar && state_ == 0) {
+      Lexical &lex = *lexer();
+      lex.readWord(false);
+      std::string joined = "$" + lex.word();
+      if (lex.word() == "\n" || lex.word() == "\r") {
+        // "$" at the end of a line: the line end stays for the statement.
+        source_reader().ungetChar();
+        joined = "$";
+      }
+      SymbolLink link = lookup(joined.c_str(), 0);
+      if (link.tag != 1) {
+        put_message_text(50250, joined.c_str());
+        return false;
+      }
+      term = OperandTerm::keyword(link.row());
+    } else if (term.kind == 2 && term.code() == Tok::DQuote) {
+      if (!lexer()->scanString('"', charset, escapes_ || stringMode_ == 2)) {
+        put_message(51224);
+        return false;
+      }
+      SymbolEntry *text = new_symbol_entry();
+      *text = value_record();
+      text->link = SymbolLink();
+      text->name = arena_string(value_record().name, value_record().length);
+      term = OperandTerm::text(text);
+    } else if (term.kind == 2 && term.code() == Tok::SQuote) {
+      if (!lexer()->scanString('\'', charset, true)) {
+        put_message(51222);
+        return false;
+      }
+      uint64_t sum = 0;
+      const SymbolEntry &v = value_record();
+      for (uint32_t i = 0; i < v.length; ++i)
+        sum += static_cast<uint64_t>(static_cast<unsigned char>(v.name[i])) << (8 * (i % 8));
+      if (sum > 255) {
+        put_message(51223);
+        return false;
+      }
+      value_record().value = sum;
+      value_record().setKind(Tok::String);
+    }
+    bool isSymbol = term.kind == 2 && term.pointer != &value_record();
+    terms_.push_back({keep(term), isSymbol});
+    if (mode == 2)
+      mode = 0;
+    first = false;
+    int token = term.token();
+    if (term.kind == 1 && (is_mnemonic_token(token) || (token >= 759 && token <= 899))) {
+      state_ = 1;
+      // The rest of a .db statement takes escapes in its strings.
+      escapes_ = token == Tok::Db;
+      return true;
+    }
+    if (term.kind == 2 && state_ == 0 && term.code() == Tok::Hash) {
+      state_ = 2;
+      return true;
+    }
+    if (term.kind == 2 && (term.code() == Tok::Eol || term.code() == Tok::CommentEnd ||
+                           term.code() == Tok::EndOfInput)) {
+      state_ = 2;
+      return true;
+    }
+  }
+  return true;
+}
+
+OperandTerm TokenContainer::next(int mode) {
+  uint32_t identity = replay_ ? replayCounter_ : static_cast<uint32_t>(g_lineNumber);
+  if (identity != identity_) {
+    identity_ = identity;
+    state_ = 0;
+  }
+  if (state_ == 0) {
+    terms_.clear();
+    cursor_ = 0;
+    handedOut_ = 0;
+    if (!tokenize(mode)) {
+      terms_.clear();
+      cursor_ = 0;
+      return OperandTerm();
+    }
+  } else if (state_ == 1 && cursor_ >= terms_.size()) {
+    if (!tokenize(mode == 2 ? 0 : mode)) {
+      terms_.clear();
+      cursor_ = 0;
+      return OperandTerm();
+    }
+  }
+  if (terms_.empty())
+    return OperandTerm();
+  if (cursor_ >= terms_.size()) {
+    if (replay_ || as_error().quiet)
+      state_ = 0;
+    return terms_.back().term;
+  }
+  Kept &kept = terms_[cursor_];
+  if (kept.symbol && kept.term.kind == 2) {
+    SymbolEntry *s = kept.term.record();
+    if (s->name && !(s->name[0] >= '0' && s->name[0] <= '9')) {
+      SymbolLink link = lookup(s->name, static_cast<uint32_t>(std::strlen(s->name)));
+      if (link.tag == 1)
+        kept.term = OperandTerm::keyword(link.row());
+      else if (link.tag == 2)
+        kept.term = OperandTerm::symbol(link.symbol());
+    }
+  }
+  ++cursor_;
+  ++handedOut_;
+  stringMode_ = 0;
+  return kept.term;
+}
+
+bool TokenContainer::expect(uint32_t code, bool back) {
+  OperandTerm t = next(0);
+  if (t.isCode(code))
+    return true;
+  if (back)
+    pushBack();
+  return false;
+}
+
+bool TokenContainer::atSeparatorOrEnd() {
+  OperandTerm t = next(0);
+  if (t.kind == 0)
+    return true;
+  if (t.kind == 1 || t.kind == 4) {
+    put_message(51200);
+    return true;
+  }
+  if (is_comma_term(t) || is_statement_end_term(t))
+    return true;
+  pushBack();
+  return false;
+}
+
+bool TokenContainer::atOperandEnd() {
+  OperandTerm t = next(0);
+  if (t.kind == 0)
+    return true;
+  if (is_comma_term(t))
+    return false;
+  if (is_statement_end_term(t))
+    return true;
+  if (t.kind == 2 && as_error().errorCount != as_error().savedErrorCount) {
+    skip_rest_of_line();
+    return true;
+  }
+  put_message(51200);
+  if (t.kind == 2)
+    skip_rest_of_line();
+  return true;
+}
+
+} // namespace LibAsm

@@ -1,0 +1,55 @@
+#pragma once
+// The statement term list: tokenizes a statement in two steps (up to its keyword, then the
+// rest of the line), keeps the terms, hands them out one by one and can step back.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "OperandTerm.h"
+
+namespace LibAsm {
+
+class TokenContainer {
+public:
+  OperandTerm next(int mode);
+  void pushBack();
+  void clear();
+  // The statement is complete: no further tokenizing for it.
+  void markComplete() { state_ = 2; }
+  bool expect(uint32_t code, bool pushBack);
+  bool atSeparatorOrEnd();
+  bool atOperandEnd();
+  // While the rest of a `.db` statement is read, strings take escapes.
+  void setStringMode(int mode) { stringMode_ = mode; }
+  void setReplay(bool on, uint32_t counter) {
+    replay_ = on;
+    replayCounter_ = counter;
+  }
+  int state() const { return state_; }
+  size_t size() const { return terms_.size(); }
+
+private:
+  bool tokenize(int mode);
+  OperandTerm keep(const OperandTerm &term);
+
+  struct Kept {
+    OperandTerm term;
+    bool symbol; // a symbol of the table, looked up again when handed out
+  };
+  std::vector<Kept> terms_;
+  size_t cursor_ = 0;
+  size_t handedOut_ = 0;
+  int stringMode_ = 0;
+  uint32_t identity_ = 0;
+  int state_ = 0;
+  bool replay_ = false;
+  uint32_t replayCounter_ = 0;
+  bool escapes_ = false;
+};
+
+TokenContainer &token_container();
+
+// The pass-1 line number, the identity of a statement outside replays.
+int &source_line_number();
+
+} // namespace LibAsm

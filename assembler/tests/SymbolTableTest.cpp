@@ -1,0 +1,106 @@
+// The symbol table: hash, case rules of keywords and symbols, and the redefinition check.
+#include "SourceFixture.h"
+
+using namespace LibAsm;
+using qkasm_test::SourceFixture;
+
+namespace {
+
+class Symbols : public SourceFixture {};
+
+TEST(SymbolHash, SumOfCharacterTermsModuloThePrime) {
+  EXPECT_EQ(symbol_hash(""), 0u);
+  EXPECT_EQ(symbol_hash("a"), (97u * 113u) % 21187u);
+  // 16-bit wrap before the modulo.
+  std::string longName(100, 'z'); // 100 * 122 * 138 = 1683600
+  EXPECT_EQ(symbol_hash(longName.c_str()), (1683600u & 0xFFFF) % 21187u);
+  // Characters are signed bytes.
+  EXPECT_EQ(symbol_hash("\xff"), static_cast<uint32_t>((-1 * 15) & 0xFFFF) % 21187u);
+}
+
+TEST_F(Symbols, KeywordsInAnyCaseSymbolsCaseSensitive) {
+  for (const char *spelling : {"mov", "MOV", "Mov"}) {
+    SymbolLink link = lookup(spelling, 3);
+    ASSERT_EQ(link.tag, 1) << spelling;
+    EXPECT_EQ(link.row()->token, 69);
+  }
+  SymbolEntry *upper = lookup("Label", 5).symbol();
+  SymbolEntry *lower = lookup("label", 5).symbol();
+  ASSERT_NE(upper, nullptr);
+  ASSERT_NE(lower, nullptr);
+  EXPECT_NE(upper, lower);
+  EXPECT_EQ(lookup("Label", 5).symbol(), upper); // found again, not made twice
+  EXPECT_EQ(lookup("neverseen", 0).tag, 0);      // find only: nothing made
+  EXPECT_EQ(lookup("neverseen", 0).tag, 0);
+  EXPECT_EQ(lookup(".MACRO", 6).tag, 1);
+  EXPECT_EQ(lookup("Sp", 2).row()->value, 3);
+}
+
+TEST_F(Symbols, AttributeTests) {
+  SymbolEntry *s = lookup("x", 1).symbol();
+  s->attributes = 0x400000 | 11; // .equ
+  EXPECT_TRUE(is_equ_symbol(s));
+  EXPECT_TRUE(is_assigned_symbol(s));
+  EXPECT_FALSE(is_global_binding(s));
+  s->attributes = 0x500000 | 11; // .equ and .public
+  EXPECT_TRUE(is_global_binding(s));
+  EXPECT_TRUE(is_equ_symbol(s));
+  s->attributes = 0x200000; // .weak
+  EXPECT_TRUE(is_weak_binding(s));
+  s->attributes = 0xB0000B; // .set
+  EXPECT_TRUE(is_assigned_symbol(s));
+  EXPECT_FALSE(is_equ_symbol(s));
+  s->attributes = 3;
+  EXPECT_TRUE(is_local_binding(s));
+  SymbolEntry *dot = lookup(".L", 2).symbol();
+  EXPECT_TRUE(is_undefined_dot_name(dot));
+}
+
+TEST_F(Symbols, RedefinitionCheck) {
+  load("x");
+  const struct {
+    uint32_t attributes;
+    uint32_t allow;
+    int result;
+    const char *text;
+  } cases[] = {
+      {0, 0, 1, ""},
+      {3, 0, 2, "label name"},
+      {3, AllowLabel, 1, ""},
+      {0x31000 | 789, 0, 2, "section name"},
+      {0x31000 | 789, AllowSectionKind, 1, ""},
+      {843, AllowSectionKind, 2, "section name"},
+      {843, AllowSectionName, 1, ""},
+      {0xB0000B, 0, 2, ".set symbol"},
+      {0xB0000B, AllowSet, 1, ""},
+      {0x40000B, 0, 2, ".equ symbol"},
+      {0x40000B, AllowEqu, 1, ""},
+  };
+  SymbolEntry *s = lookup("target", 6).symbol();
+  for (const auto &c : cases) {
+    s->attributes = c.attributes;
+    messages.clear();
+    EXPECT_EQ(check_redefinition(s, c.allow), c.result) << std::hex << c.attributes;
+    if (*c.text)
+      EXPECT_NE(messages.find(std::string("E0550212:Symbol already defined as ") + c.text),
+                std::string::npos)
+          << messages;
+    else
+      EXPECT_EQ(messages, "");
+  }
+  messages.clear();
+  EXPECT_EQ(check_redefinition(nullptr, 0), 2);
+  EXPECT_NE(messages.find("E0551200:Syntax error."), std::string::npos);
+}
+
+TEST_F(Symbols, InlineAssemblyFilter) {
+  load("x");
+  EXPECT_EQ(check_inline_asm_statement(842), 2); // .section
+  EXPECT_EQ(check_inline_asm_statement(847), 1); // .db
+  EXPECT_EQ(check_inline_asm_statement(69), 1);  // mov
+  EXPECT_EQ(check_inline_asm_statement(889), 2); // $include
+  EXPECT_EQ(check_inline_asm_statement(887), 1); // ._line_end
+  EXPECT_NE(messages.find("E0550250:Illegal syntax inline_asm."), std::string::npos);
+}
+
+} // namespace
