@@ -4,7 +4,11 @@
 
 #include "CollectorOptions.h"
 
+#include <csignal>
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 using namespace testsupport;
@@ -106,17 +110,51 @@ TEST(CommandLine, SubcommandFileLines) {
 
 namespace {
 
+// True once the process catches SIGINT (its handler is installed).
+bool catchesSigint(pid_t pid) {
+  std::string status = readFile("/proc/" + std::to_string(pid) + "/status");
+  auto at = status.find("SigCgt:");
+  return at != std::string::npos &&
+         (std::stoull(status.substr(at + 7), nullptr, 16) & (1ull << (SIGINT - 1))) != 0;
+}
+
 // qkusage blocks opening a FIFO input; SIGINT then ends it through the signal handler.
+// The signal is sent only once the handler is in place, and a run that does not end in
+// 20 s is unblocked and fails the test instead of hanging it.
 RunResult interruptWhileReading(bool verbose) {
   ScratchFolder dir;
-  mkfifo((dir / "pipe.ud").c_str(), 0600);
-  std::string cmd = "cd '" + dir.path + "' && ('" + binDir() + "/qkusage' -output=c.bin pipe.ud" +
-                    (verbose ? " -v" : "") +
-                    " 2> err & pid=$!; sleep 0.3; kill -INT $pid; wait $pid; echo $? > rc)";
-  std::system(cmd.c_str());
+  std::string fifo = dir / "pipe.ud";
+  mkfifo(fifo.c_str(), 0600);
+  std::string program = binDir() + "/qkusage", err = dir / "err";
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.path.c_str()) != 0)
+      _exit(127);
+    int fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(fd, 2);
+    signal(SIGINT, SIG_DFL);
+    std::vector<const char *> argv = {program.c_str(), "-output=c.bin", "pipe.ud"};
+    if (verbose)
+      argv.push_back("-v");
+    argv.push_back(nullptr);
+    execv(program.c_str(), const_cast<char *const *>(argv.data()));
+    _exit(127);
+  }
   RunResult r;
-  r.exitCode = std::atoi(readFile(dir / "rc").c_str());
-  r.err = readFile(dir / "err");
+  for (int i = 0; i < 2000 && !catchesSigint(pid); ++i)
+    usleep(10000);
+  usleep(100000); // let it reach the blocking open
+  kill(pid, SIGINT);
+  int status = 0;
+  for (int i = 0; i < 2000 && waitpid(pid, &status, WNOHANG) == 0; ++i)
+    usleep(10000);
+  if (waitpid(pid, &status, WNOHANG) == 0) {
+    ADD_FAILURE() << "qkusage did not end after SIGINT";
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  r.err = readFile(err);
   EXPECT_FALSE(fileExists(dir / "c.bin"));
   return r;
 }
