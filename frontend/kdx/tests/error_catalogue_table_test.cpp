@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kdx/error_msgs.h"
+#include "platform/CodePage.h"
 
 namespace {
 
@@ -168,6 +169,22 @@ TEST(MessageCatalogueTable, JapaneseRowsKeepTheEnglishFillInsInOrder) {
                  {3129, "%sq1 オプションは %sq2 の使用に必要です"}};
   for (const auto &s : samples)
     EXPECT_STREQ(japanese_message_texts[s.number], s.text) << s.number;
+}
+
+// Japanese output goes out in Shift-JIS where the locale asks for it: every row must convert
+// without a replaced character and come back unchanged.
+TEST(MessageCatalogueTable, JapaneseRowsConvertToShiftJisAndBack) {
+  for (int n = 0; n < message_catalogue_size; ++n) {
+    const char *ja = japanese_message_texts[n];
+    if (ja == nullptr)
+      continue;
+    auto sjis = platform::convertCodePage(platform::kCodePageUtf8, platform::kCodePageShiftJis, ja);
+    ASSERT_TRUE(sjis.has_value()) << n << ": " << ja;
+    auto back =
+        platform::convertCodePage(platform::kCodePageShiftJis, platform::kCodePageUtf8, *sjis);
+    ASSERT_TRUE(back.has_value()) << n;
+    EXPECT_EQ(*back, ja) << n;
+  }
 }
 
 } // namespace

@@ -122,7 +122,8 @@ def main():
         if 0 <= n <= 3133:
             texts[n] = choose(variants)
     texts[0] = 'unknown error'
-    # Texts the documents do not give for messages the option checks report: ours.
+    # Ours, for messages that the documents name without giving a text (option checks and
+    # others); a text the documents give always wins.
     for line in open(sys.argv[1], encoding='utf-8'):
         number, text = line.rstrip('\n').split('\t', 1)
         texts.setdefault(int(number), text)
