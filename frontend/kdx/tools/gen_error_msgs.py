@@ -3,15 +3,17 @@
 documents and writes the English catalogue table error_msgs.cpp.
 
 Usage: gen_error_msgs.py en_supplement.tsv en_fixes.tsv <front-end documents...> > ../error_msgs.cpp
-Run once; the generated table is committed. Texts that the documents do not give are
-left empty (null) and listed on stderr."""
+Run once; the generated table is committed. en_supplement.tsv holds our texts for numbers
+the documents name without a text; en_fixes.tsv (number TAB text, empty today) replaces a
+text the reader gets wrong. Numbers with no text stay null; their count goes to stderr."""
 import collections
 import re
 import sys
 
-# A quoted text; short quoted tokens inside it ("(", ")", "SI") were written unescaped, and so
-# was a quoted phrase that opens the text (""extern template" cannot ...").
-TEXT = r'"((?:"[^"\n]{1,20}"(?= \w))?(?:[^"\\]|\\.|"(?:[^\s"]{1,12}|[^\s"()][^"()]{0,10}[^\s"()])"(?=[^\s\w]|\s\w))*)"'
+# A quoted text. Quoted tokens inside it were written unescaped: short ones ("(", "SI",
+# "template <...>") followed by punctuation or a word, a phrase that opens the text
+# (""extern template" cannot ...") and one that ends it (... "deprecated (%sq)"").
+TEXT = r'"((?:"[^"\n]{1,20}"(?= \w))?(?:[^"\\]|\\.|"(?:[^\s"]{1,12}|[^\s"()][^"()]{0,14}[^\s"()])"(?=[^\s\w]|\s[\w(])|"[^"\n]{1,20}"(?="))*)"'
 KEYWORD = r'(?:message|error|warning|remark|note|catastrophe|diagnostic|report)s?(?: code)?'
 by_keyword = re.compile(KEYWORD + r'\s+(\d{1,4}),?\s+\(?' + TEXT, re.I)
 chain_next = re.compile(r'(?:,| and| or)\s+(\d{1,4})\s+\(?' + TEXT)
@@ -127,7 +129,7 @@ def main():
     for line in open(sys.argv[1], encoding='utf-8'):
         number, text = line.rstrip('\n').split('\t', 1)
         texts.setdefault(int(number), text)
-    # Texts whose inner quotes are too long to tell from the text's own end.
+    # Texts the reader gets wrong, placed by hand.
     for line in open(sys.argv[2], encoding='utf-8'):
         number, text = line.rstrip('\n').split('\t', 1)
         texts[int(number)] = text
