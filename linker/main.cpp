@@ -1,7 +1,7 @@
 // qklink: the optimizing linker. Everything happens in the main frame.
+#include "CM/CMBlock.h"
 #include "CM/CMInterrupt.h"
 #include "CM/CMMainFrame.h"
-#include "CM/CMBlock.h"
 #include "CM/CMMessage.h"
 
 #include <new>

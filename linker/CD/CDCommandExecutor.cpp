@@ -27,8 +27,9 @@ CDProcess CDCommandExecutor::decideProcess(const CDProcessInputs &in) {
 }
 
 const char *CDCommandExecutor::toolName(int process) {
-  static const char *const names[] = {"linker",   "converter", "linker & converter", "librarian",
-                                      "extract",  "strip",     "merger",             "abs_update"};
+  static const char *const names[] = {"linker",    "converter", "linker & converter",
+                                      "librarian", "extract",   "strip",
+                                      "merger",    "abs_update"};
   switch (process) {
   case PROC_LINK:
   case PROC_LINK_RELOCATE:

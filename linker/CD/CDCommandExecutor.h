@@ -22,9 +22,9 @@ enum CDProcess : uint8_t {
 };
 
 struct CDProcessInputs {
-  int form = 0;           // value of the form option
+  int form = 0;             // value of the form option
   bool allAbsolute = false; // every input is an absolute ELF file
-  uint8_t mergeKind = 0;  // 1 S-records, 2 Intel HEX (first input's first character)
+  uint8_t mergeKind = 0;    // 1 S-records, 2 Intel HEX (first input's first character)
   bool strip = false;
   bool extract = false;
 };

@@ -1,5 +1,6 @@
 #include "CD/CDCommandLine.h"
 
+#include "CM/CMInterrupt.h"
 #include "CM/CMMessage.h"
 
 #include <cctype>
@@ -107,6 +108,7 @@ bool CDCommandLine::readSubcommandFile(const CMString &fileName) {
     return false;
   }
   std::FILE *f = std::fopen(fileName.c_str(), "rb");
+  checkInterrupt(); // Ctrl-C while the file was being opened (a pipe, a slow mount)
   if (!f) {
     CMMessage::putMessage(3300, fileName.c_str());
     return false;
@@ -141,6 +143,7 @@ bool CDCommandLine::readSubcommandFile(const CMString &fileName) {
     if (c == EOF)
       break;
   }
+  checkInterrupt();
   if (std::ferror(f)) {
     CMMessage::putMessage(3303, fileName.c_str());
     ok = false;

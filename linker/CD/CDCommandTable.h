@@ -10,9 +10,9 @@ enum class CDValueKind : uint8_t {
 };
 
 struct CDCommandRow {
-  int id;             // option id of the registry; -1 for words of the command line itself
-  const char *name;   // as written in messages
-  uint8_t minAbbrev;  // shortest accepted abbreviation (the full length when none is given)
+  int id;            // option id of the registry; -1 for words of the command line itself
+  const char *name;  // as written in messages
+  uint8_t minAbbrev; // shortest accepted abbreviation (the full length when none is given)
   CDValueKind value;
   bool list;          // repeated options add to the values (else the last one counts)
   bool split;         // a value is a comma-separated list of items

@@ -15,8 +15,8 @@ CDCommandTree::CDCommandTree() {
       std::unique_ptr<CDBuiltinCommand>(new CDEnumCommand(CD_MEMORY, "memory", {"high", "low"}, 0));
   tree_commands[22] = std::unique_ptr<CDBuiltinCommand>(
       new CDEnumCommand(22, "record", {"S1", "S2", "S3", "H16", "H20", "H32"}, -1));
-  tree_commands[76] =
-      std::unique_ptr<CDBuiltinCommand>(new CDEnumCommand(76, "end_record", {"S7", "S8", "S9"}, -1));
+  tree_commands[76] = std::unique_ptr<CDBuiltinCommand>(
+      new CDEnumCommand(76, "end_record", {"S7", "S8", "S9"}, -1));
   tree_commands[102] = std::unique_ptr<CDBuiltinCommand>(
       new CDEnumCommand(102, "weak_solver", {"", "CORVANE", "CLANG"}, 0));
   // Every other option of the table keeps its values as written.

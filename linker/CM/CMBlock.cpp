@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
-CMBlock::CMBlock(const CMBlock &other) { *this = other; }
+CMBlock::CMBlock(const CMBlock &other) {
+  *this = other;
+}
 
 CMBlock &CMBlock::operator=(const CMBlock &other) {
   if (this != &other) {
@@ -25,7 +27,9 @@ CMBlock &CMBlock::operator=(CMBlock &&other) noexcept {
   return *this;
 }
 
-CMBlock::~CMBlock() { release(); }
+CMBlock::~CMBlock() {
+  release();
+}
 
 void CMBlock::release() {
   std::free(blk_data);

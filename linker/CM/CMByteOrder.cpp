@@ -30,9 +30,21 @@ static void setN(void *p, uint32_t v, int order, int n, int code, const char *la
   }
 }
 
-uint32_t cm_get2(const void *p, int order) { return getN(p, order, 2, 1012, "cm_get2()"); }
-uint32_t cm_get3(const void *p, int order) { return getN(p, order, 3, 1013, "cm_get3()"); }
-uint32_t cm_get4(const void *p, int order) { return getN(p, order, 4, 1014, "cm_get4()"); }
-void cm_set2(void *p, uint32_t v, int order) { setN(p, v, order, 2, 1015, "cm_set2()"); }
-void cm_set3(void *p, uint32_t v, int order) { setN(p, v, order, 3, 1016, "cm_set3()"); }
-void cm_set4(void *p, uint32_t v, int order) { setN(p, v, order, 4, 1017, "cm_set4()"); }
+uint32_t cm_get2(const void *p, int order) {
+  return getN(p, order, 2, 1012, "cm_get2()");
+}
+uint32_t cm_get3(const void *p, int order) {
+  return getN(p, order, 3, 1013, "cm_get3()");
+}
+uint32_t cm_get4(const void *p, int order) {
+  return getN(p, order, 4, 1014, "cm_get4()");
+}
+void cm_set2(void *p, uint32_t v, int order) {
+  setN(p, v, order, 2, 1015, "cm_set2()");
+}
+void cm_set3(void *p, uint32_t v, int order) {
+  setN(p, v, order, 3, 1016, "cm_set3()");
+}
+void cm_set4(void *p, uint32_t v, int order) {
+  setN(p, v, order, 4, 1017, "cm_set4()");
+}

@@ -15,9 +15,21 @@ void cm_set2(void *p, uint32_t value, int order);
 void cm_set3(void *p, uint32_t value, int order);
 void cm_set4(void *p, uint32_t value, int order);
 
-inline uint32_t cm_get2(const void *p) { return cm_get2(p, targetByteOrder); }
-inline uint32_t cm_get3(const void *p) { return cm_get3(p, targetByteOrder); }
-inline uint32_t cm_get4(const void *p) { return cm_get4(p, targetByteOrder); }
-inline void cm_set2(void *p, uint32_t v) { cm_set2(p, v, targetByteOrder); }
-inline void cm_set3(void *p, uint32_t v) { cm_set3(p, v, targetByteOrder); }
-inline void cm_set4(void *p, uint32_t v) { cm_set4(p, v, targetByteOrder); }
+inline uint32_t cm_get2(const void *p) {
+  return cm_get2(p, targetByteOrder);
+}
+inline uint32_t cm_get3(const void *p) {
+  return cm_get3(p, targetByteOrder);
+}
+inline uint32_t cm_get4(const void *p) {
+  return cm_get4(p, targetByteOrder);
+}
+inline void cm_set2(void *p, uint32_t v) {
+  cm_set2(p, v, targetByteOrder);
+}
+inline void cm_set3(void *p, uint32_t v) {
+  cm_set3(p, v, targetByteOrder);
+}
+inline void cm_set4(void *p, uint32_t v) {
+  cm_set4(p, v, targetByteOrder);
+}

@@ -4,7 +4,9 @@
 
 volatile std::sig_atomic_t interruptFlag = 0;
 
-static void onInterrupt(int) { interruptFlag = 1; }
+static void onInterrupt(int) {
+  interruptFlag = 1;
+}
 
 void installInterruptHandler() {
   struct sigaction sa = {};

@@ -8,7 +8,9 @@ struct CMListBase::NodeBlock {
   CMListNode nodes[1];
 };
 
-CMListBase::~CMListBase() { removeAll(); }
+CMListBase::~CMListBase() {
+  removeAll();
+}
 
 CMPosition CMListBase::endPosition() {
   static CMListNode end = {nullptr, nullptr, nullptr};
@@ -33,9 +35,13 @@ CMListNode *CMListBase::newNode(void *data) {
   return n;
 }
 
-CMPosition CMListBase::addTail(void *data) { return insertAfter(nullptr, data); }
+CMPosition CMListBase::addTail(void *data) {
+  return insertAfter(nullptr, data);
+}
 
-CMPosition CMListBase::addHead(void *data) { return insertBefore(nullptr, data); }
+CMPosition CMListBase::addHead(void *data) {
+  return insertBefore(nullptr, data);
+}
 
 CMPosition CMListBase::insertBefore(CMPosition pos, void *data) {
   if (!pos)

@@ -50,18 +50,25 @@ const CMMainFrame::Phase CMMainFrame::linkPhases[] = {
 };
 const unsigned CMMainFrame::linkPhaseCount = sizeof(linkPhases) / sizeof(linkPhases[0]);
 
-CMMainFrame::CMMainFrame() : mf_model(new OBModel) { s_current = this; }
+CMMainFrame::CMMainFrame() : mf_model(new OBModel) {
+  s_current = this;
+}
 
 CMMainFrame::~CMMainFrame() {
   if (s_current == this)
     s_current = nullptr;
 }
 
-const char *CMMainFrame::versionLine() { return "Corvane Optimizing Linker V3.05.00"; }
+const char *CMMainFrame::versionLine() {
+  return "Corvane Optimizing Linker V3.05.00";
+}
+
+const char *CMMainFrame::noticeLine() {
+  return "Copyright (C) 2022 QK500 Toolchain Project";
+}
 
 void CMMainFrame::printLogo() const {
-  std::printf("%s\n", versionLine());
-  std::printf("Copyright (C) 2026 The QK500 toolchain project\n\n");
+  std::printf("%s\n%s\n\n", versionLine(), noticeLine());
   std::fflush(stdout);
 }
 
@@ -96,7 +103,7 @@ int CMMainFrame::run(int argc, const char *const *argv) {
   if (mf_commandLine.versionRequested()) {
     s_completionLine = false;
     messages.flush();
-    std::printf("%s\n", versionLine());
+    std::printf("%s\n%s\n", versionLine(), noticeLine());
     std::fflush(stdout);
     return messages.hasError() ? 1 : 0;
   }
@@ -120,7 +127,10 @@ void CMMainFrame::detectImageFormat(bool &allAbsolute) {
   for (const CDInputFile &in : mf_commands.input().files()) {
     unsigned char head[20] = {};
     size_t n = 0;
-    if (std::FILE *f = std::fopen(in.fileName.c_str(), "rb")) {
+    CMString path = in.fileName;
+    if (!fileExists(path.c_str())) // found in a TLNK_DIR folder, as the loader will
+      path = IOFile::ioGetFullPath(in.fileName.c_str());
+    if (std::FILE *f = std::fopen(path.c_str(), "rb")) {
       n = std::fread(head, 1, sizeof head, f);
       std::fclose(f);
     }
@@ -181,10 +191,10 @@ void CMMainFrame::writeUsageRecord() {
   auto elapsed = std::chrono::steady_clock::now() - mf_start;
   MUMakeUdFile ud;
   OBSectionList &s = mf_model->sections;
-  ud.addLinkProcess(mf_commands,
-                    static_cast<uint32_t>(
-                        std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()),
-                    s.sl_totalRamData, s.sl_totalRomData, s.sl_totalProgram, {});
+  ud.addLinkProcess(
+      mf_commands,
+      static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()),
+      s.sl_totalRamData, s.sl_totalRomData, s.sl_totalProgram, {});
   ud.write(mf_commands[CD_MAKEUD].lastValue(), mf_machine);
 }
 
@@ -227,7 +237,23 @@ int CMMainFrame::loadInputs() {
   // All names are in: one block makes every later lookup direct.
   if (mf_model->symbols.getCount())
     mf_model->symbols.names().merge();
+  if (mf_commands.investigate().checkRegistrationLevel("OB", 1))
+    dumpModel();
   return 1;
+}
+
+void CMMainFrame::dumpModel() const {
+  OBModel &m = *mf_model;
+  m.modules.dump();
+  m.sections.dump();
+  m.pieces.dump();
+  m.debugSections.dump();
+  m.debugPieces.dump();
+  if (m.symbols.getCount())
+    m.symbols.dump(false, false);
+  m.symbols.dumpCount();
+  m.sections.dumpCount();
+  m.pieces.dumpCount();
 }
 
 int CMMainFrame::runLinkPhases() {
@@ -241,7 +267,9 @@ int CMMainFrame::runLinkPhases() {
   return 1;
 }
 
-int CMMainFrame::phaseNotBuilt() { return 1; }
+int CMMainFrame::phaseNotBuilt() {
+  return 1;
+}
 
 int CMMainFrame::writeOptionList(IOFile &listing) const {
   for (const CMString &text : mf_commandLine.optionTexts())

@@ -29,6 +29,7 @@ public:
   static void setExitHandler(void (*handler)(int)) { s_exitHandler = handler; }
 
   static const char *versionLine();
+  static const char *noticeLine();
 
   // Every option text read from the command line and subcommand files, one per line.
   int writeOptionList(class IOFile &listing) const;
@@ -69,6 +70,8 @@ private:
   int runLinkPhases();
   int outputStep();
   void writeUsageRecord();
+  // The model's lists on standard output (investigate key OB).
+  void dumpModel() const;
 
   // Link phases; each returns 1 to go on. Phases marked "not built" still do nothing.
   int phaseNotBuilt();

@@ -130,7 +130,9 @@ void CMMessage::setStopOnError(bool on) {
     stop();
 }
 
-void CMMessage::setStopOnErrorWithList(bool on) { setStopOnError(on); }
+void CMMessage::setStopOnErrorWithList(bool on) {
+  setStopOnError(on);
+}
 
 void CMMessage::disable(int id, bool off) {
   auto it = std::find(msg_disabled.begin(), msg_disabled.end(), id);

@@ -71,4 +71,5 @@ private:
 };
 
 // Internal error at this place: code text such as "7114", the failing condition and the operation.
-#define CM_INTERNAL_ERROR(code, text, label) CMMessage::internalError(code, __FILE__, __LINE__, text, label)
+#define CM_INTERNAL_ERROR(code, text, label)                                                       \
+  CMMessage::internalError(code, __FILE__, __LINE__, text, label)

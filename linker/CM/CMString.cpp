@@ -73,7 +73,9 @@ CMString CMString::mid(int first, int count) const {
   return CMString(str_text.substr(first, count));
 }
 
-CMString CMString::mid(int first) const { return mid(first, length() - first); }
+CMString CMString::mid(int first) const {
+  return mid(first, length() - first);
+}
 
 void CMString::trimRight() {
   while (!str_text.empty() && std::isspace(static_cast<unsigned char>(str_text.back())))
@@ -85,9 +87,13 @@ void CMString::makeUpper() {
     c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 }
 
-static int sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
+static int sign(int v) {
+  return v < 0 ? -1 : (v > 0 ? 1 : 0);
+}
 
-int CMString::compare(const char *text) const { return sign(std::strcmp(c_str(), text ? text : "")); }
+int CMString::compare(const char *text) const {
+  return sign(std::strcmp(c_str(), text ? text : ""));
+}
 
 int CMString::compareNoCase(const char *text) const {
   return sign(strcasecmp(c_str(), text ? text : ""));

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <sys/time.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 const char *const cmFormNames[8] = {"absolute",    "relocate", "object", "library",
@@ -46,8 +46,12 @@ static bool hasGeneratedSuffix(const char *name, size_t minLength, const char *s
          std::strncmp(tail - k, suffix, k) == 0;
 }
 
-bool isDivideSctName(const char *name) { return hasGeneratedSuffix(name, 8, "_part"); }
-bool isFetchSctName(const char *name) { return hasGeneratedSuffix(name, 9, "_fetch"); }
+bool isDivideSctName(const char *name) {
+  return hasGeneratedSuffix(name, 8, "_part");
+}
+bool isFetchSctName(const char *name) {
+  return hasGeneratedSuffix(name, 9, "_fetch");
+}
 
 bool isRequiredReservedName(uint16_t machine, const char *name) {
   if (machine != 197 || !name)
@@ -142,8 +146,8 @@ bool createTemporaryDirectory(const char *prefix, CMString &path, const char *fa
     base.append('/');
   unsigned number = static_cast<unsigned>(getpid()) % 10000;
   for (int attempt = 0; attempt < 5; ++attempt) {
-    CMString candidate = formatString("%s%s%04u", base.c_str(), prefix ? prefix : "",
-                                      (number + attempt) % 10000);
+    CMString candidate =
+        formatString("%s%s%04u", base.c_str(), prefix ? prefix : "", (number + attempt) % 10000);
     if (mkdir(candidate.c_str(), 0700) == 0) {
       path = candidate;
       path.append('/');

@@ -38,4 +38,5 @@ int convertDecimalToULong(const char *text, uint32_t *value);
 
 // Makes a work folder <base>/<prefix><4 digits> with mode 0700, base TLNK_TMP, else the
 // fallback folder, else "."; the path ends in '/'. Message 3310 and false when no try works.
-bool createTemporaryDirectory(const char *prefix, CMString &path, const char *fallbackFolder = nullptr);
+bool createTemporaryDirectory(const char *prefix, CMString &path,
+                              const char *fallbackFolder = nullptr);

@@ -46,13 +46,19 @@ void removeTemporaryFiles() {
   registry.removeAll();
 }
 
-uint32_t registeredOutputCount() { return openOutputs().getCount(); }
+uint32_t registeredOutputCount() {
+  return openOutputs().getCount();
+}
 
 IOFile::IOFile() : io_buffer(new char[bufferSize]) {}
 
-IOFile::IOFile(const char *name) : IOFile() { io_full_name = name; }
+IOFile::IOFile(const char *name) : IOFile() {
+  io_full_name = name;
+}
 
-IOFile::IOFile(const char *name, const char *mode) : IOFile() { IOFile::ioOpen(name, mode); }
+IOFile::IOFile(const char *name, const char *mode) : IOFile() {
+  IOFile::ioOpen(name, mode);
+}
 
 IOFile::~IOFile() {
   if (io_File)
@@ -83,7 +89,9 @@ int IOFile::ioSplitName() {
   return 1;
 }
 
-int IOFile::ioMakeFullPath() { return makeFullPath(io_full_name.c_str(), io_full_path); }
+int IOFile::ioMakeFullPath() {
+  return makeFullPath(io_full_name.c_str(), io_full_path);
+}
 
 void IOFile::ioDump() const {
   std::printf("IOFile class object dump\n");

@@ -26,7 +26,9 @@ private:
 
 class IOOutputMemoryTarget : public IOOutputTarget {
 public:
-  int write(const void *data, uint32_t length) override { return target_buffer.addData(data, length); }
+  int write(const void *data, uint32_t length) override {
+    return target_buffer.addData(data, length);
+  }
   const IOBuffer &buffer() const { return target_buffer; }
 
 private:

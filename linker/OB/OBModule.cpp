@@ -16,7 +16,9 @@ OBModule::OBModule(const char *name) {
   md_hasName = true;
 }
 
-OBModule::~OBModule() { release(); }
+OBModule::~OBModule() {
+  release();
+}
 
 int OBModule::setFileName(const char *name) {
   if (!name)

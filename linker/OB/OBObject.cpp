@@ -143,12 +143,24 @@ int OBObject::writeValue(uint32_t offset, int width, uint32_t value) {
   return setAt(offset, width, b) == static_cast<uint32_t>(width);
 }
 
-uint32_t OBObject::get2(uint32_t offset) const { return readValue(offset, 2); }
-uint32_t OBObject::get3(uint32_t offset) const { return readValue(offset, 3); }
-uint32_t OBObject::get4(uint32_t offset) const { return readValue(offset, 4); }
-int OBObject::set2(uint32_t offset, uint32_t value) { return writeValue(offset, 2, value); }
-int OBObject::set3(uint32_t offset, uint32_t value) { return writeValue(offset, 3, value); }
-int OBObject::set4(uint32_t offset, uint32_t value) { return writeValue(offset, 4, value); }
+uint32_t OBObject::get2(uint32_t offset) const {
+  return readValue(offset, 2);
+}
+uint32_t OBObject::get3(uint32_t offset) const {
+  return readValue(offset, 3);
+}
+uint32_t OBObject::get4(uint32_t offset) const {
+  return readValue(offset, 4);
+}
+int OBObject::set2(uint32_t offset, uint32_t value) {
+  return writeValue(offset, 2, value);
+}
+int OBObject::set3(uint32_t offset, uint32_t value) {
+  return writeValue(offset, 3, value);
+}
+int OBObject::set4(uint32_t offset, uint32_t value) {
+  return writeValue(offset, 4, value);
+}
 
 uint32_t OBObject::insert(uint32_t offset, uint32_t count, const void *bytes, uint8_t order) {
   if (offset > obj_size || !bytes)
@@ -521,9 +533,9 @@ void OBObject::updateEndianList(uint32_t offset, uint32_t count, uint8_t order, 
         if (i > 0 && i + 1 < v.size()) {
           v[i + 1].start = v[i - 1].start;
           v[i + 1].end -= count;
-          v.erase(v.begin() + i);         // R
-          v.erase(v.begin() + (i - 1));   // the preceding range
-          shiftFrom = i;                  // behind the merged range
+          v.erase(v.begin() + i);       // R
+          v.erase(v.begin() + (i - 1)); // the preceding range
+          shiftFrom = i;                // behind the merged range
         } else {
           v.erase(v.begin() + i);
           shiftFrom = i;

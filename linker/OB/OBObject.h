@@ -68,7 +68,8 @@ public:
   virtual const uint8_t *getBlockPointer(uint32_t offset, uint32_t *length) const;
   virtual int write(IOOutputTarget &output);
 
-  int copy(const OBObject &source, uint32_t sourceOffset, uint32_t destinationOffset, uint32_t count);
+  int copy(const OBObject &source, uint32_t sourceOffset, uint32_t destinationOffset,
+           uint32_t count);
   int copyFromStart(const OBObject &source, uint32_t destinationOffset, uint32_t count) {
     return copy(source, 0, destinationOffset, count);
   }

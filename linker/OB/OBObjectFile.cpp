@@ -226,13 +226,16 @@ void OBObjectFileList::dump(const OBString &names) const {
   std::printf("OBJECT FILE LIST\n");
   for (CMPosition p = getHeadPosition(); p; p = p->next) {
     const OBObjectFile *f = getAt(p);
-    std::printf("  %s\n", f->of_fileNameIndex < names.getSize() ? names.getStringPtr(f->of_fileNameIndex) : "");
+    std::printf("  %s\n", f->of_fileNameIndex < names.getSize()
+                              ? names.getStringPtr(f->of_fileNameIndex)
+                              : "");
     std::printf("    Cpu kind = %#x\n    Fpu kind = %#x\n    Dsp kind = %#x\n"
                 "    Module information = %#x\n    module = %p\n",
                 f->of_cpuKind, f->of_fpuKind, f->of_dspKind, f->of_moduleInfo,
                 static_cast<void *>(f->of_module));
     static const char *const kinds[] = {"NO GOPTIMIZE", "GOPTIMIZE", "DELETE"};
-    std::printf("    Optimize kind = %s\n", f->of_optimizeKind <= 2 ? kinds[f->of_optimizeKind] : "?");
+    std::printf("    Optimize kind = %s\n",
+                f->of_optimizeKind <= 2 ? kinds[f->of_optimizeKind] : "?");
     std::printf("    address .01.02.03.04.05.06.07.08.09.0a.0b.0c.0d.0e.0f");
     for (uint32_t i = 0; i < f->of_header.size(); ++i) {
       if (i % 16 == 0)

@@ -10,6 +10,13 @@
 
 OBSectionBase::OBSectionBase() = default;
 
+// The parameter record of a constructor, or the internal error of that constructor.
+static const OBSectionParam *required(const OBSectionParam *param, int code, const char *label) {
+  if (!param)
+    CMMessage::internalError(code, __FILE__, __LINE__, "parameter is null", label);
+  return param;
+}
+
 OBSectionBase::OBSectionBase(const OBSectionParam *p) {
   if (!p)
     CM_INTERNAL_ERROR(7060, "parameter is null", "OBSectionBase::OBSectionBase()");
@@ -76,16 +83,15 @@ bool OBSectionBase::subSize(uint32_t n) {
 OBSection::OBSection() : CMPtrList(10) {}
 
 OBSection::OBSection(const OBSectionParam *param, OBSectionSub *first)
-    : OBSectionBase(param ? param : (CM_INTERNAL_ERROR(7062, "parameter is null",
-                                                       "OBSection::OBSection()"),
-                                     nullptr)),
-      CMPtrList(10) {
+    : OBSectionBase(required(param, 7062, "OBSection::OBSection()")), CMPtrList(10) {
   sc_objectSize = sb_type == 1 ? sb_size : 0;
   if (first)
     addTail(first);
 }
 
-OBSection::~OBSection() { removeAll(); }
+OBSection::~OBSection() {
+  removeAll();
+}
 
 OBSectionSub *OBSection::firstPiece() const {
   CMPosition p = getHeadPosition();
@@ -154,7 +160,9 @@ const char *OBSectionQK500::attributeName() const {
   return "OTHER";
 }
 
-const char *OBSectionZM16::attributeName() const { return OBSectionSubZM16::kindName(sz_attributeKind); }
+const char *OBSectionZM16::attributeName() const {
+  return OBSectionSubZM16::kindName(sz_attributeKind);
+}
 
 const OBSection &OBSectionZM16::pieceSource() const {
   if (checkRomRam(1) && sb_romPartner)
@@ -223,11 +231,11 @@ void OBSectionZM16::checkPieceBorders() {
 }
 
 OBSectionSub::OBSectionSub(const OBSectionParam *param)
-    : OBSectionBase(param ? param : (CM_INTERNAL_ERROR(7070, "parameter is null",
-                                                       "OBSectionSub::OBSectionSub()"),
-                                     nullptr)) {}
+    : OBSectionBase(required(param, 7070, "OBSectionSub::OBSectionSub()")) {}
 
-OBSectionSub::~OBSectionSub() { ss_objectFileChain.removeAll(); }
+OBSectionSub::~OBSectionSub() {
+  ss_objectFileChain.removeAll();
+}
 
 bool OBSectionSub::isInstructions() const {
   return ss_vtBinaryInput == 0 && sb_type == 1 && (sb_flags & 0xFF) == 6;
@@ -280,16 +288,16 @@ struct ZM16Kind {
 };
 // ZM16 attribute kinds and the related bytes their pieces get ("sets" false: unchanged).
 const ZM16Kind zm16Kinds[OB_ZM16_KIND_COUNT] = {
-    {"OTHER", false, 0, 0, 0, 0},      {"CALLT0", true, 4, 1, 1, 2},
-    {"TEXT", true, 1, 1, 1, 2},        {"TEXTF", true, 1, 2, 2, 0},
+    {"OTHER", false, 0, 0, 0, 0},         {"CALLT0", true, 4, 1, 1, 2},
+    {"TEXT", true, 1, 1, 1, 2},           {"TEXTF", true, 1, 2, 2, 0},
     {"TEXTF_UNIT64KP", true, 1, 2, 2, 2}, {"CONST", true, 6, 1, 1, 2},
-    {"CONSTF", true, 1, 2, 2, 2},      {"SDATA", true, 1, 3, 1, 2},
-    {"SBSS", false, 0, 0, 0, 0},       {"DATA", true, 1, 1, 1, 2},
-    {"BSS", false, 0, 0, 0, 0},        {"DATAF", true, 1, 2, 2, 2},
-    {"BSSF", false, 0, 0, 0, 0},       {"TEXT_AT", false, 0, 0, 0, 0},
-    {"DATA_AT", false, 0, 0, 0, 0},    {"BSS_AT", false, 0, 0, 0, 0},
-    {"OPT_BYTE", true, 7, 1, 3, 2},    {"SECUR_ID", true, 8, 1, 3, 2},
-    {"FAA_CODE", true, 1, 2, 2, 2},    {"FAA_DATA", true, 1, 2, 2, 2},
+    {"CONSTF", true, 1, 2, 2, 2},         {"SDATA", true, 1, 3, 1, 2},
+    {"SBSS", false, 0, 0, 0, 0},          {"DATA", true, 1, 1, 1, 2},
+    {"BSS", false, 0, 0, 0, 0},           {"DATAF", true, 1, 2, 2, 2},
+    {"BSSF", false, 0, 0, 0, 0},          {"TEXT_AT", false, 0, 0, 0, 0},
+    {"DATA_AT", false, 0, 0, 0, 0},       {"BSS_AT", false, 0, 0, 0, 0},
+    {"OPT_BYTE", true, 7, 1, 3, 2},       {"SECUR_ID", true, 8, 1, 3, 2},
+    {"FAA_CODE", true, 1, 2, 2, 2},       {"FAA_DATA", true, 1, 2, 2, 2},
     {"FLASH_SECUR_ID", true, 9, 1, 3, 2},
 };
 } // namespace

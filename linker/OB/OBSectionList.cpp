@@ -53,7 +53,8 @@ CMPosition OBSectionSubList::create(const OBLoaderSectionParam *record) {
 
 CMPosition OBSectionSubList::create(const char *name, OBSectionParam *param) {
   if (!param || !name)
-    CM_INTERNAL_ERROR(name ? 7071 : 7072, "parameter or name is null", "OBSectionSubList::create()");
+    CM_INTERNAL_ERROR(name ? 7071 : 7072, "parameter or name is null",
+                      "OBSectionSubList::create()");
   if (obLinkMachine() == 36)
     param->flags &= ~0x400u;
   OBSectionSub *piece = makePiece(param);
@@ -66,7 +67,9 @@ CMPosition OBSectionSubList::create(const char *name, OBSectionParam *param) {
   return addTail(piece);
 }
 
-CMPosition OBSectionSubList::createDefault() { return addTail(makePiece(nullptr)); }
+CMPosition OBSectionSubList::createDefault() {
+  return addTail(makePiece(nullptr));
+}
 
 CMPosition OBSectionSubList::findList(const char *name, CMPosition start) const {
   if (!name)
@@ -314,8 +317,22 @@ void OBSectionList::dump() const {
                 "object size %#x, rom %#x, ram %#x, status %#x, abs %d, overlay %u/%u, "
                 "pieces %u\n",
                 s->getName(), s->sb_type, s->sb_flags, (unsigned long long)s->sb_address,
-                s->sb_size, s->sb_alignment, s->sc_objectSize, s->sb_romSection,
-                s->sb_ramSection, s->sb_status, s->sb_absolute, s->sb_overlayGroup,
-                s->sb_overlayNumber, s->getCount());
+                s->sb_size, s->sb_alignment, s->sc_objectSize, s->sb_romSection, s->sb_ramSection,
+                s->sb_status, s->sb_absolute, s->sb_overlayGroup, s->sb_overlayNumber,
+                s->getCount());
   }
+}
+
+void OBSectionSubList::dumpCount() const {
+  uint32_t objectSize = 0;
+  for (CMPosition p = getHeadPosition(); p; p = p->next)
+    if (at(p)->ss_contents)
+      objectSize += at(p)->ss_contents->getSize();
+  std::printf("\nSECTION SUB LIST : count = %u, size = %zu, object size = %u\n", getCount(),
+              getCount() * sizeof(OBSectionSub), objectSize);
+}
+
+void OBSectionList::dumpCount() const {
+  std::printf("\nSECTION LIST : count = %u, size = %zu\n", getCount(),
+              getCount() * sizeof(OBSection));
 }

@@ -9,10 +9,13 @@ class OBSectionList;
 
 class OBSectionSubList : public CMPtrList {
 public:
-  OBSectionSubList(OBString &names, bool debug) : CMPtrList(10), ssl_names(names), ssl_debug(debug) {}
+  OBSectionSubList(OBString &names, bool debug)
+      : CMPtrList(10), ssl_names(names), ssl_debug(debug) {}
   ~OBSectionSubList() override { removeAll(); }
 
-  static OBSectionSub *at(CMPosition pos) { return pos ? static_cast<OBSectionSub *>(pos->data) : nullptr; }
+  static OBSectionSub *at(CMPosition pos) {
+    return pos ? static_cast<OBSectionSub *>(pos->data) : nullptr;
+  }
 
   CMPosition create(const OBLoaderSectionParam *record);
   CMPosition create(const char *name, OBSectionParam *param);
@@ -25,6 +28,8 @@ public:
   void removeRange(CMPosition start, uint32_t n, OBSectionList *sections);
   void removeAll();
   void dump() const;
+  // "SECTION SUB LIST : count = %d, size = %d, object size = %d".
+  void dumpCount() const;
 
   bool isDebug() const { return ssl_debug; }
   OBString &names() { return ssl_names; }
@@ -43,7 +48,9 @@ public:
       : CMPtrList(10), sl_names(names), sl_pieces(pieces) {}
   ~OBSectionList() override { removeAll(); }
 
-  static OBSection *at(CMPosition pos) { return pos ? static_cast<OBSection *>(pos->data) : nullptr; }
+  static OBSection *at(CMPosition pos) {
+    return pos ? static_cast<OBSection *>(pos->data) : nullptr;
+  }
 
   CMPosition create(OBSectionParam *param, OBSectionSub *first);
   CMPosition create(const char *name, OBSectionParam *param, OBSectionSub *first);
@@ -56,6 +63,8 @@ public:
   void detachSectionSub(OBSectionSub *piece);
   void removeAll();
   void dump() const;
+  // "SECTION LIST : count = %d, size = %d".
+  void dumpCount() const;
 
   OBSectionSubList &pieces() { return sl_pieces; }
 

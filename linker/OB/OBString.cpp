@@ -7,9 +7,13 @@
 #include <cstdio>
 #include <cstring>
 
-OBString::OBString() { str_blocks.reserve(initialBlockSlots); }
+OBString::OBString() {
+  str_blocks.reserve(initialBlockSlots);
+}
 
-OBString::OBString(uint32_t size, const void *bytes) : OBString() { addStringBlock(size, bytes); }
+OBString::OBString(uint32_t size, const void *bytes) : OBString() {
+  addStringBlock(size, bytes);
+}
 
 OBString::Block &OBString::newBlock(uint32_t capacity) {
   if (str_blocks.size() == str_blocks.capacity())
@@ -168,7 +172,9 @@ uint32_t OBString::setString(uint32_t index, const char *text) {
   return setStringBytes(index, text, static_cast<uint32_t>(std::strlen(text)) + 1);
 }
 
-uint32_t OBString::setChar(uint32_t index, char c) { return setStringBytes(index, &c, 1); }
+uint32_t OBString::setChar(uint32_t index, char c) {
+  return setStringBytes(index, &c, 1);
+}
 
 uint32_t OBString::setStringBytes(uint32_t index, const void *bytes, uint32_t length) {
   if (!bytes)
@@ -194,7 +200,8 @@ uint32_t OBString::setStringBytes(uint32_t index, const void *bytes, uint32_t le
 
 int OBString::updateStrMng(uint32_t firstBlock) {
   if (firstBlock >= str_blocks.size())
-    CM_INTERNAL_ERROR(7123, "block number is not below the block count", "OBString::updateStrMng()");
+    CM_INTERNAL_ERROR(7123, "block number is not below the block count",
+                      "OBString::updateStrMng()");
   for (uint32_t i = firstBlock; i < str_blocks.size(); ++i)
     str_blocks[i].start = i == 0 ? 0 : str_blocks[i - 1].start + str_blocks[i - 1].used;
   return 1;

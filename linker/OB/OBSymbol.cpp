@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <cstring>
 
-const char *OBSymbol::getName() const { return obModel().symbols.names().getStringPtr(sy_name); }
+const char *OBSymbol::getName() const {
+  return obModel().symbols.names().getStringPtr(sy_name);
+}
 
 uint32_t OBSymbol::getValue() const {
   if (!sy_chain)
@@ -108,7 +110,8 @@ OBSymbolHash::Entry *OBSymbolHash::setSymbolFromLastBlock(uint32_t stringIndex,
                                                           uint32_t offsetInLastBlock,
                                                           CMPosition position) {
   if (!position || !hs_names)
-    CM_INTERNAL_ERROR(7002, "position or names table missing", "OBSymbolHash::setSymbolFromLastBlock()");
+    CM_INTERNAL_ERROR(7002, "position or names table missing",
+                      "OBSymbolHash::setSymbolFromLastBlock()");
   return insert(hs_names->getStringPtrFromLastBlock(offsetInLastBlock), stringIndex, position);
 }
 

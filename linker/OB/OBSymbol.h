@@ -87,7 +87,8 @@ public:
 
   static uint32_t calcHash(const char *name);
   Entry *setSymbol(uint32_t stringIndex, CMPosition position);
-  Entry *setSymbolFromLastBlock(uint32_t stringIndex, uint32_t offsetInLastBlock, CMPosition position);
+  Entry *setSymbolFromLastBlock(uint32_t stringIndex, uint32_t offsetInLastBlock,
+                                CMPosition position);
   Entry *findSymbol(const char *name) const;
   static CMPosition findNext(Entry *&cursor);
   int checkSymbol(uint32_t stringIndex, const char *text) const;

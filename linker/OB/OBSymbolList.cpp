@@ -34,9 +34,13 @@ CMString decodeSymbolName(const char *name, uint8_t manglingKind) {
   return CMString(name);
 }
 
-OBSymbolList::OBSymbolList() { syl_index.reserve(initialIndexCapacity); }
+OBSymbolList::OBSymbolList() {
+  syl_index.reserve(initialIndexCapacity);
+}
 
-OBSymbolList::~OBSymbolList() { removeAll(); }
+OBSymbolList::~OBSymbolList() {
+  removeAll();
+}
 
 void OBSymbolList::removeAll() {
   syl_symbols.deleteAll();
@@ -120,8 +124,8 @@ CMPosition OBSymbolList::insertBeforeSymbol(int after, CMPosition position, cons
   s->sy_info = info;
   s->sy_module = module;
   s->sy_piece = piece;
-  CMPosition pos = after ? syl_symbols.insertAfter(position, s)
-                         : syl_symbols.insertBefore(position, s);
+  CMPosition pos =
+      after ? syl_symbols.insertAfter(position, s) : syl_symbols.insertBefore(position, s);
   enterHashes(pos, s->getHashKind());
   return pos;
 }
@@ -216,8 +220,7 @@ int OBSymbolList::createSymbolList(const uint8_t *fileBuffer, uint32_t bufferSiz
         s->sy_sectionKind = info->sectionClass;
       }
     }
-    if (s->getType() == STT_SECTION && stName == 0 && info &&
-        sectionNames.getBlockCount() > 0) {
+    if (s->getType() == STT_SECTION && stName == 0 && info && sectionNames.getBlockCount() > 0) {
       if (sectionNameCopy < 0) {
         // This module's section names (the last block the loader filled) are copied
         // behind the names' last block, whose spare room joins the table.
@@ -327,7 +330,8 @@ OBSymbolHash::Entry *OBSymbolList::findSymbolForOption(int hashKind, const char 
   return hashKind == OB_HASH_GLOBAL ? findDecodeSymbol(text) : findSymbol(hashKind, text);
 }
 
-CMPosition OBSymbolList::findSymbolInModule(int hashKind, const char *text, CMPosition module) const {
+CMPosition OBSymbolList::findSymbolInModule(int hashKind, const char *text,
+                                            CMPosition module) const {
   for (OBSymbolHash::Entry *e = findSymbolForOption(hashKind, text); e; e = e->nextSame) {
     if (!e->position)
       CM_INTERNAL_ERROR(7591, "Illegal position", "OBSymbolList::findSymbolInModule()");
@@ -438,18 +442,36 @@ void OBSymbolList::dump(bool index, bool er) const {
                 s->getBinding() <= 2 ? bindings[s->getBinding()] : "Invalid type");
     const char *type;
     switch (s->getType()) {
-    case 0: type = "STT_NOTYPE"; break;
-    case 1: type = "STT_OBJECT"; break;
-    case 2: type = "STT_FUNC"; break;
-    case 3: type = "STT_SECTION"; break;
-    case 4: type = "STT_FILE"; break;
-    case 13: type = "STT_SECTIN_SIZE"; break;
-    case 14: type = "STT_ENTRY_POINT"; break;
-    case 15: type = "TAMSIN_STT_BIT_SYMBOL"; break;
-    default: type = "Invalid type";
+    case 0:
+      type = "STT_NOTYPE";
+      break;
+    case 1:
+      type = "STT_OBJECT";
+      break;
+    case 2:
+      type = "STT_FUNC";
+      break;
+    case 3:
+      type = "STT_SECTION";
+      break;
+    case 4:
+      type = "STT_FILE";
+      break;
+    case 13:
+      type = "STT_SECTIN_SIZE";
+      break;
+    case 14:
+      type = "STT_ENTRY_POINT";
+      break;
+    case 15:
+      type = "TAMSIN_STT_BIT_SYMBOL";
+      break;
+    default:
+      type = "Invalid type";
     }
     std::printf("    Type = %#x : %s\n", s->getType(), type);
-    std::printf("    Value = %#x, Size = %#x, Other = %#x\n", s->sy_valueLow, s->sy_size, s->sy_other);
+    std::printf("    Value = %#x, Size = %#x, Other = %#x\n", s->sy_valueLow, s->sy_size,
+                s->sy_other);
     const char *shn = s->sy_shndx == SHN_UNDEF    ? "SHN_UNDEF"
                       : s->sy_shndx == SHN_ABS    ? "SHN_ABS"
                       : s->sy_shndx == SHN_COMMON ? "SHN_COMMON"

@@ -36,7 +36,9 @@ public:
   CMList<OBSymbol> &list() { return syl_symbols; }
   uint32_t getCount() const { return syl_symbols.getCount(); }
   OBString &names();
-  OBSymbolHash *hash(int kind) const { return kind >= 0 && kind <= 3 ? syl_hash[kind].get() : nullptr; }
+  OBSymbolHash *hash(int kind) const {
+    return kind >= 0 && kind <= 3 ? syl_hash[kind].get() : nullptr;
+  }
 
   int64_t addName(const char *text);
   int64_t addNameBlock(const void *buffer, uint32_t offset, uint32_t size);

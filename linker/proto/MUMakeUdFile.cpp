@@ -49,9 +49,9 @@ void MUMakeUdFile::addLinkProcess(const CDCommandTree &c, uint32_t linkTimeMs, u
       else
         m->mutable_numbers()->add_values(v.c_str());
     }
-    m->set_kind(none ? UploadData::Linker::MessageOp::MESSAGE_NO
-                     : m->numbers().values_size() ? UploadData::Linker::MessageOp::MESSAGE_NUM
-                                                  : UploadData::Linker::MessageOp::MESSAGE_ALL);
+    m->set_kind(none                         ? UploadData::Linker::MessageOp::MESSAGE_NO
+                : m->numbers().values_size() ? UploadData::Linker::MessageOp::MESSAGE_NUM
+                                             : UploadData::Linker::MessageOp::MESSAGE_ALL);
   }
   o->set_entry(given(11));
   o->set_define(given(5));
@@ -93,9 +93,10 @@ void MUMakeUdFile::addLinkProcess(const CDCommandTree &c, uint32_t linkTimeMs, u
       int eq = v.find('=');
       CMString level = eq < 0 ? v : v.left(eq);
       CMString numbers = eq < 0 ? CMString() : v.mid(eq + 1);
-      UploadData::Strings *target = level.compareNoCase("information") == 0 ? cm->mutable_information()
-                                    : level.compareNoCase("warning") == 0   ? cm->mutable_warning()
-                                                                            : cm->mutable_error();
+      UploadData::Strings *target = level.compareNoCase("information") == 0
+                                        ? cm->mutable_information()
+                                    : level.compareNoCase("warning") == 0 ? cm->mutable_warning()
+                                                                          : cm->mutable_error();
       if (!numbers.isEmpty())
         target->add_values(numbers.c_str());
     }

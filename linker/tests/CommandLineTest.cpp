@@ -1,7 +1,15 @@
 // qklink's command line and subcommand files, end to end with build/bin/qklink.
 #include "LinkerTestSupport.h"
 
+#include <fstream>
+#include <iterator>
+
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -32,10 +40,11 @@ protected:
   std::string dir;
 };
 
-TEST_F(CommandLine, VersionPrintsOneLineAndSucceeds) {
+TEST_F(CommandLine, VersionPrintsVersionAndNoticeAndSucceeds) {
   LinkerRun r = run({"-version"});
   EXPECT_EQ(r.rc, 0);
-  EXPECT_EQ(r.out, "Corvane Optimizing Linker V3.05.00\n");
+  EXPECT_EQ(r.out, "Corvane Optimizing Linker V3.05.00\n"
+                   "Copyright (C) 2022 QK500 Toolchain Project\n");
   EXPECT_EQ(r.err, "");
 }
 
@@ -66,7 +75,8 @@ TEST_F(CommandLine, WordTable) {
       {{"-output=a.abs", "-subcommand=abs.cmd", "-nologo"}, nullptr},
       // every option both ways, any case, abbreviated down to the table's minimum
       {{"-subcommand=abs.cmd", "-INPUT=b.o"}, nullptr},
-      {{"-subcommand=abs.cmd", "-LISt", "-sh=symbol", "-MA", "-STARt=.text/100", "-ROm=a=b"}, nullptr},
+      {{"-subcommand=abs.cmd", "-LISt", "-sh=symbol", "-MA", "-STARt=.text/100", "-ROm=a=b"},
+       nullptr},
       {{"-subcommand=abs.cmd", "-list=out.map", "-show", "-map=x.bls"}, nullptr},
       {{"-subcommand=abs.cmd", "-form=abso", "-memory=LOW", "-nodebug", "-debug"}, nullptr},
       {{"-subcommand=abs.cmd", "-form=library=S"}, nullptr},
@@ -77,19 +87,27 @@ TEST_F(CommandLine, WordTable) {
       {{"-subcommand=abs.cmd", "-li"}, "E0562004:Invalid option : \"-li\""},
       {{"-subcommand=abs.cmd", "-sta=x"}, "E0562004:Invalid option : \"-sta=x\""},
       {{"-subcommand=abs.cmd", "-listing"}, "E0562004:Invalid option : \"-listing\""},
-      {{"-subcommand=abs.cmd", "-form=abs"}, "E0562011:Invalid parameter specified in option \"form\" : \"abs\""},
-      {{"-subcommand=abs.cmd", "-form=zz"}, "E0562011:Invalid parameter specified in option \"form\" : \"zz\""},
-      {{"-subcommand=abs.cmd", "-form=library=X"}, "E0562011:Invalid parameter specified in option \"form\" : \"library=X\""},
-      {{"-subcommand=abs.cmd", "-memory=middle"}, "E0562011:Invalid parameter specified in option \"memory\""},
+      {{"-subcommand=abs.cmd", "-form=abs"},
+       "E0562011:Invalid parameter specified in option \"form\" : \"abs\""},
+      {{"-subcommand=abs.cmd", "-form=zz"},
+       "E0562011:Invalid parameter specified in option \"form\" : \"zz\""},
+      {{"-subcommand=abs.cmd", "-form=library=X"},
+       "E0562011:Invalid parameter specified in option \"form\" : \"library=X\""},
+      {{"-subcommand=abs.cmd", "-memory=middle"},
+       "E0562011:Invalid parameter specified in option \"memory\""},
       {{"-subcommand=abs.cmd", "-debug=3"}, "E0562008:Option \"debug\" cannot take a parameter"},
       {{"-subcommand=abs.cmd", "-output"}, "E0562007:Option \"output\" requires a parameter"},
       {{"-subcommand=abs.cmd", "-input="}, "E0562007:Option \"input\" requires a parameter"},
       {{"-subcommand=abs.cmd", "-list="}, "E0562007:Option \"list\" requires a parameter"},
-      {{"-subcommand=abs.cmd", "-input=b.o,,a.o"}, "E0562011:Invalid parameter specified in option \"input\""},
-      {{"-subcommand=abs.cmd", "-input=x.lib(m1"}, "E0562011:Invalid parameter specified in option \"input\""},
-      {{"-subcommand=abs.cmd", "-output=a.abs=10-2"}, "E0562011:Invalid parameter specified in option \"output\""},
+      {{"-subcommand=abs.cmd", "-input=b.o,,a.o"},
+       "E0562011:Invalid parameter specified in option \"input\""},
+      {{"-subcommand=abs.cmd", "-input=x.lib(m1"},
+       "E0562011:Invalid parameter specified in option \"input\""},
+      {{"-subcommand=abs.cmd", "-output=a.abs=10-2"},
+       "E0562011:Invalid parameter specified in option \"output\""},
       {{"-subcommand=missing.cmd"}, "F0563300:Cannot open file : \"missing.cmd\""},
-      {{"-subcommand=abs.cmd", "-version=1"}, "E0562008:Option \"version\" cannot take a parameter"},
+      {{"-subcommand=abs.cmd", "-version=1"},
+       "E0562008:Option \"version\" cannot take a parameter"},
   };
   writeFile(dir + "/abs.cmd", "input=a.o\r\nlibrary=x.lib\r\n");
   for (const WordCase &c : cases) {
@@ -127,12 +145,11 @@ TEST_F(CommandLine, EveryBadWordIsReportedBeforeTheRunStops) {
 TEST_F(CommandLine, SubcommandLinesWithCrLfQuotesAndLists) {
   mkdir((dir + "/sub dir").c_str(), 0700);
   writeFile(dir + "/sub dir/my file.o", "x");
-  writeFile(dir + "/abs.cmd",
-            "input=\"sub dir/my file.o\"\r\n"
-            "\r\n"
-            "  library=x.lib,\"sub dir/my file.o\"  \r\n"
-            "MAP=\"$.bls\"\r\n"
-            "-output=out.abs");
+  writeFile(dir + "/abs.cmd", "input=\"sub dir/my file.o\"\r\n"
+                              "\r\n"
+                              "  library=x.lib,\"sub dir/my file.o\"  \r\n"
+                              "MAP=\"$.bls\"\r\n"
+                              "-output=out.abs");
   LinkerRun r = run({"-subcommand=abs.cmd", "-nologo"});
   EXPECT_TRUE(onlyOutputStepMessage(r)) << r.err;
 
@@ -176,6 +193,45 @@ TEST_F(CommandLine, InputsAreSearchedInTlnkDir) {
   EXPECT_NE(r.err.find("F0563300:Cannot open file : \"far.o\""), std::string::npos) << r.err;
 }
 
+// The process follows the form and the first bytes of the inputs; the output step names it.
+TEST_F(CommandLine, ProcessByFormAndInputKind) {
+  std::string elfHead = std::string("\x7f"
+                                    "ELF\x01\x01\x01",
+                                    7) +
+                        std::string(9, '\0');
+  writeFile(dir + "/prog.abs", elfHead + std::string("\x02\x00", 2) + "....");
+  writeFile(dir + "/obj.o", elfHead + std::string("\x01\x00", 2) + "....");
+  writeFile(dir + "/a.mot", "S00600004844521B\n");
+  writeFile(dir + "/a.hex", ":00000001FF\n");
+  struct {
+    std::vector<std::string> words;
+    const char *tool;
+  } cases[] = {
+      {{"-input=obj.o"}, "linker"},
+      {{"-input=obj.o", "-form=relocate"}, "linker"},
+      {{"-input=prog.abs", "-form=hexadecimal"}, "converter"},
+      {{"-input=prog.abs", "-form=stype"}, "converter"},
+      {{"-input=prog.abs", "-form=binary"}, "converter"},
+      {{"-input=obj.o", "-form=hexadecimal"}, "linker & converter"},
+      {{"-input=prog.abs,obj.o", "-form=stype"}, "linker & converter"},
+      {{"-input=a.mot", "-form=stype"}, "merger"},
+      {{"-input=a.hex", "-form=hexadecimal"}, "merger"},
+      {{"-input=a.hex", "-form=stype"}, "linker & converter"},
+      {{"-input=obj.o", "-form=library"}, "librarian"},
+      {{"-input=prog.abs", "-strip"}, "strip"},
+      {{"-input=obj.o", "-form=abs_update"}, "abs_update"},
+  };
+  for (auto &c : cases) {
+    std::vector<std::string> words{"-nologo"};
+    words.insert(words.end(), c.words.begin(), c.words.end());
+    LinkerRun r = run(words);
+    std::string expected = std::string("F0563005:Output of process \"") + c.tool + "\"";
+    EXPECT_NE(r.err.find(expected), std::string::npos)
+        << c.words[0] << " " << c.words.back() << "\n"
+        << r.err;
+  }
+}
+
 TEST_F(CommandLine, PhasesRunInOrderUnderInvestigateKey) {
   writeFile(dir + "/abs.cmd", "input=a.o\n");
   LinkerRun r = run({"-subcommand=abs.cmd", "-nologo", "-investigate=CM=1"});
@@ -185,6 +241,35 @@ TEST_F(CommandLine, PhasesRunInOrderUnderInvestigateKey) {
   ASSERT_NE(solve, std::string::npos) << r.out;
   EXPECT_LT(solve, address);
   EXPECT_LT(address, last);
+}
+
+// Ctrl-C while qklink waits for its subcommand file (a pipe nobody writes) ends the run
+// with the interrupt message and exit code 1.
+TEST_F(CommandLine, InterruptEndsTheRun) {
+  std::string fifo = dir + "/abs.cmd";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::string program = std::string(getenv("QK_BIN") ? getenv("QK_BIN") : QK_BIN_DIR) + "/qklink";
+  std::string errPath = dir + "/err.txt";
+  std::string sub = "-subcommand=" + fifo;
+  const char *argv[] = {program.c_str(), sub.c_str(), "-nologo", nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid;
+  ASSERT_EQ(
+      posix_spawn(&pid, program.c_str(), &actions, nullptr, const_cast<char **>(argv), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  usleep(300 * 1000);
+  kill(pid, SIGINT);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  std::ifstream in(errPath);
+  std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(err.find("F0563410:Interrupt by user"), std::string::npos) << err;
 }
 
 } // namespace

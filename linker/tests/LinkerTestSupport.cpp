@@ -60,9 +60,13 @@ LinkerRun runLinker(const std::vector<std::string> &args, const std::string &fol
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::string cwd = get_current_dir_name();
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  char *here = get_current_dir_name();
+  std::string cwd = here ? here : ".";
+  free(here);
   // posix_spawn has no chdir action before glibc 2.29's extension; change around the call.
   if (chdir(folder.c_str()) != 0)
     return r;
@@ -83,7 +87,9 @@ LinkerRun runLinker(const std::vector<std::string> &args, const std::string &fol
   return r;
 }
 
-static void throwExit(int code) { throw LinkerExit{code}; }
+static void throwExit(int code) {
+  throw LinkerExit{code};
+}
 
 void LinkerUnitTest::SetUp() {
   CMMessage::instance().reset();

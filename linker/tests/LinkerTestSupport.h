@@ -38,7 +38,7 @@ protected:
 };
 
 // Runs the statement expecting an internal error with that four-digit code.
-#define EXPECT_INTERNAL_ERROR(statement, errorCode)                                                     \
+#define EXPECT_INTERNAL_ERROR(statement, errorCode)                                                \
   do {                                                                                             \
     ::testing::internal::CaptureStderr();                                                          \
     bool thrown_ = false;                                                                          \
@@ -49,7 +49,7 @@ protected:
     }                                                                                              \
     std::string err_ = ::testing::internal::GetCapturedStderr();                                   \
     EXPECT_TRUE(thrown_) << "no exit for " #statement;                                             \
-    EXPECT_NE(err_.find("C0564000:Internal error : (" errorCode ")"), std::string::npos) << err_;      \
+    EXPECT_NE(err_.find("C0564000:Internal error : (" errorCode ")"), std::string::npos) << err_;  \
   } while (0)
 
 // Runs the statement expecting the fatal message with that id.

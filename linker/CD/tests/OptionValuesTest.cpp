@@ -81,10 +81,11 @@ TEST_F(OptionValues, InvestigateKeys) {
 TEST_F(OptionValues, AbbreviationsPickTheRightRow) {
   struct {
     const char *name, *row;
-  } cases[] = {{"LIS", "list"}, {"list", "list"}, {"sh", "show"}, {"MA", "map"},
-               {"mak", nullptr}, {"makeud", "makeud"}, {"STAR", "start"}, {"st", nullptr},
-               {"ro", "rom"}, {"r", nullptr}, {"nodebug", "nodebug"}, {"lib", nullptr},
-               {"library", "library"}, {"stack", "stack"}, {"", nullptr}};
+  } cases[] = {{"LIS", "list"},        {"list", "list"},       {"sh", "show"},
+               {"MA", "map"},          {"mak", nullptr},       {"makeud", "makeud"},
+               {"STAR", "start"},      {"st", nullptr},        {"ro", "rom"},
+               {"r", nullptr},         {"nodebug", "nodebug"}, {"lib", nullptr},
+               {"library", "library"}, {"stack", "stack"},     {"", nullptr}};
   for (auto &c : cases) {
     const CDCommandRow *row = CDCommandLine::findRow(c.name);
     if (!c.row)

@@ -123,18 +123,19 @@ TEST_F(Common, LongLongSignMagnitude) {
   EXPECT_GT(b, a);
   EXPECT_EQ((d + b).toInt64(), 5);
   EXPECT_EQ(CMLongLong::fromSigned(-7).toLong32(), -7);
-  EXPECT_EQ(CMLongLong::fromSigned(0) , CMLongLong(0));
+  EXPECT_EQ(CMLongLong::fromSigned(0), CMLongLong(0));
 }
 
 TEST_F(Common, StringWildcardAndPieces) {
   struct {
     const char *text, *pattern;
     int expected;
-  } cases[] = {{"DATA", "D*", 0}, {"D", "D*", 0},       {"xD", "D*", -1},   {"main", "m*n", 0},
-               {"main", "*x*", -1}, {"a.b.c", "*.c", 0}, {"", "*", 0},       {"abc", "abc", 0},
-               {"abc", "ab", -1},  {"aXbXc", "a*b*c", 0}, {"acb", "a*b*c", -1}};
+  } cases[] = {{"DATA", "D*", 0},   {"D", "D*", 0},        {"xD", "D*", -1},    {"main", "m*n", 0},
+               {"main", "*x*", -1}, {"a.b.c", "*.c", 0},   {"", "*", 0},        {"abc", "abc", 0},
+               {"abc", "ab", -1},   {"aXbXc", "a*b*c", 0}, {"acb", "a*b*c", -1}};
   for (auto &c : cases)
-    EXPECT_EQ(CMString::compareAsterisk(c.text, c.pattern), c.expected) << c.text << " " << c.pattern;
+    EXPECT_EQ(CMString::compareAsterisk(c.text, c.pattern), c.expected)
+        << c.text << " " << c.pattern;
   CMString s("lib.lib(m.obj)");
   EXPECT_EQ(s.find('('), 7);
   EXPECT_EQ(s.reverseFind('.'), 9);

@@ -37,7 +37,8 @@ TEST_F(FileLayer, NameParts) {
 
   struct {
     const char *name, *ext, *made;
-  } make[] = {{"out.dir/prog", ".mot", "out.mot"}, {"prog", ".map", "prog.map"}, {"a.b.c", ".x", "a.b.x"}};
+  } make[] = {
+      {"out.dir/prog", ".mot", "out.mot"}, {"prog", ".map", "prog.map"}, {"a.b.c", ".x", "a.b.x"}};
   for (auto &c : make)
     EXPECT_STREQ(IOFile::ioMakeFileName(c.name, c.ext).c_str(), c.made);
 

@@ -212,8 +212,8 @@ TEST_F(Contents, Leb128) {
   struct {
     int32_t value;
     std::vector<uint8_t> encoded;
-  } signedCases[] = {{0, {0}}, {63, {0x3F}}, {64, {0xC0, 0}}, {-64, {0x40}}, {-65, {0xBF, 0x7F}},
-                     {-123456, {0xC0, 0xBB, 0x78}}};
+  } signedCases[] = {{0, {0}},      {63, {0x3F}},        {64, {0xC0, 0}},
+                     {-64, {0x40}}, {-65, {0xBF, 0x7F}}, {-123456, {0xC0, 0xBB, 0x78}}};
   for (auto &c : signedCases) {
     w.removeAll();
     EXPECT_EQ(w.setSLEB128(0, c.value), c.encoded.size()) << c.value;

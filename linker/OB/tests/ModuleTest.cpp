@@ -53,7 +53,8 @@ TEST_F(Modules, NamesAndFullNames) {
   EXPECT_INTERNAL_ERROR(m.compareFileName("x"), "7024"); // no file name yet
   EXPECT_INTERNAL_ERROR(OBModule(nullptr), "7020");
   EXPECT_INTERNAL_ERROR(model().modules.findName(nullptr), "7025");
-  CMPosition idx[3] = {reinterpret_cast<CMPosition>(0x10), nullptr, reinterpret_cast<CMPosition>(0x30)};
+  CMPosition idx[3] = {reinterpret_cast<CMPosition>(0x10), nullptr,
+                       reinterpret_cast<CMPosition>(0x30)};
   m.setSymbolIndexTable(3, idx);
   EXPECT_EQ(m.getSymbolAt(2), idx[2]);
   EXPECT_EQ(m.getSymbolAt(3), nullptr);
@@ -136,13 +137,14 @@ TEST_F(Modules, LinkOffsetsAfterPlacementGiveGapsToTheEarlierFile) {
   OBObjectFile *f2 = model().objectFiles.addObjectFile(0);
   f1->setSectSub(first, 0, 0x0E);
   f2->setSectSub(second, 0, 0x10);
-  CMPosition fn = model().symbols.addSymbolInModule(0x12, "f", module, model().pieces.find(first), nullptr);
+  CMPosition fn =
+      model().symbols.addSymbolInModule(0x12, "f", module, model().pieces.find(first), nullptr);
   OBSymbolList::at(fn)->sy_size = 0x0E;
   model().objectFiles.updateLinkOffsets(model().sections, model().symbols, 1);
   OBObjectSectionSub *l1 = f1->of_links.getHead(), *l2 = f2->of_links.getHead();
   EXPECT_EQ(l1->offset, 0u);
   EXPECT_EQ(l2->offset, 0x10u);
-  EXPECT_EQ(l1->size, 0x10u);     // grew over the 2-byte gap
+  EXPECT_EQ(l1->size, 0x10u); // grew over the 2-byte gap
   EXPECT_EQ(OBSymbolList::at(fn)->sy_size, 0x10u);
 }
 

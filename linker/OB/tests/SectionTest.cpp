@@ -61,8 +61,7 @@ TEST_F(Sections, SizeIsTheSumOfPiecesThroughAppendAndRemoval) {
 
 TEST_F(Sections, SizeBeyond32BitsIsRefused) {
   OBSection *s = section(".big");
-  OBSectionSub *a = piece(".big", 0xFFFFFFF0u, 6, 2, false),
-               *b = piece(".big", 0x20, 6, 2, false);
+  OBSectionSub *a = piece(".big", 0xFFFFFFF0u, 6, 2, false), *b = piece(".big", 0x20, 6, 2, false);
   ASSERT_TRUE(s->appendSectionSub(a));
   EXPECT_FALSE(s->appendSectionSub(b));
   EXPECT_EQ(s->sb_size, 0xFFFFFFF0u);
@@ -75,8 +74,13 @@ TEST_F(Sections, EmptyPieceState) {
   struct {
     std::vector<bool> empties;
     uint8_t state;
-  } cases[] = {{{}, 255}, {{true}, 1}, {{false}, 0}, {{true, true}, 1},
-               {{true, false}, 2}, {{false, true}, 2}, {{false, false, true}, 2}};
+  } cases[] = {{{}, 255},
+               {{true}, 1},
+               {{false}, 0},
+               {{true, true}, 1},
+               {{true, false}, 2},
+               {{false, true}, 2},
+               {{false, false, true}, 2}};
   for (auto &c : cases) {
     uint8_t state = 255;
     for (bool e : c.empties)
@@ -122,7 +126,8 @@ TEST_F(Sections, PieceLookupByModule) {
   EXPECT_EQ(model().pieces.findNext(".data", &pos), nullptr);
   a->ss_contents->set1(0, 0x80);
   b->ss_contents->set1(0, 0x7F);
-  EXPECT_EQ(model().pieces.compareObject(model().pieces.find(a), 0, model().pieces.find(b), 0, 1), -1);
+  EXPECT_EQ(model().pieces.compareObject(model().pieces.find(a), 0, model().pieces.find(b), 0, 1),
+            -1);
 }
 
 TEST_F(Sections, FamilyRecordsFollowTheMachine) {
@@ -132,21 +137,27 @@ TEST_F(Sections, FamilyRecordsFollowTheMachine) {
   CMPosition s = model().sections.create(".text", &p, nullptr);
   EXPECT_NE(dynamic_cast<OBSectionQK500 *>(OBSectionList::at(s)), nullptr);
   EXPECT_EQ(p.flags, 6u); // flag 0x400 cleared in the caller's record
-  EXPECT_NE(dynamic_cast<OBSectionSubQK500 *>(OBSectionSubList::at(model().pieces.create(".text", &p))), nullptr);
+  EXPECT_NE(
+      dynamic_cast<OBSectionSubQK500 *>(OBSectionSubList::at(model().pieces.create(".text", &p))),
+      nullptr);
   frame.mf_machine = 197;
-  EXPECT_NE(dynamic_cast<OBSectionZM16 *>(OBSectionList::at(model().sections.create(".t", &p, nullptr))), nullptr);
+  EXPECT_NE(
+      dynamic_cast<OBSectionZM16 *>(OBSectionList::at(model().sections.create(".t", &p, nullptr))),
+      nullptr);
   frame.mf_machine = 173;
   OBSection *vt = OBSectionList::at(model().sections.create(".t", &p, nullptr));
   EXPECT_EQ(dynamic_cast<OBSectionQK500 *>(vt), nullptr);
   EXPECT_EQ(dynamic_cast<OBSectionZM16 *>(vt), nullptr);
   // The debug list makes debug pieces with their five parameter words.
-  auto *d = dynamic_cast<DWManager *>(OBSectionSubList::at(model().debugPieces.create(".debug_info", &p)));
+  auto *d = dynamic_cast<DWManager *>(
+      OBSectionSubList::at(model().debugPieces.create(".debug_info", &p)));
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->dw_nodeParams[0], 50u);
   EXPECT_EQ(d->dw_nodeParams[4], 24u);
   OBLoaderSectionParam loader;
   loader.kind = 1;
-  EXPECT_NE(dynamic_cast<DWManager *>(OBSectionSubList::at(model().pieces.create(&loader))), nullptr);
+  EXPECT_NE(dynamic_cast<DWManager *>(OBSectionSubList::at(model().pieces.create(&loader))),
+            nullptr);
 }
 
 TEST_F(Sections, AttributeNamesPerFamilyAndRamSide) {
@@ -155,8 +166,8 @@ TEST_F(Sections, AttributeNamesPerFamilyAndRamSide) {
     uint32_t type, flags;
     const char *name;
   } cases[] = {
-      {173, 1, 6, "CODE"}, {173, 1, 2, "ROMDATA"}, {173, 1, 3, "OTHER"}, {173, 8, 3, "DATA"},
-      {173, 8, 1, "OTHER"}, {36, 1, 6, "TEXT"},   {36, 1, 2, "CONST"},  {36, 1, 3, "DATA"},
+      {173, 1, 6, "CODE"},  {173, 1, 2, "ROMDATA"},       {173, 1, 3, "OTHER"}, {173, 8, 3, "DATA"},
+      {173, 8, 1, "OTHER"}, {36, 1, 6, "TEXT"},           {36, 1, 2, "CONST"},  {36, 1, 3, "DATA"},
       {36, 8, 3, "BSS"},    {36, 1, 0x80000006u, "TEXT"}, {36, 8, 1, "OTHER"},
   };
   for (auto &c : cases) {
@@ -165,7 +176,8 @@ TEST_F(Sections, AttributeNamesPerFamilyAndRamSide) {
     p.type = c.type;
     p.flags = c.flags;
     OBSection *s = OBSectionList::at(model().sections.create(".s", &p, nullptr));
-    EXPECT_STREQ(s->getAttributeName().c_str(), c.name) << c.machine << " " << c.type << " " << c.flags;
+    EXPECT_STREQ(s->getAttributeName().c_str(), c.name)
+        << c.machine << " " << c.type << " " << c.flags;
   }
   // A RAM copy of a ROM section of type 1 and flags 2 lists as its ROM partner plus "(R)".
   for (auto &c : {std::make_pair<uint16_t, const char *>(36, "CONST(R)"),
@@ -185,7 +197,8 @@ TEST_F(Sections, AttributeNamesPerFamilyAndRamSide) {
   }
   frame.mf_machine = 197;
   OBSectionParam p;
-  auto *z = static_cast<OBSectionZM16 *>(OBSectionList::at(model().sections.create(".z", &p, nullptr)));
+  auto *z =
+      static_cast<OBSectionZM16 *>(OBSectionList::at(model().sections.create(".z", &p, nullptr)));
   z->sz_attributeKind = 4;
   EXPECT_STREQ(z->getAttributeName().c_str(), "TEXTF_UNIT64KP");
   z->sz_attributeKind = 0;
@@ -234,7 +247,8 @@ TEST_F(Sections, Zm16BorderChecks) {
     }
     OBSectionParam p;
     p.size = c.size;
-    auto *z = static_cast<OBSectionZM16 *>(OBSectionList::at(model().sections.create(".z", &p, nullptr)));
+    auto *z =
+        static_cast<OBSectionZM16 *>(OBSectionList::at(model().sections.create(".z", &p, nullptr)));
     z->sb_address = c.address;
     z->sz_borderCode = c.border;
     if (c.message) {
@@ -253,9 +267,11 @@ TEST_F(Sections, Zm16PieceAttributesAndBorders) {
   OBModuleList::at(lib)->md_fileType = FT_LIB;
   OBModuleList::at(lib)->md_libraryName = "lib.lib";
   OBSectionParam p;
-  auto *z = static_cast<OBSectionZM16 *>(OBSectionList::at(model().sections.create(".z", &p, nullptr)));
+  auto *z =
+      static_cast<OBSectionZM16 *>(OBSectionList::at(model().sections.create(".z", &p, nullptr)));
   auto makePiece = [&](uint8_t kind, uint8_t border, bool empty) {
-    auto *s = static_cast<OBSectionSubZM16 *>(OBSectionSubList::at(model().pieces.create(".z", &p)));
+    auto *s =
+        static_cast<OBSectionSubZM16 *>(OBSectionSubList::at(model().pieces.create(".z", &p)));
     s->sz_attributeKind = kind;
     s->setRelatedAttributes();
     s->sz_borderCode = border;

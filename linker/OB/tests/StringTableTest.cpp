@@ -74,8 +74,8 @@ TEST_F(StringTable, DeleteAcrossBlocks) {
   OBString t;
   const char a[] = "aaa\0bb";
   const char b[] = "cc\0ddd";
-  t.addStringBlock(sizeof a, a); // 7 bytes
-  t.addStringBlock(sizeof b, b); // 7 bytes
+  t.addStringBlock(sizeof a, a);       // 7 bytes
+  t.addStringBlock(sizeof b, b);       // 7 bytes
   EXPECT_EQ(t.deleteString(4, 6), 6u); // "bb\0" and "cc\0"
   EXPECT_STREQ(t.getStringPtr(0), "aaa");
   EXPECT_STREQ(t.getStringPtr(4), "ddd");

@@ -56,7 +56,8 @@ TEST_F(Symbols, DeletingGroupsInsideOneBucket) {
   // "ab" and "ba" hash differently; find names that share a bucket instead.
   std::map<uint32_t, std::vector<std::string>> byBucket;
   for (int i = 0; i < 2000; ++i)
-    byBucket[OBSymbolHash::calcHash(("n" + std::to_string(i)).c_str())].push_back("n" + std::to_string(i));
+    byBucket[OBSymbolHash::calcHash(("n" + std::to_string(i)).c_str())].push_back(
+        "n" + std::to_string(i));
   const std::vector<std::string> *same = nullptr;
   for (auto &kv : byBucket)
     if (kv.second.size() >= 3) {
@@ -195,9 +196,9 @@ TEST_F(Symbols, CreateSymbolListFromAnElfTable) {
     cm_set2(e + 14, shndx, 1);
   };
   sym(0, 0, 0, 0, 0);
-  sym(1, 0, 0, 0x03, 1);      // section symbol of section 1, no name
-  sym(2, 1, 0x10, 0x12, 1);   // main
-  sym(3, 6, 0, 0x00, 0);      // local undefined
+  sym(1, 0, 0, 0x03, 1);    // section symbol of section 1, no name
+  sym(2, 1, 0x10, 0x12, 1); // main
+  sym(3, 6, 0, 0x00, 0);    // local undefined
   std::memcpy(file.data() + 64, strtab, sizeof strtab);
   OBElfSectionHeader symtab, str;
   symtab.offset = 0;
@@ -212,7 +213,8 @@ TEST_F(Symbols, CreateSymbolListFromAnElfTable) {
   std::vector<OBModuleSectionInfo> sections(2);
   sections[1].sectionClass = 0;
   sections[1].shName = 1;
-  ASSERT_EQ(symbols().createSymbolList(file.data(), file.size(), 0, symtab, str, module, sections, 0), 1);
+  ASSERT_EQ(
+      symbols().createSymbolList(file.data(), file.size(), 0, symtab, str, module, sections, 0), 1);
   ASSERT_EQ(symbols().getCount(), 4u);
   CMPosition p = symbols().list().getHeadPosition();
   EXPECT_STREQ(symbols().getStringPointer(p), "");
