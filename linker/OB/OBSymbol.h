@@ -64,6 +64,7 @@ public:
   uint8_t sy_other = 0;
   // Fields of the optimiser and the output writers, cleared on creation.
   uint16_t sy_comdatDropped = 0;
+  uint8_t sy_groupSignature = 0; // the symbol names a section group
   uint32_t sy_outputIndex = 0;
 };
 
