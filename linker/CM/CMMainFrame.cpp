@@ -249,11 +249,14 @@ int CMMainFrame::loadInputs() {
     }
     return 1;
   }
+  // Every input is read so that all their messages appear; errors stop the link after.
+  CMMessage::instance().setStopOnError(false);
   int loaded;
   {
     IOInputManage inputs;
     loaded = inputs.loadFiles(mf_process);
   }
+  CMMessage::instance().setStopOnError(true);
   if (!loaded)
     return 0;
   // All names are in: one block makes every later lookup direct.
@@ -288,7 +291,12 @@ int CMMainFrame::phaseSolveSymbols() {
 
 int CMMainFrame::phaseCheckSymbols() {
   OBSymbolList &symbols = mf_model->symbols;
-  return symbols.checkDuplicateSymbol() && symbols.checkUndefSymbol(mf_commands.form().getValue());
+  // Every duplicate is reported; the undefined check switches the stop mode on again.
+  CMMessage::instance().setStopOnError(false);
+  int result =
+      symbols.checkDuplicateSymbol() && symbols.checkUndefSymbol(mf_commands.form().getValue());
+  CMMessage::instance().setStopOnErrorWithList(true);
+  return result;
 }
 
 int CMMainFrame::phaseWeakToGlobal() {
