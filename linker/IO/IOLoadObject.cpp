@@ -920,10 +920,10 @@ void IOLoadObject::retireGroupSymbols(CMPosition piece, const Group &group, uint
       continue;
     OBElfSectionHeader s;
     readSectionHeader(i, s);
-    bool member = false;
+    bool member = s.info < m_sections.size() && m_sections[s.info].piece == piece;
     for (uint32_t g : group.members)
       member |= g == s.info;
-    if (!member || s.entsize < 8 || m_sections[s.info].piece == piece)
+    if (!member || s.entsize < 8)
       continue;
     const uint8_t *p = m_buffer.data() + moduleBase() + s.offset;
     for (uint32_t k = 0; k < s.size / s.entsize; ++k)
@@ -1002,6 +1002,14 @@ int IOLoadObject::excludeComdatSection() {
       mod->md_debugPiece = nullptr;
     if (m_posTopSectSub == info.piece)
       m_posTopSectSub = info.piece->next;
+    // Relocations read for the piece (from a section outside the group) go with it.
+    OBRelocationList &relocs = debug ? m.debugRelocations : m.relocations;
+    for (CMPosition r = relocs.getHeadPosition(); r;) {
+      CMPosition next = r->next;
+      if (OBRelocationList::at(r)->piece == info.piece)
+        relocs.removeRange(r, 1);
+      r = next;
+    }
     sections.detachSectionSub(piece);
     delete piece;
     pieces.removeAt(info.piece);

@@ -65,7 +65,13 @@ void ElfBuilder::rela(uint32_t target, const std::vector<Reloc> &relocs) {
 void ElfBuilder::group(uint32_t signatureSymbol, const std::vector<uint32_t> &members) {
   std::string d;
   put4(d, 1);
-  for (uint32_t m : members) {
+  std::vector<uint32_t> all = members;
+  // The relocation sections of the members belong to the group too.
+  for (size_t i = 0; i < sections.size(); ++i)
+    for (uint32_t m : members)
+      if ((sections[i].type == 4 || sections[i].type == 9) && sections[i].info == m)
+        all.push_back(static_cast<uint32_t>(i + 1));
+  for (uint32_t m : all) {
     put4(d, m);
     sections[m - 1].flags |= 0x200;
   }
