@@ -85,7 +85,8 @@ int IOInputManage::loadLinkFilesElfForm(CDInputCommand *input, int &processCode)
       CMMessage::putMessage(3005, entry.kind == 2 ? "library member input" : "binary input");
       break;
     default:
-      CM_INTERNAL_ERROR(5072, "Specified illegal file type", "IOInputManage::loadLinkFilesElfForm()");
+      CM_INTERNAL_ERROR(5072, "Specified illegal file type",
+                        "IOInputManage::loadLinkFilesElfForm()");
     }
     if (investigate.checkRegistrationLevel("IO", 3))
       std::printf("----- finished. follows are current status. -----\n"

@@ -21,8 +21,7 @@ int ioLoadObjectImage(const uint8_t *data, size_t size) {
   CDInputFile entry;
   entry.fileName = "image.o";
   int kind = loader.checkFileType("image.o");
-  if (kind == IO_KIND_UNREADABLE || !loader.loadObject(entry, kind) ||
-      kind != IO_KIND_RELOCATABLE)
+  if (kind == IO_KIND_UNREADABLE || !loader.loadObject(entry, kind) || kind != IO_KIND_RELOCATABLE)
     return 0;
   OBSymbolList &symbols = obModel().symbols;
   if (symbols.getCount())

@@ -215,10 +215,9 @@ int IOLoadObject::checkHeaderTable() {
   if (!obElfHeader().isValidElfHeader(&h))
     return 0;
   uint64_t room = m_buffer.size() - m_nCurrentModuleOffset;
-  if (h.e_shnum > 0 &&
-      (h.e_shentsize != SECTION_HEADER_SIZE ||
-       uint64_t(h.e_shoff) + uint64_t(h.e_shnum) * SECTION_HEADER_SIZE > room ||
-       h.e_shstrndx >= h.e_shnum))
+  if (h.e_shnum > 0 && (h.e_shentsize != SECTION_HEADER_SIZE ||
+                        uint64_t(h.e_shoff) + uint64_t(h.e_shnum) * SECTION_HEADER_SIZE > room ||
+                        h.e_shstrndx >= h.e_shnum))
     return 0;
   return 1;
 }
@@ -303,8 +302,8 @@ int IOLoadObject::loadObject(CDInputFile &entry, int expectedKind) {
     CMMessage::putMessage(2200, entry.fileName.c_str());
   else {
     CMString form("form=");
-    static const char *forms[] = {"absolute", "relocate", "object",   "library",
-                                  "hexadecimal", "stype", "binary", "abs_update"};
+    static const char *forms[] = {"absolute",    "relocate", "object", "library",
+                                  "hexadecimal", "stype",    "binary", "abs_update"};
     int f = frame() ? frame()->commands().form().getValue() : 0;
     form.append(f >= 0 && f < 8 ? forms[f] : "absolute");
     const char *kindName = kind == IO_KIND_RELOCATABLE || kind == IO_KIND_CONTAINER ? "Relocate"
@@ -377,7 +376,8 @@ int IOLoadObject::loadModule() {
   }
   if (!addSectionTable())
     return 0;
-  if (!m_bIsStrip && !m_bIsConvert && m_nDebugFlag && m.debugPieces.getCount() > m_debugPiecesBefore) {
+  if (!m_bIsStrip && !m_bIsConvert && m_nDebugFlag &&
+      m.debugPieces.getCount() > m_debugPiecesBefore) {
     bool abbrev = false;
     CMPosition p = m.debugPieces.CMListBase::findIndex(m_debugPiecesBefore);
     for (; p; p = p->next)
@@ -488,7 +488,8 @@ int IOLoadObject::analyzeSectionType() {
     checkInterrupt();
     OBElfSectionHeader s;
     if (!readSectionHeader(i, s))
-      CM_INTERNAL_ERROR(5106, "Illegal section header format", "IOLoadObject::analyzeSectionType()");
+      CM_INTERNAL_ERROR(5106, "Illegal section header format",
+                        "IOLoadObject::analyzeSectionType()");
     if (s.name >= m_shstrtabSize)
       return fail2200();
     if (s.type != SHT_NOBITS && moduleBase() + s.offset + uint64_t(s.size) > m_buffer.size())
@@ -615,8 +616,8 @@ int IOLoadObject::addSection(uint32_t index, const OBElfSectionHeader &s, uint8_
   section->sc_emptyState = OBSection::nextEmptyState(section->sc_emptyState, piece->ss_empty != 0);
   // Pieces stay in module-number order inside their section.
   CMPosition before = nullptr;
-  if (OBSectionSub *last = static_cast<OBSectionSub *>(section->isEmpty() ? nullptr
-                                                      : section->getAt(section->getTailPosition()))) {
+  if (OBSectionSub *last = static_cast<OBSectionSub *>(
+          section->isEmpty() ? nullptr : section->getAt(section->getTailPosition()))) {
     OBModule *lastModule = OBModuleList::at(last->ss_module);
     if (lastModule && m_nModuleNumber < lastModule->md_moduleNumber)
       for (CMPosition p = section->getHeadPosition(); p; p = p->next) {
@@ -658,8 +659,7 @@ int IOLoadObject::addSection(uint32_t index, const OBElfSectionHeader &s, uint8_
     ++m_nPrgSctNum;
   // Contents: a copy of the bytes (the low-memory mode reads them again on first use).
   if (kind != IO_SECT_NOBITS && s.size > 0) {
-    piece->ss_contents.reset(
-        new OBObject(s.size, m_buffer.data() + moduleBase() + s.offset, 0));
+    piece->ss_contents.reset(new OBObject(s.size, m_buffer.data() + moduleBase() + s.offset, 0));
   }
   return 1;
 }
@@ -670,7 +670,8 @@ void IOLoadObject::checkSymbolTable(const OBElfSectionHeader &symtab,
                                     const OBElfSectionHeader &strtab) {
   uint32_t count = symtab.size / symtab.entsize;
   uint8_t *base = m_buffer.data() + moduleBase() + symtab.offset;
-  const char *strings = reinterpret_cast<const char *>(m_buffer.data() + moduleBase() + strtab.offset);
+  const char *strings =
+      reinterpret_cast<const char *>(m_buffer.data() + moduleBase() + strtab.offset);
   OBModule *mod = OBModuleList::at(m_posCurrentModule);
   for (uint32_t i = 1; i < count; ++i) {
     checkInterrupt();
@@ -686,8 +687,9 @@ void IOLoadObject::checkSymbolTable(const OBElfSectionHeader &symtab,
       } else {
         if (!m_bMultentrOutput) {
           m_bMultentrOutput = 1;
-          CMMessage::putMessage(1321, decodeSymbolName(m_strMultentrSym.c_str(), mod->md_manglingKind).c_str(),
-                                m_strMultentrFile.c_str());
+          CMMessage::putMessage(
+              1321, decodeSymbolName(m_strMultentrSym.c_str(), mod->md_manglingKind).c_str(),
+              m_strMultentrFile.c_str());
         }
         CMMessage::putMessage(1321, decodeSymbolName(name, mod->md_manglingKind).c_str(),
                               io_full_name.c_str());
@@ -828,7 +830,8 @@ int IOLoadObject::addRelocationList(uint32_t index, const OBElfSectionHeader &s,
     return 1;
   CMPosition piecePos = m_sections[s.info].piece;
   if (!piecePos)
-    CM_INTERNAL_ERROR(5048, "no piece for the relocated section", "IOLoadObject::addRelocationList()");
+    CM_INTERNAL_ERROR(5048, "no piece for the relocated section",
+                      "IOLoadObject::addRelocationList()");
   OBSectionSub *piece = OBSectionSubList::at(piecePos);
   if (piece->sb_type == SHT_NOBITS)
     return 1;
@@ -965,8 +968,9 @@ void IOLoadObject::retireGroupSymbols(CMPosition piece, const Group &group, uint
 int IOLoadObject::excludeComdatSection() {
   OBModel &m = model();
   OBModule *mod = OBModuleList::at(m_posCurrentModule);
-  bool trace = frame() && (frame()->commands().investigate().checkRegistrationLevel("OB_COMDAT", 1) ||
-                           frame()->commands().investigate().checkRegistrationLevel("DW_COMDAT", 1));
+  bool trace =
+      frame() && (frame()->commands().investigate().checkRegistrationLevel("OB_COMDAT", 1) ||
+                  frame()->commands().investigate().checkRegistrationLevel("DW_COMDAT", 1));
   if (trace)
     std::printf("excludeComdatSection\n  object file %s\n", io_full_name.c_str());
   for (uint32_t i = 1; i < m_sections.size(); ++i) {
@@ -1017,7 +1021,8 @@ int IOLoadObject::excludeComdatSection() {
     info.state = 10;
   }
   for (auto &entry : m_groups) {
-    const char *signature = entry.second.link == uint32_t(m_symtabIndex) ? groupSignature(entry.second) : nullptr;
+    const char *signature =
+        entry.second.link == uint32_t(m_symtabIndex) ? groupSignature(entry.second) : nullptr;
     if (!signature)
       continue;
     if (CMPosition sig = mod->getSymbolAt(entry.second.info))
@@ -1054,8 +1059,8 @@ void IOLoadObject::createSectionSymbolNotExist(bool debug) {
     }
     if (found)
       continue;
-    CMPosition pos = m.symbols.addSymbolInModule(STT_SECTION, piece->getName(), m_posCurrentModule,
-                                                 p, nullptr);
+    CMPosition pos =
+        m.symbols.addSymbolInModule(STT_SECTION, piece->getName(), m_posCurrentModule, p, nullptr);
     if (OBSymbol *sym = OBSymbolList::at(pos)) {
       sym->sy_shndx = 1;
       sym->sy_sectionKind = debug ? 1 : 0;

@@ -131,7 +131,7 @@ private:
   CMPosition m_posCurrentModule = nullptr;
   CMPosition m_posTopSectSub = nullptr;
   std::vector<SectionInfo> m_sections;
-  std::map<uint32_t, Group> m_groups;   // by group section index
+  std::map<uint32_t, Group> m_groups;      // by group section index
   std::map<uint32_t, uint32_t> m_memberOf; // member index -> group index
   std::vector<std::string> m_moduleSignatures;
   std::set<std::string> m_comdatSignatures;
@@ -141,9 +141,9 @@ private:
 
   // Saved-object status.
   uint16_t m_bSaved = 0;
-  CMPosition m_posSavedFile = nullptr, m_posSavedSectSub = nullptr,
-             m_posSavedDbgSectSub = nullptr, m_posSavedVod = nullptr,
-             m_posSavedDbgVod = nullptr, m_posSavedSymbol = nullptr, m_posSavedModule = nullptr;
+  CMPosition m_posSavedFile = nullptr, m_posSavedSectSub = nullptr, m_posSavedDbgSectSub = nullptr,
+             m_posSavedVod = nullptr, m_posSavedDbgVod = nullptr, m_posSavedSymbol = nullptr,
+             m_posSavedModule = nullptr;
   uint32_t m_nSavedFile = 0, m_nSavedSectSub = 0, m_nSavedDbgSectSub = 0, m_nSavedVod = 0,
            m_nSavedDbgVod = 0, m_nSavedSymbol = 0, m_nSavedString = 0, m_nSavedModule = 0;
 };

@@ -46,8 +46,7 @@ int OBElfAdditionInfoCpuManageQK500::setNoteCorvaneDesc(uint32_t id, uint32_t va
   return 0;
 }
 
-int OBElfAdditionInfoCpuManageQK500::getNoteCorvaneDesc(uint32_t id, uint32_t *value,
-                                                        int *absent) {
+int OBElfAdditionInfoCpuManageQK500::getNoteCorvaneDesc(uint32_t id, uint32_t *value, int *absent) {
   if (id < 1 || id > 11)
     CM_INTERNAL_ERROR(7175, "Illegal .note.corvane ID",
                       "OBElfAdditionInfoCpuManageQK500::getNoteCorvaneDesc()");
@@ -127,9 +126,9 @@ void OBElfAdditionInfoCpuManageBaseList::prepareArrays(unsigned slots) {
   al_firstValues.assign(slots, 0);
 }
 
-OBElfAdditionInfoCpuManageBase *
-OBElfAdditionInfoCpuManageBaseList::registry(const char *fileName, uint32_t eflags,
-                                             uint8_t language) {
+OBElfAdditionInfoCpuManageBase *OBElfAdditionInfoCpuManageBaseList::registry(const char *fileName,
+                                                                             uint32_t eflags,
+                                                                             uint8_t language) {
   if (!fileName)
     CM_INTERNAL_ERROR(7180, "file name is null", "OBElfAdditionInfoCpuManageBaseList::registry()");
   al_records.emplace_back(new OBElfAdditionInfoCpuManageBase(fileName, eflags, language, 0));
@@ -141,8 +140,8 @@ void OBElfAdditionInfoCpuManageBaseList::noteValueText(uint32_t, uint32_t value,
   std::snprintf(out, size, "%d", int(value));
 }
 
-void OBElfAdditionInfoCpuManageBaseList::mergeNote(uint32_t id, uint32_t wildcard,
-                                                   bool hasWildcard, int message) {
+void OBElfAdditionInfoCpuManageBaseList::mergeNote(uint32_t id, uint32_t wildcard, bool hasWildcard,
+                                                   int message) {
   for (auto &r : al_records) {
     checkInterrupt();
     uint32_t value = 0;
@@ -197,9 +196,9 @@ void OBElfAdditionInfoCpuManageQK500List::reset() {
   prepare();
 }
 
-OBElfAdditionInfoCpuManageBase *
-OBElfAdditionInfoCpuManageQK500List::registry(const char *fileName, uint32_t eflags,
-                                              uint8_t language) {
+OBElfAdditionInfoCpuManageBase *OBElfAdditionInfoCpuManageQK500List::registry(const char *fileName,
+                                                                              uint32_t eflags,
+                                                                              uint8_t language) {
   if (!fileName)
     CM_INTERNAL_ERROR(7180, "file name is null", "OBElfAdditionInfoCpuManageQK500List::registry()");
   al_records.emplace_back(new OBElfAdditionInfoCpuManageQK500(fileName, eflags, language));
@@ -214,16 +213,26 @@ struct QK500Field {
   int message;
 };
 const QK500Field qk500Fields[] = {
-    {&OBElfAdditionInfoCpuManageQK500::getModeOfEF_QK500_GP, {0x200, 0x100},
-     {"mode=callee", "mode=fix"}, 2431},
-    {&OBElfAdditionInfoCpuManageQK500::getModeOfEF_QK500_TP, {0x2000, 0x1000},
-     {"mode=callee", "mode=fix"}, 2433},
-    {&OBElfAdditionInfoCpuManageQK500::getModeOfEF_QK500_EP, {0x800, 0x400},
-     {"mode=callee", "mode=fix"}, 2432},
-    {&OBElfAdditionInfoCpuManageQK500::getModeOfEF_QK500_REG2, {0x8000, 0x4000},
-     {"nonreserve", "reserve"}, 2434},
-    {&OBElfAdditionInfoCpuManageQK500::getModeOfEF_QK500_REGMODE, {0x20, 0x40},
-     {"mode=22", "mode=32"}, 2430},
+    {&OBElfAdditionInfoCpuManageQK500::getModeOfEF_QK500_GP,
+     {0x200, 0x100},
+     {"mode=callee", "mode=fix"},
+     2431},
+    {&OBElfAdditionInfoCpuManageQK500::getModeOfEF_QK500_TP,
+     {0x2000, 0x1000},
+     {"mode=callee", "mode=fix"},
+     2433},
+    {&OBElfAdditionInfoCpuManageQK500::getModeOfEF_QK500_EP,
+     {0x800, 0x400},
+     {"mode=callee", "mode=fix"},
+     2432},
+    {&OBElfAdditionInfoCpuManageQK500::getModeOfEF_QK500_REG2,
+     {0x8000, 0x4000},
+     {"nonreserve", "reserve"},
+     2434},
+    {&OBElfAdditionInfoCpuManageQK500::getModeOfEF_QK500_REGMODE,
+     {0x20, 0x40},
+     {"mode=22", "mode=32"},
+     2430},
 };
 } // namespace
 
@@ -346,9 +355,9 @@ void OBElfAdditionInfoCpuManageVTList::reset() {
   prepare();
 }
 
-OBElfAdditionInfoCpuManageBase *
-OBElfAdditionInfoCpuManageVTList::registry(const char *fileName, uint32_t eflags,
-                                           uint8_t language) {
+OBElfAdditionInfoCpuManageBase *OBElfAdditionInfoCpuManageVTList::registry(const char *fileName,
+                                                                           uint32_t eflags,
+                                                                           uint8_t language) {
   if (!fileName)
     CM_INTERNAL_ERROR(7171, "file name is null", "OBElfAdditionInfoCpuManageVTList::registry()");
   al_records.emplace_back(new OBElfAdditionInfoCpuManageVT(fileName, eflags, language));
@@ -402,9 +411,9 @@ void OBElfAdditionInfoCpuManageZM16List::reset() {
   al_cachedFlags = 0;
 }
 
-OBElfAdditionInfoCpuManageBase *
-OBElfAdditionInfoCpuManageZM16List::registry(const char *fileName, uint32_t eflags,
-                                             uint8_t language) {
+OBElfAdditionInfoCpuManageBase *OBElfAdditionInfoCpuManageZM16List::registry(const char *fileName,
+                                                                             uint32_t eflags,
+                                                                             uint8_t language) {
   if (!fileName)
     CM_INTERNAL_ERROR(7172, "file name is null", "OBElfAdditionInfoCpuManageZM16List::registry()");
   static const struct {

@@ -233,10 +233,12 @@ void OBElfHeader::dump() const {
   std::printf("  Magic number[1-3] = %c%c%c\n", h.e_ident[1], h.e_ident[2], h.e_ident[3]);
   static const char *classes[] = {"Invalid class\n", "32-bit object\n", "64-bit object\n",
                                   "16-bit object\n"};
-  std::printf("  File class = %#x : %s", h.e_ident[4], classes[h.e_ident[4] <= 3 ? h.e_ident[4] : 0]);
+  std::printf("  File class = %#x : %s", h.e_ident[4],
+              classes[h.e_ident[4] <= 3 ? h.e_ident[4] : 0]);
   std::printf("  Data encoding = %#x : %s", h.e_ident[5],
-              h.e_ident[5] == 1 ? "Little endian\n" : h.e_ident[5] == 2 ? "Big endian\n"
-                                                                        : "Invalid code\n");
+              h.e_ident[5] == 1   ? "Little endian\n"
+              : h.e_ident[5] == 2 ? "Big endian\n"
+                                  : "Invalid code\n");
   std::printf("  File version = %0x\n", h.e_ident[6]);
   static const char *types[] = {"No file type\n", "Relocatable file\n", "Executable file(Abs)\n",
                                 "Shared file\n", "Core file\n"};

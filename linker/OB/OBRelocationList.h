@@ -12,9 +12,9 @@ struct OBRelocation {
   CMPosition module = nullptr;
   CMPosition piece = nullptr; // the target piece (program or debug list)
   CMPosition symbol = nullptr;
-  uint32_t offset = 0;        // r_offset inside the piece
-  uint32_t type = 0;          // ELF32_R_TYPE
-  uint32_t symbolIndex = 0;   // ELF32_R_SYM
+  uint32_t offset = 0;      // r_offset inside the piece
+  uint32_t type = 0;        // ELF32_R_TYPE
+  uint32_t symbolIndex = 0; // ELF32_R_SYM
   int32_t addend = 0;
   uint8_t hasAddend = 0;
   uint8_t deleted = 0;

@@ -226,7 +226,8 @@ TEST_F(LoaderModel, FailedModuleLeavesNoTrace) {
   uint32_t pieces = m.pieces.getCount(), sections = m.sections.getCount(),
            debugPieces = m.debugPieces.getCount(), symbols = m.symbols.getCount(),
            modules = m.modules.getCount(), relocs = m.relocations.getCount(),
-           names = m.sectionNames.getSize(), textSize = OBSectionList::at(m.sections.findListNoAster(".text"))->sb_size;
+           names = m.sectionNames.getSize(),
+           textSize = OBSectionList::at(m.sections.findListNoAster(".text"))->sb_size;
 
   ElfBuilder bad = richObject();
   bad.sections.push_back(bad.sections[0]);
@@ -278,12 +279,14 @@ TEST_F(LoaderModel, CorruptObjectsAreRefused) {
       {"truncated header", good.substr(0, 51)},
       {"truncated sections", good.substr(0, good.size() / 2)},
       {"section headers past the end", at(32, 0xFFFFFF00)},
-      {"section header size", [&] {
+      {"section header size",
+       [&] {
          std::string o = good;
          o[46] = 32;
          return o;
        }()},
-      {"name table index", [&] {
+      {"name table index",
+       [&] {
          std::string o = good;
          o[50] = char(200);
          return o;
@@ -319,8 +322,8 @@ TEST_F(LoaderModel, CorruptObjectsAreRefused) {
     }
     std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_FALSE(loaded) << c.title;
-    bool message = stopped ? err.find("056") != std::string::npos
-                           : !CMMessage::instance().queued().empty();
+    bool message =
+        stopped ? err.find("056") != std::string::npos : !CMMessage::instance().queued().empty();
     EXPECT_TRUE(message) << c.title << "\n" << err;
     if (!stopped && !CMMessage::instance().queued().empty())
       EXPECT_NE(CMMessage::instance().queued().back().find("E0562200"), std::string::npos)
@@ -402,8 +405,9 @@ TEST_F(LoaderModel, CommonsShareTheFirstStorage) {
   EXPECT_EQ(b->sy_size, 6u);
   EXPECT_EQ(symbols.getEDSymbol(b), a);
   ASSERT_EQ(CMMessage::instance().queued().size(), 1u);
-  EXPECT_NE(CMMessage::instance().queued()[0].find("W0561324:Symbol size mismatch : \"c\" in \"b.o\""),
-            std::string::npos);
+  EXPECT_NE(
+      CMMessage::instance().queued()[0].find("W0561324:Symbol size mismatch : \"c\" in \"b.o\""),
+      std::string::npos);
 }
 
 // Weak definitions after the link: the two rule sets of the weak_solver option.
