@@ -167,6 +167,29 @@ TEST_F(CommandLine, BadLineInSubcommandFileNamesTheLine) {
   EXPECT_NE(r.err.find("E0562004:Invalid option : \"whatever=1\""), std::string::npos) << r.err;
 }
 
+// Whatever bytes a subcommand file holds, qklink reports them and ends with 1.
+TEST_F(CommandLine, GarbageSubcommandFilesAreReportedNotCrashedOn) {
+  std::string noise;
+  unsigned x = 12345;
+  for (int i = 0; i < 4000; ++i) {
+    x = x * 1103515245 + 12345;
+    noise.push_back(static_cast<char>(x >> 16));
+  }
+  const std::string files[] = {
+      noise,
+      std::string("input=a.o\0tail\n", 15),
+      std::string(100000, '='),
+      "input=" + std::string(70000, 'x') + "\n",
+      "\"\"\"\n=\n-\n==x\ninput=\"unterminated\n",
+  };
+  for (const std::string &bytes : files) {
+    writeFile(dir + "/g.cmd", bytes);
+    LinkerRun r = run({"-subcommand=g.cmd", "-nologo"});
+    EXPECT_EQ(r.rc, 1) << bytes.substr(0, 40);
+    EXPECT_NE(r.err.find("056"), std::string::npos) << bytes.substr(0, 40);
+  }
+}
+
 TEST_F(CommandLine, SubcommandFilesNest) {
   writeFile(dir + "/outer.cmd", "subcommand=inner.cmd\nlibrary=x.lib\n");
   writeFile(dir + "/inner.cmd", "input=a.o\n");
@@ -249,7 +272,7 @@ TEST_F(CommandLine, PhasesRunInOrderUnderInvestigateKey) {
   EXPECT_LT(address, last);
 }
 
-// Ctrl-C while qklink waits for its subcommand file (a pipe nobody writes) ends the run
+// Ctrl-C while qklink reads its subcommand file from a pipe that stays silent ends the run
 // with the interrupt message and exit code 1.
 TEST_F(CommandLine, InterruptEndsTheRun) {
   std::string fifo = dir + "/abs.cmd";
@@ -267,10 +290,29 @@ TEST_F(CommandLine, InterruptEndsTheRun) {
   ASSERT_EQ(
       posix_spawn(&pid, program.c_str(), &actions, nullptr, const_cast<char **>(argv), environ), 0);
   posix_spawn_file_actions_destroy(&actions);
-  usleep(300 * 1000);
-  kill(pid, SIGINT);
+  // Opening the writing end succeeds once qklink has the pipe open for reading, so its
+  // handler is installed; it then waits in a read that the signal interrupts.
+  int writer = -1;
+  for (int i = 0; i < 500 && writer < 0; ++i) {
+    writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (writer < 0)
+      usleep(10 * 1000);
+  }
+  ASSERT_GE(writer, 0) << "qklink never opened the subcommand file";
+  usleep(100 * 1000);
   int status = 0;
-  waitpid(pid, &status, 0);
+  pid_t done = 0;
+  for (int i = 0; i < 50 && done == 0; ++i) {
+    kill(pid, SIGINT);
+    usleep(100 * 1000);
+    done = waitpid(pid, &status, WNOHANG);
+  }
+  close(writer);
+  if (done == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    FAIL() << "qklink did not end after Ctrl-C";
+  }
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
   std::ifstream in(errPath);
