@@ -10,6 +10,7 @@
 #include "CM/CMMessage.h"
 #include "OB/OBElfAdditionInfo.h"
 #include "OB/OBModel.h"
+#include "OB/OBObjectEx.h"
 
 #include <cstdio>
 #include <cstring>
@@ -657,9 +658,17 @@ int IOLoadObject::addSection(uint32_t index, const OBElfSectionHeader &s, uint8_
   section->sb_type = section->sc_objectSize ? SHT_PROGBITS : SHT_NOBITS;
   if (!debug)
     ++m_nPrgSctNum;
-  // Contents: a copy of the bytes (the low-memory mode reads them again on first use).
+  // Contents: a copy of the bytes, or with "memory=low" a record of where they are, read
+  // at the first use.
   if (kind != IO_SECT_NOBITS && s.size > 0) {
-    piece->ss_contents.reset(new OBObject(s.size, m_buffer.data() + moduleBase() + s.offset, 0));
+    bool low = frame() && frame()->commands().memory().getValue() == 1 &&
+               frame()->commands().form().getValue() != 3 && s.size >= 13;
+    if (low)
+      piece->ss_contents.reset(
+          new OBObjectEx(m_posCurrentModule,
+                         s.offset + m_nCurrentModuleOffset + m_nCurrentModuleOffsetReal, s.size));
+    else
+      piece->ss_contents.reset(new OBObject(s.size, m_buffer.data() + moduleBase() + s.offset, 0));
   }
   return 1;
 }

@@ -2,12 +2,16 @@
 // COMDAT groups, load transactions, and corrupt objects.
 #include "../../tests/ElfBuilder.h"
 #include "../../tests/LinkerTestSupport.h"
+#include "CD/CDCommandTable.h"
+#include "CD/CDEnumCommand.h"
 #include "CD/CDInputCommand.h"
 #include "CM/CMByteOrder.h"
 #include "IO/IOLoadImage.h"
 #include "IO/IOLoadObject.h"
+#include "IO/IOOutputTarget.h"
 #include "OB/OBElfAdditionInfo.h"
 #include "OB/OBModel.h"
+#include "OB/OBObjectEx.h"
 
 #include <cstdio>
 #include <cstring>
@@ -457,4 +461,46 @@ TEST_F(LoaderModel, WeakToGlobalRules) {
       EXPECT_EQ(OBSymbolList::at(b->sy_chain), a) << title;
     }
   }
+}
+
+// With "memory=low" section contents stay in the file until first used, are read again
+// after they were written, and a file changed since loading is refused.
+TEST_F(LoaderModel, LowMemoryContentsReadOnUse) {
+  for (unsigned i = 0; i < cdCommandTableSize; ++i)
+    if (cdCommandTable[i].id == CD_MEMORY)
+      ASSERT_TRUE(frame.commands().memory().store(cdCommandTable[i], CMString("low")));
+  std::string dir = makeTempFolder();
+  ElfBuilder b;
+  uint32_t text = b.add(".text", 1, 6, "ABCDEFGHIJKLMNOP");
+  b.add(".short", 1, 2, "xyz");
+  b.sym("", 0, 3, static_cast<uint16_t>(text));
+  writeFile(dir + "/low.o", b.bytes());
+  loader.io_str_command = "input";
+  CDInputFile entry;
+  entry.fileName = dir + "/low.o";
+  loader.m_bReadStatus = 0;
+  ASSERT_TRUE(loader.loadObject(entry, loader.checkFileType(entry.fileName.c_str())));
+  auto *lazy = dynamic_cast<OBObjectEx *>(
+      OBSectionSubList::at(model().pieces.findList(".text"))->ss_contents.get());
+  ASSERT_NE(lazy, nullptr);
+  EXPECT_EQ(dynamic_cast<OBObjectEx *>(
+                OBSectionSubList::at(model().pieces.findList(".short"))->ss_contents.get()),
+            nullptr); // below 13 bytes: copied at once
+  EXPECT_TRUE(lazy->isPending());
+  EXPECT_EQ(lazy->getSize(), 16u);
+  EXPECT_TRUE(lazy->isPending());
+  EXPECT_EQ(lazy->get1(3), uint32_t('D'));
+  EXPECT_FALSE(lazy->isPending());
+  IOOutputMemoryTarget out;
+  ASSERT_EQ(lazy->write(out), 1);
+  EXPECT_EQ(
+      std::string(reinterpret_cast<const char *>(out.buffer().data()), out.buffer().getUsed()),
+      "ABCDEFGHIJKLMNOP");
+  EXPECT_TRUE(lazy->isPending());
+  EXPECT_EQ(lazy->get1(15), uint32_t('P'));
+
+  ASSERT_EQ(lazy->write(out), 1);
+  writeFile(dir + "/low.o", b.bytes() + "more");
+  EXPECT_FATAL(lazy->get1(0), "F0563303:Cannot read file : \"");
+  OBObjectEx::closeSharedFile();
 }
