@@ -1,8 +1,8 @@
-// libFuzzer target: one input image through the ELF object loader.
+// libFuzzer target: one input image through the ELF object loader. The loader prints its
+// messages; run with -close_fd_mask=3 to keep them out of the fuzzer's output.
 #include "CM/CMMainFrame.h"
 #include "IO/IOLoadImage.h"
 
-#include <cstdio>
 
 namespace {
 struct Stopped {};
@@ -14,8 +14,6 @@ struct Stopped {};
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static CMMainFrame frame;
   CMMainFrame::setExitHandler(stopImage);
-  std::FILE *quiet = std::freopen("/dev/null", "w", stderr);
-  (void)quiet;
   try {
     ioLoadObjectImage(data, size);
   } catch (const Stopped &) {
