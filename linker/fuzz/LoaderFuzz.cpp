@@ -3,7 +3,6 @@
 #include "CM/CMMainFrame.h"
 #include "IO/IOLoadImage.h"
 
-
 namespace {
 struct Stopped {};
 [[noreturn]] void stopImage(int) {

@@ -1,6 +1,7 @@
 // The link's ELF header and the target attributes of the inputs.
 #include "../../tests/LinkerTestSupport.h"
 #include "CM/CMByteOrder.h"
+#include "IO/IOElfHeader.h"
 #include "IO/IOOutputTarget.h"
 #include "OB/OBElfAdditionInfo.h"
 #include "OB/OBElfHeader.h"
@@ -203,4 +204,48 @@ TEST_F(Attributes, ZM16AndVTMerges) {
   EXPECT_FATAL(vt.checkConsistency(), "E0562220:Illegal mode type \"double type size\" in \"b.o\"");
   CMMessage::instance().reset();
   EXPECT_FATAL(vt.setOutputEflags(), "E0562440:");
+}
+
+// The output header: fields by form, merged flags, gdb flags and byte order.
+TEST_F(ElfHeader, OutputHeaderBytes) {
+  obResetElfHeader(173);
+  obResetAttributeList(173);
+  OBElf32Header in = header(173, 0x20022, 2);
+  obElfHeader().setHeader(&in);
+  IOElfHeader out;
+  ASSERT_EQ(out.setOutputHeader(0, 7, 2, 0x1235, true), 1);
+  IOOutputMemoryTarget target;
+  ASSERT_EQ(out.write(target), 1);
+  const uint8_t *b = target.buffer().data();
+  ASSERT_EQ(target.buffer().getUsed(), 52u);
+  EXPECT_EQ(std::memcmp(b,
+                        "\x7f"
+                        "ELF\x01\x02\x01",
+                        7),
+            0);
+  EXPECT_EQ(cm_get2(b + 16, CM_BIG_ENDIAN), 2u); // executable
+  EXPECT_EQ(cm_get2(b + 18, CM_BIG_ENDIAN), 173u);
+  EXPECT_EQ(cm_get4(b + 28, CM_BIG_ENDIAN), 52u); // e_phoff
+  EXPECT_EQ(cm_get4(b + 32, CM_BIG_ENDIAN), 0x1238u);
+  EXPECT_EQ(cm_get4(b + 36, CM_BIG_ENDIAN), 0x301u); // gdb form of 0x20022
+  EXPECT_EQ(cm_get2(b + 42, CM_BIG_ENDIAN), 32u);
+  EXPECT_EQ(cm_get2(b + 44, CM_BIG_ENDIAN), 2u);
+  EXPECT_EQ(cm_get2(b + 48, CM_BIG_ENDIAN), 7u);
+  EXPECT_EQ(cm_get2(b + 50, CM_BIG_ENDIAN), 6u);
+
+  ASSERT_EQ(out.setOutputHeader(1, 3, 0, 100, false), 1);
+  EXPECT_EQ(out.eh.e_type, 1);
+  EXPECT_EQ(out.eh.e_phoff, 0u);
+  EXPECT_EQ(out.eh.e_flags, 0x20022u);
+  EXPECT_FATAL(out.setOutputHeader(0, 70000, 0, 0, false), "F0563200:Too many sections");
+
+  obResetElfHeader(36);
+  obResetAttributeList(36);
+  OBElf32Header q = header(36, 0xF0100000);
+  obElfHeader().setHeader(&q);
+  obAttributeList().registry("a.o", 0xF0100000 | 0x1000, 0);
+  IOElfHeader qk;
+  ASSERT_EQ(qk.setOutputHeader(0, 3, 1, 10, false), 1);
+  EXPECT_EQ(qk.eh.e_flags, 0xF0101000u);
+  EXPECT_EQ(qk.convertFlagsForGdb(qk.eh.e_flags), 0u);
 }
