@@ -122,7 +122,7 @@ static bool isUnsupported(uint32_t type, const char *name) {
 }
 
 void IOLoadObject::displayName(CMString &out) const {
-  out = io_str_command.c_str()[0] ? io_full_name : io_full_name;
+  out = io_full_name; // a library member adds "(member)" once libraries are read
 }
 
 bool IOLoadObject::fail2200() {
@@ -345,8 +345,6 @@ int IOLoadObject::loadModule() {
     if (CMMainFrame *f = frame())
       f->mf_machine = m_ehElfHeader.e_machine;
     obResetAttributeList(m_ehElfHeader.e_machine);
-    uint32_t saved = 0;
-    (void)saved;
     OBElf32Header first = m_ehElfHeader;
     obResetElfHeader(m_ehElfHeader.e_machine);
     if (!obElfHeader().setHeader(&first))

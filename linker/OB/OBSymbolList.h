@@ -91,6 +91,17 @@ public:
   // when linked, null for an unlinked reference.
   OBSymbol *getEDSymbol(OBSymbol *symbol) const;
   static bool isResolvedInOwnVodFile(const OBSymbol *symbol);
+  // Symbol values once pieces have addresses (form: the form option's value).
+  int solveSymbolValue(int hashKind, int form);
+  int restoreValuesForVod();
+  int createErdefList();
+  int solveERdefSymbol();
+  int solveUndefSymbol(int form);
+  int removeUndefSym(OBSymbol *symbol);
+  uint8_t getOther(const OBSymbol *symbol) const;
+  void resolveDebugSectionSymbolAddress(int hashKind);
+  OBSymbol *findDebugInfoSymbol(CMPosition debugPiece) const;
+  uint32_t getStringTableSize() const;
   // Moves a symbol from one hash to another (its binding already changed).
   void moveHash(CMPosition symbol, int from, int to);
 

@@ -219,8 +219,8 @@ int OBSymbolList::solveEDERSymbol(int form, int weakSolver) {
       } else if (s->sy_shndx == SHN_UNDEF && !s->sy_linkStatus && ed) {
         link(s, ed);
       }
-      if (e == dataDef && firstER && (s->getBinding() == STB_WEAK || s->sy_shndx == SHN_COMMON) &&
-          s->getBinding() == STB_WEAK)
+      // A weak data definition (or weak common) that others refer to becomes global.
+      if (e == dataDef && firstER && s->getBinding() == STB_WEAK)
         s->sy_info = static_cast<uint8_t>((STB_GLOBAL << 4) | s->getType());
     }
   }

@@ -504,3 +504,44 @@ TEST_F(LoaderModel, LowMemoryContentsReadOnUse) {
   EXPECT_FATAL(lazy->get1(0), "F0563303:Cannot read file : \"");
   OBObjectEx::closeSharedFile();
 }
+
+// Once pieces have addresses, values become addresses (absolute forms) or offsets in the
+// output section (relocate form), which the relocatable writer can undo.
+TEST_F(LoaderModel, SymbolValuesFollowThePieces) {
+  auto withMain = [](uint32_t value) {
+    ElfBuilder b;
+    b.text(".text", 16);
+    b.sym(value ? "g" : "f", 1, 2, 1, value, 4);
+    b.sym("missing", 1, 0, 0);
+    return b.bytes();
+  };
+  ASSERT_TRUE(load(withMain(0), "a.o"));
+  ASSERT_TRUE(load(withMain(8), "b.o"));
+  OBSymbolList &symbols = model().symbols;
+  symbols.names().merge();
+  OBSection *text = OBSectionList::at(model().sections.findListNoAster(".text"));
+  text->sb_address = 0x1000;
+  uint64_t address = 0x1000;
+  for (CMPosition p = text->getHeadPosition(); p; p = p->next, address += 16)
+    static_cast<OBSectionSub *>(p->data)->sb_address = address;
+
+  symbols.createUndefList();
+  ASSERT_TRUE(symbols.solveEDERSymbol(1, 0));
+  ASSERT_TRUE(symbols.solveSymbolValue(OB_HASH_GLOBAL, 1));
+  EXPECT_EQ(symbolOf("b.o", "g")->sy_valueLow, 16u + 8u);
+  symbols.syl_relocatableValues = 1;
+  ASSERT_TRUE(symbols.restoreValuesForVod());
+  EXPECT_EQ(symbolOf("b.o", "g")->sy_valueLow, 8u);
+
+  ASSERT_TRUE(symbols.solveSymbolValue(OB_HASH_GLOBAL, 0));
+  EXPECT_EQ(symbolOf("a.o", "f")->sy_valueLow, 0x1000u);
+  EXPECT_EQ(symbolOf("b.o", "g")->sy_valueLow, 0x1018u);
+
+  ASSERT_EQ(symbols.syl_undefined.getCount(), 1u);
+  OBSymbol *missing = symbols.syl_undefined.getHead();
+  ASSERT_TRUE(symbols.solveUndefSymbol(0));
+  EXPECT_EQ(symbolOf("a.o", "missing")->sy_shndx, SHN_ABS);
+  EXPECT_EQ(symbolOf("b.o", "missing")->sy_shndx, SHN_ABS);
+  ASSERT_TRUE(symbols.removeUndefSym(missing));
+  EXPECT_INTERNAL_ERROR(symbols.removeUndefSym(missing), "7591");
+}
