@@ -2,6 +2,7 @@
 #include "../../tests/ElfBuilder.h"
 #include "../../tests/LinkerTestSupport.h"
 
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -231,4 +232,55 @@ TEST(LoadLink, TargetAttributes) {
        {"W0561310:\".dyn\" in \"a.o\" is not supported in this tool "},
        {}},
   });
+}
+
+// An object made by another tool (yaml2obj-14, flags patched to a QK500 core) links like
+// the generated ones: its reference is reported undefined, its definitions are found.
+TEST(LoadLink, ObjectsOfAnotherProducer) {
+  if (std::system("command -v yaml2obj-14 >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "yaml2obj-14 not installed";
+  std::string dir = makeTempFolder();
+  writeFile(dir + "/a.yaml", R"(--- !ELF
+FileHeader:
+  Class: ELFCLASS32
+  Data: ELFDATA2LSB
+  Type: ET_REL
+  Machine: 36
+Sections:
+  - Name: .text
+    Type: SHT_PROGBITS
+    Flags: [ SHF_ALLOC, SHF_EXECINSTR ]
+    AddressAlign: 4
+    Content: "0011223344556677"
+  - Name: .rela.text
+    Type: SHT_RELA
+    Link: .symtab
+    Info: .text
+    Relocations:
+      - Offset: 4
+        Symbol: ext
+        Type: 51
+Symbols:
+  - Name: main
+    Type: STT_FUNC
+    Section: .text
+    Binding: STB_GLOBAL
+    Size: 8
+  - Name: ext
+    Binding: STB_GLOBAL
+)");
+  ASSERT_EQ(std::system(("cd " + dir +
+                         " && yaml2obj-14 a.yaml -o a.o && printf '\\000\\000\\020\\360' | "
+                         "dd of=a.o bs=1 seek=36 conv=notrunc 2>/dev/null")
+                            .c_str()),
+            0);
+  LinkerRun r = runLinker({"-nologo", "-input=a.o"}, dir);
+  EXPECT_EQ(r.rc, 1);
+  EXPECT_NE(r.err.find("E0562310:Undefined external symbol \"ext\" referenced in \"a.o\""),
+            std::string::npos)
+      << r.err;
+  writeFile(dir + "/b.o", object({global("ext")}));
+  r = runLinker({"-nologo", "-input=a.o,b.o"}, dir);
+  EXPECT_EQ(r.err.find("E0562"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("F0563005"), std::string::npos) << r.err;
 }
