@@ -284,3 +284,47 @@ Symbols:
   EXPECT_EQ(r.err.find("E0562"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("F0563005"), std::string::npos) << r.err;
 }
+
+TEST(LoadLink, SectionsAndDebugInformation) {
+  auto withData = [](uint32_t flags) {
+    ElfBuilder b;
+    b.text();
+    b.add(".data", 1, flags, std::string(4, '\0'));
+    return b.bytes();
+  };
+  auto withDebug = [](bool abbrev) {
+    ElfBuilder b;
+    b.text();
+    if (abbrev)
+      b.add(".debug_abbrev", 1, 0, std::string(4, '\0'), 1);
+    b.add(".debug_info", 1, 0, std::string(11, '\0'), 1);
+    b.add(".comment", 1, 0, "x", 1);
+    b.add("_GHS_x", 1, 0, "x", 1);
+    return b.bytes();
+  };
+  runCases({
+      {"attribute mismatch once",
+       {{"a.o", withData(3)}, {"b.o", withData(2)}, {"c.o", withData(0x12)}},
+       {"-input=a.o,b.o,c.o"},
+       {"W0561323:Section attribute mismatch : \".data\"", "F0563005"},
+       {}},
+      {"debug without abbreviations",
+       {{"a.o", withDebug(false)}},
+       {"-input=a.o"},
+       {"W0561311:Invalid debug information format in \"a.o\"", "F0563005"},
+       {"W0561310"}},
+      {"debug kept", {{"a.o", withDebug(true)}}, {"-input=a.o"}, {"F0563005"}, {"W0561311"}},
+      {"nodebug drops debug sections",
+       {{"a.o", withDebug(false)}},
+       {"-input=a.o", "-nodebug"},
+       {"F0563005"},
+       {"W0561311"}},
+  });
+  // Exactly one 1323 for the three pieces.
+  std::string dir = makeTempFolder();
+  writeFile(dir + "/a.o", withData(3));
+  writeFile(dir + "/b.o", withData(2));
+  writeFile(dir + "/c.o", withData(0x12));
+  LinkerRun r = runLinker({"-nologo", "-input=a.o,b.o,c.o"}, dir);
+  EXPECT_EQ(r.err.find("W0561323"), r.err.rfind("W0561323")) << r.err;
+}
