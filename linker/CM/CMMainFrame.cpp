@@ -8,6 +8,9 @@
 #include "CM/CMInterrupt.h"
 #include "CM/CMMessage.h"
 #include "IO/IOFile.h"
+#include "IO/IOInputManage.h"
+#include "OB/OBElfAdditionInfo.h"
+#include "OB/OBElfHeader.h"
 #include "OB/OBModel.h"
 #include "proto/MUMakeUdFile.h"
 
@@ -25,14 +28,14 @@ static bool s_completionLine = true;
 
 const CMMainFrame::Phase CMMainFrame::linkPhases[] = {
     {"express debug info : ", &CMMainFrame::phaseNotBuilt},
-    {"solve ED/ER symbol : ", &CMMainFrame::phaseNotBuilt},
+    {"solve ED/ER symbol : ", &CMMainFrame::phaseSolveSymbols},
     {"edit DEFINE command : ", &CMMainFrame::phaseNotBuilt},
-    {"check ED/ER symbol : ", &CMMainFrame::phaseNotBuilt},
+    {"check ED/ER symbol : ", &CMMainFrame::phaseCheckSymbols},
     {"check Command(debug option) : ", &CMMainFrame::phaseNotBuilt},
     {"solve address : ", &CMMainFrame::phaseNotBuilt},
     {"solve symbol(global,static) : ", &CMMainFrame::phaseNotBuilt},
     {"optimize : ", &CMMainFrame::phaseNotBuilt},
-    {"change weak->global : ", &CMMainFrame::phaseNotBuilt},
+    {"change weak->global : ", &CMMainFrame::phaseWeakToGlobal},
     {"check section : ", &CMMainFrame::phaseNotBuilt},
     {"merge dwarf table : ", &CMMainFrame::phaseNotBuilt},
     {"revise dwarf table : ", &CMMainFrame::phaseNotBuilt},
@@ -218,15 +221,11 @@ int CMMainFrame::processLibrary() {
   return outputStep();
 }
 
-// Not built yet beyond opening: every input must be readable, searched in TLNK_DIR too.
+// Objects are read into the model; libraries are only checked to be readable (their
+// members are pulled in by a later version).
 int CMMainFrame::loadInputs() {
-  for (const CDInputFile &in : mf_commands.input().files()) {
-    checkInterrupt();
-    IOFileWithErrorHandler file;
-    file.io_str_command = "input";
-    if (!file.ioOpenWithSearch(in.fileName.c_str(), "rb"))
-      return 0;
-  }
+  obResetElfHeader(0);
+  obResetAttributeList(0);
   for (const CMString &name : mf_commands[CD_LIBRARY].values()) {
     checkInterrupt();
     IOFileWithErrorHandler file;
@@ -234,11 +233,74 @@ int CMMainFrame::loadInputs() {
     if (!file.ioOpenWithSearch(name.c_str(), "rb"))
       return 0;
   }
+  bool link = mf_process == PROC_LINK || mf_process == PROC_LINK_RELOCATE ||
+              mf_process == PROC_LINK_STYPE || mf_process == PROC_LINK_HEX ||
+              mf_process == PROC_LINK_BINARY || mf_process == PROC_LINK_OBJECT ||
+              mf_process == PROC_ABS_UPDATE;
+  if (!link) {
+    // Absolute files, images and library members are read by later versions; every input
+    // must be readable.
+    for (const CDInputFile &in : mf_commands.input().files()) {
+      checkInterrupt();
+      IOFileWithErrorHandler file;
+      file.io_str_command = "input";
+      if (!file.ioOpenWithSearch(in.fileName.c_str(), "rb"))
+        return 0;
+    }
+    return 1;
+  }
+  // Every input is read so that all their messages appear; errors stop the link after.
+  CMMessage::instance().setStopOnError(false);
+  int loaded;
+  {
+    IOInputManage inputs;
+    loaded = inputs.loadFiles(mf_process);
+  }
+  CMMessage::instance().setStopOnError(true);
+  if (!loaded)
+    return 0;
   // All names are in: one block makes every later lookup direct.
   if (mf_model->symbols.getCount())
     mf_model->symbols.names().merge();
   if (mf_commands.investigate().checkRegistrationLevel("OB", 1))
     dumpModel();
+  CMMessage::instance().setStopOnError(true);
+  return !CMMessage::instance().hasError();
+}
+
+int CMMainFrame::weakSolver() const {
+  return static_cast<const CDEnumCommand &>(mf_commands[102]).getValue();
+}
+
+int CMMainFrame::phaseSolveSymbols() {
+  OBSymbolList &symbols = mf_model->symbols;
+  int form = mf_commands.form().getValue();
+  if (!symbols.createUndefList() || !symbols.solveEDERSymbol(form, weakSolver()) ||
+      !symbols.solveLibrarySymbol())
+    return 0;
+  symbols.deleteUnplacedGroupSignatures(OB_HASH_GLOBAL, form);
+  symbols.deleteUnplacedGroupSignatures(OB_HASH_STATIC, form);
+  OBElfAdditionInfoCpuManageBaseList &attributes = obAttributeList();
+  if (auto *zm16 = dynamic_cast<OBElfAdditionInfoCpuManageZM16List *>(&attributes))
+    zm16->zl_absoluteImage = !(mf_process == 1 || mf_process == 8 || mf_process == 9 ||
+                               mf_process == 10 || mf_process == 11 || mf_process == 13);
+  attributes.checkConsistency();
+  attributes.setOutputEflags();
+  return 1;
+}
+
+int CMMainFrame::phaseCheckSymbols() {
+  OBSymbolList &symbols = mf_model->symbols;
+  // Every duplicate is reported; the undefined check switches the stop mode on again.
+  CMMessage::instance().setStopOnError(false);
+  int result =
+      symbols.checkDuplicateSymbol() && symbols.checkUndefSymbol(mf_commands.form().getValue());
+  CMMessage::instance().setStopOnErrorWithList(true);
+  return result;
+}
+
+int CMMainFrame::phaseWeakToGlobal() {
+  mf_model->symbols.changeWeakToGlobal(mf_commands.form().getValue(), weakSolver());
   return 1;
 }
 

@@ -75,6 +75,11 @@ private:
 
   // Link phases; each returns 1 to go on. Phases marked "not built" still do nothing.
   int phaseNotBuilt();
+  int phaseSolveSymbols();
+  int phaseCheckSymbols();
+  int phaseWeakToGlobal();
+  // The weak_solver option: 0 not given, 1 "CORVANE", 2 "CLANG".
+  int weakSolver() const;
 
   CDCommandTree mf_commands;
   CDCommandLine mf_commandLine{mf_commands};

@@ -135,17 +135,16 @@ const CMMessageEntry cmMessageTable[] = {
      "TP register (\"mode = %s\") in \"%s\" conflicts with that in another file(\"mode = %s\")"},
     {2434,
      "R2 register (\"mode = %s\") in \"%s\" conflicts with that in another file(\"mode = %s\")"},
-    {2435, "note conflicts; only 2437 given: FPU Type (value=\"%s\") in \"%s\" conflicts with that "
-           "in another file(value=\"%s\")"},
-    {2436, "note conflicts; only 2437 given: FPU Type (value=\"%s\") in \"%s\" conflicts with that "
-           "in another file(value=\"%s\")"},
+    {2435, "Alignment of 8-byte data (value=\"%s\") in \"%s\" conflicts with that in another "
+           "file(value=\"%s\")"},
+    {2436,
+     "Double type size (value=\"%s\") in \"%s\" conflicts with that in another file(value=\"%s\")"},
     {2437, "FPU Type (value=\"%s\") in \"%s\" conflicts with that in another file(value=\"%s\")"},
-    {2438, "note conflicts; only 2437 given: FPU Type (value=\"%s\") in \"%s\" conflicts with that "
-           "in another file(value=\"%s\")"},
-    {2439, "note conflicts; only 2437 given: FPU Type (value=\"%s\") in \"%s\" conflicts with that "
-           "in another file(value=\"%s\")"},
-    {2440, "note conflicts; only 2437 given: FPU Type (value=\"%s\") in \"%s\" conflicts with that "
-           "in another file(value=\"%s\")"},
+    {2438, "SIMD Type (value=\"%s\") in \"%s\" conflicts with that in another file(value=\"%s\")"},
+    {2439, "Number of global pointers (value=\"%s\") in \"%s\" conflicts with that in another "
+           "file(value=\"%s\")"},
+    {2440, "Symbol demangling (value=\"%s\") in \"%s\" conflicts with that in another "
+           "file(value=\"%s\")"},
     {2450, "Illegal ID(value=\"%s\") in section \"%s\" in \"%s\""},
     {2451, "Illegal desc(%s) in section \"%s\" in \"%s\""},
     {3000, "No input file"},

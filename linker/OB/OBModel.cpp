@@ -6,6 +6,8 @@
 void OBModel::removeAll() {
   // Object-file records unchain themselves from pieces, so they go first.
   objectFiles.removeAllFiles();
+  relocations.deleteAll();
+  debugRelocations.deleteAll();
   sections.removeAll();
   debugSections.removeAll();
   pieces.removeAll();

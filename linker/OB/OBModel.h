@@ -3,6 +3,7 @@
 
 #include "OB/OBModule.h"
 #include "OB/OBObjectFile.h"
+#include "OB/OBRelocationList.h"
 #include "OB/OBSectionList.h"
 #include "OB/OBString.h"
 #include "OB/OBSymbolList.h"
@@ -24,6 +25,8 @@ struct OBModel {
   OBSectionList sections{sectionNames, pieces};
   OBSectionSubList debugPieces{sectionNames, true};
   OBSectionList debugSections{sectionNames, debugPieces};
+  OBRelocationList relocations{false};
+  OBRelocationList debugRelocations{true};
 };
 
 // The model of the running link.

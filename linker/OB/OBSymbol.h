@@ -46,6 +46,15 @@ public:
   // Low 32 bits of the value, or of the linked definition's value when the chain is set.
   uint32_t getValue() const;
   int getHashKind() const;
+  // The section holding the symbol (through its ED when linked); null after internal error.
+  class OBSection *getSection() const;
+  bool isFunctionLike() const;
+  bool isLocalData() const;
+  // value := value + piece address (absolute forms), or the offset in the output section
+  // (relocate form); restoreValueForVod undoes the latter.
+  int solveAbsFormSymValue();
+  int solveVodFormSymValue();
+  int restoreValueForVod();
   uint8_t getManglingKind() const;
 
   uint32_t sy_name = 0;
@@ -64,6 +73,7 @@ public:
   uint8_t sy_other = 0;
   // Fields of the optimiser and the output writers, cleared on creation.
   uint16_t sy_comdatDropped = 0;
+  uint8_t sy_groupSignature = 0; // the symbol names a section group
   uint32_t sy_outputIndex = 0;
 };
 

@@ -77,6 +77,34 @@ public:
 
   const std::vector<CMPosition> &indexTable() const { return syl_index; }
 
+  // Resolution of references to definitions across modules (form: the form option's value).
+  int createUndefList();
+  int solveEDERSymbol(int form, int weakSolver);
+  int allocateCommonSymbol(CMPosition symbol);
+  CMPosition findBssPieceOfModule(CMPosition module) const;
+  int solveLibrarySymbol();
+  int checkDuplicateSymbol();
+  int checkUndefSymbol(int form);
+  void deleteUnplacedGroupSignatures(int hashKind, int form);
+  void changeWeakToGlobal(int form, int weakSolver);
+  // The definition a symbol stands for: itself for definitions and types 3-14, its ED
+  // when linked, null for an unlinked reference.
+  OBSymbol *getEDSymbol(OBSymbol *symbol) const;
+  static bool isResolvedInOwnVodFile(const OBSymbol *symbol);
+  // Symbol values once pieces have addresses (form: the form option's value).
+  int solveSymbolValue(int hashKind, int form);
+  int restoreValuesForVod();
+  int createErdefList();
+  int solveERdefSymbol();
+  int solveUndefSymbol(int form);
+  int removeUndefSym(OBSymbol *symbol);
+  uint8_t getOther(const OBSymbol *symbol) const;
+  void resolveDebugSectionSymbolAddress(int hashKind);
+  OBSymbol *findDebugInfoSymbol(CMPosition debugPiece) const;
+  uint32_t getStringTableSize() const;
+  // Moves a symbol from one hash to another (its binding already changed).
+  void moveHash(CMPosition symbol, int from, int to);
+
   CMList<OBSymbol> syl_undefined;
   CMList<OBSymbolHash::Entry> syl_erDefinitions;
   CMPosition syl_firstEntry = nullptr;

@@ -1,0 +1,106 @@
+#include "IO/IOInputManage.h"
+
+#include "CD/CDCommandExecutor.h"
+#include "CD/CDCommandTree.h"
+#include "CD/CDInputCommand.h"
+#include "CD/CDInvestigateCommand.h"
+#include "CM/CMInterrupt.h"
+#include "CM/CMMainFrame.h"
+#include "CM/CMMessage.h"
+
+#include <cstdio>
+
+IOInputManage::IOInputManage() = default;
+
+IOInputManage::~IOInputManage() {
+  if (m_loader.isOpen() && !m_loader.ioClose())
+    CMMessage::putMessage(3301, m_loader.io_full_name.c_str());
+}
+
+int IOInputManage::decideProcType(int processCode) {
+  CMMainFrame *frame = CMMainFrame::current();
+  if (!frame)
+    CM_INTERNAL_ERROR(5081, "no input option", "IOInputManage::decideProcType()");
+  CDInputCommand &input = frame->commands().input();
+  if (input.getCount() == 0)
+    return -1;
+  const CDInputFile &first = input.files().front();
+  if (first.kind == 0) {
+    m_loader.io_str_command = input.getName();
+    m_loader.m_bReadStatus = 0;
+    int kind = m_loader.checkFileType(first.fileName.c_str());
+    m_loader.m_bReadStatus = 0;
+    if (kind == IO_KIND_UNREADABLE)
+      return -1;
+    if (kind == IO_KIND_ABSOLUTE)
+      m_posNextAbsFile = 0;
+  }
+  return processCode;
+}
+
+int IOInputManage::loadFiles(int processCode) {
+  CMMainFrame *frame = CMMainFrame::current();
+  if (!frame)
+    CM_INTERNAL_ERROR(5020, "no input option", "IOInputManage::loadFiles()");
+  CDInputCommand &input = frame->commands().input();
+  m_loader.io_str_command = input.getName();
+  int code = processCode;
+  int result = loadLinkFilesElfForm(&input, code);
+  return m_loader.checkAbsoluteSectionOrNot() && result;
+}
+
+int IOInputManage::loadLinkFilesElfForm(CDInputCommand *input, int &processCode) {
+  if (!input)
+    CM_INTERNAL_ERROR(5027, "no input option", "IOInputManage::loadLinkFilesElfForm()");
+  CMMainFrame *frame = CMMainFrame::current();
+  CDInvestigateCommand &investigate = frame->commands().investigate();
+  uint32_t counted = 0;
+  bool librariesGiven = frame->commands()[CD_LIBRARY].isSpecified();
+  for (const CDInputFile &constEntry : input->files()) {
+    checkInterrupt();
+    CDInputFile &entry = const_cast<CDInputFile &>(constEntry);
+    if (investigate.checkRegistrationLevel("IO", 2))
+      std::printf("===== NOW LOADING %s ...\n", entry.fileName.c_str());
+    switch (entry.kind) {
+    case 0: {
+      m_loader.m_bReadStatus = 0;
+      int kind = m_loader.checkFileType(entry.fileName.c_str());
+      if (kind == IO_KIND_UNREADABLE) {
+        processCode = -1;
+        break;
+      }
+      if (kind == IO_KIND_ABSOLUTE) {
+        CMMessage::putMessage(2211, CDCommandExecutor::toolName(frame->mf_process),
+                              entry.fileName.c_str(), "Absolute");
+        processCode = -1;
+        break;
+      }
+      if (m_loader.loadObject(entry, kind))
+        ++counted;
+      break;
+    }
+    case 2:
+    case 3:
+      // Library members named in the input and binary files are read by a later version.
+      CMMessage::putMessage(3005, entry.kind == 2 ? "library member input" : "binary input");
+      break;
+    default:
+      CM_INTERNAL_ERROR(5072, "Specified illegal file type",
+                        "IOInputManage::loadLinkFilesElfForm()");
+    }
+    if (investigate.checkRegistrationLevel("IO", 3))
+      std::printf("----- finished. follows are current status. -----\n"
+                  "IOFileWithErrorHandler class object dump\n  io_file_type = 0x%02x\n"
+                  "  io_str_command = %s\n\n",
+                  m_loader.io_file_type, m_loader.io_str_command.c_str());
+  }
+  if (counted || librariesGiven)
+    return 1;
+  CMMessage::putMessage(3000);
+  return 0;
+}
+
+void IOInputManage::dump() const {
+  std::printf("IOInputManage class object dump\n  m_posNextAbsFile = 0x%08x\n",
+              static_cast<unsigned>(m_posNextAbsFile));
+}

@@ -1,0 +1,24 @@
+// Drives the object loader over the inputs of a link.
+#pragma once
+
+#include "IO/IOLoadObject.h"
+
+class CDInputCommand;
+
+class IOInputManage {
+public:
+  IOInputManage();
+  ~IOInputManage();
+
+  int decideProcType(int processCode);
+  int loadFiles(int processCode);
+  int loadLinkFilesElfForm(CDInputCommand *input, int &processCode);
+  void dump() const;
+
+  IOLoadObject &loader() { return m_loader; }
+
+  int64_t m_posNextAbsFile = -1;
+
+private:
+  IOLoadObject m_loader;
+};

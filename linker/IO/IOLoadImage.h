@@ -1,0 +1,10 @@
+// One input image through the object loader and the symbol steps, as a link would read it:
+// the entry of the loader's fuzz target and of its corpus test. The caller owns the main
+// frame and an exit handler that does not return (a fatal message ends the image's run).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// 1 when the image was loaded as a module, 0 when it was refused with a message.
+int ioLoadObjectImage(const uint8_t *data, size_t size);
