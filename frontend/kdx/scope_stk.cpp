@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "constants.h"
 #include "error.h"
 #include "fe_options.h"
 #include "il_alloc.h"
@@ -466,6 +467,8 @@ void pop_scope(void) {
   a_routine_ptr routine = nullptr;
   if (kind == ssk_routine && e->il_scope != nullptr)
     routine = e->il_scope->assoc.routine;
+  if (kind == ssk_routine)
+    release_routine_constant_table();
 
   if (!(kind == ssk_file && (e->linkage & SLK_REOPENED_FILE_SCOPE))) {
     wrapup_scope(e->il_scope, kind, block, false);

@@ -27,6 +27,7 @@ inline void start_primary_unit(a_target_family family = tf_qk500, int mode = lm_
   apply_target_family_defaults();
   target_one_time_init();
   il_one_time_init();
+  il_generation_in_progress = 1;
   mem_manage_one_time_init();
   mem_manage_init();
   target_init();
