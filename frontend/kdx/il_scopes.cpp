@@ -736,6 +736,8 @@ an_il_scope_ptr get_scope_for_list(int depth, const a_source_correspondence *ent
   an_il_scope_ptr scope;
   if (depth == -1) {
     scope = scope_of_entity(entity);
+  } else if (depth == 0) {
+    scope = curr_file_scope;
   } else if (scope_stk_entries != nullptr && scope_stk_top >= 0) {
     if (depth < 0 || depth > scope_stk_top)
       assertion_failed(__FILE__, __LINE__, "get_scope_for_list",
