@@ -225,6 +225,23 @@ an_il_entry_kind f_add_orphaned_file_scope_il_entry(void *entry, an_il_entry_kin
 
 static void reset_routine_moves(void);
 
+#define REGISTER_UNIT_VARIABLE(v) f_register_trans_unit_variable(&(v), sizeof(v), 0)
+
+void register_il_unit_variables(void) {
+  REGISTER_UNIT_VARIABLE(curr_il_region_number);
+  REGISTER_UNIT_VARIABLE(curr_file_scope);
+  REGISTER_UNIT_VARIABLE(file_scope_list_tails);
+  REGISTER_UNIT_VARIABLE(orphaned_entry_tails);
+  f_register_trans_unit_variable(&il_header.orphaned_entries, sizeof il_header.orphaned_entries,
+                                 trans_unit_orphaned_entries_field);
+  REGISTER_UNIT_VARIABLE(il_header.routine_locals);
+  REGISTER_UNIT_VARIABLE(il_header.routine_locals_tail);
+  REGISTER_UNIT_VARIABLE(file_scope_constant_table);
+  register_routine_move_state();
+  register_builtin_type_caches();
+  register_seq_lookup_cache();
+}
+
 void il_unit_init(void) {
   reset_routine_moves();
   std::memset(orphaned_entry_tails, 0, sizeof orphaned_entry_tails);
@@ -233,7 +250,9 @@ void il_unit_init(void) {
   std::memset(static_cast<void *>(&file_scope_list_tails), 0, sizeof file_scope_list_tails);
   std::memset(static_cast<void *>(&il_header), 0, sizeof il_header);
   clear_builtin_type_caches();
-  clear_shareable_constant_table();
+  // A new unit starts with empty buckets; the constants of the unit before keep their
+  // links in that unit's saved table.
+  std::memset(file_scope_constant_table, 0, sizeof file_scope_constant_table);
   srcpos_unit_init();
 }
 
@@ -417,6 +436,13 @@ static a_routine_move *routine_moves;
 static a_routine_ptr *move_placeholders;
 static int routine_move_count;
 static an_il_scope_ptr routine_move_scope;
+
+void register_routine_move_state(void) {
+  REGISTER_UNIT_VARIABLE(routine_moves);
+  REGISTER_UNIT_VARIABLE(move_placeholders);
+  REGISTER_UNIT_VARIABLE(routine_move_count);
+  REGISTER_UNIT_VARIABLE(routine_move_scope);
+}
 
 void record_routine_move(a_routine_ptr r, an_il_scope_ptr scope) {
   if (r->source_corresp.is_class_member)

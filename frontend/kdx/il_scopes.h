@@ -142,6 +142,11 @@ int count_marked_entries(an_il_scope_ptr scope);
 // list of routine-local entity lists.
 void record_routine_local_lists(an_il_scope_ptr scope, a_trans_unit *unit);
 
+// Registers the IL's per-unit state with the translation units, so that it is swapped
+// with the current unit (done once, by il_one_time_init).
+void register_il_unit_variables(void);
+void register_routine_move_state(void);
+
 // Start of a translation unit: the unit's file scope in its file-scope region.
 void il_unit_init(void);
 

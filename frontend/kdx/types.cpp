@@ -11,6 +11,7 @@
 #include "il_scopes.h"
 #include "srcpos.h"
 #include "target.h"
+#include "trans_unit.h"
 
 void (*record_builtin_type_hook)(a_type_ptr type);
 
@@ -39,6 +40,10 @@ struct a_builtin_type_cache {
 static a_builtin_type_cache builtin;
 
 void clear_builtin_type_caches(void) { std::memset(&builtin, 0, sizeof builtin); }
+
+void register_builtin_type_caches(void) {
+  f_register_trans_unit_variable(&builtin, sizeof builtin, 0);
+}
 
 static a_boolean is_cplusplus(void) { return language_mode == lm_cplusplus; }
 

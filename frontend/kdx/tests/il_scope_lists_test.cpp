@@ -145,4 +145,42 @@ TEST_F(IlScopeLists, MarkedEntriesAndRoutineLocalLists) {
   EXPECT_TRUE(block->flags & ILSF_LOCAL_LISTS_RECORDED);
 }
 
+// The IL's per-unit state goes with its unit when another unit becomes current.
+TEST_F(IlScopeLists, PerUnitStateIsSwappedWithTheUnit) {
+  a_trans_unit *first = curr_trans_unit;
+  a_type_ptr first_int = integer_type(ik_int);
+  a_constant five;
+  make_integer_constant(&five, 5, ik_int);
+  a_constant_ptr first_five = alloc_shareable_constant(&five);
+  // A second constant in the same bucket chains through the first.
+  a_constant other;
+  unsigned long bucket = hash_constant(&five) % file_scope_constant_table_size;
+  long long value = 6;
+  do {
+    make_integer_constant(&other, value++, ik_int);
+  } while (hash_constant(&other) % file_scope_constant_table_size != bucket);
+  a_constant_ptr first_other = alloc_shareable_constant(&other);
+  ASSERT_EQ(file_scope_constant_table[bucket], first_other);
+  an_il_scope_ptr first_scope = curr_file_scope;
+  void *first_orphans = il_header.orphaned_entries[iek_type];
+  ASSERT_NE(first_orphans, nullptr);
+
+  save_trans_unit_variables(first);
+  // The saved copy stays reachable through the unit.
+  EXPECT_EQ(static_cast<void **>(first->orphaned_entries)[iek_type], first_orphans);
+  il_unit_init(); // what the start of another unit does
+  new_il_region(sck_file, 1, nullptr);
+  EXPECT_NE(integer_type(ik_int), first_int);
+  make_integer_constant(&five, 5, ik_int);
+  EXPECT_NE(alloc_shareable_constant(&five), first_five);
+
+  restore_trans_unit_variables(first);
+  EXPECT_EQ(curr_file_scope, first_scope);
+  EXPECT_EQ(integer_type(ik_int), first_int);
+  make_integer_constant(&five, 5, ik_int);
+  EXPECT_EQ(alloc_shareable_constant(&five), first_five);
+  EXPECT_EQ(alloc_shareable_constant(&other), first_other);
+  EXPECT_EQ(il_header.orphaned_entries[iek_type], first_orphans);
+}
+
 } // namespace
