@@ -480,6 +480,16 @@ void copy_type_entry(a_type_ptr from, a_type_ptr to) {
     *s = *from->variant.routine.extra_info;
     to->variant.routine.extra_info = s;
   }
+  // The copy of a VLA type gets its own dimension record, which stands for the source's.
+  if (to->kind == tk_array && to->variant.array.is_vla) {
+    a_vla_dimension_ptr source = lookup_vla_dimension(from);
+    if (source != nullptr) {
+      a_vla_dimension_ptr copy =
+          make_vla_dimension(to, source->bound, source->bound_value, &source->position);
+      copy->copied_from = source;
+      copy->variable = source->variable;
+    }
+  }
 }
 
 a_type_ptr copy_routine_type(a_type_ptr routine_type, a_boolean keep_defaults) {
