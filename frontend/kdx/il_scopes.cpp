@@ -8,6 +8,7 @@
 #include "fe_options.h"
 #include "constants.h"
 #include "il_alloc.h"
+#include "il_copy.h"
 #include "scope_stk.h"
 #include "srcpos.h"
 #include "trans_unit.h"
@@ -240,10 +241,12 @@ void register_il_unit_variables(void) {
   register_routine_move_state();
   register_builtin_type_caches();
   register_seq_lookup_cache();
+  register_flagged_link_types();
 }
 
 void il_unit_init(void) {
   reset_routine_moves();
+  flagged_link_types_unit_init();
   std::memset(orphaned_entry_tails, 0, sizeof orphaned_entry_tails);
   curr_il_region_number = file_scope_region_number;
   curr_file_scope = nullptr;

@@ -237,3 +237,29 @@ TEST(TypesNearFar, DefaultDistanceIsRecordedNotStored) {
 }
 
 }  // namespace
+
+namespace {
+
+// Links from this unit's types to another unit's entries go at the end of the unit;
+// the others stay.
+TEST(DerivedTypeLinks, FlaggedLinksAreRemovedAtTheEndOfTheUnit) {
+  start_primary_unit();
+  a_type_ptr base = alloc_type(tk_struct);
+  a_type_ptr own = make_pointer_type(base, 0);
+  a_type_ptr foreign = alloc_type(tk_pointer);
+  foreign->variant.pointer.type = base;
+  il_entry_prefix_flags(foreign) |= IEP_SECONDARY_UNIT;
+  add_derived_type(base, dtk_pointer, foreign);
+  add_derived_type(base, dtk_pointer, foreign);  // the type is listed once
+  ASSERT_EQ(base->derived_types->derived_type, foreign);
+
+  remove_flagged_derived_type_links();
+  ASSERT_NE(base->derived_types, nullptr);
+  EXPECT_EQ(base->derived_types->derived_type, own);
+  EXPECT_EQ(base->derived_types->next, nullptr);
+  EXPECT_EQ(make_pointer_type(base, 0), own);
+  remove_flagged_derived_type_links();  // the list was emptied
+  EXPECT_EQ(base->derived_types->derived_type, own);
+}
+
+}  // namespace
