@@ -228,7 +228,8 @@ a_boolean complex_type_exists(a_float_kind kind) { return builtin.complex[kind] 
 a_boolean imaginary_type_exists(a_float_kind kind) { return builtin.imaginary[kind] != nullptr; }
 
 a_type_ptr string_literal_type(int char_kind, a_targ_size_t length) {
-  a_boolean cached = length <= a_targ_size_t(string_literal_cache_length);
+  // After the front end the caches are no longer kept.
+  a_boolean cached = length <= a_targ_size_t(string_literal_cache_length) && il_generation_in_progress;
   if (cached && builtin.string_literal[char_kind][length] != nullptr)
     return builtin.string_literal[char_kind][length];
   a_type_ptr element = char_type_of_kind(char_kind);

@@ -99,6 +99,9 @@ TEST_F(TypesTest, QualifierSubsetAndAddressSpaces) {
 TEST_F(TypesTest, StringLiteralTypesAreCachedUpToLength80) {
   EXPECT_EQ(char_string_literal_type(80), char_string_literal_type(80));
   EXPECT_NE(char_string_literal_type(81), char_string_literal_type(81));
+  il_generation_in_progress = 0;  // after the front end nothing is cached
+  EXPECT_NE(char_string_literal_type(3), char_string_literal_type(3));
+  il_generation_in_progress = 1;
   a_type_ptr s = char_string_literal_type(4);
   EXPECT_EQ(s->size, 4u);
   EXPECT_EQ(get_type_qualifiers(array_element_type(s), true), a_type_qualifier_set(TQ_CONST));
