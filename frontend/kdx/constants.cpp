@@ -9,6 +9,9 @@
 #include "il_alloc.h"
 #include "il_copy.h"
 #include "il_scopes.h"
+#include "scope_stk.h"
+#include "symbol_tbl.h"
+#include "folding.h"
 #include "target.h"
 #include "types.h"
 
@@ -43,6 +46,13 @@ void make_unsigned_integer_constant(a_constant_ptr c, unsigned long long value, 
   clear_constant(c, ck_integer);
   c->type = integer_type(kind);
   set_integer_constant_bits(c, value);
+}
+
+a_constant_ptr make_zero_constant_of_type(a_type_ptr type, a_constant_ptr c) {
+  make_integer_constant(c, 0, ik_int);
+  a_boolean not_folded = false;
+  type_change_constant(c, type, true, false, true, false, false, &not_folded, nullptr);
+  return c;
 }
 
 void make_string_constant(a_constant_ptr c, int char_kind, const char *bytes, a_targ_size_t length) {
@@ -334,19 +344,47 @@ static a_boolean designates_string(a_constant_ptr c) {
           c->variant.address.entity.constant->kind == ck_string);
 }
 
+// The slot that holds the routine table of the innermost routine scope: the scope-stack
+// entry's, or the module's own while no scope stack is in use; null outside a routine.
+static a_constant_ptr **routine_constant_table_slot(void) {
+  if (scope_stk_entries != nullptr && routine_scope_index >= 0 &&
+      routine_scope_index <= scope_stk_top)
+    return &scope_entry(routine_scope_index)->shareable_constants;
+  return routine_scope_is_open ? &curr_routine_constant_table : nullptr;
+}
+
+// Word 0 of the block is the free-list link; the buckets follow.
+const int routine_constant_block_words = routine_constant_table_size + 1;
+
+static a_constant_ptr *new_routine_constant_table(void) {
+  a_constant_ptr *block =
+      static_cast<a_constant_ptr *>(alloc_general(routine_constant_block_words * sizeof(a_constant_ptr)));
+  std::memset(block, 0, routine_constant_block_words * sizeof(a_constant_ptr));
+  return block + 1;
+}
+
 a_constant_ptr alloc_shareable_constant(a_constant_ptr c) {
+  if (!il_generation_in_progress) return duplicate_constant(c);
+  a_symbol_ptr symbol = c->source_corresp.symbol;
+  if (symbol != nullptr) {
+    if (symbol->kind != sk_constant)
+      assertion_failed(__FILE__, __LINE__, "alloc_shareable_constant",
+                       "alloc_shareable_constant: symbol is not a constant");
+    a_constant_ptr named = symbol->kind_data.constant;
+    if (named->implicitly_cast != c->implicitly_cast)
+      assertion_failed(__FILE__, __LINE__, "alloc_shareable_constant",
+                       "alloc_shareable_constant: implicitly-cast const has assoc_info");
+    return named;
+  }
   if (c->kind == ck_template_param || c->kind == ck_aggregate) return duplicate_constant(c);
   a_constant_ptr *bucket = nullptr;
   a_boolean local = false;
   if (curr_il_region_number != file_scope_region_number && has_non_file_scope_ref(c)) {
     local = true;
-    if (routine_scope_is_open) {
-      if (curr_routine_constant_table == nullptr) {
-        curr_routine_constant_table = static_cast<a_constant_ptr *>(
-            alloc_general(routine_constant_table_size * sizeof(a_constant_ptr)));
-        std::memset(curr_routine_constant_table, 0, routine_constant_table_size * sizeof(a_constant_ptr));
-      }
-      bucket = &curr_routine_constant_table[hash_constant(c) % routine_constant_table_size];
+    a_constant_ptr **table = routine_constant_table_slot();
+    if (table != nullptr) {
+      if (*table == nullptr) *table = new_routine_constant_table();
+      bucket = &(*table)[hash_constant(c) % routine_constant_table_size];
     }
   } else {
     bucket = &file_scope_constant_table[hash_constant(c) % file_scope_constant_table_size];
@@ -385,16 +423,17 @@ void clear_shareable_constant_table(void) {
 }
 
 void release_routine_constant_table(void) {
-  if (curr_routine_constant_table == nullptr) return;
+  a_constant_ptr **table = routine_constant_table_slot();
+  if (table == nullptr || *table == nullptr) return;
   for (int i = 0; i < routine_constant_table_size; i++) {
-    for (a_constant_ptr p = curr_routine_constant_table[i]; p != nullptr;) {
+    for (a_constant_ptr p = (*table)[i]; p != nullptr;) {
       a_constant_ptr next = p->next;
       p->next = nullptr;
       p = next;
     }
   }
-  free_general(curr_routine_constant_table);
-  curr_routine_constant_table = nullptr;
+  free_general(*table - 1);
+  *table = nullptr;
 }
 
 // ---------------------------------------------------------------------------

@@ -20,6 +20,8 @@ a_constant_ptr alloc_error_constant(void);
 void make_integer_constant(a_constant_ptr constant, long long value, an_integer_kind kind);
 void make_unsigned_integer_constant(a_constant_ptr constant, unsigned long long value,
                                     an_integer_kind kind);
+// Integer 0 converted to the type, in the given record.
+a_constant_ptr make_zero_constant_of_type(a_type_ptr type, a_constant_ptr constant);
 // The 64-bit pattern of an integer constant's value.
 unsigned long long integer_constant_bits(a_constant_ptr constant);
 void set_integer_constant_bits(a_constant_ptr constant, unsigned long long bits);

@@ -10,6 +10,7 @@
 #include "fe_options.h"
 #include "il_alloc.h"
 #include "il_copy.h"
+#include "symbol_tbl.h"
 #include "types.h"
 
 a_boolean track_floating_point_exceptions;
@@ -260,6 +261,38 @@ void change_field_of_selection(an_expr_node_ptr s, a_field_ptr f) {
   }
   inner->next = old_field;
   s->variant.operation.operands = inner;
+}
+
+// The member path of a field symbol promoted out of anonymous members: the symbols of
+// those members, innermost first, linked through their supplement word; a variable
+// symbol (an anonymous union object) or null ends it.
+static a_symbol *member_path_of(a_symbol *member) {
+  return static_cast<a_symbol *>(member->supplement.ptr);
+}
+
+void insert_intermediate_field_selections(an_expr_node_ptr s, a_symbol *path, a_boolean) {
+  for (a_symbol *entry = path; entry != nullptr && entry->kind != sk_variable;
+       entry = member_path_of(entry)) {
+    if (entry->kind != sk_field)
+      internal_error("insert_intermediate_field_selections: bad path entry kind");
+    change_field_of_selection(s, entry->kind_data.field);
+    s = s->variant.operation.operands;
+  }
+}
+
+static a_field_ptr field_of_member(a_symbol *member) {
+  if (member->kind != sk_field) internal_error("make_member_access_via_path: member is not a field");
+  return member->kind_data.field;
+}
+
+an_expr_node_ptr make_member_access_via_path(an_expr_node_ptr p, a_symbol *member) {
+  an_expr_node_ptr selection = make_field_access_node(p, field_of_member(member));
+  insert_intermediate_field_selections(selection, member_path_of(member), false);
+  return selection;
+}
+
+an_expr_node_ptr make_member_lvalue_via_path(an_expr_node_ptr p, a_symbol *member) {
+  return dereference_address_expr(make_member_access_via_path(p, member));
 }
 
 // ---------------------------------------------------------------------------

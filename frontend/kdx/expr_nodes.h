@@ -33,6 +33,12 @@ an_expr_operator_kind base_operator_of(an_expr_operator_kind op);
 an_expr_node_ptr make_field_access_node(an_expr_node_ptr object_pointer, a_field_ptr field);
 an_expr_node_ptr make_field_lvalue(an_expr_node_ptr object_pointer, a_field_ptr field);
 void change_field_of_selection(an_expr_node_ptr selection, a_field_ptr field);
+// Members reached through anonymous struct and union members: the path is the member's
+// chain of anonymous-member symbols, innermost first.
+void insert_intermediate_field_selections(an_expr_node_ptr selection, a_symbol_ptr path,
+                                          a_boolean keep_all);
+an_expr_node_ptr make_member_access_via_path(an_expr_node_ptr object_pointer, a_symbol_ptr member);
+an_expr_node_ptr make_member_lvalue_via_path(an_expr_node_ptr object_pointer, a_symbol_ptr member);
 
 an_expr_node_ptr copy_expr_node(an_expr_node_ptr node);
 an_expr_node_ptr copy_expr_tree(an_expr_node_ptr expr, int options);

@@ -1164,6 +1164,20 @@ struct an_il_scope {
   a_constant_ptr *shareable_constants;  // routine scopes: 31-bucket table
 };
 
+// Bits of an IL scope's flags.
+enum { ILSF_LOCAL_LISTS_RECORDED = 0x01 };
+
+// The local types, variables and namespaces of one scope of a routine body, kept on the
+// unit's list so that they survive the body.
+struct a_routine_local_lists {
+  a_routine_local_lists *next;
+  a_trans_unit *unit;
+  unsigned long scope_number;
+  a_type_ptr types;
+  a_variable_ptr variables;
+  a_namespace_ptr namespaces;
+};
+
 // ---------------------------------------------------------------------------
 // Dynamic initialisations and object lifetimes.
 

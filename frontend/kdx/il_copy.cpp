@@ -9,6 +9,8 @@
 #include "fe_options.h"
 #include "il_alloc.h"
 #include "il_scopes.h"
+#include "mem.h"
+#include "trans_unit.h"
 #include "target.h"
 #include "types.h"
 
@@ -65,11 +67,65 @@ a_type_ptr find_derived_type(a_type_ptr type, a_derivation_kind kind, a_type_qua
   return nullptr;
 }
 
+// The unit's types that hold a derived-type link to another unit's entry, each once,
+// most recent first; their flagged links go at the end of the unit.
+struct a_flagged_link_type {
+  a_flagged_link_type *next;
+  a_type_ptr type;
+};
+static a_flagged_link_type *flagged_link_types;
+
+void flagged_link_types_unit_init(void) { flagged_link_types = nullptr; }
+
+void register_flagged_link_types(void) {
+  f_register_trans_unit_variable(&flagged_link_types, sizeof flagged_link_types, 0);
+}
+
+static void note_flagged_link_type(a_type_ptr type) {
+  a_flagged_link_type *previous = nullptr;
+  for (a_flagged_link_type *r = flagged_link_types; r != nullptr; previous = r, r = r->next) {
+    if (r->type != type) continue;
+    if (previous != nullptr) {
+      previous->next = r->next;
+      r->next = flagged_link_types;
+      flagged_link_types = r;
+    }
+    return;
+  }
+  auto *r = static_cast<a_flagged_link_type *>(alloc_general(sizeof(a_flagged_link_type)));
+  r->type = type;
+  r->next = flagged_link_types;
+  flagged_link_types = r;
+}
+
 void add_derived_type(a_type_ptr type, a_derivation_kind kind, a_type_ptr derived) {
   a_derived_type_link_ptr link = alloc_derived_type_link(kind, type);
   link->derived_type = derived;
+  link->flag = 0;
   link->next = type->derived_types;
   type->derived_types = link;
+  // A link from a primary-unit type to a secondary unit's entry must not outlive that unit.
+  if (derived != nullptr && !(il_entry_prefix_flags(type) & IEP_SECONDARY_UNIT) &&
+      (il_entry_prefix_flags(derived) & IEP_SECONDARY_UNIT)) {
+    link->flag = 1;
+    note_flagged_link_type(type);
+  }
+}
+
+void remove_flagged_derived_type_links(void) {
+  for (a_flagged_link_type *r = flagged_link_types; r != nullptr;) {
+    a_derived_type_link_ptr *link = &r->type->derived_types;
+    while (*link != nullptr) {
+      if ((*link)->flag)
+        *link = (*link)->next;
+      else
+        link = &(*link)->next;
+    }
+    a_flagged_link_type *next = r->next;
+    free_general(r);
+    r = next;
+  }
+  flagged_link_types = nullptr;
 }
 
 // ---------------------------------------------------------------------------

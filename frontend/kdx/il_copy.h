@@ -46,6 +46,10 @@ a_type_ptr find_derived_type(a_type_ptr type, a_derivation_kind kind,
                              a_type_qualifier_set qualifiers, a_byte flags, a_byte typeref_flags,
                              a_type_ptr class_type);
 void add_derived_type(a_type_ptr type, a_derivation_kind kind, a_type_ptr derived);
+// End of a unit: unlinks the derived-type links that lead into another unit.
+void remove_flagged_derived_type_links(void);
+void register_flagged_link_types(void);
+void flagged_link_types_unit_init(void);
 
 a_param_type_ptr copy_param_type_list(a_param_type_ptr list, a_boolean keep_defaults);
 a_type_ptr replace_array_element_type(a_type_ptr array_type, a_type_ptr element_type);

@@ -8,7 +8,10 @@
 #include "fe_options.h"
 #include "constants.h"
 #include "il_alloc.h"
+#include "il_copy.h"
+#include "scope_stk.h"
 #include "srcpos.h"
+#include "trans_unit.h"
 #include "types.h"
 
 a_region_number curr_il_region_number;
@@ -223,15 +226,36 @@ an_il_entry_kind f_add_orphaned_file_scope_il_entry(void *entry, an_il_entry_kin
 
 static void reset_routine_moves(void);
 
+#define REGISTER_UNIT_VARIABLE(v) f_register_trans_unit_variable(&(v), sizeof(v), 0)
+
+void register_il_unit_variables(void) {
+  REGISTER_UNIT_VARIABLE(curr_il_region_number);
+  REGISTER_UNIT_VARIABLE(curr_file_scope);
+  REGISTER_UNIT_VARIABLE(file_scope_list_tails);
+  REGISTER_UNIT_VARIABLE(orphaned_entry_tails);
+  f_register_trans_unit_variable(&il_header.orphaned_entries, sizeof il_header.orphaned_entries,
+                                 trans_unit_orphaned_entries_field);
+  REGISTER_UNIT_VARIABLE(il_header.routine_locals);
+  REGISTER_UNIT_VARIABLE(il_header.routine_locals_tail);
+  REGISTER_UNIT_VARIABLE(file_scope_constant_table);
+  register_routine_move_state();
+  register_builtin_type_caches();
+  register_seq_lookup_cache();
+  register_flagged_link_types();
+}
+
 void il_unit_init(void) {
   reset_routine_moves();
+  flagged_link_types_unit_init();
   std::memset(orphaned_entry_tails, 0, sizeof orphaned_entry_tails);
   curr_il_region_number = file_scope_region_number;
   curr_file_scope = nullptr;
   std::memset(static_cast<void *>(&file_scope_list_tails), 0, sizeof file_scope_list_tails);
   std::memset(static_cast<void *>(&il_header), 0, sizeof il_header);
   clear_builtin_type_caches();
-  clear_shareable_constant_table();
+  // A new unit starts with empty buckets; the constants of the unit before keep their
+  // links in that unit's saved table.
+  std::memset(file_scope_constant_table, 0, sizeof file_scope_constant_table);
   srcpos_unit_init();
 }
 
@@ -416,6 +440,13 @@ static a_routine_ptr *move_placeholders;
 static int routine_move_count;
 static an_il_scope_ptr routine_move_scope;
 
+void register_routine_move_state(void) {
+  REGISTER_UNIT_VARIABLE(routine_moves);
+  REGISTER_UNIT_VARIABLE(move_placeholders);
+  REGISTER_UNIT_VARIABLE(routine_move_count);
+  REGISTER_UNIT_VARIABLE(routine_move_scope);
+}
+
 void record_routine_move(a_routine_ptr r, an_il_scope_ptr scope) {
   if (r->source_corresp.is_class_member)
     assertion_failed(__FILE__, __LINE__, "record_routine_move", "class member not expected");
@@ -570,7 +601,6 @@ an_il_scope_ptr scope_of_local_variable(a_variable_ptr v) {
 // ---------------------------------------------------------------------------
 // Lists by depth.
 
-an_il_scope_ptr (*il_scope_at_depth_hook)(int depth);
 int (*current_declaration_depth_hook)(void);
 
 static int current_declaration_depth(void) {
@@ -578,12 +608,11 @@ static int current_declaration_depth(void) {
 }
 
 static an_il_scope_ptr il_scope_at_depth(int depth) {
-  if (depth <= 0 || il_scope_at_depth_hook == nullptr) return curr_file_scope;
-  return il_scope_at_depth_hook(depth);
+  return get_scope_for_list(depth, nullptr, nullptr);
 }
 
-an_il_scope_ptr il_scope_for_entity(const a_source_correspondence *header, int depth) {
-  if (depth >= 0) return il_scope_at_depth(depth);
+// The scope an entity belongs to: its class's, its namespace's, else the file scope.
+static an_il_scope_ptr scope_of_entity(const a_source_correspondence *header) {
   if (header->is_class_member) {
     a_type_ptr cls = static_cast<a_type_ptr>(header->parent);
     if (language_mode != lm_cplusplus)
@@ -596,6 +625,10 @@ an_il_scope_ptr il_scope_for_entity(const a_source_correspondence *header, int d
     if (!ns->is_alias && ns->variant.scope != nullptr) return ns->variant.scope;
   }
   return curr_file_scope;
+}
+
+an_il_scope_ptr il_scope_for_entity(const a_source_correspondence *header, int depth) {
+  return get_scope_for_list(depth, header, nullptr);
 }
 
 void add_to_variables_list(a_variable_ptr v, int depth) {
@@ -672,4 +705,118 @@ a_boolean type_belongs_on_scope_list(a_type_ptr t, int depth) {
     return !(t->declared_in_prototype_scope && (scope == nullptr || scope->kind != sck_func_prototype));
   }
   return true;
+}
+
+// ---------------------------------------------------------------------------
+// IL scopes of scope-stack entries.
+
+static void append_child_scope(a_scope_stack_entry *entry, an_il_scope_ptr scope) {
+  scope->next = nullptr;
+  if (entry->nested_il_scopes_head == nullptr)
+    entry->nested_il_scopes_head = scope;
+  else
+    entry->nested_il_scopes_tail->next = scope;
+  entry->nested_il_scopes_tail = scope;
+}
+
+an_il_scope_ptr ensure_il_scope_exists(a_scope_stack_entry *e) {
+  if (e->il_scope != nullptr) return e->il_scope;
+  int depth = static_cast<int>(e - scope_stk_entries);
+  a_scope_stack_entry *enclosing = depth > 0 ? scope_entry(depth - 1) : nullptr;
+  an_il_scope_ptr scope = nullptr;
+  switch (e->kind) {
+  case ssk_block: {
+    a_region_number saved = curr_il_region_number;
+    curr_il_region_number = e->region;
+    scope = alloc_scope(sck_block, static_cast<unsigned long>(e->number), nullptr);
+    curr_il_region_number = saved;
+    if (enclosing != nullptr) append_child_scope(enclosing, scope);
+    break;
+  }
+  case ssk_function_prototype: {
+    if (curr_il_region_number != file_scope_region_number)
+      assertion_failed(__FILE__, __LINE__, "ensure_il_scope_exists",
+                       "ensure_il_scope_exists: file scope region not current");
+    scope = alloc_scope(sck_func_prototype, static_cast<unsigned long>(e->number), nullptr);
+    if (enclosing != nullptr && enclosing->kind == ssk_function_prototype)
+      append_child_scope(enclosing, scope);
+    a_type_ptr routine_type = e->assoc_type;
+    if (routine_type == nullptr)
+      assertion_failed(__FILE__, __LINE__, "ensure_il_scope_exists",
+                       "ensure_il_scope_exists: routine_type is NULL");
+    scope->assoc.routine_type = routine_type;
+    if (routine_type->variant.routine.extra_info != nullptr)
+      routine_type->variant.routine.extra_info->prototype_scope = scope;
+    break;
+  }
+  case ssk_pragma:
+    return nullptr;
+  default:
+    assertion_failed(__FILE__, __LINE__, "ensure_il_scope_exists",
+                     "ensure_il_scope_exists: NULL IL scope");
+  }
+  scope->scope_stack_depth = depth;
+  e->il_scope = scope;
+  return scope;
+}
+
+an_il_scope_ptr get_scope_for_list(int depth, const a_source_correspondence *entity,
+                                   a_scope_list_tails **holder) {
+  an_il_scope_ptr scope;
+  if (depth == -1) {
+    scope = scope_of_entity(entity);
+  } else if (depth == 0) {
+    scope = curr_file_scope;
+  } else if (scope_stk_entries != nullptr && scope_stk_top >= 0) {
+    if (depth < 0 || depth > scope_stk_top)
+      assertion_failed(__FILE__, __LINE__, "get_scope_for_list",
+                       "get_scope_for_list: bad scope depth");
+    a_scope_stack_entry *e = scope_entry(depth);
+    scope = e->kind == ssk_file && e->il_scope == nullptr ? curr_file_scope
+                                                           : ensure_il_scope_exists(e);
+  } else {
+    scope = curr_file_scope;
+  }
+  if (holder != nullptr) *holder = scope != nullptr ? list_tails_of_scope(scope) : nullptr;
+  return scope;
+}
+
+// ---------------------------------------------------------------------------
+// Routine-local entities.
+
+int count_marked_entries(an_il_scope_ptr scope) {
+  int count = 0;
+  for (a_variable_ptr v = scope->variables; v != nullptr; v = v->next)
+    if (v->source_corresp.has_associated_pragma) count++;
+  for (a_type_ptr t = scope->types; t != nullptr; t = t->next)
+    if (t->source_corresp.has_associated_pragma) count++;
+  for (an_il_scope_ptr child = scope->nested_scopes; child != nullptr; child = child->next)
+    count += count_marked_entries(child);
+  return count;
+}
+
+void record_routine_local_lists(an_il_scope_ptr scope, a_trans_unit *unit) {
+  // Automatic variables go with the body's region; only the lists that outlive it count.
+  if (scope->types != nullptr || scope->variables != nullptr || scope->namespaces != nullptr) {
+    an_il_header &header = unit == nullptr || unit == curr_trans_unit ? il_header : unit->il_header;
+    a_region_number saved;
+    switch_to_file_scope_region(&saved);
+    a_routine_local_lists *r =
+        static_cast<a_routine_local_lists *>(alloc_file_scope_il_entry(sizeof(a_routine_local_lists)));
+    restore_region(saved);
+    r->next = nullptr;
+    r->unit = unit;
+    r->scope_number = scope->number;
+    r->types = scope->types;
+    r->variables = scope->variables;
+    r->namespaces = scope->namespaces;
+    if (header.routine_locals == nullptr)
+      header.routine_locals = r;
+    else
+      static_cast<a_routine_local_lists *>(header.routine_locals_tail)->next = r;
+    header.routine_locals_tail = r;
+    scope->flags |= ILSF_LOCAL_LISTS_RECORDED;
+  }
+  for (an_il_scope_ptr child = scope->nested_scopes; child != nullptr; child = child->next)
+    record_routine_local_lists(child, unit);
 }

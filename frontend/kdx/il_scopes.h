@@ -54,11 +54,10 @@ void add_scope_to_child_list(an_il_scope_ptr child, an_il_scope_ptr parent);
 void remove_from_variables_list_of_scope(a_variable_ptr variable, an_il_scope_ptr scope);
 void remove_from_routines_list_of_scope(a_routine_ptr routine, an_il_scope_ptr scope);
 
-// Lists by scope-stack depth.  The scope stack supplies the IL scope of the entry at a
-// depth (made on demand) and the current declaration depth; until it is installed every
-// depth stands for the file scope.  Depth -1 is the scope the entity belongs to: its
-// class or namespace, else the file scope.
-extern an_il_scope_ptr (*il_scope_at_depth_hook)(int depth);
+// Lists by scope-stack depth: the IL scope of the entry at a depth, made on demand
+// (without a scope stack every depth stands for the file scope).  The scope stack
+// supplies the current declaration depth.  Depth -1 is the scope the entity belongs to:
+// its class or namespace, else the file scope.
 extern int (*current_declaration_depth_hook)(void);
 an_il_scope_ptr il_scope_for_entity(const a_source_correspondence *header, int depth);
 void add_to_variables_list(a_variable_ptr variable, int depth);
@@ -129,6 +128,24 @@ void unlink_object_lifetime(an_object_lifetime_ptr lifetime);
 
 // The block scope of the current routine that lists a local variable.
 an_il_scope_ptr scope_of_local_variable(a_variable_ptr variable);
+
+// The IL scope of a scope-stack entry, made on first need (null for a pragma scan).
+struct a_scope_stack_entry;
+an_il_scope_ptr ensure_il_scope_exists(a_scope_stack_entry *entry);
+// The IL scope whose lists hold an entity declared at a scope-stack depth (-1: the scope
+// the entity belongs to), and the block that holds the tails of those lists.
+an_il_scope_ptr get_scope_for_list(int depth, const a_source_correspondence *entity,
+                                   a_scope_list_tails **holder);
+// Static variables and types of a scope tree that carry an associated pragma.
+int count_marked_entries(an_il_scope_ptr scope);
+// Records the types, variables and namespaces of a routine's scope tree on the unit's
+// list of routine-local entity lists.
+void record_routine_local_lists(an_il_scope_ptr scope, a_trans_unit *unit);
+
+// Registers the IL's per-unit state with the translation units, so that it is swapped
+// with the current unit (done once, by il_one_time_init).
+void register_il_unit_variables(void);
+void register_routine_move_state(void);
 
 // Start of a translation unit: the unit's file scope in its file-scope region.
 void il_unit_init(void);

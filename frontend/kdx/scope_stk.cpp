@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "constants.h"
 #include "error.h"
 #include "fe_options.h"
 #include "il_alloc.h"
@@ -466,6 +467,8 @@ void pop_scope(void) {
   a_routine_ptr routine = nullptr;
   if (kind == ssk_routine && e->il_scope != nullptr)
     routine = e->il_scope->assoc.routine;
+  if (kind == ssk_routine)
+    release_routine_constant_table();
 
   if (!(kind == ssk_file && (e->linkage & SLK_REOPENED_FILE_SCOPE))) {
     wrapup_scope(e->il_scope, kind, block, false);
@@ -667,14 +670,6 @@ a_value_restore_record *push_scope_restore_entry(void) {
 // ---------------------------------------------------------------------------------------
 namespace {
 
-// The IL lists of entities declared at a depth: the IL scope of the entry, made on
-// demand.
-an_il_scope_ptr il_scope_of_depth(int depth) {
-  if (depth < 0 || depth > scope_stk_top)
-    assertion_failed("scope_stk", __LINE__, __func__, "il_scope_of_depth: bad scope depth");
-  return ensure_scope_entry_il_scope(depth);
-}
-
 int current_declaration_depth(void) {
   return decl_scope_index < 0 ? 0 : decl_scope_index;
 }
@@ -682,7 +677,6 @@ int current_declaration_depth(void) {
 } // namespace
 
 void scope_stk_one_time_init(void) {
-  il_scope_at_depth_hook = il_scope_of_depth;
   current_declaration_depth_hook = current_declaration_depth;
   f_register_trans_unit_variable(&scope_stk_entries, sizeof scope_stk_entries, 0);
   f_register_trans_unit_variable(&scope_stk_capacity, sizeof scope_stk_capacity, 0);

@@ -10,6 +10,7 @@
 #include "il_alloc.h"
 #include "il_copy.h"
 #include "il_scopes.h"
+#include "trans_unit.h"
 #include "types.h"
 
 a_source_file_ptr source_file_list;
@@ -424,6 +425,11 @@ unsigned long unique_number_for_entity(void *entity) {
 // ---------------------------------------------------------------------------
 // Start-up.
 
+void register_seq_lookup_cache(void) {
+  f_register_trans_unit_variable(&position_cache, sizeof position_cache, 0);
+  f_register_trans_unit_variable(&cached_primary_file, sizeof cached_primary_file, 0);
+}
+
 void srcpos_unit_init(void) {
   clear_seq_position_cache();
   cached_primary_file = nullptr;
@@ -448,6 +454,7 @@ void il_one_time_init(void) {
   text_buffer_size = text_buffer_used = 0;
 
   il_alloc_init();
+  register_il_unit_variables();
   delete unique_numbers;
   unique_numbers = new std::unordered_map<const void *, unsigned long>(2000);
   next_unique_number = 1000000;

@@ -80,5 +80,6 @@ extern const a_byte unsigned_int_kind_of[number_of_integer_kinds + 1];
 void il_one_time_init(void);
 // Per-unit reset of the source-position state.
 void srcpos_unit_init(void);
+void register_seq_lookup_cache(void);
 
 #endif

@@ -71,14 +71,6 @@ QK_STUB void lower_c99_unit_init() {}
 QK_STUB void wrapup_template_instantiations() {}
 QK_STUB void list_macro_definitions() {}
 QK_STUB void ide_info_init(unsigned long, unsigned long) {}
-QK_STUB int is_valid_pack_alignment(int alignment, int *stored_alignment) {
-  bool power_of_two = alignment > 0 && (alignment & (alignment - 1)) == 0;
-  if (!power_of_two || alignment < targ_minimum_pack_alignment ||
-      alignment > targ_maximum_pack_alignment)
-    return 0;
-  *stored_alignment = alignment;
-  return 1;
-}
 QK_STUB void enter_reserved_identifier(const char *) {}
 QK_STUB void define_predefined_macros(const char *) {}
 QK_STUB a_symbol *get_std_namespace_symbol() {

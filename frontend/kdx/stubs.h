@@ -86,7 +86,6 @@ void lower_c99_unit_init();
 void wrapup_template_instantiations();
 void list_macro_definitions();
 void ide_info_init(unsigned long time_low, unsigned long time_high);
-int is_valid_pack_alignment(int alignment, int *stored_alignment);
 void enter_reserved_identifier(const char *text);
 void define_predefined_macros(const char *time_stamp);
 a_symbol *get_std_namespace_symbol();

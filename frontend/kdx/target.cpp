@@ -356,3 +356,14 @@ a_targ_size_t pointer_size_and_alignment(a_type_ptr pointed_type, a_byte *alignm
 }
 
 void sys_predef_hook(void) {}
+
+int is_valid_pack_alignment(int alignment, int *stored_alignment) {
+  bool power_of_two = alignment > 0 && (alignment & (alignment - 1)) == 0;
+  if (!power_of_two || alignment < targ_minimum_pack_alignment ||
+      alignment > targ_maximum_pack_alignment)
+    return 0;
+  // Families other than QK500 whose packing goes up to 4 do not pack to 2.
+  if (target_family != tf_qk500 && targ_maximum_pack_alignment == 4 && alignment == 2) return 0;
+  *stored_alignment = alignment;
+  return 1;
+}

@@ -120,6 +120,8 @@ void get_integer_size_and_alignment(an_integer_kind kind, a_targ_size_t *size,
 an_integer_kind int_kind_for_size_and_alignment(a_targ_size_t size, a_boolean is_signed,
                                                 a_byte alignment);
 an_integer_kind int_kind_with_bits(int bits, a_boolean is_signed);
+// 1 (and the value stored) when the value is an accepted pack alignment of the target.
+int is_valid_pack_alignment(int alignment, int *stored_alignment);
 
 // The predefined-system hook: nothing to predefine for these targets.
 void sys_predef_hook(void);

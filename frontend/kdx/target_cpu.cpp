@@ -295,23 +295,27 @@ void apply_target_family_defaults() {
     targ_ptrdiff_t_max = 2147483647L;
   }
   ptrdiff_t_kind_for_converter = targ_ptrdiff_t_int_kind;
-  // 11. Pointers to members.
-  targ_ptr_to_data_member_size = data_offset_int_kind == ik_short ? 2 : 4;
-  targ_ptr_to_data_member_alignment =
-      data_offset_int_kind == ik_short ? targ_short_alignment : targ_int_alignment;
-  targ_ptr_to_member_function_size =
-      (code_offset_int_kind == ik_short ? 2 : 4) + targ_ptr_to_data_member_size + code_pointer_size;
-  targ_ptr_to_member_function_alignment = targ_int_alignment;
-  il_pointer_size = n22d ? (far_constants ? 4 : 2) : data_pointer_size;
-  family_size_value = (is(tf_xq) || is(tf_vt) || is(tf_qk500) || is(tf_gkp)) ? 4 : 2;
-  // Layout values of the family: index and delta kinds, packing, bit-field containers,
-  // wchar_t and bool kinds.
+  // 11. Index and delta kinds, pointers to members and the other run-time pointers.
   targ_virtual_function_index_int_kind = (is(tf_j9) || n22d) ? ik_short : ik_long;
   targ_delta_int_kind = (is(tf_j9) && !far_data_pointers) || n22d ? ik_short : ik_long;
+  bool short_delta = targ_delta_int_kind == ik_short;
+  targ_ptr_to_data_member_size = short_delta ? 2 : 4;
+  targ_ptr_to_data_member_alignment = short_delta ? targ_short_alignment : targ_int_alignment;
+  targ_ptr_to_member_function_size =
+      (targ_virtual_function_index_int_kind == ik_short ? 2 : 4) + targ_ptr_to_data_member_size +
+      code_pointer_size;
+  targ_ptr_to_member_function_alignment = targ_int_alignment;
+  targ_virtual_function_info_pointer_size = targ_pointer_size;
+  targ_virtual_function_info_pointer_alignment = targ_pointer_alignment;
+  targ_virtual_base_pointer_size = targ_pointer_size;
+  targ_virtual_base_pointer_alignment = targ_pointer_alignment;
+  targ_elem_count_param_int_kind = targ_ptrdiff_t_int_kind;
+  il_pointer_size = n22d ? (far_constants ? 4 : 2) : data_pointer_size;
+  family_size_value = (is(tf_xq) || is(tf_vt) || is(tf_qk500) || is(tf_gkp)) ? 4 : 2;
+  // Packing, bit-field containers, wchar_t and bool kinds.
   targ_maximum_pack_alignment = (is(tf_xq) || is(tf_vt) || is(tf_qk500) || is(tf_gkp)) ? 4 : 2;
   targ_zero_width_bit_field_alignment = n22d ? 0 : -1;
-  if (is(tf_qk500) || is(tf_zm16) || is(tf_gkp))
-    targ_bit_fields_use_containers = false;
+  targ_bit_fields_use_containers = !(is(tf_qk500) || is(tf_zm16) || is(tf_gkp));
   targ_wchar_t_int_kind = ik_unsigned_short;
   targ_bool_int_kind = is(tf_xq) ? ik_int : ik_char;
   // 12. Plain bit-fields.

@@ -11,6 +11,7 @@
 #include "il_scopes.h"
 #include "srcpos.h"
 #include "target.h"
+#include "trans_unit.h"
 
 void (*record_builtin_type_hook)(a_type_ptr type);
 
@@ -39,6 +40,10 @@ struct a_builtin_type_cache {
 static a_builtin_type_cache builtin;
 
 void clear_builtin_type_caches(void) { std::memset(&builtin, 0, sizeof builtin); }
+
+void register_builtin_type_caches(void) {
+  f_register_trans_unit_variable(&builtin, sizeof builtin, 0);
+}
 
 static a_boolean is_cplusplus(void) { return language_mode == lm_cplusplus; }
 
@@ -223,7 +228,8 @@ a_boolean complex_type_exists(a_float_kind kind) { return builtin.complex[kind] 
 a_boolean imaginary_type_exists(a_float_kind kind) { return builtin.imaginary[kind] != nullptr; }
 
 a_type_ptr string_literal_type(int char_kind, a_targ_size_t length) {
-  a_boolean cached = length <= a_targ_size_t(string_literal_cache_length);
+  // After the front end the caches are no longer kept.
+  a_boolean cached = length <= a_targ_size_t(string_literal_cache_length) && il_generation_in_progress;
   if (cached && builtin.string_literal[char_kind][length] != nullptr)
     return builtin.string_literal[char_kind][length];
   a_type_ptr element = char_type_of_kind(char_kind);
@@ -474,6 +480,16 @@ void copy_type_entry(a_type_ptr from, a_type_ptr to) {
         alloc_file_scope_il_entry(sizeof(a_routine_type_supplement)));
     *s = *from->variant.routine.extra_info;
     to->variant.routine.extra_info = s;
+  }
+  // The copy of a VLA type gets its own dimension record, which stands for the source's.
+  if (to->kind == tk_array && to->variant.array.is_vla) {
+    a_vla_dimension_ptr source = lookup_vla_dimension(from);
+    if (source != nullptr) {
+      a_vla_dimension_ptr copy =
+          make_vla_dimension(to, source->bound, source->bound_value, &source->position);
+      copy->copied_from = source;
+      copy->variable = source->variable;
+    }
   }
 }
 

@@ -35,6 +35,7 @@ a_boolean complex_type_exists(a_float_kind kind);
 a_boolean imaginary_type_exists(a_float_kind kind);
 // Forgets the builtin types of the current unit (start of a translation unit).
 void clear_builtin_type_caches(void);
+void register_builtin_type_caches(void);
 // Called for every builtin type made (cross-unit bookkeeping); null until installed.
 extern void (*record_builtin_type_hook)(a_type_ptr type);
 

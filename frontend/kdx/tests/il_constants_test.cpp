@@ -4,6 +4,7 @@
 #include "kdx/constants.h"
 #include "kdx/expr_nodes.h"
 #include "kdx/il_copy.h"
+#include "kdx/symbol_tbl.h"
 #include "il_test_support.h"
 
 namespace {
@@ -177,6 +178,56 @@ TEST_F(IlConstantsTest, MakingTheFirstScalarPartDynamic) {
   EXPECT_EQ((*slot)->kind, enk_constant);
   EXPECT_EQ(integer_constant_bits((*slot)->variant.constant), unsigned('x'));
   EXPECT_EQ(integer_constant_bits(first->next), unsigned('y'));  // the rest stays constant
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(IlConstantsTest, AfterTheFrontEndEveryRequestGetsItsOwnEntry) {
+  a_constant five = int_constant(5);
+  il_generation_in_progress = 0;
+  a_constant_ptr a = alloc_shareable_constant(&five);
+  a_constant_ptr b = alloc_shareable_constant(&five);
+  il_generation_in_progress = 1;
+  EXPECT_NE(a, b);
+  EXPECT_TRUE(compare_constants_exact(a, b));
+  // The file-scope table was left alone.
+  EXPECT_EQ(alloc_shareable_constant(&five), alloc_shareable_constant(&five));
+  EXPECT_NE(alloc_shareable_constant(&five), a);
+}
+
+TEST_F(IlConstantsTest, NamedConstantsShareTheirSymbolsConstant) {
+  a_constant_ptr enumerator = alloc_file_scope_constant(ck_integer);
+  make_integer_constant(enumerator, 3, ik_int);
+  a_symbol symbol;
+  std::memset(static_cast<void *>(&symbol), 0, sizeof symbol);
+  symbol.kind = sk_constant;
+  symbol.kind_data.constant = enumerator;
+  a_constant use = int_constant(3);
+  use.source_corresp.symbol = &symbol;
+  EXPECT_EQ(alloc_shareable_constant(&use), enumerator);
+
+  use.implicitly_cast = 1;
+  EXPECT_DEATH(alloc_shareable_constant(&use), "implicitly-cast const has assoc_info");
+  use.implicitly_cast = 0;
+  symbol.kind = sk_variable;
+  EXPECT_DEATH(alloc_shareable_constant(&use), "alloc_shareable_constant");
+}
+
+TEST_F(IlConstantsTest, ZeroOfEveryArithmeticAndPointerType) {
+  a_type_ptr types[] = {integer_type(ik_unsigned_char), integer_type(ik_long_long),
+                        bool_type(), float_type(fk_float), float_type(fk_double),
+                        make_pointer_type(integer_type(ik_int), 0), void_pointer_type()};
+  for (a_type_ptr t : types) {
+    a_constant c;
+    EXPECT_EQ(make_zero_constant_of_type(t, &c), &c);
+    EXPECT_EQ(c.type, t);
+    EXPECT_TRUE(is_zero_constant(&c)) << t->kind;
+  }
+  a_constant d;
+  make_zero_constant_of_type(float_type(fk_double), &d);
+  EXPECT_EQ(d.kind, ck_float);
 }
 
 }  // namespace

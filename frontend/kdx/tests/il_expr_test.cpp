@@ -1,7 +1,10 @@
 // Expression nodes: result-not-used propagation, dereferencing, field selections, casts,
 // operator classes and the side-effect tests.
+#include <cstring>
+
 #include "kdx/constants.h"
 #include "kdx/expr_nodes.h"
+#include "kdx/symbol_tbl.h"
 #include "il_test_support.h"
 
 namespace {
@@ -83,6 +86,56 @@ TEST_F(IlExprTest, FieldSelectionsCarryTheObjectQualifiers) {
   an_expr_node_ptr blvalue = dereference_address_expr(bsel);
   EXPECT_EQ(blvalue, bsel);
   EXPECT_EQ(blvalue->variant.operation.kind, eok_points_to_bit_field);
+}
+
+// struct S { int a; union { struct { int y; }; int x; }; } reached through const S *p:
+// p->y selects through the two anonymous members, outermost first.
+TEST_F(IlExprTest, MembersOfAnonymousMembersGetTheIntermediateSelections) {
+  a_type_ptr s = alloc_type(tk_struct), u = alloc_type(tk_union), t = alloc_type(tk_struct);
+  a_field_ptr u_member = alloc_field(), t_member = alloc_field(), y = alloc_field();
+  u_member->type = u;
+  t_member->type = t;
+  y->type = t_int();
+  a_symbol symbols[4];
+  std::memset(static_cast<void *>(symbols), 0, sizeof symbols);
+  a_symbol &u_sym = symbols[0], &t_sym = symbols[1], &y_sym = symbols[2], &bad = symbols[3];
+  u_sym.kind = t_sym.kind = y_sym.kind = sk_field;
+  u_sym.kind_data.field = u_member;
+  t_sym.kind_data.field = t_member;
+  y_sym.kind_data.field = y;
+  y_sym.supplement.ptr = &t_sym;  // innermost first
+  t_sym.supplement.ptr = &u_sym;
+  a_variable_ptr p = var("p", make_pointer_type(f_make_qualified_type(s, TQ_CONST), 0));
+
+  an_expr_node_ptr r = make_member_access_via_path(make_variable_node(p), &y_sym);
+  ASSERT_EQ(r->variant.operation.kind, eok_points_to_field);
+  EXPECT_EQ(get_type_qualifiers(type_pointed_to(r->type), true), a_type_qualifier_set(TQ_CONST));
+  an_expr_node_ptr via_t = r->variant.operation.operands;
+  ASSERT_EQ(via_t->kind, enk_operation);
+  EXPECT_EQ(via_t->next->variant.field, y);
+  EXPECT_EQ(f_skip_typerefs(type_pointed_to(via_t->type)), t);
+  an_expr_node_ptr via_u = via_t->variant.operation.operands;
+  ASSERT_EQ(via_u->kind, enk_operation);
+  EXPECT_EQ(via_u->next->variant.field, t_member);
+  EXPECT_EQ(f_skip_typerefs(type_pointed_to(via_u->type)), u);
+  EXPECT_EQ(via_u->variant.operation.operands->kind, enk_variable);
+  EXPECT_EQ(via_u->variant.operation.operands->next->variant.field, u_member);
+
+  an_expr_node_ptr lvalue = make_member_lvalue_via_path(make_variable_node(p), &y_sym);
+  EXPECT_EQ(f_skip_typerefs(lvalue->type), t_int());
+
+  // A path that ends in the anonymous union object stops there.
+  a_symbol object;
+  std::memset(static_cast<void *>(&object), 0, sizeof object);
+  object.kind = sk_variable;
+  u_sym.supplement.ptr = &object;
+  an_expr_node_ptr r2 = make_member_access_via_path(make_variable_node(p), &y_sym);
+  EXPECT_EQ(r2->variant.operation.operands->variant.operation.operands
+                ->variant.operation.operands->kind, enk_variable);
+
+  bad.kind = sk_type;
+  u_sym.supplement.ptr = &bad;
+  EXPECT_DEATH(make_member_access_via_path(make_variable_node(p), &y_sym), "bad path entry kind");
 }
 
 TEST_F(IlExprTest, CastsOnlyWhenTheTypeDiffers) {

@@ -77,6 +77,24 @@ TEST_F(IlScopesTest, LocalStaticInitialisersAndVlaDimensions) {
   EXPECT_TRUE(array->variant.array.is_vla);
   EXPECT_EQ(find_vla_dimension(array), d);
   EXPECT_EQ(lookup_vla_dimension(integer_type(ik_int)), nullptr);
+
+  // A copied VLA type gets a record of its own that stands for the source's.
+  an_expr_node_ptr bound = make_integer_constant_node(4, ik_int);
+  a_type_ptr vla = alloc_type(tk_array);
+  vla->variant.array.element_type = integer_type(ik_int);
+  a_vla_dimension_ptr source = make_vla_dimension(vla, bound, 4, nullptr);
+  a_type_ptr copy = alloc_type(tk_array);
+  copy_type_entry(vla, copy);
+  EXPECT_EQ(find_vla_dimension(copy), source);
+  a_vla_dimension_ptr own = body->vla_dimensions;
+  while (own->next != nullptr) own = own->next;
+  EXPECT_EQ(own->array_type, copy);
+  EXPECT_EQ(own->copied_from, source);
+  EXPECT_EQ(own->bound, bound);
+  // A copy of the copy still leads to the first record.
+  a_type_ptr second = alloc_type(tk_array);
+  copy_type_entry(copy, second);
+  EXPECT_EQ(find_vla_dimension(second), source);
 }
 
 TEST_F(IlScopesTest, LabelsOnlyInsideRoutinesAndPragmasByEntity) {

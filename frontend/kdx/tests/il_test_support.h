@@ -12,6 +12,7 @@
 #include "kdx/mem.h"
 #include "kdx/srcpos.h"
 #include "kdx/target.h"
+#include "kdx/trans_unit.h"
 #include "kdx/types.h"
 
 // Runs the start-up steps up to the unit's file-scope region for one family.
@@ -24,9 +25,11 @@ inline void start_primary_unit(a_target_family family = tf_qk500, int mode = lm_
   cpu_selected = 1;
   set_target_defaults();
   mem_manage_preinit();
+  trans_unit_preinit();
   apply_target_family_defaults();
   target_one_time_init();
   il_one_time_init();
+  il_generation_in_progress = 1;
   mem_manage_one_time_init();
   mem_manage_init();
   target_init();

@@ -58,6 +58,101 @@ TEST(TargetModel, Qk500Values) {
   EXPECT_EQ(char_kind_size[3], 4u);
 }
 
+// The values the family step stores, one row per family.
+TEST(TargetModel, FamilyValues) {
+  struct a_row {
+    a_target_family family;
+    unsigned int_size;
+    int common_alignment;  // int, long, pointers, float kinds
+    int short_alignment;   // short, near pointers
+    int long_long_alignment;
+    bool little_endian, plain_char_signed, near_far;
+    an_integer_kind bool_kind, size_t_kind, ptrdiff_t_kind;
+    int max_pack, zero_width_alignment;
+    bool containers;
+    an_integer_kind index_kind, delta_kind;
+    unsigned ptr_to_data_member_size;
+  };
+  const a_row rows[] = {
+      // J9 as the test set-up leaves it: a far-data model.
+      {tf_j9, 2, 2, 2, 2, false, true, true, ik_char, ik_unsigned_long, ik_long, 2, -1, true,
+       ik_short, ik_long, 4},
+      {tf_xq, 4, 4, 2, 4, false, true, false, ik_int, ik_unsigned_long, ik_int, 4, -1, true,
+       ik_long, ik_long, 4},
+      {tf_n22d, 2, 1, 1, 1, true, false, true, ik_char, ik_unsigned_long, ik_long, 2, 0, true,
+       ik_short, ik_short, 2},
+      {tf_vt, 4, 4, 2, 4, true, false, false, ik_char, ik_unsigned_long, ik_long, 4, -1, true,
+       ik_long, ik_long, 4},
+      {tf_qk500, 4, 4, 2, 4, true, true, false, ik_char, ik_unsigned_long, ik_int, 4, -1, false,
+       ik_long, ik_long, 4},
+      {tf_zm16, 2, 2, 2, 2, true, false, true, ik_char, ik_unsigned_int, ik_int, 2, -1, false,
+       ik_long, ik_long, 4},
+      {tf_gkp, 4, 4, 2, 8, true, true, false, ik_char, ik_unsigned_long, ik_int, 4, -1, false,
+       ik_long, ik_long, 4},
+  };
+  for (const a_row &r : rows) {
+    start_primary_unit(r.family);
+    SCOPED_TRACE(r.family);
+    if (r.family == tf_j9) ASSERT_TRUE(far_data_pointers);
+    EXPECT_EQ(targ_int_size, r.int_size);
+    EXPECT_EQ(targ_short_size, 2u);
+    EXPECT_EQ(targ_int_alignment, r.common_alignment);
+    EXPECT_EQ(targ_long_alignment, r.common_alignment);
+    EXPECT_EQ(targ_long_long_alignment, r.long_long_alignment);
+    EXPECT_EQ(targ_pointer_alignment, r.common_alignment);
+    EXPECT_EQ(targ_far_pointer_alignment, r.common_alignment);
+    EXPECT_EQ(targ_float_alignment, r.common_alignment);
+    EXPECT_EQ(targ_long_double_alignment, r.common_alignment);
+    EXPECT_EQ(targ_short_alignment, r.short_alignment);
+    EXPECT_EQ(targ_near_pointer_alignment, r.short_alignment);
+    EXPECT_EQ(targ_little_endian, r.little_endian);
+    EXPECT_EQ(targ_plain_char_is_signed, r.plain_char_signed);
+    EXPECT_EQ(targ_near_far_model, r.near_far);
+    EXPECT_EQ(targ_wchar_t_int_kind, ik_unsigned_short);
+    EXPECT_EQ(targ_bool_int_kind, r.bool_kind);
+    EXPECT_EQ(targ_size_t_int_kind, r.size_t_kind);
+    EXPECT_EQ(targ_ptrdiff_t_int_kind, r.ptrdiff_t_kind);
+    EXPECT_EQ(targ_elem_count_param_int_kind, r.ptrdiff_t_kind);
+    EXPECT_EQ(targ_maximum_pack_alignment, r.max_pack);
+    EXPECT_EQ(targ_zero_width_bit_field_alignment, r.zero_width_alignment);
+    EXPECT_EQ(targ_bit_fields_use_containers, r.containers);
+    EXPECT_EQ(targ_virtual_function_index_int_kind, r.index_kind);
+    EXPECT_EQ(targ_delta_int_kind, r.delta_kind);
+    EXPECT_EQ(targ_ptr_to_data_member_size, r.ptr_to_data_member_size);
+    EXPECT_EQ(targ_ptr_to_data_member_alignment,
+              r.delta_kind == ik_short ? r.short_alignment : r.common_alignment);
+    unsigned code_pointer = r.int_size == 4 || r.family == tf_n22d || far_code_pointers ? 4 : 2;
+    EXPECT_EQ(targ_ptr_to_member_function_size,
+              (r.index_kind == ik_short ? 2u : 4u) + r.ptr_to_data_member_size + code_pointer);
+    EXPECT_EQ(targ_ptr_to_member_function_alignment, r.common_alignment);
+    EXPECT_EQ(targ_virtual_function_info_pointer_size, 4u);
+    EXPECT_EQ(targ_virtual_function_info_pointer_alignment, r.common_alignment);
+    EXPECT_EQ(targ_virtual_base_pointer_alignment, r.common_alignment);
+  }
+  start_primary_unit(tf_qk500);
+  EXPECT_EQ(targ_ptr_to_member_function_size, 12u);
+}
+
+TEST(TargetModel, PackAlignmentLimits) {
+  struct a_case {
+    a_target_family family;
+    int value;
+    int accepted;
+  };
+  const a_case cases[] = {
+      {tf_qk500, 1, 1}, {tf_qk500, 2, 1}, {tf_qk500, 4, 1}, {tf_qk500, 8, 0},
+      {tf_qk500, 3, 0}, {tf_qk500, 0, 0}, {tf_qk500, -4, 0}, {tf_xq, 2, 0},
+      {tf_xq, 4, 1},    {tf_gkp, 2, 0},   {tf_j9, 2, 1},     {tf_j9, 4, 0},
+  };
+  for (const a_case &c : cases) {
+    start_primary_unit(c.family);
+    int stored = -1;
+    EXPECT_EQ(is_valid_pack_alignment(c.value, &stored), c.accepted)
+        << c.family << " " << c.value;
+    EXPECT_EQ(stored, c.accepted ? c.value : -1) << c.family << " " << c.value;
+  }
+}
+
 TEST(TargetModel, IntegerKindsBySizeAndBits) {
   start_primary_unit(tf_qk500);
   EXPECT_EQ(int_kind_with_bits(8, true), ik_char);

@@ -99,6 +99,9 @@ TEST_F(TypesTest, QualifierSubsetAndAddressSpaces) {
 TEST_F(TypesTest, StringLiteralTypesAreCachedUpToLength80) {
   EXPECT_EQ(char_string_literal_type(80), char_string_literal_type(80));
   EXPECT_NE(char_string_literal_type(81), char_string_literal_type(81));
+  il_generation_in_progress = 0;  // after the front end nothing is cached
+  EXPECT_NE(char_string_literal_type(3), char_string_literal_type(3));
+  il_generation_in_progress = 1;
   a_type_ptr s = char_string_literal_type(4);
   EXPECT_EQ(s->size, 4u);
   EXPECT_EQ(get_type_qualifiers(array_element_type(s), true), a_type_qualifier_set(TQ_CONST));
@@ -234,6 +237,32 @@ TEST(TypesNearFar, DefaultDistanceIsRecordedNotStored) {
   EXPECT_EQ(make_pointer_type(i, 0)->size, targ_far_pointer_size);
   EXPECT_EQ(get_type_qualifiers_with_near_far(add_default_near_far_qualifier(i, sc_static)),
             a_type_qualifier_set(TQ_FAR));
+}
+
+}  // namespace
+
+namespace {
+
+// Links from this unit's types to another unit's entries go at the end of the unit;
+// the others stay.
+TEST(DerivedTypeLinks, FlaggedLinksAreRemovedAtTheEndOfTheUnit) {
+  start_primary_unit();
+  a_type_ptr base = alloc_type(tk_struct);
+  a_type_ptr own = make_pointer_type(base, 0);
+  a_type_ptr foreign = alloc_type(tk_pointer);
+  foreign->variant.pointer.type = base;
+  il_entry_prefix_flags(foreign) |= IEP_SECONDARY_UNIT;
+  add_derived_type(base, dtk_pointer, foreign);
+  add_derived_type(base, dtk_pointer, foreign);  // the type is listed once
+  ASSERT_EQ(base->derived_types->derived_type, foreign);
+
+  remove_flagged_derived_type_links();
+  ASSERT_NE(base->derived_types, nullptr);
+  EXPECT_EQ(base->derived_types->derived_type, own);
+  EXPECT_EQ(base->derived_types->next, nullptr);
+  EXPECT_EQ(make_pointer_type(base, 0), own);
+  remove_flagged_derived_type_links();  // the list was emptied
+  EXPECT_EQ(base->derived_types->derived_type, own);
 }
 
 }  // namespace
