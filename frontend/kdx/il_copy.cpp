@@ -1,0 +1,470 @@
+// IL copying, constant comparison, the structural type hash and the derived-type cache.
+#include "il_copy.h"
+
+#include <cstring>
+
+#include "constants.h"
+#include "error.h"
+#include "expr_nodes.h"
+#include "fe_options.h"
+#include "il_alloc.h"
+#include "il_scopes.h"
+#include "target.h"
+#include "types.h"
+
+// ---------------------------------------------------------------------------
+// Flag bytes of pointer and typeref types.
+
+a_byte pointer_flag_byte(a_type_ptr t) {
+  return a_byte((t->variant.pointer.ptr32 ? PTRF_PTR32 : 0) | (t->variant.pointer.ptr64 ? PTRF_PTR64 : 0));
+}
+
+void set_pointer_flag_byte(a_type_ptr t, a_byte flags) {
+  t->variant.pointer.ptr32 = (flags & PTRF_PTR32) != 0;
+  t->variant.pointer.ptr64 = (flags & PTRF_PTR64) != 0;
+}
+
+a_byte typeref_flag_byte(a_type_ptr t) {
+  return a_byte((t->variant.typeref.default_near_far_requested ? TRF_DEFAULT_NEAR_FAR_REQUESTED : 0) |
+                (t->variant.typeref.requested_far ? TRF_REQUESTED_FAR : 0));
+}
+
+// ---------------------------------------------------------------------------
+// Derived-type cache.
+
+static a_boolean link_matches(a_derived_type_link_ptr link, a_derivation_kind kind,
+                              a_type_qualifier_set qualifiers, a_byte flags, a_byte typeref_flags,
+                              a_type_ptr class_type) {
+  if (link->kind != kind) return false;
+  a_type_ptr d = link->derived_type;
+  switch (kind) {
+  case dtk_qualified:
+    return d->variant.typeref.qualifiers == qualifiers && typeref_flag_byte(d) == typeref_flags;
+  case dtk_pointer:
+    return pointer_flag_byte(d) == flags;
+  case dtk_ptr_to_member:
+    return d->variant.ptr_to_member.class_type == class_type && d->variant.ptr_to_member.flags == flags;
+  default:
+    return true;
+  }
+}
+
+a_type_ptr find_derived_type(a_type_ptr type, a_derivation_kind kind, a_type_qualifier_set qualifiers,
+                             a_byte flags, a_byte typeref_flags, a_type_ptr class_type) {
+  a_derived_type_link_ptr previous = nullptr;
+  for (a_derived_type_link_ptr link = type->derived_types; link != nullptr;
+       previous = link, link = link->next) {
+    if (!link_matches(link, kind, qualifiers, flags, typeref_flags, class_type)) continue;
+    if (previous != nullptr) {
+      previous->next = link->next;
+      link->next = type->derived_types;
+      type->derived_types = link;
+    }
+    return link->derived_type;
+  }
+  return nullptr;
+}
+
+void add_derived_type(a_type_ptr type, a_derivation_kind kind, a_type_ptr derived) {
+  a_derived_type_link_ptr link = alloc_derived_type_link(kind, type);
+  link->derived_type = derived;
+  link->next = type->derived_types;
+  type->derived_types = link;
+}
+
+// ---------------------------------------------------------------------------
+// Copies of types and parameter lists.
+
+a_param_type_ptr copy_param_type_list(a_param_type_ptr list, a_boolean keep_defaults) {
+  a_param_type_ptr head = nullptr, *link = &head;
+  for (a_param_type_ptr p = list; p != nullptr; p = p->next) {
+    a_param_type_ptr copy = alloc_param_type(p->type);
+    *copy = *p;
+    copy->next = nullptr;
+    if (!keep_defaults) {
+      copy->has_default_arg = 0;
+      copy->default_arg_expr = nullptr;
+      copy->default_arg_holder[1] = nullptr;
+    } else if (!p->has_default_arg && p->default_arg_expr != nullptr) {
+      internal_error("copy_param_type_list: default argument without flag");
+    }
+    *link = copy;
+    link = &copy->next;
+  }
+  return head;
+}
+
+a_type_ptr replace_array_element_type(a_type_ptr array_type, a_type_ptr element_type) {
+  a_type_ptr level = f_skip_typerefs(array_type);
+  if (level->kind != tk_array) internal_error("replace_array_element_type: not an array");
+  a_type_ptr copy = alloc_type(tk_array);
+  copy_type_entry(level, copy);
+  clear_source_corresp(&copy->source_corresp);
+  copy->source_corresp.given_new_name = 0;
+  a_type_ptr inner = f_skip_typerefs(level->variant.array.element_type);
+  if (inner->kind == tk_array && !inner->variant.array.is_vector)
+    copy->variant.array.element_type = replace_array_element_type(inner, element_type);
+  else
+    copy->variant.array.element_type = element_type;
+  set_type_size(copy);
+  return copy;
+}
+
+a_type_ptr char_type_of_kind(int char_kind) {
+  switch (char_kind) {
+  case 0: return integer_type(ik_char);
+  case 1: return wchar_t_type();
+  case 2: return integer_type(targ_char16_t_int_kind);
+  case 3: return integer_type(targ_char32_t_int_kind);
+  default: internal_error("char_type_of_kind: bad kind");
+  }
+}
+
+a_boolean is_bit_field_lvalue(an_expr_node_ptr e) {
+  if (e == nullptr || e->kind != enk_operation) return false;
+  switch (e->variant.operation.kind) {
+  case eok_bit_field:
+    return true;
+  case eok_comma:
+    return is_bit_field_lvalue(e->variant.operation.operands->next);
+  case eok_question: {
+    an_expr_node_ptr second = e->variant.operation.operands->next;
+    return is_bit_field_lvalue(second) || is_bit_field_lvalue(second->next);
+  }
+  default:
+    return false;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Hashes.
+
+unsigned long hash_entity_name(const void *entity) {
+  const char *name = static_cast<const a_source_correspondence *>(entity)->name;
+  unsigned long h = 0;
+  if (name != nullptr)
+    for (const char *p = name; *p != '\0'; p++) h = h * 33 + static_cast<unsigned char>(*p);
+  return h;
+}
+
+unsigned long hash_type_structure(a_type_ptr t) {
+  switch (t->kind) {
+  case tk_integer:
+    return t->variant.integer.int_kind + 53ul;
+  case tk_fixed_point: {
+    a_fixed_point_kind code = t->variant.fixed_point.fixed_point_kind;
+    return 131ul + (code & 0xFF) * 16ul + ((code >> 8) & 0xF);
+  }
+  case tk_float:
+  case tk_imaginary:
+  case tk_complex:
+    return t->variant.floating.float_kind + 87ul;
+  case tk_pointer:
+    return hash_type_structure(t->variant.pointer.type) + 107;
+  case tk_typeref:
+    return hash_type_structure(t->variant.typeref.type) + 17;
+  case tk_array: {
+    unsigned long h = hash_type_structure(t->variant.array.element_type) + 307;
+    if (t->variant.array.bound_not_constant == 0) h += t->variant.array.number_of_elements;
+    return h;
+  }
+  default:
+    return t->kind;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Comparing constants.
+
+static a_boolean large_integers_equal(const a_large_integer &a, const a_large_integer &b) {
+  return std::memcmp(a.part, b.part, sizeof a.part) == 0;
+}
+
+static double float_value_as_double(const a_float_value &v, a_float_kind kind) {
+  if (kind == fk_float) {
+    float f;
+    std::memcpy(&f, v.bytes, sizeof f);
+    return f;
+  }
+  double d;
+  std::memcpy(&d, v.bytes, sizeof d);
+  return d;
+}
+
+static a_float_kind float_kind_of_constant(a_constant_ptr c) {
+  a_type_ptr t = f_skip_typerefs(c->type);
+  return (t->kind == tk_float || t->kind == tk_imaginary || t->kind == tk_complex)
+             ? t->variant.floating.float_kind
+             : a_float_kind(fk_double);
+}
+
+static a_boolean constant_types_agree(a_constant_ptr a, a_constant_ptr b, int option) {
+  if (a->type == b->type) return true;
+  if (option == 1) {
+    if (a->kind == ck_string) return f_identical_types(a->type, b->type, 0);
+    a_type_ptr ta = a->type, tb = b->type;
+    return ta->source_corresp.trans_unit_corresp != nullptr &&
+           ta->source_corresp.trans_unit_corresp == tb->source_corresp.trans_unit_corresp;
+  }
+  if (a->kind == ck_address && b->kind == ck_address && a->variant.address.kind == abk_variable &&
+      b->variant.address.kind == abk_variable && is_pointer_type(a->type) && is_pointer_type(b->type))
+    return f_types_are_compatible(type_pointed_to(a->type), type_pointed_to(b->type),
+                                  TC_LENIENT_LINKAGE);
+  return f_types_are_compatible(f_skip_typerefs(a->type), f_skip_typerefs(b->type), TC_LENIENT_LINKAGE);
+}
+
+static a_boolean same_entity(const void *a, const void *b) {
+  if (a == b) return true;
+  if (a == nullptr || b == nullptr) return false;
+  const a_source_correspondence *ha = static_cast<const a_source_correspondence *>(a);
+  const a_source_correspondence *hb = static_cast<const a_source_correspondence *>(b);
+  return ha->trans_unit_corresp != nullptr && ha->trans_unit_corresp == hb->trans_unit_corresp;
+}
+
+int compare_constants(a_constant_ptr a, a_constant_ptr b, int option) {
+  if (a == b) return 1;
+  if (a->kind != b->kind) return 0;
+  if (!constant_types_agree(a, b, option)) return 0;
+  switch (a->kind) {
+  case ck_error:
+    return 1;
+  case ck_integer:
+    if (!large_integers_equal(a->variant.integer_value, b->variant.integer_value)) return 0;
+    return option != 1 || a->from_bool_keyword == b->from_bool_keyword;
+  case ck_fixed_point:
+    return large_integers_equal(a->variant.fixed_point_value, b->variant.fixed_point_value);
+  case ck_string:
+    return a->variant.string.length == b->variant.string.length &&
+           std::memcmp(a->variant.string.value, b->variant.string.value, a->variant.string.length) == 0;
+  case ck_float:
+  case ck_imaginary: {
+    a_float_kind k = float_kind_of_constant(a);
+    return float_value_as_double(a->variant.float_value, k) ==
+           float_value_as_double(b->variant.float_value, k);
+  }
+  case ck_complex: {
+    a_float_kind k = float_kind_of_constant(a);
+    return float_value_as_double(a->variant.complex_value[0], k) ==
+               float_value_as_double(b->variant.complex_value[0], k) &&
+           float_value_as_double(a->variant.complex_value[1], k) ==
+               float_value_as_double(b->variant.complex_value[1], k);
+  }
+  case ck_address: {
+    if (a->variant.address.kind > abk_label)
+      internal_error("compare_constants: bad address constant kind");
+    if (a->variant.address.kind != b->variant.address.kind ||
+        a->variant.address.offset != b->variant.address.offset)
+      return 0;
+    switch (a->variant.address.kind) {
+    case abk_routine:
+    case abk_variable:
+      return same_entity(a->variant.address.entity.ptr, b->variant.address.entity.ptr);
+    case abk_uuidof:
+      return a->variant.address.entity.type == b->variant.address.entity.type;
+    default:
+      return a->variant.address.entity.ptr == b->variant.address.entity.ptr;
+    }
+  }
+  case ck_ptr_to_member:
+    return (a->variant.ptr_to_member.flags & 0x2) == (b->variant.ptr_to_member.flags & 0x2) &&
+           same_entity(a->variant.ptr_to_member.member, b->variant.ptr_to_member.member);
+  case ck_template_param:
+    if (a->variant.templ_param.kind > 9)
+      internal_error("compare_constants: bad templ param const kind");
+    return a->variant.templ_param.kind == b->variant.templ_param.kind &&
+           a->variant.templ_param.words[0] == b->variant.templ_param.words[0];
+  default:
+    internal_error("compare_constants: bad constant kind");
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Deep copies.
+
+static a_copy_record *copy_record_free_list;
+
+static void push_copy_record(a_copy_record **copies, void *old_entry, void *new_entry) {
+  a_copy_record *r = copy_record_free_list;
+  if (r != nullptr)
+    copy_record_free_list = r->next;
+  else
+    r = static_cast<a_copy_record *>(alloc_in_region(0, sizeof(a_copy_record)));
+  r->old_entry = old_entry;
+  r->new_entry = new_entry;
+  r->next = *copies;
+  *copies = r;
+}
+
+void free_copy_records(a_copy_record *list) {
+  while (list != nullptr) {
+    a_copy_record *next = list->next;
+    list->next = copy_record_free_list;
+    copy_record_free_list = list;
+    list = next;
+  }
+}
+
+an_expr_node_ptr i_copy_expr_list(an_expr_node_ptr list, int options, a_copy_record **copies) {
+  an_expr_node_ptr head = nullptr, *link = &head;
+  for (an_expr_node_ptr e = list; e != nullptr; e = e->next) {
+    *link = i_copy_expr_tree(e, options, copies);
+    link = &(*link)->next;
+  }
+  return head;
+}
+
+an_expr_node_ptr i_copy_expr_tree(an_expr_node_ptr expr, int options, a_copy_record **copies) {
+  if (expr == nullptr) return nullptr;
+  an_expr_node_ptr copy = copy_expr_node(expr);
+  switch (expr->kind) {
+  case enk_operation:
+    copy->variant.operation.operands = i_copy_expr_list(expr->variant.operation.operands, options, copies);
+    if (expr->variant.operation.kind == eok_comma && copy->variant.operation.operands != nullptr)
+      propagate_result_not_used(copy->variant.operation.operands);
+    break;
+  case enk_constant: {
+    a_constant_ptr c = expr->variant.constant;
+    if (c != nullptr && !il_entry_in_file_scope(c) &&
+        ((options & CO_INLINING) || il_entry_in_file_scope(copy))) {
+      int constant_options = (options & CO_NO_SHARE_IN_EXPRS) ? options : options | CO_SHARE;
+      copy->variant.constant = i_copy_constant_full(c, nullptr, constant_options, copies);
+    }
+    break;
+  }
+  case enk_dynamic_init:
+    copy->variant.dynamic_init.dynamic_init =
+        i_copy_dynamic_init(expr->variant.dynamic_init.dynamic_init, options, copies);
+    break;
+  case enk_object_lifetime:
+    copy->variant.object_lifetime.expr =
+        i_copy_expr_tree(expr->variant.object_lifetime.expr, options, copies);
+    break;
+  case enk_sizeof:
+    if (!expr->variant.sizeof_info.is_type)
+      copy->variant.sizeof_info.operand.expr =
+          i_copy_expr_tree(expr->variant.sizeof_info.operand.expr, options, copies);
+    break;
+  case enk_builtin_operation:
+    copy->variant.builtin_operation.operands =
+        i_copy_expr_list(expr->variant.builtin_operation.operands, options, copies);
+    break;
+  default:
+    if (expr->kind > enk_last) internal_error("i_copy_expr_tree: bad expr kind");
+    break;
+  }
+  push_copy_record(copies, expr, copy);
+  return copy;
+}
+
+a_dynamic_init_ptr i_copy_dynamic_init(a_dynamic_init_ptr init, int options, a_copy_record **copies) {
+  if (init == nullptr) return nullptr;
+  if (init->kind > dik_nonconstant_constant) internal_error("i_copy_dynamic_init: bad kind");
+  a_dynamic_init_ptr copy = alloc_dynamic_init(init->kind);
+  *copy = *init;
+  copy->next = nullptr;
+  copy->next_destruction = nullptr;
+  switch (init->kind) {
+  case dik_none:
+  case dik_zero:
+    break;
+  case dik_constant:
+  case dik_nonconstant_constant:
+    copy->variant.constant = i_copy_constant_full(init->variant.constant, nullptr, options & ~CO_SHARE, copies);
+    break;
+  case dik_constructor:
+    copy->variant.constructor.args = i_copy_expr_list(init->variant.constructor.args, options, copies);
+    break;
+  default:
+    copy->variant.expr = i_copy_expr_tree(init->variant.expr, options, copies);
+    break;
+  }
+  push_copy_record(copies, init, copy);
+  return copy;
+}
+
+// Copies the constant and its parts into a record.
+static void copy_constant_parts(a_constant_ptr constant, a_constant_ptr copy, int options,
+                                a_copy_record **copies) {
+  *copy = *constant;
+  copy->next = nullptr;
+  switch (constant->kind) {
+  case ck_address:
+    if (constant->variant.address.kind == abk_constant &&
+        !il_entry_in_file_scope(constant->variant.address.entity.constant))
+      copy->variant.address.entity.constant =
+          i_copy_constant_full(constant->variant.address.entity.constant, nullptr, options, copies);
+    break;
+  case ck_dynamic_init:
+    copy->variant.dynamic_init = i_copy_dynamic_init(constant->variant.dynamic_init, options, copies);
+    break;
+  case ck_aggregate: {
+    a_constant_ptr first = nullptr, last = nullptr;
+    for (a_constant_ptr e = constant->variant.aggregate.first; e != nullptr; e = e->next) {
+      a_constant_ptr element = i_copy_constant_full(e, nullptr, options & ~CO_SHARE, copies);
+      element->next = nullptr;
+      if (last == nullptr)
+        first = element;
+      else
+        last->next = element;
+      last = element;
+    }
+    copy->variant.aggregate.first = first;
+    copy->variant.aggregate.last = last;
+    break;
+  }
+  case ck_init_repeat:
+    if (constant->variant.init_repeat.constant != nullptr)
+      copy->variant.init_repeat.constant =
+          i_copy_constant_full(constant->variant.init_repeat.constant, nullptr, options & ~CO_SHARE, copies);
+    break;
+  case ck_template_param:
+    if (constant->variant.templ_param.kind > 9)
+      internal_error("i_copy_constant_full: bad templ param kind");
+    break;
+  default:
+    break;
+  }
+}
+
+a_constant_ptr i_copy_constant_full(a_constant_ptr constant, a_constant_ptr target, int options,
+                                    a_copy_record **copies) {
+  if (target == nullptr && (options & CO_SHARE)) {
+    a_constant scratch;
+    copy_constant_parts(constant, &scratch, options, copies);
+    return alloc_shareable_constant(&scratch);
+  }
+  a_constant_ptr copy = target != nullptr ? target : alloc_constant(constant->kind);
+  copy_constant_parts(constant, copy, options, copies);
+  return copy;
+}
+
+// ---------------------------------------------------------------------------
+
+an_expr_node_ptr constant_side_effect_expr(a_constant_ptr c) {
+  switch (c->kind) {
+  case ck_dynamic_init: {
+    a_dynamic_init_ptr d = c->variant.dynamic_init;
+    if (d == nullptr || !dynamic_init_has_side_effects(d, nullptr)) return nullptr;
+    if (d->kind == dik_expression) return d->variant.expr;
+    an_expr_node_ptr n = alloc_expr_node(enk_dynamic_init);
+    n->type = unqualified_type(c->type);
+    n->variant.dynamic_init.dynamic_init = d;
+    return n;
+  }
+  case ck_aggregate: {
+    an_expr_node_ptr result = nullptr;
+    for (a_constant_ptr e = c->variant.aggregate.first; e != nullptr; e = e->next) {
+      an_expr_node_ptr part = constant_side_effect_expr(e);
+      if (part == nullptr) continue;
+      result = result == nullptr ? part : make_comma_node(result, part);
+    }
+    return result;
+  }
+  case ck_init_repeat:
+    return c->variant.init_repeat.constant != nullptr
+               ? constant_side_effect_expr(c->variant.init_repeat.constant)
+               : nullptr;
+  default:
+    return nullptr;
+  }
+}

@@ -1,0 +1,348 @@
+// The memory manager.
+#include "mem.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "error.h"
+
+an_allocation_record *general_allocations;
+an_allocation_record *reallocatable_allocations;
+int static_allocation_records_used;
+static an_allocation_record static_allocation_records[number_of_static_allocation_records];
+
+a_memory_block **memory_region_table;
+an_il_scope_ptr *region_il_scope_table;
+a_region_number memory_region_table_size;
+a_region_number highest_used_region_number;
+a_region_number file_scope_region_number;
+a_memory_block *free_memory_blocks;
+a_boolean merge_free_memory_blocks = true;
+a_growable_buffer *growable_buffers;
+
+static a_boolean primary_unit_started;
+
+[[noreturn]] static void out_of_memory(void) { catastrophic_error_no_pos(4); }
+
+void *checked_malloc(size_t size) {
+  void *p = std::malloc(size == 0 ? 1 : size);
+  if (p == nullptr) out_of_memory();
+  return p;
+}
+
+void *checked_realloc(void *address, size_t size) {
+  void *p = std::realloc(address, size == 0 ? 1 : size);
+  if (p == nullptr) out_of_memory();
+  return p;
+}
+
+void plain_free(void *address) { std::free(address); }
+
+static an_allocation_record *new_allocation_record(void) {
+  if (static_allocation_records_used < number_of_static_allocation_records)
+    return &static_allocation_records[static_allocation_records_used++];
+  return static_cast<an_allocation_record *>(checked_malloc(sizeof(an_allocation_record)));
+}
+
+static an_allocation_record **allocation_list(int which_list) {
+  return which_list == aml_general ? &general_allocations : &reallocatable_allocations;
+}
+
+void register_memory_allocation(void *address, size_t size, int which_list) {
+  an_allocation_record *record = new_allocation_record();
+  an_allocation_record **list = allocation_list(which_list);
+  record->address = address;
+  record->size = size;
+  record->next = *list;
+  *list = record;
+}
+
+void *alloc_general(size_t size) {
+  void *p = checked_malloc(size);
+  register_memory_allocation(p, size, aml_general);
+  return p;
+}
+
+void *alloc_general_optionally_recorded(size_t size, a_boolean record) {
+  return record ? alloc_general(size) : checked_malloc(size);
+}
+
+void *alloc_reallocatable(size_t size) {
+  void *p = checked_malloc(size);
+  register_memory_allocation(p, size, aml_reallocatable);
+  return p;
+}
+
+an_allocation_record *find_memory_allocation(void *address, int which_list) {
+  for (an_allocation_record *r = *allocation_list(which_list); r != nullptr; r = r->next) {
+    if (r->address == address && address != nullptr) return r;
+  }
+  assertion_failed(__FILE__, __LINE__, "find_memory_allocation", "no previous allocation");
+}
+
+void free_general(void *address, size_t) {
+  an_allocation_record *r = find_memory_allocation(address, aml_general);
+  r->address = nullptr;
+  r->size = 0;
+  std::free(address);
+}
+
+void *realloc_general(void *address, size_t old_size, size_t new_size) {
+  if (address == nullptr) return alloc_reallocatable(new_size);
+  an_allocation_record *r = find_memory_allocation(address, aml_reallocatable);
+  if (r->size != old_size)
+    assertion_failed(__FILE__, __LINE__, "realloc_general", "old size incorrect");
+  r->address = checked_realloc(address, new_size);
+  r->size = new_size;
+  return r->address;
+}
+
+// ---------------------------------------------------------------------------
+// Regions.
+
+static size_t round_up(size_t n, size_t unit) { return (n + unit - 1) / unit * unit; }
+
+static void grow_region_tables(a_region_number region) {
+  if (region < memory_region_table_size) return;
+  a_region_number old_size = memory_region_table_size;
+  a_region_number new_size = region + 500;
+  memory_region_table = static_cast<a_memory_block **>(
+      realloc_general(memory_region_table, old_size * sizeof(a_memory_block *),
+                      new_size * sizeof(a_memory_block *)));
+  region_il_scope_table = static_cast<an_il_scope_ptr *>(
+      realloc_general(region_il_scope_table, old_size * sizeof(an_il_scope_ptr),
+                      new_size * sizeof(an_il_scope_ptr)));
+  for (a_region_number i = old_size; i < new_size; i++) {
+    memory_region_table[i] = nullptr;
+    region_il_scope_table[i] = nullptr;
+  }
+  memory_region_table_size = new_size;
+}
+
+static a_boolean is_whole_heap_block(const a_memory_block *b) {
+  return b->heap_size != 0 && size_t(b->end - reinterpret_cast<const char *>(b)) == b->heap_size;
+}
+
+// Hands a block to the shared free-block list, merging it with adjacent free pieces
+// and giving whole heap allocations back to the C library.
+static void release_memory_block(a_memory_block *p) {
+  if (merge_free_memory_blocks) {
+    if (is_whole_heap_block(p)) {
+      std::free(p);
+      return;
+    }
+    a_memory_block **link = &free_memory_blocks;
+    while (*link != nullptr) {
+      a_memory_block *q = *link;
+      a_memory_block *lower = nullptr, *higher = nullptr;
+      if (q->end == reinterpret_cast<char *>(p) && p->heap_size == 0) {
+        lower = q;
+        higher = p;
+      } else if (p->end == reinterpret_cast<char *>(q) && q->heap_size == 0) {
+        lower = p;
+        higher = q;
+      }
+      if (lower == nullptr) {
+        link = &q->next;
+        continue;
+      }
+      *link = q->next;
+      lower->end = higher->end;
+      p = lower;
+      if (is_whole_heap_block(p)) {
+        std::free(p);
+        return;
+      }
+    }
+  }
+  p->next = free_memory_blocks;
+  free_memory_blocks = p;
+}
+
+// Gives the region a new current block with at least the wanted usable size.
+static a_memory_block *supply_memory_block(a_region_number region, size_t wanted, a_boolean small) {
+  size_t minimum = small ? small_memory_block_size : normal_memory_block_size;
+  a_memory_block *b = nullptr;
+  for (a_memory_block **link = &free_memory_blocks; *link != nullptr; link = &(*link)->next) {
+    a_memory_block *q = *link;
+    size_t usable = size_t(q->end - q->start);
+    size_t total = size_t(q->end - reinterpret_cast<char *>(q));
+    if (usable >= wanted && (!small || total <= minimum)) {
+      *link = q->next;
+      b = q;
+      break;
+    }
+  }
+  if (b == nullptr) {
+    size_t size = round_up(wanted + memory_block_header_size > minimum
+                               ? wanted + memory_block_header_size
+                               : minimum,
+                           region_allocation_unit);
+    char *raw = static_cast<char *>(checked_malloc(size));
+    b = reinterpret_cast<a_memory_block *>(raw);
+    b->heap_size = size;
+    b->start = raw + memory_block_header_size;
+    b->end = raw + size;
+  }
+  b->next_free = b->start;
+  b->closed = 0;
+  b->next = memory_region_table[region];
+  memory_region_table[region] = b;
+  return b;
+}
+
+void init_memory_region(a_region_number region, size_t first_size) {
+  grow_region_tables(region);
+  memory_region_table[region] = nullptr;
+  region_il_scope_table[region] = nullptr;
+  if (first_size != 0) supply_memory_block(region, first_size, false);
+}
+
+void *alloc_in_region(a_region_number region, size_t size) {
+  size = round_up(size, region_allocation_unit);
+  if (region < 0 || region >= memory_region_table_size)
+    assertion_failed(__FILE__, __LINE__, "alloc_in_region", "alloc_in_region: bad region");
+  a_memory_block *b = memory_region_table[region];
+  if (b == nullptr || size + region_allocation_unit > size_t(b->end - b->next_free)) {
+    a_boolean was_closed = b != nullptr && b->closed;
+    if (b != nullptr && !was_closed) close_region(region);
+    b = supply_memory_block(region, size + region_allocation_unit, was_closed);
+  }
+  void *result = b->next_free;
+  b->next_free += size;
+  return result;
+}
+
+void *alloc_in_region_or_heap(a_region_number region, size_t size) {
+  return region == -1 ? alloc_general(size) : alloc_in_region(region, size);
+}
+
+a_region_number new_memory_region(void) {
+  if (highest_used_region_number == 0x7fffffff) catastrophic_error_no_pos(143);
+  a_region_number region = highest_used_region_number + 1;
+  highest_used_region_number = region;
+  init_memory_region(region, normal_memory_block_size - memory_block_header_size);
+  return region;
+}
+
+void close_region(a_region_number region) {
+  a_memory_block *b = memory_region_table[region];
+  if (b == nullptr) return;
+  if (size_t(b->end - b->next_free) > unused_tail_kept_size) {
+    char *tail_start = reinterpret_cast<char *>(
+        round_up(reinterpret_cast<uintptr_t>(b->next_free), region_allocation_unit));
+    if (size_t(b->end - tail_start) > memory_block_header_size + unused_tail_kept_size) {
+      a_memory_block *tail = reinterpret_cast<a_memory_block *>(tail_start);
+      tail->heap_size = 0;
+      tail->start = tail->next_free = tail_start + memory_block_header_size;
+      tail->end = b->end;
+      tail->closed = 0;
+      b->end = tail_start;
+      release_memory_block(tail);
+    }
+  }
+  b->closed = 1;
+}
+
+void free_memory_region(a_region_number region) {
+  if (region < 0 || region >= memory_region_table_size) return;
+  a_memory_block *b = memory_region_table[region];
+  while (b != nullptr) {
+    a_memory_block *next = b->next;
+    release_memory_block(b);
+    b = next;
+  }
+  memory_region_table[region] = nullptr;
+  region_il_scope_table[region] = nullptr;
+}
+
+void free_all_memory_regions(void) {
+  for (a_region_number r = highest_used_region_number; r >= 1; r--) free_memory_region(r);
+  free_memory_region(0);
+}
+
+a_boolean address_in_region(a_region_number region, const void *address) {
+  const char *p = static_cast<const char *>(address);
+  for (a_memory_block *b = memory_region_table[region]; b != nullptr; b = b->next)
+    if (p >= b->start && p < b->end) return true;
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// Growable buffers.
+
+a_growable_buffer *alloc_growable_buffer(size_t initial_size) {
+  a_growable_buffer *buffer = static_cast<a_growable_buffer *>(alloc_general(sizeof *buffer));
+  buffer->capacity = initial_size;
+  buffer->growth_step = initial_size == 0 ? 1 : initial_size;
+  buffer->used = 0;
+  buffer->data = static_cast<char *>(checked_malloc(initial_size));
+  buffer->next = growable_buffers;
+  growable_buffers = buffer;
+  return buffer;
+}
+
+void reset_growable_buffer(a_growable_buffer *buffer) { buffer->used = 0; }
+
+void reserve_growable_buffer(a_growable_buffer *buffer, size_t size) {
+  if (buffer->capacity >= size) return;
+  buffer->capacity = round_up(size, buffer->growth_step);
+  buffer->data = static_cast<char *>(checked_realloc(buffer->data, buffer->capacity));
+  buffer->growth_step *= 2;
+}
+
+void append_to_growable_buffer(a_growable_buffer *buffer, const void *bytes, size_t count) {
+  reserve_growable_buffer(buffer, buffer->used + count);
+  if (count != 0) std::memcpy(buffer->data + buffer->used, bytes, count);
+  buffer->used += count;
+}
+
+void drop_trailing_nul(a_growable_buffer *buffer) {
+  if (buffer->used > 0 && buffer->data[buffer->used - 1] == '\0') buffer->used--;
+}
+
+void set_growable_buffer_end(a_growable_buffer *buffer, const char *end) {
+  if (end < buffer->data || buffer->capacity == 0 || end > buffer->data + buffer->capacity - 1)
+    assertion_failed(__FILE__, __LINE__, "set_growable_buffer_end",
+                     "set_growable_buffer_end: pointer outside the buffer");
+  buffer->used = size_t(end - buffer->data);
+}
+
+// ---------------------------------------------------------------------------
+// Start-up.
+
+void mem_manage_preinit(void) {
+  general_allocations = nullptr;
+  reallocatable_allocations = nullptr;
+  static_allocation_records_used = 0;
+  memory_region_table = nullptr;
+  region_il_scope_table = nullptr;
+  memory_region_table_size = 0;
+  highest_used_region_number = 0;
+  file_scope_region_number = 1;
+  free_memory_blocks = nullptr;
+  growable_buffers = nullptr;
+  primary_unit_started = false;
+}
+
+void mem_manage_one_time_init(void) {
+  // Mapped memory (precompiled headers) is not used, so free blocks are always merged.
+  merge_free_memory_blocks = true;
+}
+
+void mem_manage_init(void) {
+  grow_region_tables(1);
+  init_memory_region(0, normal_memory_block_size - memory_block_header_size);
+  init_memory_region(1, normal_memory_block_size - memory_block_header_size);
+  highest_used_region_number = 1;
+  file_scope_region_number = 1;
+  primary_unit_started = false;
+}
+
+void mem_manage_unit_init(void) {
+  if (!primary_unit_started) {
+    primary_unit_started = true;
+    return;
+  }
+  file_scope_region_number = new_memory_region();
+}

@@ -1,0 +1,163 @@
+// Services of the front end's later subsystems that the frame calls. Each is a stub in
+// stubs.cpp until its subsystem replaces it.
+#pragma once
+
+#include "il.h"
+
+// Depth of the template module's instantiation-context stack (0 in C).
+extern int instantiation_context_depth;
+
+// Usage-data recording.
+void prepare_usage_recording();
+void record_misra_selection_option(int option_number);
+void record_misra_rule_number(const char* text);
+void write_usage_record();
+
+// MISRA-C rule sets.
+int misra_rule_number_exists(int section, int rule);
+void enable_all_misra2004_rules();
+void enable_required_misra2004_rules();
+int set_misra2004_rule_enabled(int section, int rule, int on);
+void enable_all_misra2012_rules();
+void enable_required_misra2012_rules();
+void enable_mandatory_misra2012_rules();
+int set_misra2012_rule_enabled(int section, int rule, int on);
+
+// Module initialisation and wrap-up routines of the later subsystems.
+void reset_pch_lists();
+void reset_trans_unit_globals();
+void reset_type_switches();
+void class_decl_one_time_init();
+void decl_spec_one_time_init();
+void decls_one_time_init();
+void decl_spec_pch_init();
+void exprutil_one_time_init();
+void il_to_str_one_time_init();
+void lookup_one_time_init();
+void layout_one_time_init();
+void lexical_one_time_init();
+void macro_one_time_init();
+void init_pch_buffers();
+void pragma_one_time_init();
+void preproc_one_time_init();
+void statements_one_time_init();
+void symbol_ref_one_time_init();
+void sym_tbl_init();
+void scope_stk_one_time_init();
+void templates_one_time_init();
+void trans_copy_one_time_init();
+void trans_unit_one_time_init();
+void trans_corresp_one_time_init();
+void lower_il_one_time_init();
+void lower_c99_one_time_init();
+void lower_name_one_time_init();
+void il_init();
+void il_walk_init();
+void lexical_init();
+void sym_tbl_reset();
+void scope_stk_init();
+void class_decl_init();
+void layout_init();
+void decl_spec_init();
+void templates_init();
+void trans_corresp_init();
+void exprutil_init();
+void lookup_init();
+void macro_init();
+void statements_init();
+void init_pch_for_unit();
+void pragma_init();
+void preproc_init();
+void const_ints_init();
+void float_pt_init();
+void DWARF2_init();
+void lower_il_init();
+void lower_c99_init();
+void lower_name_init();
+void ms_attrib_init();
+void lexical_unit_init();
+void sym_tbl_unit_init();
+void scope_stk_unit_init();
+void templates_unit_init();
+void trans_corresp_unit_init();
+void exprutil_unit_init();
+void statements_unit_init();
+void class_decl_unit_init();
+void layout_unit_init();
+void macro_unit_init();
+void preproc_unit_init();
+void lower_il_unit_init();
+void lower_c99_unit_init();
+void wrapup_template_instantiations();
+void list_macro_definitions();
+void ide_info_init(unsigned long time_low, unsigned long time_high);
+int is_valid_pack_alignment(int alignment, int* stored_alignment);
+void enter_keyword(int token, const char* text);
+void enter_reserved_identifier(const char* text);
+void define_predefined_macros(const char* time_stamp);
+a_symbol* get_std_namespace_symbol();
+void declare_std_namespace(const a_source_position* pos);
+a_symbol* global_operator_new_or_delete_symbol(int kind);
+void declare_builtin_entities();
+void declare_microsoft_c_builtins();
+void declare_microsoft_cpp_builtins();
+void declare_bool_typedef();
+void prepare_linkage_name_constants();
+
+// Predefined-macro mode table of the preprocessor (entries 0 to 6) and its names, whose
+// last entry is "last".
+void set_predefined_macro_mode(int index, int value);
+extern const char* const predefined_macro_mode_names[];
+
+// Lexer, scopes and unit correspondence used by the source start and the unit wrap-up.
+void open_primary_source(const char* name);
+void start_preinclude_files();
+int read_source_token(int first, int second);
+void redefine_date_time_macros(const char* time_stamp);
+void check_all_stop_token_entries_are_reset();
+void cfront_class_wrapup();
+void pop_scope();
+void push_file_scope(int again);
+void check_secondary_unit_correspondence();
+
+// End-of-compilation work of the scopes, the IL, the lowering, templates and debug
+// information used by the wrap-up.
+void lexical_unit_wrapup();
+void wrapup_scope(an_il_scope_ptr scope, int flags, void* unit_field, int end_of_unit);
+void wrapup_nested_scopes(an_il_scope_ptr scope);
+void purge_unused_using_entries();
+int cpp_lowering_needed();
+void lower_names_of_file_scope();
+void finish_scope_types(an_il_scope_ptr scope);
+void lower_il_of_unit(long region);
+void clear_entity_hash_chains();
+void pop_object_lifetime();
+void visit_scope_object_lifetimes(an_il_scope_ptr scope);
+void set_needed_flags_at_end_of_file_scope(an_il_scope_ptr scope);
+void walk_entity_for_needed_marks(void* entity, int kind);
+void finish_template_variables();
+void lower_names_after_walk();
+void mark_unneeded_regions();
+void remove_unneeded_from_scope(an_il_scope_ptr scope);
+void write_template_information();
+void wrapup_auto_instantiation_information();
+void finish_lowered_file_scope();
+void DWARF2_make_scope_entries(an_il_scope_ptr scope, int scope_kind);
+void DWARF2_add_gdb_entries(an_il_scope_ptr scope);
+void DWARF2_finish_entries();
+
+// Translation units, lowering, conversion and the closing writers.
+void init_trans_unit_module();
+void process_trans_unit(const char* file_name, int primary, void* parent);
+void write_misra2012_info_file();
+void order_pragma_range_list();
+void generate_c_text();
+void write_ide_info_file();
+void setup_file_name_conversion();
+void release_file_name_conversion();
+void reopen_debug_info_file();
+void close_debug_info_file();
+void ConvertMain(const char* output_file, const char* init_data, const char* blk_file,
+                 unsigned* first_count, unsigned* second_count);
+void write_file_name_list(unsigned first_count, unsigned second_count);
+void write_section_data_file();

@@ -1,0 +1,1244 @@
+// The symbol table: name headers, symbols, locators, scope numbers, special names, the
+// entry and removal of symbols, their IL links and the dependent-type fix-ups.
+#include "symbol_tbl.h"
+
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "diag_text.h"
+#include "error.h"
+#include "fe_options.h"
+#include "hash_tbl.h"
+#include "il_alloc.h"
+#include "mem.h"
+#include "scope_stk.h"
+#include "trans_unit.h"
+
+#define SYMBOL_TBL_ASSERT(cond, text) \
+  ((cond) ? (void)0 : assertion_failed("symbol_tbl", __LINE__, __func__, (text)))
+
+const char *const symbol_kind_names[sk_last + 1] = {
+    "keyword",          "macro",          "constant",           "type",
+    "class or struct",  "union",          "enum",               "variable",
+    "field",            "static data member", "member function", "routine",
+    "label",            "undefined",      "extern variable",    "extern routine",
+    "projection",       "overloaded function", "parameter",     "class template",
+    "function template", "namespace",     "namespace projection", "named address space",
+    "last"};
+
+a_name_space_class name_space_class_of_kind[sk_last];
+
+const a_locator empty_locator = {nullptr, {0, 0}, 0, 0, {0, 0}, nullptr, nullptr, nullptr, 0};
+
+a_locator curr_token_locator;
+unsigned long decl_seq_counter;
+long file_scope_number;
+a_boolean scopeless_symbols_inactive;
+a_symbol *first_scopeless_symbol;
+a_symbol *last_scopeless_symbol;
+unsigned long next_named_address_space;
+long scope_number_counter;
+a_boolean declared_name_marking;
+a_boolean name_recording;
+a_symbol_header *first_created_header;
+a_symbol_header *last_created_header;
+void (*misra_linkage_check_hook)(a_symbol *symbol, int linkage_code);
+void (*set_array_size_hook)(a_type_ptr array_type);
+
+namespace {
+
+a_symbol_header *name_buckets[symbol_hash_bucket_count];
+a_boolean name_buckets_used;  // the static table starts empty; clear it only when reused
+a_symbol_header *error_header;
+a_symbol_header *unnamed_tag_header;
+a_symbol_header *unnamed_namespace_header;
+a_symbol_header *unnamed_field_header;
+a_symbol_header *unnamed_scope_header;
+a_symbol *unnamed_field_symbol;
+const int number_of_operator_kinds = 46;
+a_symbol_header *operator_headers[number_of_operator_kinds];
+a_trans_unit **scope_number_owners;
+long scope_number_owner_capacity;
+a_param_entry *param_entry_free_list;
+a_dependent_type_fixup *fixup_free_list;
+// Per-unit special symbols.
+a_symbol *size_t_symbol;
+a_symbol *error_class_template_symbol;
+a_type_ptr va_list_type;
+
+// Misra linkage codes passed to the hook.
+enum { misra_no_linkage = 0, misra_typedef_linkage = 4 };
+
+const char *const operator_texts[number_of_operator_kinds] = {
+    nullptr, "new", "delete", "new[]", "delete[]", "+",  "-",  "*",   "/",   "%",   "^",  "&",
+    "|",     "~",   "!",      "=",     "<",       ">",  "+=", "-=",  "*=",  "/=",  "%=", "^=",
+    "&=",    "|=",  "<<",     ">>",    ">>=",     "<<=", "==", "!=", "<=",  ">=",  "&&", "||",
+    "++",    "--",  ",",      "->*",   "->",      "()", "[]", "?",   "<?",  ">?"};
+
+a_symbol_header *new_header(const char *text, unsigned long length) {
+  a_symbol_header *h = static_cast<a_symbol_header *>(alloc_in_region(0, sizeof(a_symbol_header)));
+  std::memset(static_cast<void *>(h), 0, sizeof *h);
+  char *copy = static_cast<char *>(alloc_in_region(0, length + 1));
+  std::memcpy(copy, text, length);
+  copy[length] = '\0';
+  h->name = copy;
+  h->length = length;
+  return h;
+}
+
+a_symbol_header *unnamed_header(a_symbol_header *&slot) {
+  if (slot == nullptr) slot = new_header("<unnamed>", 9);
+  return slot;
+}
+
+void run_misra_linkage_check(a_symbol *symbol, int code) {
+  if (misra_linkage_check_hook != nullptr) misra_linkage_check_hook(symbol, code);
+}
+
+a_boolean is_c_mode() { return language_mode != lm_cplusplus; }
+
+void fill_name_space_classes() {
+  static const a_name_space_class c_classes[sk_last] = {
+      nsc_keyword,  nsc_macro,    nsc_ordinary, nsc_ordinary, nsc_tag,      nsc_tag,
+      nsc_tag,      nsc_ordinary, nsc_member,   nsc_member,   nsc_member,   nsc_ordinary,
+      nsc_label,    nsc_ordinary, nsc_extern_record, nsc_extern_record, nsc_ordinary,
+      nsc_ordinary, nsc_ordinary, nsc_ordinary, nsc_ordinary, nsc_ordinary, nsc_ordinary,
+      nsc_ordinary};
+  for (int k = 0; k < sk_last; ++k) {
+    a_name_space_class c = c_classes[k];
+    if (!is_c_mode() && (c == nsc_tag || c == nsc_member)) c = nsc_ordinary;
+    name_space_class_of_kind[k] = c;
+  }
+}
+
+// Diagnostics name a symbol by its kind word and quoted name.
+int kind_word_message(const a_symbol *s) {
+  switch (s->kind) {
+    case sk_keyword: return 1461;
+    case sk_macro: return 1462;
+    case sk_constant: return 1477;
+    case sk_type: return (s->flags1 & SF1_TEMPLATE_PARAMETER) ? 1464 : 1465;
+    case sk_class_or_struct_tag: return is_c_mode() ? 1468 : 1467;
+    case sk_union_tag: return 1466;
+    case sk_enum_tag: return 1472;
+    case sk_variable:
+      return (s->kind_data.variable != nullptr && s->kind_data.variable->is_parameter) ? 1473 : 1475;
+    case sk_field: return is_c_mode() ? 1481 : 1480;
+    case sk_static_data_member: return 1480;
+    case sk_member_function:
+    case sk_routine:
+    case sk_extern_routine: return 1478;
+    case sk_label: return 1463;
+    case sk_extern_variable: return 1475;
+    case sk_overloaded_function: return 1479;
+    case sk_parameter: return 1473;
+    case sk_class_template: return 1471;
+    case sk_function_template: return 1485;
+    case sk_namespace: return 1482;
+    case sk_named_address_space: return 1484;
+    default: return 0;
+  }
+}
+
+void print_symbol_for_diagnostic(a_symbol *s, const char *form, const a_source_position *diag_pos,
+                                 a_diag_text *out) {
+  if ((s->kind == sk_projection && s->kind_data.projection != nullptr &&
+       s->kind_data.projection->projected != nullptr))
+    s = s->kind_data.projection->projected;
+  else if (s->kind == sk_namespace_projection && s->kind_data.projected != nullptr)
+    s = s->kind_data.projected;
+  if (s->kind >= sk_last) internal_error("form_symbol_summary: unsupported symbol kind");
+  bool omit_kind = form[0] == 'o' || form[0] == 'a';
+  int word = kind_word_message(s);
+  if (!omit_kind && word != 0) {
+    append_diag_text(out, error_text(word));
+    append_diag_text(out, " ");
+  }
+  std::string name = "\"";
+  name += s->header != nullptr ? s->header->name : "";
+  name += "\"";
+  append_diag_text(out, name.c_str());
+  if (std::strchr(form, 'd') != nullptr) {
+    append_diag_text(out, error_text(1488));
+    const char *file = nullptr;
+    unsigned long line = 0;
+    diag_file_and_line(&s->decl_position, &file, &line);
+    if (s->decl_position.seq == 0 || line == 0) {
+      append_diag_text(out, error_text(1489));
+    } else {
+      std::string where = error_text(1458) + std::to_string(line);
+      const char *diag_file = nullptr;
+      unsigned long diag_line = 0;
+      diag_file_and_line(diag_pos, &diag_file, &diag_line);
+      if (file != nullptr && *file != '\0' && std::strcmp(file, "-") != 0 &&
+          (diag_file == nullptr || std::strcmp(file, diag_file) != 0))
+        where += std::string(error_text(1459)) + "\"" + file + "\"";
+      append_diag_text(out, where.c_str());
+    }
+    append_diag_text(out, ")");
+  }
+}
+
+// Adds a symbol at the end of a doubly linked scope list.
+void append_to_scope_list(a_symbol *&first, a_symbol *&last, a_symbol *s) {
+  s->next_in_scope = nullptr;
+  s->prev_in_scope = last;
+  if (last == nullptr)
+    first = s;
+  else
+    last->next_in_scope = s;
+  last = s;
+}
+
+a_boolean unlink_from_scope_list(a_symbol *&first, a_symbol *&last, a_symbol *s) {
+  a_symbol *p = first;
+  while (p != nullptr && p != s) p = p->next_in_scope;
+  if (p == nullptr) return false;
+  if (s->prev_in_scope != nullptr)
+    s->prev_in_scope->next_in_scope = s->next_in_scope;
+  else
+    first = s->next_in_scope;
+  if (s->next_in_scope != nullptr)
+    s->next_in_scope->prev_in_scope = s->prev_in_scope;
+  else
+    last = s->prev_in_scope;
+  s->next_in_scope = s->prev_in_scope = nullptr;
+  return true;
+}
+
+// Unlinks a symbol from a header list through next; false when it is not there.
+a_boolean unlink_from_header_list(a_symbol *&head, a_symbol *s) {
+  for (a_symbol **pp = &head; *pp != nullptr; pp = &(*pp)->next) {
+    if (*pp == s) {
+      *pp = s->next;
+      s->next = nullptr;
+      return true;
+    }
+  }
+  return false;
+}
+
+a_boolean is_type_name_symbol(const a_symbol *s) {
+  if (s->kind == sk_type) return true;
+  return !is_c_mode() &&
+         (s->kind == sk_class_or_struct_tag || s->kind == sk_union_tag || s->kind == sk_enum_tag);
+}
+
+a_boolean is_parameter_variable(const a_symbol *s) {
+  return s->kind == sk_variable && s->kind_data.variable != nullptr &&
+         s->kind_data.variable->is_parameter;
+}
+
+a_boolean is_class_name_symbol(const a_symbol *s) {
+  if (s->kind == sk_class_or_struct_tag || s->kind == sk_union_tag || s->kind == sk_enum_tag)
+    return true;
+  return s->kind == sk_type && (s->supplement.flag_byte & TSF_NAMES_TAG) != 0;
+}
+
+// Whether an existing symbol E and a new symbol N may share one scope and name-space
+// class.
+a_boolean symbols_may_coexist(a_symbol *e, a_symbol *n, a_boolean quiet) {
+  if (e->kind == sk_undefined) return true;
+  if (language_mode == lm_kr_c || cfront_2_1) {
+    if (is_parameter_variable(e) && !is_parameter_variable(n)) {
+      if (!quiet) warning_at_pos_with_str(460, &n->decl_position, n->header->name);
+      return true;
+    }
+  }
+  if (is_c_mode()) return false;
+  if (e->kind == sk_namespace || n->kind == sk_namespace) return false;
+  // A class name coexists with a name that is not a type or class template.
+  if (is_class_name_symbol(e) && !is_type_name_symbol(n) && n->kind != sk_class_template)
+    return true;
+  if (is_class_name_symbol(n) && !is_type_name_symbol(e) && e->kind != sk_class_template)
+    return true;
+  return false;
+}
+
+a_pointers_block *namespace_pointers_block(void *il_namespace) {
+  a_namespace_ptr ns = static_cast<a_namespace_ptr>(il_namespace);
+  while (ns->is_alias && ns->variant.aliased != nullptr) ns = ns->variant.aliased;
+  a_symbol *sym = ns->source_corresp.symbol;
+  SYMBOL_TBL_ASSERT(sym != nullptr && sym->kind == sk_namespace, "namespace without symbol");
+  return static_cast<a_pointers_block *>(sym->supplement.namespace_info);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Headers and symbols
+// ---------------------------------------------------------------------------------------
+unsigned long symbol_name_hash(const char *text, unsigned long n) {
+  const unsigned char *t = reinterpret_cast<const unsigned char *>(text);
+  uint32_t h = 0;
+  if (n <= 9) {
+    for (unsigned long i = 0; i < n; ++i) h = h * 73u + t[i];
+  } else {
+    unsigned long half = n / 2;
+    const unsigned long sample[9] = {0, 1, 2, half - 1, half, half + 1, n - 3, n - 2, n - 1};
+    for (unsigned long i : sample) h = h * 73u + t[i];
+  }
+  return h;
+}
+
+a_symbol_header *find_symbol_header(const char *text, unsigned long length, a_locator *locator) {
+  unsigned long bucket = symbol_name_hash(text, length) % symbol_hash_bucket_count;
+  a_symbol_header *previous = nullptr;
+  for (a_symbol_header *h = name_buckets[bucket]; h != nullptr; previous = h, h = h->next) {
+    if (h->length != length || std::memcmp(h->name, text, length) != 0) continue;
+    if (previous != nullptr) {
+      previous->next = h->next;
+      h->next = name_buckets[bucket];
+      name_buckets[bucket] = h;
+    }
+    if (locator != nullptr) locator->header = h;
+    return h;
+  }
+  a_symbol_header *h = new_header(text, length);
+  h->next = name_buckets[bucket];
+  name_buckets[bucket] = h;
+  if (name_recording) {
+    if (last_created_header == nullptr)
+      first_created_header = h;
+    else
+      last_created_header->next_created = h;
+    last_created_header = h;
+  }
+  if (locator != nullptr) locator->header = h;
+  return h;
+}
+
+a_symbol *lookup_symbol_header(const char *text, unsigned long length, a_locator *locator) {
+  return find_symbol_header(text, length, locator)->symbols;
+}
+
+a_symbol_header *first_header_in_bucket(unsigned long bucket) {
+  return name_buckets[bucket % symbol_hash_bucket_count];
+}
+
+a_symbol_header *error_symbol_header(void) {
+  if (error_header == nullptr) error_header = new_header("<error>", 7);
+  return error_header;
+}
+
+void set_symbol_kind(a_symbol *s, a_symbol_kind kind) {
+  if (kind >= sk_last) internal_error("set_symbol_kind: bad symbol kind");
+  s->kind = kind;
+  if (kind == sk_undefined) return;
+  s->kind_data.ptr = nullptr;
+  s->supplement.ptr = nullptr;
+  s->kind_position = null_source_position;
+  switch (kind) {
+    case sk_keyword:
+      s->kind_data.keyword.token = 260;
+      s->kind_data.keyword.flags = 0;
+      break;
+    case sk_class_or_struct_tag:
+    case sk_union_tag: {
+      auto *info = static_cast<a_class_symbol_supplement *>(
+          alloc_in_region(0, sizeof(a_class_symbol_supplement)));
+      std::memset(static_cast<void *>(info), 0, sizeof *info);
+      info->scope_number = -1;
+      info->is_c_language = is_c_mode();
+      s->supplement.class_info = info;
+      break;
+    }
+    case sk_enum_tag: {
+      auto *info = static_cast<an_enum_symbol_supplement *>(
+          alloc_in_region(0, sizeof(an_enum_symbol_supplement)));
+      std::memset(static_cast<void *>(info), 0, sizeof *info);
+      s->supplement.enum_info = info;
+      break;
+    }
+    case sk_extern_variable:
+    case sk_extern_routine: {
+      auto *record =
+          static_cast<an_extern_decl_record *>(alloc_in_region(0, sizeof(an_extern_decl_record)));
+      std::memset(static_cast<void *>(record), 0, sizeof *record);
+      s->kind_data.extern_record = record;
+      break;
+    }
+    case sk_projection: {
+      auto *record =
+          static_cast<a_projection_record *>(alloc_in_region(0, sizeof(a_projection_record)));
+      std::memset(static_cast<void *>(record), 0, sizeof *record);
+      s->kind_data.projection = record;
+      break;
+    }
+    case sk_namespace: {
+      // The namespace's pointers block, a back pointer to the symbol and a flag byte.
+      struct a_namespace_supplement {
+        a_pointers_block block;
+        a_symbol *symbol;
+        a_byte flags;
+      };
+      auto *info = static_cast<a_namespace_supplement *>(
+          alloc_in_region(0, sizeof(a_namespace_supplement)));
+      std::memset(static_cast<void *>(info), 0, sizeof *info);
+      info->symbol = s;
+      s->supplement.namespace_info = info;
+      break;
+    }
+    case sk_class_template:
+    case sk_function_template: {
+      void *info = alloc_in_region(0, 16 * sizeof(void *));
+      std::memset(info, 0, 16 * sizeof(void *));
+      s->kind_data.template_supplement = info;
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+a_symbol *make_symbol(a_symbol_kind kind, a_symbol_header *header, const a_source_position *pos) {
+  a_symbol *s = static_cast<a_symbol *>(alloc_in_region(0, sizeof(a_symbol)));
+  std::memset(static_cast<void *>(s), 0, sizeof *s);
+  s->scope_number = -1;
+  s->decl_position = null_source_position;
+  set_symbol_kind(s, kind);
+  s->header = header != nullptr ? header : error_symbol_header();
+  s->decl_position = pos != nullptr ? *pos : null_source_position;
+  if (declared_name_marking && kind != sk_keyword && kind != sk_macro)
+    s->header->unit_flags |= UF_DECLARED_NAME;
+  return s;
+}
+
+a_name_space_class name_space_class_of(const a_symbol *symbol) {
+  return name_space_class_of_kind[symbol->kind];
+}
+
+// ---------------------------------------------------------------------------------------
+// Scope numbers
+// ---------------------------------------------------------------------------------------
+long new_scope_number(void) {
+  if (scope_number_counter == 0x7fffffffL) catastrophic_error_at_curr_pos(143);
+  long number = scope_number_counter++;
+  if (number >= scope_number_owner_capacity) {
+    long new_capacity = scope_number_owner_capacity + 16384;
+    scope_number_owners = static_cast<a_trans_unit **>(
+        realloc_general(scope_number_owners, scope_number_owner_capacity * sizeof(a_trans_unit *),
+                        new_capacity * sizeof(a_trans_unit *)));
+    scope_number_owner_capacity = new_capacity;
+  }
+  scope_number_owners[number] = curr_trans_unit;
+  return number;
+}
+
+long scope_number_owner_table_capacity(void) { return scope_number_owner_capacity; }
+
+a_trans_unit *trans_unit_for_symbol(const a_symbol *symbol) {
+  long n = symbol->scope_number;
+  // Entries below the counter have been handed out, so their owner is recorded.
+  SYMBOL_TBL_ASSERT(n >= 0 && n < scope_number_counter && scope_number_owners[n] != nullptr,
+                    "trans_unit_for_symbol: no owner for scope number");
+  return scope_number_owners[n];
+}
+
+a_boolean symbol_in_trans_unit(const a_symbol *symbol, a_trans_unit *unit) {
+  long n = symbol->scope_number;
+  return n >= 0 && n < scope_number_counter && scope_number_owners[n] == unit;
+}
+
+// ---------------------------------------------------------------------------------------
+// Finding symbols and locators
+// ---------------------------------------------------------------------------------------
+a_symbol *find_label_symbol(a_symbol_header *header) {
+  SYMBOL_TBL_ASSERT(routine_scope_index != -1, "find_label_symbol: not in a routine");
+  long number = scope_entry(routine_scope_index)->number;
+  for (a_symbol *s = header->symbols; s != nullptr; s = s->next)
+    if (s->kind == sk_label && s->scope_number == number) return s;
+  return nullptr;
+}
+
+a_symbol *find_macro_symbol(a_symbol_header *header) {
+  for (a_symbol *s = header->symbols; s != nullptr; s = s->next)
+    if (s->kind == sk_macro) return s;
+  if (scopeless_symbols_inactive)
+    for (a_symbol *s = header->inactive_symbols; s != nullptr; s = s->next)
+      if (s->kind == sk_macro) return s;
+  return nullptr;
+}
+
+a_symbol *lookup_macro_name(const char *text, unsigned long length, a_locator *locator) {
+  return find_macro_symbol(find_symbol_header(text, length, locator));
+}
+
+void make_locator_for_symbol(a_symbol *symbol, a_locator *locator) {
+  *locator = empty_locator;
+  locator->header = symbol->header;
+  locator->position = symbol->decl_position;
+  locator->symbol = symbol;
+  locator->qualifier = symbol->parent;
+  if (symbol->flags1 & SF1_IS_CLASS_MEMBER) locator->flags |= LF_CLASS_QUALIFIER;
+  if (symbol->flags1 & SF1_NOT_ENTERED) locator->flags |= LF_IS_ERROR_LOCATOR;
+}
+
+void clear_locator_qualification(a_locator *locator) {
+  locator->qual_flags &= static_cast<a_byte>(~(LQ_QUALIFIED | LQ_GLOBAL_QUALIFIED | LQ_SCANNER_BIT));
+  locator->qualifier = nullptr;
+  locator->flags &= static_cast<a_byte>(~LF_CLASS_QUALIFIER);
+}
+
+void make_error_locator(a_locator *locator) {
+  a_symbol_header *header = locator->header;
+  *locator = empty_locator;
+  locator->header = header;
+  locator->position = current_diag_position;
+  locator->flags |= LF_IS_ERROR_LOCATOR;
+}
+
+void note_declaration_reference(a_symbol *symbol) {
+  if (!(symbol->flags1 & SF1_REFERENCED)) symbol->flags1 |= SF1_REFERENCED | SF1_DECLARATION_REFERENCE;
+}
+
+void mark_symbol_referenced(a_symbol *symbol) {
+  symbol->flags1 = static_cast<a_byte>((symbol->flags1 | SF1_REFERENCED) & ~SF1_DECLARATION_REFERENCE);
+}
+
+a_boolean symbol_is_referenced(const a_symbol *symbol) {
+  return (symbol->flags1 & (SF1_REFERENCED | SF1_DECLARATION_REFERENCE)) == SF1_REFERENCED;
+}
+
+// ---------------------------------------------------------------------------------------
+// Module state
+// ---------------------------------------------------------------------------------------
+void sym_tbl_init(void) {
+  fill_name_space_classes();
+  if (std::strcmp(symbol_kind_names[sk_last], "last") != 0)
+    internal_error("sym_tbl_init: incorrect initialization of symbol_kind_names");
+  scope_number_owners = nullptr;
+  scope_number_owner_capacity = 0;
+  diag_symbol_printer = print_symbol_for_diagnostic;
+  f_register_trans_unit_variable(&first_scopeless_symbol, sizeof first_scopeless_symbol, 0);
+  f_register_trans_unit_variable(&last_scopeless_symbol, sizeof last_scopeless_symbol, 0);
+  f_register_trans_unit_variable(&scopeless_symbols_inactive, sizeof scopeless_symbols_inactive, 0);
+  f_register_trans_unit_variable(&size_t_symbol, sizeof size_t_symbol, 0);
+  f_register_trans_unit_variable(&decl_seq_counter, sizeof decl_seq_counter, 0);
+  f_register_trans_unit_variable(&error_class_template_symbol, sizeof error_class_template_symbol, 0);
+  f_register_trans_unit_variable(&va_list_type, sizeof va_list_type, 0);
+  f_register_trans_unit_variable(&file_scope_number, sizeof file_scope_number, 0);
+  f_register_trans_unit_variable(&curr_token_locator, sizeof curr_token_locator, 0);
+  f_register_trans_unit_variable(&next_named_address_space, sizeof next_named_address_space, 0);
+}
+
+void reset_symbol_table(void) {
+  if (name_buckets_used) std::memset(name_buckets, 0, sizeof name_buckets);
+  name_buckets_used = true;
+  std::memset(operator_headers, 0, sizeof operator_headers);
+  scope_number_counter = 0;
+  file_scope_number = new_scope_number();
+  error_header = nullptr;
+  unnamed_tag_header = unnamed_namespace_header = unnamed_field_header = unnamed_scope_header = nullptr;
+  unnamed_field_symbol = nullptr;
+  param_entry_free_list = nullptr;
+  fixup_free_list = nullptr;
+  reset_list_entry_free_lists();
+  first_created_header = last_created_header = nullptr;
+  declared_name_marking = false;
+  name_recording = misra2012_info_file != nullptr;
+}
+
+void init_symbol_table_for_unit(void) {
+  first_scopeless_symbol = last_scopeless_symbol = nullptr;
+  scopeless_symbols_inactive = false;
+  size_t_symbol = nullptr;
+  error_class_template_symbol = nullptr;
+  va_list_type = nullptr;
+  curr_token_locator = empty_locator;
+  decl_seq_counter = 1;
+  next_named_address_space = 1;
+  if (curr_trans_unit == nullptr || curr_trans_unit == primary_trans_unit) {
+    if (file_scope_number >= 0 && file_scope_number < scope_number_owner_capacity)
+      scope_number_owners[file_scope_number] = curr_trans_unit;
+  } else {
+    file_scope_number = new_scope_number();
+  }
+}
+
+void sym_tbl_reset(void) { reset_symbol_table(); }
+void sym_tbl_unit_init(void) { init_symbol_table_for_unit(); }
+
+// ---------------------------------------------------------------------------------------
+// Special symbols and names
+// ---------------------------------------------------------------------------------------
+a_symbol *make_unnamed_tag_symbol(a_symbol_kind kind, const a_source_position *pos) {
+  a_symbol *s = make_symbol(kind, unnamed_header(unnamed_tag_header), pos);
+  if (decl_scope_index != -1) s->scope_number = scope_entry(decl_scope_index)->number;
+  return s;
+}
+
+a_symbol *make_unnamed_symbol(a_symbol_kind kind, const a_source_position *pos) {
+  a_symbol *s = make_symbol(kind, new_header("<unnamed>", 9), pos);
+  if (decl_scope_index != -1) s->scope_number = scope_entry(decl_scope_index)->number;
+  return s;
+}
+
+a_symbol *make_unnamed_symbol_in_scope(a_symbol_kind kind, const a_source_position *pos,
+                                       long scope_number) {
+  a_symbol *s = make_symbol(kind, unnamed_header(unnamed_scope_header), pos);
+  s->scope_number = scope_number;
+  return s;
+}
+
+a_symbol *get_unnamed_field_symbol(void) {
+  if (unnamed_field_symbol == nullptr)
+    unnamed_field_symbol = make_symbol(sk_field, unnamed_header(unnamed_field_header), nullptr);
+  return unnamed_field_symbol;
+}
+
+a_boolean is_unnamed_tag_symbol(const a_symbol *symbol) {
+  return symbol->header != nullptr && symbol->header == unnamed_tag_header;
+}
+
+a_symbol_header *operator_name_header(int kind) {
+  SYMBOL_TBL_ASSERT(kind > 0 && kind < number_of_operator_kinds, "bad operator kind");
+  if (operator_headers[kind] == nullptr) {
+    const char *op = operator_texts[kind];
+    bool word = op[1] != '\0' && (std::isalnum(static_cast<unsigned char>(op[1])) || op[1] == '_');
+    std::string text = std::string("operator") + (word ? " " : "") + op;
+    operator_headers[kind] = new_header(text.c_str(), text.size());
+  }
+  return operator_headers[kind];
+}
+
+void make_operator_locator(int kind, a_locator *locator, const a_source_position *pos) {
+  *locator = empty_locator;
+  locator->header = operator_name_header(kind);
+  locator->position = *pos;
+  locator->qual_flags |= LQ_OPERATOR_NAME;
+  locator->special = static_cast<unsigned long>(kind);
+}
+
+a_symbol *make_undefined_symbol_for_locator(a_locator *locator) {
+  make_error_locator(locator);
+  locator->flags |= LF_KEEP_SYMBOL;
+  a_symbol *s = make_symbol(sk_undefined, locator->header, &locator->position);
+  s->flags1 |= SF1_NOT_ENTERED;
+  run_misra_linkage_check(s, misra_no_linkage);
+  locator->symbol = s;
+  return s;
+}
+
+// ---------------------------------------------------------------------------------------
+// Entering and removing symbols
+// ---------------------------------------------------------------------------------------
+void add_symbol_to_scope_list(a_symbol *symbol, int depth, a_boolean *quiet) {
+  a_pointers_block *block = nullptr;
+  long number = -1;
+  if (depth == -1) {
+    if (symbol->parent != nullptr && !(symbol->flags1 & SF1_IS_CLASS_MEMBER)) {
+      block = namespace_pointers_block(symbol->parent);
+      a_namespace_ptr ns = static_cast<a_namespace_ptr>(symbol->parent);
+      number = ns->source_corresp.symbol->scope_number;
+    }
+  } else {
+    if (depth < 0 || depth > scope_stk_top)
+      internal_error("add_symbol_to_scope_list: bad scope depth");
+    a_scope_stack_entry *e = scope_entry(depth);
+    number = e->number;
+    block = pointers_block_of_entry(e);
+    (void)quiet;
+  }
+  symbol->scope_number = number;
+  symbol->next_in_scope = symbol->prev_in_scope = nullptr;
+  if (symbol->flags1 & SF1_NOT_ENTERED) return;
+  if (block != nullptr)
+    append_to_scope_list(block->first_symbol, block->last_symbol, symbol);
+  else
+    append_to_scope_list(first_scopeless_symbol, last_scopeless_symbol, symbol);
+}
+
+a_symbol *link_symbol_into_symbol_table(a_symbol *symbol, int depth, a_boolean quiet) {
+  if (symbol->flags1 & SF1_NOT_ENTERED) return nullptr;
+  a_symbol_header *header = symbol->header;
+  if (header == nullptr || header == error_header)
+    internal_error("link_symbol_into_symbol_table: NULL or error header");
+  if (symbol->kind == sk_extern_variable || symbol->kind == sk_extern_routine)
+    internal_error("link_symbol_into_symbol_table: bad symbol kind");
+  a_symbol *previous_first = header->symbols;
+  if (depth == -1) {
+    if (scopeless_symbols_inactive) {
+      symbol->next = header->inactive_symbols;
+      header->inactive_symbols = symbol;
+      return previous_first;
+    }
+    symbol->next = header->symbols;
+    header->symbols = symbol;
+    return previous_first;
+  }
+  a_scope_stack_entry *target = scope_entry(depth);
+  if (target->kind == ssk_pragma) internal_error("attemping to add symbol to pragma scope");
+  long target_number = target->number;
+  a_name_space_class nsc = name_space_class_of(symbol);
+  a_boolean to_inactive = (target->kind == ssk_file || target->kind == ssk_namespace_extension) &&
+                          (pointers_block_of_entry(target)->flags & PBF_ENTER_INACTIVE);
+  a_symbol *hidden_parameter = nullptr;
+  a_symbol *insertion = nullptr;
+  a_boolean error_reported = false;
+  if (to_inactive) {
+    for (a_symbol *p = header->inactive_symbols; p != nullptr; p = p->next) {
+      if (p->scope_number != target_number || name_space_class_of(p) != nsc) continue;
+      if (!symbols_may_coexist(p, symbol, quiet)) {
+        error_reported = true;
+        if (!quiet) {
+          if (is_type_name_symbol(p) && is_type_name_symbol(symbol))
+            error_at_pos_with_sym(256, &symbol->decl_position, p);
+          else
+            error_at_pos_with_str(101, &symbol->decl_position, header->name);
+        }
+        break;
+      }
+    }
+    symbol->next = header->inactive_symbols;
+    header->inactive_symbols = symbol;
+    return previous_first;
+  }
+  a_symbol *p = header->symbols;
+  if (p != nullptr && p->kind == sk_variable && symbol->kind == sk_variable &&
+      p->kind_data.variable != nullptr && p->kind_data.variable->source_corresp.is_local &&
+      routine_scope_index != -1 && p->scope_number >= scope_entry(routine_scope_index)->number)
+    hidden_parameter = p;
+  // Scope-less symbols (keywords, macros) belong to no scope: walks pass over them.
+  auto skip_scopeless = [&]() {
+    while (p != nullptr && p->scope_number == -1) {
+      insertion = p;
+      p = p->next;
+    }
+  };
+  for (int level = scope_stk_top; level > depth; --level) {
+    long number = scope_entry(level)->number;
+    skip_scopeless();
+    while (p != nullptr && (p->scope_number == number || p->scope_number == -1)) {
+      insertion = p;
+      p = p->next;
+    }
+  }
+  skip_scopeless();
+  a_symbol *scan = p;
+  while (scan != nullptr && (scan->scope_number == target_number || scan->scope_number == -1)) {
+    if (scan->scope_number == target_number && name_space_class_of(scan) == nsc &&
+        !symbols_may_coexist(scan, symbol, quiet)) {
+      error_reported = true;
+      if (!quiet) {
+        if (is_type_name_symbol(scan) && is_type_name_symbol(symbol))
+          error_at_pos_with_sym(256, &symbol->decl_position, scan);
+        else
+          error_at_pos_with_str(101, &symbol->decl_position, header->name);
+      }
+      break;
+    }
+    scan = scan->next;
+  }
+  if (hidden_parameter != nullptr && !error_reported && hidden_parameter->scope_number != target_number)
+    remark_at_pos_with_sym(1348, &symbol->decl_position, hidden_parameter);
+  if (insertion != nullptr) {
+    symbol->next = insertion->next;
+    insertion->next = symbol;
+  } else {
+    symbol->next = header->symbols;
+    header->symbols = symbol;
+  }
+  return previous_first;
+}
+
+void enter_symbol_in_scope(a_symbol *symbol, int depth, a_boolean quiet) {
+  add_symbol_to_scope_list(symbol, depth, &quiet);
+  link_symbol_into_symbol_table(symbol, depth, quiet);
+}
+
+void unlink_symbol_from_symbol_table(a_symbol *symbol) {
+  if ((symbol->flags1 & SF1_NOT_ENTERED) || symbol->kind == sk_extern_variable ||
+      symbol->kind == sk_extern_routine) {
+    symbol->next = nullptr;
+    return;
+  }
+  a_symbol_header *h = symbol->header;
+  if (!unlink_from_header_list(h->symbols, symbol) &&
+      !unlink_from_header_list(h->inactive_symbols, symbol))
+    internal_error("unlink_symbol_from_symbol_table: cannot find symbol entry");
+}
+
+void remove_symbol_from_scope_list(a_symbol *symbol) {
+  if (symbol->scope_number == -1) {
+    unlink_from_scope_list(first_scopeless_symbol, last_scopeless_symbol, symbol);
+  } else {
+    if (scope_stk_top == -1) internal_error("remove_symbol_from_scope_list: empty scope stack");
+    int index = scope_stk_top;
+    while (index >= 0 && scope_entry(index)->number != symbol->scope_number) --index;
+    if (index < 0) internal_error("remove_symbol_from_scope_list: bad scope");
+    a_pointers_block *block = pointers_block_of_entry(scope_entry(index));
+    unlink_from_scope_list(block->first_symbol, block->last_symbol, symbol);
+  }
+  symbol->next_in_scope = symbol->prev_in_scope = nullptr;
+}
+
+void remove_symbol(a_symbol *symbol) {
+  unlink_symbol_from_symbol_table(symbol);
+  remove_symbol_from_scope_list(symbol);
+}
+
+a_symbol *add_symbol_to_inactive_list(a_symbol *symbol) {
+  if (symbol->kind == sk_extern_variable || symbol->kind == sk_extern_routine)
+    internal_error("add_symbol_to_inactive_list: bad symbol kind");
+  a_symbol *previous = symbol->header->inactive_symbols;
+  symbol->next = previous;
+  symbol->header->inactive_symbols = symbol;
+  return previous;
+}
+
+void remove_symbol_from_inactive_list(a_symbol *symbol) {
+  if (!unlink_from_header_list(symbol->header->inactive_symbols, symbol))
+    internal_error("remove_anonymous_union...: symbol_not_found");
+}
+
+a_symbol *enter_symbol_for_locator(a_symbol_kind kind, a_locator *locator, int depth,
+                                   a_boolean *quiet) {
+  a_symbol *s = make_symbol(kind, locator->header, &locator->position);
+  if (is_error_locator(locator)) {
+    s->flags1 |= SF1_NOT_ENTERED;
+    if (locator->flags & LF_CLASS_QUALIFIER) s->flags1 |= SF1_IS_CLASS_MEMBER;
+    s->parent = locator->qualifier;
+  }
+  a_boolean q = quiet != nullptr ? *quiet : false;
+  add_symbol_to_scope_list(s, depth, &q);
+  link_symbol_into_symbol_table(s, depth, q);
+  if (quiet != nullptr) *quiet = q;
+  locator->qual_flags &= static_cast<a_byte>(~LQ_QUALIFIED);
+  locator->symbol = s;
+  if (kind != sk_variable && !(kind == sk_routine && misra2012_checking))
+    run_misra_linkage_check(s, misra_no_linkage);
+  return s;
+}
+
+a_symbol *enter_named_symbol(const char *text, unsigned long length, a_symbol_kind kind, int depth) {
+  a_locator locator = empty_locator;
+  lookup_symbol_header(text, length, &locator);
+  a_boolean quiet = false;
+  return enter_symbol_for_locator(kind, &locator, depth, &quiet);
+}
+
+void enter_keyword(int token, const char *text) {
+  a_symbol_header *header = find_symbol_header(text, std::strlen(text), nullptr);
+  a_symbol *s = make_symbol(sk_keyword, header, nullptr);
+  a_boolean quiet = false;
+  add_symbol_to_scope_list(s, -1, &quiet);
+  link_symbol_into_symbol_table(s, -1, quiet);
+  run_misra_linkage_check(s, misra_no_linkage);
+  s->kind_data.keyword.token = static_cast<unsigned short>(token);
+}
+
+a_symbol *enter_named_address_space(const char *text) {
+  if (next_named_address_space > 3) internal_error("Too many named address spaces");
+  a_symbol *s = make_symbol(sk_named_address_space,
+                            find_symbol_header(text, std::strlen(text), nullptr), nullptr);
+  a_boolean quiet = false;
+  add_symbol_to_scope_list(s, 0, &quiet);
+  link_symbol_into_symbol_table(s, 0, quiet);
+  run_misra_linkage_check(s, misra_no_linkage);
+  s->kind_data.address_space = next_named_address_space++;
+  return s;
+}
+
+void enter_predefined_named_address_spaces(void) {
+  if (!named_address_spaces) return;
+  a_symbol *x = enter_named_address_space("__X");
+  a_symbol *y = enter_named_address_space("__Y");
+  if (x->kind_data.address_space != 1 || y->kind_data.address_space != 2)
+    internal_error("enter_predefined_named_address_spaces: bad address space numbers");
+}
+
+a_symbol *enter_typedef(a_type_ptr type, a_locator *locator, int depth, a_boolean quiet) {
+  if (depth >= 0 && depth <= scope_stk_top && scope_entry(depth)->kind == ssk_function_prototype &&
+      !is_error_locator(locator) && type != nullptr && type->kind != tk_error)
+    warning_at_pos(231, &locator->position);
+  a_symbol *s = enter_symbol_for_locator(sk_type, locator, depth, &quiet);
+  s->kind_data.type = type;
+  run_misra_linkage_check(s, misra_typedef_linkage);
+  return s;
+}
+
+a_symbol *copy_symbol(a_symbol *symbol, int depth, a_boolean *quiet) {
+  a_symbol *copy = make_symbol(symbol->kind, symbol->header, &symbol->decl_position);
+  a_symbol_header *header = copy->header;
+  *copy = *symbol;
+  copy->header = header;
+  copy->next = copy->next_in_scope = copy->prev_in_scope = nullptr;
+  a_boolean q = quiet != nullptr ? *quiet : false;
+  add_symbol_to_scope_list(copy, depth, &q);
+  link_symbol_into_symbol_table(copy, depth, q);
+  if (quiet != nullptr) *quiet = q;
+  return copy;
+}
+
+void enter_symbol_list_in_curr_scope(a_symbol *first) {
+  a_symbol *s = first;
+  while (s != nullptr) {
+    a_symbol *next = s->next_in_scope;
+    s->flags1 |= SF1_FROM_SYMBOL_LIST;
+    enter_symbol_in_scope(s, scope_stk_top, true);
+    s = next;
+  }
+}
+
+void enter_symbol_in_decl_scope(a_symbol *symbol) {
+  enter_symbol_in_scope(symbol, decl_scope_index, true);
+}
+
+void relink_unnamed_tag_symbol(a_symbol *tag, a_locator *locator) {
+  if (tag->header != unnamed_tag_header)
+    internal_error("relink_unnamed_tag_symbol: unexpected symbol header");
+  if (decl_scope_index == -1 || tag->scope_number != scope_entry(decl_scope_index)->number)
+    internal_error("relink_unnamed_tag_symbol: bad scope");
+  tag->header = locator->header;
+  enter_symbol_in_scope(tag, decl_scope_index, false);
+}
+
+a_symbol *inactive_placeholder_symbol_for_locator(a_locator *locator) {
+  a_symbol_header *h = locator->header;
+  for (a_symbol *s = h->inactive_symbols; s != nullptr; s = s->next)
+    if (s->kind == sk_undefined && s->scope_number == -1) return s;
+  a_symbol *s = make_symbol(sk_undefined, h, &locator->position);
+  s->flags1 |= SF1_NOT_ENTERED;
+  s->next = h->inactive_symbols;
+  h->inactive_symbols = s;
+  return s;
+}
+
+a_symbol *make_extern_declaration_record(a_symbol_kind kind, a_locator *locator) {
+  SYMBOL_TBL_ASSERT(kind == sk_extern_variable || kind == sk_extern_routine,
+                    "make_extern_declaration_record: bad kind");
+  a_symbol *s = make_symbol(kind, locator->header, &locator->position);
+  if (is_error_locator(locator)) {
+    s->flags1 |= SF1_NOT_ENTERED;
+  } else {
+    s->next = s->header->unscoped_symbols;
+    s->header->unscoped_symbols = s;
+  }
+  a_boolean quiet = false;
+  add_symbol_to_scope_list(s, 0, &quiet);
+  return s;
+}
+
+a_symbol *find_extern_declaration_record(a_locator *locator, a_storage_class decl_kind,
+                                         a_type_ptr routine_type, a_locator *out_locator) {
+  (void)decl_kind;
+  *out_locator = *locator;
+  if (is_error_locator(locator) || locator->header == nullptr) return nullptr;
+  for (a_symbol *s = locator->header->unscoped_symbols; s != nullptr; s = s->next) {
+    if (s->scope_number != file_scope_number) continue;
+    if (s->kind != sk_extern_variable && s->kind != sk_extern_routine) continue;
+    if (routine_type == nullptr) return s;
+    if (s->kind == sk_extern_routine) return s;
+  }
+  if (routine_type == nullptr) return nullptr;
+  return nullptr;
+}
+
+a_param_entry *alloc_param_entry(void) {
+  a_param_entry *e = param_entry_free_list;
+  if (e != nullptr)
+    param_entry_free_list = e->next;
+  else
+    e = static_cast<a_param_entry *>(alloc_in_region(0, sizeof(a_param_entry)));
+  std::memset(static_cast<void *>(e), 0, sizeof *e);
+  e->byte = 3;
+  return e;
+}
+
+void free_symbol_list(a_param_entry *list) {
+  if (list == nullptr) return;
+  a_param_entry *last = list;
+  while (last->next != nullptr) last = last->next;
+  last->next = param_entry_free_list;
+  param_entry_free_list = list;
+}
+
+a_param_entry *find_parameter_entry(const a_locator *locator, a_param_entry *list) {
+  for (a_param_entry *e = list; e != nullptr; e = e->next)
+    if (e->symbol != nullptr && e->symbol->header == locator->header) return e;
+  return nullptr;
+}
+
+void enter_parameter_symbol(a_locator *locator, a_type_ptr type, const a_source_position *pos,
+                            a_byte byte, a_param_entry **list, a_param_entry **tail) {
+  if (!is_error_locator(locator) && find_parameter_entry(locator, *list) != nullptr) {
+    error_at_curr_pos(100);
+    make_error_locator(locator);
+  }
+  if (type == nullptr && is_error_locator(locator)) return;
+  a_param_entry *entry = alloc_param_entry();
+  if (type != nullptr) {
+    entry->type = type;
+    entry->position = *pos;
+    entry->byte = byte;
+  }
+  if (!(is_error_locator(locator) && type != nullptr)) {
+    a_symbol *s;
+    if (type != nullptr) {
+      a_boolean quiet = false;
+      s = enter_symbol_for_locator(sk_parameter, locator, scope_stk_top, &quiet);
+    } else {
+      s = make_symbol(sk_parameter, locator->header, &locator->position);
+      if (misra_linkage_check_hook != nullptr) misra_linkage_check_hook(s, misra_no_linkage);
+      locator->symbol = s;
+    }
+    s->flags2 &= static_cast<a_byte>(~SF2_IS_AMBIGUOUS);
+    s->kind_data.parameter = entry;
+    entry->symbol = s;
+    s->decl_seq_number = decl_seq_counter++;
+  }
+  entry->next = nullptr;
+  if (*list == nullptr)
+    *list = entry;
+  else
+    (*tail)->next = entry;
+  *tail = entry;
+}
+
+// ---------------------------------------------------------------------------------------
+// Symbols and their IL entries
+// ---------------------------------------------------------------------------------------
+void *il_entry_kind_for_symbol(const a_symbol *s, an_il_entry_kind *kind) {
+  an_il_entry_kind k = iek_none;
+  void *entry = nullptr;
+  switch (s->kind) {
+    case sk_constant: k = iek_constant; entry = s->kind_data.constant; break;
+    case sk_type:
+    case sk_class_or_struct_tag:
+    case sk_union_tag:
+    case sk_enum_tag: k = iek_type; entry = s->kind_data.type; break;
+    case sk_variable:
+    case sk_static_data_member: k = iek_variable; entry = s->kind_data.variable; break;
+    case sk_field: k = iek_field; entry = s->kind_data.field; break;
+    case sk_member_function:
+    case sk_routine: k = iek_routine; entry = s->kind_data.routine; break;
+    case sk_label: k = iek_label; entry = s->kind_data.label; break;
+    case sk_namespace: k = iek_namespace; entry = s->kind_data.name_space; break;
+    default: break;
+  }
+  if (entry == nullptr) k = iek_none;
+  if (kind != nullptr) *kind = k;
+  return entry;
+}
+
+void *il_entry_for_symbol(const a_symbol *symbol, an_il_entry_kind *kind) {
+  void *entry = il_entry_kind_for_symbol(symbol, kind);
+  if (entry == nullptr) internal_error("il_entry_for_symbol: NULL assoc IL entry ptr");
+  return entry;
+}
+
+// Every IL entry that a symbol names starts with its source correspondence.
+a_source_correspondence *source_corresp_for_symbol(const a_symbol *symbol) {
+  return static_cast<a_source_correspondence *>(il_entry_kind_for_symbol(symbol, nullptr));
+}
+
+void set_il_entry_name(a_source_correspondence *entry, const a_symbol_header *header) {
+  entry->name = header->name;
+  entry->keyword_as_identifier = (header->name_flags & NF_IDENTIFIER_KEYWORD) != 0;
+}
+
+void clear_il_entry_name(a_source_correspondence *entry) {
+  entry->name = nullptr;
+  entry->keyword_as_identifier = 0;
+}
+
+int set_il_entry_symbol(a_source_correspondence *entry, a_symbol *symbol) {
+  entry->symbol = symbol;
+  if (!is_unnamed_tag_symbol(symbol)) set_il_entry_name(entry, symbol->header);
+  if (entry->decl_position.seq == 0) entry->decl_position = symbol->decl_position;
+  entry->referenced = 0;
+  a_boolean in_routine = false;
+  int depth = scope_index_of_symbol(symbol, &in_routine);
+  entry->is_local = in_routine;
+  return depth;
+}
+
+void set_il_entry_symbol_without_scope(a_source_correspondence *entry, a_symbol *symbol) {
+  long saved = symbol->scope_number;
+  symbol->scope_number = -1;
+  set_il_entry_symbol(entry, symbol);
+  symbol->scope_number = saved;
+}
+
+void set_class_membership(a_symbol *symbol, a_source_correspondence *entry, a_type_ptr class_type) {
+  if (class_type == nullptr) return;
+  if (symbol != nullptr) {
+    symbol->flags1 |= SF1_IS_CLASS_MEMBER;
+    symbol->parent = class_type;
+  }
+  if (entry != nullptr) {
+    entry->is_class_member = 1;
+    entry->parent = class_type;
+  }
+}
+
+a_namespace_ptr set_namespace_membership(a_symbol *symbol, a_source_correspondence *entry,
+                                         a_namespace_ptr ns) {
+  while (ns != nullptr && ns->is_alias && ns->variant.aliased != nullptr) ns = ns->variant.aliased;
+  if (ns == nullptr) {
+    if (scope_stk_top <= 0 || scope_stk_top > namespace_scope_index) return nullptr;
+    a_scope_stack_entry *e = innermost_scope();
+    if (e->il_scope == nullptr || e->il_scope->kind != sck_namespace)
+      internal_error("set_namespace_membership: unexpected scope kind");
+    ns = e->assoc_namespace;
+    if (ns == nullptr) return nullptr;
+  }
+  if (symbol != nullptr) {
+    symbol->flags1 &= static_cast<a_byte>(~SF1_IS_CLASS_MEMBER);
+    symbol->parent = ns;
+  }
+  if (entry != nullptr) {
+    entry->is_class_member = 0;
+    entry->parent = ns;
+  }
+  return ns;
+}
+
+void copy_membership_to_il_entry(a_source_correspondence *entry, a_symbol *symbol) {
+  if ((symbol->flags1 & SF1_IS_CLASS_MEMBER) && symbol->parent != nullptr) {
+    entry->is_class_member = 1;
+    entry->parent = symbol->parent;
+  } else if (symbol->parent != nullptr) {
+    set_namespace_membership(nullptr, entry, static_cast<a_namespace_ptr>(symbol->parent));
+  }
+}
+
+a_namespace_ptr namespace_of_symbol(const a_symbol *symbol) {
+  if (!(symbol->flags1 & SF1_IS_CLASS_MEMBER)) return static_cast<a_namespace_ptr>(symbol->parent);
+  // A member: the namespace around its outermost enclosing class.
+  a_type_ptr cls = static_cast<a_type_ptr>(symbol->parent);
+  while (cls != nullptr && cls->source_corresp.is_class_member)
+    cls = static_cast<a_type_ptr>(cls->source_corresp.parent);
+  return cls != nullptr ? static_cast<a_namespace_ptr>(cls->source_corresp.parent) : nullptr;
+}
+
+a_type_ptr routine_type_of_symbol(const a_symbol *symbol) {
+  a_type_ptr t = nullptr;
+  switch (symbol->kind) {
+    case sk_type: t = symbol->kind_data.type; break;
+    case sk_variable:
+    case sk_static_data_member: t = symbol->kind_data.variable ? symbol->kind_data.variable->type : nullptr; break;
+    case sk_field: t = symbol->kind_data.field ? symbol->kind_data.field->type : nullptr; break;
+    case sk_member_function:
+    case sk_routine: t = symbol->kind_data.routine ? symbol->kind_data.routine->type : nullptr; break;
+    default: return nullptr;
+  }
+  while (t != nullptr) {
+    switch (t->kind) {
+      case tk_typeref: t = t->variant.typeref.type; break;
+      case tk_pointer: t = t->variant.pointer.type; break;
+      case tk_ptr_to_member: t = t->variant.ptr_to_member.member_type; break;
+      case tk_array: t = t->variant.array.element_type; break;
+      case tk_routine: return t;
+      default: return nullptr;
+    }
+  }
+  return nullptr;
+}
+
+void link_symbol_and_il_entry(a_symbol *symbol, void *entry) {
+  switch (symbol->kind) {
+    case sk_constant: symbol->kind_data.constant = static_cast<a_constant_ptr>(entry); break;
+    case sk_type:
+    case sk_class_or_struct_tag:
+    case sk_union_tag:
+    case sk_enum_tag: symbol->kind_data.type = static_cast<a_type_ptr>(entry); break;
+    case sk_variable:
+    case sk_static_data_member: symbol->kind_data.variable = static_cast<a_variable_ptr>(entry); break;
+    case sk_field: symbol->kind_data.field = static_cast<a_field_ptr>(entry); break;
+    case sk_member_function:
+    case sk_routine: symbol->kind_data.routine = static_cast<a_routine_ptr>(entry); break;
+    case sk_label: symbol->kind_data.label = static_cast<a_label_ptr>(entry); break;
+    default: internal_error("link_symbol_and_il_entry: bad symbol kind");
+  }
+  set_il_entry_symbol(static_cast<a_source_correspondence *>(entry), symbol);
+}
+
+// ---------------------------------------------------------------------------------------
+// Dependent-type fix-ups
+// ---------------------------------------------------------------------------------------
+namespace {
+
+a_dependent_type_fixup **fixup_list_of_symbol(a_symbol *s) {
+  if (s->kind == sk_class_or_struct_tag || s->kind == sk_union_tag) return &s->supplement.class_info->fixups;
+  if (s->kind == sk_enum_tag) return &s->supplement.enum_info->fixups;
+  if (s->kind == sk_type && (s->supplement.flag_byte & TSF_NAMES_TAG) && s->kind_data.type != nullptr &&
+      s->kind_data.type->source_corresp.symbol != nullptr && s->kind_data.type->source_corresp.symbol != s)
+    return fixup_list_of_symbol(s->kind_data.type->source_corresp.symbol);
+  internal_error("add_dependent_type_fixup_entry: bad symbol kind");
+}
+
+}  // namespace
+
+a_dependent_type_fixup *add_dependent_type_fixup_entry(a_type_ptr type, a_byte fixup_kind,
+                                                       void *entity, a_byte expected_kind,
+                                                       const a_source_position *pos) {
+  SYMBOL_TBL_ASSERT(type != nullptr && type->source_corresp.symbol != nullptr,
+                    "add_dependent_type_fixup_entry: type without symbol");
+  a_dependent_type_fixup **list = fixup_list_of_symbol(type->source_corresp.symbol);
+  a_dependent_type_fixup *e = fixup_free_list;
+  if (e != nullptr)
+    fixup_free_list = e->next;
+  else
+    e = static_cast<a_dependent_type_fixup *>(alloc_in_region(0, sizeof(a_dependent_type_fixup)));
+  std::memset(static_cast<void *>(e), 0, sizeof *e);
+  e->position = *pos;
+  e->fixup_kind = fixup_kind;
+  e->expected_kind = expected_kind;
+  e->entity = entity;
+  a_dependent_type_fixup *previous_last = nullptr;
+  a_dependent_type_fixup **pp = list;
+  while (*pp != nullptr) {
+    previous_last = *pp;
+    pp = &(*pp)->next;
+  }
+  *pp = e;
+  return previous_last;
+}
+
+namespace {
+
+a_type_ptr skip_typerefs(a_type_ptr t) {
+  while (t != nullptr && t->kind == tk_typeref) t = t->variant.typeref.type;
+  return t;
+}
+
+// Whether one entry can be handled now; handles it when it can.
+a_boolean handle_fixup(a_dependent_type_fixup *e) {
+  if (e->fixup_kind != 2) internal_error("check_dependent_type_fixup_list: bad fixup kind");
+  if (e->expected_kind != iek_type) internal_error("check_dependent_type_fixup_list: bad entity kind");
+  a_type_ptr t = static_cast<a_type_ptr>(e->entity);
+  if (t == nullptr || t->kind == tk_error) return true;
+  SYMBOL_TBL_ASSERT(t->kind == tk_array, "check_dependent_type_fixup_list: not an array type");
+  a_type_ptr element = skip_typerefs(t->variant.array.element_type);
+  if (element != nullptr && element->incomplete) return false;
+  a_source_position saved = current_diag_position;
+  current_diag_position = e->position;
+  if (set_array_size_hook != nullptr) set_array_size_hook(t);
+  current_diag_position = saved;
+  return true;
+}
+
+}  // namespace
+
+void check_dependent_type_fixup_list(a_symbol *symbol) {
+  a_dependent_type_fixup **list = fixup_list_of_symbol(symbol);
+  while (*list != nullptr) {
+    a_boolean handled_any = false;
+    for (a_dependent_type_fixup **pp = list; *pp != nullptr;) {
+      a_dependent_type_fixup *e = *pp;
+      if (handle_fixup(e)) {
+        *pp = e->next;
+        e->next = fixup_free_list;
+        fixup_free_list = e;
+        handled_any = true;
+      } else {
+        pp = &e->next;
+      }
+    }
+    if (!handled_any && *list != nullptr)
+      internal_error("check_dependent_type_fixup_list: looping error");
+  }
+}

@@ -1,0 +1,169 @@
+// Constant sharing, the constant hash, constant comparison and constant copies.
+#include <cstring>
+
+#include "kdx/constants.h"
+#include "kdx/expr_nodes.h"
+#include "kdx/il_copy.h"
+#include "il_test_support.h"
+
+namespace {
+
+using IlConstantsTest = IlTest;
+
+a_constant int_constant(long long value, an_integer_kind kind = ik_int) {
+  a_constant c;
+  make_integer_constant(&c, value, kind);
+  return c;
+}
+
+a_constant string_constant(const char *bytes, size_t length) {
+  a_constant c;
+  make_string_constant(&c, 0, bytes, length);
+  return c;
+}
+
+TEST_F(IlConstantsTest, HashOfAStringConstant) {
+  a_constant abc = string_constant("abc", 4);
+  EXPECT_EQ(hash_constant(&abc), 122187978u);
+}
+
+TEST_F(IlConstantsTest, HashByKind) {
+  a_constant five = int_constant(5);
+  EXPECT_EQ(hash_constant(&five), 5u);
+  a_constant minus_one = int_constant(-1);
+  EXPECT_EQ(hash_constant(&minus_one), 0xFFFFFFFFu);
+  a_constant error;
+  set_error_constant(&error);
+  EXPECT_EQ(hash_constant(&error), 200u);
+  a_variable_ptr v = alloc_variable(sc_static);
+  v->type = integer_type(ik_int);
+  v->source_corresp.name = "v";
+  a_constant address;
+  make_variable_address_constant(v, &address, false);
+  address.variant.address.offset = 8;
+  EXPECT_EQ(hash_constant(&address), 118u + 1000 + 8);  // name hash of "v" is 'v'
+}
+
+TEST_F(IlConstantsTest, EqualConstantsShareOneFileScopeEntry) {
+  a_constant a = int_constant(5), b = int_constant(5), c = int_constant(5, ik_long), d = int_constant(6);
+  a_constant_ptr shared = alloc_shareable_constant(&a);
+  EXPECT_TRUE(il_entry_in_file_scope(shared));
+  EXPECT_EQ(alloc_shareable_constant(&b), shared);
+  EXPECT_NE(alloc_shareable_constant(&c), shared);  // another type
+  EXPECT_NE(alloc_shareable_constant(&d), shared);
+  // Sharing works from a routine body too, into file-scope memory.
+  new_il_region(sck_function, 2, alloc_routine());
+  EXPECT_EQ(alloc_shareable_constant(&b), shared);
+}
+
+TEST_F(IlConstantsTest, StringsAreSharedOnlyWithMergeString) {
+  a_constant s1 = string_constant("hi", 3), s2 = string_constant("hi", 3);
+  EXPECT_NE(alloc_shareable_constant(&s1), alloc_shareable_constant(&s2));
+  merge_string = 1;
+  EXPECT_EQ(alloc_shareable_constant(&s1), alloc_shareable_constant(&s2));
+}
+
+TEST_F(IlConstantsTest, LabelAddressesShareTheRoutineTable) {
+  new_il_region(sck_function, 2, alloc_routine());
+  routine_scope_is_open = true;
+  a_label_ptr label = alloc_label();
+  label->source_corresp.name = "L";
+  a_constant a, b;
+  make_label_address_constant(label, &a);
+  make_label_address_constant(label, &b);
+  a_constant_ptr shared = alloc_shareable_constant(&a);
+  EXPECT_FALSE(il_entry_in_file_scope(shared));
+  EXPECT_EQ(alloc_shareable_constant(&b), shared);
+  release_routine_constant_table();
+  routine_scope_is_open = false;
+  EXPECT_EQ(curr_routine_constant_table, nullptr);
+}
+
+TEST_F(IlConstantsTest, StringToAggregate) {
+  a_constant ab = string_constant("ab", 3);
+  string_constant_to_aggregate(&ab);
+  ASSERT_EQ(ab.kind, ck_aggregate);
+  long long expected[] = {'a', 'b', 0};
+  int i = 0;
+  for (a_constant_ptr e = ab.variant.aggregate.first; e != nullptr; e = e->next, i++) {
+    ASSERT_LT(i, 3);
+    EXPECT_EQ(static_cast<long long>(integer_constant_bits(e)), expected[i]);
+    EXPECT_EQ(e->type, integer_type(ik_char));
+  }
+  EXPECT_EQ(i, 3);
+  // Wide strings take their elements in target byte order (little-endian on QK500).
+  a_constant w;
+  make_string_constant(&w, 1, "\x34\x12\0\0", 4);
+  string_constant_to_aggregate(&w);
+  EXPECT_EQ(integer_constant_bits(w.variant.aggregate.first), 0x1234u);
+}
+
+TEST_F(IlConstantsTest, CompareConstants) {
+  a_constant one = int_constant(1), truth = int_constant(1);
+  truth.from_bool_keyword = 1;
+  EXPECT_EQ(compare_constants(&one, &truth, 0), 1);
+  EXPECT_EQ(compare_constants(&one, &truth, 1), 0);
+
+  a_constant s = string_constant("ab", 3), s0 = string_constant("ab\0", 4);
+  EXPECT_EQ(compare_constants(&s, &s0, 0), 0);
+
+  a_variable_ptr v = alloc_variable(sc_static);
+  v->type = integer_type(ik_int);
+  a_constant a0, a4;
+  make_variable_address_constant(v, &a0, false);
+  make_variable_address_constant(v, &a4, false);
+  EXPECT_EQ(compare_constants(&a0, &a4, 1), 1);
+  a4.variant.address.offset = 4;
+  EXPECT_EQ(compare_constants(&a0, &a4, 1), 0);
+
+  a_constant agg, other;
+  clear_constant(&agg, ck_aggregate);
+  clear_constant(&other, ck_aggregate);
+  EXPECT_DEATH(compare_constants(&agg, &other, 0), "ompare_constants: bad constant kind");
+}
+
+TEST_F(IlConstantsTest, ZeroConstants) {
+  a_constant zero = int_constant(0), one = int_constant(1);
+  EXPECT_TRUE(is_zero_constant(&zero));
+  EXPECT_FALSE(is_zero_constant(&one));
+  a_constant f;
+  clear_constant(&f, ck_float);
+  f.type = float_type(fk_double);
+  double minus_zero = -0.0;
+  std::memcpy(f.variant.float_value.bytes, &minus_zero, sizeof minus_zero);
+  EXPECT_TRUE(is_zero_constant(&f));
+  EXPECT_TRUE(is_small_integer_constant(&one));
+  a_constant big = int_constant(256);
+  EXPECT_FALSE(is_small_integer_constant(&big));
+}
+
+TEST_F(IlConstantsTest, CopiesShareFileScopeConstantsUnlessInlining) {
+  an_expr_node_ptr five = make_integer_constant_node(5, ik_int);
+  a_constant_ptr shared = five->variant.constant;
+  an_expr_node_ptr sum = make_operation_node(eok_add, integer_type(ik_int), five);
+  five->next = make_integer_constant_node(7, ik_int);
+  an_expr_node_ptr copy = copy_expr_tree(sum, 0);
+  ASSERT_NE(copy, sum);
+  EXPECT_EQ(copy->variant.operation.operands->variant.constant, shared);
+  EXPECT_NE(copy->variant.operation.operands, five);
+
+  // An aggregate is copied element by element, in order.
+  a_constant agg;
+  clear_constant(&agg, ck_aggregate);
+  agg.type = integer_type(ik_int);
+  a_constant v1 = int_constant(1), v2 = int_constant(2);
+  a_constant_ptr e1 = duplicate_constant(&v1);
+  a_constant_ptr e2 = duplicate_constant(&v2);
+  e1->next = e2;
+  agg.variant.aggregate.first = e1;
+  agg.variant.aggregate.last = e2;
+  a_constant_ptr agg_copy = copy_constant_full(&agg);
+  a_constant_ptr f1 = agg_copy->variant.aggregate.first;
+  ASSERT_NE(f1, nullptr);
+  EXPECT_NE(f1, e1);
+  EXPECT_EQ(integer_constant_bits(f1), 1u);
+  EXPECT_EQ(integer_constant_bits(f1->next), 2u);
+  EXPECT_EQ(agg_copy->variant.aggregate.last, f1->next);
+}
+
+}  // namespace

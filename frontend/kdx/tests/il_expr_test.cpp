@@ -1,0 +1,260 @@
+// Expression nodes: result-not-used propagation, dereferencing, field selections, casts,
+// operator classes and the side-effect tests.
+#include "kdx/constants.h"
+#include "kdx/expr_nodes.h"
+#include "il_test_support.h"
+
+namespace {
+
+// Builds an operation over the given operands, linked in order.
+an_expr_node_ptr op(an_expr_operator_kind kind, a_type_ptr type, std::initializer_list<an_expr_node_ptr> operands) {
+  an_expr_node_ptr first = nullptr, last = nullptr;
+  for (an_expr_node_ptr o : operands) {
+    o->next = nullptr;
+    if (last == nullptr)
+      first = o;
+    else
+      last->next = o;
+    last = o;
+  }
+  return make_operation_node(kind, type, first);
+}
+
+class IlExprTest : public IlTest {
+ protected:
+  a_variable_ptr var(const char *name, a_type_ptr type) {
+    a_variable_ptr v = alloc_variable(sc_static);
+    v->type = type;
+    v->source_corresp.name = name;
+    return v;
+  }
+  a_type_ptr t_int() { return integer_type(ik_int); }
+};
+
+TEST_F(IlExprTest, OnlyVoidCommasPassTheResultNotUsedMarkOn) {
+  a_variable_ptr x = var("x", t_int());
+  an_expr_node_ptr left = make_variable_node(x), right = make_variable_node(x);
+  an_expr_node_ptr void_comma = make_comma_node(left, right);
+  void_comma->type = void_type();
+  EXPECT_TRUE(result_is_not_used(left));   // the left operand of a comma is discarded
+  propagate_result_not_used(void_comma);
+  EXPECT_TRUE(result_is_not_used(right));
+
+  an_expr_node_ptr l2 = make_variable_node(x), r2 = make_variable_node(x);
+  an_expr_node_ptr int_comma = make_comma_node(l2, r2);
+  propagate_result_not_used(int_comma);
+  EXPECT_TRUE(result_is_not_used(int_comma));
+  EXPECT_FALSE(result_is_not_used(r2));
+}
+
+TEST_F(IlExprTest, DereferencingAnAddressRewritesInPlace) {
+  a_variable_ptr v = var("v", t_int());
+  an_expr_node_ptr address = make_variable_address_node(v);
+  an_expr_node_ptr lvalue = dereference_address_expr(address);
+  EXPECT_EQ(lvalue, address);
+  EXPECT_EQ(lvalue->kind, enk_variable);
+  EXPECT_EQ(lvalue->type, t_int());
+
+  // Any other pointer gets an indirection node.
+  a_variable_ptr p = var("p", make_pointer_type(f_make_qualified_type(t_int(), TQ_CONST), 0));
+  an_expr_node_ptr value = make_variable_node(p);
+  an_expr_node_ptr star = dereference_address_expr(value);
+  ASSERT_EQ(star->kind, enk_operation);
+  EXPECT_EQ(star->variant.operation.kind, eok_indirect);
+  EXPECT_EQ(star->type, t_int());  // the rvalue type of the qualified pointed type
+  EXPECT_EQ(star->variant.operation.operands, value);
+}
+
+TEST_F(IlExprTest, FieldSelectionsCarryTheObjectQualifiers) {
+  a_type_ptr s = alloc_type(tk_struct);
+  a_field_ptr plain = alloc_field(), mut = alloc_field(), bits = alloc_field();
+  plain->type = mut->type = bits->type = t_int();
+  mut->is_mutable = 1;
+  bits->is_bit_field = 1;
+  a_variable_ptr p = var("p", make_pointer_type(f_make_qualified_type(s, TQ_CONST), 0));
+
+  an_expr_node_ptr sel = make_field_access_node(make_variable_node(p), plain);
+  EXPECT_EQ(sel->variant.operation.kind, eok_points_to_field);
+  EXPECT_EQ(get_type_qualifiers(type_pointed_to(sel->type), true), a_type_qualifier_set(TQ_CONST));
+  an_expr_node_ptr msel = make_field_access_node(make_variable_node(p), mut);
+  EXPECT_EQ(get_type_qualifiers(type_pointed_to(msel->type), true), 0u);
+  an_expr_node_ptr bsel = make_field_access_node(make_variable_node(p), bits);
+  EXPECT_EQ(bsel->variant.operation.kind, eok_bit_field);
+  an_expr_node_ptr blvalue = dereference_address_expr(bsel);
+  EXPECT_EQ(blvalue, bsel);
+  EXPECT_EQ(blvalue->variant.operation.kind, eok_points_to_bit_field);
+}
+
+TEST_F(IlExprTest, CastsOnlyWhenTheTypeDiffers) {
+  an_expr_node_ptr e = make_integer_constant_node(1, ik_int);
+  EXPECT_EQ(add_cast_if_needed(e, signed_integer_type(ik_int)), e);
+  an_expr_node_ptr c = add_cast_if_needed(e, integer_type(ik_long));
+  ASSERT_NE(c, e);
+  EXPECT_EQ(c->variant.operation.kind, eok_cast);
+  EXPECT_EQ(c->type, integer_type(ik_long));
+}
+
+TEST_F(IlExprTest, OperatorClasses) {
+  struct a_case {
+    an_expr_operator_kind op;
+    bool boolean_result, compound, takes_lvalue;
+  };
+  const a_case cases[] = {
+      {eok_not, true, false, false},         {eok_eq, true, false, false},
+      {eok_plt, true, false, false},         {eok_lor, true, false, false},
+      {eok_add, false, false, false},        {eok_iassign, false, false, true},
+      {eok_add_assign, false, true, true},   {eok_fixed_add_assign, false, true, true},
+      {eok_post_incr, false, false, true},   {eok_points_to_field, false, false, true},
+      {eok_dot_field, false, false, false},  {eok_va_arg, false, false, true},
+      {eok_comma, false, false, false},
+  };
+  for (const a_case &c : cases) {
+    EXPECT_EQ(is_boolean_result_operator(c.op), c.boolean_result) << int(c.op);
+    EXPECT_EQ(is_compound_assignment_operator(c.op), c.compound) << int(c.op);
+    EXPECT_EQ(operator_takes_lvalue_operand(c.op), c.takes_lvalue) << int(c.op);
+  }
+  EXPECT_EQ(base_operator_of(166), eok_add);
+  EXPECT_EQ(base_operator_of(175), eok_le);
+  EXPECT_EQ(base_operator_of(eok_fadd), eok_fadd);
+}
+
+TEST_F(IlExprTest, SideEffects) {
+  a_variable_ptr x = var("x", t_int());
+  a_variable_ptr vol = var("vol", f_make_qualified_type(t_int(), TQ_VOLATILE));
+
+  an_expr_node_ptr plain = make_variable_node(x);
+  EXPECT_FALSE(expr_has_side_effects(plain, nullptr));
+  an_expr_node_ptr volatile_read = make_variable_node(vol);
+  EXPECT_TRUE(expr_has_side_effects(volatile_read, nullptr));
+  EXPECT_FALSE(expr_has_side_effects_ignoring_volatile(volatile_read));
+
+  an_expr_node_ptr target = make_variable_node(x);
+  target->next = make_integer_constant_node(1, ik_int);
+  an_expr_node_ptr assignment = make_operation_node(eok_iassign, t_int(), target);
+  EXPECT_TRUE(expr_has_side_effects(assignment, nullptr));
+  EXPECT_FALSE(expr_has_side_effects_beyond_assignment(assignment));
+
+  an_expr_node_ptr inc_target = make_variable_node(x);
+  an_expr_node_ptr increment = make_operation_node(eok_post_incr, t_int(), inc_target);
+  EXPECT_TRUE(expr_has_side_effects(increment, nullptr));
+  EXPECT_TRUE(expr_has_lasting_side_effects(increment, false));  // new nodes carry the mark
+  increment->flags1 &= ~ENF1_MARKED;
+  inc_target->flags1 &= ~ENF1_MARKED;
+  EXPECT_FALSE(expr_has_lasting_side_effects(increment, false));
+
+  a_boolean special = false;
+  an_expr_node_ptr assume = make_operation_node(eok_assume, void_type(), make_variable_node(x));
+  EXPECT_FALSE(expr_has_side_effects(assume, &special));
+  EXPECT_TRUE(special);
+
+  EXPECT_TRUE(expr_has_side_effects(make_error_node(), nullptr));
+  EXPECT_FALSE(expr_is_side_effect_free(make_variable_node(x), true));  // named, though not volatile
+  a_variable_ptr temp = var(nullptr, t_int());
+  EXPECT_TRUE(expr_is_side_effect_free(make_variable_node(temp), true));
+  EXPECT_TRUE(expr_is_side_effect_free(make_variable_node(x), false));
+}
+
+TEST_F(IlExprTest, ConstantsBecomeReferenceNodesOrSharedConstants) {
+  a_variable_ptr v = var("v", t_int());
+  a_constant address;
+  make_variable_address_constant(v, &address, true);
+  EXPECT_TRUE(v->address_taken);
+  an_expr_node_ptr n = make_node_for_constant(&address);
+  EXPECT_EQ(n->kind, enk_variable_address);
+  EXPECT_EQ(n->variant.variable, v);
+  address.variant.address.offset = 4;
+  EXPECT_EQ(make_node_for_constant(&address)->kind, enk_constant);
+  EXPECT_EQ(make_integer_constant_node(9, ik_int)->variant.constant,
+            make_integer_constant_node(9, ik_int)->variant.constant);
+}
+
+TEST_F(IlExprTest, InitializerSideEffectsGoInFront) {
+  a_type_ptr i = t_int();
+  a_variable_ptr x = var("x", i);
+  a_dynamic_init_ptr with_effect = alloc_dynamic_init(dik_expression);
+  with_effect->variant.expr = op(eok_post_incr, i, {make_variable_node(x)});
+  a_dynamic_init_ptr target = alloc_dynamic_init(dik_expression);
+  an_expr_node_ptr value = make_variable_node(x);
+  target->variant.expr = value;
+  prepend_initializer_side_effects(nullptr, with_effect, nullptr, target);
+  ASSERT_EQ(target->variant.expr->kind, enk_operation);
+  EXPECT_EQ(target->variant.expr->variant.operation.kind, eok_comma);
+  EXPECT_EQ(target->variant.expr->variant.operation.operands, with_effect->variant.expr);
+  EXPECT_EQ(target->variant.expr->variant.operation.operands->next, value);
+
+  a_dynamic_init_ptr pure = alloc_dynamic_init(dik_expression);
+  pure->variant.expr = make_variable_node(x);
+  an_expr_node_ptr slot = value;
+  prepend_initializer_side_effects(nullptr, pure, &slot, nullptr);
+  EXPECT_EQ(slot, value);  // nothing to prepend
+}
+
+TEST_F(IlExprTest, UnsequencedModificationsAndAccesses) {
+  a_type_ptr i = t_int();
+  a_variable_ptr x = var("x", i), n = var("i", i);
+  a_type_ptr array = alloc_type(tk_array);
+  array->variant.array.element_type = i;
+  array->variant.array.number_of_elements = 4;
+  set_type_size(array);
+  a_variable_ptr a = var("a", array);
+  auto vx = [&] { return make_variable_node(x); };
+  auto one = [] { return make_integer_constant_node(1, ik_int); };
+  struct a_case {
+    const char *text;
+    an_expr_node_ptr expr;
+    bool violates;
+  };
+  const a_case cases[] = {
+      {"x = x++", op(eok_iassign, i, {vx(), op(eok_post_incr, i, {vx()})}), true},
+      {"x = (x, 1)", op(eok_iassign, i, {vx(), op(eok_comma, i, {vx(), one()})}), false},
+      {"x = x + 1", op(eok_iassign, i, {vx(), op(eok_add, i, {vx(), one()})}), false},
+      {"a[i] = i",
+       op(eok_iassign, i,
+          {op(eok_subscript, i, {make_variable_address_node(a), make_variable_node(n)}), make_variable_node(n)}),
+       false},
+      {"x++ + x", op(eok_add, i, {op(eok_post_incr, i, {vx()}), vx()}), true},
+      {"x + x", op(eok_add, i, {vx(), vx()}), false},
+  };
+  int reported = 0;
+  static int *counter;
+  counter = &reported;
+  report_misra2012_rule_hook = [](int section, int rule) {
+    if (section == 13 && rule == 2) ++*counter;
+  };
+  int expected_reports = 0;
+  for (const a_case &c : cases) {
+    EXPECT_EQ(check_unsequenced_side_effects(c.expr), c.violates) << c.text;
+    expected_reports += c.violates;
+  }
+  report_misra2012_rule_hook = nullptr;
+  EXPECT_EQ(reported, expected_reports);
+}
+
+TEST_F(IlExprTest, CharacterClassificationArguments) {
+  a_variable_ptr c = var("c", integer_type(ik_char));
+  a_variable_ptr u = var("u", integer_type(ik_unsigned_char));
+  a_type_ptr i = t_int();
+  struct a_case {
+    const char *text;
+    an_expr_node_ptr expr;
+    bool holds;
+  };
+  const a_case cases[] = {
+      {"(int)(unsigned char)c",
+       make_cast_node(make_cast_node(make_variable_node(c), integer_type(ik_unsigned_char)), i), true},
+      {"(int)c", make_cast_node(make_variable_node(c), i), false},
+      {"(int)u", make_cast_node(make_variable_node(u), i), true},
+      {"-1 (EOF)", make_integer_constant_node(-1, ik_int), true},
+      {"256", make_integer_constant_node(256, ik_int), false},
+      {"u - 1", op(eok_subtract, i, {make_cast_node(make_variable_node(u), i), make_integer_constant_node(1, ik_int)}),
+       true},
+      {"(int)c & 0x7f", op(eok_and, i, {make_cast_node(make_variable_node(c), i), make_integer_constant_node(0x7f, ik_int)}),
+       false},
+      {"(int)u & 0x7f", op(eok_and, i, {make_cast_node(make_variable_node(u), i), make_integer_constant_node(0x7f, ik_int)}),
+       true},
+      {"u == 3", op(eok_eq, i, {make_cast_node(make_variable_node(u), i), make_integer_constant_node(3, ik_int)}), true},
+  };
+  for (const a_case &k : cases) EXPECT_EQ(expr_uses_value(k.expr, 0), k.holds) << k.text;
+}
+
+}  // namespace

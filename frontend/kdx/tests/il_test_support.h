@@ -1,0 +1,42 @@
+// Starts the IL of a primary translation unit in-process, the way the front end's
+// start-up does, for the IL, type and target-model tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "kdx/cmd_line.h"
+#include "kdx/error.h"
+#include "kdx/fe_options.h"
+#include "kdx/il_alloc.h"
+#include "kdx/il_scopes.h"
+#include "kdx/mem.h"
+#include "kdx/srcpos.h"
+#include "kdx/target.h"
+#include "kdx/types.h"
+
+// Runs the start-up steps up to the unit's file-scope region for one family.
+inline void start_primary_unit(a_target_family family = tf_qk500, int mode = lm_ansi_c) {
+  init_error_module();
+  set_option_defaults();
+  language_mode = mode;
+  microsoft = 0;
+  target_family = family;
+  cpu_selected = 1;
+  set_target_defaults();
+  mem_manage_preinit();
+  apply_target_family_defaults();
+  target_one_time_init();
+  il_one_time_init();
+  mem_manage_one_time_init();
+  mem_manage_init();
+  target_init();
+  mem_manage_unit_init();
+  il_unit_init();
+  new_il_region(sck_file, 0, nullptr);
+}
+
+// A fixture that starts a QK500 C unit before every test.
+class IlTest : public ::testing::Test {
+ protected:
+  void SetUp() override { start_primary_unit(); }
+};

@@ -1,0 +1,283 @@
+// Entering symbols into scopes, redeclaration checks, shadowing across nested scopes and
+// C name lookup; keywords, macros and identifiers share one name table.
+#include <gtest/gtest.h>
+
+#include "sym_env.h"
+
+namespace {
+
+a_symbol* lookup(const char* name, unsigned long flags = 0) {
+  a_locator l = locator_for(name);
+  return id_lookup(&l, flags);
+}
+
+a_symbol* declare_typedef(const char* name, unsigned line) {
+  a_locator l = locator_for(name, line);
+  return enter_typedef(integer_type(ik_int), &l, decl_scope_index, false);
+}
+
+a_symbol* declare_tag(const char* name, unsigned line) {
+  a_locator l = locator_for(name, line);
+  a_boolean quiet = false;
+  return enter_symbol_for_locator(sk_class_or_struct_tag, &l, decl_scope_index, &quiet);
+}
+
+class SymbolScopes : public ::testing::Test {
+ protected:
+  void SetUp() override { env.start(); }
+  a_symbol_test_env env;
+};
+
+TEST_F(SymbolScopes, KeywordsMacrosAndIdentifiersShareOneNameTable) {
+  enter_keyword(131, "while");
+  a_locator l = empty_locator;
+  a_symbol* kw = lookup_symbol_header("while", 5, &l);
+  ASSERT_NE(kw, nullptr);
+  EXPECT_EQ(kw->kind, sk_keyword);
+  EXPECT_EQ(kw->kind_data.keyword.token, 131);
+  EXPECT_EQ(kw->scope_number, -1);
+
+  a_symbol* macro = enter_named_symbol("LIMIT", 5, sk_macro, -1);
+  a_symbol* var = declare_variable("LIMIT", 2, sc_static);
+  a_locator ml = empty_locator;
+  EXPECT_EQ(lookup_macro_name("LIMIT", 5, &ml), macro);
+  EXPECT_EQ(ml.header, var->header);
+  // Ordinary lookup skips the macro (another name-space class).
+  EXPECT_EQ(lookup("LIMIT"), var);
+  EXPECT_EQ(lookup("while"), nullptr);
+
+  // After the file scope is wound up, a new macro goes to the inactive list and is still
+  // found as the name's macro.
+  close_scopeless_symbol_list();
+  a_symbol* late = enter_named_symbol("LATE", 4, sk_macro, -1);
+  EXPECT_EQ(late->header->symbols, nullptr);
+  EXPECT_EQ(late->header->inactive_symbols, late);
+  EXPECT_EQ(find_macro_symbol(late->header), late);
+  EXPECT_EQ(env.output(), "");
+}
+
+TEST_F(SymbolScopes, InnerDeclarationsShadowOuterOnesUntilTheirScopeEnds) {
+  a_symbol* type_t = declare_typedef("T", 1);
+  a_symbol* file_x = declare_variable("x", 1, sc_static);
+  push_scope(ssk_block, -1, nullptr, nullptr);
+  a_symbol* block_t = declare_variable("T", 2);
+  EXPECT_EQ(lookup("T"), block_t);
+  EXPECT_EQ(lookup("x"), file_x);
+  push_scope(ssk_block, -1, nullptr, nullptr);
+  a_symbol* inner_x = declare_variable("x", 3);
+  EXPECT_EQ(lookup("x"), inner_x);
+  EXPECT_EQ(lookup("T"), block_t);
+  mark_symbol_referenced(inner_x);
+  pop_scope();
+  EXPECT_EQ(lookup("x"), file_x);
+  mark_symbol_referenced(block_t);
+  pop_scope();
+  EXPECT_EQ(lookup("T"), type_t);
+  EXPECT_EQ(env.output(), "");
+}
+
+TEST_F(SymbolScopes, SymbolEnteredIntoAnOuterScopeStaysBehindInnerOnes) {
+  push_scope(ssk_block, -1, nullptr, nullptr);
+  push_scope(ssk_block, -1, nullptr, nullptr);
+  a_symbol* inner = declare_variable("v", 3);
+  a_symbol* outer = declare_variable("v", 4, sc_extern, 0);
+  EXPECT_EQ(lookup("v"), inner);
+  EXPECT_EQ(inner->header->symbols, inner);
+  EXPECT_EQ(inner->next, outer);
+  EXPECT_EQ(outer->scope_number, file_scope_number);
+  mark_symbol_referenced(inner);
+  pop_scope();
+  EXPECT_EQ(lookup("v"), outer);
+}
+
+TEST_F(SymbolScopes, TagsAndOrdinaryNamesLiveInSeparateClassesInC) {
+  a_symbol* tag = declare_tag("s", 1);
+  a_symbol* var = declare_variable("s", 1, sc_static);
+  EXPECT_EQ(env.output(), "");  // no conflict
+  EXPECT_EQ(lookup("s"), var);
+  EXPECT_EQ(lookup("s", LUF_TAG), tag);
+  a_locator l = locator_for("s");
+  EXPECT_EQ(curr_tag_symbol(&l, sk_class_or_struct_tag, false), tag);
+}
+
+TEST_F(SymbolScopes, RedeclarationsInOneScopeAreReported) {
+  push_scope(ssk_block, -1, nullptr, nullptr);
+  a_symbol* first = declare_variable("x", 5);
+  a_symbol* second = declare_variable("x", 6);
+  std::string out = env.output();
+  EXPECT_NE(out.find("t.c(6):E0520101:\"x\" has already been declared in the current scope"),
+            std::string::npos)
+      << out;
+  // Both are linked, the newer first.
+  EXPECT_EQ(first->header->symbols, second);
+  EXPECT_EQ(second->next, first);
+
+  declare_typedef("T", 7);
+  declare_typedef("T", 8);
+  out = env.output();
+  EXPECT_NE(out.find("t.c(8):E0520256:Invalid redeclaration of type name \"T\" (declared at line 7)"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(error_count, 2u);
+}
+
+TEST_F(SymbolScopes, InnerVariableHidingALocalGetsARemark) {
+  min_severity = es_remark;
+  push_scope(ssk_routine, -1, nullptr, alloc_routine());
+  a_symbol* p = declare_variable("p", 2);
+  p->kind_data.variable->is_parameter = 1;
+  p->kind_data.variable->source_corresp.is_local = 1;
+  ASSERT_TRUE(p->kind_data.variable->source_corresp.is_local);
+  push_scope(ssk_block, -1, nullptr, nullptr);
+  declare_variable("p", 3);
+  std::string out = env.output();
+  EXPECT_NE(out.find("t.c(3):M0521348:Declaration hides parameter \"p\" (declared at line 2)"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("0101"), std::string::npos);
+}
+
+TEST_F(SymbolScopes, ParameterRedeclaredInTheFunctionBlock) {
+  struct {
+    int mode;
+    int cfront;
+    const char* expected;
+  } cases[] = {{lm_ansi_c, 0, "E0520101"}, {lm_kr_c, 0, "W0520460"}, {lm_ansi_c, 1, "W0520460"}};
+  for (const auto& c : cases) {
+    a_symbol_test_env local;
+    local.start(c.mode);
+    cfront_2_1 = c.cfront;
+    push_scope(ssk_routine, -1, nullptr, alloc_routine());
+    a_symbol* p = declare_variable("p", 2);
+    p->kind_data.variable->is_parameter = 1;
+    declare_variable("p", 3);
+    std::string out = local.output();
+    EXPECT_NE(out.find(c.expected), std::string::npos) << c.expected << ": " << out;
+    cfront_2_1 = 0;
+  }
+}
+
+TEST_F(SymbolScopes, CurrentScopeLookupIgnoresOuterScopes) {
+  a_symbol* outer = declare_variable("y", 1, sc_static);
+  push_scope(ssk_block, -1, nullptr, nullptr);
+  a_locator l = locator_for("y");
+  EXPECT_EQ(curr_scope_id_lookup(&l, 0), nullptr);
+  a_symbol* inner = declare_variable("y", 2);
+  a_locator l2 = locator_for("y");
+  EXPECT_EQ(curr_scope_id_lookup(&l2, 0), inner);
+  mark_symbol_referenced(inner);
+  pop_scope();
+  a_locator l3 = locator_for("y");
+  EXPECT_EQ(curr_scope_id_lookup(&l3, 0), outer);
+}
+
+TEST_F(SymbolScopes, AStructBodyDoesNotReceiveTagsDeclaredInIt) {
+  push_scope(ssk_block, -1, nullptr, nullptr);
+  int block = scope_stk_top;
+  push_scope(ssk_class, -1, nullptr, nullptr);
+  EXPECT_EQ(decl_scope_index, block);
+  a_symbol* tag = declare_tag("inner", 3);
+  EXPECT_EQ(tag->scope_number, scope_entry(block)->number);
+  pop_scope();
+  EXPECT_EQ(decl_scope_index, block);
+  EXPECT_EQ(lookup("inner", LUF_TAG), tag);
+}
+
+TEST_F(SymbolScopes, LookupOfANameWithoutSymbolsSetsTheHeader) {
+  a_locator l = empty_locator;
+  l.header = nullptr;
+  EXPECT_EQ(lookup_symbol_header("nothing", 7, &l), nullptr);
+  ASSERT_NE(l.header, nullptr);
+  EXPECT_EQ(id_lookup(&l, 0), nullptr);
+  a_locator error = locator_for("nothing");
+  error.flags |= LF_IS_ERROR_LOCATOR;
+  EXPECT_EQ(id_lookup(&error, 0), nullptr);
+}
+
+a_symbol* redeclare_in_current_scope(a_symbol* record, a_locator* locator) {
+  a_boolean quiet = false;
+  a_symbol* s = enter_symbol_for_locator(sk_variable, locator, scope_stk_top, &quiet);
+  link_symbol_and_il_entry(s, record->kind_data.extern_record->il_entry);
+  return s;
+}
+
+TEST_F(SymbolScopes, OutOfScopeExternDeclarationIsUsedWithAWarning) {
+  redeclare_out_of_scope_extern_hook = redeclare_in_current_scope;
+  push_scope(ssk_block, -1, nullptr, nullptr);
+  a_locator l = locator_for("ext", 2);
+  a_symbol* record = make_extern_declaration_record(sk_extern_variable, &l);
+  record->kind_data.extern_record->il_entry = alloc_variable(sc_extern);
+  pop_scope();
+  push_scope(ssk_block, -1, nullptr, nullptr);
+  a_symbol* found = lookup("ext");
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->kind, sk_variable);
+  EXPECT_EQ(found->scope_number, innermost_scope()->number);
+  EXPECT_NE(env.output().find("W0520676:Using out-of-scope declaration of variable \"ext\""),
+            std::string::npos)
+      << env.output();
+  // Strict mode and the no-fallback flag find nothing.
+  mark_symbol_referenced(found);
+  pop_scope();
+  push_scope(ssk_block, -1, nullptr, nullptr);
+  EXPECT_EQ(lookup("ext", LUF_NO_EXTERN_FALLBACK), nullptr);
+  strict = 1;
+  EXPECT_EQ(lookup("ext"), nullptr);
+  strict = 0;
+  redeclare_out_of_scope_extern_hook = nullptr;
+}
+
+TEST_F(SymbolScopes, DuplicateParameterNameIsDropped) {
+  push_scope(ssk_function_prototype, -1, nullptr, nullptr);
+  a_param_entry *list = nullptr, *tail = nullptr;
+  a_locator a = locator_for("a", 1);
+  a_source_position pos = line_pos(1);
+  enter_parameter_symbol(&a, integer_type(ik_int), &pos, 3, &list, &tail);
+  a_locator again = locator_for("a", 1);
+  current_diag_position = line_pos(1);
+  enter_parameter_symbol(&again, integer_type(ik_int), &pos, 3, &list, &tail);
+  EXPECT_NE(env.output().find("E0520100:Duplicate parameter name"), std::string::npos) << env.output();
+  EXPECT_TRUE(is_error_locator(&again));
+  // The second entry is kept for the type list but enters no symbol.
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(list->next, nullptr);
+  EXPECT_EQ(list->next->symbol, nullptr);
+  EXPECT_EQ(find_parameter_entry(&a, list), list);
+  EXPECT_EQ(list->symbol->kind_data.parameter, list);
+}
+
+TEST_F(SymbolScopes, NamedAddressSpacesAreNumberedPerUnit) {
+  named_address_spaces = 1;
+  enter_predefined_named_address_spaces();
+  a_symbol* third = enter_named_address_space("__Z");
+  EXPECT_EQ(third->kind_data.address_space, 3u);
+  EXPECT_EQ(lookup("__X")->kind_data.address_space, 1u);
+  EXPECT_EQ(lookup("__Y")->kind_data.address_space, 2u);
+  EXPECT_DEATH(die_loudly([] { enter_named_address_space("__W"); }), "Too many named address spaces");
+  named_address_spaces = 0;
+}
+
+TEST_F(SymbolScopes, SymbolsMadeWithoutNameAreNeverLinked) {
+  a_symbol* s = make_symbol(sk_variable, nullptr, nullptr);
+  EXPECT_STREQ(s->header->name, "<error>");
+  EXPECT_DEATH(die_loudly([&] { link_symbol_into_symbol_table(s, 0, false); }), "NULL or error header");
+  EXPECT_DEATH(die_loudly([&] { set_symbol_kind(s, 24); }), "bad symbol kind");
+}
+
+TEST_F(SymbolScopes, OperatorAndUnnamedHeaders) {
+  EXPECT_STREQ(operator_name_header(3)->name, "operator new[]");
+  EXPECT_STREQ(operator_name_header(41)->name, "operator()");
+  EXPECT_STREQ(operator_name_header(5)->name, "operator+");
+  EXPECT_EQ(operator_name_header(5), operator_name_header(5));
+  a_source_position pos = line_pos(1);
+  a_symbol* tag = make_unnamed_tag_symbol(sk_class_or_struct_tag, &pos);
+  EXPECT_TRUE(is_unnamed_tag_symbol(tag));
+  EXPECT_STREQ(tag->header->name, "<unnamed>");
+  EXPECT_EQ(tag->scope_number, file_scope_number);
+  // A typedef names the tag later.
+  a_locator name = locator_for("Named", 1);
+  relink_unnamed_tag_symbol(tag, &name);
+  EXPECT_EQ(lookup("Named", LUF_TAG), tag);
+}
+
+}  // namespace
