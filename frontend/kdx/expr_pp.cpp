@@ -90,7 +90,9 @@ a_pp_value primary(a_scanner *s, bool evaluate) {
     case tok_lparen: {
       ++s->pos;
       a_pp_value v = conditional(s, evaluate);
-      if (peek_kind(s) != tok_rparen)
+      if (peek_kind(s) == tok_comma || peek_kind(s) == tok_assign)
+        fail(s, 58);
+      else if (peek_kind(s) != tok_rparen)
         fail(s, 18);
       else
         ++s->pos;

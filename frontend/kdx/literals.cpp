@@ -89,10 +89,9 @@ bool scan_integer_literal(const std::string &text, an_integer_literal *out) {
   for (; i < text.size(); ++i) {
     int d = digit_value(text[i]);
     if (d >= out->base) break;
-    uint64_t next = out->value * static_cast<uint64_t>(out->base) + static_cast<uint64_t>(d);
-    if ((next - static_cast<uint64_t>(d)) / static_cast<uint64_t>(out->base) != out->value)
-      out->overflow = true;
-    out->value = next;
+    uint64_t base = static_cast<uint64_t>(out->base);
+    if (out->value > (UINT64_MAX - static_cast<uint64_t>(d)) / base) out->overflow = true;
+    out->value = out->value * base + static_cast<uint64_t>(d);
   }
   std::string suffix = text.substr(i);
   for (size_t k = 0; k < suffix.size(); ++k) {

@@ -11,6 +11,7 @@
 #include "fe_options.h"
 #include "host.h"
 #include "srcpos.h"
+#include "symbol_tbl.h"
 
 int expand_macros = 1;
 int if_expression_mode;
@@ -24,7 +25,13 @@ bool file_scope_started;
 unsigned long counter_value;
 int invocation_depth;
 
-a_token_kind kind_of(const a_pp_token &t) { return t.kind; }
+// The symbol that names a macro in diagnostics (%n fill-ins).
+a_symbol *macro_diag_symbol(const std::string &name) {
+  static std::unordered_map<std::string, a_symbol *> symbols;
+  a_symbol *&sym = symbols[name];
+  if (sym == nullptr) sym = enter_named_symbol(name.c_str(), name.size(), sk_macro, -1);
+  return sym;
+}
 
 bool is_param_name(const a_macro_definition *m, const std::string &name, int *index) {
   for (size_t i = 0; i < m->params.size(); ++i)
@@ -107,7 +114,7 @@ void scan_macro_definition(const std::vector<a_pp_token> &line, const char *comm
           }
           int dummy;
           if (is_param_name(m.get(), t.text, &dummy)) {
-            error_at_pos_with_str(49, &t.pos, t.text.c_str());
+            error_at_pos(49, &t.pos);
             return;
           }
           m->params.push_back(t.text);
@@ -136,7 +143,7 @@ void scan_macro_definition(const std::vector<a_pp_token> &line, const char *comm
   } else {
     m->flags |= mdf_object_like;
     if (command_line_text == nullptr && i < line.size() && line[i].ws.empty())
-      warning_at_pos_with_str(1649, &line[i].pos, m->name.c_str());
+      warning_at_pos(1649, &line[i].pos);
   }
   // The replacement list.
   bool function_like = !(m->flags & mdf_object_like);
@@ -190,16 +197,15 @@ void scan_macro_definition(const std::vector<a_pp_token> &line, const char *comm
   a_macro_definition *old = find_macro(m->name);
   if (old != nullptr) {
     if (old->flags & mdf_protected) {
-      if (command_line_text != nullptr)
-        error_at_pos_with_str(46, &name.pos, m->name.c_str());
-      else if (!same_definition(old, m.get()) || true)
-        diag_at_pos_with_str(microsoft ? es_warning : es_discretionary_error, 46, &name.pos,
-                             m->name.c_str());
+      a_diag_severity severity = command_line_text != nullptr ? es_error
+                                 : microsoft                  ? es_warning
+                                                              : es_discretionary_error;
+      diag_at_pos_with_sym(severity, 46, &name.pos, macro_diag_symbol(m->name));
       return;
     }
     if (command_line_text == nullptr) {
       if (same_definition(old, m.get())) return;
-      warning_at_pos_with_str(47, &name.pos, m->name.c_str());
+      warning_at_pos_with_sym(47, &name.pos, macro_diag_symbol(m->name));
     }
     int kept = old->flags & (mdf_protected | mdf_not_listed | mdf_predefined);
     old->flags = (m->flags & ~(mdf_protected | mdf_not_listed | mdf_predefined)) | kept;
@@ -292,7 +298,7 @@ a_macro_definition *enter_special(const char *name, a_special_macro kind) {
 
 void process_command_line_macros() {
   bool one_pass = microsoft && microsoft_version >= 1300;
-  for (int pass = one_pass ? 2 : 0; pass < 3; ++pass) {
+  for (int pass = one_pass ? 2 : 0; pass < (one_pass ? 3 : 2); ++pass) {
     for (a_text_list_entry *e = macro_definitions.head; e != nullptr; e = e->next) {
       bool undef = e->flag != 0;
       if (pass == 0 && undef) continue;
@@ -302,7 +308,6 @@ void process_command_line_macros() {
       else
         define_from_text(e->text);
     }
-    if (one_pass) break;
   }
 }
 
@@ -451,6 +456,8 @@ bool stream_next_raw(a_pp_stream *s, a_pp_token *t) {
     lex_pp_token(t);
     if (s->sep_at_source && t->kind != tok_newline && t->kind != tok_file_mark) t->sep = true;
     s->sep_at_source = false;
+    t->ws = s->ws_at_source + t->ws;
+    s->ws_at_source.clear();
   } else {
     return false;
   }
@@ -819,10 +826,11 @@ bool expand_next(a_pp_stream *s, a_pp_token *t) {
       if (after.kind != tok_newline && after.kind != tok_file_mark) {
         after.sep = true;
         // The invocation vanished: its white space stays before the next token.
-        if (result.empty() && after.ws.empty()) after.ws = name.ws;
+        if (result.empty()) after.ws = name.ws + after.ws;
       }
     } else {
       s->sep_at_source = true;
+      if (result.empty()) s->ws_at_source = name.ws;
     }
   }
 }

@@ -81,7 +81,8 @@ std::string form_macro_definition_text(const a_macro_definition *macro);
 struct a_pp_stream {
   std::deque<a_pp_token> queue;
   bool from_source = false;
-  bool sep_at_source = false;  // the next token read from the source follows an expansion
+  bool sep_at_source = false;
+  std::string ws_at_source;  // white space of an invocation that expanded to nothing  // the next token read from the source follows an expansion
 };
 bool stream_next_raw(a_pp_stream *s, a_pp_token *t);
 // The next token after macro expansion; false at the end of a stream that is not the source.

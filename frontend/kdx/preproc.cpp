@@ -358,7 +358,7 @@ void do_include_directive(const std::vector<a_pp_token> &line, bool next) {
       angle = true;
     }
   }
-  if (name.empty()) catastrophic_error_at_pos_with_str(13, &line[0].pos, "");
+  if (name.empty()) catastrophic_error_at_curr_pos(13);
   if (microsoft && angle) {
     size_t b = name.find_first_not_of(" \t"), e = name.find_last_not_of(" \t");
     name = b == std::string::npos ? "" : name.substr(b, e - b + 1);
