@@ -52,6 +52,49 @@ std::vector<an_orig_line_modif> orig_modif_list;
 bool trigraph_warning_given;
 int comment_count;
 
+char listing_letter;  // record due for the current line: 0, 'N' or 'S'
+
+// The raw-listing prefix of a record: the letter, or file number and line for the VT family.
+void write_listing_prefix(unsigned long line) {
+  if (target_family == tf_vt) {
+    unsigned long number = curr_include != nullptr && curr_include->source_file != nullptr
+                               ? curr_include->source_file->file_number
+                               : 0;
+    std::fprintf(raw_listing, "%lu,%lu,", number, line == 0 ? 1 : line);
+  } else {
+    std::fputc(listing_letter, raw_listing);
+  }
+}
+
+// Writes the record of the line in the buffer as it was spelled in the source.
+void gen_raw_listing_output_for_curr_line() {
+  if (raw_listing == nullptr || listing_letter == 0) return;
+  if (!skipping_lines) listing_letter = 'N';
+  unsigned long line = curr_user_line();
+  write_listing_prefix(line);
+  size_t pos = 0;
+  for (const an_orig_line_modif &m : orig_modif_list) {
+    raw_listing_text(line_buf.substr(pos, m.offset - pos));
+    pos = m.offset;
+    if (m.kind == 0) {
+      if (line_buf[pos] == '\\' && &m != &orig_modif_list.back() && (&m + 1)->kind == 1 &&
+          (&m + 1)->offset == pos + 1) {
+        raw_listing_text("??/");
+        ++pos;
+        continue;
+      }
+      raw_listing_text(std::string("??") + static_cast<char>(m.value));
+      ++pos;
+    } else if (m.kind == 1) {
+      raw_listing_text("\\\n");
+      write_listing_prefix(line);
+    }
+  }
+  raw_listing_text(line_buf.substr(pos));
+  raw_listing_text("\n");
+  listing_letter = 0;
+}
+
 // Reads one character of the current file; -1 at its end (byte 26 ends it too).
 int read_char() {
   an_include_stack_entry *f = curr_include;
@@ -82,6 +125,7 @@ char trigraph_char(int c) {
 // Reads the next logical line into line_buf. With at_end_change_file false the end of the
 // current file only ends the reading. Returns false when no line was read.
 bool read_source_line(bool at_end_change_file) {
+  gen_raw_listing_output_for_curr_line();
   orig_modif_list.clear();
   line_buf.clear();
   scan_pos = 0;
@@ -138,7 +182,8 @@ bool read_source_line(bool at_end_change_file) {
       }
       if (trigraphs) {
         line_buf.back() = mapped;
-        orig_modif_list.push_back(an_orig_line_modif{line_buf.size() - 1, 0, 0});
+        orig_modif_list.push_back(
+            an_orig_line_modif{line_buf.size() - 1, 0, static_cast<a_seq_number>(third)});
       } else {
         if (!trigraph_warning_given) {
           trigraph_warning_given = true;
@@ -159,6 +204,7 @@ bool read_source_line(bool at_end_change_file) {
     line_buf += static_cast<char>(c);
   }
   line_valid = true;
+  if (raw_listing != nullptr) listing_letter = skipping_lines ? 'S' : 'N';
   if (first_nul != std::string::npos) {
     a_source_position pos{curr_line_seq, static_cast<unsigned short>(first_nul + 1)};
     error_at_pos(861, &pos);
@@ -336,6 +382,25 @@ void scan_token(a_pp_token *t) {
 
 }  // namespace
 
+void raw_listing_text(const std::string &text) {
+  if (text.empty()) return;
+  if (std::fwrite(text.data(), 1, text.size(), raw_listing) != text.size()) {
+    FILE *f = raw_listing;
+    raw_listing = nullptr;
+    std::fclose(f);
+    catastrophic_error_at_pos_with_str(189, &null_source_position, error_text(1514));
+  }
+}
+
+void finish_raw_listing_line() { gen_raw_listing_output_for_curr_line(); }
+
+void gen_listing_file_line(const char *mark) {
+  if (raw_listing == nullptr || target_family == tf_vt || curr_include == nullptr) return;
+  std::fprintf(raw_listing, "L %lu \"%s\"", curr_include->lines_read + 1, curr_include->curr_name);
+  if (*mark != ' ') std::fprintf(raw_listing, " %s", mark);
+  std::fputc('\n', raw_listing);
+}
+
 int token_separation_class(unsigned char c) { return separation_class[c]; }
 
 void lex_pp_token(a_pp_token *t) {
@@ -502,6 +567,7 @@ void clear_lexical_state() {
   end_of_input = 0;
   comment_count = 0;
   trigraph_warning_given = false;
+  listing_letter = 0;
 }
 
 void reset_include_stack();

@@ -177,6 +177,11 @@ void pp_write_raw_text(const std::string &text);
 void pp_finish_output();
 extern int pp_output_suppressed;  // macros-only pre-includes
 
+// Raw listing ("list"): the record of the current line, file lines, checked writes.
+void finish_raw_listing_line();
+void gen_listing_file_line(const char *mark);
+void raw_listing_text(const std::string &text);
+
 // Separation class of a byte for the blank-insertion rule (1 separator, 2 identifier, 3 operator).
 int token_separation_class(unsigned char c);
 extern int identifier_char_table[256];

@@ -102,6 +102,7 @@ static void push_source_file(FILE *stream, const char *opened_name, const char *
                              void *dir_entry, int flags) {
   if (count_open_instances(full_name) > max_open_streams)
     catastrophic_error_at_pos_with_str(3, &curr_token_pos, opened_name);
+  finish_raw_listing_line();
   if (include_depth + 1 >= static_cast<int>(include_stack.size()))
     include_stack.resize(include_stack.size() + 30, nullptr);
   if (include_depth + 1 >= max_open_streams && curr_include != nullptr &&
@@ -135,6 +136,7 @@ static void push_source_file(FILE *stream, const char *opened_name, const char *
                                    nullptr, (flags & isf_included) != 0, false, false, false,
                                    false, (e->flags & isf_system) != 0);
   announce_file(e, include_depth == 0);
+  gen_listing_file_line(include_depth == 0 ? " " : "1");
 }
 
 void end_of_source_file() {
@@ -162,6 +164,7 @@ void end_of_source_file() {
     }
     add_seq_lookup_record(r->source_file, last_line_seq + 1, r->lines_read + 1);
     queue_file_mark(r->lines_read + 1 + r->line_adjust, r->curr_name, last_line_seq + 1);
+    gen_listing_file_line("2");
   }
   write_file_exit_record();
   delete e;
