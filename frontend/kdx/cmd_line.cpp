@@ -17,14 +17,14 @@
 
 an_option_description option_table[max_option_rows];
 int option_table_rows;
-const char* current_option_argument;
+const char *current_option_argument;
 
 namespace {
 
 int argument_index;
-const char* letter_cursor;  // inside a word of grouped one-letter options
+const char *letter_cursor; // inside a word of grouped one-letter options
 
-}  // namespace
+} // namespace
 
 void init_option_table_state() {
   set_option_defaults();
@@ -32,20 +32,21 @@ void init_option_table_state() {
   argument_index = 1;
   letter_cursor = nullptr;
   current_option_argument = nullptr;
-  for (int i = 0; i <= 6; ++i) set_predefined_macro_mode(i, 0);
+  for (int i = 0; i <= 6; ++i)
+    set_predefined_macro_mode(i, 0);
 }
 
-void add_option_description(int id, const char* keyword, char letter, int value, int takes_argument,
+void add_option_description(int id, const char *keyword, char letter, int value, int takes_argument,
                             int recorded_for_pch, int accepted_on_command_line) {
   for (int i = 0; i < option_table_rows; ++i) {
-    const an_option_description& row = option_table[i];
+    const an_option_description &row = option_table[i];
     if (std::strcmp(row.keyword, keyword) == 0 || (letter != 0 && row.letter == letter))
-      assertion_failed(__FILE__, __LINE__, "add_option_description:",
-                       "duplicate option keyword or letter");
+      assertion_failed(__FILE__, __LINE__,
+                       "add_option_description:", "duplicate option keyword or letter");
   }
   if (option_table_rows >= max_option_rows)
     assertion_failed(__FILE__, __LINE__, "add_option_description:", "option table full");
-  an_option_description& row = option_table[option_table_rows++];
+  an_option_description &row = option_table[option_table_rows++];
   row.id = id;
   row.keyword = keyword;
   row.letter = letter;
@@ -58,8 +59,9 @@ void add_option_description(int id, const char* keyword, char letter, int value,
 
 void build_option_table() {
   for (int i = 0; i < option_row_source_count; ++i) {
-    const an_option_row_source& r = option_row_sources[i];
-    add_option_description(r.id, r.keyword, r.letter, r.value, r.takes_argument, r.recorded_for_pch, 1);
+    const an_option_row_source &r = option_row_sources[i];
+    add_option_description(r.id, r.keyword, r.letter, r.value, r.takes_argument, r.recorded_for_pch,
+                           1);
   }
 }
 
@@ -68,16 +70,20 @@ void build_option_table() {
 // ---------------------------------------------------------------------------------------
 namespace {
 
-void split_response_buffer(const char* buffer, std::vector<char*>* words) {
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(buffer);
+void split_response_buffer(const char *buffer, std::vector<char *> *words) {
+  const unsigned char *p = reinterpret_cast<const unsigned char *>(buffer);
   for (;;) {
-    while (*p != 0 && *p < 128 && std::isspace(*p)) ++p;
-    if (*p == 0) return;
+    while (*p != 0 && *p < 128 && std::isspace(*p))
+      ++p;
+    if (*p == 0)
+      return;
     std::string word;
     bool quoted = false;
     while (*p != 0) {
-      if (*p == '\n' || (*p == '\r' && p[1] == '\n')) break;
-      if (*p < 128 && std::isspace(*p) && !quoted) break;
+      if (*p == '\n' || (*p == '\r' && p[1] == '\n'))
+        break;
+      if (*p < 128 && std::isspace(*p) && !quoted)
+        break;
       if (*p == '"') {
         quoted = !quoted;
         ++p;
@@ -89,21 +95,23 @@ void split_response_buffer(const char* buffer, std::vector<char*>* words) {
   }
 }
 
-}  // namespace
+} // namespace
 
-char** expand_response_files(int* argc, char** argv) {
-  std::vector<char*> words;
+char **expand_response_files(int *argc, char **argv) {
+  std::vector<char *> words;
   for (int i = 0; i < *argc; ++i) {
-    const char* word = argv[i];
+    const char *word = argv[i];
     if (i == 0 || word[0] != '@') {
       words.push_back(argv[i]);
       continue;
     }
-    const char* name = word + 1;
-    FILE* f = open_existing_file_for_reading(name);
-    if (f == nullptr) catastrophic_error_no_pos_with_str(3001, name);
+    const char *name = word + 1;
+    FILE *f = open_existing_file_for_reading(name);
+    if (f == nullptr)
+      catastrophic_error_no_pos_with_str(3001, name);
     long size = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+    if (std::fseek(f, 0, SEEK_END) == 0)
+      size = std::ftell(f);
     if (size < 0 || std::fseek(f, 0, SEEK_SET) != 0) {
       std::fclose(f);
       catastrophic_error_no_pos_with_str(3001, name);
@@ -111,14 +119,17 @@ char** expand_response_files(int* argc, char** argv) {
     std::vector<char> buffer(static_cast<size_t>(size) + 2);
     size_t got = std::fread(buffer.data(), 1, static_cast<size_t>(size), f);
     std::fclose(f);
-    if (got != static_cast<size_t>(size)) catastrophic_error_no_pos_with_str(3001, name);
+    if (got != static_cast<size_t>(size))
+      catastrophic_error_no_pos_with_str(3001, name);
     buffer[got] = '\n';
     buffer[got + 1] = '\0';
     split_response_buffer(buffer.data(), &words);
   }
-  char** result = static_cast<char**>(std::malloc((words.size() + 1) * sizeof(char*)));
-  if (result == nullptr) catastrophic_error_no_pos(4);
-  for (size_t i = 0; i < words.size(); ++i) result[i] = words[i];
+  char **result = static_cast<char **>(std::malloc((words.size() + 1) * sizeof(char *)));
+  if (result == nullptr)
+    catastrophic_error_no_pos(4);
+  for (size_t i = 0; i < words.size(); ++i)
+    result[i] = words[i];
   result[words.size()] = nullptr;
   *argc = static_cast<int>(words.size());
   return result;
@@ -127,55 +138,63 @@ char** expand_response_files(int* argc, char** argv) {
 // ---------------------------------------------------------------------------------------
 // Reading options
 // ---------------------------------------------------------------------------------------
-const an_option_description* find_option_row(const char* text, int long_form, int length) {
+const an_option_description *find_option_row(const char *text, int long_form, int length) {
   if (!long_form) {
     for (int i = 0; i < option_table_rows; ++i)
-      if (option_table[i].letter == text[0]) return &option_table[i];
+      if (option_table[i].letter == text[0])
+        return &option_table[i];
     return nullptr;
   }
   for (int i = 0; i < option_table_rows; ++i) {
-    const an_option_description& row = option_table[i];
-    if (row.keyword_length == length && std::strncmp(row.keyword, text, static_cast<size_t>(length)) == 0)
+    const an_option_description &row = option_table[i];
+    if (row.keyword_length == length &&
+        std::strncmp(row.keyword, text, static_cast<size_t>(length)) == 0)
       return &row;
   }
-  std::vector<const an_option_description*> matches;
+  std::vector<const an_option_description *> matches;
   for (int i = 0; i < option_table_rows; ++i)
     if (option_table[i].keyword_length >= length &&
         std::strncmp(option_table[i].keyword, text, static_cast<size_t>(length)) == 0)
       matches.push_back(&option_table[i]);
-  if (matches.size() == 1) return matches[0];
+  if (matches.size() == 1)
+    return matches[0];
   if (matches.size() > 1) {
     std::string abbreviation(text, static_cast<size_t>(length));
     start_command_line_error_with_str(923, abbreviation.c_str());
-    for (const an_option_description* row : matches) add_diag_note_with_str(924, row->keyword);
+    for (const an_option_description *row : matches)
+      add_diag_note_with_str(924, row->keyword);
     end_grouped_diag();
   }
   return nullptr;
 }
 
-const an_option_description* next_command_line_option(int argc, char** argv) {
+const an_option_description *next_command_line_option(int argc, char **argv) {
   if (letter_cursor != nullptr && *letter_cursor == '\0') {
     letter_cursor = nullptr;
     ++argument_index;
   }
-  const char* word = nullptr;
-  const an_option_description* row = nullptr;
+  const char *word = nullptr;
+  const an_option_description *row = nullptr;
   bool long_form = false;
-  const char* equals = nullptr;
+  const char *equals = nullptr;
   if (letter_cursor == nullptr) {
-    if (argument_index >= argc) return nullptr;
+    if (argument_index >= argc)
+      return nullptr;
     word = argv[argument_index];
-    if (word[0] != '-') return nullptr;
+    if (word[0] != '-')
+      return nullptr;
     if (std::strcmp(word, "--") == 0) {
       ++argument_index;
       return nullptr;
     }
-    if (std::strcmp(word, "-") == 0) return nullptr;
+    if (std::strcmp(word, "-") == 0)
+      return nullptr;
     if (word[1] == '-') {
       long_form = true;
-      const char* keyword = word + 2;
+      const char *keyword = word + 2;
       equals = std::strchr(keyword, '=');
-      int length = equals != nullptr ? static_cast<int>(equals - keyword) : static_cast<int>(std::strlen(keyword));
+      int length = equals != nullptr ? static_cast<int>(equals - keyword)
+                                     : static_cast<int>(std::strlen(keyword));
       row = find_option_row(keyword, 1, length);
     } else {
       letter_cursor = word + 1;
@@ -183,21 +202,25 @@ const an_option_description* next_command_line_option(int argc, char** argv) {
   } else {
     word = argv[argument_index];
   }
-  const char* letter = letter_cursor;
-  if (!long_form) row = find_option_row(letter, 0, 1);
-  if (row == nullptr || !row->accepted_on_command_line) catastrophic_error_no_pos_with_str(571, word);
+  const char *letter = letter_cursor;
+  if (!long_form)
+    row = find_option_row(letter, 0, 1);
+  if (row == nullptr || !row->accepted_on_command_line)
+    catastrophic_error_no_pos_with_str(571, word);
   option_given[row->id] = 1;
 
   if (row->takes_argument) {
     if (long_form && equals != nullptr) {
-      if (equals[1] == '\0') catastrophic_error_no_pos_with_str(571, word);
+      if (equals[1] == '\0')
+        catastrophic_error_no_pos_with_str(571, word);
       current_option_argument = equals + 1;
       ++argument_index;
     } else if (!long_form && letter[1] != '\0') {
       current_option_argument = letter + 1;
       ++argument_index;
     } else {
-      if (argument_index + 1 >= argc) catastrophic_error_no_pos_with_str(571, argv[argc - 1]);
+      if (argument_index + 1 >= argc)
+        catastrophic_error_no_pos_with_str(571, argv[argc - 1]);
       current_option_argument = argv[argument_index + 1];
       argument_index += 2;
     }
@@ -212,12 +235,14 @@ const an_option_description* next_command_line_option(int argc, char** argv) {
   return row;
 }
 
-int parse_option_number(const char* text) {
+int parse_option_number(const char *text) {
   long value = 0;
-  for (const char* p = text; *p != '\0'; ++p) {
-    if (*p < '0' || *p > '9') catastrophic_error_no_pos_with_str(574, text);
+  for (const char *p = text; *p != '\0'; ++p) {
+    if (*p < '0' || *p > '9')
+      catastrophic_error_no_pos_with_str(574, text);
     value = value * 10 + (*p - '0');
-    if (value > 2147483647L) catastrophic_error_no_pos_with_str(574, text);
+    if (value > 2147483647L)
+      catastrophic_error_no_pos_with_str(574, text);
   }
   return static_cast<int>(value);
 }
@@ -226,12 +251,13 @@ int parse_option_number(const char* text) {
 // The whole processing
 // ---------------------------------------------------------------------------------------
 void print_version_banner() {
-  std::fprintf(error_output, "KDX C/C++ Front End, version %s (%s %s)\n", "3.10.1", __DATE__, __TIME__);
+  std::fprintf(error_output, "KDX C/C++ Front End, version %s (%s %s)\n", "3.10.1", __DATE__,
+               __TIME__);
   std::fputs("Copyright (C) the QK500 toolchain project.\n", error_output);
   std::fputs("\n", error_output);
 }
 
-void process_command_line(int argc, char** argv) {
+void process_command_line(int argc, char **argv) {
   current_diag_position.seq = 0;
   current_diag_position.column = 1;
   build_option_table();
@@ -243,7 +269,7 @@ void process_command_line(int argc, char** argv) {
   set_message_severity(1633, es_remark, 1);
   add_template_directory(startup_directory);
 
-  const an_option_description* row;
+  const an_option_description *row;
   while ((row = next_command_line_option(argc, argv)) != nullptr) {
     if (row->id < 1 || row->id > last_option_id)
       internal_error("process_command_line: bad option id");
@@ -258,32 +284,41 @@ void process_command_line(int argc, char** argv) {
   if (language_mode != lm_cplusplus) {
     apply_c_mode_adjustments();
   } else {
-    if (cfront_2_1 || cfront_3_0) apply_cfront_adjustments();
+    if (cfront_2_1 || cfront_3_0)
+      apply_cfront_adjustments();
     apply_cplusplus_adjustments();
   }
-  if (strict) apply_strict_mode_adjustments();
+  if (strict)
+    apply_strict_mode_adjustments();
   if (microsoft) {
     apply_microsoft_adjustments();
-    if (import_dir == nullptr) import_dir = ".";
+    if (import_dir == nullptr)
+      import_dir = ".";
   } else {
     microsoft_bugs = 0;
-    if (was_given(102)) catastrophic_error_no_pos(933);
+    if (was_given(102))
+      catastrophic_error_no_pos(933);
     import_dir = ".";
   }
-  if (cpu_selected) apply_target_family_defaults();
-  if (was_given(65)) check_pack_alignment();
+  if (cpu_selected)
+    apply_target_family_defaults();
+  if (was_given(65))
+    check_pack_alignment();
   apply_feature_dependencies();
 
-  angle_include_start = include_split_given
-                            ? (include_split_mark != nullptr ? include_split_mark->next : include_directories.head)
-                            : include_directories.head;
+  angle_include_start =
+      include_split_given
+          ? (include_split_mark != nullptr ? include_split_mark->next : include_directories.head)
+          : include_directories.head;
 
   if (argument_index >= argc) {
-    if (version) exit_front_end(status_ok);
+    if (version)
+      exit_front_end(status_ok);
     catastrophic_error_no_pos(593);
   }
   primary_source_file_name = argv[argument_index++];
-  if (argument_index < argc) catastrophic_error_no_pos(595);
+  if (argument_index < argc)
+    catastrophic_error_no_pos(595);
 
   if (output_file_name != nullptr) {
     if (preprocessing_only) {
@@ -292,7 +327,8 @@ void process_command_line(int argc, char** argv) {
       catastrophic_error_no_pos(596);
     }
   }
-  if (list_macros) preprocessed_text = 0;
+  if (list_macros)
+    preprocessed_text = 0;
   if (preprocessing_only) {
     if (no_preproc_only) {
       preprocessing_only = 0;
@@ -304,7 +340,8 @@ void process_command_line(int argc, char** argv) {
         min_severity = es_discretionary_error;
     }
   }
-  for (int i = 1; i <= 3; ++i) set_predefined_macro_mode(i, 0);
+  for (int i = 1; i <= 3; ++i)
+    set_predefined_macro_mode(i, 0);
   set_predefined_macro_mode(4, microsoft);
   set_predefined_macro_mode(5, strict);
   set_predefined_macro_mode(6, language_mode == lm_cplusplus ? 1 : 0);

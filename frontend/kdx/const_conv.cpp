@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "const_ints.h"
-#include "const_support.h"
 #include "constants.h"
 #include "error.h"
 #include "fe_options.h"
@@ -14,6 +13,7 @@
 #include "folding.h"
 #include "il_alloc.h"
 #include "target.h"
+#include "types.h"
 
 // The target's relaxed float-to-integer conversion setting (off unless a target sets it).
 a_boolean targ_relaxed_float_to_int_conversion = false;
@@ -22,7 +22,9 @@ namespace {
 
 typedef a_large_integer LI;
 
-a_type_ptr skip(a_type_ptr t) { return f_skip_typerefs(t); }
+a_type_ptr skip(a_type_ptr t) {
+  return f_skip_typerefs(t);
+}
 
 // Width in bits and signedness of an integer or pointer type.
 void scalar_width(a_type_ptr type, int *width, a_boolean *is_signed) {
@@ -37,25 +39,30 @@ void scalar_width(a_type_ptr type, int *width, a_boolean *is_signed) {
 }
 
 void reduce_to_width(LI *v, int width, a_boolean sign_extend) {
-  if (width >= 64) return;
+  if (width >= 64)
+    return;
   LI mask;
   large_int_low_bits_mask(&mask, width);
   large_int_and(v, &mask);
-  if (sign_extend) large_int_sign_extend(v, width);
+  if (sign_extend)
+    large_int_sign_extend(v, width);
 }
 
-a_boolean is_qk500_or_zm16(void) { return target_family == tf_qk500 || target_family == tf_zm16; }
+a_boolean is_qk500_or_zm16(void) {
+  return target_family == tf_qk500 || target_family == tf_zm16;
+}
 
 void start_result(a_constant_ptr result, a_constant_kind kind, a_type_ptr type) {
   clear_constant(result, kind);
   result->type = type;
 }
 
-}  // namespace
+} // namespace
 
 void conv_integer_to_integer(a_constant_ptr constant, a_constant_ptr result,
                              a_boolean implicit_conversion, int *message, int *severity) {
-  if (constant->kind != ck_integer) internal_error("conv_integer_to_integer: not ck_integer");
+  if (constant->kind != ck_integer)
+    internal_error("conv_integer_to_integer: not ck_integer");
   int source_width, target_width;
   a_boolean source_signed, target_signed;
   scalar_width(constant->type, &source_width, &source_signed);
@@ -66,9 +73,11 @@ void conv_integer_to_integer(a_constant_ptr constant, a_constant_ptr result,
   start_result(result, ck_integer, type);
   result->variant.integer_value = value;
   result->bit_pattern = constant->bit_pattern;
-  if (!implicit_conversion || skip(constant->type)->kind == tk_pointer) return;
+  if (!implicit_conversion || skip(constant->type)->kind == tk_pointer)
+    return;
   const LI *old = &constant->variant.integer_value;
-  if (large_int_compare(&value, target_signed, old, source_signed) == 0) return;
+  if (large_int_compare(&value, target_signed, old, source_signed) == 0)
+    return;
   if (target_width < source_width) {
     LI check = *old;
     if (large_int_is_negative(old, source_signed)) {
@@ -108,7 +117,8 @@ void conv_integer_to_float(a_constant_ptr constant, a_constant_ptr result, int *
       a_boolean overflow;
       uint16_t half = float_bits_to_half(&value, &overflow);
       half_bits_to_float(half, &value);
-      if (overflow) error = true;
+      if (overflow)
+        error = true;
     }
   }
   if (target->kind == tk_imaginary) {
@@ -136,13 +146,14 @@ void conv_integer_to_float(a_constant_ptr constant, a_constant_ptr result, int *
 static a_boolean integer_part_text(a_float_kind kind, const a_float_value *value, char *text,
                                    size_t size) {
   double d = float_value_to_host_double(kind, value);
-  if (!std::isfinite(d)) return false;
+  if (!std::isfinite(d))
+    return false;
   double t = std::trunc(std::fabs(d));
   if (t < 18446744073709551616.0) {
-    snprintf(text, size, "%s%llu", std::signbit(d) && t != 0 ? "-" : "",
-             (unsigned long long)t);
+    snprintf(text, size, "%s%llu", std::signbit(d) && t != 0 ? "-" : "", (unsigned long long)t);
   } else {
-    snprintf(text, size, "%s", host_fp_to_string(kind != fk_float, value, nullptr, nullptr, nullptr));
+    snprintf(text, size, "%s",
+             host_fp_to_string(kind != fk_float, value, nullptr, nullptr, nullptr));
   }
   return true;
 }
@@ -185,7 +196,8 @@ void conv_float_to_integer(a_constant_ptr constant, a_constant_ptr result,
       large_int_from_decimal_text(text, &number, target_signed || negative, &read_error);
       number_signed = target_signed || negative;
       failed = read_error || (negative && !target_signed && !large_int_is_zero(&number));
-      if (negative && !target_signed) failed = true;
+      if (negative && !target_signed)
+        failed = true;
     }
   }
   if (failed && is_qk500_or_zm16()) {
@@ -202,7 +214,8 @@ void conv_float_to_integer(a_constant_ptr constant, a_constant_ptr result,
   }
   fit_integer_value_to_type(&number, result, !failed, is_qk500_or_zm16(), &fit_message,
                             &fit_severity);
-  if (fit_severity == fold_wrap_around_severity) fit_message = 0;
+  if (fit_severity == fold_wrap_around_severity)
+    fit_message = 0;
   if (failed || fit_message != 0) {
     *message = 173;
     *severity = (language_mode != lm_cplusplus && constant_context &&
@@ -223,46 +236,55 @@ void conv_float_to_float(a_constant_ptr constant, a_constant_ptr result, int *me
   auto convert = [&](const a_float_value &v) {
     a_float_value r;
     a_boolean e = false;
-    if (float_value_is_nan_or_infinite(from, &v)) *not_finite = true;
+    if (float_value_is_nan_or_infinite(from, &v))
+      *not_finite = true;
     convert_float_kind(&v, from, &r, to, &e, nullptr);
     if (!e && (target->is_fp16 || is_fp16_type(type))) {
       a_boolean overflow;
       half_bits_to_float(float_bits_to_half(&r, &overflow), &r);
-      if (overflow) e = true;
+      if (overflow)
+        e = true;
     }
-    if (e) error = true;
+    if (e)
+      error = true;
     return r;
   };
   a_float_value re = zero, im = zero;
   switch (constant->kind) {
-    case ck_float: re = convert(constant->variant.float_value); break;
-    case ck_imaginary: im = convert(constant->variant.float_value); break;
-    case ck_complex:
-      re = convert(constant->variant.complex_value[0]);
-      im = convert(constant->variant.complex_value[1]);
-      break;
-    default: internal_error("conv_float_to_float: bad floating-point type");
+  case ck_float:
+    re = convert(constant->variant.float_value);
+    break;
+  case ck_imaginary:
+    im = convert(constant->variant.float_value);
+    break;
+  case ck_complex:
+    re = convert(constant->variant.complex_value[0]);
+    im = convert(constant->variant.complex_value[1]);
+    break;
+  default:
+    internal_error("conv_float_to_float: bad floating-point type");
   }
   switch (target->kind) {
-    case tk_float:
-      start_result(result, ck_float, type);
-      result->variant.float_value = constant->kind == ck_imaginary ? zero : re;
-      break;
-    case tk_imaginary:
-      start_result(result, ck_imaginary, type);
-      result->variant.float_value = constant->kind == ck_float ? zero : im;
-      break;
-    case tk_complex:
-      start_result(result, ck_complex, type);
-      result->variant.complex_value[0] = re;
-      result->variant.complex_value[1] = im;
-      break;
-    default:
-      if (constant->kind == ck_float) internal_error("conv_float_to_float: from float to bad type");
-      if (constant->kind == ck_imaginary) {
-        internal_error("conv_float_to_float: from imaginary to bad type");
-      }
-      internal_error("conv_float_to_float: from complex to bad type");
+  case tk_float:
+    start_result(result, ck_float, type);
+    result->variant.float_value = constant->kind == ck_imaginary ? zero : re;
+    break;
+  case tk_imaginary:
+    start_result(result, ck_imaginary, type);
+    result->variant.float_value = constant->kind == ck_float ? zero : im;
+    break;
+  case tk_complex:
+    start_result(result, ck_complex, type);
+    result->variant.complex_value[0] = re;
+    result->variant.complex_value[1] = im;
+    break;
+  default:
+    if (constant->kind == ck_float)
+      internal_error("conv_float_to_float: from float to bad type");
+    if (constant->kind == ck_imaginary) {
+      internal_error("conv_float_to_float: from imaginary to bad type");
+    }
+    internal_error("conv_float_to_float: from complex to bad type");
   }
   if (error) {
     *message = 221;
@@ -272,7 +294,8 @@ void conv_float_to_float(a_constant_ptr constant, a_constant_ptr result, int *me
 
 void conv_integer_to_pointer(a_constant_ptr constant, a_constant_ptr result,
                              a_boolean implicit_conversion, int *message, int *severity) {
-  if (constant->kind != ck_integer) internal_error("conv_integer_to_pointer: not integer constant");
+  if (constant->kind != ck_integer)
+    internal_error("conv_integer_to_pointer: not integer constant");
   a_boolean nonzero = !large_int_is_zero(&constant->variant.integer_value);
   if (implicit_conversion && nonzero) {
     *message = 152;
@@ -284,7 +307,8 @@ void conv_integer_to_pointer(a_constant_ptr constant, a_constant_ptr result,
   result->type = type;
   result->is_cast = true;
   int width = int(target->size) * targ_char_bit;
-  if (target_family == tf_zm16 && target->size == 4) width = 24;
+  if (target_family == tf_zm16 && target->size == 4)
+    width = 24;
   reduce_to_width(&result->variant.integer_value, width, false);
   if (target_family == tf_zm16 && (result->variant.integer_value.part[3] & 1) &&
       target->kind == tk_pointer && target->variant.pointer.type != nullptr &&
@@ -313,18 +337,18 @@ static a_boolean is_arithmetic_kind(a_type_kind k) {
          k == tk_complex;
 }
 
-void type_change_constant(a_constant_ptr constant, a_type_ptr type,
-                          a_boolean implicit_conversion, a_boolean constant_context,
-                          a_boolean value_needed, a_boolean allow_class_conversion,
-                          a_boolean reinterpret, a_boolean *not_folded,
-                          const a_source_position *position) {
+void type_change_constant(a_constant_ptr constant, a_type_ptr type, a_boolean implicit_conversion,
+                          a_boolean constant_context, a_boolean value_needed,
+                          a_boolean allow_class_conversion, a_boolean reinterpret,
+                          a_boolean *not_folded, const a_source_position *position) {
   *not_folded = false;
   if (constant->kind == ck_error || is_error_type(type)) {
     set_error_constant(constant);
     return;
   }
   a_type_ptr source_type = constant->type;
-  if (source_type == type || f_identical_types(source_type, type, 0)) return;
+  if (source_type == type || f_identical_types(source_type, type, 0))
+    return;
   if (constant->kind == ck_template_param) {
     *not_folded = true;
     return;
@@ -353,87 +377,111 @@ void type_change_constant(a_constant_ptr constant, a_type_ptr type,
     conv_pointer_to_whatever(constant, result, implicit_conversion, constant_context,
                              allow_class_conversion, reinterpret, not_folded, position, &message,
                              &severity);
-    if (*not_folded) return;
+    if (*not_folded)
+      return;
   } else {
     switch (source->kind) {
+    case tk_integer:
+      switch (target->kind) {
       case tk_integer:
-        switch (target->kind) {
-          case tk_integer:
-            conv_integer_to_integer(constant, result, implicit_conversion, &message, &severity);
-            break;
-          case tk_fixed_point: integer_to_fixed_point(constant, result, &message, &severity); break;
-          case tk_float: case tk_imaginary: case tk_complex:
-            conv_integer_to_float(constant, result, &message, &severity);
-            break;
-          case tk_pointer:
-            conv_integer_to_pointer(constant, result, implicit_conversion, &message, &severity);
-            break;
-          case tk_ptr_to_member: conv_integer_to_ptr_to_member(constant, result); break;
-          default: internal_error("type_change_constant: integer to bad type");
-        }
+        conv_integer_to_integer(constant, result, implicit_conversion, &message, &severity);
         break;
       case tk_fixed_point:
-        switch (target->kind) {
-          case tk_integer: fixed_point_to_integer(constant, result, &message, &severity); break;
-          case tk_fixed_point:
-            fixed_point_to_fixed_point(constant, result, &message, &severity);
-            break;
-          case tk_float: case tk_imaginary: case tk_complex:
-            fixed_point_to_float(constant, result, &message, &severity);
-            break;
-          default: internal_error("type_change_constant: fixed-point to bad type");
-        }
+        integer_to_fixed_point(constant, result, &message, &severity);
         break;
-      case tk_float: case tk_imaginary: case tk_complex:
-        switch (target->kind) {
-          case tk_integer:
-            conv_float_to_integer(constant, result, constant_context, &message, &severity,
-                                  &not_finite);
-            break;
-          case tk_fixed_point: float_to_fixed_point(constant, result, &message, &severity); break;
-          case tk_float: case tk_imaginary: case tk_complex:
-            conv_float_to_float(constant, result, &message, &severity, &not_finite);
-            break;
-          default:
-            internal_error(source->kind == tk_float       ? "type_change_constant: float to bad type"
-                           : source->kind == tk_imaginary ? "type_change_constant: imaginary to bad type"
-                                                          : "type_change_constant: complex to bad type");
-        }
+      case tk_float:
+      case tk_imaginary:
+      case tk_complex:
+        conv_integer_to_float(constant, result, &message, &severity);
         break;
       case tk_pointer:
-        conv_pointer_to_whatever(constant, result, implicit_conversion, constant_context,
-                                 allow_class_conversion, reinterpret, not_folded, position,
-                                 &message, &severity);
-        if (*not_folded) return;
+        conv_integer_to_pointer(constant, result, implicit_conversion, &message, &severity);
         break;
       case tk_ptr_to_member:
-        if (target->kind != tk_ptr_to_member) internal_error("type_change_constant: from bad type");
-        copy_constant(constant, result);
-        result->type = type;
+        conv_integer_to_ptr_to_member(constant, result);
         break;
       default:
+        internal_error("type_change_constant: integer to bad type");
+      }
+      break;
+    case tk_fixed_point:
+      switch (target->kind) {
+      case tk_integer:
+        fixed_point_to_integer(constant, result, &message, &severity);
+        break;
+      case tk_fixed_point:
+        fixed_point_to_fixed_point(constant, result, &message, &severity);
+        break;
+      case tk_float:
+      case tk_imaginary:
+      case tk_complex:
+        fixed_point_to_float(constant, result, &message, &severity);
+        break;
+      default:
+        internal_error("type_change_constant: fixed-point to bad type");
+      }
+      break;
+    case tk_float:
+    case tk_imaginary:
+    case tk_complex:
+      switch (target->kind) {
+      case tk_integer:
+        conv_float_to_integer(constant, result, constant_context, &message, &severity, &not_finite);
+        break;
+      case tk_fixed_point:
+        float_to_fixed_point(constant, result, &message, &severity);
+        break;
+      case tk_float:
+      case tk_imaginary:
+      case tk_complex:
+        conv_float_to_float(constant, result, &message, &severity, &not_finite);
+        break;
+      default:
+        internal_error(source->kind == tk_float ? "type_change_constant: float to bad type"
+                       : source->kind == tk_imaginary
+                           ? "type_change_constant: imaginary to bad type"
+                           : "type_change_constant: complex to bad type");
+      }
+      break;
+    case tk_pointer:
+      conv_pointer_to_whatever(constant, result, implicit_conversion, constant_context,
+                               allow_class_conversion, reinterpret, not_folded, position, &message,
+                               &severity);
+      if (*not_folded)
+        return;
+      break;
+    case tk_ptr_to_member:
+      if (target->kind != tk_ptr_to_member)
         internal_error("type_change_constant: from bad type");
+      copy_constant(constant, result);
+      result->type = type;
+      break;
+    default:
+      internal_error("type_change_constant: from bad type");
     }
   }
   result->is_cast = true;
-  if (!implicit_conversion) result->explicit_cast = true;
+  if (!implicit_conversion)
+    result->explicit_cast = true;
   // Integer values of arithmetic sources and (in C) null pointers to void stay usable in
   // constant expressions.
-  a_boolean keeps_constant =
-      (target->kind == tk_integer && is_arithmetic_kind(source->kind)) ||
-      (language_mode != lm_cplusplus && is_pointer_to_unqualified_void(type) &&
-       source->kind == tk_integer);
+  a_boolean keeps_constant = (target->kind == tk_integer && is_arithmetic_kind(source->kind)) ||
+                             (language_mode != lm_cplusplus &&
+                              is_pointer_to_unqualified_void(type) && source->kind == tk_integer);
   if (language_mode == lm_cplusplus && microsoft && microsoft_bugs && !implicit_conversion &&
       microsoft_version < 1301) {
     result->non_constant_expression = true;
   } else if (!keeps_constant) {
     result->non_constant_expression = true;
   }
-  report_folding_diagnostic(message, severity, constant_context, value_needed, not_folded,
-                            position, result);
-  if (severity >= es_discretionary_error) not_finite = false;
-  if (not_finite && !constant_context) *not_folded = true;
-  if (*not_folded) return;
+  report_folding_diagnostic(message, severity, constant_context, value_needed, not_folded, position,
+                            result);
+  if (severity >= es_discretionary_error)
+    not_finite = false;
+  if (not_finite && !constant_context)
+    *not_folded = true;
+  if (*not_folded)
+    return;
   a_constant_ptr next = constant->next;
   *constant = *result;
   constant->next = next;

@@ -7,13 +7,15 @@
 
 #include "error.h"
 #include "target.h"
-#include "const_support.h"
+#include "types.h"
 
 typedef a_large_integer LI;
 
 static const int number_of_parts = 4;
 
-static a_boolean top_bit(const LI *v) { return (v->part[0] & 0x8000) != 0; }
+static a_boolean top_bit(const LI *v) {
+  return (v->part[0] & 0x8000) != 0;
+}
 
 a_boolean large_int_is_zero(const LI *v) {
   return (v->part[0] | v->part[1] | v->part[2] | v->part[3]) == 0;
@@ -23,10 +25,13 @@ a_boolean large_int_is_negative(const LI *v, a_boolean is_signed) {
   return is_signed && top_bit(v);
 }
 
-static void set_zero(LI *v) { memset(v->part, 0, sizeof v->part); }
+static void set_zero(LI *v) {
+  memset(v->part, 0, sizeof v->part);
+}
 
 static void set_all_ones(LI *v) {
-  for (int i = 0; i < number_of_parts; i++) v->part[i] = 0xFFFF;
+  for (int i = 0; i < number_of_parts; i++)
+    v->part[i] = 0xFFFF;
 }
 
 void large_int_from_signed(LI *v, int number) {
@@ -46,25 +51,30 @@ void large_int_from_unsigned(LI *v, unsigned number) {
 }
 
 void large_int_or(LI *v, const LI *o) {
-  for (int i = 0; i < number_of_parts; i++) v->part[i] |= o->part[i];
+  for (int i = 0; i < number_of_parts; i++)
+    v->part[i] |= o->part[i];
 }
 
 void large_int_and(LI *v, const LI *o) {
-  for (int i = 0; i < number_of_parts; i++) v->part[i] &= o->part[i];
+  for (int i = 0; i < number_of_parts; i++)
+    v->part[i] &= o->part[i];
 }
 
 void large_int_xor(LI *v, const LI *o) {
-  for (int i = 0; i < number_of_parts; i++) v->part[i] ^= o->part[i];
+  for (int i = 0; i < number_of_parts; i++)
+    v->part[i] ^= o->part[i];
 }
 
 void large_int_complement(LI *v) {
-  for (int i = 0; i < number_of_parts; i++) v->part[i] = (unsigned short)~v->part[i];
+  for (int i = 0; i < number_of_parts; i++)
+    v->part[i] = (unsigned short)~v->part[i];
 }
 
 void large_int_increment(LI *v) {
   for (int i = number_of_parts - 1; i >= 0; i--) {
     v->part[i] = (unsigned short)(v->part[i] + 1);
-    if (v->part[i] != 0) break;
+    if (v->part[i] != 0)
+      break;
   }
 }
 
@@ -78,7 +88,8 @@ void large_int_low_bits_mask(LI *v, int width) {
 }
 
 void large_int_sign_extend(LI *v, int width) {
-  if (width <= 0 || width >= 64) return;
+  if (width <= 0 || width >= 64)
+    return;
   large_int_shift_left(v, unsigned(64 - width), nullptr);
   large_int_shift_right(v, unsigned(64 - width), true, true);
 }
@@ -86,7 +97,8 @@ void large_int_sign_extend(LI *v, int width) {
 // Unsigned comparison of the bit patterns.
 static int compare_unsigned(const LI *a, const LI *b) {
   for (int i = 0; i < number_of_parts; i++) {
-    if (a->part[i] != b->part[i]) return a->part[i] < b->part[i] ? -1 : 1;
+    if (a->part[i] != b->part[i])
+      return a->part[i] < b->part[i] ? -1 : 1;
   }
   return 0;
 }
@@ -94,7 +106,8 @@ static int compare_unsigned(const LI *a, const LI *b) {
 int large_int_compare(const LI *a, a_boolean a_is_signed, const LI *b, a_boolean b_is_signed) {
   a_boolean a_neg = large_int_is_negative(a, a_is_signed);
   a_boolean b_neg = large_int_is_negative(b, b_is_signed);
-  if (a_neg != b_neg) return a_neg ? -1 : 1;
+  if (a_neg != b_neg)
+    return a_neg ? -1 : 1;
   // Same sign: the two's-complement patterns order like unsigned numbers.
   return compare_unsigned(a, b);
 }
@@ -162,7 +175,8 @@ void large_int_negate(LI *v, a_boolean *overflow) {
   LI zero;
   set_zero(&zero);
   large_int_subtract(&zero, v, true, overflow);
-  if (!*overflow) *v = zero;
+  if (!*overflow)
+    *v = zero;
 }
 
 // 0 - value with the carry discarded.
@@ -201,14 +215,17 @@ void large_int_multiply(LI *a, const LI *b, a_boolean is_signed, a_boolean *over
     product[i] += carry;
   }
   *overflow = (product[0] | product[1] | product[2] | product[3]) != 0;
-  for (int i = 0; i < number_of_parts; i++) a->part[i] = (unsigned short)product[i + 4];
+  for (int i = 0; i < number_of_parts; i++)
+    a->part[i] = (unsigned short)product[i + 4];
   if (is_signed) {
     if (top_bit(a)) {
-      a_boolean exactly_min = a->part[0] == 0x8000 && a->part[1] == 0 && a->part[2] == 0 &&
-                              a->part[3] == 0;
-      if (!(negative && exactly_min)) *overflow = true;
+      a_boolean exactly_min =
+          a->part[0] == 0x8000 && a->part[1] == 0 && a->part[2] == 0 && a->part[3] == 0;
+      if (!(negative && exactly_min))
+        *overflow = true;
     }
-    if (negative) negate_bits(a);
+    if (negative)
+      negate_bits(a);
   }
 }
 
@@ -223,7 +240,8 @@ static void divide_magnitudes(const LI *u_in, const LI *v_in, LI *q_out, LI *r_o
   }
   u[4] = 0;
   int n = 4;
-  while (n > 1 && v[n - 1] == 0) n--;
+  while (n > 1 && v[n - 1] == 0)
+    n--;
   unsigned q[4] = {0, 0, 0, 0};
   if (n == 1) {
     // Single-digit divisor: short division.
@@ -233,7 +251,8 @@ static void divide_magnitudes(const LI *u_in, const LI *v_in, LI *q_out, LI *r_o
       q[i] = cur / v[0];
       rem = cur % v[0];
     }
-    for (int i = 0; i < 4; i++) q_out->part[3 - i] = (unsigned short)q[i];
+    for (int i = 0; i < 4; i++)
+      q_out->part[3 - i] = (unsigned short)q[i];
     set_zero(r_out);
     r_out->part[3] = (unsigned short)rem;
     return;
@@ -291,7 +310,8 @@ static void divide_magnitudes(const LI *u_in, const LI *v_in, LI *q_out, LI *r_o
     }
     q[j] = qhat;
   }
-  for (int i = 0; i < 4; i++) q_out->part[3 - i] = (unsigned short)q[i];
+  for (int i = 0; i < 4; i++)
+    q_out->part[3 - i] = (unsigned short)q[i];
   // Remainder: the low n digits divided by d.
   unsigned rem = 0;
   unsigned r[4] = {0, 0, 0, 0};
@@ -300,7 +320,8 @@ static void divide_magnitudes(const LI *u_in, const LI *v_in, LI *q_out, LI *r_o
     r[i] = cur / d;
     rem = cur % d;
   }
-  for (int i = 0; i < 4; i++) r_out->part[3 - i] = (unsigned short)r[i];
+  for (int i = 0; i < 4; i++)
+    r_out->part[3 - i] = (unsigned short)r[i];
 }
 
 void large_int_divide_with_remainder(const LI *dividend, const LI *divisor, LI *quotient,
@@ -337,11 +358,12 @@ void large_int_divide_with_remainder(const LI *dividend, const LI *divisor, LI *
   }
   LI q, r;
   divide_magnitudes(&u, &v, &q, &r);
-  if (negate_remainder) negate_bits(&r);
+  if (negate_remainder)
+    negate_bits(&r);
   if (negate_quotient) {
     negate_bits(&q);
   } else if (is_signed && top_bit(&q)) {
-    *error = true;  // the smallest value divided by -1
+    *error = true; // the smallest value divided by -1
   }
   *quotient = q;
   *remainder = r;
@@ -373,9 +395,11 @@ void large_int_shift_left(LI *v, unsigned count, a_boolean *lost) {
   } else {
     unsigned pieces = count / 16, bits = count % 16;
     for (unsigned i = 0; i < pieces; i++) {
-      if (v->part[i] != 0) lost_bits = true;
+      if (v->part[i] != 0)
+        lost_bits = true;
     }
-    if (bits != 0 && pieces < 4 && (v->part[pieces] >> (16 - bits)) != 0) lost_bits = true;
+    if (bits != 0 && pieces < 4 && (v->part[pieces] >> (16 - bits)) != 0)
+      lost_bits = true;
     LI r;
     for (int i = 0; i < number_of_parts; i++) {
       unsigned src = i + pieces;
@@ -386,13 +410,15 @@ void large_int_shift_left(LI *v, unsigned count, a_boolean *lost) {
     }
     *v = r;
   }
-  if (lost != nullptr) *lost = lost_bits;
+  if (lost != nullptr)
+    *lost = lost_bits;
 }
 
 void large_int_shift_right(LI *v, unsigned count, a_boolean is_signed, a_boolean arithmetic) {
   unsigned fill = (is_signed && arithmetic && top_bit(v)) ? 0xFFFF : 0;
   if (count >= 64) {
-    for (int i = 0; i < number_of_parts; i++) v->part[i] = (unsigned short)fill;
+    for (int i = 0; i < number_of_parts; i++)
+      v->part[i] = (unsigned short)fill;
     return;
   }
   int pieces = int(count / 16), bits = int(count % 16);
@@ -411,20 +437,23 @@ int large_int_to_host_int32(const LI *v, a_boolean is_signed, a_boolean *lost) {
   unsigned low = (unsigned(v->part[2]) << 16) | v->part[3];
   unsigned short fill = large_int_is_negative(v, is_signed) ? 0xFFFF : 0;
   a_boolean fits = v->part[0] == fill && v->part[1] == fill;
-  if (is_signed && ((low >> 31) != 0) != top_bit(v)) fits = false;
+  if (is_signed && ((low >> 31) != 0) != top_bit(v))
+    fits = false;
   *lost = !fits;
   return int(low);
 }
 
 int large_int_to_int(const LI *v, a_boolean is_signed, a_boolean *error) {
   int n = large_int_to_host_int32(v, is_signed, error);
-  if (!is_signed && (v->part[2] & 0x8000)) *error = true;
+  if (!is_signed && (v->part[2] & 0x8000))
+    *error = true;
   return n;
 }
 
 unsigned large_int_to_unsigned(const LI *v, a_boolean is_signed, a_boolean *error) {
   int n = large_int_to_host_int32(v, is_signed, error);
-  if (large_int_is_negative(v, is_signed)) *error = true;
+  if (large_int_is_negative(v, is_signed))
+    *error = true;
   return unsigned(n);
 }
 
@@ -455,8 +484,8 @@ const char *large_int_to_string(const LI *value, a_boolean is_signed) {
   long top = long(magnitude.part[3]) | (long(magnitude.part[2]) << 16);
   int len = snprintf(decimal_text_buffer, sizeof decimal_text_buffer, "%s%ld", prefix, top);
   while (count > 0) {
-    len += snprintf(decimal_text_buffer + len, sizeof decimal_text_buffer - size_t(len), "%0*ld",
-                    9, parts[--count]);
+    len += snprintf(decimal_text_buffer + len, sizeof decimal_text_buffer - size_t(len), "%0*ld", 9,
+                    parts[--count]);
   }
   return decimal_text_buffer;
 }
@@ -466,7 +495,8 @@ static void multiply_by_ten(LI *v, a_boolean is_signed, a_boolean *overflow) {
   large_int_from_unsigned(&ten, 10);
   a_boolean o;
   large_int_multiply(v, &ten, is_signed, &o);
-  if (o) *overflow = true;
+  if (o)
+    *overflow = true;
 }
 
 void large_int_from_decimal_text(const char *text, LI *value, a_boolean is_signed,
@@ -475,7 +505,8 @@ void large_int_from_decimal_text(const char *text, LI *value, a_boolean is_signe
   set_zero(value);
   const char *p = text;
   a_boolean negative = false;
-  if (*p == '+' || *p == '-') negative = *p++ == '-';
+  if (*p == '+' || *p == '-')
+    negative = *p++ == '-';
   // Collect the digits and the position of the point.
   const char *digits = p;
   int integer_digits = -1, total = 0;
@@ -487,24 +518,31 @@ void large_int_from_decimal_text(const char *text, LI *value, a_boolean is_signe
     }
     p++;
   }
-  if (integer_digits < 0) integer_digits = total;
+  if (integer_digits < 0)
+    integer_digits = total;
   long exponent = 0;
   if (*p == 'e' || *p == 'E') {
     p++;
     a_boolean exp_negative = false;
-    if (*p == '+' || *p == '-') exp_negative = *p++ == '-';
+    if (*p == '+' || *p == '-')
+      exp_negative = *p++ == '-';
     while (*p >= '0' && *p <= '9') {
-      if (exponent < 100000) exponent = exponent * 10 + (*p - '0');
+      if (exponent < 100000)
+        exponent = exponent * 10 + (*p - '0');
       p++;
     }
-    if (exp_negative) exponent = -exponent;
+    if (exp_negative)
+      exponent = -exponent;
   }
-  long point = integer_digits + exponent;  // digits before the point after moving it
-  if (negative && !is_signed) *error = true;
+  long point = integer_digits + exponent; // digits before the point after moving it
+  if (negative && !is_signed)
+    *error = true;
   long used = 0;
   for (const char *d = digits; d < p && used < point; d++) {
-    if (*d == '.') continue;
-    if (*d < '0' || *d > '9') break;
+    if (*d == '.')
+      continue;
+    if (*d < '0' || *d > '9')
+      break;
     multiply_by_ten(value, is_signed, error);
     LI digit;
     large_int_from_unsigned(&digit, unsigned(*d - '0'));
@@ -514,11 +552,13 @@ void large_int_from_decimal_text(const char *text, LI *value, a_boolean is_signe
     } else {
       large_int_add(value, &digit, is_signed, &o);
     }
-    if (o) *error = true;
+    if (o)
+      *error = true;
     used++;
   }
   for (long i = used; i < point; i++) {
-    if (large_int_is_zero(value)) break;  // zeros stay zero
+    if (large_int_is_zero(value))
+      break; // zeros stay zero
     multiply_by_ten(value, is_signed, error);
   }
 }
@@ -598,7 +638,8 @@ int bits_needed_for_integer_constant(a_constant_ptr constant) {
   for (;;) {
     LI masked = *value;
     large_int_and(&masked, &mask);
-    if (compare_unsigned(&masked, &reference) == 0 || n >= 64) return n;
+    if (compare_unsigned(&masked, &reference) == 0 || n >= 64)
+      return n;
     large_int_shift_left(&mask, 1, nullptr);
     large_int_shift_left(&reference, 1, nullptr);
     n++;
@@ -650,4 +691,6 @@ void init_integer_limits(void) {
 }
 
 // Start of every translation unit: the limits follow the target model of the unit.
-void const_ints_init() { init_integer_limits(); }
+void const_ints_init() {
+  init_integer_limits();
+}

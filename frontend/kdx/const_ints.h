@@ -42,8 +42,7 @@ void large_int_shift_right(a_large_integer *value, unsigned count, a_boolean is_
                            a_boolean arithmetic);
 int large_int_to_host_int32(const a_large_integer *value, a_boolean is_signed, a_boolean *lost);
 int large_int_to_int(const a_large_integer *value, a_boolean is_signed, a_boolean *error);
-unsigned large_int_to_unsigned(const a_large_integer *value, a_boolean is_signed,
-                               a_boolean *error);
+unsigned large_int_to_unsigned(const a_large_integer *value, a_boolean is_signed, a_boolean *error);
 const char *large_int_to_string(const a_large_integer *value, a_boolean is_signed);
 void large_int_from_decimal_text(const char *text, a_large_integer *value, a_boolean is_signed,
                                  a_boolean *error);

@@ -16,11 +16,13 @@ struct a_diag_text {
   std::string text;
 };
 
-void append_diag_text(a_diag_text* text, const char* s) { text->text += s; }
+void append_diag_text(a_diag_text *text, const char *s) {
+  text->text += s;
+}
 
-void (*diag_type_printer)(a_type* type, a_diag_text* out);
-void (*diag_symbol_printer)(a_symbol* sym, const char* form, const a_source_position* diag_pos,
-                            a_diag_text* out);
+void (*diag_type_printer)(a_type *type, a_diag_text *out);
+void (*diag_symbol_printer)(a_symbol *sym, const char *form, const a_source_position *diag_pos,
+                            a_diag_text *out);
 
 namespace {
 
@@ -30,22 +32,22 @@ struct a_message_segment {
   a_segment_kind kind;
   int index;
   std::string text;
-  long quote_start;  // quoted range inside text, -1 when none
+  long quote_start; // quoted range inside text, -1 when none
   long quote_end;
 };
 
 // Fill-in slots, index 1 and 2.
-const char* str_slot[3];
-a_type* type_slot[3];
+const char *str_slot[3];
+a_type *type_slot[3];
 a_source_position pos_slot[3];
 bool pos_slot_set[3];
-a_symbol* sym_slot[3];
-const char* rule_text_slot;
+a_symbol *sym_slot[3];
+const char *rule_text_slot;
 
 std::vector<a_message_segment> segments;
 int wrap_indentation;
 
-void add_quoted(a_message_segment* seg, const std::string& text) {
+void add_quoted(a_message_segment *seg, const std::string &text) {
   seg->quote_start = static_cast<long>(seg->text.size());
   seg->text += '"';
   seg->text += text;
@@ -53,20 +55,23 @@ void add_quoted(a_message_segment* seg, const std::string& text) {
   seg->quote_end = static_cast<long>(seg->text.size());
 }
 
-std::string position_text(const a_source_position* pos, const a_source_position* diag_pos) {
+std::string position_text(const a_source_position *pos, const a_source_position *diag_pos) {
   std::string out;
-  const char* name = nullptr;
+  const char *name = nullptr;
   unsigned long line = 0;
   diag_file_and_line(pos, &name, &line);
-  if (pos->seq == 0 || line == 0) return out;
+  if (pos->seq == 0 || line == 0)
+    return out;
   char number[128];
   int n = std::snprintf(number, sizeof number, "%lu", line);
-  if (n < 0 || n > 99) internal_error("form_source_position: buffer size too small");
+  if (n < 0 || n > 99)
+    internal_error("form_source_position: buffer size too small");
   out += error_text(1458);
   out += number;
-  const char* diag_name = nullptr;
+  const char *diag_name = nullptr;
   unsigned long diag_line = 0;
-  if (diag_pos != nullptr && diag_pos->seq != 0) diag_file_and_line(diag_pos, &diag_name, &diag_line);
+  if (diag_pos != nullptr && diag_pos->seq != 0)
+    diag_file_and_line(diag_pos, &diag_name, &diag_line);
   if (name != nullptr && std::strcmp(name, "-") != 0 &&
       (diag_name == nullptr || std::strcmp(name, diag_name) != 0)) {
     out += error_text(1459);
@@ -77,7 +82,7 @@ std::string position_text(const a_source_position* pos, const a_source_position*
   return out;
 }
 
-}  // namespace
+} // namespace
 
 void clear_diag_fill_ins() {
   for (int i = 0; i < 3; ++i) {
@@ -89,20 +94,31 @@ void clear_diag_fill_ins() {
   rule_text_slot = nullptr;
 }
 
-void set_diag_str_fill_in(int index, const char* text) { str_slot[index] = text; }
-void set_diag_type_fill_in(int index, a_type* type) { type_slot[index] = type; }
-void set_diag_pos_fill_in(int index, const a_source_position* pos) {
+void set_diag_str_fill_in(int index, const char *text) {
+  str_slot[index] = text;
+}
+void set_diag_type_fill_in(int index, a_type *type) {
+  type_slot[index] = type;
+}
+void set_diag_pos_fill_in(int index, const a_source_position *pos) {
   pos_slot[index] = *pos;
   pos_slot_set[index] = true;
 }
-void set_diag_sym_fill_in(int index, a_symbol* sym) { sym_slot[index] = sym; }
-void set_diag_rule_text(const char* text) { rule_text_slot = text; }
-const char* diag_rule_text() { return rule_text_slot; }
+void set_diag_sym_fill_in(int index, a_symbol *sym) {
+  sym_slot[index] = sym;
+}
+void set_diag_rule_text(const char *text) {
+  rule_text_slot = text;
+}
+const char *diag_rule_text() {
+  return rule_text_slot;
+}
 
 int message_has_fill_ins(an_error_code number) {
-  const char* t = error_text(number);
-  for (const char* p = t; *p != '\0'; ++p) {
-    if (*p != '%') continue;
+  const char *t = error_text(number);
+  for (const char *p = t; *p != '\0'; ++p) {
+    if (*p != '%')
+      continue;
     if (p[1] == '%') {
       ++p;
       continue;
@@ -112,20 +128,23 @@ int message_has_fill_ins(an_error_code number) {
   return 0;
 }
 
-const char* form_type_text(a_type* type, unsigned long* length) {
+const char *form_type_text(a_type *type, unsigned long *length) {
   static a_diag_text buffer;
   buffer.text.clear();
-  if (diag_type_printer != nullptr) diag_type_printer(type, &buffer);
-  if (length != nullptr) *length = buffer.text.size();
+  if (diag_type_printer != nullptr)
+    diag_type_printer(type, &buffer);
+  if (length != nullptr)
+    *length = buffer.text.size();
   return buffer.text.c_str();
 }
 
-void build_message_segments(const char* templ, const a_source_position* diag_pos) {
+void build_message_segments(const char *templ, const a_source_position *diag_pos) {
   segments.clear();
-  const char* p = templ;
+  const char *p = templ;
   a_message_segment text{sk_text, 0, std::string(), -1, -1};
   auto flush_text = [&]() {
-    if (!text.text.empty()) segments.push_back(text);
+    if (!text.text.empty())
+      segments.push_back(text);
     text = a_message_segment{sk_text, 0, std::string(), -1, -1};
   };
   while (*p != '\0') {
@@ -157,41 +176,49 @@ void build_message_segments(const char* templ, const a_source_position* diag_pos
       seg.kind = sk_position;
     } else if (c == 'n') {
       seg.kind = sk_symbol;
-      if (*p != '\0' && std::strchr("oaptf", *p) != nullptr) form += *p++;
-      if (*p == 'd') form += *p++;
-      if (*p == 'T') form += *p++;
+      if (*p != '\0' && std::strchr("oaptf", *p) != nullptr)
+        form += *p++;
+      if (*p == 'd')
+        form += *p++;
+      if (*p == 'T')
+        form += *p++;
     } else {
       internal_error("construct_message_segments: unknown message substitution parameter");
     }
-    if (*p == '1' || *p == '2') seg.index = *p++ - '0';
+    if (*p == '1' || *p == '2')
+      seg.index = *p++ - '0';
     switch (seg.kind) {
-      case sk_string:
-        if (str_slot[seg.index] == nullptr) internal_error("diag_message: missing string substitution");
-        if (quote)
-          add_quoted(&seg, str_slot[seg.index]);
-        else
-          seg.text = str_slot[seg.index];
-        break;
-      case sk_type: {
-        if (type_slot[seg.index] == nullptr) internal_error("diag_message: missing type substitution");
-        unsigned long length = 0;
-        add_quoted(&seg, form_type_text(type_slot[seg.index], &length));
-        break;
-      }
-      case sk_position:
-        if (!pos_slot_set[seg.index]) internal_error("diag_message: missing position substitution");
-        seg.text = position_text(&pos_slot[seg.index], diag_pos);
-        break;
-      case sk_symbol: {
-        if (sym_slot[seg.index] == nullptr) internal_error("diag_message: missing symbol substitution");
-        a_diag_text out;
-        if (diag_symbol_printer != nullptr)
-          diag_symbol_printer(sym_slot[seg.index], form.c_str(), diag_pos, &out);
-        seg.text = out.text;
-        break;
-      }
-      default:
-        break;
+    case sk_string:
+      if (str_slot[seg.index] == nullptr)
+        internal_error("diag_message: missing string substitution");
+      if (quote)
+        add_quoted(&seg, str_slot[seg.index]);
+      else
+        seg.text = str_slot[seg.index];
+      break;
+    case sk_type: {
+      if (type_slot[seg.index] == nullptr)
+        internal_error("diag_message: missing type substitution");
+      unsigned long length = 0;
+      add_quoted(&seg, form_type_text(type_slot[seg.index], &length));
+      break;
+    }
+    case sk_position:
+      if (!pos_slot_set[seg.index])
+        internal_error("diag_message: missing position substitution");
+      seg.text = position_text(&pos_slot[seg.index], diag_pos);
+      break;
+    case sk_symbol: {
+      if (sym_slot[seg.index] == nullptr)
+        internal_error("diag_message: missing symbol substitution");
+      a_diag_text out;
+      if (diag_symbol_printer != nullptr)
+        diag_symbol_printer(sym_slot[seg.index], form.c_str(), diag_pos, &out);
+      seg.text = out.text;
+      break;
+    }
+    default:
+      break;
     }
     segments.push_back(seg);
   }
@@ -204,32 +231,38 @@ void build_message_segments(const char* templ, const a_source_position* diag_pos
     } checks[] = {{str_slot[i] != nullptr, sk_string},
                   {type_slot[i] != nullptr, sk_type},
                   {sym_slot[i] != nullptr, sk_symbol}};
-    for (auto& check : checks) {
-      if (!check.filled) continue;
+    for (auto &check : checks) {
+      if (!check.filled)
+        continue;
       bool used = false;
-      for (auto& seg : segments)
-        if (seg.kind == check.kind && seg.index == i) used = true;
-      if (!used) internal_error("check_if_fill_in_used: provided diagnostic fill-in was not used");
+      for (auto &seg : segments)
+        if (seg.kind == check.kind && seg.index == i)
+          used = true;
+      if (!used)
+        internal_error("check_if_fill_in_used: provided diagnostic fill-in was not used");
     }
   }
 }
 
-void set_wrap_indentation(int indentation) { wrap_indentation = indentation; }
+void set_wrap_indentation(int indentation) {
+  wrap_indentation = indentation;
+}
 
 namespace {
 
 const int max_line_columns = 79;
 
-void new_continuation_line(FILE* f, int* column) {
+void new_continuation_line(FILE *f, int *column) {
   std::fputc('\n', f);
   int indent = wrap_indentation + 10;
-  for (int i = 0; i < indent; ++i) std::fputc(' ', f);
+  for (int i = 0; i < indent; ++i)
+    std::fputc(' ', f);
   *column = indent;
 }
 
 // Writes text as units separated by blanks; a quoted range short enough stays one unit.
-void write_wrapped_units(const std::string& text, long quote_start, long quote_end, FILE* f,
-                         int* column, std::string* pending_blanks) {
+void write_wrapped_units(const std::string &text, long quote_start, long quote_end, FILE *f,
+                         int *column, std::string *pending_blanks) {
   size_t i = 0;
   int continuation = wrap_indentation + 10;
   while (i < text.size()) {
@@ -239,11 +272,13 @@ void write_wrapped_units(const std::string& text, long quote_start, long quote_e
       continue;
     }
     size_t end = i;
-    while (end < text.size() && text[end] != ' ') ++end;
+    while (end < text.size() && text[end] != ' ')
+      ++end;
     bool keep_whole = quote_start >= 0 && static_cast<long>(i) >= quote_start &&
                       static_cast<long>(i) < quote_end &&
                       quote_end - quote_start <= 69 - wrap_indentation;
-    if (keep_whole) end = static_cast<size_t>(quote_end);
+    if (keep_whole)
+      end = static_cast<size_t>(quote_end);
     std::string unit = text.substr(i, end - i);
     i = end;
     if (*column + static_cast<int>(pending_blanks->size() + unit.size()) <= max_line_columns) {
@@ -254,7 +289,8 @@ void write_wrapped_units(const std::string& text, long quote_start, long quote_e
       continue;
     }
     pending_blanks->clear();
-    if (*column > continuation) new_continuation_line(f, column);
+    if (*column > continuation)
+      new_continuation_line(f, column);
     while (*column + static_cast<int>(unit.size()) > max_line_columns) {
       size_t room = static_cast<size_t>(max_line_columns - *column);
       std::fputs(unit.substr(0, room).c_str(), f);
@@ -266,9 +302,9 @@ void write_wrapped_units(const std::string& text, long quote_start, long quote_e
   }
 }
 
-}  // namespace
+} // namespace
 
-void write_wrapped_text(const char* text, long length, FILE* f, int* column, int wrap,
+void write_wrapped_text(const char *text, long length, FILE *f, int *column, int wrap,
                         int keep_whole, int first) {
   std::string s = length < 0 ? std::string(text) : std::string(text, static_cast<size_t>(length));
   if (!wrap) {
@@ -282,13 +318,14 @@ void write_wrapped_text(const char* text, long length, FILE* f, int* column, int
   (void)first;
 }
 
-void write_message(FILE* f, int* column, int wrap) {
+void write_message(FILE *f, int *column, int wrap) {
   bool first = true;
   std::string pending;
-  for (auto& seg : segments) {
+  for (auto &seg : segments) {
     std::string text = seg.text;
     if (first && !text.empty()) {
-      if (!japanese_messages) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+      if (!japanese_messages)
+        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
       first = false;
     }
     if (!wrap) {
@@ -302,35 +339,41 @@ void write_message(FILE* f, int* column, int wrap) {
   *column = 0;
 }
 
-void diag_file_and_line(const a_source_position* pos, const char** name, unsigned long* line) {
-  const char* full_name = nullptr;
+void diag_file_and_line(const a_source_position *pos, const char **name, unsigned long *line) {
+  const char *full_name = nullptr;
   a_boolean at_end = false;
   *name = "";
   *line = 0;
-  if (pos == nullptr || pos->seq == 0) return;
+  if (pos == nullptr || pos->seq == 0)
+    return;
   seq_to_file_names_and_line(pos->seq, name, &full_name, line, &at_end);
-  if (*name == nullptr) *name = "";
+  if (*name == nullptr)
+    *name = "";
 }
 
-void write_current_source_line(const a_source_position* pos, int indentation) {
-  char* line = nullptr;
+void write_current_source_line(const a_source_position *pos, int indentation) {
+  char *line = nullptr;
   unsigned long length = 0;
-  if (!source_line_for_diag(pos, &line, &length)) return;
+  if (!source_line_for_diag(pos, &line, &length))
+    return;
   std::string lead(2 + static_cast<size_t>(indentation), ' ');
   std::string shown(line, length);
-  for (auto& c : shown)
-    if (c == '\r') c = ' ';
+  for (auto &c : shown)
+    if (c == '\r')
+      c = ' ';
   std::string caret;
   for (unsigned long i = 0; i + 1 < pos->column && i < shown.size(); ++i)
     caret += shown[i] == '\t' ? '\t' : ' ';
   caret += '^';
   std::string out = lead + shown + "\n" + lead + caret + "\n";
-  for (size_t i = 0; i < out.size(); i += 100) std::fputs(out.substr(i, 100).c_str(), error_output);
+  for (size_t i = 0; i < out.size(); i += 100)
+    std::fputs(out.substr(i, 100).c_str(), error_output);
 }
 
-const char* message_text_for_output(const char* utf8_text) {
-  if (host_code_page() != 932) return utf8_text;
-  static std::map<const char*, std::string> converted;
+const char *message_text_for_output(const char *utf8_text) {
+  if (host_code_page() != 932)
+    return utf8_text;
+  static std::map<const char *, std::string> converted;
   auto found = converted.find(utf8_text);
   if (found == converted.end())
     found = converted.emplace(utf8_text, convert_utf8_to_code_page(utf8_text, 932)).first;

@@ -16,8 +16,8 @@
 #include "srcpos.h"
 #include "stubs.h"
 
-FILE* error_output;
-FILE* raw_listing;
+FILE *error_output;
+FILE *raw_listing;
 int suppress_raw_listing_diags;
 a_diag_severity min_severity;
 unsigned long error_limit;
@@ -36,7 +36,7 @@ unsigned long error_count;
 unsigned long catastrophe_count;
 
 a_source_position current_diag_position;
-const char* command_line_macro_text;
+const char *command_line_macro_text;
 
 namespace {
 
@@ -52,14 +52,16 @@ a_diag_severity saved_threshold;
 a_source_position saved_position;
 
 int in_catastrophe;
-bool group_duplicate;  // the open group repeats a reported diagnostic
+bool group_duplicate; // the open group repeats a reported diagnostic
 std::set<std::tuple<int, int, unsigned, unsigned>> reported_diags;
 
 const a_source_position command_line_position = {0, 1};
 
-}  // namespace
+} // namespace
 
-unsigned long total_error_count() { return error_count + catastrophe_count; }
+unsigned long total_error_count() {
+  return error_count + catastrophe_count;
+}
 
 // ---------------------------------------------------------------------------------------
 // Catalogue
@@ -101,43 +103,48 @@ void register_error_pch_variables() {
   // not built yet, so there is nothing to register.
 }
 
-const char* english_error_text(an_error_code number) {
-  if (number < 0 || number > last_error_code) return nullptr;
+const char *english_error_text(an_error_code number) {
+  if (number < 0 || number > last_error_code)
+    return nullptr;
   return english_message_texts[number];
 }
 
-const char* error_text(an_error_code number) {
+const char *error_text(an_error_code number) {
   if (number < 0 || number > last_error_code) {
     std::string text = std::string("error_text: ") + "invalid error code";
     internal_error(text.c_str());
   }
   if (japanese_messages) {
-    const char* ja = japanese_message_texts[number];
-    if (ja != nullptr) return message_text_for_output(ja);
+    const char *ja = japanese_message_texts[number];
+    if (ja != nullptr)
+      return message_text_for_output(ja);
   }
-  const char* en = english_message_texts[number];
+  const char *en = english_message_texts[number];
   return en != nullptr ? en : "";
 }
 
 int set_message_severity(an_error_code number, int code, int also_default) {
-  if (number < 1 || number > last_error_code) return 1;
+  if (number < 1 || number > last_error_code)
+    return 1;
   if (code == 0) {
     override_severity[number] = default_override[number];
   } else if (code == 1) {
     once_flag[number] = 1;
   } else {
     override_severity[number] = code;
-    if (also_default) default_override[number] = code;
+    if (also_default)
+      default_override[number] = code;
   }
   return 0;
 }
 
-an_error_code error_code_for_tag(const char* tag) {
+an_error_code error_code_for_tag(const char *tag) {
   int low = 0, high = diag_tag_count - 1;
   while (low <= high) {
     int mid = (low + high) / 2;
     int c = std::strcmp(tag, diag_tags[mid].tag);
-    if (c == 0) return diag_tags[mid].number;
+    if (c == 0)
+      return diag_tags[mid].number;
     if (c < 0)
       high = mid - 1;
     else
@@ -146,39 +153,50 @@ an_error_code error_code_for_tag(const char* tag) {
   return -1;
 }
 
-int set_message_severity_by_tag(const char* tag, int code, int also_default) {
+int set_message_severity_by_tag(const char *tag, int code, int also_default) {
   an_error_code number = error_code_for_tag(tag);
-  if (number < 1 || number > last_error_code) return 1;
+  if (number < 1 || number > last_error_code)
+    return 1;
   return set_message_severity(number, code, also_default);
 }
 
-void use_japanese_messages() { japanese_messages = 1; }
-void use_english_messages() { japanese_messages = 0; }
+void use_japanese_messages() {
+  japanese_messages = 1;
+}
+void use_english_messages() {
+  japanese_messages = 0;
+}
 
 // ---------------------------------------------------------------------------------------
 // Severity check
 // ---------------------------------------------------------------------------------------
 namespace {
 
-bool position_known(const a_source_position* pos) { return pos != nullptr && pos->seq != 0; }
+bool position_known(const a_source_position *pos) {
+  return pos != nullptr && pos->seq != 0;
+}
 
 bool gkp_override_applies(an_error_code number, int o, a_diag_severity sev) {
-  if (number == 9 || number == 111 || number == 128 || number == 174 || number == 549) return true;
-  if (o == es_suppressed) return true;
+  if (number == 9 || number == 111 || number == 128 || number == 174 || number == 549)
+    return true;
+  if (o == es_suppressed)
+    return true;
   return o >= es_discretionary_error && sev == es_warning;
 }
 
 // Returns the severity to report with and the threshold it must reach.
-void check_severity(an_error_code number, const a_source_position* pos, a_diag_severity* sev,
-                    a_diag_kind kind, a_diag_severity* threshold) {
+void check_severity(an_error_code number, const a_source_position *pos, a_diag_severity *sev,
+                    a_diag_kind kind, a_diag_severity *threshold) {
   if (kind == dk_single || kind == dk_group_start || kind == dk_context_header) {
-    if (saved_severity != 0) internal_error("check_severity: bad saved severity");
+    if (saved_severity != 0)
+      internal_error("check_severity: bad saved severity");
     if ((number == 3039 || number == 3040 || number == 3042) && position_known(pos) &&
         seq_is_in_angle_bracket_include(pos->seq)) {
       *sev = es_suppressed;
     } else if (*sev <= es_warning) {
       int o = override_severity[number];
-      if (o != 0 && (target_family != tf_gkp || gkp_override_applies(number, o, *sev))) *sev = o;
+      if (o != 0 && (target_family != tf_gkp || gkp_override_applies(number, o, *sev)))
+        *sev = o;
     }
     *threshold = min_severity;
     if (*sev >= *threshold) {
@@ -194,73 +212,76 @@ void check_severity(an_error_code number, const a_source_position* pos, a_diag_s
   } else {
     *threshold = saved_threshold;
     *sev = saved_severity;
-    if (kind == dk_group_end || kind == dk_context_end) saved_severity = 0;
+    if (kind == dk_group_end || kind == dk_context_end)
+      saved_severity = 0;
   }
-  if (*threshold == es_suppressed) internal_error("check_severity: bad threshold");
+  if (*threshold == es_suppressed)
+    internal_error("check_severity: bad threshold");
 }
 
 char severity_letter(a_diag_severity sev) {
   switch (sev) {
-    case es_remark:
-    case es_misra_rule:
-      return 'M';
-    case es_warning:
-      return 'W';
-    case es_discretionary_error:
-    case es_error:
-      return 'E';
-    case es_catastrophe:
-    case es_command_line_error:
-      return 'F';
-    case es_internal_error:
-      return 'C';
+  case es_remark:
+  case es_misra_rule:
+    return 'M';
+  case es_warning:
+    return 'W';
+  case es_discretionary_error:
+  case es_error:
+    return 'E';
+  case es_catastrophe:
+  case es_command_line_error:
+    return 'F';
+  case es_internal_error:
+    return 'C';
   }
   internal_error("write_position_and_severity: bad severity");
 }
 
 char raw_listing_letter(a_diag_severity sev) {
   switch (sev) {
-    case es_remark:
-      return 'R';
-    case es_warning:
-    case es_misra_rule:
-      return 'W';
-    case es_discretionary_error:
-    case es_error:
-      return 'E';
-    case es_catastrophe:
-    case es_command_line_error:
-    case es_internal_error:
-      return 'C';
+  case es_remark:
+    return 'R';
+  case es_warning:
+  case es_misra_rule:
+    return 'W';
+  case es_discretionary_error:
+  case es_error:
+    return 'E';
+  case es_catastrophe:
+  case es_command_line_error:
+  case es_internal_error:
+    return 'C';
   }
   internal_error("write_diag_to_raw_listing: bad severity");
 }
 
 void count_diagnostic(a_diag_severity sev) {
   switch (sev) {
-    case es_remark:
-      ++remark_count;
-      break;
-    case es_warning:
-    case es_misra_rule:
-      ++warning_count;
-      break;
-    case es_discretionary_error:
-    case es_error:
-      ++error_count;
-      break;
-    default:
-      ++catastrophe_count;
-      break;
+  case es_remark:
+    ++remark_count;
+    break;
+  case es_warning:
+  case es_misra_rule:
+    ++warning_count;
+    break;
+  case es_discretionary_error:
+  case es_error:
+    ++error_count;
+    break;
+  default:
+    ++catastrophe_count;
+    break;
   }
-  if (sev >= es_discretionary_error && total_error_count() == 1) debug_info = 0;
+  if (sev >= es_discretionary_error && total_error_count() == 1)
+    debug_info = 0;
 }
 
-void write_position_and_severity(const a_source_position* pos, an_error_code number,
-                                 a_diag_severity sev, int* column) {
+void write_position_and_severity(const a_source_position *pos, an_error_code number,
+                                 a_diag_severity sev, int *column) {
   std::string prefix;
   if (position_known(pos)) {
-    const char* name = nullptr;
+    const char *name = nullptr;
     unsigned long line = 0;
     diag_file_and_line(pos, &name, &line);
     if (name != nullptr && *name != '\0') {
@@ -292,14 +313,15 @@ void end_of_diagnostic(a_diag_severity sev) {
   }
 }
 
-}  // namespace
+} // namespace
 
-void write_diag_to_raw_listing(char letter, const a_source_position* pos, an_error_code n,
+void write_diag_to_raw_listing(char letter, const a_source_position *pos, an_error_code n,
                                a_diag_severity sev) {
-  if (raw_listing == nullptr || suppress_raw_listing_diags) return;
+  if (raw_listing == nullptr || suppress_raw_listing_diags)
+    return;
   std::fprintf(raw_listing, "%c ", letter);
   if (position_known(pos)) {
-    const char* name = nullptr;
+    const char *name = nullptr;
     unsigned long line = 0;
     diag_file_and_line(pos, &name, &line);
     std::fprintf(raw_listing, "\"%s\" %lu %d ", name != nullptr ? name : "", line, pos->column);
@@ -307,7 +329,8 @@ void write_diag_to_raw_listing(char letter, const a_source_position* pos, an_err
     std::fputs("\"\" 0 0 ", raw_listing);
   }
   std::fprintf(raw_listing, "%d ", n);
-  if (sev == es_internal_error) std::fputs("(internal error) ", raw_listing);
+  if (sev == es_internal_error)
+    std::fputs("(internal error) ", raw_listing);
   int column = 0;
   write_message(raw_listing, &column, 0);
 }
@@ -315,14 +338,15 @@ void write_diag_to_raw_listing(char letter, const a_source_position* pos, an_err
 // ---------------------------------------------------------------------------------------
 // The reporting routine
 // ---------------------------------------------------------------------------------------
-int diag_message(an_error_code number, const a_source_position* pos, a_diag_severity severity,
+int diag_message(an_error_code number, const a_source_position *pos, a_diag_severity severity,
                  a_diag_kind kind) {
   a_diag_severity sev = severity;
   a_diag_severity threshold = 0;
   check_severity(number, pos, &sev, kind, &threshold);
   if (kind == dk_group_note || kind == dk_group_end || kind == dk_context_end)
     pos = &saved_position;
-  if (sev < threshold) return 0;
+  if (sev < threshold)
+    return 0;
 
   if (sev < es_misra_rule && once_flag[number] && issued_flag[number]) {
     issued_flag[number] = 1;
@@ -342,12 +366,13 @@ int diag_message(an_error_code number, const a_source_position* pos, a_diag_seve
       remember_diag_at_pos(number, sev, pos);
     }
   } else if (group_duplicate) {
-    if (kind == dk_group_end || kind == dk_context_end) group_duplicate = false;
+    if (kind == dk_group_end || kind == dk_context_end)
+      group_duplicate = false;
     return 0;
   }
 
   if (command_line_macro_text != nullptr) {
-    const char* definition = command_line_macro_text;
+    const char *definition = command_line_macro_text;
     command_line_macro_text = nullptr;
     catastrophic_error_no_pos_with_str(992, definition);
   }
@@ -360,7 +385,7 @@ int diag_message(an_error_code number, const a_source_position* pos, a_diag_seve
     in_catastrophe = 1;
   }
 
-  const char* templ = "";
+  const char *templ = "";
   if (kind != dk_group_end && kind != dk_context_end) {
     if ((number == 3028 || number == 3086) && diag_rule_text() != nullptr)
       templ = diag_rule_text();
@@ -370,62 +395,69 @@ int diag_message(an_error_code number, const a_source_position* pos, a_diag_seve
   build_message_segments(templ, pos);
 
   if (count_only_diagnostics && sev <= es_error) {
-    if (kind == dk_single || kind == dk_group_start) count_diagnostic(sev);
+    if (kind == dk_single || kind == dk_group_start)
+      count_diagnostic(sev);
     return 1;
   }
 
   int indentation = kind == dk_group_note ? 12 : kind == dk_context_header ? 10 : 0;
   int column = 0;
   if (kind != dk_group_end && kind != dk_context_end) {
-    for (int i = 0; i < indentation; ++i) std::fputc(' ', error_output);
+    for (int i = 0; i < indentation; ++i)
+      std::fputc(' ', error_output);
     column = indentation;
     if (kind == dk_single || kind == dk_group_start)
       write_position_and_severity(pos, number, sev, &column);
     set_wrap_indentation(indentation);
     write_message(error_output, &column, !brief_diagnostics && wrap_diagnostics);
     char letter = raw_listing_letter(sev);
-    if (kind == dk_group_note || kind == dk_context_header) letter = static_cast<char>(letter + 32);
+    if (kind == dk_group_note || kind == dk_context_header)
+      letter = static_cast<char>(letter + 32);
     write_diag_to_raw_listing(letter, pos, number, sev);
   }
   bool ends_diagnostic = kind == dk_single || kind == dk_group_end || kind == dk_context_end;
-  const an_instantiation_context_line* context = nullptr;
+  const an_instantiation_context_line *context = nullptr;
   int context_count = 0;
   if ((kind == dk_single || kind == dk_group_end) && instantiation_context_lines != nullptr)
     context_count = instantiation_context_lines(&context);
   if (!brief_diagnostics) {
     if ((kind == dk_single || kind == dk_group_end) && position_known(pos))
       write_current_source_line(pos, indentation);
-    if (ends_diagnostic && context_count == 0) std::fputc('\n', error_output);
+    if (ends_diagnostic && context_count == 0)
+      std::fputc('\n', error_output);
   }
   if (context_count > 0) {
     write_context_output(context, context_count, pos, sev);
-    if (!brief_diagnostics) std::fputc('\n', error_output);
+    if (!brief_diagnostics)
+      std::fputc('\n', error_output);
   }
-  if (ends_diagnostic) end_of_diagnostic(sev);
+  if (ends_diagnostic)
+    end_of_diagnostic(sev);
   return 1;
 }
 
-int (*instantiation_context_lines)(const an_instantiation_context_line** lines);
+int (*instantiation_context_lines)(const an_instantiation_context_line **lines);
 
 namespace {
 
 // One context line: kind 4 lines (a header or a single line) are indented by 10 blanks,
 // kind 2 lines by 12; they take the severity of the diagnostic and are not counted.
-void write_context_line(an_error_code number, a_diag_kind kind, const a_source_position* diag_pos,
+void write_context_line(an_error_code number, a_diag_kind kind, const a_source_position *diag_pos,
                         a_diag_severity sev) {
   build_message_segments(error_text(number), diag_pos);
   int indentation = kind == dk_context_header ? 10 : 12;
-  for (int i = 0; i < indentation; ++i) std::fputc(' ', error_output);
+  for (int i = 0; i < indentation; ++i)
+    std::fputc(' ', error_output);
   int column = indentation;
   set_wrap_indentation(indentation);
   write_message(error_output, &column, !brief_diagnostics && wrap_diagnostics);
   write_diag_to_raw_listing(static_cast<char>(raw_listing_letter(sev) + 32), diag_pos, number, sev);
 }
 
-}  // namespace
+} // namespace
 
-void write_context_output(const an_instantiation_context_line* lines, int count,
-                          const a_source_position* diag_pos, a_diag_severity sev) {
+void write_context_output(const an_instantiation_context_line *lines, int count,
+                          const a_source_position *diag_pos, a_diag_severity sev) {
   if (count > 1) {
     clear_diag_fill_ins();
     write_context_line(453, dk_context_header, diag_pos, sev);
@@ -443,19 +475,22 @@ void write_context_output(const an_instantiation_context_line* lines, int count,
       set_diag_str_fill_in(1, hidden);
       write_context_line(1150, dk_group_note, diag_pos, sev);
     }
-    if (i >= shown_first && i < count - shown_last) continue;
+    if (i >= shown_first && i < count - shown_last)
+      continue;
     clear_diag_fill_ins();
-    if (lines[i].symbol != nullptr) set_diag_sym_fill_in(1, lines[i].symbol);
+    if (lines[i].symbol != nullptr)
+      set_diag_sym_fill_in(1, lines[i].symbol);
     set_diag_pos_fill_in(1, &lines[i].position);
-    write_context_line(lines[i].message, count == 1 ? dk_context_header : dk_group_note, diag_pos, sev);
+    write_context_line(lines[i].message, count == 1 ? dk_context_header : dk_group_note, diag_pos,
+                       sev);
   }
 }
 
-int diag_reported_at_pos(an_error_code n, a_diag_severity sev, const a_source_position* pos) {
+int diag_reported_at_pos(an_error_code n, a_diag_severity sev, const a_source_position *pos) {
   return reported_diags.count({n, sev, pos->seq, pos->column}) != 0;
 }
 
-void remember_diag_at_pos(an_error_code n, a_diag_severity sev, const a_source_position* pos) {
+void remember_diag_at_pos(an_error_code n, a_diag_severity sev, const a_source_position *pos) {
   reported_diags.insert({n, sev, pos->seq, pos->column});
 }
 
@@ -464,16 +499,16 @@ void remember_diag_at_pos(an_error_code n, a_diag_severity sev, const a_source_p
 // ---------------------------------------------------------------------------------------
 namespace {
 struct a_file_index {
-  void* file;
+  void *file;
   unsigned short count;
   unsigned long lines[10];
   long positions[10];
   unsigned long interval;
 };
-std::vector<a_file_index> file_indexes;  // most recently used first
-}  // namespace
+std::vector<a_file_index> file_indexes; // most recently used first
+} // namespace
 
-unsigned long add_file_index(void* file) {
+unsigned long add_file_index(void *file) {
   a_file_index entry{};
   entry.file = file;
   entry.interval = 100;
@@ -481,10 +516,12 @@ unsigned long add_file_index(void* file) {
   return entry.interval;
 }
 
-unsigned long update_file_index(void* file, unsigned long line, long file_position) {
+unsigned long update_file_index(void *file, unsigned long line, long file_position) {
   size_t i = 0;
-  while (i < file_indexes.size() && file_indexes[i].file != file) ++i;
-  if (i == file_indexes.size()) internal_error("update_file_index: missing file index entry");
+  while (i < file_indexes.size() && file_indexes[i].file != file)
+    ++i;
+  if (i == file_indexes.size())
+    internal_error("update_file_index: missing file index entry");
   a_file_index entry = file_indexes[i];
   file_indexes.erase(file_indexes.begin() + static_cast<long>(i));
   if (entry.count < 10) {
@@ -512,4 +549,6 @@ unsigned long update_file_index(void* file, unsigned long line, long file_positi
   return line + entry.interval;
 }
 
-void reset_file_index() { file_indexes.clear(); }
+void reset_file_index() {
+  file_indexes.clear();
+}

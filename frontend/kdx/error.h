@@ -4,22 +4,22 @@
 
 #include <cstdio>
 
-#include "il.h"  // a_source_position, a_type, a_symbol
+#include "il.h" // a_source_position, a_type, a_symbol
 
 // ---------------------------------------------------------------------------------------
 // Severities and kinds
 // ---------------------------------------------------------------------------------------
 typedef int a_diag_severity;
 enum {
-  es_suppressed = 2,             // only as an override value
-  es_remark = 3,                 // "M"
-  es_warning = 4,                // "W"
-  es_misra_rule = 5,             // "M", counted as a warning
-  es_discretionary_error = 6,    // "E", an error that overrides may create or lower
-  es_error = 7,                  // "E"
-  es_catastrophe = 8,            // "F"
-  es_command_line_error = 9,     // "F"
-  es_internal_error = 12         // "C"
+  es_suppressed = 2,          // only as an override value
+  es_remark = 3,              // "M"
+  es_warning = 4,             // "W"
+  es_misra_rule = 5,          // "M", counted as a warning
+  es_discretionary_error = 6, // "E", an error that overrides may create or lower
+  es_error = 7,               // "E"
+  es_catastrophe = 8,         // "F"
+  es_command_line_error = 9,  // "F"
+  es_internal_error = 12      // "C"
 };
 
 typedef int a_diag_kind;
@@ -38,24 +38,24 @@ enum { last_error_code = 3133 };
 // ---------------------------------------------------------------------------------------
 // Settings and counters of the diagnostics module (defaults from init_error_module)
 // ---------------------------------------------------------------------------------------
-extern FILE* error_output;            // standard error unless "error_output" names a file
-extern FILE* raw_listing;             // "list"; none by default
-extern int suppress_raw_listing_diags;  // the VT family writes no diagnostics to it
-extern a_diag_severity min_severity;  // 4; "no_warnings" 6, "remarks" 3
-extern unsigned long error_limit;     // 100
-extern int context_limit;             // 10
-extern int brief_diagnostics;         // 1
-extern int wrap_diagnostics;          // 1
-extern int japanese_messages;         // 0: English texts, capitalised
-extern int count_only_diagnostics;    // count remarks, warnings and errors without writing
-extern int strict_discretionary_severity;  // strict mode: required diagnostics
-extern int strict_severity;                // strict mode: extension diagnostics
-extern int anachronism_severity;           // 4 with "anachronisms", 7 otherwise
+extern FILE *error_output;                // standard error unless "error_output" names a file
+extern FILE *raw_listing;                 // "list"; none by default
+extern int suppress_raw_listing_diags;    // the VT family writes no diagnostics to it
+extern a_diag_severity min_severity;      // 4; "no_warnings" 6, "remarks" 3
+extern unsigned long error_limit;         // 100
+extern int context_limit;                 // 10
+extern int brief_diagnostics;             // 1
+extern int wrap_diagnostics;              // 1
+extern int japanese_messages;             // 0: English texts, capitalised
+extern int count_only_diagnostics;        // count remarks, warnings and errors without writing
+extern int strict_discretionary_severity; // strict mode: required diagnostics
+extern int strict_severity;               // strict mode: extension diagnostics
+extern int anachronism_severity;          // 4 with "anachronisms", 7 otherwise
 
 extern unsigned long remark_count;
-extern unsigned long warning_count;      // severities 4 and 5
-extern unsigned long error_count;        // severities 6 and 7
-extern unsigned long catastrophe_count;  // severities 8, 9 and 12
+extern unsigned long warning_count;     // severities 4 and 5
+extern unsigned long error_count;       // severities 6 and 7
+extern unsigned long catastrophe_count; // severities 8, 9 and 12
 // Errors plus catastrophes: zero means the compilation is error-free so far.
 unsigned long total_error_count();
 
@@ -63,7 +63,7 @@ unsigned long total_error_count();
 extern a_source_position current_diag_position;
 
 // Text of a command-line macro definition being processed (set by the preprocessor).
-extern const char* command_line_macro_text;
+extern const char *command_line_macro_text;
 
 // ---------------------------------------------------------------------------------------
 // Module control, catalogue and severity overrides
@@ -71,163 +71,163 @@ extern const char* command_line_macro_text;
 void init_error_module();
 void reset_error_module_for_unit();
 void register_error_pch_variables();
-const char* error_text(an_error_code number);  // current language
-const char* english_error_text(an_error_code number);  // null when the row has no text
+const char *error_text(an_error_code number);         // current language
+const char *english_error_text(an_error_code number); // null when the row has no text
 int set_message_severity(an_error_code number, int code, int also_default);
-int set_message_severity_by_tag(const char* tag, int code, int also_default);
-an_error_code error_code_for_tag(const char* tag);  // -1 when unknown
+int set_message_severity_by_tag(const char *tag, int code, int also_default);
+an_error_code error_code_for_tag(const char *tag); // -1 when unknown
 void use_japanese_messages();
 void use_english_messages();
 
 // The one reporting routine: severity check, fill-ins, output, counting, limits.
-int diag_message(an_error_code number, const a_source_position* pos, a_diag_severity severity,
+int diag_message(an_error_code number, const a_source_position *pos, a_diag_severity severity,
                  a_diag_kind kind);
 
-unsigned long update_file_index(void* file, unsigned long line, long file_position);
-unsigned long add_file_index(void* file);
+unsigned long update_file_index(void *file, unsigned long line, long file_position);
+unsigned long add_file_index(void *file);
 void reset_file_index();
 
 // ---------------------------------------------------------------------------------------
 // Fill-in slots (index 1 or 2)
 // ---------------------------------------------------------------------------------------
 void clear_diag_fill_ins();
-void set_diag_str_fill_in(int index, const char* text);
-void set_diag_type_fill_in(int index, a_type* type);
-void set_diag_pos_fill_in(int index, const a_source_position* pos);
-void set_diag_sym_fill_in(int index, a_symbol* sym);
-void set_diag_rule_text(const char* text);  // messages 3028 and 3086
+void set_diag_str_fill_in(int index, const char *text);
+void set_diag_type_fill_in(int index, a_type *type);
+void set_diag_pos_fill_in(int index, const a_source_position *pos);
+void set_diag_sym_fill_in(int index, a_symbol *sym);
+void set_diag_rule_text(const char *text); // messages 3028 and 3086
 int message_has_fill_ins(an_error_code number);
 
 // Printers of type and symbol texts, installed by the IL-to-text and symbol-table code.
 // A symbol printer receives the symbol and the flags of the %n form ("o", "a", "p", "t",
 // "f", "d", "T") as a string and appends the summary text.
-struct a_diag_text;  // opaque growing text of the segment being formatted
-void append_diag_text(a_diag_text* text, const char* s);
-extern void (*diag_type_printer)(a_type* type, a_diag_text* out);
-extern void (*diag_symbol_printer)(a_symbol* sym, const char* form, const a_source_position* diag_pos,
-                                   a_diag_text* out);
+struct a_diag_text; // opaque growing text of the segment being formatted
+void append_diag_text(a_diag_text *text, const char *s);
+extern void (*diag_type_printer)(a_type *type, a_diag_text *out);
+extern void (*diag_symbol_printer)(a_symbol *sym, const char *form,
+                                   const a_source_position *diag_pos, a_diag_text *out);
 // Returns the text of a type as the diagnostics show it; the next call reuses the buffer.
-const char* form_type_text(a_type* type, unsigned long* length);
+const char *form_type_text(a_type *type, unsigned long *length);
 
 // ---------------------------------------------------------------------------------------
 // Entry points (severity first, then the message number, where a severity is passed)
 // ---------------------------------------------------------------------------------------
-int diag_at_pos(a_diag_severity sev, an_error_code n, const a_source_position* pos);
+int diag_at_pos(a_diag_severity sev, an_error_code n, const a_source_position *pos);
 int diag_at_curr_pos(a_diag_severity sev, an_error_code n);
-int diag_at_pos_with_str(a_diag_severity sev, an_error_code n, const a_source_position* pos,
-                         const char* str);
-int diag_at_pos_with_type(a_diag_severity sev, an_error_code n, const a_source_position* pos,
-                          a_type* type);
-int diag_at_pos_with_types(a_diag_severity sev, an_error_code n, const a_source_position* pos,
-                           a_type* type1, a_type* type2);
-int diag_at_curr_pos_with_type(a_diag_severity sev, an_error_code n, a_type* type);
-int diag_at_pos_with_sym(a_diag_severity sev, an_error_code n, const a_source_position* pos,
-                         a_symbol* sym);
-int diag_at_curr_pos_with_sym(a_diag_severity sev, an_error_code n, a_symbol* sym);
-int diag_at_pos_with_pos(a_diag_severity sev, an_error_code n, const a_source_position* pos,
-                         const a_source_position* pos1);
-int diag_at_pos_with_pos_and_sym(a_diag_severity sev, an_error_code n, const a_source_position* pos,
-                                 const a_source_position* pos1, a_symbol* sym);
-int diag_at_pos_with_syms(a_diag_severity sev, an_error_code n, const a_source_position* pos,
-                          a_symbol* sym1, a_symbol* sym2);
-int diag_at_pos_with_sym_and_type(a_diag_severity sev, an_error_code n, const a_source_position* pos,
-                                  a_symbol* sym, a_type* type);
-int diag_at_pos_with_str_and_sym(a_diag_severity sev, an_error_code n, const a_source_position* pos,
-                                 const char* str, a_symbol* sym);
-int start_diag_at_pos(a_diag_severity sev, an_error_code n, const a_source_position* pos);
-int start_diag_at_pos_with_type(a_diag_severity sev, an_error_code n, const a_source_position* pos,
-                                a_type* type);
-int start_diag_at_pos_with_sym(a_diag_severity sev, an_error_code n, const a_source_position* pos,
-                               a_symbol* sym);
+int diag_at_pos_with_str(a_diag_severity sev, an_error_code n, const a_source_position *pos,
+                         const char *str);
+int diag_at_pos_with_type(a_diag_severity sev, an_error_code n, const a_source_position *pos,
+                          a_type *type);
+int diag_at_pos_with_types(a_diag_severity sev, an_error_code n, const a_source_position *pos,
+                           a_type *type1, a_type *type2);
+int diag_at_curr_pos_with_type(a_diag_severity sev, an_error_code n, a_type *type);
+int diag_at_pos_with_sym(a_diag_severity sev, an_error_code n, const a_source_position *pos,
+                         a_symbol *sym);
+int diag_at_curr_pos_with_sym(a_diag_severity sev, an_error_code n, a_symbol *sym);
+int diag_at_pos_with_pos(a_diag_severity sev, an_error_code n, const a_source_position *pos,
+                         const a_source_position *pos1);
+int diag_at_pos_with_pos_and_sym(a_diag_severity sev, an_error_code n, const a_source_position *pos,
+                                 const a_source_position *pos1, a_symbol *sym);
+int diag_at_pos_with_syms(a_diag_severity sev, an_error_code n, const a_source_position *pos,
+                          a_symbol *sym1, a_symbol *sym2);
+int diag_at_pos_with_sym_and_type(a_diag_severity sev, an_error_code n,
+                                  const a_source_position *pos, a_symbol *sym, a_type *type);
+int diag_at_pos_with_str_and_sym(a_diag_severity sev, an_error_code n, const a_source_position *pos,
+                                 const char *str, a_symbol *sym);
+int start_diag_at_pos(a_diag_severity sev, an_error_code n, const a_source_position *pos);
+int start_diag_at_pos_with_type(a_diag_severity sev, an_error_code n, const a_source_position *pos,
+                                a_type *type);
+int start_diag_at_pos_with_sym(a_diag_severity sev, an_error_code n, const a_source_position *pos,
+                               a_symbol *sym);
 
-int remark_at_pos(an_error_code n, const a_source_position* pos);
+int remark_at_pos(an_error_code n, const a_source_position *pos);
 int remark_at_curr_pos(an_error_code n);
-int remark_at_pos_with_str(an_error_code n, const a_source_position* pos, const char* str);
-int remark_at_pos_with_sym(an_error_code n, const a_source_position* pos, a_symbol* sym);
-int remark_at_curr_pos_with_sym(an_error_code n, a_symbol* sym);
-int remark_at_pos_with_str_and_sym(an_error_code n, const a_source_position* pos, const char* str,
-                                   a_symbol* sym);
+int remark_at_pos_with_str(an_error_code n, const a_source_position *pos, const char *str);
+int remark_at_pos_with_sym(an_error_code n, const a_source_position *pos, a_symbol *sym);
+int remark_at_curr_pos_with_sym(an_error_code n, a_symbol *sym);
+int remark_at_pos_with_str_and_sym(an_error_code n, const a_source_position *pos, const char *str,
+                                   a_symbol *sym);
 
-int warning_at_pos(an_error_code n, const a_source_position* pos);
+int warning_at_pos(an_error_code n, const a_source_position *pos);
 int warning_at_curr_pos(an_error_code n);
-int warning_at_pos_with_str(an_error_code n, const a_source_position* pos, const char* str);
-int warning_at_curr_pos_with_str(an_error_code n, const char* str);
-int warning_at_pos_with_strs(an_error_code n, const char* str1, const char* str2,
-                             const a_source_position* pos);
-int warning_at_pos_with_type(an_error_code n, const a_source_position* pos, a_type* type);
-int warning_at_pos_with_types(an_error_code n, const a_source_position* pos, a_type* type1,
-                              a_type* type2);
-int warning_at_pos_with_types_if_used(an_error_code n, const a_source_position* pos, a_type* type1,
-                                      a_type* type2);
-int warning_at_curr_pos_with_type(an_error_code n, a_type* type);
-int warning_at_pos_with_sym(an_error_code n, const a_source_position* pos, a_symbol* sym);
-int warning_at_curr_pos_with_sym(an_error_code n, a_symbol* sym);
-int warning_at_pos_with_syms(an_error_code n, const a_source_position* pos, a_symbol* sym1,
-                             a_symbol* sym2);
-int warning_at_pos_with_sym_and_type(an_error_code n, const a_source_position* pos, a_symbol* sym,
-                                     a_type* type);
-int warning_at_pos_with_str_and_sym(an_error_code n, const a_source_position* pos, const char* str,
-                                    a_symbol* sym);
-int start_warning_at_pos_with_sym(an_error_code n, const a_source_position* pos, a_symbol* sym);
+int warning_at_pos_with_str(an_error_code n, const a_source_position *pos, const char *str);
+int warning_at_curr_pos_with_str(an_error_code n, const char *str);
+int warning_at_pos_with_strs(an_error_code n, const char *str1, const char *str2,
+                             const a_source_position *pos);
+int warning_at_pos_with_type(an_error_code n, const a_source_position *pos, a_type *type);
+int warning_at_pos_with_types(an_error_code n, const a_source_position *pos, a_type *type1,
+                              a_type *type2);
+int warning_at_pos_with_types_if_used(an_error_code n, const a_source_position *pos, a_type *type1,
+                                      a_type *type2);
+int warning_at_curr_pos_with_type(an_error_code n, a_type *type);
+int warning_at_pos_with_sym(an_error_code n, const a_source_position *pos, a_symbol *sym);
+int warning_at_curr_pos_with_sym(an_error_code n, a_symbol *sym);
+int warning_at_pos_with_syms(an_error_code n, const a_source_position *pos, a_symbol *sym1,
+                             a_symbol *sym2);
+int warning_at_pos_with_sym_and_type(an_error_code n, const a_source_position *pos, a_symbol *sym,
+                                     a_type *type);
+int warning_at_pos_with_str_and_sym(an_error_code n, const a_source_position *pos, const char *str,
+                                    a_symbol *sym);
+int start_warning_at_pos_with_sym(an_error_code n, const a_source_position *pos, a_symbol *sym);
 
-int downgradable_error_at_pos(const a_source_position* pos, an_error_code n);
-int error_at_pos(an_error_code n, const a_source_position* pos);
+int downgradable_error_at_pos(const a_source_position *pos, an_error_code n);
+int error_at_pos(an_error_code n, const a_source_position *pos);
 int error_at_curr_pos(an_error_code n);
-int error_at_pos_with_str(an_error_code n, const a_source_position* pos, const char* str);
-int error_at_curr_pos_with_str(an_error_code n, const char* str);
-int error_at_pos_with_strs(an_error_code n, const a_source_position* pos, const char* str1,
-                           const char* str2);
-int error_at_pos_with_str_and_type(an_error_code n, const a_source_position* pos, const char* str,
-                                   a_type* type);
-int error_at_pos_with_type(an_error_code n, const a_source_position* pos, a_type* type);
-int error_at_pos_with_types(an_error_code n, const a_source_position* pos, a_type* type1,
-                            a_type* type2);
-int error_at_pos_with_types_if_used(an_error_code n, const a_source_position* pos, a_type* type1,
-                                    a_type* type2);
-int error_at_curr_pos_with_type(an_error_code n, a_type* type);
-int error_at_pos_with_sym(an_error_code n, const a_source_position* pos, a_symbol* sym);
-int error_at_curr_pos_with_sym(an_error_code n, a_symbol* sym);
-int error_at_pos_with_syms(an_error_code n, const a_source_position* pos, a_symbol* sym1,
-                           a_symbol* sym2);
-int error_at_pos_with_sym_and_type(an_error_code n, const a_source_position* pos, a_symbol* sym,
-                                   a_type* type);
-int error_at_pos_with_str_and_sym(an_error_code n, const a_source_position* pos, const char* str,
-                                  a_symbol* sym);
+int error_at_pos_with_str(an_error_code n, const a_source_position *pos, const char *str);
+int error_at_curr_pos_with_str(an_error_code n, const char *str);
+int error_at_pos_with_strs(an_error_code n, const a_source_position *pos, const char *str1,
+                           const char *str2);
+int error_at_pos_with_str_and_type(an_error_code n, const a_source_position *pos, const char *str,
+                                   a_type *type);
+int error_at_pos_with_type(an_error_code n, const a_source_position *pos, a_type *type);
+int error_at_pos_with_types(an_error_code n, const a_source_position *pos, a_type *type1,
+                            a_type *type2);
+int error_at_pos_with_types_if_used(an_error_code n, const a_source_position *pos, a_type *type1,
+                                    a_type *type2);
+int error_at_curr_pos_with_type(an_error_code n, a_type *type);
+int error_at_pos_with_sym(an_error_code n, const a_source_position *pos, a_symbol *sym);
+int error_at_curr_pos_with_sym(an_error_code n, a_symbol *sym);
+int error_at_pos_with_syms(an_error_code n, const a_source_position *pos, a_symbol *sym1,
+                           a_symbol *sym2);
+int error_at_pos_with_sym_and_type(an_error_code n, const a_source_position *pos, a_symbol *sym,
+                                   a_type *type);
+int error_at_pos_with_str_and_sym(an_error_code n, const a_source_position *pos, const char *str,
+                                  a_symbol *sym);
 int error_at_curr_pos_and_skip(an_error_code n);
-int start_error_at_pos(an_error_code n, const a_source_position* pos);
-int start_error_at_pos_with_str(an_error_code n, const a_source_position* pos, const char* str);
-int start_error_at_pos_with_type(an_error_code n, const a_source_position* pos, a_type* type);
-int start_error_at_pos_with_types(an_error_code n, const a_source_position* pos, a_type* type1,
-                                  a_type* type2);
-int start_error_at_pos_with_sym(an_error_code n, const a_source_position* pos, a_symbol* sym);
-int start_error_at_pos_with_str_and_sym(an_error_code n, const a_source_position* pos,
-                                        const char* str, a_symbol* sym);
+int start_error_at_pos(an_error_code n, const a_source_position *pos);
+int start_error_at_pos_with_str(an_error_code n, const a_source_position *pos, const char *str);
+int start_error_at_pos_with_type(an_error_code n, const a_source_position *pos, a_type *type);
+int start_error_at_pos_with_types(an_error_code n, const a_source_position *pos, a_type *type1,
+                                  a_type *type2);
+int start_error_at_pos_with_sym(an_error_code n, const a_source_position *pos, a_symbol *sym);
+int start_error_at_pos_with_str_and_sym(an_error_code n, const a_source_position *pos,
+                                        const char *str, a_symbol *sym);
 
-[[noreturn]] void catastrophic_error_at_pos_with_str(an_error_code n, const a_source_position* pos,
-                                                     const char* str);
-[[noreturn]] void catastrophic_error_at_pos_with_strs(an_error_code n, const char* str1,
-                                                      const char* str2,
-                                                      const a_source_position* pos);
-[[noreturn]] void catastrophic_error_with_str(an_error_code n, const char* str);
+[[noreturn]] void catastrophic_error_at_pos_with_str(an_error_code n, const a_source_position *pos,
+                                                     const char *str);
+[[noreturn]] void catastrophic_error_at_pos_with_strs(an_error_code n, const char *str1,
+                                                      const char *str2,
+                                                      const a_source_position *pos);
+[[noreturn]] void catastrophic_error_with_str(an_error_code n, const char *str);
 [[noreturn]] void catastrophic_error_at_curr_pos(an_error_code n);
 [[noreturn]] void catastrophic_error_with_message_text(an_error_code n, an_error_code text_number);
 [[noreturn]] void catastrophic_error_no_pos(an_error_code n);
-[[noreturn]] void catastrophic_error_no_pos_with_str(an_error_code n, const char* str);
-int start_command_line_error_with_str(an_error_code n, const char* str);
+[[noreturn]] void catastrophic_error_no_pos_with_str(an_error_code n, const char *str);
+int start_command_line_error_with_str(an_error_code n, const char *str);
 
 int add_diag_note(an_error_code n);
-int add_diag_note_with_str(an_error_code n, const char* str);
-int add_diag_note_with_type(an_error_code n, a_type* type);
-int add_diag_note_with_sym(an_error_code n, a_symbol* sym);
-int add_diag_note_with_pos(an_error_code n, const a_source_position* pos);
+int add_diag_note_with_str(an_error_code n, const char *str);
+int add_diag_note_with_type(an_error_code n, a_type *type);
+int add_diag_note_with_sym(an_error_code n, a_symbol *sym);
+int add_diag_note_with_pos(an_error_code n, const a_source_position *pos);
 int end_grouped_diag();
 void close_grouped_diag();
 
 void pch_message(an_error_code n, unsigned long value);
 
 // Reported-diagnostic table used while instantiation contexts are active.
-int diag_reported_at_pos(an_error_code n, a_diag_severity sev, const a_source_position* pos);
-void remember_diag_at_pos(an_error_code n, a_diag_severity sev, const a_source_position* pos);
+int diag_reported_at_pos(an_error_code n, a_diag_severity sev, const a_source_position *pos);
+void remember_diag_at_pos(an_error_code n, a_diag_severity sev, const a_source_position *pos);
 
 // Instantiation context shown after a diagnostic: the template module installs the hook,
 // which returns the number of lines (entries of its instantiation-context stack that are
@@ -235,34 +235,33 @@ void remember_diag_at_pos(an_error_code n, a_diag_severity sev, const a_source_p
 // and position fill the message's %n and %p.
 struct an_instantiation_context_line {
   an_error_code message;
-  a_symbol* symbol;
+  a_symbol *symbol;
   a_source_position position;
 };
-extern int (*instantiation_context_lines)(const an_instantiation_context_line** lines);
-void write_context_output(const an_instantiation_context_line* lines, int count,
-                          const a_source_position* diag_pos, a_diag_severity sev);
+extern int (*instantiation_context_lines)(const an_instantiation_context_line **lines);
+void write_context_output(const an_instantiation_context_line *lines, int count,
+                          const a_source_position *diag_pos, a_diag_severity sev);
 
 // ---------------------------------------------------------------------------------------
 // Internal errors and assertions
 // ---------------------------------------------------------------------------------------
-[[noreturn]] void internal_error(const char* text);
-[[noreturn]] void assertion_failed(const char* path, int line, const char* function,
-                                   const char* message);
-void record_pending_assertion(const char* path, int line, const char* function,
-                              const char* message);
+[[noreturn]] void internal_error(const char *text);
+[[noreturn]] void assertion_failed(const char *path, int line, const char *function,
+                                   const char *message);
+void record_pending_assertion(const char *path, int line, const char *function,
+                              const char *message);
 void check_pending_assertion();
 
 // check_assertion(cond): a failed consistency check ends the run as an internal error.
-#define check_assertion(cond) \
+#define check_assertion(cond)                                                                      \
   ((cond) ? (void)0 : assertion_failed(__FILE__, __LINE__, __func__, #cond))
-#define check_assertion_msg(cond, msg) \
+#define check_assertion_msg(cond, msg)                                                             \
   ((cond) ? (void)0 : assertion_failed(__FILE__, __LINE__, __func__, (msg)))
 
 // ---------------------------------------------------------------------------------------
 // Text output shared with the listing code
 // ---------------------------------------------------------------------------------------
-void write_wrapped_text(const char* text, long length, FILE* f, int* column, int wrap,
+void write_wrapped_text(const char *text, long length, FILE *f, int *column, int wrap,
                         int keep_whole, int first);
-void write_diag_to_raw_listing(char letter, const a_source_position* pos, an_error_code n,
+void write_diag_to_raw_listing(char letter, const a_source_position *pos, an_error_code n,
                                a_diag_severity sev);
-

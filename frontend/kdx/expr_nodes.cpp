@@ -308,6 +308,38 @@ a_dynamic_init_ptr copy_dynamic_init(a_dynamic_init_ptr init, int options) {
   return copy;
 }
 
+void (*instantiate_default_argument_hook)(a_routine_ptr routine, a_param_type_ptr param);
+
+an_expr_node_ptr copy_default_arg_expr(a_routine_ptr routine, a_param_type_ptr param, a_boolean flag,
+                                       a_boolean flag2) {
+  if (param->default_arg_pending) {
+    if (routine == nullptr) {
+      if (total_error_count() == 0) internal_error("copy_default_arg_expr: rout NULL, no error");
+    } else if (instantiate_default_argument_hook != nullptr) {
+      instantiate_default_argument_hook(routine, param);
+    }
+  }
+  an_expr_node_ptr e = param->default_arg_expr;
+  if (e != nullptr && e->kind == enk_object_lifetime) e = e->variant.object_lifetime.expr;
+  if (e == nullptr) return make_error_node();
+  int options = flag && flag2 ? 20 : flag2 ? 16 : 128;
+  an_expr_node_ptr copy = copy_expr_tree(e, options);
+  copy->flags3 |= ENF3_COPIED_DEFAULT_ARG;
+  return copy;
+}
+
+an_expr_node_ptr copy_default_arg_expr_list(a_routine_ptr routine, a_param_type_ptr first, a_boolean flag,
+                                            a_boolean flag2) {
+  if (first == nullptr || (!first->has_default_arg && !first->default_arg_pending))
+    internal_error("copy_default_arg_expr_list: param has no default arg");
+  an_expr_node_ptr head = nullptr, *link = &head;
+  for (a_param_type_ptr p = first; p != nullptr; p = p->next) {
+    *link = copy_default_arg_expr(routine, p, flag, flag2);
+    link = &(*link)->next;
+  }
+  return head;
+}
+
 // ---------------------------------------------------------------------------
 // Statements.
 
@@ -323,6 +355,30 @@ a_statement_ptr make_expr_statement(an_expr_node_ptr e) {
   s->expr = e;
   propagate_result_not_used(e);
   return s;
+}
+
+// The simple-assignment operator for the class of a value's type.
+static an_expr_operator_kind assignment_operator_for(a_type_ptr type) {
+  switch (f_skip_typerefs(type)->kind) {
+  case tk_integer: return eok_iassign;
+  case tk_fixed_point: return eok_fixed_assign;
+  case tk_float:
+  case tk_imaginary: return eok_fassign;
+  case tk_complex: return eok_cassign;
+  case tk_pointer: return eok_passign;
+  case tk_ptr_to_member: return eok_pm_assign;
+  case tk_class:
+  case tk_struct:
+  case tk_union:
+  case tk_array: return eok_struct_assign;
+  default: internal_error("make_assignment_statement: bad type");
+  }
+}
+
+a_statement_ptr make_assignment_statement(an_expr_node_ptr target, an_expr_node_ptr value) {
+  target->next = value;
+  value->next = nullptr;
+  return make_expr_statement(make_operation_node(assignment_operator_for(value->type), value->type, target));
 }
 
 a_statement_ptr make_indirect_assignment_statement(an_expr_node_ptr p, an_expr_node_ptr v) {

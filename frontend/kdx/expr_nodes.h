@@ -38,8 +38,17 @@ an_expr_node_ptr copy_expr_node(an_expr_node_ptr node);
 an_expr_node_ptr copy_expr_tree(an_expr_node_ptr expr, int options);
 an_expr_node_ptr copy_expr_list(an_expr_node_ptr list, int options);
 a_dynamic_init_ptr copy_dynamic_init(a_dynamic_init_ptr init, int options);
+// A copy of a parameter's default argument for a call of the routine; an error node when
+// the parameter has none.
+an_expr_node_ptr copy_default_arg_expr(a_routine_ptr routine, a_param_type_ptr param, a_boolean flag,
+                                       a_boolean flag2);
+an_expr_node_ptr copy_default_arg_expr_list(a_routine_ptr routine, a_param_type_ptr first,
+                                            a_boolean flag, a_boolean flag2);
+// Instantiates a pending default argument (template machinery); null until installed.
+extern void (*instantiate_default_argument_hook)(a_routine_ptr routine, a_param_type_ptr param);
 
 a_statement_ptr make_expr_statement(an_expr_node_ptr expr);
+a_statement_ptr make_assignment_statement(an_expr_node_ptr target, an_expr_node_ptr value);
 a_statement_ptr make_indirect_assignment_statement(an_expr_node_ptr pointer, an_expr_node_ptr value);
 void overwrite_statement(a_statement_ptr from, a_statement_ptr to);
 void wrap_statement_in_block(a_statement_ptr statement, a_statement_ptr *new_statement);

@@ -20,7 +20,7 @@
 
 int scope_depth = -1;
 int ide_record_count;
-const char* object_file_name;
+const char *object_file_name;
 int misra2012_info_switch;
 time_t compilation_time;
 int pch_loaded;
@@ -83,8 +83,10 @@ void open_preprocessing_output() {
   }
   int failed = 0, bad = 0;
   preprocessing_output = open_file(output_file_name, 0, 0, &failed, &bad);
-  if (bad) catastrophic_error_no_pos_with_str(563, output_file_name);
-  if (failed) catastrophic_error_no_pos_with_str(564, output_file_name);
+  if (bad)
+    catastrophic_error_no_pos_with_str(563, output_file_name);
+  if (failed)
+    catastrophic_error_no_pos_with_str(564, output_file_name);
 }
 
 void fe_init_for_compilation() {
@@ -92,7 +94,9 @@ void fe_init_for_compilation() {
   compilation_time = now;
   char text[32];
   ctime_r(&now, text);
-  std::snprintf(compilation_time_stamp, sizeof compilation_time_stamp, "%s", text);
+  // ctime form: 24 characters and a newline.
+  std::memcpy(compilation_time_stamp, text, sizeof compilation_time_stamp - 1);
+  compilation_time_stamp[sizeof compilation_time_stamp - 1] = '\0';
   il_generation_in_progress = 1;
   remark_count = warning_count = error_count = catastrophe_count = 0;
   reset_error_module_for_unit();
@@ -130,75 +134,125 @@ void fe_init_for_compilation() {
   lower_name_init();
   ms_attrib_init();
   // Also with "no_preproc_only": the preprocessed text is written and compiling goes on.
-  if (preprocessed_text || dependencies || list_macros) open_preprocessing_output();
+  if (preprocessed_text || dependencies || list_macros)
+    open_preprocessing_output();
 }
 
 namespace {
 
-bool c_not_c99() { return language_mode != lm_cplusplus && !c99; }
+bool c_not_c99() {
+  return language_mode != lm_cplusplus && !c99;
+}
 
 bool keyword_condition_holds(a_keyword_condition c) {
   bool cpp = language_mode == lm_cplusplus;
   a_target_family f = target_family;
   switch (c) {
-    case kc_always: return true;
-    case kc_not_kr: return language_mode != lm_kr_c;
-    case kc_c99: return c99 != 0;
-    case kc_c99_not_qk500_zm16: return c99 && f != tf_qk500 && f != tf_zm16;
-    case kc_c99_not_qk500_zm16_gkp: return c99 && f != tf_qk500 && f != tf_zm16 && f != tf_gkp;
-    case kc_c99_not_gkp: return c99 && f != tf_gkp;
-    case kc_fixed_point: return fixed_point != 0;
-    case kc_fixed_point_c99_not_gkp: return fixed_point && c99 && f != tf_gkp;
-    case kc_restrict: return restrict != 0;
-    case kc_c99_or_cpp0x: return c99 || cpp0x;
-    case kc_j9: return f == tf_j9;
-    case kc_j9_or_xq: return f == tf_j9 || f == tf_xq;
-    case kc_xq: return f == tf_xq;
-    case kc_j9_cpu_above_9: return f == tf_j9 && target_cpu_value > 9;
-    case kc_j9_old_j9c: return f == tf_j9 && old_j9c_switches[0];
-    case kc_n22d: return f == tf_n22d;
-    case kc_n22d_near_far: return f == tf_n22d && near_and_far_keyword;
-    case kc_n22d_c_not_c99: return f == tf_n22d && c_not_c99();
-    case kc_vt: return f == tf_vt;
-    case kc_vt_c_not_c99: return f == tf_vt && c_not_c99();
-    case kc_vt_check_nz: return f == tf_vt && check == 1;
-    case kc_vt_check_j9cc: return f == tf_vt && check == 2;
-    case kc_qk500_c_not_c99_not_strict: return f == tf_qk500 && c_not_c99() && !strict;
-    case kc_qk500_c_not_c99: return f == tf_qk500 && c_not_c99();
-    case kc_qk500_fp16: return f == tf_qk500 && fp16;
-    case kc_zm16: return f == tf_zm16;
-    case kc_zm16_strict_legacy_a: return f == tf_zm16 && c_not_c99() && strict && legacy_syntax_a;
-    case kc_zm16_c_not_c99_not_strict: return f == tf_zm16 && c_not_c99() && !strict;
-    case kc_zm16_c_not_c99_legacy_a: return f == tf_zm16 && c_not_c99() && !strict && legacy_syntax_a;
-    case kc_zm16_legacy_a: return f == tf_zm16 && legacy_syntax_a;
-    case kc_zm16_legacy_a_not_strict: return f == tf_zm16 && legacy_syntax_a && !strict;
-    case kc_zm16_legacy_b: return f == tf_zm16 && legacy_syntax_b;
-    case kc_zm16_legacy_c: return f == tf_zm16 && legacy_syntax_c;
-    case kc_gkp: return f == tf_gkp;
-    case kc_cpp: return cpp;
-    case kc_cpp_anachronisms: return cpp && anachronisms;
-    case kc_cpp_wchar_t: return cpp && wchar_t_keyword;
-    case kc_cpp_bool_keyword: return cpp && bool_option && !bool_is_typedef;
-    case kc_cpp_bool: return cpp && bool_option;
-    case kc_cpp_alternative_tokens: return cpp && alternative_tokens;
-    case kc_cpp_rtti_or_reserved: return cpp;
-    case kc_cpp_namespaces_or_reserved: return cpp;
-    case kc_cpp_typename_or_reserved: return cpp;
-    case kc_cpp_explicit: return cpp && explicit_option;
-    case kc_cpp_export: return cpp && export_keyword;
-    case kc_cpp0x: return cpp && cpp0x;
+  case kc_always:
+    return true;
+  case kc_not_kr:
+    return language_mode != lm_kr_c;
+  case kc_c99:
+    return c99 != 0;
+  case kc_c99_not_qk500_zm16:
+    return c99 && f != tf_qk500 && f != tf_zm16;
+  case kc_c99_not_qk500_zm16_gkp:
+    return c99 && f != tf_qk500 && f != tf_zm16 && f != tf_gkp;
+  case kc_c99_not_gkp:
+    return c99 && f != tf_gkp;
+  case kc_fixed_point:
+    return fixed_point != 0;
+  case kc_fixed_point_c99_not_gkp:
+    return fixed_point && c99 && f != tf_gkp;
+  case kc_restrict:
+    return restrict != 0;
+  case kc_c99_or_cpp0x:
+    return c99 || cpp0x;
+  case kc_j9:
+    return f == tf_j9;
+  case kc_j9_or_xq:
+    return f == tf_j9 || f == tf_xq;
+  case kc_xq:
+    return f == tf_xq;
+  case kc_j9_cpu_above_9:
+    return f == tf_j9 && target_cpu_value > 9;
+  case kc_j9_old_j9c:
+    return f == tf_j9 && old_j9c_switches[0];
+  case kc_n22d:
+    return f == tf_n22d;
+  case kc_n22d_near_far:
+    return f == tf_n22d && near_and_far_keyword;
+  case kc_n22d_c_not_c99:
+    return f == tf_n22d && c_not_c99();
+  case kc_vt:
+    return f == tf_vt;
+  case kc_vt_c_not_c99:
+    return f == tf_vt && c_not_c99();
+  case kc_vt_check_nz:
+    return f == tf_vt && check == 1;
+  case kc_vt_check_j9cc:
+    return f == tf_vt && check == 2;
+  case kc_qk500_c_not_c99_not_strict:
+    return f == tf_qk500 && c_not_c99() && !strict;
+  case kc_qk500_c_not_c99:
+    return f == tf_qk500 && c_not_c99();
+  case kc_qk500_fp16:
+    return f == tf_qk500 && fp16;
+  case kc_zm16:
+    return f == tf_zm16;
+  case kc_zm16_strict_legacy_a:
+    return f == tf_zm16 && c_not_c99() && strict && legacy_syntax_a;
+  case kc_zm16_c_not_c99_not_strict:
+    return f == tf_zm16 && c_not_c99() && !strict;
+  case kc_zm16_c_not_c99_legacy_a:
+    return f == tf_zm16 && c_not_c99() && !strict && legacy_syntax_a;
+  case kc_zm16_legacy_a:
+    return f == tf_zm16 && legacy_syntax_a;
+  case kc_zm16_legacy_a_not_strict:
+    return f == tf_zm16 && legacy_syntax_a && !strict;
+  case kc_zm16_legacy_b:
+    return f == tf_zm16 && legacy_syntax_b;
+  case kc_zm16_legacy_c:
+    return f == tf_zm16 && legacy_syntax_c;
+  case kc_gkp:
+    return f == tf_gkp;
+  case kc_cpp:
+    return cpp;
+  case kc_cpp_anachronisms:
+    return cpp && anachronisms;
+  case kc_cpp_wchar_t:
+    return cpp && wchar_t_keyword;
+  case kc_cpp_bool_keyword:
+    return cpp && bool_option && !bool_is_typedef;
+  case kc_cpp_bool:
+    return cpp && bool_option;
+  case kc_cpp_alternative_tokens:
+    return cpp && alternative_tokens;
+  case kc_cpp_rtti_or_reserved:
+    return cpp;
+  case kc_cpp_namespaces_or_reserved:
+    return cpp;
+  case kc_cpp_typename_or_reserved:
+    return cpp;
+  case kc_cpp_explicit:
+    return cpp && explicit_option;
+  case kc_cpp_export:
+    return cpp && export_keyword;
+  case kc_cpp0x:
+    return cpp && cpp0x;
   }
   return false;
 }
 
 bool keyword_reserved_instead(a_keyword_condition c) {
-  return (c == kc_cpp_rtti_or_reserved && !rtti) || (c == kc_cpp_namespaces_or_reserved && !namespaces) ||
+  return (c == kc_cpp_rtti_or_reserved && !rtti) ||
+         (c == kc_cpp_namespaces_or_reserved && !namespaces) ||
          (c == kc_cpp_typename_or_reserved && !typename_option);
 }
 
-}  // namespace
+} // namespace
 
-void enter_keyword_variants(int token, const char* text) {
+void enter_keyword_variants(int token, const char *text) {
   std::string variants[3];
   int count = 0;
   if (text[0] == '_') {
@@ -209,7 +263,8 @@ void enter_keyword_variants(int token, const char* text) {
   }
   enter_keyword(token, text);
   for (int i = 0; i < count; ++i) {
-    if (variants[i].size() >= 50) internal_error("enter_keyword_variants: keyword too long");
+    if (variants[i].size() >= 50)
+      internal_error("enter_keyword_variants: keyword too long");
     enter_keyword(token, strdup(variants[i].c_str()));
   }
 }
@@ -217,25 +272,36 @@ void enter_keyword_variants(int token, const char* text) {
 void enter_type_trait_keywords() {
   static const struct {
     int token;
-    const char* text;
+    const char *text;
     bool microsoft_only;
-  } traits[] = {{239, "__has_assign", true},           {240, "__has_copy", true},
-                {248, "__has_user_destructor", true},  {241, "__has_nothrow_assign", false},
-                {242, "__has_nothrow_constructor", false}, {243, "__has_nothrow_copy", false},
-                {244, "__has_trivial_assign", false},  {245, "__has_trivial_constructor", false},
-                {246, "__has_trivial_copy", false},    {247, "__has_trivial_destructor", false},
-                {249, "__has_virtual_destructor", false}, {250, "__is_abstract", false},
-                {251, "__is_base_of", false},          {252, "__is_class", false},
-                {253, "__is_convertible_to", false},   {254, "__is_empty", false},
-                {255, "__is_enum", false},             {256, "__is_pod", false},
-                {257, "__is_polymorphic", false},      {258, "__is_union", false}};
-  for (const auto& t : traits)
-    if (!t.microsoft_only || microsoft) enter_keyword(t.token, t.text);
+  } traits[] = {{239, "__has_assign", true},
+                {240, "__has_copy", true},
+                {248, "__has_user_destructor", true},
+                {241, "__has_nothrow_assign", false},
+                {242, "__has_nothrow_constructor", false},
+                {243, "__has_nothrow_copy", false},
+                {244, "__has_trivial_assign", false},
+                {245, "__has_trivial_constructor", false},
+                {246, "__has_trivial_copy", false},
+                {247, "__has_trivial_destructor", false},
+                {249, "__has_virtual_destructor", false},
+                {250, "__is_abstract", false},
+                {251, "__is_base_of", false},
+                {252, "__is_class", false},
+                {253, "__is_convertible_to", false},
+                {254, "__is_empty", false},
+                {255, "__is_enum", false},
+                {256, "__is_pod", false},
+                {257, "__is_polymorphic", false},
+                {258, "__is_union", false}};
+  for (const auto &t : traits)
+    if (!t.microsoft_only || microsoft)
+      enter_keyword(t.token, t.text);
 }
 
 void enter_keywords() {
   for (int i = 0; i < keyword_row_count; ++i) {
-    const a_keyword_row& row = keyword_rows[i];
+    const a_keyword_row &row = keyword_rows[i];
     if (keyword_condition_holds(row.condition)) {
       if (keyword_reserved_instead(row.condition))
         enter_reserved_identifier(row.text);
@@ -250,13 +316,15 @@ void enter_keywords() {
         else
           enter_keyword_variants(105, "__restrict");
       }
-      if (type_traits_helpers || (microsoft && microsoft_version >= 1400)) enter_type_trait_keywords();
+      if (type_traits_helpers || (microsoft && microsoft_version >= 1400))
+        enter_type_trait_keywords();
     }
     if (row.condition == kc_n22d_near_far) {
       if (target_family == tf_n22d) {
         int far_token = target_cpu_value == 1 ? 156 : 157;
         enter_keyword(far_token, "_far");
-        if (near_and_far_keyword) enter_keyword(far_token, "far");
+        if (near_and_far_keyword)
+          enter_keyword(far_token, "far");
       }
     }
   }
@@ -280,14 +348,16 @@ void fe_init_per_unit(int primary) {
   preproc_unit_init();
   lower_il_unit_init();
   lower_c99_unit_init();
-  if (!primary) pch_loaded = 0;
+  if (!primary)
+    pch_loaded = 0;
   enter_keywords();
   define_predefined_macros(compilation_time_stamp);
   new_il_region(sck_file, 0, nullptr);
   push_file_scope(0);
   if (language_mode == lm_cplusplus) {
-    get_std_namespace_symbol();  // creates namespace std
-    if (ignore_std) declare_std_namespace(&null_source_position);
+    get_std_namespace_symbol(); // creates namespace std
+    if (ignore_std)
+      declare_std_namespace(&null_source_position);
     global_operator_new_or_delete_symbol(1);
     global_operator_new_or_delete_symbol(2);
     if (!microsoft && array_new_and_delete) {
@@ -301,7 +371,8 @@ void fe_init_per_unit(int primary) {
       declare_microsoft_c_builtins();
     else if (target_family != tf_j9)
       declare_microsoft_cpp_builtins();
-    if (bool_option && bool_is_typedef) declare_bool_typedef();
+    if (bool_option && bool_is_typedef)
+      declare_bool_typedef();
   }
   if (!primary) {
     preprocessed_text = 0;
@@ -314,12 +385,19 @@ void fe_init_per_unit(int primary) {
 // Starts reading the primary source: misra information, the file, the macros-only
 // preinclude files and the first token.
 static void start_source_with_flag(int for_pch, int primary) {
-  if (misra2012_info_file != nullptr) misra2012_info_switch = 1;
+  if (misra2012_info_file != nullptr)
+    misra2012_info_switch = 1;
   open_primary_source(strdup(primary_source_file_name));
-  if (!for_pch && !pch_loaded) start_preinclude_files();
+  if (!for_pch && !pch_loaded)
+    start_preinclude_files();
   read_source_token(1, 0);
-  if (!for_pch && primary && pch_loaded) redefine_date_time_macros(compilation_time_stamp);
+  if (!for_pch && primary && pch_loaded)
+    redefine_date_time_macros(compilation_time_stamp);
 }
 
-void start_source_for_pch(int primary) { start_source_with_flag(1, primary); }
-void start_source(int primary) { start_source_with_flag(0, primary); }
+void start_source_for_pch(int primary) {
+  start_source_with_flag(1, primary);
+}
+void start_source(int primary) {
+  start_source_with_flag(0, primary);
+}

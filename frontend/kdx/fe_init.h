@@ -13,16 +13,16 @@ void start_source(int primary);
 void fe_wrapup_trans_unit(int primary);
 void enter_keywords();
 void enter_type_trait_keywords();
-void enter_keyword_variants(int token, const char* text);
+void enter_keyword_variants(int token, const char *text);
 
-extern int scope_depth;       // -1 before the first scope is pushed
-extern int ide_record_count;  // development-environment records
-extern const char* object_file_name;
-extern time_t compilation_time;     // when the compilation started
-extern int misra2012_info_switch;  // the MISRA C:2012 information is collected
-extern int pch_loaded;             // a precompiled header was loaded for this unit
+extern int scope_depth;      // -1 before the first scope is pushed
+extern int ide_record_count; // development-environment records
+extern const char *object_file_name;
+extern time_t compilation_time;   // when the compilation started
+extern int misra2012_info_switch; // the MISRA C:2012 information is collected
+extern int pch_loaded;            // a precompiled header was loaded for this unit
 
 void fe_wrapup();
 void wrapup_all_units();
 void fe_final_cleanup();
-void front_end_main(int argc, char** argv);
+void front_end_main(int argc, char **argv);

@@ -9,40 +9,48 @@
 #include "stubs.h"
 
 namespace {
-bool no_error() { return total_error_count() == 0; }
-}  // namespace
+bool no_error() {
+  return total_error_count() == 0;
+}
+} // namespace
 
-void front_end_main(int argc, char** argv) {
+void front_end_main(int argc, char **argv) {
   error_output = stderr;
   fe_preinit();
   a_timer_record total_start, front_start, front_end, back_start, back_end, total_end;
   record_time(&total_start);
   process_command_line(argc, argv);
   fe_one_time_init();
-  if (timing) record_time(&front_start);
+  if (timing)
+    record_time(&front_start);
   init_trans_unit_module();
   process_trans_unit(primary_source_file_name, 1, nullptr);
   if (no_error()) {
-    if (misra2012_info_file != nullptr) write_misra2012_info_file();
-    if (no_error()) write_usage_record();
+    if (misra2012_info_file != nullptr)
+      write_misra2012_info_file();
+    if (no_error())
+      write_usage_record();
   }
   fe_wrapup();
   if (timing) {
     record_time(&front_end);
     print_elapsed_time("Front end time", &front_start, &front_end);
   }
-  if (no_error()) order_pragma_range_list();
+  if (no_error())
+    order_pragma_range_list();
   if (!no_error()) {
     no_code_gen = 1;
   } else if (!no_code_gen) {
-    if (timing) record_time(&back_start);
+    if (timing)
+      record_time(&back_start);
     generate_c_text();
     if (timing) {
       record_time(&back_end);
       print_elapsed_time("Back end time", &back_start, &back_end);
     }
   }
-  if (no_error() && desk_bay_info_file != nullptr) write_ide_info_file();
+  if (no_error() && desk_bay_info_file != nullptr)
+    write_ide_info_file();
   setup_file_name_conversion();
   unsigned first_count = 0, second_count = 0;
   if (no_error() && cif) {
@@ -61,4 +69,6 @@ void front_end_main(int argc, char** argv) {
   exit_with_status(status);
 }
 
-void front_end_entry(int argc, char** argv) { front_end_main(argc, argv); }
+void front_end_entry(int argc, char **argv) {
+  front_end_main(argc, argv);
+}

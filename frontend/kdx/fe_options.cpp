@@ -8,7 +8,7 @@
 #include "host.h"
 
 #define FE_DEFINE_INT_SETTING(name, dflt) int name = dflt;
-#define FE_DEFINE_TEXT_SETTING(name, dflt) const char* name = dflt;
+#define FE_DEFINE_TEXT_SETTING(name, dflt) const char *name = dflt;
 FE_INT_SETTINGS(FE_DEFINE_INT_SETTING)
 FE_TEXT_SETTINGS(FE_DEFINE_TEXT_SETTING)
 #undef FE_DEFINE_INT_SETTING
@@ -29,21 +29,21 @@ a_text_list preinclude_files;
 a_text_list backend_options;
 a_text_list misra2004_ignore_file_list;
 
-FILE* xref_output;
-FILE* navigation_output;
-FILE* dependency_output;
-FILE* macrodebug_output;
-FILE* preprocessing_output;
-FILE* tentative_info_output;
-FILE* inl_asm_output;
-
+FILE *xref_output;
+FILE *navigation_output;
+FILE *dependency_output;
+FILE *macrodebug_output;
+FILE *preprocessing_output;
+FILE *tentative_info_output;
+FILE *inl_asm_output;
 
 int il_generation_in_progress;
 char compilation_time_stamp[26];
 
-void append_to_text_list(a_text_list* list, const char* text, int flag) {
-  a_text_list_entry* e = static_cast<a_text_list_entry*>(std::malloc(sizeof(a_text_list_entry)));
-  if (e == nullptr) catastrophic_error_no_pos(4);
+void append_to_text_list(a_text_list *list, const char *text, int flag) {
+  a_text_list_entry *e = static_cast<a_text_list_entry *>(std::malloc(sizeof(a_text_list_entry)));
+  if (e == nullptr)
+    catastrophic_error_no_pos(4);
   e->next = nullptr;
   e->text = text;
   e->flag = flag;
@@ -54,19 +54,21 @@ void append_to_text_list(a_text_list* list, const char* text, int flag) {
   list->tail = e;
 }
 
-void push_on_text_list(a_text_list* list, const char* text, int flag) {
-  a_text_list_entry* e = static_cast<a_text_list_entry*>(std::malloc(sizeof(a_text_list_entry)));
-  if (e == nullptr) catastrophic_error_no_pos(4);
+void push_on_text_list(a_text_list *list, const char *text, int flag) {
+  a_text_list_entry *e = static_cast<a_text_list_entry *>(std::malloc(sizeof(a_text_list_entry)));
+  if (e == nullptr)
+    catastrophic_error_no_pos(4);
   e->next = list->head;
   e->text = text;
   e->flag = flag;
   list->head = e;
-  if (list->tail == nullptr) list->tail = e;
+  if (list->tail == nullptr)
+    list->tail = e;
 }
 
 void set_option_defaults() {
   std::memset(option_given, 0, sizeof option_given);
-  int mode = language_mode;  // set by the host's early initialisation
+  int mode = language_mode; // set by the host's early initialisation
 #define FE_RESET_INT_SETTING(name, dflt) name = dflt;
 #define FE_RESET_TEXT_SETTING(name, dflt) name = dflt;
   FE_INT_SETTINGS(FE_RESET_INT_SETTING)
@@ -81,7 +83,8 @@ void set_option_defaults() {
   non_j9_family = 0;
   zm16_common_core = 0;
   cpu_selected = 1;
-  for (int& s : old_j9c_switches) s = 1;
+  for (int &s : old_j9c_switches)
+    s = 1;
   far_constants = 0;
   optimization_record = an_optimization_record{{96, 0, 0}, 2, 1, 0, 0};
   section_names = a_section_names{};

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 // ---------------------------------------------------------------------------------------
 // Integer settings (flags and small enumerations) and text settings, with their defaults.
@@ -340,7 +341,6 @@ extern a_text_list misra2004_ignore_file_list;
 enum { pif_misra_info = 2, pif_system = 4 };
 
 // Output streams opened by options (null when not named).
-#include <cstdio>
 extern FILE* xref_output;
 extern FILE* navigation_output;
 extern FILE* dependency_output;

@@ -12,185 +12,214 @@
 #include "host.h"
 
 a_name_list include_directories;
-a_name_list_entry* angle_include_start;
-a_name_list_entry* include_split_mark;
+a_name_list_entry *angle_include_start;
+a_name_list_entry *include_split_mark;
 int include_split_given;
 a_name_list template_directories;
 
 namespace {
 
-bool is_separator(char c) { return c == '/' || c == '\\'; }
+bool is_separator(char c) {
+  return c == '/' || c == '\\';
+}
 
-a_name_list_entry* free_entries;
-std::vector<const char*> permanent_directory_names;
-std::vector<const char*> unit_directory_names;
+a_name_list_entry *free_entries;
+std::vector<const char *> permanent_directory_names;
+std::vector<const char *> unit_directory_names;
 
-a_name_list_entry* new_entry(const char* text, long value) {
-  a_name_list_entry* e = free_entries;
+a_name_list_entry *new_entry(const char *text, long value) {
+  a_name_list_entry *e = free_entries;
   if (e != nullptr)
     free_entries = e->next;
   else
-    e = static_cast<a_name_list_entry*>(std::malloc(sizeof(a_name_list_entry)));
-  if (e == nullptr) catastrophic_error_at_curr_pos(4);
+    e = static_cast<a_name_list_entry *>(std::malloc(sizeof(a_name_list_entry)));
+  if (e == nullptr)
+    catastrophic_error_at_curr_pos(4);
   e->text = text;
   e->value = value;
   e->next = nullptr;
   return e;
 }
 
-std::vector<std::string> split_components(const char* name) {
+std::vector<std::string> split_components(const char *name) {
   std::vector<std::string> parts;
   std::string current;
-  for (const char* p = name; *p != '\0'; ++p) {
+  for (const char *p = name; *p != '\0'; ++p) {
     if (is_separator(*p)) {
-      if (!current.empty()) parts.push_back(current);
+      if (!current.empty())
+        parts.push_back(current);
       current.clear();
     } else {
       current += *p;
     }
   }
-  if (!current.empty()) parts.push_back(current);
+  if (!current.empty())
+    parts.push_back(current);
   return parts;
 }
 
-}  // namespace
+} // namespace
 
-const char* last_directory_separator(const char* name) {
-  if (std::strcmp(name, "-") == 0) return nullptr;
-  const char* slash = std::strrchr(name, '/');
-  const char* backslash = std::strrchr(name, '\\');
-  if (slash == nullptr) return backslash;
-  if (backslash == nullptr) return slash;
+const char *last_directory_separator(const char *name) {
+  if (std::strcmp(name, "-") == 0)
+    return nullptr;
+  const char *slash = std::strrchr(name, '/');
+  const char *backslash = std::strrchr(name, '\\');
+  if (slash == nullptr)
+    return backslash;
+  if (backslash == nullptr)
+    return slash;
   return slash > backslash ? slash : backslash;
 }
 
-const char* strip_directory(const char* name) {
-  const char* sep = last_directory_separator(name);
+const char *strip_directory(const char *name) {
+  const char *sep = last_directory_separator(name);
   return sep != nullptr ? sep + 1 : name;
 }
 
-const char* file_suffix(const char* name) {
-  const char* base = strip_directory(name);
-  const char* dot = std::strrchr(base, '.');
+const char *file_suffix(const char *name) {
+  const char *base = strip_directory(name);
+  const char *dot = std::strrchr(base, '.');
   return dot != nullptr ? dot : name + std::strlen(name);
 }
 
-char* replace_file_suffix(const char* name, const char* new_suffix) {
-  const char* base = strip_directory(name);
-  const char* dot = std::strrchr(base, '.');
+char *replace_file_suffix(const char *name, const char *new_suffix) {
+  const char *base = strip_directory(name);
+  const char *dot = std::strrchr(base, '.');
   std::string stem = dot != nullptr ? std::string(base, static_cast<size_t>(dot - base)) : base;
   size_t suffix_length = std::strlen(new_suffix);
-  if (stem.size() + suffix_length > 255) stem.resize(suffix_length < 255 ? 255 - suffix_length : 0);
+  if (stem.size() + suffix_length > 255)
+    stem.resize(suffix_length < 255 ? 255 - suffix_length : 0);
   return strdup((stem + new_suffix).c_str());
 }
 
-int is_absolute_path(const char* name) { return is_separator(name[0]); }
+int is_absolute_path(const char *name) {
+  return is_separator(name[0]);
+}
 
 namespace {
-void ensure_capacity(a_path_buffer* buffer, size_t needed) {
-  if (buffer->size >= needed) return;
+void ensure_capacity(a_path_buffer *buffer, size_t needed) {
+  if (buffer->size >= needed)
+    return;
   size_t size = buffer->size == 0 ? 256 : buffer->size;
-  while (size < needed) size *= 2;
-  char* text = static_cast<char*>(std::realloc(buffer->text, size));
-  if (text == nullptr) catastrophic_error_at_curr_pos(4);
+  while (size < needed)
+    size *= 2;
+  char *text = static_cast<char *>(std::realloc(buffer->text, size));
+  if (text == nullptr)
+    catastrophic_error_at_curr_pos(4);
   buffer->text = text;
   buffer->size = size;
 }
-void set_buffer(a_path_buffer* buffer, const std::string& text) {
+void set_buffer(a_path_buffer *buffer, const std::string &text) {
   ensure_capacity(buffer, text.size() + 1);
   std::memcpy(buffer->text, text.c_str(), text.size() + 1);
   buffer->length = text.size();
 }
-}  // namespace
+} // namespace
 
-void replace_suffix_in_buffer(a_path_buffer* buffer, const char* suffix) {
+void replace_suffix_in_buffer(a_path_buffer *buffer, const char *suffix) {
   if (buffer->text == nullptr || std::memchr(buffer->text, '\0', buffer->size) == nullptr)
     internal_error("replace_suffix_in_buffer: unterminated buffer");
   std::string text = buffer->text;
-  const char* base = strip_directory(text.c_str());
-  const char* dot = std::strrchr(base, '.');
-  if (dot != nullptr) text.resize(static_cast<size_t>(dot - text.c_str()));
-  if (*suffix != '\0') text += std::string(".") + suffix;
+  const char *base = strip_directory(text.c_str());
+  const char *dot = std::strrchr(base, '.');
+  if (dot != nullptr)
+    text.resize(static_cast<size_t>(dot - text.c_str()));
+  if (*suffix != '\0')
+    text += std::string(".") + suffix;
   set_buffer(buffer, text);
 }
 
-void append_name_to_directory(a_path_buffer* buffer, const char* name) {
+void append_name_to_directory(a_path_buffer *buffer, const char *name) {
   std::string text = buffer->text != nullptr ? std::string(buffer->text, buffer->length) : "";
-  if (!text.empty() && !is_separator(text.back())) text += '/';
+  if (!text.empty() && !is_separator(text.back()))
+    text += '/';
   text += name;
   set_buffer(buffer, text);
 }
 
-const char* build_path_name(const char* directory, const char* name, a_path_buffer* buffer) {
+const char *build_path_name(const char *directory, const char *name, a_path_buffer *buffer) {
   static a_path_buffer shared;
-  if (buffer == nullptr) buffer = &shared;
+  if (buffer == nullptr)
+    buffer = &shared;
   set_buffer(buffer, directory != nullptr ? directory : "");
   append_name_to_directory(buffer, name);
   return buffer->text;
 }
 
-const char* lookup_or_add_directory_name(const char* name, int permanent) {
-  const char* sep = last_directory_separator(name);
-  std::string directory = sep != nullptr ? std::string(name, static_cast<size_t>(sep - name + 1)) : "";
-  std::vector<const char*>& list = permanent ? permanent_directory_names : unit_directory_names;
-  for (const char* stored : list)
-    if (directory == stored) return stored;
-  const char* copy = strdup(directory.c_str());
+const char *lookup_or_add_directory_name(const char *name, int permanent) {
+  const char *sep = last_directory_separator(name);
+  std::string directory =
+      sep != nullptr ? std::string(name, static_cast<size_t>(sep - name + 1)) : "";
+  std::vector<const char *> &list = permanent ? permanent_directory_names : unit_directory_names;
+  for (const char *stored : list)
+    if (directory == stored)
+      return stored;
+  const char *copy = strdup(directory.c_str());
   list.push_back(copy);
   return copy;
 }
 
-void clear_unit_directory_names() { unit_directory_names.clear(); }
+void clear_unit_directory_names() {
+  unit_directory_names.clear();
+}
 
-const char* normalize_path(const char* name, a_path_buffer* buffer, int drive_root) {
+const char *normalize_path(const char *name, a_path_buffer *buffer, int drive_root) {
   std::vector<std::string> result;
   if (!is_separator(name[0]) && !drive_root && startup_directory != nullptr)
     result = split_components(startup_directory);
-  for (const std::string& part : split_components(name)) {
-    if (part == ".") continue;
+  for (const std::string &part : split_components(name)) {
+    if (part == ".")
+      continue;
     if (part == "..") {
-      if (!result.empty()) result.pop_back();
+      if (!result.empty())
+        result.pop_back();
       continue;
     }
     result.push_back(part);
   }
   std::string text;
-  for (const std::string& part : result) text += "/" + part;
-  if (text.empty()) text = "/";
+  for (const std::string &part : result)
+    text += "/" + part;
+  if (text.empty())
+    text = "/";
   set_buffer(buffer, text);
   return buffer->text;
 }
 
-const char* normalized_path_name(const char* name) {
+const char *normalized_path_name(const char *name) {
   static a_path_buffer shared;
   return normalize_path(name, &shared, 0);
 }
 
-int compare_file_names(const char* name1, const char* name2, int with_delimiters, int drive_root) {
+int compare_file_names(const char *name1, const char *name2, int with_delimiters, int drive_root) {
   std::string a = name1, b = name2;
   if (with_delimiters) {
     a = a.size() >= 2 ? a.substr(1, a.size() - 2) : "";
     b = b.size() >= 2 ? b.substr(1, b.size() - 2) : "";
   }
-  if (std::strcmp(strip_directory(a.c_str()), strip_directory(b.c_str())) != 0) return 1;
+  if (std::strcmp(strip_directory(a.c_str()), strip_directory(b.c_str())) != 0)
+    return 1;
   static a_path_buffer first, second;
   normalize_path(lookup_or_add_directory_name(a.c_str(), 0), &first, drive_root);
   normalize_path(lookup_or_add_directory_name(b.c_str(), 0), &second, drive_root);
   return std::strcmp(first.text, second.text) == 0 ? 0 : 1;
 }
 
-const char* next_separator(const char* text) {
-  while (*text != '\0' && !is_separator(*text)) ++text;
+const char *next_separator(const char *text) {
+  while (*text != '\0' && !is_separator(*text))
+    ++text;
   return text;
 }
 
-const char* skip_separators(const char* text) {
-  while (is_separator(*text)) ++text;
+const char *skip_separators(const char *text) {
+  while (is_separator(*text))
+    ++text;
   return text;
 }
 
-void append_to_name_list(const char* text, long value, a_name_list* list) {
-  a_name_list_entry* e = new_entry(text, value);
+void append_to_name_list(const char *text, long value, a_name_list *list) {
+  a_name_list_entry *e = new_entry(text, value);
   if (list->tail != nullptr)
     list->tail->next = e;
   else
@@ -198,30 +227,35 @@ void append_to_name_list(const char* text, long value, a_name_list* list) {
   list->tail = e;
 }
 
-void push_on_name_list(const char* text, a_name_list* list) {
-  a_name_list_entry* e = new_entry(text, 0);
+void push_on_name_list(const char *text, a_name_list *list) {
+  a_name_list_entry *e = new_entry(text, 0);
   e->next = list->head;
   list->head = e;
-  if (list->tail == nullptr) list->tail = e;
+  if (list->tail == nullptr)
+    list->tail = e;
 }
 
-void release_name_list_entry(a_name_list_entry* entry) {
+void release_name_list_entry(a_name_list_entry *entry) {
   entry->next = free_entries;
   free_entries = entry;
 }
 
-void add_include_directory(const char* name, int system) {
+void add_include_directory(const char *name, int system) {
   append_to_name_list(name, system, &include_directories);
 }
 
-void add_template_directory(const char* name) { append_to_name_list(name, 0, &template_directories); }
-
-void set_include_file_directory_text(const char* text) {
-  if (include_directories.head != nullptr) include_directories.head->text = text;
+void add_template_directory(const char *name) {
+  append_to_name_list(name, 0, &template_directories);
 }
 
-a_name_list_entry* enter_include_file_directory(const char* directory, long value) {
-  if (!include_current_directory) return nullptr;
+void set_include_file_directory_text(const char *text) {
+  if (include_directories.head != nullptr)
+    include_directories.head->text = text;
+}
+
+a_name_list_entry *enter_include_file_directory(const char *directory, long value) {
+  if (!include_current_directory)
+    return nullptr;
   if (stack_model_include || include_directories.head == nullptr)
     push_on_name_list(directory, &include_directories);
   else
@@ -230,20 +264,25 @@ a_name_list_entry* enter_include_file_directory(const char* directory, long valu
   return include_directories.head;
 }
 
-void leave_include_file_directory(const char* directory, long value) {
-  if (!include_current_directory) return;
+void leave_include_file_directory(const char *directory, long value) {
+  if (!include_current_directory)
+    return;
   if (!stack_model_include) {
-    if (include_directories.head == nullptr) return;
+    if (include_directories.head == nullptr)
+      return;
     include_directories.head->text = directory;
     include_directories.head->value = value;
     return;
   }
-  a_name_list_entry* first = include_directories.head;
-  if (first == nullptr) internal_error("leave_include_file_directory: empty list");
+  a_name_list_entry *first = include_directories.head;
+  if (first == nullptr)
+    internal_error("leave_include_file_directory: empty list");
   include_directories.head = first->next;
-  if (include_directories.head == nullptr) include_directories.tail = nullptr;
+  if (include_directories.head == nullptr)
+    include_directories.tail = nullptr;
   release_name_list_entry(first);
-  if (include_directories.head == nullptr || std::strcmp(include_directories.head->text, directory) != 0)
+  if (include_directories.head == nullptr ||
+      std::strcmp(include_directories.head->text, directory) != 0)
     internal_error("leave_include_file_directory: directory mismatch");
   include_directories.head->value = value;
 }

@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "const_ints.h"
-#include "const_support.h"
 #include "error.h"
 #include "il_alloc.h"
 #include "target.h"
+#include "types.h"
 
 typedef unsigned __int128 u128;
 
@@ -19,13 +19,14 @@ namespace {
 const struct {
   int size, fractional_bits;
 } fixed_point_layout[12] = {
-    {2, 7},  {1, 7},  {4, 15}, {2, 15}, {8, 31}, {4, 31},  // signed
-    {2, 8},  {1, 8},  {4, 16}, {2, 16}, {8, 32}, {4, 32},  // unsigned
+    {2, 7}, {1, 7}, {4, 15}, {2, 15}, {8, 31}, {4, 31}, // signed
+    {2, 8}, {1, 8}, {4, 16}, {2, 16}, {8, 32}, {4, 32}, // unsigned
 };
 
 int layout_index(a_fixed_point_kind kind) {
   int size_class = kind & 0xFF;
-  if (size_class > 2) internal_error("fixed-point kind: bad size class");
+  if (size_class > 2)
+    internal_error("fixed-point kind: bad size class");
   int is_fract = (kind & fpk_fract) ? 1 : 0;
   int is_unsigned = (kind & fpk_unsigned) ? 1 : 0;
   return is_fract + 2 * (size_class + 3 * is_unsigned);
@@ -45,23 +46,29 @@ void set_working_mantissa(a_hex_fp_working_value *w, u128 m) {
 
 uint64_t raw_bits(const a_large_integer *v) {
   uint64_t r = 0;
-  for (int i = 0; i < 4; i++) r = (r << 16) | v->part[i];
+  for (int i = 0; i < 4; i++)
+    r = (r << 16) | v->part[i];
   return r;
 }
 
 void set_raw_bits(a_large_integer *v, uint64_t bits) {
-  for (int i = 0; i < 4; i++) v->part[i] = uint16_t(bits >> (48 - 16 * i));
+  for (int i = 0; i < 4; i++)
+    v->part[i] = uint16_t(bits >> (48 - 16 * i));
 }
 
-}  // namespace
+} // namespace
 
-int fixed_point_size(a_fixed_point_kind kind) { return fixed_point_layout[layout_index(kind)].size; }
+int fixed_point_size(a_fixed_point_kind kind) {
+  return fixed_point_layout[layout_index(kind)].size;
+}
 
 int fixed_point_fractional_bits(a_fixed_point_kind kind) {
   return fixed_point_layout[layout_index(kind)].fractional_bits;
 }
 
-a_boolean fixed_point_kind_is_signed(a_fixed_point_kind kind) { return !(kind & fpk_unsigned); }
+a_boolean fixed_point_kind_is_signed(a_fixed_point_kind kind) {
+  return !(kind & fpk_unsigned);
+}
 
 int fixed_point_value_bits(a_fixed_point_kind kind) {
   return 8 * fixed_point_size(kind) - (fixed_point_kind_is_signed(kind) ? 1 : 0);
@@ -84,7 +91,8 @@ void fixed_point_extreme_value(a_fixed_point_kind kind, a_boolean is_max, a_larg
 
 a_fixed_point_kind fixed_point_kind_of_type(a_type_ptr type) {
   a_type_ptr t = f_skip_typerefs(type);
-  if (t->kind != tk_fixed_point) internal_error("fixed-point operation on a non-fixed-point type");
+  if (t->kind != tk_fixed_point)
+    internal_error("fixed-point operation on a non-fixed-point type");
   return t->variant.fixed_point.fixed_point_kind;
 }
 
@@ -104,9 +112,11 @@ void store_fixed_point_value(a_hex_fp_working_value *w, a_fixed_point_kind kind,
   int e = w->exponent;
   a_boolean exact_limit = false;
   if (!source_is_infinite) {
-    if (negative && !is_signed) return;  // zero; the callers report the change of sign
+    if (negative && !is_signed)
+      return; // zero; the callers report the change of sign
     if (m == 0) {
-      if (w->sticky) *inexact = true;
+      if (w->sticky)
+        *inexact = true;
       return;
     }
     while (!(m >> 127)) {
@@ -114,20 +124,24 @@ void store_fixed_point_value(a_hex_fp_working_value *w, a_fixed_point_kind kind,
       e--;
     }
     int significant = 128;
-    while (!((m >> (128 - significant)) & 1)) significant--;
-    if (significant > value_bits) *inexact = true;
+    while (!((m >> (128 - significant)) & 1))
+      significant--;
+    if (significant > value_bits)
+      *inexact = true;
     // Exactly 1.0 for a fract kind, exactly 2^(integral bits - 1) for an accum kind.
     exact_limit = significant == 1 && w->sticky == 0 && e == ((kind & fpk_fract) ? 1 : integral);
     int k = integral - e;
     a_boolean fits;
     if (k >= 128) {
-      if (m != 0) w->sticky = 1;
+      if (m != 0)
+        w->sticky = 1;
       m = 0;
       fits = true;
     } else {
       if (k > 0) {
         u128 lost = m & ((u128(1) << k) - 1);
-        if (lost != 0) w->sticky = 1;
+        if (lost != 0)
+          w->sticky = 1;
         m >>= k;
       }
       // Round at the width of the type, ties away from zero.
@@ -136,12 +150,14 @@ void store_fixed_point_value(a_hex_fp_working_value *w, a_fixed_point_kind kind,
         u128 unit = round_bit << 1;
         if (m & round_bit) {
           u128 rounded = (m & ~(unit - 1)) + unit;
-          if (rounded < m || (k > 0 && (rounded >> (128 - k)) != 0)) e++;  // carry
+          if (rounded < m || (k > 0 && (rounded >> (128 - k)) != 0))
+            e++; // carry
           m = rounded;
           *inexact = true;
         }
         // Nonzero bits below the type's last bit are lost as well.
-        if (m & (unit - 1)) *inexact = true;
+        if (m & (unit - 1))
+          *inexact = true;
         m &= ~(unit - 1);
       }
       fits = is_signed ? integral - e >= 1 : integral - e >= 0;
@@ -153,19 +169,23 @@ void store_fixed_point_value(a_hex_fp_working_value *w, a_fixed_point_kind kind,
         set_raw_bits(&v, raw);
         a_boolean o;
         large_int_negate(&v, &o);
-        if (o) *overflow = true;
+        if (o)
+          *overflow = true;
         *value = v;
       } else {
         set_raw_bits(value, raw);
       }
-      if (w->sticky) *inexact = true;
+      if (w->sticky)
+        *inexact = true;
       return;
     }
   }
   // Saturation.
   fixed_point_extreme_value(kind, !negative, value);
-  if (!saturating && (source_is_infinite || !exact_limit)) *overflow = true;
-  if (w->sticky) *inexact = true;
+  if (!saturating && (source_is_infinite || !exact_limit))
+    *overflow = true;
+  if (w->sticky)
+    *inexact = true;
 }
 
 void fixed_point_working_value(const a_large_integer *value, a_fixed_point_kind kind,
@@ -179,7 +199,8 @@ void fixed_point_working_value(const a_large_integer *value, a_fixed_point_kind 
   }
   int size_bits = 8 * fixed_point_size(kind);
   uint64_t raw = raw_bits(&magnitude);
-  if (size_bits < 64) raw &= (uint64_t(1) << size_bits) - 1;
+  if (size_bits < 64)
+    raw &= (uint64_t(1) << size_bits) - 1;
   set_working_mantissa(w, u128(raw) << (128 - size_bits));
   w->exponent = fixed_point_integral_bits(kind);
 }
@@ -208,7 +229,8 @@ void fixed_point_from_decimal_text(a_fixed_point_kind kind, const char *text,
   float_working_value(fk_long_double, &d, &w);
   store_fixed_point_value(&w, kind, float_value_is_nan_or_infinite(fk_double, &d), value, overflow,
                           &inexact);
-  if (error) *overflow = true;
+  if (error)
+    *overflow = true;
 }
 
 void fixed_point_from_hex_text(a_fixed_point_kind kind, const char *text, a_large_integer *value,
@@ -216,7 +238,8 @@ void fixed_point_from_hex_text(a_fixed_point_kind kind, const char *text, a_larg
   a_hex_fp_working_value w;
   parse_hex_fp_text(text, &w);
   store_fixed_point_value(&w, kind, false, value, overflow, inexact);
-  if (w.exponent_too_large && working_mantissa(&w) != 0) *overflow = true;
+  if (w.exponent_too_large && working_mantissa(&w) != 0)
+    *overflow = true;
 }
 
 // ---------------------------------------------------------------------------
@@ -295,13 +318,15 @@ void fixed_point_to_integer(a_constant_ptr constant, a_constant_ptr result, int 
   a_boolean failed = w.exponent > 64;
   u128 m = working_mantissa(&w);
   uint64_t magnitude = 0;
-  if (!failed && w.exponent > 0) magnitude = uint64_t(m >> (128 - w.exponent));
+  if (!failed && w.exponent > 0)
+    magnitude = uint64_t(m >> (128 - w.exponent));
   a_large_integer value;
   set_raw_bits(&value, magnitude);
   if (w.negative) {
     a_boolean o;
     large_int_negate(&value, &o);
-    if (!target_signed && magnitude != 0) failed = true;
+    if (!target_signed && magnitude != 0)
+      failed = true;
   }
   if (!failed) {
     a_boolean value_signed = w.negative || target_signed;
@@ -371,8 +396,9 @@ void float_to_fixed_point(a_constant_ptr constant, a_constant_ptr result, int *m
   a_hex_fp_working_value w;
   float_working_value(fk, &value, &w);
   a_boolean infinite = float_value_is_nan_or_infinite(fk, &value);
-  if (infinite && float_value_to_host_double(fk, &value) != float_value_to_host_double(fk, &value)) {
-    w.negative = false;  // a NaN saturates upward
+  if (infinite &&
+      float_value_to_host_double(fk, &value) != float_value_to_host_double(fk, &value)) {
+    w.negative = false; // a NaN saturates upward
   }
   a_large_integer raw;
   a_boolean overflow, inexact;
@@ -397,14 +423,13 @@ void float_to_fixed_point(a_constant_ptr constant, a_constant_ptr result, int *m
 static a_boolean operand_as_double(a_constant_ptr c, a_float_value *d) {
   a_boolean error, inexact;
   if (c->kind == ck_integer) {
-    large_int_to_float_value(&c->variant.integer_value, integer_constant_is_signed(c), d,
-                             fk_double, &error);
+    large_int_to_float_value(&c->variant.integer_value, integer_constant_is_signed(c), d, fk_double,
+                             &error);
     return true;
   }
   if (c->kind == ck_fixed_point) {
     a_hex_fp_working_value w;
-    fixed_point_working_value(&c->variant.fixed_point_value, fixed_point_kind_of_type(c->type),
-                              &w);
+    fixed_point_working_value(&c->variant.fixed_point_value, fixed_point_kind_of_type(c->type), &w);
     store_hex_fp_working_value(fk_double, &w, d, &error, &inexact);
     return true;
   }
@@ -496,7 +521,8 @@ int fixed_point_compare(a_constant_ptr a, a_constant_ptr b) {
   }
   a_boolean unordered;
   int rc = float_value_compare(fk_double, &x, &y, &unordered);
-  if (unordered) internal_error("fixed_point_compare: unordered comparison");
+  if (unordered)
+    internal_error("fixed_point_compare: unordered comparison");
   return rc;
 }
 
@@ -512,7 +538,8 @@ const char *fixed_point_to_string(a_fixed_point_kind kind, const a_large_integer
   a_boolean is_long = (kind & 0xFF) == 2;
   const char *suffix = (kind & fpk_fract) ? (is_long ? "R" : "r") : (is_long ? "A" : "a");
   int n = snprintf(buffer, sizeof buffer, "%s%s", text, suffix);
-  if (n < 0 || n >= int(sizeof buffer) - 1) internal_error("fixed_point_to_string: text too long");
+  if (n < 0 || n >= int(sizeof buffer) - 1)
+    internal_error("fixed_point_to_string: text too long");
   return buffer;
 }
 

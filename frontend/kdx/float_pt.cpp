@@ -9,15 +9,17 @@
 #include <cstring>
 
 #include "const_ints.h"
-#include "const_support.h"
 #include "error.h"
 #include "fe_options.h"
 #include "soft_float.h"
 #include "target.h"
+#include "types.h"
 
 typedef unsigned __int128 u128;
 
-a_boolean soft_float_mode(void) { return floating_options_given != 0; }
+a_boolean soft_float_mode(void) {
+  return floating_options_given != 0;
+}
 
 // Values are in host byte order; the host is little-endian, so a float sits in the first
 // four bytes and a double fills all eight.
@@ -38,10 +40,13 @@ void set_float_value_bits32(a_float_value *v, uint32_t bits) {
   memcpy(v->bytes, &bits, 4);
 }
 
-void set_float_value_bits64(a_float_value *v, uint64_t bits) { memcpy(v->bytes, &bits, 8); }
+void set_float_value_bits64(a_float_value *v, uint64_t bits) {
+  memcpy(v->bytes, &bits, 8);
+}
 
 static a_boolean is_single(a_float_kind kind) {
-  if (kind > fk_long_double) internal_error("bad float kind");
+  if (kind > fk_long_double)
+    internal_error("bad float kind");
   return kind == fk_float;
 }
 
@@ -93,8 +98,7 @@ static void read_flt_max(void) {
   if (strncmp(text, "((float)", 8) == 0) {
     text += 8;
     size_t n = strlen(text);
-    if (n == 0 || n >= sizeof buffer || !(text[0] >= '0' && text[0] <= '9') ||
-        text[n - 1] != ')') {
+    if (n == 0 || n >= sizeof buffer || !(text[0] >= '0' && text[0] <= '9') || text[n - 1] != ')') {
       internal_error("conv_host_fp_to_float: bad FLT_MAX definition");
     }
     memcpy(buffer, text, n - 1);
@@ -104,14 +108,16 @@ static void read_flt_max(void) {
   errno = 0;
   char *end;
   flt_max_double = strtod(text, &end);
-  if (errno != 0 || end == text) internal_error("error on conversion of FLT_MAX");
+  if (errno != 0 || end == text)
+    internal_error("error on conversion of FLT_MAX");
   flt_max_float = float(flt_max_double);
   flt_max_read = true;
 }
 
 void conv_host_fp_to_float(double d, a_boolean *error, float *result) {
   *error = false;
-  if (!flt_max_read) read_flt_max();
+  if (!flt_max_read)
+    read_flt_max();
   if (std::isfinite(d) && std::fabs(d) > flt_max_double) {
     float f = float(d);
     float limit = d < 0 ? -flt_max_float : flt_max_float;
@@ -124,7 +130,8 @@ void conv_host_fp_to_float(double d, a_boolean *error, float *result) {
   }
   float f = float(d);
   *result = f;
-  if (f == 0.0f && d != 0.0) *error = true;
+  if (f == 0.0f && d != 0.0)
+    *error = true;
 }
 
 // Stores a host double result in the kind; float results go through the range check.
@@ -148,27 +155,43 @@ static void store_host_result(a_float_kind kind, double d, a_float_value *result
 enum an_fp_op { fpo_add, fpo_subtract, fpo_multiply, fpo_divide };
 
 static void float_value_operation(an_fp_op op, a_float_kind kind, const a_float_value *a,
-                                  const a_float_value *b, a_float_value *result,
-                                  a_boolean *error, a_boolean *not_finite) {
+                                  const a_float_value *b, a_float_value *result, a_boolean *error,
+                                  a_boolean *not_finite) {
   *error = false;
   *not_finite = false;
   if (soft_float_mode()) {
     if (is_single(kind)) {
       uint32_t x = float_value_bits32(a), y = float_value_bits32(b), r = 0;
       switch (op) {
-        case fpo_add: r = soft_float_add(x, y, false, not_finite); break;
-        case fpo_subtract: r = soft_float_add(x, y, true, not_finite); break;
-        case fpo_multiply: r = soft_float_multiply(x, y, not_finite); break;
-        case fpo_divide: r = soft_float_divide(x, y, not_finite); break;
+      case fpo_add:
+        r = soft_float_add(x, y, false, not_finite);
+        break;
+      case fpo_subtract:
+        r = soft_float_add(x, y, true, not_finite);
+        break;
+      case fpo_multiply:
+        r = soft_float_multiply(x, y, not_finite);
+        break;
+      case fpo_divide:
+        r = soft_float_divide(x, y, not_finite);
+        break;
       }
       set_float_value_bits32(result, r);
     } else {
       uint64_t x = float_value_bits64(a), y = float_value_bits64(b), r = 0;
       switch (op) {
-        case fpo_add: r = soft_double_add(x, y, false, not_finite); break;
-        case fpo_subtract: r = soft_double_add(x, y, true, not_finite); break;
-        case fpo_multiply: r = soft_double_multiply(x, y, not_finite); break;
-        case fpo_divide: r = soft_double_divide(x, y, not_finite); break;
+      case fpo_add:
+        r = soft_double_add(x, y, false, not_finite);
+        break;
+      case fpo_subtract:
+        r = soft_double_add(x, y, true, not_finite);
+        break;
+      case fpo_multiply:
+        r = soft_double_multiply(x, y, not_finite);
+        break;
+      case fpo_divide:
+        r = soft_double_divide(x, y, not_finite);
+        break;
       }
       set_float_value_bits64(result, r);
     }
@@ -176,10 +199,18 @@ static void float_value_operation(an_fp_op op, a_float_kind kind, const a_float_
   }
   double x = float_value_to_host_double(kind, a), y = float_value_to_host_double(kind, b), r = 0;
   switch (op) {
-    case fpo_add: r = x + y; break;
-    case fpo_subtract: r = x - y; break;
-    case fpo_multiply: r = x * y; break;
-    case fpo_divide: r = x / y; break;
+  case fpo_add:
+    r = x + y;
+    break;
+  case fpo_subtract:
+    r = x - y;
+    break;
+  case fpo_multiply:
+    r = x * y;
+    break;
+  case fpo_divide:
+    r = x / y;
+    break;
   }
   store_host_result(kind, r, result, error);
   *not_finite = !std::isfinite(x) || !std::isfinite(y) || (op == fpo_divide && y == 0.0);
@@ -226,7 +257,8 @@ int float_value_compare(a_float_kind kind, const a_float_value *a, const a_float
                         a_boolean *unordered) {
   double x = float_value_to_host_double(kind, a), y = float_value_to_host_double(kind, b);
   *unordered = std::isnan(x) || std::isnan(y);
-  if (*unordered || x == y) return 0;
+  if (*unordered || x == y)
+    return 0;
   return x < y ? -1 : 1;
 }
 
@@ -249,7 +281,8 @@ a_boolean float_value_is_nan_or_infinite(a_float_kind kind, const a_float_value 
 void convert_float_kind(const a_float_value *value, a_float_kind from_kind, a_float_value *result,
                         a_float_kind to_kind, a_boolean *error, a_boolean *flag) {
   *error = false;
-  if (flag != nullptr) *flag = false;
+  if (flag != nullptr)
+    *flag = false;
   a_float_value source = *value;
   if (soft_float_mode()) {
     a_boolean from_single = is_single(from_kind), to_single = is_single(to_kind);
@@ -332,12 +365,13 @@ static int float_value_to_host_number(a_float_kind kind, const a_float_value *va
   } else {
     *number = 0;
   }
-  if (*not_finite || d < low || d > high) *error = true;
+  if (*not_finite || d < low || d > high)
+    *error = true;
   return !*error;
 }
 
-int float_value_to_int(a_float_kind kind, const a_float_value *value, int *number,
-                       a_boolean *error, a_boolean *not_finite) {
+int float_value_to_int(a_float_kind kind, const a_float_value *value, int *number, a_boolean *error,
+                       a_boolean *not_finite) {
   long long n;
   int ok = float_value_to_host_number(kind, value, false, &n, error, not_finite);
   *number = int(n);
@@ -407,13 +441,15 @@ void decimal_text_to_float_value(a_float_kind kind, const char *text, a_float_va
   double d = strtod(text, nullptr);
   if (errno == ERANGE) {
     a_boolean denormal = d != 0.0 && std::fabs(d) < 1.0;
-    if (!(denormal || (d == 0.0 && microsoft))) *error = true;
+    if (!(denormal || (d == 0.0 && microsoft)))
+      *error = true;
   }
   if (is_single(kind)) {
     a_boolean narrow_error;
     float f = 0.0f;
     conv_host_fp_to_float(d, &narrow_error, &f);
-    if (narrow_error) *error = true;
+    if (narrow_error)
+      *error = true;
     set_float_value_bits32(value, 0);
     memcpy(value->bytes, &f, 4);
   } else {
@@ -434,9 +470,12 @@ static void set_working_mantissa(a_hex_fp_working_value *w, u128 m) {
 }
 
 static int hex_digit_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
   return -1;
 }
 
@@ -455,13 +494,16 @@ void parse_hex_fp_text(const char *text, a_hex_fp_working_value *w) {
       continue;
     }
     int d = hex_digit_value(*p);
-    if (d < 0) break;
+    if (d < 0)
+      break;
     if (!nonzero_seen && d == 0) {
-      if (seen_point) w->exponent -= 4;
+      if (seen_point)
+        w->exponent -= 4;
       continue;
     }
     nonzero_seen = true;
-    if (!seen_point) w->exponent += 4;
+    if (!seen_point)
+      w->exponent += 4;
     if (stored < 32) {
       m |= u128(unsigned(d)) << (124 - 4 * stored);
       stored++;
@@ -473,7 +515,8 @@ void parse_hex_fp_text(const char *text, a_hex_fp_working_value *w) {
   if (*p == 'p' || *p == 'P') {
     p++;
     a_boolean negative = false;
-    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    if (*p == '+' || *p == '-')
+      negative = *p++ == '-';
     long e = 0;
     for (; *p >= '0' && *p <= '9'; p++) {
       if (e > 1024) {
@@ -496,8 +539,9 @@ void store_hex_fp_working_value(a_float_kind kind, a_hex_fp_working_value *w, a_
   u128 m = working_mantissa(w);
   int exponent = w->exponent;
   if (m == 0) {
-    if (w->sticky) *inexact = true;
-    return;  // +0
+    if (w->sticky)
+      *inexact = true;
+    return; // +0
   }
   while (!(m >> 127)) {
     m <<= 1;
@@ -511,7 +555,7 @@ void store_hex_fp_working_value(a_float_kind kind, a_hex_fp_working_value *w, a_
     if ((m & below_round) != 0 || w->sticky != 0 || (m & unit)) {
       u128 kept = m & ~(unit - 1);
       u128 sum = kept + unit;
-      if (sum < kept) {  // carry out of the top
+      if (sum < kept) { // carry out of the top
         sum = u128(1) << 127;
         exponent++;
       }
@@ -522,12 +566,14 @@ void store_hex_fp_working_value(a_float_kind kind, a_hex_fp_working_value *w, a_
   // Drop the hidden bit: the value is now 1.fraction * 2^exponent.
   u128 fraction = m << 1;
   exponent--;
-  if (w->exponent_too_large) *error = true;
+  if (w->exponent_too_large)
+    *error = true;
   // Position of the lowest set fraction bit, counted from the top (0 for none).
   int s = 0;
   if (fraction != 0) {
     s = 128;
-    while (!((fraction >> (128 - s)) & 1)) s--;
+    while (!((fraction >> (128 - s)) & 1))
+      s--;
   }
   a_boolean denormalised = false;
   if (exponent < emin - 1 && s + (emin - 1 - exponent) + 1 <= p) {
@@ -537,21 +583,26 @@ void store_hex_fp_working_value(a_float_kind kind, a_hex_fp_working_value *w, a_
     exponent = emin - 2;
     denormalised = true;
   }
-  if (s + 1 > p) *inexact = true;
-  if ((exponent < emin - 1 && !denormalised) || exponent > emax - 1) *error = true;
+  if (s + 1 > p)
+    *inexact = true;
+  if ((exponent < emin - 1 && !denormalised) || exponent > emax - 1)
+    *error = true;
   if (!*error) {
     if (is_single(kind)) {
       uint32_t bits = ((uint32_t(exponent) << 23) | uint32_t(fraction >> (128 - 23))) + 0x3F800000u;
-      if (w->negative) bits |= 0x80000000u;
+      if (w->negative)
+        bits |= 0x80000000u;
       set_float_value_bits32(value, bits);
     } else {
       uint32_t high = ((uint32_t(exponent) << 20) | uint32_t(fraction >> (128 - 20))) + 0x3FF00000u;
       uint32_t low = uint32_t(fraction >> (128 - 52));
-      if (w->negative) high |= 0x80000000u;
+      if (w->negative)
+        high |= 0x80000000u;
       set_float_value_bits64(value, (uint64_t(high) << 32) | low);
     }
   }
-  if (w->sticky) *inexact = true;
+  if (w->sticky)
+    *inexact = true;
 }
 
 void hex_text_to_float_value(a_float_kind kind, const char *text, a_float_value *value,
@@ -563,22 +614,26 @@ void hex_text_to_float_value(a_float_kind kind, const char *text, a_float_value 
 
 void load_hex_fp_value(const a_float_value *value, a_float_kind kind, uint32_t mantissa[4],
                        int *exponent, int *sign, a_boolean add_hidden_bit) {
-  if (kind > fk_long_double) internal_error("load_hex_fp_value: bad float kind");
+  if (kind > fk_long_double)
+    internal_error("load_hex_fp_value: bad float kind");
   u128 m;
   if (kind == fk_float) {
     uint32_t b = float_value_bits32(value);
     m = u128(b & 0x7FFFFF) << (128 - 23);
     *exponent = int((b >> 23) & 0xFF) - 127;
     *sign = int(b >> 31);
-    if ((b & 0x7FFFFFFF) == 0) *exponent = 0, *sign = 0;
+    if ((b & 0x7FFFFFFF) == 0)
+      *exponent = 0, *sign = 0;
   } else {
     uint64_t b = float_value_bits64(value);
     m = u128(b & 0xFFFFFFFFFFFFFull) << (128 - 52);
     *exponent = int((b >> 52) & 0x7FF) - 1023;
     *sign = int(b >> 63);
-    if ((b & 0x7FFFFFFFFFFFFFFFull) == 0) *exponent = 0, *sign = 0;
+    if ((b & 0x7FFFFFFFFFFFFFFFull) == 0)
+      *exponent = 0, *sign = 0;
   }
-  if (add_hidden_bit) m = (m >> 1) | (u128(1) << 127);
+  if (add_hidden_bit)
+    m = (m >> 1) | (u128(1) << 127);
   *exponent += 1;
   mantissa[0] = uint32_t(m >> 96);
   mantissa[1] = uint32_t(m >> 64);
@@ -590,23 +645,26 @@ void load_hex_fp_value(const a_float_value *value, a_float_kind kind, uint32_t m
 // Text, half precision, identity.
 
 const char *host_fp_to_string(a_boolean is_double, const a_float_value *value,
-                              a_boolean *plus_infinity, a_boolean *minus_infinity,
-                              a_boolean *nan) {
+                              a_boolean *plus_infinity, a_boolean *minus_infinity, a_boolean *nan) {
   static char buffer[64];
   double d = float_value_to_host_double(is_double ? fk_double : fk_float, value);
   if (std::isnan(d)) {
-    if (nan != nullptr) *nan = true;
+    if (nan != nullptr)
+      *nan = true;
     return "NaN";
   }
   if (std::isinf(d)) {
     if (d > 0) {
-      if (plus_infinity != nullptr) *plus_infinity = true;
+      if (plus_infinity != nullptr)
+        *plus_infinity = true;
       return "+Infinity";
     }
-    if (minus_infinity != nullptr) *minus_infinity = true;
+    if (minus_infinity != nullptr)
+      *minus_infinity = true;
     return "-Infinity";
   }
-  if (d == 0.0 && std::signbit(d)) return "-0.0";
+  if (d == 0.0 && std::signbit(d))
+    return "-0.0";
   snprintf(buffer, sizeof buffer, is_double ? "%.16e" : "%.10g", d);
   if (strchr(buffer, '.') == nullptr && strchr(buffer, 'e') == nullptr) {
     strncat(buffer, ".0", sizeof buffer - strlen(buffer) - 1);
@@ -620,13 +678,16 @@ uint16_t float_bits_to_half(const a_float_value *value, a_boolean *overflow) {
   uint16_t sign = uint16_t((b >> 16) & 0x8000);
   uint32_t field = (b >> 23) & 0xFF;
   uint32_t fraction = b & 0x7FFFFF;
-  if (field == 0) return sign;
-  if (field == 255) return fraction != 0 ? 0x7C01 : uint16_t(sign | 0x7C00);
+  if (field == 0)
+    return sign;
+  if (field == 255)
+    return fraction != 0 ? 0x7C01 : uint16_t(sign | 0x7C00);
   int e = int(field) - 112;
-  uint32_t m = (fraction | 0x800000) << 3;  // 24-bit mantissa placed 3 bits up
+  uint32_t m = (fraction | 0x800000) << 3; // 24-bit mantissa placed 3 bits up
   // Keep 11 bits (bits 26..16); round to nearest even on bit 15 and below.
   uint32_t kept = m >> 16, rest = m & 0xFFFF;
-  if (rest > 0x8000 || (rest == 0x8000 && (kept & 1))) kept++;
+  if (rest > 0x8000 || (rest == 0x8000 && (kept & 1)))
+    kept++;
   if (kept >> 11) {
     kept >>= 1;
     e++;
@@ -635,8 +696,10 @@ uint16_t float_bits_to_half(const a_float_value *value, a_boolean *overflow) {
     *overflow = true;
     return uint16_t(sign | 0x7C00);
   }
-  if (e >= 1) return uint16_t(sign | (e << 10) | (kept & 0x3FF));
-  if (e < 0) return sign;
+  if (e >= 1)
+    return uint16_t(sign | (e << 10) | (kept & 0x3FF));
+  if (e < 0)
+    return sign;
   // Exactly at the bottom of the range: only values that round to 2^-14 survive.
   return (fraction >> 13) == 0x3FF ? uint16_t(sign | 0x0400) : sign;
 }
@@ -655,16 +718,21 @@ void half_bits_to_float(uint16_t pattern, a_float_value *value) {
   set_float_value_bits32(value, bits);
 }
 
+// Bytes of a floating value that identity and hashing look at; set for each unit.
+static size_t float_value_byte_size = sizeof(a_float_value);
+
 a_boolean float_values_identical(const a_float_value *a, const a_float_value *b) {
-  return memcmp(a->bytes, b->bytes, sizeof a->bytes) == 0;
+  return memcmp(a->bytes, b->bytes, float_value_byte_size) == 0;
 }
 
 unsigned long float_value_hash(const a_float_value *value) {
   unsigned long sum = 0;
-  for (unsigned char c : value->bytes) sum += c;
+  for (size_t i = 0; i < float_value_byte_size; i++)
+    sum += value->bytes[i];
   return sum;
 }
 
-// Start of every translation unit: nothing of this module depends on the unit yet; the
-// largest-float text is read on the first narrowing.
-void float_pt_init() {}
+// Start of every translation unit; the largest-float text is read on the first narrowing.
+void float_pt_init() {
+  float_value_byte_size = 8;
+}

@@ -51,8 +51,8 @@ void unsigned_to_float_value(a_float_kind kind, unsigned number, a_float_value *
                              a_boolean *error);
 void large_int_to_float_value(const a_large_integer *number, a_boolean is_signed,
                               a_float_value *value, a_float_kind kind, a_boolean *error);
-int float_value_to_int(a_float_kind kind, const a_float_value *value, int *number,
-                       a_boolean *error, a_boolean *not_finite);
+int float_value_to_int(a_float_kind kind, const a_float_value *value, int *number, a_boolean *error,
+                       a_boolean *not_finite);
 int float_value_to_unsigned(a_float_kind kind, const a_float_value *value, unsigned *number,
                             a_boolean *error, a_boolean *not_finite);
 void float_out_of_range_integer_value(a_float_kind kind, const a_float_value *value,
@@ -62,8 +62,7 @@ int make_nan_value(a_float_value *value, a_float_kind kind);
 int make_infinity_value(a_float_value *value, a_float_kind kind);
 
 const char *host_fp_to_string(a_boolean is_double, const a_float_value *value,
-                              a_boolean *plus_infinity, a_boolean *minus_infinity,
-                              a_boolean *nan);
+                              a_boolean *plus_infinity, a_boolean *minus_infinity, a_boolean *nan);
 
 uint16_t float_bits_to_half(const a_float_value *value, a_boolean *overflow);
 void half_bits_to_float(uint16_t pattern, a_float_value *value);

@@ -45,11 +45,10 @@ void report_folding_diagnostic(int message, int severity, a_boolean constant_con
 // ---------------------------------------------------------------------------
 // Conversions.
 
-void type_change_constant(a_constant_ptr constant, a_type_ptr type,
-                          a_boolean implicit_conversion, a_boolean constant_context,
-                          a_boolean value_needed, a_boolean allow_class_conversion,
-                          a_boolean reinterpret, a_boolean *not_folded,
-                          const a_source_position *position);
+void type_change_constant(a_constant_ptr constant, a_type_ptr type, a_boolean implicit_conversion,
+                          a_boolean constant_context, a_boolean value_needed,
+                          a_boolean allow_class_conversion, a_boolean reinterpret,
+                          a_boolean *not_folded, const a_source_position *position);
 void conv_integer_to_integer(a_constant_ptr constant, a_constant_ptr result,
                              a_boolean implicit_conversion, int *message, int *severity);
 void conv_integer_to_float(a_constant_ptr constant, a_constant_ptr result, int *message,

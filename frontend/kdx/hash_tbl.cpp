@@ -7,13 +7,14 @@
 #include "mem.h"
 
 const unsigned long hash_table_primes[number_of_hash_table_primes] = {
-    1,      5,      11,     17,     29,     41,     59,     83,     127,     179,    251,    353,
-    499,    701,    983,    1381,   1949,   2729,   3821,   5351,   7499,    10499,  14699,  20593,
-    28837,  40387,  56543,  79181,  110863, 155209, 217307, 304253, 425959, 596363, 834913, 1168879};
+    1,     5,     11,    17,    29,     41,     59,     83,     127,    179,    251,    353,
+    499,   701,   983,   1381,  1949,   2729,   3821,   5351,   7499,   10499,  14699,  20593,
+    28837, 40387, 56543, 79181, 110863, 155209, 217307, 304253, 425959, 596363, 834913, 1168879};
 
 unsigned long hash_table_bucket_count(unsigned long requested_size) {
   for (int i = 0; i < number_of_hash_table_primes; ++i)
-    if (hash_table_primes[i] > requested_size) return hash_table_primes[i];
+    if (hash_table_primes[i] > requested_size)
+      return hash_table_primes[i];
   return hash_table_primes[number_of_hash_table_primes - 1];
 }
 
@@ -32,14 +33,15 @@ a_hash_table *alloc_hash_table(long region, unsigned long requested_size, a_hash
 }
 
 void **hash_table_find(a_hash_table *table, const void *key, a_boolean insert) {
-  unsigned long index =
-      static_cast<unsigned long>(static_cast<uint32_t>(table->hash(key))) %
-      static_cast<uint32_t>(table->bucket_count);
+  unsigned long index = static_cast<unsigned long>(static_cast<uint32_t>(table->hash(key))) %
+                        static_cast<uint32_t>(table->bucket_count);
   for (a_hash_entry *e = table->buckets[index]; e != nullptr; e = e->next) {
     check_assertion_msg(e->value != nullptr, "hash_table_find: entry without value");
-    if (table->equal(e->value, key)) return &e->value;
+    if (table->equal(e->value, key))
+      return &e->value;
   }
-  if (!insert) return nullptr;
+  if (!insert)
+    return nullptr;
   a_hash_entry *e =
       static_cast<a_hash_entry *>(alloc_in_region_or_heap(table->region, sizeof(a_hash_entry)));
   e->value = nullptr;
@@ -74,23 +76,37 @@ template <typename T> T *take_entry(T *&free_list) {
 
 // Appends a whole chain to a free list in one step.
 template <typename T> void release_chain(T *&free_list, T *list) {
-  if (list == nullptr) return;
+  if (list == nullptr)
+    return;
   T *last = list;
-  while (last->next != nullptr) last = last->next;
+  while (last->next != nullptr)
+    last = last->next;
   last->next = free_list;
   free_list = list;
 }
 
-}  // namespace
+} // namespace
 
-a_symbol_list_entry *alloc_symbol_list_entry(void) { return take_entry(symbol_list_free); }
-void free_symbol_list_entries(a_symbol_list_entry *list) { release_chain(symbol_list_free, list); }
+a_symbol_list_entry *alloc_symbol_list_entry(void) {
+  return take_entry(symbol_list_free);
+}
+void free_symbol_list_entries(a_symbol_list_entry *list) {
+  release_chain(symbol_list_free, list);
+}
 
-a_pair_entry *alloc_pair_entry(int which) { return take_entry(pair_free[which != 0]); }
-void free_pair_entries(int which, a_pair_entry *list) { release_chain(pair_free[which != 0], list); }
+a_pair_entry *alloc_pair_entry(int which) {
+  return take_entry(pair_free[which != 0]);
+}
+void free_pair_entries(int which, a_pair_entry *list) {
+  release_chain(pair_free[which != 0], list);
+}
 
-a_triple_entry *alloc_triple_entry(void) { return take_entry(triple_free); }
-void free_triple_entries(a_triple_entry *list) { release_chain(triple_free, list); }
+a_triple_entry *alloc_triple_entry(void) {
+  return take_entry(triple_free);
+}
+void free_triple_entries(a_triple_entry *list) {
+  release_chain(triple_free, list);
+}
 
 void reset_list_entry_free_lists(void) {
   symbol_list_free = nullptr;

@@ -18,8 +18,8 @@ struct a_hash_entry {
 struct a_hash_table {
   a_hash_function hash;
   a_hash_compare_function equal;
-  long region;                 // -1: the general heap
-  unsigned long bucket_count;  // from hash_table_primes
+  long region;                // -1: the general heap
+  unsigned long bucket_count; // from hash_table_primes
   a_hash_entry **buckets;
 };
 

@@ -16,45 +16,48 @@
 #include "error.h"
 #include "fe_options.h"
 #include "filename.h"
-#include "stubs.h"
 #include "platform/CodePage.h"
 #include "platform/ExecutableFolder.h"
 #include "platform/Signals.h"
+#include "stubs.h"
 
 int skip_byte_order_marks;
-const char* temporary_directory_option;
-const char* startup_directory;
-const char* kdx_base_directory = "";
-const char* installation_directory;
-const char* (*first_external_definition_name)();
+const char *temporary_directory_option;
+const char *startup_directory;
+const char *kdx_base_directory = "";
+const char *installation_directory;
+const char *(*first_external_definition_name)();
 
 // ---------------------------------------------------------------------------------------
 // Exit status and signals
 // ---------------------------------------------------------------------------------------
 int exit_code_for_status(int status) {
   switch (status) {
-    case status_ok:
-    case status_ok_version:
-      return 0;
-    case status_warnings:
-      return 1;
-    case status_errors:
-      return 2;
-    case status_exit_4:
-      return 4;
-    case status_exit_5:
-      return 5;
-    default:
-      return 3;
+  case status_ok:
+  case status_ok_version:
+    return 0;
+  case status_warnings:
+    return 1;
+  case status_errors:
+    return 2;
+  case status_exit_4:
+    return 4;
+  case status_exit_5:
+    return 5;
+  default:
+    return 3;
   }
 }
 
 void exit_with_status(int status) {
-  if (error_output != nullptr) std::fflush(error_output);
+  if (error_output != nullptr)
+    std::fflush(error_output);
   std::exit(exit_code_for_status(status));
 }
 
-void exit_front_end(int status) { exit_with_status(status); }
+void exit_front_end(int status) {
+  exit_with_status(status);
+}
 
 void set_signal_handlers() {
   // The handlers only unlink the open temporary files and call _exit. SIGINT stays
@@ -71,35 +74,39 @@ void set_signal_handlers() {
 // ---------------------------------------------------------------------------------------
 namespace {
 
-bool stat_regular(const char* name, struct stat* st) {
+bool stat_regular(const char *name, struct stat *st) {
   return stat(name, st) == 0 && S_ISREG(st->st_mode);
 }
 
-}  // namespace
+} // namespace
 
-void skip_byte_order_mark(FILE* f, const char* name) {
+void skip_byte_order_mark(FILE *f, const char *name) {
   int c = std::fgetc(f);
   if (c == 0xEF) {
     int c2 = std::fgetc(f);
     int c3 = c2 == 0xBB ? std::fgetc(f) : EOF;
-    if (c2 == 0xBB && c3 == 0xBF) return;
-    if (std::fseek(f, 0, SEEK_SET) != 0) catastrophic_error_with_str(5, name);
+    if (c2 == 0xBB && c3 == 0xBF)
+      return;
+    if (std::fseek(f, 0, SEEK_SET) != 0)
+      catastrophic_error_with_str(5, name);
     return;
   }
   if (c == EOF || c == 0x1A) {
-    if (std::fseek(f, 0, SEEK_SET) != 0) catastrophic_error_with_str(5, name);
+    if (std::fseek(f, 0, SEEK_SET) != 0)
+      catastrophic_error_with_str(5, name);
     return;
   }
-  if (std::ungetc(c, f) == EOF) internal_error("skip_byte_order_mark: ungetc failed");
+  if (std::ungetc(c, f) == EOF)
+    internal_error("skip_byte_order_mark: ungetc failed");
 }
 
-FILE* open_source_file(const char* name, int* not_found, int* not_a_file, int* bad_name) {
+FILE *open_source_file(const char *name, int *not_found, int *not_a_file, int *bad_name) {
   *not_found = *not_a_file = *bad_name = 0;
   if (name == nullptr || *name == '\0') {
     *bad_name = 1;
     return nullptr;
   }
-  FILE* f = std::fopen(name, "rb");
+  FILE *f = std::fopen(name, "rb");
   if (f == nullptr) {
     *not_found = 1;
     return nullptr;
@@ -110,29 +117,34 @@ FILE* open_source_file(const char* name, int* not_found, int* not_a_file, int* b
     *not_a_file = 1;
     return nullptr;
   }
-  if (skip_byte_order_marks) skip_byte_order_mark(f, name);
+  if (skip_byte_order_marks)
+    skip_byte_order_mark(f, name);
   return f;
 }
 
-FILE* open_include_file(const char* name) {
-  FILE* f = std::fopen(name, "rb");
-  if (f != nullptr && skip_byte_order_marks) skip_byte_order_mark(f, name);
+FILE *open_include_file(const char *name) {
+  FILE *f = std::fopen(name, "rb");
+  if (f != nullptr && skip_byte_order_marks)
+    skip_byte_order_mark(f, name);
   return f;
 }
 
-FILE* open_existing_file_for_reading(const char* name) {
+FILE *open_existing_file_for_reading(const char *name) {
   struct stat st;
-  if (!stat_regular(name, &st)) return nullptr;
+  if (!stat_regular(name, &st))
+    return nullptr;
   return std::fopen(name, "rb");
 }
 
-int is_valid_output_file_name(const char* name) {
+int is_valid_output_file_name(const char *name) {
   if (primary_source_file_name != nullptr && std::strcmp(name, primary_source_file_name) == 0)
     return 0;
-  const char* base = strip_directory(name);
-  const char* dot = std::strrchr(base, '.');
-  if (dot == nullptr) return 1;
-  if (std::strcmp(dot, ".a") == 0 || std::strcmp(dot, ".f") == 0) return 0;
+  const char *base = strip_directory(name);
+  const char *dot = std::strrchr(base, '.');
+  if (dot == nullptr)
+    return 1;
+  if (std::strcmp(dot, ".a") == 0 || std::strcmp(dot, ".f") == 0)
+    return 0;
   if (std::strcmp(dot, ".c") == 0) {
     size_t n = std::strlen(name);
     return n >= 7 && std::strcmp(name + n - 6, ".int.c") == 0;
@@ -140,89 +152,107 @@ int is_valid_output_file_name(const char* name) {
   return 1;
 }
 
-FILE* open_file(const char* name, int binary, int update, int* open_failed, int* bad_name) {
+FILE *open_file(const char *name, int binary, int update, int *open_failed, int *bad_name) {
   *open_failed = *bad_name = 0;
   if (!is_valid_output_file_name(name)) {
     *bad_name = 1;
     return nullptr;
   }
-  const char* mode = binary ? (update ? "w+b" : "wb") : (update ? "w+" : "w");
-  FILE* f = std::fopen(name, mode);
-  if (f == nullptr) *open_failed = 1;
+  const char *mode = binary ? (update ? "w+b" : "wb") : (update ? "w+" : "w");
+  FILE *f = std::fopen(name, mode);
+  if (f == nullptr)
+    *open_failed = 1;
   return f;
 }
 
-void remove_file(const char* name) {
-  if (std::remove(name) != 0) catastrophic_error_with_str(219, name);
+void remove_file(const char *name) {
+  if (std::remove(name) != 0)
+    catastrophic_error_with_str(219, name);
 }
 
-char* read_line_from_file(FILE* f) {
-  static char* buffer = nullptr;
+char *read_line_from_file(FILE *f) {
+  static char *buffer = nullptr;
   static size_t size = 0;
   if (buffer == nullptr) {
     size = 1024;
-    buffer = static_cast<char*>(std::malloc(size));
-    if (buffer == nullptr) catastrophic_error_at_curr_pos(4);
+    buffer = static_cast<char *>(std::malloc(size));
+    if (buffer == nullptr)
+      catastrophic_error_at_curr_pos(4);
   }
   size_t length = 0;
   int c;
   bool any = false;
   while ((c = std::fgetc(f)) != EOF) {
     any = true;
-    if (c == '\n') break;
+    if (c == '\n')
+      break;
     if (length + 2 > size) {
       size *= 2;
-      char* bigger = static_cast<char*>(std::realloc(buffer, size));
-      if (bigger == nullptr) catastrophic_error_at_curr_pos(4);
+      char *bigger = static_cast<char *>(std::realloc(buffer, size));
+      if (bigger == nullptr)
+        catastrophic_error_at_curr_pos(4);
       buffer = bigger;
     }
     buffer[length++] = static_cast<char>(c);
   }
-  if (!any) return nullptr;
-  while (length > 0 && buffer[length - 1] == ' ') --length;
+  if (!any)
+    return nullptr;
+  while (length > 0 && buffer[length - 1] == ' ')
+    --length;
   buffer[length] = '\0';
   return buffer;
 }
 
-int is_regular_file_with_time(const char* name, int64_t* modification_time) {
+int is_regular_file_with_time(const char *name, int64_t *modification_time) {
   struct stat st;
-  if (!stat_regular(name, &st)) return 0;
-  if (modification_time != nullptr) *modification_time = static_cast<int64_t>(st.st_mtime);
+  if (!stat_regular(name, &st))
+    return 0;
+  if (modification_time != nullptr)
+    *modification_time = static_cast<int64_t>(st.st_mtime);
   return 1;
 }
 
-int is_regular_file(const char* name) { return is_regular_file_with_time(name, nullptr); }
+int is_regular_file(const char *name) {
+  return is_regular_file_with_time(name, nullptr);
+}
 
-int is_directory(const char* name) {
+int is_directory(const char *name) {
   struct stat st;
   return stat(name, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-const char* file_modification_time_text(const char* name, int drop_newline) {
+const char *file_modification_time_text(const char *name, int drop_newline) {
   static char text[32];
   struct stat st;
-  if (!stat_regular(name, &st)) return nullptr;
+  if (!stat_regular(name, &st))
+    return nullptr;
   time_t t = st.st_mtime;
   char buf[32];
-  if (ctime_r(&t, buf) == nullptr) return nullptr;
+  if (ctime_r(&t, buf) == nullptr)
+    return nullptr;
   std::snprintf(text, sizeof text, "%s", buf);
   if (drop_newline) {
     size_t n = std::strlen(text);
-    if (n > 0 && text[n - 1] == '\n') text[n - 1] = '\0';
+    if (n > 0 && text[n - 1] == '\n')
+      text[n - 1] = '\0';
   }
   return text;
 }
 
-void change_directory(const char* name) {
-  if (chdir(name) != 0) catastrophic_error_with_str(641, name);
+void change_directory(const char *name) {
+  if (chdir(name) != 0)
+    catastrophic_error_with_str(641, name);
 }
 
-void close_output_file_checked(FILE** f, const char* file_kind) {
-  if (*f == nullptr) return;
+void close_output_file_checked(FILE **f, const char *file_kind) {
+  if (*f == nullptr)
+    return;
   bool failed = std::fflush(*f) != 0 || std::ferror(*f) != 0;
-  if (*f != stdout && *f != stderr) failed = std::fclose(*f) != 0 || failed;
+  if (*f != stdout && *f != stderr)
+    failed = std::fclose(*f) != 0 || failed;
   *f = nullptr;
-  if (failed) catastrophic_error_with_str(189, file_kind);
+  if (failed)
+    catastrophic_error_with_str(189, file_kind);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -231,30 +261,34 @@ void close_output_file_checked(FILE** f, const char* file_kind) {
 namespace {
 
 struct a_temp_file {
-  a_temp_file* next;
-  char* name;
-  FILE* stream;
+  a_temp_file *next;
+  char *name;
+  FILE *stream;
   int signal_slot;
 };
-a_temp_file* temp_files;
+a_temp_file *temp_files;
 std::string temp_directory;
 bool temp_directory_chosen;
 unsigned long temp_counter;
 
 void choose_temp_directory() {
-  const char* dir = temporary_directory_option;
-  if (dir == nullptr || *dir == '\0') dir = std::getenv("TMP");
-  if (dir == nullptr || *dir == '\0') dir = std::getenv("TMPDIR");
-  if (dir == nullptr || *dir == '\0') dir = "/tmp/";
+  const char *dir = temporary_directory_option;
+  if (dir == nullptr || *dir == '\0')
+    dir = std::getenv("TMP");
+  if (dir == nullptr || *dir == '\0')
+    dir = std::getenv("TMPDIR");
+  if (dir == nullptr || *dir == '\0')
+    dir = "/tmp/";
   temp_directory = dir;
   temp_directory_chosen = true;
 }
 
-}  // namespace
+} // namespace
 
-FILE* open_temp_file(int binary) {
-  if (!temp_directory_chosen) choose_temp_directory();
-  const char* separator =
+FILE *open_temp_file(int binary) {
+  if (!temp_directory_chosen)
+    choose_temp_directory();
+  const char *separator =
       (!temp_directory.empty() && (temp_directory.back() == '/' || temp_directory.back() == '\\'))
           ? ""
           : "/";
@@ -267,53 +301,59 @@ FILE* open_temp_file(int binary) {
     candidate = temp_directory + separator + tail;
     // Created exclusively and never through a link, so a planted name cannot redirect it.
     int fd = open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) continue;
-    FILE* f = fdopen(fd, binary ? "w+b" : "w+");
+    if (fd < 0)
+      continue;
+    FILE *f = fdopen(fd, binary ? "w+b" : "w+");
     if (f == nullptr) {
       close(fd);
       unlink(candidate.c_str());
       continue;
     }
-    a_temp_file* node =
-        new a_temp_file{temp_files, strdup(candidate.c_str()), f, platform::addCleanupPath(candidate)};
+    a_temp_file *node = new a_temp_file{temp_files, strdup(candidate.c_str()), f,
+                                        platform::addCleanupPath(candidate)};
     temp_files = node;
     return f;
   }
   catastrophic_error_with_str(163, candidate.c_str());
 }
 
-const char* temp_file_name(FILE* f) {
-  for (a_temp_file* node = temp_files; node != nullptr; node = node->next)
-    if (node->stream == f) return node->name;
+const char *temp_file_name(FILE *f) {
+  for (a_temp_file *node = temp_files; node != nullptr; node = node->next)
+    if (node->stream == f)
+      return node->name;
   return nullptr;
 }
 
-void close_temp_file(FILE* f) {
-  a_temp_file** link = &temp_files;
-  while (*link != nullptr && (*link)->stream != f) link = &(*link)->next;
-  if (*link == nullptr) internal_error("close_temp_file: file not on list");
-  a_temp_file* node = *link;
+void close_temp_file(FILE *f) {
+  a_temp_file **link = &temp_files;
+  while (*link != nullptr && (*link)->stream != f)
+    link = &(*link)->next;
+  if (*link == nullptr)
+    internal_error("close_temp_file: file not on list");
+  a_temp_file *node = *link;
   *link = node->next;
   std::fclose(node->stream);
-  if (node->signal_slot >= 0) platform::removeCleanupPath(node->signal_slot);
+  if (node->signal_slot >= 0)
+    platform::removeCleanupPath(node->signal_slot);
   std::remove(node->name);
   std::free(node->name);
   delete node;
 }
 
 void remove_all_temp_files() {
-  while (temp_files != nullptr) close_temp_file(temp_files->stream);
+  while (temp_files != nullptr)
+    close_temp_file(temp_files->stream);
 }
 
 // ---------------------------------------------------------------------------------------
 // Timing
 // ---------------------------------------------------------------------------------------
-void record_time(a_timer_record* timer) {
+void record_time(a_timer_record *timer) {
   timer->cpu_ms = static_cast<unsigned long>(std::clock() / (CLOCKS_PER_SEC / 1000));
   timer->wall = std::time(nullptr);
 }
 
-void print_elapsed_time(const char* label, const a_timer_record* start, const a_timer_record* end) {
+void print_elapsed_time(const char *label, const a_timer_record *start, const a_timer_record *end) {
   double cpu = static_cast<double>(end->cpu_ms - start->cpu_ms) / 1000.0;
   double elapsed = std::difftime(end->wall, start->wall);
   std::fprintf(error_output, "%-30s %10.2f (CPU) %10.2f (elapsed)\n", label, cpu, elapsed);
@@ -322,23 +362,26 @@ void print_elapsed_time(const char* label, const a_timer_record* start, const a_
 // ---------------------------------------------------------------------------------------
 // Environment and identity
 // ---------------------------------------------------------------------------------------
-const char* current_directory() {
-  static char* buffer = nullptr;
+const char *current_directory() {
+  static char *buffer = nullptr;
   static size_t size = 0;
   for (;;) {
-    if (buffer != nullptr && getcwd(buffer, size) != nullptr) return buffer;
-    if (buffer != nullptr && errno != ERANGE) return "";
+    if (buffer != nullptr && getcwd(buffer, size) != nullptr)
+      return buffer;
+    if (buffer != nullptr && errno != ERANGE)
+      return "";
     size += 256;
-    char* bigger = static_cast<char*>(std::realloc(buffer, size));
-    if (bigger == nullptr) return "";
+    char *bigger = static_cast<char *>(std::realloc(buffer, size));
+    if (bigger == nullptr)
+      return "";
     buffer = bigger;
   }
 }
 
 namespace {
-const char* unique_unit_id;
+const char *unique_unit_id;
 bool signals_installed_once;
-}  // namespace
+} // namespace
 
 void host_envir_early_init() {
   if (!signals_installed_once) {
@@ -352,11 +395,12 @@ void host_envir_early_init() {
   temp_counter = 0;
   unique_unit_id = nullptr;
   language_mode = lm_cplusplus;
-  const char* base = std::getenv("KDX_BASE");
+  const char *base = std::getenv("KDX_BASE");
   kdx_base_directory = base != nullptr ? base : "";
   skip_byte_order_marks = 1;
   int i = 0;
-  while (predefined_macro_mode_names[i] != nullptr && std::strcmp(predefined_macro_mode_names[i], "last") != 0)
+  while (predefined_macro_mode_names[i] != nullptr &&
+         std::strcmp(predefined_macro_mode_names[i], "last") != 0)
     ++i;
   if (predefined_macro_mode_names[i] == nullptr)
     assertion_failed(__FILE__, __LINE__, "host_envir_early_init",
@@ -368,77 +412,91 @@ void host_envir_unit_init() {
   // exists; the character handlers are those of the single-byte encoding for now.
 }
 
-void host_envir_compilation_init() { clear_unit_directory_names(); }
+void host_envir_compilation_init() {
+  clear_unit_directory_names();
+}
 
-const char* find_installation_directory() {
+const char *find_installation_directory() {
   std::string program = platform::executableFolder() + "/qkfront/../..";
   installation_directory = strdup(normalized_path_name(program.c_str()));
   return installation_directory;
 }
 
-unsigned long crc32_of_text(const char* text, unsigned long previous) {
+unsigned long crc32_of_text(const char *text, unsigned long previous) {
   uint32_t crc = static_cast<uint32_t>(previous) ^ 0xFFFFFFFFu;
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0; ++p) {
+  for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p != 0; ++p) {
     crc ^= *p;
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    for (int k = 0; k < 8; ++k)
+      crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
   }
   return crc ^ 0xFFFFFFFFu;
 }
 
-const char* get_unique_translation_unit_id() {
-  if (unique_unit_id != nullptr) return unique_unit_id;
-  const char* source = primary_source_file_name != nullptr ? primary_source_file_name : "";
+const char *get_unique_translation_unit_id() {
+  if (unique_unit_id != nullptr)
+    return unique_unit_id;
+  const char *source = primary_source_file_name != nullptr ? primary_source_file_name : "";
   std::string key;
   std::string directory;
-  const char* definition = first_external_definition_name != nullptr ? first_external_definition_name() : nullptr;
+  const char *definition =
+      first_external_definition_name != nullptr ? first_external_definition_name() : nullptr;
   if (definition != nullptr) {
     key = definition;
   } else {
-    const char* time_text = file_modification_time_text(source, 0);
+    const char *time_text = file_modification_time_text(source, 0);
     key = time_text != nullptr ? time_text : compilation_time_stamp;
     directory = startup_directory != nullptr ? startup_directory : "";
   }
   if (key.size() + directory.size() > 8) {
     unsigned long crc = crc32_of_text(key.c_str(), 0);
-    if (!directory.empty()) crc = crc32_of_text(directory.c_str(), crc);
+    if (!directory.empty())
+      crc = crc32_of_text(directory.c_str(), crc);
     char buf[16];
     std::snprintf(buf, sizeof buf, "%08lx", crc);
     key = buf;
   } else {
     key += directory;
   }
-  const char* base = strip_directory(source);
+  const char *base = strip_directory(source);
   char prefix[32];
   std::snprintf(prefix, sizeof prefix, "_%lu_", static_cast<unsigned long>(std::strlen(base)));
   std::string id = std::string(prefix) + base + key;
-  for (auto& c : id)
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  for (auto &c : id)
+    if (!std::isalnum(static_cast<unsigned char>(c)))
+      c = '_';
   unique_unit_id = strdup(id.c_str());
   return unique_unit_id;
 }
 
-void set_unique_translation_unit_id(const char* id) {
-  if (unique_unit_id != nullptr) internal_error("set_unique_translation_unit_id: already set");
+void set_unique_translation_unit_id(const char *id) {
+  if (unique_unit_id != nullptr)
+    internal_error("set_unique_translation_unit_id: already set");
   unique_unit_id = id;
 }
 
-void reset_unique_translation_unit_id() { unique_unit_id = nullptr; }
+void reset_unique_translation_unit_id() {
+  unique_unit_id = nullptr;
+}
 
 // ---------------------------------------------------------------------------------------
 // Code page and small utilities
 // ---------------------------------------------------------------------------------------
-int host_code_page() { return static_cast<int>(platform::ansiCodePage()); }
+int host_code_page() {
+  return static_cast<int>(platform::ansiCodePage());
+}
 
-std::string convert_utf8_to_code_page(const char* text, int code_page) {
-  std::optional<std::string> converted = platform::convertCodePage(
-      platform::kCodePageUtf8, static_cast<unsigned>(code_page), text, platform::Unconvertible::Replace);
+std::string convert_utf8_to_code_page(const char *text, int code_page) {
+  std::optional<std::string> converted =
+      platform::convertCodePage(platform::kCodePageUtf8, static_cast<unsigned>(code_page), text,
+                                platform::Unconvertible::Replace);
   return converted ? *converted : std::string(text);
 }
 
-int compare_bytes(const void* a, const void* b, unsigned long count) {
-  const unsigned char* p = static_cast<const unsigned char*>(a);
-  const unsigned char* q = static_cast<const unsigned char*>(b);
+int compare_bytes(const void *a, const void *b, unsigned long count) {
+  const unsigned char *p = static_cast<const unsigned char *>(a);
+  const unsigned char *q = static_cast<const unsigned char *>(b);
   for (unsigned long i = 0; i < count; ++i)
-    if (p[i] != q[i]) return static_cast<int>(p[i]) - static_cast<int>(q[i]);
+    if (p[i] != q[i])
+      return static_cast<int>(p[i]) - static_cast<int>(q[i]);
   return 0;
 }

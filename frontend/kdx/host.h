@@ -29,33 +29,33 @@ void set_signal_handlers();
 // ---------------------------------------------------------------------------------------
 // Files
 // ---------------------------------------------------------------------------------------
-FILE* open_source_file(const char* name, int* not_found, int* not_a_file, int* bad_name);
-FILE* open_include_file(const char* name);
-FILE* open_existing_file_for_reading(const char* name);
-FILE* open_file(const char* name, int binary, int update, int* open_failed, int* bad_name);
-int is_valid_output_file_name(const char* name);
-void remove_file(const char* name);
-char* read_line_from_file(FILE* f);
-int is_regular_file_with_time(const char* name, int64_t* modification_time);
-int is_regular_file(const char* name);
-int is_directory(const char* name);
-const char* file_modification_time_text(const char* name, int drop_newline);
-void change_directory(const char* name);
-void skip_byte_order_mark(FILE* f, const char* name);
-extern int skip_byte_order_marks;  // on after host_envir_early_init
+FILE *open_source_file(const char *name, int *not_found, int *not_a_file, int *bad_name);
+FILE *open_include_file(const char *name);
+FILE *open_existing_file_for_reading(const char *name);
+FILE *open_file(const char *name, int binary, int update, int *open_failed, int *bad_name);
+int is_valid_output_file_name(const char *name);
+void remove_file(const char *name);
+char *read_line_from_file(FILE *f);
+int is_regular_file_with_time(const char *name, int64_t *modification_time);
+int is_regular_file(const char *name);
+int is_directory(const char *name);
+const char *file_modification_time_text(const char *name, int drop_newline);
+void change_directory(const char *name);
+void skip_byte_order_mark(FILE *f, const char *name);
+extern int skip_byte_order_marks; // on after host_envir_early_init
 
 // Flushes and closes an output stream (not the standard streams, which are only
 // flushed); a failure is the catastrophic error 189 naming the file kind.
-void close_output_file_checked(FILE** f, const char* file_kind);
+void close_output_file_checked(FILE **f, const char *file_kind);
 
 // ---------------------------------------------------------------------------------------
 // Temporary files
 // ---------------------------------------------------------------------------------------
-extern const char* temporary_directory_option;  // "temporary_directory"
-FILE* open_temp_file(int binary);
-void close_temp_file(FILE* f);
+extern const char *temporary_directory_option; // "temporary_directory"
+FILE *open_temp_file(int binary);
+void close_temp_file(FILE *f);
 void remove_all_temp_files();
-const char* temp_file_name(FILE* f);  // name of a listed temporary file, or null
+const char *temp_file_name(FILE *f); // name of a listed temporary file, or null
 
 // ---------------------------------------------------------------------------------------
 // Timing
@@ -64,8 +64,8 @@ struct a_timer_record {
   unsigned long cpu_ms;
   time_t wall;
 };
-void record_time(a_timer_record* timer);
-void print_elapsed_time(const char* label, const a_timer_record* start, const a_timer_record* end);
+void record_time(a_timer_record *timer);
+void print_elapsed_time(const char *label, const a_timer_record *start, const a_timer_record *end);
 
 // ---------------------------------------------------------------------------------------
 // Environment and identity
@@ -73,18 +73,18 @@ void print_elapsed_time(const char* label, const a_timer_record* start, const a_
 void host_envir_early_init();
 void host_envir_unit_init();
 void host_envir_compilation_init();
-const char* find_installation_directory();
-const char* current_directory();
-extern const char* startup_directory;   // current directory at early initialisation
-extern const char* kdx_base_directory;  // "KDX_BASE" or "kdx_base_dir"; "" when none
-extern const char* installation_directory;  // set by find_installation_directory
+const char *find_installation_directory();
+const char *current_directory();
+extern const char *startup_directory;      // current directory at early initialisation
+extern const char *kdx_base_directory;     // "KDX_BASE" or "kdx_base_dir"; "" when none
+extern const char *installation_directory; // set by find_installation_directory
 
-const char* get_unique_translation_unit_id();
-void set_unique_translation_unit_id(const char* id);
+const char *get_unique_translation_unit_id();
+void set_unique_translation_unit_id(const char *id);
 void reset_unique_translation_unit_id();
 // Names the first external definition of the unit for the identifier (set by the
 // lowering; null when there is none).
-extern const char* (*first_external_definition_name)();
+extern const char *(*first_external_definition_name)();
 
 // ---------------------------------------------------------------------------------------
 // Small utilities
@@ -92,7 +92,7 @@ extern const char* (*first_external_definition_name)();
 // Host code page (65001 unless the locale's codeset is SJIS/CP932, GBK/CP936, BIG5/CP950
 // or Latin-1) and the conversion of UTF-8 texts into it.
 int host_code_page();
-std::string convert_utf8_to_code_page(const char* text, int code_page);
+std::string convert_utf8_to_code_page(const char *text, int code_page);
 
-int compare_bytes(const void* a, const void* b, unsigned long count);
-unsigned long crc32_of_text(const char* text, unsigned long previous);
+int compare_bytes(const void *a, const void *b, unsigned long count);
+unsigned long crc32_of_text(const char *text, unsigned long previous);

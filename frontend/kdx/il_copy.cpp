@@ -468,3 +468,29 @@ an_expr_node_ptr constant_side_effect_expr(a_constant_ptr c) {
     return nullptr;
   }
 }
+
+an_expr_node_ptr *make_constant_dynamic(a_constant_ptr c) {
+  if (c->kind == ck_string) string_constant_to_aggregate(c);
+  for (;;) {
+    if (c->kind == ck_aggregate) {
+      a_constant_ptr e = c->variant.aggregate.first;
+      while (e != nullptr && e->kind == ck_designator) e = e->next;
+      if (e == nullptr) internal_error("make_constant_dynamic: empty aggregate");
+      c = e;
+    } else if (c->kind == ck_init_repeat) {
+      c = c->variant.init_repeat.constant;
+    } else {
+      break;
+    }
+  }
+  a_constant_ptr old_value = duplicate_constant(c);
+  a_dynamic_init_ptr d = alloc_dynamic_init(dik_expression);
+  d->variant.expr = make_node_for_constant(old_value);
+  a_type_ptr type = c->type;
+  a_constant_ptr next = c->next;
+  set_constant_kind(c, ck_dynamic_init);
+  c->type = type;
+  c->next = next;
+  c->variant.dynamic_init = d;
+  return &d->variant.expr;
+}

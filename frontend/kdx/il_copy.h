@@ -52,6 +52,9 @@ a_type_ptr replace_array_element_type(a_type_ptr array_type, a_type_ptr element_
 a_type_ptr char_type_of_kind(int char_kind);
 a_boolean is_bit_field_lvalue(an_expr_node_ptr expr);
 an_expr_node_ptr constant_side_effect_expr(a_constant_ptr constant);
+// Turns the first scalar part of a constant into a dynamic initialisation holding an
+// expression for its old value; returns the slot of that expression.
+an_expr_node_ptr *make_constant_dynamic(a_constant_ptr constant);
 
 // The type-record flag bits shared by the typeref and pointer variants as one byte.
 a_byte typeref_flag_byte(a_type_ptr typeref);

@@ -6,9 +6,9 @@ enum a_keyword_condition {
   kc_always,
   kc_not_kr,
   kc_c99,
-  kc_c99_not_qk500_zm16,        // _Complex, _Imaginary
-  kc_c99_not_qk500_zm16_gkp,    // __I__
-  kc_c99_not_gkp,               // __generic
+  kc_c99_not_qk500_zm16,     // _Complex, _Imaginary
+  kc_c99_not_qk500_zm16_gkp, // __I__
+  kc_c99_not_gkp,            // __generic
   kc_fixed_point,
   kc_fixed_point_c99_not_gkp,
   kc_restrict,
@@ -19,7 +19,7 @@ enum a_keyword_condition {
   kc_j9_cpu_above_9,
   kc_j9_old_j9c,
   kc_n22d,
-  kc_n22d_near_far,             // near, far with near_and_far_keyword
+  kc_n22d_near_far, // near, far with near_and_far_keyword
   kc_n22d_c_not_c99,
   kc_vt,
   kc_vt_c_not_c99,
@@ -40,7 +40,7 @@ enum a_keyword_condition {
   kc_cpp,
   kc_cpp_anachronisms,
   kc_cpp_wchar_t,
-  kc_cpp_bool_keyword,          // bool unless bool_is_typedef
+  kc_cpp_bool_keyword, // bool unless bool_is_typedef
   kc_cpp_bool,
   kc_cpp_alternative_tokens,
   kc_cpp_rtti_or_reserved,
@@ -54,7 +54,7 @@ enum a_keyword_condition {
 struct a_keyword_row {
   a_keyword_condition condition;
   int token;
-  const char* text;
+  const char *text;
 };
 extern const a_keyword_row keyword_rows[];
 extern const int keyword_row_count;

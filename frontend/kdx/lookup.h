@@ -27,6 +27,11 @@ a_symbol *curr_tag_symbol(a_locator *locator, a_symbol_kind expected_kind, a_boo
 a_symbol *resolve_companion(a_symbol *symbol);
 a_boolean symbol_passes_lookup_filters(a_symbol *symbol, unsigned long flags);
 a_boolean equivalent_symbols(a_symbol *a, a_symbol *b);
+// Whether a result (a single symbol or an overload set) already holds the symbol.
+a_boolean symbol_in_lookup_result(a_symbol *result, a_symbol *symbol);
+// The class of the innermost class or class reactivation scope on the lookup chain.
+a_type_ptr innermost_class_type(void);
+int using_directive_scope_depth(void);
 
 // The out-of-scope extern fallback repeats a closed block's extern declaration in the
 // current scope through the declaration code; null until that code installs it.

@@ -9,11 +9,12 @@
 #include "il_alloc.h"
 #include "il_scopes.h"
 #include "srcpos.h"
+#include "stubs.h"
 #include "symbol_tbl.h"
 #include "trans_unit.h"
 #include "types.h"
 
-#define SCOPE_STK_ASSERT(cond, text) \
+#define SCOPE_STK_ASSERT(cond, text)                                                               \
   ((cond) ? (void)0 : assertion_failed("scope_stk", __LINE__, __func__, (text)))
 
 a_scope_stack_entry *scope_stk_entries;
@@ -31,7 +32,6 @@ int namespace_scope_index = -1;
 int access_context_index = -1;
 int class_scope_count;
 a_byte curr_stdc_states[3];
-void (*end_of_routine_lowering_hook)(a_region_number region);
 void (*discard_pending_pragmas_hook)(void *pending);
 void (*mark_as_needed_hook)(void *entry, an_il_entry_kind kind);
 
@@ -59,12 +59,16 @@ struct an_inline_definition_record {
 an_inline_definition_record *inline_definition_records;
 an_inline_definition_record *inline_definition_free_list;
 
-a_boolean is_c_mode() { return language_mode != lm_cplusplus; }
+a_boolean is_c_mode() {
+  return language_mode != lm_cplusplus;
+}
 
 // Kinds that do not become the declaration scope.
 a_boolean kind_skipped_for_declarations(a_scope_kind kind) {
-  if (kind == ssk_pragma) return true;
-  if (is_c_mode()) return kind == ssk_class;
+  if (kind == ssk_pragma)
+    return true;
+  if (is_c_mode())
+    return kind == ssk_class;
   return kind == ssk_namespace_reactivation || kind == ssk_class_reactivation ||
          kind == ssk_template_instantiation || kind == ssk_instantiation_boundary;
 }
@@ -77,11 +81,21 @@ void grow_scope_stack() {
   scope_stk_capacity = new_capacity;
 }
 
+// Entries collect the IL scopes of nested scopes until they are popped.
+void append_nested_il_scope(a_scope_stack_entry *entry, an_il_scope_ptr scope) {
+  scope->next = nullptr;
+  if (entry->nested_il_scopes_head == nullptr)
+    entry->nested_il_scopes_head = scope;
+  else
+    entry->nested_il_scopes_tail->next = scope;
+  entry->nested_il_scopes_tail = scope;
+}
+
 an_il_scope_ptr il_scope_at(int index) {
   return index == -1 ? nullptr : scope_entry(index)->il_scope;
 }
 
-}  // namespace
+} // namespace
 
 void init_pointers_block(a_pointers_block *block) {
   std::memset(static_cast<void *>(block), 0, sizeof *block);
@@ -99,69 +113,85 @@ an_il_scope_ptr push_scope_full(a_scope_kind kind, long number, a_type_ptr assoc
                                 unsigned long instantiation_value, a_symbol *instantiation_symbol,
                                 void *template_args, void *template_info,
                                 an_object_lifetime_ptr lifetime, unsigned options) {
-  if (scope_stk_top + 1 == scope_stk_capacity) grow_scope_stack();
+  if (scope_stk_top + 1 == scope_stk_capacity)
+    grow_scope_stack();
   int d = ++scope_stk_top;
   a_scope_stack_entry *e = scope_entry(d);
   a_scope_stack_entry *enclosing = d > 0 ? scope_entry(d - 1) : nullptr;
   std::memset(static_cast<void *>(e), 0, sizeof *e);
 
   // Scope number.
-  a_boolean keeps_number = kind == ssk_file || kind == ssk_namespace_extension ||
-                           kind == ssk_namespace_reactivation || kind == ssk_class_reactivation ||
-                           kind == ssk_template_instantiation ||
-                           ((kind == ssk_function_prototype || kind == ssk_routine) && number != -1);
+  a_boolean keeps_number =
+      kind == ssk_file || kind == ssk_namespace_extension || kind == ssk_namespace_reactivation ||
+      kind == ssk_class_reactivation || kind == ssk_template_instantiation ||
+      ((kind == ssk_function_prototype || kind == ssk_routine) && number != -1);
   e->number = keeps_number ? number : new_scope_number();
   e->kind = kind;
   e->region_before = curr_il_region_number;
 
   // IL scope and region.
   switch (kind) {
-    case ssk_file:
-      // The per-unit initialisation makes the unit's file-scope IL scope first.
-      SCOPE_STK_ASSERT(curr_trans_unit != nullptr, "push_scope_full: no translation unit");
-      if (curr_trans_unit->file_scope == nullptr) curr_trans_unit->file_scope = curr_file_scope;
-      SCOPE_STK_ASSERT(curr_trans_unit->file_scope != nullptr, "push_scope_full: no file scope");
-      e->il_scope = curr_trans_unit->file_scope;
-      e->il_scope->scope_stack_depth = d;
+  case ssk_file:
+    // The per-unit initialisation makes the unit's file-scope IL scope first.
+    SCOPE_STK_ASSERT(curr_trans_unit != nullptr, "push_scope_full: no translation unit");
+    if (curr_trans_unit->file_scope == nullptr)
+      curr_trans_unit->file_scope = curr_file_scope;
+    SCOPE_STK_ASSERT(curr_trans_unit->file_scope != nullptr, "push_scope_full: no file scope");
+    e->il_scope = curr_trans_unit->file_scope;
+    e->il_scope->scope_stack_depth = d;
+    set_current_region(file_scope_region_number);
+    e->region = file_scope_region_number;
+    break;
+  case ssk_function_prototype:
+  case ssk_template_instantiation:
+  case ssk_namespace:
+  case ssk_namespace_extension:
+  case ssk_class:
+    if (curr_il_region_number != file_scope_region_number)
       set_current_region(file_scope_region_number);
-      e->region = file_scope_region_number;
-      break;
-    case ssk_function_prototype:
-    case ssk_template_instantiation:
-    case ssk_namespace:
-    case ssk_namespace_extension:
-    case ssk_class:
-      if (curr_il_region_number != file_scope_region_number)
-        set_current_region(file_scope_region_number);
-      e->region = file_scope_region_number;
-      if (kind == ssk_class && assoc_type != nullptr && !is_c_mode()) {
-        e->il_scope = alloc_scope(sck_class, static_cast<unsigned long>(e->number), nullptr);
-        e->il_scope->scope_stack_depth = d;
-      }
-      break;
-    case ssk_condition:
-      if (curr_il_region_number == file_scope_region_number)
-        internal_error("push_scope_full: bad region number for condition");
-      e->il_scope = alloc_scope(sck_condition, static_cast<unsigned long>(e->number), nullptr);
-      e->region = curr_il_region_number;
-      if (enclosing != nullptr && enclosing->il_scope != nullptr)
-        add_scope_to_child_list(e->il_scope, enclosing->il_scope);
-      break;
-    case ssk_routine:
-      e->il_scope = new_il_region(sck_function, static_cast<unsigned long>(e->number), assoc_routine);
+    e->region = file_scope_region_number;
+    if (kind == ssk_namespace && assoc_namespace != nullptr) {
+      e->il_scope = alloc_scope(sck_namespace, static_cast<unsigned long>(e->number), nullptr);
+      e->il_scope->assoc.ptr = assoc_namespace;
+      assoc_namespace->variant.scope = e->il_scope;
+    } else if (kind == ssk_namespace_extension && assoc_namespace != nullptr) {
+      e->il_scope = assoc_namespace->variant.scope;
+    }
+    if (kind == ssk_class && assoc_type != nullptr && !is_c_mode()) {
+      e->il_scope = alloc_scope(sck_class, static_cast<unsigned long>(e->number), nullptr);
       e->il_scope->scope_stack_depth = d;
-      e->region = curr_il_region_number;
-      break;
-    default:
-      e->region = enclosing != nullptr ? enclosing->region : curr_il_region_number;
-      break;
+    }
+    break;
+  case ssk_condition:
+    if (curr_il_region_number == file_scope_region_number)
+      internal_error("push_scope_full: bad region number for condition");
+    e->il_scope = alloc_scope(sck_condition, static_cast<unsigned long>(e->number), nullptr);
+    e->region = curr_il_region_number;
+    if (enclosing != nullptr && enclosing->il_scope != nullptr) {
+      add_scope_to_child_list(e->il_scope, enclosing->il_scope);
+    } else if (enclosing != nullptr) {
+      // A block without an IL scope passes it on when it is popped.
+      append_nested_il_scope(enclosing, e->il_scope);
+    }
+    break;
+  case ssk_routine:
+    e->il_scope = new_il_region(sck_function, static_cast<unsigned long>(e->number), assoc_routine);
+    e->il_scope->scope_stack_depth = d;
+    e->region = curr_il_region_number;
+    break;
+  default:
+    e->region = enclosing != nullptr ? enclosing->region : curr_il_region_number;
+    break;
   }
-  if (e->il_scope != nullptr && e->il_scope->scope_stack_depth == -1) e->il_scope->scope_stack_depth = d;
+  if (e->il_scope != nullptr && e->il_scope->scope_stack_depth == -1)
+    e->il_scope->scope_stack_depth = d;
 
   // Fields from the current globals.
   e->flags1 = in_local_class ? SF1E_IN_LOCAL_CLASS : 0;
-  if (options & PSO_BIT0) e->linkage |= SLK_OPTION_BIT0;
-  if (options & PSO_REOPENED) e->linkage |= SLK_REOPENED_FILE_SCOPE;
+  if (options & PSO_BIT0)
+    e->linkage |= SLK_OPTION_BIT0;
+  if (options & PSO_REOPENED)
+    e->linkage |= SLK_REOPENED_FILE_SCOPE;
   e->stdc_states1 = curr_stdc_states[0];
   e->stdc_states2 = curr_stdc_states[1];
   e->stdc_states3 = static_cast<a_byte>(curr_stdc_states[2] & 0x3f);
@@ -193,18 +223,22 @@ an_il_scope_ptr push_scope_full(a_scope_kind kind, long number, a_type_ptr assoc
     e->lookup_link = lookup_scope_index;
   lookup_scope_index = d;
 
-  if (assoc_type != nullptr && e->il_scope != nullptr) e->il_scope->assoc.ptr = assoc_type;
+  if (assoc_type != nullptr && e->il_scope != nullptr)
+    e->il_scope->assoc.ptr = assoc_type;
 
-  if (!kind_skipped_for_declarations(kind)) decl_scope_index = d;
+  if (!kind_skipped_for_declarations(kind))
+    decl_scope_index = d;
 
   if (kind == ssk_file) {
-    if (e->linkage & SLK_REOPENED_FILE_SCOPE) e->flags1 |= SF1E_UNTRUSTED_TOKEN_SYMBOL;
+    if (e->linkage & SLK_REOPENED_FILE_SCOPE)
+      e->flags1 |= SF1E_UNTRUSTED_TOKEN_SYMBOL;
   } else if (enclosing != nullptr) {
     e->flags1 |= enclosing->flags1 & SF1E_UNTRUSTED_TOKEN_SYMBOL;
   }
 
   if (!is_c_mode() && kind != ssk_file && enclosing != nullptr) {
-    if (kind == ssk_template_declaration || kind == ssk_template_instantiation || kind == ssk_pragma)
+    if (kind == ssk_template_declaration || kind == ssk_template_instantiation ||
+        kind == ssk_pragma)
       e->flags1 |= SF1E_IN_TEMPLATE_CONTEXT;
     else
       e->flags1 |= enclosing->flags1 & SF1E_IN_TEMPLATE_CONTEXT;
@@ -215,12 +249,15 @@ an_il_scope_ptr push_scope_full(a_scope_kind kind, long number, a_type_ptr assoc
         e->flags1 |= SF1E_IN_LOCAL_CLASS;
       }
     }
-    if (kind != ssk_namespace && kind != ssk_namespace_extension && kind != ssk_template_instantiation)
+    if (kind != ssk_namespace && kind != ssk_namespace_extension &&
+        kind != ssk_template_instantiation)
       e->flags2 |= enclosing->flags2 & (SF2E_CHECKING_ONLY | SF2E_CHECKING_ONLY_2);
   }
   if (kind == ssk_template_instantiation) {
-    if (options & PSO_CHECKING_ONLY) e->flags2 |= SF2E_CHECKING_ONLY;
-    if (options & PSO_CHECKING_ONLY_2) e->flags2 |= SF2E_CHECKING_ONLY_2;
+    if (options & PSO_CHECKING_ONLY)
+      e->flags2 |= SF2E_CHECKING_ONLY;
+    if (options & PSO_CHECKING_ONLY_2)
+      e->flags2 |= SF2E_CHECKING_ONLY_2;
     instantiation_scope_index = d;
     e->routine_scope_in_effect = -1;
     routine_scope_index = -1;
@@ -246,7 +283,8 @@ an_il_scope_ptr push_scope_full(a_scope_kind kind, long number, a_type_ptr assoc
   if (is_c_mode()) {
     e->linkage = static_cast<a_byte>((e->linkage & ~(SLK_LINKAGE_MASK | SLK_EXPLICIT)) | linkage_c);
   } else if (kind == ssk_file) {
-    e->linkage = static_cast<a_byte>((e->linkage & ~(SLK_LINKAGE_MASK | SLK_EXPLICIT)) | linkage_cplusplus);
+    e->linkage =
+        static_cast<a_byte>((e->linkage & ~(SLK_LINKAGE_MASK | SLK_EXPLICIT)) | linkage_cplusplus);
   } else if (enclosing != nullptr) {
     e->linkage = static_cast<a_byte>((e->linkage & ~(SLK_LINKAGE_MASK | SLK_EXPLICIT)) |
                                      (enclosing->linkage & (SLK_LINKAGE_MASK | SLK_EXPLICIT)));
@@ -254,27 +292,36 @@ an_il_scope_ptr push_scope_full(a_scope_kind kind, long number, a_type_ptr assoc
 
   if (!is_c_mode()) {
     switch (kind) {
-      case ssk_class:
-      case ssk_class_reactivation:
-      case ssk_template_instantiation:
-      case ssk_routine_access_check:
-      case ssk_routine: access_context_index = d; break;
-      default: break;
+    case ssk_class:
+    case ssk_class_reactivation:
+    case ssk_template_instantiation:
+    case ssk_routine_access_check:
+    case ssk_routine:
+      access_context_index = d;
+      break;
+    default:
+      break;
     }
     switch (kind) {
-      case ssk_file:
-      case ssk_namespace:
-      case ssk_namespace_extension:
-      case ssk_class:
-      case ssk_pragma: access_check_scope_index = d; break;
-      case ssk_template_instantiation:
-        if (!(options & PSO_BIT0)) access_check_scope_index = d;
-        break;
-      case ssk_block:
-      case ssk_instantiation_boundary:
-      case ssk_condition:
-      case ssk_routine: access_check_scope_index = -1; break;
-      default: break;
+    case ssk_file:
+    case ssk_namespace:
+    case ssk_namespace_extension:
+    case ssk_class:
+    case ssk_pragma:
+      access_check_scope_index = d;
+      break;
+    case ssk_template_instantiation:
+      if (!(options & PSO_BIT0))
+        access_check_scope_index = d;
+      break;
+    case ssk_block:
+    case ssk_instantiation_boundary:
+    case ssk_condition:
+    case ssk_routine:
+      access_check_scope_index = -1;
+      break;
+    default:
+      break;
     }
     if (kind == ssk_template_declaration) {
       template_decl_scope_index = d;
@@ -283,15 +330,25 @@ an_il_scope_ptr push_scope_full(a_scope_kind kind, long number, a_type_ptr assoc
       template_decl_scope_index = -1;
       e->template_decl_scope_in_effect = -1;
     }
+    if ((kind == ssk_namespace || kind == ssk_namespace_extension ||
+         kind == ssk_namespace_reactivation) &&
+        assoc_namespace != nullptr) {
+      e->pointers_block = pointers_block_of_namespace(assoc_namespace);
+      if (kind != ssk_namespace_reactivation && (e->pointers_block->namespace_flags & 1))
+        e->flags3 |= 0x01;
+    }
     if (kind == ssk_namespace || kind == ssk_namespace_extension) {
       e->namespace_scope_in_effect = d;
       namespace_scope_index = d;
     }
   }
 
-  if (kind == ssk_file) e->pointers_block = &curr_trans_unit->pointers_block;
-  if (lifetime != nullptr) e->object_lifetime = lifetime;
-  if (kind == ssk_block && enclosing != nullptr) e->flags2 |= enclosing->flags2 & SF2E_IN_TRY_BLOCK;
+  if (kind == ssk_file)
+    e->pointers_block = &curr_trans_unit->pointers_block;
+  if (lifetime != nullptr)
+    e->object_lifetime = lifetime;
+  if (kind == ssk_block && enclosing != nullptr)
+    e->flags2 |= enclosing->flags2 & SF2E_IN_TRY_BLOCK;
   return e->il_scope;
 }
 
@@ -307,7 +364,8 @@ void push_file_scope(int again) {
 }
 
 void push_block_scope_with_lifetime(an_object_lifetime_ptr lifetime) {
-  push_scope_full(ssk_block, -1, nullptr, nullptr, nullptr, 0, nullptr, nullptr, nullptr, lifetime, 0);
+  push_scope_full(ssk_block, -1, nullptr, nullptr, nullptr, 0, nullptr, nullptr, nullptr, lifetime,
+                  0);
 }
 
 void push_template_declaration_scope(void *template_info) {
@@ -323,22 +381,16 @@ an_il_scope_ptr push_for_init_block_scope(void) {
 
 an_il_scope_ptr ensure_scope_entry_il_scope(int index) {
   a_scope_stack_entry *e = scope_entry(index);
-  if (e->il_scope != nullptr) return e->il_scope;
+  if (e->il_scope != nullptr)
+    return e->il_scope;
   a_region_number saved = curr_il_region_number;
   set_current_region(e->region);
-  e->il_scope = alloc_scope(sck_block, static_cast<unsigned long>(e->number), nullptr);
+  an_il_scope_kind kind = e->kind == ssk_function_prototype ? sck_func_prototype : sck_block;
+  e->il_scope = alloc_scope(kind, static_cast<unsigned long>(e->number), nullptr);
   set_current_region(saved);
   e->il_scope->scope_stack_depth = index;
-  // The new scope hangs on the nearest enclosing entry that collects nested scopes.
-  if (index > 0) {
-    a_scope_stack_entry *up = scope_entry(index - 1);
-    e->il_scope->next = nullptr;
-    if (up->nested_il_scopes_head == nullptr)
-      up->nested_il_scopes_head = e->il_scope;
-    else
-      up->nested_il_scopes_tail->next = e->il_scope;
-    up->nested_il_scopes_tail = e->il_scope;
-  }
+  if (index > 0)
+    append_nested_il_scope(scope_entry(index - 1), e->il_scope);
   return e->il_scope;
 }
 
@@ -346,7 +398,8 @@ void clear_lookup_hiding(void) {
   for (int i = lookup_scope_index; i >= 0;) {
     a_scope_stack_entry *e = scope_entry(i);
     e->flags4 &= static_cast<a_byte>(~0x01);
-    if (e->lookup_link >= i) break;
+    if (e->lookup_link >= i)
+      break;
     i = e->lookup_link;
   }
 }
@@ -355,19 +408,24 @@ a_boolean in_deprecated_context(void) {
   for (int i = scope_stk_top; i >= 0;) {
     a_scope_stack_entry *e = scope_entry(i);
     switch (e->kind) {
-      case ssk_file:
-      case ssk_namespace:
-      case ssk_namespace_extension: return false;
-      case ssk_class:
-      case ssk_class_reactivation:
-        if (e->assoc_type != nullptr && e->assoc_type->source_corresp.is_deprecated) return true;
-        break;
-      case ssk_routine:
-        if (e->assoc_routine != nullptr && e->assoc_routine->source_corresp.is_deprecated) return true;
-        break;
-      default: break;
+    case ssk_file:
+    case ssk_namespace:
+    case ssk_namespace_extension:
+      return false;
+    case ssk_class:
+    case ssk_class_reactivation:
+      if (e->assoc_type != nullptr && e->assoc_type->source_corresp.is_deprecated)
+        return true;
+      break;
+    case ssk_routine:
+      if (e->assoc_routine != nullptr && e->assoc_routine->source_corresp.is_deprecated)
+        return true;
+      break;
+    default:
+      break;
     }
-    if (e->lookup_link >= i) break;
+    if (e->lookup_link >= i)
+      break;
     i = e->lookup_link;
   }
   return false;
@@ -385,9 +443,8 @@ a_boolean routine_definition_is_droppable(a_routine_ptr routine) {
 
 void end_of_routine_processing(an_il_scope_ptr scope, a_boolean dropped, a_scope_stack_entry *e) {
   SCOPE_STK_ASSERT(!scope->is_finished, "end of routine: routine scope already finished");
-  if (curr_unit_is_primary && !dropped && !(e->flags2 & SF2E_CHECKING_ONLY) &&
-      end_of_routine_lowering_hook != nullptr)
-    end_of_routine_lowering_hook(e->region);
+  if (curr_unit_is_primary && !dropped && !(e->flags2 & SF2E_CHECKING_ONLY))
+    lower_il_of_unit(e->region);
   scope->is_finished = 1;
   a_routine_ptr routine = scope->assoc.routine;
   if (routine != nullptr && routine_must_be_emitted(routine)) {
@@ -398,7 +455,7 @@ void end_of_routine_processing(an_il_scope_ptr scope, a_boolean dropped, a_scope
   }
 }
 
-}  // namespace
+} // namespace
 
 void pop_scope(void) {
   SCOPE_STK_ASSERT(scope_stk_top >= 0, "pop_scope: empty scope stack");
@@ -407,7 +464,8 @@ void pop_scope(void) {
   a_scope_kind kind = e->kind;
   a_pointers_block *block = pointers_block_of_entry(e);
   a_routine_ptr routine = nullptr;
-  if (kind == ssk_routine && e->il_scope != nullptr) routine = e->il_scope->assoc.routine;
+  if (kind == ssk_routine && e->il_scope != nullptr)
+    routine = e->il_scope->assoc.routine;
 
   if (!(kind == ssk_file && (e->linkage & SLK_REOPENED_FILE_SCOPE))) {
     wrapup_scope(e->il_scope, kind, block, false);
@@ -425,7 +483,8 @@ void pop_scope(void) {
   e->pending_pragmas = nullptr;
   if ((e->flags2 & SF2E_DEFERRING_ACCESS_CHECKS) || e->deferred_access_checks != nullptr)
     assertion_failed("scope_stk", __LINE__, "pop_scope:", "deferred access checks still on list");
-  if (kind == ssk_file || kind == ssk_namespace) block->flags |= PBF_CLOSED;
+  if (kind == ssk_file || kind == ssk_namespace)
+    block->flags |= PBF_CLOSED;
   if (kind != ssk_file) {
     curr_stdc_states[0] = e->stdc_states1;
     curr_stdc_states[1] = e->stdc_states2;
@@ -456,23 +515,28 @@ void pop_scope(void) {
   // Region ownership.
   a_boolean owns_region = e->region != file_scope_region_number;
   for (int i = 0; owns_region && i < d; ++i)
-    if (scope_entry(i)->region == e->region) owns_region = false;
+    if (scope_entry(i)->region == e->region)
+      owns_region = false;
   for (a_value_restore_record *r = e->restore_list; r != nullptr; r = r->next)
-    if (r->target != nullptr) *r->target = r->saved_value;
+    if (r->target != nullptr)
+      *r->target = r->saved_value;
   a_boolean dropped = false;
   if (owns_region) {
     SCOPE_STK_ASSERT(kind == ssk_routine && e->il_scope != nullptr,
                      "pop_scope: region owned by a scope that is not a routine body");
     dropped = routine_definition_is_droppable(routine) || (e->stdc_states1 & STDC1_DROP_BODY);
     end_of_routine_processing(e->il_scope, dropped, e);
-    if (!dropped && routine != nullptr) routine->has_definition = 1;
+    if (!dropped && routine != nullptr)
+      routine->has_definition = 1;
   }
-  if (e->il_scope != nullptr && e->il_scope->scope_stack_depth == d) e->il_scope->scope_stack_depth = -1;
+  if (e->il_scope != nullptr && e->il_scope->scope_stack_depth == d)
+    e->il_scope->scope_stack_depth = -1;
   if (owns_region) {
     if (dropped) {
       if (routine != nullptr) {
         routine->memory_region = 0;
-        if (routine->storage_class == sc_unspecified) routine->storage_class = sc_extern;
+        if (routine->storage_class == sc_unspecified)
+          routine->storage_class = sc_extern;
         routine->has_definition = 1;
       }
     } else {
@@ -485,7 +549,8 @@ void pop_scope(void) {
   // Depth restore.
   --scope_stk_top;
   if (scope_stk_top >= 0) {
-    if (region_before != region) set_current_region(region_before);
+    if (region_before != region)
+      set_current_region(region_before);
     a_scope_stack_entry *top = innermost_scope();
     in_local_class = (top->flags1 & SF1E_IN_LOCAL_CLASS) != 0;
     routine_scope_index = top->routine_scope_in_effect;
@@ -495,12 +560,14 @@ void pop_scope(void) {
   }
   decl_scope_index = scope_stk_top;
   if (!is_c_mode()) {
-    if (kind == ssk_class || kind == ssk_class_reactivation) --class_scope_count;
+    if (kind == ssk_class || kind == ssk_class_reactivation)
+      --class_scope_count;
     instantiation_scope_index = e->saved_instantiation_scope;
     access_context_index = e->access_link;
     access_check_scope_index = e->saved_access_check_scope;
   }
-  while (decl_scope_index >= 0 && kind_skipped_for_declarations(scope_entry(decl_scope_index)->kind))
+  while (decl_scope_index >= 0 &&
+         kind_skipped_for_declarations(scope_entry(decl_scope_index)->kind))
     --decl_scope_index;
 }
 
@@ -536,24 +603,35 @@ void pop_linkage(void) {
 a_pointers_block *get_pointers_block_for_scope(an_il_scope_ptr scope) {
   if (scope->kind == sck_file) {
     for (a_trans_unit *u = primary_trans_unit; u != nullptr; u = u->next)
-      if (u->file_scope == scope) return &u->pointers_block;
-    assertion_failed("scope_stk", __LINE__, __func__, "get_pointers_block_for_scope: file scope not found");
+      if (u->file_scope == scope)
+        return &u->pointers_block;
+    assertion_failed("scope_stk", __LINE__, __func__,
+                     "get_pointers_block_for_scope: file scope not found");
   }
+  if (scope->kind == sck_namespace && scope->assoc.ptr != nullptr)
+    return pointers_block_of_namespace(scope->assoc.ptr);
   long depth = scope->scope_stack_depth;
-  if (depth < 0 || depth > scope_stk_top) return nullptr;
+  if (depth < 0 || depth > scope_stk_top)
+    return nullptr;
   if (scope_entry(static_cast<int>(depth))->il_scope != scope)
-    assertion_failed("scope_stk", __LINE__, __func__, "get_pointers_block_for_scope: wrong trans unit");
+    assertion_failed("scope_stk", __LINE__, __func__,
+                     "get_pointers_block_for_scope: wrong trans unit");
   return pointers_block_of_entry(scope_entry(static_cast<int>(depth)));
 }
 
 int scope_index_for_number(long number) {
-  if (number == -1) return -1;
-  if (number == file_scope_number) return 0;
-  if (decl_scope_index != -1 && scope_entry(decl_scope_index)->number == number) return decl_scope_index;
+  if (number == -1)
+    return -1;
+  if (number == file_scope_number)
+    return 0;
+  if (decl_scope_index != -1 && scope_entry(decl_scope_index)->number == number)
+    return decl_scope_index;
   for (int i = scope_stk_top; i >= 0; --i) {
     a_scope_stack_entry *e = scope_entry(i);
-    if (e->kind == ssk_namespace_reactivation || e->kind == ssk_class_reactivation) continue;
-    if (e->number == number) return i;
+    if (e->kind == ssk_namespace_reactivation || e->kind == ssk_class_reactivation)
+      continue;
+    if (e->number == number)
+      return i;
   }
   return -1;
 }
@@ -562,11 +640,14 @@ int scope_index_of_symbol(const a_symbol *symbol, a_boolean *in_routine) {
   int index = scope_index_for_number(symbol->scope_number);
   a_boolean inside = false;
   if (index > 0) {
-    if (scope_entry(index)->flags1 & SF1E_IN_LOCAL_CLASS) inside = true;
+    if (scope_entry(index)->flags1 & SF1E_IN_LOCAL_CLASS)
+      inside = true;
     for (int i = 0; i <= index && !inside; ++i)
-      if (scope_entry(i)->kind == ssk_routine) inside = true;
+      if (scope_entry(i)->kind == ssk_routine)
+        inside = true;
   }
-  if (in_routine != nullptr) *in_routine = inside;
+  if (in_routine != nullptr)
+    *in_routine = inside;
   return index;
 }
 
@@ -584,7 +665,25 @@ a_value_restore_record *push_scope_restore_entry(void) {
 // ---------------------------------------------------------------------------------------
 // Module state
 // ---------------------------------------------------------------------------------------
+namespace {
+
+// The IL lists of entities declared at a depth: the IL scope of the entry, made on
+// demand.
+an_il_scope_ptr il_scope_of_depth(int depth) {
+  if (depth < 0 || depth > scope_stk_top)
+    assertion_failed("scope_stk", __LINE__, __func__, "il_scope_of_depth: bad scope depth");
+  return ensure_scope_entry_il_scope(depth);
+}
+
+int current_declaration_depth(void) {
+  return decl_scope_index < 0 ? 0 : decl_scope_index;
+}
+
+} // namespace
+
 void scope_stk_one_time_init(void) {
+  il_scope_at_depth_hook = il_scope_of_depth;
+  current_declaration_depth_hook = current_declaration_depth;
   f_register_trans_unit_variable(&scope_stk_entries, sizeof scope_stk_entries, 0);
   f_register_trans_unit_variable(&scope_stk_capacity, sizeof scope_stk_capacity, 0);
   f_register_trans_unit_variable(&scope_stk_top, sizeof scope_stk_top, 0);
@@ -651,17 +750,20 @@ void diag_with_str(a_diag_severity sev, an_error_code number, const a_source_pos
 // for a symbol declared in an included file; a warning otherwise.
 void report_unreferenced(a_diag_severity hint, an_error_code number, a_symbol *s) {
   a_diag_severity sev = es_warning;
-  if (hint == es_remark ||
-      (scope_stk_top <= 0 && s->decl_position.seq != 0 && seq_is_outside_primary_file(s->decl_position.seq)))
+  if (hint == es_remark || (scope_stk_top <= 0 && s->decl_position.seq != 0 &&
+                            seq_is_outside_primary_file(s->decl_position.seq)))
     sev = es_remark;
   diag_with_sym(sev, number, &s->decl_position, s);
 }
 
-a_boolean in_unnamed_scope(const a_source_correspondence *c) { return c->is_unnamed_scope_member; }
+a_boolean in_unnamed_scope(const a_source_correspondence *c) {
+  return c->is_unnamed_scope_member;
+}
 
 void check_variable_symbol(a_symbol *s, a_scope_kind kind, a_routine_ptr routine) {
   a_variable_ptr v = s->kind_data.variable;
-  if (v == nullptr) return;
+  if (v == nullptr)
+    return;
   a_storage_class c = v->storage_class;
   a_boolean referenced = symbol_is_referenced(s);
   a_boolean set = (s->supplement.flag_byte & VSF_SET) != 0;
@@ -675,14 +777,16 @@ void check_variable_symbol(a_symbol *s, a_scope_kind kind, a_routine_ptr routine
     }
     return;
   }
-  if (c == sc_unspecified && (!in_unnamed_scope(&v->source_corresp) || v->source_corresp.name_linkage == nlk_c))
+  if (c == sc_unspecified &&
+      (!in_unnamed_scope(&v->source_corresp) || v->source_corresp.name_linkage == nlk_c))
     return;
   if (v->is_parameter) {
     if (referenced && set && !used) {
       report_unreferenced(es_warning, 550, s);
       report_misra2012_rule_at_pos(2, 2, &s->decl_position);
     } else if (!referenced) {
-      SCOPE_STK_ASSERT(routine != nullptr, "end_of_scope_symbol_check: parameter with no assoc routine");
+      SCOPE_STK_ASSERT(routine != nullptr,
+                       "end_of_scope_symbol_check: parameter with no assoc routine");
       if (routine == il_header.main_routine) {
         report_misra2012_rule_at_pos(2, 7, &s->decl_position);
       } else if (routine->storage_class != sc_asm) {
@@ -692,13 +796,17 @@ void check_variable_symbol(a_symbol *s, a_scope_kind kind, a_routine_ptr routine
     }
     return;
   }
-  if (referenced && !(set && !used)) return;
+  if (referenced && !(set && !used))
+    return;
   a_type_ptr t = v->type;
-  if (t == nullptr || is_error_type(t)) return;
+  if (t == nullptr || is_error_type(t))
+    return;
   a_diag_severity hint = es_warning;
   if (v->init_kind == initk_dynamic && v->initializer.dynamic != nullptr) {
-    if (v->initializer.dynamic->kind == 5) return;
-    if (v->init_is_side_effect) hint = es_remark;
+    if (v->initializer.dynamic->kind == 5)
+      return;
+    if (v->init_is_side_effect)
+      hint = es_remark;
   }
   if (referenced) {
     SCOPE_STK_ASSERT(set, "end_of_scope_symbol_check: referenced variable not set");
@@ -713,9 +821,11 @@ void check_variable_symbol(a_symbol *s, a_scope_kind kind, a_routine_ptr routine
 
 void check_routine_symbol(a_symbol *s, a_scope_kind kind) {
   a_routine_ptr r = s->kind_data.routine;
-  if (r == nullptr) return;
+  if (r == nullptr)
+    return;
   a_storage_class c = r->storage_class;
-  a_boolean unnamed = in_unnamed_scope(&r->source_corresp) && r->source_corresp.name_linkage != nlk_c;
+  a_boolean unnamed =
+      in_unnamed_scope(&r->source_corresp) && r->source_corresp.name_linkage != nlk_c;
   if (c99 && strict && c == sc_extern) {
     if (r->is_inline && (kind == ssk_namespace || kind == ssk_file) && !routine_has_definition(r))
       diag_with_sym(symbol_is_referenced(s) ? es_discretionary_error : strict_severity, 1052,
@@ -731,11 +841,14 @@ void check_routine_symbol(a_symbol *s, a_scope_kind kind) {
   }
   a_boolean referenced = r->source_corresp.referenced || symbol_is_referenced(s);
   if (referenced) {
-    if ((c == sc_static || unnamed) && !routine_has_definition(r)) diag_with_sym(es_error, 114, &s->decl_position, s);
+    if ((c == sc_static || unnamed) && !routine_has_definition(r))
+      diag_with_sym(es_error, 114, &s->decl_position, s);
     return;
   }
-  if (c == sc_asm) return;
-  if (!r->definition_needed && !r->keep_definition_in_il) report_unreferenced(es_warning, 177, s);
+  if (c == sc_asm)
+    return;
+  if (!r->definition_needed && !r->keep_definition_in_il)
+    report_unreferenced(es_warning, 177, s);
 }
 
 void check_label_symbol(a_symbol *s) {
@@ -751,11 +864,14 @@ void check_label_symbol(a_symbol *s) {
 
 void check_tentative_variable(a_symbol *s) {
   an_extern_decl_record *rec = s->kind_data.extern_record;
-  if (rec == nullptr) return;
+  if (rec == nullptr)
+    return;
   a_variable_ptr v = static_cast<a_variable_ptr>(rec->il_entry);
-  if (v == nullptr || v->type == nullptr) return;
+  if (v == nullptr || v->type == nullptr)
+    return;
   a_type_ptr t = v->type;
-  if (!is_incomplete_type(t) || is_void_type(t)) return;
+  if (!is_incomplete_type(t) || is_void_type(t))
+    return;
   a_storage_class c = v->storage_class;
   a_type_ptr bare = f_skip_typerefs(t);
   if ((c == sc_unspecified || (c == sc_static && is_c_mode())) && bare->kind == tk_array &&
@@ -777,16 +893,21 @@ void check_tentative_variable(a_symbol *s) {
   } else if (c != sc_extern) {
     diag_with_str(es_error, 235, &s->decl_position, s->header->name);
   }
-  if (v->storage_class == sc_unspecified) v->source_corresp.referenced = 1;
+  if (v->storage_class == sc_unspecified)
+    v->source_corresp.referenced = 1;
 }
 
 void check_routine_instance(a_symbol *s) {
   an_extern_decl_record *rec = s->kind_data.extern_record;
-  if (rec == nullptr) return;
+  if (rec == nullptr)
+    return;
   a_routine_ptr r = static_cast<a_routine_ptr>(rec->il_entry);
-  if (r == nullptr || !r->source_corresp.referenced) return;
-  a_boolean unnamed = in_unnamed_scope(&r->source_corresp) && r->source_corresp.name_linkage != nlk_c;
-  if ((r->storage_class != sc_static && !unnamed) || routine_has_definition(r)) return;
+  if (r == nullptr || !r->source_corresp.referenced)
+    return;
+  a_boolean unnamed =
+      in_unnamed_scope(&r->source_corresp) && r->source_corresp.name_linkage != nlk_c;
+  if ((r->storage_class != sc_static && !unnamed) || routine_has_definition(r))
+    return;
   if (language_mode == lm_kr_c) {
     r->source_corresp.name_linkage = nlk_c;
     r->storage_class = sc_extern;
@@ -800,7 +921,8 @@ a_boolean symbol_checked_now(const a_symbol *s, a_scope_kind kind, a_boolean end
   if (kind == ssk_function_prototype)
     return s->kind == sk_class_or_struct_tag || s->kind == sk_union_tag || s->kind == sk_enum_tag ||
            (s->kind == sk_type && (s->supplement.flag_byte & TSF_NAMES_TAG));
-  if (kind == ssk_namespace || kind == ssk_file) return end_of_unit;
+  if (kind == ssk_namespace || kind == ssk_file)
+    return end_of_unit;
   return true;
 }
 
@@ -808,9 +930,12 @@ void retire_scope_symbols(a_pointers_block *block, an_il_scope_ptr scope, a_scop
                           a_boolean end_of_unit, a_boolean run_checks) {
   a_routine_ptr routine = kind == ssk_routine && scope != nullptr ? scope->assoc.routine : nullptr;
   for (a_symbol *s = block->first_symbol; s != nullptr; s = s->next_in_scope) {
-    if (run_checks && symbol_checked_now(s, kind, end_of_unit)) end_of_scope_symbol_check(s, kind, routine);
-    if (s->kind == sk_extern_variable || s->kind == sk_extern_routine) continue;
-    if ((kind != ssk_namespace && kind != ssk_file) || !end_of_unit) unlink_symbol_from_symbol_table(s);
+    if (run_checks && symbol_checked_now(s, kind, end_of_unit))
+      end_of_scope_symbol_check(s, kind, routine);
+    if (s->kind == sk_extern_variable || s->kind == sk_extern_routine)
+      continue;
+    if ((kind != ssk_namespace && kind != ssk_file) || !end_of_unit)
+      unlink_symbol_from_symbol_table(s);
     if (kind == ssk_class || kind == ssk_template_declaration ||
         ((kind == ssk_namespace || kind == ssk_file) && !end_of_unit))
       add_symbol_to_inactive_list(s);
@@ -818,66 +943,87 @@ void retire_scope_symbols(a_pointers_block *block, an_il_scope_ptr scope, a_scop
   if (kind != ssk_namespace && kind != ssk_file) {
     for (a_symbol *s = block->synthesized_symbols; s != nullptr; s = s->next) {
       a_symbol **pp = &s->header->unscoped_symbols;
-      while (*pp != nullptr && *pp != s) pp = &(*pp)->next;
+      while (*pp != nullptr && *pp != s)
+        pp = &(*pp)->next;
       if (*pp == nullptr)
-        assertion_failed("scope_stk", __LINE__, "wrapup_scope:", "synth sym not on other_symbols list");
+        assertion_failed("scope_stk", __LINE__,
+                         "wrapup_scope:", "synth sym not on other_symbols list");
       *pp = s->next;
     }
   }
 }
 
-}  // namespace
+} // namespace
 
 void end_of_scope_symbol_check(a_symbol *s, a_scope_kind kind, a_routine_ptr routine) {
   switch (s->kind) {
-    case sk_variable: check_variable_symbol(s, kind, routine); break;
-    case sk_routine: check_routine_symbol(s, kind); break;
-    case sk_label: check_label_symbol(s); break;
-    case sk_class_or_struct_tag:
-    case sk_union_tag:
-      // A struct or union that was never completed.
-      if (s->kind_data.type != nullptr && s->kind_data.type->incomplete)
-        report_misra2004_rule_at_pos(18, 1, &s->decl_position);
-      break;
-    case sk_extern_variable: check_tentative_variable(s); break;
-    case sk_extern_routine: check_routine_instance(s); break;
-    case sk_overloaded_function:
-      for (a_symbol *f = s->kind_data.overload_first; f != nullptr; f = f->next)
-        end_of_scope_symbol_check(f, kind, routine);
-      break;
-    default: break;
+  case sk_variable:
+    check_variable_symbol(s, kind, routine);
+    break;
+  case sk_routine:
+    check_routine_symbol(s, kind);
+    break;
+  case sk_label:
+    check_label_symbol(s);
+    break;
+  case sk_class_or_struct_tag:
+  case sk_union_tag:
+    // A struct or union that was never completed.
+    if (s->kind_data.type != nullptr && s->kind_data.type->incomplete)
+      report_misra2004_rule_at_pos(18, 1, &s->decl_position);
+    break;
+  case sk_extern_variable:
+    check_tentative_variable(s);
+    break;
+  case sk_extern_routine:
+    check_routine_instance(s);
+    break;
+  case sk_overloaded_function:
+    for (a_symbol *f = s->kind_data.overload_first; f != nullptr; f = f->next)
+      end_of_scope_symbol_check(f, kind, routine);
+    break;
+  default:
+    break;
   }
 }
 
 void wrapup_scope(an_il_scope_ptr scope, int kind, void *pointers_block, int end_of_unit) {
-  if (kind == ssk_namespace_extension || kind == ssk_namespace_reactivation) return;
+  if (kind == ssk_namespace_extension || kind == ssk_namespace_reactivation)
+    return;
   a_pointers_block *block = static_cast<a_pointers_block *>(pointers_block);
-  if (block == nullptr && scope != nullptr) block = get_pointers_block_for_scope(scope);
+  if (block == nullptr && scope != nullptr)
+    block = get_pointers_block_for_scope(scope);
   SCOPE_STK_ASSERT(block != nullptr, "wrapup_scope: scope without symbol lists");
   retire_scope_symbols(block, scope, static_cast<a_scope_kind>(kind), end_of_unit != 0,
                        kind != ssk_template_instantiation);
 }
 
 void wrapup_nested_scopes(an_il_scope_ptr scope) {
-  if (scope == nullptr) return;
-  for (an_il_scope_ptr n = scope->nested_scopes; n != nullptr; n = n->next) {
-    if (n->kind != sck_namespace) continue;
-    a_pointers_block *block = get_pointers_block_for_scope(n);
-    if (block != nullptr) retire_scope_symbols(block, n, ssk_namespace, true, true);
+  if (scope == nullptr)
+    return;
+  // The namespaces declared in the scope, aliases excepted.
+  for (a_namespace_ptr ns = scope->namespaces; ns != nullptr; ns = ns->next) {
+    if (ns->is_alias || ns->variant.scope == nullptr)
+      continue;
+    an_il_scope_ptr n = ns->variant.scope;
+    retire_scope_symbols(pointers_block_of_namespace(ns), n, ssk_namespace, true, true);
     wrapup_nested_scopes(n);
   }
 }
 
 a_boolean routine_has_definition(a_routine_ptr routine) {
-  return routine->has_definition || routine->memory_region != 0 || routine->definition_position.seq != 0;
+  return routine->has_definition || routine->memory_region != 0 ||
+         routine->definition_position.seq != 0;
 }
 
 a_boolean routine_must_be_emitted(a_routine_ptr r) {
   if (r->storage_class == sc_unspecified) {
-    if (r->is_inline && !r->template_instance && c99 && r->inline_definition_only) return false;
+    if (r->is_inline && !r->template_instance && c99 && r->inline_definition_only)
+      return false;
     return true;
   }
-  if (r->storage_class == sc_static) return false;
+  if (r->storage_class == sc_static)
+    return false;
   return false;
 }
 
@@ -889,10 +1035,12 @@ void set_needed_flags_at_end_of_file_scope(an_il_scope_ptr scope) {
   SCOPE_STK_ASSERT(scope != nullptr && (scope->kind == sck_file || scope->kind == sck_namespace ||
                                         scope->kind == sck_class),
                    "set_needed_flags_at_end_of_file_scope: bad scope kind");
-  for (an_il_scope_ptr n = scope->nested_scopes; n != nullptr; n = n->next)
-    if (n->kind == sck_namespace) set_needed_flags_at_end_of_file_scope(n);
+  for (a_namespace_ptr ns = scope->namespaces; ns != nullptr; ns = ns->next)
+    if (!ns->is_alias && ns->variant.scope != nullptr)
+      set_needed_flags_at_end_of_file_scope(ns->variant.scope);
   for (a_variable_ptr v = scope->variables; v != nullptr; v = v->next) {
-    if (!variable_must_be_emitted(v)) continue;
+    if (!variable_must_be_emitted(v))
+      continue;
     if (mark_as_needed_hook != nullptr)
       mark_as_needed_hook(v, iek_variable);
     else
@@ -902,10 +1050,12 @@ void set_needed_flags_at_end_of_file_scope(an_il_scope_ptr scope) {
 
 void record_block_declaration_point(a_variable_ptr variable, const a_source_position *pos) {
   // Const objects (arrays: their elements) are no violation.
-  if (variable != nullptr && (get_type_qualifiers(variable->type, false) & TQ_CONST)) return;
+  if (variable != nullptr && (get_type_qualifiers(variable->type, false) & TQ_CONST))
+    return;
   SCOPE_STK_ASSERT(routine_scope_index != -1, "record_block_declaration_point: not in a routine");
   a_routine_ptr r = scope_entry(routine_scope_index)->il_scope->assoc.routine;
-  if (r == nullptr || !r->is_inline || !r->inline_definition_only || r->storage_class != sc_unspecified)
+  if (r == nullptr || !r->is_inline || !r->inline_definition_only ||
+      r->storage_class != sc_unspecified)
     return;
   an_inline_definition_record *rec = inline_definition_free_list;
   if (rec != nullptr)

@@ -32,11 +32,11 @@ enum a_scope_kind_value {
 // The per-scope symbol lists.
 struct a_pointers_block {
   a_symbol *first_symbol;
-  a_symbol *synthesized_symbols;   // linked through next
+  a_symbol *synthesized_symbols; // linked through next
   a_symbol *last_symbol;
-  a_symbol *projections;           // namespace projections
+  a_symbol *projections; // namespace projections
   void *further_lists[2];
-  a_byte flags;                    // bit 0 closed, bit 1 symbols entered inactive
+  a_byte flags; // bit 0 closed, bit 1 symbols entered inactive
   a_byte namespace_flags;
 };
 enum { PBF_CLOSED = 0x01, PBF_ENTER_INACTIVE = 0x02 };
@@ -90,7 +90,7 @@ struct a_scope_stack_entry {
   a_byte stdc_states2;
   a_byte stdc_states3;
   a_byte flags4;
-  a_pointers_block *pointers_block;   // null: the inline block is used
+  a_pointers_block *pointers_block; // null: the inline block is used
   a_pointers_block inline_pointers_block;
   an_il_scope_ptr il_scope;
   a_region_number region;
@@ -138,7 +138,7 @@ struct a_scope_stack_entry {
   void *template_parser;
   unsigned long template_arg_nesting;
   unsigned long template_param_count;
-  void *vla_fixups;                   // function-prototype scopes
+  void *vla_fixups; // function-prototype scopes
 };
 
 // The stack and the innermost indexes (all per translation unit).
@@ -161,8 +161,12 @@ const int scope_stk_growth = 30;
 // The six "#pragma STDC" states in effect (set by the pragma code).
 extern a_byte curr_stdc_states[3];
 
-inline a_scope_stack_entry *scope_entry(int index) { return &scope_stk_entries[index]; }
-inline a_scope_stack_entry *innermost_scope(void) { return &scope_stk_entries[scope_stk_top]; }
+inline a_scope_stack_entry *scope_entry(int index) {
+  return &scope_stk_entries[index];
+}
+inline a_scope_stack_entry *innermost_scope(void) {
+  return &scope_stk_entries[scope_stk_top];
+}
 a_pointers_block *pointers_block_of_entry(a_scope_stack_entry *entry);
 
 an_il_scope_ptr push_scope_full(a_scope_kind kind, long number, a_type_ptr assoc_type,
@@ -199,7 +203,6 @@ void scope_stk_init(void);
 void scope_stk_unit_init(void);
 
 // Hooks of later subsystems that pop calls; null until installed.
-extern void (*end_of_routine_lowering_hook)(a_region_number region);
 extern void (*discard_pending_pragmas_hook)(void *pending);
 
 // ---------------------------------------------------------------------------------------

@@ -13,11 +13,11 @@ typedef unsigned __int128 u128;
 namespace {
 
 struct a_format {
-  int mantissa_bits;     // 24 or 53, hidden bit included
-  int max_field;         // 255 or 2047
-  int bias;              // 127 or 1023
-  int flush_limit;       // exponent below which a tiny result becomes zero: -24 or -53
-  int align_limit;       // larger exponent differences turn the smaller operand into sticky
+  int mantissa_bits; // 24 or 53, hidden bit included
+  int max_field;     // 255 or 2047
+  int bias;          // 127 or 1023
+  int flush_limit;   // exponent below which a tiny result becomes zero: -24 or -53
+  int align_limit;   // larger exponent differences turn the smaller operand into sticky
   a_boolean rounding;
   a_boolean denormals;
 };
@@ -32,10 +32,14 @@ a_format double_format() {
   return {53, 2047, 1023, -53, 54, s.round_double, s.denormalize_double};
 }
 
-uint64_t hidden_bit(const a_format &f) { return uint64_t(1) << (f.mantissa_bits - 1); }
+uint64_t hidden_bit(const a_format &f) {
+  return uint64_t(1) << (f.mantissa_bits - 1);
+}
 
 // Mantissa and guard as one number: mantissa in the high part, guard in the low 32 bits.
-u128 joined(const an_unpacked_float &u) { return (u128(u.mantissa) << 32) | u.guard; }
+u128 joined(const an_unpacked_float &u) {
+  return (u128(u.mantissa) << 32) | u.guard;
+}
 
 void split(an_unpacked_float &u, u128 value) {
   u.mantissa = uint64_t(value >> 32);
@@ -43,15 +47,17 @@ void split(an_unpacked_float &u, u128 value) {
 }
 
 const uint32_t guard_round = 0x80000000u;
-const uint32_t guard_sticky = 0x20000000u;  // bit 29 collects sticky bits while shifting
+const uint32_t guard_sticky = 0x20000000u; // bit 29 collects sticky bits while shifting
 const uint32_t guard_bit28 = 0x10000000u;
 
 // Shift mantissa and guard right by count bits, keeping a sticky bit at bit 29.
 void shift_right_sticky(an_unpacked_float &u, int count) {
-  if (u.guard & 0x3FFFFFFFu) u.guard |= guard_sticky;
+  if (u.guard & 0x3FFFFFFFu)
+    u.guard |= guard_sticky;
   for (int i = 0; i < count; i++) {
     split(u, joined(u) >> 1);
-    if (u.guard & guard_bit28) u.guard = (u.guard & ~guard_bit28) | guard_sticky;
+    if (u.guard & guard_bit28)
+      u.guard = (u.guard & ~guard_bit28) | guard_sticky;
   }
 }
 
@@ -101,17 +107,17 @@ uint64_t nan_encoding(const a_format &f) {
 
 int pack(an_unpacked_float *u, const a_format &f, uint64_t *bits) {
   switch (u->cls) {
-    case sfc_nan:
-      *bits = nan_encoding(f);
-      return 1;
-    case sfc_infinity:
-      *bits = encode(f, u->sign, uint64_t(f.max_field), 0);
-      return 1;
-    case sfc_zero:
-      *bits = encode(f, u->sign, 0, 0);
-      return 1;
-    default:
-      break;
+  case sfc_nan:
+    *bits = nan_encoding(f);
+    return 1;
+  case sfc_infinity:
+    *bits = encode(f, u->sign, uint64_t(f.max_field), 0);
+    return 1;
+  case sfc_zero:
+    *bits = encode(f, u->sign, 0, 0);
+    return 1;
+  default:
+    break;
   }
   if (u->mantissa == 0 && u->guard == 0) {
     *bits = 0;
@@ -167,37 +173,39 @@ uint64_t add(uint64_t abits, uint64_t bbits, a_boolean subtract, const a_format 
   unpack(abits, f, &a);
   unpack(bbits, f, &b);
   *not_finite = is_not_finite(a) || is_not_finite(b);
-  if (subtract) b.sign ^= 0x80000000u;
+  if (subtract)
+    b.sign ^= 0x80000000u;
   an_unpacked_float r = a;
   uint64_t out;
   switch (add_table[a.cls][b.cls]) {
-    case 4:
-      return abits;
-    case 5:
-      if (!subtract) return bbits;
-      pack(&b, f, &out);
-      return out;
-    case sfc_zero:
-      r.cls = sfc_zero;
-      r.sign = (a.sign && b.sign) ? 0x80000000u : 0;
-      pack(&r, f, &out);
-      return out;
-    case sfc_infinity:
+  case 4:
+    return abits;
+  case 5:
+    if (!subtract)
+      return bbits;
+    pack(&b, f, &out);
+    return out;
+  case sfc_zero:
+    r.cls = sfc_zero;
+    r.sign = (a.sign && b.sign) ? 0x80000000u : 0;
+    pack(&r, f, &out);
+    return out;
+  case sfc_infinity:
+    r.cls = sfc_infinity;
+    r.sign = a.cls == sfc_infinity ? a.sign : b.sign;
+    pack(&r, f, &out);
+    return out;
+  case sfc_nan:
+    if (a.cls == sfc_infinity && b.cls == sfc_infinity && a.sign == b.sign) {
       r.cls = sfc_infinity;
-      r.sign = a.cls == sfc_infinity ? a.sign : b.sign;
-      pack(&r, f, &out);
-      return out;
-    case sfc_nan:
-      if (a.cls == sfc_infinity && b.cls == sfc_infinity && a.sign == b.sign) {
-        r.cls = sfc_infinity;
-        r.sign = a.sign;
-      } else {
-        r.cls = sfc_nan;
-      }
-      pack(&r, f, &out);
-      return out;
-    default:
-      break;
+      r.sign = a.sign;
+    } else {
+      r.cls = sfc_nan;
+    }
+    pack(&r, f, &out);
+    return out;
+  default:
+    break;
   }
   an_unpacked_float *base = &a, *other = &b;
   if (b.exponent > a.exponent) {
@@ -236,7 +244,8 @@ uint64_t add(uint64_t abits, uint64_t bbits, a_boolean subtract, const a_format 
 // Class-table handling shared by multiplication and division; returns 1 when the result
 // is settled in out.
 int settle_special(int entry, an_unpacked_float &r, const a_format &f, uint64_t *out) {
-  if (entry == 0) return 0;
+  if (entry == 0)
+    return 0;
   r.cls = entry;
   pack(&r, f, out);
   return 1;
@@ -250,7 +259,8 @@ uint64_t multiply(uint64_t abits, uint64_t bbits, const a_format &f, a_boolean *
   an_unpacked_float r = a;
   r.sign = a.sign ^ b.sign;
   uint64_t out;
-  if (settle_special(multiply_table[a.cls][b.cls], r, f, &out)) return out;
+  if (settle_special(multiply_table[a.cls][b.cls], r, f, &out))
+    return out;
   u128 product = u128(a.mantissa) * b.mantissa;
   int p = f.mantissa_bits;
   r.mantissa = uint64_t(product >> p);
@@ -259,7 +269,8 @@ uint64_t multiply(uint64_t abits, uint64_t bbits, const a_format &f, a_boolean *
     r.guard = uint32_t(low << (32 - p));
   } else {
     r.guard = uint32_t(low >> (p - 32));
-    if (low & ((u128(1) << (p - 32)) - 1)) r.guard |= 1;
+    if (low & ((u128(1) << (p - 32)) - 1))
+      r.guard |= 1;
   }
   r.exponent = a.exponent + b.exponent - (f.bias - 1);
   pack(&r, f, &out);
@@ -274,7 +285,8 @@ uint64_t divide(uint64_t abits, uint64_t bbits, const a_format &f, a_boolean *no
   an_unpacked_float r = a;
   r.sign = a.sign ^ b.sign;
   uint64_t out;
-  if (settle_special(divide_table[a.cls][b.cls], r, f, &out)) return out;
+  if (settle_special(divide_table[a.cls][b.cls], r, f, &out))
+    return out;
   // Restoring division: mantissa bits plus two more quotient bits.
   int quotient_bits = f.mantissa_bits + 2;
   u128 remainder = a.mantissa, quotient = 0;
@@ -288,7 +300,8 @@ uint64_t divide(uint64_t abits, uint64_t bbits, const a_format &f, a_boolean *no
   }
   r.mantissa = uint64_t(quotient >> 2);
   r.guard = uint32_t(quotient & 3) << 30;
-  if (remainder != 0) r.guard |= guard_sticky;
+  if (remainder != 0)
+    r.guard |= guard_sticky;
   r.exponent = a.exponent - b.exponent + f.bias;
   pack(&r, f, &out);
   return out;
@@ -318,22 +331,27 @@ int32_t to_int(uint64_t bits, const a_format &f, a_boolean *error) {
     *error = true;
     return 0;
   }
-  int point = f.bias + fraction_bits;  // 150 or 1075
+  int point = f.bias + fraction_bits; // 150 or 1075
   u128 m = u.mantissa;
   m = u.exponent >= point ? (m << (u.exponent - point)) : (m >> (point - u.exponent));
   uint32_t n = uint32_t(m);
-  if (u.sign) n = 0u - n;
+  if (u.sign)
+    n = 0u - n;
   return int32_t(n);
 }
 
-}  // namespace
+} // namespace
 
 a_soft_float_settings current_soft_float_settings(void) {
   return {round_float != 0, round_double != 0, denormalize_float != 0, denormalize_double != 0};
 }
 
-int unpack_float(uint32_t bits, an_unpacked_float *u) { return unpack(bits, float_format(), u); }
-int unpack_double(uint64_t bits, an_unpacked_float *u) { return unpack(bits, double_format(), u); }
+int unpack_float(uint32_t bits, an_unpacked_float *u) {
+  return unpack(bits, float_format(), u);
+}
+int unpack_double(uint64_t bits, an_unpacked_float *u) {
+  return unpack(bits, double_format(), u);
+}
 
 int pack_float(an_unpacked_float *u, uint32_t *bits) {
   uint64_t out;
@@ -342,7 +360,9 @@ int pack_float(an_unpacked_float *u, uint32_t *bits) {
   return r;
 }
 
-int pack_double(an_unpacked_float *u, uint64_t *bits) { return pack(u, double_format(), bits); }
+int pack_double(an_unpacked_float *u, uint64_t *bits) {
+  return pack(u, double_format(), bits);
+}
 
 uint32_t soft_float_add(uint32_t a, uint32_t b, a_boolean subtract, a_boolean *not_finite) {
   return uint32_t(add(a, b, subtract, float_format(), not_finite));
@@ -463,7 +483,8 @@ a_wide_value round_to_64(u128 v, int top_exponent_of_bit0) {
   u128 kept = v >> drop;
   u128 rest = v & ((u128(1) << drop) - 1);
   u128 half = u128(1) << (drop - 1);
-  if (rest > half || (rest == half && (kept & 1))) kept++;
+  if (rest > half || (rest == half && (kept & 1)))
+    kept++;
   r.e = top + top_exponent_of_bit0;
   if (kept >> 64) {
     kept >>= 1;
@@ -474,33 +495,37 @@ a_wide_value round_to_64(u128 v, int top_exponent_of_bit0) {
 }
 
 a_wide_value wide_multiply(a_wide_value a, a_wide_value b) {
-  u128 p = u128(a.m) * b.m;  // value p * 2^(a.e - 63 + b.e - 63)
+  u128 p = u128(a.m) * b.m; // value p * 2^(a.e - 63 + b.e - 63)
   return round_to_64(p, a.e + b.e - 126);
 }
 
 a_wide_value power_of_ten(int k) {
   int q = k / 27, r = k % 27;
   uint64_t five = 1;
-  for (int i = 0; i < r; i++) five *= 5;
+  for (int i = 0; i < r; i++)
+    five *= 5;
   a_wide_value result = round_to_64(five, 0);
   result.e += r;
   for (int i = 0; i < 8; i++) {
     if (q & (1 << i)) {
-      result = wide_multiply(result, {soft_power_of_ten_mantissa[i], soft_power_of_ten_exponent[i]});
+      result =
+          wide_multiply(result, {soft_power_of_ten_mantissa[i], soft_power_of_ten_exponent[i]});
     }
   }
   return result;
 }
 
-}  // namespace
+} // namespace
 
 uint64_t soft_decimal_to_float(a_float_kind kind, const char *text, a_boolean *error) {
   a_format f = kind == fk_float ? float_format() : double_format();
   *error = false;
   const char *p = text;
-  while (isspace((unsigned char)*p)) p++;
+  while (isspace((unsigned char)*p))
+    p++;
   uint32_t sign = 0;
-  if (*p == '+' || *p == '-') sign = *p++ == '-' ? 0x80000000u : 0;
+  if (*p == '+' || *p == '-')
+    sign = *p++ == '-' ? 0x80000000u : 0;
   an_unpacked_float zero = {sfc_zero, sign, 0, 0, 0, 0};
   uint64_t out;
   char digits[18];
@@ -512,13 +537,16 @@ uint64_t soft_decimal_to_float(a_float_kind kind, const char *text, a_boolean *e
       seen_point = true;
       continue;
     }
-    if (*p < '0' || *p > '9') break;
+    if (*p < '0' || *p > '9')
+      break;
     if (!significant && *p == '0') {
-      if (seen_point) decimal_exponent--;
+      if (seen_point)
+        decimal_exponent--;
       continue;
     }
     significant = true;
-    if (!seen_point) decimal_exponent++;
+    if (!seen_point)
+      decimal_exponent++;
     if (kept < 17) {
       digits[kept++] = *p;
     } else if (kept == 17 && rounding_digit < 0 && f.rounding) {
@@ -533,21 +561,28 @@ uint64_t soft_decimal_to_float(a_float_kind kind, const char *text, a_boolean *e
   if (*p == 'e' || *p == 'E') {
     p++;
     a_boolean negative = false;
-    if (*p == '+' || *p == '-') negative = *p++ == '-';
-    while (*p == '0') p++;
+    if (*p == '+' || *p == '-')
+      negative = *p++ == '-';
+    while (*p == '0')
+      p++;
     int count = 0;
     while (*p >= '0' && *p <= '9') {
-      if (count < 3) exponent_part = exponent_part * 10 + (*p - '0');
+      if (count < 3)
+        exponent_part = exponent_part * 10 + (*p - '0');
       count++;
       p++;
     }
-    if (count > 3) exponent_part = 9999;
-    if (negative) exponent_part = -exponent_part;
+    if (count > 3)
+      exponent_part = 9999;
+    if (negative)
+      exponent_part = -exponent_part;
   }
-  while (kept < 17) digits[kept++] = '0';
+  while (kept < 17)
+    digits[kept++] = '0';
   if (rounding_digit >= 5) {
     int i = 16;
-    while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+    while (i >= 0 && digits[i] == '9')
+      digits[i--] = '0';
     if (i >= 0) {
       digits[i]++;
     } else {
@@ -573,9 +608,10 @@ uint64_t soft_decimal_to_float(a_float_kind kind, const char *text, a_boolean *e
     dropped++;
   }
   uint64_t N = 0;
-  for (int i = 0; i < length; i++) N = N * 10 + uint64_t(digits[i] - '0');
+  for (int i = 0; i < length; i++)
+    N = N * 10 + uint64_t(digits[i] - '0');
   long power = E - 16 + dropped;
-  a_wide_value n = round_to_64(N, 0);  // exact: N has at most 17 digits
+  a_wide_value n = round_to_64(N, 0); // exact: N has at most 17 digits
   // The result as a 128-bit number top-aligned at bit 127, with the exponent of that bit.
   u128 result;
   int result_exponent;
@@ -591,7 +627,8 @@ uint64_t soft_decimal_to_float(a_float_kind kind, const char *text, a_boolean *e
     // Restoring division: 66 quotient bits of n.m / t.m, remainder as sticky.
     u128 remainder = n.m, quotient = 0;
     int shift = 0;
-    if (n.m < t.m) shift = 1;  // quotient below one: start one bit lower
+    if (n.m < t.m)
+      shift = 1; // quotient below one: start one bit lower
     for (int i = 0; i < 66 + shift; i++) {
       quotient <<= 1;
       if (remainder >= t.m) {
@@ -611,12 +648,14 @@ uint64_t soft_decimal_to_float(a_float_kind kind, const char *text, a_boolean *e
   u.mantissa = uint64_t(result >> (128 - pbits));
   u128 below = result << pbits;
   u.guard = (below >> 127) ? guard_round : 0;
-  if ((below << 1) != 0 || sticky) u.guard |= 0x40000000u;
+  if ((below << 1) != 0 || sticky)
+    u.guard |= 0x40000000u;
   u.exponent = result_exponent + f.bias;
   if (u.exponent < f.flush_limit) {
     pack(&zero, f, &out);
     return out;
   }
-  if (pack(&u, f, &out) == 0) *error = true;
+  if (pack(&u, f, &out) == 0)
+    *error = true;
   return out;
 }

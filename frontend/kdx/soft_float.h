@@ -14,10 +14,10 @@ enum { sfc_finite = 0, sfc_zero = 1, sfc_infinity = 2, sfc_nan = 3 };
 
 struct an_unpacked_float {
   int cls;
-  uint32_t sign;      // 0 or 0x80000000
-  int exponent;       // biased; may leave the encoding range while a result is formed
-  uint64_t mantissa;  // float: 24 bits, hidden bit 23; double: 53 bits, hidden bit 52
-  uint32_t guard;     // bit 31 round bit, bits 0-30 sticky
+  uint32_t sign;     // 0 or 0x80000000
+  int exponent;      // biased; may leave the encoding range while a result is formed
+  uint64_t mantissa; // float: 24 bits, hidden bit 23; double: 53 bits, hidden bit 52
+  uint32_t guard;    // bit 31 round bit, bits 0-30 sticky
   uint32_t spare;
 };
 

@@ -7,10 +7,10 @@
 
 #include "diag_text.h"
 #include "error.h"
+#include "fe_init.h"
 #include "fe_options.h"
 #include "host.h"
 #include "srcpos.h"
-#include "fe_init.h"
 #include "stubs.h"
 #include "target.h"
 
@@ -83,29 +83,36 @@ QK_STUB void lower_c99_unit_init() {}
 QK_STUB void wrapup_template_instantiations() {}
 QK_STUB void list_macro_definitions() {}
 QK_STUB void ide_info_init(unsigned long, unsigned long) {}
-QK_STUB int is_valid_pack_alignment(int alignment, int* stored_alignment) {
+QK_STUB int is_valid_pack_alignment(int alignment, int *stored_alignment) {
   bool power_of_two = alignment > 0 && (alignment & (alignment - 1)) == 0;
-  if (!power_of_two || alignment < targ_minimum_pack_alignment || alignment > targ_maximum_pack_alignment)
+  if (!power_of_two || alignment < targ_minimum_pack_alignment ||
+      alignment > targ_maximum_pack_alignment)
     return 0;
   *stored_alignment = alignment;
   return 1;
 }
-QK_STUB void enter_keyword(int, const char*) {}
-QK_STUB void enter_reserved_identifier(const char*) {}
-QK_STUB void define_predefined_macros(const char*) {}
-QK_STUB a_symbol* get_std_namespace_symbol() { return nullptr; }
-QK_STUB void declare_std_namespace(const a_source_position*) {}
-QK_STUB a_symbol* global_operator_new_or_delete_symbol(int) { return nullptr; }
+QK_STUB void enter_keyword(int, const char *) {}
+QK_STUB void enter_reserved_identifier(const char *) {}
+QK_STUB void define_predefined_macros(const char *) {}
+QK_STUB a_symbol *get_std_namespace_symbol() {
+  return nullptr;
+}
+QK_STUB void declare_std_namespace(const a_source_position *) {}
+QK_STUB a_symbol *global_operator_new_or_delete_symbol(int) {
+  return nullptr;
+}
 QK_STUB void declare_builtin_entities() {}
 QK_STUB void declare_microsoft_c_builtins() {}
 QK_STUB void declare_microsoft_cpp_builtins() {}
 QK_STUB void declare_bool_typedef() {}
 QK_STUB void prepare_linkage_name_constants() {}
 
-QK_STUB void open_primary_source(const char*) {}
+QK_STUB void open_primary_source(const char *) {}
 QK_STUB void start_preinclude_files() {}
-QK_STUB int read_source_token(int, int) { return 0; }
-QK_STUB void redefine_date_time_macros(const char*) {}
+QK_STUB int read_source_token(int, int) {
+  return 0;
+}
+QK_STUB void redefine_date_time_macros(const char *) {}
 QK_STUB void check_all_stop_token_entries_are_reset() {}
 QK_STUB void cfront_class_wrapup() {}
 QK_STUB void pop_scope() {}
@@ -113,15 +120,17 @@ QK_STUB void push_file_scope(int) {}
 QK_STUB void check_secondary_unit_correspondence() {}
 
 QK_STUB void set_predefined_macro_mode(int, int) {}
-extern const char* const predefined_macro_mode_names[];
-QK_STUB extern const char* const predefined_macro_mode_names[] = {
+extern const char *const predefined_macro_mode_names[];
+QK_STUB extern const char *const predefined_macro_mode_names[] = {
     "none", "mode1", "mode2", "mode3", "microsoft", "strict", "cplusplus", "last", nullptr};
 
 QK_STUB void lexical_unit_wrapup() {}
-QK_STUB void wrapup_scope(an_il_scope_ptr, int, void*, int) {}
+QK_STUB void wrapup_scope(an_il_scope_ptr, int, void *, int) {}
 QK_STUB void wrapup_nested_scopes(an_il_scope_ptr) {}
 QK_STUB void purge_unused_using_entries() {}
-QK_STUB int cpp_lowering_needed() { return 0; }
+QK_STUB int cpp_lowering_needed() {
+  return 0;
+}
 QK_STUB void lower_names_of_file_scope() {}
 QK_STUB void finish_scope_types(an_il_scope_ptr) {}
 QK_STUB void lower_il_of_unit(long) {}
@@ -129,7 +138,7 @@ QK_STUB void clear_entity_hash_chains() {}
 QK_STUB void pop_object_lifetime() {}
 QK_STUB void visit_scope_object_lifetimes(an_il_scope_ptr) {}
 QK_STUB void set_needed_flags_at_end_of_file_scope(an_il_scope_ptr) {}
-QK_STUB void walk_entity_for_needed_marks(void*, int) {}
+QK_STUB void walk_entity_for_needed_marks(void *, int) {}
 QK_STUB void finish_template_variables() {}
 QK_STUB void lower_names_after_walk() {}
 QK_STUB void mark_unneeded_regions() {}
@@ -146,32 +155,40 @@ QK_STUB int instantiation_context_depth;
 // Usage data.
 QK_STUB void prepare_usage_recording() {}
 QK_STUB void record_misra_selection_option(int) {}
-QK_STUB void record_misra_rule_number(const char*) {}
+QK_STUB void record_misra_rule_number(const char *) {}
 QK_STUB void write_usage_record() {}
 
 // MISRA rule sets: every valid number is accepted until the rule tables exist.
 QK_STUB int misra_rule_number_exists(int section, int rule) {
-  static const int rules_2004[] = {5, 4, 6, 2, 7, 5, 1, 12, 3, 6, 5, 13, 7, 10, 5, 10, 6, 4, 17, 12, 1};
-  static const int rules_2012[] = {3, 7, 2, 2, 9, 2, 4, 14, 5, 8, 9, 5, 6, 4, 7, 7, 8, 8, 2, 14, 20, 10};
-  if (misra2012_checking) return section >= 1 && section <= 22 && rule >= 1 && rule <= rules_2012[section - 1];
+  static const int rules_2004[] = {5,  4, 6,  2, 7,  5, 1, 12, 3,  6, 5,
+                                   13, 7, 10, 5, 10, 6, 4, 17, 12, 1};
+  static const int rules_2012[] = {3, 7, 2, 2, 9, 2, 4, 14, 5,  8,  9,
+                                   5, 6, 4, 7, 7, 8, 8, 2,  14, 20, 10};
+  if (misra2012_checking)
+    return section >= 1 && section <= 22 && rule >= 1 && rule <= rules_2012[section - 1];
   return section >= 1 && section <= 21 && rule >= 1 && rule <= rules_2004[section - 1];
 }
 QK_STUB void enable_all_misra2004_rules() {}
 QK_STUB void enable_required_misra2004_rules() {}
-QK_STUB int set_misra2004_rule_enabled(int, int, int) { return 1; }
+QK_STUB int set_misra2004_rule_enabled(int, int, int) {
+  return 1;
+}
 QK_STUB void enable_all_misra2012_rules() {}
 QK_STUB void enable_required_misra2012_rules() {}
 QK_STUB void enable_mandatory_misra2012_rules() {}
-QK_STUB int set_misra2012_rule_enabled(int, int, int) { return 1; }
+QK_STUB int set_misra2012_rule_enabled(int, int, int) {
+  return 1;
+}
 
 // Translation units: without the lexer the primary source is only checked to exist.
 QK_STUB void init_trans_unit_module() {}
-QK_STUB void process_trans_unit(const char* file_name, int primary, void*) {
+QK_STUB void process_trans_unit(const char *file_name, int primary, void *) {
   fe_init_for_compilation();
   fe_init_per_unit(primary);
   int not_found = 0, not_a_file = 0, bad_name = 0;
-  FILE* f = open_source_file(file_name, &not_found, &not_a_file, &bad_name);
-  if (f == nullptr) catastrophic_error_with_str(5, file_name);
+  FILE *f = open_source_file(file_name, &not_found, &not_a_file, &bad_name);
+  if (f == nullptr)
+    catastrophic_error_with_str(5, file_name);
   std::fclose(f);
   start_source(primary);
   fe_wrapup_trans_unit(primary);
@@ -184,7 +201,8 @@ QK_STUB void setup_file_name_conversion() {}
 QK_STUB void release_file_name_conversion() {}
 QK_STUB void reopen_debug_info_file() {}
 QK_STUB void close_debug_info_file() {}
-QK_STUB void ConvertMain(const char*, const char*, const char*, unsigned* first, unsigned* second) {
+QK_STUB void ConvertMain(const char *, const char *, const char *, unsigned *first,
+                         unsigned *second) {
   *first = *second = 0;
 }
 QK_STUB void write_file_name_list(unsigned, unsigned) {}
@@ -192,35 +210,44 @@ QK_STUB void write_section_data_file() {}
 
 // Lexer services of the diagnostics.
 QK_STUB void finish_raw_listing_line() {}
-QK_STUB int skip_to_curr_stop_token() { return 0; }
-QK_STUB a_boolean seq_is_in_angle_bracket_include(a_seq_number) { return false; }
+QK_STUB int skip_to_curr_stop_token() {
+  return 0;
+}
+QK_STUB a_boolean seq_is_in_angle_bracket_include(a_seq_number) {
+  return false;
+}
 // Until the lexer keeps its line buffer, the line is read again from the file.
-QK_STUB bool source_line_for_diag(const a_source_position* pos, char** line, unsigned long* length) {
+QK_STUB bool source_line_for_diag(const a_source_position *pos, char **line,
+                                  unsigned long *length) {
   static std::string text;
-  const char* name = nullptr;
-  const char* full_name = nullptr;
+  const char *name = nullptr;
+  const char *full_name = nullptr;
   unsigned long line_number = 0;
   a_boolean at_end = false;
   seq_to_file_names_and_line(pos->seq, &name, &full_name, &line_number, &at_end);
-  const char* path = full_name != nullptr && *full_name != '\0' ? full_name : name;
-  if (path == nullptr || *path == '\0' || line_number == 0) return false;
-  FILE* f = std::fopen(path, "rb");
-  if (f == nullptr) return false;
+  const char *path = full_name != nullptr && *full_name != '\0' ? full_name : name;
+  if (path == nullptr || *path == '\0' || line_number == 0)
+    return false;
+  FILE *f = std::fopen(path, "rb");
+  if (f == nullptr)
+    return false;
   text.clear();
   unsigned long current = 1;
   int c;
   while ((c = std::fgetc(f)) != EOF) {
     if (c == '\n') {
-      if (current == line_number) break;
+      if (current == line_number)
+        break;
       ++current;
       continue;
     }
-    if (current == line_number) text += static_cast<char>(c);
+    if (current == line_number)
+      text += static_cast<char>(c);
   }
   std::fclose(f);
-  if (current != line_number) return false;
+  if (current != line_number)
+    return false;
   *line = &text[0];
   *length = text.size();
   return true;
 }
-

@@ -10,7 +10,7 @@ extern int instantiation_context_depth;
 // Usage-data recording.
 void prepare_usage_recording();
 void record_misra_selection_option(int option_number);
-void record_misra_rule_number(const char* text);
+void record_misra_rule_number(const char *text);
 void write_usage_record();
 
 // MISRA-C rule sets.
@@ -91,13 +91,13 @@ void lower_c99_unit_init();
 void wrapup_template_instantiations();
 void list_macro_definitions();
 void ide_info_init(unsigned long time_low, unsigned long time_high);
-int is_valid_pack_alignment(int alignment, int* stored_alignment);
-void enter_keyword(int token, const char* text);
-void enter_reserved_identifier(const char* text);
-void define_predefined_macros(const char* time_stamp);
-a_symbol* get_std_namespace_symbol();
-void declare_std_namespace(const a_source_position* pos);
-a_symbol* global_operator_new_or_delete_symbol(int kind);
+int is_valid_pack_alignment(int alignment, int *stored_alignment);
+void enter_keyword(int token, const char *text);
+void enter_reserved_identifier(const char *text);
+void define_predefined_macros(const char *time_stamp);
+a_symbol *get_std_namespace_symbol();
+void declare_std_namespace(const a_source_position *pos);
+a_symbol *global_operator_new_or_delete_symbol(int kind);
 void declare_builtin_entities();
 void declare_microsoft_c_builtins();
 void declare_microsoft_cpp_builtins();
@@ -107,13 +107,13 @@ void prepare_linkage_name_constants();
 // Predefined-macro mode table of the preprocessor (entries 0 to 6) and its names, whose
 // last entry is "last".
 void set_predefined_macro_mode(int index, int value);
-extern const char* const predefined_macro_mode_names[];
+extern const char *const predefined_macro_mode_names[];
 
 // Lexer, scopes and unit correspondence used by the source start and the unit wrap-up.
-void open_primary_source(const char* name);
+void open_primary_source(const char *name);
 void start_preinclude_files();
 int read_source_token(int first, int second);
-void redefine_date_time_macros(const char* time_stamp);
+void redefine_date_time_macros(const char *time_stamp);
 void check_all_stop_token_entries_are_reset();
 void cfront_class_wrapup();
 void pop_scope();
@@ -123,7 +123,7 @@ void check_secondary_unit_correspondence();
 // End-of-compilation work of the scopes, the IL, the lowering, templates and debug
 // information used by the wrap-up.
 void lexical_unit_wrapup();
-void wrapup_scope(an_il_scope_ptr scope, int flags, void* unit_field, int end_of_unit);
+void wrapup_scope(an_il_scope_ptr scope, int flags, void *unit_field, int end_of_unit);
 void wrapup_nested_scopes(an_il_scope_ptr scope);
 void purge_unused_using_entries();
 int cpp_lowering_needed();
@@ -134,7 +134,7 @@ void clear_entity_hash_chains();
 void pop_object_lifetime();
 void visit_scope_object_lifetimes(an_il_scope_ptr scope);
 void set_needed_flags_at_end_of_file_scope(an_il_scope_ptr scope);
-void walk_entity_for_needed_marks(void* entity, int kind);
+void walk_entity_for_needed_marks(void *entity, int kind);
 void finish_template_variables();
 void lower_names_after_walk();
 void mark_unneeded_regions();
@@ -148,7 +148,7 @@ void DWARF2_finish_entries();
 
 // Translation units, lowering, conversion and the closing writers.
 void init_trans_unit_module();
-void process_trans_unit(const char* file_name, int primary, void* parent);
+void process_trans_unit(const char *file_name, int primary, void *parent);
 void write_misra2012_info_file();
 void order_pragma_range_list();
 void generate_c_text();
@@ -157,7 +157,7 @@ void setup_file_name_conversion();
 void release_file_name_conversion();
 void reopen_debug_info_file();
 void close_debug_info_file();
-void ConvertMain(const char* output_file, const char* init_data, const char* blk_file,
-                 unsigned* first_count, unsigned* second_count);
+void ConvertMain(const char *output_file, const char *init_data, const char *blk_file,
+                 unsigned *first_count, unsigned *second_count);
 void write_file_name_list(unsigned first_count, unsigned second_count);
 void write_section_data_file();

@@ -12,33 +12,38 @@
 
 namespace {
 
-[[noreturn]] void refuse(const char* arg) { catastrophic_error_no_pos_with_str(571, arg); }
+[[noreturn]] void refuse(const char *arg) {
+  catastrophic_error_no_pos_with_str(571, arg);
+}
 
-std::vector<std::string> split_commas(const char* arg) {
+std::vector<std::string> split_commas(const char *arg) {
   std::vector<std::string> items;
   std::string text = arg;
   size_t start = 0;
   for (;;) {
     size_t comma = text.find(',', start);
-    items.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-    if (comma == std::string::npos) break;
+    items.push_back(
+        text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (comma == std::string::npos)
+      break;
     start = comma + 1;
   }
   return items;
 }
 
-}  // namespace
+} // namespace
 
-void parse_optimization_option(const char* arg) {
-  an_optimization_record& r = optimization_record;
+void parse_optimization_option(const char *arg) {
+  an_optimization_record &r = optimization_record;
   if (arg[0] >= '0' && arg[0] <= '9') {
     int n[3] = {r.numbers[0], r.numbers[1], r.numbers[2]};
     std::sscanf(arg, "%i,%i,%i", &n[0], &n[1], &n[2]);
-    for (int i = 0; i < 3; ++i) r.numbers[i] = n[i];
+    for (int i = 0; i < 3; ++i)
+      r.numbers[i] = n[i];
     return;
   }
-  for (const std::string& word : split_commas(arg)) {
-    const char* w = word.c_str();
+  for (const std::string &word : split_commas(arg)) {
+    const char *w = word.c_str();
     if (word == "size") {
       r.byte_a &= ~0x08;
       r.given |= 2;
@@ -51,12 +56,15 @@ void parse_optimization_option(const char* arg) {
     } else if (word.compare(0, 5, "loop=") == 0) {
       std::string n = word.substr(5);
       int count = -1;
-      if (n.size() == 1 && n[0] >= '1' && n[0] <= '9') count = n[0] - '0';
+      if (n.size() == 1 && n[0] >= '1' && n[0] <= '9')
+        count = n[0] - '0';
       if (n.size() == 2 && n[0] >= '1' && n[0] <= '9' && n[1] >= '0' && n[1] <= '9') {
         int value = (n[0] - '0') * 10 + (n[1] - '0');
-        if (value <= 32) count = value;
+        if (value <= 32)
+          count = value;
       }
-      if (count < 0) refuse(w);
+      if (count < 0)
+        refuse(w);
       r.byte_b = static_cast<unsigned char>((r.byte_b & 0xC0) | count);
       r.given |= 4;
     } else if (word == "schedule" || word == "noschedule") {
@@ -79,41 +87,42 @@ void parse_optimization_option(const char* arg) {
   }
 }
 
-void parse_section_option(const char* arg) {
+void parse_section_option(const char *arg) {
   if (arg[0] != '\0' && arg[1] == '=') {
-    const char* name = arg + 2;
+    const char *name = arg + 2;
     int slot = -1;
     switch (arg[0]) {
-      case 'P':
-        section_names.program = name, slot = 0;
-        break;
-      case 'C':
-        section_names.constant = name, slot = 1;
-        break;
-      case 'D':
-        section_names.data = name, slot = 2;
-        break;
-      case 'B':
-        section_names.bss = name, slot = 3;
-        break;
-      case 'L':
-        section_names.literal = name, slot = 4;
-        break;
-      default:
-        refuse(arg);
+    case 'P':
+      section_names.program = name, slot = 0;
+      break;
+    case 'C':
+      section_names.constant = name, slot = 1;
+      break;
+    case 'D':
+      section_names.data = name, slot = 2;
+      break;
+    case 'B':
+      section_names.bss = name, slot = 3;
+      break;
+    case 'L':
+      section_names.literal = name, slot = 4;
+      break;
+    default:
+      refuse(arg);
     }
     section_name_given[slot] = 1;
     return;
   }
   static const struct {
-    const char* word;
+    const char *word;
     int value;
     bool data;
-  } models[] = {{"data=r0_disp16", 1, true},  {"data=r0_disp23", 2, true},   {"data=ep_disp16", 9, true},
-                {"data=ep_disp23", 10, true}, {"data=gp_disp16", 12, true},  {"data=gp_disp23", 13, true},
-                {"const=zconst", 19, false},  {"const=zconst23", 20, false}, {"const=pcconst16", 15, false},
-                {"const=pcconst23", 16, false}};
-  for (const auto& m : models) {
+  } models[] = {{"data=r0_disp16", 1, true},    {"data=r0_disp23", 2, true},
+                {"data=ep_disp16", 9, true},    {"data=ep_disp23", 10, true},
+                {"data=gp_disp16", 12, true},   {"data=gp_disp23", 13, true},
+                {"const=zconst", 19, false},    {"const=zconst23", 20, false},
+                {"const=pcconst16", 15, false}, {"const=pcconst23", 16, false}};
+  for (const auto &m : models) {
     if (std::strcmp(arg, m.word) == 0) {
       (m.data ? data_model_kind : const_model_kind) = m.value;
       return;
@@ -122,9 +131,10 @@ void parse_section_option(const char* arg) {
   refuse(arg);
 }
 
-void parse_alignment_option(int id, const char* arg) {
-  static const char* const loop_words[] = {"4", "4loop", "4inmostloop", "8", "8loop", "8inmostloop"};
-  static const char* const function_words[] = {"4function", "4loop", "4innermostloop", "4all"};
+void parse_alignment_option(int id, const char *arg) {
+  static const char *const loop_words[] = {"4", "4loop", "4inmostloop",
+                                           "8", "8loop", "8inmostloop"};
+  static const char *const function_words[] = {"4function", "4loop", "4innermostloop", "4all"};
   if (id == 196) {
     for (int i = 0; i < 6; ++i)
       if (std::strcmp(arg, loop_words[i]) == 0) {
@@ -144,16 +154,19 @@ void parse_alignment_option(int id, const char* arg) {
 namespace {
 
 // S.R with one or two digits on each side, neither part starting with "0".
-bool read_rule_number(const char* text, int* section, int* rule, const char** rest) {
-  const char* p = text;
-  auto read_part = [&p](int* value) {
-    if (*p < '1' || *p > '9') return false;
+bool read_rule_number(const char *text, int *section, int *rule, const char **rest) {
+  const char *p = text;
+  auto read_part = [&p](int *value) {
+    if (*p < '1' || *p > '9')
+      return false;
     int v = *p++ - '0';
-    if (*p >= '0' && *p <= '9') v = v * 10 + (*p++ - '0');
+    if (*p >= '0' && *p <= '9')
+      v = v * 10 + (*p++ - '0');
     *value = v;
     return true;
   };
-  if (!read_part(section) || *p++ != '.' || !read_part(rule)) return false;
+  if (!read_part(section) || *p++ != '.' || !read_part(rule))
+    return false;
   *rest = p;
   return true;
 }
@@ -163,33 +176,39 @@ int set_rule_enabled(int section, int rule, int on) {
                             : set_misra2004_rule_enabled(section, rule, on);
 }
 
-void apply_rule_list(const char* arg, int on) {
-  for (const std::string& item : split_commas(arg)) {
+void apply_rule_list(const char *arg, int on) {
+  for (const std::string &item : split_commas(arg)) {
     int section = 0, rule = 0;
-    const char* rest = nullptr;
+    const char *rest = nullptr;
     if (!read_rule_number(item.c_str(), &section, &rule, &rest) || *rest != '\0' ||
         !misra_rule_number_exists(section, rule))
       refuse(item.c_str());
-    if (!set_rule_enabled(section, rule, on)) catastrophic_error_with_str(3031, item.c_str());
+    if (!set_rule_enabled(section, rule, on))
+      catastrophic_error_with_str(3031, item.c_str());
     record_misra_rule_number(item.c_str());
   }
 }
 
-void apply_rule_file(const char* name) {
-  FILE* f = std::fopen(name, "r");
-  if (f == nullptr) catastrophic_error_no_pos_with_str(3029, name);
-  char* line;
+void apply_rule_file(const char *name) {
+  FILE *f = std::fopen(name, "r");
+  if (f == nullptr)
+    catastrophic_error_no_pos_with_str(3029, name);
+  char *line;
   while ((line = read_line_from_file(f)) != nullptr) {
-    while (*line == ' ' || *line == '\t') ++line;
-    if (*line == '\0' || *line == '#') continue;
+    while (*line == ' ' || *line == '\t')
+      ++line;
+    if (*line == '\0' || *line == '#')
+      continue;
     int section = 0, rule = 0;
-    const char* rest = nullptr;
+    const char *rest = nullptr;
     bool ok = read_rule_number(line, &section, &rule, &rest);
     if (ok) {
-      while (*rest == ' ' || *rest == '\t') ++rest;
+      while (*rest == ' ' || *rest == '\t')
+        ++rest;
       ok = (*rest == '\0' || *rest == '#') && misra_rule_number_exists(section, rule);
     }
-    if (!ok) catastrophic_error_with_str(3030, line);
+    if (!ok)
+      catastrophic_error_with_str(3030, line);
     if (!set_rule_enabled(section, rule, 1)) {
       char text[16];
       std::snprintf(text, sizeof text, "%d.%d", section, rule);
@@ -200,9 +219,9 @@ void apply_rule_file(const char* name) {
   std::fclose(f);
 }
 
-}  // namespace
+} // namespace
 
-void parse_misra_option(int id, const char* arg) {
+void parse_misra_option(int id, const char *arg) {
   bool is2012 = id >= 238;
   if (is2012)
     misra2012_checking = 1;
@@ -210,68 +229,78 @@ void parse_misra_option(int id, const char* arg) {
     misra2004_checking = 1;
   misra_option_id = id;
   switch (is2012 ? id - 238 + 199 : id) {
-    case 199:
-      is2012 ? enable_all_misra2012_rules() : enable_all_misra2004_rules();
-      break;
-    case 200:
-      if (is2012) enable_mandatory_misra2012_rules();
-      apply_rule_list(arg, 1);
-      break;
-    case 201:
-      is2012 ? enable_all_misra2012_rules() : enable_all_misra2004_rules();
-      apply_rule_list(arg, 0);
-      break;
-    case 202:
-      is2012 ? enable_required_misra2012_rules() : enable_required_misra2004_rules();
-      break;
-    case 203:
-    case 204:
-      is2012 ? enable_required_misra2012_rules() : enable_required_misra2004_rules();
-      apply_rule_list(arg, id == 203 || id == 242);
-      break;
-    case 205:
-      if (is2012) enable_mandatory_misra2012_rules();
-      apply_rule_file(arg);
-      break;
+  case 199:
+    is2012 ? enable_all_misra2012_rules() : enable_all_misra2004_rules();
+    break;
+  case 200:
+    if (is2012)
+      enable_mandatory_misra2012_rules();
+    apply_rule_list(arg, 1);
+    break;
+  case 201:
+    is2012 ? enable_all_misra2012_rules() : enable_all_misra2004_rules();
+    apply_rule_list(arg, 0);
+    break;
+  case 202:
+    is2012 ? enable_required_misra2012_rules() : enable_required_misra2004_rules();
+    break;
+  case 203:
+  case 204:
+    is2012 ? enable_required_misra2012_rules() : enable_required_misra2004_rules();
+    apply_rule_list(arg, id == 203 || id == 242);
+    break;
+  case 205:
+    if (is2012)
+      enable_mandatory_misra2012_rules();
+    apply_rule_file(arg);
+    break;
   }
   record_misra_selection_option(id);
 }
 
-void parse_stack_protector_option(int id, const char* arg) {
+void parse_stack_protector_option(int id, const char *arg) {
   stack_protector = 1;
   stack_protector_selected_only = id == 245;
   if (std::strcmp(arg, "unspecified") == 0) {
     stack_protector_guard = 0xDEADCCCCu;
     return;
   }
-  if (*arg == '\0') refuse(arg);
+  if (*arg == '\0')
+    refuse(arg);
   unsigned long long value = 0;
-  for (const char* p = arg; *p != '\0'; ++p) {
-    if (*p < '0' || *p > '9') refuse(arg);
+  for (const char *p = arg; *p != '\0'; ++p) {
+    if (*p < '0' || *p > '9')
+      refuse(arg);
     value = value * 10 + static_cast<unsigned>(*p - '0');
-    if (value > 0xFFFFFFFFull) refuse(arg);
+    if (value > 0xFFFFFFFFull)
+      refuse(arg);
   }
-  if (target_family == tf_zm16 && value >= 65536) refuse(arg);
+  if (target_family == tf_zm16 && value >= 65536)
+    refuse(arg);
   stack_protector_guard = static_cast<uint32_t>(value);
 }
 
-void parse_navigation_kind_option(const char* arg) {
+void parse_navigation_kind_option(const char *arg) {
   static const struct {
-    const char* word;
+    const char *word;
     int bits;
-  } kinds[] = {{"macro", 0x1},         {"c_func", 0x2},          {"cpp_func_decl", 0x20},
-               {"cpp_func_def", 0x40}, {"var", 0x400},           {"class", 0x800},
-               {"func_private", 0x804}, {"func_protected", 0x808}, {"func_public", 0x810},
-               {"var_private", 0x880}, {"var_protected", 0x900}, {"var_public", 0xA00}};
+  } kinds[] = {{"macro", 0x1},           {"c_func", 0x2},
+               {"cpp_func_decl", 0x20},  {"cpp_func_def", 0x40},
+               {"var", 0x400},           {"class", 0x800},
+               {"func_private", 0x804},  {"func_protected", 0x808},
+               {"func_public", 0x810},   {"var_private", 0x880},
+               {"var_protected", 0x900}, {"var_public", 0xA00}};
   navigation_kinds = 0;
-  if (*arg == '\0') return;
-  for (const std::string& word : split_commas(arg)) {
+  if (*arg == '\0')
+    return;
+  for (const std::string &word : split_commas(arg)) {
     bool found = false;
-    for (const auto& k : kinds)
+    for (const auto &k : kinds)
       if (word == k.word) {
         navigation_kinds |= k.bits;
         found = true;
       }
-    if (!found) refuse(arg);
+    if (!found)
+      refuse(arg);
   }
 }

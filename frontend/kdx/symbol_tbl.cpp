@@ -11,21 +11,41 @@
 #include "fe_options.h"
 #include "hash_tbl.h"
 #include "il_alloc.h"
+#include "il_scopes.h"
 #include "mem.h"
 #include "scope_stk.h"
+#include "stubs.h"
 #include "trans_unit.h"
+#include "types.h"
 
-#define SYMBOL_TBL_ASSERT(cond, text) \
+#define SYMBOL_TBL_ASSERT(cond, text)                                                              \
   ((cond) ? (void)0 : assertion_failed("symbol_tbl", __LINE__, __func__, (text)))
 
-const char *const symbol_kind_names[sk_last + 1] = {
-    "keyword",          "macro",          "constant",           "type",
-    "class or struct",  "union",          "enum",               "variable",
-    "field",            "static data member", "member function", "routine",
-    "label",            "undefined",      "extern variable",    "extern routine",
-    "projection",       "overloaded function", "parameter",     "class template",
-    "function template", "namespace",     "namespace projection", "named address space",
-    "last"};
+const char *const symbol_kind_names[sk_last + 1] = {"keyword",
+                                                    "macro",
+                                                    "constant",
+                                                    "type",
+                                                    "class or struct",
+                                                    "union",
+                                                    "enum",
+                                                    "variable",
+                                                    "field",
+                                                    "static data member",
+                                                    "member function",
+                                                    "routine",
+                                                    "label",
+                                                    "undefined",
+                                                    "extern variable",
+                                                    "extern routine",
+                                                    "projection",
+                                                    "overloaded function",
+                                                    "parameter",
+                                                    "class template",
+                                                    "function template",
+                                                    "namespace",
+                                                    "namespace projection",
+                                                    "named address space",
+                                                    "last"};
 
 a_name_space_class name_space_class_of_kind[sk_last];
 
@@ -44,12 +64,11 @@ a_boolean name_recording;
 a_symbol_header *first_created_header;
 a_symbol_header *last_created_header;
 void (*misra_linkage_check_hook)(a_symbol *symbol, int linkage_code);
-void (*set_array_size_hook)(a_type_ptr array_type);
 
 namespace {
 
 a_symbol_header *name_buckets[symbol_hash_bucket_count];
-a_boolean name_buckets_used;  // the static table starts empty; clear it only when reused
+a_boolean name_buckets_used; // the static table starts empty; clear it only when reused
 a_symbol_header *error_header;
 a_symbol_header *unnamed_tag_header;
 a_symbol_header *unnamed_namespace_header;
@@ -61,9 +80,12 @@ a_symbol_header *operator_headers[number_of_operator_kinds];
 a_trans_unit **scope_number_owners;
 long scope_number_owner_capacity;
 a_param_entry *param_entry_free_list;
+char *destructor_name_buffer; // "~" + a class name
+size_t destructor_name_buffer_size;
 a_dependent_type_fixup *fixup_free_list;
 // Per-unit special symbols.
 a_symbol *size_t_symbol;
+a_symbol *std_namespace_symbol;
 a_symbol *error_class_template_symbol;
 a_type_ptr va_list_type;
 
@@ -71,15 +93,17 @@ a_type_ptr va_list_type;
 enum { misra_no_linkage = 0, misra_typedef_linkage = 4 };
 
 const char *const operator_texts[number_of_operator_kinds] = {
-    nullptr, "new", "delete", "new[]", "delete[]", "+",  "-",  "*",   "/",   "%",   "^",  "&",
-    "|",     "~",   "!",      "=",     "<",       ">",  "+=", "-=",  "*=",  "/=",  "%=", "^=",
-    "&=",    "|=",  "<<",     ">>",    ">>=",     "<<=", "==", "!=", "<=",  ">=",  "&&", "||",
-    "++",    "--",  ",",      "->*",   "->",      "()", "[]", "?",   "<?",  ">?"};
+    nullptr, "new", "delete", "new[]", "delete[]", "+",   "-",  "*",  "/",  "%",  "^",  "&",
+    "|",     "~",   "!",      "=",     "<",        ">",   "+=", "-=", "*=", "/=", "%=", "^=",
+    "&=",    "|=",  "<<",     ">>",    ">>=",      "<<=", "==", "!=", "<=", ">=", "&&", "||",
+    "++",    "--",  ",",      "->*",   "->",       "()",  "[]", "?",  "<?", ">?"};
 
 a_symbol_header *new_header(const char *text, unsigned long length) {
   a_symbol_header *h = static_cast<a_symbol_header *>(alloc_in_region(0, sizeof(a_symbol_header)));
   std::memset(static_cast<void *>(h), 0, sizeof *h);
-  char *copy = static_cast<char *>(alloc_in_region(0, length + 1));
+  // The text lives with the permanent IL, which points at it after the symbol table
+  // (region 0) is gone.
+  char *copy = static_cast<char *>(alloc_il_entry_in_region_one(length + 1));
   std::memcpy(copy, text, length);
   copy[length] = '\0';
   h->name = copy;
@@ -88,26 +112,30 @@ a_symbol_header *new_header(const char *text, unsigned long length) {
 }
 
 a_symbol_header *unnamed_header(a_symbol_header *&slot) {
-  if (slot == nullptr) slot = new_header("<unnamed>", 9);
+  if (slot == nullptr)
+    slot = new_header("<unnamed>", 9);
   return slot;
 }
 
 void run_misra_linkage_check(a_symbol *symbol, int code) {
-  if (misra_linkage_check_hook != nullptr) misra_linkage_check_hook(symbol, code);
+  if (misra_linkage_check_hook != nullptr)
+    misra_linkage_check_hook(symbol, code);
 }
 
-a_boolean is_c_mode() { return language_mode != lm_cplusplus; }
+a_boolean is_c_mode() {
+  return language_mode != lm_cplusplus;
+}
 
 void fill_name_space_classes() {
   static const a_name_space_class c_classes[sk_last] = {
-      nsc_keyword,  nsc_macro,    nsc_ordinary, nsc_ordinary, nsc_tag,      nsc_tag,
-      nsc_tag,      nsc_ordinary, nsc_member,   nsc_member,   nsc_member,   nsc_ordinary,
-      nsc_label,    nsc_ordinary, nsc_extern_record, nsc_extern_record, nsc_ordinary,
-      nsc_ordinary, nsc_ordinary, nsc_ordinary, nsc_ordinary, nsc_ordinary, nsc_ordinary,
-      nsc_ordinary};
+      nsc_keyword,  nsc_macro,    nsc_ordinary,      nsc_ordinary,      nsc_tag,      nsc_tag,
+      nsc_tag,      nsc_ordinary, nsc_member,        nsc_member,        nsc_member,   nsc_ordinary,
+      nsc_label,    nsc_ordinary, nsc_extern_record, nsc_extern_record, nsc_ordinary, nsc_ordinary,
+      nsc_ordinary, nsc_ordinary, nsc_ordinary,      nsc_ordinary,      nsc_ordinary, nsc_ordinary};
   for (int k = 0; k < sk_last; ++k) {
     a_name_space_class c = c_classes[k];
-    if (!is_c_mode() && (c == nsc_tag || c == nsc_member)) c = nsc_ordinary;
+    if (!is_c_mode() && (c == nsc_tag || c == nsc_member))
+      c = nsc_ordinary;
     name_space_class_of_kind[k] = c;
   }
 }
@@ -115,29 +143,48 @@ void fill_name_space_classes() {
 // Diagnostics name a symbol by its kind word and quoted name.
 int kind_word_message(const a_symbol *s) {
   switch (s->kind) {
-    case sk_keyword: return 1461;
-    case sk_macro: return 1462;
-    case sk_constant: return 1477;
-    case sk_type: return (s->flags1 & SF1_TEMPLATE_PARAMETER) ? 1464 : 1465;
-    case sk_class_or_struct_tag: return is_c_mode() ? 1468 : 1467;
-    case sk_union_tag: return 1466;
-    case sk_enum_tag: return 1472;
-    case sk_variable:
-      return (s->kind_data.variable != nullptr && s->kind_data.variable->is_parameter) ? 1473 : 1475;
-    case sk_field: return is_c_mode() ? 1481 : 1480;
-    case sk_static_data_member: return 1480;
-    case sk_member_function:
-    case sk_routine:
-    case sk_extern_routine: return 1478;
-    case sk_label: return 1463;
-    case sk_extern_variable: return 1475;
-    case sk_overloaded_function: return 1479;
-    case sk_parameter: return 1473;
-    case sk_class_template: return 1471;
-    case sk_function_template: return 1485;
-    case sk_namespace: return 1482;
-    case sk_named_address_space: return 1484;
-    default: return 0;
+  case sk_keyword:
+    return 1461;
+  case sk_macro:
+    return 1462;
+  case sk_constant:
+    return 1477;
+  case sk_type:
+    return (s->flags1 & SF1_TEMPLATE_PARAMETER) ? 1464 : 1465;
+  case sk_class_or_struct_tag:
+    return is_c_mode() ? 1468 : 1467;
+  case sk_union_tag:
+    return 1466;
+  case sk_enum_tag:
+    return 1472;
+  case sk_variable:
+    return (s->kind_data.variable != nullptr && s->kind_data.variable->is_parameter) ? 1473 : 1475;
+  case sk_field:
+    return is_c_mode() ? 1481 : 1480;
+  case sk_static_data_member:
+    return 1480;
+  case sk_member_function:
+  case sk_routine:
+  case sk_extern_routine:
+    return 1478;
+  case sk_label:
+    return 1463;
+  case sk_extern_variable:
+    return 1475;
+  case sk_overloaded_function:
+    return 1479;
+  case sk_parameter:
+    return 1473;
+  case sk_class_template:
+    return 1471;
+  case sk_function_template:
+    return 1485;
+  case sk_namespace:
+    return 1482;
+  case sk_named_address_space:
+    return 1484;
+  default:
+    return 0;
   }
 }
 
@@ -148,7 +195,8 @@ void print_symbol_for_diagnostic(a_symbol *s, const char *form, const a_source_p
     s = s->kind_data.projection->projected;
   else if (s->kind == sk_namespace_projection && s->kind_data.projected != nullptr)
     s = s->kind_data.projected;
-  if (s->kind >= sk_last) internal_error("form_symbol_summary: unsupported symbol kind");
+  if (s->kind >= sk_last)
+    internal_error("form_symbol_summary: unsupported symbol kind");
   bool omit_kind = form[0] == 'o' || form[0] == 'a';
   int word = kind_word_message(s);
   if (!omit_kind && word != 0) {
@@ -193,8 +241,10 @@ void append_to_scope_list(a_symbol *&first, a_symbol *&last, a_symbol *s) {
 
 a_boolean unlink_from_scope_list(a_symbol *&first, a_symbol *&last, a_symbol *s) {
   a_symbol *p = first;
-  while (p != nullptr && p != s) p = p->next_in_scope;
-  if (p == nullptr) return false;
+  while (p != nullptr && p != s)
+    p = p->next_in_scope;
+  if (p == nullptr)
+    return false;
   if (s->prev_in_scope != nullptr)
     s->prev_in_scope->next_in_scope = s->next_in_scope;
   else
@@ -220,7 +270,8 @@ a_boolean unlink_from_header_list(a_symbol *&head, a_symbol *s) {
 }
 
 a_boolean is_type_name_symbol(const a_symbol *s) {
-  if (s->kind == sk_type) return true;
+  if (s->kind == sk_type)
+    return true;
   return !is_c_mode() &&
          (s->kind == sk_class_or_struct_tag || s->kind == sk_union_tag || s->kind == sk_enum_tag);
 }
@@ -239,15 +290,19 @@ a_boolean is_class_name_symbol(const a_symbol *s) {
 // Whether an existing symbol E and a new symbol N may share one scope and name-space
 // class.
 a_boolean symbols_may_coexist(a_symbol *e, a_symbol *n, a_boolean quiet) {
-  if (e->kind == sk_undefined) return true;
+  if (e->kind == sk_undefined)
+    return true;
   if (language_mode == lm_kr_c || cfront_2_1) {
     if (is_parameter_variable(e) && !is_parameter_variable(n)) {
-      if (!quiet) warning_at_pos_with_str(460, &n->decl_position, n->header->name);
+      if (!quiet)
+        warning_at_pos_with_str(460, &n->decl_position, n->header->name);
       return true;
     }
   }
-  if (is_c_mode()) return false;
-  if (e->kind == sk_namespace || n->kind == sk_namespace) return false;
+  if (is_c_mode())
+    return false;
+  if (e->kind == sk_namespace || n->kind == sk_namespace)
+    return false;
   // A class name coexists with a name that is not a type or class template.
   if (is_class_name_symbol(e) && !is_type_name_symbol(n) && n->kind != sk_class_template)
     return true;
@@ -256,15 +311,37 @@ a_boolean symbols_may_coexist(a_symbol *e, a_symbol *n, a_boolean quiet) {
   return false;
 }
 
-a_pointers_block *namespace_pointers_block(void *il_namespace) {
+// A class member with the class's own name, other than the injected class name, an
+// unnamed tag, or a field of a class without constructors.
+a_boolean member_named_like_its_class(const a_symbol *symbol, a_type_ptr class_type) {
+  if (class_type == nullptr || class_type->source_corresp.name == nullptr)
+    return false;
+  if (std::strcmp(symbol->header->name, class_type->source_corresp.name) != 0)
+    return false;
+  if (symbol->kind == sk_type && (symbol->supplement.flag_byte & TSF_NAMES_TAG))
+    return false;
+  if (is_unnamed_tag_symbol(symbol))
+    return false;
+  a_symbol *class_symbol = class_type->source_corresp.symbol;
+  if (symbol->kind == sk_field && class_symbol != nullptr &&
+      (class_symbol->kind == sk_class_or_struct_tag || class_symbol->kind == sk_union_tag) &&
+      class_symbol->supplement.class_info->constructor == nullptr)
+    return false;
+  return true;
+}
+
+} // namespace
+
+a_pointers_block *pointers_block_of_namespace(void *il_namespace) {
   a_namespace_ptr ns = static_cast<a_namespace_ptr>(il_namespace);
-  while (ns->is_alias && ns->variant.aliased != nullptr) ns = ns->variant.aliased;
+  while (ns->is_alias && ns->variant.aliased != nullptr)
+    ns = ns->variant.aliased;
   a_symbol *sym = ns->source_corresp.symbol;
   SYMBOL_TBL_ASSERT(sym != nullptr && sym->kind == sk_namespace, "namespace without symbol");
   return static_cast<a_pointers_block *>(sym->supplement.namespace_info);
 }
 
-}  // namespace
+namespace {} // namespace
 
 // ---------------------------------------------------------------------------------------
 // Headers and symbols
@@ -273,11 +350,13 @@ unsigned long symbol_name_hash(const char *text, unsigned long n) {
   const unsigned char *t = reinterpret_cast<const unsigned char *>(text);
   uint32_t h = 0;
   if (n <= 9) {
-    for (unsigned long i = 0; i < n; ++i) h = h * 73u + t[i];
+    for (unsigned long i = 0; i < n; ++i)
+      h = h * 73u + t[i];
   } else {
     unsigned long half = n / 2;
     const unsigned long sample[9] = {0, 1, 2, half - 1, half, half + 1, n - 3, n - 2, n - 1};
-    for (unsigned long i : sample) h = h * 73u + t[i];
+    for (unsigned long i : sample)
+      h = h * 73u + t[i];
   }
   return h;
 }
@@ -286,13 +365,15 @@ a_symbol_header *find_symbol_header(const char *text, unsigned long length, a_lo
   unsigned long bucket = symbol_name_hash(text, length) % symbol_hash_bucket_count;
   a_symbol_header *previous = nullptr;
   for (a_symbol_header *h = name_buckets[bucket]; h != nullptr; previous = h, h = h->next) {
-    if (h->length != length || std::memcmp(h->name, text, length) != 0) continue;
+    if (h->length != length || std::memcmp(h->name, text, length) != 0)
+      continue;
     if (previous != nullptr) {
       previous->next = h->next;
       h->next = name_buckets[bucket];
       name_buckets[bucket] = h;
     }
-    if (locator != nullptr) locator->header = h;
+    if (locator != nullptr)
+      locator->header = h;
     return h;
   }
   a_symbol_header *h = new_header(text, length);
@@ -305,7 +386,8 @@ a_symbol_header *find_symbol_header(const char *text, unsigned long length, a_lo
       last_created_header->next_created = h;
     last_created_header = h;
   }
-  if (locator != nullptr) locator->header = h;
+  if (locator != nullptr)
+    locator->header = h;
   return h;
 }
 
@@ -318,77 +400,81 @@ a_symbol_header *first_header_in_bucket(unsigned long bucket) {
 }
 
 a_symbol_header *error_symbol_header(void) {
-  if (error_header == nullptr) error_header = new_header("<error>", 7);
+  if (error_header == nullptr)
+    error_header = new_header("<error>", 7);
   return error_header;
 }
 
 void set_symbol_kind(a_symbol *s, a_symbol_kind kind) {
-  if (kind >= sk_last) internal_error("set_symbol_kind: bad symbol kind");
+  if (kind >= sk_last)
+    internal_error("set_symbol_kind: bad symbol kind");
   s->kind = kind;
-  if (kind == sk_undefined) return;
+  if (kind == sk_undefined)
+    return;
   s->kind_data.ptr = nullptr;
   s->supplement.ptr = nullptr;
   s->kind_position = null_source_position;
   switch (kind) {
-    case sk_keyword:
-      s->kind_data.keyword.token = 260;
-      s->kind_data.keyword.flags = 0;
-      break;
-    case sk_class_or_struct_tag:
-    case sk_union_tag: {
-      auto *info = static_cast<a_class_symbol_supplement *>(
-          alloc_in_region(0, sizeof(a_class_symbol_supplement)));
-      std::memset(static_cast<void *>(info), 0, sizeof *info);
-      info->scope_number = -1;
-      info->is_c_language = is_c_mode();
-      s->supplement.class_info = info;
-      break;
-    }
-    case sk_enum_tag: {
-      auto *info = static_cast<an_enum_symbol_supplement *>(
-          alloc_in_region(0, sizeof(an_enum_symbol_supplement)));
-      std::memset(static_cast<void *>(info), 0, sizeof *info);
-      s->supplement.enum_info = info;
-      break;
-    }
-    case sk_extern_variable:
-    case sk_extern_routine: {
-      auto *record =
-          static_cast<an_extern_decl_record *>(alloc_in_region(0, sizeof(an_extern_decl_record)));
-      std::memset(static_cast<void *>(record), 0, sizeof *record);
-      s->kind_data.extern_record = record;
-      break;
-    }
-    case sk_projection: {
-      auto *record =
-          static_cast<a_projection_record *>(alloc_in_region(0, sizeof(a_projection_record)));
-      std::memset(static_cast<void *>(record), 0, sizeof *record);
-      s->kind_data.projection = record;
-      break;
-    }
-    case sk_namespace: {
-      // The namespace's pointers block, a back pointer to the symbol and a flag byte.
-      struct a_namespace_supplement {
-        a_pointers_block block;
-        a_symbol *symbol;
-        a_byte flags;
-      };
-      auto *info = static_cast<a_namespace_supplement *>(
-          alloc_in_region(0, sizeof(a_namespace_supplement)));
-      std::memset(static_cast<void *>(info), 0, sizeof *info);
-      info->symbol = s;
-      s->supplement.namespace_info = info;
-      break;
-    }
-    case sk_class_template:
-    case sk_function_template: {
-      void *info = alloc_in_region(0, 16 * sizeof(void *));
-      std::memset(info, 0, 16 * sizeof(void *));
-      s->kind_data.template_supplement = info;
-      break;
-    }
-    default:
-      break;
+  case sk_keyword:
+    s->kind_data.keyword.token = 260;
+    s->kind_data.keyword.flags = 0;
+    break;
+  case sk_class_or_struct_tag:
+  case sk_union_tag: {
+    auto *info = static_cast<a_class_symbol_supplement *>(
+        alloc_in_region(0, sizeof(a_class_symbol_supplement)));
+    std::memset(static_cast<void *>(info), 0, sizeof *info);
+    info->scope_number = -1;
+    info->is_c_language = is_c_mode();
+    s->supplement.class_info = info;
+    break;
+  }
+  case sk_enum_tag: {
+    auto *info = static_cast<an_enum_symbol_supplement *>(
+        alloc_in_region(0, sizeof(an_enum_symbol_supplement)));
+    std::memset(static_cast<void *>(info), 0, sizeof *info);
+    s->supplement.enum_info = info;
+    break;
+  }
+  case sk_extern_variable:
+  case sk_extern_routine: {
+    auto *record =
+        static_cast<an_extern_decl_record *>(alloc_in_region(0, sizeof(an_extern_decl_record)));
+    std::memset(static_cast<void *>(record), 0, sizeof *record);
+    s->kind_data.extern_record = record;
+    break;
+  }
+  case sk_projection: {
+    auto *record =
+        static_cast<a_projection_record *>(alloc_in_region(0, sizeof(a_projection_record)));
+    std::memset(static_cast<void *>(record), 0, sizeof *record);
+    s->kind_data.projection = record;
+    break;
+  }
+  case sk_namespace: {
+    // The namespace's pointers block, a back pointer to the symbol and a flag byte.
+    struct a_namespace_supplement {
+      a_pointers_block block;
+      a_symbol *symbol;
+      a_byte flags;
+    };
+    auto *info =
+        static_cast<a_namespace_supplement *>(alloc_in_region(0, sizeof(a_namespace_supplement)));
+    std::memset(static_cast<void *>(info), 0, sizeof *info);
+    info->symbol = s;
+    s->supplement.namespace_info = info;
+    break;
+  }
+  case sk_class_template:
+  case sk_function_template: {
+    auto *info = static_cast<a_template_symbol_supplement *>(
+        alloc_in_region(0, sizeof(a_template_symbol_supplement)));
+    std::memset(static_cast<void *>(info), 0, sizeof *info);
+    s->kind_data.template_supplement = info;
+    break;
+  }
+  default:
+    break;
   }
 }
 
@@ -413,7 +499,8 @@ a_name_space_class name_space_class_of(const a_symbol *symbol) {
 // Scope numbers
 // ---------------------------------------------------------------------------------------
 long new_scope_number(void) {
-  if (scope_number_counter == 0x7fffffffL) catastrophic_error_at_curr_pos(143);
+  if (scope_number_counter == 0x7fffffffL)
+    catastrophic_error_at_curr_pos(143);
   long number = scope_number_counter++;
   if (number >= scope_number_owner_capacity) {
     long new_capacity = scope_number_owner_capacity + 16384;
@@ -426,7 +513,9 @@ long new_scope_number(void) {
   return number;
 }
 
-long scope_number_owner_table_capacity(void) { return scope_number_owner_capacity; }
+long scope_number_owner_table_capacity(void) {
+  return scope_number_owner_capacity;
+}
 
 a_trans_unit *trans_unit_for_symbol(const a_symbol *symbol) {
   long n = symbol->scope_number;
@@ -448,16 +537,19 @@ a_symbol *find_label_symbol(a_symbol_header *header) {
   SYMBOL_TBL_ASSERT(routine_scope_index != -1, "find_label_symbol: not in a routine");
   long number = scope_entry(routine_scope_index)->number;
   for (a_symbol *s = header->symbols; s != nullptr; s = s->next)
-    if (s->kind == sk_label && s->scope_number == number) return s;
+    if (s->kind == sk_label && s->scope_number == number)
+      return s;
   return nullptr;
 }
 
 a_symbol *find_macro_symbol(a_symbol_header *header) {
   for (a_symbol *s = header->symbols; s != nullptr; s = s->next)
-    if (s->kind == sk_macro) return s;
+    if (s->kind == sk_macro)
+      return s;
   if (scopeless_symbols_inactive)
     for (a_symbol *s = header->inactive_symbols; s != nullptr; s = s->next)
-      if (s->kind == sk_macro) return s;
+      if (s->kind == sk_macro)
+        return s;
   return nullptr;
 }
 
@@ -471,12 +563,15 @@ void make_locator_for_symbol(a_symbol *symbol, a_locator *locator) {
   locator->position = symbol->decl_position;
   locator->symbol = symbol;
   locator->qualifier = symbol->parent;
-  if (symbol->flags1 & SF1_IS_CLASS_MEMBER) locator->flags |= LF_CLASS_QUALIFIER;
-  if (symbol->flags1 & SF1_NOT_ENTERED) locator->flags |= LF_IS_ERROR_LOCATOR;
+  if (symbol->flags1 & SF1_IS_CLASS_MEMBER)
+    locator->flags |= LF_CLASS_QUALIFIER;
+  if (symbol->flags1 & SF1_NOT_ENTERED)
+    locator->flags |= LF_IS_ERROR_LOCATOR;
 }
 
 void clear_locator_qualification(a_locator *locator) {
-  locator->qual_flags &= static_cast<a_byte>(~(LQ_QUALIFIED | LQ_GLOBAL_QUALIFIED | LQ_SCANNER_BIT));
+  locator->qual_flags &=
+      static_cast<a_byte>(~(LQ_QUALIFIED | LQ_GLOBAL_QUALIFIED | LQ_SCANNER_BIT));
   locator->qualifier = nullptr;
   locator->flags &= static_cast<a_byte>(~LF_CLASS_QUALIFIER);
 }
@@ -490,11 +585,13 @@ void make_error_locator(a_locator *locator) {
 }
 
 void note_declaration_reference(a_symbol *symbol) {
-  if (!(symbol->flags1 & SF1_REFERENCED)) symbol->flags1 |= SF1_REFERENCED | SF1_DECLARATION_REFERENCE;
+  if (!(symbol->flags1 & SF1_REFERENCED))
+    symbol->flags1 |= SF1_REFERENCED | SF1_DECLARATION_REFERENCE;
 }
 
 void mark_symbol_referenced(a_symbol *symbol) {
-  symbol->flags1 = static_cast<a_byte>((symbol->flags1 | SF1_REFERENCED) & ~SF1_DECLARATION_REFERENCE);
+  symbol->flags1 =
+      static_cast<a_byte>((symbol->flags1 | SF1_REFERENCED) & ~SF1_DECLARATION_REFERENCE);
 }
 
 a_boolean symbol_is_referenced(const a_symbol *symbol) {
@@ -515,8 +612,10 @@ void sym_tbl_init(void) {
   f_register_trans_unit_variable(&last_scopeless_symbol, sizeof last_scopeless_symbol, 0);
   f_register_trans_unit_variable(&scopeless_symbols_inactive, sizeof scopeless_symbols_inactive, 0);
   f_register_trans_unit_variable(&size_t_symbol, sizeof size_t_symbol, 0);
+  f_register_trans_unit_variable(&std_namespace_symbol, sizeof std_namespace_symbol, 0);
   f_register_trans_unit_variable(&decl_seq_counter, sizeof decl_seq_counter, 0);
-  f_register_trans_unit_variable(&error_class_template_symbol, sizeof error_class_template_symbol, 0);
+  f_register_trans_unit_variable(&error_class_template_symbol, sizeof error_class_template_symbol,
+                                 0);
   f_register_trans_unit_variable(&va_list_type, sizeof va_list_type, 0);
   f_register_trans_unit_variable(&file_scope_number, sizeof file_scope_number, 0);
   f_register_trans_unit_variable(&curr_token_locator, sizeof curr_token_locator, 0);
@@ -524,14 +623,18 @@ void sym_tbl_init(void) {
 }
 
 void reset_symbol_table(void) {
-  if (name_buckets_used) std::memset(name_buckets, 0, sizeof name_buckets);
+  if (name_buckets_used)
+    std::memset(name_buckets, 0, sizeof name_buckets);
   name_buckets_used = true;
   std::memset(operator_headers, 0, sizeof operator_headers);
   scope_number_counter = 0;
   file_scope_number = new_scope_number();
   error_header = nullptr;
-  unnamed_tag_header = unnamed_namespace_header = unnamed_field_header = unnamed_scope_header = nullptr;
+  unnamed_tag_header = unnamed_namespace_header = unnamed_field_header = unnamed_scope_header =
+      nullptr;
   unnamed_field_symbol = nullptr;
+  destructor_name_buffer_size = 0;
+  destructor_name_buffer = nullptr;
   param_entry_free_list = nullptr;
   fixup_free_list = nullptr;
   reset_list_entry_free_lists();
@@ -544,6 +647,7 @@ void init_symbol_table_for_unit(void) {
   first_scopeless_symbol = last_scopeless_symbol = nullptr;
   scopeless_symbols_inactive = false;
   size_t_symbol = nullptr;
+  std_namespace_symbol = nullptr;
   error_class_template_symbol = nullptr;
   va_list_type = nullptr;
   curr_token_locator = empty_locator;
@@ -557,21 +661,27 @@ void init_symbol_table_for_unit(void) {
   }
 }
 
-void sym_tbl_reset(void) { reset_symbol_table(); }
-void sym_tbl_unit_init(void) { init_symbol_table_for_unit(); }
+void sym_tbl_reset(void) {
+  reset_symbol_table();
+}
+void sym_tbl_unit_init(void) {
+  init_symbol_table_for_unit();
+}
 
 // ---------------------------------------------------------------------------------------
 // Special symbols and names
 // ---------------------------------------------------------------------------------------
 a_symbol *make_unnamed_tag_symbol(a_symbol_kind kind, const a_source_position *pos) {
   a_symbol *s = make_symbol(kind, unnamed_header(unnamed_tag_header), pos);
-  if (decl_scope_index != -1) s->scope_number = scope_entry(decl_scope_index)->number;
+  if (decl_scope_index != -1)
+    s->scope_number = scope_entry(decl_scope_index)->number;
   return s;
 }
 
 a_symbol *make_unnamed_symbol(a_symbol_kind kind, const a_source_position *pos) {
   a_symbol *s = make_symbol(kind, new_header("<unnamed>", 9), pos);
-  if (decl_scope_index != -1) s->scope_number = scope_entry(decl_scope_index)->number;
+  if (decl_scope_index != -1)
+    s->scope_number = scope_entry(decl_scope_index)->number;
   return s;
 }
 
@@ -586,6 +696,49 @@ a_symbol *get_unnamed_field_symbol(void) {
   if (unnamed_field_symbol == nullptr)
     unnamed_field_symbol = make_symbol(sk_field, unnamed_header(unnamed_field_header), nullptr);
   return unnamed_field_symbol;
+}
+
+a_symbol *make_namespace_symbol(const char *text, a_symbol **slot) {
+  if (*slot != nullptr)
+    internal_error("make_namespace_symbol: namespace symbol already made");
+  if (scope_stk_top != 0)
+    internal_error("make_namespace_symbol: not at the file scope");
+  a_symbol *s =
+      make_symbol(sk_namespace, find_symbol_header(text, std::strlen(text), nullptr), nullptr);
+  s->scope_number = 0;
+  a_region_number saved = 0;
+  switch_to_file_scope_region(&saved);
+  a_namespace_ptr ns = alloc_namespace(0);
+  restore_region(saved);
+  s->kind_data.name_space = ns;
+  set_il_entry_symbol(&ns->source_corresp, s);
+  ns->source_corresp.name_linkage = nlk_cpp;
+  add_to_namespaces_list(ns);
+  // One push and pop give the namespace its scope number and symbol list.
+  push_scope_full(ssk_namespace, -1, nullptr, nullptr, ns, 0, nullptr, nullptr, nullptr, nullptr,
+                  0);
+  pop_scope();
+  *slot = s;
+  return s;
+}
+
+a_symbol *get_std_namespace_symbol(void) {
+  if (language_mode == lm_cplusplus && std_namespace_symbol == nullptr)
+    make_namespace_symbol("std", &std_namespace_symbol);
+  return std_namespace_symbol;
+}
+
+a_symbol *get_error_class_template_symbol(void) {
+  if (error_class_template_symbol == nullptr) {
+    a_symbol *s = make_symbol(sk_class_template, nullptr, nullptr);
+    s->flags1 |= SF1_NOT_ENTERED | SF1_TEMPLATE_PARAMETER;
+    a_template_ptr t = alloc_template();
+    t->kind = 6;
+    t->source_corresp.symbol = s;
+    s->kind_data.template_supplement->il_template = t;
+    error_class_template_symbol = s;
+  }
+  return error_class_template_symbol;
 }
 
 a_boolean is_unnamed_tag_symbol(const a_symbol *symbol) {
@@ -611,6 +764,74 @@ void make_operator_locator(int kind, a_locator *locator, const a_source_position
   locator->special = static_cast<unsigned long>(kind);
 }
 
+a_symbol *make_destructor_name_locator(a_locator *locator) {
+  char *&buffer = destructor_name_buffer;
+  size_t &buffer_size = destructor_name_buffer_size;
+  const char *name = locator->header != nullptr ? locator->header->name : "";
+  size_t length = locator->header != nullptr ? locator->header->length : 0;
+  if (buffer_size < length + 1) {
+    size_t new_size = buffer_size + 300 > length + 1 ? buffer_size + 300 : length + 1;
+    buffer = static_cast<char *>(realloc_general(buffer, buffer_size, new_size));
+    buffer_size = new_size;
+  }
+  buffer[0] = '~';
+  std::memcpy(buffer + 1, name, length);
+  a_source_position pos = locator->position;
+  *locator = empty_locator;
+  locator->position = pos;
+  locator->qual_flags |= LQ_DESTRUCTOR_NAME;
+  return lookup_symbol_header(buffer, length + 1, locator);
+}
+
+void change_class_locator_into_constructor_locator(a_locator *locator,
+                                                   const a_source_position *pos) {
+  a_symbol *cls = locator->symbol;
+  if (cls == nullptr)
+    internal_error("change_class_locator_into_constructor_locator: NULL specific symbol");
+  if (cls->kind != sk_class_or_struct_tag && cls->kind != sk_union_tag)
+    internal_error("change_class_locator_into_constructor_locator: locator not for class");
+  a_symbol_header *header = cls->header;
+  if (header != unnamed_tag_header) {
+    a_symbol *ctor = cls->supplement.class_info->constructor;
+    // The constructors' own header keeps them apart from the class name.
+    header = ctor != nullptr ? ctor->header : new_header(cls->header->name, cls->header->length);
+  }
+  *locator = empty_locator;
+  locator->position = *pos;
+  locator->header = header;
+}
+
+a_boolean locator_names_qualifying_class(const a_locator *locator) {
+  if (locator->header == nullptr)
+    return false;
+  if (locator->header->name[0] == '~')
+    return true;
+  if (!(locator->flags & LF_CLASS_QUALIFIER) || locator->qualifier == nullptr)
+    return false;
+  a_type_ptr cls = static_cast<a_type_ptr>(locator->qualifier);
+  const char *class_name = cls->source_corresp.name;
+  return class_name != nullptr && std::strcmp(class_name, locator->header->name) == 0;
+}
+
+a_symbol *make_class_symbol_for_type(a_type_ptr class_type, const char *text) {
+  if (class_type->kind != tk_class && class_type->kind != tk_struct)
+    internal_error("make_class_symbol_for_type: bad type kind");
+  a_symbol *s = make_symbol(sk_class_or_struct_tag,
+                            find_symbol_header(text, std::strlen(text), nullptr), nullptr);
+  link_symbol_and_il_entry(s, class_type);
+  return s;
+}
+
+void enter_injected_class_name(a_symbol *class_symbol) {
+  if (is_unnamed_tag_symbol(class_symbol) || (class_symbol->flags1 & SF1_NOT_ENTERED))
+    return;
+  a_symbol *s = make_symbol(sk_type, class_symbol->header, &class_symbol->decl_position);
+  s->kind_data.type = class_symbol->kind_data.type;
+  s->supplement.flag_byte = TSF_NAMES_TAG;
+  set_class_membership(s, nullptr, class_symbol->kind_data.type);
+  enter_symbol_in_scope(s, scope_stk_top, false);
+}
+
 a_symbol *make_undefined_symbol_for_locator(a_locator *locator) {
   make_error_locator(locator);
   locator->flags |= LF_KEEP_SYMBOL;
@@ -621,6 +842,42 @@ a_symbol *make_undefined_symbol_for_locator(a_locator *locator) {
   return s;
 }
 
+namespace {
+
+// A type symbol of the file scope with the given name, active or retired.
+a_symbol *file_scope_type_symbol(const char *name) {
+  a_symbol_header *h = find_symbol_header(name, std::strlen(name), nullptr);
+  for (a_symbol *list : {h->symbols, h->inactive_symbols})
+    for (a_symbol *s = list; s != nullptr; s = s->next)
+      if (s->kind == sk_type && s->scope_number == file_scope_number)
+        return s;
+  return nullptr;
+}
+
+} // namespace
+
+a_type_ptr get_va_list_type(a_boolean flag) {
+  if (va_list_type != nullptr)
+    return va_list_type;
+  a_symbol *builtin = file_scope_type_symbol("__kdx_va_list");
+  a_region_number saved = 0;
+  switch_to_file_scope_region(&saved);
+  a_type_ptr base = builtin != nullptr && builtin->kind_data.type != nullptr
+                        ? builtin->kind_data.type
+                        : make_pointer_type(void_type(), 0);
+  a_symbol *s = make_symbol(sk_type, find_symbol_header("va_list", 7, nullptr), nullptr);
+  enter_symbol_in_scope(s, 0, false);
+  a_type_ptr t = alloc_type(tk_typeref);
+  t->variant.typeref.type = base;
+  t->variant.typeref.typeref_flag2 = flag;
+  t->incomplete = base->incomplete;
+  add_to_types_list_of_scope(t, curr_file_scope);
+  link_symbol_and_il_entry(s, t);
+  restore_region(saved);
+  va_list_type = t;
+  return t;
+}
+
 // ---------------------------------------------------------------------------------------
 // Entering and removing symbols
 // ---------------------------------------------------------------------------------------
@@ -629,7 +886,7 @@ void add_symbol_to_scope_list(a_symbol *symbol, int depth, a_boolean *quiet) {
   long number = -1;
   if (depth == -1) {
     if (symbol->parent != nullptr && !(symbol->flags1 & SF1_IS_CLASS_MEMBER)) {
-      block = namespace_pointers_block(symbol->parent);
+      block = pointers_block_of_namespace(symbol->parent);
       a_namespace_ptr ns = static_cast<a_namespace_ptr>(symbol->parent);
       number = ns->source_corresp.symbol->scope_number;
     }
@@ -639,11 +896,22 @@ void add_symbol_to_scope_list(a_symbol *symbol, int depth, a_boolean *quiet) {
     a_scope_stack_entry *e = scope_entry(depth);
     number = e->number;
     block = pointers_block_of_entry(e);
-    (void)quiet;
+    if (!is_c_mode() && e->kind == ssk_class && !(symbol->flags1 & SF1_NOT_ENTERED) &&
+        member_named_like_its_class(symbol, e->assoc_type)) {
+      error_at_pos(symbol->kind == sk_member_function || symbol->kind == sk_routine ||
+                           symbol->kind == sk_overloaded_function
+                       ? 405
+                       : 280,
+                   &symbol->decl_position);
+      symbol->flags1 |= SF1_NOT_ENTERED;
+      if (quiet != nullptr)
+        *quiet = true;
+    }
   }
   symbol->scope_number = number;
   symbol->next_in_scope = symbol->prev_in_scope = nullptr;
-  if (symbol->flags1 & SF1_NOT_ENTERED) return;
+  if (symbol->flags1 & SF1_NOT_ENTERED)
+    return;
   if (block != nullptr)
     append_to_scope_list(block->first_symbol, block->last_symbol, symbol);
   else
@@ -651,7 +919,8 @@ void add_symbol_to_scope_list(a_symbol *symbol, int depth, a_boolean *quiet) {
 }
 
 a_symbol *link_symbol_into_symbol_table(a_symbol *symbol, int depth, a_boolean quiet) {
-  if (symbol->flags1 & SF1_NOT_ENTERED) return nullptr;
+  if (symbol->flags1 & SF1_NOT_ENTERED)
+    return nullptr;
   a_symbol_header *header = symbol->header;
   if (header == nullptr || header == error_header)
     internal_error("link_symbol_into_symbol_table: NULL or error header");
@@ -669,7 +938,8 @@ a_symbol *link_symbol_into_symbol_table(a_symbol *symbol, int depth, a_boolean q
     return previous_first;
   }
   a_scope_stack_entry *target = scope_entry(depth);
-  if (target->kind == ssk_pragma) internal_error("attemping to add symbol to pragma scope");
+  if (target->kind == ssk_pragma)
+    internal_error("attemping to add symbol to pragma scope");
   long target_number = target->number;
   a_name_space_class nsc = name_space_class_of(symbol);
   a_boolean to_inactive = (target->kind == ssk_file || target->kind == ssk_namespace_extension) &&
@@ -679,7 +949,8 @@ a_symbol *link_symbol_into_symbol_table(a_symbol *symbol, int depth, a_boolean q
   a_boolean error_reported = false;
   if (to_inactive) {
     for (a_symbol *p = header->inactive_symbols; p != nullptr; p = p->next) {
-      if (p->scope_number != target_number || name_space_class_of(p) != nsc) continue;
+      if (p->scope_number != target_number || name_space_class_of(p) != nsc)
+        continue;
       if (!symbols_may_coexist(p, symbol, quiet)) {
         error_reported = true;
         if (!quiet) {
@@ -731,7 +1002,8 @@ a_symbol *link_symbol_into_symbol_table(a_symbol *symbol, int depth, a_boolean q
     }
     scan = scan->next;
   }
-  if (hidden_parameter != nullptr && !error_reported && hidden_parameter->scope_number != target_number)
+  if (hidden_parameter != nullptr && !error_reported &&
+      hidden_parameter->scope_number != target_number)
     remark_at_pos_with_sym(1348, &symbol->decl_position, hidden_parameter);
   if (insertion != nullptr) {
     symbol->next = insertion->next;
@@ -764,10 +1036,13 @@ void remove_symbol_from_scope_list(a_symbol *symbol) {
   if (symbol->scope_number == -1) {
     unlink_from_scope_list(first_scopeless_symbol, last_scopeless_symbol, symbol);
   } else {
-    if (scope_stk_top == -1) internal_error("remove_symbol_from_scope_list: empty scope stack");
+    if (scope_stk_top == -1)
+      internal_error("remove_symbol_from_scope_list: empty scope stack");
     int index = scope_stk_top;
-    while (index >= 0 && scope_entry(index)->number != symbol->scope_number) --index;
-    if (index < 0) internal_error("remove_symbol_from_scope_list: bad scope");
+    while (index >= 0 && scope_entry(index)->number != symbol->scope_number)
+      --index;
+    if (index < 0)
+      internal_error("remove_symbol_from_scope_list: bad scope");
     a_pointers_block *block = pointers_block_of_entry(scope_entry(index));
     unlink_from_scope_list(block->first_symbol, block->last_symbol, symbol);
   }
@@ -798,13 +1073,15 @@ a_symbol *enter_symbol_for_locator(a_symbol_kind kind, a_locator *locator, int d
   a_symbol *s = make_symbol(kind, locator->header, &locator->position);
   if (is_error_locator(locator)) {
     s->flags1 |= SF1_NOT_ENTERED;
-    if (locator->flags & LF_CLASS_QUALIFIER) s->flags1 |= SF1_IS_CLASS_MEMBER;
+    if (locator->flags & LF_CLASS_QUALIFIER)
+      s->flags1 |= SF1_IS_CLASS_MEMBER;
     s->parent = locator->qualifier;
   }
   a_boolean q = quiet != nullptr ? *quiet : false;
   add_symbol_to_scope_list(s, depth, &q);
   link_symbol_into_symbol_table(s, depth, q);
-  if (quiet != nullptr) *quiet = q;
+  if (quiet != nullptr)
+    *quiet = q;
   locator->qual_flags &= static_cast<a_byte>(~LQ_QUALIFIED);
   locator->symbol = s;
   if (kind != sk_variable && !(kind == sk_routine && misra2012_checking))
@@ -812,7 +1089,8 @@ a_symbol *enter_symbol_for_locator(a_symbol_kind kind, a_locator *locator, int d
   return s;
 }
 
-a_symbol *enter_named_symbol(const char *text, unsigned long length, a_symbol_kind kind, int depth) {
+a_symbol *enter_named_symbol(const char *text, unsigned long length, a_symbol_kind kind,
+                             int depth) {
   a_locator locator = empty_locator;
   lookup_symbol_header(text, length, &locator);
   a_boolean quiet = false;
@@ -830,7 +1108,8 @@ void enter_keyword(int token, const char *text) {
 }
 
 a_symbol *enter_named_address_space(const char *text) {
-  if (next_named_address_space > 3) internal_error("Too many named address spaces");
+  if (next_named_address_space > 3)
+    internal_error("Too many named address spaces");
   a_symbol *s = make_symbol(sk_named_address_space,
                             find_symbol_header(text, std::strlen(text), nullptr), nullptr);
   a_boolean quiet = false;
@@ -842,7 +1121,8 @@ a_symbol *enter_named_address_space(const char *text) {
 }
 
 void enter_predefined_named_address_spaces(void) {
-  if (!named_address_spaces) return;
+  if (!named_address_spaces)
+    return;
   a_symbol *x = enter_named_address_space("__X");
   a_symbol *y = enter_named_address_space("__Y");
   if (x->kind_data.address_space != 1 || y->kind_data.address_space != 2)
@@ -868,7 +1148,8 @@ a_symbol *copy_symbol(a_symbol *symbol, int depth, a_boolean *quiet) {
   a_boolean q = quiet != nullptr ? *quiet : false;
   add_symbol_to_scope_list(copy, depth, &q);
   link_symbol_into_symbol_table(copy, depth, q);
-  if (quiet != nullptr) *quiet = q;
+  if (quiet != nullptr)
+    *quiet = q;
   return copy;
 }
 
@@ -898,7 +1179,8 @@ void relink_unnamed_tag_symbol(a_symbol *tag, a_locator *locator) {
 a_symbol *inactive_placeholder_symbol_for_locator(a_locator *locator) {
   a_symbol_header *h = locator->header;
   for (a_symbol *s = h->inactive_symbols; s != nullptr; s = s->next)
-    if (s->kind == sk_undefined && s->scope_number == -1) return s;
+    if (s->kind == sk_undefined && s->scope_number == -1)
+      return s;
   a_symbol *s = make_symbol(sk_undefined, h, &locator->position);
   s->flags1 |= SF1_NOT_ENTERED;
   s->next = h->inactive_symbols;
@@ -922,17 +1204,23 @@ a_symbol *make_extern_declaration_record(a_symbol_kind kind, a_locator *locator)
 }
 
 a_symbol *find_extern_declaration_record(a_locator *locator, a_storage_class decl_kind,
-                                         a_type_ptr routine_type, a_locator *out_locator) {
-  (void)decl_kind;
+                                         a_type_ptr type, a_locator *out_locator) {
+  (void)decl_kind; // C++ prefers records of C linkage for "extern"
   *out_locator = *locator;
-  if (is_error_locator(locator) || locator->header == nullptr) return nullptr;
+  if (is_error_locator(locator) || locator->header == nullptr)
+    return nullptr;
+  // A routine type asks for a routine record, any other type for a variable record.
+  a_symbol_kind wanted = sk_undefined;
+  if (type != nullptr)
+    wanted = is_routine_type(type) ? sk_extern_routine : sk_extern_variable;
   for (a_symbol *s = locator->header->unscoped_symbols; s != nullptr; s = s->next) {
-    if (s->scope_number != file_scope_number) continue;
-    if (s->kind != sk_extern_variable && s->kind != sk_extern_routine) continue;
-    if (routine_type == nullptr) return s;
-    if (s->kind == sk_extern_routine) return s;
+    if (s->scope_number != file_scope_number)
+      continue;
+    if (s->kind != sk_extern_variable && s->kind != sk_extern_routine)
+      continue;
+    if (wanted == sk_undefined || s->kind == wanted)
+      return s;
   }
-  if (routine_type == nullptr) return nullptr;
   return nullptr;
 }
 
@@ -948,16 +1236,19 @@ a_param_entry *alloc_param_entry(void) {
 }
 
 void free_symbol_list(a_param_entry *list) {
-  if (list == nullptr) return;
+  if (list == nullptr)
+    return;
   a_param_entry *last = list;
-  while (last->next != nullptr) last = last->next;
+  while (last->next != nullptr)
+    last = last->next;
   last->next = param_entry_free_list;
   param_entry_free_list = list;
 }
 
 a_param_entry *find_parameter_entry(const a_locator *locator, a_param_entry *list) {
   for (a_param_entry *e = list; e != nullptr; e = e->next)
-    if (e->symbol != nullptr && e->symbol->header == locator->header) return e;
+    if (e->symbol != nullptr && e->symbol->header == locator->header)
+      return e;
   return nullptr;
 }
 
@@ -967,7 +1258,8 @@ void enter_parameter_symbol(a_locator *locator, a_type_ptr type, const a_source_
     error_at_curr_pos(100);
     make_error_locator(locator);
   }
-  if (type == nullptr && is_error_locator(locator)) return;
+  if (type == nullptr && is_error_locator(locator))
+    return;
   a_param_entry *entry = alloc_param_entry();
   if (type != nullptr) {
     entry->type = type;
@@ -981,7 +1273,8 @@ void enter_parameter_symbol(a_locator *locator, a_type_ptr type, const a_source_
       s = enter_symbol_for_locator(sk_parameter, locator, scope_stk_top, &quiet);
     } else {
       s = make_symbol(sk_parameter, locator->header, &locator->position);
-      if (misra_linkage_check_hook != nullptr) misra_linkage_check_hook(s, misra_no_linkage);
+      if (misra_linkage_check_hook != nullptr)
+        misra_linkage_check_hook(s, misra_no_linkage);
       locator->symbol = s;
     }
     s->flags2 &= static_cast<a_byte>(~SF2_IS_AMBIGUOUS);
@@ -1004,28 +1297,60 @@ void *il_entry_kind_for_symbol(const a_symbol *s, an_il_entry_kind *kind) {
   an_il_entry_kind k = iek_none;
   void *entry = nullptr;
   switch (s->kind) {
-    case sk_constant: k = iek_constant; entry = s->kind_data.constant; break;
-    case sk_type:
-    case sk_class_or_struct_tag:
-    case sk_union_tag:
-    case sk_enum_tag: k = iek_type; entry = s->kind_data.type; break;
-    case sk_variable:
-    case sk_static_data_member: k = iek_variable; entry = s->kind_data.variable; break;
-    case sk_field: k = iek_field; entry = s->kind_data.field; break;
-    case sk_member_function:
-    case sk_routine: k = iek_routine; entry = s->kind_data.routine; break;
-    case sk_label: k = iek_label; entry = s->kind_data.label; break;
-    case sk_namespace: k = iek_namespace; entry = s->kind_data.name_space; break;
-    default: break;
+  case sk_constant:
+    k = iek_constant;
+    entry = s->kind_data.constant;
+    break;
+  case sk_type:
+  case sk_class_or_struct_tag:
+  case sk_union_tag:
+  case sk_enum_tag:
+    k = iek_type;
+    entry = s->kind_data.type;
+    break;
+  case sk_variable:
+  case sk_static_data_member:
+    k = iek_variable;
+    entry = s->kind_data.variable;
+    break;
+  case sk_field:
+    k = iek_field;
+    entry = s->kind_data.field;
+    break;
+  case sk_member_function:
+  case sk_routine:
+    k = iek_routine;
+    entry = s->kind_data.routine;
+    break;
+  case sk_label:
+    k = iek_label;
+    entry = s->kind_data.label;
+    break;
+  case sk_namespace:
+    k = iek_namespace;
+    entry = s->kind_data.name_space;
+    break;
+  case sk_class_template:
+  case sk_function_template:
+    k = iek_template;
+    entry = s->kind_data.template_supplement != nullptr
+                ? s->kind_data.template_supplement->il_template
+                : nullptr;
+    break;
+  default:
+    break;
   }
-  if (entry == nullptr) k = iek_none;
-  if (kind != nullptr) *kind = k;
+  if (entry == nullptr)
+    k = iek_none;
+  if (kind != nullptr)
+    *kind = k;
   return entry;
 }
 
 void *il_entry_for_symbol(const a_symbol *symbol, an_il_entry_kind *kind) {
   void *entry = il_entry_kind_for_symbol(symbol, kind);
-  if (entry == nullptr) internal_error("il_entry_for_symbol: NULL assoc IL entry ptr");
+  if (entry == nullptr)
+    internal_error("il_entry_for_symbol: NULL assoc IL entry ptr");
   return entry;
 }
 
@@ -1046,8 +1371,10 @@ void clear_il_entry_name(a_source_correspondence *entry) {
 
 int set_il_entry_symbol(a_source_correspondence *entry, a_symbol *symbol) {
   entry->symbol = symbol;
-  if (!is_unnamed_tag_symbol(symbol)) set_il_entry_name(entry, symbol->header);
-  if (entry->decl_position.seq == 0) entry->decl_position = symbol->decl_position;
+  if (!is_unnamed_tag_symbol(symbol))
+    set_il_entry_name(entry, symbol->header);
+  if (entry->decl_position.seq == 0)
+    entry->decl_position = symbol->decl_position;
   entry->referenced = 0;
   a_boolean in_routine = false;
   int depth = scope_index_of_symbol(symbol, &in_routine);
@@ -1063,7 +1390,8 @@ void set_il_entry_symbol_without_scope(a_source_correspondence *entry, a_symbol 
 }
 
 void set_class_membership(a_symbol *symbol, a_source_correspondence *entry, a_type_ptr class_type) {
-  if (class_type == nullptr) return;
+  if (class_type == nullptr)
+    return;
   if (symbol != nullptr) {
     symbol->flags1 |= SF1_IS_CLASS_MEMBER;
     symbol->parent = class_type;
@@ -1076,14 +1404,17 @@ void set_class_membership(a_symbol *symbol, a_source_correspondence *entry, a_ty
 
 a_namespace_ptr set_namespace_membership(a_symbol *symbol, a_source_correspondence *entry,
                                          a_namespace_ptr ns) {
-  while (ns != nullptr && ns->is_alias && ns->variant.aliased != nullptr) ns = ns->variant.aliased;
+  while (ns != nullptr && ns->is_alias && ns->variant.aliased != nullptr)
+    ns = ns->variant.aliased;
   if (ns == nullptr) {
-    if (scope_stk_top <= 0 || scope_stk_top > namespace_scope_index) return nullptr;
+    if (scope_stk_top <= 0 || scope_stk_top > namespace_scope_index)
+      return nullptr;
     a_scope_stack_entry *e = innermost_scope();
     if (e->il_scope == nullptr || e->il_scope->kind != sck_namespace)
       internal_error("set_namespace_membership: unexpected scope kind");
     ns = e->assoc_namespace;
-    if (ns == nullptr) return nullptr;
+    if (ns == nullptr)
+      return nullptr;
   }
   if (symbol != nullptr) {
     symbol->flags1 &= static_cast<a_byte>(~SF1_IS_CLASS_MEMBER);
@@ -1106,7 +1437,8 @@ void copy_membership_to_il_entry(a_source_correspondence *entry, a_symbol *symbo
 }
 
 a_namespace_ptr namespace_of_symbol(const a_symbol *symbol) {
-  if (!(symbol->flags1 & SF1_IS_CLASS_MEMBER)) return static_cast<a_namespace_ptr>(symbol->parent);
+  if (!(symbol->flags1 & SF1_IS_CLASS_MEMBER))
+    return static_cast<a_namespace_ptr>(symbol->parent);
   // A member: the namespace around its outermost enclosing class.
   a_type_ptr cls = static_cast<a_type_ptr>(symbol->parent);
   while (cls != nullptr && cls->source_corresp.is_class_member)
@@ -1117,22 +1449,41 @@ a_namespace_ptr namespace_of_symbol(const a_symbol *symbol) {
 a_type_ptr routine_type_of_symbol(const a_symbol *symbol) {
   a_type_ptr t = nullptr;
   switch (symbol->kind) {
-    case sk_type: t = symbol->kind_data.type; break;
-    case sk_variable:
-    case sk_static_data_member: t = symbol->kind_data.variable ? symbol->kind_data.variable->type : nullptr; break;
-    case sk_field: t = symbol->kind_data.field ? symbol->kind_data.field->type : nullptr; break;
-    case sk_member_function:
-    case sk_routine: t = symbol->kind_data.routine ? symbol->kind_data.routine->type : nullptr; break;
-    default: return nullptr;
+  case sk_type:
+    t = symbol->kind_data.type;
+    break;
+  case sk_variable:
+  case sk_static_data_member:
+    t = symbol->kind_data.variable ? symbol->kind_data.variable->type : nullptr;
+    break;
+  case sk_field:
+    t = symbol->kind_data.field ? symbol->kind_data.field->type : nullptr;
+    break;
+  case sk_member_function:
+  case sk_routine:
+    t = symbol->kind_data.routine ? symbol->kind_data.routine->type : nullptr;
+    break;
+  default:
+    return nullptr;
   }
   while (t != nullptr) {
     switch (t->kind) {
-      case tk_typeref: t = t->variant.typeref.type; break;
-      case tk_pointer: t = t->variant.pointer.type; break;
-      case tk_ptr_to_member: t = t->variant.ptr_to_member.member_type; break;
-      case tk_array: t = t->variant.array.element_type; break;
-      case tk_routine: return t;
-      default: return nullptr;
+    case tk_typeref:
+      t = t->variant.typeref.type;
+      break;
+    case tk_pointer:
+      t = t->variant.pointer.type;
+      break;
+    case tk_ptr_to_member:
+      t = t->variant.ptr_to_member.member_type;
+      break;
+    case tk_array:
+      t = t->variant.array.element_type;
+      break;
+    case tk_routine:
+      return t;
+    default:
+      return nullptr;
     }
   }
   return nullptr;
@@ -1140,18 +1491,31 @@ a_type_ptr routine_type_of_symbol(const a_symbol *symbol) {
 
 void link_symbol_and_il_entry(a_symbol *symbol, void *entry) {
   switch (symbol->kind) {
-    case sk_constant: symbol->kind_data.constant = static_cast<a_constant_ptr>(entry); break;
-    case sk_type:
-    case sk_class_or_struct_tag:
-    case sk_union_tag:
-    case sk_enum_tag: symbol->kind_data.type = static_cast<a_type_ptr>(entry); break;
-    case sk_variable:
-    case sk_static_data_member: symbol->kind_data.variable = static_cast<a_variable_ptr>(entry); break;
-    case sk_field: symbol->kind_data.field = static_cast<a_field_ptr>(entry); break;
-    case sk_member_function:
-    case sk_routine: symbol->kind_data.routine = static_cast<a_routine_ptr>(entry); break;
-    case sk_label: symbol->kind_data.label = static_cast<a_label_ptr>(entry); break;
-    default: internal_error("link_symbol_and_il_entry: bad symbol kind");
+  case sk_constant:
+    symbol->kind_data.constant = static_cast<a_constant_ptr>(entry);
+    break;
+  case sk_type:
+  case sk_class_or_struct_tag:
+  case sk_union_tag:
+  case sk_enum_tag:
+    symbol->kind_data.type = static_cast<a_type_ptr>(entry);
+    break;
+  case sk_variable:
+  case sk_static_data_member:
+    symbol->kind_data.variable = static_cast<a_variable_ptr>(entry);
+    break;
+  case sk_field:
+    symbol->kind_data.field = static_cast<a_field_ptr>(entry);
+    break;
+  case sk_member_function:
+  case sk_routine:
+    symbol->kind_data.routine = static_cast<a_routine_ptr>(entry);
+    break;
+  case sk_label:
+    symbol->kind_data.label = static_cast<a_label_ptr>(entry);
+    break;
+  default:
+    internal_error("link_symbol_and_il_entry: bad symbol kind");
   }
   set_il_entry_symbol(static_cast<a_source_correspondence *>(entry), symbol);
 }
@@ -1162,15 +1526,18 @@ void link_symbol_and_il_entry(a_symbol *symbol, void *entry) {
 namespace {
 
 a_dependent_type_fixup **fixup_list_of_symbol(a_symbol *s) {
-  if (s->kind == sk_class_or_struct_tag || s->kind == sk_union_tag) return &s->supplement.class_info->fixups;
-  if (s->kind == sk_enum_tag) return &s->supplement.enum_info->fixups;
-  if (s->kind == sk_type && (s->supplement.flag_byte & TSF_NAMES_TAG) && s->kind_data.type != nullptr &&
-      s->kind_data.type->source_corresp.symbol != nullptr && s->kind_data.type->source_corresp.symbol != s)
+  if (s->kind == sk_class_or_struct_tag || s->kind == sk_union_tag)
+    return &s->supplement.class_info->fixups;
+  if (s->kind == sk_enum_tag)
+    return &s->supplement.enum_info->fixups;
+  if (s->kind == sk_type && (s->supplement.flag_byte & TSF_NAMES_TAG) &&
+      s->kind_data.type != nullptr && s->kind_data.type->source_corresp.symbol != nullptr &&
+      s->kind_data.type->source_corresp.symbol != s)
     return fixup_list_of_symbol(s->kind_data.type->source_corresp.symbol);
   internal_error("add_dependent_type_fixup_entry: bad symbol kind");
 }
 
-}  // namespace
+} // namespace
 
 a_dependent_type_fixup *add_dependent_type_fixup_entry(a_type_ptr type, a_byte fixup_kind,
                                                        void *entity, a_byte expected_kind,
@@ -1201,27 +1568,32 @@ a_dependent_type_fixup *add_dependent_type_fixup_entry(a_type_ptr type, a_byte f
 namespace {
 
 a_type_ptr skip_typerefs(a_type_ptr t) {
-  while (t != nullptr && t->kind == tk_typeref) t = t->variant.typeref.type;
+  while (t != nullptr && t->kind == tk_typeref)
+    t = t->variant.typeref.type;
   return t;
 }
 
 // Whether one entry can be handled now; handles it when it can.
 a_boolean handle_fixup(a_dependent_type_fixup *e) {
-  if (e->fixup_kind != 2) internal_error("check_dependent_type_fixup_list: bad fixup kind");
-  if (e->expected_kind != iek_type) internal_error("check_dependent_type_fixup_list: bad entity kind");
+  if (e->fixup_kind != 2)
+    internal_error("check_dependent_type_fixup_list: bad fixup kind");
+  if (e->expected_kind != iek_type)
+    internal_error("check_dependent_type_fixup_list: bad entity kind");
   a_type_ptr t = static_cast<a_type_ptr>(e->entity);
-  if (t == nullptr || t->kind == tk_error) return true;
+  if (t == nullptr || t->kind == tk_error)
+    return true;
   SYMBOL_TBL_ASSERT(t->kind == tk_array, "check_dependent_type_fixup_list: not an array type");
   a_type_ptr element = skip_typerefs(t->variant.array.element_type);
-  if (element != nullptr && element->incomplete) return false;
+  if (element != nullptr && element->incomplete)
+    return false;
   a_source_position saved = current_diag_position;
   current_diag_position = e->position;
-  if (set_array_size_hook != nullptr) set_array_size_hook(t);
+  set_array_type_size(t, false);
   current_diag_position = saved;
   return true;
 }
 
-}  // namespace
+} // namespace
 
 void check_dependent_type_fixup_list(a_symbol *symbol) {
   a_dependent_type_fixup **list = fixup_list_of_symbol(symbol);

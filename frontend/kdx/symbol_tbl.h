@@ -48,12 +48,12 @@ extern const char *const symbol_kind_names[sk_last + 1];
 typedef a_byte a_name_space_class;
 enum {
   nsc_label = 0,
-  nsc_tag = 1,         // C mode
+  nsc_tag = 1, // C mode
   nsc_ordinary = 2,
   nsc_macro = 3,
   nsc_keyword = 4,
   nsc_extern_record = 5,
-  nsc_member = 6       // C mode
+  nsc_member = 6 // C mode
 };
 extern a_name_space_class name_space_class_of_kind[sk_last];
 
@@ -61,22 +61,22 @@ extern a_name_space_class name_space_class_of_kind[sk_last];
 // Name headers
 // ---------------------------------------------------------------------------------------
 enum {
-  NF_IDENTIFIER_KEYWORD = 0x01,  // written through __identifier(...)
-  NF_NESTED_TYPE_NAME = 0x02,    // a nested class type has this name (C++ anachronism)
+  NF_IDENTIFIER_KEYWORD = 0x01, // written through __identifier(...)
+  NF_NESTED_TYPE_NAME = 0x02,   // a nested class type has this name (C++ anachronism)
 };
 enum {
   UF_TYPEDEF_NAMES_TAG = 0x01,
-  UF_DECLARED_NAME = 0x02,       // a non-keyword, non-macro symbol was made with this name
+  UF_DECLARED_NAME = 0x02, // a non-keyword, non-macro symbol was made with this name
   UF_FROM_MISRA_INFO = 0x04
 };
 
 struct a_symbol_header {
-  a_symbol_header *next;          // next header in the same hash bucket
-  const char *name;               // NUL-terminated, stored once
+  a_symbol_header *next; // next header in the same hash bucket
+  const char *name;      // NUL-terminated, stored once
   unsigned long length;
-  a_symbol *symbols;              // active symbols, innermost scope first
+  a_symbol *symbols; // active symbols, innermost scope first
   a_symbol *inactive_symbols;
-  a_symbol *unscoped_symbols;     // block-scope extern records and lookup-made symbols
+  a_symbol *unscoped_symbols; // block-scope extern records and lookup-made symbols
   void *pushed_macros;
   a_byte name_flags;
   a_byte unit_flags;
@@ -87,7 +87,7 @@ struct a_symbol_header {
   const char *misra_tag_text;
   const char *misra_external_text;
   const char *misra_internal_text;
-  a_symbol_header *next_created;  // creation order, while name recording is on
+  a_symbol_header *next_created; // creation order, while name recording is on
 };
 
 const unsigned long symbol_hash_bucket_count = 16381;
@@ -139,7 +139,7 @@ const a_byte TSF_NAMES_TAG = 0x01;
 // Record of a block-scope extern declaration (kinds 14 and 15).
 struct an_extern_decl_record {
   a_type_ptr type;
-  void *il_entry;      // a_variable or a_routine
+  void *il_entry; // a_variable or a_routine
   a_byte flags;
 };
 
@@ -156,7 +156,7 @@ struct a_class_symbol_supplement {
   a_symbol *assignment_operators;
   a_symbol *class_template;
   void *template_info;
-  long scope_number;               // -1 until the class scope is first pushed
+  long scope_number; // -1 until the class scope is first pushed
   a_type_ptr proxy_param_type;
   a_symbol *prototype;
   a_dependent_type_fixup *fixups;
@@ -164,12 +164,20 @@ struct a_class_symbol_supplement {
   void *member_lookup_cache;
   a_source_position position;
   a_byte is_c_language;
-  a_byte flags;                    // bit 0: dependent bases
+  a_byte flags; // bit 0: dependent bases
 };
 
 struct an_enum_symbol_supplement {
   a_dependent_type_fixup *fixups;
   void *word;
+};
+
+// Supplement of class and function templates: token caches, the IL template entry and
+// the bookkeeping of the template machinery.
+struct a_template_symbol_supplement {
+  void *token_cache[4];
+  a_template_ptr il_template;
+  void *words[10];
 };
 
 // Parameter entry of a declarator's parameter list.
@@ -178,19 +186,19 @@ struct a_param_entry {
   a_symbol *symbol;
   a_type_ptr type;
   a_source_position position;
-  a_byte byte;                     // 3 at creation
+  a_byte byte; // 3 at creation
   void *words[2];
 };
 
 struct a_symbol {
   a_symbol_header *header;
-  a_symbol *next;                  // next in the header list that holds it
+  a_symbol *next; // next in the header list that holds it
   a_symbol *next_in_scope;
   a_symbol *prev_in_scope;
-  long scope_number;               // -1: outside every scope
+  long scope_number; // -1: outside every scope
   unsigned long decl_seq_number;
   a_source_position decl_position;
-  void *parent;                    // class type, or IL namespace
+  void *parent; // class type, or IL namespace
   a_symbol *companion;
   a_symbol_kind kind;
   a_byte flags1;
@@ -199,34 +207,34 @@ struct a_symbol {
   a_byte flags4;
   union {
     struct {
-      unsigned short token;        // 260 (the error token) until set
+      unsigned short token; // 260 (the error token) until set
       a_byte flags;
     } keyword;
     void *macro;
     a_constant_ptr constant;
-    a_type_ptr type;               // kinds 3 to 6
-    a_variable_ptr variable;       // kinds 7 and 9
+    a_type_ptr type;         // kinds 3 to 6
+    a_variable_ptr variable; // kinds 7 and 9
     a_field_ptr field;
-    a_routine_ptr routine;         // kinds 10 and 11
+    a_routine_ptr routine; // kinds 10 and 11
     a_label_ptr label;
     an_extern_decl_record *extern_record;
     a_projection_record *projection;
     a_symbol *overload_first;
     a_param_entry *parameter;
-    void *template_supplement;
+    a_template_symbol_supplement *template_supplement;
     a_namespace_ptr name_space;
-    a_symbol *projected;           // kind 22
-    unsigned long address_space;   // kind 23
+    a_symbol *projected;         // kind 22
+    unsigned long address_space; // kind 23
     void *ptr;
   } kind_data;
   union {
     void *ptr;
-    a_byte flag_byte;              // kinds 3, 7, 16, 17
+    a_byte flag_byte; // kinds 3, 7, 16, 17
     a_class_symbol_supplement *class_info;
     an_enum_symbol_supplement *enum_info;
     void *namespace_info;
     void *routine_info;
-    unsigned long message_number;  // keyword "unimplemented"
+    unsigned long message_number; // keyword "unimplemented"
   } supplement;
   a_source_position kind_position; // variables: position of the last set before a read
 };
@@ -264,7 +272,9 @@ struct a_locator {
   unsigned long special;
 };
 extern const a_locator empty_locator;
-inline a_boolean is_error_locator(const a_locator *l) { return (l->flags & LF_IS_ERROR_LOCATOR) != 0; }
+inline a_boolean is_error_locator(const a_locator *l) {
+  return (l->flags & LF_IS_ERROR_LOCATOR) != 0;
+}
 
 // ---------------------------------------------------------------------------------------
 // Interfaces of the table
@@ -305,7 +315,7 @@ void sym_tbl_unit_init(void);
 
 // Per-unit state.
 extern a_locator curr_token_locator;
-extern unsigned long decl_seq_counter;       // next declaration sequence number
+extern unsigned long decl_seq_counter; // next declaration sequence number
 extern long file_scope_number;
 extern a_boolean scopeless_symbols_inactive;
 extern a_symbol *first_scopeless_symbol;
@@ -313,8 +323,8 @@ extern a_symbol *last_scopeless_symbol;
 extern unsigned long next_named_address_space;
 // Per-compilation state.
 extern long scope_number_counter;
-extern a_boolean declared_name_marking;      // sets UF_DECLARED_NAME on new symbols' headers
-extern a_boolean name_recording;             // keeps the creation-order list of headers
+extern a_boolean declared_name_marking; // sets UF_DECLARED_NAME on new symbols' headers
+extern a_boolean name_recording;        // keeps the creation-order list of headers
 extern a_symbol_header *first_created_header;
 extern a_symbol_header *last_created_header;
 
@@ -326,11 +336,27 @@ a_symbol *make_unnamed_symbol(a_symbol_kind kind, const a_source_position *pos);
 a_symbol *make_unnamed_symbol_in_scope(a_symbol_kind kind, const a_source_position *pos,
                                        long scope_number);
 a_symbol *get_unnamed_field_symbol(void);
+// The class template that stands in for an erroneous template name, once per unit.
+a_symbol *get_error_class_template_symbol(void);
+// A namespace made by the front end (C++): its symbol, IL namespace and scope.
+a_symbol *make_namespace_symbol(const char *text, a_symbol **slot);
+a_symbol *get_std_namespace_symbol(void);
+// The symbol lists of a namespace (aliases followed).
+a_pointers_block *pointers_block_of_namespace(void *il_namespace);
 a_boolean is_unnamed_tag_symbol(const a_symbol *symbol);
 a_symbol_header *operator_name_header(int operator_kind);
 void make_operator_locator(int operator_kind, a_locator *locator, const a_source_position *pos);
+// "~" + the locator's name, looked up; the locator keeps only its position.
 a_symbol *make_destructor_name_locator(a_locator *locator);
+void change_class_locator_into_constructor_locator(a_locator *locator,
+                                                   const a_source_position *pos);
+a_boolean locator_names_qualifying_class(const a_locator *locator);
+a_symbol *make_class_symbol_for_type(a_type_ptr class_type, const char *text);
+void enter_injected_class_name(a_symbol *class_symbol);
 a_symbol *make_undefined_symbol_for_locator(a_locator *locator);
+// The va_list type of the unit, made on first use as a typedef "va_list" at the file
+// scope: of the file-scope typedef "__kdx_va_list" when there is one, else of void *.
+a_type_ptr get_va_list_type(a_boolean flag);
 
 // ---------------------------------------------------------------------------------------
 // Entering and removing symbols
@@ -356,8 +382,11 @@ void enter_symbol_in_decl_scope(a_symbol *symbol);
 void relink_unnamed_tag_symbol(a_symbol *tag, a_locator *locator);
 a_symbol *inactive_placeholder_symbol_for_locator(a_locator *locator);
 a_symbol *make_extern_declaration_record(a_symbol_kind kind, a_locator *locator);
+// The record of a block-scope extern declaration of the name at the file scope: for a
+// routine type a routine record, for another type a variable record, without a type the
+// first record.
 a_symbol *find_extern_declaration_record(a_locator *locator, a_storage_class decl_kind,
-                                         a_type_ptr routine_type, a_locator *out_locator);
+                                         a_type_ptr type, a_locator *out_locator);
 void enter_parameter_symbol(a_locator *locator, a_type_ptr type, const a_source_position *pos,
                             a_byte byte, a_param_entry **list, a_param_entry **tail);
 a_param_entry *find_parameter_entry(const a_locator *locator, a_param_entry *list);
@@ -401,7 +430,5 @@ a_dependent_type_fixup *add_dependent_type_fixup_entry(a_type_ptr type, a_byte f
                                                        void *entity, a_byte expected_kind,
                                                        const a_source_position *pos);
 void check_dependent_type_fixup_list(a_symbol *symbol);
-// Hook for fix-up kind 2: sets an array's size once its element type is complete.
-extern void (*set_array_size_hook)(a_type_ptr array_type);
 
 #endif

@@ -7,11 +7,14 @@
 #include "error.h"
 #include "fe_init.h"
 #include "fe_options.h"
+#include "filename.h"
 #include "host.h"
+#include "il_alloc.h"
 #include "il_scopes.h"
+#include "stubs.h"
 #include "symbol_tbl.h"
 
-#define TRANS_UNIT_ASSERT(cond, function, text) \
+#define TRANS_UNIT_ASSERT(cond, function, text)                                                    \
   ((cond) ? (void)0 : assertion_failed("trans_unit", __LINE__, (function), (text)))
 
 a_trans_unit *curr_trans_unit;
@@ -42,12 +45,13 @@ void **bound_field(a_trans_unit *unit, unsigned long field_offset) {
   return reinterpret_cast<void **>(reinterpret_cast<char *>(unit) + field_offset);
 }
 
-}  // namespace
+} // namespace
 
 void save_trans_unit_variables(a_trans_unit *unit) {
   for (a_trans_unit_variable *v = first_registration; v != nullptr; v = v->next) {
     std::memcpy(unit->saved_variables + v->offset, v->address, v->size);
-    if (v->field_offset != 0) *bound_field(unit, v->field_offset) = unit->saved_variables + v->offset;
+    if (v->field_offset != 0)
+      *bound_field(unit, v->field_offset) = unit->saved_variables + v->offset;
   }
   unit->il_header.main_routine = il_header.main_routine;
   unit->il_header.scope_summaries = il_header.scope_summaries;
@@ -55,8 +59,10 @@ void save_trans_unit_variables(a_trans_unit *unit) {
   if (scope_stk_top != -1) {
     for (int i = scope_stk_top; i >= 0; --i) {
       a_scope_stack_entry *e = scope_entry(i);
-      if (e->il_scope != nullptr) e->il_scope->scope_stack_depth = -1;
-      if (e->kind == ssk_file) break;
+      if (e->il_scope != nullptr)
+        e->il_scope->scope_stack_depth = -1;
+      if (e->kind == ssk_file)
+        break;
     }
   }
 }
@@ -64,7 +70,8 @@ void save_trans_unit_variables(a_trans_unit *unit) {
 void restore_trans_unit_variables(a_trans_unit *unit) {
   for (a_trans_unit_variable *v = first_registration; v != nullptr; v = v->next) {
     std::memcpy(v->address, unit->saved_variables + v->offset, v->size);
-    if (v->field_offset != 0) *bound_field(unit, v->field_offset) = v->address;
+    if (v->field_offset != 0)
+      *bound_field(unit, v->field_offset) = v->address;
   }
   il_header.file_scope = unit->file_scope;
   il_header.main_routine = unit->il_header.main_routine;
@@ -73,14 +80,20 @@ void restore_trans_unit_variables(a_trans_unit *unit) {
   if (scope_stk_top != -1) {
     for (int i = scope_stk_top; i >= 0; --i) {
       a_scope_stack_entry *e = scope_entry(i);
-      if (e->il_scope != nullptr) e->il_scope->scope_stack_depth = i;
-      if (e->kind == ssk_file) break;
+      if (e->il_scope != nullptr)
+        e->il_scope->scope_stack_depth = i;
+      if (e->kind == ssk_file)
+        break;
     }
   }
 }
 
-unsigned long trans_unit_save_area_size(void) { return save_area_size; }
-a_trans_unit_variable *trans_unit_variables(void) { return first_registration; }
+unsigned long trans_unit_save_area_size(void) {
+  return save_area_size;
+}
+a_trans_unit_variable *trans_unit_variables(void) {
+  return first_registration;
+}
 
 void trans_unit_preinit(void) {
   first_registration = last_registration = nullptr;
@@ -93,7 +106,9 @@ void trans_unit_preinit(void) {
   descriptor_seen = false;
 }
 
-void reset_trans_unit_globals(void) { trans_unit_preinit(); }
+void reset_trans_unit_globals(void) {
+  trans_unit_preinit();
+}
 
 void trans_unit_one_time_init(void) {
   f_register_trans_unit_variable(&curr_unit_is_primary, sizeof curr_unit_is_primary, 0);
@@ -103,16 +118,19 @@ void trans_unit_one_time_init(void) {
 
 void f_register_trans_unit_variable(void *address, unsigned long size, unsigned long field_offset) {
   if (registration_closed)
-    assertion_failed("trans_unit", __LINE__, "f_register_trans_unit_variable:", "registration too late");
+    assertion_failed("trans_unit", __LINE__,
+                     "f_register_trans_unit_variable:", "registration too late");
   if (address == nullptr)
-    assertion_failed("trans_unit", __LINE__, "f_register_trans_unit_variable:", "NULL variable pointer");
+    assertion_failed("trans_unit", __LINE__,
+                     "f_register_trans_unit_variable:", "NULL variable pointer");
   auto *v = static_cast<a_trans_unit_variable *>(alloc_general(sizeof(a_trans_unit_variable)));
   v->next = nullptr;
   v->address = address;
   v->size = size;
   v->field_offset = field_offset;
   unsigned long offset = save_area_size;
-  if (size >= 8) offset = (offset + 7) & ~7ul;
+  if (size >= 8)
+    offset = (offset + 7) & ~7ul;
   v->offset = offset;
   save_area_size = offset + ((size + 3) & ~3ul);
   if (last_registration == nullptr)
@@ -133,21 +151,26 @@ a_trans_unit *alloc_trans_unit(void) {
   registration_closed = true;
   auto *unit = static_cast<a_trans_unit *>(alloc_in_region(0, sizeof(a_trans_unit)));
   std::memset(static_cast<void *>(unit), 0, sizeof *unit);
-  unit->saved_variables = static_cast<char *>(alloc_in_region(0, save_area_size == 0 ? 8 : save_area_size));
+  unit->saved_variables =
+      static_cast<char *>(alloc_in_region(0, save_area_size == 0 ? 8 : save_area_size));
   init_pointers_block(&unit->pointers_block);
   unit->is_primary = 0;
   unit->instantiation_flag = 1;
   for (a_trans_unit_variable *v = first_registration; v != nullptr; v = v->next)
-    if (v->field_offset != 0) *bound_field(unit, v->field_offset) = v->address;
+    if (v->field_offset != 0)
+      *bound_field(unit, v->field_offset) = v->address;
   return unit;
 }
 
 void switch_to_trans_unit(a_trans_unit *unit) {
-  TRANS_UNIT_ASSERT(curr_trans_unit != nullptr, "switch_to_trans_unit", "no current translation unit");
-  if (unit == curr_trans_unit) return;
+  TRANS_UNIT_ASSERT(curr_trans_unit != nullptr, "switch_to_trans_unit",
+                    "no current translation unit");
+  if (unit == curr_trans_unit)
+    return;
   save_trans_unit_variables(curr_trans_unit);
   curr_trans_unit = unit;
   restore_trans_unit_variables(unit);
+  set_entry_prefix_layout(!unit->is_primary);
 }
 
 void push_trans_unit(a_trans_unit *unit) {
@@ -158,8 +181,10 @@ void push_trans_unit(a_trans_unit *unit) {
     e = static_cast<a_unit_stack_entry *>(alloc_general(sizeof(a_unit_stack_entry)));
   e->previous = unit_stack_top;
   e->unit = unit;
-  if (unit != curr_trans_unit) switch_to_trans_unit(unit);
-  if (unit != primary_trans_unit) ++non_primary_unit_stack_count;
+  if (unit != curr_trans_unit)
+    switch_to_trans_unit(unit);
+  if (unit != primary_trans_unit)
+    ++non_primary_unit_stack_count;
   unit_stack_top = e;
 }
 
@@ -167,17 +192,21 @@ void pop_trans_unit(void) {
   a_unit_stack_entry *e = unit_stack_top;
   TRANS_UNIT_ASSERT(e != nullptr && e->unit == curr_trans_unit, "pop_trans_unit",
                     "top of the unit stack is not the current unit");
-  if (e->unit != primary_trans_unit) --non_primary_unit_stack_count;
+  if (e->unit != primary_trans_unit)
+    --non_primary_unit_stack_count;
   unit_stack_top = e->previous;
   e->previous = unit_stack_free_list;
   unit_stack_free_list = e;
-  if (unit_stack_top != nullptr) switch_to_trans_unit(unit_stack_top->unit);
+  if (unit_stack_top != nullptr)
+    switch_to_trans_unit(unit_stack_top->unit);
 }
 
 a_boolean push_trans_unit_of_symbol(a_symbol *symbol) {
-  if (symbol->scope_number == -1) return false;
+  if (symbol->scope_number == -1)
+    return false;
   a_trans_unit *unit = trans_unit_for_symbol(symbol);
-  if (unit == curr_trans_unit) return false;
+  if (unit == curr_trans_unit)
+    return false;
   push_trans_unit(unit);
   return true;
 }
@@ -194,28 +223,37 @@ a_trans_unit *start_new_trans_unit(void *descriptor, int primary) {
   }
   curr_trans_unit = unit;
   push_trans_unit(unit);
-  if (last_trans_unit != nullptr) last_trans_unit->next = unit;
+  if (last_trans_unit != nullptr)
+    last_trans_unit->next = unit;
   last_trans_unit = unit;
   return unit;
 }
 
 void process_trans_unit(const char *file_name, int primary, void *descriptor) {
-  if (descriptor != nullptr) descriptor_seen = true;
+  if (descriptor != nullptr)
+    descriptor_seen = true;
   TRANS_UNIT_ASSERT(primary || descriptor != nullptr || !descriptor_seen, "process_trans_unit",
                     "secondary unit without a descriptor");
-  if (curr_trans_unit != nullptr) save_trans_unit_variables(curr_trans_unit);
+  if (curr_trans_unit != nullptr)
+    save_trans_unit_variables(curr_trans_unit);
   curr_unit_is_primary = primary;
   current_diag_position = null_source_position;
   curr_unit_from_descriptor = descriptor != nullptr;
   curr_unit_file_name = file_name;
-  if (primary) fe_init_for_compilation();
+  set_entry_prefix_layout(!primary);
+  if (primary)
+    fe_init_for_compilation();
   a_trans_unit *unit = start_new_trans_unit(descriptor, primary);
+  // Quoted includes search the source's own directory first.
+  if (primary && include_current_directory)
+    push_on_name_list(lookup_or_add_directory_name(file_name, 1), &include_directories);
   fe_init_per_unit(primary);
   unit->file_scope_region = file_scope_region_number;
   // Until the lexer opens the source itself, a missing source ends the run here.
   int not_found = 0, not_a_file = 0, bad_name = 0;
   FILE *f = open_source_file(file_name, &not_found, &not_a_file, &bad_name);
-  if (f == nullptr) catastrophic_error_with_str(5, file_name);
+  if (f == nullptr)
+    catastrophic_error_with_str(5, file_name);
   std::fclose(f);
   if (preprocessing_only) {
     start_source(primary);

@@ -17,10 +17,10 @@ struct a_trans_unit {
   void *scope_summary_tail;
   void *class_cleanup_list;
   void *descriptor;
-  void *orphaned_entries;          // bound to its registered variable
+  void *orphaned_entries; // bound to its registered variable
   a_byte is_primary;
   a_byte instantiation_flag;
-  void *unique_id;                 // bound to its registered variable
+  void *unique_id; // bound to its registered variable
   a_region_number file_scope_region;
 };
 
@@ -33,7 +33,7 @@ struct a_trans_unit_variable {
   void *address;
   unsigned long size;
   unsigned long offset;
-  unsigned long field_offset;      // 0: no bound field
+  unsigned long field_offset; // 0: no bound field
 };
 
 struct a_trans_unit_corresp {

@@ -1271,3 +1271,57 @@ void check_vla_in_ptr_to_member(a_type_ptr type, const a_source_position *positi
     }
   }
 }
+
+static a_boolean same_object_type(a_type_ptr a, a_type_ptr b) {
+  return f_skip_typerefs(unqualified_type(a)) == f_skip_typerefs(unqualified_type(b));
+}
+
+a_type_ptr node_complete_object_type(an_expr_node_ptr e, a_boolean this_object) {
+  switch (e->kind) {
+  case enk_variable:
+  case enk_variable_address:
+    if (this_object && e->variant.variable->this_parameter) return nullptr;
+    return e->variant.variable->type;
+  case enk_constant:
+    return e->variant.constant != nullptr ? complete_object_type_of_address_constant(e->variant.constant) : nullptr;
+  case enk_operation: {
+    an_expr_node_ptr operand = e->variant.operation.operands;
+    if (operand == nullptr) return nullptr;
+    switch (e->variant.operation.kind) {
+    case eok_cast:
+      if (is_pointer_type(e->type) && is_pointer_type(operand->type) &&
+          same_object_type(type_pointed_to(e->type), type_pointed_to(operand->type)))
+        return node_complete_object_type(operand, this_object);
+      return nullptr;
+    case eok_indirect:
+    case eok_comma:
+      return node_complete_object_type(e->variant.operation.kind == eok_comma ? operand->next : operand,
+                                       this_object);
+    case eok_points_to_field:
+    case eok_dot_field:
+      return microsoft ? nullptr : node_complete_object_type(operand, this_object);
+    default:
+      return nullptr;
+    }
+  }
+  case enk_error:
+  case enk_field:
+  case enk_dynamic_init:
+  case enk_new:
+  case enk_delete:
+  case enk_condition:
+  case enk_object_lifetime:
+  case enk_11:
+  case enk_sizeof:
+  case enk_address_of_ellipsis:
+  case enk_14:
+  case enk_routine_result:
+  case enk_routine_address:
+  case enk_type_operand:
+  case enk_builtin_operation:
+    return nullptr;
+  default:
+    assertion_failed(__FILE__, __LINE__, "node_complete_object_type",
+                     "node_complete_object_type: bad expression kind");
+  }
+}

@@ -148,6 +148,8 @@ a_byte get_type_alignment(a_type_ptr type);
 void set_explicit_type_alignment(a_type_ptr type, a_byte alignment, const a_source_position *position);
 a_boolean is_defined_class_type(a_type_ptr type);
 a_type_ptr complete_object_type_of_address_constant(a_constant_ptr constant);
+// The complete object type that an expression designates, or null when it cannot tell.
+a_type_ptr node_complete_object_type(an_expr_node_ptr expr, a_boolean this_object);
 void check_vla_in_ptr_to_member(a_type_ptr type, const a_source_position *position);
 
 // Qualifiers.

@@ -81,7 +81,6 @@ a_boolean traverse_type_tree(a_type_ptr type, a_type_tree_callback callback, int
 
 a_type_ptr traverse_and_modify_type_tree(a_type_ptr type, a_type_modify_callback callback, int flags) {
   if (type == nullptr) return nullptr;
-  a_type_ptr replacement = nullptr;
   auto component = [&](a_type_ptr t) -> a_type_ptr {
     a_type_ptr r = nullptr;
     if (t != nullptr && callback(t, &r)) return r;
@@ -132,7 +131,6 @@ a_type_ptr traverse_and_modify_type_tree(a_type_ptr type, a_type_modify_callback
   }
   default:
     if (type->kind > tk_last) internal_error("traverse_and_modify_type_tree: bad type kind");
-    (void)replacement;
     return type;
   }
 }

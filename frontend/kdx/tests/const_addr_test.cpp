@@ -14,12 +14,13 @@ namespace {
 
 int64_t value_of(const a_constant &c) {
   uint64_t r = 0;
-  for (int i = 0; i < 4; i++) r = (r << 16) | c.variant.integer_value.part[i];
+  for (int i = 0; i < 4; i++)
+    r = (r << 16) | c.variant.integer_value.part[i];
   return int64_t(r);
 }
 
 class AddressConstants : public IlTest {
- protected:
+protected:
   void SetUp() override {
     IlTest::SetUp();
     init_integer_limits();
@@ -69,8 +70,8 @@ class AddressConstants : public IlTest {
                 bool constant_context = true) {
     a_fold f;
     a_boolean dependent;
-    binary_operation(op, &l, &r, type, &f.result, constant_context, true, &f.not_folded,
-                     &dependent, &pos_);
+    binary_operation(op, &l, &r, type, &f.result, constant_context, true, &f.not_folded, &dependent,
+                     &pos_);
     return f;
   }
   a_fold convert(a_constant c, a_type_ptr type, bool implicit, bool constant_context = true) {
@@ -93,7 +94,7 @@ TEST_F(AddressConstants, SubscriptsWithinAndBeyondTheObject) {
     long long index;
     long offset;
     const char *warning;
-  } rows[] = {{eok_subscript_add, 10, 40, ""},         // one past the end
+  } rows[] = {{eok_subscript_add, 10, 40, ""}, // one past the end
               {eok_subscript_add, 11, 44, "W0520175"},
               {eok_padd, 11, 44, "W0520170"},
               {eok_subscript_add, -1, -4, "W0520175"},
@@ -289,5 +290,62 @@ TEST_F(AddressConstants, OffsetofDesignators) {
   index_node.kind = enk_variable;
   EXPECT_FALSE(fold_offsetof_or_type_trait(&select_b, &result, &pos_));
 }
+// ZM16: 24-bit far addresses, 64 KB pages, odd addresses of even-aligned objects.
+TEST(AddressConstantsZm16, FarAndNearPointerValues) {
+  start_primary_unit(tf_zm16);
+  init_integer_limits();
+  FILE *out = std::tmpfile();
+  error_output = out;
+  a_type_ptr int_type = integer_type(ik_int);
+  EXPECT_EQ(int_type->size, 2u);
+  a_type_ptr far_ptr = alloc_type(tk_pointer);
+  far_ptr->variant.pointer.type = int_type;
+  far_ptr->size = 4;
+  far_ptr->alignment = 2;
+  a_type_ptr near_ptr = alloc_type(tk_pointer);
+  near_ptr->variant.pointer.type = int_type;
+  near_ptr->size = 2;
+  near_ptr->alignment = 2;
 
-}  // namespace
+  a_constant c, r;
+  make_integer_constant(&c, 0x12345679, ik_long);
+  r.type = far_ptr;
+  int message = 0, severity = 0;
+  conv_integer_to_pointer(&c, &r, false, &message, &severity);
+  EXPECT_EQ(value_of(r), 0x345679);
+  EXPECT_EQ(message, 3082);
+  // A far integer pointer converted to a near pointer keeps its low 16 bits; a near one
+  // widened to a far pointer lands in the near area.
+  make_integer_constant(&c, 0x12345678, ik_long);
+  c.type = far_ptr;
+  a_boolean not_folded;
+  a_source_position pos = {0, 1};
+  r.type = near_ptr;
+  conv_pointer_to_whatever(&c, &r, false, true, false, false, &not_folded, &pos, &message,
+                           &severity);
+  EXPECT_EQ(value_of(r), 0x5678);
+  c = r;
+  r.type = far_ptr;
+  conv_pointer_to_whatever(&c, &r, false, true, false, false, &not_folded, &pos, &message,
+                           &severity);
+  EXPECT_EQ(value_of(r), 0xF5678);
+  // Pointer arithmetic wraps within the 64 KB page.
+  a_variable v = {};
+  a_type_ptr array = alloc_type(tk_array);
+  array->variant.array.element_type = int_type;
+  array->variant.array.number_of_elements = 40000;
+  set_type_size(array);
+  v.type = array;
+  a_constant base, index, result;
+  make_variable_address_constant(&v, &base, false);
+  base.type = far_ptr;
+  base.variant.address.offset = 0x1FFFE;
+  make_integer_constant(&index, 2, ik_int);
+  result.type = far_ptr;
+  do_padd(&base, eok_padd, &index, &result, &message, &severity);
+  EXPECT_EQ(result.variant.address.offset, 0x10002);
+  error_output = stderr;
+  std::fclose(out);
+}
+
+} // namespace

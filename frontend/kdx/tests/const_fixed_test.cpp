@@ -16,13 +16,15 @@ namespace {
 
 int64_t raw(const a_large_integer &v) {
   uint64_t r = 0;
-  for (int i = 0; i < 4; i++) r = (r << 16) | v.part[i];
+  for (int i = 0; i < 4; i++)
+    r = (r << 16) | v.part[i];
   return int64_t(r);
 }
 
 a_large_integer from_raw(int64_t v) {
   a_large_integer r;
-  for (int i = 0; i < 4; i++) r.part[i] = uint16_t(uint64_t(v) >> (48 - 16 * i));
+  for (int i = 0; i < 4; i++)
+    r.part[i] = uint16_t(uint64_t(v) >> (48 - 16 * i));
   return r;
 }
 
@@ -32,7 +34,7 @@ a_fixed_point_kind kind(int size_class, bool fract, bool is_unsigned = false, bo
 }
 
 class FixedPoint : public IlTest {
- protected:
+protected:
   void SetUp() override {
     IlTest::SetUp();
     init_integer_limits();
@@ -79,10 +81,11 @@ TEST_F(FixedPoint, LayoutTable) {
     int size_class;
     bool fract, is_unsigned;
     int size, fractional, integral;
-  } rows[] = {{0, false, false, 2, 7, 9},   {0, true, false, 1, 7, 1},  {1, false, false, 4, 15, 17},
-              {1, true, false, 2, 15, 1},   {2, false, false, 8, 31, 33}, {2, true, false, 4, 31, 1},
-              {0, false, true, 2, 8, 8},    {0, true, true, 1, 8, 0},   {1, false, true, 4, 16, 16},
-              {1, true, true, 2, 16, 0},    {2, false, true, 8, 32, 32}, {2, true, true, 4, 32, 0}};
+  } rows[] = {
+      {0, false, false, 2, 7, 9}, {0, true, false, 1, 7, 1},    {1, false, false, 4, 15, 17},
+      {1, true, false, 2, 15, 1}, {2, false, false, 8, 31, 33}, {2, true, false, 4, 31, 1},
+      {0, false, true, 2, 8, 8},  {0, true, true, 1, 8, 0},     {1, false, true, 4, 16, 16},
+      {1, true, true, 2, 16, 0},  {2, false, true, 8, 32, 32},  {2, true, true, 4, 32, 0}};
   EXPECT_EQ(sizeof rows / sizeof rows[0], 12u);
   for (auto &row : rows) {
     a_fixed_point_kind k = kind(row.size_class, row.fract, row.is_unsigned);
@@ -97,7 +100,7 @@ TEST_F(FixedPoint, LayoutTable) {
   fixed_point_extreme_value(kind(1, true), false, &v);
   EXPECT_EQ(raw(v), -32768);
   fixed_point_extreme_value(kind(2, false, true), true, &v);
-  EXPECT_EQ(raw(v), -1);  // all 64 bits
+  EXPECT_EQ(raw(v), -1); // all 64 bits
 }
 
 TEST_F(FixedPoint, FloatingToSignedFract) {
@@ -106,9 +109,9 @@ TEST_F(FixedPoint, FloatingToSignedFract) {
     double v;
     int64_t raw;
     int message;
-  } rows[] = {{0.5, 0x4000, 0},      {-1.0, -32768, 0},  {1.0, 32767, 0},  {1.5, 32767, 1315},
-              {-1.5, -32768, 1315},  {0.1, 3277, 1316},  {-0.25, -8192, 0}, {0.0, 0, 0},
-              {-0.0, 0, 0},          {0.99999, 32767, 1315}, {1e-9, 0, 1316}};
+  } rows[] = {{0.5, 0x4000, 0},     {-1.0, -32768, 0},      {1.0, 32767, 0},   {1.5, 32767, 1315},
+              {-1.5, -32768, 1315}, {0.1, 3277, 1316},      {-0.25, -8192, 0}, {0.0, 0, 0},
+              {-0.0, 0, 0},         {0.99999, 32767, 1315}, {1e-9, 0, 1316}};
   for (auto &row : rows) {
     a_conversion c = from_float(row.v, fract);
     EXPECT_EQ(c.value, row.raw) << row.v;
@@ -171,7 +174,7 @@ TEST_F(FixedPoint, FixedToOtherKinds) {
   fixed_point_to_fixed_point(&minus, &r, &message, &severity);
   EXPECT_EQ(message, 1317);
 
-  a_constant value = fixed(-((7 << 15) + (1 << 14)), accum);  // -7.5
+  a_constant value = fixed(-((7 << 15) + (1 << 14)), accum); // -7.5
   r.type = integer_type(ik_int);
   fixed_point_to_integer(&value, &r, &message, &severity);
   EXPECT_EQ(raw(r.variant.integer_value), -7);
@@ -219,7 +222,7 @@ TEST_F(FixedPoint, Literals) {
 
 TEST_F(FixedPoint, ArithmeticAndComparison) {
   a_fixed_point_kind fract = kind(1, true), sat_fract = kind(1, true, false, true);
-  a_constant a = fixed(0x2000, fract), b = fixed(0x4000, fract), r;  // 0.25, 0.5
+  a_constant a = fixed(0x2000, fract), b = fixed(0x4000, fract), r; // 0.25, 0.5
   r.type = fixed_point_type(fract);
   a_boolean not_convertible, overflow;
   fixed_point_add(&a, &b, &r, &not_convertible, &overflow);
@@ -241,7 +244,7 @@ TEST_F(FixedPoint, ArithmeticAndComparison) {
   make_integer_constant(&three, 3, ik_int);
   r.type = fixed_point_type(kind(1, false));
   fixed_point_multiply(&b, &three, &r, &not_convertible, &overflow);
-  EXPECT_EQ(raw(r.variant.fixed_point_value), 3 << 14);  // 1.5 as an accum
+  EXPECT_EQ(raw(r.variant.fixed_point_value), 3 << 14); // 1.5 as an accum
   a_constant str;
   clear_constant(&str, ck_string);
   fixed_point_add(&a, &str, &r, &not_convertible, &overflow);
@@ -296,6 +299,21 @@ TEST_F(FixedPoint, FoldingOfFixedPointOperators) {
   unary_operation(eok_fixed_negate, &minus_one, fixed_point_type(fract), &r, true, true,
                   &not_folded, &dependent, &pos);
   EXPECT_EQ(raw(r.variant.fixed_point_value), 32767);
+  // Conversions through the dispatcher report with their severities.
+  a_constant three_hundred;
+  make_integer_constant(&three_hundred, 300, ik_int);
+  type_change_constant(&three_hundred, fixed_point_type(kind(0, false)), true, true, true, false,
+                       false, &not_folded, &pos);
+  EXPECT_EQ(three_hundred.kind, ck_error);
+  a_constant tenth = real(0.1);
+  type_change_constant(&tenth, fixed_point_type(fract), true, true, true, false, false, &not_folded,
+                       &pos);
+  EXPECT_EQ(tenth.kind, ck_fixed_point);
+  EXPECT_EQ(raw(tenth.variant.fixed_point_value), 3277);
+  a_constant back = tenth;
+  type_change_constant(&back, float_type(fk_double), false, true, true, false, false, &not_folded,
+                       &pos);
+  EXPECT_EQ(float_value_to_host_double(fk_double, &back.variant.float_value), 3277.0 / 32768.0);
   std::fflush(out);
   std::rewind(out);
   char text[512] = {0};
@@ -304,8 +322,10 @@ TEST_F(FixedPoint, FoldingOfFixedPointOperators) {
   std::string d(text);
   EXPECT_NE(d.find("W0521319"), std::string::npos) << d;
   EXPECT_NE(d.find("E0520039"), std::string::npos) << d;
+  EXPECT_NE(d.find("E0521318"), std::string::npos) << d;
+  EXPECT_NE(d.find("W0521316"), std::string::npos) << d;
   error_output = stderr;
   std::fclose(out);
 }
 
-}  // namespace
+} // namespace

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include <llvm/ADT/APFloat.h>
+#include <llvm/Support/Error.h>
+
 #include "kdx/fe_options.h"
 #include "kdx/float_pt.h"
 #include "kdx/soft_float.h"
@@ -98,7 +101,8 @@ std::vector<float> float_operands() {
   std::mt19937 gen(7);
   for (int i = 0; i < 60; i++) {
     uint32_t b = gen();
-    if (((b >> 23) & 0xFF) == 0xFF) continue;
+    if (((b >> 23) & 0xFF) == 0xFF)
+      continue;
     v.push_back(ffrom(b));
   }
   return v;
@@ -127,7 +131,8 @@ std::vector<double> double_operands() {
   std::mt19937_64 gen(11);
   for (int i = 0; i < 60; i++) {
     uint64_t b = gen();
-    if (((b >> 52) & 0x7FF) == 0x7FF) continue;
+    if (((b >> 52) & 0x7FF) == 0x7FF)
+      continue;
     v.push_back(dfrom(b));
   }
   return v;
@@ -138,13 +143,16 @@ typedef void (*a_float_op)(a_float_kind, const a_float_value *, const a_float_va
 const a_float_op ops[4] = {float_value_add, float_value_subtract, float_value_multiply,
                            float_value_divide};
 
-template <typename T>
-T host_op(int op, T x, T y) {
+template <typename T> T host_op(int op, T x, T y) {
   switch (op) {
-    case 0: return x + y;
-    case 1: return x - y;
-    case 2: return x * y;
-    default: return x / y;
+  case 0:
+    return x + y;
+  case 1:
+    return x - y;
+  case 2:
+    return x * y;
+  default:
+    return x / y;
   }
 }
 
@@ -159,12 +167,13 @@ TEST_F(HostFloat, FloatArithmeticMatchesHostWithTheNarrowingRule) {
         ops[op](fk_float, &a, &b, &r, &error, &not_finite);
         double wide = host_op<double>(op, x, y);
         float expect = host_op<float>(op, x, y);
-        bool expect_error = (std::isfinite(wide) && std::isinf(expect)) ||
-                            (expect == 0.0f && wide != 0.0);
+        bool expect_error =
+            (std::isfinite(wide) && std::isinf(expect)) || (expect == 0.0f && wide != 0.0);
         EXPECT_EQ(error, expect_error) << x << " op" << op << " " << y;
         bool expect_not_finite = !std::isfinite(x) || !std::isfinite(y) || (op == 3 && y == 0.0f);
         EXPECT_EQ(not_finite, expect_not_finite) << x << " op" << op << " " << y;
-        if (expect_error) continue;
+        if (expect_error)
+          continue;
         if (std::isnan(expect)) {
           EXPECT_TRUE(std::isnan(ffrom(float_value_bits32(&r))));
         } else {
@@ -277,6 +286,36 @@ TEST_F(HostFloat, HexadecimalConstants) {
   }
 }
 
+// Hexadecimal constants in the normal range round like LLVM's IEEE conversion.
+TEST_F(HostFloat, HexadecimalConstantsMatchLlvmConversion) {
+  std::mt19937_64 gen(21);
+  const char *digits = "0123456789abcdef";
+  for (int i = 0; i < 4000; i++) {
+    bool single = i % 2 == 0;
+    std::string text = "0x";
+    text += digits[1 + gen() % 15];
+    text += '.';
+    int n = 1 + int(gen() % 24);
+    for (int d = 0; d < n; d++)
+      text += digits[gen() % 16];
+    int range = single ? 120 : 1000;
+    text += "p" + std::to_string(int(gen() % (2 * range)) - range);
+    a_float_value v;
+    a_boolean error, inexact;
+    hex_text_to_float_value(single ? fk_float : fk_double, text.c_str(), &v, &error, &inexact);
+    llvm::APFloat reference(single ? llvm::APFloat::IEEEsingle() : llvm::APFloat::IEEEdouble());
+    auto status = reference.convertFromString(text, llvm::APFloat::rmNearestTiesToEven);
+    if (!status) {
+      llvm::consumeError(status.takeError());
+      FAIL() << text;
+    }
+    uint64_t expect = reference.bitcastToAPInt().getZExtValue();
+    ASSERT_FALSE(error) << text;
+    EXPECT_EQ(single ? float_value_bits32(&v) : float_value_bits64(&v), expect) << text;
+    EXPECT_EQ(bool(inexact), (*status & llvm::APFloat::opInexact) != 0) << text;
+  }
+}
+
 TEST_F(HostFloat, TextForms) {
   a_float_value one_f = fv(1.0f), one_d = dv(1.0), mz = dv(-0.0), mzf = fv(-0.0f);
   a_float_value inf = dv(INFINITY), minf = dv(-INFINITY), nan = dv(NAN), big = fv(1e10f);
@@ -300,10 +339,11 @@ TEST_F(HostFloat, HalfPrecision) {
     float f;
     uint16_t half;
     bool overflow;
-  } rows[] = {{65520.0f, 0x7C00, true}, {65504.0f, 0x7BFF, false}, {1.0e-5f, 0, false},
-              {1.0f, 0x3C00, false},    {-2.0f, 0xC000, false},    {-0.0f, 0x8000, false},
-              {INFINITY, 0x7C00, false}, {NAN, 0x7C01, false},    {1.0009765625f, 0x3C01, false},
-              {6.1035156e-05f, 0x0400, false}};
+  } rows[] = {
+      {65520.0f, 0x7C00, true},       {65504.0f, 0x7BFF, false}, {1.0e-5f, 0, false},
+      {1.0f, 0x3C00, false},          {-2.0f, 0xC000, false},    {-0.0f, 0x8000, false},
+      {INFINITY, 0x7C00, false},      {NAN, 0x7C01, false},      {1.0009765625f, 0x3C01, false},
+      {6.1035156e-05f, 0x0400, false}};
   for (auto &row : rows) {
     a_float_value v = fv(row.f);
     a_boolean overflow;
@@ -315,7 +355,7 @@ TEST_F(HostFloat, HalfPrecision) {
   EXPECT_EQ(float_value_bits32(&v), fbits(1.0f));
   half_bits_to_float(0x7BFF, &v);
   EXPECT_EQ(float_value_bits32(&v), fbits(65504.0f));
-  half_bits_to_float(0x0001, &v);  // half denormals are flushed
+  half_bits_to_float(0x0001, &v); // half denormals are flushed
   EXPECT_EQ(float_value_bits32(&v), 0u);
   half_bits_to_float(0x7C01, &v);
   EXPECT_EQ(float_value_bits32(&v), 0x7F800001u);
@@ -379,20 +419,28 @@ class SoftFloat : public FloatMode {};
 uint32_t soft_f(int op, float x, float y) {
   a_boolean nf;
   switch (op) {
-    case 0: return soft_float_add(fbits(x), fbits(y), false, &nf);
-    case 1: return soft_float_add(fbits(x), fbits(y), true, &nf);
-    case 2: return soft_float_multiply(fbits(x), fbits(y), &nf);
-    default: return soft_float_divide(fbits(x), fbits(y), &nf);
+  case 0:
+    return soft_float_add(fbits(x), fbits(y), false, &nf);
+  case 1:
+    return soft_float_add(fbits(x), fbits(y), true, &nf);
+  case 2:
+    return soft_float_multiply(fbits(x), fbits(y), &nf);
+  default:
+    return soft_float_divide(fbits(x), fbits(y), &nf);
   }
 }
 
 uint64_t soft_d(int op, double x, double y) {
   a_boolean nf;
   switch (op) {
-    case 0: return soft_double_add(dbits(x), dbits(y), false, &nf);
-    case 1: return soft_double_add(dbits(x), dbits(y), true, &nf);
-    case 2: return soft_double_multiply(dbits(x), dbits(y), &nf);
-    default: return soft_double_divide(dbits(x), dbits(y), &nf);
+  case 0:
+    return soft_double_add(dbits(x), dbits(y), false, &nf);
+  case 1:
+    return soft_double_add(dbits(x), dbits(y), true, &nf);
+  case 2:
+    return soft_double_multiply(dbits(x), dbits(y), &nf);
+  default:
+    return soft_double_divide(dbits(x), dbits(y), &nf);
   }
 }
 
@@ -436,18 +484,21 @@ TEST_F(SoftFloat, TruncationWhenRoundingIsOff) {
     for (float y : float_operands()) {
       for (int op = 0; op < 4; op++) {
         double exact = host_op<double>(op, x, y);
-        if (!std::isfinite(exact) || op == 3 || std::fabs(exact) > FLT_MAX) continue;
+        if (!std::isfinite(exact) || op == 3 || std::fabs(exact) > FLT_MAX)
+          continue;
         // Sums of floats are exact in double only when their exponents are close.
         int ex, ey;
         std::frexp(x, &ex);
         std::frexp(y, &ey);
-        if (op < 2 && x != 0.0f && y != 0.0f && std::abs(ex - ey) > 28) continue;
+        if (op < 2 && x != 0.0f && y != 0.0f && std::abs(ex - ey) > 28)
+          continue;
         float got = ffrom(soft_f(op, x, y));
         float toward_zero = float(exact);
         if (std::fabs(double(toward_zero)) > std::fabs(exact)) {
           toward_zero = std::nextafter(toward_zero, 0.0f);
         }
-        if (exact == 0.0) continue;  // sign of an exact zero is checked below
+        if (exact == 0.0)
+          continue; // sign of an exact zero is checked below
         EXPECT_EQ(fbits(got), fbits(toward_zero)) << x << " op" << op << " " << y;
       }
     }
@@ -499,12 +550,12 @@ TEST_F(SoftFloat, SpecialValues) {
 // The packing rules at the bottom of the range in the four settings.
 TEST_F(SoftFloat, DenormalAndRoundingRules) {
   const uint32_t largest_denormal = 0x007FFFFF;
-  const uint32_t just_above_one = fbits(1.0000001192092896f);  // 1 + 2^-23
+  const uint32_t just_above_one = fbits(1.0000001192092896f); // 1 + 2^-23
   struct {
     bool round, denormals;
-    uint32_t product;     // largest denormal * (1 + 2^-23)
-    uint32_t half_min;    // FLT_MIN * 0.5
-    uint32_t tiny_plus;   // smallest denormal + 1.0
+    uint32_t product;   // largest denormal * (1 + 2^-23)
+    uint32_t half_min;  // FLT_MIN * 0.5
+    uint32_t tiny_plus; // smallest denormal + 1.0
     uint64_t dbl_half_min;
   } rows[] = {
       // Rounding up from the largest denormal reaches the smallest normal number.
@@ -624,17 +675,20 @@ TEST_F(SoftFloat, DecimalConversionMatchesHostWhenRounding) {
   std::mt19937_64 gen(3);
   for (int i = 0; i < 3000; i++) {
     double d = dfrom(gen() & 0x7FFFFFFFFFFFFFFFull);
-    if (!std::isfinite(d)) continue;
+    if (!std::isfinite(d))
+      continue;
     char text[64];
     snprintf(text, sizeof text, "%.16e", d);
     a_boolean error;
     uint64_t bits = soft_decimal_to_float(fk_double, text, &error);
     double host = strtod(text, nullptr);
-    if (std::fabs(host) < 1e-307 || error) continue;
+    if (std::fabs(host) < 1e-307 || error)
+      continue;
     EXPECT_EQ(bits, dbits(host)) << text;
     snprintf(text, sizeof text, "%.8e", double(float(d)));
     float hf = strtof(text, nullptr);
-    if (!std::isfinite(hf) || std::fabs(hf) < FLT_MIN) continue;
+    if (!std::isfinite(hf) || std::fabs(hf) < FLT_MIN)
+      continue;
     EXPECT_EQ(uint32_t(soft_decimal_to_float(fk_float, text, &error)), fbits(hf)) << text;
   }
 }
@@ -642,13 +696,14 @@ TEST_F(SoftFloat, DecimalConversionMatchesHostWhenRounding) {
 TEST_F(SoftFloat, PowerOfTenTable) {
   // Each entry is the square of the previous one rounded to nearest 64 bits.
   for (int i = 1; i < 8; i++) {
-    unsigned __int128 sq = (unsigned __int128)soft_power_of_ten_mantissa[i - 1] *
-                           soft_power_of_ten_mantissa[i - 1];
+    unsigned __int128 sq =
+        (unsigned __int128)soft_power_of_ten_mantissa[i - 1] * soft_power_of_ten_mantissa[i - 1];
     int shift = (sq >> 127) ? 64 : 63;
     unsigned __int128 kept = sq >> shift;
     unsigned __int128 rest = sq & (((unsigned __int128)1 << shift) - 1);
     unsigned __int128 half = (unsigned __int128)1 << (shift - 1);
-    if (rest > half || (rest == half && (kept & 1))) kept++;
+    if (rest > half || (rest == half && (kept & 1)))
+      kept++;
     EXPECT_EQ(uint64_t(kept), soft_power_of_ten_mantissa[i]) << i;
     EXPECT_EQ(soft_power_of_ten_exponent[i],
               2 * soft_power_of_ten_exponent[i - 1] + (shift == 64 ? 1 : 0))
@@ -669,10 +724,10 @@ TEST_F(SoftFloat, FloatValueLayerUsesTheEmulation) {
   int n;
   a_float_value half = fv(0.5f);
   float_value_to_int(fk_float, &half, &n, &error, &not_finite);
-  EXPECT_TRUE(error);  // the folding falls back on the decimal route
+  EXPECT_TRUE(error); // the folding falls back on the decimal route
   a_float_value d;
   decimal_text_to_float_value(fk_float, "1e-50", &d, &error);
-  EXPECT_FALSE(error);  // software mode reports no decimal underflow
+  EXPECT_FALSE(error); // software mode reports no decimal underflow
   EXPECT_EQ(float_value_bits32(&d), 0u);
   // Double and long double are one kind in software mode.
   a_float_value x = dv(0.1), y;
@@ -680,4 +735,4 @@ TEST_F(SoftFloat, FloatValueLayerUsesTheEmulation) {
   EXPECT_EQ(float_value_bits64(&y), dbits(0.1));
 }
 
-}  // namespace
+} // namespace

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -22,12 +23,13 @@ typedef __int128 i128;
 
 uint64_t bits(const a_large_integer &v) {
   uint64_t r = 0;
-  for (int i = 0; i < 4; i++) r = (r << 16) | v.part[i];
+  for (int i = 0; i < 4; i++)
+    r = (r << 16) | v.part[i];
   return r;
 }
 
 class Folding : public IlTest {
- protected:
+protected:
   void SetUp() override {
     IlTest::SetUp();
     init_integer_limits();
@@ -107,47 +109,67 @@ struct a_width_case {
 
 i128 wrap(i128 v, const a_width_case &k) {
   unsigned __int128 m = (unsigned __int128)v & ((((unsigned __int128)1) << k.width) - 1);
-  if (k.is_signed && (m >> (k.width - 1)) & 1) return i128(m) - (i128(1) << k.width);
+  if (k.is_signed && (m >> (k.width - 1)) & 1)
+    return i128(m) - (i128(1) << k.width);
   return i128(m);
 }
 
 TEST_F(Folding, IntegerOperatorsInEveryWidthAgainstWideArithmetic) {
-  const a_width_case kinds[] = {{ik_signed_char, 8, true},   {ik_unsigned_char, 8, false},
-                                {ik_short, 16, true},        {ik_unsigned_short, 16, false},
-                                {ik_int, 32, true},          {ik_unsigned_int, 32, false},
-                                {ik_long, 32, true},         {ik_long_long, 64, true},
+  const a_width_case kinds[] = {{ik_signed_char, 8, true},
+                                {ik_unsigned_char, 8, false},
+                                {ik_short, 16, true},
+                                {ik_unsigned_short, 16, false},
+                                {ik_int, 32, true},
+                                {ik_unsigned_int, 32, false},
+                                {ik_long, 32, true},
+                                {ik_long_long, 64, true},
                                 {ik_unsigned_long_long, 64, false}};
-  const an_expr_operator_kind ops[] = {eok_add, eok_subtract, eok_multiply, eok_divide,
-                                       eok_remainder, eok_and, eok_or, eok_xor};
+  const an_expr_operator_kind ops[] = {eok_add,       eok_subtract, eok_multiply, eok_divide,
+                                       eok_remainder, eok_and,      eok_or,       eok_xor};
   std::mt19937_64 gen(5);
   for (const a_width_case &k : kinds) {
     i128 lo = k.is_signed ? -(i128(1) << (k.width - 1)) : 0;
     i128 hi = k.is_signed ? (i128(1) << (k.width - 1)) - 1 : (i128(1) << k.width) - 1;
     std::vector<i128> values = {lo, hi, 0, 1, 2, -1, 7, -7, lo + 1, hi - 1};
-    for (int i = 0; i < 12; i++) values.push_back(wrap(i128(gen()), k));
+    for (int i = 0; i < 12; i++)
+      values.push_back(wrap(i128(gen()), k));
     a_type_ptr type = integer_type(k.kind);
     for (i128 a : values) {
       a = wrap(a, k);
       for (i128 b : values) {
         b = wrap(b, k);
         for (an_expr_operator_kind op : ops) {
-          if ((op == eok_divide || op == eok_remainder) && b == 0) continue;
-          a_fold f = binary(op, integer((long long)a, k.kind), integer((long long)b, k.kind), type,
-                            false);
+          if ((op == eok_divide || op == eok_remainder) && b == 0)
+            continue;
+          a_fold f =
+              binary(op, integer((long long)a, k.kind), integer((long long)b, k.kind), type, false);
           i128 exact;
           switch (op) {
-            case eok_add: exact = a + b; break;
-            case eok_subtract: exact = a - b; break;
-            case eok_multiply:
-              // Unsigned 64-bit products may exceed __int128; only their low bits matter.
-              exact = k.is_signed ? a * b
-                                  : i128((unsigned __int128)a * (unsigned __int128)b);
-              break;
-            case eok_divide: exact = a / b; break;
-            case eok_remainder: exact = (k.is_signed && b == -1) ? 0 : a % b; break;
-            case eok_and: exact = a & b; break;
-            case eok_or: exact = a | b; break;
-            default: exact = a ^ b; break;
+          case eok_add:
+            exact = a + b;
+            break;
+          case eok_subtract:
+            exact = a - b;
+            break;
+          case eok_multiply:
+            // Unsigned 64-bit products may exceed __int128; only their low bits matter.
+            exact = k.is_signed ? a * b : i128((unsigned __int128)a * (unsigned __int128)b);
+            break;
+          case eok_divide:
+            exact = a / b;
+            break;
+          case eok_remainder:
+            exact = (k.is_signed && b == -1) ? 0 : a % b;
+            break;
+          case eok_and:
+            exact = a & b;
+            break;
+          case eok_or:
+            exact = a | b;
+            break;
+          default:
+            exact = a ^ b;
+            break;
           }
           std::string d = diags();
           bool out_of_range = exact < lo || exact > hi;
@@ -411,7 +433,7 @@ TEST_F(Folding, FloatingToIntegerConversions) {
   EXPECT_NE(diags().find("E0520173"), std::string::npos);
   f = convert(real(1e10), int_type, false);
   EXPECT_NE(diags().find("E0520173"), std::string::npos);
-  EXPECT_EQ(f.result.kind, ck_error);  // an error in a constant context
+  EXPECT_EQ(f.result.kind, ck_error); // an error in a constant context
   f = convert(real(1e10), int_type, false, false);
   EXPECT_TRUE(f.not_folded);
   EXPECT_NE(diags().find("W0520173"), std::string::npos);
@@ -448,6 +470,42 @@ TEST_F(Folding, FloatingToIntegerConversions) {
   EXPECT_EQ(diags(), "");
 }
 
+// Conversions between integers and doubles in every width against the host's own.
+TEST_F(Folding, ArithmeticConversionsAgainstHostConversions) {
+  std::mt19937_64 gen(9);
+  a_type_ptr dtype = float_type(fk_double), ftype = float_type(fk_float);
+  for (int i = 0; i < 2000; i++) {
+    uint64_t r = gen() >> (gen() % 64);
+    // Integer to floating: the exact value rounded once.
+    a_constant s;
+    make_integer_constant(&s, (long long)r, ik_long_long);
+    a_fold f = convert(s, dtype, false);
+    EXPECT_EQ(float_value_to_host_double(fk_double, &f.result.variant.float_value),
+              double((long long)r));
+    make_unsigned_integer_constant(&s, r, ik_unsigned_long_long);
+    f = convert(s, dtype, false);
+    EXPECT_EQ(float_value_to_host_double(fk_double, &f.result.variant.float_value), double(r));
+    make_integer_constant(&s, (int)r, ik_int);
+    f = convert(s, ftype, false);
+    EXPECT_EQ(float_value_bits32(&f.result.variant.float_value), [&] {
+      float x = float(int(r));
+      uint32_t b;
+      memcpy(&b, &x, 4);
+      return b;
+    }());
+    // Floating to integer: truncation toward zero where the value fits.
+    double d = double((long long)r) / double(1 + (gen() % 1000));
+    f = convert(real(d), integer_type(ik_long_long), false);
+    ASSERT_FALSE(f.not_folded) << d;
+    EXPECT_EQ(int64_t(bits(f.result.variant.integer_value)), (long long)d) << d;
+    if (std::fabs(d) < 2147483647.0) {
+      f = convert(real(d), integer_type(ik_int), false);
+      EXPECT_EQ(int64_t(bits(f.result.variant.integer_value)), (int)d) << d;
+    }
+  }
+  EXPECT_EQ(diags(), "");
+}
+
 TEST_F(Folding, IntegerAndFloatingConversions) {
   a_fold f = convert(integer(16777217, ik_int), float_type(fk_float), false);
   EXPECT_EQ(float_value_bits32(&f.result.variant.float_value), 0x4B800000u);
@@ -476,13 +534,13 @@ TEST_F(Folding, IntegerToPointerConversions) {
   a_type_ptr char_ptr = make_pointer_type(integer_type(ik_char), 0);
   a_fold f = convert(integer(0, ik_int), char_ptr, true);
   EXPECT_EQ(diags(), "");
-  EXPECT_TRUE(f.result.non_constant_expression);  // (char *)0
+  EXPECT_TRUE(f.result.non_constant_expression); // (char *)0
   f = convert(integer(1, ik_int), char_ptr, true);
   EXPECT_NE(diags().find("W0520152"), std::string::npos);
   f = convert(integer(1, ik_int), char_ptr, false);
   EXPECT_EQ(diags(), "");
   f = convert(integer(0, ik_int), void_pointer_type(), false);
-  EXPECT_FALSE(f.result.non_constant_expression);  // (void *)0 stays a null pointer constant
+  EXPECT_FALSE(f.result.non_constant_expression); // (void *)0 stays a null pointer constant
   EXPECT_TRUE(is_null_pointer_constant_value(&f.result));
   a_constant zero = integer(0, ik_int);
   EXPECT_TRUE(is_null_pointer_constant_value(&zero));
@@ -494,4 +552,4 @@ TEST_F(Folding, IntegerToPointerConversions) {
   EXPECT_EQ(bits(f.result.variant.integer_value), 0u);
 }
 
-}  // namespace
+} // namespace

@@ -18,7 +18,8 @@ typedef unsigned __int128 u128;
 
 a_large_integer li(uint64_t v) {
   a_large_integer r;
-  for (int i = 0; i < 4; i++) r.part[i] = uint16_t(v >> (48 - 16 * i));
+  for (int i = 0; i < 4; i++)
+    r.part[i] = uint16_t(v >> (48 - 16 * i));
   return r;
 }
 
@@ -27,11 +28,14 @@ struct a_held_value {
   a_large_integer v;
   operator const a_large_integer *() const { return &v; }
 };
-a_held_value ptr(uint64_t v) { return {li(v)}; }
+a_held_value ptr(uint64_t v) {
+  return {li(v)};
+}
 
 uint64_t bits(const a_large_integer &v) {
   uint64_t r = 0;
-  for (int i = 0; i < 4; i++) r = (r << 16) | v.part[i];
+  for (int i = 0; i < 4; i++)
+    r = (r << 16) | v.part[i];
   return r;
 }
 
@@ -67,7 +71,7 @@ std::vector<uint64_t> operands() {
   std::mt19937_64 gen(12345);
   for (int i = 0; i < 60; i++) {
     uint64_t x = gen();
-    v.push_back(x >> (gen() % 64));  // varied magnitudes
+    v.push_back(x >> (gen() % 64)); // varied magnitudes
   }
   return v;
 }
@@ -79,10 +83,12 @@ TEST(ConstInts, AddSubtractMultiplyAgainstWideReference) {
         a_boolean o;
         a_large_integer x = li(a), y = li(b);
         large_int_add(&x, &y, is_signed, &o);
-        i128 sa = is_signed ? i128(int64_t(a)) : i128(a), sb = is_signed ? i128(int64_t(b)) : i128(b);
+        i128 sa = is_signed ? i128(int64_t(a)) : i128(a),
+             sb = is_signed ? i128(int64_t(b)) : i128(b);
         EXPECT_EQ(bits(x), uint64_t(a + b));
         i128 sum = sa + sb;
-        a_boolean expect = is_signed ? (sum < INT64_MIN || sum > INT64_MAX) : (u128(sum) >> 64) != 0;
+        a_boolean expect =
+            is_signed ? (sum < INT64_MIN || sum > INT64_MAX) : (u128(sum) >> 64) != 0;
         EXPECT_EQ(o, expect) << a << " + " << b << " signed " << is_signed;
 
         x = li(a);
@@ -112,7 +118,8 @@ TEST(ConstInts, AddSubtractMultiplyAgainstWideReference) {
 TEST(ConstInts, DivisionAgainstWideReference) {
   for (uint64_t a : operands()) {
     for (uint64_t b : operands()) {
-      if (b == 0) continue;
+      if (b == 0)
+        continue;
       for (a_boolean is_signed : {false, true}) {
         a_large_integer x = li(a), y = li(b), q, r;
         a_boolean error;
@@ -142,7 +149,7 @@ TEST(ConstInts, DivisionEdgeCases) {
   EXPECT_EQ(bits(x), 0u);
   EXPECT_FALSE(error);
   x = li(uint64_t(kMin));
-  large_int_divide(&x, &y, false, &error);  // unsigned: no error
+  large_int_divide(&x, &y, false, &error); // unsigned: no error
   EXPECT_FALSE(error);
   EXPECT_EQ(bits(x), 0u);
 
@@ -283,8 +290,7 @@ TEST(ConstInts, HostConversionsAndMasks) {
   EXPECT_FALSE(error);
   large_int_to_unsigned(ptr(uint64_t(-1)), true, &error);
   EXPECT_TRUE(error);
-  EXPECT_EQ(large_int_to_unsigned(ptr(0xFFFFFFFF), false, &error),
-            0xFFFFFFFFu);
+  EXPECT_EQ(large_int_to_unsigned(ptr(0xFFFFFFFF), false, &error), 0xFFFFFFFFu);
   EXPECT_FALSE(error);
 
   a_large_integer v;
@@ -324,13 +330,17 @@ TEST(ConstInts, DecimalText) {
     bool is_signed;
     int64_t value;
     bool error;
-  } reads[] = {{"1.9E1", true, 19, false},    {"-2.5", true, -2, false},
-               {"-2.5", false, 0, true},      {"1.5E-3", true, 0, false},
-               {"25E2", true, 2500, false},   {"9223372036854775807", true, INT64_MAX, false},
+  } reads[] = {{"1.9E1", true, 19, false},
+               {"-2.5", true, -2, false},
+               {"-2.5", false, 0, true},
+               {"1.5E-3", true, 0, false},
+               {"25E2", true, 2500, false},
+               {"9223372036854775807", true, INT64_MAX, false},
                {"9223372036854775808", true, 0, true},
                {"-9223372036854775808", true, kMin, false},
                {"18446744073709551615", false, -1, false},
-               {"1e30", false, 0, true},      {"+7.", true, 7, false}};
+               {"1e30", false, 0, true},
+               {"+7.", true, 7, false}};
   for (auto &row : reads) {
     a_large_integer v;
     a_boolean error;
@@ -392,8 +402,13 @@ TEST_F(ConstIntsUnit, IntegerConstants) {
     long long value;
     an_integer_kind kind;
     int bits;
-  } needed[] = {{0, ik_int, 1},  {1, ik_int, 1},  {2, ik_int, 2}, {-1, ik_int, 1},
-                {-2, ik_int, 2}, {-3, ik_int, 3}, {255, ik_unsigned_int, 8},
+  } needed[] = {{0, ik_int, 1},
+                {1, ik_int, 1},
+                {2, ik_int, 2},
+                {-1, ik_int, 1},
+                {-2, ik_int, 2},
+                {-3, ik_int, 3},
+                {255, ik_unsigned_int, 8},
                 {-1, ik_unsigned_long_long, 64}};
   for (auto &row : needed) {
     make_integer_constant(&a, row.value, row.kind);
@@ -409,4 +424,4 @@ TEST_F(ConstIntsUnit, IntegerConstants) {
   EXPECT_EQ(std::string(unsigned_to_string(4294967295ul)), "4294967295");
 }
 
-}  // namespace
+} // namespace

@@ -8,8 +8,8 @@
 namespace {
 
 struct a_command_case {
-  const char* args;
-  const char* stderr_text;
+  const char *args;
+  const char *stderr_text;
   int exit_code;
 };
 
@@ -19,7 +19,7 @@ TEST_P(FrontEndCommandLine, PrintsTheMessageAndExitCode) {
   a_scratch_folder dir;
   write_file_text(dir.file("a.c"), "int x;\n");
   write_file_text(dir.file("b.c"), "int y;\n");
-  const a_command_case& c = GetParam();
+  const a_command_case &c = GetParam();
   a_front_end_run run = run_front_end(dir, c.args);
   EXPECT_EQ(run.err, c.stderr_text) << c.args;
   EXPECT_EQ(run.exit_code, c.exit_code) << c.args;
@@ -40,7 +40,8 @@ const a_command_case command_cases[] = {
     {"--strict --old_c a.c", "F0520591:Strict mode is incompatible with K&R mode\n", 3},
     {"--strict --microsoft a.c", "F0520648:Strict mode is incompatible with Microsoft mode\n", 3},
     {"--strict a.c", "", 0},
-    {"-m --rtti a.c", "F0520690:Run-time type information option can be used only when compiling C++\n", 3},
+    {"-m --rtti a.c",
+     "F0520690:Run-time type information option can be used only when compiling C++\n", 3},
     {"@nofile", "F0523001:Cannot open indirect file nofile\n", 3},
     {"-m -o x.bc a.c", "F0520596:An output file was specified, but none is needed\n", 3},
     {"-m --cif -o x.bc a.c", "", 0},
@@ -56,7 +57,8 @@ const a_command_case command_cases[] = {
     {"--os_kanji_code=jis a.c", "F0520571:Invalid option: jis\n", 3},
     {"--kin=jis a.c", "", 0},
     {"--no_stuff=X a.c", "F0520571:Invalid option: X\n", 3},
-    {"--diag_error=bogus_tag a.c", "F0520613:Invalid error tag in diagnostic control option: bogus_tag\n", 3},
+    {"--diag_error=bogus_tag a.c",
+     "F0520613:Invalid error tag in diagnostic control option: bogus_tag\n", 3},
     {"--set_flag=nosuch a.c", "F0521157:Unrecognized flag name nosuch\n", 3},
     {"--instantiate=local --auto_instantiation a.c",
      "F0520602:Local instantiation mode is incompatible with automatic instantiation\n", 3},
@@ -78,7 +80,7 @@ const a_command_case command_cases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, FrontEndCommandLine, ::testing::ValuesIn(command_cases),
-                         [](const ::testing::TestParamInfo<a_command_case>& info) {
+                         [](const ::testing::TestParamInfo<a_command_case> &info) {
                            return "case" + std::to_string(info.index);
                          });
 
@@ -134,15 +136,17 @@ TEST(FrontEndCommandLineMore, PreprocessingOutputThatCannotBeOpenedEndsTheRun) {
 
 TEST(FrontEndCommandLineMore, JapaneseMessagesFollowTheCodePage) {
   a_scratch_folder dir;
-  a_front_end_run utf8 = run_front_end(dir, "--japanese_message --cpu=bogus a.c", "QK_ANSI_CODEPAGE=65001");
+  a_front_end_run utf8 =
+      run_front_end(dir, "--japanese_message --cpu=bogus a.c", "QK_ANSI_CODEPAGE=65001");
   EXPECT_EQ(utf8.err, "F0523000:無効な CPU 名: bogus\n");
-  a_front_end_run sjis = run_front_end(dir, "--japanese_message --cpu=bogus a.c", "QK_ANSI_CODEPAGE=932");
+  a_front_end_run sjis =
+      run_front_end(dir, "--japanese_message --cpu=bogus a.c", "QK_ANSI_CODEPAGE=932");
   // "無効な CPU 名: " in Shift-JIS.
   EXPECT_EQ(sjis.err, "F0523000:\x96\xb3\x8c\xf8\x82\xc8 CPU \x96\xbc: bogus\n");
   EXPECT_EQ(sjis.exit_code, 3);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -174,7 +178,7 @@ TEST(FrontEndOutputs, UnwritableSideFileEndsTheRunWithError189) {
   EXPECT_EQ(run.exit_code, 3);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -183,14 +187,17 @@ TEST(FrontEndDriverArguments, TheDriversDefaultResponseFileIsAccepted) {
   write_file_text(dir.file("main.c"), "int main(void) { return 0; }\n");
   write_file_text(dir.file("builtin.h"), "\n");
   // The words the driver writes for a compilation with every option at its default.
-  write_file_text(dir.file("main.c.cmd"),
-                  "-n\r\n--cif\r\n--no_inlining\r\n--little_endian\r\n--signed_chars\r\n"
-                  "--signed_bit_fields\r\n--reuse_alloca_of_variable\r\n--debug_version\r\n2.05.00\r\n"
-                  "--stack_model_include\r\n--bit_order_is_right\r\n-m\r\n--no_alternative_tokens\r\n"
-                  "--multi_level\r\n0\r\n--optimize\r\ndefault\r\n--remove_lexical_block\r\n"
-                  "--cpu=qk500\r\n--reg_mode=32\r\n--save_ep\r\n-I\r\n\"" + dir.path() + "\"\r\n"
-                  "--diag_warning\r\n9,111,128,174,549\r\n-D\r\n__QKCC__=1\r\n"
-                  "--sys_preinclude\r\nbuiltin.h\r\n--no_stuff\r\nall\r\n-o\r\nmain.bc\r\nmain.c\r\n");
+  write_file_text(
+      dir.file("main.c.cmd"),
+      "-n\r\n--cif\r\n--no_inlining\r\n--little_endian\r\n--signed_chars\r\n"
+      "--signed_bit_fields\r\n--reuse_alloca_of_variable\r\n--debug_version\r\n2.05.00\r\n"
+      "--stack_model_include\r\n--bit_order_is_right\r\n-m\r\n--no_alternative_tokens\r\n"
+      "--multi_level\r\n0\r\n--optimize\r\ndefault\r\n--remove_lexical_block\r\n"
+      "--cpu=qk500\r\n--reg_mode=32\r\n--save_ep\r\n-I\r\n\"" +
+          dir.path() +
+          "\"\r\n"
+          "--diag_warning\r\n9,111,128,174,549\r\n-D\r\n__QKCC__=1\r\n"
+          "--sys_preinclude\r\nbuiltin.h\r\n--no_stuff\r\nall\r\n-o\r\nmain.bc\r\nmain.c\r\n");
   a_front_end_run run = run_front_end(dir, "@main.c.cmd");
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.exit_code, 0);
@@ -199,7 +206,7 @@ TEST(FrontEndDriverArguments, TheDriversDefaultResponseFileIsAccepted) {
   EXPECT_EQ(run.exit_code, 0);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -218,8 +225,8 @@ TEST(FrontEndMisraOptions, RuleFilesAndLists) {
   EXPECT_EQ(run.err, "F0523029:Cannot open rule file none.txt\n");
   run = run_front_end(dir, "-m --cpu=qk500 --misra2004_apply=1.1,2.3 a.c");
   EXPECT_EQ(run.err, "");
-  run = run_front_end(dir, "-m --cpu=qk500 --misra2012_apply=22.11 a.c");  // section 22 has 10 rules
+  run = run_front_end(dir, "-m --cpu=qk500 --misra2012_apply=22.11 a.c"); // section 22 has 10 rules
   EXPECT_EQ(run.err, "F0520571:Invalid option: 22.11\n");
 }
 
-}  // namespace
+} // namespace

@@ -11,32 +11,34 @@
 
 namespace {
 
-std::string read_all(FILE* f) {
+std::string read_all(FILE *f) {
   std::fflush(f);
   std::rewind(f);
   std::string text;
   char buf[512];
   size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+    text.append(buf, n);
   return text;
 }
 
 class DiagnosticPositions : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     start_primary_unit();
     char templ[] = "/tmp/qkfront_pos_XXXXXX";
     dir_ = mkdtemp(templ);
     std::string path = dir_ + "/t.c";
-    FILE* src = std::fopen(path.c_str(), "w");
+    FILE *src = std::fopen(path.c_str(), "w");
     std::fputs("int a;\n\tint  bad = ;\nint c;\n", src);
     std::fclose(src);
     path_ = path;
     // t.c holds sequence numbers 1-3; the system header s.h holds 4-5.
-    add_source_file(nullptr, 1, 1, "t.c", path_.c_str(), nullptr, &main_, false, false, false, false,
-                    false, false);
+    add_source_file(nullptr, 1, 1, "t.c", path_.c_str(), nullptr, &main_, false, false, false,
+                    false, false, false);
     a_source_file_ptr header = nullptr;
-    add_source_file(main_, 4, 1, "s.h", nullptr, nullptr, &header, true, false, false, false, false, true);
+    add_source_file(main_, 4, 1, "s.h", nullptr, nullptr, &header, true, false, false, false, false,
+                    true);
     close_source_file(header, 5);
     start_seq_lookup_entry(main_, 6, 4);
     rebuild_seq_lookup_table();
@@ -50,7 +52,7 @@ class DiagnosticPositions : public ::testing::Test {
   }
   std::string dir_, path_;
   a_source_file_ptr main_ = nullptr;
-  FILE* out_ = nullptr;
+  FILE *out_ = nullptr;
 };
 
 TEST_F(DiagnosticPositions, PrefixNamesFileAndLine) {
@@ -79,11 +81,10 @@ TEST_F(DiagnosticPositions, SourceLineEchoWithCaret) {
   brief_diagnostics = 0;
   a_source_position pos = {2, 13};
   error_at_pos(29, &pos);
-  EXPECT_EQ(read_all(out_),
-            "t.c(2):E0520029:Expected an expression\n"
-            "  \tint  bad = ;\n"
-            "  \t           ^\n"
-            "\n");
+  EXPECT_EQ(read_all(out_), "t.c(2):E0520029:Expected an expression\n"
+                            "  \tint  bad = ;\n"
+                            "  \t           ^\n"
+                            "\n");
 }
 
 TEST_F(DiagnosticPositions, WarningsInSystemHeadersAreSilent) {
@@ -99,14 +100,13 @@ TEST_F(DiagnosticPositions, RepeatsAreDroppedWhileInstantiating) {
   instantiation_context_depth = 1;
   error_at_pos(29, &pos);
   error_at_pos(29, &pos);
-  start_error_at_pos(29, &pos);  // a repeated group drops its notes too
+  start_error_at_pos(29, &pos); // a repeated group drops its notes too
   add_diag_note_with_str(924, "note");
   end_grouped_diag();
   instantiation_context_depth = 0;
   error_at_pos(29, &pos);
-  EXPECT_EQ(read_all(out_),
-            "t.c(2):E0520029:Expected an expression\n"
-            "t.c(2):E0520029:Expected an expression\n");
+  EXPECT_EQ(read_all(out_), "t.c(2):E0520029:Expected an expression\n"
+                            "t.c(2):E0520029:Expected an expression\n");
   EXPECT_EQ(error_count, 2u);
 }
 
@@ -125,4 +125,4 @@ TEST_F(DiagnosticPositions, InternalErrorNamesTheCurrentPosition) {
       ::testing::ExitedWithCode(3), "^t.c\\(3\\):C0520000:Lost track\n$");
 }
 
-}  // namespace
+} // namespace

@@ -16,18 +16,19 @@
 
 namespace {
 
-std::string read_all(FILE* f) {
+std::string read_all(FILE *f) {
   std::fflush(f);
   std::rewind(f);
   std::string text;
   char buf[512];
   size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+    text.append(buf, n);
   return text;
 }
 
 class Diagnostics : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     init_error_module();
     target_family = tf_qk500;
@@ -36,25 +37,28 @@ class Diagnostics : public ::testing::Test {
   }
   void TearDown() override {
     error_output = stderr;
-    if (raw_listing != nullptr) std::fclose(raw_listing);
+    if (raw_listing != nullptr)
+      std::fclose(raw_listing);
     raw_listing = nullptr;
     std::fclose(out_);
   }
   std::string output() { return read_all(out_); }
   // Formats a template with string fill-ins as the diagnostics would.
-  std::string format(const char* templ, const char* s1 = nullptr, const char* s2 = nullptr) {
+  std::string format(const char *templ, const char *s1 = nullptr, const char *s2 = nullptr) {
     clear_diag_fill_ins();
-    if (s1 != nullptr) set_diag_str_fill_in(1, s1);
-    if (s2 != nullptr) set_diag_str_fill_in(2, s2);
+    if (s1 != nullptr)
+      set_diag_str_fill_in(1, s1);
+    if (s2 != nullptr)
+      set_diag_str_fill_in(2, s2);
     build_message_segments(templ, nullptr);
-    FILE* f = std::tmpfile();
+    FILE *f = std::tmpfile();
     int column = 0;
     write_message(f, &column, 0);
     std::string text = read_all(f);
     std::fclose(f);
     return text;
   }
-  FILE* out_ = nullptr;
+  FILE *out_ = nullptr;
   a_source_position no_pos_ = {0, 1};
 };
 
@@ -68,19 +72,18 @@ TEST_F(Diagnostics, WarningWithoutPositionIsOneLineWithoutPrefix) {
 TEST_F(Diagnostics, NumbersPrintSevenDigitsAfterTheLetter) {
   error_at_pos_with_str(20, &no_pos_, "foo");
   error_at_pos(3002, &no_pos_);
-  remark_at_pos(0, &no_pos_);  // below the minimum severity: dropped, not counted
-  EXPECT_EQ(output(),
-            "E0520020:Identifier \"foo\" is undefined\n"
-            "E0523002:__evenaccess qualifier is applied to only integer type\n");
+  remark_at_pos(0, &no_pos_); // below the minimum severity: dropped, not counted
+  EXPECT_EQ(output(), "E0520020:Identifier \"foo\" is undefined\n"
+                      "E0523002:__evenaccess qualifier is applied to only integer type\n");
   EXPECT_EQ(error_count, 2u);
   EXPECT_EQ(remark_count, 0u);
 }
 
 struct a_format_case {
-  const char* templ;
-  const char* s1;
-  const char* s2;
-  const char* expected;
+  const char *templ;
+  const char *s1;
+  const char *s2;
+  const char *expected;
 };
 
 TEST_F(Diagnostics, FillInsAndPercentSigns) {
@@ -92,13 +95,14 @@ TEST_F(Diagnostics, FillInsAndPercentSigns) {
        "\"-a\" and \"-b\" cannot be specified at the same time\n"},
       {"plain text", nullptr, nullptr, "Plain text\n"},
   };
-  for (const a_format_case& c : cases) EXPECT_EQ(format(c.templ, c.s1, c.s2), c.expected) << c.templ;
+  for (const a_format_case &c : cases)
+    EXPECT_EQ(format(c.templ, c.s1, c.s2), c.expected) << c.templ;
 }
 
 TEST_F(Diagnostics, JapaneseTextsAreNotCapitalised) {
   use_japanese_messages();
   EXPECT_EQ(format("abc %s", "x"), "abc x\n");
-  EXPECT_STREQ(error_text(3000), "無効な CPU 名: ");  // LANG of the test is not SJIS
+  EXPECT_STREQ(error_text(3000), "無効な CPU 名: "); // LANG of the test is not SJIS
   use_english_messages();
   EXPECT_EQ(format("abc %s", "x"), "Abc x\n");
 }
@@ -131,7 +135,8 @@ TEST_F(Diagnostics, WrappingKeepsLinesWithin79ColumnsAndQuotesWhole) {
   brief_diagnostics = 0;
   std::string name(30, 'n');
   std::string words;
-  for (int i = 0; i < 30; ++i) words += "word" + std::to_string(i) + " ";
+  for (int i = 0; i < 30; ++i)
+    words += "word" + std::to_string(i) + " ";
   clear_diag_fill_ins();
   set_diag_str_fill_in(1, words.c_str());
   set_diag_str_fill_in(2, name.c_str());
@@ -145,7 +150,9 @@ TEST_F(Diagnostics, WrappingKeepsLinesWithin79ColumnsAndQuotesWhole) {
   int count = 0;
   while (std::getline(lines, line)) {
     EXPECT_LE(line.size() + (count == 0 ? 9 : 0), 79u) << line;
-    if (count > 0) EXPECT_EQ(line.substr(0, 10), std::string(10, ' ')) << line;
+    if (count > 0) {
+      EXPECT_EQ(line.substr(0, 10), std::string(10, ' ')) << line;
+    }
     ++count;
   }
   EXPECT_GT(count, 2);
@@ -165,9 +172,9 @@ TEST_F(Diagnostics, OverridesChangeWarningsButNotErrors) {
 }
 
 TEST_F(Diagnostics, DefaultRestoresTheCommandLineSetting) {
-  set_message_severity(1222, es_suppressed, 1);  // command line
-  set_message_severity(1222, es_warning, 0);     // pragma
-  set_message_severity(1222, 0, 0);              // back to default: suppressed
+  set_message_severity(1222, es_suppressed, 1); // command line
+  set_message_severity(1222, es_warning, 0);    // pragma
+  set_message_severity(1222, 0, 0);             // back to default: suppressed
   warning_at_pos(1222, &no_pos_);
   EXPECT_EQ(output(), "");
 }
@@ -208,7 +215,7 @@ TEST_F(Diagnostics, GroupNotesAreIndentedAndDroppedWithTheirGroup) {
   start_error_at_pos_with_str(20, &no_pos_, "x");
   add_diag_note_with_str(924, "first");
   end_grouped_diag();
-  start_diag_at_pos(es_remark, 1222, &no_pos_);  // dropped: below the minimum severity
+  start_diag_at_pos(es_remark, 1222, &no_pos_); // dropped: below the minimum severity
   add_diag_note_with_str(924, "second");
   end_grouped_diag();
   EXPECT_EQ(output(), "E0520020:Identifier \"x\" is undefined\n            --first\n");
@@ -220,10 +227,9 @@ TEST_F(Diagnostics, RawListingLines) {
   start_error_at_pos_with_str(20, &no_pos_, "x");
   add_diag_note_with_str(924, "n");
   end_grouped_diag();
-  EXPECT_EQ(read_all(raw_listing),
-            "W \"\" 0 0 1222 Invalid error number\n"
-            "E \"\" 0 0 20 Identifier \"x\" is undefined\n"
-            "e \"\" 0 0 924 --n\n");
+  EXPECT_EQ(read_all(raw_listing), "W \"\" 0 0 1222 Invalid error number\n"
+                                   "E \"\" 0 0 20 Identifier \"x\" is undefined\n"
+                                   "e \"\" 0 0 924 --n\n");
 }
 
 TEST_F(Diagnostics, BriefOffAddsAnEmptyLine) {
@@ -246,7 +252,7 @@ TEST_F(Diagnostics, ErrorLimitEndsTheRunAfterThePrintedError) {
 
 TEST_F(Diagnostics, ErrorsInCommandLineMacroDefinitionsBecomeMessage992) {
   command_line_macro_text = "X=(";
-  warning_at_pos(1222, &no_pos_);  // below the raised threshold: dropped
+  warning_at_pos(1222, &no_pos_); // below the raised threshold: dropped
   EXPECT_EQ(output(), "");
   EXPECT_EXIT(
       {
@@ -259,17 +265,18 @@ TEST_F(Diagnostics, ErrorsInCommandLineMacroDefinitionsBecomeMessage992) {
 
 an_instantiation_context_line context_lines[4];
 int context_count;
-int fake_context(const an_instantiation_context_line** lines) {
+int fake_context(const an_instantiation_context_line **lines) {
   *lines = context_lines;
   return context_count;
 }
-void fake_symbol_text(a_symbol*, const char*, const a_source_position*, a_diag_text* out) {
+void fake_symbol_text(a_symbol *, const char *, const a_source_position *, a_diag_text *out) {
   append_diag_text(out, "\"f\"");
 }
 
 TEST_F(Diagnostics, InstantiationContextLinesFollowTheDiagnostic) {
   int dummy = 0;
-  for (auto& line : context_lines) line = {454, reinterpret_cast<a_symbol*>(&dummy), {0, 0}};
+  for (auto &line : context_lines)
+    line = {454, reinterpret_cast<a_symbol *>(&dummy), {0, 0}};
   instantiation_context_lines = fake_context;
   diag_symbol_printer = fake_symbol_text;
   context_limit = 2;
@@ -279,14 +286,13 @@ TEST_F(Diagnostics, InstantiationContextLinesFollowTheDiagnostic) {
   warning_at_pos(1223, &no_pos_);
   instantiation_context_lines = nullptr;
   diag_symbol_printer = nullptr;
-  EXPECT_EQ(output(),
-            "W0521222:Invalid error number\n"
-            "          Detected during:\n"
-            "            Instantiation of \"f\" \n"
-            "            [ 2 instantiation contexts not shown ]\n"
-            "            Instantiation of \"f\" \n"
-            "W0521223:Invalid error tag\n"
-            "          Instantiation of \"f\" \n");
+  EXPECT_EQ(output(), "W0521222:Invalid error number\n"
+                      "          Detected during:\n"
+                      "            Instantiation of \"f\" \n"
+                      "            [ 2 instantiation contexts not shown ]\n"
+                      "            Instantiation of \"f\" \n"
+                      "W0521223:Invalid error tag\n"
+                      "          Instantiation of \"f\" \n");
 }
 
 TEST_F(Diagnostics, CatastrophicErrorWithoutPositionAppendsTheString) {
@@ -298,7 +304,9 @@ TEST_F(Diagnostics, CatastrophicErrorWithoutPositionAppendsTheString) {
       ::testing::ExitedWithCode(3), "^F0523000:Invalid cpu name: xyz\n$");
 }
 
-void catastrophe_while_printing(a_type*, a_diag_text*) { catastrophic_error_at_curr_pos(4); }
+void catastrophe_while_printing(a_type *, a_diag_text *) {
+  catastrophic_error_at_curr_pos(4);
+}
 
 TEST_F(Diagnostics, SecondCatastropheWhileReportingIsALoop) {
   EXPECT_EXIT(
@@ -306,7 +314,7 @@ TEST_F(Diagnostics, SecondCatastropheWhileReportingIsALoop) {
         init_error_module();
         diag_type_printer = catastrophe_while_printing;
         int dummy = 0;
-        diag_at_pos_with_type(es_catastrophe, 3016, &no_pos_, reinterpret_cast<a_type*>(&dummy));
+        diag_at_pos_with_type(es_catastrophe, 3016, &no_pos_, reinterpret_cast<a_type *>(&dummy));
       },
       ::testing::ExitedWithCode(3), "^Loop in catastrophic error processing.\n$");
 }
@@ -336,7 +344,7 @@ TEST_F(Diagnostics, AssertionTexts) {
 TEST_F(Diagnostics, PendingAssertionFiresOnlyWithoutErrors) {
   record_pending_assertion("p.c", 3, "h:", "late");
   error_count = 1;
-  check_pending_assertion();  // an error was counted: nothing happens
+  check_pending_assertion(); // an error was counted: nothing happens
   EXPECT_EQ(output(), "");
   EXPECT_EXIT(
       {
@@ -352,7 +360,7 @@ TEST(DiagnosticCatalogue, TablesHaveTheirSizeAndSampleRows) {
   EXPECT_EQ(message_catalogue_size, 3134);
   const struct {
     int number;
-    const char* text;
+    const char *text;
   } samples[] = {{0, "unknown error"},
                  {5, "could not open source file %sq"},
                  {453, "detected during:"},
@@ -365,27 +373,32 @@ TEST(DiagnosticCatalogue, TablesHaveTheirSizeAndSampleRows) {
                  {3016, "\"this\" pointer of %t is cast implicitly to near pointer"},
                  {3036, "Section name \"SI\" or \"SU\" specified"},
                  {3133, "%sq1 and %sq2 cannot be specified at the same time"}};
-  for (const auto& s : samples) EXPECT_STREQ(english_message_texts[s.number], s.text) << s.number;
+  for (const auto &s : samples)
+    EXPECT_STREQ(english_message_texts[s.number], s.text) << s.number;
   EXPECT_STREQ(english_message_texts[3028], "");
   EXPECT_STREQ(english_message_texts[3086], "");
   EXPECT_EQ(english_message_texts[2000], nullptr);
   int texts = 0;
-  for (int i = 0; i < message_catalogue_size; ++i) texts += english_message_texts[i] != nullptr;
+  for (int i = 0; i < message_catalogue_size; ++i)
+    texts += english_message_texts[i] != nullptr;
   EXPECT_GE(texts, 1300);
 }
 
 TEST(DiagnosticCatalogue, TagsAreSortedAndFound) {
-  for (int i = 1; i < diag_tag_count; ++i) EXPECT_LT(std::strcmp(diag_tags[i - 1].tag, diag_tags[i].tag), 0);
+  for (int i = 1; i < diag_tag_count; ++i)
+    EXPECT_LT(std::strcmp(diag_tags[i - 1].tag, diag_tags[i].tag), 0);
   EXPECT_EQ(error_code_for_tag("cl_invalid_cpu_name"), 3000);
   EXPECT_EQ(error_code_for_tag("C0005"), 3033);
   EXPECT_EQ(error_code_for_tag("C3009"), 3053);
   EXPECT_EQ(error_code_for_tag("nosuch"), -1);
-  EXPECT_EQ(set_message_severity_by_tag("no_error", es_suppressed, 1), 1);  // number 0
+  EXPECT_EQ(set_message_severity_by_tag("no_error", es_suppressed, 1), 1); // number 0
 }
 
 TEST(ExitStatus, InternalStatusesMapToExitCodes) {
-  const int expected[][2] = {{2, 0}, {3, 0}, {4, 1}, {7, 2}, {8, 3}, {9, 3}, {10, 4}, {11, 5}, {12, 3}};
-  for (const auto& e : expected) EXPECT_EQ(exit_code_for_status(e[0]), e[1]) << e[0];
+  const int expected[][2] = {{2, 0}, {3, 0},  {4, 1},  {7, 2}, {8, 3},
+                             {9, 3}, {10, 4}, {11, 5}, {12, 3}};
+  for (const auto &e : expected)
+    EXPECT_EQ(exit_code_for_status(e[0]), e[1]) << e[0];
 }
 
-}  // namespace
+} // namespace

@@ -19,7 +19,7 @@
 namespace {
 
 class HostTemp : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     char templ[] = "/tmp/qkfront_host_XXXXXX";
     dir_ = mkdtemp(templ);
@@ -34,7 +34,7 @@ class HostTemp : public ::testing::Test {
 };
 
 TEST_F(HostTemp, TemporaryFilesArePrivateAndRemovedOnClose) {
-  FILE* f = open_temp_file(1);
+  FILE *f = open_temp_file(1);
   ASSERT_NE(f, nullptr);
   std::string name = temp_file_name(f);
   EXPECT_EQ(name.rfind(dir_ + "/kdx0_", 0), 0u) << name;
@@ -47,17 +47,17 @@ TEST_F(HostTemp, TemporaryFilesArePrivateAndRemovedOnClose) {
 
 TEST_F(HostTemp, PlantedLinkIsNotFollowed) {
   std::string victim = dir_ + "/victim";
-  FILE* v = std::fopen(victim.c_str(), "w");
+  FILE *v = std::fopen(victim.c_str(), "w");
   std::fputs("keep", v);
   std::fclose(v);
   std::string predicted = dir_ + "/kdx0_" + std::to_string(getpid());
   ASSERT_EQ(symlink(victim.c_str(), predicted.c_str()), 0);
-  FILE* f = open_temp_file(0);
+  FILE *f = open_temp_file(0);
   ASSERT_NE(f, nullptr);
   EXPECT_NE(std::string(temp_file_name(f)), predicted);
   std::fputs("temporary", f);
   close_temp_file(f);
-  FILE* check = std::fopen(victim.c_str(), "r");
+  FILE *check = std::fopen(victim.c_str(), "r");
   char buf[16] = {};
   std::fgets(buf, sizeof buf, check);
   std::fclose(check);
@@ -67,16 +67,16 @@ TEST_F(HostTemp, PlantedLinkIsNotFollowed) {
 TEST_F(HostTemp, SignalRemovesTemporaryFilesAndExitsFour) {
   EXPECT_EXIT(
       {
-        FILE* f = open_temp_file(1);
+        FILE *f = open_temp_file(1);
         std::string marker = dir_ + "/name";
-        FILE* m = std::fopen(marker.c_str(), "w");
+        FILE *m = std::fopen(marker.c_str(), "w");
         std::fputs(temp_file_name(f), m);
         std::fclose(m);
         raise(SIGTERM);
       },
       ::testing::ExitedWithCode(4), "");
   std::string name;
-  FILE* m = std::fopen((dir_ + "/name").c_str(), "r");
+  FILE *m = std::fopen((dir_ + "/name").c_str(), "r");
   ASSERT_NE(m, nullptr);
   char buf[512] = {};
   std::fgets(buf, sizeof buf, m);
@@ -89,7 +89,7 @@ TEST_F(HostTemp, SignalRemovesTemporaryFilesAndExitsFour) {
 TEST_F(HostTemp, EmptyVariablesFallBackToSlashTmp) {
   unsetenv("TMP");
   setenv("TMPDIR", "", 1);
-  FILE* f = open_temp_file(0);
+  FILE *f = open_temp_file(0);
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(std::string(temp_file_name(f)).rfind("/tmp/kdx", 0), 0u) << temp_file_name(f);
   close_temp_file(f);
@@ -106,7 +106,7 @@ TEST_F(HostTemp, DirectoryNameLengthLimit) {
         open_temp_file(0);
       },
       ::testing::ExitedWithCode(3), "F0520164:Name of directory for temporary files is too long");
-  std::string ok_dir = "/" + std::string(234, 'd');  // 235: the directory does not exist
+  std::string ok_dir = "/" + std::string(234, 'd'); // 235: the directory does not exist
   EXPECT_EXIT(
       {
         setenv("TMP", ok_dir.c_str(), 1);
@@ -119,13 +119,13 @@ TEST(HostFiles, CheckedCloseReportsWriteFailures) {
   EXPECT_EXIT(
       {
         fe_preinit();
-        FILE* f = std::fopen("/dev/full", "w");
+        FILE *f = std::fopen("/dev/full", "w");
         std::fputs("listing line\n", f);
         close_output_file_checked(&f, error_text(1514));
       },
       ::testing::ExitedWithCode(3), "F0520189:Error while writing raw listing file");
-  FILE* out = stdout;
-  close_output_file_checked(&out, "standard output");  // flushed, not closed
+  FILE *out = stdout;
+  close_output_file_checked(&out, "standard output"); // flushed, not closed
   EXPECT_EQ(out, nullptr);
   EXPECT_NE(std::fputs("", stdout), EOF);
 }
@@ -134,15 +134,16 @@ TEST(HostFiles, OutputFileNameRules) {
   fe_preinit();
   primary_source_file_name = "prog.c";
   const struct {
-    const char* name;
+    const char *name;
     int valid;
-  } cases[] = {{"prog.c", 0}, {"x.a", 0}, {"x.f", 0}, {"dir/other.c", 0}, {"prog.int.c", 1},
-               {"a.int.c", 1}, {".int.c", 0}, {"out.bc", 1}, {"noext", 1}, {"x.C", 1}};
-  for (const auto& c : cases) EXPECT_EQ(is_valid_output_file_name(c.name), c.valid) << c.name;
+  } cases[] = {{"prog.c", 0},  {"x.a", 0},    {"x.f", 0},    {"dir/other.c", 0}, {"prog.int.c", 1},
+               {"a.int.c", 1}, {".int.c", 0}, {"out.bc", 1}, {"noext", 1},       {"x.C", 1}};
+  for (const auto &c : cases)
+    EXPECT_EQ(is_valid_output_file_name(c.name), c.valid) << c.name;
 }
 
 TEST(HostFiles, ReadLineDropsNewlineAndTrailingBlanks) {
-  FILE* f = std::tmpfile();
+  FILE *f = std::tmpfile();
   std::fputs("12.4   \r\nlast  ", f);
   std::rewind(f);
   EXPECT_STREQ(read_line_from_file(f), "12.4   \r");
@@ -153,11 +154,18 @@ TEST(HostFiles, ReadLineDropsNewlineAndTrailingBlanks) {
 
 TEST(HostFiles, ByteOrderMarkSkipping) {
   const struct {
-    const char* bytes;
+    const char *bytes;
     int first;
-  } cases[] = {{"\xEF\xBB\xBFx", 'x'}, {"\xEF\xBB" "A", 0xEF}, {"ab", 'a'}, {"\x1A" "b", 0x1A}};
-  for (const auto& c : cases) {
-    FILE* f = std::tmpfile();
+  } cases[] = {{"\xEF\xBB\xBFx", 'x'},
+               {"\xEF\xBB"
+                "A",
+                0xEF},
+               {"ab", 'a'},
+               {"\x1A"
+                "b",
+                0x1A}};
+  for (const auto &c : cases) {
+    FILE *f = std::tmpfile();
     std::fputs(c.bytes, f);
     std::rewind(f);
     skip_byte_order_mark(f, "t.c");
@@ -175,12 +183,12 @@ TEST(HostIdentity, Crc32AndUniqueUnitId) {
   ASSERT_EQ(id.size(), std::string("_6_test_c").size() + 8) << id;
   EXPECT_EQ(id.substr(0, 9), "_6_test_c");
   EXPECT_EQ(id.find_first_not_of("0123456789abcdef", 9), std::string::npos) << id;
-  EXPECT_EQ(std::string(get_unique_translation_unit_id()), id);  // computed once per unit
+  EXPECT_EQ(std::string(get_unique_translation_unit_id()), id); // computed once per unit
 }
 
 TEST(FileNames, SeparatorsSuffixesAndJoining) {
   EXPECT_EQ(last_directory_separator("-"), nullptr);
-  const char* name = "a/b\\c";
+  const char *name = "a/b\\c";
   EXPECT_EQ(last_directory_separator(name), name + 3);
   EXPECT_STREQ(strip_directory("dir/sub\\prog.c"), "prog.c");
   EXPECT_STREQ(file_suffix("dir.x/prog"), "");
@@ -201,18 +209,23 @@ TEST(FileNames, NormalisingAgainstTheStartupDirectory) {
   startup_directory = "/work/proj";
   a_path_buffer buffer = {};
   const struct {
-    const char* in;
-    const char* out;
-  } cases[] = {{"f.c", "/work/proj/f.c"},     {"/dir/f.c", "/dir/f.c"},       {"/a/../b/./f.c", "/b/f.c"},
-               {"/../x", "/x"},               {"\\\\server\\share\\f", "/server/share/f"},
-               {"../up.c", "/work/up.c"},     {"sub//f.c", "/work/proj/sub/f.c"}};
-  for (const auto& c : cases) EXPECT_STREQ(normalize_path(c.in, &buffer, 0), c.out) << c.in;
+    const char *in;
+    const char *out;
+  } cases[] = {{"f.c", "/work/proj/f.c"},
+               {"/dir/f.c", "/dir/f.c"},
+               {"/a/../b/./f.c", "/b/f.c"},
+               {"/../x", "/x"},
+               {"\\\\server\\share\\f", "/server/share/f"},
+               {"../up.c", "/work/up.c"},
+               {"sub//f.c", "/work/proj/sub/f.c"}};
+  for (const auto &c : cases)
+    EXPECT_STREQ(normalize_path(c.in, &buffer, 0), c.out) << c.in;
   EXPECT_EQ(compare_file_names("\"inc/f.h\"", "\"./inc/f.h\"", 1, 0), 0);
-  EXPECT_EQ(compare_file_names("Foo.H", "foo.h", 0, 0), 1);  // names compare exactly here
+  EXPECT_EQ(compare_file_names("Foo.H", "foo.h", 0, 0), 1); // names compare exactly here
   EXPECT_EQ(compare_file_names("a/f.h", "b/f.h", 0, 0), 1);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -254,4 +267,4 @@ TEST(HostIdentity, InstallationDirectoryIsAboveTheProgramFolder) {
   EXPECT_EQ(dir, program_folder.substr(0, program_folder.rfind('/')));
 }
 
-}  // namespace
+} // namespace

@@ -21,9 +21,10 @@ void process(std::vector<std::string> words) {
   storage = words;
   storage.insert(storage.begin(), "qkfront");
   storage.push_back("a.c");
-  static std::vector<char*> argv;
+  static std::vector<char *> argv;
   argv.clear();
-  for (std::string& w : storage) argv.push_back(&w[0]);
+  for (std::string &w : storage)
+    argv.push_back(&w[0]);
   argv.push_back(nullptr);
   process_command_line(static_cast<int>(storage.size()), argv.data());
 }
@@ -78,9 +79,11 @@ TEST(FrontEndOptions, CpuNamesAndSuffixes) {
 }
 
 TEST(FrontEndOptions, RefusedCpuNames) {
-  EXPECT_EXIT(process({"--cpu=j9sxm:28"}), ::testing::ExitedWithCode(3), "F0523000:Invalid cpu name: j9sxm:28");
+  EXPECT_EXIT(process({"--cpu=j9sxm:28"}), ::testing::ExitedWithCode(3),
+              "F0523000:Invalid cpu name: j9sxm:28");
   EXPECT_EXIT(process({"--cpu=j9sxa:m:x"}), ::testing::ExitedWithCode(3), "F0523000");
-  EXPECT_EXIT(process({"--common=qk600"}), ::testing::ExitedWithCode(3), "F0523000:Invalid cpu name: qk600");
+  EXPECT_EXIT(process({"--common=qk600"}), ::testing::ExitedWithCode(3),
+              "F0523000:Invalid cpu name: qk600");
 }
 
 TEST(FrontEndOptions, FamilyValuesWinOverTheirOptions) {
@@ -103,10 +106,11 @@ TEST(FrontEndOptions, LanguageModesLaterOptionWins) {
 
 TEST(FrontEndOptions, DiagnosticSeverityLists) {
   process({"--diag_error=4,7-9", "--diag_warning=9-7"});
-  FILE* out = std::tmpfile();
+  FILE *out = std::tmpfile();
   error_output = out;
   a_source_position pos = {0, 1};
-  for (int n : {4, 6, 7, 8, 9, 11}) warning_at_pos(n, &pos);
+  for (int n : {4, 6, 7, 8, 9, 11})
+    warning_at_pos(n, &pos);
   std::fflush(out);
   std::rewind(out);
   char buf[1024] = {};
@@ -122,10 +126,12 @@ TEST(FrontEndOptions, DiagnosticSeverityLists) {
 }
 
 TEST(FrontEndOptions, ValuesAndLists) {
-  process({"--pending_instantiations=0", "--dependencies_target_name=a", "--dependencies_target_name=b",
-           "-wr", "-Ifoo", "-I", "bar", "-DX=1", "-UY", "--no_stuff=all"});
+  process({"--pending_instantiations=0", "--dependencies_target_name=a",
+           "--dependencies_target_name=b", "-wr", "-Ifoo", "-I", "bar", "-DX=1", "-UY",
+           "--no_stuff=all"});
   EXPECT_EQ(pending_instantiations, -1);
-  EXPECT_STREQ(dependencies_target_name, "a\x01" "b");
+  EXPECT_STREQ(dependencies_target_name, "a\x01"
+                                         "b");
   EXPECT_EQ(min_severity, es_remark);
   ASSERT_NE(include_directories.head, nullptr);
   EXPECT_STREQ(include_directories.head->text, "foo");
@@ -155,10 +161,10 @@ TEST(FrontEndOptions, OptimizationSubOptions) {
   EXPECT_EQ(optimization_record.numbers[2], 0);
   process({"--option=optimize=0"});
   EXPECT_EQ(opt_level(), 0);
-  EXPECT_EQ(optimization_record.byte_c & 4, 0);  // no schedule below level 2
+  EXPECT_EQ(optimization_record.byte_c & 4, 0); // no schedule below level 2
   process({"--option=speed"});
-  EXPECT_EQ(opt_loop_count(), 2);              // level 2 with speed
-  EXPECT_EQ(optimization_record.byte_c & 5, 5);  // schedule and constant division
+  EXPECT_EQ(opt_loop_count(), 2);               // level 2 with speed
+  EXPECT_EQ(optimization_record.byte_c & 5, 5); // schedule and constant division
 }
 
 TEST(FrontEndOptions, StackProtectionAndNavigationKinds) {
@@ -169,7 +175,8 @@ TEST(FrontEndOptions, StackProtectionAndNavigationKinds) {
   EXPECT_EQ(stack_protector_guard, 4294967295u);
   EXPECT_EQ(navigation_kinds, 0xA01);
   EXPECT_EXIT(process({"--stack_protector=4294967296"}), ::testing::ExitedWithCode(3), "F0520571");
-  EXPECT_EXIT(process({"--cpu=zm16_s1", "--stack_protector=65536"}), ::testing::ExitedWithCode(3), "F0520571");
+  EXPECT_EXIT(process({"--cpu=zm16_s1", "--stack_protector=65536"}), ::testing::ExitedWithCode(3),
+              "F0520571");
 }
 
 TEST(FrontEndOptions, C99AndMicrosoftAdjustments) {
@@ -196,7 +203,7 @@ TEST(FrontEndOptions, OutputNamesByMode) {
   EXPECT_EQ(cif, 0);
   process({"-m", "--cif", "-n", "-o", "out.bc"});
   EXPECT_STREQ(output_file_name, "out.bc");
-  EXPECT_EQ(suppress_il_lowering, 0);  // "--cif" lowers even with "-n"
+  EXPECT_EQ(suppress_il_lowering, 0); // "--cif" lowers even with "-n"
 }
 
 TEST(FrontEndOptions, OptionTableRows) {
@@ -204,7 +211,7 @@ TEST(FrontEndOptions, OptionTableRows) {
   fe_preinit();
   build_option_table();
   EXPECT_EQ(option_table_rows, 353);
-  const an_option_description* row = find_option_row("no_code", 1, 7);
+  const an_option_description *row = find_option_row("no_code", 1, 7);
   ASSERT_NE(row, nullptr);
   EXPECT_STREQ(row->keyword, "no_code_gen");
   row = find_option_row("I", 0, 1);
@@ -219,12 +226,32 @@ TEST(FrontEndOptions, OptionTableRows) {
   EXPECT_EQ(find_option_row("restrict_nsw", 1, 12)->id, 273);
 }
 
+TEST(FrontEndOptions, EveryRowIsFoundByItsKeywordAndLetter) {
+  fe_preinit();
+  build_option_table();
+  int letters = 0;
+  for (int i = 0; i < option_table_rows; ++i) {
+    const an_option_description& row = option_table[i];
+    const an_option_description* found = find_option_row(row.keyword, 1, row.keyword_length);
+    ASSERT_NE(found, nullptr) << row.keyword;
+    EXPECT_EQ(found, &row) << row.keyword;
+    EXPECT_GE(row.id, 1);
+    EXPECT_LE(row.id, last_option_id);
+    if (row.letter != 0) {
+      ++letters;
+      EXPECT_EQ(find_option_row(&row.letter, 0, 1), &row) << row.letter;
+    }
+  }
+  EXPECT_EQ(letters, 33);
+}
+
 TEST(FrontEndOptions, NumbersAreDecimalWithinPositive32Bits) {
   fe_preinit();
   EXPECT_EQ(parse_option_number(""), 0);
   EXPECT_EQ(parse_option_number("2147483647"), 2147483647);
-  EXPECT_EXIT(parse_option_number("2147483648"), ::testing::ExitedWithCode(3), "F0520574:Invalid number: 2147483648");
+  EXPECT_EXIT(parse_option_number("2147483648"), ::testing::ExitedWithCode(3),
+              "F0520574:Invalid number: 2147483648");
   EXPECT_EXIT(parse_option_number("-1"), ::testing::ExitedWithCode(3), "F0520574");
 }
 
-}  // namespace
+} // namespace

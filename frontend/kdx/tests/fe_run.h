@@ -18,8 +18,9 @@ struct a_front_end_run {
 };
 
 inline std::string qk_bin_dir() {
-  const char* env = std::getenv("QK_BIN");
-  if (env != nullptr && *env != '\0') return env;
+  const char *env = std::getenv("QK_BIN");
+  if (env != nullptr && *env != '\0')
+    return env;
 #ifdef QK_BIN_DIR
   return QK_BIN_DIR;
 #else
@@ -27,38 +28,38 @@ inline std::string qk_bin_dir() {
 #endif
 }
 
-inline std::string read_file_text(const std::string& path) {
+inline std::string read_file_text(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
 }
 
-inline void write_file_text(const std::string& path, const std::string& text) {
+inline void write_file_text(const std::string &path, const std::string &text) {
   std::ofstream out(path, std::ios::binary);
   out << text;
 }
 
 // A scratch folder per test, removed at the end.
 class a_scratch_folder {
- public:
+public:
   a_scratch_folder() {
     char templ[] = "/tmp/qkfront_test_XXXXXX";
     path_ = mkdtemp(templ);
   }
   ~a_scratch_folder() { std::system(("rm -rf '" + path_ + "'").c_str()); }
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
+  const std::string &path() const { return path_; }
+  std::string file(const std::string &name) const { return path_ + "/" + name; }
 
- private:
+private:
   std::string path_;
 };
 
 // The arguments are written as shell words; env is prepended ("LANG=C ...").
-inline a_front_end_run run_front_end(const a_scratch_folder& dir, const std::string& args,
-                                     const std::string& env = "") {
-  std::string cmd = "cd '" + dir.path() + "' && " + env + " '" + qk_bin_dir() + "/qkfront' " + args +
-                    " >'" + dir.file(".out") + "' 2>'" + dir.file(".err") + "'";
+inline a_front_end_run run_front_end(const a_scratch_folder &dir, const std::string &args,
+                                     const std::string &env = "") {
+  std::string cmd = "cd '" + dir.path() + "' && " + env + " '" + qk_bin_dir() + "/qkfront' " +
+                    args + " >'" + dir.file(".out") + "' 2>'" + dir.file(".err") + "'";
   int status = std::system(cmd.c_str());
   a_front_end_run run;
   run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

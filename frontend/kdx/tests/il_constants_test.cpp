@@ -166,4 +166,17 @@ TEST_F(IlConstantsTest, CopiesShareFileScopeConstantsUnlessInlining) {
   EXPECT_EQ(agg_copy->variant.aggregate.last, f1->next);
 }
 
+TEST_F(IlConstantsTest, MakingTheFirstScalarPartDynamic) {
+  a_constant s = string_constant("xy", 3);
+  an_expr_node_ptr *slot = make_constant_dynamic(&s);
+  ASSERT_EQ(s.kind, ck_aggregate);
+  a_constant_ptr first = s.variant.aggregate.first;
+  EXPECT_EQ(first->kind, ck_dynamic_init);
+  EXPECT_EQ(first->type, integer_type(ik_char));
+  ASSERT_NE(*slot, nullptr);
+  EXPECT_EQ((*slot)->kind, enk_constant);
+  EXPECT_EQ(integer_constant_bits((*slot)->variant.constant), unsigned('x'));
+  EXPECT_EQ(integer_constant_bits(first->next), unsigned('y'));  // the rest stays constant
+}
+
 }  // namespace

@@ -168,6 +168,61 @@ TEST_F(IlExprTest, ConstantsBecomeReferenceNodesOrSharedConstants) {
             make_integer_constant_node(9, ik_int)->variant.constant);
 }
 
+TEST_F(IlExprTest, DefaultArgumentsAreCopiedPerCall) {
+  a_param_type_ptr first = alloc_param_type(t_int());
+  first->has_default_arg = 1;
+  first->default_arg_expr = make_integer_constant_node(4, ik_int);
+  a_param_type_ptr second = alloc_param_type(t_int());
+  second->has_default_arg = 1;
+  second->default_arg_expr = make_integer_constant_node(5, ik_int);
+  first->next = second;
+  an_expr_node_ptr args = copy_default_arg_expr_list(alloc_routine(), first, false, false);
+  ASSERT_NE(args, nullptr);
+  EXPECT_NE(args, first->default_arg_expr);
+  EXPECT_EQ(args->variant.constant, first->default_arg_expr->variant.constant);  // shared constant
+  EXPECT_TRUE(args->flags3 & ENF3_COPIED_DEFAULT_ARG);
+  ASSERT_NE(args->next, nullptr);
+  EXPECT_EQ(integer_constant_bits(args->next->variant.constant), 5u);
+  a_param_type_ptr none = alloc_param_type(t_int());
+  EXPECT_EQ(copy_default_arg_expr(alloc_routine(), none, false, false)->kind, enk_error);
+  EXPECT_DEATH(copy_default_arg_expr_list(alloc_routine(), none, false, false), "param has no default arg");
+}
+
+TEST_F(IlExprTest, CompleteObjectTypeOfAnExpression) {
+  a_type_ptr s = alloc_type(tk_struct);
+  a_field_ptr f = alloc_field();
+  f->type = t_int();
+  a_variable_ptr v = var("v", s);
+  an_expr_node_ptr member = make_field_access_node(make_variable_address_node(v), f);
+  EXPECT_EQ(node_complete_object_type(member, false), s);  // through the field selection
+  an_expr_node_ptr as_void = make_cast_node(make_variable_address_node(v), make_pointer_type(void_type(), 0));
+  EXPECT_EQ(node_complete_object_type(as_void, false), nullptr);  // another object type
+  EXPECT_EQ(node_complete_object_type(make_routine_address_node(alloc_routine(), false), false), nullptr);
+}
+
+TEST_F(IlExprTest, AssignmentStatements) {
+  a_variable_ptr x = var("x", t_int());
+  a_variable_ptr p = var("p", make_pointer_type(t_int(), 0));
+  struct a_case {
+    an_expr_node_ptr target, value;
+    an_expr_operator_kind op;
+  };
+  const a_case cases[] = {
+      {make_variable_node(x), make_integer_constant_node(3, ik_int), eok_iassign},
+      {make_variable_node(p), make_variable_node(p), eok_passign},
+  };
+  for (const a_case &c : cases) {
+    a_statement_ptr s = make_assignment_statement(c.target, c.value);
+    EXPECT_EQ(s->kind, stmk_expr);
+    EXPECT_EQ(s->expr->variant.operation.kind, c.op);
+    EXPECT_EQ(s->expr->variant.operation.operands, c.target);
+    EXPECT_TRUE(result_is_not_used(s->expr));
+  }
+  a_statement_ptr indirect = make_indirect_assignment_statement(make_variable_node(p), make_variable_node(x));
+  EXPECT_EQ(indirect->expr->variant.operation.kind, eok_indirect_struct_assign);
+  EXPECT_EQ(indirect->expr->type, t_int());
+}
+
 TEST_F(IlExprTest, InitializerSideEffectsGoInFront) {
   a_type_ptr i = t_int();
   a_variable_ptr x = var("x", i);

@@ -21,7 +21,7 @@
 #include "kdx/types.h"
 
 struct a_symbol_test_env {
-  FILE* diagnostics = nullptr;
+  FILE *diagnostics = nullptr;
   a_source_file_ptr primary = nullptr;
 
   // Source lines: sequence number n is line n of "t.c"; numbers 1000 to 1999 are
@@ -66,14 +66,16 @@ struct a_symbol_test_env {
     std::string text;
     char buffer[4096];
     size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, diagnostics)) > 0) text.append(buffer, n);
+    while ((n = std::fread(buffer, 1, sizeof buffer, diagnostics)) > 0)
+      text.append(buffer, n);
     std::fseek(diagnostics, 0, SEEK_END);
     return text;
   }
 
   ~a_symbol_test_env() {
     error_output = stderr;
-    if (diagnostics != nullptr) std::fclose(diagnostics);
+    if (diagnostics != nullptr)
+      std::fclose(diagnostics);
   }
 };
 
@@ -82,7 +84,7 @@ inline a_source_position line_pos(unsigned line) {
   return p;
 }
 
-inline a_locator locator_for(const char* name, unsigned line = 1) {
+inline a_locator locator_for(const char *name, unsigned line = 1) {
   a_locator l = empty_locator;
   lookup_symbol_header(name, std::strlen(name), &l);
   l.position = line_pos(line);
@@ -90,11 +92,12 @@ inline a_locator locator_for(const char* name, unsigned line = 1) {
 }
 
 // Declares a variable of type int at the current depth.
-inline a_symbol* declare_variable(const char* name, unsigned line, a_storage_class sc = sc_auto,
+inline a_symbol *declare_variable(const char *name, unsigned line, a_storage_class sc = sc_auto,
                                   int depth = -2) {
   a_locator l = locator_for(name, line);
   a_boolean quiet = false;
-  a_symbol* s = enter_symbol_for_locator(sk_variable, &l, depth == -2 ? scope_stk_top : depth, &quiet);
+  a_symbol *s =
+      enter_symbol_for_locator(sk_variable, &l, depth == -2 ? scope_stk_top : depth, &quiet);
   a_variable_ptr v = alloc_variable(sc);
   v->type = integer_type(ik_int);
   link_symbol_and_il_entry(s, v);

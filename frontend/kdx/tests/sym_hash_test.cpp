@@ -11,9 +11,10 @@
 
 namespace {
 
-unsigned long reference_hash(const std::string& text, const std::vector<size_t>& bytes) {
+unsigned long reference_hash(const std::string &text, const std::vector<size_t> &bytes) {
   uint32_t h = 0;
-  for (size_t i : bytes) h = h * 73u + static_cast<unsigned char>(text[i]);
+  for (size_t i : bytes)
+    h = h * 73u + static_cast<unsigned char>(text[i]);
   return h;
 }
 
@@ -38,11 +39,11 @@ TEST(SymbolNameTable, OneHeaderPerTextWithMoveToFront) {
   env.start();
   a_locator l = empty_locator;
   EXPECT_EQ(lookup_symbol_header("count", 5, &l), nullptr);
-  a_symbol_header* h = l.header;
+  a_symbol_header *h = l.header;
   ASSERT_NE(h, nullptr);
   EXPECT_STREQ(h->name, "count");
   EXPECT_EQ(find_symbol_header("count", 5, nullptr), h);
-  EXPECT_EQ(find_symbol_header("counter", 5, nullptr), h);  // the length decides
+  EXPECT_EQ(find_symbol_header("counter", 5, nullptr), h); // the length decides
 
   // Two texts in one bucket: whichever was looked up last heads the chain.
   unsigned long target = symbol_name_hash("abc", 3) % symbol_hash_bucket_count;
@@ -52,8 +53,8 @@ TEST(SymbolNameTable, OneHeaderPerTextWithMoveToFront) {
     if (symbol_name_hash(candidate.c_str(), candidate.size()) % symbol_hash_bucket_count == target)
       other = candidate;
   }
-  a_symbol_header* abc = find_symbol_header("abc", 3, nullptr);
-  a_symbol_header* second = find_symbol_header(other.c_str(), other.size(), nullptr);
+  a_symbol_header *abc = find_symbol_header("abc", 3, nullptr);
+  a_symbol_header *second = find_symbol_header(other.c_str(), other.size(), nullptr);
   EXPECT_EQ(first_header_in_bucket(target), second);
   EXPECT_EQ(find_symbol_header("abc", 3, nullptr), abc);
   EXPECT_EQ(first_header_in_bucket(target), abc);
@@ -63,13 +64,13 @@ TEST(SymbolNameTable, OneHeaderPerTextWithMoveToFront) {
 TEST(SymbolNameTable, ManyNamesAreEachFoundAgain) {
   a_symbol_test_env env;
   env.start();
-  const int count = 60000;  // several names per bucket
-  std::vector<a_symbol_header*> headers;
+  const int count = 60000; // several names per bucket
+  std::vector<a_symbol_header *> headers;
   for (int i = 0; i < count; ++i) {
     std::string name = "identifier_" + std::to_string(i * 7919);
     headers.push_back(find_symbol_header(name.c_str(), name.size(), nullptr));
   }
-  std::set<a_symbol_header*> distinct(headers.begin(), headers.end());
+  std::set<a_symbol_header *> distinct(headers.begin(), headers.end());
   EXPECT_EQ(distinct.size(), static_cast<size_t>(count));
   for (int i = count - 1; i >= 0; i -= 3) {
     std::string name = "identifier_" + std::to_string(i * 7919);
@@ -87,37 +88,53 @@ TEST(GenericHashTable, BucketCountIsTheFirstTableEntryAboveTheRequest) {
   EXPECT_EQ(hash_table_primes[35], 1168879u);
   struct {
     unsigned long request, buckets;
-  } cases[] = {{0, 1}, {1, 5}, {5, 11}, {100, 127}, {983, 1381}, {3000, 3821}, {10499, 14699},
-               {16381, 20593}, {834912, 834913}, {834913, 1168879}, {5000000, 1168879}};
-  for (const auto& c : cases) EXPECT_EQ(hash_table_bucket_count(c.request), c.buckets) << c.request;
+  } cases[] = {{0, 1},
+               {1, 5},
+               {5, 11},
+               {100, 127},
+               {983, 1381},
+               {3000, 3821},
+               {10499, 14699},
+               {16381, 20593},
+               {834912, 834913},
+               {834913, 1168879},
+               {5000000, 1168879}};
+  for (const auto &c : cases)
+    EXPECT_EQ(hash_table_bucket_count(c.request), c.buckets) << c.request;
 }
 
-unsigned long key_hash(const void* key) { return hash_string(static_cast<const char*>(key)); }
-unsigned long top_bit_hash(const void*) { return 0x80000003ul; }
-int key_equal(const void* value, const void* key) {
-  return std::strcmp(static_cast<const char*>(value), static_cast<const char*>(key)) == 0;
+unsigned long key_hash(const void *key) {
+  return hash_string(static_cast<const char *>(key));
+}
+unsigned long top_bit_hash(const void *) {
+  return 0x80000003ul;
+}
+int key_equal(const void *value, const void *key) {
+  return std::strcmp(static_cast<const char *>(value), static_cast<const char *>(key)) == 0;
 }
 
 TEST(GenericHashTable, FindInsertsOnceAndFindsAgain) {
   a_symbol_test_env env;
   env.start();
-  a_hash_table* table = alloc_hash_table(-1, 5, key_hash, key_equal);
+  a_hash_table *table = alloc_hash_table(-1, 5, key_hash, key_equal);
   EXPECT_EQ(table->bucket_count, 11u);
   EXPECT_EQ(hash_table_find(table, "x", false), nullptr);
-  void** slot = hash_table_find(table, "x", true);
+  void **slot = hash_table_find(table, "x", true);
   ASSERT_NE(slot, nullptr);
   EXPECT_EQ(*slot, nullptr);
-  *slot = const_cast<char*>("x");
+  *slot = const_cast<char *>("x");
   EXPECT_EQ(hash_table_find(table, "x", true), slot);
   EXPECT_EQ(hash_table_find(table, "x", false), slot);
 
   // Thousands of keys in a region table stay findable.
-  a_hash_table* big = alloc_hash_table(0, 100, key_hash, key_equal);
+  a_hash_table *big = alloc_hash_table(0, 100, key_hash, key_equal);
   std::vector<std::string> keys;
-  for (int i = 0; i < 5000; ++i) keys.push_back("key" + std::to_string(i));
-  for (auto& k : keys) *hash_table_find(big, k.c_str(), true) = const_cast<char*>(k.c_str());
-  for (auto& k : keys) {
-    void** s = hash_table_find(big, k.c_str(), false);
+  for (int i = 0; i < 5000; ++i)
+    keys.push_back("key" + std::to_string(i));
+  for (auto &k : keys)
+    *hash_table_find(big, k.c_str(), true) = const_cast<char *>(k.c_str());
+  for (auto &k : keys) {
+    void **s = hash_table_find(big, k.c_str(), false);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(*s, k.c_str());
   }
@@ -126,8 +143,8 @@ TEST(GenericHashTable, FindInsertsOnceAndFindsAgain) {
 TEST(GenericHashTable, HashWithTopBitSetUsesUnsignedModulo) {
   a_symbol_test_env env;
   env.start();
-  a_hash_table* table = alloc_hash_table(-1, 5, top_bit_hash, key_equal);
-  *hash_table_find(table, "k", true) = const_cast<char*>("k");
+  a_hash_table *table = alloc_hash_table(-1, 5, top_bit_hash, key_equal);
+  *hash_table_find(table, "k", true) = const_cast<char *>("k");
   EXPECT_NE(table->buckets[0x80000003ul % 11], nullptr);
 }
 
@@ -141,16 +158,16 @@ TEST(GenericHashTable, StringHashTakesBytesAsSigned) {
 TEST(ListEntries, ReleasedChainsAreReused) {
   a_symbol_test_env env;
   env.start();
-  a_pair_entry* a = alloc_pair_entry(0);
-  a_pair_entry* b = alloc_pair_entry(0);
+  a_pair_entry *a = alloc_pair_entry(0);
+  a_pair_entry *b = alloc_pair_entry(0);
   a->next = b;
   a->pointer = b;
   free_pair_entries(0, a);
-  a_pair_entry* c = alloc_pair_entry(0);
-  a_pair_entry* d = alloc_pair_entry(0);
+  a_pair_entry *c = alloc_pair_entry(0);
+  a_pair_entry *d = alloc_pair_entry(0);
   EXPECT_TRUE((c == a && d == b) || (c == b && d == a));
-  EXPECT_EQ(c->pointer, nullptr);  // cleared on reuse
-  EXPECT_NE(alloc_pair_entry(1), a);  // the other free list
+  EXPECT_EQ(c->pointer, nullptr);    // cleared on reuse
+  EXPECT_NE(alloc_pair_entry(1), a); // the other free list
 }
 
-}  // namespace
+} // namespace

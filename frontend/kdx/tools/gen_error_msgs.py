@@ -2,7 +2,7 @@
 """Collects the front end's numbered message texts (0-3133) from the front-end text
 documents and writes the English catalogue table error_msgs.cpp.
 
-Usage: gen_error_msgs.py en_supplement.tsv <front-end documents...> > ../error_msgs.cpp
+Usage: gen_error_msgs.py en_supplement.tsv en_fixes.tsv <front-end documents...> > ../error_msgs.cpp
 Run once; the generated table is committed. Texts that the documents do not give are
 left empty (null) and listed on stderr."""
 import collections
@@ -10,7 +10,7 @@ import re
 import sys
 
 # A quoted text; short quoted tokens inside it ("(", ")", "SI") were written unescaped.
-TEXT = r'"((?:[^"\\]|\\.|"[^\s"]{1,12}"(?=[^\s\w]|\s\w))*)"'
+TEXT = r'"((?:[^"\\]|\\.|"(?:[^\s"]{1,12}|[^\s"()][^"()]{0,10}[^\s"()])"(?=[^\s\w]|\s\w))*)"'
 KEYWORD = r'(?:message|error|warning|remark|note|catastrophe|diagnostic|report)s?(?: code)?'
 by_keyword = re.compile(KEYWORD + r'\s+(\d{1,4}),?\s+\(?' + TEXT, re.I)
 chain_next = re.compile(r'(?:,| and| or)\s+(\d{1,4})\s+\(?' + TEXT)
@@ -75,7 +75,7 @@ def c_literal(text):
 
 
 def main():
-    found = collect(sys.argv[2:])
+    found = collect(sys.argv[3:])
     texts = {}
     for n, variants in found.items():
         if 0 <= n <= 3133:
@@ -85,6 +85,10 @@ def main():
     for line in open(sys.argv[1], encoding='utf-8'):
         number, text = line.rstrip('\n').split('\t', 1)
         texts.setdefault(int(number), text)
+    # Texts whose inner quotes are too long to tell from the text's own end.
+    for line in open(sys.argv[2], encoding='utf-8'):
+        number, text = line.rstrip('\n').split('\t', 1)
+        texts[int(number)] = text
     for n in (1507, 3028, 3032, 3086):
         texts[n] = ''
     print('// English texts of the front-end message catalogue, by message number (0 to 3133).')
