@@ -492,7 +492,6 @@ void lex_pp_token(a_pp_token *t) {
     t->pos = position_of_offset(scan_pos);
     t->line_seq = curr_line_seq;
     scan_token(t);
-    last_tsn += 2;
     return;
   }
 }

@@ -101,6 +101,9 @@ struct a_pp_token {
   const char *mark_name = nullptr;
 };
 
+// The next token for the parsers (directives done, macros expanded, keywords found).
+a_token_kind get_token();
+
 // Logical lines.
 extern a_seq_number curr_line_seq;
 extern a_seq_number last_line_seq;
