@@ -177,6 +177,7 @@ void pp_write_newline(const a_pp_token &newline);
 void pp_write_file_mark(const a_pp_token &mark);
 void pp_write_line_command(unsigned long line, const char *name, a_seq_number seq);
 void pp_write_raw_text(const std::string &text);
+void pp_write_raw_line(const a_pp_token &line);
 void pp_finish_output();
 extern int pp_output_suppressed;  // macros-only pre-includes
 

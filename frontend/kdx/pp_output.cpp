@@ -121,3 +121,15 @@ void reset_pp_output() {
   pp_output_line = 0;
   write_failed = false;
 }
+
+// A line of its own (the pragma operator's #pragma line) in the middle of a source line.
+void pp_write_raw_line(const a_pp_token &t) {
+  if (!output_wanted()) return;
+  if (!at_line_start) out_text("\n");
+  at_line_start = false;
+  out_text(t.text);
+  out_text("\n");
+  at_line_start = true;
+  pp_write_line_command(curr_user_line(), curr_include != nullptr ? curr_include->curr_name : "",
+                        t.line_seq);
+}

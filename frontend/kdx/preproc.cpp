@@ -606,6 +606,47 @@ void pp_directive(const a_pp_token &hash) {
   }
 }
 
+// The operator "_Pragma" ( string-literal ): the destringized text is handled like the
+// text of a #pragma line.
+bool do_pragma_operator(const a_pp_token &name) {
+  a_pp_token open, literal, close;
+  if (!stream_next_raw(&source_stream, &open) || open.kind != tok_lparen) {
+    error_at_pos(125, &open.pos);
+    source_stream.queue.push_front(open);
+    return false;
+  }
+  if (!stream_next_raw(&source_stream, &literal) || literal.kind != tok_string_literal) {
+    error_at_pos(1038, &literal.pos);
+    source_stream.queue.push_front(literal);
+    return false;
+  }
+  if (!stream_next_raw(&source_stream, &close) || close.kind != tok_rparen) {
+    error_at_pos(18, &close.pos);
+    source_stream.queue.push_front(close);
+  }
+  std::string text = literal.text;
+  if (!text.empty() && text[0] == 'L') text.erase(0, 1);
+  text = text.substr(1, text.size() >= 2 ? text.size() - 2 : 0);
+  std::string body;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size() && (text[i + 1] == '"' || text[i + 1] == '\\')) ++i;
+    body += text[i];
+  }
+  if (preprocessing_only) {
+    if (preprocessed_text) {
+      a_pp_token line = name;
+      line.kind = tok_error;
+      line.text = "#pragma " + body;
+      line.ws = name.ws;
+      line.sep = false;
+      pp_write_raw_line(line);
+    }
+  } else {
+    queued_pragmas.push_back(std::make_pair(body, name.pos));
+  }
+  return true;
+}
+
 }  // namespace
 
 int pp_cond_depth() { return static_cast<int>(cond_stack.size()); }
@@ -625,6 +666,10 @@ bool next_preprocessed_token(a_pp_token *t) {
     if (t->kind == tok_hash && t->line_start && t->context == nullptr) {
       pp_directive(*t);
       continue;
+    }
+    if (t->kind == tok_identifier && !t->no_expand && expand_macros && t->text == "_Pragma" &&
+        macro_is_defined("_Pragma") == false && find_macro("_Pragma") != nullptr) {
+      if (do_pragma_operator(*t)) continue;
     }
     if (t->kind == tok_file_mark)
       pp_output_suppressed =

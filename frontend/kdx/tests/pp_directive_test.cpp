@@ -112,6 +112,13 @@ TEST(OtherDirectives, PragmaPassedNullDirectiveUnknownDirective) {
   EXPECT_NE(run.err.find("0520014"), std::string::npos) << run.err;
 }
 
+TEST(PragmaOperator, BecomesAPragmaLineOfItsOwn) {
+  a_front_end_run run = preprocess("a _Pragma(\"pack(\\\"x\\\")\") b\nc\n", "-E --c99");
+  EXPECT_EQ(run.out, "#line 1 \"t.c\"\na\n#pragma pack(\"x\")\n#line 1 \"t.c\"\n b\nc\n") << run.err;
+  run = preprocess("_Pragma(1)\n", "-P --c99");
+  EXPECT_NE(run.err.find("E0521038"), std::string::npos) << run.err;
+}
+
 TEST(IncludeDirective, MacroExpandedNames) {
   a_scratch_folder dir;
   write_file_text(dir.file("a.h"), "from_a\n");
