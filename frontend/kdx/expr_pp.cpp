@@ -17,12 +17,15 @@ struct a_scanner {
   int bits;
 };
 
-uint64_t mask_of(int bits) { return bits >= 64 ? ~uint64_t(0) : (uint64_t(1) << bits) - 1; }
+uint64_t mask_of(int bits) {
+  return bits >= 64 ? ~uint64_t(0) : (uint64_t(1) << bits) - 1;
+}
 
 int64_t signed_of(const a_pp_value &v, int bits) {
   uint64_t m = mask_of(bits);
   uint64_t x = v.bits & m;
-  if (bits < 64 && (x >> (bits - 1)) & 1) x |= ~m;
+  if (bits < 64 && (x >> (bits - 1)) & 1)
+    x |= ~m;
   return static_cast<int64_t>(x);
 }
 
@@ -41,13 +44,16 @@ a_token_kind peek_kind(a_scanner *s) {
 
 const a_source_position *error_position(a_scanner *s) {
   const a_pp_token *t = peek(s);
-  if (t != nullptr) return &t->pos;
-  if (!s->tokens->empty()) return &s->tokens->back().pos;
+  if (t != nullptr)
+    return &t->pos;
+  if (!s->tokens->empty())
+    return &s->tokens->back().pos;
   return &curr_token_pos;
 }
 
 void fail(a_scanner *s, int message) {
-  if (!s->failed) error_at_pos(message, error_position(s));
+  if (!s->failed)
+    error_at_pos(message, error_position(s));
   s->failed = true;
 }
 
@@ -61,56 +67,58 @@ a_pp_value primary(a_scanner *s, bool evaluate) {
     return zero;
   }
   switch (t->kind) {
-    case tok_pp_number:
-    case tok_int_constant: {
-      an_integer_literal lit;
-      if (!scan_integer_literal(t->text, &lit)) {
-        fail(s, is_floating_literal(t->text) ? 29 : 19);
-        ++s->pos;
-        return zero;
-      }
+  case tok_pp_number:
+  case tok_int_constant: {
+    an_integer_literal lit;
+    if (!scan_integer_literal(t->text, &lit)) {
+      fail(s, is_floating_literal(t->text) ? 29 : 19);
       ++s->pos;
-      uint64_t max_signed = mask_of(s->bits) >> 1;
-      if (lit.overflow || (lit.value & ~mask_of(s->bits)) != 0) {
-        error_at_pos(23, &t->pos);
-        return make_value(lit.value, true, s->bits);
-      }
-      return make_value(lit.value, lit.unsigned_suffix || lit.value > max_signed, s->bits);
-    }
-    case tok_char_constant: {
-      a_char_literal c = scan_char_literal(t->text, targ_plain_char_is_signed);
-      if (c.error) fail(s, 26);
-      ++s->pos;
-      return make_value(static_cast<uint64_t>(c.value), false, s->bits);
-    }
-    case tok_identifier:
-      ++s->pos;
-      if (language_mode == lm_cplusplus && t->text == "true") return a_pp_value{1, false};
       return zero;
-    case tok_lparen: {
-      ++s->pos;
-      a_pp_value v = conditional(s, evaluate);
-      if (peek_kind(s) == tok_comma || peek_kind(s) == tok_assign)
-        fail(s, 58);
-      else if (peek_kind(s) != tok_rparen)
-        fail(s, 18);
-      else
-        ++s->pos;
-      return v;
     }
-    case tok_string_literal:
-    case tok_float_constant:
+    ++s->pos;
+    uint64_t max_signed = mask_of(s->bits) >> 1;
+    if (lit.overflow || (lit.value & ~mask_of(s->bits)) != 0) {
+      error_at_pos(23, &t->pos);
+      return make_value(lit.value, true, s->bits);
+    }
+    return make_value(lit.value, lit.unsigned_suffix || lit.value > max_signed, s->bits);
+  }
+  case tok_char_constant: {
+    a_char_literal c = scan_char_literal(t->text, targ_plain_char_is_signed);
+    if (c.error)
+      fail(s, 26);
+    ++s->pos;
+    return make_value(static_cast<uint64_t>(c.value), false, s->bits);
+  }
+  case tok_identifier:
+    ++s->pos;
+    if (language_mode == lm_cplusplus && t->text == "true")
+      return a_pp_value{1, false};
+    return zero;
+  case tok_lparen: {
+    ++s->pos;
+    a_pp_value v = conditional(s, evaluate);
+    if (peek_kind(s) == tok_comma || peek_kind(s) == tok_assign)
+      fail(s, 58);
+    else if (peek_kind(s) != tok_rparen)
+      fail(s, 18);
+    else
+      ++s->pos;
+    return v;
+  }
+  case tok_string_literal:
+  case tok_float_constant:
+    fail(s, 29);
+    ++s->pos;
+    return zero;
+  default:
+    if (t->kind == tok_assign || (t->kind >= 44 && t->kind <= 53) || t->kind == tok_plus_plus ||
+        t->kind == tok_minus_minus || t->kind == tok_comma || t->kind == tok_lbracket ||
+        t->kind == tok_dot || t->kind == tok_arrow || t->kind == tok_lbrace)
+      fail(s, 58);
+    else
       fail(s, 29);
-      ++s->pos;
-      return zero;
-    default:
-      if (t->kind == tok_assign || (t->kind >= 44 && t->kind <= 53) || t->kind == tok_plus_plus ||
-          t->kind == tok_minus_minus || t->kind == tok_comma || t->kind == tok_lbracket ||
-          t->kind == tok_dot || t->kind == tok_arrow || t->kind == tok_lbrace)
-        fail(s, 58);
-      else
-        fail(s, 29);
-      return zero;
+    return zero;
   }
 }
 
@@ -120,10 +128,14 @@ a_pp_value unary(a_scanner *s, bool evaluate) {
     ++s->pos;
     a_pp_value v = unary(s, evaluate);
     switch (k) {
-      case tok_plus: return v;
-      case tok_minus: return make_value(0 - v.bits, v.is_unsigned, s->bits);
-      case tok_tilde: return make_value(~v.bits, v.is_unsigned, s->bits);
-      default: return a_pp_value{v.bits == 0 ? 1u : 0u, false};
+    case tok_plus:
+      return v;
+    case tok_minus:
+      return make_value(0 - v.bits, v.is_unsigned, s->bits);
+    case tok_tilde:
+      return make_value(~v.bits, v.is_unsigned, s->bits);
+    default:
+      return a_pp_value{v.bits == 0 ? 1u : 0u, false};
     }
   }
   if (k == tok_plus_plus || k == tok_minus_minus || k == tok_star || k == tok_and) {
@@ -136,17 +148,36 @@ a_pp_value unary(a_scanner *s, bool evaluate) {
 
 int precedence(a_token_kind k) {
   switch (k) {
-    case tok_star: case tok_slash: case tok_percent: return 10;
-    case tok_plus: case tok_minus: return 9;
-    case tok_shift_left: case tok_shift_right: return 8;
-    case tok_lt: case tok_gt: case tok_le: case tok_ge: return 7;
-    case tok_eq: case tok_ne: return 6;
-    case tok_and: return 5;
-    case tok_caret: return 4;
-    case tok_bar: return 3;
-    case tok_and_and: return 2;
-    case tok_bar_bar: return 1;
-    default: return 0;
+  case tok_star:
+  case tok_slash:
+  case tok_percent:
+    return 10;
+  case tok_plus:
+  case tok_minus:
+    return 9;
+  case tok_shift_left:
+  case tok_shift_right:
+    return 8;
+  case tok_lt:
+  case tok_gt:
+  case tok_le:
+  case tok_ge:
+    return 7;
+  case tok_eq:
+  case tok_ne:
+    return 6;
+  case tok_and:
+    return 5;
+  case tok_caret:
+    return 4;
+  case tok_bar:
+    return 3;
+  case tok_and_and:
+    return 2;
+  case tok_bar_bar:
+    return 1;
+  default:
+    return 0;
   }
 }
 
@@ -159,40 +190,60 @@ a_pp_value apply(a_scanner *s, a_token_kind op, a_pp_value l, a_pp_value r, bool
   auto result = [&](uint64_t v, bool is_u) { return make_value(v, is_u, bits); };
   auto truth = [](bool b) { return a_pp_value{b ? 1u : 0u, false}; };
   switch (op) {
-    case tok_star: return result(lu * ru, u);
-    case tok_slash:
-    case tok_percent:
-      if (ru == 0) {
-        if (evaluate) error_at_pos(39, pos);
-        if (evaluate) s->failed = true;
-        return result(0, u);
-      }
-      if (u) return result(op == tok_slash ? lu / ru : lu % ru, true);
-      if (rs == -1) return result(op == tok_slash ? 0 - lu : 0, false);
-      return result(static_cast<uint64_t>(op == tok_slash ? ls / rs : ls % rs), false);
-    case tok_plus: return result(lu + ru, u);
-    case tok_minus: return result(lu - ru, u);
-    case tok_shift_left:
-    case tok_shift_right: {
-      int64_t count = r.is_unsigned ? static_cast<int64_t>(ru) : rs;
-      if (count < 0 || count >= bits) {
-        if (evaluate) warning_at_pos(63, pos);
-        return result(0, l.is_unsigned);
-      }
-      if (op == tok_shift_left) return result(lu << count, l.is_unsigned);
-      if (l.is_unsigned) return result(lu >> count, true);
-      return result(static_cast<uint64_t>(ls >> count), false);
+  case tok_star:
+    return result(lu * ru, u);
+  case tok_slash:
+  case tok_percent:
+    if (ru == 0) {
+      if (evaluate)
+        error_at_pos(39, pos);
+      if (evaluate)
+        s->failed = true;
+      return result(0, u);
     }
-    case tok_lt: return truth(u ? lu < ru : ls < rs);
-    case tok_gt: return truth(u ? lu > ru : ls > rs);
-    case tok_le: return truth(u ? lu <= ru : ls <= rs);
-    case tok_ge: return truth(u ? lu >= ru : ls >= rs);
-    case tok_eq: return truth(lu == ru);
-    case tok_ne: return truth(lu != ru);
-    case tok_and: return result(lu & ru, u);
-    case tok_caret: return result(lu ^ ru, u);
-    case tok_bar: return result(lu | ru, u);
-    default: return result(0, false);
+    if (u)
+      return result(op == tok_slash ? lu / ru : lu % ru, true);
+    if (rs == -1)
+      return result(op == tok_slash ? 0 - lu : 0, false);
+    return result(static_cast<uint64_t>(op == tok_slash ? ls / rs : ls % rs), false);
+  case tok_plus:
+    return result(lu + ru, u);
+  case tok_minus:
+    return result(lu - ru, u);
+  case tok_shift_left:
+  case tok_shift_right: {
+    int64_t count = r.is_unsigned ? static_cast<int64_t>(ru) : rs;
+    if (count < 0 || count >= bits) {
+      if (evaluate)
+        warning_at_pos(63, pos);
+      return result(0, l.is_unsigned);
+    }
+    if (op == tok_shift_left)
+      return result(lu << count, l.is_unsigned);
+    if (l.is_unsigned)
+      return result(lu >> count, true);
+    return result(static_cast<uint64_t>(ls >> count), false);
+  }
+  case tok_lt:
+    return truth(u ? lu < ru : ls < rs);
+  case tok_gt:
+    return truth(u ? lu > ru : ls > rs);
+  case tok_le:
+    return truth(u ? lu <= ru : ls <= rs);
+  case tok_ge:
+    return truth(u ? lu >= ru : ls >= rs);
+  case tok_eq:
+    return truth(lu == ru);
+  case tok_ne:
+    return truth(lu != ru);
+  case tok_and:
+    return result(lu & ru, u);
+  case tok_caret:
+    return result(lu ^ ru, u);
+  case tok_bar:
+    return result(lu | ru, u);
+  default:
+    return result(0, false);
   }
 }
 
@@ -201,7 +252,8 @@ a_pp_value binary(a_scanner *s, int min_prec, bool evaluate) {
   for (;;) {
     a_token_kind op = peek_kind(s);
     int prec = precedence(op);
-    if (prec == 0 || prec < min_prec || s->failed) return left;
+    if (prec == 0 || prec < min_prec || s->failed)
+      return left;
     const a_source_position *pos = &(*s->tokens)[s->pos].pos;
     ++s->pos;
     if (op == tok_and_and || op == tok_bar_bar) {
@@ -219,7 +271,8 @@ a_pp_value binary(a_scanner *s, int min_prec, bool evaluate) {
 
 a_pp_value conditional(a_scanner *s, bool evaluate) {
   a_pp_value c = binary(s, 1, evaluate);
-  if (peek_kind(s) != tok_question) return c;
+  if (peek_kind(s) != tok_question)
+    return c;
   ++s->pos;
   bool take_first = c.bits != 0;
   a_pp_value a = conditional(s, evaluate && take_first);
@@ -233,12 +286,15 @@ a_pp_value conditional(a_scanner *s, bool evaluate) {
   return a_pp_value{take_first ? a.bits : b.bits, u};
 }
 
-}  // namespace
+} // namespace
 
 int pp_arithmetic_bits() {
-  int bytes = c99 || long_long ? static_cast<int>(targ_long_long_size) : static_cast<int>(targ_long_size);
-  if (c99) bytes = static_cast<int>(targ_long_long_size);
-  else bytes = static_cast<int>(targ_long_size);
+  int bytes =
+      c99 || long_long ? static_cast<int>(targ_long_long_size) : static_cast<int>(targ_long_size);
+  if (c99)
+    bytes = static_cast<int>(targ_long_long_size);
+  else
+    bytes = static_cast<int>(targ_long_size);
   int bits = bytes * 8;
   return bits <= 0 || bits > 64 ? 64 : bits;
 }

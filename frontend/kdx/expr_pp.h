@@ -8,7 +8,7 @@
 #include "lexical.h"
 
 struct a_pp_value {
-  uint64_t bits;     // the value in the operation width, zero-extended
+  uint64_t bits; // the value in the operation width, zero-extended
   bool is_unsigned;
 };
 

@@ -34,7 +34,8 @@ void parse_suffix_list(const char *text, std::vector<std::string> *list) {
     return;
   }
   const char *p = text;
-  if (*p == ':') ++p;
+  if (*p == ':')
+    ++p;
   while (*p != '\0') {
     const char *end = std::strchr(p, ':');
     std::string item = end != nullptr ? std::string(p, end - p) : std::string(p);
@@ -42,12 +43,16 @@ void parse_suffix_list(const char *text, std::vector<std::string> *list) {
     size_t e = item.find_last_not_of(" \t");
     item = b == std::string::npos ? "" : item.substr(b, e - b + 1);
     bool present = false;
-    for (const std::string &s : *list) present = present || s == item;
-    if (!present) list->push_back(item);
-    if (end == nullptr) break;
+    for (const std::string &s : *list)
+      present = present || s == item;
+    if (!present)
+      list->push_back(item);
+    if (end == nullptr)
+      break;
     p = end + 1;
   }
-  if (list->empty()) list->push_back("");
+  if (list->empty())
+    list->push_back("");
 }
 
 bool name_has_extension(const char *name) {
@@ -71,8 +76,10 @@ std::string with_suffix(const std::string &path, const std::string &suffix) {
   std::string result = path;
   size_t base = result.find_last_of("/\\");
   size_t dot = result.rfind('.');
-  if (dot != std::string::npos && (base == std::string::npos || dot > base)) result.erase(dot);
-  if (!suffix.empty()) result += "." + suffix;
+  if (dot != std::string::npos && (base == std::string::npos || dot > base))
+    result.erase(dot);
+  if (!suffix.empty())
+    result += "." + suffix;
   return result;
 }
 
@@ -82,7 +89,8 @@ bool try_in_directory(const char *directory, const char *name, FILE **stream, bo
   auto key = std::make_tuple(std::string(start_dir), std::string(directory), std::string(name));
   auto it = lookup_cache.find(key);
   if (it != lookup_cache.end()) {
-    if (it->second.empty()) return false;
+    if (it->second.empty())
+      return false;
     if (try_include_path(it->second, stream, skipped)) {
       *found = it->second;
       return true;
@@ -93,7 +101,8 @@ bool try_in_directory(const char *directory, const char *name, FILE **stream, bo
   bool ok = false;
   if (name_has_extension(name)) {
     ok = try_include_path(path, stream, skipped);
-    if (ok) *found = path;
+    if (ok)
+      *found = path;
   } else {
     for (const std::string &suffix : include_suffixes) {
       std::string candidate = with_suffix(path, suffix);
@@ -108,7 +117,7 @@ bool try_in_directory(const char *directory, const char *name, FILE **stream, bo
   return ok;
 }
 
-}  // namespace
+} // namespace
 
 void build_suffix_lists() {
   parse_suffix_list(incl_suffixes, &include_suffixes);
@@ -124,13 +133,15 @@ bool open_file_directly(const char *name, const char **path, FILE **stream) {
 
 bool find_include_file(const char *name, bool angle, an_include_stack_entry *next_after,
                        const char **path, FILE **stream, bool *skipped, void **dir_entry) {
-  if (!suffixes_built) build_suffix_lists();
+  if (!suffixes_built)
+    build_suffix_lists();
   *path = nullptr;
   *stream = nullptr;
   *skipped = false;
   *dir_entry = nullptr;
   if (is_absolute_path(name)) {
-    if (!try_include_path(name, stream, skipped)) return false;
+    if (!try_include_path(name, stream, skipped))
+      return false;
     *path = strdup(name);
     return true;
   }
@@ -154,7 +165,8 @@ bool find_include_file(const char *name, bool angle, an_include_stack_entry *nex
   }
   const char *previous = nullptr;
   for (a_name_list_entry *e = start; e != nullptr; e = e->next) {
-    if (e->text == previous) continue;
+    if (e->text == previous)
+      continue;
     previous = e->text;
     if (try_in_directory(e->text, name, stream, skipped, &found)) {
       *path = strdup(found.c_str());
@@ -167,8 +179,10 @@ bool find_include_file(const char *name, bool angle, an_include_stack_entry *nex
 
 a_guard_record *find_guard_record(const char *full_name, bool create) {
   auto it = guard_records.find(full_name);
-  if (it != guard_records.end()) return &it->second;
-  if (!create) return nullptr;
+  if (it != guard_records.end())
+    return &it->second;
+  if (!create)
+    return nullptr;
   a_guard_record &r = guard_records[full_name];
   r.flags = 0;
   r.guard_name = nullptr;
@@ -176,11 +190,13 @@ a_guard_record *find_guard_record(const char *full_name, bool create) {
 }
 
 bool guard_says_skip(const a_guard_record *record) {
-  if (record->flags & gr_once) return true;
+  if (record->flags & gr_once)
+    return true;
   if ((record->flags & gr_guarded) && (record->flags & (gr_positive | gr_negated)) &&
       record->guard_name != nullptr) {
     bool defined = macro_is_defined(record->guard_name->c_str());
-    if (record->flags & gr_negated) return defined;
+    if (record->flags & gr_negated)
+      return defined;
     return !defined;
   }
   return false;
@@ -196,32 +212,40 @@ void mark_file_guarded(const char *full_name) {
   r->flags |= gr_guarded;
 }
 
-void clear_guard_records() { guard_records.clear(); }
+void clear_guard_records() {
+  guard_records.clear();
+}
 
 void write_file_entry_record(const char *path, bool system, const a_source_position *pos) {
   FILE *outs[] = {navigation_output, dependency_output, macrodebug_output};
-  if (outs[0] == nullptr && outs[1] == nullptr && outs[2] == nullptr) return;
+  if (outs[0] == nullptr && outs[1] == nullptr && outs[2] == nullptr)
+    return;
   char full[PATH_MAX];
   const char *absolute = realpath(path, full) != nullptr ? full : path;
   unsigned long line = 0;
-  if (pos != nullptr && pos->seq != 0) line = curr_user_line();
+  if (pos != nullptr && pos->seq != 0)
+    line = curr_user_line();
   for (FILE *out : outs)
-    if (out != nullptr) std::fprintf(out, "%s=%lu,\"%s\"\n", system ? "sfile" : "file", line, absolute);
+    if (out != nullptr)
+      std::fprintf(out, "%s=%lu,\"%s\"\n", system ? "sfile" : "file", line, absolute);
 }
 
 void write_file_exit_record() {
   FILE *outs[] = {navigation_output, dependency_output, macrodebug_output};
   for (FILE *out : outs)
-    if (out != nullptr) std::fputs("endfile\n", out);
+    if (out != nullptr)
+      std::fputs("endfile\n", out);
 }
 
 void trace_include(int depth, const char *name) {
-  if (depth < 1) internal_error("trace_include: bad depth");
+  if (depth < 1)
+    internal_error("trace_include: bad depth");
   std::fprintf(stderr, "%*s%s\n", depth - 1, "", name);
 }
 
 void write_dependency_name(FILE *out, const char *name) {
-  if (out == nullptr) return;
+  if (out == nullptr)
+    return;
   for (const char *p = name; *p != '\0'; ++p) {
     if (*p == ' ')
       std::fputs("\\ ", out);
@@ -233,7 +257,8 @@ void write_dependency_name(FILE *out, const char *name) {
 }
 
 void write_dependency_line(FILE *out, const char *target, const char *dependency) {
-  if (out == nullptr) return;
+  if (out == nullptr)
+    return;
   write_dependency_name(out, target);
   std::fputc(':', out);
   if (dependency != nullptr) {

@@ -17,7 +17,7 @@ bool find_include_file(const char *name, bool angle, struct an_include_stack_ent
 
 // Guard records of the once-only table (one per full file name).
 struct a_guard_record {
-  int flags;              // gr_ values
+  int flags; // gr_ values
   std::string *guard_name;
 };
 enum {

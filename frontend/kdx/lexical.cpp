@@ -38,7 +38,7 @@ namespace {
 // A change made while the line was read, for mapping buffer offsets back to columns.
 struct an_orig_line_modif {
   size_t offset;
-  int kind;  // 0 trigraph, 1 line splice, 3 NUL character
+  int kind; // 0 trigraph, 1 line splice, 3 NUL character
   a_seq_number value;
 };
 
@@ -46,13 +46,13 @@ std::string line_buf;
 size_t scan_pos;
 bool line_valid;
 bool token_seen_on_line;
-bool in_open_comment;  // a block comment goes on from an earlier line
+bool in_open_comment; // a block comment goes on from an earlier line
 a_source_position open_comment_pos;
 std::vector<an_orig_line_modif> orig_modif_list;
 bool trigraph_warning_given;
 int comment_count;
 
-char listing_letter;  // record due for the current line: 0, 'N' or 'S'
+char listing_letter; // record due for the current line: 0, 'N' or 'S'
 
 // The raw-listing prefix of a record: the letter, or file number and line for the VT family.
 void write_listing_prefix(unsigned long line) {
@@ -68,8 +68,10 @@ void write_listing_prefix(unsigned long line) {
 
 // Writes the record of the line in the buffer as it was spelled in the source.
 void gen_raw_listing_output_for_curr_line() {
-  if (raw_listing == nullptr || listing_letter == 0) return;
-  if (!skipping_lines) listing_letter = 'N';
+  if (raw_listing == nullptr || listing_letter == 0)
+    return;
+  if (!skipping_lines)
+    listing_letter = 'N';
   unsigned long line = curr_user_line();
   write_listing_prefix(line);
   size_t pos = 0;
@@ -98,7 +100,8 @@ void gen_raw_listing_output_for_curr_line() {
 // Reads one character of the current file; -1 at its end (byte 26 ends it too).
 int read_char() {
   an_include_stack_entry *f = curr_include;
-  if (f == nullptr || f->eof_seen || f->stream == nullptr) return -1;
+  if (f == nullptr || f->eof_seen || f->stream == nullptr)
+    return -1;
   int c = std::fgetc(f->stream);
   if (c == EOF || c == 26) {
     f->eof_seen = 1;
@@ -109,16 +112,26 @@ int read_char() {
 
 char trigraph_char(int c) {
   switch (c) {
-    case '!': return '|';
-    case '\'': return '^';
-    case '(': return '[';
-    case ')': return ']';
-    case '-': return '~';
-    case '/': return '\\';
-    case '<': return '{';
-    case '=': return '#';
-    case '>': return '}';
-    default: return 0;
+  case '!':
+    return '|';
+  case '\'':
+    return '^';
+  case '(':
+    return '[';
+  case ')':
+    return ']';
+  case '-':
+    return '~';
+  case '/':
+    return '\\';
+  case '<':
+    return '{';
+  case '=':
+    return '#';
+  case '>':
+    return '}';
+  default:
+    return 0;
   }
 }
 
@@ -143,7 +156,8 @@ bool read_source_line(bool at_end_change_file) {
         break;
       }
     }
-    if (!at_end_change_file) return false;
+    if (!at_end_change_file)
+      return false;
     end_of_source_file();
   }
   last_line_seq += 1;
@@ -154,18 +168,21 @@ bool read_source_line(bool at_end_change_file) {
   for (;;) {
     int c = read_char();
     if (c == -1 || c == '\n') {
-      while (line_buf.size() > physical_start && line_buf.back() == '\r') line_buf.pop_back();
+      while (line_buf.size() > physical_start && line_buf.back() == '\r')
+        line_buf.pop_back();
       bool splice = c == '\n' && line_buf.size() > physical_start && line_buf.back() == '\\';
       if (splice && multibyte_chars && line_buf.size() >= physical_start + 2 &&
           (static_cast<unsigned char>(line_buf[line_buf.size() - 2]) & 0x80))
         splice = false;
-      if (!splice) break;
+      if (!splice)
+        break;
       line_buf.pop_back();
       an_orig_line_modif m{line_buf.size(), 1, last_line_seq + 1};
       orig_modif_list.push_back(m);
       physical_start = line_buf.size();
       int next = read_char();
-      if (next == -1) break;
+      if (next == -1)
+        break;
       std::ungetc(next, curr_include->stream);
       last_line_seq += 1;
       curr_include->lines_read += 1;
@@ -176,7 +193,8 @@ bool read_source_line(bool at_end_change_file) {
       int third = read_char();
       char mapped = third == -1 ? 0 : trigraph_char(third);
       if (mapped == 0) {
-        if (third != -1) std::ungetc(third, curr_include->stream);
+        if (third != -1)
+          std::ungetc(third, curr_include->stream);
         line_buf += '?';
         continue;
       }
@@ -197,14 +215,16 @@ bool read_source_line(bool at_end_change_file) {
       continue;
     }
     if (c == 0) {
-      if (first_nul == std::string::npos) first_nul = line_buf.size();
+      if (first_nul == std::string::npos)
+        first_nul = line_buf.size();
       line_buf += ' ';
       continue;
     }
     line_buf += static_cast<char>(c);
   }
   line_valid = true;
-  if (raw_listing != nullptr) listing_letter = skipping_lines ? 'S' : 'N';
+  if (raw_listing != nullptr)
+    listing_letter = skipping_lines ? 'S' : 'N';
   if (first_nul != std::string::npos) {
     a_source_position pos{curr_line_seq, static_cast<unsigned short>(first_nul + 1)};
     error_at_pos(861, &pos);
@@ -217,9 +237,11 @@ a_source_position position_of_offset(size_t offset) {
   size_t line_start = 0;
   long adjust = 0;
   for (const an_orig_line_modif &m : orig_modif_list) {
-    if (m.offset > offset) break;
+    if (m.offset > offset)
+      break;
     if (m.kind == 1) {
-      if (m.offset == offset && offset == line_buf.size()) break;
+      if (m.offset == offset && offset == line_buf.size())
+        break;
       seq = m.value;
       line_start = m.offset;
       adjust = 0;
@@ -230,7 +252,9 @@ a_source_position position_of_offset(size_t offset) {
   return a_source_position{seq, static_cast<unsigned short>(offset + adjust - line_start + 1)};
 }
 
-bool is_ident_start(unsigned char c) { return identifier_char_table[c] && !std::isdigit(c); }
+bool is_ident_start(unsigned char c) {
+  return identifier_char_table[c] && !std::isdigit(c);
+}
 
 // Skips one block comment whose "/*" is at scan_pos; returns false when the line ended
 // inside it (in_open_comment is then set).
@@ -268,23 +292,29 @@ bool line_comments_allowed() {
 }
 
 const char *const punctuators[] = {
-    "...", "<<=", ">>=", "->*", "->", "++", "--", "<<", ">>", "<=", ">=", "==", "!=", "&&", "||",
-    "*=",  "/=",  "%=",  "+=",  "-=", "&=", "^=", "|=", "##", "::", ".*", "#@", nullptr};
+    "...", "<<=", ">>=", "->*", "->", "++", "--", "<<", ">>", "<=", ">=", "==", "!=", "&&",
+    "||",  "*=",  "/=",  "%=",  "+=", "-=", "&=", "^=", "|=", "##", "::", ".*", "#@", nullptr};
 
 a_token_kind punctuator_kind(const std::string &text) {
   for (int k = tok_lbracket; k <= tok_ellipsis; ++k)
-    if (text == token_names[k]) return k;
-  if (text == "::") return tok_colon_colon;
-  if (text == ".*") return 199;
-  if (text == "->*") return 200;
-  if (text == "#@") return 138;
+    if (text == token_names[k])
+      return k;
+  if (text == "::")
+    return tok_colon_colon;
+  if (text == ".*")
+    return 199;
+  if (text == "->*")
+    return 200;
+  if (text == "#@")
+    return 138;
   return tok_error;
 }
 
 void scan_quoted(char quote, a_pp_token *t, size_t start) {
   size_t p = scan_pos;
   while (p < line_buf.size() && line_buf[p] != quote) {
-    if (line_buf[p] == '\\' && p + 1 < line_buf.size()) ++p;
+    if (line_buf[p] == '\\' && p + 1 < line_buf.size())
+      ++p;
     ++p;
   }
   if (p < line_buf.size()) {
@@ -358,11 +388,14 @@ void scan_token(a_pp_token *t) {
   }
   for (int i = 0; punctuators[i] != nullptr; ++i) {
     size_t n = std::strlen(punctuators[i]);
-    if (line_buf.compare(scan_pos, n, punctuators[i]) != 0) continue;
+    if (line_buf.compare(scan_pos, n, punctuators[i]) != 0)
+      continue;
     std::string text = punctuators[i];
     bool cpp_only = text == "::" || text == ".*" || text == "->*";
-    if (cpp_only && language_mode != lm_cplusplus) continue;
-    if (text == "#@" && !microsoft) continue;
+    if (cpp_only && language_mode != lm_cplusplus)
+      continue;
+    if (text == "#@" && !microsoft)
+      continue;
     t->kind = punctuator_kind(text);
     t->text = text;
     scan_pos += n;
@@ -380,10 +413,11 @@ void scan_token(a_pp_token *t) {
   t->text = line_buf.substr(start, scan_pos - start);
 }
 
-}  // namespace
+} // namespace
 
 void raw_listing_text(const std::string &text) {
-  if (text.empty()) return;
+  if (text.empty())
+    return;
   if (std::fwrite(text.data(), 1, text.size(), raw_listing) != text.size()) {
     FILE *f = raw_listing;
     raw_listing = nullptr;
@@ -392,20 +426,27 @@ void raw_listing_text(const std::string &text) {
   }
 }
 
-void finish_raw_listing_line() { gen_raw_listing_output_for_curr_line(); }
+void finish_raw_listing_line() {
+  gen_raw_listing_output_for_curr_line();
+}
 
 void gen_listing_file_line(const char *mark) {
-  if (raw_listing == nullptr || target_family == tf_vt || curr_include == nullptr) return;
+  if (raw_listing == nullptr || target_family == tf_vt || curr_include == nullptr)
+    return;
   std::fprintf(raw_listing, "L %lu \"%s\"", curr_include->lines_read + 1, curr_include->curr_name);
-  if (*mark != ' ') std::fprintf(raw_listing, " %s", mark);
+  if (*mark != ' ')
+    std::fprintf(raw_listing, " %s", mark);
   std::fputc('\n', raw_listing);
 }
 
-int token_separation_class(unsigned char c) { return separation_class[c]; }
+int token_separation_class(unsigned char c) {
+  return separation_class[c];
+}
 
 void lex_pp_token(a_pp_token *t) {
   *t = a_pp_token();
-  if (take_file_mark(t)) return;
+  if (take_file_mark(t))
+    return;
   std::string ws;
   for (;;) {
     if (!line_valid) {
@@ -416,7 +457,8 @@ void lex_pp_token(a_pp_token *t) {
           continue;
         }
       } else if (!read_source_line(true)) {
-        if (take_file_mark(t)) return;
+        if (take_file_mark(t))
+          return;
         t->kind = tok_end_of_source;
         t->line_seq = last_line_seq + 1;
         t->pos = a_source_position{last_line_seq, 0};
@@ -424,7 +466,8 @@ void lex_pp_token(a_pp_token *t) {
       }
       ws.clear();
     }
-    if (take_file_mark(t)) return;
+    if (take_file_mark(t))
+      return;
     if (in_open_comment) {
       if (!skip_block_comment_rest()) {
         line_valid = false;
@@ -433,7 +476,8 @@ void lex_pp_token(a_pp_token *t) {
         }
         continue;
       }
-      if (keep_comments_in_output()) ws += line_buf.substr(0, scan_pos);
+      if (keep_comments_in_output())
+        ws += line_buf.substr(0, scan_pos);
     }
     // White space and comments.
     while (scan_pos < line_buf.size()) {
@@ -443,7 +487,8 @@ void lex_pp_token(a_pp_token *t) {
         ++scan_pos;
       } else if (c == '\r') {
         a_source_position pos = position_of_offset(scan_pos);
-        if (!skipping_lines) remark_at_pos(1381, &pos);
+        if (!skipping_lines)
+          remark_at_pos(1381, &pos);
         ws += c;
         ++scan_pos;
       } else if (c == '/' && scan_pos + 1 < line_buf.size() && line_buf[scan_pos + 1] == '*') {
@@ -452,7 +497,8 @@ void lex_pp_token(a_pp_token *t) {
         scan_pos += 2;
         ++comment_count;
         if (!skip_block_comment_rest()) {
-          if (keep_comments_in_output()) ws += line_buf.substr(start);
+          if (keep_comments_in_output())
+            ws += line_buf.substr(start);
           break;
         }
         if (keep_comments_in_output())
@@ -462,7 +508,8 @@ void lex_pp_token(a_pp_token *t) {
       } else if (c == '/' && scan_pos + 1 < line_buf.size() && line_buf[scan_pos + 1] == '/' &&
                  line_comments_allowed()) {
         ++comment_count;
-        if (keep_comments_in_output()) ws += line_buf.substr(scan_pos);
+        if (keep_comments_in_output())
+          ws += line_buf.substr(scan_pos);
         scan_pos = line_buf.size();
       } else {
         break;
@@ -471,7 +518,8 @@ void lex_pp_token(a_pp_token *t) {
     if (in_open_comment) {
       // A comment goes on over the line end; in a directive the line continues.
       line_valid = false;
-      if (in_directive) continue;
+      if (in_directive)
+        continue;
       t->kind = tok_newline;
       t->ws = ws;
       t->line_seq = curr_line_seq;
@@ -520,20 +568,25 @@ void split_text_into_pp_tokens(const std::string &text, std::string *rest_error,
     scan_token(&t);
     add(t, data);
   }
-  if (rest_error != nullptr) *rest_error = ws;
+  if (rest_error != nullptr)
+    *rest_error = ws;
   line_buf = saved_buf;
   scan_pos = saved_pos;
   orig_modif_list = saved_modifs;
   header_name_wanted = saved_header;
 }
 
-bool keep_comments_in_output() { return comments != 0 && preprocessed_text != 0; }
+bool keep_comments_in_output() {
+  return comments != 0 && preprocessed_text != 0;
+}
 
 void lexical_one_time_init() {
   for (int c = 0; c < 256; ++c) {
     bool ident = c < 128 && (std::isalnum(c) || c == '_');
-    if (c == '$') ident = dollar != 0;
-    if (std::strchr("[\\]^{|}~", c) != nullptr && c != 0) ident = false;
+    if (c == '$')
+      ident = dollar != 0;
+    if (std::strchr("[\\]^{|}~", c) != nullptr && c != 0)
+      ident = false;
     identifier_char_table[c] = ident;
   }
   for (int c = 0; c < 256; ++c) {

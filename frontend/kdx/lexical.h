@@ -88,14 +88,14 @@ struct an_expansion_context;
 // One preprocessing token with what the preprocessed output needs to reproduce it.
 struct a_pp_token {
   a_token_kind kind = tok_error;
-  std::string text;          // spelling
-  std::string ws;            // white space before the token, as it is written out
-  bool line_start = false;   // first token of a logical line
-  bool sep = false;          // a boundary of an expansion lies before the token
-  bool no_expand = false;    // never examined for macro invocation again
+  std::string text;        // spelling
+  std::string ws;          // white space before the token, as it is written out
+  bool line_start = false; // first token of a logical line
+  bool sep = false;        // a boundary of an expansion lies before the token
+  bool no_expand = false;  // never examined for macro invocation again
   a_source_position pos{0, 0};
-  a_seq_number line_seq = 0;  // the logical line the token belongs to in the output
-  an_expansion_context *context = nullptr;  // innermost expansion holding the token
+  a_seq_number line_seq = 0;               // the logical line the token belongs to in the output
+  an_expansion_context *context = nullptr; // innermost expansion holding the token
   // tok_file_mark: the line command's line number and name, the output line it stands for.
   unsigned long mark_line = 0;
   const char *mark_name = nullptr;
@@ -109,8 +109,8 @@ extern a_seq_number curr_line_seq;
 extern a_seq_number last_line_seq;
 extern int end_of_input;
 extern int in_directive;
-extern int skipping_lines;      // lines of a false group are being skipped
-extern int header_name_wanted;  // "<...>" and "..." after #include are header names
+extern int skipping_lines;     // lines of a false group are being skipped
+extern int header_name_wanted; // "<...>" and "..." after #include are header names
 
 // Reads the next preprocessing token from the source (reading lines and leaving finished
 // files as needed). Line ends are tok_newline tokens (ws: the line's trailing white
@@ -127,17 +127,17 @@ void split_text_into_pp_tokens(const std::string &text, std::string *rest_error,
 // The include stack.
 struct an_include_stack_entry {
   FILE *stream;
-  const char *opened_name;  // name in line commands and traces
+  const char *opened_name; // name in line commands and traces
   const char *full_name;
   const char *directory;
-  void *dir_entry;  // search-list entry through which the file was found
+  void *dir_entry; // search-list entry through which the file was found
   unsigned long lines_read;
   long saved_offset;
   a_source_file_ptr source_file;
-  const char *curr_name;       // changed by #line
-  long line_adjust;            // #line: user line = lines_read + line_adjust
+  const char *curr_name; // changed by #line
+  long line_adjust;      // #line: user line = lines_read + line_adjust
   int cond_depth_at_entry;
-  int flags;                   // isf_ values
+  int flags; // isf_ values
   int guard_state;
   void *once_record;
   int eof_seen;
@@ -179,7 +179,7 @@ void pp_write_line_command(unsigned long line, const char *name, a_seq_number se
 void pp_write_raw_text(const std::string &text);
 void pp_write_raw_line(const a_pp_token &line);
 void pp_finish_output();
-extern int pp_output_suppressed;  // macros-only pre-includes
+extern int pp_output_suppressed; // macros-only pre-includes
 
 // Raw listing ("list"): the record of the current line, file lines, checked writes.
 void finish_raw_listing_line();

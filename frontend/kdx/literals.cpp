@@ -7,9 +7,12 @@
 namespace {
 
 int digit_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
   return 99;
 }
 
@@ -27,48 +30,63 @@ uint32_t next_char_value(const std::string &text, size_t *i, size_t end, bool *e
   }
   char e = text[(*i)++];
   switch (e) {
-    case 'n': return '\n';
-    case 't': return '\t';
-    case 'v': return '\v';
-    case 'b': return '\b';
-    case 'r': return '\r';
-    case 'f': return '\f';
-    case 'a': return 7;
-    case '\\': return '\\';
-    case '\'': return '\'';
-    case '"': return '"';
-    case '?': return '?';
-    case 'x': {
-      uint32_t v = 0;
-      int digits = 0;
-      while (*i < end && digit_value(text[*i]) < 16) {
-        v = v * 16 + digit_value(text[(*i)++]);
-        ++digits;
-      }
-      if (digits == 0) *error = true;
+  case 'n':
+    return '\n';
+  case 't':
+    return '\t';
+  case 'v':
+    return '\v';
+  case 'b':
+    return '\b';
+  case 'r':
+    return '\r';
+  case 'f':
+    return '\f';
+  case 'a':
+    return 7;
+  case '\\':
+    return '\\';
+  case '\'':
+    return '\'';
+  case '"':
+    return '"';
+  case '?':
+    return '?';
+  case 'x': {
+    uint32_t v = 0;
+    int digits = 0;
+    while (*i < end && digit_value(text[*i]) < 16) {
+      v = v * 16 + digit_value(text[(*i)++]);
+      ++digits;
+    }
+    if (digits == 0)
+      *error = true;
+    return v;
+  }
+  default:
+    if (e >= '0' && e <= '7') {
+      uint32_t v = e - '0';
+      for (int n = 1; n < 3 && *i < end && text[*i] >= '0' && text[*i] <= '7'; ++n)
+        v = v * 8 + (text[(*i)++] - '0');
       return v;
     }
-    default:
-      if (e >= '0' && e <= '7') {
-        uint32_t v = e - '0';
-        for (int n = 1; n < 3 && *i < end && text[*i] >= '0' && text[*i] <= '7'; ++n)
-          v = v * 8 + (text[(*i)++] - '0');
-        return v;
-      }
-      *error = true;
-      return static_cast<unsigned char>(e);
+    *error = true;
+    return static_cast<unsigned char>(e);
   }
 }
 
-}  // namespace
+} // namespace
 
 bool is_floating_literal(const std::string &text) {
   bool hex = text.size() > 1 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
   for (size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
-    if (c == '.') return true;
-    if (!hex && (c == 'e' || c == 'E')) return true;
-    if (hex && (c == 'p' || c == 'P')) return true;
+    if (c == '.')
+      return true;
+    if (!hex && (c == 'e' || c == 'E'))
+      return true;
+    if (hex && (c == 'p' || c == 'P'))
+      return true;
   }
   return false;
 }
@@ -82,15 +100,18 @@ bool scan_integer_literal(const std::string &text, an_integer_literal *out) {
   if (text.size() > 1 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
     out->base = 16;
     i = 2;
-    if (i >= text.size() || digit_value(text[i]) >= 16) return false;
+    if (i >= text.size() || digit_value(text[i]) >= 16)
+      return false;
   } else if (text[0] == '0') {
     out->base = 8;
   }
   for (; i < text.size(); ++i) {
     int d = digit_value(text[i]);
-    if (d >= out->base) break;
+    if (d >= out->base)
+      break;
     uint64_t base = static_cast<uint64_t>(out->base);
-    if (out->value > (UINT64_MAX - static_cast<uint64_t>(d)) / base) out->overflow = true;
+    if (out->value > (UINT64_MAX - static_cast<uint64_t>(d)) / base)
+      out->overflow = true;
     out->value = out->value * base + static_cast<uint64_t>(d);
   }
   std::string suffix = text.substr(i);
@@ -162,6 +183,7 @@ std::string string_literal_bytes(const std::string &text, bool *wide, bool *erro
   }
   ++i;
   size_t end = text.size() - 1;
-  while (i < end) out += static_cast<char>(next_char_value(text, &i, end, error) & 0xFF);
+  while (i < end)
+    out += static_cast<char>(next_char_value(text, &i, end, error) & 0xFF);
   return out;
 }

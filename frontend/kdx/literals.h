@@ -10,7 +10,7 @@ struct an_integer_literal {
   uint64_t value;
   int base;
   bool unsigned_suffix;
-  int long_count;  // 0, 1 ("l") or 2 ("ll")
+  int long_count; // 0, 1 ("l") or 2 ("ll")
   bool overflow;
 };
 // False when the text is not an integer literal (a float form, or a bad suffix or digit).

@@ -29,7 +29,8 @@ int invocation_depth;
 a_symbol *macro_diag_symbol(const std::string &name) {
   static std::unordered_map<std::string, a_symbol *> symbols;
   a_symbol *&sym = symbols[name];
-  if (sym == nullptr) sym = enter_named_symbol(name.c_str(), name.size(), sk_macro, -1);
+  if (sym == nullptr)
+    sym = enter_named_symbol(name.c_str(), name.size(), sk_macro, -1);
   return sym;
 }
 
@@ -50,7 +51,8 @@ a_pp_token make_token(a_token_kind kind, const std::string &text) {
 }
 
 bool same_definition(const a_macro_definition *a, const a_macro_definition *b) {
-  return (a->flags & (mdf_object_like | mdf_variadic)) == (b->flags & (mdf_object_like | mdf_variadic)) &&
+  return (a->flags & (mdf_object_like | mdf_variadic)) ==
+             (b->flags & (mdf_object_like | mdf_variadic)) &&
          a->has_list == b->has_list && a->items == b->items && a->params == b->params;
 }
 
@@ -60,7 +62,7 @@ void install_macro(a_macro_definition *m) {
   definition_order.push_back(m);
 }
 
-}  // namespace
+} // namespace
 
 a_macro_definition *find_macro(const std::string &name) {
   auto it = macro_table.find(name);
@@ -79,7 +81,8 @@ bool macro_is_defined(const char *name) {
 void scan_macro_definition(const std::vector<a_pp_token> &line, const char *command_line_text) {
   size_t i = 0;
   if (line.empty() || line[0].kind != tok_identifier) {
-    if (command_line_text != nullptr) catastrophic_error_no_pos_with_str(992, command_line_text);
+    if (command_line_text != nullptr)
+      catastrophic_error_no_pos_with_str(992, command_line_text);
     error_at_pos(40, line.empty() ? &curr_token_pos : &line[0].pos);
     return;
   }
@@ -187,9 +190,8 @@ void scan_macro_definition(const std::vector<a_pp_token> &line, const char *comm
     int p;
     if (function_like && t.kind == tok_identifier && is_param_name(m.get(), t.text, &p)) {
       bool before_paste = i + 1 < line.size() && line[i + 1].kind == tok_hash_hash;
-      m->items.push_back(a_macro_item{before_paste || old_style_preprocessing ? mik_unexpanded
-                                                                               : mik_expanded,
-                                      "", ws, p});
+      m->items.push_back(a_macro_item{
+          before_paste || old_style_preprocessing ? mik_unexpanded : mik_expanded, "", ws, p});
       continue;
     }
     m->items.push_back(a_macro_item{mik_text, t.text, ws, 0});
@@ -204,7 +206,8 @@ void scan_macro_definition(const std::vector<a_pp_token> &line, const char *comm
       return;
     }
     if (command_line_text == nullptr) {
-      if (same_definition(old, m.get())) return;
+      if (same_definition(old, m.get()))
+        return;
       warning_at_pos_with_sym(47, &name.pos, macro_diag_symbol(m->name));
     }
     int kept = old->flags & (mdf_protected | mdf_not_listed | mdf_predefined);
@@ -243,7 +246,8 @@ void do_undef_directive(const std::vector<a_pp_token> &line, const a_source_posi
       if (out != nullptr)
         std::fprintf(out, "macro=%lu,undef,\"%s\"\n", curr_user_line(), name.text.c_str());
   }
-  if (line.size() > 1) diag_at_pos(microsoft ? es_warning : es_discretionary_error, 14, &line[1].pos);
+  if (line.size() > 1)
+    diag_at_pos(microsoft ? es_warning : es_discretionary_error, 14, &line[1].pos);
 }
 
 namespace {
@@ -253,7 +257,8 @@ void add_to_vector(const a_pp_token &t, void *data) {
 }
 
 void define_from_text(const char *text) {
-  if (std::strchr(text, '\n') != nullptr) catastrophic_error_no_pos_with_str(561, text);
+  if (std::strchr(text, '\n') != nullptr)
+    catastrophic_error_no_pos_with_str(561, text);
   std::string definition = text;
   size_t eq = definition.find('=');
   std::string name_part = eq == std::string::npos ? definition : definition.substr(0, eq);
@@ -265,9 +270,12 @@ void define_from_text(const char *text) {
   split_text_into_pp_tokens(value, nullptr, add_to_vector, &value_tokens);
   if (name_tokens == 0 || tokens[0].kind != tok_identifier)
     catastrophic_error_no_pos_with_str(992, text);
-  if (!value_tokens.empty() && value_tokens[0].ws.empty()) value_tokens[0].ws = " ";
-  for (a_pp_token &t : value_tokens) tokens.push_back(t);
-  for (a_pp_token &t : tokens) t.pos = a_source_position{0, 0};
+  if (!value_tokens.empty() && value_tokens[0].ws.empty())
+    value_tokens[0].ws = " ";
+  for (a_pp_token &t : value_tokens)
+    tokens.push_back(t);
+  for (a_pp_token &t : tokens)
+    t.pos = a_source_position{0, 0};
   scan_macro_definition(tokens, text);
 }
 
@@ -275,12 +283,15 @@ void undefine_from_text(const char *text) {
   std::vector<a_pp_token> tokens;
   split_text_into_pp_tokens(text, nullptr, add_to_vector, &tokens);
   if (tokens.size() != 1 || tokens[0].kind != tok_identifier) {
-    if (microsoft) return;
+    if (microsoft)
+      return;
     catastrophic_error_no_pos_with_str(562, text);
   }
   a_macro_definition *m = find_macro(tokens[0].text);
-  if (m == nullptr) return;
-  if (m->flags & mdf_protected) catastrophic_error_no_pos_with_str(562, text);
+  if (m == nullptr)
+    return;
+  if (m->flags & mdf_protected)
+    catastrophic_error_no_pos_with_str(562, text);
   macro_table.erase(tokens[0].text);
 }
 
@@ -294,15 +305,17 @@ a_macro_definition *enter_special(const char *name, a_special_macro kind) {
   return m;
 }
 
-}  // namespace
+} // namespace
 
 void process_command_line_macros() {
   bool one_pass = microsoft && microsoft_version >= 1300;
   for (int pass = one_pass ? 2 : 0; pass < (one_pass ? 3 : 2); ++pass) {
     for (a_text_list_entry *e = macro_definitions.head; e != nullptr; e = e->next) {
       bool undef = e->flag != 0;
-      if (pass == 0 && undef) continue;
-      if (pass == 1 && !undef) continue;
+      if (pass == 0 && undef)
+        continue;
+      if (pass == 1 && !undef)
+        continue;
       if (undef)
         undefine_from_text(e->text);
       else
@@ -321,7 +334,8 @@ a_macro_definition *enter_predefined_macro(const char *value, const char *name, 
     std::vector<a_pp_token> tokens;
     split_text_into_pp_tokens(value, nullptr, add_to_vector, &tokens);
     for (size_t i = 0; i < tokens.size(); ++i)
-      m->items.push_back(a_macro_item{mik_text, tokens[i].text, i != 0 && !tokens[i].ws.empty(), 0});
+      m->items.push_back(
+          a_macro_item{mik_text, tokens[i].text, i != 0 && !tokens[i].ws.empty(), 0});
   }
   a_macro_definition *old = find_macro(name);
   if (old != nullptr) {
@@ -340,11 +354,14 @@ void define_predefined_macros(const char *time_text) {
   bool is_c = language_mode != lm_cplusplus;
   bool embedded_family =
       target_family == tf_qk500 || target_family == tf_zm16 || target_family == tf_gkp;
-  if (signed_chars) enter_predefined_macro("1", "__SIGNED_CHARS__", false, false);
+  if (signed_chars)
+    enter_predefined_macro("1", "__SIGNED_CHARS__", false, false);
   std::string t = time_text != nullptr ? time_text : "Thu Jan  1 00:00:00 1970\n";
-  if (t.size() < 24) t = "Thu Jan  1 00:00:00 1970\n";
+  if (t.size() < 24)
+    t = "Thu Jan  1 00:00:00 1970\n";
   std::string date = "\"" + t.substr(4, 3) + " " + t.substr(8, 2) + " " + t.substr(20, 4) + "\"";
-  if (date[5] == '0') date[5] = ' ';
+  if (date[5] == '0')
+    date[5] = ' ';
   std::string clock = "\"" + t.substr(11, 8) + "\"";
   enter_predefined_macro(date.c_str(), "__DATE__", true, true);
   enter_predefined_macro(clock.c_str(), "__TIME__", true, true);
@@ -372,11 +389,11 @@ void define_predefined_macros(const char *time_text) {
     }
   }
   if (language_mode == lm_cplusplus)
-    enter_predefined_macro((microsoft && microsoft_version < 1310) || cfront_2_1 || cfront_3_0
-                               ? "1"
-                               : "199711L",
-                           "__cplusplus", microsoft != 0, false);
-  if (strict && !long_long) enter_predefined_macro("1", "__NO_LONG_LONG", true, false);
+    enter_predefined_macro(
+        (microsoft && microsoft_version < 1310) || cfront_2_1 || cfront_3_0 ? "1" : "199711L",
+        "__cplusplus", microsoft != 0, false);
+  if (strict && !long_long)
+    enter_predefined_macro("1", "__NO_LONG_LONG", true, false);
   enter_predefined_macro("1", "__KDX__", true, false);
   enter_predefined_macro("310", "__KDX_VERSION__", true, false);
   for (a_text_list_entry *e = predefined_macros.head; e != nullptr; e = e->next) {
@@ -390,7 +407,8 @@ void define_predefined_macros(const char *time_text) {
   enter_special("__FILE__", sm_file);
   enter_special("defined", sm_defined);
   enter_special("__BASE_FILE__", sm_base_file);
-  if (c99) enter_special("_Pragma", sm_pragma_operator);
+  if (c99)
+    enter_special("_Pragma", sm_pragma_operator);
   if (microsoft) {
     enter_special("__pragma", sm_pragma_operator);
     enter_special("__COUNTER__", sm_counter);
@@ -405,7 +423,8 @@ std::string form_macro_definition_text(const a_macro_definition *m) {
   if (!(m->flags & mdf_object_like)) {
     text += "(";
     for (size_t i = 0; i < m->params.size(); ++i) {
-      if (i != 0) text += ",";
+      if (i != 0)
+        text += ",";
       bool last_variadic = i + 1 == m->params.size() && (m->flags & mdf_variadic);
       if (last_variadic && m->params[i] == "__VA_ARGS__")
         text += "...";
@@ -419,14 +438,25 @@ std::string form_macro_definition_text(const a_macro_definition *m) {
   text += " ";
   for (size_t i = 0; i < m->items.size(); ++i) {
     const a_macro_item &item = m->items[i];
-    if (item.ws_before && i != 0) text += " ";
+    if (item.ws_before && i != 0)
+      text += " ";
     switch (item.kind) {
-      case mik_text: text += item.text; break;
-      case mik_paste: text += "##"; break;
-      case mik_unexpanded:
-      case mik_expanded: text += m->params[item.param]; break;
-      case mik_stringize: text += "#" + m->params[item.param]; break;
-      case mik_charize: text += "#@" + m->params[item.param]; break;
+    case mik_text:
+      text += item.text;
+      break;
+    case mik_paste:
+      text += "##";
+      break;
+    case mik_unexpanded:
+    case mik_expanded:
+      text += m->params[item.param];
+      break;
+    case mik_stringize:
+      text += "#" + m->params[item.param];
+      break;
+    case mik_charize:
+      text += "#@" + m->params[item.param];
+      break;
     }
   }
   return text;
@@ -436,9 +466,12 @@ void list_macro_definitions() {
   FILE *out = preprocessing_output != nullptr ? preprocessing_output : stdout;
   for (int pass = 0; pass < 2; ++pass) {
     for (const a_macro_definition *m : definition_order) {
-      if (m->before_file_scope != (pass == 0)) continue;
-      if (find_macro(m->name) != m || !m->has_list) continue;
-      if (pass == 0 && (m->flags & mdf_not_listed)) continue;
+      if (m->before_file_scope != (pass == 0))
+        continue;
+      if (find_macro(m->name) != m || !m->has_list)
+        continue;
+      if (pass == 0 && (m->flags & mdf_not_listed))
+        continue;
       std::fprintf(out, "%s\n", form_macro_definition_text(m).c_str());
     }
   }
@@ -454,7 +487,8 @@ bool stream_next_raw(a_pp_stream *s, a_pp_token *t) {
     s->queue.pop_front();
   } else if (s->from_source) {
     lex_pp_token(t);
-    if (s->sep_at_source && t->kind != tok_newline && t->kind != tok_file_mark) t->sep = true;
+    if (s->sep_at_source && t->kind != tok_newline && t->kind != tok_file_mark)
+      t->sep = true;
     s->sep_at_source = false;
     t->ws = s->ws_at_source + t->ws;
     s->ws_at_source.clear();
@@ -468,7 +502,8 @@ namespace {
 
 bool context_blocks(const an_expansion_context *c, const a_macro_definition *m) {
   for (; c != nullptr; c = c->parent)
-    if (c->macro == m) return true;
+    if (c->macro == m)
+      return true;
   return false;
 }
 
@@ -495,10 +530,12 @@ std::string stringized_arg(const std::vector<a_pp_token> &arg, bool charize) {
   std::string out(1, quote);
   for (size_t i = 0; i < arg.size(); ++i) {
     const a_pp_token &t = arg[i];
-    if (i != 0 && !t.ws.empty()) out += ' ';
+    if (i != 0 && !t.ws.empty())
+      out += ' ';
     bool literal = t.kind == tok_string_literal || t.kind == tok_char_constant;
     for (char c : t.text) {
-      if (literal && (c == quote || c == '\\')) out += '\\';
+      if (literal && (c == quote || c == '\\'))
+        out += '\\';
       out += c;
     }
   }
@@ -534,8 +571,10 @@ std::string file_name_of_position(const a_source_position &pos, unsigned long *l
   const char *full = nullptr;
   unsigned long l = 0;
   a_boolean at_end = false;
-  if (pos.seq != 0) seq_to_file_names_and_line(pos.seq, &name, &full, &l, &at_end);
-  if (line != nullptr) *line = l;
+  if (pos.seq != 0)
+    seq_to_file_names_and_line(pos.seq, &name, &full, &l, &at_end);
+  if (line != nullptr)
+    *line = l;
   return name != nullptr ? name : "";
 }
 
@@ -546,33 +585,34 @@ std::vector<a_pp_token> special_expansion(const a_macro_definition *m, const a_p
   std::string file = file_name_of_position(name.pos, &line);
   char buf[32];
   switch (m->special) {
-    case sm_line:
-      std::snprintf(buf, sizeof buf, "%lu", line);
-      out.push_back(make_token(tok_pp_number, buf));
-      break;
-    case sm_file:
-      out.push_back(make_token(tok_string_literal, string_literal_of(file)));
-      break;
-    case sm_base_file:
-      out.push_back(make_token(tok_string_literal, string_literal_of(primary_source_file_name)));
-      break;
-    case sm_stdc: {
-      bool system = name.pos.seq != 0 && seq_is_in_system_header(name.pos.seq);
-      out.push_back(make_token(tok_pp_number, system ? "0" : "1"));
-      break;
-    }
-    case sm_counter:
-      std::snprintf(buf, sizeof buf, "%lu", counter_value++);
-      out.push_back(make_token(tok_pp_number, buf));
-      break;
-    case sm_timestamp: {
-      const char *text = file_modification_time_text(file.c_str(), 1);
-      if (text == nullptr) text = "<unknown>";
-      out.push_back(make_token(tok_string_literal, std::string("\"") + text + "\""));
-      break;
-    }
-    default:
-      internal_error("macro_invocation: unknown special predefined macro");
+  case sm_line:
+    std::snprintf(buf, sizeof buf, "%lu", line);
+    out.push_back(make_token(tok_pp_number, buf));
+    break;
+  case sm_file:
+    out.push_back(make_token(tok_string_literal, string_literal_of(file)));
+    break;
+  case sm_base_file:
+    out.push_back(make_token(tok_string_literal, string_literal_of(primary_source_file_name)));
+    break;
+  case sm_stdc: {
+    bool system = name.pos.seq != 0 && seq_is_in_system_header(name.pos.seq);
+    out.push_back(make_token(tok_pp_number, system ? "0" : "1"));
+    break;
+  }
+  case sm_counter:
+    std::snprintf(buf, sizeof buf, "%lu", counter_value++);
+    out.push_back(make_token(tok_pp_number, buf));
+    break;
+  case sm_timestamp: {
+    const char *text = file_modification_time_text(file.c_str(), 1);
+    if (text == nullptr)
+      text = "<unknown>";
+    out.push_back(make_token(tok_string_literal, std::string("\"") + text + "\""));
+    break;
+  }
+  default:
+    internal_error("macro_invocation: unknown special predefined macro");
   }
   return out;
 }
@@ -580,7 +620,8 @@ std::vector<a_pp_token> special_expansion(const a_macro_definition *m, const a_p
 // Reads "defined X" or "defined ( X )" in an #if expression.
 bool scan_defined_operator(a_pp_stream *s, const a_pp_token &name, a_pp_token *result) {
   a_pp_token t;
-  if (!stream_next_raw(s, &t)) return false;
+  if (!stream_next_raw(s, &t))
+    return false;
   bool paren = t.kind == tok_lparen;
   if (paren && !stream_next_raw(s, &t)) {
     error_at_pos(40, &name.pos);
@@ -598,13 +639,15 @@ bool scan_defined_operator(a_pp_stream *s, const a_pp_token &name, a_pp_token *r
     result->pos = name.pos;
     return true;
   }
-  if (variadic_macros && t.text == "__VA_ARGS__") error_at_pos(969, &t.pos);
+  if (variadic_macros && t.text == "__VA_ARGS__")
+    error_at_pos(969, &t.pos);
   bool defined = macro_is_defined(t.text.c_str());
   if (paren) {
     a_pp_token close;
     if (!stream_next_raw(s, &close) || close.kind != tok_rparen) {
       error_at_pos(18, &t.pos);
-      if (close.kind != tok_rparen) s->queue.push_front(close);
+      if (close.kind != tok_rparen)
+        s->queue.push_front(close);
     }
   }
   *result = make_token(tok_pp_number, defined ? "1L" : "0L");
@@ -628,7 +671,8 @@ bool collect_macro_args(a_pp_stream *s, const a_macro_definition *m, const a_pp_
     if (!stream_next_raw(s, &t) || t.kind == tok_end_of_source) {
       error_at_pos(18, &name.pos);
       error_at_pos(274, &name.pos);
-      if (t.kind == tok_end_of_source) s->queue.push_front(t);
+      if (t.kind == tok_end_of_source)
+        s->queue.push_front(t);
       return false;
     }
     if (t.kind == tok_newline) {
@@ -639,9 +683,11 @@ bool collect_macro_args(a_pp_stream *s, const a_macro_definition *m, const a_pp_
       held_marks->push_back(t);
       continue;
     }
-    if (pending_ws && t.ws.empty()) t.ws = " ";
+    if (pending_ws && t.ws.empty())
+      t.ws = " ";
     pending_ws = false;
-    if (t.kind == tok_lparen) ++depth;
+    if (t.kind == tok_lparen)
+      ++depth;
     if (t.kind == tok_rparen) {
       if (depth == 0) {
         *close = t;
@@ -661,8 +707,10 @@ bool collect_macro_args(a_pp_stream *s, const a_macro_definition *m, const a_pp_
     }
     args->back().push_back(t);
   }
-  if (nparams == 0 && args->size() == 1 && args->back().empty()) args->clear();
-  if (args->size() > nparams) args->resize(nparams);
+  if (nparams == 0 && args->size() == 1 && args->back().empty())
+    args->clear();
+  if (args->size() > nparams)
+    args->resize(nparams);
   if (args->size() < nparams) {
     bool only_variadic_missing =
         variadic && args->size() + 1 == nparams && (extended_variadic_macros || microsoft);
@@ -672,7 +720,8 @@ bool collect_macro_args(a_pp_stream *s, const a_macro_definition *m, const a_pp_
     }
     args->resize(nparams);
   }
-  for (auto &arg : *args) normalise_arg(&arg);
+  for (auto &arg : *args)
+    normalise_arg(&arg);
   return true;
 }
 
@@ -690,34 +739,35 @@ std::vector<a_pp_token> substitute(const a_macro_definition *m,
     }
     std::vector<a_pp_token> piece;
     switch (item.kind) {
-      case mik_text:
-        piece.push_back(make_token(tok_error, item.text));
-        {
-          std::vector<a_pp_token> lexed;
-          split_text_into_pp_tokens(item.text, nullptr, add_to_vector, &lexed);
-          piece = lexed;
-        }
-        break;
-      case mik_unexpanded:
-        piece = args[item.param];
-        break;
-      case mik_expanded:
-        if ((*expanded)[item.param].empty() && !args[item.param].empty())
-          (*expanded)[item.param] = expand_token_list(args[item.param]);
-        piece = (*expanded)[item.param];
-        normalise_arg(&piece);
-        break;
-      case mik_stringize:
-      case mik_charize:
-        piece.push_back(make_token(item.kind == mik_stringize ? tok_string_literal : tok_char_constant,
-                                   stringized_arg(args[item.param], item.kind == mik_charize)));
-        break;
-      default:
-        internal_error("macro_invocation: expansion section unknown");
+    case mik_text:
+      piece.push_back(make_token(tok_error, item.text));
+      {
+        std::vector<a_pp_token> lexed;
+        split_text_into_pp_tokens(item.text, nullptr, add_to_vector, &lexed);
+        piece = lexed;
+      }
+      break;
+    case mik_unexpanded:
+      piece = args[item.param];
+      break;
+    case mik_expanded:
+      if ((*expanded)[item.param].empty() && !args[item.param].empty())
+        (*expanded)[item.param] = expand_token_list(args[item.param]);
+      piece = (*expanded)[item.param];
+      normalise_arg(&piece);
+      break;
+    case mik_stringize:
+    case mik_charize:
+      piece.push_back(
+          make_token(item.kind == mik_stringize ? tok_string_literal : tok_char_constant,
+                     stringized_arg(args[item.param], item.kind == mik_charize)));
+      break;
+    default:
+      internal_error("macro_invocation: expansion section unknown");
     }
     // Comma elision before an empty variadic argument pasted with ",".
-    if (after_paste && item.kind == mik_unexpanded && piece.empty() &&
-        (m->flags & mdf_variadic) && item.param + 1 == static_cast<int>(m->params.size()) &&
+    if (after_paste && item.kind == mik_unexpanded && piece.empty() && (m->flags & mdf_variadic) &&
+        item.param + 1 == static_cast<int>(m->params.size()) &&
         (extended_variadic_macros || microsoft) && !out.empty() && out.back().text == "," &&
         !left_empty) {
       out.pop_back();
@@ -733,34 +783,44 @@ std::vector<a_pp_token> substitute(const a_macro_definition *m,
       out.pop_back();
       piece[0].no_expand = false;
       std::vector<a_pp_token> joined = paste_tokens(left, piece[0]);
-      for (a_pp_token &j : joined) out.push_back(j);
-      for (size_t k = 1; k < piece.size(); ++k) out.push_back(piece[k]);
+      for (a_pp_token &j : joined)
+        out.push_back(j);
+      for (size_t k = 1; k < piece.size(); ++k)
+        out.push_back(piece[k]);
     } else {
-      for (a_pp_token &p : piece) out.push_back(p);
+      for (a_pp_token &p : piece)
+        out.push_back(p);
     }
     left_empty = piece.empty() && !(after_paste && !left_empty);
-    if (!piece.empty()) left_empty = false;
+    if (!piece.empty())
+      left_empty = false;
     after_paste = false;
   }
   return out;
 }
 
-}  // namespace
+} // namespace
 
 bool expand_next(a_pp_stream *s, a_pp_token *t) {
   for (;;) {
-    if (!stream_next_raw(s, t)) return false;
-    if (t->kind != tok_identifier || t->no_expand || !expand_macros) return true;
+    if (!stream_next_raw(s, t))
+      return false;
+    if (t->kind != tok_identifier || t->no_expand || !expand_macros)
+      return true;
     a_macro_definition *m = find_macro(t->text);
-    if (m == nullptr) return true;
+    if (m == nullptr)
+      return true;
     if (m->special == sm_defined) {
-      if (!if_expression_mode) return true;
+      if (!if_expression_mode)
+        return true;
       a_pp_token result;
-      if (!scan_defined_operator(s, *t, &result)) return true;
+      if (!scan_defined_operator(s, *t, &result))
+        return true;
       *t = result;
       return true;
     }
-    if (m->special == sm_pragma_operator) return true;
+    if (m->special == sm_pragma_operator)
+      return true;
     if (context_blocks(t->context, m)) {
       t->no_expand = true;
       return true;
@@ -785,12 +845,15 @@ bool expand_next(a_pp_stream *s, a_pp_token *t) {
           continue;
         }
         found = next.kind == tok_lparen && !(next.line_start && false);
-        if (next.kind == tok_hash && next.line_start) found = false;
+        if (next.kind == tok_hash && next.line_start)
+          found = false;
         break;
       }
       if (!found) {
-        if (next.kind != tok_error || !next.text.empty()) s->queue.push_front(next);
-        for (auto it = skipped.rbegin(); it != skipped.rend(); ++it) s->queue.push_front(*it);
+        if (next.kind != tok_error || !next.text.empty())
+          s->queue.push_front(next);
+        for (auto it = skipped.rbegin(); it != skipped.rend(); ++it)
+          s->queue.push_front(*it);
         return true;
       }
       std::vector<std::vector<a_pp_token>> args;
@@ -798,12 +861,14 @@ bool expand_next(a_pp_stream *s, a_pp_token *t) {
       ++invocation_depth;
       bool ok = collect_macro_args(s, m, name, &args, &close, &held_marks);
       --invocation_depth;
-      if (!ok) return true;
+      if (!ok)
+        return true;
       line_seq = close.line_seq;
       std::vector<std::vector<a_pp_token>> expanded(args.size());
       result = substitute(m, args, &expanded);
       for (a_pp_token &mark : skipped)
-        if (mark.kind == tok_file_mark) held_marks.push_back(mark);
+        if (mark.kind == tok_file_mark)
+          held_marks.push_back(mark);
     }
     contexts.push_back(an_expansion_context{m, name.context});
     an_expansion_context *ctx = &contexts.back();
@@ -812,25 +877,30 @@ bool expand_next(a_pp_stream *s, a_pp_token *t) {
       r.context = ctx;
       r.line_seq = line_seq;
       r.line_start = false;
-      if (r.pos.seq == 0) r.pos = name.pos;
+      if (r.pos.seq == 0)
+        r.pos = name.pos;
       if (i == 0) {
         r.ws = name.ws;
         r.sep = true;
       }
     }
-    for (auto it = held_marks.rbegin(); it != held_marks.rend(); ++it) s->queue.push_front(*it);
-    for (auto it = result.rbegin(); it != result.rend(); ++it) s->queue.push_front(*it);
+    for (auto it = held_marks.rbegin(); it != held_marks.rend(); ++it)
+      s->queue.push_front(*it);
+    for (auto it = result.rbegin(); it != result.rend(); ++it)
+      s->queue.push_front(*it);
     size_t count = result.size() + held_marks.size();
     if (s->queue.size() > count) {
       a_pp_token &after = s->queue[count];
       if (after.kind != tok_newline && after.kind != tok_file_mark) {
         after.sep = true;
         // The invocation vanished: its white space stays before the next token.
-        if (result.empty()) after.ws = name.ws + after.ws;
+        if (result.empty())
+          after.ws = name.ws + after.ws;
       }
     } else {
       s->sep_at_source = true;
-      if (result.empty()) s->ws_at_source = name.ws;
+      if (result.empty())
+        s->ws_at_source = name.ws;
     }
   }
 }
@@ -840,14 +910,16 @@ std::vector<a_pp_token> expand_token_list(const std::vector<a_pp_token> &tokens)
   s.queue.assign(tokens.begin(), tokens.end());
   std::vector<a_pp_token> out;
   a_pp_token t;
-  while (expand_next(&s, &t)) out.push_back(t);
+  while (expand_next(&s, &t))
+    out.push_back(t);
   return out;
 }
 
 void macro_one_time_init() {}
 
 void macro_init() {
-  for (auto &entry : macro_table) (void)entry;
+  for (auto &entry : macro_table)
+    (void)entry;
   macro_table.clear();
   definition_order.clear();
   contexts.clear();
@@ -866,4 +938,6 @@ void restore_pushed_macro(const std::string &name, const a_macro_definition &sav
   definition_order.push_back(m);
 }
 
-void macro_unit_init() { macro_init(); }
+void macro_unit_init() {
+  macro_init();
+}

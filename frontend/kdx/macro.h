@@ -9,18 +9,18 @@
 
 // One piece of an encoded replacement list.
 enum a_macro_item_kind {
-  mik_text = 1,         // one token's spelling
-  mik_paste = 2,        // "##"
-  mik_unexpanded = 3,   // parameter as written
-  mik_stringize = 4,    // "#" parameter
-  mik_charize = 5,      // "#@" parameter
-  mik_expanded = 6      // parameter after full expansion
+  mik_text = 1,       // one token's spelling
+  mik_paste = 2,      // "##"
+  mik_unexpanded = 3, // parameter as written
+  mik_stringize = 4,  // "#" parameter
+  mik_charize = 5,    // "#@" parameter
+  mik_expanded = 6    // parameter after full expansion
 };
 struct a_macro_item {
   a_macro_item_kind kind;
-  std::string text;     // mik_text: the spelling
-  bool ws_before;       // white space separated it from the previous token
-  int param;            // parameter sections: number from 0
+  std::string text; // mik_text: the spelling
+  bool ws_before;   // white space separated it from the previous token
+  int param;        // parameter sections: number from 0
   bool operator==(const a_macro_item &o) const {
     return kind == o.kind && text == o.text && ws_before == o.ws_before && param == o.param;
   }
@@ -50,7 +50,7 @@ struct a_macro_definition {
   int flags = 0;
   std::vector<std::string> params;
   std::vector<a_macro_item> items;
-  bool has_list = true;  // false for the special macros
+  bool has_list = true; // false for the special macros
   a_special_macro special = sm_none;
   bool before_file_scope = false;
   a_source_position pos{0, 0};
@@ -82,7 +82,8 @@ struct a_pp_stream {
   std::deque<a_pp_token> queue;
   bool from_source = false;
   bool sep_at_source = false;
-  std::string ws_at_source;  // white space of an invocation that expanded to nothing  // the next token read from the source follows an expansion
+  std::string ws_at_source; // white space of an invocation that expanded to nothing  // the next
+                            // token read from the source follows an expansion
 };
 bool stream_next_raw(a_pp_stream *s, a_pp_token *t);
 // The next token after macro expansion; false at the end of a stream that is not the source.

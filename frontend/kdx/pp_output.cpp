@@ -17,7 +17,8 @@ unsigned char previous_char = '\n';
 bool write_failed;
 
 void out_text(const std::string &text) {
-  if (preprocessing_output == nullptr || text.empty()) return;
+  if (preprocessing_output == nullptr || text.empty())
+    return;
   if (std::fwrite(text.data(), 1, text.size(), preprocessing_output) != text.size() &&
       !write_failed) {
     write_failed = true;
@@ -26,14 +27,18 @@ void out_text(const std::string &text) {
   previous_char = static_cast<unsigned char>(text.back());
 }
 
-bool output_wanted() { return preprocessed_text && !pp_output_suppressed; }
+bool output_wanted() {
+  return preprocessed_text && !pp_output_suppressed;
+}
 
 // Brings the output in step with the source line a token belongs to.
 void synchronise(a_seq_number seq, unsigned long user_line, const char *name) {
-  if (static_cast<a_seq_number>(pp_output_line) == seq || !at_line_start) return;
+  if (static_cast<a_seq_number>(pp_output_line) == seq || !at_line_start)
+    return;
   if (static_cast<a_seq_number>(pp_output_line) < seq) {
     while (static_cast<a_seq_number>(pp_output_line) < seq) {
-      if (line_commands) out_text("\n");
+      if (line_commands)
+        out_text("\n");
       ++pp_output_line;
     }
   } else {
@@ -41,12 +46,14 @@ void synchronise(a_seq_number seq, unsigned long user_line, const char *name) {
   }
 }
 
-}  // namespace
+} // namespace
 
 void pp_write_line_command(unsigned long line, const char *name, a_seq_number seq) {
-  if (!output_wanted()) return;
+  if (!output_wanted())
+    return;
   if (line_commands) {
-    if (!at_line_start) out_text("\n");
+    if (!at_line_start)
+      out_text("\n");
     char number[32];
     std::snprintf(number, sizeof number, " %lu \"", line);
     std::string text = old_style_preprocessing ? "#" : "#line";
@@ -60,7 +67,8 @@ void pp_write_line_command(unsigned long line, const char *name, a_seq_number se
 }
 
 void pp_write_file_mark(const a_pp_token &mark) {
-  if (!output_wanted()) return;
+  if (!output_wanted())
+    return;
   if (!at_line_start) {
     out_text("\n");
     at_line_start = true;
@@ -69,7 +77,8 @@ void pp_write_file_mark(const a_pp_token &mark) {
 }
 
 void pp_write_token(const a_pp_token &t) {
-  if (!output_wanted()) return;
+  if (!output_wanted())
+    return;
   if (at_line_start) {
     const char *name = curr_include != nullptr ? curr_include->curr_name : "";
     synchronise(t.line_seq, curr_user_line(), name);
@@ -90,13 +99,15 @@ void pp_write_token(const a_pp_token &t) {
 }
 
 void pp_write_raw_text(const std::string &text) {
-  if (!output_wanted()) return;
+  if (!output_wanted())
+    return;
   out_text(text);
   at_line_start = false;
 }
 
 void pp_write_newline(const a_pp_token &nl) {
-  if (!output_wanted()) return;
+  if (!output_wanted())
+    return;
   if (at_line_start) {
     const char *name = curr_include != nullptr ? curr_include->curr_name : "";
     synchronise(nl.line_seq, curr_user_line(), name);
@@ -112,7 +123,8 @@ void pp_finish_output() {
     out_text("\n");
     at_line_start = true;
   }
-  if (preprocessing_output != nullptr) std::fflush(preprocessing_output);
+  if (preprocessing_output != nullptr)
+    std::fflush(preprocessing_output);
 }
 
 void reset_pp_output() {
@@ -124,8 +136,10 @@ void reset_pp_output() {
 
 // A line of its own (the pragma operator's #pragma line) in the middle of a source line.
 void pp_write_raw_line(const a_pp_token &t) {
-  if (!output_wanted()) return;
-  if (!at_line_start) out_text("\n");
+  if (!output_wanted())
+    return;
+  if (!at_line_start)
+    out_text("\n");
   at_line_start = false;
   out_text(t.text);
   out_text("\n");

@@ -30,7 +30,8 @@ const int max_open_streams = 9;
 
 // Writes the dependency target names (separated by byte 1) each with the dependency.
 void write_dependency_lines(const char *dependency) {
-  if (dependency_output == nullptr && preprocessing_output == nullptr) return;
+  if (dependency_output == nullptr && preprocessing_output == nullptr)
+    return;
   FILE *out = preprocessing_output;
   std::string targets;
   if (dependencies_target_name != nullptr) {
@@ -39,7 +40,8 @@ void write_dependency_lines(const char *dependency) {
     const char *base = strip_directory(primary_source_file_name);
     std::string name = base;
     size_t dot = name.rfind('.');
-    if (dot != std::string::npos) name.erase(dot);
+    if (dot != std::string::npos)
+      name.erase(dot);
     targets = name + ".o";
   }
   size_t start = 0;
@@ -47,7 +49,8 @@ void write_dependency_lines(const char *dependency) {
     size_t end = targets.find('\x01', start);
     std::string target = targets.substr(start, end == std::string::npos ? end : end - start);
     write_dependency_line(out, target.c_str(), dependency);
-    if (end == std::string::npos) break;
+    if (end == std::string::npos)
+      break;
     start = end + 1;
   }
 }
@@ -59,10 +62,11 @@ void announce_file(an_include_stack_entry *e, bool primary) {
     if (dependencies_make_phony_target && !primary)
       write_dependency_line(preprocessing_output, e->opened_name, nullptr);
   }
-  if (trace_includes && !primary) trace_include(include_depth, e->opened_name);
+  if (trace_includes && !primary)
+    trace_include(include_depth, e->opened_name);
 }
 
-}  // namespace
+} // namespace
 
 void queue_file_mark(unsigned long line, const char *name, a_seq_number seq) {
   a_pp_token mark;
@@ -74,7 +78,8 @@ void queue_file_mark(unsigned long line, const char *name, a_seq_number seq) {
 }
 
 bool take_file_mark(a_pp_token *token) {
-  if (file_marks.empty()) return false;
+  if (file_marks.empty())
+    return false;
   *token = file_marks.front();
   file_marks.pop_front();
   return true;
@@ -85,7 +90,8 @@ an_include_stack_entry *include_stack_entry(int depth) {
 }
 
 unsigned long curr_user_line() {
-  if (curr_include == nullptr) return 0;
+  if (curr_include == nullptr)
+    return 0;
   long first = static_cast<long>(curr_include->lines_read) -
                static_cast<long>(last_line_seq - curr_line_seq);
   return static_cast<unsigned long>(first + curr_include->line_adjust);
@@ -94,7 +100,8 @@ unsigned long curr_user_line() {
 static int count_open_instances(const char *full_name) {
   int n = 0;
   for (int i = 0; i <= include_depth; ++i)
-    if (compare_file_names(include_stack[i]->full_name, full_name, 0, 0) == 0) ++n;
+    if (compare_file_names(include_stack[i]->full_name, full_name, 0, 0) == 0)
+      ++n;
   return n;
 }
 
@@ -118,13 +125,16 @@ static void push_source_file(FILE *stream, const char *opened_name, const char *
   e->curr_name = opened_name;
   e->dir_entry = dir_entry;
   e->flags = flags;
-  if (curr_include != nullptr && (curr_include->flags & isf_system)) e->flags |= isf_system;
+  if (curr_include != nullptr && (curr_include->flags & isf_system))
+    e->flags |= isf_system;
   std::string dir = full_name;
   const char *sep = last_directory_separator(full_name);
   dir = sep == nullptr ? std::string(".") : dir.substr(0, sep - full_name);
-  if (dir.empty()) dir = "/";
+  if (dir.empty())
+    dir = "/";
   e->directory = lookup_or_add_directory_name(full_name, 1);
-  if (e->directory == nullptr) e->directory = strdup(dir.c_str());
+  if (e->directory == nullptr)
+    e->directory = strdup(dir.c_str());
   e->saved_token_outside_directive = token_outside_directive;
   token_outside_directive = 0;
   e->cond_depth_at_entry = pp_cond_depth();
@@ -133,23 +143,26 @@ static void push_source_file(FILE *stream, const char *opened_name, const char *
   include_stack[include_depth] = e;
   curr_include = e;
   e->source_file = add_source_file(parent, last_line_seq + 1, 1, opened_name, full_name, nullptr,
-                                   nullptr, (flags & isf_included) != 0, false, false, false,
-                                   false, (e->flags & isf_system) != 0);
+                                   nullptr, (flags & isf_included) != 0, false, false, false, false,
+                                   (e->flags & isf_system) != 0);
   announce_file(e, include_depth == 0);
   gen_listing_file_line(include_depth == 0 ? " " : "1");
 }
 
 void end_of_source_file() {
   an_include_stack_entry *e = curr_include;
-  if (e == nullptr) internal_error("end_of_source_file: no current file");
+  if (e == nullptr)
+    internal_error("end_of_source_file: no current file");
   if (e->flags & isf_included) {
-    if (e->guard_state < 2 && token_outside_directive) e->guard_state = 2;
+    if (e->guard_state < 2 && token_outside_directive)
+      e->guard_state = 2;
     if (e->guard_state == 0 || e->guard_state == 1 || e->guard_state == 4)
       mark_file_guarded(e->full_name);
   }
   token_outside_directive = e->saved_token_outside_directive;
   close_source_file(e->source_file, last_line_seq);
-  if (e->stream != nullptr) std::fclose(e->stream);
+  if (e->stream != nullptr)
+    std::fclose(e->stream);
   e->stream = nullptr;
   report_unclosed_conditionals(e->cond_depth_at_entry);
   bool preincluded = (e->flags & isf_preincluded) != 0;
@@ -168,7 +181,8 @@ void end_of_source_file() {
   }
   write_file_exit_record();
   delete e;
-  if (preincluded) open_next_preinclude();
+  if (preincluded)
+    open_next_preinclude();
 }
 
 bool open_source_file_for_include(const char *name, bool search, bool included, bool system,
@@ -182,11 +196,12 @@ bool open_source_file_for_include(const char *name, bool search, bool included, 
   if (!search) {
     found = open_file_directly(name, &path, &stream);
   } else {
-    found = find_include_file(name, system, include_next ? curr_include : nullptr, &path,
-                              &stream, &skipped, &dir_entry);
+    found = find_include_file(name, system, include_next ? curr_include : nullptr, &path, &stream,
+                              &skipped, &dir_entry);
   }
   if (!found) {
-    if (!missing_allowed) catastrophic_error_at_pos_with_str(5, pos, name);
+    if (!missing_allowed)
+      catastrophic_error_at_pos_with_str(5, pos, name);
     error_at_pos_with_str(5, pos, name);
     return false;
   }
@@ -197,7 +212,8 @@ bool open_source_file_for_include(const char *name, bool search, bool included, 
     skipped = true;
   }
   if (skipped) {
-    if (trace_includes) trace_include(include_depth + 1, path);
+    if (trace_includes)
+      trace_include(include_depth + 1, path);
     write_file_exit_record();
     return false;
   }
@@ -232,7 +248,8 @@ void open_next_preinclude() {
       preinclude_first_list = false;
       next_preinclude = preinclude_files.head;
     }
-    if (next_preinclude == nullptr) return;
+    if (next_preinclude == nullptr)
+      return;
     const a_text_list_entry *e = next_preinclude;
     next_preinclude = e->next;
     bool system = (e->flag & pif_system) != 0;
@@ -243,15 +260,19 @@ void open_next_preinclude() {
 }
 
 int get_include_guard_state() {
-  if (curr_include == nullptr || !(curr_include->flags & isf_included)) return 2;
-  if (curr_include->guard_state < 2 && token_outside_directive) curr_include->guard_state = 2;
+  if (curr_include == nullptr || !(curr_include->flags & isf_included))
+    return 2;
+  if (curr_include->guard_state < 2 && token_outside_directive)
+    curr_include->guard_state = 2;
   return curr_include->guard_state;
 }
 
 void set_include_guard_state(int state) {
-  if (curr_include == nullptr || !(curr_include->flags & isf_included)) return;
+  if (curr_include == nullptr || !(curr_include->flags & isf_included))
+    return;
   curr_include->guard_state = state;
-  if (state == 1) token_outside_directive = 0;
+  if (state == 1)
+    token_outside_directive = 0;
 }
 
 std::string escaped_file_name(const char *name, bool escape) {

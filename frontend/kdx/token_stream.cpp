@@ -12,38 +12,41 @@
 
 namespace {
 
-a_pp_token current;  // holds the text that curr_token_start points into
+a_pp_token current; // holds the text that curr_token_start points into
 
 a_token_kind token_kind_of(const a_pp_token &t) {
   switch (t.kind) {
-    case tok_identifier: {
-      a_symbol_header *header =
-          find_symbol_header(t.text.c_str(), t.text.size(), &curr_token_locator);
-      curr_token_locator.header = header;
-      curr_token_locator.position = t.pos;
-      if (t.no_expand || header == nullptr) return tok_identifier;
-      for (a_symbol *s = header->symbols; s != nullptr; s = s->next)
-        if (s->kind == sk_keyword) {
-          a_token_kind k = s->kind_data.keyword.token;
-          return k == 259 ? tok_identifier : k;
-        }
+  case tok_identifier: {
+    a_symbol_header *header =
+        find_symbol_header(t.text.c_str(), t.text.size(), &curr_token_locator);
+    curr_token_locator.header = header;
+    curr_token_locator.position = t.pos;
+    if (t.no_expand || header == nullptr)
       return tok_identifier;
-    }
-    case tok_pp_number: {
-      if (is_floating_literal(t.text)) return tok_float_constant;
-      an_integer_literal lit;
-      if (!scan_integer_literal(t.text, &lit)) error_at_pos(19, &t.pos);
-      return tok_int_constant;
-    }
-    case tok_error:
-      error_at_pos(7, &t.pos);
-      return tok_error;
-    default:
-      return t.kind;
+    for (a_symbol *s = header->symbols; s != nullptr; s = s->next)
+      if (s->kind == sk_keyword) {
+        a_token_kind k = s->kind_data.keyword.token;
+        return k == 259 ? tok_identifier : k;
+      }
+    return tok_identifier;
+  }
+  case tok_pp_number: {
+    if (is_floating_literal(t.text))
+      return tok_float_constant;
+    an_integer_literal lit;
+    if (!scan_integer_literal(t.text, &lit))
+      error_at_pos(19, &t.pos);
+    return tok_int_constant;
+  }
+  case tok_error:
+    error_at_pos(7, &t.pos);
+    return tok_error;
+  default:
+    return t.kind;
   }
 }
 
-}  // namespace
+} // namespace
 
 a_token_kind get_token() {
   a_pp_token t;
@@ -52,7 +55,8 @@ a_token_kind get_token() {
       t.kind = tok_end_of_source;
       break;
     }
-    if (t.kind != tok_newline && t.kind != tok_file_mark) break;
+    if (t.kind != tok_newline && t.kind != tok_file_mark)
+      break;
   }
   current = t;
   curr_token = token_kind_of(current);

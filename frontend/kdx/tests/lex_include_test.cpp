@@ -18,8 +18,8 @@ void copy_tree(const a_scratch_folder &dir) {
 TEST(IncludeLookup, QuotedFromIncluderThenListAngleFromSystemPartOnly) {
   a_scratch_folder dir;
   copy_tree(dir);
-  a_front_end_run run =
-      run_front_end(dir, "-m --cpu=qk500 -P -Iuser --sys_include=sys --sys_include=sys2 main_dir/main.c");
+  a_front_end_run run = run_front_end(
+      dir, "-m --cpu=qk500 -P -Iuser --sys_include=sys --sys_include=sys2 main_dir/main.c");
   EXPECT_EQ(run.exit_code, 0) << run.err;
   // "which.h" is found beside the includer first; <which.h> skips the includer's folder;
   // include_next continues after the folder that held next.h.
@@ -31,8 +31,7 @@ TEST(IncludeLookup, LineCommandsAtEveryFileBoundary) {
   write_file_text(dir.file("a.h"), "in_a\n");
   write_file_text(dir.file("t.c"), "one\n#include \"a.h\"\nthree\n");
   a_front_end_run run = run_front_end(dir, "-m --cpu=qk500 -E t.c");
-  EXPECT_EQ(run.out,
-            "#line 1 \"t.c\"\none\n#line 1 \"a.h\"\nin_a\n#line 3 \"t.c\"\nthree\n");
+  EXPECT_EQ(run.out, "#line 1 \"t.c\"\none\n#line 1 \"a.h\"\nin_a\n#line 3 \"t.c\"\nthree\n");
 }
 
 TEST(IncludeLookup, MissingIncludeWhilePreprocessingIsErrorFiveAndGoesOn) {
@@ -88,16 +87,19 @@ TEST(IncludeStack, DeepNestingClosesAndReopensIncluders) {
   a_scratch_folder dir;
   for (int i = 0; i < 12; ++i) {
     std::string body = "before" + std::to_string(i) + "\n";
-    if (i < 11) body += "#include \"f" + std::to_string(i + 1) + ".h\"\n";
+    if (i < 11)
+      body += "#include \"f" + std::to_string(i + 1) + ".h\"\n";
     body += "after" + std::to_string(i) + "\n";
     write_file_text(dir.file("f" + std::to_string(i) + ".h"), body);
   }
   write_file_text(dir.file("t.c"), "#include \"f0.h\"\nlast\n");
   a_front_end_run run = run_front_end(dir, "-m --cpu=qk500 -P t.c");
   std::string expected;
-  for (int i = 0; i < 12; ++i) expected += "before" + std::to_string(i) + "\n";
+  for (int i = 0; i < 12; ++i)
+    expected += "before" + std::to_string(i) + "\n";
   expected += "after11\n";
-  for (int i = 10; i >= 0; --i) expected += "after" + std::to_string(i) + "\n";
+  for (int i = 10; i >= 0; --i)
+    expected += "after" + std::to_string(i) + "\n";
   expected += "last\n";
   EXPECT_EQ(run.out, expected) << run.err;
 }
@@ -107,8 +109,7 @@ TEST(IncludeStack, PreincludeComesBeforeThePrimaryFirstLine) {
   write_file_text(dir.file("pre.h"), "#define FROM_PRE 7\npre\n");
   write_file_text(dir.file("t.c"), "FROM_PRE\n");
   a_front_end_run run = run_front_end(dir, "-m --cpu=qk500 -E --preinclude=pre.h t.c");
-  EXPECT_EQ(run.out,
-            "#line 1 \"t.c\"\n#line 1 \"pre.h\"\n\npre\n#line 1 \"t.c\"\n7\n");
+  EXPECT_EQ(run.out, "#line 1 \"t.c\"\n#line 1 \"pre.h\"\n\npre\n#line 1 \"t.c\"\n7\n");
 }
 
 TEST(DependencyOutput, TargetLinePerFileAndPhonyTargets) {
@@ -117,9 +118,8 @@ TEST(DependencyOutput, TargetLinePerFileAndPhonyTargets) {
   a_front_end_run run =
       run_front_end(dir, "-m --cpu=qk500 -M -Iuser --sys_include=sys main_dir/main.c");
   EXPECT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(run.out,
-            "main.o: main_dir/main.c\nmain.o: main_dir/which.h\nmain.o: user/which.h\n"
-            "main.o: sys/only_sys.h\nmain.o: user/next.h\nmain.o: sys/next.h\n");
+  EXPECT_EQ(run.out, "main.o: main_dir/main.c\nmain.o: main_dir/which.h\nmain.o: user/which.h\n"
+                     "main.o: sys/only_sys.h\nmain.o: user/next.h\nmain.o: sys/next.h\n");
 }
 
 TEST(FileNameFile, OneNumberPerFileAndTheCounts) {
@@ -133,4 +133,4 @@ TEST(FileNameFile, OneNumberPerFileAndTheCounts) {
             "1=\\\\" + root + "/t.c\n2=\\\\" + root + "/a.h\nST=1\nSY=1\n");
 }
 
-}  // namespace
+} // namespace

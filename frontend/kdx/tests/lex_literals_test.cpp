@@ -50,9 +50,11 @@ TEST(IntegerLiterals, BasesSuffixesAndOverflow) {
     an_integer_literal lit;
     bool ok = scan_integer_literal(c.text, &lit);
     ASSERT_EQ(ok, c.ok) << c.text;
-    if (!ok) continue;
+    if (!ok)
+      continue;
     EXPECT_EQ(lit.overflow, c.overflow) << c.text;
-    if (!c.overflow) EXPECT_EQ(lit.value, c.value) << c.text;
+    if (!c.overflow)
+      EXPECT_EQ(lit.value, c.value) << c.text;
     EXPECT_EQ(lit.base, c.base) << c.text;
     EXPECT_EQ(lit.unsigned_suffix, c.is_unsigned) << c.text;
     EXPECT_EQ(lit.long_count, c.longs) << c.text;
@@ -61,9 +63,11 @@ TEST(IntegerLiterals, BasesSuffixesAndOverflow) {
 
 TEST(FloatingLiterals, DecimalAndHexadecimalForms) {
   const char *floats[] = {"1.0", ".5", "1.", "1e10", "1E-3", "1.5e+2f", "0x1p3", "0x1.8P-2", "3.L"};
-  for (const char *f : floats) EXPECT_TRUE(is_floating_literal(f)) << f;
+  for (const char *f : floats)
+    EXPECT_TRUE(is_floating_literal(f)) << f;
   const char *integers[] = {"10", "0x1e", "0xE5", "017"};
-  for (const char *i : integers) EXPECT_FALSE(is_floating_literal(i)) << i;
+  for (const char *i : integers)
+    EXPECT_FALSE(is_floating_literal(i)) << i;
 }
 
 struct a_char_case {
@@ -75,37 +79,26 @@ struct a_char_case {
 };
 
 const a_char_case char_cases[] = {
-    {"'a'", true, 'a', false, false},
-    {"'\\n'", true, 10, false, false},
-    {"'\\t'", true, 9, false, false},
-    {"'\\v'", true, 11, false, false},
-    {"'\\b'", true, 8, false, false},
-    {"'\\r'", true, 13, false, false},
-    {"'\\f'", true, 12, false, false},
-    {"'\\a'", true, 7, false, false},
-    {"'\\\\'", true, '\\', false, false},
-    {"'\\''", true, '\'', false, false},
-    {"'\\\"'", true, '"', false, false},
-    {"'\\?'", true, '?', false, false},
-    {"'\\0'", true, 0, false, false},
-    {"'\\101'", true, 65, false, false},
-    {"'\\x41'", true, 65, false, false},
-    {"'\\377'", true, -1, false, false},
-    {"'\\377'", false, 255, false, false},
-    {"'\\xff'", true, -1, false, false},
-    {"'ab'", true, 0x6162, false, false},
-    {"L'a'", true, 'a', true, false},
-    {"L'\\x1234'", true, 0x1234, true, false},
-    {"''", true, 0, false, true},
-    {"'\\q'", true, 'q', false, true},
-    {"'\\x'", true, 0, false, true},
+    {"'a'", true, 'a', false, false},          {"'\\n'", true, 10, false, false},
+    {"'\\t'", true, 9, false, false},          {"'\\v'", true, 11, false, false},
+    {"'\\b'", true, 8, false, false},          {"'\\r'", true, 13, false, false},
+    {"'\\f'", true, 12, false, false},         {"'\\a'", true, 7, false, false},
+    {"'\\\\'", true, '\\', false, false},      {"'\\''", true, '\'', false, false},
+    {"'\\\"'", true, '"', false, false},       {"'\\?'", true, '?', false, false},
+    {"'\\0'", true, 0, false, false},          {"'\\101'", true, 65, false, false},
+    {"'\\x41'", true, 65, false, false},       {"'\\377'", true, -1, false, false},
+    {"'\\377'", false, 255, false, false},     {"'\\xff'", true, -1, false, false},
+    {"'ab'", true, 0x6162, false, false},      {"L'a'", true, 'a', true, false},
+    {"L'\\x1234'", true, 0x1234, true, false}, {"''", true, 0, false, true},
+    {"'\\q'", true, 'q', false, true},         {"'\\x'", true, 0, false, true},
 };
 
 TEST(CharacterConstants, EscapesSignednessAndWideForms) {
   for (const a_char_case &c : char_cases) {
     a_char_literal r = scan_char_literal(c.text, c.plain_signed);
     EXPECT_EQ(r.error, c.error) << c.text;
-    if (c.error) continue;
+    if (c.error)
+      continue;
     EXPECT_EQ(r.value, c.value) << c.text;
     EXPECT_EQ(r.wide, c.wide) << c.text;
   }
@@ -123,4 +116,4 @@ TEST(StringLiterals, BodiesWithEscapes) {
   EXPECT_TRUE(error);
 }
 
-}  // namespace
+} // namespace

@@ -27,8 +27,8 @@ const an_output_case output_cases[] = {
     {"trigraphs are replaced", "-E", "??=define X ??( ??)\nX\n", "#line 1 \"t.c\"\n\n[ ]\n"},
     {"a trigraph backslash splices", "-E", "a ??/\nb\nc\n", "#line 1 \"t.c\"\na b\n\nc\n"},
     {"directive lines leave empty lines", "-E", "#define A 1\nA\n", "#line 1 \"t.c\"\n\n1\n"},
-    {"-P writes no line commands and no filler lines", "-P", "#define A 1\n\nA\n#if 0\nx\n#endif\nB\n",
-     "\n1\nB\n"},
+    {"-P writes no line commands and no filler lines", "-P",
+     "#define A 1\n\nA\n#if 0\nx\n#endif\nB\n", "\n1\nB\n"},
     {"a long skipped group is filled with empty lines", "-E", "#if 0\na\nb\n#endif\nc\n",
      "#line 1 \"t.c\"\n\n\n\n\nc\n"},
     {"an expanded minus never glues to a minus", "-E", "#define m -\n-m\nm-\n",
@@ -108,4 +108,4 @@ TEST(RawListing, SourceSpellingLettersAndFileLines) {
             "N#include \"l.h\"\nL 1 \"l.h\" 1\nNint x;\nL 8 \"t.c\" 2\nNend\n");
 }
 
-}  // namespace
+} // namespace

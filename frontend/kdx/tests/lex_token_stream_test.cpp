@@ -28,16 +28,27 @@ TEST(TokenStream, KeywordsConstantsMacrosAndSequenceNumbers) {
   while (get_token() != tok_end_of_source) {
     kinds.push_back(curr_token);
     tsns.push_back(curr_tsn);
-    if (curr_token == 82) return_pos = curr_token_pos;
+    if (curr_token == 82)
+      return_pos = curr_token_pos;
   }
-  std::vector<a_token_kind> expected = {79,      tok_identifier,     tok_assign, tok_int_constant,
-                                        tok_semicolon, 82, tok_int_constant, tok_plus,
-                                        tok_float_constant, tok_char_constant, tok_string_literal,
-                                        tok_identifier, tok_semicolon};
+  std::vector<a_token_kind> expected = {79,
+                                        tok_identifier,
+                                        tok_assign,
+                                        tok_int_constant,
+                                        tok_semicolon,
+                                        82,
+                                        tok_int_constant,
+                                        tok_plus,
+                                        tok_float_constant,
+                                        tok_char_constant,
+                                        tok_string_literal,
+                                        tok_identifier,
+                                        tok_semicolon};
   EXPECT_EQ(kinds, expected);
   ASSERT_FALSE(tsns.empty());
   EXPECT_EQ(tsns[0], 2u);
-  for (size_t i = 1; i < tsns.size(); ++i) EXPECT_EQ(tsns[i], tsns[i - 1] + 2);
+  for (size_t i = 1; i < tsns.size(); ++i)
+    EXPECT_EQ(tsns[i], tsns[i - 1] + 2);
   EXPECT_EQ(return_pos.column, 3);
   EXPECT_EQ(env.output(), "");
 }

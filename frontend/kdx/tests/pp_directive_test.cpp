@@ -24,11 +24,11 @@ const an_if_case if_cases[] = {
     {"FOO == 0", true},
     {"defined(D) || defined E", true},
     {"defined D && !defined(E)", false},
-    {"0x7fffffff + 1 < 0", true},          // long is 32 bits: the sum wraps
-    {"-1 > 0u", true},                      // usual conversions to unsigned long
-    {"0xffffffff == -1", true},          // -1 converts to unsigned long
-    {"(2 || 1/0) && 3 ? 4 : 5", true},      // no division on the path not taken
-    {"'a' == 97 && '\\377' < 0", true},     // plain char is signed
+    {"0x7fffffff + 1 < 0", true},       // long is 32 bits: the sum wraps
+    {"-1 > 0u", true},                  // usual conversions to unsigned long
+    {"0xffffffff == -1", true},         // -1 converts to unsigned long
+    {"(2 || 1/0) && 3 ? 4 : 5", true},  // no division on the path not taken
+    {"'a' == 97 && '\\377' < 0", true}, // plain char is signed
     {"1 << 31 < 0", true},
     {"10 / 3 * 3 + 10 % 3 == 10", true},
     {"~0 == -1", true},
@@ -37,7 +37,8 @@ const an_if_case if_cases[] = {
 
 TEST(IfExpressions, TargetArithmetic) {
   for (const an_if_case &c : if_cases) {
-    std::string source = "#define D\n#define E 0\n#if " + std::string(c.expression) + "\nyes\n#else\nno\n#endif\n";
+    std::string source =
+        "#define D\n#define E 0\n#if " + std::string(c.expression) + "\nyes\n#else\nno\n#endif\n";
     a_front_end_run run = preprocess(source);
     bool comma = std::string(c.expression) == "(1, 2)";
     if (comma) {
@@ -63,9 +64,9 @@ TEST(IfExpressions, DivisionByZeroAndMissingOperand) {
 }
 
 TEST(Conditionals, ElifElseAndNesting) {
-  a_front_end_run run = preprocess(
-      "#if 0\na\n#if 1\nb\n#endif\n#elif 0\nc\n#elif 1\nd\n#else\ne\n#endif\n"
-      "#ifdef U\nf\n#else\ng\n#endif\n#ifndef U\nh\n#endif\n");
+  a_front_end_run run =
+      preprocess("#if 0\na\n#if 1\nb\n#endif\n#elif 0\nc\n#elif 1\nd\n#else\ne\n#endif\n"
+                 "#ifdef U\nf\n#else\ng\n#endif\n#ifndef U\nh\n#endif\n");
   EXPECT_EQ(run.out, "d\ng\nh\n") << run.err;
 }
 
@@ -86,8 +87,10 @@ TEST(Conditionals, UnbalancedDirectives) {
 }
 
 TEST(LineDirective, NumbersNamesAndErrors) {
-  a_front_end_run run = preprocess("#line 40 \"x.c\"\n__LINE__ __FILE__\n# 7 \"y.c\" 3\n__LINE__\n", "-E");
-  EXPECT_EQ(run.out, "#line 1 \"t.c\"\n#line 40 \"x.c\"\n40 \"x.c\"\n#line 7 \"y.c\"\n7\n") << run.err;
+  a_front_end_run run =
+      preprocess("#line 40 \"x.c\"\n__LINE__ __FILE__\n# 7 \"y.c\" 3\n__LINE__\n", "-E");
+  EXPECT_EQ(run.out, "#line 1 \"t.c\"\n#line 40 \"x.c\"\n40 \"x.c\"\n#line 7 \"y.c\"\n7\n")
+      << run.err;
   run = preprocess("#line 0\n");
   EXPECT_NE(run.err.find("E0520034"), std::string::npos) << run.err;
   run = preprocess("#line x\n");
@@ -114,7 +117,8 @@ TEST(OtherDirectives, PragmaPassedNullDirectiveUnknownDirective) {
 
 TEST(PragmaOperator, BecomesAPragmaLineOfItsOwn) {
   a_front_end_run run = preprocess("a _Pragma(\"pack(\\\"x\\\")\") b\nc\n", "-E --c99");
-  EXPECT_EQ(run.out, "#line 1 \"t.c\"\na\n#pragma pack(\"x\")\n#line 1 \"t.c\"\n b\nc\n") << run.err;
+  EXPECT_EQ(run.out, "#line 1 \"t.c\"\na\n#pragma pack(\"x\")\n#line 1 \"t.c\"\n b\nc\n")
+      << run.err;
   run = preprocess("_Pragma(1)\n", "-P --c99");
   EXPECT_NE(run.err.find("E0521038"), std::string::npos) << run.err;
 }
@@ -122,19 +126,18 @@ TEST(PragmaOperator, BecomesAPragmaLineOfItsOwn) {
 TEST(IncludeDirective, MacroExpandedNames) {
   a_scratch_folder dir;
   write_file_text(dir.file("a.h"), "from_a\n");
-  write_file_text(dir.file("t.c"),
-                  "#define Q \"a.h\"\n#define A <a.h>\n#include Q\n#include A\n");
+  write_file_text(dir.file("t.c"), "#define Q \"a.h\"\n#define A <a.h>\n#include Q\n#include A\n");
   a_front_end_run run = run_front_end(dir, "-m --cpu=qk500 -P --sys_include=. t.c");
   EXPECT_EQ(run.out, "from_a\nfrom_a\n") << run.err;
 }
 
 TEST(Assertions, AssertUnassertAndTests) {
-  a_front_end_run run = preprocess(
-      "#assert machine(vax)\n#assert cpu(x(y))\n"
-      "#if #machine(vax) && #machine( vax ) && !#machine(sun) && #cpu(x(y)) && !#never(a)\na\n#endif\n"
-      "#unassert machine\n#if #machine(vax)\nb\n#endif\n");
+  a_front_end_run run = preprocess("#assert machine(vax)\n#assert cpu(x(y))\n"
+                                   "#if #machine(vax) && #machine( vax ) && !#machine(sun) && "
+                                   "#cpu(x(y)) && !#never(a)\na\n#endif\n"
+                                   "#unassert machine\n#if #machine(vax)\nb\n#endif\n");
   EXPECT_EQ(run.out, "a\n") << run.err;
   EXPECT_EQ(run.exit_code, 0) << run.err;
 }
 
-}  // namespace
+} // namespace

@@ -47,7 +47,8 @@ const a_macro_case macro_cases[] = {
      "5\n"},
     {"replacement white space is one blank", "#define A a   +  b\nA\n", "a + b\n"},
     {"empty expansion keeps the white space", "#define E\nx E y\n", "x  y\n"},
-    {"variadic arguments", "#define v(f, ...) f(__VA_ARGS__)\nv(g, 1, 2)\nv(h)\n", "g(1, 2)\nh()\n"},
+    {"variadic arguments", "#define v(f, ...) f(__VA_ARGS__)\nv(g, 1, 2)\nv(h)\n",
+     "g(1, 2)\nh()\n"},
     {"__LINE__ gives the physical line of each name", "a\n__LINE__ \\\n__LINE__\n", "a\n2 3\n"},
     {"__FILE__", "__FILE__\n", "\"t.c\"\n"},
 };
@@ -63,8 +64,8 @@ TEST_P(MacroCases, MatchesGolden) {
 INSTANTIATE_TEST_SUITE_P(Cases, MacroCases, ::testing::ValuesIn(macro_cases));
 
 TEST(MacroExpansion, CommaBeforeEmptyVariadicArgumentIsDropped) {
-  a_front_end_run run =
-      preprocess("#define e(...) f(0, ## __VA_ARGS__)\ne()\ne(1)\n", "--c99 --extended_variadic_macros");
+  a_front_end_run run = preprocess("#define e(...) f(0, ## __VA_ARGS__)\ne()\ne(1)\n",
+                                   "--c99 --extended_variadic_macros");
   EXPECT_EQ(run.out, "f(0)\nf(0,1)\n") << run.err;
 }
 
@@ -114,7 +115,8 @@ TEST(PredefinedMacros, QK500CompilationInCAndStrictMode) {
   a_front_end_run run = preprocess(
       "__KDX__ __KDX_VERSION__ __STDC_VERSION__ __SIGNED_CHARS__ __STDC__ __STDC_HOSTED__\n");
   EXPECT_EQ(run.out, "1 310 199409L 1 __STDC__ __STDC_HOSTED__\n");
-  run = preprocess("__STDC__ __STDC_VERSION__ __STDC_HOSTED__ __STDC_IEC_559__\n", "--c99 --strict");
+  run =
+      preprocess("__STDC__ __STDC_VERSION__ __STDC_HOSTED__ __STDC_IEC_559__\n", "--c99 --strict");
   EXPECT_EQ(run.out, "1 199901L 0 1\n") << run.err;
   run = preprocess("__DATE__ __TIME__\n");
   ASSERT_EQ(run.out.size(), std::string("\"Jan  1 2026\" \"12:00:00\"\n").size()) << run.out;
@@ -123,14 +125,16 @@ TEST(PredefinedMacros, QK500CompilationInCAndStrictMode) {
 
 TEST(MacroListing, PredefinedThenSourceMacros) {
   a_scratch_folder dir;
-  write_file_text(dir.file("t.c"),
-                  "#define A  1\n#define F(x, ...) x+__VA_ARGS__\n#define G(a,b) a ## b #a\n#undef A\n");
+  write_file_text(
+      dir.file("t.c"),
+      "#define A  1\n#define F(x, ...) x+__VA_ARGS__\n#define G(a,b) a ## b #a\n#undef A\n");
   a_front_end_run run = run_front_end(dir, "-m --cpu=qk500 --c99 --list_macros t.c");
   EXPECT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(run.out,
-            "#define __SIGNED_CHARS__ 1\n#define __STDC_VERSION__ 199901L\n"
-            "#define __STDC_HOSTED__ 0\n#define __STDC_IEC_559__ 1\n#define __KDX__ 1\n"
-            "#define __KDX_VERSION__ 310\n#define F(x,...) x+__VA_ARGS__\n#define G(a,b) a##b #a\n");
+  EXPECT_EQ(
+      run.out,
+      "#define __SIGNED_CHARS__ 1\n#define __STDC_VERSION__ 199901L\n"
+      "#define __STDC_HOSTED__ 0\n#define __STDC_IEC_559__ 1\n#define __KDX__ 1\n"
+      "#define __KDX_VERSION__ 310\n#define F(x,...) x+__VA_ARGS__\n#define G(a,b) a##b #a\n");
 }
 
-}  // namespace
+} // namespace
