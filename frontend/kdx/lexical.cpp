@@ -52,7 +52,9 @@ std::vector<an_orig_line_modif> orig_modif_list;
 bool trigraph_warning_given;
 int comment_count;
 
-char listing_letter; // record due for the current line: 0, 'N' or 'S'
+char listing_letter;
+std::string expanded_line;  // the current line after expansion, for the "X" record
+bool expanded_line_changed; // record due for the current line: 0, 'N' or 'S'
 
 // The raw-listing prefix of a record: the letter, or file number and line for the VT family.
 void write_listing_prefix(unsigned long line) {
@@ -94,6 +96,9 @@ void gen_raw_listing_output_for_curr_line() {
   }
   raw_listing_text(line_buf.substr(pos));
   raw_listing_text("\n");
+  if (!pending_expanded_line.empty() && target_family != tf_vt)
+    raw_listing_text("X" + pending_expanded_line + "\n");
+  pending_expanded_line.clear();
   listing_letter = 0;
 }
 
@@ -426,6 +431,21 @@ void raw_listing_text(const std::string &text) {
   }
 }
 
+std::string pending_expanded_line;
+
+void note_listing_token(const a_pp_token &t) {
+  if (raw_listing == nullptr) return;
+  if (t.kind == tok_newline) {
+    if (expanded_line_changed) pending_expanded_line = expanded_line + t.ws;
+    expanded_line.clear();
+    expanded_line_changed = false;
+    return;
+  }
+  if (t.kind == tok_file_mark || t.kind == tok_end_of_source) return;
+  if (t.context != nullptr) expanded_line_changed = true;
+  append_token_text(&expanded_line, t);
+}
+
 void finish_raw_listing_line() {
   gen_raw_listing_output_for_curr_line();
 }
@@ -620,6 +640,9 @@ void clear_lexical_state() {
   comment_count = 0;
   trigraph_warning_given = false;
   listing_letter = 0;
+  expanded_line.clear();
+  expanded_line_changed = false;
+  pending_expanded_line.clear();
 }
 
 void reset_include_stack();

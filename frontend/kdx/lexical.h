@@ -178,11 +178,17 @@ void pp_write_file_mark(const a_pp_token &mark);
 void pp_write_line_command(unsigned long line, const char *name, a_seq_number seq);
 void pp_write_raw_text(const std::string &text);
 void pp_write_raw_line(const a_pp_token &line);
+// Appends a token to a line of text by the rules of the preprocessed output.
+void append_token_text(std::string *line, const a_pp_token &token);
+bool blank_needed(unsigned char previous, const a_pp_token &token);
+// The raw listing's expanded-line text of the line just finished ("X" record), or empty.
+extern std::string pending_expanded_line;
 void pp_finish_output();
 extern int pp_output_suppressed; // macros-only pre-includes
 
 // Raw listing ("list"): the record of the current line, file lines, checked writes.
 void finish_raw_listing_line();
+void note_listing_token(const a_pp_token &token);
 void gen_listing_file_line(const char *mark);
 void raw_listing_text(const std::string &text);
 

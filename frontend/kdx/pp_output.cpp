@@ -76,6 +76,25 @@ void pp_write_file_mark(const a_pp_token &mark) {
   pp_write_line_command(mark.mark_line, mark.mark_name, mark.line_seq);
 }
 
+bool blank_needed(unsigned char previous, const a_pp_token &t) {
+  if (!t.sep || old_style_preprocessing || t.text.empty()) return false;
+  unsigned char c = static_cast<unsigned char>(t.text[0]);
+  int pc = token_separation_class(previous);
+  int cc = token_separation_class(c);
+  return pc != 1 && cc != 1 &&
+         (pc == cc || ((previous == 'e' || previous == 'E') && (c == '+' || c == '-')) ||
+          (previous == 'L' && (c == '\'' || c == '"')));
+}
+
+void append_token_text(std::string *line, const a_pp_token &t) {
+  unsigned char previous = line->empty() ? '\n' : static_cast<unsigned char>(line->back());
+  if (!t.ws.empty())
+    *line += t.ws;
+  else if (!line->empty() && blank_needed(previous, t))
+    *line += ' ';
+  *line += t.text;
+}
+
 void pp_write_token(const a_pp_token &t) {
   if (!output_wanted())
     return;
@@ -85,14 +104,8 @@ void pp_write_token(const a_pp_token &t) {
   }
   if (!t.ws.empty()) {
     out_text(t.ws);
-  } else if (t.sep && !old_style_preprocessing && !at_line_start && !t.text.empty()) {
-    unsigned char c = static_cast<unsigned char>(t.text[0]);
-    int pc = token_separation_class(previous_char);
-    int cc = token_separation_class(c);
-    if (pc != 1 && cc != 1 &&
-        (pc == cc || ((previous_char == 'e' || previous_char == 'E') && (c == '+' || c == '-')) ||
-         (previous_char == 'L' && (c == '\'' || c == '"'))))
-      out_text(" ");
+  } else if (!at_line_start && blank_needed(previous_char, t)) {
+    out_text(" ");
   }
   out_text(t.text);
   at_line_start = false;

@@ -790,6 +790,7 @@ bool next_preprocessed_token(a_pp_token *t) {
       if (do_pragma_operator(*t))
         continue;
     }
+    note_listing_token(*t);
     if (t->kind == tok_file_mark)
       pp_output_suppressed =
           curr_include != nullptr && (curr_include->flags & isf_macro_preinclude) != 0;

@@ -100,12 +100,12 @@ TEST(RawListing, SourceSpellingLettersAndFileLines) {
   a_scratch_folder dir;
   write_file_text(dir.file("l.h"), "int x;\n");
   write_file_text(dir.file("t.c"),
-                  "a ??= b\n#if 0\nskip\n#endif\nlong \\\nline\n#include \"l.h\"\nend\n");
+                  "a ??= b\n#if 0\nskip\n#endif\nlong \\\nline\n#include \"l.h\"\n#define M 1\nM  x\n");
   a_front_end_run run = run_front_end(dir, "-m --cpu=qk500 -E --list=t.lst t.c");
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(read_file_text(dir.file("t.lst")),
             "L 1 \"t.c\"\nNa ??= b\nN#if 0\nSskip\nN#endif\nNlong \\\nNline\n"
-            "N#include \"l.h\"\nL 1 \"l.h\" 1\nNint x;\nL 8 \"t.c\" 2\nNend\n");
+            "N#include \"l.h\"\nL 1 \"l.h\" 1\nNint x;\nL 8 \"t.c\" 2\nN#define M 1\nNM  x\nX1  x\n");
 }
 
 } // namespace
