@@ -7,7 +7,7 @@
 #include "fe_run.h"
 
 TEST(ReferenceComparison, SystemHeadersGiveTheSameTokens) {
-  if (std::system("command -v gcc >/dev/null 2>&1 && test -f /usr/include/stdio.h") != 0)
+  if (std::system("command -v gcc >/dev/null 2>&1 && command -v python3 >/dev/null 2>&1 && test -f /usr/include/stdio.h") != 0)
     GTEST_SKIP() << "no reference preprocessor or system headers";
   std::string here = __FILE__;
   std::string script = here.substr(0, here.rfind('/')) + "/tools/pp_compare.sh";
@@ -16,7 +16,6 @@ TEST(ReferenceComparison, SystemHeadersGiveTheSameTokens) {
       "/usr/include/limits.h /usr/include/stdint.h /usr/include/inttypes.h /usr/include/ctype.h "
       "/usr/include/errno.h /usr/include/time.h /usr/include/math.h /usr/include/wchar.h";
   a_scratch_folder dir;
-  a_front_end_run run{};
   std::string cmd = "sh '" + script + "' '" + qk_bin_dir() + "/qkfront' " + headers + " >'" +
                     dir.file("report") + "' 2>&1";
   int status = std::system(cmd.c_str());
