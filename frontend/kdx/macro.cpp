@@ -348,21 +348,41 @@ a_macro_definition *enter_predefined_macro(const char *value, const char *name, 
   return m;
 }
 
+namespace {
+
+// The values of __DATE__ and __TIME__ from a time text in the C library's layout.
+void date_and_time_values(const char *time_text, std::string *date, std::string *clock) {
+  std::string t = time_text != nullptr ? time_text : "";
+  if (t.size() < 24)
+    t = "Thu Jan  1 00:00:00 1970\n";
+  *date = "\"" + t.substr(4, 3) + " " + t.substr(8, 2) + " " + t.substr(20, 4) + "\"";
+  if ((*date)[5] == '0')
+    (*date)[5] = ' ';
+  *clock = "\"" + t.substr(11, 8) + "\"";
+}
+
+} // namespace
+
+// A precompiled header brought the two time macros along: they get this unit's values.
+void redefine_date_time_macros(const char *time_text) {
+  std::string date, clock;
+  date_and_time_values(time_text, &date, &clock);
+  a_macro_definition *d = find_macro("__DATE__");
+  a_macro_definition *t = find_macro("__TIME__");
+  if (d == nullptr || t == nullptr)
+    internal_error("define_date_and_time_macros: macro missing");
+  d->items.assign(1, a_macro_item{mik_text, date, false, 0});
+  t->items.assign(1, a_macro_item{mik_text, clock, false, 0});
+}
+
 void define_predefined_macros(const char *time_text) {
-  static const char *const months = "JanFebMarAprMayJunJulAugSepOctNovDec";
-  (void)months;
   bool is_c = language_mode != lm_cplusplus;
   bool embedded_family =
       target_family == tf_qk500 || target_family == tf_zm16 || target_family == tf_gkp;
   if (signed_chars)
     enter_predefined_macro("1", "__SIGNED_CHARS__", false, false);
-  std::string t = time_text != nullptr ? time_text : "Thu Jan  1 00:00:00 1970\n";
-  if (t.size() < 24)
-    t = "Thu Jan  1 00:00:00 1970\n";
-  std::string date = "\"" + t.substr(4, 3) + " " + t.substr(8, 2) + " " + t.substr(20, 4) + "\"";
-  if (date[5] == '0')
-    date[5] = ' ';
-  std::string clock = "\"" + t.substr(11, 8) + "\"";
+  std::string date, clock;
+  date_and_time_values(time_text, &date, &clock);
   enter_predefined_macro(date.c_str(), "__DATE__", true, true);
   enter_predefined_macro(clock.c_str(), "__TIME__", true, true);
   bool stdc = language_mode != lm_kr_c && target_family != tf_gkp &&
