@@ -1,0 +1,73 @@
+// Source file numbers and the file-name file ("filename"): one number per distinct file
+// name, stable for the run, written at the end with the two counts of the conversion.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "error.h"
+#include "fe_options.h"
+#include "file_names.h"
+#include "filename.h"
+#include "srcpos.h"
+
+namespace {
+
+struct a_file_name_entry {
+  unsigned short number;
+  bool host_form;
+  std::string name;
+};
+std::vector<a_file_name_entry> file_name_entries;
+
+unsigned long enter_source_file_name(a_source_file_ptr, const char *name, a_boolean host_form) {
+  return enter_file_name(name, nullptr, host_form);
+}
+
+struct a_hook_installer {
+  a_hook_installer() { enter_file_name_hook = enter_source_file_name; }
+} hook_installer;
+
+} // namespace
+
+unsigned long enter_file_name(const char *name, const char **stored, bool host_form) {
+  for (const a_file_name_entry &e : file_name_entries)
+    if (compare_file_names(e.name.c_str(), name, 0, 0) == 0) {
+      if (stored != nullptr)
+        *stored = e.name.c_str();
+      return e.number;
+    }
+  if (!file_name_entries.empty() && file_name_entries.back().number > 32766)
+    catastrophic_error_at_curr_pos(143);
+  unsigned short number = static_cast<unsigned short>(
+      file_name_entries.empty() ? 1 : file_name_entries.back().number + 1);
+  file_name_entries.push_back(a_file_name_entry{number, host_form, name});
+  if (stored != nullptr)
+    *stored = file_name_entries.back().name.c_str();
+  return number;
+}
+
+void write_file_name_list(unsigned first_count, unsigned second_count) {
+  if (file_name_list_file == nullptr)
+    return;
+  if (!cif)
+    first_count = second_count = 1;
+  FILE *f = std::fopen(file_name_list_file, "w");
+  if (f == nullptr)
+    catastrophic_error_no_pos_with_str(920, file_name_list_file);
+  for (const a_file_name_entry &e : file_name_entries) {
+    std::string normal = normalized_path_name(e.name.c_str());
+    std::fprintf(f, "%u=", e.number);
+    if (!normal.empty() && normal[0] == '/') {
+      std::fputs("\\\\", f);
+      normal.erase(0, 1);
+    }
+    std::fprintf(f, "%s\n", normal.c_str());
+  }
+  std::fprintf(f, "ST=%u\nSY=%u\n", first_count, second_count);
+  std::fclose(f);
+}
+
+void clear_file_name_list() {
+  file_name_entries.clear();
+}

@@ -1,0 +1,269 @@
+// Include-file lookup over the search lists, with include-file suffixes and a cache of
+// earlier lookups; guard records; dependency, trace and browse records of each file.
+#include "include_lookup.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "error.h"
+#include "fe_options.h"
+#include "filename.h"
+#include "host.h"
+#include "lexical.h"
+#include "macro.h"
+
+extern int include_current_directory;
+
+namespace {
+
+std::vector<std::string> include_suffixes;
+bool suffixes_built;
+// (start-up directory, directory, name) -> found path, or empty when not found there.
+std::map<std::tuple<std::string, std::string, std::string>, std::string> lookup_cache;
+std::map<std::string, a_guard_record> guard_records;
+
+void parse_suffix_list(const char *text, std::vector<std::string> *list) {
+  list->clear();
+  if (text == nullptr || *text == '\0') {
+    list->push_back("");
+    return;
+  }
+  const char *p = text;
+  if (*p == ':')
+    ++p;
+  while (*p != '\0') {
+    const char *end = std::strchr(p, ':');
+    std::string item = end != nullptr ? std::string(p, end - p) : std::string(p);
+    size_t b = item.find_first_not_of(" \t");
+    size_t e = item.find_last_not_of(" \t");
+    item = b == std::string::npos ? "" : item.substr(b, e - b + 1);
+    bool present = false;
+    for (const std::string &s : *list)
+      present = present || s == item;
+    if (!present)
+      list->push_back(item);
+    if (end == nullptr)
+      break;
+    p = end + 1;
+  }
+  if (list->empty())
+    list->push_back("");
+}
+
+bool name_has_extension(const char *name) {
+  const char *base = strip_directory(name);
+  return std::strchr(base, '.') != nullptr;
+}
+
+// Tries one path: a guard record that says skip counts as found without opening.
+bool try_include_path(const std::string &path, FILE **stream, bool *skipped) {
+  a_guard_record *record = find_guard_record(path.c_str(), false);
+  if (record != nullptr && guard_says_skip(record)) {
+    *skipped = true;
+    return true;
+  }
+  int not_found = 0, not_a_file = 0, bad_name = 0;
+  *stream = open_source_file(path.c_str(), &not_found, &not_a_file, &bad_name);
+  return *stream != nullptr;
+}
+
+std::string with_suffix(const std::string &path, const std::string &suffix) {
+  std::string result = path;
+  size_t base = result.find_last_of("/\\");
+  size_t dot = result.rfind('.');
+  if (dot != std::string::npos && (base == std::string::npos || dot > base))
+    result.erase(dot);
+  if (!suffix.empty())
+    result += "." + suffix;
+  return result;
+}
+
+bool try_in_directory(const char *directory, const char *name, FILE **stream, bool *skipped,
+                      std::string *found) {
+  const char *start_dir = startup_directory != nullptr ? startup_directory : "";
+  auto key = std::make_tuple(std::string(start_dir), std::string(directory), std::string(name));
+  auto it = lookup_cache.find(key);
+  if (it != lookup_cache.end()) {
+    if (it->second.empty())
+      return false;
+    if (try_include_path(it->second, stream, skipped)) {
+      *found = it->second;
+      return true;
+    }
+    return false;
+  }
+  std::string path = build_path_name(directory, name, nullptr);
+  bool ok = false;
+  if (name_has_extension(name)) {
+    ok = try_include_path(path, stream, skipped);
+    if (ok)
+      *found = path;
+  } else {
+    for (const std::string &suffix : include_suffixes) {
+      std::string candidate = with_suffix(path, suffix);
+      if (try_include_path(candidate, stream, skipped)) {
+        *found = candidate;
+        ok = true;
+        break;
+      }
+    }
+  }
+  lookup_cache[key] = ok ? *found : std::string();
+  return ok;
+}
+
+} // namespace
+
+void build_suffix_lists() {
+  parse_suffix_list(incl_suffixes, &include_suffixes);
+  suffixes_built = true;
+}
+
+bool open_file_directly(const char *name, const char **path, FILE **stream) {
+  int not_found = 0, not_a_file = 0, bad_name = 0;
+  *stream = open_source_file(name, &not_found, &not_a_file, &bad_name);
+  *path = *stream != nullptr ? strdup(name) : nullptr;
+  return *stream != nullptr;
+}
+
+bool find_include_file(const char *name, bool angle, an_include_stack_entry *next_after,
+                       const char **path, FILE **stream, bool *skipped, void **dir_entry) {
+  if (!suffixes_built)
+    build_suffix_lists();
+  *path = nullptr;
+  *stream = nullptr;
+  *skipped = false;
+  *dir_entry = nullptr;
+  if (is_absolute_path(name)) {
+    if (!try_include_path(name, stream, skipped))
+      return false;
+    *path = strdup(name);
+    return true;
+  }
+  std::string found;
+  a_name_list_entry *start = angle ? angle_include_start : include_directories.head;
+  bool current_first = !angle && include_current_directory && curr_include != nullptr;
+  if (next_after != nullptr) {
+    current_first = false;
+    a_name_list_entry *after = static_cast<a_name_list_entry *>(next_after->dir_entry);
+    start = after != nullptr ? after->next : include_directories.head;
+  }
+  if (current_first) {
+    const char *dir = curr_include->directory != nullptr ? curr_include->directory : "";
+    if (try_in_directory(dir, name, stream, skipped, &found)) {
+      *path = strdup(found.c_str());
+      *dir_entry = curr_include->dir_entry;
+      return true;
+    }
+  } else if (start == nullptr) {
+    catastrophic_error_at_pos_with_str(182, &curr_token_pos, name);
+  }
+  const char *previous = nullptr;
+  for (a_name_list_entry *e = start; e != nullptr; e = e->next) {
+    if (e->text == previous)
+      continue;
+    previous = e->text;
+    if (try_in_directory(e->text, name, stream, skipped, &found)) {
+      *path = strdup(found.c_str());
+      *dir_entry = e;
+      return true;
+    }
+  }
+  return false;
+}
+
+a_guard_record *find_guard_record(const char *full_name, bool create) {
+  auto it = guard_records.find(full_name);
+  if (it != guard_records.end())
+    return &it->second;
+  if (!create)
+    return nullptr;
+  a_guard_record &r = guard_records[full_name];
+  r.flags = 0;
+  r.guard_name = nullptr;
+  return &r;
+}
+
+bool guard_says_skip(const a_guard_record *record) {
+  if (record->flags & gr_once)
+    return true;
+  if ((record->flags & gr_guarded) && (record->flags & (gr_positive | gr_negated)) &&
+      record->guard_name != nullptr) {
+    bool defined = macro_is_defined(record->guard_name->c_str());
+    if (record->flags & gr_negated)
+      return defined;
+    return !defined;
+  }
+  return false;
+}
+
+bool file_can_be_skipped(const char *full_name) {
+  a_guard_record *r = find_guard_record(full_name, false);
+  return r != nullptr && guard_says_skip(r);
+}
+
+void mark_file_guarded(const char *full_name) {
+  a_guard_record *r = find_guard_record(full_name, true);
+  r->flags |= gr_guarded;
+}
+
+void clear_guard_records() {
+  guard_records.clear();
+}
+
+void write_file_entry_record(const char *path, bool system, const a_source_position *pos) {
+  FILE *outs[] = {navigation_output, dependency_output, macrodebug_output};
+  if (outs[0] == nullptr && outs[1] == nullptr && outs[2] == nullptr)
+    return;
+  char full[PATH_MAX];
+  const char *absolute = realpath(path, full) != nullptr ? full : path;
+  unsigned long line = 0;
+  if (pos != nullptr && pos->seq != 0)
+    line = curr_user_line();
+  for (FILE *out : outs)
+    if (out != nullptr)
+      std::fprintf(out, "%s=%lu,\"%s\"\n", system ? "sfile" : "file", line, absolute);
+}
+
+void write_file_exit_record() {
+  FILE *outs[] = {navigation_output, dependency_output, macrodebug_output};
+  for (FILE *out : outs)
+    if (out != nullptr)
+      std::fputs("endfile\n", out);
+}
+
+void trace_include(int depth, const char *name) {
+  if (depth < 1)
+    internal_error("trace_include: bad depth");
+  std::fprintf(stderr, "%*s%s\n", depth - 1, "", name);
+}
+
+void write_dependency_name(FILE *out, const char *name) {
+  if (out == nullptr)
+    return;
+  for (const char *p = name; *p != '\0'; ++p) {
+    if (*p == ' ')
+      std::fputs("\\ ", out);
+    else if (*p == '\x01')
+      std::fputc(' ', out);
+    else
+      std::fputc(*p, out);
+  }
+}
+
+void write_dependency_line(FILE *out, const char *target, const char *dependency) {
+  if (out == nullptr)
+    return;
+  write_dependency_name(out, target);
+  std::fputc(':', out);
+  if (dependency != nullptr) {
+    std::fputc(' ', out);
+    write_dependency_name(out, dependency);
+  }
+  std::fputc('\n', out);
+}

@@ -1,0 +1,657 @@
+// Logical source lines (splices, trigraphs, carriage returns, NUL characters) and the
+// scanner of preprocessing tokens with the white space and comments before them.
+#include "lexical.h"
+
+#include <cctype>
+#include <cstring>
+#include <deque>
+#include <vector>
+
+#include "error.h"
+#include "fe_options.h"
+#include "include_lookup.h"
+
+a_token_kind curr_token = tok_error;
+a_source_position curr_token_pos;
+const char *curr_token_start;
+const char *curr_token_end;
+int curr_token_len;
+unsigned long curr_tsn;
+unsigned long last_tsn;
+int curr_token_unexpandable;
+int comments_before_token;
+int token_outside_directive;
+int endif_was_last;
+
+a_seq_number curr_line_seq;
+a_seq_number last_line_seq;
+int end_of_input;
+int in_directive;
+int skipping_lines;
+int header_name_wanted;
+
+int identifier_char_table[256];
+static unsigned char separation_class[256];
+
+namespace {
+
+// A change made while the line was read, for mapping buffer offsets back to columns.
+struct an_orig_line_modif {
+  size_t offset;
+  int kind; // 0 trigraph, 1 line splice, 3 NUL character
+  a_seq_number value;
+};
+
+std::string line_buf;
+size_t scan_pos;
+bool line_valid;
+bool token_seen_on_line;
+bool in_open_comment; // a block comment goes on from an earlier line
+a_source_position open_comment_pos;
+std::vector<an_orig_line_modif> orig_modif_list;
+bool trigraph_warning_given;
+int comment_count;
+
+char listing_letter;
+std::string expanded_line;  // the current line after expansion, for the "X" record
+bool expanded_line_changed; // record due for the current line: 0, 'N' or 'S'
+
+// The raw-listing prefix of a record: the letter, or file number and line for the VT family.
+void write_listing_prefix(unsigned long line) {
+  if (target_family == tf_vt) {
+    unsigned long number = curr_include != nullptr && curr_include->source_file != nullptr
+                               ? curr_include->source_file->file_number
+                               : 0;
+    std::fprintf(raw_listing, "%lu,%lu,", number, line == 0 ? 1 : line);
+  } else {
+    std::fputc(listing_letter, raw_listing);
+  }
+}
+
+// Writes the record of the line in the buffer as it was spelled in the source.
+void gen_raw_listing_output_for_curr_line() {
+  if (raw_listing == nullptr || listing_letter == 0)
+    return;
+  if (!skipping_lines)
+    listing_letter = 'N';
+  unsigned long line = curr_user_line();
+  write_listing_prefix(line);
+  size_t pos = 0;
+  for (const an_orig_line_modif &m : orig_modif_list) {
+    raw_listing_text(line_buf.substr(pos, m.offset - pos));
+    pos = m.offset;
+    if (m.kind == 0) {
+      if (line_buf[pos] == '\\' && &m != &orig_modif_list.back() && (&m + 1)->kind == 1 &&
+          (&m + 1)->offset == pos + 1) {
+        raw_listing_text("??/");
+        ++pos;
+        continue;
+      }
+      raw_listing_text(std::string("??") + static_cast<char>(m.value));
+      ++pos;
+    } else if (m.kind == 1) {
+      raw_listing_text("\\\n");
+      write_listing_prefix(line);
+    }
+  }
+  raw_listing_text(line_buf.substr(pos));
+  raw_listing_text("\n");
+  if (!pending_expanded_line.empty() && target_family != tf_vt)
+    raw_listing_text("X" + pending_expanded_line + "\n");
+  pending_expanded_line.clear();
+  listing_letter = 0;
+}
+
+// Reads one character of the current file; -1 at its end (byte 26 ends it too).
+int read_char() {
+  an_include_stack_entry *f = curr_include;
+  if (f == nullptr || f->eof_seen || f->stream == nullptr)
+    return -1;
+  int c = std::fgetc(f->stream);
+  if (c == EOF || c == 26) {
+    f->eof_seen = 1;
+    return -1;
+  }
+  return c;
+}
+
+char trigraph_char(int c) {
+  switch (c) {
+  case '!':
+    return '|';
+  case '\'':
+    return '^';
+  case '(':
+    return '[';
+  case ')':
+    return ']';
+  case '-':
+    return '~';
+  case '/':
+    return '\\';
+  case '<':
+    return '{';
+  case '=':
+    return '#';
+  case '>':
+    return '}';
+  default:
+    return 0;
+  }
+}
+
+// Reads the next logical line into line_buf. With at_end_change_file false the end of the
+// current file only ends the reading. Returns false when no line was read.
+bool read_source_line(bool at_end_change_file) {
+  gen_raw_listing_output_for_curr_line();
+  orig_modif_list.clear();
+  line_buf.clear();
+  scan_pos = 0;
+  token_seen_on_line = false;
+  line_valid = false;
+  for (;;) {
+    if (curr_include == nullptr) {
+      end_of_input = 1;
+      return false;
+    }
+    if (!curr_include->eof_seen) {
+      int c = read_char();
+      if (c != -1) {
+        std::ungetc(c, curr_include->stream);
+        break;
+      }
+    }
+    if (!at_end_change_file)
+      return false;
+    end_of_source_file();
+  }
+  last_line_seq += 1;
+  curr_line_seq = last_line_seq;
+  curr_include->lines_read += 1;
+  size_t physical_start = 0;
+  size_t first_nul = std::string::npos;
+  for (;;) {
+    int c = read_char();
+    if (c == -1 || c == '\n') {
+      while (line_buf.size() > physical_start && line_buf.back() == '\r')
+        line_buf.pop_back();
+      bool splice = c == '\n' && line_buf.size() > physical_start && line_buf.back() == '\\';
+      if (splice && multibyte_chars && line_buf.size() >= physical_start + 2 &&
+          (static_cast<unsigned char>(line_buf[line_buf.size() - 2]) & 0x80))
+        splice = false;
+      if (!splice)
+        break;
+      line_buf.pop_back();
+      an_orig_line_modif m{line_buf.size(), 1, last_line_seq + 1};
+      orig_modif_list.push_back(m);
+      physical_start = line_buf.size();
+      int next = read_char();
+      if (next == -1)
+        break;
+      std::ungetc(next, curr_include->stream);
+      last_line_seq += 1;
+      curr_include->lines_read += 1;
+      continue;
+    }
+    if (c == '?' && language_mode != lm_kr_c && line_buf.size() > physical_start &&
+        line_buf.back() == '?') {
+      int third = read_char();
+      char mapped = third == -1 ? 0 : trigraph_char(third);
+      if (mapped == 0) {
+        if (third != -1)
+          std::ungetc(third, curr_include->stream);
+        line_buf += '?';
+        continue;
+      }
+      if (trigraphs) {
+        line_buf.back() = mapped;
+        orig_modif_list.push_back(
+            an_orig_line_modif{line_buf.size() - 1, 0, static_cast<a_seq_number>(third)});
+      } else {
+        if (!trigraph_warning_given) {
+          trigraph_warning_given = true;
+          a_source_position pos{last_line_seq,
+                                static_cast<unsigned short>(line_buf.size() - physical_start)};
+          warning_at_pos(1406, &pos);
+        }
+        line_buf += '?';
+        line_buf += static_cast<char>(third);
+      }
+      continue;
+    }
+    if (c == 0) {
+      if (first_nul == std::string::npos)
+        first_nul = line_buf.size();
+      line_buf += ' ';
+      continue;
+    }
+    line_buf += static_cast<char>(c);
+  }
+  line_valid = true;
+  if (raw_listing != nullptr)
+    listing_letter = skipping_lines ? 'S' : 'N';
+  if (first_nul != std::string::npos) {
+    a_source_position pos{curr_line_seq, static_cast<unsigned short>(first_nul + 1)};
+    error_at_pos(861, &pos);
+  }
+  return true;
+}
+
+a_source_position position_of_offset(size_t offset) {
+  a_seq_number seq = curr_line_seq;
+  size_t line_start = 0;
+  long adjust = 0;
+  for (const an_orig_line_modif &m : orig_modif_list) {
+    if (m.offset > offset)
+      break;
+    if (m.kind == 1) {
+      if (m.offset == offset && offset == line_buf.size())
+        break;
+      seq = m.value;
+      line_start = m.offset;
+      adjust = 0;
+    } else if (m.offset < offset) {
+      adjust += 2;
+    }
+  }
+  return a_source_position{seq, static_cast<unsigned short>(offset + adjust - line_start + 1)};
+}
+
+bool is_ident_start(unsigned char c) {
+  return identifier_char_table[c] && !std::isdigit(c);
+}
+
+// Skips one block comment whose "/*" is at scan_pos; returns false when the line ended
+// inside it (in_open_comment is then set).
+bool skip_block_comment_rest() {
+  int depth = 0;
+  while (scan_pos < line_buf.size()) {
+    char c = line_buf[scan_pos];
+    if (c == '*' && scan_pos + 1 < line_buf.size() && line_buf[scan_pos + 1] == '/') {
+      scan_pos += 2;
+      if (depth == 0) {
+        in_open_comment = false;
+        return true;
+      }
+      --depth;
+      continue;
+    }
+    if (c == '/' && scan_pos + 1 < line_buf.size() && line_buf[scan_pos + 1] == '*') {
+      a_source_position pos = position_of_offset(scan_pos);
+      if (comment_nest)
+        ++depth;
+      else if (!skipping_lines)
+        remark_at_pos(9, &pos);
+      scan_pos += 2;
+      continue;
+    }
+    ++scan_pos;
+  }
+  in_open_comment = true;
+  return false;
+}
+
+bool line_comments_allowed() {
+  return language_mode == lm_cplusplus || c99 || c99_line_comments || microsoft ||
+         target_family == tf_qk500 || target_family == tf_zm16 || target_family == tf_gkp;
+}
+
+const char *const punctuators[] = {
+    "...", "<<=", ">>=", "->*", "->", "++", "--", "<<", ">>", "<=", ">=", "==", "!=", "&&",
+    "||",  "*=",  "/=",  "%=",  "+=", "-=", "&=", "^=", "|=", "##", "::", ".*", "#@", nullptr};
+
+a_token_kind punctuator_kind(const std::string &text) {
+  for (int k = tok_lbracket; k <= tok_ellipsis; ++k)
+    if (text == token_names[k])
+      return k;
+  if (text == "::")
+    return tok_colon_colon;
+  if (text == ".*")
+    return 199;
+  if (text == "->*")
+    return 200;
+  if (text == "#@")
+    return 138;
+  return tok_error;
+}
+
+void scan_quoted(char quote, a_pp_token *t, size_t start) {
+  size_t p = scan_pos;
+  while (p < line_buf.size() && line_buf[p] != quote) {
+    if (line_buf[p] == '\\' && p + 1 < line_buf.size())
+      ++p;
+    ++p;
+  }
+  if (p < line_buf.size()) {
+    ++p;
+  } else if (!skipping_lines) {
+    a_source_position pos = position_of_offset(start);
+    warning_at_pos(8, &pos);
+  }
+  t->text = line_buf.substr(start, p - start);
+  scan_pos = p;
+}
+
+// Scans the token at scan_pos (not white space).
+void scan_token(a_pp_token *t) {
+  size_t start = scan_pos;
+  unsigned char c = static_cast<unsigned char>(line_buf[scan_pos]);
+  char next = scan_pos + 1 < line_buf.size() ? line_buf[scan_pos + 1] : '\0';
+  if (c == 'L' && (next == '\'' || next == '"')) {
+    scan_pos += 2;
+    scan_quoted(next, t, start);
+    t->kind = next == '"' ? tok_string_literal : tok_char_constant;
+    return;
+  }
+  if (is_ident_start(c) ||
+      (c == '\\' && (next == 'u' || next == 'U') && language_mode != lm_kr_c)) {
+    while (scan_pos < line_buf.size()) {
+      unsigned char d = static_cast<unsigned char>(line_buf[scan_pos]);
+      if (identifier_char_table[d]) {
+        ++scan_pos;
+      } else if (d == '\\' && scan_pos + 1 < line_buf.size() &&
+                 (line_buf[scan_pos + 1] == 'u' || line_buf[scan_pos + 1] == 'U')) {
+        scan_pos += 2;
+      } else {
+        break;
+      }
+    }
+    t->kind = tok_identifier;
+    t->text = line_buf.substr(start, scan_pos - start);
+    return;
+  }
+  if (std::isdigit(c) || (c == '.' && std::isdigit(static_cast<unsigned char>(next)))) {
+    ++scan_pos;
+    while (scan_pos < line_buf.size()) {
+      unsigned char d = static_cast<unsigned char>(line_buf[scan_pos]);
+      char prev = line_buf[scan_pos - 1];
+      if ((d == '+' || d == '-') && (prev == 'e' || prev == 'E' || prev == 'p' || prev == 'P'))
+        ++scan_pos;
+      else if (identifier_char_table[d] || d == '.')
+        ++scan_pos;
+      else
+        break;
+    }
+    t->kind = tok_pp_number;
+    t->text = line_buf.substr(start, scan_pos - start);
+    return;
+  }
+  if (c == '"' || c == '\'') {
+    ++scan_pos;
+    scan_quoted(static_cast<char>(c), t, start);
+    t->kind = c == '"' ? tok_string_literal : tok_char_constant;
+    return;
+  }
+  if (c == '<' && header_name_wanted) {
+    size_t close = line_buf.find('>', scan_pos + 1);
+    if (close != std::string::npos) {
+      t->kind = tok_header_name;
+      t->text = line_buf.substr(start, close + 1 - start);
+      scan_pos = close + 1;
+      return;
+    }
+  }
+  for (int i = 0; punctuators[i] != nullptr; ++i) {
+    size_t n = std::strlen(punctuators[i]);
+    if (line_buf.compare(scan_pos, n, punctuators[i]) != 0)
+      continue;
+    std::string text = punctuators[i];
+    bool cpp_only = text == "::" || text == ".*" || text == "->*";
+    if (cpp_only && language_mode != lm_cplusplus)
+      continue;
+    if (text == "#@" && !microsoft)
+      continue;
+    t->kind = punctuator_kind(text);
+    t->text = text;
+    scan_pos += n;
+    return;
+  }
+  std::string one(1, static_cast<char>(c));
+  a_token_kind k = punctuator_kind(one);
+  ++scan_pos;
+  if (k == tok_error && c >= 0x80) {
+    while (scan_pos < line_buf.size() &&
+           (static_cast<unsigned char>(line_buf[scan_pos]) & 0xC0) == 0x80)
+      ++scan_pos;
+  }
+  t->kind = k;
+  t->text = line_buf.substr(start, scan_pos - start);
+}
+
+} // namespace
+
+void raw_listing_text(const std::string &text) {
+  if (text.empty())
+    return;
+  if (std::fwrite(text.data(), 1, text.size(), raw_listing) != text.size()) {
+    FILE *f = raw_listing;
+    raw_listing = nullptr;
+    std::fclose(f);
+    catastrophic_error_at_pos_with_str(189, &null_source_position, error_text(1514));
+  }
+}
+
+std::string pending_expanded_line;
+
+void note_listing_token(const a_pp_token &t) {
+  if (raw_listing == nullptr) return;
+  if (t.kind == tok_newline) {
+    if (expanded_line_changed) pending_expanded_line = expanded_line + t.ws;
+    expanded_line.clear();
+    expanded_line_changed = false;
+    return;
+  }
+  if (t.kind == tok_file_mark || t.kind == tok_end_of_source) return;
+  if (t.context != nullptr) expanded_line_changed = true;
+  append_token_text(&expanded_line, t);
+}
+
+void finish_raw_listing_line() {
+  gen_raw_listing_output_for_curr_line();
+}
+
+void gen_listing_file_line(const char *mark) {
+  if (raw_listing == nullptr || target_family == tf_vt || curr_include == nullptr)
+    return;
+  std::fprintf(raw_listing, "L %lu \"%s\"", curr_include->lines_read + 1, curr_include->curr_name);
+  if (*mark != ' ')
+    std::fprintf(raw_listing, " %s", mark);
+  std::fputc('\n', raw_listing);
+}
+
+int token_separation_class(unsigned char c) {
+  return separation_class[c];
+}
+
+void lex_pp_token(a_pp_token *t) {
+  *t = a_pp_token();
+  if (take_file_mark(t))
+    return;
+  std::string ws;
+  for (;;) {
+    if (!line_valid) {
+      if (in_open_comment) {
+        if (!read_source_line(false)) {
+          in_open_comment = false;
+          error_at_pos(6, &open_comment_pos);
+          continue;
+        }
+      } else if (!read_source_line(true)) {
+        if (take_file_mark(t))
+          return;
+        t->kind = tok_end_of_source;
+        t->line_seq = last_line_seq + 1;
+        t->pos = a_source_position{last_line_seq, 0};
+        return;
+      }
+      ws.clear();
+    }
+    if (take_file_mark(t))
+      return;
+    if (in_open_comment) {
+      if (!skip_block_comment_rest()) {
+        line_valid = false;
+        if (!in_directive) {
+          // The rest of this line belongs to the comment: the line ends here.
+        }
+        continue;
+      }
+      if (keep_comments_in_output())
+        ws += line_buf.substr(0, scan_pos);
+    }
+    // White space and comments.
+    while (scan_pos < line_buf.size()) {
+      char c = line_buf[scan_pos];
+      if (c == ' ' || c == '\t' || c == '\v' || c == '\f') {
+        ws += c;
+        ++scan_pos;
+      } else if (c == '\r') {
+        a_source_position pos = position_of_offset(scan_pos);
+        if (!skipping_lines)
+          remark_at_pos(1381, &pos);
+        ws += c;
+        ++scan_pos;
+      } else if (c == '/' && scan_pos + 1 < line_buf.size() && line_buf[scan_pos + 1] == '*') {
+        size_t start = scan_pos;
+        open_comment_pos = position_of_offset(scan_pos);
+        scan_pos += 2;
+        ++comment_count;
+        if (!skip_block_comment_rest()) {
+          if (keep_comments_in_output())
+            ws += line_buf.substr(start);
+          break;
+        }
+        if (keep_comments_in_output())
+          ws += line_buf.substr(start, scan_pos - start);
+        else if (!old_style_preprocessing)
+          ws += ' ';
+      } else if (c == '/' && scan_pos + 1 < line_buf.size() && line_buf[scan_pos + 1] == '/' &&
+                 line_comments_allowed()) {
+        ++comment_count;
+        if (keep_comments_in_output())
+          ws += line_buf.substr(scan_pos);
+        scan_pos = line_buf.size();
+      } else {
+        break;
+      }
+    }
+    if (in_open_comment) {
+      // A comment goes on over the line end; in a directive the line continues.
+      line_valid = false;
+      if (in_directive)
+        continue;
+      t->kind = tok_newline;
+      t->ws = ws;
+      t->line_seq = curr_line_seq;
+      t->pos = position_of_offset(line_buf.size());
+      return;
+    }
+    if (scan_pos >= line_buf.size()) {
+      line_valid = false;
+      t->kind = tok_newline;
+      t->ws = ws;
+      t->line_seq = curr_line_seq;
+      t->pos = position_of_offset(line_buf.size());
+      return;
+    }
+    t->ws = ws;
+    t->line_start = !token_seen_on_line;
+    token_seen_on_line = true;
+    t->pos = position_of_offset(scan_pos);
+    t->line_seq = curr_line_seq;
+    scan_token(t);
+    return;
+  }
+}
+
+void split_text_into_pp_tokens(const std::string &text, std::string *rest_error,
+                               void (*add)(const a_pp_token &, void *), void *data) {
+  std::string saved_buf = line_buf;
+  size_t saved_pos = scan_pos;
+  std::vector<an_orig_line_modif> saved_modifs = orig_modif_list;
+  int saved_header = header_name_wanted;
+  header_name_wanted = 0;
+  line_buf = text;
+  scan_pos = 0;
+  orig_modif_list.clear();
+  std::string ws;
+  while (scan_pos < line_buf.size()) {
+    char c = line_buf[scan_pos];
+    if (c == ' ' || c == '\t') {
+      ws += c;
+      ++scan_pos;
+      continue;
+    }
+    a_pp_token t;
+    t.ws = ws;
+    ws.clear();
+    scan_token(&t);
+    add(t, data);
+  }
+  if (rest_error != nullptr)
+    *rest_error = ws;
+  line_buf = saved_buf;
+  scan_pos = saved_pos;
+  orig_modif_list = saved_modifs;
+  header_name_wanted = saved_header;
+}
+
+bool keep_comments_in_output() {
+  return comments != 0 && preprocessed_text != 0;
+}
+
+void lexical_one_time_init() {
+  for (int c = 0; c < 256; ++c) {
+    bool ident = c < 128 && (std::isalnum(c) || c == '_');
+    if (c == '$')
+      ident = dollar != 0;
+    if (std::strchr("[\\]^{|}~", c) != nullptr && c != 0)
+      ident = false;
+    identifier_char_table[c] = ident;
+  }
+  for (int c = 0; c < 256; ++c) {
+    if (identifier_char_table[c] || c == '.')
+      separation_class[c] = 2;
+    else if ((c >= 9 && c <= 12) || (c != 0 && std::strchr(" (),;?[]{}~", c) != nullptr))
+      separation_class[c] = 1;
+    else if (c == ':' && language_mode != lm_cplusplus)
+      separation_class[c] = 1;
+    else
+      separation_class[c] = 3;
+  }
+  separation_class[static_cast<unsigned char>('\n')] = 1;
+  build_suffix_lists();
+  if (std::strcmp(token_names[tok_last], "last") != 0)
+    internal_error("lexical_one_time_init: initialization of token_names is not correct");
+}
+
+void clear_lexical_state() {
+  curr_token = tok_error;
+  include_depth = -1;
+  curr_include = nullptr;
+  curr_line_seq = last_line_seq = 0;
+  last_tsn = curr_tsn = 0;
+  line_buf.clear();
+  line_valid = false;
+  in_open_comment = false;
+  orig_modif_list.clear();
+  token_outside_directive = 0;
+  end_of_input = 0;
+  comment_count = 0;
+  trigraph_warning_given = false;
+  listing_letter = 0;
+  expanded_line.clear();
+  expanded_line_changed = false;
+  pending_expanded_line.clear();
+}
+
+void reset_include_stack();
+void reset_pp_output();
+
+void lexical_init() {}
+void lexical_unit_init() {
+  reset_include_stack();
+  reset_pp_output();
+  clear_guard_records();
+  clear_lexical_state();
+}

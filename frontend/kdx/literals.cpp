@@ -1,0 +1,189 @@
+// Values of literals from their spellings: integer literals with base and suffixes,
+// floating forms, character constants and string literals with escape sequences.
+#include "literals.h"
+
+#include <cctype>
+
+namespace {
+
+int digit_value(char c) {
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
+  return 99;
+}
+
+// One escape or character at text[i]; advances i.
+uint32_t next_char_value(const std::string &text, size_t *i, size_t end, bool *error) {
+  unsigned char c = static_cast<unsigned char>(text[*i]);
+  if (c != '\\') {
+    ++*i;
+    return c;
+  }
+  ++*i;
+  if (*i >= end) {
+    *error = true;
+    return '\\';
+  }
+  char e = text[(*i)++];
+  switch (e) {
+  case 'n':
+    return '\n';
+  case 't':
+    return '\t';
+  case 'v':
+    return '\v';
+  case 'b':
+    return '\b';
+  case 'r':
+    return '\r';
+  case 'f':
+    return '\f';
+  case 'a':
+    return 7;
+  case '\\':
+    return '\\';
+  case '\'':
+    return '\'';
+  case '"':
+    return '"';
+  case '?':
+    return '?';
+  case 'x': {
+    uint32_t v = 0;
+    int digits = 0;
+    while (*i < end && digit_value(text[*i]) < 16) {
+      v = v * 16 + digit_value(text[(*i)++]);
+      ++digits;
+    }
+    if (digits == 0)
+      *error = true;
+    return v;
+  }
+  default:
+    if (e >= '0' && e <= '7') {
+      uint32_t v = e - '0';
+      for (int n = 1; n < 3 && *i < end && text[*i] >= '0' && text[*i] <= '7'; ++n)
+        v = v * 8 + (text[(*i)++] - '0');
+      return v;
+    }
+    *error = true;
+    return static_cast<unsigned char>(e);
+  }
+}
+
+} // namespace
+
+bool is_floating_literal(const std::string &text) {
+  bool hex = text.size() > 1 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '.')
+      return true;
+    if (!hex && (c == 'e' || c == 'E'))
+      return true;
+    if (hex && (c == 'p' || c == 'P'))
+      return true;
+  }
+  return false;
+}
+
+bool scan_integer_literal(const std::string &text, an_integer_literal *out) {
+  *out = an_integer_literal{0, 10, false, 0, false};
+  if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0])) ||
+      is_floating_literal(text))
+    return false;
+  size_t i = 0;
+  if (text.size() > 1 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    out->base = 16;
+    i = 2;
+    if (i >= text.size() || digit_value(text[i]) >= 16)
+      return false;
+  } else if (text[0] == '0') {
+    out->base = 8;
+  }
+  for (; i < text.size(); ++i) {
+    int d = digit_value(text[i]);
+    if (d >= out->base)
+      break;
+    uint64_t base = static_cast<uint64_t>(out->base);
+    if (out->value > (UINT64_MAX - static_cast<uint64_t>(d)) / base)
+      out->overflow = true;
+    out->value = out->value * base + static_cast<uint64_t>(d);
+  }
+  std::string suffix = text.substr(i);
+  for (size_t k = 0; k < suffix.size(); ++k) {
+    char c = suffix[k];
+    if ((c == 'u' || c == 'U') && !out->unsigned_suffix) {
+      out->unsigned_suffix = true;
+    } else if ((c == 'l' || c == 'L') && out->long_count == 0) {
+      if (k + 1 < suffix.size() && suffix[k + 1] == c) {
+        out->long_count = 2;
+        ++k;
+      } else {
+        out->long_count = 1;
+      }
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+a_char_literal scan_char_literal(const std::string &text, bool plain_char_signed) {
+  a_char_literal r{0, false, 0, false};
+  size_t i = 0;
+  if (!text.empty() && text[0] == 'L') {
+    r.wide = true;
+    i = 1;
+  }
+  if (i >= text.size() || text[i] != '\'' || text.size() < i + 2 || text.back() != '\'') {
+    r.error = true;
+    return r;
+  }
+  ++i;
+  size_t end = text.size() - 1;
+  uint64_t value = 0;
+  uint32_t last = 0;
+  while (i < end) {
+    last = next_char_value(text, &i, end, &r.error);
+    value = r.wide ? last : (value << 8) | (last & 0xFF);
+    ++r.char_count;
+  }
+  if (r.char_count == 0) {
+    r.error = true;
+    return r;
+  }
+  if (r.wide) {
+    r.value = static_cast<int64_t>(last);
+  } else if (r.char_count == 1) {
+    r.value = plain_char_signed ? static_cast<int64_t>(static_cast<int8_t>(last & 0xFF))
+                                : static_cast<int64_t>(last & 0xFF);
+  } else {
+    r.value = static_cast<int64_t>(static_cast<int32_t>(static_cast<uint32_t>(value)));
+  }
+  return r;
+}
+
+std::string string_literal_bytes(const std::string &text, bool *wide, bool *error) {
+  *wide = false;
+  *error = false;
+  size_t i = 0;
+  if (!text.empty() && text[0] == 'L') {
+    *wide = true;
+    i = 1;
+  }
+  std::string out;
+  if (i >= text.size() || text[i] != '"' || text.size() < i + 2 || text.back() != '"') {
+    *error = true;
+    return out;
+  }
+  ++i;
+  size_t end = text.size() - 1;
+  while (i < end)
+    out += static_cast<char>(next_char_value(text, &i, end, error) & 0xFF);
+  return out;
+}

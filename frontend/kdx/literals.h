@@ -1,0 +1,31 @@
+// Values of numeric, character and string literals from their spellings.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Integer literals: base 8, 10 or 16, suffixes u, l, ll (any case and order). The value
+// is the literal's value as an unsigned 64-bit number; overflow when it does not fit.
+struct an_integer_literal {
+  uint64_t value;
+  int base;
+  bool unsigned_suffix;
+  int long_count; // 0, 1 ("l") or 2 ("ll")
+  bool overflow;
+};
+// False when the text is not an integer literal (a float form, or a bad suffix or digit).
+bool scan_integer_literal(const std::string &text, an_integer_literal *out);
+// Whether a pp-number spells a floating constant (decimal or hexadecimal form).
+bool is_floating_literal(const std::string &text);
+
+// Character constants: the value as the target's int (plain char signedness for one
+// character, bytes combined most significant first for several). Error when empty or bad.
+struct a_char_literal {
+  int64_t value;
+  bool wide;
+  int char_count;
+  bool error;
+};
+a_char_literal scan_char_literal(const std::string &text, bool plain_char_signed);
+// The bytes of a string literal's body with escapes converted.
+std::string string_literal_bytes(const std::string &text, bool *wide, bool *error);

@@ -1,0 +1,963 @@
+// The macro table: #define and #undef, command-line macros, the macro listing, and the
+// expansion of macro invocations with argument substitution, "#" and "##".
+#include "macro.h"
+
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <unordered_map>
+
+#include "error.h"
+#include "fe_options.h"
+#include "host.h"
+#include "srcpos.h"
+#include "symbol_tbl.h"
+
+int expand_macros = 1;
+int if_expression_mode;
+
+namespace {
+
+std::unordered_map<std::string, a_macro_definition *> macro_table;
+std::vector<a_macro_definition *> definition_order;
+std::deque<an_expansion_context> contexts;
+bool file_scope_started;
+unsigned long counter_value;
+int invocation_depth;
+
+// The symbol that names a macro in diagnostics (%n fill-ins).
+a_symbol *macro_diag_symbol(const std::string &name) {
+  static std::unordered_map<std::string, a_symbol *> symbols;
+  a_symbol *&sym = symbols[name];
+  if (sym == nullptr)
+    sym = enter_named_symbol(name.c_str(), name.size(), sk_macro, -1);
+  return sym;
+}
+
+bool is_param_name(const a_macro_definition *m, const std::string &name, int *index) {
+  for (size_t i = 0; i < m->params.size(); ++i)
+    if (m->params[i] == name) {
+      *index = static_cast<int>(i);
+      return true;
+    }
+  return false;
+}
+
+a_pp_token make_token(a_token_kind kind, const std::string &text) {
+  a_pp_token t;
+  t.kind = kind;
+  t.text = text;
+  return t;
+}
+
+bool same_definition(const a_macro_definition *a, const a_macro_definition *b) {
+  return (a->flags & (mdf_object_like | mdf_variadic)) ==
+             (b->flags & (mdf_object_like | mdf_variadic)) &&
+         a->has_list == b->has_list && a->items == b->items && a->params == b->params;
+}
+
+void install_macro(a_macro_definition *m) {
+  m->before_file_scope = !file_scope_started;
+  macro_table[m->name] = m;
+  definition_order.push_back(m);
+}
+
+} // namespace
+
+a_macro_definition *find_macro(const std::string &name) {
+  auto it = macro_table.find(name);
+  return it == macro_table.end() ? nullptr : it->second;
+}
+
+bool macro_is_defined(const char *name) {
+  a_macro_definition *m = find_macro(name);
+  return m != nullptr && m->special != sm_defined && m->special != sm_pragma_operator;
+}
+
+// ---------------------------------------------------------------------------------------
+// Definitions
+// ---------------------------------------------------------------------------------------
+
+void scan_macro_definition(const std::vector<a_pp_token> &line, const char *command_line_text) {
+  size_t i = 0;
+  if (line.empty() || line[0].kind != tok_identifier) {
+    if (command_line_text != nullptr)
+      catastrophic_error_no_pos_with_str(992, command_line_text);
+    error_at_pos(40, line.empty() ? &curr_token_pos : &line[0].pos);
+    return;
+  }
+  const a_pp_token &name = line[0];
+  if (variadic_macros && name.text == "__VA_ARGS__") {
+    error_at_pos(969, &name.pos);
+    return;
+  }
+  std::unique_ptr<a_macro_definition> m(new a_macro_definition());
+  m->name = name.text;
+  m->pos = name.pos;
+  i = 1;
+  if (i < line.size() && line[i].kind == tok_lparen && line[i].ws.empty()) {
+    ++i;
+    bool expect_param = true;
+    bool closed = false;
+    while (i < line.size()) {
+      const a_pp_token &t = line[i];
+      if (t.kind == tok_rparen && (!expect_param || m->params.empty())) {
+        closed = true;
+        ++i;
+        break;
+      }
+      if (expect_param) {
+        if (t.kind == tok_ellipsis && variadic_macros) {
+          m->params.push_back("__VA_ARGS__");
+          m->flags |= mdf_variadic;
+        } else if (t.kind == tok_identifier) {
+          if (t.text == "__VA_ARGS__" && variadic_macros) {
+            error_at_pos(969, &t.pos);
+            return;
+          }
+          int dummy;
+          if (is_param_name(m.get(), t.text, &dummy)) {
+            error_at_pos(49, &t.pos);
+            return;
+          }
+          m->params.push_back(t.text);
+          if (i + 1 < line.size() && line[i + 1].kind == tok_ellipsis && extended_variadic_macros) {
+            m->flags |= mdf_variadic;
+            ++i;
+          }
+        } else {
+          error_at_pos(40, &t.pos);
+          return;
+        }
+        expect_param = false;
+      } else {
+        if (t.kind != tok_comma || (m->flags & mdf_variadic)) {
+          error_at_pos(18, &t.pos);
+          return;
+        }
+        expect_param = true;
+      }
+      ++i;
+    }
+    if (!closed) {
+      error_at_pos(18, i < line.size() ? &line[i].pos : &name.pos);
+      return;
+    }
+  } else {
+    m->flags |= mdf_object_like;
+    if (command_line_text == nullptr && i < line.size() && line[i].ws.empty())
+      warning_at_pos(1649, &line[i].pos);
+  }
+  // The replacement list.
+  bool function_like = !(m->flags & mdf_object_like);
+  size_t first = i;
+  for (; i < line.size(); ++i) {
+    const a_pp_token &t = line[i];
+    bool ws = !t.ws.empty() && i != first;
+    if (t.kind == tok_hash_hash) {
+      if (i == first) {
+        error_at_pos(50, &t.pos);
+        return;
+      }
+      if (i + 1 == line.size()) {
+        error_at_pos(51, &t.pos);
+        return;
+      }
+      a_macro_item item{mik_paste, "", false, 0};
+      m->items.push_back(item);
+      const a_pp_token &next = line[i + 1];
+      int p;
+      if (next.kind == tok_identifier && function_like && is_param_name(m.get(), next.text, &p)) {
+        m->items.push_back(a_macro_item{mik_unexpanded, "", false, p});
+        ++i;
+      } else {
+        m->items.push_back(a_macro_item{mik_text, next.text, false, 0});
+        ++i;
+      }
+      continue;
+    }
+    if (function_like && (t.kind == tok_hash || (t.kind == 138 && microsoft))) {
+      int p;
+      if (i + 1 >= line.size() || line[i + 1].kind != tok_identifier ||
+          !is_param_name(m.get(), line[i + 1].text, &p)) {
+        error_at_pos(52, &t.pos);
+        return;
+      }
+      m->items.push_back(a_macro_item{t.kind == tok_hash ? mik_stringize : mik_charize, "", ws, p});
+      ++i;
+      continue;
+    }
+    int p;
+    if (function_like && t.kind == tok_identifier && is_param_name(m.get(), t.text, &p)) {
+      bool before_paste = i + 1 < line.size() && line[i + 1].kind == tok_hash_hash;
+      m->items.push_back(a_macro_item{
+          before_paste || old_style_preprocessing ? mik_unexpanded : mik_expanded, "", ws, p});
+      continue;
+    }
+    m->items.push_back(a_macro_item{mik_text, t.text, ws, 0});
+  }
+  a_macro_definition *old = find_macro(m->name);
+  if (old != nullptr) {
+    if (old->flags & mdf_protected) {
+      a_diag_severity severity = command_line_text != nullptr ? es_error
+                                 : microsoft                  ? es_warning
+                                                              : es_discretionary_error;
+      diag_at_pos_with_sym(severity, 46, &name.pos, macro_diag_symbol(m->name));
+      return;
+    }
+    if (command_line_text == nullptr) {
+      if (same_definition(old, m.get()))
+        return;
+      warning_at_pos_with_sym(47, &name.pos, macro_diag_symbol(m->name));
+    }
+    int kept = old->flags & (mdf_protected | mdf_not_listed | mdf_predefined);
+    old->flags = (m->flags & ~(mdf_protected | mdf_not_listed | mdf_predefined)) | kept;
+    old->params = m->params;
+    old->items = m->items;
+    old->has_list = true;
+    old->special = sm_none;
+    return;
+  }
+  install_macro(m.release());
+}
+
+void do_undef_directive(const std::vector<a_pp_token> &line, const a_source_position &pos) {
+  if (line.empty() || line[0].kind != tok_identifier) {
+    error_at_pos(40, line.empty() ? &pos : &line[0].pos);
+    return;
+  }
+  const a_pp_token &name = line[0];
+  if (variadic_macros && name.text == "__VA_ARGS__") {
+    error_at_pos(969, &name.pos);
+    return;
+  }
+  a_macro_definition *m = find_macro(name.text);
+  if (m != nullptr) {
+    if (m->flags & mdf_protected) {
+      if (!microsoft) {
+        diag_at_pos(es_discretionary_error, 45, &name.pos);
+        return;
+      }
+      warning_at_pos(45, &name.pos);
+    }
+    macro_table.erase(name.text);
+    FILE *outs[] = {navigation_output, macrodebug_output};
+    for (FILE *out : outs)
+      if (out != nullptr)
+        std::fprintf(out, "macro=%lu,undef,\"%s\"\n", curr_user_line(), name.text.c_str());
+  }
+  if (line.size() > 1)
+    diag_at_pos(microsoft ? es_warning : es_discretionary_error, 14, &line[1].pos);
+}
+
+namespace {
+
+void add_to_vector(const a_pp_token &t, void *data) {
+  static_cast<std::vector<a_pp_token> *>(data)->push_back(t);
+}
+
+void define_from_text(const char *text) {
+  if (std::strchr(text, '\n') != nullptr)
+    catastrophic_error_no_pos_with_str(561, text);
+  std::string definition = text;
+  size_t eq = definition.find('=');
+  std::string name_part = eq == std::string::npos ? definition : definition.substr(0, eq);
+  std::string value = eq == std::string::npos ? "1" : definition.substr(eq + 1);
+  std::vector<a_pp_token> tokens;
+  split_text_into_pp_tokens(name_part, nullptr, add_to_vector, &tokens);
+  size_t name_tokens = tokens.size();
+  std::vector<a_pp_token> value_tokens;
+  split_text_into_pp_tokens(value, nullptr, add_to_vector, &value_tokens);
+  if (name_tokens == 0 || tokens[0].kind != tok_identifier)
+    catastrophic_error_no_pos_with_str(992, text);
+  if (!value_tokens.empty() && value_tokens[0].ws.empty())
+    value_tokens[0].ws = " ";
+  for (a_pp_token &t : value_tokens)
+    tokens.push_back(t);
+  for (a_pp_token &t : tokens)
+    t.pos = a_source_position{0, 0};
+  scan_macro_definition(tokens, text);
+}
+
+void undefine_from_text(const char *text) {
+  std::vector<a_pp_token> tokens;
+  split_text_into_pp_tokens(text, nullptr, add_to_vector, &tokens);
+  if (tokens.size() != 1 || tokens[0].kind != tok_identifier) {
+    if (microsoft)
+      return;
+    catastrophic_error_no_pos_with_str(562, text);
+  }
+  a_macro_definition *m = find_macro(tokens[0].text);
+  if (m == nullptr)
+    return;
+  if (m->flags & mdf_protected)
+    catastrophic_error_no_pos_with_str(562, text);
+  macro_table.erase(tokens[0].text);
+}
+
+a_macro_definition *enter_special(const char *name, a_special_macro kind) {
+  a_macro_definition *m = new a_macro_definition();
+  m->name = name;
+  m->flags = mdf_object_like | mdf_protected | mdf_predefined;
+  m->has_list = false;
+  m->special = kind;
+  install_macro(m);
+  return m;
+}
+
+} // namespace
+
+void process_command_line_macros() {
+  bool one_pass = microsoft && microsoft_version >= 1300;
+  for (int pass = one_pass ? 2 : 0; pass < (one_pass ? 3 : 2); ++pass) {
+    for (a_text_list_entry *e = macro_definitions.head; e != nullptr; e = e->next) {
+      bool undef = e->flag != 0;
+      if (pass == 0 && undef)
+        continue;
+      if (pass == 1 && !undef)
+        continue;
+      if (undef)
+        undefine_from_text(e->text);
+      else
+        define_from_text(e->text);
+    }
+  }
+}
+
+a_macro_definition *enter_predefined_macro(const char *value, const char *name, bool protect,
+                                           bool time_dependent) {
+  a_macro_definition *m = new a_macro_definition();
+  m->name = name;
+  m->flags = mdf_object_like | mdf_predefined | (protect ? mdf_protected : 0) |
+             (time_dependent ? mdf_not_listed : 0);
+  if (value != nullptr) {
+    std::vector<a_pp_token> tokens;
+    split_text_into_pp_tokens(value, nullptr, add_to_vector, &tokens);
+    for (size_t i = 0; i < tokens.size(); ++i)
+      m->items.push_back(
+          a_macro_item{mik_text, tokens[i].text, i != 0 && !tokens[i].ws.empty(), 0});
+  }
+  a_macro_definition *old = find_macro(name);
+  if (old != nullptr) {
+    if (!old->has_list || !(old->items == m->items))
+      catastrophic_error_at_pos_with_str(1338, &null_source_position, name);
+    delete m;
+    return old;
+  }
+  install_macro(m);
+  return m;
+}
+
+namespace {
+
+// The values of __DATE__ and __TIME__ from a time text in the C library's layout.
+void date_and_time_values(const char *time_text, std::string *date, std::string *clock) {
+  std::string t = time_text != nullptr ? time_text : "";
+  if (t.size() < 24)
+    t = "Thu Jan  1 00:00:00 1970\n";
+  *date = "\"" + t.substr(4, 3) + " " + t.substr(8, 2) + " " + t.substr(20, 4) + "\"";
+  if ((*date)[5] == '0')
+    (*date)[5] = ' ';
+  *clock = "\"" + t.substr(11, 8) + "\"";
+}
+
+} // namespace
+
+// A precompiled header brought the two time macros along: they get this unit's values.
+void redefine_date_time_macros(const char *time_text) {
+  std::string date, clock;
+  date_and_time_values(time_text, &date, &clock);
+  a_macro_definition *d = find_macro("__DATE__");
+  a_macro_definition *t = find_macro("__TIME__");
+  if (d == nullptr || t == nullptr)
+    internal_error("define_date_and_time_macros: macro missing");
+  d->items.assign(1, a_macro_item{mik_text, date, false, 0});
+  t->items.assign(1, a_macro_item{mik_text, clock, false, 0});
+}
+
+void define_predefined_macros(const char *time_text) {
+  bool is_c = language_mode != lm_cplusplus;
+  bool embedded_family =
+      target_family == tf_qk500 || target_family == tf_zm16 || target_family == tf_gkp;
+  if (signed_chars)
+    enter_predefined_macro("1", "__SIGNED_CHARS__", false, false);
+  std::string date, clock;
+  date_and_time_values(time_text, &date, &clock);
+  enter_predefined_macro(date.c_str(), "__DATE__", true, true);
+  enter_predefined_macro(clock.c_str(), "__TIME__", true, true);
+  bool stdc = language_mode != lm_kr_c && target_family != tf_gkp &&
+              (!(target_family == tf_qk500 || target_family == tf_zm16) || strict);
+  if (stdc) {
+    if (stdc_zero_in_system_headers)
+      enter_special("__STDC__", sm_stdc);
+    else
+      enter_predefined_macro("1", "__STDC__", is_c && strict, false);
+  }
+  bool c_mode = language_mode == lm_ansi_c;
+  bool zm16_skip = target_family == tf_zm16 && !strict && !c99;
+  if (c_mode && !zm16_skip) {
+    enter_predefined_macro(c99 ? "199901L" : "199409L", "__STDC_VERSION__", true, false);
+    if (c99) {
+      enter_predefined_macro(embedded_family ? "0" : "1", "__STDC_HOSTED__", true, false);
+      if (target_family != tf_gkp) {
+        enter_predefined_macro("1", "__STDC_IEC_559__", true, false);
+        if (target_family != tf_qk500 && target_family != tf_zm16) {
+          enter_predefined_macro("1", "__STDC_IEC_559_COMPLEX__", true, false);
+          enter_predefined_macro("199712", "__STDC_ISO_10646__", true, false);
+        }
+      }
+    }
+  }
+  if (language_mode == lm_cplusplus)
+    enter_predefined_macro(
+        (microsoft && microsoft_version < 1310) || cfront_2_1 || cfront_3_0 ? "1" : "199711L",
+        "__cplusplus", microsoft != 0, false);
+  if (strict && !long_long)
+    enter_predefined_macro("1", "__NO_LONG_LONG", true, false);
+  enter_predefined_macro("1", "__KDX__", true, false);
+  enter_predefined_macro("310", "__KDX_VERSION__", true, false);
+  for (a_text_list_entry *e = predefined_macros.head; e != nullptr; e = e->next) {
+    std::string text = e->text;
+    size_t eq = text.find('=');
+    std::string name = text.substr(0, eq);
+    std::string value = eq == std::string::npos ? "1" : text.substr(eq + 1);
+    enter_predefined_macro(value.c_str(), name.c_str(), true, false);
+  }
+  enter_special("__LINE__", sm_line);
+  enter_special("__FILE__", sm_file);
+  enter_special("defined", sm_defined);
+  enter_special("__BASE_FILE__", sm_base_file);
+  if (c99)
+    enter_special("_Pragma", sm_pragma_operator);
+  if (microsoft) {
+    enter_special("__pragma", sm_pragma_operator);
+    enter_special("__COUNTER__", sm_counter);
+    enter_special("__TIMESTAMP__", sm_timestamp);
+  }
+  process_command_line_macros();
+  file_scope_started = true;
+}
+
+std::string form_macro_definition_text(const a_macro_definition *m) {
+  std::string text = "#define " + m->name;
+  if (!(m->flags & mdf_object_like)) {
+    text += "(";
+    for (size_t i = 0; i < m->params.size(); ++i) {
+      if (i != 0)
+        text += ",";
+      bool last_variadic = i + 1 == m->params.size() && (m->flags & mdf_variadic);
+      if (last_variadic && m->params[i] == "__VA_ARGS__")
+        text += "...";
+      else if (last_variadic)
+        text += m->params[i] + "...";
+      else
+        text += m->params[i];
+    }
+    text += ")";
+  }
+  text += " ";
+  for (size_t i = 0; i < m->items.size(); ++i) {
+    const a_macro_item &item = m->items[i];
+    if (item.ws_before && i != 0)
+      text += " ";
+    switch (item.kind) {
+    case mik_text:
+      text += item.text;
+      break;
+    case mik_paste:
+      text += "##";
+      break;
+    case mik_unexpanded:
+    case mik_expanded:
+      text += m->params[item.param];
+      break;
+    case mik_stringize:
+      text += "#" + m->params[item.param];
+      break;
+    case mik_charize:
+      text += "#@" + m->params[item.param];
+      break;
+    }
+  }
+  return text;
+}
+
+void list_macro_definitions() {
+  FILE *out = preprocessing_output != nullptr ? preprocessing_output : stdout;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const a_macro_definition *m : definition_order) {
+      if (m->before_file_scope != (pass == 0))
+        continue;
+      if (find_macro(m->name) != m || !m->has_list)
+        continue;
+      if (pass == 0 && (m->flags & mdf_not_listed))
+        continue;
+      std::fprintf(out, "%s\n", form_macro_definition_text(m).c_str());
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Expansion
+// ---------------------------------------------------------------------------------------
+
+bool stream_next_raw(a_pp_stream *s, a_pp_token *t) {
+  if (!s->queue.empty()) {
+    *t = s->queue.front();
+    s->queue.pop_front();
+  } else if (s->from_source) {
+    lex_pp_token(t);
+    if (s->sep_at_source && t->kind != tok_newline && t->kind != tok_file_mark)
+      t->sep = true;
+    s->sep_at_source = false;
+    t->ws = s->ws_at_source + t->ws;
+    s->ws_at_source.clear();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+bool context_blocks(const an_expansion_context *c, const a_macro_definition *m) {
+  for (; c != nullptr; c = c->parent)
+    if (c->macro == m)
+      return true;
+  return false;
+}
+
+std::string string_literal_of(const std::string &text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\')
+      out += '\\', out += static_cast<char>(c);
+    else if (c == '\n')
+      out += "\\n";
+    else if (c < 0x20 || c == 0x7F) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\%03o", c);
+      out += buf;
+    } else
+      out += static_cast<char>(c);
+  }
+  return out + "\"";
+}
+
+// "#" and "#@" applied to an argument as written.
+std::string stringized_arg(const std::vector<a_pp_token> &arg, bool charize) {
+  char quote = charize ? '\'' : '"';
+  std::string out(1, quote);
+  for (size_t i = 0; i < arg.size(); ++i) {
+    const a_pp_token &t = arg[i];
+    if (i != 0 && !t.ws.empty())
+      out += ' ';
+    bool literal = t.kind == tok_string_literal || t.kind == tok_char_constant;
+    for (char c : t.text) {
+      if (literal && (c == quote || c == '\\'))
+        out += '\\';
+      out += c;
+    }
+  }
+  out += quote;
+  return out;
+}
+
+// Argument text: one blank where white space preceded a token, none before the first.
+void normalise_arg(std::vector<a_pp_token> *arg) {
+  for (size_t i = 0; i < arg->size(); ++i) {
+    a_pp_token &t = (*arg)[i];
+    t.ws = i == 0 || t.ws.empty() ? "" : " ";
+    t.sep = i != 0;
+    t.line_start = false;
+  }
+}
+
+std::vector<a_pp_token> paste_tokens(const a_pp_token &left, const a_pp_token &right) {
+  std::vector<a_pp_token> result;
+  split_text_into_pp_tokens(left.text + right.text, nullptr, add_to_vector, &result);
+  for (size_t i = 0; i < result.size(); ++i) {
+    result[i].ws = i == 0 ? left.ws : (result[i].ws.empty() ? "" : " ");
+    result[i].sep = i == 0 ? left.sep : true;
+    result[i].pos = left.pos;
+    result[i].context = left.context;
+    result[i].line_seq = left.line_seq;
+  }
+  return result;
+}
+
+std::string file_name_of_position(const a_source_position &pos, unsigned long *line) {
+  const char *name = nullptr;
+  const char *full = nullptr;
+  unsigned long l = 0;
+  a_boolean at_end = false;
+  if (pos.seq != 0)
+    seq_to_file_names_and_line(pos.seq, &name, &full, &l, &at_end);
+  if (line != nullptr)
+    *line = l;
+  return name != nullptr ? name : "";
+}
+
+// Text of a special macro.
+std::vector<a_pp_token> special_expansion(const a_macro_definition *m, const a_pp_token &name) {
+  std::vector<a_pp_token> out;
+  unsigned long line = 0;
+  std::string file = file_name_of_position(name.pos, &line);
+  char buf[32];
+  switch (m->special) {
+  case sm_line:
+    std::snprintf(buf, sizeof buf, "%lu", line);
+    out.push_back(make_token(tok_pp_number, buf));
+    break;
+  case sm_file:
+    out.push_back(make_token(tok_string_literal, string_literal_of(file)));
+    break;
+  case sm_base_file:
+    out.push_back(make_token(tok_string_literal, string_literal_of(primary_source_file_name)));
+    break;
+  case sm_stdc: {
+    bool system = name.pos.seq != 0 && seq_is_in_system_header(name.pos.seq);
+    out.push_back(make_token(tok_pp_number, system ? "0" : "1"));
+    break;
+  }
+  case sm_counter:
+    std::snprintf(buf, sizeof buf, "%lu", counter_value++);
+    out.push_back(make_token(tok_pp_number, buf));
+    break;
+  case sm_timestamp: {
+    const char *text = file_modification_time_text(file.c_str(), 1);
+    if (text == nullptr)
+      text = "<unknown>";
+    out.push_back(make_token(tok_string_literal, std::string("\"") + text + "\""));
+    break;
+  }
+  default:
+    internal_error("macro_invocation: unknown special predefined macro");
+  }
+  return out;
+}
+
+// Reads "defined X" or "defined ( X )" in an #if expression.
+bool scan_defined_operator(a_pp_stream *s, const a_pp_token &name, a_pp_token *result) {
+  a_pp_token t;
+  if (!stream_next_raw(s, &t))
+    return false;
+  bool paren = t.kind == tok_lparen;
+  if (paren && !stream_next_raw(s, &t)) {
+    error_at_pos(40, &name.pos);
+    *result = make_token(tok_pp_number, "0L");
+    return true;
+  }
+  if (t.kind != tok_identifier) {
+    if (!paren) {
+      s->queue.push_front(t);
+      return false;
+    }
+    error_at_pos(40, &t.pos);
+    s->queue.push_front(t);
+    *result = make_token(tok_pp_number, "0L");
+    result->pos = name.pos;
+    return true;
+  }
+  if (variadic_macros && t.text == "__VA_ARGS__")
+    error_at_pos(969, &t.pos);
+  bool defined = macro_is_defined(t.text.c_str());
+  if (paren) {
+    a_pp_token close;
+    if (!stream_next_raw(s, &close) || close.kind != tok_rparen) {
+      error_at_pos(18, &t.pos);
+      if (close.kind != tok_rparen)
+        s->queue.push_front(close);
+    }
+  }
+  *result = make_token(tok_pp_number, defined ? "1L" : "0L");
+  result->pos = name.pos;
+  result->ws = name.ws;
+  return true;
+}
+
+// Collects the arguments of a function-like macro after its "(".
+bool collect_macro_args(a_pp_stream *s, const a_macro_definition *m, const a_pp_token &name,
+                        std::vector<std::vector<a_pp_token>> *args, a_pp_token *close,
+                        std::vector<a_pp_token> *held_marks) {
+  int depth = 0;
+  args->assign(1, std::vector<a_pp_token>());
+  bool too_many_reported = false;
+  bool pending_ws = false;
+  size_t nparams = m->params.size();
+  bool variadic = (m->flags & mdf_variadic) != 0;
+  for (;;) {
+    a_pp_token t;
+    if (!stream_next_raw(s, &t) || t.kind == tok_end_of_source) {
+      error_at_pos(18, &name.pos);
+      error_at_pos(274, &name.pos);
+      if (t.kind == tok_end_of_source)
+        s->queue.push_front(t);
+      return false;
+    }
+    if (t.kind == tok_newline) {
+      pending_ws = true;
+      continue;
+    }
+    if (t.kind == tok_file_mark) {
+      held_marks->push_back(t);
+      continue;
+    }
+    if (pending_ws && t.ws.empty())
+      t.ws = " ";
+    pending_ws = false;
+    if (t.kind == tok_lparen)
+      ++depth;
+    if (t.kind == tok_rparen) {
+      if (depth == 0) {
+        *close = t;
+        break;
+      }
+      --depth;
+    }
+    if (t.kind == tok_comma && depth == 0 &&
+        !(variadic && args->size() == nparams && nparams > 0)) {
+      args->push_back(std::vector<a_pp_token>());
+      if (args->size() > nparams && !too_many_reported) {
+        too_many_reported = true;
+        bool soft = old_style_preprocessing || svr4 || microsoft || non_j9_family;
+        diag_at_pos(soft ? es_warning : es_discretionary_error, 55, &t.pos);
+      }
+      continue;
+    }
+    args->back().push_back(t);
+  }
+  if (nparams == 0 && args->size() == 1 && args->back().empty())
+    args->clear();
+  if (args->size() > nparams)
+    args->resize(nparams);
+  if (args->size() < nparams) {
+    bool only_variadic_missing =
+        variadic && args->size() + 1 == nparams && (extended_variadic_macros || microsoft);
+    if (!only_variadic_missing) {
+      bool soft = old_style_preprocessing || svr4 || microsoft;
+      diag_at_pos(soft ? es_warning : es_discretionary_error, 54, &close->pos);
+    }
+    args->resize(nparams);
+  }
+  for (auto &arg : *args)
+    normalise_arg(&arg);
+  return true;
+}
+
+std::vector<a_pp_token> substitute(const a_macro_definition *m,
+                                   const std::vector<std::vector<a_pp_token>> &args,
+                                   std::vector<std::vector<a_pp_token>> *expanded) {
+  std::vector<a_pp_token> out;
+  bool after_paste = false;
+  bool left_empty = false;
+  for (size_t i = 0; i < m->items.size(); ++i) {
+    const a_macro_item &item = m->items[i];
+    if (item.kind == mik_paste) {
+      after_paste = true;
+      continue;
+    }
+    std::vector<a_pp_token> piece;
+    switch (item.kind) {
+    case mik_text:
+      piece.push_back(make_token(tok_error, item.text));
+      {
+        std::vector<a_pp_token> lexed;
+        split_text_into_pp_tokens(item.text, nullptr, add_to_vector, &lexed);
+        piece = lexed;
+      }
+      break;
+    case mik_unexpanded:
+      piece = args[item.param];
+      break;
+    case mik_expanded:
+      if ((*expanded)[item.param].empty() && !args[item.param].empty())
+        (*expanded)[item.param] = expand_token_list(args[item.param]);
+      piece = (*expanded)[item.param];
+      normalise_arg(&piece);
+      break;
+    case mik_stringize:
+    case mik_charize:
+      piece.push_back(
+          make_token(item.kind == mik_stringize ? tok_string_literal : tok_char_constant,
+                     stringized_arg(args[item.param], item.kind == mik_charize)));
+      break;
+    default:
+      internal_error("macro_invocation: expansion section unknown");
+    }
+    // Comma elision before an empty variadic argument pasted with ",".
+    if (after_paste && item.kind == mik_unexpanded && piece.empty() && (m->flags & mdf_variadic) &&
+        item.param + 1 == static_cast<int>(m->params.size()) &&
+        (extended_variadic_macros || microsoft) && !out.empty() && out.back().text == "," &&
+        !left_empty) {
+      out.pop_back();
+      after_paste = false;
+      continue;
+    }
+    if (!piece.empty()) {
+      piece[0].ws = item.ws_before && !after_paste ? " " : "";
+      piece[0].sep = !out.empty() && !after_paste;
+    }
+    if (after_paste && !piece.empty() && !out.empty() && !left_empty) {
+      a_pp_token left = out.back();
+      out.pop_back();
+      piece[0].no_expand = false;
+      std::vector<a_pp_token> joined = paste_tokens(left, piece[0]);
+      for (a_pp_token &j : joined)
+        out.push_back(j);
+      for (size_t k = 1; k < piece.size(); ++k)
+        out.push_back(piece[k]);
+    } else {
+      for (a_pp_token &p : piece)
+        out.push_back(p);
+    }
+    left_empty = piece.empty() && !(after_paste && !left_empty);
+    if (!piece.empty())
+      left_empty = false;
+    after_paste = false;
+  }
+  return out;
+}
+
+} // namespace
+
+bool expand_next(a_pp_stream *s, a_pp_token *t) {
+  for (;;) {
+    if (!stream_next_raw(s, t))
+      return false;
+    if (t->kind != tok_identifier || t->no_expand || !expand_macros)
+      return true;
+    a_macro_definition *m = find_macro(t->text);
+    if (m == nullptr)
+      return true;
+    if (m->special == sm_defined) {
+      if (!if_expression_mode)
+        return true;
+      a_pp_token result;
+      if (!scan_defined_operator(s, *t, &result))
+        return true;
+      *t = result;
+      return true;
+    }
+    if (m->special == sm_pragma_operator)
+      return true;
+    if (context_blocks(t->context, m)) {
+      t->no_expand = true;
+      return true;
+    }
+    a_pp_token name = *t;
+    std::vector<a_pp_token> result;
+    std::vector<a_pp_token> held_marks;
+    a_seq_number line_seq = name.line_seq;
+    if (m->special != sm_none) {
+      result = special_expansion(m, name);
+    } else if (m->flags & mdf_object_like) {
+      std::vector<std::vector<a_pp_token>> none, none_expanded;
+      result = substitute(m, none, &none_expanded);
+    } else {
+      // Look for "(" past white space and line ends.
+      std::vector<a_pp_token> skipped;
+      a_pp_token next;
+      bool found = false;
+      while (stream_next_raw(s, &next)) {
+        if ((next.kind == tok_newline && !in_directive) || next.kind == tok_file_mark) {
+          skipped.push_back(next);
+          continue;
+        }
+        found = next.kind == tok_lparen && !(next.line_start && false);
+        if (next.kind == tok_hash && next.line_start)
+          found = false;
+        break;
+      }
+      if (!found) {
+        if (next.kind != tok_error || !next.text.empty())
+          s->queue.push_front(next);
+        for (auto it = skipped.rbegin(); it != skipped.rend(); ++it)
+          s->queue.push_front(*it);
+        return true;
+      }
+      std::vector<std::vector<a_pp_token>> args;
+      a_pp_token close;
+      ++invocation_depth;
+      bool ok = collect_macro_args(s, m, name, &args, &close, &held_marks);
+      --invocation_depth;
+      if (!ok)
+        return true;
+      line_seq = close.line_seq;
+      std::vector<std::vector<a_pp_token>> expanded(args.size());
+      result = substitute(m, args, &expanded);
+      for (a_pp_token &mark : skipped)
+        if (mark.kind == tok_file_mark)
+          held_marks.push_back(mark);
+    }
+    contexts.push_back(an_expansion_context{m, name.context});
+    an_expansion_context *ctx = &contexts.back();
+    for (size_t i = 0; i < result.size(); ++i) {
+      a_pp_token &r = result[i];
+      r.context = ctx;
+      r.line_seq = line_seq;
+      r.line_start = false;
+      if (r.pos.seq == 0)
+        r.pos = name.pos;
+      if (i == 0) {
+        r.ws = name.ws;
+        r.sep = true;
+      }
+    }
+    for (auto it = held_marks.rbegin(); it != held_marks.rend(); ++it)
+      s->queue.push_front(*it);
+    for (auto it = result.rbegin(); it != result.rend(); ++it)
+      s->queue.push_front(*it);
+    size_t count = result.size() + held_marks.size();
+    if (s->queue.size() > count) {
+      a_pp_token &after = s->queue[count];
+      if (after.kind != tok_newline && after.kind != tok_file_mark) {
+        after.sep = true;
+        // The invocation vanished: its white space stays before the next token.
+        if (result.empty())
+          after.ws = name.ws + after.ws;
+      }
+    } else {
+      s->sep_at_source = true;
+      if (result.empty())
+        s->ws_at_source = name.ws;
+    }
+  }
+}
+
+std::vector<a_pp_token> expand_token_list(const std::vector<a_pp_token> &tokens) {
+  a_pp_stream s;
+  s.queue.assign(tokens.begin(), tokens.end());
+  std::vector<a_pp_token> out;
+  a_pp_token t;
+  while (expand_next(&s, &t))
+    out.push_back(t);
+  return out;
+}
+
+void macro_one_time_init() {}
+
+void macro_init() {
+  for (auto &entry : macro_table)
+    (void)entry;
+  macro_table.clear();
+  definition_order.clear();
+  contexts.clear();
+  file_scope_started = false;
+  counter_value = 0;
+  invocation_depth = 0;
+}
+
+void restore_pushed_macro(const std::string &name, const a_macro_definition &saved) {
+  if (!saved.has_list && saved.special == sm_none) {
+    macro_table.erase(name);
+    return;
+  }
+  a_macro_definition *m = new a_macro_definition(saved);
+  macro_table[name] = m;
+  definition_order.push_back(m);
+}
+
+void macro_unit_init() {
+  macro_init();
+}

@@ -1,0 +1,101 @@
+// Macro definitions, macro expansion and the predefined macros.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "lexical.h"
+
+// One piece of an encoded replacement list.
+enum a_macro_item_kind {
+  mik_text = 1,       // one token's spelling
+  mik_paste = 2,      // "##"
+  mik_unexpanded = 3, // parameter as written
+  mik_stringize = 4,  // "#" parameter
+  mik_charize = 5,    // "#@" parameter
+  mik_expanded = 6    // parameter after full expansion
+};
+struct a_macro_item {
+  a_macro_item_kind kind;
+  std::string text; // mik_text: the spelling
+  bool ws_before;   // white space separated it from the previous token
+  int param;        // parameter sections: number from 0
+  bool operator==(const a_macro_item &o) const {
+    return kind == o.kind && text == o.text && ws_before == o.ws_before && param == o.param;
+  }
+};
+
+enum {
+  mdf_object_like = 0x01,
+  mdf_protected = 0x02,
+  mdf_not_listed = 0x04,
+  mdf_variadic = 0x08,
+  mdf_predefined = 0x10
+};
+enum a_special_macro {
+  sm_none,
+  sm_line,
+  sm_file,
+  sm_base_file,
+  sm_defined,
+  sm_pragma_operator,
+  sm_stdc,
+  sm_counter,
+  sm_timestamp
+};
+
+struct a_macro_definition {
+  std::string name;
+  int flags = 0;
+  std::vector<std::string> params;
+  std::vector<a_macro_item> items;
+  bool has_list = true; // false for the special macros
+  a_special_macro special = sm_none;
+  bool before_file_scope = false;
+  a_source_position pos{0, 0};
+};
+
+// The expansion a token came from; recursion is blocked by walking this chain.
+struct an_expansion_context {
+  const a_macro_definition *macro;
+  an_expansion_context *parent;
+};
+
+a_macro_definition *find_macro(const std::string &name);
+bool macro_is_defined(const char *name);
+
+// #define with the tokens after the directive name (no line end); command-line
+// definitions pass the option text for message 992.
+void scan_macro_definition(const std::vector<a_pp_token> &line, const char *command_line_text);
+void do_undef_directive(const std::vector<a_pp_token> &line, const a_source_position &pos);
+void process_command_line_macros();
+a_macro_definition *enter_predefined_macro(const char *value, const char *name, bool protect,
+                                           bool time_dependent);
+void define_predefined_macros(const char *time_text);
+void list_macro_definitions();
+std::string form_macro_definition_text(const a_macro_definition *macro);
+
+// A stream of preprocessing tokens that expansion reads from: queued tokens first, then
+// (for the source stream) the lexer.
+struct a_pp_stream {
+  std::deque<a_pp_token> queue;
+  bool from_source = false;
+  bool sep_at_source = false;
+  std::string ws_at_source; // white space of an invocation that expanded to nothing  // the next
+                            // token read from the source follows an expansion
+};
+bool stream_next_raw(a_pp_stream *s, a_pp_token *t);
+// The next token after macro expansion; false at the end of a stream that is not the source.
+bool expand_next(a_pp_stream *s, a_pp_token *t);
+// Fully expands a list of tokens (a directive's operands).
+std::vector<a_pp_token> expand_token_list(const std::vector<a_pp_token> &tokens);
+
+extern int expand_macros;
+extern int if_expression_mode;
+
+void macro_one_time_init();
+void macro_init();
+
+// #pragma pop_macro: puts a saved definition back (one without a list removes the macro).
+void restore_pushed_macro(const std::string &name, const a_macro_definition &saved);

@@ -1,0 +1,162 @@
+// Preprocessed output: tokens with their white space, blanks where two tokens from
+// different places would join, and blank lines or line commands that keep the output's
+// line numbering in step with the source.
+#include <cstdio>
+
+#include "error.h"
+#include "fe_options.h"
+#include "lexical.h"
+
+int pp_output_line;
+int pp_output_suppressed;
+
+namespace {
+
+bool at_line_start = true;
+unsigned char previous_char = '\n';
+bool write_failed;
+
+void out_text(const std::string &text) {
+  if (preprocessing_output == nullptr || text.empty())
+    return;
+  if (std::fwrite(text.data(), 1, text.size(), preprocessing_output) != text.size() &&
+      !write_failed) {
+    write_failed = true;
+    catastrophic_error_at_pos_with_str(189, &null_source_position, error_text(1513));
+  }
+  previous_char = static_cast<unsigned char>(text.back());
+}
+
+bool output_wanted() {
+  return preprocessed_text && !pp_output_suppressed;
+}
+
+// Brings the output in step with the source line a token belongs to.
+void synchronise(a_seq_number seq, unsigned long user_line, const char *name) {
+  if (static_cast<a_seq_number>(pp_output_line) == seq || !at_line_start)
+    return;
+  if (static_cast<a_seq_number>(pp_output_line) < seq) {
+    while (static_cast<a_seq_number>(pp_output_line) < seq) {
+      if (line_commands)
+        out_text("\n");
+      ++pp_output_line;
+    }
+  } else {
+    pp_write_line_command(user_line, name, seq);
+  }
+}
+
+} // namespace
+
+void pp_write_line_command(unsigned long line, const char *name, a_seq_number seq) {
+  if (!output_wanted())
+    return;
+  if (line_commands) {
+    if (!at_line_start)
+      out_text("\n");
+    char number[32];
+    std::snprintf(number, sizeof number, " %lu \"", line);
+    std::string text = old_style_preprocessing ? "#" : "#line";
+    text += number;
+    text += escaped_file_name(name, !old_style_preprocessing);
+    text += "\"\n";
+    out_text(text);
+    at_line_start = true;
+  }
+  pp_output_line = static_cast<int>(seq);
+}
+
+void pp_write_file_mark(const a_pp_token &mark) {
+  if (!output_wanted())
+    return;
+  if (!at_line_start) {
+    out_text("\n");
+    at_line_start = true;
+  }
+  pp_write_line_command(mark.mark_line, mark.mark_name, mark.line_seq);
+}
+
+bool blank_needed(unsigned char previous, const a_pp_token &t) {
+  if (!t.sep || old_style_preprocessing || t.text.empty()) return false;
+  unsigned char c = static_cast<unsigned char>(t.text[0]);
+  int pc = token_separation_class(previous);
+  int cc = token_separation_class(c);
+  return pc != 1 && cc != 1 &&
+         (pc == cc || ((previous == 'e' || previous == 'E') && (c == '+' || c == '-')) ||
+          (previous == 'L' && (c == '\'' || c == '"')));
+}
+
+void append_token_text(std::string *line, const a_pp_token &t) {
+  unsigned char previous = line->empty() ? '\n' : static_cast<unsigned char>(line->back());
+  if (!t.ws.empty())
+    *line += t.ws;
+  else if (!line->empty() && blank_needed(previous, t))
+    *line += ' ';
+  *line += t.text;
+}
+
+void pp_write_token(const a_pp_token &t) {
+  if (!output_wanted())
+    return;
+  if (at_line_start) {
+    const char *name = curr_include != nullptr ? curr_include->curr_name : "";
+    synchronise(t.line_seq, curr_user_line(), name);
+  }
+  if (!t.ws.empty()) {
+    out_text(t.ws);
+  } else if (!at_line_start && blank_needed(previous_char, t)) {
+    out_text(" ");
+  }
+  out_text(t.text);
+  at_line_start = false;
+}
+
+void pp_write_raw_text(const std::string &text) {
+  if (!output_wanted())
+    return;
+  out_text(text);
+  at_line_start = false;
+}
+
+void pp_write_newline(const a_pp_token &nl) {
+  if (!output_wanted())
+    return;
+  if (at_line_start) {
+    const char *name = curr_include != nullptr ? curr_include->curr_name : "";
+    synchronise(nl.line_seq, curr_user_line(), name);
+  }
+  out_text(nl.ws);
+  out_text("\n");
+  at_line_start = true;
+  ++pp_output_line;
+}
+
+void pp_finish_output() {
+  if (!at_line_start && output_wanted()) {
+    out_text("\n");
+    at_line_start = true;
+  }
+  if (preprocessing_output != nullptr)
+    std::fflush(preprocessing_output);
+}
+
+void reset_pp_output() {
+  at_line_start = true;
+  previous_char = '\n';
+  pp_output_line = 0;
+  write_failed = false;
+}
+
+// A line of its own (the pragma operator's #pragma line) in the middle of a source line.
+void pp_write_raw_line(const a_pp_token &t) {
+  if (!output_wanted())
+    return;
+  if (!at_line_start)
+    out_text("\n");
+  at_line_start = false;
+  out_text(t.text);
+  out_text("\n");
+  at_line_start = true;
+  pp_write_line_command(curr_user_line(), curr_include != nullptr ? curr_include->curr_name : "",
+                        t.line_seq);
+}

@@ -1,0 +1,846 @@
+// Preprocessing directives, conditional inclusion, assertion predicates and the loop
+// that only preprocesses.
+#include "preproc.h"
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "error.h"
+#include "expr_pp.h"
+#include "fe_options.h"
+#include "include_lookup.h"
+#include "lexical.h"
+#include "macro.h"
+#include "srcpos.h"
+
+namespace {
+
+struct a_pp_cond_entry {
+  a_source_position pos;
+  bool else_seen;
+};
+
+std::vector<a_pp_cond_entry> cond_stack;
+a_pp_stream source_stream;
+bool first_endif_armed = true;
+
+// Assertion predicates: name -> answers (token spellings each followed by a blank).
+std::map<std::string, std::vector<std::string>> predicates;
+std::vector<std::pair<std::string, a_source_position>> queued_pragmas;
+std::map<std::string, std::vector<a_macro_definition>> pushed_macros;
+
+enum a_directive_code {
+  dc_if,
+  dc_ifdef,
+  dc_ifndef,
+  dc_elif,
+  dc_else,
+  dc_endif,
+  dc_include,
+  dc_define,
+  dc_undef,
+  dc_line,
+  dc_error,
+  dc_pragma,
+  dc_null,
+  dc_digits,
+  dc_ident,
+  dc_assert,
+  dc_unassert,
+  dc_import,
+  dc_compile_time_assert,
+  dc_include_next,
+  dc_warning,
+  dc_unknown
+};
+
+a_directive_code directive_code(const a_pp_token &t) {
+  if (t.kind == tok_newline)
+    return dc_null;
+  if (t.kind == tok_pp_number)
+    return dc_digits;
+  if (t.kind != tok_identifier)
+    return dc_unknown;
+  static const std::map<std::string, a_directive_code> names = {{"if", dc_if},
+                                                                {"ifdef", dc_ifdef},
+                                                                {"ifndef", dc_ifndef},
+                                                                {"elif", dc_elif},
+                                                                {"else", dc_else},
+                                                                {"endif", dc_endif},
+                                                                {"include", dc_include},
+                                                                {"define", dc_define},
+                                                                {"undef", dc_undef},
+                                                                {"line", dc_line},
+                                                                {"error", dc_error},
+                                                                {"pragma", dc_pragma},
+                                                                {"ident", dc_ident},
+                                                                {"assert", dc_assert},
+                                                                {"unassert", dc_unassert},
+                                                                {"import", dc_import},
+                                                                {"include_next", dc_include_next},
+                                                                {"warning", dc_warning}};
+  auto it = names.find(t.text);
+  if (it == names.end())
+    return dc_unknown;
+  a_directive_code code = it->second;
+  if (code == dc_import && !microsoft)
+    return dc_unknown;
+  if (code == dc_warning && strict)
+    return dc_unknown;
+  if (target_family == tf_n22d && code == dc_assert)
+    return dc_compile_time_assert;
+  if (target_family == tf_n22d && code == dc_unassert)
+    return dc_unknown;
+  return code;
+}
+
+// Reads the rest of the directive line (raw); the line end is consumed.
+std::vector<a_pp_token> read_directive_line() {
+  std::vector<a_pp_token> line;
+  a_pp_token t;
+  while (stream_next_raw(&source_stream, &t)) {
+    if (t.kind == tok_newline || t.kind == tok_end_of_source) {
+      if (t.kind == tok_end_of_source)
+        source_stream.queue.push_front(t);
+      break;
+    }
+    if (t.kind == tok_file_mark) {
+      source_stream.queue.push_front(t);
+      break;
+    }
+    line.push_back(t);
+  }
+  return line;
+}
+
+std::string text_of_tokens(const std::vector<a_pp_token> &tokens, size_t from) {
+  std::string text;
+  for (size_t i = from; i < tokens.size(); ++i) {
+    if (i != from)
+      text += tokens[i].ws;
+    text += tokens[i].text;
+  }
+  return text;
+}
+
+int file_cond_base() {
+  return curr_include != nullptr ? curr_include->cond_depth_at_entry : 0;
+}
+
+bool at_file_top_level() {
+  return static_cast<int>(cond_stack.size()) == file_cond_base();
+}
+
+void check_extra_text(const std::vector<a_pp_token> &line, size_t used) {
+  if (line.size() > used && !old_style_preprocessing)
+    diag_at_pos(strict ? es_discretionary_error : es_warning, 14, &line[used].pos);
+}
+
+void check_end_of_directive(const std::vector<a_pp_token> &line, size_t used) {
+  if (line.size() > used)
+    diag_at_pos(microsoft ? es_warning : es_discretionary_error, 14, &line[used].pos);
+}
+
+// "#" predicate "(" answer ")" tests in an #if line become 1 or 0.
+std::vector<a_pp_token> replace_predicate_tests(const std::vector<a_pp_token> &line) {
+  std::vector<a_pp_token> out;
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i].kind != tok_hash || target_family == tf_n22d) {
+      out.push_back(line[i]);
+      continue;
+    }
+    if (i + 1 >= line.size() || line[i + 1].kind != tok_identifier) {
+      error_at_pos(40, i + 1 < line.size() ? &line[i + 1].pos : &line[i].pos);
+      continue;
+    }
+    if (i + 2 >= line.size() || line[i + 2].kind != tok_lparen) {
+      error_at_pos(125, i + 2 < line.size() ? &line[i + 2].pos : &line[i + 1].pos);
+      ++i;
+      continue;
+    }
+    std::string answer;
+    int depth = 0;
+    size_t j = i + 3;
+    for (; j < line.size(); ++j) {
+      if (line[j].kind == tok_lparen)
+        ++depth;
+      if (line[j].kind == tok_rparen && depth-- == 0)
+        break;
+      answer += line[j].text + " ";
+    }
+    if (j >= line.size()) {
+      error_at_pos(18, &line.back().pos);
+      return out;
+    }
+    bool found = false;
+    auto it = predicates.find(line[i + 1].text);
+    if (it != predicates.end())
+      for (const std::string &a : it->second)
+        found = found || a == answer;
+    a_pp_token value = line[i];
+    value.kind = tok_pp_number;
+    value.text = found ? "1" : "0";
+    out.push_back(value);
+    i = j;
+  }
+  return out;
+}
+
+bool eval_if_expression(const std::vector<a_pp_token> &line, size_t from) {
+  std::vector<a_pp_token> tokens(line.begin() + static_cast<long>(from), line.end());
+  tokens = replace_predicate_tests(tokens);
+  int saved_expand = expand_macros;
+  expand_macros = 1;
+  if_expression_mode = 1;
+  std::vector<a_pp_token> expanded = expand_token_list(tokens);
+  if_expression_mode = 0;
+  expand_macros = saved_expand;
+  a_pp_value value;
+  if (!scan_pp_constant_expression(expanded, &value))
+    return false;
+  return value.bits != 0;
+}
+
+void check_for_include_guard_if(const std::vector<a_pp_token> &line) {
+  int state = get_include_guard_state();
+  if (state == 1)
+    set_include_guard_state(2);
+  if (state != 0)
+    return;
+  size_t i = 1;
+  bool negated = i < line.size() && line[i].kind == tok_exclam;
+  if (negated)
+    ++i;
+  if (line.size() == i + 4 && line[i].text == "defined" && line[i + 1].kind == tok_lparen &&
+      line[i + 2].kind == tok_identifier && line[i + 3].kind == tok_rparen) {
+    set_include_guard_state(3);
+    a_guard_record *r = find_guard_record(curr_include->full_name, true);
+    r->flags |= negated ? gr_negated : gr_positive;
+    delete r->guard_name;
+    r->guard_name = new std::string(line[i + 2].text);
+    return;
+  }
+  set_include_guard_state(2);
+}
+
+void push_pp_cond(const a_source_position &pos) {
+  cond_stack.push_back(a_pp_cond_entry{pos, false});
+}
+
+void skip_false_group(bool looking_for_branch);
+
+void do_if_directive(const std::vector<a_pp_token> &line) {
+  check_for_include_guard_if(line);
+  bool value = eval_if_expression(line, 1);
+  push_pp_cond(line[0].pos);
+  if (!value)
+    skip_false_group(true);
+}
+
+void do_ifdef_directive(const std::vector<a_pp_token> &line, bool ifdef) {
+  if (line.size() < 2 || line[1].kind != tok_identifier) {
+    error_at_pos(40, line.size() < 2 ? &line[0].pos : &line[1].pos);
+    push_pp_cond(line[0].pos);
+    skip_false_group(true);
+    return;
+  }
+  const std::string &name = line[1].text;
+  int state = get_include_guard_state();
+  if (state == 0) {
+    set_include_guard_state(3);
+    a_guard_record *r = find_guard_record(curr_include->full_name, true);
+    r->flags |= ifdef ? gr_positive : gr_negated;
+    delete r->guard_name;
+    r->guard_name = new std::string(name);
+  } else if (state == 1) {
+    set_include_guard_state(2);
+  }
+  if (variadic_macros && name == "__VA_ARGS__")
+    error_at_pos(969, &line[1].pos);
+  bool defined = macro_is_defined(name.c_str());
+  check_extra_text(line, 2);
+  push_pp_cond(line[0].pos);
+  if (defined != ifdef)
+    skip_false_group(true);
+}
+
+// Returns false when the directive was refused.
+bool check_else_elif(const std::vector<a_pp_token> &line, bool is_else) {
+  if (static_cast<int>(cond_stack.size()) <= file_cond_base()) {
+    error_at_pos(36, &line[0].pos);
+    return false;
+  }
+  if (cond_stack.back().else_seen) {
+    bool soft = is_else && (language_mode == lm_kr_c || microsoft || non_j9_family);
+    diag_at_pos(soft ? es_warning : es_discretionary_error, 38, &line[0].pos);
+    return false;
+  }
+  if (static_cast<int>(cond_stack.size()) == file_cond_base() + 1) {
+    int state = get_include_guard_state();
+    if (state != 2 && state != 4)
+      set_include_guard_state(2);
+  }
+  return true;
+}
+
+void do_endif_directive(const std::vector<a_pp_token> &line) {
+  if (static_cast<int>(cond_stack.size()) <= file_cond_base()) {
+    error_at_pos(36, &line[0].pos);
+    return;
+  }
+  cond_stack.pop_back();
+  if (at_file_top_level()) {
+    int state = get_include_guard_state();
+    set_include_guard_state(state == 3 ? 1 : state == 4 ? 4 : 2);
+    if (first_endif_armed) {
+      first_endif_armed = false;
+      endif_was_last = 1;
+    }
+  }
+  check_extra_text(line, 1);
+}
+
+// Skips lines up to the directive that ends a false group.
+void skip_false_group(bool looking_for_branch) {
+  size_t level = cond_stack.size();
+  int saved_expand = expand_macros;
+  expand_macros = 0;
+  skipping_lines = 1;
+  a_pp_token t;
+  for (;;) {
+    if (cond_stack.size() < level)
+      break;
+    if (!stream_next_raw(&source_stream, &t))
+      break;
+    if (t.kind == tok_end_of_source) {
+      source_stream.queue.push_front(t);
+      break;
+    }
+    if (t.kind == tok_file_mark) {
+      source_stream.queue.push_front(t);
+      break;
+    }
+    if (t.kind == tok_newline)
+      continue;
+    if (t.kind != tok_hash || !t.line_start) {
+      while (stream_next_raw(&source_stream, &t) && t.kind != tok_newline) {
+        if (t.kind == tok_end_of_source || t.kind == tok_file_mark) {
+          source_stream.queue.push_front(t);
+          break;
+        }
+      }
+      continue;
+    }
+    in_directive = 1;
+    std::vector<a_pp_token> line = read_directive_line();
+    in_directive = 0;
+    if (line.empty())
+      continue;
+    a_directive_code code = directive_code(line[0]);
+    if (cond_stack.size() > level) {
+      // Inside a nested group of the skipped one.
+      if (code == dc_if || code == dc_ifdef || code == dc_ifndef)
+        push_pp_cond(line[0].pos);
+      if (code == dc_endif)
+        cond_stack.pop_back();
+      continue;
+    }
+    switch (code) {
+    case dc_if:
+    case dc_ifdef:
+    case dc_ifndef:
+      push_pp_cond(line[0].pos);
+      break;
+    case dc_elif:
+      if (!check_else_elif(line, false))
+        break;
+      if (looking_for_branch) {
+        skipping_lines = 0;
+        expand_macros = 1;
+        bool value = eval_if_expression(line, 1);
+        skipping_lines = 1;
+        expand_macros = 0;
+        if (value) {
+          expand_macros = saved_expand;
+          skipping_lines = 0;
+          return;
+        }
+      }
+      break;
+    case dc_else:
+      if (!check_else_elif(line, true))
+        break;
+      cond_stack.back().else_seen = true;
+      if (looking_for_branch) {
+        check_extra_text(line, 1);
+        expand_macros = saved_expand;
+        skipping_lines = 0;
+        return;
+      }
+      break;
+    case dc_endif:
+      do_endif_directive(line);
+      expand_macros = saved_expand;
+      skipping_lines = 0;
+      return;
+    case dc_unknown:
+      if (strict)
+        warning_at_pos(11, &line[0].pos);
+      break;
+    default:
+      break;
+    }
+  }
+  expand_macros = saved_expand;
+  skipping_lines = 0;
+}
+
+void do_include_directive(const std::vector<a_pp_token> &line, bool next) {
+  if (get_include_guard_state() < 2)
+    set_include_guard_state(2);
+  std::string name;
+  bool angle = false;
+  size_t used = 2;
+  if (line.size() >= 2 && line[1].kind == tok_header_name) {
+    name = line[1].text.substr(1, line[1].text.size() - 2);
+    angle = true;
+  } else if (line.size() >= 2 && line[1].kind == tok_string_literal && line[1].text[0] == '"') {
+    name = line[1].text.substr(1, line[1].text.size() - 2);
+  } else {
+    std::vector<a_pp_token> rest(line.begin() + 1, line.end());
+    std::vector<a_pp_token> expanded = expand_token_list(rest);
+    used = line.size();
+    if (!expanded.empty() && expanded[0].kind == tok_string_literal && expanded[0].text[0] == '"') {
+      name = expanded[0].text.substr(1, expanded[0].text.size() - 2);
+    } else if (!expanded.empty() && expanded[0].kind == tok_lt) {
+      size_t i = 1;
+      for (; i < expanded.size() && expanded[i].kind != tok_gt; ++i) {
+        if (i != 1 && !expanded[i].ws.empty())
+          name += ' ';
+        name += expanded[i].text;
+      }
+      if (i >= expanded.size())
+        name.clear();
+      angle = true;
+    }
+  }
+  if (name.empty())
+    catastrophic_error_at_curr_pos(13);
+  if (microsoft && angle) {
+    size_t b = name.find_first_not_of(" \t"), e = name.find_last_not_of(" \t");
+    name = b == std::string::npos ? "" : name.substr(b, e - b + 1);
+  }
+  check_extra_text(line, used);
+  char *copy = strdup(name.c_str());
+  curr_token_pos = line[0].pos;
+  open_source_file_for_include(copy, true, true, angle, false, false, next, preprocessing_only != 0,
+                               &line[0].pos);
+}
+
+void do_line_directive(const std::vector<a_pp_token> &line, bool digit_form) {
+  std::vector<a_pp_token> operands;
+  if (digit_form) {
+    operands = line;
+  } else {
+    std::vector<a_pp_token> rest(line.begin() + 1, line.end());
+    operands = expand_token_list(rest);
+  }
+  if (operands.empty() || operands[0].kind != tok_pp_number ||
+      operands[0].text.find_first_not_of("0123456789") != std::string::npos) {
+    error_at_pos(33, operands.empty() ? &line[0].pos : &operands[0].pos);
+    return;
+  }
+  unsigned long long number = 0;
+  bool invalid = operands[0].text.size() > 10;
+  for (char c : operands[0].text)
+    number = number * 10 + static_cast<unsigned>(c - '0');
+  if (number > 4294967295ULL)
+    invalid = true;
+  if (number == 0) {
+    if (digit_form)
+      number = 1;
+    else
+      invalid = true;
+  }
+  if (invalid) {
+    error_at_pos(34, &operands[0].pos);
+    return;
+  }
+  const char *name = curr_include->curr_name;
+  size_t used = 1;
+  if (operands.size() > 1) {
+    if (operands[1].kind != tok_string_literal || operands[1].text[0] != '"') {
+      error_at_pos(13, &operands[1].pos);
+      return;
+    }
+    name = strdup(operands[1].text.substr(1, operands[1].text.size() - 2).c_str());
+    used = 2;
+  }
+  if (digit_form) {
+    while (used < operands.size() && operands[used].kind == tok_pp_number)
+      ++used;
+  }
+  if (!digit_form)
+    check_extra_text(operands, used);
+  // The next line gets the number.
+  curr_include->line_adjust =
+      static_cast<long>(number) - static_cast<long>(curr_include->lines_read + 1);
+  bool new_name = std::strcmp(name, curr_include->curr_name) != 0;
+  curr_include->curr_name = name;
+  if (new_name)
+    add_source_file(curr_include->source_file, last_line_seq + 1, number, name, name, nullptr,
+                    nullptr, true, false, false, false, false,
+                    (curr_include->flags & isf_system) != 0);
+  else
+    add_seq_lookup_record(curr_include->source_file, last_line_seq + 1, number);
+  queue_file_mark(number, name, last_line_seq + 1);
+}
+
+void pass_directive_to_output(const std::vector<a_pp_token> &line, const a_pp_token &hash) {
+  std::string text = hash.ws + "#";
+  for (const a_pp_token &t : line)
+    text += t.ws + t.text;
+  a_pp_token raw = hash;
+  raw.text = text;
+  raw.ws.clear();
+  raw.sep = false;
+  pp_write_token(raw);
+  a_pp_token nl;
+  nl.kind = tok_newline;
+  nl.line_seq = hash.line_seq;
+  pp_write_newline(nl);
+}
+
+void do_pragma_directive(const std::vector<a_pp_token> &line, const a_pp_token &hash) {
+  std::string kind = line.size() > 1 && line[1].kind == tok_identifier ? line[1].text : "";
+  if (kind == "__VA_ARGS__" && variadic_macros)
+    error_at_pos(969, &line[1].pos);
+  if (kind == "once") {
+    if (curr_include != nullptr && (curr_include->flags & isf_included)) {
+      set_include_guard_state(4);
+      find_guard_record(curr_include->full_name, true)->flags |= gr_once;
+    }
+    return;
+  }
+  if ((kind == "push_macro" || kind == "pop_macro") && preprocessing_only) {
+    if (line.size() >= 5 && line[2].kind == tok_lparen && line[3].kind == tok_string_literal) {
+      std::string name = line[3].text.substr(1, line[3].text.size() - 2);
+      if (kind == "push_macro") {
+        a_macro_definition *m = find_macro(name);
+        a_macro_definition copy;
+        copy.name = name;
+        copy.has_list = false;
+        if (m != nullptr)
+          copy = *m;
+        pushed_macros[name].push_back(copy);
+      } else {
+        auto &stack = pushed_macros[name];
+        if (stack.empty()) {
+          warning_at_pos(1433, &line[0].pos);
+        } else {
+          a_macro_definition saved = stack.back();
+          stack.pop_back();
+          restore_pushed_macro(name, saved);
+        }
+      }
+    }
+    return;
+  }
+  if (preprocessing_only) {
+    if (preprocessed_text)
+      pass_directive_to_output(line, hash);
+    return;
+  }
+  queued_pragmas.push_back(std::make_pair(text_of_tokens(line, 1), line[0].pos));
+}
+
+void do_assert_directive(const std::vector<a_pp_token> &line, bool assert_it) {
+  if (line.size() < 2 || line[1].kind != tok_identifier) {
+    error_at_pos(40, line.size() < 2 ? &line[0].pos : &line[1].pos);
+    return;
+  }
+  const std::string &name = line[1].text;
+  if (variadic_macros && name == "__VA_ARGS__")
+    error_at_pos(969, &line[1].pos);
+  bool has_answer = line.size() > 2;
+  std::string answer;
+  if (has_answer) {
+    if (line[2].kind != tok_lparen) {
+      error_at_pos(125, &line[2].pos);
+      return;
+    }
+    int depth = 0;
+    size_t j = 3;
+    for (; j < line.size(); ++j) {
+      if (line[j].kind == tok_lparen)
+        ++depth;
+      if (line[j].kind == tok_rparen && depth-- == 0)
+        break;
+      answer += line[j].text + " ";
+    }
+    if (j >= line.size()) {
+      error_at_pos(18, &line.back().pos);
+      return;
+    }
+  }
+  if (assert_it) {
+    std::vector<std::string> &answers = predicates[name];
+    bool present = false;
+    for (const std::string &a : answers)
+      present = present || a == answer;
+    if (has_answer && !present)
+      answers.insert(answers.begin(), answer);
+    return;
+  }
+  auto it = predicates.find(name);
+  if (it == predicates.end())
+    return;
+  if (!has_answer) {
+    predicates.erase(it);
+    return;
+  }
+  for (auto a = it->second.begin(); a != it->second.end(); ++a)
+    if (*a == answer) {
+      it->second.erase(a);
+      break;
+    }
+}
+
+void pp_directive(const a_pp_token &hash) {
+  in_directive = 1;
+  a_pp_token first;
+  bool have = stream_next_raw(&source_stream, &first);
+  std::vector<a_pp_token> line;
+  if (have && first.kind != tok_newline && first.kind != tok_end_of_source) {
+    line.push_back(first);
+    a_directive_code code = directive_code(first);
+    header_name_wanted = code == dc_include || code == dc_include_next || code == dc_import;
+    std::vector<a_pp_token> rest = read_directive_line();
+    header_name_wanted = 0;
+    line.insert(line.end(), rest.begin(), rest.end());
+  } else if (have && first.kind == tok_end_of_source) {
+    source_stream.queue.push_front(first);
+  }
+  in_directive = 0;
+  a_directive_code code = line.empty() ? dc_null : directive_code(line[0]);
+  if (strict && (code == dc_digits || code == dc_ident || code == dc_assert ||
+                 code == dc_unassert || code == dc_include_next))
+    diag_at_pos(es_discretionary_error, 518, &line[0].pos);
+  bool keeps_guard = code == dc_if || code == dc_ifdef || code == dc_ifndef || code == dc_else ||
+                     code == dc_endif || code == dc_include || code == dc_import ||
+                     code == dc_include_next || code == dc_elif || code == dc_null;
+  if (!keeps_guard && get_include_guard_state() < 2)
+    set_include_guard_state(2);
+  switch (code) {
+  case dc_if:
+    do_if_directive(line);
+    break;
+  case dc_ifdef:
+    do_ifdef_directive(line, true);
+    break;
+  case dc_ifndef:
+    do_ifdef_directive(line, false);
+    break;
+  case dc_elif:
+    if (check_else_elif(line, false))
+      skip_false_group(false);
+    break;
+  case dc_else:
+    if (check_else_elif(line, true)) {
+      cond_stack.back().else_seen = true;
+      check_extra_text(line, 1);
+      skip_false_group(false);
+    }
+    break;
+  case dc_endif:
+    do_endif_directive(line);
+    break;
+  case dc_include:
+    do_include_directive(line, false);
+    break;
+  case dc_include_next:
+    do_include_directive(line, true);
+    break;
+  case dc_import:
+    do_include_directive(line, false);
+    break;
+  case dc_define: {
+    std::vector<a_pp_token> rest(line.begin() + 1, line.end());
+    if (rest.empty()) {
+      error_at_pos(40, &line[0].pos);
+      break;
+    }
+    scan_macro_definition(rest, nullptr);
+    break;
+  }
+  case dc_undef: {
+    std::vector<a_pp_token> rest(line.begin() + 1, line.end());
+    do_undef_directive(rest, line[0].pos);
+    break;
+  }
+  case dc_line:
+    do_line_directive(line, false);
+    break;
+  case dc_digits:
+    do_line_directive(line, true);
+    break;
+  case dc_error:
+    pp_finish_output();
+    catastrophic_error_at_pos_with_str(35, &line[0].pos, text_of_tokens(line, 1).c_str());
+  case dc_warning:
+    warning_at_pos_with_str(1105, &line[0].pos, text_of_tokens(line, 1).c_str());
+    break;
+  case dc_pragma:
+    do_pragma_directive(line, hash);
+    break;
+  case dc_ident:
+    if (preprocessed_text)
+      pass_directive_to_output(line, hash);
+    else
+      queued_pragmas.push_back(std::make_pair(text_of_tokens(line, 0), line[0].pos));
+    break;
+  case dc_assert:
+    do_assert_directive(line, true);
+    break;
+  case dc_unassert:
+    do_assert_directive(line, false);
+    break;
+  case dc_compile_time_assert:
+    if (!eval_if_expression(line, 1))
+      warning_at_pos(3024, &line[0].pos);
+    break;
+  case dc_null:
+    break;
+  case dc_unknown:
+    diag_at_pos(es_discretionary_error, 11, &line[0].pos);
+    break;
+  }
+}
+
+// The operator "_Pragma" ( string-literal ): the destringized text is handled like the
+// text of a #pragma line.
+bool do_pragma_operator(const a_pp_token &name) {
+  a_pp_token open, literal, close;
+  if (!stream_next_raw(&source_stream, &open) || open.kind != tok_lparen) {
+    error_at_pos(125, &open.pos);
+    source_stream.queue.push_front(open);
+    return false;
+  }
+  if (!stream_next_raw(&source_stream, &literal) || literal.kind != tok_string_literal) {
+    error_at_pos(1038, &literal.pos);
+    source_stream.queue.push_front(literal);
+    return false;
+  }
+  if (!stream_next_raw(&source_stream, &close) || close.kind != tok_rparen) {
+    error_at_pos(18, &close.pos);
+    source_stream.queue.push_front(close);
+  }
+  std::string text = literal.text;
+  if (!text.empty() && text[0] == 'L')
+    text.erase(0, 1);
+  text = text.substr(1, text.size() >= 2 ? text.size() - 2 : 0);
+  std::string body;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size() && (text[i + 1] == '"' || text[i + 1] == '\\'))
+      ++i;
+    body += text[i];
+  }
+  if (preprocessing_only) {
+    if (preprocessed_text) {
+      a_pp_token line = name;
+      line.kind = tok_error;
+      line.text = "#pragma " + body;
+      line.ws = name.ws;
+      line.sep = false;
+      pp_write_raw_line(line);
+    }
+  } else {
+    queued_pragmas.push_back(std::make_pair(body, name.pos));
+  }
+  return true;
+}
+
+} // namespace
+
+int pp_cond_depth() {
+  return static_cast<int>(cond_stack.size());
+}
+
+void report_unclosed_conditionals(int base) {
+  while (static_cast<int>(cond_stack.size()) > base) {
+    error_at_pos(37, &cond_stack.back().pos);
+    cond_stack.pop_back();
+  }
+}
+
+// Reads the next token of the unit after directives and macro expansion; line ends and
+// file changes are delivered too.
+bool next_preprocessed_token(a_pp_token *t) {
+  for (;;) {
+    if (!expand_next(&source_stream, t))
+      return false;
+    if (t->kind == tok_hash && t->line_start && t->context == nullptr) {
+      pp_directive(*t);
+      continue;
+    }
+    if (t->kind == tok_identifier && !t->no_expand && expand_macros && t->text == "_Pragma" &&
+        macro_is_defined("_Pragma") == false && find_macro("_Pragma") != nullptr) {
+      if (do_pragma_operator(*t))
+        continue;
+    }
+    note_listing_token(*t);
+    if (t->kind == tok_file_mark)
+      pp_output_suppressed =
+          curr_include != nullptr && (curr_include->flags & isf_macro_preinclude) != 0;
+    if (t->kind != tok_newline && t->kind != tok_file_mark && t->kind != tok_end_of_source) {
+      token_outside_directive = 1;
+      endif_was_last = 0;
+      if (curr_include != nullptr)
+        curr_include->had_token = true;
+    }
+    return true;
+  }
+}
+
+void preprocess_only_unit() {
+  expand_macros = preprocessed_text ? 1 : 0;
+  if (!preprocessed_text && !dependencies && !list_macros)
+    expand_macros = 1;
+  a_pp_token t;
+  while (next_preprocessed_token(&t)) {
+    if (t.kind == tok_end_of_source)
+      break;
+    if (t.kind == tok_file_mark) {
+      pp_write_file_mark(t);
+    } else if (t.kind == tok_newline) {
+      pp_write_newline(t);
+    } else {
+      pp_write_token(t);
+    }
+  }
+  pp_finish_output();
+}
+
+void preproc_one_time_init() {}
+
+void preproc_init() {
+  cond_stack.clear();
+  source_stream = a_pp_stream();
+  source_stream.from_source = true;
+  expand_macros = 1;
+  first_endif_armed = true;
+  predicates.clear();
+  queued_pragmas.clear();
+  pushed_macros.clear();
+  in_directive = skipping_lines = header_name_wanted = 0;
+}
+
+size_t queued_pragma_count() {
+  return queued_pragmas.size();
+}
+
+void preproc_unit_init() {
+  preproc_init();
+}

@@ -1,0 +1,16 @@
+// Preprocessing directives, conditional inclusion and the preprocess-only loop.
+#pragma once
+
+#include <cstddef>
+
+#include "lexical.h"
+
+int pp_cond_depth();
+void report_unclosed_conditionals(int base);
+// The next token of the unit after directives and macro expansion (line ends and file
+// marks included); false only when the source stream is exhausted.
+bool next_preprocessed_token(a_pp_token *t);
+void preprocess_only_unit();
+void preproc_one_time_init();
+void preproc_init();
+size_t queued_pragma_count();

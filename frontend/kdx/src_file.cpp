@@ -1,0 +1,304 @@
+// Source files and the include stack: entering and leaving files, pre-includes, the
+// once-only table, and what each transition writes (line commands, dependency lines,
+// include trace, file records).
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "error.h"
+#include "fe_options.h"
+#include "filename.h"
+#include "host.h"
+#include "include_lookup.h"
+#include "lexical.h"
+#include "preproc.h"
+#include "srcpos.h"
+
+an_include_stack_entry *curr_include;
+int include_depth = -1;
+
+namespace {
+
+std::vector<an_include_stack_entry *> include_stack;
+std::deque<a_pp_token> file_marks;
+const a_text_list_entry *next_preinclude;
+bool preinclude_first_list;
+const int max_open_streams = 9;
+
+// Writes the dependency target names (separated by byte 1) each with the dependency.
+void write_dependency_lines(const char *dependency) {
+  if (dependency_output == nullptr && preprocessing_output == nullptr)
+    return;
+  FILE *out = preprocessing_output;
+  std::string targets;
+  if (dependencies_target_name != nullptr) {
+    targets = dependencies_target_name;
+  } else {
+    const char *base = strip_directory(primary_source_file_name);
+    std::string name = base;
+    size_t dot = name.rfind('.');
+    if (dot != std::string::npos)
+      name.erase(dot);
+    targets = name + ".o";
+  }
+  size_t start = 0;
+  for (;;) {
+    size_t end = targets.find('\x01', start);
+    std::string target = targets.substr(start, end == std::string::npos ? end : end - start);
+    write_dependency_line(out, target.c_str(), dependency);
+    if (end == std::string::npos)
+      break;
+    start = end + 1;
+  }
+}
+
+void announce_file(an_include_stack_entry *e, bool primary) {
+  queue_file_mark(1, e->curr_name, last_line_seq + 1);
+  if (dependencies && !((e->flags & isf_system) && dependencies_exclude_system_files)) {
+    write_dependency_lines(e->opened_name);
+    if (dependencies_make_phony_target && !primary)
+      write_dependency_line(preprocessing_output, e->opened_name, nullptr);
+  }
+  if (trace_includes && !primary)
+    trace_include(include_depth, e->opened_name);
+}
+
+} // namespace
+
+void queue_file_mark(unsigned long line, const char *name, a_seq_number seq) {
+  a_pp_token mark;
+  mark.kind = tok_file_mark;
+  mark.mark_line = line;
+  mark.mark_name = name;
+  mark.line_seq = seq;
+  file_marks.push_back(mark);
+}
+
+bool take_file_mark(a_pp_token *token) {
+  if (file_marks.empty())
+    return false;
+  *token = file_marks.front();
+  file_marks.pop_front();
+  return true;
+}
+
+an_include_stack_entry *include_stack_entry(int depth) {
+  return depth >= 0 && depth <= include_depth ? include_stack[depth] : nullptr;
+}
+
+unsigned long curr_user_line() {
+  if (curr_include == nullptr)
+    return 0;
+  long first = static_cast<long>(curr_include->lines_read) -
+               static_cast<long>(last_line_seq - curr_line_seq);
+  return static_cast<unsigned long>(first + curr_include->line_adjust);
+}
+
+static int count_open_instances(const char *full_name) {
+  int n = 0;
+  for (int i = 0; i <= include_depth; ++i)
+    if (compare_file_names(include_stack[i]->full_name, full_name, 0, 0) == 0)
+      ++n;
+  return n;
+}
+
+static void push_source_file(FILE *stream, const char *opened_name, const char *full_name,
+                             void *dir_entry, int flags) {
+  if (count_open_instances(full_name) > max_open_streams)
+    catastrophic_error_at_pos_with_str(3, &curr_token_pos, opened_name);
+  finish_raw_listing_line();
+  if (include_depth + 1 >= static_cast<int>(include_stack.size()))
+    include_stack.resize(include_stack.size() + 30, nullptr);
+  if (include_depth + 1 >= max_open_streams && curr_include != nullptr &&
+      curr_include->stream != nullptr) {
+    curr_include->saved_offset = std::ftell(curr_include->stream);
+    std::fclose(curr_include->stream);
+    curr_include->stream = nullptr;
+  }
+  an_include_stack_entry *e = new an_include_stack_entry();
+  e->stream = stream;
+  e->opened_name = opened_name;
+  e->full_name = full_name;
+  e->curr_name = opened_name;
+  e->dir_entry = dir_entry;
+  e->flags = flags;
+  if (curr_include != nullptr && (curr_include->flags & isf_system))
+    e->flags |= isf_system;
+  std::string dir = full_name;
+  const char *sep = last_directory_separator(full_name);
+  dir = sep == nullptr ? std::string(".") : dir.substr(0, sep - full_name);
+  if (dir.empty())
+    dir = "/";
+  e->directory = lookup_or_add_directory_name(full_name, 1);
+  if (e->directory == nullptr)
+    e->directory = strdup(dir.c_str());
+  e->saved_token_outside_directive = token_outside_directive;
+  token_outside_directive = 0;
+  e->cond_depth_at_entry = pp_cond_depth();
+  a_source_file_ptr parent = curr_include != nullptr ? curr_include->source_file : nullptr;
+  ++include_depth;
+  include_stack[include_depth] = e;
+  curr_include = e;
+  e->source_file = add_source_file(parent, last_line_seq + 1, 1, opened_name, full_name, nullptr,
+                                   nullptr, (flags & isf_included) != 0, false, false, false, false,
+                                   (e->flags & isf_system) != 0);
+  announce_file(e, include_depth == 0);
+  gen_listing_file_line(include_depth == 0 ? " " : "1");
+}
+
+void end_of_source_file() {
+  an_include_stack_entry *e = curr_include;
+  if (e == nullptr)
+    internal_error("end_of_source_file: no current file");
+  if (e->flags & isf_included) {
+    if (e->guard_state < 2 && token_outside_directive)
+      e->guard_state = 2;
+    if (e->guard_state == 0 || e->guard_state == 1 || e->guard_state == 4)
+      mark_file_guarded(e->full_name);
+  }
+  token_outside_directive = e->saved_token_outside_directive;
+  close_source_file(e->source_file, last_line_seq);
+  if (e->stream != nullptr)
+    std::fclose(e->stream);
+  e->stream = nullptr;
+  report_unclosed_conditionals(e->cond_depth_at_entry);
+  bool preincluded = (e->flags & isf_preincluded) != 0;
+  --include_depth;
+  curr_include = include_depth >= 0 ? include_stack[include_depth] : nullptr;
+  if (curr_include != nullptr) {
+    an_include_stack_entry *r = curr_include;
+    if (r->stream == nullptr && !r->eof_seen) {
+      r->stream = open_existing_file_for_reading(r->full_name);
+      if (r->stream == nullptr || std::fseek(r->stream, r->saved_offset, SEEK_SET) != 0)
+        catastrophic_error_with_str(5, r->full_name);
+    }
+    add_seq_lookup_record(r->source_file, last_line_seq + 1, r->lines_read + 1);
+    queue_file_mark(r->lines_read + 1 + r->line_adjust, r->curr_name, last_line_seq + 1);
+    gen_listing_file_line("2");
+  }
+  write_file_exit_record();
+  delete e;
+  if (preincluded)
+    open_next_preinclude();
+}
+
+bool open_source_file_for_include(const char *name, bool search, bool included, bool system,
+                                  bool preincluded, bool macro_preinclude, bool include_next,
+                                  bool missing_allowed, const a_source_position *pos) {
+  const char *path = nullptr;
+  FILE *stream = nullptr;
+  bool skipped = false;
+  void *dir_entry = nullptr;
+  bool found;
+  if (!search) {
+    found = open_file_directly(name, &path, &stream);
+  } else {
+    found = find_include_file(name, system, include_next ? curr_include : nullptr, &path, &stream,
+                              &skipped, &dir_entry);
+  }
+  if (!found) {
+    if (!missing_allowed)
+      catastrophic_error_at_pos_with_str(5, pos, name);
+    error_at_pos_with_str(5, pos, name);
+    return false;
+  }
+  write_file_entry_record(path, system, pos);
+  if (!skipped && included && file_can_be_skipped(path)) {
+    std::fclose(stream);
+    stream = nullptr;
+    skipped = true;
+  }
+  if (skipped) {
+    if (trace_includes)
+      trace_include(include_depth + 1, path);
+    write_file_exit_record();
+    return false;
+  }
+  int flags = (included ? isf_included : 0) | (system ? isf_system : 0) |
+              (preincluded ? isf_preincluded : 0) | (macro_preinclude ? isf_macro_preinclude : 0);
+  push_source_file(stream, path, path, dir_entry, flags);
+  return true;
+}
+
+void open_primary_source(const char *name) {
+  const char *path = nullptr;
+  FILE *stream = nullptr;
+  if (std::strcmp(name, "-") == 0) {
+    stream = stdin;
+    path = "-";
+  } else if (!open_file_directly(name, &path, &stream)) {
+    catastrophic_error_with_str(5, name);
+  }
+  write_file_entry_record(path, false, nullptr);
+  push_source_file(stream, path, path, nullptr, 0);
+}
+
+void start_preinclude_files() {
+  preinclude_first_list = true;
+  next_preinclude = preinclude_macro_files.head;
+  open_next_preinclude();
+}
+
+void open_next_preinclude() {
+  for (;;) {
+    if (next_preinclude == nullptr && preinclude_first_list) {
+      preinclude_first_list = false;
+      next_preinclude = preinclude_files.head;
+    }
+    if (next_preinclude == nullptr)
+      return;
+    const a_text_list_entry *e = next_preinclude;
+    next_preinclude = e->next;
+    bool system = (e->flag & pif_system) != 0;
+    if (open_source_file_for_include(e->text, true, true, system, true, preinclude_first_list,
+                                     false, false, &null_source_position))
+      return;
+  }
+}
+
+int get_include_guard_state() {
+  if (curr_include == nullptr || !(curr_include->flags & isf_included))
+    return 2;
+  if (curr_include->guard_state < 2 && token_outside_directive)
+    curr_include->guard_state = 2;
+  return curr_include->guard_state;
+}
+
+void set_include_guard_state(int state) {
+  if (curr_include == nullptr || !(curr_include->flags & isf_included))
+    return;
+  curr_include->guard_state = state;
+  if (state == 1)
+    token_outside_directive = 0;
+}
+
+std::string escaped_file_name(const char *name, bool escape) {
+  std::string out;
+  for (const unsigned char *p = reinterpret_cast<const unsigned char *>(name); *p != 0; ++p) {
+    if (escape && (*p == '"' || *p == '\\')) {
+      out += '\\';
+      out += static_cast<char>(*p);
+    } else if (*p < 0x20 || *p == 0x7F) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\%03o", *p);
+      out += buf;
+    } else {
+      out += static_cast<char>(*p);
+    }
+  }
+  return out;
+}
+
+void reset_include_stack() {
+  for (int i = 0; i <= include_depth; ++i) {
+    if (include_stack[i]->stream != nullptr && include_stack[i]->stream != stdin)
+      std::fclose(include_stack[i]->stream);
+    delete include_stack[i];
+  }
+  include_depth = -1;
+  curr_include = nullptr;
+  file_marks.clear();
+}

@@ -1,0 +1,143 @@
+// Directives through qkfront: conditional inclusion with the target's arithmetic, #line,
+// #error, #pragma, #assert, unknown directives and unbalanced conditionals.
+#include <gtest/gtest.h>
+
+#include "fe_run.h"
+
+namespace {
+
+a_front_end_run preprocess(const std::string &source, const std::string &options = "-P") {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.c"), source);
+  return run_front_end(dir, "-m --cpu=qk500 " + options + " t.c");
+}
+
+struct an_if_case {
+  const char *expression;
+  bool value;
+};
+
+const an_if_case if_cases[] = {
+    {"1", true},
+    {"0", false},
+    {"FOO", false},
+    {"FOO == 0", true},
+    {"defined(D) || defined E", true},
+    {"defined D && !defined(E)", false},
+    {"0x7fffffff + 1 < 0", true},       // long is 32 bits: the sum wraps
+    {"-1 > 0u", true},                  // usual conversions to unsigned long
+    {"0xffffffff == -1", true},         // -1 converts to unsigned long
+    {"(2 || 1/0) && 3 ? 4 : 5", true},  // no division on the path not taken
+    {"'a' == 97 && '\\377' < 0", true}, // plain char is signed
+    {"1 << 31 < 0", true},
+    {"10 / 3 * 3 + 10 % 3 == 10", true},
+    {"~0 == -1", true},
+    {"(1, 2)", false},
+};
+
+TEST(IfExpressions, TargetArithmetic) {
+  for (const an_if_case &c : if_cases) {
+    std::string source =
+        "#define D\n#define E 0\n#if " + std::string(c.expression) + "\nyes\n#else\nno\n#endif\n";
+    a_front_end_run run = preprocess(source);
+    bool comma = std::string(c.expression) == "(1, 2)";
+    if (comma) {
+      EXPECT_NE(run.err.find("E0520058"), std::string::npos) << run.err;
+      continue;
+    }
+    EXPECT_EQ(run.out, c.value ? "yes\n" : "no\n") << c.expression << "\n" << run.err;
+    EXPECT_EQ(run.exit_code, 0) << c.expression << "\n" << run.err;
+  }
+}
+
+TEST(IfExpressions, C99UsesLongLong) {
+  a_front_end_run run = preprocess("#if 0x7fffffff + 1 > 0\nwide\n#endif\n", "-P --c99");
+  EXPECT_EQ(run.out, "wide\n") << run.err;
+}
+
+TEST(IfExpressions, DivisionByZeroAndMissingOperand) {
+  a_front_end_run run = preprocess("#if 1/0\nx\n#endif\n");
+  EXPECT_NE(run.err.find("E0520039"), std::string::npos) << run.err;
+  EXPECT_EQ(run.out, "");
+  run = preprocess("#if 1 +\nx\n#endif\n");
+  EXPECT_NE(run.err.find("E0520029"), std::string::npos) << run.err;
+}
+
+TEST(Conditionals, ElifElseAndNesting) {
+  a_front_end_run run =
+      preprocess("#if 0\na\n#if 1\nb\n#endif\n#elif 0\nc\n#elif 1\nd\n#else\ne\n#endif\n"
+                 "#ifdef U\nf\n#else\ng\n#endif\n#ifndef U\nh\n#endif\n");
+  EXPECT_EQ(run.out, "d\ng\nh\n") << run.err;
+}
+
+TEST(Conditionals, UnbalancedDirectives) {
+  a_front_end_run run = preprocess("#endif\n");
+  EXPECT_NE(run.err.find("t.c(1):E0520036"), std::string::npos) << run.err;
+  run = preprocess("#if 1\nx\n");
+  EXPECT_NE(run.err.find("t.c(1):E0520037"), std::string::npos) << run.err;
+  run = preprocess("#if 1\n#else\n#else\n#endif\n");
+  EXPECT_NE(run.err.find("W0520038"), std::string::npos) << run.err;
+  EXPECT_EQ(run.exit_code, 1);
+  // An #endif in an included file does not close the includer's #if.
+  a_scratch_folder dir;
+  write_file_text(dir.file("h.h"), "#endif\n");
+  write_file_text(dir.file("t.c"), "#if 1\n#include \"h.h\"\n#endif\n");
+  run = run_front_end(dir, "-m --cpu=qk500 -E t.c");
+  EXPECT_NE(run.err.find("h.h(1):E0520036"), std::string::npos) << run.err;
+}
+
+TEST(LineDirective, NumbersNamesAndErrors) {
+  a_front_end_run run =
+      preprocess("#line 40 \"x.c\"\n__LINE__ __FILE__\n# 7 \"y.c\" 3\n__LINE__\n", "-E");
+  EXPECT_EQ(run.out, "#line 1 \"t.c\"\n#line 40 \"x.c\"\n40 \"x.c\"\n#line 7 \"y.c\"\n7\n")
+      << run.err;
+  run = preprocess("#line 0\n");
+  EXPECT_NE(run.err.find("E0520034"), std::string::npos) << run.err;
+  run = preprocess("#line x\n");
+  EXPECT_NE(run.err.find("E0520033"), std::string::npos) << run.err;
+}
+
+TEST(ErrorDirective, StopsTheRunWithTheText) {
+  a_front_end_run run = preprocess("#error  stop  here\nx\n");
+  EXPECT_EQ(run.exit_code, 3);
+  EXPECT_NE(run.err.find("F0520035:#error directive: stop  here"), std::string::npos) << run.err;
+  run = preprocess("#warning careful\nx\n");
+  EXPECT_NE(run.err.find("W0521105"), std::string::npos) << run.err;
+  EXPECT_EQ(run.out, "x\n");
+}
+
+TEST(OtherDirectives, PragmaPassedNullDirectiveUnknownDirective) {
+  a_front_end_run run = preprocess("#pragma  section  abc\n#\n#foo\n#if 0\n#bar\n#endif\n");
+  EXPECT_EQ(run.out, "#pragma  section  abc\n");
+  EXPECT_NE(run.err.find("t.c(3):E0520011"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("t.c(5)"), std::string::npos) << run.err;
+  run = preprocess("#include <a.h> junk\n", "-P --sys_include=.");
+  EXPECT_NE(run.err.find("0520014"), std::string::npos) << run.err;
+}
+
+TEST(PragmaOperator, BecomesAPragmaLineOfItsOwn) {
+  a_front_end_run run = preprocess("a _Pragma(\"pack(\\\"x\\\")\") b\nc\n", "-E --c99");
+  EXPECT_EQ(run.out, "#line 1 \"t.c\"\na\n#pragma pack(\"x\")\n#line 1 \"t.c\"\n b\nc\n")
+      << run.err;
+  run = preprocess("_Pragma(1)\n", "-P --c99");
+  EXPECT_NE(run.err.find("E0521038"), std::string::npos) << run.err;
+}
+
+TEST(IncludeDirective, MacroExpandedNames) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("a.h"), "from_a\n");
+  write_file_text(dir.file("t.c"), "#define Q \"a.h\"\n#define A <a.h>\n#include Q\n#include A\n");
+  a_front_end_run run = run_front_end(dir, "-m --cpu=qk500 -P --sys_include=. t.c");
+  EXPECT_EQ(run.out, "from_a\nfrom_a\n") << run.err;
+}
+
+TEST(Assertions, AssertUnassertAndTests) {
+  a_front_end_run run = preprocess("#assert machine(vax)\n#assert cpu(x(y))\n"
+                                   "#if #machine(vax) && #machine( vax ) && !#machine(sun) && "
+                                   "#cpu(x(y)) && !#never(a)\na\n#endif\n"
+                                   "#unassert machine\n#if #machine(vax)\nb\n#endif\n");
+  EXPECT_EQ(run.out, "a\n") << run.err;
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+}
+
+} // namespace
