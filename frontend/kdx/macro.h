@@ -73,6 +73,8 @@ void process_command_line_macros();
 a_macro_definition *enter_predefined_macro(const char *value, const char *name, bool protect,
                                            bool time_dependent);
 void define_predefined_macros(const char *time_text);
+// Gives __DATE__ and __TIME__ the time stamp of a new compilation.
+void redefine_date_time_macros(const char *time_text);
 void list_macro_definitions();
 std::string form_macro_definition_text(const a_macro_definition *macro);
 
@@ -96,6 +98,7 @@ extern int if_expression_mode;
 
 void macro_one_time_init();
 void macro_init();
+void macro_unit_init();
 
 // #pragma pop_macro: puts a saved definition back (one without a list removes the macro).
 void restore_pushed_macro(const std::string &name, const a_macro_definition &saved);

@@ -13,4 +13,5 @@ bool next_preprocessed_token(a_pp_token *t);
 void preprocess_only_unit();
 void preproc_one_time_init();
 void preproc_init();
+void preproc_unit_init();
 size_t queued_pragma_count();

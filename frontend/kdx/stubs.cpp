@@ -25,11 +25,8 @@ QK_STUB void decl_spec_pch_init() {}
 QK_STUB void exprutil_one_time_init() {}
 QK_STUB void il_to_str_one_time_init() {}
 QK_STUB void layout_one_time_init() {}
-QK_STUB void lexical_one_time_init() {}
-QK_STUB void macro_one_time_init() {}
 QK_STUB void init_pch_buffers() {}
 QK_STUB void pragma_one_time_init() {}
-QK_STUB void preproc_one_time_init() {}
 QK_STUB void statements_one_time_init() {}
 QK_STUB void symbol_ref_one_time_init() {}
 QK_STUB void templates_one_time_init() {}
@@ -40,42 +37,31 @@ QK_STUB void lower_c99_one_time_init() {}
 QK_STUB void lower_name_one_time_init() {}
 QK_STUB void il_init() {}
 QK_STUB void il_walk_init() {}
-QK_STUB void lexical_init() {}
 QK_STUB void class_decl_init() {}
 QK_STUB void layout_init() {}
 QK_STUB void decl_spec_init() {}
 QK_STUB void templates_init() {}
 QK_STUB void trans_corresp_init() {}
 QK_STUB void exprutil_init() {}
-QK_STUB void macro_init() {}
 QK_STUB void statements_init() {}
 QK_STUB void init_pch_for_unit() {}
 QK_STUB void pragma_init() {}
-QK_STUB void preproc_init() {}
 QK_STUB void DWARF2_init() {}
 QK_STUB void lower_il_init() {}
 QK_STUB void lower_c99_init() {}
 QK_STUB void lower_name_init() {}
 QK_STUB void ms_attrib_init() {}
-QK_STUB void lexical_unit_init() {}
 QK_STUB void templates_unit_init() {}
 QK_STUB void trans_corresp_unit_init() {}
 QK_STUB void exprutil_unit_init() {}
 QK_STUB void statements_unit_init() {}
 QK_STUB void class_decl_unit_init() {}
 QK_STUB void layout_unit_init() {}
-QK_STUB void macro_unit_init() {}
-QK_STUB void preproc_unit_init() {}
 QK_STUB void lower_il_unit_init() {}
 QK_STUB void lower_c99_unit_init() {}
 QK_STUB void wrapup_template_instantiations() {}
-QK_STUB void list_macro_definitions() {}
 QK_STUB void ide_info_init(unsigned long, unsigned long) {}
 QK_STUB void enter_reserved_identifier(const char *) {}
-QK_STUB void define_predefined_macros(const char *) {}
-QK_STUB a_symbol *get_std_namespace_symbol() {
-  return nullptr;
-}
 QK_STUB void declare_std_namespace(const a_source_position *) {}
 QK_STUB a_symbol *global_operator_new_or_delete_symbol(int) {
   return nullptr;
@@ -86,12 +72,9 @@ QK_STUB void declare_microsoft_cpp_builtins() {}
 QK_STUB void declare_bool_typedef() {}
 QK_STUB void prepare_linkage_name_constants() {}
 
-QK_STUB void open_primary_source(const char *) {}
-QK_STUB void start_preinclude_files() {}
 QK_STUB int read_source_token(int, int) {
   return 0;
 }
-QK_STUB void redefine_date_time_macros(const char *) {}
 QK_STUB void check_all_stop_token_entries_are_reset() {}
 QK_STUB void cfront_class_wrapup() {}
 QK_STUB void check_secondary_unit_correspondence() {}
@@ -167,11 +150,9 @@ QK_STUB void ConvertMain(const char *, const char *, const char *, unsigned *fir
                          unsigned *second) {
   *first = *second = 0;
 }
-QK_STUB void write_file_name_list(unsigned, unsigned) {}
 QK_STUB void write_section_data_file() {}
 
 // Lexer services of the diagnostics.
-QK_STUB void finish_raw_listing_line() {}
 QK_STUB int skip_to_curr_stop_token() {
   return 0;
 }

@@ -5,6 +5,10 @@
 #include "il.h"
 // Real services that replaced their stubs.
 #include "const_ints.h"
+#include "file_names.h"
+#include "lexical.h"
+#include "macro.h"
+#include "preproc.h"
 #include "float_pt.h"
 #include "lookup.h"
 #include "scope_stk.h"
@@ -40,11 +44,8 @@ void decl_spec_pch_init();
 void exprutil_one_time_init();
 void il_to_str_one_time_init();
 void layout_one_time_init();
-void lexical_one_time_init();
-void macro_one_time_init();
 void init_pch_buffers();
 void pragma_one_time_init();
-void preproc_one_time_init();
 void statements_one_time_init();
 void symbol_ref_one_time_init();
 void templates_one_time_init();
@@ -55,40 +56,31 @@ void lower_c99_one_time_init();
 void lower_name_one_time_init();
 void il_init();
 void il_walk_init();
-void lexical_init();
 void class_decl_init();
 void layout_init();
 void decl_spec_init();
 void templates_init();
 void trans_corresp_init();
 void exprutil_init();
-void macro_init();
 void statements_init();
 void init_pch_for_unit();
 void pragma_init();
-void preproc_init();
 void DWARF2_init();
 void lower_il_init();
 void lower_c99_init();
 void lower_name_init();
 void ms_attrib_init();
-void lexical_unit_init();
 void templates_unit_init();
 void trans_corresp_unit_init();
 void exprutil_unit_init();
 void statements_unit_init();
 void class_decl_unit_init();
 void layout_unit_init();
-void macro_unit_init();
-void preproc_unit_init();
 void lower_il_unit_init();
 void lower_c99_unit_init();
 void wrapup_template_instantiations();
-void list_macro_definitions();
 void ide_info_init(unsigned long time_low, unsigned long time_high);
 void enter_reserved_identifier(const char *text);
-void define_predefined_macros(const char *time_stamp);
-a_symbol *get_std_namespace_symbol();
 void declare_std_namespace(const a_source_position *pos);
 a_symbol *global_operator_new_or_delete_symbol(int kind);
 void declare_builtin_entities();
@@ -103,10 +95,7 @@ void set_predefined_macro_mode(int index, int value);
 extern const char *const predefined_macro_mode_names[];
 
 // Lexer, scopes and unit correspondence used by the source start and the unit wrap-up.
-void open_primary_source(const char *name);
-void start_preinclude_files();
 int read_source_token(int first, int second);
-void redefine_date_time_macros(const char *time_stamp);
 void check_all_stop_token_entries_are_reset();
 void cfront_class_wrapup();
 void check_secondary_unit_correspondence();
@@ -145,5 +134,4 @@ void reopen_debug_info_file();
 void close_debug_info_file();
 void ConvertMain(const char *output_file, const char *init_data, const char *blk_file,
                  unsigned *first_count, unsigned *second_count);
-void write_file_name_list(unsigned first_count, unsigned second_count);
 void write_section_data_file();

@@ -281,6 +281,5 @@ void free_trans_unit_corresp(a_trans_unit_corresp *record) {
   corresp_free_list = record;
 }
 
-// Defaults until the parser and the preprocessor exist.
+// Default until the parser exists.
 __attribute__((weak)) void translation_unit(void) {}
-__attribute__((weak)) void preprocess_only_unit(void) {}
