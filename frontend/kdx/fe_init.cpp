@@ -87,6 +87,7 @@ void open_preprocessing_output() {
     catastrophic_error_no_pos_with_str(563, output_file_name);
   if (failed)
     catastrophic_error_no_pos_with_str(564, output_file_name);
+  remove_output_on_failure(output_file_name);
 }
 
 void fe_init_for_compilation() {

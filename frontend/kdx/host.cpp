@@ -49,10 +49,32 @@ int exit_code_for_status(int status) {
   }
 }
 
+namespace {
+std::string failure_output_name;
+int failure_output_slot = -1;
+} // namespace
+
+void remove_output_on_failure(const char *name) {
+  forget_output_on_failure();
+  failure_output_name = name;
+  failure_output_slot = platform::addCleanupPath(failure_output_name);
+}
+
+void forget_output_on_failure() {
+  if (failure_output_slot >= 0)
+    platform::removeCleanupPath(failure_output_slot);
+  failure_output_slot = -1;
+  failure_output_name.clear();
+}
+
 void exit_with_status(int status) {
   if (error_output != nullptr)
     std::fflush(error_output);
-  std::exit(exit_code_for_status(status));
+  int code = exit_code_for_status(status);
+  if (code >= 3 && !failure_output_name.empty())
+    std::remove(failure_output_name.c_str());
+  forget_output_on_failure();
+  std::exit(code);
 }
 
 void exit_front_end(int status) {

@@ -24,6 +24,10 @@ enum {
 int exit_code_for_status(int status);
 [[noreturn]] void exit_with_status(int status);
 [[noreturn]] void exit_front_end(int status);
+// An output file that a run ending in a catastrophe or a signal must not leave behind
+// half-written; forget_output_on_failure once it is complete.
+void remove_output_on_failure(const char *name);
+void forget_output_on_failure();
 void set_signal_handlers();
 
 // ---------------------------------------------------------------------------------------

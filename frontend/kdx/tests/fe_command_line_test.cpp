@@ -1,4 +1,5 @@
 // End-to-end command lines of qkfront: exact error lines and exit codes.
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -132,6 +133,19 @@ TEST(FrontEndCommandLineMore, PreprocessingOutputThatCannotBeOpenedEndsTheRun) {
   EXPECT_EQ(run.exit_code, 3);
   run = run_front_end(dir, "-E -o out.c a.c");
   EXPECT_EQ(run.err, "F0520563:Invalid preprocessor output file out.c\n");
+}
+
+TEST(FrontEndCommandLineMore, CatastropheLeavesNoHalfWrittenPreprocessingOutput) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("a.c"), "int a;\n#error stop here\nint b;\n");
+  a_front_end_run run = run_front_end(dir, "-m --cpu=qk500 -E -o a.i a.c");
+  EXPECT_EQ(run.exit_code, 3);
+  EXPECT_NE(run.err.find("F0520035:"), std::string::npos) << run.err;
+  EXPECT_NE(access(dir.file("a.i").c_str(), F_OK), 0);
+  write_file_text(dir.file("b.c"), "int a;\n");
+  run = run_front_end(dir, "-m --cpu=qk500 -E -o b.i b.c");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(access(dir.file("b.i").c_str(), F_OK), 0);
 }
 
 TEST(FrontEndCommandLineMore, JapaneseMessagesFollowTheCodePage) {
