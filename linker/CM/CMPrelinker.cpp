@@ -21,20 +21,18 @@ static CMString resolveInput(const CMString &name) {
 }
 
 static CMString templateInfoName(const CMString &object) {
-  int slash = object.reverseFind('/');
-  int backslash = object.reverseFind('\\');
-  int folderEnd = slash > backslash ? slash : backslash;
-  int dot = object.reverseFind('.');
-  CMString stem = dot > folderEnd + 1 ? object.left(dot) : object;
-  stem.append(".ti");
-  return stem;
+  CMString name = object;
+  changeExtension(name, "ti");
+  return name;
 }
 
+// The folder part of a path without its last separator; "." for a bare name.
 static CMString folderOf(const CMString &path) {
-  int slash = path.reverseFind('/');
-  int backslash = path.reverseFind('\\');
-  int end = slash > backslash ? slash : backslash;
-  return end < 0 ? CMString(".") : end == 0 ? CMString("/") : path.left(end);
+  CMString directory, base, extension;
+  splitPath(path.c_str(), directory, base, extension);
+  if (directory.isEmpty())
+    return CMString(".");
+  return directory.length() > 1 ? directory.left(directory.length() - 1) : directory;
 }
 
 CMPrelinkInterface cmCollectPrelinkInterface(CDCommandTree &commands) {

@@ -153,3 +153,31 @@ TEST(Prelinker, MissingPrelinkerIsFatal) {
   for (const std::string &name : entries(dir))
     EXPECT_EQ(name.find("INSTTMP_"), std::string::npos) << name;
 }
+
+TEST(Prelinker, PrelinkerEndedBySignalGivesSignalStatus) {
+  std::string bin = privateBin("kill -TERM $$\n");
+  BinFolderOverride use(bin);
+  std::string dir = makeTempFolder();
+  writeFile(dir + "/a.o", minimalObject());
+  writeFile(dir + "/a.ti", "");
+  LinkerRun r = runLinker({"-nologo", "-input=a.o"}, dir, {"TLNK_TMP=" + dir});
+  EXPECT_EQ(r.rc, 128 + 15) << r.err;
+  EXPECT_NE(r.out.find("Abort"), std::string::npos) << r.out;
+  EXPECT_EQ(r.err.find("F0563005"), std::string::npos) << r.err;
+}
+
+TEST(Prelinker, WithoutTlnkTmpTheFolderIsMadeBesideTheFirstOutput) {
+  std::string bin = privateBin("printf '%s' \"$1\" > \"$(dirname \"$0\")/args\"\n");
+  BinFolderOverride use(bin);
+  std::string dir = makeTempFolder();
+  ASSERT_EQ(mkdir((dir + "/out").c_str(), 0700), 0);
+  writeFile(dir + "/a.o", minimalObject());
+  writeFile(dir + "/a.ti", "");
+  unsetenv("TLNK_TMP");
+  for (auto c : {std::make_pair(std::string("-output=out/x.abs"), std::string("out/INSTTMP_")),
+                 std::make_pair(std::string("-nologo"), std::string("./INSTTMP_"))}) {
+    runLinker({"-nologo", "-input=a.o", c.first}, dir);
+    EXPECT_EQ(readFile(bin + "/args").find(c.second), 0u) << readFile(bin + "/args");
+  }
+  EXPECT_TRUE(entries(dir + "/out").empty());
+}
