@@ -3,9 +3,12 @@
 #include "CM/CMMessage.h"
 
 volatile std::sig_atomic_t interruptFlag = 0;
+std::atomic<int> interruptSeen{0};
+static_assert(std::atomic<int>::is_always_lock_free, "set from a signal handler");
 
 static void onInterrupt(int) {
   interruptFlag = 1;
+  interruptSeen = 1;
 }
 
 void installInterruptHandler() {

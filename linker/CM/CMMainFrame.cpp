@@ -7,6 +7,7 @@
 #include "CD/CDOutputCommand.h"
 #include "CM/CMInterrupt.h"
 #include "CM/CMMessage.h"
+#include "CM/CMPrelinker.h"
 #include "IO/IOFile.h"
 #include "IO/IOInputManage.h"
 #include "OB/OBElfAdditionInfo.h"
@@ -226,6 +227,16 @@ int CMMainFrame::processLibrary() {
 int CMMainFrame::loadInputs() {
   obResetElfHeader(0);
   obResetAttributeList(0);
+  bool link = mf_process == PROC_LINK || mf_process == PROC_LINK_RELOCATE ||
+              mf_process == PROC_LINK_STYPE || mf_process == PROC_LINK_HEX ||
+              mf_process == PROC_LINK_BINARY || mf_process == PROC_LINK_OBJECT ||
+              mf_process == PROC_ABS_UPDATE;
+  // The template prelinker may rebuild objects: it runs before any of them is read, and a
+  // failed run ends the link with its exit status.
+  if (link) {
+    if (int status = cmRunPrelinker(mf_commands))
+      terminate(status);
+  }
   for (const CMString &name : mf_commands[CD_LIBRARY].values()) {
     checkInterrupt();
     IOFileWithErrorHandler file;
@@ -233,10 +244,6 @@ int CMMainFrame::loadInputs() {
     if (!file.ioOpenWithSearch(name.c_str(), "rb"))
       return 0;
   }
-  bool link = mf_process == PROC_LINK || mf_process == PROC_LINK_RELOCATE ||
-              mf_process == PROC_LINK_STYPE || mf_process == PROC_LINK_HEX ||
-              mf_process == PROC_LINK_BINARY || mf_process == PROC_LINK_OBJECT ||
-              mf_process == PROC_ABS_UPDATE;
   if (!link) {
     // Absolute files, images and library members are read by later versions; every input
     // must be readable.
