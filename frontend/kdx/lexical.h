@@ -81,6 +81,10 @@ extern int curr_token_unexpandable;
 extern int comments_before_token;
 extern int token_outside_directive;
 extern int endif_was_last;
+// The value of a literal token (and of "true"/"false").
+extern a_constant curr_token_constant;
+// Adjacent string literals are joined into one token.
+extern int string_concatenation_allowed;
 
 struct an_include_stack_entry;
 struct an_expansion_context;
