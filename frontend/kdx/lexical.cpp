@@ -655,6 +655,7 @@ void lexical_unit_init() {
   reset_pp_output();
   clear_guard_records();
   clear_lexical_state();
+  token_stream_unit_init();
   token_cache_unit_init();
   stop_token_stack = nullptr;
   push_stop_token_stack();

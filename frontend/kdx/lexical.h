@@ -107,6 +107,7 @@ struct a_pp_token {
 
 // The next token for the parsers (directives done, macros expanded, keywords found).
 a_token_kind get_token();
+void token_stream_unit_init();
 
 // Logical lines.
 extern a_seq_number curr_line_seq;

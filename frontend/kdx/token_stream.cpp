@@ -190,6 +190,12 @@ void finish_token(a_token_kind code) {
 
 } // namespace
 
+void token_stream_unit_init() {
+  token_held = false;
+  current = a_pp_token();
+  string_concatenation_allowed = 1;
+}
+
 a_token_kind get_token() {
   if (cached_tokens_pending) {
     if (pending_cached_tokens != nullptr) {
