@@ -108,6 +108,11 @@ struct a_pp_token {
 // The next token for the parsers (directives done, macros expanded, keywords found).
 a_token_kind get_token();
 void token_stream_unit_init();
+a_token_kind get_token_while_collecting();
+// A context-dependent keyword: the current identifier spelled text becomes code.
+int identifier_as_token(a_token_kind code, const char *text);
+// Bytes outside the basic source character set.
+bool is_nonstandard_char(unsigned char c);
 
 // Logical lines.
 extern a_seq_number curr_line_seq;

@@ -250,3 +250,63 @@ a_token_kind peek_next_two_tokens(a_token_kind code, a_token_kind *second) {
   rescan_token_cache(&ahead);
   return next;
 }
+
+namespace {
+
+const a_token_kind tok_catch = 202;
+const a_token_kind tok_try = 215;
+
+// Caches a group from its opener to the matching closer, the closer included when found,
+// and reads on. True when the group closed.
+bool cache_group(a_token_cache *cache, a_token_kind closer) {
+  cache_token_stream_until_matching_token(cache, 0, 0);
+  if (curr_token != closer)
+    return false;
+  cache_curr_token(cache);
+  get_token();
+  return true;
+}
+
+} // namespace
+
+bool cache_function_body_tokens(a_token_cache *cache, int allow_ctor_initializer,
+                                int *unbalanced, unsigned long *first_tsn,
+                                unsigned long *last_tsn, a_source_position *body_pos,
+                                a_source_position *end_pos) {
+  *unbalanced = 0;
+  *first_tsn = *last_tsn = 0;
+  *body_pos = *end_pos = null_source_position;
+  if (curr_token != tok_lbrace && curr_token != tok_try &&
+      !(allow_ctor_initializer && curr_token == tok_colon))
+    return false;
+  int saved_collecting = collecting_tokens;
+  collecting_tokens = 1;
+  bool is_try = curr_token == tok_try;
+  if (is_try) {
+    cache_curr_token(cache);
+    get_token();
+  }
+  *first_tsn = curr_tsn;
+  if (curr_token == tok_colon) {
+    a_stop_set stop = {};
+    stop[tok_lbrace] = stop[tok_semicolon] = 1;
+    cache_token_stream(cache, stop);
+  }
+  bool closed = false;
+  if (curr_token == tok_lbrace) {
+    *body_pos = curr_token_pos;
+    closed = cache_group(cache, tok_rbrace);
+    while (closed && is_try && curr_token == tok_catch) {
+      cache_curr_token(cache);
+      get_token();
+      closed = curr_token == tok_lparen && cache_group(cache, tok_rparen) &&
+               curr_token == tok_lbrace && cache_group(cache, tok_rbrace);
+    }
+  }
+  if (!closed)
+    *unbalanced = 1;
+  *last_tsn = closed && cache->last != nullptr ? cache->last->tsn : curr_tsn;
+  add_end_of_source_token_to_cache(cache);
+  collecting_tokens = saved_collecting;
+  return closed;
+}

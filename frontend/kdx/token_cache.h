@@ -100,3 +100,9 @@ extern a_stop_token_stack_entry *stop_token_stack;
 a_stop_token_stack_entry *push_stop_token_stack();
 void pop_stop_token_stack();
 void check_all_stop_token_entries_are_reset();
+// Caches a function body ("{...}", "try {...} catch (...) {...}", or with a constructor
+// initializer list when allowed) for later parsing; false when it is not balanced.
+bool cache_function_body_tokens(a_token_cache *cache, int allow_ctor_initializer,
+                                int *unbalanced, unsigned long *first_tsn,
+                                unsigned long *last_tsn, a_source_position *body_pos,
+                                a_source_position *end_pos);

@@ -236,3 +236,31 @@ a_token_kind get_token() {
   finish_token(code);
   return curr_token;
 }
+
+a_token_kind get_token_while_collecting() {
+  int saved = collecting_tokens;
+  collecting_tokens = 1;
+  a_token_kind code = get_token();
+  collecting_tokens = saved;
+  return code;
+}
+
+int identifier_as_token(a_token_kind code, const char *text) {
+  if (curr_token == tok_identifier) {
+    size_t length = std::strlen(text);
+    const a_symbol_header *header = curr_token_locator.header;
+    bool same = false;
+    if (curr_token_start != nullptr)
+      same = static_cast<size_t>(curr_token_len) == length &&
+             std::memcmp(curr_token_start, text, length) == 0;
+    else if (header != nullptr)
+      same = header->length == length && std::memcmp(header->name, text, length) == 0;
+    if (same)
+      curr_token = code;
+  }
+  return curr_token == code;
+}
+
+bool is_nonstandard_char(unsigned char c) {
+  return c <= 8 || (c >= 13 && c <= 31) || c == '$' || c == '@' || c == '`' || c >= 127;
+}

@@ -363,3 +363,59 @@ TEST(LexRecovery, FlushGivesUpTwoLinesAfterTheOpener) {
   EXPECT_EQ(flush_until_matching_token(), tok_rparen);
   EXPECT_EQ(curr_token_pos.seq, 2u);
 }
+
+TEST(LexRecovery, FunctionBodiesAreCachedWithTheirClosingBrace) {
+  struct {
+    const char *name;
+    const char *source;
+    int ctor;
+    bool result;
+    size_t cached; // tokens, the end-of-source entry included
+  } cases[] = {
+      {"plain body", "{ f ( ) ; { } } next\n", 0, true, 9},
+      {"not a body", "x { }\n", 0, false, 0},
+      {"initializer refused", ": a ( 1 ) { }\n", 0, false, 0},
+      {"initializer allowed", ": a ( 1 ) { }\n", 1, true, 8},
+      {"unbalanced", "{ a ; \n", 0, false, 4},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    a_lexer_fixture f(c.source);
+    a_token_cache cache;
+    init_token_cache(&cache, 1);
+    int unbalanced = -1;
+    unsigned long first = 1, last = 1;
+    a_source_position body{9, 9}, end{9, 9};
+    unsigned long start_tsn = curr_tsn;
+    EXPECT_EQ(cache_function_body_tokens(&cache, c.ctor, &unbalanced, &first, &last, &body, &end),
+              c.result);
+    EXPECT_EQ(codes_of(cache).size(), c.cached);
+    EXPECT_EQ(end.seq, 0u);
+    if (c.cached == 0) {
+      EXPECT_EQ(curr_tsn, start_tsn);
+      continue;
+    }
+    EXPECT_EQ(unbalanced, c.result ? 0 : 1);
+    EXPECT_EQ(first, start_tsn);
+    EXPECT_EQ(cache.last->code, tok_end_of_source);
+    if (c.result) {
+      EXPECT_EQ(cache.last->code, tok_end_of_source);
+      EXPECT_EQ(last, start_tsn + 2 * (c.cached - 2));
+      EXPECT_EQ(body.seq, 1u);
+    }
+  }
+}
+
+TEST(LexTokenStream, ContextKeywordsAndNonstandardCharacters) {
+  a_lexer_fixture f("abstract other\n");
+  EXPECT_FALSE(identifier_as_token(116, "abstrac"));
+  EXPECT_TRUE(identifier_as_token(116, "abstract"));
+  EXPECT_EQ(curr_token, 116);
+  get_token();
+  EXPECT_FALSE(identifier_as_token(116, "abstract"));
+  EXPECT_EQ(curr_token, tok_identifier);
+  for (int c : {0, 8, 13, 31, int('$'), int('@'), int('`'), 127, 128, 255})
+    EXPECT_TRUE(is_nonstandard_char(c)) << int(c);
+  for (int c : {9, 10, 12, int(' '), int('a'), int('_'), int('#'), int('~')})
+    EXPECT_FALSE(is_nonstandard_char(c)) << int(c);
+}
