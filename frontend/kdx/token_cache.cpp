@@ -25,6 +25,7 @@ a_reusable_cache_entry *reusable_stack;
 a_cached_token *free_tokens;
 a_constant_ptr free_constants;
 a_reusable_cache_entry *free_entries;
+char *current_pp_text; // text of the current token when it came off the pending list
 
 a_constant_ptr alloc_token_constant(const a_constant &from) {
   a_constant_ptr c = free_constants;
@@ -497,6 +498,13 @@ a_token_kind get_token_from_pending_cache() {
   }
   a_token_kind code = load_cached_token(t);
   pending_cached_tokens = t->next;
+  // The current token's text must outlive its record.
+  delete[] current_pp_text;
+  current_pp_text = nullptr;
+  if (t->extra_kind == ctk_pp_text) {
+    current_pp_text = t->extra.text.start;
+    t->extra_kind = ctk_none;
+  }
   release_token(t);
   update_pending_flag();
   return code;
@@ -538,6 +546,8 @@ void token_cache_unit_init() {
   cached_tokens_pending = 0;
   collecting_tokens = 0;
   pp_token_mode = 0;
+  delete[] current_pp_text;
+  current_pp_text = nullptr;
   while (free_tokens != nullptr) {
     a_cached_token *next = free_tokens->next;
     delete free_tokens;

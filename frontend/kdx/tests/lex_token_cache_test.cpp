@@ -419,3 +419,42 @@ TEST(LexTokenStream, ContextKeywordsAndNonstandardCharacters) {
   for (int c : {9, 10, 12, int(' '), int('a'), int('_'), int('#'), int('~')})
     EXPECT_FALSE(is_nonstandard_char(c)) << int(c);
 }
+
+TEST(LexTokenCache, PreprocessingTokensKeepTheirTextAndLeftoversAreDropped) {
+  a_lexer_fixture f("alpha + beta ;\n");
+  a_token_cache cache;
+  init_token_cache(&cache, 0);
+  pp_token_mode = 1;
+  cache_curr_token(&cache); // alpha
+  get_token();
+  cache_curr_token(&cache); // +
+  get_token();
+  pp_token_mode = 0;
+  cache_curr_token(&cache); // beta
+  get_token();              // ";"
+  ASSERT_EQ(cache.first->extra_kind, ctk_pp_text);
+  EXPECT_STREQ(cache.first->extra.text.start, "alpha");
+
+  // Replayed in preprocessing-token mode, the text comes back.
+  a_token_cache copy;
+  init_token_cache(&copy, 0);
+  copy_tokens_from_cache(cache.first, cache.first->tsn, cache.last->tsn, &copy);
+  pp_token_mode = 1;
+  rescan_token_cache(&copy);
+  ASSERT_NE(curr_token_start, nullptr);
+  EXPECT_EQ(std::string(curr_token_start, curr_token_len), "alpha");
+  get_token();
+  EXPECT_EQ(std::string(curr_token_start, curr_token_len), "+");
+  get_token(); // ";" again
+  pp_token_mode = 0;
+  EXPECT_EQ(curr_token, tok_semicolon);
+
+  // Outside that mode, leftover preprocessing tokens are dropped with message 12.
+  rescan_token_cache(&cache);
+  EXPECT_EQ(curr_token, tok_identifier);
+  EXPECT_EQ(curr_token_pos.column, 9); // "beta"
+  std::string out = f.env.output();
+  EXPECT_NE(out.find("0520012"), std::string::npos) << out;
+  get_token();
+  EXPECT_EQ(curr_token, tok_semicolon);
+}
