@@ -101,7 +101,7 @@ void make_float_literal_constant(const std::string &text, const a_source_positio
 // when any piece is; each character then takes the target's wchar_t size.
 void concat_adjacent_string_literals() {
   bool wide = false, error = false;
-  std::vector<std::string> pieces{string_literal_bytes(current.text, &wide, &error)};
+  std::vector<std::vector<uint32_t>> pieces{string_literal_chars(current.text, &wide, &error)};
   a_pp_token next;
   while (next_source_token(&next)) {
     if (next.kind == tok_newline || next.kind == tok_file_mark)
@@ -112,18 +112,18 @@ void concat_adjacent_string_literals() {
       break;
     }
     bool next_wide = false;
-    pieces.push_back(string_literal_bytes(next.text, &next_wide, &error));
+    pieces.push_back(string_literal_chars(next.text, &next_wide, &error));
     wide = wide || next_wide;
     current.text += ' ';
     current.text += next.text;
   }
   size_t element = wide ? static_cast<size_t>(char_kind_size[1]) : 1;
   std::string data;
-  for (const std::string &piece : pieces)
-    for (char c : piece)
+  for (const auto &piece : pieces)
+    for (uint32_t c : piece)
       for (size_t k = 0; k < element; ++k) {
-        bool low = targ_little_endian ? k == 0 : k == element - 1;
-        data += low ? c : '\0';
+        size_t byte = targ_little_endian ? k : element - 1 - k; // significance of this byte
+        data += static_cast<char>(byte < 4 ? (c >> (8 * byte)) & 0xFF : 0);
       }
   data.append(element, '\0');
   make_string_constant(&curr_token_constant, wide ? 1 : 0, data.data(),

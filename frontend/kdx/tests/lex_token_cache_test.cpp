@@ -122,14 +122,24 @@ TEST(LexStringConcatenation, AdjacentLiteralsAcrossLinesAndCommentsBecomeOne) {
 }
 
 TEST(LexStringConcatenation, WideAndNarrowJoinIntoAWideLiteral) {
-  a_lexer_fixture f("L\"a\" \"b\"\n");
+  a_lexer_fixture f("L\"a\\x123\" \"b\"\n");
   ASSERT_EQ(curr_token, tok_string_literal);
   EXPECT_EQ(curr_token_constant.string_char_kind, 1u);
   size_t w = char_kind_size[1];
-  ASSERT_EQ(curr_token_constant.variant.string.length, 3 * w);
-  const char *v = curr_token_constant.variant.string.value;
-  EXPECT_EQ(v[targ_little_endian ? 0 : w - 1], 'a');
-  EXPECT_EQ(v[targ_little_endian ? w : 2 * w - 1], 'b');
+  ASSERT_GE(w, 2u);
+  ASSERT_EQ(curr_token_constant.variant.string.length, 4 * w);
+  const unsigned char *v =
+      reinterpret_cast<const unsigned char *>(curr_token_constant.variant.string.value);
+  auto element = [&](size_t n) {
+    unsigned value = 0;
+    for (size_t k = 0; k < w; ++k)
+      value |= unsigned(v[n * w + (targ_little_endian ? k : w - 1 - k)]) << (8 * k);
+    return value;
+  };
+  EXPECT_EQ(element(0), unsigned('a'));
+  EXPECT_EQ(element(1), 0x123u); // a wide escape keeps its high bits
+  EXPECT_EQ(element(2), unsigned('b'));
+  EXPECT_EQ(element(3), 0u);
 }
 
 TEST(LexTokenCache, RescanTokenCacheConsumesAndReplaysTheCurrentTokenAfter) {
