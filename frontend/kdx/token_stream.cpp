@@ -164,7 +164,8 @@ a_token_kind token_kind_of(const a_pp_token &t) {
   }
   case tok_char_constant: {
     a_char_literal lit = scan_char_literal(t.text, targ_plain_char_is_signed);
-    make_integer_constant(&curr_token_constant, lit.value, ik_int);
+    make_integer_constant(&curr_token_constant, lit.value,
+                          lit.wide ? targ_wchar_t_int_kind : an_integer_kind(ik_int));
     curr_token_constant.is_char_constant = 1;
     return tok_char_constant;
   }

@@ -88,10 +88,15 @@ TEST(LexLiteralConstants, IntegerLiteralsTakeTheFirstKindThatHoldsThem) {
 }
 
 TEST(LexLiteralConstants, CharacterFloatAndTooLargeConstants) {
-  a_lexer_fixture f("'A' 1.5f 2.0 0x1p4 18446744073709551616\n", 1);
+  a_lexer_fixture f("'A' L'B' 1.5f 2.0 0x1p4 18446744073709551616\n", 1);
   ASSERT_EQ(curr_token, tok_char_constant);
   EXPECT_EQ(integer_constant_bits(&curr_token_constant), 65u);
+  EXPECT_EQ(int_kind_of_token(), ik_int);
   EXPECT_TRUE(curr_token_constant.is_char_constant);
+  get_token();
+  ASSERT_EQ(curr_token, tok_char_constant);
+  EXPECT_EQ(integer_constant_bits(&curr_token_constant), 66u);
+  EXPECT_EQ(int_kind_of_token(), targ_wchar_t_int_kind);
   get_token();
   ASSERT_EQ(curr_token, tok_float_constant);
   EXPECT_EQ(curr_token_constant.kind, ck_float);
