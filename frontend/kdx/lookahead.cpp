@@ -2,6 +2,7 @@
 // error: skipping to a token that an enclosing construct can resume at.
 #include "error.h"
 #include "fe_options.h"
+#include "scope_stk.h"
 #include "token_cache.h"
 
 a_stop_token_stack_entry *stop_token_stack;
@@ -309,4 +310,26 @@ bool cache_function_body_tokens(a_token_cache *cache, int allow_ctor_initializer
   add_end_of_source_token_to_cache(cache);
   collecting_tokens = saved_collecting;
   return closed;
+}
+
+// Pragma tokens: the pragma's reusable cache is replayed with its own stop set and a
+// pragma scope; pp_tokens asks for preprocessing tokens (texts kept, no keywords).
+void begin_pragma_token_scan(a_token_cache *tokens, int pp_tokens) {
+  push_stop_token_stack();
+  pp_token_mode = pp_tokens;
+  rescan_reusable_token_cache(tokens);
+  push_scope(ssk_pragma, -1, nullptr, nullptr);
+}
+
+void end_pragma_token_scan(int quiet) {
+  if (curr_token != tok_end_of_source) {
+    if (!quiet)
+      error_at_pos(14, &curr_token_pos);
+    while (curr_token != tok_end_of_source)
+      get_token();
+  }
+  get_token();
+  pp_token_mode = 0;
+  pop_stop_token_stack();
+  pop_scope();
 }

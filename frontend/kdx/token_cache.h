@@ -106,3 +106,6 @@ bool cache_function_body_tokens(a_token_cache *cache, int allow_ctor_initializer
                                 int *unbalanced, unsigned long *first_tsn,
                                 unsigned long *last_tsn, a_source_position *body_pos,
                                 a_source_position *end_pos);
+// Parsing a pragma's cached tokens (the cache ends with an end-of-source token).
+void begin_pragma_token_scan(a_token_cache *tokens, int pp_tokens);
+void end_pragma_token_scan(int quiet);

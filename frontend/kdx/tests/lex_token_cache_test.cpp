@@ -473,3 +473,42 @@ TEST(LexTokenCache, PreprocessingTokensKeepTheirTextAndLeftoversAreDropped) {
   get_token();
   EXPECT_EQ(curr_token, tok_semicolon);
 }
+
+TEST(LexLookahead, PragmaTokenScanReportsLeftoversAndRestoresTheStream) {
+  struct {
+    const char *name;
+    int consumed; // tokens the pragma parser reads
+    int quiet;
+    bool error;
+  } cases[] = {
+      {"all consumed", 2, 0, false},
+      {"extra text", 1, 0, true},
+      {"extra text, quiet", 0, 1, false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    a_lexer_fixture f("pack ( 2 ) x\n");
+    a_token_cache pragma;
+    init_token_cache(&pragma, 1);
+    pp_token_mode = 1; // pragma tokens are collected as preprocessing tokens
+    cache_curr_token(&pragma); // pack
+    get_token();
+    cache_curr_token(&pragma); // (
+    get_token();
+    pp_token_mode = 0;
+    add_end_of_source_token_to_cache(&pragma);
+    unsigned long resume_tsn = curr_tsn;
+    a_stop_token_stack_entry *bottom = stop_token_stack;
+    begin_pragma_token_scan(&pragma, 1);
+    EXPECT_NE(stop_token_stack, bottom);
+    EXPECT_EQ(std::string(curr_token_start, curr_token_len), "pack");
+    for (int i = 0; i < c.consumed; ++i)
+      get_token();
+    end_pragma_token_scan(c.quiet);
+    EXPECT_EQ(stop_token_stack, bottom);
+    EXPECT_EQ(pp_token_mode, 0);
+    EXPECT_EQ(curr_tsn, resume_tsn);
+    EXPECT_EQ(curr_token, tok_int_constant);
+    EXPECT_EQ(f.env.output().find("E0520014") != std::string::npos, c.error) << f.env.output();
+  }
+}
