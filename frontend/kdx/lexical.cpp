@@ -1,6 +1,7 @@
 // Logical source lines (splices, trigraphs, carriage returns, NUL characters) and the
 // scanner of preprocessing tokens with the white space and comments before them.
 #include "lexical.h"
+#include "token_cache.h"
 
 #include <cctype>
 #include <cstring>
@@ -654,4 +655,8 @@ void lexical_unit_init() {
   reset_pp_output();
   clear_guard_records();
   clear_lexical_state();
+  token_stream_unit_init();
+  token_cache_unit_init();
+  stop_token_stack = nullptr;
+  push_stop_token_stack();
 }

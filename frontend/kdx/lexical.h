@@ -81,6 +81,10 @@ extern int curr_token_unexpandable;
 extern int comments_before_token;
 extern int token_outside_directive;
 extern int endif_was_last;
+// The value of a literal token (and of "true"/"false").
+extern a_constant curr_token_constant;
+// Adjacent string literals are joined into one token.
+extern int string_concatenation_allowed;
 
 struct an_include_stack_entry;
 struct an_expansion_context;
@@ -103,6 +107,12 @@ struct a_pp_token {
 
 // The next token for the parsers (directives done, macros expanded, keywords found).
 a_token_kind get_token();
+void token_stream_unit_init();
+a_token_kind get_token_while_collecting();
+// A context-dependent keyword: the current identifier spelled text becomes code.
+int identifier_as_token(a_token_kind code, const char *text);
+// Bytes outside the basic source character set.
+bool is_nonstandard_char(unsigned char c);
 
 // Logical lines.
 extern a_seq_number curr_line_seq;

@@ -168,15 +168,15 @@ a_char_literal scan_char_literal(const std::string &text, bool plain_char_signed
   return r;
 }
 
-std::string string_literal_bytes(const std::string &text, bool *wide, bool *error) {
+std::vector<uint32_t> string_literal_chars(const std::string &text, bool *wide, bool *error) {
   *wide = false;
   *error = false;
+  std::vector<uint32_t> out;
   size_t i = 0;
   if (!text.empty() && text[0] == 'L') {
     *wide = true;
     i = 1;
   }
-  std::string out;
   if (i >= text.size() || text[i] != '"' || text.size() < i + 2 || text.back() != '"') {
     *error = true;
     return out;
@@ -184,6 +184,13 @@ std::string string_literal_bytes(const std::string &text, bool *wide, bool *erro
   ++i;
   size_t end = text.size() - 1;
   while (i < end)
-    out += static_cast<char>(next_char_value(text, &i, end, error) & 0xFF);
+    out.push_back(next_char_value(text, &i, end, error));
+  return out;
+}
+
+std::string string_literal_bytes(const std::string &text, bool *wide, bool *error) {
+  std::string out;
+  for (uint32_t c : string_literal_chars(text, wide, error))
+    out += static_cast<char>(c & 0xFF);
   return out;
 }

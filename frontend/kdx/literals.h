@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Integer literals: base 8, 10 or 16, suffixes u, l, ll (any case and order). The value
 // is the literal's value as an unsigned 64-bit number; overflow when it does not fit.
@@ -29,3 +30,5 @@ struct a_char_literal {
 a_char_literal scan_char_literal(const std::string &text, bool plain_char_signed);
 // The bytes of a string literal's body with escapes converted.
 std::string string_literal_bytes(const std::string &text, bool *wide, bool *error);
+// The character values of a string literal's body (escapes not cut to a byte).
+std::vector<uint32_t> string_literal_chars(const std::string &text, bool *wide, bool *error);

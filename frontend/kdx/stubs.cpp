@@ -75,7 +75,6 @@ QK_STUB void prepare_linkage_name_constants() {}
 QK_STUB int read_source_token(int, int) {
   return 0;
 }
-QK_STUB void check_all_stop_token_entries_are_reset() {}
 QK_STUB void cfront_class_wrapup() {}
 QK_STUB void check_secondary_unit_correspondence() {}
 
@@ -153,9 +152,6 @@ QK_STUB void ConvertMain(const char *, const char *, const char *, unsigned *fir
 QK_STUB void write_section_data_file() {}
 
 // Lexer services of the diagnostics.
-QK_STUB int skip_to_curr_stop_token() {
-  return 0;
-}
 QK_STUB a_boolean seq_is_in_angle_bracket_include(a_seq_number) {
   return false;
 }

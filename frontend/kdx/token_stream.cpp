@@ -1,18 +1,134 @@
-// get_token: the parsers' token stream. Tokens come from the preprocessor with macros
-// expanded and directives carried out; identifiers are looked up for keywords, and
-// preprocessing numbers become integer or floating constant tokens.
+// get_token: the parsers' token stream. Tokens come first from the token caches, else
+// from the preprocessor with macros expanded and directives carried out; identifiers are
+// looked up for keywords, literals get their constant, adjacent string literals are
+// joined.
 #include <cstring>
+#include <vector>
 
+#include "const_ints.h"
+#include "constants.h"
 #include "error.h"
 #include "fe_options.h"
+#include "float_pt.h"
 #include "lexical.h"
 #include "literals.h"
 #include "preproc.h"
 #include "symbol_tbl.h"
+#include "target.h"
+#include "token_cache.h"
+#include "types.h"
+
+a_constant curr_token_constant;
+int string_concatenation_allowed = 1;
 
 namespace {
 
 a_pp_token current; // holds the text that curr_token_start points into
+a_pp_token held;    // a token read ahead while joining string literals
+bool token_held = false;
+
+bool next_source_token(a_pp_token *t) {
+  if (token_held) {
+    *t = held;
+    token_held = false;
+    return true;
+  }
+  return next_preprocessed_token(t);
+}
+
+bool fits(uint64_t value, an_integer_kind kind) {
+  int bits = integer_kind_bits(kind) - (int_kind_is_signed[kind] ? 1 : 0);
+  return bits >= 64 || (value >> bits) == 0;
+}
+
+// The type of an integer literal: the first kind of its list that holds the value.
+void make_integer_literal_constant(const an_integer_literal &lit, const a_source_position *pos) {
+  bool decimal = lit.base == 10;
+  bool has_long_long = c99 || long_long;
+  static const an_integer_kind all[] = {ik_int,       ik_unsigned_int,  ik_long,
+                                        ik_unsigned_long, ik_long_long, ik_unsigned_long_long};
+  int first = lit.long_count == 0 ? 0 : lit.long_count == 1 ? 2 : 4;
+  for (int i = first; i < 6; ++i) {
+    an_integer_kind kind = all[i];
+    bool is_unsigned = !int_kind_is_signed[kind];
+    if (lit.unsigned_suffix && !is_unsigned)
+      continue;
+    // A decimal literal without "u" stays signed, except in C90 where "unsigned long"
+    // comes after "long".
+    if (decimal && !lit.unsigned_suffix && is_unsigned && (has_long_long || kind != ik_unsigned_long))
+      continue;
+    if (i >= 4 && !has_long_long)
+      break;
+    if (!lit.overflow && fits(lit.value, kind)) {
+      make_unsigned_integer_constant(&curr_token_constant, lit.value, kind);
+      return;
+    }
+  }
+  // Too large for every kind of its list.
+  error_at_pos(23, pos);
+  make_unsigned_integer_constant(&curr_token_constant, lit.value,
+                                 has_long_long ? ik_unsigned_long_long : ik_unsigned_long);
+}
+
+void make_float_literal_constant(const std::string &text, const a_source_position *pos) {
+  a_float_kind kind = fk_double;
+  std::string digits = text;
+  char last = digits.empty() ? '\0' : digits.back();
+  if (last == 'f' || last == 'F') {
+    kind = fk_float;
+    digits.pop_back();
+  } else if (last == 'l' || last == 'L') {
+    kind = fk_long_double;
+    digits.pop_back();
+  }
+  a_float_value value;
+  std::memset(&value, 0, sizeof value);
+  a_boolean error = false;
+  if (digits.size() > 1 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+    a_boolean inexact = false;
+    hex_text_to_float_value(kind, digits.c_str(), &value, &error, &inexact);
+  } else {
+    decimal_text_to_float_value(kind, digits.c_str(), &value, &error);
+  }
+  (void)pos;
+  std::memset(static_cast<void *>(&curr_token_constant), 0, sizeof curr_token_constant);
+  curr_token_constant.kind = ck_float;
+  curr_token_constant.type = float_type(kind);
+  curr_token_constant.variant.float_value = value;
+}
+
+// Joins the string literals that follow the current one into it. The result is wide
+// when any piece is; each character then takes the target's wchar_t size.
+void concat_adjacent_string_literals() {
+  bool wide = false, error = false;
+  std::vector<std::vector<uint32_t>> pieces{string_literal_chars(current.text, &wide, &error)};
+  a_pp_token next;
+  while (next_source_token(&next)) {
+    if (next.kind == tok_newline || next.kind == tok_file_mark)
+      continue;
+    if (next.kind != tok_string_literal) {
+      held = next;
+      token_held = true;
+      break;
+    }
+    bool next_wide = false;
+    pieces.push_back(string_literal_chars(next.text, &next_wide, &error));
+    wide = wide || next_wide;
+    current.text += ' ';
+    current.text += next.text;
+  }
+  size_t element = wide ? static_cast<size_t>(char_kind_size[1]) : 1;
+  std::string data;
+  for (const auto &piece : pieces)
+    for (uint32_t c : piece)
+      for (size_t k = 0; k < element; ++k) {
+        size_t byte = targ_little_endian ? k : element - 1 - k; // significance of this byte
+        data += static_cast<char>(byte < 4 ? (c >> (8 * byte)) & 0xFF : 0);
+      }
+  data.append(element, '\0');
+  make_string_constant(&curr_token_constant, wide ? 1 : 0, data.data(),
+                       static_cast<a_targ_size_t>(data.size()));
+}
 
 a_token_kind token_kind_of(const a_pp_token &t) {
   switch (t.kind) {
@@ -21,37 +137,81 @@ a_token_kind token_kind_of(const a_pp_token &t) {
         find_symbol_header(t.text.c_str(), t.text.size(), &curr_token_locator);
     curr_token_locator.header = header;
     curr_token_locator.position = t.pos;
-    if (t.no_expand || header == nullptr)
+    if (t.no_expand || header == nullptr || pp_token_mode)
       return tok_identifier;
     for (a_symbol *s = header->symbols; s != nullptr; s = s->next)
       if (s->kind == sk_keyword) {
         a_token_kind k = s->kind_data.keyword.token;
+        if (k == 229 || k == 230)
+          make_integer_constant(&curr_token_constant, k == 230, ik_int);
         return k == 259 ? tok_identifier : k;
       }
     return tok_identifier;
   }
   case tok_pp_number: {
-    if (is_floating_literal(t.text))
+    if (is_floating_literal(t.text)) {
+      make_float_literal_constant(t.text, &t.pos);
       return tok_float_constant;
+    }
     an_integer_literal lit;
-    if (!scan_integer_literal(t.text, &lit))
+    if (!scan_integer_literal(t.text, &lit)) {
       error_at_pos(19, &t.pos);
+      make_integer_constant(&curr_token_constant, 0, ik_int);
+    } else {
+      make_integer_literal_constant(lit, &t.pos);
+    }
     return tok_int_constant;
   }
+  case tok_char_constant: {
+    a_char_literal lit = scan_char_literal(t.text, targ_plain_char_is_signed);
+    make_integer_constant(&curr_token_constant, lit.value,
+                          lit.wide ? targ_wchar_t_int_kind : an_integer_kind(ik_int));
+    curr_token_constant.is_char_constant = 1;
+    return tok_char_constant;
+  }
+  case tok_string_literal:
+    if (!pp_token_mode && string_concatenation_allowed)
+      concat_adjacent_string_literals();
+    return tok_string_literal;
   case tok_error:
-    error_at_pos(7, &t.pos);
+    if (!pp_token_mode)
+      error_at_pos(7, &t.pos);
     return tok_error;
   default:
     return t.kind;
   }
 }
 
+void finish_token(a_token_kind code) {
+  curr_token = code;
+  current_diag_position = curr_token_pos;
+  token_outside_directive = in_directive ? token_outside_directive : 1;
+  endif_was_last = 0;
+}
+
 } // namespace
 
+void token_stream_unit_init() {
+  token_held = false;
+  current = a_pp_token();
+  string_concatenation_allowed = 1;
+}
+
 a_token_kind get_token() {
+  if (cached_tokens_pending) {
+    if (pending_cached_tokens != nullptr) {
+      finish_token(get_token_from_pending_cache());
+      return curr_token;
+    }
+    if (!reusable_cache_stack_empty()) {
+      finish_token(get_token_from_reusable_cache_stack());
+      return curr_token;
+    }
+    cached_tokens_pending = 0;
+  }
   a_pp_token t;
   for (;;) {
-    if (!next_preprocessed_token(&t) || t.kind == tok_end_of_source) {
+    if (!next_source_token(&t) || t.kind == tok_end_of_source) {
       t.kind = tok_end_of_source;
       break;
     }
@@ -59,19 +219,49 @@ a_token_kind get_token() {
       break;
   }
   current = t;
-  curr_token = token_kind_of(current);
   curr_token_pos = current.pos;
   curr_token_unexpandable = current.no_expand;
+  a_token_kind code = token_kind_of(current);
   if (current.text.empty()) {
     curr_token_start = curr_token_end = nullptr;
+    curr_token_len = 0;
   } else {
     curr_token_start = current.text.c_str();
     curr_token_end = curr_token_start + current.text.size() - 1;
     curr_token_len = static_cast<int>(current.text.size());
   }
-  if (curr_token != tok_end_of_source) {
+  if (code != tok_end_of_source) {
     last_tsn += 2;
     curr_tsn = last_tsn;
   }
+  finish_token(code);
   return curr_token;
+}
+
+a_token_kind get_token_while_collecting() {
+  int saved = collecting_tokens;
+  collecting_tokens = 1;
+  a_token_kind code = get_token();
+  collecting_tokens = saved;
+  return code;
+}
+
+int identifier_as_token(a_token_kind code, const char *text) {
+  if (curr_token == tok_identifier) {
+    size_t length = std::strlen(text);
+    const a_symbol_header *header = curr_token_locator.header;
+    bool same = false;
+    if (curr_token_start != nullptr)
+      same = static_cast<size_t>(curr_token_len) == length &&
+             std::memcmp(curr_token_start, text, length) == 0;
+    else if (header != nullptr)
+      same = header->length == length && std::memcmp(header->name, text, length) == 0;
+    if (same)
+      curr_token = code;
+  }
+  return curr_token == code;
+}
+
+bool is_nonstandard_char(unsigned char c) {
+  return c <= 8 || (c >= 13 && c <= 31) || c == '$' || c == '@' || c == '`' || c >= 127;
 }
