@@ -277,6 +277,9 @@ TEST(Translation, CommonOptionRows) {
   const std::string w = box.work();
   EXPECT_TRUE(containsRun(fe, {"--replace_double_with_float", "--replace_long_double_with_float"}));
   EXPECT_TRUE(containsRun(
+      fe, {"-D", "__QK500__", "-D", "__DBL4", "-D", "__DOUBLE_IS_32BITS__", "-D", "_RON"}));
+  EXPECT_EQ(std::count(fe.begin(), fe.end(), "__DBL8"), 0);
+  EXPECT_TRUE(containsRun(
       fe, {"--misra2012_apply", "1.1,2.3", "--misra2004_ignore_files=\"" + w + "/b.c\""}));
   EXPECT_TRUE(containsRun(fe, {"-I", w + "/i1", "-I", w + "/i2", "-I", box.root + "/inst/inc"}));
   EXPECT_TRUE(containsRun(fe, {"--no_stuff", "C", "--no_stuff", "D"}));
