@@ -36,7 +36,8 @@ int runCollector(int argc, char **argv) {
   try {
     installSignalHandlers();
     collectorOptions.parse(argc, argv);
-    if (!collectorOptions.messages) google::protobuf::SetLogHandler(discardLog);
+    if (!collectorOptions.messages)
+      google::protobuf::SetLogHandler(discardLog);
 
     UploadDataFile collection;
     collection.readInputs(collectorOptions);

@@ -26,15 +26,18 @@ std::string valueAfter(const std::string &name, const char *option) {
 } // namespace
 
 void CollectorOptions::parse(int argc, char **argv) {
-  if (argc <= 1) std::exit(0);
+  if (argc <= 1)
+    std::exit(0);
   std::vector<std::string> args(argv + 1, argv + argc);
   analyze(args);
-  if (output.empty()) ErrorMessage::printMessageAndExit(ErrorMessage::OptionRequired, "output");
+  if (output.empty())
+    ErrorMessage::printMessageAndExit(ErrorMessage::OptionRequired, "output");
 }
 
 void CollectorOptions::analyze(const std::vector<std::string> &args) {
   for (const std::string &arg : args)
-    if (arg == "-v") messages = true;
+    if (arg == "-v")
+      messages = true;
   ErrorMessage::setMessagesEnabled(messages);
 
   for (const std::string &arg : args) {
@@ -62,15 +65,19 @@ void CollectorOptions::analyze(const std::vector<std::string> &args) {
 
 void CollectorOptions::readSubcommandFile(const std::string &path) {
   std::string text;
-  if (!readWholeFile(path, text)) ErrorMessage::printMessageAndExit(ErrorMessage::FileNotFound, path);
+  if (!readWholeFile(path, text))
+    ErrorMessage::printMessageAndExit(ErrorMessage::FileNotFound, path);
   size_t pos = 0;
   while (pos < text.size()) {
     size_t end = text.find('\n', pos);
-    if (end == std::string::npos) end = text.size();
+    if (end == std::string::npos)
+      end = text.size();
     std::string line = text.substr(pos, end - pos);
     pos = end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty()) continue;
+    if (!line.empty() && line.back() == '\r')
+      line.pop_back();
+    if (line.empty())
+      continue;
     if (line.size() >= 3 && line.front() == '"' && line.back() == '"')
       line = line.substr(1, line.size() - 2);
     inputs.push_back(line);

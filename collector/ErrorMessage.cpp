@@ -34,7 +34,8 @@ const MessageRow messageTable[] = {
 
 const MessageRow *findMessage(int number) {
   for (const MessageRow &row : messageTable)
-    if (row.number == number) return &row;
+    if (row.number == number)
+      return &row;
   return nullptr;
 }
 
@@ -45,20 +46,27 @@ const char *baseName(const char *path) {
 
 } // namespace
 
-void setMessagesEnabled(bool enabled) { messagesOn = enabled ? 1 : 0; }
-bool messagesEnabled() { return messagesOn != 0; }
+void setMessagesEnabled(bool enabled) {
+  messagesOn = enabled ? 1 : 0;
+}
+bool messagesEnabled() {
+  return messagesOn != 0;
+}
 
 std::string formatMessage(int number, const std::string &arg) {
   const MessageRow *row = findMessage(number);
-  if (!row) return std::string();
+  if (!row)
+    return std::string();
   std::string text = row->before;
-  if (row->after) text += arg + row->after;
+  if (row->after)
+    text += arg + row->after;
   return std::string(severityLetter(row->exitCode)) + "05" + std::to_string(number) + ":" + text;
 }
 
 void printMessageAndExit(int number, const std::string &arg) {
   const MessageRow *row = findMessage(number);
-  if (!row) QK_INTERNAL_ERROR("Illegal error type.");
+  if (!row)
+    QK_INTERNAL_ERROR("Illegal error type.");
   if (messagesEnabled()) {
     std::fflush(stdout);
     std::fprintf(stderr, "%s\n", formatMessage(number, arg).c_str());
@@ -69,8 +77,10 @@ void printMessageAndExit(int number, const std::string &arg) {
 }
 
 const char *severityLetter(int exitCode) {
-  if (exitCode == 3) return "F";
-  if (exitCode == 6) return "C";
+  if (exitCode == 3)
+    return "F";
+  if (exitCode == 6)
+    return "C";
   QK_INTERNAL_ERROR("Illegal error type.");
 }
 
@@ -78,7 +88,8 @@ void internalError(const std::string &message, const char *sourceFile, int line)
   if (messagesEnabled()) {
     std::fflush(stdout);
     std::string report = "Internal error : ";
-    if (!message.empty()) report += message;
+    if (!message.empty())
+      report += message;
     report += "\n\nFILE: ";
     report += baseName(sourceFile);
     report += "\nLINE: " + std::to_string(line) + "\n\n";
@@ -89,14 +100,16 @@ void internalError(const std::string &message, const char *sourceFile, int line)
 
 void setPendingOutput(const std::string &path) {
   pendingOutputSet = 0;
-  if (path.empty() || path.size() >= sizeof pendingOutput) return;
+  if (path.empty() || path.size() >= sizeof pendingOutput)
+    return;
   std::memcpy(pendingOutput, path.c_str(), path.size() + 1);
   pendingOutputSet = 1;
 }
 
 void onSignal(int) {
   // Async-signal-safe work only.
-  if (pendingOutputSet) unlink(pendingOutput);
+  if (pendingOutputSet)
+    unlink(pendingOutput);
   if (messagesOn) {
     static const char line[] = "C0595999:Internal error.\n";
     ssize_t ignored = write(STDERR_FILENO, line, sizeof line - 1);

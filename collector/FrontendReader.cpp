@@ -22,13 +22,15 @@ void addCounters(const Message &from, Message *to) {
   const auto *out = to->GetReflection();
   for (int i = 0; i < descriptor->field_count(); ++i) {
     const FieldDescriptor *field = descriptor->field(i);
-    if (field->is_repeated()) continue;
+    if (field->is_repeated())
+      continue;
     switch (field->cpp_type()) {
     case FieldDescriptor::CPPTYPE_UINT32:
       out->SetUInt32(to, field, out->GetUInt32(*to, field) + in->GetUInt32(from, field));
       break;
     case FieldDescriptor::CPPTYPE_BOOL:
-      if (in->GetBool(from, field)) out->SetBool(to, field, true);
+      if (in->GetBool(from, field))
+        out->SetBool(to, field, true);
       break;
     case FieldDescriptor::CPPTYPE_MESSAGE:
       if (in->HasField(from, field))
@@ -43,13 +45,15 @@ void addCounters(const Message &from, Message *to) {
 template <class Key>
 void addKeyedCounts(const google::protobuf::Map<Key, uint32_t> &from,
                     google::protobuf::Map<Key, uint32_t> *to) {
-  for (const auto &entry : from) (*to)[entry.first] += entry.second;
+  for (const auto &entry : from)
+    (*to)[entry.first] += entry.second;
 }
 
 } // namespace
 
 bool FrontendReader::read(const std::string &bytes) {
-  if (!record_.ParseFromString(bytes)) return false;
+  if (!record_.ParseFromString(bytes))
+    return false;
   return merge();
 }
 
@@ -60,24 +64,29 @@ bool FrontendReader::merge() {
   if (record_.has_misra_option()) {
     auto *info = collection.mutable_option_info();
     bool cSource = record_.source_kind() == LANG_C || record_.source_kind() == LANG_C99;
-    if (!info->has_misra_option() && cSource) info->mutable_misra_option()->CopyFrom(record_.misra_option());
+    if (!info->has_misra_option() && cSource)
+      info->mutable_misra_option()->CopyFrom(record_.misra_option());
   }
   countSourceKind();
 
   for (const auto &entry : record_.src_data()) {
-    if (!collection_.addSourceKey(entry.first)) continue;
+    if (!collection_.addSourceKey(entry.first))
+      continue;
     const FrontendDataPerSrc &file = entry.second;
     addVariableTypes(file.variable_type_info());
     addQualifiers(file.qualifier_info());
     switch (record_.header().compiler_name()) {
     case UploadData::CC_QK:
-      if (file.has_qk_pragma_info()) addPragmas(file.qk_pragma_info());
+      if (file.has_qk_pragma_info())
+        addPragmas(file.qk_pragma_info());
       break;
     case UploadData::CC_ZM:
-      if (file.has_zm_pragma_info()) addPragmas(file.zm_pragma_info());
+      if (file.has_zm_pragma_info())
+        addPragmas(file.zm_pragma_info());
       break;
     case UploadData::CC_VT:
-      if (file.has_vt_pragma_info()) addPragmas(file.vt_pragma_info());
+      if (file.has_vt_pragma_info())
+        addPragmas(file.vt_pragma_info());
       break;
     default:
       break;
@@ -116,7 +125,8 @@ void FrontendReader::addVariableTypes(const VariableTypeInfo &types) {
 }
 
 void FrontendReader::addQualifiers(const QualifierInfo &qualifiers) {
-  addCounters(qualifiers, collection_.record().mutable_source_description_info()->mutable_qualifier_info());
+  addCounters(qualifiers,
+              collection_.record().mutable_source_description_info()->mutable_qualifier_info());
 }
 
 void FrontendReader::addPragmas(const QKPragmaInfo &pragmas) {

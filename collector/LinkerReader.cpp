@@ -22,7 +22,8 @@ int capStrings(UploadData::Strings *list, int keptBefore) {
 }
 
 bool LinkerReader::read(const std::string &bytes) {
-  if (!record_.ParseFromString(bytes)) return false;
+  if (!record_.ParseFromString(bytes))
+    return false;
   return merge();
 }
 
@@ -50,12 +51,14 @@ void LinkerReader::capMessageLists(UploadData::Linker::Option *option) {
   UploadData::Strings *lists[4] = {option->mutable_message()->mutable_numbers(),
                                    changes->mutable_information(), changes->mutable_warning(),
                                    changes->mutable_error()};
-  for (int i = 0; i < 4; ++i) kept_[i] += capStrings(lists[i], kept_[i]);
+  for (int i = 0; i < 4; ++i)
+    kept_[i] += capStrings(lists[i], kept_[i]);
 }
 
 void LinkerReader::summarizeStack(const UploadData::Linker::LinkProcess &run,
                                   UploadData::QKUsage::LinkProcessUpload *upload) {
-  if (run.stack_info_size() == 0) return;
+  if (run.stack_info_size() == 0)
+    return;
   std::vector<uint32_t> values;
   uint64_t sum = 0;
   for (uint32_t v : run.stack_info()) {
@@ -67,5 +70,6 @@ void LinkerReader::summarizeStack(const UploadData::Linker::LinkProcess &run,
   stack->set_average(static_cast<uint32_t>(sum / values.size()));
   std::sort(values.begin(), values.end(), std::greater<uint32_t>());
   size_t top = std::min<size_t>(values.size(), stackTopCount);
-  for (size_t i = 0; i < top; ++i) stack->add_top(values[i]);
+  for (size_t i = 0; i < top; ++i)
+    stack->add_top(values[i]);
 }

@@ -14,13 +14,17 @@ namespace {
 constexpr int stringListLimit = 40;
 
 void limitLists(UploadData::Driver::QK::QKOptionInfo *o) {
-  if (o->has_xno_warning()) limitStrings(o->mutable_xno_warning());
-  if (o->has_change_message()) limitStrings(o->mutable_change_message());
+  if (o->has_xno_warning())
+    limitStrings(o->mutable_xno_warning());
+  if (o->has_change_message())
+    limitStrings(o->mutable_change_message());
 }
 
 void limitLists(UploadData::Driver::ZM::ZMOptionInfo *o) {
-  if (o->has_no_warning_num()) limitStrings(o->mutable_no_warning_num());
-  if (o->has_change_message()) limitStrings(o->mutable_change_message());
+  if (o->has_no_warning_num())
+    limitStrings(o->mutable_no_warning_num());
+  if (o->has_change_message())
+    limitStrings(o->mutable_change_message());
 }
 
 void limitLists(UploadData::Driver::VT::VTOptionInfo *o) {
@@ -28,11 +32,15 @@ void limitLists(UploadData::Driver::VT::VTOptionInfo *o) {
     limitStrings(o->mutable_message()->mutable_numbers());
   if (o->has_change_message()) {
     auto *c = o->mutable_change_message();
-    if (c->has_information()) limitStrings(c->mutable_information());
-    if (c->has_warning()) limitStrings(c->mutable_warning());
-    if (c->has_error()) limitStrings(c->mutable_error());
+    if (c->has_information())
+      limitStrings(c->mutable_information());
+    if (c->has_warning())
+      limitStrings(c->mutable_warning());
+    if (c->has_error())
+      limitStrings(c->mutable_error());
   }
-  if (o->has_no_warning()) limitStrings(o->mutable_no_warning());
+  if (o->has_no_warning())
+    limitStrings(o->mutable_no_warning());
 }
 
 bool cOptionEmpty(const OptionInfo &o) {
@@ -45,31 +53,36 @@ bool cppOptionEmpty(const OptionInfo &o) {
 // Stores `source` (or an empty record when it is absent) into the member `target`.
 template <class T> void storeOption(T *target, const T *source) {
   target->Clear();
-  if (source) target->MergeFrom(*source);
+  if (source)
+    target->MergeFrom(*source);
   limitLists(target);
 }
 
 } // namespace
 
 void limitStrings(UploadData::Strings *list) {
-  if (list->values_size() <= stringListLimit) return;
+  if (list->values_size() <= stringListLimit)
+    return;
   list->mutable_values()->DeleteSubrange(stringListLimit, list->values_size() - stringListLimit);
   list->set_overflow(true);
 }
 
 bool DriverReader::read(const std::string &bytes) {
-  if (!record_.ParseFromString(bytes)) return false;
+  if (!record_.ParseFromString(bytes))
+    return false;
   return merge();
 }
 
 bool DriverReader::merge() {
   using UploadData::Driver::DriverData;
   bool result = collection_.checkHeader(record_.header());
-  if (record_.Option_case() == DriverData::OPTION_NOT_SET) return result;
+  if (record_.Option_case() == DriverData::OPTION_NOT_SET)
+    return result;
 
   OptionInfo *info = collection_.record().mutable_option_info();
   bool isC = record_.source_lang() == DriverData::C_SOURCE;
-  if (isC ? !cOptionEmpty(*info) : !cppOptionEmpty(*info)) return result;
+  if (isC ? !cOptionEmpty(*info) : !cppOptionEmpty(*info))
+    return result;
 
   const auto *qk = record_.has_qk_option_info() ? &record_.qk_option_info() : nullptr;
   const auto *zm = record_.has_zm_option_info() ? &record_.zm_option_info() : nullptr;
@@ -93,11 +106,14 @@ bool DriverReader::merge() {
 namespace {
 
 void limitAsmLists(UploadData::AsmData::QK::QKAsmOptionInfo *o) {
-  if (o->has_xno_warning()) limitStrings(o->mutable_xno_warning());
+  if (o->has_xno_warning())
+    limitStrings(o->mutable_xno_warning());
 }
 void limitAsmLists(UploadData::AsmData::ZM::ZMAsmOptionInfo *o) {
-  if (o->has_no_warning()) limitStrings(o->mutable_no_warning());
-  if (o->has_warning()) limitStrings(o->mutable_warning());
+  if (o->has_no_warning())
+    limitStrings(o->mutable_no_warning());
+  if (o->has_warning())
+    limitStrings(o->mutable_warning());
 }
 void limitAsmLists(UploadData::AsmData::VT::VTAsmOptionInfo *) {}
 
@@ -106,10 +122,12 @@ void limitAsmLists(UploadData::AsmData::VT::VTAsmOptionInfo *) {}
 template <class Family, class Option>
 bool storeAsmOption(const std::string &bytes, UploadDataFile &collection, bool dump,
                     const Option &(Family::*get)() const, bool (Family::*has)() const,
-                    Option *(OptionInfo::*storeIn)(), Option *(UploadData::AsmData::AssemlerData::*showIn)(),
+                    Option *(OptionInfo::*storeIn)(),
+                    Option *(UploadData::AsmData::AssemlerData::*showIn)(),
                     UploadData::AsmData::AssemlerData &envelope) {
   Family family;
-  if (!family.ParseFromString(bytes)) return false;
+  if (!family.ParseFromString(bytes))
+    return false;
   auto &record = collection.record();
   bool empty = !record.has_option_info() ||
                record.option_info().AssemblerOption_case() == OptionInfo::ASSEMBLEROPTION_NOT_SET;
@@ -118,7 +136,8 @@ bool storeAsmOption(const std::string &bytes, UploadDataFile &collection, bool d
     stored->Clear();
     stored->MergeFrom((family.*get)());
     limitAsmLists(stored);
-    if (dump) (envelope.*showIn)()->CopyFrom(*stored);
+    if (dump)
+      (envelope.*showIn)()->CopyFrom(*stored);
   }
   return true;
 }
@@ -127,7 +146,8 @@ bool storeAsmOption(const std::string &bytes, UploadDataFile &collection, bool d
 
 bool AsmReader::read(const std::string &bytes) {
   using namespace UploadData::AsmData;
-  if (!record_.ParseFromString(bytes)) return false;
+  if (!record_.ParseFromString(bytes))
+    return false;
   bool result = collection_.checkHeader(record_.header());
   bool parsed = true;
   switch (record_.header().compiler_name()) {
@@ -153,12 +173,15 @@ bool AsmReader::read(const std::string &bytes) {
 }
 
 bool LibgenReader::read(const std::string &bytes) {
-  if (!record_.ParseFromString(bytes)) return false;
+  if (!record_.ParseFromString(bytes))
+    return false;
   bool result = collection_.checkHeader(record_.header());
-  if (record_.header().compiler_name() != UploadData::CC_VT) return result;
+  if (record_.header().compiler_name() != UploadData::CC_VT)
+    return result;
 
   UploadData::LbgData::VT::LbgvtData vt;
-  if (!vt.ParseFromString(bytes)) return false;
+  if (!vt.ParseFromString(bytes))
+    return false;
   auto &record = collection_.record();
   bool empty = !record.has_option_info() ||
                record.option_info().LbgOption_case() == OptionInfo::LBGOPTION_NOT_SET;
@@ -166,7 +189,8 @@ bool LibgenReader::read(const std::string &bytes) {
     auto *stored = record.mutable_option_info()->mutable_lbgvt_option();
     stored->Clear();
     stored->MergeFrom(vt.option());
-    if (dump_) record_.mutable_vt_option_info()->CopyFrom(*stored);
+    if (dump_)
+      record_.mutable_vt_option_info()->CopyFrom(*stored);
   }
   return result;
 }

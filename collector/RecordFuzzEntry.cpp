@@ -16,7 +16,9 @@ int fuzzRecordReader(const uint8_t *data, size_t size) {
       std::memcmp(image.data(), collectionFileTag, collectionFileTagSize) != 0)
     std::abort();
   UploadData::QKUsage::QKUsageData back;
-  if (!back.ParseFromString(image.substr(collectionFileTagSize))) std::abort();
-  if (back.link_process_size() > 5) std::abort();
+  if (!back.ParseFromString(image.substr(collectionFileTagSize)))
+    std::abort();
+  if (back.link_process_size() > 5)
+    std::abort();
   return 0;
 }

@@ -59,7 +59,8 @@ void UploadDataFile::mergeRecord(const std::string &bytes, const std::string &na
   default:
     return; // no reader: not merged, not counted, not printed
   }
-  if (!reader->read(bytes)) countFormatError();
+  if (!reader->read(bytes))
+    countFormatError();
   if (dump) {
     printDumpHeader(name);
     printAsJson(reader->dumpMessage());
@@ -70,8 +71,10 @@ bool UploadDataFile::checkHeader(const UploadData::Header &header) {
   UploadData::Header *own = record_.mutable_header();
   bool sameVersion = own->format_version() == header.format_version();
   if (header.out_module() == UploadData::OUT_DRIVER) {
-    if (own->compiler_name() == UploadData::CCMP_NONE) own->set_compiler_name(header.compiler_name());
-    if (own->compiler_version().empty()) own->set_compiler_version(header.compiler_version());
+    if (own->compiler_name() == UploadData::CCMP_NONE)
+      own->set_compiler_name(header.compiler_name());
+    if (own->compiler_version().empty())
+      own->set_compiler_version(header.compiler_version());
   }
   return sameVersion;
 }
@@ -97,8 +100,10 @@ bool writeAll(int fd, const std::string &data) {
   size_t done = 0;
   while (done < data.size()) {
     ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return false;
     done += static_cast<size_t>(n);
   }
   return true;
@@ -111,11 +116,16 @@ void UploadDataFile::write(const std::string &path) {
   if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
     ErrorMessage::printMessageAndExit(ErrorMessage::OutputIsFolder, path);
 
+  // An existing file that may not be written stays as it is, as a direct open would.
+  if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0)
+    ErrorMessage::printMessageAndExit(ErrorMessage::OutputFailed, path);
+
   // Written beside the destination and renamed on success, so that a failure never
   // leaves a half-written collection file.
   std::string temporary = path + ".tmpXXXXXX";
   int fd = mkstemp(&temporary[0]);
-  if (fd < 0) ErrorMessage::printMessageAndExit(ErrorMessage::OutputFailed, path);
+  if (fd < 0)
+    ErrorMessage::printMessageAndExit(ErrorMessage::OutputFailed, path);
   ErrorMessage::setPendingOutput(temporary);
   mode_t mask = umask(0);
   umask(mask);
@@ -124,7 +134,9 @@ void UploadDataFile::write(const std::string &path) {
   bool ok = writeAll(fd, fileImage());
   ok = (::close(fd) == 0) && ok;
   ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(temporary.c_str());
+  if (!ok)
+    ::unlink(temporary.c_str());
   ErrorMessage::setPendingOutput(std::string());
-  if (!ok) ErrorMessage::printMessageAndExit(ErrorMessage::OutputFailed, path);
+  if (!ok)
+    ErrorMessage::printMessageAndExit(ErrorMessage::OutputFailed, path);
 }

@@ -1,3 +1,5 @@
 #include "Collector.h"
 
-int main(int argc, char **argv) { return runCollector(argc, argv); }
+int main(int argc, char **argv) {
+  return runCollector(argc, argv);
+}

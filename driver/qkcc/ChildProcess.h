@@ -1,19 +1,19 @@
 #pragma once
-#include <csignal>
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
 
 // Runs one child program and forwards its console output while waiting.
 struct ChildRun {
-  std::string program;                 // path of the program
-  std::vector<std::string> arguments;  // argv[1..]
-  std::string folder;                  // working folder of the child
-  // Receive the child's output in chunks of at most 2048 bytes, with NUL bytes and
-  // a CR directly before an LF dropped.
+  std::string program;                // path of the program
+  std::vector<std::string> arguments; // argv[1..]
+  std::string folder;                 // working folder of the child
+  // Receive the child's output as it arrives, each chunk (at most 2048 bytes) with
+  // its NUL bytes and every CR directly before an LF dropped.
   std::function<void(const std::string &)> onStdout;
   std::function<void(const std::string &)> onStderr;
-  const volatile std::sig_atomic_t *interruptFlag = nullptr;
+  const std::atomic<int> *interruptFlag = nullptr;
 };
 
 // Starts the child in its own process group with stdin inherited, and waits.

@@ -6,6 +6,7 @@
 #include "COMMON/OutputStream.h"
 #include "COMMON/ParameterList.h"
 #include "COMMON/TextConversion.h"
+#include "platform/CodePage.h"
 #include "qkcc/DriverException.h"
 #include "qkcc/ExecutePhase.h"
 #include "qkcc/ExecutionLog.h"
@@ -29,33 +30,6 @@ extern char **environ;
 
 namespace {
 
-// The host's ANSI code page: QK_ANSI_CODEPAGE when set, else from the locale's codeset.
-unsigned hostCodePage() {
-  if (const char *forced = std::getenv("QK_ANSI_CODEPAGE"))
-    if (unsigned cp = static_cast<unsigned>(std::strtoul(forced, nullptr, 10)))
-      return cp;
-  for (const char *name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    const char *value = std::getenv(name);
-    if (!value || !*value)
-      continue;
-    std::string codeset = value;
-    size_t dot = codeset.find('.');
-    codeset = dot == std::string::npos ? std::string() : codeset.substr(dot + 1);
-    for (char &c : codeset)
-      c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (codeset == "SJIS" || codeset == "SHIFT_JIS" || codeset == "CP932")
-      return 932;
-    if (codeset == "GBK" || codeset == "CP936")
-      return 936;
-    if (codeset == "BIG5" || codeset == "CP950")
-      return 950;
-    if (codeset == "ISO-8859-1" || codeset == "ISO88591" || codeset == "CP1252")
-      return 1252;
-    return 65001;
-  }
-  return 65001;
-}
-
 std::wstring executablePath() {
   char buf[PATH_MAX];
   ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
@@ -67,14 +41,15 @@ std::wstring currentDirectory() {
   return ::getcwd(buf, sizeof buf) ? fromFsPath(buf) : std::wstring();
 }
 
-std::string narrow(const std::wstring &text) { return toFsPath(text); }
+std::string narrow(const std::wstring &text) {
+  return toFsPath(text);
+}
 
 } // namespace
 
 Driver::Driver() {
   startTime_ = static_cast<int64_t>(std::time(nullptr));
   workFolderAvailable_ = true;
-  g_interruptFlag = 0;
   installConsoleControlHandler();
   messageDB_ = std::make_unique<MessageDB>();
   errorStream_ = std::make_unique<OutputStream>(stderr);
@@ -129,7 +104,7 @@ void Driver::throwInterrupted() {
 }
 
 void Driver::checkInterrupt() {
-  if (g_interruptFlag)
+  if (g_interruptFlag.load() != 0)
     throwInterrupted();
 }
 
@@ -178,8 +153,9 @@ unsigned Driver::run(std::vector<std::wstring> args) {
     return 1;
   }
   ExecuteParameter &execute = *execute_;
-  std::wstring log = execute.execTimeLog.value.fullPath.empty() ? execute.execTimeLog.value.text
-                                                                 : execute.execTimeLog.value.fullPath;
+  std::wstring log = execute.execTimeLog.value.fullPath.empty()
+                         ? execute.execTimeLog.value.text
+                         : execute.execTimeLog.value.fullPath;
   if (!log.empty()) {
     ExecutionLog::setLogFile(log, execute.localeName.value);
     ExecutionLog::logStart();
@@ -252,7 +228,7 @@ void Driver::setUpEnvironment(ParameterList &parameters) {
   parameters.installFolder.set(::combinePath(self, L"../.."), D);
   parameters.currentFolder.set(currentDirectory(), D);
 
-  unsigned codePage = hostCodePage();
+  unsigned codePage = platform::ansiCodePage();
   if (codePage != 65001 && codePage != 932 && codePage != 936 && codePage != 950 &&
       codePage != 1252)
     codePage = 1252;
@@ -305,8 +281,8 @@ void Driver::releaseTables() {
   execute_.reset();
 }
 
-std::unique_ptr<CommandLineFrontAnalyzer> Driver::newCommandLineFrontAnalyzer(
-    ParameterList &parameters) {
+std::unique_ptr<CommandLineFrontAnalyzer>
+Driver::newCommandLineFrontAnalyzer(ParameterList &parameters) {
   return std::make_unique<QKCommandLineFrontAnalyzer>(*this, *commandLine_, parameters);
 }
 
@@ -362,11 +338,21 @@ std::vector<std::wstring> Driver::expandWildcards(const std::wstring &pattern) {
   return list;
 }
 
-std::wstring Driver::fileNamePart(const std::wstring &path) { return ::fileNamePart(path); }
-std::wstring Driver::extensionPart(const std::wstring &path) { return ::extensionPart(path); }
-bool Driver::samePath(const std::wstring &a, const std::wstring &b) { return ::samePath(a, b); }
-bool Driver::isFile(const std::wstring &path) { return ::isFile(path); }
-bool Driver::isFolder(const std::wstring &path) { return ::isFolder(path); }
+std::wstring Driver::fileNamePart(const std::wstring &path) {
+  return ::fileNamePart(path);
+}
+std::wstring Driver::extensionPart(const std::wstring &path) {
+  return ::extensionPart(path);
+}
+bool Driver::samePath(const std::wstring &a, const std::wstring &b) {
+  return ::samePath(a, b);
+}
+bool Driver::isFile(const std::wstring &path) {
+  return ::isFile(path);
+}
+bool Driver::isFolder(const std::wstring &path) {
+  return ::isFolder(path);
+}
 
 bool Driver::readWholeFile(const std::wstring &path, std::string &bytes) {
   if (::readWholeFile(toFsPath(path), 0, bytes))

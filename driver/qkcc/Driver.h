@@ -60,8 +60,8 @@ protected:
   virtual void readTempFolder(ParameterList &parameters);
   virtual void releaseTables();
   virtual unsigned finalExitCode(unsigned code) { return code; }
-  virtual std::unique_ptr<CommandLineFrontAnalyzer> newCommandLineFrontAnalyzer(
-      ParameterList &parameters);
+  virtual std::unique_ptr<CommandLineFrontAnalyzer>
+  newCommandLineFrontAnalyzer(ParameterList &parameters);
   virtual std::unique_ptr<MakePhaseTable> newMakePhaseTable(ParameterList &parameters);
 
   void setUpEnvironment(ParameterList &parameters);

@@ -1,6 +1,7 @@
 #include "qkcc/DriverObjectBase.h"
 
 #include "COMMON/OutputStream.h"
+#include "platform/Signals.h"
 #include "qkcc/DriverException.h"
 #include "qkcc/MessageDB.h"
 
@@ -9,7 +10,7 @@
 #include <string>
 #include <unistd.h>
 
-volatile std::sig_atomic_t g_interruptFlag = 0;
+std::atomic<int> &g_interruptFlag = platform::interruptFlag();
 LogicalErrorObject *g_logicalErrorObject = nullptr;
 
 DriverObjectBase::DriverObjectBase(const DriverContext &driver) {

@@ -1,5 +1,5 @@
 #pragma once
-#include <csignal>
+#include <atomic>
 
 class MessageDB;
 class OutputStream;
@@ -15,11 +15,11 @@ struct DriverContext {
   OutputStream *outputStream = nullptr;
   OutputMessage *messagePrinter = nullptr;
   ShowMessage *messageFilter = nullptr;
-  const volatile std::sig_atomic_t *interruptFlag = nullptr;
+  const std::atomic<int> *interruptFlag = nullptr;
 };
 
-// Set by the console control handler; never cleared once set.
-extern volatile std::sig_atomic_t g_interruptFlag;
+// The process-wide interrupt flag: set by the console control handler, never cleared.
+extern std::atomic<int> &g_interruptFlag;
 
 // Base class of every worker object of the driver. Construction copies the
 // services of the driver and throws an unsigned number when one is missing:
@@ -36,9 +36,10 @@ public:
   [[noreturn]] void throwInterrupted() const;
   // The interrupt check between stages: throws when the flag is set.
   void checkInterrupted() const;
-  bool interrupted() const { return interruptFlag_ && *interruptFlag_; }
+  bool interrupted() const { return interruptFlag_ && interruptFlag_->load() != 0; }
 
   bool valid() const { return valid_; }
+  const std::atomic<int> *interruptFlag() const { return interruptFlag_; }
   MessageDB &messageDB() const { return *messageDB_; }
   OutputStream &errorStream() const { return *errorStream_; }
   OutputStream &outputStream() const { return *outputStream_; }
@@ -52,7 +53,7 @@ private:
   OutputStream *outputStream_ = nullptr;
   OutputMessage *messagePrinter_ = nullptr;
   ShowMessage *messageFilter_ = nullptr;
-  const volatile std::sig_atomic_t *interruptFlag_ = nullptr;
+  const std::atomic<int> *interruptFlag_ = nullptr;
   bool valid_ = false;
 };
 

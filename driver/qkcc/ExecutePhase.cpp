@@ -8,10 +8,6 @@
 #include "qkcc/FileSystem.h"
 #include "qkcc/MessageDB.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace {
 
 const ExecuteParameter &requireSettings(const ExecuteParameter *settings) {
@@ -26,35 +22,15 @@ std::wstring quoted(const std::wstring &text) {
   return out;
 }
 
-// Writes bytes to a new or truncated file, never following a link.
-unsigned writeBytes(const std::wstring &path, const std::string &bytes) {
-  if (path.empty())
-    return Msg::FailedToOpenOutput;
-  int fd = ::open(toFsPath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
-                  0600);
-  if (fd < 0)
-    return Msg::FailedToOpenOutput;
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0) {
-      ::close(fd);
-      return Msg::FailedToWriteOutput;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return ::close(fd) == 0 ? 0 : Msg::FailedToWriteOutput;
-}
-
 } // namespace
 
 ExecutePhase::ExecutePhase(const DriverContext &driver, RealPhaseTable &table,
                            const ExecuteParameter *settings)
     : DriverObjectBase(driver), table_(table), settings_(requireSettings(settings)) {}
 
-void ExecutePhase::echo(const std::wstring &text) const { errorStream().putText(text); }
+void ExecutePhase::echo(const std::wstring &text) const {
+  errorStream().putText(text);
+}
 
 bool ExecutePhase::failOutput(unsigned message, const std::wstring &path) {
   messagePrinter().addArgument(path);
@@ -84,11 +60,10 @@ unsigned ExecutePhase::run() {
 void ExecutePhase::runPhase(PhaseItem &phase) {
   bool verbose = settings_.verbose.value;
   phase.state = StateRunning;
-  phase.nameWorkOutputs();
   bool prepared = true;
-  for (PhaseFile *file : phase.outputFiles)
-    if (file->kind == KindNamedWork && file->name.empty())
-      prepared = failOutput(Msg::FailedToOpenOutput, file->name);
+  std::wstring unnamed = phase.nameWorkOutputs();
+  if (!unnamed.empty())
+    prepared = failOutput(Msg::FailedToOpenOutput, unnamed);
   std::wstring commandLine = buildCommandLine(phase);
   if (prepared && phase.responseFile) {
     if (unsigned failure = writeResponseFile(phase))
@@ -174,13 +149,13 @@ unsigned ExecutePhase::writeResponseFile(const PhaseItem &phase) {
   }
   if (settings_.verbose.value)
     echo(L"\n>create_cmd_file " + phase.responseFile->name + L"\n");
-  return writeBytes(phase.responseFile->name, bytes);
+  return writeOutputFile(phase.responseFile->name, bytes);
 }
 
 void ExecutePhase::fakeExecute(const PhaseItem &phase, const std::wstring &commandLine) {
   std::string bytes = toMultiByte(commandLine, L".65001");
   for (PhaseFile *file : phase.outputFiles)
-    writeBytes(file->text(), bytes);
+    writeOutputFile(file->text(), bytes);
 }
 
 void ExecutePhase::typeFile(const std::wstring &path) {
@@ -200,7 +175,7 @@ void ExecutePhase::runChild(const PhaseItem &phase) {
   child.folder = toFsPath(folder);
   child.onStdout = [this](const std::string &bytes) { outputStream().putBytes(bytes); };
   child.onStderr = [this](const std::string &bytes) { errorStream().putBytes(bytes); };
-  child.interruptFlag = &g_interruptFlag;
+  child.interruptFlag = interruptFlag();
   int code = runChildProcess(child);
   outputStream().flushPending();
   errorStream().flushPending();

@@ -11,7 +11,8 @@ class ExecuteParameter;
 class ExecutePhase : public DriverObjectBase {
 public:
   // Throws the unsigned number 227 without execution settings.
-  ExecutePhase(const DriverContext &driver, RealPhaseTable &table, const ExecuteParameter *settings);
+  ExecutePhase(const DriverContext &driver, RealPhaseTable &table,
+               const ExecuteParameter *settings);
 
   // The run's exit code: the last non-zero exit code of a phase, or 0. A work
   // folder that cannot be created ends the run with E0511132 and 1.

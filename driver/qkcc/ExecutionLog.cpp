@@ -52,9 +52,13 @@ void setLogFile(const std::wstring &path, const std::wstring &localeName) {
   g_enabled = true;
 }
 
-void logStart() { write(L"[drv] start:" + formatTime(currentLocalTime()) + L"\n", true); }
+void logStart() {
+  write(L"[drv] start:" + formatTime(currentLocalTime()) + L"\n", true);
+}
 
-void logEnd() { write(L"[drv] end:" + formatTime(currentLocalTime()) + L"\n", false); }
+void logEnd() {
+  write(L"[drv] end:" + formatTime(currentLocalTime()) + L"\n", false);
+}
 
 void logExecuteStart(int phase, const std::wstring &program, const std::wstring &firstInput,
                      const LocalTime &start) {

@@ -5,36 +5,16 @@
 #include "COMMON/TextConversion.h"
 #include "qkcc/FileSystem.h"
 #include "qkcc/PathUtil.h"
+#include "platform/AtomicOutputFile.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <google/protobuf/util/json_util.h>
-#include <unistd.h>
 
 using namespace UploadData::Driver;
 using namespace UploadData::Driver::QK;
 
 namespace {
-
-// Writes the bytes under a temporary name beside the file and renames it over
-// the file, so a reader never sees half a record.
-void writeWholeFile(const std::string &path, const std::string &bytes) {
-  std::string temporary = path + ".XXXXXX";
-  int fd = ::mkstemp(&temporary[0]);
-  if (fd < 0)
-    return;
-  bool ok = true;
-  size_t done = 0;
-  while (ok && done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    ok = n > 0;
-    if (ok)
-      done += static_cast<size_t>(n);
-  }
-  ok = ::close(fd) == 0 && ok;
-  if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0)
-    ::unlink(temporary.c_str());
-}
 
 template <class E> E byName(int value, std::initializer_list<std::pair<int, E>> table, E other) {
   for (const auto &row : table)
@@ -67,7 +47,8 @@ void GatherDriverInfo::writeRecordFiles() {
     std::string bytes;
     if (!record_.SerializeToString(&bytes))
       continue;
-    writeWholeFile(toFsPath(file.second), bytes);
+    // Written under a temporary name and renamed; a failure is skipped silently.
+    platform::writeFileAtomically(toFsPath(file.second), bytes);
   }
 }
 
@@ -79,7 +60,9 @@ void GatherDriverInfo::printRecordText(OutputStream &out) const {
   options.preserve_proto_field_names = false;
   std::string json;
   (void)google::protobuf::util::MessageToJsonString(record_, &json, options);
-  out.putBytes(json + "\n");
+  if (json.empty() || json.back() != '\n')
+    json += "\n";
+  out.putBytes(json);
   out.flushPending();
 }
 
@@ -91,10 +74,10 @@ void QKGatherDriverInfo::gatherOptionInfo() {
   QKOptionInfo *o = record_.mutable_qk_option_info();
   o->set_g(p.PRM_debug.value);
   o->set_g_line(p.PRM_g_line.value);
-  o->set_xcommon(byName<XcommonOp>(p.series.value,
-                                   {{Param::SERIES_TQ40E3V5, XCOMMON_TQ40E3V5},
-                                    {Param::SERIES_QK500, XCOMMON_QK500}},
-                                   XCOMMON_NO));
+  o->set_xcommon(byName<XcommonOp>(
+      p.series.value,
+      {{Param::SERIES_TQ40E3V5, XCOMMON_TQ40E3V5}, {Param::SERIES_QK500, XCOMMON_QK500}},
+      XCOMMON_NO));
   o->set_xcpu(byName<XcpuOp>(p.PRM_cpu.value,
                              {{Param::CPU_C1B, XCPU_C1B},
                               {Param::CPU_C1A, XCPU_C1A},
@@ -123,9 +106,9 @@ void QKGatherDriverInfo::gatherOptionInfo() {
                                    {Param::OPT_SIZE, OLEVEL_SIZE}},
                                   OLEVEL_DEFAULT));
   o->set_o_unroll(p.PRM_Ounroll.value);
-  o->set_o_inline(byName<OinlineOp>(static_cast<int>(p.PRM_Oinline.value),
-                                    {{0, OINLINE_0}, {1, OINLINE_1}, {2, OINLINE_2}, {3, OINLINE_3}},
-                                    OINLINE_NONE));
+  o->set_o_inline(byName<OinlineOp>(
+      static_cast<int>(p.PRM_Oinline.value),
+      {{0, OINLINE_0}, {1, OINLINE_1}, {2, OINLINE_2}, {3, OINLINE_3}}, OINLINE_NONE));
   o->set_o_inline_size(p.inlineSize.value);
   o->set_o_inline_init(p.PRM_Oinline_init.value);
   o->set_o_delete_static_func(p.PRM_Odelete_static_func.value);
@@ -148,10 +131,9 @@ void QKGatherDriverInfo::gatherOptionInfo() {
   o->set_xwhole_program(p.PRM_whole_program.value);
   o->set_library(p.PRM_library.value == Param::LIBRARY_INTRINSIC);
   o->set_goptimize(p.PRM_goptimize.value);
-  o->set_xpack(byName<XpackOp>(p.PRM_pack.value,
-                               {{Param::PACK_1, XPACK_1}, {Param::PACK_2, XPACK_2},
-                                {Param::PACK_4, XPACK_4}},
-                               XPACK_NONE));
+  o->set_xpack(byName<XpackOp>(
+      p.PRM_pack.value,
+      {{Param::PACK_1, XPACK_1}, {Param::PACK_2, XPACK_2}, {Param::PACK_4, XPACK_4}}, XPACK_NONE));
   o->set_misalign(p.PRM_misalign.value);
   o->set_xbit_order(p.PRM_bit_order.value == Param::BIT_LEFT);
   o->set_xswitch(byName<XswitchOp>(p.PRM_switch.value,
@@ -159,10 +141,9 @@ void QKGatherDriverInfo::gatherOptionInfo() {
                                     {Param::SWITCH_BINARY, XSWITCH_BINARY},
                                     {Param::SWITCH_TABLE, XSWITCH_TABLE}},
                                    XSWITCH_NONE));
-  o->set_xreg_mode(byName<XregModeOp>(p.PRM_reg_mode.value,
-                                      {{Param::REG_COMMON, XREG_MODE_COMMON},
-                                       {Param::REG_22, XREG_MODE_22}},
-                                      XREG_MODE_32));
+  o->set_xreg_mode(byName<XregModeOp>(
+      p.PRM_reg_mode.value, {{Param::REG_COMMON, XREG_MODE_COMMON}, {Param::REG_22, XREG_MODE_22}},
+      XREG_MODE_32));
   o->set_xreserve_r2(p.PRM_reserve_r2.value);
   o->set_r4(p.PRM_r4.value == Param::R4_NONE);
   o->set_xep(p.PRM_ep.value == Param::EP_FIX);
@@ -191,13 +172,13 @@ void QKGatherDriverInfo::gatherOptionInfo() {
                                     {Param::ALIGN4_INNERMOSTLOOP, XALIGN4_INNERMOSTLOOP},
                                     {Param::ALIGN4_ALL, XALIGN4_ALL}},
                                    XALIGN4_NONE));
-  o->set_xstack_protector(byName<XstackProtectorOp>(
-      p.PRM_stack_protector.value,
-      {{Param::STACK_PROTECTOR, XSTACK_PROTECTOR},
-       {Param::STACK_PROTECTOR_NUMBER, XSTACK_PROTECTOR},
-       {Param::STACK_PROTECTOR_ALL, XSTACK_PROTECTOR_ALL},
-       {Param::STACK_PROTECTOR_ALL_NUMBER, XSTACK_PROTECTOR_ALL}},
-      XSTACK_PROTECTOR_NONE));
+  o->set_xstack_protector(
+      byName<XstackProtectorOp>(p.PRM_stack_protector.value,
+                                {{Param::STACK_PROTECTOR, XSTACK_PROTECTOR},
+                                 {Param::STACK_PROTECTOR_NUMBER, XSTACK_PROTECTOR},
+                                 {Param::STACK_PROTECTOR_ALL, XSTACK_PROTECTOR_ALL},
+                                 {Param::STACK_PROTECTOR_ALL_NUMBER, XSTACK_PROTECTOR_ALL}},
+                                XSTACK_PROTECTOR_NONE));
   XsectionOp *section = o->mutable_xsection();
   const std::wstring &data = p.PRM_section_data.value;
   section->set_data_sec(data == L"r0_disp16"   ? XsectionOp::DATA_SEC_R0_DISP16
@@ -219,8 +200,7 @@ void QKGatherDriverInfo::gatherOptionInfo() {
   stuff->set_const_section(p.PRM_stuff.value & 2);
   o->set_xcheck_exclusion_control(!p.PRM_check_exclusion_control.value.fullPath.empty());
   o->set_xresbank_mode(p.PRM_resbank_mode.value == 1);
-  o->set_insert_dbtag_with_label(
-      static_cast<uint32_t>(p.PRM_insert_dbtag_with_label.value.size()));
+  o->set_insert_dbtag_with_label(static_cast<uint32_t>(p.PRM_insert_dbtag_with_label.value.size()));
   o->set_store_reg(byName<StoreRegOp>(p.PRM_store_reg.value,
                                       {{Param::STORE_REG_SYNC, STORE_REG_SYNC},
                                        {Param::STORE_REG_LIST, STORE_REG_LIST},

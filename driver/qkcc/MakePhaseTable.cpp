@@ -13,7 +13,9 @@ using namespace plan;
 
 namespace {
 
-bool isCSource(int kind) { return kind == 0 || kind == 1; }
+bool isCSource(int kind) {
+  return kind == 0 || kind == 1;
+}
 
 } // namespace
 
@@ -54,8 +56,7 @@ void SubFiles::finish() const {
 
 MakePhaseTable::MakePhaseTable(const DriverContext &driver, const CommandLineTable &commandLine,
                                const ParameterList &parameters, RealPhaseTable &table)
-    : DriverObjectBase(driver), commandLine_(commandLine), parameters_(parameters),
-      table_(table) {
+    : DriverObjectBase(driver), commandLine_(commandLine), parameters_(parameters), table_(table) {
   std::wstring folder = folderPart(parameters.driverPath.value);
   frontend_ = table.addFileName(combinePath(folder, L"qkfront"));
   clang_ = table.addFileName(combinePath(folder, L"qkclang"));
@@ -81,8 +82,7 @@ std::wstring MakePhaseTable::createWorkFile(const std::wstring &logicalName) {
   return file->text();
 }
 
-void MakePhaseTable::setWorkFileContent(const std::wstring &logicalName,
-                                        const std::string &bytes) {
+void MakePhaseTable::setWorkFileContent(const std::wstring &logicalName, const std::string &bytes) {
   auto it = workFiles_.find(logicalName);
   if (it == workFiles_.end())
     reportSourceInternalError("no work file of that name", __FILE__, __LINE__);
@@ -157,7 +157,9 @@ bool MakePhaseTable::twoPassBuild() const {
 
 // ---- naming
 
-std::wstring MakePhaseTable::outputOption() const { return pathOf(parameters_.outputFile.value); }
+std::wstring MakePhaseTable::outputOption() const {
+  return pathOf(parameters_.outputFile.value);
+}
 
 std::wstring MakePhaseTable::objectFileName(const std::wstring &fileName) const {
   const ParameterList &p = parameters_;
@@ -374,9 +376,9 @@ PhaseItem *MakePhaseTable::makeFrontendOnlyChain(const Input &item, bool work, b
     sub.release(SubFiles::Map);
   if (parameters_.mergeFiles.value) {
     // These stay until the end of the run.
-    for (int slot : {SubFiles::InlineAsm, SubFiles::SectionData, SubFiles::InitData,
-                     SubFiles::FileNames, SubFiles::FrontDebug, SubFiles::DebugSide,
-                     SubFiles::Check})
+    for (int slot :
+         {SubFiles::InlineAsm, SubFiles::SectionData, SubFiles::InitData, SubFiles::FileNames,
+          SubFiles::FrontDebug, SubFiles::DebugSide, SubFiles::Check})
       sub.release(slot);
   }
   sub.consume(*front);

@@ -26,8 +26,17 @@ public:
 class SubFiles {
 public:
   enum Slot {
-    FrontDebug = 0, BackDebug, DebugSide, InlineAsm, SectionData,
-    InitData, FileNames, BlockInfo, Map, Check, SlotCount
+    FrontDebug = 0,
+    BackDebug,
+    DebugSide,
+    InlineAsm,
+    SectionData,
+    InitData,
+    FileNames,
+    BlockInfo,
+    Map,
+    Check,
+    SlotCount
   };
   // Throws MakePhaseTableException 539 when the slot already holds a file.
   void set(int slot, PhaseFile *file);
@@ -68,9 +77,7 @@ public:
   std::wstring bitcodeFileName(bool work, const std::wstring &fileName, bool &isWork) const;
   std::wstring outputOption() const;
 
-  const std::vector<int> &list(Program program) const {
-    return lists_[static_cast<int>(program)];
-  }
+  const std::vector<int> &list(Program program) const { return lists_[static_cast<int>(program)]; }
 
 private:
   struct Input {
@@ -95,8 +102,7 @@ private:
   void makeAssemblyChain(const Input &item);
   std::vector<PhaseItem *> makeCompileChain(const Input &item, PhaseFile *map);
   PhaseItem *makeAssemblerSourceChain(const Input &item);
-  void makeMergeChain(const std::vector<PhaseItem *> &fronts, PhaseItem *assembler,
-                      PhaseFile *map);
+  void makeMergeChain(const std::vector<PhaseItem *> &fronts, PhaseItem *assembler, PhaseFile *map);
   PhaseItem *makeEmptyObjectPhase(const Input &item);
 
   // Phase builders.
@@ -122,7 +128,6 @@ private:
   std::map<std::wstring, WorkFile *> workFiles_;
   int currentFolder_ = 0;
   int baseFolder_ = 0;
-  int frontend_ = 0, clang_ = 0, adjust_ = 0, backend_ = 0, merge_ = 0, assembler_ = 0,
-      linker_ = 0;
+  int frontend_ = 0, clang_ = 0, adjust_ = 0, backend_ = 0, merge_ = 0, assembler_ = 0, linker_ = 0;
   std::vector<int> lists_[PROGRAM_COUNT];
 };

@@ -1,5 +1,7 @@
 #include "qkcc/MessageDB.h"
 
+#include "platform/Utf8.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -41,32 +43,12 @@ bool readWholeFile(const std::string &path, size_t extra, std::string &out) {
 
 namespace {
 
-// Decodes UTF-16LE, joining surrogate pairs; a lone surrogate stays as it is.
-std::wstring decodeUtf16le(const std::string &bytes) {
-  std::wstring out;
-  size_t n = bytes.size() / 2;
-  out.reserve(n);
-  auto unit = [&](size_t i) {
-    return static_cast<unsigned>(static_cast<unsigned char>(bytes[2 * i])) |
-           (static_cast<unsigned>(static_cast<unsigned char>(bytes[2 * i + 1])) << 8);
-  };
-  for (size_t i = 0; i < n; ++i) {
-    unsigned u = unit(i);
-    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < n) {
-      unsigned low = unit(i + 1);
-      if (low >= 0xDC00 && low <= 0xDFFF) {
-        out += static_cast<wchar_t>(0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
-        ++i;
-        continue;
-      }
-    }
-    out += static_cast<wchar_t>(u);
-  }
-  return out;
+bool isDigit(wchar_t c) {
+  return c >= L'0' && c <= L'9';
 }
-
-bool isDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
-bool isLineEnd(wchar_t c) { return c == L'\r' || c == L'\n'; }
+bool isLineEnd(wchar_t c) {
+  return c == L'\r' || c == L'\n';
+}
 
 } // namespace
 
@@ -74,7 +56,7 @@ void MessageDB::loadCatalog(const std::string &path) {
   std::string bytes;
   if (!readWholeFile(path, 14, bytes))
     return;
-  std::wstring text = decodeUtf16le(bytes);
+  std::wstring text = platform::utf16leToWide(bytes);
   size_t end = text.find(L'\0');
   if (end != std::wstring::npos)
     text.resize(end);

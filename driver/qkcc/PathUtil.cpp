@@ -2,13 +2,13 @@
 
 #include "qkcc/FileSystem.h"
 
-#include <algorithm>
-#include <dirent.h>
-#include <fnmatch.h>
+#include "platform/FolderListing.h"
 
 namespace {
 
-bool isSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+bool isSeparator(wchar_t c) {
+  return c == L'\\' || c == L'/';
+}
 
 const std::wstring kSeparator = L"/";
 
@@ -16,7 +16,9 @@ bool isTrailing(const PathComponents &c, size_t i) {
   return i > 0 && i + 1 == c.size() && c[i] == kSeparator;
 }
 
-bool hasWildcard(const std::wstring &s) { return s.find_first_of(L"*?") != std::wstring::npos; }
+bool hasWildcard(const std::wstring &s) {
+  return s.find_first_of(L"*?") != std::wstring::npos;
+}
 
 } // namespace
 
@@ -171,22 +173,12 @@ void expandWildcards(const std::wstring &path, std::vector<std::wstring> &list) 
     return;
   }
   std::string dirPath = toFsPath(folder.empty() ? std::wstring(L".") : folder);
-  DIR *dir = opendir(dirPath.c_str());
-  if (!dir)
-    return;
-  std::string pattern = toFsPath(name);
-  std::vector<std::string> found;
-  while (dirent *entry = readdir(dir)) {
-    if (fnmatch(pattern.c_str(), entry->d_name, FNM_PERIOD) != 0)
+  for (const platform::FolderEntry &entry : platform::listFolder(dirPath, toFsPath(name))) {
+    if (entry.isFolder)
       continue;
-    std::string full = dirPath + "/" + entry->d_name;
-    if (isFile(full))
-      found.push_back(entry->d_name);
+    std::wstring found = fromFsPath(entry.name);
+    list.push_back(folder.empty() ? found : combinePath(folder, found));
   }
-  closedir(dir);
-  std::sort(found.begin(), found.end());
-  for (const std::string &f : found)
-    list.push_back(folder.empty() ? fromFsPath(f) : combinePath(folder, fromFsPath(f)));
 }
 
 int splitNameValue(const std::wstring &text, std::wstring &name, std::wstring &value) {

@@ -7,7 +7,9 @@ std::wstring field(const std::wstring &name, const std::wstring &value) {
   return name + L" \"" + value + L"\" : ";
 }
 
-std::wstring entry(const std::wstring &value) { return L" \"" + value + L"\""; }
+std::wstring entry(const std::wstring &value) {
+  return L" \"" + value + L"\"";
+}
 
 // References are shown with "|" in place of the internal mark.
 std::wstring shown(std::wstring text) {
@@ -17,7 +19,9 @@ std::wstring shown(std::wstring text) {
   return text;
 }
 
-bool unnamed(const PhaseFile *f) { return f->kind == KindWork || f->kind == KindContentWork; }
+bool unnamed(const PhaseFile *f) {
+  return f->kind == KindWork || f->kind == KindContentWork;
+}
 
 std::wstring fileEntries(const std::vector<PhaseFile *> &files) {
   std::wstring out;

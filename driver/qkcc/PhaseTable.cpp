@@ -54,7 +54,9 @@ std::wstring PhaseFile::placeholder() const {
   return kFileReferenceMark + referenceLetters(index) + kFileReferenceMark;
 }
 
-std::wstring PhaseFile::dumpPlaceholder() const { return L"|" + referenceLetters(index) + L"|"; }
+std::wstring PhaseFile::dumpPlaceholder() const {
+  return L"|" + referenceLetters(index) + L"|";
+}
 
 std::wstring PhaseFile::text() const {
   switch (kind) {
@@ -74,24 +76,8 @@ std::wstring PhaseFile::text() const {
 }
 
 unsigned WorkFile::writeContent() {
-  int fd = ::open(toFsPath(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
-                  0600);
-  if (name.empty() || fd < 0) {
-    if (fd >= 0)
-      ::close(fd);
-    return 11139;
-  }
-  size_t done = 0;
-  while (done < content.size()) {
-    ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-    if (n <= 0) {
-      ::close(fd);
-      return 11141;
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (::close(fd) != 0)
-    return 11141;
+  if (unsigned failure = writeOutputFile(name, content))
+    return failure;
   if (kind == KindContentFixed)
     kind = KindWrittenFixed;
   else if (kind == KindContentWork)
@@ -164,15 +150,19 @@ void PhaseItem::appendResponseArguments(const std::vector<int> &indexes) {
   subCommandLine.insert(subCommandLine.end(), indexes.begin(), indexes.end());
 }
 
-void PhaseItem::nameWorkOutputs() {
+std::wstring PhaseItem::nameWorkOutputs() {
+  std::wstring failed;
   for (PhaseFile *file : outputFiles) {
     if (file->kind != KindWork && file->kind != KindContentWork)
       continue;
     FileName unique;
     unique.setWorkName(file->name);
+    if (unique.fullPath.empty() && failed.empty())
+      failed = combinePath(g_baseWorkFolder, file->name);
     file->name = unique.fullPath;
     file->kind = KindNamedWork;
   }
+  return failed;
 }
 
 void PhaseItem::deleteAfterRun() {
@@ -285,7 +275,8 @@ void RealPhaseTable::removeOrder(int later, int earlier) {
 PhaseFile *RealPhaseTable::newFile(const std::wstring &name, int kind) {
   if (kind < KindNamed || kind > KindContentWork)
     reportInternalError(519);
-  std::wstring text = (kind == KindWork || kind == KindContentWork) ? expandPlaceholders(name) : name;
+  std::wstring text =
+      (kind == KindWork || kind == KindContentWork) ? expandPlaceholders(name) : name;
   int index = fileCount();
   if (kind == KindContentFixed || kind == KindContentWork)
     files_.push_back(std::make_unique<WorkFile>(*this, text, kind, index));
@@ -391,4 +382,6 @@ std::wstring RealPhaseTable::expandPlaceholders(const std::wstring &text) const 
   }
 }
 
-void RealPhaseTable::echo(const std::wstring &text) const { errorStream().putText(text); }
+void RealPhaseTable::echo(const std::wstring &text) const {
+  errorStream().putText(text);
+}

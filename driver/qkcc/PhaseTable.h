@@ -19,17 +19,24 @@ LocalTime currentLocalTime();
 // hold, so user text (even with "|") is never taken for a reference.
 constexpr wchar_t kFileReferenceMark = static_cast<wchar_t>(0xD800);
 
-enum PhaseState { StateWait = 0, StateReady, StateRunning, StateSuccess, StateFailure, StateImpossible };
+enum PhaseState {
+  StateWait = 0,
+  StateReady,
+  StateRunning,
+  StateSuccess,
+  StateFailure,
+  StateImpossible
+};
 
 enum FileKind {
-  KindNamed = 1,          // a user's source, object or kept output
-  KindLibrary = 2,        // a user's library
-  KindWrittenFixed = 3,   // a kind-4 file after its content was written
-  KindContentFixed = 4,   // content at a fixed name
-  KindWork = 5,           // named in the work folder when its producer starts
-  KindContentWork = 6,    // the same, with content
-  KindNamedWork = 7,      // a named (and written) work file, deleted when no longer needed
-  KindDeleted = 8,        // a work file that has been deleted
+  KindNamed = 1,        // a user's source, object or kept output
+  KindLibrary = 2,      // a user's library
+  KindWrittenFixed = 3, // a kind-4 file after its content was written
+  KindContentFixed = 4, // content at a fixed name
+  KindWork = 5,         // named in the work folder when its producer starts
+  KindContentWork = 6,  // the same, with content
+  KindNamedWork = 7,    // a named (and written) work file, deleted when no longer needed
+  KindDeleted = 8,      // a work file that has been deleted
 };
 
 // One file named by the plan.
@@ -80,7 +87,9 @@ public:
   void appendResponseArguments(const std::vector<int> &indexes);
 
   // Execution.
-  void nameWorkOutputs();
+  // Names every work output; returns the wanted path of the first that could not
+  // be reserved (empty when all were).
+  std::wstring nameWorkOutputs();
   void deleteAfterRun();
   int deleteOutputOnFailure(int exitCode);
   void markSucceeded();

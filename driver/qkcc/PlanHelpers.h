@@ -18,6 +18,8 @@ inline std::wstring pathOf(const FilePath &path) {
   return path.fullPath.empty() ? path.text : path.fullPath;
 }
 
-inline bool given(const Parameter<FilePath> &p) { return !pathOf(p.value).empty(); }
+inline bool given(const Parameter<FilePath> &p) {
+  return !pathOf(p.value).empty();
+}
 
 } // namespace plan

@@ -1,7 +1,7 @@
 // The phase builders of this family and the merge build.
 #include "COMMON/ParameterList.h"
-#include "qkcc/MakePhaseTable.h"
 #include "qkcc/FileSystem.h"
+#include "qkcc/MakePhaseTable.h"
 #include "qkcc/PathUtil.h"
 #include "qkcc/PlanHelpers.h"
 
@@ -411,7 +411,9 @@ PhaseItem *MakePhaseTable::makeEmptyObjectPhase(const Input &item) {
   return phase;
 }
 
-std::string MakePhaseTable::emptyAssemblerText() const { return std::string(); }
+std::string MakePhaseTable::emptyAssemblerText() const {
+  return std::string();
+}
 
 void MakePhaseTable::writeEmptyFile(const std::wstring &path) const {
   if (std::FILE *f = std::fopen(toFsPath(path).c_str(), "wb"))

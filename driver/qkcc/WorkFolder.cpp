@@ -1,5 +1,6 @@
 #include "qkcc/WorkFolder.h"
 
+#include "platform/UniqueFile.h"
 #include "qkcc/FileSystem.h"
 #include "qkcc/PathUtil.h"
 
@@ -21,16 +22,11 @@ std::wstring threeDigits(int n) {
 }
 
 bool createExclusive(const std::wstring &path) {
-  int fd = ::open(toFsPath(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                  0600);
-  if (fd < 0)
-    return false;
-  ::close(fd);
-  return true;
+  return platform::createNewFile(toFsPath(path)).valid();
 }
 
 bool createFolder(const std::wstring &path) {
-  return !pathExists(path) && ::mkdir(toFsPath(path).c_str(), 0700) == 0;
+  return !pathExists(path) && platform::createNewFolder(toFsPath(path));
 }
 
 } // namespace

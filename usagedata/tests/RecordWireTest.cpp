@@ -23,7 +23,8 @@ namespace {
 
 std::string bytes(std::initializer_list<int> values) {
   std::string out;
-  for (int v : values) out.push_back(static_cast<char>(v));
+  for (int v : values)
+    out.push_back(static_cast<char>(v));
   return out;
 }
 
@@ -31,7 +32,8 @@ std::string hex(const std::string &data) {
   static const char digits[] = "0123456789ABCDEF";
   std::string out;
   for (unsigned char c : data) {
-    if (!out.empty()) out += ' ';
+    if (!out.empty())
+      out += ' ';
     out += digits[c >> 4];
     out += digits[c & 15];
   }
@@ -58,7 +60,8 @@ std::string decodeRaw(const std::string &data) {
   if (FILE *p = popen(cmd.c_str(), "r")) {
     char buf[256];
     size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+      out.append(buf, n);
     pclose(p);
   }
   unlink(path);

@@ -18,11 +18,14 @@ using google::protobuf::Descriptor;
 using google::protobuf::DescriptorPool;
 using google::protobuf::FileDescriptor;
 
-const DescriptorPool *pool() { return DescriptorPool::generated_pool(); }
+const DescriptorPool *pool() {
+  return DescriptorPool::generated_pool();
+}
 
 int countMessages(const Descriptor *d) {
   int n = 1;
-  for (int i = 0; i < d->nested_type_count(); ++i) n += countMessages(d->nested_type(i));
+  for (int i = 0; i < d->nested_type_count(); ++i)
+    n += countMessages(d->nested_type(i));
   return n;
 }
 
@@ -31,12 +34,14 @@ TEST(SchemaShape, FrontendFileHas34MessageTypes) {
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(f->package(), "UploadData.Frontend");
   int n = 0;
-  for (int i = 0; i < f->message_type_count(); ++i) n += countMessages(f->message_type(i));
+  for (int i = 0; i < f->message_type_count(); ++i)
+    n += countMessages(f->message_type(i));
   EXPECT_EQ(n, 34);
-  const char *order[] = {"FrontendData", "MisraOp", "FrontendDataPerSrc", "VariableTypeInfo",
-                         "QualifierInfo", "QKPragmaInfo", "ZMPragmaInfo", "VTPragmaInfo"};
+  const char *order[] = {"FrontendData",  "MisraOp",      "FrontendDataPerSrc", "VariableTypeInfo",
+                         "QualifierInfo", "QKPragmaInfo", "ZMPragmaInfo",       "VTPragmaInfo"};
   ASSERT_EQ(f->message_type_count(), 8);
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(f->message_type(i)->name(), order[i]);
+  for (int i = 0; i < 8; ++i)
+    EXPECT_EQ(f->message_type(i)->name(), order[i]);
 }
 
 struct SizeRow {
@@ -120,7 +125,8 @@ TEST(SchemaShape, EnumerationSizesAndSamples) {
   const EnumRow rows[] = {
       {"UploadData.OutModule", 8, "OUT_COLLECTOR", 7},
       {"UploadData.CompilerName", 4, "CC_ZM", 3},
-      {"UploadData.Frontend.QKPragmaInfo.Interrupt.PriorityKind", 33, "PRIORITY_EIINT_PRIORITY15", 32},
+      {"UploadData.Frontend.QKPragmaInfo.Interrupt.PriorityKind", 33, "PRIORITY_EIINT_PRIORITY15",
+       32},
       {"UploadData.Frontend.QKPragmaInfo.Interrupt.ParamKind", 6, "PARAM_FXXP", 5},
       {"UploadData.Frontend.ZMPragmaInfo.Interrupt.BankKind", 4, "BANK_RB3", 3},
       {"UploadData.Frontend.SourceKind", 4, "LANG_C99", 3},
@@ -144,7 +150,8 @@ TEST(SchemaShape, CollectionOneofsInDeclaredOrder) {
   const Descriptor *d = UploadData::QKUsage::OptionInfo::descriptor();
   const char *names[] = {"C_CompileOption", "CPP_CompileOption", "AssemblerOption", "LbgOption"};
   ASSERT_EQ(d->oneof_decl_count(), 4);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(d->oneof_decl(i)->name(), names[i]);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(d->oneof_decl(i)->name(), names[i]);
 }
 
 } // namespace

@@ -14,6 +14,7 @@ bool contains(const std::string &text, const std::string &part) {
 
 class DriverExecution : public ::testing::Test {
 protected:
+  DriverExecution() : inst(true) {}
   void SetUp() override {
     inst.write("a.c", "int a;\n");
     inst.write("b.c", "int b;\n");
@@ -31,30 +32,54 @@ TEST_F(DriverExecution, ExitCodeRules) {
     int exitCode;
     std::vector<std::string> started;
   } cases[] = {
-      {"front end warnings", {{"QKFIX_EXIT_QKFRONT", "1"}}, {"-c", "a.c"}, 0,
+      {"front end warnings",
+       {{"QKFIX_EXIT_QKFRONT", "1"}},
+       {"-c", "a.c"},
+       0,
        {"qkfront", "qkback", "qkasm"}},
-      {"front end warnings not accepted", {{"QKFIX_EXIT_QKFRONT", "1"}},
-       {"-Xdriver_option=ignore_fe_warning=false", "-c", "a.c"}, 1, {"qkfront"}},
-      {"code generator warnings", {{"QKFIX_EXIT_QKBACK", "1"}}, {"-c", "a.c"}, 0,
+      {"front end warnings not accepted",
+       {{"QKFIX_EXIT_QKFRONT", "1"}},
+       {"-Xdriver_option=ignore_fe_warning=false", "-c", "a.c"},
+       1,
+       {"qkfront"}},
+      {"code generator warnings",
+       {{"QKBACK_TEST_EXIT", "1"}},
+       {"-c", "a.c"},
+       0,
        {"qkfront", "qkback", "qkasm"}},
-      {"assembler 1 fails", {{"QKFIX_EXIT_QKASM", "1"}}, {"a.c"}, 1,
+      {"assembler 1 fails",
+       {{"QKFIX_EXIT_QKASM", "1"}},
+       {"a.c"},
+       1,
        {"qkfront", "qkback", "qkasm"}},
-      {"linker 1 fails", {{"QKFIX_EXIT_QKLINK", "1"}}, {"a.c"}, 1,
+      {"linker 1 fails",
+       {{"QKFIX_EXIT_QKLINK", "1"}},
+       {"a.c"},
+       1,
        {"qkfront", "qkback", "qkasm", "qklink"}},
-      {"merger warnings", {{"QKFIX_EXIT_QKMERGE", "1"}}, {"-Xmerge_files", "a.c", "b.c"}, 0,
+      {"code generator errors", {{"QKBACK_TEST_EXIT", "2"}}, {"a.c"}, 2, {"qkfront", "qkback"}},
+      {"merger warnings",
+       {{"QKMERGE_TEST_EXIT", "1"}},
+       {"-Xmerge_files", "a.c", "b.c"},
+       0,
        {"qkfront", "qkfront", "qkmerge", "qkback", "qkasm", "qkasm", "qklink"}},
-      {"first source fails, second still runs", {{"QKFIX_EXIT_QKFRONT", "2"}}, {"a.c", "b.c"}, 2,
+      {"first source fails, second still runs",
+       {{"QKFIX_EXIT_QKFRONT", "2"}},
+       {"a.c", "b.c"},
+       2,
        {"qkfront", "qkfront"}},
   };
   for (const Case &c : cases) {
-    DriverInstallation run;
+    DriverInstallation run(true);
     run.write("a.c", "int a;\n");
     run.write("b.c", "int b;\n");
     for (const auto &h : c.hooks)
       run.env[h.first] = h.second;
-    RunResult r = run.run(c.args);
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), "-v");
+    RunResult r = run.run(args);
     EXPECT_EQ(r.exitCode, c.exitCode) << c.name << "\n" << r.err;
-    EXPECT_EQ(programsStarted(run.log()), c.started) << c.name;
+    EXPECT_EQ(programsEchoed(r.err, run.bin), c.started) << c.name;
     EXPECT_TRUE(run.tempIsEmpty()) << c.name;
   }
 }
@@ -79,8 +104,8 @@ TEST_F(DriverExecution, MissingProgramFailsItsPhase) {
 }
 
 TEST_F(DriverExecution, ChildOutputIsForwardedFiltered) {
-  inst.env["QKFIX_STDOUT_QKBACK"] = "x\\r\\ny\\0z\\n";
-  inst.env["QKFIX_STDERR_QKBACK"] = "err\\r\\nlast line";
+  inst.env["QKBACK_TEST_STDOUT"] = "x\\r\\ny\\0z\\n";
+  inst.env["QKBACK_TEST_STDERR"] = "err\\r\\nlast line";
   inst.env["QKFIX_STDERR_QKASM"] = "asm\\n";
   RunResult r = inst.run({"-c", "a.c"});
   EXPECT_EQ(r.exitCode, 0);
@@ -120,36 +145,51 @@ TEST_F(DriverExecution, KeptWorkFolderWithRemovalOff) {
 }
 
 TEST_F(DriverExecution, CtrlCIsForwardedAndEndsWith224) {
-  inst.env["QKFIX_SLEEP_QKBACK"] = "20";
+  inst.env["QKBACK_TEST_SLEEP"] = "20";
   auto begin = std::chrono::steady_clock::now();
   pid_t pid = inst.start({"-c", "a.c"});
   std::this_thread::sleep_for(std::chrono::milliseconds(700));
   kill(pid, SIGINT);
   RunResult r = inst.finish(pid);
-  auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
-                     std::chrono::steady_clock::now() - begin)
-                     .count();
+  auto seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - begin)
+          .count();
   EXPECT_EQ(r.exitCode, 224);
   EXPECT_EQ(r.err, "^C\n");
   EXPECT_LT(seconds, 10);
-  EXPECT_EQ(programsStarted(inst.log()), (std::vector<std::string>{"qkfront", "qkback"}));
+  EXPECT_EQ(programsStarted(inst.log()), std::vector<std::string>{"qkfront"});
   EXPECT_TRUE(inst.tempIsEmpty());
 }
 
 TEST_F(DriverExecution, ChildIgnoringCtrlCIsKilledAfterTheGracePeriod) {
-  inst.env["QKFIX_SLEEP_QKFRONT"] = "120";
-  inst.env["QKFIX_IGNORE_INT_QKFRONT"] = "1";
+  inst.env["QKBACK_TEST_SLEEP"] = "120";
+  inst.env["QKBACK_TEST_IGNORE_SIGINT"] = "1";
   auto begin = std::chrono::steady_clock::now();
   pid_t pid = inst.start({"-c", "a.c"});
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   kill(pid, SIGINT);
   RunResult r = inst.finish(pid);
-  auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
-                     std::chrono::steady_clock::now() - begin)
-                     .count();
+  auto seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - begin)
+          .count();
   EXPECT_EQ(r.exitCode, 224);
   EXPECT_EQ(r.err, "^C\n");
   EXPECT_GE(seconds, 28);
   EXPECT_LT(seconds, 60);
+  EXPECT_TRUE(inst.tempIsEmpty());
+}
+
+TEST_F(DriverExecution, CtrlCWhileReadingOptionsEndsWith224) {
+  std::string words;
+  for (int i = 0; i < 400000; ++i)
+    words += "-Xcpu=c1b\n";
+  inst.write("big", words);
+  pid_t pid = inst.start({"@big", "a.c"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  kill(pid, SIGINT);
+  RunResult r = inst.finish(pid);
+  EXPECT_EQ(r.exitCode, 224);
+  EXPECT_EQ(r.err.substr(r.err.size() < 3 ? 0 : r.err.size() - 3), "^C\n");
+  EXPECT_EQ(inst.log(), "");
   EXPECT_TRUE(inst.tempIsEmpty());
 }

@@ -26,7 +26,8 @@ struct RunResult {
 
 class DriverInstallation {
 public:
-  DriverInstallation() {
+  // With standIns, qkback and qkmerge are the project's stand-ins from the build.
+  explicit DriverInstallation(bool standIns = false) {
     bin = root.path + "/inst/bin";
     temp = root.path + "/temp";
     work = root.path + "/w";
@@ -34,10 +35,12 @@ public:
       mkdir(d.c_str(), 0755);
     std::ofstream(root.path + "/inst/inc/builtin.h");
     const char *dir = std::getenv("QK_BIN");
-    std::string source = std::string(dir && *dir ? dir : QK_BIN_DIR) + "/qkcc";
-    copy(source, bin + "/qkcc");
-    for (const char *name : {"qkfront", "qkback", "qkasm", "qklink", "qkmerge"})
-      copy(QKCC_RECORDING_PROGRAM, bin + "/" + name);
+    std::string built = std::string(dir && *dir ? dir : QK_BIN_DIR);
+    copy(built + "/qkcc", bin + "/qkcc");
+    for (const char *name : {"qkfront", "qkback", "qkasm", "qklink", "qkmerge"}) {
+      bool outside = std::string(name) == "qkback" || std::string(name) == "qkmerge";
+      copy(standIns && outside ? built + "/" + name : QKCC_RECORDING_PROGRAM, bin + "/" + name);
+    }
     env["TEMP"] = temp;
     env["QKFIX_LOG"] = root.path + "/log";
     env["QK_ANSI_CODEPAGE"] = "65001";
@@ -119,6 +122,18 @@ private:
     chmod(to.c_str(), 0755);
   }
 };
+
+// The programs qkcc started, from its verbose echo of each command line.
+inline std::vector<std::string> programsEchoed(const std::string &err, const std::string &bin) {
+  std::vector<std::string> out;
+  std::istringstream in(err);
+  std::string line;
+  std::string head = ">" + bin + "/";
+  while (std::getline(in, line))
+    if (line.rfind(head, 0) == 0)
+      out.push_back(line.substr(head.size(), line.find(' ') - head.size()));
+  return out;
+}
 
 // The names of the programs in the order the log shows their starts.
 inline std::vector<std::string> programsStarted(const std::string &log) {

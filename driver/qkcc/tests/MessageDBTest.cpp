@@ -1,5 +1,5 @@
-#include "COMMON/RangeList.h"
 #include "qkcc/MessageDB.h"
+#include "COMMON/RangeList.h"
 #include "TestContext.h"
 
 #include <fstream>
@@ -71,8 +71,8 @@ TEST(MessageCatalog, ReplacesTextsInAscendingOrder) {
        L"E0511101:\"%2%\" specified by the \"%1%\" option is a folder. Specify an input file.",
        L"W0511164:Dupulicate file name. \"%1%\"."},
       // Unknown numbers are skipped; the later of two lines wins; LF alone ends lines.
-      {L"11100 none\n11101 first\n11101 second\n1234 short\n11164 last", false, L"",
-       L"second", L"last"},
+      {L"11100 none\n11101 first\n11101 second\n1234 short\n11164 last", false, L"", L"second",
+       L"last"},
       // A byte-order mark makes the first line a header line.
       {L"11132 bom\r\n11164 after", true, L"", L"", L"after"},
   };
@@ -91,7 +91,14 @@ TEST(MessageCatalog, DecodesSurrogatePairsAndSurvivesBadFiles) {
   TempFolder dir;
   std::string path = dir.path + "/cat.dat";
   std::ofstream(path, std::ios::binary)
-      .write("1\x00" "1\x00" "1\x00" "3\x00" "4\x00" " \x00" "\x3D\xD8\x00\xDE", 16);
+      .write("1\x00"
+             "1\x00"
+             "1\x00"
+             "3\x00"
+             "4\x00"
+             " \x00"
+             "\x3D\xD8\x00\xDE",
+             16);
   MessageDB db;
   db.loadCatalog(path);
   EXPECT_EQ(db.lookup(11134), std::wstring(1, static_cast<wchar_t>(0x1F600)));

@@ -1,8 +1,8 @@
+#include "qkcc/PhaseTable.h"
+#include "TestContext.h"
 #include "qkcc/DriverException.h"
 #include "qkcc/FileSystem.h"
-#include "qkcc/PhaseTable.h"
 #include "qkcc/WorkFolder.h"
-#include "TestContext.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -124,8 +124,8 @@ TEST(PhaseTable, WorkFolderLifecycleAndEchoes) {
   table.removeWorkFolder();
   table.removeWorkFolder();
   EXPECT_NE(access(work.c_str(), F_OK), 0);
-  EXPECT_EQ(t.errorText(), "\n>mkdir " + work + "\n\n>del " + work + "/a.bc\n\n\n>rmdir " + work +
-                               "\n");
+  EXPECT_EQ(t.errorText(),
+            "\n>mkdir " + work + "\n\n>del " + work + "/a.bc\n\n\n>rmdir " + work + "\n");
   g_baseWorkFolder.clear();
 }
 
@@ -180,27 +180,26 @@ TEST(PhaseTable, DumpShowsPhasesAndFiles) {
   p->addCommandArgument(L"-o");
   p->addCommandArgument(bc->text());
   table.enqueueReadyFront(d);
-  EXPECT_EQ(table.dump(),
-            L"#### dump phase list ####\n"
-            L"No \"0\" :  after : 1 before : :  state \"ready\" : \n"
-            L" exe file \"\" : \n"
-            L" cureent path \"\" : \n"
-            L" command line :\n"
-            L" sub command line :\n"
-            L" input files :\n"
-            L" output files :\n"
-            L" delete files :\n"
-            L"--------\n"
-            L"No \"1\" :  after : before : 0 :  state \"wait\" : \n"
-            L" exe file \"/bin/qkfront\" : \n"
-            L" cureent path \"/w\" : \n"
-            L" command line : \"-o\" \"|aaaaaaab|\"\n"
-            L" sub command line :\n"
-            L" input files : \"a.c\"\n"
-            L" output files : \"|aaaaaaab|\"\n"
-            L" delete files :\n"
-            L"--------\n"
-            L"#### dump use file list ####\n"
-            L"file name \"a.c\" : \n"
-            L"file name \"a.bc\" : dummy name \"|aaaaaaab|\" : \n");
+  EXPECT_EQ(table.dump(), L"#### dump phase list ####\n"
+                          L"No \"0\" :  after : 1 before : :  state \"ready\" : \n"
+                          L" exe file \"\" : \n"
+                          L" cureent path \"\" : \n"
+                          L" command line :\n"
+                          L" sub command line :\n"
+                          L" input files :\n"
+                          L" output files :\n"
+                          L" delete files :\n"
+                          L"--------\n"
+                          L"No \"1\" :  after : before : 0 :  state \"wait\" : \n"
+                          L" exe file \"/bin/qkfront\" : \n"
+                          L" cureent path \"/w\" : \n"
+                          L" command line : \"-o\" \"|aaaaaaab|\"\n"
+                          L" sub command line :\n"
+                          L" input files : \"a.c\"\n"
+                          L" output files : \"|aaaaaaab|\"\n"
+                          L" delete files :\n"
+                          L"--------\n"
+                          L"#### dump use file list ####\n"
+                          L"file name \"a.c\" : \n"
+                          L"file name \"a.bc\" : dummy name \"|aaaaaaab|\" : \n");
 }

@@ -47,7 +47,7 @@ public:
   }
 
   DriverContext context;
-  volatile std::sig_atomic_t flag = 0;
+  std::atomic<int> flag{0};
 
 private:
   MessageDB db_;

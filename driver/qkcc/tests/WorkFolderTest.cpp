@@ -1,6 +1,6 @@
-#include "qkcc/FileSystem.h"
 #include "qkcc/WorkFolder.h"
 #include "TestContext.h"
+#include "qkcc/FileSystem.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -9,8 +9,12 @@
 #include <unistd.h>
 
 namespace {
-std::wstring wide(const std::string &s) { return fromFsPath(s); }
-bool exists(const std::string &p) { return access(p.c_str(), F_OK) == 0; }
+std::wstring wide(const std::string &s) {
+  return fromFsPath(s);
+}
+bool exists(const std::string &p) {
+  return access(p.c_str(), F_OK) == 0;
+}
 } // namespace
 
 TEST(WorkFolder, NextFreeNameIsCreatedPrivately) {
