@@ -35,6 +35,8 @@ void installConsoleControlHandler() {
   static std::atomic<bool> installed{false};
   if (installed.exchange(true))
     return;
+  // A closed console pipe must not end the run before its work files are removed.
+  std::signal(SIGPIPE, SIG_IGN);
   if (!platform::installInterruptHandlers({SIGINT, SIGTERM, SIGHUP, SIGQUIT}))
     return;
   int pipe = platform::interruptPipe();
