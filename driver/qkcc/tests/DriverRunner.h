@@ -108,6 +108,15 @@ public:
     return r;
   }
   RunResult run(const std::vector<std::string> &args) { return finish(start(args)); }
+  // Waits (at most 20 s) until the running qkcc has written the text on stderr.
+  bool waitForError(const std::string &text) {
+    for (int i = 0; i < 400; ++i) {
+      if (read(root.path + "/stderr").find(text) != std::string::npos)
+        return true;
+      usleep(50 * 1000);
+    }
+    return false;
+  }
 
   TempFolder root;
   std::string bin, temp, work;
