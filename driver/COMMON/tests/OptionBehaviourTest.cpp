@@ -49,6 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "time.\n"},
         Warning{{"-P", "src/a.c", "lib/a.c"}, "W0511164:Dupulicate file name. \"lib/a.c\".\n"},
         Warning{{"-Xdriver_option=zz", "-c", "a.c"}, ""},
+        Warning{{"-Xmsg_lang", "-printerrormessage=x", "-Xfe_option=", "a.c"}, ""},
         Warning{{"-P", "-g", "-g", "-Xvolatile", "a.c"},
                 "W0511123:The \"-g\" option is ignored when the \"-P\" option is specified at the "
                 "same time.\n"
