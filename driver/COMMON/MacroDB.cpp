@@ -1,19 +1,21 @@
 #include "COMMON/MacroDB.h"
 
-MacroDB::Entry* MacroDB::find(const std::wstring& name) {
-  for (Entry& e : entries_)
-    if (e.name == name) return &e;
+MacroDB::Entry *MacroDB::find(const std::wstring &name) {
+  for (Entry &e : entries_)
+    if (e.name == name)
+      return &e;
   return nullptr;
 }
 
-const MacroDB::Entry* MacroDB::find(const std::wstring& name) const {
-  for (const Entry& e : entries_)
-    if (e.name == name) return &e;
+const MacroDB::Entry *MacroDB::find(const std::wstring &name) const {
+  for (const Entry &e : entries_)
+    if (e.name == name)
+      return &e;
   return nullptr;
 }
 
-MacroDB::Entry& MacroDB::findOrAppend(const std::wstring& name, int& previous) {
-  if (Entry* e = find(name)) {
+MacroDB::Entry &MacroDB::findOrAppend(const std::wstring &name, int &previous) {
+  if (Entry *e = find(name)) {
     previous = e->state;
     return *e;
   }
@@ -22,36 +24,39 @@ MacroDB::Entry& MacroDB::findOrAppend(const std::wstring& name, int& previous) {
   return entries_.back();
 }
 
-int MacroDB::define(const std::wstring& name, const std::wstring& value, bool hasValue,
+int MacroDB::define(const std::wstring &name, const std::wstring &value, bool hasValue,
                     bool asmOnly) {
   int previous;
-  Entry& e = findOrAppend(name, previous);
+  Entry &e = findOrAppend(name, previous);
   e.value = hasValue ? value : L"";
   e.hasValue = hasValue;
   e.state = asmOnly ? DEFINED_ASM : DEFINED;
   return previous;
 }
 
-int MacroDB::addDefault(const std::wstring& name, const std::wstring* value) {
-  if (Entry* e = find(name)) return e->state;
+int MacroDB::addDefault(const std::wstring &name, const std::wstring *value) {
+  if (Entry *e = find(name))
+    return e->state;
   entries_.push_back(Entry{PREDEFINED, value != nullptr, name, value ? *value : L""});
   return CREATED;
 }
 
-int MacroDB::addDefaultUndefine(const std::wstring& name) {
-  if (Entry* e = find(name)) {
+int MacroDB::addDefaultUndefine(const std::wstring &name) {
+  if (Entry *e = find(name)) {
     int previous = e->state;
-    if (e->state == DEFINED) e->state = PREDEF_USER_VALUE;
-    else if (e->state == UNDEFINED) e->state = PREDEF_USER_UNDEF;
+    if (e->state == DEFINED)
+      e->state = PREDEF_USER_VALUE;
+    else if (e->state == UNDEFINED)
+      e->state = PREDEF_USER_UNDEF;
     return previous;
   }
   entries_.push_back(Entry{PREDEFINED, false, name, L""});
   return CREATED;
 }
 
-int MacroDB::undefine(const std::wstring& name, bool asmOnly) {
+int MacroDB::undefine(const std::wstring &name, bool asmOnly) {
   int previous;
-  Entry& e = findOrAppend(name, previous);
+  Entry &e = findOrAppend(name, previous);
   e.value.clear();
   e.hasValue = false;
   e.state = asmOnly ? UNDEFINED_ASM : UNDEFINED;

@@ -5,12 +5,20 @@
 #include <vector>
 
 class MacroDB {
- public:
+public:
   // 0 defined for all, 1 assembler only, 2 user value of a predefined name (assembler only),
   // 3 predefined by the driver, 4 undefined for the assembler only, 5 undefinition of a
   // predefined name (assembler only), 6 undefined for all. 7 = the call created the entry.
-  enum State { DEFINED = 0, DEFINED_ASM = 1, PREDEF_USER_VALUE = 2, PREDEFINED = 3,
-               UNDEFINED_ASM = 4, PREDEF_USER_UNDEF = 5, UNDEFINED = 6, CREATED = 7 };
+  enum State {
+    DEFINED = 0,
+    DEFINED_ASM = 1,
+    PREDEF_USER_VALUE = 2,
+    PREDEFINED = 3,
+    UNDEFINED_ASM = 4,
+    PREDEF_USER_UNDEF = 5,
+    UNDEFINED = 6,
+    CREATED = 7
+  };
 
   struct Entry {
     int state = 0;
@@ -19,17 +27,17 @@ class MacroDB {
     std::wstring value;
   };
 
-  Entry* find(const std::wstring& name);
-  const Entry* find(const std::wstring& name) const;
-  int define(const std::wstring& name, const std::wstring& value, bool hasValue, bool asmOnly);
-  int addDefault(const std::wstring& name, const std::wstring* value = nullptr);
-  int addDefaultUndefine(const std::wstring& name);
-  int undefine(const std::wstring& name, bool asmOnly);
+  Entry *find(const std::wstring &name);
+  const Entry *find(const std::wstring &name) const;
+  int define(const std::wstring &name, const std::wstring &value, bool hasValue, bool asmOnly);
+  int addDefault(const std::wstring &name, const std::wstring *value = nullptr);
+  int addDefaultUndefine(const std::wstring &name);
+  int undefine(const std::wstring &name, bool asmOnly);
   void clear() { entries_.clear(); }
 
-  const std::vector<Entry>& entries() const { return entries_; }
+  const std::vector<Entry> &entries() const { return entries_; }
 
- private:
-  Entry& findOrAppend(const std::wstring& name, int& previous);
+private:
+  Entry &findOrAppend(const std::wstring &name, int &previous);
   std::vector<Entry> entries_;
 };

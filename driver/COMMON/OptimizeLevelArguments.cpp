@@ -3,7 +3,7 @@
 
 namespace {
 struct LevelWord {
-  const wchar_t* text;
+  const wchar_t *text;
   bool onlyWithoutMisalign;
 };
 
@@ -140,31 +140,41 @@ const LevelWord LEVEL_SIZE[] = {
     {L"-disable-indvar-shift-transform", false},
 };
 
-template <size_t N>
-std::vector<std::wstring> collect(const LevelWord (&words)[N], bool misalign) {
+template <size_t N> std::vector<std::wstring> collect(const LevelWord (&words)[N], bool misalign) {
   std::vector<std::wstring> out;
-  for (const LevelWord& w : words)
-    if (!(w.onlyWithoutMisalign && misalign)) out.push_back(w.text);
+  for (const LevelWord &w : words)
+    if (!(w.onlyWithoutMisalign && misalign))
+      out.push_back(w.text);
   return out;
 }
-}  // namespace
+} // namespace
 
 std::vector<std::wstring> optimizeLevelArguments(int level, bool misalign) {
   switch (level) {
-    case 0: return collect(LEVEL_NOTHING, misalign);
-    case 1: return collect(LEVEL_DEFAULT, misalign);
-    case 2: return collect(LEVEL_SPEED, misalign);
-    case 3: return collect(LEVEL_SIZE, misalign);
-    default: return {};
+  case 0:
+    return collect(LEVEL_NOTHING, misalign);
+  case 1:
+    return collect(LEVEL_DEFAULT, misalign);
+  case 2:
+    return collect(LEVEL_SPEED, misalign);
+  case 3:
+    return collect(LEVEL_SIZE, misalign);
+  default:
+    return {};
   }
 }
 
 size_t optimizeLevelWordCount(int level) {
   switch (level) {
-    case 0: return sizeof LEVEL_NOTHING / sizeof LEVEL_NOTHING[0];
-    case 1: return sizeof LEVEL_DEFAULT / sizeof LEVEL_DEFAULT[0];
-    case 2: return sizeof LEVEL_SPEED / sizeof LEVEL_SPEED[0];
-    case 3: return sizeof LEVEL_SIZE / sizeof LEVEL_SIZE[0];
-    default: return 0;
+  case 0:
+    return sizeof LEVEL_NOTHING / sizeof LEVEL_NOTHING[0];
+  case 1:
+    return sizeof LEVEL_DEFAULT / sizeof LEVEL_DEFAULT[0];
+  case 2:
+    return sizeof LEVEL_SPEED / sizeof LEVEL_SPEED[0];
+  case 3:
+    return sizeof LEVEL_SIZE / sizeof LEVEL_SIZE[0];
+  default:
+    return 0;
   }
 }

@@ -23,37 +23,43 @@ const LevelDefaults LEVEL_DEFAULTS[] = {
 };
 
 // "on", "off" or no value (on); false for anything else, including an empty value.
-bool readSwitch(const std::wstring& value, bool hasValue, bool& on) {
+bool readSwitch(const std::wstring &value, bool hasValue, bool &on) {
   if (!hasValue) {
     on = true;
     return true;
   }
-  if (value == L"on") on = true;
-  else if (value == L"off") on = false;
-  else return false;
+  if (value == L"on")
+    on = true;
+  else if (value == L"off")
+    on = false;
+  else
+    return false;
   return true;
 }
-}  // namespace
+} // namespace
 
-bool OptionAnalyzer::actOptimize(OptionItem& item) {
-  if (ignored(item, 0)) return false;
-  if (item.argument().empty()) return optimizeElement(item, L"size", L"", false, true);
+bool OptionAnalyzer::actOptimize(OptionItem &item) {
+  if (ignored(item, 0))
+    return false;
+  if (item.argument().empty())
+    return optimizeElement(item, L"size", L"", false, true);
   bool failed = false;
   bool first = true;
-  for (const std::wstring& element : item.values) {
+  for (const std::wstring &element : item.values) {
     size_t eq = element.find(L'=');
     std::wstring name = element.substr(0, eq);
     std::wstring value = eq == std::wstring::npos ? L"" : element.substr(eq + 1);
-    if (optimizeElement(item, name, value, eq != std::wstring::npos, first)) failed = true;
+    if (optimizeElement(item, name, value, eq != std::wstring::npos, first))
+      failed = true;
     first = false;
   }
   return failed;
 }
 
-bool OptionAnalyzer::optimizeElement(OptionItem& item, const std::wstring& name,
-                                     const std::wstring& value, bool hasValue, bool first) {
-  ParameterList& p = parameters_;
-  auto& level = p.optimizeLevel;
+bool OptionAnalyzer::optimizeElement(OptionItem &item, const std::wstring &name,
+                                     const std::wstring &value, bool hasValue, bool first) {
+  ParameterList &p = parameters_;
+  auto &level = p.optimizeLevel;
   const bool tunable = level.value == Param::OPT_SPEED || level.value == Param::OPT_SIZE ||
                        level.value == Param::OPT_CUSTOMISED;
   auto bad = [&]() {
@@ -62,20 +68,23 @@ bool OptionAnalyzer::optimizeElement(OptionItem& item, const std::wstring& name,
   };
   auto customise = [&]() { level.set(Param::OPT_CUSTOMISED, Source::USER); };
 
-  static const wchar_t* const levelNames[] = {L"nothing", L"default", L"speed", L"size"};
+  static const wchar_t *const levelNames[] = {L"nothing", L"default", L"speed", L"size"};
   for (int l = 0; l < 4; ++l) {
-    if (name != levelNames[l]) continue;
+    if (name != levelNames[l])
+      continue;
     if (hasValue || !first) {
       addMessage(item, MSG_INVALID_O_OPTION, {name});
       return true;
     }
     if (level.source >= Source::IMPLIED && level.value != l) {
-      if (level.value == Param::OPT_CUSTOMISED) addMessage(item, MSG_O_ITEMS_CLEARED, {name});
-      else addMessage(item, MSG_SPECIFIED_TWICE, {L"-O"});
+      if (level.value == Param::OPT_CUSTOMISED)
+        addMessage(item, MSG_O_ITEMS_CLEARED, {name});
+      else
+        addMessage(item, MSG_SPECIFIED_TWICE, {L"-O"});
     }
     level.set(static_cast<Param::optimize_level>(l), Source::USER);
     p.PRM_Olevel.set(static_cast<Param::optimize_level>(l), Source::USER);
-    const LevelDefaults& d = LEVEL_DEFAULTS[l];
+    const LevelDefaults &d = LEVEL_DEFAULTS[l];
     p.PRM_Ounroll.set(d.unroll, Source::IMPLIED);
     p.PRM_Odelete_static_func.set(d.deleteStaticFunc, Source::IMPLIED);
     p.PRM_Oinline.set(d.inlineLevel, Source::IMPLIED);
@@ -88,58 +97,77 @@ bool OptionAnalyzer::optimizeElement(OptionItem& item, const std::wstring& name,
   }
 
   if (name == L"unroll") {
-    if (!tunable) return false;
+    if (!tunable)
+      return false;
     uint32_t n = 4;
-    if (hasValue && readNumber(value, n)) return bad();
+    if (hasValue && readNumber(value, n))
+      return bad();
     customise();
     p.PRM_Ounroll.set(n > 128 ? 128 : n, Source::USER);
     return false;
   }
   if (name == L"delete_static_func") {
     bool on;
-    if (!readSwitch(value, hasValue, on)) return bad();
+    if (!readSwitch(value, hasValue, on))
+      return bad();
     bool low = level.value == Param::OPT_NOTHING || level.value == Param::OPT_DEFAULT;
-    if (low && on) return false;
-    if (!low) customise();
+    if (low && on)
+      return false;
+    if (!low)
+      customise();
     p.PRM_Odelete_static_func.set(on, Source::USER);
     return false;
   }
   if (name == L"inline" || name == L"inline_size") {
-    if (!tunable) return false;
+    if (!tunable)
+      return false;
     bool size = name == L"inline_size";
     uint32_t n = size ? 100 : 2;
-    if (hasValue && (readNumber(value, n) || n > (size ? 65535u : 3u))) return bad();
+    if (hasValue && (readNumber(value, n) || n > (size ? 65535u : 3u)))
+      return bad();
     customise();
-    if (size) p.inlineSize.set(n, Source::USER);
-    else p.PRM_Oinline.set(n, Source::USER);
+    if (size)
+      p.inlineSize.set(n, Source::USER);
+    else
+      p.PRM_Oinline.set(n, Source::USER);
     return false;
   }
   if (name == L"inline_init") {
     bool on;
-    if (!readSwitch(value, hasValue, on)) return bad();
+    if (!readSwitch(value, hasValue, on))
+      return bad();
     p.PRM_Oinline_init.set(on, Source::USER);
     return false;
   }
   if (name == L"pipeline" || name == L"tail_call" || name == L"align") {
-    if (!tunable) return false;
+    if (!tunable)
+      return false;
     bool on;
-    if (!readSwitch(value, hasValue, on)) return bad();
+    if (!readSwitch(value, hasValue, on))
+      return bad();
     customise();
-    if (name == L"pipeline") p.PRM_Opipeline.set(on, Source::USER);
-    else if (name == L"tail_call") p.PRM_Otail_call.set(on, Source::USER);
-    else p.PRM_Oalign.set(on ? Param::ALIGN_ON : Param::ALIGN_OFF, Source::USER);
+    if (name == L"pipeline")
+      p.PRM_Opipeline.set(on, Source::USER);
+    else if (name == L"tail_call")
+      p.PRM_Otail_call.set(on, Source::USER);
+    else
+      p.PRM_Oalign.set(on ? Param::ALIGN_ON : Param::ALIGN_OFF, Source::USER);
     return false;
   }
   if (name == L"map") {
-    if (hasValue && value.empty()) return bad();
+    if (hasValue && value.empty())
+      return bad();
     if (hasValue) {
       FilePath path;
-      if (inputFileCheck(item, value, L"-Omap", path)) return true;
-      if (p.PRM_map.source > Source::DEFAULT) addMessage(item, MSG_SPECIFIED_TWICE, {L"-Omap"});
+      if (inputFileCheck(item, value, L"-Omap", path))
+        return true;
+      if (p.PRM_map.source > Source::DEFAULT)
+        addMessage(item, MSG_SPECIFIED_TWICE, {L"-Omap"});
       p.PRM_map.set(path, Source::USER);
       p.twoPassMap.set(false, Source::IMPLIED);
     } else {
-      if (p.PRM_map.source == Source::USER) addMessage(item, MSG_SPECIFIED_TWICE, {L"-Omap"});
+      if (p.PRM_map.source == Source::USER)
+        addMessage(item, MSG_SPECIFIED_TWICE, {L"-Omap"});
       p.PRM_map.set(FilePath(), Source::IMPLIED);
       p.twoPassMap.set(true, Source::USER);
     }

@@ -16,25 +16,25 @@ struct NameAndValuePlus {
 };
 
 class OptionItem {
- public:
+public:
   // Binds to the first row whose name equals the item's name from position `skip` on;
   // the terminating row when none does or the name is not longer than `skip`.
-  OptionItem(const CommandLineItem& item, const OptionRow* table, size_t skip);
+  OptionItem(const CommandLineItem &item, const OptionRow *table, size_t skip);
 
-  const std::wstring& optionName() const { return item->name; }
-  const std::wstring& argument() const { return item->value; }
-  const wchar_t* rowName() const { return row->name ? row->name : L""; }
+  const std::wstring &optionName() const { return item->name; }
+  const std::wstring &argument() const { return item->value; }
+  const wchar_t *rowName() const { return row->name ? row->name : L""; }
 
-  void addMessage(const std::wstring& text) { messages += text + L"\n"; }
+  void addMessage(const std::wstring &text) { messages += text + L"\n"; }
   bool splitValues();
   bool readNameValues();
   bool readItemNumber();
 
-  static bool isCIdentifier(const std::wstring& text);
-  static bool isAssemblerSymbol(const std::wstring& text);
+  static bool isCIdentifier(const std::wstring &text);
+  static bool isAssemblerSymbol(const std::wstring &text);
 
-  const CommandLineItem* item;
-  const OptionRow* row;
+  const CommandLineItem *item;
+  const OptionRow *row;
   std::wstring messages;
   std::vector<std::wstring> values;
   std::vector<FilePath> paths;

@@ -6,31 +6,31 @@
 #include <string>
 
 class OutputStream {
- public:
+public:
   // Throws the unsigned number 235 without a target.
-  explicit OutputStream(std::FILE* target);
-  virtual ~OutputStream();  // writes what is still pending, then closes the copy
+  explicit OutputStream(std::FILE *target);
+  virtual ~OutputStream(); // writes what is still pending, then closes the copy
 
-  OutputStream(const OutputStream&) = delete;
-  OutputStream& operator=(const OutputStream&) = delete;
+  OutputStream(const OutputStream &) = delete;
+  OutputStream &operator=(const OutputStream &) = delete;
 
-  void setLocaleName(const std::wstring& name) { localeName_ = name; }
-  const std::wstring& localeName() const { return localeName_; }
+  void setLocaleName(const std::wstring &name) { localeName_ = name; }
+  const std::wstring &localeName() const { return localeName_; }
 
   // Every byte written to the target from now on also goes to this file.
-  void openCopy(const std::string& path);
+  void openCopy(const std::string &path);
   bool copyFailed() const { return copyFailed_; }
 
-  void putBytes(const std::string& bytes);
-  void putText(const std::wstring& text);
+  void putBytes(const std::string &bytes);
+  void putText(const std::wstring &text);
   // Writes pending text and bytes that never received their line feed
   // (called when a child's output is fully drained and on destruction).
   void flushPending();
 
- private:
-  void write(const std::string& bytes);
+private:
+  void write(const std::string &bytes);
 
-  std::FILE* target_;
+  std::FILE *target_;
   std::ofstream copy_;
   bool hasCopy_ = false;
   bool copyFailed_ = false;

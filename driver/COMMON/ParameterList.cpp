@@ -1,10 +1,11 @@
 #include "COMMON/ParameterList.h"
 
-std::wstring BugCheckOptionInfo::text(const std::wstring& firstLine) const {
+std::wstring BugCheckOptionInfo::text(const std::wstring &firstLine) const {
   std::wstring out = firstLine + L"\r\n" + first + L"\r\n" + second + L"\r\n";
   for (uint32_t n : numbers) {
     auto it = values.find(n);
-    out += std::to_wstring(n) + L"=" + std::to_wstring(it == values.end() ? 0 : it->second) + L"\r\n";
+    out +=
+        std::to_wstring(n) + L"=" + std::to_wstring(it == values.end() ? 0 : it->second) + L"\r\n";
   }
   out += L"\r\n";
   return out;
@@ -12,8 +13,9 @@ std::wstring BugCheckOptionInfo::text(const std::wstring& firstLine) const {
 
 ExecuteParameter::ExecuteParameter() {}
 
-ParameterList::ParameterList(ExecuteParameter* execute) : execute_(execute) {
-  if (!execute) throw 228u;
+ParameterList::ParameterList(ExecuteParameter *execute) : execute_(execute) {
+  if (!execute)
+    throw 228u;
   const int D = Source::DEFAULT;
   exitPhase.set(Param::EXIT_LINK, D);
   optimizeLevel.set(Param::OPT_DEFAULT, D);
@@ -115,23 +117,90 @@ ParameterList::ParameterList(ExecuteParameter* execute) : execute_(execute) {
   unusedFlag2.set(false, D);
   unusedFlag3.set(false, D);
 
-  registry_ = {
-      &PRM_QK_msg_lang, &execute_->PRM_code_page, &PRM_predetermined_option, &PRM_QK_dbl_size,
-      &PRM_Odelete_static_func, &PRM_volatile, &PRM_check, &PRM_misra, &PRM_ignore_files_misra,
-      &PRM_check_language_extension, &PRM_bit_order, &PRM_align4, &PRM_lang, &PRM_strict_std,
-      &PRM_use_fp16, &PRM_stack_protector, &PRM_Oinline_init, &PRM_inline_strcpy,
-      &PRM_merge_string, &PRM_section_data, &PRM_section_const, &PRM_multi_level,
-      &PRM_check_exclusion_control, &PRM_insert_dbtag_with_label, &PRM_interprocedural,
-      &PRM_Ounroll, &PRM_Oinline, &PRM_Opipeline, &PRM_Otail_call, &PRM_Oalign,
-      &PRM_whole_program, &PRM_pass_source, &PRM_QK_no_compiler_info, &PRM_switch, &PRM_round,
-      &PRM_store_reg, &PRM_fxu, &PRM_call_jump, &PRM_div, &PRM_far_jump, &PRM_check_div_ov,
-      &PRM_use_fmaf, &PRM_unordered_cmpf, &PRM_resbank_mode, &PRM_Olevel, &PRM_alias, &PRM_cpu,
-      &PRM_reg_mode, &PRM_patch_dw_access, &PRM_patch_switch, &PRM_patch_syncp, &PRM_patch_br,
-      &PRM_patch_br_jr, &PRM_ep, &PRM_reserve_r2, &PRM_pic, &PRM_pirod, &PRM_pid,
-      &PRM_enum_type, &PRM_QK_character_set, &PRM_QK_include, &PRM_pack, &PRM_map, &PRM_smap,
-      &PRM_QK_change_message, &PRM_QK_define, &PRM_r4, &PRM_float, &PRM_control_flow_integrity,
-      &PRM_debug, &PRM_g_line, &PRM_library, &PRM_use_recipf, &PRM_relaxed_math,
-      &PRM_approximate, &PRM_goptimize, &PRM_misra_intermodule, &PRM_printerrormessage,
-      &PRM_sys_preinclude, &PRM_preinclude, &PRM_stuff, &PRM_MM, &PRM_MP, &PRM_MT,
-      &PRM_gdb_compatible, &PRM_misalign};
+  registry_ = {&PRM_QK_msg_lang,
+               &execute_->PRM_code_page,
+               &PRM_predetermined_option,
+               &PRM_QK_dbl_size,
+               &PRM_Odelete_static_func,
+               &PRM_volatile,
+               &PRM_check,
+               &PRM_misra,
+               &PRM_ignore_files_misra,
+               &PRM_check_language_extension,
+               &PRM_bit_order,
+               &PRM_align4,
+               &PRM_lang,
+               &PRM_strict_std,
+               &PRM_use_fp16,
+               &PRM_stack_protector,
+               &PRM_Oinline_init,
+               &PRM_inline_strcpy,
+               &PRM_merge_string,
+               &PRM_section_data,
+               &PRM_section_const,
+               &PRM_multi_level,
+               &PRM_check_exclusion_control,
+               &PRM_insert_dbtag_with_label,
+               &PRM_interprocedural,
+               &PRM_Ounroll,
+               &PRM_Oinline,
+               &PRM_Opipeline,
+               &PRM_Otail_call,
+               &PRM_Oalign,
+               &PRM_whole_program,
+               &PRM_pass_source,
+               &PRM_QK_no_compiler_info,
+               &PRM_switch,
+               &PRM_round,
+               &PRM_store_reg,
+               &PRM_fxu,
+               &PRM_call_jump,
+               &PRM_div,
+               &PRM_far_jump,
+               &PRM_check_div_ov,
+               &PRM_use_fmaf,
+               &PRM_unordered_cmpf,
+               &PRM_resbank_mode,
+               &PRM_Olevel,
+               &PRM_alias,
+               &PRM_cpu,
+               &PRM_reg_mode,
+               &PRM_patch_dw_access,
+               &PRM_patch_switch,
+               &PRM_patch_syncp,
+               &PRM_patch_br,
+               &PRM_patch_br_jr,
+               &PRM_ep,
+               &PRM_reserve_r2,
+               &PRM_pic,
+               &PRM_pirod,
+               &PRM_pid,
+               &PRM_enum_type,
+               &PRM_QK_character_set,
+               &PRM_QK_include,
+               &PRM_pack,
+               &PRM_map,
+               &PRM_smap,
+               &PRM_QK_change_message,
+               &PRM_QK_define,
+               &PRM_r4,
+               &PRM_float,
+               &PRM_control_flow_integrity,
+               &PRM_debug,
+               &PRM_g_line,
+               &PRM_library,
+               &PRM_use_recipf,
+               &PRM_relaxed_math,
+               &PRM_approximate,
+               &PRM_goptimize,
+               &PRM_misra_intermodule,
+               &PRM_printerrormessage,
+               &PRM_sys_preinclude,
+               &PRM_preinclude,
+               &PRM_stuff,
+               &PRM_MM,
+               &PRM_MP,
+               &PRM_MT,
+               &PRM_gdb_compatible,
+               &PRM_misalign};
 }

@@ -19,21 +19,20 @@ constexpr int DEFAULT = 100;
 constexpr int IMPLIED = 200;
 constexpr int USER = 300;
 constexpr int RULE = 400;
-}  // namespace Source
+} // namespace Source
 
 class ParameterList;
 
 class ParameterImpl {
- public:
+public:
   virtual ~ParameterImpl() = default;
   // Appends this option's translation to the programs' argument lists.
-  virtual void makeOption(OptionSink& sink, const ParameterList& parameters) const {}
-  virtual const char* name() const { return ""; }
+  virtual void makeOption(OptionSink &sink, const ParameterList &parameters) const {}
+  virtual const char *name() const { return ""; }
 };
 
-template <class T>
-class Parameter : public ParameterImpl {
- public:
+template <class T> class Parameter : public ParameterImpl {
+public:
   Parameter() : value(), source(Source::NOT_SET) {}
   Parameter(T v, int src) : value(std::move(v)), source(src) {}
 
@@ -63,16 +62,16 @@ struct BugCheckOptionInfo {
   std::set<uint32_t> numbers;
   std::map<uint32_t, uint32_t> values;
   // The record's lines after the given first line, each ending in CR LF.
-  std::wstring text(const std::wstring& firstLine) const;
+  std::wstring text(const std::wstring &firstLine) const;
 };
 
 // Option classes: each translated option has one, overriding makeOption.
-#define QK_OPTION_CLASS(NAME, TYPE)                                             \
-  class NAME : public Parameter<TYPE> {                                         \
-   public:                                                                      \
-    using Parameter<TYPE>::Parameter;                                           \
-    void makeOption(OptionSink& sink, const ParameterList& p) const override;   \
-    const char* name() const override { return #NAME; }                         \
+#define QK_OPTION_CLASS(NAME, TYPE)                                                                \
+  class NAME : public Parameter<TYPE> {                                                            \
+  public:                                                                                          \
+    using Parameter<TYPE>::Parameter;                                                              \
+    void makeOption(OptionSink &sink, const ParameterList &p) const override;                      \
+    const char *name() const override { return #NAME; }                                            \
   };
 
 QK_OPTION_CLASS(PRM_QK_msg_lang, Param::msg_lang)
@@ -157,110 +156,110 @@ QK_OPTION_CLASS(PRM_misalign, bool)
 // Options whose spelling depends on the target family: the family class supplies the
 // text (and, for the macros and message changes, the per-program emitters).
 class PRM_control_flow_integrity : public Parameter<bool> {
- public:
+public:
   using Parameter::Parameter;
-  void makeOption(OptionSink& sink, const ParameterList& p) const override;
-  const char* name() const override { return "PRM_control_flow_integrity"; }
+  void makeOption(OptionSink &sink, const ParameterList &p) const override;
+  const char *name() const override { return "PRM_control_flow_integrity"; }
   virtual std::wstring optionText() const { return L"-cfi-call-inserter=common"; }
 };
 
 class PRM_debug : public Parameter<bool> {
- public:
+public:
   using Parameter::Parameter;
-  void makeOption(OptionSink& sink, const ParameterList& p) const override;
-  const char* name() const override { return "PRM_debug"; }
+  void makeOption(OptionSink &sink, const ParameterList &p) const override;
+  const char *name() const override { return "PRM_debug"; }
   virtual std::wstring optionText() const { return L""; }
   virtual std::wstring secondOptionText() const { return L""; }
 };
 
 class PRM_lang : public Parameter<Param::lang> {
- public:
+public:
   using Parameter::Parameter;
-  void makeOption(OptionSink& sink, const ParameterList& p) const override;
-  const char* name() const override { return "PRM_lang"; }
+  void makeOption(OptionSink &sink, const ParameterList &p) const override;
+  const char *name() const override { return "PRM_lang"; }
   virtual std::wstring optionText() const { return L"--no_alternative_tokens"; }
 };
 
 class PRM_QK_dbl_size : public Parameter<uint32_t> {
- public:
+public:
   using Parameter::Parameter;
-  void makeOption(OptionSink& sink, const ParameterList& p) const override;
-  const char* name() const override { return "PRM_QK_dbl_size"; }
+  void makeOption(OptionSink &sink, const ParameterList &p) const override;
+  const char *name() const override { return "PRM_QK_dbl_size"; }
   virtual std::wstring optionText() const { return L"-double-size="; }
 };
 
 class PRM_QK_include : public Parameter<std::vector<FilePath>> {
- public:
+public:
   using Parameter::Parameter;
-  void makeOption(OptionSink& sink, const ParameterList& p) const override;
-  const char* name() const override { return "PRM_QK_include"; }
+  void makeOption(OptionSink &sink, const ParameterList &p) const override;
+  const char *name() const override { return "PRM_QK_include"; }
   virtual std::wstring optionText() const { return L"-I"; }
 };
 
 class PRM_QK_character_set : public Parameter<Param::character_set> {
- public:
+public:
   using Parameter::Parameter;
-  void makeOption(OptionSink& sink, const ParameterList& p) const override;
-  const char* name() const override { return "PRM_QK_character_set"; }
+  void makeOption(OptionSink &sink, const ParameterList &p) const override;
+  const char *name() const override { return "PRM_QK_character_set"; }
   virtual std::wstring optionText() const { return L"-Xcharacter_set="; }
 };
 
 class PRM_QK_no_compiler_info : public Parameter<bool> {
- public:
+public:
   using Parameter::Parameter;
-  void makeOption(OptionSink& sink, const ParameterList& p) const override;
-  const char* name() const override { return "PRM_QK_no_compiler_info"; }
+  void makeOption(OptionSink &sink, const ParameterList &p) const override;
+  const char *name() const override { return "PRM_QK_no_compiler_info"; }
   virtual std::wstring optionText() const { return L"-qk500-comment-info"; }
   // Builds the compiler-information text in the selected encoding into the work file.
-  virtual void writeCommentFile(OptionSink& sink, const ParameterList& p,
-                                const std::wstring& workFile) const;
+  virtual void writeCommentFile(OptionSink &sink, const ParameterList &p,
+                                const std::wstring &workFile) const;
 };
 
 class PRM_QK_define : public Parameter<MacroDB> {
- public:
+public:
   using Parameter::Parameter;
-  void makeOption(OptionSink& sink, const ParameterList& p) const override;
-  const char* name() const override { return "PRM_QK_define"; }
+  void makeOption(OptionSink &sink, const ParameterList &p) const override;
+  const char *name() const override { return "PRM_QK_define"; }
   // One emitter per macro state.
-  virtual void emitPredefined(OptionSink& sink, const MacroDB::Entry& e) const;     // 3
-  virtual void emitDefined(OptionSink& sink, const MacroDB::Entry& e) const;        // 0
-  virtual void emitDefinedAsm(OptionSink& sink, const MacroDB::Entry& e) const;     // 1
-  virtual void emitPredefUserValue(OptionSink& sink, const MacroDB::Entry& e) const;  // 2
-  virtual void emitUndefined(OptionSink& sink, const MacroDB::Entry& e) const;      // 6
-  virtual void emitUndefinedAsm(OptionSink& sink, const MacroDB::Entry& e) const;   // 4
-  virtual void emitPredefUserUndef(OptionSink& sink, const MacroDB::Entry& e) const;  // 5
+  virtual void emitPredefined(OptionSink &sink, const MacroDB::Entry &e) const;      // 3
+  virtual void emitDefined(OptionSink &sink, const MacroDB::Entry &e) const;         // 0
+  virtual void emitDefinedAsm(OptionSink &sink, const MacroDB::Entry &e) const;      // 1
+  virtual void emitPredefUserValue(OptionSink &sink, const MacroDB::Entry &e) const; // 2
+  virtual void emitUndefined(OptionSink &sink, const MacroDB::Entry &e) const;       // 6
+  virtual void emitUndefinedAsm(OptionSink &sink, const MacroDB::Entry &e) const;    // 4
+  virtual void emitPredefUserUndef(OptionSink &sink, const MacroDB::Entry &e) const; // 5
 };
 
 class PRM_QK_change_message : public Parameter<MessageOptionInfo> {
- public:
+public:
   using Parameter::Parameter;
-  void makeOption(OptionSink& sink, const ParameterList& p) const override;
-  const char* name() const override { return "PRM_QK_change_message"; }
-  virtual void emitFixedWarnings(OptionSink& sink) const;
-  virtual void emitRemarks(OptionSink& sink) const;
-  virtual void emitWarnings(OptionSink& sink) const;
-  virtual void emitSuppressed(OptionSink& sink) const;
-  virtual void emitErrors(OptionSink& sink) const;
-  virtual void emitAssemblerSuppressed(OptionSink& sink) const;
+  void makeOption(OptionSink &sink, const ParameterList &p) const override;
+  const char *name() const override { return "PRM_QK_change_message"; }
+  virtual void emitFixedWarnings(OptionSink &sink) const;
+  virtual void emitRemarks(OptionSink &sink) const;
+  virtual void emitWarnings(OptionSink &sink) const;
+  virtual void emitSuppressed(OptionSink &sink) const;
+  virtual void emitErrors(OptionSink &sink) const;
+  virtual void emitAssemblerSuppressed(OptionSink &sink) const;
 };
 
 // Kept values without a translation of their own.
 class PRM_makeud : public Parameter<FilePath> {
- public:
+public:
   using Parameter::Parameter;
 };
 class PRM_particular : public Parameter<bool> {
- public:
+public:
   using Parameter::Parameter;
 };
 
 // Execution settings of one run.
 class ExecuteParameter {
- public:
+public:
   ExecuteParameter();
 
   Parameter<bool> verbose{false, Source::DEFAULT};
-  ::PRM_code_page PRM_code_page;           // set by the run sequence
+  ::PRM_code_page PRM_code_page;         // set by the run sequence
   Parameter<std::wstring> localeName;    // ".932": every conversion uses it
   Parameter<int64_t> startTime;          // seconds since 1970
   Parameter<std::wstring> startTimeText; // calendar text without its line feed
@@ -272,15 +271,15 @@ class ExecuteParameter {
 };
 
 class ParameterList {
- public:
+public:
   // Throws the unsigned number 228 without execution settings.
-  explicit ParameterList(ExecuteParameter* execute);
-  ParameterList(const ParameterList&) = delete;
-  ParameterList& operator=(const ParameterList&) = delete;
+  explicit ParameterList(ExecuteParameter *execute);
+  ParameterList(const ParameterList &) = delete;
+  ParameterList &operator=(const ParameterList &) = delete;
 
   // The 86 translated options in translation order.
-  const std::vector<const ParameterImpl*>& registry() const { return registry_; }
-  ExecuteParameter& execute() const { return *execute_; }
+  const std::vector<const ParameterImpl *> &registry() const { return registry_; }
+  ExecuteParameter &execute() const { return *execute_; }
 
   // Run frame
   Parameter<std::wstring> driverPath;
@@ -292,14 +291,14 @@ class ParameterList {
 
   // Input counts of the front analysis
   Parameter<uint32_t> cSourceCount;
-  Parameter<uint32_t> otherSourceCount;  // no input kind of this family counts here
+  Parameter<uint32_t> otherSourceCount; // no input kind of this family counts here
   Parameter<uint32_t> asmSourceCount;
   Parameter<uint32_t> objectCount;
   Parameter<uint32_t> libraryCount;
   Parameter<int> inputFileCount;
 
   Parameter<Param::exit_phase_no> exitPhase;
-  Parameter<Param::optimize_level> optimizeLevel;  // the level given, 4 = customised
+  Parameter<Param::optimize_level> optimizeLevel; // the level given, 4 = customised
   ::PRM_Olevel PRM_Olevel;
   ::PRM_Ounroll PRM_Ounroll;
   ::PRM_Odelete_static_func PRM_Odelete_static_func;
@@ -424,7 +423,7 @@ class ParameterList {
   Parameter<bool> unusedFlag3;
   Parameter<BugCheckOptionInfo> bugCheck;
 
- private:
-  std::vector<const ParameterImpl*> registry_;
-  ExecuteParameter* execute_;
+private:
+  std::vector<const ParameterImpl *> registry_;
+  ExecuteParameter *execute_;
 };

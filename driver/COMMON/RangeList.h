@@ -6,7 +6,7 @@
 
 // Reads an unsigned 32-bit number, decimal or hexadecimal after "0x"/"0X".
 // Returns true on failure (value is then 0).
-bool readNumber(const std::wstring& text, uint32_t& value);
+bool readNumber(const std::wstring &text, uint32_t &value);
 
 // Thrown for a message kind that no range list serves; the run ends with its code.
 struct RangeListException {
@@ -15,7 +15,7 @@ struct RangeListException {
 };
 
 class RangeList {
- public:
+public:
   struct Range {
     uint32_t first;
     uint32_t last;
@@ -25,17 +25,17 @@ class RangeList {
   virtual ~RangeList() = default;
 
   // Adds the ranges of a text such as "1-5,7"; true on failure (ranges before the fault stay).
-  bool parse(const std::wstring& text, int kind = 1);
+  bool parse(const std::wstring &text, int kind = 1);
   void add(uint32_t first, uint32_t last, int kind = 1);
   bool contains(uint32_t number) const;
   // The ranges clipped to low..high, each end shifted; "" when nothing falls in the window.
   std::wstring text(uint32_t low, uint32_t high, int32_t shift) const;
 
   bool empty() const { return ranges_.empty(); }
-  const std::vector<Range>& ranges() const { return ranges_; }
-  void append(const RangeList& other);
+  const std::vector<Range> &ranges() const { return ranges_; }
+  void append(const RangeList &other);
 
- private:
+private:
   std::vector<Range> ranges_;
 };
 
@@ -47,7 +47,7 @@ struct MessageOptionInfo {
   bool errorGiven = false;
   RangeList errors;
   RangeList suppressed;
-  bool otherGiven = false;  // no option of this family fills these two
+  bool otherGiven = false; // no option of this family fills these two
   RangeList other;
 
   enum Kind { REMARK = 0, WARNING = 1, ERROR = 2 };
@@ -56,7 +56,7 @@ struct MessageOptionInfo {
   std::wstring kindText(int kind, uint32_t low, uint32_t high, int32_t shift) const;
   std::wstring suppressedText(uint32_t low, uint32_t high, int32_t shift) const;
   // The kind a message number is changed to; false when no change applies.
-  bool levelOf(uint32_t number, int& kind) const;
+  bool levelOf(uint32_t number, int &kind) const;
   // Copies the flags and appends every range of each list.
-  void copyFrom(const MessageOptionInfo& other);
+  void copyFrom(const MessageOptionInfo &other);
 };

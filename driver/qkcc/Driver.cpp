@@ -237,6 +237,9 @@ void Driver::setUpEnvironment(ParameterList &parameters) {
   execute.localeName.set(L"." + std::to_wstring(codePage), D);
   if (codePage == 932)
     parameters.PRM_QK_character_set.set(Param::CHARSET_SJIS, D);
+  // The console gets the driver's own texts in the code page of the run.
+  errorStream_->setLocaleName(execute.localeName.value);
+  outputStream_->setLocaleName(execute.localeName.value);
 
   execute.startTime.set(startTime_, D);
   auto start = static_cast<time_t>(startTime_);

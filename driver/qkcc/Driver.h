@@ -98,10 +98,10 @@ public:
   }
 };
 
-// Installs the console control handler: the first SIGINT, SIGTERM, SIGHUP or
-// SIGQUIT sets the interrupt flag and starts a fuse that ends the process with
-// 240 when the main thread has not finished 180 seconds later.
-void installConsoleControlHandler();
+// Installs the console control handler: every SIGINT, SIGTERM, SIGHUP or SIGQUIT
+// sets the interrupt flag and starts a fuse that ends the process with 240 when
+// the main thread has not finished the grace period (180 s) later.
+void installConsoleControlHandler(unsigned graceSeconds = 180);
 
 // The text of the command-line table for "dump_command_table_phase1/2".
 std::wstring dumpCommandTable(const CommandLineTable &table);

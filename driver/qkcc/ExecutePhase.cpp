@@ -60,11 +60,10 @@ unsigned ExecutePhase::run() {
 void ExecutePhase::runPhase(PhaseItem &phase) {
   bool verbose = settings_.verbose.value;
   phase.state = StateRunning;
-  phase.nameWorkOutputs();
   bool prepared = true;
-  for (PhaseFile *file : phase.outputFiles)
-    if (file->kind == KindNamedWork && file->name.empty())
-      prepared = failOutput(Msg::FailedToOpenOutput, file->name);
+  std::wstring unnamed = phase.nameWorkOutputs();
+  if (!unnamed.empty())
+    prepared = failOutput(Msg::FailedToOpenOutput, unnamed);
   std::wstring commandLine = buildCommandLine(phase);
   if (prepared && phase.responseFile) {
     if (unsigned failure = writeResponseFile(phase))

@@ -11,18 +11,16 @@
 
 namespace {
 
-constexpr unsigned kGraceSeconds = 180;
-
 // Each event starts its own fuse; the first to run out ends the process with 240.
-void fuse(int pipe) {
+void fuse(int pipe, unsigned graceSeconds) {
   while (true) {
     pollfd fd{pipe, POLLIN, 0};
     if (::poll(&fd, 1, -1) < 0)
       continue;
     char byte;
     while (::read(pipe, &byte, 1) == 1) {
-      std::thread([] {
-        ::sleep(kGraceSeconds);
+      std::thread([graceSeconds] {
+        ::sleep(graceSeconds);
         ::_exit(240);
       }).detach();
     }
@@ -31,13 +29,15 @@ void fuse(int pipe) {
 
 } // namespace
 
-void installConsoleControlHandler() {
+void installConsoleControlHandler(unsigned graceSeconds) {
   static std::atomic<bool> installed{false};
   if (installed.exchange(true))
     return;
+  // A closed console pipe must not end the run before its work files are removed.
+  std::signal(SIGPIPE, SIG_IGN);
   if (!platform::installInterruptHandlers({SIGINT, SIGTERM, SIGHUP, SIGQUIT}))
     return;
   int pipe = platform::interruptPipe();
   if (pipe >= 0)
-    std::thread(fuse, pipe).detach();
+    std::thread(fuse, pipe, graceSeconds).detach();
 }

@@ -150,15 +150,19 @@ void PhaseItem::appendResponseArguments(const std::vector<int> &indexes) {
   subCommandLine.insert(subCommandLine.end(), indexes.begin(), indexes.end());
 }
 
-void PhaseItem::nameWorkOutputs() {
+std::wstring PhaseItem::nameWorkOutputs() {
+  std::wstring failed;
   for (PhaseFile *file : outputFiles) {
     if (file->kind != KindWork && file->kind != KindContentWork)
       continue;
     FileName unique;
     unique.setWorkName(file->name);
+    if (unique.fullPath.empty() && failed.empty())
+      failed = combinePath(g_baseWorkFolder, file->name);
     file->name = unique.fullPath;
     file->kind = KindNamedWork;
   }
+  return failed;
 }
 
 void PhaseItem::deleteAfterRun() {

@@ -87,7 +87,9 @@ public:
   void appendResponseArguments(const std::vector<int> &indexes);
 
   // Execution.
-  void nameWorkOutputs();
+  // Names every work output; returns the wanted path of the first that could not
+  // be reserved (empty when all were).
+  std::wstring nameWorkOutputs();
   void deleteAfterRun();
   int deleteOutputOnFailure(int exitCode);
   void markSucceeded();

@@ -30,66 +30,87 @@ INSTANTIATE_TEST_SUITE_P(
     Table, Warnings,
     ::testing::Values(
         Warning{{"-S", "-c", "a.c"},
-                "W0511123:The \"-S\" option is ignored when the \"-c\" option is specified at the same time.\n"},
-        Warning{{"-Xcpu=c1bh", "-Xcpu=c2bh", "-c", "a.c"},
-                "W0511147:The \"-Xcpu\" option is specified more than once. The latter is valid.\n"},
+                "W0511123:The \"-S\" option is ignored when the \"-c\" option is specified at the "
+                "same time.\n"},
+        Warning{
+            {"-Xcpu=c1bh", "-Xcpu=c2bh", "-c", "a.c"},
+            "W0511147:The \"-Xcpu\" option is specified more than once. The latter is valid.\n"},
         Warning{{"-Xcpu=c1bh", "-Xcpu=c1bh", "a.c"}, ""},
         Warning{{"-oout.abs", "-oout.abs", "a.c"},
                 "W0511147:The \"-o\" option is specified more than once. The latter is valid.\n"},
-        Warning{{"-Inope", "-c", "a.c"}, "W0511106:The folder \"nope\" specified by the \"-I\" option is not found.\n"},
+        Warning{{"-Inope", "-c", "a.c"},
+                "W0511106:The folder \"nope\" specified by the \"-I\" option is not found.\n"},
         Warning{{"-Xcpu=c1a", "-Xfloat=fpu", "-c", "a.c"},
-                "W0511143:The \"-Xfloat\" option is ignored because specified device does not have FPU.\n"},
+                "W0511143:The \"-Xfloat\" option is ignored because specified device does not have "
+                "FPU.\n"},
         Warning{{"-Xcpu=c1a", "-Xround=zero", "a.c"},
-                "W0511123:The \"-Xround\" option is ignored when the \"-Xfloat\" option is specified at the same "
+                "W0511123:The \"-Xround\" option is ignored when the \"-Xfloat\" option is "
+                "specified at the same "
                 "time.\n"},
         Warning{{"-P", "src/a.c", "lib/a.c"}, "W0511164:Dupulicate file name. \"lib/a.c\".\n"},
         Warning{{"-Xdriver_option=zz", "-c", "a.c"}, ""},
+        Warning{{"-Xmsg_lang", "-printerrormessage=x", "-Xfe_option=", "a.c"}, ""},
         Warning{{"-P", "-g", "-g", "-Xvolatile", "a.c"},
-                "W0511123:The \"-g\" option is ignored when the \"-P\" option is specified at the same time.\n"
-                "W0511123:The \"-Xvolatile\" option is ignored when the \"-P\" option is specified at the same "
+                "W0511123:The \"-g\" option is ignored when the \"-P\" option is specified at the "
+                "same time.\n"
+                "W0511123:The \"-Xvolatile\" option is ignored when the \"-P\" option is specified "
+                "at the same "
                 "time.\n"},
         Warning{{"-M", "-Xalign4=bogus", "a.c"},
-                "W0511123:The \"-Xalign4\" option is ignored when the \"-M|-MM\" option is specified at the same "
+                "W0511123:The \"-Xalign4\" option is ignored when the \"-M|-MM\" option is "
+                "specified at the same "
                 "time.\n"},
         Warning{{"-Xpreprocess=line", "a.c"},
-                "W0511151:The \"-Xpreprocess\" option is ignored when the \"-P\" option is not specified.\n"},
+                "W0511151:The \"-Xpreprocess\" option is ignored when the \"-P\" option is not "
+                "specified.\n"},
         Warning{{"-Oinline=3", "a.c"}, ""},
         Warning{{"-Ospeed,inline=1", "-Osize", "a.c"},
-                "W0511153:Optimization item options were cleared when \"size\" option is specified. Optimization "
+                "W0511153:Optimization item options were cleared when \"size\" option is "
+                "specified. Optimization "
                 "item options need to specify after \"size\" option.\n"},
         Warning{{"-Ospeed", "-Osize", "a.c"},
                 "W0511147:The \"-O\" option is specified more than once. The latter is valid.\n"},
         Warning{{"-Omap", "-Omap", "a.c"}, ""},
-        Warning{{"-Omap=a.c", "-Omap=b.c", "a.c"},
-                "W0511147:The \"-Omap\" option is specified more than once. The latter is valid.\n"},
+        Warning{
+            {"-Omap=a.c", "-Omap=b.c", "a.c"},
+            "W0511147:The \"-Omap\" option is specified more than once. The latter is valid.\n"},
         Warning{{"-Omap", "-Osmap", "a.c"},
-                "W0511123:The \"-Osmap\" option is ignored when the \"-Omap\" option is specified at the same "
+                "W0511123:The \"-Osmap\" option is ignored when the \"-Omap\" option is specified "
+                "at the same "
                 "time.\n"},
         Warning{{"-Omap", "-c", "a.c"},
-                "W0511123:The \"-Omap\" option is ignored when the \"-c\" option is specified at the same time.\n"},
-        Warning{{"-g_line", "a.c"}, "W0511151:The \"-g_line\" option is ignored when the \"-g\" option is not "
-                                    "specified.\n"},
-        Warning{{"-Xfxu", "a.c"}, "W0511151:The \"-Xfxu\" option is ignored when the \"-Xcpu=c2bh\" option is not "
-                                  "specified.\n"},
+                "W0511123:The \"-Omap\" option is ignored when the \"-c\" option is specified at "
+                "the same time.\n"},
+        Warning{{"-g_line", "a.c"},
+                "W0511151:The \"-g_line\" option is ignored when the \"-g\" option is not "
+                "specified.\n"},
+        Warning{{"-Xfxu", "a.c"},
+                "W0511151:The \"-Xfxu\" option is ignored when the \"-Xcpu=c2bh\" option is not "
+                "specified.\n"},
         Warning{{"-insert_dbtag_with_label=f.c,1,L,2", "a.c"},
-                "W0511184:The \"-g\" option is effective because the \"-insert_dbtag_with_label\" option is "
+                "W0511184:The \"-g\" option is effective because the \"-insert_dbtag_with_label\" "
+                "option is "
                 "specified.\n"},
         Warning{{"-Xsection=data=ep_disp16", "-Xep=callee", "a.c"},
-                "W0511149:The \"-Xep\" option is ignored when the \"-Xsection\" option and the \"-Xep\" option "
+                "W0511149:The \"-Xep\" option is ignored when the \"-Xsection\" option and the "
+                "\"-Xep\" option "
                 "are inconsistent.\n"},
         Warning{{"-Xcheck_language_extension", "a.c"},
-                "W0511151:The \"-Xcheck_language_extension\" option is ignored when the \"-Xmisra2004/-Xmisra2012\" "
+                "W0511151:The \"-Xcheck_language_extension\" option is ignored when the "
+                "\"-Xmisra2004/-Xmisra2012\" "
                 "option is not specified.\n"},
         Warning{{"-MAKEUD=nope", "a.c"},
                 "W0511106:The folder \"nope\" specified by the \"-MAKEUD\" option is not found.\n"},
         Warning{{"-Xuse_fp16", "-strict_std", "a.c"},
-                "W0511123:The \"-Xuse_fp16\" option is ignored when the \"-strict_std|-Xcpu|-Xfloat|-Xround\" "
+                "W0511123:The \"-Xuse_fp16\" option is ignored when the "
+                "\"-strict_std|-Xcpu|-Xfloat|-Xround\" "
                 "option is specified at the same time.\n"}));
 
 TEST(StoredValues, SourcesAndOverrides) {
   Sandbox box;
-  DriverRun run(box, {"-Xcpu=c1bh", "-stuff=bss", "-stuff=const", "-relaxed_math", "-Xquit=fe", "a.c"});
-  const ParameterList& p = run.parameters;
+  DriverRun run(box,
+                {"-Xcpu=c1bh", "-stuff=bss", "-stuff=const", "-relaxed_math", "-Xquit=fe", "a.c"});
+  const ParameterList &p = run.parameters;
   EXPECT_EQ(p.PRM_cpu.value, Param::CPU_C1BH);
   EXPECT_EQ(p.PRM_cpu.source, Source::USER);
   EXPECT_EQ(p.PRM_stuff.value, 3u);
@@ -116,7 +137,7 @@ TEST(StoredValues, SectionsMisraAndMacros) {
   Sandbox box;
   DriverRun run(box, {"-Xsection=data=ep_disp16,const=zconst23", "-Xmisra2012=apply=1.1,2.3",
                       "-Xmisra2012=apply=5.2", "-DFOO", "-UFOO", "a.c"});
-  const ParameterList& p = run.parameters;
+  const ParameterList &p = run.parameters;
   EXPECT_EQ(p.PRM_section_data.value, L"ep_disp16");
   EXPECT_EQ(p.PRM_section_const.value, L"zconst23");
   EXPECT_EQ(p.misraRules.value, L"1.1,2.3,5.2");
@@ -148,7 +169,7 @@ TEST(StoredValues, OptimisationItems) {
                {{"-Ospeed,unroll=500"}, Param::OPT_CUSTOMISED, 2, 128},
                {{"-Ounroll="}, Param::OPT_DEFAULT, 1, 0},
                {{"-Ospeed,inline=1", "-Osize"}, Param::OPT_SIZE, 3, 0}};
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     std::vector<std::string> args = c.args;
     args.push_back("a.c");
     DriverRun run(box, args);
@@ -222,7 +243,9 @@ TEST(Immediate, HelpWithoutFileFails) {
   Sandbox box;
   DriverRun run(box, {"-h"});
   EXPECT_EQ(run.result, -1);
-  EXPECT_EQ(run.err(), "QK500 Family Compiler V2.05.00  [02 Dec 2022]\n\nE0511154:Component file \"" + box.root +
-                           "/inst/bin/qkcc_h.dat\" for the CC-QK is not found. Reinstall the CC-QK.\n");
+  EXPECT_EQ(run.err(),
+            "QK500 Family Compiler V2.05.00  [02 Dec 2022]\n\nE0511154:Component file \"" +
+                box.root +
+                "/inst/bin/qkcc_h.dat\" for the CC-QK is not found. Reinstall the CC-QK.\n");
 }
-}  // namespace
+} // namespace

@@ -9,10 +9,12 @@
 #endif
 
 namespace {
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool contains(const std::string &text, const std::string &part) {
+  return text.find(part) != std::string::npos;
+}
 
 class QkccOptions : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     inst.write("a.c", "int a;\n");
     inst.write("b.c", "int b;\n");
@@ -28,18 +30,21 @@ TEST_F(QkccOptions, OptionErrorsExitWith255AndStartNothing) {
       {{"-Xcpu", "a.c"}, "E0511110:The \"-Xcpu\" option requires an argument.\n"},
       {{"-x", "a.c"}, "E0511108:The \"-x\" option is not recognized.\n"},
       {{"-Ospeed,unroll=", "a.c"}, "E0511114:Invalid argument for the \"-Ounroll\" option.\n"},
-      {{"-M", "-MM", "a.c"}, "E0511150:The \"-MM\" option and the \"-M\" option are inconsistent.\n"},
+      {{"-M", "-MM", "a.c"},
+       "E0511150:The \"-MM\" option and the \"-M\" option are inconsistent.\n"},
       {{"-pic", "-c", "a.c"}, "E0511152:The \"-pic\" option needs the \"-pirod\" option.\n"},
       {{"-c", "-ox.obj", "a.c", "b.c"},
-       "E0511121:Multiple source files are not allowed when both the \"-o\" option and the \"-c\" option are "
+       "E0511121:Multiple source files are not allowed when both the \"-o\" option and the \"-c\" "
+       "option are "
        "specified.\n"},
       {{"missing.c"}, "E0511134:Input file \"missing.c\" is not found.\n"},
       {{"-Xcpu=bad", "-Xcommon=bad", "a.c"},
-       "E0511113:Invalid argument for the \"-Xcpu\" option.\nE0511113:Invalid argument for the \"-Xcommon\" "
+       "E0511113:Invalid argument for the \"-Xcpu\" option.\nE0511113:Invalid argument for the "
+       "\"-Xcommon\" "
        "option.\n"},
       {{"@", "a.c"}, "E0511130:Command file \"(NULL)\" can not be read.\n"},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     RunResult r = inst.run(c.args);
     EXPECT_EQ(r.exitCode, 255) << c.args[0];
     EXPECT_EQ(r.err, c.err) << c.args[0];
@@ -75,7 +80,8 @@ TEST_F(QkccOptions, HelpPrintsTheInstalledBody) {
   std::ofstream(inst.bin + "/qkcc_h.dat", std::ios::binary) << in.rdbuf();
   RunResult r = inst.run({"-h", "-Xcpu=bad"});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.err.rfind("QK500 Family Compiler V2.05.00  [02 Dec 2022]\nUsage: qkcc", 0), 0u) << r.err;
+  EXPECT_EQ(r.err.rfind("QK500 Family Compiler V2.05.00  [02 Dec 2022]\nUsage: qkcc", 0), 0u)
+      << r.err;
   EXPECT_FALSE(contains(r.err, "is not shown"));
   EXPECT_FALSE(contains(r.err, "E0511113"));
 }
@@ -85,34 +91,38 @@ TEST_F(QkccOptions, WordsReachTheProgramsInRegistryOrder) {
   RunResult r = inst.run({"@opts", "-c", "-Xcpu=c1bh", "a.c"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   std::string log = inst.log();
-  EXPECT_TRUE(contains(log, "--multi_level 0 --store_reg=list --optimize default --remove_lexical_block "
-                            "--cpu=qk500_c1bh --reg_mode=32 --save_ep -I "))
+  EXPECT_TRUE(contains(log,
+                       "--multi_level 0 --store_reg=list --optimize default --remove_lexical_block "
+                       "--cpu=qk500_c1bh --reg_mode=32 --save_ep -I "))
       << log;
   EXPECT_TRUE(contains(log, "--diag_warning 9,111,128,174,549 -D FOO=1 -D __tq40e3v5 "));
   EXPECT_TRUE(contains(log, "arg: -mcpu=qk500c1bh\n"));
-  EXPECT_TRUE(contains(log, "file: -Xcpu=c1bh -Xreg_mode=32 -Xep=callee -Xcharacter_set=none -DFOO=1 -q "))
+  EXPECT_TRUE(
+      contains(log, "file: -Xcpu=c1bh -Xreg_mode=32 -Xep=callee -Xcharacter_set=none -DFOO=1 -q "))
       << log;
 }
 
 TEST_F(QkccOptions, WarningsGoOnAndReachTheErrorFileCopy) {
-  RunResult r = inst.run({"-Xdriver_option=fake_execute", "-Xerror_file=err.txt", "-S", "-c", "a.c"});
+  RunResult r =
+      inst.run({"-Xdriver_option=fake_execute", "-Xerror_file=err.txt", "-S", "-c", "a.c"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  const std::string line =
-      "W0511123:The \"-S\" option is ignored when the \"-c\" option is specified at the same time.\n";
+  const std::string line = "W0511123:The \"-S\" option is ignored when the \"-c\" option is "
+                           "specified at the same time.\n";
   EXPECT_EQ(r.err.rfind(line, 0), 0u) << r.err;
   EXPECT_EQ(DriverInstallation::read(inst.work + "/err.txt").rfind(line, 0), 0u);
 }
 
 TEST_F(QkccOptions, CommentFileUsesTheSelectedEncoding) {
-  RunResult r = inst.run({"-Xdriver_option=fake_execute,remove_temp_file=false", "-Xcharacter_set=euc_jp",
-                          "-DX=\xE6\x97\xA5\xE6\x9C\xAC", "-c", "a.c"});
+  RunResult r = inst.run({"-Xdriver_option=fake_execute,remove_temp_file=false",
+                          "-Xcharacter_set=euc_jp", "-DX=\xE6\x97\xA5\xE6\x9C\xAC", "-c", "a.c"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   std::string comment = DriverInstallation::read(inst.temp + "/$qkcc/comment");
-  EXPECT_EQ(comment.rfind("V2.05.00  [02 Dec 2022]\r\n-Xdriver_option=fake_execute,remove_temp_file=false "
-                          "-Xcharacter_set=euc_jp -DX=\xC6\xFC\xCB\xDC -c a.c\r\n",
-                          0),
+  EXPECT_EQ(comment.rfind(
+                "V2.05.00  [02 Dec 2022]\r\n-Xdriver_option=fake_execute,remove_temp_file=false "
+                "-Xcharacter_set=euc_jp -DX=\xC6\xFC\xCB\xDC -c a.c\r\n",
+                0),
             0u)
       << comment;
   EXPECT_EQ(comment.substr(comment.size() - 2), "\r\n");
 }
-}  // namespace
+} // namespace

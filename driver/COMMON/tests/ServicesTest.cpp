@@ -13,33 +13,52 @@ using namespace testing_support;
 namespace {
 TEST(NumberText, Limits) {
   struct Case {
-    const wchar_t* text;
+    const wchar_t *text;
     bool fails;
     uint32_t value;
-  } cases[] = {{L"4294967295", false, 4294967295u}, {L"4294967296", true, 0}, {L"0xFFFFFFFF", false, 0xFFFFFFFFu},
-               {L"0x100000000", true, 0},        {L"0x", true, 0},           {L"", true, 0},
-               {L"0X1f", false, 31},             {L"12a", true, 0},          {L"-1", true, 0},
-               {L"429496730", false, 429496730}, {L"4294967300", true, 0}};
-  for (const Case& c : cases) {
+  } cases[] = {{L"4294967295", false, 4294967295u},
+               {L"4294967296", true, 0},
+               {L"0xFFFFFFFF", false, 0xFFFFFFFFu},
+               {L"0x100000000", true, 0},
+               {L"0x", true, 0},
+               {L"", true, 0},
+               {L"0X1f", false, 31},
+               {L"12a", true, 0},
+               {L"-1", true, 0},
+               {L"429496730", false, 429496730},
+               {L"4294967300", true, 0}};
+  for (const Case &c : cases) {
     uint32_t v = 99;
     EXPECT_EQ(readNumber(c.text, v), c.fails) << narrow(c.text);
     EXPECT_EQ(v, c.value) << narrow(c.text);
   }
 }
 
-std::wstring rangesOf(const RangeList& list) { return list.text(0, 99999, 0); }
+std::wstring rangesOf(const RangeList &list) {
+  return list.text(0, 99999, 0);
+}
 
 TEST(RangeListParse, Cases) {
   struct Case {
-    const wchar_t* text;
+    const wchar_t *text;
     bool fails;
-    const wchar_t* ranges;
-  } cases[] = {{L"5-1", false, L"1-5"},        {L"0x10-0x14", false, L"16-20"}, {L"100000", true, L""},
-               {L"1-2-3", true, L""},          {L",7", true, L""},            {L"7,", true, L"7"},
-               {L"1,,2", true, L"1"},          {L"-5", true, L""},            {L"\"1,2\",3", true, L""},
-               {L"\"7\"x,9", false, L"7,9"},   {L"", true, L""},              {L"1-5,6-9", false, L"1-9"},
-               {L"1-5,5-9", false, L"1-9"},    {L"10-20,1-9", false, L"1-20"}, {L"3,1,2", false, L"1-3"}};
-  for (const Case& c : cases) {
+    const wchar_t *ranges;
+  } cases[] = {{L"5-1", false, L"1-5"},
+               {L"0x10-0x14", false, L"16-20"},
+               {L"100000", true, L""},
+               {L"1-2-3", true, L""},
+               {L",7", true, L""},
+               {L"7,", true, L"7"},
+               {L"1,,2", true, L"1"},
+               {L"-5", true, L""},
+               {L"\"1,2\",3", true, L""},
+               {L"\"7\"x,9", false, L"7,9"},
+               {L"", true, L""},
+               {L"1-5,6-9", false, L"1-9"},
+               {L"1-5,5-9", false, L"1-9"},
+               {L"10-20,1-9", false, L"1-20"},
+               {L"3,1,2", false, L"1-3"}};
+  for (const Case &c : cases) {
     RangeList list;
     EXPECT_EQ(list.parse(c.text), c.fails) << narrow(c.text);
     EXPECT_EQ(rangesOf(list), c.ranges) << narrow(c.text);
@@ -82,18 +101,21 @@ TEST(MessageOptionInfo, KindTextAndLevels) {
   try {
     info.kindText(3, 0, 9, 0);
     FAIL();
-  } catch (const RangeListException& e) {
+  } catch (const RangeListException &e) {
     EXPECT_EQ(e.code, 222u);
   }
 }
 
 TEST(QuoteArgument, Cases) {
   struct Case {
-    const wchar_t* in;
-    const wchar_t* out;
-  } cases[] = {{L"-o=/a b/c.obj", L"-o=\"/a b/c.obj\""}, {L"a b", L"\"a b\""}, {L"ab", L"ab"},
-               {L"a \"b\"", L"a \"b\""},                 {L"x y=z", L"\"x y=z\""}};
-  for (const Case& c : cases) {
+    const wchar_t *in;
+    const wchar_t *out;
+  } cases[] = {{L"-o=/a b/c.obj", L"-o=\"/a b/c.obj\""},
+               {L"a b", L"\"a b\""},
+               {L"ab", L"ab"},
+               {L"a \"b\"", L"a \"b\""},
+               {L"x y=z", L"\"x y=z\""}};
+  for (const Case &c : cases) {
     std::wstring out;
     quoteArgument(out, c.in);
     EXPECT_EQ(out, c.out);
@@ -108,7 +130,8 @@ TEST(TextConversion, EncodingsAndRoundTrips) {
   EXPECT_EQ(toMultiByte(nihon, L"japanese_jpn.20932"), "\xC6\xFC\xCB\xDC");
   EXPECT_EQ(*toWide("\x93\xFA\x96\x7B", L".932"), nihon);
   // Bytes that are not UTF-8 survive the way through wide text.
-  std::string raw = "a\xFF\xFE" "b";
+  std::string raw = "a\xFF\xFE"
+                    "b";
   EXPECT_EQ(toMultiByte(*toWide(raw, L".65001"), L".65001"), raw);
   // A byte-order mark selects UTF-8 whatever the code page; broken UTF-8 after it is no text.
   EXPECT_EQ(*toWide("\xEF\xBB\xBF\xE6\x97\xA5", L".932"), L"\u65E5");
@@ -125,7 +148,7 @@ TEST(OutputStreamLines, WholeLinesLeaveInOnePiece) {
     EXPECT_EQ(target.text(), "abcdef\n");
     out.putBytes("raw");
     EXPECT_EQ(target.text(), "abcdef\n");
-    out.flushPending();  // a child's output fully drained
+    out.flushPending(); // a child's output fully drained
     EXPECT_EQ(target.text(), "abcdef\nrawxy");
     out.putBytes("tail without line feed");
   }
@@ -158,7 +181,7 @@ TEST(MacroList, StatesAndPlaces) {
   EXPECT_EQ(db.entries()[0].name, L"A");
   EXPECT_EQ(db.entries()[0].state, MacroDB::UNDEFINED);
   EXPECT_FALSE(db.entries()[0].hasValue);
-  EXPECT_EQ(db.addDefault(L"B"), MacroDB::DEFINED);  // never overrides the user
+  EXPECT_EQ(db.addDefault(L"B"), MacroDB::DEFINED); // never overrides the user
   EXPECT_EQ(db.entries()[1].state, MacroDB::DEFINED);
   EXPECT_EQ(db.addDefaultUndefine(L"B"), MacroDB::DEFINED);
   EXPECT_EQ(db.entries()[1].state, MacroDB::PREDEF_USER_VALUE);
@@ -171,7 +194,7 @@ TEST(MacroList, StatesAndPlaces) {
 }
 
 TEST(OptionItemLists, SplitNameValuesAndNames) {
-  auto item = [](const wchar_t* value) {
+  auto item = [](const wchar_t *value) {
     static std::vector<std::unique_ptr<CommandLineItem>> keep;
     keep.push_back(std::make_unique<CommandLineItem>());
     keep.back()->name = L"-D";
@@ -224,21 +247,27 @@ TEST(OptionTables, SizesAndBinding) {
   EXPECT_STREQ(DEBUG_KEYWORD_TABLE[13].name, L"quit_fe");
   EXPECT_EQ(DEBUG_KEYWORD_TABLE[13].group, GROUP_EXIT_PHASE);
   struct Case {
-    const wchar_t* name;
-    const OptionRow* table;
+    const wchar_t *name;
+    const OptionRow *table;
     size_t skip;
-    const wchar_t* row;
-  } cases[] = {{L"-Xcpu", LONG_OPTION_TABLE, 2, L"-Xcpu"},     {L"-Xic", LONG_OPTION_TABLE, 2, L"-pic"},
-               {L"-Yquit", LONG_OPTION_TABLE, 2, L"-Xquit"},   {L"-beopt", LONG_OPTION_TABLE, 2, L"-feopt"},
-               {L"--", LONG_OPTION_TABLE, 2, nullptr},         {L"-x", SHORT_OPTION_TABLE, 1, nullptr},
-               {L"-", SHORT_OPTION_TABLE, 1, nullptr},         {L"zz", DEBUG_KEYWORD_TABLE, 0, nullptr},
+    const wchar_t *row;
+  } cases[] = {{L"-Xcpu", LONG_OPTION_TABLE, 2, L"-Xcpu"},
+               {L"-Xic", LONG_OPTION_TABLE, 2, L"-pic"},
+               {L"-Yquit", LONG_OPTION_TABLE, 2, L"-Xquit"},
+               {L"-beopt", LONG_OPTION_TABLE, 2, L"-feopt"},
+               {L"--", LONG_OPTION_TABLE, 2, nullptr},
+               {L"-x", SHORT_OPTION_TABLE, 1, nullptr},
+               {L"-", SHORT_OPTION_TABLE, 1, nullptr},
+               {L"zz", DEBUG_KEYWORD_TABLE, 0, nullptr},
                {L"fake_execute", DEBUG_KEYWORD_TABLE, 0, L"fake_execute"}};
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     CommandLineItem ci;
     ci.name = c.name;
     OptionItem item(ci, c.table, c.skip);
-    if (c.row) EXPECT_STREQ(item.row->name, c.row) << narrow(c.name);
-    else EXPECT_EQ(item.row->name, nullptr) << narrow(c.name);
+    if (c.row)
+      EXPECT_STREQ(item.row->name, c.row) << narrow(c.name);
+    else
+      EXPECT_EQ(item.row->name, nullptr) << narrow(c.name);
   }
 }
 
@@ -259,10 +288,11 @@ TEST(Registry, OrderAndSize) {
   EXPECT_EQ(p.registry()[1], &execute.PRM_code_page);
   EXPECT_EQ(p.registry()[44], &p.PRM_Olevel);
   EXPECT_EQ(p.registry().back(), &p.PRM_misalign);
-  for (const ParameterImpl* r : p.registry()) EXPECT_NE(std::string(r->name()), "");
+  for (const ParameterImpl *r : p.registry())
+    EXPECT_NE(std::string(r->name()), "");
   EXPECT_EQ(p.exitPhase.value, Param::EXIT_LINK);
   EXPECT_EQ(p.exitPhase.source, Source::DEFAULT);
   EXPECT_EQ(p.outputFile.source, Source::NOT_SET);
   EXPECT_THROW(ParameterList(nullptr), unsigned);
 }
-}  // namespace
+} // namespace

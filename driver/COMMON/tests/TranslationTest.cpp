@@ -11,40 +11,52 @@ using namespace testing_support;
 namespace {
 using Words = std::vector<std::string>;
 
-Words words(const ArgumentLists& lists, Program program) {
+Words words(const ArgumentLists &lists, Program program) {
   Words out;
-  for (const std::wstring& w : lists.list(program)) out.push_back(narrow(w));
+  for (const std::wstring &w : lists.list(program))
+    out.push_back(narrow(w));
   return out;
 }
 
 Words concat(std::initializer_list<Words> parts) {
   Words out;
-  for (const Words& p : parts) out.insert(out.end(), p.begin(), p.end());
+  for (const Words &p : parts)
+    out.insert(out.end(), p.begin(), p.end());
   return out;
 }
 
 Words levelWords(int level, bool misalign = false) {
   Words out;
-  for (const std::wstring& w : optimizeLevelArguments(level, misalign)) out.push_back(narrow(w));
+  for (const std::wstring &w : optimizeLevelArguments(level, misalign))
+    out.push_back(narrow(w));
   return out;
 }
 
 // True when `needle` occurs in `hay` as a contiguous run.
-bool containsRun(const Words& hay, const Words& needle) {
+bool containsRun(const Words &hay, const Words &needle) {
   return std::search(hay.begin(), hay.end(), needle.begin(), needle.end()) != hay.end();
 }
 
-const Words FIXED_FRONTEND = {"-n", "--cif", "--no_inlining", "--little_endian", "--signed_chars",
-                              "--signed_bit_fields", "--reuse_alloca_of_variable", "--debug_version",
-                              "2.05.00", "--stack_model_include"};
-const Words PREDEFINED = {"__tq40e3v5", "__tq40e3v5__", "__QK500", "__QK500__", "__DBL8",
-                          "__DOUBLE_IS_64BITS__", "_RON", "__RON", "__BITRIGHT", "__reg32__", "__FPU",
-                          "__MULTI_LEVEL__=0", "_LIT", "__CORVANE__", "__CORVANE_VERSION__=0x02050000",
-                          "__QKCC", "__QKCC__", "__CHAR_SIGNED__"};
+const Words FIXED_FRONTEND = {"-n",
+                              "--cif",
+                              "--no_inlining",
+                              "--little_endian",
+                              "--signed_chars",
+                              "--signed_bit_fields",
+                              "--reuse_alloca_of_variable",
+                              "--debug_version",
+                              "2.05.00",
+                              "--stack_model_include"};
+const Words PREDEFINED = {"__tq40e3v5", "__tq40e3v5__", "__QK500",
+                          "__QK500__",  "__DBL8",       "__DOUBLE_IS_64BITS__",
+                          "_RON",       "__RON",        "__BITRIGHT",
+                          "__reg32__",  "__FPU",        "__MULTI_LEVEL__=0",
+                          "_LIT",       "__CORVANE__",  "__CORVANE_VERSION__=0x02050000",
+                          "__QKCC",     "__QKCC__",     "__CHAR_SIGNED__"};
 
-Words frontendDefines(const Words& names) {
+Words frontendDefines(const Words &names) {
   Words out;
-  for (const std::string& n : names) {
+  for (const std::string &n : names) {
     out.push_back("-D");
     out.push_back(n);
   }
@@ -60,22 +72,26 @@ TEST(Translation, DefaultsForOneCSource) {
   EXPECT_EQ(words(lists, Program::Frontend),
             concat({FIXED_FRONTEND,
                     {"--bit_order_is_right", "-m", "--no_alternative_tokens", "--multi_level", "0",
-                     "--store_reg=list", "--optimize", "default", "--remove_lexical_block", "--cpu=qk500",
-                     "--reg_mode=32", "--save_ep", "-I", inst + "/inc", "--diag_warning", "9,111,128,174,549"},
+                     "--store_reg=list", "--optimize", "default", "--remove_lexical_block",
+                     "--cpu=qk500", "--reg_mode=32", "--save_ep", "-I", inst + "/inc",
+                     "--diag_warning", "9,111,128,174,549"},
                     frontendDefines(PREDEFINED),
                     {"--sys_preinclude", inst + "/inc/builtin.h", "--no_stuff", "all"}}));
-  EXPECT_EQ(words(lists, Program::Backend),
-            concat({{"-simplifycfg-select-invalidates-add-condition", "-selectconversion-disable",
-                     "-double-size=8", "-unrolling-max-factor=1", "-while-unroll-count=1",
-                     "-inline-level-for-qk=1", "-upper-limit-of-force-inlining-insts=0",
-                     "-inline-small-function-max-rate=0", "-qk500-comment-info=comment",
-                     "-insert-sync-mode=list", "-branch=22"},
-                    levelWords(1),
-                    {"-fsaa-use-type-disabled", "-qk500-reg-mode=32", "-qk500-use-switch=false",
-                     "-qk500-disable-br-to-cause-instruction-fetch-fault", "-qk500-reserve-ep=false"}}));
-  EXPECT_EQ(words(lists, Program::Assembler), (Words{"-Xreg_mode=32", "-Xep=callee", "-Xcharacter_set=none"}));
+  EXPECT_EQ(
+      words(lists, Program::Backend),
+      concat({{"-simplifycfg-select-invalidates-add-condition", "-selectconversion-disable",
+               "-double-size=8", "-unrolling-max-factor=1", "-while-unroll-count=1",
+               "-inline-level-for-qk=1", "-upper-limit-of-force-inlining-insts=0",
+               "-inline-small-function-max-rate=0", "-qk500-comment-info=comment",
+               "-insert-sync-mode=list", "-branch=22"},
+              levelWords(1),
+              {"-fsaa-use-type-disabled", "-qk500-reg-mode=32", "-qk500-use-switch=false",
+               "-qk500-disable-br-to-cause-instruction-fetch-fault", "-qk500-reserve-ep=false"}}));
+  EXPECT_EQ(words(lists, Program::Assembler),
+            (Words{"-Xreg_mode=32", "-Xep=callee", "-Xcharacter_set=none"}));
   Words clang = {"-Xclang", "-target-feature", "-Xclang", "+dbl8"};
-  for (const std::string& n : PREDEFINED) clang.push_back("-D" + n);
+  for (const std::string &n : PREDEFINED)
+    clang.push_back("-D" + n);
   EXPECT_EQ(words(lists, Program::Clang), clang);
   EXPECT_EQ(words(lists, Program::Linker), (Words{"-nologo"}));
   EXPECT_TRUE(words(lists, Program::Adjust).empty());
@@ -89,7 +105,8 @@ TEST(Translation, JapaneseCodePage) {
   DriverRun run(box, {"a.c"}, 932);
   ArgumentLists lists = run.translate();
   Words fe = words(lists, Program::Frontend);
-  EXPECT_EQ(Words(fe.begin(), fe.begin() + 4), (Words{"--japanese_message", "--os_kanji_code", "sjis", "-n"}));
+  EXPECT_EQ(Words(fe.begin(), fe.begin() + 4),
+            (Words{"--japanese_message", "--os_kanji_code", "sjis", "-n"}));
   EXPECT_TRUE(containsRun(fe, {"--kin", "sjis", "--kout", "sjis"}));
   EXPECT_EQ(words(lists, Program::Backend)[0], "-jpn-message");
   EXPECT_EQ(words(lists, Program::Merge), (Words{"-jpn-message"}));
@@ -113,25 +130,30 @@ TEST(Translation, VerboseKeepsTheLinkerLogoAndPassThroughComesLast) {
 
 TEST(Translation, MacrosPerProgram) {
   Sandbox box;
-  DriverRun run(box, {"-DFOO=1", "-DBAR", "-UFOO", "-D__QKCC__=2", "-D__LINE__=7", "-D.sym=3", "a.c"});
+  DriverRun run(box,
+                {"-DFOO=1", "-DBAR", "-UFOO", "-D__QKCC__=2", "-D__LINE__=7", "-D.sym=3", "a.c"});
   ASSERT_EQ(run.result, 0) << run.err();
-  EXPECT_EQ(run.err(),
-            "W0511149:The \"-DFOO\" option is ignored when the \"-UFOO\" option and the \"-DFOO\" option "
-            "are inconsistent.\n"
-            "W0511146:\"__LINE__\" specified in the \"-D\" option is not allowed for a preprocessor macro. "
-            "Recognized only as an assembler symbol.\n"
-            "W0511146:\".sym\" specified in the \"-D\" option is not allowed for a preprocessor macro. "
-            "Recognized only as an assembler symbol.\n"
-            "W0511146:\"__QKCC__\" specified in the \"-D\" option is not allowed for a preprocessor macro. "
-            "Recognized only as an assembler symbol.\n");
+  EXPECT_EQ(
+      run.err(),
+      "W0511149:The \"-DFOO\" option is ignored when the \"-UFOO\" option and the \"-DFOO\" option "
+      "are inconsistent.\n"
+      "W0511146:\"__LINE__\" specified in the \"-D\" option is not allowed for a preprocessor "
+      "macro. "
+      "Recognized only as an assembler symbol.\n"
+      "W0511146:\".sym\" specified in the \"-D\" option is not allowed for a preprocessor macro. "
+      "Recognized only as an assembler symbol.\n"
+      "W0511146:\"__QKCC__\" specified in the \"-D\" option is not allowed for a preprocessor "
+      "macro. "
+      "Recognized only as an assembler symbol.\n");
   ArgumentLists lists = run.translate();
   Words predefined = PREDEFINED;
   predefined.erase(std::find(predefined.begin(), predefined.end(), "__QKCC__"));
-  EXPECT_TRUE(containsRun(words(lists, Program::Frontend),
-                          concat({{"-U", "FOO", "-D", "BAR", "-D", "__QKCC__"}, frontendDefines(predefined)})));
+  EXPECT_TRUE(containsRun(
+      words(lists, Program::Frontend),
+      concat({{"-U", "FOO", "-D", "BAR", "-D", "__QKCC__"}, frontendDefines(predefined)})));
   EXPECT_EQ(words(lists, Program::Assembler),
-            (Words{"-Xreg_mode=32", "-Xep=callee", "-Xcharacter_set=none", "-UFOO", "-DBAR", "-D__QKCC__=2",
-                   "-D__LINE__=7", "-D.sym=3"}));
+            (Words{"-Xreg_mode=32", "-Xep=callee", "-Xcharacter_set=none", "-UFOO", "-DBAR",
+                   "-D__QKCC__=2", "-D__LINE__=7", "-D.sym=3"}));
 }
 
 TEST(Translation, UserUndefinitionOfCompilerNameIsKeptForTheAssembler) {
@@ -145,14 +167,18 @@ TEST(Translation, UserUndefinitionOfCompilerNameIsKeptForTheAssembler) {
 
 TEST(Translation, MessageNumberWindows) {
   Sandbox box;
-  DriverRun run(box, {"-change_message=error=20005-20010,30001,50002", "-Xno_warning=20001,50010-50012", "a.c"});
+  DriverRun run(box, {"-change_message=error=20005-20010,30001,50002",
+                      "-Xno_warning=20001,50010-50012", "a.c"});
   ASSERT_EQ(run.result, 0) << run.err();
   ArgumentLists lists = run.translate();
-  EXPECT_TRUE(containsRun(words(lists, Program::Frontend),
-                          {"--diag_warning", "9,111,128,174,549", "--diag_suppress", "1", "--diag_error", "5-10"}));
+  EXPECT_TRUE(containsRun(
+      words(lists, Program::Frontend),
+      {"--diag_warning", "9,111,128,174,549", "--diag_suppress", "1", "--diag_error", "5-10"}));
   Words be = words(lists, Program::Backend);
   EXPECT_NE(std::find(be.begin(), be.end(), "-diag-error=30001"), be.end());
-  EXPECT_EQ(std::count_if(be.begin(), be.end(), [](const std::string& w) { return w.rfind("-suppress", 0) == 0; }), 0);
+  EXPECT_EQ(std::count_if(be.begin(), be.end(),
+                          [](const std::string &w) { return w.rfind("-suppress", 0) == 0; }),
+            0);
   EXPECT_EQ(words(lists, Program::Merge), (Words{"-diag-error=30001"}));
   EXPECT_EQ(words(lists, Program::Assembler).back(), "-Xno_warning=50010-50012");
 
@@ -168,10 +194,11 @@ TEST(Translation, OptimisationLevelsAndCores) {
   Words be = words(speed.translate(), Program::Backend);
   EXPECT_TRUE(containsRun(be, {"-mcpu=qk500c2bh", "-machine-post-indexed-load"}));
   EXPECT_TRUE(containsRun(be, levelWords(2)));
-  EXPECT_TRUE(containsRun(be, {"-unrolling-max-factor=4", "-while-unroll-count=4", "-inline-level-for-qk=2",
-                               "-inline-threshold=1000", "-inline-small-function-max-rate=103",
-                               "-disable-inline-cost-arg-effect", "-inline-size-for-qk",
-                               "-value-of-inline-size-for-qk=100"}));
+  EXPECT_TRUE(
+      containsRun(be, {"-unrolling-max-factor=4", "-while-unroll-count=4", "-inline-level-for-qk=2",
+                       "-inline-threshold=1000", "-inline-small-function-max-rate=103",
+                       "-disable-inline-cost-arg-effect", "-inline-size-for-qk",
+                       "-value-of-inline-size-for-qk=100"}));
   // c2bh has the fixed-point unit by default; the patch arguments apply only to the old cores.
   EXPECT_NE(std::find(be.begin(), be.end(), "-qk500-use-fxu=true"), be.end());
   EXPECT_EQ(std::find(be.begin(), be.end(), "-qk500-use-switch=false"), be.end());
@@ -196,7 +223,8 @@ TEST(Translation, PositionIndependenceAndPatches) {
   EXPECT_EQ(std::count(be.begin(), be.end(), "-relocation-model=ropi-rwpi"), 1);
   EXPECT_EQ(std::count(be.begin(), be.end(), "-relocation-model=rwpi"), 0);
   EXPECT_EQ(std::count(be.begin(), be.end(), "-qk500-use-switch=false"), 0);
-  EXPECT_EQ(std::count(be.begin(), be.end(), "-qk500-disable-br-to-cause-instruction-fetch-fault"), 0);
+  EXPECT_EQ(std::count(be.begin(), be.end(), "-qk500-disable-br-to-cause-instruction-fetch-fault"),
+            0);
   Words fe = words(lists, Program::Frontend);
   EXPECT_TRUE(containsRun(fe, {"--pic", "--pirod", "--pid"}));
   EXPECT_TRUE(containsRun(words(lists, Program::Assembler), {"-pic", "-pirod", "-pid"}));
@@ -216,7 +244,7 @@ TEST(Translation, CommentFileInTheSelectedEncoding) {
 TEST(Translation, NoCompilerInfoWithoutCSourcesOrOnRequest) {
   Sandbox box;
   box.write("work/x.asm", "");
-  for (const Words& args : {Words{"x.asm"}, Words{"-Xno_compiler_info", "a.c"}}) {
+  for (const Words &args : {Words{"x.asm"}, Words{"-Xno_compiler_info", "a.c"}}) {
     DriverRun run(box, args);
     ArgumentLists lists = run.translate();
     EXPECT_EQ(lists.workFiles().count(L"comment"), 0u);
@@ -230,23 +258,29 @@ TEST(Translation, LabelListFile) {
   DriverRun run(box, {"-g", "-insert_dbtag_with_label=f.c,12,LBL,1023", "a.c"});
   ASSERT_EQ(run.result, 0) << run.err();
   ArgumentLists lists = run.translate();
-  EXPECT_EQ(lists.workFiles().at(L"insert_dbtag_with_label_option"), "\"" + box.work() + "/f.c\",12,LBL,1023\n");
-  EXPECT_TRUE(containsRun(words(lists, Program::Frontend),
-                          {"--insert_intrinsic_with_label_file", "insert_dbtag_with_label_option"}));
+  EXPECT_EQ(lists.workFiles().at(L"insert_dbtag_with_label_option"),
+            "\"" + box.work() + "/f.c\",12,LBL,1023\n");
+  EXPECT_TRUE(containsRun(words(lists, Program::Frontend), {"--insert_intrinsic_with_label_file",
+                                                            "insert_dbtag_with_label_option"}));
 }
 
 TEST(Translation, CommonOptionRows) {
   Sandbox box;
   std::filesystem::create_directories(box.work() + "/i1");
   std::filesystem::create_directories(box.work() + "/i2");
-  DriverRun run(box, {"-Xdbl_size=4", "-stuff=bss", "-Ii1,i2", "-Xcheck_div_ov=3", "-Xfxu=off", "-Xcpu=c2bh",
-                      "-Xmisra2012=apply=1.1,2.3", "-Xignore_files_misra=b.c", "-Xalias=ansi", "a.c"});
+  DriverRun run(box, {"-Xdbl_size=4", "-stuff=bss", "-Ii1,i2", "-Xcheck_div_ov=3", "-Xfxu=off",
+                      "-Xcpu=c2bh", "-Xmisra2012=apply=1.1,2.3", "-Xignore_files_misra=b.c",
+                      "-Xalias=ansi", "a.c"});
   ASSERT_EQ(run.result, 0) << run.err();
   ArgumentLists lists = run.translate();
   Words fe = words(lists, Program::Frontend);
   const std::string w = box.work();
   EXPECT_TRUE(containsRun(fe, {"--replace_double_with_float", "--replace_long_double_with_float"}));
-  EXPECT_TRUE(containsRun(fe, {"--misra2012_apply", "1.1,2.3", "--misra2004_ignore_files=\"" + w + "/b.c\""}));
+  EXPECT_TRUE(containsRun(
+      fe, {"-D", "__QK500__", "-D", "__DBL4", "-D", "__DOUBLE_IS_32BITS__", "-D", "_RON"}));
+  EXPECT_EQ(std::count(fe.begin(), fe.end(), "__DBL8"), 0);
+  EXPECT_TRUE(containsRun(
+      fe, {"--misra2012_apply", "1.1,2.3", "--misra2004_ignore_files=\"" + w + "/b.c\""}));
   EXPECT_TRUE(containsRun(fe, {"-I", w + "/i1", "-I", w + "/i2", "-I", box.root + "/inst/inc"}));
   EXPECT_TRUE(containsRun(fe, {"--no_stuff", "C", "--no_stuff", "D"}));
   EXPECT_EQ(std::count(fe.begin(), fe.end(), "--add_tbaa_metadata"), 0);
@@ -272,4 +306,4 @@ TEST(OptimizeLevelTable, SizesAndSampleRows) {
   EXPECT_EQ(levelWords(3).back(), "-disable-indvar-shift-transform");
   EXPECT_TRUE(levelWords(4).empty());
 }
-}  // namespace
+} // namespace

@@ -146,16 +146,17 @@ TEST_F(DriverExecution, KeptWorkFolderWithRemovalOff) {
 
 TEST_F(DriverExecution, CtrlCIsForwardedAndEndsWith224) {
   inst.env["QKBACK_TEST_SLEEP"] = "20";
+  inst.env["QKBACK_TEST_STDERR"] = "started\\n";
   auto begin = std::chrono::steady_clock::now();
   pid_t pid = inst.start({"-c", "a.c"});
-  ASSERT_NE(DriverInstallation::waitForChild(pid, "qkback"), 0);
+  ASSERT_TRUE(inst.waitForError("started\n"));
   kill(pid, SIGINT);
   RunResult r = inst.finish(pid);
   auto seconds =
       std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - begin)
           .count();
   EXPECT_EQ(r.exitCode, 224);
-  EXPECT_EQ(r.err, "^C\n");
+  EXPECT_EQ(r.err, "started\n^C\n");
   EXPECT_LT(seconds, 10);
   EXPECT_EQ(programsStarted(inst.log()), std::vector<std::string>{"qkfront"});
   EXPECT_TRUE(inst.tempIsEmpty());
@@ -164,18 +165,17 @@ TEST_F(DriverExecution, CtrlCIsForwardedAndEndsWith224) {
 TEST_F(DriverExecution, ChildIgnoringCtrlCIsKilledAfterTheGracePeriod) {
   inst.env["QKBACK_TEST_SLEEP"] = "120";
   inst.env["QKBACK_TEST_IGNORE_SIGINT"] = "1";
-  auto begin = std::chrono::steady_clock::now();
+  inst.env["QKBACK_TEST_STDERR"] = "started\\n";
   pid_t pid = inst.start({"-c", "a.c"});
-  pid_t child = DriverInstallation::waitForChild(pid, "qkback");
-  ASSERT_NE(child, 0);
-  ASSERT_TRUE(DriverInstallation::waitForSigintHandler(child));
+  ASSERT_TRUE(inst.waitForError("started\n"));
+  auto begin = std::chrono::steady_clock::now();
   kill(pid, SIGINT);
   RunResult r = inst.finish(pid);
   auto seconds =
       std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - begin)
           .count();
   EXPECT_EQ(r.exitCode, 224);
-  EXPECT_EQ(r.err, "^C\n");
+  EXPECT_EQ(r.err, "started\n^C\n");
   EXPECT_GE(seconds, 28);
   EXPECT_LT(seconds, 60);
   EXPECT_TRUE(inst.tempIsEmpty());

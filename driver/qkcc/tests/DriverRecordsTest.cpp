@@ -142,4 +142,17 @@ TEST_F(DriverRecords, MessageLanguageAndCatalog) {
   EXPECT_EQ(r.err, "E0511134:XYZ \"missing.c\"\n");
   r = inst.run({"-Xmsg_lang=english", "missing.c"});
   EXPECT_EQ(r.err, "E0511134:Input file \"missing.c\" is not found.\n");
+
+  // On a code page 932 system the catalog is chosen by the code page and its
+  // texts reach the console in Shift-JIS.
+  std::wstring japanese = L"h\r\n11134 E0511134:\x30d5\x30a1\x30a4\x30eb \"%1%\"\r\n";
+  std::string bytes;
+  for (wchar_t c : japanese) {
+    bytes += static_cast<char>(c & 0xFF);
+    bytes += static_cast<char>((c >> 8) & 0xFF);
+  }
+  std::ofstream(inst.bin + "/qkcc_m932.dat", std::ios::binary) << bytes;
+  inst.env["QK_ANSI_CODEPAGE"] = "932";
+  r = inst.run({"missing.c"});
+  EXPECT_EQ(r.err, "E0511134:\x83\x74\x83\x40\x83\x43\x83\x8b \"missing.c\"\n");
 }

@@ -5,7 +5,6 @@
 #include "TestContext.h"
 
 #include <chrono>
-#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <map>
@@ -115,32 +114,6 @@ public:
       return false;
     });
   }
-  // Waits (up to 20 s) until a child of pid with the given name runs; gives its pid, or 0.
-  static pid_t waitForChild(pid_t pid, const std::string &name) {
-    pid_t child = 0;
-    bool running = waitFor([pid, &name, &child] {
-      DIR *d = opendir("/proc");
-      if (!d)
-        return false;
-      bool found = false;
-      while (dirent *e = readdir(d)) {
-        std::string stat = read(std::string("/proc/") + e->d_name + "/stat");
-        auto open = stat.find('('), close = stat.rfind(')');
-        if (open == std::string::npos || close == std::string::npos || close + 4 >= stat.size())
-          continue;
-        std::istringstream rest(stat.substr(close + 4));
-        long ppid = 0;
-        rest >> ppid;
-        if (ppid == pid && stat.substr(open + 1, close - open - 1) == name) {
-          child = std::atoi(e->d_name);
-          found = true;
-        }
-      }
-      closedir(d);
-      return found;
-    });
-    return running ? child : 0;
-  }
   RunResult finish(pid_t pid) {
     int status = 0;
     waitpid(pid, &status, 0);
@@ -151,6 +124,15 @@ public:
     return r;
   }
   RunResult run(const std::vector<std::string> &args) { return finish(start(args)); }
+  // Waits (at most 20 s) until the running qkcc has written the text on stderr.
+  bool waitForError(const std::string &text) {
+    for (int i = 0; i < 400; ++i) {
+      if (read(root.path + "/stderr").find(text) != std::string::npos)
+        return true;
+      usleep(50 * 1000);
+    }
+    return false;
+  }
 
   TempFolder root;
   std::string bin, temp, work;

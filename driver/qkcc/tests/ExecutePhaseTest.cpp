@@ -90,3 +90,18 @@ TEST(ExecutePhase, SettingsAreRequired) {
   RealPhaseTable table(t.context);
   EXPECT_THROW(ExecutePhase(t.context, table, nullptr), unsigned);
 }
+
+TEST(ExecutePhase, WorkOutputWithoutAFreeNameFailsThePhase) {
+  TestContext t;
+  Plan plan(t);
+  g_baseWorkFolder = fromFsPath(plan.dir.path);
+  PhaseItem *p = plan.touchPhase(plan.dir.path + "/marker", nullptr);
+  p->addWorkOutput(L"folder/");
+  plan.table.enqueueReady(p);
+  ExecutePhase execution(t.context, plan.table, &plan.settings);
+  EXPECT_EQ(execution.run(), 1u);
+  EXPECT_EQ(t.errorText(),
+            "E0511139:Failed to open an output file \"" + plan.dir.path + "/$qkcc/folder/\".\n");
+  EXPECT_NE(access((plan.dir.path + "/marker").c_str(), F_OK), 0);
+  g_baseWorkFolder.clear();
+}

@@ -2,6 +2,7 @@
 #include "COMMON/RangeList.h"
 #include "TestContext.h"
 
+#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -136,4 +137,28 @@ TEST(ShowMessage, FilterReclassifiesAndSuppresses) {
   EXPECT_EQ(filter.classify(internal), 0);
   std::wstring odd = L"Wxx";
   EXPECT_EQ(filter.classify(odd), 1);
+}
+
+TEST(MessageCatalog, InstalledJapaneseCatalogCoversEveryMessage) {
+  MessageDB builtin;
+  MessageDB japanese;
+  japanese.loadCatalog(std::string(QK_SOURCE_DIR) + "/data/bin/qkcc_m932.dat");
+  auto placeholders = [](const std::wstring &text) {
+    std::wstring found;
+    for (size_t i = 0; i + 2 < text.size(); ++i)
+      if (text[i] == L'%' && text[i + 1] >= L'1' && text[i + 1] <= L'9' && text[i + 2] == L'%')
+        found += text[i + 1];
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  for (int i = 0; kBuiltinMessages[i].text; ++i) {
+    unsigned n = kBuiltinMessages[i].number;
+    if (n == 1)
+      continue;
+    std::wstring text = japanese.lookup(n);
+    EXPECT_NE(text, builtin.lookup(n)) << n;
+    // The code prefix and the placeholders stay.
+    EXPECT_EQ(text.substr(0, 9), builtin.lookup(n).substr(0, 9)) << n;
+    EXPECT_EQ(placeholders(text), placeholders(builtin.lookup(n))) << n;
+  }
 }

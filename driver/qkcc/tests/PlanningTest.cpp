@@ -122,3 +122,64 @@ TEST(Planning, LinkPhaseWaitsForEveryChainAndListsInputsInOrder) {
   for (int w : link->commandLine)
     EXPECT_NE(p.table.nameAt(w), L"-nologo");
 }
+
+TEST(Planning, NamesOfObjectsAssemblyAndBitcode) {
+  struct Case {
+    Param::exit_phase_no exitPhase;
+    FilePath output, objectPath, asmPath;
+    std::wstring object, assembly, bitcode;
+  } cases[] = {
+      {Param::EXIT_LINK, {}, {}, {}, L"/w/a.obj", L"/w/a.asm", L"/w/a.bc"},
+      {Param::EXIT_OBJECT,
+       {L"o.obj", L"/w/o.obj", true},
+       {},
+       {},
+       L"/w/o.obj",
+       L"/w/a.asm",
+       L"/w/o.obj"},
+      {Param::EXIT_ASSEMBLY,
+       {L"s.s", L"/w/s.s", true},
+       {L"objs", L"/w/objs", false},
+       {L"x.asm", L"/w/x.asm", true},
+       L"/w/objs/a.obj",
+       L"/w/s.s",
+       L"/w/s.s"},
+      {Param::EXIT_LINK,
+       {},
+       {L"one.obj", L"/w/one.obj", true},
+       {L"as", L"/w/as", false},
+       L"/w/one.obj",
+       L"/w/as/a.asm",
+       L"/w/a.bc"},
+  };
+  for (const Case &c : cases) {
+    TestContext t;
+    Planner p(t);
+    p.parameters.exitPhase.set(c.exitPhase, Source::USER);
+    p.parameters.outputFile.set(c.output, Source::USER);
+    p.parameters.objectFolder.set(c.objectPath, Source::USER);
+    p.parameters.asmFolder.set(c.asmPath, Source::USER);
+    MakePhaseTable planner(p.context, p.commandLine, p.parameters, p.table);
+    EXPECT_EQ(planner.objectFileName(L"a.c"), c.object);
+    EXPECT_EQ(planner.assemblerOutputName(L"a.c"), c.assembly);
+    bool isWork = true;
+    EXPECT_EQ(planner.bitcodeFileName(false, L"a.c", isWork), c.bitcode);
+    EXPECT_FALSE(isWork);
+    EXPECT_EQ(planner.bitcodeFileName(true, L"a.c", isWork), L"a.bc");
+    EXPECT_TRUE(isWork);
+  }
+}
+
+TEST(Planning, KeptBitcodeOfAFrontEndOnlyRunLandsInTheCurrentFolder) {
+  TestContext t;
+  Planner p(t);
+  p.parameters.exitPhase.set(Param::EXIT_FRONTEND, Source::USER);
+  p.parameters.outputFile.set({L"/elsewhere/x.bc", L"/elsewhere/x.bc", true}, Source::USER);
+  p.input(0, L"src/a.c");
+  p.plan();
+  ASSERT_EQ(p.table.phaseCount(), 2);
+  PhaseItem *front = p.table.phase(1);
+  EXPECT_EQ(front->primaryOutput()->text(), L"x.bc");
+  EXPECT_EQ(front->primaryInput()->text(), L"src/a.c");
+  EXPECT_EQ(p.table.nameAt(front->currentPath), L"/w");
+}
