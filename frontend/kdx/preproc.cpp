@@ -143,6 +143,21 @@ void check_end_of_directive(const std::vector<a_pp_token> &line, size_t used) {
     diag_at_pos(microsoft ? es_warning : es_discretionary_error, 14, &line[used].pos);
 }
 
+// Collects the answer tokens from start up to the ")" that closes the "(" before start;
+// gives the index of that ")", or line.size() when it is missing.
+size_t collect_answer(const std::vector<a_pp_token> &line, size_t start, std::string *answer) {
+  int depth = 0;
+  size_t j = start;
+  for (; j < line.size(); ++j) {
+    if (line[j].kind == tok_lparen)
+      ++depth;
+    if (line[j].kind == tok_rparen && depth-- == 0)
+      break;
+    *answer += line[j].text + " ";
+  }
+  return j;
+}
+
 // "#" predicate "(" answer ")" tests in an #if line become 1 or 0.
 std::vector<a_pp_token> replace_predicate_tests(const std::vector<a_pp_token> &line) {
   std::vector<a_pp_token> out;
@@ -161,15 +176,7 @@ std::vector<a_pp_token> replace_predicate_tests(const std::vector<a_pp_token> &l
       continue;
     }
     std::string answer;
-    int depth = 0;
-    size_t j = i + 3;
-    for (; j < line.size(); ++j) {
-      if (line[j].kind == tok_lparen)
-        ++depth;
-      if (line[j].kind == tok_rparen && depth-- == 0)
-        break;
-      answer += line[j].text + " ";
-    }
+    size_t j = collect_answer(line, i + 3, &answer);
     if (j >= line.size()) {
       error_at_pos(18, &line.back().pos);
       return out;
@@ -571,15 +578,7 @@ void do_assert_directive(const std::vector<a_pp_token> &line, bool assert_it) {
       error_at_pos(125, &line[2].pos);
       return;
     }
-    int depth = 0;
-    size_t j = 3;
-    for (; j < line.size(); ++j) {
-      if (line[j].kind == tok_lparen)
-        ++depth;
-      if (line[j].kind == tok_rparen && depth-- == 0)
-        break;
-      answer += line[j].text + " ";
-    }
+    size_t j = collect_answer(line, 3, &answer);
     if (j >= line.size()) {
       error_at_pos(18, &line.back().pos);
       return;
