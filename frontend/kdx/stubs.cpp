@@ -63,6 +63,10 @@ QK_STUB void wrapup_template_instantiations() {}
 QK_STUB void ide_info_init(unsigned long, unsigned long) {}
 QK_STUB void enter_reserved_identifier(const char *) {}
 QK_STUB void declare_std_namespace(const a_source_position *) {}
+QK_STUB a_type_ptr make_predeclared_class_type(const char *, a_type_kind) {
+  return nullptr;
+}
+QK_STUB void declare_predeclared_class_type(a_type_ptr) {}
 QK_STUB a_symbol *global_operator_new_or_delete_symbol(int) {
   return nullptr;
 }
@@ -190,3 +194,29 @@ QK_STUB bool source_line_for_diag(const a_source_position *pos, char **line,
   *length = text.size();
   return true;
 }
+
+QK_STUB void copy_corresponding_entities() {}
+QK_STUB void copy_entities_between_units() {}
+QK_STUB void order_file_scope_types() {}
+QK_STUB int externalize_statics_mode() {
+  return 0;
+}
+QK_STUB int is_static_routine_to_externalize(a_routine_ptr) {
+  return 0;
+}
+QK_STUB int is_static_variable_to_externalize(a_variable_ptr) {
+  return 0;
+}
+QK_STUB void set_externalized_name(void *, const char *) {}
+QK_STUB void mark_as_needed(void *, an_il_entry_kind) {}
+QK_STUB void record_pending_function_instantiation(a_routine_ptr) {}
+QK_STUB void clear_pending_class_flags(an_il_scope_ptr) {}
+QK_STUB int region_from_precompiled_header(long) {
+  return 0;
+}
+QK_STUB int routine_needs_early_completion(a_routine_ptr) {
+  return 0;
+}
+QK_STUB void complete_local_class_member_bodies(a_routine_ptr) {}
+QK_STUB void wrapup_routine_scope(an_il_scope_ptr, int) {}
+QK_STUB void attach_instantiation_requests_to_primary_entities() {}

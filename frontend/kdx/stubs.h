@@ -87,6 +87,11 @@ void declare_builtin_entities();
 void declare_microsoft_c_builtins();
 void declare_microsoft_cpp_builtins();
 void declare_bool_typedef();
+// C++ class semantics: a class or struct type of the given name made in the file scope
+// before any source (kept for run-time type information and Microsoft's _GUID), and its
+// declaration in the file scope.
+a_type_ptr make_predeclared_class_type(const char *name, a_type_kind kind);
+void declare_predeclared_class_type(a_type_ptr type);
 void prepare_linkage_name_constants();
 
 // Predefined-macro mode table of the preprocessor (entries 0 to 6) and its names, whose
@@ -122,6 +127,26 @@ void finish_lowered_file_scope();
 void DWARF2_make_scope_entries(an_il_scope_ptr scope, int scope_kind);
 void DWARF2_add_gdb_entries(an_il_scope_ptr scope);
 void DWARF2_finish_entries();
+
+// Multi-unit wrap-up: the copy between units, the needed marks, the type order, the
+// externalised statics and the routine bodies completed after the copy.
+void copy_corresponding_entities();
+void copy_entities_between_units();
+void order_file_scope_types();
+int externalize_statics_mode();
+int is_static_routine_to_externalize(a_routine_ptr routine);
+int is_static_variable_to_externalize(a_variable_ptr variable);
+void set_externalized_name(void *entity, const char *name);
+void mark_as_needed(void *entity, an_il_entry_kind kind);
+void record_pending_function_instantiation(a_routine_ptr routine);
+void clear_pending_class_flags(an_il_scope_ptr file_scope);
+int region_from_precompiled_header(long region);
+int routine_needs_early_completion(a_routine_ptr routine);
+void complete_local_class_member_bodies(a_routine_ptr routine);
+void wrapup_routine_scope(an_il_scope_ptr scope, int flag);
+// C++: the instantiation requests of the unit joined to the records of the corresponding
+// entities of the primary unit.
+void attach_instantiation_requests_to_primary_entities();
 
 // Translation units, lowering, conversion and the closing writers.
 void write_misra2012_info_file();
