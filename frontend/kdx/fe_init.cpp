@@ -292,6 +292,16 @@ void enter_keyword_variants(int token, const char *text) {
   }
 }
 
+// A keyword of another mode: a keyword symbol that reads as an identifier and whose use
+// gives message 560.
+void enter_reserved_identifier(const char *text) {
+  enter_keyword(reserved_identifier_token, text);
+  a_symbol_header *header = find_symbol_header(text, std::strlen(text), nullptr);
+  for (a_symbol *s = header->symbols; s != nullptr; s = s->next)
+    if (s->kind == sk_keyword && s->kind_data.keyword.token == reserved_identifier_token)
+      s->supplement.message_number = 560;
+}
+
 void enter_type_trait_keywords() {
   static const struct {
     int token;

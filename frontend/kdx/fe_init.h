@@ -15,7 +15,10 @@ void start_source(int primary);
 void fe_wrapup_trans_unit(int primary);
 void enter_keywords();
 void enter_type_trait_keywords();
+void enter_reserved_identifier(const char *text);
 void enter_keyword_variants(int token, const char *text);
+// Token code of a reserved identifier (a keyword symbol that reads as an identifier).
+const int reserved_identifier_token = 259;
 
 extern int scope_depth;      // -1 before the first scope is pushed
 extern int ide_record_count; // development-environment records

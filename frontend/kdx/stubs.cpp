@@ -61,7 +61,6 @@ QK_STUB void lower_il_unit_init() {}
 QK_STUB void lower_c99_unit_init() {}
 QK_STUB void wrapup_template_instantiations() {}
 QK_STUB void ide_info_init(unsigned long, unsigned long) {}
-QK_STUB void enter_reserved_identifier(const char *) {}
 QK_STUB void declare_std_namespace(const a_source_position *) {}
 QK_STUB a_type_ptr make_predeclared_class_type(const char *, a_type_kind) {
   return nullptr;

@@ -80,7 +80,6 @@ void lower_il_unit_init();
 void lower_c99_unit_init();
 void wrapup_template_instantiations();
 void ide_info_init(unsigned long time_low, unsigned long time_high);
-void enter_reserved_identifier(const char *text);
 void declare_std_namespace(const a_source_position *pos);
 a_symbol *global_operator_new_or_delete_symbol(int kind);
 void declare_builtin_entities();
