@@ -11,6 +11,7 @@
 #include "error.h"
 #include "fe_options.h"
 #include "include_lookup.h"
+#include "misra.h"
 
 a_token_kind curr_token = tok_error;
 a_source_position curr_token_pos;
@@ -52,6 +53,7 @@ a_source_position open_comment_pos;
 std::vector<an_orig_line_modif> orig_modif_list;
 bool trigraph_warning_given;
 int comment_count;
+a_seq_number last_splice_seq; // last physical line that ended with a splice
 
 char listing_letter;
 std::string expanded_line;  // the current line after expansion, for the "X" record
@@ -84,7 +86,7 @@ void gen_raw_listing_output_for_curr_line() {
     if (m.kind == 0) {
       if (line_buf[pos] == '\\' && &m != &orig_modif_list.back() && (&m + 1)->kind == 1 &&
           (&m + 1)->offset == pos + 1) {
-        raw_listing_text("??/");
+        raw_listing_text("?\?/");
         ++pos;
         continue;
       }
@@ -141,6 +143,8 @@ char trigraph_char(int c) {
   }
 }
 
+a_source_position position_of_offset(size_t offset);
+
 // Reads the next logical line into line_buf. With at_end_change_file false the end of the
 // current file only ends the reading. Returns false when no line was read.
 bool read_source_line(bool at_end_change_file) {
@@ -183,6 +187,7 @@ bool read_source_line(bool at_end_change_file) {
       if (!splice)
         break;
       line_buf.pop_back();
+      last_splice_seq = last_line_seq;
       an_orig_line_modif m{line_buf.size(), 1, last_line_seq + 1};
       orig_modif_list.push_back(m);
       physical_start = line_buf.size();
@@ -208,6 +213,11 @@ bool read_source_line(bool at_end_change_file) {
         line_buf.back() = mapped;
         orig_modif_list.push_back(
             an_orig_line_modif{line_buf.size() - 1, 0, static_cast<a_seq_number>(third)});
+        if (misra2004_checking || misra2012_checking) {
+          a_source_position pos = position_of_offset(line_buf.size() - 1);
+          report_misra2004_rule_at_pos(4, 2, &pos);
+          report_misra2012_rule_at_pos(4, 2, &pos);
+        }
       } else {
         if (!trigraph_warning_given) {
           trigraph_warning_given = true;
@@ -279,6 +289,8 @@ bool skip_block_comment_rest() {
     }
     if (c == '/' && scan_pos + 1 < line_buf.size() && line_buf[scan_pos + 1] == '*') {
       a_source_position pos = position_of_offset(scan_pos);
+      report_misra2004_rule_at_pos(2, 3, &pos);
+      report_misra2012_rule_at_pos(3, 1, &pos);
       if (comment_nest)
         ++depth;
       else if (!skipping_lines)
@@ -286,10 +298,33 @@ bool skip_block_comment_rest() {
       scan_pos += 2;
       continue;
     }
+    if (c == '/' && misra2012_checking && scan_pos + 1 < line_buf.size() &&
+        line_buf[scan_pos + 1] == '/') {
+      a_source_position pos = position_of_offset(scan_pos);
+      report_misra2012_rule_at_pos(3, 1, &pos);
+    }
     ++scan_pos;
   }
   in_open_comment = true;
   return false;
+}
+
+// The MISRA rules on a "//" comment at scan_pos: such comments at all (2004), a comment
+// that goes on over a splice or holds "/*" (2012).
+void check_line_comment_rules() {
+  if (!misra2004_checking && !misra2012_checking)
+    return;
+  a_source_position pos = position_of_offset(scan_pos);
+  report_misra2004_rule_at_pos(2, 2, &pos);
+  if (!misra2012_checking)
+    return;
+  if (last_splice_seq >= curr_line_seq && pos.seq <= last_splice_seq)
+    report_misra2012_rule_at_pos(3, 2, &pos);
+  for (size_t p = line_buf.find("/*", scan_pos + 2); p != std::string::npos;
+       p = line_buf.find("/*", p + 2)) {
+    a_source_position inner = position_of_offset(p);
+    report_misra2012_rule_at_pos(3, 1, &inner);
+  }
 }
 
 bool line_comments_allowed() {
@@ -529,6 +564,7 @@ void lex_pp_token(a_pp_token *t) {
       } else if (c == '/' && scan_pos + 1 < line_buf.size() && line_buf[scan_pos + 1] == '/' &&
                  line_comments_allowed()) {
         ++comment_count;
+        check_line_comment_rules();
         if (keep_comments_in_output())
           ws += line_buf.substr(scan_pos);
         scan_pos = line_buf.size();
@@ -640,6 +676,7 @@ void clear_lexical_state() {
   end_of_input = 0;
   comment_count = 0;
   trigraph_warning_given = false;
+  last_splice_seq = 0;
   listing_letter = 0;
   expanded_line.clear();
   expanded_line_changed = false;
