@@ -12,6 +12,7 @@
 #include "fe_options.h"
 #include "include_lookup.h"
 #include "misra.h"
+#include "pragma.h"
 
 a_token_kind curr_token = tok_error;
 a_source_position curr_token_pos;
@@ -327,6 +328,34 @@ void check_line_comment_rules() {
   }
 }
 
+// A word of a lint comment: the text at p starts with it and no letter follows.
+bool lint_word_at(size_t p, const char *word) {
+  size_t n = std::strlen(word);
+  return line_buf.compare(p, n, word) == 0 &&
+         !(p + n < line_buf.size() && std::isalpha(static_cast<unsigned char>(line_buf[p + n])));
+}
+
+// The lint comments ARGSUSED, NOTREACHED and VARARGS<count> become pragmas for the
+// construct that follows; text is where the comment's text starts.
+void check_lint_comment(size_t text, const a_source_position &pos) {
+  while (text < line_buf.size() && (line_buf[text] == ' ' || line_buf[text] == '\t'))
+    ++text;
+  if (lint_word_at(text, "ARGSUSED")) {
+    add_pending_pragma(pk_argsused, &pos);
+  } else if (lint_word_at(text, "NOTREACHED")) {
+    add_pending_pragma(pk_notreached, &pos);
+  } else if (lint_word_at(text, "VARARGS")) {
+    size_t p = text + 7;
+    while (p < line_buf.size() && (line_buf[p] == ' ' || line_buf[p] == '\t'))
+      ++p;
+    unsigned long count = 0;
+    for (; p < line_buf.size() && std::isdigit(static_cast<unsigned char>(line_buf[p])); ++p)
+      if (count <= 32767)
+        count = count * 10 + static_cast<unsigned long>(line_buf[p] - '0');
+    add_pending_pragma(pk_varargs, &pos)->kind_word = count > 32767 ? 0 : count;
+  }
+}
+
 bool line_comments_allowed() {
   return language_mode == lm_cplusplus || c99 || c99_line_comments || microsoft ||
          target_family == tf_qk500 || target_family == tf_zm16 || target_family == tf_gkp;
@@ -552,6 +581,8 @@ void lex_pp_token(a_pp_token *t) {
         open_comment_pos = position_of_offset(scan_pos);
         scan_pos += 2;
         ++comment_count;
+        if (!in_directive && !skipping_lines)
+          check_lint_comment(scan_pos, open_comment_pos);
         if (!skip_block_comment_rest()) {
           if (keep_comments_in_output())
             ws += line_buf.substr(start);
@@ -688,6 +719,7 @@ void reset_pp_output();
 
 void lexical_init() {}
 void lexical_unit_init() {
+  pragma_unit_init();
   reset_include_stack();
   reset_pp_output();
   clear_guard_records();
