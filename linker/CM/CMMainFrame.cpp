@@ -317,8 +317,16 @@ int CMMainFrame::loadInputs() {
   return !CMMessage::instance().hasError();
 }
 
+// Without the option: CORVANE for names mangled the older way (kinds 1 to 3), and for a
+// VT link unless its names are Itanium-mangled (4 to 6); CLANG otherwise.
 int CMMainFrame::weakSolver() const {
-  return static_cast<const CDEnumCommand &>(mf_commands[102]).getValue();
+  if (int given = static_cast<const CDEnumCommand &>(mf_commands[102]).getValue())
+    return given;
+  if (mf_manglingKind >= 1 && mf_manglingKind <= 3)
+    return 1;
+  if (mf_machine == 173 && !(mf_manglingKind >= 4 && mf_manglingKind <= 6))
+    return 1;
+  return 2;
 }
 
 int CMMainFrame::phaseSolveSymbols() {

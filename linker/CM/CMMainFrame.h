@@ -91,7 +91,8 @@ private:
   int phaseSolveSymbols();
   int phaseCheckSymbols();
   int phaseWeakToGlobal();
-  // The weak_solver option: 0 not given, 1 "CORVANE", 2 "CLANG".
+  // The weak rules of the link: 1 "CORVANE", 2 "CLANG" (the option, else by the link's
+  // family and name-mangling kind).
   int weakSolver() const;
 
   CDCommandTree mf_commands;

@@ -235,3 +235,36 @@ TEST_F(FrameRun, NoListingWithoutTheListOption) {
 }
 
 } // namespace
+
+namespace {
+
+// Without the weak_solver option a QK500 link of names not mangled the older way follows
+// the CLANG rules: a weak reference needs no definition.
+TEST(FrameWeakSolver, DefaultByFamily) {
+  std::string dir = makeTempFolder();
+  ElfBuilder b;
+  b.text();
+  b.sym("_w", 2, 0, 0);
+  writeFile(dir + "/a.o", b.bytes());
+  ElfBuilder vt = b;
+  vt.machine = 173;
+  vt.flags = 16;
+  writeFile(dir + "/v.o", vt.bytes());
+  struct {
+    std::vector<std::string> args;
+    bool undefined;
+  } cases[] = {
+      {{"-input=a.o"}, false},
+      {{"-input=a.o", "-weak_solver=CLANG"}, false},
+      {{"-input=a.o", "-weak_solver=CORVANE"}, true},
+      {{"-input=v.o"}, true},
+      {{"-input=v.o", "-weak_solver=CLANG"}, false},
+  };
+  for (auto &c : cases) {
+    c.args.insert(c.args.begin(), "-nologo");
+    LinkerRun r = runLinker(c.args, dir);
+    EXPECT_EQ(r.err.find("E0562310") != std::string::npos, c.undefined) << c.args[1] << r.err;
+  }
+}
+
+} // namespace
