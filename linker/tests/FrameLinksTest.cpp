@@ -228,6 +228,15 @@ TEST_F(FrameRun, ErrorListGoesIntoTheListingFile) {
   EXPECT_EQ(list.find("W0561010"), std::string::npos) << list;
 }
 
+TEST_F(FrameRun, UnwritableListingIsReported) {
+  LinkerRun r = run({"-input=a.o,b.o", "-list=nodir/x.lst"});
+  EXPECT_EQ(r.rc, 1);
+  EXPECT_NE(r.err.find("E0562300:Duplicate symbol \"_f\" in \"b.o\""), std::string::npos);
+  EXPECT_NE(r.err.find("F0563300:Cannot open file : \"nodir/x.lst\""), std::string::npos)
+      << r.err;
+  EXPECT_NE(r.out.find("Abort"), std::string::npos);
+}
+
 TEST_F(FrameRun, NoListingWithoutTheListOption) {
   LinkerRun r = run({"-input=a.o,b.o", "-output=x.abs"});
   EXPECT_EQ(r.rc, 1);
