@@ -6,6 +6,7 @@
 #include "CM/CMMainFrame.h"
 #include "CM/CMMessage.h"
 #include "IO/IOFile.h"
+#include "OB/OBModel.h"
 
 #include <ctime>
 
@@ -40,11 +41,40 @@ CMString cmListFileName(const CMMainFrame &frame) {
   return name;
 }
 
+// Sections of a link stopped before addresses were given: each section's pieces are laid
+// out from offset 0 and the address columns show "--------".
+static CMString mappingListBeforeAddresses(OBModel &model) {
+  CMString text("\n*** Mapping List ***\n"
+                "\nSECTION                            START      END         SIZE   ALIGN\n");
+  OBSectionList &sections = model.sections;
+  for (CMPosition sp = sections.getHeadPosition(); sp; sp = sp->next) {
+    OBSection *section = OBSectionList::at(sp);
+    uint64_t offset = 0;
+    uint32_t alignment = 0;
+    for (CMPosition pp = section->getHeadPosition(); pp; pp = pp->next) {
+      auto *piece = static_cast<OBSectionSub *>(pp->data);
+      uint64_t align = piece->sb_alignment > 1 ? piece->sb_alignment : 1;
+      offset = (offset + align - 1) / align * align;
+      piece->sb_address = offset;
+      offset += piece->sb_size;
+      if (piece->sb_alignment > alignment)
+        alignment = piece->sb_alignment;
+    }
+    section->sb_size = static_cast<uint32_t>(offset);
+    section->sb_alignment = alignment;
+    text.append(section->getName());
+    text.append(formatString("\n%34s--------  --------  %8x   %x\n", "", section->sb_size,
+                             section->sb_alignment)
+                    .c_str());
+  }
+  return text;
+}
+
 void cmResetErrorList() {
   s_errorListWritten = false;
 }
 
-void cmWriteErrorList(const CMMainFrame &frame) {
+void cmWriteErrorList(CMMainFrame &frame) {
   if (s_errorListWritten)
     return;
   s_errorListWritten = true;
@@ -63,6 +93,10 @@ void cmWriteErrorList(const CMMainFrame &frame) {
   bool ok = list.ioWriteString(head.c_str()) && frame.writeOptionList(list) &&
             list.ioWriteString("\n*** Error information ***\n") &&
             CMMessage::instance().writeQueuedMessages(list);
+  // After a layout error the sections show where the layout went wrong.
+  if (ok && CMMessage::instance().layoutError())
+    ok = list.ioWriteString(
+        mappingListBeforeAddresses(frame.model()).c_str());
   if (ok) {
     list.ioClose();
     return;

@@ -13,7 +13,8 @@ CMString cmListBanner();
 CMString cmListFileName(const CMMainFrame &frame);
 
 // Writes the banner, the options and the queued messages into the listing file, once per
-// link; nothing when the list option is not given or the link is a merge.
-void cmWriteErrorList(const CMMainFrame &frame);
+// link; nothing when the list option is not given or the link is a merge. After a layout
+// error the sections follow, laid out from offset 0 (their records are changed).
+void cmWriteErrorList(CMMainFrame &frame);
 // A new link may write its own error list.
 void cmResetErrorList();

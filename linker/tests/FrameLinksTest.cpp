@@ -277,3 +277,41 @@ TEST(FrameWeakSolver, DefaultByFamily) {
 }
 
 } // namespace
+
+namespace {
+
+// A link stopped by a layout error lists its sections, laid out from offset 0, with no
+// addresses yet.
+TEST(FrameErrorList, LayoutErrorListsTheSectionsWithoutAddresses) {
+  std::string dir = makeTempFolder();
+  auto vtObject = [](uint32_t flags, uint32_t size, uint32_t align) {
+    ElfBuilder b;
+    b.machine = 173;
+    b.flags = 16;
+    b.bigEndian = true;
+    b.add(".text", 1, flags, std::string(size, '\x01'), align);
+    return b.bytes();
+  };
+  writeFile(dir + "/a.o", vtObject(6, 6, 2));
+  writeFile(dir + "/c.o", vtObject(6, 8, 4));
+  writeFile(dir + "/b.o", vtObject(0x80000006u, 6, 2)); // absolute code, size not 4n
+  LinkerRun r = runLinker({"-nologo", "-input=a.o,c.o,b.o", "-list=x.lst"}, dir);
+  EXPECT_EQ(r.rc, 1);
+  EXPECT_NE(r.err.find("F0563120:Illegal size of the absolute code section : \".text\""),
+            std::string::npos)
+      << r.err;
+  std::string list = readFile(dir + "/x.lst");
+  EXPECT_NE(list.find("\n*** Mapping List ***\n"
+                      "\nSECTION                            START      END         SIZE   ALIGN\n"
+                      ".text\n" +
+                      std::string(34, ' ') + "--------  --------        10   4\n"),
+            std::string::npos)
+      << list;
+  EXPECT_LT(list.find("*** Error information ***"), list.find("*** Mapping List ***"));
+
+  // Without a layout error the list ends with the messages.
+  r = runLinker({"-nologo", "-input=a.o,c.o,a.o", "-list=y.lst"}, dir);
+  EXPECT_EQ(readFile(dir + "/y.lst").find("Mapping List"), std::string::npos);
+}
+
+} // namespace
