@@ -256,6 +256,9 @@ int IOLoadObject::readIopLanguage() {
       return 0;
     if (s.type != SHT_IOP)
       continue;
+    // An empty "$iop" (the ZM16 marker) carries no language.
+    if (s.size == 0)
+      return 1;
     uint64_t start = moduleBase() + s.offset;
     if (s.size < 12 || start + s.size > m_buffer.size())
       return 0;

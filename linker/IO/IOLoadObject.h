@@ -65,6 +65,11 @@ public:
   // Loader kind of a section from its type and name (machine for the reserved names).
   static uint8_t getSectionType(uint32_t shType, const char *name, uint16_t machine);
 
+  // Forgets everything of the previous link, the COMDAT signatures too, keeping the buffer.
+  void startNewLink() {
+    setInitValue();
+    m_comdatSignatures.clear();
+  }
   // The whole file image (tests, the fuzz entry).
   void setImage(const uint8_t *bytes, size_t size, const char *name);
 
