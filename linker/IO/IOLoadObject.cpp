@@ -356,6 +356,8 @@ int IOLoadObject::loadModule() {
     return 0;
   }
   targetByteOrder = obElfHeader().header().dataEncoding();
+  OBObject::outputMachine = obElfHeader().header().e_machine;
+  OBObject::outputEncoding = obElfHeader().header().dataEncoding();
   m_byteOrder = targetByteOrder;
   if (m_ehElfHeader.e_shnum == 0)
     CM_INTERNAL_ERROR(5097, "Section count is zero", "IOLoadObject::loadModule()");
@@ -656,6 +658,9 @@ int IOLoadObject::addSection(uint32_t index, const OBElfSectionHeader &s, uint8_
   }
   if (piece->sb_type == SHT_PROGBITS)
     section->sc_objectSize += piece->sb_size;
+  if (machine == EM_VT && section->firstPiece() != piece &&
+      section->firstPiece()->isInstructions() != piece->isInstructions())
+    section->sc_vtMixedCode = 1;
   section->sb_type = section->sc_objectSize ? SHT_PROGBITS : SHT_NOBITS;
   if (!debug)
     ++m_nPrgSctNum;
@@ -664,12 +669,22 @@ int IOLoadObject::addSection(uint32_t index, const OBElfSectionHeader &s, uint8_
   if (kind != IO_SECT_NOBITS && s.size > 0) {
     bool low = frame() && frame()->commands().memory().getValue() == 1 &&
                frame()->commands().form().getValue() != 3 && s.size >= 13;
+    // VT instructions stay little-endian in an image of any byte order: in a big-endian
+    // link their bytes form a little-endian range of mixed contents.
+    uint8_t order = OB_ENDIAN_ELF_HEADER;
+    int form = frame() ? frame()->commands().form().getValue() : 0;
+    if (machine == EM_VT && io_file_type != 1 && piece->isInstructions() &&
+        (form == 0 || form == 4 || form == 5 || form == 6 || form == 7))
+      order = obElfHeader().header().dataEncoding() == 2 ? OB_ENDIAN_MIX : OB_ENDIAN_LITTLE;
     if (low)
       piece->ss_contents.reset(
           new OBObjectEx(m_posCurrentModule,
                          s.offset + m_nCurrentModuleOffset + m_nCurrentModuleOffsetReal, s.size));
     else
       piece->ss_contents.reset(new OBObject(s.size, m_buffer.data() + moduleBase() + s.offset, 0));
+    piece->ss_contents->setKind(order);
+    if (order == OB_ENDIAN_MIX && !low)
+      piece->ss_contents->setEndianList(0, s.size, OB_ENDIAN_LITTLE);
   }
   return 1;
 }
