@@ -10,6 +10,7 @@
 #include "CM/CMMessage.h"
 #include "OB/OBElfAdditionInfo.h"
 #include "OB/OBModel.h"
+#include "IO/IOVersionSectionManage.h"
 #include "OB/OBObjectEx.h"
 
 #include <cstdio>
@@ -828,8 +829,11 @@ int IOLoadObject::addSpecialSections() {
       if (addNoteCorvaneSection(s) < 0)
         return 0;
       break;
+    case IO_SECT_VERSION:
+      if (!addVersionSection(s))
+        return 0;
+      break;
     default:
-      // ".version" contents are copied by the output writer of a later version.
       break;
     }
   }
@@ -868,6 +872,16 @@ int IOLoadObject::addRelocationList(uint32_t index, const OBElfSectionHeader &s,
   if (result == 2200)
     return fail2200();
   return result;
+}
+
+// The contents of ".version" are kept for the output forms that write them.
+int IOLoadObject::addVersionSection(const OBElfSectionHeader &s) {
+  int form = frame() ? frame()->commands().form().getValue() : 0;
+  if (form != 0 && form != 1 && form != 3 && form != 7)
+    return 1;
+  OBModule *mod = OBModuleList::at(m_posCurrentModule);
+  const uint8_t *bytes = m_buffer.data() + moduleBase() + s.offset;
+  return ioVersionSections().setSectionData(bytes, s.size, &mod->md_versionNode) == 0;
 }
 
 int IOLoadObject::addNoteCorvaneSection(const OBElfSectionHeader &s) {
@@ -1125,6 +1139,7 @@ void IOLoadObject::saveObjects() {
   m_posSavedModule = m.modules.getTailPosition();
   m_nSavedModule = m.modules.getCount();
   m_nSavedString = m.sectionNames.getSize();
+  m_nSavedVersions = ioVersionSections().nodeCount();
   m_bSaved = 1;
 }
 
@@ -1164,6 +1179,7 @@ void IOLoadObject::restoreObjects() {
     }
     symbols.removeSymbols(first, n);
   }
+  ioVersionSections().truncate(m_nSavedVersions);
   if (m.sectionNames.getSize() > m_nSavedString)
     m.sectionNames.deleteString(m_nSavedString, m.sectionNames.getSize() - m_nSavedString);
   while (m.modules.getCount() > m_nSavedModule) {

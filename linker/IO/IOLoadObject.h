@@ -111,6 +111,7 @@ private:
   int addSpecialSections();
   int addRelocationList(uint32_t index, const OBElfSectionHeader &h, uint8_t kind);
   int addNoteCorvaneSection(const OBElfSectionHeader &h);
+  int addVersionSection(const OBElfSectionHeader &h);
   int addIOPSection(const OBElfSectionHeader &h);
   int excludeComdatSection();
   const char *groupSignature(const Group &g) const;
@@ -150,5 +151,6 @@ private:
              m_posSavedVod = nullptr, m_posSavedDbgVod = nullptr, m_posSavedSymbol = nullptr,
              m_posSavedModule = nullptr;
   uint32_t m_nSavedFile = 0, m_nSavedSectSub = 0, m_nSavedDbgSectSub = 0, m_nSavedVod = 0,
-           m_nSavedDbgVod = 0, m_nSavedSymbol = 0, m_nSavedString = 0, m_nSavedModule = 0;
+           m_nSavedDbgVod = 0, m_nSavedSymbol = 0, m_nSavedString = 0, m_nSavedModule = 0,
+           m_nSavedVersions = 0;
 };
