@@ -8,9 +8,9 @@
 #include "CM/CMInterrupt.h"
 #include "CM/CMMainFrame.h"
 #include "CM/CMMessage.h"
+#include "IO/IOVersionSectionManage.h"
 #include "OB/OBElfAdditionInfo.h"
 #include "OB/OBModel.h"
-#include "IO/IOVersionSectionManage.h"
 #include "OB/OBObjectEx.h"
 
 #include <cstdio>
@@ -191,6 +191,44 @@ int IOLoadObject::checkFileType(const char *fileName) {
     return IO_KIND_UNKNOWN;
   }
   return IO_KIND_UNKNOWN;
+}
+
+void IOLoadObject::findInputMachine(uint16_t *machine, int *kind) {
+  *machine = 0;
+  CMMainFrame *f = frame();
+  if (!f)
+    return;
+  CMString name;
+  for (const CDInputFile &entry : f->commands().input().files())
+    if (entry.kind != 3) {
+      name = entry.fileName;
+      break;
+    }
+  const std::vector<CMString> &libraries = f->commands()[CD_LIBRARY].values();
+  if (name.isEmpty() && !libraries.empty())
+    name = libraries.front();
+  if (name.isEmpty())
+    return;
+  m_bReadStatus = 0;
+  int detected = checkFileType(name.c_str());
+  m_bReadStatus = 0;
+  if (kind && *kind == -1)
+    *kind = detected;
+  const uint8_t *b = m_buffer.data();
+  switch (detected) {
+  case IO_KIND_RELOCATABLE:
+  case IO_KIND_ABSOLUTE:
+    *machine = m_ehElfHeader.e_machine;
+    break;
+  case IO_KIND_LIBRARY:
+    *machine = b[5] == 13 ? EM_VT : b[5] == 14 ? EM_QK500 : b[5] == 15 ? EM_ZM16 : 0;
+    break;
+  case IO_KIND_CONTAINER:
+    *machine = static_cast<uint16_t>(cm_get2(b + 8, b[5] == 2 ? 2 : 1));
+    break;
+  default:
+    break;
+  }
 }
 
 // The header of the module at the current offset, normalised by family. Beyond the header

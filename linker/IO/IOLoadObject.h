@@ -65,6 +65,10 @@ public:
   // Loader kind of a section from its type and name (machine for the reserved names).
   static uint8_t getSectionType(uint32_t shType, const char *name, uint16_t machine);
 
+  // The machine of the link's first input (not a binary file, else the first library),
+  // before anything is loaded: e_machine of an ELF file, the library's CPU byte, the
+  // container's machine; 0 otherwise. The detected kind goes to *kind when it holds -1.
+  void findInputMachine(uint16_t *machine, int *kind);
   // Forgets everything of the previous link, the COMDAT signatures too, keeping the buffer.
   void startNewLink() {
     setInitValue();

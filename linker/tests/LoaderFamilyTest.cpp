@@ -156,3 +156,54 @@ TEST_F(LoaderFamily, Zm16EmptyOptimiserSectionMarksPieces) {
   }
   EXPECT_EQ(obAttributeList().record(0)->ai_language, 0);
 }
+
+// The family of a link from its first input before loading: binary inputs are passed
+// over; without an object the first library decides.
+TEST_F(LoaderFamily, FindInputMachine) {
+  std::string dir = makeTempFolder();
+  writeFile(dir + "/vt.o", vtObject(true).bytes());
+  writeFile(dir + "/zm.o", minimalObject(EM_ZM16, 0x100));
+  std::string lib("TLIB\x01\x0F", 6);
+  lib += std::string(30, '\0');
+  writeFile(dir + "/zm.lib", lib);
+  std::string container("\x7fREL\x01\x02\x00\x00\x00\x24", 10);
+  container += std::string(20, '\0');
+  writeFile(dir + "/qk.rel", container);
+  writeFile(dir + "/data.bin", "1234");
+  auto row = [](int id) {
+    for (unsigned i = 0; i < cdCommandTableSize; ++i)
+      if (cdCommandTable[i].id == id)
+        return cdCommandTable[i];
+    return cdCommandTable[0];
+  };
+  struct Case {
+    std::vector<std::string> inputs, libraries;
+    uint16_t machine;
+    int kind;
+  } cases[] = {
+      {{"vt.o", "zm.o"}, {}, EM_VT, IO_KIND_RELOCATABLE},
+      {{"data.bin", "zm.o"}, {}, EM_ZM16, IO_KIND_RELOCATABLE},
+      {{}, {"zm.lib"}, EM_ZM16, IO_KIND_LIBRARY},
+      {{"qk.rel"}, {}, EM_QK500, IO_KIND_CONTAINER},
+      {{"data.bin"}, {}, 0, -1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.inputs.empty() ? c.libraries[0] : c.inputs[0]);
+    frame.commands().input().initialize();
+    frame.commands()[CD_LIBRARY].initialize();
+    for (const std::string &in : c.inputs) {
+      std::string value = dir + "/" + in;
+      if (in == "data.bin")
+        ASSERT_TRUE(frame.commands()[CD_BINARY].store(row(CD_BINARY), CMString(value)));
+      else
+        ASSERT_TRUE(frame.commands().input().store(row(CD_INPUT), CMString(value)));
+    }
+    for (const std::string &l : c.libraries)
+      ASSERT_TRUE(frame.commands()[CD_LIBRARY].store(row(CD_LIBRARY), CMString(dir + "/" + l)));
+    uint16_t machine = 99;
+    int kind = -1;
+    loader.findInputMachine(&machine, &kind);
+    EXPECT_EQ(machine, c.machine);
+    EXPECT_EQ(kind, c.kind);
+  }
+}
