@@ -539,20 +539,3 @@ a_type_ptr composite_pointer_type(a_type_ptr t1, a_type_ptr t2) {
   a_type_qualifier_set q = get_type_qualifiers(p1, true) | get_type_qualifiers(p2, true);
   return make_pointer_type(q == 0 ? pointed : f_make_qualified_type(pointed, q), 0);
 }
-
-a_base_class_ptr find_base_class_of(a_type_ptr derived, a_type_ptr base) {
-  if (!is_cplusplus()) return nullptr;
-  derived = f_skip_typerefs(derived);
-  base = f_skip_typerefs(base);
-  if (!is_class_kind(derived->kind) || derived->variant.class_struct_union.extra_info == nullptr)
-    return nullptr;
-  for (a_base_class_ptr b = derived->variant.class_struct_union.extra_info->base_classes; b != nullptr;
-       b = b->next)
-    if (f_skip_typerefs(b->type) == base) return b;
-  return nullptr;
-}
-
-a_boolean is_same_or_derived_class_type(a_type_ptr type, a_type_ptr class_type) {
-  if (f_skip_typerefs(type) == f_skip_typerefs(class_type)) return true;
-  return find_base_class_of(type, class_type) != nullptr;
-}
