@@ -894,6 +894,7 @@ struct a_field {
   const char *misra_texts[2];
   unsigned long word2;
   a_source_position position;
+  a_field_ptr lowered_replacement;      // the field the lowering put in its place, or null
 };
 
 // ---------------------------------------------------------------------------

@@ -67,12 +67,14 @@ static a_boolean walk(a_type_ptr type, a_type_tree_callback callback, int flags)
             static_cast<a_type_ptr>(corresp_canonical_entry(type->source_corresp.trans_unit_corresp));
         if (counterpart != nullptr && counterpart != type) return walk(counterpart, callback, flags);
       }
+      // Template arguments of instances belong to the walks that stay out of the
+      // enclosing classes of members.
       if (flags & TTT_CLASS_MEMBERS) {
         for (a_field_ptr f = type->variant.class_struct_union.field_list; f != nullptr; f = f->next)
           if (walk(f->type, callback, flags)) return true;
         for (a_base_class_ptr b = info != nullptr ? info->base_classes : nullptr; b != nullptr; b = b->next)
           if (b->is_direct && walk(b->type, callback, flags)) return true;
-        if (info != nullptr && !(flags & TTT_NO_ENCLOSING_CLASS))
+        if (info != nullptr && (flags & TTT_NO_ENCLOSING_CLASS))
           for (a_template_arg_ptr a = info->template_args; a != nullptr; a = a->next)
             if (a->kind == 0 && walk(a->variant.type, callback, flags)) return true;
       }
