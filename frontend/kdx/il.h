@@ -459,6 +459,9 @@ struct a_template_param_type_supplement {
   void *words[4];
   a_type_ptr owner_class;               // class template the parameter belongs to, or null
   unsigned of_class_template : 1;       // the parameter belongs to a class template
+  a_byte param_kind;                    // 1 type, 2 non-type, 3 template template
+  unsigned short position;              // 1-based position in its parameter list
+  unsigned short depth;                 // nesting level of its template
 };
 
 struct a_type {
@@ -561,6 +564,7 @@ struct a_type {
       unsigned template_dependent : 1;
       unsigned typeref_flag2 : 1;
       unsigned strip_mark : 1;          // replaced by its underlying type in dependent contexts
+      an_expr_node_ptr dependent_expr;  // template-dependent typeref: what it stands for
     } typeref;
     struct {
       a_type_ptr class_type;
@@ -1209,6 +1213,7 @@ struct a_dynamic_init {
   unsigned is_partial : 1;
   unsigned is_conditional : 1;
   unsigned elidable_copy : 1;
+  unsigned is_copy : 1;                 // made by a deep copy that marks its copies
   union {
     a_constant_ptr constant;            // kinds 2 and 6
     an_expr_node_ptr expr;              // kinds 3 and 4

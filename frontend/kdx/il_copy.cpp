@@ -10,6 +10,7 @@
 #include "il_alloc.h"
 #include "il_scopes.h"
 #include "mem.h"
+#include "stubs.h"
 #include "trans_unit.h"
 #include "target.h"
 #include "types.h"
@@ -477,6 +478,14 @@ an_expr_node_ptr i_copy_expr_tree(an_expr_node_ptr expr, int options, a_copy_rec
   an_expr_node_ptr copy = copy_expr_node(expr);
   switch (expr->kind) {
   case enk_operation:
+    if (options & CO_INLINING) {
+      // The inliner may stand in for the whole operation.
+      an_expr_node_ptr replacement = inline_replacement_of_operation(copy);
+      if (replacement != nullptr) {
+        push_copy_record(copies, expr, replacement);
+        return replacement;
+      }
+    }
     copy->variant.operation.operands = i_copy_expr_list(expr->variant.operation.operands, options, copies);
     if (expr->variant.operation.kind == eok_comma && copy->variant.operation.operands != nullptr)
       propagate_result_not_used(copy->variant.operation.operands);
@@ -507,10 +516,18 @@ an_expr_node_ptr i_copy_expr_tree(an_expr_node_ptr expr, int options, a_copy_rec
     copy->variant.builtin_operation.operands =
         i_copy_expr_list(expr->variant.builtin_operation.operands, options, copies);
     break;
+  case enk_variable:
+  case enk_variable_address:
+    if (options & CO_INLINING) copy->variant.variable = remap_var_for_inlining(copy->variant.variable);
+    break;
+  case enk_routine_address:
+    if ((options & CO_RECORD_USES) && copy->variant.routine != nullptr) record_routine_use(copy->variant.routine);
+    break;
   default:
     if (expr->kind > enk_last) internal_error("i_copy_expr_tree: bad expr kind");
     break;
   }
+  if (options & CO_INLINING) adjust_copied_node_for_inlining(copy);
   push_copy_record(copies, expr, copy);
   return copy;
 }
@@ -521,7 +538,16 @@ a_dynamic_init_ptr i_copy_dynamic_init(a_dynamic_init_ptr init, int options, a_c
   a_dynamic_init_ptr copy = alloc_dynamic_init(init->kind);
   *copy = *init;
   copy->next = nullptr;
-  copy->next_destruction = nullptr;
+  copy->pending_destruction_point = 0;
+  if (options & CO_MARK_COPIED) copy->is_copy = 1;
+  if ((options & CO_INLINING) && copy->variable != nullptr) copy->variable = remap_var_for_inlining(copy->variable);
+  // The destruction link goes over to the copy only when asked for.
+  if (options & CO_TAKE_DESTRUCTION_LINK)
+    init->next_destruction = nullptr;
+  else
+    copy->next_destruction = nullptr;
+  if ((options & CO_RECORD_USES) && init->kind == dik_constructor && init->variant.constructor.constructor != nullptr)
+    record_routine_use(init->variant.constructor.constructor);
   switch (init->kind) {
   case dik_none:
   case dik_zero:

@@ -217,3 +217,8 @@ QK_STUB const char *deprecation_text_of(a_source_correspondence *) { return null
 QK_STUB a_type_qualifier_set class_near_far_qualifiers(a_type_ptr) { return 0; }
 QK_STUB void note_class_use_through_pointer(a_type_ptr) {}
 QK_STUB void mark_local_type_symbol_used(a_symbol *) {}
+QK_STUB const char *declspec_uuid_of(a_type_ptr) { return nullptr; }
+QK_STUB a_variable_ptr remap_var_for_inlining(a_variable_ptr variable) { return variable; }
+QK_STUB an_expr_node_ptr inline_replacement_of_operation(an_expr_node_ptr) { return nullptr; }
+QK_STUB void adjust_copied_node_for_inlining(an_expr_node_ptr) {}
+QK_STUB void record_routine_use(a_routine_ptr) {}

@@ -814,6 +814,17 @@ a_boolean is_polymorphic_class_type(a_type_ptr t) {
   t = f_skip_typerefs(t);
   return is_class_struct_union_type(t) && t->variant.class_struct_union.is_polymorphic;
 }
+a_boolean is_class_template_instance_type(a_type_ptr type) {
+  a_type_ptr t = f_skip_typerefs(type);
+  return t->kind >= tk_class && t->kind <= tk_union && t->variant.class_struct_union.is_template_instance;
+}
+
+const char *uuid_string_of_type(a_type_ptr type) {
+  a_type_ptr t = f_skip_typerefs(type);
+  if ((t->kind >= tk_class && t->kind <= tk_union) || is_enum_type(t)) return declspec_uuid_of(t);
+  return nullptr;
+}
+
 a_boolean is_template_param_type(a_type_ptr t) { return kind_of(t) == tk_template_param; }
 a_boolean is_dependent_class_or_template_param(a_type_ptr t) {
   t = f_skip_typerefs(t);

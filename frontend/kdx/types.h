@@ -131,6 +131,9 @@ a_boolean is_union_type(a_type_ptr type);
 a_boolean is_abstract_class_type(a_type_ptr type);
 a_boolean is_polymorphic_class_type(a_type_ptr type);
 a_boolean is_template_param_type(a_type_ptr type);
+a_boolean is_class_template_instance_type(a_type_ptr type);
+// The uuid a Microsoft __declspec gives a class or enumeration type, or null.
+const char *uuid_string_of_type(a_type_ptr type);
 a_boolean is_dependent_class_or_template_param(a_type_ptr type);
 a_boolean innermost_type_is_arithmetic(a_type_ptr type);
 a_boolean is_eight_byte_arithmetic_type(a_type_ptr type);

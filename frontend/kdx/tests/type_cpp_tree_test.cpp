@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "kdx/constants.h"
+#include "kdx/expr_nodes.h"
 #include "kdx/il_copy.h"
 #include "kdx/symbol_tbl.h"
 #include "il_test_support.h"
@@ -195,6 +196,62 @@ TEST_F(TypeCppTreeTest, DependentMemberTypedefsAreStripped) {
   EXPECT_EQ(strip_dependent_member_typedefs(member), integer_type(ik_long));
   EXPECT_EQ(strip_dependent_member_typedefs(ptr(member)), ptr(integer_type(ik_long)));
   EXPECT_EQ(strip_dependent_member_typedefs(ptr(plain_typedef)), ptr(plain_typedef));
+}
+
+TEST_F(TypeCppTreeTest, TemplateParametersAndDependentTypesAreIdenticalByPlace) {
+  auto param = [this](int kind, int position, int depth) {
+    a_type_ptr t = template_param(nullptr);
+    t->variant.template_param.extra_info->param_kind = kind;
+    t->variant.template_param.extra_info->position = position;
+    t->variant.template_param.extra_info->depth = depth;
+    return t;
+  };
+  a_type_ptr t1 = param(1, 1, 0);
+  struct a_case {
+    const char *text;
+    a_type_ptr other;
+    bool identical;
+  } cases[] = {
+      {"same kind and place", param(1, 1, 0), true},
+      {"other position", param(1, 2, 0), false},
+      {"other depth", param(1, 1, 1), false},
+      {"other kind", param(2, 1, 0), false},
+      {"kind not set", param(0, 1, 0), false},
+  };
+  for (const a_case &c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(f_identical_types(t1, c.other, 0), c.identical);
+    EXPECT_EQ(f_types_are_compatible(t1, c.other, 0), c.identical);
+  }
+  EXPECT_DEATH(on_stderr([&] { f_identical_types(t1, param(7, 1, 0), 0); }), "bad templ param type kind");
+
+  // Typerefs that stand for dependent types compare by their expressions.
+  auto dependent = [](an_expr_node_ptr e) {
+    a_type_ptr t = alloc_type(tk_typeref);
+    t->variant.typeref.type = unknown_type();
+    t->variant.typeref.template_dependent = 1;
+    t->variant.typeref.dependent_expr = e;
+    return t;
+  };
+  a_type_ptr d1 = dependent(make_integer_constant_node(2, ik_int));
+  a_type_ptr d2 = dependent(make_integer_constant_node(2, ik_int));
+  a_type_ptr d3 = dependent(make_integer_constant_node(3, ik_int));
+  EXPECT_TRUE(f_identical_types(d1, d2, 0));
+  EXPECT_FALSE(f_identical_types(d1, d3, 0));
+
+  // Array bounds that depend on template parameters are equal when their constants are.
+  auto dependent_array = [](long long n) {
+    a_constant_ptr bound = alloc_constant(ck_integer);
+    make_integer_constant(bound, n, ik_int);
+    a_type_ptr t = alloc_type(tk_array);
+    t->variant.array.element_type = integer_type(ik_int);
+    t->variant.array.bound_not_constant = 1;
+    t->variant.array.bound = bound;
+    set_type_size(t);
+    return t;
+  };
+  EXPECT_TRUE(f_types_are_compatible(dependent_array(4), dependent_array(4), 0));
+  EXPECT_FALSE(f_types_are_compatible(dependent_array(4), dependent_array(5), 0));
 }
 
 TEST_F(TypeCppTreeTest, EnumerationsAsIntegralFollowTheSetting) {
