@@ -150,3 +150,47 @@ void close_debug_info_file();
 void ConvertMain(const char *output_file, const char *init_data, const char *blk_file,
                  unsigned *first_count, unsigned *second_count);
 void write_section_data_file();
+
+// Correspondence checks across translation units: names, on-demand establishing and the
+// check of two class types that are made to correspond.
+void establish_correspondence_on_demand(void *entry, an_il_entry_kind kind);
+a_boolean corresp_entity_names_match(void *entry, void *other, an_il_entry_kind kind);
+a_boolean establish_and_check_class_corresp(a_type_ptr type, a_type_ptr other);
+void clear_class_member_corresps(a_type_ptr class_type);
+
+// Templates and the class hierarchy.
+a_boolean equivalent_class_types(a_type_ptr type, a_type_ptr other, int flags);
+a_boolean routine_template_info_defined(a_routine_ptr routine);
+a_boolean template_is_defined(a_template_ptr template_entry);
+void share_routine_instance_record(a_routine_ptr to, a_routine_ptr from);
+a_boolean share_variable_instance_record(a_variable_ptr to, a_variable_ptr from);
+// Kind of the template association in a class supplement (6: no correspondence of its own).
+int class_template_association_kind(a_type_ptr class_type);
+a_symbol *find_class_instance_in_unit(a_symbol *symbol, a_trans_unit *unit);
+// Instantiates a class template instance so that it becomes complete.
+void f_instantiate_template_class(a_type_ptr class_type);
+// The proxy class that stands for a template parameter used as a class.
+a_type_ptr proxy_class_for_template_param(a_type_ptr param_type);
+void prepare_class_for_ptr_to_member(a_type_ptr class_type);
+// The abstract-class check of a parameter or result whose class is completed later.
+void defer_abstract_class_check(a_type_ptr class_type, a_type_ptr checked_type, const a_source_position *position);
+// An array type whose element is an incomplete class or enumeration: fixed up later.
+void record_array_of_incomplete_type(a_type_ptr array_type);
+// Variable-length dimensions the lowering evaluates.
+void record_vla_dimension_for_lowering(a_vla_dimension_ptr dimension);
+// The text of a Microsoft deprecation, or null.
+const char *deprecation_text_of(a_source_correspondence *entity);
+// The near/far bits recorded for the objects of a class (16-bit families).
+a_type_qualifier_set class_near_far_qualifiers(a_type_ptr class_type);
+void note_class_use_through_pointer(a_type_ptr class_type);
+// cfront modes: a local class or enumeration met in a used type.
+void mark_local_type_symbol_used(a_symbol *symbol);
+// The uuid string of a Microsoft __declspec(uuid) on a class or enumeration, or null.
+const char *declspec_uuid_of(a_type_ptr type);
+// The inliner: the inline copy of a variable, the replacement of an operation and the
+// adjustment of every node copied for an inline expansion.
+a_variable_ptr remap_var_for_inlining(a_variable_ptr variable);
+an_expr_node_ptr inline_replacement_of_operation(an_expr_node_ptr operation);
+void adjust_copied_node_for_inlining(an_expr_node_ptr node);
+// Template instantiation notes the routines a copied expression uses.
+void record_routine_use(a_routine_ptr routine);
