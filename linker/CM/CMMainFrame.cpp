@@ -2,6 +2,7 @@
 
 #include "CD/CDCommandExecutor.h"
 #include "CD/CDEnumCommand.h"
+#include "CD/CDImageOptionCommand.h"
 #include "CD/CDInputCommand.h"
 #include "CD/CDInvestigateCommand.h"
 #include "CD/CDMessageCommand.h"
@@ -199,6 +200,10 @@ int CMMainFrame::dispatch() {
   detectImageFormat(in.allAbsolute);
   in.mergeKind = mf_mergeKind;
   mf_process = CDCommandExecutor::decideProcess(in);
+  // Every refused option is reported before the link stops.
+  CMMessage::instance().setStopOnError(false);
+  cdCheckImageOptions(mf_commands, mf_process);
+  CMMessage::instance().setStopOnErrorWithList(true);
   switch (mf_process) {
   case PROC_LINK:
   case PROC_LINK_RELOCATE:
