@@ -34,6 +34,7 @@ enum CDCommandId {
   CD_MESSAGE = 13,
   CD_CHANGE_MESSAGE = 14,
   CD_DEBUG = 16,
+  CD_SDEBUG = 17,
   CD_STRIP = 18,
   CD_OUTPUT = 20,
   CD_FORM = 21,

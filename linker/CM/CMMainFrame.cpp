@@ -22,6 +22,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 CMMainFrame *CMMainFrame::s_current = nullptr;
@@ -318,12 +319,38 @@ int CMMainFrame::loadInputs() {
     mf_model->symbols.names().merge();
   if (mf_commands.investigate().checkRegistrationLevel("OB", 1))
     dumpModel();
+  checkDebugOption();
   CMMessage::instance().setStopOnError(true);
   return !CMMessage::instance().hasError();
 }
 
 // Without the option: CORVANE for names mangled the older way (kinds 1 to 3), and for a
 // VT link unless its names are Itanium-mangled (4 to 6); CLANG otherwise.
+// Debug information of an image split into several outputs: a VT link moves it into its
+// own file, the other families drop it.
+void CMMainFrame::checkDebugOption() {
+  int form = mf_commands.form().getValue();
+  const char *debug = mf_commands[CD_DEBUG].lastValue();
+  if (!debug || std::strcmp(debug, "1") != 0 || mf_commands[CD_SDEBUG].isSpecified() ||
+      (form != 0 && form != 1) || mf_commands.output().getCount() < 2 ||
+      mf_commands[CD_STRIP].isSpecified() || mf_commands[CD_EXTRACT].isSpecified())
+    return;
+  if (mf_machine == 173) {
+    mf_commands[CD_SDEBUG].specify();
+    return;
+  }
+  CMMessage::putMessage(1000, "debug");
+  mf_commands[CD_DEBUG].initialize();
+}
+
+// The file of separate debug information: the first output's name with the extension "dbg".
+CMString CMMainFrame::debugFileName() const {
+  CMString name(mf_commands.output().firstFileName());
+  if (!name.isEmpty())
+    changeExtension(name, "dbg");
+  return name;
+}
+
 int CMMainFrame::weakSolver() const {
   if (int given = static_cast<const CDEnumCommand &>(mf_commands[102]).getValue())
     return given;

@@ -33,6 +33,8 @@ struct LinkSeen {
   std::vector<std::string> inputs;
   int form;
   uint32_t modules, symbols;
+  bool debug, sdebug;
+  std::string debugFile;
 };
 std::vector<LinkSeen> seen;
 
@@ -43,6 +45,9 @@ int recordLink(CMMainFrame &frame) {
   s.form = frame.commands().form().getValue();
   s.modules = frame.model().modules.getCount();
   s.symbols = frame.model().symbols.getCount();
+  s.debug = frame.commands()[CD_DEBUG].isSpecified();
+  s.sdebug = frame.commands()[CD_SDEBUG].isSpecified();
+  s.debugFile = frame.debugFileName().str();
   seen.push_back(s);
   return 1;
 }
@@ -105,6 +110,31 @@ TEST_F(FrameLinks, EachLinkRunsOnItsOwnOptionsAndModel) {
   EXPECT_EQ(seen[1].modules, 1u);
   // Its undefined reference is its own message.
   EXPECT_NE(err.find("W0561160:Undefined external symbol \"_foo\""), std::string::npos) << err;
+}
+
+TEST_F(FrameLinks, DebugInformationOfSeveralOutputs) {
+  writeFile(dir + "/vt.o", minimalObject(173, 16));
+  std::string err;
+  // QK500: dropped with a warning; VT: moved into its own file; one output: kept.
+  EXPECT_EQ(runWith("input=@/def.o\ndebug\noutput=@/a.abs\noutput=@/b.abs\nend\n"
+                    "input=@/vt.o\ndebug\noutput=@/v.abs=.text\noutput=@/w.abs\nend\n"
+                    "input=@/def.o\ndebug\noutput=@/c.abs\nend\n"
+                    "input=@/def.o\ndebug\nform=hex\noutput=@/a.hex\noutput=@/b.hex\n",
+                    &err),
+            0)
+      << err;
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_FALSE(seen[0].debug);
+  EXPECT_FALSE(seen[0].sdebug);
+  EXPECT_TRUE(seen[1].debug);
+  EXPECT_TRUE(seen[1].sdebug);
+  EXPECT_EQ(seen[1].debugFile, dir + "/v.dbg");
+  EXPECT_TRUE(seen[2].debug);
+  EXPECT_FALSE(seen[2].sdebug);
+  EXPECT_TRUE(seen[3].debug);
+  size_t first = err.find("W0561000:Option \"debug\" ignored");
+  EXPECT_NE(first, std::string::npos) << err;
+  EXPECT_EQ(err.find("W0561000", first + 1), std::string::npos) << err;
 }
 
 TEST_F(FrameLinks, EmptyLinksAreNoLinks) {
