@@ -161,6 +161,7 @@ void CMMainFrame::resetForNextLink() {
   mf_mergeKind = 0;
   mf_language = 0;
   CMMessage::instance().clearLayoutError();
+  CMMessage::instance().clearInformation();
   cmResetErrorList();
 }
 
