@@ -137,6 +137,25 @@ TEST_F(FrameLinks, DebugInformationOfSeveralOutputs) {
   EXPECT_EQ(err.find("W0561000", first + 1), std::string::npos) << err;
 }
 
+TEST_F(FrameLinks, CommandLineWordsJoinTheLinkTheyStandIn) {
+  writeFile(dir + "/abs.cmd", "input=" + dir + "/ref.o\nend\ninput=" + dir + "/ref.o\n");
+  std::string before = "-input=" + dir + "/def.o", sub = "-subcommand=" + dir + "/abs.cmd";
+  const char *argv[] = {"qklink",        before.c_str(), sub.c_str(), "-form=relocate",
+                        "-nologo",       "-end",         before.c_str()};
+  ::testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStdout();
+  int rc = frame.run(7, argv);
+  ::testing::internal::GetCapturedStdout();
+  std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(rc, 0) << err;
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0].inputs.size(), 2u); // def.o before the file, ref.o from it
+  EXPECT_EQ(seen[0].form, 0);
+  EXPECT_EQ(seen[1].inputs.size(), 1u); // ref.o after the file's "end", and the form
+  EXPECT_EQ(seen[1].form, 1);
+  EXPECT_EQ(seen[2].inputs, std::vector<std::string>{dir + "/def.o"});
+}
+
 TEST_F(FrameLinks, EmptyLinksAreNoLinks) {
   EXPECT_EQ(runWith("end\nend\ninput=@/def.o\nend\n\n"), 0);
   EXPECT_EQ(seen.size(), 1u);
