@@ -202,6 +202,10 @@ int CMMainFrame::dispatch() {
   detectImageFormat(in.allAbsolute);
   in.mergeKind = mf_mergeKind;
   mf_process = CDCommandExecutor::decideProcess(in);
+  bool merge = mf_process == PROC_MERGE_STYPE || mf_process == PROC_MERGE_HEX;
+  const auto &inputs = mf_commands.input().files();
+  mf_commands.output().addDefaultEntry(inputs.empty() ? "" : inputs.front().fileName.c_str(),
+                                       merge);
   // Every refused option is reported before the link stops.
   CMMessage::instance().setStopOnError(false);
   cdCheckImageOptions(mf_commands, mf_process);

@@ -4,6 +4,7 @@
 
 #include "CD/CDEnumCommand.h"
 #include "CD/CDInputCommand.h"
+#include "CD/CDOutputCommand.h"
 #include "OB/OBModel.h"
 #include "usagedata/LinkerData.pb.h"
 
@@ -35,6 +36,7 @@ struct LinkSeen {
   uint32_t modules, symbols;
   bool debug, sdebug;
   std::string debugFile;
+  std::vector<std::pair<std::string, int>> outputs;
 };
 std::vector<LinkSeen> seen;
 
@@ -48,6 +50,8 @@ int recordLink(CMMainFrame &frame) {
   s.debug = frame.commands()[CD_DEBUG].isSpecified();
   s.sdebug = frame.commands()[CD_SDEBUG].isSpecified();
   s.debugFile = frame.debugFileName().str();
+  for (const CDOutput &o : frame.commands().output().outputs())
+    s.outputs.push_back({o.fileName.str(), o.kind});
   seen.push_back(s);
   return 1;
 }
@@ -154,6 +158,19 @@ TEST_F(FrameLinks, CommandLineWordsJoinTheLinkTheyStandIn) {
   EXPECT_EQ(seen[1].inputs.size(), 1u); // ref.o after the file's "end", and the form
   EXPECT_EQ(seen[1].form, 1);
   EXPECT_EQ(seen[2].inputs, std::vector<std::string>{dir + "/def.o"});
+}
+
+TEST_F(FrameLinks, DefaultOutputEntry) {
+  writeFile(dir + "/img.v1.mot", "S00600004844521B\nS9030000FC\n");
+  EXPECT_EQ(runWith("input=@/img.v1.mot\nform=stype\nend\n"
+                    "input=@/def.o\nend\n"
+                    "input=@/def.o\noutput=@/x.abs\n"),
+            0);
+  ASSERT_EQ(seen.size(), 3u);
+  using Entries = std::vector<std::pair<std::string, int>>;
+  EXPECT_EQ(seen[0].outputs, (Entries{{dir + "/img.v1_combine.mot", 0}})); // a merge
+  EXPECT_EQ(seen[1].outputs, (Entries{{"", 0}}));
+  EXPECT_EQ(seen[2].outputs, (Entries{{dir + "/x.abs", 1}}));
 }
 
 TEST_F(FrameLinks, EmptyLinksAreNoLinks) {
