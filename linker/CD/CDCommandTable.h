@@ -39,6 +39,7 @@ enum CDCommandId {
   CD_OUTPUT = 20,
   CD_FORM = 21,
   CD_LIST = 32,
+  CD_SHOW = 33,
   CD_INVESTIGATE = 40,
   CD_MAP = 42,
   CD_MEMORY = 43,

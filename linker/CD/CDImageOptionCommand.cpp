@@ -4,6 +4,7 @@
 #include "CD/CDCommandTree.h"
 #include "CD/CDEnumCommand.h"
 #include "CD/CDOutputCommand.h"
+#include "CD/CDShowCommand.h"
 #include "CM/CMMessage.h"
 #include "CM/CMUtility.h"
 
@@ -56,6 +57,7 @@ void CDSpaceCommand::initialize() {
 
 void cdCheckImageOptions(CDCommandTree &c, int process) {
   int form = c.form().getValue();
+  static_cast<CDShowCommand &>(c[CD_SHOW]).applyDefault(form, process == PROC_STRIP);
   bool stype = form == 5, hex = form == 4;
   if (c[23].isSpecified() && !stype) {
     CMMessage::putMessage(1002, "s9", "form=stype");

@@ -43,5 +43,6 @@ private:
 // form=stype (W1002), byte_count gets its default, is refused for a merge (E2005) and is
 // at most 0xFC for S-records (E2012); space needs range or section outputs or the
 // fix_record_length_and_align option (E2006); record takes S values with form=stype and H
-// values with form=hexadecimal (E2011). An option refused here is reset.
+// values with form=hexadecimal (E2011). An option refused here is reset. show without
+// keywords gets the default of the form.
 void cdCheckImageOptions(CDCommandTree &commands, int process);

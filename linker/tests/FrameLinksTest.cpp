@@ -375,6 +375,15 @@ TEST(FrameErrorList, LayoutErrorListsTheSectionsWithoutAddresses) {
       << list;
   EXPECT_LT(list.find("*** Error information ***"), list.find("*** Mapping List ***"));
 
+  // The attribute column of the show option.
+  r = runLinker({"-nologo", "-input=a.o,c.o,b.o", "-list=z.lst", "-show=relocation_attribute"},
+                dir);
+  list = readFile(dir + "/z.lst");
+  EXPECT_NE(list.find("SIZE   ALIGN ATTRIBUTE\n.text\n" + std::string(34, ' ') +
+                      "--------  --------        10   4     CODE\n"),
+            std::string::npos)
+      << list;
+
   // Without a layout error the list ends with the messages.
   r = runLinker({"-nologo", "-input=a.o,c.o,a.o", "-list=y.lst"}, dir);
   EXPECT_EQ(readFile(dir + "/y.lst").find("Mapping List"), std::string::npos);

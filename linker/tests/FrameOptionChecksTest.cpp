@@ -4,6 +4,7 @@
 
 #include "CD/CDCommandLine.h"
 #include "CD/CDImageOptionCommand.h"
+#include "CD/CDShowCommand.h"
 
 #include <string>
 #include <vector>
@@ -95,6 +96,46 @@ TEST_F(SpaceValue, ValueTextKeepsTwoFourOrEightDigits) {
   CDCommandLine line(frame.commands());
   ASSERT_TRUE(line.parseWord("space=123456789", false));
   EXPECT_EQ(static_cast<CDSpaceCommand &>(frame.commands()[44]).getLongLong().low(), 0x23456789u);
+}
+
+} // namespace
+
+namespace {
+
+using ShowValue = LinkerUnitTest;
+
+TEST_F(ShowValue, KeywordsAbbreviationsAndDefaults) {
+  const struct {
+    const char *words;
+    int form;
+    int value; // -1: refused
+  } cases[] = {
+      {"show=sy,r", 0, 0x003},
+      {"show=x,t,vector", 0, 0x028 | 0x010},
+      {"show=SE", 3, 0x004},
+      {"show=all", 0, 0x7F},
+      {"show=all,cfi", 0, 0x17F},
+      {"show=relocation_attribute", 0, 0x080},
+      {"show", 0, 0x003},
+      {"show", 1, 0x001},
+      {"show", 3, 0x005},
+      {"show=s", 0, -1},
+      {"show=vec", 0, -1},
+      {"show=symbols", 0, -1},
+  };
+  for (const auto &c : cases) {
+    frame.commands().initialize();
+    CMMessage::instance().setStopOnError(false);
+    CDCommandLine line(frame.commands());
+    bool ok = line.parseWord(c.words, false);
+    EXPECT_EQ(ok, c.value >= 0) << c.words;
+    if (!ok)
+      continue;
+    auto &show = static_cast<CDShowCommand &>(frame.commands()[CD_SHOW]);
+    show.applyDefault(c.form, false);
+    EXPECT_EQ(show.getValue(), c.value) << c.words;
+  }
+  CMMessage::instance().reset();
 }
 
 } // namespace
