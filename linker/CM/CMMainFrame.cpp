@@ -213,7 +213,6 @@ int CMMainFrame::dispatch() {
   switch (mf_process) {
   case PROC_LINK:
   case PROC_LINK_RELOCATE:
-  case PROC_LINK_OBJECT:
   case PROC_ABS_UPDATE:
     return processLink();
   case PROC_CONVERT_STYPE:
@@ -282,7 +281,7 @@ int CMMainFrame::loadInputs() {
   obResetAttributeList(0);
   bool link = mf_process == PROC_LINK || mf_process == PROC_LINK_RELOCATE ||
               mf_process == PROC_LINK_STYPE || mf_process == PROC_LINK_HEX ||
-              mf_process == PROC_LINK_BINARY || mf_process == PROC_LINK_OBJECT ||
+              mf_process == PROC_LINK_BINARY ||
               mf_process == PROC_ABS_UPDATE;
   // The template prelinker may rebuild objects: it runs before any of them is read, and a
   // failed run ends the link with its exit status.
