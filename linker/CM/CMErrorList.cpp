@@ -38,7 +38,9 @@ CMString cmListFileName(const CMMainFrame &frame) {
     name = c.input().files().front().fileName;
   if (name.isEmpty())
     return CMString();
-  changeExtension(name, "map");
+  bool library = frame.mf_process == PROC_LIBRARY || frame.mf_process == PROC_EXTRACT ||
+                 frame.mf_process == PROC_EXTRACT_OBJECT;
+  changeExtension(name, library ? "lbp" : "map");
   return name;
 }
 

@@ -294,6 +294,13 @@ TEST_F(FrameRun, ErrorListGoesIntoTheListingFile) {
   EXPECT_EQ(list.find("W0561010"), std::string::npos) << list;
 }
 
+TEST_F(FrameRun, LibrarianListingIsNamedLbp) {
+  run({"-input=a.o", "-form=library", "-list", "-output=my.lib"});
+  EXPECT_NE(readFile(dir + "/my.lbp").find("F0563005:Output of process \"librarian\""),
+            std::string::npos);
+  EXPECT_TRUE(readFile(dir + "/my.map").empty());
+}
+
 TEST_F(FrameRun, UnwritableListingIsReported) {
   LinkerRun r = run({"-input=a.o,b.o", "-list=nodir/x.lst"});
   EXPECT_EQ(r.rc, 1);
