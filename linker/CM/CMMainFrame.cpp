@@ -259,7 +259,12 @@ int CMMainFrame::processConvert() {
     return 0;
   if (mf_process < PROC_LINK_STYPE && !loadInputs())
     return 0;
-  return outputStep();
+  if (!outputStep())
+    return 0;
+  // A link with an image output is a link run of the usage record; a conversion is not.
+  if (mf_process >= PROC_LINK_STYPE)
+    writeUsageRecord();
+  return 1;
 }
 
 int CMMainFrame::processMerge() {

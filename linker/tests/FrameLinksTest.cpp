@@ -205,7 +205,7 @@ TEST_F(FrameLinks, MessageOptionsHoldForTheirLinkOnly) {
 TEST_F(FrameLinks, UsageRecordHoldsOneElementPerLink) {
   std::string ud = dir + "/link.ud";
   EXPECT_EQ(runWith("input=@/def.o\nmakeud=" + ud + "\nnomessage=400-410,1000\nend\n" +
-                    "input=@/def.o\nmakeud=" + ud + "\nmessage\n"),
+                    "input=@/def.o\nmakeud=" + ud + "\nmessage\nform=hex\n"),
             0);
   std::ifstream in(ud, std::ios::binary);
   UploadData::Linker::LinkerData record;
