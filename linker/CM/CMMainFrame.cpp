@@ -333,8 +333,6 @@ int CMMainFrame::loadInputs() {
   return !CMMessage::instance().hasError();
 }
 
-// Without the option: CORVANE for names mangled the older way (kinds 1 to 3), and for a
-// VT link unless its names are Itanium-mangled (4 to 6); CLANG otherwise.
 // Debug information of an image split into several outputs: a VT link moves it into its
 // own file, the other families drop it.
 void CMMainFrame::checkDebugOption() {
@@ -360,6 +358,8 @@ CMString CMMainFrame::debugFileName() const {
   return name;
 }
 
+// Without the option: CORVANE for names mangled the older way (kinds 1 to 3), and for a
+// VT link unless its names are Itanium-mangled (4 to 6); CLANG otherwise.
 int CMMainFrame::weakSolver() const {
   if (int given = static_cast<const CDEnumCommand &>(mf_commands[102]).getValue())
     return given;
