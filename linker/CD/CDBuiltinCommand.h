@@ -23,6 +23,8 @@ public:
   virtual bool store(const CDCommandRow &row, const CMString &value);
   // Back to "not specified".
   virtual void initialize();
+  // Marks the option given, as another option's rule may imply it.
+  void specify() { markSpecified(); }
 
   // The values in the order given (the last one for a single-valued option).
   const std::vector<CMString> &values() const { return cmd_values; }

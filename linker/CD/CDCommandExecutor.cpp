@@ -1,6 +1,12 @@
 #include "CD/CDCommandExecutor.h"
 
+// The librarian runs for form=library (with or without extract or strip), form=object
+// and extract; strip of absolute files is a process of its own.
 CDProcess CDCommandExecutor::decideProcess(const CDProcessInputs &in) {
+  if (in.form == 3)
+    return PROC_LIBRARY;
+  if (in.form == 2)
+    return PROC_EXTRACT_OBJECT;
   if (in.strip)
     return PROC_STRIP;
   if (in.extract)
@@ -8,10 +14,6 @@ CDProcess CDCommandExecutor::decideProcess(const CDProcessInputs &in) {
   switch (in.form) {
   case 1:
     return PROC_LINK_RELOCATE;
-  case 2:
-    return PROC_LINK_OBJECT;
-  case 3:
-    return PROC_LIBRARY;
   case 4:
     return in.allAbsolute ? PROC_CONVERT_HEX : (in.mergeKind == 2 ? PROC_MERGE_HEX : PROC_LINK_HEX);
   case 5:
@@ -33,7 +35,6 @@ const char *CDCommandExecutor::toolName(int process) {
   switch (process) {
   case PROC_LINK:
   case PROC_LINK_RELOCATE:
-  case PROC_LINK_OBJECT:
     return names[0];
   case PROC_CONVERT_STYPE:
   case PROC_CONVERT_HEX:
@@ -46,6 +47,7 @@ const char *CDCommandExecutor::toolName(int process) {
   case PROC_LIBRARY:
     return names[3];
   case PROC_EXTRACT:
+  case PROC_EXTRACT_OBJECT:
     return names[4];
   case PROC_STRIP:
     return names[5];

@@ -12,8 +12,8 @@ enum CDProcess : uint8_t {
   PROC_LINK_STYPE = 5, // link with S-record output
   PROC_LINK_HEX = 6,
   PROC_LINK_BINARY = 7,
-  PROC_LIBRARY = 8,     // create or edit a library
-  PROC_LINK_OBJECT = 9, // form=object
+  PROC_LIBRARY = 8,        // create or edit a library (also with extract or strip)
+  PROC_EXTRACT_OBJECT = 9, // form=object: library members written as objects
   PROC_EXTRACT = 10,
   PROC_STRIP = 11,
   PROC_MERGE_STYPE = 14,

@@ -1,9 +1,11 @@
 #include "CD/CDCommandTree.h"
 
 #include "CD/CDEnumCommand.h"
+#include "CD/CDImageOptionCommand.h"
 #include "CD/CDInputCommand.h"
 #include "CD/CDInvestigateCommand.h"
 #include "CD/CDMessageCommand.h"
+#include "CD/CDShowCommand.h"
 #include "CD/CDOutputCommand.h"
 #include "CM/CMMessage.h"
 
@@ -12,6 +14,9 @@ CDCommandTree::CDCommandTree() {
   tree_commands[CD_OUTPUT] = std::make_unique<CDOutputCommand>();
   tree_commands[CD_FORM] = std::make_unique<CDFormCommand>();
   tree_commands[CD_INVESTIGATE] = std::make_unique<CDInvestigateCommand>();
+  tree_commands[CD_SHOW] = std::make_unique<CDShowCommand>();
+  tree_commands[44] = std::make_unique<CDSpaceCommand>();
+  tree_commands[45] = std::make_unique<CDByteCountCommand>();
   tree_commands[CD_MESSAGE] = std::make_unique<CDMessageCommand>();
   tree_commands[CD_CHANGE_MESSAGE] = std::make_unique<CDChangeMessageCommand>();
   tree_commands[CD_MEMORY] =

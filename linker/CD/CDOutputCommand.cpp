@@ -53,3 +53,22 @@ void CDOutputCommand::initialize() {
 const char *CDOutputCommand::firstFileName() const {
   return out_entries.empty() ? "" : out_entries.front().fileName.c_str();
 }
+
+void CDOutputCommand::addDefaultEntry(const char *firstInput, bool merge) {
+  if (!out_entries.empty())
+    return;
+  CMString name;
+  if (merge && firstInput && *firstInput) {
+    // "dir/a.mot" gives "dir/a_combine.mot".
+    CMString input(firstInput);
+    int sep = -1;
+    for (int i = 0; i < input.length(); ++i)
+      if (input.getAt(i) == '/' || input.getAt(i) == '\\')
+        sep = i;
+    int dot = input.reverseFind('.');
+    if (dot <= sep + 1)
+      dot = input.length();
+    name = input.left(dot).concat("_combine").concat(input.mid(dot).c_str());
+  }
+  out_entries.emplace_back(name.c_str(), 0);
+}

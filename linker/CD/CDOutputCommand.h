@@ -20,6 +20,9 @@ public:
   void initialize() override;
   const std::vector<CDOutput> &outputs() const { return out_entries; }
   uint32_t getCount() const { return static_cast<uint32_t>(out_entries.size()); }
+  // Without output words: one default entry (kind 0), named for a merge after the first
+  // input with "_combine" added to its base name, else with no name yet.
+  void addDefaultEntry(const char *firstInput, bool merge);
   // The first output file's name, "" when none was given.
   const char *firstFileName() const;
 

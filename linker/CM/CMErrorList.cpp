@@ -3,6 +3,7 @@
 #include "CD/CDCommandExecutor.h"
 #include "CD/CDInputCommand.h"
 #include "CD/CDOutputCommand.h"
+#include "CD/CDShowCommand.h"
 #include "CM/CMMainFrame.h"
 #include "CM/CMMessage.h"
 #include "IO/IOFile.h"
@@ -37,15 +38,18 @@ CMString cmListFileName(const CMMainFrame &frame) {
     name = c.input().files().front().fileName;
   if (name.isEmpty())
     return CMString();
-  changeExtension(name, "map");
+  bool library = frame.mf_process == PROC_LIBRARY || frame.mf_process == PROC_EXTRACT ||
+                 frame.mf_process == PROC_EXTRACT_OBJECT;
+  changeExtension(name, library ? "lbp" : "map");
   return name;
 }
 
 // Sections of a link stopped before addresses were given: each section's pieces are laid
 // out from offset 0 and the address columns show "--------".
-static CMString mappingListBeforeAddresses(OBModel &model) {
+static CMString mappingListBeforeAddresses(OBModel &model, bool attributes) {
   CMString text("\n*** Mapping List ***\n"
-                "\nSECTION                            START      END         SIZE   ALIGN\n");
+                "\nSECTION                            START      END         SIZE   ALIGN");
+  text.append(attributes ? " ATTRIBUTE\n" : "\n");
   OBSectionList &sections = model.sections;
   for (CMPosition sp = sections.getHeadPosition(); sp; sp = sp->next) {
     OBSection *section = OBSectionList::at(sp);
@@ -63,9 +67,16 @@ static CMString mappingListBeforeAddresses(OBModel &model) {
     section->sb_size = static_cast<uint32_t>(offset);
     section->sb_alignment = alignment;
     text.append(section->getName());
-    text.append(formatString("\n%34s--------  --------  %8x   %x\n", "", section->sb_size,
-                             section->sb_alignment)
+    CMString align = formatString("%x", section->sb_alignment);
+    text.append(formatString("\n%34s--------  --------  %8x   %s", "", section->sb_size,
+                             align.c_str())
                     .c_str());
+    if (attributes) {
+      for (int n = align.length(); n < 6; ++n)
+        text.append(' ');
+      text.append(section->getAttributeName().c_str());
+    }
+    text.append('\n');
   }
   return text;
 }
@@ -94,9 +105,11 @@ void cmWriteErrorList(CMMainFrame &frame) {
             list.ioWriteString("\n*** Error information ***\n") &&
             CMMessage::instance().writeQueuedMessages(list);
   // After a layout error the sections show where the layout went wrong.
+  uint16_t showBits = static_cast<const CDShowCommand &>(frame.commands()[CD_SHOW]).getValue();
   if (ok && CMMessage::instance().layoutError())
     ok = list.ioWriteString(
-        mappingListBeforeAddresses(frame.model()).c_str());
+        mappingListBeforeAddresses(frame.model(), showBits & CDShowCommand::SHOW_RELOCATION_ATTRIBUTE)
+            .c_str());
   if (ok) {
     list.ioClose();
     return;

@@ -9,7 +9,8 @@ class CMMainFrame;
 CMString cmListBanner();
 
 // The listing file of a link: the list option's name, else the first output's (else the
-// first input's) name with the extension "map". Empty when the list option is not given.
+// first input's) name with the extension "map" ("lbp" for the librarian). Empty when the
+// list option is not given.
 CMString cmListFileName(const CMMainFrame &frame);
 
 // Writes the banner, the options and the queued messages into the listing file, once per

@@ -2,6 +2,7 @@
 
 #include "CD/CDCommandExecutor.h"
 #include "CD/CDEnumCommand.h"
+#include "CD/CDImageOptionCommand.h"
 #include "CD/CDInputCommand.h"
 #include "CD/CDInvestigateCommand.h"
 #include "CD/CDMessageCommand.h"
@@ -21,6 +22,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 CMMainFrame *CMMainFrame::s_current = nullptr;
@@ -159,6 +161,7 @@ void CMMainFrame::resetForNextLink() {
   mf_mergeKind = 0;
   mf_language = 0;
   CMMessage::instance().clearLayoutError();
+  CMMessage::instance().clearInformation();
   cmResetErrorList();
 }
 
@@ -199,10 +202,17 @@ int CMMainFrame::dispatch() {
   detectImageFormat(in.allAbsolute);
   in.mergeKind = mf_mergeKind;
   mf_process = CDCommandExecutor::decideProcess(in);
+  bool merge = mf_process == PROC_MERGE_STYPE || mf_process == PROC_MERGE_HEX;
+  const auto &inputs = mf_commands.input().files();
+  mf_commands.output().addDefaultEntry(inputs.empty() ? "" : inputs.front().fileName.c_str(),
+                                       merge);
+  // Every refused option is reported before the link stops.
+  CMMessage::instance().setStopOnError(false);
+  cdCheckImageOptions(mf_commands, mf_process);
+  CMMessage::instance().setStopOnErrorWithList(true);
   switch (mf_process) {
   case PROC_LINK:
   case PROC_LINK_RELOCATE:
-  case PROC_LINK_OBJECT:
   case PROC_ABS_UPDATE:
     return processLink();
   case PROC_CONVERT_STYPE:
@@ -249,7 +259,12 @@ int CMMainFrame::processConvert() {
     return 0;
   if (mf_process < PROC_LINK_STYPE && !loadInputs())
     return 0;
-  return outputStep();
+  if (!outputStep())
+    return 0;
+  // A link with an image output is a link run of the usage record; a conversion is not.
+  if (mf_process >= PROC_LINK_STYPE)
+    writeUsageRecord();
+  return 1;
 }
 
 int CMMainFrame::processMerge() {
@@ -271,7 +286,7 @@ int CMMainFrame::loadInputs() {
   obResetAttributeList(0);
   bool link = mf_process == PROC_LINK || mf_process == PROC_LINK_RELOCATE ||
               mf_process == PROC_LINK_STYPE || mf_process == PROC_LINK_HEX ||
-              mf_process == PROC_LINK_BINARY || mf_process == PROC_LINK_OBJECT ||
+              mf_process == PROC_LINK_BINARY ||
               mf_process == PROC_ABS_UPDATE;
   // The template prelinker may rebuild objects: it runs before any of them is read, and a
   // failed run ends the link with its exit status.
@@ -313,8 +328,34 @@ int CMMainFrame::loadInputs() {
     mf_model->symbols.names().merge();
   if (mf_commands.investigate().checkRegistrationLevel("OB", 1))
     dumpModel();
+  checkDebugOption();
   CMMessage::instance().setStopOnError(true);
   return !CMMessage::instance().hasError();
+}
+
+// Debug information of an image split into several outputs: a VT link moves it into its
+// own file, the other families drop it.
+void CMMainFrame::checkDebugOption() {
+  int form = mf_commands.form().getValue();
+  const char *debug = mf_commands[CD_DEBUG].lastValue();
+  if (!debug || std::strcmp(debug, "1") != 0 || mf_commands[CD_SDEBUG].isSpecified() ||
+      (form != 0 && form != 1) || mf_commands.output().getCount() < 2 ||
+      mf_commands[CD_STRIP].isSpecified() || mf_commands[CD_EXTRACT].isSpecified())
+    return;
+  if (mf_machine == 173) {
+    mf_commands[CD_SDEBUG].specify();
+    return;
+  }
+  CMMessage::putMessage(1000, "debug");
+  mf_commands[CD_DEBUG].initialize();
+}
+
+// The file of separate debug information: the first output's name with the extension "dbg".
+CMString CMMainFrame::debugFileName() const {
+  CMString name(mf_commands.output().firstFileName());
+  if (!name.isEmpty())
+    changeExtension(name, "dbg");
+  return name;
 }
 
 // Without the option: CORVANE for names mangled the older way (kinds 1 to 3), and for a

@@ -64,6 +64,9 @@ public:
   static const Phase linkPhases[];
   static const unsigned linkPhaseCount;
 
+  // The file of separate debug information (sdebug), "" without outputs.
+  CMString debugFileName() const;
+
   // Empties the model and the link's records before the next link of the run.
   void resetForNextLink();
 
@@ -94,6 +97,8 @@ private:
   // The weak rules of the link: 1 "CORVANE", 2 "CLANG" (the option, else by the link's
   // family and name-mangling kind).
   int weakSolver() const;
+  // With debug information and several outputs: sdebug for VT, else W1000 and no debug.
+  void checkDebugOption();
 
   CDCommandTree mf_commands;
   CDCommandLine mf_commandLine{mf_commands};

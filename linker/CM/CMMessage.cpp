@@ -15,6 +15,7 @@ void CMMessage::reset() {
   msg_queue.clear();
   msg_disabled.clear();
   msg_control = CMMessageControl();
+  msg_totalSize.empty();
   msg_stopOnError = true;
   msg_errorSeen = msg_errorQueued = msg_layoutError = false;
   errorListWriter = nullptr;

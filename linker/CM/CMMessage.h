@@ -78,6 +78,13 @@ public:
   // "\nRAMDATA SECTION:  %08x Byte(s)\n" and the ROM data and program lines.
   static void makeTotalSizeText(CMString &text, uint32_t ramData, uint32_t romData,
                                 uint32_t program);
+  // The total-size text of the link (total_size option, listing): emptied, and built
+  // from the RAM data, ROM data and program totals.
+  void clearInformation() { msg_totalSize.empty(); }
+  void addTotalSizeText(uint32_t ramData, uint32_t romData, uint32_t program) {
+    makeTotalSizeText(msg_totalSize, ramData, romData, program);
+  }
+  const CMString &totalSizeText() const { return msg_totalSize; }
   void setStopOnError(bool on);
   void setStopOnErrorWithList(bool on);
   bool isStopOnError() const { return msg_stopOnError; }
@@ -104,6 +111,7 @@ private:
   std::vector<CMString> msg_queue;
   std::vector<int> msg_disabled;
   CMMessageControl msg_control;
+  CMString msg_totalSize;
   bool msg_stopOnError = true;
   bool msg_errorSeen = false;
   bool msg_errorQueued = false;

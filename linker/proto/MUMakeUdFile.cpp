@@ -3,6 +3,7 @@
 #include "CD/CDCommandTree.h"
 #include "CD/CDEnumCommand.h"
 #include "CD/CDMessageCommand.h"
+#include "CD/CDShowCommand.h"
 #include "usagedata/LinkerData.pb.h"
 
 #include <cstdio>
@@ -36,6 +37,8 @@ void MUMakeUdFile::addLinkProcess(const CDCommandTree &c, uint32_t linkTimeMs, u
     o->set_optimize(v && std::string(v) == "0" ? 0 : 0xFF);
   }
   o->set_list(given(32));
+  if (given(CD_SHOW))
+    o->set_show(static_cast<const CDShowCommand &>(c[CD_SHOW]).getValue());
   o->set_map(given(42));
   o->set_stack(given(37));
   o->set_crc(given(49));

@@ -242,6 +242,10 @@ TEST_F(CommandLine, ProcessByFormAndInputKind) {
       {{"-input=a.hex", "-form=hexadecimal"}, "merger"},
       {{"-input=a.hex", "-form=stype"}, "linker & converter", "E0562200:Illegal object file : \"a.hex\""},
       {{"-input=obj.o", "-form=library"}, "librarian"},
+      {{"-input=obj.o", "-form=library", "-strip"}, "librarian"},
+      {{"-input=obj.o", "-form=library", "-extract=m"}, "librarian"},
+      {{"-input=obj.o", "-form=object"}, "extract"},
+      {{"-input=obj.o", "-form=relocate", "-extract=m"}, "extract"},
       {{"-input=prog.abs", "-strip"}, "strip"},
       {{"-input=obj.o", "-form=abs_update"}, "abs_update"},
   };

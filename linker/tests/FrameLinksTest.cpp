@@ -4,6 +4,7 @@
 
 #include "CD/CDEnumCommand.h"
 #include "CD/CDInputCommand.h"
+#include "CD/CDOutputCommand.h"
 #include "OB/OBModel.h"
 #include "usagedata/LinkerData.pb.h"
 
@@ -33,6 +34,9 @@ struct LinkSeen {
   std::vector<std::string> inputs;
   int form;
   uint32_t modules, symbols;
+  bool debug, sdebug;
+  std::string debugFile;
+  std::vector<std::pair<std::string, int>> outputs;
 };
 std::vector<LinkSeen> seen;
 
@@ -43,6 +47,11 @@ int recordLink(CMMainFrame &frame) {
   s.form = frame.commands().form().getValue();
   s.modules = frame.model().modules.getCount();
   s.symbols = frame.model().symbols.getCount();
+  s.debug = frame.commands()[CD_DEBUG].isSpecified();
+  s.sdebug = frame.commands()[CD_SDEBUG].isSpecified();
+  s.debugFile = frame.debugFileName().str();
+  for (const CDOutput &o : frame.commands().output().outputs())
+    s.outputs.push_back({o.fileName.str(), o.kind});
   seen.push_back(s);
   return 1;
 }
@@ -107,6 +116,63 @@ TEST_F(FrameLinks, EachLinkRunsOnItsOwnOptionsAndModel) {
   EXPECT_NE(err.find("W0561160:Undefined external symbol \"_foo\""), std::string::npos) << err;
 }
 
+TEST_F(FrameLinks, DebugInformationOfSeveralOutputs) {
+  writeFile(dir + "/vt.o", minimalObject(173, 16));
+  std::string err;
+  // QK500: dropped with a warning; VT: moved into its own file; one output: kept.
+  EXPECT_EQ(runWith("input=@/def.o\ndebug\noutput=@/a.abs\noutput=@/b.abs\nend\n"
+                    "input=@/vt.o\ndebug\noutput=@/v.abs=.text\noutput=@/w.abs\nend\n"
+                    "input=@/def.o\ndebug\noutput=@/c.abs\nend\n"
+                    "input=@/def.o\ndebug\nform=hex\noutput=@/a.hex\noutput=@/b.hex\n",
+                    &err),
+            0)
+      << err;
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_FALSE(seen[0].debug);
+  EXPECT_FALSE(seen[0].sdebug);
+  EXPECT_TRUE(seen[1].debug);
+  EXPECT_TRUE(seen[1].sdebug);
+  EXPECT_EQ(seen[1].debugFile, dir + "/v.dbg");
+  EXPECT_TRUE(seen[2].debug);
+  EXPECT_FALSE(seen[2].sdebug);
+  EXPECT_TRUE(seen[3].debug);
+  size_t first = err.find("W0561000:Option \"debug\" ignored");
+  EXPECT_NE(first, std::string::npos) << err;
+  EXPECT_EQ(err.find("W0561000", first + 1), std::string::npos) << err;
+}
+
+TEST_F(FrameLinks, CommandLineWordsJoinTheLinkTheyStandIn) {
+  writeFile(dir + "/abs.cmd", "input=" + dir + "/ref.o\nend\ninput=" + dir + "/ref.o\n");
+  std::string before = "-input=" + dir + "/def.o", sub = "-subcommand=" + dir + "/abs.cmd";
+  const char *argv[] = {"qklink",        before.c_str(), sub.c_str(), "-form=relocate",
+                        "-nologo",       "-end",         before.c_str()};
+  ::testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStdout();
+  int rc = frame.run(7, argv);
+  ::testing::internal::GetCapturedStdout();
+  std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(rc, 0) << err;
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0].inputs.size(), 2u); // def.o before the file, ref.o from it
+  EXPECT_EQ(seen[0].form, 0);
+  EXPECT_EQ(seen[1].inputs.size(), 1u); // ref.o after the file's "end", and the form
+  EXPECT_EQ(seen[1].form, 1);
+  EXPECT_EQ(seen[2].inputs, std::vector<std::string>{dir + "/def.o"});
+}
+
+TEST_F(FrameLinks, DefaultOutputEntry) {
+  writeFile(dir + "/img.v1.mot", "S00600004844521B\nS9030000FC\n");
+  EXPECT_EQ(runWith("input=@/img.v1.mot\nform=stype\nend\n"
+                    "input=@/def.o\nend\n"
+                    "input=@/def.o\noutput=@/x.abs\n"),
+            0);
+  ASSERT_EQ(seen.size(), 3u);
+  using Entries = std::vector<std::pair<std::string, int>>;
+  EXPECT_EQ(seen[0].outputs, (Entries{{dir + "/img.v1_combine.mot", 0}})); // a merge
+  EXPECT_EQ(seen[1].outputs, (Entries{{"", 0}}));
+  EXPECT_EQ(seen[2].outputs, (Entries{{dir + "/x.abs", 1}}));
+}
+
 TEST_F(FrameLinks, EmptyLinksAreNoLinks) {
   EXPECT_EQ(runWith("end\nend\ninput=@/def.o\nend\n\n"), 0);
   EXPECT_EQ(seen.size(), 1u);
@@ -139,7 +205,7 @@ TEST_F(FrameLinks, MessageOptionsHoldForTheirLinkOnly) {
 TEST_F(FrameLinks, UsageRecordHoldsOneElementPerLink) {
   std::string ud = dir + "/link.ud";
   EXPECT_EQ(runWith("input=@/def.o\nmakeud=" + ud + "\nnomessage=400-410,1000\nend\n" +
-                    "input=@/def.o\nmakeud=" + ud + "\nmessage\n"),
+                    "input=@/def.o\nmakeud=" + ud + "\nmessage\nform=hex\n"),
             0);
   std::ifstream in(ud, std::ios::binary);
   UploadData::Linker::LinkerData record;
@@ -228,6 +294,13 @@ TEST_F(FrameRun, ErrorListGoesIntoTheListingFile) {
   EXPECT_EQ(list.find("W0561010"), std::string::npos) << list;
 }
 
+TEST_F(FrameRun, LibrarianListingIsNamedLbp) {
+  run({"-input=a.o", "-form=library", "-list", "-output=my.lib"});
+  EXPECT_NE(readFile(dir + "/my.lbp").find("F0563005:Output of process \"librarian\""),
+            std::string::npos);
+  EXPECT_TRUE(readFile(dir + "/my.map").empty());
+}
+
 TEST_F(FrameRun, UnwritableListingIsReported) {
   LinkerRun r = run({"-input=a.o,b.o", "-list=nodir/x.lst"});
   EXPECT_EQ(r.rc, 1);
@@ -308,6 +381,15 @@ TEST(FrameErrorList, LayoutErrorListsTheSectionsWithoutAddresses) {
             std::string::npos)
       << list;
   EXPECT_LT(list.find("*** Error information ***"), list.find("*** Mapping List ***"));
+
+  // The attribute column of the show option.
+  r = runLinker({"-nologo", "-input=a.o,c.o,b.o", "-list=z.lst", "-show=relocation_attribute"},
+                dir);
+  list = readFile(dir + "/z.lst");
+  EXPECT_NE(list.find("SIZE   ALIGN ATTRIBUTE\n.text\n" + std::string(34, ' ') +
+                      "--------  --------        10   4     CODE\n"),
+            std::string::npos)
+      << list;
 
   // Without a layout error the list ends with the messages.
   r = runLinker({"-nologo", "-input=a.o,c.o,a.o", "-list=y.lst"}, dir);

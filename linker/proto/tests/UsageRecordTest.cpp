@@ -27,7 +27,7 @@ TEST_F(UsageRecord, RecordHoldsOptionsSizesAndHeader) {
   CDCommandTree &c = frame.commands();
   CDCommandLine line(c);
   for (const char *w : {"form=hex", "debug", "list", "message=1100,1321", "library=a.lib",
-                        "change_message=warning=2300", "check_64k_only"})
+                        "change_message=warning=2300", "check_64k_only", "show=sy,x"})
     ASSERT_TRUE(line.parseWord(w, false)) << w;
   MUMakeUdFile ud;
   ud.addLinkProcess(c, 120, 0x10, 0x20, 0x30, {4, 8});
@@ -47,6 +47,7 @@ TEST_F(UsageRecord, RecordHoldsOptionsSizesAndHeader) {
   EXPECT_TRUE(p.option_info().library());
   EXPECT_TRUE(p.option_info().check_64k_only());
   EXPECT_FALSE(p.option_info().map());
+  EXPECT_EQ(p.option_info().show(), 0x009u);
   EXPECT_EQ(p.option_info().message().kind(), UploadData::Linker::MessageOp::MESSAGE_NUM);
   ASSERT_EQ(p.option_info().message().numbers().values_size(), 2);
   EXPECT_EQ(p.option_info().message().numbers().values(1), "1321");
