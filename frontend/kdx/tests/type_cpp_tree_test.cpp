@@ -254,6 +254,63 @@ TEST_F(TypeCppTreeTest, TemplateParametersAndDependentTypesAreIdenticalByPlace) 
   EXPECT_FALSE(f_types_are_compatible(dependent_array(4), dependent_array(5), 0));
 }
 
+TEST_F(TypeCppTreeTest, LinkageOfRoutineTypesFollowsTheSettings) {
+  struct a_case {
+    const char *text;
+    bool in_type, lenient_option, lenient;
+    bool compatible, identical;
+  } cases[] = {
+      {"linkage not part of the type", false, false, false, true, true},
+      {"part of the type", true, false, false, false, false},
+      {"lenient without the option", true, false, true, false, false},
+      {"lenient with the option", true, true, true, true, false},
+  };
+  for (const a_case &c : cases) {
+    SCOPED_TRACE(c.text);
+    linkage_in_routine_types = c.in_type;
+    lenient_routine_linkage = c.lenient_option;
+    EXPECT_EQ(routine_linkages_are_compatible(nlk_c, nlk_cpp, c.lenient), c.compatible);
+    EXPECT_EQ(routine_linkages_are_identical(nlk_c, nlk_cpp), c.identical);
+    EXPECT_TRUE(routine_linkages_are_identical(nlk_c, nlk_c));
+  }
+  linkage_in_routine_types = lenient_routine_linkage = false;
+  EXPECT_DEATH(on_stderr([] { routine_linkages_are_compatible(0, nlk_c, false); }), "unexpected linkage");
+  routine_types_without_linkage = true;
+  EXPECT_TRUE(routine_linkages_are_compatible(0, nlk_c, false));
+  routine_types_without_linkage = false;
+}
+
+TEST_F(TypeCppTreeTest, NotedTypesReachTheFileScopeOnce) {
+  a_type_ptr array = alloc_type(tk_array);
+  array->variant.array.element_type = integer_type(ik_int);
+  array->variant.array.number_of_elements = 4;
+  set_type_size(array);
+  note_type_use(ptr(array));
+  EXPECT_TRUE(array->type_use_noted);
+  int count = 0;
+  for (a_type_ptr t = curr_file_scope->types; t != nullptr; t = t->next)
+    if (t == array) count++;
+  EXPECT_EQ(count, 1);
+  note_type_use(array);
+  count = 0;
+  for (a_type_ptr t = curr_file_scope->types; t != nullptr; t = t->next)
+    if (t == array) count++;
+  EXPECT_EQ(count, 1);
+}
+
+TEST_F(TypeCppTreeTest, DeprecatedTypesAreReportedOnce) {
+  a_type_ptr old_class = cls("Old");
+  old_class->source_corresp.is_deprecated = 1;
+  a_source_position at{5, 1};
+  EXPECT_TRUE(report_deprecated_types_in_type(ptr(old_class), &at));
+  EXPECT_FALSE(report_deprecated_types_in_type(ptr(cls("New")), &at));
+  // A named typedef is reported for itself but not entered.
+  a_type_ptr alias = alloc_type(tk_typeref);
+  alias->source_corresp.name = "Alias";
+  alias->variant.typeref.type = old_class;
+  EXPECT_FALSE(report_deprecated_types_in_type(ptr(alias), &at));
+}
+
 TEST_F(TypeCppTreeTest, EnumerationsAsIntegralFollowTheSetting) {
   a_type_ptr e = alloc_type(tk_integer);
   e->variant.integer.int_kind = ik_int;
