@@ -934,13 +934,22 @@ enum {
 enum { EOF_FLAG0 = 0x01, EOF_FLAG1 = 0x02 };
 
 struct a_new_supplement {
-  unsigned long words[6];
+  unsigned long flags;                  // 1 at creation
+  a_type_ptr type;                      // the allocated type
+  a_routine_ptr routine;                // the allocation function
+  an_expr_node_ptr placement_args;
+  a_dynamic_init_ptr init;              // initialisation of the new object
+  a_dynamic_init_ptr second_init;
 };
 struct a_delete_supplement {
-  unsigned long words[3];
+  a_type_ptr type;
+  a_dynamic_init_ptr init;              // the destruction before the deallocation
+  a_routine_ptr routine;                // the deallocation function
 };
 struct a_condition_supplement {
-  unsigned long words[3];
+  an_il_scope_ptr scope;                // scope of the declared variable
+  a_dynamic_init_ptr init;
+  an_expr_node_ptr expr;
 };
 
 struct an_expr_node {

@@ -606,17 +606,20 @@ void set_expr_node_kind(an_expr_node_ptr n, an_expr_node_kind kind) {
   case enk_new: {
     a_new_supplement_ptr s =
         static_cast<a_new_supplement_ptr>(alloc_in_current_region(sizeof(a_new_supplement)));
-    s->words[0] = 1;
+    *s = a_new_supplement();
+    s->flags = 1;
     n->variant.new_supplement = s;
     break;
   }
   case enk_delete:
     n->variant.delete_supplement =
         static_cast<a_delete_supplement_ptr>(alloc_in_current_region(sizeof(a_delete_supplement)));
+    *n->variant.delete_supplement = a_delete_supplement();
     break;
   case enk_condition:
     n->variant.condition_supplement = static_cast<a_condition_supplement_ptr>(
         alloc_in_current_region(sizeof(a_condition_supplement)));
+    *n->variant.condition_supplement = a_condition_supplement();
     break;
   case enk_object_lifetime:
   case enk_11:

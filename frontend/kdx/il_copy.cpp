@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "constants.h"
+#include "corresp.h"
 #include "error.h"
 #include "expr_nodes.h"
 #include "fe_options.h"
@@ -99,6 +100,12 @@ static void note_flagged_link_type(a_type_ptr type) {
   flagged_link_types = r;
 }
 
+static a_boolean pm_class_is_settled(a_type_ptr class_type) {
+  if (class_type == nullptr) return false;
+  a_type_ptr c = f_skip_typerefs(class_type);
+  return c->kind >= tk_class && c->kind <= tk_union && !c->variant.class_struct_union.is_dependent;
+}
+
 void add_derived_type(a_type_ptr type, a_derivation_kind kind, a_type_ptr derived) {
   a_derived_type_link_ptr link = alloc_derived_type_link(kind, type);
   link->derived_type = derived;
@@ -110,6 +117,12 @@ void add_derived_type(a_type_ptr type, a_derivation_kind kind, a_type_ptr derive
       (il_entry_prefix_flags(derived) & IEP_SECONDARY_UNIT)) {
     link->flag = 1;
     note_flagged_link_type(type);
+  } else if (secondary_units_exist && kind == dtk_ptr_to_member && derived != nullptr &&
+             !pm_class_is_settled(derived->variant.ptr_to_member.class_type)) {
+    // The unit bookkeeping revisits pointers to members of dependent classes.
+    note_flagged_link_type(type);
+  } else if (derived != nullptr) {
+    note_new_il_entry(derived, iek_type);
   }
 }
 
@@ -516,6 +529,24 @@ an_expr_node_ptr i_copy_expr_tree(an_expr_node_ptr expr, int options, a_copy_rec
     copy->variant.builtin_operation.operands =
         i_copy_expr_list(expr->variant.builtin_operation.operands, options, copies);
     break;
+  case enk_new: {
+    a_new_supplement_ptr n = copy->variant.new_supplement;
+    n->placement_args = i_copy_expr_list(n->placement_args, options, copies);
+    n->init = i_copy_dynamic_init(n->init, options, copies);
+    n->second_init = i_copy_dynamic_init(n->second_init, options, copies);
+    break;
+  }
+  case enk_delete:
+    if (copy->variant.delete_supplement != nullptr)
+      copy->variant.delete_supplement->init =
+          i_copy_dynamic_init(copy->variant.delete_supplement->init, options, copies);
+    break;
+  case enk_condition: {
+    a_condition_supplement_ptr c = copy->variant.condition_supplement;
+    c->init = i_copy_dynamic_init(c->init, options, copies);
+    c->expr = i_copy_expr_tree(c->expr, options, copies);
+    break;
+  }
   case enk_variable:
   case enk_variable_address:
     if (options & CO_INLINING) copy->variant.variable = remap_var_for_inlining(copy->variant.variable);

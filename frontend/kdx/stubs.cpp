@@ -228,3 +228,4 @@ QK_STUB a_variable_ptr remap_var_for_inlining(a_variable_ptr variable) { return 
 QK_STUB an_expr_node_ptr inline_replacement_of_operation(an_expr_node_ptr) { return nullptr; }
 QK_STUB void adjust_copied_node_for_inlining(an_expr_node_ptr) {}
 QK_STUB void record_routine_use(a_routine_ptr) {}
+QK_STUB void note_new_il_entry(void *, an_il_entry_kind) {}

@@ -194,3 +194,5 @@ an_expr_node_ptr inline_replacement_of_operation(an_expr_node_ptr operation);
 void adjust_copied_node_for_inlining(an_expr_node_ptr node);
 // Template instantiation notes the routines a copied expression uses.
 void record_routine_use(a_routine_ptr routine);
+// The IL walker's bookkeeping of entries made after a walk started.
+void note_new_il_entry(void *entry, an_il_entry_kind kind);

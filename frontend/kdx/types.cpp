@@ -10,6 +10,7 @@
 #include "il_alloc.h"
 #include "il_copy.h"
 #include "il_scopes.h"
+#include "scope_stk.h"
 #include "srcpos.h"
 #include "stubs.h"
 #include "target.h"
@@ -1396,11 +1397,26 @@ static a_boolean same_object_type(a_type_ptr a, a_type_ptr b) {
   return f_skip_typerefs(unqualified_type(a)) == f_skip_typerefs(unqualified_type(b));
 }
 
+static a_boolean in_constructor_or_destructor(void) {
+  if (scope_stk_entries == nullptr) return false;
+  for (int i = scope_stk_top; i >= 0; i--) {
+    a_scope_stack_entry *entry = &scope_stk_entries[i];
+    if (entry->kind != ssk_routine) continue;
+    a_routine_ptr r = entry->assoc_routine;
+    return r != nullptr && (r->special_kind == 1 || r->special_kind == 2);
+  }
+  return false;
+}
+
 a_type_ptr node_complete_object_type(an_expr_node_ptr e, a_boolean this_object) {
   switch (e->kind) {
   case enk_variable:
   case enk_variable_address:
-    if (this_object && e->variant.variable->this_parameter) return nullptr;
+    if (e->variant.variable->this_parameter) {
+      // Only a constructor or destructor knows that this points to a complete object.
+      if (!this_object || !in_constructor_or_destructor()) return nullptr;
+      return type_pointed_to(e->variant.variable->type);
+    }
     return e->variant.variable->type;
   case enk_constant:
     return e->variant.constant != nullptr ? complete_object_type_of_address_constant(e->variant.constant) : nullptr;

@@ -199,6 +199,11 @@ enum {
 a_boolean f_identical_types(a_type_ptr t1, a_type_ptr t2, int flags);
 a_boolean f_types_are_compatible(a_type_ptr t1, a_type_ptr t2, int flags);
 a_boolean param_lists_are_compatible(a_type_ptr r1, a_type_ptr r2, int flags);
+// Settings of the routine-type linkage rules: linkage is part of a routine type (off by
+// default), linkage 0 is accepted, and the lenient comparison is allowed.
+extern a_boolean linkage_in_routine_types;
+extern a_boolean routine_types_without_linkage;
+extern a_boolean lenient_routine_linkage;
 a_boolean routine_linkages_are_compatible(int linkage1, int linkage2, a_boolean lenient);
 a_boolean routine_linkages_are_identical(int linkage1, int linkage2);
 a_boolean calling_conventions_are_compatible(a_type_ptr r1, a_type_ptr r2);

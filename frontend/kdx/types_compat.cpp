@@ -51,20 +51,27 @@ static a_boolean same_name(const char *a, const char *b) {
   return std::strcmp(a, b) == 0;
 }
 
+a_boolean linkage_in_routine_types = false;
+a_boolean routine_types_without_linkage = false;
+a_boolean lenient_routine_linkage = false;
+
+static void check_routine_linkage(int linkage, const char *function) {
+  if (linkage == nlk_cpp || linkage == nlk_c) return;
+  if (linkage == 0 && routine_types_without_linkage) return;
+  assertion_failed(__FILE__, __LINE__, function, "unexpected linkage for routine type");
+}
+
 a_boolean routine_linkages_are_compatible(int linkage1, int linkage2, a_boolean lenient) {
-  if ((linkage1 != nlk_cpp && linkage1 != nlk_c) || (linkage2 != nlk_cpp && linkage2 != nlk_c))
-    assertion_failed(__FILE__, __LINE__, "routine_linkages_are_compatible:",
-                     "unexpected linkage for routine type");
-  // Linkage is not part of the routine type here.
-  (void)lenient;
-  return true;
+  check_routine_linkage(linkage1, "routine_linkages_are_compatible:");
+  check_routine_linkage(linkage2, "routine_linkages_are_compatible:");
+  if (!linkage_in_routine_types || linkage1 == linkage2) return true;
+  return lenient && lenient_routine_linkage;
 }
 
 a_boolean routine_linkages_are_identical(int linkage1, int linkage2) {
-  if ((linkage1 != nlk_cpp && linkage1 != nlk_c) || (linkage2 != nlk_cpp && linkage2 != nlk_c))
-    assertion_failed(__FILE__, __LINE__, "routine_linkages_are_identical:",
-                     "unexpected linkage for routine type");
-  return true;
+  check_routine_linkage(linkage1, "routine_linkages_are_identical:");
+  check_routine_linkage(linkage2, "routine_linkages_are_identical:");
+  return !linkage_in_routine_types || linkage1 == linkage2;
 }
 
 static a_routine_type_supplement_ptr routine_info(a_type_ptr r) {

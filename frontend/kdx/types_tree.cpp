@@ -491,7 +491,9 @@ static a_boolean class_encloses(a_type_ptr outer, a_type_ptr type) {
 
 a_boolean class_being_defined_in_scope(a_type_ptr type) {
   a_type_ptr t = f_skip_typerefs(type);
-  if (t->kind < tk_class || t->kind > tk_union || t->incomplete) return false;
+  if (t->kind < tk_class || t->kind > tk_union || t->incomplete || !is_defined_class_type(t) ||
+      scope_stk_entries == nullptr)
+    return false;
   for (int i = scope_stk_top; i >= 0; i--) {
     a_scope_stack_entry *e = &scope_stk_entries[i];
     if (e->kind == ssk_template_instantiation || e->kind == ssk_instantiation_boundary) return false;

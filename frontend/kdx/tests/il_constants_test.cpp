@@ -195,6 +195,31 @@ TEST_F(IlConstantsTest, DynamicInitCopiesAndTheirDestructionLinks) {
   }
 }
 
+// new, delete and condition nodes get copies of their expressions and initialisations.
+TEST_F(IlConstantsTest, CopiesOfNewDeleteAndConditionNodes) {
+  an_expr_node_ptr n = alloc_expr_node(enk_new);
+  EXPECT_EQ(n->variant.new_supplement->flags, 1u);
+  n->variant.new_supplement->placement_args = make_integer_constant_node(1, ik_int);
+  n->variant.new_supplement->init = alloc_dynamic_init(dik_expression);
+  n->variant.new_supplement->init->variant.expr = make_integer_constant_node(2, ik_int);
+  an_expr_node_ptr d = alloc_expr_node(enk_delete);
+  d->variant.delete_supplement->init = alloc_dynamic_init(dik_zero);
+  an_expr_node_ptr c = alloc_expr_node(enk_condition);
+  c->variant.condition_supplement->expr = make_integer_constant_node(3, ik_int);
+
+  an_expr_node_ptr n2 = copy_expr_tree(n, 0);
+  ASSERT_NE(n2->variant.new_supplement, n->variant.new_supplement);
+  EXPECT_NE(n2->variant.new_supplement->placement_args, n->variant.new_supplement->placement_args);
+  EXPECT_NE(n2->variant.new_supplement->init, n->variant.new_supplement->init);
+  EXPECT_NE(n2->variant.new_supplement->init->variant.expr, n->variant.new_supplement->init->variant.expr);
+  EXPECT_EQ(n2->variant.new_supplement->second_init, nullptr);
+  an_expr_node_ptr d2 = copy_expr_tree(d, 0);
+  EXPECT_NE(d2->variant.delete_supplement->init, d->variant.delete_supplement->init);
+  an_expr_node_ptr c2 = copy_expr_tree(c, 0);
+  EXPECT_NE(c2->variant.condition_supplement->expr, c->variant.condition_supplement->expr);
+  EXPECT_EQ(integer_constant_bits(c2->variant.condition_supplement->expr->variant.constant), 3u);
+}
+
 TEST_F(IlConstantsTest, MakingTheFirstScalarPartDynamic) {
   a_constant s = string_constant("xy", 3);
   an_expr_node_ptr *slot = make_constant_dynamic(&s);

@@ -161,6 +161,38 @@ TEST_F(IlCorrespTest, OwnRecordsAreMadeClearedAndGuarded) {
   EXPECT_DEATH(f_set_trans_unit_corresp(iek_routine, a, c), "correspondence busy");
 }
 
+// Two class types of different units: a class that the check does not confirm is left
+// without a record; classes of other names are not even tried.
+TEST_F(IlCorrespTest, ClassesOfOtherUnitsCorrespondOnlyWhenChecked) {
+  language_mode = lm_cplusplus;
+  a_type_ptr primary = alloc_type(tk_class);
+  primary->source_corresp.name = "S";
+  a_type_ptr secondary = in_secondary_unit([] {
+    a_type_ptr t = alloc_type(tk_class);
+    t->source_corresp.name = "S";
+    return t;
+  });
+  a_type_ptr other = in_secondary_unit([] {
+    a_type_ptr t = alloc_type(tk_class);
+    t->source_corresp.name = "T";
+    return t;
+  });
+  secondary_units_exist = true;
+  EXPECT_FALSE(types_correspond_across_units(other, primary));
+  EXPECT_EQ(other->source_corresp.trans_unit_corresp, nullptr);
+  EXPECT_EQ(primary->source_corresp.trans_unit_corresp, nullptr);
+
+  EXPECT_FALSE(types_correspond_across_units(secondary, primary));
+  EXPECT_EQ(secondary->source_corresp.trans_unit_corresp, nullptr);
+  EXPECT_FALSE(f_identical_types(secondary, primary, 0));
+
+  // Once they share a record they are one type.
+  f_set_trans_unit_corresp(iek_type, secondary, primary);
+  EXPECT_TRUE(types_correspond_across_units(secondary, primary));
+  EXPECT_TRUE(f_identical_types(secondary, primary, 0));
+  language_mode = lm_ansi_c;
+}
+
 TEST_F(IlCorrespTest, SymbolsThatMayCorrespond) {
   a_type_ptr tag = alloc_type(tk_struct);
   a_variable_ptr external = alloc_variable(sc_extern), internal = alloc_variable(sc_static);

@@ -8,6 +8,7 @@
 #include "kdx/constants.h"
 #include "kdx/expr_nodes.h"
 #include "kdx/il_copy.h"
+#include "kdx/scope_stk.h"
 #include "kdx/symbol_tbl.h"
 #include "il_test_support.h"
 
@@ -252,6 +253,129 @@ TEST_F(TypeCppTreeTest, TemplateParametersAndDependentTypesAreIdenticalByPlace) 
   };
   EXPECT_TRUE(f_types_are_compatible(dependent_array(4), dependent_array(4), 0));
   EXPECT_FALSE(f_types_are_compatible(dependent_array(4), dependent_array(5), 0));
+}
+
+TEST_F(TypeCppTreeTest, LinkageOfRoutineTypesFollowsTheSettings) {
+  struct a_case {
+    const char *text;
+    bool in_type, lenient_option, lenient;
+    bool compatible, identical;
+  } cases[] = {
+      {"linkage not part of the type", false, false, false, true, true},
+      {"part of the type", true, false, false, false, false},
+      {"lenient without the option", true, false, true, false, false},
+      {"lenient with the option", true, true, true, true, false},
+  };
+  for (const a_case &c : cases) {
+    SCOPED_TRACE(c.text);
+    linkage_in_routine_types = c.in_type;
+    lenient_routine_linkage = c.lenient_option;
+    EXPECT_EQ(routine_linkages_are_compatible(nlk_c, nlk_cpp, c.lenient), c.compatible);
+    EXPECT_EQ(routine_linkages_are_identical(nlk_c, nlk_cpp), c.identical);
+    EXPECT_TRUE(routine_linkages_are_identical(nlk_c, nlk_c));
+  }
+  linkage_in_routine_types = lenient_routine_linkage = false;
+  EXPECT_DEATH(on_stderr([] { routine_linkages_are_compatible(0, nlk_c, false); }), "unexpected linkage");
+  routine_types_without_linkage = true;
+  EXPECT_TRUE(routine_linkages_are_compatible(0, nlk_c, false));
+  routine_types_without_linkage = false;
+}
+
+TEST_F(TypeCppTreeTest, NotedTypesReachTheFileScopeOnce) {
+  a_type_ptr array = alloc_type(tk_array);
+  array->variant.array.element_type = integer_type(ik_int);
+  array->variant.array.number_of_elements = 4;
+  set_type_size(array);
+  note_type_use(ptr(array));
+  EXPECT_TRUE(array->type_use_noted);
+  int count = 0;
+  for (a_type_ptr t = curr_file_scope->types; t != nullptr; t = t->next)
+    if (t == array) count++;
+  EXPECT_EQ(count, 1);
+  note_type_use(array);
+  count = 0;
+  for (a_type_ptr t = curr_file_scope->types; t != nullptr; t = t->next)
+    if (t == array) count++;
+  EXPECT_EQ(count, 1);
+}
+
+TEST_F(TypeCppTreeTest, DeprecatedTypesAreReportedOnce) {
+  a_type_ptr old_class = cls("Old");
+  old_class->source_corresp.is_deprecated = 1;
+  a_source_position at{5, 1};
+  EXPECT_TRUE(report_deprecated_types_in_type(ptr(old_class), &at));
+  EXPECT_FALSE(report_deprecated_types_in_type(ptr(cls("New")), &at));
+  // A named typedef is reported for itself but not entered.
+  a_type_ptr alias = alloc_type(tk_typeref);
+  alias->source_corresp.name = "Alias";
+  alias->variant.typeref.type = old_class;
+  EXPECT_FALSE(report_deprecated_types_in_type(ptr(alias), &at));
+}
+
+// A scope stack of two entries above the file scope, for the queries that look at it.
+struct a_fake_scope_stack {
+  a_scope_stack_entry entries[3];
+  a_scope_stack_entry *saved_entries = scope_stk_entries;
+  int saved_top = scope_stk_top;
+  a_fake_scope_stack(a_scope_kind first, a_scope_kind second) {
+    std::memset(static_cast<void *>(entries), 0, sizeof entries);
+    entries[0].kind = ssk_file;
+    entries[1].kind = first;
+    entries[2].kind = second;
+    scope_stk_entries = entries;
+    scope_stk_top = 2;
+  }
+  ~a_fake_scope_stack() {
+    scope_stk_entries = saved_entries;
+    scope_stk_top = saved_top;
+  }
+};
+
+TEST_F(TypeCppTreeTest, ThisDesignatesACompleteObjectOnlyInConstructorsAndDestructors) {
+  a_type_ptr C = cls("C");
+  a_variable_ptr this_param = alloc_variable(sc_auto);
+  this_param->type = ptr(C);
+  this_param->this_parameter = 1;
+  an_expr_node_ptr use = make_variable_node(this_param);
+  a_routine_ptr member = alloc_routine();
+  a_fake_scope_stack stack(ssk_class, ssk_routine);
+  stack.entries[1].assoc_type = C;
+  stack.entries[2].assoc_routine = member;
+  struct a_case {
+    const char *text;
+    int special_kind;
+    bool flag;
+    a_type_ptr expected;
+  } cases[] = {
+      {"constructor", 1, true, C},
+      {"destructor", 2, true, C},
+      {"other member", 0, true, nullptr},
+      {"constructor without the flag", 1, false, nullptr},
+  };
+  for (const a_case &c : cases) {
+    SCOPED_TRACE(c.text);
+    member->special_kind = c.special_kind;
+    EXPECT_EQ(node_complete_object_type(use, c.flag), c.expected);
+  }
+}
+
+TEST_F(TypeCppTreeTest, ClassBeingDefinedIsTheInnermostClassScopeOrAnEnclosingOne) {
+  a_type_ptr outer = cls("Outer"), inner = cls("Inner"), other = cls("Other");
+  inner->source_corresp.is_class_member = 1;
+  inner->source_corresp.parent = outer;
+  for (a_type_ptr t : {outer, inner, other}) {
+    add_field(t, integer_type(ik_int));
+    t->incomplete = 0;
+  }
+  a_fake_scope_stack stack(ssk_class, ssk_block);
+  stack.entries[1].assoc_type = inner;
+  EXPECT_TRUE(class_being_defined_in_scope(inner));
+  EXPECT_TRUE(class_being_defined_in_scope(outer));
+  EXPECT_FALSE(class_being_defined_in_scope(other));
+  outer->incomplete = 1;
+  EXPECT_FALSE(class_being_defined_in_scope(outer));  // incomplete classes do not count
+  stack.entries[2].kind = ssk_instantiation_boundary;
+  EXPECT_FALSE(class_being_defined_in_scope(inner));
 }
 
 TEST_F(TypeCppTreeTest, EnumerationsAsIntegralFollowTheSetting) {
