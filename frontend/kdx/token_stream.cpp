@@ -222,6 +222,8 @@ a_token_kind token_kind_of(const a_pp_token &t) {
     return tok_int_constant;
   }
   case tok_char_constant: {
+    if (target_family == tf_gkp && !pp_token_mode && !t.text.empty() && t.text[0] == 'L')
+      error_at_pos(3128, &t.pos);
     a_char_literal lit = scan_char_literal(t.text, targ_plain_char_is_signed);
     make_integer_constant(&curr_token_constant, lit.value,
                           lit.wide ? targ_wchar_t_int_kind : an_integer_kind(ik_int));
@@ -232,6 +234,15 @@ a_token_kind token_kind_of(const a_pp_token &t) {
     if (!pp_token_mode && string_concatenation_allowed)
       concat_adjacent_string_literals();
     return tok_string_literal;
+  case tok_hash:
+  case tok_hash_hash:
+  case 138: // "#@"
+    // Directives never reach the parsers: a "#" here follows a token of its line or comes
+    // from an expansion.
+    error_token_message = 10;
+    if (!pp_token_mode)
+      error_at_pos(10, &t.pos);
+    return tok_error;
   case tok_error:
     error_token_message = 7;
     if (!pp_token_mode)

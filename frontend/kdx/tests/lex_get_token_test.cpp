@@ -17,7 +17,7 @@ TEST(LexGetToken, AlternativeTokens) {
       {"<% %> <: :>", 1, {tok_lbrace, tok_rbrace, tok_lbracket, tok_rbracket}},
       {"a<:1:>", 1, {tok_identifier, tok_lbracket, tok_int_constant, tok_rbracket}},
       {"<%>", 1, {tok_lbrace, tok_gt}},
-      {"%:%: %:", 1, {tok_hash_hash, tok_hash}},
+      {"%:%: %:", 1, {tok_error, tok_error}}, // no directive here
       {"<% %>", 0, {tok_lt, tok_percent, tok_percent, tok_gt}},
       {"<:", 0, {tok_lt, tok_colon}},
   };
@@ -31,10 +31,14 @@ TEST(LexGetToken, AlternativeTokens) {
 }
 
 TEST(LexGetToken, AlternativeDirectiveIntroducer) {
-  a_lexer_fixture lexer("%:define X 7\nX\n");
-  EXPECT_EQ(curr_token, tok_int_constant);
+  a_lexer_fixture lexer("%:define X 7\n%:define CAT(a, b) a %:%: b\nX CAT(1, 2)\n");
   a_boolean error = false;
-  EXPECT_EQ(large_int_to_int(&curr_token_constant.variant.integer_value, true, &error), 7);
+  for (int expected : {7, 12}) {
+    EXPECT_EQ(curr_token, tok_int_constant);
+    EXPECT_EQ(large_int_to_int(&curr_token_constant.variant.integer_value, true, &error),
+              expected);
+    get_token();
+  }
 }
 
 TEST(LexGetToken, CppColonAfterAlternativeBracketWarns) {
@@ -92,6 +96,28 @@ TEST(LexGetToken, UnimplementedKeywordIsReportedOnceAndStaysAnIdentifier) {
   size_t first = out.find("0560");
   ASSERT_NE(first, std::string::npos) << out;
   EXPECT_EQ(out.find("0560", first + 1), std::string::npos) << out;
+}
+
+TEST(LexGetToken, HashOutsideADirectiveIsAnErrorToken) {
+  a_lexer_fixture lexer("#define S(x) x\na # b\nS(#) c\n");
+  EXPECT_EQ(rest_of_stream(), (std::vector<a_token_kind>{tok_identifier, tok_error,
+                                                         tok_identifier, tok_error,
+                                                         tok_identifier}));
+  EXPECT_EQ(error_token_message, 10);
+  std::string out = lexer.env.output();
+  EXPECT_NE(out.find("(2):E0520010"), std::string::npos) << out;
+  EXPECT_NE(out.find("(3):E0520010"), std::string::npos) << out;
+}
+
+TEST(LexGetToken, WideCharacterConstantIsRefusedForOneFamily) {
+  for (int gkp : {0, 1}) {
+    static int family;
+    family = gkp ? tf_gkp : tf_qk500;
+    a_lexer_fixture lexer("L'x' 'y'\n", 0, [] { target_family = a_target_family(family); });
+    rest_of_stream();
+    std::string out = lexer.env.output();
+    EXPECT_EQ(out.find("E0523128") != std::string::npos, gkp == 1) << out;
+  }
 }
 
 // MISRA-2012: 0 and 1 that come first from "false", "true" or "NULL" are marked.
