@@ -147,9 +147,11 @@ a_char_literal scan_char_literal(const std::string &text, bool plain_char_signed
   ++i;
   size_t end = text.size() - 1;
   uint64_t value = 0;
-  uint32_t last = 0;
+  uint32_t first = 0, last = 0;
   while (i < end) {
     last = next_char_value(text, &i, end, &r.error);
+    if (r.char_count == 0)
+      first = last;
     value = r.wide ? last : (value << 8) | (last & 0xFF);
     ++r.char_count;
   }
@@ -158,7 +160,8 @@ a_char_literal scan_char_literal(const std::string &text, bool plain_char_signed
     return r;
   }
   if (r.wide) {
-    r.value = static_cast<int64_t>(last);
+    // Only the first character of a wide constant gives its value.
+    r.value = static_cast<int64_t>(first);
   } else if (r.char_count == 1) {
     r.value = plain_char_signed ? static_cast<int64_t>(static_cast<int8_t>(last & 0xFF))
                                 : static_cast<int64_t>(last & 0xFF);

@@ -12,6 +12,8 @@
 #include "float_pt.h"
 #include "lexical.h"
 #include "literals.h"
+#include "macro.h"
+#include "misra.h"
 #include "pragma.h"
 #include "preproc.h"
 #include "symbol_tbl.h"
@@ -21,12 +23,49 @@
 
 a_constant curr_token_constant;
 int string_concatenation_allowed = 1;
+int error_token_message;
+int asm_body_collecting;
+const char *curr_token_asm_text;
+
+// Microsoft "__asm" and "__naked_asm" blocks: the capture copies the block's source text
+// and leaves the keyword current with the text in curr_token_asm_text. Until it exists the
+// keyword arrives without text.
+__attribute__((weak)) void collect_microsoft_asm_block() {
+  curr_token_asm_text = nullptr;
+}
 
 namespace {
 
 a_pp_token current; // holds the text that curr_token_start points into
 a_pp_token held;    // a token read ahead while joining string literals
 bool token_held = false;
+// The outermost expansion the previous token came from (MISRA-2012 constant marks).
+const an_expansion_context *previous_expansion;
+
+const an_expansion_context *outermost_expansion(const an_expansion_context *c) {
+  while (c != nullptr && c->parent != nullptr)
+    c = c->parent;
+  return c;
+}
+
+// MISRA-2012: an int constant that is the first token of an expansion of "false", "true"
+// or "NULL" is marked for the checks of boolean and null-pointer use.
+void mark_constant_from_special_macro(const a_pp_token &t) {
+  const an_expansion_context *root = outermost_expansion(t.context);
+  bool first_of_expansion = root != nullptr && root != previous_expansion;
+  previous_expansion = root;
+  if (!misra2012_checking || !first_of_expansion || curr_token != tok_int_constant ||
+      curr_token_constant.kind != ck_integer)
+    return;
+  const std::string &name = root->macro->name;
+  a_large_integer value = curr_token_constant.variant.integer_value;
+  bool zero = large_int_is_zero(&value);
+  bool one = value.part[0] == 0 && value.part[1] == 0 && value.part[2] == 0 && value.part[3] == 1;
+  if ((name == "false" && zero) || (name == "true" && one))
+    curr_token_constant.flags3 |= ccf3_misra_bool_from_macro;
+  else if (name == "NULL" && zero)
+    curr_token_constant.flags3 |= ccf3_misra_null_from_macro;
+}
 
 bool next_source_token(a_pp_token *t) {
   if (token_held) {
@@ -138,15 +177,34 @@ a_token_kind token_kind_of(const a_pp_token &t) {
         find_symbol_header(t.text.c_str(), t.text.size(), &curr_token_locator);
     curr_token_locator.header = header;
     curr_token_locator.position = t.pos;
-    if (t.no_expand || header == nullptr || pp_token_mode)
+    if (pp_token_mode)
       return tok_identifier;
-    for (a_symbol *s = header->symbols; s != nullptr; s = s->next)
-      if (s->kind == sk_keyword) {
-        a_token_kind k = s->kind_data.keyword.token;
-        if (k == 229 || k == 230)
-          make_integer_constant(&curr_token_constant, k == 230, ik_int);
-        return k == 259 ? tok_identifier : k;
+    if (variadic_macros && t.text == "__VA_ARGS__")
+      error_at_pos(969, &t.pos);
+    if (t.no_expand || header == nullptr)
+      return tok_identifier;
+    for (a_symbol *s = header->symbols; s != nullptr; s = s->next) {
+      if (s->kind != sk_keyword)
+        continue;
+      a_token_kind k = s->kind_data.keyword.token;
+      if (k == 259) {
+        // Not implemented: said once, and the name stays an identifier.
+        if (s->supplement.message_number != 0) {
+          diag_at_pos_with_sym(strict ? strict_severity : es_remark,
+                               static_cast<an_error_code>(s->supplement.message_number),
+                               &t.pos, s);
+          s->supplement.message_number = 0;
+        }
+        continue;
       }
+      if (k == 229 || k == 230)
+        make_integer_constant(&curr_token_constant, k == 230, ik_int);
+      if ((k == 151 || k == 176) && microsoft && !asm_body_collecting) {
+        curr_token = k;
+        collect_microsoft_asm_block();
+      }
+      return k;
+    }
     return tok_identifier;
   }
   case tok_pp_number: {
@@ -164,6 +222,8 @@ a_token_kind token_kind_of(const a_pp_token &t) {
     return tok_int_constant;
   }
   case tok_char_constant: {
+    if (target_family == tf_gkp && !pp_token_mode && !t.text.empty() && t.text[0] == 'L')
+      error_at_pos(3128, &t.pos);
     a_char_literal lit = scan_char_literal(t.text, targ_plain_char_is_signed);
     make_integer_constant(&curr_token_constant, lit.value,
                           lit.wide ? targ_wchar_t_int_kind : an_integer_kind(ik_int));
@@ -174,7 +234,17 @@ a_token_kind token_kind_of(const a_pp_token &t) {
     if (!pp_token_mode && string_concatenation_allowed)
       concat_adjacent_string_literals();
     return tok_string_literal;
+  case tok_hash:
+  case tok_hash_hash:
+  case 138: // "#@"
+    // Directives never reach the parsers: a "#" here follows a token of its line or comes
+    // from an expansion.
+    error_token_message = 10;
+    if (!pp_token_mode)
+      error_at_pos(10, &t.pos);
+    return tok_error;
   case tok_error:
+    error_token_message = 7;
     if (!pp_token_mode)
       error_at_pos(7, &t.pos);
     return tok_error;
@@ -194,11 +264,15 @@ void finish_token(a_token_kind code) {
 
 void token_stream_unit_init() {
   token_held = false;
+  previous_expansion = nullptr;
+  asm_body_collecting = 0;
+  curr_token_asm_text = nullptr;
   current = a_pp_token();
   string_concatenation_allowed = 1;
 }
 
 a_token_kind get_token() {
+  comments_before_token = comment_count;
   if (cached_tokens_pending) {
     if (pending_pragma_list != nullptr && !pp_token_mode && !in_directive)
       process_curr_token_pragmas();
@@ -212,9 +286,15 @@ a_token_kind get_token() {
     }
     cached_tokens_pending = pending_pragma_list != nullptr;
   }
+  curr_token_after_mark = curr_token_after_mark_8 = 0;
+  // Directives run while the next token is read; none may touch the pending tokens.
+  const a_cached_token *pending_before = pending_cached_tokens;
   a_pp_token t;
   for (;;) {
-    if (!next_source_token(&t) || t.kind == tok_end_of_source) {
+    bool more = next_source_token(&t);
+    if (pending_cached_tokens != pending_before)
+      internal_error("get_token: token cache affected by preprocessing directive");
+    if (!more || t.kind == tok_end_of_source) {
       t.kind = tok_end_of_source;
       break;
     }
@@ -224,7 +304,14 @@ a_token_kind get_token() {
   current = t;
   curr_token_pos = current.pos;
   curr_token_unexpandable = current.no_expand;
+  if (misra2012_checking) {
+    curr_token_after_mark = current.after_mark;
+    curr_token_after_mark_8 = current.after_mark_8;
+  }
+  current_diag_position = curr_token_pos;
   a_token_kind code = token_kind_of(current);
+  curr_token = code;
+  mark_constant_from_special_macro(current);
   if (current.text.empty()) {
     curr_token_start = curr_token_end = nullptr;
     curr_token_len = 0;

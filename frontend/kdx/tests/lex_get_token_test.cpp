@@ -1,0 +1,168 @@
+// get_token over small sources: alternative tokens, the end-of-source position, comment
+// counts, names that get_token itself reports, and the MISRA-2012 marks on constants.
+#include <gtest/gtest.h>
+
+#include "kdx/const_ints.h"
+#include "kdx/misra.h"
+#include "lex_fixture.h"
+
+namespace {
+
+TEST(LexGetToken, AlternativeTokens) {
+  struct {
+    const char *text;
+    int alternative;
+    std::vector<a_token_kind> codes;
+  } cases[] = {
+      {"<% %> <: :>", 1, {tok_lbrace, tok_rbrace, tok_lbracket, tok_rbracket}},
+      {"a<:1:>", 1, {tok_identifier, tok_lbracket, tok_int_constant, tok_rbracket}},
+      {"<%>", 1, {tok_lbrace, tok_gt}},
+      {"%:%: %:", 1, {tok_error, tok_error}}, // no directive here
+      {"<% %>", 0, {tok_lt, tok_percent, tok_percent, tok_gt}},
+      {"<:", 0, {tok_lt, tok_colon}},
+  };
+  static int alternative;
+  for (const auto &c : cases) {
+    alternative = c.alternative;
+    a_lexer_fixture lexer(std::string(c.text) + "\n", 0,
+                          [] { alternative_tokens = alternative; });
+    EXPECT_EQ(rest_of_stream(), c.codes) << c.text;
+  }
+}
+
+TEST(LexGetToken, AlternativeDirectiveIntroducer) {
+  a_lexer_fixture lexer("%:define X 7\n%:define CAT(a, b) a %:%: b\nX CAT(1, 2)\n");
+  a_boolean error = false;
+  for (int expected : {7, 12}) {
+    EXPECT_EQ(curr_token, tok_int_constant);
+    EXPECT_EQ(large_int_to_int(&curr_token_constant.variant.integer_value, true, &error),
+              expected);
+    get_token();
+  }
+}
+
+TEST(LexGetToken, CppColonAfterAlternativeBracketWarns) {
+  a_lexer_fixture lexer("a<::b;\nc<:::d;\ne<::>;\n", 0, [] { language_mode = lm_cplusplus; });
+  rest_of_stream();
+  std::string out = lexer.env.output();
+  EXPECT_NE(out.find("(1):W0520722"), std::string::npos) << out;
+  EXPECT_EQ(out.find("(2):W0520722"), std::string::npos) << out; // ":" follows
+  EXPECT_EQ(out.find("(3):W0520722"), std::string::npos) << out; // ">" follows
+}
+
+TEST(LexGetToken, EndOfSourceSitsOnTheLastCharacter) {
+  struct {
+    const char *text;
+    a_seq_number seq;
+    unsigned short column;
+  } cases[] = {{"ab\ncde\n", 2, 3}, {"ab\ncde", 2, 3}, {"ab\n\n", 2, 0}, {"x \\\nyz\n", 2, 2}};
+  for (const auto &c : cases) {
+    a_lexer_fixture lexer(c.text);
+    rest_of_stream();
+    EXPECT_EQ(curr_token_pos.seq, c.seq) << c.text;
+    EXPECT_EQ(curr_token_pos.column, c.column) << c.text;
+  }
+}
+
+// The count is taken when get_token starts: comments up to the previous token.
+TEST(LexGetToken, CommentsBeforeEachTokenAreCounted) {
+  a_lexer_fixture lexer("/* a */ x /* b */ // c\n y z\n");
+  EXPECT_EQ(comments_before_token, 0);
+  get_token(); // y
+  EXPECT_EQ(comments_before_token, 1);
+  get_token(); // z
+  EXPECT_EQ(comments_before_token, 3);
+}
+
+TEST(LexGetToken, VaArgsOutsideAMacroIsAnErrorWhenVariadicMacrosAreOn) {
+  for (int variadic : {0, 1}) {
+    static int on;
+    on = variadic;
+    a_lexer_fixture lexer("int __VA_ARGS__;\n", 0, [] { variadic_macros = on; });
+    rest_of_stream();
+    std::string out = lexer.env.output();
+    EXPECT_EQ(out.find("(1):E0520969") != std::string::npos, variadic == 1) << out;
+  }
+}
+
+TEST(LexGetToken, UnimplementedKeywordIsReportedOnceAndStaysAnIdentifier) {
+  a_lexer_fixture lexer("__later __later\n", 0, [] {
+    strict = 1;
+    enter_keyword(259, "__later");
+    find_symbol_header("__later", 7, nullptr)->symbols->supplement.message_number = 560;
+  });
+  EXPECT_EQ(rest_of_stream(), (std::vector<a_token_kind>{tok_identifier, tok_identifier}));
+  std::string out = lexer.env.output();
+  size_t first = out.find("0560");
+  ASSERT_NE(first, std::string::npos) << out;
+  EXPECT_EQ(out.find("0560", first + 1), std::string::npos) << out;
+}
+
+TEST(LexGetToken, HashOutsideADirectiveIsAnErrorToken) {
+  a_lexer_fixture lexer("#define S(x) x\na # b\nS(#) c\n");
+  EXPECT_EQ(rest_of_stream(), (std::vector<a_token_kind>{tok_identifier, tok_error,
+                                                         tok_identifier, tok_error,
+                                                         tok_identifier}));
+  EXPECT_EQ(error_token_message, 10);
+  std::string out = lexer.env.output();
+  EXPECT_NE(out.find("(2):E0520010"), std::string::npos) << out;
+  EXPECT_NE(out.find("(3):E0520010"), std::string::npos) << out;
+}
+
+TEST(LexGetToken, WideCharacterConstantIsRefusedForOneFamily) {
+  for (int gkp : {0, 1}) {
+    static int family;
+    family = gkp ? tf_gkp : tf_qk500;
+    a_lexer_fixture lexer("L'x' 'y'\n", 0, [] { target_family = a_target_family(family); });
+    rest_of_stream();
+    std::string out = lexer.env.output();
+    EXPECT_EQ(out.find("E0523128") != std::string::npos, gkp == 1) << out;
+  }
+}
+
+// MISRA-2012: 0 and 1 that come first from "false", "true" or "NULL" are marked.
+TEST(LexGetToken, ConstantsFromFalseTrueAndNullAreMarked) {
+  static const char *source = "#define NULL 0\n#define false 0\n#define true 1\n"
+                              "#define ONE 1\n#define PAIR 0 0\n#define Z NULL\n"
+                              "NULL false true ONE 0 PAIR Z\n";
+  const int none = 0, boolean = ccf3_misra_bool_from_macro, null = ccf3_misra_null_from_macro;
+  const int expected_2012[] = {null, boolean, boolean, none, none, none, none, none};
+  for (int misra : {0, 1}) {
+    static int on;
+    on = misra;
+    a_lexer_fixture lexer(source, 0, [] { misra2012_checking = on; });
+    for (int expected : expected_2012) {
+      ASSERT_EQ(curr_token, tok_int_constant);
+      EXPECT_EQ(curr_token_constant.flags3 & (boolean | null), misra ? expected : 0);
+      get_token();
+    }
+    EXPECT_EQ(curr_token, tok_end_of_source);
+  }
+  misra2012_checking = 0;
+}
+
+TEST(LexGetToken, TrueWithAnotherValueIsNotMarked) {
+  a_lexer_fixture lexer("#define true 2\n#define NULL 1\ntrue NULL\n", 0,
+                        [] { misra2012_checking = 1; });
+  EXPECT_EQ(curr_token_constant.flags3, 0);
+  get_token();
+  EXPECT_EQ(curr_token_constant.flags3, 0);
+  misra2012_checking = 0;
+}
+
+} // namespace
+
+// End to end: a carriage return outside literals is a remark, or the strict severity.
+TEST(LexCarriageReturn, RemarkOrStrictSeverity) {
+  struct {
+    const char *options;
+    const char *expected;
+  } cases[] = {{"--remarks", "t.c(1):M0521381"}, {"--strict", "t.c(1):E0521381"}};
+  for (const auto &c : cases) {
+    a_scratch_folder dir;
+    write_file_text(dir.file("t.c"), "a \r b\n");
+    a_front_end_run run =
+        run_front_end(dir, std::string("-m --cpu=qk500 -E ") + c.options + " t.c");
+    EXPECT_NE(run.err.find(c.expected), std::string::npos) << c.options << "\n" << run.err;
+  }
+}
