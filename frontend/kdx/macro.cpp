@@ -5,12 +5,13 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
-#include <unordered_map>
+#include <cctype>
 
 #include "error.h"
 #include "fe_options.h"
 #include "host.h"
 #include "srcpos.h"
+#include "scope_stk.h"
 #include "symbol_tbl.h"
 
 int expand_macros = 1;
@@ -18,20 +19,26 @@ int if_expression_mode;
 
 namespace {
 
-std::unordered_map<std::string, a_macro_definition *> macro_table;
-std::vector<a_macro_definition *> definition_order;
+// Macro symbols in the order they were entered (the listing's order).
+std::vector<a_symbol *> definition_order;
 std::deque<an_expansion_context> contexts;
 bool file_scope_started;
 unsigned long counter_value;
 int invocation_depth;
 
-// The symbol that names a macro in diagnostics (%n fill-ins).
-a_symbol *macro_diag_symbol(const std::string &name) {
-  static std::unordered_map<std::string, a_symbol *> symbols;
-  a_symbol *&sym = symbols[name];
-  if (sym == nullptr)
-    sym = enter_named_symbol(name.c_str(), name.size(), sk_macro, -1);
-  return sym;
+a_macro_definition *definition_of(const a_symbol *sym) {
+  return sym != nullptr ? static_cast<a_macro_definition *>(sym->kind_data.macro) : nullptr;
+}
+
+// The macro symbol of a name, special symbols included.
+a_symbol *any_macro_symbol(const std::string &name) {
+  if (name.empty())
+    return nullptr;
+  return lookup_macro_name(name.data(), name.size(), nullptr);
+}
+
+bool is_special_symbol(const a_macro_definition *m) {
+  return m->special == sm_defined || m->special == sm_pragma_operator;
 }
 
 bool is_param_name(const a_macro_definition *m, const std::string &name, int *index) {
@@ -56,22 +63,62 @@ bool same_definition(const a_macro_definition *a, const a_macro_definition *b) {
          a->has_list == b->has_list && a->items == b->items && a->params == b->params;
 }
 
-void install_macro(a_macro_definition *m) {
+// Enters a macro symbol: without a scope while the predefined and command-line macros are
+// entered, else in the file scope.
+a_symbol *install_macro(a_macro_definition *m) {
   m->before_file_scope = !file_scope_started;
-  macro_table[m->name] = m;
-  definition_order.push_back(m);
+  a_symbol_header *header = find_symbol_header(m->name.data(), m->name.size(), nullptr);
+  a_symbol *sym = make_symbol(sk_macro, header, &m->pos);
+  int depth = file_scope_started && scope_stk_top >= 0 ? 0 : -1;
+  a_boolean quiet = true;
+  add_symbol_to_scope_list(sym, depth, &quiet);
+  link_symbol_into_symbol_table(sym, depth, quiet);
+  sym->kind_data.macro = m;
+  definition_order.push_back(sym);
+  return sym;
+}
+
+void remove_macro(a_symbol *sym) {
+  mark_symbol_referenced(sym);
+  remove_symbol(sym);
 }
 
 } // namespace
 
+a_symbol *find_macro_symbol(const a_locator *locator) {
+  if (locator == nullptr || locator->header == nullptr)
+    return nullptr;
+  a_symbol *sym = find_macro_symbol(locator->header);
+  if (sym == nullptr || is_special_symbol(definition_of(sym)))
+    return nullptr;
+  return sym;
+}
+
+bool lookup_macro_by_text(const char *text, size_t length, a_symbol **symbol,
+                          a_locator *locator) {
+  *symbol = nullptr;
+  if (length == 0 || (text[0] >= '0' && text[0] <= '9'))
+    return false;
+  for (size_t i = 0; i < length; ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (!(std::isalnum(c) || c == '_' || (c == '$' && dollar) || c >= 0x80))
+      return false;
+  }
+  a_locator local = empty_locator;
+  a_locator *l = locator != nullptr ? locator : &local;
+  *l = empty_locator;
+  find_symbol_header(text, length, l);
+  *symbol = find_macro_symbol(l);
+  return true;
+}
+
 a_macro_definition *find_macro(const std::string &name) {
-  auto it = macro_table.find(name);
-  return it == macro_table.end() ? nullptr : it->second;
+  return definition_of(any_macro_symbol(name));
 }
 
 bool macro_is_defined(const char *name) {
   a_macro_definition *m = find_macro(name);
-  return m != nullptr && m->special != sm_defined && m->special != sm_pragma_operator;
+  return m != nullptr && !is_special_symbol(m);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -196,19 +243,20 @@ void scan_macro_definition(const std::vector<a_pp_token> &line, const char *comm
     }
     m->items.push_back(a_macro_item{mik_text, t.text, ws, 0});
   }
-  a_macro_definition *old = find_macro(m->name);
+  a_symbol *old_sym = any_macro_symbol(m->name);
+  a_macro_definition *old = definition_of(old_sym);
   if (old != nullptr) {
     if (old->flags & mdf_protected) {
       a_diag_severity severity = command_line_text != nullptr ? es_error
                                  : microsoft                  ? es_warning
                                                               : es_discretionary_error;
-      diag_at_pos_with_sym(severity, 46, &name.pos, macro_diag_symbol(m->name));
+      diag_at_pos_with_sym(severity, 46, &name.pos, old_sym);
       return;
     }
     if (command_line_text == nullptr) {
       if (same_definition(old, m.get()))
         return;
-      warning_at_pos_with_sym(47, &name.pos, macro_diag_symbol(m->name));
+      warning_at_pos_with_sym(47, &name.pos, old_sym);
     }
     int kept = old->flags & (mdf_protected | mdf_not_listed | mdf_predefined);
     old->flags = (m->flags & ~(mdf_protected | mdf_not_listed | mdf_predefined)) | kept;
@@ -216,6 +264,7 @@ void scan_macro_definition(const std::vector<a_pp_token> &line, const char *comm
     old->items = m->items;
     old->has_list = true;
     old->special = sm_none;
+    old->pos = m->pos;
     return;
   }
   install_macro(m.release());
@@ -231,7 +280,8 @@ void do_undef_directive(const std::vector<a_pp_token> &line, const a_source_posi
     error_at_pos(969, &name.pos);
     return;
   }
-  a_macro_definition *m = find_macro(name.text);
+  a_symbol *sym = any_macro_symbol(name.text);
+  a_macro_definition *m = definition_of(sym);
   if (m != nullptr) {
     if (m->flags & mdf_protected) {
       if (!microsoft) {
@@ -240,7 +290,7 @@ void do_undef_directive(const std::vector<a_pp_token> &line, const a_source_posi
       }
       warning_at_pos(45, &name.pos);
     }
-    macro_table.erase(name.text);
+    remove_macro(sym);
     FILE *outs[] = {navigation_output, macrodebug_output};
     for (FILE *out : outs)
       if (out != nullptr)
@@ -287,25 +337,28 @@ void undefine_from_text(const char *text) {
       return;
     catastrophic_error_no_pos_with_str(562, text);
   }
-  a_macro_definition *m = find_macro(tokens[0].text);
-  if (m == nullptr)
+  a_symbol *sym = any_macro_symbol(tokens[0].text);
+  if (sym == nullptr)
     return;
-  if (m->flags & mdf_protected)
+  if (definition_of(sym)->flags & mdf_protected)
     catastrophic_error_no_pos_with_str(562, text);
-  macro_table.erase(tokens[0].text);
+  remove_macro(sym);
 }
 
-a_macro_definition *enter_special(const char *name, a_special_macro kind) {
+} // namespace
+
+a_symbol *enter_special_macro(const char *name, a_special_macro kind) {
   a_macro_definition *m = new a_macro_definition();
   m->name = name;
   m->flags = mdf_object_like | mdf_protected | mdf_predefined;
   m->has_list = false;
   m->special = kind;
-  install_macro(m);
-  return m;
+  return install_macro(m);
 }
 
-} // namespace
+void end_of_predefined_macros() {
+  file_scope_started = true;
+}
 
 void process_command_line_macros() {
   bool one_pass = microsoft && microsoft_version >= 1300;
@@ -324,8 +377,8 @@ void process_command_line_macros() {
   }
 }
 
-a_macro_definition *enter_predefined_macro(const char *value, const char *name, bool protect,
-                                           bool time_dependent) {
+a_symbol *enter_predefined_macro(const char *value, const char *name, bool protect,
+                                 bool time_dependent) {
   a_macro_definition *m = new a_macro_definition();
   m->name = name;
   m->flags = mdf_object_like | mdf_predefined | (protect ? mdf_protected : 0) |
@@ -337,105 +390,15 @@ a_macro_definition *enter_predefined_macro(const char *value, const char *name, 
       m->items.push_back(
           a_macro_item{mik_text, tokens[i].text, i != 0 && !tokens[i].ws.empty(), 0});
   }
-  a_macro_definition *old = find_macro(name);
+  a_symbol *old_sym = any_macro_symbol(name);
+  a_macro_definition *old = definition_of(old_sym);
   if (old != nullptr) {
     if (!old->has_list || !(old->items == m->items))
       catastrophic_error_at_pos_with_str(1338, &null_source_position, name);
     delete m;
-    return old;
+    return old_sym;
   }
-  install_macro(m);
-  return m;
-}
-
-namespace {
-
-// The values of __DATE__ and __TIME__ from a time text in the C library's layout.
-void date_and_time_values(const char *time_text, std::string *date, std::string *clock) {
-  std::string t = time_text != nullptr ? time_text : "";
-  if (t.size() < 24)
-    t = "Thu Jan  1 00:00:00 1970\n";
-  *date = "\"" + t.substr(4, 3) + " " + t.substr(8, 2) + " " + t.substr(20, 4) + "\"";
-  if ((*date)[5] == '0')
-    (*date)[5] = ' ';
-  *clock = "\"" + t.substr(11, 8) + "\"";
-}
-
-} // namespace
-
-// A precompiled header brought the two time macros along: they get this unit's values.
-void redefine_date_time_macros(const char *time_text) {
-  std::string date, clock;
-  date_and_time_values(time_text, &date, &clock);
-  a_macro_definition *d = find_macro("__DATE__");
-  a_macro_definition *t = find_macro("__TIME__");
-  if (d == nullptr || t == nullptr)
-    internal_error("define_date_and_time_macros: macro missing");
-  d->items.assign(1, a_macro_item{mik_text, date, false, 0});
-  t->items.assign(1, a_macro_item{mik_text, clock, false, 0});
-}
-
-void define_predefined_macros(const char *time_text) {
-  bool is_c = language_mode != lm_cplusplus;
-  bool embedded_family =
-      target_family == tf_qk500 || target_family == tf_zm16 || target_family == tf_gkp;
-  if (signed_chars)
-    enter_predefined_macro("1", "__SIGNED_CHARS__", false, false);
-  std::string date, clock;
-  date_and_time_values(time_text, &date, &clock);
-  enter_predefined_macro(date.c_str(), "__DATE__", true, true);
-  enter_predefined_macro(clock.c_str(), "__TIME__", true, true);
-  bool stdc = language_mode != lm_kr_c && target_family != tf_gkp &&
-              (!(target_family == tf_qk500 || target_family == tf_zm16) || strict);
-  if (stdc) {
-    if (stdc_zero_in_system_headers)
-      enter_special("__STDC__", sm_stdc);
-    else
-      enter_predefined_macro("1", "__STDC__", is_c && strict, false);
-  }
-  bool c_mode = language_mode == lm_ansi_c;
-  bool zm16_skip = target_family == tf_zm16 && !strict && !c99;
-  if (c_mode && !zm16_skip) {
-    enter_predefined_macro(c99 ? "199901L" : "199409L", "__STDC_VERSION__", true, false);
-    if (c99) {
-      enter_predefined_macro(embedded_family ? "0" : "1", "__STDC_HOSTED__", true, false);
-      if (target_family != tf_gkp) {
-        enter_predefined_macro("1", "__STDC_IEC_559__", true, false);
-        if (target_family != tf_qk500 && target_family != tf_zm16) {
-          enter_predefined_macro("1", "__STDC_IEC_559_COMPLEX__", true, false);
-          enter_predefined_macro("199712", "__STDC_ISO_10646__", true, false);
-        }
-      }
-    }
-  }
-  if (language_mode == lm_cplusplus)
-    enter_predefined_macro(
-        (microsoft && microsoft_version < 1310) || cfront_2_1 || cfront_3_0 ? "1" : "199711L",
-        "__cplusplus", microsoft != 0, false);
-  if (strict && !long_long)
-    enter_predefined_macro("1", "__NO_LONG_LONG", true, false);
-  enter_predefined_macro("1", "__KDX__", true, false);
-  enter_predefined_macro("310", "__KDX_VERSION__", true, false);
-  for (a_text_list_entry *e = predefined_macros.head; e != nullptr; e = e->next) {
-    std::string text = e->text;
-    size_t eq = text.find('=');
-    std::string name = text.substr(0, eq);
-    std::string value = eq == std::string::npos ? "1" : text.substr(eq + 1);
-    enter_predefined_macro(value.c_str(), name.c_str(), true, false);
-  }
-  enter_special("__LINE__", sm_line);
-  enter_special("__FILE__", sm_file);
-  enter_special("defined", sm_defined);
-  enter_special("__BASE_FILE__", sm_base_file);
-  if (c99)
-    enter_special("_Pragma", sm_pragma_operator);
-  if (microsoft) {
-    enter_special("__pragma", sm_pragma_operator);
-    enter_special("__COUNTER__", sm_counter);
-    enter_special("__TIMESTAMP__", sm_timestamp);
-  }
-  process_command_line_macros();
-  file_scope_started = true;
+  return install_macro(m);
 }
 
 std::string form_macro_definition_text(const a_macro_definition *m) {
@@ -485,10 +448,11 @@ std::string form_macro_definition_text(const a_macro_definition *m) {
 void list_macro_definitions() {
   FILE *out = preprocessing_output != nullptr ? preprocessing_output : stdout;
   for (int pass = 0; pass < 2; ++pass) {
-    for (const a_macro_definition *m : definition_order) {
+    for (a_symbol *sym : definition_order) {
+      const a_macro_definition *m = definition_of(sym);
       if (m->before_file_scope != (pass == 0))
         continue;
-      if (find_macro(m->name) != m || !m->has_list)
+      if (any_macro_symbol(m->name) != sym || !m->has_list)
         continue;
       if (pass == 0 && (m->flags & mdf_not_listed))
         continue;
@@ -938,9 +902,6 @@ std::vector<a_pp_token> expand_token_list(const std::vector<a_pp_token> &tokens)
 void macro_one_time_init() {}
 
 void macro_init() {
-  for (auto &entry : macro_table)
-    (void)entry;
-  macro_table.clear();
   definition_order.clear();
   contexts.clear();
   file_scope_started = false;
@@ -949,13 +910,14 @@ void macro_init() {
 }
 
 void restore_pushed_macro(const std::string &name, const a_macro_definition &saved) {
-  if (!saved.has_list && saved.special == sm_none) {
-    macro_table.erase(name);
+  a_symbol *current = any_macro_symbol(name);
+  if (current != nullptr)
+    remove_macro(current);
+  if (!saved.has_list && saved.special == sm_none)
     return;
-  }
   a_macro_definition *m = new a_macro_definition(saved);
-  macro_table[name] = m;
-  definition_order.push_back(m);
+  m->name = name;
+  install_macro(m);
 }
 
 void macro_unit_init() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lexical.h"
+#include "symbol_tbl.h"
 
 // One piece of an encoded replacement list.
 enum a_macro_item_kind {
@@ -62,17 +63,28 @@ struct an_expansion_context {
   an_expansion_context *parent;
 };
 
+// Macros are symbols of kind macro; the symbol's kind data points to the definition.
 a_macro_definition *find_macro(const std::string &name);
 bool macro_is_defined(const char *name);
+// The macro that a locator's name denotes; the special symbols "defined", "_Pragma" and
+// "__pragma" count as not found.
+a_symbol *find_macro_symbol(const a_locator *locator);
+// False when the text cannot be an identifier (then nothing is looked up).
+bool lookup_macro_by_text(const char *text, size_t length, a_symbol **symbol,
+                          a_locator *locator);
 
 // #define with the tokens after the directive name (no line end); command-line
 // definitions pass the option text for message 992.
 void scan_macro_definition(const std::vector<a_pp_token> &line, const char *command_line_text);
 void do_undef_directive(const std::vector<a_pp_token> &line, const a_source_position &pos);
 void process_command_line_macros();
-a_macro_definition *enter_predefined_macro(const char *value, const char *name, bool protect,
-                                           bool time_dependent);
+a_symbol *enter_predefined_macro(const char *value, const char *name, bool protect,
+                                 bool time_dependent);
 void define_predefined_macros(const char *time_text);
+// A macro whose text is computed at each use.
+a_symbol *enter_special_macro(const char *name, a_special_macro kind);
+// Macros entered from now on belong to the file scope.
+void end_of_predefined_macros();
 // Gives __DATE__ and __TIME__ the time stamp of a new compilation.
 void redefine_date_time_macros(const char *time_text);
 void list_macro_definitions();
