@@ -114,28 +114,6 @@ QK_STUB void record_misra_selection_option(int) {}
 QK_STUB void record_misra_rule_number(const char *) {}
 QK_STUB void write_usage_record() {}
 
-// MISRA rule sets: every valid number is accepted until the rule tables exist.
-QK_STUB int misra_rule_number_exists(int section, int rule) {
-  static const int rules_2004[] = {5,  4, 6,  2, 7,  5, 1, 12, 3,  6, 5,
-                                   13, 7, 10, 5, 10, 6, 4, 17, 12, 1};
-  static const int rules_2012[] = {3, 7, 2, 2, 9, 2, 4, 14, 5,  8,  9,
-                                   5, 6, 4, 7, 7, 8, 8, 2,  14, 20, 10};
-  if (misra2012_checking)
-    return section >= 1 && section <= 22 && rule >= 1 && rule <= rules_2012[section - 1];
-  return section >= 1 && section <= 21 && rule >= 1 && rule <= rules_2004[section - 1];
-}
-QK_STUB void enable_all_misra2004_rules() {}
-QK_STUB void enable_required_misra2004_rules() {}
-QK_STUB int set_misra2004_rule_enabled(int, int, int) {
-  return 1;
-}
-QK_STUB void enable_all_misra2012_rules() {}
-QK_STUB void enable_required_misra2012_rules() {}
-QK_STUB void enable_mandatory_misra2012_rules() {}
-QK_STUB int set_misra2012_rule_enabled(int, int, int) {
-  return 1;
-}
-
 // Translation units: without the lexer the primary source is only checked to exist.
 QK_STUB void write_misra2012_info_file() {}
 QK_STUB void order_pragma_range_list() {}

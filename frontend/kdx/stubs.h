@@ -8,6 +8,7 @@
 #include "file_names.h"
 #include "lexical.h"
 #include "macro.h"
+#include "misra.h"
 #include "preproc.h"
 #include "float_pt.h"
 #include "lookup.h"
@@ -23,16 +24,6 @@ void prepare_usage_recording();
 void record_misra_selection_option(int option_number);
 void record_misra_rule_number(const char *text);
 void write_usage_record();
-
-// MISRA-C rule sets.
-int misra_rule_number_exists(int section, int rule);
-void enable_all_misra2004_rules();
-void enable_required_misra2004_rules();
-int set_misra2004_rule_enabled(int section, int rule, int on);
-void enable_all_misra2012_rules();
-void enable_required_misra2012_rules();
-void enable_mandatory_misra2012_rules();
-int set_misra2012_rule_enabled(int section, int rule, int on);
 
 // Module initialisation and wrap-up routines of the later subsystems.
 void reset_pch_lists();
