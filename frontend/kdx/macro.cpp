@@ -4,12 +4,15 @@
 
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <memory>
+#include <set>
 #include <cctype>
 
 #include "error.h"
 #include "fe_options.h"
 #include "host.h"
+#include "misra.h"
 #include "srcpos.h"
 #include "scope_stk.h"
 #include "symbol_tbl.h"
@@ -25,6 +28,11 @@ std::deque<an_expansion_context> contexts;
 bool file_scope_started;
 unsigned long counter_value;
 int invocation_depth;
+// MISRA-2012 rules 5.4 and 5.5: the macro and parameter names by their significant
+// characters.
+std::map<std::string, std::set<std::string>> misra_macro_names;
+// Expansions carried out so far (tells whether an argument held a macro invocation).
+unsigned long expansion_count;
 
 a_macro_definition *definition_of(const a_symbol *sym) {
   return sym != nullptr ? static_cast<a_macro_definition *>(sym->kind_data.macro) : nullptr;
@@ -76,6 +84,54 @@ a_symbol *install_macro(a_macro_definition *m) {
   sym->kind_data.macro = m;
   definition_order.push_back(sym);
   return sym;
+}
+
+size_t significant_length() {
+  return c99 ? 63 : 31;
+}
+
+std::string significant_part(const std::string &name) {
+  return name.substr(0, std::min(name.size(), significant_length()));
+}
+
+bool is_reserved_macro_name(const std::string &name) {
+  return (!name.empty() && name[0] == '_') || name == "defined";
+}
+
+bool names_a_keyword(const std::string &name) {
+  a_symbol_header *header = find_symbol_header(name.data(), name.size(), nullptr);
+  for (a_symbol *s = header->symbols; s != nullptr; s = s->next)
+    if (s->kind == sk_keyword)
+      return true;
+  return false;
+}
+
+// The MISRA checks of a name being defined or undefined.
+void check_misra_macro_name(const a_pp_token &name, bool defining, bool is_new) {
+  if (!misra2012_checking)
+    return;
+  if (defining && names_a_keyword(name.text))
+    report_misra2012_rule_at_pos(20, 4, &name.pos);
+  if (is_reserved_macro_name(name.text))
+    report_misra2012_rule_at_pos(21, 1, &name.pos);
+  if (!defining || !is_new)
+    return;
+  a_symbol_header *header = find_symbol_header(name.text.data(), name.text.size(), nullptr);
+  if (header->unit_flags & UF_DECLARED_NAME)
+    report_misra2012_rule_at_pos(5, 5, &name.pos);
+  std::set<std::string> &same = misra_macro_names[significant_part(name.text)];
+  if (!same.empty() && same.count(name.text) == 0)
+    report_misra2012_rule_at_pos(5, 4, &name.pos);
+  same.insert(name.text);
+}
+
+int special_name_kind(const std::string &name) {
+  if (!misra2012_checking)
+    return 0;
+  return name == "false" ? mdf_named_false
+         : name == "true" ? mdf_named_true
+         : name == "NULL" ? mdf_named_null
+                          : 0;
 }
 
 void remove_macro(a_symbol *sym) {
@@ -138,11 +194,14 @@ void scan_macro_definition(const std::vector<a_pp_token> &line, const char *comm
     error_at_pos(969, &name.pos);
     return;
   }
+  check_misra_macro_name(name, true, find_macro(name.text) == nullptr);
   std::unique_ptr<a_macro_definition> m(new a_macro_definition());
   m->name = name.text;
   m->pos = name.pos;
+  m->flags |= special_name_kind(name.text);
   i = 1;
   if (i < line.size() && line[i].kind == tok_lparen && line[i].ws.empty()) {
+    report_misra2004_rule_at_pos(19, 7, &name.pos);
     ++i;
     bool expect_param = true;
     bool closed = false;
@@ -167,6 +226,9 @@ void scan_macro_definition(const std::vector<a_pp_token> &line, const char *comm
             error_at_pos(49, &t.pos);
             return;
           }
+          for (const std::string &other : m->params)
+            if (misra2012_checking && significant_part(other) == significant_part(t.text))
+              report_misra2012_rule_at_pos(5, 4, &t.pos);
           m->params.push_back(t.text);
           if (i + 1 < line.size() && line[i + 1].kind == tok_ellipsis && extended_variadic_macros) {
             m->flags |= mdf_variadic;
@@ -193,7 +255,8 @@ void scan_macro_definition(const std::vector<a_pp_token> &line, const char *comm
   } else {
     m->flags |= mdf_object_like;
     if (command_line_text == nullptr && i < line.size() && line[i].ws.empty())
-      warning_at_pos(1649, &line[i].pos);
+      diag_at_pos_with_sym(strict && c99 ? strict_severity : es_warning, 1649, &line[i].pos,
+                           any_macro_symbol(name.text));
   }
   // The replacement list.
   bool function_like = !(m->flags & mdf_object_like);
@@ -201,6 +264,12 @@ void scan_macro_definition(const std::vector<a_pp_token> &line, const char *comm
   for (; i < line.size(); ++i) {
     const a_pp_token &t = line[i];
     bool ws = !t.ws.empty() && i != first;
+    bool misra_operator = t.kind == tok_hash_hash || t.kind == tok_hash || t.kind == 138;
+    if (misra_operator) {
+      report_misra2004_rule_at_pos(19, 13, &t.pos);
+      if (function_like || t.kind == tok_hash_hash)
+        report_misra2012_rule_at_pos(20, 10, &t.pos);
+    }
     if (t.kind == tok_hash_hash) {
       if (i == first) {
         error_at_pos(50, &t.pos);
@@ -232,13 +301,19 @@ void scan_macro_definition(const std::vector<a_pp_token> &line, const char *comm
       }
       m->items.push_back(a_macro_item{t.kind == tok_hash ? mik_stringize : mik_charize, "", ws, p});
       ++i;
+      if (t.kind == tok_hash && i + 1 < line.size() && line[i + 1].kind == tok_hash_hash)
+        report_misra2012_rule_at_pos(20, 11, &t.pos);
       continue;
     }
     int p;
     if (function_like && t.kind == tok_identifier && is_param_name(m.get(), t.text, &p)) {
       bool before_paste = i + 1 < line.size() && line[i + 1].kind == tok_hash_hash;
-      m->items.push_back(a_macro_item{
-          before_paste || old_style_preprocessing ? mik_unexpanded : mik_expanded, "", ws, p});
+      a_macro_item item{before_paste || old_style_preprocessing ? mik_unexpanded : mik_expanded,
+                        "", ws, p};
+      bool enclosed = i > first && line[i - 1].kind == tok_lparen && i + 1 < line.size() &&
+                      line[i + 1].kind == tok_rparen;
+      item.unparenthesized = misra2012_checking && item.kind == mik_expanded && !enclosed;
+      m->items.push_back(item);
       continue;
     }
     m->items.push_back(a_macro_item{mik_text, t.text, ws, 0});
@@ -276,6 +351,9 @@ void do_undef_directive(const std::vector<a_pp_token> &line, const a_source_posi
     return;
   }
   const a_pp_token &name = line[0];
+  report_misra2004_rule_at_pos(19, 6, &name.pos);
+  report_misra2012_rule_at_pos(20, 5, &name.pos);
+  check_misra_macro_name(name, false, false);
   if (variadic_macros && name.text == "__VA_ARGS__") {
     error_at_pos(969, &name.pos);
     return;
@@ -291,6 +369,7 @@ void do_undef_directive(const std::vector<a_pp_token> &line, const a_source_posi
       warning_at_pos(45, &name.pos);
     }
     remove_macro(sym);
+    misra_macro_names[significant_part(name.text)].erase(name.text);
     FILE *outs[] = {navigation_output, macrodebug_output};
     for (FILE *out : outs)
       if (out != nullptr)
@@ -601,11 +680,23 @@ std::vector<a_pp_token> special_expansion(const a_macro_definition *m, const a_p
   return out;
 }
 
+} // namespace
+
+// Compatibility check with the older QK500 compiler: __STDC__ tested while undefined.
+void check_undefined_stdc(const a_pp_token &name) {
+  if (check == 3 && target_family == tf_qk500 && name.text == "__STDC__")
+    warning_at_pos_with_str(3042, &name.pos, "__STDC__");
+}
+
+namespace {
+
 // Reads "defined X" or "defined ( X )" in an #if expression.
 bool scan_defined_operator(a_pp_stream *s, const a_pp_token &name, a_pp_token *result) {
   a_pp_token t;
-  if (!stream_next_raw(s, &t))
+  if (!stream_next_raw(s, &t)) {
+    report_misra2004_rule_at_pos(19, 14, &name.pos);
     return false;
+  }
   bool paren = t.kind == tok_lparen;
   if (paren && !stream_next_raw(s, &t)) {
     error_at_pos(40, &name.pos);
@@ -614,6 +705,8 @@ bool scan_defined_operator(a_pp_stream *s, const a_pp_token &name, a_pp_token *r
   }
   if (t.kind != tok_identifier) {
     if (!paren) {
+      // Not an operator: an identifier that counts as 0.
+      report_misra2004_rule_at_pos(19, 14, &name.pos);
       s->queue.push_front(t);
       return false;
     }
@@ -625,19 +718,104 @@ bool scan_defined_operator(a_pp_stream *s, const a_pp_token &name, a_pp_token *r
   }
   if (variadic_macros && t.text == "__VA_ARGS__")
     error_at_pos(969, &t.pos);
-  bool defined = macro_is_defined(t.text.c_str());
+  if (name.context != nullptr)
+    report_misra2004_rule_at_pos(19, 14, &name.pos);
+  a_symbol *sym = any_macro_symbol(t.text);
+  bool defined = sym != nullptr && !is_special_symbol(definition_of(sym));
+  if (defined)
+    mark_symbol_referenced(sym);
+  else
+    check_undefined_stdc(t);
   if (paren) {
     a_pp_token close;
-    if (!stream_next_raw(s, &close) || close.kind != tok_rparen) {
+    if (!stream_next_raw(s, &close)) {
+      // The line ended: only a remark in Microsoft mode.
+      diag_at_pos(microsoft ? es_remark : es_error, 18, &t.pos);
+      if (microsoft)
+        report_misra2004_rule_at_pos(19, 14, &name.pos);
+    } else if (close.kind != tok_rparen) {
       error_at_pos(18, &t.pos);
-      if (close.kind != tok_rparen)
-        s->queue.push_front(close);
+      s->queue.push_front(close);
     }
   }
   *result = make_token(tok_pp_number, defined ? "1L" : "0L");
   result->pos = name.pos;
   result->ws = name.ws;
   return true;
+}
+
+bool in_list(const std::string &name, int list) {
+  return misra_library_name_in_list(name.c_str(), list);
+}
+
+// MISRA checks of an invocation of an object-like macro.
+void check_misra_object_like_use(const a_pp_token &name) {
+  if (!misra2012_checking)
+    return;
+  if (in_list(name.text, 2))
+    report_misra2012_rule_at_pos(21, 5, &name.pos);
+  else if (in_list(name.text, 10))
+    report_misra2012_rule_at_pos(21, 10, &name.pos);
+  else if (c99 && in_list(name.text, 20))
+    report_misra2012_rule_at_pos(21, 12, &name.pos);
+}
+
+// MISRA checks of a function-like macro named like a standard-library function.
+void check_misra_library_macro(const a_pp_token &name) {
+  if (!misra2004_checking && !misra2012_checking)
+    return;
+  const std::string &n = name.text;
+  const a_source_position *pos = &name.pos;
+  bool extensions = misra2004_check_language_extension != 0;
+  bool qk500 = target_family == tf_qk500;
+  bool zm16 = target_family == tf_zm16;
+  if (n == "atoi" || n == "atof" || n == "atol") {
+    report_misra2004_rule_at_pos(20, 10, pos);
+    report_misra2012_rule_at_pos(21, 7, pos);
+  } else if ((c99 && n == "atoll") || (extensions && (qk500 || zm16) && n == "atoff") ||
+             (extensions && zm16 && in_list(n, 12))) {
+    report_misra2012_rule_at_pos(21, 7, pos);
+  }
+  if (!misra2012_checking)
+    return;
+  if (n == "va_start" || n == "va_end" || (!c99 && n == "va_arg"))
+    report_misra2012_rule_at_pos(17, 1, pos);
+  else if (in_list(n, 3))
+    report_misra2012_rule_at_pos(21, 3, pos);
+  else if (in_list(n, 4))
+    report_misra2012_rule_at_pos(21, 4, pos);
+  else if (in_list(n, 5))
+    report_misra2012_rule_at_pos(21, 5, pos);
+  else if (in_list(n, 6) || in_list(n, 15) || (c99 && (in_list(n, 7) || in_list(n, 16))) ||
+           (extensions && qk500 && in_list(n, 17)) || (extensions && zm16 && in_list(n, 18)))
+    report_misra2012_rule_at_pos(21, 6, pos);
+  else if (in_list(n, 8))
+    report_misra2012_rule_at_pos(21, 8, pos);
+  else if (in_list(n, 9) || (extensions && zm16 && in_list(n, 13)))
+    report_misra2012_rule_at_pos(21, 9, pos);
+  else if (in_list(n, 14) || (c99 && in_list(n, 11)))
+    report_misra2012_rule_at_pos(21, 10, pos);
+  else if (c99 && in_list(n, 22))
+    report_misra2012_rule_at_pos(21, 11, pos);
+  else if (c99 && in_list(n, 19))
+    report_misra2012_rule_at_pos(21, 12, pos);
+}
+
+// MISRA-2012: a parameter used both expanded and as an operand of "#" or "##" whose
+// argument held a macro invocation.
+void check_misra_mixed_parameter_use(const a_macro_definition *m, size_t param,
+                                     const a_pp_token &name) {
+  bool expanded = false, unexpanded = false;
+  for (const a_macro_item &item : m->items) {
+    if (item.param != static_cast<int>(param) || item.kind == mik_text || item.kind == mik_paste)
+      continue;
+    if (item.kind == mik_expanded)
+      expanded = true;
+    else
+      unexpanded = true;
+  }
+  if (expanded && unexpanded)
+    report_misra2012_rule_at_pos(20, 12, &name.pos);
 }
 
 // Collects the arguments of a function-like macro after its "(".
@@ -670,6 +848,8 @@ bool collect_macro_args(a_pp_stream *s, const a_macro_definition *m, const a_pp_
     if (pending_ws && t.ws.empty())
       t.ws = " ";
     pending_ws = false;
+    if (t.kind == tok_hash && t.line_start && t.context == nullptr)
+      report_misra2012_rule_at_pos(20, 6, &t.pos);
     if (t.kind == tok_lparen)
       ++depth;
     if (t.kind == tok_rparen) {
@@ -693,6 +873,11 @@ bool collect_macro_args(a_pp_stream *s, const a_macro_definition *m, const a_pp_
   }
   if (nparams == 0 && args->size() == 1 && args->back().empty())
     args->clear();
+  bool misra_empty_or_count = args->size() != nparams;
+  for (const auto &arg : *args)
+    misra_empty_or_count = misra_empty_or_count || arg.empty();
+  if (misra_empty_or_count)
+    report_misra2004_rule_at_pos(19, 8, &name.pos);
   if (args->size() > nparams)
     args->resize(nparams);
   if (args->size() < nparams) {
@@ -706,6 +891,20 @@ bool collect_macro_args(a_pp_stream *s, const a_macro_definition *m, const a_pp_
   }
   for (auto &arg : *args)
     normalise_arg(&arg);
+  return true;
+}
+
+// The argument is exactly one parenthesised group.
+bool is_parenthesised_group(const std::vector<a_pp_token> &arg) {
+  if (arg.size() < 2 || arg.front().kind != tok_lparen || arg.back().kind != tok_rparen)
+    return false;
+  int depth = 0;
+  for (size_t i = 0; i < arg.size(); ++i) {
+    if (arg[i].kind == tok_lparen)
+      ++depth;
+    else if (arg[i].kind == tok_rparen && --depth == 0 && i + 1 != arg.size())
+      return false;
+  }
   return true;
 }
 
@@ -735,10 +934,17 @@ std::vector<a_pp_token> substitute(const a_macro_definition *m,
       piece = args[item.param];
       break;
     case mik_expanded:
-      if ((*expanded)[item.param].empty() && !args[item.param].empty())
+      if ((*expanded)[item.param].empty() && !args[item.param].empty()) {
+        unsigned long before = expansion_count;
         (*expanded)[item.param] = expand_token_list(args[item.param]);
+        if (misra2012_checking && expansion_count != before)
+          check_misra_mixed_parameter_use(m, static_cast<size_t>(item.param), args[item.param][0]);
+      }
       piece = (*expanded)[item.param];
       normalise_arg(&piece);
+      // MISRA-2012: an argument that is not one parenthesised group, used unparenthesised.
+      if (item.unparenthesized && !piece.empty() && !is_parenthesised_group(args[item.param]))
+        piece[0].after_mark = true;
       break;
     case mik_stringize:
     case mik_charize:
@@ -813,9 +1019,14 @@ bool expand_next(a_pp_stream *s, a_pp_token *t) {
     std::vector<a_pp_token> result;
     std::vector<a_pp_token> held_marks;
     a_seq_number line_seq = name.line_seq;
+    if (name.text == "errno")
+      report_misra2004_rule_at_pos(20, 5, &name.pos);
+    else if (name.text == "offsetof")
+      report_misra2004_rule_at_pos(20, 6, &name.pos);
     if (m->special != sm_none) {
       result = special_expansion(m, name);
     } else if (m->flags & mdf_object_like) {
+      check_misra_object_like_use(name);
       std::vector<std::vector<a_pp_token>> none, none_expanded;
       result = substitute(m, none, &none_expanded);
     } else {
@@ -840,6 +1051,7 @@ bool expand_next(a_pp_stream *s, a_pp_token *t) {
           s->queue.push_front(*it);
         return true;
       }
+      check_misra_library_macro(name);
       std::vector<std::vector<a_pp_token>> args;
       a_pp_token close;
       ++invocation_depth;
@@ -850,10 +1062,14 @@ bool expand_next(a_pp_stream *s, a_pp_token *t) {
       line_seq = close.line_seq;
       std::vector<std::vector<a_pp_token>> expanded(args.size());
       result = substitute(m, args, &expanded);
+      if (misra2012_checking && target_family == tf_qk500 && name.text == "isascii" &&
+          !result.empty())
+        result[0].after_mark_8 = true;
       for (a_pp_token &mark : skipped)
         if (mark.kind == tok_file_mark)
           held_marks.push_back(mark);
     }
+    ++expansion_count;
     contexts.push_back(an_expansion_context{m, name.context});
     an_expansion_context *ctx = &contexts.back();
     for (size_t i = 0; i < result.size(); ++i) {
@@ -899,6 +1115,10 @@ std::vector<a_pp_token> expand_token_list(const std::vector<a_pp_token> &tokens)
   return out;
 }
 
+int macro_invocations_in_progress() {
+  return invocation_depth;
+}
+
 void macro_one_time_init() {}
 
 void macro_init() {
@@ -907,6 +1127,8 @@ void macro_init() {
   file_scope_started = false;
   counter_value = 0;
   invocation_depth = 0;
+  misra_macro_names.clear();
+  expansion_count = 0;
 }
 
 void restore_pushed_macro(const std::string &name, const a_macro_definition &saved) {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "include_lookup.h"
 #include "lexical.h"
 #include "macro.h"
+#include "misra.h"
 #include "pragma.h"
 #include "srcpos.h"
 
@@ -205,9 +207,14 @@ bool eval_if_expression(const std::vector<a_pp_token> &line, size_t from) {
   std::vector<a_pp_token> expanded = expand_token_list(tokens);
   if_expression_mode = 0;
   expand_macros = saved_expand;
+  for (const a_pp_token &t : expanded)
+    if (t.kind == tok_identifier)
+      check_undefined_stdc(t);
   a_pp_value value;
   if (!scan_pp_constant_expression(expanded, &value))
     return false;
+  if (value.bits > 1)
+    report_misra2012_rule_at_pos(20, 8, &line[0].pos);
   return value.bits != 0;
 }
 
@@ -268,6 +275,8 @@ void do_ifdef_directive(const std::vector<a_pp_token> &line, bool ifdef) {
   if (variadic_macros && name == "__VA_ARGS__")
     error_at_pos(969, &line[1].pos);
   bool defined = macro_is_defined(name.c_str());
+  if (!defined)
+    check_undefined_stdc(line[1]);
   check_extra_text(line, 2);
   push_pp_cond(line[0].pos);
   if (defined != ifdef)
@@ -396,6 +405,7 @@ void skip_false_group(bool looking_for_branch) {
     case dc_unknown:
       if (strict)
         warning_at_pos(11, &line[0].pos);
+      report_misra2012_rule_at_pos(20, 13, &line[0].pos);
       break;
     default:
       break;
@@ -446,12 +456,30 @@ std::string scan_include_operand(const std::vector<a_pp_token> &line, bool *angl
   return name;
 }
 
+// Files whose #include after code was reported (once per file).
+std::set<std::string> misra_include_after_code_reported;
+
+void check_misra_include(const std::vector<a_pp_token> &line, const std::string &name,
+                         bool angle, size_t used) {
+  if (misra2012_checking && curr_include != nullptr && curr_include->had_token &&
+      misra_include_after_code_reported.insert(curr_include->full_name).second)
+    report_misra2012_rule_at_pos(20, 1, &line[0].pos);
+  if (name.find_first_of("'\\") != std::string::npos || name.find("/*") != std::string::npos ||
+      name.find("//") != std::string::npos || (angle && name.find('"') != std::string::npos))
+    report_misra2012_rule_at_pos(20, 2, &line[1].pos);
+  if (line.size() > used) {
+    report_misra2004_rule_at_pos(19, 3, &line[used].pos);
+    report_misra2012_rule_at_pos(20, 3, &line[used].pos);
+  }
+}
+
 void do_include_directive(const std::vector<a_pp_token> &line, bool next) {
   if (get_include_guard_state() < 2)
     set_include_guard_state(2);
   bool angle = false;
   size_t used = 0;
   std::string name = scan_include_operand(line, &angle, &used);
+  check_misra_include(line, name, angle, used);
   check_extra_text(line, used);
   char *copy = strdup(name.c_str());
   curr_token_pos = line[0].pos;
@@ -934,6 +962,7 @@ void preproc_init() {
   first_endif_armed = true;
   predicates.clear();
   queued_pragmas.clear();
+  misra_include_after_code_reported.clear();
   pushed_macros.clear();
   in_directive = skipping_lines = header_name_wanted = 0;
 }
