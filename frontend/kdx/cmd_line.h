@@ -49,6 +49,8 @@ void parse_navigation_kind_option(const char *arg);
 
 // CPU selection and the target-family defaults.
 void select_cpu(const char *arg);
+// Name of the selected CPU variant as the "cpu" option spells it ("" when none).
+const char *selected_cpu_name();
 void apply_target_family_defaults();
 
 void print_version_banner();

@@ -4,13 +4,17 @@
 
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <memory>
-#include <unordered_map>
+#include <set>
+#include <cctype>
 
 #include "error.h"
 #include "fe_options.h"
 #include "host.h"
+#include "misra.h"
 #include "srcpos.h"
+#include "scope_stk.h"
 #include "symbol_tbl.h"
 
 int expand_macros = 1;
@@ -18,20 +22,31 @@ int if_expression_mode;
 
 namespace {
 
-std::unordered_map<std::string, a_macro_definition *> macro_table;
-std::vector<a_macro_definition *> definition_order;
+// Macro symbols in the order they were entered (the listing's order).
+std::vector<a_symbol *> definition_order;
 std::deque<an_expansion_context> contexts;
 bool file_scope_started;
 unsigned long counter_value;
 int invocation_depth;
+// MISRA-2012 rules 5.4 and 5.5: the macro and parameter names by their significant
+// characters.
+std::map<std::string, std::set<std::string>> misra_macro_names;
+// Expansions carried out so far (tells whether an argument held a macro invocation).
+unsigned long expansion_count;
 
-// The symbol that names a macro in diagnostics (%n fill-ins).
-a_symbol *macro_diag_symbol(const std::string &name) {
-  static std::unordered_map<std::string, a_symbol *> symbols;
-  a_symbol *&sym = symbols[name];
-  if (sym == nullptr)
-    sym = enter_named_symbol(name.c_str(), name.size(), sk_macro, -1);
-  return sym;
+a_macro_definition *definition_of(const a_symbol *sym) {
+  return sym != nullptr ? static_cast<a_macro_definition *>(sym->kind_data.macro) : nullptr;
+}
+
+// The macro symbol of a name, special symbols included.
+a_symbol *any_macro_symbol(const std::string &name) {
+  if (name.empty())
+    return nullptr;
+  return lookup_macro_name(name.data(), name.size(), nullptr);
+}
+
+bool is_special_symbol(const a_macro_definition *m) {
+  return m->special == sm_defined || m->special == sm_pragma_operator;
 }
 
 bool is_param_name(const a_macro_definition *m, const std::string &name, int *index) {
@@ -56,22 +71,110 @@ bool same_definition(const a_macro_definition *a, const a_macro_definition *b) {
          a->has_list == b->has_list && a->items == b->items && a->params == b->params;
 }
 
-void install_macro(a_macro_definition *m) {
+// Enters a macro symbol: without a scope while the predefined and command-line macros are
+// entered, else in the file scope.
+a_symbol *install_macro(a_macro_definition *m) {
   m->before_file_scope = !file_scope_started;
-  macro_table[m->name] = m;
-  definition_order.push_back(m);
+  a_symbol_header *header = find_symbol_header(m->name.data(), m->name.size(), nullptr);
+  a_symbol *sym = make_symbol(sk_macro, header, &m->pos);
+  int depth = file_scope_started && scope_stk_top >= 0 ? 0 : -1;
+  a_boolean quiet = true;
+  add_symbol_to_scope_list(sym, depth, &quiet);
+  link_symbol_into_symbol_table(sym, depth, quiet);
+  sym->kind_data.macro = m;
+  definition_order.push_back(sym);
+  return sym;
+}
+
+size_t significant_length() {
+  return c99 ? 63 : 31;
+}
+
+std::string significant_part(const std::string &name) {
+  return name.substr(0, std::min(name.size(), significant_length()));
+}
+
+bool is_reserved_macro_name(const std::string &name) {
+  return (!name.empty() && name[0] == '_') || name == "defined";
+}
+
+bool names_a_keyword(const std::string &name) {
+  a_symbol_header *header = find_symbol_header(name.data(), name.size(), nullptr);
+  for (a_symbol *s = header->symbols; s != nullptr; s = s->next)
+    if (s->kind == sk_keyword)
+      return true;
+  return false;
+}
+
+// The MISRA checks of a name being defined or undefined.
+void check_misra_macro_name(const a_pp_token &name, bool defining, bool is_new) {
+  if (!misra2012_checking)
+    return;
+  if (defining && names_a_keyword(name.text))
+    report_misra2012_rule_at_pos(20, 4, &name.pos);
+  if (is_reserved_macro_name(name.text))
+    report_misra2012_rule_at_pos(21, 1, &name.pos);
+  if (!defining || !is_new)
+    return;
+  a_symbol_header *header = find_symbol_header(name.text.data(), name.text.size(), nullptr);
+  if (header->unit_flags & UF_DECLARED_NAME)
+    report_misra2012_rule_at_pos(5, 5, &name.pos);
+  std::set<std::string> &same = misra_macro_names[significant_part(name.text)];
+  if (!same.empty() && same.count(name.text) == 0)
+    report_misra2012_rule_at_pos(5, 4, &name.pos);
+  same.insert(name.text);
+}
+
+int special_name_kind(const std::string &name) {
+  if (!misra2012_checking)
+    return 0;
+  return name == "false" ? mdf_named_false
+         : name == "true" ? mdf_named_true
+         : name == "NULL" ? mdf_named_null
+                          : 0;
+}
+
+void remove_macro(a_symbol *sym) {
+  mark_symbol_referenced(sym);
+  remove_symbol(sym);
 }
 
 } // namespace
 
+a_symbol *find_macro_symbol(const a_locator *locator) {
+  if (locator == nullptr || locator->header == nullptr)
+    return nullptr;
+  a_symbol *sym = find_macro_symbol(locator->header);
+  if (sym == nullptr || is_special_symbol(definition_of(sym)))
+    return nullptr;
+  return sym;
+}
+
+bool lookup_macro_by_text(const char *text, size_t length, a_symbol **symbol,
+                          a_locator *locator) {
+  *symbol = nullptr;
+  if (length == 0 || (text[0] >= '0' && text[0] <= '9'))
+    return false;
+  for (size_t i = 0; i < length; ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (!(std::isalnum(c) || c == '_' || (c == '$' && dollar) || c >= 0x80))
+      return false;
+  }
+  a_locator local = empty_locator;
+  a_locator *l = locator != nullptr ? locator : &local;
+  *l = empty_locator;
+  find_symbol_header(text, length, l);
+  *symbol = find_macro_symbol(l);
+  return true;
+}
+
 a_macro_definition *find_macro(const std::string &name) {
-  auto it = macro_table.find(name);
-  return it == macro_table.end() ? nullptr : it->second;
+  return definition_of(any_macro_symbol(name));
 }
 
 bool macro_is_defined(const char *name) {
   a_macro_definition *m = find_macro(name);
-  return m != nullptr && m->special != sm_defined && m->special != sm_pragma_operator;
+  return m != nullptr && !is_special_symbol(m);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -91,11 +194,14 @@ void scan_macro_definition(const std::vector<a_pp_token> &line, const char *comm
     error_at_pos(969, &name.pos);
     return;
   }
+  check_misra_macro_name(name, true, find_macro(name.text) == nullptr);
   std::unique_ptr<a_macro_definition> m(new a_macro_definition());
   m->name = name.text;
   m->pos = name.pos;
+  m->flags |= special_name_kind(name.text);
   i = 1;
   if (i < line.size() && line[i].kind == tok_lparen && line[i].ws.empty()) {
+    report_misra2004_rule_at_pos(19, 7, &name.pos);
     ++i;
     bool expect_param = true;
     bool closed = false;
@@ -120,6 +226,9 @@ void scan_macro_definition(const std::vector<a_pp_token> &line, const char *comm
             error_at_pos(49, &t.pos);
             return;
           }
+          for (const std::string &other : m->params)
+            if (misra2012_checking && significant_part(other) == significant_part(t.text))
+              report_misra2012_rule_at_pos(5, 4, &t.pos);
           m->params.push_back(t.text);
           if (i + 1 < line.size() && line[i + 1].kind == tok_ellipsis && extended_variadic_macros) {
             m->flags |= mdf_variadic;
@@ -146,7 +255,8 @@ void scan_macro_definition(const std::vector<a_pp_token> &line, const char *comm
   } else {
     m->flags |= mdf_object_like;
     if (command_line_text == nullptr && i < line.size() && line[i].ws.empty())
-      warning_at_pos(1649, &line[i].pos);
+      diag_at_pos_with_sym(strict && c99 ? strict_severity : es_warning, 1649, &line[i].pos,
+                           any_macro_symbol(name.text));
   }
   // The replacement list.
   bool function_like = !(m->flags & mdf_object_like);
@@ -154,6 +264,12 @@ void scan_macro_definition(const std::vector<a_pp_token> &line, const char *comm
   for (; i < line.size(); ++i) {
     const a_pp_token &t = line[i];
     bool ws = !t.ws.empty() && i != first;
+    bool misra_operator = t.kind == tok_hash_hash || t.kind == tok_hash || t.kind == 138;
+    if (misra_operator) {
+      report_misra2004_rule_at_pos(19, 13, &t.pos);
+      if (function_like || t.kind == tok_hash_hash)
+        report_misra2012_rule_at_pos(20, 10, &t.pos);
+    }
     if (t.kind == tok_hash_hash) {
       if (i == first) {
         error_at_pos(50, &t.pos);
@@ -185,30 +301,37 @@ void scan_macro_definition(const std::vector<a_pp_token> &line, const char *comm
       }
       m->items.push_back(a_macro_item{t.kind == tok_hash ? mik_stringize : mik_charize, "", ws, p});
       ++i;
+      if (t.kind == tok_hash && i + 1 < line.size() && line[i + 1].kind == tok_hash_hash)
+        report_misra2012_rule_at_pos(20, 11, &t.pos);
       continue;
     }
     int p;
     if (function_like && t.kind == tok_identifier && is_param_name(m.get(), t.text, &p)) {
       bool before_paste = i + 1 < line.size() && line[i + 1].kind == tok_hash_hash;
-      m->items.push_back(a_macro_item{
-          before_paste || old_style_preprocessing ? mik_unexpanded : mik_expanded, "", ws, p});
+      a_macro_item item{before_paste || old_style_preprocessing ? mik_unexpanded : mik_expanded,
+                        "", ws, p};
+      bool enclosed = i > first && line[i - 1].kind == tok_lparen && i + 1 < line.size() &&
+                      line[i + 1].kind == tok_rparen;
+      item.unparenthesized = misra2012_checking && item.kind == mik_expanded && !enclosed;
+      m->items.push_back(item);
       continue;
     }
     m->items.push_back(a_macro_item{mik_text, t.text, ws, 0});
   }
-  a_macro_definition *old = find_macro(m->name);
+  a_symbol *old_sym = any_macro_symbol(m->name);
+  a_macro_definition *old = definition_of(old_sym);
   if (old != nullptr) {
     if (old->flags & mdf_protected) {
       a_diag_severity severity = command_line_text != nullptr ? es_error
                                  : microsoft                  ? es_warning
                                                               : es_discretionary_error;
-      diag_at_pos_with_sym(severity, 46, &name.pos, macro_diag_symbol(m->name));
+      diag_at_pos_with_sym(severity, 46, &name.pos, old_sym);
       return;
     }
     if (command_line_text == nullptr) {
       if (same_definition(old, m.get()))
         return;
-      warning_at_pos_with_sym(47, &name.pos, macro_diag_symbol(m->name));
+      warning_at_pos_with_sym(47, &name.pos, old_sym);
     }
     int kept = old->flags & (mdf_protected | mdf_not_listed | mdf_predefined);
     old->flags = (m->flags & ~(mdf_protected | mdf_not_listed | mdf_predefined)) | kept;
@@ -216,6 +339,7 @@ void scan_macro_definition(const std::vector<a_pp_token> &line, const char *comm
     old->items = m->items;
     old->has_list = true;
     old->special = sm_none;
+    old->pos = m->pos;
     return;
   }
   install_macro(m.release());
@@ -227,11 +351,15 @@ void do_undef_directive(const std::vector<a_pp_token> &line, const a_source_posi
     return;
   }
   const a_pp_token &name = line[0];
+  report_misra2004_rule_at_pos(19, 6, &name.pos);
+  report_misra2012_rule_at_pos(20, 5, &name.pos);
+  check_misra_macro_name(name, false, false);
   if (variadic_macros && name.text == "__VA_ARGS__") {
     error_at_pos(969, &name.pos);
     return;
   }
-  a_macro_definition *m = find_macro(name.text);
+  a_symbol *sym = any_macro_symbol(name.text);
+  a_macro_definition *m = definition_of(sym);
   if (m != nullptr) {
     if (m->flags & mdf_protected) {
       if (!microsoft) {
@@ -240,7 +368,8 @@ void do_undef_directive(const std::vector<a_pp_token> &line, const a_source_posi
       }
       warning_at_pos(45, &name.pos);
     }
-    macro_table.erase(name.text);
+    remove_macro(sym);
+    misra_macro_names[significant_part(name.text)].erase(name.text);
     FILE *outs[] = {navigation_output, macrodebug_output};
     for (FILE *out : outs)
       if (out != nullptr)
@@ -287,25 +416,28 @@ void undefine_from_text(const char *text) {
       return;
     catastrophic_error_no_pos_with_str(562, text);
   }
-  a_macro_definition *m = find_macro(tokens[0].text);
-  if (m == nullptr)
+  a_symbol *sym = any_macro_symbol(tokens[0].text);
+  if (sym == nullptr)
     return;
-  if (m->flags & mdf_protected)
+  if (definition_of(sym)->flags & mdf_protected)
     catastrophic_error_no_pos_with_str(562, text);
-  macro_table.erase(tokens[0].text);
+  remove_macro(sym);
 }
 
-a_macro_definition *enter_special(const char *name, a_special_macro kind) {
+} // namespace
+
+a_symbol *enter_special_macro(const char *name, a_special_macro kind) {
   a_macro_definition *m = new a_macro_definition();
   m->name = name;
   m->flags = mdf_object_like | mdf_protected | mdf_predefined;
   m->has_list = false;
   m->special = kind;
-  install_macro(m);
-  return m;
+  return install_macro(m);
 }
 
-} // namespace
+void end_of_predefined_macros() {
+  file_scope_started = true;
+}
 
 void process_command_line_macros() {
   bool one_pass = microsoft && microsoft_version >= 1300;
@@ -324,8 +456,8 @@ void process_command_line_macros() {
   }
 }
 
-a_macro_definition *enter_predefined_macro(const char *value, const char *name, bool protect,
-                                           bool time_dependent) {
+a_symbol *enter_predefined_macro(const char *value, const char *name, bool protect,
+                                 bool time_dependent) {
   a_macro_definition *m = new a_macro_definition();
   m->name = name;
   m->flags = mdf_object_like | mdf_predefined | (protect ? mdf_protected : 0) |
@@ -337,105 +469,15 @@ a_macro_definition *enter_predefined_macro(const char *value, const char *name, 
       m->items.push_back(
           a_macro_item{mik_text, tokens[i].text, i != 0 && !tokens[i].ws.empty(), 0});
   }
-  a_macro_definition *old = find_macro(name);
+  a_symbol *old_sym = any_macro_symbol(name);
+  a_macro_definition *old = definition_of(old_sym);
   if (old != nullptr) {
     if (!old->has_list || !(old->items == m->items))
       catastrophic_error_at_pos_with_str(1338, &null_source_position, name);
     delete m;
-    return old;
+    return old_sym;
   }
-  install_macro(m);
-  return m;
-}
-
-namespace {
-
-// The values of __DATE__ and __TIME__ from a time text in the C library's layout.
-void date_and_time_values(const char *time_text, std::string *date, std::string *clock) {
-  std::string t = time_text != nullptr ? time_text : "";
-  if (t.size() < 24)
-    t = "Thu Jan  1 00:00:00 1970\n";
-  *date = "\"" + t.substr(4, 3) + " " + t.substr(8, 2) + " " + t.substr(20, 4) + "\"";
-  if ((*date)[5] == '0')
-    (*date)[5] = ' ';
-  *clock = "\"" + t.substr(11, 8) + "\"";
-}
-
-} // namespace
-
-// A precompiled header brought the two time macros along: they get this unit's values.
-void redefine_date_time_macros(const char *time_text) {
-  std::string date, clock;
-  date_and_time_values(time_text, &date, &clock);
-  a_macro_definition *d = find_macro("__DATE__");
-  a_macro_definition *t = find_macro("__TIME__");
-  if (d == nullptr || t == nullptr)
-    internal_error("define_date_and_time_macros: macro missing");
-  d->items.assign(1, a_macro_item{mik_text, date, false, 0});
-  t->items.assign(1, a_macro_item{mik_text, clock, false, 0});
-}
-
-void define_predefined_macros(const char *time_text) {
-  bool is_c = language_mode != lm_cplusplus;
-  bool embedded_family =
-      target_family == tf_qk500 || target_family == tf_zm16 || target_family == tf_gkp;
-  if (signed_chars)
-    enter_predefined_macro("1", "__SIGNED_CHARS__", false, false);
-  std::string date, clock;
-  date_and_time_values(time_text, &date, &clock);
-  enter_predefined_macro(date.c_str(), "__DATE__", true, true);
-  enter_predefined_macro(clock.c_str(), "__TIME__", true, true);
-  bool stdc = language_mode != lm_kr_c && target_family != tf_gkp &&
-              (!(target_family == tf_qk500 || target_family == tf_zm16) || strict);
-  if (stdc) {
-    if (stdc_zero_in_system_headers)
-      enter_special("__STDC__", sm_stdc);
-    else
-      enter_predefined_macro("1", "__STDC__", is_c && strict, false);
-  }
-  bool c_mode = language_mode == lm_ansi_c;
-  bool zm16_skip = target_family == tf_zm16 && !strict && !c99;
-  if (c_mode && !zm16_skip) {
-    enter_predefined_macro(c99 ? "199901L" : "199409L", "__STDC_VERSION__", true, false);
-    if (c99) {
-      enter_predefined_macro(embedded_family ? "0" : "1", "__STDC_HOSTED__", true, false);
-      if (target_family != tf_gkp) {
-        enter_predefined_macro("1", "__STDC_IEC_559__", true, false);
-        if (target_family != tf_qk500 && target_family != tf_zm16) {
-          enter_predefined_macro("1", "__STDC_IEC_559_COMPLEX__", true, false);
-          enter_predefined_macro("199712", "__STDC_ISO_10646__", true, false);
-        }
-      }
-    }
-  }
-  if (language_mode == lm_cplusplus)
-    enter_predefined_macro(
-        (microsoft && microsoft_version < 1310) || cfront_2_1 || cfront_3_0 ? "1" : "199711L",
-        "__cplusplus", microsoft != 0, false);
-  if (strict && !long_long)
-    enter_predefined_macro("1", "__NO_LONG_LONG", true, false);
-  enter_predefined_macro("1", "__KDX__", true, false);
-  enter_predefined_macro("310", "__KDX_VERSION__", true, false);
-  for (a_text_list_entry *e = predefined_macros.head; e != nullptr; e = e->next) {
-    std::string text = e->text;
-    size_t eq = text.find('=');
-    std::string name = text.substr(0, eq);
-    std::string value = eq == std::string::npos ? "1" : text.substr(eq + 1);
-    enter_predefined_macro(value.c_str(), name.c_str(), true, false);
-  }
-  enter_special("__LINE__", sm_line);
-  enter_special("__FILE__", sm_file);
-  enter_special("defined", sm_defined);
-  enter_special("__BASE_FILE__", sm_base_file);
-  if (c99)
-    enter_special("_Pragma", sm_pragma_operator);
-  if (microsoft) {
-    enter_special("__pragma", sm_pragma_operator);
-    enter_special("__COUNTER__", sm_counter);
-    enter_special("__TIMESTAMP__", sm_timestamp);
-  }
-  process_command_line_macros();
-  file_scope_started = true;
+  return install_macro(m);
 }
 
 std::string form_macro_definition_text(const a_macro_definition *m) {
@@ -485,10 +527,11 @@ std::string form_macro_definition_text(const a_macro_definition *m) {
 void list_macro_definitions() {
   FILE *out = preprocessing_output != nullptr ? preprocessing_output : stdout;
   for (int pass = 0; pass < 2; ++pass) {
-    for (const a_macro_definition *m : definition_order) {
+    for (a_symbol *sym : definition_order) {
+      const a_macro_definition *m = definition_of(sym);
       if (m->before_file_scope != (pass == 0))
         continue;
-      if (find_macro(m->name) != m || !m->has_list)
+      if (any_macro_symbol(m->name) != sym || !m->has_list)
         continue;
       if (pass == 0 && (m->flags & mdf_not_listed))
         continue;
@@ -637,11 +680,23 @@ std::vector<a_pp_token> special_expansion(const a_macro_definition *m, const a_p
   return out;
 }
 
+} // namespace
+
+// Compatibility check with the older QK500 compiler: __STDC__ tested while undefined.
+void check_undefined_stdc(const a_pp_token &name) {
+  if (check == 3 && target_family == tf_qk500 && name.text == "__STDC__")
+    warning_at_pos_with_str(3042, &name.pos, "__STDC__");
+}
+
+namespace {
+
 // Reads "defined X" or "defined ( X )" in an #if expression.
 bool scan_defined_operator(a_pp_stream *s, const a_pp_token &name, a_pp_token *result) {
   a_pp_token t;
-  if (!stream_next_raw(s, &t))
+  if (!stream_next_raw(s, &t)) {
+    report_misra2004_rule_at_pos(19, 14, &name.pos);
     return false;
+  }
   bool paren = t.kind == tok_lparen;
   if (paren && !stream_next_raw(s, &t)) {
     error_at_pos(40, &name.pos);
@@ -650,6 +705,8 @@ bool scan_defined_operator(a_pp_stream *s, const a_pp_token &name, a_pp_token *r
   }
   if (t.kind != tok_identifier) {
     if (!paren) {
+      // Not an operator: an identifier that counts as 0.
+      report_misra2004_rule_at_pos(19, 14, &name.pos);
       s->queue.push_front(t);
       return false;
     }
@@ -661,19 +718,104 @@ bool scan_defined_operator(a_pp_stream *s, const a_pp_token &name, a_pp_token *r
   }
   if (variadic_macros && t.text == "__VA_ARGS__")
     error_at_pos(969, &t.pos);
-  bool defined = macro_is_defined(t.text.c_str());
+  if (name.context != nullptr)
+    report_misra2004_rule_at_pos(19, 14, &name.pos);
+  a_symbol *sym = any_macro_symbol(t.text);
+  bool defined = sym != nullptr && !is_special_symbol(definition_of(sym));
+  if (defined)
+    mark_symbol_referenced(sym);
+  else
+    check_undefined_stdc(t);
   if (paren) {
     a_pp_token close;
-    if (!stream_next_raw(s, &close) || close.kind != tok_rparen) {
+    if (!stream_next_raw(s, &close)) {
+      // The line ended: only a remark in Microsoft mode.
+      diag_at_pos(microsoft ? es_remark : es_error, 18, &t.pos);
+      if (microsoft)
+        report_misra2004_rule_at_pos(19, 14, &name.pos);
+    } else if (close.kind != tok_rparen) {
       error_at_pos(18, &t.pos);
-      if (close.kind != tok_rparen)
-        s->queue.push_front(close);
+      s->queue.push_front(close);
     }
   }
   *result = make_token(tok_pp_number, defined ? "1L" : "0L");
   result->pos = name.pos;
   result->ws = name.ws;
   return true;
+}
+
+bool in_list(const std::string &name, int list) {
+  return misra_library_name_in_list(name.c_str(), list);
+}
+
+// MISRA checks of an invocation of an object-like macro.
+void check_misra_object_like_use(const a_pp_token &name) {
+  if (!misra2012_checking)
+    return;
+  if (in_list(name.text, 2))
+    report_misra2012_rule_at_pos(21, 5, &name.pos);
+  else if (in_list(name.text, 10))
+    report_misra2012_rule_at_pos(21, 10, &name.pos);
+  else if (c99 && in_list(name.text, 20))
+    report_misra2012_rule_at_pos(21, 12, &name.pos);
+}
+
+// MISRA checks of a function-like macro named like a standard-library function.
+void check_misra_library_macro(const a_pp_token &name) {
+  if (!misra2004_checking && !misra2012_checking)
+    return;
+  const std::string &n = name.text;
+  const a_source_position *pos = &name.pos;
+  bool extensions = misra2004_check_language_extension != 0;
+  bool qk500 = target_family == tf_qk500;
+  bool zm16 = target_family == tf_zm16;
+  if (n == "atoi" || n == "atof" || n == "atol") {
+    report_misra2004_rule_at_pos(20, 10, pos);
+    report_misra2012_rule_at_pos(21, 7, pos);
+  } else if ((c99 && n == "atoll") || (extensions && (qk500 || zm16) && n == "atoff") ||
+             (extensions && zm16 && in_list(n, 12))) {
+    report_misra2012_rule_at_pos(21, 7, pos);
+  }
+  if (!misra2012_checking)
+    return;
+  if (n == "va_start" || n == "va_end" || (!c99 && n == "va_arg"))
+    report_misra2012_rule_at_pos(17, 1, pos);
+  else if (in_list(n, 3))
+    report_misra2012_rule_at_pos(21, 3, pos);
+  else if (in_list(n, 4))
+    report_misra2012_rule_at_pos(21, 4, pos);
+  else if (in_list(n, 5))
+    report_misra2012_rule_at_pos(21, 5, pos);
+  else if (in_list(n, 6) || in_list(n, 15) || (c99 && (in_list(n, 7) || in_list(n, 16))) ||
+           (extensions && qk500 && in_list(n, 17)) || (extensions && zm16 && in_list(n, 18)))
+    report_misra2012_rule_at_pos(21, 6, pos);
+  else if (in_list(n, 8))
+    report_misra2012_rule_at_pos(21, 8, pos);
+  else if (in_list(n, 9) || (extensions && zm16 && in_list(n, 13)))
+    report_misra2012_rule_at_pos(21, 9, pos);
+  else if (in_list(n, 14) || (c99 && in_list(n, 11)))
+    report_misra2012_rule_at_pos(21, 10, pos);
+  else if (c99 && in_list(n, 22))
+    report_misra2012_rule_at_pos(21, 11, pos);
+  else if (c99 && in_list(n, 19))
+    report_misra2012_rule_at_pos(21, 12, pos);
+}
+
+// MISRA-2012: a parameter used both expanded and as an operand of "#" or "##" whose
+// argument held a macro invocation.
+void check_misra_mixed_parameter_use(const a_macro_definition *m, size_t param,
+                                     const a_pp_token &name) {
+  bool expanded = false, unexpanded = false;
+  for (const a_macro_item &item : m->items) {
+    if (item.param != static_cast<int>(param) || item.kind == mik_text || item.kind == mik_paste)
+      continue;
+    if (item.kind == mik_expanded)
+      expanded = true;
+    else
+      unexpanded = true;
+  }
+  if (expanded && unexpanded)
+    report_misra2012_rule_at_pos(20, 12, &name.pos);
 }
 
 // Collects the arguments of a function-like macro after its "(".
@@ -706,6 +848,8 @@ bool collect_macro_args(a_pp_stream *s, const a_macro_definition *m, const a_pp_
     if (pending_ws && t.ws.empty())
       t.ws = " ";
     pending_ws = false;
+    if (t.kind == tok_hash && t.line_start && t.context == nullptr)
+      report_misra2012_rule_at_pos(20, 6, &t.pos);
     if (t.kind == tok_lparen)
       ++depth;
     if (t.kind == tok_rparen) {
@@ -729,6 +873,11 @@ bool collect_macro_args(a_pp_stream *s, const a_macro_definition *m, const a_pp_
   }
   if (nparams == 0 && args->size() == 1 && args->back().empty())
     args->clear();
+  bool misra_empty_or_count = args->size() != nparams;
+  for (const auto &arg : *args)
+    misra_empty_or_count = misra_empty_or_count || arg.empty();
+  if (misra_empty_or_count)
+    report_misra2004_rule_at_pos(19, 8, &name.pos);
   if (args->size() > nparams)
     args->resize(nparams);
   if (args->size() < nparams) {
@@ -742,6 +891,20 @@ bool collect_macro_args(a_pp_stream *s, const a_macro_definition *m, const a_pp_
   }
   for (auto &arg : *args)
     normalise_arg(&arg);
+  return true;
+}
+
+// The argument is exactly one parenthesised group.
+bool is_parenthesised_group(const std::vector<a_pp_token> &arg) {
+  if (arg.size() < 2 || arg.front().kind != tok_lparen || arg.back().kind != tok_rparen)
+    return false;
+  int depth = 0;
+  for (size_t i = 0; i < arg.size(); ++i) {
+    if (arg[i].kind == tok_lparen)
+      ++depth;
+    else if (arg[i].kind == tok_rparen && --depth == 0 && i + 1 != arg.size())
+      return false;
+  }
   return true;
 }
 
@@ -771,10 +934,17 @@ std::vector<a_pp_token> substitute(const a_macro_definition *m,
       piece = args[item.param];
       break;
     case mik_expanded:
-      if ((*expanded)[item.param].empty() && !args[item.param].empty())
+      if ((*expanded)[item.param].empty() && !args[item.param].empty()) {
+        unsigned long before = expansion_count;
         (*expanded)[item.param] = expand_token_list(args[item.param]);
+        if (misra2012_checking && expansion_count != before)
+          check_misra_mixed_parameter_use(m, static_cast<size_t>(item.param), args[item.param][0]);
+      }
       piece = (*expanded)[item.param];
       normalise_arg(&piece);
+      // MISRA-2012: an argument that is not one parenthesised group, used unparenthesised.
+      if (item.unparenthesized && !piece.empty() && !is_parenthesised_group(args[item.param]))
+        piece[0].after_mark = true;
       break;
     case mik_stringize:
     case mik_charize:
@@ -849,9 +1019,14 @@ bool expand_next(a_pp_stream *s, a_pp_token *t) {
     std::vector<a_pp_token> result;
     std::vector<a_pp_token> held_marks;
     a_seq_number line_seq = name.line_seq;
+    if (name.text == "errno")
+      report_misra2004_rule_at_pos(20, 5, &name.pos);
+    else if (name.text == "offsetof")
+      report_misra2004_rule_at_pos(20, 6, &name.pos);
     if (m->special != sm_none) {
       result = special_expansion(m, name);
     } else if (m->flags & mdf_object_like) {
+      check_misra_object_like_use(name);
       std::vector<std::vector<a_pp_token>> none, none_expanded;
       result = substitute(m, none, &none_expanded);
     } else {
@@ -876,6 +1051,7 @@ bool expand_next(a_pp_stream *s, a_pp_token *t) {
           s->queue.push_front(*it);
         return true;
       }
+      check_misra_library_macro(name);
       std::vector<std::vector<a_pp_token>> args;
       a_pp_token close;
       ++invocation_depth;
@@ -886,10 +1062,14 @@ bool expand_next(a_pp_stream *s, a_pp_token *t) {
       line_seq = close.line_seq;
       std::vector<std::vector<a_pp_token>> expanded(args.size());
       result = substitute(m, args, &expanded);
+      if (misra2012_checking && target_family == tf_qk500 && name.text == "isascii" &&
+          !result.empty())
+        result[0].after_mark_8 = true;
       for (a_pp_token &mark : skipped)
         if (mark.kind == tok_file_mark)
           held_marks.push_back(mark);
     }
+    ++expansion_count;
     contexts.push_back(an_expansion_context{m, name.context});
     an_expansion_context *ctx = &contexts.back();
     for (size_t i = 0; i < result.size(); ++i) {
@@ -935,27 +1115,31 @@ std::vector<a_pp_token> expand_token_list(const std::vector<a_pp_token> &tokens)
   return out;
 }
 
+int macro_invocations_in_progress() {
+  return invocation_depth;
+}
+
 void macro_one_time_init() {}
 
 void macro_init() {
-  for (auto &entry : macro_table)
-    (void)entry;
-  macro_table.clear();
   definition_order.clear();
   contexts.clear();
   file_scope_started = false;
   counter_value = 0;
   invocation_depth = 0;
+  misra_macro_names.clear();
+  expansion_count = 0;
 }
 
 void restore_pushed_macro(const std::string &name, const a_macro_definition &saved) {
-  if (!saved.has_list && saved.special == sm_none) {
-    macro_table.erase(name);
+  a_symbol *current = any_macro_symbol(name);
+  if (current != nullptr)
+    remove_macro(current);
+  if (!saved.has_list && saved.special == sm_none)
     return;
-  }
   a_macro_definition *m = new a_macro_definition(saved);
-  macro_table[name] = m;
-  definition_order.push_back(m);
+  m->name = name;
+  install_macro(m);
 }
 
 void macro_unit_init() {

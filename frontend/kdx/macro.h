@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lexical.h"
+#include "symbol_tbl.h"
 
 // One piece of an encoded replacement list.
 enum a_macro_item_kind {
@@ -21,8 +22,11 @@ struct a_macro_item {
   std::string text; // mik_text: the spelling
   bool ws_before;   // white space separated it from the previous token
   int param;        // parameter sections: number from 0
+  // MISRA-2012: an expanded parameter whose use is not enclosed in parentheses.
+  bool unparenthesized = false;
   bool operator==(const a_macro_item &o) const {
-    return kind == o.kind && text == o.text && ws_before == o.ws_before && param == o.param;
+    return kind == o.kind && text == o.text && ws_before == o.ws_before && param == o.param &&
+           unparenthesized == o.unparenthesized;
   }
 };
 
@@ -31,7 +35,13 @@ enum {
   mdf_protected = 0x02,
   mdf_not_listed = 0x04,
   mdf_variadic = 0x08,
-  mdf_predefined = 0x10
+  mdf_predefined = 0x10,
+  mdf_intrinsic_alias = 0x20,
+  // MISRA-2012 special-name kind: the macro is named "false", "true" or "NULL".
+  mdf_special_name_mask = 0xC0,
+  mdf_named_false = 0x40,
+  mdf_named_true = 0x80,
+  mdf_named_null = 0xC0
 };
 enum a_special_macro {
   sm_none,
@@ -62,17 +72,28 @@ struct an_expansion_context {
   an_expansion_context *parent;
 };
 
+// Macros are symbols of kind macro; the symbol's kind data points to the definition.
 a_macro_definition *find_macro(const std::string &name);
 bool macro_is_defined(const char *name);
+// The macro that a locator's name denotes; the special symbols "defined", "_Pragma" and
+// "__pragma" count as not found.
+a_symbol *find_macro_symbol(const a_locator *locator);
+// False when the text cannot be an identifier (then nothing is looked up).
+bool lookup_macro_by_text(const char *text, size_t length, a_symbol **symbol,
+                          a_locator *locator);
 
 // #define with the tokens after the directive name (no line end); command-line
 // definitions pass the option text for message 992.
 void scan_macro_definition(const std::vector<a_pp_token> &line, const char *command_line_text);
 void do_undef_directive(const std::vector<a_pp_token> &line, const a_source_position &pos);
 void process_command_line_macros();
-a_macro_definition *enter_predefined_macro(const char *value, const char *name, bool protect,
-                                           bool time_dependent);
+a_symbol *enter_predefined_macro(const char *value, const char *name, bool protect,
+                                 bool time_dependent);
 void define_predefined_macros(const char *time_text);
+// A macro whose text is computed at each use.
+a_symbol *enter_special_macro(const char *name, a_special_macro kind);
+// Macros entered from now on belong to the file scope.
+void end_of_predefined_macros();
 // Gives __DATE__ and __TIME__ the time stamp of a new compilation.
 void redefine_date_time_macros(const char *time_text);
 void list_macro_definitions();
@@ -95,6 +116,24 @@ std::vector<a_pp_token> expand_token_list(const std::vector<a_pp_token> &tokens)
 
 extern int expand_macros;
 extern int if_expression_mode;
+
+// ZM16 intrinsic pragmas: an alias macro for an intrinsic; multiply_accumulate makes the
+// function-like form with parameters x, y, z.
+a_symbol *define_intrinsic_alias_macro(const char *intrinsic, const char *alias,
+                                       bool multiply_accumulate);
+
+// Library-name lists of the MISRA checks: 0 to 21 as numbered, 22 the type-generic support
+// names.
+enum { misra_library_list_count = 23 };
+bool misra_library_name_in_list(const char *name, int list);
+int misra_library_list_length(int list);
+// The ctype functions (list 21, isblank in C99, isascii and toascii for the families that
+// have them).
+bool is_ctype_function_name(const char *name);
+// Macro invocations being collected (a directive among the arguments is reported).
+int macro_invocations_in_progress();
+// With check=xqc for QK500: warning 3042 when __STDC__ is tested while undefined.
+void check_undefined_stdc(const a_pp_token &name);
 
 void macro_one_time_init();
 void macro_init();

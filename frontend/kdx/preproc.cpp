@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "include_lookup.h"
 #include "lexical.h"
 #include "macro.h"
+#include "misra.h"
 #include "pragma.h"
 #include "srcpos.h"
 
@@ -205,9 +207,14 @@ bool eval_if_expression(const std::vector<a_pp_token> &line, size_t from) {
   std::vector<a_pp_token> expanded = expand_token_list(tokens);
   if_expression_mode = 0;
   expand_macros = saved_expand;
+  for (const a_pp_token &t : expanded)
+    if (t.kind == tok_identifier)
+      check_undefined_stdc(t);
   a_pp_value value;
   if (!scan_pp_constant_expression(expanded, &value))
     return false;
+  if (value.bits > 1)
+    report_misra2012_rule_at_pos(20, 8, &line[0].pos);
   return value.bits != 0;
 }
 
@@ -268,6 +275,8 @@ void do_ifdef_directive(const std::vector<a_pp_token> &line, bool ifdef) {
   if (variadic_macros && name == "__VA_ARGS__")
     error_at_pos(969, &line[1].pos);
   bool defined = macro_is_defined(name.c_str());
+  if (!defined)
+    check_undefined_stdc(line[1]);
   check_extra_text(line, 2);
   push_pp_cond(line[0].pos);
   if (defined != ifdef)
@@ -396,6 +405,7 @@ void skip_false_group(bool looking_for_branch) {
     case dc_unknown:
       if (strict)
         warning_at_pos(11, &line[0].pos);
+      report_misra2012_rule_at_pos(20, 13, &line[0].pos);
       break;
     default:
       break;
@@ -405,9 +415,10 @@ void skip_false_group(bool looking_for_branch) {
   skipping_lines = 0;
 }
 
-void do_include_directive(const std::vector<a_pp_token> &line, bool next) {
-  if (get_include_guard_state() < 2)
-    set_include_guard_state(2);
+// The header name of an #include or #import line (macros expanded when it is not written
+// as a header name or string literal); catastrophic error 13 when there is none.
+std::string scan_include_operand(const std::vector<a_pp_token> &line, bool *angle_out,
+                                 size_t *used_out) {
   std::string name;
   bool angle = false;
   size_t used = 2;
@@ -440,11 +451,59 @@ void do_include_directive(const std::vector<a_pp_token> &line, bool next) {
     size_t b = name.find_first_not_of(" \t"), e = name.find_last_not_of(" \t");
     name = b == std::string::npos ? "" : name.substr(b, e - b + 1);
   }
+  *angle_out = angle;
+  *used_out = used;
+  return name;
+}
+
+// Files whose #include after code was reported (once per file).
+std::set<std::string> misra_include_after_code_reported;
+
+void check_misra_include(const std::vector<a_pp_token> &line, const std::string &name,
+                         bool angle, size_t used) {
+  if (misra2012_checking && curr_include != nullptr && curr_include->had_token &&
+      misra_include_after_code_reported.insert(curr_include->full_name).second)
+    report_misra2012_rule_at_pos(20, 1, &line[0].pos);
+  if (name.find_first_of("'\\") != std::string::npos || name.find("/*") != std::string::npos ||
+      name.find("//") != std::string::npos || (angle && name.find('"') != std::string::npos))
+    report_misra2012_rule_at_pos(20, 2, &line[1].pos);
+  if (line.size() > used) {
+    report_misra2004_rule_at_pos(19, 3, &line[used].pos);
+    report_misra2012_rule_at_pos(20, 3, &line[used].pos);
+  }
+}
+
+void do_include_directive(const std::vector<a_pp_token> &line, bool next) {
+  if (get_include_guard_state() < 2)
+    set_include_guard_state(2);
+  bool angle = false;
+  size_t used = 0;
+  std::string name = scan_include_operand(line, &angle, &used);
+  check_misra_include(line, name, angle, used);
   check_extra_text(line, used);
   char *copy = strdup(name.c_str());
   curr_token_pos = line[0].pos;
   open_source_file_for_include(copy, true, true, angle, false, false, next, preprocessing_only != 0,
                                &line[0].pos);
+}
+
+// #import (Microsoft mode): the header of the named type library, that is its name with
+// the suffix ".tlh" in the import folder, is included; the rest of the line is ignored.
+void do_import_directive(const std::vector<a_pp_token> &line) {
+  bool angle = false;
+  size_t used = 0;
+  std::string name = scan_include_operand(line, &angle, &used);
+  size_t slash = name.find_last_of("/\\");
+  std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+  size_t dot = base.rfind('.');
+  if (dot != std::string::npos)
+    base.erase(dot);
+  std::string folder = import_dir != nullptr ? import_dir : ".";
+  std::string path = folder + "/" + base + ".tlh";
+  char *copy = strdup(path.c_str());
+  curr_token_pos = line[0].pos;
+  open_source_file_for_include(copy, true, true, false, false, false, false,
+                               preprocessing_only != 0, &line[0].pos);
 }
 
 void do_line_directive(const std::vector<a_pp_token> &line, bool digit_form) {
@@ -630,7 +689,7 @@ void pp_directive(const a_pp_token &hash) {
     diag_at_pos(es_discretionary_error, 518, &line[0].pos);
   bool keeps_guard = code == dc_if || code == dc_ifdef || code == dc_ifndef || code == dc_else ||
                      code == dc_endif || code == dc_include || code == dc_import ||
-                     code == dc_include_next || code == dc_elif || code == dc_null;
+                     code == dc_include_next;
   if (!keeps_guard && get_include_guard_state() < 2)
     set_include_guard_state(2);
   switch (code) {
@@ -664,7 +723,7 @@ void pp_directive(const a_pp_token &hash) {
     do_include_directive(line, true);
     break;
   case dc_import:
-    do_include_directive(line, false);
+    do_import_directive(line);
     break;
   case dc_define: {
     std::vector<a_pp_token> rest(line.begin() + 1, line.end());
@@ -719,25 +778,28 @@ void pp_directive(const a_pp_token &hash) {
   }
 }
 
-// The operator "_Pragma" ( string-literal ): the destringized text is handled like the
-// text of a #pragma line.
-bool do_pragma_operator(const a_pp_token &name) {
-  a_pp_token open, literal, close;
-  if (!stream_next_raw(&source_stream, &open) || open.kind != tok_lparen) {
-    error_at_pos(125, &open.pos);
-    source_stream.queue.push_front(open);
+void add_token_to_vector(const a_pp_token &t, void *data) {
+  static_cast<std::vector<a_pp_token> *>(data)->push_back(t);
+}
+
+// Pragmas that the preprocessor carries out at once; a pragma operator may not produce
+// them.
+bool is_immediate_pragma(const std::string &body) {
+  std::vector<a_pp_token> tokens;
+  split_text_into_pp_tokens(body, nullptr, add_token_to_vector, &tokens);
+  if (tokens.empty() || tokens[0].kind != tok_identifier)
     return false;
-  }
-  if (!stream_next_raw(&source_stream, &literal) || literal.kind != tok_string_literal) {
-    error_at_pos(1038, &literal.pos);
-    source_stream.queue.push_front(literal);
-    return false;
-  }
-  if (!stream_next_raw(&source_stream, &close) || close.kind != tok_rparen) {
-    error_at_pos(18, &close.pos);
-    source_stream.queue.push_front(close);
-  }
-  std::string text = literal.text;
+  static const char *const immediate[] = {"once", "push_macro", "pop_macro", "hdrstop",
+                                          "no_pch"};
+  for (const char *name : immediate)
+    if (tokens[0].text == name)
+      return true;
+  return false;
+}
+
+// The text of "_Pragma" ( string-literal ): quotes and prefix dropped, \" and \\ reduced.
+std::string destringize(const std::string &literal) {
+  std::string text = literal;
   if (!text.empty() && text[0] == 'L')
     text.erase(0, 1);
   text = text.substr(1, text.size() >= 2 ? text.size() - 2 : 0);
@@ -746,6 +808,70 @@ bool do_pragma_operator(const a_pp_token &name) {
     if (text[i] == '\\' && i + 1 < text.size() && (text[i + 1] == '"' || text[i + 1] == '\\'))
       ++i;
     body += text[i];
+  }
+  return body;
+}
+
+// Reads the operand of "__pragma": the tokens up to the ")" that matches the "(" already
+// read. False at a line end or the end of the source.
+bool collect_pragma_operand(std::string *body, a_pp_token *stop) {
+  int depth = 0;
+  bool first = true;
+  for (;;) {
+    if (!stream_next_raw(&source_stream, stop) || stop->kind == tok_newline ||
+        stop->kind == tok_end_of_source || stop->kind == tok_file_mark)
+      return false;
+    if (stop->kind == tok_lparen)
+      ++depth;
+    if (stop->kind == tok_rparen && depth-- == 0)
+      return true;
+    if (!first && !stop->ws.empty())
+      *body += ' ';
+    *body += stop->text;
+    first = false;
+  }
+}
+
+// The operators "_Pragma" ( string-literal ) and "__pragma" ( tokens ): the text is handled
+// like the text of a #pragma line. False when the operator was refused (the offending
+// token is read next).
+bool do_pragma_operator(const a_pp_token &name) {
+  bool microsoft_form = name.text == "__pragma";
+  a_pp_token open;
+  if (!stream_next_raw(&source_stream, &open) || open.kind != tok_lparen) {
+    error_at_pos(125, &open.pos);
+    source_stream.queue.push_front(open);
+    return false;
+  }
+  std::string body;
+  if (microsoft_form) {
+    a_pp_token stop;
+    if (!collect_pragma_operand(&body, &stop)) {
+      error_at_pos(18, &stop.pos);
+      source_stream.queue.push_front(stop);
+      return false;
+    }
+    if (is_immediate_pragma(body)) {
+      error_at_pos(1251, &name.pos);
+      return true;
+    }
+  } else {
+    a_pp_token literal, close;
+    if (!stream_next_raw(&source_stream, &literal) || literal.kind != tok_string_literal) {
+      error_at_pos(1038, &literal.pos);
+      source_stream.queue.push_front(literal);
+      return false;
+    }
+    body = destringize(literal.text);
+    bool refused = is_immediate_pragma(body);
+    if (refused)
+      error_at_pos(1212, &literal.pos);
+    if (!stream_next_raw(&source_stream, &close) || close.kind != tok_rparen) {
+      error_at_pos(18, &close.pos);
+      source_stream.queue.push_front(close);
+    }
+    if (refused)
+      return true;
   }
   if (preprocessing_only) {
     if (preprocessed_text) {
@@ -785,10 +911,13 @@ bool next_preprocessed_token(a_pp_token *t) {
       pp_directive(*t);
       continue;
     }
-    if (t->kind == tok_identifier && !t->no_expand && expand_macros && t->text == "_Pragma" &&
-        macro_is_defined("_Pragma") == false && find_macro("_Pragma") != nullptr) {
-      if (do_pragma_operator(*t))
+    if (t->kind == tok_identifier && !t->no_expand && expand_macros && !in_directive) {
+      a_macro_definition *m = find_macro(t->text);
+      if (m != nullptr && m->special == sm_pragma_operator) {
+        // A refused operator is dropped; the offending token is read next.
+        do_pragma_operator(*t);
         continue;
+      }
     }
     note_listing_token(*t);
     if (t->kind == tok_file_mark)
@@ -833,6 +962,7 @@ void preproc_init() {
   first_endif_armed = true;
   predicates.clear();
   queued_pragmas.clear();
+  misra_include_after_code_reported.clear();
   pushed_macros.clear();
   in_directive = skipping_lines = header_name_wanted = 0;
 }

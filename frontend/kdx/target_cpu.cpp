@@ -141,6 +141,16 @@ bool select_j9(const char *arg) {
 
 } // namespace
 
+const char *selected_cpu_name() {
+  for (const a_j9_cpu &c : j9_cpus)
+    if (target_family == tf_j9 && (c.value == target_cpu_value || (c.value == 8 && target_cpu_value == 9)))
+      return c.name;
+  for (const a_family_cpu &c : family_cpus)
+    if (c.family == target_family && c.value == target_cpu_value)
+      return c.name;
+  return "";
+}
+
 void select_cpu(const char *arg) {
   non_j9_family = 0;
   if (select_j9(arg)) {

@@ -1,0 +1,123 @@
+// MISRA rules that macro definitions, invocations and directives report, and the
+// compatibility warning for a test of an undefined __STDC__.
+#include <gtest/gtest.h>
+
+#include "fe_run.h"
+#include "macro.h"
+
+namespace {
+
+struct a_rule_case {
+  const char *name;
+  const char *options;
+  const char *source;
+  const char *message; // expected in the diagnostics
+};
+
+const a_rule_case rule_cases[] = {
+    // MISRA C:2012
+    {"macro named like a keyword", "--misra2012_all", "#define int long\n",
+     "t.c(1):M0523086:Rule 20.4:"},
+    {"reserved macro name", "--misra2012_all", "#define _X 1\n", "t.c(1):M0523086:Rule 21.1:"},
+    {"every #undef", "--misra2012_all", "#undef X\n", "t.c(1):M0523086:Rule 20.5:"},
+    {"# in a function-like macro", "--misra2012_all", "#define f(x) #x\n",
+     "t.c(1):M0523086:Rule 20.10:"},
+    {"# followed by ##", "--misra2012_all", "#define f(x,y) #x ## y\n",
+     "t.c(1):M0523086:Rule 20.11:"},
+    {"#if value other than 0 and 1", "--misra2012_all", "#if 2\n#endif\n",
+     "t.c(1):M0523086:Rule 20.8:"},
+    {"unknown directive in a skipped group", "--misra2012_all", "#if 0\n#foo\n#endif\n",
+     "t.c(2):M0523086:Rule 20.13:"},
+    {"#include after code", "--misra2012_all", "int a;\n#include \"h.h\"\n",
+     "t.c(2):M0523086:Rule 20.1:"},
+    {"quote in a header name", "--misra2012_all", "#include \"q'h.h\"\n",
+     "t.c(1):M0523086:Rule 20.2:"},
+    {"text after the header name", "--misra2012_all", "#include \"h.h\" x\n",
+     "t.c(1):M0523086:Rule 20.3:"},
+    {"directive among macro arguments", "--misra2012_all",
+     "#define f(x) x\nf(1\n#define Q 2\n)\n", "t.c(3):M0523086:Rule 20.6:"},
+    {"memory function macro", "--misra2012_all", "#define malloc(n) n\nmalloc(3)\n",
+     "t.c(2):M0523086:Rule 21.3:"},
+    {"signal macro", "--misra2012_all", "#define SIGINT 2\nSIGINT\n",
+     "t.c(2):M0523086:Rule 21.5:"},
+    {"parameter used expanded and stringized with a macro argument", "--misra2012_all",
+     "#define M 1\n#define g(x) x #x\ng(M)\n", "t.c(3):M0523086:Rule 20.12:"},
+    {"macro names equal in 31 characters", "--misra2012_all",
+     "#define abcdefghijklmnopqrstuvwxyz01234A 1\n#define abcdefghijklmnopqrstuvwxyz01234B 1\n",
+     "t.c(2):M0523086:Rule 5.4:"},
+    {"parameter names equal in 31 characters", "--misra2012_all",
+     "#define f(abcdefghijklmnopqrstuvwxyz01234A, abcdefghijklmnopqrstuvwxyz01234B) 1\n",
+     "t.c(1):M0523086:Rule 5.4:"},
+    // MISRA-C:2004
+    {"function-like macro", "--misra2004_all", "#define f(x) x\n", "t.c(1):M0523028:Rule 19.7:"},
+    {"#undef", "--misra2004_all", "#undef X\n", "t.c(1):M0523028:Rule 19.6:"},
+    {"# and ## operators", "--misra2004_all", "#define f(x) #x\n",
+     "t.c(1):M0523028:Rule 19.13:"},
+    {"empty argument", "--misra2004_all", "#define f(x,y) x\nf(,1)\n",
+     "t.c(2):M0523028:Rule 19.8:"},
+    {"text after the header name", "--misra2004_all", "#include \"h.h\" x\n",
+     "t.c(1):M0523028:Rule 19.3:"},
+    {"defined produced by a macro", "--misra2004_all",
+     "#define D defined(X)\n#if D\n#endif\n", "t.c(2):M0523028:Rule 19.14:"},
+    {"defined without an operand", "--misra2004_all", "#if defined\n#endif\n",
+     "t.c(1):M0523028:Rule 19.14:"},
+    {"atoi macro", "--misra2004_all", "#define atoi(s) s\natoi(1)\n",
+     "t.c(2):M0523028:Rule 20.10:"},
+    {"errno", "--misra2004_all", "#define errno e\nerrno\n", "t.c(2):M0523028:Rule 20.5:"},
+};
+
+TEST(PreprocessorMisraRules, EachCaseReportsItsRule) {
+  for (const a_rule_case &c : rule_cases) {
+    a_scratch_folder dir;
+    write_file_text(dir.file("t.c"), c.source);
+    write_file_text(dir.file("h.h"), "");
+    write_file_text(dir.file("q'h.h"), "");
+    a_front_end_run run = run_front_end(dir, std::string("-m --cpu=qk500 -E ") + c.options + " t.c");
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << c.name << "\n" << run.err;
+  }
+}
+
+TEST(PreprocessorMisraRules, NothingWithoutChecking) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.c"), "#define f(x) #x\n#undef f\n#if 2\n#endif\n");
+  a_front_end_run run = run_front_end(dir, "-m --cpu=qk500 -E t.c");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.exit_code, 0);
+}
+
+TEST(PreprocessorMisraRules, UnparenthesisedArgumentsAreMarkedNotReported) {
+  // The mark is read by the expression checks; preprocessing alone reports nothing and the
+  // output is unchanged.
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.c"), "#define f(x) x*2\n#define g(x) (x)*2\nf(1+1) g(1+1)\n");
+  a_front_end_run run = run_front_end(dir, "-m --cpu=qk500 -P --misra2012_all t.c");
+  EXPECT_EQ(run.out, "1+1*2 (1+1)*2\n") << run.err;
+}
+
+TEST(CompatibilityCheck, TestsOfUndefinedStdcWarnWithXqc) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.c"),
+                  "#ifdef __STDC__\n#endif\n#if __STDC__\n#endif\n#if defined(__STDC__)\n#endif\n");
+  a_front_end_run run = run_front_end(dir, "-m --cpu=qk500 -E --check=xqc t.c");
+  for (const char *line : {"t.c(1):W0523042", "t.c(3):W0523042", "t.c(5):W0523042"})
+    EXPECT_NE(run.err.find(line), std::string::npos) << line << "\n" << run.err;
+  run = run_front_end(dir, "-m --cpu=qk500 -E t.c");
+  EXPECT_EQ(run.err, "");
+  run = run_front_end(dir, "-m --cpu=qk500 --strict -E --check=xqc t.c");
+  EXPECT_EQ(run.err.find("3042"), std::string::npos) << run.err;
+}
+
+TEST(MisraLibraryNames, ListSizesAndSampleNames) {
+  const int sizes[misra_library_list_count] = {3, 4, 9, 4,  2,  2, 19, 3, 3, 2, 1, 1,
+                                               4, 2, 9, 41, 5, 3,  5, 5, 6, 13, 11};
+  for (int list = 0; list < misra_library_list_count; ++list)
+    EXPECT_EQ(misra_library_list_length(list), sizes[list]) << "list " << list;
+  EXPECT_TRUE(misra_library_name_in_list("va_copy", 1));
+  EXPECT_FALSE(misra_library_name_in_list("va_copy", 0));
+  EXPECT_TRUE(misra_library_name_in_list("perror", 15));
+  EXPECT_TRUE(misra_library_name_in_list("_CARG3RX", 22));
+  EXPECT_TRUE(misra_library_name_in_list("toupper", 21));
+  EXPECT_FALSE(misra_library_name_in_list("printf", 99));
+}
+
+} // namespace
