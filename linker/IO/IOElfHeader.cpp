@@ -1,6 +1,9 @@
 #include "IO/IOElfHeader.h"
 
+#include "CD/CDCommandTree.h"
+#include "CD/CDInvestigateCommand.h"
 #include "CM/CMByteOrder.h"
+#include "CM/CMMainFrame.h"
 #include "CM/CMMessage.h"
 #include "IO/IOOutputTarget.h"
 #include "OB/OBElfAdditionInfo.h"
@@ -83,6 +86,9 @@ void IOElfHeader::getCpuModeName(uint32_t machine, uint32_t flags, char *out, un
 }
 
 int IOElfHeader::write(IOOutputTarget &output) const {
+  CMMainFrame *frame = CMMainFrame::current();
+  if (frame && frame->commands().investigate().checkRegistrationLevel("IO_ELF_HEADER", 1))
+    dump();
   uint8_t b[52] = {};
   int order = eh.e_ident[5] == 2 ? CM_BIG_ENDIAN : CM_LITTLE_ENDIAN;
   std::memcpy(b, eh.e_ident, 16);
@@ -102,12 +108,81 @@ int IOElfHeader::write(IOOutputTarget &output) const {
   return output.write(b, sizeof b);
 }
 
+// Mode text of the output dump: by the core bits (36), the exact flags (173, 42, 47, 48)
+// or the family alone (197, 46); null when the flags name no mode.
+static const char *modeText(uint16_t machine, uint32_t flags) {
+  switch (machine) {
+  case 36:
+    switch (flags >> 16) {
+    case 0xF010:
+      return "QK500C1*\n";
+    case 0xF030:
+      return "QK500C2BH\n";
+    case 0xF000:
+      return "QK500 Mix Core\n";
+    default:
+      return nullptr;
+    }
+  case 173: {
+    static const char *const vt[] = {"ISAV1 FPU\n", "ISAV2 FPU\n", "ISAV3 FPU\n",
+                                     "ISAV1\n", "ISAV2\n", "ISAV3\n",
+                                     "ISAV1 FPU+DPFPU\n", "ISAV2 FPU+DPFPU\n", "ISAV3 FPU+DPFPU\n",
+                                     "ISAV1 DPFPU\n", "ISAV2 DPFPU\n", "ISAV3 DPFPU\n"};
+    uint32_t row = flags >> 4, column = flags & 0xF;
+    return flags <= 0x32 && column <= 2 ? vt[row * 3 + column] : nullptr;
+  }
+  case 197:
+    return "ZM16\n";
+  case 42: {
+    static const char *const texts[] = {"not FPU/DSP\n", "FPU\n", "DSP\n"};
+    return flags <= 2 ? texts[flags] : nullptr;
+  }
+  case 46:
+    return "---\n";
+  case 47: {
+    static const char *const texts[] = {"470KN\n", "470KA:20\n", "470KA:24\n"};
+    return flags <= 2 ? texts[flags] : nullptr;
+  }
+  case 48: {
+    static const char *const texts[] = {"Mode 0\n", "Mode 1\n", "Mode 2\n", "Mode 3\n",
+                                        "Mode 4\n"};
+    return flags <= 4 ? texts[flags] : nullptr;
+  }
+  default:
+    return nullptr;
+  }
+}
+
 void IOElfHeader::dump() const {
+  static const char *const classes[] = {"Invalid class\n", "32-bit object\n", "64-bit object\n",
+                                        "16-bit object\n"};
+  static const char *const types[] = {"No file type\n", "Relocatable file\n",
+                                      "Executable file(Abs)\n", "Shared file\n", "Core file\n"};
+  uint8_t fileClass = eh.e_ident[4], encoding = eh.e_ident[5];
   std::printf("\n ELF Header\n");
   std::printf("    Magic number[0]       = %#x\n", eh.e_ident[0]);
   std::printf("    Magic number[1-3]     = %c%c%c\n", eh.e_ident[1], eh.e_ident[2], eh.e_ident[3]);
+  std::printf("    File class            = %#x : %s", fileClass,
+              classes[fileClass <= 3 ? fileClass : 0]);
+  std::printf("    Data encoding         = %#x : %s", encoding,
+              encoding == 1   ? "Little endian\n"
+              : encoding == 2 ? "Big endian\n"
+                              : "Invalid code\n");
+  std::printf("    File version          = %0x\n", eh.e_ident[6]);
+  std::printf("    File type             = %#x : %s", eh.e_type,
+              types[eh.e_type <= 4 ? eh.e_type : 0]);
   std::printf("    Cpu type              = %#x : %s", eh.e_machine,
               OBElfHeader::cpuName(eh.e_machine));
-  std::printf("    Processor flags       = %#x\n", eh.e_flags);
+  std::printf("    Object file version   = %#x\n", eh.e_version);
+  std::printf("    Entry point           = %#x\n", eh.e_entry);
+  std::printf("    Program header offset = %#x\n", eh.e_phoff);
+  std::printf("    Section header offset = %#x\n", eh.e_shoff);
+  const char *mode = modeText(eh.e_machine, eh.e_flags);
+  std::printf("    Processor flags       = %#x : %s", eh.e_flags, mode ? mode : "\n");
+  std::printf("    Elf header size       = %#x\n", eh.e_ehsize);
+  std::printf("    Program header size   = %#x\n", eh.e_phentsize);
+  std::printf("    Program header count  = %#x\n", eh.e_phnum);
+  std::printf("    Section header size   = %#x\n", eh.e_shentsize);
   std::printf("    Section header count  = %#x\n", eh.e_shnum);
+  std::printf("    Section header ID of .shstrtab = %#x\n", eh.e_shstrndx);
 }

@@ -50,6 +50,8 @@ public:
   static CMString ioMakeFileName(const char *name, const char *extension);
   static CMString ioGetTempFileName(const char *directory, const char *prefix);
   int ioAddReadFile();
+  // Empties the list of files read (a new link).
+  void ioForgetReadFiles() { io_readFiles.deleteAll(); }
 
   bool isOpen() const { return io_File != nullptr; }
 

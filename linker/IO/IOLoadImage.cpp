@@ -7,7 +7,9 @@
 #include "OB/OBElfAdditionInfo.h"
 #include "OB/OBModel.h"
 
-int ioLoadObjectImage(const uint8_t *data, size_t size) {
+#include <string>
+
+int ioLoadObjectImage(const uint8_t *data, size_t size, unsigned copies) {
   CMMainFrame *frame = CMMainFrame::current();
   if (!frame)
     CM_INTERNAL_ERROR(5060, "no link is running", "ioLoadObjectImage()");
@@ -19,12 +21,17 @@ int ioLoadObjectImage(const uint8_t *data, size_t size) {
   static IOLoadObject loader;
   loader.startNewLink();
   loader.io_str_command = "input";
-  loader.setImage(data, size, "image.o");
-  CDInputFile entry;
-  entry.fileName = "image.o";
-  int kind = loader.checkFileType("image.o");
-  if (kind == IO_KIND_UNREADABLE || !loader.loadObject(entry, kind) || kind != IO_KIND_RELOCATABLE)
-    return 0;
+  for (unsigned copy = 0; copy < copies; ++copy) {
+    // Each copy is a file of its own name, as the same object given twice under two names.
+    std::string name = "image" + std::to_string(copy) + ".o";
+    loader.setImage(data, size, name.c_str());
+    CDInputFile entry;
+    entry.fileName = name.c_str();
+    int kind = loader.checkFileType(name.c_str());
+    if (kind == IO_KIND_UNREADABLE || !loader.loadObject(entry, kind) ||
+        kind != IO_KIND_RELOCATABLE)
+      return 0;
+  }
   OBSymbolList &symbols = obModel().symbols;
   if (symbols.getCount())
     symbols.names().merge();

@@ -6,5 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 
-// 1 when the image was loaded as a module, 0 when it was refused with a message.
-int ioLoadObjectImage(const uint8_t *data, size_t size);
+// 1 when the image was loaded as a module (copies times, as files of different names), 0
+// when it was refused with a message.
+int ioLoadObjectImage(const uint8_t *data, size_t size, unsigned copies = 1);

@@ -69,10 +69,12 @@ public:
   // before anything is loaded: e_machine of an ELF file, the library's CPU byte, the
   // container's machine; 0 otherwise. The detected kind goes to *kind when it holds -1.
   void findInputMachine(uint16_t *machine, int *kind);
-  // Forgets everything of the previous link, the COMDAT signatures too, keeping the buffer.
+  // Forgets everything of the previous link, the COMDAT signatures and the files read
+  // too, keeping the buffer.
   void startNewLink() {
     setInitValue();
     m_comdatSignatures.clear();
+    ioForgetReadFiles();
   }
   // The whole file image (tests, the fuzz entry).
   void setImage(const uint8_t *bytes, size_t size, const char *name);

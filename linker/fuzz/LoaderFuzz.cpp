@@ -28,7 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static CMMainFrame frame;
   CMMainFrame::setExitHandler(stopImage);
   try {
-    if (!ioLoadObjectImage(data, size))
+    // The first byte chooses one or two copies: a second copy brings every COMDAT group,
+    // common and definition twice.
+    if (size < 1 || !ioLoadObjectImage(data + 1, size - 1, 1 + (data[0] & 1)))
       return 0;
     OBSymbolList &symbols = obModel().symbols;
     for (int form : {0, 1}) {

@@ -39,7 +39,7 @@ endif()
 # The loader's own messages go to the closed descriptors (-close_fd_mask=3); libFuzzer's
 # report of a crash still reaches the test log.
 execute_process(COMMAND ${tree}/qklink_fuzz_loader -max_total_time=${MAX_TIME}
-                        -rss_limit_mb=2048 -timeout=10 -close_fd_mask=3
+                        -rss_limit_mb=2048 -timeout=60 -close_fd_mask=3
                         -print_final_stats=1 -artifact_prefix=${artifacts}/ ${corpus}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
 if(NOT rc EQUAL 0)

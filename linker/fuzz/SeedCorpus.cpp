@@ -1,5 +1,6 @@
-// qklink_fuzz_seeds FOLDER: writes the seed objects of the loader's fuzz run into FOLDER,
-// valid objects of the three families with every kind of section the loader reads.
+// qklink_fuzz_seeds FOLDER: writes the seed inputs of the loader's fuzz run into FOLDER:
+// valid objects of the three families with every kind of section the loader reads, each
+// behind the byte that tells the target to load it once or twice.
 #include "tests/ElfBuilder.h"
 
 #include <cstdio>
@@ -90,12 +91,15 @@ int main(int argc, char **argv) {
   ElfBuilder zmIop = richObject(197, 0x100, false);
   zmIop.add("$iop", 0x80000000u, 0, "", 4);
   seeds.push_back(zmIop.bytes());
-  for (size_t i = 0; i < seeds.size(); ++i) {
-    std::string path = std::string(argv[1]) + "/seed" + std::to_string(i) + ".o";
-    if (!writeSeed(path, seeds[i])) {
-      std::fprintf(stderr, "qklink_fuzz_seeds: cannot write %s\n", path.c_str());
-      return 1;
+  // The fuzz target reads a first byte: bit 0 set loads the object twice.
+  for (size_t i = 0; i < seeds.size(); ++i)
+    for (char copies : {'\0', '\1'}) {
+      std::string path = std::string(argv[1]) + "/seed" + std::to_string(i) +
+                         (copies ? "-twice" : "") + ".o";
+      if (!writeSeed(path, copies + seeds[i])) {
+        std::fprintf(stderr, "qklink_fuzz_seeds: cannot write %s\n", path.c_str());
+        return 1;
+      }
     }
-  }
   return 0;
 }

@@ -383,6 +383,7 @@ TEST_F(LoaderModel, MutatedObjectCorpus) {
   ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(ended + refused + loadedCount, 3000u);
   EXPECT_GT(refused + ended, 0u);
+  EXPECT_GT(loadedCount, 0u) << "an image loads again after the one before it";
 }
 
 // Commons get storage in their module's ".bss" piece; the others bind to the first one.
