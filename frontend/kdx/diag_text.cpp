@@ -351,13 +351,67 @@ void diag_file_and_line(const a_source_position *pos, const char **name, unsigne
     *name = "";
 }
 
+bool (*logical_line_for_diag)(const a_source_position *pos, a_logical_source_line *line);
+
+bool write_orig_source_line(const a_logical_source_line &line, a_seq_number seq,
+                            std::string *out) {
+  out->clear();
+  a_seq_number physical_seq = line.first_seq;
+  unsigned long next_char = 0;
+  bool backslash_written = false; // a "??/" ends the physical line
+  for (unsigned long i = 0; i < line.modif_count; ++i) {
+    const a_source_line_modif &m = line.modifs[i];
+    if (m.offset < next_char || m.offset > line.length)
+      internal_error("write_orig_source_line: bad modification entry");
+    out->append(line.text + next_char, m.offset - next_char);
+    next_char = m.offset;
+    switch (m.kind) {
+    case slm_trigraph: {
+      *out += "??";
+      *out += static_cast<char>(m.value);
+      // A "??/" that spliced the line left no character behind.
+      bool spliced = i + 1 < line.modif_count && line.modifs[i + 1].kind == slm_line_splice &&
+                     line.modifs[i + 1].offset == m.offset;
+      if (spliced)
+        backslash_written = true;
+      else
+        ++next_char;
+      break;
+    }
+    case slm_line_splice:
+      if (physical_seq == seq) {
+        if (!backslash_written)
+          *out += '\\';
+        return true;
+      }
+      backslash_written = false;
+      out->clear();
+      physical_seq = static_cast<a_seq_number>(m.value);
+      break;
+    case slm_nul:
+      break;
+    default:
+      internal_error("write_orig_source_line: bad modification kind");
+    }
+  }
+  out->append(line.text + next_char, line.length - next_char);
+  return physical_seq == seq;
+}
+
 void write_current_source_line(const a_source_position *pos, int indentation) {
-  char *line = nullptr;
-  unsigned long length = 0;
-  if (!source_line_for_diag(pos, &line, &length))
-    return;
+  std::string shown;
+  a_logical_source_line logical{};
+  if (logical_line_for_diag != nullptr && logical_line_for_diag(pos, &logical)) {
+    if (!write_orig_source_line(logical, pos->seq, &shown))
+      return;
+  } else {
+    char *line = nullptr;
+    unsigned long length = 0;
+    if (!source_line_for_diag(pos, &line, &length))
+      return;
+    shown.assign(line, length);
+  }
   std::string lead(2 + static_cast<size_t>(indentation), ' ');
-  std::string shown(line, length);
   for (auto &c : shown)
     if (c == '\r')
       c = ' ';
