@@ -363,6 +363,18 @@ void enter_keywords() {
   }
 }
 
+// The class "type_info" kept for run-time type information and, in Microsoft mode, the
+// struct "_GUID", both declared in the file scope.
+static void declare_predeclared_class_types() {
+  type_info_type = make_predeclared_class_type("type_info", tk_class);
+  if (microsoft) {
+    if (ignore_std)
+      declare_predeclared_class_type(type_info_type);
+    guid_type = make_predeclared_class_type("_GUID", tk_struct);
+    declare_predeclared_class_type(guid_type);
+  }
+}
+
 void fe_init_per_unit(int primary) {
   current_diag_position = null_source_position;
   mem_manage_unit_init();
@@ -398,19 +410,13 @@ void fe_init_per_unit(int primary) {
     get_std_namespace_symbol(); // creates namespace std
     if (ignore_std)
       declare_std_namespace(&null_source_position);
-    type_info_type = make_predeclared_class_type("type_info", tk_class);
-    if (microsoft) {
-      if (ignore_std)
-        declare_predeclared_class_type(type_info_type);
-      guid_type = make_predeclared_class_type("_GUID", tk_struct);
-      declare_predeclared_class_type(guid_type);
-    }
     global_operator_new_or_delete_symbol(1);
     global_operator_new_or_delete_symbol(2);
     if (!microsoft && array_new_and_delete) {
       global_operator_new_or_delete_symbol(3);
       global_operator_new_or_delete_symbol(4);
     }
+    declare_predeclared_class_types();
   }
   declare_builtin_entities();
   if (microsoft) {

@@ -61,11 +61,8 @@ QK_STUB void lower_il_unit_init() {}
 QK_STUB void lower_c99_unit_init() {}
 QK_STUB void wrapup_template_instantiations() {}
 QK_STUB void ide_info_init(unsigned long, unsigned long) {}
+QK_STUB void enter_reserved_identifier(const char *) {}
 QK_STUB void declare_std_namespace(const a_source_position *) {}
-QK_STUB a_type_ptr make_predeclared_class_type(const char *, a_type_kind) {
-  return nullptr;
-}
-QK_STUB void declare_predeclared_class_type(a_type_ptr) {}
 QK_STUB a_symbol *global_operator_new_or_delete_symbol(int) {
   return nullptr;
 }
@@ -219,3 +216,7 @@ QK_STUB int routine_needs_early_completion(a_routine_ptr) {
 QK_STUB void complete_local_class_member_bodies(a_routine_ptr) {}
 QK_STUB void wrapup_routine_scope(an_il_scope_ptr, int) {}
 QK_STUB void attach_instantiation_requests_to_primary_entities() {}
+QK_STUB a_type_ptr make_predeclared_class_type(const char *, a_type_kind) {
+  return nullptr;
+}
+QK_STUB void declare_predeclared_class_type(a_type_ptr) {}

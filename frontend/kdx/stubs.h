@@ -80,17 +80,13 @@ void lower_il_unit_init();
 void lower_c99_unit_init();
 void wrapup_template_instantiations();
 void ide_info_init(unsigned long time_low, unsigned long time_high);
+void enter_reserved_identifier(const char *text);
 void declare_std_namespace(const a_source_position *pos);
 a_symbol *global_operator_new_or_delete_symbol(int kind);
 void declare_builtin_entities();
 void declare_microsoft_c_builtins();
 void declare_microsoft_cpp_builtins();
 void declare_bool_typedef();
-// C++ class semantics: a class or struct type of the given name made in the file scope
-// before any source (kept for run-time type information and Microsoft's _GUID), and its
-// declaration in the file scope.
-a_type_ptr make_predeclared_class_type(const char *name, a_type_kind kind);
-void declare_predeclared_class_type(a_type_ptr type);
 void prepare_linkage_name_constants();
 
 // Predefined-macro mode table of the preprocessor (entries 0 to 6) and its names, whose
@@ -159,3 +155,9 @@ void close_debug_info_file();
 void ConvertMain(const char *output_file, const char *init_data, const char *blk_file,
                  unsigned *first_count, unsigned *second_count);
 void write_section_data_file();
+
+// C++ class semantics: a class or struct type of the given name made in the file scope
+// before any source (kept for run-time type information and Microsoft's _GUID), and its
+// declaration in the file scope.
+a_type_ptr make_predeclared_class_type(const char *name, a_type_kind kind);
+void declare_predeclared_class_type(a_type_ptr type);
