@@ -220,3 +220,15 @@ QK_STUB a_type_ptr make_predeclared_class_type(const char *, a_type_kind) {
   return nullptr;
 }
 QK_STUB void declare_predeclared_class_type(a_type_ptr) {}
+QK_STUB int is_interface_class_symbol(const a_symbol *) {
+  return 0;
+}
+QK_STUB int is_handler_parameter_symbol(const a_symbol *) {
+  return 0;
+}
+QK_STUB int is_plain_template_symbol(const a_symbol *) {
+  return 0;
+}
+QK_STUB int form_template_arg_info(a_symbol *, a_diag_text *) {
+  return 0;
+}

@@ -161,3 +161,10 @@ void write_section_data_file();
 // declaration in the file scope.
 a_type_ptr make_predeclared_class_type(const char *name, a_type_kind kind);
 void declare_predeclared_class_type(a_type_ptr type);
+
+// C++ symbol details that choose a kind word in diagnostics, and the template arguments of
+// the "a" form of %n (appended as text; the result is their count).
+int is_interface_class_symbol(const a_symbol *symbol);
+int is_handler_parameter_symbol(const a_symbol *symbol);
+int is_plain_template_symbol(const a_symbol *symbol);
+int form_template_arg_info(a_symbol *symbol, a_diag_text *out);

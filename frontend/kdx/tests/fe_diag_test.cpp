@@ -329,7 +329,7 @@ TEST_F(Diagnostics, SecondaryUnitClosesTheContext) {
             "W0521224:Expected an error number or error tag\n");
 }
 
-// The logical line "a ??= b\\", "c ??/", "d" (three physical lines) as the lexer reads it.
+// The logical line of three physical lines "a ?\?= b\\", "c ?\?/" and "d" as the lexer reads it.
 const char spliced_text[] = "a # bc d";
 const a_source_line_modif spliced_modifs[] = {
     {2, slm_trigraph, '='}, {5, slm_line_splice, 2}, {7, slm_trigraph, '/'},
@@ -346,7 +346,7 @@ TEST(SourceLineEcho, PhysicalLinesAreRebuiltAsWritten) {
     a_seq_number seq;
     bool found;
     const char *text;
-  } cases[] = {{1, true, "a ??= b\\"}, {2, true, "c ??/"}, {3, true, "d"}, {4, false, "d"}};
+  } cases[] = {{1, true, "a ?\?= b\\"}, {2, true, "c ?\?/"}, {3, true, "d"}, {4, false, "d"}};
   for (const auto &c : cases) {
     std::string out;
     EXPECT_EQ(write_orig_source_line(spliced_line, c.seq, &out), c.found) << c.seq;
@@ -361,14 +361,14 @@ TEST(SourceLineEcho, PhysicalLinesAreRebuiltAsWritten) {
 
 TEST_F(Diagnostics, EchoShowsTrigraphsAndPutsTheCaretUnderTheWrittenColumn) {
   logical_line_for_diag = fake_logical_line;
-  a_source_position pos = {1, 7}; // the "b" after "??="
+  a_source_position pos = {1, 7}; // the "b" after the trigraph
   write_current_source_line(&pos, 0);
-  pos = {2, 3}; // the "??/"
+  pos = {2, 3}; // the trigraph
   write_current_source_line(&pos, 2);
   logical_line_for_diag = nullptr;
-  EXPECT_EQ(output(), "  a ??= b\\\n"
+  EXPECT_EQ(output(), "  a ?\?= b\\\n"
                       "        ^\n"
-                      "    c ??/\n"
+                      "    c ?\?/\n"
                       "      ^\n");
 }
 
