@@ -251,6 +251,12 @@ int diag_pragma_code(int pragma_kind);
 // the code to each message; warnings 1222, 1223, 1224 and 253 go to the pragma's position.
 // Returns 1 when the list ended at an unexpected token (the rest is not reported again).
 int apply_diag_pragma_list(int code, const a_source_position *pragma_pos);
+// The work of the diagnostic pragmas' handler: the pragma's cached tokens (after its name,
+// ended by an end-of-source token) are read as its list; tokens after a list that ended
+// early are skipped without message 14.
+struct a_token_cache;
+void process_diag_pragma_tokens(int pragma_kind, a_token_cache *tokens,
+                                const a_source_position *directive_pos);
 
 // Reported-diagnostic table used while instantiation contexts are active.
 int diag_reported_at_pos(an_error_code n, a_diag_severity sev, const a_source_position *pos);
