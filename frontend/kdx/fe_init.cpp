@@ -65,6 +65,8 @@ void fe_one_time_init() {
   lexical_one_time_init();
   macro_one_time_init();
   mem_manage_one_time_init();
+  // Each unit has its own file-scope region; a switch between units must bring it along.
+  f_register_trans_unit_variable(&file_scope_region_number, sizeof file_scope_region_number, 0);
   init_pch_buffers();
   pragma_one_time_init();
   preproc_one_time_init();
