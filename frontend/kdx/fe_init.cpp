@@ -334,7 +334,10 @@ void enter_type_trait_keywords() {
       enter_keyword(t.token, t.text);
 }
 
+const char *inline_keyword_spelling = "inline";
+
 void enter_keywords() {
+  inline_keyword_spelling = target_family == tf_n22d ? "_inline" : "inline";
   for (int i = 0; i < keyword_row_count; ++i) {
     const a_keyword_row &row = keyword_rows[i];
     if (keyword_condition_holds(row.condition)) {
