@@ -410,7 +410,6 @@ void fe_init_per_unit(int primary) {
       innermost_scope()->il_scope != il_header.file_scope)
     internal_error("fe_init_per_unit: file scope is not the scope of the current unit");
   curr_trans_unit->file_scope = il_header.file_scope;
-  ide_record_count = 0;
   if (language_mode == lm_cplusplus) {
     get_std_namespace_symbol(); // creates namespace std
     if (ignore_std)

@@ -18,6 +18,7 @@
 namespace {
 
 // Exit codes of the child: 0 all well, else the number of the failed check.
+// The primary unit also shows what its initialisation left in the IL header.
 void compile_two_units(const std::string &primary, const std::string &secondary) {
   error_output = stderr;
   fe_preinit();
@@ -32,6 +33,15 @@ void compile_two_units(const std::string &primary, const std::string &secondary)
   an_il_scope_ptr primary_scope = first->file_scope;
   if (primary_scope == nullptr)
     std::exit(10);
+  // The IL header of the primary unit names the IL version and the compilation time.
+  if (il_header.texts[0] == nullptr || std::string(il_header.texts[0]) != "3.10.1" ||
+      il_header.texts[1] == nullptr || std::string(il_header.texts[1]) != compilation_time_stamp)
+    std::exit(20);
+  if (il_language_description.cplusplus != (language_mode == lm_cplusplus) ||
+      il_language_description.plain_char_signed != signed_chars)
+    std::exit(21);
+  if (first->primary_source_file == nullptr)
+    std::exit(22);
   int descriptor = 0;
   process_trans_unit(secondary.c_str(), 0, &descriptor);
   a_trans_unit *second = first->next;
