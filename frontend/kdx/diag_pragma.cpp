@@ -54,3 +54,11 @@ int apply_diag_pragma_list(int code, const a_source_position *pragma_pos) {
     get_token();
   }
 }
+
+void process_diag_pragma_tokens(int pragma_kind, a_token_cache *tokens,
+                                const a_source_position *directive_pos) {
+  int code = diag_pragma_code(pragma_kind);
+  begin_pragma_token_scan(tokens, 1);
+  int stopped = apply_diag_pragma_list(code, directive_pos);
+  end_pragma_token_scan(stopped);
+}

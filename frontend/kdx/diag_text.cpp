@@ -11,6 +11,9 @@
 #include "fe_options.h"
 #include "host.h"
 #include "srcpos.h"
+#include "stubs.h"
+#include "symbol_tbl.h"
+#include "trans_unit.h"
 
 struct a_diag_text {
   std::string text;
@@ -26,7 +29,7 @@ void (*diag_symbol_printer)(a_symbol *sym, const char *form, const a_source_posi
 
 namespace {
 
-enum a_segment_kind { sk_text = 0, sk_string = 1, sk_type = 2, sk_symbol = 3, sk_position = 4 };
+enum a_segment_kind { msk_text = 0, msk_string = 1, msk_type = 2, msk_symbol = 3, msk_position = 4 };
 
 struct a_message_segment {
   a_segment_kind kind;
@@ -138,14 +141,124 @@ const char *form_type_text(a_type *type, unsigned long *length) {
   return buffer.text.c_str();
 }
 
+int (*diag_symbol_name_printer)(a_symbol *sym, int full, a_diag_text *out);
+
+int symbol_kind_word(const a_symbol *s) {
+  bool cpp = language_mode == lm_cplusplus;
+  bool template_param = (s->flags1 & SF1_TEMPLATE_PARAMETER) != 0;
+  switch (s->kind) {
+  case sk_keyword:
+    return 1461;
+  case sk_macro:
+    return 1462;
+  case sk_constant:
+    return template_param ? 1476 : 1477;
+  case sk_type:
+    return template_param ? 1464 : 1465;
+  case sk_class_or_struct_tag:
+    if (!cpp)
+      return 1468;
+    return is_interface_class_symbol(s) ? -1 : 1467;
+  case sk_union_tag:
+    return 1466;
+  case sk_enum_tag:
+    return 1472;
+  case sk_variable:
+    if (s->kind_data.variable != nullptr && s->kind_data.variable->is_parameter)
+      return is_handler_parameter_symbol(s) ? 1474 : 1473;
+    return 1475;
+  case sk_field:
+    return cpp ? 1480 : 1481;
+  case sk_static_data_member:
+    return 1480;
+  case sk_member_function:
+  case sk_routine:
+  case sk_extern_routine:
+    return 1478;
+  case sk_label:
+    return 1463;
+  case sk_undefined:
+    return 0;
+  case sk_extern_variable:
+    return 1475;
+  case sk_overloaded_function:
+    return 1479;
+  case sk_parameter:
+    return 1473;
+  case sk_class_template:
+    if (template_param)
+      return 1469;
+    return is_plain_template_symbol(s) ? 1470 : 1471;
+  case sk_function_template:
+    return 1485;
+  case sk_namespace:
+    return 1482;
+  case sk_named_address_space:
+    return 1484;
+  }
+  internal_error("form_symbol_summary: unsupported symbol kind");
+}
+
+void form_symbol_summary(a_symbol *sym, const char *form, const a_source_position *diag_pos,
+                         a_diag_text *out) {
+  a_symbol *s = sym;
+  if (s->kind == sk_projection && s->kind_data.projection != nullptr &&
+      s->kind_data.projection->projected != nullptr)
+    s = s->kind_data.projection->projected;
+  else if (s->kind == sk_namespace_projection && s->kind_data.projected != nullptr)
+    s = s->kind_data.projected;
+  if (s->kind > sk_named_address_space || s->kind == sk_projection ||
+      s->kind == sk_namespace_projection)
+    internal_error("form_symbol_summary: unsupported symbol kind");
+  char modifier = std::strchr("oaptf", form[0]) != nullptr ? form[0] : '\0';
+  bool full = modifier == 't' || modifier == 'f' || modifier == 'p';
+  a_diag_text name;
+  int type_printed = 0;
+  if (diag_symbol_name_printer != nullptr) {
+    type_printed = diag_symbol_name_printer(s, full, &name);
+  } else if (s->header != nullptr) {
+    name.text = s->header->name;
+  }
+  int word = symbol_kind_word(s);
+  if (modifier != 'o' && modifier != 'a' && !(full && type_printed) && word != 0) {
+    append_diag_text(out, word == -1 ? "__interface" : error_text(word));
+    append_diag_text(out, " ");
+  }
+  append_diag_text(out, ("\"" + name.text + "\"").c_str());
+  if (modifier == 'a') {
+    a_diag_text args;
+    int count = form_template_arg_info(s, &args);
+    if (count > 0) {
+      append_diag_text(out, " ");
+      append_diag_text(out, error_text(count == 1 ? 1486 : 1487));
+      append_diag_text(out, " ");
+      append_diag_text(out, args.text.c_str());
+    }
+  }
+  if (std::strchr(form, 'd') != nullptr) {
+    std::string where = position_text(&s->decl_position, diag_pos);
+    append_diag_text(out, error_text(1488));
+    append_diag_text(out, where.empty() ? error_text(1489) : where.c_str());
+    append_diag_text(out, ")");
+  }
+  if (std::strchr(form, 'T') != nullptr && s->scope_number != -1) {
+    a_trans_unit *unit = trans_unit_for_symbol(s);
+    if (unit != nullptr && unit != curr_trans_unit && unit->primary_source_file != nullptr) {
+      append_diag_text(out, " (");
+      append_diag_text(out, error_text(1167));
+      append_diag_text(out, ("\"" + std::string(unit->primary_source_file->file_name) + "\")").c_str());
+    }
+  }
+}
+
 void build_message_segments(const char *templ, const a_source_position *diag_pos) {
   segments.clear();
   const char *p = templ;
-  a_message_segment text{sk_text, 0, std::string(), -1, -1};
+  a_message_segment text{msk_text, 0, std::string(), -1, -1};
   auto flush_text = [&]() {
     if (!text.text.empty())
       segments.push_back(text);
-    text = a_message_segment{sk_text, 0, std::string(), -1, -1};
+    text = a_message_segment{msk_text, 0, std::string(), -1, -1};
   };
   while (*p != '\0') {
     if (*p != '%') {
@@ -159,23 +272,23 @@ void build_message_segments(const char *templ, const a_source_position *diag_pos
       continue;
     }
     flush_text();
-    a_message_segment seg{sk_text, 1, std::string(), -1, -1};
+    a_message_segment seg{msk_text, 1, std::string(), -1, -1};
     char c = p[1];
     p += 2;
     std::string form;
     bool quote = false;
     if (c == 's') {
-      seg.kind = sk_string;
+      seg.kind = msk_string;
       if (*p == 'q') {
         quote = true;
         ++p;
       }
     } else if (c == 't') {
-      seg.kind = sk_type;
+      seg.kind = msk_type;
     } else if (c == 'p') {
-      seg.kind = sk_position;
+      seg.kind = msk_position;
     } else if (c == 'n') {
-      seg.kind = sk_symbol;
+      seg.kind = msk_symbol;
       if (*p != '\0' && std::strchr("oaptf", *p) != nullptr)
         form += *p++;
       if (*p == 'd')
@@ -188,7 +301,7 @@ void build_message_segments(const char *templ, const a_source_position *diag_pos
     if (*p == '1' || *p == '2')
       seg.index = *p++ - '0';
     switch (seg.kind) {
-    case sk_string:
+    case msk_string:
       if (str_slot[seg.index] == nullptr)
         internal_error("diag_message: missing string substitution");
       if (quote)
@@ -196,24 +309,26 @@ void build_message_segments(const char *templ, const a_source_position *diag_pos
       else
         seg.text = str_slot[seg.index];
       break;
-    case sk_type: {
+    case msk_type: {
       if (type_slot[seg.index] == nullptr)
         internal_error("diag_message: missing type substitution");
       unsigned long length = 0;
       add_quoted(&seg, form_type_text(type_slot[seg.index], &length));
       break;
     }
-    case sk_position:
+    case msk_position:
       if (!pos_slot_set[seg.index])
         internal_error("diag_message: missing position substitution");
       seg.text = position_text(&pos_slot[seg.index], diag_pos);
       break;
-    case sk_symbol: {
+    case msk_symbol: {
       if (sym_slot[seg.index] == nullptr)
         internal_error("diag_message: missing symbol substitution");
       a_diag_text out;
       if (diag_symbol_printer != nullptr)
         diag_symbol_printer(sym_slot[seg.index], form.c_str(), diag_pos, &out);
+      else
+        form_symbol_summary(sym_slot[seg.index], form.c_str(), diag_pos, &out);
       seg.text = out.text;
       break;
     }
@@ -228,9 +343,9 @@ void build_message_segments(const char *templ, const a_source_position *diag_pos
     struct {
       bool filled;
       a_segment_kind kind;
-    } checks[] = {{str_slot[i] != nullptr, sk_string},
-                  {type_slot[i] != nullptr, sk_type},
-                  {sym_slot[i] != nullptr, sk_symbol}};
+    } checks[] = {{str_slot[i] != nullptr, msk_string},
+                  {type_slot[i] != nullptr, msk_type},
+                  {sym_slot[i] != nullptr, msk_symbol}};
     for (auto &check : checks) {
       if (!check.filled)
         continue;
@@ -351,13 +466,67 @@ void diag_file_and_line(const a_source_position *pos, const char **name, unsigne
     *name = "";
 }
 
+bool (*logical_line_for_diag)(const a_source_position *pos, a_logical_source_line *line);
+
+bool write_orig_source_line(const a_logical_source_line &line, a_seq_number seq,
+                            std::string *out) {
+  out->clear();
+  a_seq_number physical_seq = line.first_seq;
+  unsigned long next_char = 0;
+  bool backslash_written = false; // a "??/" ends the physical line
+  for (unsigned long i = 0; i < line.modif_count; ++i) {
+    const a_source_line_modif &m = line.modifs[i];
+    if (m.offset < next_char || m.offset > line.length)
+      internal_error("write_orig_source_line: bad modification entry");
+    out->append(line.text + next_char, m.offset - next_char);
+    next_char = m.offset;
+    switch (m.kind) {
+    case slm_trigraph: {
+      *out += "??";
+      *out += static_cast<char>(m.value);
+      // A "??/" that spliced the line left no character behind.
+      bool spliced = i + 1 < line.modif_count && line.modifs[i + 1].kind == slm_line_splice &&
+                     line.modifs[i + 1].offset == m.offset;
+      if (spliced)
+        backslash_written = true;
+      else
+        ++next_char;
+      break;
+    }
+    case slm_line_splice:
+      if (physical_seq == seq) {
+        if (!backslash_written)
+          *out += '\\';
+        return true;
+      }
+      backslash_written = false;
+      out->clear();
+      physical_seq = static_cast<a_seq_number>(m.value);
+      break;
+    case slm_nul:
+      break;
+    default:
+      internal_error("write_orig_source_line: bad modification kind");
+    }
+  }
+  out->append(line.text + next_char, line.length - next_char);
+  return physical_seq == seq;
+}
+
 void write_current_source_line(const a_source_position *pos, int indentation) {
-  char *line = nullptr;
-  unsigned long length = 0;
-  if (!source_line_for_diag(pos, &line, &length))
-    return;
+  std::string shown;
+  a_logical_source_line logical{};
+  if (logical_line_for_diag != nullptr && logical_line_for_diag(pos, &logical)) {
+    if (!write_orig_source_line(logical, pos->seq, &shown))
+      return;
+  } else {
+    char *line = nullptr;
+    unsigned long length = 0;
+    if (!source_line_for_diag(pos, &line, &length))
+      return;
+    shown.assign(line, length);
+  }
   std::string lead(2 + static_cast<size_t>(indentation), ' ');
-  std::string shown(line, length);
   for (auto &c : shown)
     if (c == '\r')
       c = ' ';

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "error.h"
 
@@ -29,3 +30,29 @@ int skip_to_curr_stop_token();
 a_boolean seq_is_in_angle_bracket_include(a_seq_number seq);
 // The source line of a position as read (without its newline); false when unavailable.
 bool source_line_for_diag(const a_source_position *pos, char **line, unsigned long *length);
+
+// A change the lexer made to a logical source line while reading it, at an offset of the
+// line as read: a trigraph replaced by its character (value: the trigraph's third
+// character), a line splice removed (value: sequence number of the next physical line) or
+// a NUL character read as a blank.
+enum { slm_trigraph = 0, slm_line_splice = 1, slm_nul = 3 };
+struct a_source_line_modif {
+  unsigned long offset;
+  int kind;
+  unsigned long value;
+};
+// The lexer's logical line that holds a position: its text as read, the sequence number of
+// its first physical line and its changes. The lexer installs the hook; without it, or
+// when it returns false, the echo reads the line from the file.
+struct a_logical_source_line {
+  const char *text;
+  unsigned long length;
+  a_seq_number first_seq;
+  const a_source_line_modif *modifs;
+  unsigned long modif_count;
+};
+extern bool (*logical_line_for_diag)(const a_source_position *pos, a_logical_source_line *line);
+// The physical line of seq as the file spells it (trigraphs as their three characters),
+// rebuilt from a logical line; false when seq is not one of its lines.
+bool write_orig_source_line(const a_logical_source_line &line, a_seq_number seq,
+                            std::string *out);

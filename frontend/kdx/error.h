@@ -106,6 +106,16 @@ void append_diag_text(a_diag_text *text, const char *s);
 extern void (*diag_type_printer)(a_type *type, a_diag_text *out);
 extern void (*diag_symbol_printer)(a_symbol *sym, const char *form,
                                    const a_source_position *diag_pos, a_diag_text *out);
+// The summary of a symbol for %n (kind word, quoted name, template arguments, declaration
+// position, translation unit), used when no symbol printer is installed. The name comes
+// from the name printer (the qualified name; with full set the full form with its type and
+// parameters, returning 1 when it printed the type), else from the symbol's header.
+extern int (*diag_symbol_name_printer)(a_symbol *sym, int full, a_diag_text *out);
+void form_symbol_summary(a_symbol *sym, const char *form, const a_source_position *diag_pos,
+                         a_diag_text *out);
+// The message number of a symbol's kind word in diagnostics; 0 for none, -1 for
+// "__interface".
+int symbol_kind_word(const a_symbol *sym);
 // Returns the text of a type as the diagnostics show it; the next call reuses the buffer.
 const char *form_type_text(a_type *type, unsigned long *length);
 
@@ -241,6 +251,12 @@ int diag_pragma_code(int pragma_kind);
 // the code to each message; warnings 1222, 1223, 1224 and 253 go to the pragma's position.
 // Returns 1 when the list ended at an unexpected token (the rest is not reported again).
 int apply_diag_pragma_list(int code, const a_source_position *pragma_pos);
+// The work of the diagnostic pragmas' handler: the pragma's cached tokens (after its name,
+// ended by an end-of-source token) are read as its list; tokens after a list that ended
+// early are skipped without message 14.
+struct a_token_cache;
+void process_diag_pragma_tokens(int pragma_kind, a_token_cache *tokens,
+                                const a_source_position *directive_pos);
 
 // Reported-diagnostic table used while instantiation contexts are active.
 int diag_reported_at_pos(an_error_code n, a_diag_severity sev, const a_source_position *pos);

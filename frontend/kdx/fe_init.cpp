@@ -65,6 +65,8 @@ void fe_one_time_init() {
   lexical_one_time_init();
   macro_one_time_init();
   mem_manage_one_time_init();
+  // Each unit has its own file-scope region; a switch between units must bring it along.
+  f_register_trans_unit_variable(&file_scope_region_number, sizeof file_scope_region_number, 0);
   init_pch_buffers();
   pragma_one_time_init();
   preproc_one_time_init();
@@ -332,7 +334,10 @@ void enter_type_trait_keywords() {
       enter_keyword(t.token, t.text);
 }
 
+const char *inline_keyword_spelling = "inline";
+
 void enter_keywords() {
+  inline_keyword_spelling = target_family == tf_n22d ? "_inline" : "inline";
   for (int i = 0; i < keyword_row_count; ++i) {
     const a_keyword_row &row = keyword_rows[i];
     if (keyword_condition_holds(row.condition)) {
@@ -360,6 +365,18 @@ void enter_keywords() {
           enter_keyword(far_token, "far");
       }
     }
+  }
+}
+
+// The class "type_info" kept for run-time type information and, in Microsoft mode, the
+// struct "_GUID", both declared in the file scope.
+static void declare_predeclared_class_types() {
+  type_info_type = make_predeclared_class_type("type_info", tk_class);
+  if (microsoft) {
+    if (ignore_std)
+      declare_predeclared_class_type(type_info_type);
+    guid_type = make_predeclared_class_type("_GUID", tk_struct);
+    declare_predeclared_class_type(guid_type);
   }
 }
 
@@ -393,24 +410,17 @@ void fe_init_per_unit(int primary) {
       innermost_scope()->il_scope != il_header.file_scope)
     internal_error("fe_init_per_unit: file scope is not the scope of the current unit");
   curr_trans_unit->file_scope = il_header.file_scope;
-  ide_record_count = 0;
   if (language_mode == lm_cplusplus) {
     get_std_namespace_symbol(); // creates namespace std
     if (ignore_std)
       declare_std_namespace(&null_source_position);
-    type_info_type = make_predeclared_class_type("type_info", tk_class);
-    if (microsoft) {
-      if (ignore_std)
-        declare_predeclared_class_type(type_info_type);
-      guid_type = make_predeclared_class_type("_GUID", tk_struct);
-      declare_predeclared_class_type(guid_type);
-    }
     global_operator_new_or_delete_symbol(1);
     global_operator_new_or_delete_symbol(2);
     if (!microsoft && array_new_and_delete) {
       global_operator_new_or_delete_symbol(3);
       global_operator_new_or_delete_symbol(4);
     }
+    declare_predeclared_class_types();
   }
   declare_builtin_entities();
   if (microsoft) {

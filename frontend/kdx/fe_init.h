@@ -17,6 +17,8 @@ void enter_keywords();
 void enter_type_trait_keywords();
 void enter_reserved_identifier(const char *text);
 void enter_keyword_variants(int token, const char *text);
+// How messages spell the inline keyword ("_inline" for the N22D family).
+extern const char *inline_keyword_spelling;
 // Token code of a reserved identifier (a keyword symbol that reads as an identifier).
 const int reserved_identifier_token = 259;
 

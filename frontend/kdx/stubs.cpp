@@ -58,11 +58,8 @@ QK_STUB void lower_il_unit_init() {}
 QK_STUB void lower_c99_unit_init() {}
 QK_STUB void wrapup_template_instantiations() {}
 QK_STUB void ide_info_init(unsigned long, unsigned long) {}
+QK_STUB void enter_reserved_identifier(const char *) {}
 QK_STUB void declare_std_namespace(const a_source_position *) {}
-QK_STUB a_type_ptr make_predeclared_class_type(const char *, a_type_kind) {
-  return nullptr;
-}
-QK_STUB void declare_predeclared_class_type(a_type_ptr) {}
 QK_STUB a_symbol *global_operator_new_or_delete_symbol(int) {
   return nullptr;
 }
@@ -229,3 +226,19 @@ QK_STUB an_expr_node_ptr inline_replacement_of_operation(an_expr_node_ptr) { ret
 QK_STUB void adjust_copied_node_for_inlining(an_expr_node_ptr) {}
 QK_STUB void record_routine_use(a_routine_ptr) {}
 QK_STUB void note_new_il_entry(void *, an_il_entry_kind) {}
+QK_STUB a_type_ptr make_predeclared_class_type(const char *, a_type_kind) {
+  return nullptr;
+}
+QK_STUB void declare_predeclared_class_type(a_type_ptr) {}
+QK_STUB int is_interface_class_symbol(const a_symbol *) {
+  return 0;
+}
+QK_STUB int is_handler_parameter_symbol(const a_symbol *) {
+  return 0;
+}
+QK_STUB int is_plain_template_symbol(const a_symbol *) {
+  return 0;
+}
+QK_STUB int form_template_arg_info(a_symbol *, a_diag_text *) {
+  return 0;
+}

@@ -71,17 +71,13 @@ void lower_il_unit_init();
 void lower_c99_unit_init();
 void wrapup_template_instantiations();
 void ide_info_init(unsigned long time_low, unsigned long time_high);
+void enter_reserved_identifier(const char *text);
 void declare_std_namespace(const a_source_position *pos);
 a_symbol *global_operator_new_or_delete_symbol(int kind);
 void declare_builtin_entities();
 void declare_microsoft_c_builtins();
 void declare_microsoft_cpp_builtins();
 void declare_bool_typedef();
-// C++ class semantics: a class or struct type of the given name made in the file scope
-// before any source (kept for run-time type information and Microsoft's _GUID), and its
-// declaration in the file scope.
-a_type_ptr make_predeclared_class_type(const char *name, a_type_kind kind);
-void declare_predeclared_class_type(a_type_ptr type);
 void prepare_linkage_name_constants();
 
 // Predefined-macro mode table of the preprocessor (entries 0 to 6) and its names, whose
@@ -196,3 +192,15 @@ void adjust_copied_node_for_inlining(an_expr_node_ptr node);
 void record_routine_use(a_routine_ptr routine);
 // The IL walker's bookkeeping of entries made after a walk started.
 void note_new_il_entry(void *entry, an_il_entry_kind kind);
+// C++ class semantics: a class or struct type of the given name made in the file scope
+// before any source (kept for run-time type information and Microsoft's _GUID), and its
+// declaration in the file scope.
+a_type_ptr make_predeclared_class_type(const char *name, a_type_kind kind);
+void declare_predeclared_class_type(a_type_ptr type);
+
+// C++ symbol details that choose a kind word in diagnostics, and the template arguments of
+// the "a" form of %n (appended as text; the result is their count).
+int is_interface_class_symbol(const a_symbol *symbol);
+int is_handler_parameter_symbol(const a_symbol *symbol);
+int is_plain_template_symbol(const a_symbol *symbol);
+int form_template_arg_info(a_symbol *symbol, a_diag_text *out);

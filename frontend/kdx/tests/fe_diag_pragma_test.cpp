@@ -10,6 +10,7 @@
 #include "kdx/lexical.h"
 #include "kdx/macro.h"
 #include "kdx/preproc.h"
+#include "kdx/token_cache.h"
 #include "sym_env.h"
 
 namespace {
@@ -70,6 +71,45 @@ TEST_P(DiagPragma, AppliesTheListAndReportsBadItems) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DiagPragma, ::testing::ValuesIn(cases));
+
+// The pragma's tokens are those of the first line; the source goes on after the pragma.
+TEST(DiagPragmaMore, CachedTokensAreReadAsTheListAndTheSourceResumes) {
+  struct {
+    const char *line;
+    const char *warnings;
+  } cases[] = {
+      {"1223, zero_length_string", ""},
+      {"1223 zero_length_string extra", "W0520253:Expected a \",\"\n"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line);
+    a_symbol_test_env env;
+    env.start();
+    a_scratch_folder dir;
+    write_file_text(dir.file("p.c"), std::string(c.line) + "\nnext\n");
+    lexical_one_time_init();
+    lexical_unit_init();
+    macro_init();
+    preproc_init();
+    open_primary_source(strdup(dir.file("p.c").c_str()));
+    a_token_cache pragma;
+    init_token_cache(&pragma, 1);
+    pp_token_mode = 1;
+    get_token();
+    a_seq_number first_line = curr_token_pos.seq;
+    while (curr_token_pos.seq == first_line) {
+      cache_curr_token(&pragma);
+      get_token();
+    }
+    pp_token_mode = 0;
+    add_end_of_source_token_to_cache(&pragma);
+    a_source_position no_pos = {0, 1};
+    process_diag_pragma_tokens(pragma_kind_diag_suppress, &pragma, &no_pos);
+    EXPECT_EQ(std::string(curr_token_start, static_cast<size_t>(curr_token_len)), "next");
+    warning_at_pos(1223, &no_pos);
+    EXPECT_EQ(env.output(), c.warnings);
+  }
+}
 
 TEST(DiagPragmaMore, DefaultRestoresTheCommandLineSettingNotThePragmas) {
   a_symbol_test_env env;

@@ -329,6 +329,49 @@ TEST_F(Diagnostics, SecondaryUnitClosesTheContext) {
             "W0521224:Expected an error number or error tag\n");
 }
 
+// The logical line of three physical lines "a ?\?= b\\", "c ?\?/" and "d" as the lexer reads it.
+const char spliced_text[] = "a # bc d";
+const a_source_line_modif spliced_modifs[] = {
+    {2, slm_trigraph, '='}, {5, slm_line_splice, 2}, {7, slm_trigraph, '/'},
+    {7, slm_line_splice, 3}};
+const a_logical_source_line spliced_line = {spliced_text, 8, 1, spliced_modifs, 4};
+
+bool fake_logical_line(const a_source_position *, a_logical_source_line *line) {
+  *line = spliced_line;
+  return true;
+}
+
+TEST(SourceLineEcho, PhysicalLinesAreRebuiltAsWritten) {
+  struct {
+    a_seq_number seq;
+    bool found;
+    const char *text;
+  } cases[] = {{1, true, "a ?\?= b\\"}, {2, true, "c ?\?/"}, {3, true, "d"}, {4, false, "d"}};
+  for (const auto &c : cases) {
+    std::string out;
+    EXPECT_EQ(write_orig_source_line(spliced_line, c.seq, &out), c.found) << c.seq;
+    EXPECT_EQ(out, c.text) << c.seq;
+  }
+  const a_source_line_modif nul_modif[] = {{1, slm_nul, 0}};
+  a_logical_source_line plain = {"x y\tz", 5, 7, nul_modif, 1};
+  std::string out;
+  EXPECT_TRUE(write_orig_source_line(plain, 7, &out));
+  EXPECT_EQ(out, "x y\tz");
+}
+
+TEST_F(Diagnostics, EchoShowsTrigraphsAndPutsTheCaretUnderTheWrittenColumn) {
+  logical_line_for_diag = fake_logical_line;
+  a_source_position pos = {1, 7}; // the "b" after the trigraph
+  write_current_source_line(&pos, 0);
+  pos = {2, 3}; // the trigraph
+  write_current_source_line(&pos, 2);
+  logical_line_for_diag = nullptr;
+  EXPECT_EQ(output(), "  a ?\?= b\\\n"
+                      "        ^\n"
+                      "    c ?\?/\n"
+                      "      ^\n");
+}
+
 TEST_F(Diagnostics, CatastrophicErrorWithoutPositionAppendsTheString) {
   EXPECT_EXIT(
       {

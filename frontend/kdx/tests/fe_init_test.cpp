@@ -81,6 +81,16 @@ TEST(KeywordEntryMore, ReservedKeywordsCarryMessage560) {
   EXPECT_EQ(s->supplement.message_number, 560u);
 }
 
+TEST(KeywordEntryMore, N22dSpellsTheInlineKeywordWithAnUnderscore) {
+  for (a_target_family family : {tf_n22d, tf_qk500}) {
+    a_symbol_test_env env;
+    env.start(lm_ansi_c);
+    target_family = family;
+    enter_keywords();
+    EXPECT_STREQ(inline_keyword_spelling, family == tf_n22d ? "_inline" : "inline");
+  }
+}
+
 TEST(KeywordEntryMore, VariantsAddUnderscores) {
   a_symbol_test_env env;
   env.start(lm_ansi_c);

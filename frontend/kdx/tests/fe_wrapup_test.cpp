@@ -1,0 +1,77 @@
+// Wrap-up with a secondary translation unit: each unit keeps its own file scope, the
+// wrap-up returns to the primary unit, frees the secondary unit's file-scope region and
+// ends IL generation. Run in a child process because the whole front-end state is used.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "fe_run.h"
+#include "kdx/cmd_line.h"
+#include "kdx/error.h"
+#include "kdx/fe_init.h"
+#include "kdx/fe_options.h"
+#include "kdx/il_scopes.h"
+#include "kdx/mem.h"
+#include "kdx/trans_unit.h"
+
+namespace {
+
+// Exit codes of the child: 0 all well, else the number of the failed check.
+// The primary unit also shows what its initialisation left in the IL header.
+void compile_two_units(const std::string &primary, const std::string &secondary) {
+  error_output = stderr;
+  fe_preinit();
+  std::string source = primary;
+  char arg0[] = "qkfront", arg1[] = "--cpu=qk500";
+  char *argv[] = {arg0, arg1, &source[0], nullptr};
+  process_command_line(3, argv);
+  fe_one_time_init();
+  init_trans_unit_module();
+  process_trans_unit(primary_source_file_name, 1, nullptr);
+  a_trans_unit *first = primary_trans_unit;
+  an_il_scope_ptr primary_scope = first->file_scope;
+  if (primary_scope == nullptr)
+    std::exit(10);
+  // The IL header of the primary unit names the IL version and the compilation time.
+  if (il_header.texts[0] == nullptr || std::string(il_header.texts[0]) != "3.10.1" ||
+      il_header.texts[1] == nullptr || std::string(il_header.texts[1]) != compilation_time_stamp)
+    std::exit(20);
+  if (il_language_description.cplusplus != (language_mode == lm_cplusplus) ||
+      il_language_description.plain_char_signed != signed_chars)
+    std::exit(21);
+  if (first->primary_source_file == nullptr)
+    std::exit(22);
+  int descriptor = 0;
+  process_trans_unit(secondary.c_str(), 0, &descriptor);
+  a_trans_unit *second = first->next;
+  if (second == nullptr || second->file_scope == nullptr || second->file_scope == primary_scope)
+    std::exit(11);
+  switch_to_trans_unit(first);
+  if (il_header.file_scope != primary_scope)
+    std::exit(12);
+  a_region_number second_region = second->file_scope_region;
+  if (second_region < 2 || region_il_scope_table[second_region] != second->file_scope)
+    std::exit(13);
+  switch_to_trans_unit(second);
+  if (il_header.file_scope != second->file_scope)
+    std::exit(14);
+  fe_wrapup();
+  if (curr_trans_unit != nullptr || il_generation_in_progress != 0)
+    std::exit(15);
+  if (memory_region_table[second_region] != nullptr)
+    std::exit(16);
+  if (total_error_count() != 0)
+    std::exit(17);
+  std::exit(0);
+}
+
+TEST(FrontEndWrapup, SecondaryUnitIsWrappedUpAndItsRegionFreed) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("main.c"), "int x;\n");
+  write_file_text(dir.file("other.c"), "int y;\n");
+  EXPECT_EXIT(compile_two_units(dir.file("main.c"), dir.file("other.c")),
+              ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace
