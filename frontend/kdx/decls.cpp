@@ -173,6 +173,10 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
   } else {
     int scope_index = namespace_scope_index >= 0 ? namespace_scope_index : 0;
     routine = make_routine_entry(routine_type, storage_class, scope_index);
+    if (language_mode == lm_cplusplus && (locator->qual_flags & LQ_OPERATOR_NAME)) {
+      routine->special_kind = 4;
+      routine->operator_kind = static_cast<a_byte>(locator->special);
+    }
   }
   if (func_info->flags & DPR_INLINE)
     routine->is_inline = 1;
