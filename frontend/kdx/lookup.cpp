@@ -514,11 +514,12 @@ a_symbol *lookup_in_namespace(a_namespace_ptr ns, a_locator *locator, unsigned l
 }
 
 a_symbol *namespace_member_id_lookup(a_locator *locator, a_namespace_ptr ns, unsigned long flags) {
-  a_symbol *std_symbol = get_std_namespace_symbol();
-  if (ns != nullptr && std_symbol != nullptr && ns == std_symbol->kind_data.name_space &&
-      va_list_in_std_namespace && locator->header != nullptr &&
-      std::strcmp(locator->header->name, "va_list") == 0)
-    ns = nullptr;
+  if (ns != nullptr && va_list_in_std_namespace && locator->header != nullptr &&
+      std::strcmp(locator->header->name, "va_list") == 0) {
+    a_symbol *std_symbol = get_std_namespace_symbol();
+    if (std_symbol != nullptr && ns == std_symbol->kind_data.name_space)
+      ns = nullptr;
+  }
   a_symbol *result = lookup_in_namespace(ns, locator, flags);
   locator->symbol = result;
   return finish(result);

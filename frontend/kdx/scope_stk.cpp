@@ -472,6 +472,9 @@ void pop_scope(void) {
 
   if (!(kind == ssk_file && (e->linkage & SLK_REOPENED_FILE_SCOPE))) {
     wrapup_scope(e->il_scope, kind, block, false);
+    // Outside its own scope a namespace's symbols are entered inactive.
+    if (kind == ssk_namespace)
+      block->flags |= PBF_ENTER_INACTIVE;
     if (kind == ssk_file) {
       close_scopeless_symbol_list();
       report_inline_definition_violations();
