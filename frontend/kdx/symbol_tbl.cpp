@@ -310,27 +310,118 @@ a_boolean is_class_name_symbol(const a_symbol *s) {
   return s->kind == sk_type && (s->supplement.flag_byte & TSF_NAMES_TAG) != 0;
 }
 
-// Whether an existing symbol E and a new symbol N may share one scope and name-space
-// class.
-a_boolean symbols_may_coexist(a_symbol *e, a_symbol *n, a_boolean quiet) {
+a_boolean is_function_template_set(const a_symbol *s) {
+  if (s->kind != sk_overloaded_function)
+    return false;
+  for (a_symbol *f = s->kind_data.overload_first; f != nullptr; f = f->next)
+    if (f->kind == sk_function_template ||
+        (f->kind == sk_namespace_projection && f->kind_data.projected != nullptr &&
+         f->kind_data.projected->kind == sk_function_template))
+      return true;
+  return false;
+}
+
+a_type_ptr type_of_type_symbol(const a_symbol *s) {
+  if (s->kind == sk_namespace_projection && s->kind_data.projected != nullptr)
+    s = s->kind_data.projected;
+  return s->kind == sk_type || s->kind == sk_class_or_struct_tag || s->kind == sk_union_tag ||
+                 s->kind == sk_enum_tag
+             ? s->kind_data.type
+             : nullptr;
+}
+
+// Outcome of the coexistence test: whether E and N may share one scope and name-space
+// class, and for C++ whether N goes behind E or E was withdrawn.
+enum a_coexistence { cx_conflict, cx_coexist, cx_coexist_behind, cx_withdrawn };
+
+a_coexistence symbols_may_coexist(a_symbol *e, a_symbol *n, a_boolean quiet) {
   if (e->kind == sk_undefined)
-    return true;
+    return cx_coexist;
   if (language_mode == lm_kr_c || cfront_2_1) {
     if (is_parameter_variable(e) && !is_parameter_variable(n)) {
       if (!quiet)
         warning_at_pos_with_str(460, &n->decl_position, n->header->name);
-      return true;
+      return cx_coexist;
     }
   }
   if (is_c_mode())
-    return false;
+    return cx_conflict;
   if (e->kind == sk_namespace || n->kind == sk_namespace)
-    return false;
+    return cx_conflict;
+  // A typedef that names a class is the class's own name.
+  if (e->kind == sk_type && (e->supplement.flag_byte & TSF_NAMES_TAG) && n->kind == sk_type &&
+      (n->supplement.flag_byte & TSF_NAMES_TAG) == 0 && type_of_type_symbol(n) != nullptr &&
+      type_of_type_symbol(e) != nullptr &&
+      f_identical_types(type_of_type_symbol(e), type_of_type_symbol(n), 0))
+    return cx_coexist;
+  if (!strict && (e->kind == sk_namespace_projection || n->kind == sk_namespace_projection)) {
+    a_type_ptr te = type_of_type_symbol(e), tn = type_of_type_symbol(n);
+    if (te != nullptr && tn != nullptr && f_identical_types(te, tn, 0))
+      return cx_coexist;
+  }
+  if (strict && (e->kind == sk_class_template || n->kind == sk_class_template ||
+                 e->kind == sk_function_template || n->kind == sk_function_template ||
+                 is_function_template_set(e)))
+    return cx_conflict;
   // A class name coexists with a name that is not a type or class template.
   if (is_class_name_symbol(e) && !is_type_name_symbol(n) && n->kind != sk_class_template)
-    return true;
+    return cx_coexist;
   if (is_class_name_symbol(n) && !is_type_name_symbol(e) && e->kind != sk_class_template)
-    return true;
+    return cx_coexist_behind;
+  // A projection that lookup made (not a using-declaration) gives way.
+  if (!strict && e->kind == sk_namespace_projection && !(e->flags4 & SF4_USING_DECLARATION))
+    return cx_withdrawn;
+  return cx_conflict;
+}
+
+// The C++ checks of a new name against names of enclosing constructs; true when one
+// reported an error.
+a_boolean cpp_enclosing_name_errors(a_symbol *symbol, int depth, a_boolean quiet) {
+  if (is_c_mode() || quiet)
+    return false;
+  a_symbol_header *header = symbol->header;
+  auto declared_in = [&](int index) {
+    long number = scope_entry(index)->number;
+    for (a_symbol *p = header->symbols; p != nullptr; p = p->next)
+      if (p->scope_number == number && name_space_class_of(p) == name_space_class_of(symbol))
+        return true;
+    return false;
+  };
+  if (routine_scope_index != -1 && depth > 0) {
+    a_scope_stack_entry *below = scope_entry(depth - 1);
+    if (below->kind == ssk_condition && declared_in(depth - 1)) {
+      error_at_pos_with_str(704, &symbol->decl_position, header->name);
+      return true;
+    }
+    if (below->kind == ssk_block && (below->flags3 & SF3E_FOR_INIT_NAMES) &&
+        declared_in(depth - 1)) {
+      error_at_pos_with_str(779, &symbol->decl_position, header->name);
+      return true;
+    }
+  }
+  a_boolean in_template = template_decl_scope_index != -1 ||
+                          (instantiation_scope_index > 0 &&
+                           scope_entry(instantiation_scope_index)->kind ==
+                               ssk_template_instantiation &&
+                           (scope_entry(instantiation_scope_index)->flags1 &
+                            SF1E_IN_TEMPLATE_CONTEXT));
+  if (in_template && !microsoft && name_space_class_of(symbol) == nsc_ordinary &&
+      symbol->kind != sk_undefined &&
+      !(symbol->kind == sk_type && (symbol->supplement.flag_byte & TSF_NAMES_TAG))) {
+    for (a_symbol *p = header->symbols; p != nullptr; p = p->next) {
+      if (!(p->flags1 & SF1_TEMPLATE_PARAMETER) || p == symbol)
+        continue;
+      int index = scope_index_for_number(p->scope_number);
+      if (index < 0 || scope_entry(index)->kind != ssk_template_declaration)
+        continue;
+      if (index == template_decl_scope_index || index == depth) {
+        error_at_pos_with_str(496, &symbol->decl_position, header->name);
+        return true;
+      }
+      warning_at_pos_with_str(497, &symbol->decl_position, header->name);
+      return false;
+    }
+  }
   return false;
 }
 
@@ -1239,7 +1330,7 @@ a_symbol *link_symbol_into_symbol_table(a_symbol *symbol, int depth, a_boolean q
     for (a_symbol *p = header->inactive_symbols; p != nullptr; p = p->next) {
       if (p->scope_number != target_number || name_space_class_of(p) != nsc)
         continue;
-      if (!symbols_may_coexist(p, symbol, quiet)) {
+      if (symbols_may_coexist(p, symbol, quiet) == cx_conflict) {
         error_reported = true;
         if (!quiet) {
           if (is_type_name_symbol(p) && is_type_name_symbol(symbol))
@@ -1275,20 +1366,32 @@ a_symbol *link_symbol_into_symbol_table(a_symbol *symbol, int depth, a_boolean q
     }
   }
   skip_scopeless();
-  a_symbol *scan = p;
+  error_reported = cpp_enclosing_name_errors(symbol, depth, quiet);
+  a_symbol *scan = error_reported ? nullptr : p;
   while (scan != nullptr && (scan->scope_number == target_number || scan->scope_number == -1)) {
-    if (scan->scope_number == target_number && name_space_class_of(scan) == nsc &&
-        !symbols_may_coexist(scan, symbol, quiet)) {
-      error_reported = true;
-      if (!quiet) {
-        if (is_type_name_symbol(scan) && is_type_name_symbol(symbol))
-          error_at_pos_with_sym(256, &symbol->decl_position, scan);
-        else
-          error_at_pos_with_str(101, &symbol->decl_position, header->name);
+    a_symbol *next = scan->next;
+    if (scan->scope_number == target_number && name_space_class_of(scan) == nsc) {
+      a_coexistence c = symbols_may_coexist(scan, symbol, quiet);
+      if (c == cx_conflict) {
+        error_reported = true;
+        if (!quiet) {
+          if (is_type_name_symbol(scan) && is_type_name_symbol(symbol))
+            error_at_pos_with_sym(256, &symbol->decl_position, scan);
+          else
+            error_at_pos_with_str(101, &symbol->decl_position, header->name);
+        }
+        break;
       }
-      break;
+      if (c == cx_withdrawn) {
+        if (insertion == scan)
+          insertion = nullptr;
+        remove_symbol(scan);
+      } else if (c == cx_coexist_behind && scan == p) {
+        // The class name goes behind the other name of its scope.
+        insertion = scan;
+      }
     }
-    scan = scan->next;
+    scan = next;
   }
   if (hidden_parameter != nullptr && !error_reported &&
       hidden_parameter->scope_number != target_number)
@@ -1340,6 +1443,18 @@ void remove_symbol_from_scope_list(a_symbol *symbol) {
 void remove_symbol(a_symbol *symbol) {
   unlink_symbol_from_symbol_table(symbol);
   remove_symbol_from_scope_list(symbol);
+}
+
+void remove_function_from_overload_set(a_symbol *function, a_symbol *overload_set) {
+  for (a_symbol **pp = &overload_set->kind_data.overload_first; *pp != nullptr;
+       pp = &(*pp)->next) {
+    if (*pp == function) {
+      *pp = function->next;
+      function->next = nullptr;
+      return;
+    }
+  }
+  internal_error("remove_function_from_overload_set: function not found");
 }
 
 a_symbol *add_symbol_to_inactive_list(a_symbol *symbol) {

@@ -124,7 +124,8 @@ enum {
 enum {
   SF4_DEPENDENT_CLASS_MEMBER = 0x01,
   SF4_CONFLICT_BESIDE_USING = 0x02,
-  SF4_BASE_MEMBER_PROJECTION = 0x04
+  SF4_BASE_MEMBER_PROJECTION = 0x04,
+  SF4_USING_DECLARATION = 0x08 // a projection made by a using-declaration
 };
 // Flag byte in the supplement of variable symbols.
 enum {
@@ -386,6 +387,7 @@ void unlink_symbol_from_symbol_table(a_symbol *symbol);
 void remove_symbol_from_scope_list(a_symbol *symbol);
 void remove_symbol(a_symbol *symbol);
 a_symbol *add_symbol_to_inactive_list(a_symbol *symbol);
+void remove_function_from_overload_set(a_symbol *function, a_symbol *overload_set);
 void remove_symbol_from_inactive_list(a_symbol *symbol);
 a_symbol *enter_symbol_for_locator(a_symbol_kind kind, a_locator *locator, int depth,
                                    a_boolean *quiet);

@@ -213,3 +213,96 @@ TEST_F(CppLookup, MembersOfBaseClassesAreFoundThroughProjections) {
   EXPECT_EQ(w->kind_data.projection->projected, base_m);
   pop_scope();
 }
+
+// Names of enclosing constructs that a C++ declaration may not reuse, and template
+// parameters that it may not redeclare.
+TEST(CppRedeclarations, EnclosingConditionForInitAndTemplateParameterNames) {
+  struct a_case {
+    const char *what;
+    a_scope_kind enclosing; // pushed inside the routine, holding the first x
+    a_boolean for_init;
+    const char *message;    // for the x declared in the block inside it
+  };
+  const a_case cases[] = {
+      {"condition", ssk_condition, false, "t.c(5):E0520704"},
+      {"for-init", ssk_block, true, "t.c(5):E0520779"},
+      {"plain block", ssk_block, false, ""},
+  };
+  for (const a_case &c : cases) {
+    a_symbol_test_env env;
+    env.start(lm_cplusplus);
+    a_routine_ptr r = alloc_routine();
+    push_scope(ssk_routine, -1, nullptr, r);
+    if (c.for_init)
+      push_for_init_block_scope();
+    else
+      push_scope(c.enclosing, -1, nullptr, nullptr);
+    a_symbol *outer = declare_variable("x", 4);
+    push_scope(ssk_block, -1, nullptr, nullptr);
+    a_symbol *inner = declare_variable("x", 5);
+    std::string out = env.output();
+    if (*c.message == '\0')
+      EXPECT_EQ(out.find("E052"), std::string::npos) << c.what << ": " << out;
+    else
+      EXPECT_NE(out.find(c.message), std::string::npos) << c.what << ": " << out;
+    // Both stay linked, the newer first.
+    EXPECT_EQ(inner->header->symbols, inner) << c.what;
+    EXPECT_EQ(inner->next, outer) << c.what;
+  }
+
+  struct a_template_case {
+    const char *what;
+    a_boolean nested; // the declaration is in an inner template declaration
+    const char *message;
+  };
+  const a_template_case template_cases[] = {
+      {"same template scope", false, "t.c(3):E0520496"},
+      {"inner template", true, "t.c(3):W0520497"},
+  };
+  for (const a_template_case &c : template_cases) {
+    a_symbol_test_env env;
+    env.start(lm_cplusplus);
+    microsoft = 0; // the Microsoft mode lets template parameters be redeclared
+    int info = 0;
+    push_template_declaration_scope(&info);
+    a_locator l = locator_for("T", 2);
+    a_boolean quiet = false;
+    a_symbol *param = enter_symbol_for_locator(sk_type, &l, scope_stk_top, &quiet);
+    param->flags1 |= SF1_TEMPLATE_PARAMETER;
+    if (c.nested)
+      push_template_declaration_scope(&info);
+    declare_variable("T", 3);
+    std::string out = env.output();
+    EXPECT_NE(out.find(c.message), std::string::npos) << c.what << ": " << out;
+  }
+}
+
+TEST_F(CppLookup, AClassNameCoexistsWithAVariableAndAProjectionGivesWay) {
+  a_locator t = locator_for("S", 2);
+  a_boolean quiet = false;
+  a_symbol *var = declare_variable("S", 2, sc_extern, 0);
+  a_symbol *cls = enter_symbol_for_locator(sk_class_or_struct_tag, &t, 0, &quiet);
+  EXPECT_EQ(env.output(), "");
+  EXPECT_EQ(var->header->symbols, var) << "the class name goes behind the variable";
+  EXPECT_EQ(var->next, cls);
+  EXPECT_EQ(plain_lookup("S"), var);
+  EXPECT_EQ(plain_lookup("S", LUF_TAG), cls);
+
+  // A lookup-made projection at the file scope is withdrawn by a real declaration.
+  a_namespace_ptr n = make_namespace("N");
+  a_symbol *nv = member_of(n, "v", sk_variable);
+  a_symbol *projection = make_symbol(sk_namespace_projection, nv->header, nullptr);
+  projection->kind_data.projected = nv;
+  enter_symbol_in_scope(projection, 0, true);
+  a_symbol *v = declare_variable("v", 4, sc_extern, 0);
+  EXPECT_EQ(env.output(), "");
+  EXPECT_EQ(v->header->symbols, v);
+  EXPECT_EQ(v->next, nullptr);
+  // One made by a using-declaration conflicts.
+  a_symbol *used = make_symbol(sk_namespace_projection, find_symbol_header("u", 1, nullptr), nullptr);
+  used->kind_data.projected = member_of(n, "u", sk_variable);
+  used->flags4 |= SF4_USING_DECLARATION;
+  enter_symbol_in_scope(used, 0, true);
+  declare_variable("u", 6, sc_extern, 0);
+  EXPECT_NE(env.output().find("t.c(6):E0520101"), std::string::npos) << env.output();
+}
