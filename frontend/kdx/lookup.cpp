@@ -762,33 +762,83 @@ a_symbol *curr_scope_id_lookup(a_locator *locator, unsigned long flags) {
   return finish(result);
 }
 
-a_symbol *curr_tag_symbol(a_locator *locator, a_symbol_kind expected_kind, a_boolean declaration) {
-  a_symbol *s = id_lookup(locator, LUF_TAG | (declaration ? LUF_SEE_INVISIBLE : 0));
-  if (s == nullptr && !declaration) {
-    locator->symbol = nullptr;
-    s = id_lookup(locator, LUF_TAG | LUF_SEE_INVISIBLE_NO_FALLBACK);
-  }
-  if (s != nullptr && s->kind == sk_class_template) {
+namespace {
+
+// Whether a tag lookup result counts: class templates (unless the enclosing instance
+// names them) and, for a declaration, namespace projections do not.
+a_symbol *acceptable_tag_result(a_locator *locator, a_symbol *s, a_boolean declaration) {
+  if (s == nullptr)
+    return nullptr;
+  a_boolean rejected = false;
+  if (s->kind == sk_class_template && instantiation_scope_index > 0 &&
+      (scope_entry(instantiation_scope_index)->linkage & SLK_NESTED_INSTANTIATION))
+    rejected = !ccsict(&s);
+  else if (declaration && locator->symbol != nullptr &&
+           locator->symbol->kind == sk_namespace_projection)
+    rejected = true;
+  if (rejected || s == nullptr || s->kind == sk_class_template) {
     if (!(locator->flags & LF_KEEP_SYMBOL)) {
       locator->symbol = nullptr;
       locator->qual_flags &= static_cast<a_byte>(~LQ_NESTED_CLASS_NAME);
     }
-    s = nullptr;
+    return nullptr;
+  }
+  return s;
+}
+
+a_symbol *tag_lookup_error(a_locator *locator) {
+  make_error_locator(locator);
+  locator->position = curr_token_pos;
+  return nullptr;
+}
+
+} // namespace
+
+a_symbol *curr_tag_symbol(a_locator *locator, a_symbol_kind expected_kind, a_boolean declaration) {
+  a_symbol *s = acceptable_tag_result(
+      locator, id_lookup(locator, LUF_TAG | (declaration ? LUF_SEE_INVISIBLE : 0)), declaration);
+  if (s == nullptr && !declaration) {
+    locator->symbol = nullptr;
+    s = acceptable_tag_result(locator, id_lookup(locator, LUF_TAG | LUF_SEE_INVISIBLE_NO_FALLBACK),
+                              declaration);
   }
   if (s == nullptr)
     return nullptr;
+  if (locator->symbol != nullptr && (locator->symbol->flags2 & SF2_IS_AMBIGUOUS))
+    check_locator_symbol_access(locator, false);
+  if (s->flags1 & SF1_TEMPLATE_PARAMETER) {
+    if (s->kind != sk_type)
+      internal_error("curr_tag_symbol: bad symbol kind");
+    int severity = strict ? strict_severity : es_warning;
+    diag_at_pos_with_str(severity, 794, &curr_token_pos, s->header->name);
+    if (severity >= es_error)
+      return tag_lookup_error(locator);
+    a_type_ptr t = s->kind_data.type;
+    while (t != nullptr && t->kind == tk_typeref)
+      t = t->variant.typeref.type;
+    a_symbol *class_symbol = t != nullptr ? t->source_corresp.symbol : nullptr;
+    if ((t != nullptr && t->kind == tk_template_param) ||
+        (class_symbol != nullptr && class_symbol->kind == expected_kind))
+      return s;
+    error_at_pos_with_str_and_type(555, &curr_token_pos, symbol_kind_names[expected_kind],
+                                   s->kind_data.type);
+    return tag_lookup_error(locator);
+  }
   if (is_tag_symbol(s) || (s->kind == sk_type && (s->supplement.flag_byte & TSF_NAMES_TAG)) ||
       (s->flags1 & SF1_IS_COMPANION)) {
     a_boolean in_decl_scope =
         decl_scope_index >= 0 && s->scope_number == scope_entry(decl_scope_index)->number;
     if (s->kind != expected_kind && !in_decl_scope)
       return nullptr;
+    if (locator->qual_flags & LQ_NESTED_CLASS_NAME)
+      diag_at_pos_with_sym(anachronism_severity, 406, &curr_token_pos, s);
+    if (!is_c_mode() && ((s->flags1 & SF1_IS_CLASS_MEMBER) || (s->flags2 & SF2_IS_AMBIGUOUS)))
+      check_locator_symbol_access(locator, false);
     return s;
   }
   if (s->kind == sk_type) {
     error_at_curr_pos_with_str(1201, s->header->name);
-    make_error_locator(locator);
-    return nullptr;
+    return tag_lookup_error(locator);
   }
   return s;
 }

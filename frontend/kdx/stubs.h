@@ -81,6 +81,12 @@ void lower_c99_unit_init();
 void wrapup_template_instantiations();
 void ide_info_init(unsigned long time_low, unsigned long time_high);
 void enter_reserved_identifier(const char *text);
+// Access check of the symbol in a locator (reports ambiguity and access errors); the
+// resolved symbol.
+a_symbol *check_locator_symbol_access(a_locator *locator, a_boolean projections);
+// Whether a class template's name may denote the enclosing instance; may replace the
+// symbol by the instance's own.
+a_boolean ccsict(a_symbol **symbol);
 // Template arguments in which each parameter stands for itself.
 a_template_arg_ptr template_args_from_params(a_template_param_ptr params);
 void declare_builtin_entities();

@@ -2,6 +2,7 @@
 // class member lookup through base classes, and tag lookup against typedefs.
 #include <gtest/gtest.h>
 
+#include "kdx/lexical.h"
 #include "sym_env.h"
 
 namespace {
@@ -305,4 +306,56 @@ TEST_F(CppLookup, AClassNameCoexistsWithAVariableAndAProjectionGivesWay) {
   enter_symbol_in_scope(used, 0, true);
   declare_variable("u", 6, sc_extern, 0);
   EXPECT_NE(env.output().find("t.c(6):E0520101"), std::string::npos) << env.output();
+}
+
+TEST_F(CppLookup, ElaboratedTemplateParametersAreReportedAndCheckedAgainstTheTagKind) {
+  curr_token_pos = line_pos(7);
+  auto parameter = [](const char *name, a_type_ptr type) {
+    a_locator l = locator_for(name, 2);
+    a_boolean quiet = false;
+    a_symbol *s = enter_symbol_for_locator(sk_type, &l, 0, &quiet);
+    s->flags1 |= SF1_TEMPLATE_PARAMETER;
+    s->kind_data.type = type;
+    return s;
+  };
+  a_symbol *t = parameter("T", alloc_type(tk_template_param));
+  a_symbol *u = parameter("U", integer_type(ik_int));
+  struct {
+    const char *name;
+    int strict_mode;
+    a_symbol *result;
+    const char *message;
+  } cases[] = {
+      {"T", 0, t, "t.c(7):W0520794"},
+      {"U", 0, nullptr, "t.c(7):E0520555"},
+      {"T", 1, nullptr, "t.c(7):E0520794"},
+  };
+  for (const auto &c : cases) {
+    strict = c.strict_mode;
+    strict_severity = c.strict_mode ? es_error : es_warning;
+    a_locator l = locator_for(c.name, 7);
+    EXPECT_EQ(curr_tag_symbol(&l, sk_class_or_struct_tag, false), c.result) << c.message;
+    EXPECT_NE(env.output().find(c.message), std::string::npos) << env.output();
+    EXPECT_EQ(is_error_locator(&l), c.result == nullptr) << c.message;
+  }
+  strict = 0;
+  strict_severity = es_warning;
+}
+
+TEST_F(CppLookup, ANestedClassFoundByItsPlainNameIsAnAnachronism) {
+  anachronisms = 1;
+  anachronism_severity = es_warning;
+  a_type_ptr outer = make_class("Outer");
+  a_type_ptr inner = make_class("Inner");
+  a_symbol *inner_symbol = inner->source_corresp.symbol;
+  set_class_membership(inner_symbol, &inner->source_corresp, outer);
+  add_symbol_to_inactive_list(inner_symbol);
+  EXPECT_EQ(plain_lookup("Inner"), nullptr) << "outside the class";
+  push_scope(ssk_class, -1, outer, nullptr);
+  curr_token_pos = line_pos(8);
+  a_locator l = locator_for("Inner", 8);
+  EXPECT_EQ(curr_tag_symbol(&l, sk_class_or_struct_tag, false), inner_symbol);
+  EXPECT_TRUE(l.qual_flags & LQ_NESTED_CLASS_NAME);
+  EXPECT_NE(env.output().find("t.c(8):W0520406"), std::string::npos) << env.output();
+  pop_scope();
 }
