@@ -412,8 +412,10 @@ void fe_init_per_unit(int primary) {
   curr_trans_unit->file_scope = il_header.file_scope;
   if (language_mode == lm_cplusplus) {
     get_std_namespace_symbol(); // creates namespace std
-    if (ignore_std)
-      declare_std_namespace(&null_source_position);
+    if (ignore_std) {
+      a_locator std_locator = empty_locator;
+      declare_std_namespace(&std_locator);
+    }
     global_operator_new_or_delete_symbol(1);
     global_operator_new_or_delete_symbol(2);
     if (!microsoft && array_new_and_delete) {

@@ -2,10 +2,14 @@
 // current declaration scope, tag lookup and the out-of-scope extern fallback.
 #include "lookup.h"
 
+#include <cstring>
+
 #include "error.h"
 #include "fe_options.h"
 #include "scope_stk.h"
 #include "stubs.h"
+#include "symbol_records.h"
+#include "types.h"
 
 a_symbol *(*redeclare_out_of_scope_extern_hook)(a_symbol *record, a_locator *locator);
 
@@ -69,14 +73,17 @@ a_boolean symbol_passes_lookup_filters(a_symbol *symbol, unsigned long flags) {
 }
 
 a_boolean equivalent_symbols(a_symbol *a, a_symbol *b) {
+  a = resolved(a);
+  b = resolved(b);
   if (a == b)
     return true;
-  if (a->kind != b->kind)
-    return false;
-  if (a->kind == sk_variable || a->kind == sk_routine)
+  if ((a->kind == sk_variable || a->kind == sk_routine) && a->kind == b->kind)
     return a->kind_data.ptr != nullptr && a->kind_data.ptr == b->kind_data.ptr;
-  if (a->kind == sk_type)
-    return a->kind_data.type == b->kind_data.type;
+  a_boolean a_type = a->kind == sk_type || (!is_c_mode() && is_tag_symbol(a));
+  a_boolean b_type = b->kind == sk_type || (!is_c_mode() && is_tag_symbol(b));
+  if (a_type && b_type && a->kind_data.type != nullptr && b->kind_data.type != nullptr)
+    return a->kind_data.type == b->kind_data.type ||
+           (!is_c_mode() && f_identical_types(a->kind_data.type, b->kind_data.type, 0));
   return false;
 }
 
@@ -126,38 +133,568 @@ a_symbol *resolve_companion(a_symbol *symbol) {
   return symbol->companion;
 }
 
-a_symbol *id_lookup(a_locator *locator, unsigned long flags) {
+namespace {
+
+a_lookup_options options_template;
+
+a_boolean is_function_symbol(const a_symbol *s) {
+  return s->kind == sk_routine || s->kind == sk_member_function ||
+         s->kind == sk_function_template || s->kind == sk_overloaded_function;
+}
+
+a_boolean is_class_name(const a_symbol *s) {
+  return s->kind == sk_class_or_struct_tag || s->kind == sk_union_tag || s->kind == sk_enum_tag ||
+         (s->kind == sk_type && (s->supplement.flag_byte & TSF_NAMES_TAG));
+}
+
+void unpack_flags(a_lookup_options *o, unsigned long flags) {
+  *o = options_template;
+  o->flags = flags;
+  o->name_space_class = (is_c_mode() && (flags & LUF_TAG)) ? nsc_tag : nsc_ordinary;
+  // Inside a template instantiation only declarations made before the template count.
+  if (instantiation_scope_index > 0 &&
+      scope_entry(instantiation_scope_index)->kind == ssk_template_instantiation &&
+      !(flags & (LUF_SEE_INVISIBLE | LUF_SEE_INVISIBLE_NO_FALLBACK))) {
+    o->sequence_limit_applies = true;
+    o->sequence_limit = instantiation_sequence_limit();
+  }
+}
+
+// The tests every candidate of a scope search passes.
+a_boolean candidate_passes(a_symbol *s, const a_lookup_options *o) {
+  if (name_space_class_of(s) != o->name_space_class)
+    return false;
+  if (is_invisible(s, o->flags) || is_invisible(resolved(s), o->flags))
+    return false;
+  if (!symbol_passes_lookup_filters(s, o->flags))
+    return false;
+  if ((s->flags2 & SF2_SKIPPED_BY_LOOKUP) != 0)
+    return false;
+  if (o->sequence_limit_applies && o->limit_in_current_scope && s->decl_seq_number != 0 &&
+      s->decl_seq_number > o->sequence_limit)
+    return false;
+  return true;
+}
+
+// The candidate of one scope in a list: the first, except that a tag lookup passes a
+// type symbol over for a later tag of the same scope.
+a_symbol *first_candidate(a_symbol *list, long number, const a_lookup_options *o) {
   a_symbol *result = nullptr;
+  for (a_symbol *s = list; s != nullptr; s = s->next) {
+    if (s->scope_number != number || !candidate_passes(s, o))
+      continue;
+    if (result == nullptr) {
+      result = s;
+      if (!((o->flags & LUF_TAG) && s->kind == sk_type))
+        break;
+    } else if (is_tag_symbol(s)) {
+      return s;
+    }
+  }
+  return result;
+}
+
+a_symbol *namespace_projection_of(a_symbol *found) {
+  a_symbol *p = make_symbol(sk_namespace_projection, found->header, &found->decl_position);
+  p->kind_data.projected = found;
+  p->scope_number = found->scope_number;
+  p->decl_seq_number = found->decl_seq_number;
+  return p;
+}
+
+// An overload set of namespace projections, one per function.
+a_symbol *overload_set_of(a_symbol *first) {
+  a_symbol *set = make_symbol(sk_overloaded_function, first->header, &first->decl_position);
+  set->scope_number = first->scope_number;
+  return set;
+}
+
+void add_function_to_set(a_symbol *set, a_symbol *function) {
+  a_symbol *f = resolved(function);
+  if (f->kind == sk_overloaded_function) {
+    for (a_symbol *g = f->kind_data.overload_first; g != nullptr; g = g->next)
+      if (!symbol_in_lookup_result(set, g))
+        add_function_to_set(set, g);
+    return;
+  }
+  if (symbol_in_lookup_result(set, f))
+    return;
+  a_symbol *p = namespace_projection_of(f);
+  a_symbol **tail = &set->kind_data.overload_first;
+  while (*tail != nullptr)
+    tail = &(*tail)->next;
+  *tail = p;
+}
+
+a_boolean is_namespace_member_of(const a_symbol *s, a_namespace_ptr ns) {
+  if (s->flags1 & SF1_IS_CLASS_MEMBER)
+    return false;
+  a_namespace_ptr parent = static_cast<a_namespace_ptr>(s->parent);
+  while (parent != nullptr && parent->is_alias && parent->variant.aliased != nullptr)
+    parent = parent->variant.aliased;
+  if (ns == nullptr)
+    return parent == nullptr && s->scope_number == file_scope_number;
+  return parent == ns;
+}
+
+a_namespace_ptr unaliased(a_namespace_ptr ns) {
+  while (ns != nullptr && ns->is_alias && ns->variant.aliased != nullptr)
+    ns = ns->variant.aliased;
+  return ns;
+}
+
+long namespace_scope_number(a_namespace_ptr ns) {
+  if (ns == nullptr)
+    return file_scope_number;
+  return ns->variant.scope != nullptr ? static_cast<long>(ns->variant.scope->number) : -2;
+}
+
+// The using-directives of a namespace whose scope is open on the stack.
+a_using_directive_entry *using_directives_of_namespace(a_namespace_ptr ns) {
+  for (int i = scope_stk_top; i >= 0; --i) {
+    a_scope_stack_entry *e = scope_entry(i);
+    if (ns == nullptr ? e->kind == ssk_file
+                      : (e->kind == ssk_namespace || e->kind == ssk_namespace_extension ||
+                         e->kind == ssk_namespace_reactivation) &&
+                            e->assoc_namespace == ns)
+      return static_cast<a_using_directive_entry *>(e->using_directive_entries);
+  }
+  return nullptr;
+}
+
+// Qualified lookup with a guard against cycles of using-directives.
+a_symbol *lookup_in_namespace_guarded(a_namespace_ptr ns, a_locator *locator,
+                                      a_lookup_options *o, a_namespace_ptr *visited,
+                                      int *visited_count);
+
+} // namespace
+
+unsigned long instantiation_sequence_limit(void) {
+  if (instantiation_scope_index <= 0 ||
+      scope_entry(instantiation_scope_index)->kind != ssk_template_instantiation)
+    internal_error("instantiation_sequence_limit: no instantiation scope");
+  return scope_entry(instantiation_scope_index)->instantiation_value;
+}
+
+a_symbol *add_to_lookup_result(a_symbol *result, a_symbol *found, a_locator *locator,
+                               a_boolean at_namespace_scope, a_namespace_ptr ns,
+                               a_lookup_options *options, unsigned long sequence_limit,
+                               a_boolean *ambiguous) {
+  (void)locator;
+  (void)at_namespace_scope;
+  (void)ns;
+  a_symbol *p = resolved(found);
+  if (is_function_symbol(p) && options->sequence_limit_applies && sequence_limit != 0 &&
+      p->decl_seq_number > sequence_limit)
+    return result;
+  if (result == nullptr) {
+    if (is_function_symbol(p)) {
+      a_symbol *set = overload_set_of(p);
+      add_function_to_set(set, p);
+      return set;
+    }
+    return namespace_projection_of(p);
+  }
+  if (result->kind == sk_namespace_projection && result->kind_data.projected == nullptr) {
+    result->kind_data.projected = p;
+    return result;
+  }
+  if (symbol_in_lookup_result(result, p))
+    return result;
+  a_symbol *r = resolved(result);
+  if ((is_function_symbol(r) || result->kind == sk_overloaded_function) && is_function_symbol(p)) {
+    a_symbol *set = result;
+    if (result->kind != sk_overloaded_function) {
+      set = overload_set_of(r);
+      add_function_to_set(set, r);
+    }
+    add_function_to_set(set, p);
+    return set;
+  }
+  // A class name and another name of one scope: the tag lookup keeps the class.
+  if (r->scope_number == p->scope_number && (is_class_name(r) != is_class_name(p))) {
+    a_boolean keep_class = (options->flags & LUF_TAG) != 0;
+    a_symbol *kept = is_class_name(r) == keep_class ? result : nullptr;
+    return kept != nullptr ? kept : namespace_projection_of(p);
+  }
+  if (equivalent_symbols(r, p))
+    return result;
+  if ((options->flags & LUF_NO_EXTERN_FALLBACK) && p->kind == sk_type && r->kind != sk_type)
+    return namespace_projection_of(p);
+  if (r->kind == sk_undefined)
+    return namespace_projection_of(p);
+  if (result->kind != sk_namespace_projection && result->kind != sk_overloaded_function)
+    result = namespace_projection_of(r);
+  result->flags2 |= SF2_IS_AMBIGUOUS;
+  if (ambiguous != nullptr)
+    *ambiguous = true;
+  if (result->decl_seq_number == 0)
+    result->decl_seq_number = decl_seq_counter;
+  return result;
+}
+
+a_symbol *search_using_directives(a_scope_stack_entry *scope, a_symbol *result,
+                                  a_locator *locator, a_lookup_options *options) {
+  a_boolean ambiguous = false;
+  for (auto *u = static_cast<a_using_directive_entry *>(scope->using_directive_entries);
+       u != nullptr; u = u->next) {
+    a_namespace_ptr ns = unaliased(u->nominated);
+    for (a_symbol *list : {locator->header->inactive_symbols, locator->header->symbols})
+      for (a_symbol *s = list; s != nullptr; s = s->next) {
+        if (!is_namespace_member_of(s, ns) || !candidate_passes(s, options))
+          continue;
+        result = add_to_lookup_result(result, s, locator, true, ns, options,
+                                      options->sequence_limit, &ambiguous);
+        if (microsoft_bugs && resolved(result)->kind == sk_class_template)
+          return result;
+      }
+  }
+  return result;
+}
+
+a_symbol *search_scope_symbols(a_scope_kind kind, a_scope_stack_entry *scope, a_locator *locator,
+                               a_lookup_options *options) {
+  if (!is_c_mode() && (kind == ssk_class || kind == ssk_class_reactivation)) {
+    options->class_member_lookup = true;
+    options->class_scope_index = static_cast<int>(scope - scope_stk_entries);
+    return nullptr;
+  }
+  a_symbol *result = first_candidate(locator->header->symbols, scope->number, options);
+  if ((kind == ssk_file || kind == ssk_namespace || kind == ssk_namespace_extension ||
+       kind == ssk_namespace_reactivation) &&
+      scope->using_directive_entries != nullptr)
+    result = search_using_directives(scope, result, locator, options);
+  return result;
+}
+
+a_symbol *search_inactive_scope_symbols(a_scope_kind kind, a_scope_stack_entry *scope,
+                                        a_locator *locator, a_lookup_options *options) {
+  if (!is_c_mode() && kind == ssk_class_reactivation) {
+    options->class_member_lookup = true;
+    options->class_scope_index = static_cast<int>(scope - scope_stk_entries);
+    return nullptr;
+  }
+  a_symbol *first_other = nullptr;
+  a_symbol *last_tag = nullptr;
+  a_symbol *type_symbol = nullptr;
+  for (a_symbol *s = locator->header->inactive_symbols; s != nullptr; s = s->next) {
+    if (s->scope_number != scope->number || !candidate_passes(s, options))
+      continue;
+    if (options->flags & LUF_TAG) {
+      if (is_tag_symbol(s))
+        return s;
+      if (type_symbol == nullptr)
+        type_symbol = s;
+      continue;
+    }
+    if (!is_tag_symbol(s)) {
+      first_other = s;
+      break;
+    }
+    last_tag = s;
+  }
+  a_symbol *result = (options->flags & LUF_TAG) ? type_symbol
+                                                 : (first_other != nullptr ? first_other : last_tag);
+  if ((kind == ssk_file || kind == ssk_namespace_extension || kind == ssk_namespace_reactivation) &&
+      scope->using_directive_entries != nullptr)
+    result = search_using_directives(scope, result, locator, options);
+  return result;
+}
+
+a_symbol *lookup_in_scopes(a_locator *locator, a_lookup_options *options, int from, int to) {
+  a_symbol *result = nullptr;
+  for (int i = from; i > to && i >= 0;) {
+    a_scope_stack_entry *e = scope_entry(i);
+    a_scope_kind kind = e->kind;
+    options->class_member_lookup = false;
+    options->limit_in_current_scope =
+        options->sequence_limit_applies && kind != ssk_class &&
+        !(options->flags & (LUF_SEE_INVISIBLE | LUF_SEE_INVISIBLE_NO_FALLBACK));
+    a_boolean inactive_block = (pointers_block_of_entry(e)->flags & PBF_ENTER_INACTIVE) != 0;
+    switch (kind) {
+    case ssk_pragma:
+      break;
+    case ssk_file:
+      result = (e->linkage & SLK_REOPENED_FILE_SCOPE) || scopeless_symbols_inactive
+                   ? search_inactive_scope_symbols(kind, e, locator, options)
+                   : search_scope_symbols(kind, e, locator, options);
+      break;
+    case ssk_namespace:
+    case ssk_namespace_extension:
+    case ssk_namespace_reactivation:
+      result = inactive_block ? search_inactive_scope_symbols(kind, e, locator, options)
+                              : search_scope_symbols(kind, e, locator, options);
+      break;
+    case ssk_template_instantiation:
+      result = search_inactive_scope_symbols(kind, e, locator, options);
+      if (result == nullptr)
+        result = search_scope_symbols(kind, e, locator, options);
+      break;
+    case ssk_class_reactivation:
+      if (!(options->flags & LUF_SEE_INVISIBLE_NO_FALLBACK))
+        result = search_inactive_scope_symbols(kind, e, locator, options);
+      break;
+    default:
+      result = search_scope_symbols(kind, e, locator, options);
+      break;
+    }
+    if (options->class_member_lookup) {
+      options->class_member_lookup = false;
+      locator->symbol = nullptr;
+      result = class_member_id_lookup(locator, e->assoc_type, options->flags);
+    }
+    if (result != nullptr || options->error)
+      break;
+    if ((options->flags & LUF_SEE_INVISIBLE_NO_FALLBACK) &&
+        (kind == ssk_namespace || kind == ssk_namespace_extension || kind == ssk_file))
+      break;
+    if (kind == ssk_routine && cfront_2_1)
+      options->cfront_routine = true;
+    int next = e->lookup_link;
+    if (next >= i)
+      break;
+    i = next;
+  }
+  return result;
+}
+
+namespace {
+
+a_symbol *lookup_in_namespace_guarded(a_namespace_ptr ns, a_locator *locator,
+                                      a_lookup_options *o, a_namespace_ptr *visited,
+                                      int *visited_count) {
+  ns = unaliased(ns);
+  for (int i = 0; i < *visited_count; ++i)
+    if (visited[i] == ns)
+      return nullptr;
+  if (*visited_count < 64)
+    visited[(*visited_count)++] = ns;
+  long number = namespace_scope_number(ns);
+  a_symbol *result = nullptr;
+  for (a_symbol *list : {locator->header->symbols, locator->header->inactive_symbols}) {
+    a_symbol *type_symbol = nullptr;
+    for (a_symbol *s = list; s != nullptr; s = s->next) {
+      if (s->scope_number != number || !is_namespace_member_of(s, ns) || !candidate_passes(s, o))
+        continue;
+      if ((o->flags & LUF_TAG) && s->kind == sk_type) {
+        if (type_symbol == nullptr)
+          type_symbol = s;
+        continue;
+      }
+      result = s;
+      break;
+    }
+    if (result == nullptr)
+      result = type_symbol;
+    if (result != nullptr)
+      return result;
+  }
+  if (o->flags & (LUF_SEE_INVISIBLE_NO_FALLBACK | LUF_SEE_INVISIBLE | 0x80000))
+    return nullptr;
+  // The namespaces its using-directives nominate, transitively.
+  a_boolean ambiguous = false;
+  for (a_using_directive_entry *u = using_directives_of_namespace(ns); u != nullptr; u = u->next) {
+    a_symbol *found = lookup_in_namespace_guarded(u->nominated, locator, o, visited, visited_count);
+    if (found != nullptr)
+      result = add_to_lookup_result(result, found, locator, true, u->nominated, o, 0, &ambiguous);
+  }
+  return result;
+}
+
+} // namespace
+
+a_symbol *lookup_in_namespace(a_namespace_ptr ns, a_locator *locator, unsigned long flags) {
+  if (is_error_locator(locator) || locator->header == nullptr)
+    return nullptr;
+  a_lookup_options o;
+  unpack_flags(&o, flags);
+  a_namespace_ptr visited[64];
+  int count = 0;
+  return lookup_in_namespace_guarded(ns, locator, &o, visited, &count);
+}
+
+a_symbol *namespace_member_id_lookup(a_locator *locator, a_namespace_ptr ns, unsigned long flags) {
+  if (ns != nullptr && va_list_in_std_namespace && locator->header != nullptr &&
+      std::strcmp(locator->header->name, "va_list") == 0) {
+    a_symbol *std_symbol = get_std_namespace_symbol();
+    if (std_symbol != nullptr && ns == std_symbol->kind_data.name_space)
+      ns = nullptr;
+  }
+  a_symbol *result = lookup_in_namespace(ns, locator, flags);
+  locator->symbol = result;
+  return finish(result);
+}
+
+a_symbol *class_member_id_lookup(a_locator *locator, a_type_ptr class_type, unsigned long flags) {
+  a_type_ptr cls = class_type;
+  while (cls != nullptr && cls->kind == tk_typeref)
+    cls = cls->variant.typeref.type;
+  if (cls == nullptr || is_error_locator(locator) || locator->header == nullptr)
+    return nullptr;
+  if (locator->symbol != nullptr)
+    return finish(locator->symbol);
+  a_lookup_options o;
+  unpack_flags(&o, flags);
+  a_symbol *result = nullptr;
+  a_symbol *type_symbol = nullptr;
+  // The class's members: inactive once its scope is closed, active while it is open.
+  for (a_symbol *list : {locator->header->inactive_symbols, locator->header->symbols}) {
+    for (a_symbol *s = list; s != nullptr && result == nullptr; s = s->next) {
+      if (!(s->flags1 & SF1_IS_CLASS_MEMBER) || s->parent != cls || !candidate_passes(s, &o))
+        continue;
+      if (s->kind == sk_type && (s->supplement.flag_byte & TSF_NAMES_TAG) &&
+          (flags & (LUF_TAG | LUF_QUALIFIER_NAMES))) {
+        if (type_symbol == nullptr)
+          type_symbol = s;
+        continue;
+      }
+      if ((flags & LUF_TAG) && s->kind == sk_type) {
+        if (type_symbol == nullptr)
+          type_symbol = s;
+        continue;
+      }
+      result = s;
+    }
+    if (result != nullptr)
+      break;
+  }
+  if (result == nullptr)
+    result = type_symbol;
+  a_symbol *class_symbol = cls->source_corresp.symbol;
+  a_class_symbol_supplement *info =
+      class_symbol != nullptr &&
+              (class_symbol->kind == sk_class_or_struct_tag || class_symbol->kind == sk_union_tag)
+          ? class_symbol->supplement.class_info
+          : nullptr;
+  // The class's own name denotes its constructors, "~name" its destructor.
+  if (info != nullptr && class_symbol->header == locator->header && !(flags & LUF_TAG) &&
+      !(flags & LUF_QUALIFIER_NAMES) && info->constructor != nullptr) {
+    locator->header = info->constructor->header;
+    result = info->constructor;
+  } else if (info != nullptr && result == nullptr && (locator->qual_flags & LQ_DESTRUCTOR_NAME) &&
+             info->destructor != nullptr && info->destructor->header == locator->header) {
+    result = info->destructor;
+  }
+  if (result == nullptr && !(flags & 0x1000) && !(locator->qual_flags & LQ_DESTRUCTOR_NAME) &&
+      cls->variant.class_struct_union.extra_info != nullptr) {
+    // Base classes: one projection for one declaration, ambiguous for several.
+    a_symbol *found = nullptr;
+    a_boolean ambiguous = false;
+    for (a_base_class_ptr b = cls->variant.class_struct_union.extra_info->base_classes;
+         b != nullptr; b = b->next) {
+      if (!b->is_direct)
+        continue;
+      a_locator base_locator = *locator;
+      base_locator.symbol = nullptr;
+      a_symbol *s = class_member_id_lookup(&base_locator, b->type, flags);
+      if (s == nullptr)
+        continue;
+      a_symbol *member = s->kind == sk_projection && s->kind_data.projection->projected != nullptr
+                             ? s->kind_data.projection->projected
+                             : s;
+      if (found == nullptr)
+        found = member;
+      else if (!equivalent_symbols(found, member))
+        ambiguous = true;
+    }
+    if (found != nullptr) {
+      a_symbol *p = make_symbol(sk_projection, found->header, &found->decl_position);
+      p->kind_data.projection->projected = found;
+      p->flags1 |= SF1_IS_CLASS_MEMBER;
+      p->parent = cls;
+      if (ambiguous)
+        p->flags2 |= SF2_IS_AMBIGUOUS;
+      if (info != nullptr)
+        p->scope_number = info->scope_number;
+      result = p;
+    }
+    if ((flags & LUF_TAG) && result != nullptr) {
+      a_symbol *r = resolved(result);
+      if (!is_class_name(r) && r->kind != sk_type && r->kind != sk_class_template)
+        result = nullptr;
+    }
+  }
+  if (result != nullptr && result->companion != nullptr && !(result->flags1 & SF1_IS_COMPANION) &&
+      !(flags & 0x4000000))
+    result = resolve_companion(result);
+  locator->symbol = result;
+  return result;
+}
+
+void make_member_companion(a_symbol *member) {
+  a_symbol *c = make_symbol(sk_type, member->header, &member->decl_position);
+  c->flags1 |= SF1_IS_COMPANION | SF1_IS_CLASS_MEMBER;
+  c->flags4 |= SF4_DEPENDENT_CLASS_MEMBER;
+  c->parent = member->parent;
+  c->scope_number = member->scope_number;
+  c->companion = member;
+  member->companion = c;
+}
+
+a_symbol *id_lookup(a_locator *locator, unsigned long flags) {
   if (locator->symbol != nullptr)
     return finish(locator->symbol);
   if (is_error_locator(locator) || locator->header == nullptr)
     return nullptr;
-  a_name_space_class wanted = (is_c_mode() && (flags & LUF_TAG)) ? nsc_tag : nsc_ordinary;
-  if (is_c_mode() && scope_stk_top >= 0 &&
-      (innermost_scope()->flags1 & SF1E_UNTRUSTED_TOKEN_SYMBOL)) {
+  a_lookup_options options;
+  unpack_flags(&options, flags);
+  a_boolean full_lookup =
+      scope_stk_top >= 0 && (innermost_scope()->flags1 & SF1E_UNTRUSTED_TOKEN_SYMBOL) != 0;
+  if (is_c_mode() && full_lookup) {
     a_scope_stack_entry *file = scope_entry(0);
     if (!(file->linkage & SLK_REOPENED_FILE_SCOPE))
       internal_error("id_lookup: full lookup requested in C mode");
   }
-  long chosen_scope = 0;
-  for (a_symbol *s = locator->header->symbols; s != nullptr; s = s->next) {
-    if (result != nullptr && s->scope_number != chosen_scope)
-      break;
-    if (name_space_class_of(s) != wanted)
-      continue;
-    if (is_invisible(s, flags) || is_invisible(resolved(s), flags))
-      continue;
-    if (!symbol_passes_lookup_filters(s, flags))
-      continue;
-    if (result == nullptr) {
-      result = s;
-      chosen_scope = s->scope_number;
-      // A tag lookup goes on past a type symbol: a later tag of the scope wins.
-      if (!((flags & LUF_TAG) && s->kind == sk_type))
+  a_boolean walk =
+      full_lookup ||
+      (!is_c_mode() && (flags & (LUF_SCOPE_WALK | LUF_SCOPE_WALK_2 |
+                                 LUF_SEE_INVISIBLE_NO_FALLBACK | LUF_SEE_INVISIBLE))) ||
+      (scope_stk_top >= 0 && using_directive_scope_depth() > 0 &&
+       locator->header->inactive_symbols != nullptr) ||
+      (scope_stk_top >= 0 && scope_entry(0)->using_directive_entries != nullptr &&
+       locator->header->inactive_symbols != nullptr) ||
+      (locator->qual_flags & LQ_CONVERSION_NAME) != 0;
+  a_symbol *result = nullptr;
+  if (walk && lookup_scope_index >= 0) {
+    result = lookup_in_scopes(locator, &options, lookup_scope_index, -1);
+  } else {
+    long chosen_scope = 0;
+    for (a_symbol *s = locator->header->symbols; s != nullptr; s = s->next) {
+      if (result != nullptr && s->scope_number != chosen_scope)
         break;
-    } else if (is_tag_symbol(s)) {
-      result = s;
-      break;
+      if (!candidate_passes(s, &options))
+        continue;
+      if (result == nullptr) {
+        result = s;
+        chosen_scope = s->scope_number;
+        // A tag lookup goes on past a type symbol: a later tag of the scope wins.
+        if (!((flags & LUF_TAG) && s->kind == sk_type))
+          break;
+      } else if (is_tag_symbol(s)) {
+        result = s;
+        break;
+      }
+    }
+  }
+  // C++: a nested type of an enclosing class found by its plain name (anachronism).
+  if (result == nullptr && !is_c_mode() && !(flags & LUF_SEE_INVISIBLE_NO_FALLBACK) &&
+      !options.error && anachronisms) {
+    a_type_ptr inner = innermost_class_type();
+    a_type_ptr outer = inner;
+    while (outer != nullptr && outer->source_corresp.is_class_member)
+      outer = static_cast<a_type_ptr>(outer->source_corresp.parent);
+    for (a_symbol *s = locator->header->inactive_symbols; s != nullptr && outer != nullptr;
+         s = s->next) {
+      if (!(s->flags1 & SF1_IS_CLASS_MEMBER) || !(is_class_name(s) || s->kind == sk_type))
+        continue;
+      a_type_ptr c = static_cast<a_type_ptr>(s->parent);
+      while (c != nullptr && c->source_corresp.is_class_member)
+        c = static_cast<a_type_ptr>(c->source_corresp.parent);
+      if (c == outer && symbol_passes_lookup_filters(s, flags)) {
+        result = s;
+        locator->qual_flags |= LQ_NESTED_CLASS_NAME;
+        break;
+      }
     }
   }
   if (result == nullptr && is_c_mode() && language_mode != lm_kr_c && !strict &&
@@ -225,38 +762,92 @@ a_symbol *curr_scope_id_lookup(a_locator *locator, unsigned long flags) {
   return finish(result);
 }
 
-a_symbol *curr_tag_symbol(a_locator *locator, a_symbol_kind expected_kind, a_boolean declaration) {
-  a_symbol *s = id_lookup(locator, LUF_TAG | (declaration ? LUF_SEE_INVISIBLE : 0));
-  if (s == nullptr && !declaration) {
-    locator->symbol = nullptr;
-    s = id_lookup(locator, LUF_TAG | LUF_SEE_INVISIBLE_NO_FALLBACK);
-  }
-  if (s != nullptr && s->kind == sk_class_template) {
+namespace {
+
+// Whether a tag lookup result counts: class templates (unless the enclosing instance
+// names them) and, for a declaration, namespace projections do not.
+a_symbol *acceptable_tag_result(a_locator *locator, a_symbol *s, a_boolean declaration) {
+  if (s == nullptr)
+    return nullptr;
+  a_boolean rejected = false;
+  if (s->kind == sk_class_template && instantiation_scope_index > 0 &&
+      (scope_entry(instantiation_scope_index)->linkage & SLK_NESTED_INSTANTIATION))
+    rejected = !ccsict(&s);
+  else if (declaration && locator->symbol != nullptr &&
+           locator->symbol->kind == sk_namespace_projection)
+    rejected = true;
+  if (rejected || s == nullptr || s->kind == sk_class_template) {
     if (!(locator->flags & LF_KEEP_SYMBOL)) {
       locator->symbol = nullptr;
       locator->qual_flags &= static_cast<a_byte>(~LQ_NESTED_CLASS_NAME);
     }
-    s = nullptr;
+    return nullptr;
+  }
+  return s;
+}
+
+a_symbol *tag_lookup_error(a_locator *locator) {
+  make_error_locator(locator);
+  locator->position = curr_token_pos;
+  return nullptr;
+}
+
+} // namespace
+
+a_symbol *curr_tag_symbol(a_locator *locator, a_symbol_kind expected_kind, a_boolean declaration) {
+  a_symbol *s = acceptable_tag_result(
+      locator, id_lookup(locator, LUF_TAG | (declaration ? LUF_SEE_INVISIBLE : 0)), declaration);
+  if (s == nullptr && !declaration) {
+    locator->symbol = nullptr;
+    s = acceptable_tag_result(locator, id_lookup(locator, LUF_TAG | LUF_SEE_INVISIBLE_NO_FALLBACK),
+                              declaration);
   }
   if (s == nullptr)
     return nullptr;
+  if (locator->symbol != nullptr && (locator->symbol->flags2 & SF2_IS_AMBIGUOUS))
+    check_locator_symbol_access(locator, false);
+  if (s->flags1 & SF1_TEMPLATE_PARAMETER) {
+    if (s->kind != sk_type)
+      internal_error("curr_tag_symbol: bad symbol kind");
+    int severity = strict ? strict_severity : es_warning;
+    diag_at_pos_with_str(severity, 794, &curr_token_pos, s->header->name);
+    if (severity >= es_error)
+      return tag_lookup_error(locator);
+    a_type_ptr t = s->kind_data.type;
+    while (t != nullptr && t->kind == tk_typeref)
+      t = t->variant.typeref.type;
+    a_symbol *class_symbol = t != nullptr ? t->source_corresp.symbol : nullptr;
+    if ((t != nullptr && t->kind == tk_template_param) ||
+        (class_symbol != nullptr && class_symbol->kind == expected_kind))
+      return s;
+    error_at_pos_with_str_and_type(555, &curr_token_pos, symbol_kind_names[expected_kind],
+                                   s->kind_data.type);
+    return tag_lookup_error(locator);
+  }
   if (is_tag_symbol(s) || (s->kind == sk_type && (s->supplement.flag_byte & TSF_NAMES_TAG)) ||
       (s->flags1 & SF1_IS_COMPANION)) {
     a_boolean in_decl_scope =
         decl_scope_index >= 0 && s->scope_number == scope_entry(decl_scope_index)->number;
     if (s->kind != expected_kind && !in_decl_scope)
       return nullptr;
+    if (locator->qual_flags & LQ_NESTED_CLASS_NAME)
+      diag_at_pos_with_sym(anachronism_severity, 406, &curr_token_pos, s);
+    if (!is_c_mode() && ((s->flags1 & SF1_IS_CLASS_MEMBER) || (s->flags2 & SF2_IS_AMBIGUOUS)))
+      check_locator_symbol_access(locator, false);
     return s;
   }
   if (s->kind == sk_type) {
     error_at_curr_pos_with_str(1201, s->header->name);
-    make_error_locator(locator);
-    return nullptr;
+    return tag_lookup_error(locator);
   }
   return s;
 }
 
-void init_lookup(void) {}
+void init_lookup(void) {
+  std::memset(static_cast<void *>(&options_template), 0, sizeof options_template);
+  options_template.name_space_class = nsc_ordinary;
+  options_template.class_scope_index = -1;
+}
 void lookup_one_time_init(void) {
   init_lookup();
 }

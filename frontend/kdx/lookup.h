@@ -4,6 +4,7 @@
 #ifndef KDX_LOOKUP_H
 #define KDX_LOOKUP_H
 
+#include "scope_stk.h"
 #include "symbol_tbl.h"
 
 enum {
@@ -21,6 +22,20 @@ enum {
   LUF_WALK_OPTION = 0x20000
 };
 
+// The flags unpacked for one lookup, with the working fields of the scope walk.
+struct a_lookup_options {
+  unsigned long flags;
+  a_name_space_class name_space_class;
+  a_boolean sequence_limit_applies;
+  unsigned long sequence_limit;
+  a_boolean limit_in_current_scope;
+  a_boolean class_member_lookup; // requested by a class scope
+  int class_scope_index;
+  a_boolean real_class;
+  a_boolean error;
+  a_boolean cfront_routine;
+};
+
 a_symbol *id_lookup(a_locator *locator, unsigned long flags);
 a_symbol *curr_scope_id_lookup(a_locator *locator, unsigned long flags);
 a_symbol *curr_tag_symbol(a_locator *locator, a_symbol_kind expected_kind, a_boolean declaration);
@@ -32,6 +47,30 @@ a_boolean symbol_in_lookup_result(a_symbol *result, a_symbol *symbol);
 // The class of the innermost class or class reactivation scope on the lookup chain.
 a_type_ptr innermost_class_type(void);
 int using_directive_scope_depth(void);
+
+// Scope walk (C++): from the scope at depth from along the lookup links while the depth
+// is above to.
+a_symbol *lookup_in_scopes(a_locator *locator, a_lookup_options *options, int from, int to);
+a_symbol *search_scope_symbols(a_scope_kind kind, a_scope_stack_entry *scope, a_locator *locator,
+                               a_lookup_options *options);
+a_symbol *search_inactive_scope_symbols(a_scope_kind kind, a_scope_stack_entry *scope,
+                                        a_locator *locator, a_lookup_options *options);
+a_symbol *search_using_directives(a_scope_stack_entry *scope, a_symbol *result,
+                                  a_locator *locator, a_lookup_options *options);
+// Merges a symbol found through a using-directive into a result; the result is a
+// namespace projection (or an overload set of them) marked ambiguous on conflict.
+a_symbol *add_to_lookup_result(a_symbol *result, a_symbol *found, a_locator *locator,
+                               a_boolean at_namespace_scope, a_namespace_ptr ns,
+                               a_lookup_options *options, unsigned long sequence_limit,
+                               a_boolean *ambiguous);
+// Qualified lookup in a namespace (null: the global namespace).
+a_symbol *lookup_in_namespace(a_namespace_ptr ns, a_locator *locator, unsigned long flags);
+a_symbol *namespace_member_id_lookup(a_locator *locator, a_namespace_ptr ns, unsigned long flags);
+// Lookup of a name as a member of a class, base classes included.
+a_symbol *class_member_id_lookup(a_locator *locator, a_type_ptr class_type, unsigned long flags);
+// The companion type symbol of a class member.
+void make_member_companion(a_symbol *member);
+unsigned long instantiation_sequence_limit(void);
 
 // The out-of-scope extern fallback repeats a closed block's extern declaration in the
 // current scope through the declaration code; null until that code installs it.

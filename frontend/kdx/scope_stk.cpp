@@ -472,6 +472,9 @@ void pop_scope(void) {
 
   if (!(kind == ssk_file && (e->linkage & SLK_REOPENED_FILE_SCOPE))) {
     wrapup_scope(e->il_scope, kind, block, false);
+    // Outside its own scope a namespace's symbols are entered inactive.
+    if (kind == ssk_namespace)
+      block->flags |= PBF_ENTER_INACTIVE;
     if (kind == ssk_file) {
       close_scopeless_symbol_list();
       report_inline_definition_violations();
@@ -1089,4 +1092,22 @@ void close_scopeless_symbol_list(void) {
     add_symbol_to_inactive_list(s);
   }
   scopeless_symbols_inactive = true;
+}
+
+a_using_directive_entry *add_using_directive(a_namespace_ptr nominated,
+                                             const a_source_position *pos) {
+  SCOPE_STK_ASSERT(scope_stk_top >= 0, "add_using_directive: empty scope stack");
+  a_using_directive_entry *u =
+      static_cast<a_using_directive_entry *>(alloc_in_region(0, sizeof(a_using_directive_entry)));
+  std::memset(static_cast<void *>(u), 0, sizeof *u);
+  u->nominated = nominated;
+  u->visibility_index = -1;
+  u->limit = *pos;
+  a_scope_stack_entry *e = innermost_scope();
+  a_using_directive_entry **tail =
+      reinterpret_cast<a_using_directive_entry **>(&e->using_directive_entries);
+  while (*tail != nullptr)
+    tail = &(*tail)->next;
+  *tail = u;
+  return u;
 }

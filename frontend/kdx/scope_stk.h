@@ -50,6 +50,16 @@ struct a_value_restore_record {
   a_byte selector;
 };
 
+// A using-directive made in a scope (C++): the namespace it nominates.
+struct a_using_directive_entry {
+  a_using_directive_entry *next;        // same scope
+  a_using_directive_entry *next_search; // search list of the entry where it is searched
+  void *directive;                      // IL entry of the directive
+  a_namespace_ptr nominated;
+  int visibility_index; // -1 at allocation
+  a_source_position limit;
+};
+
 // Bits of the entry's flag bytes that other modules read or set.
 enum {
   SF1E_UNTRUSTED_TOKEN_SYMBOL = 0x04,
@@ -139,6 +149,10 @@ struct a_scope_stack_entry {
   unsigned long template_arg_nesting;
   unsigned long template_param_count;
   void *vla_fixups; // function-prototype scopes
+  // Template instantiation and declaration scopes: cache segments and the
+  // position-ordered list (first, last, cursor).
+  void *template_cache_segments;
+  void *position_list[3];
 };
 
 // The stack and the innermost indexes (all per translation unit).
@@ -197,6 +211,9 @@ a_pointers_block *get_pointers_block_for_scope(an_il_scope_ptr scope);
 int scope_index_of_symbol(const a_symbol *symbol, a_boolean *in_routine);
 int scope_index_for_number(long number);
 a_value_restore_record *push_scope_restore_entry(void);
+// Records a using-directive of the innermost scope that nominates the namespace.
+a_using_directive_entry *add_using_directive(a_namespace_ptr nominated,
+                                             const a_source_position *pos);
 
 void scope_stk_one_time_init(void);
 void scope_stk_init(void);

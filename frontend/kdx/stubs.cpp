@@ -20,7 +20,6 @@
 QK_STUB void reset_pch_lists() {}
 QK_STUB void class_decl_one_time_init() {}
 QK_STUB void decl_spec_one_time_init() {}
-QK_STUB void decls_one_time_init() {}
 QK_STUB void decl_spec_pch_init() {}
 QK_STUB void exprutil_one_time_init() {}
 QK_STUB void il_to_str_one_time_init() {}
@@ -59,14 +58,18 @@ QK_STUB void lower_c99_unit_init() {}
 QK_STUB void wrapup_template_instantiations() {}
 QK_STUB void ide_info_init(unsigned long, unsigned long) {}
 QK_STUB void enter_reserved_identifier(const char *) {}
-QK_STUB void declare_std_namespace(const a_source_position *) {}
-QK_STUB a_symbol *global_operator_new_or_delete_symbol(int) {
+QK_STUB a_symbol *check_locator_symbol_access(a_locator *locator, a_boolean) {
+  return locator->symbol;
+}
+QK_STUB a_boolean ccsict(a_symbol **symbol) {
+  return (*symbol)->kind != sk_class_template;
+}
+QK_STUB a_template_arg_ptr template_args_from_params(a_template_param_ptr) {
   return nullptr;
 }
 QK_STUB void declare_builtin_entities() {}
 QK_STUB void declare_microsoft_c_builtins() {}
 QK_STUB void declare_microsoft_cpp_builtins() {}
-QK_STUB void declare_bool_typedef() {}
 QK_STUB void prepare_linkage_name_constants() {}
 
 QK_STUB int read_source_token(int, int) {

@@ -14,6 +14,7 @@
 #include "lookup.h"
 #include "scope_stk.h"
 #include "symbol_tbl.h"
+#include "decls.h"
 #include "trans_unit.h"
 
 // Depth of the template module's instantiation-context stack (0 in C).
@@ -30,7 +31,6 @@ void reset_pch_lists();
 void reset_type_switches();
 void class_decl_one_time_init();
 void decl_spec_one_time_init();
-void decls_one_time_init();
 void decl_spec_pch_init();
 void exprutil_one_time_init();
 void il_to_str_one_time_init();
@@ -72,12 +72,17 @@ void lower_c99_unit_init();
 void wrapup_template_instantiations();
 void ide_info_init(unsigned long time_low, unsigned long time_high);
 void enter_reserved_identifier(const char *text);
-void declare_std_namespace(const a_source_position *pos);
-a_symbol *global_operator_new_or_delete_symbol(int kind);
+// Access check of the symbol in a locator (reports ambiguity and access errors); the
+// resolved symbol.
+a_symbol *check_locator_symbol_access(a_locator *locator, a_boolean projections);
+// Whether a class template's name may denote the enclosing instance; may replace the
+// symbol by the instance's own.
+a_boolean ccsict(a_symbol **symbol);
+// Template arguments in which each parameter stands for itself.
+a_template_arg_ptr template_args_from_params(a_template_param_ptr params);
 void declare_builtin_entities();
 void declare_microsoft_c_builtins();
 void declare_microsoft_cpp_builtins();
-void declare_bool_typedef();
 void prepare_linkage_name_constants();
 
 // Predefined-macro mode table of the preprocessor (entries 0 to 6) and its names, whose

@@ -6,15 +6,21 @@
 #include <cstring>
 #include <string>
 
+#include "decls.h"
 #include "diag_text.h"
 #include "error.h"
 #include "fe_options.h"
 #include "hash_tbl.h"
 #include "il_alloc.h"
 #include "il_scopes.h"
+#include "lexical.h"
+#include "literals.h"
 #include "mem.h"
 #include "scope_stk.h"
 #include "stubs.h"
+#include "symbol_records.h"
+#include "target.h"
+#include "token_cache.h"
 #include "trans_unit.h"
 #include "types.h"
 
@@ -88,6 +94,23 @@ a_symbol *size_t_symbol;
 a_symbol *std_namespace_symbol;
 a_symbol *error_class_template_symbol;
 a_type_ptr va_list_type;
+a_boolean std_namespace_declared;
+a_boolean va_list_visible_through_std;
+
+// Conversion-function names of the unit, most recently used first.
+struct a_conversion_name {
+  a_conversion_name *next;
+  a_symbol_header *header;
+  a_type_ptr type;
+};
+a_conversion_name *conversion_names;
+
+an_exception_specification_ptr empty_exception_specification() {
+  an_exception_specification_ptr e = static_cast<an_exception_specification_ptr>(
+      alloc_file_scope_il_entry(sizeof(an_exception_specification)));
+  std::memset(static_cast<void *>(e), 0, sizeof *e);
+  return e;
+}
 
 // Misra linkage codes passed to the hook.
 enum { misra_no_linkage = 0, misra_typedef_linkage = 4 };
@@ -287,27 +310,118 @@ a_boolean is_class_name_symbol(const a_symbol *s) {
   return s->kind == sk_type && (s->supplement.flag_byte & TSF_NAMES_TAG) != 0;
 }
 
-// Whether an existing symbol E and a new symbol N may share one scope and name-space
-// class.
-a_boolean symbols_may_coexist(a_symbol *e, a_symbol *n, a_boolean quiet) {
+a_boolean is_function_template_set(const a_symbol *s) {
+  if (s->kind != sk_overloaded_function)
+    return false;
+  for (a_symbol *f = s->kind_data.overload_first; f != nullptr; f = f->next)
+    if (f->kind == sk_function_template ||
+        (f->kind == sk_namespace_projection && f->kind_data.projected != nullptr &&
+         f->kind_data.projected->kind == sk_function_template))
+      return true;
+  return false;
+}
+
+a_type_ptr type_of_type_symbol(const a_symbol *s) {
+  if (s->kind == sk_namespace_projection && s->kind_data.projected != nullptr)
+    s = s->kind_data.projected;
+  return s->kind == sk_type || s->kind == sk_class_or_struct_tag || s->kind == sk_union_tag ||
+                 s->kind == sk_enum_tag
+             ? s->kind_data.type
+             : nullptr;
+}
+
+// Outcome of the coexistence test: whether E and N may share one scope and name-space
+// class, and for C++ whether N goes behind E or E was withdrawn.
+enum a_coexistence { cx_conflict, cx_coexist, cx_coexist_behind, cx_withdrawn };
+
+a_coexistence symbols_may_coexist(a_symbol *e, a_symbol *n, a_boolean quiet) {
   if (e->kind == sk_undefined)
-    return true;
+    return cx_coexist;
   if (language_mode == lm_kr_c || cfront_2_1) {
     if (is_parameter_variable(e) && !is_parameter_variable(n)) {
       if (!quiet)
         warning_at_pos_with_str(460, &n->decl_position, n->header->name);
-      return true;
+      return cx_coexist;
     }
   }
   if (is_c_mode())
-    return false;
+    return cx_conflict;
   if (e->kind == sk_namespace || n->kind == sk_namespace)
-    return false;
+    return cx_conflict;
+  // A typedef that names a class is the class's own name.
+  if (e->kind == sk_type && (e->supplement.flag_byte & TSF_NAMES_TAG) && n->kind == sk_type &&
+      (n->supplement.flag_byte & TSF_NAMES_TAG) == 0 && type_of_type_symbol(n) != nullptr &&
+      type_of_type_symbol(e) != nullptr &&
+      f_identical_types(type_of_type_symbol(e), type_of_type_symbol(n), 0))
+    return cx_coexist;
+  if (!strict && (e->kind == sk_namespace_projection || n->kind == sk_namespace_projection)) {
+    a_type_ptr te = type_of_type_symbol(e), tn = type_of_type_symbol(n);
+    if (te != nullptr && tn != nullptr && f_identical_types(te, tn, 0))
+      return cx_coexist;
+  }
+  if (strict && (e->kind == sk_class_template || n->kind == sk_class_template ||
+                 e->kind == sk_function_template || n->kind == sk_function_template ||
+                 is_function_template_set(e)))
+    return cx_conflict;
   // A class name coexists with a name that is not a type or class template.
   if (is_class_name_symbol(e) && !is_type_name_symbol(n) && n->kind != sk_class_template)
-    return true;
+    return cx_coexist;
   if (is_class_name_symbol(n) && !is_type_name_symbol(e) && e->kind != sk_class_template)
-    return true;
+    return cx_coexist_behind;
+  // A projection that lookup made (not a using-declaration) gives way.
+  if (!strict && e->kind == sk_namespace_projection && !(e->flags4 & SF4_USING_DECLARATION))
+    return cx_withdrawn;
+  return cx_conflict;
+}
+
+// The C++ checks of a new name against names of enclosing constructs; true when one
+// reported an error.
+a_boolean cpp_enclosing_name_errors(a_symbol *symbol, int depth, a_boolean quiet) {
+  if (is_c_mode() || quiet)
+    return false;
+  a_symbol_header *header = symbol->header;
+  auto declared_in = [&](int index) {
+    long number = scope_entry(index)->number;
+    for (a_symbol *p = header->symbols; p != nullptr; p = p->next)
+      if (p->scope_number == number && name_space_class_of(p) == name_space_class_of(symbol))
+        return true;
+    return false;
+  };
+  if (routine_scope_index != -1 && depth > 0) {
+    a_scope_stack_entry *below = scope_entry(depth - 1);
+    if (below->kind == ssk_condition && declared_in(depth - 1)) {
+      error_at_pos_with_str(704, &symbol->decl_position, header->name);
+      return true;
+    }
+    if (below->kind == ssk_block && (below->flags3 & SF3E_FOR_INIT_NAMES) &&
+        declared_in(depth - 1)) {
+      error_at_pos_with_str(779, &symbol->decl_position, header->name);
+      return true;
+    }
+  }
+  a_boolean in_template = template_decl_scope_index != -1 ||
+                          (instantiation_scope_index > 0 &&
+                           scope_entry(instantiation_scope_index)->kind ==
+                               ssk_template_instantiation &&
+                           (scope_entry(instantiation_scope_index)->flags1 &
+                            SF1E_IN_TEMPLATE_CONTEXT));
+  if (in_template && !microsoft && name_space_class_of(symbol) == nsc_ordinary &&
+      symbol->kind != sk_undefined &&
+      !(symbol->kind == sk_type && (symbol->supplement.flag_byte & TSF_NAMES_TAG))) {
+    for (a_symbol *p = header->symbols; p != nullptr; p = p->next) {
+      if (!(p->flags1 & SF1_TEMPLATE_PARAMETER) || p == symbol)
+        continue;
+      int index = scope_index_for_number(p->scope_number);
+      if (index < 0 || scope_entry(index)->kind != ssk_template_declaration)
+        continue;
+      if (index == template_decl_scope_index || index == depth) {
+        error_at_pos_with_str(496, &symbol->decl_position, header->name);
+        return true;
+      }
+      warning_at_pos_with_str(497, &symbol->decl_position, header->name);
+      return false;
+    }
+  }
   return false;
 }
 
@@ -467,10 +581,7 @@ void set_symbol_kind(a_symbol *s, a_symbol_kind kind) {
   }
   case sk_class_template:
   case sk_function_template: {
-    auto *info = static_cast<a_template_symbol_supplement *>(
-        alloc_in_region(0, sizeof(a_template_symbol_supplement)));
-    std::memset(static_cast<void *>(info), 0, sizeof *info);
-    s->kind_data.template_supplement = info;
+    s->kind_data.template_supplement = alloc_template_symbol_supplement(kind);
     break;
   }
   default:
@@ -617,6 +728,10 @@ void sym_tbl_init(void) {
   f_register_trans_unit_variable(&error_class_template_symbol, sizeof error_class_template_symbol,
                                  0);
   f_register_trans_unit_variable(&va_list_type, sizeof va_list_type, 0);
+  f_register_trans_unit_variable(&std_namespace_declared, sizeof std_namespace_declared, 0);
+  f_register_trans_unit_variable(&va_list_visible_through_std, sizeof va_list_visible_through_std,
+                                 0);
+  f_register_trans_unit_variable(&conversion_names, sizeof conversion_names, 0);
   f_register_trans_unit_variable(&file_scope_number, sizeof file_scope_number, 0);
   f_register_trans_unit_variable(&curr_token_locator, sizeof curr_token_locator, 0);
   f_register_trans_unit_variable(&next_named_address_space, sizeof next_named_address_space, 0);
@@ -638,6 +753,7 @@ void reset_symbol_table(void) {
   param_entry_free_list = nullptr;
   fixup_free_list = nullptr;
   reset_list_entry_free_lists();
+  symbol_records_reset();
   first_created_header = last_created_header = nullptr;
   declared_name_marking = false;
   name_recording = misra2012_info_file != nullptr;
@@ -650,6 +766,9 @@ void init_symbol_table_for_unit(void) {
   std_namespace_symbol = nullptr;
   error_class_template_symbol = nullptr;
   va_list_type = nullptr;
+  std_namespace_declared = false;
+  va_list_visible_through_std = false;
+  conversion_names = nullptr;
   curr_token_locator = empty_locator;
   decl_seq_counter = 1;
   next_named_address_space = 1;
@@ -743,6 +862,119 @@ a_symbol *get_error_class_template_symbol(void) {
 
 a_boolean is_unnamed_tag_symbol(const a_symbol *symbol) {
   return symbol->header != nullptr && symbol->header == unnamed_tag_header;
+}
+
+a_symbol *make_unnamed_namespace_symbol(const a_source_position *pos) {
+  a_symbol *s = make_symbol(sk_namespace, unnamed_header(unnamed_namespace_header), pos);
+  if (scope_stk_top >= 0)
+    s->scope_number = innermost_scope()->number;
+  return s;
+}
+
+a_boolean is_unnamed_namespace_symbol(const a_symbol *symbol) {
+  return symbol->header != nullptr && symbol->header == unnamed_namespace_header;
+}
+
+a_symbol_header *conversion_function_name_header(a_type_ptr type) {
+  a_boolean error = is_error_type(type);
+  for (a_conversion_name **pp = &conversion_names; *pp != nullptr; pp = &(*pp)->next) {
+    a_conversion_name *e = *pp;
+    a_boolean same = e->type == type ? !error
+                                     : !error && !is_error_type(e->type) &&
+                                           f_types_are_compatible(e->type, type, 0);
+    if (!same)
+      continue;
+    *pp = e->next;
+    e->next = conversion_names;
+    conversion_names = e;
+    return e->header;
+  }
+  unsigned long length = 0;
+  const char *type_text = form_type_text(type, &length);
+  std::string text = "operator ";
+  text.append(type_text != nullptr ? type_text : "", type_text != nullptr ? length : 0);
+  a_conversion_name *e =
+      static_cast<a_conversion_name *>(alloc_in_region(0, sizeof(a_conversion_name)));
+  e->header = new_header(text.c_str(), text.size());
+  e->type = type;
+  e->next = conversion_names;
+  conversion_names = e;
+  return e->header;
+}
+
+void make_conversion_function_locator(a_type_ptr type, a_locator *locator,
+                                      const a_source_position *pos) {
+  *locator = empty_locator;
+  if (is_error_type(type)) {
+    make_error_locator(locator);
+    locator->header = nullptr;
+  } else {
+    locator->header = conversion_function_name_header(type);
+    locator->position = *pos;
+  }
+  locator->qual_flags |= LQ_CONVERSION_NAME;
+  locator->special = reinterpret_cast<unsigned long>(type);
+}
+
+a_boolean destructor_name_matches_class(const a_symbol *class_symbol) {
+  const a_locator &l = curr_token_locator;
+  if (!(l.qual_flags & LQ_DESTRUCTOR_NAME) || is_error_locator(&l) || l.header == nullptr ||
+      l.header->name[0] != '~')
+    internal_error("destructor_name_matches_class: not a destructor name");
+  return class_symbol->header != nullptr &&
+         std::strcmp(l.header->name + 1, class_symbol->header->name) == 0;
+}
+
+a_symbol_header *parse_pragma_macro_name(a_pragma_ptr pragma, a_source_position *out_pos) {
+  if (pragma != nullptr) {
+    char *copy = static_cast<char *>(alloc_il_entry_in_region_one(curr_token_len + 1));
+    std::memcpy(copy, curr_token_start, curr_token_len);
+    copy[curr_token_len] = '\0';
+    pragma->arg_text = copy;
+  }
+  a_boolean warned = false;
+  a_boolean failed = false;
+  a_symbol_header *result = nullptr;
+  get_token();
+  if (curr_token == tok_lparen) {
+    get_token();
+  } else {
+    warning_at_pos(125, &curr_token_pos);
+    warned = true;
+  }
+  ++stop_token_stack->stop_token_array[tok_rparen];
+  if (curr_token == tok_string_literal && curr_token_len > 0 && curr_token_start[0] == '"') {
+    *out_pos = curr_token_pos;
+    std::string text(curr_token_start, curr_token_len);
+    if (text.size() >= 2 && text.back() == '"') {
+      bool wide = false;
+      bool error = false;
+      std::string bytes = string_literal_bytes(text, &wide, &error);
+      // A conversion problem was reported with the literal; the line goes on.
+      if (!error)
+        result = find_symbol_header(bytes.c_str(), bytes.size(), nullptr);
+    }
+    get_token();
+  } else if (curr_token == tok_string_literal) {
+    warning_at_pos(1434, &curr_token_pos);
+    warned = true;
+  } else if (!warned) {
+    warning_at_pos(1038, &curr_token_pos);
+    warned = true;
+  }
+  if (curr_token == tok_rparen) {
+    get_token();
+  } else if (!warned) {
+    warning_at_pos(18, &curr_token_pos);
+    warned = true;
+  }
+  --stop_token_stack->stop_token_array[tok_rparen];
+  if (warned) {
+    while (curr_token != tok_newline && curr_token != tok_end_of_source)
+      get_token();
+    failed = true;
+  }
+  return failed ? nullptr : result;
 }
 
 a_symbol_header *operator_name_header(int kind) {
@@ -844,38 +1076,185 @@ a_symbol *make_undefined_symbol_for_locator(a_locator *locator) {
 
 namespace {
 
-// A type symbol of the file scope with the given name, active or retired.
-a_symbol *file_scope_type_symbol(const char *name) {
+// The symbol named text whose scope is the given namespace (null: the file scope), active
+// or retired, that the va_list code may take: a type symbol, in C++ also a tag.
+a_symbol *va_list_candidate(const char *name, a_symbol *in_namespace) {
   a_symbol_header *h = find_symbol_header(name, std::strlen(name), nullptr);
   for (a_symbol *list : {h->symbols, h->inactive_symbols})
-    for (a_symbol *s = list; s != nullptr; s = s->next)
-      if (s->kind == sk_type && s->scope_number == file_scope_number)
+    for (a_symbol *s = list; s != nullptr; s = s->next) {
+      a_boolean kind_ok = s->kind == sk_type || (!is_c_mode() && (s->kind == sk_class_or_struct_tag ||
+                                                                  s->kind == sk_union_tag ||
+                                                                  s->kind == sk_enum_tag));
+      if (!kind_ok)
+        continue;
+      if (in_namespace == nullptr ? s->scope_number == file_scope_number && s->parent == nullptr
+                                  : s->parent == in_namespace->kind_data.name_space)
         return s;
+    }
   return nullptr;
+}
+
+// Gives the std namespace symbol its position and enters it at the file scope.
+void declare_namespace_symbol(a_symbol *ns, a_locator *locator) {
+  SYMBOL_TBL_ASSERT(ns->decl_position.seq == 0, "declare_namespace_symbol: already declared");
+  ns->decl_position = locator->position;
+  enter_symbol_in_scope(ns, 0, false);
+  locator->symbol = ns;
 }
 
 } // namespace
 
+a_boolean va_list_in_std_namespace;
+
+void declare_std_namespace(a_locator *locator) {
+  a_symbol *ns = get_std_namespace_symbol();
+  SYMBOL_TBL_ASSERT(ns != nullptr, "declare_std_namespace: no std namespace");
+  if (!std_namespace_declared) {
+    std_namespace_declared = true;
+    declare_namespace_symbol(ns, locator);
+  }
+  locator->symbol = ns;
+}
+
 a_type_ptr get_va_list_type(a_boolean flag) {
   if (va_list_type != nullptr)
     return va_list_type;
-  a_symbol *builtin = file_scope_type_symbol("__kdx_va_list");
+  a_boolean in_std = va_list_in_std_namespace && !is_c_mode();
+  a_type_ptr base = nullptr;
+  a_symbol *found = nullptr;
+  if (in_std) {
+    found = va_list_candidate("va_list", get_std_namespace_symbol());
+    if (found == nullptr)
+      found = va_list_candidate("va_list", nullptr);
+    if (found != nullptr)
+      base = found->kind_data.type;
+  }
+  if (base == nullptr) {
+    a_symbol *builtin = va_list_candidate("__kdx_va_list", nullptr);
+    if (builtin != nullptr && builtin->kind == sk_type && builtin->kind_data.type != nullptr)
+      base = builtin->kind_data.type;
+  }
   a_region_number saved = 0;
   switch_to_file_scope_region(&saved);
-  a_type_ptr base = builtin != nullptr && builtin->kind_data.type != nullptr
-                        ? builtin->kind_data.type
-                        : make_pointer_type(void_type(), 0);
-  a_symbol *s = make_symbol(sk_type, find_symbol_header("va_list", 7, nullptr), nullptr);
-  enter_symbol_in_scope(s, 0, false);
+  if (base == nullptr)
+    base = make_pointer_type(void_type(), 0);
+  a_symbol *s = found;
+  if (s == nullptr) {
+    s = make_symbol(sk_type, find_symbol_header("va_list", 7, nullptr), nullptr);
+    if (in_std) {
+      a_symbol *std_symbol = get_std_namespace_symbol();
+      if (!std_namespace_declared) {
+        a_locator l = empty_locator;
+        declare_std_namespace(&l);
+      }
+      a_namespace_ptr ns = std_symbol->kind_data.name_space;
+      push_scope_full(ssk_namespace_extension, static_cast<long>(ns->variant.scope->number),
+                      nullptr, nullptr, ns, 0, nullptr, nullptr, nullptr, nullptr, 0);
+      s->parent = ns;
+      enter_symbol_in_scope(s, scope_stk_top, false);
+      pop_scope();
+    } else {
+      enter_symbol_in_scope(s, 0, false);
+    }
+  }
   a_type_ptr t = alloc_type(tk_typeref);
   t->variant.typeref.type = base;
   t->variant.typeref.typeref_flag2 = flag;
   t->incomplete = base->incomplete;
   add_to_types_list_of_scope(t, curr_file_scope);
-  link_symbol_and_il_entry(s, t);
+  if (found == nullptr)
+    link_symbol_and_il_entry(s, t);
   restore_region(saved);
   va_list_type = t;
+  // Plain va_list names the std one too: a projection at the file scope.
+  if (in_std && !flag && !va_list_visible_through_std) {
+    va_list_visible_through_std = true;
+    a_symbol *p = make_symbol(sk_namespace_projection, s->header, nullptr);
+    p->kind_data.projected = s;
+    enter_symbol_in_scope(p, 0, true);
+  }
   return t;
+}
+
+a_symbol *declare_implicit_routine(a_locator *locator, a_type_ptr routine_type) {
+  a_decl_parse_state state = decl_parse_state_template;
+  a_decl_parse_record info;
+  init_decl_parse_record(&info);
+  info.caller_flags |= DPR_CALLER_COMPILER_MADE;
+  a_byte linkage = 0;
+  a_type_ptr prior = nullptr;
+  a_symbol *enclosing = nullptr;
+  decl_routine(locator, sc_unspecified, routine_type, &info, 0, SRK_DECLARATION, nullptr, nullptr,
+               &state, &linkage, &prior, &enclosing);
+  free_symbol_list(info.param_symbols);
+  a_symbol *s = state.symbol;
+  if (s != nullptr && s->kind_data.routine != nullptr)
+    s->kind_data.routine->compiler_declared = 1;
+  return s;
+}
+
+void declare_alloca(void) {
+  if (!microsoft || !is_c_mode())
+    internal_error("declare_alloca: not Microsoft C mode");
+  a_locator l = empty_locator;
+  lookup_symbol_header("_alloca", 7, &l);
+  l.position = null_source_position;
+  declare_implicit_routine(&l, make_routine_type_with_params(make_pointer_type(void_type(), 0),
+                                                             integer_type(targ_size_t_int_kind),
+                                                             nullptr, nullptr, nullptr));
+}
+
+a_symbol *declare_builtin_typedef(a_type_ptr type, const char *text) {
+  a_locator l = empty_locator;
+  lookup_symbol_header(text, std::strlen(text), &l);
+  l.position = curr_token_pos;
+  a_decl_parse_state state = decl_parse_state_template;
+  state.storage_class = state.effective_storage_class = sc_typedef;
+  state.specifier_type = state.declared_type = type;
+  decl_typedef(&l, &state, nullptr);
+  return state.symbol;
+}
+
+void declare_size_t(void) {
+  if (!microsoft)
+    internal_error("declare_size_t: not Microsoft mode");
+  a_symbol *s = declare_builtin_typedef(integer_type(targ_size_t_int_kind), "size_t");
+  size_t_symbol = s;
+  s->flags1 &= static_cast<a_byte>(~SF1_DEFINED);
+}
+
+void declare_bool_typedef(void) {
+  if (!microsoft)
+    internal_error("declare_bool_typedef: not Microsoft mode");
+  declare_builtin_typedef(bool_type(), "bool");
+}
+
+a_symbol *global_operator_new_or_delete_symbol(int kind) {
+  if (kind < 1 || kind > 4 || (microsoft && kind > 2))
+    internal_error("global_operator_new_or_delete_symbol: bad opname kind");
+  a_boolean new_form = kind == 1 || kind == 3;
+  a_type_ptr void_pointer = make_pointer_type(void_type(), 0);
+  a_type_ptr type =
+      new_form ? make_routine_type_with_params(void_pointer, integer_type(targ_size_t_int_kind),
+                                               nullptr, nullptr, nullptr)
+               : make_routine_type_with_params(void_type(), void_pointer, nullptr, nullptr,
+                                               nullptr);
+  if (!microsoft && exceptions && !new_form)
+    type->variant.routine.extra_info->exception_specification = empty_exception_specification();
+  a_locator l = empty_locator;
+  make_operator_locator(kind, &l, &null_source_position);
+  a_symbol *s = declare_implicit_routine(&l, type);
+  if (microsoft && microsoft_version > 1399) {
+    // The array form shares the plain form's routine.
+    a_locator array_locator = empty_locator;
+    make_operator_locator(kind + 2, &array_locator, &null_source_position);
+    a_boolean quiet = false;
+    a_symbol *array_symbol = enter_symbol_for_locator(sk_routine, &array_locator, 0, &quiet);
+    array_symbol->kind_data.routine = s->kind_data.routine;
+    note_declaration_reference(array_symbol);
+    return array_symbol;
+  }
+  return s;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -951,7 +1330,7 @@ a_symbol *link_symbol_into_symbol_table(a_symbol *symbol, int depth, a_boolean q
     for (a_symbol *p = header->inactive_symbols; p != nullptr; p = p->next) {
       if (p->scope_number != target_number || name_space_class_of(p) != nsc)
         continue;
-      if (!symbols_may_coexist(p, symbol, quiet)) {
+      if (symbols_may_coexist(p, symbol, quiet) == cx_conflict) {
         error_reported = true;
         if (!quiet) {
           if (is_type_name_symbol(p) && is_type_name_symbol(symbol))
@@ -987,20 +1366,32 @@ a_symbol *link_symbol_into_symbol_table(a_symbol *symbol, int depth, a_boolean q
     }
   }
   skip_scopeless();
-  a_symbol *scan = p;
+  error_reported = cpp_enclosing_name_errors(symbol, depth, quiet);
+  a_symbol *scan = error_reported ? nullptr : p;
   while (scan != nullptr && (scan->scope_number == target_number || scan->scope_number == -1)) {
-    if (scan->scope_number == target_number && name_space_class_of(scan) == nsc &&
-        !symbols_may_coexist(scan, symbol, quiet)) {
-      error_reported = true;
-      if (!quiet) {
-        if (is_type_name_symbol(scan) && is_type_name_symbol(symbol))
-          error_at_pos_with_sym(256, &symbol->decl_position, scan);
-        else
-          error_at_pos_with_str(101, &symbol->decl_position, header->name);
+    a_symbol *next = scan->next;
+    if (scan->scope_number == target_number && name_space_class_of(scan) == nsc) {
+      a_coexistence c = symbols_may_coexist(scan, symbol, quiet);
+      if (c == cx_conflict) {
+        error_reported = true;
+        if (!quiet) {
+          if (is_type_name_symbol(scan) && is_type_name_symbol(symbol))
+            error_at_pos_with_sym(256, &symbol->decl_position, scan);
+          else
+            error_at_pos_with_str(101, &symbol->decl_position, header->name);
+        }
+        break;
       }
-      break;
+      if (c == cx_withdrawn) {
+        if (insertion == scan)
+          insertion = nullptr;
+        remove_symbol(scan);
+      } else if (c == cx_coexist_behind && scan == p) {
+        // The class name goes behind the other name of its scope.
+        insertion = scan;
+      }
     }
-    scan = scan->next;
+    scan = next;
   }
   if (hidden_parameter != nullptr && !error_reported &&
       hidden_parameter->scope_number != target_number)
@@ -1052,6 +1443,18 @@ void remove_symbol_from_scope_list(a_symbol *symbol) {
 void remove_symbol(a_symbol *symbol) {
   unlink_symbol_from_symbol_table(symbol);
   remove_symbol_from_scope_list(symbol);
+}
+
+void remove_function_from_overload_set(a_symbol *function, a_symbol *overload_set) {
+  for (a_symbol **pp = &overload_set->kind_data.overload_first; *pp != nullptr;
+       pp = &(*pp)->next) {
+    if (*pp == function) {
+      *pp = function->next;
+      function->next = nullptr;
+      return;
+    }
+  }
+  internal_error("remove_function_from_overload_set: function not found");
 }
 
 a_symbol *add_symbol_to_inactive_list(a_symbol *symbol) {

@@ -124,7 +124,8 @@ enum {
 enum {
   SF4_DEPENDENT_CLASS_MEMBER = 0x01,
   SF4_CONFLICT_BESIDE_USING = 0x02,
-  SF4_BASE_MEMBER_PROJECTION = 0x04
+  SF4_BASE_MEMBER_PROJECTION = 0x04,
+  SF4_USING_DECLARATION = 0x08 // a projection made by a using-declaration
 };
 // Flag byte in the supplement of variable symbols.
 enum {
@@ -164,21 +165,17 @@ struct a_class_symbol_supplement {
   void *member_lookup_cache;
   a_source_position position;
   a_byte is_c_language;
-  a_byte flags; // bit 0: dependent bases
+  a_byte flags; // CSF_ bits
 };
+enum { CSF_DEPENDENT_BASES = 0x01, CSF_NEEDS_COMPANIONS = 0x02 };
 
 struct an_enum_symbol_supplement {
   a_dependent_type_fixup *fixups;
   void *word;
 };
 
-// Supplement of class and function templates: token caches, the IL template entry and
-// the bookkeeping of the template machinery.
-struct a_template_symbol_supplement {
-  void *token_cache[4];
-  a_template_ptr il_template;
-  void *words[10];
-};
+// Supplement of class and function templates (symbol_records.h).
+struct a_template_symbol_supplement;
 
 // Parameter entry of a declarator's parameter list.
 struct a_param_entry {
@@ -354,9 +351,31 @@ a_boolean locator_names_qualifying_class(const a_locator *locator);
 a_symbol *make_class_symbol_for_type(a_type_ptr class_type, const char *text);
 void enter_injected_class_name(a_symbol *class_symbol);
 a_symbol *make_undefined_symbol_for_locator(a_locator *locator);
+a_symbol *make_unnamed_namespace_symbol(const a_source_position *pos);
+a_boolean is_unnamed_namespace_symbol(const a_symbol *symbol);
+// "operator " + the type's text; compatible types share one header (per unit).
+a_symbol_header *conversion_function_name_header(a_type_ptr type);
+void make_conversion_function_locator(a_type_ptr type, a_locator *locator,
+                                      const a_source_position *pos);
+// Whether the current token, a destructor name, names the class.
+a_boolean destructor_name_matches_class(const a_symbol *class_symbol);
+// Gives the std namespace its position and enters it at the file scope, once per unit.
+void declare_std_namespace(a_locator *locator);
+// va_list lives in namespace std (C++); no command-line option sets it yet.
+extern a_boolean va_list_in_std_namespace;
 // The va_list type of the unit, made on first use as a typedef "va_list" at the file
-// scope: of the file-scope typedef "__kdx_va_list" when there is one, else of void *.
+// scope (or in std): of the file-scope typedef "__kdx_va_list" when there is one, else
+// of void *.
 a_type_ptr get_va_list_type(a_boolean flag);
+// Declarations the front end makes itself.
+a_symbol *declare_implicit_routine(a_locator *locator, a_type_ptr routine_type);
+void declare_alloca(void);
+a_symbol *declare_builtin_typedef(a_type_ptr type, const char *text);
+void declare_size_t(void);
+void declare_bool_typedef(void);
+a_symbol *global_operator_new_or_delete_symbol(int operator_kind);
+// The macro name of a push_macro or pop_macro pragma: ("name"); none after a warning.
+a_symbol_header *parse_pragma_macro_name(a_pragma_ptr pragma, a_source_position *out_pos);
 
 // ---------------------------------------------------------------------------------------
 // Entering and removing symbols
@@ -368,6 +387,7 @@ void unlink_symbol_from_symbol_table(a_symbol *symbol);
 void remove_symbol_from_scope_list(a_symbol *symbol);
 void remove_symbol(a_symbol *symbol);
 a_symbol *add_symbol_to_inactive_list(a_symbol *symbol);
+void remove_function_from_overload_set(a_symbol *function, a_symbol *overload_set);
 void remove_symbol_from_inactive_list(a_symbol *symbol);
 a_symbol *enter_symbol_for_locator(a_symbol_kind kind, a_locator *locator, int depth,
                                    a_boolean *quiet);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "kdx/decls.h"
 #include "kdx/error.h"
 #include "kdx/fe_options.h"
 #include "kdx/il_alloc.h"
@@ -37,6 +38,8 @@ struct a_symbol_test_env {
     trans_unit_preinit();
     il_one_time_init();
     sym_tbl_init();
+    decls_one_time_init();
+    lookup_one_time_init();
     scope_stk_one_time_init();
     trans_unit_one_time_init();
     init_trans_unit_module();

@@ -1,0 +1,247 @@
+// Declarations: the declaration record and its template, routine declarations and
+// typedef declarations. The linkage decision here covers the names that the front end
+// declares itself and plain redeclarations in one scope.
+#include "decls.h"
+
+#include <cstring>
+
+#include "error.h"
+#include "fe_options.h"
+#include "il_alloc.h"
+#include "il_scopes.h"
+#include "lookup.h"
+#include "scope_stk.h"
+#include "target.h"
+#include "types.h"
+
+#define DECLS_ASSERT(cond, text)                                                                   \
+  ((cond) ? (void)0 : assertion_failed("decls", __LINE__, "decl_routine:", (text)))
+
+a_decl_parse_state decl_parse_state_template;
+
+void decls_one_time_init() {
+  std::memset(static_cast<void *>(&decl_parse_state_template), 0,
+              sizeof decl_parse_state_template);
+  decl_parse_state_template.storage_class = sc_unspecified;
+  decl_parse_state_template.effective_storage_class = sc_unspecified;
+  decl_parse_state_template.word38 = -1;
+}
+
+void init_decl_parse_record(a_decl_parse_record *record) {
+  std::memset(static_cast<void *>(record), 0, sizeof *record);
+  record->scope_number = -1;
+}
+
+void reset_declarator_fields(a_decl_parse_state *state) {
+  state->declarator_flags = 0;
+  state->declarator_start = null_source_position;
+  state->declarator_end = null_source_position;
+  state->flags_c &= static_cast<a_byte>(~0x10);
+  state->flags_d &= static_cast<a_byte>(~0x04);
+  state->word20 = 0;
+  state->position21 = null_source_position;
+  state->effective_storage_class = state->storage_class;
+  state->declared_type_result = state->specifier_type;
+  state->declared_type = state->specifier_type;
+  state->bookkeeping[0] = state->bookkeeping[1] = state->bookkeeping[2] = 0;
+}
+
+a_routine_ptr make_routine_entry(a_type_ptr routine_type, a_storage_class storage_class,
+                                 int scope_index) {
+  a_region_number saved = 0;
+  switch_to_file_scope_region(&saved);
+  a_routine_ptr routine = alloc_routine();
+  routine->type = routine_type;
+  routine->storage_class = storage_class;
+  if (scope_index != -1)
+    add_to_routines_list(routine, scope_index);
+  restore_region(saved);
+  return routine;
+}
+
+namespace {
+
+a_boolean routine_counts_as_defined(a_routine_ptr r) {
+  return r->has_definition || r->compiler_generated || r->storage_class == sc_asm;
+}
+
+// The earlier declaration of the name in the declaring scope, in its ordinary
+// name-space class.
+a_symbol *earlier_declaration(a_locator *locator, int depth) {
+  if (is_error_locator(locator) || locator->header == nullptr || depth < 0)
+    return nullptr;
+  long number = scope_entry(depth)->number;
+  for (a_symbol *s = locator->header->symbols; s != nullptr; s = s->next)
+    if (s->scope_number == number && name_space_class_of(s) == nsc_ordinary)
+      return s;
+  return nullptr;
+}
+
+// Storage class of a redeclaration: asm wins, a static first declaration keeps the name
+// internal.
+a_storage_class merged_storage_class(a_storage_class earlier, a_storage_class now) {
+  if (earlier == sc_asm || now == sc_asm)
+    return sc_asm;
+  if (earlier == sc_static && (now == sc_extern || now == sc_unspecified))
+    return sc_static;
+  return now;
+}
+
+} // namespace
+
+void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr routine_type,
+                  a_decl_parse_record *func_info, unsigned long record_word,
+                  unsigned long decl_kind, a_decl_modifiers *modifiers,
+                  an_attribute_ptr attributes, a_decl_parse_state *state, a_byte *linkage,
+                  a_type_ptr *prior_type, a_symbol **enclosing_symbol) {
+  (void)record_word;
+  (void)modifiers;
+  (void)attributes;
+  DECLS_ASSERT(func_info != nullptr, "NULL func_info");
+  DECLS_ASSERT(storage_class != sc_typedef, "bad storage class");
+  DECLS_ASSERT(decl_kind & SRK_DECLARATION, "missing SRK_DECLARATION");
+  a_boolean definition = (func_info->flags & DPR_DEFINITION) != 0;
+  DECLS_ASSERT(!definition || (decl_kind & SRK_DEFINITION), "missing SRK_DEFINITION");
+  a_boolean implicit = (decl_kind & SRK_IMPLICIT) != 0;
+  if (prior_type != nullptr)
+    *prior_type = nullptr;
+  if (enclosing_symbol != nullptr)
+    *enclosing_symbol = nullptr;
+
+  // Linkage decision: an implicit declaration completes the symbol it was given;
+  // otherwise the earlier declaration is the name's symbol in the declaring scope.
+  int depth = decl_scope_index >= 0 ? decl_scope_index : 0;
+  a_byte decided = storage_class == sc_static ? dlk_internal : dlk_external;
+  if (implicit && language_mode == lm_cplusplus)
+    decided = dlk_none;
+  a_symbol *symbol = nullptr;
+  a_symbol *earlier = nullptr;
+  if (implicit && state != nullptr && state->symbol != nullptr) {
+    symbol = state->symbol;
+    if (symbol->kind != sk_routine)
+      set_symbol_kind(symbol, sk_routine);
+    if (symbol->kind_data.routine != nullptr)
+      earlier = symbol;
+  } else {
+    earlier = earlier_declaration(locator, depth);
+  }
+
+  a_boolean erroneous = false;
+  a_routine_ptr routine = nullptr;
+  if (earlier != nullptr) {
+    if (earlier->kind != sk_routine && earlier->kind != sk_member_function) {
+      error_at_pos_with_sym(147, &locator->position, earlier);
+      erroneous = true;
+    } else {
+      routine = earlier->kind_data.routine;
+      DECLS_ASSERT(routine != nullptr, "linked symbol routine is missing");
+      if (definition && routine_counts_as_defined(routine)) {
+        error_at_pos_with_sym(247, &locator->position, earlier);
+        make_error_locator(locator);
+        erroneous = true;
+      } else if (routine->type != routine_type && routine->type != nullptr &&
+                 !f_types_are_compatible(routine_type, routine->type, 1)) {
+        error_at_pos_with_sym(147, &locator->position, earlier);
+        erroneous = true;
+      } else if (prior_type != nullptr) {
+        *prior_type = routine->type;
+      }
+    }
+    if (erroneous)
+      routine = nullptr;
+    else
+      symbol = earlier;
+  }
+
+  if (symbol == nullptr) {
+    if (language_mode != lm_cplusplus && scope_entry(depth)->kind == ssk_function_prototype)
+      DECLS_ASSERT(false, "routine entered in a prototype scope");
+    a_boolean quiet = erroneous;
+    symbol = enter_symbol_for_locator(sk_routine, locator, depth, &quiet);
+  }
+
+  if (routine != nullptr) {
+    if (routine->compiler_declared && routine->source_corresp.decl_position.seq == 0) {
+      routine->source_corresp.decl_position = locator->position;
+      routine->type = routine_type;
+    }
+    a_storage_class merged = merged_storage_class(routine->storage_class, storage_class);
+    if (merged == sc_static)
+      decided = dlk_internal;
+    if (definition || merged == sc_asm)
+      routine->storage_class = merged;
+  } else {
+    int scope_index = namespace_scope_index >= 0 ? namespace_scope_index : 0;
+    routine = make_routine_entry(routine_type, storage_class, scope_index);
+    if (language_mode == lm_cplusplus && (locator->qual_flags & LQ_OPERATOR_NAME)) {
+      routine->special_kind = 4;
+      routine->operator_kind = static_cast<a_byte>(locator->special);
+    }
+  }
+  if (func_info->flags & DPR_INLINE)
+    routine->is_inline = 1;
+  if (symbol->kind_data.routine == nullptr)
+    link_symbol_and_il_entry(symbol, routine);
+  if (routine->source_corresp.symbol == nullptr)
+    set_il_entry_symbol(&routine->source_corresp, symbol);
+  // A declaration alone is not a use of the routine.
+  if (earlier == nullptr)
+    note_declaration_reference(symbol);
+  if (func_info->flags & DPR_MAIN) {
+    if (il_header.main_routine == nullptr)
+      il_header.main_routine = routine;
+    else if (il_header.main_routine != routine && total_error_count() == 0)
+      DECLS_ASSERT(false, "main redeclared");
+  }
+  if (state != nullptr)
+    state->symbol = symbol;
+  if (linkage != nullptr)
+    *linkage = decided;
+}
+
+void decl_typedef(a_locator *locator, a_decl_parse_state *state, a_type_ptr class_type) {
+  (void)class_type;
+  a_type_ptr type = state->declared_type;
+  a_symbol *prior = curr_scope_id_lookup(locator, 0);
+  if (prior != nullptr && prior->kind == sk_type && language_mode != lm_cplusplus) {
+    a_type_ptr earlier = prior->kind_data.type;
+    a_type_ptr earlier_named = earlier != nullptr && earlier->kind == tk_typeref
+                                   ? earlier->variant.typeref.type
+                                   : earlier;
+    a_boolean same = earlier_named == type ||
+                     (earlier_named != nullptr && f_identical_types(earlier_named, type, 0));
+    a_boolean similar = !same && earlier_named != nullptr &&
+                        f_types_are_compatible(earlier_named, type, 1);
+    if (same || similar) {
+      int severity = strict ? strict_severity : es_warning;
+      diag_at_pos(severity, same ? 301 : 983, &locator->position);
+      note_declaration_reference(prior);
+      state->symbol = prior;
+      return;
+    }
+  }
+  locator->symbol = nullptr;
+  a_region_number saved = 0;
+  a_boolean file_level = decl_scope_index <= 0;
+  if (file_level)
+    switch_to_file_scope_region(&saved);
+  a_type_ptr typeref = alloc_type(tk_typeref);
+  typeref->variant.typeref.type = type;
+  typeref->incomplete = type->incomplete;
+  if (file_level)
+    restore_region(saved);
+  a_symbol *symbol = enter_typedef(typeref, locator, decl_scope_index, false);
+  link_symbol_and_il_entry(symbol, typeref);
+  note_declaration_reference(symbol);
+  add_to_types_list(typeref, decl_scope_index);
+  if (decl_scope_index == 0 && locator->header != nullptr &&
+      std::strcmp(locator->header->name, "size_t") == 0 && !is_error_type(type)) {
+    a_type_ptr expected = integer_type(targ_size_t_int_kind);
+    a_type_ptr plain = type;
+    while (plain->kind == tk_typeref)
+      plain = plain->variant.typeref.type;
+    if (plain != expected && !f_identical_types(plain, expected, 0))
+      warning_at_pos_with_type(867, &locator->position, expected);
+  }
+  state->symbol = symbol;
+}
