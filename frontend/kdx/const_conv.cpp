@@ -453,8 +453,16 @@ void type_change_constant(a_constant_ptr constant, a_type_ptr type, a_boolean im
     case tk_ptr_to_member:
       if (target->kind != tk_ptr_to_member)
         internal_error("type_change_constant: from bad type");
-      copy_constant(constant, result);
-      result->type = type;
+      if (constant->kind == ck_ptr_to_member) {
+        conv_ptr_to_member_to_ptr_to_member(constant, result, implicit_conversion,
+                                            !implicit_conversion, not_folded, position, &message,
+                                            &severity);
+        if (*not_folded)
+          return;
+      } else {
+        copy_constant(constant, result);
+        result->type = type;
+      }
       break;
     default:
       internal_error("type_change_constant: from bad type");

@@ -444,7 +444,9 @@ struct a_class_type_supplement {
   unsigned long one_word;               // 1 at creation
   a_byte param_info_flags;              // bits 1 and 2: name suppression of debug info
   unsigned long constructor_lifetime_needed;
+  a_byte property_flags[2];             // class properties set when the class is completed (CIP_*)
 };
+enum { CIP_HAS_COPY_CONSTRUCTOR = 0x04, CIP_COPY_CONSTRUCTOR_TAKES_CONST = 0x08, CIP_TRIVIAL_COPY_ASSIGNMENT = 0x10, CIP_TRIVIAL_COPY_CONSTRUCTOR = 0x20, CIP2_AGGREGATE = 0x01, CIP2_TRIVIAL_CLASS = 0x02 };
 
 struct a_template_param_type_supplement {
   void *words[4];

@@ -190,3 +190,8 @@ QK_STUB bool source_line_for_diag(const a_source_position *pos, char **line,
   *length = text.size();
   return true;
 }
+
+QK_STUB a_boolean base_path_is_accessible(a_base_class_ptr, a_type_ptr) {
+  return true;
+}
+QK_STUB void instantiate_class_for_type(a_type_ptr) {}

@@ -135,3 +135,10 @@ void close_debug_info_file();
 void ConvertMain(const char *output_file, const char *init_data, const char *blk_file,
                  unsigned *first_count, unsigned *second_count);
 void write_section_data_file();
+
+// C++ class services used by the constant folding.
+// Whether the conversion from a class to the base that its base-list record names is
+// allowed in the current context (access along every step).
+a_boolean base_path_is_accessible(a_base_class_ptr base, a_type_ptr class_type);
+// Instantiates the class template instance that a class type names.
+void instantiate_class_for_type(a_type_ptr type);
