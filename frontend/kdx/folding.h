@@ -45,6 +45,8 @@ void report_folding_diagnostic(int message, int severity, a_boolean constant_con
 // ---------------------------------------------------------------------------
 // Conversions.
 
+// Sub-kind of a template-parameter constant that holds an expression (words[0]).
+enum { template_param_expression = 1 };
 void type_change_constant(a_constant_ptr constant, a_type_ptr type, a_boolean implicit_conversion,
                           a_boolean constant_context, a_boolean value_needed,
                           a_boolean allow_class_conversion, a_boolean reinterpret,

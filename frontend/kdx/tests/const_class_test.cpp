@@ -9,6 +9,7 @@
 #include "il_test_support.h"
 #include "kdx/const_ints.h"
 #include "kdx/constants.h"
+#include "kdx/il_ops.h"
 #include "kdx/folding.h"
 
 namespace {
@@ -399,6 +400,59 @@ TEST_F(ClassConstants, TypeTraits) {
   result.type = bool_type;
   fold_type_trait(ttk_is_class, U, nullptr, &result, &pos_);
   EXPECT_EQ(value_of(result), 1);
+}
+
+// Inside a template: conversions to a dependent type, and conversions of template-parameter
+// constants, are kept as the cast expression; operators on them are not folded.
+TEST_F(ClassConstants, DependentConversionsAndOperators) {
+  a_type_ptr param_type = alloc_type(tk_template_param);
+  a_type_ptr long_type = integer_type(ik_long);
+  a_constant seven;
+  make_integer_constant(&seven, 7, ik_int);
+  struct {
+    a_type_ptr to;
+    bool implicit;
+  } rows[] = {{param_type, true}, {param_type, false}};
+  for (auto &row : rows) {
+    a_conversion r = convert(seven, row.to, row.implicit);
+    ASSERT_FALSE(r.not_folded);
+    ASSERT_EQ(r.result.kind, ck_template_param);
+    EXPECT_EQ(r.result.type, row.to);
+    EXPECT_EQ(r.result.variant.templ_param.kind, template_param_expression);
+    EXPECT_EQ(r.result.explicit_cast, !row.implicit);
+    an_expr_node_ptr cast = static_cast<an_expr_node_ptr>(r.result.variant.templ_param.words[0]);
+    ASSERT_NE(cast, nullptr);
+    EXPECT_EQ(cast->kind, enk_operation);
+    EXPECT_EQ(cast->variant.operation.kind, eok_cast);
+    EXPECT_EQ(cast->type, row.to);
+    EXPECT_EQ((cast->flags2 & ENF2_IMPLICIT_CONVERSION) != 0, row.implicit);
+    an_expr_node_ptr operand = cast->variant.operation.operands;
+    ASSERT_EQ(operand->kind, enk_constant);
+    EXPECT_EQ(value_of(*operand->variant.constant), 7);
+    // The dependent constant converted again wraps the first conversion.
+    a_conversion again = convert(r.result, long_type);
+    ASSERT_EQ(again.result.kind, ck_template_param);
+    an_expr_node_ptr outer =
+        static_cast<an_expr_node_ptr>(again.result.variant.templ_param.words[0]);
+    EXPECT_EQ(outer->type, long_type);
+    EXPECT_EQ(outer->variant.operation.operands->variant.constant->kind, ck_template_param);
+  }
+  a_constant one, result;
+  make_integer_constant(&one, 1, ik_int);
+  a_boolean not_folded, dependent;
+  binary_operation(eok_add, &seven, &one, param_type, &result, true, true, &not_folded, &dependent,
+                   &pos_);
+  EXPECT_TRUE(not_folded);
+  EXPECT_TRUE(dependent);
+  unary_operation(eok_negate, &seven, param_type, &result, true, true, &not_folded, &dependent,
+                  &pos_);
+  EXPECT_TRUE(not_folded);
+  EXPECT_TRUE(dependent);
+  binary_operation(eok_add, &seven, &one, int_type_, &result, true, true, &not_folded, &dependent,
+                   &pos_);
+  EXPECT_FALSE(not_folded);
+  EXPECT_EQ(value_of(result), 8);
+  EXPECT_EQ(diags(), "");
 }
 
 } // namespace
