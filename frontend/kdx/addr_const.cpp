@@ -688,8 +688,13 @@ static an_expr_node_ptr nth_operand(an_expr_node_ptr node, int n) {
 // Returns false when the designator holds no foldable offset; sets overflow on an
 // arithmetic overflow and virtual_base when a cast reaches a member of a virtual base.
 static a_boolean walk_offsetof_designator(an_expr_node_ptr node, a_large_integer *total,
-                                          a_boolean *overflow, a_boolean *virtual_base) {
+                                          a_boolean *overflow, a_boolean *virtual_base,
+                                          a_boolean *dependent) {
   while (node != nullptr) {
+    if (node->type != nullptr && is_dependent_type(node->type)) {
+      *dependent = true;
+      return true;
+    }
     if (node->kind == enk_constant || node->kind == enk_variable_address)
       return true;
     if (node->kind != enk_operation)
@@ -730,6 +735,10 @@ static a_boolean walk_offsetof_designator(an_expr_node_ptr node, a_large_integer
     case eok_cast: {
       if (first == nullptr)
         return false;
+      if (first->type != nullptr && is_dependent_type(first->type)) {
+        *dependent = true;
+        return true;
+      }
       a_type_ptr to = pointed_class(node->type), from = pointed_class(first->type);
       if (to != nullptr && from != nullptr && to != from) {
         a_base_route route = find_base_route(from, to);
@@ -760,10 +769,18 @@ static a_boolean walk_offsetof_designator(an_expr_node_ptr node, a_large_integer
 a_boolean fold_offsetof_or_type_trait(an_expr_node_ptr designator, a_constant_ptr result,
                                       const a_source_position *position) {
   a_large_integer total = {{0, 0, 0, 0}};
-  a_boolean overflow = false, virtual_base = false;
-  if (!walk_offsetof_designator(designator, &total, &overflow, &virtual_base))
+  a_boolean overflow = false, virtual_base = false, dependent = false;
+  if (!walk_offsetof_designator(designator, &total, &overflow, &virtual_base, &dependent))
     return false;
   a_type_ptr type = result->type;
+  if (dependent) {
+    // Known only when the template is instantiated.
+    clear_constant(result, ck_template_param);
+    result->type = type;
+    result->variant.templ_param.kind = template_param_expression;
+    result->variant.templ_param.words[0] = designator;
+    return true;
+  }
   if (virtual_base) {
     error_at_pos(1426, position);
     set_error_constant(result);

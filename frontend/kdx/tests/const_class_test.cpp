@@ -307,6 +307,17 @@ TEST_F(ClassConstants, OffsetofThroughBaseClassCasts) {
       fold_offsetof_or_type_trait(designator(W, V, v_, &null, virtual_nodes), &result, &pos_));
   EXPECT_EQ(result.kind, ck_error);
   EXPECT_NE(diags().find("E0521426"), std::string::npos);
+  // A class that depends on a template parameter: the designator is kept.
+  a_type_ptr dependent_class = make_class(8);
+  dependent_class->variant.class_struct_union.is_dependent = 1;
+  an_expr_node dependent_nodes[4] = {};
+  an_expr_node_ptr d = designator(dependent_class, B, b_, &null, dependent_nodes);
+  result.type = integer_type(targ_size_t_int_kind);
+  ASSERT_TRUE(fold_offsetof_or_type_trait(d, &result, &pos_));
+  EXPECT_EQ(result.kind, ck_template_param);
+  EXPECT_EQ(result.variant.templ_param.words[0], d);
+  EXPECT_EQ(result.type, integer_type(targ_size_t_int_kind));
+  EXPECT_EQ(diags(), "");
 }
 
 TEST_F(ClassConstants, TypeTraits) {
