@@ -68,17 +68,24 @@ struct a_base_route {
 
 typedef std::vector<a_base_class_ptr> a_step_list;
 
+// A virtual base is walked once: every path through it reaches the same subobjects, and
+// walking it again for each path would take exponential time in deep virtual diamonds.
 void collect_base_paths(a_type_ptr cls, a_type_ptr base, a_step_list *steps,
-                        std::vector<a_step_list> *paths) {
+                        std::vector<a_step_list> *paths, std::vector<a_type_ptr> *virtual_seen) {
   for (a_base_class_ptr b = base_list(cls); b != nullptr; b = b->next) {
     if (!b->is_direct || b->type == nullptr)
       continue;
     a_type_ptr t = skip(b->type);
+    if (b->is_virtual) {
+      if (std::find(virtual_seen->begin(), virtual_seen->end(), t) != virtual_seen->end())
+        continue;
+      virtual_seen->push_back(t);
+    }
     steps->push_back(b);
     if (t == base)
       paths->push_back(*steps);
     else
-      collect_base_paths(t, base, steps, paths);
+      collect_base_paths(t, base, steps, paths, virtual_seen);
     steps->pop_back();
   }
 }
@@ -91,7 +98,8 @@ a_base_route find_base_route(a_type_ptr derived, a_type_ptr base) {
     return route;
   std::vector<a_step_list> paths;
   a_step_list steps;
-  collect_base_paths(derived, base, &steps, &paths);
+  std::vector<a_type_ptr> virtual_seen;
+  collect_base_paths(derived, base, &steps, &paths, &virtual_seen);
   std::vector<std::vector<const void *>> subobjects;
   for (size_t i = 0; i < paths.size(); i++) {
     const a_step_list &path = paths[i];

@@ -413,6 +413,33 @@ TEST_F(ClassConstants, TypeTraits) {
   EXPECT_EQ(value_of(result), 1);
 }
 
+// Forty levels of virtual diamonds: K(i) : P(i), Q(i), both deriving virtually from
+// K(i-1). There are 2^40 paths from the top to the bottom class, and one subobject.
+TEST_F(ClassConstants, DeepVirtualDiamondsHaveOneSubobject) {
+  a_type_ptr bottom = make_class(4), k = bottom;
+  for (int i = 0; i < 40; i++) {
+    a_type_ptr p = make_class(8), q = make_class(8), next = make_class(16);
+    add_base(p, k, 4, true, true);
+    add_base(q, k, 4, true, true);
+    add_base(next, p, 0, true, false);
+    add_base(next, q, 8, true, false);
+    k = next;
+  }
+  a_constant result;
+  result.type = integer_type(ik_int);
+  fold_type_trait(ttk_is_base_of, bottom, k, &result, &pos_);
+  EXPECT_EQ(value_of(result), 1);
+  fold_type_trait(ttk_is_convertible_to, ptr(k), ptr(bottom), &result, &pos_);
+  EXPECT_EQ(value_of(result), 1);
+  a_conversion r = convert(integer_pointer(0, k), ptr(bottom));
+  ASSERT_FALSE(r.not_folded);
+  EXPECT_EQ(r.result.kind, ck_integer);
+  EXPECT_EQ(value_of(r.result), 0);
+  r = convert(integer_pointer(64, k), ptr(bottom));
+  EXPECT_TRUE(r.not_folded);
+  EXPECT_EQ(diags(), "");
+}
+
 // Inside a template: conversions to a dependent type, and conversions of template-parameter
 // constants, are kept as the cast expression; operators on them are not folded.
 TEST_F(ClassConstants, DependentConversionsAndOperators) {
