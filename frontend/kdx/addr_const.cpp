@@ -901,6 +901,19 @@ a_boolean is_convertible(a_type_ptr from_type, a_type_ptr to_type) {
   a_type_ptr from = skip(from_type), to = skip(to_type);
   if (f_identical_types(from, to, TC_IGNORE_TOP_QUALIFIERS))
     return true;
+  if (is_reference(to)) {
+    // A reference binds to an object of its type or of a class derived from it.
+    a_type_ptr referenced = to->variant.pointer.type;
+    a_type_ptr object = is_reference(from) ? from->variant.pointer.type : from_type;
+    if (lacks_qualifiers_of(referenced, object))
+      return false;
+    a_type_ptr r = skip(referenced), o = skip(object);
+    if (f_identical_types(r, o, TC_IGNORE_TOP_QUALIFIERS))
+      return true;
+    return is_class_kind_type(r) && is_class_kind_type(o) && is_unambiguous_base(r, o);
+  }
+  if (is_reference(from))
+    return is_convertible(from->variant.pointer.type, to_type);
   if (is_arithmetic_type(from) && is_arithmetic_type(to) && !is_enum_type(to))
     return true;
   if (is_class_kind_type(from) && is_class_kind_type(to))

@@ -388,6 +388,10 @@ TEST_F(ClassConstants, TypeTraits) {
       {ttk_is_convertible_to, int_type_, float_type(fk_double), 1},
       {ttk_is_convertible_to, D, C, 1},
       {ttk_is_convertible_to, ptr(const_int), ptr(int_type_), 0},
+      {ttk_is_convertible_to, D, make_reference_type(B), 1},
+      {ttk_is_convertible_to, B, make_reference_type(D), 0},
+      {ttk_is_convertible_to, make_reference_type(D), C, 1},
+      {ttk_is_convertible_to, const_int, make_reference_type(int_type_), 0},
   };
   for (auto &row : rows) {
     a_constant result;
