@@ -675,6 +675,15 @@ a_boolean is_null_pointer_constant_value(a_constant_ptr constant) {
   return true;
 }
 
+a_boolean is_template_arg_null_pointer_constant_value(a_constant_ptr constant) {
+  if (constant->kind == ck_template_param) {
+    a_type_ptr t = skip(constant->type);
+    return (t->kind == tk_integer || t->kind == tk_template_param) &&
+           constant->variant.templ_param.kind != template_param_nontype_reference;
+  }
+  return is_null_pointer_constant_value(constant);
+}
+
 // ---------------------------------------------------------------------------
 // offsetof: the member designator is walked from the selected member back to its base,
 // adding member offsets and subscripts times element sizes.

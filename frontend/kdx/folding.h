@@ -46,7 +46,7 @@ void report_folding_diagnostic(int message, int severity, a_boolean constant_con
 // Conversions.
 
 // Sub-kind of a template-parameter constant that holds an expression (words[0]).
-enum { template_param_expression = 1 };
+enum { template_param_nontype_reference = 0, template_param_expression = 1 };
 void type_change_constant(a_constant_ptr constant, a_type_ptr type, a_boolean implicit_conversion,
                           a_boolean constant_context, a_boolean value_needed,
                           a_boolean allow_class_conversion, a_boolean reinterpret,
@@ -97,6 +97,10 @@ void conv_ptr_to_member_to_ptr_to_member(a_constant_ptr source, a_constant_ptr r
                                          const a_source_position *position, int *message,
                                          int *severity);
 a_boolean is_null_pointer_constant_value(a_constant_ptr constant);
+// The same for a template argument, where a template-parameter constant of integer or
+// template-parameter type may still turn out to be a null pointer, unless it merely names a
+// non-type template parameter.
+a_boolean is_template_arg_null_pointer_constant_value(a_constant_ptr constant);
 // offsetof: folds the member designator (selections, constant subscripts and casts down to
 // a constant base) into the result constant, whose type is size_t on entry; false when the
 // designator holds something else. An overflow is error 1255.

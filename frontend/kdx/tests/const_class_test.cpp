@@ -495,6 +495,29 @@ TEST_F(ClassConstants, DependentConversionsAndOperators) {
   EXPECT_FALSE(not_folded);
   EXPECT_EQ(value_of(result), 8);
   EXPECT_EQ(diags(), "");
+
+  // Null pointer constants among template arguments.
+  a_constant zero;
+  make_integer_constant(&zero, 0, ik_int);
+  a_constant expression = convert(seven, param_type).result;
+  a_constant name = expression;
+  name.variant.templ_param.kind = template_param_nontype_reference;
+  a_constant class_typed = expression;
+  class_typed.type = A;
+  struct {
+    const char *what;
+    a_constant *constant;
+    bool plain, template_arg;
+  } null_rows[] = {{"0", &zero, true, true},
+              {"7", &seven, false, false},
+              {"dependent expression", &expression, false, true},
+              {"non-type parameter name", &name, false, false},
+              {"dependent expression of class type", &class_typed, false, false}};
+  for (auto &row : null_rows) {
+    EXPECT_EQ(is_null_pointer_constant_value(row.constant), row.plain) << row.what;
+    EXPECT_EQ(is_template_arg_null_pointer_constant_value(row.constant), row.template_arg)
+        << row.what;
+  }
 }
 
 } // namespace
