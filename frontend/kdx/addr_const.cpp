@@ -164,6 +164,22 @@ a_boolean add_to_pointer_offset(a_constant_ptr pointer, long amount) {
   return !overflow && !error;
 }
 
+// Whether the conversion from a class to one of its bases is allowed here: checked along
+// the base's preferred derivation, else its first one.
+a_boolean base_is_accessible(a_type_ptr derived, a_type_ptr base) {
+  a_base_class_ptr record = find_base_class_of(derived, base);
+  if (record == nullptr || record->derivations == nullptr)
+    return true;
+  a_base_class_path_ptr path = record->derivations;
+  for (a_base_class_path_ptr p = record->derivations; p != nullptr; p = p->next) {
+    if (p->is_preferred) {
+      path = p;
+      break;
+    }
+  }
+  return base_path_is_accessible(path, derived);
+}
+
 enum a_class_conversion_outcome {
   cco_unrelated,
   cco_folded,
@@ -191,7 +207,7 @@ a_class_conversion_outcome convert_class_pointer(a_constant_ptr value, a_type_pt
       error_at_pos_with_type(286, position, to);
       return cco_error;
     }
-    if (!base_path_is_accessible(find_base_class_of(from, to), from)) {
+    if (!base_is_accessible(from, to)) {
       error_at_pos_with_type(269, position, to);
       return cco_error;
     }
@@ -645,7 +661,7 @@ void conv_ptr_to_member_to_ptr_to_member(a_constant_ptr source, a_constant_ptr r
         set_error_constant(result);
         return;
       }
-      if (!base_path_is_accessible(find_base_class_of(from, to), from)) {
+      if (!base_is_accessible(from, to)) {
         error_at_pos_with_type(1280, position, to);
         set_error_constant(result);
         return;

@@ -418,8 +418,14 @@ int diag_message(an_error_code number, const a_source_position *pos, a_diag_seve
   bool ends_diagnostic = kind == dk_single || kind == dk_group_end || kind == dk_context_end;
   const an_instantiation_context_line *context = nullptr;
   int context_count = 0;
-  if ((kind == dk_single || kind == dk_group_end) && instantiation_context_lines != nullptr)
-    context_count = instantiation_context_lines(&context);
+  const char *secondary_unit = nullptr;
+  if (kind == dk_single || kind == dk_group_end) {
+    if (instantiation_context_lines != nullptr)
+      context_count = instantiation_context_lines(&context);
+    secondary_unit = secondary_unit_file_name();
+    if (secondary_unit != nullptr)
+      ++context_count;
+  }
   if (!brief_diagnostics) {
     if ((kind == dk_single || kind == dk_group_end) && position_known(pos))
       write_current_source_line(pos, indentation);
@@ -427,7 +433,8 @@ int diag_message(an_error_code number, const a_source_position *pos, a_diag_seve
       std::fputc('\n', error_output);
   }
   if (context_count > 0) {
-    write_context_output(context, context_count, pos, sev);
+    write_context_output(context, context_count - (secondary_unit != nullptr ? 1 : 0),
+                         secondary_unit, pos, sev);
     if (!brief_diagnostics)
       std::fputc('\n', error_output);
   }
@@ -456,9 +463,17 @@ void write_context_line(an_error_code number, a_diag_kind kind, const a_source_p
 
 } // namespace
 
+const char *secondary_unit_file_name() {
+  if (curr_trans_unit == nullptr || curr_trans_unit == primary_trans_unit)
+    return nullptr;
+  return curr_unit_file_name != nullptr ? curr_unit_file_name : "";
+}
+
 void write_context_output(const an_instantiation_context_line *lines, int count,
-                          const a_source_position *diag_pos, a_diag_severity sev) {
-  if (count > 1) {
+                          const char *secondary_unit, const a_source_position *diag_pos,
+                          a_diag_severity sev) {
+  int total = count + (secondary_unit != nullptr ? 1 : 0);
+  if (total > 1) {
     clear_diag_fill_ins();
     write_context_line(453, dk_context_header, diag_pos, sev);
   }
@@ -481,8 +496,17 @@ void write_context_output(const an_instantiation_context_line *lines, int count,
     if (lines[i].symbol != nullptr)
       set_diag_sym_fill_in(1, lines[i].symbol);
     set_diag_pos_fill_in(1, &lines[i].position);
-    write_context_line(lines[i].message, count == 1 ? dk_context_header : dk_group_note, diag_pos,
+    write_context_line(lines[i].message, total == 1 ? dk_context_header : dk_group_note, diag_pos,
                        sev);
+  }
+  // A diagnostic of a secondary unit names the unit last.
+  if (secondary_unit != nullptr) {
+    clear_diag_fill_ins();
+    set_diag_str_fill_in(1, secondary_unit);
+    if (total == 1)
+      write_context_line(1063, dk_context_header, diag_pos, sev);
+    else
+      write_context_line(1064, dk_group_note, diag_pos, sev);
   }
 }
 

@@ -225,6 +225,23 @@ void close_grouped_diag();
 
 void pch_message(an_error_code n, unsigned long value);
 
+// Diagnostic pragmas: the pragma kinds and the severity code each gives (2 suppress,
+// 3 remark, 4 warning, 6 error, 1 once, 0 back to the default).
+enum {
+  pragma_kind_diag_suppress = 16,
+  pragma_kind_diag_remark = 17,
+  pragma_kind_diag_warning = 18,
+  pragma_kind_diag_error = 19,
+  pragma_kind_diag_once = 20,
+  pragma_kind_diag_default = 21
+};
+int diag_pragma_code(int pragma_kind);
+// Reads the pragma's list from the current tokens (an optional "=", then numbers and tags
+// separated by commas, up to the end-of-source token that ends a pragma scan) and applies
+// the code to each message; warnings 1222, 1223, 1224 and 253 go to the pragma's position.
+// Returns 1 when the list ended at an unexpected token (the rest is not reported again).
+int apply_diag_pragma_list(int code, const a_source_position *pragma_pos);
+
 // Reported-diagnostic table used while instantiation contexts are active.
 int diag_reported_at_pos(an_error_code n, a_diag_severity sev, const a_source_position *pos);
 void remember_diag_at_pos(an_error_code n, a_diag_severity sev, const a_source_position *pos);
@@ -239,8 +256,13 @@ struct an_instantiation_context_line {
   a_source_position position;
 };
 extern int (*instantiation_context_lines)(const an_instantiation_context_line **lines);
+// The context lines after a diagnostic; secondary_unit names the translation unit when
+// the diagnostic arose in a secondary one (null otherwise).
 void write_context_output(const an_instantiation_context_line *lines, int count,
-                          const a_source_position *diag_pos, a_diag_severity sev);
+                          const char *secondary_unit, const a_source_position *diag_pos,
+                          a_diag_severity sev);
+// File name of the current translation unit when it is a secondary one, else null.
+const char *secondary_unit_file_name();
 
 // ---------------------------------------------------------------------------------------
 // Internal errors and assertions

@@ -270,12 +270,21 @@ static a_symbol *member_path_of(a_symbol *member) {
   return static_cast<a_symbol *>(member->supplement.ptr);
 }
 
-void insert_intermediate_field_selections(an_expr_node_ptr s, a_symbol *path, a_boolean) {
+// A member of an unnamed class that stands as an anonymous member of its enclosing class.
+static a_boolean belongs_to_anonymous_member_class(a_field_ptr f) {
+  a_type_ptr owner = f->owner_type;
+  return owner != nullptr && owner->source_corresp.name == nullptr && is_class_struct_union_type(owner);
+}
+
+void insert_intermediate_field_selections(an_expr_node_ptr s, a_symbol *path, a_boolean keep_all) {
   for (a_symbol *entry = path; entry != nullptr && entry->kind != sk_variable;
        entry = member_path_of(entry)) {
     if (entry->kind != sk_field)
       internal_error("insert_intermediate_field_selections: bad path entry kind");
-    change_field_of_selection(s, entry->kind_data.field);
+    a_field_ptr f = entry->kind_data.field;
+    if (language_mode == lm_cplusplus && !keep_all && belongs_to_anonymous_member_class(f)) continue;
+    if (il_lowering_active && f->lowered_replacement != nullptr) f = f->lowered_replacement;
+    change_field_of_selection(s, f);
     s = s->variant.operation.operands;
   }
 }

@@ -13,6 +13,7 @@
 #include "host.h"
 #include "il_scopes.h"
 #include "keyword_table.h"
+#include "lexical.h"
 #include "mem.h"
 #include "srcpos.h"
 #include "stubs.h"
@@ -24,6 +25,11 @@ const char *object_file_name;
 int misra2012_info_switch;
 time_t compilation_time;
 int pch_loaded;
+void *ide_scope;
+an_il_language_description il_language_description;
+const char il_version_text[] = "3.10.1";
+a_type_ptr type_info_type;
+a_type_ptr guid_type;
 
 void fe_preinit() {
   mem_manage_preinit();
@@ -90,6 +96,20 @@ void open_preprocessing_output() {
   remove_output_on_failure(output_file_name);
 }
 
+void fill_il_language_description() {
+  an_il_language_description &d = il_language_description;
+  bool cpp = language_mode == lm_cplusplus;
+  d.plain_char_signed = signed_chars != 0;
+  d.cplusplus = cpp;
+  d.c99 = c99 != 0;
+  d.kr_c = language_mode == lm_kr_c;
+  d.cfront_independent_cpp = cpp && !cfront_2_1 && !cfront_3_0;
+  d.pack_alignment = pack_alignment;
+  d.microsoft = microsoft != 0;
+  d.microsoft_version = microsoft_version;
+  d.templates_parsed = pch_mode != 0 && parse_templates;
+}
+
 void fe_init_for_compilation() {
   time_t now = std::time(nullptr);
   compilation_time = now;
@@ -134,6 +154,8 @@ void fe_init_for_compilation() {
   lower_c99_init();
   lower_name_init();
   ms_attrib_init();
+  fill_il_language_description();
+  ide_scope = nullptr;
   // Also with "no_preproc_only": the preprocessed text is written and compiling goes on.
   if (preprocessed_text || dependencies || list_macros)
     open_preprocessing_output();
@@ -270,6 +292,16 @@ void enter_keyword_variants(int token, const char *text) {
   }
 }
 
+// A keyword of another mode: a keyword symbol that reads as an identifier and whose use
+// gives message 560.
+void enter_reserved_identifier(const char *text) {
+  enter_keyword(reserved_identifier_token, text);
+  a_symbol_header *header = find_symbol_header(text, std::strlen(text), nullptr);
+  for (a_symbol *s = header->symbols; s != nullptr; s = s->next)
+    if (s->kind == sk_keyword && s->kind_data.keyword.token == reserved_identifier_token)
+      s->supplement.message_number = 560;
+}
+
 void enter_type_trait_keywords() {
   static const struct {
     int token;
@@ -349,16 +381,30 @@ void fe_init_per_unit(int primary) {
   preproc_unit_init();
   lower_il_unit_init();
   lower_c99_unit_init();
-  if (!primary)
+  if (!primary) {
+    pch_mode = 0;
     pch_loaded = 0;
+  }
   enter_keywords();
   define_predefined_macros(compilation_time_stamp);
   new_il_region(sck_file, 0, nullptr);
   push_file_scope(0);
+  if (scope_stk_top < 0 || innermost_scope()->kind != ssk_file ||
+      innermost_scope()->il_scope != il_header.file_scope)
+    internal_error("fe_init_per_unit: file scope is not the scope of the current unit");
+  curr_trans_unit->file_scope = il_header.file_scope;
+  ide_record_count = 0;
   if (language_mode == lm_cplusplus) {
     get_std_namespace_symbol(); // creates namespace std
     if (ignore_std)
       declare_std_namespace(&null_source_position);
+    type_info_type = make_predeclared_class_type("type_info", tk_class);
+    if (microsoft) {
+      if (ignore_std)
+        declare_predeclared_class_type(type_info_type);
+      guid_type = make_predeclared_class_type("_GUID", tk_struct);
+      declare_predeclared_class_type(guid_type);
+    }
     global_operator_new_or_delete_symbol(1);
     global_operator_new_or_delete_symbol(2);
     if (!microsoft && array_new_and_delete) {
@@ -386,13 +432,24 @@ void fe_init_per_unit(int primary) {
 // Starts reading the primary source: misra information, the file, the macros-only
 // preinclude files and the first token.
 static void start_source_with_flag(int for_pch, int primary) {
-  if (misra2012_info_file != nullptr)
+  if (misra2012_info_file != nullptr) {
     misra2012_info_switch = 1;
+    if (primary)
+      ide_scope = nullptr;
+  }
   open_primary_source(strdup(primary_source_file_name));
+  if (curr_include != nullptr)
+    curr_trans_unit->primary_source_file = curr_include->source_file;
   if (!for_pch && !pch_loaded)
     start_preinclude_files();
   read_source_token(1, 0);
-  if (!for_pch && primary && pch_loaded)
+  if (for_pch)
+    return;
+  if (primary) {
+    il_header.texts[0] = il_version_text;
+    il_header.texts[1] = strdup(compilation_time_stamp);
+  }
+  if (pch_loaded)
     redefine_date_time_macros(compilation_time_stamp);
 }
 

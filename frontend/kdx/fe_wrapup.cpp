@@ -1,5 +1,6 @@
 // Wrap-up of the translation units and the closing of the front end's output files.
 #include <cstdio>
+#include <vector>
 
 #include "error.h"
 #include "fe_init.h"
@@ -12,24 +13,23 @@
 namespace {
 
 int needed_walk_in_progress;
+// Routine bodies of the secondary units wait for the copy between units.
+int pending_routine_bodies;
 
 bool no_error() {
   return total_error_count() == 0;
 }
 
-// End of the file scope of the unit; only the primary unit exists until the
-// multi-unit features are built.
-void wrapup_file_scope(int primary) {
-  an_il_scope_ptr file_scope = il_header.file_scope;
-  lexical_unit_wrapup();
-  if (primary && !preprocessing_only && (cfront_2_1 || cfront_3_0))
-    cfront_class_wrapup();
-  wrapup_scope(file_scope, ssk_file, &curr_trans_unit->pointers_block, true);
-  wrapup_nested_scopes(file_scope);
-  if (language_mode == lm_cplusplus)
-    purge_unused_using_entries();
-  if (cpp_lowering_needed())
-    lower_names_of_file_scope();
+bool is_primary_unit() {
+  return curr_trans_unit == primary_trans_unit;
+}
+
+a_trans_unit *first_secondary_unit() {
+  return primary_trans_unit != nullptr ? primary_trans_unit->next : nullptr;
+}
+
+bool secondary_units_exist() {
+  return first_secondary_unit() != nullptr;
 }
 
 void remove_unneeded(an_il_scope_ptr scope) {
@@ -41,14 +41,117 @@ void remove_unneeded(an_il_scope_ptr scope) {
   }
 }
 
-void finish_unit(int primary) {
+void walk_for_needed_marks(an_il_scope_ptr scope) {
+  needed_walk_in_progress = 1;
+  walk_entity_for_needed_marks(scope, 22);
+  needed_walk_in_progress = 0;
+}
+
+void add_unit_correspondence(a_source_correspondence *corresp) {
+  if (corresp->trans_unit_corresp == nullptr)
+    corresp->trans_unit_corresp = alloc_trans_unit_corresp();
+}
+
+void externalize_routine(a_routine_ptr routine) {
+  set_externalized_name(routine, routine->source_corresp.name);
+  add_unit_correspondence(&routine->source_corresp);
+  mark_as_needed(routine, iek_routine);
+  if (instantiation_mode != 0)
+    record_pending_function_instantiation(routine);
+}
+
+void externalize_variable(a_variable_ptr variable) {
+  set_externalized_name(variable, variable->source_corresp.name);
+  add_unit_correspondence(&variable->source_corresp);
+  mark_as_needed(variable, iek_variable);
+}
+
+void externalize_in_routine_scope(an_il_scope_ptr scope) {
+  for (a_routine_ptr r = scope->routines; r != nullptr; r = r->next)
+    if (is_static_routine_to_externalize(r))
+      externalize_routine(r);
+  for (a_variable_ptr v = scope->variables; v != nullptr; v = v->next)
+    if (is_static_variable_to_externalize(v))
+      externalize_variable(v);
+}
+
+} // namespace
+
+void externalize_static_entities(an_il_scope_ptr scope) {
+  if (scope->kind != sck_file && scope->kind != sck_namespace && scope->kind != sck_class)
+    internal_error("externalize_static_entities: bad scope kind");
+  for (an_il_scope_ptr nested = scope->nested_scopes; nested != nullptr; nested = nested->next)
+    if (nested->kind == sck_class)
+      externalize_static_entities(nested);
+  for (a_routine_ptr r = scope->routines; r != nullptr; r = r->next)
+    if (is_static_routine_to_externalize(r))
+      externalize_routine(r);
+  for (a_variable_ptr v = scope->variables; v != nullptr; v = v->next)
+    if (is_static_variable_to_externalize(v))
+      externalize_variable(v);
+  for (a_namespace_ptr ns = scope->namespaces; ns != nullptr; ns = ns->next)
+    if (!ns->is_alias && ns->variant.scope != nullptr)
+      externalize_static_entities(ns->variant.scope);
+  if (scope->kind == sck_file)
+    for (a_region_number region = 2; region <= highest_used_region_number; ++region) {
+      an_il_scope_ptr body = region_il_scope_table[region];
+      if (body != nullptr && body->kind == sck_function)
+        externalize_in_routine_scope(body);
+    }
+}
+
+namespace {
+
+// End of the file scope of the current unit.
+void wrapup_file_scope() {
+  an_il_scope_ptr file_scope = il_header.file_scope;
+  lexical_unit_wrapup();
+  if (is_primary_unit() && !preprocessing_only && (cfront_2_1 || cfront_3_0))
+    cfront_class_wrapup();
+  wrapup_scope(file_scope, ssk_file, &curr_trans_unit->pointers_block, true);
+  wrapup_nested_scopes(file_scope);
+  if (language_mode == lm_cplusplus)
+    purge_unused_using_entries();
+  if (cpp_lowering_needed()) {
+    lower_names_of_file_scope();
+    if (externalize_statics_mode())
+      externalize_static_entities(file_scope);
+  }
+  if (language_mode == lm_cplusplus && pch_mode != 1)
+    clear_pending_class_flags(file_scope);
+}
+
+void mark_needed_entities() {
+  if (no_error() && secondary_units_exist())
+    copy_corresponding_entities();
+  for (a_trans_unit *u = first_secondary_unit(); u != nullptr; u = u->next) {
+    switch_to_trans_unit(u);
+    if (no_error())
+      set_needed_flags_at_end_of_file_scope(il_header.file_scope);
+  }
+  for (a_trans_unit *u = first_secondary_unit(); u != nullptr; u = u->next) {
+    switch_to_trans_unit(u);
+    if (no_error())
+      walk_for_needed_marks(il_header.file_scope);
+  }
+  for (a_trans_unit *u = first_secondary_unit(); u != nullptr; u = u->next) {
+    switch_to_trans_unit(u);
+    finish_scope_types(il_header.file_scope);
+    remove_unneeded(il_header.file_scope);
+  }
+}
+
+void finish_unit() {
+  bool primary = is_primary_unit();
   an_il_scope_ptr file_scope = il_header.file_scope;
   if (primary) {
     finish_scope_types(file_scope);
-    lower_il_of_unit(file_scope_region_number);
+    lower_il_of_unit(curr_trans_unit->file_scope_region);
   }
   clear_entity_hash_chains();
   if (primary && language_mode == lm_cplusplus) {
+    if (scope_stk_top < 0 || innermost_scope()->il_scope != file_scope)
+      internal_error("finish_unit: innermost scope is not the file scope");
     pop_object_lifetime();
     if (cpp_lowering_needed())
       visit_scope_object_lifetimes(file_scope);
@@ -58,14 +161,14 @@ void finish_unit(int primary) {
     return;
   if (no_error()) {
     set_needed_flags_at_end_of_file_scope(file_scope);
-    needed_walk_in_progress = 1;
-    walk_entity_for_needed_marks(file_scope, 22);
-    needed_walk_in_progress = 0;
+    walk_for_needed_marks(file_scope);
   }
   finish_template_variables();
   if (cpp_lowering_needed())
     lower_names_after_walk();
   remove_unneeded(file_scope);
+  if (no_error() && secondary_units_exist())
+    order_file_scope_types();
   if (language_mode == lm_cplusplus) {
     if (no_error())
       write_template_information();
@@ -73,23 +176,73 @@ void finish_unit(int primary) {
   }
   if (cpp_lowering_needed())
     finish_lowered_file_scope();
-  close_region(file_scope_region_number);
+  close_region(curr_trans_unit->file_scope_region);
 }
 
 } // namespace
 
+// Completes the bodies of the secondary units' routines after the copy between units:
+// first those marked for early completion, then the rest.
+void complete_pending_routine_bodies() {
+  if (!pending_routine_bodies)
+    return;
+  std::vector<bool> completed(static_cast<size_t>(highest_used_region_number + 1), false);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (a_region_number region = 2; region <= highest_used_region_number; ++region) {
+      an_il_scope_ptr body = region_il_scope_table[region];
+      if (body == nullptr || body->kind != sck_function || completed[region] ||
+          region_from_precompiled_header(region))
+        continue;
+      a_routine_ptr routine = body->assoc.routine;
+      if (pass == 0 && !routine_needs_early_completion(routine))
+        continue;
+      if (language_mode == lm_cplusplus)
+        complete_local_class_member_bodies(routine);
+      wrapup_routine_scope(body, 0);
+      completed[region] = true;
+    }
+  }
+  pending_routine_bodies = 0;
+}
+
 void wrapup_all_units() {
   if (debug_info)
     DWARF2_make_scope_entries(il_header.file_scope, sck_file);
-  wrapup_file_scope(1);
+  for (a_trans_unit *u = first_secondary_unit(); u != nullptr; u = u->next) {
+    switch_to_trans_unit(u);
+    wrapup_file_scope();
+  }
+  switch_to_trans_unit(primary_trans_unit);
+  wrapup_file_scope();
   if (debug_info && gdb_compatible)
     DWARF2_add_gdb_entries(il_header.file_scope);
+  mark_needed_entities();
+  for (a_trans_unit *u = first_secondary_unit(); u != nullptr; u = u->next) {
+    switch_to_trans_unit(u);
+    finish_unit();
+  }
+  if (no_error() && !suppress_il_lowering && secondary_units_exist()) {
+    copy_entities_between_units();
+    pending_routine_bodies = 1;
+  }
+  switch_to_trans_unit(primary_trans_unit);
+  complete_pending_routine_bodies();
   if (debug_info)
     DWARF2_finish_entries();
-  finish_unit(1);
+  finish_unit();
+  if (secondary_units_exist())
+    for (a_region_number region = 2; region <= highest_used_region_number; ++region) {
+      an_il_scope_ptr scope = region_il_scope_table[region];
+      if (scope != nullptr && scope->kind == sck_file)
+        free_memory_region(region);
+    }
 }
 
 void fe_wrapup() {
+  if (primary_trans_unit != nullptr && curr_trans_unit != nullptr)
+    switch_to_trans_unit(primary_trans_unit);
+  if (curr_trans_unit != primary_trans_unit)
+    assertion_failed("fe_wrapup", __LINE__, "fe_wrapup", "bad translation unit in fe_wrapup");
   if (language_mode == lm_cplusplus)
     wrapup_template_instantiations();
   if (list_macros)
@@ -110,6 +263,7 @@ void fe_wrapup() {
   free_memory_region(0);
   reset_file_index();
   il_generation_in_progress = 0;
+  curr_trans_unit = nullptr;
 }
 
 void fe_final_cleanup() {
@@ -125,4 +279,6 @@ void fe_wrapup_trans_unit(int primary) {
   if (!primary && !preprocessing_only)
     check_secondary_unit_correspondence();
   get_unique_translation_unit_id();
+  if (language_mode == lm_cplusplus && primary && !preprocessing_only)
+    attach_instantiation_requests_to_primary_entities();
 }

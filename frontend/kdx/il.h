@@ -357,6 +357,9 @@ typedef struct a_template *a_template_ptr;
 typedef struct a_template_param *a_template_param_ptr;
 typedef struct an_asm_entry *an_asm_entry_ptr;
 typedef struct a_base_class *a_base_class_ptr;
+typedef struct a_base_class_path *a_base_class_path_ptr;
+typedef struct a_base_class_path_entry *a_base_class_path_entry_ptr;
+typedef struct an_exception_spec_type *an_exception_spec_type_ptr;
 typedef struct a_new_supplement *a_new_supplement_ptr;
 typedef struct a_delete_supplement *a_delete_supplement_ptr;
 typedef struct a_condition_supplement *a_condition_supplement_ptr;
@@ -423,6 +426,8 @@ struct a_routine_type_supplement {
   unsigned calling_convention : 3;      // 0 none, 1 __cdecl, 2 __fastcall, 3 __stdcall,
                                         // 4 __thiscall, 5 __regparam2, 6 __regparam3
   unsigned format_kind : 4;
+  unsigned abstract_result_checked : 1;
+  unsigned this_far : 1;                // the this pointer of a member routine points far
   a_type_qualifier_set this_qualifiers; // qualifiers of a member routine
   void *call_check_word;                // treated like prototyped when not null
   short first_short;                    // -1 at creation
@@ -440,16 +445,25 @@ struct a_class_type_supplement {
   a_targ_size_t data_size;              // size without tail padding
   a_type_ptr virtual_base_data;
   a_template_ptr template_info;
+  a_template_arg_ptr template_args;     // arguments of a class template instance
+  unsigned long structure_hash;         // stored by the template code; 0 none
   a_routine_ptr destructor;
   unsigned long one_word;               // 1 at creation
   a_byte param_info_flags;              // bits 1 and 2: name suppression of debug info
   unsigned long constructor_lifetime_needed;
+  unsigned is_explicit_specialization : 1;
+  unsigned is_template_prototype : 1;   // the prototype class of a class template
   a_byte property_flags[2];             // class properties set when the class is completed (CIP_*)
 };
 enum { CIP_HAS_COPY_CONSTRUCTOR = 0x04, CIP_COPY_CONSTRUCTOR_TAKES_CONST = 0x08, CIP_TRIVIAL_COPY_ASSIGNMENT = 0x10, CIP_TRIVIAL_COPY_CONSTRUCTOR = 0x20, CIP2_AGGREGATE = 0x01, CIP2_TRIVIAL_CLASS = 0x02 };
 
 struct a_template_param_type_supplement {
   void *words[4];
+  a_type_ptr owner_class;               // class template the parameter belongs to, or null
+  unsigned of_class_template : 1;       // the parameter belongs to a class template
+  a_byte param_kind;                    // 1 type, 2 non-type, 3 template template
+  unsigned short position;              // 1-based position in its parameter list
+  unsigned short depth;                 // nesting level of its template
 };
 
 struct a_type {
@@ -551,6 +565,8 @@ struct a_type {
       unsigned vla_typedef : 1;
       unsigned template_dependent : 1;
       unsigned typeref_flag2 : 1;
+      unsigned strip_mark : 1;          // replaced by its underlying type in dependent contexts
+      an_expr_node_ptr dependent_expr;  // template-dependent typeref: what it stands for
     } typeref;
     struct {
       a_type_ptr class_type;
@@ -731,8 +747,9 @@ struct a_variable {
   unsigned can_be_instantiated : 1;
   unsigned do_not_instantiate : 1;
   unsigned instantiation_requested : 1;
-  unsigned definition_flags : 2;
+  unsigned definition_flags : 2;        // definition kind; 3 a definition
   unsigned v7_flag : 1;
+  unsigned is_explicit_specialization : 1;
   a_byte misra_flags;                   // 0x20 pointer to non-const, 0x40 array of non-const
   an_init_kind init_kind;
   union {
@@ -812,6 +829,7 @@ struct a_routine {
   unsigned instantiation_requested : 1;
   unsigned emit_instantiation : 1;
   unsigned do_not_emit_instantiation : 1;
+  unsigned is_explicit_specialization : 1;
   a_byte routine_flag_byte;
   unsigned long decl_modifiers;         // bit 0 read when setting the inline flag
   unsigned long routine_kind_attributes;// target routine kinds in mask 0x31fc0000
@@ -882,6 +900,7 @@ struct a_field {
   const char *misra_texts[2];
   unsigned long word2;
   a_source_position position;
+  a_field_ptr lowered_replacement;      // the field the lowering put in its place, or null
 };
 
 // ---------------------------------------------------------------------------
@@ -1196,6 +1215,7 @@ struct a_dynamic_init {
   unsigned is_partial : 1;
   unsigned is_conditional : 1;
   unsigned elidable_copy : 1;
+  unsigned is_copy : 1;                 // made by a deep copy that marks its copies
   union {
     a_constant_ptr constant;            // kinds 2 and 6
     an_expr_node_ptr expr;              // kinds 3 and 4
@@ -1317,6 +1337,7 @@ struct a_template {
   a_template_param_ptr params;
   void *prototype;
   a_source_position position;
+  void *instantiations;                 // list of the template's instances
 };
 
 struct a_template_param {
@@ -1327,14 +1348,36 @@ struct a_template_param {
   void *default_value;
 };
 
+struct a_base_class_path_entry {
+  a_base_class_path_entry_ptr next;
+  a_base_class_ptr base_class;
+};
+
+// One derivation of a base: the base-class entries from a direct base of the derived
+// class down to the base, each in the class of the entry before it.
+struct a_base_class_path {
+  a_base_class_path_ptr next;
+  a_base_class_path_entry_ptr entries;
+  unsigned is_preferred : 1;            // the derivation used for a virtual base
+  unsigned convert_from_last : 1;       // pointer conversions start at the last entry
+};
+
+// A base class of a class. The class supplement lists every base, direct bases first.
 struct a_base_class {
   a_base_class_ptr next;
-  a_type_ptr type;
-  a_type_ptr derived_class;
+  a_type_ptr type;                      // the base class
+  a_type_ptr derived_class;             // the class whose list holds the entry
+  a_type_ptr most_derived_class;
+  a_base_class_ptr inherited_from;      // indirect base: its entry in the direct base it comes through
+  a_base_class_path_ptr derivations;
+  void *virtual_overrides;
   a_targ_size_t offset;
   unsigned is_direct : 1;
   unsigned is_virtual : 1;
   unsigned is_preferred : 1;
+  unsigned derivation_flag : 1;         // set by the class code on a derivation it marks
+  unsigned is_accessible : 1;           // public and unambiguous from the derived class
+  a_trans_unit_corresp *trans_unit_corresp; // correspondence across translation units
 };
 
 struct an_attribute {
@@ -1358,8 +1401,15 @@ struct a_ctor_init {
   an_expr_node_ptr initializer;
 };
 
+struct an_exception_spec_type {
+  an_exception_spec_type_ptr next;
+  a_type_ptr type;
+};
+
+enum { ESF_ANY_EXCEPTION = 0x1 };       // throw(...): any exception allowed
+
 struct an_exception_specification {
-  void *types;
+  an_exception_spec_type_ptr types;
   a_byte flags;
 };
 

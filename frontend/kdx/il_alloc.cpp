@@ -33,7 +33,7 @@ const size_t sizeof_il_entry[number_of_il_entry_kinds + 1] = {
     sizeof(a_variable),                       // iek_variable
     sizeof(a_field),                          // iek_field
     sizeof(an_exception_specification),       // iek_exception_specification
-    sizeof(a_small_il_record),                // iek_exception_spec_type
+    sizeof(an_exception_spec_type),           // iek_exception_spec_type
     sizeof(a_routine),                        // iek_routine
     sizeof(a_label),                          // iek_label
     sizeof(an_expr_node),                     // iek_expr_node
@@ -56,8 +56,8 @@ const size_t sizeof_il_entry[number_of_il_entry_kinds + 1] = {
     sizeof(a_local_static_init),              // iek_local_static_init
     sizeof(a_vla_dimension),                  // iek_vla_dimension
     sizeof(a_small_il_record),                // iek_virtual_override
-    sizeof(a_small_il_record),                // iek_base_class_path_entry
-    sizeof(a_small_il_record),                // iek_base_class_path
+    sizeof(a_base_class_path_entry),          // iek_base_class_path_entry
+    sizeof(a_base_class_path),                // iek_base_class_path
     sizeof(a_base_class),                     // iek_base_class
     sizeof(a_small_il_record),                // iek_type_ref_8
     sizeof(a_small_il_record),                // iek_routine_ref_8

@@ -10,6 +10,7 @@
 #include "il_alloc.h"
 #include "il_scopes.h"
 #include "mem.h"
+#include "stubs.h"
 #include "trans_unit.h"
 #include "target.h"
 #include "types.h"
@@ -224,6 +225,23 @@ unsigned long hash_type_structure(a_type_ptr t) {
     if (t->variant.array.bound_not_constant == 0) h += t->variant.array.number_of_elements;
     return h;
   }
+  case tk_class:
+  case tk_struct:
+  case tk_union: {
+    a_class_type_supplement_ptr info = t->variant.class_struct_union.extra_info;
+    if (info != nullptr && info->structure_hash != 0) return info->structure_hash;
+    if (!t->variant.class_struct_union.is_template_instance || info == nullptr) return t->kind;
+    unsigned long h = t->kind;
+    for (a_template_arg_ptr a = info->template_args; a != nullptr; a = a->next) {
+      if (a->kind == 0)
+        h += 37 + hash_type_structure(a->variant.type);
+      else if (a->kind == 1)
+        h += 43 + hash_constant(a->variant.constant);
+      else
+        h += hash_entity_name(a->variant.templ);
+    }
+    return h;
+  }
   default:
     return t->kind;
   }
@@ -324,13 +342,99 @@ int compare_constants(a_constant_ptr a, a_constant_ptr b, int option) {
   case ck_ptr_to_member:
     return (a->variant.ptr_to_member.flags & 0x2) == (b->variant.ptr_to_member.flags & 0x2) &&
            same_entity(a->variant.ptr_to_member.member, b->variant.ptr_to_member.member);
-  case ck_template_param:
-    if (a->variant.templ_param.kind > 9)
-      internal_error("compare_constants: bad templ param const kind");
-    return a->variant.templ_param.kind == b->variant.templ_param.kind &&
-           a->variant.templ_param.words[0] == b->variant.templ_param.words[0];
+  case ck_template_param: {
+    int kind = a->variant.templ_param.kind;
+    if (kind > 9) internal_error("compare_constants: bad templ param const kind");
+    if (kind != b->variant.templ_param.kind) return 0;
+    void *ea = a->variant.templ_param.words[0], *eb = b->variant.templ_param.words[0];
+    switch (kind) {
+    case 1:
+    case 6:
+    case 7:
+    case 8:
+      return compare_template_param_constant_exprs(static_cast<an_expr_node_ptr>(ea),
+                                                   static_cast<an_expr_node_ptr>(eb));
+    case 4:
+    case 5:
+      return ea == eb || (ea != nullptr && eb != nullptr &&
+                          compare_constants(static_cast<a_constant_ptr>(ea), static_cast<a_constant_ptr>(eb), option));
+    case 9:
+      return (ea == eb || (ea != nullptr && eb != nullptr &&
+                           compare_constants(static_cast<a_constant_ptr>(ea), static_cast<a_constant_ptr>(eb), option))) &&
+             same_entity(a->variant.templ_param.words[1], b->variant.templ_param.words[1]);
+    default:
+      return a->variant.templ_param.byte == b->variant.templ_param.byte && same_entity(ea, eb);
+    }
+  }
   default:
     internal_error("compare_constants: bad constant kind");
+  }
+}
+
+// Template-parameter expressions are equal when they have the same shape over the same
+// entities and equal constants.
+a_boolean compare_template_param_constant_exprs(an_expr_node_ptr a, an_expr_node_ptr b) {
+  if (a == b) return true;
+  if (a == nullptr || b == nullptr || a->kind != b->kind) return false;
+  if (a->type != b->type && (a->type == nullptr || b->type == nullptr || !f_identical_types(a->type, b->type, 0)))
+    return false;
+  switch (a->kind) {
+  case enk_operation: {
+    if (a->variant.operation.kind != b->variant.operation.kind) return false;
+    an_expr_node_ptr x = a->variant.operation.operands, y = b->variant.operation.operands;
+    for (; x != nullptr && y != nullptr; x = x->next, y = y->next)
+      if (!compare_template_param_constant_exprs(x, y)) return false;
+    return x == nullptr && y == nullptr;
+  }
+  case enk_constant:
+    return a->variant.constant->kind == b->variant.constant->kind &&
+           compare_constants(a->variant.constant, b->variant.constant, 1);
+  case enk_variable:
+  case enk_variable_address:
+    return same_entity(a->variant.variable, b->variant.variable);
+  case enk_field:
+    return same_entity(a->variant.field, b->variant.field);
+  case enk_routine_address:
+    return same_entity(a->variant.routine, b->variant.routine);
+  case enk_type_operand:
+    return f_identical_types(a->variant.type_operand, b->variant.type_operand, 0);
+  case enk_sizeof:
+    if (a->variant.sizeof_info.is_type != b->variant.sizeof_info.is_type) return false;
+    return a->variant.sizeof_info.is_type
+               ? f_identical_types(a->variant.sizeof_info.operand.type, b->variant.sizeof_info.operand.type, 0)
+               : compare_template_param_constant_exprs(a->variant.sizeof_info.operand.expr,
+                                                       b->variant.sizeof_info.operand.expr);
+  case enk_error:
+  case enk_address_of_ellipsis:
+  case enk_routine_result:
+    return true;
+  default:
+    return false;
+  }
+}
+
+a_boolean compare_template_param_dynamic_inits(a_dynamic_init_ptr a, a_dynamic_init_ptr b) {
+  if (a == nullptr || b == nullptr) return a == b;
+  if (a->kind > dik_constructor) internal_error("compare_template_param_dynamic_inits: bad kind");
+  if (a->kind != b->kind || !same_entity(a->variable, b->variable)) return false;
+  switch (a->kind) {
+  case dik_constant:
+    return a->variant.constant->kind == b->variant.constant->kind &&
+           compare_constants(a->variant.constant, b->variant.constant, 0);
+  case dik_expression:
+  case dik_nonconstant_aggregate:
+    return compare_template_param_constant_exprs(a->variant.expr, b->variant.expr);
+  case dik_constructor: {
+    if (!same_entity(a->variant.constructor.constructor, b->variant.constructor.constructor) ||
+        a->construction_flags != b->construction_flags)
+      return false;
+    an_expr_node_ptr x = a->variant.constructor.args, y = b->variant.constructor.args;
+    for (; x != nullptr && y != nullptr; x = x->next, y = y->next)
+      if (!compare_template_param_constant_exprs(x, y)) return false;
+    return x == nullptr && y == nullptr;
+  }
+  default:
+    return true;
   }
 }
 
@@ -374,6 +478,14 @@ an_expr_node_ptr i_copy_expr_tree(an_expr_node_ptr expr, int options, a_copy_rec
   an_expr_node_ptr copy = copy_expr_node(expr);
   switch (expr->kind) {
   case enk_operation:
+    if (options & CO_INLINING) {
+      // The inliner may stand in for the whole operation.
+      an_expr_node_ptr replacement = inline_replacement_of_operation(copy);
+      if (replacement != nullptr) {
+        push_copy_record(copies, expr, replacement);
+        return replacement;
+      }
+    }
     copy->variant.operation.operands = i_copy_expr_list(expr->variant.operation.operands, options, copies);
     if (expr->variant.operation.kind == eok_comma && copy->variant.operation.operands != nullptr)
       propagate_result_not_used(copy->variant.operation.operands);
@@ -404,10 +516,18 @@ an_expr_node_ptr i_copy_expr_tree(an_expr_node_ptr expr, int options, a_copy_rec
     copy->variant.builtin_operation.operands =
         i_copy_expr_list(expr->variant.builtin_operation.operands, options, copies);
     break;
+  case enk_variable:
+  case enk_variable_address:
+    if (options & CO_INLINING) copy->variant.variable = remap_var_for_inlining(copy->variant.variable);
+    break;
+  case enk_routine_address:
+    if ((options & CO_RECORD_USES) && copy->variant.routine != nullptr) record_routine_use(copy->variant.routine);
+    break;
   default:
     if (expr->kind > enk_last) internal_error("i_copy_expr_tree: bad expr kind");
     break;
   }
+  if (options & CO_INLINING) adjust_copied_node_for_inlining(copy);
   push_copy_record(copies, expr, copy);
   return copy;
 }
@@ -418,7 +538,16 @@ a_dynamic_init_ptr i_copy_dynamic_init(a_dynamic_init_ptr init, int options, a_c
   a_dynamic_init_ptr copy = alloc_dynamic_init(init->kind);
   *copy = *init;
   copy->next = nullptr;
-  copy->next_destruction = nullptr;
+  copy->pending_destruction_point = 0;
+  if (options & CO_MARK_COPIED) copy->is_copy = 1;
+  if ((options & CO_INLINING) && copy->variable != nullptr) copy->variable = remap_var_for_inlining(copy->variable);
+  // The destruction link goes over to the copy only when asked for.
+  if (options & CO_TAKE_DESTRUCTION_LINK)
+    init->next_destruction = nullptr;
+  else
+    copy->next_destruction = nullptr;
+  if ((options & CO_RECORD_USES) && init->kind == dik_constructor && init->variant.constructor.constructor != nullptr)
+    record_routine_use(init->variant.constructor.constructor);
   switch (init->kind) {
   case dik_none:
   case dik_zero:
@@ -473,10 +602,19 @@ static void copy_constant_parts(a_constant_ptr constant, a_constant_ptr copy, in
       copy->variant.init_repeat.constant =
           i_copy_constant_full(constant->variant.init_repeat.constant, nullptr, options & ~CO_SHARE, copies);
     break;
-  case ck_template_param:
-    if (constant->variant.templ_param.kind > 9)
-      internal_error("i_copy_constant_full: bad templ param kind");
+  case ck_template_param: {
+    int kind = constant->variant.templ_param.kind;
+    if (kind > 9) internal_error("i_copy_constant_full: bad templ param kind");
+    void *entity = constant->variant.templ_param.words[0];
+    if (entity == nullptr) break;
+    if (kind == 1 || (kind >= 6 && kind <= 8))
+      copy->variant.templ_param.words[0] =
+          i_copy_expr_tree(static_cast<an_expr_node_ptr>(entity), options, copies);
+    else if (kind == 4 || kind == 5 || kind == 9)
+      copy->variant.templ_param.words[0] =
+          i_copy_constant_full(static_cast<a_constant_ptr>(entity), nullptr, options & ~CO_SHARE, copies);
     break;
+  }
   default:
     break;
   }
@@ -491,6 +629,14 @@ a_constant_ptr i_copy_constant_full(a_constant_ptr constant, a_constant_ptr targ
   }
   a_constant_ptr copy = target != nullptr ? target : alloc_constant(constant->kind);
   copy_constant_parts(constant, copy, options, copies);
+  // A file-scope copy keeps no expression that lives in a routine region.
+  if (copy->kind == ck_template_param && il_entry_in_file_scope(copy)) {
+    int kind = copy->variant.templ_param.kind;
+    void *entity = copy->variant.templ_param.words[0];
+    if ((kind == 1 || (kind >= 6 && kind <= 8)) && entity != nullptr && !il_entry_in_file_scope(entity) &&
+        !(options & CO_KEEP_LOCAL_TEMPLATE_EXPRS && target != nullptr))
+      copy->variant.templ_param.words[0] = nullptr;
+  }
   return copy;
 }
 

@@ -7,6 +7,7 @@
 #include "error.h"
 #include "fe_options.h"
 #include "constants.h"
+#include "corresp.h"
 #include "il_alloc.h"
 #include "il_copy.h"
 #include "scope_stk.h"
@@ -253,6 +254,8 @@ void il_unit_init(void) {
   std::memset(static_cast<void *>(&file_scope_list_tails), 0, sizeof file_scope_list_tails);
   std::memset(static_cast<void *>(&il_header), 0, sizeof il_header);
   clear_builtin_type_caches();
+  // The builtin-type table of the compilation starts again with the primary unit.
+  if (!secondary_unit_prefix_form) clear_builtin_type_table();
   // A new unit starts with empty buckets; the constants of the unit before keep their
   // links in that unit's saved table.
   std::memset(file_scope_constant_table, 0, sizeof file_scope_constant_table);
@@ -819,4 +822,26 @@ void record_routine_local_lists(an_il_scope_ptr scope, a_trans_unit *unit) {
   }
   for (an_il_scope_ptr child = scope->nested_scopes; child != nullptr; child = child->next)
     record_routine_local_lists(child, unit);
+}
+
+// ---------------------------------------------------------------------------
+// Scope queries.
+
+a_boolean is_in_unnamed_scope(const a_source_correspondence *entity) {
+  const a_source_correspondence *e = entity;
+  while (e != nullptr && e->parent != nullptr) {
+    const a_source_correspondence *parent = static_cast<const a_source_correspondence *>(e->parent);
+    if (parent->name == nullptr) return true;
+    e = parent;
+  }
+  return false;
+}
+
+void link_type_to_unit_types_list(a_type_ptr type) {
+  if (curr_file_scope == nullptr || type->next != nullptr) return;
+  for (a_type_ptr t = curr_file_scope->types; t != nullptr; t = t->next)
+    if (t == type) return;
+  type->next = curr_file_scope->types;
+  curr_file_scope->types = type;
+  if (file_scope_list_tails.types == nullptr) file_scope_list_tails.types = type;
 }

@@ -87,6 +87,10 @@ an_il_entry_kind f_add_orphaned_file_scope_il_entry(void *entry, an_il_entry_kin
 
 // The IL scope of the routine body whose region is current, or null at file scope.
 an_il_scope_ptr curr_routine_scope(void);
+// Whether an enclosing class or namespace of the entity has no name.
+a_boolean is_in_unnamed_scope(const a_source_correspondence *entity);
+// Puts a nameless type at the front of the current unit's file-scope types list.
+void link_type_to_unit_types_list(a_type_ptr type);
 
 // Labels, associated pragmas and block handlers.
 void add_to_labels_list(a_label_ptr label);

@@ -11,6 +11,8 @@
 #include "error.h"
 #include "fe_options.h"
 #include "include_lookup.h"
+#include "misra.h"
+#include "pragma.h"
 
 a_token_kind curr_token = tok_error;
 a_source_position curr_token_pos;
@@ -52,6 +54,7 @@ a_source_position open_comment_pos;
 std::vector<an_orig_line_modif> orig_modif_list;
 bool trigraph_warning_given;
 int comment_count;
+a_seq_number last_splice_seq; // last physical line that ended with a splice
 
 char listing_letter;
 std::string expanded_line;  // the current line after expansion, for the "X" record
@@ -84,7 +87,7 @@ void gen_raw_listing_output_for_curr_line() {
     if (m.kind == 0) {
       if (line_buf[pos] == '\\' && &m != &orig_modif_list.back() && (&m + 1)->kind == 1 &&
           (&m + 1)->offset == pos + 1) {
-        raw_listing_text("??/");
+        raw_listing_text("?\?/");
         ++pos;
         continue;
       }
@@ -141,6 +144,8 @@ char trigraph_char(int c) {
   }
 }
 
+a_source_position position_of_offset(size_t offset);
+
 // Reads the next logical line into line_buf. With at_end_change_file false the end of the
 // current file only ends the reading. Returns false when no line was read.
 bool read_source_line(bool at_end_change_file) {
@@ -183,6 +188,7 @@ bool read_source_line(bool at_end_change_file) {
       if (!splice)
         break;
       line_buf.pop_back();
+      last_splice_seq = last_line_seq;
       an_orig_line_modif m{line_buf.size(), 1, last_line_seq + 1};
       orig_modif_list.push_back(m);
       physical_start = line_buf.size();
@@ -208,6 +214,11 @@ bool read_source_line(bool at_end_change_file) {
         line_buf.back() = mapped;
         orig_modif_list.push_back(
             an_orig_line_modif{line_buf.size() - 1, 0, static_cast<a_seq_number>(third)});
+        if (misra2004_checking || misra2012_checking) {
+          a_source_position pos = position_of_offset(line_buf.size() - 1);
+          report_misra2004_rule_at_pos(4, 2, &pos);
+          report_misra2012_rule_at_pos(4, 2, &pos);
+        }
       } else {
         if (!trigraph_warning_given) {
           trigraph_warning_given = true;
@@ -279,6 +290,8 @@ bool skip_block_comment_rest() {
     }
     if (c == '/' && scan_pos + 1 < line_buf.size() && line_buf[scan_pos + 1] == '*') {
       a_source_position pos = position_of_offset(scan_pos);
+      report_misra2004_rule_at_pos(2, 3, &pos);
+      report_misra2012_rule_at_pos(3, 1, &pos);
       if (comment_nest)
         ++depth;
       else if (!skipping_lines)
@@ -286,10 +299,61 @@ bool skip_block_comment_rest() {
       scan_pos += 2;
       continue;
     }
+    if (c == '/' && misra2012_checking && scan_pos + 1 < line_buf.size() &&
+        line_buf[scan_pos + 1] == '/') {
+      a_source_position pos = position_of_offset(scan_pos);
+      report_misra2012_rule_at_pos(3, 1, &pos);
+    }
     ++scan_pos;
   }
   in_open_comment = true;
   return false;
+}
+
+// The MISRA rules on a "//" comment at scan_pos: such comments at all (2004), a comment
+// that goes on over a splice or holds "/*" (2012).
+void check_line_comment_rules() {
+  if (!misra2004_checking && !misra2012_checking)
+    return;
+  a_source_position pos = position_of_offset(scan_pos);
+  report_misra2004_rule_at_pos(2, 2, &pos);
+  if (!misra2012_checking)
+    return;
+  if (last_splice_seq >= curr_line_seq && pos.seq <= last_splice_seq)
+    report_misra2012_rule_at_pos(3, 2, &pos);
+  for (size_t p = line_buf.find("/*", scan_pos + 2); p != std::string::npos;
+       p = line_buf.find("/*", p + 2)) {
+    a_source_position inner = position_of_offset(p);
+    report_misra2012_rule_at_pos(3, 1, &inner);
+  }
+}
+
+// A word of a lint comment: the text at p starts with it and no letter follows.
+bool lint_word_at(size_t p, const char *word) {
+  size_t n = std::strlen(word);
+  return line_buf.compare(p, n, word) == 0 &&
+         !(p + n < line_buf.size() && std::isalpha(static_cast<unsigned char>(line_buf[p + n])));
+}
+
+// The lint comments ARGSUSED, NOTREACHED and VARARGS<count> become pragmas for the
+// construct that follows; text is where the comment's text starts.
+void check_lint_comment(size_t text, const a_source_position &pos) {
+  while (text < line_buf.size() && (line_buf[text] == ' ' || line_buf[text] == '\t'))
+    ++text;
+  if (lint_word_at(text, "ARGSUSED")) {
+    add_pending_pragma(pk_argsused, &pos);
+  } else if (lint_word_at(text, "NOTREACHED")) {
+    add_pending_pragma(pk_notreached, &pos);
+  } else if (lint_word_at(text, "VARARGS")) {
+    size_t p = text + 7;
+    while (p < line_buf.size() && (line_buf[p] == ' ' || line_buf[p] == '\t'))
+      ++p;
+    unsigned long count = 0;
+    for (; p < line_buf.size() && std::isdigit(static_cast<unsigned char>(line_buf[p])); ++p)
+      if (count <= 32767)
+        count = count * 10 + static_cast<unsigned long>(line_buf[p] - '0');
+    add_pending_pragma(pk_varargs, &pos)->kind_word = count > 32767 ? 0 : count;
+  }
 }
 
 bool line_comments_allowed() {
@@ -517,6 +581,8 @@ void lex_pp_token(a_pp_token *t) {
         open_comment_pos = position_of_offset(scan_pos);
         scan_pos += 2;
         ++comment_count;
+        if (!in_directive && !skipping_lines)
+          check_lint_comment(scan_pos, open_comment_pos);
         if (!skip_block_comment_rest()) {
           if (keep_comments_in_output())
             ws += line_buf.substr(start);
@@ -529,6 +595,7 @@ void lex_pp_token(a_pp_token *t) {
       } else if (c == '/' && scan_pos + 1 < line_buf.size() && line_buf[scan_pos + 1] == '/' &&
                  line_comments_allowed()) {
         ++comment_count;
+        check_line_comment_rules();
         if (keep_comments_in_output())
           ws += line_buf.substr(scan_pos);
         scan_pos = line_buf.size();
@@ -640,6 +707,7 @@ void clear_lexical_state() {
   end_of_input = 0;
   comment_count = 0;
   trigraph_warning_given = false;
+  last_splice_seq = 0;
   listing_letter = 0;
   expanded_line.clear();
   expanded_line_changed = false;
@@ -651,6 +719,7 @@ void reset_pp_output();
 
 void lexical_init() {}
 void lexical_unit_init() {
+  pragma_unit_init();
   reset_include_stack();
   reset_pp_output();
   clear_guard_records();

@@ -13,6 +13,7 @@
 #include "include_lookup.h"
 #include "lexical.h"
 #include "macro.h"
+#include "pragma.h"
 #include "srcpos.h"
 
 namespace {
@@ -560,7 +561,7 @@ void do_pragma_directive(const std::vector<a_pp_token> &line, const a_pp_token &
       pass_directive_to_output(line, hash);
     return;
   }
-  queued_pragmas.push_back(std::make_pair(text_of_tokens(line, 1), line[0].pos));
+  add_pragma_directive(line, text_of_tokens(line, 2));
 }
 
 void do_assert_directive(const std::vector<a_pp_token> &line, bool assert_it) {

@@ -12,6 +12,7 @@
 #include "fe_options.h"
 #include "filename.h"
 #include "host.h"
+#include "misra.h"
 #include "include_lookup.h"
 #include "lexical.h"
 #include "preproc.h"
@@ -143,7 +144,9 @@ static void push_source_file(FILE *stream, const char *opened_name, const char *
   include_stack[include_depth] = e;
   curr_include = e;
   e->source_file = add_source_file(parent, last_line_seq + 1, 1, opened_name, full_name, nullptr,
-                                   nullptr, (flags & isf_included) != 0, false, false, false, false,
+                                   nullptr, (flags & isf_included) != 0,
+                                   misra_file_excluded(full_name, (e->flags & isf_system) != 0),
+                                   false, false, false,
                                    (e->flags & isf_system) != 0);
   announce_file(e, include_depth == 0);
   gen_listing_file_line(include_depth == 0 ? " " : "1");

@@ -12,12 +12,12 @@
 #include "host.h"
 #include "srcpos.h"
 #include "stubs.h"
+#include "il_alloc.h"
 #include "target.h"
 
 #define QK_STUB __attribute__((weak))
 
 QK_STUB void reset_pch_lists() {}
-QK_STUB void reset_type_switches() {}
 QK_STUB void class_decl_one_time_init() {}
 QK_STUB void decl_spec_one_time_init() {}
 QK_STUB void decls_one_time_init() {}
@@ -31,7 +31,6 @@ QK_STUB void statements_one_time_init() {}
 QK_STUB void symbol_ref_one_time_init() {}
 QK_STUB void templates_one_time_init() {}
 QK_STUB void trans_copy_one_time_init() {}
-QK_STUB void trans_corresp_one_time_init() {}
 QK_STUB void lower_il_one_time_init() {}
 QK_STUB void lower_c99_one_time_init() {}
 QK_STUB void lower_name_one_time_init() {}
@@ -41,7 +40,6 @@ QK_STUB void class_decl_init() {}
 QK_STUB void layout_init() {}
 QK_STUB void decl_spec_init() {}
 QK_STUB void templates_init() {}
-QK_STUB void trans_corresp_init() {}
 QK_STUB void exprutil_init() {}
 QK_STUB void statements_init() {}
 QK_STUB void init_pch_for_unit() {}
@@ -52,7 +50,6 @@ QK_STUB void lower_c99_init() {}
 QK_STUB void lower_name_init() {}
 QK_STUB void ms_attrib_init() {}
 QK_STUB void templates_unit_init() {}
-QK_STUB void trans_corresp_unit_init() {}
 QK_STUB void exprutil_unit_init() {}
 QK_STUB void statements_unit_init() {}
 QK_STUB void class_decl_unit_init() {}
@@ -61,8 +58,11 @@ QK_STUB void lower_il_unit_init() {}
 QK_STUB void lower_c99_unit_init() {}
 QK_STUB void wrapup_template_instantiations() {}
 QK_STUB void ide_info_init(unsigned long, unsigned long) {}
-QK_STUB void enter_reserved_identifier(const char *) {}
 QK_STUB void declare_std_namespace(const a_source_position *) {}
+QK_STUB a_type_ptr make_predeclared_class_type(const char *, a_type_kind) {
+  return nullptr;
+}
+QK_STUB void declare_predeclared_class_type(a_type_ptr) {}
 QK_STUB a_symbol *global_operator_new_or_delete_symbol(int) {
   return nullptr;
 }
@@ -113,28 +113,6 @@ QK_STUB void prepare_usage_recording() {}
 QK_STUB void record_misra_selection_option(int) {}
 QK_STUB void record_misra_rule_number(const char *) {}
 QK_STUB void write_usage_record() {}
-
-// MISRA rule sets: every valid number is accepted until the rule tables exist.
-QK_STUB int misra_rule_number_exists(int section, int rule) {
-  static const int rules_2004[] = {5,  4, 6,  2, 7,  5, 1, 12, 3,  6, 5,
-                                   13, 7, 10, 5, 10, 6, 4, 17, 12, 1};
-  static const int rules_2012[] = {3, 7, 2, 2, 9, 2, 4, 14, 5,  8,  9,
-                                   5, 6, 4, 7, 7, 8, 8, 2,  14, 20, 10};
-  if (misra2012_checking)
-    return section >= 1 && section <= 22 && rule >= 1 && rule <= rules_2012[section - 1];
-  return section >= 1 && section <= 21 && rule >= 1 && rule <= rules_2004[section - 1];
-}
-QK_STUB void enable_all_misra2004_rules() {}
-QK_STUB void enable_required_misra2004_rules() {}
-QK_STUB int set_misra2004_rule_enabled(int, int, int) {
-  return 1;
-}
-QK_STUB void enable_all_misra2012_rules() {}
-QK_STUB void enable_required_misra2012_rules() {}
-QK_STUB void enable_mandatory_misra2012_rules() {}
-QK_STUB int set_misra2012_rule_enabled(int, int, int) {
-  return 1;
-}
 
 // Translation units: without the lexer the primary source is only checked to exist.
 QK_STUB void write_misra2012_info_file() {}
@@ -191,7 +169,66 @@ QK_STUB bool source_line_for_diag(const a_source_position *pos, char **line,
   return true;
 }
 
-QK_STUB a_boolean base_path_is_accessible(a_base_class_ptr, a_type_ptr) {
+QK_STUB a_boolean base_path_is_accessible(a_base_class_path_ptr, a_type_ptr) {
   return true;
 }
 QK_STUB void instantiate_class_for_type(a_type_ptr) {}
+QK_STUB void copy_corresponding_entities() {}
+QK_STUB void copy_entities_between_units() {}
+QK_STUB void order_file_scope_types() {}
+QK_STUB int externalize_statics_mode() {
+  return 0;
+}
+QK_STUB int is_static_routine_to_externalize(a_routine_ptr) {
+  return 0;
+}
+QK_STUB int is_static_variable_to_externalize(a_variable_ptr) {
+  return 0;
+}
+QK_STUB void set_externalized_name(void *, const char *) {}
+QK_STUB void mark_as_needed(void *, an_il_entry_kind) {}
+QK_STUB void record_pending_function_instantiation(a_routine_ptr) {}
+QK_STUB void clear_pending_class_flags(an_il_scope_ptr) {}
+QK_STUB int region_from_precompiled_header(long) {
+  return 0;
+}
+QK_STUB int routine_needs_early_completion(a_routine_ptr) {
+  return 0;
+}
+QK_STUB void complete_local_class_member_bodies(a_routine_ptr) {}
+QK_STUB void wrapup_routine_scope(an_il_scope_ptr, int) {}
+QK_STUB void attach_instantiation_requests_to_primary_entities() {}
+// Correspondence checks across translation units.
+QK_STUB void establish_correspondence_on_demand(void *, an_il_entry_kind) {}
+QK_STUB a_boolean corresp_entity_names_match(void *entry, void *other, an_il_entry_kind kind) {
+  a_source_correspondence *a = source_corresp_of_il_entry(entry, kind);
+  a_source_correspondence *b = source_corresp_of_il_entry(other, kind);
+  if (a == nullptr || b == nullptr || a->name == nullptr || b->name == nullptr) return false;
+  return std::string(a->name) == b->name;
+}
+QK_STUB a_boolean establish_and_check_class_corresp(a_type_ptr, a_type_ptr) { return false; }
+QK_STUB void clear_class_member_corresps(a_type_ptr) {}
+
+// Templates and the class hierarchy.
+QK_STUB a_boolean equivalent_class_types(a_type_ptr, a_type_ptr, int) { return false; }
+QK_STUB a_boolean routine_template_info_defined(a_routine_ptr) { return false; }
+QK_STUB a_boolean template_is_defined(a_template_ptr) { return false; }
+QK_STUB void share_routine_instance_record(a_routine_ptr, a_routine_ptr) {}
+QK_STUB a_boolean share_variable_instance_record(a_variable_ptr, a_variable_ptr) { return false; }
+QK_STUB int class_template_association_kind(a_type_ptr) { return 0; }
+QK_STUB a_symbol *find_class_instance_in_unit(a_symbol *, a_trans_unit *) { return nullptr; }
+QK_STUB void f_instantiate_template_class(a_type_ptr) {}
+QK_STUB a_type_ptr proxy_class_for_template_param(a_type_ptr param_type) { return param_type; }
+QK_STUB void prepare_class_for_ptr_to_member(a_type_ptr) {}
+QK_STUB void defer_abstract_class_check(a_type_ptr, a_type_ptr, const a_source_position *) {}
+QK_STUB void record_array_of_incomplete_type(a_type_ptr) {}
+QK_STUB void record_vla_dimension_for_lowering(a_vla_dimension_ptr) {}
+QK_STUB const char *deprecation_text_of(a_source_correspondence *) { return nullptr; }
+QK_STUB a_type_qualifier_set class_near_far_qualifiers(a_type_ptr) { return 0; }
+QK_STUB void note_class_use_through_pointer(a_type_ptr) {}
+QK_STUB void mark_local_type_symbol_used(a_symbol *) {}
+QK_STUB const char *declspec_uuid_of(a_type_ptr) { return nullptr; }
+QK_STUB a_variable_ptr remap_var_for_inlining(a_variable_ptr variable) { return variable; }
+QK_STUB an_expr_node_ptr inline_replacement_of_operation(an_expr_node_ptr) { return nullptr; }
+QK_STUB void adjust_copied_node_for_inlining(an_expr_node_ptr) {}
+QK_STUB void record_routine_use(a_routine_ptr) {}

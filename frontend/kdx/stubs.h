@@ -8,6 +8,7 @@
 #include "file_names.h"
 #include "lexical.h"
 #include "macro.h"
+#include "misra.h"
 #include "preproc.h"
 #include "float_pt.h"
 #include "lookup.h"
@@ -23,16 +24,6 @@ void prepare_usage_recording();
 void record_misra_selection_option(int option_number);
 void record_misra_rule_number(const char *text);
 void write_usage_record();
-
-// MISRA-C rule sets.
-int misra_rule_number_exists(int section, int rule);
-void enable_all_misra2004_rules();
-void enable_required_misra2004_rules();
-int set_misra2004_rule_enabled(int section, int rule, int on);
-void enable_all_misra2012_rules();
-void enable_required_misra2012_rules();
-void enable_mandatory_misra2012_rules();
-int set_misra2012_rule_enabled(int section, int rule, int on);
 
 // Module initialisation and wrap-up routines of the later subsystems.
 void reset_pch_lists();
@@ -80,13 +71,17 @@ void lower_il_unit_init();
 void lower_c99_unit_init();
 void wrapup_template_instantiations();
 void ide_info_init(unsigned long time_low, unsigned long time_high);
-void enter_reserved_identifier(const char *text);
 void declare_std_namespace(const a_source_position *pos);
 a_symbol *global_operator_new_or_delete_symbol(int kind);
 void declare_builtin_entities();
 void declare_microsoft_c_builtins();
 void declare_microsoft_cpp_builtins();
 void declare_bool_typedef();
+// C++ class semantics: a class or struct type of the given name made in the file scope
+// before any source (kept for run-time type information and Microsoft's _GUID), and its
+// declaration in the file scope.
+a_type_ptr make_predeclared_class_type(const char *name, a_type_kind kind);
+void declare_predeclared_class_type(a_type_ptr type);
 void prepare_linkage_name_constants();
 
 // Predefined-macro mode table of the preprocessor (entries 0 to 6) and its names, whose
@@ -123,6 +118,26 @@ void DWARF2_make_scope_entries(an_il_scope_ptr scope, int scope_kind);
 void DWARF2_add_gdb_entries(an_il_scope_ptr scope);
 void DWARF2_finish_entries();
 
+// Multi-unit wrap-up: the copy between units, the needed marks, the type order, the
+// externalised statics and the routine bodies completed after the copy.
+void copy_corresponding_entities();
+void copy_entities_between_units();
+void order_file_scope_types();
+int externalize_statics_mode();
+int is_static_routine_to_externalize(a_routine_ptr routine);
+int is_static_variable_to_externalize(a_variable_ptr variable);
+void set_externalized_name(void *entity, const char *name);
+void mark_as_needed(void *entity, an_il_entry_kind kind);
+void record_pending_function_instantiation(a_routine_ptr routine);
+void clear_pending_class_flags(an_il_scope_ptr file_scope);
+int region_from_precompiled_header(long region);
+int routine_needs_early_completion(a_routine_ptr routine);
+void complete_local_class_member_bodies(a_routine_ptr routine);
+void wrapup_routine_scope(an_il_scope_ptr scope, int flag);
+// C++: the instantiation requests of the unit joined to the records of the corresponding
+// entities of the primary unit.
+void attach_instantiation_requests_to_primary_entities();
+
 // Translation units, lowering, conversion and the closing writers.
 void write_misra2012_info_file();
 void order_pragma_range_list();
@@ -137,8 +152,51 @@ void ConvertMain(const char *output_file, const char *init_data, const char *blk
 void write_section_data_file();
 
 // C++ class services used by the constant folding.
-// Whether the conversion from a class to the base that its base-list record names is
-// allowed in the current context (access along every step).
-a_boolean base_path_is_accessible(a_base_class_ptr base, a_type_ptr class_type);
+// Whether the conversion from a class to a base along a derivation path is allowed in the
+// current context (access along every step).
+a_boolean base_path_is_accessible(a_base_class_path_ptr path, a_type_ptr class_type);
 // Instantiates the class template instance that a class type names.
 void instantiate_class_for_type(a_type_ptr type);
+// Correspondence checks across translation units: names, on-demand establishing and the
+// check of two class types that are made to correspond.
+void establish_correspondence_on_demand(void *entry, an_il_entry_kind kind);
+a_boolean corresp_entity_names_match(void *entry, void *other, an_il_entry_kind kind);
+a_boolean establish_and_check_class_corresp(a_type_ptr type, a_type_ptr other);
+void clear_class_member_corresps(a_type_ptr class_type);
+
+// Templates and the class hierarchy.
+a_boolean equivalent_class_types(a_type_ptr type, a_type_ptr other, int flags);
+a_boolean routine_template_info_defined(a_routine_ptr routine);
+a_boolean template_is_defined(a_template_ptr template_entry);
+void share_routine_instance_record(a_routine_ptr to, a_routine_ptr from);
+a_boolean share_variable_instance_record(a_variable_ptr to, a_variable_ptr from);
+// Kind of the template association in a class supplement (6: no correspondence of its own).
+int class_template_association_kind(a_type_ptr class_type);
+a_symbol *find_class_instance_in_unit(a_symbol *symbol, a_trans_unit *unit);
+// Instantiates a class template instance so that it becomes complete.
+void f_instantiate_template_class(a_type_ptr class_type);
+// The proxy class that stands for a template parameter used as a class.
+a_type_ptr proxy_class_for_template_param(a_type_ptr param_type);
+void prepare_class_for_ptr_to_member(a_type_ptr class_type);
+// The abstract-class check of a parameter or result whose class is completed later.
+void defer_abstract_class_check(a_type_ptr class_type, a_type_ptr checked_type, const a_source_position *position);
+// An array type whose element is an incomplete class or enumeration: fixed up later.
+void record_array_of_incomplete_type(a_type_ptr array_type);
+// Variable-length dimensions the lowering evaluates.
+void record_vla_dimension_for_lowering(a_vla_dimension_ptr dimension);
+// The text of a Microsoft deprecation, or null.
+const char *deprecation_text_of(a_source_correspondence *entity);
+// The near/far bits recorded for the objects of a class (16-bit families).
+a_type_qualifier_set class_near_far_qualifiers(a_type_ptr class_type);
+void note_class_use_through_pointer(a_type_ptr class_type);
+// cfront modes: a local class or enumeration met in a used type.
+void mark_local_type_symbol_used(a_symbol *symbol);
+// The uuid string of a Microsoft __declspec(uuid) on a class or enumeration, or null.
+const char *declspec_uuid_of(a_type_ptr type);
+// The inliner: the inline copy of a variable, the replacement of an operation and the
+// adjustment of every node copied for an inline expansion.
+a_variable_ptr remap_var_for_inlining(a_variable_ptr variable);
+an_expr_node_ptr inline_replacement_of_operation(an_expr_node_ptr operation);
+void adjust_copied_node_for_inlining(an_expr_node_ptr node);
+// Template instantiation notes the routines a copied expression uses.
+void record_routine_use(a_routine_ptr routine);

@@ -7,6 +7,7 @@
 
 #include "error.h"
 #include "fe_options.h"
+#include "pragma.h"
 
 a_cached_token *pending_cached_tokens;
 int cached_tokens_pending;
@@ -65,6 +66,8 @@ void release_extra(a_cached_token *t) {
     free_token_constant(t->extra.constant);
   else if (t->extra_kind == ctk_pp_text)
     delete[] t->extra.text.start;
+  else if (t->extra_kind == ctk_pragmas)
+    free_pragma_list(t->extra.pragmas);
   t->extra_kind = ctk_none;
 }
 
@@ -93,6 +96,8 @@ a_cached_token *copy_cached_token(const a_cached_token *from) {
     size_t length = static_cast<size_t>(from->extra.text.last - from->extra.text.start) + 1;
     t->extra.text.start = copy_text(from->extra.text.start, length);
     t->extra.text.last = t->extra.text.start + length - 1;
+  } else if (t->extra_kind == ctk_pragmas) {
+    t->extra.pragmas = copy_pragma_list(from->extra.pragmas);
   }
   return t;
 }
@@ -107,7 +112,8 @@ void push_chain_and_read(a_token_cache *chain) {
 }
 
 void update_pending_flag() {
-  cached_tokens_pending = pending_cached_tokens != nullptr || reusable_stack != nullptr;
+  cached_tokens_pending = pending_cached_tokens != nullptr || reusable_stack != nullptr ||
+                          pending_pragma_list != nullptr;
 }
 
 // Makes a cached token the current one; returns its code.
@@ -174,6 +180,14 @@ a_cached_token *make_cached_token(a_token_kind code, unsigned long tsn,
 }
 
 void cache_curr_token(a_token_cache *cache) {
+  // Pragmas read before the token stay attached to it.
+  if (pending_pragma_list != nullptr && !pp_token_mode && !in_directive) {
+    a_pending_pragma *list = take_pending_pragma_list();
+    a_cached_token *entry = make_cached_token(tok_error, 0, &list->directive_position);
+    entry->extra_kind = ctk_pragmas;
+    entry->extra.pragmas = list;
+    append(cache, entry);
+  }
   a_cached_token *t = make_cached_token(curr_token, curr_tsn, &curr_token_pos);
   if (pp_token_mode && curr_token_start != nullptr) {
     size_t length = static_cast<size_t>(curr_token_end - curr_token_start) + 1;
@@ -201,6 +215,18 @@ void cache_curr_token(a_token_cache *cache) {
     }
   }
   append(cache, t);
+}
+
+void append_cached_token(a_token_cache *cache, a_cached_token *token) {
+  append(cache, token);
+}
+
+void set_cached_token_text(a_cached_token *token, const char *text, size_t length) {
+  if (length == 0)
+    return;
+  token->extra_kind = ctk_pp_text;
+  token->extra.text.start = copy_text(text, length);
+  token->extra.text.last = token->extra.text.start + length - 1;
 }
 
 void add_end_of_source_token_to_cache(a_token_cache *cache) {
@@ -479,9 +505,11 @@ bool reusable_cache_stack_empty() {
 
 a_token_kind get_token_from_pending_cache() {
   a_cached_token *t = pending_cached_tokens;
-  if (t != nullptr && t->extra_kind == ctk_pragmas) {
+  while (t != nullptr && t->extra_kind == ctk_pragmas) {
     if (pp_token_mode || in_directive)
       internal_error("get_token_from_pending_cache: pragma found in suppress_pragma mode");
+    restore_pending_pragma_list(t->extra.pragmas);
+    t->extra_kind = ctk_none;
     pending_cached_tokens = t->next;
     release_token(t);
     t = pending_cached_tokens;
@@ -513,10 +541,12 @@ a_token_kind get_token_from_pending_cache() {
 a_token_kind get_token_from_reusable_cache_stack() {
   a_reusable_cache_entry *top = reusable_stack;
   a_cached_token *t = top->next_token;
-  if (t != nullptr && t->extra_kind == ctk_pragmas) {
+  while (t != nullptr && t->extra_kind == ctk_pragmas) {
     if (pp_token_mode || in_directive)
       internal_error(
           "get_token_from_reusable_cache_stack: pragma found in suppress_pragma mode");
+    // The cache may be replayed again: the pragmas read now are copies.
+    restore_pending_pragma_list(copy_pragma_list(t->extra.pragmas));
     t = t->next;
   }
   if (is_leftover_pp_token(t)) {

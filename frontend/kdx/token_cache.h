@@ -26,7 +26,7 @@ struct a_cached_token {
   union {
     a_locator locator;
     a_constant_ptr constant;
-    void *pragmas;
+    struct a_pending_pragma *pragmas;
     struct {
       char *start;
       char *last;
@@ -58,6 +58,9 @@ void add_end_of_source_token_to_cache(a_token_cache *cache);
 a_cached_token *make_cached_token(a_token_kind code, unsigned long tsn,
                                   const a_source_position *position);
 void remove_last_cached_token(a_token_cache *cache);
+void append_cached_token(a_token_cache *cache, a_cached_token *token);
+// Gives a cached token a private copy of its text (a preprocessing token).
+void set_cached_token_text(a_cached_token *token, const char *text, size_t length);
 void cache_token_stream(a_token_cache *cache, const a_stop_set stop);
 // Returns 1 when an unmatched "}" ended the group.
 int cache_token_stream_until_matching_token(a_token_cache *cache, int coalesce,

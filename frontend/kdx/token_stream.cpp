@@ -12,6 +12,7 @@
 #include "float_pt.h"
 #include "lexical.h"
 #include "literals.h"
+#include "pragma.h"
 #include "preproc.h"
 #include "symbol_tbl.h"
 #include "target.h"
@@ -199,6 +200,8 @@ void token_stream_unit_init() {
 
 a_token_kind get_token() {
   if (cached_tokens_pending) {
+    if (pending_pragma_list != nullptr && !pp_token_mode && !in_directive)
+      process_curr_token_pragmas();
     if (pending_cached_tokens != nullptr) {
       finish_token(get_token_from_pending_cache());
       return curr_token;
@@ -207,7 +210,7 @@ a_token_kind get_token() {
       finish_token(get_token_from_reusable_cache_stack());
       return curr_token;
     }
-    cached_tokens_pending = 0;
+    cached_tokens_pending = pending_pragma_list != nullptr;
   }
   a_pp_token t;
   for (;;) {

@@ -4,16 +4,16 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "corresp.h"
 #include "error.h"
 #include "fe_options.h"
 #include "il_alloc.h"
 #include "il_copy.h"
 #include "il_scopes.h"
 #include "srcpos.h"
+#include "stubs.h"
 #include "target.h"
 #include "trans_unit.h"
-
-void (*record_builtin_type_hook)(a_type_ptr type);
 
 // ---------------------------------------------------------------------------
 // Per-unit caches of the builtin types.
@@ -47,13 +47,42 @@ void register_builtin_type_caches(void) {
 
 static a_boolean is_cplusplus(void) { return language_mode == lm_cplusplus; }
 
+static int fixed_point_slot(a_fixed_point_kind code);
+
+// The primary unit takes the canonical builtin types of all units, so that every unit
+// uses one set after a merge.
+void load_builtin_type_caches(void) {
+  if (!curr_unit_is_primary) internal_error("load_builtin_type_caches: not the primary unit");
+  builtin.void_type = canonical_void_type();
+  for (int k = 0; k < number_of_integer_kinds; k++) {
+    an_integer_kind kind = an_integer_kind(k);
+    builtin.integer[k] = canonical_integer_type(kind);
+    builtin.signed_integer[k] = canonical_signed_integer_type(kind);
+    builtin.ms_sized_integer[k] = canonical_sized_integer_type(kind);
+    builtin.ms_sized_signed_integer[k] = canonical_sized_signed_integer_type(kind);
+  }
+  builtin.wchar_t_type = canonical_wchar_t_type();
+  builtin.bool_type = canonical_bool_type();
+  for (int size_kind = 0; size_kind < 3; size_kind++)
+    for (int flags = 0; flags < 8; flags++) {
+      a_fixed_point_kind code = a_fixed_point_kind(size_kind | (flags << 8));
+      builtin.fixed_point[fixed_point_slot(code)] = canonical_fixed_point_type(fixed_point_table_slot(code));
+    }
+  for (int k = 0; k < number_of_float_kinds; k++) {
+    builtin.floating[k] = canonical_float_type(a_float_kind(k));
+    builtin.imaginary[k] = canonical_imaginary_type(a_float_kind(k));
+    builtin.complex[k] = canonical_complex_type(a_float_kind(k));
+  }
+  builtin.fp16 = canonical_fp16_type();
+}
+
 a_boolean vla_enabled(void) { return c99 != 0 && !is_cplusplus(); }
 
 // A builtin type stands on no scope's types list: it goes on the orphan list.
 static a_type_ptr finish_builtin_type(a_type_ptr t, a_boolean record) {
   if (t->kind != tk_void) set_type_size(t);
   if (il_entry_orphan_link(t) == nullptr) f_add_orphaned_file_scope_il_entry(t, iek_type, nullptr);
-  if (record && record_builtin_type_hook != nullptr) record_builtin_type_hook(t);
+  if (record) record_builtin_type(t);
   return t;
 }
 
@@ -276,6 +305,9 @@ a_type_ptr make_reference_type(a_type_ptr referenced) {
 
 a_type_ptr make_ptr_to_member_type(a_type_ptr member_type, a_type_ptr class_type, a_byte flags) {
   class_type = f_skip_typerefs(class_type);
+  if (class_type->kind == tk_template_param) class_type = f_skip_typerefs(proxy_class_for_template_param(class_type));
+  if (member_type != nullptr && is_routine_type(member_type))
+    member_type = routine_type_for_class(member_type, class_type);
   if (member_type == nullptr) {
     a_type_ptr t = alloc_type(tk_ptr_to_member);
     t->variant.ptr_to_member.class_type = class_type;
@@ -290,6 +322,7 @@ a_type_ptr make_ptr_to_member_type(a_type_ptr member_type, a_type_ptr class_type
   t->variant.ptr_to_member.flags = flags;
   set_type_size(t);
   add_derived_type(member_type, dtk_ptr_to_member, t);
+  if (is_cplusplus()) prepare_class_for_ptr_to_member(class_type);
   return t;
 }
 
@@ -448,8 +481,43 @@ a_type_ptr requalify_referenced_type(a_type_ptr type, a_type_qualifier_set q, a_
 // ---------------------------------------------------------------------------
 // Routine types.
 
-a_param_type_ptr make_param_type_at(a_type_ptr type, const a_source_position *) {
-  return alloc_param_type(type);
+// A class type still to be completed from its template: the abstract check waits.
+static a_boolean class_pending_instantiation(a_type_ptr t) {
+  return t->kind >= tk_class && t->kind <= tk_union && t->incomplete && t->variant.class_struct_union.is_template_instance;
+}
+
+void check_abstract_class_param(a_param_type_ptr param, const a_source_position *position) {
+  if (!is_cplusplus() || param->abstract_check_done) return;
+  param->abstract_check_done = 1;
+  a_type_ptr t = f_skip_typerefs(param->type);
+  if (class_pending_instantiation(t)) {
+    defer_abstract_class_check(t, param->type, position);
+  } else if (is_class_struct_union_type(t) && is_abstract_class_type(t)) {
+    diag_at_pos_with_type(es_error, 603, position, param->type);
+  }
+}
+
+a_param_type_ptr make_param_type_at(a_type_ptr type, const a_source_position *position) {
+  a_param_type_ptr param = alloc_param_type(type);
+  check_abstract_class_param(param, position);
+  return param;
+}
+
+void check_abstract_class_in_routine_type(a_type_ptr routine_type, const a_source_position *position) {
+  if (!is_cplusplus()) return;
+  a_type_ptr r = f_skip_typerefs(routine_type);
+  a_routine_type_supplement_ptr s = r->variant.routine.extra_info;
+  if (s->abstract_result_checked) return;
+  s->abstract_result_checked = 1;
+  a_type_ptr result = r->variant.routine.return_type;
+  if (result == nullptr) return;
+  a_type_ptr t = f_skip_typerefs(result);
+  if (class_pending_instantiation(t)) {
+    defer_abstract_class_check(t, result, position);
+  } else if (is_class_struct_union_type(t) && is_abstract_class_type(t) && position != nullptr &&
+             position->seq != 0) {
+    diag_at_pos_with_type(es_error, 323, position, result);
+  }
 }
 
 void append_param_type(a_type_ptr routine_type, a_param_type_ptr param) {
@@ -467,6 +535,7 @@ a_type_ptr make_routine_type_with_params(a_type_ptr return_type, a_type_ptr p1, 
   t->variant.routine.extra_info->prototyped = 1;
   for (a_type_ptr p : {p1, p2, p3, p4})
     if (p != nullptr) append_param_type(t, make_param_type_at(p, &null_source_position));
+  check_abstract_class_in_routine_type(t, nullptr);
   return t;
 }
 
@@ -491,6 +560,23 @@ void copy_type_entry(a_type_ptr from, a_type_ptr to) {
       copy->variable = source->variable;
     }
   }
+  // An array of a class that is completed later is fixed up with it.
+  if (is_cplusplus() && to->kind == tk_array && to->incomplete) {
+    a_type_ptr element = f_skip_typerefs(underlying_array_element_type(to));
+    if (element->incomplete && is_class_struct_union_type(element)) record_array_of_incomplete_type(to);
+  }
+}
+
+a_template_arg_ptr copy_template_arg_list(a_template_arg_ptr list) {
+  a_template_arg_ptr first = nullptr, *tail = &first;
+  for (a_template_arg_ptr a = list; a != nullptr; a = a->next) {
+    a_template_arg_ptr copy = alloc_template_arg(a->kind);
+    *copy = *a;
+    copy->next = nullptr;
+    *tail = copy;
+    tail = &copy->next;
+  }
+  return first;
 }
 
 a_type_ptr copy_routine_type(a_type_ptr routine_type, a_boolean keep_defaults) {
@@ -566,9 +652,15 @@ a_type_ptr skip_nameless_typerefs(a_type_ptr type) {
 
 static a_type_kind kind_of(a_type_ptr type) { return f_skip_typerefs(type)->kind; }
 
+int enums_are_integral_setting = -1;
+
+// Enumerations count as integral in C and the cfront modes unless a setting says otherwise.
 static a_boolean enums_are_integral(void) {
+  if (enums_are_integral_setting >= 0) return enums_are_integral_setting != 0;
   return !is_cplusplus() || cfront_2_1 || cfront_3_0;
 }
+
+void reset_type_switches() { set_enums_not_integral(); }
 
 a_boolean is_error_type(a_type_ptr t) { return kind_of(t) == tk_error; }
 a_boolean is_void_type(a_type_ptr t) { return kind_of(t) == tk_void; }
@@ -722,6 +814,17 @@ a_boolean is_polymorphic_class_type(a_type_ptr t) {
   t = f_skip_typerefs(t);
   return is_class_struct_union_type(t) && t->variant.class_struct_union.is_polymorphic;
 }
+a_boolean is_class_template_instance_type(a_type_ptr type) {
+  a_type_ptr t = f_skip_typerefs(type);
+  return t->kind >= tk_class && t->kind <= tk_union && t->variant.class_struct_union.is_template_instance;
+}
+
+const char *uuid_string_of_type(a_type_ptr type) {
+  a_type_ptr t = f_skip_typerefs(type);
+  if ((t->kind >= tk_class && t->kind <= tk_union) || is_enum_type(t)) return declspec_uuid_of(t);
+  return nullptr;
+}
+
 a_boolean is_template_param_type(a_type_ptr t) { return kind_of(t) == tk_template_param; }
 a_boolean is_dependent_class_or_template_param(a_type_ptr t) {
   t = f_skip_typerefs(t);
@@ -1053,6 +1156,7 @@ a_boolean set_array_type_size(a_type_ptr t, a_boolean quiet) {
   if (skipped->kind == tk_array) set_array_type_size(skipped, quiet);
   if (skipped->incomplete && (is_class_struct_union_type(skipped) || is_enum_type(skipped))) {
     t->incomplete = 1;
+    record_array_of_incomplete_type(t);
     return true;
   }
   t->alignment = get_type_alignment(element);

@@ -36,8 +36,8 @@ a_boolean imaginary_type_exists(a_float_kind kind);
 // Forgets the builtin types of the current unit (start of a translation unit).
 void clear_builtin_type_caches(void);
 void register_builtin_type_caches(void);
-// Called for every builtin type made (cross-unit bookkeeping); null until installed.
-extern void (*record_builtin_type_hook)(a_type_ptr type);
+// Sets the primary unit's caches to the canonical builtin types of the compilation.
+void load_builtin_type_caches(void);
 
 // ---------------------------------------------------------------------------
 // Derived types, each made at most once per base type.
@@ -72,6 +72,9 @@ a_type_ptr nonmember_routine_type(a_type_ptr routine_type);
 a_type_ptr routine_type_for_class(a_type_ptr routine_type, a_type_ptr class_type);
 a_type_ptr routine_type_with_class(a_type_ptr routine_type, a_type_ptr class_type);
 a_type_ptr member_routine_ptr_type(a_type_ptr routine_type, a_type_ptr class_type);
+void check_abstract_class_in_routine_type(a_type_ptr routine_type, const a_source_position *position);
+void check_abstract_class_param(a_param_type_ptr param, const a_source_position *position);
+a_template_arg_ptr copy_template_arg_list(a_template_arg_ptr list);
 a_boolean is_default_constructor(a_routine_ptr constructor, a_boolean allow_first_param);
 a_boolean is_copy_constructor_type(a_type_ptr routine_type, a_type_ptr class_type,
                                    a_type_qualifier_set *qualifiers, a_boolean ignore_rest);
@@ -128,6 +131,9 @@ a_boolean is_union_type(a_type_ptr type);
 a_boolean is_abstract_class_type(a_type_ptr type);
 a_boolean is_polymorphic_class_type(a_type_ptr type);
 a_boolean is_template_param_type(a_type_ptr type);
+a_boolean is_class_template_instance_type(a_type_ptr type);
+// The uuid a Microsoft __declspec gives a class or enumeration type, or null.
+const char *uuid_string_of_type(a_type_ptr type);
 a_boolean is_dependent_class_or_template_param(a_type_ptr type);
 a_boolean innermost_type_is_arithmetic(a_type_ptr type);
 a_boolean is_eight_byte_arithmetic_type(a_type_ptr type);
@@ -201,8 +207,30 @@ a_boolean member_qualifiers_are_compatible(a_type_ptr r1, a_type_ptr r2, a_boole
 a_boolean composite_pointer_compatible(a_type_ptr t1, a_type_ptr t2);
 a_type_ptr composite_type(a_type_ptr t1, a_type_ptr t2);
 a_type_ptr composite_pointer_type(a_type_ptr t1, a_type_ptr t2);
+
+// C++ class relations (null or false in C).
 a_boolean is_same_or_derived_class_type(a_type_ptr type, a_type_ptr class_type);
 a_base_class_ptr find_base_class_of(a_type_ptr derived, a_type_ptr base);
+a_base_class_path_ptr preferred_virtual_derivation_of(a_base_class_ptr base);
+a_base_class_ptr final_base_class_of_path(a_base_class_path_ptr path);
+a_boolean base_derivation_reaches(a_base_class_ptr derivation, a_base_class_ptr target);
+a_base_class_ptr corresponding_base_class(a_type_ptr class_type, a_base_class_ptr base,
+                                          a_base_class_path_ptr path);
+a_base_class_ptr corresponding_base_class_for_path(a_base_class_path_ptr path, a_type_ptr class_type);
+a_boolean pointers_to_related_classes(a_type_ptr pointer1, a_type_ptr pointer2, a_boolean *second_is_base,
+                                      a_base_class_ptr *base_record);
+a_boolean pm_classes_related(a_type_ptr pm1, a_type_ptr pm2, a_boolean *second_is_base,
+                             a_base_class_ptr *base_record);
+a_boolean same_base_class_in_list(a_type_ptr class_type, a_base_class_ptr list);
+a_base_class_ptr find_base_class_in_list(a_base_class_ptr list, a_type_ptr class_type);
+a_boolean derivation_path_has_flagged_base(a_base_class_ptr base);
+a_boolean handler_type_matches(a_type_ptr thrown, a_type_ptr handler);
+// Whether a new routine type can overload the routines of an existing symbol; when not,
+// *message is 751 (static and nonstatic) or 311 (return type alone).
+a_boolean overload_distinguishable(a_symbol *existing, a_type_ptr new_routine_type, a_boolean in_template,
+                                   int *message);
+a_boolean exception_specification_is_wider(a_type_ptr routine1, a_type_ptr routine2);
+a_boolean routine_exception_specs_compatible(a_type_ptr type1, a_type_ptr type2);
 
 // ---------------------------------------------------------------------------
 // Type-tree walks.
@@ -239,6 +267,24 @@ a_boolean type_involves_vla_stop_at_typedefs(a_type_ptr type);
 a_boolean is_class_enum_or_template_param_type(a_type_ptr type);
 a_type_ptr make_vla_bounds_unspecified(a_type_ptr type);
 a_type_ptr strip_default_arguments(a_type_ptr type);
+a_boolean type_involves_unnamed_scope_type(a_type_ptr type);
+a_boolean type_involves_template_param(a_type_ptr type, a_type_ptr template_param);
+a_boolean type_involves_class(a_type_ptr type, a_type_ptr class_type);
+a_boolean type_involves_template_constant(a_type_ptr type, a_constant_ptr constant);
+a_boolean is_or_contains_deduced_template_param(a_type_ptr type);
+void mark_params_with_deduced_template_params(a_type_ptr routine_type);
+a_boolean type_involves_unregistered_vla(a_type_ptr type);
+a_boolean type_involves_vla_with_side_effects(a_type_ptr type);
+// Returns the walk flags used, 129 when dimensions are not being tracked.
+int register_vla_dimensions_in_type(a_type_ptr type);
+a_boolean report_deprecated_types_in_type(a_type_ptr type, const a_source_position *position);
+a_type_ptr this_param_type(a_type_ptr routine_type);
+a_boolean class_being_defined_in_scope(a_type_ptr type);
+void note_type_use(a_type_ptr type);
+a_type_ptr strip_dependent_member_typedefs(a_type_ptr type);
+// -1: enumerations are integral as the language mode says; 0 or 1 fixes it.
+extern int enums_are_integral_setting;
+void set_enums_not_integral(void);
 
 // Whether variable-length arrays are enabled (C99).
 a_boolean vla_enabled(void);

@@ -1,11 +1,13 @@
 // Type identity, compatibility and composite types.
 #include <cstring>
 
+#include "corresp.h"
 #include "error.h"
 #include "fe_options.h"
 #include "il_alloc.h"
 #include "il_copy.h"
 #include "target.h"
+#include "trans_unit.h"
 #include "types.h"
 
 static a_boolean is_cplusplus(void) { return language_mode == lm_cplusplus; }
@@ -22,6 +24,26 @@ static a_boolean kinds_match(a_type_kind a, a_type_kind b) {
 static a_boolean types_correspond(a_type_ptr a, a_type_ptr b) {
   return a == b || (a->source_corresp.trans_unit_corresp != nullptr &&
                     a->source_corresp.trans_unit_corresp == b->source_corresp.trans_unit_corresp);
+}
+
+// With several units, a type of the other kind of unit stands for its counterpart in
+// the current one: the primary unit sees the primary entries of secondary types.
+static a_type_ptr counterpart_in_current_unit(a_type_ptr t) {
+  if (!secondary_units_exist || !curr_unit_is_primary || is_primary_unit_entry(t)) return t;
+  a_trans_unit_corresp *record = t->source_corresp.trans_unit_corresp;
+  void *primary = record != nullptr ? corresp_primary_entry(record) : nullptr;
+  return primary != nullptr ? static_cast<a_type_ptr>(primary) : t;
+}
+
+// Both template parameters stand at the same place of the same kind.
+static a_boolean same_template_param(a_type_ptr a, a_type_ptr b) {
+  a_template_param_type_supplement_ptr sa = a->variant.template_param.extra_info;
+  a_template_param_type_supplement_ptr sb = b->variant.template_param.extra_info;
+  if (sa == nullptr || sb == nullptr) return false;
+  if (sa->param_kind > 3 || sb->param_kind > 3)
+    assertion_failed(__FILE__, __LINE__, "f_identical_types", "f_identical_types: bad templ param type kind");
+  return sa->param_kind != 0 && sa->param_kind == sb->param_kind && sa->position == sb->position &&
+         sa->depth == sb->depth;
 }
 
 static a_boolean same_name(const char *a, const char *b) {
@@ -112,7 +134,18 @@ a_boolean param_lists_are_compatible(a_type_ptr r1, a_type_ptr r2, int flags) {
   return l1 == nullptr && l2 == nullptr;
 }
 
+// Bounds that depend on template parameters are equal when their constants are.
+static a_boolean dependent_bounds_equal(a_type_ptr a, a_type_ptr b) {
+  if (a->variant.array.is_vla || b->variant.array.is_vla) return false;
+  if (a->variant.array.bound_not_constant == 0 || b->variant.array.bound_not_constant == 0) return false;
+  a_constant_ptr ca = static_cast<a_constant_ptr>(a->variant.array.bound);
+  a_constant_ptr cb = static_cast<a_constant_ptr>(b->variant.array.bound);
+  if (ca == nullptr || cb == nullptr) return false;
+  return ca == cb || (ca->kind == cb->kind && compare_constants(ca, cb, 0) != 0);
+}
+
 static a_boolean array_bounds_equal(a_type_ptr a, a_type_ptr b) {
+  if (language_mode == lm_cplusplus && dependent_bounds_equal(a, b)) return true;
   return a->variant.array.bound_not_constant == 0 && b->variant.array.bound_not_constant == 0 &&
          !a->variant.array.is_vla && !b->variant.array.is_vla &&
          a->variant.array.number_of_elements == b->variant.array.number_of_elements &&
@@ -170,6 +203,8 @@ a_boolean f_types_are_compatible(a_type_ptr t1, a_type_ptr t2, int flags) {
   if (failed) return false;
   if (types_correspond(t1, t2)) return true;
   if (!kinds_match(t1->kind, t2->kind)) return false;
+  a_type_ptr c1 = counterpart_in_current_unit(t1), c2 = counterpart_in_current_unit(t2);
+  if (c1 != t1 || c2 != t2) return f_types_are_compatible(c1, c2, flags);
   // Components are compared without the top-level relaxations.
   int component_flags = flags & ~(TC_IGNORE_TOP_QUALIFIERS | TC_UNKNOWN_BOUND_OK | TC_IGNORE_LINKAGE);
   switch (t1->kind) {
@@ -258,19 +293,33 @@ a_boolean f_types_are_compatible(a_type_ptr t1, a_type_ptr t2, int flags) {
            f_types_are_compatible(t1->variant.ptr_to_member.class_type,
                                   t2->variant.ptr_to_member.class_type, component_flags);
   case tk_template_param:
-    return false;
+    return f_identical_types(t1, t2, 0);
   default:
     internal_error("f_types_are_compatible: bad type");
   }
 }
 
+// A typeref that stands for a template-dependent type, and the expression behind it.
+static an_expr_node_ptr dependent_typeref_expr(a_type_ptr t) {
+  for (; t->kind == tk_typeref; t = t->variant.typeref.type)
+    if (t->variant.typeref.template_dependent && t->variant.typeref.dependent_expr != nullptr)
+      return t->variant.typeref.dependent_expr;
+  return nullptr;
+}
+
 a_boolean f_identical_types(a_type_ptr t1, a_type_ptr t2, int flags) {
   if (t1 == t2) return true;
   if (relation_qualifiers(t1) != relation_qualifiers(t2)) return false;
+  if (is_cplusplus()) {
+    an_expr_node_ptr e1 = dependent_typeref_expr(t1), e2 = dependent_typeref_expr(t2);
+    if (e1 != nullptr && e2 != nullptr) return compare_template_param_constant_exprs(e1, e2);
+  }
   t1 = f_skip_typerefs(t1);
   t2 = f_skip_typerefs(t2);
   if (types_correspond(t1, t2)) return true;
   if (!kinds_match(t1->kind, t2->kind)) return false;
+  a_type_ptr c1 = counterpart_in_current_unit(t1), c2 = counterpart_in_current_unit(t2);
+  if (c1 != t1 || c2 != t2) return f_identical_types(c1, c2, flags);
   switch (t1->kind) {
   case tk_error:
   case tk_void:
@@ -322,6 +371,7 @@ a_boolean f_identical_types(a_type_ptr t1, a_type_ptr t2, int flags) {
   case tk_class:
   case tk_struct:
   case tk_union:
+    if (is_cplusplus() && secondary_units_exist && types_correspond_across_units(t1, t2)) return true;
     return (flags & 0x4) && f_types_are_compatible(t1, t2, TC_DIFFERENT_UNITS);
   case tk_ptr_to_member:
     if (microsoft && t1->variant.ptr_to_member.flags != t2->variant.ptr_to_member.flags) return false;
@@ -330,7 +380,7 @@ a_boolean f_identical_types(a_type_ptr t1, a_type_ptr t2, int flags) {
            f_identical_types(t1->variant.ptr_to_member.member_type,
                              t2->variant.ptr_to_member.member_type, flags);
   case tk_template_param:
-    return false;
+    return same_template_param(t1, t2);
   default:
     internal_error("f_identical_types: bad type");
   }
@@ -538,21 +588,4 @@ a_type_ptr composite_pointer_type(a_type_ptr t1, a_type_ptr t2) {
   }
   a_type_qualifier_set q = get_type_qualifiers(p1, true) | get_type_qualifiers(p2, true);
   return make_pointer_type(q == 0 ? pointed : f_make_qualified_type(pointed, q), 0);
-}
-
-a_base_class_ptr find_base_class_of(a_type_ptr derived, a_type_ptr base) {
-  if (!is_cplusplus()) return nullptr;
-  derived = f_skip_typerefs(derived);
-  base = f_skip_typerefs(base);
-  if (!is_class_kind(derived->kind) || derived->variant.class_struct_union.extra_info == nullptr)
-    return nullptr;
-  for (a_base_class_ptr b = derived->variant.class_struct_union.extra_info->base_classes; b != nullptr;
-       b = b->next)
-    if (f_skip_typerefs(b->type) == base) return b;
-  return nullptr;
-}
-
-a_boolean is_same_or_derived_class_type(a_type_ptr type, a_type_ptr class_type) {
-  if (f_skip_typerefs(type) == f_skip_typerefs(class_type)) return true;
-  return find_base_class_of(type, class_type) != nullptr;
 }

@@ -37,7 +37,27 @@ bool CDCommandLine::parse(int argc, const char *const *argv) {
     }
     parseWord(word.mid(1), false);
   }
+  // Options after the last "end" make a link only when there are some.
+  if (cl_links.size() > 1 && cl_links.back().words.empty())
+    cl_links.pop_back();
+  cl_current = static_cast<int>(cl_links.size()) - 1;
   return !cl_error;
+}
+
+void CDCommandLine::endLink() {
+  if (cl_links.back().words.empty())
+    return;
+  cl_links.emplace_back();
+  cl_tree.initialize();
+}
+
+void CDCommandLine::selectLink(int n) {
+  if (n < 0 || n >= linkCount())
+    return;
+  cl_current = n;
+  cl_tree.initialize();
+  for (const Word &w : cl_links[n].words)
+    storeValue(*w.row, w.value, w.hasValue);
 }
 
 bool CDCommandLine::parseWord(const CMString &word, bool fromFile) {
@@ -80,9 +100,16 @@ bool CDCommandLine::apply(const CDCommandRow &row, const CMString &written, cons
       cl_nologo = true;
     else if (name == "version")
       cl_version = true;
+    else if (name == "end")
+      endLink();
     return true;
   }
-  cl_texts.push_back(written);
+  cl_links.back().texts.push_back(written);
+  cl_links.back().words.push_back({&row, value, hasValue});
+  return storeValue(row, value, hasValue);
+}
+
+bool CDCommandLine::storeValue(const CDCommandRow &row, const CMString &value, bool hasValue) {
   CDBuiltinCommand &command = cl_tree[row.id];
   if (row.preset)
     return command.store(row, CMString(row.preset));

@@ -7,6 +7,9 @@
 // "name=value" (or "-name=value") per line, LF or CR LF, and may name further
 // subcommand files. Option names ignore case and may be abbreviated down to the
 // minimum length of the option table.
+//
+// The word "end" (a line of its own in a subcommand file, or "-end") closes one link:
+// the options after it make the next link of the run, which starts from no options.
 #pragma once
 
 #include "CD/CDCommandTree.h"
@@ -26,8 +29,13 @@ public:
 
   bool versionRequested() const { return cl_version; }
   bool nologo() const { return cl_nologo; }
-  // Option texts in the order read, for the listing's option block.
-  const std::vector<CMString> &optionTexts() const { return cl_texts; }
+  // Option texts of the selected link in the order read, for the listing's option block.
+  const std::vector<CMString> &optionTexts() const { return cl_links[cl_current].texts; }
+
+  // Links of the run: at least one; a link without options after an "end" is none.
+  int linkCount() const { return static_cast<int>(cl_links.size()); }
+  // Fills the registry again with the options of link n (0 first).
+  void selectLink(int n);
 
   // The table row that an option name selects, null when none.
   static const CDCommandRow *findRow(const CMString &name);
@@ -38,11 +46,25 @@ public:
 private:
   bool apply(const CDCommandRow &row, const CMString &written, const CMString &value,
              bool hasValue);
+  bool storeValue(const CDCommandRow &row, const CMString &value, bool hasValue);
+  void endLink();
+
+  // The option words of one link, kept to fill the registry again when the link runs.
+  struct Word {
+    const CDCommandRow *row;
+    CMString value;
+    bool hasValue;
+  };
+  struct Link {
+    std::vector<Word> words;
+    std::vector<CMString> texts;
+  };
 
   CDCommandTree &cl_tree;
   bool cl_version = false;
   bool cl_nologo = false;
   bool cl_error = false;
   int cl_depth = 0;
-  std::vector<CMString> cl_texts;
+  std::vector<Link> cl_links = std::vector<Link>(1);
+  int cl_current = 0;
 };

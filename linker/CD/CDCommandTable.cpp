@@ -2,6 +2,7 @@
 // the command line itself. Minimum abbreviations are those the help texts give (capital
 // letters in "-LISt", "-SHow", "-MAp", "-ROm", "-STARt"); every other option is written in full.
 // The ids of start, message, change_message and check_device are this table's choice.
+// "end" closes one link of a run; the options after it make the next link.
 // Only simple lists are split at commas here; the values of the other repeatable options
 // (start, crc, rename ...) keep their commas for their own parsers.
 #include "CD/CDCommandTable.h"
@@ -14,6 +15,7 @@ const CDCommandRow cdCommandTable[] = {
     {-1, "subcommand", 10, R, false, false, nullptr},
     {-1, "nologo", 6, N, false, false, nullptr},
     {-1, "version", 7, N, false, false, nullptr},
+    {-1, "end", 3, N, false, false, nullptr},
     {0, "input", 5, R, true, true, nullptr},
     {1, "library", 7, R, true, true, nullptr},
     {2, "binary", 6, R, true, false, nullptr},
@@ -28,7 +30,7 @@ const CDCommandRow cdCommandTable[] = {
     {11, "entry", 5, O, false, false, nullptr},
     {12, "cpu", 3, R, true, false, nullptr},
     {13, "message", 7, O, true, true, nullptr},
-    {13, "nomessage", 9, O, true, true, "0"},
+    {13, "nomessage", 9, O, true, true, nullptr},
     {14, "change_message", 14, R, true, false, nullptr},
     {15, "msg_unused", 10, N, false, false, nullptr},
     {16, "debug", 5, N, false, false, "1"},

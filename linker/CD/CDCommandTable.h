@@ -31,6 +31,8 @@ enum CDCommandId {
   CD_LIBRARY = 1,
   CD_BINARY = 2,
   CD_EXTRACT = 7,
+  CD_MESSAGE = 13,
+  CD_CHANGE_MESSAGE = 14,
   CD_DEBUG = 16,
   CD_STRIP = 18,
   CD_OUTPUT = 20,

@@ -3,6 +3,7 @@
 #include "CD/CDEnumCommand.h"
 #include "CD/CDInputCommand.h"
 #include "CD/CDInvestigateCommand.h"
+#include "CD/CDMessageCommand.h"
 #include "CD/CDOutputCommand.h"
 #include "CM/CMMessage.h"
 
@@ -11,6 +12,8 @@ CDCommandTree::CDCommandTree() {
   tree_commands[CD_OUTPUT] = std::make_unique<CDOutputCommand>();
   tree_commands[CD_FORM] = std::make_unique<CDFormCommand>();
   tree_commands[CD_INVESTIGATE] = std::make_unique<CDInvestigateCommand>();
+  tree_commands[CD_MESSAGE] = std::make_unique<CDMessageCommand>();
+  tree_commands[CD_CHANGE_MESSAGE] = std::make_unique<CDChangeMessageCommand>();
   tree_commands[CD_MEMORY] =
       std::unique_ptr<CDBuiltinCommand>(new CDEnumCommand(CD_MEMORY, "memory", {"high", "low"}, 0));
   tree_commands[22] = std::unique_ptr<CDBuiltinCommand>(

@@ -4,7 +4,9 @@
 #include "CD/CDEnumCommand.h"
 #include "CD/CDInputCommand.h"
 #include "CD/CDInvestigateCommand.h"
+#include "CD/CDMessageCommand.h"
 #include "CD/CDOutputCommand.h"
+#include "CM/CMErrorList.h"
 #include "CM/CMInterrupt.h"
 #include "CM/CMMessage.h"
 #include "CM/CMPrelinker.h"
@@ -23,6 +25,7 @@
 
 CMMainFrame *CMMainFrame::s_current = nullptr;
 void (*CMMainFrame::s_exitHandler)(int) = nullptr;
+CMMainFrame::OutputWriter CMMainFrame::s_outputWriter = nullptr;
 bool CMMainFrame::s_terminating = false;
 
 static bool s_completionLine = true;
@@ -59,8 +62,11 @@ CMMainFrame::CMMainFrame() : mf_model(new OBModel) {
 }
 
 CMMainFrame::~CMMainFrame() {
-  if (s_current == this)
+  // The error list writer refers to this frame.
+  if (s_current == this) {
+    CMMessage::instance().errorListWriter = nullptr;
     s_current = nullptr;
+  }
 }
 
 const char *CMMainFrame::versionLine() {
@@ -99,7 +105,6 @@ bool CMMainFrame::checkRegistrationItem(const char *key, int number) {
 
 int CMMainFrame::run(int argc, const char *const *argv) {
   s_completionLine = true;
-  mf_start = std::chrono::steady_clock::now();
   CMMessage &messages = CMMessage::instance();
   // Every bad word is reported before the run stops.
   messages.setStopOnError(false);
@@ -113,13 +118,48 @@ int CMMainFrame::run(int argc, const char *const *argv) {
   }
   if (!mf_commandLine.nologo())
     printLogo();
+  // A bad word in any link stops the run before the first link.
   messages.setStopOnError(true);
+  // Each link runs on its own options; a link that fails ends the run.
+  int result = 1;
+  for (int n = 0; result && n < mf_commandLine.linkCount(); ++n) {
+    if (n > 0)
+      resetForNextLink();
+    mf_commandLine.selectLink(n);
+    result = runLink() && !messages.hasError();
+    messages.flush();
+  }
+  return (result && !messages.hasError()) ? 0 : 1;
+}
+
+int CMMainFrame::runLink() {
+  mf_start = std::chrono::steady_clock::now();
+  applyMessageOptions();
+  CMMessage::instance().errorListWriter = [this] { cmWriteErrorList(*this); };
   if (mf_commands.input().getCount() == 0 && !mf_commands[CD_LIBRARY].isSpecified() &&
       !mf_commands[CD_BINARY].isSpecified())
     CMMessage::putMessage(3000);
-  int result = dispatch();
-  messages.flush();
-  return (result && !messages.hasError()) ? 0 : 1;
+  return dispatch();
+}
+
+void CMMainFrame::applyMessageOptions() {
+  CMMessageControl control;
+  static_cast<const CDMessageCommand &>(mf_commands[CD_MESSAGE]).applyTo(control);
+  static_cast<const CDChangeMessageCommand &>(mf_commands[CD_CHANGE_MESSAGE]).applyTo(control);
+  CMMessage::instance().setControl(control);
+}
+
+void CMMainFrame::resetForNextLink() {
+  mf_model.reset(new OBModel);
+  obResetElfHeader(0);
+  obResetAttributeList(0);
+  mf_machine = 0;
+  mf_manglingKind = 0;
+  mf_process = 0;
+  mf_mergeKind = 0;
+  mf_language = 0;
+  CMMessage::instance().clearLayoutError();
+  cmResetErrorList();
 }
 
 // Reads the first bytes of every input: all absolute ELF files, and the merge kind from
@@ -193,7 +233,9 @@ void CMMainFrame::writeUsageRecord() {
   if (!MUMakeUdFile::isMakeUdRequested(mf_commands))
     return;
   auto elapsed = std::chrono::steady_clock::now() - mf_start;
-  MUMakeUdFile ud;
+  if (!mf_usage)
+    mf_usage.reset(new MUMakeUdFile);
+  MUMakeUdFile &ud = *mf_usage;
   OBSectionList &s = mf_model->sections;
   ud.addLinkProcess(
       mf_commands,
@@ -275,8 +317,16 @@ int CMMainFrame::loadInputs() {
   return !CMMessage::instance().hasError();
 }
 
+// Without the option: CORVANE for names mangled the older way (kinds 1 to 3), and for a
+// VT link unless its names are Itanium-mangled (4 to 6); CLANG otherwise.
 int CMMainFrame::weakSolver() const {
-  return static_cast<const CDEnumCommand &>(mf_commands[102]).getValue();
+  if (int given = static_cast<const CDEnumCommand &>(mf_commands[102]).getValue())
+    return given;
+  if (mf_manglingKind >= 1 && mf_manglingKind <= 3)
+    return 1;
+  if (mf_machine == 173 && !(mf_manglingKind >= 4 && mf_manglingKind <= 6))
+    return 1;
+  return 2;
 }
 
 int CMMainFrame::phaseSolveSymbols() {
@@ -355,6 +405,8 @@ void CMMainFrame::setLanguage(uint8_t code) {
 // The writers of absolute files, containers, images and libraries are not built yet:
 // report that no output was made rather than ending as if it had been.
 int CMMainFrame::outputStep() {
+  if (s_outputWriter)
+    return s_outputWriter(*this);
   CMMessage::putMessage(3005, CDCommandExecutor::toolName(mf_process));
   return 0;
 }

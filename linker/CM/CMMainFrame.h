@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+class MUMakeUdFile;
 class OBModel;
 
 class CMMainFrame {
@@ -27,6 +28,10 @@ public:
   [[noreturn]] static void terminate(int code);
   // Tests replace the final exit (the handler must not return, e.g. it throws).
   static void setExitHandler(void (*handler)(int)) { s_exitHandler = handler; }
+  // The writer of a link's outputs; without one the output step reports that this
+  // version makes no output (tests put their own in).
+  using OutputWriter = int (*)(CMMainFrame &);
+  static void setOutputWriter(OutputWriter writer) { s_outputWriter = writer; }
 
   static const char *versionLine();
   static const char *noticeLine();
@@ -38,6 +43,7 @@ public:
   uint8_t mf_language = 0;
 
   CDCommandTree &commands() { return mf_commands; }
+  const CDCommandTree &commands() const { return mf_commands; }
   const CDCommandLine &commandLine() const { return mf_commandLine; }
   OBModel &model() { return *mf_model; }
 
@@ -58,8 +64,15 @@ public:
   static const Phase linkPhases[];
   static const unsigned linkPhaseCount;
 
+  // Empties the model and the link's records before the next link of the run.
+  void resetForNextLink();
+
 private:
   void printLogo() const;
+  // One link: its message options, its inputs, its process.
+  int runLink();
+  // The message options of the link go to the message service.
+  void applyMessageOptions();
   int dispatch();
   void detectImageFormat(bool &allAbsolute);
   int processLink();
@@ -78,15 +91,19 @@ private:
   int phaseSolveSymbols();
   int phaseCheckSymbols();
   int phaseWeakToGlobal();
-  // The weak_solver option: 0 not given, 1 "CORVANE", 2 "CLANG".
+  // The weak rules of the link: 1 "CORVANE", 2 "CLANG" (the option, else by the link's
+  // family and name-mangling kind).
   int weakSolver() const;
 
   CDCommandTree mf_commands;
   CDCommandLine mf_commandLine{mf_commands};
   std::unique_ptr<OBModel> mf_model;
   std::chrono::steady_clock::time_point mf_start;
+  // The usage record of the run: one element per link that asked for it.
+  std::unique_ptr<MUMakeUdFile> mf_usage;
 
   static CMMainFrame *s_current;
   static void (*s_exitHandler)(int);
+  static OutputWriter s_outputWriter;
   static bool s_terminating;
 };

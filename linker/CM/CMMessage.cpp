@@ -14,25 +14,60 @@ CMMessage &CMMessage::instance() {
 void CMMessage::reset() {
   msg_queue.clear();
   msg_disabled.clear();
+  msg_control = CMMessageControl();
   msg_stopOnError = true;
   msg_errorSeen = msg_errorQueued = msg_layoutError = false;
   errorListWriter = nullptr;
 }
 
-char CMMessage::levelLetter(int id) {
+CMMessageLevel CMMessage::naturalLevel(int id) {
   if (id < 1000)
-    return 'M';
+    return CM_LEVEL_INFORMATION;
   if (id < 2000)
-    return 'W';
+    return CM_LEVEL_WARNING;
   if (id < 3000)
-    return 'E';
+    return CM_LEVEL_ERROR;
   if (id < 4000)
-    return 'F';
-  return 'C';
+    return CM_LEVEL_FATAL;
+  return CM_LEVEL_INTERNAL;
+}
+
+CMMessageLevel CMMessage::levelOf(int id) const {
+  CMMessageLevel level = naturalLevel(id);
+  if (level >= CM_LEVEL_FATAL) // fatal and internal messages keep their level
+    return level;
+  for (auto it = msg_control.changes.rbegin(); it != msg_control.changes.rend(); ++it)
+    if (it->range.contains(id))
+      return it->level;
+  return level;
+}
+
+static bool inRanges(const std::vector<CMMessageRange> &ranges, int id) {
+  for (const CMMessageRange &r : ranges)
+    if (r.contains(id))
+      return true;
+  return false;
+}
+
+bool CMMessage::isShown(int id) const {
+  CMMessageLevel level = levelOf(id);
+  if (level >= CM_LEVEL_ERROR)
+    return true;
+  if (inRanges(msg_control.suppressed, id))
+    return false;
+  if (level == CM_LEVEL_WARNING)
+    return true;
+  return msg_control.showInformation || inRanges(msg_control.shown, id);
+}
+
+char CMMessage::levelLetter(int id) {
+  static const char letters[] = "MWEFC";
+  return letters[instance().levelOf(id)];
 }
 
 bool CMMessage::isStopMessage(int id) {
-  return id >= 3000 || (id >= 2000 && instance().msg_stopOnError);
+  CMMessageLevel level = instance().levelOf(id);
+  return level >= CM_LEVEL_FATAL || (level == CM_LEVEL_ERROR && instance().msg_stopOnError);
 }
 
 const char *CMMessage::findText(int id) {
@@ -73,14 +108,15 @@ void CMMessage::putMessage(int id, const char *t1, const char *t2, const char *t
   }
   if (isLayoutError(id))
     m.msg_layoutError = true;
-  if (m.isDisabled(id))
+  if (m.isDisabled(id) || !m.isShown(id))
     return;
   m.msg_queue.push_back(format(id, t1, t2, t3));
-  if (id >= 2000) {
+  CMMessageLevel level = m.levelOf(id);
+  if (level >= CM_LEVEL_ERROR) {
     m.msg_errorSeen = true;
     m.msg_errorQueued = true;
   }
-  if (id >= 3000 || (id >= 2000 && m.msg_stopOnError))
+  if (level >= CM_LEVEL_FATAL || (level == CM_LEVEL_ERROR && m.msg_stopOnError))
     m.stop();
 }
 

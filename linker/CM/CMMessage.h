@@ -15,6 +15,37 @@ struct CMMessageEntry {
 extern const CMMessageEntry cmMessageTable[];
 extern const unsigned cmMessageTableSize;
 
+// Levels of a message; the letter of its line shows the level in force.
+enum CMMessageLevel : uint8_t {
+  CM_LEVEL_INFORMATION, // M, ids below 1000
+  CM_LEVEL_WARNING,     // W, 1000-1999
+  CM_LEVEL_ERROR,       // E, 2000-2999
+  CM_LEVEL_FATAL,       // F, 3000-3999
+  CM_LEVEL_INTERNAL,    // C, 4000
+};
+
+// A range of message ids, both ends included.
+struct CMMessageRange {
+  int first, last;
+  bool contains(int id) const { return id >= first && id <= last; }
+};
+
+// What the message options ask of the messages of a link.
+struct CMMessageControl {
+  // Information messages are shown only when asked for ("message").
+  bool showInformation = false;
+  // Information messages shown one by one ("message=<numbers>").
+  std::vector<CMMessageRange> shown;
+  // Information and warning messages not shown ("nomessage=<numbers>").
+  std::vector<CMMessageRange> suppressed;
+  // Level changes in the order given; the last one naming an id holds ("change_message").
+  struct Change {
+    CMMessageRange range;
+    CMMessageLevel level;
+  };
+  std::vector<Change> changes;
+};
+
 class CMMessage {
 public:
   static CMMessage &instance();
@@ -29,7 +60,13 @@ public:
                                          const char *text, const char *label);
   static CMString makeLocationText(const char *file, unsigned line, const char *text);
 
+  // The level of an id by its number, and the level in force after the message options.
+  static CMMessageLevel naturalLevel(int id);
+  CMMessageLevel levelOf(int id) const;
+  // Whether a message of that id is shown (errors and worse always are).
+  bool isShown(int id) const;
   static char levelLetter(int id);
+  // Whether putting the message would end the program.
   static bool isStopMessage(int id);
   static const char *findText(int id);
   // "E0562004:..." for a queued message.
@@ -44,10 +81,12 @@ public:
   void setStopOnError(bool on);
   void setStopOnErrorWithList(bool on);
   bool isStopOnError() const { return msg_stopOnError; }
+  void setControl(const CMMessageControl &control) { msg_control = control; }
+  const CMMessageControl &control() const { return msg_control; }
   void disable(int id, bool off = true);
   bool isDisabled(int id) const;
 
-  // Highest id of error level or worse seen in this run (0 when none).
+  // Whether a message of error level or worse was put in this run.
   bool hasError() const { return msg_errorSeen; }
   bool layoutError() const { return msg_layoutError; }
   void clearLayoutError() { msg_layoutError = false; }
@@ -64,6 +103,7 @@ private:
 
   std::vector<CMString> msg_queue;
   std::vector<int> msg_disabled;
+  CMMessageControl msg_control;
   bool msg_stopOnError = true;
   bool msg_errorSeen = false;
   bool msg_errorQueued = false;

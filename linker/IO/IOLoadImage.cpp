@@ -15,7 +15,9 @@ int ioLoadObjectImage(const uint8_t *data, size_t size) {
   obResetElfHeader(0);
   obResetAttributeList(0);
   CMMessage::instance().reset();
-  IOLoadObject loader;
+  // One loader serves every image: its 2 MB buffer is made once.
+  static IOLoadObject loader;
+  loader.startNewLink();
   loader.io_str_command = "input";
   loader.setImage(data, size, "image.o");
   CDInputFile entry;

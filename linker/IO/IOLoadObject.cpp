@@ -8,6 +8,7 @@
 #include "CM/CMInterrupt.h"
 #include "CM/CMMainFrame.h"
 #include "CM/CMMessage.h"
+#include "IO/IOVersionSectionManage.h"
 #include "OB/OBElfAdditionInfo.h"
 #include "OB/OBModel.h"
 #include "OB/OBObjectEx.h"
@@ -192,6 +193,44 @@ int IOLoadObject::checkFileType(const char *fileName) {
   return IO_KIND_UNKNOWN;
 }
 
+void IOLoadObject::findInputMachine(uint16_t *machine, int *kind) {
+  *machine = 0;
+  CMMainFrame *f = frame();
+  if (!f)
+    return;
+  CMString name;
+  for (const CDInputFile &entry : f->commands().input().files())
+    if (entry.kind != 3) {
+      name = entry.fileName;
+      break;
+    }
+  const std::vector<CMString> &libraries = f->commands()[CD_LIBRARY].values();
+  if (name.isEmpty() && !libraries.empty())
+    name = libraries.front();
+  if (name.isEmpty())
+    return;
+  m_bReadStatus = 0;
+  int detected = checkFileType(name.c_str());
+  m_bReadStatus = 0;
+  if (kind && *kind == -1)
+    *kind = detected;
+  const uint8_t *b = m_buffer.data();
+  switch (detected) {
+  case IO_KIND_RELOCATABLE:
+  case IO_KIND_ABSOLUTE:
+    *machine = m_ehElfHeader.e_machine;
+    break;
+  case IO_KIND_LIBRARY:
+    *machine = b[5] == 13 ? EM_VT : b[5] == 14 ? EM_QK500 : b[5] == 15 ? EM_ZM16 : 0;
+    break;
+  case IO_KIND_CONTAINER:
+    *machine = static_cast<uint16_t>(cm_get2(b + 8, b[5] == 2 ? 2 : 1));
+    break;
+  default:
+    break;
+  }
+}
+
 // The header of the module at the current offset, normalised by family. Beyond the header
 // rules of the link, the section header table must lie inside the file with 40-byte
 // entries and a name table index inside it.
@@ -256,6 +295,9 @@ int IOLoadObject::readIopLanguage() {
       return 0;
     if (s.type != SHT_IOP)
       continue;
+    // An empty "$iop" (the ZM16 marker) carries no language.
+    if (s.size == 0)
+      return 1;
     uint64_t start = moduleBase() + s.offset;
     if (s.size < 12 || start + s.size > m_buffer.size())
       return 0;
@@ -353,6 +395,8 @@ int IOLoadObject::loadModule() {
     return 0;
   }
   targetByteOrder = obElfHeader().header().dataEncoding();
+  OBObject::outputMachine = obElfHeader().header().e_machine;
+  OBObject::outputEncoding = obElfHeader().header().dataEncoding();
   m_byteOrder = targetByteOrder;
   if (m_ehElfHeader.e_shnum == 0)
     CM_INTERNAL_ERROR(5097, "Section count is zero", "IOLoadObject::loadModule()");
@@ -653,6 +697,9 @@ int IOLoadObject::addSection(uint32_t index, const OBElfSectionHeader &s, uint8_
   }
   if (piece->sb_type == SHT_PROGBITS)
     section->sc_objectSize += piece->sb_size;
+  if (machine == EM_VT && section->firstPiece() != piece &&
+      section->firstPiece()->isInstructions() != piece->isInstructions())
+    section->sc_vtMixedCode = 1;
   section->sb_type = section->sc_objectSize ? SHT_PROGBITS : SHT_NOBITS;
   if (!debug)
     ++m_nPrgSctNum;
@@ -661,12 +708,22 @@ int IOLoadObject::addSection(uint32_t index, const OBElfSectionHeader &s, uint8_
   if (kind != IO_SECT_NOBITS && s.size > 0) {
     bool low = frame() && frame()->commands().memory().getValue() == 1 &&
                frame()->commands().form().getValue() != 3 && s.size >= 13;
+    // VT instructions stay little-endian in an image of any byte order: in a big-endian
+    // link their bytes form a little-endian range of mixed contents.
+    uint8_t order = OB_ENDIAN_ELF_HEADER;
+    int form = frame() ? frame()->commands().form().getValue() : 0;
+    if (machine == EM_VT && io_file_type != 1 && piece->isInstructions() &&
+        (form == 0 || form == 4 || form == 5 || form == 6 || form == 7))
+      order = obElfHeader().header().dataEncoding() == 2 ? OB_ENDIAN_MIX : OB_ENDIAN_LITTLE;
     if (low)
       piece->ss_contents.reset(
           new OBObjectEx(m_posCurrentModule,
                          s.offset + m_nCurrentModuleOffset + m_nCurrentModuleOffsetReal, s.size));
     else
       piece->ss_contents.reset(new OBObject(s.size, m_buffer.data() + moduleBase() + s.offset, 0));
+    piece->ss_contents->setKind(order);
+    if (order == OB_ENDIAN_MIX && !low)
+      piece->ss_contents->setEndianList(0, s.size, OB_ENDIAN_LITTLE);
   }
   return 1;
 }
@@ -810,8 +867,11 @@ int IOLoadObject::addSpecialSections() {
       if (addNoteCorvaneSection(s) < 0)
         return 0;
       break;
+    case IO_SECT_VERSION:
+      if (!addVersionSection(s))
+        return 0;
+      break;
     default:
-      // ".version" contents are copied by the output writer of a later version.
       break;
     }
   }
@@ -850,6 +910,16 @@ int IOLoadObject::addRelocationList(uint32_t index, const OBElfSectionHeader &s,
   if (result == 2200)
     return fail2200();
   return result;
+}
+
+// The contents of ".version" are kept for the output forms that write them.
+int IOLoadObject::addVersionSection(const OBElfSectionHeader &s) {
+  int form = frame() ? frame()->commands().form().getValue() : 0;
+  if (form != 0 && form != 1 && form != 3 && form != 7)
+    return 1;
+  OBModule *mod = OBModuleList::at(m_posCurrentModule);
+  const uint8_t *bytes = m_buffer.data() + moduleBase() + s.offset;
+  return ioVersionSections().setSectionData(bytes, s.size, &mod->md_versionNode) == 0;
 }
 
 int IOLoadObject::addNoteCorvaneSection(const OBElfSectionHeader &s) {
@@ -1107,6 +1177,7 @@ void IOLoadObject::saveObjects() {
   m_posSavedModule = m.modules.getTailPosition();
   m_nSavedModule = m.modules.getCount();
   m_nSavedString = m.sectionNames.getSize();
+  m_nSavedVersions = ioVersionSections().nodeCount();
   m_bSaved = 1;
 }
 
@@ -1146,6 +1217,7 @@ void IOLoadObject::restoreObjects() {
     }
     symbols.removeSymbols(first, n);
   }
+  ioVersionSections().truncate(m_nSavedVersions);
   if (m.sectionNames.getSize() > m_nSavedString)
     m.sectionNames.deleteString(m_nSavedString, m.sectionNames.getSize() - m_nSavedString);
   while (m.modules.getCount() > m_nSavedModule) {

@@ -65,6 +65,15 @@ public:
   // Loader kind of a section from its type and name (machine for the reserved names).
   static uint8_t getSectionType(uint32_t shType, const char *name, uint16_t machine);
 
+  // The machine of the link's first input (not a binary file, else the first library),
+  // before anything is loaded: e_machine of an ELF file, the library's CPU byte, the
+  // container's machine; 0 otherwise. The detected kind goes to *kind when it holds -1.
+  void findInputMachine(uint16_t *machine, int *kind);
+  // Forgets everything of the previous link, the COMDAT signatures too, keeping the buffer.
+  void startNewLink() {
+    setInitValue();
+    m_comdatSignatures.clear();
+  }
   // The whole file image (tests, the fuzz entry).
   void setImage(const uint8_t *bytes, size_t size, const char *name);
 
@@ -106,6 +115,7 @@ private:
   int addSpecialSections();
   int addRelocationList(uint32_t index, const OBElfSectionHeader &h, uint8_t kind);
   int addNoteCorvaneSection(const OBElfSectionHeader &h);
+  int addVersionSection(const OBElfSectionHeader &h);
   int addIOPSection(const OBElfSectionHeader &h);
   int excludeComdatSection();
   const char *groupSignature(const Group &g) const;
@@ -145,5 +155,6 @@ private:
              m_posSavedVod = nullptr, m_posSavedDbgVod = nullptr, m_posSavedSymbol = nullptr,
              m_posSavedModule = nullptr;
   uint32_t m_nSavedFile = 0, m_nSavedSectSub = 0, m_nSavedDbgSectSub = 0, m_nSavedVod = 0,
-           m_nSavedDbgVod = 0, m_nSavedSymbol = 0, m_nSavedString = 0, m_nSavedModule = 0;
+           m_nSavedDbgVod = 0, m_nSavedSymbol = 0, m_nSavedString = 0, m_nSavedModule = 0,
+           m_nSavedVersions = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "CM/CMMainFrame.h"
 #include "CM/CMMessage.h"
+#include "IO/IOVersionSectionManage.h"
 
 void OBModel::removeAll() {
   // Object-file records unchain themselves from pieces, so they go first.
@@ -15,6 +16,7 @@ void OBModel::removeAll() {
   symbols.removeAll();
   modules.removeAllModules();
   sectionNames.removeAll();
+  ioVersionSections().reset();
 }
 
 OBModel &obModel() {

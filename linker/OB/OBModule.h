@@ -70,6 +70,7 @@ public:
   uint32_t md_word2 = 0;
   uint8_t md_linkInfo = 255;
   uint8_t md_manglingKind = 0;
+  int32_t md_versionNode = -1; // its ".version" contents in the link's keeper, -1: none
   std::map<std::string, uint32_t> md_comdatMaps[3];
 };
 

@@ -75,6 +75,8 @@ public:
   uint16_t sy_comdatDropped = 0;
   uint8_t sy_groupSignature = 0; // the symbol names a section group
   uint32_t sy_outputIndex = 0;
+  CMPosition sy_outputRep = nullptr; // the symbol written in this one's place
+  uint32_t sy_outputName = 0;        // st_name in the output's ".strtab"
 };
 
 class OBSymbolHash {

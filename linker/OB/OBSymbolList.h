@@ -6,9 +6,11 @@
 #include "CM/CMString.h"
 #include "OB/OBSymbol.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
+class IOSymbolManager;
 class OBModule;
 class OBSectionSub;
 
@@ -102,6 +104,32 @@ public:
   void resolveDebugSectionSymbolAddress(int hashKind);
   OBSymbol *findDebugInfoSymbol(CMPosition debugPiece) const;
   uint32_t getStringTableSize() const;
+  // The main output symbol table (form: the form option's value; hasVersionData: the
+  // ".version" section is written); 0 after a message.
+  int createOutputSymbolTable(IOSymbolManager &manager, int form, bool hasVersionData);
+  uint32_t countOutputSymbols(int form) const;
+  uint32_t countLocalSymbols() const;
+  uint32_t countSectionSymbol() const;
+  uint32_t countDebugSectionSymbol() const;
+  uint32_t countGlobalSymbols() const;
+  uint32_t countWeakSymbols() const;
+  uint32_t countUndefinedSymbols() const;
+  uint32_t countCommonSymbols() const;
+  int addLocalSymbols(IOSymbolManager &manager);
+  void linkDuplicateSectionSymbols();
+  int createSectionSymbol(IOSymbolManager &manager);
+  int createDebugSectionSymbol(IOSymbolManager &manager);
+  int addGlobalSymbols(IOSymbolManager &manager);
+  int addWeakSymbols(IOSymbolManager &manager);
+  int addUndefinedSymbols(IOSymbolManager &manager);
+  int addCommonSymbols(IOSymbolManager &manager);
+  // st_name of every symbol of a relocatable output, one copy of each name in strtab;
+  // deleted symbols keep no name unless they name a section group of the output.
+  int setSymbolNamesForVod(OBString &strtab,
+                           const std::function<bool(const char *)> &isGroupName);
+  // Section indexes from the output's section headers: the lookup gives the index of the
+  // first record of a section name, -1 for none (internal error 5560).
+  int renewSectionID(const std::function<int(const char *)> &findSectionIndex);
   // Moves a symbol from one hash to another (its binding already changed).
   void moveHash(CMPosition symbol, int from, int to);
 

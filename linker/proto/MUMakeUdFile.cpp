@@ -2,6 +2,7 @@
 
 #include "CD/CDCommandTree.h"
 #include "CD/CDEnumCommand.h"
+#include "CD/CDMessageCommand.h"
 #include "usagedata/LinkerData.pb.h"
 
 #include <cstdio>
@@ -40,18 +41,15 @@ void MUMakeUdFile::addLinkProcess(const CDCommandTree &c, uint32_t linkTimeMs, u
   o->set_crc(given(49));
   o->set_rom(given(10));
   o->set_memory_low(c.memory().getValue() == 1);
-  if (given(13)) {
-    UploadData::Linker::MessageOp *m = o->mutable_message();
-    bool none = false;
-    for (const CMString &v : c[13].values()) {
-      if (v == "0")
-        none = true;
-      else
-        m->mutable_numbers()->add_values(v.c_str());
-    }
-    m->set_kind(none                         ? UploadData::Linker::MessageOp::MESSAGE_NO
-                : m->numbers().values_size() ? UploadData::Linker::MessageOp::MESSAGE_NUM
-                                             : UploadData::Linker::MessageOp::MESSAGE_ALL);
+  if (given(CD_MESSAGE)) {
+    auto &m = static_cast<const CDMessageCommand &>(c[CD_MESSAGE]);
+    UploadData::Linker::MessageOp *op = o->mutable_message();
+    op->set_kind(m.kind() == CDMessageCommand::KIND_ALL ? UploadData::Linker::MessageOp::MESSAGE_ALL
+                 : m.kind() == CDMessageCommand::KIND_NUMBERS
+                     ? UploadData::Linker::MessageOp::MESSAGE_NUM
+                     : UploadData::Linker::MessageOp::MESSAGE_NO);
+    for (const CMString &v : m.numbers())
+      op->mutable_numbers()->add_values(v.c_str());
   }
   o->set_entry(given(11));
   o->set_define(given(5));
@@ -86,20 +84,14 @@ void MUMakeUdFile::addLinkProcess(const CDCommandTree &c, uint32_t linkTimeMs, u
   o->set_rename(given(3));
   o->set_binary(given(2));
   o->set_library(given(1));
-  if (given(14)) {
-    // change_message items "<level>=<numbers>": information, warning or error.
-    UploadData::Linker::ChangeMessageOp *cm = o->mutable_change_message();
-    for (const CMString &v : c[14].values()) {
-      int eq = v.find('=');
-      CMString level = eq < 0 ? v : v.left(eq);
-      CMString numbers = eq < 0 ? CMString() : v.mid(eq + 1);
-      UploadData::Strings *target = level.compareNoCase("information") == 0
-                                        ? cm->mutable_information()
-                                    : level.compareNoCase("warning") == 0 ? cm->mutable_warning()
-                                                                          : cm->mutable_error();
-      if (!numbers.isEmpty())
-        target->add_values(numbers.c_str());
-    }
+  if (given(CD_CHANGE_MESSAGE)) {
+    auto &m = static_cast<const CDChangeMessageCommand &>(c[CD_CHANGE_MESSAGE]);
+    UploadData::Linker::ChangeMessageOp *op = o->mutable_change_message();
+    UploadData::Strings *lists[] = {op->mutable_information(), op->mutable_warning(),
+                                    op->mutable_error()};
+    for (int level = CM_LEVEL_INFORMATION; level <= CM_LEVEL_ERROR; ++level)
+      for (const CMString &v : m.items(static_cast<CMMessageLevel>(level)))
+        lists[level]->add_values(v.c_str());
   }
   p->set_link_time(linkTimeMs);
   UploadData::Linker::ProgramSize *size = p->mutable_program_size();

@@ -227,7 +227,7 @@ namespace {
 TEST(FrontEndMisraOptions, RuleFilesAndLists) {
   a_scratch_folder dir;
   write_file_text(dir.file("a.c"), "int x;\n");
-  write_file_text(dir.file("good.txt"), "# rules\n\n  12.4   # comment\n\t1.2\n");
+  write_file_text(dir.file("good.txt"), "# rules\n\n  12.4   # comment\n\t2.3\n");
   write_file_text(dir.file("bad.txt"), "12.4 x\n");
   a_front_end_run run = run_front_end(dir, "-m --cpu=qk500 --misra2004_rule_file=good.txt a.c");
   EXPECT_EQ(run.err, "");
@@ -237,7 +237,7 @@ TEST(FrontEndMisraOptions, RuleFilesAndLists) {
   EXPECT_EQ(run.exit_code, 3);
   run = run_front_end(dir, "-m --cpu=qk500 --misra2004_rule_file=none.txt a.c");
   EXPECT_EQ(run.err, "F0523029:Cannot open rule file none.txt\n");
-  run = run_front_end(dir, "-m --cpu=qk500 --misra2004_apply=1.1,2.3 a.c");
+  run = run_front_end(dir, "-m --cpu=qk500 --misra2004_apply=2.2,2.3 a.c");
   EXPECT_EQ(run.err, "");
   run = run_front_end(dir, "-m --cpu=qk500 --misra2012_apply=22.11 a.c"); // section 22 has 10 rules
   EXPECT_EQ(run.err, "F0520571:Invalid option: 22.11\n");

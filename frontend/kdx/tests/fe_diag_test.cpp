@@ -13,6 +13,7 @@
 #include "error_msgs.h"
 #include "fe_options.h"
 #include "host.h"
+#include "trans_unit.h"
 
 namespace {
 
@@ -293,6 +294,39 @@ TEST_F(Diagnostics, InstantiationContextLinesFollowTheDiagnostic) {
                       "            Instantiation of \"f\" \n"
                       "W0521223:Invalid error tag\n"
                       "          Instantiation of \"f\" \n");
+}
+
+TEST_F(Diagnostics, SecondaryUnitClosesTheContext) {
+  a_trans_unit primary{}, secondary{};
+  a_trans_unit *saved_primary = primary_trans_unit, *saved_curr = curr_trans_unit;
+  const char *saved_name = curr_unit_file_name;
+  primary_trans_unit = &primary;
+  curr_trans_unit = &secondary;
+  curr_unit_file_name = "exported.c";
+  int dummy = 0;
+  for (auto &line : context_lines)
+    line = {454, reinterpret_cast<a_symbol *>(&dummy), {0, 0}};
+  diag_symbol_printer = fake_symbol_text;
+  warning_at_pos(1222, &no_pos_);
+  instantiation_context_lines = fake_context;
+  context_limit = 10;
+  context_count = 1;
+  warning_at_pos(1223, &no_pos_);
+  instantiation_context_lines = nullptr;
+  diag_symbol_printer = nullptr;
+  curr_trans_unit = &primary;
+  warning_at_pos(1224, &no_pos_);
+  primary_trans_unit = saved_primary;
+  curr_trans_unit = saved_curr;
+  curr_unit_file_name = saved_name;
+  EXPECT_EQ(output(),
+            "W0521222:Invalid error number\n"
+            "          Detected during compilation of secondary translation unit \"exported.c\"\n"
+            "W0521223:Invalid error tag\n"
+            "          Detected during:\n"
+            "            Instantiation of \"f\" \n"
+            "            Compilation of secondary translation unit \"exported.c\"\n"
+            "W0521224:Expected an error number or error tag\n");
 }
 
 TEST_F(Diagnostics, CatastrophicErrorWithoutPositionAppendsTheString) {

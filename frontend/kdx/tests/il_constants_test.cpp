@@ -167,6 +167,34 @@ TEST_F(IlConstantsTest, CopiesShareFileScopeConstantsUnlessInlining) {
   EXPECT_EQ(agg_copy->variant.aggregate.last, f1->next);
 }
 
+// A copied dynamic initialisation takes over the destruction link only when asked, and
+// carries the copy mark only when asked.
+TEST_F(IlConstantsTest, DynamicInitCopiesAndTheirDestructionLinks) {
+  a_dynamic_init_ptr later = alloc_dynamic_init(dik_zero);
+  struct a_case {
+    const char *text;
+    int options;
+    bool copy_keeps_link, source_keeps_link, marked;
+  } cases[] = {
+      {"plain", 0, false, true, false},
+      {"take the link", CO_TAKE_DESTRUCTION_LINK, true, false, false},
+      {"mark", CO_MARK_COPIED, false, true, true},
+  };
+  for (const a_case &c : cases) {
+    SCOPED_TRACE(c.text);
+    a_dynamic_init_ptr source = alloc_dynamic_init(dik_expression);
+    source->variant.expr = make_integer_constant_node(3, ik_int);
+    source->next_destruction = later;
+    a_copy_record *copies = nullptr;
+    a_dynamic_init_ptr copy = i_copy_dynamic_init(source, c.options, &copies);
+    EXPECT_NE(copy->variant.expr, source->variant.expr);
+    EXPECT_EQ(copy->next_destruction == later, c.copy_keeps_link);
+    EXPECT_EQ(source->next_destruction == later, c.source_keeps_link);
+    EXPECT_EQ(copy->is_copy != 0, c.marked);
+    free_copy_records(copies);
+  }
+}
+
 TEST_F(IlConstantsTest, MakingTheFirstScalarPartDynamic) {
   a_constant s = string_constant("xy", 3);
   an_expr_node_ptr *slot = make_constant_dynamic(&s);

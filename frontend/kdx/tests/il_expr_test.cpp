@@ -1,6 +1,7 @@
 // Expression nodes: result-not-used propagation, dereferencing, field selections, casts,
 // operator classes and the side-effect tests.
 #include <cstring>
+#include <vector>
 
 #include "kdx/constants.h"
 #include "kdx/expr_nodes.h"
@@ -136,6 +137,65 @@ TEST_F(IlExprTest, MembersOfAnonymousMembersGetTheIntermediateSelections) {
   bad.kind = sk_type;
   u_sym.supplement.ptr = &bad;
   EXPECT_DEATH(make_member_access_via_path(make_variable_node(p), &y_sym), "bad path entry kind");
+}
+
+// The same path during lowering selects the fields the lowering put in place of the
+// anonymous members; in C++ a member of an anonymous class is no step of its own unless
+// every step is asked for.
+TEST_F(IlExprTest, MemberPathsFollowLoweredFieldsAndSkipAnonymousClassesInCpp) {
+  a_type_ptr s = alloc_type(tk_struct), u = alloc_type(tk_union), t = alloc_type(tk_struct);
+  s->source_corresp.name = "S";
+  a_field_ptr u_member = alloc_field(), t_member = alloc_field(), y = alloc_field();
+  a_field_ptr lowered_u = alloc_field();
+  u_member->type = lowered_u->type = u;
+  u_member->owner_type = lowered_u->owner_type = s;
+  t_member->type = t;
+  t_member->owner_type = u;  // u is unnamed: an anonymous member class
+  y->type = t_int();
+  y->owner_type = t;
+  u_member->lowered_replacement = lowered_u;
+  a_symbol symbols[3];
+  std::memset(static_cast<void *>(symbols), 0, sizeof symbols);
+  a_symbol &u_sym = symbols[0], &t_sym = symbols[1], &y_sym = symbols[2];
+  u_sym.kind = t_sym.kind = y_sym.kind = sk_field;
+  u_sym.kind_data.field = u_member;
+  t_sym.kind_data.field = t_member;
+  y_sym.kind_data.field = y;
+  y_sym.supplement.ptr = &t_sym;
+  t_sym.supplement.ptr = &u_sym;
+  a_variable_ptr p = var("p", make_pointer_type(s, 0));
+
+  // The fields selected below the final one, outermost last.
+  auto steps = [](an_expr_node_ptr r) {
+    std::vector<a_field_ptr> fields;
+    for (an_expr_node_ptr n = r->variant.operation.operands; n->kind == enk_operation;
+         n = n->variant.operation.operands)
+      fields.push_back(n->variant.operation.operands->next->variant.field);
+    return fields;
+  };
+  struct a_case {
+    const char *text;
+    int mode;
+    bool lowering;
+    bool keep_all;
+    std::vector<a_field_ptr> expected;
+  } cases[] = {
+      {"C, parsing", lm_ansi_c, false, false, {t_member, u_member}},
+      {"C, lowering", lm_ansi_c, true, false, {t_member, lowered_u}},
+      {"C++, anonymous class skipped", lm_cplusplus, false, false, {u_member}},
+      {"C++, keep all", lm_cplusplus, false, true, {t_member, u_member}},
+      {"C++, lowering", lm_cplusplus, true, false, {lowered_u}},
+  };
+  for (const a_case &c : cases) {
+    SCOPED_TRACE(c.text);
+    language_mode = c.mode;
+    il_lowering_active = c.lowering;
+    an_expr_node_ptr r = make_field_access_node(make_variable_node(p), y);
+    insert_intermediate_field_selections(r, &t_sym, c.keep_all);
+    EXPECT_EQ(steps(r), c.expected);
+  }
+  il_lowering_active = false;
+  language_mode = lm_ansi_c;
 }
 
 TEST_F(IlExprTest, CastsOnlyWhenTheTypeDiffers) {

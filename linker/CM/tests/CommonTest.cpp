@@ -62,7 +62,7 @@ TEST_F(Common, LocationTextDropsTheFolder) {
 }
 
 TEST_F(Common, OptionTableSizeAndSampleRows) {
-  EXPECT_EQ(cdCommandTableSize, 101u);
+  EXPECT_EQ(cdCommandTableSize, 102u);
   bool seen[CD_MAX_COMMAND_ID + 1] = {};
   for (unsigned i = 0; i < cdCommandTableSize; ++i) {
     const CDCommandRow &r = cdCommandTable[i];

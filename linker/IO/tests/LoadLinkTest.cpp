@@ -217,7 +217,7 @@ TEST(LoadLink, TargetAttributes) {
        {"F0563113"}},
       {"VT versions",
        {{"a.o", minimalObject(173, 16)}, {"b.o", minimalObject(173, 1)}},
-       {"-input=a.o,b.o"},
+       {"-input=a.o,b.o", "-message"},
        {"M0560300:Mode type \"ISAV2\" in \"b.o\" differ from \"ISAV1\"", "F0563005"},
        {}},
       {"entry symbols",

@@ -1,0 +1,56 @@
+// The diagnostic pragmas: diag_suppress, diag_remark, diag_warning, diag_error, diag_once
+// and diag_default change the severity of the messages they list, by number or by tag.
+#include <string>
+
+#include "const_ints.h"
+#include "error.h"
+#include "lexical.h"
+#include "token_cache.h"
+
+int diag_pragma_code(int pragma_kind) {
+  switch (pragma_kind) {
+  case pragma_kind_diag_suppress:
+    return 2;
+  case pragma_kind_diag_remark:
+    return 3;
+  case pragma_kind_diag_warning:
+    return 4;
+  case pragma_kind_diag_error:
+    return 6;
+  case pragma_kind_diag_once:
+    return 1;
+  case pragma_kind_diag_default:
+    return 0;
+  }
+  internal_error("process_diag_pragma: bad pragma kind");
+}
+
+int apply_diag_pragma_list(int code, const a_source_position *pragma_pos) {
+  if (curr_token == tok_assign)
+    get_token();
+  for (;;) {
+    if (curr_token == tok_int_constant) {
+      a_boolean error = false;
+      int number = integer_constant_to_int(&curr_token_constant, &error);
+      if (error || number < 1 || number > last_error_code ||
+          set_message_severity(number, code, 0) != 0)
+        warning_at_pos(1222, pragma_pos);
+    } else if (curr_token == tok_identifier) {
+      std::string tag(curr_token_start, static_cast<size_t>(curr_token_len));
+      if (set_message_severity_by_tag(tag.c_str(), code, 0) != 0)
+        warning_at_pos(1223, pragma_pos);
+    } else {
+      warning_at_pos(1224, pragma_pos);
+      if (curr_token == tok_end_of_source)
+        return 0;
+    }
+    get_token();
+    if (curr_token == tok_end_of_source)
+      return 0;
+    if (curr_token != tok_comma) {
+      warning_at_pos(253, pragma_pos);
+      return 1;
+    }
+    get_token();
+  }
+}

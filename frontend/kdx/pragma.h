@@ -1,0 +1,115 @@
+// Pending pragmas: the pragmas read since the last token (#pragma lines and lint comments),
+// attached to the token that follows them and handed to the construct they precede.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "il.h"
+#include "token_cache.h"
+
+// Pragma kinds the lexer itself creates; the others are numbered by the pragma name table.
+enum {
+  pk_none = 0,
+  pk_argsused = 3,
+  pk_varargs = 4,
+  pk_notreached = 5,
+  pk_asm = 26,
+  pk_fixed_section = 43,
+  pk_section = 28,
+  pk_section_upper = 63,
+  pk_asm_upper = 78,
+  pk_interrupt = 32,
+  pk_last = 195
+};
+
+typedef int a_pragma_binding;
+enum {
+  pbk_next_construct = 0,
+  pbk_immediate = 1,
+  pbk_scope = 2,
+  pbk_preproc_immediate = 3
+};
+
+struct a_pending_pragma;
+// Immediate kinds get only the pragma; next-construct kinds also the declared symbol or the
+// statement.
+typedef void (*a_pragma_handler)(a_pending_pragma *pragma, a_symbol_ptr symbol,
+                                 a_statement_ptr statement);
+
+struct a_pragma_kind_description {
+  a_pragma_kind_description *next; // next description recognised by name
+  a_byte kind;
+  a_pragma_binding binding;
+  a_pragma_handler handler;
+  a_byte flags;  // pkf_ values
+  a_byte flags2; // pkf2_ values
+  int misplacement_severity;
+};
+enum {
+  pkf_applies_to_declarations = 0x01,
+  pkf_applies_to_statements = 0x02,
+  pkf_il_entry_at_file_scope = 0x04,
+  pkf_create_il_entry = 0x08,
+  pkf_make_argument_text = 0x10,
+  pkf_expand_macros = 0x20,
+  pkf_scan_as_source = 0x40,
+  pkf_fetch_pp_tokens = 0x80
+};
+enum {
+  pkf2_omit_from_c_output = 0x01,
+  pkf2_not_recognised_by_name = 0x02,
+  pkf2_c_output_prints_specially = 0x04
+};
+
+struct a_pending_pragma {
+  a_pending_pragma *next;
+  a_pragma_kind_description *description; // null: a #pragma whose name is not recognised yet
+  a_token_cache tokens;                    // the tokens after the pragma's name
+  a_source_position name_position;
+  a_source_position directive_position;
+  a_byte flags; // ppf_ values
+  const char *argument_text;
+  a_pragma_ptr il_entry;
+  unsigned long kind_word; // VARARGS: the argument count (16 bits)
+  const char *name;        // the name as written in a #pragma line, null for lint comments
+};
+enum {
+  ppf_owns_tokens = 0x01,
+  ppf_from_pragma_operator = 0x02,
+  ppf_legacy_syntax = 0x04
+};
+
+// The registered kinds (null: not available in this compilation) and the list of the
+// kinds recognised by name, the latest registration first.
+extern a_pragma_kind_description *pragma_kind_table[pk_last];
+extern a_pragma_kind_description *pragma_kind_descriptions;
+
+// The pragmas read before the current token, in order; pragmas kept for the construct that
+// follows, in order.
+extern a_pending_pragma *pending_pragma_list;
+extern a_pending_pragma *curr_construct_pragmas;
+
+// The description of a kind: the registered one, or a description of binding
+// "next construct" that stands for the kind until kinds are registered.
+a_pragma_kind_description *pragma_kind_description(int kind);
+
+a_pending_pragma *alloc_pending_pragma(a_pragma_kind_description *description);
+// A pragma of the kind at the position, appended to the pending list (lint comments).
+a_pending_pragma *add_pending_pragma(int kind, const a_source_position *position);
+void append_curr_token_pragma(a_pending_pragma *pragma);
+a_pending_pragma *copy_pragma_list(const a_pending_pragma *list);
+void free_pragma(a_pending_pragma *pragma);
+void free_pragma_list(a_pending_pragma *list);
+// Takes the pending list (for a kind-3 cache entry or a saved construct).
+a_pending_pragma *take_pending_pragma_list();
+// Puts a list back in front of whatever is pending, keeping the order of appearance.
+void restore_pending_pragma_list(a_pending_pragma *list);
+// A #pragma line (its tokens from the directive name on) as a pending pragma whose kind is
+// not recognised yet: its name, its argument text and its tokens as preprocessing tokens.
+a_pending_pragma *add_pragma_directive(const std::vector<a_pp_token> &line,
+                                       const std::string &arguments);
+void process_curr_token_pragmas();
+a_pending_pragma *take_curr_construct_pragmas();
+// Per-unit reset: pending and kept pragmas are dropped.
+void pragma_unit_init();

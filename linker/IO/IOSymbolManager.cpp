@@ -1,0 +1,187 @@
+#include "IO/IOSymbolManager.h"
+
+#include "CM/CMInterrupt.h"
+#include "CM/CMMessage.h"
+#include "OB/OBModel.h"
+#include "OB/OBString.h"
+#include "OB/OBSymbol.h"
+
+#include <new>
+
+void IOSymbolManager::release() {
+  sm_ownSymbols.clear();
+  sm_entries.reset();
+  sm_capacity = sm_used = 0;
+  for (int i = 0; i < IO_SYM_LISTS; ++i)
+    sm_heads[i] = sm_tails[i] = nullptr;
+  sm_versionEntry = sm_noteEntry = nullptr;
+}
+
+int IOSymbolManager::allocateTable(uint32_t count) {
+  release();
+  sm_entries.reset(new (std::nothrow) IOSymbolEntry[count ? count : 1]);
+  if (!sm_entries) {
+    CMMessage::putMessage(3320);
+    return 0;
+  }
+  sm_capacity = count;
+  return 1;
+}
+
+IOSymbolEntry *IOSymbolManager::newEntry(OBSymbol *symbol) {
+  if (sm_used >= sm_capacity)
+    return nullptr;
+  IOSymbolEntry *e = &sm_entries[sm_used++];
+  e->symbol = symbol;
+  e->index = 0;
+  e->next = nullptr;
+  return e;
+}
+
+int IOSymbolManager::addSymbol(OBSymbol *symbol) {
+  IOSymbolEntry *e = newEntry(symbol);
+  if (!e)
+    return 0;
+  selectSymbolType(symbol->getBinding(), symbol->getType(), symbol->sy_shndx, e);
+  return 1;
+}
+
+void IOSymbolManager::selectSymbolType(uint8_t binding, uint8_t type, uint16_t shndx,
+                                       IOSymbolEntry *entry) {
+  switch (binding) {
+  case STB_GLOBAL:
+    linkEntry(IO_SYM_GLOBAL, entry);
+    return;
+  case STB_WEAK:
+    linkEntry(IO_SYM_WEAK, entry);
+    return;
+  case STB_LOCAL:
+    break;
+  default:
+    CM_INTERNAL_ERROR(5540, "illegal symbol type", "IOSymbolManager::selectSymbolType()");
+  }
+  if (type == STT_NOTYPE)
+    linkEntry(shndx == SHN_UNDEF ? IO_SYM_UNDEF : IO_SYM_LOCAL, entry);
+  else if (type == STT_SECTION)
+    linkEntry(IO_SYM_SECTION, entry);
+  else if (type == STT_FILE)
+    linkEntry(IO_SYM_FILE, entry);
+  else
+    linkEntry(IO_SYM_LOCAL, entry);
+}
+
+void IOSymbolManager::linkEntry(int list, IOSymbolEntry *entry) {
+  // The null symbol is written once: later undefined locals stay out of the table.
+  if (list == IO_SYM_UNDEF && sm_heads[IO_SYM_UNDEF])
+    return;
+  entry->next = nullptr;
+  if (sm_tails[list])
+    sm_tails[list]->next = entry;
+  else
+    sm_heads[list] = entry;
+  sm_tails[list] = entry;
+}
+
+void IOSymbolManager::numberSymbols() {
+  uint32_t n = 0;
+  for (int l = 0; l < IO_SYM_LISTS; ++l)
+    for (IOSymbolEntry *e = sm_heads[l]; e; e = e->next) {
+      checkInterrupt();
+      e->index = n;
+      e->symbol->sy_outputIndex = n;
+      ++n;
+    }
+}
+
+uint32_t IOSymbolManager::countSymbols(int form) const {
+  uint32_t n = 0;
+  for (int l = 0; l < IO_SYM_LISTS; ++l) {
+    if (l == IO_SYM_WEAK && form == 0)
+      continue;
+    for (const IOSymbolEntry *e = sm_heads[l]; e; e = e->next)
+      ++n;
+  }
+  return n;
+}
+
+uint32_t IOSymbolManager::countLocals() const {
+  uint32_t n = 0;
+  for (int l = IO_SYM_UNDEF; l <= IO_SYM_LOCAL; ++l)
+    for (const IOSymbolEntry *e = sm_heads[l]; e; e = e->next)
+      ++n;
+  return n;
+}
+
+int IOSymbolManager::checkSymbolCount(int form) const {
+  if (countSymbols(form) > 0xFFFFFF) {
+    CMMessage::putMessage(3201);
+    return 0;
+  }
+  return 1;
+}
+
+IOSymbolEntry *IOSymbolManager::createSymbolTableForSpecialSection(uint32_t nameIndex, int kind) {
+  if (kind != 0 && kind != 1)
+    CM_INTERNAL_ERROR(5444, "illegal special section kind",
+                      "IOSymbolManager::createSymbolTableForSpecialSection()");
+  if (sm_used >= sm_capacity)
+    CM_INTERNAL_ERROR(5444, "symbol insert area overflow",
+                      "IOSymbolManager::createSymbolTableForSpecialSection()");
+  auto symbol = std::make_unique<OBSymbol>();
+  symbol->sy_info = STT_SECTION; // LOCAL, SECTION
+  symbol->sy_name = nameIndex;
+  symbol->sy_sectionKind = kind == 0 ? OB_KIND_VERSION : OB_KIND_NOTE;
+  IOSymbolEntry *e = newEntry(symbol.get());
+  sm_ownSymbols.push_back(std::move(symbol));
+  (kind == 0 ? sm_versionEntry : sm_noteEntry) = e;
+  selectSymbolType(STB_LOCAL, STT_SECTION, SHN_UNDEF, e);
+  return e;
+}
+
+void IOSymbolManager::setSectionIDForSpecialSection(
+    const std::function<int(const char *)> &findSectionIndex) {
+  const std::pair<IOSymbolEntry *, const char *> specials[] = {
+      {sm_versionEntry, ".version"}, {sm_noteEntry, ".note.corvane"}};
+  for (const auto &s : specials) {
+    if (!s.first)
+      continue;
+    int index = findSectionIndex(s.second);
+    if (index < 0)
+      CM_INTERNAL_ERROR(5560, "section header not correct",
+                        "IOSymbolManager::setSectionIDForSpecialSection()");
+    s.first->symbol->sy_shndx = static_cast<uint16_t>(index);
+  }
+}
+
+int IOSymbolManager::setSymbolNames(OBString &strtab, int lastList) {
+  if (sm_heads[IO_SYM_UNDEF]) {
+    int64_t at = strtab.addString("");
+    if (at < 0)
+      return 0;
+    sm_heads[IO_SYM_UNDEF]->symbol->sy_outputName = static_cast<uint32_t>(at);
+  }
+  for (int l = IO_SYM_FILE; l <= lastList; ++l)
+    for (IOSymbolEntry *e = sm_heads[l]; e; e = e->next) {
+      checkInterrupt();
+      OBSymbol *s = e->symbol;
+      const char *name = s->sy_sectionKind == OB_KIND_VERSION ? ".version" : s->getName();
+      int64_t at = strtab.addString(name ? name : "");
+      if (at < 0)
+        return 0;
+      s->sy_outputName = static_cast<uint32_t>(at);
+    }
+  return 1;
+}
+
+int IOSymbolManager::setSymbolNamesAbs(OBString &strtab) {
+  return setSymbolNames(strtab, IO_SYM_GLOBAL);
+}
+
+int IOSymbolManager::setSymbolNamesVod(OBString &strtab) {
+  if (!setSymbolNames(strtab, IO_SYM_WEAK))
+    return 0;
+  OBModel &m = obModel();
+  if (m.objectFiles.getCount() && !m.objectFiles.moveFileNames(m.symbols.names(), strtab))
+    return 0;
+  return 1;
+}
