@@ -38,21 +38,17 @@ a_boolean offset_is_signed(a_constant_ptr pointer) {
 // Class relations (C++): the routes from a class to one of its base classes, walked over
 // the direct-base records of each class's base list.
 
-a_boolean is_class_kind_type(a_type_ptr t) {
-  return t->kind == tk_class || t->kind == tk_struct || t->kind == tk_union;
-}
-
 // The class a pointer type points to, or null.
 a_type_ptr pointed_class(a_type_ptr type) {
   a_type_ptr t = skip(type);
   if (t->kind != tk_pointer || t->variant.pointer.type == nullptr)
     return nullptr;
   t = skip(t->variant.pointer.type);
-  return is_class_kind_type(t) ? t : nullptr;
+  return is_class_struct_union_type(t) ? t : nullptr;
 }
 
 a_base_class_ptr base_list(a_type_ptr cls) {
-  if (!is_class_kind_type(cls))
+  if (!is_class_struct_union_type(cls))
     return nullptr;
   a_class_type_supplement_ptr info = cls->variant.class_struct_union.extra_info;
   return info == nullptr ? nullptr : info->base_classes;
@@ -861,7 +857,7 @@ a_boolean is_scalar(a_type_ptr t) {
 }
 
 a_class_type_supplement_ptr class_info(a_type_ptr t) {
-  return is_class_kind_type(t) ? t->variant.class_struct_union.extra_info : nullptr;
+  return is_class_struct_union_type(t) ? t->variant.class_struct_union.extra_info : nullptr;
 }
 
 a_boolean class_has(a_type_ptr t, int byte, a_byte bit) {
@@ -884,7 +880,7 @@ a_boolean is_pod(a_type_ptr t) {
   t = innermost_element(t);
   if (is_scalar(t))
     return true;
-  if (!is_class_kind_type(t))
+  if (!is_class_struct_union_type(t))
     return false;
   return class_has(t, 1, CIP2_AGGREGATE) && class_has(t, 1, CIP2_TRIVIAL_CLASS) &&
          class_has(t, 0, CIP_TRIVIAL_COPY_ASSIGNMENT) &&
@@ -913,7 +909,7 @@ a_boolean has_trivial_destructor(a_type_ptr t) {
   if (is_pod(t) || is_reference(t))
     return true;
   a_type_ptr element = innermost_element(t);
-  return is_class_kind_type(element) && class_destructor(element) == nullptr;
+  return is_class_struct_union_type(element) && class_destructor(element) == nullptr;
 }
 
 a_boolean is_unambiguous_base(a_type_ptr base, a_type_ptr derived) {
@@ -935,13 +931,13 @@ a_boolean is_convertible(a_type_ptr from_type, a_type_ptr to_type) {
     a_type_ptr r = skip(referenced), o = skip(object);
     if (f_identical_types(r, o, TC_IGNORE_TOP_QUALIFIERS))
       return true;
-    return is_class_kind_type(r) && is_class_kind_type(o) && is_unambiguous_base(r, o);
+    return is_class_struct_union_type(r) && is_class_struct_union_type(o) && is_unambiguous_base(r, o);
   }
   if (is_reference(from))
     return is_convertible(from->variant.pointer.type, to_type);
   if (is_arithmetic_type(from) && is_arithmetic_type(to) && !is_enum_type(to))
     return true;
-  if (is_class_kind_type(from) && is_class_kind_type(to))
+  if (is_class_struct_union_type(from) && is_class_struct_union_type(to))
     return is_unambiguous_base(to, from);
   if (from->kind == tk_pointer && to->kind == tk_pointer && !is_reference(from) &&
       !is_reference(to)) {
@@ -953,7 +949,7 @@ a_boolean is_convertible(a_type_ptr from_type, a_type_ptr to_type) {
       return true;
     if (t->kind == tk_void)
       return f->kind != tk_routine;
-    return is_class_kind_type(f) && is_class_kind_type(t) && is_unambiguous_base(t, f);
+    return is_class_struct_union_type(f) && is_class_struct_union_type(t) && is_unambiguous_base(t, f);
   }
   return false;
 }
@@ -973,7 +969,7 @@ a_boolean needs_complete_class(int trait) {
 }
 
 a_boolean is_incomplete_class(a_type_ptr t) {
-  if (!is_class_kind_type(t))
+  if (!is_class_struct_union_type(t))
     return false;
   if (is_incomplete_type(t))
     instantiate_class_for_type(t);
@@ -994,8 +990,8 @@ void fold_type_trait(int trait, a_type_ptr first, a_type_ptr second, a_constant_
   a_boolean incomplete = false;
   if (needs_complete_class(trait)) {
     incomplete = is_incomplete_class(innermost_element(t));
-  } else if (trait == ttk_is_base_of && u != nullptr && t != u && is_class_kind_type(t) &&
-             is_class_kind_type(u)) {
+  } else if (trait == ttk_is_base_of && u != nullptr && t != u && is_class_struct_union_type(t) &&
+             is_class_struct_union_type(u)) {
     incomplete = is_incomplete_class(u);
   }
   if (incomplete) {
@@ -1007,7 +1003,7 @@ void fold_type_trait(int trait, a_type_ptr first, a_type_ptr second, a_constant_
   a_boolean value;
   switch (trait) {
   case ttk_has_assign:
-    value = is_class_kind_type(t) && !class_has(t, 0, CIP_TRIVIAL_COPY_ASSIGNMENT);
+    value = is_class_struct_union_type(t) && !class_has(t, 0, CIP_TRIVIAL_COPY_ASSIGNMENT);
     break;
   case ttk_has_copy:
     value = class_has(t, 0, CIP_HAS_COPY_CONSTRUCTOR);
@@ -1035,13 +1031,13 @@ void fold_type_trait(int trait, a_type_ptr first, a_type_ptr second, a_constant_
     value = destructor != nullptr && destructor->is_virtual;
     break;
   case ttk_is_abstract:
-    value = is_class_kind_type(t) && t->variant.class_struct_union.is_abstract;
+    value = is_class_struct_union_type(t) && t->variant.class_struct_union.is_abstract;
     break;
   case ttk_is_base_of:
     if (u == nullptr)
       internal_error("fold_type_trait: missing second operand");
-    value = t->kind != tk_union && u->kind != tk_union && is_class_kind_type(t) &&
-            is_class_kind_type(u) && (t == u || find_base_route(u, t).instances != 0);
+    value = t->kind != tk_union && u->kind != tk_union && is_class_struct_union_type(t) &&
+            is_class_struct_union_type(u) && (t == u || find_base_route(u, t).instances != 0);
     break;
   case ttk_is_class:
     value = t->kind == tk_class || t->kind == tk_struct;
@@ -1062,7 +1058,7 @@ void fold_type_trait(int trait, a_type_ptr first, a_type_ptr second, a_constant_
     value = is_pod(t);
     break;
   case ttk_is_polymorphic:
-    value = is_class_kind_type(t) && t->variant.class_struct_union.is_polymorphic;
+    value = is_class_struct_union_type(t) && t->variant.class_struct_union.is_polymorphic;
     break;
   case ttk_is_union:
     value = t->kind == tk_union;
