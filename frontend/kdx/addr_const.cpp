@@ -1,6 +1,8 @@
 // Address constants: pointer plus or minus integer, pointer difference and comparison,
 // member selection through a constant address, pointer conversions, null pointers.
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "const_ints.h"
 #include "constants.h"
@@ -8,6 +10,7 @@
 #include "fe_options.h"
 #include "folding.h"
 #include "il_alloc.h"
+#include "stubs.h"
 #include "target.h"
 #include "types.h"
 
@@ -29,6 +32,226 @@ a_boolean offset_is_signed(a_constant_ptr pointer) {
   if (pointer->kind == ck_address)
     return int_kind_is_signed[targ_ptrdiff_t_int_kind] != 0;
   return integer_constant_is_signed(pointer);
+}
+
+// ---------------------------------------------------------------------------
+// Class relations (C++): the routes from a class to one of its base classes, walked over
+// the direct-base records of each class's base list.
+
+// The class a pointer type points to, or null.
+a_type_ptr pointed_class(a_type_ptr type) {
+  a_type_ptr t = skip(type);
+  if (t->kind != tk_pointer || t->variant.pointer.type == nullptr)
+    return nullptr;
+  t = skip(t->variant.pointer.type);
+  return is_class_struct_union_type(t) ? t : nullptr;
+}
+
+a_base_class_ptr base_list(a_type_ptr cls) {
+  if (!is_class_struct_union_type(cls))
+    return nullptr;
+  a_class_type_supplement_ptr info = cls->variant.class_struct_union.extra_info;
+  return info == nullptr ? nullptr : info->base_classes;
+}
+
+// What the walk found about one base class of a class.
+struct a_base_route {
+  int instances = 0;                 // distinct subobjects of the base (0: not a base)
+  a_boolean through_virtual = false; // the route passes a virtual base
+  a_type_ptr virtual_base = nullptr; // the last virtual base on the route
+  long offset = 0;                   // from the class, or from the virtual base when there is one
+};
+
+typedef std::vector<a_base_class_ptr> a_step_list;
+
+// A virtual base is walked once: every path through it reaches the same subobjects, and
+// walking it again for each path would take exponential time in deep virtual diamonds.
+void collect_base_paths(a_type_ptr cls, a_type_ptr base, a_step_list *steps,
+                        std::vector<a_step_list> *paths, std::vector<a_type_ptr> *virtual_seen) {
+  for (a_base_class_ptr b = base_list(cls); b != nullptr; b = b->next) {
+    if (!b->is_direct || b->type == nullptr)
+      continue;
+    a_type_ptr t = skip(b->type);
+    if (b->is_virtual) {
+      if (std::find(virtual_seen->begin(), virtual_seen->end(), t) != virtual_seen->end())
+        continue;
+      virtual_seen->push_back(t);
+    }
+    steps->push_back(b);
+    if (t == base)
+      paths->push_back(*steps);
+    else
+      collect_base_paths(t, base, steps, paths, virtual_seen);
+    steps->pop_back();
+  }
+}
+
+// Paths that share their last virtual base and the non-virtual steps after it reach the
+// same subobject; every purely non-virtual path reaches its own.
+a_base_route find_base_route(a_type_ptr derived, a_type_ptr base) {
+  a_base_route route;
+  if (derived == base)
+    return route;
+  std::vector<a_step_list> paths;
+  a_step_list steps;
+  std::vector<a_type_ptr> virtual_seen;
+  collect_base_paths(derived, base, &steps, &paths, &virtual_seen);
+  std::vector<std::vector<const void *>> subobjects;
+  for (size_t i = 0; i < paths.size(); i++) {
+    const a_step_list &path = paths[i];
+    size_t first_after_virtual = 0;
+    for (size_t j = 0; j < path.size(); j++) {
+      if (path[j]->is_virtual)
+        first_after_virtual = j + 1;
+    }
+    a_type_ptr virtual_base =
+        first_after_virtual == 0 ? nullptr : skip(path[first_after_virtual - 1]->type);
+    std::vector<const void *> key;
+    key.push_back(virtual_base != nullptr ? static_cast<const void *>(virtual_base)
+                                          : static_cast<const void *>(derived));
+    for (size_t j = first_after_virtual; j < path.size(); j++)
+      key.push_back(path[j]);
+    if (std::find(subobjects.begin(), subobjects.end(), key) == subobjects.end())
+      subobjects.push_back(key);
+    if (i == 0) {
+      route.through_virtual = virtual_base != nullptr;
+      route.virtual_base = virtual_base;
+      for (size_t j = first_after_virtual; j < path.size(); j++)
+        route.offset += long(path[j]->offset);
+    }
+  }
+  route.instances = int(subobjects.size());
+  return route;
+}
+
+a_boolean is_null_pointer_value(a_constant_ptr pointer) {
+  return pointer->kind == ck_integer && large_int_is_zero(&pointer->variant.integer_value);
+}
+
+// Where a virtual base lies is known only in a complete object: the address of a variable
+// of the class itself.
+a_boolean complete_object_offset(a_constant_ptr pointer, a_type_ptr cls,
+                                 const a_base_route &route, long *offset) {
+  *offset = route.offset;
+  if (!route.through_virtual)
+    return true;
+  if (pointer->kind != ck_address || pointer->variant.address.kind != abk_variable ||
+      pointer->variant.address.offset != 0 ||
+      skip(pointer->variant.address.entity.variable->type) != cls) {
+    return false;
+  }
+  a_base_class_ptr record = find_base_class_of(cls, route.virtual_base);
+  if (record == nullptr || !record->is_virtual)
+    return false;
+  *offset += long(record->offset);
+  return true;
+}
+
+// Adds a byte amount to a pointer's offset; false on overflow.
+a_boolean add_to_pointer_offset(a_constant_ptr pointer, long amount) {
+  a_constant offset;
+  get_pointer_offset(pointer, &offset);
+  a_large_integer delta;
+  large_int_from_signed(&delta, int(amount));
+  a_boolean overflow, error;
+  large_int_add_mixed(&offset.variant.integer_value, offset_is_signed(pointer), &delta, true,
+                      &overflow);
+  set_pointer_offset(pointer, &offset, &error);
+  return !overflow && !error;
+}
+
+// Whether the conversion from a class to one of its bases is allowed here: checked along
+// the base's preferred derivation, else its first one.
+a_boolean base_is_accessible(a_type_ptr derived, a_type_ptr base) {
+  a_base_class_ptr record = find_base_class_of(derived, base);
+  if (record == nullptr || record->derivations == nullptr)
+    return true;
+  a_base_class_path_ptr path = record->derivations;
+  for (a_base_class_path_ptr p = record->derivations; p != nullptr; p = p->next) {
+    if (p->is_preferred) {
+      path = p;
+      break;
+    }
+  }
+  return base_path_is_accessible(path, derived);
+}
+
+enum a_class_conversion_outcome {
+  cco_unrelated,
+  cco_folded,
+  cco_not_folded,
+  cco_error,   // reported here
+  cco_overflow
+};
+
+// Pointer to class `from` converted to pointer to class `to` in place: towards a base the
+// base's offset is added, towards a derived class it is subtracted; a null pointer stays null.
+a_class_conversion_outcome convert_class_pointer(a_constant_ptr value, a_type_ptr from,
+                                                 a_type_ptr to, a_boolean allow_class_conversion,
+                                                 const a_source_position *position) {
+  a_base_route up = find_base_route(from, to);
+  a_base_route down;
+  if (up.instances == 0)
+    down = find_base_route(to, from);
+  if (up.instances == 0 && down.instances == 0)
+    return cco_unrelated;
+  if (!allow_class_conversion)
+    return cco_not_folded;
+  long offset;
+  if (up.instances != 0) {
+    if (up.instances > 1) {
+      error_at_pos_with_type(286, position, to);
+      return cco_error;
+    }
+    if (!base_is_accessible(from, to)) {
+      error_at_pos_with_type(269, position, to);
+      return cco_error;
+    }
+    if (is_null_pointer_value(value))
+      return cco_folded;
+    if (!complete_object_offset(value, from, up, &offset))
+      return cco_not_folded;
+  } else {
+    if (down.instances > 1) {
+      error_at_pos_with_types(287, position, to, from);
+      return cco_error;
+    }
+    if (down.through_virtual) {
+      error_at_pos_with_types(288, position, to, from);
+      return cco_error;
+    }
+    if (is_null_pointer_value(value))
+      return cco_folded;
+    offset = -down.offset;
+  }
+  return add_to_pointer_offset(value, offset) ? cco_folded : cco_overflow;
+}
+
+// The class that declares the member of a pointer-to-member constant.
+a_type_ptr member_owner_class(a_constant_ptr pm) {
+  const a_source_correspondence *header =
+      static_cast<const a_source_correspondence *>(pm->variant.ptr_to_member.member);
+  if (header == nullptr || !header->is_class_member || header->parent == nullptr)
+    return nullptr;
+  return skip(static_cast<a_type_ptr>(header->parent));
+}
+
+void set_member_base_record(a_constant_ptr pm, a_type_ptr cls) {
+  pm->variant.ptr_to_member.word = 0;
+  pm->variant.ptr_to_member.flags &= a_byte(~(PMF_THROUGH_BASE | PMF_FROM_DERIVED));
+  a_type_ptr owner = member_owner_class(pm);
+  if (owner == nullptr || owner == cls)
+    return;
+  a_base_class_ptr record = find_base_class_of(cls, owner);
+  a_byte flags = PMF_THROUGH_BASE;
+  if (record == nullptr) {
+    record = find_base_class_of(owner, cls);
+    flags |= PMF_FROM_DERIVED;
+  }
+  if (record == nullptr)
+    return;
+  pm->variant.ptr_to_member.word = reinterpret_cast<unsigned long>(record);
+  pm->variant.ptr_to_member.flags |= flags;
 }
 
 } // namespace
@@ -339,9 +562,38 @@ void conv_pointer_to_whatever(a_constant_ptr source, a_constant_ptr result,
              target->kind == tk_complex) {
     *not_folded = true;
     return;
-  } else if (reinterpret && language_mode == lm_cplusplus && !allow_class_conversion) {
-    *not_folded = true;
-    return;
+  } else if (reinterpret) {
+    if (language_mode == lm_cplusplus && !allow_class_conversion) {
+      *not_folded = true;
+      return;
+    }
+  } else if (language_mode == lm_cplusplus) {
+    a_type_ptr from = pointed_class(source->type), to = pointed_class(type);
+    if (from != nullptr && to != nullptr && from != to) {
+      a_constant value;
+      copy_constant(source, &value);
+      switch (convert_class_pointer(&value, from, to, allow_class_conversion, position)) {
+      case cco_not_folded:
+        *not_folded = true;
+        return;
+      case cco_error:
+        set_error_constant(result);
+        return;
+      case cco_overflow:
+        *message = 61;
+        *severity = es_error;
+        return;
+      case cco_folded:
+        copy_constant(&value, result);
+        result->type = type;
+        result->is_cast = true;
+        if (!implicit_conversion)
+          result->explicit_cast = true;
+        return;
+      case cco_unrelated:
+        break;
+      }
+    }
   }
   copy_constant(source, result);
   result->type = type;
@@ -365,6 +617,64 @@ void conv_pointer_to_whatever(a_constant_ptr source, a_constant_ptr result,
   }
 }
 
+void conv_ptr_to_member_to_ptr_to_member(a_constant_ptr source, a_constant_ptr result,
+                                         a_boolean implicit_conversion,
+                                         a_boolean explicit_conversion, a_boolean *not_folded,
+                                         const a_source_position *position, int *message,
+                                         int *severity) {
+  (void)not_folded;
+  (void)message;
+  (void)severity;
+  a_type_ptr type = result->type;
+  a_type_ptr from = skip(pm_class_type(source->type)), to = skip(pm_class_type(type));
+  if (from != to && !f_identical_types(from, to, 0) && !f_types_are_compatible(from, to, 0)) {
+    a_base_route down = find_base_route(to, from);
+    a_base_route up;
+    if (down.instances == 0)
+      up = find_base_route(from, to);
+    if (down.instances == 0 && up.instances == 0)
+      internal_error("conv_ptr_to_member_to_ptr_to_member: unrelated classes");
+    if (down.instances != 0) {
+      // A member of the base seen as a member of the derived class.
+      if (down.through_virtual) {
+        error_at_pos(916, position);
+        set_error_constant(result);
+        return;
+      }
+      if (down.instances > 1) {
+        error_at_pos_with_type(286, position, from);
+        set_error_constant(result);
+        return;
+      }
+    } else {
+      if (up.through_virtual) {
+        error_at_pos(804, position);
+        set_error_constant(result);
+        return;
+      }
+      if (up.instances > 1) {
+        error_at_pos_with_types(287, position, from, to);
+        set_error_constant(result);
+        return;
+      }
+      if (!base_is_accessible(from, to)) {
+        error_at_pos_with_type(1280, position, to);
+        set_error_constant(result);
+        return;
+      }
+    }
+  }
+  copy_constant(source, result);
+  result->type = type;
+  if (source->kind == ck_ptr_to_member && !source->null_ptr_to_member)
+    set_member_base_record(result, to);
+  if (from != to) {
+    result->is_cast = true;
+    if (explicit_conversion || !implicit_conversion)
+      result->explicit_cast = true;
+  }
+}
+
 a_boolean is_null_pointer_constant_value(a_constant_ptr constant) {
   if (constant->kind != ck_integer || constant->non_constant_expression)
     return false;
@@ -375,6 +685,15 @@ a_boolean is_null_pointer_constant_value(a_constant_ptr constant) {
     return false;
   }
   return true;
+}
+
+a_boolean is_template_arg_null_pointer_constant_value(a_constant_ptr constant) {
+  if (constant->kind == ck_template_param) {
+    a_type_ptr t = skip(constant->type);
+    return (t->kind == tk_integer || t->kind == tk_template_param) &&
+           constant->variant.templ_param.kind != template_param_nontype_reference;
+  }
+  return is_null_pointer_constant_value(constant);
 }
 
 // ---------------------------------------------------------------------------
@@ -396,10 +715,15 @@ static an_expr_node_ptr nth_operand(an_expr_node_ptr node, int n) {
 }
 
 // Returns false when the designator holds no foldable offset; sets overflow on an
-// arithmetic overflow.
+// arithmetic overflow and virtual_base when a cast reaches a member of a virtual base.
 static a_boolean walk_offsetof_designator(an_expr_node_ptr node, a_large_integer *total,
-                                          a_boolean *overflow) {
+                                          a_boolean *overflow, a_boolean *virtual_base,
+                                          a_boolean *dependent) {
   while (node != nullptr) {
+    if (node->type != nullptr && is_dependent_type(node->type)) {
+      *dependent = true;
+      return true;
+    }
     if (node->kind == enk_constant || node->kind == enk_variable_address)
       return true;
     if (node->kind != enk_operation)
@@ -436,8 +760,32 @@ static a_boolean walk_offsetof_designator(an_expr_node_ptr node, a_large_integer
       node = first;
       break;
     }
+    case eok_base_class_cast:
+    case eok_cast: {
+      if (first == nullptr)
+        return false;
+      if (first->type != nullptr && is_dependent_type(first->type)) {
+        *dependent = true;
+        return true;
+      }
+      a_type_ptr to = pointed_class(node->type), from = pointed_class(first->type);
+      if (to != nullptr && from != nullptr && to != from) {
+        a_base_route route = find_base_route(from, to);
+        if (route.instances == 0)
+          return false;
+        if (route.through_virtual) {
+          *virtual_base = true;
+          return true;
+        }
+        a_large_integer base_offset;
+        large_int_from_unsigned(&base_offset, unsigned(route.offset));
+        if (!add_offset(total, &base_offset, false))
+          *overflow = true;
+      }
+      node = first;
+      break;
+    }
     case eok_indirect:
-    case eok_cast:
       node = first;
       break;
     default:
@@ -450,10 +798,23 @@ static a_boolean walk_offsetof_designator(an_expr_node_ptr node, a_large_integer
 a_boolean fold_offsetof_or_type_trait(an_expr_node_ptr designator, a_constant_ptr result,
                                       const a_source_position *position) {
   a_large_integer total = {{0, 0, 0, 0}};
-  a_boolean overflow = false;
-  if (!walk_offsetof_designator(designator, &total, &overflow))
+  a_boolean overflow = false, virtual_base = false, dependent = false;
+  if (!walk_offsetof_designator(designator, &total, &overflow, &virtual_base, &dependent))
     return false;
   a_type_ptr type = result->type;
+  if (dependent) {
+    // Known only when the template is instantiated.
+    clear_constant(result, ck_template_param);
+    result->type = type;
+    result->variant.templ_param.kind = template_param_expression;
+    result->variant.templ_param.words[0] = designator;
+    return true;
+  }
+  if (virtual_base) {
+    error_at_pos(1426, position);
+    set_error_constant(result);
+    return true;
+  }
   if (overflow || large_int_is_negative(&total, true)) {
     error_at_pos(1255, position);
     set_error_constant(result);
@@ -468,4 +829,245 @@ a_boolean fold_offsetof_or_type_trait(an_expr_node_ptr designator, a_constant_pt
     set_error_constant(result);
   }
   return true;
+}
+
+// ---------------------------------------------------------------------------
+// Type traits: answered from the class properties recorded when a class is completed.
+
+namespace {
+
+a_boolean is_reference(a_type_ptr t) {
+  return t->kind == tk_pointer && t->variant.pointer.is_reference != 0;
+}
+
+a_boolean is_scalar(a_type_ptr t) {
+  switch (t->kind) {
+  case tk_integer:
+  case tk_fixed_point:
+  case tk_float:
+  case tk_imaginary:
+  case tk_complex:
+  case tk_ptr_to_member:
+    return true;
+  case tk_pointer:
+    return !is_reference(t);
+  default:
+    return false;
+  }
+}
+
+a_class_type_supplement_ptr class_info(a_type_ptr t) {
+  return is_class_struct_union_type(t) ? t->variant.class_struct_union.extra_info : nullptr;
+}
+
+a_boolean class_has(a_type_ptr t, int byte, a_byte bit) {
+  a_class_type_supplement_ptr info = class_info(t);
+  return info != nullptr && (info->property_flags[byte] & bit) != 0;
+}
+
+a_routine_ptr class_destructor(a_type_ptr t) {
+  a_class_type_supplement_ptr info = class_info(t);
+  return info == nullptr ? nullptr : info->destructor;
+}
+
+a_type_ptr innermost_element(a_type_ptr t) {
+  while (t->kind == tk_array)
+    t = skip(t->variant.array.element_type);
+  return t;
+}
+
+a_boolean is_pod(a_type_ptr t) {
+  t = innermost_element(t);
+  if (is_scalar(t))
+    return true;
+  if (!is_class_struct_union_type(t))
+    return false;
+  return class_has(t, 1, CIP2_AGGREGATE) && class_has(t, 1, CIP2_TRIVIAL_CLASS) &&
+         class_has(t, 0, CIP_TRIVIAL_COPY_ASSIGNMENT) &&
+         class_has(t, 0, CIP_TRIVIAL_COPY_CONSTRUCTOR) && class_destructor(t) == nullptr;
+}
+
+a_boolean is_const(a_type_ptr type) {
+  return (get_type_qualifiers(type, false) & TQ_CONST) != 0;
+}
+
+a_boolean has_trivial_assign(a_type_ptr type, a_type_ptr t) {
+  if (is_const(type) || is_reference(t) || t->kind == tk_array)
+    return false;
+  return is_pod(t) || class_has(t, 0, CIP_TRIVIAL_COPY_ASSIGNMENT);
+}
+
+a_boolean has_trivial_constructor(a_type_ptr t) {
+  return is_pod(t) || class_has(innermost_element(t), 1, CIP2_TRIVIAL_CLASS);
+}
+
+a_boolean has_trivial_copy(a_type_ptr t) {
+  return is_pod(t) || is_reference(t) || class_has(t, 0, CIP_TRIVIAL_COPY_CONSTRUCTOR);
+}
+
+a_boolean has_trivial_destructor(a_type_ptr t) {
+  if (is_pod(t) || is_reference(t))
+    return true;
+  a_type_ptr element = innermost_element(t);
+  return is_class_struct_union_type(element) && class_destructor(element) == nullptr;
+}
+
+a_boolean is_unambiguous_base(a_type_ptr base, a_type_ptr derived) {
+  return base == derived || find_base_route(derived, base).instances == 1;
+}
+
+// The standard conversions between the operand types that constant folding can decide:
+// identity, arithmetic, derived to base (objects and pointers) and object pointer to void *.
+a_boolean is_convertible(a_type_ptr from_type, a_type_ptr to_type) {
+  a_type_ptr from = skip(from_type), to = skip(to_type);
+  if (f_identical_types(from, to, TC_IGNORE_TOP_QUALIFIERS))
+    return true;
+  if (is_reference(to)) {
+    // A reference binds to an object of its type or of a class derived from it.
+    a_type_ptr referenced = to->variant.pointer.type;
+    a_type_ptr object = is_reference(from) ? from->variant.pointer.type : from_type;
+    if (lacks_qualifiers_of(referenced, object))
+      return false;
+    a_type_ptr r = skip(referenced), o = skip(object);
+    if (f_identical_types(r, o, TC_IGNORE_TOP_QUALIFIERS))
+      return true;
+    return is_class_struct_union_type(r) && is_class_struct_union_type(o) && is_unambiguous_base(r, o);
+  }
+  if (is_reference(from))
+    return is_convertible(from->variant.pointer.type, to_type);
+  if (is_arithmetic_type(from) && is_arithmetic_type(to) && !is_enum_type(to))
+    return true;
+  if (is_class_struct_union_type(from) && is_class_struct_union_type(to))
+    return is_unambiguous_base(to, from);
+  if (from->kind == tk_pointer && to->kind == tk_pointer && !is_reference(from) &&
+      !is_reference(to)) {
+    a_type_ptr from_pointed = from->variant.pointer.type, to_pointed = to->variant.pointer.type;
+    if (lacks_qualifiers_of(to_pointed, from_pointed))
+      return false;
+    a_type_ptr f = skip(from_pointed), t = skip(to_pointed);
+    if (f_identical_types(f, t, TC_IGNORE_TOP_QUALIFIERS))
+      return true;
+    if (t->kind == tk_void)
+      return f->kind != tk_routine;
+    return is_class_struct_union_type(f) && is_class_struct_union_type(t) && is_unambiguous_base(t, f);
+  }
+  return false;
+}
+
+// Whether the trait asks for the properties of a class operand.
+a_boolean needs_complete_class(int trait) {
+  switch (trait) {
+  case ttk_is_class:
+  case ttk_is_enum:
+  case ttk_is_union:
+  case ttk_is_base_of:
+  case ttk_is_convertible_to:
+    return false;
+  default:
+    return true;
+  }
+}
+
+a_boolean is_incomplete_class(a_type_ptr t) {
+  if (!is_class_struct_union_type(t))
+    return false;
+  if (is_incomplete_type(t))
+    instantiate_class_for_type(t);
+  return is_incomplete_type(t);
+}
+
+} // namespace
+
+void fold_type_trait(int trait, a_type_ptr first, a_type_ptr second, a_constant_ptr result,
+                     const a_source_position *position) {
+  a_type_ptr type = result->type;
+  a_type_ptr t = skip(first);
+  a_type_ptr u = second == nullptr ? nullptr : skip(second);
+  if (is_error_type(t) || (u != nullptr && is_error_type(u))) {
+    set_error_constant(result);
+    return;
+  }
+  a_boolean incomplete = false;
+  if (needs_complete_class(trait)) {
+    incomplete = is_incomplete_class(innermost_element(t));
+  } else if (trait == ttk_is_base_of && u != nullptr && t != u && is_class_struct_union_type(t) &&
+             is_class_struct_union_type(u)) {
+    incomplete = is_incomplete_class(u);
+  }
+  if (incomplete) {
+    error_at_pos(1440, position);
+    set_error_constant(result);
+    return;
+  }
+  a_routine_ptr destructor = class_destructor(t);
+  a_boolean value;
+  switch (trait) {
+  case ttk_has_assign:
+    value = is_class_struct_union_type(t) && !class_has(t, 0, CIP_TRIVIAL_COPY_ASSIGNMENT);
+    break;
+  case ttk_has_copy:
+    value = class_has(t, 0, CIP_HAS_COPY_CONSTRUCTOR);
+    break;
+  case ttk_has_nothrow_assign:
+  case ttk_has_trivial_assign:
+    value = has_trivial_assign(first, t);
+    break;
+  case ttk_has_nothrow_constructor:
+  case ttk_has_trivial_constructor:
+    value = has_trivial_constructor(t);
+    break;
+  case ttk_has_nothrow_copy:
+  case ttk_has_trivial_copy:
+    value = has_trivial_copy(t);
+    break;
+  case ttk_has_trivial_destructor:
+    value = has_trivial_destructor(t);
+    break;
+  case ttk_has_user_destructor:
+    value = destructor != nullptr && !destructor->compiler_declared &&
+            !destructor->compiler_generated;
+    break;
+  case ttk_has_virtual_destructor:
+    value = destructor != nullptr && destructor->is_virtual;
+    break;
+  case ttk_is_abstract:
+    value = is_class_struct_union_type(t) && t->variant.class_struct_union.is_abstract;
+    break;
+  case ttk_is_base_of:
+    if (u == nullptr)
+      internal_error("fold_type_trait: missing second operand");
+    value = t->kind != tk_union && u->kind != tk_union && is_class_struct_union_type(t) &&
+            is_class_struct_union_type(u) && (t == u || find_base_route(u, t).instances != 0);
+    break;
+  case ttk_is_class:
+    value = t->kind == tk_class || t->kind == tk_struct;
+    break;
+  case ttk_is_convertible_to:
+    if (u == nullptr)
+      internal_error("fold_type_trait: missing second operand");
+    value = is_convertible(first, second);
+    break;
+  case ttk_is_empty:
+    value = (t->kind == tk_class || t->kind == tk_struct) &&
+            t->variant.class_struct_union.is_empty_class;
+    break;
+  case ttk_is_enum:
+    value = t->kind == tk_integer && t->variant.integer.is_enum;
+    break;
+  case ttk_is_pod:
+    value = is_pod(t);
+    break;
+  case ttk_is_polymorphic:
+    value = is_class_struct_union_type(t) && t->variant.class_struct_union.is_polymorphic;
+    break;
+  case ttk_is_union:
+    value = t->kind == tk_union;
+    break;
+  default:
+    internal_error("fold_type_trait: bad trait");
+  }
+  clear_constant(result, ck_integer);
+  result->type = type;
+  result->from_bool_keyword = true;
+  large_int_from_signed(&result->variant.integer_value, value ? 1 : 0);
 }

@@ -6,6 +6,7 @@
 
 #include "const_ints.h"
 #include "constants.h"
+#include "expr_nodes.h"
 #include "error.h"
 #include "fe_options.h"
 #include "fixed_pt.h"
@@ -337,6 +338,26 @@ static a_boolean is_arithmetic_kind(a_type_kind k) {
          k == tk_complex;
 }
 
+// A conversion that depends on a template parameter is kept as a template-parameter
+// constant whose expression is the cast of the old constant (sub-kind 1).
+static void make_template_param_conversion(a_constant_ptr constant, a_type_ptr type,
+                                           a_boolean implicit_conversion) {
+  an_expr_node_ptr cast = make_cast_node(make_constant_node(duplicate_constant(constant)), type);
+  if (implicit_conversion)
+    cast->flags2 |= ENF2_IMPLICIT_CONVERSION;
+  a_constant_ptr next = constant->next;
+  a_boolean non_constant = constant->non_constant_expression;
+  clear_constant(constant, ck_template_param);
+  constant->next = next;
+  constant->type = type;
+  constant->non_constant_expression = non_constant;
+  constant->is_cast = true;
+  if (!implicit_conversion)
+    constant->explicit_cast = true;
+  constant->variant.templ_param.kind = template_param_expression;
+  constant->variant.templ_param.words[0] = cast;
+}
+
 void type_change_constant(a_constant_ptr constant, a_type_ptr type, a_boolean implicit_conversion,
                           a_boolean constant_context, a_boolean value_needed,
                           a_boolean allow_class_conversion, a_boolean reinterpret,
@@ -349,6 +370,11 @@ void type_change_constant(a_constant_ptr constant, a_type_ptr type, a_boolean im
   a_type_ptr source_type = constant->type;
   if (source_type == type || f_identical_types(source_type, type, 0))
     return;
+  if (language_mode == lm_cplusplus &&
+      (constant->kind == ck_template_param || is_dependent_type(type))) {
+    make_template_param_conversion(constant, type, implicit_conversion);
+    return;
+  }
   if (constant->kind == ck_template_param) {
     *not_folded = true;
     return;
@@ -453,8 +479,16 @@ void type_change_constant(a_constant_ptr constant, a_type_ptr type, a_boolean im
     case tk_ptr_to_member:
       if (target->kind != tk_ptr_to_member)
         internal_error("type_change_constant: from bad type");
-      copy_constant(constant, result);
-      result->type = type;
+      if (constant->kind == ck_ptr_to_member) {
+        conv_ptr_to_member_to_ptr_to_member(constant, result, implicit_conversion,
+                                            !implicit_conversion, not_folded, position, &message,
+                                            &severity);
+        if (*not_folded)
+          return;
+      } else {
+        copy_constant(constant, result);
+        result->type = type;
+      }
       break;
     default:
       internal_error("type_change_constant: from bad type");

@@ -711,7 +711,8 @@ void binary_operation(an_expr_operator_kind op, a_constant_ptr left_in, a_consta
     set_error_constant(result);
     return;
   }
-  if (left_in->kind == ck_template_param || right_in->kind == ck_template_param) {
+  if (left_in->kind == ck_template_param || right_in->kind == ck_template_param ||
+      (result_type != nullptr && is_dependent_type(result_type))) {
     *not_folded = true;
     *dependent = true;
     return;
@@ -883,7 +884,8 @@ void unary_operation(an_expr_operator_kind op, a_constant_ptr operand_in, a_type
     set_error_constant(result);
     return;
   }
-  if (operand_in->kind == ck_template_param) {
+  if (operand_in->kind == ck_template_param ||
+      (result_type != nullptr && is_dependent_type(result_type))) {
     *not_folded = true;
     *dependent = true;
     return;

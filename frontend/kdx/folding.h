@@ -45,6 +45,8 @@ void report_folding_diagnostic(int message, int severity, a_boolean constant_con
 // ---------------------------------------------------------------------------
 // Conversions.
 
+// Sub-kind of a template-parameter constant that holds an expression (words[0]).
+enum { template_param_nontype_reference = 0, template_param_expression = 1 };
 void type_change_constant(a_constant_ptr constant, a_type_ptr type, a_boolean implicit_conversion,
                           a_boolean constant_context, a_boolean value_needed,
                           a_boolean allow_class_conversion, a_boolean reinterpret,
@@ -84,11 +86,54 @@ void conv_pointer_to_whatever(a_constant_ptr source, a_constant_ptr result,
                               a_boolean allow_class_conversion, a_boolean reinterpret,
                               a_boolean *not_folded, const a_source_position *position,
                               int *message, int *severity);
+// Pointer to member to pointer to member of a related class (C++). A converted constant
+// whose member belongs to another class than its own names the base-class record relating
+// the two in ptr_to_member.word (flag PMF_THROUGH_BASE; PMF_FROM_DERIVED when the member's
+// class is derived from the constant's class).
+enum { PMF_THROUGH_BASE = 0x01, PMF_MEMBER_ROUTINE = 0x02, PMF_FROM_DERIVED = 0x04 };
+void conv_ptr_to_member_to_ptr_to_member(a_constant_ptr source, a_constant_ptr result,
+                                         a_boolean implicit_conversion,
+                                         a_boolean explicit_conversion, a_boolean *not_folded,
+                                         const a_source_position *position, int *message,
+                                         int *severity);
 a_boolean is_null_pointer_constant_value(a_constant_ptr constant);
+// The same for a template argument, where a template-parameter constant of integer or
+// template-parameter type may still turn out to be a null pointer, unless it merely names a
+// non-type template parameter.
+a_boolean is_template_arg_null_pointer_constant_value(a_constant_ptr constant);
 // offsetof: folds the member designator (selections, constant subscripts and casts down to
 // a constant base) into the result constant, whose type is size_t on entry; false when the
 // designator holds something else. An overflow is error 1255.
 a_boolean fold_offsetof_or_type_trait(an_expr_node_ptr designator, a_constant_ptr result,
                                       const a_source_position *position);
+
+// Type traits (C++): the trait numbers of the trait keywords.
+enum a_type_trait_kind {
+  ttk_has_assign = 1,
+  ttk_has_copy = 2,
+  ttk_has_nothrow_assign = 3,
+  ttk_has_nothrow_constructor = 4,
+  ttk_has_nothrow_copy = 5,
+  ttk_has_trivial_assign = 6,
+  ttk_has_trivial_constructor = 7,
+  ttk_has_trivial_copy = 8,
+  ttk_has_trivial_destructor = 9,
+  ttk_has_user_destructor = 10,
+  ttk_has_virtual_destructor = 11,
+  ttk_is_abstract = 12,
+  ttk_is_base_of = 13,
+  ttk_is_class = 14,
+  ttk_is_convertible_to = 15,
+  ttk_is_empty = 16,
+  ttk_is_enum = 17,
+  ttk_is_pod = 18,
+  ttk_is_polymorphic = 19,
+  ttk_is_union = 20
+};
+// Answers a trait on its type operands (second only for the two-operand traits) as the
+// constant 0 or 1 of the result's type (set on entry). A trait that needs a complete class
+// on an incomplete one is error 1440 and gives the error constant.
+void fold_type_trait(int trait, a_type_ptr first, a_type_ptr second, a_constant_ptr result,
+                     const a_source_position *position);
 
 #endif

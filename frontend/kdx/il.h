@@ -453,7 +453,9 @@ struct a_class_type_supplement {
   unsigned long constructor_lifetime_needed;
   unsigned is_explicit_specialization : 1;
   unsigned is_template_prototype : 1;   // the prototype class of a class template
+  a_byte property_flags[2];             // class properties set when the class is completed (CIP_*)
 };
+enum { CIP_HAS_COPY_CONSTRUCTOR = 0x04, CIP_COPY_CONSTRUCTOR_TAKES_CONST = 0x08, CIP_TRIVIAL_COPY_ASSIGNMENT = 0x10, CIP_TRIVIAL_COPY_CONSTRUCTOR = 0x20, CIP2_AGGREGATE = 0x01, CIP2_TRIVIAL_CLASS = 0x02 };
 
 struct a_template_param_type_supplement {
   void *words[4];

@@ -169,6 +169,10 @@ QK_STUB bool source_line_for_diag(const a_source_position *pos, char **line,
   return true;
 }
 
+QK_STUB a_boolean base_path_is_accessible(a_base_class_path_ptr, a_type_ptr) {
+  return true;
+}
+QK_STUB void instantiate_class_for_type(a_type_ptr) {}
 QK_STUB void copy_corresponding_entities() {}
 QK_STUB void copy_entities_between_units() {}
 QK_STUB void order_file_scope_types() {}
