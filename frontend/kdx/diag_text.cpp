@@ -29,7 +29,13 @@ void (*diag_symbol_printer)(a_symbol *sym, const char *form, const a_source_posi
 
 namespace {
 
-enum a_segment_kind { msk_text = 0, msk_string = 1, msk_type = 2, msk_symbol = 3, msk_position = 4 };
+enum a_segment_kind {
+  msk_text = 0,
+  msk_string = 1,
+  msk_type = 2,
+  msk_symbol = 3,
+  msk_position = 4
+};
 
 struct a_message_segment {
   a_segment_kind kind;
@@ -246,7 +252,8 @@ void form_symbol_summary(a_symbol *sym, const char *form, const a_source_positio
     if (unit != nullptr && unit != curr_trans_unit && unit->primary_source_file != nullptr) {
       append_diag_text(out, " (");
       append_diag_text(out, error_text(1167));
-      append_diag_text(out, ("\"" + std::string(unit->primary_source_file->file_name) + "\")").c_str());
+      append_diag_text(out,
+                       ("\"" + std::string(unit->primary_source_file->file_name) + "\")").c_str());
     }
   }
 }
@@ -468,8 +475,7 @@ void diag_file_and_line(const a_source_position *pos, const char **name, unsigne
 
 bool (*logical_line_for_diag)(const a_source_position *pos, a_logical_source_line *line);
 
-bool write_orig_source_line(const a_logical_source_line &line, a_seq_number seq,
-                            std::string *out) {
+bool write_orig_source_line(const a_logical_source_line &line, a_seq_number seq, std::string *out) {
   out->clear();
   a_seq_number physical_seq = line.first_seq;
   unsigned long next_char = 0;

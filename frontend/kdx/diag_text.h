@@ -54,5 +54,4 @@ struct a_logical_source_line {
 extern bool (*logical_line_for_diag)(const a_source_position *pos, a_logical_source_line *line);
 // The physical line of seq as the file spells it (trigraphs as their three characters),
 // rebuilt from a logical line; false when seq is not one of its lines.
-bool write_orig_source_line(const a_logical_source_line &line, a_seq_number seq,
-                            std::string *out);
+bool write_orig_source_line(const a_logical_source_line &line, a_seq_number seq, std::string *out);

@@ -398,10 +398,10 @@ void fe_init_per_unit(int primary) {
   preproc_unit_init();
   lower_il_unit_init();
   lower_c99_unit_init();
-  if (!primary) {
-    pch_mode = 0;
+  // Precompiled headers serve the primary unit only; the mode itself is a setting of the
+  // run and stays as it is for the primary unit's wrap-up.
+  if (!primary)
     pch_loaded = 0;
-  }
   enter_keywords();
   define_predefined_macros(compilation_time_stamp);
   new_il_region(sck_file, 0, nullptr);

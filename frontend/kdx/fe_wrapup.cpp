@@ -66,7 +66,8 @@ void externalize_variable(a_variable_ptr variable) {
   mark_as_needed(variable, iek_variable);
 }
 
-void externalize_in_routine_scope(an_il_scope_ptr scope) {
+// The static routines and variables of one scope's own lists.
+void externalize_scope_members(an_il_scope_ptr scope) {
   for (a_routine_ptr r = scope->routines; r != nullptr; r = r->next)
     if (is_static_routine_to_externalize(r))
       externalize_routine(r);
@@ -83,12 +84,7 @@ void externalize_static_entities(an_il_scope_ptr scope) {
   for (an_il_scope_ptr nested = scope->nested_scopes; nested != nullptr; nested = nested->next)
     if (nested->kind == sck_class)
       externalize_static_entities(nested);
-  for (a_routine_ptr r = scope->routines; r != nullptr; r = r->next)
-    if (is_static_routine_to_externalize(r))
-      externalize_routine(r);
-  for (a_variable_ptr v = scope->variables; v != nullptr; v = v->next)
-    if (is_static_variable_to_externalize(v))
-      externalize_variable(v);
+  externalize_scope_members(scope);
   for (a_namespace_ptr ns = scope->namespaces; ns != nullptr; ns = ns->next)
     if (!ns->is_alias && ns->variant.scope != nullptr)
       externalize_static_entities(ns->variant.scope);
@@ -96,7 +92,7 @@ void externalize_static_entities(an_il_scope_ptr scope) {
     for (a_region_number region = 2; region <= highest_used_region_number; ++region) {
       an_il_scope_ptr body = region_il_scope_table[region];
       if (body != nullptr && body->kind == sck_function)
-        externalize_in_routine_scope(body);
+        externalize_scope_members(body);
     }
 }
 

@@ -331,9 +331,10 @@ TEST_F(Diagnostics, SecondaryUnitClosesTheContext) {
 
 // The logical line of three physical lines "a ?\?= b\\", "c ?\?/" and "d" as the lexer reads it.
 const char spliced_text[] = "a # bc d";
-const a_source_line_modif spliced_modifs[] = {
-    {2, slm_trigraph, '='}, {5, slm_line_splice, 2}, {7, slm_trigraph, '/'},
-    {7, slm_line_splice, 3}};
+const a_source_line_modif spliced_modifs[] = {{2, slm_trigraph, '='},
+                                              {5, slm_line_splice, 2},
+                                              {7, slm_trigraph, '/'},
+                                              {7, slm_line_splice, 3}};
 const a_logical_source_line spliced_line = {spliced_text, 8, 1, spliced_modifs, 4};
 
 bool fake_logical_line(const a_source_position *, a_logical_source_line *line) {

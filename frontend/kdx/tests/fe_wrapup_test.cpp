@@ -74,4 +74,15 @@ TEST(FrontEndWrapup, SecondaryUnitIsWrappedUpAndItsRegionFreed) {
               ::testing::ExitedWithCode(0), "");
 }
 
+TEST(FrontEndWrapup, ExternalizingStaticsOfABlockScopeIsAnInternalError) {
+  an_il_scope block{};
+  block.kind = sck_block;
+  EXPECT_EXIT(
+      {
+        error_output = stderr;
+        externalize_static_entities(&block);
+      },
+      ::testing::ExitedWithCode(3), "C0520000:Externalize_static_entities: bad scope kind");
+}
+
 } // namespace
