@@ -421,6 +421,17 @@ TEST_F(TypeCppTreeTest, TemplateParameterExpressionsAreEquivalentByShape) {
                "operation without operands");
 }
 
+TEST_F(TypeCppTreeTest, RoutineTypesTakeOnlyNearOrFarAndOnlyInTheSixteenBitMode) {
+  a_type_ptr r = routine(void_type(), {});
+  int saved = near_far_model;
+  near_far_model = 1;
+  EXPECT_NE(f_make_qualified_type(r, TQ_FAR), nullptr);
+  EXPECT_DEATH(on_stderr([&] { f_make_qualified_type(r, TQ_CONST); }), "qualified routine type");
+  near_far_model = 0;
+  EXPECT_DEATH(on_stderr([&] { f_make_qualified_type(r, TQ_FAR); }), "qualified routine type");
+  near_far_model = saved;
+}
+
 TEST_F(TypeCppTreeTest, EnumerationsAsIntegralFollowTheSetting) {
   a_type_ptr e = alloc_type(tk_integer);
   e->variant.integer.int_kind = ik_int;
