@@ -365,7 +365,7 @@ int compare_constants(a_constant_ptr a, a_constant_ptr b, int option) {
     case 6:
     case 7:
     case 8:
-      return compare_template_param_constant_exprs(static_cast<an_expr_node_ptr>(ea),
+      return compare_template_param_constant_expr(static_cast<an_expr_node_ptr>(ea),
                                                    static_cast<an_expr_node_ptr>(eb));
     case 4:
     case 5:
@@ -384,45 +384,85 @@ int compare_constants(a_constant_ptr a, a_constant_ptr b, int option) {
   }
 }
 
-// Template-parameter expressions are equal when they have the same shape over the same
-// entities and equal constants.
-a_boolean compare_template_param_constant_exprs(an_expr_node_ptr a, an_expr_node_ptr b) {
+static a_boolean equivalent_expr_lists(an_expr_node_ptr a, an_expr_node_ptr b) {
+  for (; a != nullptr && b != nullptr; a = a->next, b = b->next)
+    if (!compare_template_param_constant_expr(a, b)) return false;
+  return a == nullptr && b == nullptr;
+}
+
+static a_boolean types_identical_or_both_null(a_type_ptr a, a_type_ptr b) {
+  if (a == nullptr || b == nullptr) return a == b;
+  return f_identical_types(a, b, 0);
+}
+
+// Entries are the same entry, or entries of one entity while the front end runs.
+static a_boolean same_or_corresponding_entry(const void *a, const void *b) {
   if (a == b) return true;
-  if (a == nullptr || b == nullptr || a->kind != b->kind) return false;
-  if (a->type != b->type && (a->type == nullptr || b->type == nullptr || !f_identical_types(a->type, b->type, 0)))
-    return false;
+  return il_generation_in_progress && same_entity(a, b);
+}
+
+a_boolean compare_template_param_constant_expr(an_expr_node_ptr a, an_expr_node_ptr b) {
+  if (a == nullptr || b == nullptr) return a == b;
+  if (a->kind != b->kind) return false;
   switch (a->kind) {
-  case enk_operation: {
-    if (a->variant.operation.kind != b->variant.operation.kind) return false;
-    an_expr_node_ptr x = a->variant.operation.operands, y = b->variant.operation.operands;
-    for (; x != nullptr && y != nullptr; x = x->next, y = y->next)
-      if (!compare_template_param_constant_exprs(x, y)) return false;
-    return x == nullptr && y == nullptr;
-  }
+  case enk_operation:
+    if (a->variant.operation.operands == nullptr || b->variant.operation.operands == nullptr)
+      internal_error("compare_template_param_constant_expr: operation without operands");
+    return a->variant.operation.kind == b->variant.operation.kind &&
+           equivalent_expr_lists(a->variant.operation.operands, b->variant.operation.operands);
   case enk_constant:
     return a->variant.constant->kind == b->variant.constant->kind &&
-           compare_constants(a->variant.constant, b->variant.constant, 1);
+           compare_constants(a->variant.constant, b->variant.constant, 0) != 0;
   case enk_variable:
   case enk_variable_address:
-    return same_entity(a->variant.variable, b->variant.variable);
+    return same_or_corresponding_entry(a->variant.variable, b->variant.variable);
   case enk_field:
-    return same_entity(a->variant.field, b->variant.field);
+    return same_or_corresponding_entry(a->variant.field, b->variant.field);
   case enk_routine_address:
-    return same_entity(a->variant.routine, b->variant.routine);
-  case enk_type_operand:
-    return f_identical_types(a->variant.type_operand, b->variant.type_operand, 0);
+    return same_or_corresponding_entry(a->variant.routine, b->variant.routine);
+  case enk_dynamic_init:
+    return (a->variant.dynamic_init.flags & 0x3) == (b->variant.dynamic_init.flags & 0x3) &&
+           compare_template_param_dynamic_inits(a->variant.dynamic_init.dynamic_init,
+                                                b->variant.dynamic_init.dynamic_init);
+  case enk_new: {
+    a_new_supplement_ptr x = a->variant.new_supplement, y = b->variant.new_supplement;
+    return x->flags == y->flags && types_identical_or_both_null(x->type, y->type) &&
+           same_or_corresponding_entry(x->routine, y->routine) &&
+           equivalent_expr_lists(x->placement_args, y->placement_args) &&
+           compare_template_param_dynamic_inits(x->init, y->init) &&
+           compare_template_param_dynamic_inits(x->second_init, y->second_init);
+  }
+  case enk_delete: {
+    a_delete_supplement_ptr x = a->variant.delete_supplement, y = b->variant.delete_supplement;
+    if (x == nullptr || y == nullptr) return x == y;
+    return types_identical_or_both_null(x->type, y->type) && compare_template_param_dynamic_inits(x->init, y->init);
+  }
+  case enk_object_lifetime:
+    return compare_template_param_constant_expr(a->variant.object_lifetime.expr, b->variant.object_lifetime.expr);
+  case enk_11:
+    return types_identical_or_both_null(a->type, b->type) &&
+           compare_template_param_constant_expr(static_cast<an_expr_node_ptr>(a->variant.raw.word1),
+                                                static_cast<an_expr_node_ptr>(b->variant.raw.word1));
   case enk_sizeof:
     if (a->variant.sizeof_info.is_type != b->variant.sizeof_info.is_type) return false;
     return a->variant.sizeof_info.is_type
                ? f_identical_types(a->variant.sizeof_info.operand.type, b->variant.sizeof_info.operand.type, 0)
-               : compare_template_param_constant_exprs(a->variant.sizeof_info.operand.expr,
-                                                       b->variant.sizeof_info.operand.expr);
-  case enk_error:
+               : compare_template_param_constant_expr(a->variant.sizeof_info.operand.expr,
+                                                      b->variant.sizeof_info.operand.expr);
   case enk_address_of_ellipsis:
-  case enk_routine_result:
     return true;
-  default:
+  case enk_14:
+    return compare_template_param_dynamic_inits(static_cast<a_dynamic_init_ptr>(a->variant.raw.word1),
+                                                static_cast<a_dynamic_init_ptr>(b->variant.raw.word1));
+  case enk_type_operand:
+    return f_identical_types(a->variant.type_operand, b->variant.type_operand, 0);
+  case enk_builtin_operation:
+    return a->variant.builtin_operation.kind == b->variant.builtin_operation.kind &&
+           equivalent_expr_lists(a->variant.builtin_operation.operands, b->variant.builtin_operation.operands);
+  case enk_error:
     return false;
+  default:
+    internal_error("compare_template_param_constant_expr: bad expr kind");
   }
 }
 
@@ -436,14 +476,14 @@ a_boolean compare_template_param_dynamic_inits(a_dynamic_init_ptr a, a_dynamic_i
            compare_constants(a->variant.constant, b->variant.constant, 0);
   case dik_expression:
   case dik_nonconstant_aggregate:
-    return compare_template_param_constant_exprs(a->variant.expr, b->variant.expr);
+    return compare_template_param_constant_expr(a->variant.expr, b->variant.expr);
   case dik_constructor: {
     if (!same_entity(a->variant.constructor.constructor, b->variant.constructor.constructor) ||
         a->construction_flags != b->construction_flags)
       return false;
     an_expr_node_ptr x = a->variant.constructor.args, y = b->variant.constructor.args;
     for (; x != nullptr && y != nullptr; x = x->next, y = y->next)
-      if (!compare_template_param_constant_exprs(x, y)) return false;
+      if (!compare_template_param_constant_expr(x, y)) return false;
     return x == nullptr && y == nullptr;
   }
   default:

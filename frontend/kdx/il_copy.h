@@ -39,7 +39,7 @@ a_dynamic_init_ptr i_copy_dynamic_init(a_dynamic_init_ptr init, int options,
 int compare_constants(a_constant_ptr a, a_constant_ptr b, int option);
 
 // C++: equality of template-parameter expressions and dynamic initialisations.
-a_boolean compare_template_param_constant_exprs(an_expr_node_ptr a, an_expr_node_ptr b);
+a_boolean compare_template_param_constant_expr(an_expr_node_ptr a, an_expr_node_ptr b);
 a_boolean compare_template_param_dynamic_inits(a_dynamic_init_ptr a, a_dynamic_init_ptr b);
 
 unsigned long hash_type_structure(a_type_ptr type);

@@ -350,8 +350,9 @@ a_type_ptr f_make_qualified_type(a_type_ptr type, a_type_qualifier_set q) {
     target = underlying_array_element_type(skipped);
     array_target = true;
   }
+  // Only the 16-bit Microsoft mode puts near or far on a C++ routine type.
   if (is_cplusplus() && f_skip_typerefs(target)->kind == tk_routine &&
-      (q & ~TQ_NEAR_FAR) != 0)
+      (!near_far_model || (q & ~TQ_NEAR_FAR) != 0))
     internal_error("f_make_qualified_type: qualified routine type");
   a_type_qualifier_set existing = (target_family == tf_n22d || target_family == tf_zm16)
                                       ? get_type_qualifiers_with_near_far(target)
@@ -1303,7 +1304,7 @@ a_boolean is_copy_constructor_type(a_type_ptr routine_type, a_type_ptr class_typ
   a_param_type_ptr p = supplement_of(routine_type)->param_type_list;
   if (p == nullptr || !is_reference_type(p->type)) return false;
   a_type_ptr referenced = type_pointed_to(p->type);
-  if (f_skip_typerefs(referenced) != f_skip_typerefs(class_type)) return false;
+  if (!same_or_corresponding_type(f_skip_typerefs(referenced), f_skip_typerefs(class_type))) return false;
   if (!ignore_rest)
     for (a_param_type_ptr q = p->next; q != nullptr; q = q->next)
       if (!q->has_default_arg && !q->default_arg_pending) return false;

@@ -319,7 +319,7 @@ a_boolean f_identical_types(a_type_ptr t1, a_type_ptr t2, int flags) {
   if (relation_qualifiers(t1) != relation_qualifiers(t2)) return false;
   if (is_cplusplus()) {
     an_expr_node_ptr e1 = dependent_typeref_expr(t1), e2 = dependent_typeref_expr(t2);
-    if (e1 != nullptr && e2 != nullptr) return compare_template_param_constant_exprs(e1, e2);
+    if (e1 != nullptr && e2 != nullptr) return compare_template_param_constant_expr(e1, e2);
   }
   t1 = f_skip_typerefs(t1);
   t2 = f_skip_typerefs(t2);

@@ -5,6 +5,7 @@
 #include "kdx/corresp.h"
 #include "kdx/symbol_tbl.h"
 #include "il_test_support.h"
+#include "sym_env.h"
 
 namespace {
 
@@ -231,6 +232,22 @@ TEST_F(IlCorrespTest, SymbolsThatMayCorrespond) {
   std::memset(static_cast<void *>(&s), 0, sizeof s);
   s.kind = sk_parameter;
   EXPECT_DEATH(may_have_correspondence(&s), "ay_have_correspondence: bad symbol kind");
+}
+
+// The corresponding symbol in a unit is the one of the same name and kind whose entry
+// shares the record.
+TEST(IlCorrespSymbols, TheCorrespondingSymbolOfAUnitSharesTheRecord) {
+  a_symbol_test_env env;
+  env.start();
+  a_symbol *first = declare_variable("v", 1, sc_extern, 0);
+  a_symbol *second = declare_variable("v", 2, sc_extern, 0);
+  a_symbol *other_name = declare_variable("w", 3, sc_extern, 0);
+  EXPECT_EQ(find_corresponding_symbol_in_unit(first, curr_trans_unit), nullptr);
+  EXPECT_NE(first->kind_data.variable->source_corresp.trans_unit_corresp, nullptr);  // given one
+  f_set_trans_unit_corresp(iek_variable, second->kind_data.variable, first->kind_data.variable);
+  f_set_trans_unit_corresp(iek_variable, other_name->kind_data.variable, first->kind_data.variable);
+  EXPECT_EQ(find_corresponding_symbol_in_unit(first, curr_trans_unit), second);
+  EXPECT_EQ(find_corresponding_symbol_in_unit(first, nullptr), nullptr);  // not in that unit
 }
 
 }  // namespace

@@ -378,6 +378,60 @@ TEST_F(TypeCppTreeTest, ClassBeingDefinedIsTheInnermostClassScopeOrAnEnclosingOn
   EXPECT_FALSE(class_being_defined_in_scope(inner));
 }
 
+TEST_F(TypeCppTreeTest, TemplateParameterExpressionsAreEquivalentByShape) {
+  a_type_ptr i = integer_type(ik_int);
+  a_variable_ptr v = alloc_variable(sc_static), w = alloc_variable(sc_static);
+  v->type = w->type = i;
+  auto num = [](long long n) { return make_integer_constant_node(n, ik_int); };
+  auto add = [i](an_expr_node_ptr x, an_expr_node_ptr y) {
+    x->next = y;
+    return make_operation_node(eok_add, i, x);
+  };
+  auto sizeof_type = [](a_type_ptr t) {
+    an_expr_node_ptr n = alloc_expr_node(enk_sizeof);
+    n->variant.sizeof_info.is_type = 1;
+    n->variant.sizeof_info.operand.type = t;
+    return n;
+  };
+  struct a_case {
+    const char *text;
+    an_expr_node_ptr a, b;
+    bool equivalent;
+  } cases[] = {
+      {"both null", nullptr, nullptr, true},
+      {"one null", num(1), nullptr, false},
+      {"equal constants", num(2), num(2), true},
+      {"other constants", num(2), num(3), false},
+      {"same variable", make_variable_node(v), make_variable_node(v), true},
+      {"other variable", make_variable_node(v), make_variable_node(w), false},
+      {"same sum", add(num(1), make_variable_node(v)), add(num(1), make_variable_node(v)), true},
+      {"operands differ", add(num(1), make_variable_node(v)), add(num(2), make_variable_node(v)), false},
+      {"sizeof of the same type", sizeof_type(i), sizeof_type(i), true},
+      {"sizeof of other types", sizeof_type(i), sizeof_type(integer_type(ik_char)), false},
+      {"error nodes never", make_error_node(), make_error_node(), false},
+      {"address of the ellipsis", alloc_expr_node(enk_address_of_ellipsis), alloc_expr_node(enk_address_of_ellipsis), true},
+      {"different kinds", num(1), make_variable_node(v), false},
+  };
+  for (const a_case &c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(compare_template_param_constant_expr(c.a, c.b), c.equivalent);
+  }
+  an_expr_node_ptr empty = alloc_expr_node(enk_operation);
+  EXPECT_DEATH(on_stderr([&] { compare_template_param_constant_expr(empty, alloc_expr_node(enk_operation)); }),
+               "operation without operands");
+}
+
+TEST_F(TypeCppTreeTest, RoutineTypesTakeOnlyNearOrFarAndOnlyInTheSixteenBitMode) {
+  a_type_ptr r = routine(void_type(), {});
+  int saved = near_far_model;
+  near_far_model = 1;
+  EXPECT_NE(f_make_qualified_type(r, TQ_FAR), nullptr);
+  EXPECT_DEATH(on_stderr([&] { f_make_qualified_type(r, TQ_CONST); }), "qualified routine type");
+  near_far_model = 0;
+  EXPECT_DEATH(on_stderr([&] { f_make_qualified_type(r, TQ_FAR); }), "qualified routine type");
+  near_far_model = saved;
+}
+
 TEST_F(TypeCppTreeTest, EnumerationsAsIntegralFollowTheSetting) {
   a_type_ptr e = alloc_type(tk_integer);
   e->variant.integer.int_kind = ik_int;
