@@ -436,7 +436,7 @@ void scan_token(a_pp_token *t) {
   size_t start = scan_pos;
   unsigned char c = static_cast<unsigned char>(line_buf[scan_pos]);
   char next = scan_pos + 1 < line_buf.size() ? line_buf[scan_pos + 1] : '\0';
-  if (c == 'L' && (next == '\'' || next == '"')) {
+  if ((c == 'L' || ((c == 'u' || c == 'U') && uliterals)) && (next == '\'' || next == '"')) {
     scan_pos += 2;
     scan_quoted(next, t, start);
     t->kind = next == '"' ? tok_string_literal : tok_char_constant;

@@ -140,8 +140,12 @@ void make_float_literal_constant(const std::string &text, const a_source_positio
 // Joins the string literals that follow the current one into it. The result is wide
 // when any piece is; each character then takes the target's wchar_t size.
 void concat_adjacent_string_literals() {
-  bool wide = false, error = false;
-  std::vector<std::vector<uint32_t>> pieces{string_literal_chars(current.text, &wide, &error)};
+  bool error = false, invalid = false, mismatch = false;
+  int kind = lpk_plain;
+  std::vector<std::vector<uint32_t>> pieces{
+      string_literal_elements(current.text, &kind, &error, &invalid)};
+  if (invalid)
+    error_at_pos(1535, &current.pos);
   a_pp_token next;
   while (next_source_token(&next)) {
     if (next.kind == tok_newline || next.kind == tok_file_mark)
@@ -151,13 +155,32 @@ void concat_adjacent_string_literals() {
       token_held = true;
       break;
     }
-    bool next_wide = false;
-    pieces.push_back(string_literal_chars(next.text, &next_wide, &error));
-    wide = wide || next_wide;
+    int next_kind = lpk_plain;
+    bool next_invalid = false;
+    pieces.push_back(string_literal_elements(next.text, &next_kind, &error, &next_invalid));
+    if (next_invalid)
+      error_at_pos(1535, &next.pos);
+    if (next_kind != kind) {
+      if (next_kind != lpk_plain && kind != lpk_plain) {
+        // Two different character kinds: the result is the error constant.
+        error_at_pos(1282, &next.pos);
+        mismatch = true;
+      } else {
+        // Plain and prefixed: prefixed, allowed silently from C99 on.
+        if (!c99)
+          diag_at_pos(es_discretionary_error, 1282, &next.pos);
+        if (kind == lpk_plain)
+          kind = next_kind;
+      }
+    }
     current.text += ' ';
     current.text += next.text;
   }
-  size_t element = wide ? static_cast<size_t>(char_kind_size[1]) : 1;
+  if (mismatch) {
+    set_error_constant(&curr_token_constant);
+    return;
+  }
+  size_t element = static_cast<size_t>(char_kind_size[kind]);
   std::string data;
   for (const auto &piece : pieces)
     for (uint32_t c : piece)
@@ -166,7 +189,7 @@ void concat_adjacent_string_literals() {
         data += static_cast<char>(byte < 4 ? (c >> (8 * byte)) & 0xFF : 0);
       }
   data.append(element, '\0');
-  make_string_constant(&curr_token_constant, wide ? 1 : 0, data.data(),
+  make_string_constant(&curr_token_constant, kind, data.data(),
                        static_cast<a_targ_size_t>(data.size()));
 }
 
@@ -222,11 +245,18 @@ a_token_kind token_kind_of(const a_pp_token &t) {
     return tok_int_constant;
   }
   case tok_char_constant: {
-    if (target_family == tf_gkp && !pp_token_mode && !t.text.empty() && t.text[0] == 'L')
+    if (target_family == tf_gkp && !pp_token_mode && literal_prefix_kind(t.text) != lpk_plain)
       error_at_pos(3128, &t.pos);
     a_char_literal lit = scan_char_literal(t.text, targ_plain_char_is_signed);
+    if (lit.invalid_char16)
+      error_at_pos(1535, &t.pos);
+    else if (lit.too_many)
+      error_at_pos(26, &t.pos);
+    static const an_integer_kind *const kinds[] = {nullptr, &targ_wchar_t_int_kind,
+                                                   &targ_char16_t_int_kind,
+                                                   &targ_char32_t_int_kind};
     make_integer_constant(&curr_token_constant, lit.value,
-                          lit.wide ? targ_wchar_t_int_kind : an_integer_kind(ik_int));
+                          lit.prefix != lpk_plain ? *kinds[lit.prefix] : an_integer_kind(ik_int));
     curr_token_constant.is_char_constant = 1;
     return tok_char_constant;
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "kdx/const_ints.h"
+#include "kdx/literals.h"
 #include "kdx/misra.h"
 #include "lex_fixture.h"
 
@@ -166,3 +167,96 @@ TEST(LexCarriageReturn, RemarkOrStrictSeverity) {
     EXPECT_NE(run.err.find(c.expected), std::string::npos) << c.options << "\n" << run.err;
   }
 }
+
+namespace {
+
+void with_unicode_literals() {
+  uliterals = 1;
+}
+
+TEST(LexUnicodeLiterals, CharacterConstantsTakeTheirKindAndCheckTheirSize) {
+  struct {
+    const char *text;
+    an_integer_kind *kind;
+    unsigned long value;
+    const char *message; // "" for none
+  } cases[] = {
+      {"u'a'", &targ_char16_t_int_kind, 'a', ""},
+      {"U'\\x1F600'", &targ_char32_t_int_kind, 0x1F600, ""},
+      {"u'\\x1F600'", &targ_char16_t_int_kind, 0, "E0520026"}, // two UTF-16 units
+      {"u'\\x110000'", &targ_char16_t_int_kind, 0, "E0521535"},
+      {"U'ab'", &targ_char32_t_int_kind, 0, "E0520026"},
+      {"L'ab'", &targ_wchar_t_int_kind, 'a', ""},
+  };
+  for (const auto &c : cases) {
+    a_lexer_fixture lexer(std::string(c.text) + "\n", 1, with_unicode_literals);
+    ASSERT_EQ(curr_token, tok_char_constant) << c.text;
+    EXPECT_EQ(curr_token_constant.type->variant.integer.int_kind, *c.kind) << c.text;
+    std::string out = lexer.env.output();
+    if (*c.message == '\0') {
+      a_boolean error = false;
+      EXPECT_EQ(large_int_to_unsigned(&curr_token_constant.variant.integer_value, false, &error),
+                c.value)
+          << c.text;
+      EXPECT_EQ(out, "") << c.text;
+    } else {
+      EXPECT_NE(out.find(c.message), std::string::npos) << c.text << "\n" << out;
+    }
+  }
+}
+
+TEST(LexUnicodeLiterals, PrefixesAreIdentifiersWhenTheOptionIsOff) {
+  a_lexer_fixture lexer("u'a' U\"b\"\n");
+  EXPECT_EQ(rest_of_stream(), (std::vector<a_token_kind>{tok_identifier, tok_char_constant,
+                                                         tok_identifier, tok_string_literal}));
+}
+
+TEST(LexUnicodeLiterals, Char16StringsAreUtf16) {
+  a_lexer_fixture lexer("u\"a\\x1F600\"\n", 1, with_unicode_literals);
+  ASSERT_EQ(curr_token, tok_string_literal);
+  EXPECT_EQ(curr_token_constant.string_char_kind, static_cast<unsigned>(lpk_char16));
+  ASSERT_EQ(curr_token_constant.variant.string.length, 4 * char_kind_size[2]);
+  const unsigned char *bytes =
+      reinterpret_cast<const unsigned char *>(curr_token_constant.variant.string.value);
+  std::vector<unsigned> units;
+  for (int i = 0; i < 4; ++i)
+    units.push_back(targ_little_endian ? bytes[2 * i] | (bytes[2 * i + 1] << 8)
+                                       : (bytes[2 * i] << 8) | bytes[2 * i + 1]);
+  EXPECT_EQ(units, (std::vector<unsigned>{'a', 0xD83D, 0xDE00, 0}));
+}
+
+TEST(LexUnicodeLiterals, ConcatenationOfCharacterKinds) {
+  struct {
+    const char *text;
+    int c99_mode;
+    int kind; // -1: the error constant
+    const char *message;
+  } cases[] = {
+      {"\"a\" U\"b\"", 1, lpk_char32, ""},
+      {"\"a\" U\"b\"", 0, lpk_char32, "E0521282"}, // discretionary before C99
+      {"L\"a\" \"b\"", 1, lpk_wide, ""},
+      {"L\"a\" U\"b\"", 1, -1, "E0521282"},
+      {"u\"a\" u\"b\"", 0, lpk_char16, ""},
+  };
+  for (const auto &c : cases) {
+    a_lexer_fixture lexer(std::string(c.text) + "\n", c.c99_mode, with_unicode_literals);
+    ASSERT_EQ(curr_token, tok_string_literal) << c.text;
+    if (c.kind < 0) {
+      EXPECT_EQ(curr_token_constant.kind, ck_error) << c.text;
+    } else {
+      EXPECT_EQ(curr_token_constant.kind, ck_string) << c.text;
+      EXPECT_EQ(curr_token_constant.string_char_kind, static_cast<unsigned>(c.kind)) << c.text;
+      EXPECT_EQ(curr_token_constant.variant.string.length, 3 * char_kind_size[c.kind])
+          << c.text;
+    }
+    std::string out = lexer.env.output();
+    if (*c.message == '\0')
+      EXPECT_EQ(out, "") << c.text;
+    else
+      EXPECT_NE(out.find(c.message), std::string::npos) << c.text << "\n" << out;
+    get_token();
+    EXPECT_EQ(curr_token, tok_end_of_source) << c.text;
+  }
+}
+
+} // namespace
