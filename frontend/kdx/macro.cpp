@@ -1115,6 +1115,36 @@ std::vector<a_pp_token> expand_token_list(const std::vector<a_pp_token> &tokens)
   return out;
 }
 
+a_symbol *define_intrinsic_alias_macro(const char *intrinsic, const char *alias,
+                                       bool multiply_accumulate) {
+  a_symbol *existing = any_macro_symbol(alias);
+  if (existing != nullptr) {
+    if (!(definition_of(existing)->flags & mdf_intrinsic_alias))
+      diag_at_pos_with_sym(es_discretionary_error, 46, &curr_token_pos, existing);
+    return existing;
+  }
+  a_macro_definition *m = new a_macro_definition();
+  m->name = alias;
+  m->pos = curr_token_pos;
+  m->flags = mdf_protected | mdf_intrinsic_alias;
+  m->items.push_back(a_macro_item{mik_text, intrinsic, false, 0});
+  if (!multiply_accumulate) {
+    m->flags |= mdf_object_like;
+  } else {
+    // alias(x, y, z) -> intrinsic(y, z, x)
+    m->params = {"x", "y", "z"};
+    const int order[] = {1, 2, 0};
+    m->items.push_back(a_macro_item{mik_text, "(", false, 0});
+    for (int k = 0; k < 3; ++k) {
+      if (k != 0)
+        m->items.push_back(a_macro_item{mik_text, ",", false, 0});
+      m->items.push_back(a_macro_item{mik_expanded, "", false, order[k]});
+    }
+    m->items.push_back(a_macro_item{mik_text, ")", false, 0});
+  }
+  return install_macro(m);
+}
+
 int macro_invocations_in_progress() {
   return invocation_depth;
 }
