@@ -254,6 +254,11 @@ void scan_macro_definition(const std::vector<a_pp_token> &line, const char *comm
     }
   } else {
     m->flags |= mdf_object_like;
+    if (strict && language_mode != lm_cplusplus && i < line.size() && line[i].ws.empty() &&
+        !line[i].text.empty() && is_nonstandard_char(static_cast<unsigned char>(line[i].text[0]))) {
+      error_at_pos(765, &line[i].pos);
+      return;
+    }
     if (command_line_text == nullptr && i < line.size() && line[i].ws.empty())
       diag_at_pos_with_sym(strict && c99 ? strict_severity : es_warning, 1649, &line[i].pos,
                            any_macro_symbol(name.text));
@@ -889,6 +894,12 @@ bool collect_macro_args(a_pp_stream *s, const a_macro_definition *m, const a_pp_
     }
     args->resize(nparams);
   }
+  if (strict && !c99 && language_mode != lm_cplusplus)
+    for (const auto &arg : *args)
+      if (arg.empty()) {
+        warning_at_pos(76, &close->pos);
+        break;
+      }
   for (auto &arg : *args)
     normalise_arg(&arg);
   return true;
