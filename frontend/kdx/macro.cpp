@@ -313,6 +313,11 @@ void scan_macro_definition(const std::vector<a_pp_token> &line, const char *comm
     int p;
     if (function_like && t.kind == tok_identifier && is_param_name(m.get(), t.text, &p)) {
       bool before_paste = i + 1 < line.size() && line[i + 1].kind == tok_hash_hash;
+      bool variadic_param =
+          (m->flags & mdf_variadic) && p + 1 == static_cast<int>(m->params.size());
+      if (variadic_param && microsoft && microsoft_version >= 1400 && !m->items.empty() &&
+          m->items.back().kind != mik_paste)
+        m->items.push_back(a_macro_item{mik_ms_marker, "", false, 0});
       a_macro_item item{before_paste || old_style_preprocessing ? mik_unexpanded : mik_expanded,
                         "", ws, p};
       bool enclosed = i > first && line[i - 1].kind == tok_lparen && i + 1 < line.size() &&
@@ -523,6 +528,8 @@ std::string form_macro_definition_text(const a_macro_definition *m) {
       break;
     case mik_charize:
       text += "#@" + m->params[item.param];
+      break;
+    case mik_ms_marker:
       break;
     }
   }
@@ -812,7 +819,8 @@ void check_misra_mixed_parameter_use(const a_macro_definition *m, size_t param,
                                      const a_pp_token &name) {
   bool expanded = false, unexpanded = false;
   for (const a_macro_item &item : m->items) {
-    if (item.param != static_cast<int>(param) || item.kind == mik_text || item.kind == mik_paste)
+    if (item.param != static_cast<int>(param) || item.kind == mik_text ||
+        item.kind == mik_paste || item.kind == mik_ms_marker)
       continue;
     if (item.kind == mik_expanded)
       expanded = true;
@@ -924,6 +932,7 @@ std::vector<a_pp_token> substitute(const a_macro_definition *m,
                                    std::vector<std::vector<a_pp_token>> *expanded) {
   std::vector<a_pp_token> out;
   bool after_paste = false;
+  bool after_marker = false;
   bool left_empty = false;
   for (size_t i = 0; i < m->items.size(); ++i) {
     const a_macro_item &item = m->items[i];
@@ -931,6 +940,12 @@ std::vector<a_pp_token> substitute(const a_macro_definition *m,
       after_paste = true;
       continue;
     }
+    if (item.kind == mik_ms_marker) {
+      after_marker = true;
+      continue;
+    }
+    bool follows_marker = after_marker;
+    after_marker = false;
     std::vector<a_pp_token> piece;
     switch (item.kind) {
     case mik_text:
@@ -965,6 +980,11 @@ std::vector<a_pp_token> substitute(const a_macro_definition *m,
       break;
     default:
       internal_error("macro_invocation: expansion section unknown");
+    }
+    // Microsoft mode: a comma before an empty variadic argument goes away.
+    if (follows_marker && piece.empty() && !out.empty() && out.back().text == ",") {
+      out.pop_back();
+      continue;
     }
     // Comma elision before an empty variadic argument pasted with ",".
     if (after_paste && item.kind == mik_unexpanded && piece.empty() && (m->flags & mdf_variadic) &&
