@@ -582,6 +582,14 @@ bool context_blocks(const an_expansion_context *c, const a_macro_definition *m) 
   return false;
 }
 
+int expansions_of(const an_expansion_context *c, const a_macro_definition *m) {
+  int n = 0;
+  for (; c != nullptr; c = c->parent)
+    if (c->macro == m)
+      ++n;
+  return n;
+}
+
 std::string string_literal_of(const std::string &text) {
   std::string out = "\"";
   for (unsigned char c : text) {
@@ -1042,7 +1050,13 @@ bool expand_next(a_pp_stream *s, a_pp_token *t) {
     }
     if (m->special == sm_pragma_operator)
       return true;
-    if (context_blocks(t->context, m)) {
+    if (old_style_preprocessing) {
+      // Old-style preprocessing counts the enclosing expansions of the macro instead.
+      if (expansions_of(t->context, m) >= 300) {
+        error_at_pos(227, &t->pos);
+        continue;
+      }
+    } else if (context_blocks(t->context, m)) {
       t->no_expand = true;
       return true;
     }

@@ -281,8 +281,14 @@ void do_ifdef_directive(const std::vector<a_pp_token> &line, bool ifdef) {
   if (variadic_macros && name == "__VA_ARGS__")
     error_at_pos(969, &line[1].pos);
   bool defined = macro_is_defined(name.c_str());
-  if (!defined)
+  if (defined) {
+    a_symbol *sym = nullptr;
+    lookup_macro_by_text(name.data(), name.size(), &sym, nullptr);
+    if (sym != nullptr)
+      mark_symbol_referenced(sym);
+  } else {
     check_undefined_stdc(line[1]);
+  }
   check_extra_text(line, 2);
   push_pp_cond(line[0].pos);
   if (defined != ifdef)
