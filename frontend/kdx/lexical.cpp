@@ -22,6 +22,9 @@ int curr_token_len;
 unsigned long curr_tsn;
 unsigned long last_tsn;
 int curr_token_unexpandable;
+int curr_token_after_mark;
+int curr_token_after_mark_8;
+int comment_count;
 int comments_before_token;
 int token_outside_directive;
 int endif_was_last;
@@ -53,8 +56,8 @@ bool in_open_comment; // a block comment goes on from an earlier line
 a_source_position open_comment_pos;
 std::vector<an_orig_line_modif> orig_modif_list;
 bool trigraph_warning_given;
-int comment_count;
 a_seq_number last_splice_seq; // last physical line that ended with a splice
+unsigned short last_line_end_column; // column of the last character of the last line read
 
 char listing_letter;
 std::string expanded_line;  // the current line after expansion, for the "X" record
@@ -240,6 +243,8 @@ bool read_source_line(bool at_end_change_file) {
     line_buf += static_cast<char>(c);
   }
   line_valid = true;
+  last_line_end_column =
+      line_buf.size() == physical_start ? 0 : position_of_offset(line_buf.size() - 1).column;
   if (raw_listing != nullptr)
     listing_letter = skipping_lines ? 'S' : 'N';
   if (first_nul != std::string::npos) {
@@ -397,12 +402,41 @@ void scan_quoted(char quote, a_pp_token *t, size_t start) {
   scan_pos = p;
 }
 
+// The alternative spellings "<%", "%>", "<:", ":>", "%:" and "%:%:".
+bool scan_digraph(a_pp_token *t) {
+  static const struct {
+    const char *text;
+    a_token_kind kind;
+  } digraphs[] = {{"%:%:", tok_hash_hash}, {"%:", tok_hash},     {"<%", tok_lbrace},
+                  {"%>", tok_rbrace},      {"<:", tok_lbracket}, {":>", tok_rbracket}};
+  for (const auto &d : digraphs) {
+    size_t n = std::strlen(d.text);
+    if (line_buf.compare(scan_pos, n, d.text) != 0)
+      continue;
+    // In C++ "<::" and "%::" keep the alternative token, which is probably not meant.
+    if (language_mode == lm_cplusplus && n == 2 && d.text[1] == ':' &&
+        line_buf.compare(scan_pos + 2, 1, ":") == 0 && !skipping_lines) {
+      char after = scan_pos + 3 < line_buf.size() ? line_buf[scan_pos + 3] : '\0';
+      bool lt = d.text[0] == '<';
+      if (after != ':' && (!lt || after != '>')) {
+        a_source_position pos = position_of_offset(scan_pos);
+        warning_at_pos(lt ? 722 : 723, &pos);
+      }
+    }
+    t->kind = d.kind;
+    t->text = d.text;
+    scan_pos += n;
+    return true;
+  }
+  return false;
+}
+
 // Scans the token at scan_pos (not white space).
 void scan_token(a_pp_token *t) {
   size_t start = scan_pos;
   unsigned char c = static_cast<unsigned char>(line_buf[scan_pos]);
   char next = scan_pos + 1 < line_buf.size() ? line_buf[scan_pos + 1] : '\0';
-  if (c == 'L' && (next == '\'' || next == '"')) {
+  if ((c == 'L' || ((c == 'u' || c == 'U') && uliterals)) && (next == '\'' || next == '"')) {
     scan_pos += 2;
     scan_quoted(next, t, start);
     t->kind = next == '"' ? tok_string_literal : tok_char_constant;
@@ -456,6 +490,8 @@ void scan_token(a_pp_token *t) {
       return;
     }
   }
+  if (alternative_tokens && scan_digraph(t))
+    return;
   for (int i = 0; punctuators[i] != nullptr; ++i) {
     size_t n = std::strlen(punctuators[i]);
     if (line_buf.compare(scan_pos, n, punctuators[i]) != 0)
@@ -546,7 +582,8 @@ void lex_pp_token(a_pp_token *t) {
           return;
         t->kind = tok_end_of_source;
         t->line_seq = last_line_seq + 1;
-        t->pos = a_source_position{last_line_seq, 0};
+        // On the last character of the last line.
+        t->pos = a_source_position{last_line_seq, last_line_end_column};
         return;
       }
       ws.clear();
@@ -573,7 +610,7 @@ void lex_pp_token(a_pp_token *t) {
       } else if (c == '\r') {
         a_source_position pos = position_of_offset(scan_pos);
         if (!skipping_lines)
-          remark_at_pos(1381, &pos);
+          diag_at_pos(strict ? strict_severity : es_remark, 1381, &pos);
         ws += c;
         ++scan_pos;
       } else if (c == '/' && scan_pos + 1 < line_buf.size() && line_buf[scan_pos + 1] == '*') {
@@ -708,6 +745,7 @@ void clear_lexical_state() {
   comment_count = 0;
   trigraph_warning_given = false;
   last_splice_seq = 0;
+  last_line_end_column = 0;
   listing_letter = 0;
   expanded_line.clear();
   expanded_line_changed = false;

@@ -78,13 +78,31 @@ extern int curr_token_len;
 extern unsigned long curr_tsn;
 extern unsigned long last_tsn;
 extern int curr_token_unexpandable;
+// MISRA-2012 mode: the token follows the expander's mark before an expanded argument that
+// is not parenthesised, or starts an expansion of the QK500 macro isascii.
+extern int curr_token_after_mark;
+extern int curr_token_after_mark_8;
 extern int comments_before_token;
+extern int comment_count; // comments skipped so far in the unit
 extern int token_outside_directive;
 extern int endif_was_last;
 // The value of a literal token (and of "true"/"false").
 extern a_constant curr_token_constant;
 // Adjacent string literals are joined into one token.
 extern int string_concatenation_allowed;
+// Message number of the last error token: 7 bad character, 10 misplaced "#".
+extern int error_token_message;
+// Assembler text: a body is being copied; the text of the current "__asm" token.
+extern int asm_body_collecting;
+extern const char *curr_token_asm_text;
+void collect_microsoft_asm_block();
+
+// Bits of a constant's flags3 set by the token stream.
+enum {
+  ccf3_misra_bool_from_macro = 0x01,  // MISRA-2012: 0 or 1 from a macro "false" or "true"
+  ccf3_misra_null_from_macro = 0x02,  // MISRA-2012: 0 from the macro "NULL"
+  ccf3_undefined_identifier = 0x04    // #if: 0 in place of an undefined identifier
+};
 
 struct an_include_stack_entry;
 struct an_expansion_context;

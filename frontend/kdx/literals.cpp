@@ -133,13 +133,26 @@ bool scan_integer_literal(const std::string &text, an_integer_literal *out) {
   return true;
 }
 
-a_char_literal scan_char_literal(const std::string &text, bool plain_char_signed) {
-  a_char_literal r{0, false, 0, false};
-  size_t i = 0;
-  if (!text.empty() && text[0] == 'L') {
-    r.wide = true;
-    i = 1;
+int literal_prefix_kind(const std::string &text) {
+  if (text.size() < 2 || (text[1] != '\'' && text[1] != '"'))
+    return lpk_plain;
+  switch (text[0]) {
+  case 'L':
+    return lpk_wide;
+  case 'u':
+    return lpk_char16;
+  case 'U':
+    return lpk_char32;
+  default:
+    return lpk_plain;
   }
+}
+
+a_char_literal scan_char_literal(const std::string &text, bool plain_char_signed) {
+  a_char_literal r{0, false, 0, false, lpk_plain, false, false};
+  r.prefix = literal_prefix_kind(text);
+  r.wide = r.prefix != lpk_plain;
+  size_t i = r.wide ? 1 : 0;
   if (i >= text.size() || text[i] != '\'' || text.size() < i + 2 || text.back() != '\'') {
     r.error = true;
     return r;
@@ -147,9 +160,15 @@ a_char_literal scan_char_literal(const std::string &text, bool plain_char_signed
   ++i;
   size_t end = text.size() - 1;
   uint64_t value = 0;
-  uint32_t last = 0;
+  uint32_t first = 0, last = 0;
+  int units = 0;
   while (i < end) {
     last = next_char_value(text, &i, end, &r.error);
+    if (r.char_count == 0)
+      first = last;
+    units += last > 0xFFFF ? 2 : 1;
+    if (r.prefix == lpk_char16 && last > 0x10FFFF)
+      r.invalid_char16 = true;
     value = r.wide ? last : (value << 8) | (last & 0xFF);
     ++r.char_count;
   }
@@ -157,8 +176,13 @@ a_char_literal scan_char_literal(const std::string &text, bool plain_char_signed
     r.error = true;
     return r;
   }
+  if (r.prefix == lpk_char16)
+    r.too_many = units > 1;
+  else if (r.prefix == lpk_char32)
+    r.too_many = r.char_count > 1;
   if (r.wide) {
-    r.value = static_cast<int64_t>(last);
+    // Only the first character of a wide constant gives its value.
+    r.value = static_cast<int64_t>(first);
   } else if (r.char_count == 1) {
     r.value = plain_char_signed ? static_cast<int64_t>(static_cast<int8_t>(last & 0xFF))
                                 : static_cast<int64_t>(last & 0xFF);
@@ -168,15 +192,33 @@ a_char_literal scan_char_literal(const std::string &text, bool plain_char_signed
   return r;
 }
 
+std::vector<uint32_t> string_literal_elements(const std::string &text, int *prefix, bool *error,
+                                              bool *invalid_char16) {
+  bool wide = false;
+  *invalid_char16 = false;
+  std::vector<uint32_t> chars = string_literal_chars(text, &wide, error);
+  *prefix = literal_prefix_kind(text);
+  if (*prefix != lpk_char16)
+    return chars;
+  std::vector<uint32_t> units;
+  for (uint32_t c : chars) {
+    if (c > 0x10FFFF) {
+      *invalid_char16 = true;
+    } else if (c > 0xFFFF) {
+      units.push_back(0xD800 + ((c - 0x10000) >> 10));
+      units.push_back(0xDC00 + (c & 0x3FF));
+    } else {
+      units.push_back(c);
+    }
+  }
+  return units;
+}
+
 std::vector<uint32_t> string_literal_chars(const std::string &text, bool *wide, bool *error) {
-  *wide = false;
   *error = false;
   std::vector<uint32_t> out;
-  size_t i = 0;
-  if (!text.empty() && text[0] == 'L') {
-    *wide = true;
-    i = 1;
-  }
+  *wide = literal_prefix_kind(text) != lpk_plain;
+  size_t i = *wide ? 1 : 0;
   if (i >= text.size() || text[i] != '"' || text.size() < i + 2 || text.back() != '"') {
     *error = true;
     return out;

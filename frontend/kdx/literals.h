@@ -23,12 +23,22 @@ bool is_floating_literal(const std::string &text);
 // character, bytes combined most significant first for several). Error when empty or bad.
 struct a_char_literal {
   int64_t value;
-  bool wide;
+  bool wide; // any prefix
   int char_count;
   bool error;
+  int prefix;          // lpk_ value
+  bool too_many;       // u: more than one UTF-16 unit; U: more than one character
+  bool invalid_char16; // u: a code point above 0x10FFFF
 };
+// Prefix kinds of character and string literals (also a string constant's char kind).
+enum { lpk_plain = 0, lpk_wide = 1, lpk_char16 = 2, lpk_char32 = 3 };
+int literal_prefix_kind(const std::string &text);
 a_char_literal scan_char_literal(const std::string &text, bool plain_char_signed);
 // The bytes of a string literal's body with escapes converted.
 std::string string_literal_bytes(const std::string &text, bool *wide, bool *error);
 // The character values of a string literal's body (escapes not cut to a byte).
 std::vector<uint32_t> string_literal_chars(const std::string &text, bool *wide, bool *error);
+// The elements of a string literal by its prefix: u literals as UTF-16 units (code points
+// above 0x10FFFF set invalid_char16 and are left out).
+std::vector<uint32_t> string_literal_elements(const std::string &text, int *prefix, bool *error,
+                                              bool *invalid_char16);

@@ -135,6 +135,9 @@ a_token_kind load_cached_token(const a_cached_token *t) {
   case ctk_constant:
     curr_token_constant = *t->extra.constant;
     break;
+  case ctk_asm_text:
+    curr_token_asm_text = t->extra.asm_text;
+    break;
   default:
     break;
   }
@@ -209,6 +212,11 @@ void cache_curr_token(a_token_cache *cache) {
     case 230: // true
       t->extra_kind = ctk_constant;
       t->extra.constant = alloc_token_constant(curr_token_constant);
+      break;
+    case 151: // __asm
+    case 176: // __naked_asm
+      t->extra_kind = ctk_asm_text;
+      t->extra.asm_text = curr_token_asm_text;
       break;
     default:
       break;

@@ -12,6 +12,8 @@
 #include "float_pt.h"
 #include "lexical.h"
 #include "literals.h"
+#include "macro.h"
+#include "misra.h"
 #include "pragma.h"
 #include "preproc.h"
 #include "symbol_tbl.h"
@@ -21,12 +23,49 @@
 
 a_constant curr_token_constant;
 int string_concatenation_allowed = 1;
+int error_token_message;
+int asm_body_collecting;
+const char *curr_token_asm_text;
+
+// Microsoft "__asm" and "__naked_asm" blocks: the capture copies the block's source text
+// and leaves the keyword current with the text in curr_token_asm_text. Until it exists the
+// keyword arrives without text.
+__attribute__((weak)) void collect_microsoft_asm_block() {
+  curr_token_asm_text = nullptr;
+}
 
 namespace {
 
 a_pp_token current; // holds the text that curr_token_start points into
 a_pp_token held;    // a token read ahead while joining string literals
 bool token_held = false;
+// The outermost expansion the previous token came from (MISRA-2012 constant marks).
+const an_expansion_context *previous_expansion;
+
+const an_expansion_context *outermost_expansion(const an_expansion_context *c) {
+  while (c != nullptr && c->parent != nullptr)
+    c = c->parent;
+  return c;
+}
+
+// MISRA-2012: an int constant that is the first token of an expansion of "false", "true"
+// or "NULL" is marked for the checks of boolean and null-pointer use.
+void mark_constant_from_special_macro(const a_pp_token &t) {
+  const an_expansion_context *root = outermost_expansion(t.context);
+  bool first_of_expansion = root != nullptr && root != previous_expansion;
+  previous_expansion = root;
+  if (!misra2012_checking || !first_of_expansion || curr_token != tok_int_constant ||
+      curr_token_constant.kind != ck_integer)
+    return;
+  const std::string &name = root->macro->name;
+  a_large_integer value = curr_token_constant.variant.integer_value;
+  bool zero = large_int_is_zero(&value);
+  bool one = value.part[0] == 0 && value.part[1] == 0 && value.part[2] == 0 && value.part[3] == 1;
+  if ((name == "false" && zero) || (name == "true" && one))
+    curr_token_constant.flags3 |= ccf3_misra_bool_from_macro;
+  else if (name == "NULL" && zero)
+    curr_token_constant.flags3 |= ccf3_misra_null_from_macro;
+}
 
 bool next_source_token(a_pp_token *t) {
   if (token_held) {
@@ -101,8 +140,12 @@ void make_float_literal_constant(const std::string &text, const a_source_positio
 // Joins the string literals that follow the current one into it. The result is wide
 // when any piece is; each character then takes the target's wchar_t size.
 void concat_adjacent_string_literals() {
-  bool wide = false, error = false;
-  std::vector<std::vector<uint32_t>> pieces{string_literal_chars(current.text, &wide, &error)};
+  bool error = false, invalid = false, mismatch = false;
+  int kind = lpk_plain;
+  std::vector<std::vector<uint32_t>> pieces{
+      string_literal_elements(current.text, &kind, &error, &invalid)};
+  if (invalid)
+    error_at_pos(1535, &current.pos);
   a_pp_token next;
   while (next_source_token(&next)) {
     if (next.kind == tok_newline || next.kind == tok_file_mark)
@@ -112,13 +155,32 @@ void concat_adjacent_string_literals() {
       token_held = true;
       break;
     }
-    bool next_wide = false;
-    pieces.push_back(string_literal_chars(next.text, &next_wide, &error));
-    wide = wide || next_wide;
+    int next_kind = lpk_plain;
+    bool next_invalid = false;
+    pieces.push_back(string_literal_elements(next.text, &next_kind, &error, &next_invalid));
+    if (next_invalid)
+      error_at_pos(1535, &next.pos);
+    if (next_kind != kind) {
+      if (next_kind != lpk_plain && kind != lpk_plain) {
+        // Two different character kinds: the result is the error constant.
+        error_at_pos(1282, &next.pos);
+        mismatch = true;
+      } else {
+        // Plain and prefixed: prefixed, allowed silently from C99 on.
+        if (!c99)
+          diag_at_pos(es_discretionary_error, 1282, &next.pos);
+        if (kind == lpk_plain)
+          kind = next_kind;
+      }
+    }
     current.text += ' ';
     current.text += next.text;
   }
-  size_t element = wide ? static_cast<size_t>(char_kind_size[1]) : 1;
+  if (mismatch) {
+    set_error_constant(&curr_token_constant);
+    return;
+  }
+  size_t element = static_cast<size_t>(char_kind_size[kind]);
   std::string data;
   for (const auto &piece : pieces)
     for (uint32_t c : piece)
@@ -127,7 +189,7 @@ void concat_adjacent_string_literals() {
         data += static_cast<char>(byte < 4 ? (c >> (8 * byte)) & 0xFF : 0);
       }
   data.append(element, '\0');
-  make_string_constant(&curr_token_constant, wide ? 1 : 0, data.data(),
+  make_string_constant(&curr_token_constant, kind, data.data(),
                        static_cast<a_targ_size_t>(data.size()));
 }
 
@@ -138,15 +200,34 @@ a_token_kind token_kind_of(const a_pp_token &t) {
         find_symbol_header(t.text.c_str(), t.text.size(), &curr_token_locator);
     curr_token_locator.header = header;
     curr_token_locator.position = t.pos;
-    if (t.no_expand || header == nullptr || pp_token_mode)
+    if (pp_token_mode)
       return tok_identifier;
-    for (a_symbol *s = header->symbols; s != nullptr; s = s->next)
-      if (s->kind == sk_keyword) {
-        a_token_kind k = s->kind_data.keyword.token;
-        if (k == 229 || k == 230)
-          make_integer_constant(&curr_token_constant, k == 230, ik_int);
-        return k == 259 ? tok_identifier : k;
+    if (variadic_macros && t.text == "__VA_ARGS__")
+      error_at_pos(969, &t.pos);
+    if (t.no_expand || header == nullptr)
+      return tok_identifier;
+    for (a_symbol *s = header->symbols; s != nullptr; s = s->next) {
+      if (s->kind != sk_keyword)
+        continue;
+      a_token_kind k = s->kind_data.keyword.token;
+      if (k == 259) {
+        // Not implemented: said once, and the name stays an identifier.
+        if (s->supplement.message_number != 0) {
+          diag_at_pos_with_sym(strict ? strict_severity : es_remark,
+                               static_cast<an_error_code>(s->supplement.message_number),
+                               &t.pos, s);
+          s->supplement.message_number = 0;
+        }
+        continue;
       }
+      if (k == 229 || k == 230)
+        make_integer_constant(&curr_token_constant, k == 230, ik_int);
+      if ((k == 151 || k == 176) && microsoft && !asm_body_collecting) {
+        curr_token = k;
+        collect_microsoft_asm_block();
+      }
+      return k;
+    }
     return tok_identifier;
   }
   case tok_pp_number: {
@@ -164,9 +245,18 @@ a_token_kind token_kind_of(const a_pp_token &t) {
     return tok_int_constant;
   }
   case tok_char_constant: {
+    if (target_family == tf_gkp && !pp_token_mode && literal_prefix_kind(t.text) != lpk_plain)
+      error_at_pos(3128, &t.pos);
     a_char_literal lit = scan_char_literal(t.text, targ_plain_char_is_signed);
+    if (lit.invalid_char16)
+      error_at_pos(1535, &t.pos);
+    else if (lit.too_many)
+      error_at_pos(26, &t.pos);
+    static const an_integer_kind *const kinds[] = {nullptr, &targ_wchar_t_int_kind,
+                                                   &targ_char16_t_int_kind,
+                                                   &targ_char32_t_int_kind};
     make_integer_constant(&curr_token_constant, lit.value,
-                          lit.wide ? targ_wchar_t_int_kind : an_integer_kind(ik_int));
+                          lit.prefix != lpk_plain ? *kinds[lit.prefix] : an_integer_kind(ik_int));
     curr_token_constant.is_char_constant = 1;
     return tok_char_constant;
   }
@@ -174,7 +264,17 @@ a_token_kind token_kind_of(const a_pp_token &t) {
     if (!pp_token_mode && string_concatenation_allowed)
       concat_adjacent_string_literals();
     return tok_string_literal;
+  case tok_hash:
+  case tok_hash_hash:
+  case 138: // "#@"
+    // Directives never reach the parsers: a "#" here follows a token of its line or comes
+    // from an expansion.
+    error_token_message = 10;
+    if (!pp_token_mode)
+      error_at_pos(10, &t.pos);
+    return tok_error;
   case tok_error:
+    error_token_message = 7;
     if (!pp_token_mode)
       error_at_pos(7, &t.pos);
     return tok_error;
@@ -194,11 +294,15 @@ void finish_token(a_token_kind code) {
 
 void token_stream_unit_init() {
   token_held = false;
+  previous_expansion = nullptr;
+  asm_body_collecting = 0;
+  curr_token_asm_text = nullptr;
   current = a_pp_token();
   string_concatenation_allowed = 1;
 }
 
 a_token_kind get_token() {
+  comments_before_token = comment_count;
   if (cached_tokens_pending) {
     if (pending_pragma_list != nullptr && !pp_token_mode && !in_directive)
       process_curr_token_pragmas();
@@ -212,9 +316,15 @@ a_token_kind get_token() {
     }
     cached_tokens_pending = pending_pragma_list != nullptr;
   }
+  curr_token_after_mark = curr_token_after_mark_8 = 0;
+  // Directives run while the next token is read; none may touch the pending tokens.
+  const a_cached_token *pending_before = pending_cached_tokens;
   a_pp_token t;
   for (;;) {
-    if (!next_source_token(&t) || t.kind == tok_end_of_source) {
+    bool more = next_source_token(&t);
+    if (pending_cached_tokens != pending_before)
+      internal_error("get_token: token cache affected by preprocessing directive");
+    if (!more || t.kind == tok_end_of_source) {
       t.kind = tok_end_of_source;
       break;
     }
@@ -224,7 +334,14 @@ a_token_kind get_token() {
   current = t;
   curr_token_pos = current.pos;
   curr_token_unexpandable = current.no_expand;
+  if (misra2012_checking) {
+    curr_token_after_mark = current.after_mark;
+    curr_token_after_mark_8 = current.after_mark_8;
+  }
+  current_diag_position = curr_token_pos;
   a_token_kind code = token_kind_of(current);
+  curr_token = code;
+  mark_constant_from_special_macro(current);
   if (current.text.empty()) {
     curr_token_start = curr_token_end = nullptr;
     curr_token_len = 0;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "fe_run.h"
+#include "lex_fixture.h"
 #include "kdx/lexical.h"
 #include "kdx/macro.h"
 #include "kdx/pragma.h"
@@ -14,23 +14,6 @@
 #include "sym_env.h"
 
 namespace {
-
-struct a_lexer_fixture {
-  a_symbol_test_env env;
-  a_scratch_folder dir;
-
-  explicit a_lexer_fixture(const std::string &text) {
-    env.start();
-    write_file_text(dir.file("t.c"), text);
-    lexical_one_time_init();
-    lexical_unit_init();
-    macro_init();
-    preproc_init();
-    open_primary_source(strdup(dir.file("t.c").c_str()));
-    get_token();
-  }
-  ~a_lexer_fixture() { pragma_unit_init(); }
-};
 
 struct a_kept_pragma {
   int kind; // -1: a #pragma line not recognised yet

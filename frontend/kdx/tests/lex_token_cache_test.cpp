@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "fe_run.h"
+#include "lex_fixture.h"
 #include "kdx/const_ints.h"
 #include "kdx/constants.h"
 #include "kdx/lexical.h"
@@ -14,32 +14,6 @@
 #include "sym_env.h"
 
 namespace {
-
-// A unit whose source is the given text; the first token is current.
-struct a_lexer_fixture {
-  a_symbol_test_env env;
-  a_scratch_folder dir;
-
-  explicit a_lexer_fixture(const std::string &text, int c99_mode = 0) {
-    env.start();
-    c99 = c99_mode;
-    write_file_text(dir.file("t.c"), text);
-    lexical_one_time_init();
-    lexical_unit_init();
-    macro_init();
-    preproc_init();
-    open_primary_source(strdup(dir.file("t.c").c_str()));
-    get_token();
-  }
-};
-
-// Codes from the current token to the end of source.
-std::vector<a_token_kind> rest_of_stream() {
-  std::vector<a_token_kind> codes;
-  for (; curr_token != tok_end_of_source; get_token())
-    codes.push_back(curr_token);
-  return codes;
-}
 
 std::vector<a_token_kind> codes_of(const a_token_cache &cache) {
   std::vector<a_token_kind> codes;

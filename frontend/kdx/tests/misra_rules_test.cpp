@@ -209,3 +209,35 @@ TEST(MisraRuleLists, UncheckableRulesEndTheRun) {
 }
 
 } // namespace
+
+#include "sym_env.h"
+
+namespace {
+
+TEST(MisraReportRoutines, StringFillInPositionsAndExcludedFiles) {
+  a_symbol_test_env env;
+  env.start();
+  misra2004_checking = 1;
+  reset_misra_rules();
+  enable_all_misra2004_rules();
+  a_source_position in_source = line_pos(3), in_header = line_pos(1002);
+  unsigned long line = 0;
+  a_source_file_ptr header = seq_to_source_file_and_line(1002, &line, nullptr, 1);
+  ASSERT_NE(header, nullptr);
+  header->flags2 |= SFF2_MISRA_IGNORED;
+
+  report_misra2004_rule_at_pos_with_str(19, 6, &in_source, "NAME");
+  report_misra2004_rule_at_pos(19, 6, &in_header);  // excluded file
+  report_misra2004_rule_at_pos(1, 1, &in_source);   // not a checkable rule
+  report_misra2012_rule_at_pos(3, 1, &in_source);   // 2012 checking is off
+  current_diag_position = line_pos(5);
+  report_misra2004_rule(20, 5);
+  EXPECT_EQ(env.output(), "t.c(3):M0523028:Rule 19.6: #undef must not be used (\"NAME\")\n"
+                          "t.c(5):M0523028:Rule 20.5: errno must not be used\n");
+  EXPECT_EQ(warning_count, 2u);
+  header->flags2 &= ~SFF2_MISRA_IGNORED;
+  misra2004_checking = 0;
+  reset_misra_rules();
+}
+
+} // namespace

@@ -1,0 +1,262 @@
+// get_token over small sources: alternative tokens, the end-of-source position, comment
+// counts, names that get_token itself reports, and the MISRA-2012 marks on constants.
+#include <gtest/gtest.h>
+
+#include "kdx/const_ints.h"
+#include "kdx/literals.h"
+#include "kdx/misra.h"
+#include "lex_fixture.h"
+
+namespace {
+
+TEST(LexGetToken, AlternativeTokens) {
+  struct {
+    const char *text;
+    int alternative;
+    std::vector<a_token_kind> codes;
+  } cases[] = {
+      {"<% %> <: :>", 1, {tok_lbrace, tok_rbrace, tok_lbracket, tok_rbracket}},
+      {"a<:1:>", 1, {tok_identifier, tok_lbracket, tok_int_constant, tok_rbracket}},
+      {"<%>", 1, {tok_lbrace, tok_gt}},
+      {"%:%: %:", 1, {tok_error, tok_error}}, // no directive here
+      {"<% %>", 0, {tok_lt, tok_percent, tok_percent, tok_gt}},
+      {"<:", 0, {tok_lt, tok_colon}},
+  };
+  static int alternative;
+  for (const auto &c : cases) {
+    alternative = c.alternative;
+    a_lexer_fixture lexer(std::string(c.text) + "\n", 0,
+                          [] { alternative_tokens = alternative; });
+    EXPECT_EQ(rest_of_stream(), c.codes) << c.text;
+  }
+}
+
+TEST(LexGetToken, AlternativeDirectiveIntroducer) {
+  a_lexer_fixture lexer("%:define X 7\n%:define CAT(a, b) a %:%: b\nX CAT(1, 2)\n");
+  a_boolean error = false;
+  for (int expected : {7, 12}) {
+    EXPECT_EQ(curr_token, tok_int_constant);
+    EXPECT_EQ(large_int_to_int(&curr_token_constant.variant.integer_value, true, &error),
+              expected);
+    get_token();
+  }
+}
+
+TEST(LexGetToken, CppColonAfterAlternativeBracketWarns) {
+  a_lexer_fixture lexer("a<::b;\nc<:::d;\ne<::>;\n", 0, [] { language_mode = lm_cplusplus; });
+  rest_of_stream();
+  std::string out = lexer.env.output();
+  EXPECT_NE(out.find("(1):W0520722"), std::string::npos) << out;
+  EXPECT_EQ(out.find("(2):W0520722"), std::string::npos) << out; // ":" follows
+  EXPECT_EQ(out.find("(3):W0520722"), std::string::npos) << out; // ">" follows
+}
+
+TEST(LexGetToken, EndOfSourceSitsOnTheLastCharacter) {
+  struct {
+    const char *text;
+    a_seq_number seq;
+    unsigned short column;
+  } cases[] = {{"ab\ncde\n", 2, 3}, {"ab\ncde", 2, 3}, {"ab\n\n", 2, 0}, {"x \\\nyz\n", 2, 2}};
+  for (const auto &c : cases) {
+    a_lexer_fixture lexer(c.text);
+    rest_of_stream();
+    EXPECT_EQ(curr_token_pos.seq, c.seq) << c.text;
+    EXPECT_EQ(curr_token_pos.column, c.column) << c.text;
+  }
+}
+
+// The count is taken when get_token starts: comments up to the previous token.
+TEST(LexGetToken, CommentsBeforeEachTokenAreCounted) {
+  a_lexer_fixture lexer("/* a */ x /* b */ // c\n y z\n");
+  EXPECT_EQ(comments_before_token, 0);
+  get_token(); // y
+  EXPECT_EQ(comments_before_token, 1);
+  get_token(); // z
+  EXPECT_EQ(comments_before_token, 3);
+}
+
+TEST(LexGetToken, VaArgsOutsideAMacroIsAnErrorWhenVariadicMacrosAreOn) {
+  for (int variadic : {0, 1}) {
+    static int on;
+    on = variadic;
+    a_lexer_fixture lexer("int __VA_ARGS__;\n", 0, [] { variadic_macros = on; });
+    rest_of_stream();
+    std::string out = lexer.env.output();
+    EXPECT_EQ(out.find("(1):E0520969") != std::string::npos, variadic == 1) << out;
+  }
+}
+
+TEST(LexGetToken, UnimplementedKeywordIsReportedOnceAndStaysAnIdentifier) {
+  a_lexer_fixture lexer("__later __later\n", 0, [] {
+    strict = 1;
+    enter_keyword(259, "__later");
+    find_symbol_header("__later", 7, nullptr)->symbols->supplement.message_number = 560;
+  });
+  EXPECT_EQ(rest_of_stream(), (std::vector<a_token_kind>{tok_identifier, tok_identifier}));
+  std::string out = lexer.env.output();
+  size_t first = out.find("0560");
+  ASSERT_NE(first, std::string::npos) << out;
+  EXPECT_EQ(out.find("0560", first + 1), std::string::npos) << out;
+}
+
+TEST(LexGetToken, HashOutsideADirectiveIsAnErrorToken) {
+  a_lexer_fixture lexer("#define S(x) x\na # b\nS(#) c\n");
+  EXPECT_EQ(rest_of_stream(), (std::vector<a_token_kind>{tok_identifier, tok_error,
+                                                         tok_identifier, tok_error,
+                                                         tok_identifier}));
+  EXPECT_EQ(error_token_message, 10);
+  std::string out = lexer.env.output();
+  EXPECT_NE(out.find("(2):E0520010"), std::string::npos) << out;
+  EXPECT_NE(out.find("(3):E0520010"), std::string::npos) << out;
+}
+
+TEST(LexGetToken, WideCharacterConstantIsRefusedForOneFamily) {
+  for (int gkp : {0, 1}) {
+    static int family;
+    family = gkp ? tf_gkp : tf_qk500;
+    a_lexer_fixture lexer("L'x' 'y'\n", 0, [] { target_family = a_target_family(family); });
+    rest_of_stream();
+    std::string out = lexer.env.output();
+    EXPECT_EQ(out.find("E0523128") != std::string::npos, gkp == 1) << out;
+  }
+}
+
+// MISRA-2012: 0 and 1 that come first from "false", "true" or "NULL" are marked.
+TEST(LexGetToken, ConstantsFromFalseTrueAndNullAreMarked) {
+  static const char *source = "#define NULL 0\n#define false 0\n#define true 1\n"
+                              "#define ONE 1\n#define PAIR 0 0\n#define Z NULL\n"
+                              "NULL false true ONE 0 PAIR Z\n";
+  const int none = 0, boolean = ccf3_misra_bool_from_macro, null = ccf3_misra_null_from_macro;
+  const int expected_2012[] = {null, boolean, boolean, none, none, none, none, none};
+  for (int misra : {0, 1}) {
+    static int on;
+    on = misra;
+    a_lexer_fixture lexer(source, 0, [] { misra2012_checking = on; });
+    for (int expected : expected_2012) {
+      ASSERT_EQ(curr_token, tok_int_constant);
+      EXPECT_EQ(curr_token_constant.flags3 & (boolean | null), misra ? expected : 0);
+      get_token();
+    }
+    EXPECT_EQ(curr_token, tok_end_of_source);
+  }
+  misra2012_checking = 0;
+}
+
+TEST(LexGetToken, TrueWithAnotherValueIsNotMarked) {
+  a_lexer_fixture lexer("#define true 2\n#define NULL 1\ntrue NULL\n", 0,
+                        [] { misra2012_checking = 1; });
+  EXPECT_EQ(curr_token_constant.flags3, 0);
+  get_token();
+  EXPECT_EQ(curr_token_constant.flags3, 0);
+  misra2012_checking = 0;
+}
+
+} // namespace
+
+// End to end: a carriage return outside literals is a remark, or the strict severity.
+TEST(LexCarriageReturn, RemarkOrStrictSeverity) {
+  struct {
+    const char *options;
+    const char *expected;
+  } cases[] = {{"--remarks", "t.c(1):M0521381"}, {"--strict", "t.c(1):E0521381"}};
+  for (const auto &c : cases) {
+    a_scratch_folder dir;
+    write_file_text(dir.file("t.c"), "a \r b\n");
+    a_front_end_run run =
+        run_front_end(dir, std::string("-m --cpu=qk500 -E ") + c.options + " t.c");
+    EXPECT_NE(run.err.find(c.expected), std::string::npos) << c.options << "\n" << run.err;
+  }
+}
+
+namespace {
+
+void with_unicode_literals() {
+  uliterals = 1;
+}
+
+TEST(LexUnicodeLiterals, CharacterConstantsTakeTheirKindAndCheckTheirSize) {
+  struct {
+    const char *text;
+    an_integer_kind *kind;
+    unsigned long value;
+    const char *message; // "" for none
+  } cases[] = {
+      {"u'a'", &targ_char16_t_int_kind, 'a', ""},
+      {"U'\\x1F600'", &targ_char32_t_int_kind, 0x1F600, ""},
+      {"u'\\x1F600'", &targ_char16_t_int_kind, 0, "E0520026"}, // two UTF-16 units
+      {"u'\\x110000'", &targ_char16_t_int_kind, 0, "E0521535"},
+      {"U'ab'", &targ_char32_t_int_kind, 0, "E0520026"},
+      {"L'ab'", &targ_wchar_t_int_kind, 'a', ""},
+  };
+  for (const auto &c : cases) {
+    a_lexer_fixture lexer(std::string(c.text) + "\n", 1, with_unicode_literals);
+    ASSERT_EQ(curr_token, tok_char_constant) << c.text;
+    EXPECT_EQ(curr_token_constant.type->variant.integer.int_kind, *c.kind) << c.text;
+    std::string out = lexer.env.output();
+    if (*c.message == '\0') {
+      a_boolean error = false;
+      EXPECT_EQ(large_int_to_unsigned(&curr_token_constant.variant.integer_value, false, &error),
+                c.value)
+          << c.text;
+      EXPECT_EQ(out, "") << c.text;
+    } else {
+      EXPECT_NE(out.find(c.message), std::string::npos) << c.text << "\n" << out;
+    }
+  }
+}
+
+TEST(LexUnicodeLiterals, PrefixesAreIdentifiersWhenTheOptionIsOff) {
+  a_lexer_fixture lexer("u'a' U\"b\"\n");
+  EXPECT_EQ(rest_of_stream(), (std::vector<a_token_kind>{tok_identifier, tok_char_constant,
+                                                         tok_identifier, tok_string_literal}));
+}
+
+TEST(LexUnicodeLiterals, Char16StringsAreUtf16) {
+  a_lexer_fixture lexer("u\"a\\x1F600\"\n", 1, with_unicode_literals);
+  ASSERT_EQ(curr_token, tok_string_literal);
+  EXPECT_EQ(curr_token_constant.string_char_kind, static_cast<unsigned>(lpk_char16));
+  ASSERT_EQ(curr_token_constant.variant.string.length, 4 * char_kind_size[2]);
+  const unsigned char *bytes =
+      reinterpret_cast<const unsigned char *>(curr_token_constant.variant.string.value);
+  std::vector<unsigned> units;
+  for (int i = 0; i < 4; ++i)
+    units.push_back(targ_little_endian ? bytes[2 * i] | (bytes[2 * i + 1] << 8)
+                                       : (bytes[2 * i] << 8) | bytes[2 * i + 1]);
+  EXPECT_EQ(units, (std::vector<unsigned>{'a', 0xD83D, 0xDE00, 0}));
+}
+
+TEST(LexUnicodeLiterals, ConcatenationOfCharacterKinds) {
+  struct {
+    const char *text;
+    int c99_mode;
+    int kind; // -1: the error constant
+    const char *message;
+  } cases[] = {
+      {"\"a\" U\"b\"", 1, lpk_char32, ""},
+      {"\"a\" U\"b\"", 0, lpk_char32, "E0521282"}, // discretionary before C99
+      {"L\"a\" \"b\"", 1, lpk_wide, ""},
+      {"L\"a\" U\"b\"", 1, -1, "E0521282"},
+      {"u\"a\" u\"b\"", 0, lpk_char16, ""},
+  };
+  for (const auto &c : cases) {
+    a_lexer_fixture lexer(std::string(c.text) + "\n", c.c99_mode, with_unicode_literals);
+    ASSERT_EQ(curr_token, tok_string_literal) << c.text;
+    if (c.kind < 0) {
+      EXPECT_EQ(curr_token_constant.kind, ck_error) << c.text;
+    } else {
+      EXPECT_EQ(curr_token_constant.kind, ck_string) << c.text;
+      EXPECT_EQ(curr_token_constant.string_char_kind, static_cast<unsigned>(c.kind)) << c.text;
+      EXPECT_EQ(curr_token_constant.variant.string.length, 3 * char_kind_size[c.kind])
+          << c.text;
+    }
+    std::string out = lexer.env.output();
+    if (*c.message == '\0')
+      EXPECT_EQ(out, "") << c.text;
+    else
+      EXPECT_NE(out.find(c.message), std::string::npos) << c.text << "\n" << out;
+    get_token();
+    EXPECT_EQ(curr_token, tok_end_of_source) << c.text;
+  }
+}
+
+} // namespace
