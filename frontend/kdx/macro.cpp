@@ -254,6 +254,11 @@ void scan_macro_definition(const std::vector<a_pp_token> &line, const char *comm
     }
   } else {
     m->flags |= mdf_object_like;
+    if (strict && language_mode != lm_cplusplus && i < line.size() && line[i].ws.empty() &&
+        !line[i].text.empty() && is_nonstandard_char(static_cast<unsigned char>(line[i].text[0]))) {
+      error_at_pos(765, &line[i].pos);
+      return;
+    }
     if (command_line_text == nullptr && i < line.size() && line[i].ws.empty())
       diag_at_pos_with_sym(strict && c99 ? strict_severity : es_warning, 1649, &line[i].pos,
                            any_macro_symbol(name.text));
@@ -308,6 +313,11 @@ void scan_macro_definition(const std::vector<a_pp_token> &line, const char *comm
     int p;
     if (function_like && t.kind == tok_identifier && is_param_name(m.get(), t.text, &p)) {
       bool before_paste = i + 1 < line.size() && line[i + 1].kind == tok_hash_hash;
+      bool variadic_param =
+          (m->flags & mdf_variadic) && p + 1 == static_cast<int>(m->params.size());
+      if (variadic_param && microsoft && microsoft_version >= 1400 && !m->items.empty() &&
+          m->items.back().kind != mik_paste)
+        m->items.push_back(a_macro_item{mik_ms_marker, "", false, 0});
       a_macro_item item{before_paste || old_style_preprocessing ? mik_unexpanded : mik_expanded,
                         "", ws, p};
       bool enclosed = i > first && line[i - 1].kind == tok_lparen && i + 1 < line.size() &&
@@ -519,6 +529,8 @@ std::string form_macro_definition_text(const a_macro_definition *m) {
     case mik_charize:
       text += "#@" + m->params[item.param];
       break;
+    case mik_ms_marker:
+      break;
     }
   }
   return text;
@@ -568,6 +580,14 @@ bool context_blocks(const an_expansion_context *c, const a_macro_definition *m) 
     if (c->macro == m)
       return true;
   return false;
+}
+
+int expansions_of(const an_expansion_context *c, const a_macro_definition *m) {
+  int n = 0;
+  for (; c != nullptr; c = c->parent)
+    if (c->macro == m)
+      ++n;
+  return n;
 }
 
 std::string string_literal_of(const std::string &text) {
@@ -807,7 +827,8 @@ void check_misra_mixed_parameter_use(const a_macro_definition *m, size_t param,
                                      const a_pp_token &name) {
   bool expanded = false, unexpanded = false;
   for (const a_macro_item &item : m->items) {
-    if (item.param != static_cast<int>(param) || item.kind == mik_text || item.kind == mik_paste)
+    if (item.param != static_cast<int>(param) || item.kind == mik_text ||
+        item.kind == mik_paste || item.kind == mik_ms_marker)
       continue;
     if (item.kind == mik_expanded)
       expanded = true;
@@ -889,6 +910,12 @@ bool collect_macro_args(a_pp_stream *s, const a_macro_definition *m, const a_pp_
     }
     args->resize(nparams);
   }
+  if (strict && !c99 && language_mode != lm_cplusplus)
+    for (const auto &arg : *args)
+      if (arg.empty()) {
+        warning_at_pos(76, &close->pos);
+        break;
+      }
   for (auto &arg : *args)
     normalise_arg(&arg);
   return true;
@@ -913,6 +940,7 @@ std::vector<a_pp_token> substitute(const a_macro_definition *m,
                                    std::vector<std::vector<a_pp_token>> *expanded) {
   std::vector<a_pp_token> out;
   bool after_paste = false;
+  bool after_marker = false;
   bool left_empty = false;
   for (size_t i = 0; i < m->items.size(); ++i) {
     const a_macro_item &item = m->items[i];
@@ -920,6 +948,12 @@ std::vector<a_pp_token> substitute(const a_macro_definition *m,
       after_paste = true;
       continue;
     }
+    if (item.kind == mik_ms_marker) {
+      after_marker = true;
+      continue;
+    }
+    bool follows_marker = after_marker;
+    after_marker = false;
     std::vector<a_pp_token> piece;
     switch (item.kind) {
     case mik_text:
@@ -954,6 +988,11 @@ std::vector<a_pp_token> substitute(const a_macro_definition *m,
       break;
     default:
       internal_error("macro_invocation: expansion section unknown");
+    }
+    // Microsoft mode: a comma before an empty variadic argument goes away.
+    if (follows_marker && piece.empty() && !out.empty() && out.back().text == ",") {
+      out.pop_back();
+      continue;
     }
     // Comma elision before an empty variadic argument pasted with ",".
     if (after_paste && item.kind == mik_unexpanded && piece.empty() && (m->flags & mdf_variadic) &&
@@ -1011,7 +1050,13 @@ bool expand_next(a_pp_stream *s, a_pp_token *t) {
     }
     if (m->special == sm_pragma_operator)
       return true;
-    if (context_blocks(t->context, m)) {
+    if (old_style_preprocessing) {
+      // Old-style preprocessing counts the enclosing expansions of the macro instead.
+      if (expansions_of(t->context, m) >= 300) {
+        error_at_pos(227, &t->pos);
+        continue;
+      }
+    } else if (context_blocks(t->context, m)) {
       t->no_expand = true;
       return true;
     }
@@ -1113,6 +1158,36 @@ std::vector<a_pp_token> expand_token_list(const std::vector<a_pp_token> &tokens)
   while (expand_next(&s, &t))
     out.push_back(t);
   return out;
+}
+
+a_symbol *define_intrinsic_alias_macro(const char *intrinsic, const char *alias,
+                                       bool multiply_accumulate) {
+  a_symbol *existing = any_macro_symbol(alias);
+  if (existing != nullptr) {
+    if (!(definition_of(existing)->flags & mdf_intrinsic_alias))
+      diag_at_pos_with_sym(es_discretionary_error, 46, &curr_token_pos, existing);
+    return existing;
+  }
+  a_macro_definition *m = new a_macro_definition();
+  m->name = alias;
+  m->pos = curr_token_pos;
+  m->flags = mdf_protected | mdf_intrinsic_alias;
+  m->items.push_back(a_macro_item{mik_text, intrinsic, false, 0});
+  if (!multiply_accumulate) {
+    m->flags |= mdf_object_like;
+  } else {
+    // alias(x, y, z) -> intrinsic(y, z, x)
+    m->params = {"x", "y", "z"};
+    const int order[] = {1, 2, 0};
+    m->items.push_back(a_macro_item{mik_text, "(", false, 0});
+    for (int k = 0; k < 3; ++k) {
+      if (k != 0)
+        m->items.push_back(a_macro_item{mik_text, ",", false, 0});
+      m->items.push_back(a_macro_item{mik_expanded, "", false, order[k]});
+    }
+    m->items.push_back(a_macro_item{mik_text, ")", false, 0});
+  }
+  return install_macro(m);
 }
 
 int macro_invocations_in_progress() {

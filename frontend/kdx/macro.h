@@ -15,7 +15,8 @@ enum a_macro_item_kind {
   mik_unexpanded = 3, // parameter as written
   mik_stringize = 4,  // "#" parameter
   mik_charize = 5,    // "#@" parameter
-  mik_expanded = 6    // parameter after full expansion
+  mik_expanded = 6,   // parameter after full expansion
+  mik_ms_marker = 7   // Microsoft mode: the variadic parameter follows
 };
 struct a_macro_item {
   a_macro_item_kind kind;

@@ -13,6 +13,7 @@
 #include "fe_options.h"
 #include "include_lookup.h"
 #include "lexical.h"
+#include "literals.h"
 #include "macro.h"
 #include "misra.h"
 #include "pragma.h"
@@ -90,7 +91,7 @@ a_directive_code directive_code(const a_pp_token &t) {
   a_directive_code code = it->second;
   if (code == dc_import && !microsoft)
     return dc_unknown;
-  if (code == dc_warning && strict)
+  if (code == dc_warning && (strict || (target_family == tf_zm16 && !legacy_syntax_c)))
     return dc_unknown;
   if (target_family == tf_n22d && code == dc_assert)
     return dc_compile_time_assert;
@@ -237,6 +238,11 @@ void check_for_include_guard_if(const std::vector<a_pp_token> &line) {
     r->guard_name = new std::string(line[i + 2].text);
     return;
   }
+  for (const a_pp_token &t : line)
+    if (t.kind == tok_identifier && t.text == "defined" && curr_include != nullptr) {
+      find_guard_record(curr_include->full_name, true)->flags |= gr_irregular_if;
+      break;
+    }
   set_include_guard_state(2);
 }
 
@@ -275,8 +281,14 @@ void do_ifdef_directive(const std::vector<a_pp_token> &line, bool ifdef) {
   if (variadic_macros && name == "__VA_ARGS__")
     error_at_pos(969, &line[1].pos);
   bool defined = macro_is_defined(name.c_str());
-  if (!defined)
+  if (defined) {
+    a_symbol *sym = nullptr;
+    lookup_macro_by_text(name.data(), name.size(), &sym, nullptr);
+    if (sym != nullptr)
+      mark_symbol_referenced(sym);
+  } else {
     check_undefined_stdc(line[1]);
+  }
   check_extra_text(line, 2);
   push_pp_cond(line[0].pos);
   if (defined != ifdef)
@@ -296,6 +308,8 @@ bool check_else_elif(const std::vector<a_pp_token> &line, bool is_else) {
   }
   if (static_cast<int>(cond_stack.size()) == file_cond_base() + 1) {
     int state = get_include_guard_state();
+    if (!is_else && state == 3 && curr_include != nullptr)
+      find_guard_record(curr_include->full_name, true)->flags |= gr_irregular_elif;
     if (state != 2 && state != 4)
       set_include_guard_state(2);
   }
@@ -542,7 +556,18 @@ void do_line_directive(const std::vector<a_pp_token> &line, bool digit_form) {
       error_at_pos(13, &operands[1].pos);
       return;
     }
-    name = strdup(operands[1].text.substr(1, operands[1].text.size() - 2).c_str());
+    std::string text = operands[1].text.substr(1, operands[1].text.size() - 2);
+    if (!old_style_preprocessing) {
+      // Converted like a string literal; control characters, '"' and DEL become '?'.
+      bool wide = false, bad = false;
+      text = string_literal_bytes(operands[1].text, &wide, &bad);
+      if (!text.empty() && text.back() == '\0')
+        text.pop_back();
+      for (char &c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == '"' || c == 0x7F)
+          c = '?';
+    }
+    name = strdup(text.c_str());
     used = 2;
   }
   if (digit_form) {

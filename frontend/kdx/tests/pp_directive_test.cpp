@@ -97,6 +97,45 @@ TEST(LineDirective, NumbersNamesAndErrors) {
   EXPECT_NE(run.err.find("E0520033"), std::string::npos) << run.err;
 }
 
+TEST(LineDirective, FileNameIsConvertedLikeAStringLiteral) {
+  a_front_end_run run = preprocess("#line 7 \"a\\\\b\\x41.c\"\n__FILE__\n");
+  EXPECT_EQ(run.out, "\"a\\\\bA.c\"\n") << run.err;
+}
+
+struct a_strict_case {
+  const char *name;
+  const char *options;
+  const char *source;
+  const char *message; // "" when none
+};
+
+const a_strict_case dialect_cases[] = {
+    {"nonstandard character after a macro name in strict C", "--strict", "#define A$ 1\n",
+     "t.c(1):E0520765"},
+    {"the same outside strict mode is only the white-space warning", "", "#define A$ 1\n",
+     "t.c(1):W0521649"},
+    {"empty macro argument in strict C90", "--strict", "#define f(x,y) x\nf(,1)\n",
+     "t.c(2):W0520076"},
+    {"empty macro argument in strict C99 is fine", "--strict --c99", "#define f(x,y) x\nf(,1)\n",
+     ""},
+    {"#warning for QK500", "", "#warning hot\n", "t.c(1):W0521105:#warning directive: hot"},
+    {"#warning is unknown for ZM16 without the iar syntax", "--cpu=zm16_s1", "#warning hot\n",
+     "t.c(1):E0520011"},
+};
+
+TEST(DialectDirectives, StrictModeAndFamilyDifferences) {
+  for (const a_strict_case &c : dialect_cases) {
+    a_scratch_folder dir;
+    write_file_text(dir.file("t.c"), c.source);
+    std::string cpu = std::string(c.options).find("--cpu") == std::string::npos ? "--cpu=qk500 " : "";
+    a_front_end_run run = run_front_end(dir, "-m " + cpu + c.options + " -P t.c");
+    if (*c.message == '\0')
+      EXPECT_EQ(run.err, "") << c.name;
+    else
+      EXPECT_NE(run.err.find(c.message), std::string::npos) << c.name << "\n" << run.err;
+  }
+}
+
 TEST(ErrorDirective, StopsTheRunWithTheText) {
   a_front_end_run run = preprocess("#error  stop  here\nx\n");
   EXPECT_EQ(run.exit_code, 3);

@@ -104,6 +104,14 @@ TEST(MacroMessages, NumbersAndExitCodes) {
   EXPECT_EQ(preprocess("#define A 1\n#define A 2\nA\n").out, "2\n");
 }
 
+TEST(MacroExpansion, OldStyleRecursionStopsAfter300Expansions) {
+  a_front_end_run run =
+      preprocess("#define a a\na;\n#define b c\n#define c b\nb\n", "--old_style_preprocessing");
+  EXPECT_EQ(run.out, ";\n\n") << run.err;
+  EXPECT_NE(run.err.find("t.c(2):E0520227:Macro recursion"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("t.c(5):E0520227"), std::string::npos) << run.err;
+}
+
 TEST(CommandLineMacros, DefinitionsFirstThenUndefinitions) {
   a_front_end_run run = preprocess("X Y Z W\n", "-UX -DX=2 -DY -DZ= -DW=a+b");
   EXPECT_EQ(run.out, "X 1  a+b\n") << run.err;

@@ -26,6 +26,17 @@ TEST(MicrosoftMacros, CounterCountsPerUnitAndOnlyInMicrosoftMode) {
   EXPECT_EQ(run.out, "__COUNTER__ __TIMESTAMP__\n") << run.err;
 }
 
+TEST(MicrosoftMacros, VariadicCommaGoesAwayFromVersion1400AndCharizing) {
+  const char *source = "#define F(a, ...) f(a, __VA_ARGS__)\n#define E\nF(1) F(1,2) F(1,E)\n"
+                       "#define ch(x) #@x\nch(a)\n";
+  a_front_end_run run = preprocess(source, "--microsoft_version=1400");
+  EXPECT_EQ(run.out, "f(1) f(1, 2) f(1)\n'a'\n") << run.err;
+  // Outside Microsoft mode the comma stays and "#@" is no operator.
+  run = preprocess(source, "--cpu=qk500");
+  EXPECT_EQ(run.out.substr(0, run.out.find('\n')), "f(1,) f(1, 2) f(1,)") << run.err;
+  EXPECT_NE(run.err.find("E0520052"), std::string::npos) << run.err;
+}
+
 TEST(MicrosoftMacros, TimestampIsTheSourceFileTime) {
   a_scratch_folder dir;
   a_front_end_run run = preprocess_in(dir, "__TIMESTAMP__\n", "");
