@@ -359,3 +359,45 @@ TEST_F(CppLookup, ANestedClassFoundByItsPlainNameIsAnAnachronism) {
   EXPECT_NE(env.output().find("t.c(8):W0520406"), std::string::npos) << env.output();
   pop_scope();
 }
+
+// Member routines of classes that are referenced (or inline virtual) and never defined.
+TEST(CppMemberDefinitions, LocalClassMembersNeedDefinitionsWhenTheBlockEnds) {
+  struct {
+    const char *what;
+    a_boolean is_virtual;
+    a_boolean defined;
+    const char *message; // empty: nothing
+  } cases[] = {
+      {"referenced member", false, false, "t.c(3):E0520329"},
+      {"defined member", false, true, ""},
+      {"virtual member", true, false, ""},
+  };
+  for (const auto &c : cases) {
+    a_symbol_test_env env;
+    env.start(lm_cplusplus);
+    a_routine_ptr outer = alloc_routine();
+    push_scope(ssk_routine, -1, nullptr, outer);
+    push_scope(ssk_block, -1, nullptr, nullptr);
+    an_il_scope_ptr block = ensure_scope_entry_il_scope(scope_stk_top);
+    a_type_ptr cls = alloc_type(tk_class);
+    make_class_symbol_for_type(cls, "Local");
+    an_il_scope_ptr members = alloc_scope(sck_class, 99, nullptr);
+    cls->variant.class_struct_union.extra_info->member_scope = members;
+    add_to_types_list_of_scope(cls, block);
+    a_routine_ptr r = alloc_routine();
+    r->is_virtual = c.is_virtual;
+    r->has_definition = c.defined;
+    a_source_position pos = line_pos(3);
+    a_symbol *m = make_symbol(sk_member_function, find_symbol_header("get", 3, nullptr), &pos);
+    link_symbol_and_il_entry(m, r);
+    mark_symbol_referenced(m);
+    add_to_routines_list_of_scope(r, members);
+    pop_scope();
+    std::string out = env.output();
+    if (*c.message == '\0')
+      EXPECT_EQ(out, "") << c.what;
+    else
+      EXPECT_NE(out.find(c.message), std::string::npos) << c.what << ": " << out;
+    pop_scope();
+  }
+}
