@@ -336,6 +336,28 @@ a_symbol *class_template_of_instance_type(a_type_ptr class_type) {
   return class_template_of_instance_symbol(class_symbol_of_type(class_type));
 }
 
+a_symbol *make_template_class_symbol(a_symbol *template_symbol) {
+  a_type_ptr type = template_symbol->kind == sk_type ||
+                            template_symbol->kind == sk_class_or_struct_tag ||
+                            template_symbol->kind == sk_union_tag
+                        ? template_symbol->kind_data.type
+                        : nullptr;
+  while (type != nullptr && type->kind == tk_typeref)
+    type = type->variant.typeref.type;
+  if (type == nullptr || !(type->kind == tk_class || type->kind == tk_struct ||
+                           type->kind == tk_union))
+    internal_error("make_template_class_symbol: bad type kind");
+  a_symbol *s = make_symbol(type->kind == tk_union ? sk_union_tag : sk_class_or_struct_tag,
+                            template_symbol->header, &template_symbol->decl_position);
+  s->kind_data.type = type;
+  s->supplement.class_info->class_template = template_symbol;
+  s->scope_number = template_symbol->scope_number;
+  s->parent = template_symbol->parent;
+  if (template_symbol->flags1 & SF1_IS_CLASS_MEMBER)
+    s->flags1 |= SF1_IS_CLASS_MEMBER;
+  return s;
+}
+
 a_symbol *make_instance_routine_symbol(a_symbol *template_symbol, const a_source_position *pos,
                                        a_type_ptr type) {
   a_boolean member = (template_symbol->flags1 & SF1_IS_CLASS_MEMBER) != 0;

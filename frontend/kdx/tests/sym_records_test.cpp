@@ -218,6 +218,15 @@ TEST_F(CppSymbolRecords, ClassTemplateInstancesAndTheirPrototypes) {
   });
   a_symbol *v = declare_variable("v", 1);
   die_loudly([&] { EXPECT_DEATH(corresp_prototype_for_class_symbol(v), "bad symbol kind"); });
+
+  // The symbol of an instance type takes its kind from the type.
+  a_locator ul = locator_for("U", 4);
+  a_symbol *union_typedef = enter_typedef(alloc_type(tk_union), &ul, 0, false);
+  a_symbol *made = make_template_class_symbol(union_typedef);
+  EXPECT_EQ(made->kind, sk_union_tag);
+  EXPECT_EQ(made->supplement.class_info->class_template, union_typedef);
+  EXPECT_EQ(made->scope_number, union_typedef->scope_number);
+  die_loudly([&] { EXPECT_DEATH(make_template_class_symbol(v), "bad type kind"); });
 }
 
 TEST_F(CppSymbolRecords, OperatorLookupNamespacesCollectEachNamespaceOnce) {
