@@ -401,3 +401,23 @@ TEST(CppMemberDefinitions, LocalClassMembersNeedDefinitionsWhenTheBlockEnds) {
     pop_scope();
   }
 }
+
+TEST_F(CppLookup, ABlockUsingDirectiveLastsUntilTheBlockEnds) {
+  a_namespace_ptr a = make_namespace("A");
+  a_symbol *ax = member_of(a, "x", sk_variable);
+  a_routine_ptr r = alloc_routine();
+  push_scope(ssk_routine, -1, nullptr, r);
+  push_scope(ssk_block, -1, nullptr, nullptr);
+  EXPECT_EQ(plain_lookup("x"), nullptr);
+  add_using_directive(a, &null_source_position);
+  EXPECT_EQ(using_directive_scope_depth(), scope_stk_top);
+  EXPECT_EQ(target_of(plain_lookup("x")), ax);
+  // A local x hides the nominated one.
+  push_scope(ssk_block, -1, nullptr, nullptr);
+  a_symbol *local = declare_variable("x", 5);
+  EXPECT_EQ(plain_lookup("x"), local);
+  pop_scope();
+  pop_scope();
+  EXPECT_EQ(plain_lookup("x"), nullptr);
+  pop_scope();
+}
