@@ -266,9 +266,8 @@ a_using_directive_entry *using_directives_of_namespace(a_namespace_ptr ns) {
 }
 
 // Qualified lookup with a guard against cycles of using-directives.
-a_symbol *lookup_in_namespace_guarded(a_namespace_ptr ns, a_locator *locator,
-                                      a_lookup_options *o, a_namespace_ptr *visited,
-                                      int *visited_count);
+a_symbol *lookup_in_namespace_guarded(a_namespace_ptr ns, a_locator *locator, a_lookup_options *o,
+                                      a_namespace_ptr *visited, int *visited_count);
 
 } // namespace
 
@@ -344,9 +343,9 @@ template <typename F> void for_each_visible_directive(a_scope_stack_entry *scope
   int index = static_cast<int>(scope - scope_stk_entries);
   for (int i = lookup_scope_index; i >= index;) {
     a_scope_stack_entry *e = scope_entry(i);
-    a_boolean inner_namespace = i > index && (e->kind == ssk_namespace ||
-                                              e->kind == ssk_namespace_extension ||
-                                              e->kind == ssk_namespace_reactivation);
+    a_boolean inner_namespace =
+        i > index && (e->kind == ssk_namespace || e->kind == ssk_namespace_extension ||
+                      e->kind == ssk_namespace_reactivation);
     if (!inner_namespace)
       for (auto *u = static_cast<a_using_directive_entry *>(e->using_directive_entries);
            u != nullptr; u = u->next)
@@ -365,8 +364,8 @@ a_boolean directives_visible_at(a_scope_stack_entry *scope) {
 
 } // namespace
 
-a_symbol *search_using_directives(a_scope_stack_entry *scope, a_symbol *result,
-                                  a_locator *locator, a_lookup_options *options) {
+a_symbol *search_using_directives(a_scope_stack_entry *scope, a_symbol *result, a_locator *locator,
+                                  a_lookup_options *options) {
   a_boolean ambiguous = false;
   std::vector<a_using_directive_entry *> directives;
   for_each_visible_directive(scope, [&](a_using_directive_entry *u) { directives.push_back(u); });
@@ -426,8 +425,8 @@ a_symbol *search_inactive_scope_symbols(a_scope_kind kind, a_scope_stack_entry *
     }
     last_tag = s;
   }
-  a_symbol *result = (options->flags & LUF_TAG) ? type_symbol
-                                                 : (first_other != nullptr ? first_other : last_tag);
+  a_symbol *result =
+      (options->flags & LUF_TAG) ? type_symbol : (first_other != nullptr ? first_other : last_tag);
   if ((kind == ssk_file || kind == ssk_namespace_extension || kind == ssk_namespace_reactivation) &&
       directives_visible_at(scope))
     result = search_using_directives(scope, result, locator, options);
@@ -493,9 +492,8 @@ a_symbol *lookup_in_scopes(a_locator *locator, a_lookup_options *options, int fr
 
 namespace {
 
-a_symbol *lookup_in_namespace_guarded(a_namespace_ptr ns, a_locator *locator,
-                                      a_lookup_options *o, a_namespace_ptr *visited,
-                                      int *visited_count) {
+a_symbol *lookup_in_namespace_guarded(a_namespace_ptr ns, a_locator *locator, a_lookup_options *o,
+                                      a_namespace_ptr *visited, int *visited_count) {
   ns = unaliased(ns);
   for (int i = 0; i < *visited_count; ++i)
     if (visited[i] == ns)
@@ -680,11 +678,10 @@ a_symbol *id_lookup(a_locator *locator, unsigned long flags) {
   }
   a_boolean walk =
       full_lookup ||
-      (!is_c_mode() && (flags & (LUF_SCOPE_WALK | LUF_SCOPE_WALK_2 |
-                                 LUF_SEE_INVISIBLE_NO_FALLBACK | LUF_SEE_INVISIBLE))) ||
+      (!is_c_mode() && (flags & (LUF_SCOPE_WALK | LUF_SCOPE_WALK_2 | LUF_SEE_INVISIBLE_NO_FALLBACK |
+                                 LUF_SEE_INVISIBLE))) ||
       (scope_stk_top >= 0 && locator->header->inactive_symbols != nullptr &&
-       (using_directive_scope_depth() > 0 ||
-        scope_entry(0)->using_directive_entries != nullptr)) ||
+       (using_directive_scope_depth() > 0 || scope_entry(0)->using_directive_entries != nullptr)) ||
       (locator->qual_flags & LQ_CONVERSION_NAME) != 0;
   a_symbol *result = nullptr;
   if (walk && lookup_scope_index >= 0) {

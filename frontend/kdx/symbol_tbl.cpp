@@ -399,12 +399,11 @@ a_boolean cpp_enclosing_name_errors(a_symbol *symbol, int depth, a_boolean quiet
       return true;
     }
   }
-  a_boolean in_template = template_decl_scope_index != -1 ||
-                          (instantiation_scope_index > 0 &&
-                           scope_entry(instantiation_scope_index)->kind ==
-                               ssk_template_instantiation &&
-                           (scope_entry(instantiation_scope_index)->flags1 &
-                            SF1E_IN_TEMPLATE_CONTEXT));
+  a_boolean in_template =
+      template_decl_scope_index != -1 ||
+      (instantiation_scope_index > 0 &&
+       scope_entry(instantiation_scope_index)->kind == ssk_template_instantiation &&
+       (scope_entry(instantiation_scope_index)->flags1 & SF1E_IN_TEMPLATE_CONTEXT));
   if (in_template && !microsoft && name_space_class_of(symbol) == nsc_ordinary &&
       symbol->kind != sk_undefined &&
       !(symbol->kind == sk_type && (symbol->supplement.flag_byte & TSF_NAMES_TAG))) {
@@ -1082,9 +1081,9 @@ a_symbol *va_list_candidate(const char *name, a_symbol *in_namespace) {
   a_symbol_header *h = find_symbol_header(name, std::strlen(name), nullptr);
   for (a_symbol *list : {h->symbols, h->inactive_symbols})
     for (a_symbol *s = list; s != nullptr; s = s->next) {
-      a_boolean kind_ok = s->kind == sk_type || (!is_c_mode() && (s->kind == sk_class_or_struct_tag ||
-                                                                  s->kind == sk_union_tag ||
-                                                                  s->kind == sk_enum_tag));
+      a_boolean kind_ok = s->kind == sk_type ||
+                          (!is_c_mode() && (s->kind == sk_class_or_struct_tag ||
+                                            s->kind == sk_union_tag || s->kind == sk_enum_tag));
       if (!kind_ok)
         continue;
       if (in_namespace == nullptr ? s->scope_number == file_scope_number && s->parent == nullptr
@@ -1235,10 +1234,10 @@ a_symbol *global_operator_new_or_delete_symbol(int kind) {
   a_boolean new_form = kind == 1 || kind == 3;
   a_type_ptr void_pointer = make_pointer_type(void_type(), 0);
   a_type_ptr type =
-      new_form ? make_routine_type_with_params(void_pointer, integer_type(targ_size_t_int_kind),
-                                               nullptr, nullptr, nullptr)
-               : make_routine_type_with_params(void_type(), void_pointer, nullptr, nullptr,
-                                               nullptr);
+      new_form
+          ? make_routine_type_with_params(void_pointer, integer_type(targ_size_t_int_kind), nullptr,
+                                          nullptr, nullptr)
+          : make_routine_type_with_params(void_type(), void_pointer, nullptr, nullptr, nullptr);
   if (!microsoft && exceptions && !new_form)
     type->variant.routine.extra_info->exception_specification = empty_exception_specification();
   a_locator l = empty_locator;
@@ -1446,8 +1445,7 @@ void remove_symbol(a_symbol *symbol) {
 }
 
 void remove_function_from_overload_set(a_symbol *function, a_symbol *overload_set) {
-  for (a_symbol **pp = &overload_set->kind_data.overload_first; *pp != nullptr;
-       pp = &(*pp)->next) {
+  for (a_symbol **pp = &overload_set->kind_data.overload_first; *pp != nullptr; pp = &(*pp)->next) {
     if (*pp == function) {
       *pp = function->next;
       function->next = nullptr;

@@ -64,8 +64,8 @@ a_type_ptr make_class(const char *name) {
 }
 
 a_symbol *class_member(a_type_ptr cls, const char *name) {
-  a_symbol *s = make_symbol(sk_field, find_symbol_header(name, std::strlen(name), nullptr),
-                            nullptr);
+  a_symbol *s =
+      make_symbol(sk_field, find_symbol_header(name, std::strlen(name), nullptr), nullptr);
   set_class_membership(s, nullptr, cls);
   add_symbol_to_inactive_list(s);
   return s;
@@ -222,7 +222,7 @@ TEST(CppRedeclarations, EnclosingConditionForInitAndTemplateParameterNames) {
     const char *what;
     a_scope_kind enclosing; // pushed inside the routine, holding the first x
     a_boolean for_init;
-    const char *message;    // for the x declared in the block inside it
+    const char *message; // for the x declared in the block inside it
   };
   const a_case cases[] = {
       {"condition", ssk_condition, false, "t.c(5):E0520704"},
@@ -300,7 +300,8 @@ TEST_F(CppLookup, AClassNameCoexistsWithAVariableAndAProjectionGivesWay) {
   EXPECT_EQ(v->header->symbols, v);
   EXPECT_EQ(v->next, nullptr);
   // One made by a using-declaration conflicts.
-  a_symbol *used = make_symbol(sk_namespace_projection, find_symbol_header("u", 1, nullptr), nullptr);
+  a_symbol *used =
+      make_symbol(sk_namespace_projection, find_symbol_header("u", 1, nullptr), nullptr);
   used->kind_data.projected = member_of(n, "u", sk_variable);
   used->flags4 |= SF4_USING_DECLARATION;
   enter_symbol_in_scope(used, 0, true);
