@@ -1589,6 +1589,22 @@ a_symbol *inactive_placeholder_symbol_for_locator(a_locator *locator) {
   return s;
 }
 
+namespace {
+
+// The namespace a declaration belongs to (C++): the locator's namespace qualifier, none
+// for a "::" name, else the innermost enclosing namespace.
+a_namespace_ptr namespace_of_declaration(const a_locator *locator) {
+  if (locator->qual_flags & LQ_SCANNER_BIT)
+    return nullptr;
+  if (locator->qualifier != nullptr && !(locator->flags & LF_CLASS_QUALIFIER))
+    return static_cast<a_namespace_ptr>(locator->qualifier);
+  if (namespace_scope_index <= 0)
+    return nullptr;
+  return scope_entry(namespace_scope_index)->assoc_namespace;
+}
+
+} // namespace
+
 a_symbol *make_extern_declaration_record(a_symbol_kind kind, a_locator *locator) {
   SYMBOL_TBL_ASSERT(kind == sk_extern_variable || kind == sk_extern_routine,
                     "make_extern_declaration_record: bad kind");
@@ -1599,6 +1615,8 @@ a_symbol *make_extern_declaration_record(a_symbol_kind kind, a_locator *locator)
     s->next = s->header->unscoped_symbols;
     s->header->unscoped_symbols = s;
   }
+  if (!is_c_mode())
+    s->parent = namespace_of_declaration(locator);
   a_boolean quiet = false;
   add_symbol_to_scope_list(s, 0, &quiet);
   return s;
@@ -1606,23 +1624,43 @@ a_symbol *make_extern_declaration_record(a_symbol_kind kind, a_locator *locator)
 
 a_symbol *find_extern_declaration_record(a_locator *locator, a_storage_class decl_kind,
                                          a_type_ptr type, a_locator *out_locator) {
-  (void)decl_kind; // C++ prefers records of C linkage for "extern"
   *out_locator = *locator;
   if (is_error_locator(locator) || locator->header == nullptr)
     return nullptr;
-  // A routine type asks for a routine record, any other type for a variable record.
-  a_symbol_kind wanted = sk_undefined;
-  if (type != nullptr)
-    wanted = is_routine_type(type) ? sk_extern_routine : sk_extern_variable;
+  a_boolean routine = type != nullptr && is_routine_type(type);
+  a_namespace_ptr ns = is_c_mode() ? nullptr : namespace_of_declaration(locator);
+  a_symbol *first = nullptr;
   for (a_symbol *s = locator->header->unscoped_symbols; s != nullptr; s = s->next) {
     if (s->scope_number != file_scope_number)
       continue;
     if (s->kind != sk_extern_variable && s->kind != sk_extern_routine)
       continue;
-    if (wanted == sk_undefined || s->kind == wanted)
+    if (is_c_mode()) {
+      // A routine type asks for a routine record, any other type for a variable record.
+      if (type == nullptr || (s->kind == sk_extern_routine) == routine)
+        return s;
+      continue;
+    }
+    if (s->parent != ns)
+      continue;
+    an_extern_decl_record *record = s->kind_data.extern_record;
+    if (routine) {
+      if (s->kind != sk_extern_routine)
+        continue;
+      if (record->type != nullptr && !is_error_type(record->type) &&
+          !param_lists_are_compatible(record->type, type, 0))
+        continue;
+    } else if (type != nullptr && s->kind != sk_extern_variable) {
+      continue;
+    }
+    // For "extern" a record whose entity has C linkage is preferred.
+    a_source_correspondence *entry = static_cast<a_source_correspondence *>(record->il_entry);
+    if (decl_kind != sc_extern || (entry != nullptr && entry->name_linkage == nlk_c))
       return s;
+    if (first == nullptr)
+      first = s;
   }
-  return nullptr;
+  return first;
 }
 
 a_param_entry *alloc_param_entry(void) {

@@ -422,3 +422,39 @@ TEST_F(CppLookup, ABlockUsingDirectiveLastsUntilTheBlockEnds) {
   EXPECT_EQ(plain_lookup("x"), nullptr);
   pop_scope();
 }
+
+TEST_F(CppLookup, BlockExternRecordsMatchByNamespaceParametersAndLinkage) {
+  a_namespace_ptr a = make_namespace("A");
+  auto record = [](a_symbol_kind kind, a_namespace_ptr ns, a_type_ptr type, a_byte linkage) {
+    a_locator l = locator_for("e", 3);
+    l.qualifier = ns;
+    a_symbol *r = make_extern_declaration_record(kind, &l);
+    r->kind_data.extern_record->type = type;
+    a_routine_ptr entry = alloc_routine();
+    entry->source_corresp.name_linkage = linkage;
+    r->kind_data.extern_record->il_entry = entry;
+    return r;
+  };
+  a_type_ptr of_int = make_routine_type_with_params(integer_type(ik_int), integer_type(ik_int),
+                                                    nullptr, nullptr, nullptr);
+  a_type_ptr of_ptr = make_routine_type_with_params(
+      integer_type(ik_int), make_pointer_type(integer_type(ik_char), 0), nullptr, nullptr, nullptr);
+  a_symbol *in_a = record(sk_extern_routine, a, of_int, nlk_cpp);
+  a_symbol *global_cpp = record(sk_extern_routine, nullptr, of_int, nlk_cpp);
+  a_symbol *global_c = record(sk_extern_routine, nullptr, of_int, nlk_c);
+  a_symbol *global_var = record(sk_extern_variable, nullptr, integer_type(ik_int), nlk_cpp);
+  EXPECT_EQ(in_a->parent, a);
+
+  auto find = [](a_namespace_ptr ns, a_storage_class sc, a_type_ptr type) {
+    a_locator l = locator_for("e", 9);
+    l.qualifier = ns;
+    a_locator out;
+    return find_extern_declaration_record(&l, sc, type, &out);
+  };
+  EXPECT_EQ(find(a, sc_unspecified, of_int), in_a);
+  EXPECT_EQ(find(nullptr, sc_extern, of_int), global_c) << "C linkage preferred for extern";
+  EXPECT_EQ(find(nullptr, sc_unspecified, of_int), global_c) << "the newest record first";
+  EXPECT_EQ(find(nullptr, sc_unspecified, of_ptr), nullptr) << "other parameters";
+  EXPECT_EQ(find(nullptr, sc_unspecified, integer_type(ik_int)), global_var);
+  (void)global_cpp;
+}
