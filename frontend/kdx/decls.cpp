@@ -20,8 +20,7 @@
 a_decl_parse_state decl_parse_state_template;
 
 void decls_one_time_init() {
-  std::memset(static_cast<void *>(&decl_parse_state_template), 0,
-              sizeof decl_parse_state_template);
+  std::memset(static_cast<void *>(&decl_parse_state_template), 0, sizeof decl_parse_state_template);
   decl_parse_state_template.storage_class = sc_unspecified;
   decl_parse_state_template.effective_storage_class = sc_unspecified;
   decl_parse_state_template.word38 = -1;
@@ -91,9 +90,9 @@ a_storage_class merged_storage_class(a_storage_class earlier, a_storage_class no
 
 void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr routine_type,
                   a_decl_parse_record *func_info, unsigned long record_word,
-                  unsigned long decl_kind, a_decl_modifiers *modifiers,
-                  an_attribute_ptr attributes, a_decl_parse_state *state, a_byte *linkage,
-                  a_type_ptr *prior_type, a_symbol **enclosing_symbol) {
+                  unsigned long decl_kind, a_decl_modifiers *modifiers, an_attribute_ptr attributes,
+                  a_decl_parse_state *state, a_byte *linkage, a_type_ptr *prior_type,
+                  a_symbol **enclosing_symbol) {
   (void)record_word;
   (void)modifiers;
   (void)attributes;
@@ -205,13 +204,12 @@ void decl_typedef(a_locator *locator, a_decl_parse_state *state, a_type_ptr clas
   a_symbol *prior = curr_scope_id_lookup(locator, 0);
   if (prior != nullptr && prior->kind == sk_type && language_mode != lm_cplusplus) {
     a_type_ptr earlier = prior->kind_data.type;
-    a_type_ptr earlier_named = earlier != nullptr && earlier->kind == tk_typeref
-                                   ? earlier->variant.typeref.type
-                                   : earlier;
+    a_type_ptr earlier_named =
+        earlier != nullptr && earlier->kind == tk_typeref ? earlier->variant.typeref.type : earlier;
     a_boolean same = earlier_named == type ||
                      (earlier_named != nullptr && f_identical_types(earlier_named, type, 0));
-    a_boolean similar = !same && earlier_named != nullptr &&
-                        f_types_are_compatible(earlier_named, type, 1);
+    a_boolean similar =
+        !same && earlier_named != nullptr && f_types_are_compatible(earlier_named, type, 1);
     if (same || similar) {
       int severity = strict ? strict_severity : es_warning;
       diag_at_pos(severity, same ? 301 : 983, &locator->position);

@@ -7,12 +7,7 @@
 #include "symbol_tbl.h"
 
 // Declaration kind flags of decl_routine and decl_variable.
-enum {
-  SRK_DECLARATION = 0x1,
-  SRK_DEFINITION = 0x2,
-  SRK_IMPLICIT = 0x80,
-  SRK_FRIEND = 0x100
-};
+enum { SRK_DECLARATION = 0x1, SRK_DEFINITION = 0x2, SRK_IMPLICIT = 0x80, SRK_FRIEND = 0x100 };
 
 // Flags of the parameter-list record.
 enum {
@@ -98,9 +93,9 @@ a_routine_ptr make_routine_entry(a_type_ptr routine_type, a_storage_class storag
 // symbol receives the routine symbol.
 void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr routine_type,
                   a_decl_parse_record *func_info, unsigned long record_word,
-                  unsigned long decl_kind, a_decl_modifiers *modifiers,
-                  an_attribute_ptr attributes, a_decl_parse_state *state, a_byte *linkage,
-                  a_type_ptr *prior_type, a_symbol **enclosing_symbol);
+                  unsigned long decl_kind, a_decl_modifiers *modifiers, an_attribute_ptr attributes,
+                  a_decl_parse_state *state, a_byte *linkage, a_type_ptr *prior_type,
+                  a_symbol **enclosing_symbol);
 // Declares a typedef name; the record's symbol receives the typedef symbol.
 void decl_typedef(a_locator *locator, a_decl_parse_state *state, a_type_ptr class_type);
 

@@ -3,6 +3,7 @@
 #include "lookup.h"
 
 #include <cstring>
+#include <vector>
 
 #include "error.h"
 #include "fe_options.h"
@@ -112,7 +113,9 @@ a_type_ptr innermost_class_type(void) {
 }
 
 int using_directive_scope_depth(void) {
-  if (instantiation_scope_index != -1)
+  // The file scope also counts as the outermost instantiation scope.
+  if (instantiation_scope_index > 0 &&
+      scope_entry(instantiation_scope_index)->kind == ssk_template_instantiation)
     return instantiation_scope_index;
   for (int i = scope_stk_top; i >= 1; --i)
     if (scope_entry(i)->using_directive_entries != nullptr)
@@ -263,9 +266,8 @@ a_using_directive_entry *using_directives_of_namespace(a_namespace_ptr ns) {
 }
 
 // Qualified lookup with a guard against cycles of using-directives.
-a_symbol *lookup_in_namespace_guarded(a_namespace_ptr ns, a_locator *locator,
-                                      a_lookup_options *o, a_namespace_ptr *visited,
-                                      int *visited_count);
+a_symbol *lookup_in_namespace_guarded(a_namespace_ptr ns, a_locator *locator, a_lookup_options *o,
+                                      a_namespace_ptr *visited, int *visited_count);
 
 } // namespace
 
@@ -333,11 +335,41 @@ a_symbol *add_to_lookup_result(a_symbol *result, a_symbol *found, a_locator *loc
   return result;
 }
 
-a_symbol *search_using_directives(a_scope_stack_entry *scope, a_symbol *result,
-                                  a_locator *locator, a_lookup_options *options) {
+namespace {
+
+// The using-directives searched at a file or namespace scope: its own and those of the
+// scopes inside it on the lookup chain, whose nominated names become visible there.
+template <typename F> void for_each_visible_directive(a_scope_stack_entry *scope, F f) {
+  int index = static_cast<int>(scope - scope_stk_entries);
+  for (int i = lookup_scope_index; i >= index;) {
+    a_scope_stack_entry *e = scope_entry(i);
+    a_boolean inner_namespace =
+        i > index && (e->kind == ssk_namespace || e->kind == ssk_namespace_extension ||
+                      e->kind == ssk_namespace_reactivation);
+    if (!inner_namespace)
+      for (auto *u = static_cast<a_using_directive_entry *>(e->using_directive_entries);
+           u != nullptr; u = u->next)
+        f(u);
+    if (i == index || e->lookup_link >= i)
+      break;
+    i = e->lookup_link;
+  }
+}
+
+a_boolean directives_visible_at(a_scope_stack_entry *scope) {
+  a_boolean any = false;
+  for_each_visible_directive(scope, [&](a_using_directive_entry *) { any = true; });
+  return any;
+}
+
+} // namespace
+
+a_symbol *search_using_directives(a_scope_stack_entry *scope, a_symbol *result, a_locator *locator,
+                                  a_lookup_options *options) {
   a_boolean ambiguous = false;
-  for (auto *u = static_cast<a_using_directive_entry *>(scope->using_directive_entries);
-       u != nullptr; u = u->next) {
+  std::vector<a_using_directive_entry *> directives;
+  for_each_visible_directive(scope, [&](a_using_directive_entry *u) { directives.push_back(u); });
+  for (a_using_directive_entry *u : directives) {
     a_namespace_ptr ns = unaliased(u->nominated);
     for (a_symbol *list : {locator->header->inactive_symbols, locator->header->symbols})
       for (a_symbol *s = list; s != nullptr; s = s->next) {
@@ -362,7 +394,7 @@ a_symbol *search_scope_symbols(a_scope_kind kind, a_scope_stack_entry *scope, a_
   a_symbol *result = first_candidate(locator->header->symbols, scope->number, options);
   if ((kind == ssk_file || kind == ssk_namespace || kind == ssk_namespace_extension ||
        kind == ssk_namespace_reactivation) &&
-      scope->using_directive_entries != nullptr)
+      directives_visible_at(scope))
     result = search_using_directives(scope, result, locator, options);
   return result;
 }
@@ -393,10 +425,10 @@ a_symbol *search_inactive_scope_symbols(a_scope_kind kind, a_scope_stack_entry *
     }
     last_tag = s;
   }
-  a_symbol *result = (options->flags & LUF_TAG) ? type_symbol
-                                                 : (first_other != nullptr ? first_other : last_tag);
+  a_symbol *result =
+      (options->flags & LUF_TAG) ? type_symbol : (first_other != nullptr ? first_other : last_tag);
   if ((kind == ssk_file || kind == ssk_namespace_extension || kind == ssk_namespace_reactivation) &&
-      scope->using_directive_entries != nullptr)
+      directives_visible_at(scope))
     result = search_using_directives(scope, result, locator, options);
   return result;
 }
@@ -460,9 +492,8 @@ a_symbol *lookup_in_scopes(a_locator *locator, a_lookup_options *options, int fr
 
 namespace {
 
-a_symbol *lookup_in_namespace_guarded(a_namespace_ptr ns, a_locator *locator,
-                                      a_lookup_options *o, a_namespace_ptr *visited,
-                                      int *visited_count) {
+a_symbol *lookup_in_namespace_guarded(a_namespace_ptr ns, a_locator *locator, a_lookup_options *o,
+                                      a_namespace_ptr *visited, int *visited_count) {
   ns = unaliased(ns);
   for (int i = 0; i < *visited_count; ++i)
     if (visited[i] == ns)
@@ -647,12 +678,10 @@ a_symbol *id_lookup(a_locator *locator, unsigned long flags) {
   }
   a_boolean walk =
       full_lookup ||
-      (!is_c_mode() && (flags & (LUF_SCOPE_WALK | LUF_SCOPE_WALK_2 |
-                                 LUF_SEE_INVISIBLE_NO_FALLBACK | LUF_SEE_INVISIBLE))) ||
-      (scope_stk_top >= 0 && using_directive_scope_depth() > 0 &&
-       locator->header->inactive_symbols != nullptr) ||
-      (scope_stk_top >= 0 && scope_entry(0)->using_directive_entries != nullptr &&
-       locator->header->inactive_symbols != nullptr) ||
+      (!is_c_mode() && (flags & (LUF_SCOPE_WALK | LUF_SCOPE_WALK_2 | LUF_SEE_INVISIBLE_NO_FALLBACK |
+                                 LUF_SEE_INVISIBLE))) ||
+      (scope_stk_top >= 0 && locator->header->inactive_symbols != nullptr &&
+       (using_directive_scope_depth() > 0 || scope_entry(0)->using_directive_entries != nullptr)) ||
       (locator->qual_flags & LQ_CONVERSION_NAME) != 0;
   a_symbol *result = nullptr;
   if (walk && lookup_scope_index >= 0) {

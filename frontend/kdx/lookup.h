@@ -55,8 +55,8 @@ a_symbol *search_scope_symbols(a_scope_kind kind, a_scope_stack_entry *scope, a_
                                a_lookup_options *options);
 a_symbol *search_inactive_scope_symbols(a_scope_kind kind, a_scope_stack_entry *scope,
                                         a_locator *locator, a_lookup_options *options);
-a_symbol *search_using_directives(a_scope_stack_entry *scope, a_symbol *result,
-                                  a_locator *locator, a_lookup_options *options);
+a_symbol *search_using_directives(a_scope_stack_entry *scope, a_symbol *result, a_locator *locator,
+                                  a_lookup_options *options);
 // Merges a symbol found through a using-directive into a result; the result is a
 // namespace projection (or an overload set of them) marked ambiguous on conflict.
 a_symbol *add_to_lookup_result(a_symbol *result, a_symbol *found, a_locator *locator,

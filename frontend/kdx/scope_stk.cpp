@@ -984,15 +984,83 @@ void end_of_scope_symbol_check(a_symbol *s, a_scope_kind kind, a_routine_ptr rou
   }
 }
 
+namespace {
+
+a_boolean is_class_kind(a_type_ptr t) {
+  return t->kind == tk_class || t->kind == tk_struct || t->kind == tk_union;
+}
+
+// Member routines of classes that need a definition and have none (C++): first the
+// classes declared in the scope, then, for a class scope, its own members.
+void check_class_member_definitions(an_il_scope_ptr scope, a_boolean local,
+                                    a_boolean enclosing_virtual) {
+  for (a_type_ptr t = scope->types; t != nullptr; t = t->next) {
+    if (!is_class_kind(t) || t->variant.class_struct_union.extra_info == nullptr)
+      continue;
+    an_il_scope_ptr members = t->variant.class_struct_union.extra_info->member_scope;
+    if (members != nullptr && members != scope)
+      check_class_member_definitions(members, local, enclosing_virtual);
+  }
+  if (scope->kind != sck_class)
+    return;
+  for (a_routine_ptr r = scope->routines; r != nullptr; r = r->next) {
+    a_symbol *s = r->source_corresp.symbol;
+    if (s == nullptr || routine_has_definition(r) || (s->flags1 & SF1_DEFINED) ||
+        r->compiler_declared || (enclosing_virtual && r->is_virtual))
+      continue;
+    a_boolean referenced = symbol_is_referenced(s) || r->source_corresp.referenced;
+    a_boolean inline_virtual = r->is_inline && r->is_virtual && !r->is_pure_virtual;
+    if (!referenced && !inline_virtual)
+      continue;
+    if (local) {
+      if (!r->is_virtual)
+        error_at_pos_with_sym(329, &s->decl_position, s);
+    } else if (referenced && (r->is_inline || r->storage_class != sc_extern)) {
+      diag_at_pos_with_sym(microsoft ? es_warning : es_error, 114, &s->decl_position, s);
+    } else if (inline_virtual) {
+      diag_at_pos_with_sym(strict ? strict_severity : es_warning, 825, &s->decl_position, s);
+      r->storage_class = sc_extern;
+    }
+  }
+}
+
+// Names of nested types are noted for lookup's anachronism search.
+void note_nested_type_names(a_pointers_block *block) {
+  for (int i = scope_stk_top; i >= 0 && scope_entry(i)->kind == ssk_class; --i)
+    if (scope_entry(i)->template_info != nullptr)
+      return;
+  for (a_symbol *s = block->first_symbol; s != nullptr; s = s->next_in_scope)
+    if (s->kind == sk_class_or_struct_tag || s->kind == sk_union_tag || s->kind == sk_enum_tag ||
+        (s->kind == sk_type && !(s->supplement.flag_byte & TSF_NAMES_TAG)))
+      s->header->name_flags |= NF_NESTED_TYPE_NAME;
+}
+
+} // namespace
+
 void wrapup_scope(an_il_scope_ptr scope, int kind, void *pointers_block, int end_of_unit) {
-  if (kind == ssk_namespace_extension || kind == ssk_namespace_reactivation)
+  if (kind == ssk_namespace_extension) {
+    apply_pending_routine_moves();
+    return;
+  }
+  if (kind == ssk_namespace_reactivation)
     return;
   a_pointers_block *block = static_cast<a_pointers_block *>(pointers_block);
   if (block == nullptr && scope != nullptr)
     block = get_pointers_block_for_scope(scope);
   SCOPE_STK_ASSERT(block != nullptr, "wrapup_scope: scope without symbol lists");
+  if (!is_c_mode() && anachronisms && kind == ssk_class &&
+      (namespace_scope_index <= 0 || scope_entry(namespace_scope_index)->kind == ssk_file))
+    note_nested_type_names(block);
   retire_scope_symbols(block, scope, static_cast<a_scope_kind>(kind), end_of_unit != 0,
                        kind != ssk_template_instantiation);
+  if (!is_c_mode() && scope != nullptr) {
+    if (kind == ssk_routine || kind == ssk_block)
+      check_class_member_definitions(scope, true, false);
+    else if ((kind == ssk_file || kind == ssk_namespace) && end_of_unit)
+      check_class_member_definitions(scope, false, false);
+  }
+  if (kind == ssk_file || kind == ssk_namespace)
+    apply_pending_routine_moves();
 }
 
 void wrapup_nested_scopes(an_il_scope_ptr scope) {

@@ -326,14 +326,35 @@ void *get_template_info_for_symbol(a_symbol *symbol) {
 }
 
 a_symbol *class_template_of_instance_symbol(a_symbol *symbol) {
-  if (symbol == nullptr ||
-      (symbol->kind != sk_class_or_struct_tag && symbol->kind != sk_union_tag))
+  if (symbol == nullptr || (symbol->kind != sk_class_or_struct_tag && symbol->kind != sk_union_tag))
     return nullptr;
   return symbol->supplement.class_info->class_template;
 }
 
 a_symbol *class_template_of_instance_type(a_type_ptr class_type) {
   return class_template_of_instance_symbol(class_symbol_of_type(class_type));
+}
+
+a_symbol *make_template_class_symbol(a_symbol *template_symbol) {
+  a_type_ptr type = template_symbol->kind == sk_type ||
+                            template_symbol->kind == sk_class_or_struct_tag ||
+                            template_symbol->kind == sk_union_tag
+                        ? template_symbol->kind_data.type
+                        : nullptr;
+  while (type != nullptr && type->kind == tk_typeref)
+    type = type->variant.typeref.type;
+  if (type == nullptr ||
+      !(type->kind == tk_class || type->kind == tk_struct || type->kind == tk_union))
+    internal_error("make_template_class_symbol: bad type kind");
+  a_symbol *s = make_symbol(type->kind == tk_union ? sk_union_tag : sk_class_or_struct_tag,
+                            template_symbol->header, &template_symbol->decl_position);
+  s->kind_data.type = type;
+  s->supplement.class_info->class_template = template_symbol;
+  s->scope_number = template_symbol->scope_number;
+  s->parent = template_symbol->parent;
+  if (template_symbol->flags1 & SF1_IS_CLASS_MEMBER)
+    s->flags1 |= SF1_IS_CLASS_MEMBER;
+  return s;
 }
 
 a_symbol *make_instance_routine_symbol(a_symbol *template_symbol, const a_source_position *pos,
@@ -375,8 +396,8 @@ a_symbol *make_instance_member_function_symbol(a_symbol *routine_symbol, a_routi
 
 a_symbol *make_member_function_template_symbol(a_symbol *member) {
   a_type_ptr cls = static_cast<a_type_ptr>(member->parent);
-  a_symbol *class_symbol = (member->flags1 & SF1_IS_CLASS_MEMBER) ? class_symbol_of_type(cls)
-                                                                  : nullptr;
+  a_symbol *class_symbol =
+      (member->flags1 & SF1_IS_CLASS_MEMBER) ? class_symbol_of_type(cls) : nullptr;
   if (class_symbol == nullptr || template_symbol_for_class_symbol(class_symbol) == nullptr)
     internal_error("make_member_function_template_symbol: real class member");
   a_routine_symbol_supplement *info =

@@ -110,6 +110,8 @@ a_symbol *template_symbol_for_class_symbol(a_symbol *class_symbol);
 void *get_template_info_for_symbol(a_symbol *symbol);
 a_symbol *class_template_of_instance_symbol(a_symbol *symbol);
 a_symbol *class_template_of_instance_type(a_type_ptr class_type);
+// The class or union symbol of a class template instance type.
+a_symbol *make_template_class_symbol(a_symbol *template_symbol);
 a_symbol *make_instance_routine_symbol(a_symbol *template_symbol, const a_source_position *pos,
                                        a_type_ptr type);
 a_symbol *make_instance_member_function_symbol(a_symbol *routine_symbol, a_routine_ptr routine,

@@ -399,12 +399,11 @@ a_boolean cpp_enclosing_name_errors(a_symbol *symbol, int depth, a_boolean quiet
       return true;
     }
   }
-  a_boolean in_template = template_decl_scope_index != -1 ||
-                          (instantiation_scope_index > 0 &&
-                           scope_entry(instantiation_scope_index)->kind ==
-                               ssk_template_instantiation &&
-                           (scope_entry(instantiation_scope_index)->flags1 &
-                            SF1E_IN_TEMPLATE_CONTEXT));
+  a_boolean in_template =
+      template_decl_scope_index != -1 ||
+      (instantiation_scope_index > 0 &&
+       scope_entry(instantiation_scope_index)->kind == ssk_template_instantiation &&
+       (scope_entry(instantiation_scope_index)->flags1 & SF1E_IN_TEMPLATE_CONTEXT));
   if (in_template && !microsoft && name_space_class_of(symbol) == nsc_ordinary &&
       symbol->kind != sk_undefined &&
       !(symbol->kind == sk_type && (symbol->supplement.flag_byte & TSF_NAMES_TAG))) {
@@ -1082,9 +1081,9 @@ a_symbol *va_list_candidate(const char *name, a_symbol *in_namespace) {
   a_symbol_header *h = find_symbol_header(name, std::strlen(name), nullptr);
   for (a_symbol *list : {h->symbols, h->inactive_symbols})
     for (a_symbol *s = list; s != nullptr; s = s->next) {
-      a_boolean kind_ok = s->kind == sk_type || (!is_c_mode() && (s->kind == sk_class_or_struct_tag ||
-                                                                  s->kind == sk_union_tag ||
-                                                                  s->kind == sk_enum_tag));
+      a_boolean kind_ok = s->kind == sk_type ||
+                          (!is_c_mode() && (s->kind == sk_class_or_struct_tag ||
+                                            s->kind == sk_union_tag || s->kind == sk_enum_tag));
       if (!kind_ok)
         continue;
       if (in_namespace == nullptr ? s->scope_number == file_scope_number && s->parent == nullptr
@@ -1235,10 +1234,10 @@ a_symbol *global_operator_new_or_delete_symbol(int kind) {
   a_boolean new_form = kind == 1 || kind == 3;
   a_type_ptr void_pointer = make_pointer_type(void_type(), 0);
   a_type_ptr type =
-      new_form ? make_routine_type_with_params(void_pointer, integer_type(targ_size_t_int_kind),
-                                               nullptr, nullptr, nullptr)
-               : make_routine_type_with_params(void_type(), void_pointer, nullptr, nullptr,
-                                               nullptr);
+      new_form
+          ? make_routine_type_with_params(void_pointer, integer_type(targ_size_t_int_kind), nullptr,
+                                          nullptr, nullptr)
+          : make_routine_type_with_params(void_type(), void_pointer, nullptr, nullptr, nullptr);
   if (!microsoft && exceptions && !new_form)
     type->variant.routine.extra_info->exception_specification = empty_exception_specification();
   a_locator l = empty_locator;
@@ -1446,8 +1445,7 @@ void remove_symbol(a_symbol *symbol) {
 }
 
 void remove_function_from_overload_set(a_symbol *function, a_symbol *overload_set) {
-  for (a_symbol **pp = &overload_set->kind_data.overload_first; *pp != nullptr;
-       pp = &(*pp)->next) {
+  for (a_symbol **pp = &overload_set->kind_data.overload_first; *pp != nullptr; pp = &(*pp)->next) {
     if (*pp == function) {
       *pp = function->next;
       function->next = nullptr;
@@ -1591,6 +1589,22 @@ a_symbol *inactive_placeholder_symbol_for_locator(a_locator *locator) {
   return s;
 }
 
+namespace {
+
+// The namespace a declaration belongs to (C++): the locator's namespace qualifier, none
+// for a "::" name, else the innermost enclosing namespace.
+a_namespace_ptr namespace_of_declaration(const a_locator *locator) {
+  if (locator->qual_flags & LQ_SCANNER_BIT)
+    return nullptr;
+  if (locator->qualifier != nullptr && !(locator->flags & LF_CLASS_QUALIFIER))
+    return static_cast<a_namespace_ptr>(locator->qualifier);
+  if (namespace_scope_index <= 0)
+    return nullptr;
+  return scope_entry(namespace_scope_index)->assoc_namespace;
+}
+
+} // namespace
+
 a_symbol *make_extern_declaration_record(a_symbol_kind kind, a_locator *locator) {
   SYMBOL_TBL_ASSERT(kind == sk_extern_variable || kind == sk_extern_routine,
                     "make_extern_declaration_record: bad kind");
@@ -1601,6 +1615,8 @@ a_symbol *make_extern_declaration_record(a_symbol_kind kind, a_locator *locator)
     s->next = s->header->unscoped_symbols;
     s->header->unscoped_symbols = s;
   }
+  if (!is_c_mode())
+    s->parent = namespace_of_declaration(locator);
   a_boolean quiet = false;
   add_symbol_to_scope_list(s, 0, &quiet);
   return s;
@@ -1608,23 +1624,43 @@ a_symbol *make_extern_declaration_record(a_symbol_kind kind, a_locator *locator)
 
 a_symbol *find_extern_declaration_record(a_locator *locator, a_storage_class decl_kind,
                                          a_type_ptr type, a_locator *out_locator) {
-  (void)decl_kind; // C++ prefers records of C linkage for "extern"
   *out_locator = *locator;
   if (is_error_locator(locator) || locator->header == nullptr)
     return nullptr;
-  // A routine type asks for a routine record, any other type for a variable record.
-  a_symbol_kind wanted = sk_undefined;
-  if (type != nullptr)
-    wanted = is_routine_type(type) ? sk_extern_routine : sk_extern_variable;
+  a_boolean routine = type != nullptr && is_routine_type(type);
+  a_namespace_ptr ns = is_c_mode() ? nullptr : namespace_of_declaration(locator);
+  a_symbol *first = nullptr;
   for (a_symbol *s = locator->header->unscoped_symbols; s != nullptr; s = s->next) {
     if (s->scope_number != file_scope_number)
       continue;
     if (s->kind != sk_extern_variable && s->kind != sk_extern_routine)
       continue;
-    if (wanted == sk_undefined || s->kind == wanted)
+    if (is_c_mode()) {
+      // A routine type asks for a routine record, any other type for a variable record.
+      if (type == nullptr || (s->kind == sk_extern_routine) == routine)
+        return s;
+      continue;
+    }
+    if (s->parent != ns)
+      continue;
+    an_extern_decl_record *record = s->kind_data.extern_record;
+    if (routine) {
+      if (s->kind != sk_extern_routine)
+        continue;
+      if (record->type != nullptr && !is_error_type(record->type) &&
+          !param_lists_are_compatible(record->type, type, 0))
+        continue;
+    } else if (type != nullptr && s->kind != sk_extern_variable) {
+      continue;
+    }
+    // For "extern" a record whose entity has C linkage is preferred.
+    a_source_correspondence *entry = static_cast<a_source_correspondence *>(record->il_entry);
+    if (decl_kind != sc_extern || (entry != nullptr && entry->name_linkage == nlk_c))
       return s;
+    if (first == nullptr)
+      first = s;
   }
-  return nullptr;
+  return first;
 }
 
 a_param_entry *alloc_param_entry(void) {

@@ -64,8 +64,8 @@ a_type_ptr make_class(const char *name) {
 }
 
 a_symbol *class_member(a_type_ptr cls, const char *name) {
-  a_symbol *s = make_symbol(sk_field, find_symbol_header(name, std::strlen(name), nullptr),
-                            nullptr);
+  a_symbol *s =
+      make_symbol(sk_field, find_symbol_header(name, std::strlen(name), nullptr), nullptr);
   set_class_membership(s, nullptr, cls);
   add_symbol_to_inactive_list(s);
   return s;
@@ -222,7 +222,7 @@ TEST(CppRedeclarations, EnclosingConditionForInitAndTemplateParameterNames) {
     const char *what;
     a_scope_kind enclosing; // pushed inside the routine, holding the first x
     a_boolean for_init;
-    const char *message;    // for the x declared in the block inside it
+    const char *message; // for the x declared in the block inside it
   };
   const a_case cases[] = {
       {"condition", ssk_condition, false, "t.c(5):E0520704"},
@@ -300,7 +300,8 @@ TEST_F(CppLookup, AClassNameCoexistsWithAVariableAndAProjectionGivesWay) {
   EXPECT_EQ(v->header->symbols, v);
   EXPECT_EQ(v->next, nullptr);
   // One made by a using-declaration conflicts.
-  a_symbol *used = make_symbol(sk_namespace_projection, find_symbol_header("u", 1, nullptr), nullptr);
+  a_symbol *used =
+      make_symbol(sk_namespace_projection, find_symbol_header("u", 1, nullptr), nullptr);
   used->kind_data.projected = member_of(n, "u", sk_variable);
   used->flags4 |= SF4_USING_DECLARATION;
   enter_symbol_in_scope(used, 0, true);
@@ -358,4 +359,102 @@ TEST_F(CppLookup, ANestedClassFoundByItsPlainNameIsAnAnachronism) {
   EXPECT_TRUE(l.qual_flags & LQ_NESTED_CLASS_NAME);
   EXPECT_NE(env.output().find("t.c(8):W0520406"), std::string::npos) << env.output();
   pop_scope();
+}
+
+// Member routines of classes that are referenced (or inline virtual) and never defined.
+TEST(CppMemberDefinitions, LocalClassMembersNeedDefinitionsWhenTheBlockEnds) {
+  struct {
+    const char *what;
+    a_boolean is_virtual;
+    a_boolean defined;
+    const char *message; // empty: nothing
+  } cases[] = {
+      {"referenced member", false, false, "t.c(3):E0520329"},
+      {"defined member", false, true, ""},
+      {"virtual member", true, false, ""},
+  };
+  for (const auto &c : cases) {
+    a_symbol_test_env env;
+    env.start(lm_cplusplus);
+    a_routine_ptr outer = alloc_routine();
+    push_scope(ssk_routine, -1, nullptr, outer);
+    push_scope(ssk_block, -1, nullptr, nullptr);
+    an_il_scope_ptr block = ensure_scope_entry_il_scope(scope_stk_top);
+    a_type_ptr cls = alloc_type(tk_class);
+    make_class_symbol_for_type(cls, "Local");
+    an_il_scope_ptr members = alloc_scope(sck_class, 99, nullptr);
+    cls->variant.class_struct_union.extra_info->member_scope = members;
+    add_to_types_list_of_scope(cls, block);
+    a_routine_ptr r = alloc_routine();
+    r->is_virtual = c.is_virtual;
+    r->has_definition = c.defined;
+    a_source_position pos = line_pos(3);
+    a_symbol *m = make_symbol(sk_member_function, find_symbol_header("get", 3, nullptr), &pos);
+    link_symbol_and_il_entry(m, r);
+    mark_symbol_referenced(m);
+    add_to_routines_list_of_scope(r, members);
+    pop_scope();
+    std::string out = env.output();
+    if (*c.message == '\0')
+      EXPECT_EQ(out, "") << c.what;
+    else
+      EXPECT_NE(out.find(c.message), std::string::npos) << c.what << ": " << out;
+    pop_scope();
+  }
+}
+
+TEST_F(CppLookup, ABlockUsingDirectiveLastsUntilTheBlockEnds) {
+  a_namespace_ptr a = make_namespace("A");
+  a_symbol *ax = member_of(a, "x", sk_variable);
+  a_routine_ptr r = alloc_routine();
+  push_scope(ssk_routine, -1, nullptr, r);
+  push_scope(ssk_block, -1, nullptr, nullptr);
+  EXPECT_EQ(plain_lookup("x"), nullptr);
+  add_using_directive(a, &null_source_position);
+  EXPECT_EQ(using_directive_scope_depth(), scope_stk_top);
+  EXPECT_EQ(target_of(plain_lookup("x")), ax);
+  // A local x hides the nominated one.
+  push_scope(ssk_block, -1, nullptr, nullptr);
+  a_symbol *local = declare_variable("x", 5);
+  EXPECT_EQ(plain_lookup("x"), local);
+  pop_scope();
+  pop_scope();
+  EXPECT_EQ(plain_lookup("x"), nullptr);
+  pop_scope();
+}
+
+TEST_F(CppLookup, BlockExternRecordsMatchByNamespaceParametersAndLinkage) {
+  a_namespace_ptr a = make_namespace("A");
+  auto record = [](a_symbol_kind kind, a_namespace_ptr ns, a_type_ptr type, a_byte linkage) {
+    a_locator l = locator_for("e", 3);
+    l.qualifier = ns;
+    a_symbol *r = make_extern_declaration_record(kind, &l);
+    r->kind_data.extern_record->type = type;
+    a_routine_ptr entry = alloc_routine();
+    entry->source_corresp.name_linkage = linkage;
+    r->kind_data.extern_record->il_entry = entry;
+    return r;
+  };
+  a_type_ptr of_int = make_routine_type_with_params(integer_type(ik_int), integer_type(ik_int),
+                                                    nullptr, nullptr, nullptr);
+  a_type_ptr of_ptr = make_routine_type_with_params(
+      integer_type(ik_int), make_pointer_type(integer_type(ik_char), 0), nullptr, nullptr, nullptr);
+  a_symbol *in_a = record(sk_extern_routine, a, of_int, nlk_cpp);
+  a_symbol *global_cpp = record(sk_extern_routine, nullptr, of_int, nlk_cpp);
+  a_symbol *global_c = record(sk_extern_routine, nullptr, of_int, nlk_c);
+  a_symbol *global_var = record(sk_extern_variable, nullptr, integer_type(ik_int), nlk_cpp);
+  EXPECT_EQ(in_a->parent, a);
+
+  auto find = [](a_namespace_ptr ns, a_storage_class sc, a_type_ptr type) {
+    a_locator l = locator_for("e", 9);
+    l.qualifier = ns;
+    a_locator out;
+    return find_extern_declaration_record(&l, sc, type, &out);
+  };
+  EXPECT_EQ(find(a, sc_unspecified, of_int), in_a);
+  EXPECT_EQ(find(nullptr, sc_extern, of_int), global_c) << "C linkage preferred for extern";
+  EXPECT_EQ(find(nullptr, sc_unspecified, of_int), global_c) << "the newest record first";
+  EXPECT_EQ(find(nullptr, sc_unspecified, of_ptr), nullptr) << "other parameters";
+  EXPECT_EQ(find(nullptr, sc_unspecified, integer_type(ik_int)), global_var);
+  (void)global_cpp;
 }

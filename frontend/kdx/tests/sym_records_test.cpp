@@ -80,7 +80,8 @@ TEST_F(SymbolRecords, VlaFixupsKeepDeclarationOrderInThePrototypeScope) {
     const char *message;
     void (*call)();
   } cases[] = {
-      {"NULL expr node", [] { add_vla_fixup_entry(nullptr, nullptr, nullptr, &null_source_position); }},
+      {"NULL expr node",
+       [] { add_vla_fixup_entry(nullptr, nullptr, nullptr, &null_source_position); }},
       {"bad parameter symbol",
        [] {
          an_expr_node e = {};
@@ -157,9 +158,8 @@ TEST_F(CppSymbolRecords, TemplateBookkeepingRecordsStartCleared) {
   a_template_symbol_supplement *routine_part = alloc_template_symbol_supplement(sk_member_function);
   EXPECT_EQ(routine_part->variant.routine_part.decl_state.storage_class, sc_unspecified);
   EXPECT_EQ(routine_part->variant.routine_part.decl_state.word38, -1);
-  die_loudly([] {
-    EXPECT_DEATH(alloc_template_symbol_supplement(sk_variable), "bad symbol kind");
-  });
+  die_loudly(
+      [] { EXPECT_DEATH(alloc_template_symbol_supplement(sk_variable), "bad symbol kind"); });
 
   a_locator l = locator_for("N", 1);
   a_boolean quiet = false;
@@ -206,18 +206,27 @@ TEST_F(CppSymbolRecords, ClassTemplateInstancesAndTheirPrototypes) {
   EXPECT_EQ(class_template_of_instance_type(instance), class_template);
 
   // Member function templates exist only for members of template classes.
-  a_symbol *member = make_symbol(sk_member_function, find_symbol_header("get", 3, nullptr), nullptr);
+  a_symbol *member =
+      make_symbol(sk_member_function, find_symbol_header("get", 3, nullptr), nullptr);
   set_class_membership(member, nullptr, instance);
   a_symbol *t1 = make_member_function_template_symbol(member);
   EXPECT_EQ(t1->kind, sk_function_template);
   EXPECT_EQ(make_member_function_template_symbol(member), t1) << "made once";
   a_symbol *real = make_symbol(sk_member_function, find_symbol_header("get", 3, nullptr), nullptr);
   set_class_membership(real, nullptr, plain);
-  die_loudly([&] {
-    EXPECT_DEATH(make_member_function_template_symbol(real), "real class member");
-  });
+  die_loudly(
+      [&] { EXPECT_DEATH(make_member_function_template_symbol(real), "real class member"); });
   a_symbol *v = declare_variable("v", 1);
   die_loudly([&] { EXPECT_DEATH(corresp_prototype_for_class_symbol(v), "bad symbol kind"); });
+
+  // The symbol of an instance type takes its kind from the type.
+  a_locator ul = locator_for("U", 4);
+  a_symbol *union_typedef = enter_typedef(alloc_type(tk_union), &ul, 0, false);
+  a_symbol *made = make_template_class_symbol(union_typedef);
+  EXPECT_EQ(made->kind, sk_union_tag);
+  EXPECT_EQ(made->supplement.class_info->class_template, union_typedef);
+  EXPECT_EQ(made->scope_number, union_typedef->scope_number);
+  die_loudly([&] { EXPECT_DEATH(make_template_class_symbol(v), "bad type kind"); });
 }
 
 TEST_F(CppSymbolRecords, OperatorLookupNamespacesCollectEachNamespaceOnce) {
@@ -238,6 +247,7 @@ TEST_F(CppSymbolRecords, OperatorLookupNamespacesCollectEachNamespaceOnce) {
   EXPECT_EQ(operator_namespaces(c), std::vector<void *>({n1, n3, n2}));
   EXPECT_EQ(operator_namespaces(solo), std::vector<void *>({nullptr}));
   die_loudly([] {
-    EXPECT_DEATH(determine_operator_lookup_namespace(integer_type(ik_int)), "type is not class type");
+    EXPECT_DEATH(determine_operator_lookup_namespace(integer_type(ik_int)),
+                 "type is not class type");
   });
 }

@@ -57,9 +57,9 @@ TEST_F(SpecialNames, OperatorNamesHaveOneUnhashedHeaderPerKind) {
   struct {
     int kind;
     const char *text;
-  } cases[] = {{1, "operator new"},     {3, "operator new[]"}, {4, "operator delete[]"},
-               {5, "operator+"},        {29, "operator<<="},   {38, "operator,"},
-               {41, "operator()"},      {42, "operator[]"},    {45, "operator>?"}};
+  } cases[] = {{1, "operator new"}, {3, "operator new[]"}, {4, "operator delete[]"},
+               {5, "operator+"},    {29, "operator<<="},   {38, "operator,"},
+               {41, "operator()"},  {42, "operator[]"},    {45, "operator>?"}};
   for (const auto &c : cases) {
     a_locator l = empty_locator;
     a_source_position pos = line_pos(4);
@@ -172,9 +172,7 @@ TEST_F(SpecialNames, DestructorNamesOfLongClassNamesAreBuiltWholly) {
   EXPECT_TRUE(destructor_name_matches_class(gadget));
   EXPECT_FALSE(destructor_name_matches_class(other_class));
   curr_token_locator = locator_for("Gadget", 3);
-  die_loudly([&] {
-    EXPECT_DEATH(destructor_name_matches_class(gadget), "not a destructor name");
-  });
+  die_loudly([&] { EXPECT_DEATH(destructor_name_matches_class(gadget), "not a destructor name"); });
 }
 
 TEST_F(SpecialNames, RoutineRedeclarationsAreCheckedAndDeclarationsAreNotUses) {
@@ -189,12 +187,10 @@ TEST_F(SpecialNames, RoutineRedeclarationsAreCheckedAndDeclarationsAreNotUses) {
                  nullptr, nullptr);
     return state.symbol;
   };
-  a_type_ptr int_of_int = make_routine_type_with_params(integer_type(ik_int),
-                                                        integer_type(ik_int), nullptr, nullptr,
-                                                        nullptr);
-  a_type_ptr int_of_long = make_routine_type_with_params(integer_type(ik_int),
-                                                         integer_type(ik_long), nullptr, nullptr,
-                                                         nullptr);
+  a_type_ptr int_of_int = make_routine_type_with_params(integer_type(ik_int), integer_type(ik_int),
+                                                        nullptr, nullptr, nullptr);
+  a_type_ptr int_of_long = make_routine_type_with_params(
+      integer_type(ik_int), integer_type(ik_long), nullptr, nullptr, nullptr);
   a_symbol *f = declare("f", 2, int_of_int, 0);
   ASSERT_NE(f, nullptr);
   ASSERT_EQ(f->kind, sk_routine);
@@ -331,9 +327,7 @@ TEST_F(CppSpecialNames, GlobalOperatorNewAndDeleteAreImplicitRoutines) {
     make_operator_locator(c.kind, &l, &pos);
     EXPECT_EQ(id_lookup(&l, 0), s);
   }
-  die_loudly([] {
-    EXPECT_DEATH(global_operator_new_or_delete_symbol(5), "bad opname kind");
-  });
+  die_loudly([] { EXPECT_DEATH(global_operator_new_or_delete_symbol(5), "bad opname kind"); });
 }
 
 TEST_F(CppSpecialNames, MicrosoftArrayFormsShareThePlainFormsRoutine) {
@@ -347,9 +341,7 @@ TEST_F(CppSpecialNames, MicrosoftArrayFormsShareThePlainFormsRoutine) {
   a_symbol *plain_new = id_lookup(&l, 0);
   ASSERT_NE(plain_new, nullptr);
   EXPECT_EQ(plain_new->kind_data.routine, array_new->kind_data.routine);
-  die_loudly([] {
-    EXPECT_DEATH(global_operator_new_or_delete_symbol(3), "bad opname kind");
-  });
+  die_loudly([] { EXPECT_DEATH(global_operator_new_or_delete_symbol(3), "bad opname kind"); });
 }
 
 TEST_F(CppSpecialNames, StdNamespaceIsDeclaredOnceAndCanHoldVaList) {
@@ -414,7 +406,8 @@ TEST(SymPragmaMacroName, ReadsAParenthesizedNarrowStringLiteral) {
     a_pragma record = {};
     a_source_position where = null_source_position;
     a_symbol_header *h = parse_pragma_macro_name(&record, &where);
-    EXPECT_STREQ(record.arg_text, std::string(c.text).substr(0, std::strcspn(c.text, " (")).c_str());
+    EXPECT_STREQ(record.arg_text,
+                 std::string(c.text).substr(0, std::strcspn(c.text, " (")).c_str());
     if (c.name == nullptr) {
       EXPECT_EQ(h, nullptr) << c.text;
     } else {
