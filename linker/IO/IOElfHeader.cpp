@@ -124,10 +124,10 @@ static const char *modeText(uint16_t machine, uint32_t flags) {
       return nullptr;
     }
   case 173: {
-    static const char *const vt[] = {"ISAV1 FPU\n", "ISAV2 FPU\n", "ISAV3 FPU\n",
-                                     "ISAV1\n", "ISAV2\n", "ISAV3\n",
+    static const char *const vt[] = {"ISAV1 FPU\n",       "ISAV2 FPU\n",       "ISAV3 FPU\n",
+                                     "ISAV1\n",           "ISAV2\n",           "ISAV3\n",
                                      "ISAV1 FPU+DPFPU\n", "ISAV2 FPU+DPFPU\n", "ISAV3 FPU+DPFPU\n",
-                                     "ISAV1 DPFPU\n", "ISAV2 DPFPU\n", "ISAV3 DPFPU\n"};
+                                     "ISAV1 DPFPU\n",     "ISAV2 DPFPU\n",     "ISAV3 DPFPU\n"};
     uint32_t row = flags >> 4, column = flags & 0xF;
     return flags <= 0x32 && column <= 2 ? vt[row * 3 + column] : nullptr;
   }
@@ -144,8 +144,7 @@ static const char *modeText(uint16_t machine, uint32_t flags) {
     return flags <= 2 ? texts[flags] : nullptr;
   }
   case 48: {
-    static const char *const texts[] = {"Mode 0\n", "Mode 1\n", "Mode 2\n", "Mode 3\n",
-                                        "Mode 4\n"};
+    static const char *const texts[] = {"Mode 0\n", "Mode 1\n", "Mode 2\n", "Mode 3\n", "Mode 4\n"};
     return flags <= 4 ? texts[flags] : nullptr;
   }
   default:

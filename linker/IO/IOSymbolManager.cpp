@@ -6,6 +6,7 @@
 #include "OB/OBString.h"
 #include "OB/OBSymbol.h"
 
+#include <cstdio>
 #include <new>
 
 void IOSymbolManager::release() {
@@ -140,8 +141,8 @@ IOSymbolEntry *IOSymbolManager::createSymbolTableForSpecialSection(uint32_t name
 
 void IOSymbolManager::setSectionIDForSpecialSection(
     const std::function<int(const char *)> &findSectionIndex) {
-  const std::pair<IOSymbolEntry *, const char *> specials[] = {
-      {sm_versionEntry, ".version"}, {sm_noteEntry, ".note.corvane"}};
+  const std::pair<IOSymbolEntry *, const char *> specials[] = {{sm_versionEntry, ".version"},
+                                                               {sm_noteEntry, ".note.corvane"}};
   for (const auto &s : specials) {
     if (!s.first)
       continue;
@@ -184,4 +185,52 @@ int IOSymbolManager::setSymbolNamesVod(OBString &strtab) {
   if (m.objectFiles.getCount() && !m.objectFiles.moveFileNames(m.symbols.names(), strtab))
     return 0;
   return 1;
+}
+
+void IOSymbolManager::dump() const {
+  static const char *const titles[IO_SYM_LISTS] = {
+      "  [  UNDEF manager   ]    = ",   "\n  [  FILE manager    ]    = ",
+      "\n  [  SECTION manager ]    = ", "\n  [  LOCAL manager   ]    = ",
+      "\n  [  GLOBAL manager  ]    = ", "\n  [  WEAK manager    ]    = "};
+  static const char *const bindings[] = {"STB_LOCAL\n", "STB_GLOBAL\n", "STB_WEAK\n"};
+  static const char *const types[] = {"STT_NOTYPE\n", "STT_OBJECT\n", "STT_FUNC\n", "STT_SECTION\n",
+                                      "STT_FILE\n"};
+  std::printf("\n SYMBOL MANAGER LIST\n");
+  for (int l = 0; l < IO_SYM_LISTS; ++l) {
+    std::printf("%s", titles[l]);
+    if (!sm_heads[l]) {
+      std::printf("NULL\n");
+      continue;
+    }
+    std::printf("%p\n", static_cast<const void *>(sm_heads[l]));
+    uint32_t count = 0;
+    for (const IOSymbolEntry *e = sm_heads[l]; e; e = e->next) {
+      const OBSymbol *s = e->symbol;
+      std::printf("    Count = [%#8x]\n", count++);
+      std::printf("    Symbol Table Position = %p\n", static_cast<const void *>(s));
+      const char *name = s->sy_sectionKind == OB_KIND_VERSION ? ".version" : s->getName();
+      if (name)
+        std::printf("    Symbol name           = %#x : (%s)\n", s->sy_name, name);
+      else
+        std::printf("    Symbol name           = (NULL)\n");
+      uint8_t binding = s->getBinding(), type = s->getType();
+      std::printf("    Symbol binding        = %s",
+                  binding <= 2 ? bindings[binding] : "Invalid type\n");
+      const char *typeText = type <= 4                  ? types[type]
+                             : type == STT_SECTION_SIZE ? "STT_SECTIN_SIZE\n"
+                             : type == STT_ENTRY_POINT  ? "STT_ENTRY_POINT\n"
+                             : type == STT_BIT_SYMBOL   ? "TAMSIN_STT_BIT_SYMBOL\n"
+                                                        : "Invalid type\n";
+      std::printf("    Symbol type           = %s", typeText);
+      std::printf("    Symbol value          = %#x\n", s->sy_valueLow);
+      std::printf("    Symbol size           = %#x\n", s->sy_size);
+      std::printf("    Symbol other          = %#x\n", s->sy_other);
+      std::printf("    Section index         = %#x : %s", s->sy_shndx,
+                  s->sy_shndx == SHN_UNDEF    ? "SHN_UNDEF\n"
+                  : s->sy_shndx == SHN_ABS    ? "SHN_ABS\n"
+                  : s->sy_shndx == SHN_COMMON ? "SHN_COMMON\n"
+                                              : "index number\n");
+      std::printf("    Symbol table index    = %d\n\n", int(e->index));
+    }
+  }
 }

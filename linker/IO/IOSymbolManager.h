@@ -62,6 +62,9 @@ public:
   int setSymbolNamesAbs(OBString &strtab);
   int setSymbolNamesVod(OBString &strtab);
 
+  // Trace of the lists (investigate key OUT).
+  void dump() const;
+
   const IOSymbolEntry *head(int list) const { return sm_heads[list]; }
   uint32_t capacity() const { return sm_capacity; }
   uint32_t used() const { return sm_used; }

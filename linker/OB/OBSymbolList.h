@@ -105,7 +105,7 @@ public:
   OBSymbol *findDebugInfoSymbol(CMPosition debugPiece) const;
   uint32_t getStringTableSize() const;
   // The main output symbol table (form: the form option's value; hasVersionData: the
-  // ".version" section is written); 0 after a message.
+  // output has a ".version" section, ioVersionSections().hasData()); 0 after a message.
   int createOutputSymbolTable(IOSymbolManager &manager, int form, bool hasVersionData);
   uint32_t countOutputSymbols(int form) const;
   uint32_t countLocalSymbols() const;

@@ -1,7 +1,10 @@
 // From the symbol list to the output symbol table: which symbols are written and in which
 // order, which symbol stands for left-out duplicates, the names of a relocatable output
 // and the section indexes once the section headers are known.
+#include "CD/CDCommandTree.h"
+#include "CD/CDInvestigateCommand.h"
 #include "CM/CMInterrupt.h"
+#include "CM/CMMainFrame.h"
 #include "CM/CMMessage.h"
 #include "IO/IOSymbolManager.h"
 #include "OB/OBElfAdditionInfo.h"
@@ -119,8 +122,8 @@ uint32_t OBSymbolList::countCommonSymbols() const {
 }
 
 uint32_t OBSymbolList::countOutputSymbols(int form) const {
-  uint32_t n = countLocalSymbols() + countSectionSymbol() + countDebugSectionSymbol() +
-               countGlobalSymbols();
+  uint32_t n =
+      countLocalSymbols() + countSectionSymbol() + countDebugSectionSymbol() + countGlobalSymbols();
   if (isRelocatableForm(form))
     n += countWeakSymbols() + countUndefinedSymbols() + countCommonSymbols();
   return n;
@@ -237,8 +240,7 @@ int OBSymbolList::addCommonSymbols(IOSymbolManager &manager) {
   return ok;
 }
 
-int OBSymbolList::createOutputSymbolTable(IOSymbolManager &manager, int form,
-                                          bool hasVersionData) {
+int OBSymbolList::createOutputSymbolTable(IOSymbolManager &manager, int form, bool hasVersionData) {
   bool notes = obAttributeList().getNoteCount() != 0;
   uint32_t capacity = countOutputSymbols(form) + (hasVersionData ? 1 : 0) + (notes ? 1 : 0);
   if (!manager.allocateTable(capacity))
@@ -257,6 +259,9 @@ int OBSymbolList::createOutputSymbolTable(IOSymbolManager &manager, int form,
   if (notes)
     manager.createSymbolTableForSpecialSection(0, 1);
   manager.numberSymbols();
+  CMMainFrame *frame = CMMainFrame::current();
+  if (frame && frame->commands().investigate().checkRegistrationLevel("OUT", 1))
+    manager.dump();
   return 1;
 }
 

@@ -94,8 +94,8 @@ int main(int argc, char **argv) {
   // The fuzz target reads a first byte: bit 0 set loads the object twice.
   for (size_t i = 0; i < seeds.size(); ++i)
     for (char copies : {'\0', '\1'}) {
-      std::string path = std::string(argv[1]) + "/seed" + std::to_string(i) +
-                         (copies ? "-twice" : "") + ".o";
+      std::string path =
+          std::string(argv[1]) + "/seed" + std::to_string(i) + (copies ? "-twice" : "") + ".o";
       if (!writeSeed(path, copies + seeds[i])) {
         std::fprintf(stderr, "qklink_fuzz_seeds: cannot write %s\n", path.c_str());
         return 1;

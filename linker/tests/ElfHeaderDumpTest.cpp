@@ -1,10 +1,10 @@
 // The trace of the output ELF header: printed before the header is written when the
 // investigate key IO_ELF_HEADER is on, with the texts of class, encoding, type, CPU and mode.
-#include "LinkerTestSupport.h"
 #include "CD/CDCommandTable.h"
 #include "CD/CDInvestigateCommand.h"
 #include "IO/IOElfHeader.h"
 #include "IO/IOOutputTarget.h"
+#include "LinkerTestSupport.h"
 #include "OB/OBElfAdditionInfo.h"
 #include "OB/OBElfHeader.h"
 
@@ -20,8 +20,9 @@ protected:
     obResetElfHeader(machine);
     obResetAttributeList(machine);
     OBElf32Header in;
-    std::memcpy(in.e_ident, "\x7f"
-                            "ELF\x01",
+    std::memcpy(in.e_ident,
+                "\x7f"
+                "ELF\x01",
                 5);
     in.e_ident[5] = encoding;
     in.e_ident[6] = 1;

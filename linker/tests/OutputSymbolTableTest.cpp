@@ -1,11 +1,13 @@
 // The main output symbol table built from loaded objects: which symbols enter it, in
 // which lists and order, which symbol stands for a left-out duplicate, and the names and
 // section indexes given to them.
-#include "ElfBuilder.h"
-#include "LinkerTestSupport.h"
+#include "CD/CDCommandTable.h"
 #include "CD/CDInputCommand.h"
+#include "CD/CDInvestigateCommand.h"
+#include "ElfBuilder.h"
 #include "IO/IOLoadObject.h"
 #include "IO/IOSymbolManager.h"
+#include "LinkerTestSupport.h"
 #include "OB/OBElfAdditionInfo.h"
 #include "OB/OBElfHeader.h"
 #include "OB/OBModel.h"
@@ -162,10 +164,10 @@ TEST_F(OutputSymbols, RelocatableFormWritesUndefinedAndCommonOnce) {
   OBSymbol *extA = symbolOf("a.o", "ext"), *extB = symbolOf("b.o", "ext");
   ASSERT_TRUE(extA && extB);
   EXPECT_EQ(extB->sy_outputRep, symbols.findSymbol(OB_HASH_GLOBAL, "ext")->position);
-  EXPECT_EQ(extA->sy_outputIndex, m.head(IO_SYM_GLOBAL)->index +
-                                      static_cast<uint32_t>(std::find(globals.begin(),
-                                                                      globals.end(), "ext@a.o") -
-                                                            globals.begin()));
+  EXPECT_EQ(extA->sy_outputIndex,
+            m.head(IO_SYM_GLOBAL)->index +
+                static_cast<uint32_t>(std::find(globals.begin(), globals.end(), "ext@a.o") -
+                                      globals.begin()));
   uint32_t last = 0;
   for (int l = 0; l < IO_SYM_LISTS; ++l)
     for (const IOSymbolEntry *e = m.head(l); e; e = e->next)
@@ -327,4 +329,24 @@ TEST_F(OutputSymbols, ManagerLimits) {
   OBSymbol bad;
   bad.sy_info = 3 << 4;
   EXPECT_INTERNAL_ERROR(n.addSymbol(&bad), "5540");
+}
+
+// The trace of the table under the investigate key OUT: every list with its entries.
+TEST_F(OutputSymbols, TraceUnderInvestigateKey) {
+  link({{"a.o", unit(0)}}, 0);
+  for (unsigned i = 0; i < cdCommandTableSize; ++i)
+    if (cdCommandTable[i].id == CD_INVESTIGATE)
+      ASSERT_TRUE(frame.commands().investigate().store(cdCommandTable[i], CMString("OUT")));
+  IOSymbolManager m;
+  ::testing::internal::CaptureStdout();
+  ASSERT_EQ(obModel().symbols.createOutputSymbolTable(m, 0, false), 1);
+  std::string t = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(t.rfind("\n SYMBOL MANAGER LIST\n  [  UNDEF manager   ]    = 0x", 0), 0u) << t;
+  EXPECT_NE(t.find("\n  [  WEAK manager    ]    = NULL\n"), std::string::npos) << t;
+  EXPECT_NE(t.find(" : (g0)\n    Symbol binding        = STB_GLOBAL\n"
+                   "    Symbol type           = STT_FUNC\n"),
+            std::string::npos)
+      << t;
+  EXPECT_NE(t.find("    Section index         = 0xfff1 : SHN_ABS\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("    Symbol table index    = 0\n\n"), std::string::npos) << t;
 }
