@@ -5,6 +5,8 @@
 #include "const_ints.h"
 #include "error.h"
 #include "lexical.h"
+#include "symbol_tbl.h"
+#include "pragma.h"
 #include "token_cache.h"
 
 int diag_pragma_code(int pragma_kind) {
@@ -36,7 +38,11 @@ int apply_diag_pragma_list(int code, const a_source_position *pragma_pos) {
           set_message_severity(number, code, 0) != 0)
         warning_at_pos(1222, pragma_pos);
     } else if (curr_token == tok_identifier) {
-      std::string tag(curr_token_start, static_cast<size_t>(curr_token_len));
+      // A cached source token carries its name in the locator, a scanned one in the text.
+      std::string tag = curr_token_start != nullptr
+                            ? std::string(curr_token_start, static_cast<size_t>(curr_token_len))
+                            : std::string(curr_token_locator.header->name,
+                                          curr_token_locator.header->length);
       if (set_message_severity_by_tag(tag.c_str(), code, 0) != 0)
         warning_at_pos(1223, pragma_pos);
     } else {
@@ -58,7 +64,13 @@ int apply_diag_pragma_list(int code, const a_source_position *pragma_pos) {
 void process_diag_pragma_tokens(int pragma_kind, a_token_cache *tokens,
                                 const a_source_position *directive_pos) {
   int code = diag_pragma_code(pragma_kind);
-  begin_pragma_token_scan(tokens, 1);
+  // The message-severity pragmas read source tokens: numbers come with their values.
+  begin_pragma_token_scan(tokens, 0);
   int stopped = apply_diag_pragma_list(code, directive_pos);
   end_pragma_token_scan(stopped);
+}
+
+void process_diag_pragma(a_pending_pragma *pragma, a_symbol_ptr, a_statement_ptr) {
+  process_diag_pragma_tokens(pragma->description->kind, &pragma->tokens,
+                             &pragma->directive_position);
 }

@@ -37,6 +37,11 @@ struct a_pending_pragma;
 typedef void (*a_pragma_handler)(a_pending_pragma *pragma, a_symbol_ptr symbol,
                                  a_statement_ptr statement);
 
+// Handler of the message-severity pragmas (kinds 16 to 21): the pragma's tokens are the
+// list of message numbers and tags.
+void process_diag_pragma(a_pending_pragma *pragma, a_symbol_ptr symbol,
+                         a_statement_ptr statement);
+
 struct a_pragma_kind_description {
   a_pragma_kind_description *next; // next description recognised by name
   a_byte kind;

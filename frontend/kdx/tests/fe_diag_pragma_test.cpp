@@ -9,6 +9,7 @@
 #include "kdx/error.h"
 #include "kdx/lexical.h"
 #include "kdx/macro.h"
+#include "kdx/pragma.h"
 #include "kdx/preproc.h"
 #include "kdx/token_cache.h"
 #include "sym_env.h"
@@ -94,18 +95,17 @@ TEST(DiagPragmaMore, CachedTokensAreReadAsTheListAndTheSourceResumes) {
     open_primary_source(strdup(dir.file("p.c").c_str()));
     a_token_cache pragma;
     init_token_cache(&pragma, 1);
-    pp_token_mode = 1;
     get_token();
     a_seq_number first_line = curr_token_pos.seq;
     while (curr_token_pos.seq == first_line) {
       cache_curr_token(&pragma);
       get_token();
     }
-    pp_token_mode = 0;
     add_end_of_source_token_to_cache(&pragma);
     a_source_position no_pos = {0, 1};
     process_diag_pragma_tokens(pragma_kind_diag_suppress, &pragma, &no_pos);
-    EXPECT_EQ(std::string(curr_token_start, static_cast<size_t>(curr_token_len)), "next");
+    ASSERT_EQ(curr_token, tok_identifier);
+    EXPECT_STREQ(curr_token_locator.header->name, "next");
     warning_at_pos(1223, &no_pos);
     EXPECT_EQ(env.output(), c.warnings);
   }
@@ -130,6 +130,44 @@ TEST(DiagPragmaMore, KindsGiveTheirCodes) {
                              {pragma_kind_diag_once, 1},     {pragma_kind_diag_default, 0}};
   for (const auto &e : expected)
     EXPECT_EQ(diag_pragma_code(e[0]), e[1]) << e[0];
+}
+
+// A registered diagnostic pragma kind is immediate: its handler reads the pragma's cached
+// tokens as the list before the next token is delivered, and the pragma is not kept for the
+// construct that follows.
+TEST(DiagPragmaMore, ImmediatePendingPragmaIsHandledByItsKind) {
+  a_symbol_test_env env;
+  env.start();
+  a_scratch_folder dir;
+  write_file_text(dir.file("p.c"), "1222, 1223, zero_length_string\nnext\n");
+  lexical_one_time_init();
+  lexical_unit_init();
+  macro_init();
+  preproc_init();
+  pragma_unit_init();
+  open_primary_source(strdup(dir.file("p.c").c_str()));
+  a_pragma_kind_description diag_error = {};
+  diag_error.kind = pragma_kind_diag_error;
+  diag_error.binding = pbk_immediate;
+  diag_error.handler = process_diag_pragma;
+  a_pending_pragma *pragma = alloc_pending_pragma(&diag_error);
+  get_token();
+  a_seq_number first_line = curr_token_pos.seq;
+  while (curr_token_pos.seq == first_line) {
+    cache_curr_token(&pragma->tokens);
+    get_token();
+  }
+  add_end_of_source_token_to_cache(&pragma->tokens);
+  append_curr_token_pragma(pragma);
+  process_curr_token_pragmas();
+  EXPECT_EQ(pending_pragma_list, nullptr);
+  EXPECT_EQ(curr_construct_pragmas, nullptr);
+  a_source_position no_pos = {0, 1};
+  warning_at_pos(1222, &no_pos);
+  warning_at_pos(1223, &no_pos);
+  warning_at_pos(25, &no_pos);
+  EXPECT_EQ(env.output(), "E0521222:Invalid error number\nE0521223:Invalid error tag\n"
+                          "E0520025:Quoted string should contain at least one character\n");
 }
 
 } // namespace
