@@ -202,17 +202,23 @@ void decl_typedef(a_locator *locator, a_decl_parse_state *state, a_type_ptr clas
   (void)class_type;
   a_type_ptr type = state->declared_type;
   a_symbol *prior = curr_scope_id_lookup(locator, 0);
-  if (prior != nullptr && prior->kind == sk_type && language_mode != lm_cplusplus) {
+  a_boolean cpp = language_mode == lm_cplusplus;
+  a_boolean prior_names_type =
+      prior != nullptr &&
+      (prior->kind == sk_type ||
+       (cpp && (prior->kind == sk_class_or_struct_tag || prior->kind == sk_union_tag)));
+  if (prior_names_type && class_type == nullptr) {
     a_type_ptr earlier = prior->kind_data.type;
     a_type_ptr earlier_named =
         earlier != nullptr && earlier->kind == tk_typeref ? earlier->variant.typeref.type : earlier;
     a_boolean same = earlier_named == type ||
                      (earlier_named != nullptr && f_identical_types(earlier_named, type, 0));
     a_boolean similar =
-        !same && earlier_named != nullptr && f_types_are_compatible(earlier_named, type, 1);
+        !cpp && !same && earlier_named != nullptr && f_types_are_compatible(earlier_named, type, 1);
     if (same || similar) {
-      int severity = strict ? strict_severity : es_warning;
-      diag_at_pos(severity, same ? 301 : 983, &locator->position);
+      // C++ allows the repetition ("typedef struct S S;"); C reports it.
+      if (!cpp)
+        diag_at_pos(strict ? strict_severity : es_warning, same ? 301 : 983, &locator->position);
       note_declaration_reference(prior);
       state->symbol = prior;
       return;

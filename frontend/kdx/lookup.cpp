@@ -364,9 +364,55 @@ a_boolean directives_visible_at(a_scope_stack_entry *scope) {
 
 } // namespace
 
+namespace {
+
+// The lookup options that key a cached projection, packed into six bits.
+unsigned projection_key(unsigned long flags) {
+  return (flags & 0x7) | ((flags & LUF_NAMESPACES_ONLY) ? 0x8 : 0) |
+         ((flags & LUF_CLASSES_ONLY) ? 0x10 : 0) | ((flags & LUF_SEE_INVISIBLE) ? 0x20 : 0);
+}
+
+unsigned stored_key(const a_symbol *s) {
+  return ((s->flags2 >> 5) & 0x7) | (((s->flags3 >> 1) & 0x7) << 3);
+}
+
+// A projection that an earlier lookup of the name made in the same scope with the same
+// options, emptied for reuse.
+a_symbol *find_lookup_projection(a_locator *locator, a_lookup_options *options, long scope_number) {
+  unsigned key = projection_key(options->flags);
+  for (a_symbol *s = locator->header->unscoped_symbols; s != nullptr; s = s->next) {
+    if (!(s->flags4 & SF4_LOOKUP_PROJECTION) || s->scope_number != scope_number ||
+        stored_key(s) != key || s->parent != nullptr)
+      continue;
+    s->decl_seq_number = 0;
+    s->flags2 &= static_cast<a_byte>(~SF2_IS_AMBIGUOUS);
+    if (s->kind == sk_namespace_projection)
+      s->kind_data.projected = nullptr;
+    return s;
+  }
+  return nullptr;
+}
+
+void cache_lookup_projection(a_symbol *p, a_lookup_options *options, long scope_number) {
+  unsigned key = projection_key(options->flags);
+  p->flags2 = static_cast<a_byte>((p->flags2 & 0x1f) | ((key & 0x7) << 5));
+  p->flags3 = static_cast<a_byte>((p->flags3 & ~0x0e) | (((key >> 3) & 0x7) << 1));
+  p->flags4 |= SF4_LOOKUP_PROJECTION;
+  p->scope_number = scope_number;
+  p->next = p->header->unscoped_symbols;
+  p->header->unscoped_symbols = p;
+}
+
+} // namespace
+
 a_symbol *search_using_directives(a_scope_stack_entry *scope, a_symbol *result, a_locator *locator,
                                   a_lookup_options *options) {
   a_boolean ambiguous = false;
+  a_boolean start_empty = result == nullptr;
+  a_symbol *cached =
+      start_empty ? find_lookup_projection(locator, options, scope->number) : nullptr;
+  if (cached != nullptr)
+    result = cached;
   std::vector<a_using_directive_entry *> directives;
   for_each_visible_directive(scope, [&](a_using_directive_entry *u) { directives.push_back(u); });
   for (a_using_directive_entry *u : directives) {
@@ -380,6 +426,13 @@ a_symbol *search_using_directives(a_scope_stack_entry *scope, a_symbol *result, 
         if (microsoft_bugs && resolved(result)->kind == sk_class_template)
           return result;
       }
+  }
+  if (start_empty && result != nullptr) {
+    if (result->kind == sk_namespace_projection && result->kind_data.projected == nullptr)
+      return nullptr;
+    if (result != cached &&
+        (result->kind == sk_namespace_projection || result->kind == sk_overloaded_function))
+      cache_lookup_projection(result, options, scope->number);
   }
   return result;
 }

@@ -125,7 +125,8 @@ enum {
   SF4_DEPENDENT_CLASS_MEMBER = 0x01,
   SF4_CONFLICT_BESIDE_USING = 0x02,
   SF4_BASE_MEMBER_PROJECTION = 0x04,
-  SF4_USING_DECLARATION = 0x08 // a projection made by a using-declaration
+  SF4_USING_DECLARATION = 0x08, // a projection made by a using-declaration
+  SF4_LOOKUP_PROJECTION = 0x10  // made and kept by lookup (on unscoped_symbols)
 };
 // Flag byte in the supplement of variable symbols.
 enum {

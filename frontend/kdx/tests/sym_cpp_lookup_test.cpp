@@ -112,13 +112,18 @@ TEST_F(CppLookup, UsingDirectivesMergeVariablesAsAmbiguousAndFunctionsAsOverload
   a_symbol *bf = member_of(b, "f", sk_routine);
   a_symbol *only_a = member_of(a, "only_a", sk_variable);
   add_using_directive(a, &null_source_position);
-  EXPECT_EQ(target_of(plain_lookup("only_a")), only_a);
+  a_symbol *first = plain_lookup("only_a");
+  EXPECT_EQ(target_of(first), only_a);
+  EXPECT_EQ(plain_lookup("only_a"), first) << "the projection is kept and reused";
+  EXPECT_NE(plain_lookup("only_a", LUF_TAG), first) << "other options, no tag: none";
   EXPECT_EQ(target_of(plain_lookup("x")), ax) << "one directive: no ambiguity";
   add_using_directive(b, &null_source_position);
 
   a_symbol *x = plain_lookup("x");
   ASSERT_NE(x, nullptr);
   EXPECT_TRUE(x->flags2 & SF2_IS_AMBIGUOUS);
+  EXPECT_EQ(plain_lookup("x"), x);
+  EXPECT_TRUE(x->flags2 & SF2_IS_AMBIGUOUS) << "found ambiguous again";
   EXPECT_TRUE(target_of(x) == ax || target_of(x) == bx);
 
   a_symbol *f = plain_lookup("f");

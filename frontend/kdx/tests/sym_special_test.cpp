@@ -426,3 +426,17 @@ TEST(SymPragmaMacroName, ReadsAParenthesizedNarrowStringLiteral) {
       EXPECT_EQ(std::string(curr_token_start, curr_token_len), c.next_text) << c.text;
   }
 }
+
+TEST_F(CppSpecialNames, ATypedefOfAClassByItsOwnNameIsNoRedeclaration) {
+  a_locator s_locator = locator_for("S", 2);
+  a_boolean quiet = false;
+  a_symbol *s = enter_symbol_for_locator(sk_class_or_struct_tag, &s_locator, 0, &quiet);
+  a_type_ptr cls = alloc_type(tk_struct);
+  link_symbol_and_il_entry(s, cls);
+  a_locator l = locator_for("S", 3);
+  a_decl_parse_state state = decl_parse_state_template;
+  state.declared_type = cls;
+  decl_typedef(&l, &state, nullptr);
+  EXPECT_EQ(state.symbol, s);
+  EXPECT_EQ(env.output(), "");
+}
