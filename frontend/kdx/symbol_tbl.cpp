@@ -163,94 +163,6 @@ void fill_name_space_classes() {
   }
 }
 
-// Diagnostics name a symbol by its kind word and quoted name.
-int kind_word_message(const a_symbol *s) {
-  switch (s->kind) {
-  case sk_keyword:
-    return 1461;
-  case sk_macro:
-    return 1462;
-  case sk_constant:
-    return 1477;
-  case sk_type:
-    return (s->flags1 & SF1_TEMPLATE_PARAMETER) ? 1464 : 1465;
-  case sk_class_or_struct_tag:
-    return is_c_mode() ? 1468 : 1467;
-  case sk_union_tag:
-    return 1466;
-  case sk_enum_tag:
-    return 1472;
-  case sk_variable:
-    return (s->kind_data.variable != nullptr && s->kind_data.variable->is_parameter) ? 1473 : 1475;
-  case sk_field:
-    return is_c_mode() ? 1481 : 1480;
-  case sk_static_data_member:
-    return 1480;
-  case sk_member_function:
-  case sk_routine:
-  case sk_extern_routine:
-    return 1478;
-  case sk_label:
-    return 1463;
-  case sk_extern_variable:
-    return 1475;
-  case sk_overloaded_function:
-    return 1479;
-  case sk_parameter:
-    return 1473;
-  case sk_class_template:
-    return 1471;
-  case sk_function_template:
-    return 1485;
-  case sk_namespace:
-    return 1482;
-  case sk_named_address_space:
-    return 1484;
-  default:
-    return 0;
-  }
-}
-
-void print_symbol_for_diagnostic(a_symbol *s, const char *form, const a_source_position *diag_pos,
-                                 a_diag_text *out) {
-  if ((s->kind == sk_projection && s->kind_data.projection != nullptr &&
-       s->kind_data.projection->projected != nullptr))
-    s = s->kind_data.projection->projected;
-  else if (s->kind == sk_namespace_projection && s->kind_data.projected != nullptr)
-    s = s->kind_data.projected;
-  if (s->kind >= sk_last)
-    internal_error("form_symbol_summary: unsupported symbol kind");
-  bool omit_kind = form[0] == 'o' || form[0] == 'a';
-  int word = kind_word_message(s);
-  if (!omit_kind && word != 0) {
-    append_diag_text(out, error_text(word));
-    append_diag_text(out, " ");
-  }
-  std::string name = "\"";
-  name += s->header != nullptr ? s->header->name : "";
-  name += "\"";
-  append_diag_text(out, name.c_str());
-  if (std::strchr(form, 'd') != nullptr) {
-    append_diag_text(out, error_text(1488));
-    const char *file = nullptr;
-    unsigned long line = 0;
-    diag_file_and_line(&s->decl_position, &file, &line);
-    if (s->decl_position.seq == 0 || line == 0) {
-      append_diag_text(out, error_text(1489));
-    } else {
-      std::string where = error_text(1458) + std::to_string(line);
-      const char *diag_file = nullptr;
-      unsigned long diag_line = 0;
-      diag_file_and_line(diag_pos, &diag_file, &diag_line);
-      if (file != nullptr && *file != '\0' && std::strcmp(file, "-") != 0 &&
-          (diag_file == nullptr || std::strcmp(file, diag_file) != 0))
-        where += std::string(error_text(1459)) + "\"" + file + "\"";
-      append_diag_text(out, where.c_str());
-    }
-    append_diag_text(out, ")");
-  }
-}
-
 // Adds a symbol at the end of a doubly linked scope list.
 void append_to_scope_list(a_symbol *&first, a_symbol *&last, a_symbol *s) {
   s->next_in_scope = nullptr;
@@ -717,7 +629,6 @@ void sym_tbl_init(void) {
     internal_error("sym_tbl_init: incorrect initialization of symbol_kind_names");
   scope_number_owners = nullptr;
   scope_number_owner_capacity = 0;
-  diag_symbol_printer = print_symbol_for_diagnostic;
   f_register_trans_unit_variable(&first_scopeless_symbol, sizeof first_scopeless_symbol, 0);
   f_register_trans_unit_variable(&last_scopeless_symbol, sizeof last_scopeless_symbol, 0);
   f_register_trans_unit_variable(&scopeless_symbols_inactive, sizeof scopeless_symbols_inactive, 0);

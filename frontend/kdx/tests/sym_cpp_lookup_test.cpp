@@ -325,7 +325,7 @@ TEST_F(CppLookup, ElaboratedTemplateParametersAreReportedAndCheckedAgainstTheTag
     return s;
   };
   a_symbol *t = parameter("T", alloc_type(tk_template_param));
-  a_symbol *u = parameter("U", integer_type(ik_int));
+  parameter("U", integer_type(ik_int));
   struct {
     const char *name;
     int strict_mode;
