@@ -1,6 +1,7 @@
 // Logical source lines (splices, trigraphs, carriage returns, NUL characters) and the
 // scanner of preprocessing tokens with the white space and comments before them.
 #include "lexical.h"
+#include "diag_text.h"
 #include "token_cache.h"
 
 #include <cctype>
@@ -58,6 +59,24 @@ std::vector<an_orig_line_modif> orig_modif_list;
 bool trigraph_warning_given;
 a_seq_number last_splice_seq; // last physical line that ended with a splice
 unsigned short last_line_end_column; // column of the last character of the last line read
+bool rescanning_text; // line_buf holds text being split, not a source line
+
+// The current logical line, for echoing a diagnostic's source line as the file spells it.
+bool current_logical_line(const a_source_position *pos, a_logical_source_line *line) {
+  if (!line_valid || rescanning_text || pos == nullptr || pos->seq < curr_line_seq ||
+      pos->seq > last_line_seq)
+    return false;
+  static std::vector<a_source_line_modif> modifs;
+  modifs.clear();
+  for (const an_orig_line_modif &m : orig_modif_list)
+    modifs.push_back(a_source_line_modif{m.offset, m.kind, m.value});
+  line->text = line_buf.data();
+  line->length = line_buf.size();
+  line->first_seq = curr_line_seq;
+  line->modifs = modifs.data();
+  line->modif_count = modifs.size();
+  return true;
+}
 
 char listing_letter;
 std::string expanded_line;  // the current line after expansion, for the "X" record
@@ -676,6 +695,7 @@ void split_text_into_pp_tokens(const std::string &text, std::string *rest_error,
   std::vector<an_orig_line_modif> saved_modifs = orig_modif_list;
   int saved_header = header_name_wanted;
   header_name_wanted = 0;
+  rescanning_text = true;
   line_buf = text;
   scan_pos = 0;
   orig_modif_list.clear();
@@ -698,6 +718,7 @@ void split_text_into_pp_tokens(const std::string &text, std::string *rest_error,
   line_buf = saved_buf;
   scan_pos = saved_pos;
   orig_modif_list = saved_modifs;
+  rescanning_text = false;
   header_name_wanted = saved_header;
 }
 
@@ -706,6 +727,7 @@ bool keep_comments_in_output() {
 }
 
 void lexical_one_time_init() {
+  logical_line_for_diag = current_logical_line;
   for (int c = 0; c < 256; ++c) {
     bool ident = c < 128 && (std::isalnum(c) || c == '_');
     if (c == '$')

@@ -72,6 +72,25 @@ TEST(PreprocessedOutputMessages, DisabledTrigraphWarnsOnceAndStaysInTheText) {
   EXPECT_EQ(run.err.find("W0521406", first + 1), std::string::npos) << run.err;
 }
 
+// The echo of a diagnostic's line shows it as the file spells it: trigraphs as their three
+// characters and a spliced line as its own physical line.
+TEST(PreprocessedOutputMessages, EchoShowsTheLineAsWritten) {
+  struct {
+    const char *source, *echo;
+  } cases[] = {
+      {"int a;\n  ?\?=error boom\n", "    ?\?=error boom\n       ^\n"},
+      {"#error one \\\ntwo ?\?( x\n", "  #error one \\\n   ^\n"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.source);
+    a_scratch_folder dir;
+    write_file_text(dir.file("t.c"), c.source);
+    a_front_end_run run =
+        run_front_end(dir, "-m --cpu=qk500 -E --trigraphs --no_brief_diagnostics t.c");
+    EXPECT_NE(run.err.find(c.echo), std::string::npos) << run.err;
+  }
+}
+
 TEST(PreprocessedOutputMessages, UnclosedCommentIsErrorSixAtItsStart) {
   a_scratch_folder dir;
   write_file_text(dir.file("t.c"), "a\nb /* open\nc\n");
