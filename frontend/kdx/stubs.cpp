@@ -57,7 +57,6 @@ QK_STUB void lower_il_unit_init() {}
 QK_STUB void lower_c99_unit_init() {}
 QK_STUB void wrapup_template_instantiations() {}
 QK_STUB void ide_info_init(unsigned long, unsigned long) {}
-QK_STUB void enter_reserved_identifier(const char *) {}
 QK_STUB a_symbol *check_locator_symbol_access(a_locator *locator, a_boolean) {
   return locator->symbol;
 }

@@ -71,7 +71,6 @@ void lower_il_unit_init();
 void lower_c99_unit_init();
 void wrapup_template_instantiations();
 void ide_info_init(unsigned long time_low, unsigned long time_high);
-void enter_reserved_identifier(const char *text);
 // Access check of the symbol in a locator (reports ambiguity and access errors); the
 // resolved symbol.
 a_symbol *check_locator_symbol_access(a_locator *locator, a_boolean projections);
