@@ -2,6 +2,8 @@
 // #error, #pragma, #assert, unknown directives and unbalanced conditionals.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "fe_run.h"
 
 namespace {
@@ -100,6 +102,16 @@ TEST(LineDirective, NumbersNamesAndErrors) {
 TEST(LineDirective, FileNameIsConvertedLikeAStringLiteral) {
   a_front_end_run run = preprocess("#line 7 \"a\\\\b\\x41.c\"\n__FILE__\n");
   EXPECT_EQ(run.out, "\"a\\\\bA.c\"\n") << run.err;
+}
+
+TEST(FileNames, N22DDropsTheFolderOfFileMacros) {
+  a_scratch_folder dir;
+  mkdir(dir.file("sub").c_str(), 0700);
+  write_file_text(dir.file("sub/t.c"), "__FILE__ __BASE_FILE__\n");
+  a_front_end_run run = run_front_end(dir, "-m --cpu=n22d -P sub/t.c");
+  EXPECT_EQ(run.out, "\"t.c\" \"t.c\"\n") << run.err;
+  run = run_front_end(dir, "-m --cpu=qk500 -P sub/t.c");
+  EXPECT_EQ(run.out, "\"sub/t.c\" \"sub/t.c\"\n") << run.err;
 }
 
 struct a_strict_case {
