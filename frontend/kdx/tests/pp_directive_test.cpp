@@ -191,4 +191,10 @@ TEST(Assertions, AssertUnassertAndTests) {
   EXPECT_EQ(run.exit_code, 0) << run.err;
 }
 
+TEST(Assertions, TextAfterTheAnswerIsAnError) {
+  a_front_end_run run = preprocess("#assert machine(vax) junk\n#if #machine(vax)\na\n#endif\n");
+  EXPECT_NE(run.err.find("t.c(1):E0520014"), std::string::npos) << run.err;
+  EXPECT_EQ(run.out, "a\n"); // the answer is still recorded
+}
+
 } // namespace
