@@ -590,7 +590,13 @@ int expansions_of(const an_expansion_context *c, const a_macro_definition *m) {
   return n;
 }
 
-std::string string_literal_of(const std::string &text) {
+std::string string_literal_of(const std::string &name) {
+  std::string text = name;
+  if (target_family == tf_n22d) {
+    size_t slash = text.find_last_of("/\\");
+    if (slash != std::string::npos)
+      text.erase(0, slash + 1);
+  }
   std::string out = "\"";
   for (unsigned char c : text) {
     if (c == '"' || c == '\\')

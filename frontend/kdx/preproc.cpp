@@ -668,6 +668,7 @@ void do_assert_directive(const std::vector<a_pp_token> &line, bool assert_it) {
       error_at_pos(18, &line.back().pos);
       return;
     }
+    check_end_of_directive(line, j + 1);
   }
   if (assert_it) {
     std::vector<std::string> &answers = predicates[name];

@@ -2,6 +2,8 @@
 // #error, #pragma, #assert, unknown directives and unbalanced conditionals.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "fe_run.h"
 
 namespace {
@@ -102,6 +104,16 @@ TEST(LineDirective, FileNameIsConvertedLikeAStringLiteral) {
   EXPECT_EQ(run.out, "\"a\\\\bA.c\"\n") << run.err;
 }
 
+TEST(FileNames, N22DDropsTheFolderOfFileMacros) {
+  a_scratch_folder dir;
+  mkdir(dir.file("sub").c_str(), 0700);
+  write_file_text(dir.file("sub/t.c"), "__FILE__ __BASE_FILE__\n");
+  a_front_end_run run = run_front_end(dir, "-m --cpu=n22d -P sub/t.c");
+  EXPECT_EQ(run.out, "\"t.c\" \"t.c\"\n") << run.err;
+  run = run_front_end(dir, "-m --cpu=qk500 -P sub/t.c");
+  EXPECT_EQ(run.out, "\"sub/t.c\" \"sub/t.c\"\n") << run.err;
+}
+
 struct a_strict_case {
   const char *name;
   const char *options;
@@ -177,6 +189,12 @@ TEST(Assertions, AssertUnassertAndTests) {
                                    "#unassert machine\n#if #machine(vax)\nb\n#endif\n");
   EXPECT_EQ(run.out, "a\n") << run.err;
   EXPECT_EQ(run.exit_code, 0) << run.err;
+}
+
+TEST(Assertions, TextAfterTheAnswerIsAnError) {
+  a_front_end_run run = preprocess("#assert machine(vax) junk\n#if #machine(vax)\na\n#endif\n");
+  EXPECT_NE(run.err.find("t.c(1):E0520014"), std::string::npos) << run.err;
+  EXPECT_EQ(run.out, "a\n"); // the answer is still recorded
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // expansion.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <set>
 #include <sstream>
 
@@ -116,6 +118,18 @@ TEST(PredefinedMacros, StrictStdcIsProtected) {
   a_front_end_run run = run_front_end(dir, "-m --cpu=qk500 --strict -P t.c");
   EXPECT_NE(run.err.find("0520046"), std::string::npos) << run.err;
   EXPECT_EQ(run.out, "1\n");
+}
+
+TEST(PredefinedMacros, StdcIsZeroInSystemHeadersOnRequest) {
+  a_scratch_folder dir;
+  mkdir(dir.file("sys").c_str(), 0700);
+  write_file_text(dir.file("sys/s.h"), "__STDC__\n");
+  write_file_text(dir.file("t.c"), "#include <s.h>\n__STDC__\n");
+  a_front_end_run run =
+      run_front_end(dir, "-m --cpu=vt200 --stdc_zero_in_system_headers --sys_include=sys -P t.c");
+  EXPECT_EQ(run.out, "0\n1\n") << run.err;
+  run = run_front_end(dir, "-m --cpu=vt200 --sys_include=sys -P t.c");
+  EXPECT_EQ(run.out, "1\n1\n") << run.err;
 }
 
 } // namespace

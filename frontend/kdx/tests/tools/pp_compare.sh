@@ -2,6 +2,8 @@
 # Compares the token stream of "qkfront -E" with a reference preprocessor's on C headers
 # preprocessed as sources (line commands ignored). Usage:
 #   pp_compare.sh QKFRONT [HEADER...]   (default: every header under /usr/include)
+# QKFLAGS adds options to the qkfront side (e.g. --extended_variadic_macros for GNU
+# named variadic parameters).
 # Prints one line per difference and "pass N / M" at the end; exit 1 when any differs.
 here=$(cd "$(dirname "$0")" && pwd)
 qkfront=$1
@@ -19,7 +21,7 @@ for h in "$@"; do
   gcc -std=c99 -E -P -undef -nostdinc -ffreestanding $defs -I"$own" -I/usr/include -I"$multiarch" \
     -x c "$h" -o "$work/g$n" 2>/dev/null || continue
   total=$((total + 1))
-  "$qkfront" -m --c99 --cpu=qk500 -E $defs --sys_include="$own" --sys_include=/usr/include \
+  "$qkfront" -m --c99 --cpu=qk500 -E $QKFLAGS $defs --sys_include="$own" --sys_include=/usr/include \
     --sys_include="$multiarch" -o "$work/q$n" "$h" >/dev/null 2>&1
   if python3 "$here/pp_tokens.py" "$work/g$n" "$work/q$n" >/dev/null 2>&1; then
     pass=$((pass + 1))
