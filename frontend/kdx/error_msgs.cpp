@@ -768,7 +768,7 @@ const char* const english_message_texts[message_catalogue_size] = {
     /* 762 */ "special subscript cost option can be used only when compiling C++",
     /* 763 */ "typename option can be used only when compiling C++",
     /* 764 */ "implicit typename option can be used only when compiling C++",
-    /* 765 */ nullptr,
+    /* 765 */ "nonstandard character after a macro name",
     /* 766 */ "exception specification is incompatible with that of the overridden virtual function",
     /* 767 */ "conversion from pointer to smaller integer",
     /* 768 */ "exception specification of the implicitly declared function is incompatible with that of the overridden virtual function",
