@@ -32,7 +32,6 @@ bool first_endif_armed = true;
 
 // Assertion predicates: name -> answers (token spellings each followed by a blank).
 std::map<std::string, std::vector<std::string>> predicates;
-std::vector<std::pair<std::string, a_source_position>> queued_pragmas;
 std::map<std::string, std::vector<a_macro_definition>> pushed_macros;
 
 enum a_directive_code {
@@ -783,8 +782,12 @@ void pp_directive(const a_pp_token &hash) {
   case dc_ident:
     if (preprocessed_text)
       pass_directive_to_output(line, hash);
-    else
-      queued_pragmas.push_back(std::make_pair(text_of_tokens(line, 0), line[0].pos));
+    else {
+      // A pragma named "ident": the directive's name is also the pragma's.
+      std::vector<a_pp_token> pragma_line(1, line[0]);
+      pragma_line.insert(pragma_line.end(), line.begin(), line.end());
+      add_pragma_directive(pragma_line, text_of_tokens(pragma_line, 2));
+    }
     break;
   case dc_assert:
     do_assert_directive(line, true);
@@ -909,7 +912,20 @@ bool do_pragma_operator(const a_pp_token &name) {
       pp_write_raw_line(line);
     }
   } else {
-    queued_pragmas.push_back(std::make_pair(body, name.pos));
+    // The operand is handled as the text of a #pragma line: the operator's name stands
+    // where the "#" would be.
+    std::vector<a_pp_token> line(1, name);
+    split_text_into_pp_tokens(
+        body, nullptr,
+        [](const a_pp_token &t, void *data) {
+          a_pp_token token = t;
+          token.pos = static_cast<std::vector<a_pp_token> *>(data)->front().pos;
+          static_cast<std::vector<a_pp_token> *>(data)->push_back(token);
+        },
+        &line);
+    a_pending_pragma *pragma = add_pragma_directive(line, text_of_tokens(line, 2));
+    if (microsoft_form)
+      pragma->flags |= ppf_from_pragma_operator;
   }
   return true;
 }
@@ -987,14 +1003,9 @@ void preproc_init() {
   expand_macros = 1;
   first_endif_armed = true;
   predicates.clear();
-  queued_pragmas.clear();
   misra_include_after_code_reported.clear();
   pushed_macros.clear();
   in_directive = skipping_lines = header_name_wanted = 0;
-}
-
-size_t queued_pragma_count() {
-  return queued_pragmas.size();
 }
 
 void preproc_unit_init() {

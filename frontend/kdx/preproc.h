@@ -14,4 +14,3 @@ void preprocess_only_unit();
 void preproc_one_time_init();
 void preproc_init();
 void preproc_unit_init();
-size_t queued_pragma_count();

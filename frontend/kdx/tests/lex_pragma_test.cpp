@@ -105,6 +105,43 @@ TEST(LexPragmaDirective, HandsItsPragmaToThePendingList) {
   EXPECT_EQ(length(curr_construct_pragmas), 1u);
 }
 
+// The pragma operators and #ident reach the same list as #pragma lines.
+TEST(LexPragmaDirective, OperatorsAndIdentBecomePendingPragmas) {
+  struct {
+    const char *source, *name, *arguments;
+    std::vector<std::string> tokens;
+    bool from_operator;
+    int c99_mode; // "_Pragma" is an operator in C99 mode
+  } cases[] = {
+      {"_Pragma(\"section text \\\"abc\\\"\") int x;\n", "section", "text \"abc\"",
+       {"text", "\"abc\"", "<end>"}, false, 1},
+      {"#ident \"v1.0\"\nint x;\n", "ident", "\"v1.0\"", {"\"v1.0\"", "<end>"}, false, 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.source);
+    a_lexer_fixture lexer(c.source, c.c99_mode, [] {
+      // The fixture's unit has no predefined macros; the operators are among them.
+      macro_init();
+      define_predefined_macros("Sun Dec 13 12:00:00 2026");
+    });
+    // An operator inside a line is read while the token after it is scanned: its pragma
+    // may already be handed to the construct that follows.
+    const a_pending_pragma *pragma =
+        pending_pragma_list != nullptr ? pending_pragma_list : curr_construct_pragmas;
+    std::vector<a_kept_pragma> seen = describe(pragma);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].name, c.name);
+    EXPECT_STREQ(pragma->argument_text, c.arguments);
+    std::vector<std::string> texts;
+    for (a_cached_token *t = pragma->tokens.first; t != nullptr; t = t->next)
+      texts.push_back(t->code == tok_end_of_source ? "<end>"
+                                                   : std::string(t->extra.text.start,
+                                                                 t->extra.text.last + 1));
+    EXPECT_EQ(texts, c.tokens);
+    EXPECT_EQ((pragma->flags & ppf_from_pragma_operator) != 0, c.from_operator);
+  }
+}
+
 TEST(LexPragmaCache, CachedTokenCarriesItsPragmasAndReplaysThem) {
   a_lexer_fixture lexer("/* NOTREACHED */ a b\n");
   ASSERT_EQ(length(pending_pragma_list), 1u);
