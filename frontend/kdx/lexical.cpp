@@ -36,6 +36,7 @@ int end_of_input;
 int in_directive;
 int skipping_lines;
 int header_name_wanted;
+int asm_text_mode;
 
 int identifier_char_table[256];
 static unsigned char separation_class[256];
@@ -297,6 +298,16 @@ bool is_ident_start(unsigned char c) {
   return identifier_char_table[c] && !std::isdigit(c);
 }
 
+// A character of a name in assembler text: the identifier characters with digits, and the
+// family's extra characters.
+bool is_asm_name_char(unsigned char c) {
+  if (identifier_char_table[c])
+    return true;
+  if (target_family == tf_qk500 || target_family == tf_zm16)
+    return c == '@' || c == '.';
+  return c == '$';
+}
+
 // Skips one block comment whose "/*" is at scan_pos; returns false when the line ended
 // inside it (in_open_comment is then set).
 bool skip_block_comment_rest() {
@@ -461,11 +472,12 @@ void scan_token(a_pp_token *t) {
     t->kind = next == '"' ? tok_string_literal : tok_char_constant;
     return;
   }
-  if (is_ident_start(c) ||
+  bool asm_name = asm_text_mode && is_asm_name_char(c);
+  if (is_ident_start(c) || asm_name ||
       (c == '\\' && (next == 'u' || next == 'U') && language_mode != lm_kr_c)) {
     while (scan_pos < line_buf.size()) {
       unsigned char d = static_cast<unsigned char>(line_buf[scan_pos]);
-      if (identifier_char_table[d]) {
+      if (identifier_char_table[d] || (asm_text_mode && is_asm_name_char(d))) {
         ++scan_pos;
       } else if (d == '\\' && scan_pos + 1 < line_buf.size() &&
                  (line_buf[scan_pos + 1] == 'u' || line_buf[scan_pos + 1] == 'U')) {
@@ -754,6 +766,7 @@ void lexical_one_time_init() {
 
 void clear_lexical_state() {
   curr_token = tok_error;
+  asm_text_mode = 0;
   include_depth = -1;
   curr_include = nullptr;
   curr_line_seq = last_line_seq = 0;

@@ -141,6 +141,9 @@ extern int end_of_input;
 extern int in_directive;
 extern int skipping_lines;     // lines of a false group are being skipped
 extern int header_name_wanted; // "<...>" and "..." after #include are header names
+// The tokens of an assembler-text pragma are read: digits start names, and "@" and "." (QK500
+// and ZM16) or "$" (other families) start and continue them. Set and cleared by its reader.
+extern int asm_text_mode;
 
 // Reads the next preprocessing token from the source (reading lines and leaving finished
 // files as needed). Line ends are tok_newline tokens (ws: the line's trailing white

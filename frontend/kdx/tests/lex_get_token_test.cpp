@@ -260,3 +260,39 @@ TEST(LexUnicodeLiterals, ConcatenationOfCharacterKinds) {
 }
 
 } // namespace
+
+// Assembler-text pragmas: digits start names, and the family decides whether "@" and "."
+// or "$" belong to them. Outside that mode the same text scans as C tokens.
+TEST(LexGetToken, AssemblerTextNamesFollowTheFamily) {
+  struct a_case {
+    a_target_family family;
+    int asm_mode;
+    const char *text;
+    std::vector<std::string> tokens;
+  };
+  const a_case cases[] = {
+      {tf_qk500, 1, "1f .text r@h $x", {"1f", ".text", "r@h", "$", "x"}},
+      {tf_zm16, 1, "@lo(sym.2) 0x10", {"@lo", "(", "sym.2", ")", "0x10"}},
+      {tf_j9, 1, "$1 a$b .L1 @x", {"$1", "a$b", ".", "L1", "@", "x"}},
+      {tf_qk500, 0, "1f .5 a.b", {"1f", ".5", "a", ".", "b"}},
+  };
+  for (const a_case &c : cases) {
+    static a_target_family family;
+    family = c.family;
+    // The first line is read before the mode is set, as a pragma reader would.
+    a_lexer_fixture lexer(std::string("first\n") + c.text + "\n", 0,
+                          [] { target_family = family; });
+    asm_text_mode = c.asm_mode;
+    get_token();
+    std::vector<std::string> texts;
+    for (; curr_token != tok_end_of_source; get_token()) {
+      if (c.asm_mode) {
+        EXPECT_TRUE(curr_token != tok_int_constant && curr_token != tok_float_constant)
+            << c.text;
+      }
+      texts.push_back(std::string(curr_token_start, size_t(curr_token_len)));
+    }
+    asm_text_mode = 0;
+    EXPECT_EQ(texts, c.tokens) << c.text;
+  }
+}
