@@ -329,7 +329,7 @@ bool skip_block_comment_rest() {
       report_misra2012_rule_at_pos(3, 1, &pos);
       if (comment_nest)
         ++depth;
-      else if (!skipping_lines)
+      else
         remark_at_pos(9, &pos);
       scan_pos += 2;
       continue;

@@ -168,6 +168,32 @@ TEST(LexCarriageReturn, RemarkOrStrictSeverity) {
   }
 }
 
+// End to end: a "/*" inside a comment is remark 9 in active and skipped groups alike;
+// with nesting on it opens an inner comment instead.
+TEST(LexNestedComment, RemarkAlsoInSkippedGroups) {
+  struct {
+    const char *options;
+    const char *source;
+    const char *expected; // "" for no remark
+  } cases[] = {
+      {"--remarks", "a /* x /* y */ b\n", "t.c(1):M0520009"},
+      {"--remarks", "#if 0\n/* x /* y */\n#endif\nb\n", "t.c(2):M0520009"},
+      {"--remarks --comment_nest", "a /* x /* y */ */ b\n", ""},
+  };
+  for (const auto &c : cases) {
+    a_scratch_folder dir;
+    write_file_text(dir.file("t.c"), c.source);
+    a_front_end_run run =
+        run_front_end(dir, std::string("-m --cpu=qk500 -E ") + c.options + " t.c");
+    if (*c.expected == '\0') {
+      EXPECT_EQ(run.err.find("0520009"), std::string::npos) << c.source << run.err;
+    } else {
+      EXPECT_NE(run.err.find(c.expected), std::string::npos) << c.source << run.err;
+    }
+    EXPECT_NE(run.out.find("b"), std::string::npos) << c.source << run.out;
+  }
+}
+
 namespace {
 
 void with_unicode_literals() {
