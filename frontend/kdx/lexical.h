@@ -117,6 +117,9 @@ struct a_pp_token {
   bool no_expand = false;  // never examined for macro invocation again
   bool after_mark = false;   // MISRA-2012: follows an unparenthesised expanded argument
   bool after_mark_8 = false; // MISRA-2012, QK500: starts an expansion of isascii
+  // Microsoft mode: a top-level comma of an expanded argument; it never ends an argument of a
+  // later invocation.
+  bool ms_comma = false;
   a_source_position pos{0, 0};
   a_seq_number line_seq = 0;               // the logical line the token belongs to in the output
   an_expansion_context *context = nullptr; // innermost expansion holding the token

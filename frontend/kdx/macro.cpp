@@ -289,7 +289,12 @@ void scan_macro_definition(const std::vector<a_pp_token> &line, const char *comm
       const a_pp_token &next = line[i + 1];
       int p;
       if (next.kind == tok_identifier && function_like && is_param_name(m.get(), next.text, &p)) {
-        m->items.push_back(a_macro_item{mik_unexpanded, "", false, p});
+        // From Microsoft version 1400 a variadic parameter after "##" is still expanded.
+        bool variadic_param =
+            (m->flags & mdf_variadic) && p + 1 == static_cast<int>(m->params.size());
+        bool expanded = variadic_param && microsoft && microsoft_version >= 1400 &&
+                        !old_style_preprocessing;
+        m->items.push_back(a_macro_item{expanded ? mik_expanded : mik_unexpanded, "", false, p});
         ++i;
       } else {
         m->items.push_back(a_macro_item{mik_text, next.text, false, 0});
@@ -845,6 +850,11 @@ void check_misra_mixed_parameter_use(const a_macro_definition *m, size_t param,
     report_misra2012_rule_at_pos(20, 12, &name.pos);
 }
 
+void report_too_many(a_source_position pos) {
+  bool soft = old_style_preprocessing || svr4 || microsoft || non_j9_family;
+  diag_at_pos(soft ? es_warning : es_discretionary_error, 55, &pos);
+}
+
 // Collects the arguments of a function-like macro after its "(".
 bool collect_macro_args(a_pp_stream *s, const a_macro_definition *m, const a_pp_token &name,
                         std::vector<std::vector<a_pp_token>> *args, a_pp_token *close,
@@ -852,6 +862,8 @@ bool collect_macro_args(a_pp_stream *s, const a_macro_definition *m, const a_pp_
   int depth = 0;
   args->assign(1, std::vector<a_pp_token>());
   bool too_many_reported = false;
+  bool too_many_pending = false;
+  a_source_position too_many_pos{0, 0};
   bool pending_ws = false;
   size_t nparams = m->params.size();
   bool variadic = (m->flags & mdf_variadic) != 0;
@@ -886,13 +898,25 @@ bool collect_macro_args(a_pp_stream *s, const a_macro_definition *m, const a_pp_
       }
       --depth;
     }
-    if (t.kind == tok_comma && depth == 0 &&
+    // microsoft_bugs: a "," or ")" that follows a surplus comma does not make an argument.
+    if (too_many_pending && !(depth == 0 && (t.kind == tok_comma || t.kind == tok_rparen))) {
+      too_many_pending = false;
+      report_too_many(too_many_pos);
+    }
+    if (t.kind == tok_comma && depth == 0 && !t.ms_comma &&
         !(variadic && args->size() == nparams && nparams > 0)) {
+      // microsoft_bugs before version 1310: an empty argument followed by "," is dropped.
+      if (microsoft_bugs && microsoft_version < 1310 && args->back().empty())
+        continue;
       args->push_back(std::vector<a_pp_token>());
       if (args->size() > nparams && !too_many_reported) {
         too_many_reported = true;
-        bool soft = old_style_preprocessing || svr4 || microsoft || non_j9_family;
-        diag_at_pos(soft ? es_warning : es_discretionary_error, 55, &t.pos);
+        if (microsoft_bugs) {
+          too_many_pending = true;
+          too_many_pos = t.pos;
+        } else {
+          report_too_many(t.pos);
+        }
       }
       continue;
     }
@@ -925,6 +949,28 @@ bool collect_macro_args(a_pp_stream *s, const a_macro_definition *m, const a_pp_
   for (auto &arg : *args)
     normalise_arg(&arg);
   return true;
+}
+
+// Microsoft mode: the commas at parenthesis depth 0 of an expanded argument.
+void mark_top_level_commas(std::vector<a_pp_token> *piece) {
+  int depth = 0;
+  for (a_pp_token &t : *piece) {
+    if (t.kind == tok_lparen)
+      ++depth;
+    else if (t.kind == tok_rparen)
+      --depth;
+    else if (t.kind == tok_comma && depth == 0)
+      t.ms_comma = true;
+  }
+}
+
+// Microsoft mode from version 1300: "L" pasted with a function-name token becomes
+// __LPREFIX(name), which the parser widens.
+bool is_function_name_argument(const std::vector<a_pp_token> &arg) {
+  if (arg.size() != 1 || arg[0].kind != tok_identifier)
+    return false;
+  const std::string &n = arg[0].text;
+  return n == "__FUNCTION__" || n == "__FUNCDNAME__" || n == "__PRETTY_FUNCTION__";
 }
 
 // The argument is exactly one parenthesised group.
@@ -982,6 +1028,8 @@ std::vector<a_pp_token> substitute(const a_macro_definition *m,
       }
       piece = (*expanded)[item.param];
       normalise_arg(&piece);
+      if (microsoft && !cpu_family_macros_defined())
+        mark_top_level_commas(&piece);
       // MISRA-2012: an argument that is not one parenthesised group, used unparenthesised.
       if (item.unparenthesized && !piece.empty() && !is_parenthesised_group(args[item.param]))
         piece[0].after_mark = true;
@@ -1000,8 +1048,26 @@ std::vector<a_pp_token> substitute(const a_macro_definition *m,
       out.pop_back();
       continue;
     }
+    if (after_paste && item.kind == mik_unexpanded && microsoft && microsoft_version >= 1300 &&
+        !out.empty() && out.back().text == "L" && !left_empty &&
+        is_function_name_argument(args[item.param])) {
+      a_pp_token prefix = out.back();
+      out.pop_back();
+      prefix.text = "__LPREFIX";
+      out.push_back(prefix);
+      out.push_back(make_token(tok_lparen, "("));
+      a_pp_token name = piece[0];
+      name.ws.clear();
+      name.sep = false;
+      out.push_back(name);
+      out.push_back(make_token(tok_rparen, ")"));
+      after_paste = false;
+      left_empty = false;
+      continue;
+    }
     // Comma elision before an empty variadic argument pasted with ",".
-    if (after_paste && item.kind == mik_unexpanded && piece.empty() && (m->flags & mdf_variadic) &&
+    bool elidable_kind = item.kind == mik_unexpanded || (microsoft && item.kind == mik_expanded);
+    if (after_paste && elidable_kind && piece.empty() && (m->flags & mdf_variadic) &&
         item.param + 1 == static_cast<int>(m->params.size()) &&
         (extended_variadic_macros || microsoft) && !out.empty() && out.back().text == "," &&
         !left_empty) {

@@ -91,6 +91,8 @@ void process_command_line_macros();
 a_symbol *enter_predefined_macro(const char *value, const char *name, bool protect,
                                  bool time_dependent);
 void define_predefined_macros(const char *time_text);
+// The CPU-family macros (__CORVANE__ and the family's own) are predefined.
+bool cpu_family_macros_defined();
 // A macro whose text is computed at each use.
 a_symbol *enter_special_macro(const char *name, a_special_macro kind);
 // Macros entered from now on belong to the file scope.

@@ -36,9 +36,17 @@ std::string cpu_variant_macro_name() {
   return name + "__";
 }
 
+} // namespace
+
+bool cpu_family_macros_defined() {
+  return cpu_selected && target_family != tf_vt && target_family != tf_n22d &&
+         target_family != tf_qk500 && target_family != tf_zm16 && target_family != tf_gkp;
+}
+
+namespace {
+
 void define_family_macros() {
-  if (!cpu_selected || target_family == tf_vt || target_family == tf_n22d ||
-      target_family == tf_qk500 || target_family == tf_zm16 || target_family == tf_gkp)
+  if (!cpu_family_macros_defined())
     return;
   enter("__CORVANE__", "1");
   if (target_family == tf_j9) {

@@ -113,3 +113,46 @@ TEST(ImportDirective, UnknownOutsideMicrosoftModeAndMissingHeaderIsReported) {
 }
 
 } // namespace
+
+// Argument quirks of Microsoft mode: commas out of an expanded argument stay inside one
+// argument (not while the CPU-family macros are predefined), "L" pasted with a function
+// name becomes __LPREFIX from version 1300, a variadic parameter after "##" is expanded
+// from 1400, and microsoft_bugs forgives stray commas.
+TEST(MicrosoftMacros, ArgumentQuirks) {
+  struct {
+    const char *options;
+    const char *source;
+    const char *expected;
+    size_t too_many; // warnings 55
+  } cases[] = {
+      {"--cpu=qk500 --microsoft",
+       "#define G(x, y) [x|y]\n#define F(...) G(__VA_ARGS__)\n#define A a,b\n#define H(x) G(x)\n"
+       "F(1,2) H(A) G(A,c)\n",
+       "[1,2|] [a,b|] [a,b|c]\n", 0},
+      {"--cpu=qk500",
+       "#define G(x, y) [x|y]\n#define F(...) G(__VA_ARGS__)\n#define A a,b\n#define H(x) G(x)\n"
+       "F(1,2) H(A)\n",
+       "[1|2] [a|b]\n", 0},
+      {"--microsoft_version=1300", "#define W(s) L##s\nW(__FUNCTION__) W(__FUNCDNAME__) W(x)\n",
+       "__LPREFIX(__FUNCTION__) __LPREFIX(__FUNCDNAME__) Lx\n", 0},
+      {"--microsoft_version=1200", "#define W(s) L##s\nW(__FUNCTION__)\n", "L__FUNCTION__\n", 0},
+      {"--microsoft_version=1400",
+       "#define F(a, ...) f(a, ## __VA_ARGS__)\n#define E\nF(1) F(1,E) F(1,2)\n",
+       "f(1) f(1) f(1,2)\n", 0},
+      {"--microsoft_bugs", "#define F(a) [a]\n#define G(a,b) [a|b]\nF(1,) F(1,,) G(,1,2) G(1,,2)\n",
+       "[1] [1] [1|2] [1|2]\n", 0},
+      {"--microsoft_bugs --microsoft_version=1310",
+       "#define F(a) [a]\n#define G(a,b) [a|b]\nF(1,) G(1,,2) F(1,2)\n", "[1] [1|] [1]\n", 2},
+      {"", "#define F(a) [a]\nF(1,)\n", "[1]\n", 1},
+  };
+  for (const auto &c : cases) {
+    a_front_end_run run = preprocess(c.source, c.options);
+    EXPECT_EQ(run.out.substr(run.out.rfind('\n', run.out.size() - 2) + 1), c.expected)
+        << c.options << "\n" << run.err;
+    size_t n = 0;
+    for (size_t p = run.err.find("0520055"); p != std::string::npos;
+         p = run.err.find("0520055", p + 1))
+      ++n;
+    EXPECT_EQ(n, c.too_many) << c.options << " " << c.source << "\n" << run.err;
+  }
+}
