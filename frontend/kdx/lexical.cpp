@@ -37,6 +37,7 @@ int in_directive;
 int skipping_lines;
 int header_name_wanted;
 int asm_text_mode;
+int misra_comment_seen;
 
 int identifier_char_table[256];
 static unsigned char separation_class[256];
@@ -345,6 +346,12 @@ bool skip_block_comment_rest() {
   return false;
 }
 
+void note_comment() {
+  ++comment_count;
+  if (misra2012_checking && !skipping_lines)
+    misra_comment_seen = 1;
+}
+
 // The MISRA rules on a "//" comment at scan_pos: such comments at all (2004), a comment
 // that goes on over a splice or holds "/*" (2012).
 void check_line_comment_rules() {
@@ -648,7 +655,7 @@ void lex_pp_token(a_pp_token *t) {
         size_t start = scan_pos;
         open_comment_pos = position_of_offset(scan_pos);
         scan_pos += 2;
-        ++comment_count;
+        note_comment();
         if (!in_directive && !skipping_lines)
           check_lint_comment(scan_pos, open_comment_pos);
         if (!skip_block_comment_rest()) {
@@ -662,7 +669,7 @@ void lex_pp_token(a_pp_token *t) {
           ws += ' ';
       } else if (c == '/' && scan_pos + 1 < line_buf.size() && line_buf[scan_pos + 1] == '/' &&
                  line_comments_allowed()) {
-        ++comment_count;
+        note_comment();
         check_line_comment_rules();
         if (keep_comments_in_output())
           ws += line_buf.substr(scan_pos);
@@ -767,6 +774,7 @@ void lexical_one_time_init() {
 void clear_lexical_state() {
   curr_token = tok_error;
   asm_text_mode = 0;
+  misra_comment_seen = 0;
   include_depth = -1;
   curr_include = nullptr;
   curr_line_seq = last_line_seq = 0;

@@ -84,6 +84,9 @@ extern int curr_token_after_mark;
 extern int curr_token_after_mark_8;
 extern int comments_before_token;
 extern int comment_count; // comments skipped so far in the unit
+// MISRA-2012: a comment was read outside skipped lines, or on an #else or #elif line of a
+// skipped group; the statement checks read and clear it.
+extern int misra_comment_seen;
 extern int token_outside_directive;
 extern int endif_was_last;
 // The value of a literal token (and of "true"/"false").

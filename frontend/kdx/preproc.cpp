@@ -363,12 +363,17 @@ void skip_false_group(bool looking_for_branch) {
       }
       continue;
     }
+    int comments_before = comment_count;
     in_directive = 1;
     std::vector<a_pp_token> line = read_directive_line();
     in_directive = 0;
     if (line.empty())
       continue;
     a_directive_code code = directive_code(line[0]);
+    // MISRA-2012: a comment on an #else or #elif line of the skipped group counts as seen.
+    if (misra2012_checking && comment_count != comments_before && cond_stack.size() == level &&
+        (code == dc_else || code == dc_elif))
+      misra_comment_seen = 1;
     if (cond_stack.size() > level) {
       // Inside a nested group of the skipped one.
       if (code == dc_if || code == dc_ifdef || code == dc_ifndef)

@@ -153,6 +153,35 @@ TEST(LexGetToken, TrueWithAnotherValueIsNotMarked) {
 
 } // namespace
 
+// MISRA-2012: the comment-seen flag is set by comments outside skipped lines (directive lines
+// included) and by a comment on an #else or #elif line of a skipped group, nothing else.
+TEST(LexGetToken, MisraCommentSeenFlag) {
+  struct {
+    const char *source;
+    int seen;
+  } cases[] = {
+      {"a /* c */ b\nlast\n", 1},
+      {"a // c\nlast\n", 1},
+      {"#define X 1 /* c */\nlast\n", 1},
+      {"#if 0\n#else /* c */\n#endif\nlast\n", 1},
+      {"#if 0\n#elif 1 // c\n#endif\nlast\n", 1},
+      {"#if 0\n/* c */ x\n#endif\nlast\n", 0},
+      {"#if 0\n#if 1\n#else /* c */\n#endif\n#endif\nlast\n", 0},
+      {"a b\nlast\n", 0},
+  };
+  for (const auto &c : cases) {
+    for (int misra : {0, 1}) {
+      static int on;
+      on = misra;
+      a_lexer_fixture lexer(c.source, 0, [] { misra2012_checking = on; });
+      while (curr_token != tok_end_of_source)
+        get_token();
+      EXPECT_EQ(misra_comment_seen, misra ? c.seen : 0) << c.source;
+      misra2012_checking = 0;
+    }
+  }
+}
+
 // End to end: a carriage return outside literals is a remark, or the strict severity.
 TEST(LexCarriageReturn, RemarkOrStrictSeverity) {
   struct {
