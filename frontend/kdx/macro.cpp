@@ -112,7 +112,7 @@ void check_misra_macro_name(const a_pp_token &name, bool defining, bool is_new) 
     return;
   if (defining && names_a_keyword(name.text))
     report_misra2012_rule_at_pos(20, 4, &name.pos);
-  if (is_reserved_macro_name(name.text))
+  if (is_reserved_macro_name(name.text) || is_reserved_library_name(name.text))
     report_misra2012_rule_at_pos(21, 1, &name.pos);
   if (!defining || !is_new)
     return;

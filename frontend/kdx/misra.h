@@ -3,7 +3,9 @@
 // reports the language checks call.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "il.h"
 
@@ -58,3 +60,8 @@ void report_misra2012_rule(int section, int rule);
 // Whether a file entered with the given names is left out of MISRA checking: included with
 // angle brackets, or named by "misra2004_ignore_files" (full or base name).
 bool misra_file_excluded(const char *full_name, bool angle_brackets);
+
+// A name of the standard library (C90, and C99 in C99 mode) that the MISRA-2012 reserved-name
+// rules cover; the table's size for C90 or the C99 additions.
+bool is_reserved_library_name(const std::string &name);
+size_t reserved_library_name_count(bool c99_names);

@@ -4,6 +4,8 @@
 
 #include "fe_run.h"
 #include "macro.h"
+#include "misra.h"
+#include "fe_options.h"
 
 namespace {
 
@@ -19,6 +21,10 @@ const a_rule_case rule_cases[] = {
     {"macro named like a keyword", "--misra2012_all", "#define int long\n",
      "t.c(1):M0523086:Rule 20.4:"},
     {"reserved macro name", "--misra2012_all", "#define _X 1\n", "t.c(1):M0523086:Rule 21.1:"},
+    {"library name defined", "--misra2012_all", "#define malloc m\n", "t.c(1):M0523086:Rule 21.1:"},
+    {"library name undefined", "--misra2012_all", "#undef printf\n", "t.c(1):M0523086:Rule 21.1:"},
+    {"C99 library name in C99 mode", "--misra2012_all --c99", "#define isblank b\n",
+     "t.c(1):M0523086:Rule 21.1:"},
     {"every #undef", "--misra2012_all", "#undef X\n", "t.c(1):M0523086:Rule 20.5:"},
     {"# in a function-like macro", "--misra2012_all", "#define f(x) #x\n",
      "t.c(1):M0523086:Rule 20.10:"},
@@ -105,6 +111,31 @@ TEST(CompatibilityCheck, TestsOfUndefinedStdcWarnWithXqc) {
   EXPECT_EQ(run.err, "");
   run = run_front_end(dir, "-m --cpu=qk500 --strict -E --check=xqc t.c");
   EXPECT_EQ(run.err.find("3042"), std::string::npos) << run.err;
+}
+
+// Names outside the reserved set, and C99 names outside C99 mode, draw no rule 21.1.
+TEST(PreprocessorMisraRules, OrdinaryNamesAreNotReserved) {
+  for (const char *source : {"#define my_malloc m\n", "#define isblank b\n", "#undef Malloc\n"}) {
+    a_scratch_folder dir;
+    write_file_text(dir.file("t.c"), source);
+    a_front_end_run run = run_front_end(dir, "-m --cpu=qk500 -E --misra2012_all t.c");
+    EXPECT_EQ(run.err.find("Rule 21.1:"), std::string::npos) << source << run.err;
+  }
+}
+
+TEST(MisraLibraryNames, ReservedLibraryNameTables) {
+  EXPECT_EQ(reserved_library_name_count(false), 215u);
+  EXPECT_EQ(reserved_library_name_count(true), 288u);
+  int saved = c99;
+  c99 = 0;
+  for (const char *name : {"assert", "localeconv", "wctrans", "strtok"})
+    EXPECT_TRUE(is_reserved_library_name(name)) << name;
+  EXPECT_FALSE(is_reserved_library_name("isblank"));
+  EXPECT_FALSE(is_reserved_library_name("main"));
+  c99 = 1;
+  for (const char *name : {"isblank", "cacos", "iswblank", "_Exit", "assert"})
+    EXPECT_TRUE(is_reserved_library_name(name)) << name;
+  c99 = saved;
 }
 
 TEST(MisraLibraryNames, ListSizesAndSampleNames) {
