@@ -1102,6 +1102,33 @@ std::vector<a_pp_token> substitute(const a_macro_definition *m,
 
 } // namespace
 
+namespace {
+
+// Old-style preprocessing: an expansion is text, so tokens written together without white
+// space between them (a comment counts as none) form one token again, as in a/**/b.
+void rescan_as_text(std::vector<a_pp_token> *result) {
+  bool adjacent = false;
+  for (size_t i = 1; i < result->size() && !adjacent; ++i)
+    adjacent = (*result)[i].ws.empty();
+  if (!adjacent)
+    return;
+  std::string text;
+  for (size_t i = 0; i < result->size(); ++i) {
+    if (i != 0)
+      text += (*result)[i].ws.empty() ? "" : " ";
+    text += (*result)[i].text;
+  }
+  std::vector<a_pp_token> relexed;
+  split_text_into_pp_tokens(text, nullptr, add_to_vector, &relexed);
+  if (relexed.size() == result->size())
+    return;
+  for (a_pp_token &r : relexed)
+    r.ws = r.ws.empty() ? "" : " ";
+  *result = relexed;
+}
+
+} // namespace
+
 bool expand_next(a_pp_stream *s, a_pp_token *t) {
   for (;;) {
     if (!stream_next_raw(s, t))
@@ -1186,6 +1213,8 @@ bool expand_next(a_pp_stream *s, a_pp_token *t) {
         if (mark.kind == tok_file_mark)
           held_marks.push_back(mark);
     }
+    if (old_style_preprocessing)
+      rescan_as_text(&result);
     ++expansion_count;
     contexts.push_back(an_expansion_context{m, name.context});
     an_expansion_context *ctx = &contexts.back();

@@ -351,3 +351,28 @@ TEST(LexGetToken, AssemblerTextNamesFollowTheFamily) {
     EXPECT_EQ(texts, c.tokens) << c.text;
   }
 }
+
+// Old-style preprocessing treats an expansion as text: tokens written together in it (a
+// comment between them counts as nothing) reach the parsers as one token. Standard
+// preprocessing keeps them apart, and a comment in the source itself separates in both.
+TEST(LexGetToken, OldStyleExpansionsAreRescannedAsText) {
+  static const char *source = "#define cat(a,b) a/**/b\n#define m(a) a-\n"
+                              "cat(x,y) p/**/q cat(1,2) m(-)\n";
+  struct {
+    int old_style;
+    std::vector<std::string> tokens;
+  } cases[] = {
+      {1, {"xy", "p", "q", "12", "--"}},
+      {0, {"x", "y", "p", "q", "1", "2", "-", "-"}},
+  };
+  for (const auto &c : cases) {
+    static int old_style;
+    old_style = c.old_style;
+    a_lexer_fixture lexer(source, 0, [] { old_style_preprocessing = old_style; });
+    std::vector<std::string> texts;
+    for (; curr_token != tok_end_of_source; get_token())
+      texts.push_back(std::string(curr_token_start, size_t(curr_token_len)));
+    old_style_preprocessing = 0;
+    EXPECT_EQ(texts, c.tokens) << c.old_style;
+  }
+}
