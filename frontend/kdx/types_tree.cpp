@@ -474,9 +474,12 @@ a_boolean report_deprecated_types_in_type(a_type_ptr type, const a_source_positi
 a_type_ptr this_param_type(a_type_ptr routine_type) {
   a_type_ptr r = f_skip_typerefs(routine_type);
   a_routine_type_supplement_ptr s = r->variant.routine.extra_info;
-  if (s->class_type == nullptr) internal_error("this_param_type: not a member routine type");
+  if (s->class_type == nullptr)
+    internal_error("this_param_type: not a member routine type");
   a_type_qualifier_set q = s->this_qualifiers & ~TQ_RESTRICT;
-  if (targ_near_far_model && !(q & TQ_NEAR_FAR)) q |= s->this_far ? TQ_FAR : class_near_far_qualifiers(s->class_type);
+  if (targ_near_far_model && !(q & TQ_NEAR_FAR))
+    q |= s->this_far ? static_cast<a_type_qualifier_set>(TQ_FAR)
+                     : class_near_far_qualifiers(s->class_type);
   a_type_ptr pointed = q == 0 ? s->class_type : f_make_qualified_type(s->class_type, q);
   a_type_ptr pointer = make_pointer_type(pointed, 0);
   return (s->this_qualifiers & TQ_RESTRICT) ? f_make_qualified_type(pointer, TQ_RESTRICT) : pointer;
