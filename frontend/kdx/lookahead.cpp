@@ -107,46 +107,21 @@ a_token_kind flush_until_matching_token() {
   }
   a_seq_number start = curr_token_pos.seq;
   a_seq_number limit = start + (opener == tok_lbrace ? 20 : 2);
-  int brackets = 0, parens = 0, braces = 0;
+  a_token_nesting nesting;
   get_token();
   for (;;) {
     a_token_kind code = curr_token;
-    if (code == closer && brackets == 0 && parens == 0 && braces == 0)
+    if (code == closer && nesting.at_top())
       break;
     if (code == tok_end_of_source || (code == tok_newline && in_directive))
       break;
     if (curr_token_pos.seq > limit)
       break;
-    if (closer == tok_gt && code == tok_shift_right && cpp0x && brackets == 0 && parens == 0 &&
-        braces == 0) {
+    if (closer == tok_gt && code == tok_shift_right && cpp0x && nesting.at_top()) {
       split_shift_token();
       break;
     }
-    switch (code) {
-    case tok_lbracket:
-      ++brackets;
-      break;
-    case tok_rbracket:
-      if (brackets > 0)
-        --brackets;
-      break;
-    case tok_lparen:
-      ++parens;
-      break;
-    case tok_rparen:
-      if (parens > 0)
-        --parens;
-      break;
-    case tok_lbrace:
-      ++braces;
-      break;
-    case tok_rbrace:
-      if (braces > 0)
-        --braces;
-      break;
-    default:
-      break;
-    }
+    nesting.note(code);
     get_token();
   }
   return curr_token;

@@ -273,7 +273,7 @@ int cache_token_stream_until_matching_token(a_token_cache *cache, int coalesce,
   default:
     internal_error("cache_token_stream_until_matching_token: bad token");
   }
-  int brackets = 0, parens = 0, braces = 0;
+  a_token_nesting nesting;
   for (;;) {
     if (!coalesce)
       cache_curr_token(cache);
@@ -281,39 +281,16 @@ int cache_token_stream_until_matching_token(a_token_cache *cache, int coalesce,
     a_token_kind code = curr_token;
     if (code == tok_end_of_source)
       return 0;
-    bool all_zero = closer == tok_gt ? braces == 0 : brackets == 0 && parens == 0 && braces == 0;
+    bool all_zero = closer == tok_gt ? nesting.braces == 0 : nesting.at_top();
     if (code == closer && all_zero)
       return 0;
     if (closer == tok_gt && code == tok_shift_right && all_zero && cpp0x) {
       split_shift_token();
       return 0;
     }
-    if (code == tok_rbrace && braces == 0)
+    if (code == tok_rbrace && nesting.braces == 0)
       return 1;
-    switch (code) {
-    case tok_lbracket:
-      ++brackets;
-      break;
-    case tok_rbracket:
-      if (brackets > 0)
-        --brackets;
-      break;
-    case tok_lparen:
-      ++parens;
-      break;
-    case tok_rparen:
-      if (parens > 0)
-        --parens;
-      break;
-    case tok_lbrace:
-      ++braces;
-      break;
-    case tok_rbrace:
-      --braces;
-      break;
-    default:
-      break;
-    }
+    nesting.note(code);
   }
 }
 
@@ -600,5 +577,33 @@ void token_cache_unit_init() {
     a_reusable_cache_entry *next = free_entries->next;
     delete free_entries;
     free_entries = next;
+  }
+}
+
+void a_token_nesting::note(a_token_kind code) {
+  switch (code) {
+  case tok_lbracket:
+    ++brackets;
+    break;
+  case tok_rbracket:
+    if (brackets > 0)
+      --brackets;
+    break;
+  case tok_lparen:
+    ++parens;
+    break;
+  case tok_rparen:
+    if (parens > 0)
+      --parens;
+    break;
+  case tok_lbrace:
+    ++braces;
+    break;
+  case tok_rbrace:
+    if (braces > 0)
+      --braces;
+    break;
+  default:
+    break;
   }
 }

@@ -71,6 +71,14 @@ void rescan_reusable_token_cache(a_token_cache *cache);
 void rescan_copy_of_token_cache(a_token_cache *cache);
 void repeat_curr_token();
 void split_shift_token();
+
+// Open brackets, parentheses and braces while a group is skipped or cached; a closer
+// without its opener is ignored.
+struct a_token_nesting {
+  int brackets = 0, parens = 0, braces = 0;
+  bool at_top() const { return brackets == 0 && parens == 0 && braces == 0; }
+  void note(a_token_kind code);
+};
 void copy_tokens_from_cache(a_cached_token *source, unsigned long first_tsn,
                             unsigned long limit_tsn, a_token_cache *cache);
 // Returns 0 when the token is missing and that is allowed.
