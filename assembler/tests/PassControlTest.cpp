@@ -39,6 +39,7 @@ protected:
 };
 
 TEST_F(PassControl, RunsTheThreePassesInOrder) {
+  SKIP_WITHOUT_OBJECT_WRITER();
   EXPECT_EQ(assemble_source(options), 0);
   EXPECT_EQ(assembly_settings().passesStarted, (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(assembly_settings().inputPath, dir / "x.s");
