@@ -112,14 +112,18 @@ int Mnemonic::handleStatement(const OperandTerm &head, int token) {
   token_ = token;
   elements_ = 0;
   firstElement_ = nullptr;
+  StatementRecord *before = intermediate_code().tail();
   StatementRecord &r = stmt_record();
   r.setCode(static_cast<uint32_t>(token));
   r.symbol = current_section();
   // The number mode of the statement decides how the rest of the line is tokenized.
   parser().resetForStatement(token);
   bool good = parseOperandList(token);
-  if (!good || errors_since_statement())
+  if (!good || errors_since_statement()) {
+    // A failed statement leaves no records, not even those of its earlier elements.
+    intermediate_code().truncate(before);
     return kStatementFailed;
+  }
   makeRecordTemplate(r, token);
   if (firstElement_)
     firstElement_->word0 = static_cast<uint32_t>(elements_ + 1);

@@ -78,6 +78,8 @@ public:
   StatementRecord *head() const { return head_; }
   StatementRecord *tail() const { return tail_; }
   size_t count() const { return records_.size(); }
+  // Removes the records appended after `last` (null: every record).
+  void truncate(StatementRecord *last);
   void clear();
 
 private:

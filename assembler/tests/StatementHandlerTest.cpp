@@ -1,0 +1,222 @@
+// The statement handlers of pass 1: operands into slots, data elements, register lists,
+// conditional assembly and the record rewriting, seen through the record dump.
+#include "SourceFixture.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Mnemonic.h"
+#include "RecordDump.h"
+#include "StatementRecord.h"
+#include "Tokens.h"
+
+using namespace LibAsm;
+using qkasm_test::SourceFixture;
+
+namespace {
+
+class Handlers : public SourceFixture {
+protected:
+  bool predefineSections() const override { return false; }
+
+  // Runs pass 1 over `text`; the dump of the statement records of source lines.
+  std::string run(const std::string &text) {
+    source_reader().loadText(text);
+    token_container().clear();
+    source_line_number() = 0;
+    try {
+      pass1();
+    } catch (const AssemblyStop &) {
+      stopped = true;
+    }
+    std::string dump;
+    for (StatementRecord *r = intermediate_code().head(); r; r = r->next) {
+      uint16_t code = r->code();
+      if (r->line > 0 && code != 0 && code != Tok::String826 && code != Tok::NewSect &&
+          code != Tok::ChSect)
+        dump += dump_record(*r) + "\n";
+    }
+    return dump;
+  }
+};
+
+struct Case {
+  std::string source;
+  std::string dump;     // the records of the source lines
+  std::string messages; // printed messages
+};
+
+TEST_F(Handlers, Probe) {
+  const char *source = std::getenv("QK_PROBE");
+  if (!source)
+    GTEST_SKIP();
+  std::string dump = run(source);
+  std::printf("%s----\n%s", dump.c_str(), messages.c_str());
+}
+
+} // namespace
+
+namespace {
+
+class HandlerCases : public Handlers {
+protected:
+  void check(const std::vector<Case> &cases) {
+    for (const Case &c : cases) {
+      TearDown();
+      SetUp();
+      messages.clear();
+      std::string dump = run(c.source);
+      EXPECT_EQ(dump, c.dump) << c.source;
+      EXPECT_EQ(messages, c.messages) << c.source;
+    }
+  }
+};
+
+// Flags 1000: first record of a statement; 20, 10, 2, 4: the prefixes plain, #, $, %.
+TEST_F(HandlerCases, OperandKinds) {
+  check({
+      {"\tmov r1, r2\n", "1 69 1000 1/68:r1 1/68:r2\n", ""},
+      {"\tmov vr3, wr1\n", "1 69 1000 1/72:vr3 1/73:wr1\n", ""},
+      {"\tadd 5, r2\n", "1 67 1020 8/25:#5 1/68:r2\n", ""},
+      {"\tld.b [r1]+, r2\n\tld.b [r1]-, r2\n",
+       "1 59 1000 2/75:r1 1/68:r2\n2 59 1000 2/76:r1 1/68:r2\n", ""},
+      {"\tst.b r1, [r2]!\n\tst.b r1, [r2]%\n",
+       "1 64 1000 1/68:r1 2/77:r2\n2 64 1000 1/68:r1 2/78:r2\n", ""},
+      {"\tld.b 4[r1], r2\n", "1 59 1020 9/27:#4,r1 1/68:r2\n", ""},
+      {"\tnop\n", "1 189 1000 12/42:\n", ""},
+      {"\tmovhi highw(x), r0, r1\n", "1 188 1020 8/25:x@913 1/68:r0 1/68:r1\n", ""},
+  });
+}
+
+TEST_F(HandlerCases, OperandErrors) {
+  check({
+      {"\tmov r6, r7, r8, r9, r10\n", "", "E0551233:Too many operands.\n"},
+      {"\tld.w [r6, r7\n", "", "E0551234:Closing bracket is missing.\n"},
+      {"\tld.w [5], r7\n", "", "E0551200:Syntax error.\n"},
+      {"\tmov .db, r1\n", "", "E0550245:.db is reserved word.\n"},
+      {"\tmov \"x\", r1\n", "", "E0551205:Illegal string.\n"},
+      {"\tmov , r1\n", "", "E0551200:Syntax error.\n"},
+      {"\tmov r1 r2\n", "", "E0550249:Illegal syntax.\n"},
+      // The target's lexer reads ".5" as a name: no bit reference follows a bracket.
+      {"\tclr1 3, [r1].5\n", "", "E0550249:Illegal syntax.\n"},
+      {"\tmov r1, r2\n\tadd [r1\n\tmov r3, r4\n",
+       "1 69 1000 1/68:r1 1/68:r2\n3 69 1000 1/68:r3 1/68:r4\n",
+       "E0551234:Closing bracket is missing.\n"},
+  });
+}
+
+// One record per element; the records before the last carry bits 31 and 29.
+TEST_F(HandlerCases, DataElements) {
+  check({
+      {"\t.data\n\t.db 1, \"ab\", 2\n",
+       "2 847 A020 8/25:#1\n2 847 A020 12/42:\"ab\"\n2 847 1020 8/25:#2\n", ""},
+      {"\t.data\n\t.dw 1,2,3,4,5,6\n",
+       "2 849 A020 8/25:#1\n2 849 A020 8/25:#2\n2 849 A020 8/25:#3\n"
+       "2 849 A020 8/25:#4\n2 849 A020 8/25:#5\n2 849 1020 8/25:#6\n",
+       ""},
+      {"\t.data\n\t.dshw 0x1FFFE\n\t.db8 0x123456789\n\t.float 1.5\n\t.double 2.5\n",
+       "2 850 1020 8/25:#1FFFE\n3 854 1020 8/25:#123456789\n4 851 1020 8/25:#3FF8000000000000\n"
+       "5 855 1020 8/25:#4004000000000000\n",
+       ""},
+      {"\t.data\n\t.db4_resolve L2 - L1\nL1:\nL2:\n", "2 852 1020 8/25:L2-L1\n", ""},
+      {"\t.data\n\t.dw \"ab\"\n", "", "E0551205:Illegal string.\n"},
+      {"\t.data\n\t.db 1,,2\n", "", "E0551200:Syntax error.\n"},
+  });
+  // The first element record counts the statement's elements.
+  run("\t.data\nd:\t.db 1, 2, 3\n");
+  StatementRecord *first = nullptr;
+  for (StatementRecord *r = intermediate_code().head(); r && !first; r = r->next)
+    if (r->code() == Tok::Db)
+      first = r;
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->word0, 3u);
+  ASSERT_NE(first->previous, nullptr);
+  EXPECT_STREQ(first->previous->label->name, "d");
+  EXPECT_NE(first->previous->lineText, nullptr); // the label's record keeps the line text
+  EXPECT_EQ(first->next->lineText, nullptr);
+}
+
+TEST_F(HandlerCases, RegisterLists) {
+  check({
+      {"\tpushm r1, r2, r3\n",
+       "1 117 A000 1/68:r3\n1 117 A000 1/68:r2\n1 117 1000 1/68:r1\n", ""},
+      {"\tpopm r1, r2\n", "1 118 A000 1/68:r1\n1 118 1000 1/68:r2\n", ""},
+      {"\tprepare r20, r21, lp, 16\n", "1 127 1020 8/126:#61 8/25:#10\n", ""},
+      {"\tprepare 0x61, 16\n", "1 127 1020 8/25:#61 8/25:#10\n", ""},
+      {"\tdispose 16, r25, r25\n", "1 126 1020 8/25:#10 8/126:#200\n",
+       "W0550015:Illegal register number, ignored.\n"},
+      {"\tdispose 16, r31, [lp]\n", "1 126 1020 8/25:#10 8/126:#1 2/74:lp\n", ""},
+      {"\tdispose 16, r19\n", "1 126 1020 8/25:#10 8/126:#0\n",
+       "W0550015:Illegal register number, ignored.\n"},
+      {"\tdispose 16 r20\n", "", "E0550245:r20 is reserved word.\n"},
+      {"\tdispose 16; r20\n", "", "E0551200:Syntax error.\n"},
+      {"\tprepare r20, mov\n", "", "E0550245:mov is reserved word.\n"},
+      {"\tprepare r20, 1, 2, 3\n", "", "E0551233:Too many operands.\n"},
+  });
+  options_.coreCode = 773; // a core with the multiple-register instructions
+  check({
+      {"\tldm.mp [r1], e1-e3\n\tstm.mp e0-e31, [r2]\n",
+       "1 371 1000 2/74:r1 8/93:#1 8/93:#3\n2 369 1000 2/74:r2 8/93:#0 8/93:#1F\n", ""},
+      {"\tldm.mp [r1], e3-e1\n", "", "E0551200:Syntax error.\n"},
+      {"\tldm.mp [r1], e03-e4\n", "", "E0551200:Syntax error.\n"},
+      {"\tstm.mp e1-e32, [r1]\n", "", "E0551200:Syntax error.\n"},
+      {"\tstm.mp e1-e2 [r1]\n", "", "E0551200:Syntax error.\n"},
+  });
+}
+
+TEST_F(HandlerCases, RecordRewriting) {
+  check({
+      {"\tcmovz r1, r2, r3\n", "1 129 1000 8/122:#2 1/68:r1 1/68:r2 1/68:r3\n", ""},
+      {"\tld.w [r1], r2\n", "1 61 1000 9/27:#0,r1 1/68:r2\n", ""},
+      {"\tld.w $var, r5\n\tld.w %var, r5\n",
+       "1 61 1002 9/27:var,gp 1/68:r5\n2 61 1004 9/27:var,ep 1/68:r5\n", ""},
+      {"\tsld.w 4, r5\n\tld.w 0x100, r5\n",
+       "1 154 1020 9/27:#4,ep 1/68:r5\n2 61 1020 9/27:#100,r0 1/68:r5\n", ""},
+      {"\tld.w var, r5\n", "1 61 1020 8/25:var 1/68:r5\n", ""},
+      {"\tset1 3, [r1]\n\ttst1 3, 8[r2]\n\tset1 3, 8\n",
+       "1 111 1020 8/25:#3 9/27:#0,r1\n2 114 1020 8/25:#3 9/27:#8,r2\n"
+       "3 111 1020 8/25:#3 8/25:#8\n",
+       ""},
+      {"\tjmp [r1]\n\tjmp lab\n\tjmp32 [r1]\nlab:\n",
+       "1 109 1000 2/74:r1\n2 109 1020 9/115:lab,r0\n3 110 1000 9/115:#0,r1\n", ""},
+      {"\tprepare r20, 16, 0x12345\n\tprepare r20, 16, 0x1234\n\tprepare r20, 16, 0x120000\n"
+       "\tprepare r20, 16, sp\n\tprepare r20, 16, lab\nlab:\n",
+       "1 128 1020 8/126:#40 8/25:#10 8/25:#12345\n2 127 1020 8/126:#40 8/25:#10 8/25:#1234\n"
+       "3 127 1020 8/126:#40 8/25:#10 8/25:#120000\n4 127 1020 8/126:#40 8/25:#10 1/68:sp\n"
+       "5 128 1020 8/126:#40 8/25:#10 8/25:lab\n",
+       ""},
+      {"\tjr lab\n\tjarl lab, lp\nlab:\n", "1 158 1020 8/25:lab\n2 159 1020 8/25:lab 1/68:lp\n",
+       ""},
+      {"\tmovhi highw($x), r0, r1\n\tmovea loww(%x), r0, r1\n\tmovhi highw(x), r0, r1\n",
+       "1 188 1010 8/25:x-__gp_data@913 1/68:r0 1/68:r1\n"
+       "2 84 1010 8/25:x-__ep_data@916 1/68:r0 1/68:r1\n3 188 1020 8/25:x@913 1/68:r0 1/68:r1\n",
+       ""},
+      {"__gp_data:\n\tmovhi highw($x), r0, r1\n", "2 188 1002 8/25:x@913 1/68:r0 1/68:r1\n",
+       "E0550213:Label __gp_data redefined.\n"},
+  });
+  options_.farJump = 1;
+  check({{"\tjr lab\n\tjarl lab, lp\n\tjarl [r1], lp\nlab:\n",
+          "1 162 1020 8/25:lab\n2 163 1020 8/25:lab 1/68:lp\n3 159 1000 2/74:r1 1/68:lp\n", ""}});
+  options_.db2File = "x.db2";
+  check({{"\tjr lab\nlab:\n", "1 158 1020 8/25:lab\n", ""}});
+}
+
+TEST_F(HandlerCases, MnemonicSetLookup) {
+  QK500MnemonicSet set;
+  EXPECT_EQ(set.lookup(57), nullptr);
+  EXPECT_EQ(set.lookup(900), nullptr);
+  EXPECT_EQ(set.lookup(845), nullptr);
+  EXPECT_EQ(set.lookup(58), &set.dummy());
+  EXPECT_NE(set.lookup(892), set.lookup(893));
+  EXPECT_NE(dynamic_cast<DollerIF *>(set.lookup(893)), nullptr);
+  EXPECT_NE(dynamic_cast<Prepare *>(set.lookup(128)), nullptr);
+  EXPECT_NE(dynamic_cast<QK500::DSHW *>(set.lookup(Tok::Dshw)), nullptr);
+  EXPECT_EQ(set.lookup(Tok::Db)->widthCode, 16u);
+  EXPECT_EQ(set.lookup(Tok::Db8)->widthCode, 96u);
+  EXPECT_EQ(set.lookup(894)->recordsWithoutOperands, 1u);
+  EXPECT_EQ(register_list_bit(24), 0x400u);
+  EXPECT_EQ(register_list_bit(19), 0u);
+}
+
+} // namespace
