@@ -7,8 +7,6 @@
 
 namespace LibAsm {
 
-void reset_macro_state() {}
-void release_macro_state() {}
 void configure_mirror_source(AssemblyOptions &, int) {}
 void configure_mirror_region(AssemblyOptions &, int) {}
 void prepare_target_settings(AssemblyOptions &) {}

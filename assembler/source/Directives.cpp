@@ -6,6 +6,7 @@
 #include "AsmContext.h"
 #include "Files.h"
 #include "Lexer.h"
+#include "Macro.h"
 #include "Messages.h"
 #include "Options.h"
 #include "Pass1.h"
@@ -409,6 +410,7 @@ int do_inline_asm(int token) {
       return kStatementFailed;
     }
     state.inlineAsmOpen = false;
+    clear_inline_locals();
   }
   get_asm_context()->apply_switch_directive(token);
   stmt_record().setCode(static_cast<uint32_t>(token));
@@ -499,6 +501,17 @@ int chk_stmt_directive(int token, const OperandTerm &head) {
   case Tok::Endm:
     put_message_text(50510, ".endm");
     return kStatementFailed;
+  case Tok::MacroDef:
+    return define_macro(name);
+  case Tok::Rept:
+    return do_rept(token);
+  case Tok::Irp:
+    return do_irp(token);
+  case Tok::Local:
+    return do_local();
+  case Tok::Exitm:
+  case Tok::Exitma:
+    return check_exit(token);
   case Tok::LineTop:
   case Tok::LineEnd:
     return do_inline_asm(token);

@@ -7,6 +7,7 @@
 #include "AsmContext.h"
 #include "InstructionUsage.h"
 #include "Lexer.h"
+#include "Macro.h"
 #include "Messages.h"
 #include "Mnemonic.h"
 #include "Parser.h"
@@ -422,19 +423,18 @@ int chk_stmt() {
   g_state.attachedName = nullptr;
   as_error().savedErrorCount = as_error().errorCount;
   has_new_errors();
-  if (!g_state.continuation) {
-    int line = ++source_line_number();
-    g_lineText = source_reader().position();
-    for (StatementRecord *r : {&g_state.labelRecord, &g_state.statementRecord, &g_state.thirdRecord,
-                               &g_state.fourthRecord}) {
-      r->line = line;
-      r->fileName = innermost_include_name();
-    }
-    g_state.labelRecord.lineText = g_lineText;
-    g_state.fourthRecord.lineText = g_lineText;
-  } else {
+  // Replayed macro lines keep the line number of their call (the continuation flag).
+  int line = g_state.continuation ? source_line_number() : ++source_line_number();
+  if (g_state.continuation)
     ++g_state.expansionLines;
+  g_lineText = source_reader().position();
+  for (StatementRecord *r : {&g_state.labelRecord, &g_state.statementRecord, &g_state.thirdRecord,
+                             &g_state.fourthRecord}) {
+    r->line = line;
+    r->fileName = innermost_include_name();
   }
+  g_state.labelRecord.lineText = g_lineText;
+  g_state.fourthRecord.lineText = g_lineText;
   note_split_statement(0, nullptr);
 
   if (is_cond_skipping())
@@ -486,7 +486,14 @@ int chk_stmt() {
       head = read_statement_head();
       continue;
     }
-    // A macro call would be expanded here.
+    if (head.kind == 2 && code == Tok::MacroName) {
+      // `m .macro` names a macro again: the definition refuses it.
+      OperandTerm next = terms.next(0);
+      if (next.kind == 1 && next.token() == Tok::MacroDef)
+        return define_macro(symbol);
+      terms.pushBack();
+      return expand_macro(symbol);
+    }
     put_message(50249);
     return kStatementFailed;
   }
@@ -558,7 +565,7 @@ void pass1() {
       g_state.continuation = false;
       continue;
     }
-    if (result == kExitMacro)
+    if (result == kExitMacro || result == kExitRepetition)
       continue;
     record_statement(result);
   }

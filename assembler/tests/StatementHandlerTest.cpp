@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "AssemblerCore.h"
 #include "Mnemonic.h"
 #include "RecordDump.h"
 #include "StatementRecord.h"
@@ -20,11 +21,13 @@ class Handlers : public SourceFixture {
 protected:
   bool predefineSections() const override { return false; }
 
-  // Runs pass 1 over `text`; the dump of the statement records of source lines.
+  // Runs pass 1 over `text`; the dump of the instruction and data records of source lines.
   std::string run(const std::string &text) {
     source_reader().loadText(text);
     token_container().clear();
     source_line_number() = 0;
+    reset_macro_state();
+    reset_local_label_names();
     try {
       pass1();
     } catch (const AssemblyStop &) {
@@ -33,8 +36,7 @@ protected:
     std::string dump;
     for (StatementRecord *r = intermediate_code().head(); r; r = r->next) {
       uint16_t code = r->code();
-      if (r->line > 0 && code != 0 && code != Tok::String826 && code != Tok::NewSect &&
-          code != Tok::ChSect)
+      if (r->line > 0 && ((code >= 59 && code <= 672) || (code >= Tok::Db && code <= Tok::DoubleDir)))
         dump += dump_record(*r) + "\n";
     }
     return dump;
@@ -219,4 +221,91 @@ TEST_F(HandlerCases, MnemonicSetLookup) {
   EXPECT_EQ(register_list_bit(19), 0u);
 }
 
+// Skipped lines leave one record of code 0 each; only the taken branches make records.
+TEST_F(HandlerCases, ConditionalAssembly) {
+  check({
+      {"\t.data\n$if 0\n\t.db 1\n$elseif 1\n\t.db 2\n$elseif 1\n\t.db 3\n$else\n\t.db 4\n$endif\n",
+       "5 847 1020 8/25:#2\n", ""},
+      {"\t.data\n$if 1\n\t.db 1\n$else\n\t.db 2\n$endif\n", "3 847 1020 8/25:#1\n", ""},
+      {"\t.data\n$ifn 1\n\t.db 1\n$else\n\t.db 2\n$endif\n", "5 847 1020 8/25:#2\n", ""},
+      {"\t.data\n$if 0\n$if 1\n\t.db 1\n$endif\n\t.db 2\n$endif\n\t.db 3\n",
+       "8 847 1020 8/25:#3\n", ""},
+      {"\t.data\nX .set 2\n$if X - 2\n\t.db 1\n$elseifn X\n\t.db 2\n$else\n\t.db 3\n$endif\n",
+       "8 847 1020 8/25:#3\n", ""},
+      {"\t.data\n$ifdef L\n\t.db 1\n$endif\nL:\n$ifdef L\n\t.db 2\n$endif\n"
+       "$ifndef L\n\t.db 3\n$endif\n",
+       "7 847 1020 8/25:#2\n", ""},
+      // A broken condition does not hide its block.
+      {"\t.data\nL:\n$if L\n\t.db 1\n$endif\n", "4 847 1020 8/25:#1\n",
+       "E0550202:Illegal expression.\n"},
+      {"$ifdef mov\n$endif\n", "", "E0550245:mov is reserved word.\n"},
+      {"L: $if 1\n", "", "E0550245:$if is reserved word.\n"},
+      // Nothing on a skipped line is looked at.
+      {"$if 0\n\tmov @@ garbage [[\n\t.macro\n$endif\n", "", ""},
+      {"$if 1\n$else\n$else\n$endif\n", "", "F0550509:Illegal pseudo($else) found.\n"},
+      {"$if 1\n$else\n$elseif 1\n$endif\n", "", "F0550510:$elseif unexpected.\n"},
+      {"$endif\n", "", "F0550510:$endif unexpected.\n"},
+      {"$else\n", "", "F0550510:$else unexpected.\n"},
+      {"$if 1\n", "", "F0550511:$endif unmatched.\n"},
+  });
+}
+
+TEST_F(HandlerCases, Macros) {
+  check({
+      {"\t.data\nm\t.macro a, b\n\t.db a, b\n\t.endm\n\tm 1, 2\n\t.rept 3\n\t.db 7\n\t.endm\n"
+       "\t.irp x 4, 5\n\t.db x\n\t.endm\n",
+       "5 847 A020 8/25:#1\n5 847 1020 8/25:#2\n8 847 1020 8/25:#7\n8 847 1020 8/25:#7\n"
+       "8 847 1020 8/25:#7\n11 847 1020 8/25:#4\n11 847 1020 8/25:#5\n",
+       ""},
+      {"\t.data\nm\t.macro a, b\n\t.db a\n\t.endm\n\tm 1\n", "",
+       "E0550236:Illegal operand (macro argument).\n"},
+      {"\t.data\nm\t.macro a, b\n\t.db a\n\t.endm\n\tm 1, 2, 3\n", "5 847 1020 8/25:#1\n",
+       "W0550001:Too many arguments.\n"},
+      {"\t.data\nm\t.macro a, b\n\t.db a, b\n\t.endm\n\tm -5, - -5\n",
+       "5 847 A020 8/25:#FFFFFFFB\n5 847 1020 8/25:#5\n", ""},
+      {"\t.data\nm\t.macro a\n\t.db a\n\t.endm\n\tm -r1\n", "",
+       "E0550236:Illegal operand (macro argument).\n"},
+      {"\t.data\nm\t.macro a\nlbl~a:\n\t.dw lbl~a\n\t.endm\n\tm 1\n", "6 849 1020 8/25:lbl1\n",
+       ""},
+      {"\t.data\nm\t.macro a\n\t.db ~a\n\t.endm\n\tm 1\n", "", "E0551200:Syntax error.\n"},
+      {"r\t.macro\n\tr\n\t.endm\n\tr\n", "", "F0551610:Unreasonable macro nesting.\n"},
+      {"\t.data\n\t.rept 3\n\t.local L\nL:\t.dw L\n\t.endm\n",
+       "5 849 1020 8/25:.LL00000000\n5 849 1020 8/25:.LL00000001\n5 849 1020 8/25:.LL00000002\n",
+       ""},
+      {"\t.rept 0\n\tnop\n\t.endm\n", "", ""},
+      {"\t.rept -1\n\tnop\n\t.endm\n", "",
+       "E0550225:Illegal operand (must be evaluated positive or zero).\n"},
+      {"\t.rept x\n\t.endm\n", "", "E0550202:Illegal expression.\n"},
+      {"\t.irp 1 2\n\tnop\n\t.endm\n", "", "E0550238:Illegal operand (.irp parameter).\n"},
+      {"\t.local q\n", "", "E0551207:\".local\" is not allowed.\n"},
+      {"\t.data\n\t.rept 3\n\t.db 1\n\t.exitm\n\t.db 2\n\t.endm\n\t.db 3\n",
+       "6 847 1020 8/25:#1\n7 847 1020 8/25:#3\n", ""},
+      {"\t.data\n\t.rept 2\n\t.rept 2\n\t.db 1\n\t.exitma\n\t.endm\n\t.db 2\n\t.endm\n\t.db 3\n",
+       "8 847 1020 8/25:#1\n9 847 1020 8/25:#3\n", ""},
+      // Leaving a repetition early closes the conditional blocks opened in it.
+      {"\t.data\n\t.rept 2\n$if 1\n\t.db 1\n\t.exitm\n$endif\n\t.endm\n\t.db 3\n",
+       "7 847 1020 8/25:#1\n8 847 1020 8/25:#3\n", ""},
+      {"m\t.macro\n\t.exitm\n\t.endm\n\tm\n", "", "F0550510:.exitm unexpected.\n"},
+      {"m\t.macro\n\t.db 1\n", "", "F0550513:Unexpected EOF in .macro.\n"},
+      {"\t.rept 2\n\tnop\n", "", "F0550513:Unexpected EOF in .rept/.irp.\n"},
+      // An error in a body stops the expansion.
+      {"\t.data\nm\t.macro a\n\t.db a\n\tmov [r1, r2\n\t.db 5\n\t.endm\n\tm 1\n\t.db 9\n",
+       "7 847 1020 8/25:#1\n8 847 1020 8/25:#9\n", "E0551234:Closing bracket is missing.\n"},
+      // Every expansion reports its own errors.
+      {"m\t.macro a\n\tmov a, r1\n\t.endm\n\tm .db\n\tm .db\n", "",
+       "E0550245:.db is reserved word.\nE0550245:.db is reserved word.\n"},
+      {"m\t.macro a, a\n\t.endm\n", "", "E0550214:a redefined.\n"},
+      {"m\t.macro 1a\n\t.endm\n", "",
+       "E0551231:Invalid decimal number.\nE0550234:Illegal operand (macro parameter).\n"},
+      // Lines after a body keep their own numbers; replayed lines carry the call's.
+      {"m\t.macro\n\tnop\n\t.endm\n\tm\n\tnop\n", "4 189 1000 12/42:\n5 189 1000 12/42:\n", ""},
+      {"m\t.macro\n\t.endm\nm\t.macro\n\t.endm\n", "",
+       "E0550212:Symbol already defined as macro name.\n"},
+      {"L:\nL\t.macro\n\t.endm\n", "", "E0550212:Symbol already defined as label name.\n"},
+      {"m\t.macro\n\t.endm junk\n", "", "E0550249:Illegal syntax.\n"},
+      {"\t.rept 1\nm\t.macro\n\t.endm\n\t.endm\n", "", "E0550245:.macro is reserved word.\n"},
+  });
+}
+
 } // namespace
+

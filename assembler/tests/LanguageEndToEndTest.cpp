@@ -1,0 +1,92 @@
+// End to end: the source language through build/bin/qkasm: the exact message lines and exit
+// codes, and that a refused input leaves no output file.
+#include <gtest/gtest.h>
+
+#include "RunQkasm.h"
+
+using namespace qkasm_test;
+
+namespace {
+
+struct Expect {
+  std::string source;
+  std::vector<std::string> args;
+  int status;
+  std::string err;
+};
+
+void check(const Expect &e) {
+  ScratchFolder dir;
+  write_file(dir / "t.s", e.source);
+  std::vector<std::string> args = e.args;
+  args.push_back("t.s");
+  RunResult r = run_qkasm(args, dir.path());
+  int status = e.status;
+  std::string err = e.err;
+  expect_success_or_no_object(status, err);
+  EXPECT_EQ(r.status, status) << e.source;
+  EXPECT_EQ(r.err, err) << e.source;
+  EXPECT_EQ(exists(dir / "t.obj"), status == 0) << e.source;
+}
+
+TEST(Language, ConditionalAssembly) {
+  check({"\t.data\n$if 0\n\t.db 1\n$elseif 1\n\t.db 2\n$elseif 1\n\t.db 3\n$else\n\t.db 4\n$endif\n",
+         {},
+         0,
+         ""});
+  check({"$if 1\n$else\n$else\n$endif\n", {}, 1, "t.s(3):F0550509:Illegal pseudo($else) found.\n"});
+  check({"$if 1\n\tnop\n", {}, 1, "t.s(3):F0550511:$endif unmatched.\n"});
+  check({"$endif\n", {}, 1, "t.s(1):F0550510:$endif unexpected.\n"});
+}
+
+TEST(Language, Macros) {
+  std::string source = "\t.data\n"
+                       "m\t.macro a, b\n"
+                       "\t.db a, b\n"
+                       "\t.endm\n"
+                       "\tm 1, 2\n"
+                       "\t.rept 3\n"
+                       "\t.db 7\n"
+                       "\t.endm\n"
+                       "\t.irp x 4, 5\n"
+                       "\t.db x\n"
+                       "\t.endm\n";
+  check({source, {}, 0, ""});
+  std::string few = source;
+  few.replace(few.find("m 1, 2"), 6, "m 1");
+  check({few, {}, 1, "t.s(5):E0550236:Illegal operand (macro argument).\n"});
+  std::string many = source;
+  many.replace(many.find("m 1, 2"), 6, "m 1, 2, 3");
+  check({many, {}, 0, "t.s(5):W0550001:Too many arguments.\n"});
+  check({"r\t.macro\n\tr\n\t.endm\n\tr\n", {}, 1, "t.s(4):F0551610:Unreasonable macro nesting.\n"});
+  // A statement error in a body is reported at the line of the call.
+  check({"m\t.macro\n\tnop\n\tmov [r1, r2\n\t.endm\n\tnop\n\tm\n",
+         {},
+         1,
+         "t.s(6):E0551234:Closing bracket is missing.\n"});
+}
+
+TEST(Language, OperandErrors) {
+  check({"\tmov r6, r7, r8, r9, r10\n", {}, 1, "t.s(1):E0551233:Too many operands.\n"});
+  check({"\tld.w [r6, r7\n", {}, 1, "t.s(1):E0551234:Closing bracket is missing.\n"});
+  check({"\tmov @@@ garbage ,,,\n", {}, 1, "t.s(1):E0551215:Illegal label reference.\n"});
+  check({"\tmov \"s\", r1\n", {}, 1, "t.s(1):E0551205:Illegal string.\n"});
+  check({"\t.data\n\t.dw 1, 2, 3, 4, 5, 6\n", {}, 0, ""});
+}
+
+TEST(Language, CoreChecksAndSectionStatements) {
+  check({"\taddf.s r6, r7, r8\n",
+         {"-Xcpu=c1a"},
+         1,
+         "t.s(1):E0550269:Illegal mnemonic(cannot use this mnemonic ins QK500 C1A core).\n"});
+  check({"\tclip.b r6, r7\n",
+         {},
+         1,
+         "t.s(1):E0550269:Illegal mnemonic(cannot use this mnemonic ins QK500 C1B core).\n"});
+  check({"\tclip.b r6, r7\n", {"-Xcpu=c2bh", "-Xreg_mode=common"}, 0, ""});
+  check({"\t.section s2, data, align=8\n", {}, 1, "t.s(1):E0551207:\"align=8\" is not allowed.\n"});
+  check({"\t.section s3, text, align=4\n", {}, 1, "t.s(1):E0551207:\"align=\" is not allowed.\n"});
+  check({"\t.dbl_size 8\n\t.dbl_size 8\n", {}, 1, "t.s(2):E0550250:Illegal syntax .dbl_size.\n"});
+}
+
+} // namespace
