@@ -1,5 +1,5 @@
 // English texts of the front-end message catalogue, by message number (0 to 3133).
-// Generated once by tools/gen_error_msgs.py from the front-end documents; null = no text.
+// null = no text: the message prints its number only.
 #include "error_msgs.h"
 
 const char* const english_message_texts[message_catalogue_size] = {
