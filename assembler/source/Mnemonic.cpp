@@ -99,14 +99,6 @@ bool Mnemonic::splitsElements(int token) {
   return token == 117 || token == 118 || (token >= Tok::Db && token <= Tok::DoubleDir);
 }
 
-void Mnemonic::selectFormats(int) {
-  put_message_arg(50808, current_source_line(), "Mnemonic::selectFormats");
-}
-
-void Mnemonic::secondaryHandler(StatementRecord &) {
-  put_message_arg(50808, current_source_line(), "Mnemonic::secondaryHandler");
-}
-
 int Mnemonic::handleStatement(const OperandTerm &head, int token) {
   statementItem_ = head;
   token_ = token;

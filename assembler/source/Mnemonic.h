@@ -1,8 +1,8 @@
 #pragma once
 // The statement handlers of the mnemonic set: every instruction and every code- or
 // data-producing directive has one. In pass 1 a handler parses its statement's operands into
-// operand slots and makes the intermediate records; in passes 2 and 3 the same handler
-// evaluates and encodes each record (the encoding operations live with the encoder).
+// operand slots and makes the intermediate records; the records are encoded by the encoder
+// (`encode_record`), keyed by their token.
 #include <cstdint>
 #include <memory>
 
@@ -11,21 +11,12 @@
 
 namespace LibAsm {
 
-struct FormLookup;   // the handler's format lookup, built by selectFormats
-struct OpcodeRecord; // constant data of the instruction table
-
 class Mnemonic : public CodeGen {
 public:
   // `widthCode`: 0 for instructions; for data directives the element code (16, 32, 48, 80, 96).
   explicit Mnemonic(uint32_t widthCode = 0) : widthCode(widthCode) {}
   ~Mnemonic() override = default;
 
-  // Encoding: opcode record `index` against the record's operand kinds.
-  virtual bool matchOperandForm(uint32_t index, StatementRecord &record);
-  // Encoding: the value check of one value item; false when it refined the operand's kind.
-  virtual bool checkOperandValue(StatementRecord &record, int operand, int item);
-  // Encoding: builds the format lookup of `token`.
-  virtual void selectFormats(int token);
   // The operand limit; -1: the family default (4).
   virtual int maxOperandCount() const { return -1; }
   // Pass 1: parses the statement of keyword `token`. Returns the number of records pass 1
@@ -34,13 +25,8 @@ public:
   virtual int handleStatement(const OperandTerm &head, int token);
   // Pass 1: the block work of the conditional directives, after the operand is parsed.
   virtual void applyConditional(const OperandTerm &head, int token) {}
-  // Encoding of one intermediate record (pass 2, its expansion steps, pass 3).
-  virtual bool encodeRecord(StatementRecord &record);
+  // False for handlers whose records carry no machine code or data.
   virtual bool producesCode() const { return true; }
-  // `.equ` and the hidden definition: defines the symbol after encoding.
-  virtual void secondaryHandler(StatementRecord &record);
-  virtual bool generateCode(StatementRecord &record);
-  virtual bool reportOperandError(StatementRecord &record);
   // Pass 1: parses the operand list into the slots; false when an operand failed.
   virtual bool parseOperandList(int token);
   // Sets the operand count to `last` + 1 and clears the slots behind it; 51233 beyond 4.
@@ -49,22 +35,12 @@ public:
   // Parses one operand into `slot`; false on success, true on failure (the slot is cleared
   // and `position` is null).
   bool parseOperand(int token, OperandSlot &slot, const char *&position);
-  bool findMatchingForm(uint32_t firstRecord, StatementRecord &record);
-  bool evaluateOperands(StatementRecord &record);
-  uint32_t finishRecord(StatementRecord &record);
   // Copies the parsed slots and operand end positions into the statement record; 1.
   int makeRecordTemplate(StatementRecord &statement, int token);
 
-  uint32_t words[2] = {};
-  uint32_t blocks[2][4] = {};
   OperandSlot *currentSlot = nullptr;
   uint8_t operandCount = 0;
   uint32_t recordsWithoutOperands = 0; // 1 for `$else` and `$endif`
-  uint8_t savedKinds[4] = {};
-  uint32_t restoreKinds = 0;
-  std::shared_ptr<FormLookup> formLookup;
-  const OpcodeRecord *opcodeRecords = nullptr;
-  uint32_t formatsSelected = 0;
   OperandSlot slots[4];
   const char *operandEnd[4] = {};
   DeferredList deferredLists[4]; // the deferred items of each operand's expression
@@ -87,11 +63,6 @@ protected:
 class MnemonicQK500 : public Mnemonic {
 public:
   using Mnemonic::Mnemonic;
-  bool matchOperandForm(uint32_t index, StatementRecord &record) override;
-  bool checkOperandValue(StatementRecord &record, int operand, int item) override;
-  void selectFormats(int token) override;
-  bool generateCode(StatementRecord &record) override;
-  bool reportOperandError(StatementRecord &record) override;
   void resetOperands(int last) override;
 };
 
