@@ -307,5 +307,36 @@ TEST_F(HandlerCases, Macros) {
   });
 }
 
+TEST_F(HandlerCases, WeakAndType) {
+  run("f:\n\t.weak f\n\t.weak g\nE .equ 3\n\t.weak E\n\t.type f, 8\n");
+  EXPECT_EQ(messages, "");
+  EXPECT_EQ(symbol("f")->binding(), 2u);
+  EXPECT_EQ(symbol("g")->binding(), 2u);
+  EXPECT_EQ(symbol("E")->binding(), 6u);
+  StatementRecord *type = intermediate_code().head();
+  while (type && type->code() != Tok::Type)
+    type = type->next;
+  ASSERT_NE(type, nullptr);
+  EXPECT_EQ(type->symbol, symbol("f"));
+  EXPECT_EQ(type->word0, 8u);
+  struct Bad {
+    const char *source;
+    const char *message;
+  };
+  for (const Bad &b : {Bad{"\t.weak mov\n", "E0550245:mov is reserved word.\n"},
+                       Bad{"\t.weak 5\n", "E0550249:Illegal syntax.\n"},
+                       Bad{"\t.public p\n\t.weak p\n", "E0550212:Symbol already defined as public/extern.\nW0550031:p undefined.\n"},
+                       Bad{"S .set 1\n\t.weak S\n", "E0550212:Symbol already defined as .set.\n"},
+                       Bad{"\t.type f 8\n", "E0550249:Illegal syntax.\n"},
+                       Bad{"\t.type f, g\n", "E0550202:Illegal expression.\n"},
+                       Bad{"\t.type f, -1\n", "E0550247:Illegal size value.\n"}}) {
+    TearDown();
+    SetUp();
+    messages.clear();
+    run(b.source);
+    EXPECT_EQ(messages, b.message) << b.source;
+  }
+}
+
 } // namespace
 
