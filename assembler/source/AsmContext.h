@@ -58,7 +58,10 @@ public:
   uint8_t macroSwitch = 0;
   uint8_t warningSwitch = 0;
   bool compilerInput = false;
+  // Block states of conditional assembly, innermost last; change it through the
+  // cond_* operations (Mnemonic.h), which keep the count of skipping blocks.
   std::vector<uint32_t> conditionalStack;
+  uint32_t skippingBlocks = 0;
   std::vector<SymbolEntry *> inlineLabels;
   std::vector<PublicDeclaration> publics;
   std::vector<StackSize> stackSizes;

@@ -22,6 +22,10 @@ std::vector<uint32_t> &stack() {
   return get_asm_context()->conditionalStack;
 }
 
+bool skips(uint32_t state) {
+  return state == 0 || state == 2 || state == 4;
+}
+
 bool errors_since_statement() {
   return as_error().errorCount != as_error().savedErrorCount;
 }
@@ -42,7 +46,7 @@ const char *keyword_name(int token) {
 // Ends the assembly: the stack is emptied first, so that the message is not hidden by a
 // skipping block.
 void fatal(uint32_t number, int token) {
-  stack().clear();
+  cond_clear();
   put_message_text(number, keyword_name(token));
 }
 
@@ -61,12 +65,33 @@ bool expression_condition(const OperandSlot &slot) {
 
 bool is_cond_skipping() {
   AsmContext *context = get_asm_context();
-  if (!context)
-    return false;
-  for (uint32_t state : context->conditionalStack)
-    if (state == 0 || state == 2 || state == 4)
-      return true;
-  return false;
+  return context && context->skippingBlocks != 0;
+}
+
+void cond_push(uint32_t state) {
+  AsmContext *context = get_asm_context();
+  context->conditionalStack.push_back(state);
+  context->skippingBlocks += skips(state);
+}
+
+void cond_set_top(uint32_t state) {
+  AsmContext *context = get_asm_context();
+  uint32_t &top = context->conditionalStack.back();
+  context->skippingBlocks += skips(state);
+  context->skippingBlocks -= skips(top);
+  top = state;
+}
+
+void cond_pop() {
+  AsmContext *context = get_asm_context();
+  context->skippingBlocks -= skips(context->conditionalStack.back());
+  context->conditionalStack.pop_back();
+}
+
+void cond_clear() {
+  AsmContext *context = get_asm_context();
+  context->conditionalStack.clear();
+  context->skippingBlocks = 0;
 }
 
 int ControlInstruction::handleStatement(const OperandTerm &head, int token) {
@@ -126,11 +151,11 @@ namespace {
 void open_block(bool condition, bool negated) {
   std::vector<uint32_t> &s = stack();
   if (s.size() >= 0xFFFFFFFEu) {
-    s.clear();
+    cond_clear();
     put_message(50512);
   }
   bool taken = negated ? !condition : condition;
-  s.push_back(taken || errors_since_statement() ? 1 : 0);
+  cond_push(taken || errors_since_statement() ? 1 : 0);
 }
 
 } // namespace
@@ -147,17 +172,16 @@ void DollerELSEIF::applyConditional(const OperandTerm &, int token) {
   std::vector<uint32_t> &s = stack();
   if (s.empty())
     return fatal(50510, token);
-  uint32_t &state = s.back();
-  switch (state) {
+  switch (s.back()) {
   case 0: {
     bool condition = evaluateCondition();
     if ((token == 895 ? condition : !condition) || errors_since_statement())
-      state = 1;
+      cond_set_top(1);
     break;
   }
   case 1:
   case 2:
-    state = 2;
+    cond_set_top(2);
     break;
   default:
     fatal(50510, token);
@@ -168,11 +192,11 @@ void DollerELSE::applyConditional(const OperandTerm &, int token) {
   std::vector<uint32_t> &s = stack();
   if (s.empty())
     return fatal(50510, token);
-  uint32_t &state = s.back();
+  uint32_t state = s.back();
   if (state == 0)
-    state = 3;
+    cond_set_top(3);
   else if (state == 1 || state == 2)
-    state = 4;
+    cond_set_top(4);
   else
     fatal(50509, token);
 }
@@ -181,7 +205,7 @@ void DollerENDIF::applyConditional(const OperandTerm &, int token) {
   std::vector<uint32_t> &s = stack();
   if (s.empty())
     return fatal(50510, token);
-  s.pop_back();
+  cond_pop();
 }
 
 } // namespace LibAsm

@@ -193,10 +193,9 @@ void skip_to_endm() {
       if (conditionals > 0) {
         --conditionals;
       } else {
-        std::vector<uint32_t> &stack = get_asm_context()->conditionalStack;
-        if (stack.empty())
+        if (get_asm_context()->conditionalStack.empty())
           put_message_text(50510, "$endif");
-        stack.pop_back();
+        cond_pop();
       }
     }
   }
@@ -341,6 +340,9 @@ int repeat_body(const Body &body, const std::string &parameter,
   source_reader().pushSource(body.start, body.end);
   push_frame("", 1);
   int result = 0;
+  // An empty body replays nothing, however often.
+  if (body.start >= body.end)
+    count = 0;
   for (size_t i = 0; i < count; ++i) {
     MacroFrame &frame = g_table.frames.back();
     if (!parameter.empty())

@@ -166,6 +166,11 @@ public:
 
 // True while any block of the conditional stack skips its lines.
 bool is_cond_skipping();
+// Changes of the conditional stack.
+void cond_push(uint32_t state);
+void cond_set_top(uint32_t state);
+void cond_pop();
+void cond_clear();
 
 class MnemonicSet {
 public:

@@ -572,7 +572,7 @@ void pass1() {
   token_container().clear();
 
   if (!context->conditionalStack.empty()) {
-    context->conditionalStack.clear();
+    cond_clear();
     put_message_text(50511, "$endif");
   }
   if (g_state.inlineAsmOpen)

@@ -89,4 +89,35 @@ TEST(Language, CoreChecksAndSectionStatements) {
   check({"\t.dbl_size 8\n\t.dbl_size 8\n", {}, 1, "t.s(2):E0550250:Illegal syntax .dbl_size.\n"});
 }
 
+// Hostile nesting ends with a numbered message or succeeds, never with a crash.
+TEST(Language, DeepNesting) {
+  std::string reps;
+  for (int i = 0; i < 300; ++i)
+    reps += "\t.rept 1\n";
+  reps += "\tnop\n";
+  for (int i = 0; i < 300; ++i)
+    reps += "\t.endm\n";
+  check({reps, {}, 1, "t.s(601):F0551610:Unreasonable macro nesting.\n"});
+
+  std::string chain;
+  for (int i = 0; i < 300; ++i)
+    chain += "m" + std::to_string(i) + "\t.macro\n\tm" + std::to_string(i + 1) + "\n\t.endm\n";
+  chain += "m300\t.macro\n\tnop\n\t.endm\n\tm0\n";
+  check({chain, {}, 1, "t.s(904):F0551610:Unreasonable macro nesting.\n"});
+
+  std::string ifs;
+  for (int i = 0; i < 20000; ++i)
+    ifs += "$if 1\n";
+  for (int i = 0; i < 20000; ++i)
+    ifs += "$endif\n";
+  ScratchFolder dir;
+  write_file(dir / "t.s", ifs);
+  RunResult r = run_qkasm({"-MM", "t.s"}, dir.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+
+  // A huge count over an empty body ends at once.
+  check({"\t.rept 0x7FFFFFFF\n\t.endm\n", {}, 0, ""});
+}
+
 } // namespace
+

@@ -2,7 +2,6 @@
 // conditional assembly and the record rewriting, seen through the record dump.
 #include "SourceFixture.h"
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -48,14 +47,6 @@ struct Case {
   std::string dump;     // the records of the source lines
   std::string messages; // printed messages
 };
-
-TEST_F(Handlers, Probe) {
-  const char *source = std::getenv("QK_PROBE");
-  if (!source)
-    GTEST_SKIP();
-  std::string dump = run(source);
-  std::printf("%s----\n%s", dump.c_str(), messages.c_str());
-}
 
 } // namespace
 
