@@ -66,6 +66,18 @@ TEST(Language, Macros) {
          "t.s(6):E0551234:Closing bracket is missing.\n"});
 }
 
+// A body may include a file; a label may stand before a call or a repetition.
+TEST(Language, IncludeInsideAMacroBody) {
+  ScratchFolder dir;
+  write_file(dir / "inc.inc", "\t.db 5\n");
+  write_file(dir / "t.s", "\t.data\nm\t.macro a\n\t$include \"inc.inc\"\n\t.db a\n\t.endm\n"
+                          "L:\tm 1\nK:\t.rept 2\n\tm 2\n\t.endm\n");
+  RunResult r = run_qkasm({"-MM", "t.s"}, dir.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(read_file(dir / "t.dep"), "t.obj: t.s\nt.obj: inc.inc\nt.obj: inc.inc\nt.obj: inc.inc\n");
+}
+
 TEST(Language, OperandErrors) {
   check({"\tmov r6, r7, r8, r9, r10\n", {}, 1, "t.s(1):E0551233:Too many operands.\n"});
   check({"\tld.w [r6, r7\n", {}, 1, "t.s(1):E0551234:Closing bracket is missing.\n"});
