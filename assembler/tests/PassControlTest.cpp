@@ -28,7 +28,10 @@ protected:
     as_error().errorCount = 0; // other tests of this process may have counted errors
     previous = error_stream().setCopyBuffer(&printed);
   }
-  void TearDown() override { error_stream().setCopyBuffer(previous); }
+  void TearDown() override {
+    error_stream().setCopyBuffer(previous);
+    set_current_options(nullptr); // the options die with the fixture
+  }
 
   qkasm_test::ScratchFolder dir;
   AssemblyOptions options;
