@@ -1,5 +1,8 @@
 #include "Macro.h"
 
+#include <deque>
+#include <utility>
+
 #include "AsmContext.h"
 #include "AssemblerCore.h"
 #include "CharTable.h"
@@ -24,6 +27,10 @@ struct MacroTable {
   std::map<std::string, std::string> inlineLocals;
   bool readingLocal = false;
   uint32_t replayCounter = 0x80000000u; // statement identities of replayed lines
+  // Words replaced in the current statement (word as read, replacement), for the listing.
+  std::vector<std::pair<std::string, std::string>> substitutions;
+  // Rebuilt line texts; records point at them until the next file starts.
+  std::deque<std::string> rebuiltLines;
 };
 
 MacroTable g_table;
@@ -222,6 +229,8 @@ int replay(const char *end, bool repetition) {
     state.continuation = !assembly_settings().macroListing;
     terms.clear();
     terms.setReplay(true, ++g_table.replayCounter);
+    g_table.substitutions.clear();
+    StatementRecord *before = intermediate_code().tail();
     int result = chk_stmt();
     terms.clear();
     if (result == kEndOfFile)
@@ -238,6 +247,8 @@ int replay(const char *end, bool repetition) {
       return result;
     }
     record_statement(result);
+    if (assembly_settings().macroListing)
+      rebuild_expanded_line(before);
   }
 }
 
@@ -360,7 +371,47 @@ int repeat_body(const Body &body, const std::string &parameter,
 
 } // namespace
 
+void rebuild_expanded_line(StatementRecord *before) {
+  const char *line = current_line_text();
+  if (g_table.substitutions.empty() || !line)
+    return;
+  auto word_class = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           c == '.' || c == '@' || c == '_' || c == '~';
+  };
+  std::string text;
+  const char *p = line;
+  while (*p && *p != '\n') {
+    const char *start = p;
+    if (word_class(*p)) {
+      while (*p && word_class(*p))
+        ++p;
+      std::string run(start, p);
+      const std::string *replacement = nullptr;
+      for (const auto &s : g_table.substitutions)
+        if (!replacement && s.first == run)
+          replacement = &s.second;
+      text += replacement ? *replacement : run;
+    } else {
+      bool quote = *p == '"';
+      while (*p && *p != '\n' && !word_class(*p) && ((*p == '"') == quote))
+        ++p;
+      text.append(start, p);
+    }
+  }
+  text += '\n';
+  g_table.rebuiltLines.push_back(std::move(text));
+  g_table.substitutions.clear();
+  const char *rebuilt = g_table.rebuiltLines.back().c_str();
+  StatementRecord *r = before ? before->next : intermediate_code().head();
+  for (; r; r = r->next)
+    if (r->lineText == line)
+      r->lineText = rebuilt;
+}
+
 void reset_macro_state() {
+  g_table.substitutions.clear();
+  g_table.rebuiltLines.clear();
   g_table.frames.clear();
   g_table.definitions.clear();
   g_table.inlineLocals.clear();
@@ -368,7 +419,12 @@ void reset_macro_state() {
 }
 
 void release_macro_state() {
-  reset_macro_state();
+  // The rebuilt line texts stay until the next file: the records of this one point at them.
+  g_table.frames.clear();
+  g_table.definitions.clear();
+  g_table.inlineLocals.clear();
+  g_table.substitutions.clear();
+  g_table.readingLocal = false;
 }
 
 bool macro_frames_active() {
@@ -638,6 +694,7 @@ bool substitute_macro_arguments(std::string &word) {
   }
   if (!substituted)
     return false;
+  g_table.substitutions.emplace_back(word, result);
   word = result;
   return true;
 }
@@ -660,6 +717,7 @@ bool replace_local_name(std::string &word) {
     return false;
   if (generated->empty())
     *generated = next_local_label_name();
+  g_table.substitutions.emplace_back(word, *generated);
   word = *generated;
   return true;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "StatementRecord.h"
 #include "SymbolTable.h"
 
 namespace LibAsm {
@@ -46,6 +47,9 @@ bool macro_frames_active();
 // word changed.
 bool substitute_macro_arguments(std::string &word);
 bool replace_local_name(std::string &word);
+// With the expansion trace: the current statement's line text with every substitution
+// applied becomes the line text of its records (those appended after `before`).
+void rebuild_expanded_line(StatementRecord *before);
 // The inline-assembly block closed: its `.local` names are forgotten.
 void clear_inline_locals();
 

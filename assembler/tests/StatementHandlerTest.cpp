@@ -329,5 +329,24 @@ TEST_F(HandlerCases, WeakAndType) {
   }
 }
 
+// With the expansion trace, replayed lines get their own numbers and a listing text with the
+// substitutions applied.
+TEST_F(HandlerCases, ExpansionTrace) {
+  assembly_settings().macroListing = true;
+  run("\t.data\nm\t.macro a\n\t.local L\nL:\t.db a, \"a\"\n\t.endm\n\tm 7\n");
+  assembly_settings().macroListing = false;
+  EXPECT_EQ(messages, "");
+  StatementRecord *label = nullptr;
+  for (StatementRecord *r = intermediate_code().head(); r && !label; r = r->next)
+    if (r->label && std::string(r->label->name).rfind(".LL", 0) == 0)
+      label = r;
+  ASSERT_NE(label, nullptr);
+  ASSERT_NE(label->lineText, nullptr);
+  // The listing text replaces the word inside the quotes as well.
+  EXPECT_EQ(std::string(label->lineText), std::string(label->label->name) + ":\t.db 7, \"7\"\n");
+  EXPECT_EQ(label->line, 8); // the call is line 6
+
+}
+
 } // namespace
 
