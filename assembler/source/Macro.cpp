@@ -462,6 +462,10 @@ int define_macro(SymbolEntry *name) {
       put_message_text(50212, "label name");
     else if (is_section_kind(kind) || kind == 843 || kind == 844 || kind == 846)
       put_message_text(50212, "section name");
+    else if (name->binding() == 1 || name->binding() == 5)
+      put_message_text(50212, "public/extern");
+    else if (name->binding() == 2 || name->binding() == 6)
+      put_message_text(50212, ".weak");
     else if (kind == Tok::MacroName)
       put_message_text(50212, "macro name");
     else if (kind >= 25 && kind <= 32)

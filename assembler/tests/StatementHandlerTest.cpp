@@ -293,6 +293,9 @@ TEST_F(HandlerCases, Macros) {
       {"m\t.macro\n\t.endm\nm\t.macro\n\t.endm\n", "",
        "E0550212:Symbol already defined as macro name.\n"},
       {"L:\nL\t.macro\n\t.endm\n", "", "E0550212:Symbol already defined as label name.\n"},
+      {"\t.extern x\nx\t.macro\n\t.endm\n", "", "E0550212:Symbol already defined as public/extern.\n"},
+      {"\t.weak x\nx\t.macro\n\t.endm\n", "", "E0550212:Symbol already defined as .weak.\n"},
+      {"X .set 1\nX\t.macro\n\t.endm\n", "", "E0550214:X redefined.\n"},
       {"m\t.macro\n\t.endm junk\n", "", "E0550249:Illegal syntax.\n"},
       {"\t.rept 1\nm\t.macro\n\t.endm\n\t.endm\n", "", "E0550245:.macro is reserved word.\n"},
   });
