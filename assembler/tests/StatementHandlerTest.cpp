@@ -269,6 +269,11 @@ TEST_F(HandlerCases, Macros) {
       {"\t.rept x\n\t.endm\n", "", "E0550202:Illegal expression.\n"},
       {"\t.irp 1 2\n\tnop\n\t.endm\n", "", "E0550238:Illegal operand (.irp parameter).\n"},
       {"\t.local q\n", "", "E0551207:\".local\" is not allowed.\n"},
+      // An inline-assembly block has its own local names, forgotten when it closes.
+      {"\t.data\n\t._line_top inline_asm\n\t.local Q\nQ:\t.dw Q\n\t._line_end inline_asm\n\t.dw Q\n",
+       "4 849 1020 8/25:.LL00000000\n6 849 1020 8/25:Q\n", ""},
+      {"\t.rept 1\n\t.local A, , B\n\t.endm\n", "",
+       "E0550232:Illegal operand (.local parameter).\n"},
       {"\t.data\n\t.rept 3\n\t.db 1\n\t.exitm\n\t.db 2\n\t.endm\n\t.db 3\n",
        "6 847 1020 8/25:#1\n7 847 1020 8/25:#3\n", ""},
       {"\t.data\n\t.rept 2\n\t.rept 2\n\t.db 1\n\t.exitma\n\t.endm\n\t.db 2\n\t.endm\n\t.db 3\n",
