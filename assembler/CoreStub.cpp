@@ -1,5 +1,5 @@
-// Stand-ins for the parts of the assembler's core that are not built yet: macros, passes 2
-// and 3 and object output. The passes accept every record and produce no code.
+// Stand-ins for the parts of the assembler's core that are not built yet: macros and the
+// compiler's debug input.
 #include "AssemblerCore.h"
 #include "Options.h"
 
@@ -12,12 +12,6 @@ void configure_mirror_region(AssemblyOptions &, int) {}
 void prepare_target_settings(AssemblyOptions &) {}
 
 void reset_output_state() {}
-void reset_object_state() {}
-void reset_listing_state() {}
 void read_db2_file(const std::string &) {}
-void discard_output_temp() {}
-
-void pass2_expand() {}
-void pass3_output() {}
 
 } // namespace LibAsm

@@ -68,9 +68,13 @@ private:
   MnemonicSet emptySet_;
 };
 
+// The target family's note maker (object output).
+NoteCorvaneMaker *make_qk500_note_maker();
+
 class QK500AsmContext : public AsmContext {
 public:
-  explicit QK500AsmContext(const AssemblyOptions *options) : AsmContext(options, nullptr) {}
+  explicit QK500AsmContext(const AssemblyOptions *options)
+      : AsmContext(options, make_qk500_note_maker()) {}
 };
 
 AsmContext *get_asm_context();
