@@ -146,17 +146,18 @@ void check_section_addresses() {
     uint64_t size = s->type == 8 ? s->reservedSize : s->data.size();
     if (size == 0)
       continue;
+    std::string name = s->name; // the tables go with the abort
     if (haveEnd && end > p.first) {
       abort_object_output();
-      as_error().putMessage(50538, 0, previous.c_str(), s->name.c_str());
+      as_error().putMessage(50538, 0, previous.c_str(), name.c_str());
       abort_assembly(1);
     }
     end = static_cast<uint64_t>(p.first) + size;
     haveEnd = true;
-    previous = s->name;
+    previous = name;
     if (end > 0xFFFFFFFFull + 1) {
       abort_object_output();
-      as_error().putMessage(50537, 0, s->name.c_str());
+      as_error().putMessage(50537, 0, name.c_str());
       abort_assembly(1);
     }
   }

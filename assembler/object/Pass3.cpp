@@ -97,6 +97,9 @@ void binclude(StatementRecord &r) {
 OutputState *output_state() {
   return g_state;
 }
+void set_output_state(OutputState *state) {
+  g_state = state;
+}
 
 void chg_loc(const char *name) {
   auto it = g_state->locations.find(name);

@@ -32,7 +32,8 @@ void output_icode(OutputState &out, StatementRecord &record);
 bool record_has_address(const StatementRecord &record);
 void write_group_sections();
 
-// The output state while pass 3 runs (null otherwise).
+// The output state while pass 3 runs (null otherwise); tests install their own.
 OutputState *output_state();
+void set_output_state(OutputState *state);
 
 } // namespace LibAsm
