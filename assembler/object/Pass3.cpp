@@ -138,7 +138,27 @@ bool record_has_address(const StatementRecord &r) {
   return true;
 }
 
+// A section whose records still name a symbol needs its relocation section before the
+// symbol indexes are fixed; encoding makes them as it meets the first one, this makes sure.
+void make_relocation_sections() {
+  SymbolEntry *section = nullptr;
+  for (StatementRecord *r = intermediate_code().head(); r; r = r->next) {
+    uint32_t c = r->code();
+    if (c == Tok::NewSect || c == Tok::ChSect)
+      section = r->symbol;
+    if (!section || !section->section || !section_number(section->section) ||
+        !is_code_or_data(c))
+      continue;
+    for (const OperandTerm &t : r->terms)
+      if (t.kind == 3) {
+        make_rela_section(section);
+        break;
+      }
+  }
+}
+
 void prepare_output_sections(bool) {
+  make_relocation_sections();
   for (SectionRecord *s = first_section_record(); s; s = s->next) {
     if (!section_number(s) || !s->owner)
       continue;

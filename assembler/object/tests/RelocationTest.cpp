@@ -82,7 +82,7 @@ protected:
 
   StatementRecord record(uint32_t code, uint32_t prefix, uint8_t kind, uint32_t size,
                          ExpressionEntry *e) {
-    opcode_ = OpcodeRecord{{kind, 0, 0, 0}, size, 0, 1};
+    opcode_ = OpcodeRecordView{{kind, 0, 0, 0}, size, 0, 1};
     StatementRecord r;
     r.setCode(code);
     r.token |= prefix;
@@ -95,7 +95,7 @@ protected:
   uint32_t index(const char *name) { return get_SymbolIndexByName(symbol(name), 0, 0); }
 
   OutputState state_;
-  OpcodeRecord opcode_{};
+  OpcodeRecordView opcode_{};
 };
 
 const uint32_t kPlain = 0x200000, kHash = 0x100000;
