@@ -213,6 +213,12 @@ TEST_F(ObjectFile, PlacedSectionsAndOverlap) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "F0550538:Section(.text.AT1000) overlaps section(.text.AT10F0).\n");
   EXPECT_FALSE(exists(dir / "t.obj"));
+  // The whole content counts, not its first 256-byte chunk, and so do no-bits sections.
+  r = assemble("\t.org 0x1000\n\t.ds 0x300\n\t.org 0x1200\n\t.ds 1\n");
+  EXPECT_EQ(r.err, "F0550538:Section(.text.AT1000) overlaps section(.text.AT1200).\n");
+  r = assemble("\t.bss\n\t.org 0x40\n\t.ds 0x20\n\t.org 0x50\n\t.ds 1\n");
+  EXPECT_EQ(r.err, "F0550538:Section(.bss.AT40) overlaps section(.bss.AT50).\n");
+  EXPECT_FALSE(exists(dir / "t.obj"));
   r = assemble("\t.org 0xFFFFFF00\n\t.ds 0x100\n");
   EXPECT_EQ(r.status, 0) << r.err;
   ::unlink((dir / "t.obj").c_str());
