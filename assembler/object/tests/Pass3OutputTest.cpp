@@ -84,4 +84,22 @@ TEST_F(Pass3Output, ListingLineOfASixByteInstruction) {
                                   "00000016 010203040506              \tagain\n");
 }
 
+TEST_F(Pass3Output, ErrorsCountedByTheEndStopBeforeTheObjectIsWritten) {
+  set_output_state(nullptr);
+  set_source_name("t.s");
+  as_error().errorCount = 1;
+  int status = 0;
+  try {
+    pass3();
+  } catch (const AssemblyStop &stop) {
+    status = stop.status;
+  }
+  EXPECT_EQ(status, 1);
+  // At the last line of the source (8 lines).
+  EXPECT_EQ(messages, "t.s(8):E0551200:Syntax error.\n");
+  EXPECT_EQ(output_state(), nullptr);
+  as_error().errorCount = 0;
+  set_source_name("");
+}
+
 } // namespace
