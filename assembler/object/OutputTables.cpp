@@ -377,6 +377,9 @@ uint32_t output_section_count() {
 OutputSection *current_output_section() {
   return g_tables.current;
 }
+void clear_current_section() {
+  g_tables.current = nullptr;
+}
 
 uint32_t section_number(const SectionRecord *record) {
   return record ? record->used : 0;

@@ -79,6 +79,7 @@ void put_section_symbol(SymbolEntry *section);
 void align_current_section(uint32_t alignment);
 void put_lcomm(uint32_t size);
 OutputSection *current_output_section();
+void clear_current_section();
 
 // Symbols.
 uint32_t put_string(const char *text);

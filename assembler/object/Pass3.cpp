@@ -38,6 +38,13 @@ bool is_code_or_data(uint32_t c) {
          (c >= 892 && c <= 899) || (c >= 867 && c <= 874) || c == 859 || c == 827;
 }
 
+bool has_relocation_terms(const StatementRecord &r) {
+  for (const OperandTerm &t : r.terms)
+    if (t.kind == 3)
+      return true;
+  return false;
+}
+
 const char *section_name_of(const StatementRecord &r) {
   return r.symbol && r.symbol->name ? r.symbol->name : "";
 }
@@ -149,11 +156,8 @@ void make_relocation_sections() {
     if (!section || !section->section || !section_number(section->section) ||
         !is_code_or_data(c))
       continue;
-    for (const OperandTerm &t : r->terms)
-      if (t.kind == 3) {
-        make_rela_section(section);
-        break;
-      }
+    if (has_relocation_terms(*r))
+      make_rela_section(section);
   }
 }
 
@@ -345,18 +349,20 @@ void output_statements(OutputState &out) {
         chg_loc(section_name_of(*r));
       } else {
         out.current = nullptr;
+        clear_current_section();
       }
     }
+    // A section that was not numbered has no output: bytes or relocations in it would be lost.
+    if (!out.current && (encoding_size(*r) || is_mnemonic_token(static_cast<int>(c)) ||
+                         (is_code_or_data(c) && has_relocation_terms(*r))))
+      internal("pass3 output_icode() section");
     if (!context || !context->apply_switch_directive(static_cast<int>(c))) {
       if (!is_code_or_data(c)) {
         if (r->token & 0x10000)
           internal("pass3 resolve flag");
         expr_icode(*r);
       } else {
-        bool relocatable = false;
-        for (const OperandTerm &t : r->terms)
-          relocatable = relocatable || t.kind == 3;
-        if (relocatable)
+        if (has_relocation_terms(*r))
           out.handler->emitForTerms(*r);
         else
           expr_icode(*r);
@@ -364,9 +370,6 @@ void output_statements(OutputState &out) {
     }
     if (settings.listing)
       write_listing_statement(*r, current_location());
-    // Bytes outside every written section would be lost.
-    if (!out.current && (encoding_size(*r) || is_mnemonic_token(static_cast<int>(c))))
-      internal("pass3 output_icode() section");
     if (out.current || c == Tok::Include || c == Tok::IncludeEnd)
       output_icode(out, *r);
   }

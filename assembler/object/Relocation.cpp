@@ -15,8 +15,8 @@ namespace LibAsm {
 
 namespace {
 
-const uint32_t kPrefixBang = 0x80000, kPrefixPercent = 0x40000, kPrefixDollar = 0x20000,
-               kPrefixHash = 0x100000, kPrefixPlain = 0x200000;
+const uint32_t kFlagBang = 0x80000, kFlagPercent = 0x40000, kFlagDollar = 0x20000,
+               kFlagHash = 0x100000, kFlagPlain = 0x200000;
 
 ExpressionEntry *expression_of(const OperandTerm *term) {
   return term ? term->entry() : nullptr;
@@ -156,19 +156,19 @@ void QK500RELA::emitForOperand(StatementRecord &record, int i, uint32_t op) {
   RelocationPrefixTable table;
   const char *prefixName;
   ExpressionEntry *e = expression_of(currentTerm_);
-  if (flags & kPrefixBang) {
+  if (flags & kFlagBang) {
     table = PrefixBang;
     prefixName = "!";
-  } else if (flags & kPrefixPercent) {
+  } else if (flags & kFlagPercent) {
     table = PrefixEp;
     prefixName = "%";
-  } else if (flags & kPrefixDollar) {
+  } else if (flags & kFlagDollar) {
     table = gp_table(e ? e->first : nullptr);
     prefixName = "$";
-  } else if (flags & kPrefixHash) {
+  } else if (flags & kFlagHash) {
     table = PrefixHash;
     prefixName = "#";
-  } else if (flags & kPrefixPlain) {
+  } else if (flags & kFlagPlain) {
     table = PrefixPlain;
     prefixName = " ";
   } else {
