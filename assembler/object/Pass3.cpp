@@ -353,8 +353,11 @@ void output_statements(OutputState &out) {
       }
     }
     // A section that was not numbered has no output: bytes or relocations in it would be lost.
+    bool reserves = (c == Tok::String826 || c == Tok::Size840 || c == Tok::Binclude ||
+                     (c == Tok::Ds && !(r->token & (1u << 22)))) &&
+                    r->word0 != 0;
     if (!out.current && (encoding_size(*r) || is_mnemonic_token(static_cast<int>(c)) ||
-                         (is_code_or_data(c) && has_relocation_terms(*r))))
+                         reserves || (is_code_or_data(c) && has_relocation_terms(*r))))
       internal("pass3 output_icode() section");
     if (!context || !context->apply_switch_directive(static_cast<int>(c))) {
       if (!is_code_or_data(c)) {
