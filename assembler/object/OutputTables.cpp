@@ -669,10 +669,8 @@ void abort_object_output() {
     elf_close(g_tables.elf, 1);
     g_tables.elf = nullptr;
   }
-  AssemblySettings &settings = assembly_settings();
-  // The work file is truncated here; the driver removes it when the assembly fails.
-  if (settings.objectFile && settings.objectFile->stream())
-    std::fflush(settings.objectFile->stream());
+  // The bytes written so far stay in the object's work file, which the driver removes when
+  // the assembly fails; the target file is never touched.
   g_tables = Tables();
 }
 
