@@ -139,8 +139,8 @@ void pass2_expand() {
           section_number(g_section->section->group)) {
         SectionRecord *group = g_section->section->group;
         SymbolEntry *signature = group->comdatSymbol;
-        if (signature && signature->name && signature->name[0] == '.' &&
-            signature->kind() <= 3 && is_local_binding(signature)) {
+        if (signature && signature->name && signature->name[0] == '.' && signature->kind() <= 3 &&
+            is_local_binding(signature)) {
           put_message_at(50249, r->line);
         } else if (signature && !(signature->flags & 1) && signature->kind() == 0) {
           if (is_global_binding(signature) || is_weak_binding(signature))

@@ -182,9 +182,9 @@ int step_overlap(ElfFile *file) {
       regions.push_back({section->header.sh_offset, section->header.sh_size, "section data"});
   regions.push_back(
       {h.e_shoff, static_cast<uint32_t>(h.e_shentsize) * h.e_shnum, "section header table"});
-  regions.erase(std::remove_if(regions.begin(), regions.end(),
-                               [](const Region &r) { return r.size == 0; }),
-                regions.end());
+  regions.erase(
+      std::remove_if(regions.begin(), regions.end(), [](const Region &r) { return r.size == 0; }),
+      regions.end());
   std::stable_sort(regions.begin(), regions.end(),
                    [](const Region &a, const Region &b) { return a.offset < b.offset; });
   for (size_t i = 1; i < regions.size(); ++i) {
@@ -234,10 +234,10 @@ int step_write(ElfFile *file) {
   }
   FieldWriter out(file->stream);
   if (!out.seek(0) || !out.bytes(h.e_ident, 16) || !out.u16(h.e_type) || !out.u16(h.e_machine) ||
-      !out.u32(h.e_version) || !out.u32(h.e_entry) || !out.u32(h.e_phoff) ||
-      !out.u32(h.e_shoff) || !out.u32(h.e_flags) || !out.u16(h.e_ehsize) ||
-      !out.u16(h.e_phentsize) || !out.u16(h.e_phnum) || !out.u16(h.e_shentsize) ||
-      !out.u16(h.e_shnum) || !out.u16(h.e_shstrndx))
+      !out.u32(h.e_version) || !out.u32(h.e_entry) || !out.u32(h.e_phoff) || !out.u32(h.e_shoff) ||
+      !out.u32(h.e_flags) || !out.u16(h.e_ehsize) || !out.u16(h.e_phentsize) ||
+      !out.u16(h.e_phnum) || !out.u16(h.e_shentsize) || !out.u16(h.e_shnum) ||
+      !out.u16(h.e_shstrndx))
     return -1;
   for (const auto &section : image.sections) {
     if (section->index == 0)
@@ -248,7 +248,14 @@ int step_write(ElfFile *file) {
     if (!out.seek(sh.sh_offset))
       return -1;
     switch (sh.sh_type) {
-    case 0: case 1: case 3: case 5: case 6: case 7: case 10: case 11:
+    case 0:
+    case 1:
+    case 3:
+    case 5:
+    case 6:
+    case 7:
+    case 10:
+    case 11:
       if (sh.sh_entsize != 0) {
         elf_set_error(30, format_detail("section type = %ld entsize = 0x%lx",
                                         static_cast<long>(sh.sh_type),
@@ -259,7 +266,10 @@ int step_write(ElfFile *file) {
         if (block->size && !out.bytes(block->bytes, block->size))
           return -1;
       break;
-    case 2: case 4: case 9: case 17: {
+    case 2:
+    case 4:
+    case 9:
+    case 17: {
       uint32_t entry = static_cast<uint32_t>(elf_entry_size(sh.sh_type));
       if (sh.sh_entsize != entry) {
         elf_set_error(30, format_detail("section type = %ld entsize = 0x%lx",
@@ -352,7 +362,16 @@ int elf_entry_size(uint32_t type) {
     return 8;
   case 17:
     return 4;
-  case 0: case 1: case 3: case 5: case 6: case 7: case 8: case 10: case 11: case SHT_IOP:
+  case 0:
+  case 1:
+  case 3:
+  case 5:
+  case 6:
+  case 7:
+  case 8:
+  case 10:
+  case 11:
+  case SHT_IOP:
     return 0;
   default:
     return -1;

@@ -17,8 +17,7 @@ struct Elf32Header {
   uint8_t e_ident[16] = {};
   uint16_t e_type = 0, e_machine = 0;
   uint32_t e_version = 0, e_entry = 0, e_phoff = 0, e_shoff = 0, e_flags = 0;
-  uint16_t e_ehsize = 0, e_phentsize = 0, e_phnum = 0, e_shentsize = 0, e_shnum = 0,
-           e_shstrndx = 0;
+  uint16_t e_ehsize = 0, e_phentsize = 0, e_phnum = 0, e_shentsize = 0, e_shnum = 0, e_shstrndx = 0;
 };
 
 struct Elf32SectionHeader {

@@ -63,12 +63,24 @@ int collect_notes(NoteValue out[8]) {
     out[n++] = {7, 1};
   uint32_t core = 0;
   switch (core_code()) {
-  case 769: core = 1; break;
-  case 770: core = 2; break;
-  case 771: core = 3; break;
-  case 772: core = 4; break;
-  case 773: core = 5; break;
-  case 774: core = 6; break;
+  case 769:
+    core = 1;
+    break;
+  case 770:
+    core = 2;
+    break;
+  case 771:
+    core = 3;
+    break;
+  case 772:
+    core = 4;
+    break;
+  case 773:
+    core = 5;
+    break;
+  case 774:
+    core = 6;
+    break;
   default:
     put_message_arg(50808, 0, "makeNote");
     break;

@@ -8,14 +8,14 @@
 
 #include "ElfModel.h"
 #include "Files.h"
-#include "Tokens.h"
 #include "InterModuleInfo.h"
 #include "Messages.h"
 #include "Notes.h"
-#include "PassControl.h"
 #include "Pass1.h"
+#include "PassControl.h"
 #include "SectionTables.h"
 #include "Sections.h"
+#include "Tokens.h"
 
 namespace LibAsm {
 
@@ -90,10 +90,9 @@ uint32_t alignment_for(const SectionRecord &record, const std::string &name) {
     a = 0;
   if (record.flags & 0x80000000u)
     a = 1;
-  static const char *const kOne[] = {".debug_info",     ".debug_line",     ".debug_abbrev",
-                                     ".debug_loc",      ".debug_ranges",   ".debug_pubtypes",
-                                     ".debug_pubnames", ".debug_aranges",  ".version",
-                                     "$iop"};
+  static const char *const kOne[] = {
+      ".debug_info",     ".debug_line",     ".debug_abbrev",  ".debug_loc", ".debug_ranges",
+      ".debug_pubtypes", ".debug_pubnames", ".debug_aranges", ".version",   "$iop"};
   for (const char *n : kOne)
     if (name == n)
       a = 1;
@@ -491,8 +490,8 @@ uint8_t *put_symbol(const char *name, const uint8_t entry[16], uint32_t sectionN
   uint8_t info = entry[12];
   uint32_t binding = info >> 4, type = info & 0xF;
   uint16_t shndx = static_cast<uint16_t>(entry[14] | entry[15] << 8);
-  bool exported = binding == 4 || binding == 5 || binding == 6 || binding == 9 ||
-                  binding == 10 || binding == 12;
+  bool exported = binding == 4 || binding == 5 || binding == 6 || binding == 9 || binding == 10 ||
+                  binding == 12;
   DataBuffer *list;
   NameNode node;
   if (sectionNumber) {
@@ -580,8 +579,8 @@ void put_rela(SymbolEntry *symbol, const RelocationEntry &entry, uint32_t type) 
   if (symbol) {
     SymbolEntry *named = symbol;
     bool sectionKind = is_section_kind(symbol->kind());
-    bool dotLocal = symbol->name && symbol->name[0] == '.' && is_local_binding(symbol) &&
-                    symbol->kind() <= 3;
+    bool dotLocal =
+        symbol->name && symbol->name[0] == '.' && is_local_binding(symbol) && symbol->kind() <= 3;
     if ((sectionKind || dotLocal) && symbol->section && symbol->section->owner)
       named = symbol->section->owner;
     auto it = g_tables.names.find(named->name ? named->name : "");

@@ -137,8 +137,8 @@ bool record_has_address(const StatementRecord &r) {
   uint32_t c = r.code();
   if (c < 827 || c > 878)
     return true;
-  static const uint32_t kNone[] = {827, 828, 830, 831, 835, 836, 857, 858, 860,
-                                   861, 862, 863, 864, 876, 878};
+  static const uint32_t kNone[] = {827, 828, 830, 831, 835, 836, 857, 858,
+                                   860, 861, 862, 863, 864, 876, 878};
   for (uint32_t n : kNone)
     if (c == n)
       return false;
@@ -153,8 +153,7 @@ void make_relocation_sections() {
     uint32_t c = r->code();
     if (c == Tok::NewSect || c == Tok::ChSect)
       section = r->symbol;
-    if (!section || !section->section || !section_number(section->section) ||
-        !is_code_or_data(c))
+    if (!section || !section->section || !section_number(section->section) || !is_code_or_data(c))
       continue;
     if (has_relocation_terms(*r))
       make_rela_section(section);
@@ -174,8 +173,8 @@ void prepare_output_sections(bool) {
 
 void expr_icode(StatementRecord &r) {
   uint32_t c = r.code();
-  if (is_mnemonic_token(static_cast<int>(c)) || c == 827 || (c >= 847 && c <= 856) ||
-      c == 859 || (c >= 867 && c <= 874) || (c >= 892 && c <= 899)) {
+  if (is_mnemonic_token(static_cast<int>(c)) || c == 827 || (c >= 847 && c <= 856) || c == 859 ||
+      (c >= 867 && c <= 874) || (c >= 892 && c <= 899)) {
     // Deferred `.db4_resolve` values are encoded again by their handler once encoding exists.
     if (c == Tok::Db4Resolve && (r.token & 0x10000))
       internal("pass3 expr_icode() .db4_resolve");
@@ -356,8 +355,8 @@ void output_statements(OutputState &out) {
     bool reserves = (c == Tok::String826 || c == Tok::Size840 || c == Tok::Binclude ||
                      (c == Tok::Ds && !(r->token & (1u << 22)))) &&
                     r->word0 != 0;
-    if (!out.current && (encoding_size(*r) || is_mnemonic_token(static_cast<int>(c)) ||
-                         reserves || (is_code_or_data(c) && has_relocation_terms(*r))))
+    if (!out.current && (encoding_size(*r) || is_mnemonic_token(static_cast<int>(c)) || reserves ||
+                         (is_code_or_data(c) && has_relocation_terms(*r))))
       internal("pass3 output_icode() section");
     if (!context || !context->apply_switch_directive(static_cast<int>(c))) {
       if (!is_code_or_data(c)) {

@@ -65,19 +65,17 @@ RELA *new_relocation_handler() {
 }
 
 bool QK500RELA::isSymbolFreeType(uint32_t type) const {
-  return (type >= 160 && type <= 174) || type == 225 || type == 226 ||
-         (type >= 230 && type <= 233);
+  return (type >= 160 && type <= 174) || type == 225 || type == 226 || (type >= 230 && type <= 233);
 }
 
 const char *QK500RELA::sectionKindName(uint32_t token) const {
   return section_kind_name(token);
 }
 
-void QK500RELA::emit(StatementRecord &record, SymbolEntry *symbol, uint32_t type,
-                     int32_t addend) {
+void QK500RELA::emit(StatementRecord &record, SymbolEntry *symbol, uint32_t type, int32_t addend) {
   RelocationEntry entry;
-  entry.offset = current_location() + relocation_field_offset(record) +
-                 static_cast<uint32_t>(offsetBias());
+  entry.offset =
+      current_location() + relocation_field_offset(record) + static_cast<uint32_t>(offsetBias());
   entry.addend = addend;
   put_rela(symbol, entry, type);
 }
@@ -116,8 +114,8 @@ bool QK500RELA::emitForOperators(StatementRecord &record, const DeferredList &li
   return emitForOperatorsFrom(record, list, 0, i);
 }
 
-bool QK500RELA::emitForOperatorsFrom(StatementRecord &record, const DeferredList &list,
-                                     size_t from, int i) {
+bool QK500RELA::emitForOperatorsFrom(StatementRecord &record, const DeferredList &list, size_t from,
+                                     int i) {
   if (from >= list.size())
     return true;
   const ParserItem &item = list[from];
@@ -147,8 +145,8 @@ bool QK500RELA::emitForOperatorsFrom(StatementRecord &record, const DeferredList
 
 void QK500RELA::emitForOperand(StatementRecord &record, int i, uint32_t op) {
   uint32_t k = operand_kind(record, i);
-  if (record.code() == Tok::Db4 && (op == 1 || op == Tok::StartOf || op == Tok::SizeOf ||
-                                    op == Tok::SizeStart)) {
+  if (record.code() == Tok::Db4 &&
+      (op == 1 || op == Tok::StartOf || op == Tok::SizeOf || op == Tok::SizeStart)) {
     emitForExpression(record, k, 160);
     return;
   }
@@ -182,8 +180,8 @@ void QK500RELA::emitForOperand(StatementRecord &record, int i, uint32_t op) {
   if (code == 0) {
     bool anyDefault = false;
     for (int t = 0; t < PrefixTableCount; ++t)
-      anyDefault = anyDefault ||
-                   relocation_codes(k, static_cast<RelocationPrefixTable>(t)).column[0] != 0;
+      anyDefault =
+          anyDefault || relocation_codes(k, static_cast<RelocationPrefixTable>(t)).column[0] != 0;
     if (op == 0 && !anyDefault) {
       put_message_at(51203, current_source_line());
     } else {
@@ -248,21 +246,57 @@ void QK500RELA::storeSequence(StatementRecord &record, uint32_t code) {
   if (code & 0x8000)
     emit(record, nullptr, 232, 0);
   switch (code & 0xFF) {
-  case 51: emit(record, nullptr, 160, 0); break;
-  case 52: emit(record, nullptr, 165, 0); break;
-  case 53: emit(record, nullptr, 166, 0); break;
-  case 54: emit(record, nullptr, 167, 0); break;
-  case 61: emit(record, nullptr, 164, 0); break;
-  case 71: emit(record, nullptr, 168, 0); break;
-  case 76: emit(record, nullptr, 232, 0); emit(record, nullptr, 165, 0); break;
-  case 78: emit(record, nullptr, 232, 0); emit(record, nullptr, 168, 0); break;
-  case 79: emit(record, nullptr, 232, 0); emit(record, nullptr, 164, 0); break;
-  case 89: emit(record, nullptr, 233, 0); emit(record, nullptr, 169, 0); break;
-  case 92: emit(record, nullptr, 233, 0); emit(record, nullptr, 170, 0); break;
-  case 97: emit(record, nullptr, 231, 0); emit(record, nullptr, 171, 0); break;
-  case 113: emit(record, nullptr, 172, 0); break;
-  case 114: emit(record, nullptr, 173, 0); break;
-  case 116: emit(record, nullptr, 174, 0); break;
+  case 51:
+    emit(record, nullptr, 160, 0);
+    break;
+  case 52:
+    emit(record, nullptr, 165, 0);
+    break;
+  case 53:
+    emit(record, nullptr, 166, 0);
+    break;
+  case 54:
+    emit(record, nullptr, 167, 0);
+    break;
+  case 61:
+    emit(record, nullptr, 164, 0);
+    break;
+  case 71:
+    emit(record, nullptr, 168, 0);
+    break;
+  case 76:
+    emit(record, nullptr, 232, 0);
+    emit(record, nullptr, 165, 0);
+    break;
+  case 78:
+    emit(record, nullptr, 232, 0);
+    emit(record, nullptr, 168, 0);
+    break;
+  case 79:
+    emit(record, nullptr, 232, 0);
+    emit(record, nullptr, 164, 0);
+    break;
+  case 89:
+    emit(record, nullptr, 233, 0);
+    emit(record, nullptr, 169, 0);
+    break;
+  case 92:
+    emit(record, nullptr, 233, 0);
+    emit(record, nullptr, 170, 0);
+    break;
+  case 97:
+    emit(record, nullptr, 231, 0);
+    emit(record, nullptr, 171, 0);
+    break;
+  case 113:
+    emit(record, nullptr, 172, 0);
+    break;
+  case 114:
+    emit(record, nullptr, 173, 0);
+    break;
+  case 116:
+    emit(record, nullptr, 174, 0);
+    break;
   default:
     put_message_at(51203, current_source_line());
     break;

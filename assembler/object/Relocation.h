@@ -54,8 +54,7 @@ private:
   void differenceSequence(StatementRecord &record, uint32_t op);
   void storeSequence(StatementRecord &record, uint32_t code);
   void emit(StatementRecord &record, SymbolEntry *symbol, uint32_t type, int32_t addend);
-  bool emitForOperatorsFrom(StatementRecord &record, const DeferredList &list, size_t from,
-                            int i);
+  bool emitForOperatorsFrom(StatementRecord &record, const DeferredList &list, size_t from, int i);
 
   const OperandTerm *currentTerm_ = nullptr;
   uint8_t pending_ = 0;

@@ -5,8 +5,15 @@
 namespace LibAsm {
 
 // Prefix tables in column order.
-enum RelocationPrefixTable { PrefixPlain, PrefixHash, PrefixBang, PrefixGpFirst, PrefixGpSecond,
-                             PrefixEp, PrefixTableCount };
+enum RelocationPrefixTable {
+  PrefixPlain,
+  PrefixHash,
+  PrefixBang,
+  PrefixGpFirst,
+  PrefixGpSecond,
+  PrefixEp,
+  PrefixTableCount
+};
 
 // Codes without an operator, with loww, with highw and with highw1; bit 15 marks a field that
 // takes the symbol only through an explicit operator.

@@ -145,8 +145,10 @@ TEST(OutputBuffers, Leb128Encoders) {
     bool isSigned;
     std::vector<uint8_t> bytes;
   } cases[] = {
-      {0, false, {0}},     {127, false, {0x7F}}, {128, false, {0x80, 1}}, {624485, false, {0xE5, 0x8E, 0x26}},
-      {-1, true, {0x7F}},  {63, true, {0x3F}},   {64, true, {0xC0, 0}},   {-64, true, {0x40}},
+      {0, false, {0}},           {127, false, {0x7F}},
+      {128, false, {0x80, 1}},   {624485, false, {0xE5, 0x8E, 0x26}},
+      {-1, true, {0x7F}},        {63, true, {0x3F}},
+      {64, true, {0xC0, 0}},     {-64, true, {0x40}},
       {-65, true, {0xBF, 0x7F}},
   };
   size_t at = 0;

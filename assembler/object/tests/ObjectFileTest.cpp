@@ -115,8 +115,9 @@ TEST_F(ObjectFile, EmptySourceHeaderSectionsSymbolsAndNote) {
   EXPECT_EQ(section_row(sections, ".shstrtab"),
             ".shstrtab         STRTAB          00000000 ...... ...... 00      0   0  1");
   EXPECT_TRUE(has(sections, "[ 6] .shstrtab")) << sections;
-  EXPECT_EQ(section_bytes(dir.path(), "t.obj", ".note.corvane"),
-            (std::vector<uint8_t>{4, 0, 0, 0, 4, 0, 0, 0, 8, 0, 0, 0, 'D', 'I', 'Z', 0, 1, 0, 0, 0}));
+  EXPECT_EQ(
+      section_bytes(dir.path(), "t.obj", ".note.corvane"),
+      (std::vector<uint8_t>{4, 0, 0, 0, 4, 0, 0, 0, 8, 0, 0, 0, 'D', 'I', 'Z', 0, 1, 0, 0, 0}));
   EXPECT_TRUE(has(sections, "starting at offset 0x")) << sections;
 
   std::string notes = readelf("-n");
@@ -127,8 +128,7 @@ TEST_F(ObjectFile, EmptySourceHeaderSectionsSymbolsAndNote) {
   std::string symbols = readelf("-s");
   EXPECT_TRUE(has(symbols, "contains 5 entries")) << symbols;
   EXPECT_TRUE(has(symbols, "1: 00000000     0 FILE    LOCAL  DEFAULT   ABS t.s")) << symbols;
-  EXPECT_TRUE(has(symbols, "4: 00000000     0 SECTION LOCAL  DEFAULT     3 .version"))
-      << symbols;
+  EXPECT_TRUE(has(symbols, "4: 00000000     0 SECTION LOCAL  DEFAULT     3 .version")) << symbols;
 
   std::string version = tool(dir.path(), "readelf -p .version t.obj");
   EXPECT_TRUE(has(version, "AS-QK V2.05.00.04")) << version;
@@ -157,7 +157,8 @@ TEST_F(ObjectFile, LabelsSectionsAndSymbolOrder) {
   std::string sections = readelf("-S -W");
   EXPECT_EQ(section_row(sections, ".data"),
             ".data             PROGBITS        00000000 ...... ...... 00  WA  0   0  4");
-  EXPECT_TRUE(has(sections, "[ 3] .bss              NOBITS          00000000 000000 000010 00  WA  0   0  4"))
+  EXPECT_TRUE(has(sections,
+                  "[ 3] .bss              NOBITS          00000000 000000 000010 00  WA  0   0  4"))
       << sections;
   // A user section left empty is still written, without bytes.
   EXPECT_TRUE(has(sections, "] u                 NOBITS          00000000 000000 000000"))
@@ -165,8 +166,8 @@ TEST_F(ObjectFile, LabelsSectionsAndSymbolOrder) {
   std::string symbols = readelf("-s -W");
   // Locals by section, then the globals; ".loc" is never entered.
   const char *order[] = {"SECTION LOCAL  DEFAULT     2 .data", "OBJECT  LOCAL  DEFAULT     2 g",
-                         "SECTION LOCAL  DEFAULT     3 .bss", "OBJECT  LOCAL  DEFAULT     3 b",
-                         "NOTYPE  GLOBAL DEFAULT   UND ext", "OBJECT  GLOBAL DEFAULT     2 f"};
+                         "SECTION LOCAL  DEFAULT     3 .bss",  "OBJECT  LOCAL  DEFAULT     3 b",
+                         "NOTYPE  GLOBAL DEFAULT   UND ext",   "OBJECT  GLOBAL DEFAULT     2 f"};
   size_t at = 0;
   for (const char *entry : order) {
     size_t found = symbols.find(entry, at);
@@ -273,8 +274,8 @@ TEST_F(ObjectFile, InterModuleInformation) {
   for (uint32_t i = 0; i < tables; ++i)
     keys.push_back(iop[dir0 + 10 * i + 1]);
   EXPECT_EQ(keys, (std::vector<int>{0, 1, 3, 48, 54}));
-  size_t key3 = block + (iop[dir0 + 22] << 24 | iop[dir0 + 23] << 16 | iop[dir0 + 24] << 8 |
-                         iop[dir0 + 25]);
+  size_t key3 =
+      block + (iop[dir0 + 22] << 24 | iop[dir0 + 23] << 16 | iop[dir0 + 24] << 8 | iop[dir0 + 25]);
   EXPECT_EQ(iop[key3], 0);
   EXPECT_EQ(iop[key3 + 1], 64);
 }
@@ -283,8 +284,9 @@ TEST_F(ObjectFile, StatementsThatNeedEncodingLeaveNoObject) {
   write_file(dir / "t.obj", "previous");
   RunResult r = assemble("\t.data\n\t.db 1\n\tnop\n");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "t.s(2):E0550250:Illegal syntax (instruction and data encoding are not built).\n"
-                   "t.s(3):E0550250:Illegal syntax (instruction and data encoding are not built).\n");
+  EXPECT_EQ(r.err,
+            "t.s(2):E0550250:Illegal syntax (instruction and data encoding are not built).\n"
+            "t.s(3):E0550250:Illegal syntax (instruction and data encoding are not built).\n");
   EXPECT_EQ(read_file(dir / "t.obj"), "previous");
   EXPECT_EQ(tool(dir.path(), "ls"), "t.obj\nt.s\n");
 }
@@ -300,8 +302,8 @@ TEST_F(ObjectFile, LinkerLoadsTheObject) {
   std::string line;
   int numbered = 0;
   while (std::getline(lines, line))
-    numbered += line.size() > 8 && std::string("WEFC").find(line[0]) != std::string::npos &&
-                line[1] == '0';
+    numbered +=
+        line.size() > 8 && std::string("WEFC").find(line[0]) != std::string::npos && line[1] == '0';
   EXPECT_EQ(numbered, 1) << link;
 }
 

@@ -74,8 +74,8 @@ protected:
              static_cast<uint32_t>(bytes[at + 3]) << 24;
     };
     for (size_t at = before; at + 12 <= bytes.size(); at += 12)
-      entries.push_back({word(at), word(at + 4) & 0xFF, word(at + 4) >> 8,
-                         static_cast<int32_t>(word(at + 8))});
+      entries.push_back(
+          {word(at), word(at + 4) & 0xFF, word(at + 4) >> 8, static_cast<int32_t>(word(at + 8))});
     return entries;
   }
 
@@ -96,6 +96,5 @@ protected:
   OutputState state_;
   OpcodeRecordView opcode_{};
 };
-
 
 } // namespace qkasm_test

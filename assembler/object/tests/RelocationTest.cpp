@@ -30,10 +30,10 @@ TEST_F(Relocations, LabelDifferenceIsAStackSequenceStoredAsAWord) {
   e.firstConstant = 8;
   e.second = symbol("L2");
   StatementRecord r = record(Tok::Db4, kPlain, 65, 4, &e);
-  EXPECT_EQ(emit(".data", 1, r), (std::vector<RelocationRow>{{1, 224, index("L1"), 8},
-                                                     {1, 224, index("L2"), 0},
-                                                     {1, 226, 0, 0},
-                                                     {1, 160, 0, 0}}));
+  EXPECT_EQ(
+      emit(".data", 1, r),
+      (std::vector<RelocationRow>{
+          {1, 224, index("L1"), 8}, {1, 224, index("L2"), 0}, {1, 226, 0, 0}, {1, 160, 0, 0}}));
 }
 
 TEST_F(Relocations, SizeofNamesTheSectionSymbolThenStores) {
@@ -92,8 +92,7 @@ TEST_F(Relocations, RefusalsReportAndEmitNothing) {
   twice.deferred[0] = {a, b};
   EXPECT_TRUE(emit(".data", 0, twice).empty());
   EXPECT_NE(messages.find("E0551207:\"#symbol\" is not allowed."), std::string::npos) << messages;
-  EXPECT_NE(messages.find("E0551214:Illegal operation(\"highw\")."), std::string::npos)
-      << messages;
+  EXPECT_NE(messages.find("E0551214:Illegal operation(\"highw\")."), std::string::npos) << messages;
 }
 
 TEST(RelocationTables, SizesAndSampleRows) {
