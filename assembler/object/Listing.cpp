@@ -1,5 +1,6 @@
 #include "Listing.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -108,6 +109,12 @@ void write_other(const StatementRecord &r, uint32_t location) {
   write_location(location);
   text(std::string(16, ' '));
   write_line_text(r);
+}
+
+// Command texts read from CR LF files: the listing is a text file with LF line ends.
+std::string without_carriage_returns(std::string text) {
+  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+  return text;
 }
 
 const char *kind_name_of(const SectionRecord *record) {
@@ -232,12 +239,14 @@ void write_listing_trailer() {
     std::snprintf(line, sizeof line, "%s%8u (%08X) ", kind_name_of(s), size, size);
     text(line + name + "\n");
   }
+  std::string commandLine = without_carriage_returns(command_line_parameter_text());
+  std::string commandFile = without_carriage_returns(command_file_parameter_text());
   if (is_OutputOptionList()) {
-    text("\nCommand Line Parameter\n" + command_line_parameter_text() + "\n");
+    text("\nCommand Line Parameter\n" + commandLine + "\n");
     if (has_command_file_text())
-      text("\nCommand File Parameter\n" + command_file_parameter_text() + "\n");
+      text("\nCommand File Parameter\n" + commandFile + "\n");
   } else {
-    text("\nCommand Line Parameter\n" + command_file_parameter_text() + "\n");
+    text("\nCommand Line Parameter\n" + commandFile + "\n");
   }
   text("\n");
 }

@@ -25,6 +25,20 @@ TEST(Listing, MatchesTheGoldenFile) {
   EXPECT_EQ(read_file(dir / "listing.prn"), expected);
 }
 
+TEST(Listing, CommandTextsOfTheTrailer) {
+  ScratchFolder dir;
+  write_file(dir / "t.s", "\t.ds 1\n");
+  write_file(dir / "opts.cmd", "-Xprn_path=.\r\n");
+  RunResult r = run_qkasm({"@opts.cmd", "t.s"}, dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string listing = read_file(dir / "t.prn");
+  size_t at = listing.find("\nCommand Line Parameter\n");
+  ASSERT_NE(at, std::string::npos) << listing;
+  EXPECT_EQ(listing.substr(at), "\nCommand Line Parameter\n@opts.cmd t.s \n"
+                                "\nCommand File Parameter\n-Xprn_path=.\n \n\n");
+  EXPECT_NE(listing.find("TEXT            1 (00000001) .text\n"), std::string::npos) << listing;
+}
+
 TEST(Listing, FailedAssemblyLeavesNoListing) {
   ScratchFolder dir;
   write_file(dir / "t.s", "\t.ds 4\n\tnop\n");
