@@ -50,8 +50,8 @@ const CMMainFrame::Phase CMMainFrame::linkPhases[] = {
     {"resolve debug section address : ", &CMMainFrame::phaseNotBuilt},
     {"resolve debug section symbol address : ", &CMMainFrame::phaseNotBuilt},
     {"output map list 1 :", &CMMainFrame::phaseNotBuilt},
-    {"relocation(object) : ", &CMMainFrame::phaseNotBuilt},
-    {"relocation(debug) : ", &CMMainFrame::phaseNotBuilt},
+    {"relocation(object) : ", &CMMainFrame::phaseRelocateObject},
+    {"relocation(debug) : ", &CMMainFrame::phaseRelocateDebug},
     {"solve undefined symbol : ", &CMMainFrame::phaseNotBuilt},
     {"vfinfo : ", &CMMainFrame::phaseNotBuilt},
     {"fsymbol : ", &CMMainFrame::phaseNotBuilt},
@@ -429,6 +429,15 @@ int CMMainFrame::runLinkPhases() {
 
 int CMMainFrame::phaseNotBuilt() {
   return 1;
+}
+
+// Relocation plugs in here: the placed addresses are final, the contents still unrelocated.
+int CMMainFrame::phaseRelocateObject() {
+  return mf_model->relocations.solveRelocationList();
+}
+
+int CMMainFrame::phaseRelocateDebug() {
+  return mf_model->debugRelocations.solveRelocationList();
 }
 
 int CMMainFrame::writeOptionList(IOFile &listing) const {

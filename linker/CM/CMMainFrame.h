@@ -94,6 +94,8 @@ private:
   int phaseSolveSymbols();
   int phaseCheckSymbols();
   int phaseWeakToGlobal();
+  int phaseRelocateObject();
+  int phaseRelocateDebug();
   // The weak rules of the link: 1 "CORVANE", 2 "CLANG" (the option, else by the link's
   // family and name-mangling kind).
   int weakSolver() const;
