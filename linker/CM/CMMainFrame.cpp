@@ -7,12 +7,14 @@
 #include "CD/CDInvestigateCommand.h"
 #include "CD/CDMessageCommand.h"
 #include "CD/CDOutputCommand.h"
+#include "CD/CDStartCommand.h"
 #include "CM/CMErrorList.h"
 #include "CM/CMInterrupt.h"
 #include "CM/CMMessage.h"
 #include "CM/CMPrelinker.h"
 #include "IO/IOFile.h"
 #include "IO/IOInputManage.h"
+#include "IO/IOOutputManager.h"
 #include "OB/OBElfAdditionInfo.h"
 #include "OB/OBElfHeader.h"
 #include "OB/OBModel.h"
@@ -38,11 +40,11 @@ const CMMainFrame::Phase CMMainFrame::linkPhases[] = {
     {"edit DEFINE command : ", &CMMainFrame::phaseNotBuilt},
     {"check ED/ER symbol : ", &CMMainFrame::phaseCheckSymbols},
     {"check Command(debug option) : ", &CMMainFrame::phaseNotBuilt},
-    {"solve address : ", &CMMainFrame::phaseNotBuilt},
-    {"solve symbol(global,static) : ", &CMMainFrame::phaseNotBuilt},
+    {"solve address : ", &CMMainFrame::phaseSolveAddress},
+    {"solve symbol(global,static) : ", &CMMainFrame::phaseSolveSymbolValues},
     {"optimize : ", &CMMainFrame::phaseNotBuilt},
     {"change weak->global : ", &CMMainFrame::phaseWeakToGlobal},
-    {"check section : ", &CMMainFrame::phaseNotBuilt},
+    {"check section : ", &CMMainFrame::phaseCheckSection},
     {"merge dwarf table : ", &CMMainFrame::phaseNotBuilt},
     {"revise dwarf table : ", &CMMainFrame::phaseNotBuilt},
     {"calculate debug section size : ", &CMMainFrame::phaseNotBuilt},
@@ -417,6 +419,9 @@ void CMMainFrame::dumpModel() const {
 }
 
 int CMMainFrame::runLinkPhases() {
+  // The start option fills the start list before the phases.
+  if (!cdFinalizeStart(mf_commands, mf_model->startList))
+    return 0;
   for (unsigned i = 0; i < linkPhaseCount; ++i) {
     checkInterrupt();
     if (checkRegistrationItem("CM", 1))
@@ -429,6 +434,33 @@ int CMMainFrame::runLinkPhases() {
 
 int CMMainFrame::phaseNotBuilt() {
   return 1;
+}
+
+int CMMainFrame::phaseSolveAddress() {
+  int form = mf_commands.form().getValue();
+  if (!mf_model->startList.solveAddress(form))
+    return 0;
+  return mf_model->debugSections.layoutFromZero() ? 1 : 0;
+}
+
+int CMMainFrame::phaseSolveSymbolValues() {
+  int form = mf_commands.form().getValue();
+  OBSymbolList &symbols = mf_model->symbols;
+  for (int kind : {OB_HASH_GLOBAL, OB_HASH_STATIC, OB_HASH_SECTION})
+    if (!symbols.solveSymbolValue(kind, form))
+      return 0;
+  // Values are final: lookups read them as they are.
+  if (form == 1)
+    symbols.syl_relocatableValues = 1;
+  else if (form == 0 || (form >= 4 && form <= 7))
+    symbols.syl_absoluteValues = 1;
+  return symbols.solveERdefSymbol();
+}
+
+int CMMainFrame::phaseCheckSection() {
+  int form = mf_commands.form().getValue();
+  OBStartList &start = mf_model->startList;
+  return start.checkAddressOverflow(form) && start.checkOverlap(form);
 }
 
 // Relocation plugs in here: the placed addresses are final, the contents still unrelocated.
@@ -452,11 +484,19 @@ void CMMainFrame::setLanguage(uint8_t code) {
     mf_language = code;
 }
 
-// The writers of absolute files, containers, images and libraries are not built yet:
-// report that no output was made rather than ending as if it had been.
+// The absolute file is written here; the writers of containers, images, updates and
+// libraries are not built yet: report that no output was made rather than ending as if
+// it had been.
 int CMMainFrame::outputStep() {
   if (s_outputWriter)
     return s_outputWriter(*this);
+  if (mf_process == PROC_LINK) {
+    IOOutputManager manager(*this);
+    // A failed output is a failed link, whatever the writer reported.
+    if (!manager.writeAbsoluteOutput() || CMMessage::instance().hasError())
+      return 0;
+    return 1;
+  }
   CMMessage::putMessage(3005, CDCommandExecutor::toolName(mf_process));
   return 0;
 }

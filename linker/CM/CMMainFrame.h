@@ -94,6 +94,9 @@ private:
   int phaseSolveSymbols();
   int phaseCheckSymbols();
   int phaseWeakToGlobal();
+  int phaseSolveAddress();
+  int phaseSolveSymbolValues();
+  int phaseCheckSection();
   int phaseRelocateObject();
   int phaseRelocateDebug();
   // The weak rules of the link: 1 "CORVANE", 2 "CLANG" (the option, else by the link's

@@ -68,6 +68,13 @@ public:
 
   OBSectionSubList &pieces() { return sl_pieces; }
 
+  // Placement of the sections no start group places: the absolute ones at their own
+  // addresses, the relocatable ones one after another from start (from 0 each in the
+  // relocate and library forms).
+  bool solveAbsSection(bool *wrapped);
+  bool solveVodSection(uint64_t start, bool *wrapped, int form);
+  bool layoutFromZero();
+
   uint32_t sl_totalRomData = 0;
   uint32_t sl_totalRamData = 0;
   uint32_t sl_totalProgram = 0;
