@@ -14,6 +14,7 @@
 #include "IO/IOOutputTarget.h"
 #include "IO/IOSymbolManager.h"
 #include "IO/IOVersionSectionManage.h"
+#include "OB/OBSymbol.h"
 #include "OB/OBElfAdditionInfo.h"
 #include "OB/OBModel.h"
 #include "platform/AtomicOutputFile.h"
@@ -104,6 +105,49 @@ int writeSymbolEntries(IOOutputTarget &target, const IOSymbolManager &manager, i
   return 1;
 }
 
+// The output section of a program symbol: a piece moved into RAM is found at its partner,
+// except by its section symbol. Null for other symbols.
+const OBSection *programSectionOf(const OBSymbol *s) {
+  if (s->sy_sectionKind != 0 || s->sy_shndx == SHN_UNDEF || s->sy_shndx == SHN_ABS ||
+      s->sy_shndx == SHN_COMMON)
+    return nullptr;
+  const OBSectionSub *piece = OBSectionSubList::at(s->sy_piece);
+  if (!piece)
+    return nullptr;
+  if (s->getType() != STT_SECTION && piece->sb_romSection == OB_ROMRAM_ROM && piece->sb_ramPartner)
+    piece = static_cast<const OBSectionSub *>(piece->sb_ramPartner);
+  return piece->getSection();
+}
+
+// The symbols of a file without debug sections (no parts: every other symbol), or of a
+// section-list or range file: the undefined and file entries, and those that lie in its
+// parts (for a section list also the absolute ones).
+int fillPartSymbols(const IOSymbolManager &all, IOSymbolManager &part,
+                    const std::vector<IOImagePart> *parts, bool range) {
+  if (!part.allocateTable(all.used()))
+    return 0;
+  for (int list = IO_SYM_UNDEF; list <= IO_SYM_GLOBAL; ++list)
+    for (const IOSymbolEntry *e = all.head(list); e; e = e->next) {
+      checkInterrupt();
+      OBSymbol *s = e->symbol;
+      bool keep = list <= IO_SYM_FILE || (!range && s->sy_shndx == SHN_ABS);
+      if (!parts)
+        keep = s->sy_sectionKind != 1;
+      const OBSection *section = programSectionOf(s);
+      for (const IOImagePart &p : parts ? *parts : std::vector<IOImagePart>()) {
+        if (keep || section != p.section)
+          continue;
+        uint64_t value = s->value64();
+        keep = !range || (value >= p.start && value < p.start + p.size) ||
+               (s->getType() == STT_SECTION && value == p.section->sb_address);
+      }
+      if (keep && !part.addSymbol(s))
+        return 0;
+    }
+  part.numberSymbols();
+  return 1;
+}
+
 bool withDebugInformation(const CMMainFrame &frame) {
   const char *debug = frame.commands()[CD_DEBUG].lastValue();
   return !debug || std::strcmp(debug, "0") != 0;
@@ -140,11 +184,11 @@ int IOOutputManager::writeAbsoluteOutput() {
 }
 
 int IOOutputManager::writeAbsoluteFile(const std::string &name, IOImageKind kind,
-                                       const std::vector<IOImagePart> *parts) {
+                                       const std::vector<IOImagePart> *parts, bool rangeParts) {
   if (name.empty())
     CM_INTERNAL_ERROR(5570, "NULL pointer", "writeAbsoluteFile()");
   IOBuffer image;
-  if (!buildAbsoluteImage(kind, image, parts))
+  if (!buildAbsoluteImage(kind, image, parts, rangeParts))
     return 0;
   return ioCommitOutputFile(name.c_str(), image);
 }
@@ -184,7 +228,7 @@ int IOOutputManager::writeRangeFile(const CDOutput &entry, bool withDebug) {
     CM_INTERNAL_ERROR(5570, "NULL pointer", "writeRangeFile()");
   std::vector<IOImagePart> parts = collectParts(entry);
   (void)withDebug;
-  return writeAbsoluteFile(name, IOImageKind::Parts, &parts);
+  return writeAbsoluteFile(name, IOImageKind::Parts, &parts, entry.kind == 3);
 }
 
 std::vector<IOImagePart> IOOutputManager::collectParts(const CDOutput &entry) const {
@@ -230,7 +274,7 @@ int IOOutputManager::writePartContents(IOOutputTarget &target, const IOImagePart
 }
 
 int IOOutputManager::buildAbsoluteImage(IOImageKind kind, IOBuffer &image,
-                                        const std::vector<IOImagePart> *parts) {
+                                        const std::vector<IOImagePart> *parts, bool rangeParts) {
   OBModel &model = obModel();
   int form = om_frame.commands().form().getValue();
   bool trace = om_frame.commands().investigate().checkRegistrationLevel("OUT", 1);
@@ -246,10 +290,16 @@ int IOOutputManager::buildAbsoluteImage(IOImageKind kind, IOBuffer &image,
   bool dbgFile = kind == IOImageKind::SdebugDbg;
 
   label("create symbol table\n");
-  IOSymbolManager symbols;
-  if (!model.symbols.createOutputSymbolTable(symbols, form, version.hasData()) ||
-      !symbols.checkSymbolCount(form))
+  IOSymbolManager allSymbols;
+  if (!model.symbols.createOutputSymbolTable(allSymbols, form, version.hasData()) ||
+      !allSymbols.checkSymbolCount(form))
     return 0;
+  // Files without debug sections or with parts of the image get their own table.
+  bool ownTable = kind == IOImageKind::Parts || kind == IOImageKind::NoDebug;
+  IOSymbolManager partSymbols;
+  if (ownTable && !fillPartSymbols(allSymbols, partSymbols, parts, rangeParts))
+    return 0;
+  IOSymbolManager &symbols = ownTable ? partSymbols : allSymbols;
 
   // The sections of the file, in file order.
   std::vector<OBSection *> placed = model.startList.placedSections();
@@ -300,9 +350,20 @@ int IOOutputManager::buildAbsoluteImage(IOImageKind kind, IOBuffer &image,
       !headers.createSectionNameTable() || !headers.editLinkInfo())
     return 0;
   auto findIndex = [&](const char *name) { return headers.findSectionIndex(name); };
-  if (!model.symbols.renewSectionID(findIndex))
-    return 0;
-  symbols.setSectionIDForSpecialSection(findIndex);
+  if (!ownTable) {
+    if (!model.symbols.renewSectionID(findIndex))
+      return 0;
+  } else {
+    for (int list = IO_SYM_SECTION; list <= IO_SYM_GLOBAL; ++list)
+      for (const IOSymbolEntry *e = symbols.head(list); e; e = e->next)
+        if (const OBSection *section = programSectionOf(e->symbol)) {
+          int index = findIndex(section->getName());
+          if (index < 0)
+            CM_INTERNAL_ERROR(5560, "cannot find section", "renewalSectionID()");
+          e->symbol->sy_shndx = static_cast<uint16_t>(index);
+        }
+  }
+  allSymbols.setSectionIDForSpecialSection(findIndex);
 
   label("create program header table\n");
   IOProgramHeaderList programHeaders;

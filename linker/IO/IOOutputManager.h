@@ -47,11 +47,13 @@ public:
 
   // Builds one absolute file into the buffer; 0 after a message.
   int buildAbsoluteImage(IOImageKind kind, IOBuffer &image,
-                         const std::vector<IOImagePart> *parts = nullptr);
+                         const std::vector<IOImagePart> *parts = nullptr,
+                         bool rangeParts = false);
 
 private:
   int writeAbsoluteFile(const std::string &name, IOImageKind kind,
-                        const std::vector<IOImagePart> *parts = nullptr);
+                        const std::vector<IOImagePart> *parts = nullptr,
+                        bool rangeParts = false);
   int writeSdebugFiles(const CDOutput &entry);
   int writeSeparateFile();
   int writeRangeFile(const CDOutput &entry, bool withDebug);
