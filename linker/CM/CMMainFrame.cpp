@@ -18,6 +18,8 @@
 #include "OB/OBElfAdditionInfo.h"
 #include "OB/OBElfHeader.h"
 #include "OB/OBModel.h"
+#include "OB/OBSectionRomRam.h"
+#include "OB/OBSymbolCpuManage.h"
 #include "proto/MUMakeUdFile.h"
 
 #include <chrono>
@@ -39,10 +41,10 @@ const CMMainFrame::Phase CMMainFrame::linkPhases[] = {
     {"solve ED/ER symbol : ", &CMMainFrame::phaseSolveSymbols},
     {"edit DEFINE command : ", &CMMainFrame::phaseNotBuilt},
     {"check ED/ER symbol : ", &CMMainFrame::phaseCheckSymbols},
-    {"check Command(debug option) : ", &CMMainFrame::phaseNotBuilt},
+    {"check Command(debug option) : ", &CMMainFrame::phaseCheckDebugOption},
     {"solve address : ", &CMMainFrame::phaseSolveAddress},
     {"solve symbol(global,static) : ", &CMMainFrame::phaseSolveSymbolValues},
-    {"optimize : ", &CMMainFrame::phaseNotBuilt},
+    {"optimize : ", &CMMainFrame::phaseOptimize},
     {"change weak->global : ", &CMMainFrame::phaseWeakToGlobal},
     {"check section : ", &CMMainFrame::phaseCheckSection},
     {"merge dwarf table : ", &CMMainFrame::phaseNotBuilt},
@@ -61,7 +63,7 @@ const CMMainFrame::Phase CMMainFrame::linkPhases[] = {
 };
 const unsigned CMMainFrame::linkPhaseCount = sizeof(linkPhases) / sizeof(linkPhases[0]);
 
-CMMainFrame::CMMainFrame() : mf_model(new OBModel) {
+CMMainFrame::CMMainFrame() : mf_model(new OBModel), mf_ramInitTable(new OBRamInitTable) {
   s_current = this;
 }
 
@@ -155,6 +157,8 @@ void CMMainFrame::applyMessageOptions() {
 
 void CMMainFrame::resetForNextLink() {
   mf_model.reset(new OBModel);
+  mf_symbolManager.reset();
+  mf_ramInitTable->reset();
   obResetElfHeader(0);
   obResetAttributeList(0);
   mf_machine = 0;
@@ -393,8 +397,16 @@ int CMMainFrame::phaseCheckSymbols() {
   OBSymbolList &symbols = mf_model->symbols;
   // Every duplicate is reported; the undefined check switches the stop mode on again.
   CMMessage::instance().setStopOnError(false);
-  int result =
-      symbols.checkDuplicateSymbol() && symbols.checkUndefSymbol(mf_commands.form().getValue());
+  int form = mf_commands.form().getValue();
+  int result = symbols.checkDuplicateSymbol();
+  if (result) {
+    // The linker's own symbols satisfy their references before undefined ones are reported.
+    if (!mf_symbolManager)
+      mf_symbolManager = obCreateSymbolCpuManage(mf_machine);
+    mf_symbolManager->createBaseSymbol(form);
+    mf_symbolManager->createSectionTopTailSymbol(form);
+    result = symbols.checkUndefSymbol(form);
+  }
   CMMessage::instance().setStopOnErrorWithList(true);
   return result;
 }
@@ -436,6 +448,24 @@ int CMMainFrame::phaseNotBuilt() {
   return 1;
 }
 
+int CMMainFrame::phaseCheckDebugOption() {
+  if (obApplyRomOption(mf_commands, mf_machine) < 0)
+    return 0;
+  mf_ramInitTable->createSection(mf_commands, mf_machine);
+  return !CMMessage::instance().hasError();
+}
+
+// No optimiser runs in this version; the linker's symbols get their values from the layout.
+int CMMainFrame::phaseOptimize() {
+  int form = mf_commands.form().getValue();
+  if (!mf_symbolManager)
+    return 1;
+  mf_symbolManager->solveBaseSymbol(form);
+  mf_symbolManager->createSectionTopTailSymbol(form);
+  mf_symbolManager->solveSectionTopTailSymbol(form);
+  return 1;
+}
+
 int CMMainFrame::phaseSolveAddress() {
   int form = mf_commands.form().getValue();
   if (!mf_model->startList.solveAddress(form))
@@ -460,7 +490,10 @@ int CMMainFrame::phaseSolveSymbolValues() {
 int CMMainFrame::phaseCheckSection() {
   int form = mf_commands.form().getValue();
   OBStartList &start = mf_model->startList;
-  return start.checkAddressOverflow(form) && start.checkOverlap(form);
+  if (!start.checkAddressOverflow(form) || !start.checkOverlap(form))
+    return 0;
+  mf_ramInitTable->fill(mf_commands, mf_machine);
+  return 1;
 }
 
 // Relocation plugs in here: the placed addresses are final, the contents still unrelocated.

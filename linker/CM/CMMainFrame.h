@@ -11,6 +11,8 @@
 
 class MUMakeUdFile;
 class OBModel;
+class OBRamInitTable;
+class OBSymbolCpuManageBase;
 
 class CMMainFrame {
 public:
@@ -94,7 +96,9 @@ private:
   int phaseSolveSymbols();
   int phaseCheckSymbols();
   int phaseWeakToGlobal();
+  int phaseCheckDebugOption();
   int phaseSolveAddress();
+  int phaseOptimize();
   int phaseSolveSymbolValues();
   int phaseCheckSection();
   int phaseRelocateObject();
@@ -111,6 +115,9 @@ private:
   std::chrono::steady_clock::time_point mf_start;
   // The usage record of the run: one element per link that asked for it.
   std::unique_ptr<MUMakeUdFile> mf_usage;
+  // The family's linker-defined symbols and the RAM initialisation table of the link.
+  std::unique_ptr<OBSymbolCpuManageBase> mf_symbolManager;
+  std::unique_ptr<OBRamInitTable> mf_ramInitTable;
 
   static CMMainFrame *s_current;
   static void (*s_exitHandler)(int);

@@ -87,7 +87,7 @@ TEST_F(CommandLine, WordTable) {
       {{"-output=a.abs", "-subcommand=abs.cmd", "-nologo"}, nullptr},
       // every option both ways, any case, abbreviated down to the table's minimum
       {{"-subcommand=abs.cmd", "-INPUT=b.o"}, nullptr},
-      {{"-subcommand=abs.cmd", "-LISt", "-sh=symbol", "-MA", "-STARt=.text/100", "-ROm=a=b"},
+      {{"-subcommand=abs.cmd", "-LISt", "-sh=symbol", "-MA", "-STARt=.text/100", "-ROm=.text=R"},
        nullptr},
       {{"-subcommand=abs.cmd", "-list=out.map", "-show", "-map=x.bls"}, nullptr},
       {{"-subcommand=abs.cmd", "-form=abso", "-memory=LOW", "-nodebug", "-debug"}, nullptr},

@@ -45,7 +45,10 @@ int recordLink(CMMainFrame &frame) {
   for (const CDInputFile &in : frame.commands().input().files())
     s.inputs.push_back(in.fileName.str());
   s.form = frame.commands().form().getValue();
-  s.modules = frame.model().modules.getCount();
+  // Modules of the inputs, not those the linker generates for its own symbols.
+  s.modules = 0;
+  for (CMPosition p = frame.model().modules.getHeadPosition(); p; p = p->next)
+    s.modules += !OBModuleList::at(p)->md_dummy;
   s.symbols = frame.model().symbols.getCount();
   s.debug = frame.commands()[CD_DEBUG].isSpecified();
   s.sdebug = frame.commands()[CD_SDEBUG].isSpecified();
