@@ -23,14 +23,8 @@ uint64_t alignUp(uint64_t value, uint32_t alignment) {
 // The name a message gives a piece's input: "library(module)" or the file name.
 CMString displayName(const OBSectionSub *piece) {
   CMString name;
-  if (OBModule *m = OBModuleList::at(piece->ss_module)) {
-    if (m->md_fileType == FT_LIB)
-      m->getFullName(name);
-    else if (m->getFileName())
-      name = m->getFileName();
-    else
-      m->getFullName(name);
-  }
+  if (OBModule *m = OBModuleList::at(piece->ss_module))
+    m->getFullName(name);
   return name;
 }
 

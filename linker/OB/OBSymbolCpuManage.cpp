@@ -34,14 +34,8 @@ void setValue(CMPosition symbol, uint32_t value) {
 CMString displayName(CMPosition symbol) {
   CMString name;
   const OBSymbol *s = OBSymbolList::at(symbol);
-  if (const OBModule *m = s ? OBModuleList::at(s->sy_module) : nullptr) {
-    if (m->md_fileType == FT_LIB)
-      m->getFullName(name);
-    else if (m->getFileName())
-      name = m->getFileName();
-    else
-      m->getFullName(name);
-  }
+  if (const OBModule *m = s ? OBModuleList::at(s->sy_module) : nullptr)
+    m->getFullName(name);
   return name;
 }
 
