@@ -8,6 +8,7 @@
 #include "CD/CDMessageCommand.h"
 #include "CD/CDOutputCommand.h"
 #include "CD/CDStartCommand.h"
+#include "CD/CDSymbolEditCommand.h"
 #include "CM/CMErrorList.h"
 #include "CM/CMInterrupt.h"
 #include "CM/CMMessage.h"
@@ -39,7 +40,7 @@ static bool s_completionLine = true;
 const CMMainFrame::Phase CMMainFrame::linkPhases[] = {
     {"express debug info : ", &CMMainFrame::phaseNotBuilt},
     {"solve ED/ER symbol : ", &CMMainFrame::phaseSolveSymbols},
-    {"edit DEFINE command : ", &CMMainFrame::phaseNotBuilt},
+    {"edit DEFINE command : ", &CMMainFrame::phaseEditSymbols},
     {"check ED/ER symbol : ", &CMMainFrame::phaseCheckSymbols},
     {"check Command(debug option) : ", &CMMainFrame::phaseCheckDebugOption},
     {"solve address : ", &CMMainFrame::phaseSolveAddress},
@@ -446,6 +447,14 @@ int CMMainFrame::runLinkPhases() {
 
 int CMMainFrame::phaseNotBuilt() {
   return 1;
+}
+
+// Every refused edit is reported before the link stops.
+int CMMainFrame::phaseEditSymbols() {
+  CMMessage::instance().setStopOnError(false);
+  cdApplySymbolEdits(mf_commands, mf_model->symbols);
+  CMMessage::instance().setStopOnErrorWithList(true);
+  return !CMMessage::instance().hasError();
 }
 
 int CMMainFrame::phaseCheckDebugOption() {

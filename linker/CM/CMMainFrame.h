@@ -96,6 +96,7 @@ private:
   int phaseSolveSymbols();
   int phaseCheckSymbols();
   int phaseWeakToGlobal();
+  int phaseEditSymbols();
   int phaseCheckDebugOption();
   int phaseSolveAddress();
   int phaseOptimize();
