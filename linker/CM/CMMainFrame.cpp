@@ -383,6 +383,7 @@ int CMMainFrame::phaseSolveSymbols() {
   if (!symbols.createUndefList() || !symbols.solveEDERSymbol(form, weakSolver()) ||
       !symbols.solveLibrarySymbol())
     return 0;
+  mf_model->sections.checkAlignment();
   symbols.deleteUnplacedGroupSignatures(OB_HASH_GLOBAL, form);
   symbols.deleteUnplacedGroupSignatures(OB_HASH_STATIC, form);
   OBElfAdditionInfoCpuManageBaseList &attributes = obAttributeList();
@@ -500,6 +501,12 @@ int CMMainFrame::phaseCheckSection() {
   int form = mf_commands.form().getValue();
   OBStartList &start = mf_model->startList;
   if (!start.checkAddressOverflow(form) || !start.checkOverlap(form))
+    return 0;
+  OBSectionList &sections = mf_model->sections;
+  sections.checkSectionType();
+  if (form == 0 || (form >= 4 && form <= 7))
+    sections.checkCpu(mf_commands[12].isSpecified());
+  if (CMMessage::instance().hasError())
     return 0;
   mf_ramInitTable->fill(mf_commands, mf_machine);
   return 1;

@@ -75,6 +75,14 @@ public:
   bool solveVodSection(uint64_t start, bool *wrapped, int form);
   bool layoutFromZero();
 
+  // W0561331 when a piece alignment does not divide the section's, else W0561322 when
+  // the pieces' alignments differ from it.
+  void checkAlignment();
+  // E0562221 for a PROGBITS section holding a NOBITS piece with a size.
+  void checkSectionType();
+  // E0562320 for a section outside the output's addresses.
+  int checkCpu(bool cpuRanges);
+
   uint32_t sl_totalRomData = 0;
   uint32_t sl_totalRamData = 0;
   uint32_t sl_totalProgram = 0;
