@@ -191,6 +191,27 @@ TEST_F(AbsoluteOutput, VersionSectionJoinsTheInputsInOrder) {
       EXPECT_EQ(s->word("Section"), ".version");
 }
 
+TEST_F(AbsoluteOutput, TargetNoteOfTheInputs) {
+  for (const char *name : {"a.o", "b.o"}) {
+    ElfBuilder b;
+    b.text();
+    b.notes({{3, name[0] == 'a' ? 3u : 2u}});
+    b.addSectionSymbols();
+    writeFile(dir + "/" + name, b.bytes());
+  }
+  LinkerRun r = link({"-input=a.o,b.o", "-output=o.abs", "-start=.text/0"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(readelfWarnings(dir + "/o.abs"), "");
+  Readobj elf = readobj(dir + "/o.abs");
+  const ReadobjBlock *note = elf.named("Section", ".note.corvane");
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(note->word("Type"), "SHT_NOTE");
+  EXPECT_EQ(note->number("Offset") % 4, 0);
+  std::string bytes = readFile(dir + "/o.abs");
+  EXPECT_EQ(bytes.substr(static_cast<size_t>(note->number("Offset")), 20),
+            std::string("\x04\0\0\0\x04\0\0\0\x03\0\0\0CVN\0\x02\0\0\0", 20));
+}
+
 TEST_F(AbsoluteOutput, SdebugSplitsProgramAndDebugInformation) {
   std::vector<ElfBuilder::Section> debug = {section(".debug_abbrev", std::string(4, '\0')),
                                             section(".debug_info", std::string(11, '\x01'))};
