@@ -7,6 +7,7 @@
 #include "CD/CDInvestigateCommand.h"
 #include "CD/CDMessageCommand.h"
 #include "CD/CDOutputCommand.h"
+#include "CD/CDShowCommand.h"
 #include "CD/CDStartCommand.h"
 #include "CD/CDSymbolEditCommand.h"
 #include "CM/CMErrorList.h"
@@ -239,10 +240,21 @@ int CMMainFrame::dispatch() {
 
 // Load, link phases, output; map and list and the usage record follow in later versions.
 int CMMainFrame::processLink() {
-  if (!loadInputs() || !runLinkPhases() || !outputStep())
+  if (!loadInputs() || !runLinkPhases())
+    return 0;
+  calcTotalSize();
+  if (!outputStep())
     return 0;
   writeUsageRecord();
   return 1;
+}
+
+// Totals of the sections for the total_size and show options and the usage record.
+void CMMainFrame::calcTotalSize() {
+  bool option = mf_commands[48].isSpecified();
+  bool show = (static_cast<const CDShowCommand &>(mf_commands[CD_SHOW]).getValue() & 0x20) != 0;
+  mf_model->sections.calcTotalSize(option || show || MUMakeUdFile::isMakeUdRequested(mf_commands),
+                                   option);
 }
 
 // The record of this link when the makeud option names a file; a failure is not reported.
@@ -264,6 +276,8 @@ void CMMainFrame::writeUsageRecord() {
 int CMMainFrame::processConvert() {
   if (mf_process >= PROC_LINK_STYPE && (!loadInputs() || !runLinkPhases()))
     return 0;
+  if (mf_process >= PROC_LINK_STYPE)
+    calcTotalSize();
   if (mf_process < PROC_LINK_STYPE && !loadInputs())
     return 0;
   if (!outputStep())
@@ -450,6 +464,22 @@ int CMMainFrame::phaseNotBuilt() {
   return 1;
 }
 
+namespace {
+std::vector<std::string> splitCommaList(const std::string &text) {
+  std::vector<std::string> out;
+  size_t at = 0;
+  while (at <= text.size()) {
+    size_t end = text.find(',', at);
+    if (end == std::string::npos)
+      end = text.size();
+    if (end > at)
+      out.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return out;
+}
+} // namespace
+
 // Every refused edit is reported before the link stops.
 int CMMainFrame::phaseEditSymbols() {
   CMMessage::instance().setStopOnError(false);
@@ -461,6 +491,13 @@ int CMMainFrame::phaseEditSymbols() {
 int CMMainFrame::phaseCheckDebugOption() {
   if (obApplyRomOption(mf_commands, mf_machine) < 0)
     return 0;
+  if (mf_commands[53].isSpecified()) {
+    std::vector<CMString> names;
+    for (const CMString &value : mf_commands[53].values())
+      for (const std::string &item : splitCommaList(value.str()))
+        names.push_back(CMString(item));
+    mf_model->sections.applyAlignedSection(names);
+  }
   mf_ramInitTable->createSection(mf_commands, mf_machine);
   return !CMMessage::instance().hasError();
 }

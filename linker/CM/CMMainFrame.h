@@ -88,6 +88,7 @@ private:
   int runLinkPhases();
   int outputStep();
   void writeUsageRecord();
+  void calcTotalSize();
   // The model's lists on standard output (investigate key OB).
   void dumpModel() const;
 

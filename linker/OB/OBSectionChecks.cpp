@@ -64,3 +64,53 @@ int OBSectionList::checkCpu(bool cpuRanges) {
   CMMessage::instance().setStopOnErrorWithList(true);
   return 1;
 }
+
+void OBSectionList::calcTotalSize(bool wanted, bool totalSizeOption) {
+  CMMessage::instance().clearInformation();
+  if (!wanted)
+    return;
+  sl_totalRomData = sl_totalRamData = sl_totalProgram = 0;
+  auto add = [](uint32_t &total, uint32_t size) {
+    total = size > 0xFFFFFFFFu - total ? 0xFFFFFFFFu : total + size;
+  };
+  for (CMPosition p = getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    const OBSection *s = at(p);
+    if (s->sb_type == 1 && (s->sb_flags & 7) == 6)
+      add(sl_totalProgram, s->sb_size);
+    else if (s->sb_type == 1)
+      add(sl_totalRomData, s->sb_size);
+    else if (s->sb_type == 8)
+      add(sl_totalRamData, s->sb_size);
+    else
+      CM_INTERNAL_ERROR(7553, "Illegal section type", "OBSectionList::calcTotalSize()");
+  }
+  if (totalSizeOption)
+    CMMessage::instance().addTotalSizeText(sl_totalRamData, sl_totalRomData, sl_totalProgram);
+}
+
+void OBSectionList::applyAlignedSection(const std::vector<CMString> &names) {
+  std::vector<CMString> found;
+  for (const CMString &name : names) {
+    if (findList(name.c_str()))
+      found.push_back(name);
+    else
+      CMMessage::putMessage(1100, name.c_str(), "aligned_section");
+  }
+  for (CMPosition p = getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    OBSection *s = at(p);
+    int matches = 0;
+    for (const CMString &name : found)
+      if (s->compare(name.c_str()) == 0 && ++matches == 2)
+        CMMessage::putMessage(1012, "aligned_section", s->getName());
+    if (!matches)
+      continue;
+    if (s->sb_absolute)
+      CMMessage::putMessage(2111, "aligned_section", s->getName());
+    else if (s->sb_alignment <= 16)
+      s->sc_forcedAlignment = s->sb_alignment = 16;
+    else
+      CMMessage::putMessage(1327, "aligned_section", s->getName());
+  }
+}

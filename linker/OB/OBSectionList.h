@@ -4,6 +4,8 @@
 
 #include "OB/OBSection.h"
 
+#include <vector>
+
 class OBString;
 class OBSectionList;
 
@@ -82,6 +84,13 @@ public:
   void checkSectionType();
   // E0562320 for a section outside the output's addresses.
   int checkCpu(bool cpuRanges);
+  // The program, ROM data and RAM data totals (saturating), when wanted; with the
+  // total_size option also the message object's total-size text.
+  void calcTotalSize(bool wanted, bool totalSizeOption);
+  // Sections matching the aligned_section names get alignment 16 (1100 for a name that
+  // matches nothing, 1012 for a section two names match, 2111 for an absolute one, 1327
+  // for one aligned to more already).
+  void applyAlignedSection(const std::vector<CMString> &names);
 
   uint32_t sl_totalRomData = 0;
   uint32_t sl_totalRamData = 0;

@@ -44,6 +44,21 @@ TEST(SectionChecks, MessagesOfTheChecks) {
        {"-start=.text,.d/100"},
        "E0562221:Section type mismatch : \".d\"",
        1},
+      {"aligned_section names nothing",
+       {{"a.o", withSection(".d", 1, 4)}},
+       {"-start=.text,.d/100", "-aligned_section=.nosuch"},
+       "W0561100:Cannot find \".nosuch\" specified in option \"aligned_section\"",
+       0},
+      {"aligned_section on a section aligned to more",
+       {{"a.o", withSection(".d", 1, 32)}},
+       {"-start=.text,.d/100", "-aligned_section=.d"},
+       "W0561327:Section alignment in option \"aligned_section\" is small : \".d\"",
+       0},
+      {"aligned_section: the section starts at 16 (.text ends at 0x108)",
+       {{"a.o", withSection(".d", 1, 4)}},
+       {"-start=.text,.d/100", "-aligned_section=.d", "-investigate=START=1"},
+       "",
+       0},
       {"a ZM16 section past 0xFFFFF, the highest address of its output",
        {{"a.o", withSection(".d", 1, 4, 197, 0x300)}},
        {"-start=.text,.d/FFFF8"},
@@ -62,6 +77,8 @@ TEST(SectionChecks, MessagesOfTheChecks) {
     LinkerRun r = runLinker(args, dir);
     EXPECT_EQ(r.rc, c.rc) << c.title << "\n" << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.title << "\n" << r.err;
+    if (c.message.empty())
+      EXPECT_NE(r.out.find("              .d            0x110        0x4"), std::string::npos) << r.out;
     EXPECT_EQ(r.err.find("C0564000"), std::string::npos) << c.title << "\n" << r.err;
   }
 }
