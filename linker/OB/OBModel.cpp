@@ -7,6 +7,7 @@
 void OBModel::removeAll() {
   // Object-file records unchain themselves from pieces, so they go first.
   objectFiles.removeAllFiles();
+  startList.removeAll();
   relocations.deleteAll();
   debugRelocations.deleteAll();
   sections.removeAll();

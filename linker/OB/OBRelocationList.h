@@ -33,6 +33,9 @@ public:
   int makeRelocationTable(CMPosition module, CMPosition piece, uint32_t pieceSize,
                           uint32_t entrySize, uint32_t count, int kind, const uint8_t *buffer,
                           uint64_t bufferSize, uint64_t offset, uint32_t symbolCount);
+  // Computes every relocation of the list into the placed pieces' contents (absolute
+  // forms; the others leave relocations unsolved). 1 when walked, 0 on failure.
+  int solveRelocationList();
   // Deletes count records from the position on.
   void removeRange(CMPosition position, uint32_t count);
   bool isDebug() const { return rl_debug; }
