@@ -50,8 +50,8 @@ const CMMainFrame::Phase CMMainFrame::linkPhases[] = {
     {"resolve debug section address : ", &CMMainFrame::phaseNotBuilt},
     {"resolve debug section symbol address : ", &CMMainFrame::phaseNotBuilt},
     {"output map list 1 :", &CMMainFrame::phaseNotBuilt},
-    {"relocation(object) : ", &CMMainFrame::phaseNotBuilt},
-    {"relocation(debug) : ", &CMMainFrame::phaseNotBuilt},
+    {"relocation(object) : ", &CMMainFrame::phaseRelocateObject},
+    {"relocation(debug) : ", &CMMainFrame::phaseRelocateDebug},
     {"solve undefined symbol : ", &CMMainFrame::phaseNotBuilt},
     {"vfinfo : ", &CMMainFrame::phaseNotBuilt},
     {"fsymbol : ", &CMMainFrame::phaseNotBuilt},
@@ -400,6 +400,22 @@ int CMMainFrame::phaseCheckSymbols() {
 int CMMainFrame::phaseWeakToGlobal() {
   mf_model->symbols.changeWeakToGlobal(mf_commands.form().getValue(), weakSolver());
   return 1;
+}
+
+int CMMainFrame::phaseRelocateObject() {
+  OBModel &m = *mf_model;
+  if (checkRegistrationItem("OB_RL", 1))
+    m.relocations.dumpRelocations(m.pieces);
+  m.relocations.solveRelocationList(mf_commands.form().getValue(), mf_machine, m.pieces);
+  return 1;
+}
+
+int CMMainFrame::phaseRelocateDebug() {
+  OBModel &m = *mf_model;
+  if (checkRegistrationItem("OB_DR", 1))
+    m.debugRelocations.dumpRelocations(m.debugPieces);
+  return m.debugRelocations.solveRelocationList(mf_commands.form().getValue(), mf_machine,
+                                                m.debugPieces);
 }
 
 void CMMainFrame::dumpModel() const {
