@@ -402,22 +402,6 @@ int CMMainFrame::phaseWeakToGlobal() {
   return 1;
 }
 
-int CMMainFrame::phaseRelocateObject() {
-  OBModel &m = *mf_model;
-  if (checkRegistrationItem("OB_RL", 1))
-    m.relocations.dumpRelocations(m.pieces);
-  m.relocations.solveRelocationList(mf_commands.form().getValue(), mf_machine, m.pieces);
-  return 1;
-}
-
-int CMMainFrame::phaseRelocateDebug() {
-  OBModel &m = *mf_model;
-  if (checkRegistrationItem("OB_DR", 1))
-    m.debugRelocations.dumpRelocations(m.debugPieces);
-  return m.debugRelocations.solveRelocationList(mf_commands.form().getValue(), mf_machine,
-                                                m.debugPieces);
-}
-
 void CMMainFrame::dumpModel() const {
   OBModel &m = *mf_model;
   m.modules.dump();
@@ -445,6 +429,15 @@ int CMMainFrame::runLinkPhases() {
 
 int CMMainFrame::phaseNotBuilt() {
   return 1;
+}
+
+// Relocation plugs in here: the placed addresses are final, the contents still unrelocated.
+int CMMainFrame::phaseRelocateObject() {
+  return mf_model->relocations.solveRelocationList();
+}
+
+int CMMainFrame::phaseRelocateDebug() {
+  return mf_model->debugRelocations.solveRelocationList();
 }
 
 int CMMainFrame::writeOptionList(IOFile &listing) const {

@@ -94,7 +94,6 @@ private:
   int phaseSolveSymbols();
   int phaseCheckSymbols();
   int phaseWeakToGlobal();
-  // The solving passes of the object and the debug relocation lists.
   int phaseRelocateObject();
   int phaseRelocateDebug();
   // The weak rules of the link: 1 "CORVANE", 2 "CLANG" (the option, else by the link's

@@ -103,8 +103,10 @@ public:
   // The headers live in the list's arrays, never one by one.
   void deleteAll() = delete;
 
-  // Solves and writes every relocation of the list (form: the form option's value,
-  // machine: the output's ELF machine). 1 when walked or nothing was to be done.
+  // Computes every relocation of the list into the placed pieces' contents (absolute
+  // forms; the others leave relocations unsolved). 1 when walked, 0 on failure.
+  int solveRelocationList();
+  // The same with the form option's value, the output's ELF machine and the piece list.
   int solveRelocationList(int form, uint16_t machine, const OBSectionSubList &pieces);
 
   // Generated relocations: a C$BSEC start and end pair (VT) and a jump (QK500).
@@ -135,8 +137,9 @@ private:
   uint32_t rl_itemCount = 0;
 };
 
-// The solvers of the VT and ZM16 families (machines 173, 197); null after a message.
-OBVodSolve *obCreateSolverVTZM16(uint16_t machine);
+// The solvers of the VT and ZM16 families (machines 173, 197) for a list whose first
+// relocation comes from the module; null after a message.
+OBVodSolve *obCreateSolverVTZM16(uint16_t machine, CMPosition module);
 
 // The name of a QK500 relocation type for the dumps, "" for a number without one.
 const char *obRelocationTypeNameQK500(uint32_t type);

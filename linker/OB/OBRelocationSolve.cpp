@@ -1,8 +1,11 @@
 // The solving pass over a relocation list, the merge of each value into the section
 // contents, and the relocations the linker generates itself.
+#include "CD/CDEnumCommand.h"
 #include "CM/CMByteOrder.h"
 #include "CM/CMInterrupt.h"
+#include "CM/CMMainFrame.h"
 #include "CM/CMMessage.h"
+#include "OB/OBModel.h"
 #include "OB/OBModule.h"
 #include "OB/OBRelocationList.h"
 #include "OB/OBSectionList.h"
@@ -12,6 +15,13 @@
 #include <memory>
 #include <new>
 
+int OBRelocationList::solveRelocationList() {
+  CMMainFrame *frame = CMMainFrame::current();
+  int form = frame ? frame->commands().form().getValue() : 0;
+  OBModel &model = obModel();
+  return solveRelocationList(form, obLinkMachine(), rl_debug ? model.debugPieces : model.pieces);
+}
+
 int OBRelocationList::solveRelocationList(int form, uint16_t machine,
                                           const OBSectionSubList &pieces) {
   // Relocatable, object and library outputs keep their relocations.
@@ -20,7 +30,7 @@ int OBRelocationList::solveRelocationList(int form, uint16_t machine,
   if (isEmpty())
     return 1;
   if (machine == 173 || machine == 197)
-    return obCreateSolverVTZM16(machine) ? 1 : 0;
+    return obCreateSolverVTZM16(machine, at(getHeadPosition())->module) ? 1 : 0;
   if (machine != 36)
     CM_INTERNAL_ERROR(7520, "Illegal CPU", "solveRelocationList()");
   std::unique_ptr<OBVodSolveQK500> solver(new (std::nothrow) OBVodSolveQK500);

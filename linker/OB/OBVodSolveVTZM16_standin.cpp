@@ -1,10 +1,14 @@
 // Stands in for the relocation solvers of the VT and ZM16 families, which are not built
-// yet: a link that has relocations to solve for them stops with a message.
+// yet: a link that has relocations to solve for them stops with a numbered message
+// instead of writing unrelocated bytes.
 #include "CM/CMMessage.h"
+#include "OB/OBModule.h"
 #include "OB/OBRelocationList.h"
 
-OBVodSolve *obCreateSolverVTZM16(uint16_t machine) {
-  CMMessage::putMessage(3005, machine == 173 ? "relocation of VT objects"
-                                             : "relocation of ZM16 objects");
+OBVodSolve *obCreateSolverVTZM16(uint16_t, CMPosition module) {
+  CMString name;
+  if (OBModule *m = OBModuleList::at(module))
+    m->getFullName(name);
+  CMMessage::putMessage(3007, name.c_str());
   return nullptr;
 }
