@@ -344,8 +344,13 @@ void OBRelocationList::dumpRelocations(const OBSectionSubList &) const {
     for (uint32_t i = 0, n = h->chainLength(); i < n; ++i) {
       const OBRelocationItem &item = h->items[i];
       const OBSymbol *s = OBSymbolList::at(item.symbol);
-      std::printf("    %s  %#x  %s\n", obRelocationTypeNameQK500(item.type),
-                  static_cast<uint32_t>(item.addend), s && s->getName() ? s->getName() : "");
+      const char *name = obLinkMachine() == 36 ? obRelocationTypeNameQK500(item.type) : "";
+      if (*name)
+        std::printf("    %s", name);
+      else
+        std::printf("    %u", item.type);
+      std::printf("  %#x  %s\n", static_cast<uint32_t>(item.addend),
+                  s && s->getName() ? s->getName() : "");
       std::printf("    ---\n");
     }
   }

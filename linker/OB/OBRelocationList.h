@@ -12,6 +12,7 @@
 #include <vector>
 
 class OBObject;
+class OBSection;
 class OBSectionSub;
 class OBSectionSubList;
 class OBVodSolve;
@@ -116,6 +117,12 @@ public:
   // The relocations that use the section-size and section-top operators (VT, ZM16).
   int collectSectionOperatorRelocations(uint16_t machine);
   const CMPtrList &sectionOperatorRelocations() const { return rl_sectionOperators; }
+  // The sections (OBSection *) whose start or size the section-operator relocations of
+  // the section's pieces read, each once.
+  int createInitialBss(CMPtrList &out, const OBSection *section, uint16_t machine);
+  // Warning 1194 for every section-operator relocation of the piece's module that reads the
+  // piece's section, which placement is about to divide or move.
+  int isContainSecTopEnd(const OBSectionSub *piece, uint16_t machine);
 
   // "  Offset=..." lines of every header and its items (investigate OB_RL, OB_DR).
   void dumpRelocations(const OBSectionSubList &pieces) const;

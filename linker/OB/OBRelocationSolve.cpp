@@ -12,6 +12,7 @@
 #include "OB/OBSymbolList.h"
 #include "OB/OBVodSolveQK500.h"
 
+#include <cstdio>
 #include <memory>
 #include <new>
 
@@ -300,6 +301,61 @@ int OBRelocationList::collectSectionOperatorRelocations(uint16_t machine) {
         break;
       }
     }
+  }
+  return 1;
+}
+
+int OBRelocationList::createInitialBss(CMPtrList &out, const OBSection *section,
+                                       uint16_t machine) {
+  out.removeAll();
+  collectSectionOperatorRelocations(machine);
+  for (CMPosition p = rl_sectionOperators.getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    const OBRelocation *h = at(static_cast<CMPosition>(p->data));
+    const OBSectionSub *piece = OBSectionSubList::at(h->piece);
+    if (!piece || piece->getSection() != section)
+      continue;
+    for (uint32_t i = 0, n = h->chainLength(); i < n; ++i) {
+      const OBSymbol *s = OBSymbolList::at(h->items[i].symbol);
+      if (!s)
+        continue;
+      OBSection *used = s->getSection();
+      if (!out.find(used))
+        out.addTail(used);
+      break;
+    }
+  }
+  return 1;
+}
+
+int OBRelocationList::isContainSecTopEnd(const OBSectionSub *piece, uint16_t machine) {
+  if (!piece)
+    CM_INTERNAL_ERROR(7511, "Illegal pointer", "OBRelocationList::isContainSecTopEnd");
+  collectSectionOperatorRelocations(machine);
+  for (CMPosition p = rl_sectionOperators.getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    const OBRelocation *h = at(static_cast<CMPosition>(p->data));
+    if (h->module != piece->ss_module || !h->items)
+      continue;
+    const OBSymbol *first = nullptr;
+    for (uint32_t i = 0, n = h->chainLength(); i < n && !first; ++i)
+      first = OBSymbolList::at(h->items[i].symbol);
+    if (!first || first->getSection()->compareNoAster(piece->getName()) != 0)
+      continue;
+    // The place as its input had it: counted from the module's first piece in the section.
+    const OBSectionSub *own = OBSectionSubList::at(h->piece);
+    uint32_t place = h->offset();
+    if (const OBSectionSub *top = getTopSubInVod(own))
+      place += static_cast<uint32_t>(own->sb_address - top->sb_address);
+    const OBModule *m = OBModuleList::at(h->module);
+    char offset[16];
+    std::snprintf(offset, sizeof offset, "%08x", place);
+    CMString text = CMString(m && m->getName() ? m->getName() : "")
+                        .concat("\"-\"")
+                        .concat(own && own->getName() ? own->getName() : "")
+                        .concat("\"-\"")
+                        .concat(offset);
+    CMMessage::putMessage(1194, piece->getName(), text.c_str());
   }
   return 1;
 }

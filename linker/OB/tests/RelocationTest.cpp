@@ -519,3 +519,31 @@ TEST_F(Relocations, GeneratedJumpIsSolvedAsPC32) {
   EXPECT_EQ(model().relocations.collectSectionOperatorRelocations(173), 1);
   EXPECT_EQ(model().relocations.sectionOperatorRelocations().getCount(), 2u);
 }
+
+TEST_F(Relocations, SectionOperatorRelocationsOfTheSectionsPlacementMoves) {
+  CMPosition bss = addPiece(".bss", 0x9000, 8);
+  CMPosition top = addSymbol(module, "b", 0x9000, bss);
+  relocate(text, 0, {{51, sym1, 0}});
+  relocate(data, 4, {{141, top, 0}, {65, absolute, 0}}); // VT: OPscttop of ".bss", ABS32
+  CMPtrList out;
+  OBSection *dataSection = OBSectionSubList::at(data)->getSection();
+  EXPECT_EQ(model().relocations.createInitialBss(out, dataSection, 173), 1);
+  ASSERT_EQ(out.getCount(), 1u);
+  EXPECT_EQ(out.getHeadPosition()->data, OBSectionSubList::at(bss)->getSection());
+  EXPECT_EQ(model().relocations.createInitialBss(out, OBSectionSubList::at(text)->getSection(),
+                                                 173),
+            1);
+  EXPECT_EQ(out.getCount(), 0u);
+
+  EXPECT_EQ(model().relocations.isContainSecTopEnd(OBSectionSubList::at(bss), 173), 1);
+  EXPECT_EQ(model().relocations.isContainSecTopEnd(OBSectionSubList::at(text), 173), 1);
+  std::vector<std::string> expected = {
+      "W0561194:Section \".bss\" in relocation \"a.o\"-\".data\"-\"00000004\" is changed"};
+  EXPECT_EQ(messages(), expected);
+}
+
+TEST_F(Relocations, QK500HasNoSectionOperatorRelocationsToCollect) {
+  relocate(data, 0, {{228, sym1, 0}, {160, absolute, 0}});
+  EXPECT_EQ(model().relocations.collectSectionOperatorRelocations(36), 1);
+  EXPECT_EQ(model().relocations.sectionOperatorRelocations().getCount(), 0u);
+}
