@@ -20,6 +20,8 @@ int OBRelocationList::solveRelocationList() {
   CMMainFrame *frame = CMMainFrame::current();
   int form = frame ? frame->commands().form().getValue() : 0;
   OBModel &model = obModel();
+  if (frame && frame->checkRegistrationItem(rl_debug ? "OB_DR" : "OB_RL", 1))
+    dumpRelocations(rl_debug ? model.debugPieces : model.pieces);
   return solveRelocationList(form, obLinkMachine(), rl_debug ? model.debugPieces : model.pieces);
 }
 
@@ -176,9 +178,10 @@ int OBRelocation::editObjectCodeQK500(OBVodSolve &solver, const OBSectionSubList
 
 int OBRelocation::editObjectCodeZM16(OBVodSolve &solver, const OBSectionSubList &pieces) {
   int32_t v = solver.top();
-  if (solver.ve_shift)
-    v = static_cast<int32_t>(static_cast<uint32_t>(v) << (8 - solver.ve_width % 8)) >>
-        solver.ve_shift;
+  if (solver.ve_shift) {
+    v = static_cast<int32_t>(static_cast<uint32_t>(v) << (8 - solver.ve_width % 8));
+    v = solver.ve_shift > 31 ? (v < 0 ? -1 : 0) : v >> solver.ve_shift;
+  }
   uint32_t size = solver.ve_size;
   if (size > 4)
     CM_INTERNAL_ERROR(7510, "Illegal size", "editObjectCodeZM16()");

@@ -120,3 +120,37 @@ TEST(RelocationLink, MissingGpBaseReportedOnce) {
   EXPECT_EQ(r.rc, 1);
   EXPECT_EQ(count(r.err, "E0562310"), 1u) << r.err;
 }
+
+// Relocations of the debug sections are solved in their own pass, against program and
+// debug symbols alike.
+TEST(RelocationLink, DebugSectionRelocationsAreSolved) {
+  ElfBuilder b;
+  uint32_t t = b.text(".text", 16);
+  b.add(".debug_abbrev", 1, 0, std::string(4, '\0'), 1);
+  uint32_t info = b.add(".debug_info", 1, 0, std::string(16, '\0'), 1);
+  uint32_t here = b.sym("here", 0, 2, static_cast<uint16_t>(t), 4);
+  b.rela(info, {{4, 51, here, 0}, {8, 103, here, 2}});
+  std::string dir = makeTempFolder();
+  writeFile(dir + "/a.o", b.bytes());
+  LinkerRun r = runLinker({"-nologo", "-input=a.o"}, dir);
+  EXPECT_EQ(r.rc, 1);
+  EXPECT_NE(r.err.find("F0563005"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("C056"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("E056"), std::string::npos) << r.err;
+  // A place outside the debug section is refused like one in a program section.
+  b.sections[b.sections.size() - 1].data.replace(0, 4, std::string("\x0e\x00\x00\x00", 4));
+  writeFile(dir + "/a.o", b.bytes());
+  r = runLinker({"-nologo", "-input=a.o"}, dir);
+  EXPECT_NE(r.err.find("E0562200:Illegal object file : \"a.o\""), std::string::npos) << r.err;
+}
+
+TEST(RelocationLink, InvestigateDumpsTheRelocationList) {
+  std::string dir = makeTempFolder();
+  writeFile(dir + "/a.o", object({{4, 52, 1, 8}}));
+  LinkerRun r = runLinker({"-nologo", "-input=a.o", "-investigate=OB_RL=1"}, dir);
+  EXPECT_NE(r.out.find("  Offset=0x4,   SectionSub=.text:a.o,  Module=a.o:"), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("/a.o\n    Type  Addend  Symbol\n    R_TQ30_WLO  0x8  here\n    ---\n"),
+            std::string::npos)
+      << r.out;
+}
