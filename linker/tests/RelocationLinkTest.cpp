@@ -19,7 +19,9 @@ std::string object(const std::vector<ElfBuilder::Reloc> &text,
   uint32_t t = b.text(".text", 16);
   uint32_t d = b.add(".data", 1, 3, std::string(16, '\0'));
   b.sym("here", 0, 2, static_cast<uint16_t>(t)); // symbol 1
-  if (ext != NO_EXT) // symbol 2
+  b.sym("", 0, 3, static_cast<uint16_t>(t));     // 2, 3: the section symbols
+  b.sym("", 0, 3, static_cast<uint16_t>(d));
+  if (ext != NO_EXT) // symbol 4
     b.sym("ext", 1, 1, ext == DEFINES_EXT ? static_cast<uint16_t>(d) : 0, ext == DEFINES_EXT ? 8 : 0);
   if (!text.empty())
     b.rela(t, text);
@@ -80,7 +82,7 @@ TEST(RelocationLink, MessagesOfUnsolvableRelocations) {
       // A chain sym1 + 4 - sym2 into a data word, across two modules: solved without a
       // message; the run then stops at the output that is not built yet.
       {"difference of two modules' symbols",
-       {{"a.o", object({}, {{0, 224, 2, 4}, {0, 224, 1, 0}, {0, 226, 0, 0}, {0, 160, 0, 0}},
+       {{"a.o", object({}, {{0, 224, 4, 4}, {0, 224, 1, 0}, {0, 226, 0, 0}, {0, 160, 0, 0}},
                         USES_EXT)},
         {"b.o", object({}, {}, DEFINES_EXT)}},
        {},
@@ -129,6 +131,8 @@ TEST(RelocationLink, DebugSectionRelocationsAreSolved) {
   b.add(".debug_abbrev", 1, 0, std::string(4, '\0'), 1);
   uint32_t info = b.add(".debug_info", 1, 0, std::string(16, '\0'), 1);
   uint32_t here = b.sym("here", 0, 2, static_cast<uint16_t>(t), 4);
+  b.sym("", 0, 3, static_cast<uint16_t>(t));
+  b.sym("", 0, 3, static_cast<uint16_t>(info));
   b.rela(info, {{4, 51, here, 0}, {8, 103, here, 2}});
   std::string dir = makeTempFolder();
   writeFile(dir + "/a.o", b.bytes());
