@@ -80,13 +80,13 @@ TEST(RelocationLink, MessagesOfUnsolvableRelocations) {
        {"E0562200:Illegal object file : \"a.o\""},
        {"C0564000"}},
       // A chain sym1 + 4 - sym2 into a data word, across two modules: solved without a
-      // message; the run then stops at the output that is not built yet.
+      // message (RelocationImage checks the bytes).
       {"difference of two modules' symbols",
        {{"a.o", object({}, {{0, 224, 4, 4}, {0, 224, 1, 0}, {0, 226, 0, 0}, {0, 160, 0, 0}},
                         USES_EXT)},
         {"b.o", object({}, {}, DEFINES_EXT)}},
        {},
-       {"F0563005"},
+       {},
        {"E056", "C056"}},
   };
   for (const Case &c : cases) {
@@ -99,7 +99,11 @@ TEST(RelocationLink, MessagesOfUnsolvableRelocations) {
     std::vector<std::string> args{"-nologo", "-input=" + inputs};
     args.insert(args.end(), c.args.begin(), c.args.end());
     LinkerRun r = runLinker(args, dir);
-    EXPECT_EQ(r.rc, 1) << c.title;
+    // A link that gets past relocation succeeds, or stops where the output is not built.
+    if (c.expected.empty())
+      EXPECT_TRUE(r.rc == 0 || r.err.find("F0563005") != std::string::npos) << c.title << r.err;
+    else
+      EXPECT_EQ(r.rc, 1) << c.title;
     for (const std::string &m : c.expected)
       EXPECT_NE(r.err.find(m), std::string::npos) << c.title << ": " << m << "\n" << r.err;
     for (const std::string &m : c.absent)
@@ -128,17 +132,17 @@ TEST(RelocationLink, MissingGpBaseReportedOnce) {
 TEST(RelocationLink, DebugSectionRelocationsAreSolved) {
   ElfBuilder b;
   uint32_t t = b.text(".text", 16);
-  b.add(".debug_abbrev", 1, 0, std::string(4, '\0'), 1);
+  uint32_t abbrev = b.add(".debug_abbrev", 1, 0, std::string(4, '\0'), 1);
   uint32_t info = b.add(".debug_info", 1, 0, std::string(16, '\0'), 1);
   uint32_t here = b.sym("here", 0, 2, static_cast<uint16_t>(t), 4);
   b.sym("", 0, 3, static_cast<uint16_t>(t));
+  b.sym("", 0, 3, static_cast<uint16_t>(abbrev));
   b.sym("", 0, 3, static_cast<uint16_t>(info));
   b.rela(info, {{4, 51, here, 0}, {8, 103, here, 2}});
   std::string dir = makeTempFolder();
   writeFile(dir + "/a.o", b.bytes());
   LinkerRun r = runLinker({"-nologo", "-input=a.o"}, dir);
-  EXPECT_EQ(r.rc, 1);
-  EXPECT_NE(r.err.find("F0563005"), std::string::npos) << r.err;
+  EXPECT_TRUE(r.rc == 0 || r.err.find("F0563005") != std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("C056"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("E056"), std::string::npos) << r.err;
   // A place outside the debug section is refused like one in a program section.
