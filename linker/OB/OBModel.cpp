@@ -8,8 +8,8 @@ void OBModel::removeAll() {
   // Object-file records unchain themselves from pieces, so they go first.
   objectFiles.removeAllFiles();
   startList.removeAll();
-  relocations.deleteAll();
-  debugRelocations.deleteAll();
+  relocations.removeAll();
+  debugRelocations.removeAll();
   sections.removeAll();
   debugSections.removeAll();
   pieces.removeAll();

@@ -294,8 +294,9 @@ Symbols:
   writeFile(dir + "/b.o", object({global("ext")}));
   r = runLinker({"-nologo", "-input=a.o,b.o"}, dir);
   EXPECT_EQ(r.err.find("E0562"), std::string::npos) << r.err;
-  // The link reaches relocation, which this version does not compute.
-  EXPECT_NE(r.err.find("F0563007:Relocation of \"a.o\""), std::string::npos) << r.err;
+  // The relocation is solved and the absolute file written.
+  EXPECT_EQ(r.err.find("F056"), std::string::npos) << r.err;
+  EXPECT_EQ(r.rc, 0) << r.err;
 }
 
 TEST(LoadLink, SectionsAndDebugInformation) {
