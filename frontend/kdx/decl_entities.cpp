@@ -170,12 +170,13 @@ int routine_declaration_step(a_decl_parse_state *state, a_locator *name,
 void typedef_declaration_step(a_decl_parse_state *state, a_locator *name) {
   if (!(state->declarator_flags & drf_name) || is_error_locator(name) || name->header == nullptr)
     return;
+  decl_typedef(name, state, nullptr);
   if (curr_token == tok_assign) {
-    error_at_curr_pos(145);
+    if (state->symbol != nullptr)
+      error_at_pos_with_sym(145, &name->position, state->symbol);
     get_token();
     skip_to_curr_stop_token();
   }
-  decl_typedef(name, state, nullptr);
 }
 
 void declare_old_style_parameter(a_decl_parse_state *state, a_locator *name) {

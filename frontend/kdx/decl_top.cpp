@@ -333,6 +333,8 @@ void translation_unit() {
     while (curr_token != tok_end_of_source)
       parse_declaration(true, false, true, nullptr, nullptr);
   }
+  // The wrap-up's messages belong to no construct.
+  current_diag_position = null_source_position;
 }
 
 void block_scope_declaration() {

@@ -438,6 +438,9 @@ void recursive_declarator(a_declarator_scan *scan, std::vector<a_declarator_part
       ++declarator_nesting;
       if (declarator_nesting > max_declarator_nesting)
         catastrophic_error_at_curr_pos(143);
+      // Only a function part that directly follows the name may become a definition.
+      if (nested || !suffixes.empty())
+        scan->func_info = nullptr;
       part.routine_type = function_declarator(scan);
       --declarator_nesting;
       // Only the outermost function part of a declarator hands its parameters on.

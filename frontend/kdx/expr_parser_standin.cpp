@@ -1,11 +1,12 @@
 // Stand-in for the expression parser's entry points that declarations call: integer and
 // character literals with unary + - ~ and parentheses, and sizeof of a parenthesised type
-// name. Anything else is reported as not built yet and gives the error constant.
+// name, and enumeration constants. Anything else is reported as not built yet and gives the error constant.
 #include "constants.h"
 #include "decl_parse.h"
 #include "error.h"
 #include "expr_parse.h"
 #include "keyword_tokens.h"
+#include "lookup.h"
 #include "token_cache.h"
 #include "target.h"
 #include "types.h"
@@ -23,6 +24,19 @@ a_boolean scan_literal_operand(a_constant_ptr result, int depth) {
     copy_constant(&curr_token_constant, result);
     get_token();
     return result->kind == ck_integer;
+  case tok_identifier: {
+    // An enumeration constant.
+    a_locator locator = curr_token_locator;
+    locator.symbol = nullptr;
+    locator.flags = 0;
+    locator.qual_flags = 0;
+    a_symbol *symbol = locator.header != nullptr ? id_lookup(&locator, 0) : nullptr;
+    if (symbol == nullptr || symbol->kind != sk_constant || symbol->kind_data.constant == nullptr)
+      break;
+    copy_constant(symbol->kind_data.constant, result);
+    get_token();
+    return result->kind == ck_integer;
+  }
   case tok_plus:
   case tok_minus:
   case tok_tilde: {

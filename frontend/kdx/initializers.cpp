@@ -155,10 +155,10 @@ a_targ_size_t fill_aggregate(an_init_scan *scan, a_type_ptr *type, a_boolean bra
         break;
       }
       if (!ok) {
-        skip_to_curr_stop_token();
-      } else {
-        expect_token(tok_assign, 702);
+        skip_to_curr_stop_token_past_commas();
+        break;
       }
+      expect_token(tok_assign, 702);
       designated = true;
     }
     a_boolean full = array ? (!unknown && index >= bound) : field == nullptr ||

@@ -42,7 +42,7 @@ a_symbol *visible_tag(a_locator *locator) {
 }
 
 a_type_ptr make_tag_type(a_symbol_kind kind, a_type_kind type_kind, a_locator *locator,
-                         a_boolean named, int depth) {
+                         a_boolean named, int depth, a_boolean quiet = false) {
   a_region_number saved = 0;
   switch_to_file_scope_region(&saved);
   a_type_ptr type = alloc_type(type_kind);
@@ -55,7 +55,6 @@ a_type_ptr make_tag_type(a_symbol_kind kind, a_type_kind type_kind, a_locator *l
   }
   a_symbol *symbol;
   if (named) {
-    a_boolean quiet = false;
     symbol = enter_symbol_for_locator(kind, locator, depth, &quiet);
   } else {
     symbol = make_unnamed_tag_symbol(kind, &locator->position);
@@ -112,27 +111,28 @@ a_boolean class_specifier(a_boolean tag_may_be_declared, a_boolean is_typedef,
     return false;
   }
   a_type_ptr type = nullptr;
+  a_boolean reported = false;
   int depth = tag_scope_index();
   if (named) {
     a_symbol *tag = lookup_tag_name(kind, &locator, definition, declaration_only);
     if (tag != nullptr && tag->kind != kind) {
       error_at_pos_with_sym(467, &locator.position, tag);
       tag = nullptr;
-      if (!definition && !declaration_only)
-        depth = tag_scope_index();
+      reported = true;
     }
     if (tag != nullptr) {
       type = tag->kind_data.type;
       if (definition && !type->incomplete) {
         error_at_pos_with_sym(247, &locator.position, tag);
         type = nullptr; // the body is parsed into a fresh type
+        reported = true;
       } else if (!definition) {
         mark_symbol_referenced(tag);
       }
     }
   }
   if (type == nullptr)
-    type = make_tag_type(kind, type_kind, &locator, named, depth);
+    type = make_tag_type(kind, type_kind, &locator, named, depth, reported);
   (void)key_position;
   if (definition) {
     if (!scan_struct_body(type))
@@ -166,18 +166,21 @@ void enum_specifier(a_boolean tag_may_be_declared, a_type_ptr *slot, a_boolean *
     return;
   }
   a_type_ptr type = nullptr;
+  a_boolean reported = false;
   if (named) {
     a_symbol *tag = lookup_tag_name(sk_enum_tag, &locator, definition,
                                     curr_token == tok_semicolon);
     if (tag != nullptr && tag->kind != sk_enum_tag) {
       error_at_pos_with_sym(467, &locator.position, tag);
       tag = nullptr;
+      reported = true;
     }
     if (tag != nullptr) {
       type = tag->kind_data.type;
       if (definition && !type->incomplete) {
         error_at_pos_with_sym(1445, &locator.position, tag);
         type = nullptr;
+        reported = true;
       } else if (!definition) {
         mark_symbol_referenced(tag);
       }
@@ -186,7 +189,7 @@ void enum_specifier(a_boolean tag_may_be_declared, a_type_ptr *slot, a_boolean *
     }
   }
   if (type == nullptr)
-    type = make_tag_type(sk_enum_tag, tk_integer, &locator, named, tag_scope_index());
+    type = make_tag_type(sk_enum_tag, tk_integer, &locator, named, tag_scope_index(), reported);
   *slot = type;
   if (!definition)
     return;
