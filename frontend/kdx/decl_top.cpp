@@ -308,19 +308,13 @@ int parse_declaration(a_boolean at_file_level, a_boolean kr_parameters, a_boolea
       get_token();
     }
   }
-  --stop_token_stack->stop_token_array[tok_semicolon];
-  if (ended_with_body || after == asp_handled)
-    return 0;
-  if (curr_token == tok_semicolon) {
-    get_token();
-  } else if (after == asp_ended_at_semicolon) {
-    get_token();
-  } else {
+  if (!ended_with_body && after != asp_handled && curr_token != tok_semicolon) {
     error_at_curr_pos(65);
     skip_to_curr_stop_token();
-    if (curr_token == tok_semicolon)
-      get_token();
   }
+  --stop_token_stack->stop_token_array[tok_semicolon];
+  if (!ended_with_body && after != asp_handled && curr_token == tok_semicolon)
+    get_token();
   return 0;
 }
 

@@ -84,6 +84,12 @@ const a_message_case message_cases[] = {
     {"", "int a[3;\nint b;\n", "t.c(1):E0520017:Expected a \"]\"\n", 2},
     {"", "int (*p;\n", "t.c(1):E0520018:Expected a \")\"\n", 2},
     {"", "int x\nint y;\n", "t.c(2):E0520065:Expected a \";\"\n", 2},
+    // After a syntax error parsing resumes at the next declaration.
+    {"", "int x\nfoo bar;\nint a[0];\nshort long c;\n",
+     "t.c(2):E0520065:Expected a \";\"\n"
+     "t.c(3):E0520094:The size of an array must be greater than zero\n"
+     "t.c(4):E0520084:Invalid combination of type specifiers\n",
+     2},
     // Parameter lists.
     {"", "int f(a, b);\n",
      "t.c(1):E0520092:Identifier-list parameters may only be used in a function definition\n", 2},
@@ -260,6 +266,31 @@ TEST(FunctionBodies, AreReportedAndSkippedNeverPassedAsSuccess) {
             "t.c(1):E0521538:Function body not compiled: the statement parser is not built yet\n"
             "t.c(5):E0520084:Invalid combination of type specifiers\n");
   EXPECT_EQ(run.exit_code, 2);
+}
+
+// Through the driver a front end with errors fails the run; warnings alone leave it 0.
+TEST(DeclarationsThroughTheDriver, ReportSyntaxErrorsAndKeepWarningsSuccessful) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("bad.c"), "int x\nint y;\nfoo bar;\n");
+  write_file_text(dir.file("warn.c"), "struct S { int a };\n");
+  auto run_driver = [&](const char *file) {
+    std::string cmd = "cd '" + dir.path() + "' && '" + qk_bin_dir() + "/qkcc' -Xquit=fe " + file +
+                      " >'" + dir.file(".out") + "' 2>&1";
+    int status = std::system(cmd.c_str());
+    return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+                          read_file_text(dir.file(".out")));
+  };
+  auto bad = run_driver("bad.c");
+  EXPECT_NE(bad.first, 0);
+  EXPECT_NE(bad.second.find("bad.c(2):E0520065:Expected a \";\""), std::string::npos)
+      << bad.second;
+  EXPECT_NE(bad.second.find("bad.c(3):E0520020:Identifier \"foo\" is undefined"),
+            std::string::npos)
+      << bad.second;
+  auto warn = run_driver("warn.c");
+  EXPECT_EQ(warn.first, 0);
+  EXPECT_NE(warn.second.find("warn.c(1):W0520065:Expected a \";\""), std::string::npos)
+      << warn.second;
 }
 
 // Struct bodies and initializers of the declarations.
