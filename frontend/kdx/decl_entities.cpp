@@ -17,6 +17,7 @@
 #include "lookup.h"
 #include "scope_stk.h"
 #include "stmt_parser_standin.h"
+#include "target.h"
 #include "token_cache.h"
 #include "types.h"
 
@@ -259,7 +260,7 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
         if (is_array_of_unknown_bound(old_type) && !is_array_of_unknown_bound(type))
           variable->type = type;
         if (storage_class == sc_static && variable->storage_class != sc_static)
-          error_at_pos_with_sym(172, &name->position, earlier);
+          error_at_pos(172, &name->position);
         symbol = earlier;
         state->symbol = symbol;
       }
@@ -283,6 +284,23 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
     note_declaration_reference(symbol);
     add_to_variables_list(variable, depth);
     state->symbol = symbol;
+  }
+  if (symbol != nullptr && earlier == nullptr) {
+    const char *text = name->header->name;
+    if (std::strcmp(text, "__control_flow_integrity") == 0)
+      error_at_pos_with_str(3087, &name->position, text);
+    else if (target_family == tf_qk500 && fp16 &&
+             (storage_class == sc_extern || storage_class == sc_unspecified) &&
+             (std::strcmp(text, "__builtin_half2float") == 0 ||
+              std::strcmp(text, "__builtin_float2half") == 0))
+      error_at_pos_with_str(3073, &name->position, "CC-QK");
+  }
+  if (has_initializer && variable->definition_flags == 3 && symbol == earlier) {
+    // A second initializer of the same variable.
+    error_at_pos_with_sym(148, &name->position, symbol);
+    get_token();
+    skip_to_curr_stop_token();
+    return;
   }
   if (has_initializer) {
     a_source_position position = curr_token_pos;

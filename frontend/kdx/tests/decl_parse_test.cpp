@@ -347,6 +347,41 @@ const a_message_case body_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Bodies, DeclarationMessages, ::testing::ValuesIn(body_cases));
 
+// Redeclarations and the names reserved for the run-time support.
+const a_message_case entity_cases[] = {
+    {"", "typedef int T;\ntypedef int T;\n",
+     "t.c(2):W0520301:Typedef name has already been declared (with same type)\n", 1},
+    {"", "typedef int T;\ntypedef long T;\n",
+     "t.c(2):E0520256:Invalid redeclaration of type name \"T\" (declared at line 1)\n", 2},
+    {"", "int v;\nlong v;\n",
+     "t.c(2):E0520147:Declaration is incompatible with variable \"v\" (declared at line 1)\n", 2},
+    {"", "int f(void);\nint f(int);\n",
+     "t.c(2):E0520147:Declaration is incompatible with function \"f\" (declared at line 1)\n", 2},
+    {"", "int f(void);\nint f;\n",
+     "t.c(2):E0520147:Declaration is incompatible with function \"f\" (declared at line 1)\n", 2},
+    {"", "int s;\nstatic int s;\n",
+     "t.c(2):E0520172:External/internal linkage conflict with previous declaration\n", 2},
+    {"", "int q = 1;\nint q = 2;\n",
+     "t.c(2):E0520148:Variable \"q\" has already been initialized\n", 2},
+    {"", "int t;\nint t;\nint t = 1;\nextern int t;\n", "", 0},
+    {"", "extern int e[];\nint e[3];\nint e[4];\n",
+     "t.c(3):E0520147:Declaration is incompatible with variable \"e\" (declared at line 1)\n", 2},
+    {"", "void __stack_chk_fail(int);\n", "t.c(1):E0520411:A parameter is not allowed\n", 2},
+    {"", "void __stack_chk_fail(void);\nvoid __control_flow_integrity(void *);\n", "", 0},
+    {"", "void __control_flow_integrity(int);\n",
+     "t.c(1):E0523087:Illegal reference to \"__control_flow_integrity\"\n", 2},
+    {"", "int __control_flow_integrity;\n",
+     "t.c(1):E0523087:Illegal reference to \"__control_flow_integrity\"\n", 2},
+    {"--fp16", "float __builtin_float2half(float);\n",
+     "t.c(1):E0523073:CC-QK does not support this intrinsic function\n", 2},
+    {"--fp16", "__fp16 h(void);\n", "t.c(1):E0523091:Function returning __fp16 is not allowed\n",
+     2},
+    {"--fp16", "void p(__fp16 v);\n", "t.c(1):E0523090:A parameter may not have __fp16 type\n",
+     2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Entities, DeclarationMessages, ::testing::ValuesIn(entity_cases));
+
 // Differential run: gcc and clang must accept or reject each file as qkfront does.
 struct a_differential_case {
   const char *source;
