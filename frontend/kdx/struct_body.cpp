@@ -3,6 +3,8 @@
 // their declared type from the lowest bit).
 #include "struct_body.h"
 
+#include <cstring>
+
 #include "constants.h"
 #include "decl_parse.h"
 #include "decls.h"
@@ -189,6 +191,40 @@ void check_flexible_array_members(a_body_state *body) {
   }
 }
 
+// The members of an anonymous struct or union member become reachable by their own names
+// in the enclosing body (nested anonymous members included).
+void promote_anonymous_member_names(a_type_ptr anonymous, const a_source_position *position) {
+  a_type_ptr plain = skip_typedefs(anonymous);
+  for (a_field_ptr f = plain->variant.class_struct_union.field_list; f != nullptr; f = f->next) {
+    if (f->is_anonymous_member) {
+      promote_anonymous_member_names(f->type, position);
+      continue;
+    }
+    const char *name = f->source_corresp.name;
+    if (name == nullptr)
+      continue;
+    a_locator locator = empty_locator;
+    lookup_symbol_header(name, std::strlen(name), &locator);
+    locator.symbol = nullptr;
+    locator.position = f->position;
+    long number = innermost_scope()->number;
+    a_symbol *earlier = nullptr;
+    for (a_symbol *s = locator.header->symbols; s != nullptr; s = s->next)
+      if (s->scope_number == number) {
+        earlier = s;
+        break;
+      }
+    if (earlier != nullptr) {
+      error_at_pos_with_str(101, position, name);
+      continue;
+    }
+    a_boolean quiet = false;
+    a_symbol *symbol = enter_symbol_for_locator(sk_field, &locator, scope_stk_top, &quiet);
+    symbol->kind_data.field = f;
+    note_declaration_reference(symbol);
+  }
+}
+
 } // namespace
 
 a_boolean scan_struct_body(a_type_ptr type) {
@@ -223,10 +259,13 @@ a_boolean scan_struct_body(a_type_ptr type) {
                                                          : nullptr;
       if (plain != nullptr && (plain->kind == tk_struct || plain->kind == tk_union) &&
           plain->source_corresp.name == nullptr) {
+        if (strict)
+          diag_at_curr_pos(strict_severity, 619);
         a_field_ptr field = make_field(state.specifier_type, &state.start_position);
         field->is_anonymous_member = 1;
         append_field(&body, field);
         ++body.named_count;
+        promote_anonymous_member_names(state.specifier_type, &state.start_position);
       } else if (!(state.specifier_flags & dsf_elaborated_type) &&
                  !(state.specifier_flags & dsf_definition)) {
         diag_at_pos(strict ? strict_severity : es_warning, 64, &state.start_position);

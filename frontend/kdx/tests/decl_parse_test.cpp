@@ -313,6 +313,14 @@ const a_message_case body_cases[] = {
      "t.c(1):E0520101:\"a\" has already been declared in the current scope\n", 2},
     {"", "struct S { int f(void); };\n", "t.c(1):E0520168:A function type is not allowed here\n",
      2},
+    // Anonymous members: their members are reached by their own names.
+    {"", "struct S { int a; union { int b; float c; }; } s = { 1, { 2 } };\n"
+         "extern char p[sizeof(struct S)];\nextern char p[8];\n",
+     "", 0},
+    {"", "struct S { int a; struct { int a; }; };\n",
+     "t.c(1):E0520101:\"a\" has already been declared in the current scope\n", 2},
+    {"--strict", "struct S { int a; struct { int b; }; };\n",
+     "t.c(1):E0520619:Nonstandard unnamed field\n", 2},
     {"", "int a[2] = {1,2,3};\n", "t.c(1):E0520146:Too many initializer values\n", 2},
     {"", "char s1[3] = \"abc\";\n", "", 0},
     {"", "char s2[2] = \"abc\";\n",
