@@ -109,7 +109,7 @@ int routine_declaration_step(a_decl_parse_state *state, a_locator *name,
   if (!at_file_scope()) {
     // Block-scope functions: only extern (or none) is allowed.
     if (storage_class != sc_extern && storage_class != sc_unspecified) {
-      error_at_pos(storage_class == sc_static ? 86 : 86, &state->storage_class_position);
+      error_at_pos(86, &state->storage_class_position);
       storage_class = sc_extern;
     }
   } else if (storage_class == sc_auto || storage_class == sc_register) {
@@ -124,13 +124,8 @@ int routine_declaration_step(a_decl_parse_state *state, a_locator *name,
     }
     if (routine_type->variant.routine.extra_info->prototyped && (info->flags & DPR_UNNAMED_PARAM))
       error_at_pos(141, &name->position);
-    if (info->param_symbols != nullptr && !routine_type->variant.routine.extra_info->prototyped &&
-        curr_token != tok_lbrace) {
+    if (info->param_symbols != nullptr && !routine_type->variant.routine.extra_info->prototyped)
       scan_old_style_parameter_declarations(info, routine_type);
-    } else if (info->param_symbols != nullptr &&
-               !routine_type->variant.routine.extra_info->prototyped) {
-      scan_old_style_parameter_declarations(info, routine_type);
-    }
   } else if (info->param_symbols != nullptr &&
              !routine_type->variant.routine.extra_info->prototyped &&
              !(microsoft && language_mode != lm_cplusplus)) {
@@ -169,6 +164,8 @@ int routine_declaration_step(a_decl_parse_state *state, a_locator *name,
 }
 
 void typedef_declaration_step(a_decl_parse_state *state, a_locator *name) {
+  if (state->specifier_flags & dsf_inline)
+    error_at_pos(325, &state->inline_position);
   if (!(state->declarator_flags & drf_name) || is_error_locator(name) || name->header == nullptr)
     return;
   decl_typedef(name, state, nullptr);
@@ -213,6 +210,8 @@ void variable_declaration_step(a_decl_parse_state *state, a_locator *name,
                                a_boolean at_file_level) {
   (void)at_file_level;
   check_type_specifier(state, name, false);
+  if (state->specifier_flags & dsf_inline)
+    error_at_pos(325, &state->inline_position);
   if (!(state->declarator_flags & drf_name) || is_error_locator(name) ||
       name->header == nullptr) {
     if (curr_token == tok_assign) {

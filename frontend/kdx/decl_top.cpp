@@ -47,7 +47,7 @@ int special_declaration_dispatch(a_decl_parse_state *state) {
         internal_error("parse_declaration: C++ declarations are not built yet");
       break;
     default:
-      if (curr_token == 223 || curr_token == 227) // namespace, using
+      if (curr_token == kw_namespace || curr_token == kw_using)
         internal_error("parse_declaration: C++ declarations are not built yet");
       break;
     }

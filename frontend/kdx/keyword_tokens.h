@@ -92,6 +92,8 @@ enum {
   kw_explicit = 220,
   kw_export = 221,
   kw_mutable = 222,
+  kw_namespace = 223,
+  kw_using = 227,
   kw_bool = 228,
   kw_typename = 231,
   kw_static_assert = 232,

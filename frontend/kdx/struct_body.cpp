@@ -52,8 +52,8 @@ a_field_ptr make_field(a_type_ptr type, const a_source_position *position) {
 }
 
 // A member's type: incomplete types are refused except a flexible array member.
-a_type_ptr check_member_type(a_type_ptr type, const a_source_position *position,
-                             a_boolean *flexible) {
+a_type_ptr check_member_type(const a_body_state *body, a_type_ptr type,
+                             const a_source_position *position, a_boolean *flexible) {
   *flexible = false;
   if (is_error_type(type))
     return type;
@@ -63,7 +63,8 @@ a_type_ptr check_member_type(a_type_ptr type, const a_source_position *position,
     return error_type();
   }
   if (plain->kind == tk_array && plain->incomplete && plain->variant.array.number_of_elements == 0 &&
-      !is_incomplete_type(plain->variant.array.element_type) && (c99 || microsoft)) {
+      !is_incomplete_type(plain->variant.array.element_type) && (c99 || microsoft) &&
+      body->type->kind != tk_union && body->named_count > 0) {
     *flexible = true;
     return type;
   }
@@ -140,7 +141,7 @@ void declare_member(a_body_state *body, a_decl_parse_state *state) {
   }
   a_boolean flexible = false;
   if (width == -2)
-    type = check_member_type(type, &position, &flexible);
+    type = check_member_type(body, type, &position, &flexible);
   a_field_ptr field = make_field(type, &position);
   field->source_corresp.is_deprecated = 0;
   if (width >= 0) {
@@ -171,8 +172,6 @@ void declare_member(a_body_state *body, a_decl_parse_state *state) {
     ++body->named_count;
   }
   append_field(body, field);
-  if (flexible && curr_token != tok_semicolon)
-    body->error = body->error;
 }
 
 // A flexible array member must be the last member.
@@ -181,10 +180,6 @@ void check_flexible_array_members(a_body_state *body) {
        f = f->next) {
     a_type_ptr plain = skip_typedefs(f->type);
     if (plain->kind == tk_array && plain->incomplete && f->next != nullptr) {
-      error_at_pos(70, &f->position);
-      f->type = error_type();
-    } else if (plain->kind == tk_array && plain->incomplete &&
-               body->type->kind == tk_union) {
       error_at_pos(70, &f->position);
       f->type = error_type();
     }
@@ -310,6 +305,7 @@ a_boolean scan_struct_body(a_type_ptr type) {
 
 void layout_struct_type(a_type_ptr type) {
   a_boolean is_union = type->kind == tk_union;
+  type->variant.class_struct_union.bit_order = bit_order_is_right ? 1 : 0;
   a_targ_size_t size = 0;
   a_byte alignment = 1;
   // The current bit-field unit: its start, size in bytes and the bits used.

@@ -309,6 +309,19 @@ const a_message_case body_cases[] = {
      1},
     {"--c99", "struct S { int n; int a[]; };\n", "", 0},
     {"", "struct S { int n; int a[]; };\n", "t.c(1):E0520070:Incomplete type is not allowed\n", 2},
+    {"--c99", "struct S { int a[]; };\n", "t.c(1):E0520070:Incomplete type is not allowed\n", 2},
+    {"--c99", "union S { int n; int a[]; };\n", "t.c(1):E0520070:Incomplete type is not allowed\n",
+     2},
+    {"--c99", "struct S { int n; int a[]; int m; };\n",
+     "t.c(1):E0520070:Incomplete type is not allowed\n", 2},
+    {"", "inline int v;\n", "t.c(1):E0520325:Inline specifier allowed on function declarations only\n",
+     2},
+    {"", "int f(int a[const 3]);\n", "t.c(1):E0520749:A type qualifier is not allowed\n", 2},
+    {"--c99", "int f(int a[const static 3]);\n", "", 0},
+    {"", "typedef int F(void);\nF f { }\n",
+     "t.c(2):E0520093:Function type may not come from a typedef\n"
+     "t.c(2):E0521538:Function body not compiled: the statement parser is not built yet\n",
+     2},
     {"", "struct S { int a; int a; };\n",
      "t.c(1):E0520101:\"a\" has already been declared in the current scope\n", 2},
     {"", "struct S { int f(void); };\n", "t.c(1):E0520168:A function type is not allowed here\n",
@@ -454,12 +467,14 @@ TEST(DeclarationDifferential, AgreesWithGccAndClang) {
     a_front_end_run run = compile(dir, c.source, "--c99");
     bool ours = run.exit_code == 0 || run.exit_code == 1;
     EXPECT_EQ(ours, c.valid) << c.source << run.err;
-    if (gcc)
+    if (gcc) {
       EXPECT_EQ(accepted_by(dir, "gcc -std=c99 -pedantic-errors -fsyntax-only"), c.valid)
           << "gcc: " << c.source;
-    if (clang)
+    }
+    if (clang) {
       EXPECT_EQ(accepted_by(dir, "clang-14 -std=c99 -fsyntax-only"), c.valid)
           << "clang: " << c.source;
+    }
   }
 }
 
