@@ -24,7 +24,37 @@ struct an_init_scan {
   int depth = 0;
 };
 
-void parse_initializer_for(an_init_scan *scan, a_type_ptr *type, a_boolean top_level);
+a_constant_ptr parse_initializer_for(an_init_scan *scan, a_type_ptr *type, a_boolean top_level);
+
+// The aggregate constant of one level: its type and its element constants in order.
+struct an_aggregate_builder {
+  a_constant_ptr aggregate = nullptr;
+  void append(a_constant_ptr element) {
+    if (element == nullptr)
+      return;
+    element->next = nullptr;
+    if (aggregate->variant.aggregate.last == nullptr)
+      aggregate->variant.aggregate.first = element;
+    else
+      aggregate->variant.aggregate.last->next = element;
+    aggregate->variant.aggregate.last = element;
+  }
+};
+
+a_constant_ptr new_aggregate(a_type_ptr type, a_boolean braced) {
+  a_constant_ptr aggregate = alloc_constant(ck_aggregate);
+  aggregate->type = type;
+  aggregate->variant.aggregate.first = aggregate->variant.aggregate.last = nullptr;
+  aggregate->brace_enclosed = braced;
+  return aggregate;
+}
+
+a_constant_ptr designator_constant(a_field_ptr field, a_targ_size_t index) {
+  a_constant_ptr designator = alloc_constant(ck_designator);
+  designator->variant.designator.field = field;
+  designator->variant.designator.index = index;
+  return designator;
+}
 
 a_boolean is_aggregate(a_type_ptr plain) {
   return plain->kind == tk_array || plain->kind == tk_struct || plain->kind == tk_union ||
@@ -40,13 +70,13 @@ a_boolean is_char_array(a_type_ptr plain) {
 }
 
 // A string literal into a character array; the array of unknown bound takes its length.
-void string_into_array(a_type_ptr *type, a_type_ptr plain) {
+a_constant_ptr string_into_array(a_type_ptr *type, a_type_ptr plain) {
   a_constant string;
   copy_constant(&curr_token_constant, &string);
   a_source_position position = curr_token_pos;
   get_token();
   if (string.kind != ck_string)
-    return;
+    return nullptr;
   a_type_ptr element = skip_typedefs(plain->variant.array.element_type);
   a_targ_size_t element_size = element->size != 0 ? element->size : 1;
   a_targ_size_t length = string.variant.string.length / element_size; // terminator included
@@ -56,12 +86,21 @@ void string_into_array(a_type_ptr *type, a_type_ptr plain) {
     completed->variant.array.number_of_elements = length;
     set_type_size(completed);
     *type = completed;
-    return;
+    a_constant_ptr result = duplicate_constant(&string);
+    result->type = completed;
+    return result;
   }
   a_targ_size_t bound = plain->variant.array.number_of_elements;
   // In C the terminating null may be dropped when it alone does not fit.
-  if (length - 1 > bound || (length - 1 == bound && language_mode == lm_cplusplus))
+  if (length - 1 > bound || (length - 1 == bound && language_mode == lm_cplusplus)) {
     error_at_pos_with_types(144, &position, string.type, *type);
+    return nullptr;
+  }
+  a_constant_ptr result = duplicate_constant(&string);
+  if (length > bound)
+    result->variant.string.length = bound * element_size;
+  result->type = *type;
+  return result;
 }
 
 a_field_ptr next_initialized_field(a_field_ptr field) {
@@ -125,7 +164,10 @@ a_boolean scan_designator(a_type_ptr plain, a_targ_size_t *index, a_field_ptr *f
 
 // The elements of an aggregate, inside its own braces (braced) or taken from the enclosing
 // list (brace elision). Returns the number of array elements for an unknown bound.
-a_targ_size_t fill_aggregate(an_init_scan *scan, a_type_ptr *type, a_boolean braced) {
+a_targ_size_t fill_aggregate(an_init_scan *scan, a_type_ptr *type, a_boolean braced,
+                             a_constant_ptr aggregate) {
+  an_aggregate_builder builder;
+  builder.aggregate = aggregate;
   a_type_ptr plain = skip_typedefs(*type);
   a_boolean array = plain->kind == tk_array;
   a_boolean unknown = array && is_array_of_unknown_bound(plain);
@@ -160,6 +202,8 @@ a_targ_size_t fill_aggregate(an_init_scan *scan, a_type_ptr *type, a_boolean bra
       }
       expect_token(tok_assign, 702);
       designated = true;
+      aggregate->has_designators = 1;
+      builder.append(designator_constant(array ? nullptr : field, array ? index : 0));
     }
     a_boolean full = array ? (!unknown && index >= bound) : field == nullptr ||
                                                                  (!first && plain->kind == tk_union &&
@@ -172,7 +216,7 @@ a_targ_size_t fill_aggregate(an_init_scan *scan, a_type_ptr *type, a_boolean bra
       break;
     }
     a_type_ptr element_type = array ? plain->variant.array.element_type : field->type;
-    parse_initializer_for(scan, &element_type, false);
+    builder.append(parse_initializer_for(scan, &element_type, false));
     first = false;
     if (array) {
       ++index;
@@ -198,31 +242,41 @@ a_targ_size_t fill_aggregate(an_init_scan *scan, a_type_ptr *type, a_boolean bra
   return highest;
 }
 
-void parse_initializer_for(an_init_scan *scan, a_type_ptr *type, a_boolean top_level) {
+a_constant_ptr scalar_value(an_init_scan *scan, a_type_ptr type) {
+  a_constant value;
+  a_boolean not_constant = false;
+  scan_initializer_expression(type, scan->static_storage, &not_constant, &value);
+  if (not_constant || value.kind == ck_error)
+    return nullptr;
+  return duplicate_constant(&value);
+}
+
+a_constant_ptr parse_initializer_for(an_init_scan *scan, a_type_ptr *type, a_boolean top_level) {
   if (++scan->depth > max_initializer_nesting)
     catastrophic_error_at_curr_pos(143);
+  a_constant_ptr result = nullptr;
   a_type_ptr plain = skip_typedefs(*type);
   if (is_error_type(plain)) {
     skip_to_curr_stop_token_past_commas();
-    --scan->depth;
-    return;
-  }
-  if (is_aggregate(plain)) {
+  } else if (is_aggregate(plain)) {
     if (is_char_array(plain) && curr_token == tok_string_literal) {
-      string_into_array(type, plain);
+      result = string_into_array(type, plain);
     } else if (curr_token == tok_lbrace) {
       a_source_position open = curr_token_pos;
       get_token();
       if (is_char_array(plain) && curr_token == tok_string_literal &&
           peek_next_token(nullptr) == tok_rbrace) {
-        string_into_array(type, plain);
+        result = string_into_array(type, plain);
+        if (result != nullptr)
+          result->brace_enclosed = 1;
       } else if (curr_token == tok_rbrace) {
         error_at_curr_pos(29);
         if (is_array_of_unknown_bound(plain))
           error_at_pos(1345, &open);
       } else {
+        result = new_aggregate(*type, true);
         ++stop_token_stack->stop_token_array[tok_rbrace];
-        a_targ_size_t count = fill_aggregate(scan, type, true);
+        a_targ_size_t count = fill_aggregate(scan, type, true, result);
         --stop_token_stack->stop_token_array[tok_rbrace];
         if (is_array_of_unknown_bound(plain) && count > 0) {
           a_type_ptr completed = alloc_type(tk_array);
@@ -230,28 +284,25 @@ void parse_initializer_for(an_init_scan *scan, a_type_ptr *type, a_boolean top_l
           completed->variant.array.number_of_elements = count;
           set_type_size(completed);
           *type = completed;
+          result->type = completed;
         }
       }
       expect_token(tok_rbrace, 67);
     } else if (top_level) {
       // An aggregate initialised by an expression (a struct value).
-      a_constant value;
-      a_boolean not_constant = false;
-      scan_initializer_expression(*type, scan->static_storage, &not_constant, &value);
+      result = scalar_value(scan, *type);
     } else {
-      fill_aggregate(scan, type, false);
+      result = new_aggregate(*type, false);
+      fill_aggregate(scan, type, false, result);
     }
-    --scan->depth;
-    return;
-  }
-  if (curr_token == tok_lbrace) {
+  } else if (curr_token == tok_lbrace) {
     // A scalar in braces.
     get_token();
     if (curr_token == tok_rbrace) {
       error_at_curr_pos(29);
     } else {
       ++stop_token_stack->stop_token_array[tok_rbrace];
-      parse_initializer_for(scan, type, false);
+      result = parse_initializer_for(scan, type, false);
       if (curr_token == tok_comma && peek_next_token(nullptr) != tok_rbrace) {
         get_token();
         error_at_curr_pos(146);
@@ -262,13 +313,11 @@ void parse_initializer_for(an_init_scan *scan, a_type_ptr *type, a_boolean top_l
       --stop_token_stack->stop_token_array[tok_rbrace];
     }
     expect_token(tok_rbrace, 67);
-    --scan->depth;
-    return;
+  } else {
+    result = scalar_value(scan, *type);
   }
-  a_constant value;
-  a_boolean not_constant = false;
-  scan_initializer_expression(*type, scan->static_storage, &not_constant, &value);
   --scan->depth;
+  return result;
 }
 
 } // namespace
@@ -278,23 +327,16 @@ void decl_initializer(a_type_ptr *type, a_variable_ptr variable, const a_source_
   (void)position;
   an_init_scan scan;
   scan.static_storage = static_storage;
-  a_type_ptr plain = skip_typedefs(*type);
-  if (!is_aggregate(plain) && curr_token != tok_lbrace) {
-    a_constant value;
-    a_boolean not_constant = false;
-    scan_initializer_expression(*type, static_storage, &not_constant, &value);
-    if (!not_constant && value.kind != ck_error && variable != nullptr) {
-      a_region_number saved = 0;
-      switch_to_file_scope_region(&saved);
-      a_constant_ptr constant = alloc_constant(ck_integer);
-      restore_region(saved);
-      copy_constant(&value, constant);
-      variable->init_kind = initk_constant;
-      variable->initializer.constant = constant;
-    }
-    return;
+  a_region_number saved = 0;
+  if (static_storage)
+    switch_to_file_scope_region(&saved);
+  a_constant_ptr constant = parse_initializer_for(&scan, type, true);
+  if (static_storage)
+    restore_region(saved);
+  if (constant != nullptr && variable != nullptr) {
+    variable->init_kind = initk_constant;
+    variable->initializer.constant = constant;
   }
-  parse_initializer_for(&scan, type, true);
 }
 
 void scan_compound_literal_initializer(a_type_ptr *type, a_boolean static_storage,
@@ -304,11 +346,12 @@ void scan_compound_literal_initializer(a_type_ptr *type, a_boolean static_storag
     *dynamic_init = nullptr;
   an_init_scan scan;
   scan.static_storage = static_storage;
-  parse_initializer_for(&scan, type, true);
-  if (constant != nullptr) {
-    a_constant_ptr result = alloc_constant(ck_error);
+  a_constant_ptr result = parse_initializer_for(&scan, type, true);
+  if (result == nullptr) {
+    result = alloc_constant(ck_error);
     set_error_constant(result);
     result->type = *type;
-    *constant = result;
   }
+  if (constant != nullptr)
+    *constant = result;
 }
