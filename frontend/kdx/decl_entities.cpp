@@ -231,6 +231,9 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
   a_boolean has_initializer = curr_token == tok_assign;
   if (file_scope && (storage_class == sc_auto || storage_class == sc_register))
     storage_class = sc_unspecified;
+  // A block-scope variable without storage class is automatic.
+  if (!file_scope && storage_class == sc_unspecified)
+    storage_class = sc_auto;
   if (storage_class == sc_asm) {
     error_at_pos(666, &name->position);
     storage_class = sc_unspecified;
@@ -271,10 +274,12 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
     entered.symbol = nullptr;
     symbol = enter_symbol_for_locator(sk_variable, &entered, depth, &quiet);
     a_region_number saved = 0;
-    if (file_scope || storage_class == sc_extern || storage_class == sc_static)
+    a_boolean static_storage =
+        file_scope || storage_class == sc_extern || storage_class == sc_static;
+    if (static_storage)
       switch_to_file_scope_region(&saved);
     variable = alloc_variable(storage_class);
-    if (file_scope || storage_class == sc_extern || storage_class == sc_static)
+    if (static_storage)
       restore_region(saved);
     variable->type = type;
     variable->position = name->position;

@@ -8,6 +8,8 @@
 
 #include "kdx/cmd_line.h"
 #include "kdx/constants.h"
+#include "kdx/decls.h"
+#include "kdx/il_alloc.h"
 #include "kdx/decl_parse.h"
 #include "kdx/fe_init.h"
 #include "kdx/types.h"
@@ -243,5 +245,53 @@ const an_initializer_case initializer_cases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, InitializerConstants, ::testing::ValuesIn(initializer_cases));
+
+} // namespace
+
+namespace {
+
+// Declarations inside a block (as the statement parser will hand them over): the messages
+// of each case.
+struct a_block_case {
+  const char *source;
+  const char *messages;
+};
+
+class BlockDeclarations : public ::testing::TestWithParam<a_block_case> {};
+
+TEST_P(BlockDeclarations, GiveTheirMessages) {
+  const a_block_case &c = GetParam();
+  auto fixture = std::make_unique<a_lexer_fixture>(c.source, 1, [] {
+    select_cpu("qk500");
+    apply_target_family_defaults();
+    language_mode = lm_ansi_c;
+    microsoft = 0;
+    target_init();
+    enter_keywords();
+  });
+  // A routine's body: its scope and a block in it.
+  a_type_ptr routine_type = alloc_type(tk_routine);
+  routine_type->variant.routine.return_type = void_type();
+  a_routine_ptr routine = make_routine_entry(routine_type, sc_unspecified, 0);
+  push_scope(ssk_routine, new_scope_number(), nullptr, routine);
+  push_block_scope_with_lifetime(nullptr);
+  while (curr_token != tok_end_of_source)
+    block_scope_declaration();
+  EXPECT_EQ(fixture->env.output(), c.messages) << c.source;
+}
+
+const a_block_case block_cases[] = {
+    {"int x; int y = 2; static int s = 1; register int r; auto int a;", ""},
+    {"int x; int x;", "t.c(1):E0520101:\"x\" has already been declared in the current scope\n"},
+    {"extern int e; extern int e;", ""},
+    {"extern int e = 1;", "t.c(1):E0520145:Variable \"e\" may not be initialized\n"},
+    {"static int f(void);", "t.c(1):E0520086:Invalid storage class for a function\n"},
+    {"int f(void); extern int g(int);", ""},
+    {"struct S { int a; } s; struct S t;", ""},
+    {"int a[];", "t.c(1):E0520070:Incomplete type is not allowed\n"},
+    {"typedef int T; T v = 3;", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, BlockDeclarations, ::testing::ValuesIn(block_cases));
 
 } // namespace
