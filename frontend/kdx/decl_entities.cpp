@@ -91,6 +91,32 @@ void function_definition(a_decl_parse_state *state, a_decl_parse_record *info) {
   function_body_standin(routine);
 }
 
+a_boolean has_const_member(a_type_ptr type) {
+  a_type_ptr plain = skip_typedefs(type);
+  while (plain->kind == tk_array)
+    plain = skip_typedefs(plain->variant.array.element_type);
+  if (plain->kind != tk_struct)
+    return false;
+  for (a_field_ptr f = plain->variant.class_struct_union.field_list; f != nullptr; f = f->next) {
+    if (is_error_type(f->type))
+      continue;
+    if ((get_type_qualifiers(f->type, false) & TQ_CONST) || has_const_member(f->type))
+      return true;
+  }
+  return false;
+}
+
+// A declaration without initializer of an object that needs one (C rules).
+void check_uninitialized_object(a_symbol *symbol, a_type_ptr type, a_boolean has_linkage,
+                                a_storage_class storage_class) {
+  if (is_error_type(type))
+    return;
+  if (!has_linkage && (get_type_qualifiers(type, false) & TQ_CONST))
+    warning_at_pos_with_sym(257, &symbol->decl_position, symbol);
+  else if (storage_class != sc_extern && has_const_member(type))
+    warning_at_pos_with_sym(370, &symbol->decl_position, symbol);
+}
+
 } // namespace
 
 a_param_entry *old_style_parameters;
@@ -325,6 +351,9 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
     symbol->flags1 |= SF1_DEFINED;
   }
   a_type_ptr plain = skip_typedefs(variable->type);
+  if (!has_initializer && earlier == nullptr)
+    check_uninitialized_object(symbol, variable->type,
+                               file_scope || storage_class == sc_extern, storage_class);
   if (!has_initializer && !is_error_type(plain) && storage_class != sc_extern) {
     a_boolean incomplete = is_incomplete_type(plain) && !is_array_of_unknown_bound(plain);
     if (plain->kind == tk_void) {

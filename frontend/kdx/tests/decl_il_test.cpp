@@ -290,6 +290,12 @@ const a_block_case block_cases[] = {
     {"struct S { int a; } s; struct S t;", ""},
     {"int a[];", "t.c(1):E0520070:Incomplete type is not allowed\n"},
     {"typedef int T; T v = 3;", ""},
+    {"const int c;", "t.c(1):W0520257:Const variable \"c\" requires an initializer\n"},
+    {"extern const int c;", ""},
+    {"static const int d;", "t.c(1):W0520257:Const variable \"d\" requires an initializer\n"},
+    {"struct K { const int k; } k;",
+     "t.c(1):W0520370:Variable \"k\" has an uninitialized const field\n"},
+    {"union U { const int k; } u;", ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, BlockDeclarations, ::testing::ValuesIn(block_cases));
