@@ -125,21 +125,19 @@ int routine_declaration_step(a_decl_parse_state *state, a_locator *name,
                              a_decl_parse_record *info, a_boolean at_file_level) {
   check_type_specifier(state, name, true);
   a_type_ptr routine_type = skip_typedefs(state->declared_type);
-  a_boolean body_follows = curr_token == tok_lbrace ||
-                           (at_file_level && info->param_symbols != nullptr &&
-                            !routine_type->variant.routine.extra_info->prototyped &&
-                            token_can_start_declaration(dsh_named_declarators));
-  if (body_follows && !at_file_level)
-    body_follows = false;
+  // Any token but "=", ",", ";" and the end of the source begins a body.
+  a_boolean body_follows = at_file_level && curr_token != tok_assign && curr_token != tok_comma &&
+                           curr_token != tok_semicolon && curr_token != tok_end_of_source;
   a_storage_class storage_class = state->storage_class;
-  if (!at_file_scope()) {
-    // Block-scope functions: only extern (or none) is allowed.
-    if (storage_class != sc_extern && storage_class != sc_unspecified) {
-      error_at_pos(86, &state->storage_class_position);
-      storage_class = sc_extern;
-    }
-  } else if (storage_class == sc_auto || storage_class == sc_register) {
+  if (storage_class == sc_auto || storage_class == sc_register) {
+    error_at_pos(86, &state->storage_class_position);
     storage_class = sc_unspecified;
+  }
+  if (!at_file_scope() && storage_class == sc_static) {
+    // A block-scope function is extern; C reports static only in strict mode.
+    if (strict)
+      diag_at_pos(strict_severity, 129, &state->storage_class_position);
+    storage_class = sc_extern;
   }
   a_type_ptr declared = state->declared_type;
   if (body_follows) {
@@ -157,7 +155,8 @@ int routine_declaration_step(a_decl_parse_state *state, a_locator *name,
              !(microsoft && language_mode != lm_cplusplus)) {
     error_at_pos(92, &name->position);
   }
-  if (name_is_main(name) && at_file_scope())
+  if (name_is_main(name) && at_file_scope() &&
+      (storage_class == sc_unspecified || storage_class == sc_extern))
     info->flags |= DPR_MAIN;
   if (state->specifier_flags & dsf_inline)
     info->flags |= DPR_INLINE;

@@ -358,6 +358,9 @@ const a_message_case body_cases[] = {
     {"", "int i = { 1, 2 };\n", "t.c(1):E0520146:Too many initializer values\n", 2},
     {"", "typedef int T = 1;\n", "t.c(1):E0520145:Type \"T\" may not be initialized\n", 2},
     {"", "int f(void) = 0;\n", "t.c(1):E0520145:Function \"f\" may not be initialized\n", 2},
+    {"", "register int f(void);\n",
+     "t.c(1):E0520149:A global-scope declaration may not have this storage class\n", 2},
+    {"", "int f(void)\nint g;\n", "t.c(2):E0520130:Expected a \"{\"\n", 2},
     {"", "int (*g(int x))(a) { }\n",
      "t.c(1):E0520092:Identifier-list parameters may only be used in a function definition\n"
      "t.c(1):E0521538:Function body not compiled: the statement parser is not built yet\n",
