@@ -150,8 +150,7 @@ void scan_storage_class(a_token_kind token, a_decl_spec_options options, a_decl_
       if (strict)
         diag_at_pos(strict_severity, 80, &pos);
     } else {
-      int severity = error_at_pos(token == kw_typedef ? 935 : 80, &pos);
-      (void)severity;
+      error_at_pos(token == kw_typedef ? 935 : 80, &pos);
       scan->error = true;
       return;
     }
@@ -286,11 +285,6 @@ a_basic_type basic_type_of_keyword(a_token_kind token) {
   }
 }
 
-// The next token, seen through the token cache (the stream is left as it was).
-a_token_kind next_token_after_identifier() {
-  return peek_next_token(nullptr);
-}
-
 void report_not_a_type_name(a_locator *locator) {
   a_symbol *symbol = id_lookup(locator, 0);
   if (symbol != nullptr)
@@ -365,7 +359,7 @@ a_boolean scan_specifier_identifier(a_decl_spec_options options, a_decl_parse_st
   if (scan->first_token && !(options & dso_specifiers_optional))
     misspelt = true;
   else if (scan->basic == bt_none && scan->sign == ts_none && scan->size == tsz_none) {
-    a_token_kind next = next_token_after_identifier();
+    a_token_kind next = peek_next_token(nullptr);
     misspelt = next == tok_identifier || next == tok_star ||
                (microsoft && (next == kw_cdecl || next == kw_fastcall || next == kw_stdcall ||
                               next == kw_thiscall || next == kw_regparam2 ||

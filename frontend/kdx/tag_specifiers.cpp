@@ -69,7 +69,7 @@ a_type_ptr make_tag_type(a_symbol_kind kind, a_type_kind type_kind, a_locator *l
 
 // The tag of a specifier: found in the current scope for a declaration or definition,
 // through the enclosing scopes for a reference, or made new.
-a_symbol *lookup_tag_name(a_symbol_kind kind, a_locator *locator, a_boolean definition_follows,
+a_symbol *lookup_tag_name(a_locator *locator, a_boolean definition_follows,
                           a_boolean declaration_only) {
   if (definition_follows || declaration_only)
     return tag_in_scope(locator, tag_scope_index());
@@ -87,7 +87,6 @@ a_boolean class_specifier(a_boolean tag_may_be_declared, a_boolean is_typedef,
   a_boolean is_union = curr_token == kw_union;
   a_symbol_kind kind = is_union ? sk_union_tag : sk_class_or_struct_tag;
   a_type_kind type_kind = is_union ? tk_union : curr_token == kw_class ? tk_class : tk_struct;
-  a_source_position key_position = curr_token_pos;
   get_token();
   a_locator locator = empty_locator;
   locator.position = curr_token_pos;
@@ -114,7 +113,7 @@ a_boolean class_specifier(a_boolean tag_may_be_declared, a_boolean is_typedef,
   a_boolean reported = false;
   int depth = tag_scope_index();
   if (named) {
-    a_symbol *tag = lookup_tag_name(kind, &locator, definition, declaration_only);
+    a_symbol *tag = lookup_tag_name(&locator, definition, declaration_only);
     if (tag != nullptr && tag->kind != kind) {
       error_at_pos_with_sym(467, &locator.position, tag);
       tag = nullptr;
@@ -133,7 +132,6 @@ a_boolean class_specifier(a_boolean tag_may_be_declared, a_boolean is_typedef,
   }
   if (type == nullptr)
     type = make_tag_type(kind, type_kind, &locator, named, depth, reported);
-  (void)key_position;
   if (definition) {
     if (!scan_struct_body(type))
       *error = true;
@@ -168,7 +166,7 @@ void enum_specifier(a_boolean tag_may_be_declared, a_type_ptr *slot, a_boolean *
   a_type_ptr type = nullptr;
   a_boolean reported = false;
   if (named) {
-    a_symbol *tag = lookup_tag_name(sk_enum_tag, &locator, definition,
+    a_symbol *tag = lookup_tag_name(&locator, definition,
                                     curr_token == tok_semicolon);
     if (tag != nullptr && tag->kind != sk_enum_tag) {
       error_at_pos_with_sym(467, &locator.position, tag);
