@@ -9,11 +9,12 @@
 #include "decls.h"
 #include "error.h"
 #include "fe_options.h"
+#include "il_alloc.h"
+#include "il_scopes.h"
 #include "keyword_tokens.h"
 #include "lookup.h"
 #include "misra.h"
 #include "scope_stk.h"
-#include "stmt_parser_standin.h"
 #include "token_cache.h"
 #include "types.h"
 
@@ -385,4 +386,48 @@ a_type_ptr scan_type_name(a_type_ptr *type_out, a_boolean *has_qualifiers,
   if (type_out != nullptr)
     *type_out = type;
   return type;
+}
+
+// ---------------------------------------------------------------------------
+// Labels.
+
+a_label_ptr scan_label_name(a_boolean is_definition) {
+  a_source_position saved_construct = current_diag_position;
+  a_locator locator = empty_locator;
+  locator.position = curr_token_pos;
+  a_boolean error = curr_token != tok_identifier;
+  if (error) {
+    error_at_curr_pos(40);
+    make_error_locator(&locator);
+  } else {
+    locator = curr_token_locator;
+    locator.symbol = nullptr;
+    locator.flags = 0;
+    locator.qual_flags = 0;
+  }
+  a_symbol *symbol = error ? nullptr : find_label_symbol(locator.header);
+  if (symbol == nullptr) {
+    a_source_position position = locator.position;
+    locator.position = null_source_position;
+    a_boolean quiet = false;
+    symbol = enter_symbol_for_locator(sk_label, &locator, routine_scope_index, &quiet);
+    a_label_ptr label = alloc_label();
+    add_to_labels_list(label);
+    link_symbol_and_il_entry(symbol, label);
+    if (is_definition && !error)
+      symbol->decl_position = position;
+  }
+  if (!error) {
+    if (is_definition) {
+      symbol->flags1 |= SF1_DEFINED;
+      symbol->decl_position = curr_token_pos;
+    } else {
+      mark_symbol_referenced(symbol);
+      if (symbol->decl_position.seq == 0)
+        symbol->decl_position = curr_token_pos;
+    }
+    get_token();
+  }
+  current_diag_position = saved_construct;
+  return symbol->kind_data.label;
 }

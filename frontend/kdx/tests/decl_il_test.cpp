@@ -302,3 +302,32 @@ const a_block_case block_cases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, BlockDeclarations, ::testing::ValuesIn(block_cases));
 
 } // namespace
+
+namespace {
+
+// Labels of goto and labelled statements: one label per name and routine; a label that is
+// only referenced is reported when the routine's scope ends.
+TEST(LabelNames, OneLabelPerNameAndUndefinedOnesAreReported) {
+  auto fixture = std::make_unique<a_lexer_fixture>("L L M M", 1, [] {
+    select_cpu("qk500");
+    apply_target_family_defaults();
+    language_mode = lm_ansi_c;
+    microsoft = 0;
+    target_init();
+    enter_keywords();
+  });
+  a_type_ptr routine_type = alloc_type(tk_routine);
+  routine_type->variant.routine.return_type = void_type();
+  a_routine_ptr routine = make_routine_entry(routine_type, sc_unspecified, 0);
+  push_scope(ssk_routine, new_scope_number(), nullptr, routine);
+  a_label_ptr goto_l = scan_label_name(false);
+  a_label_ptr defined_l = scan_label_name(true);
+  a_label_ptr goto_m = scan_label_name(false);
+  EXPECT_EQ(goto_l, defined_l);
+  EXPECT_NE(goto_l, goto_m);
+  EXPECT_EQ(scan_label_name(false), goto_m);
+  pop_scope();
+  EXPECT_EQ(fixture->env.output(), "t.c(1):E0520114:Label \"M\" was referenced but not defined\n");
+}
+
+} // namespace
