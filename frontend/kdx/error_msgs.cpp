@@ -46,7 +46,7 @@ const char* const english_message_texts[message_catalogue_size] = {
     /* 40 */ "expected an identifier",
     /* 41 */ "expression must have arithmetic or pointer type",
     /* 42 */ "operand types are incompatible (%t1 and %t2)",
-    /* 43 */ nullptr,
+    /* 43 */ "expression is nested too deeply (more than 256 levels)",
     /* 44 */ "expression must have pointer type",
     /* 45 */ "#undef may not be used on this predefined name",
     /* 46 */ "%no is predefined; attempted redefinition ignored",
