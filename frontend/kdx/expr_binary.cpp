@@ -407,8 +407,9 @@ void convert_operand_for_assignment(an_operand *operand, a_type_ptr type, int me
     warning_at_pos_with_types(conversion.message, &operand->start_position, operand->type, type);
   if (is_class_struct_union_type(type))
     return;
-  if (!f_identical_types(operand->type, type, TC_IGNORE_TOP_QUALIFIERS) || operand->kind == opk_constant)
-    cast_operand(type, operand, true);
+  if (!f_identical_types(operand->type, type, TC_IGNORE_TOP_QUALIFIERS) ||
+      operand->kind == opk_constant)
+    cast_operand(type, operand, true, conversion.message != 0);
 }
 
 static void assignment(an_operand *left, an_operand *result, a_boolean compound) {

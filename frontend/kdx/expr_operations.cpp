@@ -592,6 +592,8 @@ a_boolean address_offset_in_range(an_expr_node_ptr node, a_boolean *at_end) {
       object_type = type_pointed_to(inner->type);
       recursive = true;
     }
+  } else if (left->kind == enk_variable_address) {
+    object_type = left->variant.variable->type;
   } else if (left->kind == enk_constant && left->variant.constant->kind == ck_address &&
              left->variant.constant->variant.address.offset == 0) {
     a_constant_ptr c = left->variant.constant;

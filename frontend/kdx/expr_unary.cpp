@@ -537,12 +537,15 @@ void scan_field_selection_operator(an_operand *left, an_operand *result) {
   }
   a_field_ptr field = find_field(struct_type, name);
   if (field == nullptr) {
-    a_symbol_ptr tag = f_skip_typerefs(struct_type)->source_corresp.symbol;
+    a_type_ptr base = f_skip_typerefs(struct_type);
+    a_symbol_ptr tag = base->source_corresp.symbol;
+    if (tag == nullptr) {
+      tag = make_unnamed_tag_symbol(base->kind == tk_union ? sk_union_tag : sk_class_or_struct_tag,
+                                    &name_position);
+      tag->kind_data.type = base;
+    }
     std::string text(name->name, name->length);
-    if (tag != nullptr)
-      error_at_pos_with_str_and_sym(136, &name_position, text.c_str(), tag);
-    else
-      error_at_pos_with_str(136, &name_position, text.c_str());
+    error_at_pos_with_str_and_sym(136, &name_position, text.c_str(), tag);
     make_error_operand(result);
     result->start_position = start;
     return;

@@ -163,3 +163,202 @@ TEST(ExprConstant, BadConstantExpressions) {
 }
 
 } // namespace
+
+namespace {
+
+// An evaluated expression statement on a unit with locals and file-scope objects: the tree
+// of the statement's node and the diagnostics.
+struct a_statement_result {
+  std::string tree;
+  std::string diagnostics;
+};
+
+void enter_objects() {
+  a_type_ptr int_type = integer_type(ik_int);
+  enter_file_scope_variable("g", int_type);
+  enter_file_scope_variable("x", int_type, sc_auto);
+  enter_file_scope_variable("y", int_type, sc_auto);
+  enter_file_scope_variable("u", integer_type(ik_unsigned_int), sc_auto);
+  enter_file_scope_variable("c", integer_type(ik_char), sc_auto);
+  enter_file_scope_variable("d", float_type(fk_double), sc_auto);
+  enter_file_scope_variable("p", make_pointer_type(int_type, 0), sc_auto);
+  enter_file_scope_variable("q", make_pointer_type(int_type, 0), sc_auto);
+  enter_file_scope_variable("cp", make_pointer_type(integer_type(ik_char), 0), sc_auto);
+  enter_file_scope_variable("k", f_make_qualified_type(int_type, TQ_CONST), sc_auto);
+  enter_file_scope_variable("arr", make_array_type(int_type, 3));
+  enter_file_scope_variable("r", int_type, sc_register);
+  a_type_ptr s = make_struct_type({{"a", integer_type(ik_short), 0},
+                                   {"bits", integer_type(ik_unsigned_int), 3},
+                                   {"n", int_type, 0}});
+  enter_typedef("S", s);
+  enter_file_scope_variable("st", s, sc_auto);
+  enter_file_scope_variable("sp", make_pointer_type(s, 0), sc_auto);
+  enter_function("f", int_type, int_type);
+  enter_function("h", void_type());
+}
+
+a_statement_result statement(const std::string &text, int c99_mode = 0,
+                             void (*prepare)() = prepare_qk500_c) {
+  an_expr_env env(text, c99_mode, prepare);
+  enter_objects();
+  min_severity = es_remark;
+  an_expr_node_ptr node = scan_statement_expression(true, false, false);
+  a_statement_result r;
+  r.tree = tree(node);
+  r.diagnostics = env.diagnostics();
+  if (curr_token != tok_end_of_source)
+    r.diagnostics += "(stopped early)";
+  return r;
+}
+
+TEST(ExprTree, EvaluatedExpressionsBuildTheirTrees) {
+  struct {
+    const char *text;
+    const char *tree;
+  } cases[] = {
+      // Reading: a static variable and a local are both read as variables.
+      {"x = g", "(46 x g)"},
+      {"x = y + 1", "(46 x (34 y 1))"},
+      {"x = y * 2 - 3", "(46 x (35 (36 y 2) 3))"},
+      {"x = y = 1", "(46 x (46 y 1))"},
+      {"u = x", "(46 u (6 x))"},
+      {"x = c + c", "(46 x (34 (6 c) (6 c)))"},
+      {"d = x", "(72 d (6 x))"},
+      {"x = d", "(46 x (6 d))"},
+      {"x += 2", "(109 x 2)"},
+      {"d *= 2", "(122 d const)"},
+      {"p += 1", "(124 p 1)"},
+      {"x <<= 1", "(126 x 1)"},
+      {"x++", "(15 x)"},
+      {"--p", "(30 p)"},
+      {"x = *p", "(46 x (0 p))"},
+      {"x = p[2]", "(46 x (131 p 2))"},
+      {"x = 2[p]", "(46 x (131 p 2))"},
+      {"p = p + 1", "(75 p (73 p 1))"},
+      {"x = p - q", "(46 x (95 p q))"},
+      {"x = p == q", "(46 x (96 p q))"},
+      {"x = p != 0", "(46 x (97 p 0))"},
+      {"x = !p", "(46 x (5 (97 p 0)))"},
+      {"x = x && y", "(46 x (150 (39 x 0) (39 y 0)))"},
+      {"x = x < y || d", "(46 x (151 (41 x y) (65 d const)))"},
+      {"x = x ? y : 2", "(46 x (152 (39 x 0) y 2))"},
+      {"x = -y", "(46 x (1 y))"},
+      {"x = ~y", "(46 x (14 y))"},
+      {"d = -d", "(72 d (3 d))"},
+      {"x = (y, 3)", "(46 x (146 y 3))"},
+      {"x = (char)y", "(46 x (6 (6 y)))"},
+      {"(void)x", "(6 x)"},
+      {"x = f(y)", "(46 x (153 &f y))"},
+      {"x = f(c)", "(46 x (153 &f (6 c)))"},
+      {"h()", "(153 &h)"},
+      {"x = st.n", "(46 x (0 (132 &st .n)))"},
+      {"x = sp->n", "(46 x (0 (132 sp .n)))"},
+      {"x = st.bits", "(46 x (6 (136 &st .bits)))"},
+      {"x = arr[1]", "(46 x (131 &arr 1))"},
+      {"x = sizeof x", "(46 x 4)"},
+      {"p = &x", "(75 p &x)"},
+      {"p = arr", "(75 p &arr)"},
+  };
+  for (const auto &c : cases) {
+    a_statement_result r = statement(c.text);
+    EXPECT_EQ(r.tree, c.tree) << c.text << ": " << r.diagnostics;
+  }
+}
+
+TEST(ExprTree, GroupingFollowsPrecedenceAndAssociation) {
+  EXPECT_EQ(statement("x = y - 1 - 2").tree, "(46 x (35 (35 y 1) 2))");
+  EXPECT_EQ(statement("x = y = g").tree, "(46 x (46 y g))");
+  EXPECT_EQ(statement("x = x ? 1 : y ? 2 : 3").tree, "(46 x (152 (39 x 0) 1 (152 (39 y 0) 2 3)))");
+  EXPECT_EQ(statement("x = y << 1 + 1").tree, "(46 x (141 y 2))");
+  EXPECT_EQ(statement("x = y & 1 == 1").tree, "(46 x (143 y 1))");
+  EXPECT_EQ(statement("x = 1, y = 2").tree, "(146 (46 x 1) (46 y 2))");
+}
+
+TEST(ExprTree, BadExpressionsGiveOneMessageEach) {
+  struct {
+    const char *text;
+    const char *message;
+  } cases[] = {
+      {"1 = x", "E0520137:Expression must be a modifiable lvalue"},
+      {"x + 1 = 2", "E0520137"},
+      {"k = 1", "E0520137"},
+      {"arr = p", "E0520137"},
+      {"x++ ++", "E0520137"},
+      {"x = p * 2", "E0520032:Expression must have arithmetic type"},
+      {"x = p % 2", "E0520031:Expression must have integral type"},
+      {"x = d % 2", "E0520031"},
+      {"x = d << 1", "E0520031"},
+      {"x = st + 1", "E0520041:Expression must have arithmetic or pointer type"},
+      {"x = p + q", "E0520031"},
+      {"x = *x", "E0520075:Operand of \"*\" must be a pointer"},
+      {"p = &1", "E0520158:Expression must be an lvalue or a function designator"},
+      {"p = &st.bits", "E0520139:Taking the address of a bit field is not allowed"},
+      {"x = x(1)", "E0520109:Expression must have (pointer-to-) function type"},
+      {"x = f(1, 2)", "E0520140:Too many arguments in function call"},
+      {"x = f()", "E0520165:Too few arguments in function call"},
+      {"x = st.nothing", "E0520136"},
+      {"x = x.a", "E0520154:Expression must have struct or union type"},
+      {"x = (S)x", "E0520119"},
+      {"p = (int *)d", "E0520171:Invalid type conversion"},
+      {"x = (int)st", "E0520171"},
+      {"x = d ? st : 1", "E0520042"},
+      {"x = p == d", "E0520042"},
+      {"x = undeclared", "E0520020:Identifier \"undeclared\" is undefined"},
+      {"x = y +", "E0520029:Expected an expression"},
+      {"x = (y", "E0520018"},
+      {"p = d", "E0520513"},
+  };
+  for (const auto &c : cases) {
+    a_statement_result r = statement(c.text);
+    EXPECT_NE(r.diagnostics.find(c.message), std::string::npos) << c.text << ": " << r.diagnostics;
+    EXPECT_EQ(r.diagnostics.find("E052", r.diagnostics.find("E052") + 1), std::string::npos)
+        << c.text << " reports more than one error: " << r.diagnostics;
+  }
+}
+
+TEST(ExprTree, WarningsKeepTheExpression) {
+  struct {
+    const char *text;
+    const char *message;
+    const char *tree;
+  } cases[] = {
+      {"x = y / 0", "W0520039:Division by zero", "(46 x (37 y 0))"},
+      {"x = y % 0", "W0520179", "(46 x (93 y 0))"},
+      {"x = y << 32", "W0520063:Shift count is too large", "(46 x (141 y 32))"},
+      {"x = y >> -1", "W0520062:Shift count is negative", "(46 x (142 y -1))"},
+      {"x = u < 0", "W0520186", "(46 x (41 u 0))"},
+      {"x = arr[3]", "W0520175:Subscript out of range", "(46 x (131 &arr 3))"},
+      {"x = arr[4]", "W0520175", "(46 x (131 &arr 4))"},
+      {"p = &r", "W0520138", "(75 p &r)"},
+      {"p = 1", "W0520513", "(75 p 1)"},
+  };
+  for (const auto &c : cases) {
+    a_statement_result r = statement(c.text);
+    EXPECT_NE(r.diagnostics.find(c.message), std::string::npos) << c.text << ": " << r.diagnostics;
+    EXPECT_EQ(r.diagnostics.find("E052"), std::string::npos) << c.text << ": " << r.diagnostics;
+    EXPECT_EQ(r.tree, c.tree) << c.text;
+  }
+}
+
+TEST(ExprTree, StatementsWithoutEffect) {
+  EXPECT_NE(statement("x == y").diagnostics.find("0520174:Expression has no effect"),
+            std::string::npos);
+  EXPECT_NE(statement("x + 1, y").diagnostics.find("0520174"), std::string::npos);
+  EXPECT_EQ(statement("(void)x").diagnostics, "");
+  EXPECT_EQ(statement("x = 1, y").diagnostics, "");
+  EXPECT_EQ(statement("h()").diagnostics, "");
+}
+
+TEST(ExprTree, ImplicitFunctionDeclaration) {
+  a_statement_result c90 = statement("x = undeclared_fn(1)");
+  EXPECT_NE(c90.diagnostics.find("M0520223:Function \"undeclared_fn\" declared implicitly"),
+            std::string::npos)
+      << c90.diagnostics;
+  EXPECT_EQ(c90.tree, "(46 x (153 &undeclared_fn 1))");
+  EXPECT_NE(statement("x = undeclared_fn(1)", 1).diagnostics.find("W0520223"), std::string::npos);
+  EXPECT_NE(statement("x = undeclared_fn(1)", 1, prepare_qk500_c_strict)
+                .diagnostics.find("E0520020"),
+            std::string::npos);
+}
+
+} // namespace
