@@ -1,5 +1,7 @@
 // The expression parser core: the primary expressions and the operator-precedence loop
 // of scan_expr_full, the stop test and the tokens that can start an expression.
+#include <string>
+
 #include "constants.h"
 #include "error.h"
 #include "expr_internal.h"
@@ -302,11 +304,9 @@ static void scan_primary(an_operand *result, int level, int flags) {
     if (language_mode == lm_cplusplus && token_can_start_expression(curr_token))
       cplusplus_only("scan_expr_full");
     if (token_can_start_expression(curr_token)) {
-      // A built-in form this front end does not scan yet.
-      error_at_curr_pos_with_str(3, token_names[curr_token]);
-      make_error_operand(result);
-      get_token();
-      break;
+      std::string text = std::string("scan_expr_full: the built-in form ") +
+                         token_names[curr_token] + " is not built";
+      internal_error(text.c_str());
     }
     error_operand_at_current_token(29, result);
     break;
@@ -338,8 +338,27 @@ void scan_expr_full(an_operand *result, an_operand *bound_object, int level, int
   else
     scan_primary(&operand, level, flags);
   for (;;) {
-    if (language_mode == lm_kr_c && curr_token >= tok_and && curr_token <= tok_bar) {
+    if (language_mode == lm_kr_c) {
       // "a + = 1" in K&R C is a compound assignment.
+      a_token_kind compound = 0;
+      switch (curr_token) {
+      case tok_star: compound = 44; break;
+      case tok_slash: compound = 45; break;
+      case tok_percent: compound = 46; break;
+      case tok_plus: compound = 47; break;
+      case tok_minus: compound = 48; break;
+      case tok_shift_left: compound = 49; break;
+      case tok_shift_right: compound = 50; break;
+      case tok_and: compound = 51; break;
+      case tok_caret: compound = 52; break;
+      case tok_bar: compound = 53; break;
+      default: break;
+      }
+      unsigned long tsn;
+      if (compound != 0 && peek_next_token(&tsn) == tok_assign) {
+        get_token();
+        curr_token = compound;
+      }
     }
     if (operator_ends_expression(curr_token, level, flags))
       break;

@@ -801,7 +801,8 @@ void finish_parenthesized_expression(an_operand *result, const a_source_position
 
 // Whether the cast may stand in the current constant context; reports when it cannot.
 static a_boolean check_cast_in_constant_context(an_operand *operand, a_type_ptr target,
-                                                const a_source_position *type_position) {
+                                                const a_source_position *type_position,
+                                                int flags) {
   a_type_ptr source = operand->type;
   if (is_error_type(source) || is_error_type(target) || is_template_param_type(target))
     return true;
@@ -816,7 +817,7 @@ static a_boolean check_cast_in_constant_context(an_operand *operand, a_type_ptr 
       error_operand_with_message(32, operand);
       return false;
     }
-    if (is_pointer_type(target))
+    if (is_pointer_type(target) && (flags & SEF_CAST_OPERAND))
       return true;
     error_at_pos(183, type_position);
     return false;
@@ -841,7 +842,7 @@ static a_boolean check_cast_in_constant_context(an_operand *operand, a_type_ptr 
 
 static void apply_cast(a_type_ptr target, an_operand *operand,
                        const a_source_position *type_position,
-                       const a_source_position *cast_position) {
+                       const a_source_position *cast_position, int flags) {
   if (is_void_type(target)) {
     do_operand_default_conversions(operand);
     if (operand->kind != opk_error) {
@@ -856,7 +857,7 @@ static void apply_cast(a_type_ptr target, an_operand *operand,
   do_operand_conversions(operand, DOC_NO_LVALUE_TO_RVALUE);
   if (operand->kind == opk_error)
     return;
-  if (!check_cast_in_constant_context(operand, target, type_position)) {
+  if (!check_cast_in_constant_context(operand, target, type_position, flags)) {
     change_to_error_operand(operand);
     return;
   }
@@ -910,7 +911,6 @@ static void scan_cast_operand(a_type_ptr target, an_operand *result) {
 }
 
 void scan_parenthesized_expression_or_cast(an_operand *result, int flags) {
-  (void)flags;
   a_source_position lparen = curr_token_pos;
   get_token();
   if (expr_context_kind() != eck_preprocessing && declaration_starts_here(dsh_type_id)) {
@@ -925,7 +925,7 @@ void scan_parenthesized_expression_or_cast(an_operand *result, int flags) {
     operand.flags_c = 0;
     scan_cast_operand(target, &operand);
     a_reference_record *references = operand.references;
-    apply_cast(target, &operand, &type_position, &lparen);
+    apply_cast(target, &operand, &type_position, &lparen, flags);
     *result = operand;
     result->references = references;
     if (is_integer_type(target) && result->kind != opk_error)

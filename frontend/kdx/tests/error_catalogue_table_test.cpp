@@ -69,7 +69,7 @@ TEST(MessageCatalogueTable, SizeAndWhereTextsLie) {
   for (int n = 0; n <= 1671; ++n)
     core += english_message_texts[n] != nullptr;
   // Every text the front-end documents give, plus the ones we wrote (tools/en_supplement.tsv).
-  EXPECT_EQ(core, 1219);
+  EXPECT_EQ(core, 1220);
   for (int n = 1672; n <= 2999; ++n)
     EXPECT_EQ(english_message_texts[n], nullptr) << n;
   for (int n = 3000; n <= 3133; ++n)

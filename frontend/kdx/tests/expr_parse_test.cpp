@@ -362,3 +362,107 @@ TEST(ExprTree, ImplicitFunctionDeclaration) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ExprConstant, CastOperandsOfIntegralConstantExpressions) {
+  // The cast operand is scanned as a general constant expression.
+  EXPECT_TRUE(fold("(int)1.5 == 1 ? 1 : -1").ok);
+  EXPECT_TRUE(fold("(int)(1.5 + 1) == 2 ? 1 : -1").ok);
+  // With the strict option only a floating constant right inside the cast is accepted.
+  EXPECT_TRUE(fold("(int)1.5 == 1 ? 1 : -1", 0, prepare_qk500_c_strict).ok);
+  a_constant_result strict = fold("(int)(1.5 + 1)", 0, prepare_qk500_c_strict);
+  EXPECT_NE(strict.diagnostics.find("E0520031"), std::string::npos) << strict.diagnostics;
+  // A cast to a pointer type cannot make an integral constant.
+  EXPECT_NE(fold("(int *)0 == 0").diagnostics.find("E0520183"), std::string::npos);
+  EXPECT_TRUE(fold("(int)(char *)8 == 8 ? 1 : -1").ok);
+}
+
+a_constant case_value(const std::string &text, std::string *diagnostics) {
+  an_expr_env env(text);
+  enter_file_scope_variable("g", integer_type(ik_int));
+  a_constant c;
+  scan_case_label_value(&c);
+  *diagnostics = env.diagnostics();
+  return c;
+}
+
+TEST(ExprConstant, GeneralConstantContexts) {
+  std::string d;
+  a_constant c = case_value("\"abc\"[1]", &d);
+  EXPECT_EQ(d, "");
+  ASSERT_EQ(c.kind, ck_integer);
+  EXPECT_EQ(integer_constant_bits(&c), 98u);
+  // Beyond the string the element is not folded.
+  case_value("\"abc\"[4]", &d);
+  EXPECT_NE(d.find("E0520028"), std::string::npos) << d;
+  c = case_value("1.5", &d);
+  EXPECT_NE(d.find("E0520157"), std::string::npos) << d;
+  c = case_value("g", &d);
+  EXPECT_NE(d.find("E0520028"), std::string::npos) << d;
+  c = case_value("f()", &d);
+  EXPECT_NE(d.find("E0520059"), std::string::npos) << d;
+}
+
+std::string controlling(const std::string &text, std::string *tree_text) {
+  an_expr_env env(text);
+  enter_objects();
+  *tree_text = tree(scan_controlling_expression(false));
+  return env.diagnostics();
+}
+
+TEST(ExprTree, ControllingExpressions) {
+  std::string t;
+  EXPECT_NE(controlling("x = 1", &t).find("W0520187"), std::string::npos);
+  EXPECT_EQ(t, "(39 (46 x 1) 0)");
+  EXPECT_EQ(controlling("x = y", &t), "");
+  EXPECT_NE(controlling("\"s\"", &t).find("W0520236"), std::string::npos);
+  EXPECT_EQ(t, "1");
+  EXPECT_EQ(controlling("p", &t), "");
+  EXPECT_EQ(t, "(97 p 0)");
+  EXPECT_EQ(controlling("x < y", &t), "");
+  EXPECT_EQ(t, "(41 x y)");
+  EXPECT_NE(controlling("st", &t).find("E0520041"), std::string::npos);
+}
+
+TEST(ExprTree, KAndRCompoundAssignmentTokens) {
+  auto kr = [] {
+    prepare_qk500_c();
+    language_mode = lm_kr_c;
+  };
+  EXPECT_EQ(statement("x + = 1", 0, kr).tree, "(109 x 1)");
+  EXPECT_EQ(statement("x << = 2", 0, kr).tree, "(126 x 2)");
+  EXPECT_EQ(statement("x = y + 1", 0, kr).tree, "(46 x (34 y 1))");
+}
+
+std::string nested(const std::string &open, const std::string &close, int depth) {
+  std::string text;
+  for (int i = 0; i < depth; i++)
+    text += open;
+  text += "1";
+  for (int i = 0; i < depth; i++)
+    text += close;
+  return text;
+}
+
+TEST(ExprNesting, DeepNestingStopsWithACatastrophe) {
+  // Well inside the limit the expression folds.
+  EXPECT_TRUE(fold(nested("(", ")", 200)).ok);
+  EXPECT_TRUE(fold(nested("- ", "", 200)).ok);
+  EXPECT_TRUE(fold(nested("1 ? ", " : 0", 200)).ok);
+  for (const auto &form : {std::make_pair("(", ")"), std::make_pair("- ", ""),
+                           std::make_pair("!", ""), std::make_pair("0 ? 1 : ", "")}) {
+    std::string text = nested(form.first, form.second, 5000);
+    EXPECT_EXIT(
+        {
+          an_expr_env env(text);
+          error_output = stderr;
+          a_constant c;
+          scan_constant_expression(&c);
+        },
+        ::testing::ExitedWithCode(3), "F0520043:Expression is nested too deeply")
+        << form.first;
+  }
+}
+
+} // namespace
