@@ -94,6 +94,8 @@ void scan_field_selection_operator(an_operand *left, an_operand *result);
 void scan_sizeof_operator(an_operand *result);
 void scan_alignof_operator(an_operand *result);
 void scan_offsetof_operator(an_operand *result);
+// The built-in forms (__func__ and the others).
+void scan_builtin_form(an_operand *result);
 void scan_parenthesized_expression_or_cast(an_operand *result, int flags);
 void finish_parenthesized_expression(an_operand *result, const a_source_position *start);
 void scan_multiplicative_operator(an_operand *left, an_operand *result);

@@ -304,9 +304,8 @@ static void scan_primary(an_operand *result, int level, int flags) {
     if (language_mode == lm_cplusplus && token_can_start_expression(curr_token))
       cplusplus_only("scan_expr_full");
     if (token_can_start_expression(curr_token)) {
-      std::string text = std::string("scan_expr_full: the built-in form ") +
-                         token_names[curr_token] + " is not built";
-      internal_error(text.c_str());
+      scan_builtin_form(result);
+      break;
     }
     error_operand_at_current_token(29, result);
     break;

@@ -13,6 +13,7 @@
 #include "il_alloc.h"
 #include "implicit_conv.h"
 #include "lookup.h"
+#include "scope_stk.h"
 #include "target.h"
 #include "token_cache.h"
 #include "types.h"
@@ -38,15 +39,74 @@ static an_expr_node_ptr lvalue_node(an_operand *operand) {
 // ---------------------------------------------------------------------------
 // Identifiers.
 
+// An undefined name is entered once reported, so that later uses are not reported again.
+void enter_undefined_name(a_locator *name) {
+  a_locator locator = empty_locator;
+  locator.header = name->header;
+  locator.position = name->position;
+  a_boolean quiet = true;
+  enter_symbol_for_locator(sk_undefined, &locator, scope_stk_top, &quiet);
+}
+
+// __func__ and the other function-name tokens: a string literal of the enclosing
+// routine's name; outside a routine error 1036 and the empty string.
+static void scan_function_name(an_operand *result) {
+  a_source_position position = curr_token_pos;
+  const char *text = "";
+  a_routine_ptr routine = nullptr;
+  for (int i = scope_stk_top; i >= 0 && routine == nullptr; --i)
+    if (scope_entry(i)->kind == ssk_routine || scope_entry(i)->assoc_routine != nullptr)
+      routine = scope_entry(i)->assoc_routine;
+  if (routine == nullptr)
+    error_at_pos_with_str(1036, &position, token_names[curr_token]);
+  else if (routine->source_corresp.name != nullptr)
+    text = routine->source_corresp.name;
+  a_constant string;
+  make_string_constant(&string, 0, text, std::strlen(text) + 1);
+  make_string_literal_operand(&string, result);
+  result->start_position = position;
+  an_expr_context_kind kind = expr_context_kind();
+  if (kind == eck_preprocessing || kind == eck_integral_constant) {
+    error_at_pos(language_mode == lm_cplusplus ? 847 : 31, &position);
+    change_to_error_operand(result);
+  }
+  mark_operand_used(OPU_USED, result);
+  get_token();
+}
+
+void scan_builtin_form(an_operand *result) {
+  switch (curr_token) {
+  case 152: // __func__
+  case 153: // __FUNCTION__
+  case 154: // __PRETTY_FUNCTION__
+  case 155: // __FUNCDNAME__
+    scan_function_name(result);
+    break;
+  default: {
+    std::string text = std::string("scan_expr_full: the built-in form ") +
+                       token_names[curr_token] + " is not built";
+    internal_error(text.c_str());
+  }
+  }
+}
+
 void scan_identifier(an_operand *result, int flags) {
   (void)flags;
   a_locator locator = curr_token_locator;
   a_source_position position = curr_token_pos;
   a_symbol_ptr symbol = id_lookup(&locator, 0);
+  if (symbol != nullptr && symbol->kind == sk_undefined && !(symbol->flags1 & SF1_NOT_ENTERED)) {
+    // Reported where the name was first used.
+    make_error_operand(result);
+    result->start_position = position;
+    get_token();
+    return;
+  }
   if (symbol == nullptr || symbol->kind == sk_undefined) {
     if (in_constant_context() || !(peek_next_token(nullptr) == tok_lparen)) {
       std::string name(locator.header->name, locator.header->length);
       error_at_pos_with_str(20, &position, name.c_str());
+      enter_undefined_name(&locator);
       make_error_operand(result);
       result->start_position = position;
       get_token();
@@ -397,6 +457,8 @@ void scan_call_operator(an_operand *left, an_operand *result) {
     prototyped = routine_type->variant.routine.extra_info->prototyped;
     param = routine_type->variant.routine.extra_info->param_type_list;
   }
+  if (routine_type != nullptr && !prototyped && language_mode != lm_cplusplus)
+    remark_at_pos(3077, &position);
   int count = 0;
   a_boolean too_many_reported = false;
   if (curr_token != tok_rparen) {

@@ -466,3 +466,112 @@ TEST(ExprNesting, DeepNestingStopsWithACatastrophe) {
 }
 
 } // namespace
+
+namespace {
+
+// An initializer of an object of the type, with static storage unless told otherwise.
+std::string initializer(const std::string &text, a_type_ptr (*type)(), std::string *tree_text,
+                        a_boolean static_storage = true) {
+  an_expr_env env(text);
+  enter_objects();
+  a_boolean not_constant = false;
+  a_constant c;
+  an_expr_node_ptr node = scan_initializer_expression(type(), static_storage, &not_constant, &c);
+  if (tree_text != nullptr)
+    *tree_text = not_constant ? tree(node)
+                 : c.kind == ck_integer ? std::to_string((long long)integer_constant_bits(&c))
+                 : c.kind == ck_address ? "&const+" + std::to_string(c.variant.address.offset)
+                                        : "const";
+  return env.diagnostics();
+}
+
+a_type_ptr uchar_type() { return integer_type(ik_unsigned_char); }
+a_type_ptr schar_type() { return integer_type(ik_signed_char); }
+a_type_ptr uint_type() { return integer_type(ik_unsigned_int); }
+a_type_ptr int_type() { return integer_type(ik_int); }
+a_type_ptr int_pointer_type() { return make_pointer_type(integer_type(ik_int), 0); }
+
+TEST(ExprInitializer, ImplicitConversionWarnings) {
+  std::string t;
+  EXPECT_EQ(first_line(initializer("300", uchar_type, &t)),
+            "t.c(1):W0520069:Integer conversion resulted in truncation");
+  EXPECT_EQ(t, "44");
+  EXPECT_EQ(first_line(initializer("255", schar_type, &t)),
+            "t.c(1):W0520068:Integer conversion resulted in a change of sign");
+  EXPECT_EQ(first_line(initializer("-1", uint_type, &t)),
+            "t.c(1):W0520068:Integer conversion resulted in a change of sign");
+  EXPECT_EQ(initializer("~0", uint_type, &t), "");
+  EXPECT_EQ(initializer("(unsigned char)300", uchar_type, &t), "");
+  EXPECT_EQ(first_line(initializer("2147483647 + 1", int_type, &t)),
+            "t.c(1):W0520061:Integer operation result is out of range");
+}
+
+TEST(ExprInitializer, AddressConstants) {
+  std::string t;
+  EXPECT_EQ(initializer("&arr[3]", int_pointer_type, &t), "");
+  EXPECT_EQ(t, "&const+12");
+  EXPECT_EQ(first_line(initializer("&arr[4]", int_pointer_type, &t)),
+            "t.c(1):W0520175:Subscript out of range");
+  EXPECT_EQ(initializer("arr + 1", int_pointer_type, &t), "");
+  EXPECT_EQ(t, "&const+4");
+  EXPECT_EQ(initializer("&g", int_pointer_type, &t), "");
+  EXPECT_EQ(t, "&const+0");
+  // An automatic object's initializer is an expression.
+  EXPECT_EQ(initializer("x + 1", int_type, &t, false), "");
+  EXPECT_EQ(t, "(34 x 1)");
+  EXPECT_NE(initializer("d", int_pointer_type, &t).find("E0520144"), std::string::npos);
+}
+
+TEST(ExprConstant, FloatingToIntegerOutOfRange) {
+  a_constant_result r = fold("(int)1e10");
+  EXPECT_EQ(first_line(r.diagnostics),
+            "t.c(1):E0520173:Floating-point value does not fit in required integral type");
+  EXPECT_TRUE(fold("(int)2.5 == 2 ? 1 : -1").ok);
+  EXPECT_NE(fold("\"x\"[0]").diagnostics.find("E0520031"), std::string::npos);
+  EXPECT_NE(statement("x = sizeof(f)").diagnostics.find(
+                "E0520056:Operand of sizeof may not be a function"),
+            std::string::npos);
+}
+
+TEST(ExprTree, UndeclaredIdentifierReportedOnce) {
+  an_expr_env env("zz + 1; zz; zz = 2;");
+  enter_objects();
+  for (int i = 0; i < 3; i++) {
+    scan_statement_expression(true, false, false);
+    get_token();
+  }
+  std::string d = env.diagnostics();
+  EXPECT_EQ(d.find("E0520020:Identifier \"zz\" is undefined"), d.rfind("E0520020")) << d;
+  EXPECT_NE(d.find("E0520020"), std::string::npos);
+}
+
+TEST(ExprTree, CallsOfUnprototypedFunctions) {
+  auto with_remarks = [] {
+    prepare_qk500_c();
+    min_severity = es_remark;
+  };
+  a_statement_result r = statement("h2(1)", 0, with_remarks);
+  EXPECT_NE(r.diagnostics.find("M0520223:Function \"h2\" declared implicitly"), std::string::npos)
+      << r.diagnostics;
+  EXPECT_NE(r.diagnostics.find("M0523077:Called function should have prototype"),
+            std::string::npos)
+      << r.diagnostics;
+}
+
+TEST(ExprTree, SizeofOperands) {
+  std::string d = statement("x = sizeof(st.bits)").diagnostics;
+  EXPECT_NE(d.find("E0520071:Operand of sizeof may not be a bit field"), std::string::npos) << d;
+  EXPECT_EQ(statement("x = sizeof(st)").tree, "(46 x 12)");
+  EXPECT_EQ(statement("x = sizeof (x + 1)").tree, "(46 x 4)");
+  EXPECT_EQ(statement("x = sizeof x++").tree, "(46 x 4)");
+}
+
+TEST(ExprTree, FunctionNameOutsideAFunction) {
+  a_statement_result r = statement("cp = __func__", 1);
+  EXPECT_NE(r.diagnostics.find(
+                "E0521036:The reserved identifier \"__func__\" may only be used inside a function"),
+            std::string::npos)
+      << r.diagnostics;
+}
+
+} // namespace
