@@ -14,7 +14,8 @@ int expression_nesting_depth;
 
 a_nesting_guard::a_nesting_guard() {
   if (++expression_nesting_depth > max_expression_nesting)
-    catastrophic_error_at_curr_pos(43);
+    catastrophic_error_at_pos_with_str(1672, &curr_token_pos,
+                                       std::to_string(max_expression_nesting).c_str());
 }
 
 a_nesting_guard::~a_nesting_guard() {

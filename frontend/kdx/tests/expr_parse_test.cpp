@@ -460,7 +460,7 @@ TEST(ExprNesting, DeepNestingStopsWithACatastrophe) {
           a_constant c;
           scan_constant_expression(&c);
         },
-        ::testing::ExitedWithCode(3), "F0520043:Expression is nested too deeply")
+        ::testing::ExitedWithCode(3), "F0521672:Expression nested more than 256 levels deep")
         << form.first;
   }
 }
