@@ -96,6 +96,8 @@ void scan_alignof_operator(an_operand *result);
 void scan_offsetof_operator(an_operand *result);
 // The built-in forms (__func__ and the others).
 void scan_builtin_form(an_operand *result);
+// va_start, va_arg, va_end, va_copy, __INTADDR__ and __noop; false for another token.
+a_boolean scan_va_or_other_builtin(an_operand *result);
 void scan_parenthesized_expression_or_cast(an_operand *result, int flags);
 void finish_parenthesized_expression(an_operand *result, const a_source_position *start);
 void scan_multiplicative_operator(an_operand *left, an_operand *result);

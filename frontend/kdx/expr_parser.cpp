@@ -290,6 +290,9 @@ static void scan_primary(an_operand *result, int level, int flags) {
   case 103:
     scan_offsetof_operator(result);
     break;
+  case 142: // __noop
+    scan_builtin_form(result);
+    break;
   case tok_colon_colon:
     if (expr_context_kind() == eck_preprocessing) {
       error_at_curr_pos(58);

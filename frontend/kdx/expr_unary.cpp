@@ -83,6 +83,8 @@ void scan_builtin_form(an_operand *result) {
     scan_function_name(result);
     break;
   default: {
+    if (scan_va_or_other_builtin(result))
+      break;
     std::string text = std::string("scan_expr_full: the built-in form ") +
                        token_names[curr_token] + " is not built";
     internal_error(text.c_str());

@@ -575,3 +575,46 @@ TEST(ExprTree, FunctionNameOutsideAFunction) {
 }
 
 } // namespace
+
+namespace {
+
+// The variable-argument forms, with their keywords entered as a target's stdarg.h would
+// have them, in a unit with a va_list object and a parameter.
+a_statement_result va_statement(const std::string &text) {
+  auto prepare = [] {
+    prepare_qk500_c();
+    enter_keyword(99, "va_start");
+    enter_keyword(100, "va_arg");
+    enter_keyword(101, "va_end");
+    enter_keyword(102, "va_copy");
+  };
+  an_expr_env env(text, 0, prepare);
+  enter_objects();
+  enter_file_scope_variable("ap", get_va_list_type(false), sc_auto);
+  enter_file_scope_variable("ap2", get_va_list_type(false), sc_auto);
+  a_symbol *last = enter_file_scope_variable("last", integer_type(ik_int), sc_auto);
+  last->kind_data.variable->is_parameter = 1;
+  an_expr_node_ptr node = scan_statement_expression(true, false, false);
+  return {tree(node), env.diagnostics()};
+}
+
+TEST(ExprBuiltins, VariableArgumentForms) {
+  a_statement_result r = va_statement("va_start(ap, last)");
+  EXPECT_EQ(r.tree, "(156 ap &last)");
+  EXPECT_NE(r.diagnostics.find("W0521163"), std::string::npos) << r.diagnostics;
+  r = va_statement("x = va_arg(ap, int)");
+  EXPECT_EQ(r.tree, "(46 x (157 ap))");
+  EXPECT_EQ(r.diagnostics, "");
+  r = va_statement("c = va_arg(ap, char)");
+  EXPECT_EQ(r.tree, "(46 c (6 (157 ap)))");
+  EXPECT_NE(r.diagnostics.find("W0521145"), std::string::npos) << r.diagnostics;
+  EXPECT_EQ(va_statement("va_end(ap)").tree, "(158 ap)");
+  EXPECT_EQ(va_statement("va_copy(ap2, ap)").tree, "(159 ap2 ap)");
+  EXPECT_NE(va_statement("va_end(x)").diagnostics.find("E0520930:Incorrect use of va_end"),
+            std::string::npos);
+  EXPECT_NE(va_statement("va_start(ap, x)").diagnostics.find("E0520928"), std::string::npos);
+  EXPECT_NE(va_statement("x = va_arg(ap, int[2])").diagnostics.find("E0520929"),
+            std::string::npos);
+}
+
+} // namespace
