@@ -12,7 +12,7 @@
 #include "types.h"
 
 void cplusplus_only(const char *what) {
-  std::string text = std::string(what) + ": C++ operands are not handled in C mode";
+  std::string text = std::string(what) + ": the C++ form is not built";
   internal_error(text.c_str());
 }
 

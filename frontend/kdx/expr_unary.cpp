@@ -432,9 +432,12 @@ void scan_call_operator(an_operand *left, an_operand *result) {
       else
         remark_at_pos_with_str(223, &left->start_position, name.c_str());
       declare_implicit_function(symbol);
-      a_locator locator = empty_locator;
-      locator.header = symbol->header;
-      a_symbol_ptr routine = id_lookup(&locator, 0);
+      a_symbol_ptr routine = symbol;
+      if (routine->kind != sk_routine) {
+        a_locator locator = empty_locator;
+        locator.header = symbol->header;
+        routine = id_lookup(&locator, 0);
+      }
       a_source_position start = left->start_position;
       if (routine != nullptr && routine->kind == sk_routine)
         make_function_designator_operand(routine, false, &start, nullptr, left);
