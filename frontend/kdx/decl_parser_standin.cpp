@@ -1,7 +1,8 @@
 // Stand-in for the declaration parser's services that the expression parser calls: type
 // names made of the builtin type keywords, qualifiers, typedef names and struct, union and
 // enum tags, with pointer and array abstract declarators; and the implicit declaration of
-// a called, undeclared function. The declaration parser replaces this file.
+// a called, undeclared function; compound literal initializers stop with an internal
+// error. The declaration parser replaces this file.
 #include "decl_parse.h"
 #include "error.h"
 #include "expr_parse.h"
@@ -162,4 +163,14 @@ void declare_implicit_function(a_symbol *symbol) {
   routine_type->variant.routine.return_type = integer_type(ik_int);
   routine_type->variant.routine.extra_info->prototyped = 0;
   declare_implicit_routine(&locator, routine_type);
+}
+
+void scan_compound_literal_initializer(a_type_ptr *type, a_boolean static_storage,
+                                       a_dynamic_init_ptr *dynamic_init,
+                                       a_constant_ptr *constant) {
+  (void)type;
+  (void)static_storage;
+  (void)dynamic_init;
+  (void)constant;
+  internal_error("scan_compound_literal_initializer: compound literal initializers are not built");
 }

@@ -977,6 +977,80 @@ static void scan_cast_operand(a_type_ptr target, an_operand *result) {
   scan_expr_full(result, nullptr, 16, SEF_CAST_OPERAND);
 }
 
+// ( type ) { initializer }: an anonymous object initialized by the brace initializer.
+static void scan_compound_literal(a_type_ptr type, const a_source_position *lparen,
+                                  an_operand *result) {
+  if (language_mode == lm_cplusplus)
+    cplusplus_only("scan_compound_literal");
+  an_expr_context_kind kind = expr_context_kind();
+  a_boolean failed = false;
+  if (kind == eck_preprocessing || kind == eck_template_argument)
+    internal_error("scan_compound_literal: bad context");
+  if (kind == eck_integral_constant) {
+    error_at_pos(976, lparen);
+    failed = true;
+  } else if (is_variable_length_array_type(type)) {
+    error_at_pos(975, lparen);
+    failed = true;
+  } else if (!is_error_type(type) &&
+             !(is_complete_object_type(type) ||
+               (is_array_type(type) && is_complete_object_type(array_element_type(type))))) {
+    error_at_pos_with_type(977, lparen, type);
+    failed = true;
+  }
+  a_boolean static_storage = in_constant_context();
+  if (!static_storage) {
+    static_storage = true;
+    for (int i = scope_stk_top; i >= 0; --i)
+      if (scope_entry(i)->assoc_routine != nullptr)
+        static_storage = false;
+  }
+  if (failed) {
+    // The braces are passed over after the message.
+    int depth = 0;
+    do {
+      if (curr_token == tok_lbrace)
+        depth++;
+      else if (curr_token == tok_rbrace)
+        depth--;
+      get_token();
+    } while (depth > 0 && curr_token != tok_end_of_source);
+    make_error_operand(result);
+    result->start_position = *lparen;
+    return;
+  }
+  // The initializer is scanned with no enclosing expression context.
+  an_expr_stack_entry *saved = curr_expr_stack_entry;
+  curr_expr_stack_entry = nullptr;
+  a_dynamic_init_ptr dynamic_init = nullptr;
+  a_constant_ptr constant = nullptr;
+  scan_compound_literal_initializer(&type, static_storage, &dynamic_init, &constant);
+  curr_expr_stack_entry = saved;
+  if (is_error_type(type) || (constant != nullptr && constant->kind == ck_error) ||
+      (constant == nullptr && dynamic_init == nullptr)) {
+    make_error_operand(result);
+    result->start_position = *lparen;
+    return;
+  }
+  a_variable_ptr variable = alloc_variable(static_storage ? sc_static : sc_auto);
+  variable->type = type;
+  variable->is_temporary = 1;
+  variable->compiler_generated = 1;
+  variable->definition_flags = 3;
+  if (constant != nullptr) {
+    variable->init_kind = initk_constant;
+    variable->initializer.constant = constant;
+  } else {
+    variable->init_kind = initk_dynamic;
+    variable->initializer.dynamic = dynamic_init;
+  }
+  make_variable_operand(variable, result, nullptr);
+  if (result->kind == opk_expression)
+    result->value.expr->flags2 |= ENF2_COMPOUND_LITERAL_ADDRESS;
+  mark_operand_used(OPU_USED, result);
+  result->start_position = *lparen;
+}
+
 void scan_parenthesized_expression_or_cast(an_operand *result, int flags) {
   a_source_position lparen = curr_token_pos;
   get_token();
@@ -985,8 +1059,10 @@ void scan_parenthesized_expression_or_cast(an_operand *result, int flags) {
     a_type_ptr target;
     scan_type_name(&target, nullptr, nullptr);
     expect_token(tok_rparen, 18);
-    if (curr_token == tok_lbrace)
-      internal_error("scan_parenthesized_expression_or_cast: compound literals are not built");
+    if (curr_token == tok_lbrace && (compound_literals || c99)) {
+      scan_compound_literal(target, &lparen, result);
+      return;
+    }
     current_diag_position = type_position;
     an_operand operand;
     operand.flags_c = 0;

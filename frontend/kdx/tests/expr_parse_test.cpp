@@ -618,3 +618,18 @@ TEST(ExprBuiltins, VariableArgumentForms) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ExprCompoundLiteral, RejectedForms) {
+  a_constant_result r = fold("(int){ 1 } + 1", 1);
+  EXPECT_NE(r.diagnostics.find("E0520976:A compound literal is not allowed in an integral "
+                               "constant expression"),
+            std::string::npos)
+      << r.diagnostics;
+  a_statement_result s = statement("x = sizeof((void){ 0 })", 1);
+  EXPECT_NE(s.diagnostics.find("E0520977"), std::string::npos) << s.diagnostics;
+  EXPECT_EQ(s.diagnostics.find("E0520977"), s.diagnostics.rfind("E052")) << s.diagnostics;
+}
+
+} // namespace
