@@ -135,21 +135,49 @@ void scan_identifier(an_operand *result, int flags) {
     break;
   case sk_routine:
   case sk_member_function:
+    if (expr_context_kind() == eck_integral_constant) {
+      error_at_pos(28, &position);
+      reference->recorded = 1;
+      make_error_operand(result);
+      break;
+    }
     make_function_designator_operand(symbol, false, &position, reference, result);
     break;
   case sk_type:
+  case sk_class_or_struct_tag:
+  case sk_union_tag:
+  case sk_enum_tag:
     error_at_pos(254, &position);
+    make_error_operand(result);
+    break;
+  case sk_parameter:
+    // A parameter named inside its own prototype: only its type may be used.
+    if (expr_context_kind() == eck_unevaluated && curr_expr_stack_entry != nullptr &&
+        !curr_expr_stack_entry->in_default_argument && symbol->kind_data.parameter != nullptr) {
+      a_type_ptr type = symbol->kind_data.parameter->type;
+      a_constant null_address;
+      make_zero_constant_of_type(make_pointer_type(type, 0), &null_address);
+      make_constant_operand(&null_address, result);
+      result->type = type;
+      result->value_category = vcat_lvalue;
+    } else {
+      error_at_pos(411, &position);
+      reference->recorded = 1;
+      make_error_operand(result);
+    }
+    break;
+  case sk_namespace:
+    error_at_pos(728, &position);
+    make_error_operand(result);
+    break;
+  case sk_named_address_space:
+    error_at_pos(1344, &position);
     make_error_operand(result);
     break;
   default:
     if (language_mode == lm_cplusplus)
       cplusplus_only("scan_identifier");
-    {
-      std::string name(locator.header->name, locator.header->length);
-      error_at_pos_with_str(20, &position, name.c_str());
-    }
-    make_error_operand(result);
-    break;
+    internal_error("scan_identifier: bad symbol kind");
   }
   result->start_position = position;
   result->flags_a |= OPA_BARE_IDENTIFIER;

@@ -633,3 +633,23 @@ TEST(ExprCompoundLiteral, RejectedForms) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ExprConstant, NamesThatAreNotValues) {
+  auto fold_with_function = [](const std::string &text) {
+    an_expr_env env(text);
+    enter_function("fn", integer_type(ik_int));
+    enter_typedef("T", integer_type(ik_int));
+    a_constant c;
+    scan_constant_expression(&c);
+    return env.diagnostics();
+  };
+  EXPECT_EQ(first_line(fold_with_function("fn ? 1 : -1")),
+            "t.c(1):E0520028:Expression must have a constant value");
+  EXPECT_EQ(first_line(fold_with_function("T + 1")), "t.c(1):E0520254:Type name is not allowed");
+  // sizeof of a function's type name is still refused, but sizeof of a call is not a call.
+  EXPECT_EQ(fold_with_function("sizeof fn() == 4 ? 1 : -1"), "");
+}
+
+} // namespace
