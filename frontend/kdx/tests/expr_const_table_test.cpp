@@ -17,8 +17,7 @@ struct a_row {
 };
 
 std::vector<a_row> read_table() {
-  std::string here = __FILE__;
-  std::ifstream in(here.substr(0, here.rfind('/')) + "/fixtures/const_expr_table.tsv");
+  std::ifstream in(std::string(QK_SOURCE_DIR) + "/frontend/kdx/tests/fixtures/const_expr_table.tsv");
   std::vector<a_row> rows;
   std::string line;
   while (std::getline(in, line)) {
