@@ -653,3 +653,42 @@ TEST(ExprConstant, NamesThatAreNotValues) {
 }
 
 } // namespace
+
+namespace {
+
+// Random token soups: every one ends in diagnostics or a tree, never in a crash or an
+// internal error. EXPR_FUZZ_SEED and EXPR_FUZZ_COUNT explore further.
+TEST(ExprRobustness, RandomTokenSequences) {
+  const char *pieces[] = {"x", "y", "p", "d", "c", "st", "sp", "arr", "f", "h", "g", "1", "0",
+                          "2.5", "'a'", "\"s\"", "(", ")", "[", "]", ".", "->", "++", "--",
+                          "&", "*", "+", "-", "~", "!", "/", "%", "<<", ">>", "<", ">", "<=",
+                          ">=", "==", "!=", "^", "|", "&&", "||", "?", ":", "=", "+=", "<<=",
+                          ",", "sizeof", "(int)", "(S *)", "(char)", "n", "a", "b", "bits",
+                          "(void)", "int"};
+  const int count = sizeof pieces / sizeof pieces[0];
+  unsigned seed = getenv("EXPR_FUZZ_SEED") ? unsigned(atoi(getenv("EXPR_FUZZ_SEED"))) : 12345;
+  int rounds = getenv("EXPR_FUZZ_COUNT") ? atoi(getenv("EXPR_FUZZ_COUNT")) : 60;
+  for (int i = 0; i < rounds; i++) {
+    std::string text;
+    int length = 1 + int((seed = seed * 1103515245u + 12345u) >> 16) % 12;
+    for (int k = 0; k < length; k++) {
+      seed = seed * 1103515245u + 12345u;
+      text += std::string(pieces[(seed >> 16) % count]) + " ";
+    }
+    if (i % 3 == 2) {
+      // The same in the constant contexts of array bounds and case labels.
+      an_expr_env env(text, i % 2);
+      enter_objects();
+      a_constant c;
+      if (i % 2)
+        scan_constant_expression(&c);
+      else
+        scan_case_label_value(&c);
+      continue;
+    }
+    a_statement_result r = statement(text, i % 2);
+    SUCCEED() << text << r.tree;
+  }
+}
+
+} // namespace
