@@ -281,5 +281,3 @@ void free_trans_unit_corresp(a_trans_unit_corresp *record) {
   corresp_free_list = record;
 }
 
-// Default until the parser exists.
-__attribute__((weak)) void translation_unit(void) {}
