@@ -1,6 +1,7 @@
 // Folding of unary and binary operators on constant operands and the rule that turns a
 // failed or doubtful fold into an error, a warning or a run-time operation.
 #include "folding.h"
+#include "misra.h"
 
 #include <cstring>
 
@@ -21,27 +22,6 @@ a_boolean targ_shift_count_is_reduced = false;
 // Floating division by zero is allowed in constants except in Microsoft mode.
 a_boolean float_division_by_zero_allowed(void) {
   return !microsoft;
-}
-
-// MISRA-C rule reports; the diagnostics module's versions replace these fallbacks.
-__attribute__((weak)) void report_misra2004_rule_at_pos(int section, int rule,
-                                                        const a_source_position *pos) {
-  if (!misra2004_checking)
-    return;
-  char text[16];
-  snprintf(text, sizeof text, "%d.%d", section, rule);
-  set_diag_rule_text(text);
-  diag_at_pos(es_misra_rule, 3028, pos);
-}
-
-__attribute__((weak)) void report_misra2012_rule_at_pos(int section, int rule,
-                                                        const a_source_position *pos) {
-  if (!misra2012_checking)
-    return;
-  char text[16];
-  snprintf(text, sizeof text, "%d.%d", section, rule);
-  set_diag_rule_text(text);
-  diag_at_pos(es_misra_rule, 3086, pos);
 }
 
 namespace {

@@ -36,10 +36,6 @@ a_byte curr_stdc_states[3];
 void (*discard_pending_pragmas_hook)(void *pending);
 void (*mark_as_needed_hook)(void *entry, an_il_entry_kind kind);
 
-// MISRA-C rule reports; they report only enabled rules. Defaults until the MISRA module
-// provides them.
-__attribute__((weak)) void report_misra2004_rule_at_pos(int, int, const a_source_position *) {}
-__attribute__((weak)) void report_misra2012_rule_at_pos(int, int, const a_source_position *) {}
 
 namespace {
 

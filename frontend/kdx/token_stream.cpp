@@ -27,13 +27,6 @@ int error_token_message;
 int asm_body_collecting;
 const char *curr_token_asm_text;
 
-// Microsoft "__asm" and "__naked_asm" blocks: the capture copies the block's source text
-// and leaves the keyword current with the text in curr_token_asm_text. Until it exists the
-// keyword arrives without text.
-__attribute__((weak)) void collect_microsoft_asm_block() {
-  curr_token_asm_text = nullptr;
-}
-
 namespace {
 
 a_pp_token current; // holds the text that curr_token_start points into

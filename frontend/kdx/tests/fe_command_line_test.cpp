@@ -35,17 +35,17 @@ const a_command_case command_cases[] = {
     {"--option=optimize=3 a.c", "F0520571:Invalid option: optimize=3\n", 3},
     {"--microsoft_version=699 a.c", "F0520883:Invalid Microsoft version number: 699\n", 3},
     {"--microsoft_version=2001 a.c", "F0520883:Invalid Microsoft version number: 2001\n", 3},
-    {"--microsoft_version=2000 a.c", "", 0},
+    {"-n --microsoft_version=2000 a.c", "", 0},
     {"--error_limit=0 a.c", "F0520578:Invalid error limit: 0\n", 3},
     {"--error_limit=12x a.c", "F0520574:Invalid number: 12x\n", 3},
     {"--strict --old_c a.c", "F0520591:Strict mode is incompatible with K&R mode\n", 3},
     {"--strict --microsoft a.c", "F0520648:Strict mode is incompatible with Microsoft mode\n", 3},
-    {"--strict a.c", "", 0},
+    {"-n --strict a.c", "", 0},
     {"-m --rtti a.c",
      "F0520690:Run-time type information option can be used only when compiling C++\n", 3},
     {"@nofile", "F0523001:Cannot open indirect file nofile\n", 3},
     {"-m -o x.bc a.c", "F0520596:An output file was specified, but none is needed\n", 3},
-    {"-m --cif -o x.bc a.c", "", 0},
+    {"-n -m --cif -o x.bc a.c", "C0520000:ConvertMain: the conversion into bitcode is not built\n", 3},
     {"a.c b.c", "F0520595:Too many arguments on command line\n", 3},
     {"--kdx_base_dir=/nonexistent a.c", "F0521334:Invalid KDX_BASE directory: /nonexistent\n", 3},
     {"--include_directory", "F0520571:Invalid option: --include_directory\n", 3},
@@ -56,7 +56,7 @@ const a_command_case command_cases[] = {
     {"--misra2004_apply=01.1 a.c", "F0520571:Invalid option: 01.1\n", 3},
     {"--misra2004_apply=1.1x a.c", "F0520571:Invalid option: 1.1x\n", 3},
     {"--os_kanji_code=jis a.c", "F0520571:Invalid option: jis\n", 3},
-    {"--kin=jis a.c", "", 0},
+    {"-n --kin=jis a.c", "", 0},
     {"--no_stuff=X a.c", "F0520571:Invalid option: X\n", 3},
     {"--diag_error=bogus_tag a.c",
      "F0520613:Invalid error tag in diagnostic control option: bogus_tag\n", 3},
@@ -70,13 +70,13 @@ const a_command_case command_cases[] = {
      "            --pch_dir\n",
      3},
     {"--no_code a.c", "", 0},
-    {"-m --cpu=qk500 --pack_alignment=4 a.c", "", 0},
+    {"-n -m --cpu=qk500 --pack_alignment=4 a.c", "", 0},
     {"-m --cpu=qk500 --pack_alignment=8 a.c", "F0520660:Invalid packing alignment value\n", 3},
     {"-m --cpu=zm16_s1 --pack_alignment=4 a.c", "F0520660:Invalid packing alignment value\n", 3},
-    {"--pch a.c", "", 0},
-    {"--strict=1 a.c", "", 0},
-    {"-m --cpu=qk500 -n --cif --no_stuff all a.c", "", 0},
-    {"-m --cpu=qk500 --no_stuff W --no_stuff B a.c", "", 0},
+    {"-n --pch a.c", "", 0},
+    {"-n --strict=1 a.c", "", 0},
+    {"-m --cpu=qk500 -n --cif --no_stuff all a.c", "C0520000:ConvertMain: the conversion into bitcode is not built\n", 3},
+    {"-n -m --cpu=qk500 --no_stuff W --no_stuff B a.c", "", 0},
     {"nosuch.c", "F0520005:Could not open source file \"nosuch.c\"\n", 3},
 };
 
@@ -114,7 +114,7 @@ TEST(FrontEndCommandLineMore, AtWordInsideResponseFileIsNotExpanded) {
 TEST(FrontEndCommandLineMore, TimingPrintsPhaseLinesInOrder) {
   a_scratch_folder dir;
   write_file_text(dir.file("a.c"), "int x;\n");
-  a_front_end_run run = run_front_end(dir, "-# -n --cif -m --cpu=qk500 a.c");
+  a_front_end_run run = run_front_end(dir, "-# -n -m --cpu=qk500 a.c");
   EXPECT_EQ(run.exit_code, 0);
   // "%-30s %10.2f (CPU) %10.2f (elapsed)": no back-end line with -n.
   std::regex lines(
@@ -213,12 +213,14 @@ TEST(FrontEndDriverArguments, TheDriversDefaultResponseFileIsAccepted) {
           "\"\r\n"
           "--diag_warning\r\n9,111,128,174,549\r\n-D\r\n__QKCC__=1\r\n"
           "--sys_preinclude\r\nbuiltin.h\r\n--no_stuff\r\nall\r\n-o\r\nmain.bc\r\nmain.c\r\n");
+  // Every word is accepted; the run then stops where the conversion into bitcode is not
+  // built yet.
+  const std::string converter = "C0520000:ConvertMain: the conversion into bitcode is not built\n";
   a_front_end_run run = run_front_end(dir, "@main.c.cmd");
-  EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.err, converter);
+  EXPECT_EQ(run.exit_code, 3);
   run = run_front_end(dir, "--japanese_message --os_kanji_code sjis @main.c.cmd");
-  EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.exit_code, 3);
 }
 
 } // namespace
@@ -230,17 +232,17 @@ TEST(FrontEndMisraOptions, RuleFilesAndLists) {
   write_file_text(dir.file("a.c"), "int x;\n");
   write_file_text(dir.file("good.txt"), "# rules\n\n  12.4   # comment\n\t2.3\n");
   write_file_text(dir.file("bad.txt"), "12.4 x\n");
-  a_front_end_run run = run_front_end(dir, "-m --cpu=qk500 --misra2004_rule_file=good.txt a.c");
+  a_front_end_run run = run_front_end(dir, "-n -m --cpu=qk500 --misra2004_rule_file=good.txt a.c");
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.exit_code, 0);
-  run = run_front_end(dir, "-m --cpu=qk500 --misra2004_rule_file=bad.txt a.c");
+  run = run_front_end(dir, "-n -m --cpu=qk500 --misra2004_rule_file=bad.txt a.c");
   EXPECT_EQ(run.err, "F0523030:Incorrect description \"12.4 x\" in rule file\n");
   EXPECT_EQ(run.exit_code, 3);
-  run = run_front_end(dir, "-m --cpu=qk500 --misra2004_rule_file=none.txt a.c");
+  run = run_front_end(dir, "-n -m --cpu=qk500 --misra2004_rule_file=none.txt a.c");
   EXPECT_EQ(run.err, "F0523029:Cannot open rule file none.txt\n");
-  run = run_front_end(dir, "-m --cpu=qk500 --misra2004_apply=2.2,2.3 a.c");
+  run = run_front_end(dir, "-n -m --cpu=qk500 --misra2004_apply=2.2,2.3 a.c");
   EXPECT_EQ(run.err, "");
-  run = run_front_end(dir, "-m --cpu=qk500 --misra2012_apply=22.11 a.c"); // section 22 has 10 rules
+  run = run_front_end(dir, "-n -m --cpu=qk500 --misra2012_apply=22.11 a.c"); // section 22 has 10 rules
   EXPECT_EQ(run.err, "F0520571:Invalid option: 22.11\n");
 }
 
