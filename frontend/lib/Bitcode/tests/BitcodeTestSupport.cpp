@@ -17,6 +17,9 @@ std::string scratchFolder() {
   const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string base = std::string(::testing::TempDir()) + "qkbc-" + std::to_string(getpid()) + "-" +
                      info->test_suite_name() + "." + info->name();
+  for (size_t i = std::string(::testing::TempDir()).size(); i < base.size(); ++i)
+    if (base[i] == '/')
+      base[i] = '_';
   std::string command = "rm -rf '" + base + "' && mkdir -p '" + base + "'";
   if (std::system(command.c_str()) != 0)
     ADD_FAILURE() << "cannot create " << base;

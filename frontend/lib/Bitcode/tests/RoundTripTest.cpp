@@ -248,6 +248,8 @@ TEST_P(RoundTrip, PrintedModuleIsUnchangedAndLlvmAsAcceptsIt) {
   writeFile(dir + "/t.ll", after);
   RunResult as = run("llvm-as-14 '" + dir + "/t.ll' -o '" + dir + "/t14.bc'");
   EXPECT_EQ(as.exitCode, 0) << as.out << after;
+  RunResult llc = run("llc-14 -mtriple=i386-linux-gnu '" + dir + "/t14.bc' -o '" + dir + "/t.s'");
+  EXPECT_EQ(llc.exitCode, 0) << llc.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Modules, RoundTrip,
