@@ -86,6 +86,13 @@ public:
   ModuleBuilder(LLVMContext &context, const std::string &name, bool structAlignment)
       : context_(context), module_(std::make_unique<Module>(name, context)), hasStructAlignment_(structAlignment) {}
 
+  ~ModuleBuilder() {
+    // After a refused file: the module goes first, then the placeholders it used.
+    module_.reset();
+    for (auto &[id, placeholder] : forward_)
+      delete placeholder;
+  }
+
   ReadModule build(const StreamBlock &root) {
     need(root.blocks.size() == 1 && root.blocks[0].id == MODULE_BLOCK_ID,
          "the file does not hold exactly one module block");

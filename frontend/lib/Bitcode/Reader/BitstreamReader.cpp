@@ -46,7 +46,12 @@ public:
         fail("VBR value too long");
     }
   }
-  void alignToWord() { position_ = (position_ + 31) & ~uint64_t(31); }
+  void alignToWord() {
+    uint64_t aligned = (position_ + 31) & ~uint64_t(31);
+    if (aligned > bits_)
+      fail("unexpected end of file");
+    position_ = aligned;
+  }
   uint64_t position() const { return position_; }
   uint64_t remaining() const { return bits_ - position_; }
   bool atEnd() const { return position_ >= bits_; }

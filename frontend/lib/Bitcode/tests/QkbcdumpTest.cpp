@@ -126,4 +126,7 @@ TEST(BitcodeReader, MessagesNameWhatIsWrong) {
   std::vector<uint8_t> badLength = good;
   badLength[8] ^= 0x01; // the module block's length word
   EXPECT_NE(readError(badLength).find("block 8"), std::string::npos) << readError(badLength);
+  // A block whose header ends in a partial word (found by the fuzz run).
+  std::vector<uint8_t> partial{0x42, 0x43, 0xc0, 0xde, 0x21, 0x0b, 0x0b, 0x30, 0x42, 0x7a, 0x90};
+  EXPECT_EQ(readError(partial), "unexpected end of file");
 }
