@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
-.PHONY: all deps configure build test demo clean
+.PHONY: all deps configure build test demo bench clean
 
 all: build
 
@@ -20,6 +20,10 @@ test: build
 
 demo: build
 	@scripts/demo.sh $(BUILD)
+
+# Measures every program beside its peers; prints tables, never fails on the figures.
+bench: build
+	@sh bench/run_all.sh $(BUILD)/bin
 
 clean:
 	rm -rf $(BUILD)
