@@ -846,6 +846,8 @@ private:
         continue;
       case METADATA_NAMED_NODE: {
         need(haveName && !pendingName.empty(), "named metadata without a name");
+        // LLVM 14's printer cannot print a name whose first byte is above 127.
+        need(static_cast<unsigned char>(pendingName[0]) < 128, "named metadata name starts with a byte above 127");
         NamedMDNode *named = module_->getOrInsertNamedMetadata(pendingName);
         namedOperands_.emplace_back(named, r.values);
         haveName = false;

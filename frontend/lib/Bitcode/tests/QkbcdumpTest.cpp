@@ -118,6 +118,14 @@ TEST(BitcodeReader, DamagedBytesNeverCrashTheReader) {
   EXPECT_GT(refused, 0);
 }
 
+TEST(BitcodeReader, NamedMetadataThatLlvmCannotPrintIsRefused) {
+  LLVMContext context;
+  Module module("t", context);
+  module.getOrInsertNamedMetadata("\xE8note")->addOperand(MDNode::get(context, {}));
+  std::vector<uint8_t> bytes = writeBitcodeBuffer(module, ModuleSideTable{});
+  EXPECT_EQ(readError(bytes), "named metadata name starts with a byte above 127");
+}
+
 TEST(BitcodeReader, MessagesNameWhatIsWrong) {
   std::vector<uint8_t> good = sampleFile();
   std::vector<uint8_t> longer = good;
