@@ -428,3 +428,48 @@ TEST(ModuleWriter, WhatTheDialectCannotHoldIsAnInternalError) {
   new GlobalVariable(c.module, c.i32, false, GlobalValue::CommonLinkage, ConstantInt::get(c.i32, 0), "c");
   EXPECT_EQ(c.error(), "Invalid linkage!");
 }
+
+TEST(ModuleWriter, MetadataAbbreviationsAndLocationRecords) {
+  Fixture f;
+  // Named metadata over a constant only: the name abbreviation alone, id 4.
+  f.module.getOrInsertNamedMetadata("n")->addOperand(
+      MDNode::get(f.context, {ConstantAsMetadata::get(ConstantInt::get(f.i32, 7)), nullptr}));
+  DumpBlock m = f.write();
+  const DumpBlock &metadata = *m.sub(METADATA_BLOCK_ID)[0];
+  ASSERT_EQ(metadata.withCode(METADATA_NAME).size(), 1u);
+  EXPECT_EQ(metadata.withCode(METADATA_NAME)[0]->abbreviation, 4u);
+  EXPECT_EQ(metadata.withCode(METADATA_VALUE)[0]->ops, (Ops{0, 0}));
+  EXPECT_EQ(metadata.withCode(METADATA_NODE)[0]->ops, (Ops{1, 0})); // the value, then null
+  EXPECT_EQ(metadata.withCode(METADATA_NAMED_NODE)[0]->ops, Ops{1});
+
+  // A location reached as an inlined-at node is a metadata item: location records through
+  // their abbreviation, the inlined-at number + 1 in the instruction's location record.
+  Fixture g;
+  Function *fn = g.function("f");
+  BasicBlock *entry = BasicBlock::Create(g.context, "", fn);
+  MDNode *scope = MDNode::getDistinct(g.context, {});
+  DILocation *outer = DILocation::get(g.context, 9, 3, scope);
+  ReturnInst::Create(g.context, entry)->setDebugLoc(DebugLoc(DILocation::get(g.context, 2, 5, scope, outer)));
+  DumpBlock n = g.write();
+  const DumpBlock &items = *n.sub(METADATA_BLOCK_ID)[0];
+  auto locations = items.withCode(METADATA_LOCATION);
+  ASSERT_EQ(locations.size(), 1u);
+  EXPECT_EQ(locations[0]->abbreviation, 4u);
+  EXPECT_EQ(locations[0]->ops, (Ops{0, 9, 3, 0, 0})); // scope is item 0, no inlined-at
+  const DumpBlock &body = *n.sub(FUNCTION_BLOCK_ID)[0];
+  EXPECT_EQ(body.withCode(FUNC_CODE_DEBUG_LOC)[0]->ops, (Ops{2, 5, 0, 2}));
+}
+
+TEST(ModuleWriter, TypeNumberFieldsGrowWithTheTypeCount) {
+  Fixture f;
+  // 598 types (i1 ... i299 and their pointers): the type-number fields of the block-info
+  // abbreviations are 10 bits wide; with a wrong width the analyzer would decode garbage.
+  for (unsigned width = 1; width < 300; ++width)
+    new GlobalVariable(f.module, Type::getIntNTy(f.context, width), false, GlobalValue::ExternalLinkage,
+                       ConstantInt::get(Type::getIntNTy(f.context, width), 1), "");
+  DumpBlock m = f.write();
+  const DumpBlock &types = *m.sub(TYPE_BLOCK_ID)[0];
+  EXPECT_EQ(types.records[0].ops, Ops{598}); // 299 integers and their pointers
+  for (const DumpRecord *r : m.sub(CONSTANTS_BLOCK_ID)[0]->withCode(CST_CODE_SETTYPE))
+    EXPECT_LT(r->ops[0], 598u);
+}
