@@ -165,3 +165,32 @@ TEST(ValueEnumerator, TrailingAggregatesAreDropped) {
   EXPECT_EQ(e.dropTrailingAggregates(), 7);
   EXPECT_EQ(e.values().size(), 7u);
 }
+
+TEST(ValueEnumerator, DroppedAggregateUsedInAFunctionIsNumberedThere) {
+  // The dropped struct constant keeps a stale map entry; a function that stores it numbers
+  // it again among its own constants instead of reading past the end of the value list.
+  LLVMContext context;
+  Module module("t", context);
+  Type *i32 = Type::getInt32Ty(context);
+  StructType *pair = StructType::get(context, {i32, i32});
+  Constant *value = ConstantStruct::get(pair, {ConstantInt::get(i32, 1), ConstantInt::get(i32, 2)});
+  new GlobalVariable(module, pair, false, GlobalValue::ExternalLinkage, value, "p");
+  Function *f = Function::Create(FunctionType::get(Type::getVoidTy(context), {i32}, false),
+                                 GlobalValue::ExternalLinkage, "f", module);
+  BasicBlock *entry = BasicBlock::Create(context, "", f);
+  auto *slot = new AllocaInst(pair, 0, "", entry);
+  new StoreInst(value, slot, entry);
+  ReturnInst::Create(context, entry);
+  ModuleSideTable side;
+  IRAccess ir(module, side);
+  ValueEnumerator e(ir);
+  EXPECT_EQ(e.dropTrailingAggregates(), 4); // p, f, 1, 2; the struct was 4
+  e.enterFunction(*f);
+  // The argument now holds number 4, where the stale entry points.
+  EXPECT_EQ(e.valueId(f->getArg(0)), 4u);
+  auto [first, end] = e.functionConstantRange();
+  EXPECT_EQ(first, 5u);
+  EXPECT_EQ(end, 6u);
+  EXPECT_EQ(e.valueId(value), 5u);
+  e.leaveFunction();
+}
