@@ -1080,12 +1080,16 @@ private:
       Value *condition = valueAt(ops.pop(), type);
       BasicBlock *defaultBlock = blockAt(ops.pop(), blocks);
       need((ops.size() - 3) % 2 == 0, "malformed switch record");
-      auto *inst = SwitchInst::Create(condition, defaultBlock, static_cast<unsigned>((ops.size() - 3) / 2));
+      // Every operand is checked before the instruction exists, so a refusal leaks nothing.
+      std::vector<std::pair<ConstantInt *, BasicBlock *>> cases;
       while (ops.more()) {
         auto *value = dyn_cast<ConstantInt>(valueAt(ops.pop(), type));
         need(value != nullptr, "switch case is not an integer constant");
-        inst->addCase(value, blockAt(ops.pop(), blocks));
+        cases.emplace_back(value, blockAt(ops.pop(), blocks));
       }
+      auto *inst = SwitchInst::Create(condition, defaultBlock, static_cast<unsigned>(cases.size()));
+      for (auto &[value, target] : cases)
+        inst->addCase(value, target);
       return inst;
     }
     case FUNC_CODE_INST_UNREACHABLE:
@@ -1093,11 +1097,14 @@ private:
     case FUNC_CODE_INST_PHI: {
       Type *type = typeAt(ops.pop());
       need(isValueType(type) && (ops.size() - 1) % 2 == 0, "malformed phi record");
-      auto *phi = PHINode::Create(type, static_cast<unsigned>((ops.size() - 1) / 2));
+      std::vector<std::pair<Value *, BasicBlock *>> incoming;
       while (ops.more()) {
         Value *v = valueAt(ops.pop(), type);
-        phi->addIncoming(v, blockAt(ops.pop(), blocks));
+        incoming.emplace_back(v, blockAt(ops.pop(), blocks));
       }
+      auto *phi = PHINode::Create(type, static_cast<unsigned>(incoming.size()));
+      for (auto &[v, block] : incoming)
+        phi->addIncoming(v, block);
       return phi;
     }
     case FUNC_CODE_INST_ALLOCA: {
