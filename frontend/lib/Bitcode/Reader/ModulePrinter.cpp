@@ -125,8 +125,6 @@ void printModule(const Module &module, const PrintNotes &notes, raw_ostream &out
       continue;
     out << "; struct alignment " << it->second << ": ";
     type->print(out, false, true);
-    if (!type->hasName())
-      type->print(out << " ", false, false);
     out << "\n";
   }
   ModuleSlotTracker slots(&module);

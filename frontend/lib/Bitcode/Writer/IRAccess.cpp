@@ -74,8 +74,10 @@ std::vector<const Constant *> IRAccess::constantOperands(const Constant &constan
       ops.push_back(data->getElementAsConstant(i));
     return ops;
   }
+  // A block address has a basic block among its operands; the record writer refuses it.
   for (const Use &op : constant.operands())
-    ops.push_back(cast<Constant>(op.get()));
+    if (auto *c = dyn_cast<Constant>(op.get()))
+      ops.push_back(c);
   if (auto *expr = dyn_cast<ConstantExpr>(&constant))
     if (expr->getOpcode() == Instruction::ShuffleVector)
       ops.push_back(expr->getShuffleMaskForBitcode());

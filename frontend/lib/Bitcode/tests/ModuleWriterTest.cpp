@@ -427,6 +427,13 @@ TEST(ModuleWriter, WhatTheDialectCannotHoldIsAnInternalError) {
   Fixture c;
   new GlobalVariable(c.module, c.i32, false, GlobalValue::CommonLinkage, ConstantInt::get(c.i32, 0), "c");
   EXPECT_EQ(c.error(), "Invalid linkage!");
+  Fixture b;
+  Function *target = b.function("target");
+  BasicBlock *label = BasicBlock::Create(b.context, "", target);
+  ReturnInst::Create(b.context, label);
+  Type *i8p = Type::getInt8PtrTy(b.context);
+  new GlobalVariable(b.module, i8p, false, GlobalValue::ExternalLinkage, BlockAddress::get(target, label), "a");
+  EXPECT_EQ(b.error(), "Unknown constant!");
 }
 
 TEST(ModuleWriter, MetadataAbbreviationsAndLocationRecords) {
