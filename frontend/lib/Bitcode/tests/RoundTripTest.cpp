@@ -202,6 +202,18 @@ void constantsAndGlobals(Unit &u) {
                      ConstantVector::get({ConstantInt::get(u.i16, 1), ConstantInt::get(u.i16, 2)}), "vec");
   new GlobalVariable(u.module, u.i32->getPointerTo(1), false, GlobalValue::ExternalLinkage,
                      ConstantPointerNull::get(u.i32->getPointerTo(1)), "far");
+  new GlobalVariable(u.module, Type::getX86_FP80Ty(u.context), false, GlobalValue::ExternalLinkage,
+                     ConstantFP::get(Type::getX86_FP80Ty(u.context), -1.75), "extended");
+  new GlobalVariable(u.module, u.f32, true, GlobalValue::ExternalLinkage, ConstantFP::get(u.f32, 0.1), "single");
+  // Expressions on addresses that a static initializer cannot hold, used by a function.
+  Function *low = u.define("low", u.i8, {});
+  ReturnInst::Create(u.context, ConstantExpr::getTrunc(address, u.i8), BasicBlock::Create(u.context, "", low));
+  Function *max = u.define("max", u.i32, {});
+  ReturnInst::Create(u.context,
+                     ConstantExpr::getSelect(ConstantExpr::getICmp(ICmpInst::ICMP_UGT, address,
+                                                                   ConstantInt::get(u.i32, 8)),
+                                             address, ConstantInt::get(u.i32, 8)),
+                     BasicBlock::Create(u.context, "", max));
   GlobalAlias::create(u.i32, 0, GlobalValue::ExternalLinkage, "counter_alias", counter, &u.module);
   u.side.dependentLibraries = {"libc"};
   u.module.setModuleInlineAsm(".section text");
@@ -259,3 +271,20 @@ INSTANTIATE_TEST_SUITE_P(Modules, RoundTrip,
                                            RoundTripCase{"ConstantsAndGlobals", constantsAndGlobals},
                                            RoundTripCase{"MetadataAndNames", metadataAndNames}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+TEST(RoundTripOptions, StructsWithoutAlignmentField) {
+  Unit u;
+  u.side.useLlvmGcc = true;
+  StructType *s = StructType::create(u.context, {u.i32, u.i8}, "struct.s");
+  new GlobalVariable(u.module, s, false, GlobalValue::ExternalLinkage, ConstantAggregateZero::get(s), "x");
+  std::string before = printed(u.module, notesOfModule(u.module, u.side));
+  std::vector<uint8_t> bytes = writeBitcodeBuffer(u.module, u.side);
+  LLVMContext context;
+  ReadModule read = readBitcode(bytes.data(), bytes.size(), context, "t.bc", false);
+  EXPECT_EQ(before, printed(*read.module, read.notes));
+  // Read as if it had the field, the packed flag's successor (the i32's type number) would
+  // be taken for the alignment and the struct would lose a member.
+  LLVMContext other;
+  ReadModule wrong = readBitcode(bytes.data(), bytes.size(), other, "t.bc", true);
+  EXPECT_NE(before, printed(*wrong.module, wrong.notes));
+}
