@@ -8,6 +8,7 @@
 #include <llvm/IR/Instructions.h>
 #include <llvm/IR/Metadata.h>
 #include <llvm/IR/Module.h>
+#include <llvm/Support/raw_ostream.h>
 
 #include <algorithm>
 
@@ -242,6 +243,40 @@ void ValueEnumerator::leaveFunction() {
     valueMap_.erase(block);
   values_.resize(moduleValueCount_);
   blocks_.clear();
+}
+
+void ValueEnumerator::dump(raw_ostream &out) const {
+  out << "Map Name: Default\n";
+  out << "Size: " << valueMap_.size() << "\n";
+  for (auto &[value, slot] : valueMap_) {
+    if (value->hasName())
+      out << "Value: " << value->getName();
+    else
+      out << "Value: [null]\n";
+    value->print(out);
+    out << " Uses(" << value->getNumUses() << "):";
+    bool first = true;
+    for (const User *user : value->users()) {
+      out << (first ? "" : ",");
+      first = false;
+      if (user->hasName())
+        out << " " << user->getName();
+      else
+        out << " [null]";
+    }
+    out << "\n\n";
+  }
+  out << "\n";
+  out << "Map Name: MetaData\n";
+  out << "Size: " << metadataMap_.size() << "\n";
+  for (auto &[item, slot] : metadataMap_) {
+    out << "Metadata: slot = " << slot << "\n";
+    if (auto *node = dyn_cast<MDNode>(item); node && node->isTemporary())
+      out << "<MDNodeFwdDecl>\n";
+    else
+      item->print(out, &ir_.module());
+  }
+  out << "\n";
 }
 
 } // namespace bitcode

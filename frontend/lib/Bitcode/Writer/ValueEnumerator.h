@@ -17,6 +17,7 @@ class Function;
 class Instruction;
 class Metadata;
 class Module;
+class raw_ostream;
 class Type;
 class Value;
 } // namespace llvm
@@ -52,6 +53,8 @@ public:
   bool hasMetadataString() const { return hasMetadataString_; }
   bool hasLocationNode() const { return hasLocationNode_; }
   const IRAccess &ir() const { return ir_; }
+  // Diagnostic print of the value and metadata maps; the writer never calls it.
+  void dump(llvm::raw_ostream &out) const;
 
 private:
   void addType(const llvm::Type *type);

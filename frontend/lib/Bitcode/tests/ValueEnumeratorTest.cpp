@@ -8,6 +8,7 @@
 #include <llvm/IR/LLVMContext.h>
 #include <llvm/IR/Metadata.h>
 #include <llvm/IR/Module.h>
+#include <llvm/Support/raw_ostream.h>
 
 #include <gtest/gtest.h>
 
@@ -193,4 +194,18 @@ TEST(ValueEnumerator, DroppedAggregateUsedInAFunctionIsNumberedThere) {
   EXPECT_EQ(end, 6u);
   EXPECT_EQ(e.valueId(value), 5u);
   e.leaveFunction();
+}
+
+TEST(ValueEnumerator, DumpPrintsBothMaps) {
+  WorkedExample m;
+  ModuleSideTable side;
+  IRAccess ir(m.module, side);
+  ValueEnumerator e(ir);
+  std::string text;
+  raw_string_ostream out(text);
+  e.dump(out);
+  out.flush();
+  EXPECT_EQ(text.rfind("Map Name: Default\nSize: 3\n", 0), 0u) << text;
+  EXPECT_NE(text.find("Value: g@g = global i32 5 Uses(0):\n\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nMap Name: MetaData\nSize: 0\n\n"), std::string::npos) << text;
 }
