@@ -53,8 +53,8 @@ int main(int argc, char **argv) {
     return failWith("cannot read '" + path + "'");
   try {
     llvm::LLVMContext context;
-    bitcode::ReadModule read = bitcode::readBitcode(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(),
-                                                    context, path, structAlignment);
+    bitcode::ReadModule read = bitcode::readBitcode(reinterpret_cast<const uint8_t *>(bytes.data()),
+                                                    bytes.size(), context, path, structAlignment);
     std::string text;
     llvm::raw_string_ostream out(text);
     bitcode::printModule(*read.module, read.notes, out);

@@ -58,7 +58,8 @@ private:
     if (global.getName().startswith("llvm."))
       return true;
     auto *object = dyn_cast<GlobalObject>(&global);
-    return object && object->hasSection() && !descriptor(object->getSection().str(), nullptr, nullptr);
+    return object && object->hasSection() &&
+           !descriptor(object->getSection().str(), nullptr, nullptr);
   }
 
   // A section descriptor "K,E,name,align,kind".
@@ -106,8 +107,8 @@ private:
     uint64_t size = layout_.getTypeAllocSize(global.getValueType());
     bool zero = init->isNullValue();
     switchSection(global, zero && !global.isConstant() ? "\t.dseg\tbss\n"
-                          : global.isConstant()       ? "\t.cseg\tconst\n"
-                                                      : "\t.dseg\tdata\n");
+                          : global.isConstant()        ? "\t.cseg\tconst\n"
+                                                       : "\t.dseg\tdata\n");
     if (MaybeAlign align = global.getAlign())
       out_ += "\t.align\t" + std::to_string(align->value()) + "\n";
     if (!global.hasLocalLinkage())
@@ -155,12 +156,14 @@ private:
   void putInteger(const APInt &value, uint64_t offset, std::vector<uint8_t> &bytes) {
     unsigned width = (value.getBitWidth() + 7) / 8;
     for (unsigned i = 0; i < width && offset + i < bytes.size(); ++i) {
-      uint8_t byte = static_cast<uint8_t>(value.extractBitsAsZExtValue(std::min(8u, value.getBitWidth() - i * 8), i * 8));
+      uint8_t byte = static_cast<uint8_t>(
+          value.extractBitsAsZExtValue(std::min(8u, value.getBitWidth() - i * 8), i * 8));
       bytes[offset + (layout_.isLittleEndian() ? i : width - 1 - i)] = byte;
     }
   }
 
-  bool layOut(const Constant *c, uint64_t offset, std::vector<uint8_t> &bytes, std::map<uint64_t, Fixup> &fixups) {
+  bool layOut(const Constant *c, uint64_t offset, std::vector<uint8_t> &bytes,
+              std::map<uint64_t, Fixup> &fixups) {
     if (c->isNullValue() || isa<UndefValue>(c))
       return true;
     if (auto *integer = dyn_cast<ConstantInt>(c))
@@ -193,8 +196,8 @@ private:
     // An address: a global plus a constant offset, through casts and address computations.
     const Value *base = c;
     while (auto *expr = dyn_cast<ConstantExpr>(base)) {
-      if (expr->getOpcode() != Instruction::PtrToInt && expr->getOpcode() != Instruction::IntToPtr &&
-          expr->getOpcode() != Instruction::BitCast)
+      if (expr->getOpcode() != Instruction::PtrToInt &&
+          expr->getOpcode() != Instruction::IntToPtr && expr->getOpcode() != Instruction::BitCast)
         break;
       base = expr->getOperand(0);
     }
@@ -222,8 +225,8 @@ bool looksLikeBitcode(const std::string &bytes) {
   return bytes.size() >= 4 && bytes.compare(0, 4, "BC\xC0\xDE", 4) == 0;
 }
 
-bool assemblyFromBitcode(const uint8_t *data, size_t size, const std::string &inputName, std::string &text,
-                         std::string &error) {
+bool assemblyFromBitcode(const uint8_t *data, size_t size, const std::string &inputName,
+                         std::string &text, std::string &error) {
   try {
     LLVMContext context;
     bitcode::ReadModule read = bitcode::readBitcode(data, size, context, inputName);

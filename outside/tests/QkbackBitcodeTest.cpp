@@ -24,25 +24,30 @@ std::string sampleBitcode() {
   side.dataLayout = "e-p:32:32:32-i8:8:8-i32:32:32-n32-a0:0:1";
   module.setDataLayout("e-p:32:32:32-i8:8:8-i32:32:32-n32");
   Type *i8 = Type::getInt8Ty(context), *i32 = Type::getInt32Ty(context);
-  auto *c = new GlobalVariable(module, i8, false, GlobalValue::ExternalLinkage, ConstantInt::get(i8, 1), "c");
+  auto *c = new GlobalVariable(module, i8, false, GlobalValue::ExternalLinkage,
+                               ConstantInt::get(i8, 1), "c");
   c->setSection("D,L,.data_1,1,data");
-  auto *z = new GlobalVariable(module, i32, false, GlobalValue::ExternalLinkage, ConstantInt::get(i32, 0), "z");
+  auto *z = new GlobalVariable(module, i32, false, GlobalValue::ExternalLinkage,
+                               ConstantInt::get(i32, 0), "z");
   z->setSection("B,L,.bss,4,bss");
   z->setAlignment(Align(4));
   auto *s = new GlobalVariable(module, ArrayType::get(i8, 3), true, GlobalValue::InternalLinkage,
                                ConstantDataArray::getString(context, "ab"), "s");
   s->setSection("C,L,.const,1,const");
-  auto *p = new GlobalVariable(module, i32->getPointerTo(), false, GlobalValue::ExternalLinkage,
-                               ConstantExpr::getGetElementPtr(i32, z, ConstantInt::get(i32, 1)), "p");
+  auto *p =
+      new GlobalVariable(module, i32->getPointerTo(), false, GlobalValue::ExternalLinkage,
+                         ConstantExpr::getGetElementPtr(i32, z, ConstantInt::get(i32, 1)), "p");
   p->setSection("D,L,.data,4,data");
   new GlobalVariable(module, i32, false, GlobalValue::ExternalLinkage, nullptr, "e");
-  auto *pragma = new GlobalVariable(module, i32, true, GlobalValue::InternalLinkage, ConstantInt::get(i32, 3),
-                                    "halcy.pragma.function");
+  auto *pragma = new GlobalVariable(module, i32, true, GlobalValue::InternalLinkage,
+                                    ConstantInt::get(i32, 3), "halcy.pragma.function");
   pragma->setSection("halcy.pragma");
-  Function *f = Function::Create(FunctionType::get(i32, false), GlobalValue::InternalLinkage, "f", module);
+  Function *f =
+      Function::Create(FunctionType::get(i32, false), GlobalValue::InternalLinkage, "f", module);
   f->setSection("P,X,.text,1,text");
   ReturnInst::Create(context, ConstantInt::get(i32, 0), BasicBlock::Create(context, "", f));
-  Function *m = Function::Create(FunctionType::get(i32, false), GlobalValue::ExternalLinkage, "main", module);
+  Function *m =
+      Function::Create(FunctionType::get(i32, false), GlobalValue::ExternalLinkage, "main", module);
   BasicBlock *body = BasicBlock::Create(context, "", m);
   ReturnInst::Create(context, CallInst::Create(f->getFunctionType(), f, "", body), body);
   std::vector<uint8_t> bytes = bitcode::writeBitcodeBuffer(module, side);
@@ -56,7 +61,8 @@ TEST(QkbackBitcode, WritesDataSectionsAndAReturnPerFunction) {
   writeFile(dir / "t.bc", sampleBitcode());
   auto run = runProgram("qkback", {"-o", dir / "t.asm", dir / "t.bc"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(readFile(dir / "t.asm"), "; QK500 assembly written by the qkback stand-in from " + (dir / "t.bc") +
+  EXPECT_EQ(readFile(dir / "t.asm"), "; QK500 assembly written by the qkback stand-in from " +
+                                         (dir / "t.bc") +
                                          "\n"
                                          "; no code is generated for function bodies\n"
                                          "\t.extern\t_e\n"
@@ -93,6 +99,7 @@ TEST(QkbackBitcode, MalformedBitcodeFailsAndWritesNothing) {
   writeFile(dir / "t.bc", bytes.substr(0, bytes.size() / 2));
   auto run = runProgram("qkback", {"-o", dir / "t.asm", dir / "t.bc"});
   EXPECT_EQ(run.exitCode, 2);
-  EXPECT_EQ(run.err.rfind("qkback: error: '" + (dir / "t.bc") + "': malformed bitcode: ", 0), 0u) << run.err;
+  EXPECT_EQ(run.err.rfind("qkback: error: '" + (dir / "t.bc") + "': malformed bitcode: ", 0), 0u)
+      << run.err;
   EXPECT_NE(access((dir / "t.asm").c_str(), F_OK), 0);
 }

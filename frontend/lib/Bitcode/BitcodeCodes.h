@@ -121,12 +121,33 @@ enum MetadataCode : unsigned {
 
 // Cast codes (castCode) and binary-operation codes (binaryOpCode).
 enum CastCode : unsigned {
-  CAST_TRUNC = 0, CAST_ZEXT, CAST_SEXT, CAST_FPTOUI, CAST_FPTOSI, CAST_UITOFP, CAST_SITOFP,
-  CAST_FPTRUNC, CAST_FPEXT, CAST_PTRTOINT, CAST_INTTOPTR, CAST_BITCAST,
+  CAST_TRUNC = 0,
+  CAST_ZEXT,
+  CAST_SEXT,
+  CAST_FPTOUI,
+  CAST_FPTOSI,
+  CAST_UITOFP,
+  CAST_SITOFP,
+  CAST_FPTRUNC,
+  CAST_FPEXT,
+  CAST_PTRTOINT,
+  CAST_INTTOPTR,
+  CAST_BITCAST,
 };
 enum BinaryOpCode : unsigned {
-  BINOP_ADD = 0, BINOP_SUB, BINOP_MUL, BINOP_UDIV, BINOP_SDIV, BINOP_UREM, BINOP_SREM,
-  BINOP_SHL, BINOP_LSHR, BINOP_ASHR, BINOP_AND, BINOP_OR, BINOP_XOR,
+  BINOP_ADD = 0,
+  BINOP_SUB,
+  BINOP_MUL,
+  BINOP_UDIV,
+  BINOP_SDIV,
+  BINOP_UREM,
+  BINOP_SREM,
+  BINOP_SHL,
+  BINOP_LSHR,
+  BINOP_ASHR,
+  BINOP_AND,
+  BINOP_OR,
+  BINOP_XOR,
 };
 
 // Names of the metadata kinds every file carries (MetadataKinds.cpp).

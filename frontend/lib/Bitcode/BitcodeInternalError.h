@@ -21,7 +21,8 @@ private:
   int line_;
 };
 
-[[noreturn]] inline void throwInternalError(const std::string &message, const char *file, int line) {
+[[noreturn]] inline void throwInternalError(const std::string &message, const char *file,
+                                            int line) {
   throw BitcodeInternalError(message, file, line);
 }
 

@@ -30,7 +30,8 @@ const char *const kMetadataKindNames[kMetadataKindCount] = {
 
 int metadataKindNumber(const char *name, unsigned length) {
   for (unsigned i = 0; i < kMetadataKindCount; ++i)
-    if (std::strlen(kMetadataKindNames[i]) == length && std::memcmp(kMetadataKindNames[i], name, length) == 0)
+    if (std::strlen(kMetadataKindNames[i]) == length &&
+        std::memcmp(kMetadataKindNames[i], name, length) == 0)
       return static_cast<int>(i);
   return -1;
 }

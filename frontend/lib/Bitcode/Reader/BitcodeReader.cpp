@@ -59,15 +59,26 @@ struct Operands {
 GlobalValue::LinkageTypes linkageOfCode(uint64_t code, bool &dllImport, bool &dllExport) {
   dllImport = dllExport = false;
   switch (code) {
-  case 0: return GlobalValue::ExternalLinkage;
-  case 1: return GlobalValue::WeakAnyLinkage;
-  case 2: return GlobalValue::AppendingLinkage;
-  case 3: return GlobalValue::InternalLinkage;
-  case 4: return GlobalValue::LinkOnceAnyLinkage;
-  case 5: dllImport = true; return GlobalValue::ExternalLinkage;
-  case 6: dllExport = true; return GlobalValue::ExternalLinkage;
-  case 7: return GlobalValue::ExternalWeakLinkage;
-  default: fail("invalid linkage code " + std::to_string(code));
+  case 0:
+    return GlobalValue::ExternalLinkage;
+  case 1:
+    return GlobalValue::WeakAnyLinkage;
+  case 2:
+    return GlobalValue::AppendingLinkage;
+  case 3:
+    return GlobalValue::InternalLinkage;
+  case 4:
+    return GlobalValue::LinkOnceAnyLinkage;
+  case 5:
+    dllImport = true;
+    return GlobalValue::ExternalLinkage;
+  case 6:
+    dllExport = true;
+    return GlobalValue::ExternalLinkage;
+  case 7:
+    return GlobalValue::ExternalWeakLinkage;
+  default:
+    fail("invalid linkage code " + std::to_string(code));
   }
 }
 
@@ -77,14 +88,15 @@ MaybeAlign alignmentOfCode(uint64_t code) {
 }
 
 bool isValueType(Type *type) {
-  return !type->isVoidTy() && !type->isFunctionTy() && !type->isLabelTy() && !type->isMetadataTy() &&
-         !(type->isStructTy() && cast<StructType>(type)->isOpaque());
+  return !type->isVoidTy() && !type->isFunctionTy() && !type->isLabelTy() &&
+         !type->isMetadataTy() && !(type->isStructTy() && cast<StructType>(type)->isOpaque());
 }
 
 class ModuleBuilder {
 public:
   ModuleBuilder(LLVMContext &context, const std::string &name, bool structAlignment)
-      : context_(context), module_(std::make_unique<Module>(name, context)), hasStructAlignment_(structAlignment) {}
+      : context_(context), module_(std::make_unique<Module>(name, context)),
+        hasStructAlignment_(structAlignment) {}
 
   ~ModuleBuilder() {
     // After a refused file: the module goes first, then the placeholders it used.
@@ -120,19 +132,34 @@ private:
     Operands ops{r, "type"};
     Type *type = nullptr;
     switch (r.code) {
-    case TYPE_CODE_VOID: type = Type::getVoidTy(context_); break;
-    case TYPE_CODE_FLOAT: type = Type::getFloatTy(context_); break;
-    case TYPE_CODE_DOUBLE: type = Type::getDoubleTy(context_); break;
-    case TYPE_CODE_X86_FP80: type = Type::getX86_FP80Ty(context_); break;
-    case TYPE_CODE_FP128: type = Type::getFP128Ty(context_); break;
-    case TYPE_CODE_PPC_FP128: type = Type::getPPC_FP128Ty(context_); break;
-    case TYPE_CODE_LABEL: type = Type::getLabelTy(context_); break;
+    case TYPE_CODE_VOID:
+      type = Type::getVoidTy(context_);
+      break;
+    case TYPE_CODE_FLOAT:
+      type = Type::getFloatTy(context_);
+      break;
+    case TYPE_CODE_DOUBLE:
+      type = Type::getDoubleTy(context_);
+      break;
+    case TYPE_CODE_X86_FP80:
+      type = Type::getX86_FP80Ty(context_);
+      break;
+    case TYPE_CODE_FP128:
+      type = Type::getFP128Ty(context_);
+      break;
+    case TYPE_CODE_PPC_FP128:
+      type = Type::getPPC_FP128Ty(context_);
+      break;
+    case TYPE_CODE_LABEL:
+      type = Type::getLabelTy(context_);
+      break;
     case TYPE_CODE_OPAQUE:
       type = StructType::create(context_, typeName(id));
       break;
     case TYPE_CODE_INTEGER: {
       uint64_t width = ops.at(0);
-      need(width >= IntegerType::MIN_INT_BITS && width <= IntegerType::MAX_INT_BITS, "invalid integer width");
+      need(width >= IntegerType::MIN_INT_BITS && width <= IntegerType::MAX_INT_BITS,
+           "invalid integer width");
       type = IntegerType::get(context_, static_cast<unsigned>(width));
       break;
     }
@@ -219,7 +246,8 @@ private:
       }
       typeRecords_.push_back(&r);
     }
-    need(!seenCount || declared == typeRecords_.size(), "type count does not match the type records");
+    need(!seenCount || declared == typeRecords_.size(),
+         "type count does not match the type records");
     types_.assign(typeRecords_.size(), nullptr);
     typeInProgress_.assign(typeRecords_.size(), false);
     for (size_t i = 0; i < typeRecords_.size(); ++i)
@@ -232,7 +260,8 @@ private:
   Value *valueAt(uint64_t id, Type *expected) {
     if (id < values_.size() && values_[id]) {
       Value *v = values_[id];
-      need(!expected || v->getType() == expected, "value " + std::to_string(id) + " has the wrong type");
+      need(!expected || v->getType() == expected,
+           "value " + std::to_string(id) + " has the wrong type");
       return v;
     }
     if (id < values_.size() && pendingConstant(id))
@@ -287,7 +316,8 @@ private:
       need(isValueType(type), "undefined value of a type without values");
       return UndefValue::get(type);
     case CST_CODE_INTEGER:
-      need(type->isIntegerTy() && type->getIntegerBitWidth() <= 64, "integer record of a non-integer type");
+      need(type->isIntegerTy() && type->getIntegerBitWidth() <= 64,
+           "integer record of a non-integer type");
       return ConstantInt::getSigned(cast<IntegerType>(type), decodeSigned(ops.at(0)));
     case CST_CODE_WIDE_INTEGER: {
       need(type->isIntegerTy() && ops.size() >= 1, "wide integer record of a non-integer type");
@@ -303,7 +333,8 @@ private:
     case CST_CODE_AGGREGATE: {
       std::vector<Constant *> elements;
       if (auto *s = dyn_cast<StructType>(type)) {
-        need(!s->isOpaque() && ops.size() == s->getNumElements(), "aggregate record does not fit its struct");
+        need(!s->isOpaque() && ops.size() == s->getNumElements(),
+             "aggregate record does not fit its struct");
         for (size_t i = 0; i < ops.size(); ++i)
           elements.push_back(constantAt(ops.at(i), s->getElementType(static_cast<unsigned>(i))));
         return ConstantStruct::get(s, elements);
@@ -325,7 +356,8 @@ private:
     case CST_CODE_STRING:
     case CST_CODE_CSTRING: {
       auto *a = dyn_cast<ArrayType>(type);
-      need(a && a->getElementType()->isIntegerTy(8), "string record of a type that is not an i8 array");
+      need(a && a->getElementType()->isIntegerTy(8),
+           "string record of a type that is not an i8 array");
       std::vector<uint8_t> bytes;
       for (uint64_t b : r.values) {
         need(b <= 0xFF, "string byte out of range");
@@ -344,7 +376,8 @@ private:
     case CST_CODE_CE_CAST: {
       unsigned opcode = castOpcode(ops.at(0));
       Constant *op = constantAt(ops.at(2), typeAt(ops.at(1)));
-      need(CastInst::castIsValid(static_cast<Instruction::CastOps>(opcode), op->getType(), type), "invalid cast");
+      need(CastInst::castIsValid(static_cast<Instruction::CastOps>(opcode), op->getType(), type),
+           "invalid cast");
       return ConstantExpr::getCast(opcode, op, type);
     }
     case CST_CODE_CE_GEP:
@@ -357,8 +390,10 @@ private:
       need(pointer && !pointer->isOpaque(), "address computation on a non-pointer");
       Type *source = pointer->getNonOpaquePointerElementType();
       std::vector<Constant *> indices(operands.begin() + 1, operands.end());
-      checkIndices(source, ArrayRef<Value *>(reinterpret_cast<Value *const *>(indices.data()), indices.size()));
-      return ConstantExpr::getGetElementPtr(source, operands[0], indices, r.code == CST_CODE_CE_INBOUNDS_GEP);
+      checkIndices(source, ArrayRef<Value *>(reinterpret_cast<Value *const *>(indices.data()),
+                                             indices.size()));
+      return ConstantExpr::getGetElementPtr(source, operands[0], indices,
+                                            r.code == CST_CODE_CE_INBOUNDS_GEP);
     }
     case CST_CODE_CE_SELECT: {
       Constant *c = constantAt(ops.at(0), nullptr);
@@ -367,15 +402,18 @@ private:
     }
     case CST_CODE_CE_EXTRACTELT: {
       Type *vt = typeAt(ops.at(0));
-      need(vt->isVectorTy() && cast<VectorType>(vt)->getElementType() == type, "malformed extract-element record");
-      return ConstantExpr::getExtractElement(constantAt(ops.at(1), vt), constantAt(ops.at(2), nullptr));
+      need(vt->isVectorTy() && cast<VectorType>(vt)->getElementType() == type,
+           "malformed extract-element record");
+      return ConstantExpr::getExtractElement(constantAt(ops.at(1), vt),
+                                             constantAt(ops.at(2), nullptr));
     }
     case CST_CODE_CE_INSERTELT: {
       need(type->isVectorTy(), "insert-element of a non-vector");
       Constant *index = constantAt(ops.at(2), nullptr);
       need(index->getType()->isIntegerTy(), "vector index is not an integer");
-      return ConstantExpr::getInsertElement(constantAt(ops.at(0), type),
-                                            constantAt(ops.at(1), cast<VectorType>(type)->getElementType()), index);
+      return ConstantExpr::getInsertElement(
+          constantAt(ops.at(0), type),
+          constantAt(ops.at(1), cast<VectorType>(type)->getElementType()), index);
     }
     case CST_CODE_CE_SHUFFLEVEC:
       fail("shuffle-vector constant expressions are not supported by this reader");
@@ -388,19 +426,22 @@ private:
     }
     case CST_CODE_INLINEASM: {
       auto *pointer = dyn_cast<PointerType>(type);
-      need(pointer && !pointer->isOpaque() && pointer->getNonOpaquePointerElementType()->isFunctionTy(),
+      need(pointer && !pointer->isOpaque() &&
+               pointer->getNonOpaquePointerElementType()->isFunctionTy(),
            "inline assembler of a type that is not a function pointer");
       size_t i = 1;
       auto readText = [&]() {
         uint64_t length = ops.at(i++);
         need(length <= ops.size() - i, "inline assembler text longer than its record");
-        std::string s = text(std::vector<uint64_t>(r.values.begin() + i, r.values.begin() + i + length));
+        std::string s =
+            text(std::vector<uint64_t>(r.values.begin() + i, r.values.begin() + i + length));
         i += length;
         return s;
       };
       std::string assembly = readText(), constraints = readText();
       auto *fnType = cast<FunctionType>(pointer->getNonOpaquePointerElementType());
-      need(InlineAsm::Verify(fnType, constraints), "inline assembler constraints do not fit its type");
+      need(InlineAsm::Verify(fnType, constraints),
+           "inline assembler constraints do not fit its type");
       return InlineAsm::get(fnType, assembly, constraints, ops.at(0) != 0);
     }
     default:
@@ -438,23 +479,51 @@ private:
     need(fp || integer, "binary operation on a type that is neither integer nor floating point");
     unsigned opcode;
     switch (code) {
-    case BINOP_ADD: opcode = fp ? Instruction::FAdd : Instruction::Add; break;
-    case BINOP_SUB: opcode = fp ? Instruction::FSub : Instruction::Sub; break;
-    case BINOP_MUL: opcode = fp ? Instruction::FMul : Instruction::Mul; break;
-    case BINOP_UDIV: opcode = Instruction::UDiv; break;
-    case BINOP_SDIV: opcode = fp ? Instruction::FDiv : Instruction::SDiv; break;
-    case BINOP_UREM: opcode = Instruction::URem; break;
-    case BINOP_SREM: opcode = fp ? Instruction::FRem : Instruction::SRem; break;
-    case BINOP_SHL: opcode = Instruction::Shl; break;
-    case BINOP_LSHR: opcode = Instruction::LShr; break;
-    case BINOP_ASHR: opcode = Instruction::AShr; break;
-    case BINOP_AND: opcode = Instruction::And; break;
-    case BINOP_OR: opcode = Instruction::Or; break;
-    case BINOP_XOR: opcode = Instruction::Xor; break;
-    default: fail("unknown binary operation code " + std::to_string(code));
+    case BINOP_ADD:
+      opcode = fp ? Instruction::FAdd : Instruction::Add;
+      break;
+    case BINOP_SUB:
+      opcode = fp ? Instruction::FSub : Instruction::Sub;
+      break;
+    case BINOP_MUL:
+      opcode = fp ? Instruction::FMul : Instruction::Mul;
+      break;
+    case BINOP_UDIV:
+      opcode = Instruction::UDiv;
+      break;
+    case BINOP_SDIV:
+      opcode = fp ? Instruction::FDiv : Instruction::SDiv;
+      break;
+    case BINOP_UREM:
+      opcode = Instruction::URem;
+      break;
+    case BINOP_SREM:
+      opcode = fp ? Instruction::FRem : Instruction::SRem;
+      break;
+    case BINOP_SHL:
+      opcode = Instruction::Shl;
+      break;
+    case BINOP_LSHR:
+      opcode = Instruction::LShr;
+      break;
+    case BINOP_ASHR:
+      opcode = Instruction::AShr;
+      break;
+    case BINOP_AND:
+      opcode = Instruction::And;
+      break;
+    case BINOP_OR:
+      opcode = Instruction::Or;
+      break;
+    case BINOP_XOR:
+      opcode = Instruction::Xor;
+      break;
+    default:
+      fail("unknown binary operation code " + std::to_string(code));
     }
-    bool fpOpcode = opcode == Instruction::FAdd || opcode == Instruction::FSub || opcode == Instruction::FMul ||
-                    opcode == Instruction::FDiv || opcode == Instruction::FRem;
+    bool fpOpcode = opcode == Instruction::FAdd || opcode == Instruction::FSub ||
+                    opcode == Instruction::FMul || opcode == Instruction::FDiv ||
+                    opcode == Instruction::FRem;
     need(fpOpcode == fp, "integer operation on floating-point operands");
     return opcode;
   }
@@ -470,10 +539,10 @@ private:
   }
 
   static unsigned castOpcode(uint64_t code) {
-    static const unsigned opcodes[] = {Instruction::Trunc,   Instruction::ZExt,    Instruction::SExt,
-                                       Instruction::FPToUI,  Instruction::FPToSI,  Instruction::UIToFP,
-                                       Instruction::SIToFP,  Instruction::FPTrunc, Instruction::FPExt,
-                                       Instruction::PtrToInt, Instruction::IntToPtr, Instruction::BitCast};
+    static const unsigned opcodes[] = {
+        Instruction::Trunc,  Instruction::ZExt,     Instruction::SExt,     Instruction::FPToUI,
+        Instruction::FPToSI, Instruction::UIToFP,   Instruction::SIToFP,   Instruction::FPTrunc,
+        Instruction::FPExt,  Instruction::PtrToInt, Instruction::IntToPtr, Instruction::BitCast};
     need(code < 12, "unknown cast code " + std::to_string(code));
     return opcodes[code];
   }
@@ -482,7 +551,8 @@ private:
     if (operandType->isFPOrFPVectorTy())
       need(predicate <= CmpInst::LAST_FCMP_PREDICATE, "invalid floating-point predicate");
     else
-      need(operandType->isIntOrIntVectorTy() || operandType->isPtrOrPtrVectorTy(), "comparison of this type");
+      need(operandType->isIntOrIntVectorTy() || operandType->isPtrOrPtrVectorTy(),
+           "comparison of this type");
     if (!operandType->isFPOrFPVectorTy())
       need(predicate >= CmpInst::FIRST_ICMP_PREDICATE && predicate <= CmpInst::LAST_ICMP_PREDICATE,
            "invalid integer predicate");
@@ -553,11 +623,14 @@ private:
         break;
       case PARAMATTR_BLOCK_ID:
         for (const StreamRecord &r : sub.records) {
-          need(r.code == PARAMATTR_CODE_ENTRY && r.values.size() % 2 == 0, "malformed attribute record");
+          need(r.code == PARAMATTR_CODE_ENTRY && r.values.size() % 2 == 0,
+               "malformed attribute record");
           AttributeSlots slots;
           for (size_t i = 0; i < r.values.size(); i += 2) {
-            need(r.values[i] <= 0xFFFFFFFF && r.values[i + 1] <= 0xFFFFFFFF, "attribute value out of range");
-            slots.emplace_back(static_cast<uint32_t>(r.values[i]), static_cast<uint32_t>(r.values[i + 1]));
+            need(r.values[i] <= 0xFFFFFFFF && r.values[i + 1] <= 0xFFFFFFFF,
+                 "attribute value out of range");
+            slots.emplace_back(static_cast<uint32_t>(r.values[i]),
+                               static_cast<uint32_t>(r.values[i + 1]));
           }
           attributeLists_.push_back(slots);
         }
@@ -575,7 +648,8 @@ private:
       case FUNCTION_BLOCK_ID:
         while (nextFunctionBody < functions_.size() && functions_[nextFunctionBody].second)
           ++nextFunctionBody;
-        need(nextFunctionBody < functions_.size(), "function block without a function that has a body");
+        need(nextFunctionBody < functions_.size(),
+             "function block without a function that has a body");
         readFunctionBlock(sub, *functions_[nextFunctionBody++].first);
         break;
       case VALUE_SYMTAB_BLOCK_ID:
@@ -615,17 +689,19 @@ private:
     case MODULE_CODE_GLOBALVAR: {
       need(!types_.empty() && ops.size() >= 6, "malformed global variable record");
       auto *pointer = dyn_cast<PointerType>(typeAt(ops.at(0)));
-      need(pointer && !pointer->isOpaque() && PointerType::isValidElementType(pointer->getNonOpaquePointerElementType()) &&
+      need(pointer && !pointer->isOpaque() &&
+               PointerType::isValidElementType(pointer->getNonOpaquePointerElementType()) &&
                !pointer->getNonOpaquePointerElementType()->isFunctionTy(),
            "global variable of a non-pointer type");
       bool dllImport, dllExport;
       GlobalValue::LinkageTypes linkage = linkageOfCode(ops.at(3), dllImport, dllExport);
       bool threadLocal = ops.size() > 7 && ops.at(7) != 0;
-      auto *global = new GlobalVariable(*module_, pointer->getNonOpaquePointerElementType(), ops.at(1) != 0, linkage,
-                                        nullptr, "", nullptr,
-                                        threadLocal ? GlobalValue::GeneralDynamicTLSModel : GlobalValue::NotThreadLocal,
-                                        pointer->getAddressSpace());
-      setCommon(*global, ops.at(3), dllImport, dllExport, ops.at(4), ops.at(5), ops.size() > 6 ? ops.at(6) : 0);
+      auto *global = new GlobalVariable(
+          *module_, pointer->getNonOpaquePointerElementType(), ops.at(1) != 0, linkage, nullptr, "",
+          nullptr, threadLocal ? GlobalValue::GeneralDynamicTLSModel : GlobalValue::NotThreadLocal,
+          pointer->getAddressSpace());
+      setCommon(*global, ops.at(3), dllImport, dllExport, ops.at(4), ops.at(5),
+                ops.size() > 6 ? ops.at(6) : 0);
       if (ops.at(2))
         initializers_.emplace_back(global, ops.at(2) - 1);
       values_.push_back(global);
@@ -634,12 +710,14 @@ private:
     case MODULE_CODE_FUNCTION: {
       need(!types_.empty() && ops.size() >= 8, "malformed function record");
       auto *pointer = dyn_cast<PointerType>(typeAt(ops.at(0)));
-      need(pointer && !pointer->isOpaque() && pointer->getNonOpaquePointerElementType()->isFunctionTy(),
+      need(pointer && !pointer->isOpaque() &&
+               pointer->getNonOpaquePointerElementType()->isFunctionTy(),
            "function of a type that is not a function pointer");
       bool dllImport, dllExport;
       GlobalValue::LinkageTypes linkage = linkageOfCode(ops.at(3), dllImport, dllExport);
-      auto *function = Function::Create(cast<FunctionType>(pointer->getNonOpaquePointerElementType()), linkage,
-                                        pointer->getAddressSpace(), "", module_.get());
+      auto *function =
+          Function::Create(cast<FunctionType>(pointer->getNonOpaquePointerElementType()), linkage,
+                           pointer->getAddressSpace(), "", module_.get());
       need(ops.at(1) <= CallingConv::MaxID, "invalid calling convention");
       function->setCallingConv(static_cast<CallingConv::ID>(ops.at(1)));
       setCommon(*function, ops.at(3), dllImport, dllExport, ops.at(5), ops.at(6), ops.at(7));
@@ -659,8 +737,9 @@ private:
       bool dllImport, dllExport;
       GlobalValue::LinkageTypes linkage = linkageOfCode(ops.at(2), dllImport, dllExport);
       need(GlobalAlias::isValidLinkage(linkage), "invalid alias linkage");
-      auto *alias = GlobalAlias::create(pointer->getNonOpaquePointerElementType(), pointer->getAddressSpace(),
-                                        linkage, "", nullptr, module_.get());
+      auto *alias =
+          GlobalAlias::create(pointer->getNonOpaquePointerElementType(), pointer->getAddressSpace(),
+                              linkage, "", nullptr, module_.get());
       setCommon(*alias, ops.at(2), dllImport, dllExport, 0, 0, ops.size() > 3 ? ops.at(3) : 0);
       aliases_.emplace_back(alias, ops.at(1));
       values_.push_back(alias);
@@ -676,8 +755,8 @@ private:
     }
   }
 
-  void setCommon(GlobalValue &global, uint64_t linkageCode, bool dllImport, bool dllExport, uint64_t alignment,
-                 uint64_t section, uint64_t visibility) {
+  void setCommon(GlobalValue &global, uint64_t linkageCode, bool dllImport, bool dllExport,
+                 uint64_t alignment, uint64_t section, uint64_t visibility) {
     notes_.linkageCodes[&global] = static_cast<unsigned>(linkageCode);
     if (dllImport)
       global.setDLLStorageClass(GlobalValue::DLLImportStorageClass);
@@ -826,14 +905,17 @@ private:
         std::vector<Metadata *> operands;
         for (uint64_t v : r.values)
           operands.push_back(v ? metadataAt(v - 1) : nullptr);
-        item = r.code == METADATA_NODE ? MDTuple::get(context_, operands) : MDTuple::getDistinct(context_, operands);
+        item = r.code == METADATA_NODE ? MDTuple::get(context_, operands)
+                                       : MDTuple::getDistinct(context_, operands);
         break;
       }
       case METADATA_LOCATION: {
-        need(ops.size() == 5 && ops.at(1) <= 0xFFFFFFFF && ops.at(2) <= 0xFFFF, "malformed location record");
+        need(ops.size() == 5 && ops.at(1) <= 0xFFFFFFFF && ops.at(2) <= 0xFFFF,
+             "malformed location record");
         Metadata *scope = metadataAt(ops.at(3));
         Metadata *inlinedAt = ops.at(4) ? metadataAt(ops.at(4) - 1) : nullptr;
-        need(isa<MDNode>(scope) && (!inlinedAt || isa<MDNode>(inlinedAt)), "location scope is not a node");
+        need(isa<MDNode>(scope) && (!inlinedAt || isa<MDNode>(inlinedAt)),
+             "location scope is not a node");
         unsigned line = static_cast<unsigned>(ops.at(1)), column = static_cast<unsigned>(ops.at(2));
         item = ops.at(0) ? DILocation::getDistinct(context_, line, column, scope, inlinedAt)
                          : DILocation::get(context_, line, column, scope, inlinedAt);
@@ -847,7 +929,8 @@ private:
       case METADATA_NAMED_NODE: {
         need(haveName && !pendingName.empty(), "named metadata without a name");
         // LLVM 14's printer cannot print a name whose first byte is above 127.
-        need(static_cast<unsigned char>(pendingName[0]) < 128, "named metadata name starts with a byte above 127");
+        need(static_cast<unsigned char>(pendingName[0]) < 128,
+             "named metadata name starts with a byte above 127");
         NamedMDNode *named = module_->getOrInsertNamedMetadata(pendingName);
         namedOperands_.emplace_back(named, r.values);
         haveName = false;
@@ -866,7 +949,8 @@ private:
     }
     need(forwardMetadata_.empty(), "metadata forward reference never defined");
     for (DILocation *location : locations_)
-      need(location->getRawScope() && isa<MDNode>(location->getRawScope()), "location scope is not a node");
+      need(location->getRawScope() && isa<MDNode>(location->getRawScope()),
+           "location scope is not a node");
     for (auto &[named, ids] : namedOperands_)
       for (uint64_t id : ids) {
         need(id < metadata_.size(), "named metadata operand out of range");
@@ -878,8 +962,8 @@ private:
   }
 
   MDNode *nodeAt(uint64_t id) {
-    need(id < metadata_.size() && isa<MDNode>(metadata_[id]), "metadata number " + std::to_string(id) +
-                                                                   " is not a node");
+    need(id < metadata_.size() && isa<MDNode>(metadata_[id]),
+         "metadata number " + std::to_string(id) + " is not a node");
     return cast<MDNode>(metadata_[id]);
   }
 
@@ -910,11 +994,13 @@ private:
           readValueNames(sub, true);
         } else if (sub.id == METADATA_ATTACHMENT_ID) {
           for (const StreamRecord &r : sub.records) {
-            need(r.code == METADATA_ATTACHMENT && r.values.size() % 2 == 1, "malformed attachment record");
+            need(r.code == METADATA_ATTACHMENT && r.values.size() % 2 == 1,
+                 "malformed attachment record");
             need(r.values[0] < instructions.size(), "attachment of an unknown instruction");
             for (size_t i = 1; i < r.values.size(); i += 2) {
               need(r.values[i] > 0 && r.values[i] < kMetadataKindCount, "invalid attachment kind");
-              instructions[r.values[0]]->setMetadata(kMetadataKindNames[r.values[i]], nodeAt(r.values[i + 1]));
+              instructions[r.values[0]]->setMetadata(kMetadataKindNames[r.values[i]],
+                                                     nodeAt(r.values[i + 1]));
             }
           }
         } else {
@@ -924,7 +1010,8 @@ private:
       }
       const StreamRecord &r = block.records[static_cast<size_t>(entry)];
       if (r.code == FUNC_CODE_DECLAREBLOCKS) {
-        need(!declared && r.values.size() == 1 && r.values[0] > 0 && r.values[0] <= block.records.size(),
+        need(!declared && r.values.size() == 1 && r.values[0] > 0 &&
+                 r.values[0] <= block.records.size(),
              "malformed block-count record");
         for (uint64_t i = 0; i < r.values[0]; ++i)
           blocks.push_back(BasicBlock::Create(context_, "", &function));
@@ -935,7 +1022,8 @@ private:
         need(last != nullptr, "debug location before any instruction");
         if (r.code == FUNC_CODE_DEBUG_LOC) {
           Operands ops{r, "debug location"};
-          need(ops.size() == 4 && ops.at(0) <= 0xFFFFFFFF && ops.at(1) <= 0xFFFF, "malformed debug location");
+          need(ops.size() == 4 && ops.at(0) <= 0xFFFFFFFF && ops.at(1) <= 0xFFFF,
+               "malformed debug location");
           MDNode *scope = nodeAt(ops.at(2));
           MDNode *inlinedAt = ops.at(3) ? nodeAt(ops.at(3) - 1) : nullptr;
           lastLocation = DILocation::get(context_, static_cast<unsigned>(ops.at(0)),
@@ -984,7 +1072,8 @@ private:
     return blocks[id];
   }
 
-  Instruction *readInstruction(const StreamRecord &r, Function &function, const std::vector<BasicBlock *> &blocks) {
+  Instruction *readInstruction(const StreamRecord &r, Function &function,
+                               const std::vector<BasicBlock *> &blocks) {
     Operands ops{r, "instruction"};
     switch (r.code) {
     case FUNC_CODE_INST_BINOP: {
@@ -1017,8 +1106,9 @@ private:
       Type *source = pointer->getNonOpaquePointerElementType();
       ArrayRef<Value *> indices(operands.data() + 1, operands.size() - 1);
       checkIndices(source, indices);
-      return r.code == FUNC_CODE_INST_INBOUNDS_GEP ? GetElementPtrInst::CreateInBounds(source, operands[0], indices)
-                                                   : GetElementPtrInst::Create(source, operands[0], indices);
+      return r.code == FUNC_CODE_INST_INBOUNDS_GEP
+                 ? GetElementPtrInst::CreateInBounds(source, operands[0], indices)
+                 : GetElementPtrInst::Create(source, operands[0], indices);
     }
     case FUNC_CODE_INST_SELECT: {
       Value *t = valueWithType(ops);
@@ -1114,13 +1204,14 @@ private:
       Value *count = valueAt(ops.pop(), nullptr);
       need(count->getType()->isIntegerTy(), "stack allocation count is not an integer");
       MaybeAlign align = alignmentOfCode(ops.pop());
-      return new AllocaInst(pointer->getNonOpaquePointerElementType(), pointer->getAddressSpace(), count,
-                            align.valueOrOne());
+      return new AllocaInst(pointer->getNonOpaquePointerElementType(), pointer->getAddressSpace(),
+                            count, align.valueOrOne());
     }
     case FUNC_CODE_INST_LOAD: {
       Value *address = valueWithType(ops);
       auto *pointer = dyn_cast<PointerType>(address->getType());
-      need(pointer && !pointer->isOpaque() && pointer->getNonOpaquePointerElementType()->isSized() &&
+      need(pointer && !pointer->isOpaque() &&
+               pointer->getNonOpaquePointerElementType()->isSized() &&
                isValueType(pointer->getNonOpaquePointerElementType()),
            "load through a non-pointer");
       MaybeAlign align = alignmentOfCode(ops.pop());
@@ -1136,14 +1227,16 @@ private:
         isVolatile = packed & 1, flags.evenAccess = packed & 2, flags.typeChanged = packed & 4;
       }
       need(!ops.more(), "too many operands in load record");
-      auto *load = new LoadInst(pointer->getNonOpaquePointerElementType(), address, "", isVolatile, align.valueOrOne());
+      auto *load = new LoadInst(pointer->getNonOpaquePointerElementType(), address, "", isVolatile,
+                                align.valueOrOne());
       noteFlags(load, flags);
       return load;
     }
     case FUNC_CODE_INST_STORE: {
       Value *address = valueWithType(ops);
       auto *pointer = dyn_cast<PointerType>(address->getType());
-      need(pointer && !pointer->isOpaque() && isValueType(pointer->getNonOpaquePointerElementType()) &&
+      need(pointer && !pointer->isOpaque() &&
+               isValueType(pointer->getNonOpaquePointerElementType()) &&
                pointer->getNonOpaquePointerElementType()->isSized(),
            "store through a non-pointer");
       Value *value = valueAt(ops.pop(), pointer->getNonOpaquePointerElementType());
@@ -1159,7 +1252,8 @@ private:
       uint64_t convention = ops.pop();
       Value *callee = valueWithType(ops);
       auto *pointer = dyn_cast<PointerType>(callee->getType());
-      need(pointer && !pointer->isOpaque() && pointer->getNonOpaquePointerElementType()->isFunctionTy(),
+      need(pointer && !pointer->isOpaque() &&
+               pointer->getNonOpaquePointerElementType()->isFunctionTy(),
            "call of a non-function");
       auto *type = cast<FunctionType>(pointer->getNonOpaquePointerElementType());
       std::vector<Value *> args;
@@ -1199,7 +1293,8 @@ private:
       need(!r.values.empty(), "malformed symbol table record");
       std::string name = text(r.values, 1);
       if (r.code == VST_CODE_BBENTRY) {
-        need(inFunction && functionBlocks_ && r.values[0] < functionBlocks_->size(), "basic block name out of range");
+        need(inFunction && functionBlocks_ && r.values[0] < functionBlocks_->size(),
+             "basic block name out of range");
         (*functionBlocks_)[r.values[0]]->setName(name);
         continue;
       }
@@ -1245,8 +1340,8 @@ private:
 
 } // namespace
 
-ReadModule readBitcode(const uint8_t *data, size_t size, LLVMContext &context, const std::string &name,
-                       bool structAlignment) {
+ReadModule readBitcode(const uint8_t *data, size_t size, LLVMContext &context,
+                       const std::string &name, bool structAlignment) {
   StreamBlock root = readBitstream(data, size);
   return ModuleBuilder(context, name, structAlignment).build(root);
 }

@@ -35,8 +35,8 @@ struct ReadModule {
 
 // Reads a whole file; throws BitcodeReadError for a malformed one. `structAlignment` false
 // reads a file written with use-llvm-gcc (struct records without the alignment field).
-ReadModule readBitcode(const uint8_t *data, size_t size, llvm::LLVMContext &context, const std::string &name,
-                       bool structAlignment = true);
+ReadModule readBitcode(const uint8_t *data, size_t size, llvm::LLVMContext &context,
+                       const std::string &name, bool structAlignment = true);
 
 // The notes the writer would carry for a module and its side table (what the reader gives
 // back after a round trip).

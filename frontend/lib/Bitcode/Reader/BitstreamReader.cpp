@@ -68,8 +68,9 @@ public:
   Parser(const uint8_t *data, size_t size) : cursor_(data, size) {}
 
   StreamBlock parseFile() {
-    if (cursor_.remaining() < 32 || cursor_.read(8) != 'B' || cursor_.read(8) != 'C' || cursor_.read(4) != 0x0 ||
-        cursor_.read(4) != 0xC || cursor_.read(4) != 0xE || cursor_.read(4) != 0xD)
+    if (cursor_.remaining() < 32 || cursor_.read(8) != 'B' || cursor_.read(8) != 'C' ||
+        cursor_.read(4) != 0x0 || cursor_.read(4) != 0xC || cursor_.read(4) != 0xE ||
+        cursor_.read(4) != 0xD)
       Cursor::fail("not a bitcode file (the magic 'BC' 0xC0DE is missing)");
     StreamBlock root;
     std::vector<std::shared_ptr<Abbrev>> none;
@@ -201,7 +202,8 @@ private:
     case 2:
       return cursor_.readVbr(static_cast<unsigned>(op.value));
     default: {
-      static const char table[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._";
+      static const char table[] =
+          "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._";
       return static_cast<unsigned char>(table[cursor_.read(6)]);
     }
     }

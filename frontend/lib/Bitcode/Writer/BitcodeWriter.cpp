@@ -16,7 +16,8 @@ using namespace llvm;
 namespace bitcode {
 namespace {
 
-void writeStringRecord(unsigned code, const std::string &text, unsigned abbreviation, BitstreamWriter &stream) {
+void writeStringRecord(unsigned code, const std::string &text, unsigned abbreviation,
+                       BitstreamWriter &stream) {
   std::vector<uint32_t> values;
   for (char c : text)
     values.push_back(static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(c))));
@@ -47,17 +48,18 @@ void writeTypeBlock(const ValueEnumerator &enumerator, BitstreamWriter &stream) 
   unsigned tw = bitLength(enumerator.types().size());
   stream.enterBlock(TYPE_BLOCK_ID, 4);
   using Op = AbbreviationOperand;
-  unsigned pointerAbbrev = stream.defineAbbreviation(
-      std::make_shared<Abbreviation>(Abbreviation{Op::literal(TYPE_CODE_POINTER), Op::fixed(tw), Op::literal(0)}));
+  unsigned pointerAbbrev = stream.defineAbbreviation(std::make_shared<Abbreviation>(
+      Abbreviation{Op::literal(TYPE_CODE_POINTER), Op::fixed(tw), Op::literal(0)}));
   unsigned functionAbbrev = stream.defineAbbreviation(std::make_shared<Abbreviation>(Abbreviation{
       Op::literal(TYPE_CODE_FUNCTION), Op::fixed(1), Op::literal(0), Op::array(), Op::fixed(tw)}));
-  auto structAbbreviation = std::make_shared<Abbreviation>(Abbreviation{Op::literal(TYPE_CODE_STRUCT), Op::fixed(1)});
+  auto structAbbreviation =
+      std::make_shared<Abbreviation>(Abbreviation{Op::literal(TYPE_CODE_STRUCT), Op::fixed(1)});
   if (withAlignment)
     structAbbreviation->add(Op::fixed(4));
   structAbbreviation->add(Op::array()).add(Op::fixed(tw));
   unsigned structAbbrev = stream.defineAbbreviation(structAbbreviation);
-  unsigned arrayAbbrev = stream.defineAbbreviation(
-      std::make_shared<Abbreviation>(Abbreviation{Op::literal(TYPE_CODE_ARRAY), Op::vbr(8), Op::fixed(tw)}));
+  unsigned arrayAbbrev = stream.defineAbbreviation(std::make_shared<Abbreviation>(
+      Abbreviation{Op::literal(TYPE_CODE_ARRAY), Op::vbr(8), Op::fixed(tw)}));
 
   std::vector<uint64_t> values{enumerator.types().size()};
   stream.emitRecord(TYPE_CODE_NUMENTRY, values);
@@ -65,13 +67,27 @@ void writeTypeBlock(const ValueEnumerator &enumerator, BitstreamWriter &stream) 
   for (auto &[type, count] : enumerator.types()) {
     unsigned code = 0, abbreviation = 0;
     switch (type->getTypeID()) {
-    case Type::VoidTyID: code = TYPE_CODE_VOID; break;
-    case Type::FloatTyID: code = TYPE_CODE_FLOAT; break;
-    case Type::DoubleTyID: code = TYPE_CODE_DOUBLE; break;
-    case Type::X86_FP80TyID: code = TYPE_CODE_X86_FP80; break;
-    case Type::FP128TyID: code = TYPE_CODE_FP128; break;
-    case Type::PPC_FP128TyID: code = TYPE_CODE_PPC_FP128; break;
-    case Type::LabelTyID: code = TYPE_CODE_LABEL; break;
+    case Type::VoidTyID:
+      code = TYPE_CODE_VOID;
+      break;
+    case Type::FloatTyID:
+      code = TYPE_CODE_FLOAT;
+      break;
+    case Type::DoubleTyID:
+      code = TYPE_CODE_DOUBLE;
+      break;
+    case Type::X86_FP80TyID:
+      code = TYPE_CODE_X86_FP80;
+      break;
+    case Type::FP128TyID:
+      code = TYPE_CODE_FP128;
+      break;
+    case Type::PPC_FP128TyID:
+      code = TYPE_CODE_PPC_FP128;
+      break;
+    case Type::LabelTyID:
+      code = TYPE_CODE_LABEL;
+      break;
     case Type::IntegerTyID:
       code = TYPE_CODE_INTEGER;
       values.push_back(cast<IntegerType>(type)->getBitWidth());
@@ -181,9 +197,11 @@ void writeModuleInfo(const ValueEnumerator &enumerator, BitstreamWriter &stream)
   unsigned globalAbbrev = 0;
   if (!module.global_empty()) {
     using Op = AbbreviationOperand;
-    auto abbreviation = std::make_shared<Abbreviation>(Abbreviation{
-        Op::literal(MODULE_CODE_GLOBALVAR), Op::fixed(bitLength(maxGlobalType)), Op::fixed(1), Op::vbr(6), Op::fixed(3)});
-    abbreviation->add(maxAlignment == 0 ? Op::literal(0) : Op::fixed(bitLength(alignmentCode(maxAlignment))));
+    auto abbreviation = std::make_shared<Abbreviation>(
+        Abbreviation{Op::literal(MODULE_CODE_GLOBALVAR), Op::fixed(bitLength(maxGlobalType)),
+                     Op::fixed(1), Op::vbr(6), Op::fixed(3)});
+    abbreviation->add(maxAlignment == 0 ? Op::literal(0)
+                                        : Op::fixed(bitLength(alignmentCode(maxAlignment))));
     abbreviation->add(sections.empty() ? Op::literal(0) : Op::fixed(bitLength(sections.size())));
     globalAbbrev = stream.defineAbbreviation(abbreviation);
   }
@@ -276,7 +294,8 @@ std::vector<uint8_t> writeBitcodeBuffer(const Module &module, const ModuleSideTa
 
 void writeBitcodeFile(const Module &module, const ModuleSideTable &side, std::ostream &out) {
   std::vector<uint8_t> buffer = writeBitcodeBuffer(module, side);
-  out.write(reinterpret_cast<const char *>(buffer.data()), static_cast<std::streamsize>(buffer.size()));
+  out.write(reinterpret_cast<const char *>(buffer.data()),
+            static_cast<std::streamsize>(buffer.size()));
   out.flush();
 }
 

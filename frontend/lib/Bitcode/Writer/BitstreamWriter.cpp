@@ -153,7 +153,8 @@ unsigned BitstreamWriter::defineAbbreviation(AbbreviationRef abbreviation) {
   return static_cast<unsigned>(current_.size()) - 1 + FIRST_APPLICATION_ABBREV;
 }
 
-unsigned BitstreamWriter::defineBlockInfoAbbreviation(unsigned blockId, AbbreviationRef abbreviation) {
+unsigned BitstreamWriter::defineBlockInfoAbbreviation(unsigned blockId,
+                                                      AbbreviationRef abbreviation) {
   if (selectedBlockInfoId_ != blockId) {
     std::vector<uint32_t> values{blockId};
     emitRecord(1 /* SETBID */, values);
@@ -190,7 +191,8 @@ void BitstreamWriter::emitScalarOperand(const AbbreviationOperand &op, uint64_t 
 }
 
 template <typename T>
-void BitstreamWriter::emitRecordImpl(unsigned code, std::vector<T> &values, unsigned abbreviationId) {
+void BitstreamWriter::emitRecordImpl(unsigned code, std::vector<T> &values,
+                                     unsigned abbreviationId) {
   if (abbreviationId == 0) {
     emitFixed(UNABBREV_RECORD, width_);
     emitVbr(code, 6);
@@ -222,11 +224,13 @@ void BitstreamWriter::emitRecordImpl(unsigned code, std::vector<T> &values, unsi
   QK_BC_CHECK(r == values.size(), "Not all record operands emitted!");
 }
 
-void BitstreamWriter::emitRecord(unsigned code, std::vector<uint64_t> &values, unsigned abbreviationId) {
+void BitstreamWriter::emitRecord(unsigned code, std::vector<uint64_t> &values,
+                                 unsigned abbreviationId) {
   emitRecordImpl(code, values, abbreviationId);
 }
 
-void BitstreamWriter::emitRecord(unsigned code, std::vector<uint32_t> &values, unsigned abbreviationId) {
+void BitstreamWriter::emitRecord(unsigned code, std::vector<uint32_t> &values,
+                                 unsigned abbreviationId) {
   emitRecordImpl(code, values, abbreviationId);
 }
 

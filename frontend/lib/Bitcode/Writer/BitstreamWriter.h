@@ -13,9 +13,15 @@ enum class Encoding : uint8_t { Fixed = 1, VBR = 2, Array = 3, Char6 = 4 };
 
 class AbbreviationOperand {
 public:
-  static AbbreviationOperand literal(uint64_t value) { return AbbreviationOperand(value, true, Encoding::Fixed); }
-  static AbbreviationOperand fixed(uint64_t width) { return AbbreviationOperand(width, false, Encoding::Fixed); }
-  static AbbreviationOperand vbr(uint64_t width) { return AbbreviationOperand(width, false, Encoding::VBR); }
+  static AbbreviationOperand literal(uint64_t value) {
+    return AbbreviationOperand(value, true, Encoding::Fixed);
+  }
+  static AbbreviationOperand fixed(uint64_t width) {
+    return AbbreviationOperand(width, false, Encoding::Fixed);
+  }
+  static AbbreviationOperand vbr(uint64_t width) {
+    return AbbreviationOperand(width, false, Encoding::VBR);
+  }
   static AbbreviationOperand array() { return AbbreviationOperand(0, false, Encoding::Array); }
   static AbbreviationOperand char6() { return AbbreviationOperand(0, false, Encoding::Char6); }
   // An operand read back from a definition; the encoding number is checked by hasWidth.
@@ -102,7 +108,8 @@ private:
   void writeWord(uint32_t word);
   void emitAbbreviationDefinition(const Abbreviation &abbreviation);
   void emitScalarOperand(const AbbreviationOperand &operand, uint64_t value);
-  template <typename T> void emitRecordImpl(unsigned code, std::vector<T> &values, unsigned abbreviationId);
+  template <typename T>
+  void emitRecordImpl(unsigned code, std::vector<T> &values, unsigned abbreviationId);
   BlockInfo *findBlockInfo(unsigned blockId);
 
   std::vector<uint8_t> &out_;

@@ -40,19 +40,32 @@ unsigned visibilityCode(unsigned visibility) {
 
 unsigned castCode(unsigned opcode) {
   switch (opcode) {
-  case Instruction::Trunc: return CAST_TRUNC;
-  case Instruction::ZExt: return CAST_ZEXT;
-  case Instruction::SExt: return CAST_SEXT;
-  case Instruction::FPToUI: return CAST_FPTOUI;
-  case Instruction::FPToSI: return CAST_FPTOSI;
-  case Instruction::UIToFP: return CAST_UITOFP;
-  case Instruction::SIToFP: return CAST_SITOFP;
-  case Instruction::FPTrunc: return CAST_FPTRUNC;
-  case Instruction::FPExt: return CAST_FPEXT;
-  case Instruction::PtrToInt: return CAST_PTRTOINT;
-  case Instruction::IntToPtr: return CAST_INTTOPTR;
-  case Instruction::BitCast: return CAST_BITCAST;
-  default: QK_BC_FAIL("Unknown cast instruction!");
+  case Instruction::Trunc:
+    return CAST_TRUNC;
+  case Instruction::ZExt:
+    return CAST_ZEXT;
+  case Instruction::SExt:
+    return CAST_SEXT;
+  case Instruction::FPToUI:
+    return CAST_FPTOUI;
+  case Instruction::FPToSI:
+    return CAST_FPTOSI;
+  case Instruction::UIToFP:
+    return CAST_UITOFP;
+  case Instruction::SIToFP:
+    return CAST_SITOFP;
+  case Instruction::FPTrunc:
+    return CAST_FPTRUNC;
+  case Instruction::FPExt:
+    return CAST_FPEXT;
+  case Instruction::PtrToInt:
+    return CAST_PTRTOINT;
+  case Instruction::IntToPtr:
+    return CAST_INTTOPTR;
+  case Instruction::BitCast:
+    return CAST_BITCAST;
+  default:
+    QK_BC_FAIL("Unknown cast instruction!");
   }
 }
 
@@ -60,20 +73,39 @@ unsigned castCode(unsigned opcode) {
 // floating-point division and remainder share the codes of their signed integer forms.
 unsigned binaryOpCode(unsigned opcode) {
   switch (opcode) {
-  case Instruction::Add: case Instruction::FAdd: return BINOP_ADD;
-  case Instruction::Sub: case Instruction::FSub: return BINOP_SUB;
-  case Instruction::Mul: case Instruction::FMul: return BINOP_MUL;
-  case Instruction::UDiv: return BINOP_UDIV;
-  case Instruction::SDiv: case Instruction::FDiv: return BINOP_SDIV;
-  case Instruction::URem: return BINOP_UREM;
-  case Instruction::SRem: case Instruction::FRem: return BINOP_SREM;
-  case Instruction::Shl: return BINOP_SHL;
-  case Instruction::LShr: return BINOP_LSHR;
-  case Instruction::AShr: return BINOP_ASHR;
-  case Instruction::And: return BINOP_AND;
-  case Instruction::Or: return BINOP_OR;
-  case Instruction::Xor: return BINOP_XOR;
-  default: QK_BC_FAIL("Unknown binary instruction!");
+  case Instruction::Add:
+  case Instruction::FAdd:
+    return BINOP_ADD;
+  case Instruction::Sub:
+  case Instruction::FSub:
+    return BINOP_SUB;
+  case Instruction::Mul:
+  case Instruction::FMul:
+    return BINOP_MUL;
+  case Instruction::UDiv:
+    return BINOP_UDIV;
+  case Instruction::SDiv:
+  case Instruction::FDiv:
+    return BINOP_SDIV;
+  case Instruction::URem:
+    return BINOP_UREM;
+  case Instruction::SRem:
+  case Instruction::FRem:
+    return BINOP_SREM;
+  case Instruction::Shl:
+    return BINOP_SHL;
+  case Instruction::LShr:
+    return BINOP_LSHR;
+  case Instruction::AShr:
+    return BINOP_ASHR;
+  case Instruction::And:
+    return BINOP_AND;
+  case Instruction::Or:
+    return BINOP_OR;
+  case Instruction::Xor:
+    return BINOP_XOR;
+  default:
+    QK_BC_FAIL("Unknown binary instruction!");
   }
 }
 

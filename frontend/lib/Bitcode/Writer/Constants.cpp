@@ -85,11 +85,13 @@ unsigned constantExpressionRecord(const ConstantExpr &expr, const ValueEnumerato
     values.insert(values.end(), {value(0), value(1), value(2)});
     return CST_CODE_CE_INSERTELT;
   case Instruction::ShuffleVector:
-    values.insert(values.end(), {value(0), value(1), enumerator.valueId(expr.getShuffleMaskForBitcode())});
+    values.insert(values.end(),
+                  {value(0), value(1), enumerator.valueId(expr.getShuffleMaskForBitcode())});
     return CST_CODE_CE_SHUFFLEVEC;
   case Instruction::ICmp:
   case Instruction::FCmp:
-    values.insert(values.end(), {type(expr.getOperand(0)), value(0), value(1), expr.getPredicate()});
+    values.insert(values.end(),
+                  {type(expr.getOperand(0)), value(0), value(1), expr.getPredicate()});
     return CST_CODE_CE_CMP;
   default:
     QK_BC_CHECK(expr.getNumOperands() == 2, "Unknown constant expr!");
@@ -102,8 +104,8 @@ unsigned constantExpressionRecord(const ConstantExpr &expr, const ValueEnumerato
 
 } // namespace
 
-void writeConstantsBlock(size_t first, size_t end, const ValueEnumerator &enumerator, BitstreamWriter &stream,
-                         bool moduleLevel) {
+void writeConstantsBlock(size_t first, size_t end, const ValueEnumerator &enumerator,
+                         BitstreamWriter &stream, bool moduleLevel) {
   if (first == end)
     return;
   stream.enterBlock(CONSTANTS_BLOCK_ID, 4);
@@ -169,11 +171,12 @@ void writeConstantsBlock(size_t first, size_t end, const ValueEnumerator &enumer
       }
       code = cString ? CST_CODE_CSTRING : CST_CODE_STRING;
       if (moduleLevel)
-        abbreviation = !cString  ? CONSTANTS_STRING_ABBREV
+        abbreviation = !cString   ? CONSTANTS_STRING_ABBREV
                        : char6    ? CONSTANTS_CSTRING_6_ABBREV
                        : sevenBit ? CONSTANTS_CSTRING_7_ABBREV
                                   : CONSTANTS_UNABBREVIATED;
-    } else if (constant && (isa<ConstantAggregate>(constant) || isa<ConstantDataSequential>(constant))) {
+    } else if (constant &&
+               (isa<ConstantAggregate>(constant) || isa<ConstantDataSequential>(constant))) {
       code = CST_CODE_AGGREGATE;
       for (const Constant *element : IRAccess::constantOperands(*constant))
         values.push_back(enumerator.valueId(element));

@@ -25,8 +25,8 @@ enum FunctionAbbreviation : unsigned {
 };
 
 // Appends the operand's value number and, for an operand not written yet, its type number.
-bool pushOperandWithType(const Value *value, unsigned instructionNumber, std::vector<uint64_t> &values,
-                         const ValueEnumerator &enumerator) {
+bool pushOperandWithType(const Value *value, unsigned instructionNumber,
+                         std::vector<uint64_t> &values, const ValueEnumerator &enumerator) {
   unsigned id = enumerator.valueId(value);
   values.push_back(id);
   if (id < instructionNumber)
@@ -39,8 +39,8 @@ uint64_t alignmentCode(uint64_t alignment) {
   return alignment == 0 ? 0 : bitLength(alignment);
 }
 
-void pushCallArguments(const CallBase &call, unsigned instructionNumber, std::vector<uint64_t> &values,
-                       const ValueEnumerator &enumerator) {
+void pushCallArguments(const CallBase &call, unsigned instructionNumber,
+                       std::vector<uint64_t> &values, const ValueEnumerator &enumerator) {
   FunctionType *type = call.getFunctionType();
   unsigned fixed = type->getNumParams();
   for (unsigned i = 0; i < call.arg_size(); ++i) {
@@ -51,12 +51,15 @@ void pushCallArguments(const CallBase &call, unsigned instructionNumber, std::ve
   }
 }
 
-void writeInstructionRecord(const Instruction &inst, unsigned instructionNumber, ValueEnumerator &enumerator,
-                            BitstreamWriter &stream, std::vector<uint64_t> &values) {
+void writeInstructionRecord(const Instruction &inst, unsigned instructionNumber,
+                            ValueEnumerator &enumerator, BitstreamWriter &stream,
+                            std::vector<uint64_t> &values) {
   enumerator.assignInstructionId(&inst);
   const IRAccess &ir = enumerator.ir();
   auto value = [&](const Value *v) { values.push_back(enumerator.valueId(v)); };
-  auto withType = [&](const Value *v) { return pushOperandWithType(v, instructionNumber, values, enumerator); };
+  auto withType = [&](const Value *v) {
+    return pushOperandWithType(v, instructionNumber, values, enumerator);
+  };
   unsigned code = 0, abbreviation = 0;
   unsigned opcode = inst.getOpcode();
 
@@ -147,7 +150,8 @@ void writeInstructionRecord(const Instruction &inst, unsigned instructionNumber,
         abbreviation = FUNCTION_INST_LOAD_ABBREV;
       } else {
         values.push_back(alignmentCode(load.getAlign().value()));
-        values.push_back((load.isVolatile() ? 1 : 0) | (flags.evenAccess ? 2 : 0) | (flags.typeChanged ? 4 : 0));
+        values.push_back((load.isVolatile() ? 1 : 0) | (flags.evenAccess ? 2 : 0) |
+                         (flags.typeChanged ? 4 : 0));
       }
       break;
     }
@@ -158,11 +162,13 @@ void writeInstructionRecord(const Instruction &inst, unsigned instructionNumber,
       withType(store.getPointerOperand());
       value(store.getValueOperand());
       values.push_back(alignmentCode(store.getAlign().value()));
-      values.push_back((store.isVolatile() ? 1 : 0) | (flags.evenAccess ? 2 : 0) | (flags.typeChanged ? 4 : 0));
+      values.push_back((store.isVolatile() ? 1 : 0) | (flags.evenAccess ? 2 : 0) |
+                       (flags.typeChanged ? 4 : 0));
       break;
     }
     case Instruction::GetElementPtr:
-      code = cast<GEPOperator>(inst).isInBounds() ? FUNC_CODE_INST_INBOUNDS_GEP : FUNC_CODE_INST_GEP;
+      code =
+          cast<GEPOperator>(inst).isInBounds() ? FUNC_CODE_INST_INBOUNDS_GEP : FUNC_CODE_INST_GEP;
       for (const Use &op : inst.operands())
         withType(op.get());
       break;
@@ -231,7 +237,8 @@ void writeInstructionRecord(const Instruction &inst, unsigned instructionNumber,
 
 } // namespace
 
-void writeFunctionBlock(const Function &function, ValueEnumerator &enumerator, BitstreamWriter &stream) {
+void writeFunctionBlock(const Function &function, ValueEnumerator &enumerator,
+                        BitstreamWriter &stream) {
   stream.enterBlock(FUNCTION_BLOCK_ID, 4);
   enumerator.enterFunction(function);
   std::vector<uint64_t> values{enumerator.blocks().size()};

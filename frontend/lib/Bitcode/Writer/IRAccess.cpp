@@ -16,7 +16,8 @@ using namespace llvm;
 
 namespace bitcode {
 
-IRAccess::IRAccess(const Module &module, const ModuleSideTable &side) : module_(module), side_(side) {
+IRAccess::IRAccess(const Module &module, const ModuleSideTable &side)
+    : module_(module), side_(side) {
   SmallVector<StringRef, 32> names;
   module.getContext().getMDKindNames(names);
   for (StringRef name : names)
@@ -91,7 +92,8 @@ bool IRAccess::isStringArray(const Constant &constant) {
   if (isa<ConstantDataArray>(constant))
     return true;
   if (auto *array = dyn_cast<ConstantArray>(&constant))
-    return std::all_of(array->op_begin(), array->op_end(), [](const Use &u) { return isa<ConstantInt>(u.get()); });
+    return std::all_of(array->op_begin(), array->op_end(),
+                       [](const Use &u) { return isa<ConstantInt>(u.get()); });
   return false;
 }
 
@@ -145,10 +147,18 @@ namespace {
 uint32_t attributeWord(const AttributeSet &set) {
   uint32_t word = 0;
   static const std::pair<Attribute::AttrKind, uint32_t> kinds[] = {
-      {Attribute::ZExt, ATTR_ZEROEXT},         {Attribute::SExt, ATTR_SIGNEXT},         {Attribute::NoReturn, ATTR_NORETURN},
-      {Attribute::InReg, ATTR_INREG},       {Attribute::StructRet, ATTR_SRET}, {Attribute::NoUnwind, ATTR_NOUNWIND},
-      {Attribute::NoAlias, ATTR_NOALIAS},   {Attribute::ByVal, ATTR_BYVAL},       {Attribute::Nest, ATTR_NEST},
-      {Attribute::ReadNone, ATTR_READNONE}, {Attribute::ReadOnly, ATTR_READONLY}, {Attribute::NoInline, ATTR_NOINLINE},
+      {Attribute::ZExt, ATTR_ZEROEXT},
+      {Attribute::SExt, ATTR_SIGNEXT},
+      {Attribute::NoReturn, ATTR_NORETURN},
+      {Attribute::InReg, ATTR_INREG},
+      {Attribute::StructRet, ATTR_SRET},
+      {Attribute::NoUnwind, ATTR_NOUNWIND},
+      {Attribute::NoAlias, ATTR_NOALIAS},
+      {Attribute::ByVal, ATTR_BYVAL},
+      {Attribute::Nest, ATTR_NEST},
+      {Attribute::ReadNone, ATTR_READNONE},
+      {Attribute::ReadOnly, ATTR_READONLY},
+      {Attribute::NoInline, ATTR_NOINLINE},
       {Attribute::AlwaysInline, ATTR_ALWAYSINLINE},
   };
   for (auto [kind, bit] : kinds)
@@ -187,7 +197,8 @@ std::vector<std::pair<std::string, Type *>> IRAccess::typeNames() const {
   for (StructType *type : module_.getIdentifiedStructTypes())
     if (type->hasName())
       names.emplace_back(type->getName().str(), type);
-  std::sort(names.begin(), names.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+  std::sort(names.begin(), names.end(),
+            [](const auto &a, const auto &b) { return a.first < b.first; });
   return names;
 }
 
@@ -211,7 +222,8 @@ unsigned IRAccess::metadataItemKind(const Metadata &item) {
   QK_BC_FAIL("Invalid metadata kind");
 }
 
-std::vector<std::pair<unsigned, const MDNode *>> IRAccess::attachments(const Instruction &inst) const {
+std::vector<std::pair<unsigned, const MDNode *>>
+IRAccess::attachments(const Instruction &inst) const {
   SmallVector<std::pair<unsigned, MDNode *>, 4> all;
   inst.getAllMetadataOtherThanDebugLoc(all);
   std::vector<std::pair<unsigned, const MDNode *>> result;

@@ -56,7 +56,8 @@ public:
   static unsigned metadataItemKind(const llvm::Metadata &item);
   // Attachments other than the debug location, as (kind number, node) in ascending kind
   // number.
-  std::vector<std::pair<unsigned, const llvm::MDNode *>> attachments(const llvm::Instruction &inst) const;
+  std::vector<std::pair<unsigned, const llvm::MDNode *>>
+  attachments(const llvm::Instruction &inst) const;
 
 private:
   const llvm::Module &module_;

@@ -23,8 +23,9 @@ void writeNodeRecord(const MDNode &node, const ValueEnumerator &enumerator, Bits
   values.clear();
 }
 
-void writeLocationRecord(const DILocation &location, const ValueEnumerator &enumerator, BitstreamWriter &stream,
-                         unsigned abbreviation, std::vector<uint64_t> &values) {
+void writeLocationRecord(const DILocation &location, const ValueEnumerator &enumerator,
+                         BitstreamWriter &stream, unsigned abbreviation,
+                         std::vector<uint64_t> &values) {
   values.push_back(location.isDistinct() ? 1 : 0);
   values.push_back(location.getLine());
   values.push_back(location.getColumn());
@@ -57,11 +58,12 @@ void writeModuleMetadata(const ValueEnumerator &enumerator, BitstreamWriter &str
     stringAbbrev = stream.defineAbbreviation(std::make_shared<Abbreviation>(
         Abbreviation{Op::literal(METADATA_STRING), Op::array(), Op::fixed(8)}));
   if (enumerator.hasLocationNode())
-    locationAbbrev = stream.defineAbbreviation(std::make_shared<Abbreviation>(Abbreviation{
-        Op::literal(METADATA_LOCATION), Op::fixed(1), Op::vbr(6), Op::vbr(8), Op::vbr(6), Op::vbr(6)}));
+    locationAbbrev = stream.defineAbbreviation(std::make_shared<Abbreviation>(
+        Abbreviation{Op::literal(METADATA_LOCATION), Op::fixed(1), Op::vbr(6), Op::vbr(8),
+                     Op::vbr(6), Op::vbr(6)}));
   if (hasNamed)
-    nameAbbrev = stream.defineAbbreviation(
-        std::make_shared<Abbreviation>(Abbreviation{Op::literal(METADATA_NAME), Op::array(), Op::fixed(8)}));
+    nameAbbrev = stream.defineAbbreviation(std::make_shared<Abbreviation>(
+        Abbreviation{Op::literal(METADATA_NAME), Op::array(), Op::fixed(8)}));
 
   std::vector<uint64_t> values;
   values.reserve(64);

@@ -20,19 +20,34 @@ void writeAbbreviationInfoBlock(const ValueEnumerator &enumerator, BitstreamWrit
   };
   const Entry entries[] = {
       {VALUE_SYMTAB_BLOCK_ID, 4, {Op::fixed(3), Op::vbr(8), Op::array(), Op::fixed(8)}},
-      {VALUE_SYMTAB_BLOCK_ID, 5, {Op::literal(VST_CODE_ENTRY), Op::vbr(8), Op::array(), Op::fixed(7)}},
-      {VALUE_SYMTAB_BLOCK_ID, 6, {Op::literal(VST_CODE_ENTRY), Op::vbr(8), Op::array(), Op::char6()}},
-      {VALUE_SYMTAB_BLOCK_ID, 7, {Op::literal(VST_CODE_BBENTRY), Op::vbr(8), Op::array(), Op::char6()}},
+      {VALUE_SYMTAB_BLOCK_ID,
+       5,
+       {Op::literal(VST_CODE_ENTRY), Op::vbr(8), Op::array(), Op::fixed(7)}},
+      {VALUE_SYMTAB_BLOCK_ID,
+       6,
+       {Op::literal(VST_CODE_ENTRY), Op::vbr(8), Op::array(), Op::char6()}},
+      {VALUE_SYMTAB_BLOCK_ID,
+       7,
+       {Op::literal(VST_CODE_BBENTRY), Op::vbr(8), Op::array(), Op::char6()}},
       {CONSTANTS_BLOCK_ID, 4, {Op::literal(CST_CODE_SETTYPE), Op::fixed(tw)}},
       {CONSTANTS_BLOCK_ID, 5, {Op::literal(CST_CODE_INTEGER), Op::vbr(8)}},
-      {CONSTANTS_BLOCK_ID, 6, {Op::literal(CST_CODE_CE_CAST), Op::fixed(4), Op::fixed(tw), Op::vbr(8)}},
+      {CONSTANTS_BLOCK_ID,
+       6,
+       {Op::literal(CST_CODE_CE_CAST), Op::fixed(4), Op::fixed(tw), Op::vbr(8)}},
       {CONSTANTS_BLOCK_ID, 7, {Op::literal(CST_CODE_NULL)}},
-      {FUNCTION_BLOCK_ID, 4,
-       {Op::literal(FUNC_CODE_INST_LOAD), Op::vbr(6), Op::vbr(4), Op::fixed(1), Op::fixed(1), Op::fixed(1)}},
-      {FUNCTION_BLOCK_ID, 5, {Op::literal(FUNC_CODE_INST_BINOP), Op::vbr(6), Op::vbr(6), Op::fixed(4)}},
-      {FUNCTION_BLOCK_ID, 6,
+      {FUNCTION_BLOCK_ID,
+       4,
+       {Op::literal(FUNC_CODE_INST_LOAD), Op::vbr(6), Op::vbr(4), Op::fixed(1), Op::fixed(1),
+        Op::fixed(1)}},
+      {FUNCTION_BLOCK_ID,
+       5,
+       {Op::literal(FUNC_CODE_INST_BINOP), Op::vbr(6), Op::vbr(6), Op::fixed(4)}},
+      {FUNCTION_BLOCK_ID,
+       6,
        {Op::literal(FUNC_CODE_INST_BINOP), Op::vbr(6), Op::vbr(6), Op::fixed(4), Op::fixed(7)}},
-      {FUNCTION_BLOCK_ID, 7, {Op::literal(FUNC_CODE_INST_CAST), Op::vbr(6), Op::fixed(tw), Op::fixed(4)}},
+      {FUNCTION_BLOCK_ID,
+       7,
+       {Op::literal(FUNC_CODE_INST_CAST), Op::vbr(6), Op::fixed(tw), Op::fixed(4)}},
       {FUNCTION_BLOCK_ID, 8, {Op::literal(FUNC_CODE_INST_RET)}},
       {FUNCTION_BLOCK_ID, 9, {Op::literal(FUNC_CODE_INST_RET), Op::vbr(6)}},
       {FUNCTION_BLOCK_ID, 10, {Op::literal(FUNC_CODE_INST_UNREACHABLE)}},
@@ -40,18 +55,24 @@ void writeAbbreviationInfoBlock(const ValueEnumerator &enumerator, BitstreamWrit
   stream.enterBlock(BLOCKINFO_BLOCK_ID, 2);
   stream.selectNoBlockInfoTarget();
   for (const Entry &entry : entries) {
-    unsigned number = stream.defineBlockInfoAbbreviation(entry.block, std::make_shared<Abbreviation>(entry.abbreviation));
+    unsigned number = stream.defineBlockInfoAbbreviation(
+        entry.block, std::make_shared<Abbreviation>(entry.abbreviation));
     QK_BC_CHECK(number == entry.number, "Unexpected abbrev ordering!");
   }
   stream.exitBlock();
 }
 
 namespace {
-enum VstAbbreviation : unsigned { VST_ENTRY_8 = 4, VST_ENTRY_7 = 5, VST_ENTRY_6 = 6, VST_BBENTRY_6 = 7 };
+enum VstAbbreviation : unsigned {
+  VST_ENTRY_8 = 4,
+  VST_ENTRY_7 = 5,
+  VST_ENTRY_6 = 6,
+  VST_BBENTRY_6 = 7
+};
 }
 
-void writeValueNamesBlock(const std::vector<const Value *> &named, const ValueEnumerator &enumerator,
-                          BitstreamWriter &stream) {
+void writeValueNamesBlock(const std::vector<const Value *> &named,
+                          const ValueEnumerator &enumerator, BitstreamWriter &stream) {
   if (named.empty())
     return;
   stream.enterBlock(VALUE_SYMTAB_BLOCK_ID, 4);
@@ -92,8 +113,9 @@ void writeTypeNamesBlock(const ValueEnumerator &enumerator, BitstreamWriter &str
     return;
   using Op = AbbreviationOperand;
   stream.enterBlock(TYPE_SYMTAB_BLOCK_ID, 3);
-  unsigned abbreviation = stream.defineAbbreviation(std::make_shared<Abbreviation>(Abbreviation{
-      Op::literal(TST_CODE_ENTRY), Op::fixed(bitLength(enumerator.types().size())), Op::array(), Op::fixed(7)}));
+  unsigned abbreviation = stream.defineAbbreviation(std::make_shared<Abbreviation>(
+      Abbreviation{Op::literal(TST_CODE_ENTRY), Op::fixed(bitLength(enumerator.types().size())),
+                   Op::array(), Op::fixed(7)}));
   std::vector<uint64_t> values;
   for (auto &[name, type] : names) {
     bool sevenBit = true;

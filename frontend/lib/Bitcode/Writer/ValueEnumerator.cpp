@@ -68,8 +68,10 @@ ValueEnumerator::ValueEnumerator(const IRAccess &ir) : ir_(ir) {
 
   sortConstants(firstConstant, values_.size());
 
-  std::stable_sort(types_.begin(), types_.end(), [](const auto &a, const auto &b) { return a.second > b.second; });
-  twoEndedPartition(types_.begin(), types_.end(), [](const auto &entry) { return isFirstClassType(*entry.first); });
+  std::stable_sort(types_.begin(), types_.end(),
+                   [](const auto &a, const auto &b) { return a.second > b.second; });
+  twoEndedPartition(types_.begin(), types_.end(),
+                    [](const auto &entry) { return isFirstClassType(*entry.first); });
   for (size_t i = 0; i < types_.size(); ++i)
     typeMap_[types_[i].first] = static_cast<unsigned>(i + 1);
 }
@@ -192,12 +194,13 @@ void ValueEnumerator::renumberValues(size_t first, size_t end) {
 void ValueEnumerator::sortConstants(size_t first, size_t end) {
   if (end - first < 2)
     return;
-  std::stable_sort(values_.begin() + first, values_.begin() + end, [this](const auto &a, const auto &b) {
-    unsigned ta = typeMap_.at(a.first->getType()), tb = typeMap_.at(b.first->getType());
-    if (ta != tb)
-      return ta < tb;
-    return a.second > b.second;
-  });
+  std::stable_sort(
+      values_.begin() + first, values_.begin() + end, [this](const auto &a, const auto &b) {
+        unsigned ta = typeMap_.at(a.first->getType()), tb = typeMap_.at(b.first->getType());
+        if (ta != tb)
+          return ta < tb;
+        return a.second > b.second;
+      });
   twoEndedPartition(values_.begin() + first, values_.begin() + end,
                     [](const auto &entry) { return entry.first->getType()->isIntegerTy(); });
   renumberValues(first, end);
@@ -238,7 +241,8 @@ void ValueEnumerator::enterFunction(const Function &function) {
 void ValueEnumerator::leaveFunction() {
   for (size_t i = moduleValueCount_; i < values_.size(); ++i)
     valueMap_.erase(values_[i].first);
-  QK_BC_CHECK(metadataList_.size() == moduleMetadataCount_, "function-local metadata\x82\xcd\x96\xa2\x83T\x83|\x81[\x83g");
+  QK_BC_CHECK(metadataList_.size() == moduleMetadataCount_,
+              "function-local metadata\x82\xcd\x96\xa2\x83T\x83|\x81[\x83g");
   for (const BasicBlock *block : blocks_)
     valueMap_.erase(block);
   values_.resize(moduleValueCount_);

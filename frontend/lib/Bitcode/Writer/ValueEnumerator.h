@@ -42,7 +42,9 @@ public:
   int dropTrailingAggregates();
   void enterFunction(const llvm::Function &function);
   void leaveFunction();
-  std::pair<unsigned, unsigned> functionConstantRange() const { return {firstFunctionConstant_, firstInstruction_}; }
+  std::pair<unsigned, unsigned> functionConstantRange() const {
+    return {firstFunctionConstant_, firstInstruction_};
+  }
   unsigned firstInstruction() const { return firstInstruction_; }
 
   const TypeList &types() const { return types_; }
@@ -87,7 +89,8 @@ private:
 
 // Two-ended partition of [first, last): elements passing `test` to the front. The order
 // within the two groups is not kept.
-template <typename Iterator, typename Test> void twoEndedPartition(Iterator first, Iterator last, Test test) {
+template <typename Iterator, typename Test>
+void twoEndedPartition(Iterator first, Iterator last, Test test) {
   Iterator left = first, right = last;
   for (;;) {
     while (left != right && test(*left))

@@ -30,13 +30,13 @@ unsigned bitLength(uint64_t value);
 // Block-info abbreviations and symbol tables.
 void writeAbbreviationInfoBlock(const ValueEnumerator &enumerator, BitstreamWriter &stream);
 // Names of a module (global values) or of a function (arguments, blocks, instructions).
-void writeValueNamesBlock(const std::vector<const llvm::Value *> &named, const ValueEnumerator &enumerator,
-                          BitstreamWriter &stream);
+void writeValueNamesBlock(const std::vector<const llvm::Value *> &named,
+                          const ValueEnumerator &enumerator, BitstreamWriter &stream);
 void writeTypeNamesBlock(const ValueEnumerator &enumerator, BitstreamWriter &stream);
 
 // Constants.
-void writeConstantsBlock(size_t first, size_t end, const ValueEnumerator &enumerator, BitstreamWriter &stream,
-                         bool moduleLevel);
+void writeConstantsBlock(size_t first, size_t end, const ValueEnumerator &enumerator,
+                         BitstreamWriter &stream, bool moduleLevel);
 void writeModuleLevelConstants(const ValueEnumerator &enumerator, BitstreamWriter &stream);
 
 // Metadata.
@@ -46,6 +46,7 @@ void writeMetadataAttachments(const llvm::Function &function, const ValueEnumera
                               BitstreamWriter &stream);
 
 // Function blocks.
-void writeFunctionBlock(const llvm::Function &function, ValueEnumerator &enumerator, BitstreamWriter &stream);
+void writeFunctionBlock(const llvm::Function &function, ValueEnumerator &enumerator,
+                        BitstreamWriter &stream);
 
 } // namespace bitcode

@@ -28,7 +28,8 @@ std::string scratchFolder() {
 
 void writeFile(const std::string &path, const std::vector<uint8_t> &bytes) {
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char *>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 void writeFile(const std::string &path, const std::string &text) {
@@ -57,7 +58,8 @@ RunResult run(const std::string &command) {
   return result;
 }
 
-void writeModule(const llvm::Module &module, const bitcode::ModuleSideTable &side, const std::string &path) {
+void writeModule(const llvm::Module &module, const bitcode::ModuleSideTable &side,
+                 const std::string &path) {
   writeFile(path, bitcode::writeBitcodeBuffer(module, side));
 }
 
@@ -72,7 +74,8 @@ std::string binDir() {
 
 int countOf(const std::string &text, const std::string &needle) {
   int count = 0;
-  for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + needle.size()))
+  for (size_t at = text.find(needle); at != std::string::npos;
+       at = text.find(needle, at + needle.size()))
     ++count;
   return count;
 }

@@ -26,7 +26,8 @@ void writeFile(const std::string &path, const std::string &text);
 std::string readFile(const std::string &path);
 RunResult run(const std::string &command);
 // Writes the module's bitcode to `path`.
-void writeModule(const llvm::Module &module, const bitcode::ModuleSideTable &side, const std::string &path);
+void writeModule(const llvm::Module &module, const bitcode::ModuleSideTable &side,
+                 const std::string &path);
 // llvm-bcanalyzer-14 -dump of a file.
 RunResult analyze(const std::string &path);
 std::string binDir();

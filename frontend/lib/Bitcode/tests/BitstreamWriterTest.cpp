@@ -1,7 +1,7 @@
 // The bitstream container: bit order, VBR chunks, blocks and their length words,
 // abbreviations, block-info abbreviations and the internal errors of failed checks.
-#include "lib/Bitcode/BitcodeInternalError.h"
 #include "lib/Bitcode/Writer/BitstreamWriter.h"
+#include "lib/Bitcode/BitcodeInternalError.h"
 
 #include <gtest/gtest.h>
 
@@ -197,7 +197,11 @@ TEST(BitstreamWriter, FailedChecksAreInternalErrors) {
   const Case cases[] = {
       {"Invalid value size!", [](BitstreamWriter &w) { w.emitFixed(0, 33); }},
       {"High bits set!", [](BitstreamWriter &w) { w.emitFixed(16, 4); }},
-      {"Block scope imbalance!", [](BitstreamWriter &w) { w.exitBlock(); w.exitBlock(); }},
+      {"Block scope imbalance!",
+       [](BitstreamWriter &w) {
+         w.exitBlock();
+         w.exitBlock();
+       }},
       {"Not a value Char6 character!", [](BitstreamWriter &w) { BitstreamWriter::char6Code(' '); }},
       {"Invalid abbrev #!",
        [](BitstreamWriter &w) {
@@ -224,7 +228,8 @@ TEST(BitstreamWriter, FailedChecksAreInternalErrors) {
        }},
       {"array op not second to last?",
        [](BitstreamWriter &w) {
-         unsigned id = w.defineAbbreviation(abbrev({Op::literal(5), Op::array(), Op::fixed(8), Op::fixed(8)}));
+         unsigned id = w.defineAbbreviation(
+             abbrev({Op::literal(5), Op::array(), Op::fixed(8), Op::fixed(8)}));
          std::vector<uint64_t> v{1};
          w.emitRecord(5, v, id);
        }},

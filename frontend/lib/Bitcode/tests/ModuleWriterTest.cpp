@@ -64,7 +64,8 @@ TEST(ModuleWriter, EmptyModuleFraming) {
   Fixture f;
   std::vector<uint8_t> bytes = writeBitcodeBuffer(f.module, f.side);
   ASSERT_GE(bytes.size(), 4u);
-  EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 4), (std::vector<uint8_t>{0x42, 0x43, 0xC0, 0xDE}));
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 4),
+            (std::vector<uint8_t>{0x42, 0x43, 0xC0, 0xDE}));
   EXPECT_EQ(bytes.size() % 4, 0u);
   DumpBlock module = f.write();
   std::vector<unsigned> ids;
@@ -93,10 +94,12 @@ TEST(ModuleWriter, WorkedExampleRecords) {
   Fixture f;
   f.module.setTargetTriple("i386-mingw32");
   f.side.dataLayout = "e-p:32:32:32-n32-a0:0:1-f80:32:32";
-  new GlobalVariable(f.module, f.i32, false, GlobalValue::ExternalLinkage, ConstantInt::get(f.i32, 5), "g");
+  new GlobalVariable(f.module, f.i32, false, GlobalValue::ExternalLinkage,
+                     ConstantInt::get(f.i32, 5), "g");
   Function *fn = f.function("f", f.i32, {f.i32});
   BasicBlock *entry = BasicBlock::Create(f.context, "", fn);
-  auto *sum = BinaryOperator::Create(Instruction::Add, fn->getArg(0), ConstantInt::get(f.i32, 1), "", entry);
+  auto *sum = BinaryOperator::Create(Instruction::Add, fn->getArg(0), ConstantInt::get(f.i32, 1),
+                                     "", entry);
   ReturnInst::Create(f.context, sum, entry);
   DumpBlock m = f.write();
 
@@ -104,11 +107,11 @@ TEST(ModuleWriter, WorkedExampleRecords) {
   ASSERT_EQ(types.records.size(), 6u);
   EXPECT_EQ(types.records[0].code, TYPE_CODE_NUMENTRY);
   EXPECT_EQ(types.records[0].ops, Ops{5});
-  EXPECT_EQ(types.records[1].ops, Ops{32});                    // i32
-  EXPECT_EQ(types.records[2].ops, (Ops{0, 0}));                // i32*
+  EXPECT_EQ(types.records[1].ops, Ops{32});     // i32
+  EXPECT_EQ(types.records[2].ops, (Ops{0, 0})); // i32*
   EXPECT_EQ(types.records[2].abbreviation, 4u);
-  EXPECT_EQ(types.records[3].ops, (Ops{3, 0}));                // i32 (i32)*
-  EXPECT_EQ(types.records[4].ops, (Ops{0, 0, 0, 0}));          // i32 (i32)
+  EXPECT_EQ(types.records[3].ops, (Ops{3, 0}));       // i32 (i32)*
+  EXPECT_EQ(types.records[4].ops, (Ops{0, 0, 0, 0})); // i32 (i32)
   EXPECT_EQ(types.records[4].abbreviation, 5u);
   EXPECT_EQ(types.records[5].code, TYPE_CODE_VOID);
 
@@ -175,7 +178,8 @@ TEST(ModuleWriter, TypeRecords) {
   new GlobalVariable(f.module, opaque, false, GlobalValue::ExternalLinkage, nullptr, "o");
   new GlobalVariable(f.module, f.i32, false, GlobalValue::ExternalLinkage, nullptr, "far", nullptr,
                      GlobalValue::NotThreadLocal, 1);
-  new GlobalVariable(f.module, ArrayType::get(f.i32, 3), false, GlobalValue::ExternalLinkage, nullptr, "arr");
+  new GlobalVariable(f.module, ArrayType::get(f.i32, 3), false, GlobalValue::ExternalLinkage,
+                     nullptr, "arr");
   DumpBlock m = f.write();
   const DumpBlock &types = only(m.sub(TYPE_BLOCK_ID));
   auto structs = types.withCode(TYPE_CODE_STRUCT);
@@ -213,7 +217,8 @@ TEST(ModuleWriter, TypeRecords) {
 TEST(ModuleWriter, AttributeBlockAndFunctionRecord) {
   Fixture f;
   Function *fn = f.function("f");
-  f.side.attributes[fn] = {{0, ATTR_NOUNWIND | ATTR_INLINEASM}, {1, ATTR_SIGNEXT | (4u << ATTR_ALIGNMENT_SHIFT)}};
+  f.side.attributes[fn] = {{0, ATTR_NOUNWIND | ATTR_INLINEASM},
+                           {1, ATTR_SIGNEXT | (4u << ATTR_ALIGNMENT_SHIFT)}};
   fn->setCallingConv(CallingConv::X86_StdCall);
   fn->setGC("shadow");
   DumpBlock m = f.write();
@@ -227,7 +232,8 @@ TEST(ModuleWriter, AttributeBlockAndFunctionRecord) {
 
 TEST(ModuleWriter, ModuleLevelConstants) {
   Fixture f;
-  Type *i1 = Type::getInt1Ty(f.context), *i64 = Type::getInt64Ty(f.context), *i128 = Type::getIntNTy(f.context, 128);
+  Type *i1 = Type::getInt1Ty(f.context), *i64 = Type::getInt64Ty(f.context),
+       *i128 = Type::getIntNTy(f.context, 128);
   Type *d = Type::getDoubleTy(f.context);
   auto global = [&](Constant *init) {
     new GlobalVariable(f.module, init->getType(), true, GlobalValue::InternalLinkage, init, "");
@@ -274,8 +280,9 @@ TEST(ModuleWriter, ModuleLevelConstants) {
 TEST(ModuleWriter, PurgeRecordAfterTrailingAggregates) {
   Fixture f;
   StructType *pair = StructType::get(f.context, {f.i32, f.i32});
-  new GlobalVariable(f.module, pair, false, GlobalValue::ExternalLinkage,
-                     ConstantStruct::get(pair, {ConstantInt::get(f.i32, 1), ConstantInt::get(f.i32, 2)}), "p");
+  new GlobalVariable(
+      f.module, pair, false, GlobalValue::ExternalLinkage,
+      ConstantStruct::get(pair, {ConstantInt::get(f.i32, 1), ConstantInt::get(f.i32, 2)}), "p");
   Function *fn = f.function("f", nullptr, {f.i32});
   ReturnInst::Create(f.context, BasicBlock::Create(f.context, "", fn));
   DumpBlock m = f.write();
@@ -293,8 +300,8 @@ TEST(ModuleWriter, InstructionRecords) {
   Type *i8 = Type::getInt8Ty(f.context);
   auto *g = new GlobalVariable(f.module, f.i32, false, GlobalValue::ExternalLinkage, nullptr, "g");
   Function *callee = f.function("callee", nullptr, {f.i32});
-  Function *variadic = Function::Create(FunctionType::get(f.voidType, {f.i32}, true), GlobalValue::ExternalLinkage,
-                                        "printf_like", f.module);
+  Function *variadic = Function::Create(FunctionType::get(f.voidType, {f.i32}, true),
+                                        GlobalValue::ExternalLinkage, "printf_like", f.module);
   Function *fn = f.function("f", f.i32, {f.i32});
   BasicBlock *entry = BasicBlock::Create(f.context, "entry", fn);
   BasicBlock *later = BasicBlock::Create(f.context, "bb-2", fn);
@@ -348,7 +355,8 @@ TEST(ModuleWriter, InstructionRecords) {
 
 TEST(ModuleWriter, ForwardReferencesCarryTheirType) {
   Fixture f;
-  auto *g = new GlobalVariable(f.module, f.i32->getPointerTo(), false, GlobalValue::ExternalLinkage, nullptr, "g");
+  auto *g = new GlobalVariable(f.module, f.i32->getPointerTo(), false, GlobalValue::ExternalLinkage,
+                               nullptr, "g");
   Function *fn = f.function("f");
   BasicBlock *first = BasicBlock::Create(f.context, "", fn);
   BasicBlock *second = BasicBlock::Create(f.context, "", fn);
@@ -378,7 +386,8 @@ TEST(ModuleWriter, DebugLocationsAndAttachments) {
   auto *s1 = new StoreInst(ConstantInt::get(f.i32, 1), slot, entry);
   auto *s2 = new StoreInst(ConstantInt::get(f.i32, 2), slot, entry);
   auto *s3 = new StoreInst(ConstantInt::get(f.i32, 3), slot, entry);
-  for (Instruction *i : {static_cast<Instruction *>(s1), static_cast<Instruction *>(s2), static_cast<Instruction *>(s3)})
+  for (Instruction *i : {static_cast<Instruction *>(s1), static_cast<Instruction *>(s2),
+                         static_cast<Instruction *>(s3)})
     i->setDebugLoc(DebugLoc(location));
   MDNode *tbaa = MDNode::get(f.context, {MDString::get(f.context, "int")});
   s2->setMetadata(LLVMContext::MD_tbaa, tbaa);
@@ -422,17 +431,20 @@ TEST(ModuleWriter, WhatTheDialectCannotHoldIsAnInternalError) {
   ReturnInst::Create(f.context, neg, entry);
   EXPECT_EQ(f.error(), "Unknown instruction!");
   Fixture h;
-  new GlobalVariable(h.module, Type::getHalfTy(h.context), false, GlobalValue::ExternalLinkage, nullptr, "h");
+  new GlobalVariable(h.module, Type::getHalfTy(h.context), false, GlobalValue::ExternalLinkage,
+                     nullptr, "h");
   EXPECT_EQ(h.error(), "Unknown type!");
   Fixture c;
-  new GlobalVariable(c.module, c.i32, false, GlobalValue::CommonLinkage, ConstantInt::get(c.i32, 0), "c");
+  new GlobalVariable(c.module, c.i32, false, GlobalValue::CommonLinkage, ConstantInt::get(c.i32, 0),
+                     "c");
   EXPECT_EQ(c.error(), "Invalid linkage!");
   Fixture b;
   Function *target = b.function("target");
   BasicBlock *label = BasicBlock::Create(b.context, "", target);
   ReturnInst::Create(b.context, label);
   Type *i8p = Type::getInt8PtrTy(b.context);
-  new GlobalVariable(b.module, i8p, false, GlobalValue::ExternalLinkage, BlockAddress::get(target, label), "a");
+  new GlobalVariable(b.module, i8p, false, GlobalValue::ExternalLinkage,
+                     BlockAddress::get(target, label), "a");
   EXPECT_EQ(b.error(), "Unknown constant!");
 }
 
@@ -456,7 +468,8 @@ TEST(ModuleWriter, MetadataAbbreviationsAndLocationRecords) {
   BasicBlock *entry = BasicBlock::Create(g.context, "", fn);
   MDNode *scope = MDNode::getDistinct(g.context, {});
   DILocation *outer = DILocation::get(g.context, 9, 3, scope);
-  ReturnInst::Create(g.context, entry)->setDebugLoc(DebugLoc(DILocation::get(g.context, 2, 5, scope, outer)));
+  ReturnInst::Create(g.context, entry)
+      ->setDebugLoc(DebugLoc(DILocation::get(g.context, 2, 5, scope, outer)));
   DumpBlock n = g.write();
   const DumpBlock &items = *n.sub(METADATA_BLOCK_ID)[0];
   auto locations = items.withCode(METADATA_LOCATION);
@@ -472,11 +485,21 @@ TEST(ModuleWriter, TypeNumberFieldsGrowWithTheTypeCount) {
   // 598 types (i1 ... i299 and their pointers): the type-number fields of the block-info
   // abbreviations are 10 bits wide; with a wrong width the analyzer would decode garbage.
   for (unsigned width = 1; width < 300; ++width)
-    new GlobalVariable(f.module, Type::getIntNTy(f.context, width), false, GlobalValue::ExternalLinkage,
+    new GlobalVariable(f.module, Type::getIntNTy(f.context, width), false,
+                       GlobalValue::ExternalLinkage,
                        ConstantInt::get(Type::getIntNTy(f.context, width), 1), "");
   DumpBlock m = f.write();
   const DumpBlock &types = *m.sub(TYPE_BLOCK_ID)[0];
   EXPECT_EQ(types.records[0].ops, Ops{598}); // 299 integers and their pointers
   for (const DumpRecord *r : m.sub(CONSTANTS_BLOCK_ID)[0]->withCode(CST_CODE_SETTYPE))
     EXPECT_LT(r->ops[0], 598u);
+}
+
+TEST(MetadataKinds, TableOfTwentyKinds) {
+  EXPECT_EQ(kMetadataKindCount, 20u);
+  EXPECT_STREQ(kMetadataKindNames[0], "dbg");
+  EXPECT_STREQ(kMetadataKindNames[10], "llvm.mem.parallel_loop_access");
+  EXPECT_EQ(metadataKindNumber("llvm.loop", 9), 18);
+  EXPECT_EQ(metadataKindNumber("opt.loop.rotated", 16), 19);
+  EXPECT_EQ(metadataKindNumber("type", 4), -1); // an LLVM 14 kind the file does not carry
 }

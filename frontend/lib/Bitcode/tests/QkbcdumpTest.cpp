@@ -26,10 +26,11 @@ std::vector<uint8_t> sampleFile() {
   side.dataLayout = "e-p:32:32:32-i32:32:32-n32-a0:0:1";
   module.setTargetTriple("i386-mingw32");
   Type *i32 = Type::getInt32Ty(context);
-  auto *counter =
-      new GlobalVariable(module, i32, false, GlobalValue::ExternalLinkage, ConstantInt::get(i32, 3), "counter");
+  auto *counter = new GlobalVariable(module, i32, false, GlobalValue::ExternalLinkage,
+                                     ConstantInt::get(i32, 3), "counter");
   counter->setSection("D,L,.data,4,data");
-  Function *next = Function::Create(FunctionType::get(i32, {i32}, false), GlobalValue::ExternalLinkage, "next", module);
+  Function *next = Function::Create(FunctionType::get(i32, {i32}, false),
+                                    GlobalValue::ExternalLinkage, "next", module);
   BasicBlock *entry = BasicBlock::Create(context, "entry", next);
   auto *old = new LoadInst(i32, counter, "old", false, Align(4), entry);
   auto *sum = BinaryOperator::CreateNSWAdd(old, next->getArg(0), "sum", entry);
@@ -57,10 +58,14 @@ TEST(Qkbcdump, PrintsIrThatLlvmAsAndLlcAccept) {
   RunResult dump = run("'" + binDir() + "/qkbcdump' '" + dir + "/t.bc' > '" + dir + "/t.ll'");
   ASSERT_EQ(dump.exitCode, 0) << dump.out;
   std::string ir = readFile(dir + "/t.ll");
-  EXPECT_NE(ir.find("; data layout of the file: \"e-p:32:32:32-i32:32:32-n32-a0:0:1\""), std::string::npos) << ir;
+  EXPECT_NE(ir.find("; data layout of the file: \"e-p:32:32:32-i32:32:32-n32-a0:0:1\""),
+            std::string::npos)
+      << ir;
   EXPECT_NE(ir.find("target datalayout = \"e-p:32:32:32-i32:32:32-n32\""), std::string::npos) << ir;
-  EXPECT_NE(ir.find("@counter = global i32 3, section \"D,L,.data,4,data\""), std::string::npos) << ir;
-  EXPECT_NE(ir.find("store i32 %sum, i32* @counter, align 4 ; evenaccess"), std::string::npos) << ir;
+  EXPECT_NE(ir.find("@counter = global i32 3, section \"D,L,.data,4,data\""), std::string::npos)
+      << ir;
+  EXPECT_NE(ir.find("store i32 %sum, i32* @counter, align 4 ; evenaccess"), std::string::npos)
+      << ir;
   EXPECT_NE(ir.find("%sum = add nsw i32 %old, %0"), std::string::npos) << ir;
   RunResult as = run("llvm-as-14 '" + dir + "/t.ll' -o '" + dir + "/t14.bc'");
   EXPECT_EQ(as.exitCode, 0) << as.out;
@@ -82,10 +87,13 @@ TEST(Qkbcdump, RefusesBadInputWithExitOne) {
     std::string arguments;
     std::string message;
   } cases[] = {
-      {"'" + dir + "/truncated.bc'", "qkbcdump: error: " + dir + "/truncated.bc: malformed bitcode: "},
-      {"'" + dir + "/empty.bc'", "malformed bitcode: not a bitcode file (the magic 'BC' 0xC0DE is missing)"},
+      {"'" + dir + "/truncated.bc'",
+       "qkbcdump: error: " + dir + "/truncated.bc: malformed bitcode: "},
+      {"'" + dir + "/empty.bc'",
+       "malformed bitcode: not a bitcode file (the magic 'BC' 0xC0DE is missing)"},
       {"'" + dir + "/text.bc'", "malformed bitcode: not a bitcode file"},
-      {"'" + dir + "/missing.bc'", "qkbcdump: error: cannot open '" + dir + "/missing.bc': No such file or directory"},
+      {"'" + dir + "/missing.bc'",
+       "qkbcdump: error: cannot open '" + dir + "/missing.bc': No such file or directory"},
       {"", "qkbcdump: error: no input file"},
       {"-x t.bc", "qkbcdump: error: unknown option '-x'"},
   };

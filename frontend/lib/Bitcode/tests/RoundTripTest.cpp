@@ -25,9 +25,9 @@ using namespace bctest;
 
 namespace {
 
-constexpr const char *kFileLayout =
-    "e-p:32:32:32-i1:8:8-i8:8:8-i16:16:16-i32:32:32-i64:32:32-f32:32:32-f64:32:32-v64:64:64-v128:128:128-n32-a0:0:1-"
-    "f80:32:32";
+constexpr const char *kFileLayout = "e-p:32:32:32-i1:8:8-i8:8:8-i16:16:16-i32:32:32-i64:32:32-f32:"
+                                    "32:32-f64:32:32-v64:64:64-v128:128:128-n32-a0:0:1-"
+                                    "f80:32:32";
 
 struct Unit {
   LLVMContext context;
@@ -46,8 +46,10 @@ struct Unit {
     module.setDataLayout(acceptedDataLayout(kFileLayout));
     module.setTargetTriple("i386-mingw32");
   }
-  Function *define(const char *name, Type *result, std::vector<Type *> params, bool varArg = false) {
-    return Function::Create(FunctionType::get(result, params, varArg), GlobalValue::ExternalLinkage, name, module);
+  Function *define(const char *name, Type *result, std::vector<Type *> params,
+                   bool varArg = false) {
+    return Function::Create(FunctionType::get(result, params, varArg), GlobalValue::ExternalLinkage,
+                            name, module);
   }
 };
 
@@ -71,21 +73,23 @@ std::string printed(const Module &module, const PrintNotes &notes) {
 using Builder = std::function<void(Unit &)>;
 
 void scalarCode(Unit &u) {
-  auto *g = new GlobalVariable(u.module, u.i32, false, GlobalValue::ExternalLinkage, ConstantInt::get(u.i32, 7), "g");
+  auto *g = new GlobalVariable(u.module, u.i32, false, GlobalValue::ExternalLinkage,
+                               ConstantInt::get(u.i32, 7), "g");
   g->setAlignment(Align(4));
   Function *f = u.define("arith", u.i32, {u.i32, u.i32, u.f64});
   BasicBlock *entry = BasicBlock::Create(u.context, "entry", f);
   IRBuilder<> b(entry);
   Value *x = f->getArg(0), *y = f->getArg(1), *d = f->getArg(2);
   Value *acc = b.Insert(BinaryOperator::CreateNSWAdd(x, y), "add");
-  for (auto op : {Instruction::Sub, Instruction::Mul, Instruction::UDiv, Instruction::SDiv, Instruction::URem,
-                  Instruction::SRem, Instruction::Shl, Instruction::LShr, Instruction::AShr, Instruction::And,
-                  Instruction::Or, Instruction::Xor})
+  for (auto op : {Instruction::Sub, Instruction::Mul, Instruction::UDiv, Instruction::SDiv,
+                  Instruction::URem, Instruction::SRem, Instruction::Shl, Instruction::LShr,
+                  Instruction::AShr, Instruction::And, Instruction::Or, Instruction::Xor})
     acc = b.Insert(BinaryOperator::Create(op, acc, y));
   auto *exact = BinaryOperator::CreateExactSDiv(acc, x);
   b.Insert(exact);
   Value *fd = d;
-  for (auto op : {Instruction::FAdd, Instruction::FSub, Instruction::FMul, Instruction::FDiv, Instruction::FRem})
+  for (auto op : {Instruction::FAdd, Instruction::FSub, Instruction::FMul, Instruction::FDiv,
+                  Instruction::FRem})
     fd = b.Insert(BinaryOperator::Create(op, fd, ConstantFP::get(u.f64, 2.5)));
   Value *c = b.Insert(new ICmpInst(ICmpInst::ICMP_SLT, exact, ConstantInt::get(u.i32, -3)));
   Value *fc = b.Insert(new FCmpInst(FCmpInst::FCMP_OGT, fd, ConstantFP::get(u.f64, -0.0)));
@@ -110,8 +114,9 @@ void scalarCode(Unit &u) {
 void memoryAndControl(Unit &u) {
   StructType *pair = StructType::create(u.context, {u.i32, u.i16}, "struct.pair");
   u.side.structAlignments[pair] = 4;
-  auto *table = new GlobalVariable(u.module, ArrayType::get(pair, 4), false, GlobalValue::InternalLinkage,
-                                   ConstantAggregateZero::get(ArrayType::get(pair, 4)), "table");
+  auto *table =
+      new GlobalVariable(u.module, ArrayType::get(pair, 4), false, GlobalValue::InternalLinkage,
+                         ConstantAggregateZero::get(ArrayType::get(pair, 4)), "table");
   table->setSection("D,L,.data,4,data");
   Function *f = u.define("control", u.i32, {u.i32});
   BasicBlock *entry = BasicBlock::Create(u.context, "entry", f);
@@ -125,7 +130,8 @@ void memoryAndControl(Unit &u) {
   auto *load = new LoadInst(u.i32, slot, "v", true, Align(4), entry);
   u.side.accessFlags[load] = AccessFlags{true, true};
   auto *element = GetElementPtrInst::CreateInBounds(
-      ArrayType::get(pair, 4), table, {ConstantInt::get(u.i32, 0), load, ConstantInt::get(u.i32, 1)}, "field", entry);
+      ArrayType::get(pair, 4), table,
+      {ConstantInt::get(u.i32, 0), load, ConstantInt::get(u.i32, 1)}, "field", entry);
   new StoreInst(ConstantInt::get(u.i16, 9), element, false, Align(2), entry);
   auto *sw = SwitchInst::Create(load, other, 1, entry);
   sw->addCase(ConstantInt::get(cast<IntegerType>(u.i32), 1), one);
@@ -149,18 +155,20 @@ void callsAndVectors(Unit &u) {
   Function *f = u.define("caller", u.voidType, {u.i8->getPointerTo()});
   f->addFnAttr(Attribute::NoUnwind);
   BasicBlock *entry = BasicBlock::Create(u.context, "entry", f);
-  auto *call = CallInst::Create(callee->getFunctionType(), callee, {ConstantInt::get(u.i32, 1), f->getArg(0)}, "r",
-                                entry);
+  auto *call = CallInst::Create(callee->getFunctionType(), callee,
+                                {ConstantInt::get(u.i32, 1), f->getArg(0)}, "r", entry);
   u.side.attributes[call] = {{1, ATTR_SIGNEXT | ATTR_PAGENO}};
   call->addParamAttr(0, Attribute::SExt);
   call->setTailCall(true);
-  CallInst::Create(vararg->getFunctionType(), vararg, {call, ConstantFP::get(u.f64, 1.5), call}, "", entry);
+  CallInst::Create(vararg->getFunctionType(), vararg, {call, ConstantFP::get(u.f64, 1.5), call}, "",
+                   entry);
   auto *list = new AllocaInst(u.i8->getPointerTo(), 0, "ap", entry);
   new VAArgInst(list, u.i32, "next", entry);
   auto *vectorType = FixedVectorType::get(u.i32, 4);
   auto *vslot = new AllocaInst(vectorType, 0, "vs", entry);
   auto *vector = new LoadInst(vectorType, vslot, "vec", entry);
-  auto *inserted = InsertElementInst::Create(vector, call, ConstantInt::get(u.i32, 2), "ins", entry);
+  auto *inserted =
+      InsertElementInst::Create(vector, call, ConstantInt::get(u.i32, 2), "ins", entry);
   ExtractElementInst::Create(inserted, ConstantInt::get(u.i32, 3), "ext", entry);
   new ShuffleVectorInst(inserted, vector, ArrayRef<int>{3, 2, 1, 0}, "shuf", entry);
   auto *asmType = FunctionType::get(u.voidType, false);
@@ -172,42 +180,52 @@ void constantsAndGlobals(Unit &u) {
   StructType *record = StructType::create(u.context, {u.i8, u.i32, u.f64}, "struct.rec");
   u.side.structAlignments[record] = 8;
   StructType *opaque = StructType::create(u.context, "struct.hidden");
-  auto *str = new GlobalVariable(u.module, ArrayType::get(u.i8, 6), true, GlobalValue::InternalLinkage,
-                                 ConstantDataArray::getString(u.context, "hello"), ".str1");
+  auto *str =
+      new GlobalVariable(u.module, ArrayType::get(u.i8, 6), true, GlobalValue::InternalLinkage,
+                         ConstantDataArray::getString(u.context, "hello"), ".str1");
   str->setSection("C,L,.const,1,const");
   new GlobalVariable(u.module, ArrayType::get(u.i8, 3), true, GlobalValue::InternalLinkage,
                      ConstantDataArray::getString(u.context, "a\xC8\x01", false), "bytes");
-  new GlobalVariable(u.module, record, false, GlobalValue::ExternalLinkage,
-                     ConstantStruct::get(record, {ConstantInt::get(u.i8, 255), ConstantInt::get(u.i32, -1, true),
-                                                  ConstantFP::get(u.f64, 3.25)}),
-                     "rec");
-  new GlobalVariable(u.module, opaque, false, GlobalValue::ExternalLinkage, nullptr, "hidden_thing");
-  auto *wide = new GlobalVariable(u.module, Type::getIntNTy(u.context, 128), false, GlobalValue::WeakAnyLinkage,
+  new GlobalVariable(
+      u.module, record, false, GlobalValue::ExternalLinkage,
+      ConstantStruct::get(record, {ConstantInt::get(u.i8, 255), ConstantInt::get(u.i32, -1, true),
+                                   ConstantFP::get(u.f64, 3.25)}),
+      "rec");
+  new GlobalVariable(u.module, opaque, false, GlobalValue::ExternalLinkage, nullptr,
+                     "hidden_thing");
+  auto *wide = new GlobalVariable(u.module, Type::getIntNTy(u.context, 128), false,
+                                  GlobalValue::WeakAnyLinkage,
                                   ConstantInt::get(u.context, APInt(128, -12345, true)), "wide");
   wide->setVisibility(GlobalValue::HiddenVisibility);
   auto *counter = new GlobalVariable(u.module, u.i32, false, GlobalValue::ExternalLinkage,
                                      ConstantInt::get(u.i32, 0), "counter.3.f");
   counter->setThreadLocal(true);
-  Constant *element = ConstantExpr::getInBoundsGetElementPtr(ArrayType::get(u.i8, 6), str,
-                                                             ArrayRef<Constant *>{ConstantInt::get(u.i32, 0),
-                                                                                  ConstantInt::get(u.i32, 1)});
-  new GlobalVariable(u.module, u.i8->getPointerTo(), false, GlobalValue::ExternalLinkage, element, "p");
+  Constant *element = ConstantExpr::getInBoundsGetElementPtr(
+      ArrayType::get(u.i8, 6), str,
+      ArrayRef<Constant *>{ConstantInt::get(u.i32, 0), ConstantInt::get(u.i32, 1)});
+  new GlobalVariable(u.module, u.i8->getPointerTo(), false, GlobalValue::ExternalLinkage, element,
+                     "p");
   Constant *address = ConstantExpr::getPtrToInt(counter, u.i32);
   new GlobalVariable(u.module, u.i32, false, GlobalValue::ExternalLinkage,
                      ConstantExpr::getAdd(address, ConstantInt::get(u.i32, 4)), "a1");
   new GlobalVariable(u.module, u.i1, false, GlobalValue::ExternalLinkage,
-                     ConstantExpr::getICmp(ICmpInst::ICMP_NE, address, ConstantInt::get(u.i32, 0)), "nz");
-  new GlobalVariable(u.module, u.f32, false, GlobalValue::ExternalLinkage, UndefValue::get(u.f32), "undef");
+                     ConstantExpr::getICmp(ICmpInst::ICMP_NE, address, ConstantInt::get(u.i32, 0)),
+                     "nz");
+  new GlobalVariable(u.module, u.f32, false, GlobalValue::ExternalLinkage, UndefValue::get(u.f32),
+                     "undef");
   new GlobalVariable(u.module, FixedVectorType::get(u.i16, 2), false, GlobalValue::ExternalLinkage,
-                     ConstantVector::get({ConstantInt::get(u.i16, 1), ConstantInt::get(u.i16, 2)}), "vec");
+                     ConstantVector::get({ConstantInt::get(u.i16, 1), ConstantInt::get(u.i16, 2)}),
+                     "vec");
   new GlobalVariable(u.module, u.i32->getPointerTo(1), false, GlobalValue::ExternalLinkage,
                      ConstantPointerNull::get(u.i32->getPointerTo(1)), "far");
   new GlobalVariable(u.module, Type::getX86_FP80Ty(u.context), false, GlobalValue::ExternalLinkage,
                      ConstantFP::get(Type::getX86_FP80Ty(u.context), -1.75), "extended");
-  new GlobalVariable(u.module, u.f32, true, GlobalValue::ExternalLinkage, ConstantFP::get(u.f32, 0.1), "single");
+  new GlobalVariable(u.module, u.f32, true, GlobalValue::ExternalLinkage,
+                     ConstantFP::get(u.f32, 0.1), "single");
   // Expressions on addresses that a static initializer cannot hold, used by a function.
   Function *low = u.define("low", u.i8, {});
-  ReturnInst::Create(u.context, ConstantExpr::getTrunc(address, u.i8), BasicBlock::Create(u.context, "", low));
+  ReturnInst::Create(u.context, ConstantExpr::getTrunc(address, u.i8),
+                     BasicBlock::Create(u.context, "", low));
   Function *max = u.define("max", u.i32, {});
   ReturnInst::Create(u.context,
                      ConstantExpr::getSelect(ConstantExpr::getICmp(ICmpInst::ICMP_UGT, address,
@@ -226,16 +244,19 @@ void metadataAndNames(Unit &u) {
   BasicBlock *exit = BasicBlock::Create(u.context, "exit-block", f);
   MDNode *scope = MDNode::getDistinct(u.context, {MDString::get(u.context, "f")});
   DILocation *at = DILocation::get(u.context, 4, 2, scope);
-  auto *sum = BinaryOperator::Create(Instruction::Add, f->getArg(0), ConstantInt::get(u.i32, 1), "caf\xE9", entry);
+  auto *sum = BinaryOperator::Create(Instruction::Add, f->getArg(0), ConstantInt::get(u.i32, 1),
+                                     "caf\xE9", entry);
   sum->setDebugLoc(DebugLoc(at));
   auto *branch = BranchInst::Create(exit, entry);
   branch->setDebugLoc(DebugLoc(at));
-  MDNode *loop = MDNode::getDistinct(u.context, {MDString::get(u.context, "llvm.loop.unroll.enable")});
+  MDNode *loop =
+      MDNode::getDistinct(u.context, {MDString::get(u.context, "llvm.loop.unroll.enable")});
   branch->setMetadata("llvm.loop", loop);
   auto *ret = ReturnInst::Create(u.context, sum, exit);
   ret->setDebugLoc(DebugLoc(DILocation::get(u.context, 5, 1, scope, at)));
   NamedMDNode *named = u.module.getOrInsertNamedMetadata("halcy.note");
-  named->addOperand(MDNode::get(u.context, {ConstantAsMetadata::get(ConstantInt::get(u.i32, 7)), nullptr}));
+  named->addOperand(
+      MDNode::get(u.context, {ConstantAsMetadata::get(ConstantInt::get(u.i32, 7)), nullptr}));
 }
 
 struct RoundTripCase {
@@ -268,7 +289,8 @@ INSTANTIATE_TEST_SUITE_P(Modules, RoundTrip,
                          ::testing::Values(RoundTripCase{"ScalarCode", scalarCode},
                                            RoundTripCase{"MemoryAndControl", memoryAndControl},
                                            RoundTripCase{"CallsAndVectors", callsAndVectors},
-                                           RoundTripCase{"ConstantsAndGlobals", constantsAndGlobals},
+                                           RoundTripCase{"ConstantsAndGlobals",
+                                                         constantsAndGlobals},
                                            RoundTripCase{"MetadataAndNames", metadataAndNames}),
                          [](const auto &info) { return std::string(info.param.name); });
 
@@ -276,7 +298,8 @@ TEST(RoundTripOptions, StructsWithoutAlignmentField) {
   Unit u;
   u.side.useLlvmGcc = true;
   StructType *s = StructType::create(u.context, {u.i32, u.i8}, "struct.s");
-  new GlobalVariable(u.module, s, false, GlobalValue::ExternalLinkage, ConstantAggregateZero::get(s), "x");
+  new GlobalVariable(u.module, s, false, GlobalValue::ExternalLinkage,
+                     ConstantAggregateZero::get(s), "x");
   std::string before = printed(u.module, notesOfModule(u.module, u.side));
   std::vector<uint8_t> bytes = writeBitcodeBuffer(u.module, u.side);
   LLVMContext context;

@@ -1,7 +1,7 @@
 // Numbering of types, values, metadata and attribute lists, with the Part's worked
 // examples: the stable sort on use counts and the two-ended partition.
-#include "lib/Bitcode/BitcodeInternalError.h"
 #include "lib/Bitcode/Writer/ValueEnumerator.h"
+#include "lib/Bitcode/BitcodeInternalError.h"
 
 #include <llvm/IR/Constants.h>
 #include <llvm/IR/IRBuilder.h>
@@ -27,10 +27,13 @@ struct WorkedExample {
   Instruction *ret;
   WorkedExample() {
     Type *i32 = Type::getInt32Ty(context);
-    global = new GlobalVariable(module, i32, false, GlobalValue::ExternalLinkage, ConstantInt::get(i32, 5), "g");
-    function = Function::Create(FunctionType::get(i32, {i32}, false), GlobalValue::ExternalLinkage, "f", module);
+    global = new GlobalVariable(module, i32, false, GlobalValue::ExternalLinkage,
+                                ConstantInt::get(i32, 5), "g");
+    function = Function::Create(FunctionType::get(i32, {i32}, false), GlobalValue::ExternalLinkage,
+                                "f", module);
     BasicBlock *entry = BasicBlock::Create(context, "", function);
-    sum = BinaryOperator::Create(Instruction::Add, function->getArg(0), ConstantInt::get(i32, 1), "", entry);
+    sum = BinaryOperator::Create(Instruction::Add, function->getArg(0), ConstantInt::get(i32, 1),
+                                 "", entry);
     ret = ReturnInst::Create(context, sum, entry);
   }
 };
@@ -72,20 +75,23 @@ TEST(ValueEnumerator, TwoEndedPartitionDoesNotKeepOrder) {
   EXPECT_EQ(v, (std::vector<std::string>{"I2", "I1", "X2", "X1"}));
   std::vector<std::string> w{"i8 a", "i8 b", "float x", "float y", "double z", "i32 c"};
   twoEndedPartition(w.begin(), w.end(), [](const std::string &s) { return s[0] == 'i'; });
-  EXPECT_EQ(w, (std::vector<std::string>{"i8 a", "i8 b", "i32 c", "float y", "double z", "float x"}));
+  EXPECT_EQ(w,
+            (std::vector<std::string>{"i8 a", "i8 b", "i32 c", "float y", "double z", "float x"}));
 }
 
 TEST(ValueEnumerator, ConstantsSortByTypeThenUseCountThenIntegersFirst) {
   LLVMContext context;
   Module module("t", context);
-  Type *i8 = Type::getInt8Ty(context), *f = Type::getFloatTy(context), *i32 = Type::getInt32Ty(context);
+  Type *i8 = Type::getInt8Ty(context), *f = Type::getFloatTy(context),
+       *i32 = Type::getInt32Ty(context);
   // Initialisers reached in the order float, i8, i32: the float type is reached first.
   Constant *one = ConstantFP::get(f, 1.0), *two = ConstantFP::get(f, 2.0);
   new GlobalVariable(module, f, false, GlobalValue::ExternalLinkage, one, "a");
   new GlobalVariable(module, f, false, GlobalValue::ExternalLinkage, two, "b");
   new GlobalVariable(module, f, false, GlobalValue::ExternalLinkage, two, "c");
   new GlobalVariable(module, i8, false, GlobalValue::ExternalLinkage, ConstantInt::get(i8, 7), "d");
-  new GlobalVariable(module, i32, false, GlobalValue::ExternalLinkage, ConstantInt::get(i32, 9), "e");
+  new GlobalVariable(module, i32, false, GlobalValue::ExternalLinkage, ConstantInt::get(i32, 9),
+                     "e");
   ModuleSideTable side;
   IRAccess ir(module, side);
   ValueEnumerator e(ir);
@@ -153,11 +159,14 @@ TEST(ValueEnumerator, TrailingAggregatesAreDropped) {
   Type *i32 = Type::getInt32Ty(context);
   StructType *pair = StructType::get(context, {i32, i32});
   ArrayType *array = ArrayType::get(i32, 2);
-  new GlobalVariable(module, i32, false, GlobalValue::ExternalLinkage, ConstantInt::get(i32, 3), "x");
-  new GlobalVariable(module, pair, false, GlobalValue::ExternalLinkage,
-                     ConstantStruct::get(pair, {ConstantInt::get(i32, 1), ConstantInt::get(i32, 2)}), "y");
-  new GlobalVariable(module, array, false, GlobalValue::ExternalLinkage,
-                     ConstantArray::get(array, {ConstantInt::get(i32, 1), ConstantInt::get(i32, 4)}), "z");
+  new GlobalVariable(module, i32, false, GlobalValue::ExternalLinkage, ConstantInt::get(i32, 3),
+                     "x");
+  new GlobalVariable(
+      module, pair, false, GlobalValue::ExternalLinkage,
+      ConstantStruct::get(pair, {ConstantInt::get(i32, 1), ConstantInt::get(i32, 2)}), "y");
+  new GlobalVariable(
+      module, array, false, GlobalValue::ExternalLinkage,
+      ConstantArray::get(array, {ConstantInt::get(i32, 1), ConstantInt::get(i32, 4)}), "z");
   ModuleSideTable side;
   IRAccess ir(module, side);
   ValueEnumerator e(ir);
