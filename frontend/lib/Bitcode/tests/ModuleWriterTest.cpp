@@ -232,8 +232,7 @@ TEST(ModuleWriter, AttributeBlockAndFunctionRecord) {
 
 TEST(ModuleWriter, ModuleLevelConstants) {
   Fixture f;
-  Type *i1 = Type::getInt1Ty(f.context), *i64 = Type::getInt64Ty(f.context),
-       *i128 = Type::getIntNTy(f.context, 128);
+  Type *i64 = Type::getInt64Ty(f.context), *i128 = Type::getIntNTy(f.context, 128);
   Type *d = Type::getDoubleTy(f.context);
   auto global = [&](Constant *init) {
     new GlobalVariable(f.module, init->getType(), true, GlobalValue::InternalLinkage, init, "");
