@@ -264,6 +264,11 @@ struct RoundTripCase {
   Builder build;
 };
 
+// Test names in the listing show the case's name, not its bytes.
+void PrintTo(const RoundTripCase &c, std::ostream *out) {
+  *out << c.name;
+}
+
 class RoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
 
 } // namespace
