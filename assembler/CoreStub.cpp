@@ -1,12 +1,12 @@
-// Stand-ins for the parts of the assembler's core that are not built yet: macros, passes 2
-// and 3 and object output. The passes accept every record and produce no code.
+// Stand-ins for the parts of the assembler's core that are not built yet: passes 2 and 3 and
+// object output. Pass 2 ends the assembly with a fatal message that says so, so that no run
+// reports success without writing its object.
 #include "AssemblerCore.h"
+#include "Messages.h"
 #include "Options.h"
 
 namespace LibAsm {
 
-void reset_macro_state() {}
-void release_macro_state() {}
 void configure_mirror_source(AssemblyOptions &, int) {}
 void configure_mirror_region(AssemblyOptions &, int) {}
 void prepare_target_settings(AssemblyOptions &) {}
@@ -17,7 +17,9 @@ void reset_listing_state() {}
 void read_db2_file(const std::string &) {}
 void discard_output_temp() {}
 
-void pass2_expand() {}
+void pass2_expand() {
+  put_message_arg(50508, 0, "Encoding and object output (no object written):");
+}
 void pass3_output() {}
 
 } // namespace LibAsm
