@@ -89,9 +89,14 @@ TEST(QkbackBitcode, WritesDataSectionsAndAReturnPerFunction) {
                                          "\t.public\t_main\n"
                                          "_main:\n"
                                          "\tjmp\t[lp]\n");
-  // Pass 1 of qkasm (-MM stops after it) reads every statement and directive.
-  auto assemble = runProgram("qkasm", {"-MM", dir / "t.asm"});
-  EXPECT_EQ(assemble.exitCode, 0) << assemble.err;
+  // Pass 1 of qkasm (-MM stops after it) reads every statement and directive; it writes
+  // its dependency file into the working folder, here the scratch folder.
+  platform::ChildRequest request{
+      binFolder() + "/qkasm", {"qkasm", "-MM", dir / "t.asm"}, dir.path(), true};
+  std::string err;
+  auto assemble = platform::runChild(
+      request, [](const char *, size_t) {}, [&](const char *d, size_t n) { err.append(d, n); }, {});
+  EXPECT_EQ(assemble.exitCode, 0) << err;
 }
 
 TEST(QkbackBitcode, MalformedBitcodeFailsAndWritesNothing) {
