@@ -1,8 +1,6 @@
-// Stand-ins for the parts of the assembler's core that are not built yet: passes 2 and 3 and
-// object output. Pass 2 ends the assembly with a fatal message that says so, so that no run
-// reports success without writing its object.
+// Stand-ins for the parts of the assembler's core that are not built yet: the compiler's
+// debug input and the target settings of the other families.
 #include "AssemblerCore.h"
-#include "Messages.h"
 #include "Options.h"
 
 namespace LibAsm {
@@ -12,14 +10,6 @@ void configure_mirror_region(AssemblyOptions &, int) {}
 void prepare_target_settings(AssemblyOptions &) {}
 
 void reset_output_state() {}
-void reset_object_state() {}
-void reset_listing_state() {}
 void read_db2_file(const std::string &) {}
-void discard_output_temp() {}
-
-void pass2_expand() {
-  put_message_arg(50508, 0, "Encoding and object output (no object written):");
-}
-void pass3_output() {}
 
 } // namespace LibAsm
