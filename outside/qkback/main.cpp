@@ -1,7 +1,9 @@
-// Stand-in for the outside code generator: accepts its command line, checks its input and
-// writes a fixed assembly module and, with -db2=FILE, a minimal ELF debug file.
+// Stand-in for the outside code generator: accepts its command line, reads the front end's
+// bitcode and writes its assembly module (data and a return per function) and, with
+// -db2=FILE, a minimal ELF debug file.
 #include "outside/common/StandIn.h"
 #include "outside/qkback/AssemblyModule.h"
+#include "outside/qkback/BitcodeAssembly.h"
 #include "outside/qkback/Db2File.h"
 
 #include <cctype>
@@ -84,7 +86,14 @@ int run(int argc, char **argv) {
   std::string error, input;
   if (!parse(argc, argv, cl, error) || !outside::readWholeFile(cl.input, input, error))
     return outside::fail(kProgram, error);
-  if (!outside::writeWholeFile(cl.output, qkback::minimalAssemblyModule(cl.input), error))
+  // A bitcode file is read and must be well formed; any other input (the fixed outputs of
+  // test programs) still gets the fixed module.
+  std::string assembly = qkback::minimalAssemblyModule(cl.input);
+  if (qkback::looksLikeBitcode(input) &&
+      !qkback::assemblyFromBitcode(reinterpret_cast<const uint8_t *>(input.data()), input.size(), cl.input, assembly,
+                                   error))
+    return outside::fail(kProgram, error);
+  if (!outside::writeWholeFile(cl.output, assembly, error))
     return outside::fail(kProgram, error);
   if (!cl.db2.empty() && !outside::writeWholeFile(cl.db2, qkback::minimalDb2File(), error))
     return outside::fail(kProgram, error);

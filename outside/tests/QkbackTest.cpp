@@ -26,7 +26,8 @@ std::string capture(const std::string &command) {
 
 TEST(Qkback, AcceptsDriverWordsAndWritesAssemblyAndDb2) {
   ScratchFolder dir;
-  writeFile(dir / "a.bc", "BC\xC0\xDE");
+  // Not bitcode (what the driver's test programs write): the fixed module.
+  writeFile(dir / "a.bc", "output of qkfront\n");
   writeFile(dir / "a.db2", ""); // the driver reserves the name first
   auto run = runProgram(
       "qkback", {"-simplifycfg-select-invalidates-add-condition", "-selectconversion-disable",

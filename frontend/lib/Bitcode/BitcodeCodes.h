@@ -1,0 +1,159 @@
+// Block ids and record codes of the front end's bitcode dialect, shared by the writer and
+// the reader.
+#pragma once
+
+namespace bitcode {
+
+enum BlockId : unsigned {
+  BLOCKINFO_BLOCK_ID = 0,
+  MODULE_BLOCK_ID = 8,
+  PARAMATTR_BLOCK_ID = 9,
+  TYPE_BLOCK_ID = 10,
+  CONSTANTS_BLOCK_ID = 11,
+  FUNCTION_BLOCK_ID = 12,
+  TYPE_SYMTAB_BLOCK_ID = 13,
+  VALUE_SYMTAB_BLOCK_ID = 14,
+  METADATA_BLOCK_ID = 15,
+  METADATA_ATTACHMENT_ID = 16,
+};
+
+enum BlockInfoCode : unsigned { BLOCKINFO_CODE_SETBID = 1 };
+
+enum ModuleCode : unsigned {
+  MODULE_CODE_TRIPLE = 2,
+  MODULE_CODE_DATALAYOUT = 3,
+  MODULE_CODE_ASM = 4,
+  MODULE_CODE_SECTIONNAME = 5,
+  MODULE_CODE_DEPLIB = 6,
+  MODULE_CODE_GLOBALVAR = 7,
+  MODULE_CODE_FUNCTION = 8,
+  MODULE_CODE_ALIAS = 9,
+  MODULE_CODE_PURGEVALS = 10,
+  MODULE_CODE_GCNAME = 11,
+};
+
+enum AttributeCode : unsigned { PARAMATTR_CODE_ENTRY = 1 };
+
+enum TypeCode : unsigned {
+  TYPE_CODE_NUMENTRY = 1,
+  TYPE_CODE_VOID = 2,
+  TYPE_CODE_FLOAT = 3,
+  TYPE_CODE_DOUBLE = 4,
+  TYPE_CODE_LABEL = 5,
+  TYPE_CODE_OPAQUE = 6,
+  TYPE_CODE_INTEGER = 7,
+  TYPE_CODE_POINTER = 8,
+  TYPE_CODE_FUNCTION = 9,
+  TYPE_CODE_STRUCT = 10,
+  TYPE_CODE_ARRAY = 11,
+  TYPE_CODE_VECTOR = 12,
+  TYPE_CODE_X86_FP80 = 13,
+  TYPE_CODE_FP128 = 14,
+  TYPE_CODE_PPC_FP128 = 15,
+};
+
+enum TypeSymtabCode : unsigned { TST_CODE_ENTRY = 1 };
+enum ValueSymtabCode : unsigned { VST_CODE_ENTRY = 1, VST_CODE_BBENTRY = 2 };
+
+enum ConstantCode : unsigned {
+  CST_CODE_SETTYPE = 1,
+  CST_CODE_NULL = 2,
+  CST_CODE_UNDEF = 3,
+  CST_CODE_INTEGER = 4,
+  CST_CODE_WIDE_INTEGER = 5,
+  CST_CODE_FLOAT = 6,
+  CST_CODE_AGGREGATE = 7,
+  CST_CODE_STRING = 8,
+  CST_CODE_CSTRING = 9,
+  CST_CODE_CE_BINOP = 10,
+  CST_CODE_CE_CAST = 11,
+  CST_CODE_CE_GEP = 12,
+  CST_CODE_CE_SELECT = 13,
+  CST_CODE_CE_EXTRACTELT = 14,
+  CST_CODE_CE_INSERTELT = 15,
+  CST_CODE_CE_SHUFFLEVEC = 16,
+  CST_CODE_CE_CMP = 17,
+  CST_CODE_INLINEASM = 18,
+  CST_CODE_CE_INBOUNDS_GEP = 20,
+};
+
+enum FunctionCode : unsigned {
+  FUNC_CODE_DECLAREBLOCKS = 1,
+  FUNC_CODE_INST_BINOP = 2,
+  FUNC_CODE_INST_CAST = 3,
+  FUNC_CODE_INST_GEP = 4,
+  FUNC_CODE_INST_SELECT = 5,
+  FUNC_CODE_INST_EXTRACTELT = 6,
+  FUNC_CODE_INST_INSERTELT = 7,
+  FUNC_CODE_INST_SHUFFLEVEC = 8,
+  FUNC_CODE_INST_CMP = 9,
+  FUNC_CODE_INST_RET = 10,
+  FUNC_CODE_INST_BR = 11,
+  FUNC_CODE_INST_SWITCH = 12,
+  FUNC_CODE_INST_INVOKE = 13,
+  FUNC_CODE_INST_UNWIND = 14,
+  FUNC_CODE_INST_UNREACHABLE = 15,
+  FUNC_CODE_INST_PHI = 16,
+  FUNC_CODE_INST_MALLOC = 17,
+  FUNC_CODE_INST_FREE = 18,
+  FUNC_CODE_INST_ALLOCA = 19,
+  FUNC_CODE_INST_LOAD = 20,
+  FUNC_CODE_INST_CALL = 22,
+  FUNC_CODE_INST_VAARG = 23,
+  FUNC_CODE_INST_STORE = 24,
+  FUNC_CODE_INST_GETRESULT = 25,
+  FUNC_CODE_INST_INBOUNDS_GEP = 30,
+  FUNC_CODE_DEBUG_LOC_AGAIN = 33,
+  FUNC_CODE_DEBUG_LOC = 35,
+};
+
+enum MetadataCode : unsigned {
+  METADATA_STRING = 1,
+  METADATA_VALUE = 2,
+  METADATA_NODE = 3,
+  METADATA_NAME = 4,
+  METADATA_DISTINCT_NODE = 5,
+  METADATA_KIND = 6,
+  METADATA_LOCATION = 7,
+  METADATA_NAMED_NODE = 10,
+  METADATA_ATTACHMENT = 11,
+};
+
+// Cast codes (castCode) and binary-operation codes (binaryOpCode).
+enum CastCode : unsigned {
+  CAST_TRUNC = 0,
+  CAST_ZEXT,
+  CAST_SEXT,
+  CAST_FPTOUI,
+  CAST_FPTOSI,
+  CAST_UITOFP,
+  CAST_SITOFP,
+  CAST_FPTRUNC,
+  CAST_FPEXT,
+  CAST_PTRTOINT,
+  CAST_INTTOPTR,
+  CAST_BITCAST,
+};
+enum BinaryOpCode : unsigned {
+  BINOP_ADD = 0,
+  BINOP_SUB,
+  BINOP_MUL,
+  BINOP_UDIV,
+  BINOP_SDIV,
+  BINOP_UREM,
+  BINOP_SREM,
+  BINOP_SHL,
+  BINOP_LSHR,
+  BINOP_ASHR,
+  BINOP_AND,
+  BINOP_OR,
+  BINOP_XOR,
+};
+
+// Names of the metadata kinds every file carries (MetadataKinds.cpp).
+constexpr unsigned kMetadataKindCount = 20;
+extern const char *const kMetadataKindNames[kMetadataKindCount];
+// Kind number of a kind name, or -1.
+int metadataKindNumber(const char *name, unsigned length);
+
+} // namespace bitcode

@@ -1,0 +1,23 @@
+// The front end's bitcode writer: writes one LLVM module, with the converter's side table,
+// as the bitcode file the code generator reads.
+#pragma once
+
+#include "lib/Bitcode/ModuleSideTable.h"
+
+#include <cstdint>
+#include <ostream>
+#include <vector>
+
+namespace llvm {
+class Module;
+}
+
+namespace bitcode {
+
+// Packs the whole file in memory and writes it to `out` in one write. A failed check
+// throws BitcodeInternalError before anything is written.
+void writeBitcodeFile(const llvm::Module &module, const ModuleSideTable &side, std::ostream &out);
+// The packed file as bytes (the magic and one module block).
+std::vector<uint8_t> writeBitcodeBuffer(const llvm::Module &module, const ModuleSideTable &side);
+
+} // namespace bitcode

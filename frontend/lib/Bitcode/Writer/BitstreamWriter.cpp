@@ -1,0 +1,256 @@
+#include "lib/Bitcode/Writer/BitstreamWriter.h"
+
+#include "lib/Bitcode/BitcodeInternalError.h"
+
+namespace bitcode {
+
+uint64_t AbbreviationOperand::literalValue() const {
+  QK_BC_CHECK(isLiteral_, "");
+  return value_;
+}
+
+Encoding AbbreviationOperand::encoding() const {
+  QK_BC_CHECK(!isLiteral_, "");
+  return encoding_;
+}
+
+uint64_t AbbreviationOperand::width() const {
+  QK_BC_CHECK(!isLiteral_ && hasWidth(encoding_), "");
+  return value_;
+}
+
+bool AbbreviationOperand::hasWidth(Encoding encoding) {
+  switch (encoding) {
+  case Encoding::Fixed:
+  case Encoding::VBR:
+    return true;
+  case Encoding::Array:
+  case Encoding::Char6:
+    return false;
+  }
+  QK_BC_FAIL("Unknown encoding");
+}
+
+BitstreamWriter::BitstreamWriter(std::vector<uint8_t> &output) : out_(output) {}
+
+BitstreamWriter::~BitstreamWriter() noexcept(false) {
+  // An exception already on its way out (a failed check) must not be replaced.
+  if (std::uncaught_exceptions() > 0)
+    return;
+  QK_BC_CHECK(currentBit_ == 0, "Unflused data remaining");
+  QK_BC_CHECK(scopes_.empty() && current_.empty(), "Block imbalance");
+}
+
+void BitstreamWriter::writeWord(uint32_t word) {
+  out_.push_back(static_cast<uint8_t>(word));
+  out_.push_back(static_cast<uint8_t>(word >> 8));
+  out_.push_back(static_cast<uint8_t>(word >> 16));
+  out_.push_back(static_cast<uint8_t>(word >> 24));
+}
+
+void BitstreamWriter::emitFixed(uint32_t value, unsigned width) {
+  QK_BC_CHECK(width <= 32, "Invalid value size!");
+  QK_BC_CHECK(width == 0 || width == 32 || (value >> width) == 0, "High bits set!");
+  if (width == 0)
+    return;
+  currentWord_ |= currentBit_ < 32 ? value << currentBit_ : 0;
+  if (currentBit_ + width < 32) {
+    currentBit_ += width;
+    return;
+  }
+  writeWord(currentWord_);
+  currentWord_ = currentBit_ ? value >> (32 - currentBit_) : 0;
+  currentBit_ = (currentBit_ + width) & 31;
+}
+
+void BitstreamWriter::emitVbr(uint32_t value, unsigned chunkWidth) {
+  uint32_t threshold = 1u << (chunkWidth - 1);
+  while (value >= threshold) {
+    emitFixed((value & (threshold - 1)) | threshold, chunkWidth);
+    value >>= chunkWidth - 1;
+  }
+  emitFixed(value, chunkWidth);
+}
+
+void BitstreamWriter::emitVbr64(uint64_t value, unsigned chunkWidth) {
+  if (static_cast<uint32_t>(value) == value)
+    return emitVbr(static_cast<uint32_t>(value), chunkWidth);
+  uint64_t threshold = uint64_t(1) << (chunkWidth - 1);
+  while (value >= threshold) {
+    emitFixed(static_cast<uint32_t>((value & (threshold - 1)) | threshold), chunkWidth);
+    value >>= chunkWidth - 1;
+  }
+  emitFixed(static_cast<uint32_t>(value), chunkWidth);
+}
+
+void BitstreamWriter::alignToWord() {
+  if (currentBit_ == 0)
+    return;
+  writeWord(currentWord_);
+  currentBit_ = 0;
+  currentWord_ = 0;
+}
+
+BitstreamWriter::BlockInfo *BitstreamWriter::findBlockInfo(unsigned blockId) {
+  if (!blockInfo_.empty() && blockInfo_.back().blockId == blockId)
+    return &blockInfo_.back();
+  for (BlockInfo &info : blockInfo_)
+    if (info.blockId == blockId)
+      return &info;
+  return nullptr;
+}
+
+void BitstreamWriter::enterBlock(unsigned blockId, unsigned abbreviationWidth) {
+  emitFixed(ENTER_SUBBLOCK, width_);
+  emitVbr(blockId, 8);
+  emitVbr(abbreviationWidth, 4);
+  alignToWord();
+  size_t lengthWord = out_.size() / 4;
+  emitFixed(0, 32);
+  scopes_.push_back(Scope{width_, lengthWord, std::move(current_)});
+  current_.clear();
+  width_ = abbreviationWidth;
+  if (BlockInfo *info = findBlockInfo(blockId))
+    current_.insert(current_.end(), info->abbreviations.begin(), info->abbreviations.end());
+}
+
+void BitstreamWriter::exitBlock() {
+  QK_BC_CHECK(!scopes_.empty(), "Block scope imbalance!");
+  current_.clear();
+  emitFixed(END_BLOCK, width_);
+  alignToWord();
+  Scope &scope = scopes_.back();
+  uint32_t length = static_cast<uint32_t>(out_.size() / 4 - scope.lengthWordPosition - 1);
+  size_t at = scope.lengthWordPosition * 4;
+  out_[at] = static_cast<uint8_t>(length);
+  out_[at + 1] = static_cast<uint8_t>(length >> 8);
+  out_[at + 2] = static_cast<uint8_t>(length >> 16);
+  out_[at + 3] = static_cast<uint8_t>(length >> 24);
+  width_ = scope.previousWidth;
+  current_ = std::move(scope.previousAbbreviations);
+  scopes_.pop_back();
+}
+
+void BitstreamWriter::emitAbbreviationDefinition(const Abbreviation &abbreviation) {
+  emitFixed(DEFINE_ABBREV, width_);
+  emitVbr(static_cast<uint32_t>(abbreviation.operands.size()), 5);
+  for (const AbbreviationOperand &op : abbreviation.operands) {
+    if (op.isLiteral()) {
+      emitFixed(1, 1);
+      emitVbr64(op.literalValue(), 8);
+      continue;
+    }
+    emitFixed(0, 1);
+    emitFixed(static_cast<uint32_t>(op.encoding()), 3);
+    if (AbbreviationOperand::hasWidth(op.encoding()))
+      emitVbr64(op.width(), 5);
+  }
+}
+
+unsigned BitstreamWriter::defineAbbreviation(AbbreviationRef abbreviation) {
+  emitAbbreviationDefinition(*abbreviation);
+  current_.push_back(std::move(abbreviation));
+  return static_cast<unsigned>(current_.size()) - 1 + FIRST_APPLICATION_ABBREV;
+}
+
+unsigned BitstreamWriter::defineBlockInfoAbbreviation(unsigned blockId,
+                                                      AbbreviationRef abbreviation) {
+  if (selectedBlockInfoId_ != blockId) {
+    std::vector<uint32_t> values{blockId};
+    emitRecord(1 /* SETBID */, values);
+    selectedBlockInfoId_ = blockId;
+  }
+  emitAbbreviationDefinition(*abbreviation);
+  BlockInfo *info = findBlockInfo(blockId);
+  if (!info) {
+    blockInfo_.push_back(BlockInfo{blockId, {}});
+    info = &blockInfo_.back();
+  }
+  info->abbreviations.push_back(std::move(abbreviation));
+  return static_cast<unsigned>(info->abbreviations.size()) - 1 + FIRST_APPLICATION_ABBREV;
+}
+
+void BitstreamWriter::emitScalarOperand(const AbbreviationOperand &op, uint64_t value) {
+  if (op.isLiteral()) {
+    QK_BC_CHECK(value == op.literalValue(), "Invalid abbrev for record!");
+    return;
+  }
+  switch (op.encoding()) {
+  case Encoding::Fixed:
+    emitFixed(static_cast<uint32_t>(value), static_cast<unsigned>(op.width()));
+    return;
+  case Encoding::VBR:
+    emitVbr64(value, static_cast<unsigned>(op.width()));
+    return;
+  case Encoding::Char6:
+    emitFixed(char6Code(static_cast<char>(value & 0xFF)), 6);
+    return;
+  default:
+    QK_BC_FAIL("Unknown encoding!");
+  }
+}
+
+template <typename T>
+void BitstreamWriter::emitRecordImpl(unsigned code, std::vector<T> &values,
+                                     unsigned abbreviationId) {
+  if (abbreviationId == 0) {
+    emitFixed(UNABBREV_RECORD, width_);
+    emitVbr(code, 6);
+    emitVbr(static_cast<uint32_t>(values.size()), 6);
+    for (T v : values)
+      emitVbr64(v, 6);
+    return;
+  }
+  unsigned position = abbreviationId - FIRST_APPLICATION_ABBREV;
+  QK_BC_CHECK(position < current_.size(), "Invalid abbrev #!");
+  const Abbreviation &abbreviation = *current_[position];
+  emitFixed(abbreviationId, width_);
+  values.insert(values.begin(), static_cast<T>(code));
+  size_t r = 0;
+  const auto &ops = abbreviation.operands;
+  for (size_t i = 0; i < ops.size(); ++i) {
+    const AbbreviationOperand &op = ops[i];
+    if (op.isLiteral() || op.encoding() != Encoding::Array) {
+      QK_BC_CHECK(r < values.size(), "Invalid abbrev/record");
+      emitScalarOperand(op, values[r++]);
+      continue;
+    }
+    QK_BC_CHECK(i + 2 == ops.size(), "array op not second to last?");
+    const AbbreviationOperand &element = ops[++i];
+    emitVbr(static_cast<uint32_t>(values.size() - r), 6);
+    for (; r < values.size(); ++r)
+      emitScalarOperand(element, values[r]);
+  }
+  QK_BC_CHECK(r == values.size(), "Not all record operands emitted!");
+}
+
+void BitstreamWriter::emitRecord(unsigned code, std::vector<uint64_t> &values,
+                                 unsigned abbreviationId) {
+  emitRecordImpl(code, values, abbreviationId);
+}
+
+void BitstreamWriter::emitRecord(unsigned code, std::vector<uint32_t> &values,
+                                 unsigned abbreviationId) {
+  emitRecordImpl(code, values, abbreviationId);
+}
+
+bool BitstreamWriter::isChar6(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+         c == '_';
+}
+
+unsigned BitstreamWriter::char6Code(char c) {
+  if (c >= 'a' && c <= 'z')
+    return c - 'a';
+  if (c >= 'A' && c <= 'Z')
+    return c - 'A' + 26;
+  if (c >= '0' && c <= '9')
+    return c - '0' + 52;
+  if (c == '.')
+    return 62;
+  if (c == '_')
+    return 63;
+  QK_BC_FAIL("Not a value Char6 character!");
+}
+
+} // namespace bitcode

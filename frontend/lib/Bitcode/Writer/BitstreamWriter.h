@@ -1,0 +1,125 @@
+// Bitstream container writer: packs fixed and VBR fields, blocks with length words,
+// abbreviation definitions and records into a byte buffer that the caller owns.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace bitcode {
+
+// Operand encodings of an abbreviation.
+enum class Encoding : uint8_t { Fixed = 1, VBR = 2, Array = 3, Char6 = 4 };
+
+class AbbreviationOperand {
+public:
+  static AbbreviationOperand literal(uint64_t value) {
+    return AbbreviationOperand(value, true, Encoding::Fixed);
+  }
+  static AbbreviationOperand fixed(uint64_t width) {
+    return AbbreviationOperand(width, false, Encoding::Fixed);
+  }
+  static AbbreviationOperand vbr(uint64_t width) {
+    return AbbreviationOperand(width, false, Encoding::VBR);
+  }
+  static AbbreviationOperand array() { return AbbreviationOperand(0, false, Encoding::Array); }
+  static AbbreviationOperand char6() { return AbbreviationOperand(0, false, Encoding::Char6); }
+  // An operand read back from a definition; the encoding number is checked by hasWidth.
+  static AbbreviationOperand encoded(unsigned encodingNumber, uint64_t value) {
+    return AbbreviationOperand(value, false, static_cast<Encoding>(encodingNumber));
+  }
+
+  bool isLiteral() const { return isLiteral_; }
+  bool isEncoding() const { return !isLiteral_; }
+  uint64_t literalValue() const;
+  Encoding encoding() const;
+  uint64_t width() const;
+  // Fixed and VBR carry a width; an encoding outside 1 to 4 is an internal error.
+  static bool hasWidth(Encoding encoding);
+
+private:
+  AbbreviationOperand(uint64_t value, bool literal, Encoding encoding)
+      : value_(value), isLiteral_(literal), encoding_(encoding) {}
+  uint64_t value_;
+  bool isLiteral_;
+  Encoding encoding_;
+};
+
+struct Abbreviation {
+  std::vector<AbbreviationOperand> operands;
+  Abbreviation() { operands.reserve(8); }
+  Abbreviation(std::initializer_list<AbbreviationOperand> list) : operands(list) {}
+  Abbreviation &add(AbbreviationOperand operand) {
+    operands.push_back(operand);
+    return *this;
+  }
+};
+using AbbreviationRef = std::shared_ptr<Abbreviation>;
+
+// Abbreviation ids every block knows.
+enum StandardAbbreviationId : unsigned {
+  END_BLOCK = 0,
+  ENTER_SUBBLOCK = 1,
+  DEFINE_ABBREV = 2,
+  UNABBREV_RECORD = 3,
+  FIRST_APPLICATION_ABBREV = 4,
+};
+
+class BitstreamWriter {
+public:
+  explicit BitstreamWriter(std::vector<uint8_t> &output);
+  ~BitstreamWriter() noexcept(false);
+  BitstreamWriter(const BitstreamWriter &) = delete;
+  BitstreamWriter &operator=(const BitstreamWriter &) = delete;
+
+  void emitFixed(uint32_t value, unsigned width);
+  void emitVbr(uint32_t value, unsigned chunkWidth);
+  void emitVbr64(uint64_t value, unsigned chunkWidth);
+  void alignToWord();
+
+  void enterBlock(unsigned blockId, unsigned abbreviationWidth);
+  void exitBlock();
+
+  unsigned defineAbbreviation(AbbreviationRef abbreviation);
+  unsigned defineBlockInfoAbbreviation(unsigned blockId, AbbreviationRef abbreviation);
+  // The block-info writer selects "no block" when it opens the block-info block.
+  void selectNoBlockInfoTarget() { selectedBlockInfoId_ = ~0u; }
+
+  void emitRecord(unsigned code, std::vector<uint64_t> &values, unsigned abbreviationId = 0);
+  void emitRecord(unsigned code, std::vector<uint32_t> &values, unsigned abbreviationId = 0);
+
+  static unsigned char6Code(char c);
+  static bool isChar6(char c);
+
+  unsigned currentBit() const { return currentBit_; }
+  unsigned abbreviationWidth() const { return width_; }
+
+private:
+  struct Scope {
+    unsigned previousWidth;
+    size_t lengthWordPosition;
+    std::vector<AbbreviationRef> previousAbbreviations;
+  };
+  struct BlockInfo {
+    unsigned blockId;
+    std::vector<AbbreviationRef> abbreviations;
+  };
+
+  void writeWord(uint32_t word);
+  void emitAbbreviationDefinition(const Abbreviation &abbreviation);
+  void emitScalarOperand(const AbbreviationOperand &operand, uint64_t value);
+  template <typename T>
+  void emitRecordImpl(unsigned code, std::vector<T> &values, unsigned abbreviationId);
+  BlockInfo *findBlockInfo(unsigned blockId);
+
+  std::vector<uint8_t> &out_;
+  unsigned currentBit_ = 0;
+  uint32_t currentWord_ = 0;
+  unsigned width_ = 2;
+  unsigned selectedBlockInfoId_ = ~0u;
+  std::vector<AbbreviationRef> current_;
+  std::vector<Scope> scopes_;
+  std::vector<BlockInfo> blockInfo_;
+};
+
+} // namespace bitcode

@@ -1,0 +1,257 @@
+#include "lib/Bitcode/Writer/IRAccess.h"
+
+#include "lib/Bitcode/BitcodeCodes.h"
+#include "lib/Bitcode/BitcodeInternalError.h"
+
+#include <llvm/IR/Constants.h>
+#include <llvm/IR/DebugInfoMetadata.h>
+#include <llvm/IR/Instructions.h>
+#include <llvm/IR/LLVMContext.h>
+#include <llvm/IR/Metadata.h>
+#include <llvm/IR/Module.h>
+
+#include <algorithm>
+
+using namespace llvm;
+
+namespace bitcode {
+
+IRAccess::IRAccess(const Module &module, const ModuleSideTable &side)
+    : module_(module), side_(side) {
+  SmallVector<StringRef, 32> names;
+  module.getContext().getMDKindNames(names);
+  for (StringRef name : names)
+    kindNumbers_.push_back(metadataKindNumber(name.data(), static_cast<unsigned>(name.size())));
+}
+
+std::vector<const Value *> IRAccess::instructionOperands(const Instruction &inst) {
+  std::vector<const Value *> ops;
+  if (auto *call = dyn_cast<CallInst>(&inst)) {
+    ops.push_back(call->getCalledOperand());
+    for (const Use &arg : call->args())
+      ops.push_back(arg.get());
+    return ops;
+  }
+  if (auto *invoke = dyn_cast<InvokeInst>(&inst)) {
+    ops.push_back(invoke->getCalledOperand());
+    ops.push_back(invoke->getNormalDest());
+    ops.push_back(invoke->getUnwindDest());
+    for (const Use &arg : invoke->args())
+      ops.push_back(arg.get());
+    return ops;
+  }
+  if (auto *branch = dyn_cast<BranchInst>(&inst)) {
+    ops.push_back(branch->getSuccessor(0));
+    if (branch->isConditional()) {
+      ops.push_back(branch->getSuccessor(1));
+      ops.push_back(branch->getCondition());
+    }
+    return ops;
+  }
+  if (auto *phi = dyn_cast<PHINode>(&inst)) {
+    for (unsigned i = 0; i < phi->getNumIncomingValues(); ++i) {
+      ops.push_back(phi->getIncomingValue(i));
+      ops.push_back(phi->getIncomingBlock(i));
+    }
+    return ops;
+  }
+  if (auto *shuffle = dyn_cast<ShuffleVectorInst>(&inst)) {
+    ops.push_back(shuffle->getOperand(0));
+    ops.push_back(shuffle->getOperand(1));
+    ops.push_back(shuffle->getShuffleMaskForBitcode());
+    return ops;
+  }
+  for (const Use &op : inst.operands())
+    ops.push_back(op.get());
+  return ops;
+}
+
+std::vector<const Constant *> IRAccess::constantOperands(const Constant &constant) {
+  std::vector<const Constant *> ops;
+  if (isa<GlobalValue>(constant))
+    return ops;
+  if (auto *data = dyn_cast<ConstantDataSequential>(&constant)) {
+    for (unsigned i = 0; i < data->getNumElements(); ++i)
+      ops.push_back(data->getElementAsConstant(i));
+    return ops;
+  }
+  // A block address has a basic block among its operands; the record writer refuses it.
+  for (const Use &op : constant.operands())
+    if (auto *c = dyn_cast<Constant>(op.get()))
+      ops.push_back(c);
+  if (auto *expr = dyn_cast<ConstantExpr>(&constant))
+    if (expr->getOpcode() == Instruction::ShuffleVector)
+      ops.push_back(expr->getShuffleMaskForBitcode());
+  return ops;
+}
+
+bool IRAccess::isStringArray(const Constant &constant) {
+  auto *type = dyn_cast<ArrayType>(constant.getType());
+  if (!type || !type->getElementType()->isIntegerTy(8))
+    return false;
+  if (isa<ConstantDataArray>(constant))
+    return true;
+  if (auto *array = dyn_cast<ConstantArray>(&constant))
+    return std::all_of(array->op_begin(), array->op_end(),
+                       [](const Use &u) { return isa<ConstantInt>(u.get()); });
+  return false;
+}
+
+std::string IRAccess::valueName(const Value &value) const {
+  auto it = side_.names.find(&value);
+  if (it != side_.names.end())
+    return it->second;
+  return value.getName().str();
+}
+
+Linkage IRAccess::linkage(const GlobalValue &global) const {
+  auto it = side_.linkages.find(&global);
+  if (it != side_.linkages.end())
+    return it->second;
+  if (global.hasDLLImportStorageClass())
+    return Linkage::DllImport;
+  if (global.hasDLLExportStorageClass())
+    return Linkage::DllExport;
+  switch (global.getLinkage()) {
+  case GlobalValue::ExternalLinkage:
+    return Linkage::External;
+  case GlobalValue::LinkOnceAnyLinkage:
+  case GlobalValue::LinkOnceODRLinkage:
+    return Linkage::LinkOnce;
+  case GlobalValue::WeakAnyLinkage:
+  case GlobalValue::WeakODRLinkage:
+    return Linkage::Weak;
+  case GlobalValue::AppendingLinkage:
+    return Linkage::Appending;
+  case GlobalValue::InternalLinkage:
+  case GlobalValue::PrivateLinkage:
+    return Linkage::Internal;
+  case GlobalValue::ExternalWeakLinkage:
+    return Linkage::ExternWeak;
+  default:
+    QK_BC_FAIL("Invalid linkage!");
+  }
+}
+
+unsigned IRAccess::structAlignment(const StructType &type) const {
+  auto it = side_.structAlignments.find(&type);
+  return it == side_.structAlignments.end() ? 0 : it->second;
+}
+
+AccessFlags IRAccess::accessFlags(const Instruction &inst) const {
+  auto it = side_.accessFlags.find(&inst);
+  return it == side_.accessFlags.end() ? AccessFlags{} : it->second;
+}
+
+namespace {
+uint32_t attributeWord(const AttributeSet &set) {
+  uint32_t word = 0;
+  static const std::pair<Attribute::AttrKind, uint32_t> kinds[] = {
+      {Attribute::ZExt, ATTR_ZEROEXT},
+      {Attribute::SExt, ATTR_SIGNEXT},
+      {Attribute::NoReturn, ATTR_NORETURN},
+      {Attribute::InReg, ATTR_INREG},
+      {Attribute::StructRet, ATTR_SRET},
+      {Attribute::NoUnwind, ATTR_NOUNWIND},
+      {Attribute::NoAlias, ATTR_NOALIAS},
+      {Attribute::ByVal, ATTR_BYVAL},
+      {Attribute::Nest, ATTR_NEST},
+      {Attribute::ReadNone, ATTR_READNONE},
+      {Attribute::ReadOnly, ATTR_READONLY},
+      {Attribute::NoInline, ATTR_NOINLINE},
+      {Attribute::AlwaysInline, ATTR_ALWAYSINLINE},
+  };
+  for (auto [kind, bit] : kinds)
+    if (set.hasAttribute(kind))
+      word |= bit;
+  if (MaybeAlign align = set.getAlignment())
+    word |= static_cast<uint32_t>(std::min<uint64_t>(align->value(), 255)) << ATTR_ALIGNMENT_SHIFT;
+  return word;
+}
+} // namespace
+
+AttributeSlots IRAccess::attributeSlots(const Value &functionOrCall) const {
+  auto it = side_.attributes.find(&functionOrCall);
+  if (it != side_.attributes.end())
+    return it->second;
+  AttributeList list;
+  if (auto *function = dyn_cast<Function>(&functionOrCall))
+    list = function->getAttributes();
+  else if (auto *call = dyn_cast<CallBase>(&functionOrCall))
+    list = call->getAttributes();
+  AttributeSlots slots;
+  if (uint32_t word = attributeWord(list.getRetAttrs()) | attributeWord(list.getFnAttrs()))
+    slots.emplace_back(0, word);
+  for (unsigned i = 0; i < list.getNumAttrSets(); ++i)
+    if (uint32_t word = attributeWord(list.getParamAttrs(i)))
+      slots.emplace_back(i + 1, word);
+  return slots;
+}
+
+std::vector<std::pair<std::string, Type *>> IRAccess::typeNames() const {
+  std::vector<std::pair<std::string, Type *>> names;
+  if (!side_.typeNames.empty()) {
+    names.assign(side_.typeNames.begin(), side_.typeNames.end());
+    return names;
+  }
+  for (StructType *type : module_.getIdentifiedStructTypes())
+    if (type->hasName())
+      names.emplace_back(type->getName().str(), type);
+  std::sort(names.begin(), names.end(),
+            [](const auto &a, const auto &b) { return a.first < b.first; });
+  return names;
+}
+
+std::string IRAccess::dataLayout() const {
+  return side_.dataLayout.empty() ? module_.getDataLayoutStr() : side_.dataLayout;
+}
+
+unsigned IRAccess::metadataItemKind(const Metadata &item) {
+  if (auto *node = dyn_cast<MDNode>(&item)) {
+    if (node->isTemporary())
+      return 2;
+    if (isa<MDTuple>(node))
+      return 0;
+    if (isa<DILocation>(node))
+      return 1;
+  } else if (isa<ConstantAsMetadata>(item)) {
+    return 3;
+  } else if (isa<MDString>(item)) {
+    return 4;
+  }
+  QK_BC_FAIL("Invalid metadata kind");
+}
+
+std::vector<std::pair<unsigned, const MDNode *>>
+IRAccess::attachments(const Instruction &inst) const {
+  SmallVector<std::pair<unsigned, MDNode *>, 4> all;
+  inst.getAllMetadataOtherThanDebugLoc(all);
+  std::vector<std::pair<unsigned, const MDNode *>> result;
+  for (auto &[id, node] : all) {
+    int number = id < kindNumbers_.size() ? kindNumbers_[id] : -1;
+    QK_BC_CHECK(number >= 0, "Invalid metadata kind");
+    result.emplace_back(static_cast<unsigned>(number), node);
+  }
+  std::stable_sort(result.begin(), result.end(),
+                   [](const auto &a, const auto &b) { return a.first < b.first; });
+  return result;
+}
+
+bool isFirstClassType(const Type &type) {
+  switch (type.getTypeID()) {
+  case Type::FloatTyID:
+  case Type::DoubleTyID:
+  case Type::X86_FP80TyID:
+  case Type::FP128TyID:
+  case Type::PPC_FP128TyID:
+  case Type::LabelTyID:
+  case Type::IntegerTyID:
+  case Type::PointerTyID:
+  case Type::FixedVectorTyID:
+    return true;
+  default:
+    return false;
+  }
+}
+
+} // namespace bitcode

@@ -1,0 +1,71 @@
+// How the writer reads the LLVM 14 IR as the IR of the file's dialect: operands in the
+// dialect's order, constant elements, attribute words, linkages, names and metadata kinds,
+// with the converter's side table taking precedence over the IR.
+#pragma once
+
+#include "lib/Bitcode/ModuleSideTable.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace llvm {
+class Constant;
+class Instruction;
+class LLVMContext;
+class MDNode;
+class Metadata;
+class Module;
+class Type;
+class Value;
+} // namespace llvm
+
+namespace bitcode {
+
+class IRAccess {
+public:
+  IRAccess(const llvm::Module &module, const ModuleSideTable &side);
+
+  const llvm::Module &module() const { return module_; }
+  const ModuleSideTable &side() const { return side_; }
+
+  // Operands of an instruction in the dialect's order: a call's callee comes first, an
+  // invoke's callee and its two targets before the arguments, a conditional branch lists
+  // its targets before the condition, a phi alternates values and blocks, a shuffle has
+  // its mask as third operand.
+  static std::vector<const llvm::Value *> instructionOperands(const llvm::Instruction &inst);
+  // Operands of a constant: the elements of data arrays and vectors, the operands of
+  // expressions (with a shuffle's mask) and aggregates; none for global values.
+  static std::vector<const llvm::Constant *> constantOperands(const llvm::Constant &constant);
+  // A constant array whose element type is i8 and whose elements are all integers.
+  static bool isStringArray(const llvm::Constant &constant);
+
+  // Name in the symbol tables (the side table's, else the IR's).
+  std::string valueName(const llvm::Value &value) const;
+  Linkage linkage(const llvm::GlobalValue &global) const;
+  unsigned structAlignment(const llvm::StructType &type) const;
+  AccessFlags accessFlags(const llvm::Instruction &inst) const;
+  // Attribute slots of a function or call (empty: no attributes).
+  AttributeSlots attributeSlots(const llvm::Value &functionOrCall) const;
+  // Named types in ascending byte order of their names.
+  std::vector<std::pair<std::string, llvm::Type *>> typeNames() const;
+  std::string dataLayout() const;
+
+  // Metadata item kind: 0 tuple, 1 location, 2 forward declaration, 3 constant, 4 string;
+  // anything else is an internal error.
+  static unsigned metadataItemKind(const llvm::Metadata &item);
+  // Attachments other than the debug location, as (kind number, node) in ascending kind
+  // number.
+  std::vector<std::pair<unsigned, const llvm::MDNode *>>
+  attachments(const llvm::Instruction &inst) const;
+
+private:
+  const llvm::Module &module_;
+  const ModuleSideTable &side_;
+  std::vector<int> kindNumbers_; // LLVM kind id -> kind number of the file, or -1
+};
+
+// Types the dialect counts as first-class.
+bool isFirstClassType(const llvm::Type &type);
+
+} // namespace bitcode

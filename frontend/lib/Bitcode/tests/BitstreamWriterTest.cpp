@@ -1,0 +1,269 @@
+// The bitstream container: bit order, VBR chunks, blocks and their length words,
+// abbreviations, block-info abbreviations and the internal errors of failed checks.
+#include "lib/Bitcode/Writer/BitstreamWriter.h"
+#include "lib/Bitcode/BitcodeInternalError.h"
+
+#include <gtest/gtest.h>
+
+using namespace bitcode;
+using Op = AbbreviationOperand;
+
+namespace {
+
+// Reads fields back least significant bit first.
+struct BitCursor {
+  const std::vector<uint8_t> &bytes;
+  size_t bit = 0;
+  uint32_t read(unsigned width) {
+    uint32_t value = 0;
+    for (unsigned i = 0; i < width; ++i, ++bit)
+      value |= ((bytes[bit / 8] >> (bit % 8)) & 1u) << i;
+    return value;
+  }
+};
+
+std::vector<uint8_t> words(std::initializer_list<uint32_t> list) {
+  std::vector<uint8_t> bytes;
+  for (uint32_t w : list)
+    for (int i = 0; i < 4; ++i)
+      bytes.push_back(static_cast<uint8_t>(w >> (8 * i)));
+  return bytes;
+}
+
+std::string internalError(const std::function<void()> &action) {
+  try {
+    action();
+  } catch (const BitcodeInternalError &e) {
+    return e.what();
+  }
+  return "(none)";
+}
+
+AbbreviationRef abbrev(std::initializer_list<AbbreviationOperand> ops) {
+  return std::make_shared<Abbreviation>(Abbreviation(ops));
+}
+
+} // namespace
+
+TEST(BitstreamWriter, VbrChunksAreWrittenLowestFirst) {
+  std::vector<uint8_t> out;
+  {
+    BitstreamWriter w(out);
+    w.emitVbr(0, 6);
+    w.emitVbr(32, 6);
+    w.emitVbr(31, 6);
+    w.alignToWord();
+  }
+  BitCursor c{out};
+  EXPECT_EQ(c.read(6), 0u);
+  EXPECT_EQ(c.read(6), 0b100000u);
+  EXPECT_EQ(c.read(6), 0b000001u);
+  EXPECT_EQ(c.read(6), 0b011111u);
+  EXPECT_EQ(out, words({0x7C1800}));
+}
+
+TEST(BitstreamWriter, FieldsSpanWordsAndSixtyFourBitValues) {
+  std::vector<uint8_t> out;
+  {
+    BitstreamWriter w(out);
+    w.emitFixed(0x5, 30);
+    w.emitFixed(0xF, 4); // two bits in each word
+    w.emitVbr64(uint64_t(1) << 40, 8);
+    w.alignToWord();
+  }
+  BitCursor c{out};
+  EXPECT_EQ(c.read(30), 5u);
+  EXPECT_EQ(c.read(4), 0xFu);
+  uint64_t value = 0;
+  for (unsigned shift = 0;; shift += 7) {
+    uint32_t chunk = c.read(8);
+    value |= uint64_t(chunk & 0x7F) << shift;
+    if (!(chunk & 0x80))
+      break;
+  }
+  EXPECT_EQ(value, uint64_t(1) << 40);
+  EXPECT_EQ(out.size() % 4, 0u);
+}
+
+TEST(BitstreamWriter, EmptyBlockHasLengthOne) {
+  std::vector<uint8_t> out;
+  {
+    BitstreamWriter w(out);
+    w.enterBlock(8, 3);
+    w.enterBlock(9, 5);
+    w.exitBlock();
+    w.exitBlock();
+    EXPECT_EQ(w.currentBit(), 0u);
+  }
+  // Block 8: ENTER (2 bits 01), VBR8 8, VBR4 3, padding; length word; then block 9 from width
+  // 3: ENTER (001), VBR8 9, VBR4 5, padding; length 1; END_BLOCK in 5 bits, padding; END of 8.
+  uint32_t enter8 = 1 | (8 << 2) | (3 << 10);
+  uint32_t enter9 = 1 | (9 << 3) | (5 << 11);
+  EXPECT_EQ(out, words({enter8, 4, enter9, 1, 0, 0}));
+}
+
+TEST(BitstreamWriter, UnabbreviatedRecordGoldenBytes) {
+  std::vector<uint8_t> out;
+  {
+    BitstreamWriter w(out);
+    w.enterBlock(8, 3);
+    std::vector<uint64_t> values{7};
+    w.emitRecord(60, values);
+    w.exitBlock();
+  }
+  // 011, VBR6 60 as 111100 000001, VBR6 1, VBR6 7, END_BLOCK 000.
+  EXPECT_EQ(out, words({0xC21, 1, 0xE083E3}));
+}
+
+TEST(BitstreamWriter, AbbreviatedRecordWithLiteralAndArray) {
+  std::vector<uint8_t> out;
+  {
+    BitstreamWriter w(out);
+    w.enterBlock(8, 3);
+    unsigned id = w.defineAbbreviation(abbrev({Op::literal(1), Op::array(), Op::fixed(8)}));
+    EXPECT_EQ(id, 4u);
+    std::vector<uint64_t> values{0x41, 0x42, 0xFF};
+    w.emitRecord(1, values, id);
+    w.exitBlock();
+  }
+  BitCursor c{out};
+  c.bit = 64;
+  // Definition: DEFINE_ABBREV, 3 operands; literal 1; encoding Array; encoding Fixed 8.
+  EXPECT_EQ(c.read(3), 2u);
+  EXPECT_EQ(c.read(5), 3u);
+  EXPECT_EQ(c.read(1), 1u);
+  EXPECT_EQ(c.read(8), 1u);
+  EXPECT_EQ(c.read(1), 0u);
+  EXPECT_EQ(c.read(3), 3u);
+  EXPECT_EQ(c.read(1), 0u);
+  EXPECT_EQ(c.read(3), 1u);
+  EXPECT_EQ(c.read(5), 8u);
+  // Record: id 4, nothing for the literal, VBR6 3, three 8-bit fields.
+  EXPECT_EQ(c.read(3), 4u);
+  EXPECT_EQ(c.read(6), 3u);
+  EXPECT_EQ(c.read(8), 0x41u);
+  EXPECT_EQ(c.read(8), 0x42u);
+  EXPECT_EQ(c.read(8), 0xFFu);
+  EXPECT_EQ(c.read(3), 0u); // END_BLOCK
+}
+
+TEST(BitstreamWriter, BlockInfoAbbreviationsComeFirstInTheirBlocks) {
+  std::vector<uint8_t> out;
+  BitstreamWriter w(out);
+  w.enterBlock(0, 2);
+  w.selectNoBlockInfoTarget();
+  size_t before = out.size();
+  EXPECT_EQ(w.defineBlockInfoAbbreviation(14, abbrev({Op::literal(1), Op::vbr(8)})), 4u);
+  EXPECT_EQ(w.defineBlockInfoAbbreviation(14, abbrev({Op::literal(2), Op::vbr(8)})), 5u);
+  EXPECT_EQ(w.defineBlockInfoAbbreviation(11, abbrev({Op::literal(4)})), 4u);
+  w.exitBlock();
+  (void)before;
+  // One SETBID per change of block id: the stream holds exactly two records of code 1.
+  BitCursor c{out};
+  c.bit = 64;
+  int setbid = 0;
+  for (int entry = 0; entry < 5; ++entry) {
+    uint32_t id = c.read(2);
+    if (id == 3) {
+      EXPECT_EQ(c.read(6), 1u); // SETBID
+      EXPECT_EQ(c.read(6), 1u);
+      c.read(6);
+      ++setbid;
+    } else {
+      ASSERT_EQ(id, 2u);
+      unsigned ops = c.read(5);
+      for (unsigned i = 0; i < ops; ++i) {
+        if (c.read(1)) {
+          c.read(8);
+        } else if (unsigned e = c.read(3); e == 1 || e == 2) {
+          c.read(5);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(setbid, 2);
+  w.enterBlock(14, 4);
+  EXPECT_EQ(w.defineAbbreviation(abbrev({Op::literal(3)})), 6u);
+  std::vector<uint64_t> values{9};
+  w.emitRecord(2, values, 5); // a block-info abbreviation is usable
+  w.exitBlock();
+}
+
+TEST(BitstreamWriter, FailedChecksAreInternalErrors) {
+  struct Case {
+    const char *expected;
+    std::function<void(BitstreamWriter &)> action;
+  };
+  const Case cases[] = {
+      {"Invalid value size!", [](BitstreamWriter &w) { w.emitFixed(0, 33); }},
+      {"High bits set!", [](BitstreamWriter &w) { w.emitFixed(16, 4); }},
+      {"Block scope imbalance!",
+       [](BitstreamWriter &w) {
+         w.exitBlock();
+         w.exitBlock();
+       }},
+      {"Not a value Char6 character!", [](BitstreamWriter &w) { BitstreamWriter::char6Code(' '); }},
+      {"Invalid abbrev #!",
+       [](BitstreamWriter &w) {
+         std::vector<uint64_t> v;
+         w.emitRecord(1, v, 3);
+       }},
+      {"Invalid abbrev for record!",
+       [](BitstreamWriter &w) {
+         unsigned id = w.defineAbbreviation(abbrev({Op::literal(5)}));
+         std::vector<uint64_t> v;
+         w.emitRecord(6, v, id);
+       }},
+      {"Invalid abbrev/record",
+       [](BitstreamWriter &w) {
+         unsigned id = w.defineAbbreviation(abbrev({Op::literal(5), Op::vbr(6)}));
+         std::vector<uint64_t> v;
+         w.emitRecord(5, v, id);
+       }},
+      {"Not all record operands emitted!",
+       [](BitstreamWriter &w) {
+         unsigned id = w.defineAbbreviation(abbrev({Op::literal(5)}));
+         std::vector<uint64_t> v{1};
+         w.emitRecord(5, v, id);
+       }},
+      {"array op not second to last?",
+       [](BitstreamWriter &w) {
+         unsigned id = w.defineAbbreviation(
+             abbrev({Op::literal(5), Op::array(), Op::fixed(8), Op::fixed(8)}));
+         std::vector<uint64_t> v{1};
+         w.emitRecord(5, v, id);
+       }},
+      {"Unknown encoding",
+       [](BitstreamWriter &w) { AbbreviationOperand::hasWidth(static_cast<Encoding>(6)); }},
+  };
+  for (const Case &c : cases) {
+    std::vector<uint8_t> out;
+    EXPECT_EQ(internalError([&] {
+                BitstreamWriter w(out);
+                w.enterBlock(8, 3);
+                c.action(w);
+              }),
+              c.expected);
+  }
+  std::vector<uint8_t> out;
+  EXPECT_EQ(internalError([&] {
+              BitstreamWriter w(out);
+              w.emitFixed(1, 3);
+            }),
+            "Unflused data remaining");
+  EXPECT_EQ(internalError([&] {
+              BitstreamWriter w(out);
+              w.enterBlock(8, 3);
+              w.alignToWord();
+            }),
+            "Block imbalance");
+}
+
+TEST(BitstreamWriter, Char6Codes) {
+  EXPECT_EQ(BitstreamWriter::char6Code('a'), 0u);
+  EXPECT_EQ(BitstreamWriter::char6Code('Z'), 51u);
+  EXPECT_EQ(BitstreamWriter::char6Code('0'), 52u);
+  EXPECT_EQ(BitstreamWriter::char6Code('.'), 62u);
+  EXPECT_EQ(BitstreamWriter::char6Code('_'), 63u);
+  EXPECT_FALSE(BitstreamWriter::isChar6('-'));
+}

@@ -1,0 +1,240 @@
+#include "outside/qkback/BitcodeAssembly.h"
+
+#include "lib/Bitcode/Reader/BitcodeReader.h"
+
+#include <llvm/IR/Constants.h>
+#include <llvm/IR/DataLayout.h>
+#include <llvm/IR/LLVMContext.h>
+#include <llvm/IR/Module.h>
+
+#include <map>
+#include <vector>
+
+using namespace llvm;
+
+namespace qkback {
+namespace {
+
+struct Fixup {
+  std::string symbol;
+  int64_t addend;
+  unsigned size;
+};
+
+class Writer {
+public:
+  explicit Writer(const Module &module) : module_(module), layout_(&module) {}
+
+  bool write(const std::string &inputName, std::string &text, std::string &error) {
+    std::string shown;
+    for (char c : inputName)
+      shown += (c == '\n' || c == '\r') ? '?' : c;
+    out_ += "; QK500 assembly written by the qkback stand-in from " + shown + "\n";
+    out_ += "; no code is generated for function bodies\n";
+    for (const GlobalVariable &global : module_.globals())
+      if (!global.hasInitializer() && !skipped(global))
+        out_ += "\t.extern\t" + symbol(global) + "\n";
+    for (const Function &function : module_)
+      if (function.isDeclaration() && !skipped(function) && !function.use_empty())
+        out_ += "\t.extern\t" + symbol(function) + "\n";
+    for (const GlobalVariable &global : module_.globals())
+      if (global.hasInitializer() && !skipped(global) && !writeData(global, error))
+        return false;
+    for (const Function &function : module_) {
+      if (function.isDeclaration() || skipped(function))
+        continue;
+      switchSection(function, "\t.cseg\ttext\n");
+      if (!function.hasLocalLinkage())
+        out_ += "\t.public\t" + symbol(function) + "\n";
+      out_ += symbol(function) + ":\n\tjmp\t[lp]\n";
+    }
+    text = out_;
+    return true;
+  }
+
+private:
+  // Globals of the compiler's own (pragma records, llvm.used) are not part of the program.
+  static bool skipped(const GlobalValue &global) {
+    if (global.getName().startswith("llvm."))
+      return true;
+    auto *object = dyn_cast<GlobalObject>(&global);
+    return object && object->hasSection() &&
+           !descriptor(object->getSection().str(), nullptr, nullptr);
+  }
+
+  // A section descriptor "K,E,name,align,kind".
+  static bool descriptor(const std::string &section, std::string *name, std::string *kind) {
+    std::vector<std::string> fields(1);
+    for (char c : section) {
+      if (c == ',')
+        fields.emplace_back();
+      else
+        fields.back().push_back(c);
+    }
+    if (fields.size() != 5 || fields[2].empty() || fields[4].empty())
+      return false;
+    if (name)
+      *name = fields[2];
+    if (kind)
+      *kind = fields[4];
+    return true;
+  }
+
+  void switchSection(const GlobalObject &object, const char *fallback) {
+    std::string name, kind;
+    if (object.hasSection() && descriptor(object.getSection().str(), &name, &kind)) {
+      bool code = kind.find("text") != std::string::npos || kind.find("const") != std::string::npos;
+      out_ += name + (code ? "\t.cseg\t" : "\t.dseg\t") + kind + "\n";
+    } else {
+      out_ += fallback;
+    }
+  }
+
+  std::string symbol(const GlobalValue &global) {
+    auto it = symbols_.find(&global);
+    if (it != symbols_.end())
+      return it->second;
+    std::string name = "_";
+    for (char c : global.getName())
+      name += (isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.') ? c : '_';
+    if (name == "_")
+      name = "_qkback_anonymous_" + std::to_string(symbols_.size());
+    return symbols_[&global] = name;
+  }
+
+  bool writeData(const GlobalVariable &global, std::string &error) {
+    const Constant *init = global.getInitializer();
+    uint64_t size = layout_.getTypeAllocSize(global.getValueType());
+    bool zero = init->isNullValue();
+    switchSection(global, zero && !global.isConstant() ? "\t.dseg\tbss\n"
+                          : global.isConstant()        ? "\t.cseg\tconst\n"
+                                                       : "\t.dseg\tdata\n");
+    if (MaybeAlign align = global.getAlign())
+      out_ += "\t.align\t" + std::to_string(align->value()) + "\n";
+    if (!global.hasLocalLinkage())
+      out_ += "\t.public\t" + symbol(global) + "\n";
+    out_ += symbol(global) + ":\n";
+    if (zero && !global.isConstant()) {
+      out_ += "\t.ds\t" + std::to_string(size) + "\n";
+      return true;
+    }
+    std::vector<uint8_t> bytes(size, 0);
+    std::map<uint64_t, Fixup> fixups;
+    if (!layOut(init, 0, bytes, fixups)) {
+      error = "cannot lay out the initializer of '" + global.getName().str() + "'";
+      return false;
+    }
+    std::string line;
+    unsigned count = 0;
+    auto flush = [&] {
+      if (count)
+        out_ += "\t.db\t" + line + "\n";
+      line.clear();
+      count = 0;
+    };
+    for (uint64_t at = 0; at < bytes.size();) {
+      auto fixup = fixups.find(at);
+      if (fixup != fixups.end()) {
+        flush();
+        const Fixup &f = fixup->second;
+        out_ += std::string(f.size == 4 ? "\t.db4\t" : "\t.db2\t") + f.symbol;
+        if (f.addend)
+          out_ += (f.addend > 0 ? "+" : "") + std::to_string(f.addend);
+        out_ += "\n";
+        at += f.size;
+        continue;
+      }
+      line += (count ? ", " : "") + std::to_string(bytes[at]);
+      if (++count == 16)
+        flush();
+      ++at;
+    }
+    flush();
+    return true;
+  }
+
+  void putInteger(const APInt &value, uint64_t offset, std::vector<uint8_t> &bytes) {
+    unsigned width = (value.getBitWidth() + 7) / 8;
+    for (unsigned i = 0; i < width && offset + i < bytes.size(); ++i) {
+      uint8_t byte = static_cast<uint8_t>(
+          value.extractBitsAsZExtValue(std::min(8u, value.getBitWidth() - i * 8), i * 8));
+      bytes[offset + (layout_.isLittleEndian() ? i : width - 1 - i)] = byte;
+    }
+  }
+
+  bool layOut(const Constant *c, uint64_t offset, std::vector<uint8_t> &bytes,
+              std::map<uint64_t, Fixup> &fixups) {
+    if (c->isNullValue() || isa<UndefValue>(c))
+      return true;
+    if (auto *integer = dyn_cast<ConstantInt>(c))
+      return putInteger(integer->getValue(), offset, bytes), true;
+    if (auto *real = dyn_cast<ConstantFP>(c))
+      return putInteger(real->getValueAPF().bitcastToAPInt(), offset, bytes), true;
+    if (auto *data = dyn_cast<ConstantDataSequential>(c)) {
+      uint64_t step = layout_.getTypeAllocSize(data->getElementType());
+      for (unsigned i = 0; i < data->getNumElements(); ++i)
+        if (!layOut(data->getElementAsConstant(i), offset + i * step, bytes, fixups))
+          return false;
+      return true;
+    }
+    if (auto *s = dyn_cast<ConstantStruct>(c)) {
+      const StructLayout *sl = layout_.getStructLayout(s->getType());
+      for (unsigned i = 0; i < s->getNumOperands(); ++i)
+        if (!layOut(s->getOperand(i), offset + sl->getElementOffset(i), bytes, fixups))
+          return false;
+      return true;
+    }
+    if (isa<ConstantArray>(c) || isa<ConstantVector>(c)) {
+      Type *element = c->getType()->isArrayTy() ? c->getType()->getArrayElementType()
+                                                : cast<VectorType>(c->getType())->getElementType();
+      uint64_t step = layout_.getTypeAllocSize(element);
+      for (unsigned i = 0; i < c->getNumOperands(); ++i)
+        if (!layOut(cast<Constant>(c->getOperand(i)), offset + i * step, bytes, fixups))
+          return false;
+      return true;
+    }
+    // An address: a global plus a constant offset, through casts and address computations.
+    const Value *base = c;
+    while (auto *expr = dyn_cast<ConstantExpr>(base)) {
+      if (expr->getOpcode() != Instruction::PtrToInt &&
+          expr->getOpcode() != Instruction::IntToPtr && expr->getOpcode() != Instruction::BitCast)
+        break;
+      base = expr->getOperand(0);
+    }
+    if (!base->getType()->isPointerTy())
+      return false;
+    APInt delta(layout_.getIndexTypeSizeInBits(base->getType()), 0);
+    base = base->stripAndAccumulateConstantOffsets(layout_, delta, true);
+    auto *global = dyn_cast<GlobalValue>(base);
+    uint64_t size = layout_.getTypeAllocSize(c->getType());
+    if (!global || (size != 2 && size != 4) || offset + size > bytes.size())
+      return false;
+    fixups[offset] = Fixup{symbol(*global), delta.getSExtValue(), static_cast<unsigned>(size)};
+    return true;
+  }
+
+  const Module &module_;
+  DataLayout layout_;
+  std::string out_;
+  std::map<const GlobalValue *, std::string> symbols_;
+};
+
+} // namespace
+
+bool looksLikeBitcode(const std::string &bytes) {
+  return bytes.size() >= 4 && bytes.compare(0, 4, "BC\xC0\xDE", 4) == 0;
+}
+
+bool assemblyFromBitcode(const uint8_t *data, size_t size, const std::string &inputName,
+                         std::string &text, std::string &error) {
+  try {
+    LLVMContext context;
+    bitcode::ReadModule read = bitcode::readBitcode(data, size, context, inputName);
+    return Writer(*read.module).write(inputName, text, error);
+  } catch (const bitcode::BitcodeReadError &e) {
+    error = "'" + inputName + "': malformed bitcode: " + e.what();
+    return false;
+  }
+}
+
+} // namespace qkback
