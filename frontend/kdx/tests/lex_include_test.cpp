@@ -7,8 +7,7 @@
 namespace {
 
 std::string fixture_dir() {
-  std::string here = __FILE__;
-  return here.substr(0, here.rfind('/')) + "/fixtures/include_tree";
+  return std::string(QK_SOURCE_DIR) + "/frontend/kdx/tests/fixtures/include_tree";
 }
 
 void copy_tree(const a_scratch_folder &dir) {
