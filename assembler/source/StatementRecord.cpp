@@ -14,7 +14,6 @@ StatementRecord *IntermediateCode::append(const StatementRecord &record) {
     put_message(50534);
   records_.push_back(record);
   StatementRecord *added = &records_.back();
-  init_operand_slots(*added);
   added->previous = tail_;
   added->next = nullptr;
   if (tail_)
@@ -31,13 +30,8 @@ void IntermediateCode::clear() {
 }
 
 void init_operand_slots(StatementRecord &record) {
-  for (OperandSlot &slot : record.slots) {
-    slot.first.kind = 0;
-    slot.second.kind = 0;
-    slot.flags &= ~1u;
-    slot.word = 0;
-    slot.half = 0;
-  }
+  for (OperandSlot &slot : record.slots)
+    slot = OperandSlot();
 }
 
 } // namespace LibAsm

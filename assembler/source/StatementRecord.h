@@ -9,12 +9,41 @@
 
 namespace LibAsm {
 
+// Operand classes: the syntactic shape of an operand, the key of the format rows.
+namespace OperandClass {
+const uint8_t None = 0, Register = 1, Bracket = 2, Expression = 8, Based = 9, BitReference = 11,
+              Empty = 12;
+} // namespace OperandClass
+
+// Operand kinds that pass 1 and the record rewriting assign.
+namespace OperandKind {
+const uint8_t Expression = 25, Based = 27, NoOperand = 42, GeneralRegister = 68,
+              VectorRegister = 72, WideRegister = 73, Bracket = 74, BracketPlus = 75,
+              BracketMinus = 76, BracketBang = 77, BracketPercent = 78, Entry = 93,
+              Disp32Based = 115, Condition = 122, List12 = 126;
+} // namespace OperandKind
+
+// One operand of a statement.
+//  - first: the main value: a register keyword (kind 1), a value record or symbol (kind 2),
+//    an expression entry (kind 3) or a `.db` string (kind 4);
+//  - second: a second value: the base register of `disp[reg]`, the bit number of `[reg].n`.
 struct OperandSlot {
   OperandTerm first, second;
-  uint8_t flags = 0; // bit 0: used
-  uint32_t word = 0;
-  uint16_t half = 0;
+  uint8_t flags = 0;          // bit 0: built by an expansion step (no range test)
+  uint32_t namedOperator = 0; // first named operator of the expression (912-924), 0 none
+  uint8_t operandClass = 0;   // OperandClass
+  uint8_t kind = 0;           // OperandKind
 };
+
+// Flag bits of the token word.
+const uint32_t kTokenDeferred = 1u << 16;
+const uint32_t kPrefixDollar = 0x20000, kPrefixPercent = 0x40000, kPrefixBang = 0x80000,
+               kPrefixHash = 0x100000, kPrefixPlain = 0x200000, kPrefixMask = 0x3E0000;
+const uint32_t kTokenFinalExpansion = 1u << 27;
+const uint32_t kTokenFirstRecord = 1u << 28;
+const uint32_t kTokenReexpandable = 1u << 29;
+const uint32_t kTokenSizeByLabel = 1u << 30;
+const uint32_t kTokenByExpansion = 1u << 31;
 
 struct StatementRecord {
   uint32_t word0 = 0; // directives: the value word
@@ -32,6 +61,7 @@ struct StatementRecord {
   uint32_t location = 0;
   uint8_t operandCount = 0;
   OperandSlot slots[4];
+  const char *operandEnd[4] = {}; // pass 1: the source position behind each operand
   const void *opcode = nullptr;
   uint8_t expanded = 0;
 
@@ -59,6 +89,7 @@ private:
 IntermediateCode &intermediate_code();
 const uint32_t kMaxRecordsPerFile = 10000000;
 
+// Clears the operand slots of a record (records made by expansion steps).
 void init_operand_slots(StatementRecord &record);
 
 } // namespace LibAsm
