@@ -1,5 +1,5 @@
-// Stand-ins for the parts of the assembler's core that are not built yet: macros, passes 2
-// and 3 and object output. The passes accept every record and produce no code.
+// Stand-ins for the parts of the assembler's core that are not built yet: macros, pass 3
+// and object output. Pass 3 accepts every record and produces no code.
 #include "AssemblerCore.h"
 #include "Options.h"
 
@@ -17,7 +17,6 @@ void reset_listing_state() {}
 void read_db2_file(const std::string &) {}
 void discard_output_temp() {}
 
-void pass2_expand() {}
 void pass3_output() {}
 
 } // namespace LibAsm
