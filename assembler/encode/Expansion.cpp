@@ -1,6 +1,7 @@
 // Expansion of instructions whose operands do not fit one machine form.
 #include "Expansion.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "InstructionTable.h"
@@ -791,6 +792,81 @@ void ExpandInstr::runStep(ExpansionStep step, StatementRecord &n, StatementRecor
     copy_operand(n, 1, p, 1);
     break;
   }
+}
+
+} // namespace LibAsm
+
+namespace LibAsm {
+namespace {
+
+const char *register_name(int number) {
+  static const char *const kNames[] = {"zero", "r1", "hp", "sp", "gp", "tp"};
+  static char buffer[8];
+  if (number >= 0 && number <= 5)
+    return kNames[number];
+  if (number == 30)
+    return "ep";
+  if (number == 31)
+    return "lp";
+  std::snprintf(buffer, sizeof buffer, "r%d", number);
+  return buffer;
+}
+
+std::string listing_value(const OperandTerm &term, int displayType, int line) {
+  if (term.kind == 1)
+    return register_name(term_register(term));
+  if (term.kind != 2 && term.kind != 3) {
+    put_message_arg(50808, line, "listing value");
+    return "0x0";
+  }
+  int64_t v = 0;
+  int c = classify_term(term, 0, v);
+  if (c != ValueAbsolute && c != ValueDifference)
+    return "0x0";
+  uint32_t u = static_cast<uint32_t>(v);
+  int32_t s;
+  switch (displayType) {
+  case 0: case 11: s = static_cast<int32_t>(u); break;
+  case 1: s = sign_extend(u, 5); break;
+  case 2: s = sign_extend(u, 9); break;
+  case 3: s = sign_extend(u & ~1u, 9); break;
+  case 4: s = sign_extend(u, 16); break;
+  case 5: s = sign_extend(u & ~1u, 16); break;
+  case 6: s = sign_extend(u & ~1u, 17); break;
+  case 7: s = sign_extend(u & ~1u, 22); break;
+  case 8: s = sign_extend(u, 23); break;
+  case 9: s = sign_extend(u & ~1u, 23); break;
+  case 10: s = static_cast<int32_t>(u & 0xFFFF); break;
+  default:
+    put_message_arg(50808, line, "listing display type");
+    return "0x0";
+  }
+  if (s == 0)
+    return "0x0";
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "0x%x", static_cast<uint32_t>(s));
+  return buffer;
+}
+
+} // namespace
+
+std::string expanded_listing_text(const StatementRecord &r) {
+  const ListingDescriptor *d = listing_descriptor(static_cast<int>(r.token & 0xFFFF));
+  if (!d)
+    return std::string();
+  std::string text = d->text;
+  for (int i = 0; i < r.operandCount; ++i) {
+    const OperandSlot &s = r.slots[i];
+    if (i > 0)
+      text += ",";
+    if (s.operandClass == 9)
+      text += listing_value(s.first, d->displayType, r.line) + "[" + listing_value(s.second, 0, r.line) + "]";
+    else if (s.operandClass == 2)
+      text += "[" + listing_value(s.first, 0, r.line) + "]";
+    else
+      text += listing_value(s.first, d->displayType, r.line);
+  }
+  return text;
 }
 
 } // namespace LibAsm

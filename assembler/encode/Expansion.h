@@ -3,6 +3,7 @@
 // the expansion class and the size class of a record's value, the row application and the
 // steps that build the new records behind the parent.
 #include <cstdint>
+#include <string>
 
 #include "ExpansionTables.h"
 #include "StatementRecord.h"
@@ -45,4 +46,10 @@ void reset_register_list_state();
 // Clears a record for reuse as an expansion header or a new record.
 void init_record(StatementRecord &record, uint32_t value, uint32_t tokenWord, bool reset);
 
+} // namespace LibAsm
+
+namespace LibAsm {
+// The listing text of a record made by an expansion row: the token's descriptor text and the
+// operands; empty when the token has no descriptor.
+std::string expanded_listing_text(const StatementRecord &record);
 } // namespace LibAsm

@@ -370,9 +370,15 @@ void handle_directive_statement(StatementRecord &r, ExpressionEntry *operand, in
       g_includeNames.pop_back();
     break;
   }
+  case Tok::Extern:
+  case Tok::Public:
+    // Pass 1 records these declarations; an external that nothing defines is entered here.
+    if (r.symbol && r.symbol->kind() == 0 && !(r.symbol->flags & 1))
+      enter_symbol(r.symbol, 0);
+    break;
   default:
     if (token == Tok::Line || (token >= 880 && token <= 885) || (token >= 892 && token <= 899) ||
-        (token >= 861 && token <= 864) || token == Tok::Extern || token == Tok::Public)
+        (token >= 861 && token <= 864) || token == Tok::File || token == Tok::DblSize)
       break;
     output_message().internalError(50802, r.line);
     break;

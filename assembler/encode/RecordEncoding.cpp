@@ -178,6 +178,8 @@ Evaluation evaluate_operands(StatementRecord &r, bool instruction, uint32_t widt
     OperandSlot &slot = r.slots[i];
     for (int j = 0; j < 2; ++j) {
       OperandTerm &term = j == 0 ? slot.first : slot.second;
+      if (j == 0 && term.kind != 2 && term.kind != 3)
+        r.terms[i] = OperandTerm(); // only values can need a relocation
       if (term.kind == 0)
         continue;
       int64_t v = 0;

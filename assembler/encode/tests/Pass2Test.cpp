@@ -6,6 +6,7 @@
 
 #include "../../tests/SourceFixture.h"
 #include "AssemblerCore.h"
+#include "Expansion.h"
 #include "LocationSweeps.h"
 #include "Pass2.h"
 #include "RecordEncoding.h"
@@ -150,6 +151,13 @@ TEST_F(Pass2Records, ImmediatesExpandByTheirSize) {
   EXPECT_EQ(code(), "073e6400" "400e0100" "c139" "210678563412" "c139");
   EXPECT_EQ(messages, "");
   EXPECT_EQ(tokens(), "82 188 67 278 67 ");
+  // The listing texts of the records the expansion made.
+  std::string listing;
+  for (const StatementRecord *r = intermediate_code().head(); r; r = r->next)
+    if (r->expanded)
+      listing += expanded_listing_text(*r) + "|";
+  EXPECT_EQ(listing, "-- addi        0x64,r7,r7|-- movhi       0x1,zero,r1|-- add         r1,r7|"
+                     "-- mov         0x12345678,r1|-- add         r1,r7|");
 }
 
 TEST_F(Pass2Records, MacroSwitchKeepsTheShortForm) {
