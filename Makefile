@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
-.PHONY: all deps configure build test demo clean
+.PHONY: all deps configure build test demo bench test-sanitize clean
 
 all: build
 
@@ -21,5 +21,18 @@ test: build
 demo: build
 	@scripts/demo.sh $(BUILD)
 
+# Measures every program beside its peers; prints tables, never fails on the figures.
+bench: build
+	@sh bench/run_all.sh $(BUILD)/bin
+
+# The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer, leaks detected.
+SANITIZE_BUILD ?= build-sanitize
+test-sanitize: deps
+	@if [ ! -f $(SANITIZE_BUILD)/build.ninja ]; then CC=clang-14 CXX=clang++-14 cmake -S . \
+	  -B $(SANITIZE_BUILD) -G Ninja -DQK_SANITIZE=ON; fi
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) --timeout 900
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD)

@@ -124,8 +124,11 @@ bool HvbCommandLine::readSubcommandFile(const std::string &path) {
   // Decode into UTF-8; tokens are converted back into the run's code page.
   std::string text;
   int sourceCodePage = utf8 ? 65001 : assembly_.codePage;
-  bool decoded = sourceCodePage == 65001 ? is_valid_utf8(content)
-                                         : convert_code_page(content, sourceCodePage, 65001, text);
+  // A UTF-8 run takes the bytes as they are, as it does on the command line: file names
+  // need not be valid UTF-8.
+  bool decoded = sourceCodePage == 65001
+                     ? assembly_.codePage == 65001 || is_valid_utf8(content)
+                     : convert_code_page(content, sourceCodePage, 65001, text);
   if (sourceCodePage == 65001 && decoded)
     text = content;
   recordSubcommandText(full, content, utf8);

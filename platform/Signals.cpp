@@ -46,17 +46,29 @@ extern "C" void onExitSignal(int sig) {
   _exit(sig > 0 && sig < kMaxSignal ? gExitCode[sig] : 1);
 }
 
+// The exit handler runs on its own stack, so a stack overflow still ends with the exit
+// code and the cleanup instead of a second fault.
+alignas(16) char gAltStack[64 * 1024];
+
+bool useAlternateStack() {
+  stack_t stack;
+  std::memset(&stack, 0, sizeof stack);
+  stack.ss_sp = gAltStack;
+  stack.ss_size = sizeof gAltStack;
+  return sigaltstack(&stack, nullptr) == 0;
+}
+
 bool isIgnored(int sig) {
   struct sigaction old;
   return sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN;
 }
 
-bool install(int sig, void (*handler)(int)) {
+bool install(int sig, void (*handler)(int), int flags = 0) {
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
+  action.sa_flags = SA_RESTART | flags;
   return sigaction(sig, &action, nullptr) == 0;
 }
 
@@ -85,7 +97,7 @@ bool installInterruptHandlers(std::initializer_list<int> signals, bool keepIgnor
 }
 
 bool installExitHandlers(std::initializer_list<int> signals, int exitCode, bool keepIgnored) {
-  bool ok = true;
+  bool ok = useAlternateStack();
   for (int sig : signals) {
     if (sig <= 0 || sig >= kMaxSignal) {
       ok = false;
@@ -94,7 +106,7 @@ bool installExitHandlers(std::initializer_list<int> signals, int exitCode, bool 
     if (keepIgnored && isIgnored(sig))
       continue;
     gExitCode[sig] = exitCode;
-    ok = install(sig, onExitSignal) && ok;
+    ok = install(sig, onExitSignal, SA_ONSTACK) && ok;
   }
   return ok;
 }

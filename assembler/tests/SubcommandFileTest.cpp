@@ -82,10 +82,20 @@ TEST_F(SubcommandFile, SyntaxErrorsKeepTheTokensBeforeThem) {
 }
 
 TEST_F(SubcommandFile, BytesThatAreNotTextOfTheCodePageAreASyntaxError) {
+  commandLine.assemblyOptions().codePage = 932;
   bool failed = false;
   tokensOf("a \xff\xfe b", &failed);
   EXPECT_TRUE(failed);
   EXPECT_NE(printed.find("E0550631:Syntax error in command file \"t.cmd\".\n"), std::string::npos);
+}
+
+// On a UTF-8 run a name need not be valid UTF-8, as on the command line.
+TEST_F(SubcommandFile, Utf8RunKeepsBytesOfNamesThatAreNotUtf8) {
+  bool failed = true;
+  std::vector<std::string> tokens = tokensOf("a \xff\xfe.s b", &failed);
+  EXPECT_FALSE(failed) << printed;
+  EXPECT_EQ(tokens, (std::vector<std::string>{"a", "\xff\xfe.s", "b"}));
+  EXPECT_EQ(printed, "");
 }
 
 TEST_F(SubcommandFile, ShiftJisFileOnCodePage932GivesTheSameTokensAsTheUtf8File) {

@@ -1,5 +1,5 @@
 // English texts of the front-end message catalogue, by message number (0 to 3133).
-// Generated once by tools/gen_error_msgs.py from the front-end documents; null = no text.
+// null = no text: the message prints its number only.
 #include "error_msgs.h"
 
 const char* const english_message_texts[message_catalogue_size] = {
@@ -1675,7 +1675,7 @@ const char* const english_message_texts[message_catalogue_size] = {
     /* 1669 */ nullptr,
     /* 1670 */ nullptr,
     /* 1671 */ "__assume expression with side effects discarded",
-    /* 1672 */ nullptr,
+    /* 1672 */ "expression nested more than %s levels deep",
     /* 1673 */ nullptr,
     /* 1674 */ nullptr,
     /* 1675 */ nullptr,

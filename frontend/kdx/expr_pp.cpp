@@ -3,6 +3,8 @@
 // integer types. Operators that may not appear there give message 58.
 #include "expr_pp.h"
 
+#include <string>
+
 #include "error.h"
 #include "fe_options.h"
 #include "literals.h"
@@ -15,6 +17,7 @@ struct a_scanner {
   size_t pos;
   bool failed;
   int bits;
+  int depth; // nesting of parentheses and conditional operators
 };
 
 uint64_t mask_of(int bits) {
@@ -122,28 +125,38 @@ a_pp_value primary(a_scanner *s, bool evaluate) {
   }
 }
 
+// Prefix operators are collected first and applied innermost first, so a long chain of
+// them takes no stack.
 a_pp_value unary(a_scanner *s, bool evaluate) {
-  a_token_kind k = peek_kind(s);
-  if (k == tok_plus || k == tok_minus || k == tok_tilde || k == tok_exclam) {
+  std::vector<a_token_kind> prefixes;
+  for (;;) {
+    a_token_kind k = peek_kind(s);
+    if (k == tok_plus || k == tok_minus || k == tok_tilde || k == tok_exclam) {
+      prefixes.push_back(k);
+    } else if (k == tok_plus_plus || k == tok_minus_minus || k == tok_star || k == tok_and) {
+      fail(s, 58);
+    } else {
+      break;
+    }
     ++s->pos;
-    a_pp_value v = unary(s, evaluate);
-    switch (k) {
+  }
+  a_pp_value v = primary(s, evaluate);
+  for (auto k = prefixes.rbegin(); k != prefixes.rend(); ++k) {
+    switch (*k) {
     case tok_plus:
-      return v;
+      break;
     case tok_minus:
-      return make_value(0 - v.bits, v.is_unsigned, s->bits);
+      v = make_value(0 - v.bits, v.is_unsigned, s->bits);
+      break;
     case tok_tilde:
-      return make_value(~v.bits, v.is_unsigned, s->bits);
+      v = make_value(~v.bits, v.is_unsigned, s->bits);
+      break;
     default:
-      return a_pp_value{v.bits == 0 ? 1u : 0u, false};
+      v = a_pp_value{v.bits == 0 ? 1u : 0u, false};
+      break;
     }
   }
-  if (k == tok_plus_plus || k == tok_minus_minus || k == tok_star || k == tok_and) {
-    fail(s, 58);
-    ++s->pos;
-    return unary(s, evaluate);
-  }
-  return primary(s, evaluate);
+  return v;
 }
 
 int precedence(a_token_kind k) {
@@ -270,6 +283,13 @@ a_pp_value binary(a_scanner *s, int min_prec, bool evaluate) {
 }
 
 a_pp_value conditional(a_scanner *s, bool evaluate) {
+  struct a_depth_guard {
+    int *depth;
+    ~a_depth_guard() { --*depth; }
+  } guard{&s->depth};
+  if (++s->depth > pp_expression_nesting_limit)
+    catastrophic_error_at_pos_with_str(1672, error_position(s),
+                                       std::to_string(pp_expression_nesting_limit).c_str());
   a_pp_value c = binary(s, 1, evaluate);
   if (peek_kind(s) != tok_question)
     return c;
@@ -300,7 +320,7 @@ int pp_arithmetic_bits() {
 }
 
 bool scan_pp_constant_expression(const std::vector<a_pp_token> &tokens, a_pp_value *result) {
-  a_scanner s{&tokens, 0, false, pp_arithmetic_bits()};
+  a_scanner s{&tokens, 0, false, pp_arithmetic_bits(), 0};
   *result = a_pp_value{0, false};
   if (tokens.empty()) {
     fail(&s, 29);

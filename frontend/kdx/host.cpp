@@ -54,8 +54,11 @@ std::string failure_output_name;
 int failure_output_slot = -1;
 } // namespace
 
+// Only regular files are removed: an output named /dev/null or a pipe stays.
 void remove_output_on_failure(const char *name) {
   forget_output_on_failure();
+  if (!is_regular_file(name))
+    return;
   failure_output_name = name;
   failure_output_slot = platform::addCleanupPath(failure_output_name);
 }
@@ -184,6 +187,8 @@ FILE *open_file(const char *name, int binary, int update, int *open_failed, int 
   FILE *f = std::fopen(name, mode);
   if (f == nullptr)
     *open_failed = 1;
+  else if (is_regular_file(name))
+    platform::addCleanupPath(name); // an interrupted run leaves no side output behind
   return f;
 }
 

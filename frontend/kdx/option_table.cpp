@@ -1,5 +1,5 @@
 // The front end's option rows in table order (the order matters for one-letter lookup
-// and the duplicate check). Generated once by tools/gen_option_table.py.
+// and the duplicate check).
 #include "cmd_line.h"
 
 const an_option_row_source option_row_sources[] = {

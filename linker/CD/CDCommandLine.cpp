@@ -3,6 +3,9 @@
 #include "CM/CMInterrupt.h"
 #include "CM/CMMessage.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <strings.h>
@@ -140,6 +143,18 @@ bool CDCommandLine::readSubcommandFile(const CMString &fileName) {
     CMMessage::putMessage(3300, fileName.c_str());
     return false;
   }
+  struct stat st;
+  std::pair<unsigned long, unsigned long> id{0, 0};
+  if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode)) {
+    id = {static_cast<unsigned long>(st.st_dev), static_cast<unsigned long>(st.st_ino)};
+    if (std::find(cl_reading.begin(), cl_reading.end(), id) != cl_reading.end()) {
+      std::fclose(f);
+      if (cl_cycleReported.insert(id).second)
+        CMMessage::putMessage(2009, fileName.c_str());
+      return false;
+    }
+  }
+  cl_reading.push_back(id);
   ++cl_depth;
   bool ok = true;
   std::string line;
@@ -177,5 +192,6 @@ bool CDCommandLine::readSubcommandFile(const CMString &fileName) {
   }
   std::fclose(f);
   --cl_depth;
+  cl_reading.pop_back();
   return ok;
 }

@@ -15,6 +15,8 @@
 #include "CD/CDCommandTree.h"
 #include "CM/CMString.h"
 
+#include <set>
+#include <utility>
 #include <vector>
 
 class CDCommandLine {
@@ -65,6 +67,10 @@ private:
   bool cl_nologo = false;
   bool cl_error = false;
   int cl_depth = 0;
+  // Files being read (device, inode), innermost last; a file named again inside itself
+  // is reported once and not read again.
+  std::vector<std::pair<unsigned long, unsigned long>> cl_reading;
+  std::set<std::pair<unsigned long, unsigned long>> cl_cycleReported;
   std::vector<Link> cl_links = std::vector<Link>(1);
   int cl_current = 0;
 };

@@ -203,6 +203,17 @@ TEST_F(CommandLine, SubcommandFilesNest) {
   EXPECT_NE(r.err.find("E0562009:Subcommand file nested too deeply : \"self.cmd\""),
             std::string::npos)
       << r.err;
+
+  // Named three times, and through a second file: one message for the cycle, no
+  // expansion down to the nesting limit.
+  writeFile(dir + "/self3.cmd",
+            "subcommand=self3.cmd\nsubcommand=self3.cmd\nsubcommand=loop.cmd\n");
+  writeFile(dir + "/loop.cmd", "subcommand=self3.cmd\n");
+  r = run({"-subcommand=self3.cmd", "-nologo"});
+  EXPECT_EQ(r.rc, 1);
+  size_t first = r.err.find("E0562009:Subcommand file nested too deeply : \"self3.cmd\"");
+  EXPECT_NE(first, std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("E0562009", first + 1), std::string::npos) << r.err;
 }
 
 TEST_F(CommandLine, InputsAreSearchedInTlnkDir) {

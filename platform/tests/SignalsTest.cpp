@@ -52,3 +52,29 @@ TEST(SignalsDeathTest, ExitHandlerRemovesRegisteredFilesAndExitsWithCode) {
   EXPECT_FALSE(pathExists(temp));
   EXPECT_TRUE(pathExists(kept));
 }
+
+namespace {
+// Recurses until the stack runs out; the volatile array keeps each frame.
+volatile int gNoLimit = -1;
+int overflowStack(int depth) {
+  if (depth == gNoLimit)
+    return 0;
+  volatile char frame[4096];
+  frame[0] = static_cast<char>(depth);
+  return overflowStack(depth + 1) + frame[0];
+}
+} // namespace
+
+TEST(SignalsDeathTest, StackOverflowStillEndsWithTheExitCode) {
+  TestFolder dir;
+  std::string temp = dir / "kdx0_2";
+  std::ofstream(temp) << "x";
+  EXPECT_EXIT(
+      {
+        installExitHandlers({SIGSEGV, SIGBUS}, 5);
+        addCleanupPath(temp);
+        overflowStack(0);
+      },
+      testing::ExitedWithCode(5), "");
+  EXPECT_FALSE(pathExists(temp));
+}

@@ -68,9 +68,10 @@ TEST(MessageCatalogueTable, SizeAndWhereTextsLie) {
   int core = 0;
   for (int n = 0; n <= 1671; ++n)
     core += english_message_texts[n] != nullptr;
-  // Every text the front-end documents give, plus the ones we wrote (tools/en_supplement.tsv).
   EXPECT_EQ(core, 1219);
-  for (int n = 1672; n <= 2999; ++n)
+  // 1672 is the project's own: the nesting limit of expressions.
+  EXPECT_NE(english_message_texts[1672], nullptr);
+  for (int n = 1673; n <= 2999; ++n)
     EXPECT_EQ(english_message_texts[n], nullptr) << n;
   for (int n = 3000; n <= 3133; ++n)
     EXPECT_NE(english_message_texts[n], nullptr) << n; // the target's rows are complete
@@ -120,7 +121,7 @@ TEST(MessageCatalogueTable, RowsCarryTheDocumentedTexts) {
       {1461, "keyword"},
       {3000, "invalid cpu name: "},
       {3133, "%sq1 and %sq2 cannot be specified at the same time"},
-      // Ours, for numbers the documents name without a text.
+      // Texts of our own, for numbers that had none.
       {49, "duplicate macro parameter name"},
       {1649, "white space is required after the macro name"},
   };

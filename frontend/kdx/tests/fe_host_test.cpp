@@ -86,6 +86,26 @@ TEST_F(HostTemp, SignalRemovesTemporaryFilesAndExitsFour) {
   EXPECT_EXIT(raise(SIGSEGV), ::testing::ExitedWithCode(5), "");
 }
 
+// Side outputs (listing, cross-reference) opened through open_file go with the run when it
+// is interrupted, like the main output.
+TEST_F(HostTemp, InterruptRemovesSideOutputs) {
+  std::string listing = dir_ + "/t.lst";
+  EXPECT_EXIT(
+      {
+        int failed = 0;
+        int bad = 0;
+        FILE *f = open_file(listing.c_str(), 0, 0, &failed, &bad);
+        if (f == nullptr)
+          std::exit(9);
+        std::fputs("partial", f);
+        std::fflush(f);
+        raise(SIGINT);
+      },
+      ::testing::ExitedWithCode(4), "");
+  struct stat st;
+  EXPECT_NE(stat(listing.c_str(), &st), 0) << "the cut-short listing survived";
+}
+
 TEST_F(HostTemp, EmptyVariablesFallBackToSlashTmp) {
   unsetenv("TMP");
   setenv("TMPDIR", "", 1);

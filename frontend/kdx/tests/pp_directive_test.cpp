@@ -65,6 +65,40 @@ TEST(IfExpressions, DivisionByZeroAndMissingOperand) {
   EXPECT_NE(run.err.find("E0520029"), std::string::npos) << run.err;
 }
 
+// Hostile nesting ends with catastrophe 1672 (exit 3), not a stack overflow; long prefix
+// chains and nesting up to the limit are evaluated.
+TEST(IfExpressions, DeepNesting) {
+  auto repeat = [](const std::string &s, int n) {
+    std::string r;
+    for (int i = 0; i < n; ++i)
+      r += s;
+    return r;
+  };
+  const struct {
+    std::string expression;
+    const char *out; // null: catastrophe 1672
+  } cases[] = {
+      {repeat("(", 50000) + "1" + repeat(")", 50000), nullptr},
+      {repeat("1?", 5000) + "1" + repeat(":0", 5000), nullptr},
+      {repeat("(", 257) + "1" + repeat(")", 257), nullptr},
+      {repeat("(", 255) + "1" + repeat(")", 255), "yes\n"},
+      {repeat("!", 20001) + "1", "no\n"},
+      {repeat("- ", 20001) + "1 < 0", "yes\n"},
+  };
+  for (const auto &c : cases) {
+    a_front_end_run run = preprocess("#if " + c.expression + "\nyes\n#else\nno\n#endif\n");
+    if (c.out == nullptr) {
+      EXPECT_EQ(run.exit_code, 3) << c.expression.substr(0, 20);
+      EXPECT_NE(run.err.find("t.c(1):F0521672:Expression nested more than 256 levels deep"),
+                std::string::npos)
+          << run.err;
+    } else {
+      EXPECT_EQ(run.out, c.out) << c.expression.substr(0, 20) << run.err;
+      EXPECT_EQ(run.exit_code, 0) << run.err;
+    }
+  }
+}
+
 TEST(Conditionals, ElifElseAndNesting) {
   a_front_end_run run =
       preprocess("#if 0\na\n#if 1\nb\n#endif\n#elif 0\nc\n#elif 1\nd\n#else\ne\n#endif\n"

@@ -1,0 +1,68 @@
+#!/usr/bin/env python3
+"""qkasm on generated assembly of growing size: CPU time per statement and how it grows
+(it must stay linear). Usage: qkasm_bench.py BIN_DIR"""
+import os
+import subprocess
+import tempfile
+
+from benchlib import Table, bin_dir, measure, skipped, works
+
+QKASM = os.path.join(bin_dir(), 'qkasm')
+
+
+def assembly(statements):
+    out = ['\t.text', '\t.public start', 'start:']
+    for i in range(statements):
+        k = i % 6
+        if k == 0:
+            out.append('L%d:' % i)
+            out.append('\tmov r%d, r%d' % (i % 30 + 1, (i + 7) % 30 + 1))
+        elif k == 1:
+            out.append('\tadd %d, r%d' % (i % 15, i % 30 + 1))
+        elif k == 2:
+            out.append('\tmovea %d, r%d, r%d' % (i % 30000, i % 30 + 1, (i + 3) % 30 + 1))
+        elif k == 3:
+            out.append('\tbr L%d' % (i - 3))
+        elif k == 4:
+            out.append('\tjarl L%d, r31' % (i - 4))
+        else:
+            out.append('\tcmp r%d, r%d' % (i % 30 + 1, (i + 1) % 30 + 1))
+    out += ['\tjmp [r31]', '\t.data', 'table:']
+    out += ['\t.dw %d' % i for i in range(statements // 10)]
+    return '\n'.join(out) + '\n'
+
+
+def text_size(obj):
+    """Size of the object's .text section; 0 when it cannot be read."""
+    r = subprocess.run(['llvm-readelf-14', '-S', obj], capture_output=True, text=True)
+    for line in r.stdout.splitlines():
+        fields = line.replace('[', ' ').replace(']', ' ').split()
+        if '.text' in fields:
+            i = fields.index('.text')
+            try:
+                return int(fields[i + 4], 16)
+            except (IndexError, ValueError):
+                return 0
+    return 0
+
+
+if __name__ == '__main__':
+    with tempfile.TemporaryDirectory(prefix='qkbench_') as work:
+        with open(os.path.join(work, 'probe.s'), 'w') as f:
+            f.write(assembly(12))
+        with open(os.path.join(work, 'bad.s'), 'w') as f:
+            f.write('\tmov @@@ garbage ,,,\n')
+        if not works([QKASM, 'probe.s'], cwd=work) or works([QKASM, 'bad.s'], cwd=work) or \
+                text_size(os.path.join(work, 'probe.obj')) == 0:
+            skipped('qkasm (statements)', 'qkasm does not yet assemble instructions to an object')
+        else:
+            table = Table('qkasm (statements)', 'qkasm', [])
+            for n in (1000, 10000, 100000):
+                name = 'a%d.s' % n
+                with open(os.path.join(work, name), 'w') as f:
+                    f.write(assembly(n))
+                result = measure([QKASM, name], cwd=work)
+                table.add(n, {'qkasm': result})
+                if result:
+                    print('%d statements: %.2f us per statement' % (n, result[0] * 1e6 / n))
+            table.print()

@@ -1,0 +1,130 @@
+#!/usr/bin/env python3
+"""qkfront beside clang-14 and gcc: preprocessing (-E) of macro-heavy generated code and
+of the C library headers; parsing and checking, and conversion to bitcode, once they work.
+Usage: qkfront_bench.py BIN_DIR"""
+import os
+import tempfile
+
+from benchlib import Table, bin_dir, have, measure, skipped, works
+
+QKFRONT = os.path.join(bin_dir(), 'qkfront')
+HERE = os.path.dirname(os.path.abspath(__file__))
+OWN_INCLUDE = os.path.join(HERE, '..', 'frontend', 'kdx', 'tests', 'fixtures', 'pp_compare',
+                           'include')
+HEADERS = ['assert.h', 'ctype.h', 'errno.h', 'float.h', 'limits.h', 'locale.h', 'math.h',
+           'setjmp.h', 'signal.h', 'stdarg.h', 'stddef.h', 'stdio.h', 'stdlib.h', 'string.h',
+           'time.h', 'inttypes.h', 'stdint.h', 'wchar.h', 'wctype.h', 'fenv.h']
+
+
+def macro_heavy(lines):
+    out = ['#define CAT(a, b) a##b', '#define STR(x) #x', '#define ADD(a, b) ((a) + (b))',
+           '#define MUL(a, b) ((a) * (b))', '#define POLY(x) ADD(MUL(x, x), ADD(MUL(3, x), 7))',
+           '#define FIELD(n) int CAT(field_, n);', '#define MAX(a, b) ((a) > (b) ? (a) : (b))']
+    for i in range(lines - len(out)):
+        k = i % 5
+        if k == 0:
+            out.append('FIELD(%d)' % i)
+        elif k == 1:
+            out.append('int v%d = POLY(%d);' % (i, i))
+        elif k == 2:
+            out.append('const char *s%d = STR(MAX(%d, 1));' % (i, i))
+        elif k == 3:
+            out.append('int m%d = MAX(ADD(%d, 1), MUL(2, 3));' % (i, i))
+        else:
+            out.append('#if ADD(%d, 1) > MUL(2, 3)' % (i % 11))
+            out.append('int w%d;' % i)
+            out.append('#endif')
+    return '\n'.join(out) + '\n'
+
+
+def plain_c(functions):
+    out = []
+    for i in range(functions):
+        out.append('static int f%d(int a, int b) {\n  int s = 0;\n  for (int i = 0; i < a; ++i)\n'
+                   '    s += (i * b) ^ (s >> 3);\n  if (s > %d) return s - b;\n  return s + a;\n}'
+                   % (i, i))
+    out.append('int main(void) {\n  int t = 0;')
+    for i in range(functions):
+        out.append('  t += f%d(%d, t);' % (i, i % 7))
+    out.append('  return t;\n}')
+    return '\n'.join(out) + '\n'
+
+
+def preprocess(work):
+    table = Table('qkfront -E: macro-heavy generated code (lines)', 'qkfront',
+                  [p for p in ('clang-14', 'gcc') if have(p)])
+    for lines in (10000, 100000, 1000000):
+        path = os.path.join(work, 'pp%d.c' % lines)
+        with open(path, 'w') as f:
+            f.write(macro_heavy(lines))
+        results = {'qkfront': measure([QKFRONT, '-m', '--c99', '--cpu=qk500', '-E', '-o',
+                                       os.devnull, path])}
+        if have('clang-14'):
+            results['clang-14'] = measure(['clang-14', '-E', '-o', os.devnull, path])
+        if have('gcc'):
+            results['gcc'] = measure(['gcc', '-E', '-o', os.devnull, path])
+        table.add(lines, results)
+    table.print()
+
+    multiarch = '/usr/include/x86_64-linux-gnu'
+    path = os.path.join(work, 'headers.c')
+    with open(path, 'w') as f:
+        f.write(''.join('#include <%s>\n' % h for h in HEADERS))
+    table = Table('qkfront -E: the C library headers (one file including %d)' % len(HEADERS),
+                  'qkfront', [p for p in ('clang-14', 'gcc') if have(p)])
+    flags = ['-D__x86_64__=1', '-D__LP64__=1']
+    results = {'qkfront': measure([QKFRONT, '-m', '--cpu=qk500', '-E'] + flags +
+                                  ['--sys_include=' + OWN_INCLUDE, '--sys_include=/usr/include',
+                                   '--sys_include=' + multiarch, '-o', os.devnull, path])}
+    peer_flags = ['-std=c89', '-E', '-undef', '-nostdinc', '-ffreestanding'] + flags + [
+        '-I' + OWN_INCLUDE, '-I/usr/include', '-I' + multiarch, '-o', os.devnull, path]
+    for p in ('clang-14', 'gcc'):
+        if have(p):
+            results[p] = measure([p] + peer_flags)
+    table.add(len(HEADERS), results)
+    table.print()
+
+
+def compile_stages(work):
+    probe = os.path.join(work, 'probe.c')
+    with open(probe, 'w') as f:
+        f.write('int f(int a) { return a + 1; }\n')
+    bad = os.path.join(work, 'bad.c')
+    with open(bad, 'w') as f:
+        f.write('int f(int a) { return a +; }\n')
+    if not works([QKFRONT, '-m', '--c99', '--cpu=qk500', probe], cwd=work) or works(
+            [QKFRONT, '-m', '--c99', '--cpu=qk500', bad], cwd=work):
+        skipped('qkfront parsing and checking', 'qkfront does not yet compile function bodies')
+        return
+    table = Table('qkfront parsing and checking (functions)', 'qkfront',
+                  ['clang-14'] if have('clang-14') else [])
+    for functions in (1000, 10000, 100000):
+        path = os.path.join(work, 'c%d.c' % functions)
+        with open(path, 'w') as f:
+            f.write(plain_c(functions))
+        results = {'qkfront': measure([QKFRONT, '-m', '--c99', '--cpu=qk500', path], cwd=work)}
+        if have('clang-14'):
+            results['clang-14'] = measure(['clang-14', '-std=c99', '-fsyntax-only', path])
+        table.add(functions, results)
+    table.print()
+    if not works([QKFRONT, '-m', '--c99', '--cpu=qk500', '--cif', '-o', 'probe.bc', probe],
+                 cwd=work):
+        skipped('qkfront conversion to bitcode', 'qkfront does not yet write bitcode')
+        return
+    table = Table('qkfront conversion and bitcode (functions)', 'qkfront',
+                  ['clang-14'] if have('clang-14') else [])
+    for functions in (1000, 10000, 100000):
+        path = os.path.join(work, 'c%d.c' % functions)
+        results = {'qkfront': measure([QKFRONT, '-m', '--c99', '--cpu=qk500', '--cif', '-o',
+                                       'out.bc', path], cwd=work)}
+        if have('clang-14'):
+            results['clang-14'] = measure(['clang-14', '-std=c99', '-c', '-emit-llvm', '-O0',
+                                           '-o', os.path.join(work, 'clang.bc'), path])
+        table.add(functions, results)
+    table.print()
+
+
+if __name__ == '__main__':
+    with tempfile.TemporaryDirectory(prefix='qkbench_') as work:
+        preprocess(work)
+        compile_stages(work)
