@@ -334,7 +334,8 @@ void handle_directive_statement(StatementRecord &r, ExpressionEntry *operand, in
     break;
   case Tok::Data:
   case Tok::SData:
-    if (r.symbol && r.symbol->kind() != 0)
+    // A label may be placed after its definition (pass 1 checks its section).
+    if (r.symbol && r.symbol->kind() > 3)
       put_message_arg(50214, r.line, r.symbol->name);
     break;
   case Tok::EquStatement:

@@ -291,6 +291,11 @@ bool encode_instruction(StatementRecord &r) {
     classes[i] = i < r.operandCount ? class_of_slot(r.slots[i]) : 0;
     kinds[i] = i < r.operandCount ? r.slots[i].kind : 0;
   }
+  if (r.operandCount == 0) {
+    // A statement without operands.
+    classes[0] = 12;
+    kinds[0] = 42;
+  }
   const FormatRow *row = FormLookup(*entry).find(classes);
   int index = find_matching_record(entry->records, row->firstRecord, kinds, refined);
   if (index < 0) {

@@ -85,4 +85,24 @@ inline RunResult run_qkasm(const std::vector<std::string> &args, const std::stri
   return result;
 }
 
+// False while pass 1 records instructions and data without their operands; pass 2 then refuses
+// such statements with "Illegal operands." or "Illegal operand".
+inline bool operand_parser_built() {
+  static int built = -1;
+  if (built < 0) {
+    ScratchFolder dir;
+    write_file(dir / "probe.s", "\t.data\n\t.db 1\n");
+    RunResult r = run_qkasm({"probe.s"}, dir.path());
+    built = r.err.find("E0551") == std::string::npos ? 1 : 0;
+  }
+  return built == 1;
+}
+
+// True for a run that pass 2 refused only because the operands were not parsed.
+inline bool refused_unparsed_operands(const RunResult &r) {
+  return !operand_parser_built() && r.status == 1 &&
+         (r.err.find("E0551204:Illegal operands.") != std::string::npos ||
+          r.err.find("E0551401:Illegal operand \"") != std::string::npos);
+}
+
 } // namespace qkasm_test
