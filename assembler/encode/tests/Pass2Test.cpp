@@ -293,6 +293,15 @@ TEST_F(Pass2Records, SweepsScaleLinearly) {
   EXPECT_LT(large, 16 * small + 0.5) << small << " s for 12.5k, " << large << " s for 100k";
 }
 
+TEST_F(Pass2Records, PushAndPopThroughTheStack) {
+  add(115, {R("r6")}); // push: add -4, sp; st.w r6, 0[sp]
+  add(116, {R("r7")}); // pop: ld.w 0[sp], r7; add 4, sp
+  ASSERT_TRUE(run()) << messages;
+  EXPECT_EQ(tokens(), "67 66 61 67 ");
+  EXPECT_EQ(code(), "5c1a" "63370100" "233f0100" "441a");
+  EXPECT_EQ(messages, "");
+}
+
 TEST_F(Pass2Records, OffsetBackwardsIsReported) {
   reserve(0x20);
   directive(Tok::Offset, 0x10);
