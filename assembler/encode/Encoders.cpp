@@ -11,26 +11,47 @@ namespace {
 using In = EncoderInput;
 using Out = EncodedWords;
 
-uint32_t opByte(const In &in, int n) { return (in.record->opcode >> (8 * n)) & 0xFF; }
-uint32_t L(const In &in) { return in.record->opcode; }
-uint32_t R(const In &in, int n) { return in.op[n].reg & 0x1F; }
-uint32_t Re(const In &in, int n) { return in.op[n].reg & 0x1E; }
-uint32_t B(const In &in, int n) { return in.op[n].base & 0x1F; }
-uint32_t V(const In &in, int n) { return static_cast<uint32_t>(in.op[n].value); }
-uint8_t K(const In &in, int n) { return in.op[n].kind; }
+uint32_t opByte(const In &in, int n) {
+  return (in.record->opcode >> (8 * n)) & 0xFF;
+}
+uint32_t L(const In &in) {
+  return in.record->opcode;
+}
+uint32_t R(const In &in, int n) {
+  return in.op[n].reg & 0x1F;
+}
+uint32_t Re(const In &in, int n) {
+  return in.op[n].reg & 0x1E;
+}
+uint32_t B(const In &in, int n) {
+  return in.op[n].base & 0x1F;
+}
+uint32_t V(const In &in, int n) {
+  return static_cast<uint32_t>(in.op[n].value);
+}
+uint8_t K(const In &in, int n) {
+  return in.op[n].kind;
+}
 
 uint32_t packedNoOp2(const In &in, uint32_t a, uint32_t b, uint32_t c) {
-  return (a & 0x1F) | (opByte(in, 0) & 0x3F) << 5 | (b & 0x1F) << 11 | (opByte(in, 1) & 0x3F) << 21 |
-         (c & 0x1F) << 27;
+  return (a & 0x1F) | (opByte(in, 0) & 0x3F) << 5 | (b & 0x1F) << 11 |
+         (opByte(in, 1) & 0x3F) << 21 | (c & 0x1F) << 27;
 }
 uint32_t packed(const In &in, uint32_t a, uint32_t b, uint32_t c) {
   return packedNoOp2(in, a, b, c) | (opByte(in, 2) & 0x1F) << 16;
 }
-uint32_t half(uint32_t bits) { return bits & 0xFFFF; }
+uint32_t half(uint32_t bits) {
+  return bits & 0xFFFF;
+}
 
-void internalError(const In &in, const char *place) { put_message_arg(50808, in.line, place); }
+void internalError(const In &in, const char *place) {
+  put_message_arg(50808, in.line, place);
+}
 
-bool vectorPair(const In &in, Out &o) { o.word0 = L(in) | R(in, 0) << 11 | R(in, 1) << 27; return true; }
+bool vectorPair(const In &in, Out &o) {
+  o.word0 = L(in) | R(in, 0) << 11 | R(in, 1) << 27;
+  return true;
+}
 bool vectorImm2(const In &in, Out &o) {
   o.word0 = L(in) | (V(in, 0) & 3) | R(in, 1) << 11 | R(in, 2) << 27;
   return true;
@@ -39,7 +60,10 @@ bool vectorImm1(const In &in, Out &o) {
   o.word0 = L(in) | (V(in, 0) & 1) | R(in, 1) << 11 | R(in, 2) << 27;
   return true;
 }
-bool modAdd(const In &in, Out &o) { o.word0 = L(in) | Re(in, 0) << 11; return true; }
+bool modAdd(const In &in, Out &o) {
+  o.word0 = L(in) | Re(in, 0) << 11;
+  return true;
+}
 bool moveDoubleWord(const In &in, Out &o) {
   uint32_t a = R(in, 0), b = R(in, 1);
   if (K(in, 0) == 71)
@@ -55,8 +79,8 @@ bool vectorTriple(const In &in, Out &o) {
 }
 bool vectorCalc(const In &in, Out &o) {
   uint32_t r0 = R(in, 0);
-  o.word0 = L(in) | (R(in, 1) & 0xF) | (r0 & 1) << 4 | (R(in, 2) & 0xF) << 11 | ((r0 >> 1) & 1) << 15 |
-            (R(in, 3) & 0xF) << 27 | ((r0 >> 2) & 1) << 31;
+  o.word0 = L(in) | (R(in, 1) & 0xF) | (r0 & 1) << 4 | (R(in, 2) & 0xF) << 11 |
+            ((r0 >> 1) & 1) << 15 | (R(in, 3) & 0xF) << 27 | ((r0 >> 2) & 1) << 31;
   return true;
 }
 // disp8[reg] of vld.dw/vst.dw: the displacement in words, its bit 5 repeated in bit 17.
@@ -81,7 +105,8 @@ bool vectorMaxMin(const In &in, Out &o) {
   return true;
 }
 bool vectorShiftDw(const In &in, Out &o) {
-  o.word0 = L(in) | (V(in, 0) & 0x1F) | R(in, 1) << 11 | ((V(in, 0) >> 5) & 1) << 17 | R(in, 2) << 27;
+  o.word0 =
+      L(in) | (V(in, 0) & 0x1F) | R(in, 1) << 11 | ((V(in, 0) >> 5) & 1) << 17 | R(in, 2) << 27;
   return true;
 }
 bool vectorShiftH(const In &in, Out &o) {
@@ -104,16 +129,31 @@ bool vectorStore3(const In &in, Out &o) {
   o.word0 = L(in) | R(in, 1) | r << 11 | R(in, 0) << 27;
   return true;
 }
-bool loadPostIndex(const In &in, Out &o) { o.word0 = L(in) | R(in, 0) | R(in, 1) << 27; return true; }
-bool storePostIndex(const In &in, Out &o) { o.word0 = L(in) | R(in, 1) | R(in, 0) << 27; return true; }
+bool loadPostIndex(const In &in, Out &o) {
+  o.word0 = L(in) | R(in, 0) | R(in, 1) << 27;
+  return true;
+}
+bool storePostIndex(const In &in, Out &o) {
+  o.word0 = L(in) | R(in, 1) | R(in, 0) << 27;
+  return true;
+}
 
 bool loadDisp16(const In &in, Out &o) {
   uint32_t d = V(in, 0) & 0xFFFF, moved = 0;
   switch (in.token) {
-  case 60: d &= ~1u; break;          // ld.h
-  case 61: case 63: d |= 1; break;   // ld.w, ld.hu
-  case 62: moved = d & 1; d |= 1; break; // ld.bu
-  default: break;
+  case 60:
+    d &= ~1u;
+    break; // ld.h
+  case 61:
+  case 63:
+    d |= 1;
+    break; // ld.w, ld.hu
+  case 62:
+    moved = d & 1;
+    d |= 1;
+    break; // ld.bu
+  default:
+    break;
   }
   o.word0 = B(in, 0) | ((opByte(in, 0) | moved) & 0x3F) << 5 | R(in, 1) << 11 | d << 16;
   return true;
@@ -135,7 +175,10 @@ bool imm5Short(const In &in, Out &o) {
   o.word0 = half((V(in, 0) & 0x1F) | (opByte(in, 0) & 0x3F) << 5 | R(in, 1) << 11);
   return true;
 }
-bool threeRegister(const In &in, Out &o) { o.word0 = packed(in, R(in, 0), R(in, 1), R(in, 2)); return true; }
+bool threeRegister(const In &in, Out &o) {
+  o.word0 = packed(in, R(in, 0), R(in, 1), R(in, 2));
+  return true;
+}
 bool imm16(const In &in, Out &o) {
   o.word0 = R(in, 1) | (opByte(in, 0) & 0x3F) << 5 | R(in, 2) << 11 | (V(in, 0) & 0xFFFF) << 16;
   return true;
@@ -163,10 +206,13 @@ bool jumpDisp32(const In &in, Out &o) {
   o.word1 = (v >> 16);
   return true;
 }
-bool bitRegister(const In &in, Out &o) { o.word0 = packed(in, R(in, 1), R(in, 0), 0); return true; }
+bool bitRegister(const In &in, Out &o) {
+  o.word0 = packed(in, R(in, 1), R(in, 0), 0);
+  return true;
+}
 bool bitDisp16(const In &in, Out &o) {
-  o.word0 = B(in, 1) | (opByte(in, 0) & 0x3F) << 5 | (V(in, 0) & 7) << 11 | (opByte(in, 3) & 3) << 14 |
-            (V(in, 1) & 0xFFFF) << 16;
+  o.word0 = B(in, 1) | (opByte(in, 0) & 0x3F) << 5 | (V(in, 0) & 7) << 11 |
+            (opByte(in, 3) & 3) << 14 | (V(in, 1) & 0xFFFF) << 16;
   return true;
 }
 bool multiplyImm9(const In &in, Out &o) {
@@ -216,11 +262,21 @@ bool condMoveImm(const In &in, Out &o) {
 bool shortLoad(const In &in, Out &o) {
   uint32_t d = V(in, 0) & 0xFF, op0 = opByte(in, 0) & 0x7F, bits;
   switch (K(in, 0)) {
-  case 100: bits = (d & 0xF) | op0 << 4; break;
-  case 101: bits = ((d >> 1) & 0xF) | op0 << 4; break;
-  case 102: bits = (d & 0x7F) | (op0 & 0x3F) << 5; break;
-  case 103: bits = ((d >> 1) & 0x7F) | (op0 & 0x3F) << 5; break;
-  default: bits = ((d >> 2) & 0x3F) << 1 | (op0 & 0x3F) << 5; break;
+  case 100:
+    bits = (d & 0xF) | op0 << 4;
+    break;
+  case 101:
+    bits = ((d >> 1) & 0xF) | op0 << 4;
+    break;
+  case 102:
+    bits = (d & 0x7F) | (op0 & 0x3F) << 5;
+    break;
+  case 103:
+    bits = ((d >> 1) & 0x7F) | (op0 & 0x3F) << 5;
+    break;
+  default:
+    bits = ((d >> 2) & 0x3F) << 1 | (op0 & 0x3F) << 5;
+    break;
   }
   o.word0 = half(bits | R(in, 1) << 11);
   return true;
@@ -228,9 +284,15 @@ bool shortLoad(const In &in, Out &o) {
 bool shortStore(const In &in, Out &o) {
   uint32_t d = V(in, 1) & 0xFF, bits;
   switch (K(in, 1)) {
-  case 102: bits = d & 0x7F; break;
-  case 103: bits = (d >> 1) & 0x7F; break;
-  case 104: bits = ((d >> 2) & 0x3F) << 1 | 1; break;
+  case 102:
+    bits = d & 0x7F;
+    break;
+  case 103:
+    bits = (d >> 1) & 0x7F;
+    break;
+  case 104:
+    bits = ((d >> 2) & 0x3F) << 1 | 1;
+    break;
   default:
     internalError(in, "sst disp");
     return false;
@@ -245,12 +307,19 @@ bool jumpDisp(const In &in, Out &o) {
     o.word0 = reg | (opByte(in, 0) & 0x3F) << 5 | ((v >> 1) & 0x7FFF) << 17;
     o.word1 = (v >> 16);
   } else {
-    o.word0 = ((v >> 16) & 0x3F) | (opByte(in, 0) & 0x3F) << 5 | reg << 11 | ((v >> 1) & 0x7FFF) << 17;
+    o.word0 =
+        ((v >> 16) & 0x3F) | (opByte(in, 0) & 0x3F) << 5 | reg << 11 | ((v >> 1) & 0x7FFF) << 17;
   }
   return true;
 }
-bool jumpRegisterLink(const In &in, Out &o) { o.word0 = packed(in, R(in, 0), opByte(in, 3), R(in, 1)); return true; }
-bool shiftRegister(const In &in, Out &o) { o.word0 = packedNoOp2(in, R(in, 0), R(in, 1), 0); return true; }
+bool jumpRegisterLink(const In &in, Out &o) {
+  o.word0 = packed(in, R(in, 0), opByte(in, 3), R(in, 1));
+  return true;
+}
+bool shiftRegister(const In &in, Out &o) {
+  o.word0 = packedNoOp2(in, R(in, 0), R(in, 1), 0);
+  return true;
+}
 bool noOperandShort(const In &in, Out &o) {
   o.word0 = (L(in) & 0x1F);
   return true;
@@ -272,17 +341,26 @@ bool trap(const In &in, Out &o) {
   o.word0 = packed(in, v & 0x1F, opByte(in, 3), x);
   return true;
 }
-bool noOperandWord(const In &in, Out &o) { o.word0 = packed(in, 0, opByte(in, 3), 0); return true; }
+bool noOperandWord(const In &in, Out &o) {
+  o.word0 = packed(in, 0, opByte(in, 3), 0);
+  return true;
+}
 bool callTable(const In &in, Out &o) {
   o.word0 = half((V(in, 0) & 0x3F) | (opByte(in, 0) & 0x3F) << 5);
   return true;
 }
-bool registerPairOp(const In &in, Out &o) { o.word0 = packed(in, 0, R(in, 0), R(in, 1)); return true; }
+bool registerPairOp(const In &in, Out &o) {
+  o.word0 = packed(in, 0, R(in, 0), R(in, 1));
+  return true;
+}
 bool multiplyAccumulate(const In &in, Out &o) {
   o.word0 = packedNoOp2(in, R(in, 0), R(in, 1), Re(in, 2)) | Re(in, 3) << 16;
   return true;
 }
-bool setFlag(const In &in, Out &o) { o.word0 = packedNoOp2(in, V(in, 0) & 0xF, R(in, 1), 0); return true; }
+bool setFlag(const In &in, Out &o) {
+  o.word0 = packedNoOp2(in, V(in, 0) & 0xF, R(in, 1), 0);
+  return true;
+}
 bool move32(const In &in, Out &o) {
   uint32_t v = V(in, 0);
   o.word0 = R(in, 1) | (opByte(in, 0) & 0x3F) << 5 | (v & 0xFFFF) << 16;
@@ -291,7 +369,8 @@ bool move32(const In &in, Out &o) {
 }
 // 23-bit displacement: bits 0-6 in bits 20-26, bits 7-22 in word 1.
 void wideDisplacement(const In &in, Out &o, uint32_t base, uint32_t d, uint32_t reg) {
-  o.word0 = base | (opByte(in, 0) & 0x3F) << 5 | (opByte(in, 1) & 0x1F) << 16 | (d & 0x7F) << 20 | reg << 27;
+  o.word0 = base | (opByte(in, 0) & 0x3F) << 5 | (opByte(in, 1) & 0x1F) << 16 | (d & 0x7F) << 20 |
+            reg << 27;
   o.word1 = ((d >> 7) & 0xFFFF);
 }
 bool load23(const In &in, Out &o) {
@@ -321,18 +400,39 @@ bool reservedInstruction(const In &in, Out &o) {
             (opByte(in, 2) & 0x1F) << 16 | (opByte(in, 1) & 0x3F) << 21;
   return true;
 }
-bool clip(const In &in, Out &o) { o.word0 = L(in) | R(in, 0) | R(in, 1) << 11; return true; }
-bool literal(const In &in, Out &o) { o.word0 = L(in); return true; }
-bool floatPairEvenEven(const In &in, Out &o) { o.word0 = packed(in, opByte(in, 3), Re(in, 0), Re(in, 1)); return true; }
-bool floatPair(const In &in, Out &o) { o.word0 = packed(in, opByte(in, 3), R(in, 0), R(in, 1)); return true; }
-bool floatTripleEven(const In &in, Out &o) { o.word0 = packed(in, Re(in, 0), Re(in, 1), Re(in, 2)); return true; }
+bool clip(const In &in, Out &o) {
+  o.word0 = L(in) | R(in, 0) | R(in, 1) << 11;
+  return true;
+}
+bool literal(const In &in, Out &o) {
+  o.word0 = L(in);
+  return true;
+}
+bool floatPairEvenEven(const In &in, Out &o) {
+  o.word0 = packed(in, opByte(in, 3), Re(in, 0), Re(in, 1));
+  return true;
+}
+bool floatPair(const In &in, Out &o) {
+  o.word0 = packed(in, opByte(in, 3), R(in, 0), R(in, 1));
+  return true;
+}
+bool floatTripleEven(const In &in, Out &o) {
+  o.word0 = packed(in, Re(in, 0), Re(in, 1), Re(in, 2));
+  return true;
+}
 bool floatMultiplyAdd(const In &in, Out &o) {
   uint32_t r3 = R(in, 3);
   o.word0 = packed(in, R(in, 0), R(in, 1), R(in, 2)) | ((r3 >> 1) & 0xF) << 17 | (r3 & 1) << 23;
   return true;
 }
-bool floatPairEvenFirst(const In &in, Out &o) { o.word0 = packed(in, opByte(in, 3), Re(in, 0), R(in, 1)); return true; }
-bool floatPairEvenSecond(const In &in, Out &o) { o.word0 = packed(in, opByte(in, 3), R(in, 0), Re(in, 1)); return true; }
+bool floatPairEvenFirst(const In &in, Out &o) {
+  o.word0 = packed(in, opByte(in, 3), Re(in, 0), R(in, 1));
+  return true;
+}
+bool floatPairEvenSecond(const In &in, Out &o) {
+  o.word0 = packed(in, opByte(in, 3), R(in, 0), Re(in, 1));
+  return true;
+}
 bool floatCompare(const In &in, Out &o) {
   uint32_t m = in.token == 472 ? 0x1E : 0x1F; // cmpf.d works on pairs
   o.word0 = packed(in, R(in, 2) & m, R(in, 1) & m, 0) | (V(in, 0) & 0xF) << 27;
@@ -358,8 +458,14 @@ bool loop(const In &in, Out &o) {
   o.word0 = R(in, 0) | (opByte(in, 0) & 0x3F) << 5 | 1u << 16 | ((V(in, 1) >> 1) & 0x7FFF) << 17;
   return true;
 }
-bool loadLinked(const In &in, Out &o) { o.word0 = packed(in, R(in, 0), 0, R(in, 1)); return true; }
-bool storeConditional(const In &in, Out &o) { o.word0 = packed(in, R(in, 1), 0, R(in, 0)); return true; }
+bool loadLinked(const In &in, Out &o) {
+  o.word0 = packed(in, R(in, 0), 0, R(in, 1));
+  return true;
+}
+bool storeConditional(const In &in, Out &o) {
+  o.word0 = packed(in, R(in, 1), 0, R(in, 0));
+  return true;
+}
 bool pushPopSp(const In &in, Out &o) {
   if (R(in, 1) < R(in, 0)) {
     put_message_at(51200, in.line);
@@ -368,7 +474,10 @@ bool pushPopSp(const In &in, Out &o) {
   o.word0 = packed(in, R(in, 0), opByte(in, 3), R(in, 1));
   return true;
 }
-bool rotateImm(const In &in, Out &o) { o.word0 = packed(in, V(in, 0) & 0x1F, R(in, 1), R(in, 2)); return true; }
+bool rotateImm(const In &in, Out &o) {
+  o.word0 = packed(in, V(in, 0) & 0x1F, R(in, 1), R(in, 2));
+  return true;
+}
 bool bitInsert(const In &in, Out &o) {
   int64_t pos = static_cast<int32_t>(V(in, 1)), width = static_cast<int32_t>(V(in, 2));
   int64_t msb = pos + width - 1;
@@ -386,8 +495,8 @@ bool debugTag(const In &in, Out &o) {
   return true;
 }
 bool tlbOperation(const In &in, Out &o) {
-  o.word0 = (opByte(in, 0) & 0x3F) << 5 | 1u << 15 | (opByte(in, 2) & 0x1F) << 16 | (opByte(in, 1) & 0x3F) << 21 |
-            (opByte(in, 3) & 0x1F) << 27;
+  o.word0 = (opByte(in, 0) & 0x3F) << 5 | 1u << 15 | (opByte(in, 2) & 0x1F) << 16 |
+            (opByte(in, 1) & 0x3F) << 21 | (opByte(in, 3) & 0x1F) << 27;
   return true;
 }
 bool loadThreadContext(const In &in, Out &o) {
@@ -403,14 +512,23 @@ bool storeThreadContext(const In &in, Out &o) {
     o.word0 = packed(in, 0, R(in, 0), opByte(in, 3));
   return true;
 }
-bool loadThreadSystemRegister(const In &in, Out &o) { o.word0 = packed(in, R(in, 0), V(in, 1), V(in, 2)); return true; }
-bool storeThreadSystemRegister(const In &in, Out &o) { o.word0 = packed(in, V(in, 0), R(in, 1), V(in, 2)); return true; }
+bool loadThreadSystemRegister(const In &in, Out &o) {
+  o.word0 = packed(in, R(in, 0), V(in, 1), V(in, 2));
+  return true;
+}
+bool storeThreadSystemRegister(const In &in, Out &o) {
+  o.word0 = packed(in, V(in, 0), R(in, 1), V(in, 2));
+  return true;
+}
 bool cacheOperation(const In &in, Out &o) {
   uint32_t v = V(in, 0);
   o.word0 = packed(in, R(in, 1), opByte(in, 3) | ((v >> 5) & 3), v & 0x1F);
   return true;
 }
-bool clearLink(const In &in, Out &o) { o.word0 = packed(in, 0x1F, 0x1F, opByte(in, 3)); return true; }
+bool clearLink(const In &in, Out &o) {
+  o.word0 = packed(in, 0x1F, 0x1F, opByte(in, 3));
+  return true;
+}
 bool condMoveW4(const In &in, Out &o) {
   o.word0 = L(in) | R(in, 1) | R(in, 3) << 27;
   o.word1 = R(in, 0) | R(in, 2) << 11;
@@ -427,10 +545,18 @@ bool floatPermute(const In &in, Out &o) {
 // disp16[reg] of the vector loads and stores by its kind: multiple of 4, 8 or 16.
 bool vectorDisplacement(const In &in, int n, uint32_t &d) {
   switch (K(in, n)) {
-  case 110: d = V(in, n) & 0xFFFC; return true;
-  case 111: d = V(in, n) & 0xFFF8; return true;
-  case 112: d = V(in, n) & 0xFFF0; return true;
-  default: internalError(in, "vector disp"); return false;
+  case 110:
+    d = V(in, n) & 0xFFFC;
+    return true;
+  case 111:
+    d = V(in, n) & 0xFFF8;
+    return true;
+  case 112:
+    d = V(in, n) & 0xFFF0;
+    return true;
+  default:
+    internalError(in, "vector disp");
+    return false;
   }
 }
 bool loadVectorIndexed(const In &in, Out &o) {
@@ -487,7 +613,10 @@ bool transferFlagVector(const In &in, Out &o) {
   o.word0 = L(in) | R(in, 1) << 11 | (V(in, 0) & 7) << 27;
   return true;
 }
-bool globalStateRegister(const In &in, Out &o) { o.word0 = L(in) | R(in, 0); return true; }
+bool globalStateRegister(const In &in, Out &o) {
+  o.word0 = L(in) | R(in, 0);
+  return true;
+}
 bool memoryProtection(const In &in, Out &o) {
   if (V(in, 1) >= 32 || V(in, 2) >= 32) {
     internalError(in, "ldm.mp/stm.mp");
@@ -525,7 +654,7 @@ const EncoderInfo kEncoders[kEncoderCount] = {
     {nullptr, R_::Delegating, 0},  // Delegate
     {nullptr, R_::Delegating, 20}, // DelegateDivide: divh by class 20, the rest by token
     {imm16, R_::Expanding, 0},
-    {nullptr, R_::Delegating, 0},  // BranchDelegate
+    {nullptr, R_::Delegating, 0}, // BranchDelegate
     {branch9, R_::Surveyed, 0},
     {branch17, R_::Surveyed, 0},
     {oneRegisterShort, R_::Plain, 0},
@@ -600,7 +729,9 @@ const EncoderInfo kEncoders[kEncoderCount] = {
 
 } // namespace
 
-const EncoderInfo &encoder_info(Encoder encoder) { return kEncoders[static_cast<int>(encoder)]; }
+const EncoderInfo &encoder_info(Encoder encoder) {
+  return kEncoders[static_cast<int>(encoder)];
+}
 
 bool encode_instruction(Encoder encoder, const EncoderInput &in, EncodedWords &out) {
   const EncoderInfo &info = encoder_info(encoder);

@@ -9,9 +9,9 @@
 namespace LibAsm {
 
 struct EncoderOperand {
-  uint8_t kind = 0; // the matched kind of the opcode record
-  uint8_t reg = 0;  // register number of term 0 (the register, or the one inside `[reg]`)
-  uint8_t base = 0; // register number of term 1 (the base of `disp[reg]`)
+  uint8_t kind = 0;  // the matched kind of the opcode record
+  uint8_t reg = 0;   // register number of term 0 (the register, or the one inside `[reg]`)
+  uint8_t base = 0;  // register number of term 1 (the base of `disp[reg]`)
   int64_t value = 0; // term 0's value; 0 while a relocation supplies the field
 };
 
@@ -30,10 +30,10 @@ struct EncodedWords {
 
 // How pass 2 treats a row before its encoder packs the words.
 enum class EncoderRole : uint8_t {
-  Plain,          // packs at once
-  Surveyed,       // the operand survey runs first
-  Expanding,      // the expansion dispatcher may take the statement
-  Delegating,     // no machine form: the dispatcher always decides
+  Plain,      // packs at once
+  Surveyed,   // the operand survey runs first
+  Expanding,  // the expansion dispatcher may take the statement
+  Delegating, // no machine form: the dispatcher always decides
 };
 
 struct EncoderInfo {

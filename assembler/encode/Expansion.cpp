@@ -22,8 +22,12 @@ int g_elementIndex = -1;
 int g_elementCount = 0;
 bool g_listMode = false;
 
-int code_of(const StatementRecord &r) { return static_cast<int>(r.token & 0xFFFF); }
-int line_of(const StatementRecord &r) { return r.line; }
+int code_of(const StatementRecord &r) {
+  return static_cast<int>(r.token & 0xFFFF);
+}
+int line_of(const StatementRecord &r) {
+  return r.line;
+}
 
 // ---- operands of new records ----
 
@@ -83,9 +87,15 @@ void wrapped_operand(StatementRecord &r, int a, const StatementRecord &p, int b,
   if (c == ValueAbsolute || c == ValueDifference) {
     uint32_t u = static_cast<uint32_t>(v), w;
     switch (op) {
-    case Tok::HighW: w = u >> 16; break;
-    case Tok::HighW1: w = ((u >> 16) + ((u >> 15) & 1)) & 0xFFFF; break;
-    default: w = u & 0xFFFF; break;
+    case Tok::HighW:
+      w = u >> 16;
+      break;
+    case Tok::HighW1:
+      w = ((u >> 16) + ((u >> 15) & 1)) & 0xFFFF;
+      break;
+    default:
+      w = u & 0xFFFF;
+      break;
     }
     set_slot(r, a, number_term(static_cast<int32_t>(w)), cls, kind);
   } else {
@@ -113,7 +123,9 @@ bool same_registers(const StatementRecord &p, int a, int b) {
   return is_general_register_term(x) && is_general_register_term(y) && x.token() == y.token() &&
          term_register(x) == term_register(y);
 }
-bool is_store_or_bit(int token) { return (token >= 64 && token <= 66) || (token >= 111 && token <= 114); }
+bool is_store_or_bit(int token) {
+  return (token >= 64 && token <= 66) || (token >= 111 && token <= 114);
+}
 
 void start(StatementRecord &r, const StatementRecord &p, int token, int count) {
   r.line = 0;
@@ -161,14 +173,28 @@ void ExpandInstr::clearPending() {
 int ExpandInstr::operandValueClass(StatementRecord &r, int type, int64_t &v) {
   int index = 0;
   switch (type) {
-  case 1: index = code_of(r) >= 64 && code_of(r) <= 66 ? 1 : 0; break;
-  case 21: case 25: case 28: index = 1; break;
-  case 26: index = 2; break;
-  case 16: case 17: case 18: case 19: return 0;
-  case 7: case 27:
+  case 1:
+    index = code_of(r) >= 64 && code_of(r) <= 66 ? 1 : 0;
+    break;
+  case 21:
+  case 25:
+  case 28:
+    index = 1;
+    break;
+  case 26:
+    index = 2;
+    break;
+  case 16:
+  case 17:
+  case 18:
+  case 19:
+    return 0;
+  case 7:
+  case 27:
     put_message_arg(50808, line_of(r), "operandValueClass");
     return 0;
-  default: break;
+  default:
+    break;
   }
   slot = &r.slots[index];
   const OperandTerm &term = slot->first;
@@ -305,10 +331,14 @@ const ExpansionRow &ExpandInstr::movPicker(StatementRecord &r) {
   bool r0dest = r.operandCount > 1 && term_register(r.slots[1].first) == 0;
   bool macro = sweep_state().macroSwitch();
   switch (pendingClass(r)) {
-  case 0: return picked_row(r0dest ? PickedRow::MovLong : PickedRow::Empty);
-  case 1: return picked_row(r0dest || macro ? PickedRow::MovLong : PickedRow::MovSmall);
-  case 2: return picked_row(r0dest || macro ? PickedRow::MovLong : PickedRow::MovHigh);
-  default: return picked_row(PickedRow::MovLong);
+  case 0:
+    return picked_row(r0dest ? PickedRow::MovLong : PickedRow::Empty);
+  case 1:
+    return picked_row(r0dest || macro ? PickedRow::MovLong : PickedRow::MovSmall);
+  case 2:
+    return picked_row(r0dest || macro ? PickedRow::MovLong : PickedRow::MovHigh);
+  default:
+    return picked_row(PickedRow::MovLong);
   }
 }
 
@@ -320,7 +350,8 @@ const ExpansionRow &ExpandInstr::mulPicker(StatementRecord &r, int type) {
     if (fits)
       return picked_row(PickedRow::Empty);
   }
-  static const PickedRow kMul[4] = {PickedRow::Mul0, PickedRow::Mul1, PickedRow::Mul2, PickedRow::Mul3};
+  static const PickedRow kMul[4] = {PickedRow::Mul0, PickedRow::Mul1, PickedRow::Mul2,
+                                    PickedRow::Mul3};
   return picked_row(kMul[pendingClass(r)]);
 }
 
@@ -373,12 +404,16 @@ bool ExpandInstr::dispatchExpansion(StatementRecord &r, int type) {
   if (slot && slot->namedOperator)
     return false;
   switch (type) {
-  case 1: return applyExpansionRow(r, loadStorePicker(), false);
-  case 8: return applyExpansionRow(r, movPicker(r), false);
+  case 1:
+    return applyExpansionRow(r, loadStorePicker(), false);
+  case 8:
+    return applyExpansionRow(r, movPicker(r), false);
   case 22:
-  case 23: return applyExpansionRow(r, mulPicker(r, type), false);
+  case 23:
+    return applyExpansionRow(r, mulPicker(r, type), false);
   case 24:
-  case 25: return applyExpansionRow(r, stackPicker(r), false);
+  case 25:
+    return applyExpansionRow(r, stackPicker(r), false);
   case 16:
   case 18: {
     g_elementIndex = 0;
@@ -389,8 +424,10 @@ bool ExpandInstr::dispatchExpansion(StatementRecord &r, int type) {
     g_listMode = false;
     return done;
   }
-  case 17: return applyPushPopRow(r, expansionRows[47], expansionRows[48], false);
-  case 19: return applyPushPopRow(r, expansionRows[50], expansionRows[51], true);
+  case 17:
+    return applyPushPopRow(r, expansionRows[47], expansionRows[48], false);
+  case 19:
+    return applyPushPopRow(r, expansionRows[50], expansionRows[51], true);
   case 15:
     if (size != 1 || code_of(r) == 110)
       return false;
@@ -399,7 +436,8 @@ bool ExpandInstr::dispatchExpansion(StatementRecord &r, int type) {
     if ((r.token & kTokenByExpansion) && !(r.token & kTokenReexpandable))
       return false;
     break;
-  default: break;
+  default:
+    break;
   }
   bool done = applyExpansionRow(r, expansionRows[expansion_row_index(type, size)], false);
   if (done && type == 26 && r.next)
@@ -826,17 +864,40 @@ std::string listing_value(const OperandTerm &term, int displayType, int line) {
   uint32_t u = static_cast<uint32_t>(v);
   int32_t s;
   switch (displayType) {
-  case 0: case 11: s = static_cast<int32_t>(u); break;
-  case 1: s = sign_extend(u, 5); break;
-  case 2: s = sign_extend(u, 9); break;
-  case 3: s = sign_extend(u & ~1u, 9); break;
-  case 4: s = sign_extend(u, 16); break;
-  case 5: s = sign_extend(u & ~1u, 16); break;
-  case 6: s = sign_extend(u & ~1u, 17); break;
-  case 7: s = sign_extend(u & ~1u, 22); break;
-  case 8: s = sign_extend(u, 23); break;
-  case 9: s = sign_extend(u & ~1u, 23); break;
-  case 10: s = static_cast<int32_t>(u & 0xFFFF); break;
+  case 0:
+  case 11:
+    s = static_cast<int32_t>(u);
+    break;
+  case 1:
+    s = sign_extend(u, 5);
+    break;
+  case 2:
+    s = sign_extend(u, 9);
+    break;
+  case 3:
+    s = sign_extend(u & ~1u, 9);
+    break;
+  case 4:
+    s = sign_extend(u, 16);
+    break;
+  case 5:
+    s = sign_extend(u & ~1u, 16);
+    break;
+  case 6:
+    s = sign_extend(u & ~1u, 17);
+    break;
+  case 7:
+    s = sign_extend(u & ~1u, 22);
+    break;
+  case 8:
+    s = sign_extend(u, 23);
+    break;
+  case 9:
+    s = sign_extend(u & ~1u, 23);
+    break;
+  case 10:
+    s = static_cast<int32_t>(u & 0xFFFF);
+    break;
   default:
     put_message_arg(50808, line, "listing display type");
     return "0x0";
@@ -860,7 +921,8 @@ std::string expanded_listing_text(const StatementRecord &r) {
     if (i > 0)
       text += ",";
     if (s.operandClass == 9)
-      text += listing_value(s.first, d->displayType, r.line) + "[" + listing_value(s.second, 0, r.line) + "]";
+      text += listing_value(s.first, d->displayType, r.line) + "[" +
+              listing_value(s.second, 0, r.line) + "]";
     else if (s.operandClass == 2)
       text += "[" + listing_value(s.first, 0, r.line) + "]";
     else

@@ -8,11 +8,12 @@ int expansion_class(int token) {
     int first, last, expansionClass;
   };
   static const Range kRanges[] = {
-      {0, 66, 1},    {67, 68, 2},   {69, 69, 8},   {70, 71, 4},   {72, 77, 5},   {78, 78, 6},
-      {79, 81, 10},  {82, 83, 3},   {84, 84, 9},   {85, 85, 3},   {86, 88, 11},  {89, 93, 14},
-      {94, 94, 12},  {95, 101, 14}, {102, 102, 13}, {103, 108, 14}, {109, 114, 28}, {115, 115, 18},
-      {116, 116, 16}, {117, 117, 19}, {118, 118, 17}, {119, 123, 20}, {124, 124, 22}, {125, 125, 23},
-      {126, 126, 24}, {127, 128, 25}, {129, 129, 21},
+      {0, 66, 1},     {67, 68, 2},    {69, 69, 8},    {70, 71, 4},    {72, 77, 5},
+      {78, 78, 6},    {79, 81, 10},   {82, 83, 3},    {84, 84, 9},    {85, 85, 3},
+      {86, 88, 11},   {89, 93, 14},   {94, 94, 12},   {95, 101, 14},  {102, 102, 13},
+      {103, 108, 14}, {109, 114, 28}, {115, 115, 18}, {116, 116, 16}, {117, 117, 19},
+      {118, 118, 17}, {119, 123, 20}, {124, 124, 22}, {125, 125, 23}, {126, 126, 24},
+      {127, 128, 25}, {129, 129, 21},
   };
   for (const Range &r : kRanges)
     if (token >= r.first && token <= r.last)
@@ -61,22 +62,31 @@ int unsigned_immediate_size_class(uint32_t v, int type) {
 
 int load_store23_token(int token) {
   switch (token) {
-  case 59: return 279; // ld.b
-  case 60: return 280;
-  case 61: return 281;
-  case 62: return 282;
-  case 63: return 283;
-  case 64: return 284; // st.b
-  case 65: return 285;
-  case 66: return 286;
-  default: return token;
+  case 59:
+    return 279; // ld.b
+  case 60:
+    return 280;
+  case 61:
+    return 281;
+  case 62:
+    return 282;
+  case 63:
+    return 283;
+  case 64:
+    return 284; // st.b
+  case 65:
+    return 285;
+  case 66:
+    return 286;
+  default:
+    return token;
   }
 }
 
 int inverted_branch9_token(int token) {
   // bv bc bz bnh bn br blt ble bnv bnc bnz bh bp bsa bge bgt bl be bnl bne
-  static const int kInverted[20] = {529, 530, 531, 532, 533, -1, 535, 536, 521, 522,
-                                    523, 524, 525, -1, 527, 528, 530, 531, 522, 523};
+  static const int kInverted[20] = {529, 530, 531, 532, 533, -1,  535, 536, 521, 522,
+                                    523, 524, 525, -1,  527, 528, 530, 531, 522, 523};
   if (token >= 89 && token <= 108)
     return kInverted[token - 89];
   return -1;
@@ -84,25 +94,39 @@ int inverted_branch9_token(int token) {
 
 int immediate_alu_token(int token) {
   switch (token) {
-  case 67: return 82; // add -> addi
-  case 68: return 83; // mulh -> mulhi
-  case 78: return 85; // satsub -> satsubi
-  case 79: return 86; // or -> ori
-  case 80: return 87; // xor -> xori
-  case 81: return 88; // and -> andi
-  default: return token;
+  case 67:
+    return 82; // add -> addi
+  case 68:
+    return 83; // mulh -> mulhi
+  case 78:
+    return 85; // satsub -> satsubi
+  case 79:
+    return 86; // or -> ori
+  case 80:
+    return 87; // xor -> xori
+  case 81:
+    return 88; // and -> andi
+  default:
+    return token;
   }
 }
 
 int register_alu_token(int token) {
   switch (token) {
-  case 82: return 67;
-  case 83: return 68;
-  case 85: return 78;
-  case 86: return 79;
-  case 87: return 80;
-  case 88: return 81;
-  default: return token;
+  case 82:
+    return 67;
+  case 83:
+    return 68;
+  case 85:
+    return 78;
+  case 86:
+    return 79;
+  case 87:
+    return 80;
+  case 88:
+    return 81;
+  default:
+    return token;
   }
 }
 

@@ -3,6 +3,7 @@
 #include "ExpansionTables.h"
 
 namespace LibAsm {
+// clang-format off
 namespace {
 using S = ExpansionStep;
 const ExpansionRow kEmpty = {0, {S::None, S::None, S::None}};
@@ -108,4 +109,5 @@ const ExpansionRow &picked_row(PickedRow row) {
   return kPicked[static_cast<int>(row)];
 }
 
+// clang-format on
 } // namespace LibAsm

@@ -10,10 +10,10 @@ namespace LibAsm {
 enum class ExpansionStep : uint8_t {
   None,
   AluRegisterForm,
-  AddStackAdjust,       // add ±4n, sp
+  AddStackAdjust, // add ±4n, sp
   AddR1ToSp,
   ImmediateForm,
-  AddiStackAdjust,      // addi ±4n, sp, sp
+  AddiStackAdjust, // addi ±4n, sp, sp
   InvertedBranch9Skip6,
   Br9Skip6,
   Bsa9Skip4,
@@ -25,7 +25,7 @@ enum class ExpansionStep : uint8_t {
   Branch17,
   Branch9,
   JumpThroughBase,
-  JumpRelative,         // jr
+  JumpRelative, // jr
   LoadWordFromStack,
   LoadStoreThroughR1,
   Form23,
@@ -48,7 +48,7 @@ enum class ExpansionStep : uint8_t {
   MovhiHigh1OfOp0,
   R0FirstOperand,
   InternalPrepareForm,
-  Op0Zero,              // op0, 0 (and op2)
+  Op0Zero, // op0, 0 (and op2)
   StoreWordToStack,
   SubR1FromSp,
 };
@@ -63,8 +63,20 @@ extern const ExpansionRow expansionRows[kExpansionRowCount];
 
 // Rows that the pickers of the load/store, mov, mul and stack-size classes choose.
 enum class PickedRow : uint8_t {
-  Empty, LoadStore23, LoadStoreFar, MovSmall, MovHigh, MovLong,
-  Mul0, Mul1, Mul2, Mul3, DisposeNear, DisposeFar, PrepareNear, PrepareFar,
+  Empty,
+  LoadStore23,
+  LoadStoreFar,
+  MovSmall,
+  MovHigh,
+  MovLong,
+  Mul0,
+  Mul1,
+  Mul2,
+  Mul3,
+  DisposeNear,
+  DisposeFar,
+  PrepareNear,
+  PrepareFar,
 };
 const ExpansionRow &picked_row(PickedRow row);
 
@@ -92,8 +104,8 @@ bool is_branch_token(int token);
 int32_t sign_extend(uint32_t value, int bits);
 
 struct ListingDescriptor {
-  const char *text;  // "-- " and the mnemonic padded to 15 characters
-  int displayType;   // reduction of values in the listing (0-11)
+  const char *text; // "-- " and the mnemonic padded to 15 characters
+  int displayType;  // reduction of values in the listing (0-11)
 };
 // The descriptor of an expanded record's token, null when it has none.
 const ListingDescriptor *listing_descriptor(int token);

@@ -5,17 +5,23 @@
 namespace LibAsm {
 namespace {
 
-
 bool inGroup(int group, uint8_t kind) {
   switch (group) {
-  case 0: return kind >= 68 && kind <= 71;                                       // registers
-  case 1: return kind == 25 || (kind >= 79 && kind <= 94) || (kind >= 121 && kind <= 124) ||
-                 (kind >= 126 && kind <= 128);                                   // immediates
-  case 2: return kind == 25 || (kind >= 95 && kind <= 99);                       // displacements
-  case 3: return kind == 25 || (kind >= 118 && kind <= 120);                     // vectors
-  case 4: return kind == 27 || (kind >= 100 && kind <= 115);                     // based displacements
-  case 5: return kind == 25 || kind == 116 || kind == 117;                       // register identifiers
-  default: return false;
+  case 0:
+    return kind >= 68 && kind <= 71; // registers
+  case 1:
+    return kind == 25 || (kind >= 79 && kind <= 94) || (kind >= 121 && kind <= 124) ||
+           (kind >= 126 && kind <= 128); // immediates
+  case 2:
+    return kind == 25 || (kind >= 95 && kind <= 99); // displacements
+  case 3:
+    return kind == 25 || (kind >= 118 && kind <= 120); // vectors
+  case 4:
+    return kind == 27 || (kind >= 100 && kind <= 115); // based displacements
+  case 5:
+    return kind == 25 || kind == 116 || kind == 117; // register identifiers
+  default:
+    return false;
   }
 }
 const int kGroupPositions[6] = {4, 4, 2, 1, 3, 3};

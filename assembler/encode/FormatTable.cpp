@@ -4,6 +4,7 @@
 #include "InstructionTable.h"
 
 namespace LibAsm {
+// clang-format off
 
 const FormatRow formatTable[kFormatRowCount] = {
     {{1, 1, 0, 0}, Encoder::VectorPair, 0}, // 0
@@ -168,4 +169,5 @@ const FormatRow formatTable[kFormatRowCount] = {
     {{2, 8, 8, 0}, Encoder::MemoryProtection, 0}, // 159
 };
 
+// clang-format on
 } // namespace LibAsm

@@ -11,7 +11,9 @@
 namespace LibAsm {
 namespace {
 
-int line_of(const StatementRecord &r) { return r.line ? r.line : current_source_line(); }
+int line_of(const StatementRecord &r) {
+  return r.line ? r.line : current_source_line();
+}
 
 int register_number(const StatementRecord &r, int i) {
   const OperandTerm &t = r.slots[i].first;
@@ -51,7 +53,9 @@ std::string core_name() {
   AsmContext *context = get_asm_context();
   return context ? context->core_name() : std::string("C1B");
 }
-bool second_generation_core() { return core_code() == 773 || core_code() == 774; }
+bool second_generation_core() {
+  return core_code() == 773 || core_code() == 774;
+}
 
 } // namespace
 

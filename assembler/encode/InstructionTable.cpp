@@ -4,6 +4,7 @@
 #include "InstructionTable.h"
 
 namespace LibAsm {
+// clang-format off
 namespace {
 
 // ld.b 59
@@ -2456,4 +2457,5 @@ const InstructionEntry instructionTable[kInstructionEntryCount] = {
     {&formatTable[144], records672, 1}, // 672
 };
 
+// clang-format on
 } // namespace LibAsm

@@ -7,10 +7,10 @@
 namespace LibAsm {
 
 struct OpcodeRecord {
-  uint8_t kind[4];  // operand kinds of positions 1-4, 0 for none
-  uint32_t size;    // bits 0-3 length in bytes (0: always expanded), 4-7 relocatable field offset
-  uint32_t opcode;  // packed fields or the literal first word
-  uint32_t last;    // 1 ends the chain of records of one format row
+  uint8_t kind[4]; // operand kinds of positions 1-4, 0 for none
+  uint32_t size;   // bits 0-3 length in bytes (0: always expanded), 4-7 relocatable field offset
+  uint32_t opcode; // packed fields or the literal first word
+  uint32_t last;   // 1 ends the chain of records of one format row
 
   uint32_t length() const { return size & 0xF; }
   uint32_t fieldOffset() const { return (size >> 4) & 0xF; }

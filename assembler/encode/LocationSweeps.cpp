@@ -26,8 +26,12 @@ struct SectionSweep {
 
 bool g_tracePrinted = false;
 
-bool is_data_token(int token) { return token >= Tok::Db && token <= Tok::DoubleDir; }
-int code_of(const StatementRecord &r) { return static_cast<int>(r.token & 0xFFFF); }
+bool is_data_token(int token) {
+  return token >= Tok::Db && token <= Tok::DoubleDir;
+}
+int code_of(const StatementRecord &r) {
+  return static_cast<int>(r.token & 0xFFFF);
+}
 bool has_children(const StatementRecord &r) {
   return r.next && !(r.next->token & kTokenFirstRecord) && (r.next->token & kTokenByExpansion);
 }
@@ -256,11 +260,14 @@ void assign_locations() {
   final_expansion();
 }
 
-void reset_relocation_trace() { g_tracePrinted = false; }
+void reset_relocation_trace() {
+  g_tracePrinted = false;
+}
 
 void print_relocation_operands(const StatementRecord &r) {
   if (!g_tracePrinted) {
-    std::printf("\n\n[DebugPrint:RelocationSymbolList] -------------------------------------------------------\n\n");
+    std::printf("\n\n[DebugPrint:RelocationSymbolList] "
+                "-------------------------------------------------------\n\n");
     std::printf("\t       OP1-Symbol     Value     OP2-Symbol     Value\t  Linenum Src\n\n");
     g_tracePrinted = true;
   }

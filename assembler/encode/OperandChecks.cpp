@@ -30,9 +30,13 @@ bool operatorTest(const CheckSubject &s, std::initializer_list<uint32_t> allowed
   return false;
 }
 
-bool built(const CheckSubject &s) { return (s.slotFlags & 1) != 0; }
+bool built(const CheckSubject &s) {
+  return (s.slotFlags & 1) != 0;
+}
 
-void rangeWarning(const CheckSubject &s) { put_message_at(50011, s.line); }
+void rangeWarning(const CheckSubject &s) {
+  put_message_at(50011, s.line);
+}
 
 void unsignedRange(const CheckSubject &s, uint32_t limit) {
   if (s.hasAbsolute && static_cast<uint32_t>(*s.absolute) > limit)
@@ -46,7 +50,9 @@ void signedRange(const CheckSubject &s, int bits) {
   if (s.hasAbsolute && !fitsSigned(*s.absolute, bits))
     rangeWarning(s);
 }
-bool alignmentApplies(const CheckSubject &s) { return s.symbolKind > 3 && !isSectionKind(s.symbolKind); }
+bool alignmentApplies(const CheckSubject &s) {
+  return s.symbolKind > 3 && !isSectionKind(s.symbolKind);
+}
 void alignmentTest(const CheckSubject &s, uint32_t value, uint32_t n) {
   if (alignmentApplies(s) && value % n != 0)
     put_message_arg(50019, s.line, std::to_string(n).c_str());
@@ -70,7 +76,8 @@ uint8_t signedImmediate(uint8_t kind, CheckSubject &s, int bits) {
 uint8_t imm16(uint8_t kind, CheckSubject &s, bool isSigned) {
   if (!operatorTest(s, {kHighw, kHighw1, kLoww}))
     return kind;
-  if (built(s) || s.namedOperator == kHighw || s.namedOperator == kHighw1 || s.namedOperator == kLoww)
+  if (built(s) || s.namedOperator == kHighw || s.namedOperator == kHighw1 ||
+      s.namedOperator == kLoww)
     return kind;
   if (isSigned)
     signedRange(s, 16);
@@ -109,11 +116,20 @@ uint8_t branch(uint8_t kind, CheckSubject &s) {
   }
   bool inRange = true;
   switch (kind) {
-  case 95: inRange = fitsSigned(v, 9); break;
-  case 96: inRange = static_cast<uint32_t>(v) < 65536; break;
-  case 97: inRange = fitsSigned(v, 17); break;
-  case 98: inRange = fitsSigned(v, 22); break;
-  default: break;
+  case 95:
+    inRange = fitsSigned(v, 9);
+    break;
+  case 96:
+    inRange = static_cast<uint32_t>(v) < 65536;
+    break;
+  case 97:
+    inRange = fitsSigned(v, 17);
+    break;
+  case 98:
+    inRange = fitsSigned(v, 22);
+    break;
+  default:
+    break;
   }
   if (!inRange) {
     put_message_at(50230, s.line);
@@ -152,7 +168,8 @@ uint8_t registerRelative(uint8_t kind, CheckSubject &s) {
     uint32_t n = kind == 110 ? 4 : kind == 111 ? 8 : 16;
     alignmentTest(s, s.hasAbsolute ? static_cast<uint32_t>(*s.absolute) : 0, n);
   }
-  if (built(s) || s.namedOperator == kHighw || s.namedOperator == kHighw1 || s.namedOperator == kLoww)
+  if (built(s) || s.namedOperator == kHighw || s.namedOperator == kHighw1 ||
+      s.namedOperator == kLoww)
     return kind;
   signedRange(s, 16);
   return kind;
@@ -193,19 +210,32 @@ uint8_t displacement8(uint8_t kind, CheckSubject &s) {
 
 const char *systemRegisterMnemonic(uint16_t token) {
   switch (token) {
-  case 190: return "ldsr";
-  case 191: return "stsr";
-  case 658: return "ldtc.gr";
-  case 659: return "ldtc.vr";
-  case 660: return "ldtc.pc";
-  case 661: return "ldtc.sr";
-  case 662: return "sttc.gr";
-  case 663: return "sttc.vr";
-  case 664: return "sttc.pc";
-  case 665: return "sttc.sr";
-  case 671: return "ldvc.sr";
-  case 672: return "stvc.sr";
-  default: return nullptr;
+  case 190:
+    return "ldsr";
+  case 191:
+    return "stsr";
+  case 658:
+    return "ldtc.gr";
+  case 659:
+    return "ldtc.vr";
+  case 660:
+    return "ldtc.pc";
+  case 661:
+    return "ldtc.sr";
+  case 662:
+    return "sttc.gr";
+  case 663:
+    return "sttc.vr";
+  case 664:
+    return "sttc.pc";
+  case 665:
+    return "sttc.sr";
+  case 671:
+    return "ldvc.sr";
+  case 672:
+    return "stvc.sr";
+  default:
+    return nullptr;
   }
 }
 
@@ -273,31 +303,59 @@ uint8_t check_operand_qk500(uint8_t kind, CheckSubject &s) {
     note_register_use(s.registerToken, static_cast<int>(s.registerNumber));
   }
   switch (kind) {
-  case 79: return unsignedImmediate(kind, s, 1);
-  case 80: return unsignedImmediate(kind, s, 3);
-  case 81: return unsignedImmediate(kind, s, 7);
-  case 82: return unsignedImmediate(kind, s, 15);
-  case 83: return signedImmediate(kind, s, 5);
-  case 84: return unsignedImmediate(kind, s, 31);
-  case 85: return unsignedImmediate(kind, s, 63);
-  case 86: return imm7(kind, s);
-  case 87: return signedImmediate(kind, s, 9);
-  case 88: return unsignedImmediate(kind, s, 511);
-  case 89: return unsignedImmediate(kind, s, 1023);
-  case 90: return unsignedImmediate(kind, s, 4095);
-  case 91: return imm16(kind, s, true);
-  case 92: return imm16(kind, s, false);
+  case 79:
+    return unsignedImmediate(kind, s, 1);
+  case 80:
+    return unsignedImmediate(kind, s, 3);
+  case 81:
+    return unsignedImmediate(kind, s, 7);
+  case 82:
+    return unsignedImmediate(kind, s, 15);
+  case 83:
+    return signedImmediate(kind, s, 5);
+  case 84:
+    return unsignedImmediate(kind, s, 31);
+  case 85:
+    return unsignedImmediate(kind, s, 63);
+  case 86:
+    return imm7(kind, s);
+  case 87:
+    return signedImmediate(kind, s, 9);
+  case 88:
+    return unsignedImmediate(kind, s, 511);
+  case 89:
+    return unsignedImmediate(kind, s, 1023);
+  case 90:
+    return unsignedImmediate(kind, s, 4095);
+  case 91:
+    return imm16(kind, s, true);
+  case 92:
+    return imm16(kind, s, false);
   case 93:
   case 94:
     operatorTest(s, {});
     return kind;
-  case 95: case 96: case 97: case 98: case 99:
+  case 95:
+  case 96:
+  case 97:
+  case 98:
+  case 99:
     return branch(kind, s);
-  case 100: case 101: case 102: case 103: case 104:
+  case 100:
+  case 101:
+  case 102:
+  case 103:
+  case 104:
     return epRelative(kind, s);
   case 105:
     return displacement8(kind, s);
-  case 106: case 107: case 108: case 109: case 110: case 111: case 112:
+  case 106:
+  case 107:
+  case 108:
+  case 109:
+  case 110:
+  case 111:
+  case 112:
     return registerRelative(kind, s);
   case 113:
   case 114:
@@ -313,23 +371,30 @@ uint8_t check_operand_qk500(uint8_t kind, CheckSubject &s) {
     if (s.token == 292 && s.termValue == 0)
       rangeWarning(s);
     return unsignedImmediate(kind, s, 15, false);
-  case 119: return unsignedImmediate(kind, s, 31);
-  case 120: return unsignedImmediate(kind, s, 255);
-  case 121: return unsignedImmediate(kind, s, 7);
+  case 119:
+    return unsignedImmediate(kind, s, 31);
+  case 120:
+    return unsignedImmediate(kind, s, 255);
+  case 121:
+    return unsignedImmediate(kind, s, 7);
   case 122:
     if ((s.token == 233 || s.token == 254) && s.termValue == 13)
       put_message_at(50261, s.line);
     return unsignedImmediate(kind, s, 15);
-  case 123: return unsignedImmediate(kind, s, 127, false);
-  case 124: return unsignedImmediate(kind, s, 31);
+  case 123:
+    return unsignedImmediate(kind, s, 127, false);
+  case 124:
+    return unsignedImmediate(kind, s, 31);
   case 126:
     if (s.hasAbsolute && static_cast<uint32_t>(*s.absolute) > 4095) {
       put_message_at(50014, s.line);
       *s.absolute &= 0xFFF;
     }
     return kind;
-  case 127: return unsignedImmediate(kind, s, 7);
-  case 128: return unsignedImmediate(kind, s, 15);
+  case 127:
+    return unsignedImmediate(kind, s, 7);
+  case 128:
+    return unsignedImmediate(kind, s, 15);
   default:
     return registerKind(kind, s);
   }

@@ -8,17 +8,17 @@ namespace LibAsm {
 
 // What a check sees of one operand term.
 struct CheckSubject {
-  uint16_t token = 0;        // the record's mnemonic token
-  int termIndex = 0;         // 0 the value or displacement, 1 the base register
-  int line = 0;              // for messages
-  bool isRegister = false;   // a register term
-  int registerToken = 0;     // its keyword token (35-56)
+  uint16_t token = 0;      // the record's mnemonic token
+  int termIndex = 0;       // 0 the value or displacement, 1 the base register
+  int line = 0;            // for messages
+  bool isRegister = false; // a register term
+  int registerToken = 0;   // its keyword token (35-56)
   uint32_t registerNumber = 0;
-  bool hasAbsolute = false;  // the slot's value is known at assembly time
+  bool hasAbsolute = false;    // the slot's value is known at assembly time
   int32_t *absolute = nullptr; // the slot's value when known; the imm7 and list12 checks cut it
-  uint32_t termValue = 0;    // the full 32-bit value of the term under test
-  uint32_t symbolKind = 11;  // kind of the operand's symbol; 11 for an expression without one
-  uint8_t slotFlags = 0;     // bit 0: built by an expansion step
+  uint32_t termValue = 0;      // the full 32-bit value of the term under test
+  uint32_t symbolKind = 11;    // kind of the operand's symbol; 11 for an expression without one
+  uint8_t slotFlags = 0;       // bit 0: built by an expansion step
   uint32_t namedOperator = 0;
 };
 

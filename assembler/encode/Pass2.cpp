@@ -25,10 +25,18 @@ namespace {
 ObjectSymbolHooks g_hooks;
 std::vector<std::string> g_includeNames;
 
-bool is_data_token(int token) { return token >= Tok::Db && token <= Tok::DoubleDir; }
-int code_of(const StatementRecord &r) { return static_cast<int>(r.token & 0xFFFF); }
-bool is_global_or_weak(const SymbolEntry *s) { return is_global_binding(s) || is_weak_binding(s); }
-bool has_size(const SymbolEntry *owner) { return owner && owner->size != 0; }
+bool is_data_token(int token) {
+  return token >= Tok::Db && token <= Tok::DoubleDir;
+}
+int code_of(const StatementRecord &r) {
+  return static_cast<int>(r.token & 0xFFFF);
+}
+bool is_global_or_weak(const SymbolEntry *s) {
+  return is_global_binding(s) || is_weak_binding(s);
+}
+bool has_size(const SymbolEntry *owner) {
+  return owner && owner->size != 0;
+}
 
 void enter_label(SymbolEntry *label) {
   if (label)
@@ -49,7 +57,9 @@ void put_entry(SymbolEntry *s, uint32_t value, uint32_t shndx, uint32_t list) {
     g_hooks.putSymbol(s->name, entry, list);
 }
 
-uint32_t section_index(const SectionRecord *section) { return section ? section->used : 0; }
+uint32_t section_index(const SectionRecord *section) {
+  return section ? section->used : 0;
+}
 
 void finish_set(StatementRecord &r, ExpressionEntry *operand) {
   if (!operand)
@@ -141,7 +151,9 @@ const char *file_name_operand(const StatementRecord &r) {
 
 } // namespace
 
-ObjectSymbolHooks &object_symbol_hooks() { return g_hooks; }
+ObjectSymbolHooks &object_symbol_hooks() {
+  return g_hooks;
+}
 
 bool encode_by_handler(StatementRecord &r) {
   int code = code_of(r);
@@ -254,7 +266,8 @@ int resolve_expression(ExpressionEntry *e) {
       put_message_at(50208, line);
       return 0;
     }
-    bool final = (a->word11a == 0 && b->word11a == 0) || (a->word11a == b->word11a && (a->flags & 1) && (b->flags & 1));
+    bool final = (a->word11a == 0 && b->word11a == 0) ||
+                 (a->word11a == b->word11a && (a->flags & 1) && (b->flags & 1));
     if (!final)
       return 3;
     e->value += static_cast<int32_t>(a->value) - static_cast<int32_t>(b->value);
@@ -287,8 +300,9 @@ int resolve_expression(ExpressionEntry *e) {
     e->second = nullptr;
     return 1;
   }
-  put_message_arg(50808, line, b ? "reference1 of icode strage(EXPR).(expand(3))"
-                                 : "reference1 of icode strage(EXPR).(expand(4))");
+  put_message_arg(50808, line,
+                  b ? "reference1 of icode strage(EXPR).(expand(3))"
+                    : "reference1 of icode strage(EXPR).(expand(4))");
   return 0;
 }
 

@@ -24,11 +24,19 @@ namespace {
 
 SweepState g_sweep;
 
-int message_line(const StatementRecord &r) { return r.line ? r.line : current_source_line(); }
+int message_line(const StatementRecord &r) {
+  return r.line ? r.line : current_source_line();
+}
 
-bool is_label_kind(uint32_t k) { return k >= 1 && k <= 3; }
-bool is_absolute_symbol(const SymbolEntry *s) { return s && is_value_kind(s->kind()); }
-int64_t symbol_value(const SymbolEntry *s) { return static_cast<int32_t>(static_cast<uint32_t>(s->value)); }
+bool is_label_kind(uint32_t k) {
+  return k >= 1 && k <= 3;
+}
+bool is_absolute_symbol(const SymbolEntry *s) {
+  return s && is_value_kind(s->kind());
+}
+int64_t symbol_value(const SymbolEntry *s) {
+  return static_cast<int32_t>(static_cast<uint32_t>(s->value));
+}
 
 // Classification with the messages of operand evaluation when `line` is not negative.
 int classify(const OperandTerm &term, int token, int64_t &value, int line) {
@@ -89,7 +97,8 @@ int classify(const OperandTerm &term, int token, int64_t &value, int line) {
     value = static_cast<int32_t>(symbol_value(a) - symbol_value(b) + constant);
     return ValueAbsolute;
   }
-  bool labels = (a->kind() == 0 || is_label_kind(a->kind())) && (b->kind() == 0 || is_label_kind(b->kind()));
+  bool labels =
+      (a->kind() == 0 || is_label_kind(a->kind())) && (b->kind() == 0 || is_label_kind(b->kind()));
   if (!labels)
     return fail(51200);
   int code = token & 0xFFFF;
@@ -106,7 +115,9 @@ int classify(const OperandTerm &term, int token, int64_t &value, int line) {
   return g_sweep.sweep == 3 ? ValueDifference : ValueDeferred;
 }
 
-uint8_t class_of_slot(const OperandSlot &s) { return s.operandClass; }
+uint8_t class_of_slot(const OperandSlot &s) {
+  return s.operandClass;
+}
 
 // What the operand checks see of one term of a slot.
 CheckSubject check_subject(StatementRecord &r, int i, int j, int64_t &value, bool known) {
@@ -125,7 +136,9 @@ CheckSubject check_subject(StatementRecord &r, int i, int j, int64_t &value, boo
     return s;
   }
   const ExpressionEntry *e = term_expression(term);
-  const SymbolEntry *symbol = term.kind == 2 ? term.record() : e ? (e->first ? e->first : e->second) : nullptr;
+  const SymbolEntry *symbol = term.kind == 2 ? term.record()
+                              : e            ? (e->first ? e->first : e->second)
+                                             : nullptr;
   s.symbolKind = symbol ? symbol->kind() : 11;
   if (term.kind == 2 && term.record()->valueRecord)
     s.symbolKind = 11;
@@ -356,8 +369,10 @@ bool encode_instruction(StatementRecord &r) {
 
 // The data directives' opcode records: {kind; size}.
 const OpcodeRecord kByteRecords[] = {{{61, 0, 0, 0}, 1, 0, 1}, {{42, 0, 0, 0}, 0, 0, 1}};
-const OpcodeRecord kWordRecords[] = {{{61, 0, 0, 0}, 1, 0, 0}, {{62, 0, 0, 0}, 2, 0, 0},
-                                     {{63, 0, 0, 0}, 2, 0, 0}, {{65, 0, 0, 0}, 4, 0, 0},
+const OpcodeRecord kWordRecords[] = {{{61, 0, 0, 0}, 1, 0, 0},
+                                     {{62, 0, 0, 0}, 2, 0, 0},
+                                     {{63, 0, 0, 0}, 2, 0, 0},
+                                     {{65, 0, 0, 0}, 4, 0, 0},
                                      {{66, 0, 0, 0}, 8, 0, 1}};
 const OpcodeRecord kEquRecord = {{65, 0, 0, 0}, 0, 0, 1};
 
@@ -430,12 +445,21 @@ bool encode_data(StatementRecord &r, uint32_t widthCode) {
     value = bits;
   }
   switch (record->kind[0]) {
-  case 61: value &= 0xFF; break;
-  case 62: value &= 0xFFFF; break;
-  case 64: value &= 0xFFFFF; break;
+  case 61:
+    value &= 0xFF;
+    break;
+  case 62:
+    value &= 0xFFFF;
+    break;
+  case 64:
+    value &= 0xFFFFF;
+    break;
   case 63:
-  case 65: value &= 0xFFFFFFFFu; break;
-  case 66: break;
+  case 65:
+    value &= 0xFFFFFFFFu;
+    break;
+  case 66:
+    break;
   default:
     put_message_arg(50808, message_line(r), "data encoder");
     return false;
@@ -457,14 +481,20 @@ bool SweepState::macroSwitch() const {
   return context && context->macroSwitch;
 }
 
-SweepState &sweep_state() { return g_sweep; }
-void reset_sweep_state() { g_sweep = SweepState(); }
+SweepState &sweep_state() {
+  return g_sweep;
+}
+void reset_sweep_state() {
+  g_sweep = SweepState();
+}
 
 int classify_term(const OperandTerm &term, int token, int64_t &value) {
   return classify(term, token, value, -1);
 }
 
-const ExpressionEntry *term_expression(const OperandTerm &term) { return term.entry(); }
+const ExpressionEntry *term_expression(const OperandTerm &term) {
+  return term.entry();
+}
 
 int term_register(const OperandTerm &term) {
   if (term.kind != 1 || !term.row())
@@ -485,12 +515,23 @@ uint32_t encoded_length(const StatementRecord &r) {
 
 uint32_t data_width_code(int token) {
   switch (token) {
-  case Tok::Db: return 16;
-  case Tok::Db2: return 32;
-  case Tok::Dshw: return 48;
-  case Tok::Db4: case Tok::FloatDir: case Tok::Db4Resolve: case 853: case Tok::Equ: return 80;
-  case Tok::Db8: case Tok::DoubleDir: return 96;
-  default: return 0;
+  case Tok::Db:
+    return 16;
+  case Tok::Db2:
+    return 32;
+  case Tok::Dshw:
+    return 48;
+  case Tok::Db4:
+  case Tok::FloatDir:
+  case Tok::Db4Resolve:
+  case 853:
+  case Tok::Equ:
+    return 80;
+  case Tok::Db8:
+  case Tok::DoubleDir:
+    return 96;
+  default:
+    return 0;
   }
 }
 

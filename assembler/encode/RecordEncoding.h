@@ -27,8 +27,14 @@ void reset_sweep_state();
 // Value classification of one operand term: 1 absolute, 2 a label difference resolved in the
 // last sweep, 3 a section name (relocation), 4 a label or external symbol (relocation), 5 a
 // label difference not yet resolvable, 0 failure.
-enum ValueClass : int { ValueFailed = 0, ValueAbsolute = 1, ValueDifference = 2,
-                        ValueSection = 3, ValueSymbol = 4, ValueDeferred = 5 };
+enum ValueClass : int {
+  ValueFailed = 0,
+  ValueAbsolute = 1,
+  ValueDifference = 2,
+  ValueSection = 3,
+  ValueSymbol = 4,
+  ValueDeferred = 5
+};
 int classify_term(const OperandTerm &term, int token, int64_t &value);
 // The expression entry of a term (kind 3), null otherwise.
 const ExpressionEntry *term_expression(const OperandTerm &term);

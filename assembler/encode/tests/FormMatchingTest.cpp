@@ -13,8 +13,8 @@ struct MatchCase {
   int token;
   uint8_t classes[4];
   uint8_t kinds[4];
-  int row;     // expected format row, -1 none
-  int record;  // expected record index, -1 none
+  int row;    // expected format row, -1 none
+  int record; // expected record index, -1 none
   uint8_t refined[4];
 };
 

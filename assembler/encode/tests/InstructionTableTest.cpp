@@ -134,7 +134,7 @@ TEST(InstructionTable, SampleRows) {
   // All twenty 9-bit branches share one record; their conditions differ.
   EXPECT_EQ(instruction_entry(521)->records, instruction_entry(540)->records);
   EXPECT_EQ(condition_code(521), 0);
-  EXPECT_EQ(condition_code(537), 1); // bl9 is bc9
+  EXPECT_EQ(condition_code(537), 1);  // bl9 is bc9
   EXPECT_EQ(condition_code(108), 10); // bne is bnz
   EXPECT_EQ(condition_code(506), 5);
   EXPECT_EQ(condition_code(120), -1);

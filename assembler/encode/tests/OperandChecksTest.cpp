@@ -40,26 +40,34 @@ struct ValueCase {
 
 const ValueCase valueCases[] = {
     {"imm5 signed -16", 83, 67, -16, true, 0, 0, 83, "", -16},
-    {"imm5 signed -17", 83, 67, -17, true, 0, 0, 83, "W0550011:Illegal operand (range error in immediate).", -17},
+    {"imm5 signed -17", 83, 67, -17, true, 0, 0, 83,
+     "W0550011:Illegal operand (range error in immediate).", -17},
     {"imm5 unsigned -1", 84, 185, -1, true, 0, 0, 84, "W0550011", -1},
     {"imm5 unsigned built -1", 84, 185, -1, true, 0, 1, 84, "", -1},
     {"imm16 loww on a symbol", 91, 82, 0, false, 916, 0, 91, "", 0},
-    {"imm16 high on a symbol", 91, 82, 0, false, 912, 0, 91, "E0550203:Illegal expression (high).", 0},
+    {"imm16 high on a symbol", 91, 82, 0, false, 912, 0, 91, "E0550203:Illegal expression (high).",
+     0},
     {"imm16 out of range", 91, 82, 0x8000, true, 0, 0, 91, "W0550011", 0x8000},
     {"imm16 unsigned 0xFFFF", 92, 86, 0xFFFF, true, 0, 0, 92, "", 0xFFFF},
-    {"disp9 odd", 95, 523, 3, true, 0, 0, 0, "E0550226:Illegal operand (must be even displacement).", 3},
-    {"disp17 0x20000", 97, 503, 0x20000, true, 0, 0, 0, "E0550230:Illegal operand (range error in displacement).", 0x20000},
+    {"disp9 odd", 95, 523, 3, true, 0, 0, 0,
+     "E0550226:Illegal operand (must be even displacement).", 3},
+    {"disp17 0x20000", 97, 503, 0x20000, true, 0, 0, 0,
+     "E0550230:Illegal operand (range error in displacement).", 0x20000},
     {"disp17 -0x10000", 97, 503, -0x10000, true, 0, 0, 97, "", -0x10000},
     {"disp22 unknown", 98, 158, 0, false, 0, 0, 98, "", 0},
-    {"disp22 with an operator", 98, 158, 0, false, 913, 0, 0, "E0550203:Illegal expression (highw).", 0},
+    {"disp22 with an operator", 98, 158, 0, false, 913, 0, 0,
+     "E0550203:Illegal expression (highw).", 0},
     {"imm7 0x83 cut and aligned", 86, 126, 0x83, true, 0, 0, 86, "W0550011", 0},
     {"imm7 unknown", 86, 126, 0, false, 0, 0, 86, "E0551203:Relocatable symbol is not allowed.", 0},
-    {"list12 0x1001", 126, 126, 0x1001, true, 0, 0, 126, "W0550014:Illegal list value, ignored.", 1},
+    {"list12 0x1001", 126, 126, 0x1001, true, 0, 0, 126, "W0550014:Illegal list value, ignored.",
+     1},
     {"vector4 fetrap 0", 118, 292, 0, true, 0, 0, 118, "W0550011", 0},
     {"cccc adf 13", 122, 233, 13, true, 0, 0, 122, "E0550261:Illegal condition code.", 13},
-    {"disp16 multiple of 4", 110, 645, 6, true, 0, 0, 110, "W0550019:Illegal operand (immediate must be multiple of 4).", 6},
+    {"disp16 multiple of 4", 110, 645, 6, true, 0, 0, 110,
+     "W0550019:Illegal operand (immediate must be multiple of 4).", 6},
     {"disp8[reg] not a multiple of 4", 105, 645, 6, true, 0, 0, 105, "E0550267", 6},
-    {"disp23 ld.dw with loww of a symbol", 113, 287, 0, false, 916, 0, 113, "E0550203:Illegal expression (loww).", 0},
+    {"disp23 ld.dw with loww of a symbol", 113, 287, 0, false, 916, 0, 113,
+     "E0550203:Illegal expression (loww).", 0},
     {"disp23 out of range", 114, 280, 0x400000, true, 0, 0, 114, "W0550011", 0x400000},
 };
 
@@ -140,8 +148,10 @@ TEST_F(OperandChecks, RegisterRules) {
   s.registerNumber = 7;
   s.registerToken = 49;
   EXPECT_EQ(check_operand_qk500(71, s), 71);
-  EXPECT_NE(printed.find("W0550026:Illegal register number, aligned odd register(r7) to be even register(r6)."),
-            std::string::npos);
+  EXPECT_NE(
+      printed.find(
+          "W0550026:Illegal register number, aligned odd register(r7) to be even register(r6)."),
+      std::string::npos);
 }
 
 TEST_F(OperandChecks, RegisterOneWarnsUnlessBuilt) {

@@ -148,7 +148,11 @@ TEST_F(Pass2Records, ImmediatesExpandByTheirSize) {
   add(67, {I(0x10000), R("r7")});
   add(67, {I(0x12345678), R("r7")});
   ASSERT_TRUE(run()) << messages;
-  EXPECT_EQ(code(), "073e6400" "400e0100" "c139" "210678563412" "c139");
+  EXPECT_EQ(code(), "073e6400"
+                    "400e0100"
+                    "c139"
+                    "210678563412"
+                    "c139");
   EXPECT_EQ(messages, "");
   EXPECT_EQ(tokens(), "82 188 67 278 67 ");
   // The listing texts of the records the expansion made.
@@ -165,7 +169,8 @@ TEST_F(Pass2Records, MacroSwitchKeepsTheShortForm) {
   add(67, {I(100), R("r7")});
   ASSERT_TRUE(run()) << messages;
   EXPECT_EQ(code(), "443a");
-  EXPECT_NE(messages.find("W0550011:Illegal operand (range error in immediate)."), std::string::npos)
+  EXPECT_NE(messages.find("W0550011:Illegal operand (range error in immediate)."),
+            std::string::npos)
       << messages;
 }
 
@@ -177,8 +182,11 @@ struct MovCase {
 
 TEST_F(Pass2Records, MovChoosesItsForm) {
   // mov 0x1234, r5 -> movea; 0x50000 -> movhi; 0x12345 -> mov32; to r0 always mov32.
-  const MovCase cases[] = {{5, "r5", "69 "}, {0x1234, "r5", "84 "}, {0x50000, "r5", "188 "},
-                           {0x12345, "r5", "278 "}, {0x1234, "r0", "278 "}};
+  const MovCase cases[] = {{5, "r5", "69 "},
+                           {0x1234, "r5", "84 "},
+                           {0x50000, "r5", "188 "},
+                           {0x12345, "r5", "278 "},
+                           {0x1234, "r0", "278 "}};
   for (const MovCase &c : cases) {
     restart();
     add(69, {I(c.value), R(c.dest)});
@@ -199,7 +207,10 @@ TEST_F(Pass2Records, AddiWithAWideImmediate) {
   add(82, {I(0x12345678), R("r3"), R("r3")});
   ASSERT_TRUE(run()) << messages;
   // mov32 into r3 and add r2, r3; with the destination the source: mov32 into r1, add r1, r3.
-  EXPECT_EQ(code(), "230678563412" "c219" "210678563412" "c119");
+  EXPECT_EQ(code(), "230678563412"
+                    "c219"
+                    "210678563412"
+                    "c119");
 }
 
 TEST_F(Pass2Records, BranchJustInsideAndOutsideTheShortRange) {
@@ -210,7 +221,9 @@ TEST_F(Pass2Records, BranchJustInsideAndOutsideTheShortRange) {
   };
   // Sweep 2 measures to the label's upper bound, which still counts the 4 bytes by which the
   // branch itself could grow: the 9-bit form is chosen up to 250 bytes ahead.
-  const Case cases[] = {{248, "523 ", 250}, {250, "503 ", 254}, {0xFFF0, "503 ", 0xFFF4},
+  const Case cases[] = {{248, "523 ", 250},
+                        {250, "503 ", 254},
+                        {0xFFF0, "503 ", 0xFFF4},
                         {0x10000, "531 158 ", 0x10006}};
   for (const Case &c : cases) {
     restart();
@@ -298,7 +311,10 @@ TEST_F(Pass2Records, PushAndPopThroughTheStack) {
   add(116, {R("r7")}); // pop: ld.w 0[sp], r7; add 4, sp
   ASSERT_TRUE(run()) << messages;
   EXPECT_EQ(tokens(), "67 66 61 67 ");
-  EXPECT_EQ(code(), "5c1a" "63370100" "233f0100" "441a");
+  EXPECT_EQ(code(), "5c1a"
+                    "63370100"
+                    "233f0100"
+                    "441a");
   EXPECT_EQ(messages, "");
 }
 
@@ -312,14 +328,16 @@ TEST_F(Pass2Records, OffsetBackwardsIsReported) {
 TEST_F(Pass2Records, OddBranchDisplacementIsAnError) {
   add(523, {I(3)});
   EXPECT_FALSE(run());
-  EXPECT_NE(messages.find("E0550226:Illegal operand (must be even displacement)."), std::string::npos)
+  EXPECT_NE(messages.find("E0550226:Illegal operand (must be even displacement)."),
+            std::string::npos)
       << messages;
 }
 
 TEST_F(Pass2Records, UnmatchedOperandsAreReported) {
   add(67, {Ind("r6"), R("r7")});
   EXPECT_FALSE(run());
-  EXPECT_NE(messages.find("E0551401:Illegal operand \"[reg],reg\"."), std::string::npos) << messages;
+  EXPECT_NE(messages.find("E0551401:Illegal operand \"[reg],reg\"."), std::string::npos)
+      << messages;
 }
 
 TEST_F(Pass2Records, RegisterOneWarnsInTheLastSweepOnly) {
@@ -336,7 +354,10 @@ TEST_F(Pass2Records, DataElements) {
   add(Tok::Db4, {I(0x12345678)});
   add(Tok::Dshw, {I(0x1FFFE)});
   ASSERT_TRUE(run()) << messages;
-  EXPECT_EQ(code(), "ff" "3412" "78563412" "ffff");
+  EXPECT_EQ(code(), "ff"
+                    "3412"
+                    "78563412"
+                    "ffff");
 }
 
 TEST_F(Pass2Records, RelocationTracePrintsItsBlock) {
@@ -351,8 +372,9 @@ TEST_F(Pass2Records, RelocationTracePrintsItsBlock) {
   ASSERT_TRUE(ok) << messages;
   EXPECT_NE(out.find("[DebugPrint:RelocationSymbolList] ----"), std::string::npos) << out;
   EXPECT_NE(out.find("OP1-Symbol     Value     OP2-Symbol     Value"), std::string::npos);
-  EXPECT_NE(out.find(" [Line(   1)]  1:       Far +       4 2:       ---       ---     1\tstatement"),
-            std::string::npos)
+  EXPECT_NE(
+      out.find(" [Line(   1)]  1:       Far +       4 2:       ---       ---     1\tstatement"),
+      std::string::npos)
       << out;
 }
 
