@@ -1,12 +1,12 @@
-// Stand-ins for the parts of the assembler's core that are not built yet: macros, pass 3
-// and object output. Pass 3 accepts every record and produces no code.
+// Stand-ins for the parts of the assembler's core that are not built yet: pass 3 and object
+// output. Pass 3 ends the assembly with a fatal message that says so, so that no run reports
+// success without writing its object.
 #include "AssemblerCore.h"
+#include "Messages.h"
 #include "Options.h"
 
 namespace LibAsm {
 
-void reset_macro_state() {}
-void release_macro_state() {}
 void configure_mirror_source(AssemblyOptions &, int) {}
 void configure_mirror_region(AssemblyOptions &, int) {}
 void prepare_target_settings(AssemblyOptions &) {}
@@ -17,6 +17,8 @@ void reset_listing_state() {}
 void read_db2_file(const std::string &) {}
 void discard_output_temp() {}
 
-void pass3_output() {}
+void pass3_output() {
+  put_message_arg(50508, 0, "Encoding and object output (no object written):");
+}
 
 } // namespace LibAsm

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ChainHandler.h"
+#include "Mnemonic.h"
 #include "SharedServices.h"
 #include "SymbolTable.h"
 
@@ -45,6 +46,8 @@ public:
 
   // The family's statement handlers.
   virtual MnemonicSet &mnemonicSet() { return emptySet_; }
+  // Rewrites the records of pass 1 into the forms the encoder knows.
+  virtual void rewriteRecords(StatementRecord *first) {}
 
   const AssemblyOptions *options() const { return options_; }
   NoteCorvaneMaker &note_maker();
@@ -55,7 +58,10 @@ public:
   uint8_t macroSwitch = 0;
   uint8_t warningSwitch = 0;
   bool compilerInput = false;
+  // Block states of conditional assembly, innermost last; change it through the
+  // cond_* operations (Mnemonic.h), which keep the count of skipping blocks.
   std::vector<uint32_t> conditionalStack;
+  uint32_t skippingBlocks = 0;
   std::vector<SymbolEntry *> inlineLabels;
   std::vector<PublicDeclaration> publics;
   std::vector<StackSize> stackSizes;
@@ -71,6 +77,12 @@ private:
 class QK500AsmContext : public AsmContext {
 public:
   explicit QK500AsmContext(const AssemblyOptions *options) : AsmContext(options, nullptr) {}
+  MnemonicSet &mnemonicSet() override { return set_; }
+  // The family's rewriting of the records after pass 1 (RecordRewriting.cpp).
+  void rewriteRecords(StatementRecord *first) override;
+
+private:
+  QK500MnemonicSet set_;
 };
 
 AsmContext *get_asm_context();

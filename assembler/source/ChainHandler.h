@@ -29,23 +29,7 @@ private:
   std::unique_ptr<HandlerLink> link_;
 };
 
-// Base of the instruction and directive handlers of the mnemonic set.
+// Base of the instruction and directive handlers of the mnemonic set (Mnemonic.h).
 class CodeGen : public virtual ChainHandler {};
-
-// The handler of a statement keyword that the mnemonic set provides. Pass 1 hands it the
-// statement; without a handler pass 1 runs the directive itself.
-class Mnemonic : public CodeGen {
-public:
-  // Parses the statement's operands into the pass-1 records; the record count (1 or 2).
-  virtual int handleStatement(const OperandTerm &head, int token) = 0;
-  virtual void afterStatement() {}
-};
-
-class MnemonicSet {
-public:
-  virtual ~MnemonicSet() = default;
-  // The handler of a keyword token, null when the set has none.
-  virtual Mnemonic *handler(int token) { return nullptr; }
-};
 
 } // namespace LibAsm

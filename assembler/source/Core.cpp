@@ -7,6 +7,7 @@
 #include "Files.h"
 #include "Lexer.h"
 #include "Messages.h"
+#include "Mnemonic.h"
 #include "Options.h"
 #include "Parser.h"
 #include "Pass1.h"
@@ -36,6 +37,7 @@ void reset_statement_state() {
   AsError &error = as_error();
   error.hooks.currentLine = hook_line;
   error.hooks.includeFileName = innermost_include_name;
+  error.hooks.skippingLines = is_cond_skipping;
 }
 
 void create_asm_context(AssemblyOptions &options) {

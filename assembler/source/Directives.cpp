@@ -6,6 +6,7 @@
 #include "AsmContext.h"
 #include "Files.h"
 #include "Lexer.h"
+#include "Macro.h"
 #include "Messages.h"
 #include "Options.h"
 #include "Pass1.h"
@@ -249,6 +250,73 @@ int do_public(int token) {
   return record_count();
 }
 
+// `.weak name`: the symbol gets weak binding (2; 6 for an `.equ` symbol).
+int do_weak(int token) {
+  OperandTerm term = token_container().next(0);
+  if (term.kind == 1) {
+    put_message_text(50245, term.row()->name);
+    return kStatementFailed;
+  }
+  if (term.kind != 2 || term.record()->valueRecord) {
+    if (term.kind != 0)
+      put_message(50249);
+    return kStatementFailed;
+  }
+  SymbolEntry *symbol = term.record();
+  if (symbol->binding() == 11) {
+    put_message_text(50212, ".set");
+    return kStatementFailed;
+  }
+  if (symbol->binding() == 1 || symbol->binding() == 5) {
+    put_message_text(50212, "public/extern");
+    return kStatementFailed;
+  }
+  if (symbol->kind() < 4 || is_equ_symbol(symbol)) {
+    uint32_t binding = is_equ_symbol(symbol) ? 6 : 2;
+    symbol->attributes = (symbol->attributes & 0x000FFFFFu) | (binding << 20);
+  } else if (check_redefinition(symbol, 0) == 2) {
+    return kStatementFailed;
+  }
+  StatementRecord &r = stmt_record();
+  r.setCode(static_cast<uint32_t>(token));
+  r.symbol = symbol;
+  return record_count();
+}
+
+// `.type name, size`: the size travels in the record's first term for the object's symbol.
+int do_type(int token) {
+  TokenContainer &terms = token_container();
+  OperandTerm term = terms.next(0);
+  if (term.kind == 1) {
+    put_message_text(50245, term.row()->name);
+    return kStatementFailed;
+  }
+  if (term.kind != 2 || term.record()->valueRecord || !terms.expect(Tok::Comma, false)) {
+    if (term.kind != 0)
+      put_message(50249);
+    return kStatementFailed;
+  }
+  SymbolEntry *symbol = term.record();
+  OperandTerm size = evaluateOperandExpression(token);
+  int64_t value = 0;
+  if (size.kind == 0)
+    return kStatementFailed;
+  if (!absolute_value(size, value)) {
+    put_message(50202);
+    return kStatementFailed;
+  }
+  if (value < 0) {
+    put_message(50247);
+    return kStatementFailed;
+  }
+  StatementRecord &r = stmt_record();
+  r.setCode(static_cast<uint32_t>(token));
+  r.symbol = symbol;
+  r.terms[0] = size;
+  r.word0 = static_cast<uint32_t>(value);
+  return record_count();
+}
+
 int do_stack(int token) {
   TokenContainer &terms = token_container();
   OperandTerm term = terms.next(0);
@@ -409,6 +477,7 @@ int do_inline_asm(int token) {
       return kStatementFailed;
     }
     state.inlineAsmOpen = false;
+    clear_inline_locals();
   }
   get_asm_context()->apply_switch_directive(token);
   stmt_record().setCode(static_cast<uint32_t>(token));
@@ -499,6 +568,17 @@ int chk_stmt_directive(int token, const OperandTerm &head) {
   case Tok::Endm:
     put_message_text(50510, ".endm");
     return kStatementFailed;
+  case Tok::MacroDef:
+    return define_macro(name);
+  case Tok::Rept:
+    return do_rept(token);
+  case Tok::Irp:
+    return do_irp(token);
+  case Tok::Local:
+    return do_local();
+  case Tok::Exitm:
+  case Tok::Exitma:
+    return check_exit(token);
   case Tok::LineTop:
   case Tok::LineEnd:
     return do_inline_asm(token);
@@ -507,13 +587,9 @@ int chk_stmt_directive(int token, const OperandTerm &head) {
   case Tok::Binclude:
     return do_binclude();
   case Tok::Weak:
-  case Tok::Type: {
-    // Their handlers come with the operand parser: recorded, operands passed over.
-    StatementRecord &r = stmt_record();
-    r.setCode(static_cast<uint32_t>(token));
-    skip_rest_of_line();
-    return 1;
-  }
+    return do_weak(token);
+  case Tok::Type:
+    return do_type(token);
   default:
     break;
   }

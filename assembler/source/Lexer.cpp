@@ -7,7 +7,9 @@
 #include "CharTable.h"
 #include "CodePage.h"
 #include "FloatArith.h"
+#include "Macro.h"
 #include "Messages.h"
+#include "Pass1.h"
 #include "PassControl.h"
 #include "SourceReader.h"
 #include "Tokens.h"
@@ -19,6 +21,15 @@ namespace {
 std::unique_ptr<Lexical> g_lexer;
 SymbolEntry g_value;
 std::string g_valueText;
+bool g_failedWord = false; // the word read was refused with a message
+
+bool word_char_follows(const SourceReader &reader) {
+  int c = reader.peekChar();
+  if (c < 0)
+    return false;
+  int cls = char_row(c).charClass;
+  return cls == CharIdent || cls == CharDigit;
+}
 uint32_t g_dataKindMask = 0;
 
 void set_value_text(const std::string &text) {
@@ -117,15 +128,34 @@ OperandTerm Lexical::nextToken(int mode) {
   set_value_text("");
   SourceReader &reader = source_reader();
   const char *at = reader.position();
-  if (scanPositions_.count(at))
+  // A place scanned again reports nothing a second time; a replayed macro body reports
+  // every expansion's own errors.
+  if (macro_frames_active())
+    ;
+  else if (scanPositions_.count(at))
     error.quiet = true;
   else
     scanPositions_.insert(at);
   try {
+    g_failedWord = false;
     readWord(is_current_data_kind(16) || is_current_data_kind(32));
+    if (g_failedWord) {
+      g_failedWord = false;
+      throw LexException::Failed;
+    }
     if (word_.empty()) {
       g_value.setKind(Tok::EndOfInput);
       term_ = OperandTerm::symbol(&g_value);
+    } else if (word_.size() > 1 && word_[0] == '-' && word_[1] >= '0' && word_[1] <= '9') {
+      // A negative number argument of a macro.
+      word_.erase(0, 1);
+      term_ = scanNumber();
+      g_value.value = g_value.kind() == Tok::Int64 ? (~g_value.value + 1)
+                                                  : ((~g_value.value + 1) & 0xFFFFFFFFu);
+      if (g_value.kind() == Tok::IntZero)
+        g_value.setKind(Tok::Int32);
+      set_value_text("-" + word_);
+      g_value.name = &g_valueText[0];
     } else {
       int first = static_cast<unsigned char>(word_[0]);
       switch (char_row(first).charClass) {
@@ -162,7 +192,8 @@ void Lexical::readWord(bool exponentSign) {
   }
   word_.push_back(static_cast<char>(c));
   int cls = char_row(c).charClass;
-  if (cls != CharIdent && cls != CharDigit)
+  bool tildeWord = c == '~' && macro_frames_active() && word_char_follows(reader);
+  if (cls != CharIdent && cls != CharDigit && !tildeWord)
     return;
   bool signTaken = false;
   for (;;) {
@@ -172,7 +203,7 @@ void Lexical::readWord(bool exponentSign) {
       break;
     }
     int k = char_row(c).charClass;
-    if (k == CharIdent || k == CharDigit || c == '$') {
+    if (k == CharIdent || k == CharDigit || c == '$' || (c == '~' && macro_frames_active())) {
       word_.push_back(static_cast<char>(c));
       continue;
     }
@@ -184,6 +215,19 @@ void Lexical::readWord(bool exponentSign) {
     }
     reader.ungetChar();
     break;
+  }
+  if (tildeWord) {
+    // A word may not begin with the concatenation mark.
+    put_message(51200);
+    g_failedWord = true;
+    return;
+  }
+  if (macro_frames_active())
+    substitute_macro_arguments(word_);
+  if ((macro_frames_active() || pass1_state().inlineAsmOpen) && !word_.empty()) {
+    int k = char_row(static_cast<unsigned char>(word_[0])).charClass;
+    if (k == CharIdent || k == CharDigit)
+      replace_local_name(word_);
   }
 }
 

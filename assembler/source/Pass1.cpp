@@ -1,11 +1,16 @@
 #include "Pass1.h"
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "AsmContext.h"
 #include "InstructionUsage.h"
 #include "Lexer.h"
+#include "Macro.h"
 #include "Messages.h"
+#include "Mnemonic.h"
+#include "Parser.h"
 #include "Options.h"
 #include "PassControl.h"
 #include "Sections.h"
@@ -19,6 +24,9 @@ namespace {
 
 Pass1State g_state;
 const char *g_lineText = nullptr;
+// The statement whose operands became records of their own, and the first of them.
+int g_splitToken = 0;
+StatementRecord *g_splitFirst = nullptr;
 
 bool is_name_taking(int token) {
   switch (token) {
@@ -122,39 +130,6 @@ bool define_label(SymbolEntry *s) {
   return true;
 }
 
-// Statement handler for keywords whose operand parser pass 1 does not have yet: the
-// statement is recorded with its keyword and the operands are passed over.
-int record_unparsed_statement(int token) {
-  StatementRecord &r = stmt_record();
-  r.setCode(static_cast<uint32_t>(token));
-  r.symbol = current_section();
-  skip_rest_of_line();
-  return 1;
-}
-
-// Data directives: every operand expression is evaluated so that its errors are reported;
-// the record keeps the first operand.
-int data_statement(int token) {
-  StatementRecord &r = stmt_record();
-  r.setCode(static_cast<uint32_t>(token));
-  TokenContainer &terms = token_container();
-  int operand = 0;
-  for (;;) {
-    OperandTerm value = evaluateOperandExpression(token);
-    if (value.kind == 0)
-      return kStatementFailed;
-    if (operand < 4) {
-      r.terms[operand] = value;
-      r.deferred[operand] = parser().takeDeferredList();
-    }
-    ++operand;
-    if (!terms.expect(Tok::Comma, true))
-      break;
-  }
-  r.operandCount = static_cast<uint8_t>(operand < 4 ? operand : 4);
-  return 1;
-}
-
 void put_version_info() {
   if (assembly_settings().noVersionRecord)
     return;
@@ -216,6 +191,28 @@ bool chk_public_defined() {
   return good;
 }
 
+// A line inside a skipping conditional block: only the conditional directives are processed;
+// every other line yields one record of code 0.
+int skipped_statement() {
+  parser().resetForStatement(0);
+  TokenContainer &terms = token_container();
+  OperandTerm head = terms.next(3);
+  if (head.kind == 2 && head.code() == Tok::EndOfInput)
+    return kEndOfFile;
+  int token = head.kind == 1 ? head.token() : -1;
+  if (token >= 892 && token <= 899) {
+    Mnemonic *handler = get_asm_context()->mnemonicSet().lookup(token);
+    int result = handler ? handler->handleStatement(head, token) : kStatementFailed;
+    if (result == kStatementFailed || has_new_errors())
+      return kStatementFailed;
+    return result;
+  }
+  if (!(head.kind == 2 && (head.code() == Tok::Eol || head.code() == Tok::CommentEnd)))
+    skip_rest_of_line();
+  stmt_record().setCode(kCodeNothing);
+  return 1;
+}
+
 } // namespace
 
 Pass1State &pass1_state() {
@@ -262,7 +259,42 @@ void put_icode(int count) {
     code.append(r);
 }
 
+void note_split_statement(int token, StatementRecord *first) {
+  g_splitToken = token;
+  g_splitFirst = first;
+}
+
+void reorder_pushm_popm() {
+  StatementRecord *first = g_splitFirst;
+  int token = g_splitToken;
+  g_splitFirst = nullptr;
+  g_splitToken = 0;
+  if (token != 117 || !first)
+    return;
+  // `pushm` saves its registers in reverse order: the operands of its element records are
+  // reversed; code words, line text and label stay where they are.
+  std::vector<StatementRecord *> elements;
+  for (StatementRecord *r = first; r; r = r->next)
+    elements.push_back(r);
+  for (size_t i = 0, j = elements.size() - 1; i < j; ++i, --j) {
+    StatementRecord &a = *elements[i];
+    StatementRecord &b = *elements[j];
+    std::swap(a.slots, b.slots);
+    std::swap(a.terms, b.terms);
+    std::swap(a.deferred, b.deferred);
+    std::swap(a.operandEnd, b.operandEnd);
+    std::swap(a.operandCount, b.operandCount);
+  }
+}
+
+void record_statement(int count) {
+  put_icode(count);
+  reorder_pushm_popm();
+}
+
 void init_pass_state() {
+  g_splitToken = 0;
+  g_splitFirst = nullptr;
   g_state = Pass1State();
   source_line_number() = 0;
   intermediate_code().clear();
@@ -391,19 +423,22 @@ int chk_stmt() {
   g_state.attachedName = nullptr;
   as_error().savedErrorCount = as_error().errorCount;
   has_new_errors();
-  if (!g_state.continuation) {
-    int line = ++source_line_number();
-    g_lineText = source_reader().position();
-    for (StatementRecord *r : {&g_state.labelRecord, &g_state.statementRecord, &g_state.thirdRecord,
-                               &g_state.fourthRecord}) {
-      r->line = line;
-      r->fileName = innermost_include_name();
-    }
-    g_state.labelRecord.lineText = g_lineText;
-    g_state.fourthRecord.lineText = g_lineText;
-  } else {
+  // Replayed macro lines keep the line number of their call (the continuation flag).
+  int line = g_state.continuation ? source_line_number() : ++source_line_number();
+  if (g_state.continuation)
     ++g_state.expansionLines;
+  g_lineText = source_reader().position();
+  for (StatementRecord *r : {&g_state.labelRecord, &g_state.statementRecord, &g_state.thirdRecord,
+                             &g_state.fourthRecord}) {
+    r->line = line;
+    r->fileName = innermost_include_name();
   }
+  g_state.labelRecord.lineText = g_lineText;
+  g_state.fourthRecord.lineText = g_lineText;
+  note_split_statement(0, nullptr);
+
+  if (is_cond_skipping())
+    return skipped_statement();
 
   OperandTerm head = read_statement_head();
   TokenContainer &terms = token_container();
@@ -451,7 +486,14 @@ int chk_stmt() {
       head = read_statement_head();
       continue;
     }
-    // A macro call would be expanded here.
+    if (head.kind == 2 && code == Tok::MacroName) {
+      // `m .macro` names a macro again: the definition refuses it.
+      OperandTerm next = terms.next(0);
+      if (next.kind == 1 && next.token() == Tok::MacroDef)
+        return define_macro(symbol);
+      terms.pushBack();
+      return expand_macro(symbol);
+    }
     put_message(50249);
     return kStatementFailed;
   }
@@ -464,15 +506,9 @@ int chk_stmt() {
     if (g_state.inlineAsmOpen && token >= 759 && token <= 900 &&
         check_inline_asm_statement(token) == 2)
       return kStatementFailed;
-    Mnemonic *handler = get_asm_context()->mnemonicSet().handler(token);
+    Mnemonic *handler = get_asm_context()->mnemonicSet().lookup(token);
     if (handler) {
       result = handler->handleStatement(head, token);
-      if (result != kStatementFailed && !has_new_errors())
-        handler->afterStatement();
-    } else if (is_mnemonic_token(token)) {
-      result = record_unparsed_statement(token);
-    } else if (token >= Tok::Db && token <= Tok::DoubleDir) {
-      result = data_statement(token);
     } else {
       result = chk_stmt_directive(token, head);
     }
@@ -529,14 +565,14 @@ void pass1() {
       g_state.continuation = false;
       continue;
     }
-    if (result == kExitMacro)
+    if (result == kExitMacro || result == kExitRepetition)
       continue;
-    put_icode(result);
+    record_statement(result);
   }
   token_container().clear();
 
   if (!context->conditionalStack.empty()) {
-    context->conditionalStack.clear();
+    cond_clear();
     put_message_text(50511, "$endif");
   }
   if (g_state.inlineAsmOpen)
@@ -547,6 +583,7 @@ void pass1() {
   put_version_info();
   clear_stmt_records();
   intermediate_code().append(StatementRecord());
+  context->rewriteRecords(intermediate_code().head());
 }
 
 void chk_mnemonic_core(int token) {

@@ -38,6 +38,11 @@ int chk_stmt();
 OperandTerm read_statement_head();
 int chk_stmt_directive(int token, const OperandTerm &head);
 void put_icode(int count);
+// put_icode, then the reordering of a `pushm` statement's element records.
+void record_statement(int count);
+// The statement just parsed made element records from `first` on (null: none).
+void note_split_statement(int token, StatementRecord *first);
+void reorder_pushm_popm();
 void clear_stmt_records();
 // The label record: directives fill their statement into it.
 StatementRecord &stmt_record();

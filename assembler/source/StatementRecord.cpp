@@ -25,6 +25,18 @@ StatementRecord *IntermediateCode::append(const StatementRecord &record) {
   return added;
 }
 
+void IntermediateCode::truncate(StatementRecord *last) {
+  while (!records_.empty() && tail_ != last) {
+    records_.pop_back();
+    --count_;
+    tail_ = records_.empty() ? nullptr : &records_.back();
+  }
+  if (tail_)
+    tail_->next = nullptr;
+  else
+    head_ = nullptr;
+}
+
 void IntermediateCode::clear() {
   records_.clear();
   head_ = tail_ = nullptr;

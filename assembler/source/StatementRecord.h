@@ -79,6 +79,9 @@ public:
   StatementRecord *head() const { return head_; }
   StatementRecord *tail() const { return tail_; }
   size_t count() const { return count_; }
+  // Removes the records appended after `last` (null: every record); pass 1 only, while the
+  // list is in the order of appending.
+  void truncate(StatementRecord *last);
   void clear();
   // Links a new record directly behind `at` (expansion steps).
   StatementRecord *insertAfter(StatementRecord *at, const StatementRecord &record);

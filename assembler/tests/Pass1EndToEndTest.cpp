@@ -23,11 +23,12 @@ void check(const Expect &e) {
   std::vector<std::string> args = e.args;
   args.push_back("t.s");
   RunResult r = run_qkasm(args, dir.path());
-  if (e.status == 0 && refused_unparsed_operands(r))
-    return; // instruction and data operands are not parsed yet
-  EXPECT_EQ(r.status, e.status) << e.source << r.err;
-  EXPECT_EQ(r.err, e.err) << e.source;
-  EXPECT_EQ(exists(dir / "t.obj"), e.status == 0) << e.source;
+  int status = e.status;
+  std::string err = e.err;
+  expect_success_or_no_object(status, err);
+  EXPECT_EQ(r.status, status) << e.source << r.err;
+  EXPECT_EQ(r.err, err) << e.source;
+  EXPECT_EQ(exists(dir / "t.obj"), status == 0) << e.source;
 }
 
 TEST(Pass1, LabelsAndSymbols) {
@@ -184,17 +185,14 @@ TEST(Pass1, SourceEncoding) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "b.s(1):E0550201:Illegal character.\n");
   r = run_qkasm({"-Xcharacter_set=utf8", "b.s"}, dir.path());
-  if (!refused_unparsed_operands(r)) {
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
-  }
+  EXPECT_TRUE(assembled(r)) << r.err;
   // A last line without a line feed still ends its statement.
   write_file(dir / "c.s", "\tX .set 1 +");
   r = run_qkasm({"c.s"}, dir.path());
   EXPECT_EQ(r.status, 1);
   write_file(dir / "d.s", "\tX .set 1");
   r = run_qkasm({"d.s"}, dir.path());
-  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(assembled(r)) << r.err;
 }
 
 TEST(Pass1, IncludeFiles) {
@@ -260,7 +258,7 @@ TEST(Pass1, IncludeFiles) {
   write_file(dir / "inc/g.inc", "\tG .set 1\n");
   write_file(dir / "t6.s", "\t$include \"f.inc\"\n");
   r = run_qkasm({"-Iinc", "t6.s"}, dir.path());
-  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(assembled(r)) << r.err;
 }
 
 TEST(Pass1, DependencyLines) {
@@ -285,6 +283,7 @@ TEST(Pass1, DependencyLines) {
 }
 
 TEST(Pass1, SeveralInputsStartClean) {
+  SKIP_WITHOUT_OBJECT_WRITER(); // the first input must be assembled completely
   ScratchFolder dir;
   write_file(dir / "a.s", "x:\n\t.org 0x10\n");
   write_file(dir / "c.s", "x:\n\t\x02\n");
@@ -295,7 +294,7 @@ TEST(Pass1, SeveralInputsStartClean) {
   EXPECT_EQ(r.err, "c.s(2):E0550201:Illegal character.\n");
   write_file(dir / "d.s", "x:\n");
   r = run_qkasm({"a.s", "d.s"}, dir.path());
-  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(assembled(r)) << r.err;
   EXPECT_TRUE(exists(dir / "d.obj"));
 }
 

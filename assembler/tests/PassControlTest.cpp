@@ -28,7 +28,10 @@ protected:
     as_error().errorCount = 0; // other tests of this process may have counted errors
     previous = error_stream().setCopyBuffer(&printed);
   }
-  void TearDown() override { error_stream().setCopyBuffer(previous); }
+  void TearDown() override {
+    error_stream().setCopyBuffer(previous);
+    set_current_options(nullptr); // the options die with the fixture
+  }
 
   qkasm_test::ScratchFolder dir;
   AssemblyOptions options;
@@ -39,6 +42,7 @@ protected:
 };
 
 TEST_F(PassControl, RunsTheThreePassesInOrder) {
+  SKIP_WITHOUT_OBJECT_WRITER();
   EXPECT_EQ(assemble_source(options), 0);
   EXPECT_EQ(assembly_settings().passesStarted, (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(assembly_settings().inputPath, dir / "x.s");

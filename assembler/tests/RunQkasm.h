@@ -85,24 +85,42 @@ inline RunResult run_qkasm(const std::vector<std::string> &args, const std::stri
   return result;
 }
 
-// False while pass 1 records instructions and data without their operands; pass 2 then refuses
-// such statements with "Illegal operands." or "Illegal operand".
-inline bool operand_parser_built() {
+// What qkasm prints, with exit status 1, while encoding and object output are stand-ins.
+inline const std::string kNoObjectLine =
+    "F0550508:Encoding and object output (no object written): undefined.\n";
+
+// False while qkasm ends every complete assembly with kNoObjectLine.
+inline bool object_writer_built() {
   static int built = -1;
   if (built < 0) {
     ScratchFolder dir;
-    write_file(dir / "probe.s", "\t.data\n\t.db 1\n");
+    write_file(dir / "probe.s", "");
     RunResult r = run_qkasm({"probe.s"}, dir.path());
-    built = r.err.find("E0551") == std::string::npos ? 1 : 0;
+    built = r.err.find(kNoObjectLine) == std::string::npos ? 1 : 0;
   }
   return built == 1;
 }
 
-// True for a run that pass 2 refused only because the operands were not parsed.
-inline bool refused_unparsed_operands(const RunResult &r) {
-  return !operand_parser_built() && r.status == 1 &&
-         (r.err.find("E0551204:Illegal operands.") != std::string::npos ||
-          r.err.find("E0551401:Illegal operand \"") != std::string::npos);
+// For a run expected to succeed: until the object writer lands it fails with kNoObjectLine.
+inline void expect_success_or_no_object(int &status, std::string &err) {
+  if (status == 0 && !object_writer_built()) {
+    status = 1;
+    err += kNoObjectLine;
+  }
 }
+
+// A run whose input passed pass 1 with the standard error `err`: exit 0, or until the object
+// writer lands exit 1 with kNoObjectLine after `err`.
+inline bool assembled(const RunResult &r, const std::string &err = "") {
+  if (object_writer_built())
+    return r.status == 0 && r.err == err;
+  return r.status == 1 && r.err == err + kNoObjectLine;
+}
+
+#define SKIP_WITHOUT_OBJECT_WRITER()                                                          \
+  do {                                                                                        \
+    if (!qkasm_test::object_writer_built())                                                   \
+      GTEST_SKIP() << "object output is not built";                                          \
+  } while (0)
 
 } // namespace qkasm_test

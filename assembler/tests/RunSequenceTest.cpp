@@ -9,6 +9,7 @@ using namespace qkasm_test;
 namespace {
 
 TEST(RunSequence, ObjectNamesFollowTheSourceName) {
+  SKIP_WITHOUT_OBJECT_WRITER();
   ScratchFolder dir;
   struct Case {
     std::string source, object;
@@ -25,6 +26,7 @@ TEST(RunSequence, ObjectNamesFollowTheSourceName) {
 }
 
 TEST(RunSequence, ObjectAndListingFolders) {
+  SKIP_WITHOUT_OBJECT_WRITER();
   ScratchFolder dir;
   ::mkdir((dir / "obj").c_str(), 0755);
   ::mkdir((dir / "lst").c_str(), 0755);
@@ -46,6 +48,7 @@ TEST(RunSequence, ObjectAndListingFolders) {
 }
 
 TEST(RunSequence, ReplacingAnOutputLeavesNoWorkFile) {
+  SKIP_WITHOUT_OBJECT_WRITER();
   ScratchFolder dir;
   write_file(dir / "x.s", " nop\n");
   write_file(dir / "x.obj", "previous object");
@@ -70,6 +73,7 @@ TEST(RunSequence, DependencyOnlyKeepsJustTheDependencyFile) {
 }
 
 TEST(RunSequence, InputsAndObjectsNamedInOddPlaces) {
+  SKIP_WITHOUT_OBJECT_WRITER();
   ScratchFolder dir;
   write_file(dir / "x.s", " nop\n");
   write_file(dir / "y.s", " nop\n");

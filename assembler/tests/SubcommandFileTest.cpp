@@ -135,6 +135,7 @@ TEST(SubcommandFileRun, RecursionRereadingAndUnreadableFiles) {
 }
 
 TEST(SubcommandFileRun, DriverResponseFileWithCrLfLinesAssembles) {
+  SKIP_WITHOUT_OBJECT_WRITER();
   ScratchFolder dir;
   write_file(dir / "x.s", " nop\n");
   write_file(dir / "x.cmd", "-Xcpu=c1a\r\n-g\r\n-Xasm_option=-db2=none.db2\r\n-ox.obj\r\nx.s\r\n");

@@ -34,6 +34,7 @@ protected:
 };
 
 TEST_F(UsageRecord, RecordBytes) {
+  SKIP_WITHOUT_OBJECT_WRITER();
   struct Case {
     std::vector<std::string> options;
     std::string tail; // after the header
@@ -55,6 +56,7 @@ TEST_F(UsageRecord, RecordBytes) {
 }
 
 TEST_F(UsageRecord, ProtocReadsTheRecord) {
+  SKIP_WITHOUT_OBJECT_WRITER();
   recordOf({"-PARTICULAR"});
   std::string command = "protoc --decode_raw < '" + (dir / "ud/x.asm.ud") + "'";
   FILE *pipe = ::popen(command.c_str(), "r");
@@ -68,6 +70,7 @@ TEST_F(UsageRecord, ProtocReadsTheRecord) {
 }
 
 TEST_F(UsageRecord, NoWarningItemsKeepTheirOrder) {
+  SKIP_WITHOUT_OBJECT_WRITER();
   std::string bytes = recordOf({"-Xno_warning=50010,50020-50030", "-Xno_warning=0x7531"});
   UploadData::AsmData::QK::QKAsmData record;
   ASSERT_TRUE(record.ParseFromString(bytes));
@@ -80,6 +83,7 @@ TEST_F(UsageRecord, NoWarningItemsKeepTheirOrder) {
 }
 
 TEST_F(UsageRecord, OneRecordPerInputNamedAfterTheObject) {
+  SKIP_WITHOUT_OBJECT_WRITER();
   RunResult r = run_qkasm({"-MAKEUD=ud", "-g", "x.s", "y.s"}, dir.path());
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(read_file(dir / "ud/x.asm.ud"), read_file(dir / "ud/y.asm.ud"));
@@ -91,6 +95,7 @@ TEST_F(UsageRecord, OneRecordPerInputNamedAfterTheObject) {
 }
 
 TEST_F(UsageRecord, AnyFailedInputMeansNoRecordAtAll) {
+  SKIP_WITHOUT_OBJECT_WRITER();
   RunResult r = run_qkasm({"-MAKEUD=ud", "x.s", "missing.s"}, dir.path());
   EXPECT_EQ(r.status, 255);
   EXPECT_FALSE(exists(dir / "ud/x.asm.ud"));

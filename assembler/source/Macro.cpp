@@ -1,0 +1,729 @@
+#include "Macro.h"
+
+#include <deque>
+#include <utility>
+
+#include "AsmContext.h"
+#include "AssemblerCore.h"
+#include "CharTable.h"
+#include "Messages.h"
+#include "Parser.h"
+#include "Pass1.h"
+#include "PassControl.h"
+#include "Sections.h"
+#include "SourceReader.h"
+#include "TokenContainer.h"
+#include "Tokens.h"
+
+#include "Mnemonic.h"
+
+namespace LibAsm {
+
+namespace {
+
+struct MacroTable {
+  std::vector<MacroFrame> frames;
+  std::map<std::string, MacroDefinition> definitions;
+  std::map<std::string, std::string> inlineLocals;
+  bool readingLocal = false;
+  uint32_t replayCounter = 0x80000000u; // statement identities of replayed lines
+  // Words replaced in the current statement (word as read, replacement), for the listing.
+  std::vector<std::pair<std::string, std::string>> substitutions;
+  // Rebuilt line texts; records point at them until the next file starts.
+  std::deque<std::string> rebuiltLines;
+};
+
+MacroTable g_table;
+
+// The statement ended its line itself: pass 1 checks nothing more of it.
+void line_done() {
+  pass1_state().lineSkipped = true;
+}
+
+// A record of code 0 for a line that only the listing shows.
+void record_line(int line, const char *text) {
+  StatementRecord r;
+  r.line = line;
+  r.lineText = text;
+  r.fileName = innermost_include_name();
+  intermediate_code().append(r);
+}
+
+// The statement's own record (code 0) with its pending label.
+void record_statement_line() {
+  stmt_record().setCode(kCodeNothing);
+  put_icode(record_count());
+  stmt_record().label = nullptr;
+}
+
+bool word_char(int c) {
+  if (c < 0)
+    return false;
+  int cls = char_row(c).charClass;
+  return cls == CharIdent || cls == CharDigit || c == '$' || c == '~';
+}
+
+int keyword_of(const std::string &word) {
+  if (word.empty())
+    return 0;
+  SymbolLink link = lookup(word.c_str(), 0);
+  return link.tag == 1 ? link.row()->token & 0xFFFF : 0;
+}
+
+struct LineHead {
+  bool atEnd = false;
+  int token = 0;
+  const char *lineStart = nullptr;
+  const char *afterKeyword = nullptr;
+};
+
+// The keyword that heads the line at the reading position (after a label, or after the name
+// of a name-taking keyword); the position moves to the next line.
+LineHead scan_line() {
+  SourceReader &reader = source_reader();
+  LineHead head;
+  head.lineStart = reader.position();
+  if (reader.peekChar() < 0) {
+    head.atEnd = true;
+    return head;
+  }
+  auto blanks = [&] {
+    while (reader.peekChar() == ' ' || reader.peekChar() == '\t')
+      reader.getChar();
+  };
+  auto word = [&] {
+    std::string w;
+    while (word_char(reader.peekChar()))
+      w.push_back(static_cast<char>(reader.getChar()));
+    return w;
+  };
+  blanks();
+  std::string first = word();
+  head.token = keyword_of(first);
+  if (head.token == 0 && !first.empty()) {
+    blanks();
+    if (reader.peekChar() == ':') {
+      reader.getChar();
+      blanks();
+    }
+    head.token = keyword_of(word());
+  }
+  head.afterKeyword = reader.position();
+  for (;;) {
+    int c = reader.getChar();
+    if (c < 0) {
+      reader.ungetChar();
+      break;
+    }
+    if (c == '\n')
+      break;
+  }
+  return head;
+}
+
+struct Body {
+  const char *start;
+  const char *end;          // start of the `.endm` line
+  const char *afterKeyword; // just behind the `.endm` keyword
+};
+
+// Collects the body that starts at the reading position, up to its `.endm` line; every line
+// is recorded for the listing.
+Body skip_body(int token) {
+  Body body{source_reader().position(), nullptr, nullptr};
+  int nesting = 0;
+  for (;;) {
+    bool counted = !pass1_state().continuation;
+    if (counted)
+      ++source_line_number();
+    LineHead head = scan_line();
+    if (head.atEnd) {
+      if (counted)
+        --source_line_number();
+      put_message_text(50513, token == Tok::MacroDef ? ".macro" : ".rept/.irp");
+    }
+    if (head.token >= Tok::MacroDef && head.token <= Tok::Irp) {
+      ++nesting;
+    } else if (head.token == Tok::Endm) {
+      if (nesting == 0) {
+        body.end = head.lineStart;
+        body.afterKeyword = head.afterKeyword;
+        record_line(source_line_number(), head.lineStart);
+        return body;
+      }
+      --nesting;
+    }
+    record_line(source_line_number(), head.lineStart);
+  }
+}
+
+// The rest of the `.endm` line must be empty or a comment; the position moves behind it.
+void finish_endm_line(const char *afterKeyword) {
+  SourceReader &reader = source_reader();
+  reader.setPosition(afterKeyword);
+  while (reader.peekChar() == ' ' || reader.peekChar() == '\t')
+    reader.getChar();
+  int c = reader.peekChar();
+  if (!(c < 0 || c == '\n' || c == '\r' || c == ';'))
+    put_message(50249);
+  for (;;) {
+    c = reader.getChar();
+    if (c < 0) {
+      reader.ungetChar();
+      break;
+    }
+    if (c == '\n')
+      break;
+  }
+  line_done();
+}
+
+// Leaves the rest of a body early: up to the `.endm` that closes the construct being left, or
+// the end of the replayed range; `$endif` of conditional blocks opened in the part already
+// replayed closes them.
+void skip_to_endm() {
+  int nesting = 0, conditionals = 0;
+  for (;;) {
+    LineHead head = scan_line();
+    if (head.atEnd)
+      return;
+    int t = head.token;
+    if (t >= Tok::MacroDef && t <= Tok::Irp) {
+      ++nesting;
+    } else if (t == Tok::Endm) {
+      if (nesting == 0)
+        return;
+      --nesting;
+    } else if (t == 892 || t == 893 || t == 897 || t == 898) {
+      ++conditionals;
+    } else if (t == Tok::Endif) {
+      if (conditionals > 0) {
+        --conditionals;
+      } else {
+        if (get_asm_context()->conditionalStack.empty())
+          put_message_text(50510, "$endif");
+        cond_pop();
+      }
+    }
+  }
+}
+
+void push_frame(const std::string &name, int kind) {
+  if (g_table.frames.size() + 1 > kMaxMacroFrames)
+    put_message(51610);
+  MacroFrame frame;
+  frame.name = name;
+  frame.kind = kind;
+  g_table.frames.push_back(std::move(frame));
+}
+
+// Replays the statements of a body up to `end`; the result of the statement that ended the
+// replay early (end of input, failure, `.exitm`, `.exitma`), else 0.
+int replay(const char *end, bool repetition) {
+  SourceReader &reader = source_reader();
+  Pass1State &state = pass1_state();
+  TokenContainer &terms = token_container();
+  for (;;) {
+    if (reader.position() >= end || reader.peekChar() < 0)
+      return 0;
+    state.continuation = !assembly_settings().macroListing;
+    terms.clear();
+    terms.setReplay(true, ++g_table.replayCounter);
+    g_table.substitutions.clear();
+    StatementRecord *before = intermediate_code().tail();
+    int result = chk_stmt();
+    terms.clear();
+    if (result == kEndOfFile)
+      return result;
+    if (result == kStatementFailed) {
+      if (!state.lineSkipped)
+        skip_rest_of_line();
+      if (repetition)
+        skip_to_endm();
+      return result;
+    }
+    if (result == kExitRepetition || result == kExitMacro) {
+      skip_to_endm();
+      return result;
+    }
+    record_statement(result);
+    if (assembly_settings().macroListing)
+      rebuild_expanded_line(before);
+  }
+}
+
+// The text of a name read in name mode.
+std::string name_text(const OperandTerm &t) {
+  const SymbolEntry *s = t.record();
+  if (!s || !s->name)
+    return std::string();
+  return s->length ? std::string(s->name, s->length) : std::string(s->name);
+}
+
+// The text that replaces a parameter: the argument as written.
+std::string argument_text(const OperandTerm &t) {
+  if (t.kind == 1)
+    return t.row()->name;
+  const SymbolEntry *s = t.record();
+  return s && s->name ? std::string(s->name) : std::string();
+}
+
+// Reads the arguments up to the end of the statement; false after reporting `message`.
+bool read_argument_list(std::vector<std::string> &arguments, uint32_t message) {
+  enum { Start, AfterComma, AfterMinus, AfterArgument } state = Start;
+  TokenContainer &terms = token_container();
+  for (;;) {
+    OperandTerm t = terms.next(0);
+    if (t.kind == 2 && is_statement_end_term(t)) {
+      if (state == Start || state == AfterArgument)
+        return true;
+      put_message(message);
+      return false;
+    }
+    if (is_comma_term(t)) {
+      if (state != AfterArgument) {
+        put_message(message);
+        return false;
+      }
+      state = AfterComma;
+      continue;
+    }
+    if (t.isCode(Tok::Minus) || t.isCode(Tok::UMinus)) {
+      if (state == Start || state == AfterComma) {
+        state = AfterMinus;
+        continue;
+      }
+      if (state == AfterMinus) {
+        state = AfterComma;
+        continue;
+      }
+      put_message(message);
+      return false;
+    }
+    if (state == AfterArgument) {
+      put_message(message);
+      return false;
+    }
+    std::string text;
+    if (t.kind == 2) {
+      const SymbolEntry *s = t.record();
+      bool number = s->valueRecord && is_value_kind(s->kind()) && s->name &&
+                    s->name[0] >= '0' && s->name[0] <= '9';
+      if (number) {
+        text = argument_text(t);
+        if (state == AfterMinus)
+          text = "-" + text;
+      } else if (state == AfterMinus || s->kind() == Tok::MacroName) {
+        put_message(message);
+        return false;
+      } else {
+        text = argument_text(t);
+      }
+    } else if (t.kind == 1) {
+      if (state == AfterMinus) {
+        put_message(50236);
+        return false;
+      }
+      text = argument_text(t);
+    } else {
+      if (t.kind != 0 || as_error().errorCount == as_error().savedErrorCount)
+        put_message(message);
+      return false;
+    }
+    arguments.push_back(text);
+    state = AfterArgument;
+  }
+}
+
+void finish_replay(int savedLine, bool savedContinuation) {
+  source_reader().savePreviousSrc();
+  source_line_number() = savedLine;
+  g_table.frames.pop_back();
+  pass1_state().continuation = savedContinuation;
+  line_done();
+}
+
+// Runs a repetition over its collected body once per argument set.
+int repeat_body(const Body &body, const std::string &parameter,
+                const std::vector<std::string> &arguments, size_t count) {
+  bool savedContinuation = pass1_state().continuation;
+  int savedLine = source_line_number();
+  source_reader().pushSource(body.start, body.end);
+  push_frame("", 1);
+  int result = 0;
+  // An empty body replays nothing, however often.
+  if (body.start >= body.end)
+    count = 0;
+  for (size_t i = 0; i < count; ++i) {
+    MacroFrame &frame = g_table.frames.back();
+    if (!parameter.empty())
+      frame.arguments[parameter] = arguments[i];
+    frame.locals.clear();
+    source_line_number() = savedLine;
+    source_reader().setPosition(body.start);
+    result = replay(body.end, true);
+    if (result != 0)
+      break;
+  }
+  finish_replay(savedLine, savedContinuation);
+  return result == kExitMacro && in_repetition() ? kExitMacro : 0;
+}
+
+} // namespace
+
+void rebuild_expanded_line(StatementRecord *before) {
+  const char *line = current_line_text();
+  if (g_table.substitutions.empty() || !line)
+    return;
+  auto word_class = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           c == '.' || c == '@' || c == '_' || c == '~';
+  };
+  std::string text;
+  const char *p = line;
+  while (*p && *p != '\n') {
+    const char *start = p;
+    if (word_class(*p)) {
+      while (*p && word_class(*p))
+        ++p;
+      std::string run(start, p);
+      const std::string *replacement = nullptr;
+      for (const auto &s : g_table.substitutions)
+        if (!replacement && s.first == run)
+          replacement = &s.second;
+      text += replacement ? *replacement : run;
+    } else {
+      bool quote = *p == '"';
+      while (*p && *p != '\n' && !word_class(*p) && ((*p == '"') == quote))
+        ++p;
+      text.append(start, p);
+    }
+  }
+  text += '\n';
+  g_table.rebuiltLines.push_back(std::move(text));
+  g_table.substitutions.clear();
+  const char *rebuilt = g_table.rebuiltLines.back().c_str();
+  StatementRecord *r = before ? before->next : intermediate_code().head();
+  for (; r; r = r->next)
+    if (r->lineText == line)
+      r->lineText = rebuilt;
+}
+
+void reset_macro_state() {
+  g_table.substitutions.clear();
+  g_table.rebuiltLines.clear();
+  g_table.frames.clear();
+  g_table.definitions.clear();
+  g_table.inlineLocals.clear();
+  g_table.readingLocal = false;
+}
+
+void release_macro_state() {
+  // The rebuilt line texts stay until the next file: the records of this one point at them.
+  g_table.frames.clear();
+  g_table.definitions.clear();
+  g_table.inlineLocals.clear();
+  g_table.substitutions.clear();
+  g_table.readingLocal = false;
+}
+
+bool macro_frames_active() {
+  return !g_table.frames.empty();
+}
+
+bool in_repetition() {
+  return !g_table.frames.empty() && g_table.frames.back().kind == 1;
+}
+
+const MacroDefinition *find_macro(const std::string &name) {
+  auto found = g_table.definitions.find(name);
+  return found == g_table.definitions.end() ? nullptr : &found->second;
+}
+
+void clear_inline_locals() {
+  g_table.inlineLocals.clear();
+}
+
+int define_macro(SymbolEntry *name) {
+  if (macro_frames_active()) {
+    put_message_text(50245, ".macro");
+    skip_rest_of_line();
+    skip_to_endm();
+    line_done();
+    return 1;
+  }
+  MacroDefinition *definition = nullptr;
+  if (!name) {
+    put_message(50235);
+    skip_rest_of_line();
+  } else if (name->attributes != 0) {
+    uint32_t kind = name->kind();
+    if (kind >= 1 && kind <= 3)
+      put_message_text(50212, "label name");
+    else if (is_section_kind(kind) || kind == 843 || kind == 844 || kind == 846)
+      put_message_text(50212, "section name");
+    else if (name->binding() == 1 || name->binding() == 5)
+      put_message_text(50212, "public/extern");
+    else if (name->binding() == 2 || name->binding() == 6)
+      put_message_text(50212, ".weak");
+    else if (kind == Tok::MacroName)
+      put_message_text(50212, "macro name");
+    else if (kind >= 25 && kind <= 32)
+      put_message_text(50220, name->name);
+    else
+      put_message_text(50214, name->name);
+    skip_rest_of_line();
+  } else {
+    name->setKind(Tok::MacroName);
+    definition = &g_table.definitions[name->name];
+    // Parameter names, separated by commas.
+    TokenContainer &terms = token_container();
+    enum { Start, AfterName, AfterComma } state = Start;
+    for (;;) {
+      OperandTerm t = terms.next(1);
+      if (t.kind == 2 && is_statement_end_term(t)) {
+        if (state == AfterComma)
+          put_message(50234);
+        break;
+      }
+      if (t.kind == 4 && state != AfterName) {
+        std::string parameter = name_text(t);
+        bool duplicate = false;
+        for (const std::string &p : definition->parameters)
+          duplicate = duplicate || p == parameter;
+        if (parameter.empty() || (parameter[0] >= '0' && parameter[0] <= '9')) {
+          put_message(50234);
+          skip_rest_of_line();
+          break;
+        }
+        if (duplicate)
+          put_message_text(50214, parameter.c_str());
+        else
+          definition->parameters.push_back(parameter);
+        state = AfterName;
+        continue;
+      }
+      if (is_comma_term(t) && state == AfterName) {
+        state = AfterComma;
+        continue;
+      }
+      if (t.kind != 0)
+        put_message(50234);
+      skip_rest_of_line();
+      break;
+    }
+  }
+  record_statement_line();
+  Body body = skip_body(Tok::MacroDef);
+  if (definition) {
+    definition->bodyStart = body.start;
+    definition->bodyEnd = body.end;
+  }
+  finish_endm_line(body.afterKeyword);
+  return 0;
+}
+
+int expand_macro(SymbolEntry *name) {
+  const MacroDefinition *definition = find_macro(name->name);
+  if (!definition) {
+    put_message_arg(50808, current_source_line(), "expand_macro");
+    return kStatementFailed;
+  }
+  for (const MacroFrame &frame : g_table.frames)
+    if (frame.kind == 0 && frame.name == name->name)
+      put_message(51610);
+  if (g_table.frames.size() + 1 > kMaxMacroFrames)
+    put_message(51610);
+  std::vector<std::string> arguments;
+  if (!read_argument_list(arguments, 50236))
+    return kStatementFailed;
+  if (arguments.size() < definition->parameters.size()) {
+    put_message(50236);
+    return kStatementFailed;
+  }
+  if (arguments.size() > definition->parameters.size())
+    put_message(50001);
+
+  record_statement_line();
+  bool savedContinuation = pass1_state().continuation;
+  int savedLine = source_line_number();
+  source_reader().pushSource(definition->bodyStart, definition->bodyEnd);
+  push_frame(name->name, 0);
+  MacroFrame &frame = g_table.frames.back();
+  for (size_t i = 0; i < definition->parameters.size(); ++i)
+    frame.arguments[definition->parameters[i]] = arguments[i];
+  int result = replay(definition->bodyEnd, false);
+  finish_replay(savedLine, savedContinuation);
+  return result == kExitRepetition || result == kExitMacro ? result : 0;
+}
+
+int do_rept(int token) {
+  OperandTerm value = evaluateOperandExpression(token);
+  int64_t count = 0;
+  if (value.kind == 2 && is_value_kind(value.record()->kind())) {
+    count = static_cast<int32_t>(value.record()->value);
+  } else if (value.kind == 3) {
+    const ExpressionEntry *e = value.entry();
+    if (e->first && e->second && e->first->section && e->first->section == e->second->section)
+      count = static_cast<int32_t>(e->first->value + e->firstConstant + e->value -
+                                   e->second->value - e->secondConstant);
+    else
+      put_message(50202);
+  } else if (value.kind != 0) {
+    put_message(50202);
+  }
+  OperandTerm end = token_container().next(0);
+  if (!(end.kind == 2 && is_statement_end_term(end))) {
+    if (end.kind != 0)
+      put_message(50249);
+    skip_rest_of_line();
+    count = 0;
+  }
+  if (count < 0) {
+    put_message(50225);
+    count = 0;
+  }
+  record_statement_line();
+  Body body = skip_body(token);
+  finish_endm_line(body.afterKeyword);
+  return repeat_body(body, "", {}, static_cast<size_t>(count));
+}
+
+int do_irp(int token) {
+  TokenContainer &terms = token_container();
+  OperandTerm parameter = terms.next(2);
+  std::vector<std::string> arguments;
+  bool good = true;
+  // The rest of the line is tokenized with lookup: a symbol entry stands for its name.
+  bool plainName = parameter.kind == 4 ||
+                   (parameter.kind == 2 && !parameter.record()->valueRecord &&
+                    parameter.record()->kind() == 0);
+  if (!plainName) {
+    put_message(50238);
+    good = false;
+  } else if (!read_argument_list(arguments, 50237) || arguments.empty()) {
+    good = false;
+  }
+  if (!good)
+    skip_rest_of_line();
+  record_statement_line();
+  Body body = skip_body(token);
+  finish_endm_line(body.afterKeyword);
+  if (!good)
+    return 0;
+  std::string name = name_text(parameter);
+  return repeat_body(body, name, arguments, arguments.size());
+}
+
+int do_local() {
+  if (!macro_frames_active() && !pass1_state().inlineAsmOpen) {
+    put_message_text(51207, ".local");
+    skip_rest_of_line();
+    return 1;
+  }
+  std::map<std::string, std::string> &table =
+      macro_frames_active() ? g_table.frames.back().locals : g_table.inlineLocals;
+  TokenContainer &terms = token_container();
+  g_table.readingLocal = true;
+  enum { Start, AfterName, AfterComma } state = Start;
+  for (;;) {
+    OperandTerm t = terms.next(1);
+    if (t.kind == 2 && is_statement_end_term(t)) {
+      if (state == AfterComma)
+        put_message(50232);
+      break;
+    }
+    if (t.kind == 4) {
+      std::string name = name_text(t);
+      if (table.count(name))
+        put_message(50232);
+      else
+        table[name] = "";
+      state = AfterName;
+    } else if (is_comma_term(t)) {
+      if (state != AfterName)
+        put_message(50232);
+      state = AfterComma;
+    } else if (t.kind == 2) {
+      put_message(50232);
+    } else {
+      if (t.kind != 0)
+        put_message(50232);
+      skip_rest_of_line();
+      break;
+    }
+  }
+  g_table.readingLocal = false;
+  stmt_record().setCode(kCodeNothing);
+  return record_count();
+}
+
+int check_exit(int token) {
+  if (in_repetition())
+    return token;
+  put_message_text(50510, token == Tok::Exitm ? ".exitm" : ".exitma");
+  return kStatementFailed;
+}
+
+bool substitute_macro_arguments(std::string &word) {
+  if (g_table.frames.empty())
+    return false;
+  if (word[0] == '~') {
+    put_message(51200);
+    return false;
+  }
+  std::string result;
+  bool substituted = false;
+  size_t start = 0;
+  for (;;) {
+    size_t tilde = word.find('~', start);
+    std::string piece = word.substr(start, tilde == std::string::npos ? tilde : tilde - start);
+    const std::string *argument = nullptr;
+    for (auto f = g_table.frames.rbegin(); f != g_table.frames.rend() && !argument; ++f) {
+      auto found = f->arguments.find(piece);
+      if (found != f->arguments.end())
+        argument = &found->second;
+    }
+    if (argument) {
+      if (!result.empty() && !argument->empty() && (*argument)[0] == '.')
+        put_message(50236);
+      result += *argument;
+      substituted = true;
+    } else {
+      result += piece;
+    }
+    if (tilde == std::string::npos)
+      break;
+    start = tilde + 1;
+  }
+  if (!substituted)
+    return false;
+  g_table.substitutions.emplace_back(word, result);
+  word = result;
+  return true;
+}
+
+bool replace_local_name(std::string &word) {
+  if (g_table.readingLocal)
+    return false;
+  std::string *generated = nullptr;
+  for (auto f = g_table.frames.rbegin(); f != g_table.frames.rend() && !generated; ++f) {
+    auto found = f->locals.find(word);
+    if (found != f->locals.end())
+      generated = &found->second;
+  }
+  if (!generated && pass1_state().inlineAsmOpen) {
+    auto found = g_table.inlineLocals.find(word);
+    if (found != g_table.inlineLocals.end())
+      generated = &found->second;
+  }
+  if (!generated)
+    return false;
+  if (generated->empty())
+    *generated = next_local_label_name();
+  g_table.substitutions.emplace_back(word, *generated);
+  word = *generated;
+  return true;
+}
+
+} // namespace LibAsm

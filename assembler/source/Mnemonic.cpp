@@ -1,0 +1,324 @@
+// Pass 1 of the statement handlers: operand parsing into the operand slots and the records.
+#include "Mnemonic.h"
+
+#include "AsmContext.h"
+#include "Lexer.h"
+#include "Messages.h"
+#include "Parser.h"
+#include "Pass1.h"
+#include "Sections.h"
+#include "SourceReader.h"
+#include "TokenContainer.h"
+#include "Tokens.h"
+
+namespace LibAsm {
+
+namespace {
+
+bool errors_since_statement() {
+  return as_error().errorCount != as_error().savedErrorCount;
+}
+
+// Reports `number` unless the parser reported a message for this statement already.
+void report_once(uint32_t number) {
+  if (!errors_since_statement())
+    put_message(number);
+}
+
+uint8_t register_kind(int token) {
+  if (token >= Tok::R0 && token <= Tok::R31)
+    return OperandKind::GeneralRegister;
+  if (token >= 51 && token <= 55)
+    return OperandKind::VectorRegister;
+  if (token == 56)
+    return OperandKind::WideRegister;
+  return 0;
+}
+
+bool is_named_operator_token(int token) {
+  return (token >= Tok::High && token <= Tok::LowW) || token == Tok::StartOf ||
+         token == Tok::SizeOf;
+}
+
+// `]` and what may follow it: the kind of the bracket, or 0 after a reported failure.
+// `bit` receives the bit number term of `[reg].n`.
+uint8_t close_bracket(OperandTerm &bit, int token) {
+  TokenContainer &terms = token_container();
+  OperandTerm close = terms.next(0);
+  if (!close.isCode(Tok::RBracket)) {
+    terms.pushBack();
+    put_message(51234);
+    return 0;
+  }
+  OperandTerm after = terms.next(0);
+  if (after.isCode(Tok::Plus) || after.isCode(Tok::UPlus))
+    return OperandKind::BracketPlus;
+  if (after.isCode(Tok::Minus) || after.isCode(Tok::UMinus))
+    return OperandKind::BracketMinus;
+  if (after.isCode(Tok::Not))
+    return OperandKind::BracketBang;
+  if (after.isCode(Tok::Percent))
+    return OperandKind::BracketPercent;
+  if (after.isCode(Tok::Dot)) {
+    OperandTerm value = evaluateOperandExpression(token);
+    if (value.kind == 0) {
+      report_once(51200);
+      return 0;
+    }
+    int64_t number = 0;
+    if (!absolute_value(value, number)) {
+      put_message(value.kind == 3 || value.kind == 2 ? 51203 : 51200);
+      return 0;
+    }
+    if (number < 0 || number > 7) {
+      put_message(51301);
+      return 0;
+    }
+    bit = value;
+    return OperandKind::Bracket;
+  }
+  terms.pushBack();
+  return OperandKind::Bracket;
+}
+
+// `[` was read: a general register and the closing bracket; the register goes to `reg`.
+uint8_t bracketed_register(OperandTerm &reg, OperandTerm &bit, int token) {
+  OperandTerm r = token_container().next(0);
+  if (!is_general_register_term(r)) {
+    token_container().pushBack();
+    put_message(51200);
+    return 0;
+  }
+  reg = r;
+  return close_bracket(bit, token);
+}
+
+} // namespace
+
+bool Mnemonic::splitsElements(int token) {
+  return token == 117 || token == 118 || (token >= Tok::Db && token <= Tok::DoubleDir);
+}
+
+int Mnemonic::handleStatement(const OperandTerm &head, int token) {
+  statementItem_ = head;
+  token_ = token;
+  elements_ = 0;
+  firstElement_ = nullptr;
+  StatementRecord *before = intermediate_code().tail();
+  StatementRecord &r = stmt_record();
+  r.setCode(static_cast<uint32_t>(token));
+  r.symbol = current_section();
+  // The number mode of the statement decides how the rest of the line is tokenized.
+  parser().resetForStatement(token);
+  bool good = parseOperandList(token);
+  if (!good || errors_since_statement()) {
+    // A failed statement leaves no records, not even those of its earlier elements.
+    intermediate_code().truncate(before);
+    return kStatementFailed;
+  }
+  makeRecordTemplate(r, token);
+  if (firstElement_)
+    firstElement_->word0 = static_cast<uint32_t>(elements_ + 1);
+  note_split_statement(token, firstElement_);
+  return record_count();
+}
+
+void Mnemonic::resetOperands(int last) {
+  if (last >= 3) {
+    put_message(51233);
+    return;
+  }
+  operandCount = static_cast<uint8_t>(last + 1);
+  for (int i = last + 1; i < 4; ++i)
+    slots[i] = OperandSlot();
+}
+
+void MnemonicQK500::resetOperands(int last) {
+  if (last >= 4) {
+    put_message(51233);
+    return;
+  }
+  operandCount = static_cast<uint8_t>(last + 1);
+  for (int i = last + 1; i < 4; ++i)
+    slots[i] = OperandSlot();
+}
+
+bool Mnemonic::parseOperandList(int token) {
+  int limit = maxOperandCount();
+  if (limit < 0)
+    limit = 4;
+  stmt_record().token |= kTokenFirstRecord;
+  for (int i = 0; i < 4; ++i) {
+    slots[i] = OperandSlot();
+    operandEnd[i] = nullptr;
+  }
+  operandCount = 0;
+  if (limit == 0)
+    return true;
+  TokenContainer &terms = token_container();
+  for (int c = 0;;) {
+    if (parseOperand(token, slots[c], operandEnd[c])) {
+      skip_rest_of_line();
+      return false;
+    }
+    OperandTerm next = terms.next(0);
+    if (!is_comma_term(next)) {
+      // The end of the statement, or what the end check of pass 1 refuses.
+      terms.pushBack();
+      resetOperands(c);
+      return !errors_since_statement();
+    }
+    if (splitsElements(token)) {
+      resetOperands(c);
+      flushElement(token);
+      continue;
+    }
+    if (++c >= limit) {
+      put_message(51233);
+      skip_rest_of_line();
+      return false;
+    }
+  }
+}
+
+bool Mnemonic::parseOperand(int token, OperandSlot &slot, const char *&position) {
+  slot = OperandSlot();
+  currentSlot = &slot;
+  position = nullptr;
+  TokenContainer &terms = token_container();
+  OperandTerm term = terms.next(0);
+  bool expression = false;
+  if (term.kind == 1) {
+    int t = term.token();
+    if (uint8_t kind = register_kind(t)) {
+      slot.first = term;
+      slot.operandClass = OperandClass::Register;
+      slot.kind = kind;
+    } else if (is_named_operator_token(t)) {
+      terms.pushBack();
+      expression = true;
+    } else {
+      put_message_text(50245, term.row()->name);
+      slot = OperandSlot();
+      return true;
+    }
+  } else if (term.kind == 2) {
+    if (term.isCode(Tok::LBracket)) {
+      OperandTerm bit;
+      uint8_t kind = bracketed_register(slot.first, bit, token);
+      if (kind == 0) {
+        slot = OperandSlot();
+        return true;
+      }
+      slot.kind = kind;
+      slot.operandClass = OperandClass::Bracket;
+      if (bit.kind != 0) {
+        slot.second = bit;
+        slot.operandClass = OperandClass::BitReference;
+      }
+    } else if (is_statement_end_term(term)) {
+      terms.pushBack();
+      slot.operandClass = OperandClass::Empty;
+      slot.kind = OperandKind::NoOperand;
+    } else if (is_comma_term(term)) {
+      put_message(51200);
+      slot = OperandSlot();
+      return true;
+    } else {
+      terms.pushBack();
+      expression = true;
+    }
+  } else if (term.kind == 4) {
+    terms.pushBack();
+    expression = true;
+  } else {
+    report_once(51200);
+    slot = OperandSlot();
+    return true;
+  }
+
+  if (expression) {
+    OperandTerm value = evaluateOperandExpression(token);
+    if (value.kind == 0) {
+      report_once(51200);
+      slot = OperandSlot();
+      return true;
+    }
+    int slotIndex = static_cast<int>(&slot - slots);
+    if (slotIndex >= 0 && slotIndex < 4)
+      deferredLists[slotIndex] = parser().takeDeferredList();
+    if (value.kind == 4) {
+      if (token != Tok::Db) {
+        put_message(51205);
+        slot = OperandSlot();
+        return true;
+      }
+      slot.first = value;
+      slot.operandClass = OperandClass::Empty;
+      slot.kind = OperandKind::NoOperand;
+    } else {
+      slot.first = value;
+      if (slot.namedOperator == 0)
+        slot.namedOperator = parser().firstNamedOperator();
+      stmt_record().token |= get_address_prefix_flag();
+      OperandTerm after = terms.next(0);
+      if (after.isCode(Tok::LBracket)) {
+        OperandTerm bit;
+        uint8_t kind = bracketed_register(slot.second, bit, token);
+        if (kind == 0 || bit.kind != 0) {
+          if (kind != 0)
+            put_message(51200);
+          slot = OperandSlot();
+          return true;
+        }
+        slot.operandClass = OperandClass::Based;
+        slot.kind = OperandKind::Based;
+      } else {
+        terms.pushBack();
+        slot.operandClass = OperandClass::Expression;
+        slot.kind = OperandKind::Expression;
+      }
+    }
+  }
+  position = source_reader().position();
+  return false;
+}
+
+int Mnemonic::makeRecordTemplate(StatementRecord &statement, int) {
+  statement.operandCount = operandCount;
+  for (int i = 0; i < 4; ++i) {
+    statement.slots[i] = slots[i];
+    statement.operandEnd[i] = operandEnd[i];
+    statement.terms[i] = i < operandCount ? slots[i].first : OperandTerm();
+    statement.deferred[i] = i < operandCount ? deferredLists[i] : DeferredList();
+  }
+  return 1;
+}
+
+void Mnemonic::flushElement(int token) {
+  StatementRecord &r = stmt_record();
+  makeRecordTemplate(r, token);
+  IntermediateCode &code = intermediate_code();
+  put_icode(record_count());
+  StatementRecord *added = code.tail();
+  added->token = (added->token & ~kTokenFirstRecord) | kTokenByExpansion | kTokenReexpandable;
+  if (!firstElement_)
+    firstElement_ = added;
+  ++elements_;
+  // The following elements carry neither the label nor the line text.
+  r.label = nullptr;
+  r.lineText = nullptr;
+  for (int i = 0; i < 4; ++i)
+    deferredLists[i].clear();
+}
+
+int DirectiveMnemonic::handleStatement(const OperandTerm &head, int token) {
+  return chk_stmt_directive(token, head);
+}
+
+int MnemonicSet::DummyMnemonic::handleStatement(const OperandTerm &, int) {
+  put_message_arg(50808, current_source_line(), "DummyMnemonic::handleStatement");
+  return kStatementFailed;
+}
+
+} // namespace LibAsm
