@@ -154,8 +154,13 @@ void prepare_expansion(StatementRecord &r) {
 
 void commit_step(StatementRecord &r) {
   SweepState &sw = sweep_state();
-  if ((r.token & kTokenSizeByLabel) && (r.token & kTokenFirstRecord) && has_children(r))
-    r.opcode = &emptyOpcodeRecord; // its expansion carries the code
+  if ((r.token & kTokenSizeByLabel) && (r.token & kTokenFirstRecord) && has_children(r)) {
+    // Its expansion carries the code and the relocations: the statement becomes its header.
+    r.token &= 0xFFFE0000u;
+    r.opcode = &emptyOpcodeRecord;
+    for (OperandTerm &term : r.terms)
+      term = OperandTerm();
+  }
   if (!r.opcode) {
     internal_error(r, "commit_step");
     return;

@@ -12,6 +12,7 @@
 #include "Expansion.h"
 #include "LocationSweeps.h"
 #include "Messages.h"
+#include "OutputTables.h"
 #include "Parser.h"
 #include "PassControl.h"
 #include "RecordEncoding.h"
@@ -22,7 +23,6 @@
 namespace LibAsm {
 namespace {
 
-ObjectSymbolHooks g_hooks;
 std::vector<std::string> g_includeNames;
 
 bool is_data_token(int token) {
@@ -34,8 +34,9 @@ int code_of(const StatementRecord &r) {
 bool is_global_or_weak(const SymbolEntry *s) {
   return is_global_binding(s) || is_weak_binding(s);
 }
+// Pass 1 keeps a section's running size in its symbol's location word.
 bool has_size(const SymbolEntry *owner) {
-  return owner && owner->size != 0;
+  return owner && (owner->size != 0 || owner->location != 0);
 }
 
 void enter_label(SymbolEntry *label) {
@@ -53,8 +54,7 @@ void put_entry(SymbolEntry *s, uint32_t value, uint32_t shndx, uint32_t list) {
   entry[14] = static_cast<uint8_t>(shndx);
   entry[15] = static_cast<uint8_t>(shndx >> 8);
   s->flags |= 1;
-  if (g_hooks.putSymbol)
-    g_hooks.putSymbol(s->name, entry, list);
+  put_symbol(s->name, entry, list);
 }
 
 uint32_t section_index(const SectionRecord *section) {
@@ -117,7 +117,12 @@ void new_section(StatementRecord &r) {
       else
         signature->attributes = 3;
       signature->section = group;
+      // The signature is entered now, not with the labels of the last sweep.
+      int sweep = sw.sweep;
+      sw.sweep = 0;
+      sw.currentAddress = 0;
       enter_symbol(signature, 0);
+      sw.sweep = sweep;
     }
   }
   sw.location = sw.currentAddress = 0;
@@ -151,10 +156,6 @@ const char *file_name_operand(const StatementRecord &r) {
 
 } // namespace
 
-ObjectSymbolHooks &object_symbol_hooks() {
-  return g_hooks;
-}
-
 bool encode_by_handler(StatementRecord &r) {
   int code = code_of(r);
   if ((code >= Tok::FirstMnemonic && code <= Tok::LastMnemonic) || is_data_token(code) ||
@@ -168,7 +169,24 @@ uint32_t symbol_address(const SymbolEntry *s) {
   return s->type() == 15 ? v & 0xFFFFF : v;
 }
 
+// Pass 1 counts the statements placed in each section in its used mark; instructions and data
+// elements reach here without that count, so they mark their section here.
+void mark_sections_with_statements() {
+  SectionRecord *current = nullptr;
+  for (const StatementRecord *r = intermediate_code().head(); r; r = r->next) {
+    int code = code_of(*r);
+    if (code == Tok::NewSect || code == Tok::ChSect) {
+      const SymbolEntry *symbol = r->symbol ? r->symbol : r->label;
+      current = symbol ? symbol->section : nullptr;
+    } else if (current && ((code >= Tok::FirstMnemonic && code <= Tok::LastMnemonic) ||
+                           is_data_token(code))) {
+      current->used = 1;
+    }
+  }
+}
+
 void number_sections() {
+  mark_sections_with_statements();
   AsmContext *context = get_asm_context();
   bool notes = context && context->note_maker().writesNote();
   for (SectionRecord *s = first_section_record(); s; s = s->next) {
@@ -193,8 +211,7 @@ void number_sections() {
     const char *name = s->owner && s->owner->name ? s->owner->name : "";
     if (s->used || has_size(s->owner)) {
       s->used = static_cast<uint16_t>(++number);
-      if (g_hooks.putSectionSymbol)
-        g_hooks.putSectionSymbol(s->owner);
+      put_section_symbol(s->owner);
     } else if (names.predefined.count(name)) {
       s->used = 0;
     } else {

@@ -10,14 +10,6 @@ namespace LibAsm {
 
 struct SectionRecord;
 
-// Where pass 2 enters symbols into the object's symbol lists. The object writer installs
-// them; without them the entries are built and dropped.
-struct ObjectSymbolHooks {
-  void (*putSectionSymbol)(SymbolEntry *section) = nullptr;
-  void (*putSymbol)(const char *name, const uint8_t entry[16], uint32_t listNumber) = nullptr;
-};
-ObjectSymbolHooks &object_symbol_hooks();
-
 void number_sections();
 void encoding_walk();
 // Builds the symbol-table entry of a label or defined symbol and enters it. `sectionIndex` 0

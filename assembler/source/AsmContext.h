@@ -74,9 +74,13 @@ private:
   MnemonicSet emptySet_;
 };
 
+// The target family's note maker (object output).
+NoteCorvaneMaker *make_qk500_note_maker();
+
 class QK500AsmContext : public AsmContext {
 public:
-  explicit QK500AsmContext(const AssemblyOptions *options) : AsmContext(options, nullptr) {}
+  explicit QK500AsmContext(const AssemblyOptions *options)
+      : AsmContext(options, make_qk500_note_maker()) {}
   MnemonicSet &mnemonicSet() override { return set_; }
   // The family's rewriting of the records after pass 1 (RecordRewriting.cpp).
   void rewriteRecords(StatementRecord *first) override;

@@ -20,8 +20,8 @@ const std::string kBanner = kVersion + "   Copyright (C) 2022 QK500 Toolchain Pr
 class CommandLineCases : public ::testing::Test {
 protected:
   void SetUp() override {
-    write_file(dir / "x.s", " nop\n");
-    write_file(dir / "y.s", " nop\n");
+    write_file(dir / "x.s", " .ds 2\n");
+    write_file(dir / "y.s", " .ds 2\n");
     ::mkdir((dir / "sub").c_str(), 0755);
   }
   ScratchFolder dir;
@@ -117,7 +117,8 @@ TEST_F(CommandLineCases, OptionsGiveTheirExactMessagesAndStatus) {
        0},
       {{"-Xcharacter_set=utf8", "-Xreg_mode=22", "-Xep=fix", "-Xreserve_r2", "-Xasm_far_jump",
         "-gdb_compatible", "-g", "-Isub", "-Dz=0x10", "-Uw", "x.s"},
-       "",
+       // Debug information is not built yet: the object comes without it, with a warning.
+       "W0550024:Sorry, -g option not implemented, ignored.\n",
        0},
       {{"missing.s"}, "E0550638:Failed to open an input file \"" + cwd + "/missing.s\".\n", 255},
       {{"sub"}, "E0550638:Failed to open an input file \"" + cwd + "/sub\".\n", 255},

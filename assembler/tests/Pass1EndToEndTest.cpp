@@ -1,6 +1,8 @@
 // End to end: pass 1 through build/bin/qkasm on small sources, checking the message lines,
 // exit codes and what is left behind.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,12 +25,10 @@ void check(const Expect &e) {
   std::vector<std::string> args = e.args;
   args.push_back("t.s");
   RunResult r = run_qkasm(args, dir.path());
-  int status = e.status;
-  std::string err = e.err;
-  expect_success_or_no_object(status, err);
-  EXPECT_EQ(r.status, status) << e.source << r.err;
-  EXPECT_EQ(r.err, err) << e.source;
-  EXPECT_EQ(exists(dir / "t.obj"), status == 0) << e.source;
+  EXPECT_EQ(r.status, e.status) << e.source << r.err;
+  EXPECT_EQ(r.err, e.err) << e.source;
+  bool passOneOnly = std::find(args.begin(), args.end(), "-MM") != args.end();
+  EXPECT_EQ(exists(dir / "t.obj"), e.status == 0 && !passOneOnly) << e.source;
 }
 
 TEST(Pass1, LabelsAndSymbols) {
@@ -67,7 +67,7 @@ TEST(Pass1, ExpressionMessagesCarryTheirLines) {
          {},
          1,
          "t.s(2):E0551208:Illegal operation(\"/\").\n"});
-  check({"\t.db \"ab\\n\", 'c', 2\n\t.float 1.5e-3\n\t.double 0f0.1 + 1.0\n", {}, 0, ""});
+  check({"\t.db \"ab\\n\", 'c', 2\n\t.float 1.5e-3\n\t.double 0f0.1 + 1.0\n", {"-MM"}, 0, ""});
   check({"\tX .set 1 ? 2\n", {}, 1, "t.s(1):E0551227:'?' is not allowed.\n"});
 }
 
@@ -104,7 +104,7 @@ TEST(Pass1, SectionDirectives) {
   check({"\t.data\n\t.text\n\t.sbss\n\t.ds 4\n", {}, 0, ""});
   check({"", {"-pic"}, 255, "E0550652:The \"-pic\" option needs the \"-pirod\" option.\n"});
   check({"\t.org 0x100\n", {"-pic", "-pirod"}, 1, "t.s(1):E0551207:\".org\" is not allowed.\n"});
-  check({"\t.org 0x100\n\tnop\n\t.org 0x100\n\t.org 0x200\n", {}, 0, ""});
+  check({"\t.org 0x100\n\tnop\n\t.org 0x100\n\t.org 0x200\n", {"-MM"}, 0, ""});
   check({"lab:\n\t.org lab\n", {}, 1, "t.s(2):E0550202:Illegal expression.\n"});
   check({"\t.section s, data, align=4\n\t.org 0x10\n",
          {},
@@ -166,7 +166,7 @@ TEST(Pass1, CoreChecks) {
          {},
          1,
          "t.s(1):E0550269:Illegal mnemonic(cannot use this mnemonic ins QK500 C1B core).\n"});
-  check({"\tclip.b r6, r7\n", {"-Xcpu=c2bh"}, 0, ""});
+  check({"\tclip.b r6, r7\n", {"-Xcpu=c2bh", "-MM"}, 0, ""});
   check({"\thvtrap 1\n",
          {"-Xcpu=c2ah"},
          1,
@@ -175,7 +175,7 @@ TEST(Pass1, CoreChecks) {
          {"-Xcpu=c1ah"},
          1,
          "t.s(1):E0550269:Illegal mnemonic(cannot use this mnemonic ins QK500 C1AH core).\n"});
-  check({"\tpref 1, [r6]\n\tnop\n", {"-Xcpu=c1a"}, 0, ""});
+  check({"\tpref 1, [r6]\n\tnop\n", {"-Xcpu=c1a", "-MM"}, 0, ""});
 }
 
 TEST(Pass1, SourceEncoding) {
@@ -184,8 +184,9 @@ TEST(Pass1, SourceEncoding) {
   RunResult r = run_qkasm({"b.s"}, dir.path());
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "b.s(1):E0550201:Illegal character.\n");
-  r = run_qkasm({"-Xcharacter_set=utf8", "b.s"}, dir.path());
-  EXPECT_TRUE(assembled(r)) << r.err;
+  r = run_qkasm({"-Xcharacter_set=utf8", "-MM", "b.s"}, dir.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
   // A last line without a line feed still ends its statement.
   write_file(dir / "c.s", "\tX .set 1 +");
   r = run_qkasm({"c.s"}, dir.path());
@@ -326,7 +327,7 @@ TEST(Pass1, CompilerStyleSource) {
          "_v:\n"
          "\t.dw 1\n"
          "\t.stack _f = 8\n",
-         {},
+         {"-MM"},
          0,
          ""});
 }

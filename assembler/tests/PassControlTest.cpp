@@ -15,7 +15,7 @@ class PassControl : public ::testing::Test {
 protected:
   void SetUp() override {
     set_start_folder(dir.path());
-    qkasm_test::write_file(dir / "x.s", " nop\n");
+    qkasm_test::write_file(dir / "x.s", " .ds 2\n");
     options.currentFolder = dir.path();
     options.familyCode = kFamilyQK500;
     options.sourceName = "x.s";

@@ -18,7 +18,7 @@ TEST(RunSequence, ObjectNamesFollowTheSourceName) {
       {"plain", "plain.obj"}, {".asm", ".asm.obj"}, {"a.src", "a.src.obj"},
   };
   for (const Case &c : cases) {
-    write_file(dir / c.source, " nop\n");
+    write_file(dir / c.source, " .ds 2\n");
     RunResult r = run_qkasm({c.source}, dir.path());
     EXPECT_EQ(r.status, 0) << c.source << r.err;
     EXPECT_TRUE(exists(dir / c.object)) << c.source;
@@ -30,8 +30,8 @@ TEST(RunSequence, ObjectAndListingFolders) {
   ScratchFolder dir;
   ::mkdir((dir / "obj").c_str(), 0755);
   ::mkdir((dir / "lst").c_str(), 0755);
-  write_file(dir / "a.s", " nop\n");
-  write_file(dir / "b.s", " nop\n");
+  write_file(dir / "a.s", " .ds 2\n");
+  write_file(dir / "b.s", " .ds 2\n");
   RunResult r = run_qkasm({"-Xobj_path=obj", "-Xprn_path=lst", "a.s", "b.s"}, dir.path());
   EXPECT_EQ(r.status, 0) << r.err;
   for (const char *f : {"obj/a.obj", "obj/b.obj", "lst/a.prn", "lst/b.prn"})
@@ -43,24 +43,24 @@ TEST(RunSequence, ObjectAndListingFolders) {
   write_file(dir / "named.prn", "old");
   r = run_qkasm({"-Xobj_path=named.obj", "-Xprn_path=named.prn", "a.s"}, dir.path());
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(read_file(dir / "named.obj"), "");
-  EXPECT_EQ(read_file(dir / "named.prn"), "");
+  EXPECT_EQ(read_file(dir / "named.obj").substr(0, 4), "\x7F" "ELF");
+  EXPECT_EQ(read_file(dir / "named.prn").substr(0, 22), "QK500 Family Assembler");
 }
 
 TEST(RunSequence, ReplacingAnOutputLeavesNoWorkFile) {
   SKIP_WITHOUT_OBJECT_WRITER();
   ScratchFolder dir;
-  write_file(dir / "x.s", " nop\n");
+  write_file(dir / "x.s", " .ds 2\n");
   write_file(dir / "x.obj", "previous object");
   RunResult r = run_qkasm({"x.s"}, dir.path());
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(read_file(dir / "x.obj"), "");
+  EXPECT_EQ(read_file(dir / "x.obj").substr(0, 4), "\x7F" "ELF");
   EXPECT_FALSE(exists(dir / "x.000.obj"));
 }
 
 TEST(RunSequence, DependencyOnlyKeepsJustTheDependencyFile) {
   ScratchFolder dir;
-  write_file(dir / "x.s", " nop\n");
+  write_file(dir / "x.s", " .ds 2\n");
   RunResult r = run_qkasm({"-MM", "x.s"}, dir.path());
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(read_file(dir / "x.dep"), "x.obj: x.s\n");
@@ -75,8 +75,8 @@ TEST(RunSequence, DependencyOnlyKeepsJustTheDependencyFile) {
 TEST(RunSequence, InputsAndObjectsNamedInOddPlaces) {
   SKIP_WITHOUT_OBJECT_WRITER();
   ScratchFolder dir;
-  write_file(dir / "x.s", " nop\n");
-  write_file(dir / "y.s", " nop\n");
+  write_file(dir / "x.s", " .ds 2\n");
+  write_file(dir / "y.s", " .ds 2\n");
   RunResult r = run_qkasm({"-o=a.obj", "x.s"}, dir.path());
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(exists(dir / "=a.obj"));
@@ -88,7 +88,7 @@ TEST(RunSequence, InputsAndObjectsNamedInOddPlaces) {
 
 TEST(RunSequence, AListingThatCannotBeCreatedRemovesTheObject) {
   ScratchFolder dir;
-  write_file(dir / "x.s", " nop\n");
+  write_file(dir / "x.s", " .ds 2\n");
   ::mkdir((dir / "lst").c_str(), 0755);
   ::mkdir((dir / "lst/x.prn").c_str(), 0755);
   RunResult r = run_qkasm({"-Xprn_path=lst", "x.s"}, dir.path());
@@ -113,7 +113,7 @@ TEST(RunSequence, AnInternalErrorEndsTheProcess) {
 
 TEST(RunSequence, AFailedInputStopsTheRunAndLeavesNothing) {
   ScratchFolder dir;
-  write_file(dir / "x.s", " nop\n");
+  write_file(dir / "x.s", " .ds 2\n");
   RunResult r = run_qkasm({"missing.s", "x.s"}, dir.path());
   EXPECT_EQ(r.status, 255);
   EXPECT_FALSE(exists(dir / "x.obj"));

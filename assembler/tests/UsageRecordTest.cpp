@@ -19,8 +19,8 @@ class UsageRecord : public ::testing::Test {
 protected:
   void SetUp() override {
     ::mkdir((dir / "ud").c_str(), 0755);
-    write_file(dir / "x.s", " nop\n");
-    write_file(dir / "y.s", " nop\n");
+    write_file(dir / "x.s", " .ds 2\n");
+    write_file(dir / "y.s", " .ds 2\n");
   }
   std::string recordOf(std::vector<std::string> options) {
     options.insert(options.begin(), "-MAKEUD=ud");

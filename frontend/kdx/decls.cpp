@@ -86,6 +86,49 @@ a_storage_class merged_storage_class(a_storage_class earlier, a_storage_class no
   return now;
 }
 
+a_boolean returns_void_without_parameters(a_type_ptr routine_type) {
+  a_type_ptr plain = skip_typedefs(routine_type);
+  if (plain->kind != tk_routine || !is_void_type(plain->variant.routine.return_type))
+    return false;
+  a_routine_type_supplement_ptr extra = plain->variant.routine.extra_info;
+  return extra == nullptr || extra->param_type_list == nullptr;
+}
+
+// The names that the run-time support reserves for routines of its own.
+void check_reserved_routine_name(a_routine_ptr routine, a_type_ptr routine_type,
+                                 const a_locator *locator) {
+  if (locator->header == nullptr)
+    return;
+  const char *name = locator->header->name;
+  a_type_ptr plain = skip_typedefs(routine_type);
+  a_boolean far = (get_type_qualifiers_with_near_far(routine_type) & TQ_FAR) != 0;
+  if (std::strcmp(name, "__stack_chk_fail") == 0) {
+    if (!returns_void_without_parameters(routine_type))
+      error_at_pos(411, &locator->position);
+    for (long &id : routine->section_ids)
+      id = 0;
+  } else if (std::strcmp(name, "__control_flow_chk_fail") == 0) {
+    if (!returns_void_without_parameters(routine_type) || (target_family == tf_zm16 && !far))
+      error_at_pos(411, &locator->position);
+  } else if (std::strcmp(name, "__control_flow_integrity") == 0) {
+    a_boolean fits = plain->kind == tk_routine && is_void_type(plain->variant.routine.return_type);
+    a_param_type_ptr params =
+        fits && plain->variant.routine.extra_info != nullptr
+            ? plain->variant.routine.extra_info->param_type_list
+            : nullptr;
+    fits = fits && params != nullptr && params->next == nullptr &&
+           is_pointer_to_unqualified_void(params->type);
+    if (fits && target_family == tf_zm16)
+      fits = far && skip_typedefs(params->type)->size == 4;
+    if (!fits)
+      error_at_pos_with_str(3087, &locator->position, name);
+  } else if (target_family == tf_qk500 && fp16 &&
+             (std::strcmp(name, "__builtin_half2float") == 0 ||
+              std::strcmp(name, "__builtin_float2half") == 0)) {
+    error_at_pos_with_str(3073, &locator->position, "CC-QK");
+  }
+}
+
 } // namespace
 
 void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr routine_type,
@@ -177,6 +220,8 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
       routine->operator_kind = static_cast<a_byte>(locator->special);
     }
   }
+  if (!(func_info->caller_flags & DPR_CALLER_COMPILER_MADE) && !implicit)
+    check_reserved_routine_name(routine, routine_type, locator);
   if (func_info->flags & DPR_INLINE)
     routine->is_inline = 1;
   if (symbol->kind_data.routine == nullptr)

@@ -280,6 +280,3 @@ void free_trans_unit_corresp(a_trans_unit_corresp *record) {
   record->next_free = corresp_free_list;
   corresp_free_list = record;
 }
-
-// Default until the parser exists.
-__attribute__((weak)) void translation_unit(void) {}

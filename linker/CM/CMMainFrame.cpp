@@ -7,15 +7,21 @@
 #include "CD/CDInvestigateCommand.h"
 #include "CD/CDMessageCommand.h"
 #include "CD/CDOutputCommand.h"
+#include "CD/CDShowCommand.h"
+#include "CD/CDStartCommand.h"
+#include "CD/CDSymbolEditCommand.h"
 #include "CM/CMErrorList.h"
 #include "CM/CMInterrupt.h"
 #include "CM/CMMessage.h"
 #include "CM/CMPrelinker.h"
 #include "IO/IOFile.h"
 #include "IO/IOInputManage.h"
+#include "IO/IOOutputManager.h"
 #include "OB/OBElfAdditionInfo.h"
 #include "OB/OBElfHeader.h"
 #include "OB/OBModel.h"
+#include "OB/OBSectionRomRam.h"
+#include "OB/OBSymbolCpuManage.h"
 #include "proto/MUMakeUdFile.h"
 
 #include <chrono>
@@ -35,14 +41,14 @@ static bool s_completionLine = true;
 const CMMainFrame::Phase CMMainFrame::linkPhases[] = {
     {"express debug info : ", &CMMainFrame::phaseNotBuilt},
     {"solve ED/ER symbol : ", &CMMainFrame::phaseSolveSymbols},
-    {"edit DEFINE command : ", &CMMainFrame::phaseNotBuilt},
+    {"edit DEFINE command : ", &CMMainFrame::phaseEditSymbols},
     {"check ED/ER symbol : ", &CMMainFrame::phaseCheckSymbols},
-    {"check Command(debug option) : ", &CMMainFrame::phaseNotBuilt},
-    {"solve address : ", &CMMainFrame::phaseNotBuilt},
-    {"solve symbol(global,static) : ", &CMMainFrame::phaseNotBuilt},
-    {"optimize : ", &CMMainFrame::phaseNotBuilt},
+    {"check Command(debug option) : ", &CMMainFrame::phaseCheckDebugOption},
+    {"solve address : ", &CMMainFrame::phaseSolveAddress},
+    {"solve symbol(global,static) : ", &CMMainFrame::phaseSolveSymbolValues},
+    {"optimize : ", &CMMainFrame::phaseOptimize},
     {"change weak->global : ", &CMMainFrame::phaseWeakToGlobal},
-    {"check section : ", &CMMainFrame::phaseNotBuilt},
+    {"check section : ", &CMMainFrame::phaseCheckSection},
     {"merge dwarf table : ", &CMMainFrame::phaseNotBuilt},
     {"revise dwarf table : ", &CMMainFrame::phaseNotBuilt},
     {"calculate debug section size : ", &CMMainFrame::phaseNotBuilt},
@@ -50,8 +56,8 @@ const CMMainFrame::Phase CMMainFrame::linkPhases[] = {
     {"resolve debug section address : ", &CMMainFrame::phaseNotBuilt},
     {"resolve debug section symbol address : ", &CMMainFrame::phaseNotBuilt},
     {"output map list 1 :", &CMMainFrame::phaseNotBuilt},
-    {"relocation(object) : ", &CMMainFrame::phaseNotBuilt},
-    {"relocation(debug) : ", &CMMainFrame::phaseNotBuilt},
+    {"relocation(object) : ", &CMMainFrame::phaseRelocateObject},
+    {"relocation(debug) : ", &CMMainFrame::phaseRelocateDebug},
     {"solve undefined symbol : ", &CMMainFrame::phaseNotBuilt},
     {"vfinfo : ", &CMMainFrame::phaseNotBuilt},
     {"fsymbol : ", &CMMainFrame::phaseNotBuilt},
@@ -59,7 +65,7 @@ const CMMainFrame::Phase CMMainFrame::linkPhases[] = {
 };
 const unsigned CMMainFrame::linkPhaseCount = sizeof(linkPhases) / sizeof(linkPhases[0]);
 
-CMMainFrame::CMMainFrame() : mf_model(new OBModel) {
+CMMainFrame::CMMainFrame() : mf_model(new OBModel), mf_ramInitTable(new OBRamInitTable) {
   s_current = this;
 }
 
@@ -153,6 +159,8 @@ void CMMainFrame::applyMessageOptions() {
 
 void CMMainFrame::resetForNextLink() {
   mf_model.reset(new OBModel);
+  mf_symbolManager.reset();
+  mf_ramInitTable->reset();
   obResetElfHeader(0);
   obResetAttributeList(0);
   mf_machine = 0;
@@ -232,10 +240,21 @@ int CMMainFrame::dispatch() {
 
 // Load, link phases, output; map and list and the usage record follow in later versions.
 int CMMainFrame::processLink() {
-  if (!loadInputs() || !runLinkPhases() || !outputStep())
+  if (!loadInputs() || !runLinkPhases())
+    return 0;
+  calcTotalSize();
+  if (!outputStep())
     return 0;
   writeUsageRecord();
   return 1;
+}
+
+// Totals of the sections for the total_size and show options and the usage record.
+void CMMainFrame::calcTotalSize() {
+  bool option = mf_commands[48].isSpecified();
+  bool show = (static_cast<const CDShowCommand &>(mf_commands[CD_SHOW]).getValue() & 0x20) != 0;
+  mf_model->sections.calcTotalSize(option || show || MUMakeUdFile::isMakeUdRequested(mf_commands),
+                                   option);
 }
 
 // The record of this link when the makeud option names a file; a failure is not reported.
@@ -257,6 +276,8 @@ void CMMainFrame::writeUsageRecord() {
 int CMMainFrame::processConvert() {
   if (mf_process >= PROC_LINK_STYPE && (!loadInputs() || !runLinkPhases()))
     return 0;
+  if (mf_process >= PROC_LINK_STYPE)
+    calcTotalSize();
   if (mf_process < PROC_LINK_STYPE && !loadInputs())
     return 0;
   if (!outputStep())
@@ -376,6 +397,7 @@ int CMMainFrame::phaseSolveSymbols() {
   if (!symbols.createUndefList() || !symbols.solveEDERSymbol(form, weakSolver()) ||
       !symbols.solveLibrarySymbol())
     return 0;
+  mf_model->sections.checkAlignment();
   symbols.deleteUnplacedGroupSignatures(OB_HASH_GLOBAL, form);
   symbols.deleteUnplacedGroupSignatures(OB_HASH_STATIC, form);
   OBElfAdditionInfoCpuManageBaseList &attributes = obAttributeList();
@@ -391,8 +413,16 @@ int CMMainFrame::phaseCheckSymbols() {
   OBSymbolList &symbols = mf_model->symbols;
   // Every duplicate is reported; the undefined check switches the stop mode on again.
   CMMessage::instance().setStopOnError(false);
-  int result =
-      symbols.checkDuplicateSymbol() && symbols.checkUndefSymbol(mf_commands.form().getValue());
+  int form = mf_commands.form().getValue();
+  int result = symbols.checkDuplicateSymbol();
+  if (result) {
+    // The linker's own symbols satisfy their references before undefined ones are reported.
+    if (!mf_symbolManager)
+      mf_symbolManager = obCreateSymbolCpuManage(mf_machine);
+    mf_symbolManager->createBaseSymbol(form);
+    mf_symbolManager->createSectionTopTailSymbol(form);
+    result = symbols.checkUndefSymbol(form);
+  }
   CMMessage::instance().setStopOnErrorWithList(true);
   return result;
 }
@@ -417,6 +447,9 @@ void CMMainFrame::dumpModel() const {
 }
 
 int CMMainFrame::runLinkPhases() {
+  // The start option fills the start list before the phases.
+  if (!cdFinalizeStart(mf_commands, mf_model->startList))
+    return 0;
   for (unsigned i = 0; i < linkPhaseCount; ++i) {
     checkInterrupt();
     if (checkRegistrationItem("CM", 1))
@@ -431,6 +464,100 @@ int CMMainFrame::phaseNotBuilt() {
   return 1;
 }
 
+namespace {
+std::vector<std::string> splitCommaList(const std::string &text) {
+  std::vector<std::string> out;
+  size_t at = 0;
+  while (at <= text.size()) {
+    size_t end = text.find(',', at);
+    if (end == std::string::npos)
+      end = text.size();
+    if (end > at)
+      out.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return out;
+}
+} // namespace
+
+// Every refused edit is reported before the link stops.
+int CMMainFrame::phaseEditSymbols() {
+  CMMessage::instance().setStopOnError(false);
+  cdApplySymbolEdits(mf_commands, mf_model->symbols);
+  CMMessage::instance().setStopOnErrorWithList(true);
+  return !CMMessage::instance().hasError();
+}
+
+int CMMainFrame::phaseCheckDebugOption() {
+  if (obApplyRomOption(mf_commands, mf_machine) < 0)
+    return 0;
+  if (mf_commands[53].isSpecified()) {
+    std::vector<CMString> names;
+    for (const CMString &value : mf_commands[53].values())
+      for (const std::string &item : splitCommaList(value.str()))
+        names.push_back(CMString(item));
+    mf_model->sections.applyAlignedSection(names);
+  }
+  mf_ramInitTable->createSection(mf_commands, mf_machine);
+  return !CMMessage::instance().hasError();
+}
+
+// No optimiser runs in this version; the linker's symbols get their values from the layout.
+int CMMainFrame::phaseOptimize() {
+  int form = mf_commands.form().getValue();
+  if (!mf_symbolManager)
+    return 1;
+  mf_symbolManager->solveBaseSymbol(form);
+  mf_symbolManager->createSectionTopTailSymbol(form);
+  mf_symbolManager->solveSectionTopTailSymbol(form);
+  return 1;
+}
+
+int CMMainFrame::phaseSolveAddress() {
+  int form = mf_commands.form().getValue();
+  if (!mf_model->startList.solveAddress(form))
+    return 0;
+  return mf_model->debugSections.layoutFromZero() ? 1 : 0;
+}
+
+int CMMainFrame::phaseSolveSymbolValues() {
+  int form = mf_commands.form().getValue();
+  OBSymbolList &symbols = mf_model->symbols;
+  for (int kind : {OB_HASH_GLOBAL, OB_HASH_STATIC, OB_HASH_SECTION})
+    if (!symbols.solveSymbolValue(kind, form))
+      return 0;
+  // Values are final: lookups read them as they are.
+  if (form == 1)
+    symbols.syl_relocatableValues = 1;
+  else if (form == 0 || (form >= 4 && form <= 7))
+    symbols.syl_absoluteValues = 1;
+  return symbols.solveERdefSymbol();
+}
+
+int CMMainFrame::phaseCheckSection() {
+  int form = mf_commands.form().getValue();
+  OBStartList &start = mf_model->startList;
+  if (!start.checkAddressOverflow(form) || !start.checkOverlap(form))
+    return 0;
+  OBSectionList &sections = mf_model->sections;
+  sections.checkSectionType();
+  if (form == 0 || (form >= 4 && form <= 7))
+    sections.checkCpu(mf_commands[12].isSpecified());
+  if (CMMessage::instance().hasError())
+    return 0;
+  mf_ramInitTable->fill(mf_commands, mf_machine);
+  return 1;
+}
+
+// Relocation plugs in here: the placed addresses are final, the contents still unrelocated.
+int CMMainFrame::phaseRelocateObject() {
+  return mf_model->relocations.solveRelocationList();
+}
+
+int CMMainFrame::phaseRelocateDebug() {
+  return mf_model->debugRelocations.solveRelocationList();
+}
+
 int CMMainFrame::writeOptionList(IOFile &listing) const {
   for (const CMString &text : mf_commandLine.optionTexts())
     if (!listing.ioWriteString(text.concat("\n").c_str()))
@@ -443,11 +570,19 @@ void CMMainFrame::setLanguage(uint8_t code) {
     mf_language = code;
 }
 
-// The writers of absolute files, containers, images and libraries are not built yet:
-// report that no output was made rather than ending as if it had been.
+// The absolute file is written here; the writers of containers, images, updates and
+// libraries are not built yet: report that no output was made rather than ending as if
+// it had been.
 int CMMainFrame::outputStep() {
   if (s_outputWriter)
     return s_outputWriter(*this);
+  if (mf_process == PROC_LINK) {
+    IOOutputManager manager(*this);
+    // A failed output is a failed link, whatever the writer reported.
+    if (!manager.writeAbsoluteOutput() || CMMessage::instance().hasError())
+      return 0;
+    return 1;
+  }
   CMMessage::putMessage(3005, CDCommandExecutor::toolName(mf_process));
   return 0;
 }

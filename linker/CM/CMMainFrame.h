@@ -11,6 +11,8 @@
 
 class MUMakeUdFile;
 class OBModel;
+class OBRamInitTable;
+class OBSymbolCpuManageBase;
 
 class CMMainFrame {
 public:
@@ -86,6 +88,7 @@ private:
   int runLinkPhases();
   int outputStep();
   void writeUsageRecord();
+  void calcTotalSize();
   // The model's lists on standard output (investigate key OB).
   void dumpModel() const;
 
@@ -94,6 +97,14 @@ private:
   int phaseSolveSymbols();
   int phaseCheckSymbols();
   int phaseWeakToGlobal();
+  int phaseEditSymbols();
+  int phaseCheckDebugOption();
+  int phaseSolveAddress();
+  int phaseOptimize();
+  int phaseSolveSymbolValues();
+  int phaseCheckSection();
+  int phaseRelocateObject();
+  int phaseRelocateDebug();
   // The weak rules of the link: 1 "CORVANE", 2 "CLANG" (the option, else by the link's
   // family and name-mangling kind).
   int weakSolver() const;
@@ -106,6 +117,9 @@ private:
   std::chrono::steady_clock::time_point mf_start;
   // The usage record of the run: one element per link that asked for it.
   std::unique_ptr<MUMakeUdFile> mf_usage;
+  // The family's linker-defined symbols and the RAM initialisation table of the link.
+  std::unique_ptr<OBSymbolCpuManageBase> mf_symbolManager;
+  std::unique_ptr<OBRamInitTable> mf_ramInitTable;
 
   static CMMainFrame *s_current;
   static void (*s_exitHandler)(int);

@@ -907,9 +907,15 @@ int IOLoadObject::addRelocationList(uint32_t index, const OBElfSectionHeader &s,
   int result = list.makeRelocationTable(m_posCurrentModule, piecePos, piece->sb_size, s.entsize,
                                         count, kind, m_buffer.data(), m_buffer.size(),
                                         moduleBase() + s.offset, mod->md_symbolCount);
-  if (result == 2200)
+  switch (result) {
+  case 0:
+    return 1;
+  case 2200:
     return fail2200();
-  return result;
+  default: // 3112, 3320
+    CMMessage::putMessage(result, result == 3112 ? io_full_name.c_str() : nullptr);
+    return 0;
+  }
 }
 
 // The contents of ".version" are kept for the output forms that write them.
@@ -989,9 +995,10 @@ void IOLoadObject::retireGroupSymbols(CMPosition piece, const Group &group, uint
   OBModule *mod = OBModuleList::at(m_posCurrentModule);
   std::set<uint32_t> outside, inside;
   for (CMPosition r = m.relocations.getHeadPosition(); r; r = r->next) {
-    OBRelocation *rel = OBRelocationList::at(r);
-    if (rel->module == m_posCurrentModule && !rel->deleted && rel->piece != piece)
-      outside.insert(rel->symbolIndex);
+    const OBRelocation *rel = OBRelocationList::at(r);
+    if (rel->module == m_posCurrentModule && rel->piece != piece)
+      for (uint32_t i = 0, n = rel->chainLength(); i < n; ++i)
+        outside.insert(rel->items[i].symbolIndex);
   }
   // Relocations of the group's members are not loaded; read their symbol indexes here.
   for (uint32_t i = 1; i < m_sections.size(); ++i) {

@@ -7,8 +7,9 @@
 void OBModel::removeAll() {
   // Object-file records unchain themselves from pieces, so they go first.
   objectFiles.removeAllFiles();
-  relocations.deleteAll();
-  debugRelocations.deleteAll();
+  startList.removeAll();
+  relocations.removeAll();
+  debugRelocations.removeAll();
   sections.removeAll();
   debugSections.removeAll();
   pieces.removeAll();

@@ -5,6 +5,7 @@
 #include "OB/OBObjectFile.h"
 #include "OB/OBRelocationList.h"
 #include "OB/OBSectionList.h"
+#include "OB/OBStartList.h"
 #include "OB/OBString.h"
 #include "OB/OBSymbolList.h"
 
@@ -27,6 +28,7 @@ struct OBModel {
   OBSectionList debugSections{sectionNames, debugPieces};
   OBRelocationList relocations{false};
   OBRelocationList debugRelocations{true};
+  OBStartList startList;
 };
 
 // The model of the running link.

@@ -2,44 +2,356 @@
 
 #include "CM/CMByteOrder.h"
 #include "CM/CMInterrupt.h"
+#include "CM/CMMessage.h"
 #include "OB/OBModule.h"
+#include "OB/OBSectionList.h"
+#include "OB/OBSymbolList.h"
+#include "OB/OBVodTypeQK500.h"
+
+#include <cstdio>
+#include <new>
+
+// ---- headers ----
+
+uint32_t OBRelocation::chainLength() const {
+  if (!items)
+    return 0;
+  uint32_t n = 1;
+  while (items[n - 1].continued)
+    ++n;
+  return n;
+}
+
+bool OBRelocation::containsSymbol(CMPosition symbol) const {
+  for (uint32_t i = 0, n = chainLength(); i < n; ++i)
+    if (items[i].symbol == symbol)
+      return true;
+  return false;
+}
+
+void OBRelocation::shiftAddends(int mode, uint32_t limit, uint32_t point, uint32_t amount) {
+  for (uint32_t i = 0, n = chainLength(); i < n; ++i) {
+    OBRelocationItem &item = items[i];
+    if (!item.symbol)
+      continue;
+    uint32_t a = static_cast<uint32_t>(item.addend);
+    if (point < a || (a == point && mode == 1 && limit < a))
+      item.addend = static_cast<int32_t>(mode ? a + amount : a - amount);
+  }
+}
+
+void OBRelocation::replaceAddend(int32_t oldAddend, int32_t newAddend) {
+  for (uint32_t i = 0, n = chainLength(); i < n; ++i)
+    if (items[i].addend == oldAddend) {
+      items[i].addend = newAddend;
+      return;
+    }
+}
+
+OBObject *OBRelocation::getObjectPtr(const OBSectionSubList &) const {
+  OBSectionSub *p = OBSectionSubList::at(piece);
+  return p ? p->ss_contents.get() : nullptr;
+}
+
+// ---- the list ----
+
+OBRelocationItem *OBRelocationList::newItems(uint32_t count) {
+  OBRelocationItem *items = new (std::nothrow) OBRelocationItem[count]();
+  if (!items) {
+    CMMessage::putMessage(3320);
+    return nullptr;
+  }
+  rl_itemArrays.emplace_back(items);
+  return items;
+}
+
+OBRelocation *OBRelocationList::newHeaders(uint32_t count) {
+  OBRelocation *headers = new (std::nothrow) OBRelocation[count]();
+  if (!headers) {
+    CMMessage::putMessage(3320);
+    return nullptr;
+  }
+  rl_headerArrays.emplace_back(headers);
+  return headers;
+}
+
+namespace {
+// Bytes of the contents a QK500 field of the type touches from its place: instruction
+// fields of odd size take the halfword that starts one byte lower.
+void qk500FieldExtent(uint8_t type, uint32_t place, int64_t *start, uint32_t *size) {
+  const OBVodTypeQK500 *row = obFindVodTypeQK500(type);
+  *start = place;
+  *size = row ? row->size : 0;
+  if (row && !row->data && (*size & 1)) {
+    *size += 1;
+    *start -= 1;
+  }
+}
+} // namespace
 
 int OBRelocationList::makeRelocationTable(CMPosition module, CMPosition piece, uint32_t pieceSize,
                                           uint32_t entrySize, uint32_t count, int kind,
                                           const uint8_t *buffer, uint64_t bufferSize,
                                           uint64_t offset, uint32_t symbolCount) {
+  if (count == 0)
+    return 0;
+  if (kind != 2 && kind != 3)
+    CM_INTERNAL_ERROR(7057, "Not support relocation section name",
+                      "OBRelocationList::makeRelocationTable()");
   uint32_t needed = kind == 2 ? 12 : 8;
   if (entrySize < needed || offset + uint64_t(entrySize) * count > bufferSize)
     return 2200;
   OBModule *m = OBModuleList::at(module);
+  OBSectionSub *target = OBSectionSubList::at(piece);
+  if (!m || !target)
+    CM_INTERNAL_ERROR(7051, "Illegal pointer", "OBRelocationList::makeRelocationTable()");
+  uint16_t machine = obLinkMachine();
+  OBRelocationItem *items = newItems(count);
+  if (!items)
+    return 3320;
+  uint32_t chains = 0;
   for (uint32_t i = 0; i < count; ++i) {
     checkInterrupt();
     const uint8_t *e = buffer + offset + uint64_t(i) * entrySize;
-    auto *r = new OBRelocation;
-    r->module = module;
-    r->piece = piece;
-    r->offset = cm_get4(e);
+    OBRelocationItem &item = items[i];
+    item.offset = cm_get4(e);
     uint32_t info = cm_get4(e + 4);
-    r->type = info & 0xFF;
-    r->symbolIndex = info >> 8;
-    r->hasAddend = kind == 2;
-    r->addend = kind == 2 ? static_cast<int32_t>(cm_get4(e + 8)) : 0;
+    item.type = static_cast<uint8_t>(info & 0xFF);
+    item.symbolIndex = info >> 8;
     // A place outside the piece would make the calculation write beyond its contents.
-    if (r->symbolIndex >= symbolCount || r->offset >= pieceSize) {
-      delete r;
+    if (item.symbolIndex >= symbolCount || item.offset >= pieceSize)
       return 2200;
+    item.symbol = m->getSymbolAt(item.symbolIndex);
+    if (kind == 2) {
+      item.addend = static_cast<int32_t>(cm_get4(e + 8));
+    } else {
+      int result = getVodAddend(target->ss_contents.get(), item.type, item.offset, &item.addend);
+      if (result)
+        return result;
     }
-    r->symbol = m ? m->getSymbolAt(r->symbolIndex) : nullptr;
-    addTail(r);
+    bool closes = machine == 36 ? item.type < 224 || i + 1 == count : (item.type & 0x80) == 0;
+    item.continued = !closes;
+    chains += closes;
   }
-  return 1;
+  if (chains == 0)
+    CM_INTERNAL_ERROR(7052, "Illegal Relocation Table", "OBRelocationList::makeRelocationTable()");
+  OBRelocation *headers = newHeaders(chains);
+  if (!headers)
+    return 3320;
+  uint32_t chain = 0;
+  for (uint32_t i = 0; i < count && chain < chains; ++chain) {
+    OBRelocation &h = headers[chain];
+    h.piece = piece;
+    h.module = module;
+    h.items = &items[i];
+    h.optimiserReference = rl_form == FULL ? 0xFFFFFFFF : 0;
+    uint32_t n = h.chainLength();
+    if (machine == 36) {
+      // The field of the governing type (the first that is no operator) lies in the piece.
+      uint8_t governing = items[i + n - 1].type;
+      for (uint32_t j = 0; j < n; ++j)
+        if (items[i + j].type < 224) {
+          governing = items[i + j].type;
+          break;
+        }
+      int64_t start;
+      uint32_t size;
+      qk500FieldExtent(governing, items[i].offset, &start, &size);
+      if (start < 0 || start + size > pieceSize)
+        return 2200;
+    }
+    addTail(&h);
+    i += n;
+  }
+  rl_itemCount += count;
+  return 0;
+}
+
+namespace {
+struct VtRelField {
+  uint8_t width;
+  uint32_t mask;
+};
+
+// The field of a VT type in a table without addends; width 0 has none, -1 is invalid.
+int vtRelField(uint8_t type, VtRelField *field) {
+  static const uint8_t word[] = {1, 16, 65, 80};
+  static const uint8_t three[] = {2, 9, 66, 73};
+  static const uint8_t half[] = {3, 4, 5, 10, 12, 13, 17, 67, 68, 69, 74, 76, 77, 81};
+  static const uint8_t byte[] = {6, 7, 8, 11, 14, 15, 70, 71, 72, 75, 78, 79};
+  auto in = [type](const uint8_t *list, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+      if (list[i] == type)
+        return true;
+    return false;
+  };
+  if (type == 0 || (type >= 128 && type <= 148))
+    *field = {0, 0};
+  else if (in(word, sizeof word))
+    *field = {4, 0xFFFFFFFF};
+  else if (in(three, sizeof three))
+    *field = {3, 0x00FFFFFF};
+  else if (in(half, sizeof half))
+    *field = {2, 0xFFFF};
+  else if (in(byte, sizeof byte))
+    *field = {1, 0xFF};
+  else if (type == 18 || type == 82)
+    *field = {1, 0x07};
+  else
+    return -1;
+  return 0;
+}
+} // namespace
+
+int OBRelocationList::getVodAddend(OBObject *contents, uint8_t type, uint32_t place,
+                                   int32_t *addend) {
+  *addend = 0;
+  uint16_t machine = obLinkMachine();
+  if (machine == 36 || machine == 197) {
+    if (type >= 224)
+      return 0;
+    if (type >= 142)
+      return 3112;
+    CM_INTERNAL_ERROR(7059, "Illegal CPU type", "(OBRelocationList::getVodAddend)");
+  }
+  VtRelField field;
+  if (vtRelField(type, &field) < 0)
+    return 3112;
+  if (field.width == 0)
+    return 0;
+  if (!contents)
+    CM_INTERNAL_ERROR(7058, "Illegal pointer", "(OBRelocationList::getVodAddend)");
+  if (uint64_t(place) + field.width > contents->getSize())
+    return 2200;
+  uint32_t v = field.width == 1   ? contents->get1(place)
+               : field.width == 2 ? contents->get2(place)
+               : field.width == 3 ? contents->get3(place)
+                                  : contents->get4(place);
+  uint32_t cleared = v & ~field.mask;
+  if (field.width == 1)
+    contents->set1(place, cleared);
+  else if (field.width == 2)
+    contents->set2(place, cleared);
+  else if (field.width == 3)
+    contents->set3(place, cleared);
+  else
+    contents->set4(place, cleared);
+  *addend = static_cast<int32_t>(v & field.mask);
+  return 0;
+}
+
+OBRelocation *OBRelocationList::createRelocation(CMPosition module, CMPosition piece,
+                                                 uint32_t offset, OBRelocationItem **items,
+                                                 uint32_t count) {
+  OBRelocationItem *chain = newItems(count ? count : 1);
+  OBRelocation *h = chain ? newHeaders(1) : nullptr;
+  if (!h)
+    return nullptr;
+  h->module = module;
+  h->piece = piece;
+  h->optimiserReference = rl_form == FULL ? 0xFFFFFFFF : 0;
+  h->addManage(chain);
+  chain[0].offset = offset;
+  if (items)
+    *items = chain;
+  rl_itemCount += count;
+  return h;
+}
+
+CMPosition OBRelocationList::insertRelocation(CMPosition position, CMPosition module,
+                                              CMPosition piece, uint32_t offset,
+                                              OBRelocationItem **items, uint32_t count) {
+  if (count == 0)
+    return nullptr;
+  OBRelocation *h = createRelocation(module, piece, offset, items, count);
+  if (!h)
+    return nullptr;
+  if (rl_form == COMPACT && position) {
+    if (offset < at(position)->offset())
+      return insertBefore(position, h);
+    return insertAfter(position, h);
+  }
+  return addTail(h);
+}
+
+CMPosition OBRelocationList::insertRelocationAfter(CMPosition position, CMPosition module,
+                                                   CMPosition piece, uint32_t offset,
+                                                   OBRelocationItem **items, uint32_t count) {
+  if (count == 0)
+    return nullptr;
+  OBRelocation *h = createRelocation(module, piece, offset, items, count);
+  return h ? insertAfter(position, h) : nullptr;
+}
+
+CMPosition OBRelocationList::insertRelocationBefore(CMPosition position, CMPosition module,
+                                                    CMPosition piece, uint32_t offset,
+                                                    OBRelocationItem **items, uint32_t count) {
+  if (count == 0)
+    return nullptr;
+  OBRelocation *h = createRelocation(module, piece, offset, items, count);
+  return h ? insertBefore(position, h) : nullptr;
+}
+
+OBRelocation *OBRelocationList::copyRelocation(CMPosition position) {
+  const OBRelocation *source = at(position);
+  if (!source)
+    return nullptr;
+  uint32_t n = source->chainLength();
+  OBRelocationItem *items = nullptr;
+  OBRelocation *h = createRelocation(source->module, source->piece, source->offset(), &items, n);
+  if (!h)
+    return nullptr;
+  for (uint32_t i = 0; i < n; ++i)
+    items[i] = source->items[i];
+  h->status = source->status;
+  h->optimiserReference = source->optimiserReference;
+  h->optimiserData = source->optimiserData;
+  return h;
 }
 
 void OBRelocationList::removeRange(CMPosition position, uint32_t count) {
   for (CMPosition p = position; p && count > 0; --count) {
     CMPosition next = p->next;
-    delete at(p);
     removeAt(p);
     p = next;
+  }
+}
+
+void OBRelocationList::removeAllEntries() {
+  CMListBase::removeAll();
+  rl_headerArrays.clear();
+  rl_itemArrays.clear();
+}
+
+void OBRelocationList::removeAll() {
+  removeAllEntries();
+  rl_itemCount = 0;
+  rl_sectionOperators.removeAll();
+  rl_collected = 0;
+}
+
+void OBRelocationList::dumpRelocations(const OBSectionSubList &) const {
+  for (CMPosition p = getHeadPosition(); p; p = p->next) {
+    const OBRelocation *h = at(p);
+    const OBSectionSub *piece = OBSectionSubList::at(h->piece);
+    const OBModule *m = OBModuleList::at(h->module);
+    std::printf("  Offset=%#x, ", h->offset());
+    std::printf("  SectionSub=%s:%s,", piece && piece->getName() ? piece->getName() : "",
+                m && m->getName() ? m->getName() : "");
+    std::printf("  Module=%s:%s\n", m && m->getName() ? m->getName() : "",
+                m && m->getFileName() ? m->getFileName() : "");
+    std::printf("    Type  Addend  Symbol\n");
+    for (uint32_t i = 0, n = h->chainLength(); i < n; ++i) {
+      const OBRelocationItem &item = h->items[i];
+      const OBSymbol *s = OBSymbolList::at(item.symbol);
+      const char *name = obLinkMachine() == 36 ? obRelocationTypeNameQK500(item.type) : "";
+      if (*name)
+        std::printf("    %s", name);
+      else
+        std::printf("    %u", item.type);
+      std::printf("  %#x  %s\n", static_cast<uint32_t>(item.addend),
+                  s && s->getName() ? s->getName() : "");
+      std::printf("    ---\n");
+    }
   }
 }

@@ -1,42 +1,152 @@
-// Relocation records of the link as the loader reads them from RELA and REL sections.
-// The family calculations work on these records; the loader only fills and trims them.
+// Relocation records of the link. A header stands for one relocated place in one section
+// piece and points at a chain of items (consecutive in one array) that together give the
+// value for that place: a single item for a plain relocation, an expression of several
+// for the operator types. The loader fills the lists; the solving pass walks them.
 #pragma once
 
 #include "CM/CMList.h"
+#include "CM/CMPtrList.h"
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
-struct OBElfSectionHeader;
+class OBObject;
+class OBSection;
+class OBSectionSub;
+class OBSectionSubList;
+class OBVodSolve;
+
+struct OBRelocationItem {
+  CMPosition symbol = nullptr; // the module's symbol of the ELF entry
+  uint8_t type = 0;            // low byte of r_info
+  uint8_t continued = 0;       // the next item of the array belongs to the same chain
+  int32_t addend = 0;
+  uint32_t offset = 0;      // r_offset inside the piece
+  uint32_t symbolIndex = 0; // r_info >> 8, as the module's table numbers it
+};
 
 struct OBRelocation {
-  CMPosition module = nullptr;
-  CMPosition piece = nullptr; // the target piece (program or debug list)
-  CMPosition symbol = nullptr;
-  uint32_t offset = 0;      // r_offset inside the piece
-  uint32_t type = 0;        // ELF32_R_TYPE
-  uint32_t symbolIndex = 0; // ELF32_R_SYM
-  int32_t addend = 0;
-  uint8_t hasAddend = 0;
-  uint8_t deleted = 0;
+  CMPosition piece = nullptr;  // in the list's piece list
+  CMPosition module = nullptr; // the module whose symbols the items name
+  OBRelocationItem *items = nullptr;
+  uint8_t status = 0;
+  // The optimiser's words (full form only).
+  uint32_t optimiserReference = 0xFFFFFFFF;
+  uint32_t optimiserData = 0;
+
+  // The chain's place: the offset of its first item.
+  uint32_t offset() const { return items ? items->offset : 0; }
+  // Items of the chain, up to the first whose continued flag is 0.
+  uint32_t chainLength() const;
+  void addManage(OBRelocationItem *chain) { items = chain; }
+  bool containsSymbol(CMPosition symbol) const;
+  // Addends of the items with a symbol move with inserted (mode non-zero) or deleted bytes.
+  void shiftAddends(int mode, uint32_t limit, uint32_t point, uint32_t amount);
+  void replaceAddend(int32_t oldAddend, int32_t newAddend);
+  // The contents of the relocation's piece.
+  OBObject *getObjectPtr(const OBSectionSubList &pieces) const;
+
+  // The solving of one relocation per family: 1 when the field was edited.
+  int solveRelocationQK500(const OBSectionSubList &pieces, OBVodSolve &solver);
+  // The merge of the solver's value into the piece contents.
+  int editObjectCodeQK500(OBVodSolve &solver, const OBSectionSubList &pieces);
+  int editObjectCodeZM16(OBVodSolve &solver, const OBSectionSubList &pieces);
+  int editObjectCode(OBVodSolve &solver, const OBSectionSubList &pieces);
+
+private:
+  // Hands item i to the solver with the chain's place, piece and module.
+  void loadItem(OBVodSolve &solver, const OBRelocationItem &item,
+                const OBSectionSubList &pieces) const;
+  // The piece of the relocation; its contents hold [start, start + size), else 2200.
+  OBSectionSub *checkedField(const OBSectionSubList &pieces, int64_t start, uint32_t size,
+                             const char *function) const;
 };
 
 class OBRelocationList : public CMList<OBRelocation> {
 public:
-  explicit OBRelocationList(bool debug) : CMList<OBRelocation>(100), rl_debug(debug) {}
-  ~OBRelocationList() override { deleteAll(); }
+  enum Form { FULL = 0, COMPACT = 1 };
+
+  // The debug list keeps compact headers, the object list full ones.
+  explicit OBRelocationList(bool debug)
+      : CMList<OBRelocation>(500), rl_debug(debug), rl_form(debug ? COMPACT : FULL) {}
+  ~OBRelocationList() override { removeAllEntries(); }
 
   static OBRelocation *at(CMPosition pos) { return getAt(pos); }
 
   // Reads count entries of entrySize bytes at offset of the buffer (kind 2 with addends,
-  // 3 without). 1, or 2200 when an entry lies outside the buffer, names a symbol the module
-  // does not have or a place outside the target piece of pieceSize bytes.
+  // 3 without) into chains, one header per chain at the tail. pieceSize bounds the places.
+  // 0 on success; 2200 for an entry outside the buffer, a symbol the module does not have
+  // or a place outside the piece; 3112 for a type that has no meaning without an addend.
+  // Internal errors end the link.
   int makeRelocationTable(CMPosition module, CMPosition piece, uint32_t pieceSize,
                           uint32_t entrySize, uint32_t count, int kind, const uint8_t *buffer,
                           uint64_t bufferSize, uint64_t offset, uint32_t symbolCount);
-  // Deletes count records from the position on.
+  // The addend of an entry without one, taken out of the field of the target contents.
+  int getVodAddend(OBObject *contents, uint8_t type, uint32_t place, int32_t *addend);
+
+  // A header with count zeroed items whose first has the offset, not linked into the list.
+  OBRelocation *createRelocation(CMPosition module, CMPosition piece, uint32_t offset,
+                                 OBRelocationItem **items, uint32_t count);
+  CMPosition insertRelocation(CMPosition position, CMPosition module, CMPosition piece,
+                              uint32_t offset, OBRelocationItem **items, uint32_t count);
+  CMPosition insertRelocationAfter(CMPosition position, CMPosition module, CMPosition piece,
+                                   uint32_t offset, OBRelocationItem **items, uint32_t count);
+  CMPosition insertRelocationBefore(CMPosition position, CMPosition module, CMPosition piece,
+                                    uint32_t offset, OBRelocationItem **items, uint32_t count);
+  // An unlinked copy of the header at the position with a copy of its chain.
+  OBRelocation *copyRelocation(CMPosition position);
+  // Unlinks count headers from the position on; they stay allocated until removeAllEntries.
   void removeRange(CMPosition position, uint32_t count);
+  void removeAllEntries();
+  // removeAllEntries and the list's bookkeeping (a new link).
+  void removeAll();
+  // The headers live in the list's arrays, never one by one.
+  void deleteAll() = delete;
+
+  // Computes every relocation of the list into the placed pieces' contents (absolute
+  // forms; the others leave relocations unsolved). 1 when walked, 0 on failure.
+  int solveRelocationList();
+  // The same with the form option's value, the output's ELF machine and the piece list.
+  int solveRelocationList(int form, uint16_t machine, const OBSectionSubList &pieces);
+
+  // Generated relocations: a C$BSEC start and end pair (VT) and a jump (QK500).
+  int makeInitBssVod(CMPosition piece, uint32_t offset, CMPosition symbol, uint32_t distance,
+                     uint16_t machine, bool sameByteOrder, CMPosition placeholder);
+  int makeJmpVod(CMPosition piece, uint32_t offset, CMPosition symbol, uint16_t machine);
+  // The relocations that use the section-size and section-top operators (VT, ZM16).
+  int collectSectionOperatorRelocations(uint16_t machine);
+  const CMPtrList &sectionOperatorRelocations() const { return rl_sectionOperators; }
+  // The sections (OBSection *) whose start or size the section-operator relocations of
+  // the section's pieces read, each once.
+  int createInitialBss(CMPtrList &out, const OBSection *section, uint16_t machine);
+  // Warning 1194 for every section-operator relocation of the piece's module that reads the
+  // piece's section, which placement is about to divide or move.
+  int isContainSecTopEnd(const OBSectionSub *piece, uint16_t machine);
+
+  // "  Offset=..." lines of every header and its items (investigate OB_RL, OB_DR).
+  void dumpRelocations(const OBSectionSubList &pieces) const;
+
   bool isDebug() const { return rl_debug; }
+  int form() const { return rl_form; }
+  uint32_t itemCount() const { return rl_itemCount; }
 
 private:
+  OBRelocationItem *newItems(uint32_t count);
+  OBRelocation *newHeaders(uint32_t count);
+
   bool rl_debug;
+  int rl_form;
+  std::vector<std::unique_ptr<OBRelocation[]>> rl_headerArrays;
+  std::vector<std::unique_ptr<OBRelocationItem[]>> rl_itemArrays;
+  CMPtrList rl_sectionOperators;
+  uint16_t rl_collected = 0;
+  uint32_t rl_itemCount = 0;
 };
+
+// The solvers of the VT and ZM16 families (machines 173, 197) for a list whose first
+// relocation comes from the module; null after a message.
+OBVodSolve *obCreateSolverVTZM16(uint16_t machine, CMPosition module);
+
+// The name of a QK500 relocation type for the dumps, "" for a number without one.
+const char *obRelocationTypeNameQK500(uint32_t type);

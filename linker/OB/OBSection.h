@@ -104,6 +104,21 @@ public:
   static uint8_t nextEmptyState(uint8_t state, bool empty);
   OBSectionSub *firstPiece() const;
 
+  // Placement. The running address is raised to the alignment and advanced past every
+  // piece; false after message 3100 (the address wrapped).
+  bool assignPieceAddresses(uint64_t *address, bool *wrapped);
+  // From the first piece's address to the end of the last counted piece (kind 0
+  // relocatable pieces, 1 absolute pieces, 2 all).
+  uint32_t getExtent(int kind) const;
+  // An absolute section at its pieces' own addresses; end is the address after it.
+  // False after message 3100 or 3102.
+  bool solveAbsSectionAddress(uint64_t *end, bool *wrapped);
+  // Pieces ordered by address (absolute ones only unless all); false on internal error.
+  bool addrSort(bool all);
+  // Pieces laid out one after another from 0 (debug sections).
+  bool layoutFromZero();
+  bool hasContents() const { return sb_type == 1 && sb_size != 0; }
+
   uint16_t sc_alignMessage = 0;
   uint16_t sc_attributeMessage = 0;
   std::shared_ptr<OBOptimiserData> sc_optimiserData;

@@ -4,6 +4,8 @@
 
 #include "OB/OBSection.h"
 
+#include <vector>
+
 class OBString;
 class OBSectionList;
 
@@ -67,6 +69,28 @@ public:
   void dumpCount() const;
 
   OBSectionSubList &pieces() { return sl_pieces; }
+
+  // Placement of the sections no start group places: the absolute ones at their own
+  // addresses, the relocatable ones one after another from start (from 0 each in the
+  // relocate and library forms).
+  bool solveAbsSection(bool *wrapped);
+  bool solveVodSection(uint64_t start, bool *wrapped, int form);
+  bool layoutFromZero();
+
+  // W0561331 when a piece alignment does not divide the section's, else W0561322 when
+  // the pieces' alignments differ from it.
+  void checkAlignment();
+  // E0562221 for a PROGBITS section holding a NOBITS piece with a size.
+  void checkSectionType();
+  // E0562320 for a section outside the output's addresses.
+  int checkCpu(bool cpuRanges);
+  // The program, ROM data and RAM data totals (saturating), when wanted; with the
+  // total_size option also the message object's total-size text.
+  void calcTotalSize(bool wanted, bool totalSizeOption);
+  // Sections matching the aligned_section names get alignment 16 (1100 for a name that
+  // matches nothing, 1012 for a section two names match, 2111 for an absolute one, 1327
+  // for one aligned to more already).
+  void applyAlignedSection(const std::vector<CMString> &names);
 
   uint32_t sl_totalRomData = 0;
   uint32_t sl_totalRamData = 0;

@@ -133,6 +133,18 @@ public:
   // Moves a symbol from one hash to another (its binding already changed).
   void moveHash(CMPosition symbol, int from, int to);
 
+  // Editing by the define, delete, rename and hide options; 1 (hide: 0) on success, 0
+  // (hide: -1) after a message.
+  int defineSymbolValue(OBSymbolHash::Entry *group, const char *name, uint32_t value);
+  int defineSymbol(OBSymbolHash::Entry *group, const char *name, const char *other);
+  int deleteSymbol(int hashKind, const char *name, const char *moduleName);
+  int deleteSymbolAt(CMPosition position);
+  int renameSymbol(int hashKind, const char *name, const char *newName, const char *moduleName);
+  int rename(uint32_t newNameIndex, CMPosition position);
+  int rehash(uint32_t oldNameIndex, uint32_t newNameIndex, CMPosition position, int hashKind);
+  int renameLocalsToCancelNames();
+  int makeCancelSymbolName(CMString &name, uint32_t &counter) const;
+
   CMList<OBSymbol> syl_undefined;
   CMList<OBSymbolHash::Entry> syl_erDefinitions;
   CMPosition syl_firstEntry = nullptr;

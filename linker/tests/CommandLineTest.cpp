@@ -14,17 +14,28 @@
 
 namespace {
 
-// Until the output writers exist, an accepted link ends at the output step with F0563005;
-// anything else on the error stream means the command line was refused.
+// An accepted link either writes its absolute file (rc 0) or, for a process whose output
+// is not built yet, ends at the output step with F0563005. Besides that only the warning
+// for sections no start option placed may appear; anything else on the error stream means
+// the command line was refused.
 const char *const notBuilt = "F0563005:Output of process ";
 
 bool onlyOutputStepMessage(const LinkerRun &r) {
-  std::string rest = r.err;
-  size_t p = rest.find(notBuilt);
-  if (p == std::string::npos)
-    return false;
-  rest.erase(p, rest.find('\n', p) - p);
-  return rest.find_first_not_of("\n") == std::string::npos;
+  std::string rest;
+  bool reachedOutput = r.rc == 0;
+  size_t at = 0;
+  while (at < r.err.size()) {
+    size_t end = r.err.find('\n', at);
+    if (end == std::string::npos)
+      end = r.err.size();
+    std::string line = r.err.substr(at, end - at);
+    if (line.rfind(notBuilt, 0) == 0)
+      reachedOutput = true;
+    else if (line.rfind("W0561120:", 0) != 0)
+      rest += line;
+    at = end + 1;
+  }
+  return reachedOutput && rest.empty();
 }
 
 class CommandLine : public ::testing::Test {
@@ -76,7 +87,7 @@ TEST_F(CommandLine, WordTable) {
       {{"-output=a.abs", "-subcommand=abs.cmd", "-nologo"}, nullptr},
       // every option both ways, any case, abbreviated down to the table's minimum
       {{"-subcommand=abs.cmd", "-INPUT=b.o"}, nullptr},
-      {{"-subcommand=abs.cmd", "-LISt", "-sh=symbol", "-MA", "-STARt=.text/100", "-ROm=a=b"},
+      {{"-subcommand=abs.cmd", "-LISt", "-sh=symbol", "-MA", "-STARt=.text/100", "-ROm=.text=R"},
        nullptr},
       {{"-subcommand=abs.cmd", "-list=out.map", "-show", "-map=x.bls"}, nullptr},
       {{"-subcommand=abs.cmd", "-form=abso", "-memory=LOW", "-nodebug", "-debug"}, nullptr},
@@ -131,7 +142,14 @@ TEST_F(CommandLine, WordTable) {
 TEST_F(CommandLine, PassThroughValuesKeepTheirCommas) {
   writeFile(dir + "/abs.cmd", "input=a.o\n");
   LinkerRun r = run({"-subcommand=abs.cmd", "-nologo", "-start=a,b/100", "-crc=100=0-ff,200-2ff"});
-  EXPECT_TRUE(onlyOutputStepMessage(r)) << r.err;
+  EXPECT_EQ(r.rc, 0) << r.err;
+  // The start option sees two section names.
+  EXPECT_NE(r.err.find("W0561100:Cannot find \"a\" specified in option \"start\""),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("W0561100:Cannot find \"b\" specified in option \"start\""),
+            std::string::npos)
+      << r.err;
 }
 
 TEST_F(CommandLine, EveryBadWordIsReportedBeforeTheRunStops) {
@@ -185,6 +203,10 @@ TEST_F(CommandLine, GarbageSubcommandFilesAreReportedNotCrashedOn) {
   for (const std::string &bytes : files) {
     writeFile(dir + "/g.cmd", bytes);
     LinkerRun r = run({"-subcommand=g.cmd", "-nologo"});
+    EXPECT_EQ(r.err.find("C0564000"), std::string::npos) << bytes.substr(0, 40);
+    // The line with a NUL byte is read up to the NUL: "input=a.o" links.
+    if (bytes.find('\0') != std::string::npos && r.rc == 0)
+      continue;
     EXPECT_EQ(r.rc, 1) << bytes.substr(0, 40);
     EXPECT_NE(r.err.find("056"), std::string::npos) << bytes.substr(0, 40);
   }
@@ -266,6 +288,9 @@ TEST_F(CommandLine, ProcessByFormAndInputKind) {
     LinkerRun r = run(words);
     // An absolute file among the inputs of a link is refused naming the process.
     std::string expected = std::string("F0563005:Output of process \"") + c.tool + "\"";
+    // The absolute file of a plain link is written.
+    if (c.words.size() == 1 && c.words[0] == "-input=obj.o")
+      expected = "W0561120:Section address is not assigned to \".text\"";
     std::string refused = std::string("E0562211:Invalid input file type specified while processing \"") +
                           c.tool + "\" : \"prog.abs(Absolute)\"";
     if (c.loadMessage)

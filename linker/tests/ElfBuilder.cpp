@@ -36,6 +36,18 @@ uint32_t ElfBuilder::text(const std::string &name, uint32_t size) {
   return add(name, 1, 6, std::string(size, '\x11'));
 }
 
+void ElfBuilder::addSectionSymbols() {
+  std::vector<Symbol> own;
+  for (size_t i = 0; i < sections.size(); ++i) {
+    Symbol s;
+    s.bind = 0;
+    s.type = 3;
+    s.shndx = static_cast<uint16_t>(i + 1);
+    own.push_back(s);
+  }
+  symbols.insert(symbols.begin(), own.begin(), own.end());
+}
+
 uint32_t ElfBuilder::sym(const std::string &name, uint8_t bind, uint8_t t, uint16_t shndx,
                          uint32_t value, uint32_t size) {
   Symbol s;

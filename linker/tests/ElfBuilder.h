@@ -38,6 +38,9 @@ struct ElfBuilder {
   // A section symbol of the section, returning its symbol index (1-based).
   uint32_t sym(const std::string &name, uint8_t bind, uint8_t type, uint16_t shndx,
                uint32_t value = 0, uint32_t size = 0);
+  // A local section symbol for every section so far, in front of the other symbols (call
+  // before symbol indexes are used in relocations).
+  void addSectionSymbols();
   // A RELA section for the target section.
   void rela(uint32_t target, const std::vector<Reloc> &relocs);
   // A COMDAT group of the members, named by the signature symbol (symbol index).

@@ -17,7 +17,7 @@ namespace {
 
 std::string objectWith(const std::string &name, uint16_t shndx) {
   ElfBuilder b;
-  b.text();
+  b.sym("", 0, 3, static_cast<uint16_t>(b.text()));
   b.sym(name, 1, shndx ? 2 : 0, shndx, 0, shndx ? 4 : 0);
   return b.bytes();
 }
@@ -45,7 +45,10 @@ int recordLink(CMMainFrame &frame) {
   for (const CDInputFile &in : frame.commands().input().files())
     s.inputs.push_back(in.fileName.str());
   s.form = frame.commands().form().getValue();
-  s.modules = frame.model().modules.getCount();
+  // Modules of the inputs, not those the linker generates for its own symbols.
+  s.modules = 0;
+  for (CMPosition p = frame.model().modules.getHeadPosition(); p; p = p->next)
+    s.modules += !OBModuleList::at(p)->md_dummy;
   s.symbols = frame.model().symbols.getCount();
   s.debug = frame.commands()[CD_DEBUG].isSpecified();
   s.sdebug = frame.commands()[CD_SDEBUG].isSpecified();
@@ -288,7 +291,8 @@ TEST_F(FrameRun, ErrorListGoesIntoTheListingFile) {
   EXPECT_NE(r.err.find("E0562300:Duplicate symbol \"_f\" in \"b.o\""), std::string::npos);
 
   // Suppressed messages stay out of the list; a list without a name follows the output.
-  r = run({"-input=a.o,a.o", "-list", "-output=sub.abs", "-nomessage=1010"});
+  // (The relocatable container is not written by this version: the link fails there.)
+  r = run({"-input=a.o,a.o", "-form=relocate", "-list", "-output=sub.abs", "-nomessage=1010"});
   list = readFile(dir + "/sub.map");
   EXPECT_NE(list.find("\n*** Error information ***\n\nF0563005:"), std::string::npos) << list;
   EXPECT_EQ(list.find("W0561010"), std::string::npos) << list;

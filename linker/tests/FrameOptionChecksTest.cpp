@@ -6,6 +6,7 @@
 #include "CD/CDImageOptionCommand.h"
 #include "CD/CDShowCommand.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,20 @@ struct CheckCase {
   std::vector<std::string> expected; // lines (or their beginnings) on standard error
   bool linked;                       // the link reached the output step
 };
+
+// The error stream without the warnings for sections that no start option places.
+std::string withoutUnplacedWarnings(const std::string &err) {
+  std::string out;
+  size_t at = 0;
+  while (at < err.size()) {
+    size_t end = err.find('\n', at);
+    end = end == std::string::npos ? err.size() : end + 1;
+    if (err.compare(at, 9, "W0561120:") != 0)
+      out += err.substr(at, end - at);
+    at = end;
+  }
+  return out;
+}
 
 TEST(FrameOptionChecks, ImageOptionsAgainstFormAndProcess) {
   std::string dir = makeTempFolder();
@@ -63,12 +78,18 @@ TEST(FrameOptionChecks, ImageOptionsAgainstFormAndProcess) {
     std::string title;
     for (const std::string &a : c.args)
       title += a + " ";
-    EXPECT_EQ(r.rc, 1) << title;
+    // A link to an absolute file writes it; the image writers are not built yet.
+    bool absolute = std::none_of(c.args.begin(), c.args.end(), [](const std::string &a) {
+      return a.rfind("-form=", 0) == 0;
+    });
+    std::string err = withoutUnplacedWarnings(r.err);
+    EXPECT_EQ(r.rc, c.linked && absolute ? 0 : 1) << title << "\n" << r.err;
     for (const std::string &m : c.expected)
-      EXPECT_NE(r.err.find(m), std::string::npos) << title << "\n" << r.err;
+      EXPECT_NE(err.find(m), std::string::npos) << title << "\n" << r.err;
     if (c.expected.empty())
-      EXPECT_EQ(r.err.find("056"), r.err.find("F0563005") + 1) << title << "\n" << r.err;
-    EXPECT_EQ(r.err.find("F0563005") != std::string::npos, c.linked) << title << "\n" << r.err;
+      EXPECT_EQ(err.find("056"), err.find("F0563005") + 1) << title << "\n" << r.err;
+    EXPECT_EQ(err.find("F0563005") != std::string::npos, c.linked && !absolute)
+        << title << "\n" << r.err;
     EXPECT_EQ(r.err.find("C0564000"), std::string::npos) << title << "\n" << r.err;
   }
 }

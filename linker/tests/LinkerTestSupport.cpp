@@ -4,6 +4,7 @@
 #include "IO/IOFile.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fcntl.h>
 #include <fstream>
 #include <spawn.h>
@@ -26,11 +27,30 @@ static std::string readAll(const std::string &path) {
   return ss.str();
 }
 
+namespace {
+// The folders a test program made; removed with everything in them when it ends.
+struct TempFolders {
+  std::vector<std::string> made;
+  ~TempFolders() {
+    for (const std::string &folder : made) {
+      std::error_code ignored;
+      std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                                   std::filesystem::perm_options::add, ignored);
+      std::filesystem::remove_all(folder, ignored);
+    }
+  }
+};
+TempFolders tempFolders;
+} // namespace
+
 std::string makeTempFolder() {
   const char *base = std::getenv("TMPDIR");
   std::string pattern = std::string(base && *base ? base : "/tmp") + "/qklinktest_XXXXXX";
   char *made = mkdtemp(&pattern[0]);
-  return made ? std::string(made) : std::string();
+  if (!made)
+    return std::string();
+  tempFolders.made.push_back(made);
+  return made;
 }
 
 void writeFile(const std::string &path, const std::string &bytes) {

@@ -138,7 +138,7 @@ TEST_F(MessageOptions, BadNumbersAndLevelsAreRefused) {
 
 std::string objectDefining(const std::string &name) {
   ElfBuilder b;
-  b.text();
+  b.sym("", 0, 3, static_cast<uint16_t>(b.text()));
   b.sym(name, 1, 2, 1, 0, 4);
   return b.bytes();
 }
@@ -164,18 +164,19 @@ TEST_F(MessageOptionsRun, LoweredDuplicateLetsTheLinkGoOn) {
       << strict.err;
   EXPECT_EQ(strict.err.find("F0563005"), std::string::npos) << strict.err;
 
-  // The same link with the error lowered reaches the output step.
+  // The same link with the error lowered goes on and writes its output.
   writeFile(dir + "/abs.cmd", "input=a.o,b.o\nchange_message=warning=2300\n");
   LinkerRun lowered = run({"-subcommand=abs.cmd"});
   EXPECT_NE(lowered.err.find("W0562300:Duplicate symbol \"_f\" in \"b.o\""), std::string::npos)
       << lowered.err;
   EXPECT_EQ(lowered.err.find("E0562300"), std::string::npos) << lowered.err;
-  EXPECT_NE(lowered.err.find("F0563005"), std::string::npos) << lowered.err;
+  EXPECT_EQ(lowered.rc, 0) << lowered.err;
+  EXPECT_NE(lowered.out.find("Completed"), std::string::npos) << lowered.out;
 
-  // Lowered and suppressed: nothing but the output step is reported.
+  // Lowered and suppressed: the duplicate is not reported at all.
   LinkerRun quiet = run({"-input=a.o,b.o", "-change_message=warning=2300", "-nomessage=2300"});
   EXPECT_EQ(quiet.err.find("2300"), std::string::npos) << quiet.err;
-  EXPECT_NE(quiet.err.find("F0563005"), std::string::npos) << quiet.err;
+  EXPECT_EQ(quiet.rc, 0) << quiet.err;
 }
 
 TEST_F(MessageOptionsRun, InformationMessagesOnlyWhenAsked) {

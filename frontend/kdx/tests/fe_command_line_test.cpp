@@ -198,7 +198,8 @@ namespace {
 
 TEST(FrontEndDriverArguments, TheDriversDefaultResponseFileIsAccepted) {
   a_scratch_folder dir;
-  write_file_text(dir.file("main.c"), "int main(void) { return 0; }\n");
+  // Declarations only: function bodies need the statement parser.
+  write_file_text(dir.file("main.c"), "int main(void);\n");
   write_file_text(dir.file("builtin.h"), "\n");
   // The words the driver writes for a compilation with every option at its default.
   write_file_text(

@@ -76,14 +76,14 @@ TEST(Prelinker, StartsOnlyForObjectsWithTemplateInformation) {
   std::vector<std::string> env{"QKINST_TEST_STDOUT=prelinker ran\\n"};
   LinkerRun r = runLinker({"-nologo", "-input=a.o,b.o"}, dir, env);
   EXPECT_EQ(r.out.find("prelinker ran"), std::string::npos) << r.out;
-  EXPECT_NE(r.err.find("F0563005"), std::string::npos) << r.err;
+  EXPECT_EQ(r.rc, 0) << r.err;
 
   writeFile(dir + "/b.ti", "");
   r = runLinker({"-nologo", "-input=a.o,b.o"}, dir, env);
   EXPECT_NE(r.out.find("prelinker ran"), std::string::npos) << r.out;
   // The link goes on after a successful run.
-  EXPECT_NE(r.err.find("F0563005"), std::string::npos) << r.err;
-  EXPECT_EQ(r.rc, 1);
+  EXPECT_EQ(r.rc, 0) << r.err;
+  EXPECT_NE(r.out.find("Completed"), std::string::npos) << r.out;
 
   // A link with HEX output is a link too.
   r = runLinker({"-nologo", "-input=b.o", "-form=hex"}, dir, env);
@@ -128,7 +128,7 @@ TEST(Prelinker, InterfaceFileInTlnkTmpNamedByOneArgument) {
   writeFile(dir + "/lib.lib", "TLIB");
   LinkerRun r = runLinker({"-nologo", "-input=\"my dir/a.o\",b.obj", "-library=lib.lib"}, dir,
                           {"TLNK_TMP=" + tmp});
-  EXPECT_NE(r.err.find("F0563005"), std::string::npos) << r.err;
+  EXPECT_EQ(r.rc, 0) << r.err;
   std::string args = readFile(bin + "/args");
   ASSERT_FALSE(args.empty()) << "prelinker not started: " << r.err;
   // One argument, the interface file in a fresh folder under TLNK_TMP.
@@ -179,5 +179,6 @@ TEST(Prelinker, WithoutTlnkTmpTheFolderIsMadeBesideTheFirstOutput) {
     runLinker({"-nologo", "-input=a.o", c.first}, dir);
     EXPECT_EQ(readFile(bin + "/args").find(c.second), 0u) << readFile(bin + "/args");
   }
-  EXPECT_TRUE(entries(dir + "/out").empty());
+  // Only the output is left there.
+  EXPECT_EQ(entries(dir + "/out"), std::vector<std::string>{"x.abs"});
 }

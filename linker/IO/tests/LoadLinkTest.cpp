@@ -20,7 +20,8 @@ std::string object(const std::vector<ElfBuilder::Symbol> &symbols, uint16_t mach
   b.machine = machine;
   b.flags = flags;
   b.bigEndian = big;
-  b.text();
+  uint32_t text = b.text();
+  b.sym("", 0, 3, static_cast<uint16_t>(text));
   for (const auto &s : symbols)
     b.symbols.push_back(s);
   return b.bytes();
@@ -39,10 +40,13 @@ ElfBuilder::Symbol global(const std::string &name, uint16_t shndx = 1, uint8_t t
 
 std::string withNotes(const std::vector<std::pair<uint32_t, uint32_t>> &notes) {
   ElfBuilder b;
-  b.text();
+  b.sym("", 0, 3, static_cast<uint16_t>(b.text()));
   b.notes(notes);
   return b.bytes();
 }
+
+// Marks a case whose link runs to its end and writes its output.
+const char *const linked = "<linked>";
 
 struct Case {
   const char *title;
@@ -60,11 +64,17 @@ void runCases(const std::vector<Case> &cases) {
     std::vector<std::string> args{"-nologo"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     LinkerRun r = runLinker(args, dir);
-    EXPECT_EQ(r.rc, 1) << c.title; // no output writer yet: every link ends with Abort
+    bool completes = false;
     for (const std::string &m : c.expected)
-      EXPECT_NE(r.err.find(m), std::string::npos) << c.title << ": " << m << "\n" << r.err;
+      if (m == linked)
+        completes = true;
+      else
+        EXPECT_NE(r.err.find(m), std::string::npos) << c.title << ": " << m << "\n" << r.err;
+    EXPECT_EQ(r.rc, completes ? 0 : 1) << c.title << "\n" << r.err;
+    EXPECT_EQ(r.out.find("Completed") != std::string::npos, completes) << c.title;
     for (const std::string &m : c.absent)
-      EXPECT_EQ(r.err.find(m), std::string::npos) << c.title << ": " << m << "\n" << r.err;
+      if (m != linked)
+        EXPECT_EQ(r.err.find(m), std::string::npos) << c.title << ": " << m << "\n" << r.err;
     EXPECT_EQ(r.err.find("C0564000"), std::string::npos) << c.title << "\n" << r.err;
   }
 }
@@ -116,7 +126,7 @@ TEST(LoadLink, InputFileErrors) {
       {"twice",
        {{"a.o", minimalObject()}},
        {"-input=a.o,a.o"},
-       {"W0561010:Duplicate file specified in option \"input\" : \"a.o\"", "F0563005"},
+       {"W0561010:Duplicate file specified in option \"input\" : \"a.o\"", linked},
        {}},
   });
 }
@@ -128,7 +138,7 @@ TEST(LoadLink, SymbolResolution) {
        {{"a.o", refFoo}},
        {"-input=a.o"},
        {"E0562310:Undefined external symbol \"_foo\" referenced in \"a.o\""},
-       {"F0563005"}},
+       {linked}},
       {"undefined, relocate form",
        {{"a.o", refFoo}},
        {"-input=a.o", "-form=relocate"},
@@ -137,23 +147,23 @@ TEST(LoadLink, SymbolResolution) {
       {"defined elsewhere",
        {{"a.o", refFoo}, {"b.o", object({global("_foo")})}},
        {"-input=a.o,b.o"},
-       {"F0563005"},
+       {linked},
        {"E0562310", "E0562300"}},
       {"duplicate strong",
        {{"a.o", object({global("_f")})}, {"b.o", object({global("_f")})}},
        {"-input=a.o,b.o"},
        {"E0562300:Duplicate symbol \"_f\" in \"a.o\"",
         "E0562300:Duplicate symbol \"_f\" in \"b.o\""},
-       {"F0563005"}},
+       {linked}},
       {"weak and global",
        {{"a.o", object({global("_f", 1, 2, 4, 2)})}, {"b.o", object({global("_f")})}},
        {"-input=a.o,b.o"},
-       {"W0561320:Duplicate symbol \"_f\" in \"a.o\"", "F0563005"},
+       {"W0561320:Duplicate symbol \"_f\" in \"a.o\"", linked},
        {"E0562300"}},
       {"commons of two sizes",
        {{"a.o", object({global("c", 0xFFF2, 1, 4)})}, {"b.o", object({global("c", 0xFFF2, 1, 8)})}},
        {"-input=a.o,b.o"},
-       {"W0561324:Symbol size mismatch : \"c\" in \"b.o\"", "F0563005"},
+       {"W0561324:Symbol size mismatch : \"c\" in \"b.o\"", linked},
        {"E0562300"}},
       {"common and function",
        {{"a.o", object({global("c", 0xFFF2, 1, 4)})}, {"b.o", object({global("c")})}},
@@ -167,31 +177,33 @@ TEST(LoadLink, TargetAttributes) {
   ElfBuilder entry;
   entry.text();
   entry.sym("start", 1, 14, 1, 0, 4);
+  entry.addSectionSymbols();
   std::string e = entry.bytes();
   ElfBuilder dyn;
   dyn.text();
   dyn.add(".dyn", 6, 0, std::string(8, '\0'));
+  dyn.addSectionSymbols();
   runCases({
       {"GP modes",
        {{"a.o", minimalObject(36, 0xF0100200)}, {"b.o", minimalObject(36, 0xF0100100)}},
        {"-input=a.o,b.o"},
        {"E0562431:GP register (\"mode = mode=fix\") in \"b.o\" conflicts with that in another "
         "file(\"mode = mode=callee\")"},
-       {"F0563005"}},
+       {linked}},
       {"core generations",
        {{"a.o", minimalObject(36, 0xF0100000)}, {"b.o", minimalObject(36, 0xF0300000)}},
        {"-input=a.o,b.o"},
-       {"F0563005"},
+       {linked},
        {"F0563110", "E0562"}},
       {"note ID 10",
        {{"a.o", withNotes({{10, 4}})}, {"b.o", withNotes({{10, 5}})}},
        {"-input=a.o,b.o"},
        {"E0562439:"},
-       {"F0563005"}},
+       {linked}},
       {"note ID 3 wildcard",
        {{"a.o", withNotes({{3, 3}})}, {"b.o", withNotes({{3, 2}})}},
        {"-input=a.o,b.o"},
-       {"F0563005"},
+       {linked},
        {"E0562437"}},
       {"reserved and bad notes",
        {{"a.o", withNotes({{9, 1}, {12, 1}, {1, 7}})}},
@@ -218,7 +230,7 @@ TEST(LoadLink, TargetAttributes) {
       {"VT versions",
        {{"a.o", minimalObject(173, 16)}, {"b.o", minimalObject(173, 1)}},
        {"-input=a.o,b.o", "-message"},
-       {"M0560300:Mode type \"ISAV2\" in \"b.o\" differ from \"ISAV1\"", "F0563005"},
+       {"M0560300:Mode type \"ISAV2\" in \"b.o\" differ from \"ISAV1\"", linked},
        {}},
       {"entry symbols",
        {{"a.o", e}, {"b.o", e}},
@@ -229,7 +241,7 @@ TEST(LoadLink, TargetAttributes) {
       {"unsupported section",
        {{"a.o", dyn.bytes()}},
        {"-input=a.o"},
-       {"W0561310:\".dyn\" in \"a.o\" is not supported in this tool "},
+       {"W0561310:\".dyn\" in \"a.o\" is not supported in this tool ", linked},
        {}},
   });
 }
@@ -282,7 +294,9 @@ Symbols:
   writeFile(dir + "/b.o", object({global("ext")}));
   r = runLinker({"-nologo", "-input=a.o,b.o"}, dir);
   EXPECT_EQ(r.err.find("E0562"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("F0563005"), std::string::npos) << r.err;
+  // The relocation is solved and the absolute file written.
+  EXPECT_EQ(r.err.find("F056"), std::string::npos) << r.err;
+  EXPECT_EQ(r.rc, 0) << r.err;
 }
 
 TEST(LoadLink, SectionsAndDebugInformation) {
@@ -290,6 +304,7 @@ TEST(LoadLink, SectionsAndDebugInformation) {
     ElfBuilder b;
     b.text();
     b.add(".data", 1, flags, std::string(4, '\0'));
+    b.addSectionSymbols();
     return b.bytes();
   };
   auto withDebug = [](bool abbrev) {
@@ -300,24 +315,25 @@ TEST(LoadLink, SectionsAndDebugInformation) {
     b.add(".debug_info", 1, 0, std::string(11, '\0'), 1);
     b.add(".comment", 1, 0, "x", 1);
     b.add("_GHS_x", 1, 0, "x", 1);
+    b.addSectionSymbols();
     return b.bytes();
   };
   runCases({
       {"attribute mismatch once",
        {{"a.o", withData(3)}, {"b.o", withData(2)}, {"c.o", withData(0x12)}},
        {"-input=a.o,b.o,c.o"},
-       {"W0561323:Section attribute mismatch : \".data\"", "F0563005"},
+       {"W0561323:Section attribute mismatch : \".data\"", linked},
        {}},
       {"debug without abbreviations",
        {{"a.o", withDebug(false)}},
        {"-input=a.o"},
-       {"W0561311:Invalid debug information format in \"a.o\"", "F0563005"},
+       {"W0561311:Invalid debug information format in \"a.o\"", linked},
        {"W0561310"}},
-      {"debug kept", {{"a.o", withDebug(true)}}, {"-input=a.o"}, {"F0563005"}, {"W0561311"}},
+      {"debug kept", {{"a.o", withDebug(true)}}, {"-input=a.o"}, {linked}, {"W0561311"}},
       {"nodebug drops debug sections",
        {{"a.o", withDebug(false)}},
        {"-input=a.o", "-nodebug"},
-       {"F0563005"},
+       {linked},
        {"W0561311"}},
   });
   // Exactly one 1323 for the three pieces.

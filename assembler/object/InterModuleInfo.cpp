@@ -1,0 +1,268 @@
+#include "InterModuleInfo.h"
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+
+#include "AsmContext.h"
+#include "Messages.h"
+#include "OutputTables.h"
+#include "PassControl.h"
+#include "Sections.h"
+
+namespace LibAsm {
+
+namespace {
+
+InterModuleInfo g_info;
+
+void be16(std::vector<uint8_t> &out, uint32_t v) {
+  out.push_back(static_cast<uint8_t>(v >> 8));
+  out.push_back(static_cast<uint8_t>(v));
+}
+void be32(std::vector<uint8_t> &out, uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8)
+    out.push_back(static_cast<uint8_t>(v >> shift));
+}
+void le16(std::vector<uint8_t> &out, uint32_t v) {
+  out.push_back(static_cast<uint8_t>(v));
+  out.push_back(static_cast<uint8_t>(v >> 8));
+}
+void le32(std::vector<uint8_t> &out, uint32_t v) {
+  for (int shift = 0; shift < 32; shift += 8)
+    out.push_back(static_cast<uint8_t>(v >> shift));
+}
+void set_be32(std::vector<uint8_t> &out, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i)
+    out[at + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
+}
+
+// Names that carry no entry: debug, relocation and group sections and the object's own.
+bool is_special_section_name(const std::string &name) {
+  return name.compare(0, 6, ".debug") == 0 || name.compare(0, 5, ".rela") == 0 ||
+         name.compare(0, 6, ".group") == 0 || name.compare(0, 8, ".version") == 0 ||
+         name == "$iop" || name == ".note.corvane";
+}
+
+std::string time_stamp_digits() {
+  AsmContext *context = get_asm_context();
+  std::time_t now = context ? context->timeStamp : std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d%02d", local.tm_year + 1900,
+                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+  return std::string(text, 14);
+}
+
+uint32_t offset_in_shstrtab(ElfFile &elf, const std::string &name, bool &found) {
+  found = false;
+  ElfSection *table = elf_find_section(&elf, ".shstrtab");
+  if (!table || table->blocks.empty())
+    return 0;
+  const ElfData &data = *table->blocks.front();
+  uint32_t at = 1;
+  while (at < data.size) {
+    const char *text = reinterpret_cast<const char *>(data.bytes) + at;
+    size_t length = strnlen(text, data.size - at);
+    if (name == std::string(text, length)) {
+      found = true;
+      return at;
+    }
+    at += static_cast<uint32_t>(length) + 1;
+  }
+  return 0;
+}
+
+} // namespace
+
+InterModuleInfo &inter_module_info() {
+  return g_info;
+}
+
+uint8_t section_class(uint32_t kind) {
+  kind &= 0xFFF;
+  if (kind == 759 || kind == 791)
+    return 128;
+  if ((kind >= 760 && kind <= 765) || (kind >= 792 && kind <= 794))
+    return 64;
+  static const uint32_t kBss[] = {767, 769, 771, 774, 776, 778, 780, 782, 784, 786, 788, 790, 796};
+  for (uint32_t k : kBss)
+    if (kind == k)
+      return 16;
+  if (kind >= 759 && kind <= 796)
+    return 32;
+  put_message_arg(50808, 0, "section class");
+  return 128;
+}
+
+bool based_area(uint32_t kind, uint8_t &group, uint8_t &code) {
+  kind &= 0xFFF;
+  if (kind >= 766 && kind <= 771) {
+    group = 1;
+    code = kind <= 767 ? 254 : kind <= 769 ? 255 : 253;
+    return true;
+  }
+  if ((kind >= 772 && kind <= 784) || kind == 795 || kind == 796) {
+    group = 2;
+    if (kind == 772)
+      code = 1;
+    else if (kind <= 780)
+      code = static_cast<uint8_t>(2 + (kind - 773) / 2);
+    else if (kind <= 782)
+      code = 254;
+    else if (kind <= 784)
+      code = 255;
+    else
+      code = 253;
+    return true;
+  }
+  if (kind >= 791 && kind <= 794) {
+    group = 3;
+    code = kind == 794 ? 254 : kind == 793 ? 255 : 253;
+    return true;
+  }
+  return false;
+}
+
+void InterModuleInfo::reset() {
+  *this = InterModuleInfo();
+}
+
+uint32_t InterModuleInfo::appendString(const std::string &text) {
+  uint32_t offset = static_cast<uint32_t>(pool_.size());
+  pool_.insert(pool_.end(), text.begin(), text.end());
+  pool_.push_back(0);
+  return offset;
+}
+
+void InterModuleInfo::size(const std::vector<std::unique_ptr<OutputSection>> &sections) {
+  std::string stamp = fixedStamp_;
+  *this = InterModuleInfo();
+  fixedStamp_ = stamp;
+  goptimize_ = assembly_settings().goptimize;
+
+  struct Based {
+    std::string name;
+    uint8_t group, code, flag;
+  };
+  std::vector<Based> based;
+  std::vector<std::pair<std::string, uint8_t>> classes;
+  for (const auto &s : sections) {
+    if (!s || !s->source || is_special_section_name(s->name))
+      continue;
+    entries_.push_back({s->name, 0, s->type == 8 ? s->reservedSize : s->data.size()});
+    uint32_t kind = s->source->owner ? s->source->owner->kind() & 0xFFF : 0;
+    uint8_t group, code;
+    if (based_area(kind, group, code))
+      based.push_back({s->name, group, code, 0});
+    if (goptimize_)
+      classes.emplace_back(s->name, section_class(kind));
+  }
+
+  // Key 0: the module record; its names are the pool's first strings.
+  Table module{0, std::vector<uint8_t>(32, 0)};
+  std::string digits = fixedStamp_.empty() ? time_stamp_digits() : fixedStamp_;
+  std::memcpy(module.bytes.data(), digits.data(), 14);
+  module.bytes[14] = goptimize_ ? 0x80 : 0;
+  module.bytes[15] = 0x27;
+  std::string objectName = assembly_settings().objectPath;
+  set_be32(module.bytes, 20, appendString(objectName));
+  set_be32(module.bytes, 28, appendString(get_original_source_name()));
+  tables_.push_back(std::move(module));
+
+  if (goptimize_) {
+    Table support{3, {}};
+    be16(support.bytes, 64);
+    tables_.push_back(std::move(support));
+    if (!classes.empty()) {
+      Table perSection{48, {}};
+      for (const auto &c : classes) {
+        be32(perSection.bytes, appendString(c.first));
+        perSection.bytes.push_back(c.second);
+        perSection.bytes.push_back(0);
+      }
+      tables_.push_back(std::move(perSection));
+    }
+  }
+  if (!based.empty()) {
+    Table areas{54, {}};
+    for (const Based &b : based) {
+      be32(areas.bytes, appendString(b.name));
+      areas.bytes.push_back(b.group);
+      areas.bytes.push_back(b.code);
+      areas.bytes.push_back(b.flag);
+      areas.bytes.resize(areas.bytes.size() + 9, 0);
+    }
+    tables_.push_back(std::move(areas));
+  }
+  tables_.push_back({1, pool_});
+}
+
+void InterModuleInfo::fill(ElfFile &elf, uint32_t objectNameOffset) {
+  objectNameOffset_ = objectNameOffset;
+  for (SectionEntry &e : entries_) {
+    bool found = false;
+    e.nameOffset = offset_in_shstrtab(elf, e.name, found);
+    if (!found)
+      put_message_arg(50808, 0, "$iop section name");
+  }
+}
+
+std::vector<uint8_t> InterModuleInfo::bytes() const {
+  std::vector<uint8_t> out;
+  le32(out, totalSize());
+  le32(out, objectNameOffset_);
+  le16(out, goptimize_ ? 1 : 0);
+  le16(out, static_cast<uint32_t>(entries_.size()));
+  for (const SectionEntry &e : entries_) {
+    le32(out, e.nameOffset);
+    le32(out, 0);
+    le32(out, e.size);
+  }
+  size_t block = out.size();
+  uint32_t tableBytes = 0;
+  for (const Table &t : tables_)
+    tableBytes += static_cast<uint32_t>(t.bytes.size());
+  out.insert(out.end(), {0x7F, 'O', 'P', 'T', 5, 3});
+  be16(out, 10);
+  be32(out, 16 + tableBytes);
+  be32(out, static_cast<uint32_t>(tables_.size()));
+  std::vector<uint32_t> offsets(tables_.size());
+  for (int pass = 0; pass < 2; ++pass)
+    for (size_t i = 0; i < tables_.size(); ++i) {
+      if ((tables_[i].key == 1) != (pass == 1))
+        continue;
+      offsets[i] = static_cast<uint32_t>(out.size() - block);
+      out.insert(out.end(), tables_[i].bytes.begin(), tables_[i].bytes.end());
+    }
+  // Directory in key order.
+  std::vector<size_t> order(tables_.size());
+  for (size_t i = 0; i < order.size(); ++i)
+    order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return tables_[a].key < tables_[b].key; });
+  for (size_t i : order) {
+    out.push_back(0xFF);
+    out.push_back(tables_[i].key);
+    be32(out, offsets[i]);
+    be32(out, static_cast<uint32_t>(tables_[i].bytes.size()));
+  }
+  return out;
+}
+
+uint32_t InterModuleInfo::totalSize() const {
+  uint32_t size = 12 + 12 * static_cast<uint32_t>(entries_.size()) + 16;
+  for (const Table &t : tables_)
+    size += static_cast<uint32_t>(t.bytes.size()) + 10;
+  return size;
+}
+
+bool InterModuleInfo::writeBlock(std::FILE *stream, const ElfImage &) {
+  std::vector<uint8_t> out = bytes();
+  if (out.size() != totalSize())
+    return false;
+  return std::fwrite(out.data(), 1, out.size(), stream) == out.size();
+}
+
+} // namespace LibAsm

@@ -1,0 +1,51 @@
+// The assemble listing written by build/bin/qkasm, compared with a golden file: columns,
+// fill lines of reserving statements, included lines, placed sections, the section list and
+// the command line.
+#include <gtest/gtest.h>
+
+#include "../../tests/RunQkasm.h"
+
+using namespace qkasm_test;
+
+namespace {
+
+const std::string kGolden = std::string(QK_SOURCE_DIR) + "/assembler/object/tests/golden/";
+
+TEST(Listing, MatchesTheGoldenFile) {
+  ScratchFolder dir;
+  write_file(dir / "listing.s", read_file(kGolden + "listing.s"));
+  write_file(dir / "listing-inc.s", read_file(kGolden + "listing-inc.s"));
+  RunResult r = run_qkasm({"-Xprn_path=.", "listing.s"}, dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string expected = read_file(kGolden + "listing.prn");
+  // The golden file was made with "-Xprn_path=lst".
+  size_t at = expected.find("-Xprn_path=lst");
+  ASSERT_NE(at, std::string::npos);
+  expected.replace(at, 14, "-Xprn_path=.");
+  EXPECT_EQ(read_file(dir / "listing.prn"), expected);
+}
+
+TEST(Listing, CommandTextsOfTheTrailer) {
+  ScratchFolder dir;
+  write_file(dir / "t.s", "\t.ds 1\n");
+  write_file(dir / "opts.cmd", "-Xprn_path=.\r\n");
+  RunResult r = run_qkasm({"@opts.cmd", "t.s"}, dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string listing = read_file(dir / "t.prn");
+  size_t at = listing.find("\nCommand Line Parameter\n");
+  ASSERT_NE(at, std::string::npos) << listing;
+  EXPECT_EQ(listing.substr(at), "\nCommand Line Parameter\n@opts.cmd t.s \n"
+                                "\nCommand File Parameter\n-Xprn_path=.\n \n\n");
+  EXPECT_NE(listing.find("TEXT            1 (00000001) .text\n"), std::string::npos) << listing;
+}
+
+TEST(Listing, FailedAssemblyLeavesNoListing) {
+  ScratchFolder dir;
+  write_file(dir / "t.s", "\t.ds 4\n\tbz9 3\n");
+  RunResult r = run_qkasm({"-Xprn_path=.", "t.s"}, dir.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_FALSE(exists(dir / "t.prn"));
+  EXPECT_FALSE(exists(dir / "t.obj"));
+}
+
+} // namespace

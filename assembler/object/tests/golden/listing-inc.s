@@ -1,0 +1,1 @@
+	.ds 2 ; included

@@ -1,0 +1,427 @@
+// Routine, variable and typedef declarations of one declarator: storage-class rules,
+// earlier declarations of the name, the IL entries, initializers and function
+// definitions.
+#include "decl_entities.h"
+
+#include <cstring>
+
+#include "constants.h"
+#include "decl_spec.h"
+#include "decls.h"
+#include "error.h"
+#include "expr_parse.h"
+#include "fe_options.h"
+#include "il_alloc.h"
+#include "il_scopes.h"
+#include "initializers.h"
+#include "lookup.h"
+#include "scope_stk.h"
+#include "stmt_parser_standin.h"
+#include "target.h"
+#include "token_cache.h"
+#include "types.h"
+
+namespace {
+
+a_boolean name_is_main(const a_locator *name) {
+  return name->header != nullptr && std::strcmp(name->header->name, "main") == 0;
+}
+
+a_boolean at_file_scope() {
+  return decl_scope_index <= 0;
+}
+
+// The missing-type-specifier diagnostics of one declarator.
+void check_type_specifier(a_decl_parse_state *state, a_locator *name, a_boolean function) {
+  if (!(state->specifier_flags & dsf_no_type_specifier) || (state->specifier_flags & dsf_error))
+    return;
+  report_missing_type_specifier(&name->position, state->specifier_type, true, false,
+                                function && name_is_main(name), !function);
+}
+
+// The earlier ordinary declaration of the name in the declaring scope.
+a_symbol *earlier_in_scope(a_locator *name, int depth) {
+  if (is_error_locator(name) || name->header == nullptr || depth < 0)
+    return nullptr;
+  long number = scope_entry(depth)->number;
+  for (a_symbol *s = name->header->symbols; s != nullptr; s = s->next)
+    if (s->scope_number == number && name_space_class_of(s) == nsc_ordinary)
+      return s;
+  return nullptr;
+}
+
+// K&R definitions: the declarations between the identifier list and the body, then the
+// parameters' types.
+void scan_old_style_parameter_declarations(a_decl_parse_record *info, a_type_ptr routine) {
+  push_scope(ssk_function_prototype, new_scope_number(), routine, nullptr);
+  a_param_entry *saved = info->param_symbols;
+  old_style_parameters = saved;
+  while (curr_token != tok_lbrace && curr_token != tok_end_of_source &&
+         token_can_start_declaration(dsh_named_declarators))
+    parse_declaration(false, true, false, nullptr, nullptr);
+  old_style_parameters = nullptr;
+  pop_scope();
+  a_routine_type_supplement_ptr extra = routine->variant.routine.extra_info;
+  extra->old_style_definition = 1;
+  for (a_param_entry *e = info->param_symbols; e != nullptr; e = e->next) {
+    if (e->type == nullptr) {
+      if (c99 && e->symbol != nullptr)
+        diag_at_pos_with_sym(es_warning, 1051, &e->symbol->decl_position, e->symbol);
+      e->type = integer_type(ik_int);
+    }
+    a_param_type_ptr param = make_param_type_at(e->type, &e->position);
+    param->declared_type = e->type;
+    param->name = e->symbol != nullptr ? e->symbol->header->name : nullptr;
+    append_param_type(routine, param);
+  }
+}
+
+void function_definition(a_decl_parse_state *state, a_decl_parse_record *info) {
+  a_symbol *symbol = state->symbol;
+  a_routine_ptr routine = symbol != nullptr && symbol->kind == sk_routine
+                              ? symbol->kind_data.routine
+                              : nullptr;
+  if (routine != nullptr) {
+    check_function_return_type(routine->type, &state->declarator_start, true, false, symbol);
+    routine->has_definition = 1;
+    if (symbol != nullptr)
+      symbol->flags1 |= SF1_DEFINED;
+  }
+  (void)info;
+  function_body_standin(routine);
+}
+
+a_boolean has_const_member(a_type_ptr type) {
+  a_type_ptr plain = skip_typedefs(type);
+  while (plain->kind == tk_array)
+    plain = skip_typedefs(plain->variant.array.element_type);
+  if (plain->kind != tk_struct)
+    return false;
+  for (a_field_ptr f = plain->variant.class_struct_union.field_list; f != nullptr; f = f->next) {
+    if (is_error_type(f->type))
+      continue;
+    if ((get_type_qualifiers(f->type, false) & TQ_CONST) || has_const_member(f->type))
+      return true;
+  }
+  return false;
+}
+
+// A declaration without initializer of an object that needs one (C rules).
+void check_uninitialized_object(a_symbol *symbol, a_type_ptr type, a_boolean has_linkage,
+                                a_storage_class storage_class) {
+  if (is_error_type(type))
+    return;
+  if (!has_linkage && (get_type_qualifiers(type, false) & TQ_CONST))
+    warning_at_pos_with_sym(257, &symbol->decl_position, symbol);
+  else if (storage_class != sc_extern && has_const_member(type))
+    warning_at_pos_with_sym(370, &symbol->decl_position, symbol);
+}
+
+} // namespace
+
+a_param_entry *old_style_parameters;
+
+int routine_declaration_step(a_decl_parse_state *state, a_locator *name,
+                             a_decl_parse_record *info, a_boolean at_file_level) {
+  check_type_specifier(state, name, true);
+  a_type_ptr routine_type = skip_typedefs(state->declared_type);
+  // Any token but "=", ",", ";" and the end of the source begins a body.
+  a_boolean body_follows = at_file_level && curr_token != tok_assign && curr_token != tok_comma &&
+                           curr_token != tok_semicolon && curr_token != tok_end_of_source;
+  a_storage_class storage_class = state->storage_class;
+  if (storage_class == sc_auto || storage_class == sc_register) {
+    error_at_pos(86, &state->storage_class_position);
+    storage_class = sc_unspecified;
+  }
+  if (!at_file_scope() && storage_class == sc_static) {
+    // A block-scope function is extern; C reports static only in strict mode.
+    if (strict)
+      diag_at_pos(strict_severity, 129, &state->storage_class_position);
+    storage_class = sc_extern;
+  }
+  a_type_ptr declared = state->declared_type;
+  if (body_follows) {
+    info->flags |= DPR_DEFINITION;
+    if (state->declared_type->kind == tk_typeref) {
+      error_at_pos(93, &name->position);
+      declared = routine_type;
+    }
+    if (routine_type->variant.routine.extra_info->prototyped && (info->flags & DPR_UNNAMED_PARAM))
+      error_at_pos(141, &name->position);
+    if (info->param_symbols != nullptr && !routine_type->variant.routine.extra_info->prototyped)
+      scan_old_style_parameter_declarations(info, routine_type);
+  } else if (info->param_symbols != nullptr &&
+             !routine_type->variant.routine.extra_info->prototyped &&
+             !(microsoft && language_mode != lm_cplusplus)) {
+    error_at_pos(92, &name->position);
+  }
+  if (name_is_main(name) && at_file_scope() &&
+      (storage_class == sc_unspecified || storage_class == sc_extern))
+    info->flags |= DPR_MAIN;
+  if (state->specifier_flags & dsf_inline)
+    info->flags |= DPR_INLINE;
+  if (!is_error_locator(name) && name->header != nullptr) {
+    a_byte linkage = 0;
+    a_type_ptr prior = nullptr;
+    a_symbol *enclosing = nullptr;
+    unsigned long kind = SRK_DECLARATION | (body_follows ? SRK_DEFINITION : 0);
+    decl_routine(name, storage_class, declared, info, state->bookkeeping[2], kind,
+                 state->modifiers, state->attributes, state, &linkage, &prior, &enclosing);
+  }
+  if (!body_follows) {
+    if (curr_token == tok_assign) {
+      if (state->symbol != nullptr)
+        error_at_pos_with_sym(145, &name->position, state->symbol);
+      else
+        error_at_curr_pos(145);
+      get_token();
+      skip_to_curr_stop_token();
+    }
+    return 0;
+  }
+  if (curr_token != tok_lbrace) {
+    error_at_curr_pos(130);
+    skip_to_curr_stop_token();
+    return 0;
+  }
+  function_definition(state, info);
+  return 3;
+}
+
+void typedef_declaration_step(a_decl_parse_state *state, a_locator *name) {
+  if (state->specifier_flags & dsf_inline)
+    error_at_pos(325, &state->inline_position);
+  if (!(state->declarator_flags & drf_name) || is_error_locator(name) || name->header == nullptr)
+    return;
+  decl_typedef(name, state, nullptr);
+  if (curr_token == tok_assign) {
+    if (state->symbol != nullptr)
+      error_at_pos_with_sym(145, &name->position, state->symbol);
+    get_token();
+    skip_to_curr_stop_token();
+  }
+}
+
+void declare_old_style_parameter(a_decl_parse_state *state, a_locator *name) {
+  if (state->storage_class == sc_typedef) {
+    diag_at_pos(strict ? strict_severity : es_warning, 99, &name->position);
+    return;
+  }
+  if (is_error_locator(name) || name->header == nullptr)
+    return;
+  a_param_entry *entry = nullptr;
+  for (a_param_entry *e = old_style_parameters; e != nullptr; e = e->next)
+    if (e->symbol != nullptr && e->symbol->header == name->header) {
+      entry = e;
+      break;
+    }
+  if (entry == nullptr) {
+    error_at_pos(99, &name->position);
+    return;
+  }
+  if (entry->type != nullptr) {
+    error_at_pos_with_str(101, &name->position, name->header->name);
+    return;
+  }
+  a_type_ptr type = state->declared_type;
+  check_parameter_type(&type, &name->position);
+  if (language_mode == lm_kr_c && is_float_type(type))
+    type = float_type(fk_double);
+  entry->type = type;
+  entry->position = name->position;
+}
+
+void variable_declaration_step(a_decl_parse_state *state, a_locator *name,
+                               a_boolean at_file_level) {
+  (void)at_file_level;
+  check_type_specifier(state, name, false);
+  if (state->specifier_flags & dsf_inline)
+    error_at_pos(325, &state->inline_position);
+  if (!(state->declarator_flags & drf_name) || is_error_locator(name) ||
+      name->header == nullptr) {
+    if (curr_token == tok_assign) {
+      get_token();
+      skip_to_curr_stop_token();
+    }
+    return;
+  }
+  decl_variable(state, name);
+}
+
+void decl_variable(a_decl_parse_state *state, a_locator *name) {
+  a_type_ptr type = state->declared_type != nullptr ? state->declared_type : error_type();
+  a_storage_class storage_class = state->storage_class;
+  a_boolean file_scope = at_file_scope();
+  int depth = decl_scope_index >= 0 ? decl_scope_index : 0;
+  a_boolean has_initializer = curr_token == tok_assign;
+  if (file_scope && (storage_class == sc_auto || storage_class == sc_register))
+    storage_class = sc_unspecified;
+  // A block-scope variable without storage class is automatic.
+  if (!file_scope && storage_class == sc_unspecified)
+    storage_class = sc_auto;
+  if (storage_class == sc_asm) {
+    error_at_pos(666, &name->position);
+    storage_class = sc_unspecified;
+  }
+  a_symbol *earlier = earlier_in_scope(name, depth);
+  a_variable_ptr variable = nullptr;
+  a_symbol *symbol = nullptr;
+  if (earlier != nullptr) {
+    a_boolean both_linkage = file_scope || (storage_class == sc_extern &&
+                                            earlier->kind == sk_variable &&
+                                            earlier->kind_data.variable != nullptr &&
+                                            earlier->kind_data.variable->storage_class == sc_extern);
+    if (earlier->kind != sk_variable || !both_linkage) {
+      if (!file_scope || earlier->kind == sk_type || earlier->kind == sk_constant)
+        error_at_pos_with_str(101, &name->position, name->header->name);
+      else
+        error_at_pos_with_sym(147, &name->position, earlier);
+    } else {
+      variable = earlier->kind_data.variable;
+      a_type_ptr old_type = variable->type;
+      if (!f_types_are_compatible(old_type, type, TC_UNKNOWN_BOUND_OK)) {
+        error_at_pos_with_sym(147, &name->position, earlier);
+        variable = nullptr;
+      } else {
+        state->prior_type = old_type;
+        if (is_array_of_unknown_bound(old_type) && !is_array_of_unknown_bound(type))
+          variable->type = type;
+        if (storage_class == sc_static && variable->storage_class != sc_static)
+          error_at_pos(172, &name->position);
+        symbol = earlier;
+        state->symbol = symbol;
+      }
+    }
+  }
+  if (variable == nullptr) {
+    a_boolean quiet = earlier != nullptr;
+    a_locator entered = *name;
+    entered.symbol = nullptr;
+    symbol = enter_symbol_for_locator(sk_variable, &entered, depth, &quiet);
+    a_region_number saved = 0;
+    a_boolean static_storage =
+        file_scope || storage_class == sc_extern || storage_class == sc_static;
+    if (static_storage)
+      switch_to_file_scope_region(&saved);
+    variable = alloc_variable(storage_class);
+    if (static_storage)
+      restore_region(saved);
+    variable->type = type;
+    variable->position = name->position;
+    variable->block_local = !file_scope && storage_class != sc_extern;
+    link_symbol_and_il_entry(symbol, variable);
+    note_declaration_reference(symbol);
+    add_to_variables_list(variable, depth);
+    state->symbol = symbol;
+  }
+  if (symbol != nullptr && earlier == nullptr) {
+    const char *text = name->header->name;
+    if (std::strcmp(text, "__control_flow_integrity") == 0)
+      error_at_pos_with_str(3087, &name->position, text);
+    else if (target_family == tf_qk500 && fp16 &&
+             (storage_class == sc_extern || storage_class == sc_unspecified) &&
+             (std::strcmp(text, "__builtin_half2float") == 0 ||
+              std::strcmp(text, "__builtin_float2half") == 0))
+      error_at_pos_with_str(3073, &name->position, "CC-QK");
+  }
+  if (has_initializer && variable->definition_flags == 3 && symbol == earlier) {
+    // A second initializer of the same variable.
+    error_at_pos_with_sym(148, &name->position, symbol);
+    get_token();
+    skip_to_curr_stop_token();
+    return;
+  }
+  if (has_initializer) {
+    a_source_position position = curr_token_pos;
+    get_token();
+    if (storage_class == sc_extern && !file_scope) {
+      error_at_pos_with_sym(145, &name->position, symbol);
+      skip_to_curr_stop_token();
+      return;
+    }
+    if (storage_class == sc_extern && file_scope)
+      variable->storage_class = sc_unspecified;
+    a_type_ptr initialized = variable->type;
+    decl_initializer(&initialized, variable, &position,
+                     file_scope || storage_class == sc_static);
+    if (initialized != variable->type)
+      variable->type = initialized;
+    variable->definition_flags = 3;
+    symbol->flags1 |= SF1_DEFINED;
+  }
+  a_type_ptr plain = skip_typedefs(variable->type);
+  if (!has_initializer && earlier == nullptr)
+    check_uninitialized_object(symbol, variable->type,
+                               file_scope || storage_class == sc_extern, storage_class);
+  if (!has_initializer && !is_error_type(plain) && storage_class != sc_extern) {
+    a_boolean incomplete = is_incomplete_type(plain) && !is_array_of_unknown_bound(plain);
+    if (plain->kind == tk_void) {
+      error_at_pos(70, &name->position);
+      variable->type = error_type();
+    } else if (incomplete && !file_scope) {
+      error_at_pos(70, &name->position);
+      variable->type = error_type();
+    } else if (!file_scope && is_array_of_unknown_bound(plain)) {
+      error_at_pos(70, &name->position);
+      variable->type = error_type();
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Services of the expression and statement parsers.
+
+void declare_implicit_function(a_symbol *symbol) {
+  a_type_ptr routine_type = alloc_type(tk_routine);
+  routine_type->variant.routine.return_type =
+      language_mode == lm_cplusplus ? error_type() : integer_type(ik_int);
+  a_locator locator = empty_locator;
+  make_locator_for_symbol(symbol, &locator);
+  a_decl_parse_state state = decl_parse_state_template;
+  state.symbol = symbol;
+  a_decl_parse_record info;
+  init_decl_parse_record(&info);
+  info.flags |= DPR_IMPLICIT;
+  a_byte linkage = 0;
+  a_type_ptr prior = nullptr;
+  a_symbol *enclosing = nullptr;
+  decl_routine(&locator, sc_unspecified, routine_type, &info, 0, SRK_DECLARATION | SRK_IMPLICIT,
+               nullptr, nullptr, &state, &linkage, &prior, &enclosing);
+  free_symbol_list(info.param_symbols);
+}
+
+a_boolean check_function_return_type(a_type_ptr routine_type, const a_source_position *position,
+                                     a_boolean for_definition, a_boolean implicit_definition,
+                                     a_symbol *symbol) {
+  a_type_ptr routine = skip_typedefs(routine_type);
+  if (routine->kind != tk_routine)
+    return true;
+  a_type_ptr result = routine->variant.routine.return_type;
+  if (result == nullptr || is_error_type(result))
+    return true;
+  a_type_ptr plain = skip_typedefs(result);
+  if (plain->kind == tk_void) {
+    if (language_mode != lm_cplusplus && strict && !implicit_definition &&
+        result->kind == tk_typeref && get_type_qualifiers(result, true) != 0) {
+      diag_at_pos(strict_severity, 816, position);
+      return strict_severity < es_discretionary_error;
+    }
+    return true;
+  }
+  if (for_definition) {
+    if (plain->incomplete) {
+      if (symbol != nullptr)
+        error_at_pos_with_sym_and_type(409, position, symbol, result);
+      else
+        error_at_pos_with_type(862, position, result);
+      return false;
+    }
+    return true;
+  }
+  if (plain->kind == tk_array || plain->kind == tk_routine) {
+    error_at_pos(97, position);
+    routine->variant.routine.return_type = error_type();
+    return false;
+  }
+  return true;
+}

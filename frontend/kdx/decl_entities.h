@@ -1,0 +1,24 @@
+// The steps that turn one declarator into an entity: routines with their definitions,
+// variables with their initializers, typedefs and old-style parameter declarations.
+#ifndef KDX_DECL_ENTITIES_H
+#define KDX_DECL_ENTITIES_H
+
+#include "decl_parse.h"
+
+// Result 3 when the declaration ended with a function body, else 0.
+int routine_declaration_step(a_decl_parse_state *state, a_locator *name,
+                             a_decl_parse_record *info, a_boolean at_file_level);
+void variable_declaration_step(a_decl_parse_state *state, a_locator *name,
+                               a_boolean at_file_level);
+void typedef_declaration_step(a_decl_parse_state *state, a_locator *name);
+// A declaration between a function's identifier list and its body.
+void declare_old_style_parameter(a_decl_parse_state *state, a_locator *name);
+
+// Declares a variable for the declarator (the record's symbol receives it) and scans its
+// initializer.
+void decl_variable(a_decl_parse_state *state, a_locator *name);
+// The identifier list of the function definition whose old-style parameter declarations
+// are being parsed.
+extern a_param_entry *old_style_parameters;
+
+#endif

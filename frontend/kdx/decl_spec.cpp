@@ -1,0 +1,944 @@
+// Declaration specifiers: storage classes, type keywords, qualifiers, typedef names and
+// the struct, union and enum specifiers, and the forming of the specified type from them.
+#include <cstring>
+
+#include "decl_parse.h"
+#include "decl_spec.h"
+#include "decls.h"
+#include "error.h"
+#include "fe_options.h"
+#include "keyword_tokens.h"
+#include "lookup.h"
+#include "target.h"
+#include "token_cache.h"
+#include "types.h"
+
+#define DECL_SPEC_ASSERT(cond, function, text)                                                    \
+  ((cond) ? (void)0 : assertion_failed("decl_spec", __LINE__, (function), (text)))
+
+a_boolean (*target_specifier_hook)(a_decl_spec_options options, a_decl_parse_state *state,
+                                   a_type_ptr *type_slot) = nullptr;
+
+namespace {
+
+// Kinds of specifiers seen in one scan.
+enum {
+  kind_storage_class = 0x1,
+  kind_qualifier = 0x2,
+  kind_type = 0x4,
+  kind_friend = 0x8,
+  kind_virtual = 0x10,
+  kind_inline = 0x40,
+  kind_void_first = 0x2000
+};
+
+struct a_spec_scan {
+  a_basic_type basic = bt_none;
+  a_type_sign sign = ts_none;
+  a_type_size size = tsz_none;
+  int complex_part = 0; // 1 _Complex, 2 _Imaginary
+  a_boolean sat = false, circ = false;
+  unsigned long seen = 0;
+  a_boolean first_token = true;
+  a_boolean error = false;
+  a_boolean invalid_combination = false;
+  a_boolean tag_used = false;
+  a_boolean definition = false;
+  a_boolean storage_first_possible = true;
+  a_type_ptr *slot = nullptr;
+};
+
+a_boolean in_file_scope() {
+  return decl_scope_index <= 0 || scope_entry(decl_scope_index)->kind == ssk_file;
+}
+
+void invalid_combination(a_spec_scan *scan) {
+  if (!scan->invalid_combination)
+    error_at_curr_pos(84);
+  scan->invalid_combination = true;
+  scan->error = true;
+}
+
+a_boolean type_allowed(a_decl_spec_options options, a_spec_scan *scan) {
+  if (options & dso_type_allowed)
+    return true;
+  error_at_curr_pos(87);
+  scan->error = true;
+  return false;
+}
+
+// Whether a token begins a type (the tokens that end the specifiers after a definition
+// that lacks its ";").
+a_boolean token_begins_type(a_token_kind token) {
+  switch (token) {
+  case kw_void: case kw_char: case kw_short: case kw_int: case kw_long: case kw_float:
+  case kw_double: case kw_signed: case kw_unsigned: case kw_wchar_t: case kw_bool:
+  case kw_bool_c99: case kw_complex: case kw_imaginary: case kw_fp16: case kw_accum:
+  case kw_fixed: case kw_sat: case kw_circ: case kw_struct: case kw_union: case kw_class:
+  case kw_interface: case kw_enum: case kw_typename: case kw_decltype: case kw_typeof:
+    return true;
+  case kw_int8: case kw_int16: case kw_int32: case kw_int64:
+    return microsoft;
+  default:
+    return target_family == tf_gkp && token >= kw_first_vector && token <= kw_last_vector;
+  }
+}
+
+// One storage-class keyword (the deferred auto has its position in auto_position).
+void scan_storage_class(a_token_kind token, a_decl_spec_options options, a_decl_parse_state *state,
+                        a_source_position_block *block, a_spec_scan *scan) {
+  a_source_position pos = token == kw_auto ? state->auto_position : curr_token_pos;
+  if (token != kw_auto)
+    get_token();
+  if (options & dso_after_comma) {
+    warning_at_pos(1570, &pos);
+    return;
+  }
+  a_boolean cpp = language_mode == lm_cplusplus;
+  a_boolean reported = false;
+  auto refuse = [&](an_error_code number) {
+    error_at_pos(number, &pos);
+    scan->error = true;
+    reported = true;
+  };
+  if (!(options & dso_storage_class_allowed)) {
+    refuse(token == kw_typedef && cpp ? 935 : 80);
+    return;
+  }
+  if (state->storage_class == sc_asm) {
+    refuse(80);
+    return;
+  }
+  if (scan->seen & kind_storage_class) {
+    // Reported at the later of the two keywords.
+    refuse(81);
+    return;
+  }
+  if ((options & dso_parameter) && token != kw_register && !(cpp && token == kw_auto)) {
+    if (token == kw_typedef && (options & dso_typedef_parameter)) {
+      // accepted
+    } else if (token == kw_typedef) {
+      refuse(935);
+      return;
+    } else if (microsoft) {
+      warning_at_pos(85, &pos);
+      return;
+    } else {
+      refuse(85);
+      return;
+    }
+  }
+  if (token == kw_mutable) {
+    refuse(719);
+    return;
+  }
+  if ((options & dso_modifiers_allowed_2) && token != kw_static && token != kw_extern) {
+    refuse(token == kw_typedef ? 935 : 80);
+    return;
+  }
+  if ((options & dso_block_scope) && !microsoft && token != kw_typedef) {
+    refuse(80);
+    return;
+  }
+  if (!cpp && !(options & dso_parameter) && (token == kw_auto || token == kw_register) &&
+      in_file_scope()) {
+    refuse(149);
+    return;
+  }
+  if (options & dso_storage_class_downgraded) {
+    if (token == kw_auto || token == kw_register) {
+      if (strict)
+        diag_at_pos(strict_severity, 80, &pos);
+    } else {
+      error_at_pos(token == kw_typedef ? 935 : 80, &pos);
+      scan->error = true;
+      return;
+    }
+  }
+  a_boolean first = token == kw_auto
+                        ? scan->storage_first_possible
+                        : (scan->seen & ~static_cast<unsigned long>(kind_friend | kind_inline)) == 0;
+  if (language_mode != lm_kr_c && !reported && !first)
+    diag_at_pos(strict ? es_warning : es_remark, 82, &pos);
+  scan->seen |= kind_storage_class;
+  state->storage_class_position = pos;
+  if (block != nullptr)
+    block->end = pos;
+  switch (token) {
+  case kw_extern: state->storage_class = sc_extern; break;
+  case kw_static: state->storage_class = sc_static; break;
+  case kw_auto: state->storage_class = sc_auto; break;
+  case kw_typedef: state->storage_class = sc_typedef; break;
+  case kw_register: state->storage_class = sc_register; break;
+  default: internal_error("decl_specifiers: bad storage class");
+  }
+}
+
+void scan_qualifier(a_token_kind token, a_decl_spec_options options, a_decl_parse_state *state,
+                    a_spec_scan *scan) {
+  if (options & dso_after_comma) {
+    warning_at_curr_pos(902);
+    get_token();
+    return;
+  }
+  unsigned long bit = 0;
+  switch (token) {
+  case kw_const: bit = TQ_CONST; break;
+  case kw_volatile: bit = TQ_VOLATILE; break;
+  case kw_restrict: case kw_restrict2: bit = TQ_RESTRICT; break;
+  case kw_unaligned: bit = TQ_UNALIGNED; break;
+  case kw_evenaccess: bit = TQ_EVENACCESS; break;
+  default: internal_error("decl_specifiers: bad qualifier");
+  }
+  a_boolean cpp = language_mode == lm_cplusplus;
+  if (state->qualifiers & bit) {
+    a_diag_severity severity;
+    if (bit == TQ_UNALIGNED || bit == TQ_EVENACCESS)
+      severity = es_warning;
+    else if (bit == TQ_RESTRICT && cpp)
+      severity = es_warning;
+    else if (c99 || microsoft || cpp)
+      severity = cpp && strict ? strict_severity : es_warning;
+    else
+      severity = es_error;
+    diag_at_curr_pos(severity, 83);
+    if (severity >= es_discretionary_error)
+      scan->error = true;
+  } else {
+    state->qualifiers |= bit;
+    scan->seen |= kind_qualifier;
+    if (bit == TQ_RESTRICT)
+      state->restrict_position = curr_token_pos;
+    else if (state->qualifier_position.seq == 0)
+      state->qualifier_position = curr_token_pos;
+    if (bit == TQ_EVENACCESS)
+      state->qualifier_position = curr_token_pos;
+  }
+  get_token();
+}
+
+void scan_sign(a_token_kind token, a_spec_scan *scan) {
+  a_type_sign wanted = token == kw_signed ? ts_signed : ts_unsigned;
+  if (scan->sign == ts_none)
+    scan->sign = wanted;
+  else if (scan->sign != wanted)
+    invalid_combination(scan);
+  else {
+    a_diag_severity severity =
+        (cfront_2_1 || cfront_3_0 || microsoft) ? es_warning : es_error;
+    diag_at_curr_pos(severity, 240);
+    if (severity >= es_discretionary_error)
+      scan->error = true;
+  }
+  scan->seen |= kind_type;
+  get_token();
+}
+
+void scan_size(a_token_kind token, a_spec_scan *scan) {
+  if (token == kw_short) {
+    if (scan->size == tsz_none)
+      scan->size = tsz_short;
+    else if (scan->size == tsz_short) {
+      a_diag_severity severity = (cfront_2_1 || cfront_3_0) ? es_warning : es_error;
+      diag_at_curr_pos(severity, 240);
+      if (severity >= es_discretionary_error)
+        scan->error = true;
+    } else
+      invalid_combination(scan);
+  } else if (token == kw_long) {
+    if (scan->size == tsz_none)
+      scan->size = tsz_long;
+    else if (scan->size == tsz_long) {
+      scan->size = tsz_long_long;
+      if (strict && !long_long)
+        diag_at_curr_pos(strict_severity, 450);
+    } else
+      invalid_combination(scan);
+  } else {
+    if (scan->basic != bt_none || scan->size != tsz_none) {
+      invalid_combination(scan);
+    } else if (token == kw_int8) {
+      scan->basic = bt_char;
+      scan->size = tsz_int8;
+    } else {
+      scan->basic = bt_int;
+      scan->size = token == kw_int16 ? tsz_int16 : token == kw_int32 ? tsz_int32 : tsz_int64;
+    }
+  }
+  scan->seen |= kind_type;
+  get_token();
+}
+
+a_basic_type basic_type_of_keyword(a_token_kind token) {
+  switch (token) {
+  case kw_char: return bt_char;
+  case kw_double: return bt_double;
+  case kw_float: return bt_float;
+  case kw_int: return bt_int;
+  case kw_bool_c99: case kw_bool: return bt_bool;
+  case kw_wchar_t: return bt_wchar_t;
+  case kw_void: return bt_void;
+  case kw_fixed: return bt_fixed;
+  case kw_accum: return bt_accum;
+  case kw_fp16: return bt_fp16;
+  default: internal_error("decl_specifiers: bad type specifier");
+  }
+}
+
+void report_not_a_type_name(a_locator *locator) {
+  a_symbol *symbol = id_lookup(locator, 0);
+  if (symbol != nullptr)
+    error_at_pos_with_sym(757, &locator->position, symbol);
+  else
+    error_at_pos_with_str(20, &locator->position, locator->header->name);
+}
+
+// The identifier cases; true when the identifier was consumed as a specifier.
+a_boolean scan_specifier_identifier(a_decl_spec_options options, a_decl_parse_state *state,
+                                    a_spec_scan *scan) {
+  a_locator locator = curr_token_locator;
+  locator.symbol = nullptr;
+  locator.flags = 0;
+  locator.qual_flags = 0;
+  if (named_address_spaces && locator.header != nullptr) {
+    a_symbol *space = id_lookup(&locator, 0);
+    if (space != nullptr && space->kind == sk_named_address_space) {
+      if (state->qualifiers & TQ_ADDRESS_SPACE) {
+        error_at_curr_pos(1320);
+        scan->error = true;
+      } else {
+        if (state->qualifier_position.seq == 0)
+          state->qualifier_position = curr_token_pos;
+        state->qualifiers |= (space->kind_data.address_space << TQ_ADDRESS_SPACE_SHIFT) &
+                             TQ_ADDRESS_SPACE;
+        scan->seen |= kind_qualifier;
+      }
+      get_token();
+      return true;
+    }
+    locator.symbol = nullptr;
+  }
+  if (scan->basic != bt_none)
+    return false;
+  if ((scan->sign != ts_none || scan->size != tsz_none) && language_mode != lm_kr_c)
+    return false;
+  a_symbol *symbol = locator.header != nullptr ? id_lookup(&locator, 0) : nullptr;
+  if (symbol != nullptr && symbol->kind == sk_type) {
+    if (scan->sign != ts_none || scan->size != tsz_none) {
+      // K&R: a typedef of an integer type (or long with a double) may take a sign or size.
+      a_type_ptr named = skip_typedefs(symbol->kind_data.type);
+      a_boolean fits = named->kind == tk_integer && !named->variant.integer.is_enum;
+      if (named->kind == tk_float && scan->size == tsz_long && scan->sign == ts_none)
+        fits = true;
+      if (!fits)
+        return false;
+    }
+    mark_symbol_referenced(symbol);
+    if (!(options & dso_type_allowed)) {
+      error_at_curr_pos(87);
+      scan->error = true;
+      get_token();
+      return true;
+    }
+    scan->basic = bt_typedef_name;
+    *scan->slot = symbol->kind_data.type;
+    scan->seen |= kind_type;
+    get_token();
+    return true;
+  }
+  if (options & dso_type_name_required) {
+    error_at_curr_pos(79);
+    scan->basic = bt_typedef_name;
+    *scan->slot = error_type();
+    scan->seen |= kind_type;
+    scan->error = true;
+    get_token();
+    return true;
+  }
+  a_boolean misspelt = false;
+  if (scan->first_token && !(options & dso_specifiers_optional))
+    misspelt = true;
+  else if (scan->basic == bt_none && scan->sign == ts_none && scan->size == tsz_none) {
+    a_token_kind next = peek_next_token(nullptr);
+    misspelt = next == tok_identifier || next == tok_star ||
+               (microsoft && (next == kw_cdecl || next == kw_fastcall || next == kw_stdcall ||
+                              next == kw_thiscall || next == kw_regparam2 ||
+                              next == kw_regparam3)) ||
+               next == kw_based;
+  }
+  if (!misspelt) {
+    if (scan->first_token)
+      state->specifier_flags |= dsf_no_type_specifier;
+    return false;
+  }
+  report_not_a_type_name(&locator);
+  scan->basic = bt_typedef_name;
+  *scan->slot = error_type();
+  scan->seen |= kind_type;
+  scan->error = true;
+  get_token();
+  return true;
+}
+
+// Whether the current token continues a qualifier list.
+a_boolean continues_qualifier_list() {
+  switch (curr_token) {
+  case kw_const: case kw_volatile: case kw_restrict: case kw_restrict2: case kw_unaligned:
+  case kw_evenaccess:
+    return true;
+  case kw_inline:
+    return microsoft;
+  case tok_identifier: {
+    if (!named_address_spaces)
+      return false;
+    a_locator locator = curr_token_locator;
+    locator.symbol = nullptr;
+    locator.flags = 0;
+    a_symbol *s = id_lookup(&locator, 0);
+    return s != nullptr && s->kind == sk_named_address_space;
+  }
+  default:
+    return false;
+  }
+}
+
+} // namespace
+
+a_type_ptr decl_specifiers(a_decl_spec_options options, a_decl_parse_state *state,
+                           a_source_position_block *position_block) {
+  a_spec_scan scan;
+  scan.slot = &state->specifier_type;
+  state->specifier_position = curr_token_pos;
+  a_boolean tag_may_be_declared = (options & dso_tag_may_be_declared) != 0;
+  a_boolean done = false;
+  a_boolean cpp = language_mode == lm_cplusplus;
+  while (!done) {
+    a_token_kind token = curr_token;
+    a_boolean consumed = true;
+    a_boolean keep_tag_permission = false;
+    if (options & dso_qualifiers_only) {
+      if (!continues_qualifier_list())
+        break;
+    }
+    switch (token) {
+    case tok_identifier:
+      if (!scan_specifier_identifier(options, state, &scan)) {
+        consumed = false;
+        done = true;
+      }
+      break;
+    case kw_auto:
+      if (state->flags_a & dpa_auto_written) {
+        error_at_curr_pos(81);
+        scan.error = true;
+      } else {
+        state->auto_position = curr_token_pos;
+        state->flags_a |= dpa_auto_written;
+        scan.storage_first_possible =
+            (scan.seen & ~static_cast<unsigned long>(kind_friend | kind_inline)) == 0;
+      }
+      get_token();
+      break;
+    case kw_char: case kw_double: case kw_float: case kw_int: case kw_bool_c99: case kw_bool:
+    case kw_wchar_t: case kw_void: case kw_fixed: case kw_accum: case kw_fp16:
+      if (!type_allowed(options, &scan)) {
+        get_token();
+        break;
+      }
+      if (scan.basic != bt_none) {
+        invalid_combination(&scan);
+        get_token();
+        break;
+      }
+      if (token == kw_void && language_mode == lm_kr_c && state->storage_class == sc_typedef &&
+          scan.basic != bt_none) {
+        consumed = false;
+        done = true;
+        break;
+      }
+      scan.basic = basic_type_of_keyword(token);
+      if (token == kw_void && scan.seen == 0)
+        scan.seen = kind_void_first;
+      else
+        scan.seen = (scan.seen & ~static_cast<unsigned long>(kind_void_first)) | kind_type;
+      get_token();
+      break;
+    case kw_const: case kw_volatile: case kw_restrict: case kw_restrict2: case kw_unaligned:
+    case kw_evenaccess:
+      scan_qualifier(token, options, state, &scan);
+      scan.seen &= ~static_cast<unsigned long>(kind_void_first);
+      break;
+    case kw_enum: {
+      if (!type_allowed(options, &scan)) {
+        a_type_ptr dropped = nullptr;
+        a_boolean err = false, def = false;
+        enum_specifier(false, &dropped, &err, &def, position_block);
+        consumed = false;
+        break;
+      }
+      a_boolean err = false, def = false;
+      if (scan.basic != bt_none || scan.sign != ts_none || scan.size != tsz_none) {
+        invalid_combination(&scan);
+        a_type_ptr dropped = nullptr;
+        enum_specifier(false, &dropped, &err, &def, position_block);
+      } else {
+        enum_specifier(tag_may_be_declared, scan.slot, &err, &def, position_block);
+        scan.basic = is_error_type(*scan.slot) ? bt_error : bt_enum;
+        scan.seen = (scan.seen & ~static_cast<unsigned long>(kind_void_first)) | kind_type;
+        scan.tag_used = true;
+        if (err)
+          scan.error = true;
+        if (def)
+          scan.definition = true;
+      }
+      consumed = false;
+      break;
+    }
+    case kw_extern:
+      if (cpp && peek_next_token(nullptr) == tok_string_literal) {
+        error_at_curr_pos(335);
+        scan.error = true;
+        get_token();
+        get_token();
+        break;
+      }
+      scan_storage_class(token, options, state, position_block, &scan);
+      scan.storage_first_possible = false;
+      break;
+    case kw_register: case kw_static: case kw_mutable: case kw_typedef:
+      if (token == kw_typedef && !strict)
+        keep_tag_permission = true;
+      scan_storage_class(token, options, state, position_block, &scan);
+      break;
+    case kw_long: case kw_short: case kw_signed: case kw_unsigned: case kw_int8: case kw_int16:
+    case kw_int32: case kw_int64:
+      if (!type_allowed(options, &scan)) {
+        get_token();
+        break;
+      }
+      if (token == kw_signed || token == kw_unsigned)
+        scan_sign(token, &scan);
+      else
+        scan_size(token, &scan);
+      scan.seen &= ~static_cast<unsigned long>(kind_void_first);
+      break;
+    case kw_struct: case kw_union: case kw_class: case kw_interface: {
+      if (!type_allowed(options, &scan)) {
+        a_type_ptr dropped = nullptr;
+        a_boolean err = false, def = false;
+        class_specifier(false, state->storage_class == sc_typedef, options, &dropped, &err, &def,
+                        position_block);
+        consumed = false;
+        break;
+      }
+      a_boolean err = false, def = false;
+      if (scan.basic != bt_none || scan.sign != ts_none || scan.size != tsz_none) {
+        invalid_combination(&scan);
+        a_type_ptr dropped = nullptr;
+        class_specifier(false, state->storage_class == sc_typedef, options, &dropped, &err, &def,
+                        position_block);
+      } else {
+        class_specifier(tag_may_be_declared, state->storage_class == sc_typedef, options,
+                        scan.slot, &err, &def, position_block);
+        scan.basic = bt_class;
+        scan.seen = (scan.seen & ~static_cast<unsigned long>(kind_void_first)) | kind_type;
+        scan.tag_used = true;
+        if (err)
+          scan.error = true;
+        if (def)
+          scan.definition = true;
+      }
+      consumed = false;
+      break;
+    }
+    case kw_complex: case kw_imaginary: {
+      if (!type_allowed(options, &scan)) {
+        get_token();
+        break;
+      }
+      int part = token == kw_complex ? 1 : 2;
+      if (target_family == tf_gkp) {
+        error_at_curr_pos(1044);
+        scan.error = true;
+      } else if (scan.complex_part == part) {
+        error_at_curr_pos(240);
+        scan.error = true;
+      } else if (scan.complex_part != 0) {
+        invalid_combination(&scan);
+      } else {
+        scan.complex_part = part;
+      }
+      scan.seen |= kind_type;
+      get_token();
+      break;
+    }
+    case kw_asm:
+      if (state->storage_class == sc_asm) {
+        error_at_curr_pos(240);
+        scan.error = true;
+      } else if ((options & dso_asm_allowed) && !(scan.seen & kind_storage_class)) {
+        state->storage_class = sc_asm;
+        scan.seen |= kind_storage_class;
+      } else {
+        error_at_curr_pos(665);
+        scan.error = true;
+      }
+      get_token();
+      break;
+    case kw_inline:
+      if (target_family == tf_gkp) {
+        error_at_curr_pos(326);
+        scan.error = true;
+      } else if (options & dso_parameter) {
+        error_at_curr_pos(238);
+        scan.error = true;
+      } else if (!(options & dso_function_specifiers_allowed)) {
+        error_at_curr_pos(326);
+        scan.error = true;
+      } else if (scan.seen & kind_inline) {
+        a_diag_severity severity = (c99 || microsoft) ? es_warning : es_error;
+        diag_at_curr_pos(severity, 240);
+        if (severity >= es_discretionary_error)
+          scan.error = true;
+      } else {
+        scan.seen |= kind_inline;
+        state->specifier_flags |= dsf_inline;
+        state->inline_position = curr_token_pos;
+      }
+      get_token();
+      break;
+    case kw_sat: case kw_circ: case kw_ptr16: case kw_far: case kw_near8: case kw_near16:
+    case kw_abs8: case kw_abs16: case kw_global_register: case kw_interrupt:
+    case kw_target_inline: case kw_indirect: case kw_regsave: case kw_noregsave: case kw_entry:
+    case kw_saddr: case kw_callt: case kw_directmap: case kw_interrupt_brk:
+    case kw_rtos_interrupt: case kw_ext4mptr: case kw_decl_keyward_iar: case kw_indirect_ex:
+      // The target's extension keywords.
+      if (target_specifier_hook == nullptr ||
+          !target_specifier_hook(options, state, scan.slot)) {
+        catastrophic_error_at_pos_with_str(1538, &curr_token_pos,
+                                           "the target's extension keywords are not built yet");
+      }
+      consumed = false;
+      break;
+    case kw_friend: case kw_virtual: case kw_explicit: case kw_template: case kw_typename:
+    case kw_decltype: case kw_operator: case kw_overload: case kw_declspec: case kw_ms_inline:
+    case kw_forceinline: case kw_w64: case tok_colon_colon: case tok_tilde:
+      if (cpp || microsoft)
+        internal_error("decl_specifiers: C++ and Microsoft specifiers are not built yet");
+      done = true;
+      consumed = false;
+      break;
+    default:
+      if (token >= kw_first_vector && token <= kw_last_vector && target_family == tf_gkp) {
+        if (target_specifier_hook == nullptr ||
+            !target_specifier_hook(options, state, scan.slot))
+          catastrophic_error_at_pos_with_str(
+              1538, &curr_token_pos, "the target's extension keywords are not built yet");
+        consumed = false;
+        break;
+      }
+      done = true;
+      consumed = false;
+      break;
+    }
+    if (done)
+      break;
+    if (consumed || token != curr_token) {
+      scan.first_token = false;
+      if (!keep_tag_permission)
+        tag_may_be_declared = false;
+    }
+    if ((options & dso_stop_after_definition) && scan.definition && token_begins_type(curr_token)) {
+      state->specifier_flags |= dsf_stopped_after_definition;
+      break;
+    }
+  }
+
+  if (scan.first_token) {
+    if (options & dso_specifiers_optional) {
+      state->specifier_flags |= dsf_no_type_specifier;
+    } else if (!(options & dso_qualifiers_only)) {
+      error_at_curr_pos(79);
+      skip_to_curr_stop_token();
+      scan.error = true;
+      scan.basic = bt_error;
+    }
+  }
+  // A pending auto is a storage class in C.
+  if (state->flags_a & dpa_auto_written) {
+    state->flags_a &= static_cast<a_byte>(~dpa_auto_written);
+    scan_storage_class(kw_auto, options, state, position_block, &scan);
+  }
+  if (scan.seen == kind_void_first)
+    state->specifier_flags |= dsf_void_alone;
+  if (scan.tag_used && !scan.error && !scan.definition &&
+      !(scan.seen & (kind_storage_class | kind_qualifier | kind_inline | kind_virtual)))
+    state->specifier_flags |= dsf_elaborated_type;
+  if ((options & dso_type_allowed) && !(options & dso_qualifiers_only)) {
+    if ((scan.basic != bt_none && scan.basic != bt_no_type) || scan.sign != ts_none ||
+        scan.size != tsz_none)
+      state->specifier_flags |= dsf_type_written;
+    if (scan.complex_part != 0 && scan.basic != bt_float && scan.basic != bt_double) {
+      if (scan.basic == bt_none)
+        error_at_curr_pos(1054);
+      else
+        error_at_curr_pos_with_str(1043, scan.complex_part == 1 ? "_Complex" : "_Imaginary");
+      state->specifier_flags |= dsf_type_written;
+      scan.invalid_combination = true;
+      scan.error = true;
+    }
+    if (scan.invalid_combination) {
+      *scan.slot = error_type();
+    } else {
+      if (!combine_type_specifiers(scan.slot, scan.basic, scan.sign, scan.size,
+                                   scan.complex_part, scan.sat, scan.circ, state->qualifiers))
+        scan.error = true;
+      if (!apply_specifier_qualifiers(scan.slot, state))
+        scan.error = true;
+    }
+  }
+  if (scan.error || (state->specifier_type != nullptr && is_error_type(state->specifier_type)))
+    state->specifier_flags |= dsf_error;
+  if (scan.definition)
+    state->specifier_flags |= dsf_definition;
+  if (scan.error)
+    state->flags_b |= dpb_specifier_error;
+  state->effective_storage_class = state->storage_class;
+  state->declared_type_result = state->declared_type = state->specifier_type;
+  if ((state->specifier_flags & dsf_no_type_specifier) && !(state->flags_b & 0x04))
+    state->flags_b |= dpb_no_type_specifier;
+  return state->specifier_type;
+}
+
+a_boolean combine_type_specifiers(a_type_ptr *slot, a_basic_type basic, a_type_sign sign,
+                                  a_type_size size, int complex_part, a_boolean sat,
+                                  a_boolean circ, unsigned long qualifiers) {
+  auto fail = [&]() {
+    error_at_curr_pos(84);
+    *slot = error_type();
+    return false;
+  };
+  if (language_mode == lm_kr_c && basic == bt_typedef_name &&
+      (sign != ts_none || size != tsz_none))
+    basic = basic_type_from_typedef(slot, &sign, &size);
+  switch (basic) {
+  case bt_none:
+  case bt_int: {
+    an_integer_kind kind;
+    a_boolean is_unsigned = sign == ts_unsigned;
+    switch (size) {
+    case tsz_none:
+      kind = int_to_short ? (is_unsigned ? ik_unsigned_short : ik_short)
+                          : (is_unsigned ? ik_unsigned_int : ik_int);
+      break;
+    case tsz_short: kind = is_unsigned ? ik_unsigned_short : ik_short; break;
+    case tsz_long: kind = is_unsigned ? ik_unsigned_long : ik_long; break;
+    case tsz_long_long: kind = is_unsigned ? ik_unsigned_long_long : ik_long_long; break;
+    case tsz_int16: kind = is_unsigned ? ik_unsigned_short : ik_short; break;
+    case tsz_int32: kind = is_unsigned ? ik_unsigned_int : ik_int; break;
+    case tsz_int64: kind = is_unsigned ? ik_unsigned_long_long : ik_long_long; break;
+    default: internal_error("combine_type_specifiers: bad size for int");
+    }
+    *slot = sign == ts_signed ? signed_integer_type(kind) : integer_type(kind);
+    break;
+  }
+  case bt_void:
+    if (sign != ts_none || size != tsz_none)
+      return fail();
+    *slot = void_type();
+    break;
+  case bt_char:
+    if (size != tsz_none && size != tsz_int8)
+      return fail();
+    if (sign == ts_none)
+      *slot = integer_type(ik_char);
+    else if (sign == ts_signed)
+      *slot = integer_type(ik_signed_char);
+    else if (sign == ts_unsigned)
+      *slot = integer_type(ik_unsigned_char);
+    else
+      internal_error("combine_type_specifiers: bad value for a_type_sign");
+    break;
+  case bt_wchar_t:
+  case bt_bool:
+  case bt_fp16:
+    if (sign != ts_none || size != tsz_none)
+      return fail();
+    *slot = basic == bt_wchar_t ? wchar_t_type() : basic == bt_bool ? bool_type() : fp16_type();
+    break;
+  case bt_fixed:
+  case bt_accum:
+    if (sign != ts_none || (size != tsz_none && size != tsz_long))
+      return fail();
+    *slot = fixed_point_type(fixed_point_kind_code(size == tsz_long ? 2 : 1, false,
+                                                   basic == bt_fixed, sat, circ));
+    break;
+  case bt_float:
+  case bt_double: {
+    if (sign != ts_none)
+      return fail();
+    a_float_kind kind;
+    if (size == tsz_none)
+      kind = basic == bt_float ? fk_float : fk_double;
+    else if (size == tsz_long && basic == bt_double)
+      kind = fk_long_double;
+    else
+      return fail();
+    *slot = complex_part == 1   ? complex_type(kind)
+            : complex_part == 2 ? imaginary_type(kind)
+                                : float_type(kind);
+    break;
+  }
+  case bt_no_type:
+    *slot = unknown_type();
+    break;
+  case bt_error:
+    *slot = error_type();
+    break;
+  case bt_typedef_name:
+  case bt_class:
+  case bt_enum:
+  case bt_typename:
+  case bt_auto:
+    DECL_SPEC_ASSERT(*slot != nullptr, "combine_type_specifiers: null type ptr for",
+                     "class, struct, union, enum, or typedef");
+    if (sign != ts_none || size != tsz_none)
+      return fail();
+    break;
+  default:
+    internal_error("combine_type_specifiers: bad basic type");
+  }
+  if ((sat && basic != bt_fixed) ||
+      (circ && (basic != bt_fixed || size != tsz_none || !(qualifiers & TQ_ADDRESS_SPACE))))
+    return fail();
+  return true;
+}
+
+a_basic_type basic_type_from_typedef(a_type_ptr *slot, a_type_sign *sign, a_type_size *size) {
+  a_type_ptr type = skip_typedefs(*slot);
+  a_basic_type result = bt_typedef_name;
+  if (type->kind == tk_integer && !type->variant.integer.is_enum) {
+    switch (type->variant.integer.int_kind) {
+    case ik_char: result = bt_char; break;
+    case ik_signed_char:
+    case ik_unsigned_char:
+      if (*size != tsz_none && *size != tsz_int8)
+        result = bt_typedef_name;
+      else if (type->variant.integer.int_kind == ik_unsigned_char && *sign != ts_none)
+        result = bt_typedef_name;
+      else
+        result = bt_char;
+      break;
+    case ik_short:
+    case ik_long:
+    case ik_long_long:
+      if (*size == tsz_none) {
+        *size = type->variant.integer.int_kind == ik_short  ? tsz_short
+                : type->variant.integer.int_kind == ik_long ? tsz_long
+                                                            : tsz_long_long;
+        result = bt_int;
+      }
+      break;
+    case ik_int: result = bt_int; break;
+    case ik_unsigned_int:
+      if (*sign == ts_none) {
+        *sign = ts_unsigned;
+        result = bt_int;
+      }
+      break;
+    case ik_unsigned_short: case ik_unsigned_long: case ik_unsigned_long_long:
+      break;
+    default:
+      internal_error("basic_type_from_typedef: bad typedef int kind");
+    }
+  } else if (type->kind == tk_float) {
+    if (type->variant.floating.float_kind == fk_float)
+      result = bt_float;
+    else if (type->variant.floating.float_kind == fk_double)
+      result = bt_double;
+  }
+  if (result != bt_typedef_name)
+    *slot = nullptr;
+  return result;
+}
+
+a_boolean apply_specifier_qualifiers(a_type_ptr *slot, a_decl_parse_state *state) {
+  a_type_qualifier_set qualifiers = static_cast<a_type_qualifier_set>(state->qualifiers);
+  if (qualifiers == 0 || *slot == nullptr)
+    return true;
+  a_boolean ok = true;
+  a_type_ptr type = *slot;
+  if (is_error_type(type))
+    return true;
+  if (qualifiers & TQ_ADDRESS_SPACE) {
+    if (is_routine_type(type)) {
+      error_at_pos(1323, &state->qualifier_position);
+      qualifiers &= ~TQ_ADDRESS_SPACE;
+      ok = false;
+    } else {
+      a_type_ptr element = is_array_type(type) ? underlying_array_element_type(type) : type;
+      a_type_qualifier_set existing = get_type_qualifiers(element, false) & TQ_ADDRESS_SPACE;
+      if (existing != 0) {
+        a_boolean same = existing == (qualifiers & TQ_ADDRESS_SPACE);
+        if (same)
+          warning_at_pos(1320, &state->qualifier_position);
+        else {
+          error_at_pos(1320, &state->qualifier_position);
+          ok = false;
+        }
+        qualifiers &= ~TQ_ADDRESS_SPACE;
+      }
+    }
+  }
+  if (type->kind == tk_typeref && language_mode != lm_cplusplus) {
+    a_type_qualifier_set already = get_type_qualifiers(type, false) & qualifiers & TQ_CV;
+    if (already != 0) {
+      a_diag_severity severity = strict && !c99 ? strict_severity : es_remark;
+      diag_at_pos(severity, 83, &state->qualifier_position);
+      if (severity >= es_discretionary_error)
+        ok = false;
+    }
+  }
+  if (qualifiers & TQ_RESTRICT) {
+    if (!check_restrict_allowed(type, &state->restrict_position)) {
+      qualifiers &= ~TQ_RESTRICT;
+      ok = false;
+    }
+  }
+  if (qualifiers & TQ_NEAR_FAR) {
+    a_type_ptr element = is_array_type(type) ? underlying_array_element_type(type) : type;
+    a_type_qualifier_set existing = get_type_qualifiers_with_near_far(element) & TQ_NEAR_FAR;
+    if (existing != 0 && existing != (qualifiers & TQ_NEAR_FAR)) {
+      error_at_pos(744, &state->qualifier_position);
+      state->qualifiers = 0;
+      return false;
+    }
+  }
+  if (type->kind == tk_unknown)
+    type = integer_type(ik_int);
+  if (qualifiers != 0)
+    *slot = f_make_qualified_type(type, qualifiers);
+  if (!ok)
+    state->qualifiers = qualifiers;
+  return ok;
+}
+
+a_boolean check_restrict_allowed(a_type_ptr type, const a_source_position *position) {
+  if (is_error_type(type))
+    return true;
+  a_type_ptr plain = skip_typedefs(type);
+  a_type_ptr target;
+  if (plain->kind == tk_pointer)
+    target = plain->variant.pointer.type;
+  else if (plain->kind == tk_ptr_to_member)
+    target = plain->variant.ptr_to_member.member_type;
+  else {
+    error_at_pos(643, position);
+    return false;
+  }
+  if (target != nullptr && is_routine_type(target)) {
+    error_at_pos(644, position);
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,433 @@
+// The translation unit as a sequence of declarations: one declaration with its
+// specifiers and declarators, the special forms before the specifiers, declarations
+// without declarators, and the routine, variable and typedef steps of each declarator.
+#include <cstring>
+
+#include "decl_entities.h"
+#include "decl_parse.h"
+#include "decl_spec.h"
+#include "decls.h"
+#include "error.h"
+#include "fe_options.h"
+#include "il_alloc.h"
+#include "il_scopes.h"
+#include "keyword_tokens.h"
+#include "lookup.h"
+#include "misra.h"
+#include "scope_stk.h"
+#include "token_cache.h"
+#include "types.h"
+
+#define DECLS_TOP_ASSERT(cond, function, text)                                                    \
+  ((cond) ? (void)0 : assertion_failed("decls", __LINE__, (function), (text)))
+
+namespace {
+
+// Results of the special declaration dispatch and of the after-specifier step.
+enum {
+  sdd_ordinary = 0,
+  sdd_expect_semicolon = 2,
+  sdd_done = 3,
+  sdd_done_completely = 4
+};
+enum { asp_declarators = 0, asp_ended_at_semicolon = 1, asp_handled = 3 };
+
+a_boolean token_can_start_declarator() {
+  return curr_token == tok_identifier || curr_token == tok_lparen || curr_token == tok_star;
+}
+
+// The forms before the specifiers: stray ";" and "{", asm declarations and, outside
+// C, the C++ forms.
+int special_declaration_dispatch(a_decl_parse_state *state) {
+  if (language_mode == lm_cplusplus) {
+    switch (curr_token) {
+    case kw_template: case kw_export: case kw_static_assert: case kw_overload:
+      internal_error("parse_declaration: C++ declarations are not built yet");
+    case kw_extern:
+      if (peek_next_token(nullptr) == tok_string_literal)
+        internal_error("parse_declaration: C++ declarations are not built yet");
+      break;
+    default:
+      if (curr_token == kw_namespace || curr_token == kw_using)
+        internal_error("parse_declaration: C++ declarations are not built yet");
+      break;
+    }
+  }
+  if (curr_token == kw_asm2 || curr_token == kw_naked_asm || curr_token == kw_asm) {
+    if (curr_token == kw_asm && peek_next_token(nullptr) != tok_lparen)
+      return sdd_ordinary;
+    catastrophic_error_at_pos_with_str(1538, &curr_token_pos,
+                                       "asm declarations are not built yet");
+  }
+  if (token_can_start_declaration(dsh_named_declarators) || token_can_start_declarator())
+    return sdd_ordinary;
+  if (curr_token == tok_semicolon) {
+    if (state->flags_b & dpb_linkage_spec)
+      diag_at_curr_pos(es_discretionary_error, 169);
+    else
+      diag_at_curr_pos(strict ? strict_severity : es_remark, 381);
+    return sdd_done;
+  }
+  if (curr_token == tok_lbrace) {
+    error_at_curr_pos(169);
+    flush_until_matching_token();
+    if (curr_token == tok_rbrace)
+      get_token();
+    return token_can_start_declaration(dsh_named_declarators) || token_can_start_declarator()
+               ? sdd_ordinary
+               : sdd_done_completely;
+  }
+  error_at_curr_pos(169);
+  // Skip the construct so that parsing resumes at the next declaration.
+  a_stop_set stop = {};
+  stop[tok_semicolon] = stop[tok_end_of_source] = stop[tok_rbrace] = 1;
+  skip_to_stop_token(stop, 1);
+  if (curr_token == tok_rbrace)
+    get_token();
+  return sdd_done;
+}
+
+a_decl_spec_options decl_specifier_options(a_decl_parse_state *state) {
+  a_decl_spec_options options;
+  if (state->flags_a & dpa_asm_declaration)
+    options = 0x1000002;
+  else if (state->flags_b & dpb_linkage_spec)
+    options = 0x1004803;
+  else
+    options = 0x1000803;
+  if (state->flags_b & dpb_kr_parameter)
+    options |= 0x1008;
+  else if (state->flags_b & dpb_had_specifiers)
+    options |= 0x20B0;
+  else
+    options |= (c99 || microsoft_bugs) ? 0xA0 : 0x80;
+  return options;
+}
+
+// A declaration that ends after its specifiers.
+void declaration_without_declarator(a_decl_parse_state *state) {
+  a_boolean tag = (state->specifier_flags & (dsf_elaborated_type | dsf_definition)) != 0;
+  a_type_ptr type = state->specifier_type;
+  a_type_ptr plain = type != nullptr ? skip_typedefs(type) : nullptr;
+  a_boolean tag_type = plain != nullptr && (plain->kind == tk_struct || plain->kind == tk_union ||
+                                            plain->kind == tk_class ||
+                                            (plain->kind == tk_integer &&
+                                             plain->variant.integer.is_enum));
+  if (state->flags_b & dpb_kr_parameter) {
+    if (tag && language_mode != lm_kr_c)
+      diag_at_pos(strict ? strict_severity : es_warning, 99, &state->start_position);
+    return;
+  }
+  switch (state->storage_class) {
+  case sc_typedef: {
+    a_boolean enum_definition = plain != nullptr && plain->kind == tk_integer &&
+                                (state->specifier_flags & dsf_definition);
+    diag_at_pos(tag || enum_definition ? es_warning : (strict ? strict_severity : es_warning), 375,
+                &state->start_position);
+    break;
+  }
+  case sc_asm:
+    error_at_pos(666, &state->start_position);
+    break;
+  default:
+    if (!tag_type || !(state->specifier_flags & (dsf_elaborated_type | dsf_definition))) {
+      if (!(state->specifier_flags & dsf_error))
+        diag_at_pos(strict ? strict_severity : es_warning, 64, &state->start_position);
+    }
+    if (state->storage_class != sc_unspecified)
+      diag_at_pos(language_mode != lm_cplusplus || microsoft ? es_warning
+                                                              : es_discretionary_error,
+                  1000, &state->storage_class_position);
+    if ((state->qualifiers & TQ_CV) && tag_type)
+      warning_at_pos(21, &state->qualifier_position);
+    if (state->specifier_flags & dsf_inline)
+      error_at_pos(325, &state->inline_position);
+    break;
+  }
+}
+
+int after_specifier_step(a_decl_parse_state *state, unsigned long *declarator_options) {
+  *declarator_options = 0;
+  if (curr_token == tok_semicolon) {
+    declaration_without_declarator(state);
+    return asp_ended_at_semicolon;
+  }
+  if (language_mode == lm_kr_c && state->storage_class == sc_typedef &&
+      state->specifier_type != nullptr && is_void_type(state->specifier_type) &&
+      curr_token == tok_semicolon) {
+    warning_at_curr_pos(232);
+    get_token();
+    return asp_handled;
+  }
+  *declarator_options = dro_name_allowed;
+  if (state->flags_b & dpb_kr_parameter)
+    *declarator_options |= dro_parameter;
+  return asp_declarators;
+}
+
+} // namespace
+
+void report_missing_type_specifier(const a_source_position *position, a_type_ptr type,
+                                   a_boolean has_declarator, a_boolean second_flag,
+                                   a_boolean is_main, a_boolean not_a_function) {
+  if (type != nullptr) {
+    a_type_ptr plain = skip_typedefs(type);
+    if (plain->kind == tk_error || plain->kind == tk_unknown)
+      return;
+  }
+  an_error_code number = is_main ? 938 : not_a_function ? 260 : 77;
+  a_diag_severity severity = es_suppressed;
+  a_diag_severity strict_first = strict ? strict_discretionary_severity : es_suppressed;
+  a_boolean function = !not_a_function;
+  if (language_mode == lm_kr_c) {
+    if (!has_declarator)
+      severity = es_warning;
+  } else if (language_mode == lm_ansi_c && (!c99 || microsoft)) {
+    if (!has_declarator)
+      severity = function || microsoft ? es_warning : es_discretionary_error;
+    else if (is_main)
+      severity = es_suppressed;
+    else if (not_a_function && !second_flag)
+      severity = strict ? strict_first : es_warning;
+    else {
+      severity = es_remark;
+      number = 260;
+    }
+  } else if (language_mode == lm_ansi_c) {
+    if (is_main)
+      severity = strict ? strict_first : es_remark;
+    else if (!has_declarator)
+      severity = es_discretionary_error;
+    else {
+      severity = es_discretionary_error;
+      number = 260;
+    }
+  } else {
+    if (is_main)
+      severity = strict ? strict_first : es_remark;
+    else {
+      severity = es_discretionary_error;
+      if (has_declarator)
+        number = 260;
+    }
+  }
+  if (severity != es_suppressed)
+    diag_at_pos(severity, number, position);
+  report_misra2004_rule_at_pos(8, 2, position);
+  report_misra2012_rule_at_pos(8, 1, position);
+}
+
+int parse_declaration(a_boolean at_file_level, a_boolean kr_parameters, a_boolean first_token,
+                      void *prologue_context, void *linkage_context) {
+  (void)prologue_context;
+  current_diag_position = curr_token_pos;
+  a_decl_parse_state state = decl_parse_state_template;
+  state.start_position = curr_token_pos;
+  if (at_file_level)
+    state.flags_a |= dpa_file_level;
+  if (kr_parameters)
+    state.flags_b |= dpb_kr_parameter;
+  if (first_token)
+    state.flags_b |= dpb_first_token;
+  if (linkage_context != nullptr) {
+    state.flags_b |= dpb_linkage_spec;
+    state.flags_c |= dpc_linkage_to_pop;
+  }
+  a_source_position_block block;
+  init_null_source_positions(&block);
+  state.position_block = &block;
+  int special = special_declaration_dispatch(&state);
+  switch (special) {
+  case sdd_ordinary:
+    break;
+  case sdd_expect_semicolon:
+    if (!expect_token(tok_semicolon, 65))
+      return 0;
+    return 0;
+  case sdd_done:
+    if (curr_token == tok_semicolon)
+      get_token();
+    return 0;
+  case sdd_done_completely:
+    return 0;
+  default:
+    internal_error("parse_declaration: bad prologue result");
+  }
+  ++stop_token_stack->stop_token_array[tok_semicolon];
+  state.flags_b |= dpb_had_specifiers;
+  decl_specifiers(decl_specifier_options(&state), &state, &block);
+  unsigned long declarator_options = 0;
+  int after = after_specifier_step(&state, &declarator_options);
+  a_boolean ended_with_body = false;
+  if (after == asp_declarators) {
+    unsigned long saved_qualifiers = state.qualifiers;
+    a_source_position saved_qualifier_position = state.qualifier_position;
+    a_byte saved_kr = state.flags_b & dpb_kr_parameter;
+    a_boolean first = true;
+    for (;;) {
+      if (!first) {
+        reset_declarator_fields(&state);
+        state.qualifiers = saved_qualifiers;
+        state.qualifier_position = saved_qualifier_position;
+        state.flags_b = static_cast<a_byte>((state.flags_b & ~dpb_kr_parameter) | saved_kr);
+      }
+      first = false;
+      ++stop_token_stack->stop_token_array[tok_comma];
+      ++stop_token_stack->stop_token_array[tok_assign];
+      if (at_file_level)
+        ++stop_token_stack->stop_token_array[tok_lbrace];
+      a_decl_parse_record info;
+      init_decl_parse_record(&info);
+      if (state.storage_class == sc_asm)
+        info.caller_flags |= DPR_CALLER_ASM;
+      a_locator name = empty_locator;
+      declarator(declarator_options, &state, nullptr, &name, &info, nullptr);
+      a_boolean is_function = state.storage_class != sc_typedef && !kr_parameters &&
+                              state.declared_type != nullptr &&
+                              skip_typedefs(state.declared_type)->kind == tk_routine;
+      if (at_file_level)
+        --stop_token_stack->stop_token_array[tok_lbrace];
+      --stop_token_stack->stop_token_array[tok_assign];
+      state.effective_storage_class = state.storage_class;
+      int result = 0;
+      if (kr_parameters)
+        declare_old_style_parameter(&state, &name);
+      else if (is_function)
+        result = routine_declaration_step(&state, &name, &info, at_file_level);
+      else if (state.storage_class == sc_typedef)
+        typedef_declaration_step(&state, &name);
+      else
+        variable_declaration_step(&state, &name, at_file_level);
+      free_symbol_list(info.param_symbols);
+      --stop_token_stack->stop_token_array[tok_comma];
+      if (result == 3) {
+        ended_with_body = true;
+        break;
+      }
+      if (curr_token != tok_comma)
+        break;
+      get_token();
+    }
+  }
+  if (!ended_with_body && after != asp_handled && curr_token != tok_semicolon) {
+    error_at_curr_pos(65);
+    skip_to_curr_stop_token();
+  }
+  --stop_token_stack->stop_token_array[tok_semicolon];
+  if (!ended_with_body && after != asp_handled && curr_token == tok_semicolon)
+    get_token();
+  return 0;
+}
+
+void translation_unit() {
+  get_token();
+  if (curr_token == tok_end_of_source) {
+    if (language_mode != lm_cplusplus && strict)
+      diag_at_curr_pos(strict_severity, 96);
+  } else {
+    while (curr_token != tok_end_of_source)
+      parse_declaration(true, false, true, nullptr, nullptr);
+  }
+  // The wrap-up's messages belong to no construct.
+  current_diag_position = null_source_position;
+}
+
+void block_scope_declaration() {
+  parse_declaration(false, false, false, nullptr, nullptr);
+}
+
+void parse_remaining_declarations() {
+  get_token();
+  while (curr_token != tok_end_of_source)
+    parse_declaration(true, false, false, nullptr, nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Type names.
+
+a_type_ptr scan_type_name(a_type_ptr *type_out, a_boolean *has_qualifiers,
+                          a_boolean *defines_type) {
+  a_decl_parse_state state = decl_parse_state_template;
+  a_source_position saved_construct = current_diag_position;
+  state.start_position = curr_token_pos;
+  current_diag_position = curr_token_pos;
+  a_source_position_block block;
+  init_null_source_positions(&block);
+  state.position_block = &block;
+  decl_specifiers(dso_type_allowed, &state, &block);
+  if (defines_type != nullptr)
+    *defines_type = (state.specifier_flags & dsf_definition) != 0;
+  if (!(state.specifier_flags & dsf_type_written) && state.specifier_type != nullptr &&
+      !is_error_type(state.specifier_type) && state.specifier_type->kind != tk_unknown) {
+    a_diag_severity severity =
+        language_mode == lm_kr_c ? es_warning
+        : (c99 && !microsoft)    ? es_error
+                                 : es_warning;
+    diag_at_pos(severity, 260, &state.start_position);
+  }
+  a_type_ptr type = state.specifier_type != nullptr ? state.specifier_type : error_type();
+  a_boolean qualified = false;
+  if (curr_token == tok_star || curr_token == tok_lbracket || curr_token == tok_lparen) {
+    declarator(dro_abstract_allowed | dro_type_lookup, &state, nullptr, nullptr, nullptr, nullptr);
+    type = state.declared_type;
+    qualified = type->kind == tk_typeref && get_type_qualifiers(type, true) != 0;
+  } else {
+    qualified = state.qualifiers != 0 && !(state.flags_a & dpa_meaningless_qualifiers);
+  }
+  if (type->kind == tk_unknown)
+    type = error_type();
+  if (state.flags_a & dpa_meaningless_qualifiers) {
+    state.flags_a &= static_cast<a_byte>(~dpa_meaningless_qualifiers);
+    warning_at_pos(21, &state.qualifier_position);
+  }
+  if (has_qualifiers != nullptr)
+    *has_qualifiers = qualified;
+  current_diag_position = saved_construct;
+  if (type_out != nullptr)
+    *type_out = type;
+  return type;
+}
+
+// ---------------------------------------------------------------------------
+// Labels.
+
+a_label_ptr scan_label_name(a_boolean is_definition) {
+  a_source_position saved_construct = current_diag_position;
+  a_locator locator = empty_locator;
+  locator.position = curr_token_pos;
+  a_boolean error = curr_token != tok_identifier;
+  if (error) {
+    error_at_curr_pos(40);
+    make_error_locator(&locator);
+  } else {
+    locator = curr_token_locator;
+    locator.symbol = nullptr;
+    locator.flags = 0;
+    locator.qual_flags = 0;
+  }
+  a_symbol *symbol = error ? nullptr : find_label_symbol(locator.header);
+  if (symbol == nullptr) {
+    a_source_position position = locator.position;
+    locator.position = null_source_position;
+    a_boolean quiet = false;
+    symbol = enter_symbol_for_locator(sk_label, &locator, routine_scope_index, &quiet);
+    a_label_ptr label = alloc_label();
+    add_to_labels_list(label);
+    link_symbol_and_il_entry(symbol, label);
+    if (is_definition && !error)
+      symbol->decl_position = position;
+  }
+  if (!error) {
+    if (is_definition) {
+      symbol->flags1 |= SF1_DEFINED;
+      symbol->decl_position = curr_token_pos;
+    } else {
+      mark_symbol_referenced(symbol);
+      if (symbol->decl_position.seq == 0)
+        symbol->decl_position = curr_token_pos;
+    }
+    get_token();
+  }
+  current_diag_position = saved_construct;
+  return symbol->kind_data.label;
+}

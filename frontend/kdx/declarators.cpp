@@ -1,0 +1,774 @@
+// Declarators: pointer operators with their qualifiers, names, nested declarators, array
+// and function parts with parameter lists, the derived types they build with their
+// checks, and the token tests that tell whether a declaration or type begins.
+#include <vector>
+
+#include "constants.h"
+#include "decl_parse.h"
+#include "decl_spec.h"
+#include "decls.h"
+#include "error.h"
+#include "expr_parse.h"
+#include "fe_options.h"
+#include "il_alloc.h"
+#include "keyword_tokens.h"
+#include "lookup.h"
+#include "scope_stk.h"
+#include "target.h"
+#include "token_cache.h"
+#include "types.h"
+
+namespace {
+
+// Nested declarators and parameter lists deeper than this end the compilation (message
+// 143) before the host stack can run out.
+const int max_declarator_nesting = 256;
+int declarator_nesting = 0;
+
+// One derived part of a declarator, applied from the base outwards.
+struct a_declarator_part {
+  enum { pointer, array, routine } kind;
+  a_type_qualifier_set qualifiers = 0; // pointer: qualifiers after "*"
+  a_source_position position{0, 0};
+  a_source_position restrict_position{0, 0};
+  a_targ_size_t count = 0;      // array: elements, 0 without bound
+  a_boolean error_bound = false;
+  a_boolean param_static = false;
+  a_type_qualifier_set bracket_qualifiers = 0;
+  a_type_ptr routine_type = nullptr; // routine: the type with its parameters
+};
+
+struct a_declarator_scan {
+  unsigned long options;
+  a_decl_parse_state *state;
+  a_locator *name;
+  a_decl_parse_record *func_info;
+  a_boolean name_seen = false;
+};
+
+a_boolean token_is_qualifier() {
+  switch (curr_token) {
+  case kw_const: case kw_volatile: case kw_restrict: case kw_restrict2: case kw_unaligned:
+  case kw_evenaccess:
+    return true;
+  case tok_identifier: {
+    if (!named_address_spaces)
+      return false;
+    a_locator locator = curr_token_locator;
+    locator.symbol = nullptr;
+    locator.flags = 0;
+    a_symbol *s = id_lookup(&locator, 0);
+    return s != nullptr && s->kind == sk_named_address_space;
+  }
+  default:
+    return false;
+  }
+}
+
+// A qualifier list after "*" or inside "[ ]": the qualifiers and their positions.
+a_type_qualifier_set scan_qualifier_list(a_source_position *first, a_source_position *restrict_pos) {
+  a_decl_parse_state record = decl_parse_state_template;
+  decl_specifiers(dso_qualifiers_only, &record, nullptr);
+  *first = record.qualifier_position;
+  *restrict_pos = record.restrict_position;
+  return static_cast<a_type_qualifier_set>(record.qualifiers);
+}
+
+// The pointer operators of one level, in the order written.
+void scan_pointer_operators(std::vector<a_declarator_part> *parts) {
+  while (curr_token == tok_star) {
+    a_declarator_part part;
+    part.kind = a_declarator_part::pointer;
+    part.position = curr_token_pos;
+    get_token();
+    if (token_is_qualifier()) {
+      a_source_position first{0, 0};
+      part.qualifiers = scan_qualifier_list(&first, &part.restrict_position);
+    }
+    parts->push_back(part);
+  }
+}
+
+void array_declarator(a_declarator_scan *scan, a_boolean outermost_parameter,
+                      a_declarator_part *part) {
+  part->kind = a_declarator_part::array;
+  part->position = curr_token_pos;
+  get_token();
+  ++stop_token_stack->stop_token_array[tok_rbracket];
+  if (c99 && outermost_parameter && curr_token == kw_static) {
+    part->param_static = true;
+    get_token();
+  }
+  if (token_is_qualifier()) {
+    a_source_position first{0, 0}, restrict_pos{0, 0};
+    a_type_qualifier_set qualifiers = scan_qualifier_list(&first, &restrict_pos);
+    if (!outermost_parameter) {
+      error_at_pos(qualifiers == TQ_RESTRICT ? 643 : 749, qualifiers == TQ_RESTRICT ? &restrict_pos
+                                                                                    : &first);
+    } else {
+      if (qualifiers & TQ_ADDRESS_SPACE) {
+        error_at_pos(1344, &first);
+        qualifiers &= ~TQ_ADDRESS_SPACE;
+      }
+      if (!c99 && (qualifiers & ~TQ_RESTRICT)) {
+        error_at_pos(749, &first);
+        qualifiers &= TQ_RESTRICT;
+      }
+      part->bracket_qualifiers = qualifiers;
+      if (c99 && curr_token == kw_static && !part->param_static) {
+        part->param_static = true;
+        get_token();
+      }
+    }
+  }
+  if (curr_token != tok_rbracket || part->param_static) {
+    a_source_position bound_position = curr_token_pos;
+    a_constant bound;
+    scan_constant_expression(&bound);
+    if (bound.kind == ck_error) {
+      part->error_bound = true;
+    } else if (bound.kind == ck_integer) {
+      unsigned long long bits = integer_constant_bits(&bound);
+      a_boolean is_signed = is_signed_integer_type(bound.type);
+      if (is_signed && static_cast<long long>(bits) < 1) {
+        error_at_pos(94, &bound_position);
+        part->error_bound = true;
+      } else if (!is_signed && bits == 0) {
+        error_at_pos(94, &bound_position);
+        part->error_bound = true;
+      } else if (bits > targ_max_array_size) {
+        error_at_pos(95, &bound_position);
+        part->error_bound = true;
+      } else {
+        part->count = static_cast<a_targ_size_t>(bits);
+      }
+    } else {
+      error_at_pos(95, &bound_position);
+      part->error_bound = true;
+    }
+  }
+  --stop_token_stack->stop_token_array[tok_rbracket];
+  expect_token(tok_rbracket, 17);
+}
+
+a_boolean is_prototype_parameter_list() {
+  if (curr_token == tok_identifier) {
+    a_boolean names_type = identifier_names_type(0);
+    if (language_mode == lm_kr_c) {
+      if (!names_type)
+        return false;
+      a_token_kind next = peek_next_token(nullptr);
+      return !(next == tok_comma || next == tok_rparen);
+    }
+    if (names_type)
+      return true;
+    a_token_kind next = peek_next_token(nullptr);
+    return !(next == tok_comma || next == tok_rparen);
+  }
+  if (token_can_start_declaration(dsh_named_declarators))
+    return true;
+  return language_mode != lm_kr_c;
+}
+
+a_type_ptr new_routine_shell() {
+  a_type_ptr type = alloc_type(tk_routine);
+  return type;
+}
+
+void append_parameter(a_type_ptr routine, a_type_ptr type, a_type_ptr declared,
+                      a_symbol_header *name, const a_source_position *position) {
+  a_param_type_ptr param = make_param_type_at(type, position);
+  param->declared_type = declared;
+  param->name = name != nullptr ? name->name : nullptr;
+  param->qualifiers = get_type_qualifiers(type, true);
+  append_param_type(routine, param);
+}
+
+void scan_kr_identifier_list(a_declarator_scan *scan, a_decl_parse_record *info) {
+  if (scan->func_info == nullptr && !(microsoft && language_mode != lm_cplusplus))
+    error_at_curr_pos(92);
+  a_param_entry *tail = nullptr;
+  for (a_param_entry *e = info->param_symbols; e != nullptr; e = e->next)
+    tail = e;
+  ++stop_token_stack->stop_token_array[tok_comma];
+  for (;;) {
+    if (curr_token == tok_identifier) {
+      a_locator locator = curr_token_locator;
+      locator.symbol = nullptr;
+      locator.flags = 0;
+      locator.qual_flags = 0;
+      if (language_mode == lm_ansi_c && !microsoft_bugs && identifier_names_type(0))
+        error_at_curr_pos(151);
+      enter_parameter_symbol(&locator, nullptr, &curr_token_pos, 3, &info->param_symbols, &tail);
+      get_token();
+    } else if (curr_token == tok_ellipsis && peek_next_token(nullptr) == tok_rparen) {
+      diag_at_curr_pos(microsoft ? es_warning : es_error, 819);
+      get_token();
+    } else {
+      error_at_curr_pos(40);
+      skip_to_curr_stop_token();
+    }
+    if (curr_token != tok_comma)
+      break;
+    get_token();
+  }
+  --stop_token_stack->stop_token_array[tok_comma];
+}
+
+void scan_prototype_parameters(a_declarator_scan *scan, a_type_ptr routine,
+                               a_decl_parse_record *info) {
+  a_routine_type_supplement_ptr extra = routine->variant.routine.extra_info;
+  extra->prototyped = 1;
+  push_scope(ssk_function_prototype, new_scope_number(), routine, nullptr);
+  info->scope_number = innermost_scope()->number;
+  a_param_entry *tail = nullptr;
+  ++stop_token_stack->stop_token_array[tok_comma];
+  a_boolean first = true;
+  for (;;) {
+    a_decl_parse_state state = decl_parse_state_template;
+    state.start_position = curr_token_pos;
+    a_source_position_block block;
+    init_null_source_positions(&block);
+    state.position_block = &block;
+    decl_specifiers(dso_type_allowed | dso_storage_class_allowed | dso_parameter |
+                        dso_specifiers_optional,
+                    &state, &block);
+    if (first && curr_token == tok_rparen) {
+      a_type_ptr type = state.specifier_type;
+      if (state.specifier_flags & dsf_void_alone)
+        break;
+      if (type != nullptr && type->kind == tk_typeref && is_void_type(type) &&
+          get_type_qualifiers(type, true) == 0 && state.storage_class == sc_unspecified) {
+        if (!c99)
+          diag_at_pos(strict ? es_discretionary_error : es_warning, 494, &state.start_position);
+        break;
+      }
+    }
+    first = false;
+    if ((state.specifier_flags & dsf_no_type_specifier) && !(state.specifier_flags & dsf_error))
+      report_missing_type_specifier(&state.start_position, state.specifier_type, true, false,
+                                    false, true);
+    a_locator name = empty_locator;
+    name.position = curr_token_pos;
+    a_boolean declarator_follows =
+        curr_token == tok_identifier || curr_token == tok_star || curr_token == tok_lparen ||
+        curr_token == tok_lbracket;
+    if (declarator_follows) {
+      declarator(dro_name_allowed | dro_abstract_allowed | dro_parameter, &state, nullptr, &name,
+                 nullptr, nullptr);
+    } else {
+      if (state.flags_a & dpa_meaningless_qualifiers) {
+        state.flags_a &= static_cast<a_byte>(~dpa_meaningless_qualifiers);
+        warning_at_pos(21, &state.qualifier_position);
+      }
+      state.declared_type = state.specifier_type;
+    }
+    a_type_ptr declared = state.declared_type != nullptr ? state.declared_type : error_type();
+    a_type_ptr type = declared;
+    a_source_position position =
+        (state.declarator_flags & drf_name) ? name.position : state.start_position;
+    check_parameter_type(&type, &position);
+    if (state.storage_class == sc_unspecified)
+      state.storage_class = sc_auto;
+    a_boolean named = (state.declarator_flags & drf_name) != 0 && !is_error_locator(&name);
+    if (!named)
+      info->flags |= DPR_UNNAMED_PARAM;
+    if (named) {
+      a_locator param_locator = name;
+      param_locator.symbol = nullptr;
+      enter_parameter_symbol(&param_locator, type, &position, 3, &info->param_symbols, &tail);
+    }
+    append_parameter(routine, type, declared, named ? name.header : nullptr, &position);
+    if (curr_token == tok_ellipsis) {
+      error_at_curr_pos(253);
+    } else if (curr_token == tok_comma) {
+      get_token();
+      if (curr_token != tok_ellipsis)
+        continue;
+    } else {
+      break;
+    }
+    // The ellipsis.
+    if (target_family == tf_gkp)
+      error_at_curr_pos(3100);
+    else if (info->caller_flags & DPR_CALLER_ASM)
+      error_at_curr_pos(196);
+    extra->has_ellipsis = 1;
+    get_token();
+    break;
+  }
+  --stop_token_stack->stop_token_array[tok_comma];
+  info->first_param = nullptr;
+  extra->prototype_scope = innermost_scope()->il_scope;
+  pop_scope();
+}
+
+// The parenthesised part of a function declarator, at the token after "(".
+a_type_ptr function_declarator(a_declarator_scan *scan) {
+  a_decl_parse_record local;
+  a_decl_parse_record *info = scan->func_info;
+  if (info == nullptr) {
+    init_decl_parse_record(&local);
+    info = &local;
+  }
+  ++stop_token_stack->stop_token_array[tok_rparen];
+  a_type_ptr routine = new_routine_shell();
+  a_routine_type_supplement_ptr extra = routine->variant.routine.extra_info;
+  if (curr_token == tok_rparen) {
+    extra->prototyped = language_mode == lm_cplusplus;
+  } else if (curr_token == tok_ellipsis &&
+             (language_mode == lm_cplusplus || svr4)) {
+    extra->prototyped = 1;
+    extra->has_ellipsis = 1;
+    if (info->caller_flags & DPR_CALLER_ASM)
+      error_at_curr_pos(196);
+    else if (strict)
+      diag_at_curr_pos(strict_severity, 668);
+    get_token();
+  } else if (language_mode == lm_cplusplus || is_prototype_parameter_list()) {
+    scan_prototype_parameters(scan, routine, info);
+  } else {
+    a_decl_parse_record *kr_info = scan->func_info;
+    a_decl_parse_record dummy;
+    if (kr_info == nullptr) {
+      init_decl_parse_record(&dummy);
+      kr_info = &dummy;
+    }
+    scan_kr_identifier_list(scan, kr_info);
+    if (kr_info == &dummy)
+      free_symbol_list(dummy.param_symbols);
+  }
+  --stop_token_stack->stop_token_array[tok_rparen];
+  expect_token(tok_rparen, 18);
+  if (info == &local)
+    free_symbol_list(local.param_symbols);
+  return routine;
+}
+
+// Whether "(" after a name begins a parameter list (K&R identifier lists included).
+a_boolean parameter_list_follows() {
+  if (curr_token == tok_rparen || curr_token == tok_ellipsis)
+    return true;
+  if (declaration_starts_here(dsh_type_id | dsh_named_declarators))
+    return true;
+  return curr_token == tok_identifier;
+}
+
+void recursive_declarator(a_declarator_scan *scan, std::vector<a_declarator_part> *parts,
+                          int level) {
+  if (++declarator_nesting > max_declarator_nesting)
+    catastrophic_error_at_curr_pos(143);
+  std::vector<a_declarator_part> pointers;
+  scan_pointer_operators(&pointers);
+  if (!pointers.empty() && level == 0)
+    scan->state->declarator_flags |= drf_pointer_operators;
+  std::vector<a_declarator_part> inner;
+  a_boolean nested = false;
+  if (curr_token == tok_lparen) {
+    a_boolean opens_parameters = false;
+    if (scan->options & dro_abstract_allowed) {
+      a_token_kind next = peek_next_token(nullptr);
+      if (next == tok_rparen || next == tok_ellipsis) {
+        opens_parameters = true;
+      } else {
+        // Look at the token after "(" through the cache.
+        a_token_cache cache;
+        init_token_cache(&cache, 0);
+        cache_curr_token(&cache);
+        get_token();
+        opens_parameters = token_can_start_declaration(dsh_named_declarators | dsh_single_declarator);
+        rescan_token_cache(&cache);
+      }
+    }
+    if (!opens_parameters) {
+      nested = true;
+      get_token();
+      ++stop_token_stack->stop_token_array[tok_rparen];
+      unsigned long saved_qualifiers = scan->state->qualifiers;
+      a_source_position saved_position = scan->state->qualifier_position;
+      recursive_declarator(scan, &inner, level + 1);
+      scan->state->qualifiers = saved_qualifiers;
+      scan->state->qualifier_position = saved_position;
+      --stop_token_stack->stop_token_array[tok_rparen];
+      expect_token(tok_rparen, 18);
+    }
+  }
+  if (!nested) {
+    if ((scan->options & dro_name_allowed) && curr_token == tok_identifier) {
+      *scan->name = curr_token_locator;
+      scan->name->symbol = nullptr;
+      scan->name->flags = 0;
+      scan->name->qual_flags = 0;
+      scan->name->position = curr_token_pos;
+      scan->state->declarator_flags |= drf_name;
+      scan->name_seen = true;
+      get_token();
+    } else if ((scan->options & dro_name_allowed) && !(scan->options & dro_abstract_allowed)) {
+      ++stop_token_stack->stop_token_array[tok_lparen];
+      ++stop_token_stack->stop_token_array[tok_lbracket];
+      error_at_curr_pos(40);
+      skip_to_curr_stop_token();
+      --stop_token_stack->stop_token_array[tok_lparen];
+      --stop_token_stack->stop_token_array[tok_lbracket];
+      make_error_locator(scan->name);
+      scan->name->position = curr_token_pos;
+    }
+  }
+  // Suffixes, in the order written.
+  std::vector<a_declarator_part> suffixes;
+  for (;;) {
+    if (curr_token == tok_lbracket) {
+      a_declarator_part part;
+      a_boolean outermost_parameter =
+          (scan->options & dro_parameter) && level == 0 && suffixes.empty() && pointers.empty() &&
+          inner.empty();
+      array_declarator(scan, outermost_parameter, &part);
+      suffixes.push_back(part);
+    } else if (curr_token == tok_lparen) {
+      a_source_position position = curr_token_pos;
+      get_token();
+      if (scan->name_seen && !parameter_list_follows()) {
+        // A parenthesis after the name that opens no parameter list.
+        scan->state->declarator_flags |= drf_paren_initializer;
+        break;
+      }
+      a_declarator_part part;
+      part.kind = a_declarator_part::routine;
+      part.position = position;
+      ++declarator_nesting;
+      if (declarator_nesting > max_declarator_nesting)
+        catastrophic_error_at_curr_pos(143);
+      // Only a function part that directly follows the name may become a definition.
+      if (nested || !suffixes.empty())
+        scan->func_info = nullptr;
+      part.routine_type = function_declarator(scan);
+      --declarator_nesting;
+      // Only the outermost function part of a declarator hands its parameters on.
+      scan->func_info = nullptr;
+      suffixes.push_back(part);
+    } else {
+      break;
+    }
+  }
+  // The order of application from the base: this level's pointers, then its suffixes from
+  // the last written to the first, then what the nested declarator built.
+  for (const a_declarator_part &p : pointers)
+    parts->push_back(p);
+  for (auto it = suffixes.rbegin(); it != suffixes.rend(); ++it)
+    parts->push_back(*it);
+  for (const a_declarator_part &p : inner)
+    parts->push_back(p);
+  --declarator_nesting;
+}
+
+// Applies one part to the type built so far.
+a_type_ptr apply_part(const a_declarator_part &part, a_type_ptr base, a_decl_parse_state *state,
+                      a_boolean parameter) {
+  if (is_error_type(base))
+    return base;
+  a_type_ptr plain = skip_typedefs(base);
+  switch (part.kind) {
+  case a_declarator_part::pointer: {
+    a_type_ptr pointer = make_pointer_type(base, 0);
+    a_type_qualifier_set qualifiers = part.qualifiers;
+    if (qualifiers & TQ_RESTRICT) {
+      if (plain->kind == tk_routine) {
+        error_at_pos(644, &part.restrict_position);
+        qualifiers &= ~TQ_RESTRICT;
+      }
+    }
+    if (qualifiers != 0)
+      pointer = f_make_qualified_type(pointer, qualifiers);
+    return pointer;
+  }
+  case a_declarator_part::array: {
+    if (part.error_bound)
+      return error_type();
+    if (plain->kind == tk_routine) {
+      error_at_pos(88, &part.position);
+      return error_type();
+    }
+    if (plain->kind == tk_void) {
+      error_at_pos(89, &part.position);
+      return error_type();
+    }
+    if (plain->kind == tk_array && plain->incomplete &&
+        plain->variant.array.number_of_elements == 0) {
+      error_at_pos(98, &part.position);
+      return error_type();
+    }
+    if (plain->incomplete && !is_class_struct_union_type(plain) && !is_enum_type(plain)) {
+      error_at_pos(98, &part.position);
+      return error_type();
+    }
+    if (plain->incomplete && strict && !c99) {
+      if (diag_at_pos(strict_severity, 731, &part.position) && strict_severity >= es_error)
+        return error_type();
+    }
+    a_type_ptr array = alloc_type(tk_array);
+    array->variant.array.element_type = base;
+    array->variant.array.number_of_elements = part.count;
+    array->variant.array.param_static_bound = part.param_static;
+    array->variant.array.bracket_qualifiers = part.bracket_qualifiers;
+    set_type_size(array);
+    (void)parameter;
+    return array;
+  }
+  case a_declarator_part::routine: {
+    if (plain->kind == tk_routine) {
+      error_at_pos(90, &part.position);
+      return error_type();
+    }
+    if (plain->kind == tk_array && !plain->variant.array.is_vector) {
+      error_at_pos(91, &part.position);
+      return error_type();
+    }
+    a_type_ptr result = base;
+    if (language_mode == lm_kr_c && plain->kind == tk_float &&
+        plain->variant.floating.float_kind == fk_float)
+      result = float_type(fk_double);
+    if (is_fp16_type(result)) {
+      error_at_pos(3091, &part.position);
+      return error_type();
+    }
+    if ((base->kind == tk_typeref || plain->kind == tk_array) &&
+        (get_type_qualifiers(base, true) & ~TQ_RESTRICT) != 0 &&
+        (state->qualifiers & ~TQ_RESTRICT) != 0 && language_mode != lm_cplusplus) {
+      a_boolean volatile_void = is_void_type(base) &&
+                                (state->qualifiers & TQ_CV) == TQ_VOLATILE;
+      if (volatile_void)
+        remark_at_pos(815, &state->qualifier_position);
+      else
+        warning_at_pos(815, &state->qualifier_position);
+    }
+    a_type_ptr routine = part.routine_type;
+    routine->variant.routine.return_type = result;
+    return routine;
+  }
+  }
+  return base;
+}
+
+a_boolean type_nest_too_deep(a_type_ptr type, int depth) {
+  while (type != nullptr) {
+    if (depth > 128)
+      return true;
+    switch (type->kind) {
+    case tk_pointer:
+      ++depth;
+      type = type->variant.pointer.type;
+      break;
+    case tk_array:
+      ++depth;
+      type = type->variant.array.element_type;
+      break;
+    case tk_routine: {
+      ++depth;
+      a_routine_type_supplement_ptr extra = type->variant.routine.extra_info;
+      if (extra != nullptr)
+        for (a_param_type_ptr p = extra->param_type_list; p != nullptr; p = p->next)
+          if (type_nest_too_deep(p->type, depth))
+            return true;
+      type = type->variant.routine.return_type;
+      break;
+    }
+    case tk_ptr_to_member:
+      ++depth;
+      type = type->variant.ptr_to_member.member_type;
+      break;
+    case tk_typeref:
+      type = type->variant.typeref.type;
+      break;
+    default:
+      return false;
+    }
+  }
+  return depth > 128;
+}
+
+} // namespace
+
+void declarator(unsigned long options, a_decl_parse_state *state, a_type_ptr parent_class,
+                a_locator *name, a_decl_parse_record *func_info,
+                a_source_position *init_position) {
+  (void)parent_class;
+  state->declarator_start = curr_token_pos;
+  if (state->storage_class == sc_typedef)
+    options |= dro_typedef;
+  a_locator empty = empty_locator;
+  if (name == nullptr)
+    name = &empty;
+  *name = empty_locator;
+  name->position = curr_token_pos;
+  a_declarator_scan scan;
+  scan.options = options;
+  scan.state = state;
+  scan.name = name;
+  scan.func_info = (options & dro_typedef) ? nullptr : func_info;
+  std::vector<a_declarator_part> parts;
+  int saved_nesting = declarator_nesting;
+  recursive_declarator(&scan, &parts, 0);
+  declarator_nesting = saved_nesting;
+  if ((state->declarator_flags & drf_paren_initializer) && init_position != nullptr)
+    *init_position = curr_token_pos;
+  a_type_ptr type = state->specifier_type != nullptr ? state->specifier_type : error_type();
+  a_boolean parameter = (options & dro_parameter) != 0;
+  for (const a_declarator_part &part : parts)
+    type = apply_part(part, type, state, parameter);
+  if (state->flags_a & dpa_meaningless_qualifiers) {
+    state->flags_a &= static_cast<a_byte>(~dpa_meaningless_qualifiers);
+    warning_at_pos(21, &state->qualifier_position);
+  }
+  state->declarator_end = curr_token_pos;
+  state->declared_type_result = state->declared_type = type;
+  if (check_type_nest && !parameter && type_nest_too_deep(type, 0))
+    error_at_curr_pos(3067);
+  if (target_family == tf_gkp) {
+    for (a_type_ptr t = type; t != nullptr;) {
+      if (t->kind == tk_pointer) {
+        if (t->variant.pointer.type != nullptr && is_routine_type(t->variant.pointer.type)) {
+          error_at_pos(3110, &state->declarator_end);
+          break;
+        }
+        t = t->variant.pointer.type;
+      } else if (t->kind == tk_routine) {
+        t = t->variant.routine.return_type;
+      } else if (t->kind == tk_typeref) {
+        t = t->variant.typeref.type;
+      } else if (t->kind == tk_array) {
+        t = t->variant.array.element_type;
+      } else if (t->kind == tk_ptr_to_member) {
+        t = t->variant.ptr_to_member.member_type;
+      } else {
+        break;
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Token tests.
+
+a_boolean identifier_names_type(int flags) {
+  (void)flags;
+  if (curr_token != tok_identifier)
+    return false;
+  a_locator locator = curr_token_locator;
+  locator.symbol = nullptr;
+  locator.flags = 0;
+  locator.qual_flags = 0;
+  if (locator.header == nullptr)
+    return false;
+  a_symbol *symbol = id_lookup(&locator, 0);
+  return symbol != nullptr && symbol->kind == sk_type;
+}
+
+a_boolean token_can_start_type(a_boolean c_lookup_only) {
+  (void)c_lookup_only;
+  switch (curr_token) {
+  case kw_char: case kw_double: case kw_float: case kw_int: case kw_long: case kw_short:
+  case kw_signed: case kw_unsigned: case kw_void: case kw_bool_c99: case kw_complex:
+  case kw_imaginary: case kw_wchar_t: case kw_bool: case kw_fp16:
+  case kw_const: case kw_enum: case kw_struct: case kw_union: case kw_volatile:
+  case kw_restrict: case kw_restrict2: case kw_fixed: case kw_accum: case kw_sat: case kw_circ:
+  case kw_unaligned: case kw_interface: case kw_evenaccess: case kw_class: case kw_typename:
+  case kw_decltype: case kw_typeof: case kw_ptr16: case kw_far: case kw_friend: case kw_inline:
+  case kw_virtual: case kw_explicit: case kw_w64:
+    return true;
+  case kw_int8: case kw_int16: case kw_int32: case kw_int64:
+    return microsoft;
+  case tok_identifier: {
+    if (identifier_names_type(0))
+      return true;
+    if (!named_address_spaces)
+      return false;
+    a_locator locator = curr_token_locator;
+    locator.symbol = nullptr;
+    locator.flags = 0;
+    a_symbol *s = id_lookup(&locator, 0);
+    return s != nullptr && s->kind == sk_named_address_space;
+  }
+  default:
+    return target_family == tf_gkp && curr_token >= kw_first_vector &&
+           curr_token <= kw_last_vector;
+  }
+}
+
+a_boolean token_can_start_declaration(int flags) {
+  switch (curr_token) {
+  case kw_auto: case kw_extern: case kw_register: case kw_static: case kw_typedef:
+  case kw_declspec: case kw_ms_inline: case kw_forceinline: case kw_indirect_ex: case kw_saddr:
+  case kw_callt: case kw_directmap: case kw_ext4mptr: case kw_decl_keyward_iar:
+  case kw_interrupt_brk: case kw_rtos_interrupt: case kw_template: case kw_export:
+  case kw_mutable: case kw_static_assert:
+    return true;
+  default:
+    break;
+  }
+  if (curr_token >= kw_near8 && curr_token <= kw_entry)
+    return true;
+  if (token_can_start_type((flags & dsh_type_id) != 0))
+    return true;
+  if (microsoft && curr_token == tok_lbracket && !(flags & dsh_single_declarator))
+    return true;
+  if ((flags & dsh_named_declarators) && curr_token == tok_identifier) {
+    a_token_kind next = peek_next_token(nullptr);
+    if (next == tok_identifier || next == kw_operator)
+      return true;
+    if (!(flags & dsh_type_id) && (next == tok_star || next == tok_and))
+      return true;
+  }
+  return false;
+}
+
+a_boolean declaration_starts_here(int flags) {
+  int f = (flags & dsh_named_declarators) ? 3 : 1;
+  if (language_mode != lm_cplusplus)
+    return token_can_start_declaration(f);
+  if (token_can_start_declaration(f))
+    return true;
+  return curr_token == kw_overload;
+}
+
+// ---------------------------------------------------------------------------
+// Parameter types.
+
+void adjust_parameter_type(a_type_ptr *type) {
+  a_type_ptr plain = skip_typedefs(*type);
+  if (plain->kind == tk_array && !plain->variant.array.is_vector) {
+    a_type_ptr pointer = make_pointer_type(plain->variant.array.element_type, 0);
+    a_type_qualifier_set qualifiers =
+        plain->variant.array.bracket_qualifiers | (get_type_qualifiers(*type, true) & ~TQ_CV);
+    if (qualifiers != 0)
+      pointer = f_make_qualified_type(pointer, qualifiers);
+    *type = pointer;
+  } else if (plain->kind == tk_routine) {
+    *type = make_pointer_type(*type, 0);
+  }
+}
+
+void check_parameter_type(a_type_ptr *type, const a_source_position *position) {
+  if (is_error_type(*type))
+    return;
+  a_type_ptr plain = skip_typedefs(*type);
+  if (target_family == tf_gkp && plain->kind == tk_routine) {
+    error_at_pos(3110, position);
+    *type = error_type();
+    return;
+  }
+  if ((*type)->kind == tk_typeref && plain->kind == tk_routine &&
+      get_type_qualifiers(*type, true) != 0)
+    error_at_pos(989, position);
+  adjust_parameter_type(type);
+  if (is_void_type(*type)) {
+    error_at_pos(526, position);
+    *type = error_type();
+    return;
+  }
+  if (named_address_spaces && (get_type_qualifiers(*type, true) & TQ_ADDRESS_SPACE))
+    error_at_pos(1349, position);
+  if (is_fp16_type(*type)) {
+    error_at_pos(3090, position);
+    *type = error_type();
+  }
+}

@@ -1,0 +1,12 @@
+// Initializers of declared variables and compound literals.
+#ifndef KDX_INITIALIZERS_H
+#define KDX_INITIALIZERS_H
+
+#include "il.h"
+
+// The initializer after "=": the type may be completed (arrays of unknown bound). A scalar
+// constant becomes the variable's constant initializer.
+void decl_initializer(a_type_ptr *type, a_variable_ptr variable, const a_source_position *position,
+                      a_boolean static_storage);
+
+#endif

@@ -1,0 +1,386 @@
+// Struct and union bodies: member declarations, fields and bit fields with their checks,
+// and the layout of the completed type (natural alignment; bit fields fill units of
+// their declared type from the lowest bit).
+#include "struct_body.h"
+
+#include <cstring>
+
+#include "constants.h"
+#include "decl_parse.h"
+#include "decls.h"
+#include "error.h"
+#include "expr_parse.h"
+#include "fe_options.h"
+#include "il_alloc.h"
+#include "il_scopes.h"
+#include "lookup.h"
+#include "scope_stk.h"
+#include "symbol_tbl.h"
+#include "target.h"
+#include "token_cache.h"
+#include "types.h"
+
+namespace {
+
+struct a_body_state {
+  a_type_ptr type;
+  a_field_ptr last_field = nullptr;
+  int member_count = 0;
+  int named_count = 0;
+  a_boolean error = false;
+};
+
+void append_field(a_body_state *body, a_field_ptr field) {
+  field->owner_type = body->type;
+  if (body->last_field == nullptr)
+    body->type->variant.class_struct_union.field_list = field;
+  else
+    body->last_field->next = field;
+  body->last_field = field;
+  ++body->member_count;
+}
+
+a_field_ptr make_field(a_type_ptr type, const a_source_position *position) {
+  a_region_number saved = 0;
+  switch_to_file_scope_region(&saved);
+  a_field_ptr field = alloc_field();
+  restore_region(saved);
+  field->type = type;
+  field->declared_type = type;
+  field->position = *position;
+  return field;
+}
+
+// A member's type: incomplete types are refused except a flexible array member.
+a_type_ptr check_member_type(const a_body_state *body, a_type_ptr type,
+                             const a_source_position *position, a_boolean *flexible) {
+  *flexible = false;
+  if (is_error_type(type))
+    return type;
+  a_type_ptr plain = skip_typedefs(type);
+  if (plain->kind == tk_routine) {
+    error_at_pos(168, position);
+    return error_type();
+  }
+  if (plain->kind == tk_array && plain->incomplete && plain->variant.array.number_of_elements == 0 &&
+      !is_incomplete_type(plain->variant.array.element_type) && (c99 || microsoft) &&
+      body->type->kind != tk_union && body->named_count > 0) {
+    *flexible = true;
+    return type;
+  }
+  if (is_incomplete_type(type) || plain->kind == tk_void) {
+    error_at_pos(70, position);
+    return error_type();
+  }
+  return type;
+}
+
+// The width of a bit field, or -1 after an error.
+long scan_bit_field_width(a_type_ptr type, a_boolean named, const a_source_position *position) {
+  a_constant width;
+  scan_constant_expression(&width);
+  if (width.kind != ck_integer)
+    return -1;
+  long long value = static_cast<long long>(integer_constant_bits(&width));
+  a_type_ptr plain = skip_typedefs(type);
+  if (is_error_type(type))
+    return -1;
+  if (plain->kind != tk_integer) {
+    error_at_pos(106, position);
+    return -1;
+  }
+  long long bits = static_cast<long long>(plain->size) * targ_char_bit;
+  if (value < 0 || value > bits) {
+    error_at_pos(105, position);
+    return -1;
+  }
+  if (value == 0 && named) {
+    error_at_pos(107, position);
+    return -1;
+  }
+  return static_cast<long>(value);
+}
+
+a_boolean bit_field_is_signed(a_type_ptr type) {
+  a_type_ptr plain = skip_typedefs(type);
+  if (plain->variant.integer.is_enum || plain->variant.integer.bool_kind != 0)
+    return false;
+  switch (plain->variant.integer.int_kind) {
+  case ik_signed_char:
+  case ik_char:
+    return plain->variant.integer.int_kind == ik_signed_char ||
+           plain->variant.integer.explicitly_signed || !unsigned_bit_fields;
+  case ik_short:
+  case ik_int:
+  case ik_long:
+  case ik_long_long:
+    return plain->variant.integer.explicitly_signed || !unsigned_bit_fields;
+  default:
+    return false;
+  }
+}
+
+void declare_member(a_body_state *body, a_decl_parse_state *state) {
+  a_locator name = empty_locator;
+  name.position = curr_token_pos;
+  a_source_position position = curr_token_pos;
+  a_type_ptr type = state->specifier_type;
+  if (curr_token != tok_colon) {
+    declarator(dro_name_allowed, state, nullptr, &name, nullptr, nullptr);
+    type = state->declared_type;
+    position = name.position;
+  }
+  a_boolean named = (state->declarator_flags & drf_name) != 0 && !is_error_locator(&name);
+  long width = -2;
+  if (curr_token == tok_colon) {
+    a_source_position colon = curr_token_pos;
+    get_token();
+    width = scan_bit_field_width(type, named, named ? &position : &colon);
+    if (width == -1)
+      type = error_type();
+  }
+  a_boolean flexible = false;
+  if (width == -2)
+    type = check_member_type(body, type, &position, &flexible);
+  a_field_ptr field = make_field(type, &position);
+  field->source_corresp.is_deprecated = 0;
+  if (width >= 0) {
+    field->is_bit_field = 1;
+    field->bit_size = static_cast<a_byte>(width);
+    field->declared_width = static_cast<a_byte>(width);
+    field->bit_field_base_type = type;
+    field->is_signed_bit_field = bit_field_is_signed(type);
+    if (width == 1 && field->is_signed_bit_field && named)
+      warning_at_pos(108, &position);
+  }
+  if (named) {
+    long number = innermost_scope()->number;
+    a_symbol *earlier = nullptr;
+    for (a_symbol *s = name.header->symbols; s != nullptr; s = s->next)
+      if (s->scope_number == number) {
+        earlier = s;
+        break;
+      }
+    if (earlier != nullptr) {
+      error_at_pos_with_str(101, &position, earlier->header->name);
+    } else {
+      a_boolean quiet = false;
+      a_symbol *symbol = enter_symbol_for_locator(sk_field, &name, scope_stk_top, &quiet);
+      link_symbol_and_il_entry(symbol, field);
+      note_declaration_reference(symbol);
+    }
+    ++body->named_count;
+  }
+  append_field(body, field);
+}
+
+// A flexible array member must be the last member.
+void check_flexible_array_members(a_body_state *body) {
+  for (a_field_ptr f = body->type->variant.class_struct_union.field_list; f != nullptr;
+       f = f->next) {
+    a_type_ptr plain = skip_typedefs(f->type);
+    if (plain->kind == tk_array && plain->incomplete && f->next != nullptr) {
+      error_at_pos(70, &f->position);
+      f->type = error_type();
+    }
+  }
+}
+
+// The members of an anonymous struct or union member become reachable by their own names
+// in the enclosing body (nested anonymous members included).
+void promote_anonymous_member_names(a_type_ptr anonymous, const a_source_position *position) {
+  a_type_ptr plain = skip_typedefs(anonymous);
+  for (a_field_ptr f = plain->variant.class_struct_union.field_list; f != nullptr; f = f->next) {
+    if (f->is_anonymous_member) {
+      promote_anonymous_member_names(f->type, position);
+      continue;
+    }
+    const char *name = f->source_corresp.name;
+    if (name == nullptr)
+      continue;
+    a_locator locator = empty_locator;
+    lookup_symbol_header(name, std::strlen(name), &locator);
+    locator.symbol = nullptr;
+    locator.position = f->position;
+    long number = innermost_scope()->number;
+    a_symbol *earlier = nullptr;
+    for (a_symbol *s = locator.header->symbols; s != nullptr; s = s->next)
+      if (s->scope_number == number) {
+        earlier = s;
+        break;
+      }
+    if (earlier != nullptr) {
+      error_at_pos_with_str(101, position, name);
+      continue;
+    }
+    a_boolean quiet = false;
+    a_symbol *symbol = enter_symbol_for_locator(sk_field, &locator, scope_stk_top, &quiet);
+    symbol->kind_data.field = f;
+    note_declaration_reference(symbol);
+  }
+}
+
+} // namespace
+
+a_boolean scan_struct_body(a_type_ptr type) {
+  a_body_state body;
+  body.type = type;
+  get_token();
+  push_scope(ssk_class, new_scope_number(), type, nullptr);
+  ++stop_token_stack->stop_token_array[tok_rbrace];
+  ++stop_token_stack->stop_token_array[tok_semicolon];
+  while (curr_token != tok_rbrace && curr_token != tok_end_of_source) {
+    if (curr_token == tok_semicolon) {
+      diag_at_curr_pos(strict ? strict_severity : es_remark, 381);
+      get_token();
+      continue;
+    }
+    if (!token_can_start_type(true)) {
+      error_at_curr_pos(169);
+      skip_to_curr_stop_token();
+      if (curr_token == tok_semicolon)
+        get_token();
+      continue;
+    }
+    a_decl_parse_state state = decl_parse_state_template;
+    state.start_position = curr_token_pos;
+    state.flags_a |= dpa_no_misra_6_3;
+    decl_specifiers(dso_type_allowed | dso_tag_may_be_declared | dso_stop_after_definition |
+                        dso_member,
+                    &state, nullptr);
+    if (curr_token == tok_semicolon) {
+      // A tag declared inside the body, or an unnamed struct or union member.
+      a_type_ptr plain = state.specifier_type != nullptr ? skip_typedefs(state.specifier_type)
+                                                         : nullptr;
+      if (plain != nullptr && (plain->kind == tk_struct || plain->kind == tk_union) &&
+          plain->source_corresp.name == nullptr) {
+        if (strict)
+          diag_at_curr_pos(strict_severity, 619);
+        a_field_ptr field = make_field(state.specifier_type, &state.start_position);
+        field->is_anonymous_member = 1;
+        append_field(&body, field);
+        ++body.named_count;
+        promote_anonymous_member_names(state.specifier_type, &state.start_position);
+      } else if (!(state.specifier_flags & dsf_elaborated_type) &&
+                 !(state.specifier_flags & dsf_definition)) {
+        diag_at_pos(strict ? strict_severity : es_warning, 64, &state.start_position);
+      }
+    } else {
+      ++stop_token_stack->stop_token_array[tok_comma];
+      for (;;) {
+        reset_declarator_fields(&state);
+        declare_member(&body, &state);
+        if (curr_token != tok_comma)
+          break;
+        get_token();
+      }
+      --stop_token_stack->stop_token_array[tok_comma];
+    }
+    if (curr_token == tok_semicolon) {
+      get_token();
+    } else if (curr_token == tok_rbrace) {
+      if (language_mode != lm_kr_c)
+        warning_at_curr_pos(65);
+    } else {
+      error_at_curr_pos(65);
+      skip_to_curr_stop_token();
+      if (curr_token == tok_semicolon)
+        get_token();
+    }
+  }
+  --stop_token_stack->stop_token_array[tok_semicolon];
+  --stop_token_stack->stop_token_array[tok_rbrace];
+  if (body.member_count == 0) {
+    error_at_curr_pos(169);
+    append_field(&body, make_field(error_type(), &curr_token_pos));
+  } else if (body.named_count == 0) {
+    warning_at_curr_pos(618);
+  }
+  check_flexible_array_members(&body);
+  pop_scope();
+  expect_token(tok_rbrace, 67);
+  layout_struct_type(type);
+  return !body.error;
+}
+
+void layout_struct_type(a_type_ptr type) {
+  a_boolean is_union = type->kind == tk_union;
+  type->variant.class_struct_union.bit_order = bit_order_is_right ? 1 : 0;
+  a_targ_size_t size = 0;
+  a_byte alignment = 1;
+  // The current bit-field unit: its start, size in bytes and the bits used.
+  a_targ_size_t unit_start = 0, unit_size = 0, unit_bits_used = 0;
+  a_boolean in_unit = false;
+  for (a_field_ptr f = type->variant.class_struct_union.field_list; f != nullptr; f = f->next) {
+    a_type_ptr field_type = f->type;
+    if (is_error_type(field_type)) {
+      f->offset = is_union ? 0 : size;
+      f->laid_out = 1;
+      continue;
+    }
+    a_type_ptr plain = skip_typedefs(field_type);
+    a_byte field_alignment = get_type_alignment(field_type);
+    if (field_alignment == 0)
+      field_alignment = 1;
+    if (f->is_bit_field) {
+      a_targ_size_t bytes = plain->size;
+      a_targ_size_t bits = bytes * targ_char_bit;
+      if (is_union) {
+        f->offset = 0;
+        f->bit_offset = 0;
+        if (bytes > size)
+          size = bytes;
+      } else if (f->bit_size == 0) {
+        in_unit = false;
+        size = (size + field_alignment - 1) / field_alignment * field_alignment;
+        f->offset = size;
+      } else {
+        if (!in_unit || unit_size != bytes || unit_bits_used + f->bit_size > bits) {
+          // Start a new unit at the next free bit that lets the field fit.
+          a_targ_size_t used_bits = in_unit ? unit_start * targ_char_bit + unit_bits_used
+                                            : size * targ_char_bit;
+          a_targ_size_t start = used_bits / (bits) * bytes;
+          if ((used_bits - start * targ_char_bit) + f->bit_size > bits)
+            start += bytes;
+          unit_start = start;
+          unit_size = bytes;
+          unit_bits_used = used_bits > start * targ_char_bit ? used_bits - start * targ_char_bit
+                                                              : 0;
+          in_unit = true;
+        }
+        a_targ_size_t bit = unit_start * targ_char_bit + unit_bits_used;
+        f->offset = bit / targ_char_bit;
+        f->bit_offset = static_cast<a_byte>(bit % targ_char_bit);
+        f->storage_unit_start = unit_start;
+        f->bit_position_in_unit = static_cast<a_byte>(unit_bits_used);
+        unit_bits_used += f->bit_size;
+        a_targ_size_t end = (unit_start * targ_char_bit + unit_bits_used + targ_char_bit - 1) /
+                            targ_char_bit;
+        if (end > size)
+          size = end;
+      }
+      if (field_alignment > alignment)
+        alignment = field_alignment;
+      f->laid_out = 1;
+      continue;
+    }
+    in_unit = false;
+    if (field_alignment > alignment)
+      alignment = field_alignment;
+    if (is_union) {
+      f->offset = 0;
+      if (plain->size > size)
+        size = plain->size;
+    } else {
+      size = (size + field_alignment - 1) / field_alignment * field_alignment;
+      f->offset = size;
+      if (!plain->incomplete)
+        size += plain->size;
+    }
+    f->laid_out = 1;
+  }
+  size = (size + alignment - 1) / alignment * alignment;
+  type->size = size;
+  type->alignment = alignment;
+  type->incomplete = 0;
+}

@@ -1,0 +1,321 @@
+// Struct, union and enum specifiers: the tag name and its lookup, new tags and their
+// types, and enumerator lists with their values and the enumeration's integer kind.
+#include "constants.h"
+#include "decl_spec.h"
+#include "decls.h"
+#include "error.h"
+#include "expr_parse.h"
+#include "fe_options.h"
+#include "il_alloc.h"
+#include "il_scopes.h"
+#include "keyword_tokens.h"
+#include "lookup.h"
+#include "struct_body.h"
+#include "target.h"
+#include "token_cache.h"
+#include "types.h"
+
+namespace {
+
+// The scope that receives a new tag: the innermost declaration scope that is not a
+// struct body (C has one tag name space per block).
+int tag_scope_index() {
+  int depth = decl_scope_index;
+  while (depth > 0 && scope_entry(depth)->kind == ssk_class)
+    --depth;
+  return depth < 0 ? 0 : depth;
+}
+
+a_symbol *tag_in_scope(a_locator *locator, int depth) {
+  long number = scope_entry(depth)->number;
+  for (a_symbol *s = locator->header->symbols; s != nullptr; s = s->next)
+    if (s->scope_number == number && name_space_class_of(s) == nsc_tag)
+      return s;
+  return nullptr;
+}
+
+a_symbol *visible_tag(a_locator *locator) {
+  for (a_symbol *s = locator->header->symbols; s != nullptr; s = s->next)
+    if (name_space_class_of(s) == nsc_tag)
+      return s;
+  return nullptr;
+}
+
+a_type_ptr make_tag_type(a_symbol_kind kind, a_type_kind type_kind, a_locator *locator,
+                         a_boolean named, int depth, a_boolean quiet = false) {
+  a_region_number saved = 0;
+  switch_to_file_scope_region(&saved);
+  a_type_ptr type = alloc_type(type_kind);
+  restore_region(saved);
+  type->incomplete = 1;
+  if (type_kind == tk_integer) {
+    type->variant.integer.int_kind = ik_int;
+    type->variant.integer.is_enum = 1;
+    set_type_size(type);
+  }
+  a_symbol *symbol;
+  if (named) {
+    symbol = enter_symbol_for_locator(kind, locator, depth, &quiet);
+  } else {
+    symbol = make_unnamed_tag_symbol(kind, &locator->position);
+  }
+  link_symbol_and_il_entry(symbol, type);
+  note_declaration_reference(symbol);
+  if (scope_entry(depth)->kind == ssk_function_prototype)
+    warning_at_pos(231, &locator->position);
+  add_to_types_list(type, depth);
+  return type;
+}
+
+// The tag of a specifier: found in the current scope for a declaration or definition,
+// through the enclosing scopes for a reference, or made new.
+a_symbol *lookup_tag_name(a_locator *locator, a_boolean definition_follows,
+                          a_boolean declaration_only) {
+  if (definition_follows || declaration_only)
+    return tag_in_scope(locator, tag_scope_index());
+  return visible_tag(locator);
+}
+
+} // namespace
+
+a_boolean class_specifier(a_boolean tag_may_be_declared, a_boolean is_typedef,
+                          a_decl_spec_options options, a_type_ptr *slot, a_boolean *error,
+                          a_boolean *definition_seen, a_source_position_block *position_block) {
+  (void)tag_may_be_declared;
+  (void)is_typedef;
+  (void)position_block;
+  a_boolean is_union = curr_token == kw_union;
+  a_symbol_kind kind = is_union ? sk_union_tag : sk_class_or_struct_tag;
+  a_type_kind type_kind = is_union ? tk_union : curr_token == kw_class ? tk_class : tk_struct;
+  get_token();
+  a_locator locator = empty_locator;
+  locator.position = curr_token_pos;
+  a_boolean named = curr_token == tok_identifier;
+  if (named) {
+    locator = curr_token_locator;
+    locator.symbol = nullptr;
+    locator.flags = 0;
+    locator.qual_flags = 0;
+    get_token();
+  }
+  a_boolean definition = curr_token == tok_lbrace;
+  a_boolean declaration_only = named && curr_token == tok_semicolon;
+  if (!named && !definition) {
+    if (options & dso_type_name_required)
+      error_at_curr_pos(40);
+    else
+      error_at_curr_pos(110);
+    *slot = error_type();
+    *error = true;
+    return false;
+  }
+  a_type_ptr type = nullptr;
+  a_boolean reported = false;
+  int depth = tag_scope_index();
+  if (named) {
+    a_symbol *tag = lookup_tag_name(&locator, definition, declaration_only);
+    if (tag != nullptr && tag->kind != kind) {
+      error_at_pos_with_sym(467, &locator.position, tag);
+      tag = nullptr;
+      reported = true;
+    }
+    if (tag != nullptr) {
+      type = tag->kind_data.type;
+      if (definition && !type->incomplete) {
+        error_at_pos_with_sym(247, &locator.position, tag);
+        type = nullptr; // the body is parsed into a fresh type
+        reported = true;
+      } else if (!definition) {
+        mark_symbol_referenced(tag);
+      }
+    }
+  }
+  if (type == nullptr)
+    type = make_tag_type(kind, type_kind, &locator, named, depth, reported);
+  if (definition) {
+    if (!scan_struct_body(type))
+      *error = true;
+    *definition_seen = true;
+  }
+  *slot = type;
+  return !*error;
+}
+
+void enum_specifier(a_boolean tag_may_be_declared, a_type_ptr *slot, a_boolean *error,
+                    a_boolean *definition_seen, a_source_position_block *position_block) {
+  (void)tag_may_be_declared;
+  (void)position_block;
+  get_token();
+  a_locator locator = empty_locator;
+  locator.position = curr_token_pos;
+  a_boolean named = curr_token == tok_identifier;
+  if (named) {
+    locator = curr_token_locator;
+    locator.symbol = nullptr;
+    locator.flags = 0;
+    locator.qual_flags = 0;
+    get_token();
+  }
+  a_boolean definition = curr_token == tok_lbrace;
+  if (!named && !definition) {
+    error_at_curr_pos(110);
+    *slot = error_type();
+    *error = true;
+    return;
+  }
+  a_type_ptr type = nullptr;
+  a_boolean reported = false;
+  if (named) {
+    a_symbol *tag = lookup_tag_name(&locator, definition,
+                                    curr_token == tok_semicolon);
+    if (tag != nullptr && tag->kind != sk_enum_tag) {
+      error_at_pos_with_sym(467, &locator.position, tag);
+      tag = nullptr;
+      reported = true;
+    }
+    if (tag != nullptr) {
+      type = tag->kind_data.type;
+      if (definition && !type->incomplete) {
+        error_at_pos_with_sym(1445, &locator.position, tag);
+        type = nullptr;
+        reported = true;
+      } else if (!definition) {
+        mark_symbol_referenced(tag);
+      }
+    } else if (!definition && strict) {
+      diag_at_pos(strict_severity, 102, &locator.position);
+    }
+  }
+  if (type == nullptr)
+    type = make_tag_type(sk_enum_tag, tk_integer, &locator, named, tag_scope_index(), reported);
+  *slot = type;
+  if (!definition)
+    return;
+  *definition_seen = true;
+  get_token();
+  ++stop_token_stack->stop_token_array[tok_rbrace];
+  ++stop_token_stack->stop_token_array[tok_comma];
+  an_integer_kind default_kind = enumerator_in_char ? ik_unsigned_char : ik_int;
+  long long minimum = 0, maximum = 0, next_value = 0;
+  a_boolean any = false;
+  a_constant_ptr last = nullptr;
+  a_type_ptr default_type = integer_type(default_kind);
+  long long kind_max = enumerator_in_char ? 255 : 0x7FFFFFFFLL;
+  long long kind_min = enumerator_in_char ? 0 : -0x80000000LL;
+  a_boolean next_overflows = false;
+  while (curr_token != tok_rbrace && curr_token != tok_end_of_source) {
+    a_locator name = empty_locator;
+    name.position = curr_token_pos;
+    if (curr_token == tok_identifier) {
+      name = curr_token_locator;
+      name.symbol = nullptr;
+      name.flags = 0;
+      name.qual_flags = 0;
+      get_token();
+    } else {
+      error_at_curr_pos(40);
+      skip_to_curr_stop_token();
+      make_error_locator(&name);
+    }
+    long long value = next_value;
+    a_boolean value_error = false;
+    if (curr_token == tok_assign) {
+      get_token();
+      a_constant value_constant;
+      scan_constant_expression(&value_constant);
+      if (value_constant.kind != ck_integer) {
+        if (value_constant.kind != ck_error)
+          error_at_pos(153, &name.position);
+        value_error = true;
+      } else {
+        unsigned long long bits = integer_constant_bits(&value_constant);
+        a_boolean is_signed = is_signed_integer_type(value_constant.type);
+        value = static_cast<long long>(bits);
+        a_boolean fits = is_signed ? value >= kind_min && value <= kind_max
+                                   : bits <= static_cast<unsigned long long>(kind_max);
+        if (!fits) {
+          a_boolean wider = skip_typedefs(value_constant.type)->size > default_type->size;
+          if ((strict && strict_severity >= es_discretionary_error) || wider) {
+            error_at_pos(66, &name.position);
+            value_error = true;
+          } else {
+            if (strict)
+              warning_at_pos(66, &name.position);
+            value = enumerator_in_char ? (value & 0xFF) : static_cast<int>(value);
+          }
+        }
+      }
+    } else if (next_overflows) {
+      if (enumerator_in_char) {
+        value = 0;
+      } else {
+        error_at_pos(66, &name.position);
+        value_error = true;
+      }
+    }
+    a_region_number saved = 0;
+    switch_to_file_scope_region(&saved);
+    a_constant_ptr constant = alloc_constant(ck_integer);
+    restore_region(saved);
+    if (value_error)
+      set_error_constant(constant);
+    else {
+      make_integer_constant(constant, value, default_kind);
+      constant->type = type;
+    }
+    if (!is_error_locator(&name)) {
+      a_locator duplicate = name;
+      a_symbol *earlier = curr_scope_id_lookup(&duplicate, 0);
+      if (earlier != nullptr) {
+        error_at_pos_with_str(101, &name.position, earlier->header->name);
+      } else {
+        a_boolean quiet = false;
+        a_symbol *symbol = enter_symbol_for_locator(sk_constant, &name, tag_scope_index(), &quiet);
+        symbol->kind_data.constant = constant;
+        link_symbol_and_il_entry(symbol, constant);
+        note_declaration_reference(symbol);
+      }
+    }
+    if (last == nullptr)
+      type->variant.integer.enum_constants = constant;
+    else
+      last->next = constant;
+    last = constant;
+    if (!value_error) {
+      if (!any || value < minimum)
+        minimum = value;
+      if (!any || value > maximum)
+        maximum = value;
+      any = true;
+      next_overflows = value >= kind_max;
+      next_value = value + 1;
+    }
+    if (curr_token != tok_comma)
+      break;
+    get_token();
+    if (curr_token == tok_rbrace && language_mode != lm_kr_c && !c99)
+      diag_at_curr_pos(strict ? strict_severity : es_remark, 228);
+  }
+  --stop_token_stack->stop_token_array[tok_comma];
+  --stop_token_stack->stop_token_array[tok_rbrace];
+  if (!expect_token(tok_rbrace, 67))
+    *error = true;
+  // The integer kind of the enumeration.
+  an_integer_kind kind = default_kind;
+  if (byteenum && language_mode == lm_ansi_c && !enumerator_in_char) {
+    if (!any)
+      kind = ik_char;
+    else if (minimum >= -128 && maximum <= 127)
+      kind = targ_plain_char_is_signed ? ik_char : ik_signed_char;
+    else if (minimum >= 0 && maximum <= 255)
+      kind = targ_plain_char_is_signed ? ik_unsigned_char : ik_char;
+    else if (target_family != tf_j9 && minimum >= -32768 && maximum <= 32767)
+      kind = ik_short;
+    else if (target_family != tf_j9 && minimum >= 0 && maximum <= 65535)
+      kind = ik_unsigned_short;
+  }
+  type->variant.integer.int_kind = kind;
+  type->size = 0;
+  type->incomplete = 0;
+  set_type_size(type);
+}

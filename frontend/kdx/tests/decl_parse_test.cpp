@@ -1,0 +1,486 @@
+// The C declaration parser end to end: qkfront on small declaration files, with the
+// exact message lines and exit codes a user sees, the types that declarations form
+// (told by redeclarations, which must name compatible types), and a differential run
+// against gcc and clang on the same files.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "fe_run.h"
+
+namespace {
+
+const char *const qk500_c = "--cpu=qk500 --no_code_gen -m ";
+
+a_front_end_run compile(const a_scratch_folder &dir, const std::string &source,
+                        const std::string &options = "") {
+  write_file_text(dir.file("t.c"), source);
+  return run_front_end(dir, std::string(qk500_c) + options + " t.c");
+}
+
+struct a_message_case {
+  const char *options;
+  const char *source;
+  const char *expected; // the whole standard error
+  int exit_code;
+};
+
+class DeclarationMessages : public ::testing::TestWithParam<a_message_case> {};
+
+TEST_P(DeclarationMessages, GiveTheirLinesAndExitCode) {
+  const a_message_case &c = GetParam();
+  a_scratch_folder dir;
+  a_front_end_run run = compile(dir, c.source, c.options);
+  EXPECT_EQ(run.err, c.expected) << c.source;
+  EXPECT_EQ(run.exit_code, c.exit_code) << c.source;
+}
+
+const a_message_case message_cases[] = {
+    // A clean unit of declarations.
+    {"", "typedef unsigned int u32;\nstruct S { int a; char b; };\nenum E { A, B = 5, C };\n"
+         "extern const u32 tab[];\nint g(int x);\n",
+     "", 0},
+    // Empty units: message 96 only in strict modes.
+    {"--strict", "", "E0520096:A translation unit must contain at least one declaration\n", 2},
+    {"--strict_warnings", "\n",
+     "t.c(1):W0520096:A translation unit must contain at least one declaration\n", 1},
+    {"", "", "", 0},
+    // Storage classes.
+    {"--remarks", "int static x;\nint *p = 0;\n",
+     "t.c(1):M0520082:Storage class is not first\n"
+     "t.c(1):W0520177:Variable \"x\" was declared but never referenced\n",
+     1},
+    {"", "extern int static y;\n",
+     "t.c(1):E0520081:More than one storage class may not be specified\n", 2},
+    {"", "auto int z;\n",
+     "t.c(1):E0520149:A global-scope declaration may not have this storage class\n", 2},
+    {"", "register int z;\n",
+     "t.c(1):E0520149:A global-scope declaration may not have this storage class\n", 2},
+    {"", "void f(static int a);\n", "t.c(1):E0520085:Invalid storage class for a parameter\n", 2},
+    // Type specifiers.
+    {"", "short long w;\n", "t.c(1):E0520084:Invalid combination of type specifiers\n", 2},
+    {"", "unsigned void v;\n", "t.c(1):E0520084:Invalid combination of type specifiers\n", 2},
+    {"", "long float lf;\n", "t.c(1):E0520084:Invalid combination of type specifiers\n", 2},
+    {"", "long long long l3;\n", "t.c(1):E0520084:Invalid combination of type specifiers\n", 2},
+    {"", "long long ll;\n", "", 0},
+    {"--strict", "long long ll;\n", "t.c(1):E0520450:The type \"long long\" is nonstandard\n", 2},
+    {"", "signed signed int s;\n", "t.c(1):E0520240:Duplicate specifier in declaration\n", 2},
+    {"", "const const int c = 1;\n", "t.c(1):E0520083:Type qualifier specified more than once\n",
+     2},
+    {"--c99", "const const int c = 1;\n",
+     "t.c(1):W0520083:Type qualifier specified more than once\n", 1},
+    // Unknown type names: the declaration goes on, the next one is clean.
+    {"", "foo x;\nint y;\n", "t.c(1):E0520020:Identifier \"foo\" is undefined\n", 2},
+    {"", "foo *x;\n", "t.c(1):E0520020:Identifier \"foo\" is undefined\n", 2},
+    {"", "int foo;\nfoo x;\n", "t.c(2):E0520757:Variable \"foo\" is not a type name\n", 2},
+    // Arrays and functions.
+    {"", "int a[0];\n", "t.c(1):E0520094:The size of an array must be greater than zero\n", 2},
+    {"", "int a[-1];\n", "t.c(1):E0520094:The size of an array must be greater than zero\n", 2},
+    {"", "void b[2];\n", "t.c(1):E0520089:Array of void is not allowed\n", 2},
+    {"", "int f()[3];\n", "t.c(1):E0520091:Function returning array is not allowed\n", 2},
+    {"", "int f()();\n", "t.c(1):E0520090:Function returning function is not allowed\n", 2},
+    {"", "int a[2](int);\n", "t.c(1):E0520088:Array of functions is not allowed\n", 2},
+    {"", "int a[3;\nint b;\n", "t.c(1):E0520017:Expected a \"]\"\n", 2},
+    {"", "int (*p;\n", "t.c(1):E0520018:Expected a \")\"\n", 2},
+    {"", "int x\nint y;\n", "t.c(2):E0520065:Expected a \";\"\n", 2},
+    // After a syntax error parsing resumes at the next declaration.
+    {"", "int x\nfoo bar;\nint a[0];\nshort long c;\n",
+     "t.c(2):E0520065:Expected a \";\"\n"
+     "t.c(3):E0520094:The size of an array must be greater than zero\n"
+     "t.c(4):E0520084:Invalid combination of type specifiers\n",
+     2},
+    // Parameter lists.
+    {"", "int f(a, b);\n",
+     "t.c(1):E0520092:Identifier-list parameters may only be used in a function definition\n", 2},
+    {"", "int (*fp)(a, b);\n",
+     "t.c(1):E0520092:Identifier-list parameters may only be used in a function definition\n", 2},
+    {"", "typedef int T;\nint g(x, T) { }\n",
+     "t.c(2):E0520151:A typedef name may not be redeclared as a parameter\n"
+     "t.c(2):E0521538:Function body not compiled: the statement parser is not built yet\n",
+     2},
+    {"", "int f(int a, int a);\n", "t.c(1):E0520100:Duplicate parameter name\n", 2},
+    {"", "void f(void x);\n", "t.c(1):E0520526:A parameter may not have void type\n", 2},
+    {"", "typedef void V;\nint f(V);\n",
+     "t.c(2):W0520494:Declaring a void parameter list with a typedef is nonstandard\n", 1},
+    {"--c99", "typedef void V;\nint f(V);\n", "", 0},
+    {"", "int f(int ...);\n", "t.c(1):E0520253:Expected a \",\"\n", 2},
+    // Qualifiers and restrict.
+    {"--c99", "int restrict r;\n", "t.c(1):E0520643:\"restrict\" is not allowed\n", 2},
+    {"--c99", "void (* restrict fp)(void);\n",
+     "t.c(1):E0520644:A pointer or reference to function type may not be qualified by "
+     "\"restrict\"\n",
+     2},
+    {"--c99", "int * restrict rp;\n", "", 0},
+    {"", "const int;\n", "t.c(1):W0520064:Declaration does not declare anything\n", 1},
+    {"", "int;\n", "t.c(1):W0520064:Declaration does not declare anything\n", 1},
+    {"", "static struct T { int a; };\n",
+     "t.c(1):W0521000:A storage class may not be specified here\n", 1},
+    {"--remarks", ";\n", "t.c(1):M0520381:Extra \";\" ignored\n", 0},
+    {"", "}\nint x;\n", "t.c(1):E0520169:Expected a declaration\n", 2},
+    {"", "const int f(void);\n", "t.c(1):W0520815:Type qualifier on return type is meaningless\n",
+     1},
+    // Tags and enumerations.
+    {"", "union U { int a; };\nstruct U *p;\n",
+     "t.c(2):E0520467:Invalid reference to union \"U\" (union/nonunion mismatch)\n", 2},
+    {"", "struct;\n", "t.c(1):E0520110:Expected either a definition or a tag name\n", 2},
+    {"", "struct S { int a; };\nstruct S { int b; };\n",
+     "t.c(2):E0520247:Struct \"S\" has already been defined\n", 2},
+    {"--remarks", "enum E { A, };\n", "t.c(1):M0520228:Trailing comma is nonstandard\n", 0},
+    {"--remarks --c99", "enum E { A, };\n", "", 0},
+    {"", "enum E { A = 0x7FFFFFFF, B };\n",
+     "t.c(1):E0520066:Enumeration value is out of \"int\" range\n", 2},
+    {"", "enum E { A, A };\n",
+     "t.c(1):E0520101:\"A\" has already been declared in the current scope\n", 2},
+    // Implicit int.
+    {"", "x;\n", "t.c(1):W0520260:Explicit type is missing (\"int\" assumed)\n", 1},
+    {"--c99", "x;\n", "t.c(1):E0520260:Explicit type is missing (\"int\" assumed)\n", 2},
+    {"--old_c", "x;\n", "", 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, DeclarationMessages, ::testing::ValuesIn(message_cases));
+
+// The declared type of a name is what a second declaration of it must agree with: the
+// first declaration of each pair forms the type through the case's declarator, the
+// second spells it another way.
+struct a_type_case {
+  const char *first;
+  const char *second;
+  bool same;
+};
+
+class DeclaredTypes : public ::testing::TestWithParam<a_type_case> {};
+
+TEST_P(DeclaredTypes, AgreeWithTheirSecondSpelling) {
+  const a_type_case &c = GetParam();
+  a_scratch_folder dir;
+  std::string source = std::string(c.first) + "\n" + c.second + "\n";
+  a_front_end_run run = compile(dir, source, "--c99");
+  if (c.same) {
+    EXPECT_EQ(run.err, "") << source;
+    EXPECT_EQ(run.exit_code, 0) << source;
+  } else {
+    EXPECT_NE(run.err.find("E0520147:Declaration is incompatible with"), std::string::npos)
+        << source << run.err;
+    EXPECT_EQ(run.exit_code, 2) << source;
+  }
+}
+
+const a_type_case type_cases[] = {
+    {"extern int *a[3];", "typedef int *P; extern P a[3];", true},
+    {"extern int *a[3];", "extern int (*a)[3];", false},
+    {"extern int (*b)[3];", "typedef int A3[3]; extern A3 *b;", true},
+    {"int (*f(void))[4];", "typedef int A4[4]; A4 *f(void);", true},
+    {"int (*f(void))[4];", "int *f(void);", false},
+    {"extern unsigned u;", "extern unsigned int u;", true},
+    {"extern signed s;", "extern int s;", true},
+    {"extern short sh;", "extern short int sh;", true},
+    {"extern long l;", "extern int l;", false},
+    {"extern long double ld;", "extern double ld;", false},
+    {"extern char c;", "extern signed char c;", false},
+    {"extern int a2[2][3];", "typedef int R[3]; extern R a2[2];", true},
+    {"extern int a2[2][3];", "extern int a2[3][2];", false},
+    {"extern int ua[];", "extern int ua[10];", true},
+    {"void (*signal(int, void (*)(int)))(int);",
+     "typedef void H(int); H *signal(int, H *);", true},
+    {"int k();", "int k(int, char *);", true},
+    {"int k(void);", "int k(int);", false},
+    {"int v(const char *, ...);", "int v(const char *, ...);", true},
+    {"int v(const char *, ...);", "int v(const char *);", false},
+    {"extern const volatile int cv;", "extern volatile const int cv;", true},
+    {"extern const int ci;", "extern int ci;", false},
+    {"extern int * const cp;", "typedef int *IP; extern const IP cp;", true},
+    {"extern int m[];", "void m2(int m[]); extern int m[];", true},
+    {"void pa(int a[5]);", "void pa(int *a);", true},
+    {"void pf(int g(void));", "void pf(int (*g)(void));", true},
+    {"enum E { A, B }; extern enum E e;", "extern int e;", true},
+    {"struct S; extern struct S *sp;", "struct S { int a; }; extern struct S *sp;", true},
+    {"extern int q;", "extern float q;", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, DeclaredTypes, ::testing::ValuesIn(type_cases));
+
+TEST(DeclarationTypeNest, IsLimitedTo128LevelsOutsideParameters) {
+  a_scratch_folder dir;
+  std::string stars128(128, '*'), stars129(129, '*');
+  EXPECT_EQ(compile(dir, "int " + stars128 + "p;\n").exit_code, 0);
+  a_front_end_run run = compile(dir, "int " + stars129 + "p;\n");
+  EXPECT_EQ(run.err, "t.c(1):E0523067:Type nest is too deep\n");
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_EQ(compile(dir, "int " + stars129 + "p;\n", "--no_check_type_nest").exit_code, 0);
+  // A parameter's own declarator is not checked, the function's type is.
+  EXPECT_EQ(compile(dir, "void f(int " + stars128 + "p);\n").exit_code, 2);
+  EXPECT_EQ(compile(dir, "void f(int " + stars128.substr(1) + "p);\n").exit_code, 0);
+}
+
+TEST(DeclarationNesting, DeepParenthesesEndWithACatastropheNotACrash) {
+  a_scratch_folder dir;
+  std::string open(5000, '('), close(5000, ')');
+  a_front_end_run run = compile(dir, "int " + open + "x" + close + ";\n");
+  EXPECT_EQ(run.err, "t.c(1):F0520143:Program too large or complicated to compile\n");
+  EXPECT_EQ(run.exit_code, 3);
+  std::string braces(5000, '{'), closing(5000, '}');
+  run = compile(dir, "int a[1] = " + braces + "1" + closing + ";\n");
+  EXPECT_EQ(run.err, "t.c(1):F0520143:Program too large or complicated to compile\n");
+  EXPECT_EQ(run.exit_code, 3);
+}
+
+TEST(DeclarationNesting, FortyLevelsOfParenthesesAreFine) {
+  a_scratch_folder dir;
+  std::string open(40, '('), close(40, ')');
+  a_front_end_run run = compile(dir, "int " + open + "*x" + close + ";\n");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.exit_code, 0);
+}
+
+// Old-style definitions: the parameters' types come from the declarations before the
+// body; one without a declaration is int, which C99 reports.
+TEST(OldStyleDefinitions, TypeTheirParametersFromTheDeclarations) {
+  a_scratch_folder dir;
+  const char *source = "int g(a, b) int a; { }\n";
+  const char *body = "t.c(1):E0521538:Function body not compiled: the statement parser is not "
+                     "built yet\n";
+  a_front_end_run run = compile(dir, source);
+  EXPECT_EQ(run.err, body);
+  run = compile(dir, source, "--c99");
+  EXPECT_EQ(run.err, std::string("t.c(1):W0521051:Standard requires that parameter \"b\" be "
+                                 "given a type by a subsequent declaration\n") +
+                         body);
+  run = compile(dir, "int h(a) int c; { }\n");
+  EXPECT_EQ(run.err, std::string("t.c(1):E0520099:A declaration here must declare a parameter\n") +
+                         body);
+  // Unnamed prototyped parameters need a name once a body follows.
+  run = compile(dir, "int f(int) { }\n");
+  EXPECT_EQ(run.err, std::string("t.c(1):E0520141:Unnamed prototyped parameters not allowed "
+                                 "when body is present\n") +
+                         body);
+}
+
+// Every function body is reported until the statement parser is built; the declarations
+// after it are still checked.
+TEST(FunctionBodies, AreReportedAndSkippedNeverPassedAsSuccess) {
+  a_scratch_folder dir;
+  a_front_end_run run =
+      compile(dir, "int f(void) {\n  { int x; }\n  return 0;\n}\nlong short bad;\n");
+  EXPECT_EQ(run.err,
+            "t.c(1):E0521538:Function body not compiled: the statement parser is not built yet\n"
+            "t.c(5):E0520084:Invalid combination of type specifiers\n");
+  EXPECT_EQ(run.exit_code, 2);
+}
+
+// Through the driver a front end with errors fails the run; warnings alone leave it 0.
+TEST(DeclarationsThroughTheDriver, ReportSyntaxErrorsAndKeepWarningsSuccessful) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("bad.c"), "int x\nint y;\nfoo bar;\n");
+  write_file_text(dir.file("warn.c"), "struct S { int a };\n");
+  auto run_driver = [&](const char *file) {
+    std::string cmd = "cd '" + dir.path() + "' && '" + qk_bin_dir() + "/qkcc' -Xquit=fe " + file +
+                      " >'" + dir.file(".out") + "' 2>&1";
+    int status = std::system(cmd.c_str());
+    return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+                          read_file_text(dir.file(".out")));
+  };
+  auto bad = run_driver("bad.c");
+  EXPECT_NE(bad.first, 0);
+  EXPECT_NE(bad.second.find("bad.c(2):E0520065:Expected a \";\""), std::string::npos)
+      << bad.second;
+  EXPECT_NE(bad.second.find("bad.c(3):E0520020:Identifier \"foo\" is undefined"),
+            std::string::npos)
+      << bad.second;
+  auto warn = run_driver("warn.c");
+  EXPECT_EQ(warn.first, 0);
+  EXPECT_NE(warn.second.find("warn.c(1):W0520065:Expected a \";\""), std::string::npos)
+      << warn.second;
+}
+
+// Struct bodies and initializers of the declarations.
+const a_message_case body_cases[] = {
+    {"", "struct S { int a:0; int b:33; float f:3; int s:1; };\n",
+     "t.c(1):E0520107:Zero-length bit field must be unnamed\n"
+     "t.c(1):E0520105:Invalid size for bit field\n"
+     "t.c(1):E0520106:Invalid type for a bit field\n"
+     "t.c(1):W0520108:Signed bit field of length 1\n",
+     2},
+    {"", "struct U { int :0; int n; };\n", "", 0},
+    {"", "struct S { };\n", "t.c(1):E0520169:Expected a declaration\n", 2},
+    {"", "struct S { int a };\n", "t.c(1):W0520065:Expected a \";\"\n", 1},
+    {"--old_c", "struct S { int a };\n", "", 0},
+    {"", "struct S { int : 3; };\n", "t.c(1):W0520618:Struct or union declares no named members\n",
+     1},
+    {"--c99", "struct S { int n; int a[]; };\n", "", 0},
+    {"", "struct S { int n; int a[]; };\n", "t.c(1):E0520070:Incomplete type is not allowed\n", 2},
+    {"--c99", "struct S { int a[]; };\n", "t.c(1):E0520070:Incomplete type is not allowed\n", 2},
+    {"--c99", "union S { int n; int a[]; };\n", "t.c(1):E0520070:Incomplete type is not allowed\n",
+     2},
+    {"--c99", "struct S { int n; int a[]; int m; };\n",
+     "t.c(1):E0520070:Incomplete type is not allowed\n", 2},
+    {"", "inline int v;\n", "t.c(1):E0520325:Inline specifier allowed on function declarations only\n",
+     2},
+    {"", "int f(int a[const 3]);\n", "t.c(1):E0520749:A type qualifier is not allowed\n", 2},
+    {"--c99", "int f(int a[const static 3]);\n", "", 0},
+    {"", "typedef int F(void);\nF f { }\n",
+     "t.c(2):E0520093:Function type may not come from a typedef\n"
+     "t.c(2):E0521538:Function body not compiled: the statement parser is not built yet\n",
+     2},
+    {"", "struct S { int a; int a; };\n",
+     "t.c(1):E0520101:\"a\" has already been declared in the current scope\n", 2},
+    {"", "struct S { int f(void); };\n", "t.c(1):E0520168:A function type is not allowed here\n",
+     2},
+    // Anonymous members: their members are reached by their own names.
+    {"", "struct S { int a; union { int b; float c; }; } s = { 1, { 2 } };\n"
+         "extern char p[sizeof(struct S)];\nextern char p[8];\n",
+     "", 0},
+    {"", "struct S { int a; struct { int a; }; };\n",
+     "t.c(1):E0520101:\"a\" has already been declared in the current scope\n", 2},
+    {"--strict", "struct S { int a; struct { int b; }; };\n",
+     "t.c(1):E0520619:Nonstandard unnamed field\n", 2},
+    {"", "int a[2] = {1,2,3};\n", "t.c(1):E0520146:Too many initializer values\n", 2},
+    {"", "char s1[3] = \"abc\";\n", "", 0},
+    {"", "char s2[2] = \"abc\";\n",
+     "t.c(1):E0520144:A value of type \"\" cannot be used to initialize an entity of type \"\"\n",
+     2},
+    {"", "int x[] = {};\n",
+     "t.c(1):E0520029:Expected an expression\n"
+     "t.c(1):E0521345:An empty initializer is invalid for an array with unspecified bound\n",
+     2},
+    {"", "struct P { int x, y; } ps[] = { 1, 2, 3, 4 };\nextern struct P ps[2];\n", "", 0},
+    {"", "struct P { int x, y; } ps[] = { 1, 2, 3 };\nextern struct P ps[2];\n", "", 0},
+    {"", "struct P { int x, y; } ps[] = { {1}, {2}, {3} };\nextern struct P ps[2];\n",
+     "t.c(2):E0520147:Declaration is incompatible with variable \"ps\" (declared at line 1)\n", 2},
+    {"", "int m[][2] = { {1, 2}, {3} };\nextern int m[2][2];\n", "", 0},
+    {"", "char str[] = \"hello\";\nextern char str[6];\n", "", 0},
+    {"", "char str[] = { \"hi\" };\nextern char str[3];\n", "", 0},
+    {"--c99", "int d[] = { [4] = 1, 2 };\nextern int d[6];\n", "", 0},
+    {"--c99", "int d[3] = { [3] = 1 };\n", "t.c(1):E0520175:Subscript out of range\n", 2},
+    {"--c99", "struct Q { int a, b; } q = { .b = 1, .a = 2 };\n", "", 0},
+    {"--c99", "struct Q { int a, b; } q = { .c = 1 };\n",
+     "t.c(1):E0520136:Struct \"Q\" has no field \"c\"\n", 2},
+    {"", "int i = { 1, 2 };\n", "t.c(1):E0520146:Too many initializer values\n", 2},
+    {"", "typedef int T = 1;\n", "t.c(1):E0520145:Type \"T\" may not be initialized\n", 2},
+    {"", "int f(void) = 0;\n", "t.c(1):E0520145:Function \"f\" may not be initialized\n", 2},
+    {"", "register int f(void);\n",
+     "t.c(1):E0520149:A global-scope declaration may not have this storage class\n", 2},
+    {"", "int f(void)\nint g;\n", "t.c(2):E0520130:Expected a \"{\"\n", 2},
+    {"", "int (*g(int x))(a) { }\n",
+     "t.c(1):E0520092:Identifier-list parameters may only be used in a function definition\n"
+     "t.c(1):E0521538:Function body not compiled: the statement parser is not built yet\n",
+     2},
+    {"", "int *h(a) int a; { }\n",
+     "t.c(1):E0521538:Function body not compiled: the statement parser is not built yet\n", 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Bodies, DeclarationMessages, ::testing::ValuesIn(body_cases));
+
+// Redeclarations and the names reserved for the run-time support.
+const a_message_case entity_cases[] = {
+    {"", "typedef int T;\ntypedef int T;\n",
+     "t.c(2):W0520301:Typedef name has already been declared (with same type)\n", 1},
+    {"", "typedef int T;\ntypedef long T;\n",
+     "t.c(2):E0520256:Invalid redeclaration of type name \"T\" (declared at line 1)\n", 2},
+    {"", "int v;\nlong v;\n",
+     "t.c(2):E0520147:Declaration is incompatible with variable \"v\" (declared at line 1)\n", 2},
+    {"", "int f(void);\nint f(int);\n",
+     "t.c(2):E0520147:Declaration is incompatible with function \"f\" (declared at line 1)\n", 2},
+    {"", "int f(void);\nint f;\n",
+     "t.c(2):E0520147:Declaration is incompatible with function \"f\" (declared at line 1)\n", 2},
+    {"", "int s;\nstatic int s;\n",
+     "t.c(2):E0520172:External/internal linkage conflict with previous declaration\n", 2},
+    {"", "int q = 1;\nint q = 2;\n",
+     "t.c(2):E0520148:Variable \"q\" has already been initialized\n", 2},
+    {"", "int t;\nint t;\nint t = 1;\nextern int t;\n", "", 0},
+    {"", "const int ci;\nstruct K { const int k; } k;\nextern struct K ek;\n",
+     "t.c(2):W0520370:Variable \"k\" has an uninitialized const field\n", 1},
+    {"", "extern int e[];\nint e[3];\nint e[4];\n",
+     "t.c(3):E0520147:Declaration is incompatible with variable \"e\" (declared at line 1)\n", 2},
+    {"", "void __stack_chk_fail(int);\n", "t.c(1):E0520411:A parameter is not allowed\n", 2},
+    {"", "void __stack_chk_fail(void);\nvoid __control_flow_integrity(void *);\n", "", 0},
+    {"", "void __control_flow_integrity(int);\n",
+     "t.c(1):E0523087:Illegal reference to \"__control_flow_integrity\"\n", 2},
+    {"", "int __control_flow_integrity;\n",
+     "t.c(1):E0523087:Illegal reference to \"__control_flow_integrity\"\n", 2},
+    {"--fp16", "float __builtin_float2half(float);\n",
+     "t.c(1):E0523073:CC-QK does not support this intrinsic function\n", 2},
+    {"--fp16", "__fp16 h(void);\n", "t.c(1):E0523091:Function returning __fp16 is not allowed\n",
+     2},
+    {"--fp16", "void p(__fp16 v);\n", "t.c(1):E0523090:A parameter may not have __fp16 type\n",
+     2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Entities, DeclarationMessages, ::testing::ValuesIn(entity_cases));
+
+// Differential run: gcc and clang must accept or reject each file as qkfront does.
+struct a_differential_case {
+  const char *source;
+  bool valid;
+};
+
+const a_differential_case differential_cases[] = {
+    {"typedef unsigned int u32;\nstruct S { int a; char b; };\nenum E { A, B = 5, C };\n"
+     "static const u32 tab[] = {1,2,3};\nint g(int x);\nextern const u32 tab2[3];\n",
+     true},
+    {"int *a[3], (*b)[3], (*f(void))[4];\nvoid (*signal(int, void (*)(int)))(int);\n", true},
+    {"struct L { struct L *next; int v; };\nstruct L head;\nunion U { int i; float f; } u;\n",
+     true},
+    {"enum color { red, green = 4, blue };\nenum color c = blue;\nint arr[blue];\n", true},
+    {"typedef void V;\nint h(void);\nint k(int, ...);\nint m(const char *restrict p);\n", true},
+    {"int restrict_ok(int *restrict p, int n[static 4]);\n", true},
+    {"struct F { int n; double d[]; };\n", true},
+    {"char s[3] = \"abc\";\nint x[] = { 1, 2, 3 };\nint y[2][2] = { 1, 2, 3, 4 };\n", true},
+    {"struct P { int x, y; } p = { .y = 1 };\nint d[5] = { [2] = 1 };\n", true},
+    {"const volatile int cv = 0;\nint * const * volatile pp;\n", true},
+    {"int a[-1];\n", false},
+    {"void b[2];\n", false},
+    {"int f()[3];\n", false},
+    {"int g()();\n", false},
+    {"short long w;\n", false},
+    {"static extern int y;\n", false},
+    {"auto int z;\n", false},
+    {"foo x;\n", false},
+    {"int v;\nlong v;\n", false},
+    {"typedef int T;\ntypedef long T;\n", false},
+    {"struct S { int a; };\nstruct S { int a; };\n", false},
+    {"union U { int a; };\nstruct U *p;\n", false},
+    {"int f(int a, int a);\n", false},
+    {"void f(int x, void);\n", false},
+    {"struct Q { int a; } q = { .b = 1 };\n", false},
+    {"int i[2] = { [5] = 1 };\n", false},
+    {"struct B { int b:40; };\n", false},
+    {"struct B { float f:3; };\n", false},
+    {"int restrict r;\n", false},
+    {"void (*restrict fp)(void);\n", false},
+    {"enum E { A, A };\n", false},
+    {"int (*p;\n", false},
+};
+
+bool accepted_by(const a_scratch_folder &dir, const std::string &command) {
+  std::string line = "cd '" + dir.path() + "' && " + command + " t.c >/dev/null 2>&1";
+  int status = std::system(line.c_str());
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool tool_present(const char *name) {
+  std::string line = std::string("command -v ") + name + " >/dev/null 2>&1";
+  return std::system(line.c_str()) == 0;
+}
+
+TEST(DeclarationDifferential, AgreesWithGccAndClang) {
+  bool gcc = tool_present("gcc"), clang = tool_present("clang-14");
+  if (!gcc && !clang)
+    GTEST_SKIP() << "neither gcc nor clang-14 is installed";
+  for (const a_differential_case &c : differential_cases) {
+    a_scratch_folder dir;
+    a_front_end_run run = compile(dir, c.source, "--c99");
+    bool ours = run.exit_code == 0 || run.exit_code == 1;
+    EXPECT_EQ(ours, c.valid) << c.source << run.err;
+    if (gcc) {
+      EXPECT_EQ(accepted_by(dir, "gcc -std=c99 -pedantic-errors -fsyntax-only"), c.valid)
+          << "gcc: " << c.source;
+    }
+    if (clang) {
+      EXPECT_EQ(accepted_by(dir, "clang-14 -std=c99 -fsyntax-only"), c.valid)
+          << "clang: " << c.source;
+    }
+  }
+}
+
+} // namespace

@@ -1,0 +1,83 @@
+// Struct and union layout: sizes and alignments of a table of types, checked through
+// qkfront (a redeclaration with the expected array size must be accepted) and, where the
+// target model agrees with i386 (int, long and pointers of 4 bytes, long long and double
+// aligned to 4 inside structs), against gcc -m32.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "fe_run.h"
+
+namespace {
+
+struct a_layout_case {
+  const char *definition; // defines struct or union S
+  const char *tag;        // "struct S" or "union S"
+  int size;
+  int alignment;
+  // Where the target model deliberately differs from i386: gcc's size and alignment.
+  int i386_size = 0;
+  int i386_alignment = 0;
+};
+
+const a_layout_case layout_cases[] = {
+    {"struct S { char c; };", "struct S", 1, 1},
+    {"struct S { char c; int i; };", "struct S", 8, 4},
+    {"struct S { int i; char c; };", "struct S", 8, 4},
+    {"struct S { char a; short s; char b; };", "struct S", 6, 2},
+    {"struct S { char c; double d; };", "struct S", 12, 4},
+    {"struct S { char c; long long l; };", "struct S", 12, 4},
+    {"struct S { char *p; char c[3]; };", "struct S", 8, 4},
+    {"struct S { struct { char a; int b; } in; char c; };", "struct S", 12, 4},
+    {"struct S { int a[3]; char b; };", "struct S", 16, 4},
+    {"union S { char c[5]; int i; };", "union S", 8, 4},
+    {"union S { char c; short s; };", "union S", 2, 2},
+    {"struct S { int a:3; int b:5; };", "struct S", 4, 4},
+    {"struct S { char a; int b:3; int c:30; };", "struct S", 8, 4},
+    {"struct S { int a:31; int b:2; };", "struct S", 8, 4},
+    // The target lets zero-width and unnamed bit fields align the struct; i386 does not.
+    {"struct S { char a; int :0; char b; };", "struct S", 8, 4, 5, 1},
+    {"struct S { char a; int :3; char b; };", "struct S", 4, 4, 3, 1},
+    {"struct S { short a:4; char b; };", "struct S", 2, 2},
+    {"struct S { unsigned a:1; unsigned b:1; char c; };", "struct S", 4, 4},
+    {"struct S { int n; int a[]; };", "struct S", 4, 4},
+    {"struct S { char c; int n; char a[]; };", "struct S", 8, 4},
+    {"struct S { enum { A, B } e; char c; };", "struct S", 8, 4},
+};
+
+class StructLayout : public ::testing::TestWithParam<a_layout_case> {};
+
+TEST_P(StructLayout, MatchesTheTargetModel) {
+  const a_layout_case &c = GetParam();
+  a_scratch_folder dir;
+  std::string n = std::to_string(c.size), a = std::to_string(c.alignment);
+  std::string source = std::string(c.definition) + "\nextern char size_probe[sizeof(" + c.tag +
+                       ")];\nextern char size_probe[" + n + "];\nstruct A_ { char c; " + c.tag +
+                       " s; };\nextern char align_probe[sizeof(struct A_)];\n"
+                       "extern char align_probe[" +
+                       std::to_string(c.size + c.alignment) + "];\n";
+  write_file_text(dir.file("t.c"), source);
+  a_front_end_run run = run_front_end(dir, "--cpu=qk500 --no_code_gen -m --c99 t.c");
+  EXPECT_EQ(run.err, "") << source;
+  EXPECT_EQ(run.exit_code, 0) << source;
+}
+
+TEST_P(StructLayout, AgreesWithGccForI386) {
+  if (std::system("command -v gcc >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "gcc is not installed";
+  const a_layout_case &c = GetParam();
+  a_scratch_folder dir;
+  int size = c.i386_size != 0 ? c.i386_size : c.size;
+  int alignment = c.i386_alignment != 0 ? c.i386_alignment : c.alignment;
+  std::string source = std::string(c.definition) + "\n_Static_assert(sizeof(" + c.tag +
+                       ") == " + std::to_string(size) + ", \"size\");\n_Static_assert(_Alignof(" +
+                       c.tag + ") == " + std::to_string(alignment) + ", \"alignment\");\n";
+  write_file_text(dir.file("g.c"), source);
+  std::string cmd = "cd '" + dir.path() + "' && gcc -m32 -std=c11 -fsyntax-only g.c >/dev/null 2>&1";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << source;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StructLayout, ::testing::ValuesIn(layout_cases));
+
+} // namespace

@@ -1,0 +1,116 @@
+#include "CD/CDSymbolEditCommand.h"
+
+#include "CD/CDCommandTree.h"
+#include "CM/CMInterrupt.h"
+#include "CM/CMMessage.h"
+#include "OB/OBSymbolList.h"
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+namespace {
+enum { renameId = 3, deleteId = 4, defineId = 5, hideId = 8 };
+
+// The comma-separated items of every value of the option.
+std::vector<std::string> items(const CDCommandTree &commands, int id) {
+  std::vector<std::string> out;
+  if (!commands[id].isSpecified())
+    return out;
+  for (const CMString &value : commands[id].values()) {
+    const std::string &text = value.str();
+    size_t at = 0;
+    while (at <= text.size()) {
+      size_t end = text.find(',', at);
+      if (end == std::string::npos)
+        end = text.size();
+      out.push_back(text.substr(at, end - at));
+      at = end + 1;
+    }
+  }
+  return out;
+}
+
+bool splitPair(const std::string &item, std::string &left, std::string &right) {
+  size_t eq = item.find('=');
+  if (eq == std::string::npos || eq == 0 || eq + 1 == item.size())
+    return false;
+  left = item.substr(0, eq);
+  right = item.substr(eq + 1);
+  return right.find('=') == std::string::npos;
+}
+
+bool parseHex(const std::string &text, uint32_t &value) {
+  if (text.empty() || text.size() > 8)
+    return false;
+  value = 0;
+  for (char c : text) {
+    if (!std::isxdigit(static_cast<unsigned char>(c)))
+      return false;
+    int d = std::tolower(static_cast<unsigned char>(c));
+    value = value * 16 + static_cast<uint32_t>(std::isdigit(d) ? d - '0' : d - 'a' + 10);
+  }
+  return true;
+}
+
+int applyDefine(const std::string &item, OBSymbolList &symbols) {
+  std::string name, value;
+  if (!splitPair(item, name, value)) {
+    CMMessage::putMessage(2011, "define", item.c_str());
+    return 0;
+  }
+  OBSymbolHash::Entry *group = symbols.findDecodeSymbol(name.c_str());
+  if (!group) {
+    CMMessage::putMessage(2132, name.c_str(), "define");
+    return 0;
+  }
+  for (OBSymbolHash::Entry *e = group; e; e = e->nextSame) {
+    const OBSymbol *s = OBSymbolList::at(e->position);
+    if (!s->isDeleted() && s->sy_shndx != SHN_UNDEF) {
+      CMMessage::putMessage(2140, name.c_str(), "define");
+      return 0;
+    }
+  }
+  // Hexadecimal digits are an address, a value beginning with a digit must be one, and
+  // anything else names a symbol.
+  uint32_t address;
+  if (parseHex(value, address))
+    return symbols.defineSymbolValue(group, name.c_str(), address);
+  if (std::isdigit(static_cast<unsigned char>(value[0]))) {
+    CMMessage::putMessage(2013, "define", value.c_str());
+    return 0;
+  }
+  return symbols.defineSymbol(group, name.c_str(), value.c_str());
+}
+} // namespace
+
+int cdApplySymbolEdits(const CDCommandTree &commands, OBSymbolList &symbols) {
+  int result = 1;
+  for (const std::string &item : items(commands, defineId)) {
+    checkInterrupt();
+    if (!applyDefine(item, symbols))
+      result = 0;
+  }
+  for (const std::string &item : items(commands, renameId)) {
+    checkInterrupt();
+    std::string from, to;
+    if (!splitPair(item, from, to)) {
+      CMMessage::putMessage(2011, "rename", item.c_str());
+      result = 0;
+    } else if (!symbols.renameSymbol(OB_HASH_GLOBAL, from.c_str(), to.c_str(), nullptr)) {
+      result = 0;
+    }
+  }
+  for (const std::string &item : items(commands, deleteId)) {
+    checkInterrupt();
+    if (item.empty()) {
+      CMMessage::putMessage(2011, "delete", item.c_str());
+      result = 0;
+    } else if (!symbols.deleteSymbol(OB_HASH_GLOBAL, item.c_str(), nullptr)) {
+      result = 0;
+    }
+  }
+  if (commands[hideId].isSpecified() && symbols.renameLocalsToCancelNames() < 0)
+    result = 0;
+  return result;
+}

@@ -1,0 +1,116 @@
+// Checks over all sections: piece alignments, piece types, and addresses the output can
+// hold.
+#include "CM/CMInterrupt.h"
+#include "CM/CMMessage.h"
+#include "OB/OBElfHeader.h"
+#include "OB/OBSectionList.h"
+
+void OBSectionList::checkAlignment() {
+  for (CMPosition p = getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    OBSection *s = at(p);
+    if (s->sc_emptyState == 1)
+      continue;
+    bool differs = false, notAdjusted = false;
+    for (CMPosition q = s->getHeadPosition(); q && !notAdjusted; q = q->next) {
+      const auto *piece = static_cast<const OBSectionSub *>(q->data);
+      if (piece->ss_empty || piece->sb_alignment == s->sb_alignment)
+        continue;
+      if (piece->sb_alignment && s->sb_alignment % piece->sb_alignment != 0)
+        notAdjusted = true;
+      else
+        differs = true;
+    }
+    if (notAdjusted)
+      CMMessage::putMessage(1331, s->getName());
+    else if (differs)
+      CMMessage::putMessage(1322, s->getName());
+    if (notAdjusted || differs)
+      s->sc_alignMessage = 1;
+  }
+}
+
+void OBSectionList::checkSectionType() {
+  for (CMPosition p = getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    const OBSection *s = at(p);
+    if (s->sb_type != 1)
+      continue;
+    for (CMPosition q = s->getHeadPosition(); q; q = q->next) {
+      const auto *piece = static_cast<const OBSectionSub *>(q->data);
+      if (piece->sb_type == 8 && piece->sb_size && !piece->ss_zeroFillAllowed) {
+        CMMessage::putMessage(2221, s->getName());
+        break;
+      }
+    }
+  }
+}
+
+// Without memory ranges of the cpu option, the output's address limit (ZM16: 0xFFFFF).
+// Every section out of range is reported before the link stops.
+int OBSectionList::checkCpu(bool cpuRanges) {
+  // The memory ranges of the cpu option are not read by this version.
+  if (cpuRanges)
+    return 1;
+  CMMessage::instance().setStopOnError(false);
+  const OBElfHeader &header = obElfHeader();
+  for (CMPosition p = getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    const OBSection *s = at(p);
+    uint64_t last = s->sb_size ? s->sb_address + s->sb_size - 1 : s->sb_address;
+    if (!header.checkAddressLimit(s->sb_address) || !header.checkAddressLimit(last))
+      CMMessage::putMessage(2320, s->getName());
+  }
+  CMMessage::instance().setStopOnErrorWithList(true);
+  return 1;
+}
+
+void OBSectionList::calcTotalSize(bool wanted, bool totalSizeOption) {
+  CMMessage::instance().clearInformation();
+  if (!wanted)
+    return;
+  sl_totalRomData = sl_totalRamData = sl_totalProgram = 0;
+  auto add = [](uint32_t &total, uint32_t size) {
+    total = size > 0xFFFFFFFFu - total ? 0xFFFFFFFFu : total + size;
+  };
+  for (CMPosition p = getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    const OBSection *s = at(p);
+    if (s->sb_type == 1 && (s->sb_flags & 7) == 6)
+      add(sl_totalProgram, s->sb_size);
+    else if (s->sb_type == 1)
+      add(sl_totalRomData, s->sb_size);
+    else if (s->sb_type == 8)
+      add(sl_totalRamData, s->sb_size);
+    else
+      CM_INTERNAL_ERROR(7553, "Illegal section type", "OBSectionList::calcTotalSize()");
+  }
+  if (totalSizeOption)
+    CMMessage::instance().addTotalSizeText(sl_totalRamData, sl_totalRomData, sl_totalProgram);
+}
+
+void OBSectionList::applyAlignedSection(const std::vector<CMString> &names) {
+  std::vector<CMString> found;
+  for (const CMString &name : names) {
+    if (findList(name.c_str()))
+      found.push_back(name);
+    else
+      CMMessage::putMessage(1100, name.c_str(), "aligned_section");
+  }
+  for (CMPosition p = getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    OBSection *s = at(p);
+    int matches = 0;
+    for (const CMString &name : found)
+      if (s->compare(name.c_str()) == 0 && ++matches == 2)
+        CMMessage::putMessage(1012, "aligned_section", s->getName());
+    if (!matches)
+      continue;
+    if (s->sb_absolute)
+      CMMessage::putMessage(2111, "aligned_section", s->getName());
+    else if (s->sb_alignment <= 16)
+      s->sc_forcedAlignment = s->sb_alignment = 16;
+    else
+      CMMessage::putMessage(1327, "aligned_section", s->getName());
+  }
+}

@@ -1,0 +1,216 @@
+// Addresses of the pieces inside a section, and of the sections no start group places.
+#include "CM/CMInterrupt.h"
+#include "CM/CMMessage.h"
+#include "CM/CMUtility.h"
+#include "OB/OBElfHeader.h"
+#include "OB/OBModule.h"
+#include "OB/OBSectionList.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+OBSectionSub *pieceAt(CMPosition p) {
+  return static_cast<OBSectionSub *>(p->data);
+}
+
+uint64_t alignUp(uint64_t value, uint32_t alignment) {
+  if (alignment <= 1)
+    return value;
+  return (value + alignment - 1) / alignment * alignment;
+}
+
+// The name a message gives a piece's input: "library(module)" or the file name.
+CMString displayName(const OBSectionSub *piece) {
+  CMString name;
+  if (OBModule *m = OBModuleList::at(piece->ss_module))
+    m->getFullName(name);
+  return name;
+}
+
+// VT links with big-endian data align code pieces next to data pieces to whole words.
+bool vtCodeWordRule(int form) {
+  const OBElf32Header &h = obElfHeader().header();
+  return h.e_machine == 173 && h.e_ident[5] == 2 && form != 1 && form != 3;
+}
+} // namespace
+
+bool OBSection::assignPieceAddresses(uint64_t *address, bool *wrapped) {
+  if (sb_alignment > 1) {
+    uint64_t aligned = alignUp(*address, sb_alignment);
+    if (aligned < *address && getExtent(0) != 0) {
+      CMMessage::putMessage(3100, getName());
+      return false;
+    }
+    *address = aligned;
+  }
+  bool vtRule = vtCodeWordRule(0);
+  OBSectionSub *previous = nullptr;
+  for (CMPosition p = getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    OBSectionSub *piece = pieceAt(p);
+    if (piece->sb_absolute == 0) {
+      if (piece->sb_size && *wrapped) {
+        CMMessage::putMessage(3100, getName());
+        return false;
+      }
+      if (vtRule) {
+        const OBSectionSub *self = piece;
+        if (piece->checkRomRam(1) && piece->sb_romPartner)
+          self = static_cast<const OBSectionSub *>(piece->sb_romPartner);
+        if (previous && self->isInstructions() != previous->isInstructions() &&
+            piece->sb_alignment < 4)
+          piece->sb_alignment = 4;
+        previous = const_cast<OBSectionSub *>(self);
+      }
+      if (piece->sb_alignment && (piece->sb_size || vtRule))
+        *address = alignUp(*address, piece->sb_alignment);
+      piece->sb_address = *address;
+    } else {
+      *address = piece->sb_address;
+      previous = piece;
+    }
+    uint64_t before = *address;
+    *address += piece->sb_size;
+    if (piece->sb_size && (*address == 0 || *address < before))
+      *wrapped = true;
+  }
+  return true;
+}
+
+uint32_t OBSection::getExtent(int kind) const {
+  CMPosition first = getHeadPosition();
+  if (!first)
+    return 0;
+  uint64_t start = pieceAt(first)->sb_address;
+  const OBSectionSub *last = nullptr;
+  for (CMPosition p = first; p; p = p->next) {
+    const OBSectionSub *piece = pieceAt(p);
+    if (kind == 2 || piece->sb_absolute == kind)
+      last = piece;
+  }
+  if (!last)
+    return 0;
+  return static_cast<uint32_t>(last->sb_address + last->sb_size - start);
+}
+
+bool OBSection::addrSort(bool all) {
+  std::vector<OBSectionSub *> taken;
+  std::vector<OBSectionSub *> rest;
+  for (CMPosition p = getHeadPosition(); p; p = p->next)
+    rest.push_back(pieceAt(p));
+  for (;;) {
+    checkInterrupt();
+    int choice = -1;
+    for (size_t i = 0; i < rest.size(); ++i) {
+      OBSectionSub *piece = rest[i];
+      if (!all && piece->sb_absolute != 1)
+        continue;
+      if (choice < 0 || piece->sb_address < rest[choice]->sb_address ||
+          (piece->sb_address == rest[choice]->sb_address && piece->sb_size == 0))
+        choice = static_cast<int>(i);
+    }
+    if (choice < 0)
+      break;
+    taken.push_back(rest[choice]);
+    rest.erase(rest.begin() + choice);
+  }
+  removeAll();
+  for (OBSectionSub *piece : taken)
+    addTail(piece);
+  for (OBSectionSub *piece : rest)
+    addTail(piece);
+  return true;
+}
+
+bool OBSection::solveAbsSectionAddress(uint64_t *end, bool *wrapped) {
+  if (!addrSort(false))
+    return false;
+  uint64_t address = 0;
+  if (!assignPieceAddresses(&address, wrapped))
+    return false;
+  // Absolute contents of two inputs must not overlap.
+  uint64_t previousEnd = 0;
+  for (CMPosition p = getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    const OBSectionSub *piece = pieceAt(p);
+    if (piece->sb_absolute != 1)
+      continue;
+    if (piece->sb_address < previousEnd) {
+      CMMessage::putMessage(3102, getName(), displayName(piece).c_str());
+      return false;
+    }
+    previousEnd = piece->sb_address + piece->sb_size;
+  }
+  OBSectionSub *first = firstPiece();
+  if (!first)
+    CM_INTERNAL_ERROR(7540, "section without pieces", "OBSection::solveAbsSectionAddress()");
+  sb_address = first->sb_address;
+  sb_size = getExtent(2);
+  *end = address;
+  return true;
+}
+
+bool OBSection::layoutFromZero() {
+  uint64_t offset = 0;
+  for (CMPosition p = getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    OBSectionSub *piece = pieceAt(p);
+    if (piece->sb_size)
+      offset = alignUp(offset, piece->sb_alignment);
+    piece->sb_address = offset;
+    offset += piece->sb_size;
+    if (offset > 0xFFFFFFFFull) {
+      CMMessage::putMessage(3100, getName());
+      return false;
+    }
+  }
+  sb_address = 0;
+  sb_size = getExtent(2);
+  return true;
+}
+
+bool OBSectionList::solveAbsSection(bool *wrapped) {
+  for (CMPosition p = getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    OBSection *s = at(p);
+    if (s->sc_startGroup || s->sb_absolute != 1)
+      continue;
+    uint64_t end = 0;
+    if (!s->solveAbsSectionAddress(&end, wrapped))
+      return false;
+  }
+  return true;
+}
+
+bool OBSectionList::solveVodSection(uint64_t start, bool *wrapped, int form) {
+  bool addressForm = form == 0 || (form >= 4 && form <= 7);
+  uint64_t running = start;
+  for (CMPosition p = getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    OBSection *s = at(p);
+    if (s->sc_startGroup || s->sb_absolute != 0)
+      continue;
+    if (addressForm && !isDivideSctName(s->getName()))
+      CMMessage::putMessage(1120, s->getName());
+    if (form == 1 || form == 3) {
+      running = 0;
+      *wrapped = false;
+    }
+    if (!s->assignPieceAddresses(&running, wrapped))
+      return false;
+    OBSectionSub *first = s->firstPiece();
+    if (!first)
+      CM_INTERNAL_ERROR(7540, "section without pieces", "OBSectionList::solveVodSection()");
+    s->sb_address = first->sb_address;
+    s->sb_size = s->getExtent(2);
+  }
+  return true;
+}
+
+bool OBSectionList::layoutFromZero() {
+  for (CMPosition p = getHeadPosition(); p; p = p->next)
+    if (!at(p)->layoutFromZero())
+      return false;
+  return true;
+}
