@@ -236,7 +236,7 @@ enum {
   prec_postfix = 18
 };
 // The deepest nesting of operands (parentheses, prefix operators, right operands) that
-// the scanner follows; deeper input is catastrophic error 43.
+// the scanner follows; deeper input is catastrophe 1672.
 const int max_expression_nesting = 256;
 
 void scan_expr_full(an_operand *result, an_operand *bound_object, int level, int flags);

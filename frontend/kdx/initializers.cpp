@@ -245,7 +245,12 @@ a_targ_size_t fill_aggregate(an_init_scan *scan, a_type_ptr *type, a_boolean bra
 a_constant_ptr scalar_value(an_init_scan *scan, a_type_ptr type) {
   a_constant value;
   a_boolean not_constant = false;
+  a_source_position start = curr_token_pos;
   scan_initializer_expression(type, scan->static_storage, &not_constant, &value);
+  // Dynamic initialization is C++ only: an object of static storage needs a constant, never
+  // a value dropped in silence.
+  if (not_constant && scan->static_storage && language_mode != lm_cplusplus)
+    error_at_pos(28, &start);
   if (not_constant || value.kind == ck_error)
     return nullptr;
   return duplicate_constant(&value);

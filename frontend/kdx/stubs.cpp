@@ -49,7 +49,6 @@ QK_STUB void lower_c99_init() {}
 QK_STUB void lower_name_init() {}
 QK_STUB void ms_attrib_init() {}
 QK_STUB void templates_unit_init() {}
-QK_STUB void exprutil_unit_init() {}
 QK_STUB void statements_unit_init() {}
 QK_STUB void class_decl_unit_init() {}
 QK_STUB void layout_unit_init() {}

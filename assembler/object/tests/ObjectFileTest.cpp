@@ -292,17 +292,18 @@ TEST_F(ObjectFile, FailedEncodingLeavesThePreviousObject) {
 TEST_F(ObjectFile, LinkerLoadsTheObject) {
   RunResult r = assemble("\t.public f\n\t.data\nf:\t.ds 4\n\t.bss\n\t.ds 8\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  std::string link = tool(dir.path(), bin_dir() + "/qklink -nologo -input=t.obj -output=t.abs");
-  // Placement is not built in the linker yet: its own message is the only one.
-  EXPECT_TRUE(has(link, "F0563005:Output of process \"linker\" is not available in this version"))
-      << link;
+  std::string link = tool(dir.path(), bin_dir() +
+                                          "/qklink -nologo -input=t.obj -output=t.abs "
+                                          "-start=.data,.bss/1000");
+  // Loaded, placed and written without a numbered message.
   std::istringstream lines(link);
   std::string line;
   int numbered = 0;
   while (std::getline(lines, line))
     numbered +=
         line.size() > 8 && std::string("WEFC").find(line[0]) != std::string::npos && line[1] == '0';
-  EXPECT_EQ(numbered, 1) << link;
+  EXPECT_EQ(numbered, 0) << link;
+  EXPECT_TRUE(has(tool(dir.path(), "llvm-readelf-14 -s t.abs"), "00001000     0 OBJECT  GLOBAL DEFAULT     1 f"));
 }
 
 } // namespace

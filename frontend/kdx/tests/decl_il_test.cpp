@@ -11,6 +11,7 @@
 #include "kdx/decls.h"
 #include "kdx/il_alloc.h"
 #include "kdx/decl_parse.h"
+#include "kdx/const_ints.h"
 #include "kdx/fe_init.h"
 #include "kdx/types.h"
 #include "lex_fixture.h"
@@ -125,6 +126,7 @@ a_symbol *declare(std::unique_ptr<a_lexer_fixture> *fixture, const std::string &
     microsoft = 0;
     restrict = 1;
     target_init();
+    init_integer_limits();
     enter_keywords();
   });
   while (curr_token != tok_end_of_source)

@@ -373,6 +373,14 @@ INSTANTIATE_TEST_SUITE_P(Bodies, DeclarationMessages, ::testing::ValuesIn(body_c
 
 // Redeclarations and the names reserved for the run-time support.
 const a_message_case entity_cases[] = {
+    // Objects of static storage take constants: addresses are, values read at run time are
+    // not, and such an initializer is never dropped in silence.
+    {"", "int a;\nint b = a;\n", "t.c(2):E0520028:Expression must have a constant value\n", 2},
+    {"", "double d;\nint i = (int)d;\n",
+     "t.c(2):E0520028:Expression must have a constant value\n", 2},
+    {"", "int a[3];\nint *p = &a[1] + 1;\nchar *s = \"abc\" + 1;\nint g(void);\n"
+         "int (*fp)(void) = g;\ndouble e = 1.5 * 2;\n",
+     "", 0},
     {"", "typedef int T;\ntypedef int T;\n",
      "t.c(2):W0520301:Typedef name has already been declared (with same type)\n", 1},
     {"", "typedef int T;\ntypedef long T;\n",

@@ -1,0 +1,262 @@
+// Built-in operator forms: the variable-argument forms va_start, va_arg, va_end and
+// va_copy, __INTADDR__ and __noop.
+#include <string>
+
+#include "constants.h"
+#include "decl_parse.h"
+#include "error.h"
+#include "expr_internal.h"
+#include "expr_nodes.h"
+#include "fe_options.h"
+#include "scope_stk.h"
+#include "symbol_tbl.h"
+#include "target.h"
+#include "token_cache.h"
+#include "types.h"
+
+namespace {
+
+enum { tok_va_start = 99, tok_va_arg = 100, tok_va_end = 101, tok_va_copy = 102 };
+
+// One va_list argument: an lvalue of the va_list type, recorded as modified. Null after a
+// message (or when an earlier operand failed).
+an_expr_node_ptr scan_va_list_operand(a_boolean also_read, int message, a_boolean *error) {
+  an_operand operand;
+  operand.flags_c = 0;
+  scan_expr_full(&operand, nullptr, 0, SEF_COMMA_ENDS);
+  do_operand_conversions(&operand, DOC_NO_LVALUE_TO_RVALUE);
+  if (*error || operand.kind == opk_error) {
+    *error = true;
+    return nullptr;
+  }
+  a_type_ptr va_list = get_va_list_type(false);
+  if (operand.value_category != vcat_lvalue ||
+      !f_types_are_compatible(operand.type, va_list, TC_ERROR_COMPATIBLE | TC_IGNORE_TOP_QUALIFIERS)) {
+    error_operand_with_message(message, &operand);
+    *error = true;
+    return nullptr;
+  }
+  modifying_lvalue(&operand, also_read);
+  an_expr_node_ptr node;
+  if (operand.kind == opk_constant) {
+    node = make_node_for_constant(&operand.value.constant);
+    node->type = make_pointer_type(operand.type, 0);
+  } else {
+    node = operand.value.expr;
+  }
+  node = dereference_address_expr(node);
+  node->type = operand.type;
+  return node;
+}
+
+// The routine whose body is being scanned, or null.
+a_routine_ptr routine_being_defined() {
+  for (int i = scope_stk_top; i >= 0; --i)
+    if (scope_entry(i)->assoc_routine != nullptr)
+      return scope_entry(i)->assoc_routine;
+  return nullptr;
+}
+
+struct a_va_frame {
+  a_token_kind token;
+  a_source_position position;
+  a_boolean error;
+  int message;
+};
+
+void start_va_form(a_va_frame *frame, int message, const char *name) {
+  frame->token = curr_token;
+  frame->position = curr_token_pos;
+  frame->message = message;
+  frame->error = false;
+  an_expr_context_kind kind = expr_context_kind();
+  if (kind == eck_preprocessing)
+    internal_error((std::string(name) + ": in preprocessing expr").c_str());
+  if (kind >= eck_integral_constant && kind <= eck_general_constant) {
+    error_at_pos(message, &frame->position);
+    frame->error = true;
+  }
+  get_token();
+  if (!expect_token(tok_lparen, 125))
+    frame->error = true;
+}
+
+void finish_va_form(a_va_frame *frame, an_expr_node_ptr node, a_type_ptr type, an_operand *result) {
+  expect_token(tok_rparen, 18);
+  if (frame->error || node == nullptr)
+    make_error_operand(result);
+  else
+    make_expression_operand(node, type, result);
+  mark_operand_used(OPU_VALUE_FETCHED, result);
+  result->flags_b |= OPB_HAS_EFFECT | OPB_NOT_COMPOSITE;
+  result->start_position = frame->position;
+  current_diag_position = frame->position;
+}
+
+void scan_va_start_operator(an_operand *result) {
+  a_va_frame frame;
+  start_va_form(&frame, 928, "scan_va_start_operator");
+  if (!frame.error) {
+    a_routine_ptr routine = routine_being_defined();
+    a_routine_type_supplement_ptr info =
+        routine != nullptr ? f_skip_typerefs(routine->type)->variant.routine.extra_info : nullptr;
+    if (routine == nullptr || (info != nullptr && info->prototyped && !info->has_ellipsis))
+      warning_at_pos(1163, &frame.position);
+  }
+  an_expr_node_ptr ap = scan_va_list_operand(false, 928, &frame.error);
+  an_expr_node_ptr parameter = nullptr;
+  if (expect_token(tok_comma, 253)) {
+    an_operand last;
+    last.flags_c = 0;
+    scan_expr_full(&last, nullptr, 0, SEF_COMMA_ENDS);
+    do_operand_conversions(&last, DOC_NO_LVALUE_TO_RVALUE | DOC_NO_ARRAY_TO_POINTER);
+    a_variable_ptr variable = nullptr;
+    if (last.kind != opk_error && !(operand_variable(&last, &variable) && variable->is_parameter)) {
+      error_operand_with_message(928, &last);
+      frame.error = true;
+    } else if (last.kind == opk_error) {
+      frame.error = true;
+    } else {
+      mark_variable_address_taken(variable);
+      parameter = make_variable_address_node(variable);
+    }
+  } else {
+    frame.error = true;
+  }
+  an_expr_node_ptr node = nullptr;
+  if (!frame.error && ap != nullptr && parameter != nullptr) {
+    ap->next = parameter;
+    node = make_operation_node(eok_va_start, void_type(), ap);
+  }
+  finish_va_form(&frame, node, void_type(), result);
+}
+
+void scan_va_arg_operator(an_operand *result) {
+  a_va_frame frame;
+  start_va_form(&frame, 929, "scan_va_arg_operator");
+  an_expr_node_ptr ap = scan_va_list_operand(true, 929, &frame.error);
+  a_type_ptr type = error_type();
+  an_expr_node_ptr node = nullptr;
+  if (expect_token(tok_comma, 253)) {
+    a_source_position type_position = curr_token_pos;
+    scan_type_name(&type, nullptr, nullptr);
+    if (is_routine_type(type) || is_array_type(type) || is_reference_type(type)) {
+      error_at_pos(929, &type_position);
+      frame.error = true;
+    } else if (!frame.error && !is_error_type(type) && ap != nullptr) {
+      a_type_ptr promoted = type_after_argument_promotion(type);
+      a_type_ptr fetched = type;
+      if (!f_identical_types(promoted, type, 0)) {
+        warning_at_pos_with_types(1145, &type_position, type, promoted);
+        fetched = promoted;
+      }
+      node = make_operation_node(eok_va_arg, rvalue_type(fetched), ap);
+      if (fetched != type)
+        node = cast_node(node, type, true);
+    }
+  } else {
+    frame.error = true;
+  }
+  finish_va_form(&frame, node, rvalue_type(type), result);
+}
+
+void scan_va_end_operator(an_operand *result) {
+  a_va_frame frame;
+  start_va_form(&frame, 930, "scan_va_end_operator");
+  an_expr_node_ptr ap = scan_va_list_operand(true, 930, &frame.error);
+  an_expr_node_ptr node =
+      frame.error || ap == nullptr ? nullptr : make_operation_node(eok_va_end, void_type(), ap);
+  finish_va_form(&frame, node, void_type(), result);
+}
+
+void scan_va_copy_operator(an_operand *result) {
+  a_va_frame frame;
+  start_va_form(&frame, 1042, "scan_va_copy_operator");
+  an_expr_node_ptr destination = scan_va_list_operand(false, 1042, &frame.error);
+  an_expr_node_ptr source = nullptr;
+  if (expect_token(tok_comma, 253))
+    source = scan_va_list_operand(true, 1042, &frame.error);
+  else
+    frame.error = true;
+  an_expr_node_ptr node = nullptr;
+  if (!frame.error && destination != nullptr && source != nullptr) {
+    destination->next = source;
+    node = make_operation_node(eok_va_copy, void_type(), destination);
+  }
+  finish_va_form(&frame, node, void_type(), result);
+}
+
+// __INTADDR__ ( constant-expression ): the integer value of an address constant.
+void scan_intaddr_operator(an_operand *result) {
+  a_source_position position = curr_token_pos;
+  get_token();
+  expect_token(tok_lparen, 125);
+  an_expr_stack_entry entry;
+  push_expr_stack(eck_general_constant, &entry, false, false);
+  an_operand operand;
+  operand.flags_c = 0;
+  scan_expr_full(&operand, nullptr, 0, 0);
+  do_operand_default_conversions(&operand);
+  if (operand.kind == opk_constant) {
+    a_type_ptr size_t_type = integer_type(targ_size_t_int_kind);
+    cast_operand(size_t_type, &operand, false);
+  } else if (operand.kind != opk_error) {
+    error_operand_with_message(28, &operand);
+  }
+  pop_expr_stack();
+  expect_token(tok_rparen, 18);
+  *result = operand;
+  result->flags_b |= OPB_NOT_COMPOSITE;
+  result->start_position = position;
+}
+
+// __noop and __noop ( arguments ): the arguments are scanned and dropped.
+void scan_noop_operator(an_operand *result) {
+  a_source_position position = curr_token_pos;
+  get_token();
+  if (curr_token == tok_lparen) {
+    get_token();
+    an_expr_stack_entry entry;
+    push_expr_stack(eck_unevaluated, &entry, false, false);
+    while (curr_token != tok_rparen && curr_token != tok_end_of_source) {
+      an_operand argument;
+      argument.flags_c = 0;
+      scan_expr_full(&argument, nullptr, 0, SEF_COMMA_ENDS);
+      if (curr_token != tok_comma)
+        break;
+      get_token();
+    }
+    pop_expr_stack();
+    expect_token(tok_rparen, 18);
+  }
+  make_int_constant_operand(0, result);
+  result->flags_b |= OPB_HAS_EFFECT | OPB_NOT_COMPOSITE;
+  result->start_position = position;
+}
+
+} // namespace
+
+a_boolean scan_va_or_other_builtin(an_operand *result) {
+  switch (curr_token) {
+  case tok_va_start:
+    scan_va_start_operator(result);
+    return true;
+  case tok_va_arg:
+    scan_va_arg_operator(result);
+    return true;
+  case tok_va_end:
+    scan_va_end_operator(result);
+    return true;
+  case tok_va_copy:
+    scan_va_copy_operator(result);
+    return true;
+  case 98: // __INTADDR__
+    scan_intaddr_operator(result);
+    return true;
+  case 142: // __noop
+    scan_noop_operator(result);
+    return true;
+  default:
+    return false;
+  }
+}

@@ -1,0 +1,465 @@
+// Operand conversions: reading lvalues, array and function decay, taking addresses,
+// the operand type checks and the casts of operands and nodes.
+#include <cstring>
+
+#include "constants.h"
+#include "error.h"
+#include "expr_internal.h"
+#include "expr_nodes.h"
+#include "fe_options.h"
+#include "folding.h"
+#include "target.h"
+#include "types.h"
+
+void cplusplus_only(const char *what) {
+  std::string text = std::string(what) + ": the C++ form is not built";
+  internal_error(text.c_str());
+}
+
+a_boolean operator_not_allowed_in_constant(const a_source_position *position) {
+  switch (expr_context_kind()) {
+  case eck_preprocessing:
+    error_at_pos(58, position);
+    return true;
+  case eck_integral_constant:
+    error_at_pos(60, position);
+    return true;
+  case eck_template_argument:
+    error_at_pos(529, position);
+    return true;
+  default:
+    return false;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Reading and addressing.
+
+// "abc"[i] with a constant index in range folds to the character.
+static a_boolean fold_string_element(an_operand *operand, a_constant_ptr result) {
+  const a_constant &c = operand->value.constant;
+  if (c.kind != ck_address || c.variant.address.kind != abk_constant)
+    return false;
+  a_constant_ptr string = c.variant.address.entity.constant;
+  if (string == nullptr || string->kind != ck_string || string->string_char_kind != 0)
+    return false;
+  a_type_ptr type = f_skip_typerefs(operand->type);
+  if (type->kind != tk_integer || type->size != 1)
+    return false;
+  long offset = c.variant.address.offset;
+  if (offset < 0 || a_targ_size_t(offset) >= string->variant.string.length)
+    return false;
+  unsigned char byte = static_cast<unsigned char>(string->variant.string.value[offset]);
+  long long value = byte;
+  if (is_signed_integer_type(type) && byte >= 0x80)
+    value -= 0x100;
+  make_integer_constant(result, value, type->variant.integer.int_kind);
+  result->type = rvalue_type(operand->type);
+  return true;
+}
+
+void conv_lvalue_to_rvalue(an_operand *operand) {
+  if (operand->value_category != vcat_lvalue)
+    return;
+  if (is_array_type(operand->type) && !is_vector_type(operand->type))
+    internal_error("conv_lvalue_to_rvalue: array lvalue");
+  an_operand saved = *operand;
+  if (operand->kind == opk_error)
+    return;
+  if (is_incomplete_type(operand->type) &&
+      !(language_mode != lm_cplusplus && is_void_type(operand->type))) {
+    error_operand_with_message(70, operand);
+    return;
+  }
+  a_type_ptr type = rvalue_type(operand->type);
+  a_constant element;
+  if (operand->kind == opk_constant && fold_string_element(operand, &element)) {
+    make_constant_operand(&element, operand);
+    if (strict && in_constant_context() && value_needed()) {
+      error_at_pos(28, &saved.start_position);
+      change_to_error_operand(operand);
+    }
+  } else {
+    an_expr_node_ptr node;
+    if (operand->kind == opk_constant) {
+      node = make_node_for_constant(&operand->value.constant);
+      node->type = make_pointer_type(operand->type, 0);
+    } else if (operand->kind == opk_expression) {
+      node = operand->value.expr;
+    } else {
+      internal_error("conv_lvalue_to_rvalue: bad operand kind");
+    }
+    a_boolean at_end = false;
+    if (node->kind == enk_operation && value_needed() && address_offset_in_range(node, &at_end) &&
+        at_end)
+      warning_at_pos(175, &saved.start_position);
+    node = dereference_address_expr(node);
+    node->type = type;
+    make_expression_operand(node, type, operand);
+    if (in_constant_context() && value_needed()) {
+      error_at_pos(28, &saved.start_position);
+      change_to_error_operand(operand);
+    }
+  }
+  copy_operand_attributes(operand, &saved);
+  operand->references = saved.references;
+  operand->underlying_int_kind = saved.underlying_int_kind;
+  if (operand->kind != opk_constant)
+    mark_operand_used(OPU_USED | OPU_VALUE_FETCHED, operand);
+}
+
+void take_address_of_lvalue(an_operand *operand) {
+  if (operand->kind == opk_error)
+    return;
+  if (operand->value_category != vcat_lvalue && operand->value_category != vcat_function)
+    internal_error("take_address_of_lvalue: not an lvalue");
+  if (operand_is_bit_field_selection(operand)) {
+    error_operand_with_message(139, operand);
+    return;
+  }
+  a_variable_ptr variable;
+  if (operand_variable(operand, &variable)) {
+    if (variable->storage_class == sc_register && language_mode != lm_cplusplus) {
+      if (svr4 || !strict || strict_severity < es_error)
+        warning_at_pos(138, &operand->start_position);
+      else
+        error_at_pos(138, &operand->start_position);
+    }
+    mark_variable_address_taken(variable);
+  }
+  operand->type = make_pointer_type(operand->type, 0);
+  operand->value_category = vcat_rvalue;
+  if (operand->kind == opk_expression)
+    operand->value.expr->type = operand->type;
+  else if (operand->kind == opk_constant)
+    operand->value.constant.type = operand->type;
+}
+
+void dereference_operand(an_operand *operand) {
+  if (operand->kind == opk_error)
+    return;
+  a_type_ptr pointee = type_pointed_to(operand->type);
+  operand->type = pointee;
+  operand->value_category = is_routine_type(pointee) ? vcat_function : vcat_lvalue;
+}
+
+void conv_array_to_pointer(an_operand *operand) {
+  if (!is_array_type(operand->type) || is_vector_type(operand->type))
+    return;
+  if (operand->kind == opk_error)
+    return;
+  if (operand->value_category != vcat_lvalue)
+    return; // a non-lvalue array stays as it is in C
+  an_operand saved = *operand;
+  a_type_ptr element = array_element_type(operand->type);
+  a_type_qualifier_set q = get_type_qualifiers(operand->type, false);
+  if (q != 0)
+    element = f_make_qualified_type(element, q);
+  a_type_ptr pointer = make_pointer_type(element, 0);
+  take_address_of_lvalue(operand);
+  if (operand->kind == opk_expression) {
+    operand->value.expr = cast_node(operand->value.expr, pointer, true);
+    operand->type = pointer;
+  } else if (operand->kind == opk_constant) {
+    cast_operand(pointer, operand, true);
+  }
+  copy_operand_attributes(operand, &saved);
+  operand->references = saved.references;
+  operand->flags_b = a_byte((operand->flags_b & ~OPB_STRING_LITERAL) |
+                            (saved.flags_b & OPB_STRING_LITERAL));
+}
+
+void conv_function_designator_to_ptr_to_function(an_operand *operand) {
+  if (operand->value_category != vcat_function)
+    return;
+  switch (operand->kind) {
+  case opk_constant:
+    operand->type = operand->value.constant.type;
+    break;
+  case opk_expression:
+    operand->type = operand->value.expr->type;
+    break;
+  case opk_error:
+    return;
+  case opk_overloaded_function:
+  case opk_member_name:
+    cplusplus_only("conv_function_designator_to_ptr_to_function");
+  default:
+    internal_error("conv_function_designator_to_ptr_to_function: bad operand");
+  }
+  operand->value_category = vcat_rvalue;
+}
+
+void do_operand_conversions(an_operand *operand, int suppress) {
+  if (operand->kind == opk_property)
+    cplusplus_only("do_operand_conversions");
+  if (is_array_type(operand->type) && !is_vector_type(operand->type)) {
+    if (!(suppress & DOC_NO_ARRAY_TO_POINTER))
+      conv_array_to_pointer(operand);
+  } else if (!(suppress & DOC_NO_LVALUE_TO_RVALUE)) {
+    conv_lvalue_to_rvalue(operand);
+  }
+  if (operand->kind == opk_overloaded_function)
+    cplusplus_only("do_operand_conversions");
+  if (!(suppress & DOC_NO_FUNCTION_TO_POINTER))
+    conv_function_designator_to_ptr_to_function(operand);
+}
+
+void do_operand_default_conversions(an_operand *operand) {
+  do_operand_conversions(operand, 0);
+}
+
+// The promoted type of a bit-field of the declared type (the rule by width).
+static a_type_ptr type_after_bit_field_integral_promotion(an_expr_node_ptr selection,
+                                                          a_type_ptr declared) {
+  an_expr_node_ptr field_node = selection->variant.operation.operands->next;
+  a_field_ptr field = field_node->variant.field;
+  a_type_ptr base = f_skip_typerefs(declared);
+  if (base->kind != tk_integer)
+    internal_error("type_after_bit_field_integral_promotion: bit-field not integral");
+  int width = field->bit_size;
+  int int_bits = int(integer_type(ik_int)->size) * targ_char_bit;
+  if (width > 8 * targ_char_bit)
+    internal_error("type_after_bit_field_integral_promotion: bit-field too big");
+  if (microsoft && (base->variant.integer.int_kind == ik_long_long ||
+                    base->variant.integer.int_kind == ik_unsigned_long_long))
+    return declared;
+  an_integer_kind kind = base->variant.integer.int_kind;
+  a_boolean is_signed = is_signed_integer_type(base);
+  if (is_signed) {
+    if (width <= int_bits)
+      kind = ik_int;
+  } else if (width < int_bits) {
+    kind = ik_int;
+  } else if (width == int_bits) {
+    kind = ik_unsigned_int;
+  }
+  if (kind == base->variant.integer.int_kind && !is_bool_type(base))
+    return declared;
+  return integer_type(kind);
+}
+
+a_type_ptr promoted_operand_type(an_operand *operand) {
+  if (language_mode != lm_kr_c && operand->kind == opk_expression) {
+    an_expr_node_ptr node = operand->value.expr;
+    if (node->kind == enk_operation) {
+      an_expr_operator_kind op = node->variant.operation.kind;
+      if (op == eok_dot_bit_field || op == eok_points_to_bit_field || op == eok_bit_field)
+        return type_after_bit_field_integral_promotion(node, operand->type);
+    }
+  }
+  return type_after_integral_promotion(rvalue_type(operand->type));
+}
+
+void promote_integral_operand(an_operand *operand) {
+  an_integer_kind kept = operand->underlying_int_kind;
+  cast_operand(promoted_operand_type(operand), operand, true, true);
+  operand->underlying_int_kind = kept;
+}
+
+a_boolean check_modifiable_lvalue(an_operand *operand) {
+  if (operand->kind == opk_error)
+    return false;
+  a_boolean ok = operand->value_category == vcat_lvalue && !is_array_type(operand->type) &&
+                 !is_incomplete_type(operand->type) &&
+                 !(get_type_qualifiers(operand->type, false) & TQ_CONST);
+  if (ok && is_class_struct_union_type(operand->type)) {
+    for (a_field_ptr f = f_skip_typerefs(operand->type)->variant.class_struct_union.field_list;
+         f != nullptr; f = f->next)
+      if (get_type_qualifiers(f->type, false) & TQ_CONST)
+        ok = false;
+  }
+  if (!ok) {
+    error_operand_with_message(137, operand);
+    return false;
+  }
+  return true;
+}
+
+void modifying_lvalue(an_operand *operand, a_boolean also_read) {
+  (void)also_read;
+  if (operand->kind == opk_error)
+    return;
+  if (operand->value_category != vcat_lvalue)
+    internal_error("modifying_lvalue: not an lvalue");
+  a_boolean at_end = false;
+  if (operand->kind == opk_expression && value_needed() &&
+      address_offset_in_range(operand->value.expr, &at_end) && at_end)
+    warning_at_pos(175, &operand->start_position);
+  a_variable_ptr variable;
+  if (operand_variable(operand, &variable))
+    variable->modified = 1;
+}
+
+// ---------------------------------------------------------------------------
+// Operand type checks.
+
+static a_boolean type_check(an_operand *operand, a_boolean passes, int c_message, int cpp_message) {
+  if (operand->kind == opk_error || is_error_type(operand->type))
+    return false;
+  if (passes)
+    return true;
+  error_operand_with_message(language_mode == lm_cplusplus ? cpp_message : c_message, operand);
+  return false;
+}
+
+a_boolean check_arithmetic_operand(an_operand *operand) {
+  return type_check(operand, is_arithmetic_type(operand->type), 32, 848);
+}
+
+a_boolean check_integral_operand(an_operand *operand) {
+  return type_check(operand, is_integral_type(operand->type), 31, 847);
+}
+
+a_boolean check_integral_or_fixed_operand(an_operand *operand) {
+  if (!fixed_point)
+    return check_integral_operand(operand);
+  return type_check(operand,
+                    is_integral_type(operand->type) || is_fixed_point_type(operand->type), 1304,
+                    1303);
+}
+
+a_boolean check_arithmetic_or_pointer_operand(an_operand *operand) {
+  return type_check(operand, is_arithmetic_or_pointer_type(operand->type), 41, 849);
+}
+
+a_boolean check_scalar_operand(an_operand *operand) {
+  return type_check(operand,
+                    is_arithmetic_or_pointer_type(operand->type) ||
+                        is_ptr_to_member_type(operand->type),
+                    41, 849);
+}
+
+a_boolean check_pointer_operand(an_operand *operand, int message) {
+  return type_check(operand, is_pointer_type(operand->type), message, message);
+}
+
+a_boolean check_pointer_to_object_operand(an_operand *operand, int message) {
+  if (!check_pointer_operand(operand, message))
+    return false;
+  a_type_ptr pointee = type_pointed_to(operand->type);
+  if (is_error_type(pointee))
+    return true;
+  if (!is_complete_object_type(pointee)) {
+    error_operand_with_message(852, operand);
+    return false;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Casts.
+
+a_boolean is_conversion_node(an_expr_node_ptr node) {
+  if (node == nullptr || node->kind != enk_operation)
+    return false;
+  an_expr_operator_kind op = node->variant.operation.kind;
+  return (op >= eok_cast && op <= eok_cast_to_bool) ||
+         (op >= eok_static_cast && op <= eok_reinterpret_cast);
+}
+
+static an_expr_node_ptr make_conversion_node(an_expr_node_ptr node, a_type_ptr target,
+                                             a_boolean implicit) {
+  an_expr_node_ptr result;
+  if (is_bool_type(target) && (c99 || language_mode == lm_cplusplus || target_family == tf_zm16)) {
+    node->next = nullptr;
+    result = make_operation_node(eok_cast_to_bool, target, node);
+  } else {
+    result = make_cast_node(node, target);
+  }
+  if (implicit)
+    result->flags2 |= ENF2_IMPLICIT_CONVERSION;
+  return result;
+}
+
+an_expr_node_ptr cast_node(an_expr_node_ptr node, a_type_ptr type, a_boolean implicit) {
+  a_type_ptr target = rvalue_type(type);
+  if (node->type == target || f_identical_types(node->type, target, 0)) {
+    an_expr_operator_kind op =
+        node->kind == enk_operation ? node->variant.operation.kind : an_expr_operator_kind(eok_none);
+    a_boolean bit_field_value = op == eok_dot_bit_field || op == eok_points_to_bit_field;
+    if (!bit_field_value) {
+      if (implicit) {
+        if (!is_conversion_node(node) || (node->flags2 & ENF2_IMPLICIT_CONVERSION))
+          node->type = target;
+        return node;
+      }
+      if (!is_floating_type(target)) {
+        node->type = target;
+        if (op == eok_cast)
+          node->flags2 &= ~ENF2_IMPLICIT_CONVERSION;
+        return node;
+      }
+    }
+  }
+  if (is_error_type(target))
+    return make_error_node();
+  if (is_class_struct_union_type(target)) {
+    if (is_error_type(node->type))
+      return make_error_node();
+    internal_error("cast_node: cast to class type");
+  }
+  if (node->kind == enk_constant) {
+    a_constant copy;
+    copy_constant(node->variant.constant, &copy);
+    a_boolean not_folded = false;
+    type_change_constant(&copy, target, implicit, false, true, false, false, &not_folded,
+                         &curr_token_pos);
+    if (!not_folded && copy.kind != ck_error) {
+      an_expr_node_ptr result = make_constant_node(alloc_shareable_constant(&copy));
+      result->type = target;
+      return result;
+    }
+  }
+  return make_conversion_node(node, target, implicit);
+}
+
+void cast_operand(a_type_ptr type, an_operand *operand, a_boolean implicit, a_boolean quiet) {
+  if (operand->kind == opk_error)
+    return;
+  if (operand->value_category != vcat_rvalue && operand->value_category != vcat_none)
+    internal_error("cast_operand: operand is not an rvalue");
+  an_operand saved = *operand;
+  a_type_ptr target = rvalue_type(type);
+  if (is_error_type(target)) {
+    change_to_error_operand(operand);
+    return;
+  }
+  switch (operand->kind) {
+  case opk_expression:
+    operand->value.expr = cast_node(operand->value.expr, target, implicit);
+    if (operand->value.expr->kind == enk_error)
+      change_to_error_operand(operand);
+    else
+      operand->type = target;
+    break;
+  case opk_constant: {
+    a_constant copy = operand->value.constant;
+    a_boolean not_folded = false;
+    type_change_constant(&copy, target, implicit && !quiet, in_constant_context(),
+                         value_needed(), false, false, &not_folded, &saved.start_position);
+    if (quiet)
+      copy.explicit_cast = operand->value.constant.explicit_cast;
+    if (!not_folded) {
+      a_byte string_bit = operand->flags_b & OPB_STRING_LITERAL;
+      make_constant_operand(&copy, operand);
+      if (operand->kind != opk_error)
+        operand->flags_b |= string_bit;
+    } else if (in_constant_context() && value_needed() && !fold_to_constant()) {
+      error_at_pos(28, &saved.start_position);
+      change_to_error_operand(operand);
+    } else {
+      an_expr_node_ptr node = make_node_for_constant(&operand->value.constant);
+      make_expression_operand(make_conversion_node(node, target, implicit), target, operand);
+    }
+    break;
+  }
+  case opk_overloaded_function:
+  case opk_member_name:
+    cplusplus_only("cast_operand");
+  default:
+    internal_error("cast_operand: bad operand kind");
+  }
+  copy_operand_attributes(operand, &saved);
+  operand->references = saved.references;
+}

@@ -1,0 +1,339 @@
+// The entry points through which declarations, statements and the preprocessor ask for
+// expressions: each opens an expression context of its kind, scans a whole expression
+// and checks and converts the result.
+#include "constants.h"
+#include "error.h"
+#include "expr_internal.h"
+#include "expr_nodes.h"
+#include "fe_options.h"
+#include "il_alloc.h"
+#include "mem.h"
+#include "token_cache.h"
+#include "types.h"
+
+namespace {
+
+// Opens a context with no enclosing context; the previous chain is restored on close.
+struct an_independent_context {
+  an_expr_stack_entry *saved;
+  an_expr_stack_entry entry;
+  an_independent_context(an_expr_context_kind kind) : saved(curr_expr_stack_entry) {
+    curr_expr_stack_entry = nullptr;
+    push_expr_stack(kind, &entry, false, false);
+  }
+  ~an_independent_context() {
+    pop_expr_stack();
+    curr_expr_stack_entry = saved;
+  }
+};
+
+an_expr_context_kind constant_expression_kind() {
+  return microsoft ? eck_general_constant : eck_integral_constant;
+}
+
+void extract_constant(an_operand *operand, a_constant_ptr result) {
+  if (operand->kind == opk_constant || operand->kind == opk_error) {
+    extract_constant_from_operand(operand, result);
+    return;
+  }
+  // A node in a constant context has been reported (28) where it was built.
+  error_at_pos(28, &operand->start_position);
+  clear_constant(result, ck_error);
+  result->type = error_type();
+}
+
+// The node of a finished full expression.
+an_expr_node_ptr finished_node(an_operand *operand) {
+  if (operand->kind == opk_error)
+    return nullptr;
+  an_expr_node_ptr node = make_node_from_operand(operand);
+  return node;
+}
+
+} // namespace
+
+void scan_preprocessing_expression(a_constant_ptr result) {
+  an_independent_context context(eck_preprocessing);
+  an_operand operand;
+  operand.flags_c = 0;
+  scan_expr_full(&operand, nullptr, 0, 0);
+  do_operand_default_conversions(&operand);
+  extract_constant(&operand, result);
+}
+
+void scan_constant_expression(a_constant_ptr result) {
+  an_expr_stack_entry entry;
+  push_expr_stack(constant_expression_kind(), &entry, false, false);
+  an_operand operand;
+  operand.flags_c = 0;
+  scan_expr_full(&operand, nullptr, 0, SEF_COMMA_ENDS);
+  do_operand_default_conversions(&operand);
+  if (microsoft && operand.kind == opk_constant && operand.value.constant.kind != ck_integer &&
+      operand.value.constant.kind != ck_template_param) {
+    error_operand_with_message(157, &operand);
+  }
+  extract_constant(&operand, result);
+  pop_expr_stack();
+}
+
+void scan_constant_expression_in_file_scope(a_constant_ptr result) {
+  scan_constant_expression(result);
+}
+
+void scan_nonconstant_dimension_expression(a_boolean declarator, a_boolean *is_constant,
+                                           an_expr_node_ptr *node, a_constant_ptr constant) {
+  an_expr_stack_entry entry;
+  push_expr_stack(in_constant_context() ? eck_integral_constant : eck_evaluated, &entry, false,
+                  false);
+  entry.fold_to_constant = 1;
+  if (declarator) {
+    entry.value_needed = 1;
+    entry.evaluated = 1;
+    entry.in_array_dimension = 1;
+  }
+  an_operand operand;
+  operand.flags_c = 0;
+  if (c99)
+    scan_expr_full(&operand, nullptr, prec_assignment, SEF_COMMA_ENDS);
+  else
+    scan_expr_full(&operand, nullptr, 0, 0);
+  do_operand_default_conversions(&operand);
+  if (operand.kind != opk_error) {
+    if (check_integral_operand(&operand))
+      promote_integral_operand(&operand);
+  }
+  *node = nullptr;
+  *is_constant = true;
+  if (operand.kind == opk_error) {
+    clear_constant(constant, ck_error);
+    constant->type = error_type();
+  } else if (operand.kind == opk_expression) {
+    *is_constant = false;
+    *node = operand.value.expr;
+  } else {
+    copy_constant(&operand.value.constant, constant);
+    if (constant->kind == ck_integer && is_signed_integer_type(constant->type) &&
+        (long long)integer_constant_bits(constant) < 0) {
+      if (declarator) {
+        error_at_pos(94, &operand.start_position);
+        clear_constant(constant, ck_error);
+        constant->type = error_type();
+      } else {
+        error_at_pos(429, &operand.start_position);
+      }
+    }
+  }
+  pop_expr_stack();
+}
+
+an_expr_node_ptr scan_initializer_expression(a_type_ptr type, a_boolean static_storage,
+                                             a_boolean *not_constant, a_constant_ptr constant) {
+  an_expr_stack_entry entry;
+  push_expr_stack(eck_evaluated, &entry, false, false);
+  entry.fold_to_constant = static_storage ? 1 : 0;
+  an_operand operand;
+  operand.flags_c = 0;
+  scan_expr_full(&operand, nullptr, 0, SEF_COMMA_ENDS);
+  convert_operand_for_assignment(&operand, type, 144);
+  an_expr_node_ptr node = nullptr;
+  *not_constant = false;
+  if (operand.kind == opk_constant) {
+    copy_constant(&operand.value.constant, constant);
+  } else if (operand.kind == opk_expression) {
+    *not_constant = true;
+    node = operand.value.expr;
+  } else {
+    clear_constant(constant, ck_error);
+    constant->type = error_type();
+  }
+  pop_expr_stack();
+  return node;
+}
+
+an_expr_node_ptr scan_switch_expression(a_boolean is_switch) {
+  (void)is_switch;
+  an_expr_stack_entry entry;
+  push_expr_stack(eck_evaluated, &entry, false, false);
+  an_operand operand;
+  operand.flags_c = 0;
+  scan_expr_full(&operand, nullptr, 0, 0);
+  do_operand_default_conversions(&operand);
+  if (check_integral_operand(&operand))
+    promote_integral_operand(&operand);
+  an_expr_node_ptr node = finished_node(&operand);
+  pop_expr_stack();
+  return node;
+}
+
+an_expr_node_ptr scan_controlling_expression(a_boolean is_for) {
+  (void)is_for;
+  an_expr_stack_entry entry;
+  push_expr_stack(eck_evaluated, &entry, false, false);
+  an_operand operand;
+  operand.flags_c = 0;
+  scan_expr_full(&operand, nullptr, 0, 0);
+  do_operand_default_conversions(&operand);
+  check_boolean_controlling_expr(&operand);
+  an_expr_node_ptr node = finished_node(&operand);
+  pop_expr_stack();
+  return node;
+}
+
+an_expr_node_ptr scan_statement_expression(a_boolean open_context, a_boolean pass_0x40,
+                                           a_boolean in_statement_expression) {
+  an_expr_stack_entry entry;
+  if (open_context)
+    push_expr_stack(eck_evaluated, &entry, false, false);
+  an_operand operand;
+  operand.flags_c = 0;
+  scan_expr_full(&operand, nullptr, 0, pass_0x40 ? SEF_STATEMENT_0X40 : 0);
+  do_operand_default_conversions(&operand);
+  a_boolean last_of_statement_expression = in_statement_expression && curr_token == tok_rbrace;
+  if (!last_of_statement_expression) {
+    if (operand.kind == opk_expression) {
+      an_expr_node_ptr node = operand.value.expr;
+      a_boolean void_cast = node->kind == enk_operation && node->variant.operation.kind == eok_cast &&
+                            is_void_type(node->type);
+      an_expr_node_ptr judged = node;
+      while (judged->kind == enk_operation && judged->variant.operation.kind == eok_comma &&
+             !expr_has_side_effects(judged->variant.operation.operands, nullptr))
+        judged = judged->variant.operation.operands->next;
+      a_boolean left_effects = judged->kind == enk_operation &&
+                               judged->variant.operation.kind == eok_comma;
+      if (!void_cast && !left_effects && !expr_has_side_effects(judged, nullptr))
+        remark_at_pos(174, &operand.start_position);
+    } else if (operand.kind != opk_error && !(operand.flags_b & OPB_HAS_EFFECT)) {
+      remark_at_pos(174, &operand.start_position);
+    }
+  }
+  an_expr_node_ptr node = finished_node(&operand);
+  if (node != nullptr && !last_of_statement_expression)
+    propagate_result_not_used(node);
+  if (open_context)
+    pop_expr_stack();
+  return node;
+}
+
+an_expr_node_ptr scan_return_expression(a_type_ptr return_type, int message) {
+  an_expr_stack_entry entry;
+  push_expr_stack(eck_evaluated, &entry, false, false);
+  an_operand operand;
+  operand.flags_c = 0;
+  scan_expr_full(&operand, nullptr, 0, 0);
+  if (is_void_type(return_type)) {
+    do_operand_default_conversions(&operand);
+    if (operand.kind != opk_error && !is_void_type(operand.type) &&
+        (!microsoft || language_mode == lm_cplusplus))
+      error_operand_with_message(message, &operand);
+  } else {
+    convert_operand_for_assignment(&operand, return_type, message);
+  }
+  an_expr_node_ptr node = finished_node(&operand);
+  pop_expr_stack();
+  return node;
+}
+
+void scan_constant_initializer(a_type_ptr type, a_constant_ptr result) {
+  an_expr_stack_entry entry;
+  push_expr_stack(eck_general_constant, &entry, false, false);
+  an_operand operand;
+  operand.flags_c = 0;
+  scan_expr_full(&operand, nullptr, 0, SEF_COMMA_ENDS);
+  convert_operand_for_assignment(&operand, type, 144);
+  extract_constant(&operand, result);
+  pop_expr_stack();
+}
+
+void scan_case_label_value(a_constant_ptr result) {
+  an_expr_stack_entry entry;
+  push_expr_stack(eck_general_constant, &entry, false, false);
+  an_operand operand;
+  operand.flags_c = 0;
+  scan_expr_full(&operand, nullptr, 0, SEF_COMMA_ENDS);
+  do_operand_default_conversions(&operand);
+  extract_constant(&operand, result);
+  a_constant_kind kind = result->kind;
+  if (kind != ck_error && kind != ck_integer && kind != ck_address && kind != ck_template_param) {
+    error_at_pos(157, &operand.start_position);
+    clear_constant(result, ck_error);
+    result->type = error_type();
+  } else if (kind != ck_error && !is_integral_type(result->type)) {
+    warning_at_pos(157, &operand.start_position);
+  }
+  pop_expr_stack();
+}
+
+an_expr_node_ptr scan_expression_to_node(void) {
+  an_expr_stack_entry entry;
+  push_expr_stack(eck_evaluated, &entry, false, false);
+  an_operand operand;
+  operand.flags_c = 0;
+  scan_expr_full(&operand, nullptr, 0, SEF_COMMA_ENDS);
+  do_operand_default_conversions(&operand);
+  an_expr_node_ptr node = finished_node(&operand);
+  pop_expr_stack();
+  return node;
+}
+
+an_expr_node_ptr convert_expression_for_initialization(an_expr_node_ptr node, a_type_ptr type,
+                                                      const a_source_position *position) {
+  an_expr_stack_entry entry;
+  push_expr_stack(eck_evaluated, &entry, false, false);
+  an_operand operand;
+  operand.flags_c = 0;
+  make_expression_operand(node, node->type, &operand);
+  operand.start_position = *position;
+  convert_operand_for_assignment(&operand, type, 167);
+  an_expr_node_ptr result = finished_node(&operand);
+  pop_expr_stack();
+  return result;
+}
+
+an_operand_holder *scan_initializer_into_saved_operand(a_boolean requires_constant,
+                                                       a_boolean use_callers_context) {
+  an_expr_stack_entry entry;
+  if (!use_callers_context) {
+    push_expr_stack(requires_constant ? eck_integral_constant : eck_evaluated, &entry, false,
+                    false);
+    entry.fold_to_constant = 1;
+  }
+  an_operand_holder *holder = alloc_operand_holder();
+  scan_expr_full(&holder->operand, nullptr, 0, SEF_COMMA_ENDS);
+  if (!use_callers_context)
+    pop_expr_stack();
+  return holder;
+}
+
+void take_saved_initializer_operand(an_operand_holder **saved, an_operand *destination) {
+  if (*saved == nullptr)
+    internal_error("take_saved_initializer_operand: no saved operand");
+  if (destination != nullptr) {
+    *destination = (*saved)->operand;
+    free_operand_holder_chain(*saved);
+  }
+  *saved = nullptr;
+}
+
+void discard_saved_initializer_operand(an_operand_holder **saved) {
+  if (*saved != nullptr) {
+    free_operand_holder_chain(*saved);
+    *saved = nullptr;
+    return;
+  }
+  an_expr_stack_entry entry;
+  push_expr_stack(eck_evaluated, &entry, false, false);
+  an_operand operand;
+  operand.flags_c = 0;
+  scan_expr_full(&operand, nullptr, 0, SEF_COMMA_ENDS);
+  pop_expr_stack();
+}
+
+an_expr_node_ptr make_pointer_target_operation(an_expr_node_ptr node, an_expr_operator_kind op,
+                                               an_expr_node_ptr second) {
+  node->next = second;
+  return make_operation_node(op, unqualified_type(type_pointed_to(node->type)), node);
+}
+
+void expect_closing_parenthesis(void) {
+  expect_token(tok_rparen, 18);
+}

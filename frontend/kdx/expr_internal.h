@@ -1,0 +1,122 @@
+// Services shared by the modules of the expression parser (operands, conversions,
+// operator back end and the operator scanners); declarations and statements use
+// expr_parse.h.
+#ifndef KDX_EXPR_INTERNAL_H
+#define KDX_EXPR_INTERNAL_H
+
+#include "expr_parse.h"
+
+// Operand records and references.
+a_reference_record *make_reference_record(a_symbol_ptr symbol, const a_source_position *position);
+
+// Context queries.
+inline a_boolean value_needed(void) {
+  return curr_expr_stack_entry == nullptr || curr_expr_stack_entry->value_needed;
+}
+inline an_expr_context_kind expr_context_kind(void) {
+  return curr_expr_stack_entry == nullptr ? an_expr_context_kind(eck_evaluated)
+                                          : curr_expr_stack_entry->kind;
+}
+inline a_boolean fold_to_constant(void) {
+  return curr_expr_stack_entry != nullptr && curr_expr_stack_entry->fold_to_constant;
+}
+// Reports the operator as not allowed in a constant context (58, 60 or 529 by context kind);
+// true when it was reported.
+a_boolean operator_not_allowed_in_constant(const a_source_position *position);
+// Internal error for a C++-only branch reached in C mode.
+[[noreturn]] void cplusplus_only(const char *what);
+
+// Conversions.
+enum {
+  DOC_NO_FUNCTION_TO_POINTER = 0x01,
+  DOC_NO_ARRAY_TO_POINTER = 0x02,
+  DOC_NO_LVALUE_TO_RVALUE = 0x04
+};
+void do_operand_conversions(an_operand *operand, int suppress);
+a_type_ptr promoted_operand_type(an_operand *operand);
+void promote_integral_operand(an_operand *operand);
+void conv_array_to_pointer(an_operand *operand);
+void conv_function_designator_to_ptr_to_function(an_operand *operand);
+void take_address_of_lvalue(an_operand *operand);
+void dereference_operand(an_operand *operand);
+a_boolean check_modifiable_lvalue(an_operand *operand);
+void modifying_lvalue(an_operand *operand, a_boolean also_read);
+a_boolean check_arithmetic_operand(an_operand *operand);
+a_boolean check_integral_operand(an_operand *operand);
+a_boolean check_integral_or_fixed_operand(an_operand *operand);
+a_boolean check_arithmetic_or_pointer_operand(an_operand *operand);
+a_boolean check_scalar_operand(an_operand *operand);
+a_boolean check_pointer_operand(an_operand *operand, int message);
+a_boolean check_pointer_to_object_operand(an_operand *operand, int message);
+// quiet: a conversion of the arithmetic conversions, which reports no change of value.
+void cast_operand(a_type_ptr type, an_operand *operand, a_boolean implicit,
+                  a_boolean quiet = false);
+an_expr_node_ptr cast_node(an_expr_node_ptr node, a_type_ptr type, a_boolean implicit);
+a_boolean is_conversion_node(an_expr_node_ptr node);
+
+// The operator back end.
+a_type_ptr usual_arithmetic_conversion_type(a_type_ptr t1, a_type_ptr t2);
+a_type_ptr usual_arithmetic_conversion_operand_type(an_operand *left, an_operand *right);
+void convert_operands_to_common_type(a_type_ptr type, an_operand *left, an_operand *right);
+an_expr_operator_kind which_binary_operator(a_token_kind token, a_type_ptr type);
+an_expr_node_ptr make_truth_value_test(an_expr_node_ptr node);
+a_boolean check_boolean_controlling_expr(an_operand *operand);
+a_boolean pointer_operand_composite_type(an_operand *left, an_operand *right,
+                                         const a_source_position *position, a_boolean f1,
+                                         a_boolean f2, a_boolean f3, a_boolean f4,
+                                         a_type_ptr *result_type);
+a_type_ptr composite_pointee_type(a_type_ptr t1, a_type_ptr t2);
+a_type_ptr truth_value_result_type(void);
+void make_binary_operation_operand(an_expr_operator_kind op, an_operand *left, an_operand *right,
+                                   a_type_ptr result_type, an_operand *result,
+                                   const a_source_position *position);
+void make_operation_operand(an_operand *left, an_operand *right, an_expr_operator_kind op,
+                            a_type_ptr result_type, an_operand *result);
+void make_unary_operation_operand(an_expr_operator_kind op, an_operand *operand,
+                                  a_type_ptr result_type, an_operand *result,
+                                  const a_source_position *position);
+void make_unary_node_operand(an_operand *operand, an_expr_operator_kind op,
+                             a_type_ptr result_type, an_operand *result);
+void make_conditional_result(an_operand *condition, an_operand *second, an_operand *third,
+                             a_type_ptr result_type, an_operand *result);
+a_boolean address_offset_in_range(an_expr_node_ptr node, a_boolean *at_end);
+
+// Scanners (one per operator family).
+void scan_identifier(an_operand *result, int flags);
+void scan_prefix_incr_decr(an_operand *result);
+void scan_postfix_incr_decr(an_operand *operand, an_operand *result);
+void scan_address_operator(an_operand *result, int flags);
+void scan_indirection_operator(an_operand *result);
+void scan_arith_prefix_operator(an_operand *result, int flags);
+void scan_subscript_operator(an_operand *left, an_operand *result);
+void scan_call_operator(an_operand *left, an_operand *result);
+void scan_field_selection_operator(an_operand *left, an_operand *result);
+void scan_sizeof_operator(an_operand *result);
+void scan_alignof_operator(an_operand *result);
+void scan_offsetof_operator(an_operand *result);
+// The built-in forms (__func__ and the others).
+void scan_builtin_form(an_operand *result);
+// va_start, va_arg, va_end, va_copy, __INTADDR__ and __noop; false for another token.
+a_boolean scan_va_or_other_builtin(an_operand *result);
+void scan_parenthesized_expression_or_cast(an_operand *result, int flags);
+void finish_parenthesized_expression(an_operand *result, const a_source_position *start);
+void scan_multiplicative_operator(an_operand *left, an_operand *result);
+void scan_additive_operator(an_operand *left, an_operand *result);
+void scan_shift_operator(an_operand *left, an_operand *result);
+void scan_relational_operator(an_operand *left, an_operand *result);
+void scan_equality_operator(an_operand *left, an_operand *result);
+void scan_bit_operator(an_operand *left, an_operand *result);
+void scan_logical_operator(an_operand *left, an_operand *result);
+void scan_conditional_operator(an_operand *left, an_operand *result);
+void scan_simple_assignment_operator(an_operand *left, an_operand *result);
+void scan_compound_assignment_operator(an_operand *left, an_operand *result);
+void scan_comma_operator(an_operand *left, an_operand *result, int flags);
+
+// The nesting guard of the recursive scanners.
+struct a_nesting_guard {
+  a_nesting_guard();
+  ~a_nesting_guard();
+};
+extern int expression_nesting_depth;
+
+#endif

@@ -1,0 +1,557 @@
+// Expression operands: the operand record, its constructors and changes of form, the
+// operand holders, the reference records and the expression-context stack.
+#include <cstring>
+
+#include "constants.h"
+#include "error.h"
+#include "expr_nodes.h"
+#include "expr_internal.h"
+#include "fe_options.h"
+#include "float_pt.h"
+#include "folding.h"
+#include "il_alloc.h"
+#include "lexical.h"
+#include "symbol_tbl.h"
+#include "trans_unit.h"
+#include "types.h"
+
+an_expr_stack_entry *curr_expr_stack_entry;
+a_reference_record *pending_references;
+
+static an_operand_holder *free_operand_holders;
+static a_reference_record *free_reference_records;
+static a_constant_ptr cached_nan_constant;
+static a_constant_ptr cached_infinity_constant;
+
+// ---------------------------------------------------------------------------
+// Construction and change of form.
+
+void set_operand_kind(an_operand *operand, an_operand_kind kind) {
+  switch (kind) {
+  case opk_error:
+    break;
+  case opk_expression:
+    operand->value.expr = nullptr;
+    break;
+  case opk_constant:
+    set_error_constant(&operand->value.constant);
+    break;
+  case opk_overloaded_function:
+  case opk_member_name:
+  case opk_undeclared_identifier:
+    operand->value.symbol = nullptr;
+    break;
+  case opk_property:
+    operand->value.property.object = nullptr;
+    operand->value.property.declaration = nullptr;
+    operand->value.property.subscripts = nullptr;
+    break;
+  default:
+    internal_error("set_operand_kind: bad kind");
+  }
+  operand->kind = kind;
+}
+
+void init_operand(an_operand_kind kind, an_operand *operand) {
+  operand->type = nullptr;
+  operand->value_category = vcat_none;
+  operand->underlying_int_kind = ik_none;
+  operand->last_operator = eok_none;
+  operand->essential_category = 0;
+  operand->essential_rank = 0;
+  operand->essential_type = nullptr;
+  operand->precedence_level = prec_postfix;
+  operand->flags_a = 0;
+  operand->flags_b = 0;
+  operand->flags_c &= OPC_KEPT_BITS;
+  operand->use_marks = 0;
+  operand->start_position = null_source_position;
+  operand->end_position = null_source_position;
+  operand->references = nullptr;
+  operand->bound_function_object = nullptr;
+  operand->template_args = nullptr;
+  set_operand_kind(operand, kind);
+}
+
+void make_expression_operand(an_expr_node_ptr node, a_type_ptr type, an_operand *operand) {
+  if (node == nullptr || node->kind == enk_error) {
+    make_error_operand(operand);
+    operand->start_position = curr_token_pos;
+    return;
+  }
+  init_operand(opk_expression, operand);
+  operand->value.expr = node;
+  operand->type = type;
+  operand->value_category = vcat_rvalue;
+  operand->start_position = curr_token_pos;
+}
+
+void make_error_operand(an_operand *operand) {
+  init_operand(opk_error, operand);
+  operand->type = error_type();
+  operand->start_position = current_diag_position;
+}
+
+void change_to_error_operand(an_operand *operand) {
+  for (a_reference_record *r = operand->references; r != nullptr;) {
+    a_reference_record *next = r->operand_next;
+    r->recorded = 1; // discarded: not a use
+    r = next;
+  }
+  operand->references = nullptr;
+  if (operand->kind == opk_property)
+    free_operand_holder_chain(operand->value.property.subscripts);
+  operand->kind = opk_error;
+  operand->type = error_type();
+  operand->flags_b &= ~OPB_STRING_LITERAL;
+  operand->value_category = vcat_none;
+  operand->underlying_int_kind = ik_none;
+  operand->essential_category = 0;
+  operand->essential_rank = 0;
+  operand->essential_type = nullptr;
+}
+
+void error_operand_with_message(int message, an_operand *operand) {
+  error_at_pos(message, &operand->start_position);
+  change_to_error_operand(operand);
+}
+
+void error_operand_with_message_and_symbol(int message, a_symbol_ptr symbol, an_operand *operand) {
+  error_at_pos_with_sym(message, &operand->start_position, symbol);
+  change_to_error_operand(operand);
+}
+
+void error_operand_with_message_and_types(int message, a_type_ptr type1, a_type_ptr type2,
+                                          an_operand *operand) {
+  error_at_pos_with_types(message, &operand->start_position, type1, type2);
+  change_to_error_operand(operand);
+}
+
+void error_operand_at_current_token(int message, an_operand *operand) {
+  error_at_curr_pos(message);
+  make_error_operand(operand);
+  operand->start_position = curr_token_pos;
+}
+
+void make_constant_operand(a_constant_ptr constant, an_operand *operand) {
+  if (constant->kind == ck_error || is_error_type(constant->type)) {
+    make_error_operand(operand);
+    operand->value_category = vcat_rvalue;
+    operand->start_position = curr_token_pos;
+    return;
+  }
+  init_operand(opk_constant, operand);
+  copy_constant(constant, &operand->value.constant);
+  operand->type = constant->type;
+  operand->value_category = vcat_rvalue;
+  operand->start_position = curr_token_pos;
+  if (misra2004_checking && is_integer_type(constant->type))
+    operand->underlying_int_kind = f_skip_typerefs(constant->type)->variant.integer.int_kind;
+}
+
+void make_int_constant_operand(long long value, an_operand *operand) {
+  a_constant c;
+  make_integer_constant(&c, value, ik_int);
+  make_constant_operand(&c, operand);
+}
+
+static void make_special_float_operand(a_constant_ptr *cache, a_boolean nan, an_operand *operand) {
+  if (*cache == nullptr) {
+    a_constant_ptr c = alloc_file_scope_constant(ck_float);
+    c->type = float_type(fk_float);
+    host_double_to_float_value(fk_float, nan ? __builtin_nan("") : __builtin_inf(),
+                               &c->variant.float_value);
+    *cache = c;
+  }
+  make_constant_operand(*cache, operand);
+}
+
+void make_nan_operand(an_operand *operand) {
+  make_special_float_operand(&cached_nan_constant, true, operand);
+}
+
+void make_infinity_operand(an_operand *operand) {
+  make_special_float_operand(&cached_infinity_constant, false, operand);
+}
+
+void make_string_literal_operand(a_constant_ptr string, an_operand *operand) {
+  a_constant_ptr shared = duplicate_constant(string);
+  a_constant address;
+  make_constant_address_constant(shared, &address);
+  a_source_position start = curr_token_pos;
+  make_constant_operand(&address, operand);
+  operand->type = string->type;
+  operand->value_category = vcat_lvalue;
+  operand->flags_b |= OPB_STRING_LITERAL;
+  operand->start_position = start;
+}
+
+a_boolean variable_address_is_constant(a_variable_ptr variable, a_boolean template_argument) {
+  switch (variable->storage_class) {
+  case sc_extern:
+  case sc_static:
+  case sc_unspecified:
+    break;
+  default:
+    return false;
+  }
+  (void)template_argument;
+  return true;
+}
+
+void make_variable_operand(a_variable_ptr variable, an_operand *operand,
+                           a_reference_record *references) {
+  a_source_position start = curr_token_pos;
+  if (variable_address_is_constant(variable, false)) {
+    a_constant c;
+    make_variable_address_constant(variable, &c, false);
+    init_operand(opk_constant, operand);
+    copy_constant(&c, &operand->value.constant);
+  } else {
+    init_operand(opk_expression, operand);
+    operand->value.expr = make_variable_address_node(variable);
+  }
+  operand->type = variable->type;
+  operand->value_category = vcat_lvalue;
+  operand->references = references;
+  operand->start_position = start;
+}
+
+void make_function_designator_operand(a_symbol_ptr symbol, a_boolean qualified,
+                                      const a_source_position *position,
+                                      a_reference_record *references, an_operand *operand) {
+  init_operand(opk_constant, operand);
+  if (symbol->kind != sk_routine && symbol->kind != sk_member_function)
+    internal_error("make_function_designator_operand: sym not function");
+  a_routine_ptr routine = symbol->kind_data.routine;
+  make_routine_address_constant(routine, &operand->value.constant, false);
+  operand->type = routine->type;
+  operand->value_category = vcat_function;
+  if (qualified)
+    operand->flags_a |= OPA_QUALIFIED;
+  operand->start_position = *position;
+  operand->references = references;
+  if (curr_expr_stack_entry != nullptr && curr_expr_stack_entry->evaluated)
+    routine->source_corresp.referenced = 1;
+}
+
+void mark_operand_used(int marks, an_operand *operand) {
+  if (marks & OPU_VALUE_FETCHED)
+    marks |= OPU_USED;
+  operand->use_marks |= a_byte(marks);
+}
+
+void copy_operand_attributes(an_operand *destination, const an_operand *source) {
+  destination->start_position = source->start_position;
+  const a_byte a_bits = OPA_BOUND_FUNCTION | OPA_QUALIFIED | OPA_LEXER_FLAG | OPA_MATCHING_NODE_FLAG;
+  destination->flags_a = a_byte((destination->flags_a & ~a_bits) | (source->flags_a & a_bits));
+  const a_byte b_bits = OPB_USING_BASE_MEMBER | OPB_PLAIN_DESIGNATOR | OPB_NOT_COMPOSITE;
+  destination->flags_b = a_byte((destination->flags_b & ~b_bits) | (source->flags_b & b_bits));
+  destination->flags_c = a_byte((destination->flags_c & ~OPC_ESSENTIALLY_BOOLEAN) |
+                                (source->flags_c & OPC_ESSENTIALLY_BOOLEAN));
+  destination->use_marks = source->use_marks;
+  destination->last_operator = source->last_operator;
+  destination->precedence_level = source->precedence_level;
+}
+
+void copy_operand_attributes_and_references(an_operand *destination, const an_operand *source) {
+  copy_operand_attributes(destination, source);
+  destination->references = source->references;
+  destination->bound_function_object = source->bound_function_object;
+}
+
+void clone_operand(an_operand *source, an_operand *destination, a_boolean side_effects,
+                   a_boolean *cloned_temporary) {
+  *cloned_temporary = false;
+  *destination = *source;
+  destination->references = nullptr;
+  switch (source->kind) {
+  case opk_expression:
+    if (language_mode == lm_cplusplus)
+      internal_error("clone_operand: C++ operands are not built");
+    if (expr_is_side_effect_free(source->value.expr, !side_effects)) {
+      destination->value.expr = copy_expr_tree(source->value.expr, 0);
+      *cloned_temporary = true;
+    } else {
+      internal_error("clone_operand: expression with side effects");
+    }
+    break;
+  case opk_error:
+  case opk_constant:
+  case opk_overloaded_function:
+  case opk_member_name:
+  case opk_undeclared_identifier:
+    break;
+  default:
+    internal_error("clone_operand: unexpected operand kind");
+  }
+}
+
+an_expr_node_ptr make_node_from_operand(an_operand *operand) {
+  switch (operand->kind) {
+  case opk_error:
+    return make_error_node();
+  case opk_expression:
+    return operand->value.expr;
+  case opk_constant: {
+    an_expr_node_ptr node = make_node_for_constant(&operand->value.constant);
+    if (operand->type != nullptr && node->type != operand->type &&
+        operand->value_category == vcat_rvalue)
+      node->type = operand->value.constant.type;
+    return node;
+  }
+  default:
+    internal_error("make_node_from_operand: converting unexpected operand kind");
+  }
+}
+
+void extract_constant_from_operand(an_operand *operand, a_constant_ptr constant) {
+  switch (operand->kind) {
+  case opk_error:
+    clear_constant(constant, ck_error);
+    constant->type = error_type();
+    break;
+  case opk_constant:
+    copy_constant(&operand->value.constant, constant);
+    break;
+  default:
+    internal_error("extract_constant_from_operand: bad operand kind");
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Predicates.
+
+a_boolean operand_is_zero_constant(const an_operand *operand) {
+  if (operand->kind == opk_constant)
+    return is_zero_constant(const_cast<a_constant_ptr>(&operand->value.constant));
+  if (operand->kind == opk_expression && operand->value.expr->kind == enk_constant)
+    return is_zero_constant(operand->value.expr->variant.constant);
+  return false;
+}
+
+a_boolean operand_is_false_constant(const an_operand *operand) {
+  if (operand->kind == opk_constant)
+    return constant_truth_value_is_known(const_cast<a_constant_ptr>(&operand->value.constant)) &&
+           is_false_constant(const_cast<a_constant_ptr>(&operand->value.constant));
+  if (operand->kind == opk_expression && operand->value.expr->kind == enk_constant)
+    return constant_truth_value_is_known(operand->value.expr->variant.constant) &&
+           is_false_constant(operand->value.expr->variant.constant);
+  return false;
+}
+
+a_boolean operand_is_null_pointer_constant(const an_operand *operand) {
+  return operand->kind == opk_constant && is_pointer_type(operand->type) &&
+         operand_is_false_constant(operand);
+}
+
+a_boolean operand_is_lvalue_or_function(const an_operand *operand) {
+  if (operand->value_category == vcat_lvalue)
+    return true;
+  return operand->value_category == vcat_function && operand->kind != opk_overloaded_function &&
+         operand->kind != opk_member_name;
+}
+
+a_boolean operand_variable(const an_operand *operand, a_variable_ptr *variable) {
+  *variable = nullptr;
+  if (operand->value_category != vcat_lvalue)
+    return false;
+  if (operand->kind == opk_constant) {
+    const a_constant &c = operand->value.constant;
+    if (c.kind == ck_address && c.variant.address.kind == abk_variable &&
+        c.variant.address.offset == 0) {
+      *variable = c.variant.address.entity.variable;
+      return true;
+    }
+  } else if (operand->kind == opk_expression &&
+             operand->value.expr->kind == enk_variable_address) {
+    *variable = operand->value.expr->variant.variable;
+    return true;
+  }
+  return false;
+}
+
+an_expr_node_ptr skip_conversion_nodes(an_expr_node_ptr node) {
+  while (node != nullptr && node->kind == enk_operation && node->variant.operation.kind == eok_cast)
+    node = node->variant.operation.operands;
+  return node;
+}
+
+a_routine_ptr operand_routine(const an_operand *operand) {
+  if (operand->kind == opk_constant) {
+    const a_constant &c = operand->value.constant;
+    if (c.kind == ck_address && c.variant.address.kind == abk_routine &&
+        c.variant.address.offset == 0)
+      return c.variant.address.entity.routine;
+  } else if (operand->kind == opk_expression) {
+    an_expr_node_ptr node = skip_conversion_nodes(operand->value.expr);
+    if (node != nullptr && node->kind == enk_routine_address)
+      return node->variant.routine;
+  }
+  return nullptr;
+}
+
+a_boolean operand_is_bit_field_selection(const an_operand *operand) {
+  if (operand->kind != opk_expression)
+    return false;
+  an_expr_node_ptr node = operand->value.expr;
+  if (node->kind != enk_operation)
+    return false;
+  an_expr_operator_kind op = node->variant.operation.kind;
+  return op == eok_bit_field || op == eok_dot_bit_field || op == eok_points_to_bit_field;
+}
+
+// ---------------------------------------------------------------------------
+// Operand holders.
+
+an_operand_holder *alloc_operand_holder(void) {
+  an_operand_holder *holder = free_operand_holders;
+  if (holder != nullptr)
+    free_operand_holders = holder->next;
+  else
+    holder = static_cast<an_operand_holder *>(alloc_in_current_region(sizeof *holder));
+  holder->next = nullptr;
+  holder->operand.flags_c = 0;
+  make_error_operand(&holder->operand);
+  return holder;
+}
+
+void free_operand_holder_chain(an_operand_holder *chain) {
+  while (chain != nullptr) {
+    an_operand_holder *next = chain->next;
+    if (chain->operand.kind == opk_property)
+      free_operand_holder_chain(chain->operand.value.property.subscripts);
+    chain->next = free_operand_holders;
+    free_operand_holders = chain;
+    chain = next;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Reference records.
+
+void record_reference_now(a_reference_record *reference) {
+  if (reference->recorded)
+    return;
+  reference->recorded = 1;
+  if (reference->symbol != nullptr)
+    mark_symbol_referenced(reference->symbol);
+}
+
+void free_reference_record(a_reference_record *reference) {
+  reference->pending_next = free_reference_records;
+  free_reference_records = reference;
+}
+
+void flush_pending_references(void) {
+  a_reference_record *r = pending_references;
+  pending_references = nullptr;
+  while (r != nullptr) {
+    a_reference_record *next = r->pending_next;
+    record_reference_now(r);
+    free_reference_record(r);
+    r = next;
+  }
+}
+
+a_boolean reference_in_chain(a_reference_record *reference, a_reference_record *chain) {
+  for (; chain != nullptr; chain = chain->operand_next)
+    if (chain == reference)
+      return true;
+  return false;
+}
+
+a_reference_record *make_reference_record(a_symbol_ptr symbol, const a_source_position *position) {
+  a_reference_record *r = free_reference_records;
+  if (r != nullptr)
+    free_reference_records = r->pending_next;
+  else
+    r = static_cast<a_reference_record *>(alloc_in_current_region(sizeof *r));
+  std::memset(r, 0, sizeof *r);
+  r->symbol = symbol;
+  r->position = *position;
+  return r;
+}
+
+a_reference_record *append_to_chain(a_reference_record *first, a_reference_record *second) {
+  if (first == nullptr)
+    return second;
+  a_reference_record *last = first;
+  while (last->pending_next != nullptr)
+    last = last->pending_next;
+  last->pending_next = second;
+  return first;
+}
+
+// ---------------------------------------------------------------------------
+// The expression-context stack.
+
+void push_expr_stack(an_expr_context_kind kind, an_expr_stack_entry *entry,
+                     a_boolean keep_temporaries, a_boolean no_lifetime) {
+  (void)keep_temporaries;
+  (void)no_lifetime;
+  std::memset(entry, 0, sizeof *entry);
+  entry->enclosing = curr_expr_stack_entry;
+  entry->kind = kind;
+  entry->saved_references = pending_references;
+  pending_references = nullptr;
+  entry->value_needed = 1;
+  entry->evaluated = 1;
+  if (entry->enclosing != nullptr) {
+    entry->value_needed = entry->enclosing->value_needed;
+    entry->evaluated = entry->enclosing->evaluated;
+    entry->in_type_operand = entry->enclosing->in_type_operand;
+    entry->in_default_argument = entry->enclosing->in_default_argument;
+    entry->conditionally_evaluated = entry->enclosing->conditionally_evaluated;
+  }
+  curr_expr_stack_entry = entry;
+  if (kind <= eck_general_constant) {
+    entry->fold_to_constant = 1;
+    entry->value_needed = 1;
+    entry->evaluated = 1;
+  } else if (kind == eck_unevaluated) {
+    entry->value_needed = 0;
+    entry->evaluated = 0;
+  }
+}
+
+void discard_unevaluated_scopes(void) {
+  an_expr_stack_entry *entry = curr_expr_stack_entry;
+  if (entry == nullptr || entry->kind != eck_unevaluated || entry->evaluated)
+    internal_error("discard_unevaluated_scopes: not an unevaluated context");
+  entry->keep_scopes = 0;
+}
+
+an_expr_stack_entry *pop_expr_stack(void) {
+  an_expr_stack_entry *entry = curr_expr_stack_entry;
+  if (entry == nullptr)
+    internal_error("pop_expr_stack: no context");
+  if (entry->evaluated)
+    flush_pending_references();
+  else
+    pending_references = nullptr; // unevaluated: the references are not uses
+  pending_references = entry->saved_references;
+  if (entry->kind == eck_unevaluated && !entry->evaluated && !entry->keep_scopes)
+    discard_unevaluated_scopes();
+  curr_expr_stack_entry = entry->enclosing;
+  return curr_expr_stack_entry;
+}
+
+a_boolean expression_scan_in_progress(void) {
+  return curr_expr_stack_entry != nullptr;
+}
+
+void module_expr_init(void) {
+  curr_expr_stack_entry = nullptr;
+  pending_references = nullptr;
+  cached_nan_constant = nullptr;
+  cached_infinity_constant = nullptr;
+  free_operand_holders = nullptr;
+  free_reference_records = nullptr;
+}
+
+// Per-unit start of the expression module.
+void exprutil_unit_init() {
+  module_expr_init();
+  expression_nesting_depth = 0;
+}

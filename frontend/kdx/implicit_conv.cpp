@@ -1,0 +1,225 @@
+// Implicit and cast conversions of C: the analysis of assignments, initializations,
+// argument passing and casts between arithmetic, pointer and structure types.
+#include "implicit_conv.h"
+
+#include <cstring>
+
+#include "constants.h"
+#include "error.h"
+#include "fe_options.h"
+#include "folding.h"
+#include "types.h"
+
+a_boolean lenient_conversions(void) {
+  if (language_mode == lm_cplusplus)
+    return false;
+  return language_mode == lm_kr_c || svr4 || microsoft || !strict;
+}
+
+static void clear_result(an_implicit_conversion *r) {
+  std::memset(r, 0, sizeof *r);
+}
+
+static a_boolean accept_with_message(int message, a_boolean no_nonstandard,
+                                     an_implicit_conversion *r) {
+  if (no_nonstandard || !lenient_conversions())
+    return false;
+  r->message = message;
+  r->message_is_warning = true;
+  return true;
+}
+
+static a_boolean is_null_constant(a_boolean has_constant, a_constant_ptr constant) {
+  return has_constant && constant != nullptr && is_null_pointer_constant_value(constant);
+}
+
+a_boolean impl_pointer_conversion(a_type_ptr from_type, a_boolean has_constant,
+                                  a_constant_ptr constant, a_type_ptr to_type,
+                                  a_boolean cast_context, a_boolean no_nonstandard, int message,
+                                  an_implicit_conversion *r) {
+  a_type_ptr to = f_skip_typerefs(to_type);
+  if (to->kind != tk_pointer || to->variant.pointer.is_reference)
+    internal_error("impl_pointer_conversion: dest_type is not pointer");
+  a_type_ptr from = f_skip_typerefs(from_type);
+  if (from->kind == tk_template_param)
+    return true;
+  if (is_null_constant(has_constant, constant)) {
+    r->null_or_void = !(from->kind == tk_pointer);
+    return true;
+  }
+  if (from->kind != tk_pointer) {
+    if (from->kind == tk_error)
+      return true;
+    if (from->kind == tk_integer)
+      return accept_with_message(message, no_nonstandard, r);
+    return false;
+  }
+  a_type_ptr from_pointee = type_pointed_to(from);
+  a_type_ptr to_pointee = type_pointed_to(to);
+  a_type_ptr from_base = f_skip_typerefs(from_pointee);
+  a_type_ptr to_base = f_skip_typerefs(to_pointee);
+  a_boolean accepted = false, qualification_checked = false;
+  if (f_types_are_compatible(from_pointee, to_pointee,
+                             TC_ERROR_COMPATIBLE | TC_IGNORE_TOP_QUALIFIERS | TC_LENIENT_LINKAGE)) {
+    r->trivial = true;
+    accepted = true;
+  } else if (from_base->kind == tk_error || to_base->kind == tk_error ||
+             from_base->kind == tk_template_param || to_base->kind == tk_template_param) {
+    return true;
+  } else if (to_base->kind == tk_void) {
+    if (from_base->kind != tk_routine) {
+      r->null_or_void = true;
+      accepted = true;
+    } else if (!no_nonstandard) {
+      accepted = true;
+    } else {
+      return false;
+    }
+  } else if (from_base->kind == tk_void) {
+    if (to_base->kind != tk_routine) {
+      r->null_or_void = true;
+      accepted = true;
+    } else {
+      return accept_with_message(message, no_nonstandard, r);
+    }
+  } else if (!no_nonstandard && composite_pointer_compatible(from_pointee, to_pointee)) {
+    r->message = message;
+    r->message_is_warning = true;
+    accepted = true;
+  } else {
+    return accept_with_message(message, no_nonstandard, r);
+  }
+  if (accepted && !cast_context && !qualification_checked) {
+    a_type_qualifier_set from_q = get_type_qualifiers(from_pointee, false) & TQ_CV;
+    a_type_qualifier_set to_q = get_type_qualifiers(to_pointee, false) & TQ_CV;
+    if (from_q & ~to_q) {
+      if (!accept_with_message(message, no_nonstandard, r))
+        return false;
+    } else if (to_q & ~from_q) {
+      r->qualification = true;
+    }
+  }
+  return accepted;
+}
+
+a_boolean analyze_implicit_conversion(a_type_ptr from_type, a_boolean has_constant,
+                                      a_constant_ptr constant, a_type_ptr to_type,
+                                      a_boolean cast_context, a_boolean no_nonstandard,
+                                      int message, an_implicit_conversion *r) {
+  clear_result(r);
+  if (strict && strict_severity >= es_error)
+    no_nonstandard = true;
+  a_type_ptr from = f_skip_typerefs(from_type);
+  a_type_ptr to = f_skip_typerefs(to_type);
+  if (from->kind == tk_error || to->kind == tk_error)
+    return true;
+  if (to->kind == tk_void)
+    return cast_context;
+  if (is_incomplete_type(to))
+    return from->kind == tk_template_param;
+  if (is_bool_type(to)) {
+    if (is_arithmetic_type(from))
+      return true;
+    if (from->kind == tk_pointer || from->kind == tk_ptr_to_member) {
+      r->to_bool = true;
+      return true;
+    }
+    return false;
+  }
+  if (is_arithmetic_type(to)) {
+    if (from == to || f_identical_types(from, to, 0)) {
+      r->trivial = true;
+      return true;
+    }
+    if (is_arithmetic_type(from)) {
+      if (c99 && (is_imaginary_type(from) != is_imaginary_type(to)) && !is_complex_type(from) &&
+          !is_complex_type(to) && !(has_constant && constant != nullptr && is_zero_constant(constant))) {
+        r->message = 1048;
+        r->message_is_warning = true;
+      }
+      return true;
+    }
+    if (from->kind == tk_pointer && is_integer_type(to))
+      return accept_with_message(message, no_nonstandard, r);
+    return false;
+  }
+  if (to->kind == tk_pointer && !to->variant.pointer.is_reference)
+    return impl_pointer_conversion(from_type, has_constant, constant, to_type, cast_context,
+                                   no_nonstandard, message, r);
+  if (to->kind == tk_template_param)
+    return true;
+  if (is_class_struct_union_type(to) && is_class_struct_union_type(from))
+    return f_types_are_compatible(from, to, TC_ERROR_COMPATIBLE | TC_IGNORE_TOP_QUALIFIERS);
+  return false;
+}
+
+a_boolean reinterpret_cast_conversion_possible_full(a_type_ptr from_type, a_type_ptr to_type,
+                                                    int *message, a_boolean *message_is_warning) {
+  *message = 0;
+  *message_is_warning = false;
+  a_type_ptr from = f_skip_typerefs(from_type);
+  a_type_ptr to = f_skip_typerefs(to_type);
+  if (to->kind == tk_pointer && to->variant.pointer.is_reference)
+    internal_error("reinterpret_cast_conversion_possible_full: dest_type is reference");
+  a_boolean from_any = from->kind == tk_error || from->kind == tk_template_param;
+  a_boolean to_any = to->kind == tk_error || to->kind == tk_template_param;
+  if (from_any || to_any)
+    return true;
+  if (from->kind == tk_pointer && is_integral_type(to)) {
+    if (to->size < from->size && target_family != tf_n22d) {
+      *message = 767;
+      *message_is_warning = true;
+    }
+    return true;
+  }
+  if (is_integral_type(from) && to->kind == tk_pointer) {
+    if (from->size > to->size) {
+      *message = 1053;
+      *message_is_warning = true;
+    }
+    return true;
+  }
+  if (from->kind == tk_pointer && to->kind == tk_pointer) {
+    a_boolean from_routine = is_routine_type(type_pointed_to(from));
+    a_boolean to_routine = is_routine_type(type_pointed_to(to));
+    if (from_routine != to_routine && language_mode != lm_cplusplus && strict) {
+      if (strict_severity >= es_error || to->size < from->size)
+        return false;
+      *message = 1235;
+      *message_is_warning = true;
+    } else if (from_routine != to_routine && to->size < from->size) {
+      return false;
+    }
+    return true;
+  }
+  if (from->kind == tk_ptr_to_member && to->kind == tk_ptr_to_member)
+    return true;
+  return false;
+}
+
+a_boolean cast_conversion_possible(a_type_ptr from_type, a_boolean has_constant,
+                                   a_constant_ptr constant, a_type_ptr to_type, int *message,
+                                   a_boolean *message_is_warning) {
+  *message = 0;
+  *message_is_warning = false;
+  a_type_ptr to = f_skip_typerefs(to_type);
+  if (to->kind == tk_void)
+    return true;
+  if (is_incomplete_type(to)) {
+    *message = 171;
+    return false;
+  }
+  an_implicit_conversion r;
+  if (analyze_implicit_conversion(from_type, has_constant, constant, to_type, true, true, 171, &r)) {
+    if (r.message != 188) {
+      *message = r.message;
+      *message_is_warning = r.message_is_warning;
+    }
+    return true;
+  }
+  if (reinterpret_cast_conversion_possible_full(from_type, to_type, message, message_is_warning))
+    return true;
+  if (*message == 0)
+    *message = 171;
+  return false;
+}

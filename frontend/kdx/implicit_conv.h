@@ -1,0 +1,36 @@
+// Implicit and cast conversions of C: whether a value of one type may be converted to
+// another, and with which message.
+#ifndef KDX_IMPLICIT_CONV_H
+#define KDX_IMPLICIT_CONV_H
+
+#include "il.h"
+
+struct an_implicit_conversion {
+  a_boolean trivial;
+  a_boolean null_or_void;      // through a null pointer constant or a void pointer
+  a_boolean qualification;     // the destination adds qualifiers
+  a_boolean to_bool;
+  int message;                 // for the caller to issue; 0 none
+  a_boolean message_is_warning; // the message goes with a valid conversion
+};
+
+// has_constant: the source value is the given constant (null pointer constants).
+a_boolean analyze_implicit_conversion(a_type_ptr from_type, a_boolean has_constant,
+                                      a_constant_ptr constant, a_type_ptr to_type,
+                                      a_boolean cast_context, a_boolean no_nonstandard,
+                                      int message, an_implicit_conversion *result);
+a_boolean impl_pointer_conversion(a_type_ptr from_type, a_boolean has_constant,
+                                  a_constant_ptr constant, a_type_ptr to_type,
+                                  a_boolean cast_context, a_boolean no_nonstandard, int message,
+                                  an_implicit_conversion *result);
+// A cast (type) value: valid, or invalid with *message; a valid cast may come with a
+// warning in *message.
+a_boolean cast_conversion_possible(a_type_ptr from_type, a_boolean has_constant,
+                                   a_constant_ptr constant, a_type_ptr to_type, int *message,
+                                   a_boolean *message_is_warning);
+a_boolean reinterpret_cast_conversion_possible_full(a_type_ptr from_type, a_type_ptr to_type,
+                                                    int *message, a_boolean *message_is_warning);
+// The conversions that standard C rejects are accepted with a message.
+a_boolean lenient_conversions(void);
+
+#endif
