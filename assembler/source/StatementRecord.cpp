@@ -10,9 +10,10 @@ IntermediateCode &intermediate_code() {
 }
 
 StatementRecord *IntermediateCode::append(const StatementRecord &record) {
-  if (records_.size() >= kMaxRecordsPerFile)
+  if (count_ >= kMaxRecordsPerFile)
     put_message(50534);
   records_.push_back(record);
+  ++count_;
   StatementRecord *added = &records_.back();
   added->previous = tail_;
   added->next = nullptr;
@@ -27,6 +28,7 @@ StatementRecord *IntermediateCode::append(const StatementRecord &record) {
 void IntermediateCode::truncate(StatementRecord *last) {
   while (!records_.empty() && tail_ != last) {
     records_.pop_back();
+    --count_;
     tail_ = records_.empty() ? nullptr : &records_.back();
   }
   if (tail_)
@@ -38,6 +40,36 @@ void IntermediateCode::truncate(StatementRecord *last) {
 void IntermediateCode::clear() {
   records_.clear();
   head_ = tail_ = nullptr;
+  count_ = 0;
+}
+
+StatementRecord *IntermediateCode::insertAfter(StatementRecord *at, const StatementRecord &record) {
+  if (count_ >= kMaxRecordsPerFile)
+    put_message(50534);
+  records_.push_back(record);
+  ++count_;
+  StatementRecord *added = &records_.back();
+  added->previous = at;
+  added->next = at->next;
+  if (at->next)
+    at->next->previous = added;
+  else
+    tail_ = added;
+  at->next = added;
+  return added;
+}
+
+void IntermediateCode::remove(StatementRecord *record) {
+  if (record->previous)
+    record->previous->next = record->next;
+  else
+    head_ = record->next;
+  if (record->next)
+    record->next->previous = record->previous;
+  else
+    tail_ = record->previous;
+  record->previous = record->next = nullptr;
+  --count_;
 }
 
 void init_operand_slots(StatementRecord &record) {

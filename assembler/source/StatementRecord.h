@@ -64,6 +64,7 @@ struct StatementRecord {
   const char *operandEnd[4] = {}; // pass 1: the source position behind each operand
   const void *opcode = nullptr;
   uint8_t expanded = 0;
+  StatementRecord *owner = nullptr; // the statement whose expansion made this record
 
   uint16_t code() const { return static_cast<uint16_t>(token & 0xFFFF); }
   void setCode(uint32_t c) { token = (token & 0xFFFF0000u) | (c & 0xFFFF); }
@@ -77,15 +78,21 @@ public:
   StatementRecord *append(const StatementRecord &record);
   StatementRecord *head() const { return head_; }
   StatementRecord *tail() const { return tail_; }
-  size_t count() const { return records_.size(); }
-  // Removes the records appended after `last` (null: every record).
+  size_t count() const { return count_; }
+  // Removes the records appended after `last` (null: every record); pass 1 only, while the
+  // list is in the order of appending.
   void truncate(StatementRecord *last);
   void clear();
+  // Links a new record directly behind `at` (expansion steps).
+  StatementRecord *insertAfter(StatementRecord *at, const StatementRecord &record);
+  // Unlinks `record` from the list (cut expansions); its storage lives until `clear`.
+  void remove(StatementRecord *record);
 
 private:
   std::deque<StatementRecord> records_;
   StatementRecord *head_ = nullptr;
   StatementRecord *tail_ = nullptr;
+  size_t count_ = 0;
 };
 
 IntermediateCode &intermediate_code();

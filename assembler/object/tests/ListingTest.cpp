@@ -41,7 +41,7 @@ TEST(Listing, CommandTextsOfTheTrailer) {
 
 TEST(Listing, FailedAssemblyLeavesNoListing) {
   ScratchFolder dir;
-  write_file(dir / "t.s", "\t.ds 4\n\tnop\n");
+  write_file(dir / "t.s", "\t.ds 4\n\tbz9 3\n");
   RunResult r = run_qkasm({"-Xprn_path=.", "t.s"}, dir.path());
   EXPECT_EQ(r.status, 1);
   EXPECT_FALSE(exists(dir / "t.prn"));

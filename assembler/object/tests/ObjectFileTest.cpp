@@ -280,13 +280,11 @@ TEST_F(ObjectFile, InterModuleInformation) {
   EXPECT_EQ(iop[key3 + 1], 64);
 }
 
-TEST_F(ObjectFile, StatementsThatNeedEncodingLeaveNoObject) {
+TEST_F(ObjectFile, FailedEncodingLeavesThePreviousObject) {
   write_file(dir / "t.obj", "previous");
-  RunResult r = assemble("\t.data\n\t.db 1\n\tnop\n");
+  RunResult r = assemble("\t.data\n\t.db 1\n\tbz9 3\n");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err,
-            "t.s(2):E0550250:Illegal syntax (instruction and data encoding are not built).\n"
-            "t.s(3):E0550250:Illegal syntax (instruction and data encoding are not built).\n");
+  EXPECT_EQ(r.err, "t.s(3):E0550226:Illegal operand (must be even displacement).\n");
   EXPECT_EQ(read_file(dir / "t.obj"), "previous");
   EXPECT_EQ(tool(dir.path(), "ls"), "t.obj\nt.s\n");
 }

@@ -1,0 +1,301 @@
+// Sweeps over the statement list: one location and one slack counter per section. In sweeps 1
+// and 2 a statement whose size depends on a label counts with its smallest form in the
+// location and with the rest in the slack, so that label values are upper bounds; sweep 3
+// fixes every address.
+#include "LocationSweeps.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "AsmContext.h"
+#include "InstructionTable.h"
+#include "Messages.h"
+#include "Pass2.h"
+#include "RecordEncoding.h"
+#include "TokenContainer.h"
+#include "Tokens.h"
+
+namespace LibAsm {
+namespace {
+
+struct SectionSweep {
+  SymbolEntry *section;
+  uint32_t slack;
+  uint32_t location;
+};
+
+bool g_tracePrinted = false;
+
+bool is_data_token(int token) {
+  return token >= Tok::Db && token <= Tok::DoubleDir;
+}
+int code_of(const StatementRecord &r) {
+  return static_cast<int>(r.token & 0xFFFF);
+}
+bool has_children(const StatementRecord &r) {
+  return r.next && !(r.next->token & kTokenFirstRecord) && (r.next->token & kTokenByExpansion);
+}
+
+void internal_error(const StatementRecord &r, const char *place) {
+  put_message_arg(50808, r.line ? r.line : current_source_line(), place);
+}
+
+class Sweeper {
+public:
+  void enterSection(SymbolEntry *section) {
+    SweepState &sw = sweep_state();
+    if (sw.section)
+      sw.section->size = sw.location;
+    if (current_) {
+      current_->slack = sw.slack;
+      current_->location = sw.location;
+    }
+    current_ = nullptr;
+    for (SectionSweep &s : sections_)
+      if (s.section == section)
+        current_ = &s;
+    if (!current_) {
+      sections_.push_back({section, 0, 0});
+      current_ = &sections_.back();
+      if (section)
+        section->size = 0;
+    }
+    sw.section = section;
+    sw.location = sw.currentAddress = current_->location;
+    sw.slack = current_->slack;
+  }
+  void finish() {
+    SweepState &sw = sweep_state();
+    if (sw.section)
+      sw.section->size = sw.location;
+    sections_.clear();
+    current_ = nullptr;
+  }
+  // .align, .offset and the reserving statements; true when the record was one of them.
+  bool layout(StatementRecord &r, bool withSlack) {
+    SweepState &sw = sweep_state();
+    switch (code_of(r)) {
+    case Tok::Align: {
+      uint32_t d = r.word0;
+      if (d == 0) {
+        internal_error(r, ".align");
+        return true;
+      }
+      uint32_t pad = sw.location % d == 0 ? 0 : d - sw.location % d;
+      if (withSlack)
+        sw.slack += d - pad - 1;
+      sw.location += pad;
+      return true;
+    }
+    case Tok::Offset:
+      if (r.word0 < sw.location) {
+        internal_error(r, ".offset");
+        return true;
+      }
+      sw.location = r.word0;
+      return true;
+    case Tok::String826:
+    case Tok::Size840:
+    case Tok::Ds:
+    case Tok::Binclude:
+      sw.location += r.word0;
+      return true;
+    default:
+      return false;
+    }
+  }
+
+private:
+  std::vector<SectionSweep> sections_;
+  SectionSweep *current_ = nullptr;
+};
+
+void size_step(StatementRecord &r) {
+  SweepState &sw = sweep_state();
+  if (!(r.token & kTokenSizeByLabel)) {
+    if (!r.opcode) {
+      internal_error(r, "size_step");
+      return;
+    }
+    sw.location += encoded_length(r);
+    sw.currentAddress = sw.location;
+  } else if (r.token & kTokenFirstRecord) {
+    // The smallest form of a statement that is expanded; the rest goes into the slack.
+    sw.location += has_children(r) ? 2 : encoded_length(r);
+    sw.currentAddress = sw.location;
+  } else {
+    uint32_t length = encoded_length(r);
+    if (r.owner && (r.owner->token & kTokenFirstRecord) && length >= 2)
+      length -= 2;
+    sw.slack += length;
+  }
+}
+
+void prepare_expansion(StatementRecord &r) {
+  if (!(r.token & kTokenSizeByLabel)) {
+    if (!r.opcode)
+      internal_error(r, "prepare_expansion");
+    return;
+  }
+  if (r.token & kTokenFirstRecord) {
+    StatementRecord *n = r.next;
+    while (n && !(n->token & kTokenFirstRecord) && (n->token & kTokenByExpansion)) {
+      StatementRecord *cut = n;
+      n = n->next;
+      intermediate_code().remove(cut);
+    }
+  }
+  r.location = sweep_state().location;
+  uint32_t location = sweep_state().location;
+  encode_by_handler(r);
+  sweep_state().location = location; // the sweep counts the size itself
+  r.token |= kTokenReexpandable;
+}
+
+void commit_step(StatementRecord &r) {
+  SweepState &sw = sweep_state();
+  if ((r.token & kTokenSizeByLabel) && (r.token & kTokenFirstRecord) && has_children(r)) {
+    // Its expansion carries the code and the relocations: the statement becomes its header.
+    r.token &= 0xFFFE0000u;
+    r.opcode = &emptyOpcodeRecord;
+    for (OperandTerm &term : r.terms)
+      term = OperandTerm();
+  }
+  if (!r.opcode) {
+    internal_error(r, "commit_step");
+    return;
+  }
+  r.location = sw.location;
+  sw.location += encoded_length(r);
+  sw.currentAddress = sw.location;
+}
+
+} // namespace
+
+bool is_instruction_token(int token) {
+  return (token >= 59 && token <= 672) || (token >= 675 && token <= 757) ||
+         (token >= 867 && token <= 874);
+}
+
+void location_sweep() {
+  AsmContext *context = get_asm_context();
+  if (context)
+    context->reset_switches();
+  SweepState &sw = sweep_state();
+  sw.location = sw.slack = sw.currentAddress = 0;
+  sw.section = nullptr;
+  Sweeper sweeper;
+  for (StatementRecord *r = intermediate_code().head(); r; r = r->next) {
+    if (r->line > 0)
+      source_line_number() = r->line;
+    SymbolEntry *label = r->label;
+    if (label && label->kind() == 3) {
+      label->value = sw.location + sw.slack;
+      sw.currentAddress = sw.location + sw.slack;
+      if (sw.sweep == 3 && !(label->flags & 1))
+        enter_symbol(label, 0);
+    }
+    int code = code_of(*r);
+    if (code == Tok::NewSect || code == Tok::ChSect) {
+      sweeper.enterSection(r->symbol ? r->symbol : r->label);
+      continue;
+    }
+    if (sweeper.layout(*r, sw.sweep != 3))
+      continue;
+    if (context && context->apply_switch_directive(code))
+      continue;
+    if (!is_instruction_token(code) && !is_data_token(code))
+      continue;
+    if (sw.sweep == 1) {
+      size_step(*r);
+    } else if (sw.sweep == 2) {
+      prepare_expansion(*r);
+      size_step(*r);
+    } else {
+      commit_step(*r);
+    }
+  }
+  sweeper.finish();
+}
+
+void final_expansion() {
+  AsmContext *context = get_asm_context();
+  if (context)
+    context->reset_switches();
+  SweepState &sw = sweep_state();
+  sw.location = sw.slack = 0;
+  sw.section = nullptr;
+  Sweeper sweeper;
+  for (StatementRecord *r = intermediate_code().head(); r; r = r->next) {
+    if (r->line > 0)
+      source_line_number() = r->line;
+    int code = code_of(*r);
+    if (code == Tok::NewSect || code == Tok::ChSect) {
+      sweeper.enterSection(r->symbol ? r->symbol : r->label);
+      continue;
+    }
+    if (sweeper.layout(*r, false))
+      continue;
+    if (!is_instruction_token(code) && !is_data_token(code)) {
+      if (context)
+        context->apply_switch_directive(code);
+      continue;
+    }
+    uint32_t length = encoded_length(*r);
+    uint32_t location = sw.location;
+    if (length != 0) {
+      encode_by_handler(*r);
+      r->token &= ~kTokenReexpandable;
+      r->token |= kTokenFinalExpansion;
+    }
+    r->location = location;
+    sw.location = location + encoded_length(*r);
+  }
+  sweeper.finish();
+}
+
+void assign_locations() {
+  SweepState &sw = sweep_state();
+  sw.sweep = 1;
+  location_sweep();
+  sw.sweep = 2;
+  location_sweep();
+  sw.sweep = 3;
+  location_sweep();
+  final_expansion();
+}
+
+void reset_relocation_trace() {
+  g_tracePrinted = false;
+}
+
+void print_relocation_operands(const StatementRecord &r) {
+  if (!g_tracePrinted) {
+    std::printf("\n\n[DebugPrint:RelocationSymbolList] "
+                "-------------------------------------------------------\n\n");
+    std::printf("\t       OP1-Symbol     Value     OP2-Symbol     Value\t  Linenum Src\n\n");
+    g_tracePrinted = true;
+  }
+  std::printf(" [Line(%4d)] ", r.line);
+  for (int i = 0; i < r.operandCount && i < 4; ++i) {
+    const OperandTerm &term = r.slots[i].first;
+    const ExpressionEntry *e = term_expression(term);
+    const SymbolEntry *symbol = e ? (e->first ? e->first : e->second) : nullptr;
+    std::printf(" %d:", i + 1);
+    if (symbol && symbol->name && !(symbol->name[0] >= '0' && symbol->name[0] <= '9')) {
+      uint32_t value = static_cast<uint32_t>(e->firstConstant + e->value - e->secondConstant);
+      std::printf("%10s +%8x", symbol->name, value);
+    } else {
+      std::printf("%10s%10s", "---", "---");
+    }
+  }
+  const char *text = r.lineText ? r.lineText : "";
+  while (*text == ' ' || *text == '\t')
+    ++text;
+  std::string source;
+  while (*text && *text != '\n' && *text != '\r')
+    source += *text++;
+  std::printf("%6d\t%s\n", r.line, source.c_str());
+}
+
+} // namespace LibAsm
