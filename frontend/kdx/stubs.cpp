@@ -133,7 +133,7 @@ void ConvertMain(const char *, const char *, const char *, unsigned *, unsigned 
   internal_error("ConvertMain: the conversion into bitcode is not built");
 }
 void write_section_data_file() {
-  if (section_data_file != nullptr)
+  if (section_data_file != nullptr && total_error_count() == 0)
     internal_error("write_section_data_file: the section data file is not built");
 }
 
