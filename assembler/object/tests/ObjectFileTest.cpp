@@ -306,4 +306,26 @@ TEST_F(ObjectFile, LinkerLoadsTheObject) {
   EXPECT_TRUE(has(tool(dir.path(), "llvm-readelf-14 -s t.abs"), "00001000     0 OBJECT  GLOBAL DEFAULT     1 f"));
 }
 
+// The pair end to end: the relocations qkasm writes are the ones qklink solves, with the same
+// meaning. Absolute words ("#") take the placed address; a plain reference is relative to the
+// start of its section; the call and the branch reach their labels.
+TEST_F(ObjectFile, LinkedRelocationsHoldThePlacedAddresses) {
+  RunResult r = assemble("\t.public _start\n\t.text\n_start:\n\tmov 5, r6\n\tjarl tick, lp\n"
+                         "\tbr _start\ntick:\n\tadd 1, r6\n\tjmp [lp]\n\t.data\ncounter:\n"
+                         "\t.dw 5\n\t.dw #counter\n\t.dw #tick\n\t.dw counter + 4\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string link = tool(dir.path(), bin_dir() +
+                                          "/qklink -nologo -input=t.obj -output=t.abs "
+                                          "-start=.text/1000,.data/12345678");
+  ASSERT_TRUE(has(link, "Completed")) << link;
+  std::string data = tool(dir.path(), "llvm-objdump-14 -s -j .data t.abs");
+  EXPECT_TRUE(has(data, " 12345678 05000000 78563412 08100000 04000000")) << data;
+  // jarl at 0x1002: 0xff80 (lp, disp22 bits 21-16 zero), 0x0006 (disp +6 reaches tick at
+  // 0x1008); br at 0x1006: 0xfdd5 (disp9 0x1fa = -6, back to 0x1000), worked out by hand.
+  std::string text = tool(dir.path(), "llvm-objdump-14 -s -j .text t.abs");
+  EXPECT_TRUE(has(text, " 1000 053280ff 0600d5fd")) << text;
+  std::string symbols = tool(dir.path(), "llvm-readelf-14 -s t.abs");
+  EXPECT_TRUE(has(symbols, "00001008     0 OBJECT  LOCAL  DEFAULT     1 tick")) << symbols;
+}
+
 } // namespace
