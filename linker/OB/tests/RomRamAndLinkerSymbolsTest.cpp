@@ -143,7 +143,8 @@ TEST_F(StartupSupport, RamInitialisationTable) {
   writeFile(dir + "/p.o", plain.bytes());
   r = link({"-input=p.o", "-output=p.abs", "-ram_init_table_section=INIT", "-start=.text,INIT/0"});
   ASSERT_EQ(r.rc, 0) << r.err;
-  const ReadobjBlock *init = readobj(dir + "/p.abs").named("Section", "INIT");
+  Readobj placed = readobj(dir + "/p.abs");
+  const ReadobjBlock *init = placed.named("Section", "INIT");
   ASSERT_NE(init, nullptr);
   EXPECT_EQ(init->number("Size"), 12);
 }
