@@ -201,19 +201,27 @@ int do_line(int token) {
   return record_count();
 }
 
-int do_public(int token) {
-  TokenContainer &terms = token_container();
+// The symbol a directive names first; null after its message (50245 for a reserved word,
+// 50249 for anything else but an empty operand).
+SymbolEntry *directive_symbol(TokenContainer &terms) {
   OperandTerm term = terms.next(0);
   if (term.kind == 1) {
     put_message_text(50245, term.row()->name);
-    return kStatementFailed;
+    return nullptr;
   }
   if (term.kind != 2 || term.record()->valueRecord) {
     if (term.kind != 0)
       put_message(50249);
-    return kStatementFailed;
+    return nullptr;
   }
-  SymbolEntry *symbol = term.record();
+  return term.record();
+}
+
+int do_public(int token) {
+  TokenContainer &terms = token_container();
+  SymbolEntry *symbol = directive_symbol(terms);
+  if (symbol == nullptr)
+    return kStatementFailed;
   if (symbol->binding() == 11) {
     put_message_text(50212, ".set");
     return kStatementFailed;
@@ -252,17 +260,9 @@ int do_public(int token) {
 
 // `.weak name`: the symbol gets weak binding (2; 6 for an `.equ` symbol).
 int do_weak(int token) {
-  OperandTerm term = token_container().next(0);
-  if (term.kind == 1) {
-    put_message_text(50245, term.row()->name);
+  SymbolEntry *symbol = directive_symbol(token_container());
+  if (symbol == nullptr)
     return kStatementFailed;
-  }
-  if (term.kind != 2 || term.record()->valueRecord) {
-    if (term.kind != 0)
-      put_message(50249);
-    return kStatementFailed;
-  }
-  SymbolEntry *symbol = term.record();
   if (symbol->binding() == 11) {
     put_message_text(50212, ".set");
     return kStatementFailed;
@@ -286,17 +286,13 @@ int do_weak(int token) {
 // `.type name, size`: the size travels in the record's first term for the object's symbol.
 int do_type(int token) {
   TokenContainer &terms = token_container();
-  OperandTerm term = terms.next(0);
-  if (term.kind == 1) {
-    put_message_text(50245, term.row()->name);
+  SymbolEntry *symbol = directive_symbol(terms);
+  if (symbol == nullptr)
+    return kStatementFailed;
+  if (!terms.expect(Tok::Comma, false)) {
+    put_message(50249);
     return kStatementFailed;
   }
-  if (term.kind != 2 || term.record()->valueRecord || !terms.expect(Tok::Comma, false)) {
-    if (term.kind != 0)
-      put_message(50249);
-    return kStatementFailed;
-  }
-  SymbolEntry *symbol = term.record();
   OperandTerm size = evaluateOperandExpression(token);
   int64_t value = 0;
   if (size.kind == 0)
@@ -319,14 +315,11 @@ int do_type(int token) {
 
 int do_stack(int token) {
   TokenContainer &terms = token_container();
-  OperandTerm term = terms.next(0);
-  if (term.kind == 1) {
-    put_message_text(50245, term.row()->name);
+  SymbolEntry *symbol = directive_symbol(terms);
+  if (symbol == nullptr)
     return kStatementFailed;
-  }
-  if (term.kind != 2 || term.record()->valueRecord || !terms.expect(Tok::Assign, false)) {
-    if (term.kind != 0)
-      put_message(50249);
+  if (!terms.expect(Tok::Assign, false)) {
+    put_message(50249);
     return kStatementFailed;
   }
   int64_t size;
@@ -345,13 +338,13 @@ int do_stack(int token) {
   if (!context->compilerInput && size % 4 == 0) {
     bool listed = false;
     for (const StackSize &entry : context->stackSizes)
-      listed = listed || entry.symbol == term.record();
+      listed = listed || entry.symbol == symbol;
     if (!listed)
-      context->stackSizes.push_back({term.record(), static_cast<uint32_t>(size)});
+      context->stackSizes.push_back({symbol, static_cast<uint32_t>(size)});
   }
   StatementRecord &r = stmt_record();
   r.setCode(Tok::Stack);
-  r.symbol = term.record();
+  r.symbol = symbol;
   r.word0 = static_cast<uint32_t>(size);
   return record_count();
 }
