@@ -588,48 +588,37 @@ void scan_field_selection_operator(an_operand *left, an_operand *result) {
   a_source_position name_position = curr_token_pos;
   get_token();
   a_source_position start = left->start_position;
-  if (refused || left->kind == opk_error) {
+  auto fail = [&]() {
     make_error_operand(result);
     result->start_position = start;
+  };
+  if (refused || left->kind == opk_error) {
+    fail();
     return;
   }
   a_type_ptr struct_type;
   if (arrow) {
     do_operand_default_conversions(left);
     if (!check_pointer_operand(left, 132)) {
-      make_error_operand(result);
-      result->start_position = start;
+      fail();
       return;
     }
     struct_type = type_pointed_to(left->type);
-    if (!is_class_struct_union_type(struct_type)) {
-      error_operand_with_message(132, left);
-      make_error_operand(result);
-      result->start_position = start;
-      return;
-    }
-    if (is_incomplete_type(struct_type)) {
-      error_operand_with_message(393, left);
-      make_error_operand(result);
-      result->start_position = start;
-      return;
-    }
-    dereference_operand(left);
   } else {
     struct_type = left->type;
-    if (!is_class_struct_union_type(struct_type)) {
-      error_operand_with_message(154, left);
-      make_error_operand(result);
-      result->start_position = start;
-      return;
-    }
-    if (is_incomplete_type(struct_type)) {
-      error_operand_with_message(70, left);
-      make_error_operand(result);
-      result->start_position = start;
-      return;
-    }
   }
+  if (!is_class_struct_union_type(struct_type)) {
+    error_operand_with_message(arrow ? 132 : 154, left);
+    fail();
+    return;
+  }
+  if (is_incomplete_type(struct_type)) {
+    error_operand_with_message(arrow ? 393 : 70, left);
+    fail();
+    return;
+  }
+  if (arrow)
+    dereference_operand(left);
   a_field_ptr field = find_field(struct_type, name);
   if (field == nullptr) {
     a_type_ptr base = f_skip_typerefs(struct_type);
@@ -641,8 +630,7 @@ void scan_field_selection_operator(an_operand *left, an_operand *result) {
     }
     std::string text(name->name, name->length);
     error_at_pos_with_str_and_sym(136, &name_position, text.c_str(), tag);
-    make_error_operand(result);
-    result->start_position = start;
+    fail();
     return;
   }
   a_type_qualifier_set q = get_type_qualifiers(struct_type, false);
@@ -666,8 +654,7 @@ void scan_field_selection_operator(an_operand *left, an_operand *result) {
     }
     if (in_constant_context() && kind != eck_general_constant) {
       error_at_pos(kind == eck_integral_constant ? 60 : 529, &position);
-      make_error_operand(result);
-      result->start_position = start;
+      fail();
       return;
     }
     an_expr_node_ptr address = left->kind == opk_constant
