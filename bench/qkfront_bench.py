@@ -85,43 +85,39 @@ def preprocess(work):
     table.print()
 
 
+CHECK_ONLY = [QKFRONT, '-m', '--c99', '--cpu=qk500', '-n']
+CONVERT = CHECK_ONLY + ['--cif', '-o', 'out.bc']
+
+
+def stage(work, title, own, peer):
+    """One compile stage on generated files of 1k, 10k and 100k functions."""
+    table = Table(title, 'qkfront', ['clang-14'] if have('clang-14') else [])
+    for functions in (1000, 10000, 100000):
+        path = os.path.join(work, 'c%d.c' % functions)
+        if not os.path.exists(path):
+            with open(path, 'w') as f:
+                f.write(plain_c(functions))
+        results = {'qkfront': measure(own + [path], cwd=work)}
+        if have('clang-14'):
+            results['clang-14'] = measure(['clang-14', '-std=c99'] + peer + [path], cwd=work)
+        table.add(functions, results)
+    table.print()
+
+
 def compile_stages(work):
-    probe = os.path.join(work, 'probe.c')
-    with open(probe, 'w') as f:
+    with open(os.path.join(work, 'probe.c'), 'w') as f:
         f.write('int f(int a) { return a + 1; }\n')
-    bad = os.path.join(work, 'bad.c')
-    with open(bad, 'w') as f:
+    with open(os.path.join(work, 'bad.c'), 'w') as f:
         f.write('int f(int a) { return a +; }\n')
-    if not works([QKFRONT, '-m', '--c99', '--cpu=qk500', probe], cwd=work) or works(
-            [QKFRONT, '-m', '--c99', '--cpu=qk500', bad], cwd=work):
+    if not works(CHECK_ONLY + ['probe.c'], cwd=work) or works(CHECK_ONLY + ['bad.c'], cwd=work):
         skipped('qkfront parsing and checking', 'qkfront does not yet compile function bodies')
         return
-    table = Table('qkfront parsing and checking (functions)', 'qkfront',
-                  ['clang-14'] if have('clang-14') else [])
-    for functions in (1000, 10000, 100000):
-        path = os.path.join(work, 'c%d.c' % functions)
-        with open(path, 'w') as f:
-            f.write(plain_c(functions))
-        results = {'qkfront': measure([QKFRONT, '-m', '--c99', '--cpu=qk500', path], cwd=work)}
-        if have('clang-14'):
-            results['clang-14'] = measure(['clang-14', '-std=c99', '-fsyntax-only', path])
-        table.add(functions, results)
-    table.print()
-    if not works([QKFRONT, '-m', '--c99', '--cpu=qk500', '--cif', '-o', 'probe.bc', probe],
-                 cwd=work):
+    stage(work, 'qkfront parsing and checking (functions)', CHECK_ONLY, ['-fsyntax-only'])
+    if not works(CONVERT + ['probe.c'], cwd=work):
         skipped('qkfront conversion to bitcode', 'qkfront does not yet write bitcode')
         return
-    table = Table('qkfront conversion and bitcode (functions)', 'qkfront',
-                  ['clang-14'] if have('clang-14') else [])
-    for functions in (1000, 10000, 100000):
-        path = os.path.join(work, 'c%d.c' % functions)
-        results = {'qkfront': measure([QKFRONT, '-m', '--c99', '--cpu=qk500', '--cif', '-o',
-                                       'out.bc', path], cwd=work)}
-        if have('clang-14'):
-            results['clang-14'] = measure(['clang-14', '-std=c99', '-c', '-emit-llvm', '-O0',
-                                           '-o', os.path.join(work, 'clang.bc'), path])
-        table.add(functions, results)
-    table.print()
+    stage(work, 'qkfront conversion and bitcode (functions)', CONVERT,
+          ['-c', '-emit-llvm', '-O0', '-o', 'clang.bc'])
 
 
 if __name__ == '__main__':
