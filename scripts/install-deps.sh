@@ -8,6 +8,7 @@ packages=(
   libprotobuf-dev protobuf-compiler
   libgtest-dev libgmock-dev
   srecord
+  gcc-multilib qemu-user csmith
 )
 
 missing=()
