@@ -17,6 +17,7 @@
 #include "IO/IOFile.h"
 #include "IO/IOInputManage.h"
 #include "IO/IOOutputManager.h"
+#include "LB/lb_edlib.h"
 #include "OB/OBElfAdditionInfo.h"
 #include "OB/OBElfHeader.h"
 #include "OB/OBModel.h"
@@ -294,10 +295,21 @@ int CMMainFrame::processMerge() {
   return outputStep();
 }
 
+// The librarian processes; the strip of absolute files is not built yet. Errors below
+// 3000 let the librarian go on and write its outputs; they fail the run at the end.
 int CMMainFrame::processLibrary() {
-  if (!loadInputs())
-    return 0;
-  return outputStep();
+  if (mf_process == PROC_STRIP || s_outputWriter) {
+    if (!loadInputs())
+      return 0;
+    return outputStep();
+  }
+  CMMessage::instance().setStopOnError(false);
+  {
+    LBEditLibrary librarian(*this);
+    librarian.editLibrary();
+  }
+  CMMessage::instance().setStopOnErrorWithList(true);
+  return !CMMessage::instance().hasError();
 }
 
 // Objects are read into the model; libraries are only checked to be readable (their
@@ -395,7 +407,7 @@ int CMMainFrame::phaseSolveSymbols() {
   OBSymbolList &symbols = mf_model->symbols;
   int form = mf_commands.form().getValue();
   if (!symbols.createUndefList() || !symbols.solveEDERSymbol(form, weakSolver()) ||
-      !symbols.solveLibrarySymbol())
+      !symbols.solveLibrarySymbol(form, weakSolver()))
     return 0;
   mf_model->sections.checkAlignment();
   symbols.deleteUnplacedGroupSignatures(OB_HASH_GLOBAL, form);

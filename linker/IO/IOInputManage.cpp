@@ -7,6 +7,7 @@
 #include "CM/CMInterrupt.h"
 #include "CM/CMMainFrame.h"
 #include "CM/CMMessage.h"
+#include "IO/IOLibraryInput.h"
 
 #include <cstdio>
 
@@ -80,9 +81,12 @@ int IOInputManage::loadLinkFilesElfForm(CDInputCommand *input, int &processCode)
       break;
     }
     case 2:
+      if (IOLibraryInput::loadInputMembers(m_loader, entry))
+        ++counted;
+      break;
     case 3:
-      // Library members named in the input and binary files are read by a later version.
-      CMMessage::putMessage(3005, entry.kind == 2 ? "library member input" : "binary input");
+      // Binary files are read by a later version.
+      CMMessage::putMessage(3005, "binary input");
       break;
     default:
       CM_INTERNAL_ERROR(5072, "Specified illegal file type",

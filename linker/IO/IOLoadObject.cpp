@@ -123,7 +123,9 @@ static bool isUnsupported(uint32_t type, const char *name) {
 }
 
 void IOLoadObject::displayName(CMString &out) const {
-  out = io_full_name; // a library member adds "(member)" once libraries are read
+  out = io_full_name;
+  if (m_bInputLibraryForLib) // a library member: "library(member)"
+    out = m_strLibraryName.concat("(").concat(io_full_name.c_str()).concat(")");
 }
 
 bool IOLoadObject::fail2200() {
@@ -470,6 +472,9 @@ int IOLoadObject::addModule() {
   mod->setFileName(io_full_path.length() ? io_full_path.c_str() : io_full_name.c_str());
   mod->md_fileType = io_file_type == 1 ? FT_ABS : io_file_type == 2 ? FT_LIB : FT_VOD;
   mod->md_moduleType = io_file_type == 1 ? MOD_ABS : MOD_VOD;
+  mod->md_manglingKind = m_iopLanguage;
+  if (m_bInputLibraryForLib)
+    mod->md_libraryName = m_strLibraryName;
   m_posCurrentModule = m.modules.addTail(mod);
   m_posTopSectSub = nullptr;
   return 1;

@@ -76,6 +76,10 @@ public:
     m_comdatSignatures.clear();
     ioForgetReadFiles();
   }
+  // One member image of a library: loaded as module "member" of "library" (its display
+  // name "library(member)"); 0 after a message.
+  int loadLibraryMember(const uint8_t *image, size_t size, const char *library,
+                        const char *member);
   // The whole file image (tests, the fuzz entry).
   void setImage(const uint8_t *bytes, size_t size, const char *name);
 
@@ -140,6 +144,7 @@ private:
   uint32_t m_nPrgSctNum = 0;
   uint16_t m_bEntryPointExist = 0, m_bMultentrOutput = 0;
   CMString m_strMultentrFile, m_strMultentrSym;
+  CMString m_strLibraryName; // the library of the member being loaded
   CMPosition m_posCurrentModule = nullptr;
   CMPosition m_posTopSectSub = nullptr;
   std::vector<SectionInfo> m_sections;

@@ -84,7 +84,9 @@ public:
   int solveEDERSymbol(int form, int weakSolver);
   int allocateCommonSymbol(CMPosition symbol);
   CMPosition findBssPieceOfModule(CMPosition module) const;
-  int solveLibrarySymbol();
+  // Pulls in the library members that define names still undefined, until none is left
+  // to pull; 0 after a message.
+  int solveLibrarySymbol(int form, int weakSolver);
   int checkDuplicateSymbol();
   int checkUndefSymbol(int form);
   void deleteUnplacedGroupSignatures(int hashKind, int form);

@@ -231,9 +231,6 @@ int OBSymbolList::solveEDERSymbol(int form, int weakSolver) {
 
 // Library members are pulled in by the library reader of a later version: the names that
 // stay undefined here are reported by checkUndefSymbol.
-int OBSymbolList::solveLibrarySymbol() {
-  return 1;
-}
 
 int OBSymbolList::checkDuplicateSymbol() {
   OBSymbolHash *h = syl_hash[OB_HASH_GLOBAL].get();

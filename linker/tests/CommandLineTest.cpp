@@ -91,8 +91,10 @@ TEST_F(CommandLine, WordTable) {
        nullptr},
       {{"-subcommand=abs.cmd", "-list=out.map", "-show", "-map=x.bls"}, nullptr},
       {{"-subcommand=abs.cmd", "-form=abso", "-memory=LOW", "-nodebug", "-debug"}, nullptr},
-      {{"-subcommand=abs.cmd", "-form=library=S"}, nullptr},
-      {{"-subcommand=abs.cmd", "-input=x.lib(m1,m2)"}, nullptr},
+      // Accepted words; the librarian and the loader then refuse the dummy library.
+      {{"-subcommand=abs.cmd", "-form=library=S"}, "E0562201:Illegal library file : \"x.lib\""},
+      {{"-subcommand=abs.cmd", "-input=x.lib(m1,m2)"},
+       "E0562121:Input file is not library file : \"x.lib(Binary)\""},
       // refused words
       {{"-subcommand=abs.cmd", "-bogus"}, "E0562004:Invalid option : \"-bogus\""},
       {{"-subcommand=abs.cmd", "b.o"}, "E0562004:Invalid option : \"b.o\""},
@@ -274,11 +276,15 @@ TEST_F(CommandLine, ProcessByFormAndInputKind) {
       {{"-input=a.mot", "-form=stype"}, "merger"},
       {{"-input=a.hex", "-form=hexadecimal"}, "merger"},
       {{"-input=a.hex", "-form=stype"}, "linker & converter", "E0562200:Illegal object file : \"a.hex\""},
-      {{"-input=obj.o", "-form=library"}, "librarian"},
-      {{"-input=obj.o", "-form=library", "-strip"}, "librarian"},
-      {{"-input=obj.o", "-form=library", "-extract=m"}, "librarian"},
-      {{"-input=obj.o", "-form=object"}, "extract"},
-      {{"-input=obj.o", "-form=relocate", "-extract=m"}, "extract"},
+      // The librarian runs: it writes the library or the objects, or names its own problem.
+      {{"-input=obj.o", "-form=library"}, "librarian", ""},
+      {{"-input=obj.o", "-form=library", "-strip"}, "librarian",
+       "F0563005:Output of process \"librarian strip\""},
+      {{"-input=obj.o", "-form=library", "-extract=m"}, "librarian",
+       "E0562131:Cannot find module specified in option \"extract\" : \"m\""},
+      {{"-input=obj.o", "-form=object"}, "extract", ""},
+      {{"-input=obj.o", "-form=relocate", "-extract=obj"}, "extract",
+       "F0563005:Output of process \"extract\""},
       {{"-input=prog.abs", "-strip"}, "strip"},
       {{"-input=obj.o", "-form=abs_update"}, "abs_update"},
   };
@@ -298,6 +304,8 @@ TEST_F(CommandLine, ProcessByFormAndInputKind) {
     EXPECT_TRUE(r.err.find(expected) != std::string::npos || r.err.find(refused) != std::string::npos)
         << c.words[0] << " " << c.words.back() << "\n"
         << r.err;
+    if (c.loadMessage && !*c.loadMessage) // a run that succeeds
+      EXPECT_EQ(r.rc, 0) << c.words.back() << "\n" << r.err;
   }
 }
 

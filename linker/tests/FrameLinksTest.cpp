@@ -300,8 +300,7 @@ TEST_F(FrameRun, ErrorListGoesIntoTheListingFile) {
 
 TEST_F(FrameRun, LibrarianListingIsNamedLbp) {
   run({"-input=a.o", "-form=library", "-list", "-output=my.lib"});
-  EXPECT_NE(readFile(dir + "/my.lbp").find("F0563005:Output of process \"librarian\""),
-            std::string::npos);
+  EXPECT_NE(readFile(dir + "/my.lbp").find("\nLIBRARY NAME=my.lib\n"), std::string::npos);
   EXPECT_TRUE(readFile(dir + "/my.map").empty());
 }
 

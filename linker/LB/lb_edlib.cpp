@@ -1,0 +1,788 @@
+#include "LB/lb_edlib.h"
+
+#include "CD/CDCommandExecutor.h"
+#include "CD/CDCommandTable.h"
+#include "CD/CDEnumCommand.h"
+#include "CD/CDInputCommand.h"
+#include "CD/CDOutputCommand.h"
+#include "CD/CDShowCommand.h"
+#include "CM/CMErrorList.h"
+#include "CM/CMInterrupt.h"
+#include "CM/CMMainFrame.h"
+#include "CM/CMMessage.h"
+#include "IO/IOFile.h"
+#include "OB/OBSymbolList.h"
+#include "platform/AtomicOutputFile.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+namespace {
+
+enum { CD_RENAME = 3, CD_DELETE = 4, CD_REPLACE = 6, CD_HIDE = 8, CD_ALLOW_DUPLICATE = 84 };
+enum { FORM_RELOCATE = 1, FORM_OBJECT = 2, FORM_LIBRARY = 3 };
+
+// Items of an option value split at commas outside parentheses: "a.lib(m1,m2),b.o".
+std::vector<std::string> splitItems(const std::vector<CMString> &values) {
+  std::vector<std::string> items;
+  for (const CMString &v : values) {
+    std::string item;
+    int depth = 0;
+    for (char c : v.str()) {
+      if (c == ',' && depth == 0) {
+        if (!item.empty())
+          items.push_back(item);
+        item.clear();
+        continue;
+      }
+      depth += c == '(' ? 1 : c == ')' && depth > 0 ? -1 : 0;
+      item.push_back(c);
+    }
+    if (!item.empty())
+      items.push_back(item);
+  }
+  return items;
+}
+
+// "lib(m1,m2)" gives the library and its member names; false for a plain file name.
+bool splitLibraryItem(const std::string &item, std::string &library,
+                      std::vector<std::string> &members) {
+  size_t open = item.find('(');
+  if (open == std::string::npos || item.back() != ')')
+    return false;
+  library = item.substr(0, open);
+  std::string inner = item.substr(open + 1, item.size() - open - 2);
+  members.clear();
+  size_t at = 0;
+  while (at <= inner.size()) {
+    size_t end = inner.find(',', at);
+    if (end == std::string::npos)
+      end = inner.size();
+    if (end > at)
+      members.push_back(inner.substr(at, end - at));
+    at = end + 1;
+  }
+  return true;
+}
+
+// The file part of a name ('/' and '\' separate folders).
+std::string fileBase(const std::string &name) {
+  size_t slash = name.find_last_of("/\\");
+  return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+// The member name of an object file: its file name without folder and extension.
+std::string memberNameOf(const std::string &file) {
+  std::string base = fileBase(file);
+  size_t dot = base.rfind('.');
+  return dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
+}
+
+enum ImageKind { KIND_RELOCATE = 0, KIND_ABSOLUTE = 1, KIND_LIBRARY = 2, KIND_UNKNOWN = 3, KIND_CONTAINER = 4 };
+
+ImageKind classifyImage(const uint8_t *b, size_t size) {
+  if (size >= 52 && std::memcmp(b, "\x7F" "ELF", 4) == 0) {
+    unsigned type = b[5] == 2 ? (b[16] << 8 | b[17]) : (b[17] << 8 | b[16]);
+    return type == 1 ? KIND_RELOCATE : KIND_ABSOLUTE;
+  }
+  if (size >= 20 && std::memcmp(b, "TLIB", 4) == 0)
+    return KIND_LIBRARY;
+  if (size <= 35)
+    return KIND_UNKNOWN;
+  if (std::memcmp(b, "\x7F" "REL", 4) == 0)
+    return KIND_CONTAINER;
+  return KIND_UNKNOWN;
+}
+
+const char *kindName(ImageKind kind) {
+  return kind == KIND_RELOCATE || kind == KIND_CONTAINER ? "Relocate"
+         : kind == KIND_ABSOLUTE                         ? "Absolute"
+         : kind == KIND_LIBRARY                          ? "Library"
+                                                         : "Binary";
+}
+
+const char *formName(int form) {
+  static const char *const names[] = {"absolute", "relocate", "object", "library",
+                                      "hexadecimal", "stype", "binary", "abs_update"};
+  return form >= 0 && form < 8 ? names[form] : "absolute";
+}
+
+bool formatTime(uint32_t time, char *out, size_t size) {
+  std::time_t t = static_cast<std::time_t>(time);
+  std::tm local{};
+  return localtime_r(&t, &local) && std::strftime(out, size, "%d-%b-%Y %H:%M:%S", &local);
+}
+
+} // namespace
+
+LBEditLibrary::LBEditLibrary(CMMainFrame &frame) : el_frame(frame) {}
+
+LBEditLibrary::~LBEditLibrary() = default;
+
+bool LBEditLibrary::editLibrary() {
+  CDCommandTree &c = el_frame.commands();
+  el_attribute = c.form().getLibraryKind() == 1 ? LB_ATTRIBUTE_SYSTEM : LB_ATTRIBUTE_USER;
+  bool ok = handleLibrary();
+  const char *given = c.output().firstFileName();
+  el_outputGiven = given && *given;
+  if (el_outputGiven) {
+    if (el_outputName != given)
+      el_changed = true;
+    el_outputName = given;
+  }
+  ok = handleInput() && ok;
+  if (el_members.empty())
+    CMMessage::putMessage(3000);
+  if (el_outputName.empty() && c.input().getCount()) {
+    // Without an output name a new library takes the first input's name.
+    CMString name(c.input().files().front().fileName);
+    changeExtension(name, "lib");
+    el_outputName = name.str();
+  }
+  ok = handleEditCommands() && ok;
+  int form = c.form().getValue();
+  if (form == FORM_LIBRARY) {
+    if (!makeLibraryImage())
+      return false;
+    if (!el_changed) {
+      if (el_librariesRead > 1 || el_inputsTaken)
+        el_changed = true;
+      else if (el_firstAttribute)
+        el_attribute = el_firstAttribute;
+    }
+    if (!writeLibraryFile())
+      return false;
+  } else if (form == FORM_OBJECT || form == FORM_RELOCATE) {
+    if (!prepareExtraction() || !saveImages())
+      return false;
+  } else {
+    CM_INTERNAL_ERROR(6036, "Specified illegal form", "LBEditLibrary::editLibrary");
+  }
+  return handleShow() && ok;
+}
+
+// Reads a whole file; false after a message. A duplicate input is skipped with a
+// warning and leaves `out` empty.
+bool LBEditLibrary::readInputFile(const std::string &name, bool duplicateCheck,
+                                  std::vector<uint8_t> &out) {
+  IOFileWithErrorHandler file;
+  file.io_str_command = el_option.c_str();
+  if (!file.ioOpenWithSearch(name.c_str(), "rb"))
+    return false;
+  long size = file.ioGetFileSize();
+  if (size <= 0) {
+    CMMessage::putMessage(size < 0 ? 3300 : 3303, name.c_str());
+    return false;
+  }
+  if (duplicateCheck) {
+    char *real = realpath(file.io_full_name.c_str(), nullptr);
+    std::string full = real ? real : file.io_full_name.str();
+    std::free(real);
+    if (!el_readFiles.insert(full).second) {
+      CMMessage::putMessage(1010, el_option.c_str(), name.c_str());
+      out.clear();
+      return true;
+    }
+  }
+  try {
+    out.resize(static_cast<size_t>(size));
+  } catch (const std::bad_alloc &) {
+    CMMessage::putMessage(3320);
+    return false;
+  }
+  file.ioRewind();
+  if (file.ioRead2(out.data(), static_cast<uint32_t>(size)) != static_cast<uint32_t>(size)) {
+    CMMessage::putMessage(3303, name.c_str());
+    return false;
+  }
+  file.ioClose();
+  return true;
+}
+
+bool LBEditLibrary::checkByteOrder(uint8_t byte, const std::string &file) {
+  uint8_t order = byte == 1 ? 1 : 2;
+  if (!el_byteOrder)
+    el_byteOrder = order;
+  else if (order != el_byteOrder)
+    CMMessage::putMessage(3111, order == 1 ? "Little" : "Big", file.c_str());
+  return true;
+}
+
+bool LBEditLibrary::checkCpuKind(uint8_t kind, const std::string &file) {
+  if (isValidCpuKind(kind) && (!el_cpuKind || el_cpuKind == kind)) {
+    el_cpuKind = kind;
+    return true;
+  }
+  char hex[3];
+  std::snprintf(hex, sizeof hex, "%02x", kind);
+  CMMessage::putMessage(3110, *getCpuName(kind) ? getCpuName(kind) : hex, file.c_str());
+  return false;
+}
+
+bool LBEditLibrary::fileTime(const std::string &name, uint32_t &time) {
+  CMString path(name.c_str());
+  if (!fileExists(path.c_str()))
+    path = IOFile::ioGetFullPath(name.c_str());
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) {
+    CMMessage::putMessage(3300, name.c_str());
+    return false;
+  }
+  time = static_cast<uint32_t>(st.st_mtime);
+  return true;
+}
+
+// Reads a library file and its directory; the header's byte order and CPU kind are
+// checked against the run's.
+bool LBEditLibrary::readLibrary(const std::string &name, const char *option,
+                                std::vector<uint8_t> &image, LBDirectory &dir, bool remember) {
+  if (!readInputFile(name, false, image))
+    return false;
+  if (classifyImage(image.data(), image.size()) != KIND_LIBRARY) {
+    CMMessage::putMessage(2201, name.c_str());
+    return false;
+  }
+  if (remember && !el_librariesRead && !el_firstAttribute)
+    el_firstAttribute = image[4];
+  checkByteOrder(image[6], name);
+  if (!checkCpuKind(image[5], name))
+    return false;
+  LBReadResult r = lbReadDirectory(image.data(), image.size(), dir);
+  if (r == LB_READ_BAD_IMAGE)
+    CM_INTERNAL_ERROR(6040, "Illegal module information", option);
+  if (r != LB_READ_OK)
+    CM_INTERNAL_ERROR(6039, "Illegal module information", option);
+  return true;
+}
+
+LBEditLibrary::Member LBEditLibrary::loadObject(const uint8_t *data, size_t size,
+                                                const std::string &memberName,
+                                                const std::string &source, bool fromLibrary,
+                                                uint32_t updateTime) {
+  std::string display = fromLibrary ? source + "(" + memberName + ")" : source;
+  if (fromLibrary && size < 52)
+    CM_INTERNAL_ERROR(6041, "Illegal elf header", "LBEditLibrary::loadObject");
+  if (size > 5)
+    checkByteOrder(data[5], display);
+  Member m(new LBMonoModule);
+  m->mm_name = memberName;
+  m->mm_displayName = display;
+  m->mm_sourceName = source;
+  int r = m->setModuleData(data, size);
+  if (r == LBMonoModule::REPORTED)
+    return nullptr;
+  if (r != LBMonoModule::OK)
+    CM_INTERNAL_ERROR(6042, LBMonoModule::resultText(r), "LBEditLibrary::loadObject");
+  if (!checkCpuKind(m->mm_cpuKind, display))
+    return nullptr;
+  m->mm_updateTime = updateTime;
+  el_frame.setLanguage(m->mm_language);
+  return m;
+}
+
+bool LBEditLibrary::handleLibrary() {
+  el_option = "library";
+  const auto &names = el_frame.commands()[CD_LIBRARY].values();
+  bool ok = true;
+  for (const CMString &value : names) {
+    checkInterrupt();
+    std::string name = value.str();
+    std::vector<uint8_t> image;
+    LBDirectory dir;
+    if (!readLibrary(name, "LBEditLibrary::handleLibrary", image, dir, true)) {
+      ok = false;
+      continue;
+    }
+    if (el_outputName.empty())
+      el_outputName = name;
+    for (const LBDirectoryEntry &e : dir.entries) {
+      checkInterrupt();
+      const uint8_t *at = image.data() + e.imageOffset;
+      ImageKind kind = classifyImage(at, e.imageSize);
+      if (kind == KIND_CONTAINER) {
+        // Members in the relocatable container form are not read by this version.
+        CMMessage::putMessage(3005, "librarian (relocatable container member)");
+        return false;
+      }
+      if (kind != KIND_RELOCATE) {
+        CMMessage::putMessage(2201, name.c_str());
+        ok = false;
+        continue;
+      }
+      if (Member m = loadObject(at, e.imageSize, e.name, name, true, e.updateTime))
+        el_members.push_back(std::move(m));
+      else
+        ok = false;
+    }
+    ++el_librariesRead;
+  }
+  if (names.size() > 1 && ok)
+    el_changed = true;
+  return ok;
+}
+
+bool LBEditLibrary::handleInput() {
+  CDCommandTree &c = el_frame.commands();
+  bool ok = true;
+  int form = c.form().getValue();
+  for (const CDInputFile &in : c.input().files()) {
+    checkInterrupt();
+    el_option = "input";
+    std::string name = in.fileName.str();
+    std::vector<uint8_t> image;
+    if (!readInputFile(name, true, image)) {
+      ok = false;
+      continue;
+    }
+    if (image.empty())
+      continue; // a duplicate, skipped
+    ImageKind kind = classifyImage(image.data(), image.size());
+    if (in.kind == 2) {
+      if (kind != KIND_LIBRARY) {
+        CMMessage::putMessage(2121, name.c_str(), kindName(kind));
+        ok = false;
+        continue;
+      }
+      checkByteOrder(image[6], name);
+      if (!checkCpuKind(image[5], name)) {
+        ok = false;
+        continue;
+      }
+      LBDirectory dir;
+      if (lbReadDirectory(image.data(), image.size(), dir) != LB_READ_OK)
+        CM_INTERNAL_ERROR(6043, "Illegal module information", "LBEditLibrary::loadLibrary");
+      for (const CMString &wanted : in.members) {
+        bool found = false;
+        for (const LBDirectoryEntry &e : dir.entries) {
+          if (e.name != wanted.str())
+            continue;
+          found = true;
+          const uint8_t *at = image.data() + e.imageOffset;
+          if (classifyImage(at, e.imageSize) != KIND_RELOCATE) {
+            CMMessage::putMessage(2201, name.c_str());
+            ok = false;
+            continue;
+          }
+          if (Member m = loadObject(at, e.imageSize, e.name, name, true, e.updateTime))
+            el_members.push_back(std::move(m));
+          else
+            ok = false;
+        }
+        if (!found) {
+          CMMessage::putMessage(2131, "input", (name + "(" + wanted.str() + ")").c_str());
+          ok = false;
+        }
+      }
+      ++el_inputsTaken;
+      continue;
+    }
+    if (kind == KIND_CONTAINER) {
+      CMMessage::putMessage(3005, "librarian (relocatable container input)");
+      return false;
+    }
+    if (kind == KIND_ABSOLUTE || kind == KIND_LIBRARY) {
+      CMMessage::putMessage(2210, (std::string("form=") + formName(form)).c_str(), name.c_str(),
+                            kindName(kind));
+      ok = false;
+      continue;
+    }
+    if (kind != KIND_RELOCATE) {
+      CMMessage::putMessage(2200, name.c_str());
+      ok = false;
+      continue;
+    }
+    uint32_t time = 0;
+    if (!fileTime(name, time)) {
+      ok = false;
+      continue;
+    }
+    if (Member m = loadObject(image.data(), image.size(), memberNameOf(name), name, false, time)) {
+      el_members.push_back(std::move(m));
+      ++el_inputsTaken;
+    } else {
+      ok = false;
+    }
+  }
+  if (ok && c.input().getCount())
+    el_changed = true;
+  return ok;
+}
+
+bool LBEditLibrary::handleEditCommands() {
+  CDCommandTree &c = el_frame.commands();
+  bool ok = true;
+  if (c[CD_EXTRACT].isSpecified())
+    ok = handleExtract() && ok;
+  if (c[CD_DELETE].isSpecified())
+    ok = handleDelete() && ok;
+  if (c[CD_REPLACE].isSpecified())
+    ok = handleReplace() && ok;
+  // Members re-emitted with renamed, hidden or stripped symbols need the relocatable
+  // writer, which this version lacks.
+  if (c[CD_RENAME].isSpecified())
+    CMMessage::putMessage(3005, "librarian rename");
+  if (c[CD_HIDE].isSpecified())
+    CMMessage::putMessage(3005, "librarian hide");
+  if (c[CD_STRIP].isSpecified())
+    CMMessage::putMessage(3005, "librarian strip");
+  return ok;
+}
+
+bool LBEditLibrary::handleExtract() {
+  el_option = "extract";
+  std::vector<std::string> names = splitItems(el_frame.commands()[CD_EXTRACT].values());
+  std::vector<bool> found(names.size());
+  std::vector<Member> kept;
+  for (Member &m : el_members) {
+    bool keep = false;
+    for (size_t i = 0; i < names.size(); ++i)
+      if (m->mm_name == names[i])
+        keep = found[i] = true;
+    if (keep)
+      kept.push_back(std::move(m));
+  }
+  el_members.swap(kept);
+  el_changed = true;
+  bool ok = true;
+  for (size_t i = 0; i < names.size(); ++i)
+    if (!found[i]) {
+      CMMessage::putMessage(2131, "extract", names[i].c_str());
+      ok = false;
+    }
+  return ok;
+}
+
+bool LBEditLibrary::handleDelete() {
+  el_option = "delete";
+  bool ok = true;
+  for (const std::string &name : splitItems(el_frame.commands()[CD_DELETE].values())) {
+    size_t before = el_members.size();
+    for (size_t i = 0; i < el_members.size();)
+      if (el_members[i]->mm_name == name)
+        el_members.erase(el_members.begin() + static_cast<long>(i));
+      else
+        ++i;
+    if (el_members.size() == before) {
+      CMMessage::putMessage(2131, "delete", name.c_str());
+      ok = false;
+    } else {
+      el_changed = true;
+    }
+  }
+  return ok;
+}
+
+void LBEditLibrary::insertOrReplace(Member member) {
+  for (Member &m : el_members)
+    if (m->mm_name == member->mm_name) {
+      m = std::move(member);
+      return;
+    }
+  el_members.push_back(std::move(member));
+}
+
+bool LBEditLibrary::handleReplace() {
+  bool ok = true;
+  for (const std::string &item : splitItems(el_frame.commands()[CD_REPLACE].values())) {
+    checkInterrupt();
+    el_option = "replace";
+    std::string library;
+    std::vector<std::string> members;
+    if (splitLibraryItem(item, library, members)) {
+      ok = replaceLibraryModules(library, members) && ok;
+      continue;
+    }
+    std::vector<uint8_t> image;
+    if (!readInputFile(item, false, image)) {
+      ok = false;
+      continue;
+    }
+    ImageKind kind = classifyImage(image.data(), image.size());
+    if (kind == KIND_CONTAINER) {
+      CMMessage::putMessage(3005, "librarian (relocatable container input)");
+      return false;
+    }
+    if (kind != KIND_RELOCATE) {
+      CMMessage::putMessage(2210, "replace", item.c_str(), kindName(kind));
+      ok = false;
+      continue;
+    }
+    uint32_t time = 0;
+    if (!fileTime(item, time)) {
+      ok = false;
+      continue;
+    }
+    Member m = loadObject(image.data(), image.size(), memberNameOf(item), item, false, time);
+    if (!m) {
+      ok = false;
+      continue;
+    }
+    insertOrReplace(std::move(m));
+    el_changed = true;
+  }
+  return ok;
+}
+
+bool LBEditLibrary::replaceLibraryModules(const std::string &library,
+                                          const std::vector<std::string> &names) {
+  std::vector<uint8_t> image;
+  if (!readInputFile(library, false, image))
+    return false;
+  ImageKind kind = classifyImage(image.data(), image.size());
+  if (kind != KIND_LIBRARY) {
+    CMMessage::putMessage(2210, "replace", library.c_str(), kindName(kind));
+    return false;
+  }
+  checkByteOrder(image[6], library);
+  if (!checkCpuKind(image[5], library))
+    return false;
+  LBDirectory dir;
+  if (lbReadDirectory(image.data(), image.size(), dir) != LB_READ_OK)
+    CM_INTERNAL_ERROR(6044, "Illegal module information", "LBEditLibrary::replaceLibraryModules");
+  bool ok = true;
+  for (const std::string &name : names) {
+    const LBDirectoryEntry *entry = nullptr;
+    for (const LBDirectoryEntry &e : dir.entries)
+      if (e.name == name) {
+        entry = &e;
+        break;
+      }
+    if (!entry) {
+      CMMessage::putMessage(2131, "replace", (library + "(" + name + ")").c_str());
+      ok = false;
+      continue;
+    }
+    const uint8_t *at = image.data() + entry->imageOffset;
+    if (classifyImage(at, entry->imageSize) != KIND_RELOCATE) {
+      CMMessage::putMessage(2201, library.c_str());
+      ok = false;
+      continue;
+    }
+    Member m = loadObject(at, entry->imageSize, name, library, true, entry->updateTime);
+    if (!m) {
+      ok = false;
+      continue;
+    }
+    insertOrReplace(std::move(m));
+    el_changed = true;
+  }
+  return ok;
+}
+
+bool LBEditLibrary::checkDuplicates() {
+  bool allow = el_frame.commands()[CD_ALLOW_DUPLICATE].isSpecified();
+  size_t n = el_members.size();
+  std::vector<bool> queued(n);
+  auto nameTaken = [&](const std::string &name) {
+    for (const Member &m : el_members)
+      if (m->mm_name == name || m->storedName() == name)
+        return true;
+    return false;
+  };
+  for (size_t i = 0; i < n; ++i) {
+    checkInterrupt();
+    LBMonoModule &m = *el_members[i];
+    size_t j = i + 1;
+    while (j < n && el_members[j]->mm_name != m.mm_name)
+      ++j;
+    if (j == n)
+      continue;
+    LBMonoModule &d = *el_members[j];
+    if (!m.mm_duplicateReported) {
+      if (!allow)
+        CMMessage::putMessage(2301, m.mm_name.c_str(), m.mm_displayName.c_str());
+      m.mm_duplicateReported = true;
+    }
+    if (d.mm_duplicateReported)
+      continue;
+    d.mm_duplicateReported = true;
+    bool numbered = false;
+    if (allow) {
+      for (uint32_t k = m.mm_duplicateNumber + 1; k != 0; ++k)
+        if (!nameTaken(m.mm_name + "." + std::to_string(k))) {
+          d.mm_duplicateNumber = k;
+          numbered = true;
+          break;
+        }
+    }
+    if (!numbered) {
+      CMMessage::putMessage(2301, d.mm_name.c_str(), d.mm_displayName.c_str());
+      queued[j] = true;
+    }
+  }
+  std::vector<Member> kept;
+  for (size_t i = 0; i < n; ++i)
+    if (!queued[i])
+      kept.push_back(std::move(el_members[i]));
+  el_members.swap(kept);
+  // Two members defining one name: a warning for each, when names use the older encoding.
+  for (size_t i = 0; i < el_members.size(); ++i) {
+    LBMonoModule &f = *el_members[i];
+    for (const std::string &s : f.mm_symbols) {
+      checkInterrupt();
+      for (size_t j = i + 1; j < el_members.size(); ++j) {
+        LBMonoModule &g = *el_members[j];
+        if (!g.hasSymbol(s))
+          continue;
+        if (f.mm_language <= 3 && g.mm_language <= 3) {
+          if (f.addDupsymbolList(s))
+            CMMessage::putMessage(1320, decodeSymbolName(s.c_str(), f.mm_language).c_str(),
+                                  f.mm_displayName.c_str());
+          if (g.addDupsymbolList(s))
+            CMMessage::putMessage(1320, decodeSymbolName(s.c_str(), g.mm_language).c_str(),
+                                  g.mm_displayName.c_str());
+        }
+        break;
+      }
+    }
+  }
+  return true;
+}
+
+bool LBEditLibrary::makeLibraryImage() {
+  if (!checkDuplicates())
+    return false;
+  if (el_members.empty())
+    CMMessage::putMessage(3001);
+  std::vector<LBMemberImage> images;
+  std::vector<std::string> blocks;
+  blocks.reserve(el_members.size());
+  for (const Member &m : el_members) {
+    checkInterrupt();
+    blocks.push_back(m->nameBlock());
+    images.push_back({blocks.back(), &m->mm_image, m->mm_updateTime});
+  }
+  el_image = lbMakeLibraryImage(el_attribute, el_members.front()->mm_cpuKind,
+                                el_byteOrder ? el_byteOrder : 1, images);
+  return true;
+}
+
+bool LBEditLibrary::writeLibraryFile() {
+  if (!el_changed)
+    return true;
+  struct stat st {};
+  if (stat(el_outputName.c_str(), &st) == 0) {
+    CMString backup(el_outputName.c_str());
+    changeExtension(backup, "lbk");
+    if (std::rename(el_outputName.c_str(), backup.c_str()) != 0) {
+      std::remove(backup.c_str());
+      if (std::rename(el_outputName.c_str(), backup.c_str()) != 0) {
+        CMMessage::putMessage(3302, backup.c_str());
+        return false;
+      }
+    }
+    CMMessage::putMessage(1200, el_outputName.c_str(), backup.c_str());
+  }
+  if (!platform::writeFileAtomically(el_outputName, el_image)) {
+    CMMessage::putMessage(errno == ENOSPC || errno == EIO ? 3302 : 3300, el_outputName.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool LBEditLibrary::prepareExtraction() {
+  if (el_members.empty())
+    return false;
+  for (Member &m : el_members)
+    m->restoreGlobalBinding();
+  return true;
+}
+
+bool LBEditLibrary::saveImages() {
+  if (!el_changed || el_members.empty())
+    return true;
+  if (el_frame.commands().form().getValue() == FORM_RELOCATE) {
+    // Members are written in the relocatable container form by a later version.
+    CMMessage::putMessage(3005, CDCommandExecutor::toolName(el_frame.mf_process));
+    return false;
+  }
+  for (const Member &m : el_members) {
+    checkInterrupt();
+    std::string name;
+    if (el_members.size() == 1 && el_outputGiven) {
+      name = el_outputName;
+    } else {
+      // A member name names a file in the current folder only.
+      name = fileBase(m->mm_name);
+      if (name.empty() || name == "." || name == "..") {
+        CMMessage::putMessage(2201, m->mm_sourceName.c_str());
+        return false;
+      }
+      name.append(".obj");
+    }
+    std::string bytes(reinterpret_cast<const char *>(m->mm_image.data()), m->mm_image.size());
+    if (!platform::writeFileAtomically(name, bytes)) {
+      CMMessage::putMessage(errno == ENOSPC || errno == EIO ? 3302 : 3300, name.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string LBEditLibrary::makeLbpBody() const {
+  const CDBuiltinCommand &show = el_frame.commands()[CD_SHOW];
+  uint16_t v = static_cast<const CDShowCommand &>(show).getValue();
+  bool sections = show.isSpecified() && (v == 0 || (v & CDShowCommand::SHOW_SECTION));
+  bool symbols = show.isSpecified() && (v == 0 || (v & CDShowCommand::SHOW_SYMBOL));
+  std::string body;
+  for (const Member &m : el_members) {
+    checkInterrupt();
+    char date[32];
+    if (!formatTime(m->mm_updateTime, date, sizeof date))
+      CM_INTERNAL_ERROR(6048, "function strftime() failed", "LBEditLibrary::makeLbpBody");
+    body.append(m->storedName()).append("\n          ").append(date).append("\n");
+    if (!sections && !symbols)
+      continue;
+    for (const LBMonoModule::SectNode &node : m->makeListing()) {
+      if (sections)
+        body.append("  ").append(node.name).append("\n");
+      if (symbols)
+        for (const std::string &s : node.symbols)
+          body.append("    ").append(s).append("\n");
+    }
+  }
+  return body;
+}
+
+bool LBEditLibrary::handleShow() {
+  checkInterrupt();
+  CDCommandTree &c = el_frame.commands();
+  if (!c[CD_LIST].isSpecified())
+    return true;
+  // This list replaces the error list of a stopping message.
+  CMMessage::instance().errorListWriter = nullptr;
+  CMString name = cmListFileName(el_frame);
+  if (name.isEmpty())
+    return true;
+  IOFileWithErrorHandler list;
+  list.io_str_command = "list";
+  if (!list.ioOpen(name.c_str(), "wb"))
+    return false;
+  CMString head = cmListBanner();
+  head.append("\n*** Options ***\n\n");
+  bool ok = list.ioWriteString(head.c_str()) && el_frame.writeOptionList(list) &&
+            list.ioWriteString("\n*** Error information ***\n") &&
+            CMMessage::instance().writeQueuedMessages(list);
+  if (ok && !c[CD_EXTRACT].isSpecified() && !c[CD_STRIP].isSpecified()) {
+    char text[64];
+    std::string info("\n*** Library Information ***\n\n");
+    info.append("LIBRARY NAME=").append(el_outputName).append("\n");
+    info.append("CPU=").append(getCpuName(el_cpuKind)).append("\n");
+    info.append("ENDIAN=").append(el_byteOrder == 2 ? "Big" : "Little").append("\n");
+    info.append("ATTRIBUTE=").append(el_attribute == LB_ATTRIBUTE_USER ? "user" : "system");
+    std::snprintf(text, sizeof text, "\nNUMBER OF MODULE=%d\n\n", static_cast<int>(el_members.size()));
+    info.append(text);
+    info.append("*** Library List ***\n\nMODULE    LAST UPDATE\n  SECTION\n    SYMBOL\n\n");
+    info.append(makeLbpBody());
+    ok = list.ioWriteString(info.c_str());
+  }
+  if (ok && list.ioClose())
+    return true;
+  // A listing cut short is not left behind as if it were whole.
+  removeTemporaryFiles();
+  return false;
+}

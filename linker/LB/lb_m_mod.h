@@ -1,0 +1,65 @@
+// One library member as the librarian holds it: the image (an ELF relocatable object),
+// its name block with the external symbols, and on demand its sections and symbols for
+// the library list. Every offset read from the image is checked against it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+class LBMonoModule {
+public:
+  // Results of setModuleData.
+  enum { OK = 0, NO_SYMBOL_TABLE = 1, UNSUPPORTED_CPU = 2, BAD_SECTION_HEADER = 3, REPORTED = 4 };
+  // The texts of results 1 to 3 (internal error 6042).
+  static const char *resultText(int result);
+
+  // Takes the image, finds its symbol table and makes the name block; GLOBAL definitions
+  // (not commons) turn WEAK in the image, as a library stores them.
+  int setModuleData(const uint8_t *data, size_t size);
+  // Every WEAK symbol turns GLOBAL (before a member is written out as an object).
+  void restoreGlobalBinding();
+  bool hasSymbol(const std::string &name) const { return mm_symbolSet.count(name) != 0; }
+  // True when the name was not yet in the duplicate-symbol list and now is.
+  bool addDupsymbolList(const std::string &name) { return mm_dupSymbols.insert(name).second; }
+
+  // The member's name block: the stored member name (with ".n" for a duplicate number),
+  // a NUL, then every external symbol and a NUL.
+  std::string nameBlock() const;
+  std::string storedName() const;
+
+  struct SectNode {
+    std::string name;
+    std::vector<std::string> symbols; // decoded for display
+  };
+  // Listed sections in section order, then the absolute and the common symbols' nodes.
+  std::vector<SectNode> makeListing() const;
+
+  std::vector<uint8_t> mm_image;
+  std::string mm_name;        // member name
+  std::string mm_displayName; // file name, or library(member)
+  std::string mm_sourceName;  // the file it came from (library or object), as given
+  std::vector<std::string> mm_symbols; // external symbols in symbol-table order
+  uint8_t mm_cpuKind = 0, mm_byteOrder = 1, mm_language = 0;
+  uint16_t mm_machine = 0;
+  uint32_t mm_eflags = 0;
+  uint32_t mm_updateTime = 0xFFFFFFFFu;
+  uint32_t mm_duplicateNumber = 0;
+  bool mm_duplicateReported = false;
+
+private:
+  struct Section {
+    uint32_t name, type, offset, size, link;
+  };
+  bool readSections();
+  const char *sectionName(uint32_t index) const;
+  uint32_t get2(size_t at) const;
+  uint32_t get4(size_t at) const;
+
+  std::vector<Section> mm_sections;
+  uint32_t mm_shstrndx = 0;
+  uint32_t mm_symtab = 0; // section index of the symbol table
+  std::set<std::string> mm_symbolSet, mm_dupSymbols;
+};
