@@ -23,6 +23,7 @@
 #include "OB/OBModel.h"
 #include "OB/OBSectionRomRam.h"
 #include "OB/OBSymbolCpuManage.h"
+#include "OB/ob_map.h"
 #include "proto/MUMakeUdFile.h"
 
 #include <chrono>
@@ -56,7 +57,7 @@ const CMMainFrame::Phase CMMainFrame::linkPhases[] = {
     {"revise dwarf table 2 : ", &CMMainFrame::phaseNotBuilt},
     {"resolve debug section address : ", &CMMainFrame::phaseNotBuilt},
     {"resolve debug section symbol address : ", &CMMainFrame::phaseNotBuilt},
-    {"output map list 1 :", &CMMainFrame::phaseNotBuilt},
+    {"output map list 1 :", &CMMainFrame::phaseMapList1},
     {"relocation(object) : ", &CMMainFrame::phaseRelocateObject},
     {"relocation(debug) : ", &CMMainFrame::phaseRelocateDebug},
     {"solve undefined symbol : ", &CMMainFrame::phaseNotBuilt},
@@ -162,6 +163,7 @@ void CMMainFrame::resetForNextLink() {
   mf_model.reset(new OBModel);
   mf_symbolManager.reset();
   mf_ramInitTable->reset();
+  mf_map.reset();
   obResetElfHeader(0);
   obResetAttributeList(0);
   mf_machine = 0;
@@ -244,7 +246,7 @@ int CMMainFrame::processLink() {
   if (!loadInputs() || !runLinkPhases())
     return 0;
   calcTotalSize();
-  if (!outputStep())
+  if (!outputStep() || !writeListFile())
     return 0;
   writeUsageRecord();
   return 1;
@@ -282,6 +284,8 @@ int CMMainFrame::processConvert() {
   if (mf_process < PROC_LINK_STYPE && !loadInputs())
     return 0;
   if (!outputStep())
+    return 0;
+  if (mf_process >= PROC_LINK_STYPE && !writeListFile())
     return 0;
   // A link with an image output is a link run of the usage record; a conversion is not.
   if (mf_process >= PROC_LINK_STYPE)
@@ -568,6 +572,17 @@ int CMMainFrame::phaseRelocateObject() {
 
 int CMMainFrame::phaseRelocateDebug() {
   return mf_model->debugRelocations.solveRelocationList();
+}
+
+int CMMainFrame::phaseMapList1() {
+  if (!mf_map)
+    mf_map.reset(new OBMapManage(*this));
+  return mf_map->handleListPhase1();
+}
+
+// The list file of a link that got through its output.
+int CMMainFrame::writeListFile() {
+  return mf_map ? mf_map->handleListPhase2() : 1;
 }
 
 int CMMainFrame::writeOptionList(IOFile &listing) const {

@@ -10,6 +10,7 @@
 #include <memory>
 
 class MUMakeUdFile;
+class OBMapManage;
 class OBModel;
 class OBRamInitTable;
 class OBSymbolCpuManageBase;
@@ -105,6 +106,9 @@ private:
   int phaseCheckSection();
   int phaseRelocateObject();
   int phaseRelocateDebug();
+  // "output map list 1": the list file's model; written after the output.
+  int phaseMapList1();
+  int writeListFile();
   // The weak rules of the link: 1 "CORVANE", 2 "CLANG" (the option, else by the link's
   // family and name-mangling kind).
   int weakSolver() const;
@@ -120,6 +124,8 @@ private:
   // The family's linker-defined symbols and the RAM initialisation table of the link.
   std::unique_ptr<OBSymbolCpuManageBase> mf_symbolManager;
   std::unique_ptr<OBRamInitTable> mf_ramInitTable;
+  // The list file of the link.
+  std::unique_ptr<OBMapManage> mf_map;
 
   static CMMainFrame *s_current;
   static void (*s_exitHandler)(int);

@@ -1,0 +1,482 @@
+#include "OB/ob_map.h"
+
+#include "CD/CDCommandTable.h"
+#include "CD/CDShowCommand.h"
+#include "CM/CMErrorList.h"
+#include "CM/CMInterrupt.h"
+#include "CM/CMMainFrame.h"
+#include "CM/CMMessage.h"
+#include "IO/IOFile.h"
+#include "OB/OBModel.h"
+#include "OB/OBModule.h"
+#include "OB/OBRelocationList.h"
+#include "OB/OBSection.h"
+#include "OB/OBSectionList.h"
+#include "OB/OBStartList.h"
+#include "OB/OBSymbolList.h"
+
+#include <algorithm>
+
+namespace {
+
+std::string blanks(size_t n) {
+  return std::string(n, ' ');
+}
+
+// An address column: the low 32 bits, or "**OVER**" when the high ones are set.
+std::string address(uint64_t value) {
+  if (value >> 32)
+    return "**OVER**";
+  return formatString("%08x", static_cast<uint32_t>(value)).str();
+}
+
+const char *typeText(uint8_t code) {
+  switch (code) {
+  case 1:
+    return "data ";
+  case 2:
+    return "func ";
+  case 4:
+    return "entry";
+  case 8:
+    return "none ";
+  case 15:
+    return "bit  ";
+  default:
+    return "";
+  }
+}
+
+const char *bindingText(uint8_t code) {
+  return code == 1 ? ",l" : code == 2 ? ",g" : code == 4 ? ",w" : "";
+}
+
+uint64_t endOf(uint64_t start, uint32_t size) {
+  return size ? start + size - 1 : start;
+}
+
+} // namespace
+
+OBMapManage::OBMapManage(CMMainFrame &frame) : mm_frame(frame) {}
+
+OBMapManage::~OBMapManage() = default;
+
+void OBMapManage::checkCommand() {
+  const CDCommandTree &c = mm_frame.commands();
+  mm_show = static_cast<const CDShowCommand &>(c[CD_SHOW]).getValue();
+  // "section" selects nothing in a link's list (it is a setting of the library list).
+  mm_show &= static_cast<uint16_t>(~CDShowCommand::SHOW_SECTION);
+  mm_strip = c[CD_STRIP].isSpecified();
+  mm_optimize = false; // no optimiser records: nothing is marked or deleted
+}
+
+void OBMapManage::createSectionList() {
+  mm_sections.clear();
+  OBModel &model = mm_frame.model();
+  for (OBSection *section : model.startList.placedSections()) {
+    checkInterrupt();
+    Section s{section, section->getName() ? section->getName() : "", section->sb_address,
+              endOf(section->sb_address, section->sb_size), section->sb_size,
+              section->sb_alignment, section->getAttributeName().str(), {}};
+    for (CMPosition p = section->getHeadPosition(); p; p = p->next) {
+      auto *piece = static_cast<OBSectionSub *>(p->data);
+      if (!piece)
+        CM_INTERNAL_ERROR(7820, "Illegal pointer", "createSectionSubList()");
+      const OBModule *module = OBModuleList::at(piece->ss_module);
+      s.pieces.push_back({piece, module && module->getName() ? module->getName() : "",
+                          piece->sb_address, endOf(piece->sb_address, piece->sb_size),
+                          piece->sb_size, {}});
+    }
+    mm_sections.push_back(std::move(s));
+  }
+}
+
+void OBMapManage::createSymbolList() {
+  OBModel &model = mm_frame.model();
+  size_t arrival = 0;
+  for (CMPosition p = model.symbols.list().getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    const OBSymbol *s = OBSymbolList::at(p);
+    if (!s || (s->sy_status & OB_SYM_DELETE) || s->sy_shndx == SHN_UNDEF ||
+        s->sy_shndx == SHN_COMMON || s->sy_sectionKind == 1)
+      continue;
+    uint8_t type = s->getType();
+    if (type >= 4 && type <= 13)
+      continue;
+    auto record = std::make_unique<Symbol>();
+    record->symbol = s;
+    record->module = OBModuleList::at(s->sy_module);
+    if (!record->module)
+      CM_INTERNAL_ERROR(7840, "Illegal pointer", "editModuleTable()");
+    if (s->sy_shndx != SHN_ABS) {
+      if (s->sy_sectionKind != 0)
+        continue; // a section the link drops
+      record->piece = OBSectionSubList::at(s->sy_piece);
+      if (!record->piece)
+        CM_INTERNAL_ERROR(7841, "Illegal position", "editSectionTable()");
+      record->section = record->piece->getSection();
+      if (!record->section)
+        CM_INTERNAL_ERROR(7840, "Illegal pointer", "editSectionTable()");
+    }
+    record->name = decodeSymbolName(s->getName(), s->getManglingKind()).str();
+    record->value = s->value64();
+    record->size = s->sy_size;
+    switch (type) {
+    case 0:
+      record->type = 8;
+      break;
+    case 1:
+    case 2:
+    case 3:
+      record->type = type;
+      break;
+    case STT_ENTRY_POINT:
+      record->type = 4;
+      break;
+    case STT_BIT_SYMBOL:
+      record->type = 15;
+      break;
+    }
+    uint8_t binding = s->getBinding();
+    if (binding > 2)
+      CM_INTERNAL_ERROR(7842, "Illegal symbol binding", "editSymbolBinding()");
+    record->binding = binding == STB_LOCAL ? 1 : binding == STB_GLOBAL ? 2 : 4;
+    record->arrival = arrival++;
+    if (type == STT_SECTION) {
+      mm_sectionSymbols.push_back(std::move(record));
+    } else {
+      mm_bySymbol[s] = record.get();
+      mm_symbols.push_back(std::move(record));
+    }
+  }
+}
+
+void OBMapManage::createModuleList() {
+  OBModel &model = mm_frame.model();
+  uint32_t number = 0;
+  for (CMPosition p = model.modules.getHeadPosition(); p; p = p->next) {
+    const OBModule *m = OBModuleList::at(p);
+    mm_moduleIndex[m] = mm_modules.size();
+    mm_modules.push_back({m, m->getName() ? m->getName() : "", ++number, {}, {}, {}});
+  }
+}
+
+void OBMapManage::relateSectionSymbol() {
+  std::unordered_map<const OBSectionSub *, Piece *> pieces;
+  for (Section &s : mm_sections)
+    for (Piece &p : s.pieces)
+      pieces[p.piece] = &p;
+  for (auto &record : mm_symbols) {
+    checkInterrupt();
+    if (!record->piece) {
+      auto it = mm_moduleIndex.find(record->module);
+      if (it == mm_moduleIndex.end())
+        CM_INTERNAL_ERROR(7810, "Illegal pointer", "relateSectionSymbol()");
+      mm_modules[it->second].absolutes.push_back(record.get());
+      continue;
+    }
+    auto it = pieces.find(record->piece);
+    if (it != pieces.end())
+      it->second->symbols.push_back(record.get());
+  }
+  // Ascending values; of equal values the later symbol comes first.
+  for (Section &s : mm_sections)
+    for (Piece &p : s.pieces)
+      std::sort(p.symbols.begin(), p.symbols.end(), [](const Symbol *a, const Symbol *b) {
+        return a->value != b->value ? a->value < b->value : a->arrival > b->arrival;
+      });
+  for (auto &record : mm_sectionSymbols) {
+    auto it = mm_moduleIndex.find(record->module);
+    if (it != mm_moduleIndex.end())
+      mm_modules[it->second].sectionSymbols.push_back(record.get());
+  }
+}
+
+// Every module keeps its global symbols in runs per section, each ascending by value.
+void OBMapManage::relateModuleSymbol() {
+  for (auto &record : mm_symbols) {
+    if (record->binding == 1)
+      continue;
+    auto it = mm_moduleIndex.find(record->module);
+    if (it == mm_moduleIndex.end())
+      CM_INTERNAL_ERROR(7810, "Illegal pointer", "relateModuleSymbol()");
+    auto &runs = mm_modules[it->second].runs;
+    Symbol *s = record.get();
+    auto run = std::find_if(runs.begin(), runs.end(), [&](const std::vector<Symbol *> &r) {
+      return r.front()->section == s->section;
+    });
+    if (run != runs.end()) {
+      auto at = run->end();
+      while (at != run->begin() && (*(at - 1))->value > s->value)
+        --at;
+      run->insert(at, s);
+      continue;
+    }
+    auto place = runs.end();
+    while (place != runs.begin() && (place - 1)->back()->value > s->value)
+      --place;
+    runs.insert(place, std::vector<Symbol *>{s});
+  }
+}
+
+void OBMapManage::createRelocationList() {
+  OBModel &model = mm_frame.model();
+  for (Symbol *s : [this] {
+         std::vector<Symbol *> all;
+         for (auto &r : mm_symbols)
+           all.push_back(r.get());
+         return all;
+       }())
+    s->references.clear();
+  for (CMPosition p = model.relocations.getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    const OBRelocation *r = OBRelocationList::at(p);
+    const OBSectionSub *piece = OBSectionSubList::at(r->piece);
+    if (!r->items || !piece)
+      continue;
+    auto mi = mm_moduleIndex.find(OBModuleList::at(r->module));
+    uint32_t number = mi == mm_moduleIndex.end() ? 0 : mm_modules[mi->second].number;
+    uint32_t n = r->chainLength();
+    for (uint32_t i = 0; i < n; ++i) {
+      OBSymbol *target = model.symbols.getEDSymbol(OBSymbolList::at(r->items[i].symbol));
+      auto it = mm_bySymbol.find(target);
+      if (!target || it == mm_bySymbol.end())
+        continue;
+      it->second->references.push_back({number, r->offset(), piece->sb_address + r->offset(), piece});
+    }
+  }
+}
+
+int OBMapManage::handleListPhase1() {
+  const CDCommandTree &c = mm_frame.commands();
+  if (!c[CD_LIST].isSpecified())
+    return 1;
+  checkCommand();
+  createSectionList();
+  if (mm_strip || mm_show == 0)
+    return 1;
+  if (!mm_built) {
+    createSymbolList();
+    createModuleList();
+    relateSectionSymbol();
+    if (mm_show & CDShowCommand::SHOW_XREFERENCE) {
+      relateModuleSymbol();
+      createRelocationList();
+    }
+    mm_built = true;
+  }
+  return 1;
+}
+
+std::string OBMapManage::mappingList() const {
+  bool attributes = mm_show & CDShowCommand::SHOW_RELOCATION_ATTRIBUTE;
+  std::string text("\n*** Mapping List ***\n"
+                   "\nSECTION                            START      END         SIZE   ALIGN");
+  text.append(attributes ? " ATTRIBUTE\n" : "\n");
+  for (const Section &s : mm_sections) {
+    checkInterrupt();
+    std::string align = formatString("%x", s.alignment).str();
+    text.append(s.name).append("\n").append(blanks(34)).append(address(s.start)).append(blanks(2));
+    text.append(address(s.end)).append(blanks(2)).append(formatString("%8x", s.size).str());
+    text.append(blanks(3)).append(align);
+    if (attributes)
+      text.append(align.size() < 6 ? blanks(6 - align.size()) : "").append(s.attribute);
+    text.append("\n");
+  }
+  return text;
+}
+
+std::string OBMapManage::totalSize() const {
+  const OBSectionList &s = mm_frame.model().sections;
+  return formatString("\n*** Total Section Size ***\n\nRAMDATA SECTION:  %08x Byte(s)\n"
+                      "ROMDATA SECTION:  %08x Byte(s)\nPROGRAM SECTION:  %08x Byte(s)\n",
+                      static_cast<uint32_t>(s.sl_totalRamData),
+                      static_cast<uint32_t>(s.sl_totalRomData),
+                      static_cast<uint32_t>(s.sl_totalProgram))
+      .str();
+}
+
+std::string OBMapManage::symbolLines(const Symbol &s, bool over) const {
+  std::string text("  ");
+  text.append(s.name).append("\n").append(blanks(34));
+  text.append(over ? address(s.value) : formatString("%08x", static_cast<uint32_t>(s.value)).str());
+  text.append(blanks(2)).append(formatString("%8x", s.size).str()).append(blanks(3));
+  text.append(typeText(s.type)).append(bindingText(s.binding)).append(blanks(2));
+  if (mm_show & (CDShowCommand::SHOW_REFERENCE | CDShowCommand::SHOW_STRUCT))
+    text.append(formatString("%8x", 0u).str()); // reference counts come with the optimiser
+  else
+    text.append("       * ");
+  text.append("\n");
+  return text;
+}
+
+std::string OBMapManage::symbolList() const {
+  std::string text("\n*** Symbol List ***\n\nSECTION=\n"
+                   "FILE=                               START        END    SIZE\n"
+                   "  SYMBOL                            ADDR        SIZE    INFO      COUNTS  OPT\n");
+  if (mm_show & CDShowCommand::SHOW_STRUCT)
+    text.append("    STRUCT                                      SIZE\n"
+                "      MEMBER                        ADDR        SIZE    INFO\n");
+  for (const Section &s : mm_sections) {
+    bool sectionPrinted = false;
+    auto sectionLine = [&] {
+      if (!sectionPrinted)
+        text.append("\nSECTION=").append(s.name).append("\n");
+      sectionPrinted = true;
+    };
+    for (const Piece &p : s.pieces) {
+      checkInterrupt();
+      bool filePrinted = false;
+      auto fileLine = [&] {
+        text.append("FILE=").append(p.module).append("\n").append(blanks(34));
+        text.append(address(p.start)).append(blanks(2)).append(address(p.end)).append(blanks(2));
+        text.append(formatString("%8x", p.size).str()).append("\n");
+        filePrinted = true;
+      };
+      if (p.symbols.empty()) {
+        if (p.size != 0) {
+          sectionLine();
+          fileLine();
+        }
+        continue;
+      }
+      for (const Symbol *sym : p.symbols) {
+        sectionLine();
+        if (!filePrinted)
+          fileLine();
+        text.append(symbolLines(*sym, true));
+      }
+    }
+  }
+  bool first = true;
+  for (const Module &m : mm_modules) {
+    bool filePrinted = false;
+    for (const Symbol *sym : m.absolutes) {
+      if (first)
+        text.append("\nAbsolute value symbols\n");
+      first = false;
+      if (!filePrinted)
+        text.append("FILE=").append(m.name).append("\n");
+      filePrinted = true;
+      text.append(symbolLines(*sym, false));
+    }
+  }
+  return text;
+}
+
+// Areas the image writers leave unfilled are recorded by them; a link to an absolute file
+// has none.
+std::string OBMapManage::unfilledAreas() const {
+  return "\n*** Unfilled Areas ***\n\nAREA                                START    END\n";
+}
+
+// Entries follow only symbols the optimiser deleted.
+std::string OBMapManage::deleteSymbols() const {
+  return "\n*** Delete Symbols ***\n\nSYMBOL                                SIZE    INFO\n";
+}
+
+// The table lists the functions of the control-flow-integrity table; no input has one
+// until the optimiser reads it.
+std::string OBMapManage::cfiTable() const {
+  return "\n*** CFI Table List ***\n\nSYMBOL/ADDRESS\n";
+}
+
+std::string OBMapManage::crossReference() const {
+  std::string text("\n*** Cross Reference List ***\n\n"
+                   "No   Unit Name   Global.Symbol   Location External Infomation\n"
+                   "---- ----------- --------------- -------- ---------------------\n");
+  for (const Module &m : mm_modules) {
+    checkInterrupt();
+    std::string unit = m.name;
+    if (m.module->md_fileType != FT_LIB) {
+      size_t slash = unit.find_last_of("/\\");
+      if (slash != std::string::npos)
+        unit = unit.substr(slash + 1);
+      size_t dot = unit.rfind('.');
+      if (dot != std::string::npos && dot > 0)
+        unit = unit.substr(0, dot);
+    }
+    text.append(formatString("%04u ", m.number).str()).append(unit).append("\n");
+    std::vector<const OBSection *> named;
+    bool first = true;
+    const OBSection *previous = nullptr;
+    for (const auto &run : m.runs)
+      for (const Symbol *s : run) {
+        if (first || s->section != previous) {
+          text.append("     SECTION=");
+          if (s->section && s->section->getName())
+            text.append(s->section->getName());
+          text.append("\n");
+          named.push_back(s->section);
+        }
+        first = false;
+        previous = s->section;
+        text.append(blanks(17)).append(s->name).append("\n").append(blanks(33));
+        text.append(address(s->value));
+        if (s->references.empty())
+          text.append("\n");
+        bool lineStart = false;
+        for (const Reference &r : s->references) {
+          if (lineStart)
+            text.append(blanks(41));
+          const OBSection *where = r.piece->getSection();
+          text.append(formatString(" %04u(%08x:%s)\n", r.moduleNumber,
+                                   static_cast<uint32_t>(r.location),
+                                   where && where->getName() ? where->getName() : "")
+                          .str());
+          lineStart = true;
+        }
+      }
+    for (const Symbol *s : m.sectionSymbols) {
+      if (std::find(named.begin(), named.end(), s->section) != named.end())
+        continue;
+      named.push_back(s->section);
+      text.append("     SECTION=").append(s->section && s->section->getName() ? s->section->getName() : s->name).append("\n");
+    }
+  }
+  return text;
+}
+
+std::string OBMapManage::listText() const {
+  std::string text = mappingList();
+  if (mm_show & CDShowCommand::SHOW_TOTAL_SIZE)
+    text.append(totalSize());
+  if (mm_show == 0)
+    return text;
+  if (mm_show & (CDShowCommand::SHOW_SYMBOL | CDShowCommand::SHOW_REFERENCE | CDShowCommand::SHOW_STRUCT))
+    text.append(symbolList()).append(unfilledAreas()).append(deleteSymbols());
+  if (mm_show & CDShowCommand::SHOW_CFI)
+    text.append(cfiTable());
+  if (mm_show & CDShowCommand::SHOW_XREFERENCE)
+    text.append(crossReference());
+  return text;
+}
+
+int OBMapManage::handleListPhase2() {
+  const CDCommandTree &c = mm_frame.commands();
+  if (!c[CD_LIST].isSpecified())
+    return 1;
+  CMString name = cmListFileName(mm_frame);
+  if (name.isEmpty())
+    return 1;
+  // This list replaces the error list of a later stopping message.
+  CMMessage::instance().errorListWriter = nullptr;
+  if (mm_show & CDShowCommand::SHOW_XREFERENCE)
+    createRelocationList(); // with the final addresses
+  IOFileWithErrorHandler list;
+  list.io_str_command = "list";
+  if (!list.ioOpen(name.c_str(), "wb"))
+    return 0;
+  CMString head = cmListBanner();
+  head.append("\n*** Options ***\n\n");
+  bool ok = list.ioWriteString(head.c_str()) && mm_frame.writeOptionList(list) &&
+            list.ioWriteString("\n*** Error information ***\n") &&
+            CMMessage::instance().writeQueuedMessages(list);
+  if (ok && !mm_strip)
+    ok = list.ioWriteString(listText().c_str());
+  if (ok && list.ioClose())
+    return 1;
+  // A listing cut short is not left behind as if it were whole.
+  removeTemporaryFiles();
+  return 0;
+}

@@ -1,0 +1,102 @@
+// The linkage list file: phase 1 ("output map list 1") builds the model of the laid-out
+// program (sections, pieces, symbols, modules, references) while every symbol and
+// relocation still exists; phase 2 writes the file after the output: banner, options,
+// messages, the Mapping List and, as the show option selects, the totals, the Symbol List,
+// the Unfilled Areas, the Delete Symbols, the CFI Table List and the Cross Reference List.
+#pragma once
+
+#include "CM/CMString.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class CMMainFrame;
+class OBModule;
+class OBSection;
+class OBSectionSub;
+class OBSymbol;
+
+class OBMapManage {
+public:
+  explicit OBMapManage(CMMainFrame &frame);
+  ~OBMapManage();
+  // 1 on success; nothing happens without the list option.
+  int handleListPhase1();
+  int handleListPhase2();
+  // The text of the file after the banner line (tests).
+  std::string listText() const;
+
+private:
+  struct Reference {
+    uint32_t moduleNumber;
+    uint32_t offset; // in the referencing piece
+    uint64_t location;
+    const OBSectionSub *piece;
+  };
+  struct Symbol {
+    std::string name;
+    uint64_t value = 0;
+    uint32_t size = 0;
+    uint8_t type = 0, binding = 0;
+    const OBSymbol *symbol = nullptr;
+    const OBSection *section = nullptr; // null for an absolute symbol
+    const OBSectionSub *piece = nullptr;
+    const OBModule *module = nullptr;
+    size_t arrival = 0;
+    std::vector<Reference> references;
+  };
+  struct Piece {
+    const OBSectionSub *piece;
+    std::string module;
+    uint64_t start, end;
+    uint32_t size;
+    std::vector<Symbol *> symbols;
+  };
+  struct Section {
+    const OBSection *section;
+    std::string name;
+    uint64_t start, end;
+    uint32_t size, alignment;
+    std::string attribute;
+    std::vector<Piece> pieces;
+  };
+  struct Module {
+    const OBModule *module;
+    std::string name;
+    uint32_t number;
+    std::vector<Symbol *> absolutes;                 // absolute symbols, in arrival order
+    std::vector<std::vector<Symbol *>> runs;         // cross reference: runs per section
+    std::vector<const Symbol *> sectionSymbols;
+  };
+
+  void checkCommand();
+  void createSectionList();
+  void createSymbolList();
+  void createModuleList();
+  void relateSectionSymbol();
+  void relateModuleSymbol();
+  void createRelocationList();
+
+  std::string banner() const;
+  std::string mappingList() const;
+  std::string totalSize() const;
+  std::string symbolList() const;
+  std::string unfilledAreas() const;
+  std::string deleteSymbols() const;
+  std::string cfiTable() const;
+  std::string crossReference() const;
+  std::string symbolLines(const Symbol &s, bool over) const;
+
+  CMMainFrame &mm_frame;
+  bool mm_built = false, mm_strip = false, mm_optimize = false;
+  uint16_t mm_show = 0;
+  std::vector<Section> mm_sections;
+  std::vector<std::unique_ptr<Symbol>> mm_symbols;
+  std::vector<std::unique_ptr<Symbol>> mm_sectionSymbols;
+  std::vector<Module> mm_modules;
+  std::unordered_map<const OBSymbol *, Symbol *> mm_bySymbol;
+  std::unordered_map<const OBModule *, size_t> mm_moduleIndex;
+};
