@@ -23,6 +23,7 @@
 #include "OB/OBModel.h"
 #include "OB/OBSectionRomRam.h"
 #include "OB/OBSymbolCpuManage.h"
+#include "OB/ob_b_map.h"
 #include "OB/ob_map.h"
 #include "proto/MUMakeUdFile.h"
 
@@ -164,6 +165,7 @@ void CMMainFrame::resetForNextLink() {
   mf_symbolManager.reset();
   mf_ramInitTable->reset();
   mf_map.reset();
+  mf_binaryMap.reset();
   obResetElfHeader(0);
   obResetAttributeList(0);
   mf_machine = 0;
@@ -243,7 +245,7 @@ int CMMainFrame::dispatch() {
 
 // Load, link phases, output; map and list and the usage record follow in later versions.
 int CMMainFrame::processLink() {
-  if (!loadInputs() || !runLinkPhases())
+  if (!loadInputs() || !runLinkPhases() || !binaryMapStep())
     return 0;
   calcTotalSize();
   if (!outputStep() || !writeListFile())
@@ -277,7 +279,7 @@ void CMMainFrame::writeUsageRecord() {
 }
 
 int CMMainFrame::processConvert() {
-  if (mf_process >= PROC_LINK_STYPE && (!loadInputs() || !runLinkPhases()))
+  if (mf_process >= PROC_LINK_STYPE && (!loadInputs() || !runLinkPhases() || !binaryMapStep()))
     return 0;
   if (mf_process >= PROC_LINK_STYPE)
     calcTotalSize();
@@ -319,6 +321,7 @@ int CMMainFrame::processLibrary() {
 // Objects are read into the model; libraries are only checked to be readable (their
 // members are pulled in by a later version).
 int CMMainFrame::loadInputs() {
+  obMapUnits().clear();
   obResetElfHeader(0);
   obResetAttributeList(0);
   bool link = mf_process == PROC_LINK || mf_process == PROC_LINK_RELOCATE ||
@@ -578,6 +581,19 @@ int CMMainFrame::phaseMapList1() {
   if (!mf_map)
     mf_map.reset(new OBMapManage(*this));
   return mf_map->handleListPhase1();
+}
+
+// "output binary map(.bls)": the layout is checked against the map the units were
+// compiled with and the new map written; a difference then fails the link.
+int CMMainFrame::binaryMapStep() {
+  if (checkRegistrationItem("CM", 1))
+    std::printf("output binary map(.bls) : \n");
+  mf_binaryMap.reset(new OBMapManageBinary(*this));
+  int same = mf_binaryMap->compareWithMapfile();
+  mf_binaryMap->handleMap();
+  if (!same)
+    mf_binaryMap->reportMapMismatch();
+  return !CMMessage::instance().hasError();
 }
 
 // The list file of a link that got through its output.

@@ -11,6 +11,7 @@
 
 class MUMakeUdFile;
 class OBMapManage;
+class OBMapManageBinary;
 class OBModel;
 class OBRamInitTable;
 class OBSymbolCpuManageBase;
@@ -126,6 +127,9 @@ private:
   std::unique_ptr<OBRamInitTable> mf_ramInitTable;
   // The list file of the link.
   std::unique_ptr<OBMapManage> mf_map;
+  // The binary map: checked against the map the units were compiled with, then written.
+  std::unique_ptr<OBMapManageBinary> mf_binaryMap;
+  int binaryMapStep();
 
   static CMMainFrame *s_current;
   static void (*s_exitHandler)(int);

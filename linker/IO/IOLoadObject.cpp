@@ -1,4 +1,5 @@
 #include "IO/IOLoadObject.h"
+#include "OB/ob_b_map.h"
 
 #include "CD/CDCommandTree.h"
 #include "CD/CDEnumCommand.h"
@@ -987,6 +988,10 @@ int IOLoadObject::addIOPSection(const OBElfSectionHeader &s) {
                         "IOLoadObject::addIOPSection()");
     at += blockSize;
   }
+  // The map a unit was compiled with, for the binary map check.
+  CMString display;
+  displayName(display);
+  obCollectMapUnits(base, s.size, m_ehElfHeader.dataEncoding(), display.c_str());
   return 1;
 }
 
