@@ -9,6 +9,7 @@
 #include "OB/OBModule.h"
 #include "OB/OBSectionList.h"
 #include "OB/OBString.h"
+#include "demangle/decodeOldStyleName.h"
 
 #include <llvm/Demangle/Demangle.h>
 
@@ -19,18 +20,21 @@
 CMString decodeSymbolName(const char *name, uint8_t manglingKind) {
   if (!name)
     return CMString();
-  if (manglingKind > 3 && (std::strncmp(name, "_Z", 2) == 0 || std::strncmp(name, "__Z", 3) == 0 ||
-                           std::strncmp(name, "___Z", 4) == 0)) {
+  if (manglingKind <= 3)
+    return CMString(decodeOldStyleName(name));
+  if (std::strncmp(name, "_Z", 2) == 0 || std::strncmp(name, "__Z", 3) == 0 ||
+      std::strncmp(name, "___Z", 4) == 0) {
     const char *mangled = name;
     while (mangled[0] == '_' && mangled[1] == '_')
       ++mangled; // "__Z" and "___Z" carry extra leading underscores
     if (char *d = llvm::itaniumDemangle(mangled, nullptr, nullptr, nullptr)) {
       CMString result(d);
       std::free(d);
-      return result;
+      // Texts that need the whole result buffer, or that say nothing new, are not shown.
+      if (result.length() < 15000 && result.compare(name) != 0)
+        return result;
     }
   }
-  // Kinds up to 3 use the older decoder of the map writer, which is not built yet.
   return CMString(name);
 }
 
