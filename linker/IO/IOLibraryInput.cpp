@@ -148,9 +148,9 @@ int IOLibraryInput::loadLibrary(const char *path, uint16_t rank) {
     info.entry = std::move(e);
     // The member's name-mangling kind, for the messages that name its symbols.
     LBMonoModule probe;
-    if (probe.setModuleData(image.data() + info.entry.imageOffset, info.entry.imageSize) ==
-        LBMonoModule::OK)
-      info.language = probe.mm_language;
+    probe.mm_quiet = true;
+    probe.setModuleData(image.data() + info.entry.imageOffset, info.entry.imageSize);
+    info.language = probe.mm_language;
     lib->members.push_back(std::move(info));
   }
   il_libraries.push_back(std::move(lib));

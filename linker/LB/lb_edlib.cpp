@@ -12,6 +12,7 @@
 #include "CM/CMMessage.h"
 #include "IO/IOFile.h"
 #include "OB/OBSymbolList.h"
+#include "OB/ob_map.h"
 #include "platform/AtomicOutputFile.h"
 
 #include <sys/stat.h>
@@ -758,31 +759,18 @@ bool LBEditLibrary::handleShow() {
   CMString name = cmListFileName(el_frame);
   if (name.isEmpty())
     return true;
-  IOFileWithErrorHandler list;
-  list.io_str_command = "list";
-  if (!list.ioOpen(name.c_str(), "wb"))
-    return false;
-  CMString head = cmListBanner();
-  head.append("\n*** Options ***\n\n");
-  bool ok = list.ioWriteString(head.c_str()) && el_frame.writeOptionList(list) &&
-            list.ioWriteString("\n*** Error information ***\n") &&
-            CMMessage::instance().writeQueuedMessages(list);
-  if (ok && !c[CD_EXTRACT].isSpecified() && !c[CD_STRIP].isSpecified()) {
-    char text[64];
-    std::string info("\n*** Library Information ***\n\n");
-    info.append("LIBRARY NAME=").append(el_outputName).append("\n");
-    info.append("CPU=").append(getCpuName(el_cpuKind)).append("\n");
-    info.append("ENDIAN=").append(el_byteOrder == 2 ? "Big" : "Little").append("\n");
-    info.append("ATTRIBUTE=").append(el_attribute == LB_ATTRIBUTE_USER ? "user" : "system");
-    std::snprintf(text, sizeof text, "\nNUMBER OF MODULE=%d\n\n", static_cast<int>(el_members.size()));
-    info.append(text);
-    info.append("*** Library List ***\n\nMODULE    LAST UPDATE\n  SECTION\n    SYMBOL\n\n");
-    info.append(makeLbpBody());
-    ok = list.ioWriteString(info.c_str());
+  std::string text = obListHead(el_frame);
+  if (!c[CD_EXTRACT].isSpecified() && !c[CD_STRIP].isSpecified()) {
+    char line[64];
+    text.append("\n*** Library Information ***\n\n");
+    text.append("LIBRARY NAME=").append(el_outputName).append("\n");
+    text.append("CPU=").append(getCpuName(el_cpuKind)).append("\n");
+    text.append("ENDIAN=").append(el_byteOrder == 2 ? "Big" : "Little").append("\n");
+    text.append("ATTRIBUTE=").append(el_attribute == LB_ATTRIBUTE_USER ? "user" : "system");
+    std::snprintf(line, sizeof line, "\nNUMBER OF MODULE=%d\n\n", static_cast<int>(el_members.size()));
+    text.append(line);
+    text.append("*** Library List ***\n\nMODULE    LAST UPDATE\n  SECTION\n    SYMBOL\n\n");
+    text.append(makeLbpBody());
   }
-  if (ok && list.ioClose())
-    return true;
-  // A listing cut short is not left behind as if it were whole.
-  removeTemporaryFiles();
-  return false;
+  return obWriteListFile(name.c_str(), text) != 0;
 }

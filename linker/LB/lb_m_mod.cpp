@@ -93,10 +93,6 @@ int LBMonoModule::setModuleData(const uint8_t *data, size_t size) {
   uint32_t flags = get4(36);
   mm_cpuKind = lbCpuKindOfMachine(mm_machine);
   mm_eflags = mm_cpuKind == LB_CPU_VT ? (flags & 0xFF) : mm_cpuKind == LB_CPU_QK500 ? (flags & ~0xFFFFu) : flags;
-  if (!mm_cpuKind) {
-    CMMessage::putMessage(3110, "unknown", mm_displayName.c_str());
-    return UNSUPPORTED_CPU;
-  }
   // The name-mangling kind: the language byte of the last "$iop" section's first unit.
   mm_language = 0;
   for (const Section &s : mm_sections) {
@@ -106,10 +102,17 @@ int LBMonoModule::setModuleData(const uint8_t *data, size_t size) {
     if (at >= s.size)
       return BAD_SECTION_HEADER;
     uint8_t language = mm_image[s.offset + at];
-    if (language > 6)
+    if (language > 6 && mm_quiet)
+      language = 0;
+    else if (language > 6)
       CM_INTERNAL_ERROR(8220, "Illegal Language of IOP information header part.",
                         "LBMonoModule::setModuleData");
     mm_language = language;
+  }
+  if (!mm_cpuKind) {
+    if (!mm_quiet)
+      CMMessage::putMessage(3110, "unknown", mm_displayName.c_str());
+    return UNSUPPORTED_CPU;
   }
   uint32_t shnum = static_cast<uint32_t>(mm_sections.size());
   for (uint32_t at = symtab.offset; at + 16 <= uint64_t(symtab.offset) + symtab.size; at += 16) {

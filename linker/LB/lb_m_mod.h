@@ -48,6 +48,8 @@ public:
   uint32_t mm_updateTime = 0xFFFFFFFFu;
   uint32_t mm_duplicateNumber = 0;
   bool mm_duplicateReported = false;
+  // Only looks (the link reading a library directory): no message, no internal error.
+  bool mm_quiet = false;
 
 private:
   struct Section {

@@ -14,8 +14,13 @@
 #include "OB/OBSectionList.h"
 #include "OB/OBStartList.h"
 #include "OB/OBSymbolList.h"
+#include "platform/AtomicOutputFile.h"
+
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 
 namespace {
 
@@ -452,6 +457,39 @@ std::string OBMapManage::listText() const {
   return text;
 }
 
+std::string obListHead(const CMMainFrame &frame) {
+  std::string text = cmListBanner().str();
+  text.append("\n*** Options ***\n\n");
+  for (const CMString &option : frame.commandLine().optionTexts())
+    text.append(option.str()).append("\n");
+  text.append("\n*** Error information ***\n\n");
+  for (const CMString &message : CMMessage::instance().queued())
+    text.append(message.str()).append("\n");
+  return text;
+}
+
+int obWriteListFile(const char *name, const std::string &text) {
+  struct stat st {};
+  bool device = stat(name, &st) == 0 && !S_ISREG(st.st_mode);
+  bool written;
+  if (device) {
+    std::FILE *f = std::fopen(name, "wb");
+    written = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    if (f && std::fclose(f) != 0)
+      written = false;
+    if (!f) {
+      CMMessage::putMessage(3300, name);
+      return 0;
+    }
+  } else {
+    written = platform::writeFileAtomically(name, text);
+  }
+  if (written)
+    return 1;
+  CMMessage::putMessage(errno == ENOENT || errno == EACCES || errno == ENOTDIR ? 3300 : 3302, name);
+  return 0;
+}
+
 int OBMapManage::handleListPhase2() {
   const CDCommandTree &c = mm_frame.commands();
   if (!c[CD_LIST].isSpecified())
@@ -463,20 +501,8 @@ int OBMapManage::handleListPhase2() {
   CMMessage::instance().errorListWriter = nullptr;
   if (mm_show & CDShowCommand::SHOW_XREFERENCE)
     createRelocationList(); // with the final addresses
-  IOFileWithErrorHandler list;
-  list.io_str_command = "list";
-  if (!list.ioOpen(name.c_str(), "wb"))
-    return 0;
-  CMString head = cmListBanner();
-  head.append("\n*** Options ***\n\n");
-  bool ok = list.ioWriteString(head.c_str()) && mm_frame.writeOptionList(list) &&
-            list.ioWriteString("\n*** Error information ***\n") &&
-            CMMessage::instance().writeQueuedMessages(list);
-  if (ok && !mm_strip)
-    ok = list.ioWriteString(listText().c_str());
-  if (ok && list.ioClose())
-    return 1;
-  // A listing cut short is not left behind as if it were whole.
-  removeTemporaryFiles();
-  return 0;
+  std::string text = obListHead(mm_frame);
+  if (!mm_strip)
+    text.append(listText());
+  return obWriteListFile(name.c_str(), text);
 }

@@ -15,6 +15,13 @@
 
 class CMMainFrame;
 class OBModule;
+
+// The head of every listing: banner, "*** Options ***" with the link's option texts,
+// "*** Error information ***" with the messages shown so far.
+std::string obListHead(const CMMainFrame &frame);
+// Writes a listing under a temporary name and renames it (a device is written in place);
+// 0 after message 3300 or 3302.
+int obWriteListFile(const char *name, const std::string &text);
 class OBSection;
 class OBSectionSub;
 class OBSymbol;

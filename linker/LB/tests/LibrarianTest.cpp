@@ -298,4 +298,21 @@ TEST_F(Librarian, LinkPullsInOnlyNeededMembers) {
       << r.err;
 }
 
+// A name two libraries define: a user library is searched before a system library, and
+// each definition is reported.
+TEST_F(Librarian, UserLibrariesBeforeSystemOnes) {
+  ASSERT_EQ(run({"-output=sys.lib", "-form=library=S"}, "input=b.obj\n").rc, 0);
+  ASSERT_EQ(run({"-output=user.lib", "-form=library"}, "input=f.obj\n").rc, 0);
+  LinkerRun r = run({"-output=t.abs", "-start=.text,.data/1000", "-list", "-show=symbol"},
+                    "input=a.obj\nlibrary=sys.lib\nlibrary=user.lib\n");
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_NE(r.err.find("W0561320:Duplicate symbol \"_fb\" in \"sys.lib(b)\""), std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("W0561320:Duplicate symbol \"_fb\" in \"user.lib(f)\""), std::string::npos)
+      << r.err;
+  std::string list = file("t.map");
+  EXPECT_NE(list.find("\nFILE=f\n"), std::string::npos) << list;
+  EXPECT_EQ(list.find("\nFILE=b\n"), std::string::npos) << list;
+}
+
 } // namespace
