@@ -96,6 +96,10 @@ int CVConvertManage::start() {
   int form = cm_frame.commands().form().getValue();
   if (form != 4 && form != 5 && form != 6)
     CM_INTERNAL_ERROR(7671, "Illegal convert type", "CVConvertManage::start()");
+  if (cm_frame.commands()[80].isSpecified())
+    cvFixedRecordNotBuilt();
+  if (cm_frame.commands()[82].isSpecified())
+    cdCheckOutputRomAreaNotBuilt();
   if (!checkSpecOutSection())
     return 0;
   readOptions();
