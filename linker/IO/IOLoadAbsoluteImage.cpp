@@ -4,11 +4,13 @@
 #include "CM/CMInterrupt.h"
 #include "CM/CMMainFrame.h"
 #include "CM/CMMessage.h"
+#include "CV/CVUnfilledArea.h"
 #include "IO/IOFile.h"
 #include "OB/OBElfHeader.h"
 #include "OB/OBModel.h"
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -18,8 +20,8 @@ bool inside(size_t size, uint64_t offset, uint64_t length) {
   return offset <= size && length <= size - offset;
 }
 
-int addSection(const char *name, uint32_t type, uint32_t flags, uint32_t address, uint32_t size,
-               uint32_t alignment, const uint8_t *bytes) {
+CMPosition addSection(const char *name, uint32_t type, uint32_t flags, uint32_t address,
+                      uint32_t size, uint32_t alignment, const uint8_t *bytes) {
   OBModel &model = obModel();
   OBSectionParam param;
   param.type = type;
@@ -31,7 +33,7 @@ int addSection(const char *name, uint32_t type, uint32_t flags, uint32_t address
   CMPosition piecePos = model.pieces.create(name, &param);
   if (!piecePos) {
     CMMessage::putMessage(3320);
-    return 0;
+    return nullptr;
   }
   OBSectionSub *piece = OBSectionSubList::at(piecePos);
   if (type != 8 && size)
@@ -39,9 +41,53 @@ int addSection(const char *name, uint32_t type, uint32_t flags, uint32_t address
   CMPosition sectionPos = model.sections.create(name, &param, piece);
   if (!sectionPos) {
     CMMessage::putMessage(3320);
-    return 0;
+    return nullptr;
   }
-  return 1;
+  return piecePos;
+}
+
+// The unfilled-area symbols of the symbol table, on the pieces of their sections (the
+// other symbols are not needed by the image writers). false when the table is damaged.
+bool addAreaSymbols(const uint8_t *data, size_t size, const OBElf32Header &h, int order,
+                    const std::vector<CMPosition> &pieces) {
+  for (unsigned i = 1; i < h.e_shnum; ++i) {
+    const uint8_t *sh = data + h.e_shoff + 40 * i;
+    if (cm_get4(sh + 4, order) != 2)
+      continue;
+    uint32_t offset = cm_get4(sh + 16, order), length = cm_get4(sh + 20, order);
+    uint32_t link = cm_get4(sh + 24, order), entry = cm_get4(sh + 36, order);
+    if (entry != 16 || link >= h.e_shnum || !inside(size, offset, length))
+      return false;
+    const uint8_t *strtab = data + h.e_shoff + 40 * link;
+    uint32_t namesOffset = cm_get4(strtab + 16, order), namesSize = cm_get4(strtab + 20, order);
+    if (!inside(size, namesOffset, namesSize) || namesSize == 0 ||
+        data[namesOffset + namesSize - 1] != 0)
+      return false;
+    for (uint32_t at = 16; at + 16 <= length; at += 16) {
+      checkInterrupt();
+      const uint8_t *sym = data + offset + at;
+      uint32_t name = cm_get4(sym, order), value = cm_get4(sym + 4, order);
+      uint32_t shndx = cm_get2(sym + 14, order);
+      if (name >= namesSize || shndx >= pieces.size() || !pieces[shndx])
+        continue;
+      const char *text = reinterpret_cast<const char *>(data + namesOffset + name);
+      std::string unique;
+      bool start = false;
+      if (!CVUnfilledAreaList::parseSymbolName(text, &unique, &start))
+        continue;
+      CMPosition pos = obModel().symbols.addSymbol(OB_HASH_STATIC, text);
+      if (!pos) {
+        CMMessage::putMessage(3320);
+        return false;
+      }
+      OBSymbol *symbol = OBSymbolList::at(pos);
+      symbol->sy_piece = pieces[shndx];
+      symbol->sy_sectionKind = 0;
+      symbol->sy_valueLow = value;
+      symbol->sy_shndx = static_cast<uint16_t>(shndx);
+    }
+  }
+  return true;
 }
 } // namespace
 
@@ -104,6 +150,7 @@ int ioLoadAbsoluteImage(CMMainFrame &frame, const uint8_t *data, size_t size, co
   if (!inside(size, namesOffset, namesSize) || namesSize == 0 ||
       data[namesOffset + namesSize - 1] != 0)
     return refuse();
+  std::vector<CMPosition> pieces(h.e_shnum, nullptr);
   for (unsigned i = 1; i < h.e_shnum; ++i) {
     checkInterrupt();
     const uint8_t *sh = data + h.e_shoff + 40 * i;
@@ -116,10 +163,13 @@ int ioLoadAbsoluteImage(CMMainFrame &frame, const uint8_t *data, size_t size, co
     if (nameIndex >= namesSize || (type == 1 && !inside(size, offset, length)))
       return refuse();
     const char *sectionName = reinterpret_cast<const char *>(data + namesOffset + nameIndex);
-    if (!addSection(sectionName, type, flags, address, length, align,
-                    type == 1 ? data + offset : nullptr))
+    pieces[i] = addSection(sectionName, type, flags, address, length, align,
+                           type == 1 ? data + offset : nullptr);
+    if (!pieces[i])
       return 0;
   }
+  if (!addAreaSymbols(data, size, h, order, pieces))
+    return refuse();
   return 1;
 }
 

@@ -1,7 +1,7 @@
 // The least reader of an absolute ELF file that the image conversions need: its header
 // becomes the link's header and every allocated PROGBITS or NOBITS section (or, without
 // section headers, every loadable segment) a section of one piece at its own address.
-// Symbols and debug sections are not read.
+// Of the symbols only those that bound unfilled areas are read; debug sections are not.
 #pragma once
 
 #include <cstddef>

@@ -539,6 +539,13 @@ TEST_F(Images, UnfilledAreasAreLeftOut) {
     else
       EXPECT_EQ(r.err.find("W0561142"), std::string::npos) << r.err;
   }
+  // The absolute file keeps the symbols: its conversion leaves the same area out.
+  object("a.o", {{".text", pattern(0x40, 1)}}, cases[0].symbols);
+  ASSERT_EQ(link({"-input=a.o", "-start=.text/1000", "-output=a.abs"}).rc, 0);
+  LinkerRun r = link({"-input=a.abs", "-form=stype", "-create_unfilled_area"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(tool("srec_info " + dir + "/a.mot | grep -- ' - '"),
+            "Data:   1000 - 100F\n        1020 - 103F\n");
 }
 
 } // namespace
