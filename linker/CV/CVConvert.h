@@ -8,10 +8,12 @@
 #include "CV/CVUnfilledArea.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 class CMMainFrame;
+class IOFileWithErrorHandler;
 class OBSection;
 class OBSectionSub;
 
@@ -35,7 +37,7 @@ class CVConvert {
 public:
   CVConvert(CMMainFrame &frame, const CVRunOptions &options, const CDOutput &entry,
             std::string fileName);
-  virtual ~CVConvert() = default;
+  virtual ~CVConvert();
 
   // Writes the file; 1, or 0 after a message.
   virtual int start() = 0;
@@ -62,6 +64,7 @@ protected:
   void makeFill(std::vector<uint8_t> &out, uint32_t count, uint32_t rotation) const;
   uint32_t fillValueLength() const;
   void appendLine(const std::string &line);
+  void appendBytes(const uint8_t *bytes, uint32_t count);
   // Writes the built bytes under the file's name; 0 after a message.
   int commit();
 
@@ -76,6 +79,11 @@ protected:
   uint64_t cv_outputBase = 0;
 
 private:
+  // A large image goes on into a temporary file beside the output (removed when the run
+  // ends before it is renamed).
+  void spill();
+  std::unique_ptr<IOFileWithErrorHandler> cv_spill;
+  std::string cv_spillName;
   int convertAllAddr();
   int convertSpecAddr();
   int convertSpecSection();

@@ -136,12 +136,12 @@ int CVConvertBin::start() {
 }
 
 int CVConvertBin::writeDataRecord(uint64_t, const uint8_t *data, uint32_t count) {
-  cv_out.append(reinterpret_cast<const char *>(data), count);
+  appendBytes(data, count);
   return 1;
 }
 
 int CVConvertBin::writeEmptyRecord(uint64_t, const uint8_t *fill, uint32_t count) {
-  cv_out.append(reinterpret_cast<const char *>(fill), count);
+  appendBytes(fill, count);
   return 1;
 }
 

@@ -461,6 +461,38 @@ TEST_F(Images, OverlappingSectionsAndFailedOutputsLeaveNoFile) {
   EXPECT_FALSE(exists(dir + "/bad.hex"));
 }
 
+TEST_F(Images, LargeImageThroughATemporaryFile) {
+  object("a.o", {{".a", pattern(0x10, 1)}, {".b", pattern(0x10, 2)}});
+  LinkerRun r = link({"-input=a.o", "-start=.a/0,.b/1000000", "-form=binary", "-output=o.bin"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  std::string image = file("o.bin");
+  ASSERT_EQ(image.size(), 0x1000010u);
+  EXPECT_EQ(image.substr(0, 0x10), pattern(0x10, 1));
+  EXPECT_EQ(image.find_first_not_of('\0', 0x10), 0x1000000u);
+  EXPECT_EQ(image.substr(0x1000000), pattern(0x10, 2));
+  // The same permissions as a small image written in one piece.
+  ASSERT_EQ(link({"-input=a.o", "-start=.a/0,.b/100", "-form=binary", "-output=s.bin"}).rc, 0);
+  struct stat large, small;
+  ASSERT_EQ(::stat((dir + "/o.bin").c_str(), &large), 0);
+  ASSERT_EQ(::stat((dir + "/s.bin").c_str(), &small), 0);
+  EXPECT_EQ(large.st_mode, small.st_mode);
+  // Only the image is left in the folder.
+  EXPECT_EQ(tool("ls -A " + dir + " | grep -c tmp"), "0\n");
+  // An error after the first part went out: neither the image nor the temporary file stays.
+  ElfBuilder b;
+  b.type = 2;
+  for (uint32_t address : {0u, 0x1000000u, 0x1000010u}) {
+    b.add(".s" + std::to_string(address), 1, 6, pattern(0x20, 3), 1);
+    b.sections.back().addr = address;
+  }
+  writeFile(dir + "/ov.abs", b.bytes());
+  r = link({"-input=ov.abs", "-form=binary", "-output=ov.bin"});
+  EXPECT_EQ(r.rc, 1);
+  EXPECT_NE(r.err.find("E0562022:"), std::string::npos) << r.err;
+  EXPECT_FALSE(exists(dir + "/ov.bin"));
+  EXPECT_EQ(tool("ls -A " + dir + " | grep -c tmp"), "0\n");
+}
+
 TEST_F(Images, ConversionOfSeveralAbsoluteFiles) {
   for (int i = 0; i < 2; ++i) {
     ElfBuilder b;
