@@ -345,6 +345,31 @@ TEST_F(Images, GapFillPatternFollowsTheByteOrder) {
   }
 }
 
+// The random fill cannot be compared byte for byte: the records are well formed, cover the
+// gap and do not repeat one value.
+TEST_F(Images, RandomFillAndFullLengthRecords) {
+  object("a.o", {{".a", pattern(0x100, 1)}, {".b", pattern(0x10, 2)}});
+  LinkerRun r = link({"-input=a.o", "-start=.a/1000,.b/1400", "-form=hex",
+                      "-output=o.hex=1000-140F", "-space=random"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  std::vector<std::string> hex = lines(file("o.hex"));
+  ASSERT_FALSE(hex.empty());
+  EXPECT_EQ(hex[0].size(), 521u) << "a record of 255 bytes";
+  EXPECT_TRUE(srecInfoAccepts("o.hex", "-intel"));
+  EXPECT_EQ(tool("srec_info " + dir + "/o.hex -intel | grep -- ' - '"), "Data:   1000 - 140F\n");
+  std::string gap = window("o.hex", "-intel", 0x1100, 0x1400);
+  ASSERT_EQ(gap.size(), 0x300u);
+  EXPECT_NE(gap.find_first_not_of(gap[0]), std::string::npos);
+  EXPECT_EQ(r.err.find("W0561141"), std::string::npos) << r.err;
+  r = link({"-input=a.o", "-start=.a/1000,.b/1400", "-form=binary", "-output=o.bin=F00-140F",
+            "-space=random"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  std::string image = file("o.bin");
+  ASSERT_EQ(image.size(), 0x510u);
+  EXPECT_EQ(image.substr(0x100, 0x100), pattern(0x100, 1));
+  EXPECT_NE(image.substr(0, 0x100).find_first_not_of(image[0]), std::string::npos);
+}
+
 TEST_F(Images, RangeAndSectionListOutputs) {
   object("a.o", {{".a", pattern(0x100, 1)}, {".b", pattern(0x100, 2)},
                  {".bss", "", 8, 3, 0x20}});
