@@ -169,9 +169,15 @@ TEST_F(Crc, ResultOverARangeWithFillInItsOwnSection) {
   ASSERT_EQ(want.size(), 2u);
   EXPECT_EQ(own, want[0]);
   EXPECT_EQ(bigOrder, want[1]);
-  // The section made for the result is gone after the output: the absolute link of the
-  // same run has none.
-  EXPECT_EQ(r.err.find("$CRC"), std::string::npos);
+  // Section-list outputs: a result inside a listed section is written; a result outside
+  // every output's sections is not (W1181).
+  r = link({"-form=hex", "-output=s.hex=.text:.nosuch2", "-output=t.hex=.text",
+            "-crc=1070=1000-106F/16", "-crc=3000=1072-107F/16"});
+  EXPECT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(bytesAt("s.hex", 0x1070, 0x1072).size(), 2u);
+  EXPECT_NE(bytesAt("t.hex", 0x1070, 0x1072), text.substr(0x70, 2));
+  EXPECT_EQ(bytesAt("s.hex", 0x3000, 0x3002), "");
+  EXPECT_NE(r.err.find("W0561181:Fail to write \"CRC Code\""), std::string::npos) << r.err;
 }
 
 TEST_F(Crc, KindsOverSectionsAndPieceGaps) {
