@@ -224,6 +224,26 @@ TEST_F(Crc, KindsOverSectionsAndPieceGaps) {
     EXPECT_EQ(got[i], want[i]) << (i < std::size(cases) ? cases[i].word : "binary image");
 }
 
+// A result between two listed sections: its section joins the lists that span it.
+TEST_F(Crc, NewResultSectionJoinsTheSectionLists) {
+  ElfBuilder b;
+  b.add(".a", 1, 6, text.substr(0, 0x10), 1);
+  b.add(".b", 1, 6, text.substr(0x10, 0x10), 1);
+  b.addSectionSymbols();
+  writeFile(dir + "/ab.o", b.bytes());
+  LinkerRun r = runLinker({"-nologo", "-input=ab.o", "-start=.a/1000,.b/1100", "-form=hex",
+                           "-output=s.hex=.a:.b", "-output=a.hex=.a",
+                           "-crc=1080=1000-100F/32-ETHERNET"},
+                          dir);
+  ASSERT_EQ(r.rc, 0) << r.err;
+  std::string in = bytesAt("s.hex", 0x1080, 0x1084);
+  EXPECT_EQ(in.size(), 4u);
+  EXPECT_EQ(bytesAt("a.hex", 0x1080, 0x1084), "");
+  std::vector<uint32_t> want = references({{"zlib.crc32(d)", text.substr(0, 0x10)}});
+  ASSERT_EQ(want.size(), 1u);
+  EXPECT_EQ(little(in), want[0]);
+}
+
 TEST_F(Crc, RefusedRecordsAndUnplacedResults) {
   object({{text, 4}});
   struct Case {
