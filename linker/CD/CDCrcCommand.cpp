@@ -34,8 +34,8 @@ void putOverlap(uint32_t start, uint32_t end) {
 // The result area of a record: [address, address + size - 1].
 std::pair<uint32_t, uint32_t> resultArea(const CDCrc &r) {
   uint32_t size = CDCrcCommand::getCrcSize(r);
-  uint32_t end = r.resultAddress + size - 1 < r.resultAddress ? 0xFFFFFFFF
-                                                               : r.resultAddress + size - 1;
+  uint32_t end =
+      r.resultAddress + size - 1 < r.resultAddress ? 0xFFFFFFFF : r.resultAddress + size - 1;
   return {r.resultAddress, end};
 }
 } // namespace
@@ -176,8 +176,8 @@ int CDCrcCommand::checkOverlapRange(uint32_t start, uint32_t end, CDCrc &record)
     putOverlap(start, end);
     return -1;
   }
-  auto pos = std::lower_bound(record.ranges.begin(), record.ranges.end(),
-                              std::make_pair(start, end));
+  auto pos =
+      std::lower_bound(record.ranges.begin(), record.ranges.end(), std::make_pair(start, end));
   record.ranges.insert(pos, {start, end});
   return 0;
 }

@@ -358,7 +358,8 @@ int CVConvert::convertSpecAddr() {
   if (previousEnd < int64_t(end))
     fillEmptyArea(uint64_t(previousEnd + 1), end, stoppedInside, true);
   if (byteCount == 0) {
-    CMString text = formatString("%#x-%#x", static_cast<uint32_t>(start), static_cast<uint32_t>(end));
+    CMString text =
+        formatString("%#x-%#x", static_cast<uint32_t>(start), static_cast<uint32_t>(end));
     CMMessage::putMessage(1103, "output", text.c_str());
   }
   return 1;

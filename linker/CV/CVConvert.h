@@ -19,9 +19,9 @@ class OBSectionSub;
 
 // What every converter of one run shares: the options as the manager read them.
 struct CVRunOptions {
-  uint8_t form = 0;        // 4 hexadecimal, 5 stype, 6 binary
-  int recordKind = -1;     // -1, 0-2 S1-S3, 3-5 H16-H32
-  int endRecord = -1;      // -1, 0 S7, 1 S8, 2 S9
+  uint8_t form = 0;    // 4 hexadecimal, 5 stype, 6 binary
+  int recordKind = -1; // -1, 0-2 S1-S3, 3-5 H16-H32
+  int endRecord = -1;  // -1, 0 S7, 1 S8, 2 S9
   bool s9 = false;
   bool unfilledAreas = false;
   // The space option in effect: none, a value (text of 2, 4 or 8 digits) or random.

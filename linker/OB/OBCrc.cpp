@@ -337,8 +337,8 @@ OBSection *OBCrc::checkCrcOut(bool &refused) {
       return nullptr;
     }
     if (found) {
-      CMString text = formatString("0x%x-0x%x", static_cast<uint32_t>(first),
-                                   static_cast<uint32_t>(last));
+      CMString text =
+          formatString("0x%x-0x%x", static_cast<uint32_t>(first), static_cast<uint32_t>(last));
       CMMessage::putMessage(2022, "crc", text.c_str());
       refused = true;
       return nullptr;

@@ -107,9 +107,9 @@ TEST_F(CrcKinds, OptionWordsParseOrAreRefused) {
   auto plain = CDCrcCommand::parse("10=0-F");
   ASSERT_TRUE(plain);
   EXPECT_EQ(plain->kind, -1); // the family's kind, chosen at generation
-  for (const char *bad : {"2000", "=0-F", "2000=", "2000=10-0", "2000=0-F/CRC64", "2000=0-F:MIDDLE",
-                          "2000=0-F(xyz)", "2000=0-F/CCITT:BIG-4-0", "2000=0-F:LITTLE-3-0",
-                          "2000=0-F,,.a"})
+  for (const char *bad :
+       {"2000", "=0-F", "2000=", "2000=10-0", "2000=0-F/CRC64", "2000=0-F:MIDDLE", "2000=0-F(xyz)",
+        "2000=0-F/CCITT:BIG-4-0", "2000=0-F:LITTLE-3-0", "2000=0-F,,.a"})
     EXPECT_FALSE(CDCrcCommand::parse(bad)) << bad;
 }
 
@@ -136,8 +136,9 @@ protected:
   }
   std::string bytesAt(const std::string &file, uint32_t from, uint32_t to) {
     char cmd[512];
-    std::snprintf(cmd, sizeof cmd, "srec_cat %s/%s -intel -crop 0x%x 0x%x -offset -0x%x -o - -binary",
-                  dir.c_str(), file.c_str(), from, to, from);
+    std::snprintf(cmd, sizeof cmd,
+                  "srec_cat %s/%s -intel -crop 0x%x 0x%x -offset -0x%x -o - -binary", dir.c_str(),
+                  file.c_str(), from, to, from);
     return run(cmd);
   }
   static uint32_t little(const std::string &b) {
@@ -195,7 +196,8 @@ TEST_F(Crc, KindsOverSectionsAndPieceGaps) {
       {"-crc=2000=.text/CCITT", section, "binascii.crc_hqx(d, 0xFFFF) ^ 0xFFFF", false, 2},
       {"-crc=2000=.text/16-CCITT-MSB:BIG", section, "binascii.crc_hqx(d, 0)", true, 2},
       {"-crc=2000=.text/16", section, arcExpression, false, 2},
-      {"-crc=2000=FF8-101F/32-ETHERNET", std::string(8, '\xFF') + section, "zlib.crc32(d)", false, 4},
+      {"-crc=2000=FF8-101F/32-ETHERNET", std::string(8, '\xFF') + section, "zlib.crc32(d)", false,
+       4},
       // Result inside the section it covers no part of: the result replaces its bytes.
       {"-crc=101E=1000-100F/16-CCITT-MSB(FFFF)", p1 + std::string(12, '\0'),
        "binascii.crc_hqx(d, 0xFFFF)", false, 2},
@@ -231,10 +233,10 @@ TEST_F(Crc, NewResultSectionJoinsTheSectionLists) {
   b.add(".b", 1, 6, text.substr(0x10, 0x10), 1);
   b.addSectionSymbols();
   writeFile(dir + "/ab.o", b.bytes());
-  LinkerRun r = runLinker({"-nologo", "-input=ab.o", "-start=.a/1000,.b/1100", "-form=hex",
-                           "-output=s.hex=.a:.b", "-output=a.hex=.a",
-                           "-crc=1080=1000-100F/32-ETHERNET"},
-                          dir);
+  LinkerRun r =
+      runLinker({"-nologo", "-input=ab.o", "-start=.a/1000,.b/1100", "-form=hex",
+                 "-output=s.hex=.a:.b", "-output=a.hex=.a", "-crc=1080=1000-100F/32-ETHERNET"},
+                dir);
   ASSERT_EQ(r.rc, 0) << r.err;
   std::string in = bytesAt("s.hex", 0x1080, 0x1084);
   EXPECT_EQ(in.size(), 4u);
@@ -252,20 +254,26 @@ TEST_F(Crc, RefusedRecordsAndUnplacedResults) {
     std::string message;
   } cases[] = {
       // No output entry holds the result area: W1181 and no section for it.
-      {{"-form=hex", "-output=o.hex=1000-10FF", "-crc=2000=1000-107F"}, 0,
+      {{"-form=hex", "-output=o.hex=1000-10FF", "-crc=2000=1000-107F"},
+       0,
        "W0561181:Fail to write \"CRC Code\""},
       // The result area passes the top of the addresses.
-      {{"-form=hex", "-output=o.hex", "-crc=FFFFFFFE=1000-107F"}, 1,
+      {{"-form=hex", "-output=o.hex", "-crc=FFFFFFFE=1000-107F"},
+       1,
        "E0562013:Invalid address value specified in option \"crc\" : \"fffffffe\""},
       // A range that covers the result area of an earlier record.
-      {{"-form=hex", "-output=o.hex", "-crc=2000=1000-107F", "-crc=2100=1000-2003"}, 1,
+      {{"-form=hex", "-output=o.hex", "-crc=2000=1000-107F", "-crc=2100=1000-2003"},
+       1,
        "E0562022:Address ranges overlap in option \"crc\""},
       // A result area half inside a section.
-      {{"-form=hex", "-output=o.hex", "-crc=107E=1000-100F/32-ETHERNET"}, 0,
+      {{"-form=hex", "-output=o.hex", "-crc=107E=1000-100F/32-ETHERNET"},
+       0,
        "W0561181:Fail to write \"CRC Code\""},
-      {{"-form=hex", "-output=o.hex", "-crc=2000=.nosuch"}, 0,
+      {{"-form=hex", "-output=o.hex", "-crc=2000=.nosuch"},
+       0,
        "W0561100:Cannot find \".nosuch\" specified in option \"crc\""},
-      {{"-form=hex", "-crc=2000=0-F/CRC64"}, 1,
+      {{"-form=hex", "-crc=2000=0-F/CRC64"},
+       1,
        "E0562011:Invalid parameter specified in option \"crc\" : \"2000=0-F/CRC64\""},
   };
   for (const Case &c : cases) {

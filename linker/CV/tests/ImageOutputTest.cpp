@@ -145,8 +145,9 @@ TEST_F(Images, HexOfALinkEqualsTheAbsoluteImage) {
 }
 
 TEST_F(Images, AssembledSourceToHexSrecordsAndBinary) {
-  writeFile(dir + "/a.s", "\t.section .text, text\n\t.db 1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17\n"
-                          "\t.section .data, data\n\t.db 0xAA,0xBB,0xCC\n");
+  writeFile(dir + "/a.s",
+            "\t.section .text, text\n\t.db 1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17\n"
+            "\t.section .data, data\n\t.db 0xAA,0xBB,0xCC\n");
   int status = -1;
   tool("cd " + dir + " && " + QK_BIN_DIR + "/qkasm a.s -oa.o 2>&1", &status);
   ASSERT_EQ(status, 0);
@@ -182,8 +183,13 @@ TEST_F(Images, HexAddressRecords) {
       {{{0x200000, 4}}, nullptr, {":020000040020DA", ":04000000"}, false},
       {{{0x100, 4}}, "H20", {":020000020000FC", ":04010000"}, false},
       // No record runs across 0x10000, nor across any other 64 KB segment end.
-      {{{0xFFF0, 0x40}}, nullptr, {":10FFF000", ":020000021000EC", ":10000000", ":10002000"}, false},
-      {{{0x1FFF0, 0x40}}, nullptr, {":020000021000EC", ":10FFF000", ":020000022000DC", ":10000000"},
+      {{{0xFFF0, 0x40}},
+       nullptr,
+       {":10FFF000", ":020000021000EC", ":10000000", ":10002000"},
+       false},
+      {{{0x1FFF0, 0x40}},
+       nullptr,
+       {":020000021000EC", ":10FFF000", ":020000022000DC", ":10000000"},
        false},
   };
   for (const Case &c : cases) {
@@ -219,9 +225,9 @@ TEST_F(Images, HexAddressRecords) {
       EXPECT_EQ(r.err.find(warning, first + 1), std::string::npos) << "warned twice";
     EXPECT_TRUE(srecInfoAccepts("o.hex", "-intel")) << start;
     for (size_t i = 0; i < c.pieces.size(); ++i)
-      EXPECT_EQ(window("o.hex", "-intel", c.pieces[i].first,
-                       c.pieces[i].first + c.pieces[i].second),
-                pattern(c.pieces[i].second, int(i)))
+      EXPECT_EQ(
+          window("o.hex", "-intel", c.pieces[i].first, c.pieces[i].first + c.pieces[i].second),
+          pattern(c.pieces[i].second, int(i)))
           << start;
   }
 }
@@ -268,8 +274,8 @@ TEST_F(Images, StartAndTerminationRecordsOfTheEntryAddress) {
 
 TEST_F(Images, SrecordHeaderLengthsAndWidening) {
   object("a.o", {{".text", pattern(0x25, 3)}, {".far", pattern(0x8, 5)}});
-  LinkerRun r = link({"-input=a.o", "-start=.text/100,.far/12000", "-form=stype",
-                      "-output=prog.mot"});
+  LinkerRun r =
+      link({"-input=a.o", "-start=.text/100,.far/12000", "-form=stype", "-output=prog.mot"});
   ASSERT_EQ(r.rc, 0) << r.err;
   std::vector<std::string> got = lines(file("prog.mot"));
   ASSERT_EQ(got.size(), 6u) << file("prog.mot");
@@ -333,8 +339,7 @@ TEST_F(Images, GapFillPatternFollowsTheByteOrder) {
     std::snprintf(start, sizeof start, "-start=.a/1000,.b/%x", 0x1004 + c.gap);
     char range[64];
     std::snprintf(range, sizeof range, "-output=o.hex=1000-%x", 0x1007 + c.gap);
-    LinkerRun r = link({"-input=a.o", start, "-form=hex", range,
-                        std::string("-space=") + c.value});
+    LinkerRun r = link({"-input=a.o", start, "-form=hex", range, std::string("-space=") + c.value});
     ASSERT_EQ(r.rc, 0) << r.err;
     EXPECT_EQ(window("o.hex", "-intel", 0x1004, 0x1004 + c.gap), c.fill) << c.value;
     char warning[96];
@@ -371,8 +376,7 @@ TEST_F(Images, RandomFillAndFullLengthRecords) {
 }
 
 TEST_F(Images, RangeAndSectionListOutputs) {
-  object("a.o", {{".a", pattern(0x100, 1)}, {".b", pattern(0x100, 2)},
-                 {".bss", "", 8, 3, 0x20}});
+  object("a.o", {{".a", pattern(0x100, 1)}, {".b", pattern(0x100, 2)}, {".bss", "", 8, 3, 0x20}});
   std::vector<std::string> base{"-input=a.o", "-start=.a/0,.b/2000,.bss/3000", "-form=hex"};
   // Without a space value nothing lies between the sections; with FF the gaps are filled.
   auto args = base;
@@ -564,7 +568,8 @@ TEST_F(Images, UnfilledAreasAreLeftOut) {
        true,
        {"1000 - 103F"},
        "W0561142:Cannot find symbol which is a pair of \"___$_x_1s__unfilled_area\""},
-      {{{"___$_x_1q__unfilled_area", 1, 0x10}, {"___$_x_ys__unfilled_area", 1, 0x10},
+      {{{"___$_x_1q__unfilled_area", 1, 0x10},
+        {"___$_x_ys__unfilled_area", 1, 0x10},
         {"___$_x_ye__unfilled_area", 1, 0x20}},
        true,
        {"1000 - 103F"},
