@@ -117,6 +117,9 @@ int CVConvertManage::start() {
       copy.rangeStart = 0;
       copy.rangeEnd = 0xFFFFFFFF;
     }
+    // Image addresses have 32 bits: a range reaching past them ends at the last one.
+    if (copy.kind == 3 && copy.rangeEnd > 0xFFFFFFFF)
+      copy.rangeEnd = 0xFFFFFFFF;
     if (form == 5)
       cm_converters.emplace_back(new CVConvertStype(cm_frame, cm_options, copy, name));
     else if (form == 4)
