@@ -109,7 +109,8 @@ private:
     switchSection(global, zero && !global.isConstant() ? "\t.dseg\tbss\n"
                           : global.isConstant()        ? "\t.cseg\tconst\n"
                                                        : "\t.dseg\tdata\n");
-    if (MaybeAlign align = global.getAlign())
+    // Byte alignment needs no directive (the assembler takes even values only).
+    if (MaybeAlign align = global.getAlign(); align && align->value() > 1)
       out_ += "\t.align\t" + std::to_string(align->value()) + "\n";
     if (!global.hasLocalLinkage())
       out_ += "\t.public\t" + symbol(global) + "\n";

@@ -27,6 +27,7 @@ std::string sampleBitcode() {
   auto *c = new GlobalVariable(module, i8, false, GlobalValue::ExternalLinkage,
                                ConstantInt::get(i8, 1), "c");
   c->setSection("D,L,.data_1,1,data");
+  c->setAlignment(Align(1)); // byte alignment: no directive, the assembler refuses ".align 1"
   auto *z = new GlobalVariable(module, i32, false, GlobalValue::ExternalLinkage,
                                ConstantInt::get(i32, 0), "z");
   z->setSection("B,L,.bss,4,bss");
