@@ -103,9 +103,9 @@ void BitcodeControlData::writeBitcode(const char *file_name) {
     }
     platform::AtomicOutputFile file;
     if (!file.open(file_name))
-      ConvertCommonFunc::catastrophicError(920, 0, file_name, "");
+      ConvertCommonFunc::catastrophicError(920, 0, file_name, nullptr);
     if (!file.write(buffer.str()) || !file.commit())
-      ConvertCommonFunc::catastrophicError(189, 0, "bitcode", "");
+      ConvertCommonFunc::catastrophicError(189, 0, "bitcode", nullptr);
   }
   module_.reset();
 }

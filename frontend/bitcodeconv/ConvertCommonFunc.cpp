@@ -67,7 +67,8 @@ void ConvertCommonFunc::internalError(const char *file, int line, const char *me
   converterStatus = 4;
   if (!backend_verbose)
     internal_error("Internal Error.");
-  assertion_failed(file, line, nullptr, message);
+  // "assertion failed: <message> (<file>, line <n>)"
+  assertion_failed(file, line, message, nullptr);
 }
 
 void ConvertCommonFunc::catastrophicError(int number, uint32_t seq, const char *text1,
@@ -75,6 +76,8 @@ void ConvertCommonFunc::catastrophicError(int number, uint32_t seq, const char *
   allocationModeOn = false;
   converterStatus = 3;
   a_source_position position = positionOf(seq);
+  if (text2 == nullptr)
+    catastrophic_error_at_pos_with_str(number, &position, text1);
   catastrophic_error_at_pos_with_strs(number, text1, text2, &position);
 }
 
@@ -100,7 +103,7 @@ void ConvertCommonFunc::onSignal(int signal_number) {
 }
 
 void ConvertCommonFunc::onOutOfMemory() {
-  catastrophicError(4, 0, "", "");
+  catastrophic_error_no_pos(4);
 }
 
 } // namespace llvm
