@@ -7,6 +7,7 @@
 
 #include "error.h"
 #include "fe_options.h"
+#include "lib/Support/ErrorHandling.h"
 #include "platform/Signals.h"
 
 namespace llvm {
@@ -55,6 +56,7 @@ void ConvertCommonFunc::setUp() {
   }
   std::set_new_handler(&ConvertCommonFunc::onOutOfMemory);
   allocationModeOn = true;
+  enableMessageNumberMapping();
 }
 
 void ConvertCommonFunc::tearDown() {
