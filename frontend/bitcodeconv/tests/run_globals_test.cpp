@@ -45,6 +45,20 @@ int f1(int);
 int (*fp)(int) = f1;
 void *vp = 0;
 char *cp = (char *)&pt + 4;
+short *py = &pt.y;
+int m[2][3] = {{1, 2, 3}, {4}};
+char *names[] = {"ab", "c", 0};
+struct named { char n[6]; int v; } nv[2] = {{"hi", 1}, {"there", 2}};
+struct z { int a : 3; int : 0; int b : 5; char c; } zz = {1, 2, 3};
+union uu2 { int i; char c[5]; } ua[2] = {{1}, {2}};
+extern int later;
+int *pl = &later;
+int later = 9;
+struct self { struct self *me; int k; } se = {&se, 4};
+enum color { RED, GREEN = 5 } col = GREEN;
+unsigned short us = 65535;
+_Bool flag = 1;
+double darr[2] = {1.0, -0.5};
 )";
 
 const char *const main_source = R"(#include <stdio.h>
@@ -66,6 +80,8 @@ int main(void) {
   D(f); D(d); D(uc); D(sc); D(sh); D(ll); D(ull); D(ci);
   printf("pe %d fp %d vp %p cp %d\n", *pe, fp(1), vp, (int)(cp - (char *)&pt));
   printf("bb %d %d %u %d rr %u %u %u\n", bb.b, bb.c, bb.d, bb.e, rr.a, rr.b, rr.c);
+  printf("py %d names %s %s %d pl %d se %d %d\n", *py, names[0], names[1], names[2] == 0, *pl, se.me == &se, se.k);
+  D(m); D(nv); D(zz); D(ua); D(col); D(us); D(flag); D(darr);
   return 0;
 }
 )";
@@ -84,6 +100,11 @@ extern T t; extern struct node n1, n2; extern struct nest nn; extern int *ip; ex
 extern double d; extern unsigned char uc; extern signed char sc; extern short sh; extern long long ll;
 extern unsigned long long ull; extern const int ci; extern int *pe; extern int (*fp)(int);
 extern void *vp; extern char *cp;
+struct named { char n[6]; int v; }; struct z { int a : 3; int : 0; int b : 5; char c; };
+union uu2 { int i; char c[5]; }; struct self { struct self *me; int k; }; enum color { RED, GREEN = 5 };
+extern short *py; extern int m[2][3]; extern char *names[3]; extern struct named nv[2]; extern struct z zz;
+extern union uu2 ua[2]; extern int later; extern int *pl; extern struct self se; extern enum color col;
+extern unsigned short us; extern _Bool flag; extern double darr[2];
 )";
 
 bool have(const char *tool) {
