@@ -265,9 +265,19 @@ a_constant_ptr scalar_value(an_init_scan *scan, a_type_ptr type) {
     // element of an aggregate needs the element-wise initialization.
     if (scan->aggregate_depth == 0) {
       scan->whole_expr = node;
-    } else if (!scan->element_not_constant) {
-      scan->element_not_constant = true;
-      scan->element_position = start;
+    } else {
+      if (!scan->element_not_constant) {
+        scan->element_not_constant = true;
+        scan->element_position = start;
+      }
+      if (node != nullptr) {
+        a_constant_ptr element = alloc_constant(ck_dynamic_init);
+        element->type = type;
+        a_dynamic_init_ptr init = alloc_dynamic_init(dik_expression);
+        init->variant.expr = node;
+        element->variant.dynamic_init = init;
+        return element;
+      }
     }
   }
   if (not_constant || value.kind == ck_error)
@@ -365,18 +375,18 @@ a_dynamic_init_ptr decl_initializer(a_type_ptr *type, a_variable_ptr variable,
     return nullptr;
   }
   // An automatic variable is initialized where its declaration stands.
-  if (scan.element_not_constant) {
-    if (!c99)
-      error_at_pos(28, &scan.element_position);
-    else
-      catastrophic_error_at_pos_with_str(
-          1538, &scan.element_position,
-          "initializers of local aggregates with elements that are not constant are not built "
-          "yet");
+  if (scan.element_not_constant && !c99) {
+    // C90: the elements of an aggregate's initializer list must be constant.
+    error_at_pos(28, &scan.element_position);
     return nullptr;
   }
   a_dynamic_init_ptr init = nullptr;
-  if (constant != nullptr) {
+  if (scan.element_not_constant) {
+    if (constant == nullptr)
+      return nullptr;
+    init = alloc_dynamic_init(dik_nonconstant_aggregate);
+    init->variant.constant = constant;
+  } else if (constant != nullptr) {
     init = alloc_dynamic_init(dik_constant);
     init->variant.constant = constant;
   } else if (scan.whole_expr != nullptr) {
