@@ -13,6 +13,7 @@
 #include "il_alloc.h"
 #include "implicit_conv.h"
 #include "lookup.h"
+#include "operand_conv.h"
 #include "scope_stk.h"
 #include "target.h"
 #include "token_cache.h"
@@ -503,7 +504,7 @@ void scan_call_operator(an_operand *left, an_operand *result) {
       do_operand_default_conversions(&argument);
       if (routine_type != nullptr && !failed) {
         if (prototyped && param != nullptr) {
-          convert_operand_for_assignment(&argument, param->type, 167);
+          prep_argument_operand(&argument, param, ocm_argument);
           param = param->next;
         } else if (prototyped && !routine_type->variant.routine.extra_info->has_ellipsis) {
           if (!too_many_reported)
