@@ -13,7 +13,6 @@
 #include "il_alloc.h"
 #include "implicit_conv.h"
 #include "lookup.h"
-#include "operand_conv.h"
 #include "scope_stk.h"
 #include "target.h"
 #include "token_cache.h"
@@ -440,118 +439,6 @@ void scan_subscript_operator(an_operand *left, an_operand *result) {
     return;
   }
   build_subscript(left, &index, result, &position);
-}
-
-void scan_call_operator(an_operand *left, an_operand *result) {
-  a_source_position position = curr_token_pos;
-  a_boolean refused = false;
-  if (in_constant_context()) {
-    error_at_pos(59, &position);
-    refused = true;
-  }
-  if (left->kind == opk_undeclared_identifier) {
-    a_symbol_ptr symbol = left->value.symbol;
-    std::string name(symbol->header->name, symbol->header->length);
-    if (language_mode == lm_cplusplus || (c99 && strict)) {
-      error_at_pos_with_str(20, &left->start_position, name.c_str());
-      change_to_error_operand(left);
-    } else {
-      if (c99)
-        warning_at_pos_with_str(223, &left->start_position, name.c_str());
-      else
-        remark_at_pos_with_str(223, &left->start_position, name.c_str());
-      declare_implicit_function(symbol);
-      a_symbol_ptr routine = symbol;
-      if (routine->kind != sk_routine) {
-        a_locator locator = empty_locator;
-        locator.header = symbol->header;
-        routine = id_lookup(&locator, 0);
-      }
-      a_source_position start = left->start_position;
-      if (routine != nullptr && routine->kind == sk_routine)
-        make_function_designator_operand(routine, false, &start, nullptr, left);
-      else
-        change_to_error_operand(left);
-    }
-  }
-  do_operand_default_conversions(left);
-  a_type_ptr routine_type = nullptr;
-  if (left->kind != opk_error) {
-    if (is_pointer_type(left->type) && is_routine_type(type_pointed_to(left->type)))
-      routine_type = f_skip_typerefs(type_pointed_to(left->type));
-    else
-      error_operand_with_message(109, left);
-  }
-  get_token();
-  an_expr_node_ptr first_arg = nullptr, last_arg = nullptr;
-  a_boolean failed = left->kind == opk_error;
-  a_param_type_ptr param = nullptr;
-  a_boolean prototyped = false;
-  if (routine_type != nullptr) {
-    prototyped = routine_type->variant.routine.extra_info->prototyped;
-    param = routine_type->variant.routine.extra_info->param_type_list;
-  }
-  if (routine_type != nullptr && !prototyped && language_mode != lm_cplusplus)
-    remark_at_pos(3077, &position);
-  int count = 0;
-  a_boolean too_many_reported = false;
-  if (curr_token != tok_rparen) {
-    for (;;) {
-      an_operand argument;
-      argument.flags_c = 0;
-      scan_expr_full(&argument, nullptr, 0, SEF_COMMA_ENDS);
-      count++;
-      do_operand_default_conversions(&argument);
-      if (routine_type != nullptr && !failed) {
-        if (prototyped && param != nullptr) {
-          prep_argument_operand(&argument, param, ocm_argument);
-          param = param->next;
-        } else if (prototyped && !routine_type->variant.routine.extra_info->has_ellipsis) {
-          if (!too_many_reported)
-            error_at_pos(140, &argument.start_position);
-          too_many_reported = true;
-          failed = true;
-        } else if (argument.kind != opk_error) {
-          if (is_integral_type(argument.type))
-            promote_integral_operand(&argument);
-          else if (is_float_type(argument.type) &&
-                   f_skip_typerefs(argument.type)->variant.floating.float_kind == fk_float)
-            cast_operand(float_type(fk_double), &argument, true);
-        }
-      }
-      if (argument.kind == opk_error)
-        failed = true;
-      an_expr_node_ptr node = make_node_from_operand(&argument);
-      node->next = nullptr;
-      if (last_arg == nullptr)
-        first_arg = node;
-      else
-        last_arg->next = node;
-      last_arg = node;
-      if (curr_token != tok_comma)
-        break;
-      get_token();
-    }
-  }
-  if (!failed && prototyped && param != nullptr) {
-    error_at_curr_pos(165);
-    failed = true;
-  }
-  expect_token(tok_rparen, 18);
-  if (refused || failed) {
-    make_error_operand(result);
-    result->start_position = left->start_position;
-    return;
-  }
-  a_type_ptr return_type = rvalue_type(routine_type->variant.routine.return_type);
-  an_expr_node_ptr function = make_node_from_operand(left);
-  function->next = first_arg;
-  a_source_position start = left->start_position;
-  make_expression_operand(make_operation_node(eok_call, return_type, function), return_type, result);
-  result->start_position = start;
-  result->flags_b |= OPB_NOT_COMPOSITE | OPB_HAS_EFFECT;
-  result->last_operator = eok_call;
-  mark_operand_used(OPU_USED | OPU_VALUE_FETCHED, result);
 }
 
 static a_field_ptr find_field(a_type_ptr struct_type, a_symbol_header *name) {

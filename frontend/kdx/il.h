@@ -830,6 +830,7 @@ struct a_routine {
   unsigned emit_instantiation : 1;
   unsigned do_not_emit_instantiation : 1;
   unsigned is_explicit_specialization : 1;
+  unsigned calls_inline_asm_routine : 1; // the body calls a routine declared inline_asm
   a_byte routine_flag_byte;
   unsigned long decl_modifiers;         // bit 0 read when setting the inline flag
   unsigned long routine_kind_attributes;// target routine kinds in mask 0x31fc0000
