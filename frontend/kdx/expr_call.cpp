@@ -246,7 +246,7 @@ a_boolean check_call_return_type(a_type_ptr routine_type, const a_source_positio
     a_symbol_ptr symbol =
         routine != nullptr ? routine->source_corresp.symbol : nullptr;
     if (symbol != nullptr)
-      error_at_pos_with_sym(409, position, symbol);
+      diag_at_pos_with_sym_and_type(es_error, 409, position, symbol, return_type);
     else
       error_at_pos_with_type(862, position, return_type);
   }
