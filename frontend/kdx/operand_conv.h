@@ -53,22 +53,4 @@ void prep_reference_init_operand(an_operand *operand, a_type_ptr reference_type,
                                  a_boolean lifetime_kind, a_boolean class_assignment,
                                  int context_message);
 
-// ---------------------------------------------------------------------------
-// Checks on converted operands (target families and MISRA).
-
-// VT family with the "check" option naming an older compiler: an int or unsigned int
-// constant outside the 16-bit range of the destination kind (warnings 3039, 3040).
-void warn_short_constant_range(a_type_ptr dest_type, an_operand *operand);
-// Whether converting a value of source_type to dest_type can lose precision.
-a_boolean conversion_loses_precision(a_type_ptr source_type, a_type_ptr dest_type);
-// ZM16 family: a pointer operand that designates a member of a structure packed to one
-// byte while its pointed type needs more; nonzero after warning 3085.
-int warn_packed_member_address(an_operand *operand);
-// Whether the operand is (or contains, through value-keeping casts, conditional arms and
-// comma right operands) the address of a string literal: as an array (array_form) or as a
-// pointer to its first character.
-a_boolean operand_is_string_literal_of_kind(an_operand *operand, a_boolean array_form);
-// The literal's character kind against the destination's character size (MISRA).
-void check_string_literal_to_pointer_misra(an_operand *operand, a_boolean narrow_destination);
-
 #endif
