@@ -351,3 +351,51 @@ TEST(CallNodes, IncompleteReturnTypeReportedOncePerType) {
 }
 
 } // namespace
+
+namespace {
+
+// qkfront on whole files: calls at file scope (in sizeof, or in an initializer).
+TEST(CallsEndToEnd, MessagesAndExitCodes) {
+  struct {
+    const char *source;
+    const char *options;
+    const char *expected; // the whole standard error; a final "*" matches any rest of the line
+    int exit_code;
+  } cases[] = {
+      {"int f(int);\nint a = sizeof(f(1));\n", "", "", 0},
+      {"int f(int);\nint a = sizeof(f(1, 2));\n", "",
+       "t.c(2):E0520140:Too many arguments in function call\n", 2},
+      {"int f(int, int);\nint a = sizeof(f(1));\n", "",
+       "t.c(2):E0520165:Too few arguments in function call\n", 2},
+      {"int f(int);\nint a = sizeof(f(\"x\"));\n", "",
+       "t.c(2):W0520167:Argument of type *", 1},
+      {"int h();\nint a = sizeof(h(1, 2.0f));\n", "--remarks ",
+       "t.c(2):M0523077:Called function should have prototype\n", 0},
+      {"int h();\nint a = sizeof(h(1, 2.0f));\n", "", "", 0},
+      {"int p(const char *, ...);\nint a = sizeof(p(\"%d\", 1, 2, 3));\n", "", "", 0},
+      {"void __stack_chk_fail(void);\nint a = (__stack_chk_fail(), 1);\n", "",
+       "t.c(2):E0523087:Illegal reference to \"__stack_chk_fail\"\n"
+       "t.c(2):E0520028:Expression must have a constant value\n",
+       2},
+      {"void __stack_chk_fail(void);\nvoid (*fp)(void) = __stack_chk_fail;\n"
+       "int a = sizeof((__stack_chk_fail(), 1));\n",
+       "", "", 0},
+  };
+  for (const auto &c : cases) {
+    a_scratch_folder dir;
+    write_file_text(dir.file("t.c"), c.source);
+    a_front_end_run run = run_front_end(
+        dir, std::string("--cpu=qk500 --no_code_gen -m ") + c.options + "t.c");
+    std::string expected = c.expected;
+    if (!expected.empty() && expected.back() == '*') {
+      expected.pop_back();
+      EXPECT_EQ(run.err.substr(0, expected.size()), expected) << c.source;
+      EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << c.source << run.err;
+    } else {
+      EXPECT_EQ(run.err, expected) << c.source;
+    }
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.source;
+  }
+}
+
+} // namespace
