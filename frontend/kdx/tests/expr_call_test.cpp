@@ -189,6 +189,11 @@ TEST(CallArguments, CountsAndConversions) {
       {"np(1, 2.0f, st)", "M0523077:Called function should have prototype\n", true,
        prepare_qk500_c},
       {"kr(1, c)", "M0523077:Called function should have prototype\n", true, prepare_qk500_c},
+      {"np(1)",
+       "M0523028:Rule 8.1: a function must have a prototype visible at its definition and its "
+       "calls\n"
+       "M0523077:Called function should have prototype\n",
+       true, prepare_microsoft_misra},
       {"kr(1)",
        "M0523077:Called function should have prototype\n"
        "W0520165:Too few arguments in function call\n",
