@@ -4,6 +4,7 @@
 
 #include "constants.h"
 #include "error.h"
+#include "expr_call.h"
 #include "expr_nodes.h"
 #include "expr_internal.h"
 #include "fe_options.h"
@@ -447,9 +448,8 @@ void flush_pending_references(void) {
   a_reference_record *r = pending_references;
   pending_references = nullptr;
   while (r != nullptr) {
-    a_reference_record *next = r->pending_next;
+    a_reference_record *next = r->context_next;
     record_reference_now(r);
-    free_reference_record(r);
     r = next;
   }
 }
@@ -470,6 +470,11 @@ a_reference_record *make_reference_record(a_symbol_ptr symbol, const a_source_po
   std::memset(r, 0, sizeof *r);
   r->symbol = symbol;
   r->position = *position;
+  // Recorded as a use when its expression context ends, unless discarded before.
+  if (curr_expr_stack_entry != nullptr) {
+    r->context_next = pending_references;
+    pending_references = r;
+  }
   return r;
 }
 
@@ -553,5 +558,6 @@ void module_expr_init(void) {
 // Per-unit start of the expression module.
 void exprutil_unit_init() {
   module_expr_init();
+  call_unit_init();
   expression_nesting_depth = 0;
 }
