@@ -24,7 +24,6 @@ void exprutil_one_time_init() {}
 void il_to_str_one_time_init() {}
 void layout_one_time_init() {}
 void init_pch_buffers() {}
-void pragma_one_time_init() {}
 void statements_one_time_init() {}
 void symbol_ref_one_time_init() {}
 void templates_one_time_init() {}
@@ -118,7 +117,6 @@ void write_usage_record() {
 void write_misra2012_info_file() {
   internal_error("write_misra2012_info_file: the MISRA-2012 information file is not built");
 }
-void order_pragma_range_list() {}
 void generate_c_text() {
   internal_error("generate_c_text: the C-text back end is not built");
 }
@@ -131,10 +129,6 @@ void reopen_debug_info_file() {}
 void close_debug_info_file() {}
 void ConvertMain(const char *, const char *, const char *, unsigned *, unsigned *) {
   internal_error("ConvertMain: the conversion into bitcode is not built");
-}
-void write_section_data_file() {
-  if (section_data_file != nullptr && total_error_count() == 0)
-    internal_error("write_section_data_file: the section data file is not built");
 }
 
 // Lexer services of the diagnostics.
