@@ -4,6 +4,7 @@
 #include "decl_entities.h"
 #include "pragma.h"
 #include "pragma_target.h"
+#include "target_specifiers.h"
 
 #include <cstring>
 
@@ -170,8 +171,13 @@ int routine_declaration_step(a_decl_parse_state *state, a_locator *name,
     decl_routine(name, storage_class, declared, info, state->bookkeeping[2], kind,
                  state->modifiers, state->attributes, state, &linkage, &prior, &enclosing);
     a_symbol *symbol = state->symbol;
-    if (symbol != nullptr && symbol->kind == sk_routine && symbol->kind_data.routine != nullptr)
-      assign_section_to_routine(symbol->kind_data.routine);
+    if (symbol != nullptr && symbol->kind == sk_routine && symbol->kind_data.routine != nullptr) {
+      a_routine_ptr routine = symbol->kind_data.routine;
+      // The target's declaration specifiers (modifier bits 13 to 29).
+      if (state->modifiers != nullptr)
+        routine->decl_modifiers |= state->modifiers->modifier_bits;
+      assign_section_to_routine(routine);
+    }
     if (symbol != nullptr)
       process_pragmas_bound_to_construct(symbol, nullptr);
   }

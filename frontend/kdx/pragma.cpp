@@ -543,30 +543,29 @@ void handle_format_args_pragma(a_pending_pragma *pragma, a_symbol_ptr symbol, a_
 // "ident": one string literal of plain characters, recorded at file scope.
 void handle_ident_pragma(a_pending_pragma *pragma, a_symbol_ptr, a_statement_ptr) {
   begin_pragma_token_scan(&pragma->tokens, 0);
-  a_boolean quiet = false;
-  a_type_ptr type = curr_token == tok_string_literal && curr_token_constant.type != nullptr
-                       ? skip_typedefs(curr_token_constant.type)
-                       : nullptr;
-  a_type_ptr element = type != nullptr && type->kind == tk_array
-                           ? skip_typedefs(type->variant.array.element_type)
-                           : nullptr;
-  if (element == nullptr || element->kind != tk_integer ||
-      element->variant.integer.int_kind != ik_char) {
+  a_boolean valid = curr_token == tok_string_literal && curr_token_constant.kind == ck_string &&
+                    curr_token_constant.string_char_kind == 0;
+  if (!valid)
     error_at_curr_pos(663);
-    quiet = true;
-  } else {
-    add_pragma_to_il(pragma, iek_none, nullptr, true);
+  else
     get_token();
-  }
-  end_pragma_token_scan(quiet);
+  end_pragma_token_scan(!valid);
+  // The entry is made outside the scan: a scan's scope takes no IL.
+  if (valid)
+    add_pragma_to_il(pragma, iek_none, nullptr, true);
 }
 
 } // namespace
 
-void init_pragma_kinds() {
+void clear_pragma_kinds() {
   for (auto &d : pragma_kind_table)
     d = nullptr;
   pragma_kind_descriptions = nullptr;
+  pragma_kinds_registered = false;
+}
+
+void init_pragma_kinds() {
+  clear_pragma_kinds();
   // The ZM16 family takes some core kinds only in its third legacy syntax.
   a_boolean zm16_condition = target_family != tf_zm16 || legacy_syntax_c;
   if (zm16_condition) {
@@ -607,6 +606,7 @@ void wrapup_translation_unit_pragmas() {
 }
 
 void pragma_unit_init() {
+  release_function_pragma_table();
   free_pragma_list(pending_pragma_list);
   free_pragma_list(curr_construct_pragmas);
   pending_pragma_list = curr_construct_pragmas = nullptr;

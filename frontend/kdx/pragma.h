@@ -109,6 +109,8 @@ a_pragma_kind_description *pragma_kind_description(int kind);
 // ---------------------------------------------------------------------------------------
 // Registers the core kinds and those of the selected family (once, after the options).
 void init_pragma_kinds();
+// Forgets every registration (#pragma lines are then kept unrecognised).
+void clear_pragma_kinds();
 // Whether init_pragma_kinds has run: before it, #pragma lines are kept unrecognised.
 extern a_boolean pragma_kinds_registered;
 // One kind; flags and flags2 are pkf_ and pkf2_ values. Registration faults are internal

@@ -995,3 +995,8 @@ void wrapup_function_pragma_table() {
     release_record(&function_pragma_table);
   }
 }
+
+void release_function_pragma_table() {
+  while (function_pragma_table != nullptr)
+    release_record(&function_pragma_table);
+}

@@ -30,6 +30,8 @@ extern a_function_pragma_record *function_pragma_table;
 void apply_function_pragmas_to_symbol(a_symbol *symbol);
 // End of the unit: remark 3009 for each slot of a record that named nothing.
 void wrapup_function_pragma_table();
+// Drops the records without messages (a new unit).
+void release_function_pragma_table();
 // The guard value a stack_protector pragma without "num=" stores.
 const unsigned long default_stack_protector_guard = 0x000AFF0DUL;
 

@@ -181,12 +181,12 @@ void write_section_data_file() {
   if (section_data_file == nullptr)
     return;
   if (!is_valid_output_file_name(section_data_file))
-    catastrophic_error_no_pos_with_str(920, section_data_file);
+    catastrophic_error_at_pos_with_str(920, &null_source_position, section_data_file);
   platform::AtomicOutputFile out;
   if (!out.open(section_data_file))
-    catastrophic_error_no_pos_with_str(920, section_data_file);
+    catastrophic_error_at_pos_with_str(920, &null_source_position, section_data_file);
   if (!out.write(section_data_file_text()) || !out.commit())
-    catastrophic_error_no_pos_with_str(189, "section data");
+    catastrophic_error_at_pos_with_str(189, &null_source_position, "section data");
 }
 
 int add_register_group_range(unsigned long first, unsigned long last, const char *identifier) {

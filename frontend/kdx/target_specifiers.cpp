@@ -105,6 +105,8 @@ bool read_integer(unsigned long *value) {
 bool illegal(const char *keyword) {
   error_at_curr_pos_with_str(3011, keyword);
   skip_to_curr_stop_token();
+  if (curr_token == tok_rparen)
+    get_token();
   return false;
 }
 
@@ -165,6 +167,8 @@ bool scan_item_list(a_decl_modifiers *m, const char *keyword, bool entry) {
     if (curr_token != tok_assign) {
       error_at_curr_pos(702);
       skip_to_curr_stop_token();
+      if (curr_token == tok_rparen)
+        get_token();
       return false;
     }
     get_token();
@@ -272,6 +276,8 @@ bool scan_indirect_specifier(a_decl_modifiers *m, bool ex) {
   if (curr_token != tok_assign) {
     error_at_curr_pos(702);
     skip_to_curr_stop_token();
+    if (curr_token == tok_rparen)
+      get_token();
     return false;
   }
   get_token();
