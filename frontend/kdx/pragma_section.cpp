@@ -308,10 +308,11 @@ void assign_section_to_variable(a_variable_ptr variable) {
   bool is_const = (get_type_qualifiers(variable->type, true) & TQ_CONST) != 0;
   int attribute = is_const ? s.const_attribute : s.data_attribute;
   const char *name = is_const ? s.const_name : s.data_name;
-  if (!variable->explicit_section_attribute && variable->section_ids[0] == 0) {
+  // The ids of the const, data and bss kinds (1 to 3) all take the chosen name.
+  if (!variable->explicit_section_attribute && variable->section_ids[1] == 0) {
     int chosen = attribute == qsa_ep_auto ? ep_auto_attribute_for_type(variable->type) : attribute;
     int id = qk500_section_id_for_name(name);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 1; i <= 3; ++i)
       variable->section_ids[i] = id;
     variable->section_name = name;
     if (attribute != 0) {

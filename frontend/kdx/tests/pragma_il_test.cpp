@@ -79,7 +79,9 @@ std::string describe_variable(a_variable_ptr v) {
   if (v->explicit_section_attribute)
     text += "!";
   text += " name=" + std::string(v->section_name != nullptr ? v->section_name : "");
-  text += " id=" + std::to_string(v->section_ids[0]);
+  text += " id=" + std::to_string(v->section_ids[2]);
+  if (v->section_ids[1] != v->section_ids[2] || v->section_ids[3] != v->section_ids[2])
+    text += " ids differ";
   text += " pm=" + std::to_string(v->core_number) + (v->module_fixed ? "!" : "");
   return text;
 }
