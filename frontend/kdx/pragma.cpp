@@ -550,7 +550,7 @@ void handle_ident_pragma(a_pending_pragma *pragma, a_symbol_ptr, a_statement_ptr
   else
     get_token();
   end_pragma_token_scan(!valid);
-  // The entry is made outside the scan: a scan's scope takes no IL.
+  // The entry is made once the string is known to be good.
   if (valid)
     add_pragma_to_il(pragma, iek_none, nullptr, true);
 }
@@ -615,4 +615,8 @@ void pragma_unit_init() {
 void pragma_one_time_init() {
   init_section_table();
   init_pragma_kinds();
+  // A scope that ends with pragmas still kept in its pending list reports them.
+  discard_pending_pragmas_hook = [](void *list) {
+    discard_pending_pragma_list(static_cast<a_pending_pragma *>(list));
+  };
 }

@@ -1000,3 +1000,9 @@ void release_function_pragma_table() {
   while (function_pragma_table != nullptr)
     release_record(&function_pragma_table);
 }
+
+void set_class_bit_order(a_type_ptr type) {
+  bool pragma_registered = pragma_kind_table[pk_bit_order] != nullptr;
+  type->variant.class_struct_union.bit_order =
+      static_cast<a_byte>(pragma_registered ? current_bit_order : bit_order_is_right ? 1 : 0);
+}

@@ -38,6 +38,7 @@ const unsigned long default_stack_protector_guard = 0x000AFF0DUL;
 // The bit order in force (0 left, 1 right); set_class_bit_order gives it to a struct or
 // union being defined.
 extern int current_bit_order;
+void set_class_bit_order(a_type_ptr type);
 
 // ---------------------------------------------------------------------------------------
 // Section and module pragmas

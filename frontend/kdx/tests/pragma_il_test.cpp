@@ -279,10 +279,20 @@ TEST_F(PragmaIlOther, PrintfArgsSetsTheFormatStyle) {
 }
 
 TEST_F(PragmaIlOther, BitOrderAndRegisterGroups) {
-  a_pragma_il_case c = {"#pragma bit_order right\nint v;\n", "", "v", ""};
+  a_pragma_il_case c = {"#pragma bit_order right\nstruct R { int a : 3; } r;\n"
+                        "#pragma bit_order left\nstruct L { int a : 3; } v;\n",
+                        "", "v", ""};
   std::unique_ptr<a_lexer_fixture> fixture;
-  ASSERT_NE(parse_unit(&fixture, c), nullptr);
-  EXPECT_EQ(current_bit_order, 1);
+  a_symbol *v = parse_unit(&fixture, c);
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(current_bit_order, 0);
+  EXPECT_EQ(skip_typedefs(v->kind_data.variable->type)->variant.class_struct_union.bit_order, 0);
+  a_locator locator = empty_locator;
+  a_symbol *r = lookup_symbol_header("r", 1, &locator);
+  while (r != nullptr && r->kind != sk_variable)
+    r = r->next;
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(skip_typedefs(r->kind_data.variable->type)->variant.class_struct_union.bit_order, 1);
   // Ranges are kept in descending order, refused on overlap (touching at one value is an
   // overlap), and put in ascending order at the end.
   EXPECT_EQ(add_register_group_range(10, 20, "a"), 1);
@@ -313,14 +323,31 @@ TEST(PragmaNameTable, SizeAndSamples) {
 }
 
 TEST(PragmaRegistration, FaultsAreInternalErrors) {
+  a_symbol_test_env env;
+  env.start();
   clear_pragma_kinds();
   add_pragma_kind_description(33, pbk_immediate, nullptr, 0, 0, es_warning);
-  EXPECT_DEATH(add_pragma_kind_description(33, pbk_immediate, nullptr, 0, 0, es_warning),
-               "duplicate pragma kind");
-  EXPECT_DEATH(add_pragma_kind_description(34, pbk_next_construct, nullptr, 0, 0, es_warning),
-               "bad next_construct binding");
-  EXPECT_DEATH(add_pragma_kind_description(35, pbk_preproc_immediate, nullptr, 0, 0, es_warning),
-               "fetch_pp_tokens");
+  struct {
+    int kind;
+    a_pragma_binding binding;
+    int flags;
+    const char *message;
+  } faults[] = {
+      {33, pbk_immediate, 0, "duplicate pragma kind"},
+      {34, pbk_next_construct, 0, "bad next_construct binding"},
+      {35, pbk_preproc_immediate, 0, "preproc_immediate pragmas must use fetch_pp_tokens"},
+      {36, pbk_immediate, pkf_fetch_pp_tokens | pkf_expand_macros,
+       "flags not valid when fetching pp-tokens"},
+      {37, pbk_immediate, pkf_create_il_entry, "pragma flags not valid when using C/C\\+\\+"},
+  };
+  for (const auto &f : faults)
+    EXPECT_EXIT(
+        {
+          error_output = stderr;
+          add_pragma_kind_description(f.kind, f.binding, nullptr, f.flags, 0, es_warning);
+        },
+        ::testing::ExitedWithCode(3), f.message)
+        << f.kind;
   clear_pragma_kinds();
 }
 
