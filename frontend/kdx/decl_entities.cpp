@@ -2,6 +2,9 @@
 // earlier declarations of the name, the IL entries, initializers and function
 // definitions.
 #include "decl_entities.h"
+#include "pragma.h"
+#include "pragma_target.h"
+#include "target_specifiers.h"
 
 #include <cstring>
 
@@ -218,6 +221,16 @@ int routine_declaration_step(a_decl_parse_state *state, a_locator *name,
     unsigned long kind = SRK_DECLARATION | (body_follows ? SRK_DEFINITION : 0);
     decl_routine(name, storage_class, declared, info, state->bookkeeping[2], kind,
                  state->modifiers, state->attributes, state, &linkage, &prior, &enclosing);
+    a_symbol *symbol = state->symbol;
+    if (symbol != nullptr && symbol->kind == sk_routine && symbol->kind_data.routine != nullptr) {
+      a_routine_ptr routine = symbol->kind_data.routine;
+      // The target's declaration specifiers (modifier bits 13 to 29).
+      if (state->modifiers != nullptr)
+        routine->decl_modifiers |= state->modifiers->modifier_bits;
+      assign_section_to_routine(routine);
+    }
+    if (symbol != nullptr)
+      process_pragmas_bound_to_construct(symbol, nullptr);
   }
   if (!body_follows) {
     if (curr_token == tok_assign) {
@@ -245,6 +258,8 @@ void typedef_declaration_step(a_decl_parse_state *state, a_locator *name) {
   if (!(state->declarator_flags & drf_name) || is_error_locator(name) || name->header == nullptr)
     return;
   decl_typedef(name, state, nullptr);
+  if (state->symbol != nullptr)
+    process_pragmas_bound_to_construct(state->symbol, nullptr);
   if (curr_token == tok_assign) {
     if (state->symbol != nullptr)
       error_at_pos_with_sym(145, &name->position, state->symbol);
@@ -374,6 +389,12 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
              (std::strcmp(text, "__builtin_half2float") == 0 ||
               std::strcmp(text, "__builtin_float2half") == 0))
       error_at_pos_with_str(3073, &name->position, "CC-QK");
+  }
+  if (symbol != nullptr) {
+    if (storage_class == sc_extern || storage_class == sc_static ||
+        storage_class == sc_unspecified)
+      assign_section_to_variable(variable);
+    process_pragmas_bound_to_construct(symbol, nullptr);
   }
   if (has_initializer && variable->definition_flags == 3 && symbol == earlier) {
     // A second initializer of the same variable.

@@ -4,6 +4,7 @@
 
 #include "decl_parse.h"
 #include "decl_spec.h"
+#include "target_specifiers.h"
 #include "decls.h"
 #include "error.h"
 #include "fe_options.h"
@@ -456,6 +457,8 @@ a_type_ptr decl_specifiers(a_decl_spec_options options, a_decl_parse_state *stat
         done = true;
         break;
       }
+      if ((token == kw_fixed || token == kw_accum) && check == 3)
+        error_at_curr_pos_with_str(3042, "fixed point");
       scan.basic = basic_type_of_keyword(token);
       if (token == kw_void && scan.seen == 0)
         scan.seen = kind_void_first;
@@ -595,6 +598,9 @@ a_type_ptr decl_specifiers(a_decl_spec_options options, a_decl_parse_state *stat
       } else if (!(options & dso_function_specifiers_allowed)) {
         error_at_curr_pos(326);
         scan.error = true;
+      } else if (scan.seen & tsk_callt) {
+        error_at_curr_pos(240);
+        scan.error = true;
       } else if (scan.seen & kind_inline) {
         a_diag_severity severity = (c99 || microsoft) ? es_warning : es_error;
         diag_at_curr_pos(severity, 240);
@@ -607,18 +613,34 @@ a_type_ptr decl_specifiers(a_decl_spec_options options, a_decl_parse_state *stat
       }
       get_token();
       break;
-    case kw_sat: case kw_circ: case kw_ptr16: case kw_far: case kw_near8: case kw_near16:
+    case kw_sat: case kw_circ: {
+      if (check == 3)
+        error_at_curr_pos_with_str(3042, "fixed point");
+      a_boolean &flag = token == kw_sat ? scan.sat : scan.circ;
+      if (flag) {
+        error_at_curr_pos(240);
+        scan.error = true;
+      } else {
+        flag = true;
+        scan.seen = (scan.seen & ~static_cast<unsigned long>(kind_void_first)) | kind_type;
+      }
+      get_token();
+      break;
+    }
+    case kw_ptr16: case kw_far:
+      if (!scan_memory_attribute(options, state, &scan.seen)) {
+        done = true;
+        consumed = false;
+        break;
+      }
+      scan.seen |= kind_qualifier;
+      break;
+    case kw_near8: case kw_near16:
     case kw_abs8: case kw_abs16: case kw_global_register: case kw_interrupt:
     case kw_target_inline: case kw_indirect: case kw_regsave: case kw_noregsave: case kw_entry:
     case kw_saddr: case kw_callt: case kw_directmap: case kw_interrupt_brk:
     case kw_rtos_interrupt: case kw_ext4mptr: case kw_decl_keyward_iar: case kw_indirect_ex:
-      // The target's extension keywords.
-      if (target_specifier_hook == nullptr ||
-          !target_specifier_hook(options, state, scan.slot)) {
-        catastrophic_error_at_pos_with_str(1538, &curr_token_pos,
-                                           "the target's extension keywords are not built yet");
-      }
-      consumed = false;
+      scan_target_specifier(options, state, &scan.seen, &scan.error);
       break;
     case kw_friend: case kw_virtual: case kw_explicit: case kw_template: case kw_typename:
     case kw_decltype: case kw_operator: case kw_overload: case kw_declspec: case kw_ms_inline:

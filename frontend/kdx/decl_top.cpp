@@ -14,6 +14,7 @@
 #include "keyword_tokens.h"
 #include "lookup.h"
 #include "misra.h"
+#include "pragma.h"
 #include "scope_stk.h"
 #include "token_cache.h"
 #include "types.h"
@@ -103,6 +104,9 @@ a_decl_spec_options decl_specifier_options(a_decl_parse_state *state) {
     options |= (c99 || microsoft_bugs) ? 0xA0 : 0x80;
   return options;
 }
+
+int parse_declaration_body(a_decl_parse_state *state_in, a_boolean at_file_level,
+                           a_boolean kr_parameters);
 
 // A declaration that ends after its specifiers.
 void declaration_without_declarator(a_decl_parse_state *state) {
@@ -217,25 +221,12 @@ void report_missing_type_specifier(const a_source_position *position, a_type_ptr
   report_misra2012_rule_at_pos(8, 1, position);
 }
 
-int parse_declaration(a_boolean at_file_level, a_boolean kr_parameters, a_boolean first_token,
-                      void *prologue_context, void *linkage_context) {
-  (void)prologue_context;
-  current_diag_position = curr_token_pos;
-  a_decl_parse_state state = decl_parse_state_template;
-  state.start_position = curr_token_pos;
-  if (at_file_level)
-    state.flags_a |= dpa_file_level;
-  if (kr_parameters)
-    state.flags_b |= dpb_kr_parameter;
-  if (first_token)
-    state.flags_b |= dpb_first_token;
-  if (linkage_context != nullptr) {
-    state.flags_b |= dpb_linkage_spec;
-    state.flags_c |= dpc_linkage_to_pop;
-  }
-  a_source_position_block block;
-  init_null_source_positions(&block);
-  state.position_block = &block;
+namespace {
+
+int parse_declaration_body(a_decl_parse_state *state_in, a_boolean at_file_level,
+                           a_boolean kr_parameters) {
+  a_decl_parse_state &state = *state_in;
+  a_source_position_block &block = *static_cast<a_source_position_block *>(state.position_block);
   int special = special_declaration_dispatch(&state);
   switch (special) {
   case sdd_ordinary:
@@ -319,6 +310,37 @@ int parse_declaration(a_boolean at_file_level, a_boolean kr_parameters, a_boolea
   return 0;
 }
 
+} // namespace
+
+int parse_declaration(a_boolean at_file_level, a_boolean kr_parameters, a_boolean first_token,
+                      void *prologue_context, void *linkage_context) {
+  (void)prologue_context;
+  current_diag_position = curr_token_pos;
+  a_decl_parse_state state = decl_parse_state_template;
+  state.start_position = curr_token_pos;
+  if (at_file_level)
+    state.flags_a |= dpa_file_level;
+  if (kr_parameters)
+    state.flags_b |= dpb_kr_parameter;
+  if (first_token)
+    state.flags_b |= dpb_first_token;
+  if (linkage_context != nullptr) {
+    state.flags_b |= dpb_linkage_spec;
+    state.flags_c |= dpc_linkage_to_pop;
+  }
+  a_source_position_block block;
+  init_null_source_positions(&block);
+  state.position_block = &block;
+  // The pragmas before the declaration bind to the first entity it declares.
+  if (!kr_parameters)
+    select_curr_construct_pragmas(false);
+  int special = parse_declaration_body(&state, at_file_level, kr_parameters);
+  // A declaration that declared nothing leaves its pragmas unclaimed.
+  if (!kr_parameters)
+    discard_curr_construct_pragmas();
+  return special;
+}
+
 void translation_unit() {
   get_token();
   if (curr_token == tok_end_of_source) {
@@ -328,6 +350,7 @@ void translation_unit() {
     while (curr_token != tok_end_of_source)
       parse_declaration(true, false, true, nullptr, nullptr);
   }
+  wrapup_translation_unit_pragmas();
   // The wrap-up's messages belong to no construct.
   current_diag_position = null_source_position;
 }

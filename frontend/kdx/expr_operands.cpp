@@ -12,6 +12,7 @@
 #include "folding.h"
 #include "il_alloc.h"
 #include "lexical.h"
+#include "pragma_target.h"
 #include "symbol_tbl.h"
 #include "trans_unit.h"
 #include "types.h"
@@ -177,6 +178,7 @@ void make_infinity_operand(an_operand *operand) {
 
 void make_string_literal_operand(a_constant_ptr string, an_operand *operand) {
   a_constant_ptr shared = duplicate_constant(string);
+  assign_section_to_string_literal(shared);
   a_constant address;
   make_constant_address_constant(shared, &address);
   a_source_position start = curr_token_pos;

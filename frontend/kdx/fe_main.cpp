@@ -6,6 +6,7 @@
 #include "fe_init.h"
 #include "fe_options.h"
 #include "host.h"
+#include "section_table.h"
 #include "stubs.h"
 
 namespace {
@@ -37,7 +38,7 @@ void front_end_main(int argc, char **argv) {
     print_elapsed_time("Front end time", &front_start, &front_end);
   }
   if (no_error())
-    order_pragma_range_list();
+    finish_register_group_ranges();
   if (!no_error()) {
     no_code_gen = 1;
   } else if (!no_code_gen) {

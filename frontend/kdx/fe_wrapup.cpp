@@ -8,6 +8,7 @@
 #include "host.h"
 #include "il_scopes.h"
 #include "mem.h"
+#include "section_table.h"
 #include "stubs.h"
 
 namespace {

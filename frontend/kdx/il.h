@@ -766,7 +766,9 @@ struct a_variable {
   a_variable_ptr remap;                 // inline-expansion copy
   long section_ids[4];                  // current sections at the declaration (kinds 0-3)
   long section_attribute_index;
-  long core_number;                     // -1 at creation: common
+  unsigned explicit_section_attribute : 1; // a section pragma chose the attribute
+  unsigned module_fixed : 1;            // the pmodule number is final
+  long core_number;                     // -1 at creation: common (the pmodule number)
   long lowering_index;                  // -1 at creation
   a_pragma_ptr pragmas;
 };
@@ -774,10 +776,44 @@ struct a_variable {
 // ---------------------------------------------------------------------------
 // Routines.
 
+// The option record of one target pragma (zero-filled when made, in the file-scope
+// region). The words and fields serve every family; QK500 uses flags A and B, the sp, tn,
+// size, priority, channel, param and guard fields.
+struct a_pragma_options {
+  unsigned long flags_a;                // 0x2 sp= variable, 0x4 sp= value, 0x20 tn=, 0x80 size=
+  unsigned long flags_b;                // enable, priority, channel, callt, fpu, align4, guard,
+                                        // fxu, param, resbank (pof_ values)
+  unsigned long flags_c;
+  unsigned long vector_number;
+  unsigned long s_value;
+  unsigned short f_value;
+  a_byte call_number;
+  a_byte register_list[5];
+  a_byte priority_code;                 // 1-18 causes, 19 + m EIINT_PRIORITYm
+  unsigned short channel;
+  a_byte bank_number;
+  a_byte param_registers[4];            // 1 eiic, 2 feic, 3 fpsr, 4 fxsr, 5 fxxc, 6 fxxp
+  a_byte param_count;
+  unsigned long clobber_mask[2];
+  unsigned long special_clobber;
+  unsigned long vector_set[2];
+  a_byte num_uniform;
+  a_byte uniform_num;
+  a_byte uniform_value_count;
+  unsigned long *uniform_values;
+  a_variable_ptr sp_variable;
+  unsigned long sp_value;
+  unsigned long tn_value;
+  unsigned long inline_asm_size;
+  unsigned long guard_value;            // stack protector
+};
+
 struct a_routine_pragma_slot {
   a_byte pragma_kind;                   // 0 when empty
   a_source_position position;
   a_pragma_options *options;
+  unsigned long option_words[3];        // copies of the record's flags A, B and C
+  a_byte flag_byte;
 };
 
 struct a_routine {

@@ -22,6 +22,9 @@ enum {
   pk_interrupt = 32,
   pk_last = 195
 };
+enum { pragma_name_table_size = 196 };
+// The spelling of each kind (kinds 9 and 40 share "pack").
+extern const char *const pragma_kind_names[pragma_name_table_size];
 
 typedef int a_pragma_binding;
 enum {
@@ -79,6 +82,8 @@ struct a_pending_pragma {
   unsigned long kind_word; // VARARGS: the argument count (16 bits)
   const char *name;        // the name as written in a #pragma line, null for lint comments
 };
+// Flag bit of a statement that has an associated pragma.
+enum { STMT_HAS_ASSOCIATED_PRAGMA = 0x10 };
 enum {
   ppf_owns_tokens = 0x01,
   ppf_from_pragma_operator = 0x02,
@@ -99,6 +104,24 @@ extern a_pending_pragma *curr_construct_pragmas;
 // "next construct" that stands for the kind until kinds are registered.
 a_pragma_kind_description *pragma_kind_description(int kind);
 
+// ---------------------------------------------------------------------------------------
+// Registration
+// ---------------------------------------------------------------------------------------
+// Registers the core kinds and those of the selected family (once, after the options).
+void init_pragma_kinds();
+// Forgets every registration (#pragma lines are then kept unrecognised).
+void clear_pragma_kinds();
+// Whether init_pragma_kinds has run: before it, #pragma lines are kept unrecognised.
+extern a_boolean pragma_kinds_registered;
+// One kind; flags and flags2 are pkf_ and pkf2_ values. Registration faults are internal
+// errors (a kind registered twice, a binding without its flags).
+a_pragma_kind_description *add_pragma_kind_description(int kind, a_pragma_binding binding,
+                                                       a_pragma_handler handler, int flags,
+                                                       int flags2, int misplacement_severity);
+// The registered description whose kind is spelled so, latest registration first; null
+// when none.
+a_pragma_kind_description *find_pragma_kind_by_name(const char *name, size_t length);
+
 a_pending_pragma *alloc_pending_pragma(a_pragma_kind_description *description);
 // A pragma of the kind at the position, appended to the pending list (lint comments).
 a_pending_pragma *add_pending_pragma(int kind, const a_source_position *position);
@@ -115,6 +138,36 @@ void restore_pending_pragma_list(a_pending_pragma *list);
 a_pending_pragma *add_pragma_directive(const std::vector<a_pp_token> &line,
                                        const std::string &arguments);
 void process_curr_token_pragmas();
+
+// ---------------------------------------------------------------------------------------
+// Binding to constructs. The declaration and statement parsers call
+// select_curr_construct_pragmas when a construct starts (its first token is current) and
+// process_pragmas_bound_to_construct for each declared entity or parsed statement; the
+// list lives in the innermost scope-stack entry.
+// ---------------------------------------------------------------------------------------
+a_boolean select_curr_construct_pragmas(a_boolean append);
+void process_pragmas_bound_to_construct(a_symbol_ptr symbol, a_statement_ptr statement);
+// Where a construct cannot take pragmas: each gets 609 with its kind's severity.
+void discard_curr_construct_pragmas();
+void free_curr_construct_pragmas();
 a_pending_pragma *take_curr_construct_pragmas();
+void reactivate_curr_construct_pragmas(a_pending_pragma *list);
+// 609 for each (none for severity 2), then freed; pop_scope's end of a scope's pragmas.
+void discard_pending_pragma_list(a_pending_pragma *list);
+// The pragmas of a kind kept for the current construct (binding 0) or in the scopes'
+// pending lists; the caller owns the result.
+a_pending_pragma *fetch_scope_pragmas_of_kind(int kind, a_symbol_ptr symbol,
+                                              a_statement_ptr statement, a_boolean stop);
+a_pending_pragma *create_il_entry_for_pragma(a_pending_pragma *pragma, a_symbol_ptr symbol,
+                                             a_statement_ptr statement);
+// entity_kind iek_statement (with a statement) or that of an IL entry; file_scope puts an
+// entry without entity at the file scope.
+a_pending_pragma *add_pragma_to_il(a_pending_pragma *pragma, an_il_entry_kind entity_kind,
+                                   void *entity, a_boolean file_scope);
+// End of the unit: pragmas still pending, then remark 3009 for function pragmas that named
+// nothing declared.
+void wrapup_translation_unit_pragmas();
+// Start-up: the section table and the registration of the kinds.
+void pragma_one_time_init();
 // Per-unit reset: pending and kept pragmas are dropped.
 void pragma_unit_init();

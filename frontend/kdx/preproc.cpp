@@ -609,6 +609,34 @@ void pass_directive_to_output(const std::vector<a_pp_token> &line, const a_pp_to
   pp_write_newline(nl);
 }
 
+// "#pragma push_macro" ( "name" ) and "pop_macro": the definition (or its absence) is
+// saved on a stack per name and restored by the pop.
+void push_or_pop_macro(bool push, const std::vector<a_pp_token> &operands,
+                       const a_source_position &position) {
+  if (operands.size() < 3 || operands[0].kind != tok_lparen ||
+      operands[1].kind != tok_string_literal)
+    return;
+  std::string name = operands[1].text.substr(1, operands[1].text.size() - 2);
+  if (push) {
+    a_macro_definition *m = find_macro(name);
+    a_macro_definition copy;
+    copy.name = name;
+    copy.has_list = false;
+    if (m != nullptr)
+      copy = *m;
+    pushed_macros[name].push_back(copy);
+    return;
+  }
+  auto &stack = pushed_macros[name];
+  if (stack.empty()) {
+    warning_at_pos_with_str(1433, &position, name.c_str());
+    return;
+  }
+  a_macro_definition saved = stack.back();
+  stack.pop_back();
+  restore_pushed_macro(name, saved);
+}
+
 void do_pragma_directive(const std::vector<a_pp_token> &line, const a_pp_token &hash) {
   std::string kind = line.size() > 1 && line[1].kind == tok_identifier ? line[1].text : "";
   if (kind == "__VA_ARGS__" && variadic_macros)
@@ -621,27 +649,8 @@ void do_pragma_directive(const std::vector<a_pp_token> &line, const a_pp_token &
     return;
   }
   if ((kind == "push_macro" || kind == "pop_macro") && preprocessing_only) {
-    if (line.size() >= 5 && line[2].kind == tok_lparen && line[3].kind == tok_string_literal) {
-      std::string name = line[3].text.substr(1, line[3].text.size() - 2);
-      if (kind == "push_macro") {
-        a_macro_definition *m = find_macro(name);
-        a_macro_definition copy;
-        copy.name = name;
-        copy.has_list = false;
-        if (m != nullptr)
-          copy = *m;
-        pushed_macros[name].push_back(copy);
-      } else {
-        auto &stack = pushed_macros[name];
-        if (stack.empty()) {
-          warning_at_pos(1433, &line[0].pos);
-        } else {
-          a_macro_definition saved = stack.back();
-          stack.pop_back();
-          restore_pushed_macro(name, saved);
-        }
-      }
-    }
+    std::vector<a_pp_token> operands(line.begin() + 2, line.end());
+    push_or_pop_macro(kind == "push_macro", operands, line[0].pos);
     return;
   }
   if (preprocessing_only) {
@@ -929,13 +938,20 @@ bool do_pragma_operator(const a_pp_token &name) {
         },
         &line);
     a_pending_pragma *pragma = add_pragma_directive(line, text_of_tokens(line, 2));
-    if (microsoft_form)
+    if (microsoft_form && pragma != nullptr)
       pragma->flags |= ppf_from_pragma_operator;
   }
   return true;
 }
 
 } // namespace
+
+void process_push_pop_macro_pragma(a_pending_pragma *pragma, a_symbol_ptr, a_statement_ptr) {
+  std::vector<a_pp_token> operands;
+  split_text_into_pp_tokens(pragma->argument_text != nullptr ? pragma->argument_text : "",
+                            nullptr, add_token_to_vector, &operands);
+  push_or_pop_macro(pragma->description->kind == 22, operands, pragma->directive_position);
+}
 
 int pp_cond_depth() {
   return static_cast<int>(cond_stack.size());

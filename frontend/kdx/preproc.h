@@ -5,6 +5,13 @@
 
 #include "lexical.h"
 
+struct a_pending_pragma;
+struct a_symbol;
+struct a_statement;
+// Handler of the push_macro and pop_macro pragmas (their argument text is ("name")).
+void process_push_pop_macro_pragma(a_pending_pragma *pragma, a_symbol *symbol,
+                                   a_statement *statement);
+
 int pp_cond_depth();
 void report_unclosed_conditionals(int base);
 // The next token of the unit after directives and macro expansion (line ends and file

@@ -14,6 +14,7 @@
 #include "il_alloc.h"
 #include "il_scopes.h"
 #include "lookup.h"
+#include "pragma_target.h"
 #include "scope_stk.h"
 #include "symbol_tbl.h"
 #include "target.h"
@@ -305,7 +306,7 @@ a_boolean scan_struct_body(a_type_ptr type) {
 
 void layout_struct_type(a_type_ptr type) {
   a_boolean is_union = type->kind == tk_union;
-  type->variant.class_struct_union.bit_order = bit_order_is_right ? 1 : 0;
+  set_class_bit_order(type);
   a_targ_size_t size = 0;
   a_byte alignment = 1;
   // The current bit-field unit: its start, size in bytes and the bits used.

@@ -24,7 +24,6 @@ void exprutil_one_time_init() {}
 void il_to_str_one_time_init() {}
 void layout_one_time_init() {}
 void init_pch_buffers() {}
-void pragma_one_time_init() {}
 void symbol_ref_one_time_init() {}
 void templates_one_time_init() {}
 void trans_copy_one_time_init() {}
@@ -115,7 +114,6 @@ void write_usage_record() {
 void write_misra2012_info_file() {
   internal_error("write_misra2012_info_file: the MISRA-2012 information file is not built");
 }
-void order_pragma_range_list() {}
 void generate_c_text() {
   internal_error("generate_c_text: the C-text back end is not built");
 }
@@ -126,10 +124,6 @@ void setup_file_name_conversion() {}
 void release_file_name_conversion() {}
 void reopen_debug_info_file() {}
 void close_debug_info_file() {}
-void write_section_data_file() {
-  if (section_data_file != nullptr && total_error_count() == 0)
-    internal_error("write_section_data_file: the section data file is not built");
-}
 
 // Lexer services of the diagnostics.
 a_boolean seq_is_in_angle_bracket_include(a_seq_number) {

@@ -36,7 +36,6 @@ void exprutil_one_time_init();
 void il_to_str_one_time_init();
 void layout_one_time_init();
 void init_pch_buffers();
-void pragma_one_time_init();
 void symbol_ref_one_time_init();
 void templates_one_time_init();
 void trans_copy_one_time_init();
@@ -137,7 +136,6 @@ void attach_instantiation_requests_to_primary_entities();
 
 // Translation units, lowering, conversion and the closing writers.
 void write_misra2012_info_file();
-void order_pragma_range_list();
 void generate_c_text();
 void write_ide_info_file();
 void setup_file_name_conversion();
@@ -146,7 +144,6 @@ void reopen_debug_info_file();
 void close_debug_info_file();
 void ConvertMain(const char *output_file, const char *init_data, const char *blk_file,
                  unsigned *first_count, unsigned *second_count);
-void write_section_data_file();
 
 // C++ class services used by the constant folding.
 // Whether the conversion from a class to a base along a derivation path is allowed in the

@@ -225,6 +225,22 @@ void cache_curr_token(a_token_cache *cache) {
   append(cache, t);
 }
 
+a_cached_token *make_constant_cached_token(a_token_kind code, unsigned long tsn,
+                                           const a_source_position *position,
+                                           const a_constant &constant) {
+  a_cached_token *t = make_cached_token(code, tsn, position);
+  t->extra_kind = ctk_constant;
+  t->extra.constant = alloc_token_constant(constant);
+  return t;
+}
+
+a_cached_token *make_identifier_cached_token(unsigned long tsn, const a_locator &locator) {
+  a_cached_token *t = make_cached_token(tok_identifier, tsn, &locator.position);
+  t->extra_kind = ctk_locator;
+  t->extra.locator = locator;
+  return t;
+}
+
 void append_cached_token(a_token_cache *cache, a_cached_token *token) {
   append(cache, token);
 }

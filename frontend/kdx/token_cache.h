@@ -55,6 +55,14 @@ void free_cached_token(a_cached_token *token, a_cached_token **next, a_token_cac
 void free_cached_token_list(a_cached_token *first);
 void cache_curr_token(a_token_cache *cache);
 void add_end_of_source_token_to_cache(a_token_cache *cache);
+a_cached_token *make_constant_cached_token(a_token_kind code, unsigned long tsn,
+                                           const a_source_position *position,
+                                           const a_constant &constant);
+a_cached_token *make_identifier_cached_token(unsigned long tsn, const a_locator &locator);
+// A preprocessing token of a pragma line as the source token the pragma's scan reads:
+// identifiers (keywords too) with their symbol header, numbers and literals with their
+// constants, other tokens by code.
+a_cached_token *make_pragma_source_token(const a_pp_token &token, unsigned long tsn);
 a_cached_token *make_cached_token(a_token_kind code, unsigned long tsn,
                                   const a_source_position *position);
 void remove_last_cached_token(a_token_cache *cache);

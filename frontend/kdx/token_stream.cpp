@@ -186,6 +186,23 @@ void concat_adjacent_string_literals() {
                        static_cast<a_targ_size_t>(data.size()));
 }
 
+// One string literal on its own (a pragma's argument) as the current token's constant.
+void make_string_literal_constant(const a_pp_token &token) {
+  bool error = false, invalid = false;
+  int kind = lpk_plain;
+  std::vector<uint32_t> piece = string_literal_elements(token.text, &kind, &error, &invalid);
+  size_t element = static_cast<size_t>(char_kind_size[kind]);
+  std::string data;
+  for (uint32_t c : piece)
+    for (size_t k = 0; k < element; ++k) {
+      size_t byte = targ_little_endian ? k : element - 1 - k;
+      data += static_cast<char>(byte < 4 ? (c >> (8 * byte)) & 0xFF : 0);
+    }
+  data.append(element, '\0');
+  make_string_constant(&curr_token_constant, kind, data.data(),
+                       static_cast<a_targ_size_t>(data.size()));
+}
+
 a_token_kind token_kind_of(const a_pp_token &t) {
   switch (t.kind) {
   case tok_identifier: {
@@ -284,6 +301,30 @@ void finish_token(a_token_kind code) {
 }
 
 } // namespace
+
+a_cached_token *make_pragma_source_token(const a_pp_token &token, unsigned long tsn) {
+  if (token.kind == tok_identifier) {
+    a_locator locator = curr_token_locator;
+    locator.header = find_symbol_header(token.text.c_str(), token.text.size(), &locator);
+    locator.position = token.pos;
+    return make_identifier_cached_token(tsn, locator);
+  }
+  if (token.kind != tok_pp_number && token.kind != tok_char_constant &&
+      token.kind != tok_string_literal) {
+    return make_cached_token(token.kind, tsn, &token.pos);
+  }
+  // The conversion works on the current token's constant: the parser's is kept.
+  a_constant saved = curr_token_constant;
+  int saved_concatenation = string_concatenation_allowed;
+  string_concatenation_allowed = 0;
+  a_token_kind code = token_kind_of(token);
+  if (code == tok_string_literal)
+    make_string_literal_constant(token);
+  string_concatenation_allowed = saved_concatenation;
+  a_cached_token *t = make_constant_cached_token(code, tsn, &token.pos, curr_token_constant);
+  curr_token_constant = saved;
+  return t;
+}
 
 void token_stream_unit_init() {
   token_held = false;

@@ -70,10 +70,12 @@ TEST(LexLintComments, BecomePragmasForTheNextConstruct) {
     EXPECT_EQ(seen[0].count, c.count) << c.comment;
     EXPECT_EQ(seen[0].line_seq, 2u) << c.comment;
     EXPECT_EQ(curr_token, tok_identifier) << c.comment; // "int" is not a keyword here
-    // The next token read hands the pragma to the construct that follows.
-    get_token();
+    // A construct that starts at this token takes the pragma.
+    EXPECT_TRUE(select_curr_construct_pragmas(false)) << c.comment;
     EXPECT_EQ(pending_pragma_list, nullptr) << c.comment;
-    EXPECT_EQ(length(curr_construct_pragmas), 1u) << c.comment;
+    a_pending_pragma *taken = take_curr_construct_pragmas();
+    EXPECT_EQ(length(taken), 1u) << c.comment;
+    free_pragma_list(taken);
   }
 }
 
@@ -159,9 +161,12 @@ TEST(LexPragmaCache, CachedTokenCarriesItsPragmasAndReplaysThem) {
   EXPECT_EQ(curr_token, tok_identifier);
   EXPECT_EQ(length(pending_pragma_list), 1u);
   EXPECT_NE(cached_tokens_pending, 0);
-  get_token(); // "b" again; the pragma goes to the next construct
+  // A construct starting at "a" takes the pragma.
+  EXPECT_TRUE(select_curr_construct_pragmas(false));
   EXPECT_EQ(pending_pragma_list, nullptr);
-  EXPECT_EQ(length(curr_construct_pragmas), 1u);
+  a_pending_pragma *taken = take_curr_construct_pragmas();
+  EXPECT_EQ(length(taken), 1u);
+  free_pragma_list(taken);
 }
 
 TEST(LexPragmaCache, ReusableCacheGivesIndependentCopiesEachTime) {
@@ -223,8 +228,8 @@ TEST(LexPragmaRecords, ImmediateKindsRunWhenTheNextTokenIsRead) {
   process_curr_token_pragmas();
   EXPECT_EQ(runs, 1);
   EXPECT_EQ(pending_pragma_list, nullptr);
-  ASSERT_EQ(length(curr_construct_pragmas), 1u);
-  EXPECT_EQ(curr_construct_pragmas->description->kind, pk_notreached);
+  // No construct claimed the lint pragma: it is dropped without a message (severity 2).
+  EXPECT_EQ(take_curr_construct_pragmas(), nullptr);
   pragma_unit_init();
 }
 
