@@ -146,14 +146,14 @@ void finish_call_arguments(a_call_arg_state *state) {
     return;
   if (state->prototyped) {
     for (a_param_type_ptr p = state->next_param; p != nullptr; p = p->next) {
-      if (!p->has_default_arg || p->default_arg_expr == nullptr) {
+      if (!p->has_default_arg && !p->default_arg_pending) {
         error_at_curr_pos(165);
         call_arguments_valid = false;
         return;
       }
     }
     for (a_param_type_ptr p = state->next_param; p != nullptr; p = p->next) {
-      an_expr_node_ptr node = copy_expr_tree(p->default_arg_expr, 0);
+      an_expr_node_ptr node = copy_default_arg_expr(state->routine, p, false, false);
       node->next = nullptr;
       if (state->last_node == nullptr)
         state->first_node = node;

@@ -6,6 +6,7 @@
 
 #include "expr_env.h"
 #include "kdx/expr_call.h"
+#include "kdx/expr_nodes.h"
 #include "kdx/lookup.h"
 #include "kdx/misra.h"
 
@@ -241,6 +242,23 @@ TEST(CallArguments, ArgumentsAreConvertedOrPromoted) {
     ASSERT_TRUE(r.is_call) << c.text << "\n" << r.diagnostics;
     EXPECT_EQ(argument_types(r.node), c.types) << c.text;
   }
+}
+
+TEST(CallArguments, MissingArgumentsTakeDefaultArguments) {
+  auto declare = [] {
+    a_symbol *s = enter_function("dflt", int_t(), int_t(), int_t());
+    a_param_type_ptr second =
+        routine_of(s)->type->variant.routine.extra_info->param_type_list->next;
+    second->has_default_arg = 1;
+    second->default_arg_expr = make_integer_constant_node(5, ik_int);
+  };
+  a_call_result r = call("dflt(1)", prepare_qk500_c, declare);
+  EXPECT_EQ(r.diagnostics, "");
+  ASSERT_TRUE(r.is_call);
+  EXPECT_EQ(argument_types(r.node), "int, int");
+  // The first parameter has none.
+  EXPECT_EQ(messages(call("dflt()", prepare_qk500_c, declare).diagnostics),
+            "E0520165:Too few arguments in function call\n");
 }
 
 TEST(CallFormats, PrintfStyle) {
