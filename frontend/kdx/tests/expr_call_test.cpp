@@ -422,3 +422,42 @@ TEST(CallsEndToEnd, MessagesAndExitCodes) {
 }
 
 } // namespace
+
+namespace {
+
+// Format checks through the pragmas that give a routine type its format kind.
+TEST(CallsEndToEnd, FormatPragmas) {
+  const char *source =
+      "#pragma __printf_args\n"
+      "int myprintf(const char *, ...);\n"
+      "#pragma __scanf_args\n"
+      "int myscanf(const char *, ...);\n"
+      "int a = sizeof(myprintf(\"%d %d\", 1));\n"
+      "int b = sizeof(myprintf(\"%f\", 1));\n"
+      "int c = sizeof(myscanf(\"%d\", 1));\n"
+      "int d = sizeof(myprintf(\"%d\", 1, 2));\n"
+      "int e = sizeof(myprintf(\"%1$d\", 1));\n"
+      "int f = sizeof(myprintf(\"%d %s\", 1, \"x\"));\n";
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.c"), source);
+  a_front_end_run run = run_front_end(dir, "--cpu=qk500 --no_code_gen -m t.c");
+  EXPECT_EQ(run.err,
+            "t.c(5):W0520224:The format string requires additional arguments\n"
+            "t.c(6):W0520181:Argument is incompatible with corresponding format string conversion\n"
+            "t.c(7):W0520181:Argument is incompatible with corresponding format string conversion\n"
+            "t.c(8):W0520225:The format string ends before this argument\n"
+            "t.c(9):W0520226:Invalid format string conversion\n");
+  EXPECT_EQ(run.exit_code, 1);
+}
+
+TEST(CallsEndToEnd, CallOfAnInterruptHandler) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.c"), "#pragma interrupt h\nvoid h(void);\nint a = (h(), 1);\n"
+                                   "void (*p)(void) = h;\n");
+  a_front_end_run run = run_front_end(dir, "--cpu=qk500 --no_code_gen -m t.c");
+  EXPECT_EQ(run.err, "t.c(3):E0523048:Illegal reference to interrupt function\n"
+                     "t.c(3):E0520028:Expression must have a constant value\n");
+  EXPECT_EQ(run.exit_code, 2);
+}
+
+} // namespace
