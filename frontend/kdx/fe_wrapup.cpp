@@ -9,6 +9,7 @@
 #include "il_scopes.h"
 #include "mem.h"
 #include "stubs.h"
+#include "walk_entry.h"
 
 namespace {
 
@@ -43,7 +44,9 @@ void remove_unneeded(an_il_scope_ptr scope) {
 
 void walk_for_needed_marks(an_il_scope_ptr scope) {
   needed_walk_in_progress = 1;
-  walk_entity_for_needed_marks(scope, 22);
+  final_needed_walk = 1;
+  walk_entity_for_needed_marks(scope, iek_scope);
+  final_needed_walk = 0;
   needed_walk_in_progress = 0;
 }
 
