@@ -8,6 +8,7 @@
 #include "host.h"
 #include "il_scopes.h"
 #include "mem.h"
+#include "lower_il.h"
 #include "stubs.h"
 #include "walk_entry.h"
 
@@ -256,6 +257,7 @@ void fe_wrapup() {
   close_output_file_checked(&dependency_output, "dependency");
   close_output_file_checked(&macrodebug_output, "macro debug");
   close_output_file_checked(&inl_asm_output, "inline asm");
+  close_inline_asm_file();
   write_section_data_file();
   close_output_file_checked(&raw_listing, error_text(1514));
   close_output_file_checked(&xref_output, error_text(1515));

@@ -29,8 +29,6 @@ void statements_one_time_init() {}
 void symbol_ref_one_time_init() {}
 void templates_one_time_init() {}
 void trans_copy_one_time_init() {}
-void lower_il_one_time_init() {}
-void lower_c99_one_time_init() {}
 void lower_name_one_time_init() {}
 void il_init() {}
 void class_decl_init() {}
@@ -42,16 +40,12 @@ void statements_init() {}
 void init_pch_for_unit() {}
 void pragma_init() {}
 void DWARF2_init() {}
-void lower_il_init() {}
-void lower_c99_init() {}
 void lower_name_init() {}
 void ms_attrib_init() {}
 void templates_unit_init() {}
 void statements_unit_init() {}
 void class_decl_unit_init() {}
 void layout_unit_init() {}
-void lower_il_unit_init() {}
-void lower_c99_unit_init() {}
 void wrapup_template_instantiations() {}
 void ide_info_init(unsigned long, unsigned long) {}
 a_symbol *check_locator_symbol_access(a_locator *locator, a_boolean) {
@@ -86,7 +80,6 @@ int cpp_lowering_needed() {
 }
 void lower_names_of_file_scope() {}
 void finish_scope_types(an_il_scope_ptr) {}
-void lower_il_of_unit(long) {}
 void clear_entity_hash_chains() {}
 void pop_object_lifetime() {}
 void visit_scope_object_lifetimes(an_il_scope_ptr) {}
