@@ -76,6 +76,10 @@ const a_message_case message_cases[] = {
     {"--c99 --remarks", "int main(void) { }\n", "", 0},
     {"", "void v(void) { return 1; }\n",
      "t.c(1):E0520118:A void function may not return a value\n", 2},
+    {"", "struct S { int a; };\nint f(struct S s) { return s; }\n",
+     "t.c(2):E0520120:Return value type does not match the function type\n", 2},
+    {"", "int *g(unsigned *p) { return p; }\n",
+     "t.c(1):W0520120:Return value type does not match the function type\n", 1},
     // Misplaced jumps and labels.
     {"", "void f(void){ break; }\n",
      "t.c(1):E0520116:A break statement may only be used within a loop or switch\n", 2},
@@ -124,6 +128,9 @@ const a_message_case message_cases[] = {
     {"", "void f(void) { int a; a = 1; int b; b = a; }\n",
      "t.c(1):E0520268:Declaration may not appear after executable statement in block\n", 2},
     {"--c99", "void f(void) { int a; a = 1; int b; b = a; }\n", "", 0},
+    // C90: a declaration in column 1 after a statement ends a body whose "}" is missing.
+    {"", "void f(int a) { a = 1;\nint g(void) { return 0; }\n",
+     "t.c(2):E0520268:Declaration may not appear after executable statement in block\n", 2},
     {"", "void f(void) { L: int a; a = 1; }\n",
      "t.c(1):E0521072:A declaration cannot have a label\nt.c(1):W0520177:Label \"L\" was declared but never referenced\n", 2},
     {"--c99", "void f(void) { L: int a; a = 1; }\n",
