@@ -5,8 +5,7 @@
 #include "bitcodeconv/ConvertCommonFunc.h"
 #include "bitcodeconv/KdxUtil.h"
 #include "fe_options.h"
-
-const char *(*section_name_for_id_hook)(long id);
+#include "section_table.h"
 
 namespace llvm {
 
@@ -37,10 +36,12 @@ void requireQk500() {
   CONV_FAIL("サポートしていないCPU");
 }
 
+// The user's name of a section id from the front end's section-name registry.
 std::string userSectionName(long id) {
-  if (id == 0 || section_name_for_id_hook == nullptr)
+  if (id == 0)
     return "";
-  const char *name = section_name_for_id_hook(id);
+  int byte_order = 1;
+  const char *name = section_name_for_id(static_cast<int>(id), &byte_order);
   return name != nullptr ? name : "";
 }
 

@@ -6,10 +6,6 @@
 
 #include "il.h"
 
-// The user's name of a section id (the front end's section-name registry); null: no names
-// registered, every id gives the empty name.
-extern const char *(*section_name_for_id_hook)(long id);
-
 namespace llvm {
 
 class FrontSectionInfo {

@@ -8,8 +8,10 @@
 #include "host.h"
 #include "il_scopes.h"
 #include "mem.h"
+#include "lower_il.h"
 #include "section_table.h"
 #include "stubs.h"
+#include "walk_entry.h"
 
 namespace {
 
@@ -44,7 +46,9 @@ void remove_unneeded(an_il_scope_ptr scope) {
 
 void walk_for_needed_marks(an_il_scope_ptr scope) {
   needed_walk_in_progress = 1;
-  walk_entity_for_needed_marks(scope, 22);
+  final_needed_walk = 1;
+  walk_entity_for_needed_marks(scope, iek_scope);
+  final_needed_walk = 0;
   needed_walk_in_progress = 0;
 }
 
@@ -254,6 +258,7 @@ void fe_wrapup() {
   close_output_file_checked(&dependency_output, "dependency");
   close_output_file_checked(&macrodebug_output, "macro debug");
   close_output_file_checked(&inl_asm_output, "inline asm");
+  close_inline_asm_file();
   write_section_data_file();
   close_output_file_checked(&raw_listing, error_text(1514));
   close_output_file_checked(&xref_output, error_text(1515));

@@ -397,6 +397,7 @@ struct a_source_correspondence {
   unsigned generated_name : 1;          // written as "__T%lu"
   unsigned is_deprecated : 1;
   unsigned is_unnamed_scope_member : 1;
+  unsigned scope_closed : 1;            // its routine scope is complete: needed walks enter it
   // flags 3
   unsigned keyword_as_identifier : 1;   // __identifier
   unsigned omit_from_misra_info : 1;

@@ -391,7 +391,9 @@ a_dynamic_init_ptr decl_initializer(a_type_ptr *type, a_variable_ptr variable,
   if (scan.element_not_constant) {
     if (constant == nullptr)
       return nullptr;
-    init = alloc_dynamic_init(dik_nonconstant_aggregate);
+    // An aggregate constant with elements computed at run time (kind 6); kind 4 holds an
+    // expression, as the walkers read it.
+    init = alloc_dynamic_init(dik_nonconstant_constant);
     init->variant.constant = constant;
   } else if (constant != nullptr) {
     init = alloc_dynamic_init(dik_constant);

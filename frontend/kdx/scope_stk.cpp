@@ -1,6 +1,7 @@
 // The scope stack: push and pop, the innermost-scope indexes, linkage specifications,
 // and the wrap-up of each scope with its end-of-scope checks.
 #include "scope_stk.h"
+#include "walk_entry.h"
 
 #include <cstring>
 
@@ -444,6 +445,11 @@ void end_of_routine_processing(an_il_scope_ptr scope, a_boolean dropped, a_scope
     lower_il_of_unit(e->region);
   scope->is_finished = 1;
   a_routine_ptr routine = scope->assoc.routine;
+  if (!dropped) {
+    mark_scope_entities_needed(scope);
+    if (routine != nullptr)
+      reapply_pending_definition_marks(routine);
+  }
   if (routine != nullptr && routine_must_be_emitted(routine)) {
     if (mark_as_needed_hook != nullptr)
       mark_as_needed_hook(routine, iek_routine);

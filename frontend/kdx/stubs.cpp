@@ -27,11 +27,8 @@ void init_pch_buffers() {}
 void symbol_ref_one_time_init() {}
 void templates_one_time_init() {}
 void trans_copy_one_time_init() {}
-void lower_il_one_time_init() {}
-void lower_c99_one_time_init() {}
 void lower_name_one_time_init() {}
 void il_init() {}
-void il_walk_init() {}
 void class_decl_init() {}
 void layout_init() {}
 void decl_spec_init() {}
@@ -40,15 +37,11 @@ void exprutil_init() {}
 void init_pch_for_unit() {}
 void pragma_init() {}
 void DWARF2_init() {}
-void lower_il_init() {}
-void lower_c99_init() {}
 void lower_name_init() {}
 void ms_attrib_init() {}
 void templates_unit_init() {}
 void class_decl_unit_init() {}
 void layout_unit_init() {}
-void lower_il_unit_init() {}
-void lower_c99_unit_init() {}
 void wrapup_template_instantiations() {}
 void ide_info_init(unsigned long, unsigned long) {}
 a_symbol *check_locator_symbol_access(a_locator *locator, a_boolean) {
@@ -83,15 +76,11 @@ int cpp_lowering_needed() {
 }
 void lower_names_of_file_scope() {}
 void finish_scope_types(an_il_scope_ptr) {}
-void lower_il_of_unit(long) {}
 void clear_entity_hash_chains() {}
 void pop_object_lifetime() {}
 void visit_scope_object_lifetimes(an_il_scope_ptr) {}
-void walk_entity_for_needed_marks(void *, int) {}
 void finish_template_variables() {}
 void lower_names_after_walk() {}
-void mark_unneeded_regions() {}
-void remove_unneeded_from_scope(an_il_scope_ptr) {}
 void write_template_information() {}
 void wrapup_auto_instantiation_information() {}
 void finish_lowered_file_scope() {}
@@ -182,7 +171,6 @@ int is_static_variable_to_externalize(a_variable_ptr) {
   return 0;
 }
 void set_externalized_name(void *, const char *) {}
-void mark_as_needed(void *, an_il_entry_kind) {}
 void record_pending_function_instantiation(a_routine_ptr) {}
 void clear_pending_class_flags(an_il_scope_ptr) {}
 int region_from_precompiled_header(long) {

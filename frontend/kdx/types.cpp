@@ -158,6 +158,8 @@ a_type_ptr wchar_t_type(void) {
                                            : integer_type(targ_wchar_t_int_kind);
 }
 
+a_type_ptr existing_bool_type(void) { return builtin.bool_type; }
+
 a_type_ptr bool_type(void) {
   if (builtin.bool_type == nullptr) {
     a_type_ptr t = alloc_type(tk_integer);

@@ -16,6 +16,8 @@ a_type_ptr other_signedness_integer_type(an_integer_kind kind);
 a_type_ptr wchar_t_type(void);
 a_type_ptr distinct_wchar_t_type(void);
 a_type_ptr bool_type(void);
+// The unit's _Bool type when it has been made, else null.
+a_type_ptr existing_bool_type(void);
 a_fixed_point_kind fixed_point_kind_code(int size_kind, a_boolean is_unsigned, a_boolean is_fixed,
                                          a_boolean saturating, a_boolean circular);
 a_type_ptr fixed_point_type(a_fixed_point_kind code);

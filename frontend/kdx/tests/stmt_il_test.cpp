@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "kdx/fe_options.h"
 #include "kdx/cmd_line.h"
 #include "kdx/constants.h"
 #include "kdx/decl_parse.h"
@@ -108,6 +109,8 @@ a_statement_ptr body_of(std::unique_ptr<a_lexer_fixture> *fixture, const std::st
     target_init();
     init_integer_limits();
     enter_keywords();
+    // The IL as the parser builds it: each body is otherwise lowered when it ends.
+    suppress_il_lowering = 1;
   });
   while (curr_token != tok_end_of_source)
     parse_declaration(true, false, true, nullptr, nullptr);

@@ -1,0 +1,157 @@
+// Orphaned file-scope entries and the removal of unneeded IL at the end of a unit: bodies
+// of routines whose definitions are not kept are discarded, unkept entities are unlinked
+// from the lists of their scopes.
+#include "error.h"
+#include "fe_options.h"
+#include "il_alloc.h"
+#include "il_scopes.h"
+#include "mem.h"
+#include "trans_unit.h"
+#include "walk_entry_internal.h"
+
+void possibly_add_orphaned_file_scope_entry(void *entry, an_il_entry_kind kind, a_trans_unit *unit) {
+  if (!il_entry_in_file_scope(entry))
+    internal_error("f_possibly_add_orphaned_file_scope_...: IL entry not in file scope");
+  if (il_entry_orphan_link(entry) != nullptr || orphaned_entry_tails[kind] == entry)
+    return;
+  a_boolean add = false;
+  switch (kind) {
+  case iek_constant:
+    add = static_cast<a_constant_ptr>(entry)->kind == ck_template_param;
+    break;
+  case iek_complex_value:
+  case iek_template_arg:
+    add = true;
+    break;
+  case iek_type: {
+    a_type_ptr t = static_cast<a_type_ptr>(entry);
+    if (t->kind == tk_template_param)
+      add = true;
+    else
+      add = !(t->kind == tk_integer && t->variant.integer.is_enum) && t->kind != tk_class &&
+            t->kind != tk_struct && t->kind != tk_union && t->source_corresp.name == nullptr &&
+            !t->source_corresp.is_class_member && t->source_corresp.parent == nullptr;
+    break;
+  }
+  default:
+    break;
+  }
+  if (add)
+    f_add_orphaned_file_scope_il_entry(entry, kind, unit);
+}
+
+void discard_routine_body(an_il_scope_ptr scope) {
+  a_routine_ptr r = scope->assoc.routine;
+  a_region_number region = static_cast<a_region_number>(r->memory_region);
+  r->has_definition = 0;
+  r->definition_needed = 0;
+  r->memory_region = 0;
+  if (r->storage_class == sc_unspecified)
+    r->storage_class = sc_extern;
+  free_memory_region(region);
+}
+
+void discard_unkept_routine_bodies() {
+  for (a_region_number region = 2; region <= highest_used_region_number; ++region) {
+    an_il_scope_ptr scope = region_il_scope_table[region];
+    // Only the regions of the current unit: the other units' file scopes and bodies stay.
+    if (scope == nullptr || scope->kind == sck_file ||
+        ((il_entry_prefix_flags(scope) & IEP_SECONDARY_UNIT) != 0) != (curr_trans_unit != primary_trans_unit))
+      continue;
+    if (scope->kind != sck_function)
+      internal_error("discard_unkept_routine_bodies: region scope is not a function scope");
+    a_routine_ptr r = scope->assoc.routine;
+    if (r != nullptr && !r->keep_definition_in_il)
+      discard_routine_body(scope);
+  }
+}
+
+namespace {
+
+// Unlinks the unkept entries of one scope list and returns the last kept one.
+template <typename T> T *keep_marked(T *&head) {
+  T *last = nullptr;
+  for (T **slot = &head; *slot != nullptr;) {
+    if (il_entry_is_kept(*slot)) {
+      last = *slot;
+      slot = &(*slot)->next;
+    } else {
+      *slot = (*slot)->next;
+    }
+  }
+  return last;
+}
+
+a_boolean type_entry_is_kept(a_type_ptr t) {
+  for (a_type_ptr u = t; u != nullptr; u = u->variant.typeref.type) {
+    if (il_entry_is_kept(u))
+      return true;
+    if (u->kind != tk_typeref || u->source_corresp.name != nullptr)
+      break;
+  }
+  return false;
+}
+
+a_type_ptr keep_marked_types(a_type_ptr &head) {
+  a_type_ptr last = nullptr;
+  for (a_type_ptr *slot = &head; *slot != nullptr;) {
+    if (type_entry_is_kept(*slot)) {
+      last = *slot;
+      slot = &(*slot)->next;
+    } else {
+      *slot = (*slot)->next;
+    }
+  }
+  return last;
+}
+
+} // namespace
+
+void prune_routine_local_entity_lists() {
+  auto **slot = reinterpret_cast<a_routine_local_lists **>(&il_header.routine_locals);
+  a_routine_local_lists *last = nullptr;
+  while (*slot != nullptr) {
+    a_routine_local_lists *r = *slot;
+    an_il_scope_ptr body = nullptr;
+    if (il_header.scope_table != nullptr && r->scope_number <= il_header.highest_scope_number)
+      body = il_header.scope_table[r->scope_number];
+    if (body == nullptr || body->assoc.routine == nullptr || body->assoc.routine->memory_region == 0) {
+      keep_marked_types(r->types);
+      keep_marked(r->variables);
+      keep_marked(r->namespaces);
+      if (r->types == nullptr && r->variables == nullptr && r->namespaces == nullptr) {
+        *slot = r->next;
+        continue;
+      }
+    }
+    last = r;
+    slot = &r->next;
+  }
+  il_header.routine_locals_tail = last;
+}
+
+void remove_unneeded_entities_of_scope(an_il_scope_ptr scope) {
+  if (!remove_unneeded_entities)
+    return;
+  a_scope_list_tails *tails = list_tails_of_scope(scope);
+  if (tails == nullptr)
+    internal_error("remove_unneeded_entities_of_scope: no list tails");
+  for (a_namespace_ptr n = scope->namespaces; n != nullptr; n = n->next)
+    if (!n->is_alias && n->variant.scope != nullptr)
+      remove_unneeded_entities_of_scope(n->variant.scope);
+  tails->variables = keep_marked(scope->variables);
+  a_type_ptr last_type = keep_marked_types(scope->types);
+  tails->types = last_type;
+  if (scope->kind == sck_file)
+    prune_routine_local_entity_lists();
+  tails->routines = keep_marked(scope->routines);
+}
+
+// The names the wrap-up calls.
+void mark_unneeded_regions() {
+  discard_unkept_routine_bodies();
+}
+
+void remove_unneeded_from_scope(an_il_scope_ptr scope) {
+  remove_unneeded_entities_of_scope(scope);
+}

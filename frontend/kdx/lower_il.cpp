@@ -1,0 +1,288 @@
+// The lowering driver, lowering contexts, insert locations, temporaries and the expression
+// rewriting helpers that the lowering passes share.
+#include "lower_il.h"
+
+#include "constants.h"
+#include "error.h"
+#include "expr_internal.h"
+#include "expr_nodes.h"
+#include "fe_options.h"
+#include "il_alloc.h"
+#include "il_scopes.h"
+#include "lexical.h"
+#include "mem.h"
+#include "types.h"
+
+int lowering_in_progress;
+a_lowering_context *curr_lowering_context;
+std::vector<a_statement_ptr> pending_statement_actions;
+a_source_position curr_lowering_position;
+
+// The reduced (C-mode) lowering is asked for by the target configuration of these families.
+int c_lowering_requested() {
+  return target_family == tf_qk500 || target_family == tf_zm16 || target_family == tf_gkp;
+}
+
+void lower_il_one_time_init() {
+  lowering_in_progress = 0;
+}
+
+void lower_il_init() {
+  curr_lowering_position = null_source_position;
+}
+
+void lower_il_unit_init() {
+  curr_lowering_context = nullptr;
+  pending_statement_actions.clear();
+  reset_inline_asm_routine();
+}
+
+void lower_il_of_unit(long region) {
+  if (suppress_il_lowering || total_error_count() != 0)
+    return;
+  // The full lowering of the C++ mode belongs to the C++ lowering, which is not built: C++
+  // units are left as parsed, as before.
+  if (language_mode == lm_cplusplus)
+    return;
+  if (c99 || compound_literals || designators || fixed_point || c_lowering_requested())
+    lower_c99_il_of_unit(region);
+  if (!pending_statement_actions.empty())
+    internal_error("lower_il_of_unit: statement actions left pending");
+}
+
+// ---------------------------------------------------------------------------------------
+// Lowering contexts and temporaries.
+
+void push_lowering_context(a_lowering_context *context, an_il_scope_ptr scope) {
+  context->enclosing = curr_lowering_context;
+  context->scope = scope != nullptr ? scope
+                   : curr_lowering_context != nullptr ? curr_lowering_context->scope
+                                                      : nullptr;
+  context->temporaries.clear();
+  // A context for the same scope shares the enclosing context's temporaries.
+  if (curr_lowering_context != nullptr && curr_lowering_context->scope == context->scope)
+    context->temporaries.swap(curr_lowering_context->temporaries);
+  curr_lowering_context = context;
+}
+
+void pop_lowering_context() {
+  a_lowering_context *context = curr_lowering_context;
+  check_assertion_msg(context != nullptr, "pop_lowering_context: no context");
+  a_lowering_context *enclosing = context->enclosing;
+  if (enclosing != nullptr && enclosing->scope == context->scope)
+    enclosing->temporaries.swap(context->temporaries);
+  curr_lowering_context = enclosing;
+}
+
+void release_temporaries() {
+  for (a_lowering_context *c = curr_lowering_context; c != nullptr; c = c->enclosing)
+    for (auto &t : c->temporaries)
+      t.second = false;
+}
+
+a_variable_ptr make_temporary(a_type_ptr type) {
+  an_il_scope_ptr scope = curr_lowering_context != nullptr ? curr_lowering_context->scope : nullptr;
+  if (scope == nullptr)
+    scope = il_header.file_scope;
+  a_boolean local = scope->kind == sck_block || scope->kind == sck_function;
+  a_variable_ptr v = alloc_variable(local ? sc_auto : sc_static);
+  v->type = type;
+  v->is_temporary = 1;
+  v->compiler_generated = 1;
+  if (local) {
+    v->source_corresp.is_local = 1;
+    v->next = scope->local_variables;
+    scope->local_variables = v;
+  } else {
+    add_to_variables_list_of_scope(v, scope);
+  }
+  return v;
+}
+
+a_variable_ptr reusable_temporary(a_type_ptr type) {
+  check_assertion_msg(curr_lowering_context != nullptr, "reusable_temporary: no lowering context");
+  for (auto &t : curr_lowering_context->temporaries)
+    if (!t.second && t.first->type == type) {
+      t.second = true;
+      return t.first;
+    }
+  a_variable_ptr v = make_temporary(type);
+  curr_lowering_context->temporaries.push_back({v, true});
+  return v;
+}
+
+// ---------------------------------------------------------------------------------------
+// Insert locations.
+
+void set_insert_location(a_statement_ptr statement, an_insert_location *location) {
+  if (statement == nullptr)
+    internal_error("set_insert_location: NULL stmt");
+  location->kind = ilk_after_statement;
+  location->target = statement;
+}
+
+void set_block_start_insert_location(a_statement_ptr block, an_insert_location *location) {
+  if (block == nullptr || block->kind != stmk_block)
+    internal_error("set_block_start_insert_location: not a block statement");
+  location->kind = ilk_block_start;
+  location->target = block;
+}
+
+void set_before_expression_location(an_expr_node_ptr expr, an_insert_location *location) {
+  location->kind = ilk_before_expression;
+  location->target = expr;
+}
+
+void insert_statement(a_statement_ptr statement, an_insert_location *location) {
+  switch (location->kind) {
+  case ilk_new_statement_list:
+    break;
+  case ilk_before_expression:
+  case ilk_after_expression:
+  case ilk_collect_expression:
+    if (statement->kind != stmk_expr)
+      internal_error("insert_statement: cannot insert non-expr statement");
+    insert_expr(statement->expr, location);
+    return;
+  case ilk_after_statement: {
+    a_statement_ptr target = static_cast<a_statement_ptr>(location->target);
+    statement->next = target->next;
+    target->next = statement;
+    break;
+  }
+  case ilk_block_start: {
+    a_statement_ptr block = static_cast<a_statement_ptr>(location->target);
+    statement->next = block->variant.block.statements;
+    block->variant.block.statements = statement;
+    break;
+  }
+  case ilk_switch_clause_start: {
+    a_switch_clause_ptr clause = static_cast<a_switch_clause_ptr>(location->target);
+    statement->next = clause->statements;
+    clause->statements = statement;
+    break;
+  }
+  default:
+    internal_error("insert_statement: bad insert location kind");
+  }
+  location->kind = ilk_after_statement;
+  location->target = statement;
+}
+
+void insert_statement_list(a_statement_ptr first, an_insert_location *location) {
+  while (first != nullptr) {
+    a_statement_ptr next = first->next;
+    first->next = nullptr;
+    insert_statement(first, location);
+    first = next;
+  }
+}
+
+// Turns the statement into a block holding a copy of it, so that code can go in front of
+// it while every pointer to the statement stays valid.
+void insert_statement_before(a_statement_ptr statement, an_insert_location *location) {
+  a_statement_ptr copy = alloc_statement(stmk_empty);
+  a_statement_ptr saved_next = statement->next;
+  *copy = *statement;
+  copy->next = nullptr;
+  if (copy->kind == stmk_label && copy->variant.label_stmt.label != nullptr)
+    copy->variant.label_stmt.label->statement = copy;
+  if (copy->kind == stmk_block && copy->variant.block.extra_info != nullptr &&
+      copy->variant.block.extra_info->scope != nullptr)
+    copy->variant.block.extra_info->scope->block_statement = copy;
+  set_statement_kind(statement, stmk_block);
+  statement->position = null_source_position;
+  statement->expr = nullptr;
+  statement->next = saved_next;
+  statement->variant.block.statements = copy;
+  statement->variant.block.extra_info->compiler_made = 1;
+  set_block_start_insert_location(statement, location);
+}
+
+void insert_expr(an_expr_node_ptr expr, an_insert_location *location) {
+  if (location->kind == ilk_collect_expression) {
+    location->kind = ilk_after_expression;
+    location->target = expr;
+    return;
+  }
+  if (location->kind != ilk_before_expression && location->kind != ilk_after_expression)
+    internal_error("insert_expr: insert location is not expr insert");
+  an_expr_node_ptr target = static_cast<an_expr_node_ptr>(location->target);
+  an_expr_node_ptr old = copy_expr_node(target);
+  old->next = nullptr;
+  an_expr_node_ptr comma;
+  if (location->kind == ilk_before_expression) {
+    comma = make_comma_node(expr, old);
+    location->target = old;
+  } else {
+    comma = make_comma_node(old, expr);
+  }
+  a_byte lvalue = old->flags2 & ENF2_IS_LVALUE;
+  overwrite_expr_node(target, comma);
+  target->flags2 |= lvalue;
+}
+
+// ---------------------------------------------------------------------------------------
+// Expression rewriting helpers.
+
+// x becomes (x != 0), typed int, unless it is already truth valued.
+an_expr_node_ptr make_controlling_comparison(an_expr_node_ptr expr) {
+  if (expr == nullptr || expr->type == nullptr)
+    return expr;
+  a_type_ptr type = f_skip_typerefs(expr->type);
+  if (!is_integral_type(type))
+    return expr;
+  if (expr->kind == enk_operation && is_boolean_result_operator(expr->variant.operation.kind))
+    return expr;
+  an_expr_node_ptr old = copy_expr_node(expr);
+  old->next = nullptr;
+  a_type_ptr promoted = type;
+  if (type->size < integer_type(ik_int)->size || is_bool_type(type) || is_enum_type(type)) {
+    promoted = integer_type(ik_int);
+    old = make_cast_node(old, promoted);
+  }
+  old->next = make_integer_value_node(0, f_skip_typerefs(promoted)->variant.integer.int_kind);
+  old->next->type = promoted;
+  an_expr_node_ptr comparison = make_operation_node(which_binary_operator(tok_ne, promoted),
+                                                    integer_type(ik_int), old);
+  overwrite_expr_node(expr, comparison);
+  return expr;
+}
+
+// A conversion to _Bool becomes a cast to _Bool of the comparison of the operand with zero.
+void lower_bool_conversion(an_expr_node_ptr cast) {
+  an_expr_node_ptr operand = cast->variant.operation.operands;
+  a_type_ptr type = f_skip_typerefs(operand->type);
+  a_type_ptr compared = type;
+  if (is_integral_type(type) && type->size < integer_type(ik_int)->size) {
+    compared = integer_type(ik_int);
+    operand = make_cast_node(operand, compared);
+  }
+  an_expr_node_ptr zero;
+  if (type->kind == tk_pointer || is_floating_type(type) || is_integral_type(compared)) {
+    a_constant_ptr z = alloc_constant(ck_integer);
+    make_zero_constant_of_type(rvalue_type(compared), z);
+    zero = make_constant_node(z);
+  } else {
+    internal_error("lower_bool_conversion: operand type not scalar");
+  }
+  operand->next = zero;
+  an_expr_node_ptr comparison =
+      make_operation_node(which_binary_operator(tok_ne, compared), integer_type(ik_int), operand);
+  cast->variant.operation.kind = eok_cast;
+  cast->variant.operation.operands = comparison;
+}
+
+unsigned controlling_operand_mask(an_expr_node_ptr operation) {
+  switch (operation->variant.operation.kind) {
+  case eok_not:
+    return 1;
+  case eok_land:
+  case eok_lor:
+    return 3;
+  case eok_question:
+    return 1;
+  default:
+    return 0;
+  }
+}

@@ -1,0 +1,75 @@
+// IL lowering: the driver that lowers each routine body and the file scope into the form
+// the converter reads, the lowering contexts, insert locations and temporaries, and the
+// expression rewriting helpers the passes share.
+#ifndef KDX_LOWER_IL_H
+#define KDX_LOWER_IL_H
+
+#include <vector>
+
+#include "il.h"
+
+// One scope being lowered; lives in the frame of the routine that lowers the scope.
+struct a_lowering_context {
+  a_lowering_context *enclosing;
+  an_il_scope_ptr scope;
+  std::vector<std::pair<a_variable_ptr, bool>> temporaries;   // (temporary, in use)
+};
+
+extern int lowering_in_progress;
+extern a_lowering_context *curr_lowering_context;
+// Statements the initializer lowering queues in front of the statement being lowered.
+extern std::vector<a_statement_ptr> pending_statement_actions;
+extern a_source_position curr_lowering_position;
+
+int c_lowering_requested();
+void lower_il_of_unit(long region);
+
+void push_lowering_context(a_lowering_context *context, an_il_scope_ptr scope);
+void pop_lowering_context();
+void release_temporaries();
+
+// Where lowering inserts new statements or expressions.
+enum an_insert_location_kind {
+  ilk_after_statement,
+  ilk_block_start,
+  ilk_switch_clause_start,
+  ilk_new_statement_list,
+  ilk_before_expression,
+  ilk_after_expression,
+  ilk_collect_expression
+};
+struct an_insert_location {
+  an_insert_location_kind kind;
+  void *target;
+};
+void set_insert_location(a_statement_ptr statement, an_insert_location *location);
+void set_block_start_insert_location(a_statement_ptr block, an_insert_location *location);
+void set_before_expression_location(an_expr_node_ptr expr, an_insert_location *location);
+void insert_statement(a_statement_ptr statement, an_insert_location *location);
+void insert_statement_list(a_statement_ptr first, an_insert_location *location);
+void insert_statement_before(a_statement_ptr statement, an_insert_location *location);
+void insert_expr(an_expr_node_ptr expr, an_insert_location *location);
+
+// Compiler-made variables.
+a_variable_ptr make_temporary(a_type_ptr type);
+a_variable_ptr reusable_temporary(a_type_ptr type);
+
+// Expression rewriting helpers.
+an_expr_node_ptr make_controlling_comparison(an_expr_node_ptr expr);
+void lower_bool_conversion(an_expr_node_ptr cast);
+unsigned controlling_operand_mask(an_expr_node_ptr operation);
+
+// C-mode lowering pass.
+void lower_c99_il_of_unit(long region);
+void lower_c99_scope(an_il_scope_ptr scope);
+void lower_c99_statement(a_statement_ptr statement);
+void lower_c99_expr(an_expr_node_ptr expr, a_statement_ptr statement, a_boolean value_used);
+void lower_c99_constant(a_constant_ptr constant);
+
+// Inline assembler bodies: written to the side file and replaced by calls of _builtin_asm.
+void lower_inline_asm_statement(a_statement_ptr statement);
+unsigned long write_inline_asm_body(const char *text);
+void close_inline_asm_file();
+void reset_inline_asm_routine();
+
+#endif

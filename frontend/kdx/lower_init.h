@@ -1,0 +1,16 @@
+// Lowering of initializers: designated aggregate initializers become member-ordered
+// element lists without designators, with explicit zeros for the elements left out before
+// the last one given.
+#ifndef KDX_LOWER_INIT_H
+#define KDX_LOWER_INIT_H
+
+#include "il.h"
+
+void lower_initializer_designators(a_constant_ptr constant, a_variable_ptr variable);
+void lower_dynamic_init_designators(a_dynamic_init_ptr init);
+void lower_aggregate_designators(a_constant_ptr aggregate, a_constant_ptr earlier);
+a_boolean initializer_leaves_part_uninitialized(a_constant_ptr constant, a_type_ptr type);
+a_constant_ptr make_implicit_zero_constant(a_type_ptr type);
+a_constant_ptr make_repeated_zero_constant(a_type_ptr type, a_targ_size_t count);
+
+#endif

@@ -1,0 +1,214 @@
+// The C-mode lowering of routine bodies over hand-built IL: the IL before and after for
+// _Bool conversions and controlling expressions, declarations moved out of for loops,
+// inline assembler bodies replaced by _builtin_asm calls with the bytes of the side file,
+// and the conditions under which nothing is lowered.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "il_test_support.h"
+#include "kdx/expr_nodes.h"
+#include "kdx/lower_il.h"
+#include "kdx/stubs.h"
+#include "fe_run.h"
+
+namespace {
+
+class LowerC : public IlTest {
+ protected:
+  void SetUp() override {
+    IlTest::SetUp();
+    lower_il_unit_init();
+    suppress_il_lowering = 0;
+    cif = 1;
+  }
+  void TearDown() override { inl_asm_file = nullptr; }
+  a_type_ptr int_type() { return integer_type(ik_int); }
+  a_variable_ptr variable(const char *name, a_type_ptr type) {
+    a_variable_ptr v = alloc_variable(sc_unspecified);
+    v->type = type;
+    v->source_corresp.name = name;
+    add_to_variables_list_of_scope(v, il_header.file_scope);
+    return v;
+  }
+  // A routine body in its own region: make_body builds the statements of the outermost
+  // block while that region is current.
+  template <typename F> a_routine_ptr define(const char *name, F make_body) {
+    a_routine_ptr r = alloc_routine();
+    r->source_corresp.name = name;
+    r->type = make_routine_type_with_params(void_type(), nullptr, nullptr, nullptr, nullptr);
+    add_to_routines_list_of_scope(r, il_header.file_scope);
+    a_region_number file_region = curr_il_region_number;
+    an_il_scope_ptr body = new_il_region(sck_function, ++scope_number, r);
+    a_statement_ptr block = alloc_statement(stmk_block);
+    block->variant.block.statements = make_body();
+    body->block_statement = block;
+    set_current_region(file_region);
+    return r;
+  }
+  a_statement_ptr body_of(a_routine_ptr r) {
+    return region_il_scope_table[r->memory_region]->block_statement->variant.block.statements;
+  }
+  unsigned long scope_number = 1;
+};
+
+std::string op_text(an_expr_node_ptr e) {
+  switch (e->kind) {
+  case enk_variable:
+    return e->variant.variable->source_corresp.name;
+  case enk_constant:
+    return "const";
+  case enk_operation: {
+    std::string text = "op" + std::to_string(e->variant.operation.kind) + "(";
+    for (an_expr_node_ptr o = e->variant.operation.operands; o != nullptr; o = o->next)
+      text += op_text(o) + (o->next != nullptr ? "," : "");
+    return text + ")";
+  }
+  default:
+    return "kind" + std::to_string(e->kind);
+  }
+}
+
+TEST_F(LowerC, BoolConversionsAndControllingExpressionsBecomeComparisons) {
+  a_variable_ptr x = variable("x", int_type());
+  an_expr_node_ptr conversion = nullptr, condition = nullptr, compared = nullptr;
+  a_routine_ptr f = define("f", [&] {
+    conversion = make_operation_node(eok_cast_to_bool, bool_type(), make_variable_node(x));
+    a_statement_ptr first = make_expr_statement(conversion);
+    condition = make_variable_node(x);
+    a_statement_ptr branch = alloc_statement(stmk_if);
+    branch->expr = condition;
+    an_expr_node_ptr left = make_variable_node(x);
+    left->next = make_integer_value_node(1, ik_int);
+    compared = make_operation_node(eok_gt, int_type(), left);
+    a_statement_ptr loop = alloc_statement(stmk_while);
+    loop->expr = compared;
+    first->next = branch;
+    branch->next = loop;
+    return first;
+  });
+  EXPECT_EQ(op_text(conversion), "op13(x)");
+  EXPECT_EQ(op_text(condition), "x");
+  lower_il_of_unit(f->memory_region);
+  // The nodes keep their identity: the statements still point at them.
+  EXPECT_EQ(body_of(f)->expr, conversion);
+  EXPECT_EQ(op_text(conversion), "op6(op39(x,const))");
+  EXPECT_EQ(conversion->type, bool_type());
+  EXPECT_EQ(op_text(condition), "op39(x,const)");
+  EXPECT_EQ(op_text(compared), "op40(x,const)");   // already a truth value
+}
+
+TEST_F(LowerC, ADeclarationInAForLoopMovesInFrontOfTheLoop) {
+  a_variable_ptr i = variable("i", int_type());
+  a_statement_ptr loop = nullptr, init = nullptr;
+  a_routine_ptr f = define("f", [&] {
+    loop = alloc_statement(stmk_for);
+    init = alloc_statement(stmk_init);
+    a_dynamic_init_ptr d = alloc_dynamic_init(dik_expression);
+    d->variable = i;
+    d->variant.expr = make_integer_value_node(0, ik_int);
+    init->variant.init.dynamic_init = d;
+    loop->variant.for_loop.extra_info->init_statement = init;
+    loop->expr = make_variable_node(i);
+    loop->variant.for_loop.body = alloc_statement(stmk_empty);
+    return loop;
+  });
+  lower_il_of_unit(f->memory_region);
+  a_statement_ptr first = body_of(f);
+  ASSERT_EQ(first, loop);                          // the for statement's place holds a block
+  ASSERT_EQ(first->kind, stmk_block);
+  a_statement_ptr inner = first->variant.block.statements;
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(inner, init);
+  ASSERT_NE(inner->next, nullptr);
+  EXPECT_EQ(inner->next->kind, stmk_for);
+  EXPECT_EQ(inner->next->variant.for_loop.extra_info->init_statement, nullptr);
+  EXPECT_EQ(op_text(inner->next->expr), "op39(i,const)");   // the condition as a truth value
+}
+
+a_statement_ptr asm_statement(const char *text) {
+  a_statement_ptr s = alloc_statement(stmk_asm_text);
+  s->variant.asm_text.text = text;
+  return s;
+}
+
+bool file_exists(const std::string &path) {
+  return std::ifstream(path).good();
+}
+
+TEST_F(LowerC, InlineAssemblerBodiesGoToTheSideFileAndBecomeCalls) {
+  a_scratch_folder dir;
+  std::string path = dir.file("t.asl");
+  inl_asm_file = path.c_str();
+  a_statement_ptr s1 = nullptr, s2 = nullptr;
+  a_routine_ptr f1 = define("f1", [&] { return s1 = asm_statement(" nop\n"); });
+  a_routine_ptr f2 = define("f2", [&] { return s2 = asm_statement(" nop\n nop\n"); });
+  lower_il_of_unit(f1->memory_region);
+  lower_il_of_unit(f2->memory_region);
+  for (a_statement_ptr s : {s1, s2}) {
+    ASSERT_EQ(s->kind, stmk_block);
+    a_statement_ptr call_stmt = s->variant.block.statements;
+    ASSERT_NE(call_stmt, nullptr);
+    EXPECT_EQ(call_stmt->next, nullptr);
+    an_expr_node_ptr call = call_stmt->expr;
+    ASSERT_EQ(call->kind, enk_operation);
+    EXPECT_EQ(call->variant.operation.kind, eok_call);
+    EXPECT_TRUE(call->flags2 & ENF2_RESULT_NOT_USED);
+    an_expr_node_ptr callee = call->variant.operation.operands;
+    ASSERT_EQ(callee->kind, enk_routine_address);
+    EXPECT_STREQ(callee->variant.routine->source_corresp.name, "_builtin_asm");
+  }
+  an_expr_node_ptr c1 = s1->variant.block.statements->expr->variant.operation.operands;
+  an_expr_node_ptr c2 = s2->variant.block.statements->expr->variant.operation.operands;
+  EXPECT_EQ(c1->variant.routine, c2->variant.routine);   // one routine entry per unit
+  EXPECT_EQ(c1->extra_word, 0u);
+  EXPECT_EQ(c2->extra_word, 4u + 5u);
+  EXPECT_FALSE(file_exists(path));          // put in place only at the end of the run
+  close_inline_asm_file();
+  std::string bytes = read_file_text(path);
+  EXPECT_EQ(bytes, std::string("\x05\0\0\0 nop\n\x0a\0\0\0 nop\n nop\n", 4 + 5 + 4 + 10));
+}
+
+TEST_F(LowerC, WithoutCifOrWithoutTheOptionNothingIsWritten) {
+  a_scratch_folder dir;
+  std::string path = dir.file("t.asl");
+  a_statement_ptr s = nullptr;
+  cif = 0;
+  inl_asm_file = path.c_str();
+  a_routine_ptr f = define("f", [&] { return s = asm_statement("nop"); });
+  lower_il_of_unit(f->memory_region);
+  EXPECT_EQ(s->kind, stmk_asm_text);
+  close_inline_asm_file();
+  EXPECT_FALSE(file_exists(path));
+
+  // With "cif" but without "inl_asm" the body is dropped and the call carries offset 0.
+  cif = 1;
+  inl_asm_file = nullptr;
+  a_routine_ptr g = define("g", [&] { return s = asm_statement("nop"); });
+  lower_il_of_unit(g->memory_region);
+  ASSERT_EQ(s->kind, stmk_block);
+  EXPECT_EQ(s->variant.block.statements->expr->variant.operation.operands->extra_word, 0u);
+}
+
+TEST_F(LowerC, AnUnwritableSideFileIsCatastropheOneSixtyThree) {
+  inl_asm_file = "/nonexistent-dir/x.asl";
+  a_routine_ptr f = define("f", [&] { return asm_statement("nop"); });
+  EXPECT_EXIT(lower_il_of_unit(f->memory_region), ::testing::ExitedWithCode(3),
+              "F0520163:.*/nonexistent-dir/x.asl");
+}
+
+TEST_F(LowerC, NothingIsLoweredAfterAnErrorOrWithoutCodeGeneration) {
+  a_variable_ptr x = variable("x", int_type());
+  an_expr_node_ptr conversion = nullptr;
+  a_routine_ptr f = define("f", [&] {
+    conversion = make_operation_node(eok_cast_to_bool, bool_type(), make_variable_node(x));
+    return make_expr_statement(conversion);
+  });
+  suppress_il_lowering = 1;
+  lower_il_of_unit(f->memory_region);
+  EXPECT_EQ(op_text(conversion), "op13(x)");
+}
+
+} // namespace
