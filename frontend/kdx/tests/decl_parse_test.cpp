@@ -284,13 +284,10 @@ TEST(DeclarationsThroughTheDriver, ReportSyntaxErrorsAndKeepWarningsSuccessful) 
   EXPECT_NE(bad.second.find("bad.c(3):E0520020:Identifier \"foo\" is undefined"),
             std::string::npos)
       << bad.second;
-  // A warning alone does not stop the run: it goes on to the outputs after the parse (section
-  // data, bitcode), which are not built yet and end it with an internal error saying so.
+  // A warning alone does not stop the run: the front end goes on to its outputs.
   auto warn = run_driver("warn.c");
+  EXPECT_EQ(warn.first, 0) << warn.second;
   EXPECT_NE(warn.second.find("warn.c(1):W0520065:Expected a \";\""), std::string::npos)
-      << warn.second;
-  EXPECT_NE(warn.second.find("C0520000:"), std::string::npos) << warn.second;
-  EXPECT_NE(warn.second.find("is not built"), std::string::npos)
       << warn.second;
 }
 

@@ -46,10 +46,9 @@ const a_pragma_run_case machinery_cases[] = {
      "t.c(1):W0520609:This kind of pragma may not be used here\n", 1},
     {"declaration_pragma_claimed", qk, "#pragma __printf_args\nint p(const char *, ...);\n", "",
      0},
-    {"function_body_pragma_unclaimed", qk, "int f(void) {\n#pragma __printf_args\n *p = 1; }\n",
-     "t.c(1):E0521538:Function body not compiled: the statement parser is not built yet\n"
-     "t.c(2):W0520606:This pragma must immediately precede a declaration\n",
-     2},
+    {"function_body_pragma_unclaimed", qk, "int p;\nint f(void) {\n#pragma __printf_args\n p = 1; return p; }\n",
+     "t.c(3):W0520606:This pragma must immediately precede a declaration\n",
+     1},
     {"ident_string", qk, "#ident \"v1\"\n#pragma ident \"v2\"\nint x;\n", "", 0},
     {"ident_not_a_plain_string", qk, "#pragma ident 3\n#pragma ident L\"w\"\nint x;\n",
      "t.c(1):E0520663:Invalid source file identifier string\n"
@@ -107,7 +106,6 @@ const a_pragma_run_case function_cases[] = {
      "t.c(1):M0523009:This pragma has no effect\n", 0},
     {"never_declared_silent_without_remarks", qk, "#pragma inline nowhere\nint y;\n", "", 0},
     {"after_definition", qk, "void g(void){}\n#pragma inline g\nvoid g(void);\n",
-     "t.c(1):E0521538:Function body not compiled: the statement parser is not built yet\n"
      "t.c(3):E0523007:Pragma may not be specified after definition\n",
      2},
     {"interrupt_void_void", qk, "#pragma interrupt h(priority=EIINT_PRIORITY3)\nvoid h(void);\n",
