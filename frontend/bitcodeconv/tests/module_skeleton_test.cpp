@@ -54,7 +54,7 @@ const an_ir_case ir_cases[] = {
      {"section \"D,L,.data,4,data\"", "section \"B,L,.bss_1,1,bss\""}, {}},
     {"NoStuffAll", "char c = 1; char b; const char k = 1;", "--no_stuff all",
      {"section \"D,L,.data,4,data\"", "section \"B,L,.bss,4,bss\"", "section \"C,L,.const,4,const\""}, {}},
-    {"StaticNamesTakeTheDotCounter", "static int table = 1; static int other; int f(void);", "",
+    {"StaticNamesTakeTheDotCounter", "static int table = 1; static int other; int *use[] = {&table, &other};", "",
      {"@table.1 = internal global i32 1", "@other.2 = internal global i32 0"}, {}},
     {"LinkagesOfDefinitionsAndDeclarations", "extern int e; int d = 1; int *pe = &e;", "",
      {"@e = external global i32", "@d = global i32 1", "@pe = global i32* @e"}, {}},
