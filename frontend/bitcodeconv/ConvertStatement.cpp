@@ -1,0 +1,361 @@
+// Statements of a routine body into blocks and branches: conditions compared with zero,
+// loops with their unroll metadata, switch as one IR switch, goto and labels, returns
+// through the function's return block.
+#include <llvm/IR/BasicBlock.h>
+#include <llvm/IR/Constants.h>
+#include <llvm/IR/Function.h>
+#include <llvm/IR/Instructions.h>
+#include <llvm/IR/Metadata.h>
+
+#include "bitcodeconv/CodeFrame.h"
+#include "bitcodeconv/ConvertCode.h"
+
+namespace llvm {
+
+namespace {
+
+BasicBlock *newBlock(const char *name) {
+  return BasicBlock::Create(frame::context(), name);
+}
+
+void branchTo(BasicBlock *target) {
+  BasicBlock *current = frame::currentBlock();
+  if (current != nullptr && current->getTerminator() == nullptr)
+    BranchInst::Create(target, current);
+}
+
+} // namespace
+
+Value *ConvertStatement::convertRootExpr(an_expr_node_ptr expr, a_source_position position,
+                                         bool valueNeeded) {
+  AnalysisData root(frame::currentBlock(), nullptr, nullptr, nullptr, expr, position, 0,
+                    valueNeeded, false, nullptr);
+  Value *value = expr_.convertExpr(root);
+  BasicBlock *last = root.currentBlocks.front();
+  frame::setCurrentBlock(last);
+  frame::insertAtEnd(last, root.createdInstructions);
+  return value;
+}
+
+Value *ConvertStatement::toBool(Value *condition, bool equal) {
+  if (!condition->getType()->isIntegerTy())
+    code::fail("condition is not an integer");
+  Value *zero = Constant::getNullValue(condition->getType());
+  CmpInst::Predicate predicate = equal ? CmpInst::ICMP_EQ : CmpInst::ICMP_NE;
+  if (auto *c = dyn_cast<Constant>(condition))
+    return ConstantExpr::getCompare(predicate, c, cast<Constant>(zero));
+  return new ICmpInst(*frame::currentBlock(), predicate, condition, zero, "toBool");
+}
+
+BasicBlock *ConvertStatement::convertStatement(a_statement_ptr statement, BasicBlock *continueBlock,
+                                               bool makeNewBlock) {
+  BasicBlock *first = nullptr;
+  if (makeNewBlock) {
+    first = newBlock("bb");
+    frame::appendBlock(first, false);
+  }
+  if (statement != nullptr)
+    dispatch(statement);
+  if (continueBlock != nullptr)
+    branchTo(continueBlock);
+  return first;
+}
+
+void ConvertStatement::dispatch(a_statement_ptr statement) {
+  switch (statement->kind) {
+  case stmk_expr:
+    if (statement->expr != nullptr)
+      convertRootExpr(statement->expr, statement->position, false);
+    break;
+  case stmk_if:
+    convertIf(statement);
+    break;
+  case stmk_while:
+    convertWhile(statement);
+    break;
+  case stmk_goto:
+    convertGoto(statement);
+    break;
+  case stmk_label:
+    convertLabel(statement);
+    break;
+  case stmk_return:
+    convertReturn(statement);
+    break;
+  case stmk_block:
+    convertBlock(statement);
+    break;
+  case stmk_do:
+    convertDo(statement);
+    break;
+  case stmk_for:
+    convertFor(statement);
+    break;
+  case stmk_switch:
+    convertSwitch(statement);
+    break;
+  case stmk_init:
+    convertInit(statement);
+    break;
+  case stmk_decl:
+  case stmk_empty:
+    break;
+  default:
+    code::fail(" *** unsupported statement kind ***");
+  }
+}
+
+void ConvertStatement::convertIf(a_statement_ptr statement) {
+  Value *condition = convertRootExpr(statement->expr, statement->position, false);
+  if (condition == nullptr || !condition->getType()->isIntegerTy())
+    code::fail("convertIf: the condition is not an integer");
+  a_statement_ptr thenPart = statement->variant.if_stmt.then_statement;
+  a_statement_ptr elsePart = statement->variant.if_stmt.else_statement;
+  if (thenPart == nullptr && elsePart == nullptr)
+    return;
+  BasicBlock *thenBlock = thenPart != nullptr ? newBlock("if_then_bb") : nullptr;
+  BasicBlock *elseBlock = elsePart != nullptr ? newBlock("if_else_bb") : nullptr;
+  BasicBlock *breakBlock = newBlock("if_break_bb");
+  Value *test = toBool(condition, thenPart == nullptr);
+  BasicBlock *onTrue = thenBlock != nullptr ? thenBlock : elseBlock;
+  BasicBlock *onFalse = thenBlock != nullptr && elseBlock != nullptr ? elseBlock : breakBlock;
+  BranchInst::Create(onTrue, onFalse, test, frame::currentBlock());
+  frame::appendBlock(onTrue, false);
+  convertStatement(thenPart != nullptr ? thenPart : elsePart, breakBlock, false);
+  if (thenBlock != nullptr && elseBlock != nullptr) {
+    frame::appendBlock(elseBlock, false);
+    convertStatement(elsePart, breakBlock, false);
+  }
+  frame::appendBlock(breakBlock, false);
+}
+
+void ConvertStatement::setUnrollMetadata(BranchInst *branch, a_statement_ptr statement) {
+  if ((statement->flags & SF_UNROLL_REQUEST) == 0)
+    return;
+  if (branch == nullptr)
+    code::fail("setUnrollMetadata: no branch");
+  LLVMContext &context = frame::context();
+  Metadata *request;
+  if (statement->unroll_count != 0)
+    request = MDNode::get(context, {MDString::get(context, "llvm.loop.unroll.count"),
+                                    ConstantAsMetadata::get(ConstantInt::get(Type::getInt32Ty(context),
+                                                                             statement->unroll_count))});
+  else
+    request = MDNode::get(context, {MDString::get(context, "llvm.loop.unroll.enable")});
+  TempMDTuple placeholder = MDTuple::getTemporary(context, None);
+  MDNode *loop = MDNode::getDistinct(context, {placeholder.get(), request});
+  loop->replaceOperandWith(0, loop);
+  branch->setMetadata(LLVMContext::MD_loop, loop);
+}
+
+void ConvertStatement::convertWhile(a_statement_ptr statement) {
+  BasicBlock *conditionBlock = newBlock("bb");
+  branchTo(conditionBlock);
+  a_statement_ptr body = statement->variant.loop.body;
+  BasicBlock *bodyBlock = nullptr;
+  if (body != nullptr) {
+    bodyBlock = convertStatement(body, nullptr, true);
+    if (bodyBlock == nullptr)
+      code::fail("BlockBB is null !!");
+    if (frame::currentBlock()->getTerminator() == nullptr)
+      setUnrollMetadata(BranchInst::Create(conditionBlock, frame::currentBlock()), statement);
+  }
+  frame::appendBlock(conditionBlock, true);
+  Value *condition = convertRootExpr(statement->expr, statement->position, false);
+  Value *test = toBool(condition, false);
+  BasicBlock *exitBlock = newBlock("bb");
+  BranchInst *branch = BranchInst::Create(bodyBlock != nullptr ? bodyBlock : conditionBlock, exitBlock,
+                                          test, frame::currentBlock());
+  if (bodyBlock == nullptr)
+    setUnrollMetadata(branch, statement);
+  frame::appendBlock(exitBlock, true);
+}
+
+void ConvertStatement::convertDo(a_statement_ptr statement) {
+  BasicBlock *before = frame::currentBlock();
+  BasicBlock *bodyBlock = convertStatement(statement->variant.loop.body, nullptr, true);
+  if (bodyBlock == nullptr)
+    code::fail("LoopBB is null !!");
+  if (before != nullptr && before->getTerminator() == nullptr)
+    BranchInst::Create(bodyBlock, before);
+  Value *condition = convertRootExpr(statement->expr, statement->position, false);
+  Value *test = toBool(condition, false);
+  BasicBlock *exitBlock = newBlock("bb");
+  setUnrollMetadata(BranchInst::Create(bodyBlock, exitBlock, test, frame::currentBlock()), statement);
+  frame::appendBlock(exitBlock, true);
+}
+
+void ConvertStatement::convertFor(a_statement_ptr statement) {
+  BasicBlock *conditionBlock = newBlock("bb");
+  BasicBlock *exitBlock = newBlock("bb");
+  a_for_loop_supplement_ptr supplement = statement->variant.for_loop.extra_info;
+  if (supplement != nullptr && supplement->init_statement != nullptr)
+    convertStatement(supplement->init_statement, nullptr, false);
+  branchTo(conditionBlock);
+  a_statement_ptr body = statement->variant.for_loop.body;
+  BasicBlock *bodyBlock;
+  if (body != nullptr) {
+    bodyBlock = convertStatement(body, nullptr, true);
+  } else {
+    bodyBlock = newBlock("bb");
+    frame::appendBlock(bodyBlock, true);
+  }
+  if (supplement != nullptr && supplement->increment != nullptr)
+    convertRootExpr(supplement->increment, statement->position, false);
+  if (frame::currentBlock()->getTerminator() == nullptr)
+    setUnrollMetadata(BranchInst::Create(conditionBlock, frame::currentBlock()), statement);
+  frame::appendBlock(conditionBlock, true);
+  if (statement->expr != nullptr) {
+    Value *condition = convertRootExpr(statement->expr, statement->position, false);
+    BranchInst::Create(bodyBlock, exitBlock, toBool(condition, false), frame::currentBlock());
+  } else {
+    BranchInst::Create(bodyBlock, frame::currentBlock());
+  }
+  frame::appendBlock(exitBlock, true);
+}
+
+BasicBlock *ConvertStatement::labelBlock(a_label_ptr label) {
+  auto found = labelBlocks.find(label);
+  if (found != labelBlocks.end())
+    return found->second;
+  const char *name = label->source_corresp.name;
+  BasicBlock *block = newBlock(name != nullptr ? name : "bb");
+  labelBlocks[label] = block;
+  return block;
+}
+
+void ConvertStatement::convertGoto(a_statement_ptr statement) {
+  branchTo(labelBlock(statement->variant.goto_stmt.label));
+  frame::appendBlock(newBlock("bb"), true);
+}
+
+void ConvertStatement::convertLabel(a_statement_ptr statement) {
+  frame::appendBlock(labelBlock(statement->variant.label_stmt.label), true);
+}
+
+void ConvertStatement::convertReturn(a_statement_ptr statement) {
+  if (statement->expr != nullptr) {
+    Value *value = convertRootExpr(statement->expr, statement->position, true);
+    Value *hidden = frame::structReturnParameter();
+    if (hidden != nullptr) {
+      AnalysisData record(frame::currentBlock(), nullptr, nullptr, nullptr, statement->expr,
+                          statement->position, 0, true, false, nullptr);
+      frame::copyBlock(record, hidden, code::structAddressOf(value), statement->expr->type, nullptr, nullptr);
+      frame::insertAtEnd(frame::currentBlock(), record.createdInstructions);
+    } else if (value != nullptr && !value->getType()->isVoidTy()) {
+      Value *slot = frame::returnSlot();
+      if (slot == nullptr)
+        code::fail("convertReturn: no return slot");
+      AnalysisData record(frame::currentBlock(), nullptr, nullptr, nullptr, statement->expr,
+                          statement->position, 0, true, false, nullptr);
+      Type *slotType = slot->getType()->getPointerElementType();
+      if (value->getType()->isFloatingPointTy() && slotType->isIntegerTy())
+        code::fail("convertReturn: a floating value for an integer result");
+      value = frame::castValue(record, value, slotType, code::isSignedValue(statement->expr),
+                               code::isSignedValue(statement->expr));
+      CodeAccess access;
+      access.type = statement->expr->type;
+      access.alignmentMode = 3;
+      access.neverVolatile = true;
+      frame::createStore(record, value, slot, access);
+      frame::insertAtEnd(frame::currentBlock(), record.createdInstructions);
+    }
+  }
+  branchTo(frame::returnBlock());
+  frame::appendBlock(newBlock("bb"), true);
+}
+
+void ConvertStatement::convertBlock(a_statement_ptr statement) {
+  a_block_supplement_ptr supplement = statement->variant.block.extra_info;
+  if (supplement != nullptr && supplement->scope != nullptr)
+    frame::zeroInitLocals(supplement->scope->local_variables);
+  for (a_statement_ptr s = statement->variant.block.statements; s != nullptr; s = s->next)
+    convertStatement(s, nullptr, false);
+}
+
+void ConvertStatement::convertSwitch(a_statement_ptr statement) {
+  Value *value = convertRootExpr(statement->expr, statement->position, true);
+  {
+    AnalysisData record(frame::currentBlock(), nullptr, nullptr, nullptr, statement->expr,
+                        statement->position, 0, true, false, nullptr);
+    bool s = code::isSignedValue(statement->expr);
+    value = frame::castValue(record, value, frame::convertType(statement->expr->type), s, s);
+    frame::insertAtEnd(frame::currentBlock(), record.createdInstructions);
+  }
+  BasicBlock *breakBlock = newBlock("switch_break_bb");
+  unsigned count = 0;
+  for (a_switch_clause_ptr clause = statement->variant.switch_stmt.clauses; clause != nullptr; clause = clause->next)
+    for (a_case_entry_ptr entry = clause->cases; entry != nullptr; entry = entry->next)
+      if (entry->value != nullptr)
+        ++count;
+  SwitchInst *instruction = SwitchInst::Create(value, breakBlock, count, frame::currentBlock());
+  a_statement_ptr body = statement->variant.switch_stmt.body;
+  if (body != nullptr) {
+    if (body->next != nullptr)
+      code::fail("convertSwitch: the body has a following statement");
+    bool empty = body->kind == stmk_block && body->variant.block.statements == nullptr;
+    if (!empty)
+      convertStatement(body, breakBlock, true);
+  }
+  for (a_switch_clause_ptr clause = statement->variant.switch_stmt.clauses; clause != nullptr; clause = clause->next) {
+    BasicBlock *clauseBlock = newBlock("switch_clause_bb");
+    frame::appendBlock(clauseBlock, true);
+    for (a_case_entry_ptr entry = clause->cases; entry != nullptr; entry = entry->next) {
+      if (entry->value == nullptr) {
+        instruction->setDefaultDest(clauseBlock);
+        continue;
+      }
+      if (entry->value->kind != ck_integer)
+        code::fail("convertSwitch: a case value is not an integer constant");
+      auto *caseValue = dyn_cast<ConstantInt>(frame::convertConstant(entry->value));
+      if (caseValue == nullptr)
+        code::fail("convertSwitch: a case value does not convert to an integer");
+      if (caseValue->getType() != value->getType())
+        caseValue = cast<ConstantInt>(ConstantExpr::getIntegerCast(caseValue, value->getType(),
+                                                                   code::isSignedType(entry->value->type)));
+      instruction->addCase(caseValue, clauseBlock);
+    }
+    for (a_statement_ptr s = clause->statements; s != nullptr; s = s->next)
+      convertStatement(s, nullptr, false);
+    branchTo(breakBlock);
+  }
+  frame::appendBlock(breakBlock, true);
+}
+
+void ConvertStatement::convertInit(a_statement_ptr statement) {
+  a_dynamic_init_ptr init = statement->variant.init.dynamic_init;
+  if (init == nullptr)
+    code::fail(" *** illegal operation ***");
+  switch (init->kind) {
+  case dik_constant:
+    frame::convertInitStatement(statement);
+    break;
+  case dik_expression:
+  case dik_nonconstant_aggregate: {
+    Value *value = convertRootExpr(init->variant.expr, statement->position, true);
+    a_variable_ptr variable = init->variable;
+    AnalysisData record(frame::currentBlock(), nullptr, nullptr, nullptr, init->variant.expr,
+                        statement->position, 0, true, false, nullptr);
+    Value *address = frame::variableAddress(variable);
+    if (code::isStructOrUnion(variable->type)) {
+      frame::copyBlock(record, address, code::structAddressOf(value), variable->type, variable, nullptr);
+    } else {
+      Type *type = frame::convertType(variable->type);
+      if (value->getType()->isFloatingPointTy() && type->isIntegerTy())
+        code::fail("convertInit: a floating value for an integer variable");
+      value = frame::castValue(record, value, type, code::isSignedValue(init->variant.expr),
+                               code::isSignedType(variable->type));
+      CodeAccess access;
+      access.type = variable->type;
+      access.variable = variable;
+      frame::createStore(record, value, address, access);
+    }
+    frame::insertAtEnd(frame::currentBlock(), record.createdInstructions);
+    break;
+  }
+  default:
+    code::fail(" *** illegal operation ***");
+  }
+}
+
+} // namespace llvm
