@@ -1,0 +1,24 @@
+// IL constants to IR constants: scalars, strings, aggregates (with bit-field packing) and
+// address constants; and the stores of initialisation statements.
+#pragma once
+
+#include "bitcodeconv/ConvertNodeBase.h"
+
+namespace llvm {
+
+class Value;
+class Constant;
+class Type;
+
+class ConvertConstant : public ConvertNodeBase {
+public:
+  Value *convertConstant(Context *context, a_constant *constant, bool constant_mode,
+                         bool little_endian);
+  Constant *convertVariableInitializer(Context *context, a_variable *variable,
+                                       bool constant_mode);
+  void convertInitStatement(Context *context, a_statement *statement);
+  Constant *convertString(a_constant *constant, a_type *type);
+  static bool isCompleteAggregate(a_constant *aggregate);
+};
+
+} // namespace llvm

@@ -1,0 +1,62 @@
+// Questions the converter asks of the IL: qualifiers, signedness, names; the IR names of
+// routines and variables; the layout and bit-field queries of struct members.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <string>
+
+#include "il.h"
+
+namespace llvm {
+
+struct StructTypeInfo;
+struct StructMemberTypeInfo;
+class Type;
+class Value;
+
+class KdxUtil {
+public:
+  virtual ~KdxUtil();
+
+  static a_type *skipTypeRefs(a_type *type);
+  static a_type *pointedToBase(a_type *type);
+  static bool isConstQualified(a_type *type);
+  static bool isVolatileQualified(a_type *type);
+  static bool isConstNotVolatile(a_type *type);
+  static bool isRestrictQualified(a_type *type);
+  static bool isEvenaccessQualified(a_type *type);
+  static bool isNearAccess(a_type *type);
+  static bool isSignedIntegerKind(int kind);
+  static bool isSignedIntegerType(a_type *type);
+  // The entity's name, or "__T" and its unique number when it has none.
+  static std::string irBaseName(const a_source_correspondence &entity, const void *key);
+  static bool needsWritableStorage(a_variable *variable);
+  // The path normalised the way the module information globals and labels compare it.
+  const char *normalizeFilePath(const char *path);
+
+private:
+  std::list<std::string> paths_;
+};
+
+class KdxDataAnalysisUtil : public KdxUtil {
+public:
+  // IR names (static naming rules of the families); computed once per entity.
+  static std::string variableIRName(a_variable *variable);
+  static std::string routineIRName(a_routine *routine);
+
+  // Struct layout and bit-field access (the layout of the converted struct types).
+  static void registerMember(a_field *member, a_field *previous, StructTypeInfo *info,
+                             StructMemberTypeInfo *member_info);
+  static unsigned long bitPosition(a_field *member);
+  static unsigned long lastByte(a_field *member);
+  static Type *bitFieldAccessType(a_field *member);
+  static bool useNarrowAccess(a_field *member, bool check);
+  static Type *accessIRType(a_field *member, bool check);
+  static unsigned long accessByteOffset(a_field *member, bool check);
+  static unsigned freeAccessBits(a_field *member, bool check);
+  static unsigned shiftInAccess(a_field *member, bool check);
+  static unsigned long bytesToStructEnd(a_field *member, bool check);
+};
+
+} // namespace llvm

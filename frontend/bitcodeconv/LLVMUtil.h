@@ -1,0 +1,111 @@
+// The converter's IR construction operations: loads and stores with the access flags,
+// casts and addresses, block copies and fills, globals. Every creating operation takes an
+// optional analysis record: without one the instruction goes to the builder's insertion
+// point, with one it is created detached and queued on the record.
+#pragma once
+
+#include <string>
+
+#include "bitcodeconv/ConvertNodeBase.h"
+
+namespace llvm {
+
+class Value;
+class Type;
+class Constant;
+class GlobalVariable;
+class LoadInst;
+class StoreInst;
+class MDNode;
+class CallInst;
+class AllocaInst;
+
+struct LoadStoreInstParams {
+  virtual ~LoadStoreInstParams() = default;
+  a_type *accessType = nullptr;
+  int alignmentMode = 0;  // 0 of accessType, 1 of what it points to, 2 explicit, 3 none
+  int volatileMode = 0;   // 0 accessType qualified, 1 pointee qualified, 2 yes, 3 no
+  int evenaccessMode = 0; // same coding
+  a_variable *variable = nullptr;
+  a_variable *traceTagVariable = nullptr;
+  unsigned alignment = 0;
+  a_field *bitFieldMember = nullptr;
+  bool containerAccess = false;
+  MDNode *tbaaNode = nullptr;
+
+  static LoadStoreInstParams untyped();
+  static LoadStoreInstParams typed(a_type *type);
+};
+
+class LLVMUtil : public ConvertNodeBase {
+public:
+  // Access flags and alignment.
+  void fillLoadStoreParams(LoadStoreInstParams &params, AnalysisData *record, int selector,
+                           a_type *type, a_variable *variable, bool fixed);
+  bool isVolatileAccess(a_type *type, int mode, a_variable *variable);
+  bool isVolatileAccess(const LoadStoreInstParams &params);
+  bool isEvenAccess(a_type *type, int mode);
+  bool evenaccessBit(const LoadStoreInstParams &params);
+  bool memberNeedsExactAccess(a_type *struct_type, a_type *member_type, a_variable *variable);
+  unsigned accessAlignment(const LoadStoreInstParams &params);
+  unsigned bitFieldAccessAlignment(a_field *member, const LoadStoreInstParams &params);
+  int packValueOf(a_type *type, int mode);
+  unsigned packedAlignment(a_type *type, int pack, bool through_pointer);
+
+  // Loads and stores.
+  Value *createLoad(AnalysisData *record, Value *address, const LoadStoreInstParams &params,
+                    const std::string &name);
+  StoreInst *createStore(AnalysisData *record, Value *value, Value *address,
+                         const LoadStoreInstParams &params);
+  Value *extractBitField(AnalysisData *record, a_field *member, Value *container, bool check);
+  Value *insertBitField(AnalysisData *record, a_field *member, Value *value, Value *container,
+                        bool check);
+
+  // Casts and addresses.
+  Value *castValue(AnalysisData *record, Value *value, bool source_signed, Type *type,
+                   bool destination_signed, bool constant_mode);
+  Value *castToILType(AnalysisData *record, Value *value, a_type *type);
+  Value *createBitCast(AnalysisData *record, Value *value, Type *type, const std::string &name);
+  Value *createPointerToInt(AnalysisData *record, Value *value, Type *type,
+                            const std::string &name);
+  Value *createIntToPointer(AnalysisData *record, Value *value, Type *type,
+                            const std::string &name);
+  Value *memberAddress(AnalysisData *record, Value *pointer, a_field *member,
+                       const std::string &name);
+  Value *structElementAddress(AnalysisData *record, Value *pointer, unsigned index,
+                              const std::string &name);
+  Value *elementAddress(AnalysisData *record, Value *pointer, Value *index,
+                        const std::string &name);
+  Value *elementAddress2(AnalysisData *record, Value *pointer, Value *index1, Value *index2,
+                         const std::string &name);
+  Value *variableAddress(AnalysisData *record, a_variable *variable, bool no_page);
+  Value *routineAddress(AnalysisData *record, a_routine *routine, bool no_page);
+  static Type *promoteParameterType(Type *type);
+  static Value *baseObjectOf(Value *value);
+  static bool isValueType(Type *type);
+
+  // Copies, fills and globals.
+  void copyBlock(AnalysisData *record, Value *destination, Value *source, a_type *dest_type,
+                 a_type *source_type, const LoadStoreInstParams &dest_params,
+                 const LoadStoreInstParams &source_params);
+  void fillZero(AnalysisData *record, Value *address, a_type *type,
+                const LoadStoreInstParams &params);
+  void zeroInitLocals(a_variable *first);
+  void redirectStructReturn(AnalysisData *record, CallInst *call, Value *destination);
+  GlobalVariable *newGlobalVariable(Type *type, bool is_constant, bool internal,
+                                    Constant *initializer, const std::string &name,
+                                    unsigned address_space);
+  GlobalVariable *replaceGlobal(GlobalVariable *global, Constant *initializer);
+  GlobalVariable *stringLiteralGlobal(Constant *value, a_constant *constant, bool no_core);
+  GlobalVariable *unnamedConstantGlobal(Constant *value, a_constant *constant);
+  GlobalVariable *constantGlobal(Constant *value, a_constant *constant, const std::string &name,
+                                 bool no_core);
+
+  // Places a new instruction: queued on the record, or inserted at the builder.
+  Value *place(AnalysisData *record, Value *value);
+};
+
+// The converter-wide instance.
+LLVMUtil &theLLVMUtil();
+
+} // namespace llvm
