@@ -53,8 +53,8 @@ Value *structReturnParameter();
 
 Type *convertType(a_type_ptr type);
 Value *variableAddress(a_variable_ptr variable);
-Function *routineFunction(a_routine_ptr routine);
-Constant *convertConstant(a_constant_ptr constant);
+Value *routineFunction(a_routine_ptr routine);
+Value *convertConstant(a_constant_ptr constant);
 // The volatile and evenaccess facts of an lvalue of the type, designated through the
 // variable (null when unknown).
 bool isVolatileAccess(a_type_ptr type, a_variable_ptr variable);

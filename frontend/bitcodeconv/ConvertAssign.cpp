@@ -9,6 +9,7 @@
 #include "bitcodeconv/CodeFrame.h"
 #include "bitcodeconv/ConvertCode.h"
 #include "kdx/fe_options.h"
+#include "kdx/target.h"
 #include "kdx/types.h"
 
 namespace llvm {

@@ -4,11 +4,13 @@
 #include <llvm/IR/DerivedTypes.h>
 #include <llvm/IR/Function.h>
 #include <llvm/IR/Instructions.h>
+#include <llvm/IR/Operator.h>
 
 #include "bitcodeconv/CodeFrame.h"
 #include "bitcodeconv/ConvertCode.h"
 #include "kdx/error.h"
 #include "kdx/fe_options.h"
+#include "kdx/target.h"
 #include "kdx/types.h"
 
 namespace llvm {
