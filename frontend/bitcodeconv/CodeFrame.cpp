@@ -147,6 +147,10 @@ void copyBlock(AnalysisData &record, Value *destination, Value *source, a_type_p
   theLLVMUtil().copyBlock(&record, destination, source, type, type, to, from);
 }
 
+void redirectStructReturn(AnalysisData &record, CallInst *call, Value *destination) {
+  theLLVMUtil().redirectStructReturn(&record, call, destination);
+}
+
 unsigned memberIndex(a_field_ptr field) {
   StructMemberTypeInfo *info = ConvertType().memberLayoutOf(field);
   CONV_CHECK(info != nullptr, "StructMemberTypeInfoが取得できない");

@@ -68,6 +68,9 @@ void createStore(AnalysisData &record, Value *value, Value *address, const CodeA
 void copyBlock(AnalysisData &record, Value *destination, Value *source, a_type_ptr type,
                a_variable_ptr destinationVariable, a_variable_ptr sourceVariable);
 
+// Makes a call that returns through a hidden pointer write straight into the destination.
+void redirectStructReturn(AnalysisData &record, CallInst *call, Value *destination);
+
 // Struct layout: the index of an ordinary member in its converted structure; for a bit
 // field the byte offset, IR type, bit position and width of its access unit.
 unsigned memberIndex(a_field_ptr field);

@@ -310,6 +310,9 @@ namespace {
 Value *toBool(AnalysisData &record, Value *value) {
   if (value->getType()->isIntegerTy(1))
     return value;
+  if (auto *c = dyn_cast<Constant>(value))
+    return ConstantExpr::getCompare(value->getType()->isFloatingPointTy() ? CmpInst::FCMP_UNE : CmpInst::ICMP_NE,
+                                    c, Constant::getNullValue(value->getType()));
   if (value->getType()->isFloatingPointTy())
     return queue(record, new FCmpInst(CmpInst::FCMP_UNE, value, Constant::getNullValue(value->getType()), "toBool"));
   return queue(record, new ICmpInst(CmpInst::ICMP_NE, value, Constant::getNullValue(value->getType()), "toBool"));
@@ -406,8 +409,10 @@ Value *ConvertOperation::convertConditional(AnalysisData &record) {
     an_expr_node_ptr operandNode = branch == 1 ? second : third;
     if (temp != nullptr) {
       Value *value = nthValue(record, static_cast<size_t>(branch));
-      if (aggregate) {
-        frame::copyBlock(record, temp, code::structAddressOf(value), second->type, nullptr, nullptr);
+      if (aggregate && code::structAddressOf(value) != value) {
+        frame::redirectStructReturn(record, cast<CallInst>(value), temp);
+      } else if (aggregate) {
+        frame::copyBlock(record, temp, value, second->type, nullptr, nullptr);
       } else {
         value = frame::castValue(record, value, type, code::isSignedValue(operandNode),
                                  code::isSignedType(second->type));

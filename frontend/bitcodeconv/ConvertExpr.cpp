@@ -107,8 +107,16 @@ Value *ConvertExpr::convertExpr(AnalysisData &record) {
     switch (constant->kind) {
     case ck_integer:
     case ck_float:
-    case ck_address:
-      return frame::convertConstant(constant);
+    case ck_address: {
+      Value *value = frame::convertConstant(constant);
+      // The node's type may differ from the constant's own (an array's address taken as
+      // its first element's); routines stay functions so that calls see them.
+      Type *wanted = frame::convertType(node->type);
+      if (value->getType() != wanted && !isa<Function>(value) && !wanted->isVoidTy())
+        value = frame::castValue(record, value, wanted, code::isSignedType(constant->type),
+                                 code::isSignedType(node->type));
+      return value;
+    }
     default:
       code::fail("*** unsupported constant kind ***");
     }

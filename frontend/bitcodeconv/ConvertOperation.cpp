@@ -367,6 +367,19 @@ Value *ConvertOperation::convertCast(AnalysisData &record) {
   bool sourceSigned = code::isSignedValue(source);
   if (target->isVoidTy())
     return value;
+  // A conversion to _Bool is a comparison with zero.
+  if (is_bool_type(node->type) && !value->getType()->isIntegerTy(1)) {
+    Constant *zero = Constant::getNullValue(value->getType());
+    Value *test;
+    bool floating = value->getType()->isFloatingPointTy();
+    if (auto *c = dyn_cast<Constant>(value))
+      test = ConstantExpr::getCompare(floating ? CmpInst::FCMP_UNE : CmpInst::ICMP_NE, c, zero);
+    else if (floating)
+      test = queue(record, new FCmpInst(CmpInst::FCMP_UNE, value, zero, "toBool"));
+    else
+      test = queue(record, new ICmpInst(CmpInst::ICMP_NE, value, zero, "toBool"));
+    return frame::castValue(record, test, target, false, false);
+  }
   Value *result;
   Type *i32 = code::targetIntType();
   if (target->isPointerTy() && value->getType()->isIntegerTy()) {

@@ -37,13 +37,20 @@ Value *ConvertStatement::convertRootExpr(an_expr_node_ptr expr, a_source_positio
   return value;
 }
 
+// Compares a controlling value with zero. Pointers and floating values are compared as
+// such: no controlling comparison has been made for them before the conversion.
 Value *ConvertStatement::toBool(Value *condition, bool equal) {
-  if (!condition->getType()->isIntegerTy())
+  Type *type = condition->getType();
+  if (!type->isIntegerTy() && !type->isPointerTy() && !type->isFloatingPointTy())
     code::fail("condition is not an integer");
-  Value *zero = Constant::getNullValue(condition->getType());
-  CmpInst::Predicate predicate = equal ? CmpInst::ICMP_EQ : CmpInst::ICMP_NE;
+  Constant *zero = Constant::getNullValue(type);
+  bool floating = type->isFloatingPointTy();
+  CmpInst::Predicate predicate = floating ? (equal ? CmpInst::FCMP_OEQ : CmpInst::FCMP_UNE)
+                                          : (equal ? CmpInst::ICMP_EQ : CmpInst::ICMP_NE);
   if (auto *c = dyn_cast<Constant>(condition))
-    return ConstantExpr::getCompare(predicate, c, cast<Constant>(zero));
+    return ConstantExpr::getCompare(predicate, c, zero);
+  if (floating)
+    return new FCmpInst(*frame::currentBlock(), predicate, condition, zero, "toBool");
   return new ICmpInst(*frame::currentBlock(), predicate, condition, zero, "toBool");
 }
 
@@ -107,8 +114,8 @@ void ConvertStatement::dispatch(a_statement_ptr statement) {
 
 void ConvertStatement::convertIf(a_statement_ptr statement) {
   Value *condition = convertRootExpr(statement->expr, statement->position, false);
-  if (condition == nullptr || !condition->getType()->isIntegerTy())
-    code::fail("convertIf: the condition is not an integer");
+  if (condition == nullptr)
+    code::fail("convertIf: the condition has no value");
   a_statement_ptr thenPart = statement->variant.if_stmt.then_statement;
   a_statement_ptr elsePart = statement->variant.if_stmt.else_statement;
   if (thenPart == nullptr && elsePart == nullptr)
@@ -240,7 +247,10 @@ void ConvertStatement::convertReturn(a_statement_ptr statement) {
     if (hidden != nullptr) {
       AnalysisData record(frame::currentBlock(), nullptr, nullptr, nullptr, statement->expr,
                           statement->position, 0, true, false, nullptr);
-      frame::copyBlock(record, hidden, code::structAddressOf(value), statement->expr->type, nullptr, nullptr);
+      if (code::structAddressOf(value) != value)
+        frame::redirectStructReturn(record, cast<CallInst>(value), hidden);
+      else
+        frame::copyBlock(record, hidden, value, statement->expr->type, nullptr, nullptr);
       frame::insertAtEnd(frame::currentBlock(), record.createdInstructions);
     } else if (value != nullptr && !value->getType()->isVoidTy()) {
       Value *slot = frame::returnSlot();
