@@ -169,11 +169,38 @@ Value *insertBitField(AnalysisData &record, a_field_ptr field, Value *newValue, 
   return theLLVMUtil().insertBitField(&record, field, newValue, unit, false);
 }
 
-void setCallAttributes(AnalysisData &, CallInst *call, a_type_ptr routineType, Function *,
-                       an_expr_node_ptr) {
+// The routine type gives the words of the result and the declared parameters; each further
+// (variadic) argument gets the alignment of its own type, and byval for a structure, which
+// is passed by address.
+void setCallAttributes(AnalysisData &record, CallInst *call, a_type_ptr routineType, Function *,
+                       an_expr_node_ptr callNode) {
   ConvertParameterAttribute attributes;
   bitcode::AttributeSlots slots;
   attributes.fromRoutineType(routineType, slots);
+  a_type_ptr routine = KdxUtil::skipTypeRefs(routineType);
+  uint32_t index = code::returnsThroughHiddenPointer(routine) ? 2 : 1;
+  for (a_param_type_ptr param = routine->variant.routine.extra_info->param_type_list; param != nullptr;
+       param = param->next)
+    ++index;
+  an_expr_node_ptr argument = code::operand(callNode, 0)->next;
+  uint32_t position = code::returnsThroughHiddenPointer(routine) ? 2 : 1;
+  size_t operandIndex = 1;
+  for (; argument != nullptr; argument = argument->next, ++position, ++operandIndex) {
+    if (position < index)
+      continue;
+    a_type_ptr type = KdxUtil::skipTypeRefs(argument->type);
+    uint32_t word = static_cast<uint32_t>(type->alignment) << bitcode::ATTR_ALIGNMENT_SHIFT;
+    if (code::isStructOrUnion(type)) {
+      word |= bitcode::ATTR_BYVAL;
+      auto volatileFlag = record.operandVolatile.begin();
+      if (operandIndex < record.operandVolatile.size()) {
+        std::advance(volatileFlag, operandIndex);
+        if (*volatileFlag)
+          word |= bitcode::ATTR_VOLATILE;
+      }
+    }
+    ConvertParameterAttribute::addBits(slots, position, word);
+  }
   ConvertParameterAttribute::addBits(slots, 0, bitcode::ATTR_NOUNWIND);
   ConvertParameterAttribute::apply(call, slots);
 }

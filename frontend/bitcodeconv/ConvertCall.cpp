@@ -10,6 +10,7 @@
 
 #include "bitcodeconv/CodeFrame.h"
 #include "bitcodeconv/ConvertCode.h"
+#include "kdx/fe_options.h"
 
 namespace llvm {
 
@@ -52,7 +53,11 @@ Value *ConvertOperation::convertCall(AnalysisData &record) {
   bool hiddenPointer = code::returnsThroughHiddenPointer(routineType);
   if (hiddenPointer) {
     Type *resultType = frame::convertType(routineType->variant.routine.return_type);
-    arguments.push_back(frame::createAlloca(resultType));
+    bool argumentOfCall = record.parentNode != nullptr && code::operatorOf(record.parentNode) == eok_call;
+    if (reuse_struct_return_alloca && !argumentOfCall)
+      arguments.push_back(frame::getReusableTemp(resultType, false));
+    else
+      arguments.push_back(frame::createAlloca(resultType));
   }
   int j = 1;
   for (an_expr_node_ptr argument = calleeExpr->next; argument != nullptr; argument = argument->next, ++j) {
