@@ -24,7 +24,7 @@ std::string irOf(const a_scratch_folder &dir, const IrCase &c, std::string *fail
   write_file_text(dir.file("t.c"), c.source);
   a_front_end_run run = run_front_end(
       dir, std::string("-n --cif --little_endian --signed_chars -m --c99 --cpu=qk500 --init_data t.int "
-                       "--blk t.blk --filename t.fnm -o t.bc ") +
+                       "--blk t.blk --filename t.fnm --src_full_path t.c --obj_full_path t.obj -o t.bc ") +
                c.options + " t.c");
   if (run.exit_code > 1) {
     *failure = "qkfront exit " + std::to_string(run.exit_code) + ": " + run.err;
