@@ -188,6 +188,16 @@ Value *elementAddress(AnalysisData &record, Value *base, ArrayRef<Value *> indic
   return queue(record, GetElementPtrInst::Create(element, base, indices, "tmp"));
 }
 
+// The pointer as a pointer to the element type, in its own address space.
+Value *pointerTo(AnalysisData &record, Value *pointer, Type *element) {
+  if (!pointer->getType()->isPointerTy())
+    code::fail("pointerTo: not a pointer");
+  if (element->isVoidTy() || element->isFunctionTy() || pointer->getType()->getPointerElementType() == element)
+    return pointer;
+  return frame::castValue(record, pointer, PointerType::get(element, pointer->getType()->getPointerAddressSpace()),
+                          false, false);
+}
+
 // Access parameters of a load through operand 0.
 CodeAccess accessThroughOperand0(AnalysisData &record, a_type_ptr elementType) {
   CodeAccess access;
@@ -516,6 +526,7 @@ Value *ConvertOperation::convertPointerOffset(AnalysisData &record, an_expr_oper
     index = frame::castValue(record, index, i32, code::isSignedValue(code::operand(record.node, 1)), true);
   if (op == eok_psubtract)
     index = negate(record, index);
+  base = pointerTo(record, base, frame::convertType(code::pointedTo(record.node->type)));
   return elementAddress(record, base, {index});
 }
 
@@ -527,10 +538,13 @@ Value *ConvertOperation::convertSubscript(AnalysisData &record, an_expr_operator
   an_expr_node_ptr indexExpr = code::operand(node, 1);
   Value *index = frame::castValue(record, nthValue(record, 1), code::targetIntType(),
                                   code::isSignedType(indexExpr->type), true);
+  // The element type is the node's: a base that is still the address of the whole array
+  // is taken as the address of its first element.
+  a_type_ptr elementType = op == eok_subscript_add ? code::pointedTo(node->type) : node->type;
+  base = pointerTo(record, base, frame::convertType(elementType));
   Value *address = elementAddress(record, base, {index});
   if (op == eok_subscript_add)
     return address;
-  a_type_ptr elementType = node->type;
   if (noLoad(record, address->getType()->getPointerElementType(), elementType))
     return address;
   CodeAccess access = accessThroughOperand0(record, elementType);
