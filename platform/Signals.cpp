@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -19,6 +20,10 @@ int gPipe[2] = {-1, -1};
 // Exit codes per signal number, read by the exit handler.
 constexpr int kMaxSignal = 65;
 volatile std::sig_atomic_t gExitCode[kMaxSignal];
+// Line written to stderr by the exit handler of a signal before it ends the process.
+constexpr size_t kExitMessageMax = 256;
+char gExitMessage[kMaxSignal][kExitMessageMax];
+std::atomic<size_t> gExitMessageLength[kMaxSignal];
 
 // Fixed table of paths the exit handler removes. Slot states: 0 free, 1 being filled,
 // 2 ready; only ready slots are removed.
@@ -40,6 +45,13 @@ extern "C" void onInterrupt(int sig) {
 }
 
 extern "C" void onExitSignal(int sig) {
+  if (sig > 0 && sig < kMaxSignal) {
+    size_t length = gExitMessageLength[sig].load(std::memory_order_acquire);
+    if (length > 0) {
+      ssize_t ignored = ::write(2, gExitMessage[sig], length);
+      (void)ignored;
+    }
+  }
   for (int i = 0; i < kCleanupSlots; ++i)
     if (gCleanupUsed[i].load(std::memory_order_acquire) == 2)
       ::unlink(gCleanupPath[i]);
@@ -123,6 +135,15 @@ int addCleanupPath(const std::string &path) {
     return i;
   }
   return -1;
+}
+
+void setExitMessage(int sig, const std::string &line) {
+  if (sig <= 0 || sig >= kMaxSignal)
+    return;
+  gExitMessageLength[sig].store(0, std::memory_order_release);
+  size_t length = std::min(line.size(), kExitMessageMax);
+  std::memcpy(gExitMessage[sig], line.data(), length);
+  gExitMessageLength[sig].store(length, std::memory_order_release);
 }
 
 void removeCleanupPath(int slot) {

@@ -29,4 +29,8 @@ bool installExitHandlers(std::initializer_list<int> signals, int exitCode,
 int addCleanupPath(const std::string &path);
 void removeCleanupPath(int slot);
 
+// A fixed line (at most 256 bytes) that the exit handler of `sig` writes to stderr before it
+// unlinks the paths and ends the process; an empty line writes nothing.
+void setExitMessage(int sig, const std::string &line);
+
 } // namespace platform

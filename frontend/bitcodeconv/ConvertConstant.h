@@ -2,6 +2,8 @@
 // address constants; and the stores of initialisation statements.
 #pragma once
 
+#include <vector>
+
 #include "bitcodeconv/ConvertNodeBase.h"
 
 namespace llvm {
@@ -19,6 +21,16 @@ public:
   void convertInitStatement(Context *context, a_statement *statement);
   Constant *convertString(a_constant *constant, a_type *type);
   static bool isCompleteAggregate(a_constant *aggregate);
+
+private:
+  Value *convertAddress(Context *context, a_constant *constant, bool constant_mode);
+  Constant *convertArrayAggregate(Context *context, a_constant *aggregate, bool constant_mode,
+                                  bool little_endian);
+  Constant *convertStructAggregate(Context *context, a_constant *aggregate, bool constant_mode,
+                                   bool little_endian);
+  void packStorageUnit(a_field *&member, a_constant *&entry, std::vector<Constant *> &values,
+                       bool little_endian);
+  void packStorageByte(a_field *&member, a_constant *&entry, std::vector<Constant *> &values);
 };
 
 } // namespace llvm

@@ -6,6 +6,10 @@
 
 #include "il.h"
 
+// The user's name of a section id (the front end's section-name registry); null: no names
+// registered, every id gives the empty name.
+extern const char *(*section_name_for_id_hook)(long id);
+
 namespace llvm {
 
 class FrontSectionInfo {
@@ -14,8 +18,8 @@ public:
   static std::string routineSection(a_routine *routine);
   static std::string constantSection(a_constant *constant, bool no_core);
   static bool isLittleEndianSection(a_variable *variable);
-  // The endian letter of a descriptor: 'L', 'B' or 'X'.
-  static char parseEndian(const std::string &descriptor);
+  // The endian letter of a descriptor (its character at position 2): 'L', 'B' or 'X'.
+  static char parseEndian(const std::string &letter);
 };
 
 } // namespace llvm

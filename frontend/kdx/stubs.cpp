@@ -129,9 +129,6 @@ void setup_file_name_conversion() {}
 void release_file_name_conversion() {}
 void reopen_debug_info_file() {}
 void close_debug_info_file() {}
-void ConvertMain(const char *, const char *, const char *, unsigned *, unsigned *) {
-  internal_error("ConvertMain: the conversion into bitcode is not built");
-}
 void write_section_data_file() {
   if (section_data_file != nullptr && total_error_count() == 0)
     internal_error("write_section_data_file: the section data file is not built");

@@ -16,6 +16,7 @@
 #include <llvm/IR/Module.h>
 
 #include <functional>
+#include <set>
 
 using namespace llvm;
 
@@ -124,6 +125,18 @@ private:
     return types_[id];
   }
 
+  // A named struct reached through a pointer before its own record (a struct that points
+  // to itself, or two that point to each other): the pointer takes the named type at
+  // once, and the struct's record sets its body when it is built.
+  Type *pointeeAt(uint64_t id) {
+    need(id < typeRecords_.size(), "type number " + std::to_string(id) + " out of range");
+    if (!types_[id] && typeRecords_[id]->code == TYPE_CODE_STRUCT && !typeName(id).empty()) {
+      types_[id] = StructType::create(context_, typeName(id));
+      bodyPending_.insert(id);
+    }
+    return typeAt(id);
+  }
+
   void buildType(size_t id) {
     need(!typeInProgress_[id], "type " + std::to_string(id) + " is defined through itself");
     need(++typeDepth_ < 2000, "types nested too deeply");
@@ -164,7 +177,7 @@ private:
       break;
     }
     case TYPE_CODE_POINTER: {
-      Type *pointee = typeAt(ops.at(0));
+      Type *pointee = pointeeAt(ops.at(0));
       uint64_t space = ops.size() > 1 ? ops.at(1) : 0;
       need(PointerType::isValidElementType(pointee) && space < (1u << 23), "invalid pointer type");
       type = PointerType::get(pointee, static_cast<unsigned>(space));
@@ -187,7 +200,7 @@ private:
       need(ops.size() >= first, "too few operands in struct type record");
       StructType *named = nullptr;
       if (!typeName(id).empty()) {
-        named = StructType::create(context_, typeName(id));
+        named = types_[id] ? cast<StructType>(types_[id]) : StructType::create(context_, typeName(id));
         types_[id] = named; // members may point back to it
       }
       std::vector<Type *> elements;
@@ -250,8 +263,12 @@ private:
          "type count does not match the type records");
     types_.assign(typeRecords_.size(), nullptr);
     typeInProgress_.assign(typeRecords_.size(), false);
-    for (size_t i = 0; i < typeRecords_.size(); ++i)
-      typeAt(i);
+    for (size_t i = 0; i < typeRecords_.size(); ++i) {
+      if (bodyPending_.erase(i))
+        buildType(i);
+      else
+        typeAt(i);
+    }
   }
 
   // Values.
@@ -1322,6 +1339,7 @@ private:
   std::vector<const StreamRecord *> typeRecords_;
   std::vector<Type *> types_;
   std::vector<bool> typeInProgress_;
+  std::set<size_t> bodyPending_; // named structs created through a pointer, body not yet set
   unsigned typeDepth_ = 0;
   std::vector<Value *> values_;
   size_t constantBase_ = 0;

@@ -1,0 +1,344 @@
+#include "bitcodeconv/BitcodeControlData.h"
+
+#include <sstream>
+
+#include <llvm/IR/Constants.h>
+#include <llvm/IR/Instructions.h>
+
+#include "bitcodeconv/ConversionInfo.h"
+#include "bitcodeconv/ConvertCommonFunc.h"
+#include "bitcodeconv/ConvertParameterAttribute.h"
+#include "bitcodeconv/ConverterOptions.h"
+#include "bitcodeconv/LLVMUtil.h"
+#include "bitcodeconv/ObjectManage.h"
+#include "fe_options.h"
+#include "lib/Bitcode/BitcodeInternalError.h"
+#include "lib/Bitcode/Writer/BitcodeWriter.h"
+#include "platform/AtomicOutputFile.h"
+
+namespace llvm {
+
+namespace {
+
+BitcodeControlData *currentModule = nullptr;
+
+bool isFirstClass(Type *type) {
+  return type->isFloatingPointTy() || type->isIntegerTy() || type->isPointerTy() ||
+         type->isVectorTy();
+}
+
+const char *familyPart(const char *qk500, const char *vt, const char *zm16, const char *gkp) {
+  switch (target_family) {
+  case tf_qk500:
+    return qk500;
+  case tf_vt:
+    return vt;
+  case tf_zm16:
+    return zm16;
+  case tf_gkp:
+    return gkp;
+  default:
+    CONV_FAIL("未対応のCPU種別");
+  }
+}
+
+} // namespace
+
+BitcodeControlData *theModule() {
+  return currentModule;
+}
+
+void setTheModule(BitcodeControlData *module) {
+  currentModule = module;
+}
+
+BitcodeControlData::BitcodeControlData() : builder_(context_) {
+  // Debug information is produced by its own subsystem; the converter itself builds none.
+  if (target_family != tf_qk500 && target_family != tf_vt && target_family != tf_zm16 &&
+      target_family != tf_gkp)
+    CONV_FAIL("サポートしていないCPU");
+}
+
+BitcodeControlData::~BitcodeControlData() {
+  reusableTemps_.clear();
+}
+
+void BitcodeControlData::createModule() {
+  module_ = std::make_unique<Module>("test", context_);
+  side_ = bitcode::ModuleSideTable();
+  side_.useLlvmGcc = converterOptions().useLlvmGcc;
+}
+
+void BitcodeControlData::setDataLayout() {
+  CONV_CHECK(module_ != nullptr, "moduleがNULL");
+  std::string text = little_endian ? "e" : "E";
+  text += familyPart("-p:32:32:32", "-p:32:32:32", "-p:16:16:16", "-p:32:32:32");
+  text += "-i1:8:8-i8:8:8-i16:16:16";
+  text += familyPart("-i32:32:32-i64:32:32-f32:32:32-f64:32:32",
+                     "-i32:32:32-i64:32:32-f32:32:32-f64:32:32",
+                     "-i32:16:16-i64:16:16-f32:16:16-f64:16:16",
+                     "-i32:32:32-i64:64:64-f32:32:32-f64:32:32");
+  text += familyPart("-v64:64:64", "-v64:64:64", "-v64:64:64", "-v32:32:32-v64:64:64");
+  text += "-v128:128:128";
+  text += familyPart("-n32", "-n32", "-n8:16", "-n32");
+  text += "-a0:0:1-f80:32:32";
+  side_.dataLayout = text;
+  // LLVM 14 refuses "a0:0:1"; it gets the same layout without it (and 16-bit far pointers
+  // on ZM16, which it would otherwise size as 64 bits).
+  std::string parseable = text;
+  parseable.replace(parseable.find("-a0:0:1"), 7, "");
+  if (target_family == tf_zm16)
+    parseable += "-p1:16:16";
+  module_->setDataLayout(parseable);
+  module_->setTargetTriple("i386-mingw32");
+}
+
+void BitcodeControlData::writeBitcode(const char *file_name) {
+  if (module_ != nullptr && file_name != nullptr) {
+    std::ostringstream buffer;
+    try {
+      bitcode::writeBitcodeFile(*module_, side_, buffer);
+    } catch (const bitcode::BitcodeInternalError &error) {
+      ConvertCommonFunc::internalError(error.file(), error.line(), error.what());
+    }
+    platform::AtomicOutputFile file;
+    if (!file.open(file_name))
+      ConvertCommonFunc::catastrophicError(920, 0, file_name, "");
+    if (!file.write(buffer.str()) || !file.commit())
+      ConvertCommonFunc::catastrophicError(189, 0, "bitcode", "");
+  }
+  module_.reset();
+}
+
+void BitcodeControlData::releaseModule() {
+  module_.reset();
+}
+
+bool BitcodeControlData::addTypeName(const std::string &name, Type *type) {
+  return !side_.typeNames.emplace(name, type).second;
+}
+
+std::string BitcodeControlData::uniqueGlobalName(const std::string &name) {
+  // One counter per symbol table, appended to the name (after "$$" when asked).
+  static unsigned lastUnique = 0;
+  if (name.empty() || module_->getNamedValue(name) == nullptr)
+    return name;
+  std::string separator = converterOptions().insertSeparatorAtRenaming ? "$$" : "";
+  std::string unique;
+  do
+    unique = name + separator + std::to_string(++lastUnique);
+  while (module_->getNamedValue(unique) != nullptr);
+  return unique;
+}
+
+void BitcodeControlData::clearRoutineFlags() {
+  hookRequested = hookArgumentGiven = inlineAsmRoutine = writeOnlyRoutine = false;
+  hookArgument = 0;
+}
+
+void BitcodeControlData::beginFunction(FunctionConversionInfo *info,
+                                       std::vector<VariableConversionInfo> *locals) {
+  CONV_CHECK(info != nullptr, "funcInfoがNULL");
+  CONV_CHECK(locals != nullptr, "variableInfosがNULL");
+  LLVMUtil &util = theLLVMUtil();
+  Function *function = module_->getFunction(info->name);
+  if (function != nullptr) {
+    // Declared earlier by a call or an address: it moves to where it is defined.
+    function->removeFromParent();
+    if (previousFunction_ != nullptr)
+      module_->getFunctionList().insertAfter(previousFunction_->getIterator(), function);
+    else
+      module_->getFunctionList().push_back(function);
+  } else {
+    std::vector<Type *> parameters;
+    for (const VariableConversionInfo &parameter : info->parameters) {
+      Type *type = parameter.irType;
+      if (type->isStructTy())
+        type = PointerType::get(type, 0);
+      else if (info->isOldStyle && !parameter.isHidden)
+        type = LLVMUtil::promoteParameterType(type);
+      parameters.push_back(type);
+    }
+    FunctionType *type = FunctionType::get(info->returnIRType, parameters, info->isVarArg);
+    function = Function::Create(type, GlobalValue::ExternalLinkage, info->name, module_.get());
+  }
+  currentFunction_ = function;
+  previousFunction_ = function;
+  function->setCallingConv(CallingConv::C);
+  bitcode::AttributeSlots attributes = info->parameterAttributes;
+  ConvertParameterAttribute::addBits(attributes, 0, bitcode::ATTR_NOUNWIND);
+  ConvertParameterAttribute::apply(function, attributes);
+  function->setLinkage(info->internalLinkage ? GlobalValue::InternalLinkage
+                                             : GlobalValue::ExternalLinkage);
+  function->setSection(info->sectionName);
+  BasicBlock *entry = BasicBlock::Create(context_, "entry", function);
+  builder_.SetInsertPoint(entry);
+  returnBlock_ = nullptr;
+  multiReturnBlock_ = nullptr;
+  if (inlineAsmRoutine)
+    return;
+
+  auto argument = function->arg_begin();
+  for (const VariableConversionInfo &parameter : info->parameters) {
+    CONV_CHECK(argument != function->arg_end(), "引数の数が不一致");
+    argument->setName(parameter.name);
+    if (parameter.variable != nullptr) {
+      if (isFirstClass(parameter.irType)) {
+        AllocaInst *slot = createAlloca(parameter.irType);
+        slot->setName(parameter.name + "_addr");
+        ObjectManage::localVariables.set(parameter.variable, slot);
+        Value *value = util.castValue(nullptr, &*argument, false, parameter.irType, false, false);
+        LoadStoreInstParams params = LoadStoreInstParams::untyped();
+        util.createStore(nullptr, value, slot, params);
+      } else {
+        ObjectManage::localVariables.set(parameter.variable, &*argument);
+      }
+    }
+    ++argument;
+  }
+
+  Type *return_type = function->getReturnType();
+  if (!return_type->isVoidTy()) {
+    AllocaInst *slot = createAlloca(return_type);
+    slot->setName("retval");
+    if (inlining_library && return_type->isArrayTy())
+      slot->setAlignment(Align(4));
+    ObjectManage::returnSlots.push(info->returnType, slot);
+  }
+
+  for (const VariableConversionInfo &local : *locals) {
+    AllocaInst *slot = nullptr;
+    if (local.slotPartner != nullptr) {
+      slot = dyn_cast_or_null<AllocaInst>(ObjectManage::localVariables.lookup(local.slotPartner));
+      bool same = slot != nullptr && slot->getAllocatedType() == local.irType;
+      if (same && !(inlining_library && local.irType->isArrayTy() && slot->getAlign() == Align(4)))
+        same = local.alignment != 0 && slot->getAlign().value() == local.alignment;
+      CONV_CHECK(same, "取得したallocaの型が変数の型と異なる");
+    } else {
+      slot = createAlloca(local.irType);
+      slot->setName(local.name);
+      if (inlining_library && local.irType->isArrayTy())
+        slot->setAlignment(Align(4));
+      else if (local.alignment != 0)
+        slot->setAlignment(Align(local.alignment));
+    }
+    if (local.variable != nullptr)
+      ObjectManage::localVariables.set(local.variable, slot);
+  }
+
+  if (returnCount_ > 1 && !return_type->isVoidTy()) {
+    AllocaInst *slot = createAlloca(return_type);
+    slot->setName("tmp");
+    ObjectManage::returnSlots.push(info->returnType, slot);
+  }
+  if (hookRequested && hookArgumentGiven)
+    CONV_FAIL("割り込みフック関数は未対応");
+  if (returnCount_ > 1)
+    multiReturnBlock_ = BasicBlock::Create(context_, "bb");
+  returnBlock_ = BasicBlock::Create(context_, "return");
+}
+
+Instruction *BitcodeControlData::finishFunction() {
+  Function *function = currentFunction_;
+  Type *return_type = function->getReturnType();
+  LLVMUtil &util = theLLVMUtil();
+  Instruction *result = nullptr;
+  if (inlineAsmRoutine) {
+    result = return_type->isVoidTy() ? builder_.CreateRetVoid()
+                                     : builder_.CreateRet(UndefValue::get(return_type));
+    allocaPoint_ = nullptr;
+    return result;
+  }
+  if (returnCount_ > 1) {
+    enterBlock(multiReturnBlock_);
+    if (ObjectManage::returnSlots.size() == 2 && ObjectManage::returnSlots.at(1).second != nullptr) {
+      Value *slot0 = ObjectManage::returnSlots.at(0).second;
+      CONV_CHECK(slot0 != nullptr, "Val and Ptr in Store operation should not be Null Value!");
+      Value *slot1 = ObjectManage::returnSlots.at(1).second;
+      LoadStoreInstParams params = LoadStoreInstParams::untyped();
+      params.alignmentMode = 3;
+      Value *value = util.createLoad(nullptr, slot1, params, "tmp");
+      util.createStore(nullptr, value, slot0, params);
+    }
+  }
+  enterBlock(returnBlock_);
+  if (hookRequested && hookArgumentGiven)
+    CONV_FAIL("割り込みフック関数は未対応");
+  if (ObjectManage::returnSlots.size() > 0 && ObjectManage::returnSlots.at(0).second != nullptr) {
+    LoadStoreInstParams params = LoadStoreInstParams::untyped();
+    Value *value = util.createLoad(nullptr, ObjectManage::returnSlots.at(0).second, params, "retval");
+    result = builder_.CreateRet(value);
+  } else {
+    result = builder_.CreateRetVoid();
+  }
+  allocaPoint_ = nullptr;
+  return result;
+}
+
+Instruction *BitcodeControlData::enterBlock(BasicBlock *block) {
+  CONV_CHECK(block != nullptr, "blockがNULL");
+  BasicBlock *current = builder_.GetInsertBlock();
+  if (current != nullptr && current->getTerminator() == nullptr)
+    BranchInst::Create(block, current);
+  appendBlock(block);
+  return nullptr;
+}
+
+void BitcodeControlData::appendBlock(BasicBlock *block) {
+  CONV_CHECK(block != nullptr, "blockがNULL");
+  if (block->getParent() == nullptr)
+    block->insertInto(currentFunction_);
+  else
+    block->moveAfter(&currentFunction_->back());
+  builder_.SetInsertPoint(block);
+}
+
+AllocaInst *BitcodeControlData::createAlloca(Type *type) {
+  CONV_CHECK(type != nullptr && !type->isVoidTy(), "alloca inst type should not be VoidTy");
+  if (allocaPoint_ == nullptr) {
+    BasicBlock &entry = currentFunction_->getEntryBlock();
+    Type *i32 = Type::getInt32Ty(context_);
+    allocaPoint_ = new BitCastInst(ConstantInt::get(i32, 0), i32, "alloca point", &entry);
+  }
+  AllocaInst *slot = new AllocaInst(type, 0, nullptr, "memtmp", allocaPoint_);
+  // No alignment unless the caller sets one (the file's alloca record holds 0).
+  return slot;
+}
+
+AllocaInst *BitcodeControlData::getReusableTemp(Type *type, bool force_shared) {
+  CONV_CHECK(type != nullptr, "TyがNULL");
+  bool fresh = false;
+  if (!force_shared)
+    fresh = target_family == tf_vt ? (optimization_record.byte_a & 7) != 0 : optimize != 0;
+  if (fresh) {
+    AllocaInst *slot = createAlloca(type);
+    slot->setName("reusabletmp");
+    return slot;
+  }
+  AllocaInst *&shared = reusableTemps_[type];
+  if (shared == nullptr) {
+    shared = createAlloca(type);
+    shared->setName("reusabletmp");
+  }
+  return shared;
+}
+
+void BitcodeControlData::releaseReusableTemp(AllocaInst *slot) {
+  CONV_CHECK(slot != nullptr, "allocaがNULL");
+  if (!slot->use_empty())
+    return;
+  auto found = reusableTemps_.find(slot->getAllocatedType());
+  if (found != reusableTemps_.end() && found->second == slot)
+    reusableTemps_.erase(found);
+  slot->eraseFromParent();
+}
+
+void BitcodeControlData::flushPendingInstructions(std::vector<Instruction *> instructions) {
+  BasicBlock *block = builder_.GetInsertBlock();
+  if (block == nullptr)
+    return;
+  for (Instruction *instruction : instructions)
+    builder_.Insert(instruction);
+}
+
+} // namespace llvm

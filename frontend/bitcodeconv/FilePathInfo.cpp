@@ -1,0 +1,50 @@
+#include "bitcodeconv/FilePathInfo.h"
+
+#include <llvm/IR/Constants.h>
+
+#include "bitcodeconv/BitcodeControlData.h"
+#include "bitcodeconv/ConvertCommonFunc.h"
+#include "bitcodeconv/LLVMUtil.h"
+#include "fe_options.h"
+#include "host.h"
+
+namespace llvm {
+
+namespace {
+
+void pathGlobal(const char *name, const std::string &text) {
+  LLVMContext &context = theModule()->getContext();
+  Constant *bytes = ConstantDataArray::getString(context, text, true);
+  theLLVMUtil().newGlobalVariable(bytes->getType(), true, false, bytes, name, 0);
+}
+
+} // namespace
+
+void FilePathInfo::createPathGlobals() {
+  CONV_CHECK(src_full_path != nullptr, "src_full_pathがNULL");
+  CONV_CHECK(obj_full_path != nullptr, "obj_full_pathがNULL");
+  pathGlobal(".info_fullpath_source", src_full_path);
+  pathGlobal(".info_fullpath_object", obj_full_path);
+  if (bls_full_path != nullptr && bls_full_path[0] != '\0')
+    pathGlobal(".info_fullpath_bls", bls_full_path);
+  const char *source = primary_source_file_name != nullptr ? primary_source_file_name : "";
+  pathGlobal(".info_path_source", source);
+  // File names are kept in the code page they arrived in (UTF-8): the converted name is
+  // the same text.
+  pathGlobal(".info_convert_path_source", source);
+  pathGlobal(".info_fullpath_current_directory",
+             startup_directory != nullptr ? startup_directory : "");
+}
+
+std::string FilePathInfo::inlineAsmFileName() {
+  CONV_CHECK(inl_asm_file != nullptr, "inline_asm_file_nameがNULL");
+  return inl_asm_file;
+}
+
+void FrontIopInfo::createCompileSourceType() {
+  Type *i8 = Type::getInt8Ty(theModule()->getContext());
+  Constant *value = ConstantInt::get(i8, language_mode == lm_cplusplus ? 1 : 0);
+  theLLVMUtil().newGlobalVariable(i8, false, false, value, ".info_compile_source_type", 0);
+}
+
+} // namespace llvm

@@ -1,0 +1,171 @@
+#include "bitcodeconv/FrontSectionInfo.h"
+
+#include <cctype>
+
+#include "bitcodeconv/ConvertCommonFunc.h"
+#include "bitcodeconv/KdxUtil.h"
+#include "fe_options.h"
+
+const char *(*section_name_for_id_hook)(long id);
+
+namespace llvm {
+
+namespace {
+
+enum SectionClass { Text = 0, Const = 1, Data = 2, Bss = 3 };
+
+// QK500 base section names by attribute index: data, bss, const, text.
+struct AttributeRow {
+  const char *data, *bss, *constant, *text;
+};
+const AttributeRow qk500Attributes[23] = {
+    {"data", "bss", "const", "text"},  {"zdata", "zbss", "", ""},     {"zdata23", "zbss23", "", ""},
+    {"data", "bss", "", ""},           {"tdata", "tdata", "", ""},    {"tdata4", "tbss4", "", ""},
+    {"tdata5", "tbss5", "", ""},       {"tdata7", "tbss7", "", ""},   {"tdata8", "tbss8", "", ""},
+    {"edata", "ebss", "", ""},         {"edata23", "ebss23", "", ""}, {"edata32", "ebss32", "", ""},
+    {"sdata", "sbss", "", ""},         {"sdata23", "sbss23", "", ""}, {"sdata32", "sbss32", "", ""},
+    {"", "", "pcconst16", ""},         {"", "", "pcconst23", ""},     {"", "", "pcconst32", ""},
+    {"", "", "const", ""},             {"", "", "zconst", ""},        {"", "", "zconst23", ""},
+    {"", "", "", "text"},              {"", "", "", "pctext"},
+};
+
+void requireQk500() {
+  if (target_family == tf_qk500)
+    return;
+  if (target_family == tf_vt || target_family == tf_zm16 || target_family == tf_gkp)
+    CONV_FAIL("FrontSectionInfo: この機種のセクション割り当ては未実装");
+  CONV_FAIL("サポートしていないCPU");
+}
+
+std::string userSectionName(long id) {
+  if (id == 0 || section_name_for_id_hook == nullptr)
+    return "";
+  const char *name = section_name_for_id_hook(id);
+  return name != nullptr ? name : "";
+}
+
+SectionClass variableClass(a_variable *variable) {
+  if (KdxUtil::isConstQualified(variable->type) && !KdxUtil::needsWritableStorage(variable))
+    return Const;
+  switch (variable->init_kind) {
+  case initk_none:
+  case initk_zero:
+    return Bss;
+  case initk_constant:
+  case initk_local_static:
+    return Data;
+  default:
+    CONV_FAIL("セクション種別が未確定");
+  }
+}
+
+char kindLetter(SectionClass section_class, a_variable *variable) {
+  switch (section_class) {
+  case Const:
+    return 'C';
+  case Data:
+    return 'D';
+  case Bss:
+    if (variable != nullptr && variable->section_attribute_index == 4 && variable->storage_class != sc_extern)
+      return 'D';
+    return 'B';
+  default:
+    CONV_FAIL("セクション種別が不正");
+  }
+}
+
+bool sortsByAlignment(char letter) {
+  switch (letter) {
+  case 'C':
+    return stuff_const != 0;
+  case 'D':
+    return stuff_data != 0;
+  case 'B':
+    return stuff_bss != 0;
+  default:
+    CONV_FAIL("セクション種別文字が不正");
+  }
+}
+
+std::string composeName(long id, const std::string &base, long core, bool core_suffix, unsigned alignment) {
+  std::string name = userSectionName(id);
+  if (!name.empty() && std::isdigit(static_cast<unsigned char>(name[0])))
+    name = "_" + name;
+  name += "." + base;
+  if (alignment == 1 || alignment == 2)
+    name += "_" + std::to_string(alignment);
+  if (core_suffix && multi_level != 0) {
+    CONV_CHECK(core >= -1 && core <= 255, "コア番号が範囲外");
+    name += core == -1 ? ".cmn" : ".pm" + std::to_string(core);
+  }
+  return name;
+}
+
+std::string assemble(const std::string &kind, const std::string &endian, const std::string &name,
+                     const std::string &alignment, const std::string &target_kind) {
+  CONV_CHECK(!kind.empty(), "セクション記述子の種別が空");
+  CONV_CHECK(!endian.empty(), "セクション記述子のエンディアンが空");
+  CONV_CHECK(!name.empty(), "セクション記述子の名前が空");
+  CONV_CHECK(!alignment.empty(), "セクション記述子のアライメントが空");
+  CONV_CHECK(!target_kind.empty(), "セクション記述子のターゲット種別が空");
+  return kind + "," + endian + "," + name + "," + alignment + "," + target_kind;
+}
+
+} // namespace
+
+std::string FrontSectionInfo::variableSection(a_variable *variable) {
+  CONV_CHECK(variable != nullptr, "variableがNULL");
+  requireQk500();
+  SectionClass section_class = variableClass(variable);
+  char letter = kindLetter(section_class, variable);
+  long index = variable->section_attribute_index;
+  bool const_ok = index == 0 || (index >= 15 && index <= 20);
+  bool data_ok = index >= 0 && index <= 14;
+  CONV_CHECK(section_class == Const ? const_ok : data_ok, "セクション属性が不正");
+  const AttributeRow &row = qk500Attributes[index];
+  std::string base = section_class == Const ? row.constant : section_class == Data ? row.data : row.bss;
+  CONV_CHECK(!base.empty(), "セクション名が空");
+  a_type *type = KdxUtil::skipTypeRefs(variable->type);
+  unsigned alignment = (!sortsByAlignment(letter) || (inlining_library && type->kind == tk_array))
+                           ? 4
+                           : type->alignment;
+  long id = variable->section_ids[section_class == Const ? 1 : section_class == Data ? 2 : 3];
+  std::string name = composeName(id, base, variable->core_number, true, alignment);
+  return assemble(std::string(1, letter), "L", name, std::to_string(alignment), base);
+}
+
+std::string FrontSectionInfo::routineSection(a_routine *routine) {
+  CONV_CHECK(routine != nullptr, "routineがNULL");
+  requireQk500();
+  long index = routine->section_attribute_index;
+  std::string base = index == 0 || index == 21 ? "text" : index == 22 ? "pctext" : "";
+  std::string name = composeName(routine->text_section_id, base, routine->core_number, true, 0);
+  return assemble("P", "X", name, "1", base);
+}
+
+std::string FrontSectionInfo::constantSection(a_constant *constant, bool no_core) {
+  CONV_CHECK(constant != nullptr, "constantがNULL");
+  requireQk500();
+  bool is_string = constant->kind == ck_string;
+  long index = is_string ? constant->variant.string.section_attribute_index : 0;
+  CONV_CHECK(index == 0 || (index >= 15 && index <= 20), "セクション属性が不正");
+  std::string base = pirod && index == 0 ? "pcconst32" : qk500Attributes[index].constant;
+  CONV_CHECK(!base.empty(), "セクション名が空");
+  long id = is_string ? constant->variant.string.section_id : 0;
+  long core = is_string ? constant->variant.string.core_number : 0;
+  std::string name = composeName(id, base, core, !no_core, 0);
+  return assemble("C", "X", name, "4", base);
+}
+
+bool FrontSectionInfo::isLittleEndianSection(a_variable *variable) {
+  std::string descriptor = variableSection(variable);
+  return parseEndian(descriptor.substr(2, 1)) == 'L';
+}
+
+char FrontSectionInfo::parseEndian(const std::string &letter) {
+  CONV_CHECK(!letter.empty(), "エンディアン指定が空");
+  CONV_CHECK(letter[0] == 'L' || letter[0] == 'B' || letter[0] == 'X', "エンディアン指定が不正");
+  return letter[0];
+}
+
+} // namespace llvm

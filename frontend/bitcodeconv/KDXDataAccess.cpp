@@ -1,0 +1,299 @@
+#include "bitcodeconv/KDXDataAccess.h"
+
+#include "bitcodeconv/ConvertCommonFunc.h"
+#include "bitcodeconv/ConvertControl.h"
+#include "bitcodeconv/ConvertParameterAttribute.h"
+#include "bitcodeconv/ConvertType.h"
+#include "bitcodeconv/FilePathInfo.h"
+#include "bitcodeconv/FrontSectionInfo.h"
+#include "bitcodeconv/LLVMUtil.h"
+#include "bitcodeconv/LexicalBlockManage.h"
+#include "bitcodeconv/RoutineBody.h"
+#include "fe_options.h"
+#include "il_scopes.h"
+
+namespace llvm {
+
+KDXDataAccess::KDXDataAccess() : header_(&il_header) {
+  bool optimising = optimize == 1 || optimize == 2; // "size" or "speed"
+  switch (target_family) {
+  case tf_vt:
+    reuseArrays_ = reuse_alloca_of_variable && (optimization_record.byte_a & 7) == 2;
+    break;
+  case tf_qk500:
+  case tf_zm16:
+    reuseArrays_ = reuse_alloca_of_variable && optimising;
+    break;
+  default:
+    reuseArrays_ = false;
+  }
+}
+
+KDXDataAccess::~KDXDataAccess() {
+  if (theModule() == &module_)
+    setTheModule(nullptr);
+}
+
+void KDXDataAccess::initialize(LexicalBlockManage *blocks) {
+  module_.resetAllocaPoint();
+  setTheModule(&module_);
+  blocks_ = blocks;
+  // Software trace and label-bound instrumentation are not built: asking for them is
+  // refused rather than ignored.
+  if (target_family == tf_qk500 && check_exclusion_control_file != nullptr)
+    CONV_FAIL("SoftwareTrace: ソフトウェアトレースは未実装");
+  if (target_family != tf_gkp && insert_intrinsic_with_label_file != nullptr)
+    CONV_FAIL("IntrinsicWithLabelInserter: ラベル付き組込み関数の挿入は未実装");
+}
+
+void KDXDataAccess::setUpModule() {
+  module_.createModule();
+  module_.setDataLayout();
+  FilePathInfo::createPathGlobals();
+  FrontIopInfo::createCompileSourceType();
+  CONV_CHECK(header_ != nullptr && header_->file_scope != nullptr, "*** p = NULL ***");
+  registerStaticVariables(header_->file_scope->variables);
+}
+
+void KDXDataAccess::registerStaticVariables(a_variable *first) {
+  for (a_variable *variable = first; variable != nullptr; variable = variable->next)
+    if (ObjectManage::globalVariables.lookup(variable) == nullptr)
+      maps_.globalForVariable(variable);
+}
+
+Type *KDXDataAccess::convertType(a_type *type) {
+  CONV_CHECK(type != nullptr, "*** p = NULL ***");
+  return ConvertType().convert(type);
+}
+
+void KDXDataAccess::convertRoutines() {
+  CONV_CHECK(header_ != nullptr, "*** p = NULL ***");
+  bool active = blocks_ != nullptr && blocks_->isActive();
+  for (unsigned long number = 2; number <= header_->highest_scope_number; ++number) {
+    an_il_scope *scope = header_->scope_table == nullptr ? nullptr : header_->scope_table[number];
+    if (scope == nullptr || scope->kind != sck_function)
+      continue;
+    convertRoutinePrologue(scope);
+    registerStaticVariables(scope->variables);
+    if (active) {
+      blocks_->openRoutine(0);
+      blocks_->setMode(1);
+    }
+    if (!module_.inlineAsmRoutine) {
+      theLLVMUtil().zeroInitLocals(scope->local_variables);
+      convertBody(scope);
+    }
+    if (active)
+      blocks_->closeRoutine(1);
+    module_.finishFunction();
+  }
+  for (an_il_scope *scope : blockScopes_) {
+    CONV_CHECK(scope != nullptr, "*** p = NULL ***");
+    for (a_local_static_init *local = scope->local_static_inits; local != nullptr; local = local->next)
+      maps_.completeLocalStatic(local);
+  }
+  maps_.releaseStructMemberTypeInfos();
+  maps_.releaseStructTypeInfos();
+}
+
+void KDXDataAccess::convertRoutinePrologue(an_il_scope *scope) {
+  CONV_CHECK(scope != nullptr, "scopeがNULL");
+  ObjectManage::localVariables.clear();
+  ObjectManage::farPointerPages.clear();
+  ObjectManage::returnSlots.clear();
+  module_.setReturnCount(0);
+  module_.clearReusableTemps();
+  freeArrays_.clear();
+  FunctionConversionInfo info;
+  std::vector<VariableConversionInfo> locals;
+  convertSignature(scope, &info);
+  collectLocals(scope, &locals);
+  module_.beginFunction(&info, &locals);
+}
+
+void KDXDataAccess::convertSignature(an_il_scope *scope, FunctionConversionInfo *info) {
+  CONV_CHECK(scope != nullptr, "scopeがNULL");
+  CONV_CHECK(info != nullptr, "funcInfoがNULL");
+  module_.clearRoutineFlags();
+  a_routine *routine = scope->assoc.routine;
+  CONV_CHECK(routine != nullptr, "routineがNULL");
+  info->sectionName = FrontSectionInfo::routineSection(routine);
+  info->name = KdxDataAnalysisUtil::routineIRName(routine);
+  a_type *routine_type = KdxUtil::skipTypeRefs(routine->type);
+  CONV_CHECK(routine_type->kind == tk_routine && routine_type->variant.routine.return_type != nullptr,
+             "*** p = NULL ***");
+  info->returnType = routine_type->variant.routine.return_type;
+  Type *result = convertType(info->returnType);
+  if (result->isStructTy()) {
+    VariableConversionInfo hidden;
+    hidden.name = "agg.result";
+    hidden.irType = result;
+    info->parameters.push_back(hidden);
+    info->returnIRType = Type::getVoidTy(module_.getContext());
+  } else {
+    info->returnIRType = result;
+  }
+  if (target_family == tf_zm16) {
+    VariableConversionInfo page;
+    page.name = "pageNo";
+    page.irType = Type::getInt8Ty(module_.getContext());
+    page.isHidden = true;
+    info->parameters.push_back(page);
+  } else if (target_family != tf_qk500 && target_family != tf_vt && target_family != tf_gkp) {
+    CONV_FAIL("未対応のCPU種別");
+  }
+  collectVariables(scope->parameters, &info->parameters);
+  a_routine_type_supplement *extra = routine_type->variant.routine.extra_info;
+  info->isVarArg = extra != nullptr && extra->has_ellipsis;
+  info->isOldStyle = extra != nullptr && extra->old_style_definition;
+  ConvertParameterAttribute attributes;
+  attributes.fromRoutineType(routine->type, info->parameterAttributes);
+  attributes.fromRoutine(routine, info->parameterAttributes);
+  info->internalLinkage = routine->storage_class == sc_static;
+}
+
+void KDXDataAccess::collectVariables(a_variable *first, std::vector<VariableConversionInfo> *target) {
+  CONV_CHECK(target != nullptr, "variableInfosがNULL");
+  for (a_variable *variable = first; variable != nullptr; variable = variable->next) {
+    CONV_CHECK(variable->type != nullptr, "*** p = NULL ***");
+    VariableConversionInfo info;
+    info.name = KdxDataAnalysisUtil::variableIRName(variable);
+    info.irType = convertType(variable->type);
+    info.alignment = KdxUtil::skipTypeRefs(variable->type)->alignment;
+    info.variable = variable;
+    target->push_back(info);
+  }
+}
+
+void KDXDataAccess::collectLocals(an_il_scope *scope, std::vector<VariableConversionInfo> *list) {
+  CONV_CHECK(scope != nullptr, "scopeがNULL");
+  blockScopes_.push_back(scope);
+  collectVariables(scope->local_variables, list);
+  a_statement *body = scope->block_statement;
+  CONV_CHECK(body != nullptr && body->kind == stmk_block, "kind不正");
+  for (a_statement *statement = body->variant.block.statements; statement != nullptr; statement = statement->next)
+    prescanStatement(statement, list);
+}
+
+void KDXDataAccess::prescanStatement(a_statement *statement, std::vector<VariableConversionInfo> *list) {
+  CONV_CHECK(statement != nullptr, "stmtがNULL");
+  switch (statement->kind) {
+  case stmk_expr:
+  case stmk_goto:
+  case stmk_label:
+  case stmk_init:
+    break;
+  case stmk_if:
+    if (statement->variant.if_stmt.then_statement != nullptr)
+      prescanStatement(statement->variant.if_stmt.then_statement, list);
+    if (statement->variant.if_stmt.else_statement != nullptr)
+      prescanStatement(statement->variant.if_stmt.else_statement, list);
+    break;
+  case stmk_while:
+  case stmk_do:
+    if (statement->variant.loop.body != nullptr)
+      prescanStatement(statement->variant.loop.body, list);
+    break;
+  case stmk_for:
+    if (statement->variant.for_loop.body != nullptr)
+      prescanStatement(statement->variant.for_loop.body, list);
+    break;
+  case stmk_return:
+    module_.countReturn();
+    break;
+  case stmk_block:
+    prescanBlock(statement, list);
+    break;
+  case stmk_switch:
+    if (statement->variant.switch_stmt.body != nullptr)
+      prescanStatement(statement->variant.switch_stmt.body, list);
+    for (a_switch_clause *clause = statement->variant.switch_stmt.clauses; clause != nullptr;
+         clause = clause->next)
+      for (a_statement *inner = clause->statements; inner != nullptr; inner = inner->next)
+        prescanStatement(inner, list);
+    break;
+  default:
+    CONV_FAIL(" *** unsupported statement kind ***");
+  }
+}
+
+void KDXDataAccess::prescanBlock(a_statement *statement, std::vector<VariableConversionInfo> *list) {
+  CONV_CHECK(statement != nullptr, "stmtがNULL");
+  CONV_CHECK(list != nullptr, "variableInfosがNULL");
+  CONV_CHECK(statement->kind == stmk_block, "kind不正");
+  a_block_supplement *extra = statement->variant.block.extra_info;
+  an_il_scope *scope = extra != nullptr ? extra->scope : nullptr;
+  std::vector<VariableConversionInfo> block_locals;
+  if (scope != nullptr) {
+    blockScopes_.push_back(scope);
+    collectVariables(scope->local_variables, &block_locals);
+  }
+  if (reuseArrays_) {
+    for (VariableConversionInfo &info : block_locals) {
+      std::vector<a_variable *> *free = findFreeArray(info.irType, info.variable);
+      if (free != nullptr && !free->empty()) {
+        info.slotPartner = free->front();
+        free->erase(free->begin());
+      }
+    }
+  }
+  list->insert(list->end(), block_locals.begin(), block_locals.end());
+  for (a_statement *inner = statement->variant.block.statements; inner != nullptr; inner = inner->next)
+    prescanStatement(inner, list);
+  if (reuseArrays_ && scope != nullptr)
+    for (a_variable *variable = scope->local_variables; variable != nullptr; variable = variable->next)
+      releaseArray(variable);
+}
+
+namespace {
+
+bool qualifiesForSharing(a_variable *variable) {
+  a_type *type = KdxUtil::skipTypeRefs(variable->type);
+  if (type->kind != tk_array)
+    return false;
+  CONV_CHECK(!(target_family == tf_gkp && type->variant.array.is_vector), "ベクタ型は未対応");
+  if (KdxUtil::isVolatileQualified(type->variant.array.element_type))
+    return false;
+  if (target_family == tf_vt && KdxUtil::isEvenaccessQualified(type->variant.array.element_type))
+    return false;
+  return true;
+}
+
+} // namespace
+
+std::vector<a_variable *> *KDXDataAccess::findFreeArray(Type *type, a_variable *variable) {
+  CONV_CHECK(variable != nullptr, "variableがNULL");
+  CONV_CHECK(type != nullptr, "TyがNULL");
+  if (!qualifiesForSharing(variable))
+    return nullptr;
+  a_type *plain = KdxUtil::skipTypeRefs(variable->type);
+  auto found = freeArrays_.find({type, KdxUtil::isConstQualified(plain->variant.array.element_type)});
+  return found == freeArrays_.end() ? nullptr : &found->second;
+}
+
+void KDXDataAccess::releaseArray(a_variable *variable) {
+  CONV_CHECK(variable != nullptr, "variableがNULL");
+  if (!qualifiesForSharing(variable))
+    return;
+  a_type *plain = KdxUtil::skipTypeRefs(variable->type);
+  freeArrays_[{convertType(variable->type), KdxUtil::isConstQualified(plain->variant.array.element_type)}]
+      .push_back(variable);
+}
+
+void KDXDataAccess::convertBody(an_il_scope *scope) {
+  CONV_CHECK(scope != nullptr, "scopeがNULL");
+  Context context;
+  context.setNode(scope);
+  convertRoutineBody(&context, blocks_);
+}
+
+void KDXDataAccess::writeBitcode(const char *file_name) {
+  module_.writeBitcode(file_name);
+  module_.releaseModule();
+}
+
+void KDXDataAccess::finish() {
+  setTheModule(nullptr);
+}
+
+} // namespace llvm

@@ -1,0 +1,680 @@
+#include "bitcodeconv/LLVMUtil.h"
+
+#include <llvm/IR/Constants.h>
+#include <llvm/IR/GlobalVariable.h>
+#include <llvm/IR/Instructions.h>
+#include <llvm/IR/Intrinsics.h>
+
+#include "bitcodeconv/BitcodeControlData.h"
+#include "bitcodeconv/ConvertCommonFunc.h"
+#include "bitcodeconv/ConvertType.h"
+#include "bitcodeconv/FrontSectionInfo.h"
+#include "bitcodeconv/ObjectManage.h"
+#include "bitcodeconv/StructTypeInfo.h"
+#include "fe_options.h"
+
+namespace llvm {
+
+namespace {
+
+LLVMContext &context() {
+  return theModule()->getContext();
+}
+
+bool isFirstClass(Type *type) {
+  return type->isFloatingPointTy() || type->isIntegerTy() || type->isPointerTy() || type->isVectorTy();
+}
+
+void requireFamily(bool supported, const char *what) {
+  if (!supported)
+    CONV_FAIL(what);
+}
+
+// The unit counter of the names of unnamed constants (VT "C.n.m").
+unsigned unnamedFirst = 0;
+unsigned unnamedSecond = 1080;
+
+} // namespace
+
+LLVMUtil &theLLVMUtil() {
+  static LLVMUtil util;
+  return util;
+}
+
+LoadStoreInstParams LoadStoreInstParams::untyped() {
+  LoadStoreInstParams params;
+  params.alignmentMode = 3;
+  params.volatileMode = 3;
+  params.evenaccessMode = 3;
+  return params;
+}
+
+LoadStoreInstParams LoadStoreInstParams::typed(a_type *type) {
+  LoadStoreInstParams params;
+  params.accessType = type;
+  params.alignmentMode = 0;
+  params.volatileMode = 3;
+  params.evenaccessMode = 3;
+  return params;
+}
+
+Value *LLVMUtil::place(AnalysisData *record, Value *value) {
+  auto *instruction = dyn_cast_or_null<Instruction>(value);
+  if (instruction == nullptr || instruction->getParent() != nullptr)
+    return value;
+  if (record != nullptr)
+    ConvertNodeBase::queueCreatedInstruction(record, instruction);
+  else
+    theModule()->builder().Insert(instruction);
+  return value;
+}
+
+// ---------------------------------------------------------------------------------------
+// Access flags and alignment
+
+bool LLVMUtil::isVolatileAccess(a_type *type, int mode, a_variable *variable) {
+  CONV_CHECK(mode >= 0 && mode <= 3, "volatileモードが不正");
+  if (volatile_option && variable != nullptr && !variable->source_corresp.is_local &&
+      variable->storage_class != sc_auto && variable->storage_class != sc_register)
+    return true;
+  switch (mode) {
+  case 0:
+    return type != nullptr && KdxUtil::isVolatileQualified(type);
+  case 1: {
+    if (type == nullptr)
+      return false;
+    a_type *plain = KdxUtil::skipTypeRefs(type);
+    CONV_CHECK(plain->kind == tk_pointer, "ポインタ型以外");
+    return KdxUtil::isVolatileQualified(plain->variant.pointer.type);
+  }
+  case 2:
+    return true;
+  default:
+    return false;
+  }
+}
+
+bool LLVMUtil::isVolatileAccess(const LoadStoreInstParams &params) {
+  return isVolatileAccess(params.accessType, params.volatileMode, params.variable);
+}
+
+bool LLVMUtil::isEvenAccess(a_type *type, int mode) {
+  CONV_CHECK(mode >= 0 && mode <= 3, "evenaccessモードが不正");
+  switch (mode) {
+  case 0:
+    CONV_CHECK(type != nullptr, "型がNULL");
+    return KdxUtil::isEvenaccessQualified(type);
+  case 1: {
+    CONV_CHECK(type != nullptr, "型がNULL");
+    a_type *plain = KdxUtil::skipTypeRefs(type);
+    CONV_CHECK(plain->kind == tk_pointer, "ポインタ型以外");
+    return KdxUtil::isEvenaccessQualified(plain->variant.pointer.type);
+  }
+  case 2:
+    return true;
+  default:
+    return false;
+  }
+}
+
+bool LLVMUtil::evenaccessBit(const LoadStoreInstParams &params) {
+  switch (target_family) {
+  case tf_qk500:
+  case tf_zm16:
+  case tf_gkp:
+    return isVolatileAccess(params);
+  case tf_vt:
+    return isEvenAccess(params.accessType, params.evenaccessMode) ||
+           (type_size_access_to_volatile && isVolatileAccess(params));
+  default:
+    CONV_FAIL("サポートしていないCPU");
+  }
+}
+
+bool LLVMUtil::memberNeedsExactAccess(a_type *struct_type, a_type *member_type, a_variable *variable) {
+  CONV_CHECK(struct_type != nullptr && member_type != nullptr, "型がNULL");
+  a_type *plain = KdxUtil::skipTypeRefs(struct_type);
+  CONV_CHECK(plain->kind == tk_struct || plain->kind == tk_union, "構造体/共用体型以外");
+  auto qk500Rule = [&] {
+    return isVolatileAccess(struct_type, 0, variable) || KdxUtil::isVolatileQualified(member_type);
+  };
+  switch (target_family) {
+  case tf_qk500:
+  case tf_zm16:
+    return qk500Rule();
+  case tf_vt:
+    if (KdxUtil::isEvenaccessQualified(struct_type) || KdxUtil::isEvenaccessQualified(member_type))
+      return true;
+    return type_size_access_to_volatile && qk500Rule();
+  case tf_gkp:
+    return false;
+  default:
+    CONV_FAIL("サポートしていないCPU");
+  }
+}
+
+unsigned LLVMUtil::accessAlignment(const LoadStoreInstParams &params) {
+  switch (params.alignmentMode) {
+  case 0:
+    CONV_CHECK(params.accessType != nullptr, "型がNULL");
+    return KdxUtil::skipTypeRefs(params.accessType)->alignment;
+  case 1: {
+    CONV_CHECK(params.accessType != nullptr, "型がNULL");
+    a_type *plain = KdxUtil::skipTypeRefs(params.accessType);
+    CONV_CHECK(plain->kind == tk_pointer, "ポインタ型以外");
+    return KdxUtil::skipTypeRefs(plain->variant.pointer.type)->alignment;
+  }
+  case 2:
+    CONV_CHECK(params.alignment != 0, "alignment値が指定されていない");
+    return params.alignment;
+  default:
+    CONV_FAIL("alignmentモードが不正");
+  }
+}
+
+unsigned LLVMUtil::bitFieldAccessAlignment(a_field *member, const LoadStoreInstParams &params) {
+  CONV_CHECK(member != nullptr && member->is_bit_field, "本関数はビットフィールドが前提");
+  Type *container = KdxDataAnalysisUtil::accessIRType(member, evenaccessBit(params));
+  unsigned width = container->getIntegerBitWidth() / 8;
+  a_type *declared = KdxUtil::skipTypeRefs(member->type);
+  unsigned result;
+  if (width == declared->size)
+    result = declared->alignment;
+  else if (target_family == tf_qk500 || target_family == tf_vt)
+    result = width == 8 ? 4 : width;
+  else if (target_family == tf_zm16)
+    result = container->getIntegerBitWidth() > 31 ? 2 : width;
+  else
+    CONV_FAIL("サポートしていないCPU");
+  CONV_CHECK(result != 0, "alignValueが0");
+  return result;
+}
+
+int LLVMUtil::packValueOf(a_type *type, int mode) {
+  CONV_CHECK(mode == 0 || mode == 1, "モードが不正");
+  a_type *plain = KdxUtil::skipTypeRefs(type);
+  if (mode == 1) {
+    CONV_CHECK(plain->kind == tk_pointer, "ポインタ型以外");
+    plain = KdxUtil::skipTypeRefs(plain->variant.pointer.type);
+  }
+  if (plain->kind == tk_struct || plain->kind == tk_union) {
+    unsigned pack = plain->variant.class_struct_union.pack_alignment;
+    if (pack == 1 || pack == 2)
+      return static_cast<int>(pack);
+  }
+  return 0;
+}
+
+unsigned LLVMUtil::packedAlignment(a_type *type, int pack, bool through_pointer) {
+  CONV_CHECK(type != nullptr, "型がNULL");
+  if (pack == 0)
+    return 0;
+  a_type *plain = KdxUtil::skipTypeRefs(type);
+  if (through_pointer) {
+    CONV_CHECK(plain->kind == tk_pointer, "ポインタ型以外");
+    plain = KdxUtil::skipTypeRefs(plain->variant.pointer.type);
+  }
+  return std::min<unsigned>(static_cast<unsigned>(pack), plain->alignment);
+}
+
+void LLVMUtil::fillLoadStoreParams(LoadStoreInstParams &params, AnalysisData *record, int selector,
+                                   a_type *type, a_variable *variable, bool fixed) {
+  CONV_CHECK(type != nullptr, "型がNULL");
+  CONV_CHECK(record == nullptr || selector != -1, "オペランド指定が不正");
+  // The record's facts of the operand are read by the expression conversion before it
+  // calls; here the type and the variable decide.
+  params.variable = variable;
+  bool is_volatile = isVolatileAccess(type, 0, variable);
+  params.volatileMode = is_volatile ? 2 : (fixed ? 3 : 0);
+  bool even = isEvenAccess(type, 0);
+  params.evenaccessMode = even ? 2 : (fixed ? 3 : 0);
+  int pack = packValueOf(type, 0);
+  params.alignment = pack != 0 ? std::min<unsigned>(static_cast<unsigned>(pack),
+                                                      KdxUtil::skipTypeRefs(type)->alignment)
+                               : 0;
+  params.alignmentMode = pack != 0 ? 2 : 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Loads and stores
+
+namespace {
+
+bool typeChanged(Value *address, const LoadStoreInstParams &params) {
+  if (params.bitFieldMember == nullptr)
+    return false;
+  CONV_CHECK(params.accessType != nullptr, "型がNULL");
+  Type *pointee = address->getType()->getPointerElementType();
+  unsigned bytes = pointee->getPrimitiveSizeInBits() / 8;
+  return bytes != KdxUtil::skipTypeRefs(params.accessType)->size;
+}
+
+} // namespace
+
+Value *LLVMUtil::createLoad(AnalysisData *record, Value *address, const LoadStoreInstParams &params,
+                            const std::string &name) {
+  CONV_CHECK(address != nullptr, "アドレスがNULL");
+  CONV_CHECK(address->getType()->isPointerTy(), "アドレスがポインタ型以外");
+  requireFamily(target_family != tf_zm16 || address->getType()->getPointerAddressSpace() == 0,
+                "farポインタのloadは未実装");
+  Type *type = address->getType()->getPointerElementType();
+  CONV_CHECK(isFirstClass(type), "上記以外のloadはない");
+  bool is_volatile = isVolatileAccess(params);
+  bool even = evenaccessBit(params);
+  bool changed = typeChanged(address, params);
+  auto *load = new LoadInst(type, address, name, is_volatile, Align(1));
+  if (params.alignmentMode != 3)
+    load->setAlignment(Align(accessAlignment(params)));
+  else
+    load->setAlignment(theModule()->getModule()->getDataLayout().getABITypeAlign(type));
+  if (even || changed)
+    theModule()->sideTable().accessFlags[load] = {even, changed};
+  if (params.tbaaNode != nullptr)
+    load->setMetadata(LLVMContext::MD_tbaa, params.tbaaNode);
+  return place(record, load);
+}
+
+StoreInst *LLVMUtil::createStore(AnalysisData *record, Value *value, Value *address,
+                                 const LoadStoreInstParams &params) {
+  CONV_CHECK(value != nullptr && address != nullptr, "Val and Ptr in Store operation should not be Null Value!");
+  requireFamily(target_family != tf_zm16 || address->getType()->getPointerAddressSpace() == 0,
+                "farポインタのstoreは未実装");
+  Type *type = address->getType()->getPointerElementType();
+  CONV_CHECK(isFirstClass(type), "上記以外のstoreはない");
+  CONV_CHECK(value->getType() == type, "値の型とstore先の型が異なる");
+  bool is_volatile = isVolatileAccess(params);
+  bool even = evenaccessBit(params);
+  bool changed = typeChanged(address, params);
+  auto *store = new StoreInst(value, address, is_volatile, Align(1));
+  if (params.alignmentMode != 3)
+    store->setAlignment(Align(accessAlignment(params)));
+  else
+    store->setAlignment(theModule()->getModule()->getDataLayout().getABITypeAlign(type));
+  if (even || changed)
+    theModule()->sideTable().accessFlags[store] = {even, changed};
+  if (params.tbaaNode != nullptr)
+    store->setMetadata(LLVMContext::MD_tbaa, params.tbaaNode);
+  place(record, store);
+  return store;
+}
+
+Value *LLVMUtil::extractBitField(AnalysisData *record, a_field *member, Value *container, bool check) {
+  CONV_CHECK(member != nullptr && member->is_bit_field, "本関数はビットフィールドが前提");
+  CONV_CHECK(container != nullptr, "値がNULL");
+  Type *type = container->getType();
+  unsigned width = type->getIntegerBitWidth();
+  unsigned p = KdxDataAnalysisUtil::shiftInAccess(member, check);
+  long left = static_cast<long>(width) - member->bit_size - p;
+  long right = static_cast<long>(width) - member->bit_size;
+  CONV_CHECK(left >= 0 && right >= 0, "bitOffsetが負の値");
+  Value *value = container;
+  if (left != 0)
+    value = place(record, BinaryOperator::CreateShl(value, ConstantInt::get(type, left), "tmp"));
+  if (right != 0) {
+    Constant *amount = ConstantInt::get(type, right);
+    value = place(record, member->is_signed_bit_field ? BinaryOperator::CreateAShr(value, amount, "tmp")
+                                                       : BinaryOperator::CreateLShr(value, amount, "tmp"));
+  }
+  return value;
+}
+
+Value *LLVMUtil::insertBitField(AnalysisData *record, a_field *member, Value *value, Value *container,
+                                bool check) {
+  CONV_CHECK(member != nullptr && member->is_bit_field, "本関数はビットフィールドが前提");
+  CONV_CHECK(value != nullptr && container != nullptr, "値がNULL");
+  Type *type = container->getType();
+  unsigned p = KdxDataAnalysisUtil::shiftInAccess(member, check);
+  value = castValue(record, value, false, type, false, false);
+  if (p != 0)
+    value = place(record, BinaryOperator::CreateShl(value, ConstantInt::get(type, p), "tmp"));
+  uint64_t mask = member->bit_size >= 64 ? ~0ull : ((1ull << member->bit_size) - 1);
+  Constant *field_mask = ConstantInt::get(type, mask << p);
+  value = place(record, BinaryOperator::CreateAnd(value, field_mask, "tmp"));
+  Value *cleared = place(record, BinaryOperator::CreateAnd(container, ConstantExpr::getNot(field_mask), "tmp"));
+  return place(record, BinaryOperator::CreateOr(cleared, value, "tmp"));
+}
+
+// ---------------------------------------------------------------------------------------
+// Casts and addresses
+
+Value *LLVMUtil::castValue(AnalysisData *record, Value *value, bool source_signed, Type *type,
+                           bool destination_signed, bool constant_mode) {
+  CONV_CHECK(value != nullptr && type != nullptr, "値または型がNULL");
+  requireFamily(target_family != tf_zm16, "ZM16の値変換は未実装");
+  Type *source = value->getType();
+  Type *i32 = Type::getInt32Ty(context());
+  if (source->isFloatingPointTy() && type->isPointerTy())
+    return castValue(record, castValue(record, value, source_signed, i32, destination_signed, constant_mode),
+                     source_signed, type, destination_signed, constant_mode);
+  if (source->isPointerTy() && type->isFloatingPointTy())
+    return castValue(record, castValue(record, value, source_signed, i32, destination_signed, constant_mode),
+                     source_signed, type, destination_signed, constant_mode);
+  if (source == type || type->isVoidTy())
+    return value;
+  if (source->isPointerTy() && type->isIntegerTy() && !type->isIntegerTy(32))
+    return castValue(record, castValue(record, value, source_signed, i32, false, constant_mode), false, type,
+                     destination_signed, constant_mode);
+  if (!isFirstClass(source) || !isFirstClass(type))
+    return value;
+  Instruction::CastOps op = CastInst::getCastOpcode(value, source_signed, type, destination_signed);
+  auto *constant = dyn_cast<Constant>(value);
+  if (constant != nullptr && (!isa<ConstantExpr>(constant) || constant_mode))
+    return ConstantExpr::getCast(op, constant, type);
+  if (constant != nullptr)
+    return ConstantExpr::getCast(op, constant, type);
+  return place(record, CastInst::Create(op, value, type, value->hasName() ? value->getName() : "tmp"));
+}
+
+Value *LLVMUtil::castToILType(AnalysisData *record, Value *value, a_type *type) {
+  ConvertType converter;
+  bool is_signed = KdxUtil::isSignedIntegerType(type);
+  return castValue(record, value, is_signed, converter.convert(type), is_signed, false);
+}
+
+Value *LLVMUtil::createBitCast(AnalysisData *record, Value *value, Type *type, const std::string &name) {
+  CONV_CHECK(value != nullptr && type != nullptr, "値または型がNULL");
+  if (value->getType() == type)
+    return value;
+  if (auto *constant = dyn_cast<Constant>(value))
+    return ConstantExpr::getBitCast(constant, type);
+  return place(record, new BitCastInst(value, type, name));
+}
+
+Value *LLVMUtil::createPointerToInt(AnalysisData *record, Value *value, Type *type, const std::string &name) {
+  CONV_CHECK(value != nullptr && type != nullptr, "値または型がNULL");
+  if (auto *constant = dyn_cast<Constant>(value))
+    return ConstantExpr::getPtrToInt(constant, type);
+  return place(record, new PtrToIntInst(value, type, name));
+}
+
+Value *LLVMUtil::createIntToPointer(AnalysisData *record, Value *value, Type *type, const std::string &name) {
+  CONV_CHECK(value != nullptr && type != nullptr, "値または型がNULL");
+  if (auto *constant = dyn_cast<Constant>(value))
+    return ConstantExpr::getIntToPtr(constant, type);
+  return place(record, new IntToPtrInst(value, type, name));
+}
+
+Value *LLVMUtil::memberAddress(AnalysisData *record, Value *pointer, a_field *member, const std::string &name) {
+  CONV_CHECK(pointer != nullptr && member != nullptr, "ポインタがNULL");
+  if (member->is_bit_field) {
+    unsigned space = pointer->getType()->getPointerAddressSpace();
+    Type *i8 = Type::getInt8Ty(context());
+    Value *bytes = createBitCast(record, pointer, PointerType::get(i8, space), name);
+    unsigned long offset = KdxDataAnalysisUtil::accessByteOffset(member, true);
+    return elementAddress(record, bytes, ConstantInt::get(Type::getInt32Ty(context()), offset), name);
+  }
+  StructMemberTypeInfo *info = ConvertType().memberLayoutOf(member);
+  CONV_CHECK(info != nullptr, "StructMemberTypeInfoが取得できない");
+  return structElementAddress(record, pointer, info->elementIndex, name);
+}
+
+Value *LLVMUtil::structElementAddress(AnalysisData *record, Value *pointer, unsigned index, const std::string &name) {
+  Type *i32 = Type::getInt32Ty(context());
+  return elementAddress2(record, pointer, ConstantInt::get(i32, 0), ConstantInt::get(i32, index), name);
+}
+
+Value *LLVMUtil::elementAddress(AnalysisData *record, Value *pointer, Value *index, const std::string &name) {
+  CONV_CHECK(pointer != nullptr && index != nullptr, "indexがnull");
+  Type *element = pointer->getType()->getPointerElementType();
+  if (auto *constant = dyn_cast<Constant>(pointer))
+    if (auto *constant_index = dyn_cast<Constant>(index))
+      return ConstantExpr::getGetElementPtr(element, constant, constant_index);
+  return place(record, GetElementPtrInst::Create(element, pointer, {index}, name));
+}
+
+Value *LLVMUtil::elementAddress2(AnalysisData *record, Value *pointer, Value *index1, Value *index2,
+                                 const std::string &name) {
+  CONV_CHECK(pointer != nullptr && index1 != nullptr && index2 != nullptr, "indexがnull");
+  Type *element = pointer->getType()->getPointerElementType();
+  auto *constant = dyn_cast<Constant>(pointer);
+  auto *first = dyn_cast<Constant>(index1);
+  auto *second = dyn_cast<Constant>(index2);
+  if (constant != nullptr && first != nullptr && second != nullptr) {
+    Constant *indices[] = {first, second};
+    return ConstantExpr::getGetElementPtr(element, constant, indices);
+  }
+  return place(record, GetElementPtrInst::Create(element, pointer, {index1, index2}, name));
+}
+
+Value *LLVMUtil::variableAddress(AnalysisData *, a_variable *variable, bool) {
+  requireFamily(target_family != tf_zm16, "ZM16の変数アドレスは未実装");
+  return ObjectManage().valueOfVariable(variable);
+}
+
+Value *LLVMUtil::routineAddress(AnalysisData *, a_routine *routine, bool) {
+  requireFamily(target_family != tf_zm16, "ZM16のルーチンアドレスは未実装");
+  std::string name = KdxDataAnalysisUtil::routineIRName(routine);
+  Module *module = theModule()->getModule();
+  Function *function = module->getFunction(name);
+  if (function == nullptr) {
+    ConvertType converter;
+    function = Function::Create(converter.convertRoutineType(routine->type, false),
+                                routine->storage_class == sc_static ? GlobalValue::InternalLinkage
+                                                                     : GlobalValue::ExternalLinkage,
+                                name, module);
+  }
+  return function;
+}
+
+Type *LLVMUtil::promoteParameterType(Type *type) {
+  CONV_CHECK(type != nullptr, "型がNULL");
+  LLVMContext &ctx = type->getContext();
+  switch (target_family) {
+  case tf_qk500:
+    if (type->isIntegerTy() && type->getIntegerBitWidth() <= 16)
+      return Type::getInt32Ty(ctx);
+    if (type->isFloatTy())
+      return Type::getDoubleTy(ctx);
+    return type;
+  case tf_vt:
+    if (type->isIntegerTy() && type->getIntegerBitWidth() <= 16)
+      return Type::getInt32Ty(ctx);
+    return type;
+  case tf_zm16:
+    CONV_FAIL("ZM16の引数昇格は未実装");
+  default:
+    CONV_FAIL("サポートしていないCPU");
+  }
+}
+
+Value *LLVMUtil::baseObjectOf(Value *value) {
+  CONV_CHECK(value != nullptr, "値がNULL");
+  while (true) {
+    if (auto *gep = dyn_cast<GEPOperator>(value))
+      value = gep->getPointerOperand();
+    else if (auto *cast = dyn_cast<BitCastOperator>(value))
+      value = cast->getOperand(0);
+    else
+      return value;
+  }
+}
+
+bool LLVMUtil::isValueType(Type *type) {
+  switch (target_family) {
+  case tf_qk500:
+  case tf_vt:
+  case tf_gkp:
+    return isFirstClass(type);
+  case tf_zm16: {
+    if (isFirstClass(type))
+      return true;
+    auto *structure = dyn_cast<StructType>(type);
+    return structure != nullptr && structure->getNumElements() == 2 &&
+           structure->getElementType(0)->isPointerTy() &&
+           structure->getElementType(0)->getPointerAddressSpace() == 1;
+  }
+  default:
+    CONV_FAIL("サポートしていないCPU");
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Copies, fills and globals
+
+namespace {
+
+Function *memoryIntrinsic(const char *name, std::vector<Type *> parameters) {
+  Module *module = theModule()->getModule();
+  // LLVM 14 gives the old names meanings of its own: the declaration is made under a
+  // private name and written under the file's name.
+  std::string local = std::string("qk.") + name;
+  Function *function = module->getFunction(local);
+  if (function == nullptr) {
+    FunctionType *type = FunctionType::get(Type::getVoidTy(module->getContext()), parameters, false);
+    function = Function::Create(type, GlobalValue::ExternalLinkage, local, module);
+    theModule()->sideTable().names[function] = name;
+  }
+  return function;
+}
+
+} // namespace
+
+void LLVMUtil::copyBlock(AnalysisData *record, Value *destination, Value *source, a_type *dest_type,
+                         a_type *, const LoadStoreInstParams &dest_params, const LoadStoreInstParams &) {
+  CONV_CHECK(destination != nullptr && source != nullptr, "Dest or Src Value object should not be null !!");
+  requireFamily(target_family == tf_qk500, "この機種のブロックコピーは未実装");
+  Type *i8p = Type::getInt8PtrTy(context());
+  Type *i32 = Type::getInt32Ty(context());
+  Type *i1 = Type::getInt1Ty(context());
+  Function *memcpy = memoryIntrinsic("llvm.memcpy.i32", {i8p, i8p, i32, i32});
+  a_type *plain = KdxUtil::skipTypeRefs(dest_type);
+  Value *to = createBitCast(record, destination, i8p, "tmp");
+  Value *from = createBitCast(record, source, i8p, "tmp");
+  (void)i1;
+  (void)dest_params;
+  Value *arguments[] = {to, from, ConstantInt::get(i32, plain->size), ConstantInt::get(i32, plain->alignment)};
+  place(record, CallInst::Create(memcpy->getFunctionType(), memcpy, arguments, ""));
+}
+
+void LLVMUtil::fillZero(AnalysisData *record, Value *address, a_type *type, const LoadStoreInstParams &params) {
+  CONV_CHECK(address != nullptr && type != nullptr, "値がNULL");
+  requireFamily(target_family == tf_qk500, "この機種のゼロ埋めは未実装");
+  Type *i8 = Type::getInt8Ty(context());
+  Type *i8p = Type::getInt8PtrTy(context());
+  Type *i32 = Type::getInt32Ty(context());
+  Type *i1 = Type::getInt1Ty(context());
+  Function *memset = memoryIntrinsic("llvm.memset.i32", {i8p, i8, i32, i32, i1});
+  a_type *plain = KdxUtil::skipTypeRefs(type);
+  Value *to = createBitCast(record, address, i8p, address->hasName() ? address->getName().str() : "tmp");
+  Value *arguments[] = {to, ConstantInt::get(i8, 0), ConstantInt::get(i32, plain->size),
+                        ConstantInt::get(i32, plain->alignment), ConstantInt::get(i1, isVolatileAccess(params))};
+  place(record, CallInst::Create(memset->getFunctionType(), memset, arguments, ""));
+}
+
+void LLVMUtil::zeroInitLocals(a_variable *first) {
+  for (a_variable *variable = first; variable != nullptr; variable = variable->next) {
+    if (variable->init_kind != initk_zero)
+      continue;
+    Value *address = ObjectManage::localVariables.lookup(variable);
+    CONV_CHECK(address != nullptr, "ローカル変数の領域がない");
+    LoadStoreInstParams params = LoadStoreInstParams::typed(variable->type);
+    params.volatileMode = 0;
+    Type *type = address->getType()->getPointerElementType();
+    if (isValueType(type))
+      createStore(nullptr, Constant::getNullValue(type), address, params);
+    else
+      fillZero(nullptr, address, variable->type, params);
+  }
+}
+
+void LLVMUtil::redirectStructReturn(AnalysisData *, CallInst *call, Value *destination) {
+  CONV_CHECK(call != nullptr, "CallInstオブジェクトがNULL");
+  CONV_CHECK(destination != nullptr, "格納先がNULL");
+  auto *slot = dyn_cast<AllocaInst>(call->getArgOperand(0));
+  CONV_CHECK(slot != nullptr, "構造体戻り値がAllocaInst以外");
+  call->setArgOperand(0, castValue(nullptr, destination, false, slot->getType(), false, false));
+  theModule()->releaseReusableTemp(slot);
+}
+
+GlobalVariable *LLVMUtil::newGlobalVariable(Type *type, bool is_constant, bool internal, Constant *initializer,
+                                            const std::string &name, unsigned address_space) {
+  CONV_CHECK(type != nullptr && !type->isVoidTy(), "global variable type should not be VoidTy");
+  CONV_CHECK(initializer == nullptr || initializer->getType() == type,
+             "both type of global variable and initializer should be same.");
+  Module *module = theModule()->getModule();
+  std::string unique = theModule()->uniqueGlobalName(name);
+  auto *global = new GlobalVariable(*module, type, is_constant,
+                                    internal ? GlobalValue::InternalLinkage : GlobalValue::ExternalLinkage,
+                                    initializer, unique, nullptr, GlobalValue::NotThreadLocal, address_space);
+  return global;
+}
+
+GlobalVariable *LLVMUtil::replaceGlobal(GlobalVariable *global, Constant *initializer) {
+  CONV_CHECK(global != nullptr, "GlobalVariableオブジェクトがnull");
+  CONV_CHECK(initializer != nullptr, "Constantオブジェクトがnull");
+  if (initializer->getType() == global->getValueType()) {
+    global->setInitializer(initializer);
+    return global;
+  }
+  Module *module = theModule()->getModule();
+  auto *replacement = new GlobalVariable(*module, initializer->getType(), global->isConstant(),
+                                         global->getLinkage(), initializer, "", global,
+                                         GlobalValue::NotThreadLocal, global->getAddressSpace());
+  replacement->setSection(global->getSection());
+  replacement->setAlignment(global->getAlign());
+  global->replaceAllUsesWith(ConstantExpr::getBitCast(replacement, global->getType()));
+  std::string name = global->getName().str();
+  auto written = theModule()->sideTable().names.find(global);
+  if (written != theModule()->sideTable().names.end()) {
+    theModule()->sideTable().names[replacement] = written->second;
+    theModule()->sideTable().names.erase(written);
+  }
+  global->eraseFromParent();
+  replacement->setName(name);
+  return replacement;
+}
+
+GlobalVariable *LLVMUtil::constantGlobal(Constant *value, a_constant *constant, const std::string &name,
+                                         bool no_core) {
+  CONV_CHECK(value != nullptr && constant != nullptr, "定数がNULL");
+  GlobalVariable *global = newGlobalVariable(value->getType(), true, true, value, name, 0);
+  global->setSection(FrontSectionInfo::constantSection(constant, no_core));
+  return global;
+}
+
+GlobalVariable *LLVMUtil::stringLiteralGlobal(Constant *value, a_constant *constant, bool no_core) {
+  CONV_CHECK(constant != nullptr, "constantがNULL");
+  CONV_CHECK(constant->kind == ck_string, "ck_string以外");
+  CONV_CHECK(value != nullptr, "CがNULL");
+  std::string name;
+  switch (target_family) {
+  case tf_vt:
+    name = ".str";
+    break;
+  case tf_qk500:
+    name = "\x01.STR.1";
+    break;
+  case tf_zm16:
+    name = "\x01.STR@1";
+    break;
+  default:
+    CONV_FAIL("未サポートの機種");
+  }
+  GlobalVariable *global = constantGlobal(value, constant, name, no_core || merge_string);
+  a_type *plain = KdxUtil::skipTypeRefs(constant->type);
+  global->setAlignment(Align(inlining_library ? 4 : std::max<unsigned>(1, plain->alignment)));
+  return global;
+}
+
+GlobalVariable *LLVMUtil::unnamedConstantGlobal(Constant *value, a_constant *constant) {
+  std::string name;
+  switch (target_family) {
+  case tf_vt:
+    name = "C." + std::to_string(unnamedFirst++) + "." + std::to_string(unnamedSecond++);
+    break;
+  case tf_qk500:
+    name = "\x01.STR.1";
+    break;
+  case tf_zm16:
+    name = "\x01.STR@1";
+    break;
+  default:
+    CONV_FAIL("未サポートの機種");
+  }
+  GlobalVariable *global = constantGlobal(value, constant, name, true);
+  a_type *plain = KdxUtil::skipTypeRefs(constant->type);
+  global->setAlignment(Align(inlining_library && plain->kind == tk_array ? 4 : std::max<unsigned>(1, plain->alignment)));
+  return global;
+}
+
+} // namespace llvm
