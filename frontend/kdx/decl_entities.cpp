@@ -16,7 +16,8 @@
 #include "initializers.h"
 #include "lookup.h"
 #include "scope_stk.h"
-#include "stmt_parser_standin.h"
+#include "statements.h"
+#include "symbol_tbl.h"
 #include "target.h"
 #include "token_cache.h"
 #include "types.h"
@@ -76,6 +77,44 @@ void scan_old_style_parameter_declarations(a_decl_parse_record *info, a_type_ptr
   }
 }
 
+// The parameters of a definition become variables of the routine's scope, in order.
+void declare_parameter_variables(a_decl_parse_record *info, a_routine_ptr routine,
+                                 an_il_scope_ptr scope) {
+  a_type_ptr routine_type = routine != nullptr ? skip_typedefs(routine->type) : nullptr;
+  a_param_type_ptr param = routine_type != nullptr && routine_type->kind == tk_routine
+                               ? routine_type->variant.routine.extra_info->param_type_list
+                               : nullptr;
+  a_variable_ptr last = nullptr;
+  for (a_param_entry *e = info->param_symbols; e != nullptr; e = e->next) {
+    a_param_type_ptr this_param = param;
+    if (param != nullptr)
+      param = param->next;
+    if (e->symbol == nullptr || e->symbol->header == nullptr)
+      continue;
+    a_locator locator = empty_locator;
+    locator.header = e->symbol->header;
+    locator.position = e->symbol->decl_position.seq != 0 ? e->symbol->decl_position : e->position;
+    a_boolean quiet = false;
+    a_symbol *symbol = enter_symbol_for_locator(sk_variable, &locator, scope_stk_top, &quiet);
+    a_variable_ptr variable = alloc_variable(sc_auto);
+    variable->type = this_param != nullptr ? this_param->type
+                     : e->type != nullptr  ? e->type
+                                           : integer_type(ik_int);
+    variable->position = locator.position;
+    variable->is_parameter = 1;
+    variable->block_local = 1;
+    link_symbol_and_il_entry(symbol, variable);
+    note_declaration_reference(symbol);
+    if (scope != nullptr) {
+      if (last == nullptr)
+        scope->parameters = variable;
+      else
+        last->next = variable;
+      last = variable;
+    }
+  }
+}
+
 void function_definition(a_decl_parse_state *state, a_decl_parse_record *info) {
   a_symbol *symbol = state->symbol;
   a_routine_ptr routine = symbol != nullptr && symbol->kind == sk_routine
@@ -87,8 +126,19 @@ void function_definition(a_decl_parse_state *state, a_decl_parse_record *info) {
     if (symbol != nullptr)
       symbol->flags1 |= SF1_DEFINED;
   }
-  (void)info;
-  function_body_standin(routine);
+  push_scope(ssk_routine, -1, nullptr, routine);
+  an_il_scope_ptr scope = innermost_scope()->il_scope;
+  declare_parameter_variables(info, routine, scope);
+  if (routine != nullptr)
+    routine->body_start_position = curr_token_pos;
+  a_boolean explicit_return_type = !(state->specifier_flags & dsf_no_type_specifier);
+  a_statement_ptr body = compound_statement(true, explicit_return_type, false, false);
+  if (scope != nullptr)
+    scope->block_statement = body;
+  if (routine != nullptr)
+    routine->body_end_position = curr_token_pos;
+  pop_scope();
+  expect_token(tok_rbrace, 67);
 }
 
 a_boolean has_const_member(a_type_ptr type) {
@@ -342,10 +392,15 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
     if (storage_class == sc_extern && file_scope)
       variable->storage_class = sc_unspecified;
     a_type_ptr initialized = variable->type;
-    decl_initializer(&initialized, variable, &position,
-                     file_scope || storage_class == sc_static);
+    a_dynamic_init_ptr init = decl_initializer(&initialized, variable, &position,
+                                               file_scope || storage_class == sc_static);
     if (initialized != variable->type)
       variable->type = initialized;
+    if (init != nullptr && statement_parser_active()) {
+      a_statement_ptr statement = add_statement_at_pos(stmk_init, &name->position);
+      statement->variant.init.dynamic_init = init;
+      add_declaration_control_flow_descr(statement);
+    }
     variable->definition_flags = 3;
     symbol->flags1 |= SF1_DEFINED;
   }

@@ -438,8 +438,9 @@ void recursive_declarator(a_declarator_scan *scan, std::vector<a_declarator_part
       ++declarator_nesting;
       if (declarator_nesting > max_declarator_nesting)
         catastrophic_error_at_curr_pos(143);
-      // Only a function part that directly follows the name may become a definition.
-      if (nested || !suffixes.empty())
+      // Only a function part that directly follows the name (perhaps in parentheses of its
+      // own) may become a definition.
+      if ((nested && !inner.empty()) || !suffixes.empty())
         scan->func_info = nullptr;
       part.routine_type = function_declarator(scan);
       --declarator_nesting;

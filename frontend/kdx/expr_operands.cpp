@@ -447,9 +447,8 @@ void flush_pending_references(void) {
   a_reference_record *r = pending_references;
   pending_references = nullptr;
   while (r != nullptr) {
-    a_reference_record *next = r->pending_next;
+    a_reference_record *next = r->context_next;
     record_reference_now(r);
-    free_reference_record(r);
     r = next;
   }
 }
@@ -470,6 +469,11 @@ a_reference_record *make_reference_record(a_symbol_ptr symbol, const a_source_po
   std::memset(r, 0, sizeof *r);
   r->symbol = symbol;
   r->position = *position;
+  // Recorded as a use when its expression context ends, unless discarded before.
+  if (curr_expr_stack_entry != nullptr) {
+    r->context_next = pending_references;
+    pending_references = r;
+  }
   return r;
 }
 

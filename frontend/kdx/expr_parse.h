@@ -195,6 +195,7 @@ struct a_reference_record {
   a_source_position position;
   a_reference_record *pending_next;
   a_reference_record *operand_next;
+  a_reference_record *context_next;    // the references made in one expression context
 };
 void record_reference_now(a_reference_record *reference);
 void flush_pending_references(void);

@@ -16,6 +16,7 @@
 #include "lexical.h"
 #include "mem.h"
 #include "srcpos.h"
+#include "statements.h"
 #include "stubs.h"
 #include "target.h"
 

@@ -22,6 +22,10 @@ const int max_initializer_nesting = 256;
 struct an_init_scan {
   a_boolean static_storage;
   int depth = 0;
+  int aggregate_depth = 0;                // brace lists of aggregates being filled
+  an_expr_node_ptr whole_expr = nullptr;  // a whole initializer that is not constant
+  a_boolean element_not_constant = false; // an element of an aggregate that is not constant
+  a_source_position element_position = {0, 0};
 };
 
 a_constant_ptr parse_initializer_for(an_init_scan *scan, a_type_ptr *type, a_boolean top_level);
@@ -168,6 +172,11 @@ a_targ_size_t fill_aggregate(an_init_scan *scan, a_type_ptr *type, a_boolean bra
                              a_constant_ptr aggregate) {
   an_aggregate_builder builder;
   builder.aggregate = aggregate;
+  struct a_depth_guard {
+    int *depth;
+    ~a_depth_guard() { --*depth; }
+  } guard{&scan->aggregate_depth};
+  ++scan->aggregate_depth;
   a_type_ptr plain = skip_typedefs(*type);
   a_boolean array = plain->kind == tk_array;
   a_boolean unknown = array && is_array_of_unknown_bound(plain);
@@ -246,11 +255,31 @@ a_constant_ptr scalar_value(an_init_scan *scan, a_type_ptr type) {
   a_constant value;
   a_boolean not_constant = false;
   a_source_position start = curr_token_pos;
-  scan_initializer_expression(type, scan->static_storage, &not_constant, &value);
+  an_expr_node_ptr node = scan_initializer_expression(type, scan->static_storage, &not_constant, &value);
   // Dynamic initialization is C++ only: an object of static storage needs a constant, never
   // a value dropped in silence.
   if (not_constant && scan->static_storage && language_mode != lm_cplusplus)
     error_at_pos(28, &start);
+  if (not_constant && !scan->static_storage) {
+    // An automatic object: a whole expression runs where the declaration stands; an
+    // element of an aggregate needs the element-wise initialization.
+    if (scan->aggregate_depth == 0) {
+      scan->whole_expr = node;
+    } else {
+      if (!scan->element_not_constant) {
+        scan->element_not_constant = true;
+        scan->element_position = start;
+      }
+      if (node != nullptr) {
+        a_constant_ptr element = alloc_constant(ck_dynamic_init);
+        element->type = type;
+        a_dynamic_init_ptr init = alloc_dynamic_init(dik_expression);
+        init->variant.expr = node;
+        element->variant.dynamic_init = init;
+        return element;
+      }
+    }
+  }
   if (not_constant || value.kind == ck_error)
     return nullptr;
   return duplicate_constant(&value);
@@ -327,8 +356,8 @@ a_constant_ptr parse_initializer_for(an_init_scan *scan, a_type_ptr *type, a_boo
 
 } // namespace
 
-void decl_initializer(a_type_ptr *type, a_variable_ptr variable, const a_source_position *position,
-                      a_boolean static_storage) {
+a_dynamic_init_ptr decl_initializer(a_type_ptr *type, a_variable_ptr variable,
+                                    const a_source_position *position, a_boolean static_storage) {
   (void)position;
   an_init_scan scan;
   scan.static_storage = static_storage;
@@ -338,10 +367,38 @@ void decl_initializer(a_type_ptr *type, a_variable_ptr variable, const a_source_
   a_constant_ptr constant = parse_initializer_for(&scan, type, true);
   if (static_storage)
     restore_region(saved);
-  if (constant != nullptr && variable != nullptr) {
-    variable->init_kind = initk_constant;
-    variable->initializer.constant = constant;
+  if (static_storage || variable == nullptr) {
+    if (constant != nullptr && variable != nullptr) {
+      variable->init_kind = initk_constant;
+      variable->initializer.constant = constant;
+    }
+    return nullptr;
   }
+  // An automatic variable is initialized where its declaration stands.
+  if (scan.element_not_constant && !c99) {
+    // C90: the elements of an aggregate's initializer list must be constant.
+    error_at_pos(28, &scan.element_position);
+    return nullptr;
+  }
+  a_dynamic_init_ptr init = nullptr;
+  if (scan.element_not_constant) {
+    if (constant == nullptr)
+      return nullptr;
+    init = alloc_dynamic_init(dik_nonconstant_aggregate);
+    init->variant.constant = constant;
+  } else if (constant != nullptr) {
+    init = alloc_dynamic_init(dik_constant);
+    init->variant.constant = constant;
+  } else if (scan.whole_expr != nullptr) {
+    init = alloc_dynamic_init(dik_expression);
+    init->variant.expr = scan.whole_expr;
+  }
+  if (init != nullptr) {
+    init->variable = variable;
+    variable->init_kind = initk_dynamic;
+    variable->initializer.dynamic = init;
+  }
+  return init;
 }
 
 void scan_compound_literal_initializer(a_type_ptr *type, a_boolean static_storage,

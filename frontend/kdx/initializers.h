@@ -4,9 +4,11 @@
 
 #include "il.h"
 
-// The initializer after "=": the type may be completed (arrays of unknown bound). A scalar
-// constant becomes the variable's constant initializer.
-void decl_initializer(a_type_ptr *type, a_variable_ptr variable, const a_source_position *position,
-                      a_boolean static_storage);
+// The initializer after "=": the type may be completed (arrays of unknown bound). For an
+// object of static storage the constant becomes the variable's constant initializer; an
+// automatic variable gets a dynamic initialization (a constant or an expression) that the
+// caller places in an initialization statement.
+a_dynamic_init_ptr decl_initializer(a_type_ptr *type, a_variable_ptr variable,
+                                    const a_source_position *position, a_boolean static_storage);
 
 #endif

@@ -25,7 +25,6 @@ void il_to_str_one_time_init() {}
 void layout_one_time_init() {}
 void init_pch_buffers() {}
 void pragma_one_time_init() {}
-void statements_one_time_init() {}
 void symbol_ref_one_time_init() {}
 void templates_one_time_init() {}
 void trans_copy_one_time_init() {}
@@ -39,7 +38,6 @@ void layout_init() {}
 void decl_spec_init() {}
 void templates_init() {}
 void exprutil_init() {}
-void statements_init() {}
 void init_pch_for_unit() {}
 void pragma_init() {}
 void DWARF2_init() {}
@@ -48,7 +46,6 @@ void lower_c99_init() {}
 void lower_name_init() {}
 void ms_attrib_init() {}
 void templates_unit_init() {}
-void statements_unit_init() {}
 void class_decl_unit_init() {}
 void layout_unit_init() {}
 void lower_il_unit_init() {}

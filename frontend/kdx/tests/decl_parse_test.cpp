@@ -95,10 +95,8 @@ const a_message_case message_cases[] = {
      "t.c(1):E0520092:Identifier-list parameters may only be used in a function definition\n", 2},
     {"", "int (*fp)(a, b);\n",
      "t.c(1):E0520092:Identifier-list parameters may only be used in a function definition\n", 2},
-    {"", "typedef int T;\nint g(x, T) { }\n",
-     "t.c(2):E0520151:A typedef name may not be redeclared as a parameter\n"
-     "t.c(2):E0521538:Function body not compiled: the statement parser is not built yet\n",
-     2},
+    {"", "typedef int T;\nint g(x, T) { return 0; }\n",
+     "t.c(2):E0520151:A typedef name may not be redeclared as a parameter\n", 2},
     {"", "int f(int a, int a);\n", "t.c(1):E0520100:Duplicate parameter name\n", 2},
     {"", "void f(void x);\n", "t.c(1):E0520526:A parameter may not have void type\n", 2},
     {"", "typedef void V;\nint f(V);\n",
@@ -237,33 +235,32 @@ TEST(DeclarationNesting, FortyLevelsOfParenthesesAreFine) {
 // body; one without a declaration is int, which C99 reports.
 TEST(OldStyleDefinitions, TypeTheirParametersFromTheDeclarations) {
   a_scratch_folder dir;
-  const char *source = "int g(a, b) int a; { }\n";
-  const char *body = "t.c(1):E0521538:Function body not compiled: the statement parser is not "
-                     "built yet\n";
+  const char *source = "int g(a, b) int a; { return a + b; }\n";
+  const char *body = "";
   a_front_end_run run = compile(dir, source);
   EXPECT_EQ(run.err, body);
   run = compile(dir, source, "--c99");
   EXPECT_EQ(run.err, std::string("t.c(1):W0521051:Standard requires that parameter \"b\" be "
                                  "given a type by a subsequent declaration\n") +
                          body);
-  run = compile(dir, "int h(a) int c; { }\n");
+  run = compile(dir, "int h(a) int c; { return a; }\n");
   EXPECT_EQ(run.err, std::string("t.c(1):E0520099:A declaration here must declare a parameter\n") +
                          body);
   // Unnamed prototyped parameters need a name once a body follows.
-  run = compile(dir, "int f(int) { }\n");
+  run = compile(dir, "int f(int) { return 0; }\n");
   EXPECT_EQ(run.err, std::string("t.c(1):E0520141:Unnamed prototyped parameters not allowed "
                                  "when body is present\n") +
                          body);
 }
 
-// Every function body is reported until the statement parser is built; the declarations
-// after it are still checked.
-TEST(FunctionBodies, AreReportedAndSkippedNeverPassedAsSuccess) {
+// A function body is parsed by the statement parser; the declarations after it are still
+// checked.
+TEST(FunctionBodies, AreParsedAndTheDeclarationsAfterThemChecked) {
   a_scratch_folder dir;
   a_front_end_run run =
       compile(dir, "int f(void) {\n  { int x; }\n  return 0;\n}\nlong short bad;\n");
   EXPECT_EQ(run.err,
-            "t.c(1):E0521538:Function body not compiled: the statement parser is not built yet\n"
+            "t.c(2):W0520177:Variable \"x\" was declared but never referenced\n"
             "t.c(5):E0520084:Invalid combination of type specifiers\n");
   EXPECT_EQ(run.exit_code, 2);
 }
@@ -322,10 +319,8 @@ const a_message_case body_cases[] = {
      2},
     {"", "int f(int a[const 3]);\n", "t.c(1):E0520749:A type qualifier is not allowed\n", 2},
     {"--c99", "int f(int a[const static 3]);\n", "", 0},
-    {"", "typedef int F(void);\nF f { }\n",
-     "t.c(2):E0520093:Function type may not come from a typedef\n"
-     "t.c(2):E0521538:Function body not compiled: the statement parser is not built yet\n",
-     2},
+    {"", "typedef int F(void);\nF f { return 0; }\n",
+     "t.c(2):E0520093:Function type may not come from a typedef\n", 2},
     {"", "struct S { int a; int a; };\n",
      "t.c(1):E0520101:\"a\" has already been declared in the current scope\n", 2},
     {"", "struct S { int f(void); };\n", "t.c(1):E0520168:A function type is not allowed here\n",
@@ -365,12 +360,10 @@ const a_message_case body_cases[] = {
     {"", "register int f(void);\n",
      "t.c(1):E0520149:A global-scope declaration may not have this storage class\n", 2},
     {"", "int f(void)\nint g;\n", "t.c(2):E0520130:Expected a \"{\"\n", 2},
-    {"", "int (*g(int x))(a) { }\n",
-     "t.c(1):E0520092:Identifier-list parameters may only be used in a function definition\n"
-     "t.c(1):E0521538:Function body not compiled: the statement parser is not built yet\n",
+    {"", "int (*g(int x))(a) { return 0; }\n",
+     "t.c(1):E0520092:Identifier-list parameters may only be used in a function definition\n",
      2},
-    {"", "int *h(a) int a; { }\n",
-     "t.c(1):E0521538:Function body not compiled: the statement parser is not built yet\n", 2},
+    {"", "int *h(a) int a; { return &a; }\n", "", 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Bodies, DeclarationMessages, ::testing::ValuesIn(body_cases));

@@ -1,0 +1,113 @@
+// The statement parser: function bodies as IL statements, the statement stack with its
+// statement lists and reachability, and the control-flow checks of one function.
+#ifndef KDX_STATEMENTS_H
+#define KDX_STATEMENTS_H
+
+#include "il.h"
+
+// Kinds of statement-stack entries (the scope stack's kinds are another numbering).
+enum a_stmt_stack_entry_kind {
+  sek_block = 0,
+  sek_if = 1,
+  sek_switch = 2,
+  sek_while = 3,
+  sek_do = 4,
+  sek_for = 5,
+  sek_ms_try = 6,
+  sek_try = 7
+};
+
+// Bits of flags byte A.
+enum {
+  SEA_IN_ELSE = 0x01,
+  SEA_IN_FOR_INIT = 0x02,
+  SEA_HANDLER = 0x04,
+  SEA_IN_MS_HANDLER = 0x08,
+  SEA_DEFAULT_SEEN = 0x20,
+  SEA_EXPLICIT_RETURN_TYPE = 0x40,
+  SEA_STATEMENT_ADDED = 0x80
+};
+// Bits of flags byte B.
+enum {
+  SEB_IN_STATEMENT_EXPRESSION = 0x20,
+  SEB_CLAUSE_CLOSED_BY_BREAK = 0x40,
+  SEB_WELL_FORMED = 0x80
+};
+
+// Control can reach the current point; control can fall off the end here; the unreachable
+// remark was given for this stretch.
+struct a_reachability {
+  int reachable;
+  int return_reachable;
+  int unreachable_reported;
+};
+
+struct a_stmt_stack_entry {
+  a_stmt_stack_entry_kind kind;
+  a_byte flags_a;
+  a_byte flags_b;
+  a_byte flags_c;
+  a_statement_ptr statement;
+  a_switch_clause_ptr curr_clause;
+  a_switch_clause_ptr last_clause;
+  a_switch_clause_ptr first_clause;
+  a_constant_ptr high_value;
+  a_case_entry_ptr last_case;
+  a_case_entry_ptr last_case_by_value;
+  a_statement_ptr insert_block;         // compiler-made block that now holds the slot
+  a_statement_ptr last_statement;       // last statement of the current list (null: walk)
+  a_label_ptr break_label;
+  a_label_ptr continue_label;
+  a_type_ptr switch_type;
+  a_reachability saved;                 // at push
+  a_reachability exit;                  // OR of the states at the construct's exits
+  int scope_index;                      // scope-stack index of a block's own scope, or -1
+  unsigned long ms_try_count;
+  a_source_position break_position;     // of the break that closed the current clause
+};
+
+extern a_reachability curr_reachability;
+
+// Entry of the statement parser: the body of a function at "{"; the closing brace is left
+// for the caller. function_body is 1 for a function body.
+a_statement_ptr compound_statement(a_boolean function_body, a_boolean explicit_return_type,
+                                   a_boolean handler_body, a_boolean in_statement_expression);
+void statement(a_boolean dependent, a_boolean extension_seen);
+void dependent_statement(void);
+
+// The statement stack.
+void push_stmt_stack(a_stmt_stack_entry_kind kind, a_statement_ptr statement,
+                     a_boolean in_statement_expression);
+void pop_stmt_stack(void);
+a_stmt_stack_entry *stmt_stack_top(void);
+a_stmt_stack_entry *stmt_stack_entry_at(int depth);
+int stmt_stack_depth(void);
+void add_statement_list(a_statement_ptr statements, a_boolean reachable);
+a_statement_ptr add_statement_at_pos(a_statement_kind kind, const a_source_position *position);
+a_boolean inside_statement_expression(void);
+a_stmt_stack_entry *find_enclosing_stmt_entry(a_boolean want_switch, a_boolean want_loop);
+void report_unreachable_statement(int message, const a_source_position *position);
+a_boolean statement_parser_active(void);
+
+// Around a function definition nested in another one.
+struct a_saved_stmt_stack {
+  int container_pos;
+  int depth;
+  a_reachability reachability;
+  void *descr_head;
+  void *descr_tail;
+  void *deferred;
+};
+void save_struct_stmt_stack(a_saved_stmt_stack *saved);
+void restore_struct_stmt_stack(a_saved_stmt_stack *saved);
+
+// Declarations in blocks: the descriptor of a declaring statement (stmk_init, stmk_decl,
+// stmk_vla_decl) for the jump checks.
+void add_declaration_control_flow_descr(a_statement_ptr statement);
+
+void statements_one_time_init(void);
+void statements_init(void);
+void statements_unit_init(void);
+void init_control_flow_descr_free_list(void);
+
+#endif

@@ -1,0 +1,76 @@
+// Assembler statements and the structured exception statements (__try with __except or
+// __finally, and __leave).
+#include "error.h"
+#include "expr_parse.h"
+#include "il_alloc.h"
+#include "lexical.h"
+#include "stmt_internal.h"
+#include "token_cache.h"
+
+namespace {
+
+const a_token_kind tok_kw_try_ms = 127, tok_kw_finally = 128, tok_kw_leave = 129,
+                   tok_kw_except = 130;
+
+} // namespace
+
+// The declarations subsystem has no assembler-statement service yet: an assembler statement
+// is never dropped in silence.
+void asm_statement(void) {
+  internal_error("asm_statement: assembler statements are not built (the assembler-statement "
+                 "service is missing)");
+}
+
+void microsoft_try_statement(void) {
+  report_unreachable_statement(111, &curr_token_pos);
+  a_statement_ptr statement = add_statement_at_pos(stmk_ms_try, &curr_token_pos);
+  push_stmt_stack(sek_ms_try, statement, false);
+  if (curr_token != tok_kw_try_ms)
+    internal_error("microsoft_try_statement: expected __try");
+  get_token();
+  a_try_except_supplement_ptr extra = statement->variant.ms_try.extra_info;
+  extra->try_block = compound_statement(false, false, false, false);
+  if (curr_token == tok_kw_except) {
+    get_token();
+    expect_token(tok_lparen, 125);
+    ++stop_token_stack->stop_token_array[tok_rparen];
+    extra->filter = scan_switch_expression(false);
+    --stop_token_stack->stop_token_array[tok_rparen];
+    expect_token(tok_rparen, 18);
+  } else if (curr_token == tok_kw_finally) {
+    get_token();
+  } else {
+    error_at_curr_pos(681);
+  }
+  a_stmt_stack_entry *entry = stmt_stack_top();
+  if (entry->continue_label != nullptr)
+    define_label_here(entry->continue_label);
+  or_reachability(&entry->exit, &curr_reachability);
+  entry->insert_block = nullptr;
+  entry->last_statement = nullptr;
+  curr_reachability = entry->saved;
+  entry->flags_a |= SEA_IN_MS_HANDLER;
+  extra->handler = compound_statement(false, false, false, false);
+  pop_stmt_stack();
+}
+
+void leave_statement(void) {
+  report_unreachable_statement(111, &curr_token_pos);
+  a_stmt_stack_entry *target = nullptr;
+  for (int d = stmt_stack_depth(); d > 0 && target == nullptr; --d) {
+    a_stmt_stack_entry *e = stmt_stack_entry_at(d);
+    if (e->kind == sek_ms_try && !(e->flags_a & SEA_IN_MS_HANDLER))
+      target = e;
+  }
+  if (curr_token != tok_kw_leave)
+    internal_error("leave_statement: expected __leave");
+  if (target == nullptr) {
+    error_at_curr_pos(682);
+    get_token();
+    null_statement();
+    return;
+  }
+  make_continue_goto(target, true);
+  get_token();
+  expect_token(tok_semicolon, 65);
+}

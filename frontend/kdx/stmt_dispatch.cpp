@@ -1,0 +1,293 @@
+// The statement dispatcher, compound statements and function bodies, expression and null
+// statements, and the explicit and implicit blocks of the other statements.
+#include "decl_parse.h"
+#include "error.h"
+#include "expr_parse.h"
+#include "fe_options.h"
+#include "il_alloc.h"
+#include "keyword_tokens.h"
+#include "lexical.h"
+#include "scope_stk.h"
+#include "stmt_internal.h"
+#include "symbol_tbl.h"
+#include "token_cache.h"
+
+namespace {
+
+const a_token_kind tok_kw_break = 64, tok_kw_case = 65, tok_kw_continue = 68,
+                   tok_kw_default = 69, tok_kw_do = 70, tok_kw_else = 72, tok_kw_for = 76,
+                   tok_kw_goto = 77, tok_kw_if = 78, tok_kw_return = 82, tok_kw_switch = 88,
+                   tok_kw_while = 94, tok_kw_try_ms = 127, tok_kw_finally = 128,
+                   tok_kw_leave = 129, tok_kw_except = 130, tok_kw_asm2 = kw_asm2,
+                   tok_kw_naked_asm = kw_naked_asm, tok_kw_asm = 201, tok_kw_catch = 202,
+                   tok_kw_try = 215, tok_kw_extension = 235;
+
+// In C a declaration starts at the current token.
+a_boolean c_declaration_starts(void) {
+  return token_can_start_declaration(dsh_type_id | dsh_named_declarators);
+}
+
+a_boolean at_label(void) {
+  return curr_token == tok_identifier && peek_next_token(nullptr) == tok_colon;
+}
+
+void expression_statement(a_boolean extension_seen) {
+  (void)extension_seen;
+  ++stop_token_stack->stop_token_array[tok_semicolon];
+  report_unreachable_statement(111, &curr_token_pos);
+  a_statement_ptr statement = add_statement_at_pos(stmk_expr, &curr_token_pos);
+  statement->expr = scan_statement_expression(true, false, false);
+  --stop_token_stack->stop_token_array[tok_semicolon];
+  expect_token(tok_semicolon, 65);
+}
+
+// A declaration where C allows only a statement: after a label or as a dependent statement.
+void misplaced_declaration(a_boolean dependent, a_boolean label_seen) {
+  if (dependent)
+    error_at_curr_pos(525);
+  else if (label_seen)
+    diag_at_curr_pos(!c99 ? es_error : strict ? static_cast<a_diag_severity>(strict_severity)
+                                              : es_warning,
+                     1072);
+  block_scope_declaration();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Null statements.
+
+void null_statement(void) {
+  a_stmt_stack_entry *top = stmt_stack_top();
+  if (language_mode != lm_cplusplus && top != nullptr && top->kind == sek_if &&
+      (top->flags_a & SEA_IN_ELSE) && top->statement->variant.if_stmt.else_statement == nullptr)
+    top->statement->flags |= SF_HAS_ELSE;
+  if (curr_token == tok_semicolon)
+    get_token();
+}
+
+// ---------------------------------------------------------------------------
+// Blocks.
+
+a_statement_ptr make_block_statement(a_boolean implicit, a_boolean in_statement_expression) {
+  a_statement_ptr block =
+      add_statement_at_pos(stmk_block, implicit ? &null_source_position : &curr_token_pos);
+  a_stmt_stack_entry *enclosing = stmt_stack_top();
+  push_block_scope_with_lifetime(nullptr);
+  if (enclosing != nullptr &&
+      (enclosing->kind == sek_while || enclosing->kind == sek_do || enclosing->kind == sek_for))
+    innermost_scope()->flags1 |= SF1E_LOOP_BODY;
+  push_stmt_stack(sek_block, block, in_statement_expression);
+  return block;
+}
+
+void end_block_statement(a_statement_ptr block) {
+  a_block_supplement_ptr extra = block->variant.block.extra_info;
+  extra->end_reachable = curr_reachability.reachable ? 1 : 0;
+  a_stmt_stack_entry *top = stmt_stack_top();
+  int scope_index = top->scope_index;
+  pop_stmt_stack();
+  if (scope_index >= 0 && scope_index == scope_stk_top) {
+    an_il_scope_ptr scope = innermost_scope()->il_scope;
+    if (scope != nullptr) {
+      extra->scope = scope;
+      scope->block_statement = block;
+    }
+    pop_scope();
+  }
+}
+
+void open_c99_statement_block(void) {
+  if (c99 && language_mode != lm_cplusplus)
+    make_block_statement(true, false);
+}
+
+void close_c99_statement_block(void) {
+  if (c99 && language_mode != lm_cplusplus)
+    end_block_statement(stmt_stack_top()->statement);
+}
+
+void dependent_statement(void) {
+  if ((c99 || language_mode == lm_cplusplus) && curr_token != tok_lbrace) {
+    a_statement_ptr block = make_block_statement(true, false);
+    statement(true, false);
+    end_block_statement(block);
+  } else {
+    statement(true, false);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Compound statements and function bodies.
+
+a_statement_ptr compound_statement(a_boolean function_body, a_boolean explicit_return_type,
+                                   a_boolean handler_body, a_boolean in_statement_expression) {
+  (void)handler_body;
+  a_statement_ptr block;
+  if (function_body) {
+    set_reachability(1, 1, 0);
+    cf_descrs_start_function();
+    block = new_statement_at(stmk_block, &curr_token_pos);
+    block->variant.block.extra_info->end_reachable = 0;
+    push_stmt_stack(sek_block, block, false);
+  } else {
+    block = make_block_statement(false, in_statement_expression);
+  }
+  if (explicit_return_type)
+    stmt_stack_top()->flags_a |= SEA_EXPLICIT_RETURN_TYPE;
+  ++stop_token_stack->stop_token_array[tok_rbrace];
+  expect_token(tok_lbrace, 130);
+  a_boolean statement_seen = false;
+  while (curr_token != tok_rbrace && curr_token != tok_end_of_source) {
+    if (language_mode == lm_cplusplus) {
+      statement(false, false);
+      continue;
+    }
+    a_boolean extension_seen = false;
+    if (curr_token == tok_kw_extension) {
+      get_token();
+      extension_seen = true;
+    }
+    if (at_label()) {
+      statement(false, extension_seen);
+      statement_seen = true;
+    } else if (c_declaration_starts()) {
+      if (!c99 && statement_seen) {
+        error_at_curr_pos(268);
+        // A declaration in column 1 of a body most likely starts the next function.
+        if (function_body && curr_token_pos.column == 1)
+          break;
+      }
+      block_scope_declaration();
+    } else {
+      statement(false, extension_seen);
+      statement_seen = true;
+    }
+  }
+  a_stmt_stack_entry *top = stmt_stack_top();
+  if (curr_reachability.reachable && function_body) {
+    an_expr_node_ptr value = check_void_return_okay(true);
+    a_statement_ptr ret = add_statement_at_pos(stmk_return, &null_source_position);
+    ret->expr = value;
+    set_reachability(0, 0, 0);
+  }
+  (void)top;
+  if (function_body) {
+    block->variant.block.extra_info->end_reachable = curr_reachability.reachable ? 1 : 0;
+    pop_stmt_stack();
+  } else {
+    end_block_statement(block);
+  }
+  block->variant.block.extra_info->end_position = curr_token_pos.seq;
+  if (!function_body)
+    expect_token(tok_rbrace, 67);
+  --stop_token_stack->stop_token_array[tok_rbrace];
+  return block;
+}
+
+// ---------------------------------------------------------------------------
+// The dispatcher.
+
+void statement(a_boolean dependent, a_boolean extension_seen) {
+  a_boolean label_seen = false;
+  for (;;) {
+    switch (curr_token) {
+    case tok_semicolon:
+      null_statement();
+      break;
+    case tok_lbrace:
+      compound_statement(false, false, false, false);
+      break;
+    case tok_kw_if:
+      if_statement();
+      break;
+    case tok_kw_switch:
+      switch_statement();
+      break;
+    case tok_kw_while:
+      while_statement();
+      break;
+    case tok_kw_do:
+      do_statement();
+      break;
+    case tok_kw_for:
+      for_statement();
+      break;
+    case tok_kw_goto:
+      goto_statement();
+      break;
+    case tok_kw_continue:
+      continue_statement();
+      break;
+    case tok_kw_break:
+      break_statement();
+      break;
+    case tok_kw_return:
+      return_statement();
+      break;
+    case tok_kw_asm2:
+    case tok_kw_naked_asm:
+    case tok_kw_asm:
+      asm_statement();
+      break;
+    case tok_kw_try_ms:
+      microsoft_try_statement();
+      break;
+    case tok_kw_leave:
+      leave_statement();
+      break;
+    case tok_kw_try:
+      internal_error("statement: C++ try statements are not built");
+    case tok_kw_case:
+      case_label();
+      label_seen = true;
+      continue;
+    case tok_kw_default:
+      default_label();
+      label_seen = true;
+      continue;
+    case tok_rbrace:
+      if (label_seen) {
+        diag_at_curr_pos(strict ? static_cast<a_diag_severity>(strict_severity) : es_warning, 127);
+        return;
+      }
+      error_at_curr_pos(127);
+      null_statement();
+      break;
+    case tok_kw_else:
+    case tok_kw_finally:
+    case tok_kw_except:
+    case tok_kw_catch:
+    case tok_end_of_source:
+      error_at_curr_pos(127);
+      ++stop_token_stack->stop_token_array[tok_semicolon];
+      ++stop_token_stack->stop_token_array[tok_rbrace];
+      if (curr_token != tok_end_of_source)
+        get_token();
+      skip_to_curr_stop_token();
+      --stop_token_stack->stop_token_array[tok_semicolon];
+      --stop_token_stack->stop_token_array[tok_rbrace];
+      null_statement();
+      break;
+    default:
+      if (at_label()) {
+        label_definition();
+        label_seen = true;
+        continue;
+      }
+      if (curr_token == tok_kw_extension && !extension_seen) {
+        get_token();
+        extension_seen = true;
+        continue;
+      }
+      if (language_mode == lm_cplusplus)
+        internal_error("statement: C++ declaration statements are not built");
+      if ((dependent || label_seen) && c_declaration_starts())
+        misplaced_declaration(dependent && !label_seen, label_seen);
+      else
+        expression_statement(extension_seen);
+      break;
+    }
+    return;
+  }
+}

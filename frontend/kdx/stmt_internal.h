@@ -1,0 +1,65 @@
+// What the statement modules share: blocks, labels and gotos, the statement routines the
+// dispatcher calls and the control-flow descriptors.
+#ifndef KDX_STMT_INTERNAL_H
+#define KDX_STMT_INTERNAL_H
+
+#include "statements.h"
+
+// Compiler-made label kinds (label flag bits).
+enum {
+  LBL_FALL_THROUGH = 0x01,
+  LBL_BREAK = 0x02,
+  LBL_SWITCH_BREAK = 0x04,
+  LBL_CONTINUE = 0x08,
+  LBL_LEAVE = 0x10,
+  LBL_SWITCH_CLAUSE = 0x20
+};
+
+// Reachability.
+void set_reachability(int reachable, int return_reachable, int unreachable_reported);
+void or_reachability(a_reachability *into, const a_reachability *from);
+a_boolean condition_is_constant_true(an_expr_node_ptr condition);
+
+// Blocks.
+a_statement_ptr make_block_statement(a_boolean implicit, a_boolean in_statement_expression);
+void end_block_statement(a_statement_ptr block);
+void open_c99_statement_block(void);
+void close_c99_statement_block(void);
+a_statement_ptr new_statement_at(a_statement_kind kind, const a_source_position *position);
+void null_statement(void);
+
+// Labels and jumps.
+a_label_ptr make_compiler_label(a_byte flags);
+void make_label_statement(a_label_ptr label);
+void define_label_here(a_label_ptr label);
+a_statement_ptr make_break_goto(a_stmt_stack_entry *entry, const a_source_position *position);
+a_statement_ptr make_continue_goto(a_stmt_stack_entry *entry, a_boolean is_leave);
+an_expr_node_ptr check_void_return_okay(a_boolean at_end);
+void label_definition(void);
+void goto_statement(void);
+void break_statement(void);
+void continue_statement(void);
+void return_statement(void);
+
+// Control statements.
+void if_statement(void);
+void while_statement(void);
+void do_statement(void);
+void for_statement(void);
+void switch_statement(void);
+void case_label(void);
+void default_label(void);
+void emit_clause_break(a_stmt_stack_entry *switch_entry);
+void asm_statement(void);
+void microsoft_try_statement(void);
+void leave_statement(void);
+
+// Control-flow descriptors of the current function.
+void cf_descrs_start_function(void);
+void cf_block_begin(a_statement_ptr switch_statement);
+void cf_block_end(void);
+void cf_goto(a_statement_ptr goto_statement, a_label_ptr label, a_boolean label_defined);
+void cf_label(a_label_ptr label);
+void cf_case_label(const a_source_position *position);
+
+#endif

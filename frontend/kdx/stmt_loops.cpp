@@ -1,0 +1,150 @@
+// The if statement and the while, do and for loops.
+#include "decl_parse.h"
+#include "error.h"
+#include "expr_parse.h"
+#include "fe_options.h"
+#include "il_alloc.h"
+#include "lexical.h"
+#include "scope_stk.h"
+#include "stmt_internal.h"
+#include "token_cache.h"
+
+namespace {
+
+const a_token_kind tok_kw_do = 70, tok_kw_else = 72, tok_kw_for = 76, tok_kw_if = 78,
+                   tok_kw_while = 94;
+
+// The common opening: the unreachable remark, the C99 block, the statement and its entry.
+a_statement_ptr open_statement(a_statement_kind kind, a_stmt_stack_entry_kind entry_kind,
+                               int unreachable_message, a_token_kind keyword,
+                               const char *keyword_error) {
+  report_unreachable_statement(unreachable_message, &curr_token_pos);
+  open_c99_statement_block();
+  a_statement_ptr statement = add_statement_at_pos(kind, &curr_token_pos);
+  push_stmt_stack(entry_kind, statement, false);
+  if (curr_token != keyword)
+    internal_error(keyword_error);
+  return statement;
+}
+
+void close_statement(void) {
+  pop_stmt_stack();
+  close_c99_statement_block();
+}
+
+// "(" condition ")" into the statement's expression.
+void parenthesized_condition(a_statement_ptr statement) {
+  expect_token(tok_lparen, 125);
+  ++stop_token_stack->stop_token_array[tok_rparen];
+  statement->expr = scan_controlling_expression(false);
+  --stop_token_stack->stop_token_array[tok_rparen];
+  expect_token(tok_rparen, 18);
+}
+
+void define_continue_label(a_stmt_stack_entry *entry) {
+  if (entry->continue_label != nullptr)
+    define_label_here(entry->continue_label);
+}
+
+} // namespace
+
+void if_statement(void) {
+  a_statement_ptr statement =
+      open_statement(stmk_if, sek_if, 111, tok_kw_if, "if_statement: expected if");
+  get_token();
+  parenthesized_condition(statement);
+  ++stop_token_stack->stop_token_array[tok_kw_else];
+  dependent_statement();
+  --stop_token_stack->stop_token_array[tok_kw_else];
+  if (curr_token == tok_kw_else) {
+    get_token();
+    a_stmt_stack_entry *entry = stmt_stack_top();
+    or_reachability(&entry->exit, &curr_reachability);
+    entry->flags_a |= SEA_IN_ELSE;
+    entry->insert_block = nullptr;
+    entry->last_statement = nullptr;
+    curr_reachability = entry->saved;
+    dependent_statement();
+    entry = stmt_stack_top();
+    if (statement->variant.if_stmt.else_statement == nullptr &&
+        !(statement->flags & SF_HAS_ELSE)) {
+      if (language_mode != lm_cplusplus && total_error_count() != 0)
+        statement->flags |= SF_HAS_ELSE;
+      else
+        internal_error("if_statement: else part without statement");
+    }
+    statement->flags |= SF_HAS_ELSE;
+  }
+  close_statement();
+}
+
+void while_statement(void) {
+  a_statement_ptr statement = open_statement(stmk_while, sek_while, 128, tok_kw_while,
+                                             "while_statement: expected while");
+  get_token();
+  parenthesized_condition(statement);
+  dependent_statement();
+  define_continue_label(stmt_stack_top());
+  close_statement();
+}
+
+void do_statement(void) {
+  a_statement_ptr statement =
+      open_statement(stmk_do, sek_do, 128, tok_kw_do, "do_statement: expected do");
+  get_token();
+  ++stop_token_stack->stop_token_array[tok_kw_while];
+  dependent_statement();
+  --stop_token_stack->stop_token_array[tok_kw_while];
+  define_continue_label(stmt_stack_top());
+  expect_token(tok_kw_while, 112);
+  ++stop_token_stack->stop_token_array[tok_semicolon];
+  parenthesized_condition(statement);
+  --stop_token_stack->stop_token_array[tok_semicolon];
+  expect_token(tok_semicolon, 65);
+  close_statement();
+}
+
+void for_statement(void) {
+  a_statement_ptr statement =
+      open_statement(stmk_for, sek_for, 128, tok_kw_for, "for_statement: expected for");
+  a_for_loop_supplement_ptr extra = statement->variant.for_loop.extra_info;
+  get_token();
+  expect_token(tok_lparen, 125);
+  ++stop_token_stack->stop_token_array[tok_rparen];
+  ++stop_token_stack->stop_token_array[tok_semicolon];
+  // The init clause: its statements go to the supplement's init slot.
+  a_stmt_stack_entry *entry = stmt_stack_top();
+  entry->flags_a |= SEA_IN_FOR_INIT;
+  if (c99 && language_mode != lm_cplusplus &&
+      token_can_start_declaration(dsh_type_id | dsh_named_declarators)) {
+    block_scope_declaration();
+  } else {
+    if (curr_token != tok_semicolon) {
+      a_statement_ptr init = add_statement_at_pos(stmk_expr, &curr_token_pos);
+      init->expr = scan_statement_expression(true, false, false);
+    }
+    expect_token(tok_semicolon, 65);
+  }
+  entry = stmt_stack_top();
+  entry->flags_a &= static_cast<a_byte>(~SEA_IN_FOR_INIT);
+  entry->insert_block = nullptr;
+  entry->last_statement = nullptr;
+  if (curr_token != tok_semicolon)
+    statement->expr = scan_controlling_expression(true);
+  expect_token(tok_semicolon, 65);
+  --stop_token_stack->stop_token_array[tok_semicolon];
+  if (curr_token != tok_rparen) {
+    a_reachability saved = curr_reachability;
+    int saved_setting = no_use_before_set_warnings;
+    set_reachability(1, 1, 0);
+    no_use_before_set_warnings = 1;
+    extra->increment = scan_statement_expression(true, false, false);
+    no_use_before_set_warnings = saved_setting;
+    curr_reachability = saved;
+  }
+  --stop_token_stack->stop_token_array[tok_rparen];
+  expect_token(tok_rparen, 18);
+  dependent_statement();
+  define_continue_label(stmt_stack_top());
+  close_statement();
+}

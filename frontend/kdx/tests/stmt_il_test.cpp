@@ -1,0 +1,247 @@
+// Function bodies as the IL receives them: each statement form of a small function, read
+// back from the routine's body block after the real lexer, declaration parser and
+// statement parser ran over the unit.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "kdx/cmd_line.h"
+#include "kdx/constants.h"
+#include "kdx/decl_parse.h"
+#include "kdx/fe_init.h"
+#include "kdx/il_alloc.h"
+#include "kdx/mem.h"
+#include "kdx/const_ints.h"
+#include "kdx/types.h"
+#include "lex_fixture.h"
+
+namespace {
+
+std::string describe(a_statement_ptr s);
+
+std::string describe_list(a_statement_ptr first) {
+  std::string text;
+  for (a_statement_ptr s = first; s != nullptr; s = s->next) {
+    if (!text.empty())
+      text += " ";
+    text += describe(s);
+  }
+  return text;
+}
+
+std::string label_name(a_label_ptr label) {
+  if (label == nullptr)
+    return "?";
+  if (label->source_corresp.name != nullptr)
+    return label->source_corresp.name;
+  if (label->source_corresp.symbol != nullptr && label->source_corresp.symbol->header != nullptr)
+    return label->source_corresp.symbol->header->name;
+  if (label->label_flags & 0x20)
+    return "@case";
+  if (label->label_flags & 0x02)
+    return "@break";
+  if (label->label_flags & 0x08)
+    return "@continue";
+  return "@label";
+}
+
+std::string slot(a_statement_ptr s) { return s == nullptr ? "-" : describe(s); }
+
+std::string describe(a_statement_ptr s) {
+  switch (s->kind) {
+  case stmk_expr:
+    return "e";
+  case stmk_if:
+    return "if(" + slot(s->variant.if_stmt.then_statement) +
+           ((s->flags & SF_HAS_ELSE) ? " else " + slot(s->variant.if_stmt.else_statement) : "") +
+           ")";
+  case stmk_while:
+    return "while(" + slot(s->variant.loop.body) + ")";
+  case stmk_do:
+    return "do(" + slot(s->variant.loop.body) + ")";
+  case stmk_for: {
+    a_for_loop_supplement_ptr extra = s->variant.for_loop.extra_info;
+    return std::string("for(") + (extra->init_statement != nullptr ? describe_list(extra->init_statement) : "") +
+           ";" + (s->expr != nullptr ? "c" : "") + ";" + (extra->increment != nullptr ? "i" : "") +
+           " " + slot(s->variant.for_loop.body) + ")";
+  }
+  case stmk_goto:
+    return "goto " + label_name(s->variant.goto_stmt.label);
+  case stmk_label:
+    return label_name(s->variant.label_stmt.label) + ":";
+  case stmk_return:
+    return s->expr != nullptr ? "return e" : "return";
+  case stmk_block: {
+    a_block_supplement_ptr extra = s->variant.block.extra_info;
+    std::string open = extra->compiler_made ? "{c " : s->position.seq == 0 ? "{i " : "{";
+    return open + describe_list(s->variant.block.statements) + "}";
+  }
+  case stmk_switch: {
+    std::string text = "switch[";
+    for (a_switch_clause_ptr c = s->variant.switch_stmt.clauses; c != nullptr; c = c->next) {
+      text += "(";
+      for (a_case_entry_ptr e = c->cases; e != nullptr; e = e->next)
+        text += e->value == nullptr            ? "default:"
+                : e->value->kind == ck_integer ? std::to_string(static_cast<long long>(
+                                                     integer_constant_bits(e->value))) + ":"
+                                               : "error:";
+      text += " " + describe_list(c->statements) + (c->ends_with_break ? " |break" : "") + ")";
+    }
+    return text + "] " + slot(s->variant.switch_stmt.body);
+  }
+  case stmk_init:
+    return "init";
+  default:
+    return "kind" + std::to_string(s->kind);
+  }
+}
+
+// Parses the unit and returns the body of the named function.
+a_statement_ptr body_of(std::unique_ptr<a_lexer_fixture> *fixture, const std::string &source,
+                        const char *name, int c99_mode) {
+  *fixture = std::make_unique<a_lexer_fixture>(source, c99_mode, [] {
+    select_cpu("qk500");
+    apply_target_family_defaults();
+    language_mode = lm_ansi_c;
+    microsoft = 0;
+    target_init();
+    init_integer_limits();
+    enter_keywords();
+  });
+  while (curr_token != tok_end_of_source)
+    parse_declaration(true, false, true, nullptr, nullptr);
+  a_locator locator = empty_locator;
+  a_symbol *symbol = lookup_symbol_header(name, std::strlen(name), &locator);
+  while (symbol != nullptr && name_space_class_of(symbol) != nsc_ordinary)
+    symbol = symbol->next;
+  if (symbol == nullptr || symbol->kind != sk_routine)
+    return nullptr;
+  a_routine_ptr routine = symbol->kind_data.routine;
+  if (routine->memory_region == 0)
+    return nullptr;
+  an_il_scope_ptr scope = region_il_scope_table[routine->memory_region];
+  return scope != nullptr ? scope->block_statement : nullptr;
+}
+
+struct a_body_case {
+  int c99;
+  const char *source; // the function f
+  const char *il;     // its body
+};
+
+class BodyIl : public ::testing::TestWithParam<a_body_case> {};
+
+TEST_P(BodyIl, HasItsStatements) {
+  const a_body_case &c = GetParam();
+  std::unique_ptr<a_lexer_fixture> fixture;
+  a_statement_ptr body = body_of(&fixture, c.source, "f", c.c99);
+  ASSERT_NE(body, nullptr) << c.source;
+  EXPECT_EQ(describe(body), c.il) << c.source;
+  EXPECT_EQ(fixture->env.output(), "") << c.source;
+}
+
+const a_body_case body_cases[] = {
+    // The implicit return at the end of a void function; none after a return.
+    {0, "void f(void) { }", "{return}"},
+    {0, "int f(int a) { a = 1; return a; }", "{e return e}"},
+    {0, "int f(int a) { ; return a; }", "{return e}"},
+    // if: then and else slots, the has-else flag of an else that is only ";".
+    {0, "void f(int a) { if (a) a = 2; }", "{if(e) return}"},
+    {0, "void f(int a) { if (a) a = 2; else a = 3; }", "{if(e else e) return}"},
+    {0, "void f(int a) { if (a) ; else ; }", "{if(- else -) return}"},
+    {0, "void f(int a) { if (a) { a = 1; a = 2; } }", "{if({e e}) return}"},
+    // C99: each statement and each unbraced sub-statement sits in an implicit block.
+    {1, "void f(int a) { if (a) a = 2; }", "{{i if({i e})} return}"},
+    // Loops, and the continue label after the body.
+    {0, "void f(int a) { while (a) a--; }", "{while(e) return}"},
+    {0, "void f(int a) { while (a) { if (a == 3) continue; a--; } }",
+     "{while({if(goto @continue) e @continue:}) return}"},
+    {0, "void f(int a) { do a--; while (a); }", "{do(e) return}"},
+    {0, "void f(int a) { for (a = 0; a < 3; a++) ; }", "{for(e;c;i -) return}"},
+    {0, "void f(int a) { for (;;) { if (a) break; } }",
+     "{for(;; {if(goto @break)}) @break: return}"},
+    // An endless loop leaves the end unreachable: no implicit return.
+    {0, "int f(void) { for (;;) { } }", "{for(;; {})}"},
+    {0, "int f(void) { while (1) { } }", "{while({})}"},
+    // C99 for-init declaration: inside the implicit block of the for statement.
+    {1, "void f(void) { for (int i = 0; i < 2; i++) { } }", "{{i for(init;c;i {})} return}"},
+    // Labels and gotos.
+    {0, "void f(int a) { L: a++; if (a) goto L; }", "{L: e if(goto L) return}"},
+    // A labelled statement as then-part in C90: a compiler-made block holds both.
+    {0, "void f(int a) { if (a) L: a++; goto L; }", "{if({c L: e}) goto L}"},
+    // Switch clauses: a break directly in a clause makes no goto; falling into the next
+    // label is a goto to a compiler-made label that starts the next clause.
+    {0, "void f(int a) { switch (a) { case 1: a = 2; break; default: a = 3; } }",
+     "{switch[(1: e |break)(default: e |break)] {} return}"},
+    {0, "void f(int a) { switch (a) { case 1: a = 2; case 2: a = 3; break; } }",
+     "{switch[(1: e goto @case)(2: @case: e |break)] {} return}"},
+    {0, "void f(int a) { switch (a) { case 3: case 1: case 2: a = 0; } }",
+     "{switch[(3:1:2: e |break)] {} return}"},
+    // A statement after the break of a clause turns the break into a goto.
+    {0, "void f(int a) { switch (a) { case 1: break; a = 5; } }",
+     "{switch[(1: goto @break e)] {} @break: return}"},
+    // Code before the first case label stays in the body block.
+    {0, "void f(int a) { switch (a) { a = 1; case 1: ; } }", "{switch[(1:  |break)] {e} return}"},
+    // A case label inside a nested block: the clause jumps to a label in that block.
+    {0, "void f(int a) { switch (a) { case 0: do { a--; case 1: a--; } while (a); } }",
+     "{switch[(0: do({e @case: e}) |break)(1: goto @case)] {} return}"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, BodyIl, ::testing::ValuesIn(body_cases));
+
+TEST(CaseEntries, AreKeptInSourceAndInValueOrder) {
+  std::unique_ptr<a_lexer_fixture> fixture;
+  a_statement_ptr body =
+      body_of(&fixture, "void f(int a) { switch (a) { case 3: case 1: default: case 2: ; } }", "f", 0);
+  ASSERT_NE(body, nullptr);
+  a_statement_ptr sw = body->variant.block.statements;
+  ASSERT_EQ(sw->kind, stmk_switch);
+  a_switch_clause_ptr clause = sw->variant.switch_stmt.clauses;
+  ASSERT_NE(clause, nullptr);
+  EXPECT_EQ(clause->next, nullptr);
+  std::string source, by_value;
+  for (a_case_entry_ptr e = clause->cases; e != nullptr; e = e->next)
+    source += e->value == nullptr ? "d" : std::to_string(integer_constant_bits(e->value));
+  for (a_case_entry_ptr e = clause->cases_by_value; e != nullptr; e = e->next_by_value)
+    by_value += e->value == nullptr ? "d" : std::to_string(integer_constant_bits(e->value));
+  EXPECT_EQ(source, "31d2");
+  EXPECT_EQ(by_value, "d123");
+  EXPECT_TRUE(clause->has_default);
+}
+
+TEST(CaseValues, AreConvertedToThePromotedControllingType) {
+  std::unique_ptr<a_lexer_fixture> fixture;
+  a_statement_ptr body =
+      body_of(&fixture, "void f(unsigned char c) { switch (c) { case 'a': ; } }", "f", 0);
+  ASSERT_NE(body, nullptr);
+  a_statement_ptr sw = body->variant.block.statements;
+  ASSERT_EQ(sw->kind, stmk_switch);
+  a_constant_ptr value = sw->variant.switch_stmt.clauses->cases->value;
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(integer_constant_bits(value), 97u);
+  a_type_ptr type = skip_typedefs(value->type);
+  ASSERT_EQ(type->kind, tk_integer);
+  EXPECT_EQ(type->variant.integer.int_kind, ik_int);
+}
+
+TEST(Parameters, BecomeVariablesOfTheRoutineScope) {
+  std::unique_ptr<a_lexer_fixture> fixture;
+  a_statement_ptr body = body_of(&fixture, "long f(int a, char *p) { return a + *p; }", "f", 0);
+  ASSERT_NE(body, nullptr);
+  a_locator locator = empty_locator;
+  a_symbol *symbol = lookup_symbol_header("f", 1, &locator);
+  while (symbol != nullptr && symbol->kind != sk_routine)
+    symbol = symbol->next;
+  ASSERT_NE(symbol, nullptr);
+  an_il_scope_ptr scope = region_il_scope_table[symbol->kind_data.routine->memory_region];
+  a_variable_ptr a = scope->parameters;
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(a->next, nullptr);
+  EXPECT_TRUE(a->is_parameter);
+  EXPECT_EQ(skip_typedefs(a->type)->kind, tk_integer);
+  EXPECT_EQ(skip_typedefs(a->next->type)->kind, tk_pointer);
+  EXPECT_EQ(a->next->next, nullptr);
+}
+
+} // namespace
