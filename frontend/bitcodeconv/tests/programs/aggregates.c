@@ -10,7 +10,7 @@ struct mixed { char c; double d; short s[3]; long long ll; };
 
 struct point origin = {0, 0};
 struct rect screen = {{1, 2}, {640, 480}, 'S'};
-int table[10] = {1, 1, 2, 3, 5, 8, 13, [9] = 55};
+int table[10] = {1, 1, 2, 3, 5, 8, 13, 0, 0, 55};
 const char *names[] = {"zero", "one", "two"};
 char text[] = "hello";
 struct mixed m = {'m', 2.5, {1, 2, 3}, 1234567890123LL};

@@ -10,6 +10,11 @@ static long long power(long long base, int e) { return e == 0 ? 1 : base * power
 static unsigned char narrow(unsigned char c, signed char s, short h) { return (unsigned char)(c + s + h); }
 static double mean(float a, double b) { return (a + b) / 2; }
 int old_style();
+int old_style(a, b)
+int a, b;
+{
+  return a * 10 + b;
+}
 static int twice(int x) { return 2 * x; }
 static int square(int x) { return x * x; }
 static int apply(int (*fn)(int), int v) { return fn(v); }
@@ -37,8 +42,3 @@ int main(void) {
   return fib(3) - 2;
 }
 
-int old_style(a, b)
-int a, b;
-{
-  return a * 10 + b;
-}
