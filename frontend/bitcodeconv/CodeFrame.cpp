@@ -35,16 +35,16 @@ BitcodeControlData &control() {
   return *module;
 }
 
+// Volatile and evenaccess come from the accessed type and variable; the operators decide
+// the alignment (the packing of the structure a member belongs to).
 LoadStoreInstParams paramsOf(const CodeAccess &access) {
   LoadStoreInstParams params = LoadStoreInstParams::typed(access.type);
+  if (!access.neverVolatile && access.type != nullptr)
+    theLLVMUtil().fillLoadStoreParams(params, nullptr, 0, access.type, access.variable, false);
   params.alignmentMode = access.alignmentMode;
   params.alignment = access.alignment;
   params.variable = access.variable;
   params.bitFieldMember = access.bitField;
-  if (access.neverVolatile) {
-    params.volatileMode = 3;
-    params.evenaccessMode = 3;
-  }
   return params;
 }
 

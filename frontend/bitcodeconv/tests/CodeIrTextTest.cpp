@@ -76,12 +76,14 @@ const IrCase irCases[] = {
      "struct s { int a, b; }; struct s g(void); int f(void) { return g().b; }", "",
      {R"(call void @g\(%struct.s\* )"}, {}},
     {"UnprototypedCallThroughVariadicType", "int g(); int f(void) { return g(1, 2); }", "",
-     {R"(call i32 \(...\) bitcast)"}, {}},
+     {R"(call i32 \(\.\.\.\) @g\(i32 1, i32 2\))"}, {}},
     {"VariadicCallKeepsCallee", "int g(int, ...); int f(void) { return g(1, 2.0, 3); }", "",
      {R"(call i32 \(i32, \.\.\.\) @g\(i32 1, double 2)"}, {}},
     {"LogicalNotThroughThreeBlocks", "int f(int x) { return !x; }", "",
      {R"(icmp ne i32 %[^,]+, 0)", R"(store i32 0, i32\* %reusabletmp)", R"(store i32 1, i32\* %reusabletmp)"}, {}},
 };
+
+void PrintTo(const IrCase &c, std::ostream *out) { *out << c.name; }
 
 class CodeIrText : public ::testing::TestWithParam<IrCase> {};
 
