@@ -147,6 +147,18 @@ void copyBlock(AnalysisData &record, Value *destination, Value *source, a_type_p
   theLLVMUtil().copyBlock(&record, destination, source, type, type, to, from);
 }
 
+void fillZero(AnalysisData &record, Value *address, a_type_ptr type) {
+  theLLVMUtil().fillZero(&record, address, type, LoadStoreInstParams::typed(type));
+}
+
+Value *constantObject(a_constant_ptr constant, a_type_ptr type) {
+  ConvertConstant converter;
+  Constant *value = constant->kind == ck_string
+                        ? converter.convertString(constant, type)
+                        : cast<Constant>(converter.convertConstant(routineContext, constant, true, targ_little_endian));
+  return theLLVMUtil().unnamedConstantGlobal(value, constant);
+}
+
 void redirectStructReturn(AnalysisData &record, CallInst *call, Value *destination) {
   theLLVMUtil().redirectStructReturn(&record, call, destination);
 }

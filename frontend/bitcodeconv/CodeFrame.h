@@ -68,6 +68,11 @@ void createStore(AnalysisData &record, Value *value, Value *address, const CodeA
 void copyBlock(AnalysisData &record, Value *destination, Value *source, a_type_ptr type,
                a_variable_ptr destinationVariable, a_variable_ptr sourceVariable);
 
+// Zero fill of an object of the IL type.
+void fillZero(AnalysisData &record, Value *address, a_type_ptr type);
+// A constant global holding a string or aggregate constant for an object of the IL type.
+Value *constantObject(a_constant_ptr constant, a_type_ptr type);
+
 // Makes a call that returns through a hidden pointer write straight into the destination.
 void redirectStructReturn(AnalysisData &record, CallInst *call, Value *destination);
 

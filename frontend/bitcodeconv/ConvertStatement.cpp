@@ -332,6 +332,114 @@ void ConvertStatement::convertSwitch(a_statement_ptr statement) {
   frame::appendBlock(breakBlock, true);
 }
 
+// Stores one entry of an initializer list (and, for a nested list, its entries) into the
+// object at the address; the object has been cleared before.
+void ConvertStatement::storeEntries(Value *address, a_type_ptr type, a_constant_ptr entry,
+                                    a_variable_ptr variable, a_source_position position) {
+  a_type_ptr plain = code::skip(type);
+  LLVMContext &context = frame::context();
+  Type *i32 = Type::getInt32Ty(context);
+  auto place = [&](AnalysisData &record) { frame::insertAtEnd(frame::currentBlock(), record.createdInstructions); };
+  if (entry->kind == ck_aggregate) {
+    a_constant_ptr item = entry->variant.aggregate.first;
+    if (plain->kind == tk_array) {
+      a_type_ptr element = plain->variant.array.element_type;
+      Type *elementIR = frame::convertType(element);
+      uint64_t index = 0;
+      for (; item != nullptr; item = item->next) {
+        if (item->kind == ck_init_repeat) {
+          index += item->variant.init_repeat.count;
+          continue;
+        }
+        if (item->kind == ck_designator)
+          code::fail("storeEntries: designator in an initializer list");
+        AnalysisData record(frame::currentBlock(), nullptr, nullptr, nullptr, nullptr, position, 0, true, false, nullptr);
+        Value *base = frame::castValue(record, address, PointerType::get(elementIR, 0), false, false);
+        Value *at = GetElementPtrInst::Create(elementIR, base, {ConstantInt::get(i32, index)}, "tmp");
+        record.createdInstructions.push_back(cast<Instruction>(at));
+        place(record);
+        storeEntries(at, element, item, variable, position);
+        ++index;
+      }
+      return;
+    }
+    if (!code::isStructOrUnion(plain))
+      code::fail("type_ptr->kind is not array type ??");
+    for (a_field_ptr field = plain->variant.class_struct_union.field_list; field != nullptr && item != nullptr;
+         field = field->next) {
+      if (field->is_bit_field && field->source_corresp.name == nullptr)
+        continue;
+      if (item->kind == ck_designator)
+        code::fail("storeEntries: designator in an initializer list");
+      AnalysisData record(frame::currentBlock(), nullptr, nullptr, nullptr, nullptr, position, 0, true, false, nullptr);
+      Type *structIR = frame::convertType(type);
+      Value *base = frame::castValue(record, address, PointerType::get(structIR, 0), false, false);
+      if (field->is_bit_field) {
+        frame::BitFieldUnit unit = frame::bitFieldUnit(field);
+        Value *bytes = frame::castValue(record, base, Type::getInt8PtrTy(context), false, false);
+        Value *at = GetElementPtrInst::Create(Type::getInt8Ty(context), bytes, {ConstantInt::get(i32, unit.byteOffset)}, "tmp");
+        record.createdInstructions.push_back(cast<Instruction>(at));
+        at = frame::castValue(record, at, PointerType::get(unit.unitType, 0), false, false);
+        place(record);
+        Value *value = entryValue(item, field->type, position);
+        AnalysisData store(frame::currentBlock(), nullptr, nullptr, nullptr, nullptr, position, 0, true, false, nullptr);
+        CodeAccess access;
+        access.type = field->type;
+        access.variable = variable;
+        access.bitField = field;
+        Value *old = frame::createLoad(store, at, access);
+        value = frame::castValue(store, value, old->getType(), code::isSignedType(field->type), false);
+        frame::createStore(store, frame::insertBitField(store, field, value, old), at, access);
+        place(store);
+      } else {
+        Value *index = ConstantInt::get(i32, plain->kind == tk_union ? 0 : frame::memberIndex(field));
+        Value *at = GetElementPtrInst::Create(structIR, base, {ConstantInt::get(i32, 0), index}, "tmp");
+        record.createdInstructions.push_back(cast<Instruction>(at));
+        at = frame::castValue(record, at, PointerType::get(frame::convertType(field->type), 0), false, false);
+        place(record);
+        storeEntries(at, field->type, item, variable, position);
+      }
+      item = item->next;
+      if (plain->kind == tk_union)
+        break;
+    }
+    return;
+  }
+  if (entry->kind == ck_string || code::isStructOrUnion(plain) || plain->kind == tk_array) {
+    AnalysisData record(frame::currentBlock(), nullptr, nullptr, nullptr, nullptr, position, 0, true, false, nullptr);
+    Value *source = entry->kind == ck_dynamic_init
+                        ? code::structAddressOf(convertRootExpr(entry->variant.dynamic_init->variant.expr, position, true))
+                        : frame::constantObject(entry, type);
+    frame::copyBlock(record, address, source, type, variable, nullptr);
+    place(record);
+    return;
+  }
+  Value *value = entryValue(entry, type, position);
+  AnalysisData record(frame::currentBlock(), nullptr, nullptr, nullptr, nullptr, position, 0, true, false, nullptr);
+  value = frame::castValue(record, value, frame::convertType(type), code::isSignedType(entry->type), code::isSignedType(type));
+  CodeAccess access;
+  access.type = type;
+  access.variable = variable;
+  frame::createStore(record, value, address, access);
+  place(record);
+}
+
+// The value of a scalar entry: a constant, or an expression converted where it stands.
+Value *ConvertStatement::entryValue(a_constant_ptr entry, a_type_ptr type, a_source_position position) {
+  if (entry->kind == ck_dynamic_init) {
+    a_dynamic_init_ptr init = entry->variant.dynamic_init;
+    if (init == nullptr || init->kind != dik_expression)
+      code::fail(" *** illegal operation ***");
+    Value *value = convertRootExpr(init->variant.expr, position, true);
+    AnalysisData record(frame::currentBlock(), nullptr, nullptr, nullptr, nullptr, position, 0, true, false, nullptr);
+    value = frame::castValue(record, value, frame::convertType(type), code::isSignedValue(init->variant.expr),
+                             code::isSignedType(type));
+    frame::insertAtEnd(frame::currentBlock(), record.createdInstructions);
+    return value;
+  }
+  return frame::convertConstant(entry);
+}
+
 void ConvertStatement::convertInit(a_statement_ptr statement) {
   a_dynamic_init_ptr init = statement->variant.init.dynamic_init;
   if (init == nullptr)
@@ -340,8 +448,18 @@ void ConvertStatement::convertInit(a_statement_ptr statement) {
   case dik_constant:
     frame::convertInitStatement(statement);
     break;
-  case dik_expression:
   case dik_nonconstant_aggregate: {
+    // An aggregate whose list holds expressions: cleared, then stored entry by entry.
+    a_variable_ptr variable = init->variable;
+    AnalysisData record(frame::currentBlock(), nullptr, nullptr, nullptr, nullptr, statement->position, 0,
+                        true, false, nullptr);
+    Value *address = frame::variableAddress(variable);
+    frame::fillZero(record, address, variable->type);
+    frame::insertAtEnd(frame::currentBlock(), record.createdInstructions);
+    storeEntries(address, variable->type, init->variant.constant, variable, statement->position);
+    break;
+  }
+  case dik_expression: {
     Value *value = convertRootExpr(init->variant.expr, statement->position, true);
     a_variable_ptr variable = init->variable;
     AnalysisData record(frame::currentBlock(), nullptr, nullptr, nullptr, init->variant.expr,
