@@ -1676,7 +1676,7 @@ const char* const english_message_texts[message_catalogue_size] = {
     /* 1670 */ nullptr,
     /* 1671 */ "__assume expression with side effects discarded",
     /* 1672 */ "expression nested more than %s levels deep",
-    /* 1673 */ nullptr,
+    /* 1673 */ "macro invocations nested more than %s levels deep in arguments",
     /* 1674 */ nullptr,
     /* 1675 */ nullptr,
     /* 1676 */ nullptr,

@@ -1676,7 +1676,7 @@ const char* const japanese_message_texts[message_catalogue_size] = {
     /* 1670 */ nullptr,
     /* 1671 */ "副作用のある __assume 式を破棄します",
     /* 1672 */ "式の入れ子が %s 段を超えています",
-    /* 1673 */ nullptr,
+    /* 1673 */ "引数の中のマクロ呼び出しの入れ子が %s 段を超えています",
     /* 1674 */ nullptr,
     /* 1675 */ nullptr,
     /* 1676 */ nullptr,

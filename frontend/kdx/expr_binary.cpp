@@ -400,11 +400,16 @@ void convert_operand_for_assignment(an_operand *operand, a_type_ptr type, int me
   a_constant_ptr constant = operand->kind == opk_constant ? &operand->value.constant : nullptr;
   if (!analyze_implicit_conversion(operand->type, constant != nullptr, constant, type, false, false,
                                    message, &conversion)) {
-    error_operand_with_message_and_types(message, operand->type, type, operand);
+    // Some callers' messages (return: 120) name no types.
+    if (message_has_fill_ins(message))
+      error_operand_with_message_and_types(message, operand->type, type, operand);
+    else
+      error_operand_with_message(message, operand);
     return;
   }
   if (conversion.message != 0)
-    warning_at_pos_with_types(conversion.message, &operand->start_position, operand->type, type);
+    warning_at_pos_with_types_if_used(conversion.message, &operand->start_position, operand->type,
+                                      type);
   if (is_class_struct_union_type(type))
     return;
   if (!f_identical_types(operand->type, type, TC_IGNORE_TOP_QUALIFIERS) ||

@@ -19,6 +19,13 @@ namespace {
 
 const int max_initializer_nesting = 256;
 
+// The type without typedefs and qualifiers: a const aggregate is filled like any other.
+a_type_ptr plain_type(a_type_ptr type) {
+  while (type->kind == tk_typeref)
+    type = type->variant.typeref.type;
+  return type;
+}
+
 struct an_init_scan {
   a_boolean static_storage;
   int depth = 0;
@@ -68,7 +75,7 @@ a_boolean is_aggregate(a_type_ptr plain) {
 a_boolean is_char_array(a_type_ptr plain) {
   if (plain->kind != tk_array)
     return false;
-  a_type_ptr element = skip_typedefs(plain->variant.array.element_type);
+  a_type_ptr element = plain_type(plain->variant.array.element_type);
   return element->kind == tk_integer && !element->variant.integer.is_enum &&
          (element->size == 1 || element->variant.integer.is_wchar_t);
 }
@@ -81,7 +88,7 @@ a_constant_ptr string_into_array(a_type_ptr *type, a_type_ptr plain) {
   get_token();
   if (string.kind != ck_string)
     return nullptr;
-  a_type_ptr element = skip_typedefs(plain->variant.array.element_type);
+  a_type_ptr element = plain_type(plain->variant.array.element_type);
   a_targ_size_t element_size = element->size != 0 ? element->size : 1;
   a_targ_size_t length = string.variant.string.length / element_size; // terminator included
   if (is_array_of_unknown_bound(plain)) {
@@ -177,7 +184,7 @@ a_targ_size_t fill_aggregate(an_init_scan *scan, a_type_ptr *type, a_boolean bra
     ~a_depth_guard() { --*depth; }
   } guard{&scan->aggregate_depth};
   ++scan->aggregate_depth;
-  a_type_ptr plain = skip_typedefs(*type);
+  a_type_ptr plain = plain_type(*type);
   a_boolean array = plain->kind == tk_array;
   a_boolean unknown = array && is_array_of_unknown_bound(plain);
   a_targ_size_t bound = array ? plain->variant.array.number_of_elements : 0;
@@ -289,7 +296,7 @@ a_constant_ptr parse_initializer_for(an_init_scan *scan, a_type_ptr *type, a_boo
   if (++scan->depth > max_initializer_nesting)
     catastrophic_error_at_curr_pos(143);
   a_constant_ptr result = nullptr;
-  a_type_ptr plain = skip_typedefs(*type);
+  a_type_ptr plain = plain_type(*type);
   if (is_error_type(plain)) {
     skip_to_curr_stop_token_past_commas();
   } else if (is_aggregate(plain)) {

@@ -7,6 +7,10 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <cctype>
 
 #include "error.h"
@@ -47,15 +51,6 @@ a_symbol *any_macro_symbol(const std::string &name) {
 
 bool is_special_symbol(const a_macro_definition *m) {
   return m->special == sm_defined || m->special == sm_pragma_operator;
-}
-
-bool is_param_name(const a_macro_definition *m, const std::string &name, int *index) {
-  for (size_t i = 0; i < m->params.size(); ++i)
-    if (m->params[i] == name) {
-      *index = static_cast<int>(i);
-      return true;
-    }
-  return false;
 }
 
 a_pp_token make_token(a_token_kind kind, const std::string &text) {
@@ -196,6 +191,20 @@ void scan_macro_definition(const std::vector<a_pp_token> &line, const char *comm
   }
   check_misra_macro_name(name, true, find_macro(name.text) == nullptr);
   std::unique_ptr<a_macro_definition> m(new a_macro_definition());
+  // Parameter names by index: a definition of many parameters stays linear to scan.
+  std::unordered_map<std::string, int> param_index;
+  std::unordered_set<std::string> significant_params;
+  auto is_param_name = [&param_index](const std::string &text, int *index) {
+    auto found = param_index.find(text);
+    if (found == param_index.end())
+      return false;
+    *index = found->second;
+    return true;
+  };
+  auto add_param = [&](const std::string &text) {
+    param_index.emplace(text, static_cast<int>(m->params.size()));
+    m->params.push_back(text);
+  };
   m->name = name.text;
   m->pos = name.pos;
   m->flags |= special_name_kind(name.text);
@@ -214,7 +223,7 @@ void scan_macro_definition(const std::vector<a_pp_token> &line, const char *comm
       }
       if (expect_param) {
         if (t.kind == tok_ellipsis && variadic_macros) {
-          m->params.push_back("__VA_ARGS__");
+          add_param("__VA_ARGS__");
           m->flags |= mdf_variadic;
         } else if (t.kind == tok_identifier) {
           if (t.text == "__VA_ARGS__" && variadic_macros) {
@@ -222,14 +231,13 @@ void scan_macro_definition(const std::vector<a_pp_token> &line, const char *comm
             return;
           }
           int dummy;
-          if (is_param_name(m.get(), t.text, &dummy)) {
+          if (is_param_name(t.text, &dummy)) {
             error_at_pos(49, &t.pos);
             return;
           }
-          for (const std::string &other : m->params)
-            if (misra2012_checking && significant_part(other) == significant_part(t.text))
-              report_misra2012_rule_at_pos(5, 4, &t.pos);
-          m->params.push_back(t.text);
+          if (misra2012_checking && !significant_params.insert(significant_part(t.text)).second)
+            report_misra2012_rule_at_pos(5, 4, &t.pos);
+          add_param(t.text);
           if (i + 1 < line.size() && line[i + 1].kind == tok_ellipsis && extended_variadic_macros) {
             m->flags |= mdf_variadic;
             ++i;
@@ -288,7 +296,7 @@ void scan_macro_definition(const std::vector<a_pp_token> &line, const char *comm
       m->items.push_back(item);
       const a_pp_token &next = line[i + 1];
       int p;
-      if (next.kind == tok_identifier && function_like && is_param_name(m.get(), next.text, &p)) {
+      if (next.kind == tok_identifier && function_like && is_param_name(next.text, &p)) {
         // From Microsoft version 1400 a variadic parameter after "##" is still expanded.
         bool variadic_param =
             (m->flags & mdf_variadic) && p + 1 == static_cast<int>(m->params.size());
@@ -305,7 +313,7 @@ void scan_macro_definition(const std::vector<a_pp_token> &line, const char *comm
     if (function_like && (t.kind == tok_hash || (t.kind == 138 && microsoft))) {
       int p;
       if (i + 1 >= line.size() || line[i + 1].kind != tok_identifier ||
-          !is_param_name(m.get(), line[i + 1].text, &p)) {
+          !is_param_name(line[i + 1].text, &p)) {
         error_at_pos(52, &t.pos);
         return;
       }
@@ -316,7 +324,7 @@ void scan_macro_definition(const std::vector<a_pp_token> &line, const char *comm
       continue;
     }
     int p;
-    if (function_like && t.kind == tok_identifier && is_param_name(m.get(), t.text, &p)) {
+    if (function_like && t.kind == tok_identifier && is_param_name(t.text, &p)) {
       bool before_paste = i + 1 < line.size() && line[i + 1].kind == tok_hash_hash;
       bool variadic_param =
           (m->flags & mdf_variadic) && p + 1 == static_cast<int>(m->params.size());
@@ -563,7 +571,7 @@ void list_macro_definitions() {
 
 bool stream_next_raw(a_pp_stream *s, a_pp_token *t) {
   if (!s->queue.empty()) {
-    *t = s->queue.front();
+    *t = std::move(s->queue.front());
     s->queue.pop_front();
   } else if (s->from_source) {
     lex_pp_token(t);
@@ -920,7 +928,7 @@ bool collect_macro_args(a_pp_stream *s, const a_macro_definition *m, const a_pp_
       }
       continue;
     }
-    args->back().push_back(t);
+    args->back().push_back(std::move(t));
   }
   if (nparams == 0 && args->size() == 1 && args->back().empty())
     args->clear();
@@ -1090,7 +1098,7 @@ std::vector<a_pp_token> substitute(const a_macro_definition *m,
         out.push_back(piece[k]);
     } else {
       for (a_pp_token &p : piece)
-        out.push_back(p);
+        out.push_back(std::move(p));
     }
     left_empty = piece.empty() && !(after_paste && !left_empty);
     if (!piece.empty())
@@ -1251,13 +1259,28 @@ bool expand_next(a_pp_stream *s, a_pp_token *t) {
   }
 }
 
+namespace {
+
+// Arguments are expanded before substitution, by recursion: the nesting of invocations
+// inside arguments is limited well below what the stack holds.
+constexpr int argument_expansion_limit = 256;
+int argument_expansion_depth = 0;
+
+} // namespace
+
 std::vector<a_pp_token> expand_token_list(const std::vector<a_pp_token> &tokens) {
+  struct a_depth_guard {
+    ~a_depth_guard() { --argument_expansion_depth; }
+  } guard;
+  if (++argument_expansion_depth > argument_expansion_limit)
+    catastrophic_error_at_pos_with_str(1673, tokens.empty() ? &curr_token_pos : &tokens.front().pos,
+                                       std::to_string(argument_expansion_limit).c_str());
   a_pp_stream s;
   s.queue.assign(tokens.begin(), tokens.end());
   std::vector<a_pp_token> out;
   a_pp_token t;
   while (expand_next(&s, &t))
-    out.push_back(t);
+    out.push_back(std::move(t));
   return out;
 }
 

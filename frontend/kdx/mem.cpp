@@ -1,6 +1,7 @@
 // The memory manager.
 #include "mem.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -199,6 +200,8 @@ void init_memory_region(a_region_number region, size_t first_size) {
 }
 
 void *alloc_in_region(a_region_number region, size_t size) {
+  // A request no block can hold would wrap the size arithmetic below.
+  if (size > PTRDIFF_MAX / 2) out_of_memory();
   size = round_up(size, region_allocation_unit);
   if (region < 0 || region >= memory_region_table_size)
     assertion_failed(__FILE__, __LINE__, "alloc_in_region", "alloc_in_region: bad region");

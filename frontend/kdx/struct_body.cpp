@@ -57,7 +57,7 @@ a_type_ptr check_member_type(const a_body_state *body, a_type_ptr type,
   *flexible = false;
   if (is_error_type(type))
     return type;
-  a_type_ptr plain = skip_typedefs(type);
+  a_type_ptr plain = f_skip_typerefs(type);
   if (plain->kind == tk_routine) {
     error_at_pos(168, position);
     return error_type();
@@ -82,7 +82,7 @@ long scan_bit_field_width(a_type_ptr type, a_boolean named, const a_source_posit
   if (width.kind != ck_integer)
     return -1;
   long long value = static_cast<long long>(integer_constant_bits(&width));
-  a_type_ptr plain = skip_typedefs(type);
+  a_type_ptr plain = f_skip_typerefs(type);
   if (is_error_type(type))
     return -1;
   if (plain->kind != tk_integer) {
@@ -102,7 +102,7 @@ long scan_bit_field_width(a_type_ptr type, a_boolean named, const a_source_posit
 }
 
 a_boolean bit_field_is_signed(a_type_ptr type) {
-  a_type_ptr plain = skip_typedefs(type);
+  a_type_ptr plain = f_skip_typerefs(type);
   if (plain->variant.integer.is_enum || plain->variant.integer.bool_kind != 0)
     return false;
   switch (plain->variant.integer.int_kind) {
@@ -178,7 +178,7 @@ void declare_member(a_body_state *body, a_decl_parse_state *state) {
 void check_flexible_array_members(a_body_state *body) {
   for (a_field_ptr f = body->type->variant.class_struct_union.field_list; f != nullptr;
        f = f->next) {
-    a_type_ptr plain = skip_typedefs(f->type);
+    a_type_ptr plain = f_skip_typerefs(f->type);
     if (plain->kind == tk_array && plain->incomplete && f->next != nullptr) {
       error_at_pos(70, &f->position);
       f->type = error_type();
@@ -189,7 +189,7 @@ void check_flexible_array_members(a_body_state *body) {
 // The members of an anonymous struct or union member become reachable by their own names
 // in the enclosing body (nested anonymous members included).
 void promote_anonymous_member_names(a_type_ptr anonymous, const a_source_position *position) {
-  a_type_ptr plain = skip_typedefs(anonymous);
+  a_type_ptr plain = f_skip_typerefs(anonymous);
   for (a_field_ptr f = plain->variant.class_struct_union.field_list; f != nullptr; f = f->next) {
     if (f->is_anonymous_member) {
       promote_anonymous_member_names(f->type, position);
@@ -250,7 +250,7 @@ a_boolean scan_struct_body(a_type_ptr type) {
                     &state, nullptr);
     if (curr_token == tok_semicolon) {
       // A tag declared inside the body, or an unnamed struct or union member.
-      a_type_ptr plain = state.specifier_type != nullptr ? skip_typedefs(state.specifier_type)
+      a_type_ptr plain = state.specifier_type != nullptr ? f_skip_typerefs(state.specifier_type)
                                                          : nullptr;
       if (plain != nullptr && (plain->kind == tk_struct || plain->kind == tk_union) &&
           plain->source_corresp.name == nullptr) {
@@ -318,7 +318,7 @@ void layout_struct_type(a_type_ptr type) {
       f->laid_out = 1;
       continue;
     }
-    a_type_ptr plain = skip_typedefs(field_type);
+    a_type_ptr plain = f_skip_typerefs(field_type);
     a_byte field_alignment = get_type_alignment(field_type);
     if (field_alignment == 0)
       field_alignment = 1;

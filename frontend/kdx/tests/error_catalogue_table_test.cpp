@@ -69,9 +69,11 @@ TEST(MessageCatalogueTable, SizeAndWhereTextsLie) {
   for (int n = 0; n <= 1671; ++n)
     core += english_message_texts[n] != nullptr;
   EXPECT_EQ(core, 1219);
-  // 1672 is the project's own: the nesting limit of expressions.
+  // 1672 and 1673 are the project's own: the nesting limits of expressions and of macro
+  // invocations inside arguments.
   EXPECT_NE(english_message_texts[1672], nullptr);
-  for (int n = 1673; n <= 2999; ++n)
+  EXPECT_NE(english_message_texts[1673], nullptr);
+  for (int n = 1674; n <= 2999; ++n)
     EXPECT_EQ(english_message_texts[n], nullptr) << n;
   for (int n = 3000; n <= 3133; ++n)
     EXPECT_NE(english_message_texts[n], nullptr) << n; // the target's rows are complete

@@ -38,12 +38,24 @@ TEST_F(IlMemoryTest, OverflowClosesTheBlockAndLargeRequestsGetTheirOwnSize) {
   EXPECT_EQ(first->closed, 1);
   EXPECT_EQ(second->heap_size, (big + region_allocation_unit + memory_block_header_size + 7) / 8 * 8);
   // Once a closed block overflowed, the next block is a small one.
-  alloc_in_region(r, usable_left(r) - 16);
+  if (usable_left(r) > 16) alloc_in_region(r, usable_left(r) - 16);
   close_region(r);
   alloc_in_region(r, 64);
   a_memory_block *third = memory_region_table[r];
   size_t total = size_t(third->end - reinterpret_cast<char *>(third));
   EXPECT_LE(total, small_memory_block_size);
+}
+
+TEST_F(IlMemoryTest, RequestsNoBlockCanHoldAreOutOfMemory) {
+  for (size_t size : {SIZE_MAX, SIZE_MAX - 3, size_t(PTRDIFF_MAX)}) {
+    EXPECT_EXIT(
+        {
+          error_output = stderr;
+          alloc_in_region(new_memory_region(), size);
+        },
+        ::testing::ExitedWithCode(3), "F0520004:Out of memory")
+        << size;
+  }
 }
 
 TEST_F(IlMemoryTest, ClosingHandsOnlyTailsAboveTheThresholdToTheFreeList) {

@@ -112,6 +112,42 @@ TEST(MacroExpansion, OldStyleRecursionStopsAfter300Expansions) {
   EXPECT_NE(run.err.find("t.c(5):E0520227"), std::string::npos) << run.err;
 }
 
+// Invocations nested in arguments expand up to the limit and end with catastrophe 1673
+// beyond it, quickly and without a stack overflow; a macro of many parameters stays fast.
+TEST(MacroExpansion, NestingInArgumentsAndManyParameters) {
+  auto nested = [](int depth) {
+    std::string text = "#define f(x) x\n";
+    for (int i = 0; i < depth; ++i)
+      text += "f(";
+    text += "1";
+    for (int i = 0; i < depth; ++i)
+      text += ")";
+    return text + "\n";
+  };
+  a_front_end_run run = preprocess(nested(255));
+  EXPECT_EQ(run.out, "1\n") << run.err;
+  EXPECT_EQ(run.exit_code, 0);
+  for (int depth : {257, 4000}) {
+    run = preprocess(nested(depth));
+    EXPECT_EQ(run.exit_code, 3) << depth;
+    EXPECT_NE(
+        run.err.find("F0521673:Macro invocations nested more than 256 levels deep in arguments"),
+        std::string::npos)
+        << run.err;
+  }
+  const int count = 100000;
+  std::string params, body, args;
+  for (int i = 0; i < count; ++i) {
+    std::string sep = i == 0 ? "" : ",";
+    params += sep + "p" + std::to_string(i);
+    args += sep + std::to_string(i % 10);
+  }
+  body = "p0 p99999";
+  run = preprocess("#define m(" + params + ") " + body + "\nm(" + args + ")\n");
+  EXPECT_EQ(run.out, "0 9\n") << run.err.substr(0, 200);
+  EXPECT_EQ(run.exit_code, 0);
+}
+
 TEST(CommandLineMacros, DefinitionsFirstThenUndefinitions) {
   a_front_end_run run = preprocess("X Y Z W\n", "-UX -DX=2 -DY -DZ= -DW=a+b");
   EXPECT_EQ(run.out, "X 1  a+b\n") << run.err;

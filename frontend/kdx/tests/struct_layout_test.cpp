@@ -42,6 +42,10 @@ const a_layout_case layout_cases[] = {
     {"struct S { short a:4; char b; };", "struct S", 2, 2},
     {"struct S { unsigned a:1; unsigned b:1; char c; };", "struct S", 4, 4},
     {"struct S { int n; int a[]; };", "struct S", 4, 4},
+    // Qualified members take the size of their type.
+    {"struct S { volatile unsigned f0; };", "struct S", 4, 4},
+    {"union S { const short s; volatile char c[3]; };", "union S", 4, 2},
+    {"struct S { char c; const volatile int i:3; };", "struct S", 4, 4},
     {"struct S { char c; int n; char a[]; };", "struct S", 8, 4},
     {"struct S { enum { A, B } e; char c; };", "struct S", 8, 4},
 };

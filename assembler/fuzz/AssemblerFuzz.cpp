@@ -1,0 +1,56 @@
+// libFuzzer target: one input as a QK500 source through the whole assembler (the three
+// passes and the object output). Messages go to the closed descriptors (-close_fd_mask=3).
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "Files.h"
+#include "Messages.h"
+#include "PassControl.h"
+#include "Paths.h"
+
+using namespace LibAsm;
+
+namespace {
+
+std::string work_folder() {
+  static std::string folder;
+  if (folder.empty()) {
+    char pattern[] = "/tmp/qkasm_fuzz_XXXXXX";
+    if (mkdtemp(pattern) == nullptr)
+      std::abort();
+    folder = pattern;
+    set_start_folder(folder);
+  }
+  return folder;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  std::string folder = work_folder();
+  std::string source = folder + "/x.s";
+  FILE *f = std::fopen(source.c_str(), "wb");
+  if (f == nullptr)
+    std::abort();
+  std::fwrite(data, 1, size, f);
+  std::fclose(f);
+
+  AssemblyOptions options;
+  options.currentFolder = folder;
+  options.familyCode = kFamilyQK500;
+  options.sourceName = "x.s";
+  InputFile input;
+  input.setName(source);
+  OutputFile object;
+  object.setName(folder + "/x.obj");
+  if (!input.open(true) || !object.open(true))
+    std::abort();
+  options.inputFile = &input;
+  options.objectFile = &object;
+  as_error().errorCount = 0;
+  reset_abort_status();
+  assemble_source(options);
+  set_current_options(nullptr);
+  return 0;
+}

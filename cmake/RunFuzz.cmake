@@ -1,0 +1,64 @@
+# Test driver of a libFuzzer target (cmake -P): builds the target with clang++-14 in a tree
+# of its own, fills the corpus with seeds and runs the fuzzer on a short budget. Without
+# clang++-14 the test is skipped.
+# Variables:
+#   NAME         what is fuzzed, for the messages ("qklink loader")
+#   CLANGXX      clang++-14
+#   PROJECT_DIR  the fuzz target's CMake project
+#   CONFIG       its configure definitions, separated by "^" (a value may hold "|" lists)
+#   TARGET       the fuzz executable the project builds
+#   WORK_DIR     folder of the tree, the corpus and the artifacts
+#   SEEDS        a program that writes seed files into the folder it is given, or
+#   SEED_DIR     a folder whose files are the seeds
+#   FUZZ_ARGS    further fuzzer options, separated by "|"
+#   ENV          environment settings for the run, separated by "|"
+#   MAX_TIME     seconds of fuzzing
+if(NOT CLANGXX OR NOT EXISTS "${CLANGXX}")
+  message("${NAME} fuzz test skipped: clang++-14 not found")
+  return()
+endif()
+
+string(REPLACE "^" ";" config "${CONFIG}")
+string(REPLACE "|" ";" fuzz_args "${FUZZ_ARGS}")
+string(REPLACE "|" ";" env "${ENV}")
+set(tree ${WORK_DIR}/build)
+set(corpus ${WORK_DIR}/corpus)
+set(artifacts ${WORK_DIR}/artifacts)
+file(MAKE_DIRECTORY ${tree} ${artifacts})
+
+if(NOT EXISTS ${tree}/CMakeCache.txt)
+  execute_process(COMMAND ${CMAKE_COMMAND} -S ${PROJECT_DIR} -B ${tree} -G Ninja
+                          -DCMAKE_CXX_COMPILER=${CLANGXX} -DCMAKE_BUILD_TYPE= ${config}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT rc EQUAL 0)
+    file(REMOVE ${tree}/CMakeCache.txt)
+    message(FATAL_ERROR "configuring the ${NAME} fuzz target failed:\n${out}")
+  endif()
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${tree} -j2 RESULT_VARIABLE rc
+                OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "building the ${NAME} fuzz target failed:\n${out}")
+endif()
+
+file(REMOVE_RECURSE ${corpus})
+file(MAKE_DIRECTORY ${corpus})
+if(SEEDS)
+  execute_process(COMMAND ${SEEDS} ${corpus} RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "writing the ${NAME} seeds failed")
+  endif()
+elseif(SEED_DIR)
+  file(GLOB seeds ${SEED_DIR}/*)
+  file(COPY ${seeds} DESTINATION ${corpus})
+endif()
+
+execute_process(COMMAND ${CMAKE_COMMAND} -E env ${env} ${tree}/${TARGET}
+                        -max_total_time=${MAX_TIME} -rss_limit_mb=2048 -print_final_stats=1
+                        ${fuzz_args} -artifact_prefix=${artifacts}/ ${corpus}
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the ${NAME} fuzz run failed (${rc}); inputs in ${artifacts}:\n${out}")
+endif()
+string(REGEX MATCH "stat::number_of_executed_units: *[0-9]+" runs "${out}")
+message("${NAME} fuzz run passed: ${runs}")
