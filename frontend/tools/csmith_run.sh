@@ -2,8 +2,8 @@
 # Random programs from csmith, compiled by qkfront (through compile_and_run.sh) and by
 # gcc -m32: their checksums must be equal.
 #   csmith_run.sh BIN_DIR WORK_DIR FIRST_SEED COUNT
-# CSMITH_SWITCHES replaces the default generator switches (no packed structs, no 64-bit
-# integers, no bit fields).
+# CSMITH_SWITCHES replaces the default generator switches (no packed structs: the target
+# has no packing pragma csmith knows).
 # Prints one line per seed and "csmith: P of N seeds pass"; a seed whose gcc build does not
 # finish in time is not counted. Exit 1 when a counted seed fails.
 bin=$1 work=$2 first=$3 count=$4
@@ -48,7 +48,7 @@ cat >"$work/sup/float.h" <<'END'
 #define DBL_MAX 1.7976931348623157e+308
 #endif
 END
-switches=${CSMITH_SWITCHES:---no-packed-struct --no-longlong --no-math64 --no-bitfields}
+switches=${CSMITH_SWITCHES:---no-packed-struct}
 passed=0 counted=0 seed=$first last=$((first + count))
 while [ "$seed" -lt "$last" ]; do
   dir="$work/s$seed"
