@@ -94,7 +94,6 @@ private:
   Value *entryValue(a_constant_ptr entry, a_type_ptr type, a_source_position position);
   Value *toBool(Value *condition, bool equal);
   BasicBlock *labelBlock(a_label_ptr label);
-  void setUnrollMetadata(BranchInst *branch, a_statement_ptr statement);
 
   ConvertExpr expr_;
   std::map<a_label_ptr, BasicBlock *> labelBlocks;
@@ -116,6 +115,9 @@ bool isLoadable(Type *type);
 Value *structAddressOf(Value *value);
 bool returnsThroughHiddenPointer(a_type_ptr routineType);
 Type *targetIntType();
+// The loop's unroll request on its back edge: a distinct llvm.loop node that refers to
+// itself and holds the count, or the plain enable request when the count is 0.
+void setUnrollMetadata(BranchInst *branch, a_statement_ptr statement);
 // Assignments, compound assignments, increments and decrements.
 bool storesIntoOperand0(an_expr_operator_kind op);
 } // namespace code

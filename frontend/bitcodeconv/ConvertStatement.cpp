@@ -136,12 +136,12 @@ void ConvertStatement::convertIf(a_statement_ptr statement) {
   frame::appendBlock(breakBlock, false);
 }
 
-void ConvertStatement::setUnrollMetadata(BranchInst *branch, a_statement_ptr statement) {
+void code::setUnrollMetadata(BranchInst *branch, a_statement_ptr statement) {
   if ((statement->flags & SF_UNROLL_REQUEST) == 0)
     return;
   if (branch == nullptr)
     code::fail("setUnrollMetadata: no branch");
-  LLVMContext &context = frame::context();
+  LLVMContext &context = branch->getContext();
   Metadata *request;
   if (statement->unroll_count != 0)
     request = MDNode::get(context, {MDString::get(context, "llvm.loop.unroll.count"),
@@ -165,7 +165,7 @@ void ConvertStatement::convertWhile(a_statement_ptr statement) {
     if (bodyBlock == nullptr)
       code::fail("BlockBB is null !!");
     if (frame::currentBlock()->getTerminator() == nullptr)
-      setUnrollMetadata(BranchInst::Create(conditionBlock, frame::currentBlock()), statement);
+      code::setUnrollMetadata(BranchInst::Create(conditionBlock, frame::currentBlock()), statement);
   }
   frame::appendBlock(conditionBlock, true);
   Value *condition = convertRootExpr(statement->expr, statement->position, false);
@@ -174,7 +174,7 @@ void ConvertStatement::convertWhile(a_statement_ptr statement) {
   BranchInst *branch = BranchInst::Create(bodyBlock != nullptr ? bodyBlock : conditionBlock, exitBlock,
                                           test, frame::currentBlock());
   if (bodyBlock == nullptr)
-    setUnrollMetadata(branch, statement);
+    code::setUnrollMetadata(branch, statement);
   frame::appendBlock(exitBlock, true);
 }
 
@@ -188,7 +188,7 @@ void ConvertStatement::convertDo(a_statement_ptr statement) {
   Value *condition = convertRootExpr(statement->expr, statement->position, false);
   Value *test = toBool(condition, false);
   BasicBlock *exitBlock = newBlock("bb");
-  setUnrollMetadata(BranchInst::Create(bodyBlock, exitBlock, test, frame::currentBlock()), statement);
+  code::setUnrollMetadata(BranchInst::Create(bodyBlock, exitBlock, test, frame::currentBlock()), statement);
   frame::appendBlock(exitBlock, true);
 }
 
@@ -210,7 +210,7 @@ void ConvertStatement::convertFor(a_statement_ptr statement) {
   if (supplement != nullptr && supplement->increment != nullptr)
     convertRootExpr(supplement->increment, statement->position, false);
   if (frame::currentBlock()->getTerminator() == nullptr)
-    setUnrollMetadata(BranchInst::Create(conditionBlock, frame::currentBlock()), statement);
+    code::setUnrollMetadata(BranchInst::Create(conditionBlock, frame::currentBlock()), statement);
   frame::appendBlock(conditionBlock, true);
   if (statement->expr != nullptr) {
     Value *condition = convertRootExpr(statement->expr, statement->position, false);
