@@ -83,6 +83,15 @@ void cdCheckImageOptions(CDCommandTree &c, int process) {
       space.initialize();
     }
   }
+  // A binary image has no addresses: a load address is dropped.
+  if (form == 6)
+    for (CDOutput &o : c.output().outputs())
+      if (o.loadFlag) {
+        CMString text = formatString("%s/%x", o.fileName.c_str(), o.loadAddress);
+        CMMessage::putMessage(1015, c.output().getName(), text.c_str());
+        o.loadFlag = 0;
+        o.loadAddress = 0;
+      }
   auto &record = static_cast<CDEnumCommand &>(c[22]);
   int kind = record.getValue(); // 0-2 S1-S3, 3-5 H16-H32
   if (kind >= 0 && ((stype && kind > 2) || (hex && kind <= 2))) {

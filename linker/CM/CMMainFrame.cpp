@@ -14,6 +14,7 @@
 #include "CM/CMInterrupt.h"
 #include "CM/CMMessage.h"
 #include "CM/CMPrelinker.h"
+#include "CV/CVImageOutput.h"
 #include "IO/IOFile.h"
 #include "IO/IOInputManage.h"
 #include "IO/IOOutputManager.h"
@@ -570,8 +571,8 @@ void CMMainFrame::setLanguage(uint8_t code) {
     mf_language = code;
 }
 
-// The absolute file is written here; the writers of containers, images, updates and
-// libraries are not built yet: report that no output was made rather than ending as if
+// The absolute file and the images are written here; the writers of containers, updates,
+// merges and libraries are not built yet: report that no output was made rather than ending as if
 // it had been.
 int CMMainFrame::outputStep() {
   if (s_outputWriter)
@@ -583,6 +584,8 @@ int CMMainFrame::outputStep() {
       return 0;
     return 1;
   }
+  if (mf_process >= PROC_CONVERT_STYPE && mf_process <= PROC_LINK_BINARY)
+    return cvWriteImages(*this);
   CMMessage::putMessage(3005, CDCommandExecutor::toolName(mf_process));
   return 0;
 }

@@ -153,6 +153,7 @@ const CMMessageEntry cmMessageTable[] = {
     {3005, "Output of process \"%s\" is not available in this version"},
     {3006, "Option \"%s\" cannot be combined with library"},
     {3007, "Relocation of \"%s\" is not available in this version"},
+    {3008, "Option \"%s\" is not available in this version"},
     {3010, "No mirror region information"},
     {3100, "Section address overflow out of range : \"%s\""},
     {3102, "Section contents overlap in absolute section \"%s\" in \"%s\""},

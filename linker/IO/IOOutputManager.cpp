@@ -457,7 +457,11 @@ int IOOutputManager::buildAbsoluteImage(IOImageKind kind, IOBuffer &image,
 }
 
 int ioCommitOutputFile(const char *name, const IOBuffer &bytes) {
-  std::string_view data(reinterpret_cast<const char *>(bytes.data()), bytes.getUsed());
+  return ioCommitOutputFile(
+      name, std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.getUsed()));
+}
+
+int ioCommitOutputFile(const char *name, std::string_view data) {
   std::string full = IOFile::ioGetFullPath(name).str();
   struct stat st;
   if (::stat(name, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CMMainFrame;
@@ -68,3 +69,4 @@ private:
 // Writes the bytes under the name through a temporary file in the same folder and renames
 // it; a device or pipe is written in place. 0 after message 3300, 3301 or 3302.
 int ioCommitOutputFile(const char *name, const IOBuffer &bytes);
+int ioCommitOutputFile(const char *name, std::string_view bytes);

@@ -295,6 +295,15 @@ TEST_F(CommandLine, ProcessByFormAndInputKind) {
                           c.tool + "\" : \"prog.abs(Absolute)\"";
     if (c.loadMessage)
       expected = c.loadMessage;
+    // The image processes write their files.
+    std::string tool = c.tool;
+    if ((tool == "converter" || tool == "linker & converter") && !c.loadMessage) {
+      EXPECT_EQ(r.err.find("F0563005"), std::string::npos) << c.words[0] << "\n" << r.err;
+      EXPECT_TRUE(r.rc == 0 || r.err.find(refused) != std::string::npos)
+          << c.words[0] << " " << c.words.back() << "\n"
+          << r.err;
+      continue;
+    }
     EXPECT_TRUE(r.err.find(expected) != std::string::npos || r.err.find(refused) != std::string::npos)
         << c.words[0] << " " << c.words.back() << "\n"
         << r.err;

@@ -188,7 +188,7 @@ std::string ElfBuilder::bytes() const {
   put2(out, type);
   put2(out, machine);
   put4(out, 1);
-  put4(out, 0);
+  put4(out, entry);
   put4(out, 0);
   put4(out, shoff);
   put4(out, flags);
@@ -205,7 +205,7 @@ std::string ElfBuilder::bytes() const {
     put4(out, nameOffsets[i]);
     put4(out, s.type);
     put4(out, s.flags);
-    put4(out, 0);
+    put4(out, s.addr);
     put4(out, offsets[i]);
     put4(out, s.type == 8 ? s.nobitsSize : static_cast<uint32_t>(s.data.size()));
     put4(out, s.link);

@@ -11,6 +11,7 @@ struct ElfBuilder {
     uint32_t type = 1, flags = 0, align = 1, link = 0, info = 0, entsize = 0;
     std::string data;
     uint32_t nobitsSize = 0; // size of a NOBITS section
+    uint32_t addr = 0;       // sh_addr (absolute files)
   };
   struct Symbol {
     std::string name;
@@ -26,6 +27,7 @@ struct ElfBuilder {
   uint16_t machine = 36;
   uint32_t flags = 0xF0100000;
   uint16_t type = 1;
+  uint32_t entry = 0;
   bool bigEndian = false;
   std::vector<Section> sections; // file index = position + 1
   std::vector<Symbol> symbols;   // after the null symbol; locals first

@@ -1,0 +1,40 @@
+// The conversion manager: one converter per output entry, created together, then run and
+// destroyed one after the other, so that all files of a run see the same options.
+#pragma once
+
+#include "CV/CVConvert.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CMMainFrame;
+
+class CVConvertManage {
+public:
+  explicit CVConvertManage(CMMainFrame &frame);
+
+  // Writes the image files of the output entries; 1, or 0 after a message.
+  int start();
+  // Section-list entries: W1104 for a NOBITS section, an entry of only NOBITS sections
+  // becomes a whole-image entry (and then the space option is E2006).
+  int checkSpecOutSection();
+  // The file of an entry: its name, else the first input's name with the form's extension.
+  std::string outputFileName(const CDOutput &entry) const;
+  // "hex", "mot" or "bin".
+  static const char *extensionOf(int form);
+
+private:
+  void readOptions();
+  CMMainFrame &cm_frame;
+  CVRunOptions cm_options;
+  std::vector<std::unique_ptr<CVConvert>> cm_converters;
+  static bool cm_seeded;
+};
+
+// Records of fixed length and alignment (fix_record_length_and_align) are not built: the
+// stand-in stops the run with F0563008.
+[[noreturn]] void cvFixedRecordNotBuilt();
+// The ROM-area check of the images (check_output_rom_area) needs the device files, which
+// are not read yet: the stand-in stops the run with F0563008.
+[[noreturn]] void cdCheckOutputRomAreaNotBuilt();

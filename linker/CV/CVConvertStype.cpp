@@ -1,0 +1,170 @@
+// Motorola S-records (S0 header, S1/S2/S3 data, S7/S8/S9 termination) and binary images.
+#include "CV/CVConvert.h"
+
+#include "CD/CDCommandTree.h"
+#include "CD/CDImageOptionCommand.h"
+#include "CM/CMInterrupt.h"
+#include "CM/CMMainFrame.h"
+#include "CM/CMMessage.h"
+
+#include <algorithm>
+
+int CVConvertStype::start() {
+  switch (cv_options.recordKind) {
+  case -1:
+  case 0:
+    st_type = 0;
+    cv_mask = {16, 24};
+    break;
+  case 1:
+    st_type = 1;
+    cv_mask = {24};
+    break;
+  case 2:
+    st_type = 2;
+    cv_mask.clear();
+    break;
+  default:
+    CM_INTERNAL_ERROR(7710, "Illegal record command", "CVConvertStype::start()");
+  }
+  st_recordGiven = cv_options.recordKind != -1;
+  writeHeaderRecord();
+  if (!dataRecord())
+    return 0;
+  endRecord();
+  return commit();
+}
+
+// "S0", count 0E, address 0000, the name (8 characters) and extension (3) of the file.
+void CVConvertStype::writeHeaderRecord() {
+  std::string base = cv_fileName;
+  size_t slash = base.find_last_of("/\\");
+  if (slash != std::string::npos)
+    base.erase(0, slash + 1);
+  size_t dot = base.find('.');
+  std::string name = base.substr(0, std::min<size_t>(dot, 8));
+  std::string extension = dot == std::string::npos ? "" : base.substr(dot + 1, 3);
+  name.resize(8, ' ');
+  extension.resize(3, ' ');
+  std::string line = "S00E0000";
+  for (char c : name + extension)
+    cvAppendHex(line, static_cast<uint8_t>(c), 2);
+  cvAppendHex(line, cvStypeChecksum(line), 2);
+  appendLine(line);
+}
+
+uint32_t CVConvertStype::getMaxCnvsSize(uint64_t address) {
+  auto &count = static_cast<CDByteCountCommand &>(cv_frame.commands()[45]);
+  uint32_t byteCount = count.getValue() ? count.getValue() : 0x10;
+  uint32_t d = std::min<uint32_t>(byteCount, st_type == 2 ? 250 : st_type == 1 ? 251 : 252);
+  uint32_t result = d;
+  if (address >= 0x1000000 && d > 250)
+    result = 250;
+  else if (address >= 0x10000 && d == 252)
+    result = 251;
+  if (result < byteCount) {
+    // The lower length holds for the rest of the run.
+    CMMessage::putMessage(1140, "byte_count");
+    count.setValue(static_cast<uint8_t>(result));
+  }
+  return result;
+}
+
+void CVConvertStype::checkRecordType(uint64_t address) {
+  int type = st_type;
+  if (address >= 0x10000 && address <= 0xFFFFFF && type == 0)
+    type = 1;
+  else if (address >= 0x1000000 && type <= 1)
+    type = 2;
+  if (type == st_type)
+    return;
+  st_type = type;
+  if (st_recordGiven) {
+    CMMessage::putMessage(1140, "record");
+    st_recordGiven = false;
+  }
+}
+
+int CVConvertStype::writeDataRecord(uint64_t address, const uint8_t *data, uint32_t count) {
+  uint64_t out = 0;
+  if (!translateLoadAddress(address, &out))
+    return 1;
+  checkRecordType(out);
+  std::string line = "S";
+  line.push_back(static_cast<char>('1' + st_type));
+  cvAppendHex(line, count + 3 + st_type, 2);
+  cvAppendHex(line, static_cast<uint32_t>(out), 4 + 2 * st_type);
+  for (uint32_t i = 0; i < count; ++i)
+    cvAppendHex(line, data[i], 2);
+  cvAppendHex(line, cvStypeChecksum(line), 2);
+  appendLine(line);
+  return 1;
+}
+
+int CVConvertStype::writeEmptyRecord(uint64_t address, const uint8_t *fill, uint32_t count) {
+  return writeDataRecord(address, fill, count);
+}
+
+void CVConvertStype::endRecord() {
+  uint32_t e = cv_options.entryAddress;
+  int end = cv_options.endRecord;
+  std::string line;
+  bool wide = false;
+  if (e >= 0x1000000 || end == 0) {
+    line = "S705";
+    cvAppendHex(line, e, 8);
+    wide = true;
+  } else if (e >= 0x10000 || end == 1) {
+    line = "S804";
+    cvAppendHex(line, e, 6);
+    wide = true;
+  } else {
+    line = "S903";
+    cvAppendHex(line, e, 4);
+  }
+  cvAppendHex(line, cvStypeChecksum(line), 2);
+  appendLine(line);
+  if (wide && cv_options.s9)
+    appendLine("S9030000FC");
+}
+
+int CVConvertBin::start() {
+  cv_mask.clear();
+  if (!dataRecord())
+    return 0;
+  return commit();
+}
+
+int CVConvertBin::writeDataRecord(uint64_t, const uint8_t *data, uint32_t count) {
+  appendBytes(data, count);
+  return 1;
+}
+
+int CVConvertBin::writeEmptyRecord(uint64_t, const uint8_t *fill, uint32_t count) {
+  appendBytes(fill, count);
+  return 1;
+}
+
+// Gaps inside sections are 0x00; other gaps take the space value, or 0x00 between
+// sections when no value is given and nothing before the first or after the last byte.
+void CVConvertBin::fillEmptyArea(uint64_t first, uint64_t last, bool inside, bool edge) {
+  bool pattern = !inside && cv_options.spaceMode != 0;
+  if (!inside && !pattern && edge)
+    return;
+  uint32_t valueLength = pattern ? fillValueLength() : 1;
+  uint32_t rotation = 0;
+  std::vector<uint8_t> fill;
+  for (uint64_t at = first; at <= last;) {
+    checkInterrupt();
+    uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(last - at + 1, 65536));
+    if (pattern)
+      makeFill(fill, n, rotation);
+    else
+      fill.assign(n, 0);
+    writeEmptyRecord(at, fill.data(), n);
+    rotation = (rotation + n % valueLength) % valueLength;
+    at += n;
+  }
+  if (rotation != 0 && cv_options.spaceGiven)
+    CMMessage::putMessage(1141, formatString("%#x", static_cast<uint32_t>(last)).c_str());
+}
