@@ -13,6 +13,7 @@
 #include "bitcodeconv/ObjectManage.h"
 #include "fe_options.h"
 #include "lib/Bitcode/BitcodeInternalError.h"
+#include "lib/Support/ErrorHandling.h"
 #include "lib/Bitcode/Writer/BitcodeWriter.h"
 #include "platform/AtomicOutputFile.h"
 
@@ -99,13 +100,14 @@ void BitcodeControlData::writeBitcode(const char *file_name) {
     try {
       bitcode::writeBitcodeFile(*module_, side_, buffer);
     } catch (const bitcode::BitcodeInternalError &error) {
-      ConvertCommonFunc::internalError(error.file(), error.line(), error.what());
+      // The writer is the IR library's: its failure is the catalogue's internal error.
+      reportInternalError(error.what(), error.file(), static_cast<unsigned>(error.line()));
     }
     platform::AtomicOutputFile file;
     if (!file.open(file_name))
-      ConvertCommonFunc::catastrophicError(920, 0, file_name, "");
+      ConvertCommonFunc::catastrophicError(920, 0, file_name, nullptr);
     if (!file.write(buffer.str()) || !file.commit())
-      ConvertCommonFunc::catastrophicError(189, 0, "bitcode", "");
+      ConvertCommonFunc::catastrophicError(189, 0, "bitcode", nullptr);
   }
   module_.reset();
 }

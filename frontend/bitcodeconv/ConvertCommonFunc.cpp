@@ -7,6 +7,7 @@
 
 #include "error.h"
 #include "fe_options.h"
+#include "lib/Support/ErrorHandling.h"
 #include "platform/Signals.h"
 
 namespace llvm {
@@ -55,6 +56,7 @@ void ConvertCommonFunc::setUp() {
   }
   std::set_new_handler(&ConvertCommonFunc::onOutOfMemory);
   allocationModeOn = true;
+  enableMessageNumberMapping();
 }
 
 void ConvertCommonFunc::tearDown() {
@@ -67,7 +69,8 @@ void ConvertCommonFunc::internalError(const char *file, int line, const char *me
   converterStatus = 4;
   if (!backend_verbose)
     internal_error("Internal Error.");
-  assertion_failed(file, line, nullptr, message);
+  // "assertion failed: <message> (<file>, line <n>)"
+  assertion_failed(file, line, message, nullptr);
 }
 
 void ConvertCommonFunc::catastrophicError(int number, uint32_t seq, const char *text1,
@@ -75,6 +78,8 @@ void ConvertCommonFunc::catastrophicError(int number, uint32_t seq, const char *
   allocationModeOn = false;
   converterStatus = 3;
   a_source_position position = positionOf(seq);
+  if (text2 == nullptr)
+    catastrophic_error_at_pos_with_str(number, &position, text1);
   catastrophic_error_at_pos_with_strs(number, text1, text2, &position);
 }
 
@@ -100,7 +105,7 @@ void ConvertCommonFunc::onSignal(int signal_number) {
 }
 
 void ConvertCommonFunc::onOutOfMemory() {
-  catastrophicError(4, 0, "", "");
+  catastrophic_error_no_pos(4);
 }
 
 } // namespace llvm

@@ -17,6 +17,7 @@ public:
   static void setUp();
   static void tearDown();
   [[noreturn]] static void internalError(const char *file, int line, const char *message);
+  // text2 null: a message with one fill-in.
   [[noreturn]] static void catastrophicError(int number, uint32_t seq, const char *text1,
                                              const char *text2);
   static void warning(int number, uint32_t seq, const char *text);

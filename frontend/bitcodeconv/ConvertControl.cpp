@@ -50,8 +50,11 @@ void ConvertControl::parseOptions() {
     return;
   std::string message;
   int result = parseConverterOptions(words, message);
-  if (result == 0)
+  if (result == 0) {
+    if (!converterOptions().map.empty())
+      internal_error("map: the reader of the binary map file is not built");
     return;
+  }
   std::fputs(message.c_str(), error_output);
   std::fflush(error_output);
   // "-help", "-help-hidden" and "-version" end the run with status 1; an unknown or
@@ -103,7 +106,7 @@ void ConvertMain(const char *output_file, const char *init_data, const char *blk
     control.getResults(first_count, second_count);
     control.finish();
   } catch (const std::bad_alloc &) {
-    llvm::ConvertCommonFunc::catastrophicError(4, 0, "", "");
+    catastrophic_error_no_pos(4);
   } catch (...) {
     CONV_FAIL("予期しない例外をキャッチした");
   }

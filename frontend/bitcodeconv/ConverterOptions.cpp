@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <map>
 
+#include "lib/Support/CheckPassOptions.h"
+
 namespace llvm {
 
 ConverterOptions &converterOptions() {
@@ -109,6 +111,9 @@ void store(const ConverterOptionRow &row, const std::string &value, bool flag) {
 } // namespace
 
 int parseConverterOptions(const std::vector<std::string> &words, std::string &message) {
+  // The pass-option check (armed only in the code generator) runs before the words match.
+  if (rejectPassOptions(words, program))
+    return 2;
   for (const std::string &word : words) {
     size_t dashes = word.compare(0, 2, "--") == 0 ? 2 : (word.compare(0, 1, "-") == 0 ? 1 : 0);
     std::string body = word.substr(dashes);

@@ -145,7 +145,9 @@ GlobalVariable *ObjectManage::createGlobalVariable(a_variable *variable) {
   }
   globalVariables.add(variable, global);
 
-  if (variable->storage_class != sc_extern) {
+  // An extern declaration gets no initializer; one that carries a constant initialiser
+  // ("extern int x = 1;", or a declaration completed by a later definition) is a definition.
+  if (variable->storage_class != sc_extern || variable->init_kind == initk_constant) {
     ConvertInit init;
     Constant *initializer = init.convertInitializer(variable);
     if (initializer != nullptr) {

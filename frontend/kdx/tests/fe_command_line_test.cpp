@@ -45,7 +45,7 @@ const a_command_case command_cases[] = {
      "F0520690:Run-time type information option can be used only when compiling C++\n", 3},
     {"@nofile", "F0523001:Cannot open indirect file nofile\n", 3},
     {"-m -o x.bc a.c", "F0520596:An output file was specified, but none is needed\n", 3},
-    {"-n -m --cif -o x.bc a.c", "C0520000:ConvertMain: the conversion into bitcode is not built\n", 3},
+    {"-n -m --cif -o x.bc a.c", "C0520000:Internal Error.\n", 3}, // no --init_data
     {"a.c b.c", "F0520595:Too many arguments on command line\n", 3},
     {"--kdx_base_dir=/nonexistent a.c", "F0521334:Invalid KDX_BASE directory: /nonexistent\n", 3},
     {"--include_directory", "F0520571:Invalid option: --include_directory\n", 3},
@@ -75,7 +75,7 @@ const a_command_case command_cases[] = {
     {"-m --cpu=zm16_s1 --pack_alignment=4 a.c", "F0520660:Invalid packing alignment value\n", 3},
     {"-n --pch a.c", "", 0},
     {"-n --strict=1 a.c", "", 0},
-    {"-m --cpu=qk500 -n --cif --no_stuff all a.c", "C0520000:ConvertMain: the conversion into bitcode is not built\n", 3},
+    {"-m --cpu=qk500 -n --cif --no_stuff all a.c", "C0520000:Internal Error.\n", 3}, // no -o
     {"-n -m --cpu=qk500 --no_stuff W --no_stuff B a.c", "", 0},
     {"nosuch.c", "F0520005:Could not open source file \"nosuch.c\"\n", 3},
 };
@@ -213,9 +213,9 @@ TEST(FrontEndDriverArguments, TheDriversDefaultResponseFileIsAccepted) {
           "\"\r\n"
           "--diag_warning\r\n9,111,128,174,549\r\n-D\r\n__QKCC__=1\r\n"
           "--sys_preinclude\r\nbuiltin.h\r\n--no_stuff\r\nall\r\n-o\r\nmain.bc\r\nmain.c\r\n");
-  // Every word is accepted; the run then stops where the conversion into bitcode is not
-  // built yet.
-  const std::string converter = "C0520000:ConvertMain: the conversion into bitcode is not built\n";
+  // Every word is accepted; the converter then refuses the run without an initial-value
+  // file name.
+  const std::string converter = "C0520000:Internal Error.\n";
   a_front_end_run run = run_front_end(dir, "@main.c.cmd");
   EXPECT_EQ(run.err, converter);
   EXPECT_EQ(run.exit_code, 3);

@@ -855,12 +855,12 @@ private:
     } else if (pointer) {
       if (word & ATTR_NEST)
         builder.addAttribute(Attribute::Nest);
-      // By-value and hidden-result pointers change the calling convention: LLVM 14 needs
-      // them, with the pointed-to type, to call and be called the way the file means.
-      if (word & ATTR_BYVAL)
-        builder.addByValAttr(valueType->getPointerElementType());
+      // The hidden result pointer and structures passed by value: the code generator's
+      // calling convention depends on them.
       if (word & ATTR_SRET)
         builder.addStructRetAttr(valueType->getPointerElementType());
+      if (word & ATTR_BYVAL)
+        builder.addByValAttr(valueType->getPointerElementType());
       uint32_t alignment = word >> ATTR_ALIGNMENT_SHIFT;
       if (alignment && (alignment & (alignment - 1)) == 0)
         builder.addAlignmentAttr(alignment);

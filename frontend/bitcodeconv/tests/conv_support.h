@@ -1,0 +1,37 @@
+// Runs qkfront's conversion into bitcode on a C snippet the way the driver does, and
+// reads the result back as LLVM 14 IR text through qkbcdump.
+#pragma once
+
+#include <string>
+
+#include "kdx/tests/fe_run.h"
+
+struct a_conversion {
+  a_front_end_run run;
+  bool written = false; // t.bc exists
+  std::string ir;       // qkbcdump's text of t.bc
+};
+
+// The driver's words (without -o and the source); `extra` goes before the source name.
+inline std::string conversion_words(const a_scratch_folder &dir, const std::string &extra) {
+  return "-m --c99 -n --cif --little_endian --cpu=qk500 --init_data t.int --blk t.blk"
+         " --filename t.fnm --src_full_path '" + dir.file("t.c") + "' --obj_full_path '" +
+         dir.file("t.obj") + "' " + extra;
+}
+
+inline a_conversion convert_snippet(const a_scratch_folder &dir, const std::string &source,
+                                    const std::string &extra = "") {
+  write_file_text(dir.file("t.c"), source);
+  std::remove(dir.file("t.bc").c_str());
+  a_conversion result;
+  result.run = run_front_end(dir, conversion_words(dir, extra) + " -o t.bc t.c");
+  struct stat st;
+  result.written = stat(dir.file("t.bc").c_str(), &st) == 0;
+  if (result.written) {
+    std::string cmd = "'" + qk_bin_dir() + "/qkbcdump' '" + dir.file("t.bc") + "' >'" +
+                      dir.file("t.ll") + "' 2>&1";
+    if (std::system(cmd.c_str()) == 0)
+      result.ir = read_file_text(dir.file("t.ll"));
+  }
+  return result;
+}

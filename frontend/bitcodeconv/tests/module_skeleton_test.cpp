@@ -1,0 +1,212 @@
+// The module the converter writes for units of globals: IR text of the rules fixed
+// exactly (names, linkages, sections, alignments, types, attribute words), the module
+// information globals, and the converter's failure paths.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "bitcodeconv/tests/conv_support.h"
+
+namespace {
+
+struct an_ir_case {
+  const char *name;
+  const char *source;
+  const char *extra; // further qkfront words
+  std::vector<const char *> lines; // each must appear in the IR text
+  std::vector<const char *> absent;
+};
+
+class ConverterIR : public ::testing::TestWithParam<an_ir_case> {};
+
+TEST_P(ConverterIR, WritesTheExpectedIR) {
+  const an_ir_case &c = GetParam();
+  a_scratch_folder dir;
+  a_conversion conversion = convert_snippet(dir, c.source, c.extra);
+  ASSERT_TRUE(conversion.written) << conversion.run.err;
+  EXPECT_LE(conversion.run.exit_code, 1) << conversion.run.err;
+  for (const char *line : c.lines)
+    EXPECT_NE(conversion.ir.find(line), std::string::npos) << "missing: " << line << "\n" << conversion.ir;
+  for (const char *line : c.absent)
+    EXPECT_EQ(conversion.ir.find(line), std::string::npos) << "unexpected: " << line << "\n" << conversion.ir;
+}
+
+const an_ir_case ir_cases[] = {
+    {"DataLayoutAndTriple", "int g;", "",
+     {"; data layout of the file: \"e-p:32:32:32-i1:8:8-i8:8:8-i16:16:16-i32:32:32-i64:32:32-f32:32:32-"
+      "f64:32:32-v64:64:64-v128:128:128-n32-a0:0:1-f80:32:32\"",
+      "target triple = \"i386-mingw32\""},
+     {}},
+    {"BigEndianLayout", "int g;", "--big_endian", {"; data layout of the file: \"E-p:32:32:32-"}, {}},
+    {"SectionsByClassAndAlignment", "char c = 1; int z; short h = 2; const int k = 3;", "",
+     {"@c = global i8 1, section \"D,L,.data_1,1,data\", align 1",
+      "@z = global i32 0, section \"B,L,.bss,4,bss\", align 4",
+      "@h = global i16 2, section \"D,L,.data_2,2,data\", align 2",
+      "@k = constant i32 3, section \"C,L,.const,4,const\", align 4"},
+     {}},
+    {"NoStuffKeepsFourByteAlignmentInTheSectionName", "char c = 1; char b;", "--no_stuff D",
+     {"section \"D,L,.data,4,data\"", "section \"B,L,.bss_1,1,bss\""}, {}},
+    {"NoStuffAll", "char c = 1; char b; const char k = 1;", "--no_stuff all",
+     {"section \"D,L,.data,4,data\"", "section \"B,L,.bss,4,bss\"", "section \"C,L,.const,4,const\""}, {}},
+    {"StaticNamesTakeTheDotCounter", "static int table = 1; static int other; int f(void);", "",
+     {"@table.1 = internal global i32 1", "@other.2 = internal global i32 0"}, {}},
+    {"LinkagesOfDefinitionsAndDeclarations", "extern int e; int d = 1; int *pe = &e;", "",
+     {"@e = external global i32", "@d = global i32 1", "@pe = global i32* @e"}, {}},
+    {"StructTypeWithAlignment", "struct s { int a; char b; } x;", "",
+     {"%struct.s = type { i32, i8 }", "; struct alignment 4: %struct.s",
+      "@x = global %struct.s zeroinitializer"},
+     {}},
+    {"TypedefNamesAnUntaggedStruct", "typedef struct { short a; } T; T t;", "",
+     {"%struct.T = type { i16 }", "; struct alignment 2: %struct.T"}, {}},
+    {"UnionOfTheMostAlignedMember", "union u { char c; int i; short a[3]; } v;", "",
+     {"%struct.u = type { i32, i8, i8, i8, i8 }"}, {}},
+    {"BitFieldsMakeAPackedByteStruct", "struct b { char a; int x : 4; int y : 12; } v;", "",
+     {"%struct.b = type <{ i8, i8, i8, i8 }>"}, {}},
+    {"SelfReferencingStruct", "struct node { int v; struct node *next; } n;", "",
+     {"%struct.node = type { i32, %struct.node* }"}, {}},
+    {"VoidPointers", "void *p; void **pp;", "", {"@p = global i8* null", "@pp = global i8** null"}, {}},
+    {"LinkVariableIsUsed", "int __link;", "",
+     {"@llvm.used = appending global [1 x i8*] [i8* bitcast (i32* @__link to i8*)], section "
+      "\"llvm.metadata\""},
+     {}},
+    {"OnlyTheExactNameIsUsed", "int __linkx;", "", {}, {"llvm.used"}},
+    {"ModuleInformationGlobals", "int g;", "",
+     {"@.info_fullpath_source = constant", "@.info_fullpath_object = constant",
+      "@.info_path_source = constant [4 x i8] c\"t.c\\00\"", "@.info_convert_path_source = constant",
+      "@.info_fullpath_current_directory = constant", "@.info_compile_source_type = global i8 0"},
+     {".info_fullpath_bls"}},
+    {"BinaryMapPathGlobal", "int g;", "--bls_full_path /x/y.bls",
+     {"@.info_fullpath_bls = constant [9 x i8] c\"/x/y.bls\\00\""}, {}},
+    {"AttributeWordsOfADeclaredRoutine", "int g(char c, unsigned short u); int (*p)(char, unsigned short) = g;",
+     "", {"; attribute words 1:0x01000002 2:0x02000001", "declare i32 @g(i8 signext, i16 zeroext)"}, {}},
+    {"StructReturnAndByValue", "struct S { int a[3]; }; struct S h(struct S s); struct S (*p)(struct S) = h;",
+     "", {"; attribute words 1:0x00000010 2:0x04000080", "declare void @h(%struct.S* sret(%struct.S), %struct.S* byval(%struct.S) align 4)"}, {}},
+    {"UnprototypedRoutineIsVariadic", "int k(); int (*p)() = k;", "", {"declare i32 @k(...)"}, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, ConverterIR, ::testing::ValuesIn(ir_cases),
+                         [](const ::testing::TestParamInfo<an_ir_case> &info) { return info.param.name; });
+
+// Initialisers of every form: the IR constants the globals carry.
+TEST(ConverterInitializers, ConstantsOfEveryForm) {
+  a_scratch_folder dir;
+  a_conversion conversion = convert_snippet(
+      dir,
+      "int ia[4] = {1, 2};\n"
+      "char s[8] = \"abc\";\n"
+      "char s3[3] = \"abc\";\n"
+      "const char *p = \"hi\" + 1;\n"
+      "struct pt { int x; short y; } pts[2] = {{1, 2}, {3, 4}};\n"
+      "union u { char c; int i; } uu = {65};\n"
+      "struct bits { char a; int b : 4; int c : 12; unsigned d : 3; } bb = {1, -3, 1000, 5};\n"
+      "float f = 2.5f; double d = -1.25; long long ll = -5; unsigned char uc = 255;\n"
+      "int *ip = &ia[2];\n");
+  ASSERT_TRUE(conversion.written) << conversion.run.err;
+  const char *lines[] = {
+      "@ia = global [4 x i32] [i32 1, i32 2, i32 0, i32 0]",
+      "@s = global [8 x i8] c\"abc\\00\\00\\00\\00\\00\"",
+      "@s3 = global [3 x i8] c\"abc\"",
+      "c\"hi\\00\", section \"C,X,.const,4,const\"",
+      "@pts = global [2 x %struct.pt] [%struct.pt { i32 1, i16 2 }, %struct.pt { i32 3, i16 4 }]",
+      "@uu = global { i8, i8, i8, i8 } { i8 65, i8 0, i8 0, i8 0 }",
+      "@bb = global %struct.bits <{ i8 1, i8 -115, i8 62, i8 5 }>",
+      "@f = global float 2.500000e+00",
+      "@d = global double -1.250000e+00",
+      "@ll = global i64 -5",
+      "@uc = global i8 -1",
+      "@ip = global i32* bitcast (i8* getelementptr (i8, i8* bitcast ([4 x i32]* @ia to i8*), i32 8) to i32*)",
+  };
+  for (const char *line : lines)
+    EXPECT_NE(conversion.ir.find(line), std::string::npos) << "missing: " << line << "\n" << conversion.ir;
+}
+
+// The ways a conversion ends without bitcode: the message, the exit code, no t.bc.
+struct a_failure_case {
+  const char *name;
+  const char *words; // replaces the usual words when it starts with "!"
+  const char *message;
+  int exit_code;
+};
+
+class ConverterFailure : public ::testing::TestWithParam<a_failure_case> {};
+
+TEST_P(ConverterFailure, EndsWithoutBitcode) {
+  const a_failure_case &c = GetParam();
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.c"), "int g = 1;\n");
+  std::string words = c.words[0] == '!' ? std::string(c.words + 1)
+                                        : conversion_words(dir, c.words) + " -o t.bc t.c";
+  a_front_end_run run = run_front_end(dir, words);
+  EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
+  EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  struct stat st;
+  EXPECT_NE(stat(dir.file("t.bc").c_str(), &st), 0);
+}
+
+const a_failure_case failure_cases[] = {
+    {"UnknownOptionWord", "--backend_option=-nosuchopt",
+     "qkfront: Unknown command line argument '-nosuchopt'.  Try: 'qkfront --help'\n", 2},
+    {"MalformedNumber", "--backend_option=-int-size=abc", "for the -int-size option: 'abc' value invalid", 2},
+    {"UnknownEnumerationValue", "--backend_option=-branch=23", "for the -branch option", 2},
+    {"BoolWithBadValue", "--backend_option=-use-llvm-gcc=maybe", "for the -use-llvm-gcc option", 2},
+    {"Version", "--backend_option=-version", "qkfront", 1},
+    {"Help", "--backend_option=-help", "OVERVIEW: compiler frontend\n", 1},
+    {"NoInitialValueFile",
+     "!-m -n --cif --little_endian --cpu=qk500 --blk t.blk --src_full_path /a/t.c --obj_full_path /a/t.obj -o t.bc t.c",
+     "C0520000:Internal Error.\n", 3},
+    {"NoInitialValueFileVerbose",
+     "!-m -n --cif --backend_verbose --little_endian --cpu=qk500 --blk t.blk --src_full_path /a/t.c "
+     "--obj_full_path /a/t.obj -o t.bc t.c",
+     "Assertion failed: 初期値ファイル名が未指定 (", 3},
+    {"NoSourcePath", "!-m -n --cif --cpu=qk500 --init_data t.int --blk t.blk --obj_full_path /a/t.obj -o t.bc t.c",
+     "C0520000:Internal Error.\n", 3},
+    {"OutputFolderMissing",
+     "!-m -n --cif --cpu=qk500 --init_data t.int --blk t.blk --src_full_path /a/t.c --obj_full_path /a/t.obj "
+     "-o /nonexistent/dir/t.bc t.c",
+     "F0520920:Cannot open output file: \"/nonexistent/dir/t.bc\"", 3},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, ConverterFailure, ::testing::ValuesIn(failure_cases),
+                         [](const ::testing::TestParamInfo<a_failure_case> &info) { return info.param.name; });
+
+TEST(ConverterOptions, AcceptedWordsLeaveTheConversionAlone) {
+  a_scratch_folder dir;
+  a_conversion conversion =
+      convert_snippet(dir, "int g = 1;", "--backend_option=-branch=22 --backend_option=-suppress-information=none "
+                                          "--backend_option=-value-of-inline-size-for-qk=7 --backend_option=-enable-tbaa");
+  EXPECT_EQ(conversion.run.exit_code, 0) << conversion.run.err;
+  EXPECT_NE(conversion.ir.find("@g = global i32 1"), std::string::npos) << conversion.ir;
+}
+
+TEST(ConverterOptions, SeparatorAtRenaming) {
+  a_scratch_folder dir;
+  a_conversion plain = convert_snippet(dir, "const char *a = \"x\", *b = \"y\";");
+  EXPECT_NE(plain.ir.find("@\"\\01.STR.11\""), std::string::npos) << plain.ir;
+  a_conversion separated = convert_snippet(dir, "const char *a = \"x\", *b = \"y\";",
+                                           "--backend_option=-qkmerge-insert-separator-at-renaming");
+  EXPECT_NE(separated.ir.find("@\"\\01.STR.1$$"), std::string::npos) << separated.ir;
+}
+
+// The written file is the dialect's container: magic, whole words, one module block that
+// llvm-bcanalyzer-14 reads.
+TEST(ConverterFile, ContainerReadByTheAnalyzer) {
+  a_scratch_folder dir;
+  a_conversion conversion = convert_snippet(dir, "int g = 1; struct s { int a; char b; } x;");
+  ASSERT_TRUE(conversion.written);
+  std::string bytes = read_file_text(dir.file("t.bc"));
+  ASSERT_GE(bytes.size(), 4u);
+  EXPECT_EQ(bytes.substr(0, 4), std::string("\x42\x43\xC0\xDE", 4));
+  EXPECT_EQ(bytes.size() % 4, 0u);
+  if (std::system("command -v llvm-bcanalyzer-14 >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "llvm-bcanalyzer-14 not installed";
+  std::string cmd = "llvm-bcanalyzer-14 -dump '" + dir.file("t.bc") + "' >'" + dir.file("ba.txt") + "' 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << read_file_text(dir.file("ba.txt"));
+  std::string dump = read_file_text(dir.file("ba.txt"));
+  EXPECT_NE(dump.find("<MODULE_BLOCK"), std::string::npos);
+  EXPECT_NE(dump.find("record string = 'struct.s'"), std::string::npos);
+  // llvm-as-14 accepts the printed module.
+  cmd = "llvm-as-14 '" + dir.file("t.ll") + "' -o /dev/null 2>'" + dir.file("as.txt") + "'";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << read_file_text(dir.file("as.txt"));
+}
+
+} // namespace
