@@ -138,7 +138,8 @@ void function_definition(a_decl_parse_state *state, a_decl_parse_record *info) {
   if (routine != nullptr)
     routine->body_end_position = curr_token_pos;
   pop_scope();
-  expect_token(tok_rbrace, 67);
+  if (!function_body_brace_assumed)
+    expect_token(tok_rbrace, 67);
 }
 
 a_boolean has_const_member(a_type_ptr type) {

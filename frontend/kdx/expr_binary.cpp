@@ -7,6 +7,7 @@
 #include "fe_options.h"
 #include "folding.h"
 #include "implicit_conv.h"
+#include "operand_conv.h"
 #include "target.h"
 #include "token_cache.h"
 #include "types.h"
@@ -391,32 +392,6 @@ void scan_conditional_operator(an_operand *left, an_operand *result) {
   finish_binary(left, result, prec_conditional);
 }
 
-// Converts a value for assignment to (or initialization of) an object of the type.
-void convert_operand_for_assignment(an_operand *operand, a_type_ptr type, int message) {
-  do_operand_default_conversions(operand);
-  if (operand->kind == opk_error || is_error_type(type))
-    return;
-  an_implicit_conversion conversion;
-  a_constant_ptr constant = operand->kind == opk_constant ? &operand->value.constant : nullptr;
-  if (!analyze_implicit_conversion(operand->type, constant != nullptr, constant, type, false, false,
-                                   message, &conversion)) {
-    // Some callers' messages (return: 120) name no types.
-    if (message_has_fill_ins(message))
-      error_operand_with_message_and_types(message, operand->type, type, operand);
-    else
-      error_operand_with_message(message, operand);
-    return;
-  }
-  if (conversion.message != 0)
-    warning_at_pos_with_types_if_used(conversion.message, &operand->start_position, operand->type,
-                                      type);
-  if (is_class_struct_union_type(type))
-    return;
-  if (!f_identical_types(operand->type, type, TC_IGNORE_TOP_QUALIFIERS) ||
-      operand->kind == opk_constant)
-    cast_operand(type, operand, true, conversion.message != 0);
-}
-
 static void assignment(an_operand *left, an_operand *result, a_boolean compound) {
   a_token_kind token = curr_token;
   a_source_position position = curr_token_pos;
@@ -445,7 +420,7 @@ static void assignment(an_operand *left, an_operand *result, a_boolean compound)
   a_type_ptr target = rvalue_type(left->type);
   an_expr_operator_kind op;
   if (!compound) {
-    convert_operand_for_assignment(&right, target, 513);
+    prep_assignment_operand(&right, target, ocm_assignment, &position);
     op = which_binary_operator(tok_assign, target);
   } else {
     do_operand_default_conversions(&right);

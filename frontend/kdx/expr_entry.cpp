@@ -8,6 +8,7 @@
 #include "fe_options.h"
 #include "il_alloc.h"
 #include "mem.h"
+#include "operand_conv.h"
 #include "token_cache.h"
 #include "types.h"
 
@@ -134,7 +135,7 @@ an_expr_node_ptr scan_initializer_expression(a_type_ptr type, a_boolean static_s
   an_operand operand;
   operand.flags_c = 0;
   scan_expr_full(&operand, nullptr, 0, SEF_COMMA_ENDS);
-  convert_operand_for_assignment(&operand, type, 144);
+  prep_initializer_operand(&operand, type, CVF_COPY_INIT, false, false, true, ocm_initializer);
   an_expr_node_ptr node = nullptr;
   *not_constant = false;
   if (operand.kind == opk_constant) {
@@ -226,7 +227,7 @@ an_expr_node_ptr scan_return_expression(a_type_ptr return_type, int message) {
         (!microsoft || language_mode == lm_cplusplus))
       error_operand_with_message(message, &operand);
   } else {
-    convert_operand_for_assignment(&operand, return_type, message);
+    prep_return_operand(&operand, return_type, message);
   }
   an_expr_node_ptr node = finished_node(&operand);
   pop_expr_stack();
@@ -239,7 +240,7 @@ void scan_constant_initializer(a_type_ptr type, a_constant_ptr result) {
   an_operand operand;
   operand.flags_c = 0;
   scan_expr_full(&operand, nullptr, 0, SEF_COMMA_ENDS);
-  convert_operand_for_assignment(&operand, type, 144);
+  prep_initializer_operand(&operand, type, CVF_COPY_INIT, false, false, true, ocm_initializer);
   extract_constant(&operand, result);
   pop_expr_stack();
 }
@@ -283,7 +284,7 @@ an_expr_node_ptr convert_expression_for_initialization(an_expr_node_ptr node, a_
   operand.flags_c = 0;
   make_expression_operand(node, node->type, &operand);
   operand.start_position = *position;
-  convert_operand_for_assignment(&operand, type, 167);
+  prep_initializer_operand(&operand, type, CVF_COPY_INIT, false, false, true, ocm_argument);
   an_expr_node_ptr result = finished_node(&operand);
   pop_expr_stack();
   return result;

@@ -4,6 +4,7 @@
 
 #include "constants.h"
 #include "error.h"
+#include "expr_call.h"
 #include "expr_nodes.h"
 #include "expr_internal.h"
 #include "fe_options.h"
@@ -557,5 +558,6 @@ void module_expr_init(void) {
 // Per-unit start of the expression module.
 void exprutil_unit_init() {
   module_expr_init();
+  call_unit_init();
   expression_nesting_depth = 0;
 }

@@ -431,7 +431,7 @@ struct a_routine_type_supplement {
   a_type_qualifier_set this_qualifiers; // qualifiers of a member routine
   void *call_check_word;                // treated like prototyped when not null
   short first_short;                    // -1 at creation
-  short min_arg_count;
+  short min_arg_count;                  // fewest arguments a call may pass; -1 none recorded
   a_type_ptr class_type;                // class of a member routine type
   an_il_scope_ptr prototype_scope;
   unsigned long extra_word;
@@ -830,6 +830,7 @@ struct a_routine {
   unsigned emit_instantiation : 1;
   unsigned do_not_emit_instantiation : 1;
   unsigned is_explicit_specialization : 1;
+  unsigned calls_inline_asm_routine : 1; // the body calls a routine declared inline_asm
   a_byte routine_flag_byte;
   unsigned long decl_modifiers;         // bit 0 read when setting the inline flag
   unsigned long routine_kind_attributes;// target routine kinds in mask 0x31fc0000

@@ -541,6 +541,7 @@ void set_type_kind(a_type_ptr t, a_type_kind kind) {
     a_routine_type_supplement_ptr s = static_cast<a_routine_type_supplement_ptr>(
         alloc_file_scope_il_entry(sizeof(a_routine_type_supplement)));
     s->first_short = -1;
+    s->min_arg_count = -1;
     s->linkage = language_mode == lm_cplusplus ? nlk_cpp : nlk_c;
     t->variant.routine.extra_info = s;
     break;

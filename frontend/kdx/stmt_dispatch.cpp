@@ -54,6 +54,8 @@ void misplaced_declaration(a_boolean dependent, a_boolean label_seen) {
 
 } // namespace
 
+a_boolean function_body_brace_assumed;
+
 // ---------------------------------------------------------------------------
 // Null statements.
 
@@ -138,7 +140,17 @@ a_statement_ptr compound_statement(a_boolean function_body, a_boolean explicit_r
   ++stop_token_stack->stop_token_array[tok_rbrace];
   expect_token(tok_lbrace, 130);
   a_boolean statement_seen = false;
+  function_body_brace_assumed = false;
+  unsigned long previous_tsn = 0;
+  a_boolean first_item = true;
   while (curr_token != tok_rbrace && curr_token != tok_end_of_source) {
+    // Error recovery that stops at a token no statement takes must not loop.
+    if (!first_item && curr_tsn == previous_tsn) {
+      get_token();
+      continue;
+    }
+    first_item = false;
+    previous_tsn = curr_tsn;
     if (language_mode == lm_cplusplus) {
       statement(false, false);
       continue;
@@ -155,8 +167,10 @@ a_statement_ptr compound_statement(a_boolean function_body, a_boolean explicit_r
       if (!c99 && statement_seen) {
         error_at_curr_pos(268);
         // A declaration in column 1 of a body most likely starts the next function.
-        if (function_body && curr_token_pos.column == 1)
+        if (function_body && curr_token_pos.column == 1) {
+          function_body_brace_assumed = true;
           break;
+        }
       }
       block_scope_declaration();
     } else {

@@ -128,6 +128,9 @@ const a_message_case message_cases[] = {
     {"", "void f(void) { int a; a = 1; int b; b = a; }\n",
      "t.c(1):E0520268:Declaration may not appear after executable statement in block\n", 2},
     {"--c99", "void f(void) { int a; a = 1; int b; b = a; }\n", "", 0},
+    // C90: a declaration in column 1 after a statement ends a body whose "}" is missing.
+    {"", "void f(int a) { a = 1;\nint g(void) { return 0; }\n",
+     "t.c(2):E0520268:Declaration may not appear after executable statement in block\n", 2},
     {"", "void f(void) { L: int a; a = 1; }\n",
      "t.c(1):E0521072:A declaration cannot have a label\nt.c(1):W0520177:Label \"L\" was declared but never referenced\n", 2},
     {"--c99", "void f(void) { L: int a; a = 1; }\n",

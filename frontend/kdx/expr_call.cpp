@@ -1,0 +1,452 @@
+// Calls: the call scanner, the matching of arguments against the called routine's type
+// and the call node with the target's call checks.
+#include "expr_call.h"
+
+#include <cstring>
+#include <string>
+#include <unordered_set>
+
+#include "decl_parse.h"
+#include "error.h"
+#include "expr_internal.h"
+#include "expr_nodes.h"
+#include "fe_options.h"
+#include "il_alloc.h"
+#include "lookup.h"
+#include "misra.h"
+#include "operand_conv.h"
+#include "scope_stk.h"
+#include "target.h"
+#include "token_cache.h"
+#include "types.h"
+
+a_boolean call_arguments_valid = true;
+
+// Routine types whose incomplete return type was reported (once per type and unit).
+static std::unordered_set<a_type_ptr> incomplete_return_reported;
+
+void call_unit_init() {
+  incomplete_return_reported.clear();
+  call_arguments_valid = true;
+}
+
+// ---------------------------------------------------------------------------
+// Argument processing.
+
+void start_call_argument_processing(a_type_ptr routine_type, a_routine_ptr routine,
+                                    a_call_arg_state *state) {
+  std::memset(state, 0, sizeof *state);
+  state->routine = routine;
+  state->min_args = -1;
+  if (routine_type == nullptr)
+    return;
+  state->routine_type_known = true;
+  a_type_ptr type = f_skip_typerefs(routine_type);
+  if (type->kind != tk_routine)
+    internal_error("start_call_argument_processing: bad function type");
+  a_routine_type_supplement_ptr extra = type->variant.routine.extra_info;
+  state->next_param = extra->param_type_list;
+  state->prototyped = extra->prototyped;
+  state->has_ellipsis = extra->has_ellipsis;
+  state->format_kind = a_byte(extra->format_kind);
+  state->min_args = extra->min_arg_count;
+  state->checking = extra->prototyped || extra->old_style_definition != extra->prototyped;
+}
+
+static void too_many_arguments(an_operand *argument, a_call_arg_state *state) {
+  if (language_mode == lm_cplusplus || !microsoft) {
+    error_at_pos(140, &argument->start_position);
+  } else {
+    warning_at_pos(140, &argument->start_position);
+    report_misra2004_rule_at_pos(16, 6, &argument->start_position);
+  }
+  call_arguments_valid = false;
+  state->checking = false;
+}
+
+// Pointers that C takes as compatible when the pointed types are (qualifiers aside), or
+// when one points to void.
+static a_boolean compatible_c_pointers(a_type_ptr t1, a_type_ptr t2) {
+  if (!is_pointer_type(t1) || !is_pointer_type(t2))
+    return false;
+  a_type_ptr p1 = type_pointed_to(t1), p2 = type_pointed_to(t2);
+  if (is_void_type(p1) || is_void_type(p2))
+    return true;
+  return f_types_are_compatible(unqualified_type(p1), unqualified_type(p2),
+                                TC_IGNORE_TOP_QUALIFIERS);
+}
+
+// An argument of a call without a prototype against the promoted type of the parameter of
+// the routine's old-style definition: 0 nothing, else the severity of message 180.
+static a_diag_severity argument_compatibility_severity(an_operand *argument,
+                                                       a_type_ptr param_type) {
+  a_type_ptr promoted = type_after_argument_promotion(param_type);
+  if (f_identical_types(promoted, argument->type, TC_IGNORE_TOP_QUALIFIERS) ||
+      f_types_are_compatible(promoted, argument->type, TC_IGNORE_TOP_QUALIFIERS))
+    return a_diag_severity(0);
+  if (compatible_c_pointers(promoted, argument->type))
+    return es_remark;
+  if (!strict && is_pointer_type(promoted) && argument->kind == opk_constant &&
+      argument->value.constant.kind == ck_integer &&
+      f_skip_typerefs(promoted)->size == f_skip_typerefs(argument->type)->size)
+    return es_remark;
+  return es_warning;
+}
+
+static void default_argument_promotions(an_operand *argument) {
+  do_operand_default_conversions(argument);
+  if (argument->kind == opk_error || is_error_type(argument->type))
+    return;
+  a_type_ptr promoted = type_after_argument_promotion(argument->type);
+  if (promoted != argument->type &&
+      !f_identical_types(promoted, argument->type, TC_IGNORE_TOP_QUALIFIERS))
+    cast_operand(promoted, argument, true);
+}
+
+void process_call_argument(an_operand_holder *holder, a_call_arg_state *state) {
+  an_operand *argument = &holder->operand;
+  state->arg_count++;
+  a_param_type_ptr param = state->next_param;
+  if (state->dependent)
+    cplusplus_only("process_call_argument (dependent call)");
+  a_boolean converted = false;
+  if (state->checking && state->prototyped) {
+    if (param != nullptr) {
+      prep_argument_operand(argument, param, ocm_argument);
+      converted = true;
+    } else if (!state->has_ellipsis) {
+      too_many_arguments(argument, state);
+    }
+  } else if (state->checking && param == nullptr && state->min_args < 0) {
+    warning_at_pos(140, &argument->start_position);
+    report_misra2004_rule_at_pos(16, 6, &argument->start_position);
+    state->checking = false;
+  }
+  if (!converted) {
+    default_argument_promotions(argument);
+    if (state->checking && !state->prototyped && param != nullptr &&
+        argument->kind != opk_error && !is_error_type(param->type)) {
+      a_diag_severity severity = argument_compatibility_severity(argument, param->type);
+      if (severity != 0)
+        diag_at_pos(severity, 180, &argument->start_position);
+    }
+  }
+  if (param != nullptr) {
+    state->next_param = param->next;
+    if (state->next_param == nullptr && state->checking &&
+        (state->format_kind == fmk_printf || state->format_kind == fmk_scanf)) {
+      state->format_args = holder->next;
+      state->format_text = format_string_of_argument(argument);
+    }
+  }
+}
+
+void finish_call_arguments(a_call_arg_state *state) {
+  if (!state->checking)
+    return;
+  if (state->prototyped) {
+    for (a_param_type_ptr p = state->next_param; p != nullptr; p = p->next) {
+      if (!p->has_default_arg || p->default_arg_expr == nullptr) {
+        error_at_curr_pos(165);
+        call_arguments_valid = false;
+        return;
+      }
+    }
+    for (a_param_type_ptr p = state->next_param; p != nullptr; p = p->next) {
+      an_expr_node_ptr node = copy_expr_tree(p->default_arg_expr, 0);
+      node->next = nullptr;
+      if (state->last_node == nullptr)
+        state->first_node = node;
+      else
+        state->last_node->next = node;
+      state->last_node = node;
+    }
+    state->next_param = nullptr;
+    return;
+  }
+  a_boolean too_few = state->min_args >= 0 ? int(state->arg_count) < state->min_args
+                                           : state->next_param != nullptr;
+  if (too_few) {
+    warning_at_curr_pos(165);
+    report_misra2004_rule(16, 6);
+  }
+}
+
+void process_call_arguments(an_operand_holder *arguments, a_call_arg_state *state) {
+  call_arguments_valid = true;
+  if (state->routine_type_known && !state->prototyped && language_mode != lm_cplusplus)
+    remark_at_pos(3077, &state->position);
+  for (an_operand_holder *h = arguments; h != nullptr; h = h->next)
+    process_call_argument(h, state);
+  if (state->format_text != nullptr)
+    check_format_string_arguments(state);
+  for (an_operand_holder *h = arguments; h != nullptr; h = h->next) {
+    an_expr_node_ptr node = make_node_from_operand(&h->operand);
+    node->next = nullptr;
+    if (state->last_node == nullptr)
+      state->first_node = node;
+    else
+      state->last_node->next = node;
+    state->last_node = node;
+  }
+  finish_call_arguments(state);
+  free_operand_holder_chain(arguments);
+}
+
+// ---------------------------------------------------------------------------
+// Call nodes.
+
+// Pragma kinds that make a routine a handler, which may not be called.
+static const a_byte handler_pragma_kinds[] = {32, 86, 88, 94, 117, 129, 130, 132};
+enum { inline_asm_pragma_kind = 34 };
+
+static a_boolean routine_has_pragma_kind(a_routine_ptr routine, a_byte kind) {
+  for (const a_routine_pragma_slot &slot : routine->pragma_slots)
+    if (slot.pragma_kind == kind)
+      return true;
+  return false;
+}
+
+static a_boolean is_handler_routine(a_routine_ptr routine) {
+  for (a_byte kind : handler_pragma_kinds)
+    if (routine_has_pragma_kind(routine, kind))
+      return true;
+  return false;
+}
+
+// The routine of the innermost function scope, or null outside functions.
+static a_routine_ptr routine_being_compiled() {
+  for (int i = scope_stk_top; i >= 0; --i)
+    if (scope_entry(i)->kind == ssk_routine && scope_entry(i)->assoc_routine != nullptr)
+      return scope_entry(i)->assoc_routine;
+  return nullptr;
+}
+
+a_boolean check_call_return_type(a_type_ptr routine_type, const a_source_position *position,
+                                 a_boolean call, a_boolean value_needed,
+                                 a_routine_ptr routine) {
+  (void)call;
+  (void)value_needed;
+  a_type_ptr type = f_skip_typerefs(routine_type);
+  a_type_ptr return_type = type->variant.routine.return_type;
+  if (strict && language_mode != lm_cplusplus && is_void_type(return_type) &&
+      get_type_qualifiers(return_type, true) != 0) {
+    diag_at_pos(a_diag_severity(strict_severity), 816, position);
+    if (strict_severity >= es_error)
+      return false;
+  }
+  if (is_void_type(return_type) || !is_incomplete_type(return_type))
+    return true;
+  if (microsoft_bugs && is_class_struct_union_type(return_type)) {
+    if (incomplete_return_reported.insert(type).second)
+      warning_at_pos(1346, position);
+    return true;
+  }
+  if (incomplete_return_reported.insert(type).second) {
+    a_symbol_ptr symbol =
+        routine != nullptr ? routine->source_corresp.symbol : nullptr;
+    if (symbol != nullptr)
+      diag_at_pos_with_sym_and_type(es_error, 409, position, symbol, return_type);
+    else
+      error_at_pos_with_type(862, position, return_type);
+  }
+  return false;
+}
+
+an_expr_node_ptr make_call_node(an_expr_node_ptr function, a_type_ptr routine_type,
+                                a_boolean is_virtual, a_boolean suppress_virtual,
+                                int call_attributes, const a_source_position *position,
+                                an_expr_node_ptr *call_node) {
+  (void)suppress_virtual;
+  if (call_node != nullptr)
+    *call_node = nullptr;
+  routine_type = f_skip_typerefs(routine_type);
+  a_routine_ptr routine = nullptr;
+  an_expr_node_ptr callee = function;
+  if (callee->kind == enk_operation &&
+      (callee->variant.operation.kind == eok_implicit_address_138 ||
+       callee->variant.operation.kind == eok_implicit_address_139 ||
+       callee->variant.operation.kind == eok_implicit_address_140))
+    callee = callee->variant.operation.operands;
+  if (callee != nullptr && callee->kind == enk_routine_address)
+    routine = callee->variant.routine;
+  if (!check_call_return_type(routine_type, position, true, value_needed(), routine))
+    return make_error_node();
+  a_boolean evaluated = curr_expr_stack_entry == nullptr || curr_expr_stack_entry->evaluated;
+  if (routine != nullptr && evaluated) {
+    routine->called = 1;
+    if ((target_family == tf_qk500 || target_family == tf_zm16 || target_family == tf_vt) &&
+        is_handler_routine(routine))
+      error_at_pos(3048, position);
+    a_routine_ptr caller = routine_being_compiled();
+    if (routine_has_pragma_kind(routine, inline_asm_pragma_kind) && caller != nullptr)
+      caller->calls_inline_asm_routine = 1;
+    if (target_family == tf_qk500 && multi_level > 0 && caller != nullptr &&
+        routine->pmodule_number != -1 && routine->pmodule_number != caller->pmodule_number)
+      error_at_curr_pos(3072);
+    const char *name = routine->source_corresp.name;
+    if (name != nullptr &&
+        (std::strcmp(name, "__stack_chk_fail") == 0 ||
+         std::strcmp(name, "__control_flow_integrity") == 0))
+      error_at_curr_pos_with_str(3087, name);
+  }
+  an_expr_operator_kind op = eok_call;
+  if (is_ptr_to_member_type(function->type))
+    op = an_expr_operator_kind(155);
+  else if (is_virtual)
+    op = an_expr_operator_kind(154);
+  an_expr_node_ptr node =
+      make_operation_node(op, routine_return_lowered_type(routine_type), function);
+  node->variant.operation.flags = a_byte(
+      (node->variant.operation.flags & ~CALL_ATTRIBUTE_MASK) |
+      ((call_attributes << CALL_ATTRIBUTE_SHIFT) & CALL_ATTRIBUTE_MASK));
+  if (call_node != nullptr)
+    *call_node = node;
+  return node;
+}
+
+void finish_call_operand(an_expr_node_ptr function, a_type_ptr routine_type,
+                         a_boolean is_virtual, a_boolean qualified, int call_attributes,
+                         const a_source_position *position, an_operand *result,
+                         an_expr_node_ptr *call_node) {
+  (void)qualified;
+  an_expr_node_ptr node = make_call_node(function, routine_type, is_virtual, false,
+                                         call_attributes, position, call_node);
+  if (node->kind == enk_error) {
+    make_error_operand(result);
+    result->start_position = *position;
+    return;
+  }
+  make_expression_operand(node, node->type, result);
+  result->start_position = *position;
+}
+
+void make_call_operand(an_operand *function, an_expr_node_ptr arguments, int call_attributes,
+                       const a_source_position *position, an_operand *result) {
+  if (function->kind == opk_error) {
+    make_error_operand(result);
+    result->start_position = *position;
+    return;
+  }
+  if (function->flags_a & OPA_BOUND_FUNCTION)
+    cplusplus_only("make_call_operand (member function call)");
+  a_type_ptr routine_type = f_skip_typerefs(type_pointed_to(function->type));
+  an_expr_node_ptr node = make_node_from_operand(function);
+  node->next = arguments;
+  finish_call_operand(node, routine_type, (function->flags_a & OPA_VIRTUAL_UNQUALIFIED) != 0,
+                      (function->flags_a & OPA_QUALIFIED) != 0, call_attributes, position,
+                      result, nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// The call scanner.
+
+// An undeclared identifier called as a function: declared implicitly (C90, and C99 unless
+// strict), else error 20.
+static void declare_called_identifier(an_operand *function) {
+  a_symbol_ptr symbol = function->value.symbol;
+  std::string name(symbol->header->name, symbol->header->length);
+  if (language_mode == lm_cplusplus || (c99 && strict)) {
+    error_at_pos_with_str(20, &function->start_position, name.c_str());
+    change_to_error_operand(function);
+    return;
+  }
+  if (c99)
+    warning_at_pos_with_str(223, &function->start_position, name.c_str());
+  else
+    remark_at_pos_with_str(223, &function->start_position, name.c_str());
+  declare_implicit_function(symbol);
+  a_symbol_ptr routine = symbol;
+  if (routine->kind != sk_routine) {
+    a_locator locator = empty_locator;
+    locator.header = symbol->header;
+    routine = id_lookup(&locator, 0);
+  }
+  a_source_position start = function->start_position;
+  if (routine != nullptr && routine->kind == sk_routine)
+    make_function_designator_operand(routine, false, &start, nullptr, function);
+  else
+    change_to_error_operand(function);
+}
+
+// The arguments up to ")" (the "(" is current), each in its own holder.
+static an_operand_holder *scan_argument_list() {
+  get_token();
+  an_operand_holder *first = nullptr, *last = nullptr;
+  if (curr_token == tok_rparen)
+    return nullptr;
+  for (;;) {
+    an_operand_holder *holder = alloc_operand_holder();
+    holder->next = nullptr;
+    holder->operand.flags_c = 0;
+    scan_expr_full(&holder->operand, nullptr, 0, SEF_COMMA_ENDS);
+    if (last == nullptr)
+      first = holder;
+    else
+      last->next = holder;
+    last = holder;
+    if (curr_token != tok_comma)
+      break;
+    get_token();
+  }
+  return first;
+}
+
+void scan_call_operator(an_operand *left, an_operand *result) {
+  a_source_position position = curr_token_pos;
+  a_source_position start = left->start_position;
+  a_boolean refused = false;
+  if (in_constant_context()) {
+    error_at_pos(59, &position);
+    refused = true;
+  }
+  if (left->kind == opk_undeclared_identifier)
+    declare_called_identifier(left);
+  do_operand_default_conversions(left);
+  a_type_ptr routine_type = nullptr;
+  a_routine_ptr routine = nullptr;
+  if (left->kind != opk_error) {
+    if (is_pointer_type(left->type) && is_routine_type(type_pointed_to(left->type))) {
+      routine_type = f_skip_typerefs(type_pointed_to(left->type));
+      routine = operand_routine(left);
+    } else {
+      error_operand_with_message(109, left);
+    }
+  }
+  if (routine_type != nullptr && misra2004_checking &&
+      !routine_type->variant.routine.extra_info->prototyped)
+    report_misra2004_rule_at_pos(8, 1, &position);
+  an_operand_holder *arguments = scan_argument_list();
+  a_boolean failed = left->kind == opk_error || refused;
+  for (an_operand_holder *h = arguments; h != nullptr; h = h->next)
+    if (h->operand.kind == opk_error)
+      failed = true;
+  a_call_arg_state state;
+  start_call_argument_processing(routine_type, routine, &state);
+  state.position = position;
+  an_expr_node_ptr argument_nodes = nullptr;
+  if (routine_type != nullptr) {
+    // An argument-count or conversion error makes the call an error operand; warnings
+    // (the Microsoft-mode count warnings among them) keep it.
+    unsigned long errors_before = total_error_count();
+    process_call_arguments(arguments, &state);
+    argument_nodes = state.first_node;
+    if (total_error_count() != errors_before)
+      failed = true;
+  } else {
+    free_operand_holder_chain(arguments);
+  }
+  expect_token(tok_rparen, 18);
+  if (failed) {
+    make_error_operand(result);
+    result->start_position = start;
+    return;
+  }
+  make_call_operand(left, argument_nodes, 0, &position, result);
+  result->start_position = start;
+  if (result->kind == opk_error)
+    return;
+  result->flags_b |= OPB_NOT_COMPOSITE | OPB_HAS_EFFECT;
+  result->last_operator = eok_call;
+  mark_operand_used(OPU_USED | OPU_VALUE_FETCHED, result);
+}
