@@ -53,7 +53,8 @@ passed=0 counted=0 seed=$first last=$((first + count))
 while [ "$seed" -lt "$last" ]; do
   dir="$work/s$seed"
   mkdir -p "$dir"
-  csmith --seed "$seed" $switches >"$dir/p.c" 2>/dev/null
+  # csmith writes platform.info into the folder it runs in.
+  (cd "$dir" && csmith --seed "$seed" $switches >p.c 2>/dev/null)
   expected=$("$here/compile_and_run.sh" --reference "$bin" "$dir/p.c" "$dir" -I"$runtime" 2>/dev/null | grep checksum)
   if [ -z "$expected" ]; then
     echo "seed $seed: not counted (gcc build did not finish)"
