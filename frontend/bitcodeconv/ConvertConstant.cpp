@@ -11,6 +11,7 @@
 #include "bitcodeconv/ConvertType.h"
 #include "bitcodeconv/FrontSectionInfo.h"
 #include "bitcodeconv/LLVMUtil.h"
+#include "target.h"
 #include "bitcodeconv/ObjectManage.h"
 #include "bitcodeconv/StructTypeInfo.h"
 #include "fe_options.h"
@@ -498,8 +499,47 @@ void ConvertConstant::packStorageByte(a_field *&member, a_constant *&entry, std:
   values.push_back(ConstantInt::get(i8, element));
 }
 
-void ConvertConstant::convertInitStatement(Context *, a_statement *) {
-  CONV_FAIL("convertInitStatement: 初期化文は未対応");
+// The stores of an initialisation statement with a constant initialiser. Aggregates and
+// strings are built as a constant global (missing entries are zero) and block-copied.
+void ConvertConstant::convertInitStatement(Context *context_state, a_statement *statement) {
+  CONV_CHECK(statement != nullptr && statement->kind == stmk_init, "初期化文以外");
+  a_dynamic_init *init = statement->variant.init.dynamic_init;
+  CONV_CHECK(init != nullptr && init->variable != nullptr, "初期化レコードがNULL");
+  a_variable *variable = init->variable;
+  a_constant *constant = init->variant.constant;
+  CONV_CHECK(constant != nullptr, "constantがNULL");
+  LLVMUtil &util = theLLVMUtil();
+  ConvertType converter;
+  Value *address = util.variableAddress(nullptr, variable, false);
+  LoadStoreInstParams params = LoadStoreInstParams::typed(variable->type);
+  params.variable = variable;
+  Type *type = converter.convert(variable->type);
+  switch (constant->kind) {
+  case ck_error:
+    return;
+  case ck_integer:
+  case ck_float:
+  case ck_address: {
+    Value *value = convertConstant(context_state, constant, false, targ_little_endian);
+    value = util.castValue(nullptr, value, KdxUtil::isSignedIntegerType(constant->type), type,
+                           KdxUtil::isSignedIntegerType(variable->type), false);
+    util.createStore(nullptr, value, address, params);
+    return;
+  }
+  case ck_string:
+  case ck_aggregate: {
+    Constant *value = constant->kind == ck_string
+                          ? convertString(constant, variable->type)
+                          : cast<Constant>(convertConstant(context_state, constant, true, targ_little_endian));
+    GlobalVariable *global = util.unnamedConstantGlobal(value, constant);
+    Value *source = util.createBitCast(nullptr, global, address->getType(), "tmp");
+    util.copyBlock(nullptr, address, source, variable->type, variable->type, params, params);
+    (void)type;
+    return;
+  }
+  default:
+    CONV_FAIL("予期せぬ constant->kind");
+  }
 }
 
 bool ConvertConstant::isCompleteAggregate(a_constant *aggregate) {

@@ -1,4 +1,5 @@
 #include "bitcodeconv/KDXDataAccess.h"
+#include "mem.h"
 
 #include "bitcodeconv/ConvertCommonFunc.h"
 #include "bitcodeconv/ConvertControl.h"
@@ -69,8 +70,9 @@ Type *KDXDataAccess::convertType(a_type *type) {
 void KDXDataAccess::convertRoutines() {
   CONV_CHECK(header_ != nullptr, "*** p = NULL ***");
   bool active = blocks_ != nullptr && blocks_->isActive();
-  for (unsigned long number = 2; number <= header_->highest_scope_number; ++number) {
-    an_il_scope *scope = header_->scope_table == nullptr ? nullptr : header_->scope_table[number];
+  // Routine scopes are found through the table of IL scopes by memory region, from 2 up.
+  for (unsigned long number = 2; number <= highest_used_region_number; ++number) {
+    an_il_scope *scope = region_il_scope_table[number];
     if (scope == nullptr || scope->kind != sck_function)
       continue;
     convertRoutinePrologue(scope);

@@ -1,0 +1,65 @@
+// The record that the expression conversion keeps for every expression node: the values of
+// the node's converted operands, its detached instructions and blocks, what it knows of the
+// lvalue it designates, the queue of postfix operations deferred to the next sequence point
+// and the struct path of type-based alias tags.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <vector>
+
+#include "kdx/il.h"
+
+namespace llvm {
+class BasicBlock;
+class Instruction;
+class Value;
+
+class AnalysisData {
+public:
+  using InstructionList = std::list<Instruction *>;
+
+  AnalysisData(BasicBlock *startBlock, std::list<Value *> *parentOperandValues,
+               an_expr_node_ptr outerNode, an_expr_node_ptr parentNode, an_expr_node_ptr node,
+               a_source_position statementPosition, int operandIndex, bool valueNeeded,
+               bool addressOnly, AnalysisData *parentAnalysis);
+  // Copies every member; the lists are the copy's own. Used for queued postfix operations.
+  AnalysisData(const AnalysisData &other);
+  AnalysisData &operator=(const AnalysisData &) = delete;
+  // Frees the queued copies it still owns, never the IL, IR values, blocks or instructions.
+  virtual ~AnalysisData();
+
+  an_expr_node_ptr outerNode;
+  an_expr_node_ptr parentNode;
+  an_expr_node_ptr node;
+  std::list<Value *> *parentOperandValues;
+  std::list<Value *> operandValues;
+  InstructionList createdInstructions;
+  std::list<InstructionList> pendingBlockInstructions;
+  std::list<BasicBlock *> blocks;
+  std::list<BasicBlock *> currentBlocks;
+  uint8_t volatileAccess = 0;
+  std::list<uint8_t> operandVolatile;
+  uint8_t evenaccess = 0;
+  std::list<uint8_t> operandEvenaccess;
+  int packValue = 0;
+  std::list<int> operandPackValues;
+  a_variable_ptr variable = nullptr;
+  std::list<a_variable_ptr> operandVariables;
+  a_variable_ptr traceTagVariable = nullptr;
+  std::vector<a_variable_ptr> operandTraceTagVariables;
+  std::list<AnalysisData *> deferredOperations;
+  uint8_t valueUsedLater = 0;
+  a_source_position statementPosition;
+  int operandIndex;
+  uint8_t valueNeeded;
+  uint8_t addressOnly;
+  int unalignedAccess = 0;
+  std::vector<int> operandUnalignedAccess;
+  AnalysisData *parentAnalysis;
+  a_type_ptr tbaaBaseType = nullptr;
+  uint64_t tbaaOffset = 0;
+  uint8_t tbaaPathClosed = 0;
+};
+
+} // namespace llvm

@@ -1,0 +1,231 @@
+// The code conversion's view of the frame, on the frame's own classes.
+#include "bitcodeconv/CodeFrame.h"
+
+#include <llvm/IR/Constants.h>
+#include <llvm/IR/Function.h>
+#include <llvm/IR/Instructions.h>
+
+#include "bitcodeconv/BitcodeControlData.h"
+#include "bitcodeconv/ConvertCode.h"
+#include "bitcodeconv/ConvertConstant.h"
+#include "bitcodeconv/ConvertControl.h"
+#include "bitcodeconv/ConvertParameterAttribute.h"
+#include "bitcodeconv/ConvertType.h"
+#include "bitcodeconv/KdxUtil.h"
+#include "bitcodeconv/LLVMUtil.h"
+#include "bitcodeconv/ObjectManage.h"
+#include "bitcodeconv/RoutineBody.h"
+#include "bitcodeconv/StructTypeInfo.h"
+#include "kdx/fe_options.h"
+#include "kdx/target.h"
+
+namespace llvm {
+
+void ConvertNodeBase::queueCreatedInstruction(AnalysisData *record, Instruction *instruction) {
+  CONV_CHECK(record != nullptr, "解析データがNULL");
+  record->createdInstructions.push_back(instruction);
+}
+
+namespace {
+
+Context *routineContext = nullptr;
+
+BitcodeControlData &control() {
+  BitcodeControlData *module = theModule();
+  CONV_CHECK(module != nullptr, "BitcodeControlDataがNULL");
+  return *module;
+}
+
+// Volatile and evenaccess come from the accessed type and variable; the operators decide
+// the alignment (the packing of the structure a member belongs to).
+LoadStoreInstParams paramsOf(const CodeAccess &access) {
+  LoadStoreInstParams params = LoadStoreInstParams::typed(access.type);
+  if (!access.neverVolatile && access.type != nullptr)
+    theLLVMUtil().fillLoadStoreParams(params, nullptr, 0, access.type, access.variable, false);
+  params.alignmentMode = access.alignmentMode;
+  params.alignment = access.alignment;
+  params.variable = access.variable;
+  params.bitFieldMember = access.bitField;
+  return params;
+}
+
+} // namespace
+
+void convertRoutineBody(Context *context, LexicalBlockManage *) {
+  CONV_CHECK(context != nullptr && context->getNode() != nullptr, "ContextがNULL");
+  // ZM16 far pointers and page arguments and GKP vectors are not converted in code yet.
+  CONV_CHECK(target_family != tf_zm16 && target_family != tf_gkp,
+             "ZM16/GKPの関数本体の変換は未対応");
+  routineContext = context;
+  ConvertStatement statements;
+  statements.convertStatement(context->getNode()->block_statement, nullptr, false);
+  routineContext = nullptr;
+}
+
+namespace frame {
+
+LLVMContext &context() { return control().getContext(); }
+Module &module() { return *control().getModule(); }
+Function *currentFunction() { return control().currentFunction(); }
+BasicBlock *currentBlock() { return control().builder().GetInsertBlock(); }
+void setCurrentBlock(BasicBlock *block) { control().builder().SetInsertPoint(block); }
+
+void appendBlock(BasicBlock *block, bool fallThrough) {
+  if (fallThrough)
+    control().enterBlock(block);
+  else
+    control().appendBlock(block);
+}
+
+void insertAtEnd(BasicBlock *block, AnalysisData::InstructionList &instructions) {
+  CONV_CHECK(block != nullptr, "挿入するブロックがない");
+  for (Instruction *instruction : instructions)
+    block->getInstList().push_back(instruction);
+  instructions.clear();
+}
+
+AllocaInst *createAlloca(Type *type) { return control().createAlloca(type); }
+AllocaInst *getReusableTemp(Type *type, bool forceShared) {
+  return control().getReusableTemp(type, forceShared);
+}
+
+BasicBlock *returnBlock() {
+  BitcodeControlData &module = control();
+  return module.returnCount() < 2 ? module.getReturnBlock() : module.getMultiReturnBlock();
+}
+
+Value *returnSlot() {
+  size_t slot = control().returnCount() < 2 ? 0 : 1;
+  if (ObjectManage::returnSlots.size() <= slot)
+    return nullptr;
+  return ObjectManage::returnSlots.at(slot).second;
+}
+
+Value *structReturnParameter() {
+  CONV_CHECK(routineContext != nullptr && routineContext->getRoutine() != nullptr, "ルーチンがNULL");
+  if (!code::returnsThroughHiddenPointer(routineContext->getRoutine()->type))
+    return nullptr;
+  Function *function = currentFunction();
+  CONV_CHECK(function != nullptr && function->arg_size() > 0, "Cannot find Struct Object!");
+  return function->getArg(0);
+}
+
+Type *convertType(a_type_ptr type) { return ConvertType().convert(type); }
+FunctionType *routineFunctionType(a_type_ptr routineType) {
+  return ConvertType().convertRoutineType(routineType, true);
+}
+Value *variableAddress(a_variable_ptr variable) {
+  return theLLVMUtil().variableAddress(nullptr, variable, false);
+}
+Value *routineFunction(a_routine_ptr routine) {
+  return theLLVMUtil().routineAddress(nullptr, routine, false);
+}
+Value *convertConstant(a_constant_ptr constant) {
+  return ConvertConstant().convertConstant(routineContext, constant, true, targ_little_endian);
+}
+bool isVolatileAccess(a_type_ptr type, a_variable_ptr variable) {
+  return theLLVMUtil().isVolatileAccess(type, 0, variable);
+}
+bool isEvenaccess(a_type_ptr type, a_variable_ptr) { return theLLVMUtil().isEvenAccess(type, 0); }
+
+Value *castValue(AnalysisData &record, Value *value, Type *target, bool sourceSigned, bool targetSigned) {
+  if (value->getType() == target)
+    return value;
+  return theLLVMUtil().castValue(&record, value, sourceSigned, target, targetSigned, isa<Constant>(value));
+}
+
+Value *createLoad(AnalysisData &record, Value *address, const CodeAccess &access) {
+  return theLLVMUtil().createLoad(&record, address, paramsOf(access), "tmp");
+}
+
+void createStore(AnalysisData &record, Value *value, Value *address, const CodeAccess &access) {
+  theLLVMUtil().createStore(&record, value, address, paramsOf(access));
+}
+
+void copyBlock(AnalysisData &record, Value *destination, Value *source, a_type_ptr type,
+               a_variable_ptr destinationVariable, a_variable_ptr sourceVariable) {
+  LoadStoreInstParams to = LoadStoreInstParams::typed(type);
+  to.variable = destinationVariable;
+  LoadStoreInstParams from = LoadStoreInstParams::typed(type);
+  from.variable = sourceVariable;
+  theLLVMUtil().copyBlock(&record, destination, source, type, type, to, from);
+}
+
+void fillZero(AnalysisData &record, Value *address, a_type_ptr type) {
+  theLLVMUtil().fillZero(&record, address, type, LoadStoreInstParams::typed(type));
+}
+
+Value *constantObject(a_constant_ptr constant, a_type_ptr type) {
+  ConvertConstant converter;
+  Constant *value = constant->kind == ck_string
+                        ? converter.convertString(constant, type)
+                        : cast<Constant>(converter.convertConstant(routineContext, constant, true, targ_little_endian));
+  return theLLVMUtil().unnamedConstantGlobal(value, constant);
+}
+
+void redirectStructReturn(AnalysisData &record, CallInst *call, Value *destination) {
+  theLLVMUtil().redirectStructReturn(&record, call, destination);
+}
+
+unsigned memberIndex(a_field_ptr field) {
+  StructMemberTypeInfo *info = ConvertType().memberLayoutOf(field);
+  CONV_CHECK(info != nullptr, "StructMemberTypeInfoが取得できない");
+  return info->elementIndex;
+}
+
+BitFieldUnit bitFieldUnit(a_field_ptr field) {
+  return {KdxDataAnalysisUtil::accessByteOffset(field, false), KdxDataAnalysisUtil::accessIRType(field, false)};
+}
+
+Value *extractBitField(AnalysisData &record, a_field_ptr field, Value *unit) {
+  return theLLVMUtil().extractBitField(&record, field, unit, false);
+}
+
+Value *insertBitField(AnalysisData &record, a_field_ptr field, Value *newValue, Value *unit) {
+  return theLLVMUtil().insertBitField(&record, field, newValue, unit, false);
+}
+
+// The routine type gives the words of the result and the declared parameters; each further
+// (variadic) argument gets the alignment of its own type, and byval for a structure, which
+// is passed by address.
+void setCallAttributes(AnalysisData &record, CallInst *call, a_type_ptr routineType, Function *,
+                       an_expr_node_ptr callNode) {
+  ConvertParameterAttribute attributes;
+  bitcode::AttributeSlots slots;
+  attributes.fromRoutineType(routineType, slots);
+  a_type_ptr routine = KdxUtil::skipTypeRefs(routineType);
+  uint32_t index = code::returnsThroughHiddenPointer(routine) ? 2 : 1;
+  for (a_param_type_ptr param = routine->variant.routine.extra_info->param_type_list; param != nullptr;
+       param = param->next)
+    ++index;
+  an_expr_node_ptr argument = code::operand(callNode, 0)->next;
+  uint32_t position = code::returnsThroughHiddenPointer(routine) ? 2 : 1;
+  size_t operandIndex = 1;
+  for (; argument != nullptr; argument = argument->next, ++position, ++operandIndex) {
+    if (position < index)
+      continue;
+    a_type_ptr type = KdxUtil::skipTypeRefs(argument->type);
+    uint32_t word = static_cast<uint32_t>(type->alignment) << bitcode::ATTR_ALIGNMENT_SHIFT;
+    if (code::isStructOrUnion(type)) {
+      word |= bitcode::ATTR_BYVAL;
+      auto volatileFlag = record.operandVolatile.begin();
+      if (operandIndex < record.operandVolatile.size()) {
+        std::advance(volatileFlag, operandIndex);
+        if (*volatileFlag)
+          word |= bitcode::ATTR_VOLATILE;
+      }
+    }
+    ConvertParameterAttribute::addBits(slots, position, word);
+  }
+  ConvertParameterAttribute::addBits(slots, 0, bitcode::ATTR_NOUNWIND);
+  ConvertParameterAttribute::apply(call, slots);
+}
+
+void zeroInitLocals(a_variable_ptr first) { theLLVMUtil().zeroInitLocals(first); }
+
+void convertInitStatement(a_statement_ptr statement) {
+  ConvertConstant().convertInitStatement(routineContext, statement);
+}
+
+} // namespace frame
+} // namespace llvm

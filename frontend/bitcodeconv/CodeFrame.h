@@ -1,0 +1,100 @@
+// What the code conversion (expressions, operators, calls, statements) asks of the
+// converter's frame: the module and the function under construction, blocks and stack
+// slots, IR types, addresses of IL entities, constants, typed loads and stores, value
+// conversions, block copies and attribute lists. The frame's own classes do the work; these
+// entry points are the one seam between the two halves.
+#pragma once
+
+#include <cstdint>
+
+#include "bitcodeconv/AnalysisData.h"
+#include "kdx/il.h"
+
+namespace llvm {
+class AllocaInst;
+class CallInst;
+class Constant;
+class Function;
+class FunctionType;
+class LLVMContext;
+class Module;
+class Type;
+
+// Access parameters of one load or store.
+struct CodeAccess {
+  a_type_ptr type = nullptr;           // the front-end type accessed
+  a_variable_ptr variable = nullptr;   // the variable accessed, when known
+  a_field_ptr bitField = nullptr;      // the bit field whose access unit is accessed
+  int alignmentMode = 0;               // 0 the type's own, 2 explicit, 3 none (untyped)
+  unsigned alignment = 0;              // mode 2
+  bool neverVolatile = false;          // temporaries: never volatile, never evenaccess
+};
+
+namespace frame {
+
+LLVMContext &context();
+Module &module();
+Function *currentFunction();
+// The block at whose end instructions are placed now.
+BasicBlock *currentBlock();
+void setCurrentBlock(BasicBlock *block);
+// Appends the block to the current function and makes it current; with fall-through the
+// current block first branches to it when it has no terminator yet.
+void appendBlock(BasicBlock *block, bool fallThrough);
+// Places the instructions in order at the end of the block.
+void insertAtEnd(BasicBlock *block, AnalysisData::InstructionList &instructions);
+AllocaInst *createAlloca(Type *type);
+AllocaInst *getReusableTemp(Type *type, bool forceShared);
+// The current function's return block and the slot a return statement stores into.
+BasicBlock *returnBlock();
+Value *returnSlot();
+// The hidden structure-return parameter of the current function, or null.
+Value *structReturnParameter();
+
+Type *convertType(a_type_ptr type);
+Value *variableAddress(a_variable_ptr variable);
+Value *routineFunction(a_routine_ptr routine);
+Value *convertConstant(a_constant_ptr constant);
+// The volatile and evenaccess facts of an lvalue of the type, designated through the
+// variable (null when unknown).
+bool isVolatileAccess(a_type_ptr type, a_variable_ptr variable);
+bool isEvenaccess(a_type_ptr type, a_variable_ptr variable);
+
+Value *castValue(AnalysisData &record, Value *value, Type *target, bool sourceSigned,
+                 bool targetSigned);
+Value *createLoad(AnalysisData &record, Value *address, const CodeAccess &access);
+void createStore(AnalysisData &record, Value *value, Value *address, const CodeAccess &access);
+// Block copy of an object of the IL type.
+void copyBlock(AnalysisData &record, Value *destination, Value *source, a_type_ptr type,
+               a_variable_ptr destinationVariable, a_variable_ptr sourceVariable);
+
+// Zero fill of an object of the IL type.
+void fillZero(AnalysisData &record, Value *address, a_type_ptr type);
+// A constant global holding a string or aggregate constant for an object of the IL type.
+Value *constantObject(a_constant_ptr constant, a_type_ptr type);
+
+// Makes a call that returns through a hidden pointer write straight into the destination.
+void redirectStructReturn(AnalysisData &record, CallInst *call, Value *destination);
+
+// Struct layout: the index of an ordinary member in its converted structure; for a bit
+// field the byte offset, IR type, bit position and width of its access unit.
+unsigned memberIndex(a_field_ptr field);
+struct BitFieldUnit {
+  uint64_t byteOffset;
+  Type *unitType;
+};
+BitFieldUnit bitFieldUnit(a_field_ptr field);
+Value *extractBitField(AnalysisData &record, a_field_ptr field, Value *unit);
+Value *insertBitField(AnalysisData &record, a_field_ptr field, Value *newValue, Value *unit);
+
+// Attribute words of a routine type and of a call site; applied to the call.
+void setCallAttributes(AnalysisData &record, CallInst *call, a_type_ptr routineType,
+                       Function *callee, an_expr_node_ptr callNode);
+FunctionType *routineFunctionType(a_type_ptr routineType);
+// Zero fill of the block's automatic variables that have zero initialisation.
+void zeroInitLocals(a_variable_ptr first);
+// An initialisation statement with a constant initialiser.
+void convertInitStatement(a_statement_ptr statement);
+
+} // namespace frame
+} // namespace llvm

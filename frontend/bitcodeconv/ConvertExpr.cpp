@@ -1,0 +1,234 @@
+// Expression trees: operands first, each in its own analysis record, then the operator;
+// instructions are made detached and placed when their node is finished.
+#include <llvm/IR/BasicBlock.h>
+#include <llvm/IR/Constants.h>
+#include <llvm/IR/Function.h>
+#include <llvm/IR/Instructions.h>
+
+#include "bitcodeconv/CodeFrame.h"
+#include "bitcodeconv/ConvertCode.h"
+#include "kdx/types.h"
+
+namespace llvm {
+
+namespace {
+
+bool isControlOperator(an_expr_operator_kind op) {
+  return op == eok_not || op == eok_land || op == eok_lor || op == eok_question;
+}
+
+int blocksOfControlOperator(an_expr_operator_kind op) {
+  switch (op) {
+  case eok_not:
+  case eok_question:
+    return 3;
+  case eok_land:
+  case eok_lor:
+    return 4;
+  default:
+    return 0;
+  }
+}
+
+bool runsDeferredBelow(an_expr_operator_kind op) {
+  return op == eok_comma || op == eok_land || op == eok_lor || op == eok_question ||
+         op == eok_call;
+}
+
+bool takesPackValueFromOperand(an_expr_operator_kind op) {
+  switch (op) {
+  case eok_indirect:
+  case eok_cast:
+  case eok_lvalue_cast:
+  case eok_address_of_temp:
+  case eok_padd:
+  case eok_psubtract:
+  case eok_subscript_add:
+  case eok_struct_assign:
+  case eok_indirect_struct_assign:
+  case eok_subscript:
+  case eok_points_to_field:
+  case eok_dot_field:
+  case eok_bit_field:
+  case eok_comma:
+    return true;
+  default:
+    return false;
+  }
+}
+
+template <typename T> T &element(std::list<T> &list, size_t n) {
+  if (n >= list.size())
+    code::fail("analysis record: element index out of range");
+  auto it = list.begin();
+  std::advance(it, n);
+  return *it;
+}
+
+} // namespace
+
+Value *ConvertExpr::convertExpr(AnalysisData &record) {
+  an_expr_node_ptr node = record.node;
+  if (node == nullptr)
+    code::fail("convertExpr: no node");
+  switch (node->kind) {
+  case enk_operation: {
+    convertOperands(record);
+    an_expr_operator_kind op = code::operatorOf(node);
+    Value *value = operation.convertOperation(record);
+    if (record.blocks.size() > 1) {
+      if (!isControlOperator(op))
+        code::fail("convertExpr: blocks left after an operator");
+      auto block = record.currentBlocks.begin();
+      for (AnalysisData::InstructionList &pending : record.pendingBlockInstructions) {
+        if (block == record.currentBlocks.end())
+          code::fail("convertExpr: no block for pending instructions");
+        frame::insertAtEnd(*block, pending);
+        record.blocks.pop_front();
+        block = record.currentBlocks.erase(block);
+      }
+      record.pendingBlockInstructions.clear();
+      if (record.blocks.size() != 1 || record.currentBlocks.size() != 1)
+        code::fail("convertExpr: wrong number of blocks after a control operator");
+    }
+    bool outerRuns = record.outerNode != nullptr && runsDeferredBelow(code::operatorOf(record.outerNode));
+    bool rootRuns = record.outerNode == nullptr && op != eok_cast;
+    if (outerRuns || rootRuns)
+      runDeferredOperations(record);
+    size_t from = op == eok_comma ? 1 : 0;
+    if (takesPackValueFromOperand(op) && from < record.operandPackValues.size())
+      record.packValue = element(record.operandPackValues, from);
+    if (from < record.operandVariables.size())
+      record.variable = element(record.operandVariables, from);
+    return value;
+  }
+  case enk_constant: {
+    a_constant_ptr constant = node->variant.constant;
+    switch (constant->kind) {
+    case ck_integer:
+    case ck_float:
+    case ck_address: {
+      Value *value = frame::convertConstant(constant);
+      // The node's type may differ from the constant's own (an array's address taken as
+      // its first element's); routines stay functions so that calls see them.
+      Type *wanted = frame::convertType(node->type);
+      if (value->getType() != wanted && !isa<Function>(value) && !wanted->isVoidTy())
+        value = frame::castValue(record, value, wanted, code::isSignedType(constant->type),
+                                 code::isSignedType(node->type));
+      return value;
+    }
+    default:
+      code::fail("*** unsupported constant kind ***");
+    }
+  }
+  case enk_variable:
+    return convertVariable(record);
+  case enk_variable_address:
+    record.variable = node->variant.variable;
+    return frame::variableAddress(node->variant.variable);
+  case enk_field:
+    return convertField(record);
+  case enk_routine_address:
+    return frame::routineFunction(node->variant.routine);
+  default:
+    code::fail("*** unsupported expr kind ***");
+  }
+}
+
+Value *ConvertExpr::convertVariable(AnalysisData &record) {
+  a_variable_ptr variable = record.node->variant.variable;
+  Value *address = frame::variableAddress(variable);
+  Type *type = frame::convertType(variable->type);
+  if (!code::isLoadable(type) || record.addressOnly) {
+    record.variable = variable;
+    record.volatileAccess = frame::isVolatileAccess(variable->type, variable);
+    record.evenaccess = frame::isEvenaccess(variable->type, variable);
+    return address;
+  }
+  CodeAccess access;
+  access.type = variable->type;
+  access.variable = variable;
+  return frame::createLoad(record, address, access);
+}
+
+Value *ConvertExpr::convertField(AnalysisData &record) {
+  a_field_ptr field = record.node->variant.field;
+  LLVMContext &context = frame::context();
+  if (field->is_bit_field) {
+    if (record.parentNode == nullptr)
+      code::fail("convertField: bit field without a selection");
+    return ConstantInt::get(Type::getInt32Ty(context), frame::bitFieldUnit(field).byteOffset);
+  }
+  return ConstantInt::get(Type::getInt32Ty(context), frame::memberIndex(field));
+}
+
+void ConvertExpr::convertOperands(AnalysisData &parent) {
+  an_expr_node_ptr node = parent.node;
+  an_expr_operator_kind op = code::operatorOf(node);
+  bool control = isControlOperator(op);
+  for (int i = 0; i < blocksOfControlOperator(op); ++i) {
+    BasicBlock *block = BasicBlock::Create(frame::context(), "bb");
+    parent.blocks.push_back(block);
+    parent.currentBlocks.push_back(block);
+  }
+  bool passesThrough = op == eok_cast || op == eok_indirect;
+  an_expr_node_ptr outer = passesThrough ? parent.outerNode : node;
+  bool valueNeeded = passesThrough ? parent.valueNeeded != 0 : false;
+  // The object operand of a store or an increment is wanted as its address.
+  unsigned lvalueOperands = code::storesIntoOperand0(op) ? 1 : 0;
+  int index = 0;
+  for (an_expr_node_ptr child = node->variant.operation.operands; child != nullptr;
+       child = child->next, ++index) {
+    size_t slot = control ? static_cast<size_t>(index) : 0;
+    if (control && index > 0) {
+      if (slot >= parent.blocks.size())
+        code::fail("convertOperands: no block for an operand");
+      frame::appendBlock(element(parent.blocks, slot), false);
+    }
+    bool addressOnly = (op == eok_cast && parent.addressOnly) || (lvalueOperands >> index & 1) != 0;
+    AnalysisData record(element(parent.currentBlocks, slot), &parent.operandValues, outer, node,
+                        child, parent.statementPosition, index, valueNeeded, addressOnly, &parent);
+    Value *value = convertExpr(record);
+    parent.operandVolatile.push_back(record.volatileAccess);
+    parent.operandEvenaccess.push_back(record.evenaccess);
+    parent.operandPackValues.push_back(record.packValue);
+    parent.operandVariables.push_back(record.variable);
+    parent.operandTraceTagVariables.push_back(record.traceTagVariable);
+    parent.operandUnalignedAccess.push_back(record.unalignedAccess);
+    for (AnalysisData *queued : record.deferredOperations)
+      parent.deferredOperations.push_back(queued);
+    record.deferredOperations.clear();
+    if ((op == eok_comma) == (index == 1)) {
+      parent.tbaaBaseType = record.tbaaBaseType;
+      parent.tbaaOffset = record.tbaaOffset;
+      parent.tbaaPathClosed = record.tbaaPathClosed;
+    }
+    parent.operandValues.push_back(value);
+    BasicBlock *last = record.currentBlocks.front();
+    frame::setCurrentBlock(last);
+    frame::insertAtEnd(last, record.createdInstructions);
+    element(parent.currentBlocks, slot) = last;
+    if ((op == eok_land || op == eok_lor) && index == 0 && operation.foldShortCircuit(parent)) {
+      while (parent.blocks.size() > 1) {
+        BasicBlock *unused = parent.blocks.back();
+        parent.blocks.pop_back();
+        parent.currentBlocks.pop_back();
+        delete unused;
+      }
+      return;
+    }
+  }
+}
+
+void ConvertExpr::runDeferredOperations(AnalysisData &record) {
+  while (!record.deferredOperations.empty()) {
+    AnalysisData *queued = record.deferredOperations.front();
+    record.deferredOperations.pop_front();
+    queued->createdInstructions.clear();
+    operation.runDeferredOperation(*queued);
+    record.createdInstructions.splice(record.createdInstructions.end(), queued->createdInstructions);
+    delete queued;
+  }
+}
+
+} // namespace llvm

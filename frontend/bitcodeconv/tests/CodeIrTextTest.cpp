@@ -1,0 +1,105 @@
+// C snippets and the instructions their bitcode holds (read back with qkbcdump): the wrap
+// flags, the signed and unsigned forms of operators, the access flags of loads and stores,
+// pointer differences, calls and the shapes of statements.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "kdx/tests/fe_run.h"
+
+namespace {
+
+struct IrCase {
+  const char *name;
+  const char *source;
+  const char *options;
+  std::vector<const char *> present; // regular expressions found in the printed IR
+  std::vector<const char *> absent;
+};
+
+// The IR of the snippet's functions as qkbcdump prints it.
+std::string irOf(const a_scratch_folder &dir, const IrCase &c, std::string *failure) {
+  write_file_text(dir.file("t.c"), c.source);
+  a_front_end_run run = run_front_end(
+      dir, std::string("-n --cif --little_endian --signed_chars -m --c99 --cpu=qk500 --init_data t.int "
+                       "--blk t.blk --filename t.fnm --src_full_path t.c --obj_full_path t.obj -o t.bc ") +
+               c.options + " t.c");
+  if (run.exit_code > 1) {
+    *failure = "qkfront exit " + std::to_string(run.exit_code) + ": " + run.err;
+    return "";
+  }
+  std::string cmd = "'" + qk_bin_dir() + "/qkbcdump' '" + dir.file("t.bc") + "' >'" + dir.file("t.ll") +
+                    "' 2>'" + dir.file("dump.err") + "'";
+  if (std::system(cmd.c_str()) != 0) {
+    *failure = "qkbcdump: " + read_file_text(dir.file("dump.err"));
+    return "";
+  }
+  return read_file_text(dir.file("t.ll"));
+}
+
+const IrCase irCases[] = {
+    {"SignedAddGetsNsw", "int f(int i, int j) { return i + j; }", "", {R"(add nsw i32)"}, {}},
+    {"RestrictNswDropsIt", "int f(int i, int j) { return i + j; }", "--restrict_nsw", {R"(= add i32)"}, {"nsw"}},
+    {"ProductAndDifferenceWithoutFlags", "int f(int i, int j) { return (i * j) - i; }", "",
+     {R"(= mul i32)", R"(= sub i32)"}, {"nsw", "nuw"}},
+    {"PromotedCharsGetNsw", "int f(unsigned char a, unsigned char b) { return a * b; }", "",
+     {R"(mul nsw i32)"}, {}},
+    {"UnsignedDivisionAndRemainder", "unsigned f(unsigned u, unsigned v) { return u / v + u % v; }", "",
+     {R"(udiv i32)", R"(urem i32)"}, {"sdiv", "srem"}},
+    {"SignedDivisionAndRemainder", "int f(int u, int v) { return u / v + u % v; }", "",
+     {R"(sdiv i32)", R"(srem i32)"}, {"udiv", "urem"}},
+    {"ShiftsBySignedness", "int f(int x, unsigned y, int n) { return (x >> n) + (int)(y >> n); }", "",
+     {R"(ashr i32)", R"(lshr i32)"}, {}},
+    {"MixedComparisonIsUnsigned", "int f(int x, unsigned y) { return x < y; }", "", {R"(icmp ult i32)"}, {"slt"}},
+    {"SignedComparison", "int f(int x, int y) { return x >= y; }", "", {R"(icmp sge i32)"}, {}},
+    {"FloatingComparison", "int f(double x, double y) { return x != y; }", "", {R"(fcmp une double)"}, {}},
+    {"IntPointerDifference", "int f(int *p, int *q) { return p - q; }", "",
+     {R"(ptrtoint i32\*)", R"(= sub i32)", R"(ashr i32 %[^,]+, 2)"}, {"sdiv"}},
+    {"OddSizePointerDifference", "struct s { int a[3]; }; int f(struct s *p, struct s *q) { return p - q; }", "",
+     {R"(sdiv i32 %[^,]+, 12)"}, {}},
+    {"CharPointerDifference", "int f(char *p, char *q) { return p - q; }", "", {R"(= sub i32)"},
+     {"ashr", "sdiv"}},
+    {"VolatileLoadCarriesEvenaccess", "volatile int v; int f(void) { return v; }", "",
+     {R"(load volatile i32, i32\* @v, align 4 ; evenaccess)"}, {}},
+    {"PlainLoadHasNoFlags", "int v; int f(void) { return v; }", "", {R"(load i32, i32\* @v, align 4)"},
+     {"evenaccess", "volatile"}},
+    {"VolatileStore", "volatile short v; void f(short x) { v = x; }", "",
+     {R"(store volatile i16 %[^,]+, i16\* @v, align 2 ; evenaccess)"}, {}},
+    {"IncrementOfIntGetsNsw", "void f(int *p) { ++*p; }", "", {R"(add nsw i32 %[^,]+, 1)"}, {}},
+    {"IncrementOfShortHasNoNsw", "void f(short *p) { ++*p; }", "", {R"(= add i16 %[^,]+, 1)"}, {"nsw"}},
+    {"SwitchIsOneInstruction",
+     "int f(int x) { switch (x) { case 1: return 10; case 7: case 8: return 20; } return 0; }", "",
+     {R"(switch i32 %[^,]+, label %switch_break_bb)", R"(i32 7, label %switch_clause_bb)"}, {}},
+    {"StructResultThroughHiddenPointer",
+     "struct s { int a, b; }; struct s g(void); int f(void) { return g().b; }", "",
+     {R"(call void @g\(%struct.s\* )"}, {}},
+    {"UnprototypedCallThroughVariadicType", "int g(); int f(void) { return g(1, 2); }", "",
+     {R"(call i32 \(\.\.\.\) @g\(i32 1, i32 2\))"}, {}},
+    {"VariadicCallKeepsCallee", "int g(int, ...); int f(void) { return g(1, 2.0, 3); }", "",
+     {R"(call i32 \(i32, \.\.\.\) @g\(i32 1, double 2)"}, {}},
+    {"LogicalNotThroughThreeBlocks", "int f(int x) { return !x; }", "",
+     {R"(icmp ne i32 %[^,]+, 0)", R"(store i32 0, i32\* %reusabletmp)", R"(store i32 1, i32\* %reusabletmp)"}, {}},
+};
+
+void PrintTo(const IrCase &c, std::ostream *out) { *out << c.name; }
+
+class CodeIrText : public ::testing::TestWithParam<IrCase> {};
+
+TEST_P(CodeIrText, HoldsTheExpectedInstructions) {
+  const IrCase &c = GetParam();
+  a_scratch_folder dir;
+  std::string failure;
+  std::string ir = irOf(dir, c, &failure);
+  ASSERT_TRUE(failure.empty()) << failure;
+  for (const char *pattern : c.present)
+    EXPECT_TRUE(std::regex_search(ir, std::regex(pattern))) << "missing " << pattern << "\n" << ir;
+  for (const char *pattern : c.absent)
+    EXPECT_FALSE(std::regex_search(ir, std::regex(pattern))) << "unexpected " << pattern << "\n" << ir;
+}
+
+INSTANTIATE_TEST_SUITE_P(Snippets, CodeIrText, ::testing::ValuesIn(irCases),
+                         [](const ::testing::TestParamInfo<IrCase> &info) { return info.param.name; });
+
+} // namespace

@@ -1,0 +1,57 @@
+// C programs compiled by qkfront run as i386 programs (qkbcdump, llvm-as-14, llc-14,
+// gcc -m32, qemu-i386) and print what the same programs built by gcc -m32 print.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "kdx/tests/fe_run.h"
+
+namespace {
+
+std::string sourceDir() { return std::string(QK_SOURCE_DIR) + "/frontend/bitcodeconv/tests/programs"; }
+std::string runner() { return std::string(QK_SOURCE_DIR) + "/frontend/tools/compile_and_run.sh"; }
+
+bool haveTools(std::string *missing) {
+  for (const char *tool : {"llvm-as-14", "llc-14", "qemu-i386", "gcc"}) {
+    if (std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) != 0) {
+      *missing = tool;
+      return false;
+    }
+  }
+  return std::system("echo 'int main(void){return 0;}' | gcc -m32 -static -x c -o /dev/null - 2>/dev/null") == 0 ||
+         (*missing = "gcc -m32 (gcc-multilib)", false);
+}
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+Outcome run(const a_scratch_folder &dir, const std::string &words) {
+  std::string cmd = "'" + runner() + "' " + words + " >'" + dir.file("run.out") + "' 2>'" + dir.file("run.err") + "'";
+  int status = std::system(cmd.c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file_text(dir.file("run.out")),
+          read_file_text(dir.file("run.err"))};
+}
+
+class CodeRun : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(CodeRun, PrintsWhatGccBuildPrints) {
+  std::string missing;
+  if (!haveTools(&missing))
+    GTEST_SKIP() << "compile-and-run test skipped: " << missing << " is not installed";
+  a_scratch_folder dir;
+  std::string source = sourceDir() + "/" + GetParam() + ".c";
+  Outcome expected = run(dir, "--reference '" + qk_bin_dir() + "' '" + source + "' '" + dir.file("ref") + "'");
+  ASSERT_LT(expected.status, 90) << expected.err;
+  Outcome actual = run(dir, "'" + qk_bin_dir() + "' '" + source + "' '" + dir.file("qk") + "'");
+  EXPECT_EQ(actual.status, expected.status) << actual.err;
+  EXPECT_EQ(actual.out, expected.out) << actual.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, CodeRun,
+                         ::testing::Values("arithmetic", "control", "aggregates", "calls"));
+
+} // namespace

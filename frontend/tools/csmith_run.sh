@@ -1,0 +1,77 @@
+#!/bin/sh
+# Random programs from csmith, compiled by qkfront (through compile_and_run.sh) and by
+# gcc -m32: their checksums must be equal.
+#   csmith_run.sh BIN_DIR WORK_DIR FIRST_SEED COUNT
+# CSMITH_SWITCHES replaces the default generator switches (no packed structs: the target
+# has no packing pragma csmith knows).
+# Prints one line per seed and "csmith: P of N seeds pass"; a seed whose gcc build does not
+# finish in time is not counted. Exit 1 when a counted seed fails.
+bin=$1 work=$2 first=$3 count=$4
+here=$(cd "$(dirname "$0")" && pwd)
+for tool in csmith llvm-as-14 llc-14 qemu-i386 gcc; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "csmith test skipped: $tool is not installed"
+    exit 0
+  fi
+done
+runtime=/usr/include/csmith
+if [ ! -f "$runtime/csmith.h" ]; then
+  runtime=$(ls -d /usr/include/csmith-* 2>/dev/null | head -n 1)
+fi
+if [ -z "$runtime" ] || [ ! -f "$runtime/csmith.h" ]; then
+  echo "csmith test skipped: csmith's runtime headers (libcsmith-dev) are not installed"
+  exit 0
+fi
+mkdir -p "$work/sup"
+# The few definitions of the compiler's own headers that the C library's headers use; the
+# C library's predefined-macro header is left out (qkfront predefines those macros).
+cat >"$work/sup/stddef.h" <<'END'
+#ifndef _STDDEF_H
+#define _STDDEF_H
+typedef unsigned int size_t;
+typedef int ptrdiff_t;
+typedef unsigned short wchar_t;
+#define NULL ((void *)0)
+#endif
+END
+cat >"$work/sup/stdarg.h" <<'END'
+#ifndef _STDARG_H
+#define _STDARG_H
+typedef char *va_list;
+#endif
+typedef char *__gnuc_va_list;
+END
+cat >"$work/sup/float.h" <<'END'
+#ifndef _FLOAT_H
+#define _FLOAT_H
+#define FLT_MAX 3.40282347e+38F
+#define DBL_MAX 1.7976931348623157e+308
+#endif
+END
+switches=${CSMITH_SWITCHES:---no-packed-struct}
+passed=0 counted=0 seed=$first last=$((first + count))
+while [ "$seed" -lt "$last" ]; do
+  dir="$work/s$seed"
+  mkdir -p "$dir"
+  # csmith writes platform.info into the folder it runs in.
+  (cd "$dir" && csmith --seed "$seed" $switches >p.c 2>/dev/null)
+  expected=$("$here/compile_and_run.sh" --reference "$bin" "$dir/p.c" "$dir" -I"$runtime" 2>/dev/null | grep checksum)
+  if [ -z "$expected" ]; then
+    echo "seed $seed: not counted (gcc build did not finish)"
+    seed=$((seed + 1))
+    continue
+  fi
+  counted=$((counted + 1))
+  actual=$("$here/compile_and_run.sh" "$bin" "$dir/p.c" "$dir" -D_STDC_PREDEF_H -I"$work/sup" -I"$runtime" \
+    -I/usr/include -I/usr/include/x86_64-linux-gnu 2>"$dir/err.txt" | grep checksum)
+  if [ "$actual" = "$expected" ]; then
+    passed=$((passed + 1))
+    echo "seed $seed: pass"
+    rm -rf "$dir"
+  else
+    echo "seed $seed: FAIL ($(head -c 300 "$dir/err.txt" | tr '\n' ' '))"
+  fi
+  seed=$((seed + 1))
+done
+echo "csmith: $passed of $counted seeds pass"
+[ "$passed" -eq "$counted" ]
