@@ -448,7 +448,7 @@ void ConvertStatement::convertInit(a_statement_ptr statement) {
   case dik_constant:
     frame::convertInitStatement(statement);
     break;
-  case dik_nonconstant_aggregate: {
+  case dik_nonconstant_constant: {
     // An aggregate whose list holds expressions: cleared, then stored entry by entry.
     a_variable_ptr variable = init->variable;
     AnalysisData record(frame::currentBlock(), nullptr, nullptr, nullptr, nullptr, statement->position, 0,

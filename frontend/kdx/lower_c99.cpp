@@ -197,7 +197,12 @@ void lower_c99_stmk_init(a_statement_ptr s) {
     release_temporaries();
     break;
   case dik_nonconstant_constant:
-    not_built("lower_c99_stmk_init: the dynamic initialization lowering is not built");
+    // A local aggregate with entries that are not constant: the converter stores the
+    // entries one by one; their designators and expressions are lowered here.
+    lower_initializer_designators(init->variant.constant, init->variable);
+    lower_c99_constant(init->variant.constant);
+    release_temporaries();
+    break;
   default:
     internal_error("lower_c99_stmk_init: bad kind");
   }
@@ -281,6 +286,10 @@ void lower_c99_constant(a_constant_ptr c) {
     break;
   case ck_init_repeat:
     lower_c99_constant(c->variant.init_repeat.constant);
+    break;
+  case ck_dynamic_init:
+    if (c->variant.dynamic_init != nullptr && c->variant.dynamic_init->kind == dik_expression)
+      lower_c99_expr(c->variant.dynamic_init->variant.expr, nullptr, true);
     break;
   default:
     internal_error("Invalid C99 constant");
