@@ -9,7 +9,7 @@
 #   TARGET       the fuzz executable the project builds
 #   WORK_DIR     folder of the tree, the corpus and the artifacts
 #   SEEDS        a program that writes seed files into the folder it is given, or
-#   SEED_DIR     a folder whose files are the seeds
+#   SEED_DIR     seed folders (their files are the seeds) or seed files, separated by "^"
 #   FUZZ_ARGS    further fuzzer options, separated by "|"
 #   ENV          environment settings for the run, separated by "|"
 #   MAX_TIME     seconds of fuzzing
@@ -49,8 +49,15 @@ if(SEEDS)
     message(FATAL_ERROR "writing the ${NAME} seeds failed")
   endif()
 elseif(SEED_DIR)
-  file(GLOB seeds ${SEED_DIR}/*)
-  file(COPY ${seeds} DESTINATION ${corpus})
+  string(REPLACE "^" ";" seed_places "${SEED_DIR}")
+  foreach(place IN LISTS seed_places)
+    if(IS_DIRECTORY ${place})
+      file(GLOB seeds ${place}/*)
+    else()
+      set(seeds ${place})
+    endif()
+    file(COPY ${seeds} DESTINATION ${corpus})
+  endforeach()
 endif()
 
 execute_process(COMMAND ${CMAKE_COMMAND} -E env ${env} ${tree}/${TARGET}
