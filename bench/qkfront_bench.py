@@ -86,7 +86,10 @@ def preprocess(work):
 
 
 CHECK_ONLY = [QKFRONT, '-m', '--c99', '--cpu=qk500', '-n']
-CONVERT = CHECK_ONLY + ['--cif', '-o', 'out.bc']
+# The side files and paths the driver always passes with --cif.
+CONVERT = CHECK_ONLY + ['--cif', '--init_data', 'out.int', '--blk', 'out.blk', '--filename',
+                        'out.fnm', '--src_full_path', 'in.c', '--obj_full_path', 'out.obj',
+                        '-o', 'out.bc']
 
 
 def stage(work, title, own, peer):
