@@ -14,12 +14,20 @@ std::string format_detail(const char *pattern, long a, long b) {
   return text;
 }
 
-// Reads `size` bytes at `offset`, which must end at or before `limit`.
-bool read_at(ElfFile *file, uint64_t offset, uint64_t size, void *into, uint64_t limit) {
+// Whether `size` bytes at `offset` end at or before `limit`; a short read (error 7) if not.
+// Checked before anything is allocated for the bytes.
+bool fits(uint64_t offset, uint64_t size, uint64_t limit) {
   if (offset > limit || size > limit - offset) {
     elf_set_error(7, "");
     return false;
   }
+  return true;
+}
+
+// Reads `size` bytes at `offset`, which must end at or before `limit`.
+bool read_at(ElfFile *file, uint64_t offset, uint64_t size, void *into, uint64_t limit) {
+  if (!fits(offset, size, limit))
+    return false;
   if (size == 0)
     return true;
   if (std::fseek(file->handle, static_cast<long>(offset), SEEK_SET) != 0) {
@@ -121,8 +129,10 @@ std::unique_ptr<ElfData> read_contents(ElfSection *section, uint32_t offset, uin
     elf_set_error(12, format_detail("section type error (%ld)", type, 0));
     return nullptr;
   }
-  std::vector<uint8_t> raw(size);
   uint64_t at = static_cast<uint64_t>(section->imageOffset) + sh.sh_offset + offset;
+  if (!fits(at, size, section->imageEnd))
+    return nullptr;
+  std::vector<uint8_t> raw(size);
   if (!read_at(section->file, at, size, raw.data(), section->imageEnd))
     return nullptr;
   if (entry && section->encoding == 2) {
@@ -189,6 +199,8 @@ bool read_image(ElfFile *file, ElfImage &image, uint32_t offset, uint32_t end) {
     return false;
   }
   if (h.e_phnum) {
+    if (!fits(static_cast<uint64_t>(offset) + h.e_phoff, 32u * h.e_phnum, end))
+      return false;
     std::vector<uint8_t> table(32u * h.e_phnum);
     if (!read_at(file, static_cast<uint64_t>(offset) + h.e_phoff, table.size(), table.data(), end))
       return false;
@@ -206,6 +218,8 @@ bool read_image(ElfFile *file, ElfImage &image, uint32_t offset, uint32_t end) {
       image.programHeaders.push_back(p);
     }
   }
+  if (!fits(static_cast<uint64_t>(offset) + h.e_shoff, 40u * h.e_shnum, end))
+    return false;
   std::vector<uint8_t> table(40u * h.e_shnum);
   if (!read_at(file, static_cast<uint64_t>(offset) + h.e_shoff, table.size(), table.data(), end))
     return false;

@@ -2,6 +2,7 @@
 // compared with llvm-readelf, archives walked, and malformed files rejected with their codes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -341,6 +342,18 @@ TEST_F(ElfReader, MalformedFilesFailWithTheirCodeAndText) {
        [](auto &b) { put32(b, section_header(b, 1) + 16, 0xFFFFFFF0); }, false, 7, "read error"},
       {"unknown section type", [](auto &b) { put32(b, section_header(b, 1) + 4, 0x60000000); },
        false, 12, "unknown section type section type error (1610612736)"},
+      {"vendor type on a processor-specific machine",
+       [](auto &b) {
+         b[18] = 0x00, b[19] = 0x70;
+         put32(b, section_header(b, 1) + 4, 0x70000001);
+       },
+       false, 12, "unknown section type section type error (1879048193)"},
+      {"raw type with an entry size on a processor-specific machine",
+       [](auto &b) {
+         b[18] = 0x00, b[19] = 0x70;
+         put32(b, section_header(b, 1) + 36, 4);
+       },
+       false, 30, "size error section type = 1 entsize = 0x4"},
       {"archive without members", [](auto &b) { b = text_bytes("!<arch>\n"); }, true, 20,
        "empty in archive file"},
       {"archive with only its tables",
@@ -405,6 +418,80 @@ TEST_F(ElfReader, MalformedFilesFailWithTheirCodeAndText) {
     EXPECT_EQ(elf_error_code(0), c.code);
     EXPECT_EQ(elf_error_text(-1), c.text);
   }
+}
+
+// The written image turned big-endian field by field.
+std::vector<uint8_t> big_endian(std::vector<uint8_t> b) {
+  auto swap = [&](size_t at, int width) { std::reverse(b.begin() + at, b.begin() + at + width); };
+  b[5] = 2;
+  uint32_t shoff = le32(&b[32]);
+  uint16_t shnum = b[48] | b[49] << 8;
+  for (size_t i = 0; i < shnum; ++i) {
+    size_t h = shoff + 40 * i;
+    uint32_t type = le32(&b[h + 4]), offset = le32(&b[h + 16]), size = le32(&b[h + 20]);
+    for (size_t e = 0; type == 2 && e < size; e += 16) {
+      swap(offset + e, 4), swap(offset + e + 4, 4), swap(offset + e + 8, 4);
+      swap(offset + e + 14, 2);
+    }
+    for (int w = 0; w < 10; ++w)
+      swap(h + 4 * w, 4);
+  }
+  const int widths[] = {2, 2, 4, 4, 4, 4, 4, 2, 2, 2, 2, 2, 2};
+  size_t at = 16;
+  for (int w : widths)
+    swap(at, w), at += w;
+  return b;
+}
+
+TEST_F(ElfReader, BigEndianFilesAreConvertedToTheModelsLayout) {
+  save(dir / "le.obj", written_image());
+  save(dir / "be.obj", big_endian(written_image()));
+  ElfFile *le = elf_open_file(dir / "le.obj", 1);
+  ElfFile *be = elf_open_file(dir / "be.obj", 1);
+  ASSERT_TRUE(le && be) << elf_error_text(-1);
+  EXPECT_EQ(be->image.encoding, 2);
+  EXPECT_EQ(be->image.header.e_machine, 0x24);
+  EXPECT_EQ(model_sections(be), model_sections(le));
+  for (size_t i = 1; i < le->image.sections.size(); ++i) {
+    ElfData *a = elf_next_data(le->image.sections[i].get(), nullptr);
+    ElfData *b = elf_next_data(be->image.sections[i].get(), nullptr);
+    ASSERT_EQ(a == nullptr, b == nullptr) << i;
+    if (a)
+      EXPECT_EQ(std::vector<uint8_t>(a->bytes, a->bytes + a->size),
+                std::vector<uint8_t>(b->bytes, b->bytes + b->size))
+          << le->image.sections[i]->name;
+  }
+  EXPECT_EQ(model_symbols(be), (std::vector<std::string>{"0 0 ", "4 0 sym"}));
+  elf_close(le, 1);
+  elf_close(be, 1);
+}
+
+// Every byte of the headers set to a few bad values: opening and reading all sections fails
+// or succeeds cleanly, never crashes (run under a memory checker to see stray reads).
+TEST_F(ElfReader, DamagedHeadersNeverCrash) {
+  std::vector<uint8_t> good = written_image();
+  uint32_t shoff = le32(&good[32]);
+  std::vector<size_t> positions;
+  for (size_t at = 0; at < 52; ++at)
+    positions.push_back(at);
+  for (size_t at = shoff; at < good.size(); ++at)
+    positions.push_back(at);
+  const std::string path = dir / "d.obj";
+  for (size_t at : positions)
+    for (uint8_t value : {0x00, 0x7F, 0xFF}) {
+      std::vector<uint8_t> bytes = good;
+      bytes[at] = value;
+      save(path, bytes);
+      ElfFile *file = elf_open_file(path, 1);
+      if (!file) {
+        EXPECT_NE(elf_error_code(1), 0);
+        continue;
+      }
+      for (const auto &s : file->image.sections)
+        if (ElfData *d = elf_next_data(s.get(), nullptr))
+          EXPECT_EQ(d->size, s->header.sh_size);
+      elf_close(file, 1);
+    }
 }
 
 TEST_F(ElfReader, OpenArgumentsAreChecked) {
