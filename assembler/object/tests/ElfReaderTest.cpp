@@ -222,11 +222,16 @@ TEST_F(ElfReader, WriterOutputReadsBackSectionByTypeAndInParts) {
   // Read-write: the model is read in, changed and laid out and written again in place.
   file = elf_open_file(dir / "w.obj", 2);
   ASSERT_NE(file, nullptr) << elf_error_text(-1);
+  elf_set_section_name(elf_find_section(file, ".text"), ".code");
   ASSERT_EQ(elf_update(file, 1 | 2 | 4 | 8), 0) << elf_error_text(-1);
   EXPECT_EQ(elf_close(file, 1), 0);
   file = elf_open_file(dir / "w.obj", 1);
   ASSERT_NE(file, nullptr) << elf_error_text(-1);
   EXPECT_EQ(model_symbols(file), (std::vector<std::string>{"0 0 ", "4 0 sym"}));
+  ElfData *code = elf_next_data(elf_find_section(file, ".code"), nullptr);
+  ASSERT_NE(code, nullptr) << elf_error_text(-1);
+  EXPECT_EQ(code->size, 5u);
+  expect_same_as_readelf(file, dir.path(), "w.obj");
   elf_close(file, 1);
 }
 
