@@ -88,6 +88,7 @@ struct ElfArchive {
   std::vector<std::unique_ptr<ElfArchiveMember>> members; // by file offset, tables included
   size_t current = 0;                                      // index into members
   ElfArchiveMember *symbols = nullptr;                     // "/"
+  std::vector<uint32_t> symbolOffsets;                     // its member offsets, host order
   ElfArchiveMember *strings = nullptr;                     // "//"
   uint64_t fileSize = 0;
 };

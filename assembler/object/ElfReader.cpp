@@ -330,6 +330,11 @@ bool read_archive(ElfFile *file) {
         elf_set_error(13, file->name);
         return false;
       }
+      Fields offsets{c.data(), true};
+      uint32_t count = offsets.u32();
+      archive->symbolOffsets.clear();
+      for (uint32_t i = 0; i < count; ++i)
+        archive->symbolOffsets.push_back(offsets.u32());
       member->kind = ElfArchiveMember::SYMBOL_TABLE;
       archive->symbols = member.get();
     } else if (name == "//") {

@@ -278,6 +278,12 @@ TEST_F(ElfReader, ArchiveMembersAreWalkedWithLongNames) {
   }
   EXPECT_EQ(step, 2);
   EXPECT_EQ(names, (std::vector<std::string>{"a.obj", "a_member_with_a_long_name.obj"}));
+  // The symbol index names "f" of the first member by its header's offset.
+  ASSERT_NE(file->archive->symbols, nullptr);
+  ASSERT_EQ(file->archive->members.size(), 4u); // "/", "//", then the members in file order
+  EXPECT_EQ(file->archive->members[2]->name, "a.obj");
+  EXPECT_EQ(file->archive->symbolOffsets,
+            (std::vector<uint32_t>{file->archive->members[2]->headerOffset}));
   elf_close(file, 1);
   EXPECT_EQ(elf_open_file(dir / "lib.a", 2), nullptr);
   EXPECT_EQ(elf_error_text(-1), "archive file is read only");
