@@ -467,10 +467,11 @@ TEST_F(ElfReader, BigEndianFilesAreConvertedToTheModelsLayout) {
     ElfData *a = elf_next_data(le->image.sections[i].get(), nullptr);
     ElfData *b = elf_next_data(be->image.sections[i].get(), nullptr);
     ASSERT_EQ(a == nullptr, b == nullptr) << i;
-    if (a)
+    if (a) {
       EXPECT_EQ(std::vector<uint8_t>(a->bytes, a->bytes + a->size),
                 std::vector<uint8_t>(b->bytes, b->bytes + b->size))
           << le->image.sections[i]->name;
+    }
   }
   EXPECT_EQ(model_symbols(be), (std::vector<std::string>{"0 0 ", "4 0 sym"}));
   elf_close(le, 1);
@@ -499,8 +500,9 @@ TEST_F(ElfReader, DamagedHeadersNeverCrash) {
         continue;
       }
       for (const auto &s : file->image.sections)
-        if (ElfData *d = elf_next_data(s.get(), nullptr))
+        if (ElfData *d = elf_next_data(s.get(), nullptr)) {
           EXPECT_EQ(d->size, s->header.sh_size);
+        }
       elf_close(file, 1);
     }
 }
