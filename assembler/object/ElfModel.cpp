@@ -133,6 +133,8 @@ int step_layout(ElfFile *file) {
   for (const auto &section : image.sections) {
     if (section->index == 0)
       continue;
+    if (elf_read_section(section.get()) != 0)
+      return -1;
     Elf32SectionHeader &sh = section->header;
     if (sh.sh_addralign)
       offset = (offset + sh.sh_addralign - 1) / sh.sh_addralign * sh.sh_addralign;
@@ -413,9 +415,28 @@ ElfFile *elf_create_output(const std::string &name, int mode, std::FILE *stream)
   return file;
 }
 
-int elf_close(ElfFile *file, int) {
+int elf_close(ElfFile *file, int how) {
+  if (!file)
+    return 0;
+  int result = 0;
+  if (how == 3)
+    for (const auto &section : file->image.sections)
+      if (elf_read_section(section.get()) != 0)
+        result = -1;
+  if (file->handle) {
+    if (std::fclose(file->handle) != 0) {
+      elf_set_error(3, "");
+      result = -1;
+    }
+    file->handle = nullptr;
+    file->stream = nullptr;
+  }
+  if (how == 2 || how == 3) {
+    file->readOnly = true;
+    return result;
+  }
   delete file;
-  return 0;
+  return result;
 }
 
 Elf32Header *elf_get_header(ElfFile *file) {
@@ -473,6 +494,8 @@ int elf_set_section_name(ElfSection *section, const char *name) {
 }
 
 ElfData *elf_next_data(ElfSection *section, ElfData *after) {
+  if (!after && elf_read_section(section) != 0)
+    return nullptr;
   if (!section || section->blocks.empty())
     return nullptr;
   if (!after)
@@ -484,7 +507,7 @@ ElfData *elf_next_data(ElfSection *section, ElfData *after) {
 }
 
 ElfData *elf_new_data(ElfFile *file, ElfSection *section) {
-  if (!check_writable(file))
+  if (!check_writable(file) || elf_read_section(section) != 0)
     return nullptr;
   section->blocks.push_back(std::make_unique<ElfData>());
   return section->blocks.back().get();
