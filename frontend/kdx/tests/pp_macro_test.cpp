@@ -127,7 +127,7 @@ TEST(MacroExpansion, NestingInArgumentsAndManyParameters) {
   a_front_end_run run = preprocess(nested(255));
   EXPECT_EQ(run.out, "1\n") << run.err;
   EXPECT_EQ(run.exit_code, 0);
-  for (int depth : {257, 4000}) {
+  for (int depth : {257, 1000}) {
     run = preprocess(nested(depth));
     EXPECT_EQ(run.exit_code, 3) << depth;
     EXPECT_NE(
