@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "error_msgs.h"
 #include "fe_run.h"
 
 namespace {
@@ -32,6 +33,9 @@ TEST_P(PragmaRun, MessagesAndExitCode) {
 }
 
 const char *const qk = "--cpu=qk500";
+// Error 3066 on line 1, in the catalogue's words.
+const std::string option_and_section_mismatch =
+    std::string("t.c(1):E0523066:") + english_message_texts[3066] + "\n";
 
 const a_pragma_run_case machinery_cases[] = {
     {"unknown_name", qk, "#pragma frobnicate\nint x;\n", "t.c(1):W0520161:Unrecognized #pragma\n",
@@ -211,12 +215,12 @@ const a_pragma_run_case section_cases[] = {
     {"data_as_attribute_word", qk, "#pragma section data \"x\"\nint v;\n",
      "t.c(1):E0523057:Illegal section specified\n", 2},
     {"ep_with_save_ep", "--cpu=qk500 --save_ep", "#pragma section ep_disp16\nint v;\n",
-     "t.c(1):E0523066:The combination of the option and section specification is inaccurate\n",
+     option_and_section_mismatch.c_str(),
      2},
     {"ep_auto_with_a_name", qk, "#pragma section ep_auto \"n\"\nint v;\n",
      "t.c(1):E0523057:Illegal section specified\n", 2},
     {"pcconst_needs_pirod", qk, "#pragma section pcconst16\nconst int c = 1;\n",
-     "t.c(1):E0523066:The combination of the option and section specification is inaccurate\n",
+     option_and_section_mismatch.c_str(),
      2},
     {"text_with_kind_and_name", qk, "#pragma section text text \"t\"\nint v;\n",
      "t.c(1):E0523057:Illegal section specified\n", 2},
