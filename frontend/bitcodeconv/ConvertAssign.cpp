@@ -16,28 +16,9 @@ namespace llvm {
 
 namespace {
 
-Value *nthValue(AnalysisData &record, size_t n) {
-  if (n >= record.operandValues.size())
-    code::fail("operand value missing");
-  auto it = record.operandValues.begin();
-  std::advance(it, n);
-  if (*it == nullptr)
-    code::fail("operand value is null");
-  return *it;
-}
-
-template <typename T> T &nth(std::list<T> &list, size_t n) {
-  if (n >= list.size())
-    code::fail("analysis record: element index out of range");
-  auto it = list.begin();
-  std::advance(it, n);
-  return *it;
-}
-
-Instruction *queue(AnalysisData &record, Instruction *instruction) {
-  record.createdInstructions.push_back(instruction);
-  return instruction;
-}
+using code::nth;
+using code::nthValue;
+using code::queue;
 
 a_field_ptr bitFieldOf(an_expr_node_ptr lvalue) {
   if (lvalue->kind != enk_operation)

@@ -18,15 +18,7 @@ namespace {
 
 std::set<const CallInst *> structReturnCalls;
 
-Value *nthValue(AnalysisData &record, size_t n) {
-  if (n >= record.operandValues.size())
-    code::fail("operand value missing");
-  auto it = record.operandValues.begin();
-  std::advance(it, n);
-  if (*it == nullptr)
-    code::fail("operand value is null");
-  return *it;
-}
+using code::nthValue;
 
 } // namespace
 

@@ -2,6 +2,8 @@
 // IR values, with one analysis record per expression node.
 #pragma once
 
+#include <iterator>
+#include <list>
 #include <map>
 
 #include "bitcodeconv/AnalysisData.h"
@@ -10,6 +12,7 @@
 namespace llvm {
 class BasicBlock;
 class BranchInst;
+class Instruction;
 class Type;
 class Value;
 
@@ -120,6 +123,18 @@ Type *targetIntType();
 void setUnrollMetadata(BranchInst *branch, a_statement_ptr statement);
 // Assignments, compound assignments, increments and decrements.
 bool storesIntoOperand0(an_expr_operator_kind op);
+// The record's n-th converted operand value; a missing one is an internal error.
+Value *nthValue(AnalysisData &record, size_t n);
+// Queues an instruction on the record and returns it.
+Instruction *queue(AnalysisData &record, Instruction *instruction);
+// The n-th element of one of the record's lists; a missing one is an internal error.
+template <typename T> T &nth(std::list<T> &list, size_t n) {
+  if (n >= list.size())
+    fail("analysis record: element index out of range");
+  auto it = list.begin();
+  std::advance(it, n);
+  return *it;
+}
 } // namespace code
 
 } // namespace llvm

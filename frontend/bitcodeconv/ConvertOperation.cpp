@@ -93,25 +93,13 @@ bool storesIntoOperand0(an_expr_operator_kind op) {
          (op >= eok_struct_assign && op <= eok_xor_assign && op != eok_pm_assign);
 }
 
-} // namespace code
-
-namespace {
-
 Value *nthValue(AnalysisData &record, size_t n) {
   if (n >= record.operandValues.size())
-    code::fail("operand value missing");
+    fail("operand value missing");
   auto it = record.operandValues.begin();
   std::advance(it, n);
   if (*it == nullptr)
-    code::fail("operand value is null");
-  return *it;
-}
-
-template <typename T> T &nth(std::list<T> &list, size_t n) {
-  if (n >= list.size())
-    code::fail("analysis record: element index out of range");
-  auto it = list.begin();
-  std::advance(it, n);
+    fail("operand value is null");
   return *it;
 }
 
@@ -119,6 +107,14 @@ Instruction *queue(AnalysisData &record, Instruction *instruction) {
   record.createdInstructions.push_back(instruction);
   return instruction;
 }
+
+} // namespace code
+
+namespace {
+
+using code::nth;
+using code::nthValue;
+using code::queue;
 
 // Converts a value to the IR type of a front-end type, with that type's signedness.
 Value *toFrontType(AnalysisData &record, Value *value, a_type_ptr type) {
