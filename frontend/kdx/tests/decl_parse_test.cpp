@@ -19,21 +19,10 @@ a_front_end_run compile(const a_scratch_folder &dir, const std::string &source,
   return run_front_end(dir, std::string(qk500_c) + options + " t.c");
 }
 
-struct a_message_case {
-  const char *options;
-  const char *source;
-  const char *expected; // the whole standard error
-  int exit_code;
-};
-
 class DeclarationMessages : public ::testing::TestWithParam<a_message_case> {};
 
 TEST_P(DeclarationMessages, GiveTheirLinesAndExitCode) {
-  const a_message_case &c = GetParam();
-  a_scratch_folder dir;
-  a_front_end_run run = compile(dir, c.source, c.options);
-  EXPECT_EQ(run.err, c.expected) << c.source;
-  EXPECT_EQ(run.exit_code, c.exit_code) << c.source;
+  expect_messages(GetParam(), qk500_c);
 }
 
 const a_message_case message_cases[] = {

@@ -2,6 +2,7 @@
 // sees: standard error, standard output and the exit code.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -66,4 +67,20 @@ inline a_front_end_run run_front_end(const a_scratch_folder &dir, const std::str
   run.err = read_file_text(dir.file(".err"));
   run.out = read_file_text(dir.file(".out"));
   return run;
+}
+
+// A source compiled as "t.c", with the whole standard error and the exit code it must give.
+struct a_message_case {
+  const char *options; // after the caller's own options
+  const char *source;
+  const char *expected;
+  int exit_code;
+};
+
+inline void expect_messages(const a_message_case &c, const std::string &options) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.c"), c.source);
+  a_front_end_run run = run_front_end(dir, options + c.options + " t.c");
+  EXPECT_EQ(run.err, c.expected) << c.source;
+  EXPECT_EQ(run.exit_code, c.exit_code) << c.source;
 }

@@ -10,22 +10,10 @@ namespace {
 
 const char *const qk500_c = "--cpu=qk500 --no_code_gen -m ";
 
-struct a_message_case {
-  const char *options;
-  const char *source;
-  const char *expected; // the whole standard error
-  int exit_code;
-};
-
 class StatementMessages : public ::testing::TestWithParam<a_message_case> {};
 
 TEST_P(StatementMessages, GiveTheirLinesAndExitCode) {
-  const a_message_case &c = GetParam();
-  a_scratch_folder dir;
-  write_file_text(dir.file("t.c"), c.source);
-  a_front_end_run run = run_front_end(dir, std::string(qk500_c) + c.options + " t.c");
-  EXPECT_EQ(run.err, c.expected) << c.source;
-  EXPECT_EQ(run.exit_code, c.exit_code) << c.source;
+  expect_messages(GetParam(), qk500_c);
 }
 
 const a_message_case message_cases[] = {
