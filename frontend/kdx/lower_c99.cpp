@@ -197,10 +197,10 @@ void lower_c99_stmk_init(a_statement_ptr s) {
     release_temporaries();
     break;
   case dik_nonconstant_constant:
-    // A local aggregate with entries that are not constant: the converter stores the
-    // entries one by one; their designators and expressions are lowered here.
+    // The constant part stays the initialization; each computed element becomes an
+    // assignment after it.
     lower_initializer_designators(init->variant.constant, init->variable);
-    lower_c99_constant(init->variant.constant);
+    lower_nonconstant_init_statement(s);
     release_temporaries();
     break;
   default:
@@ -268,8 +268,11 @@ void lower_c99_constant(a_constant_ptr c) {
     not_built("lower_c99_constant: imaginary constants are not lowered yet");
   case ck_address:
     switch (c->variant.address.kind) {
-    case abk_routine:
     case abk_variable:
+      if (c->variant.address.entity.variable != nullptr && c->variant.address.entity.variable->compound_literal)
+        place_compound_literal(c->variant.address.entity.variable);
+      break;
+    case abk_routine:
     case abk_label:
       break;
     case abk_constant:
@@ -309,6 +312,9 @@ void lower_c99_expr(an_expr_node_ptr expr, a_statement_ptr statement, a_boolean 
     break;
   case enk_variable:
   case enk_variable_address:
+    if (expr->variant.variable != nullptr && expr->variant.variable->compound_literal)
+      lower_compound_literal(expr, expr->variant.variable);
+    break;
   case enk_field:
   case enk_address_of_ellipsis:
   case enk_routine_address:

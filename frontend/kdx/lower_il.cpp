@@ -35,6 +35,7 @@ void lower_il_unit_init() {
   curr_lowering_context = nullptr;
   pending_statement_actions.clear();
   reset_inline_asm_routine();
+  lower_dynamic_init_unit_init();
 }
 
 void lower_il_of_unit(long region) {
@@ -89,6 +90,19 @@ a_variable_ptr make_temporary(a_type_ptr type) {
   v->type = type;
   v->is_temporary = 1;
   v->compiler_generated = 1;
+  place_local_temporary(v);
+  return v;
+}
+
+// Puts a compiler-made variable into the scope being lowered (the file scope outside
+// routines, where it becomes static).
+void place_local_temporary(a_variable_ptr v) {
+  an_il_scope_ptr scope = curr_lowering_context != nullptr ? curr_lowering_context->scope : nullptr;
+  if (scope == nullptr)
+    scope = il_header.file_scope;
+  a_boolean local = scope->kind == sck_block || scope->kind == sck_function;
+  if (!local)
+    v->storage_class = sc_static;
   if (local) {
     v->source_corresp.is_local = 1;
     v->next = scope->local_variables;
@@ -96,7 +110,6 @@ a_variable_ptr make_temporary(a_type_ptr type) {
   } else {
     add_to_variables_list_of_scope(v, scope);
   }
-  return v;
 }
 
 a_variable_ptr reusable_temporary(a_type_ptr type) {
