@@ -115,7 +115,7 @@ void lower_prototyped_call_arguments(an_expr_node_ptr call) {
     internal_error("lower_prototyped_call_arguments: parameter without an argument");
 }
 
-void lower_c99_operation(an_expr_node_ptr expr) {
+void lower_c99_operation(an_expr_node_ptr expr, a_boolean value_used) {
   an_expr_operator_kind op = expr->variant.operation.kind;
   a_boolean bit_selection = (expr->variant.operation.flags & EOF_FLAG1) != 0;
   an_expr_node_ptr first = expr->variant.operation.operands;
@@ -128,8 +128,10 @@ void lower_c99_operation(an_expr_node_ptr expr) {
       lower_bool_conversion(expr);
     } else if (first != nullptr) {
       a_type_ptr to = expr->type, from = first->type;
-      if (fp16 && (is_fp16(to) || is_fp16(from)))
-        not_built("lower_c99_cast: the half-precision conversions are not built");
+      if (fp16 && (is_fp16(to) || is_fp16(from))) {
+        lower_fp16_conversion(expr);
+        break;
+      }
       if (is_complex_or_imaginary_type(to) || is_complex_or_imaginary_type(from))
         not_built("lower_c99_cast: the complex conversions are not built");
     }
@@ -150,7 +152,7 @@ void lower_c99_operation(an_expr_node_ptr expr) {
   case eok_fpre_incr:
   case eok_fpre_decr:
     if (is_fp16(expr->type))
-      not_built("lower_c99_operation: half-precision increments are not lowered yet");
+      lower_fp16_increment(expr, value_used);
     break;
   case eok_fassign:
     if (is_fp16(expr->type))
@@ -166,10 +168,14 @@ void lower_c99_operation(an_expr_node_ptr expr) {
     if (op == eok_cnegate || (op >= eok_cadd && op <= eok_cdivide_assign) ||
         (op >= eok_imag_multiply_imag && op <= eok_imag_subtract_real))
       not_built("lower_c99_operation: the complex arithmetic lowering is not built");
+    if (op >= eok_fadd_assign && op <= eok_fdivide_assign && is_fp16(expr->type)) {
+      lower_fp16_compound_assignment(expr);
+      break;
+    }
     if (((op >= eok_add_assign && op <= eok_remainder_assign) || (op >= eok_fadd_assign && op <= eok_fdivide_assign) ||
          (op >= eok_shiftl_assign && op <= eok_xor_assign)) &&
         (is_bool(expr->type) || is_fp16(expr->type)))
-      not_built("lower_c99_operation: compound assignment to _Bool or __fp16 is not lowered yet");
+      not_built("lower_c99_operation: compound assignment to _Bool is not lowered yet");
     break;
   }
 }
@@ -260,7 +266,7 @@ void lower_c99_constant(a_constant_ptr c) {
     break;
   case ck_float:
     if (c->type != nullptr && is_fp16(c->type))
-      not_built("lower_c99_constant: half-precision constants are not lowered yet");
+      fp16_constant_to_bits(c);
     break;
   case ck_complex:
     not_built("lower_c99_constant: complex constants are not lowered yet");
@@ -305,7 +311,9 @@ void lower_c99_expr(an_expr_node_ptr expr, a_statement_ptr statement, a_boolean 
   switch (expr->kind) {
   case enk_operation:
     lower_operands(expr, value_used);
-    lower_c99_operation(expr);
+    lower_c99_operation(expr, value_used);
+    if (inlining && expr->kind == enk_operation && expr->variant.operation.kind == eok_call)
+      do_inlining_of_call(expr, statement);
     break;
   case enk_constant:
     lower_c99_constant_node(expr);
@@ -452,6 +460,10 @@ void lower_c99_scope(an_il_scope_ptr scope) {
     lower_c99_statement(scope->block_statement);
     pending_statement_actions.swap(saved);
   }
+  if (inlining && scope->kind == sck_function)
+    decide_inline_candidate(scope);
+  if (inlining && scope->kind == sck_file)
+    finish_inline_routines();
   pop_lowering_context();
 }
 
@@ -475,6 +487,7 @@ void lower_c99_il_of_unit(long region) {
     // From here on the converter sees _Bool as a plain integer type of its kind.
     if (a_type_ptr b = existing_bool_type())
       b->variant.integer.bool_kind = 0;
+    lower_fp16_type();
   }
   if (pushed)
     pop_lowering_context();

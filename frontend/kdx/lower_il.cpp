@@ -36,6 +36,8 @@ void lower_il_unit_init() {
   pending_statement_actions.clear();
   reset_inline_asm_routine();
   lower_dynamic_init_unit_init();
+  lower_fp16_unit_init();
+  inline_unit_init();
 }
 
 void lower_il_of_unit(long region) {

@@ -103,6 +103,20 @@ a_routine_ptr find_or_make_runtime_routine(const char *name, a_routine_ptr *slot
                                            a_type_ptr p3 = nullptr);
 an_expr_node_ptr make_runtime_call(a_routine_ptr routine, an_expr_node_ptr args);
 
+// Inline expansion of calls (option "inlining").
+void decide_inline_candidate(an_il_scope_ptr body);
+void do_inlining_of_call(an_expr_node_ptr call, a_statement_ptr statement);
+void finish_inline_routines();
+void inline_unit_init();
+
+// Half precision.
+void lower_fp16_conversion(an_expr_node_ptr cast);
+void lower_fp16_increment(an_expr_node_ptr expr, a_boolean value_used);
+void lower_fp16_compound_assignment(an_expr_node_ptr expr);
+void fp16_constant_to_bits(a_constant_ptr constant);
+void lower_fp16_type();
+void lower_fp16_unit_init();
+
 // Inline assembler bodies: written to the side file and replaced by calls of _builtin_asm.
 void lower_inline_asm_statement(a_statement_ptr statement);
 unsigned long write_inline_asm_body(const char *text);
