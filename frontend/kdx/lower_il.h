@@ -109,6 +109,18 @@ void do_inlining_of_call(an_expr_node_ptr call, a_statement_ptr statement);
 void finish_inline_routines();
 void inline_unit_init();
 
+// Complex and imaginary values.
+a_type_ptr lowered_complex_type(a_float_kind kind);
+an_expr_node_ptr complex_part_pointer(an_expr_node_ptr address);
+void lower_complex_operation(an_expr_node_ptr expr);
+void lower_complex_conversion(an_expr_node_ptr cast);
+void lower_imaginary_product(an_expr_node_ptr expr);
+void lower_real_imag_add_subtract(an_expr_node_ptr expr);
+void lower_complex_constant(a_constant_ptr constant);
+void lower_imaginary_constant(a_constant_ptr constant);
+void name_lowered_c99_types();
+void lower_complex_unit_init();
+
 // Half precision.
 void lower_fp16_conversion(an_expr_node_ptr cast);
 void lower_fp16_increment(an_expr_node_ptr expr, a_boolean value_used);
