@@ -174,7 +174,7 @@ void lower_c99_operation(an_expr_node_ptr expr, a_boolean value_used) {
   case eok_pre_incr:
   case eok_pre_decr:
     if (first != nullptr && is_bool(expr->type))
-      not_built("lower_c99_operation: _Bool increments are not lowered yet");
+      lower_bool_increment(expr, value_used);
     break;
   case eok_fpost_incr:
   case eok_fpost_decr:
@@ -225,8 +225,8 @@ void lower_c99_operation(an_expr_node_ptr expr, a_boolean value_used) {
     }
     if (((op >= eok_add_assign && op <= eok_remainder_assign) || (op >= eok_fadd_assign && op <= eok_fdivide_assign) ||
          (op >= eok_shiftl_assign && op <= eok_xor_assign)) &&
-        (is_bool(expr->type) || is_fp16(expr->type)))
-      not_built("lower_c99_operation: compound assignment to _Bool is not lowered yet");
+        is_bool(expr->type))
+      lower_bool_compound_assignment(expr);
     break;
   }
 }

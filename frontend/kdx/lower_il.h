@@ -59,6 +59,8 @@ a_variable_ptr reusable_temporary(a_type_ptr type);
 an_expr_node_ptr make_controlling_comparison(an_expr_node_ptr expr);
 void lower_bool_conversion(an_expr_node_ptr cast);
 unsigned controlling_operand_mask(an_expr_node_ptr operation);
+void lower_bool_increment(an_expr_node_ptr expr, a_boolean value_used);
+void lower_bool_compound_assignment(an_expr_node_ptr expr);
 
 // C-mode lowering pass.
 void lower_c99_il_of_unit(long region);
