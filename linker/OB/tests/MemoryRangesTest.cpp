@@ -223,6 +223,15 @@ TEST_F(MemoryRanges, StrideDivision) {
        {{".text", 0x1000}, {"$.text_part01", 0x2000}, {".rodata", 0x8000}},
        {"M0560511:Sections \".text\",\"$.text_part01\" are Non-contiguous"}},
   };
+  // A section that must stay whole is not cut; the run stays and is reported.
+  std::vector<std::string> whole = {"-input=t0.o,t1.o,t2.o", "-start=.text/1000",
+                                    "-contiguous_section=.te*"};
+  whole.insert(whole.end(), cpu.begin(), cpu.end());
+  LinkerRun stays = link(whole);
+  EXPECT_EQ(stays.rc, 1);
+  EXPECT_NE(stays.err.find("E0562320:Section address overflowed out of range : \".text\""),
+            std::string::npos)
+      << stays.err;
   for (const Case &c : cases) {
     std::vector<std::string> args = c.words;
     args.insert(args.end(), cpu.begin(), cpu.end());
