@@ -11,6 +11,8 @@
 #include "OB/OBStartList.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -47,13 +49,12 @@ static bool canCreateFetchRange(const CDCpuCommand &cpu, uint64_t end, uint64_t 
   return end <= *limit;
 }
 
+// Fetch sections after the entries of a group from the given one on, up to the requested
+// last byte and the limit; base names them.
 int OBStartList::insertFetchSections(OBSectionCpuManageBase &manager, OBStartManage *group,
-                                     size_t target, uint64_t limit, uint32_t fetchSize,
-                                     bool prefetch) {
-  const OBStartSection &t = *group->entries[target];
-  std::string base = t.name.str();
+                                     size_t target, uint64_t limit, uint64_t last,
+                                     const std::string &base, bool prefetch) {
   uint32_t align = manager.fetchAlignment();
-  uint64_t last = alignUp(t.address + t.size, align) + fetchSize - 1;
   for (size_t k = target; k < group->entries.size(); ++k) {
     checkInterrupt();
     const OBStartSection &e = *group->entries[k];
@@ -82,6 +83,39 @@ int OBStartList::insertFetchSections(OBSectionCpuManageBase &manager, OBStartMan
       group->size = static_cast<uint32_t>(from + size - group->start);
     if (areaLimit == limit)
       break;
+  }
+  return 0;
+}
+
+// Behind the group's last target up to the next run; what the fetch reaches past that run's
+// start is requested again behind the entries of that run, and so on.
+int OBStartList::insertFetchAfterGroup(OBSectionCpuManageBase &manager, OBStartContinue *head,
+                                       size_t target, uint64_t limit, uint64_t last,
+                                       const std::string &base, bool prefetch) {
+  std::vector<OBStartContinue *> order = st_heads;
+  std::stable_sort(order.begin(), order.end(),
+                   [this](const OBStartContinue *a, const OBStartContinue *b) {
+                     return getGroupStart(a) < getGroupStart(b);
+                   });
+  auto at = std::find(order.begin(), order.end(), head);
+  size_t first = target;
+  for (; at != order.end(); ++at) {
+    checkInterrupt();
+    OBStartManage *group = (*at)->group;
+    uint64_t own = limit;
+    if (at + 1 != order.end())
+      own = std::min<uint64_t>(own, getGroupStart(*(at + 1)) - 1);
+    if (insertFetchSections(manager, group, first, own, last, base, prefetch) < 0)
+      return -1;
+    if (last <= own || own >= limit)
+      break;
+    // The shortfall, from the next run's start.
+    uint64_t shortfall = last - own;
+    const OBStartContinue *next = *(at + 1);
+    if (next->nextContinue || next->nextOverlay)
+      break;
+    last = getGroupStart(next) + shortfall - 1;
+    first = 0;
   }
   return 0;
 }
@@ -129,7 +163,8 @@ int OBStartList::createFetchSections(OBSectionCpuManageBase &manager, const CDCo
       size_t next = j;
       if (canCreateFetchRange(cpu, t.address + t.size, &limit)) {
         size_t before = group->entries.size();
-        if (insertFetchSections(manager, group, i, limit, fetchSize, prefetch) < 0)
+        uint64_t last = alignUp(t.address + t.size, manager.fetchAlignment()) + fetchSize - 1;
+        if (insertFetchSections(manager, group, i, limit, last, t.name.str(), prefetch) < 0)
           return -1;
         next = j + (group->entries.size() - before);
       } else if (prefetch) {
@@ -156,8 +191,12 @@ int OBStartList::createFetchSections(OBSectionCpuManageBase &manager, const CDCo
       if (other != head && start != UINT64_MAX && start >= end && start - 1 < limit)
         limit = start - 1;
     }
-    if (canCreateFetchRange(cpu, end, &limit)) {
-      if (insertFetchSections(manager, group, lastTarget, limit, fetchSize, prefetch) < 0)
+    uint64_t overall = 0xFFFFFFFFull;
+    bool inRange = canCreateFetchRange(cpu, end, &overall);
+    if (inRange && canCreateFetchRange(cpu, end, &limit)) {
+      std::string base = group->entries[lastTarget]->name.str();
+      uint64_t last = alignUp(end, manager.fetchAlignment()) + fetchSize - 1;
+      if (insertFetchAfterGroup(manager, head, lastTarget, overall, last, base, prefetch) < 0)
         return -1;
     } else if (prefetch) {
       CMMessage::putMessage(2326, group->entries[lastTarget]->name.c_str());

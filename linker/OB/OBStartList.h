@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -124,7 +125,10 @@ private:
   int divideStart(OBStartDividePoint &d, const std::pair<uint32_t, uint32_t> &gap);
   void removeGroupRecord(OBStartManage *group);
   int insertFetchSections(OBSectionCpuManageBase &manager, OBStartManage *group, size_t target,
-                          uint64_t limit, uint32_t fetchSize, bool prefetch);
+                          uint64_t limit, uint64_t last, const std::string &base, bool prefetch);
+  int insertFetchAfterGroup(OBSectionCpuManageBase &manager, OBStartContinue *head, size_t target,
+                            uint64_t limit, uint64_t last, const std::string &base,
+                            bool prefetch);
   OBStartContinue *newRecord(OBStartManage *group);
   void fileHead(OBStartContinue *head);
 

@@ -295,6 +295,15 @@ TEST_F(MemoryRanges, FetchAreasBehindCode) {
               std::string::npos)
         << r.err;
   }
+  // What the next run leaves short is filled behind that run, under the same name.
+  LinkerRun r0 = link({"-overrun_fetch", "-start=.text/1000,.data/100C", "-input=c.o",
+                       "-output=o.abs"});
+  ASSERT_EQ(r0.rc, 0) << r0.err;
+  Readobj short0 = readobj(dir + "/o.abs");
+  const ReadobjBlock *rest = short0.named("Section", "$.text_fetch02");
+  ASSERT_NE(rest, nullptr);
+  EXPECT_EQ(rest->number("Address"), 0x1010);
+  EXPECT_EQ(rest->number("Size"), 8);
   // A prefetch area that does not fit is an error.
   LinkerRun r = link({"-reserve_prefetch_area", "-start=.text,.data/1000", "-input=c.o",
                       "-output=o.abs"});
