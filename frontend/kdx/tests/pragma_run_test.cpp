@@ -259,6 +259,20 @@ INSTANTIATE_TEST_SUITE_P(SectionPragmas, PragmaRun, ::testing::ValuesIn(section_
                          [](const auto &info) { return std::string(info.param.name); });
 
 const a_pragma_run_case keyword_cases[] = {
+    // GKP vector types: the element kind and count of each keyword.
+    {"gkp_vector_sizes", "--cpu=gkp-y7b",
+     "__int8x8 a; __uint16x4 b; __int32x2 c; __uint8x4 d; __int16x2 e;\n"
+     "int sizes[sizeof(a) == 8 && sizeof(b) == 8 && sizeof(c) == 8 && sizeof(d) == 4 &&\n"
+     "          sizeof(e) == 4 ? 1 : -1];\n"
+     "typedef const __uint32x2 cv;\ncv k = {1, 2};\n",
+     "", 0},
+    {"gkp_vector_with_other_type_words", "--cpu=gkp-y7b",
+     "long __int8x8 a;\n__int16x4 short b;\nunsigned __uint8x4 c;\n__int8x8 int d;\n",
+     "t.c(1):E0520084:Invalid combination of type specifiers\n"
+     "t.c(2):E0520084:Invalid combination of type specifiers\n"
+     "t.c(3):E0520084:Invalid combination of type specifiers\n"
+     "t.c(4):E0520084:Invalid combination of type specifiers\n",
+     2},
     {"sat_twice", "--cpu=qk500 --fixed_point", "__sat __sat __fixed x;\n",
      "t.c(1):E0520240:Duplicate specifier in declaration\n", 2},
     {"sat_fixed_accepted", "--cpu=qk500 --fixed_point", "__sat __fixed x;\n", "", 0},
