@@ -5,6 +5,8 @@
 #include "pragma.h"
 #include "pragma_target.h"
 #include "target_specifiers.h"
+#include "asm_capture.h"
+#include "pack_pragma.h"
 
 #include <cstring>
 
@@ -118,6 +120,18 @@ void declare_parameter_variables(a_decl_parse_record *info, a_routine_ptr routin
   }
 }
 
+const int inline_asm_pragma_kind = 34;
+
+// A routine named by the inline_asm pragma or declared with the asm storage class.
+a_boolean has_assembler_body(a_routine_ptr routine) {
+  if (routine->storage_class == sc_asm)
+    return true;
+  for (const auto &slot : routine->pragma_slots)
+    if (slot.pragma_kind == inline_asm_pragma_kind)
+      return true;
+  return false;
+}
+
 void function_definition(a_decl_parse_state *state, a_decl_parse_record *info) {
   a_symbol *symbol = state->symbol;
   a_routine_ptr routine = symbol != nullptr && symbol->kind == sk_routine
@@ -130,16 +144,28 @@ void function_definition(a_decl_parse_state *state, a_decl_parse_record *info) {
       symbol->flags1 |= SF1_DEFINED;
   }
   push_scope(ssk_routine, -1, nullptr, routine);
+  // A pack pragma in the body holds until the end of the body.
+  a_saved_pack_state saved_pack;
+  save_pack_state(symbol, &saved_pack);
   an_il_scope_ptr scope = innermost_scope()->il_scope;
   declare_parameter_variables(info, routine, scope);
   if (routine != nullptr)
     routine->body_start_position = curr_token_pos;
   a_boolean explicit_return_type = !(state->specifier_flags & dsf_no_type_specifier);
-  a_statement_ptr body = compound_statement(true, explicit_return_type, false, false);
+  a_statement_ptr body;
+  if (routine != nullptr && has_assembler_body(routine)) {
+    // The body is assembler text, kept whole for the inline-assembler side file.
+    body = alloc_statement(stmk_asm_text);
+    body->position = curr_token_pos;
+    body->variant.asm_text.text = scan_asm_function_body();
+  } else {
+    body = compound_statement(true, explicit_return_type, false, false);
+  }
   if (scope != nullptr)
     scope->block_statement = body;
   if (routine != nullptr)
     routine->body_end_position = curr_token_pos;
+  restore_pack_state(&saved_pack);
   pop_scope();
   if (!function_body_brace_assumed)
     expect_token(tok_rbrace, 67);

@@ -229,6 +229,11 @@ a_boolean check_function_return_type(a_type_ptr routine_type, const a_source_pos
                                      a_boolean for_definition, a_boolean implicit_definition,
                                      a_symbol *symbol);
 
+// An asm declaration or assembler statement at "__asm", "__naked_asm" or "asm": the entry
+// with its text, or null when not allowed (error 412). inline_assembly is set for the
+// statement form, whose entry stays out of the file's list of asm entries.
+an_asm_entry_ptr asm_declaration(a_boolean allowed, a_boolean inline_assembly);
+
 // Parameter types: arrays and functions become pointers; the parameter checks.
 void adjust_parameter_type(a_type_ptr *type);
 void check_parameter_type(a_type_ptr *type, const a_source_position *position);

@@ -8,6 +8,8 @@
 #include "decls.h"
 #include "error.h"
 #include "fe_options.h"
+#include "il_alloc.h"
+#include "il_scopes.h"
 #include "keyword_tokens.h"
 #include "lookup.h"
 #include "target.h"
@@ -47,6 +49,7 @@ struct a_spec_scan {
   a_boolean definition = false;
   a_boolean storage_first_possible = true;
   a_type_ptr *slot = nullptr;
+  a_type_ptr vector = nullptr; // a GKP vector keyword made this type; slot is its element
 };
 
 a_boolean in_file_scope() {
@@ -403,6 +406,49 @@ a_boolean continues_qualifier_list() {
   }
 }
 
+// GKP vector keywords: an array type marked as vector whose element type the rest of the
+// scan forms (sign, size and basic type of the element from the keyword).
+void scan_vector_keyword(a_token_kind token, a_decl_spec_options options, a_spec_scan *scan) {
+  static const struct {
+    a_type_sign sign;
+    a_type_size size;
+    a_basic_type basic;
+    a_targ_size_t count;
+  } vectors[] = {
+      {ts_signed, tsz_none, bt_char, 8},  {ts_unsigned, tsz_none, bt_char, 8},
+      {ts_signed, tsz_short, bt_int, 4},  {ts_unsigned, tsz_short, bt_int, 4},
+      {ts_signed, tsz_none, bt_int, 2},   {ts_unsigned, tsz_none, bt_int, 2},
+      {ts_signed, tsz_none, bt_char, 4},  {ts_unsigned, tsz_none, bt_char, 4},
+      {ts_signed, tsz_short, bt_int, 2},  {ts_unsigned, tsz_short, bt_int, 2},
+  };
+  if (!(options & dso_type_allowed)) {
+    error_at_curr_pos(87);
+    scan->error = true;
+    *scan->slot = error_type();
+    return;
+  }
+  if (scan->basic != bt_none || scan->sign != ts_none || scan->size != tsz_none ||
+      scan->vector != nullptr) {
+    invalid_combination(scan);
+    return;
+  }
+  const auto &v = vectors[token - kw_first_vector];
+  a_region_number saved;
+  switch_to_file_scope_region(&saved);
+  a_type_ptr vector = alloc_type(tk_array);
+  vector->variant.array.is_vector = 1;
+  vector->variant.array.number_of_elements = v.count;
+  restore_region(saved);
+  f_add_orphaned_file_scope_il_entry(vector, iek_type, nullptr);
+  *scan->slot = vector;
+  scan->slot = &vector->variant.array.element_type;
+  scan->vector = vector;
+  scan->sign = v.sign;
+  scan->size = v.size;
+  scan->basic = v.basic;
+  scan->seen = (scan->seen & ~static_cast<unsigned long>(kind_void_first)) | kind_type;
+}
+
 } // namespace
 
 a_type_ptr decl_specifiers(a_decl_spec_options options, a_decl_parse_state *state,
@@ -519,7 +565,10 @@ a_type_ptr decl_specifiers(a_decl_spec_options options, a_decl_parse_state *stat
         get_token();
         break;
       }
-      if (token == kw_signed || token == kw_unsigned)
+      if (scan.vector != nullptr && (token == kw_short || token == kw_long)) {
+        invalid_combination(&scan);
+        get_token();
+      } else if (token == kw_signed || token == kw_unsigned)
         scan_sign(token, &scan);
       else
         scan_size(token, &scan);
@@ -652,11 +701,12 @@ a_type_ptr decl_specifiers(a_decl_spec_options options, a_decl_parse_state *stat
       break;
     default:
       if (token >= kw_first_vector && token <= kw_last_vector && target_family == tf_gkp) {
-        if (target_specifier_hook == nullptr ||
-            !target_specifier_hook(options, state, scan.slot))
-          catastrophic_error_at_pos_with_str(
-              1538, &curr_token_pos, "the target's extension keywords are not built yet");
-        consumed = false;
+        if (target_specifier_hook != nullptr && target_specifier_hook(options, state, scan.slot)) {
+          consumed = false;
+          break;
+        }
+        scan_vector_keyword(token, options, &scan);
+        get_token();
         break;
       }
       done = true;
@@ -717,6 +767,9 @@ a_type_ptr decl_specifiers(a_decl_spec_options options, a_decl_parse_state *stat
         scan.error = true;
       if (!apply_specifier_qualifiers(scan.slot, state))
         scan.error = true;
+      // The element type is known now: the vector's size follows from it.
+      if (scan.vector != nullptr)
+        set_type_size(scan.vector);
     }
   }
   if (scan.error || (state->specifier_type != nullptr && is_error_type(state->specifier_type)))

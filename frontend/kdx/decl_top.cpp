@@ -16,6 +16,7 @@
 #include "misra.h"
 #include "pragma.h"
 #include "scope_stk.h"
+#include "stdc_pragma.h"
 #include "token_cache.h"
 #include "types.h"
 
@@ -347,8 +348,13 @@ void translation_unit() {
     if (language_mode != lm_cplusplus && strict)
       diag_at_curr_pos(strict_severity, 96);
   } else {
-    while (curr_token != tok_end_of_source)
+    while (curr_token != tok_end_of_source) {
+      if (c99 || fixed_point)
+        process_stdc_pragmas();
       parse_declaration(true, false, true, nullptr, nullptr);
+    }
+    if (c99)
+      process_stdc_pragmas();
   }
   wrapup_translation_unit_pragmas();
   // The wrap-up's messages belong to no construct.

@@ -431,7 +431,8 @@ void scan_quoted(char quote, a_pp_token *t, size_t start) {
   }
   if (p < line_buf.size()) {
     ++p;
-  } else if (!skipping_lines) {
+  } else if (!skipping_lines && !asm_text_mode) {
+    // Assembler text is no C: a lone quote there is no literal.
     a_source_position pos = position_of_offset(start);
     warning_at_pos(8, &pos);
   }

@@ -1,6 +1,8 @@
 // Pending pragmas: allocation and reuse of the records, the list of pragmas read before
 // the current token, and their hand-over to the construct that follows.
 #include "pragma.h"
+#include "pack_pragma.h"
+#include "stdc_pragma.h"
 
 #include <cstring>
 #include <string>
@@ -11,6 +13,7 @@
 #include "il_alloc.h"
 #include "il_scopes.h"
 #include "lexical.h"
+#include "macro.h"
 #include "preproc.h"
 #include "pragma_target.h"
 #include "section_table.h"
@@ -319,6 +322,17 @@ a_pending_pragma *take_curr_construct_pragmas() {
   return list;
 }
 
+a_boolean curr_construct_pragmas_pending() {
+  return *construct_list_cell() != nullptr;
+}
+
+void append_curr_construct_pragmas(a_pending_pragma *list) {
+  a_pending_pragma **cell = construct_list_cell();
+  while (*cell != nullptr)
+    cell = &(*cell)->next;
+  *cell = list;
+}
+
 void reactivate_curr_construct_pragmas(a_pending_pragma *list) {
   a_pending_pragma **cell = construct_list_cell();
   if (*cell != nullptr)
@@ -446,16 +460,22 @@ a_pending_pragma *add_pragma_directive(const std::vector<a_pp_token> &line,
   if (line.size() > 1 && line[1].kind == tok_identifier)
     p->name = strdup(line[1].text.c_str());
   p->argument_text = strdup(arguments.c_str());
-  // Kinds that read raw text keep the tokens as written; the others read source tokens.
+  // Kinds that read raw text keep the tokens as written; the others read source tokens,
+  // with macros expanded when the kind asks for it.
   bool raw = description == nullptr || (description->flags & pkf_fetch_pp_tokens);
-  for (size_t i = 2; i < line.size(); ++i) {
+  std::vector<a_pp_token> operands;
+  if (line.size() > 2)
+    operands.assign(line.begin() + 2, line.end());
+  if (!raw && (description->flags & pkf_expand_macros))
+    operands = expand_token_list(operands);
+  for (const a_pp_token &operand : operands) {
     last_tsn += 2;
     a_cached_token *t;
     if (raw) {
-      t = make_cached_token(line[i].kind, last_tsn, &line[i].pos);
-      set_cached_token_text(t, line[i].text.data(), line[i].text.size());
+      t = make_cached_token(operand.kind, last_tsn, &operand.pos);
+      set_cached_token_text(t, operand.text.data(), operand.text.size());
     } else {
-      t = make_pragma_source_token(line[i], last_tsn);
+      t = make_pragma_source_token(operand, last_tsn);
     }
     append_cached_token(&p->tokens, t);
   }
@@ -579,8 +599,15 @@ void init_pragma_kinds() {
   add_pragma_kind_description(pk_notreached, pbk_next_construct, nullptr,
                               pkf_applies_to_statements, pkf2_not_recognised_by_name,
                               es_suppressed);
+  if (target_family != tf_n22d && target_family != tf_gkp)
+    add_pragma_kind_description(pk_pack, pbk_immediate, pragma_pack_handler, pkf_expand_macros, 0,
+                                es_error);
   add_pragma_kind_description(10, pbk_immediate, handle_ident_pragma,
                               pkf_il_entry_at_file_scope | pkf_expand_macros, 0, es_error);
+  if (c99 || fixed_point || embedded_c || (target_family == tf_qk500 && check == 3))
+    add_pragma_kind_description(pk_stdc, pbk_immediate, misplaced_stdc_pragma_handler, 0,
+                                pkf2_omit_from_c_output | pkf2_c_output_prints_specially,
+                                es_error);
   // "once" is carried out by the preprocessor before the kind is looked up.
   for (int kind : {11, 12, 13})
     add_pragma_kind_description(kind, pbk_preproc_immediate, nullptr,
@@ -606,6 +633,8 @@ void wrapup_translation_unit_pragmas() {
 }
 
 void pragma_unit_init() {
+  pack_state_unit_init();
+  stdc_pragma_unit_init();
   release_function_pragma_table();
   free_pragma_list(pending_pragma_list);
   free_pragma_list(curr_construct_pragmas);

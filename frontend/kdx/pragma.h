@@ -14,6 +14,8 @@ enum {
   pk_argsused = 3,
   pk_varargs = 4,
   pk_notreached = 5,
+  pk_pack = 9,
+  pk_stdc = 15,
   pk_asm = 26,
   pk_fixed_section = 43,
   pk_section = 28,
@@ -151,6 +153,11 @@ void process_pragmas_bound_to_construct(a_symbol_ptr symbol, a_statement_ptr sta
 void discard_curr_construct_pragmas();
 void free_curr_construct_pragmas();
 a_pending_pragma *take_curr_construct_pragmas();
+// Whether the current construct has pragmas waiting for it.
+a_boolean curr_construct_pragmas_pending();
+// Appends a list taken with take_curr_construct_pragmas to the current construct's list
+// (the pragmas move into a scope pushed meanwhile).
+void append_curr_construct_pragmas(a_pending_pragma *list);
 void reactivate_curr_construct_pragmas(a_pending_pragma *list);
 // 609 for each (none for severity 2), then freed; pop_scope's end of a scope's pragmas.
 void discard_pending_pragma_list(a_pending_pragma *list);

@@ -1,10 +1,14 @@
 // Assembler statements and the structured exception statements (__try with __except or
 // __finally, and __leave).
+#include "decl_parse.h"
+#include "diag_text.h"
 #include "error.h"
+#include "fe_options.h"
 #include "expr_parse.h"
 #include "il_alloc.h"
 #include "lexical.h"
 #include "stmt_internal.h"
+#include "target.h"
 #include "token_cache.h"
 
 namespace {
@@ -14,16 +18,31 @@ const a_token_kind tok_kw_try_ms = 127, tok_kw_finally = 128, tok_kw_leave = 129
 
 } // namespace
 
-// The declarations subsystem has no assembler-statement service yet: an assembler statement
-// is never dropped in silence.
+// The VT family takes no assembler statements: 3039 or 3040, and the statement is dropped.
+// Those messages are not shown for system headers, so there the statement is kept rather
+// than dropped without a word.
 void asm_statement(void) {
-  internal_error("asm_statement: assembler statements are not built (the assembler-statement "
-                 "service is missing)");
+  report_unreachable_statement(111, &curr_token_pos);
+  if (target_family == tf_vt) {
+    const int check_nz = 1;
+    if (check == check_nz)
+      error_at_curr_pos_with_str(3039, "asm");
+    else
+      error_at_curr_pos_with_str(3040, "__asm");
+    if (!seq_is_in_angle_bracket_include(curr_token_pos.seq)) {
+      asm_declaration(true, true);
+      return;
+    }
+  }
+  a_statement_ptr statement = add_statement_at_pos(stmk_asm, &curr_token_pos);
+  process_statement_pragmas(statement);
+  statement->variant.asm_stmt.asm_entry = asm_declaration(true, true);
 }
 
 void microsoft_try_statement(void) {
   report_unreachable_statement(111, &curr_token_pos);
   a_statement_ptr statement = add_statement_at_pos(stmk_ms_try, &curr_token_pos);
+  process_statement_pragmas(statement);
   push_stmt_stack(sek_ms_try, statement, false);
   if (curr_token != tok_kw_try_ms)
     internal_error("microsoft_try_statement: expected __try");
@@ -70,7 +89,7 @@ void leave_statement(void) {
     null_statement();
     return;
   }
-  make_continue_goto(target, true);
+  process_statement_pragmas(make_continue_goto(target, true));
   get_token();
   expect_token(tok_semicolon, 65);
 }

@@ -7,9 +7,12 @@
 #include "il_alloc.h"
 #include "keyword_tokens.h"
 #include "lexical.h"
+#include "pragma.h"
+#include "stdc_pragma.h"
 #include "scope_stk.h"
 #include "stmt_internal.h"
 #include "symbol_tbl.h"
+#include "target.h"
 #include "token_cache.h"
 
 namespace {
@@ -36,6 +39,7 @@ void expression_statement(a_boolean extension_seen) {
   ++stop_token_stack->stop_token_array[tok_semicolon];
   report_unreachable_statement(111, &curr_token_pos);
   a_statement_ptr statement = add_statement_at_pos(stmk_expr, &curr_token_pos);
+  process_statement_pragmas(statement);
   statement->expr = scan_statement_expression(true, false, false);
   --stop_token_stack->stop_token_array[tok_semicolon];
   expect_token(tok_semicolon, 65);
@@ -52,7 +56,36 @@ void misplaced_declaration(a_boolean dependent, a_boolean label_seen) {
   block_scope_declaration();
 }
 
+// A NOTREACHED comment before a statement or the end of a block: what follows counts as
+// unreachable and the missing-return check is quiet.
+void take_notreached_pragmas(void) {
+  if (!curr_construct_pragmas_pending())
+    return;
+  a_pending_pragma *list = fetch_scope_pragmas_of_kind(pk_notreached, nullptr, nullptr, false);
+  if (list == nullptr)
+    return;
+  curr_reachability.return_reachable = 0;
+  curr_reachability.unreachable_reported = 1;
+  free_pragma_list(list);
+}
+
 } // namespace
+
+void process_statement_pragmas(a_statement_ptr statement) {
+  if (curr_construct_pragmas_pending())
+    process_pragmas_bound_to_construct(nullptr, statement);
+}
+
+void pending_pragma_statement(void) {
+  if (!curr_construct_pragmas_pending())
+    return;
+  if (target_family == tf_gkp) {
+    discard_curr_construct_pragmas();
+    return;
+  }
+  a_statement_ptr statement = add_statement_at_pos(stmk_empty, &curr_token_pos);
+  process_pragmas_bound_to_construct(nullptr, statement);
+}
 
 a_boolean function_body_brace_assumed;
 
@@ -60,6 +93,10 @@ a_boolean function_body_brace_assumed;
 // Null statements.
 
 void null_statement(void) {
+  if (curr_token == tok_semicolon)
+    pending_pragma_statement();
+  else
+    free_curr_construct_pragmas();
   a_stmt_stack_entry *top = stmt_stack_top();
   if (language_mode != lm_cplusplus && top != nullptr && top->kind == sek_if &&
       (top->flags_a & SEA_IN_ELSE) && top->statement->variant.if_stmt.else_statement == nullptr)
@@ -74,6 +111,8 @@ void null_statement(void) {
 a_statement_ptr make_block_statement(a_boolean implicit, a_boolean in_statement_expression) {
   a_statement_ptr block =
       add_statement_at_pos(stmk_block, implicit ? &null_source_position : &curr_token_pos);
+  if (!implicit)
+    process_statement_pragmas(block);
   a_stmt_stack_entry *enclosing = stmt_stack_top();
   push_block_scope_with_lifetime(nullptr);
   if (enclosing != nullptr &&
@@ -100,8 +139,12 @@ void end_block_statement(a_statement_ptr block) {
 }
 
 void open_c99_statement_block(void) {
-  if (c99 && language_mode != lm_cplusplus)
+  if (c99 && language_mode != lm_cplusplus) {
+    // The statement's pragmas move into the block's scope with it.
+    a_pending_pragma *pragmas = take_curr_construct_pragmas();
     make_block_statement(true, false);
+    append_curr_construct_pragmas(pragmas);
+  }
 }
 
 void close_c99_statement_block(void) {
@@ -138,7 +181,11 @@ a_statement_ptr compound_statement(a_boolean function_body, a_boolean explicit_r
   if (explicit_return_type)
     stmt_stack_top()->flags_a |= SEA_EXPLICIT_RETURN_TYPE;
   ++stop_token_stack->stop_token_array[tok_rbrace];
+  // STDC pragmas changed inside the block hold until its end.
+  a_stdc_pragma_states saved_stdc_states = stdc_pragma_states;
   expect_token(tok_lbrace, 130);
+  if (c99 || fixed_point)
+    process_stdc_pragmas();
   a_boolean statement_seen = false;
   function_body_brace_assumed = false;
   unsigned long previous_tsn = 0;
@@ -178,6 +225,10 @@ a_statement_ptr compound_statement(a_boolean function_body, a_boolean explicit_r
       statement_seen = true;
     }
   }
+  // Pragmas before the closing brace.
+  select_curr_construct_pragmas(true);
+  take_notreached_pragmas();
+  pending_pragma_statement();
   a_stmt_stack_entry *top = stmt_stack_top();
   if (curr_reachability.reachable && function_body) {
     an_expr_node_ptr value = check_void_return_okay(true);
@@ -192,6 +243,7 @@ a_statement_ptr compound_statement(a_boolean function_body, a_boolean explicit_r
   } else {
     end_block_statement(block);
   }
+  stdc_pragma_states = saved_stdc_states;
   block->variant.block.extra_info->end_position = curr_token_pos.seq;
   if (!function_body)
     expect_token(tok_rbrace, 67);
@@ -205,6 +257,8 @@ a_statement_ptr compound_statement(a_boolean function_body, a_boolean explicit_r
 void statement(a_boolean dependent, a_boolean extension_seen) {
   a_boolean label_seen = false;
   for (;;) {
+    select_curr_construct_pragmas(true);
+    take_notreached_pragmas();
     switch (curr_token) {
     case tok_semicolon:
       null_statement();
@@ -253,16 +307,19 @@ void statement(a_boolean dependent, a_boolean extension_seen) {
     case tok_kw_try:
       internal_error("statement: C++ try statements are not built");
     case tok_kw_case:
+      pending_pragma_statement();
       case_label();
       label_seen = true;
       continue;
     case tok_kw_default:
+      pending_pragma_statement();
       default_label();
       label_seen = true;
       continue;
     case tok_rbrace:
       if (label_seen) {
         diag_at_curr_pos(strict ? static_cast<a_diag_severity>(strict_severity) : es_warning, 127);
+        pending_pragma_statement();
         return;
       }
       error_at_curr_pos(127);
@@ -285,6 +342,7 @@ void statement(a_boolean dependent, a_boolean extension_seen) {
       break;
     default:
       if (at_label()) {
+        pending_pragma_statement();
         label_definition();
         label_seen = true;
         continue;
@@ -294,6 +352,7 @@ void statement(a_boolean dependent, a_boolean extension_seen) {
         extension_seen = true;
         continue;
       }
+      pending_pragma_statement();
       if (language_mode == lm_cplusplus)
         internal_error("statement: C++ declaration statements are not built");
       if ((dependent || label_seen) && c_declaration_starts())

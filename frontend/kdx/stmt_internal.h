@@ -28,6 +28,12 @@ void close_c99_statement_block(void);
 a_statement_ptr new_statement_at(a_statement_kind kind, const a_source_position *position);
 void null_statement(void);
 
+// Construct pragmas: those waiting for a statement just added are bound to it; a statement
+// of kind stmk_empty carries the ones that no statement takes (labels, null statements,
+// the end of a block).
+void process_statement_pragmas(a_statement_ptr statement);
+void pending_pragma_statement(void);
+
 // Labels and jumps.
 a_label_ptr make_compiler_label(a_byte flags);
 void make_label_statement(a_label_ptr label);

@@ -344,6 +344,7 @@ void goto_statement(void) {
   if (curr_token != tok_kw_goto)
     internal_error("goto_statement: expected goto");
   a_statement_ptr statement = add_statement_at_pos(stmk_goto, &position);
+  process_statement_pragmas(statement);
   get_token();
   ++stop_token_stack->stop_token_array[tok_semicolon];
   if (curr_token == tok_identifier) {
@@ -369,7 +370,7 @@ void continue_statement(void) {
     null_statement();
     return;
   }
-  make_continue_goto(loop, false);
+  process_statement_pragmas(make_continue_goto(loop, false));
   get_token();
   expect_token(tok_semicolon, 65);
 }
@@ -398,6 +399,7 @@ void break_statement(void) {
                          target->statement->variant.switch_stmt.body == top->statement));
   if (direct_in_clause) {
     // The break closes the clause; it becomes a goto only when statements follow.
+    pending_pragma_statement();
     a_switch_clause_ptr clause = target->curr_clause;
     clause->ends_with_break = 1;
     clause->break_position = position.seq;
@@ -410,7 +412,7 @@ void break_statement(void) {
     target->last_statement = nullptr;
     set_reachability(0, 0, 0);
   } else {
-    make_break_goto(target, &position);
+    process_statement_pragmas(make_break_goto(target, &position));
   }
   expect_token(tok_semicolon, 65);
 }
@@ -468,6 +470,7 @@ void return_statement(void) {
   if (curr_token == tok_semicolon) {
     an_expr_node_ptr value = check_void_return_okay(false);
     a_statement_ptr statement = add_statement_at_pos(stmk_return, &position);
+    process_statement_pragmas(statement);
     statement->expr = value;
   } else {
     a_type_ptr plain = skip_typedefs(return_type);
@@ -483,10 +486,12 @@ void return_statement(void) {
     an_expr_node_ptr value = scan_return_expression(target, 120);
     if (microsoft && plain->kind == tk_void && language_mode != lm_cplusplus) {
       a_statement_ptr expr = add_statement_at_pos(stmk_expr, &curr_token_pos);
+      process_statement_pragmas(expr);
       expr->expr = value;
       add_statement_at_pos(stmk_return, &position);
     } else {
       a_statement_ptr statement = add_statement_at_pos(stmk_return, &position);
+      process_statement_pragmas(statement);
       statement->expr = value;
     }
   }

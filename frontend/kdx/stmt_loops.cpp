@@ -21,6 +21,7 @@ a_statement_ptr open_statement(a_statement_kind kind, a_stmt_stack_entry_kind en
   report_unreachable_statement(unreachable_message, &curr_token_pos);
   open_c99_statement_block();
   a_statement_ptr statement = add_statement_at_pos(kind, &curr_token_pos);
+  process_statement_pragmas(statement);
   push_stmt_stack(entry_kind, statement, false);
   if (curr_token != keyword)
     internal_error(keyword_error);

@@ -215,6 +215,7 @@ void switch_statement(void) {
   report_unreachable_statement(111, &curr_token_pos);
   open_c99_statement_block();
   a_statement_ptr statement = add_statement_at_pos(stmk_switch, &curr_token_pos);
+  process_statement_pragmas(statement);
   push_stmt_stack(sek_switch, statement, false);
   cf_block_begin(statement);
   if (curr_token != tok_kw_switch)

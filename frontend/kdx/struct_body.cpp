@@ -2,6 +2,7 @@
 // and the layout of the completed type (natural alignment; bit fields fill units of
 // their declared type from the lowest bit).
 #include "struct_body.h"
+#include "pack_pragma.h"
 
 #include <cstring>
 
@@ -221,11 +222,51 @@ void promote_anonymous_member_names(a_type_ptr anonymous, const a_source_positio
   }
 }
 
+// The innermost element type of a member, typedefs looked through.
+a_type_ptr member_element_type(a_type_ptr type) {
+  a_type_ptr plain = f_skip_typerefs(type);
+  while (plain->kind == tk_array)
+    plain = f_skip_typerefs(plain->variant.array.element_type);
+  return plain;
+}
+
+// A struct packed below the target's structure alignment whose member is a struct or
+// union aligned more strictly: 3038 (an error on ZM16, where the member is dropped).
+void check_member_pack_alignment(a_type_ptr type) {
+  int max_alignment;
+  if (target_family == tf_qk500 || target_family == tf_vt)
+    max_alignment = 4;
+  else if (target_family == tf_zm16)
+    max_alignment = 2;
+  else
+    return;
+  if (type->alignment >= max_alignment)
+    return;
+  for (a_field_ptr f = type->variant.class_struct_union.field_list; f != nullptr; f = f->next) {
+    if (is_error_type(f->type))
+      continue;
+    a_type_ptr member = member_element_type(f->type);
+    if ((member->kind != tk_struct && member->kind != tk_union && member->kind != tk_class) ||
+        member->alignment <= type->alignment)
+      continue;
+    if (target_family == tf_zm16) {
+      error_at_pos(3038, &f->position);
+      f->type = error_type();
+    } else {
+      warning_at_pos(3038, &f->position);
+    }
+  }
+}
+
 } // namespace
 
 a_boolean scan_struct_body(a_type_ptr type) {
   a_body_state body;
   body.type = type;
+  if (type->variant.class_struct_union.pack_alignment == 0)
+    type->variant.class_struct_union.pack_alignment = current_pack_alignment();
+  a_saved_pack_state saved_pack;
+  save_pack_state(type->source_corresp.symbol, &saved_pack);
   get_token();
   push_scope(ssk_class, new_scope_number(), type, nullptr);
   ++stop_token_stack->stop_token_array[tok_rbrace];
@@ -299,8 +340,10 @@ a_boolean scan_struct_body(a_type_ptr type) {
   }
   check_flexible_array_members(&body);
   pop_scope();
+  restore_pack_state(&saved_pack);
   expect_token(tok_rbrace, 67);
   layout_struct_type(type);
+  check_member_pack_alignment(type);
   return !body.error;
 }
 
@@ -309,6 +352,7 @@ void layout_struct_type(a_type_ptr type) {
   set_class_bit_order(type);
   a_targ_size_t size = 0;
   a_byte alignment = 1;
+  a_byte pack = type->variant.class_struct_union.pack_alignment;
   // The current bit-field unit: its start, size in bytes and the bits used.
   a_targ_size_t unit_start = 0, unit_size = 0, unit_bits_used = 0;
   a_boolean in_unit = false;
@@ -323,6 +367,9 @@ void layout_struct_type(a_type_ptr type) {
     a_byte field_alignment = get_type_alignment(field_type);
     if (field_alignment == 0)
       field_alignment = 1;
+    // Packing lowers the alignment of members; a bit field keeps its unit's placement and
+    // only raises the struct's alignment up to the pack value.
+    a_byte packed_alignment = pack != 0 && field_alignment > pack ? pack : field_alignment;
     if (f->is_bit_field) {
       a_targ_size_t bytes = plain->size;
       a_targ_size_t bits = bytes * targ_char_bit;
@@ -360,11 +407,12 @@ void layout_struct_type(a_type_ptr type) {
         if (end > size)
           size = end;
       }
-      if (field_alignment > alignment)
-        alignment = field_alignment;
+      if (packed_alignment > alignment)
+        alignment = packed_alignment;
       f->laid_out = 1;
       continue;
     }
+    field_alignment = packed_alignment;
     in_unit = false;
     if (field_alignment > alignment)
       alignment = field_alignment;

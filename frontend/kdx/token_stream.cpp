@@ -19,6 +19,7 @@
 #include "symbol_tbl.h"
 #include "target.h"
 #include "token_cache.h"
+#include "asm_capture.h"
 #include "types.h"
 
 a_constant curr_token_constant;
@@ -328,11 +329,19 @@ a_cached_token *make_pragma_source_token(const a_pp_token &token, unsigned long 
 
 void token_stream_unit_init() {
   token_held = false;
+  asm_capture_unit_init();
   previous_expansion = nullptr;
   asm_body_collecting = 0;
   curr_token_asm_text = nullptr;
   current = a_pp_token();
   string_concatenation_allowed = 1;
+}
+
+bool read_raw_source_token(a_pp_token *t) { return next_source_token(t); }
+
+void hold_raw_source_token(const a_pp_token &t) {
+  held = t;
+  token_held = true;
 }
 
 a_token_kind get_token() {

@@ -59,7 +59,7 @@ const a_pragma_run_case machinery_cases[] = {
      "t.c(2):E0520663:Invalid source file identifier string\n",
      2},
     // Unregistered until their handlers exist: a user is told, not silently ignored.
-    {"pack_not_recognised", qk, "#pragma pack(1)\nint x;\n",
+    {"misra_rule_not_recognised", qk, "#pragma __misra2012 1 1\nint x;\n",
      "t.c(1):W0520161:Unrecognized #pragma\n", 1},
 };
 INSTANTIATE_TEST_SUITE_P(Machinery, PragmaRun, ::testing::ValuesIn(machinery_cases),
@@ -259,6 +259,20 @@ INSTANTIATE_TEST_SUITE_P(SectionPragmas, PragmaRun, ::testing::ValuesIn(section_
                          [](const auto &info) { return std::string(info.param.name); });
 
 const a_pragma_run_case keyword_cases[] = {
+    // GKP vector types: the element kind and count of each keyword.
+    {"gkp_vector_sizes", "--cpu=gkp-y7b",
+     "__int8x8 a; __uint16x4 b; __int32x2 c; __uint8x4 d; __int16x2 e;\n"
+     "int sizes[sizeof(a) == 8 && sizeof(b) == 8 && sizeof(c) == 8 && sizeof(d) == 4 &&\n"
+     "          sizeof(e) == 4 ? 1 : -1];\n"
+     "typedef const __uint32x2 cv;\ncv k = {1, 2};\n",
+     "", 0},
+    {"gkp_vector_with_other_type_words", "--cpu=gkp-y7b",
+     "long __int8x8 a;\n__int16x4 short b;\nunsigned __uint8x4 c;\n__int8x8 int d;\n",
+     "t.c(1):E0520084:Invalid combination of type specifiers\n"
+     "t.c(2):E0520084:Invalid combination of type specifiers\n"
+     "t.c(3):E0520084:Invalid combination of type specifiers\n"
+     "t.c(4):E0520084:Invalid combination of type specifiers\n",
+     2},
     {"sat_twice", "--cpu=qk500 --fixed_point", "__sat __sat __fixed x;\n",
      "t.c(1):E0520240:Duplicate specifier in declaration\n", 2},
     {"sat_fixed_accepted", "--cpu=qk500 --fixed_point", "__sat __fixed x;\n", "", 0},
@@ -287,6 +301,136 @@ const a_pragma_run_case keyword_cases[] = {
      "__saddr __directmap int x;\n", "t.c(1):E0520240:Duplicate specifier in declaration\n", 2},
 };
 INSTANTIATE_TEST_SUITE_P(TargetKeywords, PragmaRun, ::testing::ValuesIn(keyword_cases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Pragmas inside function bodies: bound to the block-scope declaration or statement that
+// follows, or carried by a pragma statement where nothing takes them.
+const a_pragma_run_case body_cases[] = {
+    // The format kind reaches a function declared in a block: its calls are checked.
+    {"format_pragma_on_block_declaration", qk,
+     "void g(void) {\n#pragma __printf_args\n int p(const char *, ...);\n p(\"%d\", 1.0);\n}\n",
+     "t.c(4):W0520181:Argument is incompatible with corresponding format string conversion\n", 1},
+    {"declaration_pragma_before_an_expression", qk,
+     "int p;\nvoid f(void) {\n#pragma __printf_args\n p = 1;\n}\n",
+     "t.c(3):W0520606:This pragma must immediately precede a declaration\n", 1},
+    {"declaration_pragma_before_labels_and_the_closing_brace", qk,
+     "void f(int a) {\n switch (a) {\n#pragma __printf_args\n case 1: break;\n }\n"
+     " if (a) goto L;\n L:\n#pragma __scanf_args\n ;\n#pragma __printf_args\n}\n",
+     "t.c(3):W0520606:This pragma must immediately precede a declaration\n"
+     "t.c(8):W0520606:This pragma must immediately precede a declaration\n"
+     "t.c(10):W0520606:This pragma must immediately precede a declaration\n",
+     1},
+    // C90: the pragma before an unbraced loop body is a statement of its own.
+    {"declaration_pragma_before_an_unbraced_body", qk,
+     "void f(int a) {\n while (a)\n#pragma __printf_args\n a--;\n}\n",
+     "t.c(3):W0520606:This pragma must immediately precede a declaration\n", 1},
+    {"declaration_pragma_before_a_c99_for", "--cpu=qk500 --c99",
+     "void f(int a) {\n#pragma __printf_args\n for (int i = 0; i < a; i++) ;\n}\n",
+     "t.c(2):W0520606:This pragma must immediately precede a declaration\n", 1},
+    // NOTREACHED: the end is not reached, so no missing return; the statement after it is
+    // not reported unreachable.
+    {"notreached_before_the_end", "--cpu=qk500 --remarks",
+     "void stop(void);\nint f(int x) {\n if (x) return 1;\n stop();\n /* NOTREACHED */\n}\n", "",
+     0},
+    {"missing_return_without_notreached", qk,
+     "void stop(void);\nint f(int x) {\n if (x) return 1;\n stop();\n}\n",
+     "t.c(5):W0520940:Missing return statement at end of non-void function \"f\"\n", 1},
+    {"notreached_before_a_statement", "--cpu=qk500 --remarks",
+     "void f(void) {\n return;\n /* NOTREACHED */\n f();\n}\nvoid g(void) {\n return;\n g();\n}\n",
+     "t.c(8):M0520111:Statement is unreachable\n", 0},
+    // A function pragma inside a body applies to the block-scope declaration; one that names
+    // nothing declared has no effect.
+    {"function_pragma_in_a_body", "--cpu=qk500 --remarks",
+     "void f(void) {\n#pragma inline h\n void h(void);\n h();\n}\nvoid h(void) { }\n"
+     "void g(void) {\n#pragma inline nowhere\n}\n",
+     "t.c(8):M0523009:This pragma has no effect\n", 0},
+};
+INSTANTIATE_TEST_SUITE_P(BodyPragmas, PragmaRun, ::testing::ValuesIn(body_cases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+const a_pragma_run_case pack_cases[] = {
+    {"values_in_range", qk,
+     "#pragma pack(1)\nstruct A { char c; int i; };\nint a[sizeof(struct A) == 5 ? 1 : -1];\n"
+     "#pragma pack 2\nstruct B { char c; int i; };\nint b[sizeof(struct B) == 6 ? 1 : -1];\n"
+     "#pragma pack(4)\nstruct C { char c; int i; };\nint c[sizeof(struct C) == 8 ? 1 : -1];\n",
+     "", 0},
+    {"reset_forms", qk,
+     "#pragma pack(1)\n#pragma pack()\nstruct A { char c; int i; };\n"
+     "#pragma pack(1)\n#pragma pack\nstruct B { char c; int i; };\n"
+     "int a[sizeof(struct A) == 8 && sizeof(struct B) == 8 ? 1 : -1];\n",
+     "", 0},
+    // A bad value is refused and packing is off again.
+    {"bad_values", qk,
+     "#pragma pack(1)\n#pragma pack(3)\nstruct A { char c; int i; };\n"
+     "int a[sizeof(struct A) == 8 ? 1 : -1];\n#pragma pack 8\n#pragma pack(0)\n",
+     "t.c(2):E0520660:Invalid packing alignment value\n"
+     "t.c(5):E0520660:Invalid packing alignment value\n"
+     "t.c(6):E0520660:Invalid packing alignment value\n",
+     2},
+    {"bad_forms", qk,
+     "#pragma pack(2\n#pragma pack(push, 1)\n#pragma pack(1) x\nint x;\n",
+     "t.c(1):E0523005:Invalid pragma declaration\n"
+     "t.c(2):E0520661:Expected an integer constant\n"
+     "t.c(3):E0520014:Extra text after expected end of preprocessing directive\n",
+     2},
+    // Macros in the pragma are expanded.
+    {"macro_value", qk,
+     "#define PACKING 2\n#pragma pack(PACKING)\nstruct A { char c; int i; };\n"
+     "int a[sizeof(struct A) == 6 ? 1 : -1];\n",
+     "", 0},
+    // The packing set by the option is the default.
+    {"option_value", "--cpu=qk500 --pack_alignment=1",
+     "struct A { char c; int i; };\nint a[sizeof(struct A) == 5 ? 1 : -1];\n", "", 0},
+    // Inside a body the value holds to the end of the body.
+    {"local_to_a_function", "--cpu=qk500 --remarks",
+     "int f(void) {\n#pragma pack(1)\n struct S { char c; int i; };\n"
+     " return sizeof(struct S) == 5;\n}\nstruct T { char c; int i; };\n"
+     "int t[sizeof(struct T) == 8 ? 1 : -1];\n",
+     "t.c(2):M0520863:Effect of this \"#pragma pack\" directive is local to function \"f\"\n", 0},
+    // A member struct aligned more strictly than its packed container.
+    {"different_pack_specifications", qk,
+     "struct B { int x; };\n#pragma pack(1)\nstruct A { char c; struct B b; struct B v[2]; };\n",
+     "t.c(3):W0523038:A struct/union/class has different pack specifications\n"
+     "t.c(3):W0523038:A struct/union/class has different pack specifications\n",
+     1},
+    {"zm16_drops_the_member", "--cpu=zm16_s1",
+     "struct B { int x; };\n#pragma pack\nstruct A { char c; struct B b; };\n",
+     "t.c(3):E0523038:A struct/union/class has different pack specifications\n", 2},
+};
+INSTANTIATE_TEST_SUITE_P(Pack, PragmaRun, ::testing::ValuesIn(pack_cases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+const a_pragma_run_case stdc_cases[] = {
+    {"proper_places", "--cpu=qk500 --c99",
+     "#pragma STDC FP_CONTRACT ON\nint x;\n#pragma STDC FENV_ACCESS DEFAULT\n"
+     "void f(void) {\n#pragma STDC CX_LIMITED_RANGE OFF\n int y = 0;\n (void)y;\n}\n"
+     "#pragma STDC FP_CONTRACT OFF\n",
+     "", 0},
+    {"after_a_declaration_in_a_block", "--cpu=qk500 --c99",
+     "void f(void) {\n int y = 0;\n#pragma STDC FP_CONTRACT ON\n (void)y;\n}\n",
+     "t.c(3):W0521041:A STDC pragma may only appear between declarations in the global scope or "
+     "before any statements or declarations in a block scope\n",
+     1},
+    {"bad_names_and_values", "--cpu=qk500 --c99",
+     "#pragma STDC FOO ON\n#pragma STDC FENV_ACCESS MAYBE\n#pragma STDC FX_FRACT_OVERFLOW SAT\n"
+     "int x;\n",
+     "t.c(1):W0521039:Unrecognized STDC pragma\n"
+     "t.c(2):W0521040:Expected \"ON\", \"OFF\", or \"DEFAULT\"\n"
+     "t.c(3):W0521039:Unrecognized STDC pragma\n",
+     1},
+    // The fixed-point pragmas; FP_CONTRACT is a C99 pragma.
+    {"fixed_point", "--cpu=qk500 --fixed_point",
+     "#pragma STDC FX_ACCUM_OVERFLOW SAT\n#pragma STDC FX_FRACT_OVERFLOW ON\n"
+     "#pragma STDC FX_FULL_PRECISION ON\n#pragma STDC FP_CONTRACT ON\nint x;\n",
+     "t.c(2):W0521352:Expected \"SAT\" or \"DEFAULT\"\n"
+     "t.c(4):W0521039:Unrecognized STDC pragma\n",
+     1},
+    {"strict_makes_them_errors", "--cpu=qk500 --c99 --strict",
+     "#pragma STDC FOO ON\nint x;\n", "t.c(1):E0521039:Unrecognized STDC pragma\n", 2},
+    {"c89_does_not_know_them", qk, "#pragma STDC FP_CONTRACT ON\nint x;\n",
+     "t.c(1):W0520161:Unrecognized #pragma\n", 1},
+};
+INSTANTIATE_TEST_SUITE_P(Stdc, PragmaRun, ::testing::ValuesIn(stdc_cases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // The section data file: the reserved entry is not counted, SI and SU come first, then the

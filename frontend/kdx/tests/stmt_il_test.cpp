@@ -93,19 +93,38 @@ std::string describe(a_statement_ptr s) {
   }
   case stmk_init:
     return "init";
+  case stmk_asm:
+    return std::string("asm\"") + s->variant.asm_stmt.asm_entry->text + "\"";
+  case stmk_asm_text:
+    return std::string("asmtext\"") + s->variant.asm_text.text + "\"";
+  case stmk_empty:
+    return "pragma";
   default:
     return "kind" + std::to_string(s->kind);
   }
 }
 
+// The target of the next body_of: CPU, Microsoft mode, the "check" option, and whether the
+// pragma kinds are registered.
+struct a_body_target {
+  const char *cpu = "qk500";
+  int microsoft = 0;
+  int check = 0;
+  bool pragmas = false;
+};
+a_body_target body_target;
+
 // Parses the unit and returns the body of the named function.
 a_statement_ptr body_of(std::unique_ptr<a_lexer_fixture> *fixture, const std::string &source,
                         const char *name, int c99_mode) {
   *fixture = std::make_unique<a_lexer_fixture>(source, c99_mode, [] {
-    select_cpu("qk500");
+    select_cpu(body_target.cpu);
     apply_target_family_defaults();
     language_mode = lm_ansi_c;
-    microsoft = 0;
+    microsoft = body_target.microsoft;
+    check = body_target.check;
+    if (body_target.pragmas)
+      init_pragma_kinds();
     target_init();
     init_integer_limits();
     enter_keywords();
@@ -246,5 +265,81 @@ TEST(Parameters, BecomeVariablesOfTheRoutineScope) {
   EXPECT_EQ(skip_typedefs(a->next->type)->kind, tk_pointer);
   EXPECT_EQ(a->next->next, nullptr);
 }
+
+// Assembler statements and bodies, and the statements that carry pragmas, by target.
+struct a_target_body_case {
+  const char *name;
+  a_body_target target;
+  const char *source; // the function f
+  const char *il;     // its body
+  const char *messages;
+};
+
+class TargetBodyIl : public ::testing::TestWithParam<a_target_body_case> {};
+
+TEST_P(TargetBodyIl, HasItsStatements) {
+  const a_target_body_case &c = GetParam();
+  body_target = c.target;
+  std::unique_ptr<a_lexer_fixture> fixture;
+  a_statement_ptr body = body_of(&fixture, c.source, "f", 0);
+  std::string messages = fixture->env.output();
+  body_target = a_body_target();
+  fixture.reset();
+  clear_pragma_kinds();
+  ASSERT_NE(body, nullptr) << c.source;
+  EXPECT_EQ(describe(body), c.il) << c.source;
+  EXPECT_EQ(messages, c.messages) << c.source;
+}
+
+const a_body_target j9 = {"j9sxa", 1, 0, false};
+const a_body_target n22d = {"n22d", 0, 0, false};
+const a_body_target vt_j9cc = {"vt200", 1, 2, false};
+const a_body_target qk500_pragmas = {"qk500", 0, 0, true};
+
+const a_target_body_case target_body_cases[] = {
+    // Microsoft blocks: the braced form keeps its braces; after ";" the rest of the line is
+    // copied without counting braces; line ends stay line ends.
+    {"braced_block", j9, "void f(void) { __asm { mov r1, r2 ; c {\n  nop } }",
+     "{asm\"{ mov r1, r2 ; c {\n  nop }\" return}", ""},
+    {"nested_braces", j9, "void f(void) { __asm { a { b } c } }",
+     "{asm\"{ a { b } c }\" return}", ""},
+    // The single-line form ends at the line end, or at a "}" that still closes the body.
+    {"single_line", j9, "void f(void) {\n __asm nop ; z }\n __asm add }",
+     "{asm\"nop ; z }\" asm\"add\" return}", ""},
+    {"naked_block", j9, "void f(void) { __naked_asm { ret } }", "{asm\"{ ret }\" return}", ""},
+    // A macro in a block contributes its replacement.
+    {"macro_in_block", j9, "#define REG r5\nvoid f(void) { __asm { mov REG, r1 } }",
+     "{asm\"{ mov r5, r1 }\" return}", ""},
+    {"asm_string", n22d, "void f(void) { asm(\"nop\"); asm(\"di\"); }",
+     "{asm\"nop\" asm\"di\" return}", ""},
+    {"asm_without_string", n22d, "void f(void) { asm(3); }", "{asm\"\" return}",
+     "t.c(1):E0520194:Expected an asm string\n"},
+    {"asm_without_parenthesis", n22d, "void f(void) { asm \"x\"; }", "{asm\"\" return}",
+     "t.c(1):E0520125:Expected a \"(\"\n"},
+    // The VT family takes no assembler statements.
+    {"vt_drops_the_statement", vt_j9cc, "void f(void) { __asm { nop } }", "{return}",
+     "t.c(1):E0523040:Using \"__asm\" function at influence the code generation of \"J9\" "
+     "compiler\n"},
+    // Pragmas that no statement takes ride on a pragma statement.
+    {"pragma_before_an_expression", qk500_pragmas,
+     "int p;\nvoid f(void) {\n#pragma __printf_args\n p = 1;\n}", "{pragma e return}",
+     "t.c(3):W0520606:This pragma must immediately precede a declaration\n"},
+    {"pragma_before_the_closing_brace", qk500_pragmas,
+     "int p;\nvoid f(void) {\n p = 1;\n#pragma __printf_args\n}", "{e pragma return}",
+     "t.c(4):W0520606:This pragma must immediately precede a declaration\n"},
+    {"pragma_before_an_unbraced_body", qk500_pragmas,
+     "void f(int a) {\n while (a)\n#pragma __printf_args\n a--;\n}", "{while({c pragma e}) return}",
+     "t.c(3):W0520606:This pragma must immediately precede a declaration\n"},
+    // NOTREACHED makes no statement.
+    {"notreached", qk500_pragmas, "void g(void);\nvoid f(void) {\n g();\n /* NOTREACHED */\n}",
+     "{e return}", ""},
+    // An inline_asm function body is kept as text, braces excluded.
+    {"inline_asm_body", qk500_pragmas, "#pragma inline_asm f\nvoid f(void) {\n nop\n mov r1, r2\n}",
+     "asmtext\"\n nop\n mov r1, r2\n\"", ""},
+    {"inline_asm_body_on_one_line", qk500_pragmas, "#pragma inline_asm f\nvoid f(void) { nop }",
+     "asmtext\"nop \"", ""},
+};
+INSTANTIATE_TEST_SUITE_P(Table, TargetBodyIl, ::testing::ValuesIn(target_body_cases),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
