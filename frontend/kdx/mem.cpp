@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 #include "error.h"
 
@@ -124,52 +125,82 @@ static a_boolean is_whole_heap_block(const a_memory_block *b) {
   return b->heap_size != 0 && size_t(b->end - reinterpret_cast<const char *>(b)) == b->heap_size;
 }
 
+// The free-block list is doubly linked and its blocks are found by their first and
+// last addresses, so that merging a released block with its neighbours costs the same
+// however long the list is.
+static std::unordered_map<const char *, a_memory_block *> free_block_starting_at;
+static std::unordered_map<const char *, a_memory_block *> free_block_ending_at;
+
+static void push_free_block(a_memory_block *p) {
+  p->prev = nullptr;
+  p->next = free_memory_blocks;
+  if (free_memory_blocks != nullptr) free_memory_blocks->prev = p;
+  free_memory_blocks = p;
+  free_block_starting_at[reinterpret_cast<const char *>(p)] = p;
+  free_block_ending_at[p->end] = p;
+}
+
+static void unlink_free_block(a_memory_block *q) {
+  if (q->prev != nullptr)
+    q->prev->next = q->next;
+  else
+    free_memory_blocks = q->next;
+  if (q->next != nullptr) q->next->prev = q->prev;
+  free_block_starting_at.erase(reinterpret_cast<const char *>(q));
+  free_block_ending_at.erase(q->end);
+}
+
+static a_memory_block *listed_free_block(
+    const std::unordered_map<const char *, a_memory_block *> &index, const char *address) {
+  auto found = index.find(address);
+  return found == index.end() ? nullptr : found->second;
+}
+
 // Hands a block to the shared free-block list, merging it with adjacent free pieces
-// and giving whole heap allocations back to the C library.
+// and giving whole heap allocations back to the C library.  A carved piece joins the
+// listed block that ends where it starts; a listed carved piece that starts where the
+// block ends joins it.
 static void release_memory_block(a_memory_block *p) {
   if (merge_free_memory_blocks) {
     if (is_whole_heap_block(p)) {
       std::free(p);
       return;
     }
-    a_memory_block **link = &free_memory_blocks;
-    while (*link != nullptr) {
-      a_memory_block *q = *link;
-      a_memory_block *lower = nullptr, *higher = nullptr;
-      if (q->end == reinterpret_cast<char *>(p) && p->heap_size == 0) {
-        lower = q;
-        higher = p;
-      } else if (p->end == reinterpret_cast<char *>(q) && q->heap_size == 0) {
-        lower = p;
-        higher = q;
-      }
-      if (lower == nullptr) {
-        link = &q->next;
-        continue;
-      }
-      *link = q->next;
-      lower->end = higher->end;
+    a_memory_block *lower =
+        p->heap_size == 0
+            ? listed_free_block(free_block_ending_at, reinterpret_cast<const char *>(p))
+            : nullptr;
+    if (lower != nullptr) {
+      unlink_free_block(lower);
+      lower->end = p->end;
       p = lower;
       if (is_whole_heap_block(p)) {
         std::free(p);
         return;
       }
     }
+    a_memory_block *higher = listed_free_block(free_block_starting_at, p->end);
+    if (higher != nullptr && higher->heap_size == 0) {
+      unlink_free_block(higher);
+      p->end = higher->end;
+      if (is_whole_heap_block(p)) {
+        std::free(p);
+        return;
+      }
+    }
   }
-  p->next = free_memory_blocks;
-  free_memory_blocks = p;
+  push_free_block(p);
 }
 
 // Gives the region a new current block with at least the wanted usable size.
 static a_memory_block *supply_memory_block(a_region_number region, size_t wanted, a_boolean small) {
   size_t minimum = small ? small_memory_block_size : normal_memory_block_size;
   a_memory_block *b = nullptr;
-  for (a_memory_block **link = &free_memory_blocks; *link != nullptr; link = &(*link)->next) {
-    a_memory_block *q = *link;
+  for (a_memory_block *q = free_memory_blocks; q != nullptr; q = q->next) {
     size_t usable = size_t(q->end - q->start);
     size_t total = size_t(q->end - reinterpret_cast<char *>(q));
     if (usable >= wanted && (!small || total <= minimum)) {
-      *link = q->next;
+      unlink_free_block(q);
       b = q;
       break;
     }
@@ -224,7 +255,10 @@ a_region_number new_memory_region(void) {
   if (highest_used_region_number == 0x7fffffff) catastrophic_error_no_pos(143);
   a_region_number region = highest_used_region_number + 1;
   highest_used_region_number = region;
-  init_memory_region(region, normal_memory_block_size - memory_block_header_size);
+  // The first block may be any listed tail: a routine body is usually far smaller than a
+  // normal block, so bodies share blocks and the free list stays short.  Only when the
+  // list is empty is a normal block allocated.
+  init_memory_region(region, unused_tail_kept_size + 1);
   return region;
 }
 
@@ -324,6 +358,8 @@ void mem_manage_preinit(void) {
   highest_used_region_number = 0;
   file_scope_region_number = 1;
   free_memory_blocks = nullptr;
+  free_block_starting_at.clear();
+  free_block_ending_at.clear();
   growable_buffers = nullptr;
   primary_unit_started = false;
 }

@@ -23,6 +23,7 @@ extern int static_allocation_records_used;
 // Header of a block of region memory; the usable bytes follow it.
 struct a_memory_block {
   a_memory_block *next;     // next block of the region, or of the free-block list
+  a_memory_block *prev;     // previous block of the free-block list while listed there
   char *start;              // first usable byte
   char *next_free;          // bump pointer
   char *end;                // one past the last usable byte

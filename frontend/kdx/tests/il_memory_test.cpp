@@ -84,17 +84,41 @@ TEST_F(IlMemoryTest, FreedRegionsAreRecycledAndWholeBlocksGoBackToTheHeap) {
   for (a_memory_block *b = free_memory_blocks; b != nullptr; b = b->next)
     EXPECT_FALSE(reinterpret_cast<char *>(b) <= static_cast<char *>(p1) && static_cast<char *>(p1) < b->end);
 
-  // A tail left on the free list serves the next region that needs a block that size.
+  // A tail left on the free list serves a small request after a closed block.
   a_region_number r2 = new_memory_region();
   alloc_in_region(r2, usable_left(r2) - 1500);
   close_region(r2);
   a_memory_block *tail = free_memory_blocks;
   ASSERT_NE(tail, nullptr);
-  a_region_number r3 = new_memory_region();
-  alloc_in_region(r3, usable_left(r3) - 16);
-  close_region(r3);
-  alloc_in_region(r3, 500);       // small request after a closed block: the tail fits
-  EXPECT_EQ(memory_region_table[r3], tail);
+  a_region_number r0 = 0;
+  alloc_in_region(r0, usable_left(r0) - 16);
+  close_region(r0);
+  alloc_in_region(r0, 500);
+  EXPECT_EQ(memory_region_table[r0], tail);
+}
+
+TEST_F(IlMemoryTest, NewRegionsStartInTheTailsOfEarlierOnes) {
+  // Routine bodies share blocks: each new region starts in the tail its predecessor
+  // left, so the free list stays one block long and only one heap block is made.
+  ASSERT_EQ(free_memory_blocks, nullptr);
+  a_region_number first = new_memory_region();
+  for (int i = 0; i < 40; ++i) {
+    a_region_number r = new_memory_region();
+    EXPECT_EQ(memory_region_table[r]->heap_size == 0, i > 0) << i;
+    alloc_in_region(r, 1000);
+    close_region(r);
+    int listed = 0;
+    for (a_memory_block *b = free_memory_blocks; b != nullptr; b = b->next) ++listed;
+    EXPECT_LE(listed, 1) << i;
+  }
+
+  // Freed in any order, the carved pieces merge back into whole heap blocks that go
+  // back to the C library: nothing stays listed.
+  close_region(first);
+  for (a_region_number r = first + 1; r <= highest_used_region_number; r += 2) free_memory_region(r);
+  for (a_region_number r = first + 2; r <= highest_used_region_number; r += 2) free_memory_region(r);
+  free_memory_region(first);
+  EXPECT_EQ(free_memory_blocks, nullptr);
 }
 
 TEST_F(IlMemoryTest, RecordedAllocations) {
