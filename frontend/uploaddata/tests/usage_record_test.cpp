@@ -183,6 +183,25 @@ TEST(UsageRecordFile, CollectorReadsTheRecord) {
   EXPECT_NE(dump.find("\"intNum\": 1"), std::string::npos) << dump;
 }
 
+// Through the driver: the record of each compiled C source lands in the usage-data folder
+// beside the driver's own.
+TEST(UsageRecordFile, DriverPassesTheRecordPath) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.c"), "int a, b;\nunsigned char buf[4];\n");
+  mkdir(dir.file("ud").c_str(), 0755);
+  std::string cmd = "cd '" + dir.path() + "' && '" + qk_bin_dir() +
+                    "/qkcc' -MAKEUD=ud -Xquit=fe t.c > out.txt 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << read_file_text(dir.file("out.txt"));
+  fd::FrontendData record;
+  ASSERT_TRUE(record.ParseFromString(read_file_text(dir.file("ud/t.frt.ud"))));
+  EXPECT_EQ(record.header().compiler_name(), UploadData::CC_QK);
+  // The source and the installed builtin.h, which is a system header.
+  ASSERT_EQ(record.src_data().size(), 2u) << record.ShortDebugString();
+  EXPECT_EQ(per_source(record, "t.c"),
+            "variable_type_info { int_num: 1 unsigned_char_array_num: 1 } qualifier_info { } " +
+                qk_tail);
+}
+
 TEST(UsageRecordFile, NoRecordAfterErrorsOrWithoutTheOption) {
   a_scratch_folder dir;
   mkdir(dir.file("inc").c_str(), 0755);
