@@ -26,6 +26,7 @@
 #include "target.h"
 #include "token_cache.h"
 #include "types.h"
+#include "uploaddata/usage_record.h"
 
 namespace {
 
@@ -257,6 +258,7 @@ int routine_declaration_step(a_decl_parse_state *state, a_locator *name,
     }
     if (symbol != nullptr)
       process_pragmas_bound_to_construct(symbol, nullptr);
+    record_routine_declarator(state, body_follows);
   }
   if (!body_follows) {
     if (curr_token == tok_assign) {
@@ -338,6 +340,8 @@ void variable_declaration_step(a_decl_parse_state *state, a_locator *name,
     return;
   }
   decl_variable(state, name);
+  record_variable_declaration(state->declared_type, state);
+  record_near_far_variable_declarator(state->declared_type, state);
 }
 
 void decl_variable(a_decl_parse_state *state, a_locator *name) {

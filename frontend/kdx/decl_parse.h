@@ -64,6 +64,7 @@ struct a_decl_parse_state {
   unsigned long bookkeeping[3]; // the third goes to the declaration recording
   unsigned long word37;
   long word38;
+  a_byte usage_marks; // dpu_ values: what the usage record counted once per declaration
 };
 
 extern a_decl_parse_state decl_parse_state_template;
@@ -91,6 +92,13 @@ enum {
   dpc_lbrace_stop = 0x04,
   dpc_linkage_to_pop = 0x08,
   dpc_near_far_typedef = 0x20
+};
+
+enum {
+  dpu_type_counted = 0x01,
+  dpu_qualifiers_counted = 0x02,
+  dpu_saddr_counted = 0x04,
+  dpu_near_far_counted = 0x08
 };
 
 // The option word of the specifier scan.

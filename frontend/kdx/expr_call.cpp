@@ -19,6 +19,7 @@
 #include "target.h"
 #include "token_cache.h"
 #include "types.h"
+#include "uploaddata/usage_record.h"
 
 a_boolean call_arguments_valid = true;
 
@@ -275,6 +276,7 @@ an_expr_node_ptr make_call_node(an_expr_node_ptr function, a_type_ptr routine_ty
   a_boolean evaluated = curr_expr_stack_entry == nullptr || curr_expr_stack_entry->evaluated;
   if (routine != nullptr && evaluated) {
     routine->called = 1;
+    record_library_name_use(routine->source_corresp.name);
     if ((target_family == tf_qk500 || target_family == tf_zm16 || target_family == tf_vt) &&
         is_handler_routine(routine))
       error_at_pos(3048, position);

@@ -14,6 +14,7 @@
 #include "include_lookup.h"
 #include "misra.h"
 #include "pragma.h"
+#include "uploaddata/usage_record.h"
 
 a_token_kind curr_token = tok_error;
 a_source_position curr_token_pos;
@@ -770,6 +771,7 @@ void lexical_one_time_init() {
   build_suffix_lists();
   if (std::strcmp(token_names[tok_last], "last") != 0)
     internal_error("lexical_one_time_init: initialization of token_names is not correct");
+  load_usage_name_tables();
 }
 
 void clear_lexical_state() {

@@ -20,6 +20,7 @@
 #include "srcpos.h"
 #include "scope_stk.h"
 #include "symbol_tbl.h"
+#include "uploaddata/usage_record.h"
 
 int expand_macros = 1;
 int if_expression_mode;
@@ -1211,6 +1212,7 @@ bool expand_next(a_pp_stream *s, a_pp_token *t) {
       --invocation_depth;
       if (!ok)
         return true;
+      record_library_name_use(name.text.c_str());
       line_seq = close.line_seq;
       std::vector<std::vector<a_pp_token>> expanded(args.size());
       result = substitute(m, args, &expanded);

@@ -19,6 +19,7 @@
 #include "section_table.h"
 #include "token_cache.h"
 #include "types.h"
+#include "uploaddata/usage_record.h"
 
 a_function_pragma_record *function_pragma_table;
 int current_bit_order;
@@ -47,35 +48,6 @@ enum {
   pk_near = 190,
   pk_far = 191,
   pk_callt = 134
-};
-
-// Option flag words of a_pragma_options.
-enum {
-  pofa_sp_variable = 0x2,
-  pofa_sp_value = 0x4,
-  pofa_tn = 0x20,
-  pofa_size = 0x80
-};
-enum : unsigned long {
-  pofb_enable_true = 0x200,
-  pofb_enable_false = 0x400,
-  pofb_enable_manual = 0x800,
-  pofb_priority = 0x1000,
-  pofb_channel = 0x2000,
-  pofb_callt_true = 0x4000,
-  pofb_callt_false = 0x8000,
-  pofb_fpu_true = 0x20000,
-  pofb_fpu_false = 0x40000,
-  pofb_fpu_auto = 0x80000,
-  pofb_align4_loop = 0x100000,
-  pofb_align4_innermostloop = 0x200000,
-  pofb_align4_all = 0x400000,
-  pofb_guard = 0x800000,
-  pofb_fxu_true = 0x4000000,
-  pofb_fxu_false = 0x8000000,
-  pofb_fxu_auto = 0x20000000,
-  pofb_param = 0x40000000,
-  pofb_resbank = 0x80000000
 };
 
 // QK500 cores by the cpu option's value.
@@ -827,11 +799,14 @@ void handle_bit_order_pragma(a_pending_pragma *pragma, a_symbol_ptr, a_statement
   bool ok = true;
   if (curr_token == tok_end_of_source) {
     current_bit_order = bit_order_is_right ? 1 : 0;
+    record_bit_order_pragma_use(0);
   } else if (token_is("left")) {
     current_bit_order = 0;
+    record_bit_order_pragma_use(1);
     get_token();
   } else if (token_is("right")) {
     current_bit_order = 1;
+    record_bit_order_pragma_use(2);
     get_token();
   } else {
     error_at_pos(3005, &pragma->directive_position);
@@ -887,7 +862,9 @@ void handle_register_group_pragma(a_pending_pragma *pragma, a_symbol_ptr, a_stat
     ok = false;
   if (ok && store_reg != 0 && !add_register_group_range(first, last, id))
     ok = false;
-  if (!ok)
+  if (ok)
+    record_register_group_pragma_use(id);
+  else
     error_at_pos(3005, &pragma->directive_position);
   end_pragma_token_scan(!ok);
 }

@@ -13,6 +13,7 @@
 #include "section_table.h"
 #include "token_cache.h"
 #include "types.h"
+#include "uploaddata/usage_record.h"
 
 extern const char *const qk500_section_attribute_names[qk500_section_attribute_count] = {
     "",          "r0_disp16", "r0_disp23", "r0_disp32", "ep_auto",   "ep_disp4",
@@ -179,6 +180,7 @@ void handle_qk500_section_pragma(a_pending_pragma *pragma) {
     int module = s.current_module, first = s.first_module, given = s.pmodule_given;
     reset_qk500_section_state();
     s.current_module = module, s.first_module = first, s.pmodule_given = given;
+    record_qk_section_pragma_use(24);
     end_pragma_token_scan(0);
     return;
   }
@@ -198,6 +200,7 @@ void handle_qk500_section_pragma(a_pending_pragma *pragma) {
   int attribute = attribute_of_word(word);
   if (curr_token == tok_end_of_source) {
     if (attribute == 0) {
+      record_qk_section_pragma_use(0);
       if (kind != kind_none) {
         error = 3057;
       } else {
@@ -215,7 +218,11 @@ void handle_qk500_section_pragma(a_pending_pragma *pragma) {
                 attribute == qsa_default)) {
       warning_at_pos_with_str(3042, at, "#pragma section");
     }
+    if (error == 0 && attribute != 0)
+      record_qk_section_pragma_use(attribute);
   } else if (curr_token == tok_string_literal) {
+    if (attribute != 0)
+      record_qk_section_pragma_use(attribute);
     const char *value = curr_token_constant.variant.string.value;
     a_targ_size_t length = curr_token_constant.variant.string.length;
     std::string name = value != nullptr && length > 0 ? std::string(value, length - 1) : "";
@@ -262,6 +269,7 @@ void handle_pmodule_pragma(a_pending_pragma *pragma) {
     end_pragma_token_scan(1);
     return;
   }
+  record_pmodule_pragma_use(module);
   s.pmodule_given = 1;
   s.current_module = module;
   if (multi_level == 1 && module != -1) {

@@ -14,6 +14,53 @@ void register_qk500_pragma_kinds();
 // ---------------------------------------------------------------------------------------
 typedef a_routine_pragma_slot a_function_pragma_slot;
 
+// Option flag words of a_pragma_options.
+enum {
+  pofa_sp_variable = 0x2,
+  pofa_sp_value = 0x4,
+  pofa_tn = 0x20,
+  pofa_size = 0x80
+};
+enum : unsigned long {
+  pofb_enable_true = 0x200,
+  pofb_enable_false = 0x400,
+  pofb_enable_manual = 0x800,
+  pofb_priority = 0x1000,
+  pofb_channel = 0x2000,
+  pofb_callt_true = 0x4000,
+  pofb_callt_false = 0x8000,
+  pofb_fpu_true = 0x20000,
+  pofb_fpu_false = 0x40000,
+  pofb_fpu_auto = 0x80000,
+  pofb_align4_loop = 0x100000,
+  pofb_align4_innermostloop = 0x200000,
+  pofb_align4_all = 0x400000,
+  pofb_guard = 0x800000,
+  pofb_fxu_true = 0x4000000,
+  pofb_fxu_false = 0x8000000,
+  pofb_fxu_auto = 0x20000000,
+  pofb_param = 0x40000000,
+  pofb_resbank = 0x80000000
+};
+// Flags C: the interrupt parameters of the VT and ZM16 families (their handlers set them;
+// the usage record reads them).
+enum : unsigned long {
+  pofc_vect = 0x1,
+  pofc_fint = 0x2,
+  pofc_save = 0x4,
+  pofc_enable = 0x8,
+  pofc_acc = 0x10,
+  pofc_no_acc = 0x20,
+  pofc_acc_not_counted = 0x40,
+  pofc_bank = 0x80,
+  pofc_tfu = 0x100,
+  pofc_no_tfu = 0x200,
+  pofc_enable_true = 0x400,
+  pofc_enable_false = 0x800,
+  pofc_instalign_loop = 0x1000,
+  pofc_instalign_inmostloop = 0x2000
+};
+
 struct a_function_pragma_record {
   a_function_pragma_record *next;
   const char *function_name;

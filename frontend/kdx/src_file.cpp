@@ -17,6 +17,7 @@
 #include "lexical.h"
 #include "preproc.h"
 #include "srcpos.h"
+#include "uploaddata/usage_record.h"
 
 an_include_stack_entry *curr_include;
 int include_depth = -1;
@@ -150,6 +151,7 @@ static void push_source_file(FILE *stream, const char *opened_name, const char *
                                    (e->flags & isf_system) != 0);
   announce_file(e, include_depth == 0);
   gen_listing_file_line(include_depth == 0 ? " " : "1");
+  record_source_file_entered(opened_name, (e->flags & isf_system) != 0);
 }
 
 void end_of_source_file() {
@@ -171,6 +173,7 @@ void end_of_source_file() {
   bool preincluded = (e->flags & isf_preincluded) != 0;
   --include_depth;
   curr_include = include_depth >= 0 ? include_stack[include_depth] : nullptr;
+  record_source_file_left();
   if (curr_include != nullptr) {
     an_include_stack_entry *r = curr_include;
     if (r->stream == nullptr && !r->eof_seen) {

@@ -145,6 +145,7 @@ void declare_member(a_body_state *body, a_decl_parse_state *state) {
   if (width == -2)
     type = check_member_type(body, type, &position, &flexible);
   a_field_ptr field = make_field(type, &position);
+  field->source_corresp.decl_position = state->start_position;
   field->source_corresp.is_deprecated = 0;
   if (width >= 0) {
     field->is_bit_field = 1;

@@ -90,15 +90,6 @@ void DWARF2_finish_entries() {}
 
 int instantiation_context_depth;
 
-// Usage data.
-void prepare_usage_recording() {}
-void record_misra_selection_option(int) {}
-void record_misra_rule_number(const char *) {}
-void write_usage_record() {
-  if (makeud_file != nullptr)
-    internal_error("write_usage_record: the front end's usage record is not built");
-}
-
 // Translation units: without the lexer the primary source is only checked to exist.
 void write_misra2012_info_file() {
   internal_error("write_misra2012_info_file: the MISRA-2012 information file is not built");

@@ -16,15 +16,11 @@
 #include "symbol_tbl.h"
 #include "decls.h"
 #include "trans_unit.h"
+#include "uploaddata/usage_record.h"
 
 // Depth of the template module's instantiation-context stack (0 in C).
 extern int instantiation_context_depth;
 
-// Usage-data recording.
-void prepare_usage_recording();
-void record_misra_selection_option(int option_number);
-void record_misra_rule_number(const char *text);
-void write_usage_record();
 
 // Module initialisation and wrap-up routines of the later subsystems.
 void reset_pch_lists();
