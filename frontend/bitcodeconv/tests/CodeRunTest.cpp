@@ -52,6 +52,6 @@ TEST_P(CodeRun, PrintsWhatGccBuildPrints) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, CodeRun,
-                         ::testing::Values("arithmetic", "control", "aggregates", "calls"));
+                         ::testing::Values("arithmetic", "control", "aggregates", "calls", "csmith_reduced"));
 
 } // namespace
