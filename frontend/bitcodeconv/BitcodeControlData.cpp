@@ -143,7 +143,35 @@ void BitcodeControlData::beginFunction(FunctionConversionInfo *info,
   CONV_CHECK(info != nullptr, "funcInfoがNULL");
   CONV_CHECK(locals != nullptr, "variableInfosがNULL");
   LLVMUtil &util = theLLVMUtil();
+  std::vector<Type *> parameters;
+  for (const VariableConversionInfo &parameter : info->parameters) {
+    Type *type = parameter.irType;
+    if (type->isStructTy())
+      type = PointerType::get(type, 0);
+    else if (info->isOldStyle && !parameter.isHidden)
+      type = LLVMUtil::promoteParameterType(type);
+    parameters.push_back(type);
+  }
+  FunctionType *type = FunctionType::get(info->returnIRType, parameters, info->isVarArg);
   Function *function = module_->getFunction(info->name);
+  if (function != nullptr && function->getFunctionType() != type &&
+      (info->isOldStyle || function->arg_size() != parameters.size())) {
+    // Declared earlier by a call or an address with another type (an old-style definition
+    // follows): the definition gets its own type and the earlier uses go through a cast of
+    // it.
+    Function *declared = function;
+    function = Function::Create(type, GlobalValue::ExternalLinkage, "", module_.get());
+    declared->replaceAllUsesWith(ConstantExpr::getBitCast(function, declared->getType()));
+    auto &names = side_.names;
+    auto written = names.find(declared);
+    if (written != names.end()) {
+      names[function] = written->second;
+      names.erase(written);
+    }
+    side_.attributes.erase(declared);
+    function->takeName(declared);
+    declared->eraseFromParent();
+  }
   if (function != nullptr) {
     // Declared earlier by a call or an address: it moves to where it is defined.
     function->removeFromParent();
@@ -152,16 +180,6 @@ void BitcodeControlData::beginFunction(FunctionConversionInfo *info,
     else
       module_->getFunctionList().push_back(function);
   } else {
-    std::vector<Type *> parameters;
-    for (const VariableConversionInfo &parameter : info->parameters) {
-      Type *type = parameter.irType;
-      if (type->isStructTy())
-        type = PointerType::get(type, 0);
-      else if (info->isOldStyle && !parameter.isHidden)
-        type = LLVMUtil::promoteParameterType(type);
-      parameters.push_back(type);
-    }
-    FunctionType *type = FunctionType::get(info->returnIRType, parameters, info->isVarArg);
     function = Function::Create(type, GlobalValue::ExternalLinkage, info->name, module_.get());
   }
   currentFunction_ = function;

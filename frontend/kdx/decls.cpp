@@ -203,6 +203,16 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
   }
 
   if (routine != nullptr) {
+    // An old-style definition after a declaration without parameters: the routine takes the
+    // definition's type, whose parameter list checks later calls and gives the promotions.
+    a_type_ptr earlier_type = routine->type != nullptr ? skip_typedefs(routine->type) : nullptr;
+    if (definition && language_mode != lm_cplusplus && earlier_type != nullptr &&
+        earlier_type != routine_type && earlier_type->kind == tk_routine &&
+        routine_type->kind == tk_routine &&
+        routine_type->variant.routine.extra_info->old_style_definition &&
+        !earlier_type->variant.routine.extra_info->prototyped &&
+        !earlier_type->variant.routine.extra_info->old_style_definition)
+      routine->type = routine_type;
     if (routine->compiler_declared && routine->source_corresp.decl_position.seq == 0) {
       routine->source_corresp.decl_position = locator->position;
       routine->type = routine_type;

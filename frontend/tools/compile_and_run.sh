@@ -4,7 +4,8 @@
 # output is ours. Or, with --reference, builds the same source with gcc -m32 alone.
 # Floating arithmetic is SSE2 in both builds: x87 excess precision would make them differ.
 #   compile_and_run.sh [--reference] BIN_DIR SOURCE WORK_DIR [qkfront words...]
-# Exit: the program's own exit code; 90+ when a stage fails (the stage is named on stderr).
+# Exit: the program's own exit code; 90+ when a stage fails (the stage is named on stderr);
+# 124 when the program runs longer than RUN_TIMEOUT seconds (default 20).
 reference=0
 if [ "$1" = "--reference" ]; then reference=1; shift; fi
 bin=$1 src=$2 work=$3
@@ -15,7 +16,7 @@ fail() { echo "compile_and_run: $1 failed for $src" >&2; exit "$2"; }
 if [ "$reference" = 1 ]; then
   gcc -m32 -msse2 -mfpmath=sse -static -w -fno-strict-aliasing -fwrapv -o "$work/$stem.ref" "$src" "$@" -lm >"$work/$stem.gcc.log" 2>&1 ||
     fail "gcc -m32" 95
-  exec timeout 20 qemu-i386 "$work/$stem.ref"
+  exec timeout "${RUN_TIMEOUT:-20}" qemu-i386 "$work/$stem.ref"
 fi
 "$bin/qkfront" -n --cif --little_endian --signed_chars -m --c99 --cpu=qk500 --optimize default \
   --init_data "$work/$stem.int" --blk "$work/$stem.blk" --filename "$work/$stem.fnm" \
@@ -28,4 +29,4 @@ sed -i -e 's/@llvm\.\(memcpy\|memmove\|memset\)\.i32\b/@qk_intrinsic_\1_i32/g' "
 llvm-as-14 -o "$work/$stem.ll.bc" "$work/$stem.ll" 2>"$work/$stem.as.log" || { cat "$work/$stem.as.log" >&2; fail llvm-as-14 93; }
 llc-14 -mtriple=i386-linux-gnu -mattr=+sse2 -O1 -o "$work/$stem.s" "$work/$stem.ll.bc" 2>"$work/$stem.llc.log" || { cat "$work/$stem.llc.log" >&2; fail llc-14 94; }
 gcc -m32 -static -o "$work/$stem.exe" "$work/$stem.s" "$(dirname "$0")/old_intrinsics.c" "$(dirname "$0")/runtime_routines.c" -lm >"$work/$stem.ld.log" 2>&1 || { cat "$work/$stem.ld.log" >&2; fail "gcc -m32 link" 95; }
-exec timeout 20 qemu-i386 "$work/$stem.exe"
+exec timeout "${RUN_TIMEOUT:-20}" qemu-i386 "$work/$stem.exe"

@@ -4,8 +4,11 @@
 #   csmith_run.sh BIN_DIR WORK_DIR FIRST_SEED COUNT
 # CSMITH_SWITCHES replaces the default generator switches (no packed structs: the target
 # has no packing pragma csmith knows).
-# Prints one line per seed and "csmith: P of N seeds pass"; a seed whose gcc build does not
-# finish in time is not counted. Exit 1 when a counted seed fails.
+# CSMITH_RUN_TIMEOUT bounds each program's run in seconds (default 60). The gcc build's
+# checksum is kept in WORK_DIR/ref-cache under a hash of the program and of gcc's version, so
+# a later run over the same seeds builds only our side.
+# Prints one line per seed and "csmith: P of N seeds pass"; a seed whose gcc build fails or
+# does not finish in time is not counted. Exit 1 when a counted seed fails.
 bin=$1 work=$2 first=$3 count=$4
 here=$(cd "$(dirname "$0")" && pwd)
 for tool in csmith llvm-as-14 llc-14 qemu-i386 gcc; do
@@ -49,17 +52,35 @@ cat >"$work/sup/float.h" <<'END'
 #endif
 END
 switches=${CSMITH_SWITCHES:---no-packed-struct}
+RUN_TIMEOUT=${CSMITH_RUN_TIMEOUT:-60}
+export RUN_TIMEOUT
+mkdir -p "$work/ref-cache"
+gcc_version=$(gcc -m32 --version | head -n 1)
 passed=0 counted=0 seed=$first last=$((first + count))
 while [ "$seed" -lt "$last" ]; do
   dir="$work/s$seed"
   mkdir -p "$dir"
   # csmith writes platform.info into the folder it runs in.
   (cd "$dir" && csmith --seed "$seed" $switches >p.c 2>/dev/null)
-  expected=$("$here/compile_and_run.sh" --reference "$bin" "$dir/p.c" "$dir" -I"$runtime" 2>/dev/null | grep checksum)
-  if [ -z "$expected" ]; then
-    echo "seed $seed: not counted (gcc build did not finish)"
-    seed=$((seed + 1))
-    continue
+  key=$({ echo "$gcc_version"; cat "$dir/p.c"; } | sha256sum | cut -c1-32)
+  cached="$work/ref-cache/$key"
+  if [ -f "$cached" ]; then
+    expected=$(cat "$cached")
+  else
+    "$here/compile_and_run.sh" --reference "$bin" "$dir/p.c" "$dir" -I"$runtime" >"$dir/ref.out" 2>/dev/null
+    status=$?
+    expected=$(grep checksum "$dir/ref.out")
+    if [ -z "$expected" ]; then
+      case $status in
+        95) why="gcc build failed" ;;
+        124) why="gcc build runs longer than $RUN_TIMEOUT s" ;;
+        *) why="gcc build printed no checksum, exit $status" ;;
+      esac
+      echo "seed $seed: not counted ($why)"
+      seed=$((seed + 1))
+      continue
+    fi
+    echo "$expected" >"$cached"
   fi
   counted=$((counted + 1))
   actual=$("$here/compile_and_run.sh" "$bin" "$dir/p.c" "$dir" -D_STDC_PREDEF_H -I"$work/sup" -I"$runtime" \
@@ -69,7 +90,11 @@ while [ "$seed" -lt "$last" ]; do
     echo "seed $seed: pass"
     rm -rf "$dir"
   else
-    echo "seed $seed: FAIL ($(head -c 300 "$dir/err.txt" | tr '\n' ' '))"
+    if [ -s "$dir/err.txt" ]; then
+      echo "seed $seed: FAIL ($(head -c 300 "$dir/err.txt" | tr '\n' ' '))"
+    else
+      echo "seed $seed: FAIL (${actual:-no checksum}; gcc build: $expected)"
+    fi
   fi
   seed=$((seed + 1))
 done

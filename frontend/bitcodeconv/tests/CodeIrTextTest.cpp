@@ -77,6 +77,13 @@ const IrCase irCases[] = {
      {R"(call void @g\(%struct.s\* )"}, {}},
     {"UnprototypedCallThroughVariadicType", "int g(); int f(void) { return g(1, 2); }", "",
      {R"(call i32 \(\.\.\.\) @g\(i32 1, i32 2\))"}, {}},
+    {"CallBeforeOldStyleDefinitionWithMoreArguments", "int g(); int f(void) { return g(1, 2); }\n"
+     "int g(a) int a; { return a; }", "",
+     {R"(define i32 @g\(i32 %a\))", R"(call i32 \(\.\.\.\) bitcast \(i32 \(i32\)\* @g to i32 \(\.\.\.\)\*\)\(i32 1, i32 2\))"},
+     {"declare"}},
+    {"AddressBeforeOldStyleDefinition", "int g(); int (*p)() = g; int g(a, b) short a; float b; { return a; }",
+     "", {R"(define i32 @g\(i32 signext %a, double %b\))", R"(@p = global i32 \(\.\.\.\)\* bitcast \(i32 \(i32, double\)\* @g)"},
+     {"declare"}},
     {"VariadicCallKeepsCallee", "int g(int, ...); int f(void) { return g(1, 2.0, 3); }", "",
      {R"(call i32 \(i32, \.\.\.\) @g\(i32 1, double 2)"}, {}},
     {"LogicalNotThroughThreeBlocks", "int f(int x) { return !x; }", "",

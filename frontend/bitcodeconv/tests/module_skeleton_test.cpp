@@ -3,6 +3,9 @@
 // information globals, and the converter's failure paths.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "bitcodeconv/tests/conv_support.h"
@@ -213,6 +216,53 @@ TEST(ConverterFile, ContainerReadByTheAnalyzer) {
   // llvm-as-14 accepts the printed module.
   cmd = "llvm-as-14 '" + dir.file("t.ll") + "' -o /dev/null 2>'" + dir.file("as.txt") + "'";
   EXPECT_EQ(std::system(cmd.c_str()), 0) << read_file_text(dir.file("as.txt"));
+}
+
+// The character records of an analyzer dump ("<NAME op0=.. op1=..>") decoded, in order.
+std::vector<std::string> decodedRecords(const std::string &dump, const std::string &record) {
+  std::vector<std::string> found;
+  std::string open = "<" + record + " ";
+  for (size_t at = dump.find(open); at != std::string::npos; at = dump.find(open, at + 1)) {
+    size_t end = dump.find('>', at);
+    std::string text;
+    for (size_t op = dump.find(" op", at); op < end; op = dump.find(" op", op + 1)) {
+      size_t equals = dump.find('=', op);
+      int number = std::atoi(dump.c_str() + equals + 1);
+      // ENTRY records start with the value number.
+      if (record == "ENTRY" && dump.compare(op, 5, " op0=") == 0)
+        continue;
+      text += static_cast<char>(number);
+    }
+    found.push_back(text);
+  }
+  return found;
+}
+
+// Section strings in the order of first use, static names with their digits, and one
+// module block in a container that LLVM 14's own reader refuses.
+TEST(ConverterFile, SectionsAndStaticNamesReadByTheAnalyzer) {
+  if (std::system("command -v llvm-bcanalyzer-14 >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "llvm-bcanalyzer-14 not installed";
+  a_scratch_folder dir;
+  a_conversion conversion = convert_snippet(
+      dir, "char c = 1; int z; static int table = 1; static int util(void) { return 0; }\n"
+           "int f(void) { static int counter; return c + z + counter + util() + table; }");
+  ASSERT_TRUE(conversion.written) << conversion.run.err;
+  std::string cmd = "llvm-bcanalyzer-14 -dump '" + dir.file("t.bc") + "' >'" + dir.file("ba.txt") + "' 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << read_file_text(dir.file("ba.txt"));
+  std::string dump = "\n" + read_file_text(dir.file("ba.txt"));
+  size_t modules = 0;
+  for (size_t at = dump.find("\n<MODULE_BLOCK"); at != std::string::npos; at = dump.find("\n<MODULE_BLOCK", at + 1))
+    ++modules;
+  EXPECT_EQ(modules, 1u) << dump;
+  EXPECT_EQ(decodedRecords(dump, "SECTIONNAME"),
+            (std::vector<std::string>{"D,L,.data_1,1,data", "B,L,.bss,4,bss", "D,L,.data,4,data",
+                                      "P,X,.text,1,text"}));
+  std::vector<std::string> names = decodedRecords(dump, "ENTRY");
+  for (const char *name : {"table.1", "util.1", "counter.2.f", "f", "c", "z"})
+    EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name << "\n" << dump;
+  cmd = "llvm-dis-14 '" + dir.file("t.bc") + "' -o /dev/null >/dev/null 2>&1";
+  EXPECT_NE(std::system(cmd.c_str()), 0);
 }
 
 } // namespace

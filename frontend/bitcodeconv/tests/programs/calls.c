@@ -10,6 +10,23 @@ static long long power(long long base, int e) { return e == 0 ? 1 : base * power
 static unsigned char narrow(unsigned char c, signed char s, short h) { return (unsigned char)(c + s + h); }
 static double mean(float a, double b) { return (a + b) / 2; }
 int old_style();
+static int called_before(void);
+int late_old_style();
+static int called_before(void) { return late_old_style(3, 'x') + late_old_style(-4, 0); }
+int late_old_style(n, c)
+short n;
+char c;
+{
+  return n * 1000 + c;
+}
+int scaled();
+int (*scaled_address)() = scaled;
+int scaled(a, b)
+short a;
+float b;
+{
+  return a * 100 + (int)(b * 10);
+}
 int old_style(a, b)
 int a, b;
 {
@@ -26,6 +43,8 @@ int main(void) {
   int (*ops[2])(int) = {twice, square};
   int i, total = 0;
   printf("fib %d %d\n", fib(15), fib(1));
+  printf("old-style promotions %d %d\n", scaled_address(3, 2.5), scaled(4, 1.5f));
+  printf("called before its old-style definition %d %d\n", called_before(), late_old_style(7, 1));
   printf("parity %d %d\n", is_even(10), is_odd(7));
   printf("power %lld\n", power(3, 30));
   printf("narrow %u\n", narrow(250, -3, 10));

@@ -39,7 +39,10 @@ std::string text(const std::vector<uint64_t> &values, size_t from = 0) {
   return s;
 }
 
+// Sign-rotated: the low bit is the sign; "-0" stands for the most negative value.
 int64_t decodeSigned(uint64_t v) {
+  if (v == 1)
+    return INT64_MIN;
   return (v & 1) ? -static_cast<int64_t>(v >> 1) : static_cast<int64_t>(v >> 1);
 }
 

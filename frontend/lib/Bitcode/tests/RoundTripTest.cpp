@@ -197,6 +197,9 @@ void constantsAndGlobals(Unit &u) {
                                   GlobalValue::WeakAnyLinkage,
                                   ConstantInt::get(u.context, APInt(128, -12345, true)), "wide");
   wide->setVisibility(GlobalValue::HiddenVisibility);
+  // The most negative value is written as the sign-rotated "-0".
+  new GlobalVariable(u.module, u.i64, false, GlobalValue::ExternalLinkage,
+                     ConstantInt::get(u.i64, INT64_MIN, true), "lowest");
   auto *counter = new GlobalVariable(u.module, u.i32, false, GlobalValue::ExternalLinkage,
                                      ConstantInt::get(u.i32, 0), "counter.3.f");
   counter->setThreadLocal(true);

@@ -1,0 +1,35 @@
+/* Faults first seen in csmith programs, each reduced to the few lines that show it. */
+int printf(const char *format, ...);
+
+/* The most negative 64-bit value, in code, initializers and case labels: csmith's
+   overflow-checked subtraction masks with ~INT64_MAX, and a loop stepping by it never ended
+   when that constant read back as 0. */
+static long long checked_sub(long long a, long long b) {
+  return (((a ^ b) & (((a ^ ((a ^ b) & (~9223372036854775807LL))) - b) ^ b)) < 0) ? a : a - b;
+}
+static long long lowest = -9223372036854775807LL - 1;
+static unsigned long long top_bit[2] = {0x8000000000000000ULL, 0x8000000000000001ULL};
+struct wide { char tag; long long value; };
+static struct wide member = {'w', (-9223372036854775807LL - 1)};
+
+static const char *classify(long long v) {
+  switch (v) {
+  case -9223372036854775807LL - 1: return "lowest";
+  case 9223372036854775807LL: return "highest";
+  default: return "other";
+  }
+}
+
+int main(void) {
+  long long i;
+  int steps = 0;
+  for (i = 0; i > -11; i = checked_sub(i, 9))
+    steps++;
+  printf("steps %d last %lld\n", steps, i);
+  printf("overflow kept %lld\n", checked_sub(lowest, 1));
+  printf("lowest %lld %llx %llx\n", lowest, top_bit[0], top_bit[1]);
+  printf("member %c %lld\n", member.tag, member.value);
+  printf("masked %llx\n", (unsigned long long)(i & ~9223372036854775807LL));
+  printf("cases %s %s %s\n", classify(lowest), classify(-lowest - 1), classify(0));
+  return 0;
+}
