@@ -159,6 +159,8 @@ void lex_pp_token(a_pp_token *token);
 bool take_file_mark(a_pp_token *token);
 void queue_file_mark(unsigned long line, const char *name, a_seq_number seq);
 bool keep_comments_in_output();
+// The text splits into exactly one token of that spelling, with no diagnostic; its kind.
+bool text_is_one_pp_token(const std::string &text, a_token_kind *kind);
 // Splits a text into preprocessing tokens (token pasting, command-line definitions).
 void split_text_into_pp_tokens(const std::string &text, std::string *rest_error,
                                void (*add)(const a_pp_token &, void *), void *data);

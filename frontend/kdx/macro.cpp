@@ -1017,12 +1017,12 @@ std::vector<a_pp_token> substitute(const a_macro_definition *m,
     std::vector<a_pp_token> piece;
     switch (item.kind) {
     case mik_text:
-      piece.push_back(make_token(tok_error, item.text));
-      {
-        std::vector<a_pp_token> lexed;
-        split_text_into_pp_tokens(item.text, nullptr, add_to_vector, &lexed);
-        piece = lexed;
-      }
+      if (item.lexed_state == 0 && !asm_text_mode)
+        item.lexed_state = text_is_one_pp_token(item.text, &item.lexed_kind) ? 1 : -1;
+      if (item.lexed_state == 1 && !asm_text_mode)
+        piece.push_back(make_token(item.lexed_kind, item.text));
+      else
+        split_text_into_pp_tokens(item.text, nullptr, add_to_vector, &piece);
       break;
     case mik_unexpanded:
       piece = args[item.param];

@@ -25,6 +25,10 @@ struct a_macro_item {
   int param;        // parameter sections: number from 0
   // MISRA-2012: an expanded parameter whose use is not enclosed in parentheses.
   bool unparenthesized = false;
+  // mik_text: the spelling lexes as one token of this kind (1), or must be split at each use
+  // (-1); 0 until first used outside assembler text.
+  mutable signed char lexed_state = 0;
+  mutable a_token_kind lexed_kind = tok_error;
   bool operator==(const a_macro_item &o) const {
     return kind == o.kind && text == o.text && ws_before == o.ws_before && param == o.param &&
            unparenthesized == o.unparenthesized;
