@@ -42,13 +42,11 @@ a_macro_definition *definition_of(const a_symbol *sym) {
   return sym != nullptr ? static_cast<a_macro_definition *>(sym->kind_data.macro) : nullptr;
 }
 
-// Every name ever entered as a macro in the run (kept after #undef and across units). A name
-// outside it is no macro, which spares the symbol table a header for each identifier.
-std::unordered_set<std::string> macro_names_seen;
-
-// The macro symbol of a name, special symbols included.
-a_symbol *any_macro_symbol(const std::string &name) {
-  if (name.empty() || macro_names_seen.count(name) == 0)
+// The macro symbol of a name, special symbols included. A spelling never entered as a macro
+// name in the run (the mark stays after #undef) is no macro: the symbol table is not asked,
+// which spares it a header for each identifier of the source.
+a_symbol *any_macro_symbol(a_pp_text name) {
+  if (!name.was_macro_name())
     return nullptr;
   return lookup_macro_name(name.data(), name.size(), nullptr);
 }
@@ -75,7 +73,7 @@ bool same_definition(const a_macro_definition *a, const a_macro_definition *b) {
 a_symbol *install_macro(a_macro_definition *m) {
   m->before_file_scope = !file_scope_started;
   a_symbol_header *header = find_symbol_header(m->name.data(), m->name.size(), nullptr);
-  macro_names_seen.insert(m->name);
+  a_pp_text(m->name).note_macro_name();
   a_symbol *sym = make_symbol(sk_macro, header, &m->pos);
   int depth = file_scope_started && scope_stk_top >= 0 ? 0 : -1;
   a_boolean quiet = true;
@@ -168,7 +166,7 @@ bool lookup_macro_by_text(const char *text, size_t length, a_symbol **symbol,
   return true;
 }
 
-a_macro_definition *find_macro(const std::string &name) {
+a_macro_definition *find_macro(a_pp_text name) {
   return definition_of(any_macro_symbol(name));
 }
 

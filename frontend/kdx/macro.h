@@ -78,7 +78,7 @@ struct an_expansion_context {
 };
 
 // Macros are symbols of kind macro; the symbol's kind data points to the definition.
-a_macro_definition *find_macro(const std::string &name);
+a_macro_definition *find_macro(a_pp_text name);
 bool macro_is_defined(const char *name);
 // The macro that a locator's name denotes; the special symbols "defined", "_Pragma" and
 // "__pragma" count as not found.
