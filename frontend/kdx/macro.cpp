@@ -576,6 +576,18 @@ bool stream_next_raw(a_pp_stream *s, a_pp_token *t) {
   if (!s->queue.empty()) {
     *t = std::move(s->queue.front());
     s->queue.pop_front();
+  } else if (s->list != nullptr) {
+    if (s->list_next >= s->list->size())
+      return false;
+    *t = (*s->list)[s->list_next++];
+    if (s->sep_at_source && t->kind != tok_newline && t->kind != tok_file_mark)
+      t->sep = true;
+    s->sep_at_source = false;
+    if (!s->ws_at_source.empty()) {
+      if (t->kind != tok_newline && t->kind != tok_file_mark)
+        t->ws = s->ws_at_source + t->ws;
+      s->ws_at_source.clear();
+    }
   } else if (s->from_source) {
     lex_pp_token(t);
     if (s->sep_at_source && t->kind != tok_newline && t->kind != tok_file_mark)
@@ -1254,6 +1266,11 @@ bool expand_next(a_pp_stream *s, a_pp_token *t) {
         if (result.empty())
           after.ws = name.ws + after.ws;
       }
+    } else if (s->list != nullptr) {
+      // The next token of the list gets the marks when it is read.
+      s->sep_at_source = true;
+      if (result.empty())
+        s->ws_at_source = name.ws + s->ws_at_source;
     } else {
       s->sep_at_source = true;
       if (result.empty())
@@ -1279,7 +1296,7 @@ std::vector<a_pp_token> expand_token_list(const std::vector<a_pp_token> &tokens)
     catastrophic_error_at_pos_with_str(1673, tokens.empty() ? &curr_token_pos : &tokens.front().pos,
                                        std::to_string(argument_expansion_limit).c_str());
   a_pp_stream s;
-  s.queue.assign(tokens.begin(), tokens.end());
+  s.list = &tokens;
   std::vector<a_pp_token> out;
   a_pp_token t;
   while (expand_next(&s, &t))

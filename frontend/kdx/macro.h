@@ -110,6 +110,9 @@ std::string form_macro_definition_text(const a_macro_definition *macro);
 // (for the source stream) the lexer.
 struct a_pp_stream {
   std::deque<a_pp_token> queue;
+  // A list read after the queue in place of the lexer (read by index, never copied).
+  const std::vector<a_pp_token> *list = nullptr;
+  size_t list_next = 0;
   bool from_source = false;
   bool sep_at_source = false;
   std::string ws_at_source; // white space of an invocation that expanded to nothing  // the next
