@@ -63,6 +63,7 @@ bool trigraph_warning_given;
 a_seq_number last_splice_seq; // last physical line that ended with a splice
 unsigned short last_line_end_column; // column of the last character of the last line read
 bool rescanning_text; // line_buf holds text being split, not a source line
+bool quote_unterminated; // the last literal scanned had no closing quote
 
 // The current logical line, for echoing a diagnostic's source line as the file spells it.
 bool current_logical_line(const a_source_position *pos, a_logical_source_line *line) {
@@ -423,6 +424,38 @@ a_token_kind punctuator_kind(const std::string &text) {
   return tok_error;
 }
 
+// The punctuators of more than one character, longest first, chained by their first
+// character; the kinds of the one-character tokens.
+struct a_punctuator {
+  const char *text;
+  size_t length;
+  a_token_kind kind;
+  bool cpp_only;
+  bool microsoft_only;
+  const a_punctuator *next_same_char;
+};
+a_punctuator punctuator_table[sizeof punctuators / sizeof punctuators[0]];
+const a_punctuator *punctuators_by_char[256];
+a_token_kind single_char_kind[256];
+
+void build_punctuator_tables() {
+  const a_punctuator **tail[256];
+  for (int c = 0; c < 256; ++c) {
+    punctuators_by_char[c] = nullptr;
+    tail[c] = &punctuators_by_char[c];
+    single_char_kind[c] = punctuator_kind(std::string(1, static_cast<char>(c)));
+  }
+  for (int i = 0; punctuators[i] != nullptr; ++i) {
+    std::string text = punctuators[i];
+    a_punctuator &p = punctuator_table[i];
+    p = a_punctuator{punctuators[i], text.size(), punctuator_kind(text),
+                     text == "::" || text == ".*" || text == "->*", text == "#@", nullptr};
+    unsigned char first = static_cast<unsigned char>(text[0]);
+    *tail[first] = &p;
+    tail[first] = &p.next_same_char;
+  }
+}
+
 void scan_quoted(char quote, a_pp_token *t, size_t start) {
   size_t p = scan_pos;
   while (p < line_buf.size() && line_buf[p] != quote) {
@@ -430,6 +463,7 @@ void scan_quoted(char quote, a_pp_token *t, size_t start) {
       ++p;
     ++p;
   }
+  quote_unterminated = p >= line_buf.size();
   if (p < line_buf.size()) {
     ++p;
   } else if (!skipping_lines && !asm_text_mode) {
@@ -532,23 +566,20 @@ void scan_token(a_pp_token *t) {
   }
   if (alternative_tokens && scan_digraph(t))
     return;
-  for (int i = 0; punctuators[i] != nullptr; ++i) {
-    size_t n = std::strlen(punctuators[i]);
-    if (line_buf.compare(scan_pos, n, punctuators[i]) != 0)
+  size_t left = line_buf.size() - scan_pos;
+  for (const a_punctuator *p = punctuators_by_char[c]; p != nullptr; p = p->next_same_char) {
+    if (p->length > left || std::memcmp(line_buf.data() + scan_pos, p->text, p->length) != 0)
       continue;
-    std::string text = punctuators[i];
-    bool cpp_only = text == "::" || text == ".*" || text == "->*";
-    if (cpp_only && language_mode != lm_cplusplus)
+    if (p->cpp_only && language_mode != lm_cplusplus)
       continue;
-    if (text == "#@" && !microsoft)
+    if (p->microsoft_only && !microsoft)
       continue;
-    t->kind = punctuator_kind(text);
-    t->text = text;
-    scan_pos += n;
+    t->kind = p->kind;
+    t->text.assign(p->text, p->length);
+    scan_pos += p->length;
     return;
   }
-  std::string one(1, static_cast<char>(c));
-  a_token_kind k = punctuator_kind(one);
+  a_token_kind k = single_char_kind[c];
   ++scan_pos;
   if (k == tok_error && c >= 0x80) {
     while (scan_pos < line_buf.size() &&
@@ -743,6 +774,25 @@ void split_text_into_pp_tokens(const std::string &text, std::string *rest_error,
   header_name_wanted = saved_header;
 }
 
+namespace {
+
+void add_to_token_vector(const a_pp_token &t, void *data) {
+  static_cast<std::vector<a_pp_token> *>(data)->push_back(t);
+}
+
+} // namespace
+
+bool text_is_one_pp_token(const std::string &text, a_token_kind *kind) {
+  static std::vector<a_pp_token> tokens;
+  tokens.clear();
+  quote_unterminated = false;
+  split_text_into_pp_tokens(text, nullptr, add_to_token_vector, &tokens);
+  if (tokens.size() != 1 || tokens[0].text != text || !tokens[0].ws.empty() || quote_unterminated)
+    return false;
+  *kind = tokens[0].kind;
+  return true;
+}
+
 bool keep_comments_in_output() {
   return comments != 0 && preprocessed_text != 0;
 }
@@ -768,6 +818,7 @@ void lexical_one_time_init() {
       separation_class[c] = 3;
   }
   separation_class[static_cast<unsigned char>('\n')] = 1;
+  build_punctuator_tables();
   build_suffix_lists();
   if (std::strcmp(token_names[tok_last], "last") != 0)
     internal_error("lexical_one_time_init: initialization of token_names is not correct");

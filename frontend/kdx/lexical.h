@@ -6,6 +6,7 @@
 #include <string>
 
 #include "il.h"
+#include "pp_text.h"
 
 typedef int a_token_kind;
 
@@ -113,8 +114,8 @@ struct an_expansion_context;
 // One preprocessing token with what the preprocessed output needs to reproduce it.
 struct a_pp_token {
   a_token_kind kind = tok_error;
-  std::string text;        // spelling
-  std::string ws;          // white space before the token, as it is written out
+  a_pp_text text;          // spelling
+  a_pp_text ws;            // white space before the token, as it is written out
   bool line_start = false; // first token of a logical line
   bool sep = false;        // a boundary of an expansion lies before the token
   bool no_expand = false;  // never examined for macro invocation again
@@ -159,6 +160,8 @@ void lex_pp_token(a_pp_token *token);
 bool take_file_mark(a_pp_token *token);
 void queue_file_mark(unsigned long line, const char *name, a_seq_number seq);
 bool keep_comments_in_output();
+// The text splits into exactly one token of that spelling, with no diagnostic; its kind.
+bool text_is_one_pp_token(const std::string &text, a_token_kind *kind);
 // Splits a text into preprocessing tokens (token pasting, command-line definitions).
 void split_text_into_pp_tokens(const std::string &text, std::string *rest_error,
                                void (*add)(const a_pp_token &, void *), void *data);

@@ -43,9 +43,11 @@ a_macro_definition *definition_of(const a_symbol *sym) {
   return sym != nullptr ? static_cast<a_macro_definition *>(sym->kind_data.macro) : nullptr;
 }
 
-// The macro symbol of a name, special symbols included.
-a_symbol *any_macro_symbol(const std::string &name) {
-  if (name.empty())
+// The macro symbol of a name, special symbols included. A spelling never entered as a macro
+// name in the run (the mark stays after #undef) is no macro: the symbol table is not asked,
+// which spares it a header for each identifier of the source.
+a_symbol *any_macro_symbol(a_pp_text name) {
+  if (!name.was_macro_name())
     return nullptr;
   return lookup_macro_name(name.data(), name.size(), nullptr);
 }
@@ -72,6 +74,7 @@ bool same_definition(const a_macro_definition *a, const a_macro_definition *b) {
 a_symbol *install_macro(a_macro_definition *m) {
   m->before_file_scope = !file_scope_started;
   a_symbol_header *header = find_symbol_header(m->name.data(), m->name.size(), nullptr);
+  a_pp_text(m->name).note_macro_name();
   a_symbol *sym = make_symbol(sk_macro, header, &m->pos);
   int depth = file_scope_started && scope_stk_top >= 0 ? 0 : -1;
   a_boolean quiet = true;
@@ -164,7 +167,7 @@ bool lookup_macro_by_text(const char *text, size_t length, a_symbol **symbol,
   return true;
 }
 
-a_macro_definition *find_macro(const std::string &name) {
+a_macro_definition *find_macro(a_pp_text name) {
   return definition_of(any_macro_symbol(name));
 }
 
@@ -574,6 +577,18 @@ bool stream_next_raw(a_pp_stream *s, a_pp_token *t) {
   if (!s->queue.empty()) {
     *t = std::move(s->queue.front());
     s->queue.pop_front();
+  } else if (s->list != nullptr) {
+    if (s->list_next >= s->list->size())
+      return false;
+    *t = (*s->list)[s->list_next++];
+    if (s->sep_at_source && t->kind != tok_newline && t->kind != tok_file_mark)
+      t->sep = true;
+    s->sep_at_source = false;
+    if (!s->ws_at_source.empty()) {
+      if (t->kind != tok_newline && t->kind != tok_file_mark)
+        t->ws = s->ws_at_source + t->ws;
+      s->ws_at_source.clear();
+    }
   } else if (s->from_source) {
     lex_pp_token(t);
     if (s->sep_at_source && t->kind != tok_newline && t->kind != tok_file_mark)
@@ -1018,12 +1033,12 @@ std::vector<a_pp_token> substitute(const a_macro_definition *m,
     std::vector<a_pp_token> piece;
     switch (item.kind) {
     case mik_text:
-      piece.push_back(make_token(tok_error, item.text));
-      {
-        std::vector<a_pp_token> lexed;
-        split_text_into_pp_tokens(item.text, nullptr, add_to_vector, &lexed);
-        piece = lexed;
-      }
+      if (item.lexed_state == 0 && !asm_text_mode)
+        item.lexed_state = text_is_one_pp_token(item.text, &item.lexed_kind) ? 1 : -1;
+      if (item.lexed_state == 1 && !asm_text_mode)
+        piece.push_back(make_token(item.lexed_kind, item.text));
+      else
+        split_text_into_pp_tokens(item.text, nullptr, add_to_vector, &piece);
       break;
     case mik_unexpanded:
       piece = args[item.param];
@@ -1253,6 +1268,11 @@ bool expand_next(a_pp_stream *s, a_pp_token *t) {
         if (result.empty())
           after.ws = name.ws + after.ws;
       }
+    } else if (s->list != nullptr) {
+      // The next token of the list gets the marks when it is read.
+      s->sep_at_source = true;
+      if (result.empty())
+        s->ws_at_source = name.ws + s->ws_at_source;
     } else {
       s->sep_at_source = true;
       if (result.empty())
@@ -1278,7 +1298,7 @@ std::vector<a_pp_token> expand_token_list(const std::vector<a_pp_token> &tokens)
     catastrophic_error_at_pos_with_str(1673, tokens.empty() ? &curr_token_pos : &tokens.front().pos,
                                        std::to_string(argument_expansion_limit).c_str());
   a_pp_stream s;
-  s.queue.assign(tokens.begin(), tokens.end());
+  s.list = &tokens;
   std::vector<a_pp_token> out;
   a_pp_token t;
   while (expand_next(&s, &t))

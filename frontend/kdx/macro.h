@@ -25,6 +25,10 @@ struct a_macro_item {
   int param;        // parameter sections: number from 0
   // MISRA-2012: an expanded parameter whose use is not enclosed in parentheses.
   bool unparenthesized = false;
+  // mik_text: the spelling lexes as one token of this kind (1), or must be split at each use
+  // (-1); 0 until first used outside assembler text.
+  mutable signed char lexed_state = 0;
+  mutable a_token_kind lexed_kind = tok_error;
   bool operator==(const a_macro_item &o) const {
     return kind == o.kind && text == o.text && ws_before == o.ws_before && param == o.param &&
            unparenthesized == o.unparenthesized;
@@ -74,7 +78,7 @@ struct an_expansion_context {
 };
 
 // Macros are symbols of kind macro; the symbol's kind data points to the definition.
-a_macro_definition *find_macro(const std::string &name);
+a_macro_definition *find_macro(a_pp_text name);
 bool macro_is_defined(const char *name);
 // The macro that a locator's name denotes; the special symbols "defined", "_Pragma" and
 // "__pragma" count as not found.
@@ -106,6 +110,9 @@ std::string form_macro_definition_text(const a_macro_definition *macro);
 // (for the source stream) the lexer.
 struct a_pp_stream {
   std::deque<a_pp_token> queue;
+  // A list read after the queue in place of the lexer (read by index, never copied).
+  const std::vector<a_pp_token> *list = nullptr;
+  size_t list_next = 0;
   bool from_source = false;
   bool sep_at_source = false;
   std::string ws_at_source; // white space of an invocation that expanded to nothing  // the next

@@ -167,8 +167,7 @@ void concat_adjacent_string_literals() {
           kind = next_kind;
       }
     }
-    current.text += ' ';
-    current.text += next.text;
+    current.text = current.text + " " + next.text;
   }
   if (mismatch) {
     set_error_constant(&curr_token_constant);

@@ -51,6 +51,23 @@ const a_macro_case macro_cases[] = {
      "g(1, 2)\nh()\n"},
     {"__LINE__ gives the physical line of each name", "a\n__LINE__ \\\n__LINE__\n", "a\n2 3\n"},
     {"__FILE__", "__FILE__\n", "\"t.c\"\n"},
+    {"a name defined again after #undef", "#define X 1\n#undef X\nX\n#define X 2\nX\n",
+     "X\n2\n"},
+    {"invocations that vanish inside arguments",
+     "#define E\n#define g(x) [x]\ng(a E E b) g(E a) g(a E) g(E) g(E E)\n",
+     "[a b] [a] [a] [] []\n"},
+    {"vanishing invocations between arguments and in nested arguments",
+     "#define E\n#define F()\n#define h(x, y) x|y\n#define ID(x) x\n"
+     "h(E a E, E b E) h(F() x F(), y F()) ID(ID(E) ID(a)ID(b) E ID(c))\n",
+     "a|b x|y a b c\n"},
+    {"stringized expansions of arguments",
+     "#define E\n#define g(x) [x]\n#define ID(x) x\n#define STR(x) #x\n#define XSTR(x) STR(x)\n"
+     "XSTR(ID(E a  E   b)) XSTR(g(E)E) XSTR(ID(-)ID(-)E-)\n",
+     "\"a b\" \"[]\" \"---\"\n"},
+    {"operators of two and three characters in #if",
+     "#define E\n#define ID(x) x\n"
+     "#if ID(1<<2)==4 && ID(9>>1)>=4 && 3!=ID(2 E) && (ID(E)1||0) && 2<=2\nyes\n#endif\n",
+     "yes\n"},
 };
 
 class MacroCases : public ::testing::TestWithParam<a_macro_case> {};

@@ -1,0 +1,71 @@
+// Spellings of preprocessing tokens: each distinct text is stored once for the whole run and
+// tokens refer to it, so a token is a small value that copies without allocating.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+class a_pp_text {
+public:
+  a_pp_text() : chars_(empty_chars()), length_(0) {}
+  a_pp_text(const std::string &s) : a_pp_text(intern(s.data(), s.size())) {}
+  a_pp_text(const char *s) : a_pp_text(intern(s, std::strlen(s))) {}
+  // The stored copy of a text (the same object for equal texts).
+  static a_pp_text intern(const char *text, size_t length);
+
+  const char *data() const { return chars_; }
+  const char *c_str() const { return chars_; }
+  size_t size() const { return length_; }
+  bool empty() const { return length_ == 0; }
+  char operator[](size_t i) const { return chars_[i]; }
+  char front() const { return chars_[0]; }
+  char back() const { return chars_[length_ - 1]; }
+  const char *begin() const { return chars_; }
+  const char *end() const { return chars_ + length_; }
+  std::string_view view() const { return std::string_view(chars_, length_); }
+  operator std::string() const { return std::string(chars_, length_); }
+  void clear() { *this = a_pp_text(); }
+  void assign(const char *text, size_t length) { *this = intern(text, length); }
+  std::string substr(size_t pos, size_t n = std::string::npos) const {
+    return std::string(view().substr(pos, n));
+  }
+  size_t find_first_not_of(const char *set) const { return view().find_first_not_of(set); }
+  // Equal texts are one stored copy.
+  bool same(a_pp_text o) const { return chars_ == o.chars_; }
+
+  // A mark kept with the stored text: the text has been entered as a macro name.
+  bool was_macro_name() const { return (chars_[-1] & 1) != 0; }
+  void note_macro_name() const { const_cast<char *>(chars_)[-1] |= 1; }
+
+private:
+  static const char *empty_chars();
+  const char *chars_; // NUL-terminated; the byte before holds the marks
+  size_t length_;
+};
+
+inline bool operator==(a_pp_text a, a_pp_text b) { return a.same(b); }
+inline bool operator!=(a_pp_text a, a_pp_text b) { return !a.same(b); }
+inline bool operator==(a_pp_text a, const char *b) { return a.view() == b; }
+inline bool operator!=(a_pp_text a, const char *b) { return a.view() != b; }
+inline bool operator==(const char *a, a_pp_text b) { return b.view() == a; }
+inline bool operator!=(const char *a, a_pp_text b) { return b.view() != a; }
+inline bool operator==(a_pp_text a, const std::string &b) { return a.view() == b; }
+inline bool operator!=(a_pp_text a, const std::string &b) { return a.view() != b; }
+inline bool operator==(const std::string &a, a_pp_text b) { return b.view() == a; }
+inline bool operator!=(const std::string &a, a_pp_text b) { return b.view() != a; }
+inline std::string operator+(a_pp_text a, a_pp_text b) {
+  std::string s(a.view());
+  s.append(b.data(), b.size());
+  return s;
+}
+inline std::string operator+(a_pp_text a, const std::string &b) { return std::string(a) + b; }
+inline std::string operator+(const std::string &a, a_pp_text b) {
+  std::string s = a;
+  s.append(b.data(), b.size());
+  return s;
+}
+inline std::string operator+(a_pp_text a, const char *b) { return std::string(a) + b; }
+inline std::string operator+(const char *a, a_pp_text b) { return std::string(a) + b; }
+inline std::string &operator+=(std::string &a, a_pp_text b) { return a.append(b.data(), b.size()); }
