@@ -21,7 +21,12 @@ function(qk_gtest name)
   endif()
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  target_compile_options(${name} PRIVATE ${QK_WARNINGS})
+  # Test code is compiled without optimisation and with a precompiled header of GoogleTest
+  # and the standard library: most of a test file's build time is those headers' templates.
+  target_compile_options(${name} PRIVATE ${QK_WARNINGS} -O0)
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <algorithm> <cstdio> <cstdlib>
+                            <cstring> <fstream> <functional> <map> <memory> <regex> <set>
+                            <sstream> <string> <vector>)
   target_compile_definitions(${name} PRIVATE QK_BIN_DIR="${QK_BIN_DIR}"
                              QK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
