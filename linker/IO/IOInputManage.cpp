@@ -116,7 +116,8 @@ int IOInputManage::loadLinkFilesElfForm(CDInputCommand *input, int &processCode)
   if (counted)
     for (CDInputFile *entry : waiting)
       loadBinaryFile(*entry);
-  if (counted || librariesGiven)
+  // Binary files cannot wait for a library member to bring the family.
+  if (counted || (librariesGiven && waiting.empty()))
     return 1;
   CMMessage::putMessage(3000);
   return 0;

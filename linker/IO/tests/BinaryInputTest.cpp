@@ -113,6 +113,7 @@ TEST_F(BinaryInput, FilesShareASectionAndReachTheImages) {
 TEST_F(BinaryInput, Errors) {
   writeFile(dir + "/empty.bin", "");
   writeFile(dir + "/z.o", program("", 197, 0x300));
+  ASSERT_EQ(link({"-input=a.o", "-form=library", "-output=a.lib"}).rc, 0);
   struct Case {
     std::vector<std::string> args;
     const char *message;
@@ -129,6 +130,7 @@ TEST_F(BinaryInput, Errors) {
       {{"-input=a.o", "-binary=nosuch.bin(.font)"}, "F0563300:Cannot open file : \"nosuch.bin\""},
       {{"-input=a.o", "-binary=empty.bin(.font)"}, "F0563303:Cannot read file : \"empty.bin\""},
       {{"-binary=font.bin(.font)"}, "F0563000:No input file"},
+      {{"-binary=font.bin(.font)", "-library=a.lib"}, "F0563000:No input file"},
       {{"-input=z.o", "-binary=font.bin(.option_byte/data)"},
        "E0562134:Reserved section name \".option_byte\""},
   };
