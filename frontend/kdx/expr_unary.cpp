@@ -939,6 +939,7 @@ static void scan_compound_literal(a_type_ptr type, const a_source_position *lpar
   variable->type = type;
   variable->is_temporary = 1;
   variable->compiler_generated = 1;
+  variable->compound_literal = 1;
   variable->definition_flags = 3;
   if (constant != nullptr) {
     variable->init_kind = initk_constant;

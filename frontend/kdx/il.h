@@ -751,6 +751,7 @@ struct a_variable {
   unsigned definition_flags : 2;        // definition kind; 3 a definition
   unsigned v7_flag : 1;
   unsigned is_explicit_specialization : 1;
+  unsigned compound_literal : 1;        // a compound literal's object, not yet placed by the lowering
   a_byte misra_flags;                   // 0x20 pointer to non-const, 0x40 array of non-const
   an_init_kind init_kind;
   union {

@@ -418,6 +418,15 @@ void scan_compound_literal_initializer(a_type_ptr *type, a_boolean static_storag
   an_init_scan scan;
   scan.static_storage = static_storage;
   a_constant_ptr result = parse_initializer_for(&scan, type, true);
+  if (result == nullptr && scan.whole_expr != nullptr && dynamic_init != nullptr) {
+    // A scalar computed at run time: the literal's object takes the expression's value.
+    a_dynamic_init_ptr init = alloc_dynamic_init(dik_expression);
+    init->variant.expr = scan.whole_expr;
+    *dynamic_init = init;
+    if (constant != nullptr)
+      *constant = nullptr;
+    return;
+  }
   if (result == nullptr) {
     result = alloc_constant(ck_error);
     set_error_constant(result);

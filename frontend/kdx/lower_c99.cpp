@@ -5,6 +5,7 @@
 // types, and inline assembler bodies go to their side file.
 #include <vector>
 
+#include "constants.h"
 #include "error.h"
 #include "expr_nodes.h"
 #include "fe_options.h"
@@ -115,7 +116,25 @@ void lower_prototyped_call_arguments(an_expr_node_ptr call) {
     internal_error("lower_prototyped_call_arguments: parameter without an argument");
 }
 
-void lower_c99_operation(an_expr_node_ptr expr) {
+// a op= b: a = a op b; the object must be reachable again without side effects.
+void lower_complex_compound_assignment(an_expr_node_ptr expr) {
+  an_expr_node_ptr object = expr->variant.operation.operands;
+  an_expr_node_ptr value = object->next;
+  if (!expr_is_side_effect_free(object, false))
+    internal_error("lower_complex_compound_assignment: an operand with side effects is not lowered");
+  an_expr_node_ptr read = copy_expr_tree(object, 0);
+  read->type = expr->type;
+  read->next = value;
+  value->next = nullptr;
+  an_expr_node_ptr operation = make_operation_node(
+      an_expr_operator_kind(eok_cadd + (expr->variant.operation.kind - eok_cadd_assign)), expr->type, read);
+  lower_complex_operation(operation);
+  object->next = operation;
+  operation->next = nullptr;
+  expr->variant.operation.kind = eok_struct_assign;
+}
+
+void lower_c99_operation(an_expr_node_ptr expr, a_boolean value_used) {
   an_expr_operator_kind op = expr->variant.operation.kind;
   a_boolean bit_selection = (expr->variant.operation.flags & EOF_FLAG1) != 0;
   an_expr_node_ptr first = expr->variant.operation.operands;
@@ -124,14 +143,26 @@ void lower_c99_operation(an_expr_node_ptr expr) {
   case eok_cast_to_bool:
     if (bit_selection)
       not_built("lower_c99_operation: the bit-selection lowering is not built");
-    if (op == eok_cast_to_bool) {
+    if (op == eok_cast_to_bool && first != nullptr && is_complex_type(first->type)) {
+      // z != 0 through the complex comparison, then cast to _Bool.
+      an_expr_node_ptr zero = make_cast_node(make_integer_value_node(0, ik_int), first->type);
+      lower_complex_conversion(zero);
+      first->next = zero;
+      an_expr_node_ptr comparison = make_operation_node(eok_cne, integer_type(ik_int), first);
+      lower_complex_operation(comparison);
+      comparison->next = nullptr;
+      expr->variant.operation.kind = eok_cast;
+      expr->variant.operation.operands = comparison;
+    } else if (op == eok_cast_to_bool) {
       lower_bool_conversion(expr);
     } else if (first != nullptr) {
       a_type_ptr to = expr->type, from = first->type;
-      if (fp16 && (is_fp16(to) || is_fp16(from)))
-        not_built("lower_c99_cast: the half-precision conversions are not built");
+      if (fp16 && (is_fp16(to) || is_fp16(from))) {
+        lower_fp16_conversion(expr);
+        break;
+      }
       if (is_complex_or_imaginary_type(to) || is_complex_or_imaginary_type(from))
-        not_built("lower_c99_cast: the complex conversions are not built");
+        lower_complex_conversion(expr);
     }
     break;
   case eok_lvalue_cast:
@@ -143,14 +174,14 @@ void lower_c99_operation(an_expr_node_ptr expr) {
   case eok_pre_incr:
   case eok_pre_decr:
     if (first != nullptr && is_bool(expr->type))
-      not_built("lower_c99_operation: _Bool increments are not lowered yet");
+      lower_bool_increment(expr, value_used);
     break;
   case eok_fpost_incr:
   case eok_fpost_decr:
   case eok_fpre_incr:
   case eok_fpre_decr:
     if (is_fp16(expr->type))
-      not_built("lower_c99_operation: half-precision increments are not lowered yet");
+      lower_fp16_increment(expr, value_used);
     break;
   case eok_fassign:
     if (is_fp16(expr->type))
@@ -159,25 +190,72 @@ void lower_c99_operation(an_expr_node_ptr expr) {
   case eok_cassign:
     expr->variant.operation.kind = eok_struct_assign;
     break;
+  case eok_cnegate:
+  case eok_cadd:
+  case eok_csubtract:
+  case eok_cmultiply:
+  case eok_cdivide:
+  case eok_ceq:
+  case eok_cne:
+    lower_complex_operation(expr);
+    break;
+  case eok_cadd_assign:
+  case eok_csubtract_assign:
+  case eok_cmultiply_assign:
+  case eok_cdivide_assign:
+    lower_complex_compound_assignment(expr);
+    break;
+  case eok_imag_multiply_imag:
+  case eok_real_divide_imag:
+    lower_imaginary_product(expr);
+    break;
+  case eok_real_add_imag:
+  case eok_imag_add_real:
+  case eok_real_subtract_imag:
+  case eok_imag_subtract_real:
+    lower_real_imag_add_subtract(expr);
+    break;
   case eok_call:
     lower_prototyped_call_arguments(expr);
     break;
   default:
-    if (op == eok_cnegate || (op >= eok_cadd && op <= eok_cdivide_assign) ||
-        (op >= eok_imag_multiply_imag && op <= eok_imag_subtract_real))
-      not_built("lower_c99_operation: the complex arithmetic lowering is not built");
+    if (op >= eok_fadd_assign && op <= eok_fdivide_assign && is_fp16(expr->type)) {
+      lower_fp16_compound_assignment(expr);
+      break;
+    }
     if (((op >= eok_add_assign && op <= eok_remainder_assign) || (op >= eok_fadd_assign && op <= eok_fdivide_assign) ||
          (op >= eok_shiftl_assign && op <= eok_xor_assign)) &&
-        (is_bool(expr->type) || is_fp16(expr->type)))
-      not_built("lower_c99_operation: compound assignment to _Bool or __fp16 is not lowered yet");
+        is_bool(expr->type))
+      lower_bool_compound_assignment(expr);
     break;
   }
 }
 
 void lower_c99_constant_node(an_expr_node_ptr expr) {
   a_type_ptr t = expr->type;
-  if (t != nullptr && is_complex_type(t))
-    not_built("lower_c99_constant_node: complex constants are not lowered yet");
+  if (t != nullptr && is_complex_type(t) && expr->variant.constant != nullptr) {
+    // A complex constant in an expression is read from a static variable of its own.
+    a_constant_ptr c = expr->variant.constant;
+    if (c->static_variable == nullptr) {
+      a_region_number saved = 0;
+      switch_to_file_scope_region(&saved);
+      a_variable_ptr v = alloc_variable(sc_static);
+      v->type = t;
+      v->is_temporary = 1;
+      v->compiler_generated = 1;
+      v->definition_flags = 3;
+      a_constant_ptr value = il_entry_in_file_scope(c) ? c : copy_constant_full(c);
+      value->next = nullptr;
+      lower_c99_constant(value);
+      v->init_kind = initk_constant;
+      v->initializer.constant = value;
+      add_to_variables_list_of_scope(v, il_header.file_scope);
+      restore_region(saved);
+      c->static_variable = v;
+    }
+    overwrite_expr_node(expr, make_variable_node(c->static_variable));
+    return;
+  }
   a_constant_ptr c = expr->variant.constant;
   if (c != nullptr && ((t != nullptr && (is_imaginary_type(t) || is_fp16(t))) || c->kind == ck_address))
     lower_c99_constant(c);
@@ -197,10 +275,10 @@ void lower_c99_stmk_init(a_statement_ptr s) {
     release_temporaries();
     break;
   case dik_nonconstant_constant:
-    // A local aggregate with entries that are not constant: the converter stores the
-    // entries one by one; their designators and expressions are lowered here.
+    // The constant part stays the initialization; each computed element becomes an
+    // assignment after it.
     lower_initializer_designators(init->variant.constant, init->variable);
-    lower_c99_constant(init->variant.constant);
+    lower_nonconstant_init_statement(s);
     release_temporaries();
     break;
   default:
@@ -260,16 +338,21 @@ void lower_c99_constant(a_constant_ptr c) {
     break;
   case ck_float:
     if (c->type != nullptr && is_fp16(c->type))
-      not_built("lower_c99_constant: half-precision constants are not lowered yet");
+      fp16_constant_to_bits(c);
     break;
   case ck_complex:
-    not_built("lower_c99_constant: complex constants are not lowered yet");
+    lower_complex_constant(c);
+    break;
   case ck_imaginary:
-    not_built("lower_c99_constant: imaginary constants are not lowered yet");
+    lower_imaginary_constant(c);
+    break;
   case ck_address:
     switch (c->variant.address.kind) {
-    case abk_routine:
     case abk_variable:
+      if (c->variant.address.entity.variable != nullptr && c->variant.address.entity.variable->compound_literal)
+        place_compound_literal(c->variant.address.entity.variable);
+      break;
+    case abk_routine:
     case abk_label:
       break;
     case abk_constant:
@@ -302,13 +385,18 @@ void lower_c99_expr(an_expr_node_ptr expr, a_statement_ptr statement, a_boolean 
   switch (expr->kind) {
   case enk_operation:
     lower_operands(expr, value_used);
-    lower_c99_operation(expr);
+    lower_c99_operation(expr, value_used);
+    if (inlining && expr->kind == enk_operation && expr->variant.operation.kind == eok_call)
+      do_inlining_of_call(expr, statement);
     break;
   case enk_constant:
     lower_c99_constant_node(expr);
     break;
   case enk_variable:
   case enk_variable_address:
+    if (expr->variant.variable != nullptr && expr->variant.variable->compound_literal)
+      lower_compound_literal(expr, expr->variant.variable);
+    break;
   case enk_field:
   case enk_address_of_ellipsis:
   case enk_routine_address:
@@ -446,6 +534,10 @@ void lower_c99_scope(an_il_scope_ptr scope) {
     lower_c99_statement(scope->block_statement);
     pending_statement_actions.swap(saved);
   }
+  if (inlining && scope->kind == sck_function)
+    decide_inline_candidate(scope);
+  if (inlining && scope->kind == sck_file)
+    finish_inline_routines();
   pop_lowering_context();
 }
 
@@ -466,9 +558,11 @@ void lower_c99_il_of_unit(long region) {
     push_lowering_context(&file_context, il_header.file_scope);
   lower_c99_scope(scope);
   if (scope->kind == sck_file) {
+    name_lowered_c99_types();
     // From here on the converter sees _Bool as a plain integer type of its kind.
     if (a_type_ptr b = existing_bool_type())
       b->variant.integer.bool_kind = 0;
+    lower_fp16_type();
   }
   if (pushed)
     pop_lowering_context();

@@ -35,6 +35,10 @@ void lower_il_unit_init() {
   curr_lowering_context = nullptr;
   pending_statement_actions.clear();
   reset_inline_asm_routine();
+  lower_dynamic_init_unit_init();
+  lower_fp16_unit_init();
+  inline_unit_init();
+  lower_complex_unit_init();
 }
 
 void lower_il_of_unit(long region) {
@@ -89,6 +93,19 @@ a_variable_ptr make_temporary(a_type_ptr type) {
   v->type = type;
   v->is_temporary = 1;
   v->compiler_generated = 1;
+  place_local_temporary(v);
+  return v;
+}
+
+// Puts a compiler-made variable into the scope being lowered (the file scope outside
+// routines, where it becomes static).
+void place_local_temporary(a_variable_ptr v) {
+  an_il_scope_ptr scope = curr_lowering_context != nullptr ? curr_lowering_context->scope : nullptr;
+  if (scope == nullptr)
+    scope = il_header.file_scope;
+  a_boolean local = scope->kind == sck_block || scope->kind == sck_function;
+  if (!local)
+    v->storage_class = sc_static;
   if (local) {
     v->source_corresp.is_local = 1;
     v->next = scope->local_variables;
@@ -96,7 +113,6 @@ a_variable_ptr make_temporary(a_type_ptr type) {
   } else {
     add_to_variables_list_of_scope(v, scope);
   }
-  return v;
 }
 
 a_variable_ptr reusable_temporary(a_type_ptr type) {
@@ -285,4 +301,108 @@ unsigned controlling_operand_mask(an_expr_node_ptr operation) {
   default:
     return 0;
   }
+}
+
+// ---------------------------------------------------------------------------------------
+// _Bool increments and compound assignments.
+
+namespace {
+
+// The lvalue node of an object reached again without repeating side effects: an object
+// through a pointer with side effects goes through a temporary holding the pointer, whose
+// assignment is returned in *setup.
+an_expr_node_ptr reusable_object(an_expr_node_ptr object, an_expr_node_ptr *setup, const char *who) {
+  *setup = nullptr;
+  if (expr_is_side_effect_free(object, false))
+    return object;
+  if (object->kind != enk_operation || object->variant.operation.kind != eok_indirect)
+    internal_error(who);
+  an_expr_node_ptr pointer = object->variant.operation.operands;
+  a_variable_ptr held = reusable_temporary(pointer->type);
+  an_expr_node_ptr target = make_variable_node(held);
+  target->next = pointer;
+  pointer->next = nullptr;
+  *setup = make_operation_node(eok_passign, pointer->type, target);
+  return make_operation_node(eok_indirect, object->type, make_variable_node(held));
+}
+
+an_expr_node_ptr lvalue_copy(an_expr_node_ptr object) {
+  an_expr_node_ptr c = copy_expr_tree(object, 0);
+  c->next = nullptr;
+  c->type = object->type;
+  return c;
+}
+
+an_expr_node_ptr integer_store(an_expr_node_ptr object, an_expr_node_ptr value) {
+  object->next = value;
+  value->next = nullptr;
+  return make_operation_node(eok_iassign, object->type, object);
+}
+
+an_expr_node_ptr comma_after(an_expr_node_ptr first, an_expr_node_ptr second) {
+  return first != nullptr ? make_comma_node(first, second) : second;
+}
+
+} // namespace
+
+// b++ and ++b store 1; b-- and --b store the negation of the old value.
+void lower_bool_increment(an_expr_node_ptr expr, a_boolean value_used) {
+  an_expr_operator_kind op = expr->variant.operation.kind;
+  a_type_ptr type = expr->type;
+  an_expr_node_ptr object = expr->variant.operation.operands;
+  object->next = nullptr;
+  an_expr_node_ptr one = make_cast_node(make_integer_value_node(1, ik_int), type);
+  if (op == eok_pre_incr || (op == eok_post_incr && !value_used)) {
+    overwrite_expr_node(expr, integer_store(object, one));
+    return;
+  }
+  an_expr_node_ptr setup = nullptr;
+  object = reusable_object(object, &setup, "lower_bool_increment: an operand with side effects of this form is not lowered");
+  a_variable_ptr old_value = reusable_temporary(type);
+  an_expr_node_ptr save = integer_store(make_variable_node(old_value), lvalue_copy(object));
+  an_expr_node_ptr new_value;
+  if (op == eok_post_incr) {
+    new_value = one;
+  } else {
+    an_expr_node_ptr old_int = make_cast_node(make_variable_node(old_value), integer_type(ik_int));
+    old_int->next = make_integer_value_node(0, ik_int);
+    new_value = make_cast_node(make_operation_node(eok_eq, integer_type(ik_int), old_int), type);
+  }
+  an_expr_node_ptr result = make_comma_node(comma_after(setup, save), integer_store(lvalue_copy(object), new_value));
+  if (op != eok_pre_decr)
+    result = make_comma_node(result, make_variable_node(old_value));
+  overwrite_expr_node(expr, result);
+}
+
+// b op= y: b = (b op y) != 0, the operation in the type of y.
+void lower_bool_compound_assignment(an_expr_node_ptr expr) {
+  an_expr_operator_kind op = expr->variant.operation.kind;
+  an_expr_operator_kind plain;
+  if (op >= eok_add_assign && op <= eok_divide_assign)
+    plain = an_expr_operator_kind(eok_add + (op - eok_add_assign));
+  else if (op == eok_remainder_assign)
+    plain = eok_remainder;
+  else if (op >= eok_fadd_assign && op <= eok_fdivide_assign)
+    plain = an_expr_operator_kind(eok_fadd + (op - eok_fadd_assign));
+  else if (op >= eok_shiftl_assign && op <= eok_xor_assign)
+    plain = an_expr_operator_kind(eok_shiftl + (op - eok_shiftl_assign));
+  else
+    internal_error("corresponding_operator_for_compound_assignment: bad operator");
+  a_type_ptr type = expr->type;
+  an_expr_node_ptr object = expr->variant.operation.operands;
+  an_expr_node_ptr value = object->next;
+  object->next = nullptr;
+  value->next = nullptr;
+  an_expr_node_ptr setup = nullptr;
+  object = reusable_object(object, &setup,
+                           "lower_compound_assignment: an operand with side effects of this form is not lowered");
+  a_type_ptr arithmetic = value->type;
+  if (plain == eok_shiftl || plain == eok_shiftr)
+    arithmetic = integer_type(ik_int);
+  an_expr_node_ptr left = add_cast_if_needed(lvalue_copy(object), arithmetic);
+  left->next = value;
+  an_expr_node_ptr operation = make_operation_node(plain, arithmetic, left);
+  an_expr_node_ptr truth = make_operation_node(eok_cast_to_bool, type, operation);
+  lower_bool_conversion(truth);
+  overwrite_expr_node(expr, comma_after(setup, integer_store(lvalue_copy(object), truth)));
 }

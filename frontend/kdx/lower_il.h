@@ -52,12 +52,15 @@ void insert_expr(an_expr_node_ptr expr, an_insert_location *location);
 
 // Compiler-made variables.
 a_variable_ptr make_temporary(a_type_ptr type);
+void place_local_temporary(a_variable_ptr variable);
 a_variable_ptr reusable_temporary(a_type_ptr type);
 
 // Expression rewriting helpers.
 an_expr_node_ptr make_controlling_comparison(an_expr_node_ptr expr);
 void lower_bool_conversion(an_expr_node_ptr cast);
 unsigned controlling_operand_mask(an_expr_node_ptr operation);
+void lower_bool_increment(an_expr_node_ptr expr, a_boolean value_used);
+void lower_bool_compound_assignment(an_expr_node_ptr expr);
 
 // C-mode lowering pass.
 void lower_c99_il_of_unit(long region);
@@ -65,6 +68,68 @@ void lower_c99_scope(an_il_scope_ptr scope);
 void lower_c99_statement(a_statement_ptr statement);
 void lower_c99_expr(an_expr_node_ptr expr, a_statement_ptr statement, a_boolean value_used);
 void lower_c99_constant(a_constant_ptr constant);
+
+// Dynamic initialization: where the object to initialize lies (a variable, or the object a
+// pointer variable designates, and a path of members and elements inside it).
+struct an_init_path_step {
+  const an_init_path_step *outer;
+  a_type_ptr type;
+  a_targ_size_t index;
+  a_field_ptr field;
+};
+struct an_init_target {
+  a_variable_ptr variable;
+  a_boolean through_pointer;
+  a_type_ptr type;
+  const an_init_path_step *path;
+};
+void make_init_target_for_variable(a_variable_ptr variable, an_init_target *target);
+a_type_ptr init_target_type(const an_init_target *target);
+an_expr_node_ptr make_init_target_address(const an_init_target *target);
+a_boolean lower_dynamic_init(a_dynamic_init_ptr init, const an_init_target *target, int flags,
+                             an_insert_location *location, a_boolean *keep_out, a_constant_ptr *constant_out);
+a_boolean lower_dynamic_init_aggregate_constant(a_constant_ptr aggregate, const an_init_target *target,
+                                                an_insert_location *location);
+void add_init_assignment(a_dynamic_init_ptr init, a_constant_ptr constant, an_expr_node_ptr address,
+                         an_insert_location *location);
+void zero_fill_memory(a_type_ptr type, an_expr_node_ptr address, an_insert_location *location);
+void insert_zero_fill_call(an_expr_node_ptr address, a_targ_size_t size, an_insert_location *location);
+void lower_nonconstant_init_statement(a_statement_ptr statement);
+void lower_compound_literal(an_expr_node_ptr expr, a_variable_ptr variable);
+void place_compound_literal(a_variable_ptr variable);
+void lower_dynamic_init_unit_init();
+
+// Runtime routines: declared once per unit on first use, the entry kept in the slot.
+a_routine_ptr find_or_make_runtime_routine(const char *name, a_routine_ptr *slot, a_type_ptr result,
+                                           a_type_ptr p1 = nullptr, a_type_ptr p2 = nullptr,
+                                           a_type_ptr p3 = nullptr);
+an_expr_node_ptr make_runtime_call(a_routine_ptr routine, an_expr_node_ptr args);
+
+// Inline expansion of calls (option "inlining").
+void decide_inline_candidate(an_il_scope_ptr body);
+void do_inlining_of_call(an_expr_node_ptr call, a_statement_ptr statement);
+void finish_inline_routines();
+void inline_unit_init();
+
+// Complex and imaginary values.
+a_type_ptr lowered_complex_type(a_float_kind kind);
+an_expr_node_ptr complex_part_pointer(an_expr_node_ptr address);
+void lower_complex_operation(an_expr_node_ptr expr);
+void lower_complex_conversion(an_expr_node_ptr cast);
+void lower_imaginary_product(an_expr_node_ptr expr);
+void lower_real_imag_add_subtract(an_expr_node_ptr expr);
+void lower_complex_constant(a_constant_ptr constant);
+void lower_imaginary_constant(a_constant_ptr constant);
+void name_lowered_c99_types();
+void lower_complex_unit_init();
+
+// Half precision.
+void lower_fp16_conversion(an_expr_node_ptr cast);
+void lower_fp16_increment(an_expr_node_ptr expr, a_boolean value_used);
+void lower_fp16_compound_assignment(an_expr_node_ptr expr);
+void fp16_constant_to_bits(a_constant_ptr constant);
+void lower_fp16_type();
+void lower_fp16_unit_init();
 
 // Inline assembler bodies: written to the side file and replaced by calls of _builtin_asm.
 void lower_inline_asm_statement(a_statement_ptr statement);

@@ -114,6 +114,31 @@ a_boolean contains_designators(a_constant_ptr c) {
   return false;
 }
 
+// A copy of a string constant as an aggregate of its characters, no more than the array
+// type holds.
+a_constant_ptr string_as_characters(a_constant_ptr string, a_type_ptr array_type) {
+  a_constant_ptr copy = copy_constant_full(string);
+  string_constant_to_aggregate(copy);
+  a_type_ptr plain = array_type != nullptr ? f_skip_typerefs(array_type) : nullptr;
+  if (plain == nullptr || plain->kind != tk_array)
+    return copy;
+  copy->type = array_type;
+  a_targ_size_t bound = plain->variant.array.number_of_elements;
+  a_constant_ptr last = nullptr;
+  a_targ_size_t count = 0;
+  for (a_constant_ptr c = copy->variant.aggregate.first; c != nullptr; c = c->next) {
+    c->type = plain->variant.array.element_type;
+    if (bound != 0 && ++count == bound) {
+      c->next = nullptr;
+      last = c;
+      break;
+    }
+    last = c;
+  }
+  copy->variant.aggregate.last = last;
+  return copy;
+}
+
 } // namespace
 
 a_constant_ptr make_implicit_zero_constant(a_type_ptr type) {
@@ -220,6 +245,11 @@ void lower_aggregate_designators(a_constant_ptr aggregate, a_constant_ptr earlie
       a_constant_ptr value = e->kind == ck_init_repeat ? e->variant.init_repeat.constant : e;
       if (value->kind == ck_aggregate) {
         value->zero_brace_initializer |= aggregate->zero_brace_initializer;
+        // Single characters may override part of a string given earlier: the string
+        // becomes its characters first.
+        if (old.value != nullptr && old.value->kind == ck_string && !value->brace_enclosed &&
+            e->kind != ck_init_repeat)
+          old.value = string_as_characters(old.value, member_type(plain, fields, position));
         a_boolean merge = old.value != nullptr && old.value->kind == ck_aggregate && !value->brace_enclosed &&
                           e->kind != ck_init_repeat;
         if (merge) {

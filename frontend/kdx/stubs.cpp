@@ -212,9 +212,6 @@ a_type_qualifier_set class_near_far_qualifiers(a_type_ptr) { return 0; }
 void note_class_use_through_pointer(a_type_ptr) {}
 void mark_local_type_symbol_used(a_symbol *) {}
 const char *declspec_uuid_of(a_type_ptr) { return nullptr; }
-a_variable_ptr remap_var_for_inlining(a_variable_ptr variable) { return variable; }
-an_expr_node_ptr inline_replacement_of_operation(an_expr_node_ptr) { return nullptr; }
-void adjust_copied_node_for_inlining(an_expr_node_ptr) {}
 void record_routine_use(a_routine_ptr) {}
 void note_new_il_entry(void *, an_il_entry_kind) {}
 a_type_ptr make_predeclared_class_type(const char *, a_type_kind) {

@@ -187,8 +187,8 @@ void note_class_use_through_pointer(a_type_ptr class_type);
 void mark_local_type_symbol_used(a_symbol *symbol);
 // The uuid string of a Microsoft __declspec(uuid) on a class or enumeration, or null.
 const char *declspec_uuid_of(a_type_ptr type);
-// The inliner: the inline copy of a variable, the replacement of an operation and the
-// adjustment of every node copied for an inline expansion.
+// The inliner (inline.cpp): the inline copy of a variable, the replacement of an operation
+// and the adjustment of every node copied for an inline expansion.
 a_variable_ptr remap_var_for_inlining(a_variable_ptr variable);
 an_expr_node_ptr inline_replacement_of_operation(an_expr_node_ptr operation);
 void adjust_copied_node_for_inlining(an_expr_node_ptr node);

@@ -1,6 +1,7 @@
 #include "CD/CDCommandTree.h"
 
 #include "CD/CDBinaryCommand.h"
+#include "CD/CDCpuCommand.h"
 #include "CD/CDCrcCommand.h"
 #include "CD/CDEnumCommand.h"
 #include "CD/CDImageOptionCommand.h"
@@ -21,6 +22,7 @@ CDCommandTree::CDCommandTree() {
   tree_commands[CD_SHOW] = std::make_unique<CDShowCommand>();
   tree_commands[44] = std::make_unique<CDSpaceCommand>();
   tree_commands[45] = std::make_unique<CDByteCountCommand>();
+  tree_commands[12] = std::make_unique<CDCpuCommand>();
   tree_commands[49] = std::make_unique<CDCrcCommand>();
   tree_commands[CD_MESSAGE] = std::make_unique<CDMessageCommand>();
   tree_commands[CD_CHANGE_MESSAGE] = std::make_unique<CDChangeMessageCommand>();

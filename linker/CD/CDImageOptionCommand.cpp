@@ -83,15 +83,22 @@ void cdCheckImageOptions(CDCommandTree &c, int process) {
       space.initialize();
     }
   }
-  // A binary image has no addresses: a load address is dropped.
+  // A binary image has no addresses: a load address is dropped (the message names the
+  // load address, not a duplicate parameter as 1015 would).
   if (form == 6)
     for (CDOutput &o : c.output().outputs())
       if (o.loadFlag) {
-        CMString text = formatString("%s/%x", o.fileName.c_str(), o.loadAddress);
-        CMMessage::putMessage(1015, c.output().getName(), text.c_str());
+        CMString text = formatString("%s=%s/%x (load address)", c.output().getName(),
+                                     o.fileName.c_str(), o.loadAddress);
+        CMMessage::putMessage(1000, text.c_str());
         o.loadFlag = 0;
         o.loadAddress = 0;
       }
+  // CRCs are made by the image writers only; the absolute file and the other forms have none.
+  if (c[49].isSpecified() && form != 4 && form != 5 && form != 6) {
+    CMMessage::putMessage(1002, c[49].getName(), "form={hexadecimal|stype|binary}");
+    c[49].initialize();
+  }
   auto &record = static_cast<CDEnumCommand &>(c[22]);
   int kind = record.getValue(); // 0-2 S1-S3, 3-5 H16-H32
   if (kind >= 0 && ((stype && kind > 2) || (hex && kind <= 2))) {

@@ -1,7 +1,9 @@
 #include "CD/CDStartCommand.h"
 
 #include "CD/CDCommandTree.h"
+#include "CD/CDCpuCommand.h"
 #include "CM/CMMessage.h"
+#include "CM/CMUtility.h"
 #include "OB/OBStartList.h"
 
 #include <cctype>
@@ -133,6 +135,26 @@ int cdFinalizeStart(const CDCommandTree &commands, OBStartList &list) {
     }
     previousOverlay = e.overlayIndex;
     previousContinued = e.continued;
+  }
+  // Groups that start outside the memory of the cpu option are dropped; a member of the
+  // overlay before it goes without a message of its own.
+  const auto &cpu = static_cast<const CDCpuCommand &>(commands[12]);
+  if (cpu.isSpecified() && cpu.hasRanges()) {
+    std::vector<OBStartManage *> outside;
+    const OBStartManage *previous = nullptr;
+    CMMessage::instance().setStopOnError(false);
+    for (const auto &g : list.groups()) {
+      if (!cpu.findArea(static_cast<uint32_t>(g->start))) {
+        outside.push_back(g.get());
+        if (!(previous && g->overlayGroup && previous->overlayGroup == g->overlayGroup))
+          CMMessage::putMessage(2101, "start",
+                                formatString("%#x", static_cast<unsigned>(g->start)).c_str());
+      }
+      previous = g.get();
+    }
+    for (OBStartManage *g : outside)
+      list.deleteAt(g);
+    CMMessage::instance().setStopOnErrorWithList(true);
   }
   return 1;
 }

@@ -1,7 +1,9 @@
 #include "CM/CMMainFrame.h"
 
 #include "CD/CDCommandExecutor.h"
+#include "CD/CDCpuCommand.h"
 #include "CD/CDEnumCommand.h"
+#include "CD/CDEntryCommand.h"
 #include "CD/CDImageOptionCommand.h"
 #include "CD/CDInputCommand.h"
 #include "CD/CDInvestigateCommand.h"
@@ -19,6 +21,7 @@
 #include "IO/IOInputManage.h"
 #include "IO/IOOutputManager.h"
 #include "LB/lb_edlib.h"
+#include "OB/OBSectionCpuManage.h"
 #include "OB/OBElfAdditionInfo.h"
 #include "OB/OBElfHeader.h"
 #include "OB/OBModel.h"
@@ -414,10 +417,16 @@ int CMMainFrame::weakSolver() const {
 int CMMainFrame::phaseSolveSymbols() {
   OBSymbolList &symbols = mf_model->symbols;
   int form = mf_commands.form().getValue();
+  if (form == 0 || (form >= 4 && form <= 7))
+    mf_model->sections.mergeEmptyPieceAttributes();
   if (!symbols.createUndefList() || !symbols.solveEDERSymbol(form, weakSolver()) ||
       !symbols.solveLibrarySymbol(form, weakSolver()))
     return 0;
   mf_model->sections.checkAlignment();
+  if (mf_machine == EM_QK500) {
+    obCheckPiecesQK500();
+    OBSectionCpuManageQK500().checkLayout();
+  }
   symbols.deleteUnplacedGroupSignatures(OB_HASH_GLOBAL, form);
   symbols.deleteUnplacedGroupSignatures(OB_HASH_STATIC, form);
   OBElfAdditionInfoCpuManageBaseList &attributes = obAttributeList();
@@ -530,13 +539,32 @@ int CMMainFrame::phaseOptimize() {
   mf_symbolManager->solveBaseSymbol(form);
   mf_symbolManager->createSectionTopTailSymbol(form);
   mf_symbolManager->solveSectionTopTailSymbol(form);
+  // The prefetch areas first, then the fetch areas behind code.
+  if (form == 0 || (form >= 4 && form <= 7)) {
+    std::unique_ptr<OBSectionCpuManageBase> manager = obCreateSectionCpuManage(mf_machine);
+    OBStartList &start = mf_model->startList;
+    CMMessage::instance().setStopOnError(false);
+    int result = 0;
+    if (mf_commands[101].isSpecified())
+      result = start.createFetchSections(*manager, mf_commands, true);
+    if (result == 0 && mf_commands[55].isSpecified())
+      result = start.createFetchSections(*manager, mf_commands, false);
+    CMMessage::instance().setStopOnErrorWithList(true);
+    if (result < 0 || CMMessage::instance().hasError())
+      return 0;
+  }
   return 1;
 }
 
 int CMMainFrame::phaseSolveAddress() {
   int form = mf_commands.form().getValue();
+  // Inputs without section symbols (allow_no_section_symbol not given) still name every
+  // output section.
+  mf_model->symbols.createMissingSectionSymbols();
   if (!mf_model->startList.solveAddress(form))
     return 0;
+  if (form == 0 || (form >= 4 && form <= 7))
+    mf_model->startList.avoidReservedArea(static_cast<const CDCpuCommand &>(mf_commands[12]));
   return mf_model->debugSections.layoutFromZero() ? 1 : 0;
 }
 
@@ -551,7 +579,9 @@ int CMMainFrame::phaseSolveSymbolValues() {
     symbols.syl_relocatableValues = 1;
   else if (form == 0 || (form >= 4 && form <= 7))
     symbols.syl_absoluteValues = 1;
-  return symbols.solveERdefSymbol();
+  if (!symbols.solveERdefSymbol())
+    return 0;
+  return cdApplyEntryOption(mf_commands, symbols, form);
 }
 
 int CMMainFrame::phaseCheckSection() {
@@ -562,7 +592,7 @@ int CMMainFrame::phaseCheckSection() {
   OBSectionList &sections = mf_model->sections;
   sections.checkSectionType();
   if (form == 0 || (form >= 4 && form <= 7))
-    sections.checkCpu(mf_commands[12].isSpecified());
+    sections.checkCpu(&static_cast<const CDCpuCommand &>(mf_commands[12]), &start);
   if (CMMessage::instance().hasError())
     return 0;
   mf_ramInitTable->fill(mf_commands, mf_machine);
@@ -575,7 +605,9 @@ int CMMainFrame::phaseRelocateObject() {
 }
 
 int CMMainFrame::phaseRelocateDebug() {
-  return mf_model->debugRelocations.solveRelocationList();
+  if (!mf_model->debugRelocations.solveRelocationList())
+    return 0;
+  return mf_model->startList.changeCodeEndian(mf_commands.form().getValue()) == 0;
 }
 
 int CMMainFrame::phaseMapList1() {

@@ -61,6 +61,7 @@ public:
   void dump() const;
 
   const OBElf32Header &header() const { return eh_header; }
+  void setEntry(uint32_t address) { eh_header.e_entry = address; }
   bool isSet() const { return eh_set != 0; }
   uint32_t mergedFlags() const { return eh_mergedFlags; }
 

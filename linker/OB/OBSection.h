@@ -103,6 +103,8 @@ public:
   // The empty-piece state after a piece with the given empty flag arrives.
   static uint8_t nextEmptyState(uint8_t state, bool empty);
   OBSectionSub *firstPiece() const;
+  // Size, object size, type, flags and alignment again from the pieces (after pieces moved).
+  void adjustAttribute();
 
   // Placement. The running address is raised to the alignment and advanced past every
   // piece; false after message 3100 (the address wrapped).

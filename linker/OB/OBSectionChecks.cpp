@@ -1,9 +1,11 @@
 // Checks over all sections: piece alignments, piece types, and addresses the output can
 // hold.
+#include "CD/CDCpuCommand.h"
 #include "CM/CMInterrupt.h"
 #include "CM/CMMessage.h"
 #include "OB/OBElfHeader.h"
 #include "OB/OBSectionList.h"
+#include "OB/OBStartList.h"
 
 void OBSectionList::checkAlignment() {
   for (CMPosition p = getHeadPosition(); p; p = p->next) {
@@ -46,20 +48,46 @@ void OBSectionList::checkSectionType() {
   }
 }
 
-// Without memory ranges of the cpu option, the output's address limit (ZM16: 0xFFFFF).
-// Every section out of range is reported before the link stops.
-int OBSectionList::checkCpu(bool cpuRanges) {
-  // The memory ranges of the cpu option are not read by this version.
-  if (cpuRanges)
-    return 1;
+// Inside the memory ranges of the cpu option (with STRIDE: inside the ranges of the kind
+// that holds the start of the section's run), else within the output's address limit
+// (ZM16: 0xFFFFF). Every section out of range is reported before the link stops.
+int OBSectionList::checkCpu(const CDCpuCommand *cpu, const OBStartList *start) {
   CMMessage::instance().setStopOnError(false);
   const OBElfHeader &header = obElfHeader();
-  for (CMPosition p = getHeadPosition(); p; p = p->next) {
-    checkInterrupt();
-    const OBSection *s = at(p);
-    uint64_t last = s->sb_size ? s->sb_address + s->sb_size - 1 : s->sb_address;
-    if (!header.checkAddressLimit(s->sb_address) || !header.checkAddressLimit(last))
-      CMMessage::putMessage(2320, s->getName());
+  auto last = [](const OBSection *s) {
+    return s->sb_size ? s->sb_address + s->sb_size - 1 : s->sb_address;
+  };
+  if (cpu && cpu->isStride() && cpu->hasRanges() && start) {
+    for (const OBStartContinue *head : start->continueHeads())
+      for (const OBStartContinue *e = head; e; e = e->nextContinue)
+        for (const OBStartContinue *m = e; m; m = m->nextOverlay)
+          for (const auto &entry : m->group->entries) {
+            checkInterrupt();
+            const OBSection *s = entry->section;
+            if (s && (head->memoryType < 0 ||
+                      cpu->checkRange(s->sb_address, last(s), head->memoryType) != 1))
+              CMMessage::putMessage(2320, s->getName());
+          }
+  } else {
+    for (CMPosition p = getHeadPosition(); p; p = p->next) {
+      checkInterrupt();
+      const OBSection *s = at(p);
+      bool inside = true;
+      if (cpu && cpu->hasRanges()) {
+        inside = false;
+        for (int type : {0, 1, 2, 3, 4, 11}) {
+          int found = cpu->checkRange(s->sb_address, last(s), type);
+          if (found) {
+            inside = found == 1;
+            break;
+          }
+        }
+      } else {
+        inside = header.checkAddressLimit(s->sb_address) && header.checkAddressLimit(last(s));
+      }
+      if (!inside)
+        CMMessage::putMessage(2320, s->getName());
+    }
   }
   CMMessage::instance().setStopOnErrorWithList(true);
   return 1;

@@ -7,6 +7,8 @@
 #include <vector>
 
 class OBString;
+class CDCpuCommand;
+class OBStartList;
 class OBSectionList;
 
 class OBSectionSubList : public CMPtrList {
@@ -83,7 +85,7 @@ public:
   // E0562221 for a PROGBITS section holding a NOBITS piece with a size.
   void checkSectionType();
   // E0562320 for a section outside the output's addresses.
-  int checkCpu(bool cpuRanges);
+  int checkCpu(const CDCpuCommand *cpu, const OBStartList *start);
   // The program, ROM data and RAM data totals (saturating), when wanted; with the
   // total_size option also the message object's total-size text.
   void calcTotalSize(bool wanted, bool totalSizeOption);
@@ -94,6 +96,18 @@ public:
   // VT with big-endian data: E0562017 for a section of a section-list output whose first
   // or last code word reaches bytes no other listed section holds.
   void checkVtOutputWords(const std::vector<CMString> &listed) const;
+
+  // Empty pieces get their section's flags and alignment 1 (address forms, before the
+  // symbols are resolved).
+  void mergeEmptyPieceAttributes();
+  // The next free part name "$<base>_partNN" of a section to divide; reuse when an empty
+  // section of that name without a parent takes the pieces. False when none is free.
+  bool createDivideSctName(const OBSection *section, CMString *name, bool *reuse);
+  // A new part after the section takes the pieces from firstPiece on; null after 3320.
+  OBSection *divideSection(const char *name, OBSection *section, OBSectionSub *firstPiece);
+  // The pieces from firstPiece on move to the end of another section, with their section
+  // symbols; false when the size would pass 32 bits.
+  bool movePiecesInto(OBSection *from, OBSectionSub *firstPiece, OBSection *to);
 
   uint32_t sl_totalRomData = 0;
   uint32_t sl_totalRamData = 0;

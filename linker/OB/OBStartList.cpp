@@ -611,6 +611,10 @@ void OBStartList::dump() const {
     std::printf("    START_CONTINUE_GROUP : %d\n", static_cast<int>(g->continueGroup));
     std::printf("\n");
   }
+  dumpContinueList();
+}
+
+void OBStartList::dumpContinueList() const {
   auto names = [](const OBStartContinue *r) {
     for (const auto &e : r->group->entries)
       std::printf("%s ", e->name.c_str());

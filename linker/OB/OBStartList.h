@@ -7,9 +7,17 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
+class CDCommandTree;
+class CDCpuCommand;
+class OBSectionCpuManageBase;
+class CMString;
 class OBSection;
+class OBSectionSub;
+struct OBStartDividePoint;
 
 // One section entry of a group; the name may hold '*' until patterns are expanded.
 struct OBStartSection {
@@ -75,6 +83,22 @@ public:
 
   // Trace of the start list and the continue list (investigate key START).
   void dump() const;
+  void dumpContinueList() const;
+
+  // With -cpu=STRIDE: a run that reaches a gap between the ranges of its memory kind is cut
+  // before its first piece in the gap, and the rest goes on after the gap. 1 on success.
+  int avoidReservedArea(const CDCpuCommand &cpu);
+  // The memory kind of the range that holds each continue head's start, else -1.
+  int setCpuTypeWithStartAddr(const CDCpuCommand &cpu);
+  // VT big-endian images: instruction words in big-endian order after relocation; 0, or
+  // an internal error for code that is not whole words.
+  int changeCodeEndian(int form);
+  // Continue heads and groups ordered by their starts.
+  void sortContinueList();
+  // The fetch areas behind code (-overrun_fetch) or the prefetch areas
+  // (-reserve_prefetch_area); 0, or -1 after a fatal message.
+  int createFetchSections(OBSectionCpuManageBase &manager, const CDCommandTree &commands,
+                          bool prefetch);
 
 private:
   int solveAbsAddr(int form);
@@ -92,6 +116,19 @@ private:
   void setOverLaySection();
   void adjustContGrpNo();
   void removeEmptyGroups();
+  int divideStartGroup(const CDCpuCommand &cpu, OBStartContinue *head, bool recursion,
+                       uint64_t limit, bool hasLimit);
+  int decideDividePoint(OBStartDividePoint &d);
+  int divideAdjust(OBStartContinue *head, const std::pair<uint32_t, uint32_t> &gap);
+  int divideContinueGroup(OBStartDividePoint &d, const std::pair<uint32_t, uint32_t> &gap);
+  int divideManage(OBStartDividePoint &d, const std::pair<uint32_t, uint32_t> &gap);
+  int divideStart(OBStartDividePoint &d, const std::pair<uint32_t, uint32_t> &gap);
+  void removeGroupRecord(OBStartManage *group);
+  int insertFetchSections(OBSectionCpuManageBase &manager, OBStartManage *group, size_t target,
+                          uint64_t limit, uint64_t last, const std::string &base, bool prefetch);
+  int insertFetchAfterGroup(OBSectionCpuManageBase &manager, OBStartContinue *head, size_t target,
+                            uint64_t limit, uint64_t last, const std::string &base,
+                            bool prefetch);
   OBStartContinue *newRecord(OBStartManage *group);
   void fileHead(OBStartContinue *head);
 

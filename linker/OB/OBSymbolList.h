@@ -112,6 +112,8 @@ public:
   uint32_t countOutputSymbols(int form) const;
   uint32_t countLocalSymbols() const;
   uint32_t countSectionSymbol() const;
+  // An output section whose inputs brought no section symbol gets one at its first piece.
+  void createMissingSectionSymbols();
   uint32_t countDebugSectionSymbol() const;
   uint32_t countGlobalSymbols() const;
   uint32_t countWeakSymbols() const;

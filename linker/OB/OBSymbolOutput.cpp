@@ -45,6 +45,31 @@ OBSymbol *sectionSymbolOf(const OBSymbolList &symbols, const OBSection *section,
 
 } // namespace
 
+void OBSymbolList::createMissingSectionSymbols() {
+  OBModel &m = obModel();
+  auto fill = [&](OBSectionList &sections, OBSectionSubList &pieces, bool debug) {
+    for (CMPosition p = sections.getHeadPosition(); p; p = p->next) {
+      checkInterrupt();
+      const OBSection *section = OBSectionList::at(p);
+      const OBSectionSub *first = section->firstPiece();
+      if (!first || (debug && !section->sb_size) || findSymbol(OB_HASH_SECTION, section->getName()))
+        continue;
+      CMPosition piece = pieces.getHeadPosition();
+      while (piece && OBSectionSubList::at(piece) != first)
+        piece = piece->next;
+      if (!piece || !first->ss_module)
+        continue;
+      CMPosition pos =
+          addSymbolInModule(STT_SECTION, section->getName(), first->ss_module, piece, nullptr);
+      OBSymbol *symbol = at(pos);
+      symbol->sy_shndx = 1;
+      symbol->sy_sectionKind = debug ? 1 : 0;
+    }
+  };
+  fill(m.sections, m.pieces, false);
+  fill(m.debugSections, m.debugPieces, true);
+}
+
 uint32_t OBSymbolList::countLocalSymbols() const {
   uint32_t n = 0;
   for (CMPosition p = syl_symbols.getHeadPosition(); p; p = p->next) {

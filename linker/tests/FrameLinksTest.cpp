@@ -395,7 +395,9 @@ TEST(FrameErrorList, LayoutErrorListsTheSectionsWithoutAddresses) {
       << list;
 
   // Without a layout error the list ends with the messages.
-  r = runLinker({"-nologo", "-input=a.o,c.o,a.o", "-list=y.lst"}, dir);
+  r = runLinker({"-nologo", "-input=a.o,c.o,a.o", "-entry=_nosuch", "-list=y.lst"}, dir);
+  EXPECT_EQ(r.rc, 1);
+  EXPECT_NE(readFile(dir + "/y.lst").find("E0562132"), std::string::npos) << r.err;
   EXPECT_EQ(readFile(dir + "/y.lst").find("Mapping List"), std::string::npos);
 }
 

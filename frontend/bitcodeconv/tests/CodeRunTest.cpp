@@ -36,22 +36,32 @@ Outcome run(const a_scratch_folder &dir, const std::string &words) {
           read_file_text(dir.file("run.err"))};
 }
 
-class CodeRun : public ::testing::TestWithParam<const char *> {};
+// A program and the words qkfront gets beside the fixed ones (gcc gets none).
+struct a_program {
+  const char *name;
+  const char *words;
+};
+
+class CodeRun : public ::testing::TestWithParam<a_program> {};
 
 TEST_P(CodeRun, PrintsWhatGccBuildPrints) {
   std::string missing;
   if (!haveTools(&missing))
     GTEST_SKIP() << "compile-and-run test skipped: " << missing << " is not installed";
   a_scratch_folder dir;
-  std::string source = sourceDir() + "/" + GetParam() + ".c";
+  std::string source = sourceDir() + "/" + GetParam().name + ".c";
   Outcome expected = run(dir, "--reference '" + qk_bin_dir() + "' '" + source + "' '" + dir.file("ref") + "'");
   ASSERT_LT(expected.status, 90) << expected.err;
-  Outcome actual = run(dir, "'" + qk_bin_dir() + "' '" + source + "' '" + dir.file("qk") + "'");
+  Outcome actual = run(dir, "'" + qk_bin_dir() + "' '" + source + "' '" + dir.file("qk") + "' " + GetParam().words);
   EXPECT_EQ(actual.status, expected.status) << actual.err;
   EXPECT_EQ(actual.out, expected.out) << actual.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, CodeRun,
-                         ::testing::Values("arithmetic", "control", "aggregates", "calls"));
+                         ::testing::Values(a_program{"arithmetic", ""}, a_program{"control", ""},
+                                           a_program{"aggregates", ""}, a_program{"calls", ""},
+                                           a_program{"initializers", ""}, a_program{"half", "--fp16"},
+                                           a_program{"inline", "--inlining"}, a_program{"booleans", ""}),
+                         [](const ::testing::TestParamInfo<a_program> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -4,7 +4,9 @@
 // and the conditions under which nothing is lowered.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
+#include <vector>
 #include <sstream>
 #include <string>
 
@@ -57,9 +59,14 @@ class LowerC : public IlTest {
 std::string op_text(an_expr_node_ptr e) {
   switch (e->kind) {
   case enk_variable:
-    return e->variant.variable->source_corresp.name;
+    return e->variant.variable->source_corresp.name != nullptr ? e->variant.variable->source_corresp.name : "tmp";
   case enk_constant:
     return "const";
+  case enk_routine_address:
+    return std::string("@") + e->variant.routine->source_corresp.name;
+  case enk_variable_address:
+    return std::string("&") + (e->variant.variable->source_corresp.name != nullptr
+                                   ? e->variant.variable->source_corresp.name : "tmp");
   case enk_operation: {
     std::string text = "op" + std::to_string(e->variant.operation.kind) + "(";
     for (an_expr_node_ptr o = e->variant.operation.operands; o != nullptr; o = o->next)
@@ -126,6 +133,99 @@ TEST_F(LowerC, ADeclarationInAForLoopMovesInFrontOfTheLoop) {
   EXPECT_EQ(inner->next->kind, stmk_for);
   EXPECT_EQ(inner->next->variant.for_loop.extra_info->init_statement, nullptr);
   EXPECT_EQ(op_text(inner->next->expr), "op39(i,const)");   // the condition as a truth value
+}
+
+// Complex operations and conversions become calls of the runtime's routines, each routine
+// declared once per unit; imaginary products become negated floating products; a real
+// plus an imaginary value fills a complex temporary.
+TEST_F(LowerC, ComplexOperationsAndConversionsBecomeRuntimeCalls) {
+  a_type_ptr cd = complex_type(fk_double), cf = complex_type(fk_float), id = imaginary_type(fk_double);
+  a_type_ptr dbl = float_type(fk_double);
+  a_variable_ptr a = variable("a", cd), b = variable("b", cd), p = variable("p", cf), q = variable("q", cf);
+  a_variable_ptr x = variable("x", dbl), y = variable("y", id), y2 = variable("y2", id), i = variable("i", int_type());
+  std::vector<an_expr_node_ptr> nodes;
+  auto binary = [&](an_expr_operator_kind op, a_type_ptr type, a_variable_ptr l, a_variable_ptr r) {
+    an_expr_node_ptr left = make_variable_node(l);
+    left->next = make_variable_node(r);
+    nodes.push_back(make_operation_node(op, type, left));
+    return nodes.back();
+  };
+  auto cast = [&](a_variable_ptr v, a_type_ptr type) {
+    nodes.push_back(make_cast_node(make_variable_node(v), type));
+    return nodes.back();
+  };
+  a_routine_ptr f = define("f", [&] {
+    binary(eok_cadd, cd, a, b);
+    binary(eok_cadd, cd, b, a);
+    binary(eok_ceq, int_type(), p, q);
+    cast(p, complex_type(fk_long_double));
+    cast(a, float_type(fk_float));
+    cast(i, cd);
+    cast(y, dbl);
+    binary(eok_imag_multiply_imag, dbl, y, y2);
+    binary(eok_real_divide_imag, id, x, y);
+    binary(eok_real_add_imag, cd, x, y);
+    binary(eok_imag_subtract_real, cd, y, x);
+    a_statement_ptr first = nullptr, last = nullptr;
+    for (an_expr_node_ptr n : nodes) {
+      a_statement_ptr s = make_expr_statement(n);
+      (last == nullptr ? first : last->next) = s;
+      last = s;
+    }
+    return first;
+  });
+  lower_il_of_unit(f->memory_region);
+  EXPECT_EQ(op_text(nodes[0]), "op153(@__c99_complex_double_add,a,b)");
+  EXPECT_EQ(op_text(nodes[1]), "op153(@__c99_complex_double_add,b,a)");
+  EXPECT_EQ(nodes[0]->variant.operation.operands->variant.routine,
+            nodes[1]->variant.operation.operands->variant.routine);   // declared once
+  EXPECT_EQ(op_text(nodes[2]), "op153(@__c99_complex_float_eq,p,q)");
+  EXPECT_EQ(nodes[2]->type, int_type());
+  EXPECT_EQ(op_text(nodes[3]), "op153(@__c99_cfloat_to_clong_double,p)");
+  EXPECT_EQ(op_text(nodes[4]), "op6(op153(@__c99_cdouble_to_double,a))");
+  EXPECT_EQ(op_text(nodes[5]), "op153(@__c99_double_to_cdouble,op6(i))");
+  EXPECT_EQ(op_text(nodes[6]), "op146(y,const)");       // evaluated, then zero
+  EXPECT_EQ(op_text(nodes[7]), "op3(op62(y,y2))");
+  EXPECT_EQ(op_text(nodes[8]), "op3(op63(x,y))");
+  EXPECT_EQ(op_text(nodes[9]), "op146(op146(op72(op0(op6(op132(op6(&tmp),kind5))),x),"
+                               "op72(op131(op6(op132(op6(&tmp),kind5)),const),y)),tmp)");
+  EXPECT_EQ(op_text(nodes[10]), "op146(op146(op72(op131(op6(op132(op6(&tmp),kind5)),const),y),"
+                                "op72(op0(op6(op132(op6(&tmp),kind5))),op3(x))),tmp)");
+  // At the end of the file scope the types become typedefs of their representations.
+  name_lowered_c99_types();
+  ASSERT_EQ(cd->kind, tk_typeref);
+  EXPECT_STREQ(cd->source_corresp.name, "_Complex_double");
+  a_type_ptr s = cd->variant.typeref.type;
+  ASSERT_EQ(s->kind, tk_struct);
+  EXPECT_STREQ(s->variant.class_struct_union.field_list->source_corresp.name, "_Vals");
+  EXPECT_EQ(s->size, 2 * dbl->size);
+  ASSERT_EQ(id->kind, tk_typeref);
+  EXPECT_STREQ(id->source_corresp.name, "_Imaginary_double");
+  EXPECT_EQ(id->variant.typeref.type, dbl);
+}
+
+TEST_F(LowerC, AComplexConstantBecomesTheAggregateOfItsStructure) {
+  a_constant_ptr c = alloc_constant(ck_complex);
+  c->type = complex_type(fk_double);
+  static a_float_value parts[2];
+  double one = 1.0, two = 2.0;
+  std::memcpy(parts[0].bytes, &one, sizeof one);
+  std::memcpy(parts[1].bytes, &two, sizeof two);
+  c->variant.complex_value = parts;
+  lower_c99_constant(c);
+  ASSERT_EQ(c->kind, ck_aggregate);
+  a_constant_ptr vals = c->variant.aggregate.first;
+  ASSERT_NE(vals, nullptr);
+  EXPECT_EQ(vals->next, nullptr);
+  ASSERT_EQ(vals->kind, ck_aggregate);
+  a_constant_ptr re = vals->variant.aggregate.first;
+  ASSERT_NE(re, nullptr);
+  ASSERT_NE(re->next, nullptr);
+  double got[2];
+  std::memcpy(&got[0], re->variant.float_value.bytes, sizeof got[0]);
+  std::memcpy(&got[1], re->next->variant.float_value.bytes, sizeof got[1]);
+  EXPECT_EQ(got[0], 1.0);
+  EXPECT_EQ(got[1], 2.0);
 }
 
 a_statement_ptr asm_statement(const char *text) {

@@ -446,7 +446,9 @@ TEST_F(Images, LoadAddressMovesTheRecords) {
   args.insert(args.end(), {"-form=binary", "-output=o.bin/2000"});
   r = link(args);
   ASSERT_EQ(r.rc, 0) << r.err;
-  EXPECT_NE(r.err.find("W0561015:"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("W0561000:Option \"output=o.bin/2000 (load address)\" ignored"),
+            std::string::npos)
+      << r.err;
   EXPECT_EQ(file("o.bin").size(), 0x810u);
   // A load address that pushes the records past the top: E2101 and no file.
   args = base;
