@@ -18,7 +18,7 @@ const CDCommandRow cdCommandTable[] = {
     {-1, "end", 3, N, false, false, nullptr},
     {0, "input", 5, R, true, true, nullptr},
     {1, "library", 7, R, true, true, nullptr},
-    {2, "binary", 6, R, true, false, nullptr},
+    {2, "binary", 6, R, true, true, nullptr},
     {3, "rename", 6, R, true, false, nullptr},
     {4, "delete", 6, R, true, false, nullptr},
     {5, "define", 6, R, true, false, nullptr},

@@ -40,6 +40,7 @@ enum CDCommandId {
   CD_FORM = 21,
   CD_LIST = 32,
   CD_SHOW = 33,
+  CD_STACK = 37,
   CD_INVESTIGATE = 40,
   CD_MAP = 42,
   CD_MEMORY = 43,

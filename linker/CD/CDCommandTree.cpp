@@ -1,5 +1,6 @@
 #include "CD/CDCommandTree.h"
 
+#include "CD/CDBinaryCommand.h"
 #include "CD/CDCpuCommand.h"
 #include "CD/CDCrcCommand.h"
 #include "CD/CDEnumCommand.h"
@@ -13,6 +14,8 @@
 
 CDCommandTree::CDCommandTree() {
   tree_commands[CD_INPUT] = std::make_unique<CDInputCommand>();
+  tree_commands[CD_BINARY] =
+      std::make_unique<CDBinaryCommand>(static_cast<CDInputCommand &>(*tree_commands[CD_INPUT]));
   tree_commands[CD_OUTPUT] = std::make_unique<CDOutputCommand>();
   tree_commands[CD_FORM] = std::make_unique<CDFormCommand>();
   tree_commands[CD_INVESTIGATE] = std::make_unique<CDInvestigateCommand>();

@@ -33,6 +33,10 @@ public:
   void addDefaultEntry(const char *firstInput, bool merge);
   // The first output file's name, "" when none was given.
   const char *firstFileName() const;
+  // With the stack option: the time stamp of the stack-information file beside the first
+  // output (its name with the extension "sni") becomes the output's modification time.
+  // Nothing when that file does not exist; a fatal message when it cannot be updated.
+  static void updateStackInfoFile(bool stackGiven, const char *outputName);
 
 private:
   std::vector<CDOutput> out_entries;

@@ -654,8 +654,13 @@ int CMMainFrame::outputStep() {
     return s_outputWriter(*this);
   if (mf_process == PROC_LINK) {
     IOOutputManager manager(*this);
+    int written = manager.writeAbsoluteOutput();
+    const auto &outputs = mf_commands.output().outputs();
+    if (!outputs.empty())
+      CDOutputCommand::updateStackInfoFile(mf_commands[CD_STACK].isSpecified(),
+                                           manager.getOutputFileName(outputs.front()).c_str());
     // A failed output is a failed link, whatever the writer reported.
-    if (!manager.writeAbsoluteOutput() || CMMessage::instance().hasError())
+    if (!written || CMMessage::instance().hasError())
       return 0;
     return 1;
   }

@@ -73,6 +73,8 @@ public:
 
   // Empties the model and the link's records before the next link of the run.
   void resetForNextLink();
+  // The list file of the link, null before "output map list 1".
+  OBMapManage *listFile() const { return mf_map.get(); }
 
 private:
   void printLogo() const;

@@ -4,6 +4,7 @@
 #include "CD/CDEnumCommand.h"
 #include "CD/CDImageOptionCommand.h"
 #include "CD/CDInputCommand.h"
+#include "CD/CDOutputCommand.h"
 #include "CM/CMInterrupt.h"
 #include "CM/CMMainFrame.h"
 #include "CM/CMMessage.h"
@@ -80,6 +81,8 @@ int CVConvertManage::checkSpecOutSection() {
     if (matched && allNobits) {
       entry.kind = 1;
       turned = true;
+    } else {
+      obModel().sections.checkVtOutputWords(entry.sections);
     }
   }
   messages.setStopOnErrorWithList(true);
@@ -140,5 +143,9 @@ int CVConvertManage::start() {
     converter.reset();
   }
   cm_converters.clear();
+  const auto &outputs = cm_frame.commands().output().outputs();
+  if (!outputs.empty())
+    CDOutputCommand::updateStackInfoFile(cm_frame.commands()[CD_STACK].isSpecified(),
+                                         outputFileName(outputs.front()).c_str());
   return result;
 }

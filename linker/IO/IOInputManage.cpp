@@ -8,8 +8,10 @@
 #include "CM/CMMainFrame.h"
 #include "CM/CMMessage.h"
 #include "IO/IOLibraryInput.h"
+#include "OB/OBElfHeader.h"
 
 #include <cstdio>
+#include <vector>
 
 IOInputManage::IOInputManage() = default;
 
@@ -50,12 +52,21 @@ int IOInputManage::loadFiles(int processCode) {
   return m_loader.checkAbsoluteSectionOrNot() && result;
 }
 
+int IOInputManage::loadBinaryFile(CDInputFile &entry) {
+  CMString command = m_loader.io_str_command;
+  m_loader.io_str_command = "binary";
+  int loaded = m_loader.loadBinary(entry);
+  m_loader.io_str_command = command;
+  return loaded;
+}
+
 int IOInputManage::loadLinkFilesElfForm(CDInputCommand *input, int &processCode) {
   if (!input)
     CM_INTERNAL_ERROR(5027, "no input option", "IOInputManage::loadLinkFilesElfForm()");
   CMMainFrame *frame = CMMainFrame::current();
   CDInvestigateCommand &investigate = frame->commands().investigate();
   uint32_t counted = 0;
+  std::vector<CDInputFile *> waiting;
   bool librariesGiven = frame->commands()[CD_LIBRARY].isSpecified();
   for (const CDInputFile &constEntry : input->files()) {
     checkInterrupt();
@@ -85,8 +96,12 @@ int IOInputManage::loadLinkFilesElfForm(CDInputCommand *input, int &processCode)
         ++counted;
       break;
     case 3:
-      // Binary files are read by a later version.
-      CMMessage::putMessage(3005, "binary input");
+      // A binary file takes the family of the link: one met before the first object waits
+      // for it.
+      if (obElfHeader().isSet())
+        loadBinaryFile(entry);
+      else
+        waiting.push_back(&entry);
       break;
     default:
       CM_INTERNAL_ERROR(5072, "Specified illegal file type",
@@ -98,7 +113,11 @@ int IOInputManage::loadLinkFilesElfForm(CDInputCommand *input, int &processCode)
                   "  io_str_command = %s\n\n",
                   m_loader.io_file_type, m_loader.io_str_command.c_str());
   }
-  if (counted || librariesGiven)
+  if (counted)
+    for (CDInputFile *entry : waiting)
+      loadBinaryFile(*entry);
+  // Binary files cannot wait for a library member to bring the family.
+  if (counted || (librariesGiven && waiting.empty()))
     return 1;
   CMMessage::putMessage(3000);
   return 0;

@@ -13,6 +13,7 @@ public:
   int decideProcType(int processCode);
   int loadFiles(int processCode);
   int loadLinkFilesElfForm(CDInputCommand *input, int &processCode);
+  int loadBinaryFile(CDInputFile &entry);
   void dump() const;
 
   IOLoadObject &loader() { return m_loader; }

@@ -80,6 +80,9 @@ public:
   // name "library(member)"); 0 after a message.
   int loadLibraryMember(const uint8_t *image, size_t size, const char *library,
                         const char *member);
+  // A file of the binary option: one module with one section holding the file's bytes;
+  // 0 after a message.
+  int loadBinary(CDInputFile &entry);
   // The whole file image (tests, the fuzz entry).
   void setImage(const uint8_t *bytes, size_t size, const char *name);
 

@@ -170,6 +170,9 @@ int IOOutputManager::writeAbsoluteOutput() {
   const auto &entries = output.outputs();
   if (entries.empty())
     CM_INTERNAL_ERROR(5570, "NULL pointer", "writeAbsoluteFile()");
+  for (const CDOutput &entry : entries)
+    if (entry.kind == 2)
+      obModel().sections.checkVtOutputWords(entry.sections);
   bool sdebug = om_frame.commands()[CD_SDEBUG].isSpecified();
   const CDOutput &first = entries.front();
   bool whole = first.kind == 0 || first.kind == 1;

@@ -333,6 +333,12 @@ bool LBEditLibrary::handleInput() {
   for (const CDInputFile &in : c.input().files()) {
     checkInterrupt();
     el_option = "input";
+    if (in.kind == 3) {
+      // A binary file is no member.
+      CMMessage::putMessage(2005, "binary", CDCommandExecutor::toolName(el_frame.mf_process));
+      ok = false;
+      continue;
+    }
     std::string name = in.fileName.str();
     std::vector<uint8_t> image;
     if (!readInputFile(name, true, image)) {

@@ -93,6 +93,9 @@ public:
   // matches nothing, 1012 for a section two names match, 2111 for an absolute one, 1327
   // for one aligned to more already).
   void applyAlignedSection(const std::vector<CMString> &names);
+  // VT with big-endian data: E0562017 for a section of a section-list output whose first
+  // or last code word reaches bytes no other listed section holds.
+  void checkVtOutputWords(const std::vector<CMString> &listed) const;
 
   // Empty pieces get their section's flags and alignment 1 (address forms, before the
   // symbols are resolved).

@@ -1,5 +1,6 @@
 #include "OB/ob_map.h"
 
+#include "CD/CDCommandExecutor.h"
 #include "CD/CDCommandTable.h"
 #include "CD/CDShowCommand.h"
 #include "CM/CMErrorList.h"
@@ -7,6 +8,7 @@
 #include "CM/CMMainFrame.h"
 #include "CM/CMMessage.h"
 #include "IO/IOFile.h"
+#include "OB/OBCrc.h"
 #include "OB/OBModel.h"
 #include "OB/OBModule.h"
 #include "OB/OBRelocationList.h"
@@ -78,7 +80,12 @@ void OBMapManage::checkCommand() {
 void OBMapManage::createSectionList() {
   mm_sections.clear();
   OBModel &model = mm_frame.model();
-  for (OBSection *section : model.startList.placedSections()) {
+  // A converted absolute file keeps its sections at their own addresses, without start groups.
+  int process = mm_frame.mf_process;
+  bool converted = process == PROC_CONVERT_STYPE || process == PROC_CONVERT_HEX ||
+                   process == PROC_CONVERT_BINARY;
+  for (OBSection *section :
+       converted ? obSectionsByAddress() : model.startList.placedSections()) {
     checkInterrupt();
     Section s{section, section->getName() ? section->getName() : "", section->sb_address,
               endOf(section->sb_address, section->sb_size), section->sb_size,
@@ -301,6 +308,26 @@ std::string OBMapManage::totalSize() const {
       .str();
 }
 
+void OBMapManage::setCrcCodes(bool generated, std::vector<CrcCode> codes) {
+  mm_crcGiven = true;
+  mm_crcGenerated = generated;
+  mm_crcCodes = std::move(codes);
+}
+
+std::string OBMapManage::crcCodes() const {
+  std::string text("\n*** CRC Code ***\n");
+  if (!mm_crcGenerated)
+    return text;
+  text.append("\n");
+  for (const CrcCode &c : mm_crcCodes) {
+    if (c.size != 2 && c.size != 4)
+      CM_INTERNAL_ERROR(7819, "Illegal CRC code size ", "OBMapManage::outCRCcode()");
+    text.append("CODE    : ").append(formatString(c.size == 2 ? "%04x" : "%08x", c.code).str());
+    text.append("\nADDRESS : ").append(formatString("%08x", c.address).str()).append("\n");
+  }
+  return text;
+}
+
 std::string OBMapManage::symbolLines(const Symbol &s, bool over) const {
   std::string text("  ");
   text.append(s.name).append("\n").append(blanks(34));
@@ -446,6 +473,8 @@ std::string OBMapManage::listText() const {
   std::string text = mappingList();
   if (mm_show & CDShowCommand::SHOW_TOTAL_SIZE)
     text.append(totalSize());
+  if (mm_crcGiven)
+    text.append(crcCodes());
   if (mm_show == 0)
     return text;
   if (mm_show & (CDShowCommand::SHOW_SYMBOL | CDShowCommand::SHOW_REFERENCE | CDShowCommand::SHOW_STRUCT))
@@ -494,7 +523,7 @@ int OBMapManage::handleListPhase2() {
   const CDCommandTree &c = mm_frame.commands();
   if (!c[CD_LIST].isSpecified())
     return 1;
-  CMString name = cmListFileName(mm_frame);
+  CMString name = mm_fileName.isEmpty() ? cmListFileName(mm_frame) : mm_fileName;
   if (name.isEmpty())
     return 1;
   // This list replaces the error list of a later stopping message.

@@ -35,6 +35,14 @@ public:
   int handleListPhase2();
   // The text of the file after the banner line (tests).
   std::string listText() const;
+  // The CRCs of a link with an image output, for the CRC Code block: whether they were
+  // computed, and per CRC its value, size in bytes and address.
+  struct CrcCode {
+    uint32_t code, size, address;
+  };
+  void setCrcCodes(bool generated, std::vector<CrcCode> codes);
+  // The file of one converted input among several (else the list option's name).
+  void setFileName(const CMString &name) { mm_fileName = name; }
 
 private:
   struct Reference {
@@ -90,6 +98,7 @@ private:
   std::string banner() const;
   std::string mappingList() const;
   std::string totalSize() const;
+  std::string crcCodes() const;
   std::string symbolList() const;
   std::string unfilledAreas() const;
   std::string deleteSymbols() const;
@@ -99,6 +108,9 @@ private:
 
   CMMainFrame &mm_frame;
   bool mm_built = false, mm_strip = false, mm_optimize = false;
+  bool mm_crcGiven = false, mm_crcGenerated = false;
+  std::vector<CrcCode> mm_crcCodes;
+  CMString mm_fileName;
   uint16_t mm_show = 0;
   std::vector<Section> mm_sections;
   std::vector<std::unique_ptr<Symbol>> mm_symbols;

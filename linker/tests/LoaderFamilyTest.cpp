@@ -194,7 +194,8 @@ TEST_F(LoaderFamily, FindInputMachine) {
     for (const std::string &in : c.inputs) {
       std::string value = dir + "/" + in;
       if (in == "data.bin")
-        ASSERT_TRUE(frame.commands()[CD_BINARY].store(row(CD_BINARY), CMString(value)));
+        ASSERT_TRUE(
+            frame.commands()[CD_BINARY].store(row(CD_BINARY), CMString(value + "(.data)")));
       else
         ASSERT_TRUE(frame.commands().input().store(row(CD_INPUT), CMString(value)));
     }

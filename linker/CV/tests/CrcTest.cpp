@@ -286,3 +286,27 @@ TEST_F(Crc, RefusedRecordsAndUnplacedResults) {
 }
 
 } // namespace
+
+// The list file of an image link shows every CRC with its value and address, after the
+// section totals; the values are those written into the image.
+TEST_F(Crc, ListFileShowsTheCodes) {
+  object({{text, 4}});
+  LinkerRun r = link({"-form=hex", "-output=o.hex", "-list=o.map", "-show=total_size",
+                      "-crc=2000=1000-107F/32-ETHERNET", "-crc=3000=1080-10FF/CCITT"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  uint32_t wide = little(bytesAt("o.hex", 0x2000, 0x2004));
+  uint32_t narrow = little(bytesAt("o.hex", 0x3000, 0x3002));
+  std::string list = run("cat " + dir + "/o.map");
+  char block[200];
+  std::snprintf(block, sizeof block,
+                "\n*** CRC Code ***\n\nCODE    : %08x\nADDRESS : 00002000\n"
+                "CODE    : %04x\nADDRESS : 00003000\n",
+                wide, narrow);
+  size_t at = list.find(block);
+  EXPECT_NE(at, std::string::npos) << list;
+  EXPECT_LT(list.find("*** Total Section Size ***"), at) << list;
+  // Without the crc option there is no block.
+  r = link({"-form=hex", "-output=o.hex", "-list=o.map"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(run("cat " + dir + "/o.map").find("CRC Code"), std::string::npos);
+}

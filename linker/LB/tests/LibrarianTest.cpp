@@ -203,6 +203,7 @@ TEST_F(Librarian, RefusedInputs) {
        0},
       {"input twice", "input=b.obj\ninput=b.obj\n", {}, {"W0561010:Duplicate file specified in option \"input\" : \"b.obj\""}, 0},
       {"absolute file as input", "input=be.lib\n", {}, {"E0562210:Invalid input file type specified for option \"form=library\" : \"be.lib(Library)\""}, 1},
+      {"binary file", "input=a.obj\nbinary=a.obj(.bin)\n", {}, {"E0562005:Option \"binary\" cannot be specified while processing \"librarian\""}, 1},
   };
   for (const Case &c : cases) {
     std::vector<std::string> words = c.words;
@@ -213,7 +214,8 @@ TEST_F(Librarian, RefusedInputs) {
     EXPECT_EQ(r.rc, c.rc) << c.title << "\n" << r.err;
     for (const std::string &e : c.expected)
       EXPECT_NE(r.err.find(e), std::string::npos) << c.title << "\n" << r.err;
-    if (c.rc && std::string(c.title) != "duplicate module")
+    // Errors of single members leave the others written.
+    if (c.rc && std::string(c.title) != "duplicate module" && std::string(c.title) != "binary file")
       EXPECT_EQ(file("out.lib"), "old") << c.title; // a stopped run leaves the library alone
   }
   // The duplicate is left out; with the option the names are numbered instead.

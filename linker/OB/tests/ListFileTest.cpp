@@ -171,4 +171,35 @@ TEST_F(ListFile, BlocksChosenByShowAndStrip) {
   }
 }
 
+// A conversion of absolute files lists each file's sections at their own addresses: one
+// list beside each image when several files are converted.
+TEST_F(ListFile, ConversionOfAbsoluteFiles) {
+  ASSERT_EQ(link({}).rc, 0);
+  std::vector<std::string> words{"-nologo", "-input=t.abs", "-form=hex", "-list",
+                                 "-show=total_size"};
+  LinkerRun r = runLinker(words, dir, {"TZ=UTC", "LC_ALL=C"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  std::string list = masked(readFile(dir + "/t.map"));
+  EXPECT_EQ(list.rfind(head, 0), std::string::npos); // its own options
+  EXPECT_NE(list.find("\n*** Options ***\n\n-input=t.abs\n-form=hex\n-list\n-show=total_size\n"),
+            std::string::npos)
+      << list;
+  EXPECT_NE(list.find("\n*** Mapping List ***\n"
+                      "\nSECTION                            START      END         SIZE   ALIGN\n"
+                      ".text\n                                  00001000  00001005         6   2\n"),
+            std::string::npos)
+      << list;
+  EXPECT_NE(list.find("PROGRAM SECTION:  00000006 Byte(s)\n"), std::string::npos) << list;
+
+  ASSERT_EQ(runLinker({"-nologo", "-input=m.obj,f.obj", "-output=u.abs", "-start=.text/4000"}, dir).rc,
+            0);
+  r = runLinker({"-nologo", "-input=t.abs,u.abs", "-form=stype", "-list=x.map"}, dir);
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_NE(readFile(dir + "/t.map").find("00001000"), std::string::npos);
+  EXPECT_NE(readFile(dir + "/u.map").find(".text\n                                  00004000"),
+            std::string::npos)
+      << readFile(dir + "/u.map");
+  EXPECT_EQ(readFile(dir + "/x.map"), "");
+}
+
 } // namespace
