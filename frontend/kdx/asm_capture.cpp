@@ -115,14 +115,14 @@ const char *scan_asm_function_body() {
         continue;
       }
       if (t.kind == tok_rbrace && depth == 0) {
-        copy_run(first ? std::string() : t.ws, t.pos);
+        copy_run(first ? std::string() : std::string(t.ws), t.pos);
         break;
       }
       if (t.kind == tok_lbrace)
         ++depth;
       else if (t.kind == tok_rbrace)
         --depth;
-      copy_run(first ? t.text : t.ws + t.text, t.pos);
+      copy_run(first ? std::string(t.text) : t.ws + t.text, t.pos);
       first = false;
     }
   }
@@ -150,7 +150,7 @@ void collect_microsoft_asm_block() {
         if (t.kind == tok_newline) {
           copy_line_end();
         } else {
-          copy_run(first ? t.text : t.ws + t.text, t.pos);
+          copy_run(first ? std::string(t.text) : t.ws + t.text, t.pos);
           if (t.kind == tok_lbrace) {
             ++depth;
           } else if (t.kind == tok_rbrace) {
@@ -168,7 +168,7 @@ void collect_microsoft_asm_block() {
       }
     } else {
       while (more && t.kind != tok_newline && t.kind != tok_rbrace) {
-        copy_run(first ? t.text : t.ws + t.text, t.pos);
+        copy_run(first ? std::string(t.text) : t.ws + t.text, t.pos);
         first = false;
         if (t.kind == tok_semicolon) {
           copy_rest_of_line(&t, false);

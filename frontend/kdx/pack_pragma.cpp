@@ -8,6 +8,7 @@
 #include "lexical.h"
 #include "target.h"
 #include "token_cache.h"
+#include "uploaddata/usage_record.h"
 
 namespace {
 
@@ -91,4 +92,6 @@ void pragma_pack_handler(a_pending_pragma *pragma, a_symbol_ptr, a_statement_ptr
     }
   }
   end_pragma_token_scan(quiet);
+  // Counted once per directive, with the alignment now in force, errors or not.
+  record_pack_pragma_use(pragma->description->kind, current_raw_pack_alignment());
 }

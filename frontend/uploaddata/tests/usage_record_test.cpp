@@ -110,6 +110,12 @@ const a_count_case count_cases[] = {
      "variable_type_info { int_num: 1 } qualifier_info { } qk_pragma_info { section { } "
      "interrupt { } inline_asm { } pack { } bit_order { left: 1 right: 1 option: 1 } cmn: 1 "
      "pm { key: 3 value: 2 } align4 { } register_group { no_id: 1 id: 1 } }"},
+    {"pack pragmas by the alignment they leave in force", "",
+     "#pragma pack(1)\n#pragma pack 2\n#pragma pack()\n#pragma pack(4)\n#pragma pack(1)\n"
+     "int v;\n",
+     "variable_type_info { int_num: 1 } qualifier_info { } qk_pragma_info { section { } "
+     "interrupt { } inline_asm { } pack { align1: 2 align2: 1 align4: 1 no_align: 1 } "
+     "bit_order { } align4 { } register_group { } }"},
     {"pragmas bound to a routine definition", "",
      "#pragma interrupt f1(enable=false, priority=FEINT, fpu=true, callt=false)\n"
      "void f1(void) {}\n#pragma interrupt f2(channel=7, param=(eiic,fpsr))\n"
