@@ -607,7 +607,17 @@ int CMMainFrame::phaseRelocateObject() {
 int CMMainFrame::phaseRelocateDebug() {
   if (!mf_model->debugRelocations.solveRelocationList())
     return 0;
-  return mf_model->startList.changeCodeEndian(mf_commands.form().getValue()) == 0;
+  // A listed section that shares a code word with an unlisted one is refused (2017) before
+  // the code words are turned, which needs whole words.
+  int form = mf_commands.form().getValue();
+  if (form == 0) {
+    for (const CDOutput &entry : mf_commands.output().outputs())
+      if (entry.kind == 2)
+        mf_model->sections.checkVtOutputWords(entry.sections);
+    if (CMMessage::instance().hasError())
+      return 0;
+  }
+  return mf_model->startList.changeCodeEndian(form) == 0;
 }
 
 int CMMainFrame::phaseMapList1() {
