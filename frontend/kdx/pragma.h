@@ -8,7 +8,8 @@
 #include "il.h"
 #include "token_cache.h"
 
-// Pragma kinds the lexer itself creates; the others are numbered by the pragma name table.
+// Pragma kinds the lexer itself creates and those the target code names; the others are
+// numbered by the pragma name table.
 enum {
   pk_none = 0,
   pk_argsused = 3,
@@ -22,6 +23,30 @@ enum {
   pk_section_upper = 63,
   pk_asm_upper = 78,
   pk_interrupt = 32,
+  pk_inline = 33,
+  pk_inline_asm = 34,
+  pk_entry = 38,
+  pk_unpack = 41,
+  pk_bit_order = 44,
+  pk_address = 45,
+  pk_noinline = 113,
+  pk_packoption = 114,
+  pk_noinstalign = 123,
+  pk_instalign4 = 124,
+  pk_instalign8 = 125,
+  pk_align4 = 126,
+  pk_block_interrupt = 127,
+  pk_pmodule = 128,
+  pk_interrupt_brk = 129,
+  pk_rtos_interrupt = 130,
+  pk_rtos_task = 132,
+  pk_callt = 134,
+  pk_saddr = 135,
+  pk_stack_protector = 187,
+  pk_no_stack_protector = 188,
+  pk_register_group = 189,
+  pk_near = 190,
+  pk_far = 191,
   pk_last = 195
 };
 enum { pragma_name_table_size = 196 };

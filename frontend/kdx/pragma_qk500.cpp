@@ -28,27 +28,7 @@ namespace {
 
 a_function_pragma_record *function_pragma_free_list;
 
-enum {
-  pk_inline = 33,
-  pk_inline_asm = 34,
-  pk_entry = 38,
-  pk_bit_order = 44,
-  pk_noinline = 113,
-  pk_align4 = 126,
-  pk_block_interrupt = 127,
-  pk_pmodule = 128,
-  pk_interrupt_brk = 129,
-  pk_rtos_interrupt = 130,
-  pk_rtos_task = 132,
-  pk_instalign_first = 123,
-  pk_instalign_last = 125,
-  pk_stack_protector = 187,
-  pk_no_stack_protector = 188,
-  pk_register_group = 189,
-  pk_near = 190,
-  pk_far = 191,
-  pk_callt = 134
-};
+enum { pk_instalign_first = pk_noinstalign, pk_instalign_last = pk_instalign8 };
 
 // QK500 cores by the cpu option's value.
 enum { core_c1bh = 3, core_c2bh = 4, core_c2ah = 5 };

@@ -4,6 +4,7 @@
 #include <google/protobuf/message.h>
 
 #include "fe_options.h"
+#include "pragma.h"
 #include "pragma_target.h"
 #include "usage_internal.h"
 #include "usage_record.h"
@@ -19,30 +20,6 @@ void bump(google::protobuf::Message *message, int field_number) {
   const google::protobuf::Reflection *r = message->GetReflection();
   r->SetUInt32(message, f, r->GetUInt32(*message, f) + 1);
 }
-
-enum {
-  kind_interrupt = 32,
-  kind_inline = 33,
-  kind_inline_asm = 34,
-  kind_entry = 38,
-  kind_address = 45,
-  kind_noinline = 113,
-  kind_noinstalign = 123,
-  kind_instalign4 = 124,
-  kind_instalign8 = 125,
-  kind_align4 = 126,
-  kind_block_interrupt = 127,
-  kind_interrupt_brk = 129,
-  kind_rtos_interrupt = 130,
-  kind_rtos_task = 132,
-  kind_callt = 134,
-  kind_saddr = 135,
-  kind_stack_protector = 187,
-  kind_no_stack_protector = 188,
-  kind_near = 190,
-  kind_far = 191
-};
-enum { kind_pack = 9, kind_unpack = 41, kind_packoption = 114 };
 
 // The PriorityKind key of a QK500 priority code, or -1 for a code without one (HVTRAP,
 // ITLBE and DTLBE share no key with another cause, so they are not counted).
@@ -108,22 +85,22 @@ void count_qk500_interrupt(const a_routine_pragma_slot &slot, fd::QKPragmaInfo *
 
 void count_qk500_slot(const a_routine_pragma_slot &slot, fd::QKPragmaInfo *info) {
   switch (slot.pragma_kind) {
-  case kind_interrupt:
+  case pk_interrupt:
     count_qk500_interrupt(slot, info);
     break;
-  case kind_inline:
+  case pk_inline:
     info->set_inline_(info->inline_() + 1);
     break;
-  case kind_inline_asm:
+  case pk_inline_asm:
     if (slot.options != nullptr && (slot.option_words[0] & pofa_size))
       bump(info->mutable_inline_asm(), fd::QKPragmaInfo::Inlineasm::kSizeFieldNumber);
     else
       bump(info->mutable_inline_asm(), fd::QKPragmaInfo::Inlineasm::kNoSizeFieldNumber);
     break;
-  case kind_noinline:
+  case pk_noinline:
     info->set_noinline(info->noinline() + 1);
     break;
-  case kind_align4: {
+  case pk_align4: {
     fd::QKPragmaInfo::Align *align = info->mutable_align4();
     unsigned long b = slot.option_words[1];
     if (slot.options == nullptr)
@@ -136,13 +113,13 @@ void count_qk500_slot(const a_routine_pragma_slot &slot, fd::QKPragmaInfo *info)
       align->set_all(align->all() + 1);
     break;
   }
-  case kind_block_interrupt:
+  case pk_block_interrupt:
     info->set_block_interrupt(info->block_interrupt() + 1);
     break;
-  case kind_stack_protector:
+  case pk_stack_protector:
     info->set_stack_protector(info->stack_protector() + 1);
     break;
-  case kind_no_stack_protector:
+  case pk_no_stack_protector:
     info->set_no_stack_protector(info->no_stack_protector() + 1);
     break;
   default:
@@ -162,7 +139,7 @@ void count_vt_instalign(const a_routine_pragma_slot &slot, fd::VTPragmaInfo::Ins
 
 void count_vt_slot(const a_routine_pragma_slot &slot, fd::VTPragmaInfo *info) {
   switch (slot.pragma_kind) {
-  case kind_interrupt: {
+  case pk_interrupt: {
     fd::VTPragmaInfo::Interrupt *interrupt = info->mutable_interrupt();
     const a_pragma_options *o = slot.options;
     if (o != nullptr) {
@@ -189,34 +166,34 @@ void count_vt_slot(const a_routine_pragma_slot &slot, fd::VTPragmaInfo *info) {
     interrupt->set_count(interrupt->count() + 1);
     break;
   }
-  case kind_inline:
+  case pk_inline:
     info->set_inline_(info->inline_() + 1);
     break;
-  case kind_inline_asm:
+  case pk_inline_asm:
     info->set_inline_asm(info->inline_asm() + 1);
     break;
-  case kind_entry:
+  case pk_entry:
     info->set_entry(true);
     break;
-  case kind_address:
+  case pk_address:
     info->set_address(info->address() + 1);
     break;
-  case kind_noinline:
+  case pk_noinline:
     info->set_noinline(info->noinline() + 1);
     break;
-  case kind_noinstalign:
+  case pk_noinstalign:
     info->set_noinstalign(info->noinstalign() + 1);
     break;
-  case kind_instalign4:
+  case pk_instalign4:
     count_vt_instalign(slot, info->mutable_instalign4());
     break;
-  case kind_instalign8:
+  case pk_instalign8:
     count_vt_instalign(slot, info->mutable_instalign8());
     break;
-  case kind_stack_protector:
+  case pk_stack_protector:
     info->set_stack_protector(info->stack_protector() + 1);
     break;
-  case kind_no_stack_protector:
+  case pk_no_stack_protector:
     info->set_no_stack_protector(info->no_stack_protector() + 1);
     break;
   default:
@@ -243,50 +220,50 @@ void count_zm16_interrupt(const a_routine_pragma_slot &slot, fd::ZMPragmaInfo::I
 
 void count_zm16_slot(const a_routine_pragma_slot &slot, fd::ZMPragmaInfo *info) {
   switch (slot.pragma_kind) {
-  case kind_interrupt:
+  case pk_interrupt:
     count_zm16_interrupt(slot, info->mutable_interrupt(), cmk_interrupt_banks, true);
     break;
-  case kind_interrupt_brk:
+  case pk_interrupt_brk:
     count_zm16_interrupt(slot, info->mutable_interruptbrk(), cmk_interrupt_brk_banks, false);
     break;
-  case kind_rtos_interrupt: {
+  case pk_rtos_interrupt: {
     fd::ZMPragmaInfo::RtosInterrupt *rtos = info->mutable_rtos_interrupt();
     if (slot.options != nullptr && (slot.options->flags_c & pofc_vect))
       rtos->set_vect(rtos->vect() + 1);
     rtos->set_count(rtos->count() + 1);
     break;
   }
-  case kind_inline:
+  case pk_inline:
     info->set_inline_(info->inline_() + 1);
     break;
-  case kind_inline_asm:
+  case pk_inline_asm:
     info->set_inline_asm(info->inline_asm() + 1);
     break;
-  case kind_address:
+  case pk_address:
     info->set_address(info->address() + 1);
     break;
-  case kind_noinline:
+  case pk_noinline:
     info->set_noinline(info->noinline() + 1);
     break;
-  case kind_rtos_task:
+  case pk_rtos_task:
     info->set_rtos_task(info->rtos_task() + 1);
     break;
-  case kind_callt:
+  case pk_callt:
     info->set_callt(info->callt() + 1);
     break;
-  case kind_saddr:
+  case pk_saddr:
     info->set_saddr(info->saddr() + 1);
     break;
-  case kind_stack_protector:
+  case pk_stack_protector:
     info->set_stack_protector(info->stack_protector() + 1);
     break;
-  case kind_no_stack_protector:
+  case pk_no_stack_protector:
     info->set_no_stack_protector(info->no_stack_protector() + 1);
     break;
-  case kind_near:
+  case pk_near:
     info->set_near(info->near() + 1);
     break;
-  case kind_far:
+  case pk_far:
     info->set_far(info->far() + 1);
     break;
   default:
@@ -347,11 +324,11 @@ void record_pack_pragma_use(int pragma_kind, int alignment) {
     return;
   if (target_family == tf_vt) {
     fd::VTPragmaInfo &vt = vt_block(entry);
-    if (pragma_kind == kind_pack)
+    if (pragma_kind == pk_pack)
       vt.set_pack(vt.pack() + 1);
-    else if (pragma_kind == kind_unpack)
+    else if (pragma_kind == pk_unpack)
       vt.set_unpack(vt.unpack() + 1);
-    else if (pragma_kind == kind_packoption)
+    else if (pragma_kind == pk_packoption)
       vt.set_packoption(vt.packoption() + 1);
   } else if (target_family == tf_qk500) {
     int field = alignment == 0   ? fd::QKPragmaInfo::Pack::kNoAlignFieldNumber
@@ -363,9 +340,9 @@ void record_pack_pragma_use(int pragma_kind, int alignment) {
       bump(qk500_block(entry).mutable_pack(), field);
   } else if (target_family == tf_zm16) {
     fd::ZMPragmaInfo &zm = zm16_block(entry);
-    if (pragma_kind == kind_pack)
+    if (pragma_kind == pk_pack)
       zm.set_pack(zm.pack() + 1);
-    else if (pragma_kind == kind_unpack)
+    else if (pragma_kind == pk_unpack)
       zm.set_unpack(zm.unpack() + 1);
   }
 }
