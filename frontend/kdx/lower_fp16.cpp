@@ -91,18 +91,11 @@ void lower_fp16_increment(an_expr_node_ptr expr, a_boolean value_used) {
   a_type_ptr half = fp16_type();
   an_expr_node_ptr object = expr->variant.operation.operands;
   object->next = nullptr;
-  an_expr_node_ptr first = nullptr;
-  if (!expr_is_side_effect_free(object, false)) {
-    if (object->kind != enk_operation || object->variant.operation.kind != eok_indirect)
-      internal_error("lower_fp16_increment: an operand with side effects of this form is not lowered");
-    an_expr_node_ptr pointer = object->variant.operation.operands;
-    a_variable_ptr held = reusable_temporary(pointer->type);
-    an_expr_node_ptr target = make_variable_node(held);
-    target->next = pointer;
-    pointer->next = nullptr;
-    first = make_operation_node(eok_passign, pointer->type, target);
-    object = make_operation_node(eok_indirect, half, make_variable_node(held));
-  }
+  an_expr_node_ptr first;
+  object = reusable_object(object, &first,
+                           "lower_fp16_increment: an operand with side effects of this form is not lowered");
+  if (first != nullptr)
+    object->type = half;
   auto lvalue = [&] {
     an_expr_node_ptr c = copy_expr_tree(object, 0);
     c->next = nullptr;
@@ -142,18 +135,11 @@ void lower_fp16_compound_assignment(an_expr_node_ptr expr) {
   an_expr_node_ptr value = object->next;
   object->next = nullptr;
   value->next = nullptr;
-  an_expr_node_ptr first = nullptr;
-  if (!expr_is_side_effect_free(object, false)) {
-    if (object->kind != enk_operation || object->variant.operation.kind != eok_indirect)
-      internal_error("lower_fp16_compound_assignment: an operand with side effects of this form is not lowered");
-    an_expr_node_ptr pointer = object->variant.operation.operands;
-    a_variable_ptr held = reusable_temporary(pointer->type);
-    an_expr_node_ptr target = make_variable_node(held);
-    target->next = pointer;
-    pointer->next = nullptr;
-    first = make_operation_node(eok_passign, pointer->type, target);
-    object = make_operation_node(eok_indirect, half, make_variable_node(held));
-  }
+  an_expr_node_ptr first;
+  object = reusable_object(object, &first,
+                           "lower_fp16_compound_assignment: an operand with side effects of this form is not lowered");
+  if (first != nullptr)
+    object->type = half;
   a_type_ptr arithmetic = is_half(value->type) ? float_type(fk_float) : value->type;
   an_expr_node_ptr read = copy_expr_tree(object, 0);
   read->next = nullptr;

@@ -306,11 +306,6 @@ unsigned controlling_operand_mask(an_expr_node_ptr operation) {
 // ---------------------------------------------------------------------------------------
 // _Bool increments and compound assignments.
 
-namespace {
-
-// The lvalue node of an object reached again without repeating side effects: an object
-// through a pointer with side effects goes through a temporary holding the pointer, whose
-// assignment is returned in *setup.
 an_expr_node_ptr reusable_object(an_expr_node_ptr object, an_expr_node_ptr *setup, const char *who) {
   *setup = nullptr;
   if (expr_is_side_effect_free(object, false))
@@ -325,6 +320,8 @@ an_expr_node_ptr reusable_object(an_expr_node_ptr object, an_expr_node_ptr *setu
   *setup = make_operation_node(eok_passign, pointer->type, target);
   return make_operation_node(eok_indirect, object->type, make_variable_node(held));
 }
+
+namespace {
 
 an_expr_node_ptr lvalue_copy(an_expr_node_ptr object) {
   an_expr_node_ptr c = copy_expr_tree(object, 0);

@@ -54,6 +54,10 @@ void insert_expr(an_expr_node_ptr expr, an_insert_location *location);
 a_variable_ptr make_temporary(a_type_ptr type);
 void place_local_temporary(a_variable_ptr variable);
 a_variable_ptr reusable_temporary(a_type_ptr type);
+// The lvalue node of an object reached again without repeating side effects: an object
+// through a pointer with side effects goes through a temporary holding the pointer, whose
+// assignment is returned in *setup (null otherwise); other forms end with internal error who.
+an_expr_node_ptr reusable_object(an_expr_node_ptr object, an_expr_node_ptr *setup, const char *who);
 
 // Expression rewriting helpers.
 an_expr_node_ptr make_controlling_comparison(an_expr_node_ptr expr);
