@@ -1,5 +1,7 @@
 #include "CM/CMMainFrame.h"
 
+#include "CV/CVConvertManage.h"
+
 #include "CD/CDCommandExecutor.h"
 #include "CD/CDCpuCommand.h"
 #include "CD/CDEnumCommand.h"
@@ -16,6 +18,7 @@
 #include "CM/CMInterrupt.h"
 #include "CM/CMMessage.h"
 #include "CM/CMPrelinker.h"
+#include "CV/CVConvertManage.h"
 #include "CV/CVImageOutput.h"
 #include "IO/IOFile.h"
 #include "IO/IOInputManage.h"
@@ -614,6 +617,13 @@ int CMMainFrame::phaseRelocateDebug() {
     for (const CDOutput &entry : mf_commands.output().outputs())
       if (entry.kind == 2)
         mf_model->sections.checkVtOutputWords(entry.sections);
+    if (CMMessage::instance().hasError())
+      return 0;
+  } else if (mf_process == PROC_LINK_STYPE || mf_process == PROC_LINK_HEX ||
+             mf_process == PROC_LINK_BINARY) {
+    // The images' own check, with lists of NOBITS sections turned into whole images first.
+    CVConvertManage converter(*this);
+    converter.checkSpecOutSection();
     if (CMMessage::instance().hasError())
       return 0;
   }
