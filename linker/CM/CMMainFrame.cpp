@@ -521,6 +521,8 @@ int CMMainFrame::phaseEditSymbols() {
 }
 
 int CMMainFrame::phaseCheckDebugOption() {
+  if (mf_commands[51].isSpecified())
+    obPaddingNotBuilt();
   if (obApplyRomOption(mf_commands, mf_machine) < 0)
     return 0;
   if (mf_commands[53].isSpecified()) {
@@ -537,6 +539,8 @@ int CMMainFrame::phaseCheckDebugOption() {
 // No optimiser runs in this version; the linker's symbols get their values from the layout.
 int CMMainFrame::phaseOptimize() {
   int form = mf_commands.form().getValue();
+  if (mf_model->startList.fillGapsAfterOptimize(form) < 0)
+    return 0;
   if (!mf_symbolManager)
     return 1;
   mf_symbolManager->solveBaseSymbol(form);
@@ -564,6 +568,11 @@ int CMMainFrame::phaseSolveAddress() {
   // Inputs without section symbols (allow_no_section_symbol not given) still name every
   // output section.
   mf_model->symbols.createMissingSectionSymbols();
+  if (mf_machine == EM_ZM16 && mf_commands[24].isSpecified()) {
+    const char *selection = mf_commands[24].lastValue();
+    if (!selection || std::strcmp(selection, "0") != 0)
+      obDivide64KNotBuilt();
+  }
   if (!mf_model->startList.solveAddress(form))
     return 0;
   if (form == 0 || (form >= 4 && form <= 7))
