@@ -1,11 +1,12 @@
-// Zero bytes added after placement: VT code in a big-endian image is completed to whole
-// 4-byte words, group by group, from the last section to the first.
+// VT code in a big-endian image is kept in whole 4-byte words: what the placement asks of
+// sections and pieces, and the zero bytes added after optimisation, run by run from the last
+// section to the first.
 #include "CM/CMInterrupt.h"
 #include "CM/CMMessage.h"
 #include "OB/OBElfHeader.h"
+#include "OB/OBModel.h"
 #include "OB/OBSection.h"
 #include "OB/OBStartList.h"
-#include "OB/OBModel.h"
 
 #include <vector>
 
@@ -22,20 +23,21 @@ bool vtBigEndian() {
   const OBElf32Header &h = obElfHeader().header();
   return h.e_machine == EM_VT && h.dataEncoding() == 2;
 }
+
+// A RAM piece asks its ROM partner.
+bool holdsCode(const OBSectionSub *piece) {
+  if (!piece)
+    return false;
+  if (piece->checkRomRam(1) && piece->sb_romPartner)
+    piece = static_cast<const OBSectionSub *>(piece->sb_romPartner);
+  return piece->isInstructions();
+}
 } // namespace
 
 const OBSection &OBSection::codeSource() const {
   if (checkRomRam(1) && sb_romPartner)
     return *static_cast<const OBSection *>(sb_romPartner);
   return *this;
-}
-
-static bool holdsCode(const OBSectionSub *piece) {
-  if (!piece)
-    return false;
-  if (piece->checkRomRam(1) && piece->sb_romPartner)
-    piece = static_cast<const OBSectionSub *>(piece->sb_romPartner);
-  return piece->isInstructions();
 }
 
 bool OBSection::firstPieceHoldsCode() const {
