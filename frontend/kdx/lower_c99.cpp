@@ -163,6 +163,8 @@ void lower_c99_operation(an_expr_node_ptr expr, a_boolean value_used) {
       }
       if (is_complex_or_imaginary_type(to) || is_complex_or_imaginary_type(from))
         lower_complex_conversion(expr);
+      else if (target_family == tf_gkp && (is_vector_type(to) || is_vector_type(from)))
+        cast_conversion_runtime_vector_call(expr);
     }
     break;
   case eok_lvalue_cast:
