@@ -478,6 +478,14 @@ void lower_c99_statement(a_statement_ptr s) {
     if (cif)
       lower_inline_asm_statement(s);
     break;
+  case stmk_asm:
+    if (an_asm_entry_ptr entry = s->variant.asm_stmt.asm_entry) {
+      for (an_expr_node_ptr operand : entry->operands) {
+        lower_c99_expr(operand, nullptr, true);
+        release_temporaries();
+      }
+    }
+    break;
   case stmk_ms_try: {
     a_try_except_supplement_ptr extra = s->variant.ms_try.extra_info;
     if (extra != nullptr) {
