@@ -437,8 +437,19 @@ void record_reference_now(a_reference_record *reference) {
   if (reference->recorded)
     return;
   reference->recorded = 1;
-  if (reference->symbol != nullptr)
-    mark_symbol_referenced(reference->symbol);
+  a_symbol_ptr symbol = reference->symbol;
+  if (symbol == nullptr)
+    return;
+  mark_symbol_referenced(symbol);
+  // A block-scope extern declaration is another symbol of its entity: the entity's own
+  // symbol is used too.
+  a_source_correspondence *entity = nullptr;
+  if (symbol->kind == sk_variable && symbol->kind_data.variable != nullptr)
+    entity = &symbol->kind_data.variable->source_corresp;
+  else if (symbol->kind == sk_routine && symbol->kind_data.routine != nullptr)
+    entity = &symbol->kind_data.routine->source_corresp;
+  if (entity != nullptr && entity->symbol != nullptr && entity->symbol != symbol)
+    mark_symbol_referenced(entity->symbol);
 }
 
 void free_reference_record(a_reference_record *reference) {
