@@ -22,6 +22,7 @@
 #include "lookup.h"
 #include "scope_stk.h"
 #include "statements.h"
+#include "symbol_ref.h"
 #include "symbol_tbl.h"
 #include "target.h"
 #include "token_cache.h"
@@ -111,6 +112,8 @@ void declare_parameter_variables(a_decl_parse_record *info, a_routine_ptr routin
     variable->block_local = 1;
     link_symbol_and_il_entry(symbol, variable);
     note_declaration_reference(symbol);
+    record_symbol_declaration(RFL_DECLARATION, symbol, &locator.position);
+    record_variable_set(symbol);   // by the call
     if (scope != nullptr) {
       if (last == nullptr)
         scope->parameters = variable;
@@ -459,6 +462,7 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
     variable->block_local = !file_scope && storage_class != sc_extern;
     link_symbol_and_il_entry(symbol, variable);
     note_declaration_reference(symbol);
+    number_symbol_declaration(symbol);
     a_boolean block_extern = !file_scope && storage_class == sc_extern;
     // A variable with linkage belongs to the file scope wherever it is declared.
     add_to_variables_list(variable, block_extern ? 0 : depth);
@@ -511,7 +515,11 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
     }
     variable->definition_flags = 3;
     symbol->flags1 |= SF1_DEFINED;
+    record_variable_set(symbol);
   }
+  a_boolean definition = has_initializer || (storage_class != sc_extern && storage_class != sc_asm);
+  record_symbol_declaration(definition ? RFL_DECLARATION | RFL_DEFINITION : RFL_DECLARATION, symbol,
+                            &name->position);
   a_type_ptr plain = skip_typedefs(variable->type);
   if (!has_initializer && earlier == nullptr)
     check_uninitialized_object(symbol, variable->type,

@@ -11,6 +11,7 @@
 #include "il_scopes.h"
 #include "lookup.h"
 #include "scope_stk.h"
+#include "symbol_ref.h"
 #include "target.h"
 #include "types.h"
 
@@ -352,6 +353,9 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
     state->symbol = symbol;
   if (linkage != nullptr)
     *linkage = decided;
+  if (!implicit)
+    record_symbol_declaration(definition ? RFL_DECLARATION | RFL_DEFINITION : RFL_DECLARATION,
+                              symbol, &locator->position);
 }
 
 void decl_typedef(a_locator *locator, a_decl_parse_state *state, a_type_ptr class_type) {
@@ -393,6 +397,7 @@ void decl_typedef(a_locator *locator, a_decl_parse_state *state, a_type_ptr clas
   a_symbol *symbol = enter_typedef(typeref, locator, decl_scope_index, false);
   link_symbol_and_il_entry(symbol, typeref);
   note_declaration_reference(symbol);
+  record_symbol_declaration(RFL_DECLARATION | RFL_DEFINITION, symbol, &locator->position);
   add_to_types_list(typeref, decl_scope_index);
   if (decl_scope_index == 0 && locator->header != nullptr &&
       std::strcmp(locator->header->name, "size_t") == 0 && !is_error_type(type)) {

@@ -467,6 +467,22 @@ const a_message_case linkage_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Linkage, DeclarationMessages, ::testing::ValuesIn(linkage_cases));
 
+// Variable-length arrays are not supported: a bound that is not constant is refused with a
+// numbered error wherever it stands, never compiled into wrong code.
+const a_message_case vla_cases[] = {
+    {"--c99", "int f(int n) { int a[n]; a[0] = 1; return a[0] + (int)sizeof a; }\n",
+     "t.c(1):E0520028:Expression must have a constant value\n", 2},
+    {"--c99", "int f(int n) { int a[n][3]; return (int)sizeof a; }\n",
+     "t.c(1):E0520028:Expression must have a constant value\n", 2},
+    {"--c99", "int f(int n) { typedef int T[n]; T x; x[0] = 0; return x[0]; }\n",
+     "t.c(1):E0520028:Expression must have a constant value\n", 2},
+    {"--c99", "int n = 3;\nint a[n];\n", "t.c(2):E0520028:Expression must have a constant value\n",
+     2},
+    {"--c99", "int f(int n, int a[n]);\n", "t.c(1):E0520411:A parameter is not allowed\n", 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(VariableLengthArrays, DeclarationMessages, ::testing::ValuesIn(vla_cases));
+
 // Differential run: gcc and clang must accept or reject each file as qkfront does.
 struct a_differential_case {
   const char *source;
