@@ -17,6 +17,7 @@ struct an_acceptance_case {
   const char *source;
   const char *expected;
   int exit_code;
+  const char *driver_expected = nullptr; // when the driver's own options change a line
 };
 
 const an_acceptance_case acceptance_cases[] = {
@@ -31,8 +32,10 @@ const an_acceptance_case acceptance_cases[] = {
      "t.c(2):E0520256:Invalid redeclaration of type name \"T\" (declared at line 1)\n", 2},
     {"A5_unreferenced", "", "void f(void) { int x; }\n",
      "t.c(1):W0520177:Variable \"x\" was declared but never referenced\n", 1},
+    // The driver raises 549 to a warning ("--diag_warning ...,549").
     {"A6_used_before_set", "--remarks", "int f(void) { int x; return x; }\n",
-     "t.c(1):M0520549:Variable \"x\" is used before its value is set\n", 0},
+     "t.c(1):M0520549:Variable \"x\" is used before its value is set\n", 0,
+     "t.c(1):W0520549:Variable \"x\" is used before its value is set\n"},
     {"A6_switched_off", "--remarks --no_use_before_set_warnings",
      "int f(void) { int x; return x; }\n", "", 0},
     {"A7_function", "", "static int h(void); int f(void) { return h(); }\n",
@@ -107,7 +110,7 @@ TEST_P(Acceptance, DriverShowsTheSameLines) {
   int status = std::system(cmd.c_str());
   int exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   std::string out = read_file_text(dir.file(".out"));
-  std::istringstream lines(c.expected);
+  std::istringstream lines(c.driver_expected != nullptr ? c.driver_expected : c.expected);
   std::string line;
   while (std::getline(lines, line))
     EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
