@@ -11,17 +11,6 @@
 
 namespace {
 
-std::string read_all(FILE *f) {
-  std::fflush(f);
-  std::rewind(f);
-  std::string text;
-  char buf[512];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-    text.append(buf, n);
-  return text;
-}
-
 class DiagnosticPositions : public ::testing::Test {
 protected:
   void SetUp() override {

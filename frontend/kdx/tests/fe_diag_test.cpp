@@ -9,6 +9,7 @@
 #include <string>
 
 #include "diag_text.h"
+#include "il_test_support.h"
 #include "error.h"
 #include "error_msgs.h"
 #include "fe_options.h"
@@ -16,17 +17,6 @@
 #include "trans_unit.h"
 
 namespace {
-
-std::string read_all(FILE *f) {
-  std::fflush(f);
-  std::rewind(f);
-  std::string text;
-  char buf[512];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-    text.append(buf, n);
-  return text;
-}
 
 class Diagnostics : public ::testing::Test {
 protected:

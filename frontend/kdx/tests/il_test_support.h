@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "kdx/cmd_line.h"
 #include "kdx/error.h"
 #include "kdx/fe_options.h"
@@ -14,6 +17,18 @@
 #include "kdx/target.h"
 #include "kdx/trans_unit.h"
 #include "kdx/types.h"
+
+// Everything written to a temporary stream so far.
+inline std::string read_all(FILE *f) {
+  std::fflush(f);
+  std::rewind(f);
+  std::string text;
+  char buf[512];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+    text.append(buf, n);
+  return text;
+}
 
 // Type builders the IL tests share.
 inline a_type_ptr ptr(a_type_ptr t) { return make_pointer_type(t, 0); }
