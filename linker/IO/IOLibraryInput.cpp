@@ -100,8 +100,7 @@ int IOLoadObject::loadLibraryMember(const uint8_t *image, size_t size, const cha
     if (!result)
       restoreObjects();
   } else if (kind == IO_KIND_CONTAINER) {
-    // Members in the relocatable container form are read by a later version.
-    CMMessage::putMessage(3005, "link (relocatable container member)");
+    result = loadContainer(member);
   } else if (kind != IO_KIND_UNREADABLE) {
     CMMessage::putMessage(2201, library);
   }

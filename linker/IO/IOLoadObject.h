@@ -80,6 +80,9 @@ public:
   // name "library(member)"); 0 after a message.
   int loadLibraryMember(const uint8_t *image, size_t size, const char *library,
                         const char *member);
+  // The relocatable container in the buffer, read from the file of that name: every module
+  // image becomes a module, or none does; 0 after a message.
+  int loadContainer(const char *fileName);
   // A file of the binary option: one module with one section holding the file's bytes;
   // 0 after a message.
   int loadBinary(CDInputFile &entry);

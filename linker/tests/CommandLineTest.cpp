@@ -267,7 +267,7 @@ TEST_F(CommandLine, ProcessByFormAndInputKind) {
     const char *loadMessage = nullptr; // when loading the inputs of the link stops it
   } cases[] = {
       {{"-input=obj.o"}, "linker"},
-      {{"-input=obj.o", "-form=relocate"}, "linker"},
+      {{"-input=obj.o", "-form=relocate"}, "linker", ""},
       {{"-input=prog.abs", "-form=hexadecimal"}, "converter"},
       {{"-input=prog.abs", "-form=stype"}, "converter"},
       {{"-input=prog.abs", "-form=binary"}, "converter"},
