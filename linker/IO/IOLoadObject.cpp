@@ -934,7 +934,7 @@ int IOLoadObject::addRelocationList(uint32_t index, const OBElfSectionHeader &s,
 // The contents of ".version" are kept for the output forms that write them.
 int IOLoadObject::addVersionSection(const OBElfSectionHeader &s) {
   int form = frame() ? frame()->commands().form().getValue() : 0;
-  if (form != 0 && form != 1 && form != 3 && form != 7)
+  if (form != 0 && form != 1 && form != 3 && form != 7 && !m_bForLibrarian)
     return 1;
   OBModule *mod = OBModuleList::at(m_posCurrentModule);
   const uint8_t *bytes = m_buffer.data() + moduleBase() + s.offset;
