@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -162,6 +163,50 @@ TEST_F(RelocatableOutput, UndefinedSymbolsStayForTheNextLink) {
   EXPECT_NE(r.err.find("E0562310:Undefined external symbol \"_nowhere\""), std::string::npos)
       << r.err;
   EXPECT_FALSE(exists(dir + "/p.abs"));
+}
+
+// The list of a partial link: sections from 0, symbols and references at their offsets
+// in the output section.
+TEST_F(RelocatableOutput, ListFileOfThePartialLink) {
+  LinkerRun r = run({"-input=a.obj,b.obj", "-form=relocate", "-output=part.abs", "-list",
+                     "-show=symbol,xreference"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  std::string list = std::regex_replace(file("part.map"),
+                                        std::regex("[0-9]{2}-[A-Z][a-z]{2}-[0-9]{4} [0-9:]{8}"),
+                                        "DD-Mon-YYYY hh:mm:ss");
+  const std::string blank(34, ' ');
+  std::string expected =
+      "Corvane Optimizing Linker (V3.05.00 )             DD-Mon-YYYY hh:mm:ss\n"
+      "\n*** Options ***\n\n-input=a.obj,b.obj\n-form=relocate\n-output=part.abs\n-list\n"
+      "-show=symbol,xreference\n"
+      "\n*** Error information ***\n\n"
+      "\n*** Mapping List ***\n"
+      "\nSECTION                            START      END         SIZE   ALIGN\n"
+      ".text\n" + blank + "00000000  00000003         4   2\n"
+      ".data\n" + blank + "00000000  0000000b         c   4\n"
+      "\n*** Symbol List ***\n\nSECTION=\n"
+      "FILE=                               START        END    SIZE\n"
+      "  SYMBOL                            ADDR        SIZE    INFO      COUNTS  OPT\n"
+      "\nSECTION=.text\nFILE=a.obj\n" + blank + "00000000  00000001         2\n"
+      "  _fa\n" + blank + "00000000         0   data ,g         * \n"
+      "FILE=b.obj\n" + blank + "00000002  00000003         2\n"
+      "  _fb\n" + blank + "00000002         0   data ,g         * \n"
+      "\nSECTION=.data\nFILE=a.obj\n" + blank + "00000000  00000003         4\n"
+      "  _va\n" + blank + "00000000         0   data ,g         * \n"
+      "FILE=b.obj\n" + blank + "00000004  0000000b         8\n"
+      "\n*** Unfilled Areas ***\n\nAREA                                START    END\n"
+      "\n*** Delete Symbols ***\n\nSYMBOL                                SIZE    INFO\n"
+      "\n*** Cross Reference List ***\n\n"
+      "No   Unit Name   Global.Symbol   Location External Infomation\n"
+      "---- ----------- --------------- -------- ---------------------\n"
+      "0001 a\n     SECTION=.text\n                 _fa\n"
+      "                                 00000000 0002(00000004:.data)\n"
+      "     SECTION=.data\n                 _va\n                                 00000000\n"
+      "0002 b\n     SECTION=.text\n                 _fb\n"
+      "                                 00000002 0001(00000000:.data)\n"
+      "                                          0002(00000008:.data)\n"
+      "     SECTION=.data\n";
+  EXPECT_EQ(list.substr(0, expected.size()), expected) << list;
 }
 
 // Damaged containers are refused with a message, never read out of bounds.
