@@ -1095,8 +1095,10 @@ int IOLoadObject::excludeComdatSection() {
     if (CMPosition sig = mod->getSymbolAt(g.info))
       OBSymbolList::at(sig)->sy_groupSignature = 1;
     if (!m_comdatSignatures.count(signature)) {
-      if (info.piece)
+      if (info.piece) {
         ++mod->md_comdatMaps[0][signature];
+        mod->md_pieceGroups[OBSectionSubList::at(info.piece)] = signature;
+      }
       continue;
     }
     if (!info.piece)

@@ -29,12 +29,13 @@ enum : uint32_t {
   SHT_RELA = 4,
   SHT_NOTE = 7,
   SHT_NOBITS = 8,
+  SHT_GROUP = 17,
   SHT_IOP = 0x80000000,
 };
 
 // One section header record of a module image, with where its bytes come from.
 struct Record {
-  enum Kind { NONE, PIECE, VERSION, NOTE, IOP, SYMTAB, RELA, STRTAB, SHSTRTAB } kind = NONE;
+  enum Kind { NONE, PIECE, VERSION, NOTE, IOP, SYMTAB, RELA, GROUP, STRTAB, SHSTRTAB } kind = NONE;
   uint32_t name = 0, type = 0, flags = 0, address = 0, offset = 0, size = 0, link = 0,
            info = 0, alignment = 0, entrySize = 0;
   const OBSectionSub *piece = nullptr;
@@ -178,7 +179,7 @@ int IOOutVodFile::buildModule(IOVodModuleImage &image, IOVodNameTable &strtab,
       r.piece = piece;
       r.name = shstrtab.add(piece->getName() ? piece->getName() : "");
       r.type = piece->sb_type;
-      r.flags = piece->sb_flags;
+      r.flags = piece->sb_flags & ~0x200u; // SHF_GROUP again only with a group written
       r.address = piece->sb_absolute ? static_cast<uint32_t>(piece->sb_address) : 0;
       r.size = piece->sb_size;
       r.alignment = piece->sb_alignment;
@@ -345,6 +346,45 @@ int IOOutVodFile::buildModule(IOVodModuleImage &image, IOVodNameTable &strtab,
       put4(r.data, item->offset, order);
       put4(r.data, symbol << 8 | item->type, order);
       put4(r.data, static_cast<uint32_t>(item->addend), order);
+    }
+    r.size = static_cast<uint32_t>(r.data.size());
+    records.push_back(std::move(r));
+  }
+
+  // COMDAT groups: each lists its member pieces and their relocation sections.
+  std::map<std::string, std::vector<uint32_t>> groupMembers;
+  for (size_t i = 1; i < records.size(); ++i) {
+    const Record &r = records[i];
+    const OBSectionSub *piece = r.kind == Record::PIECE ? r.piece
+                                : r.kind == Record::RELA  ? records[r.info].piece
+                                                          : nullptr;
+    auto g = piece ? module->md_pieceGroups.find(piece) : module->md_pieceGroups.end();
+    if (g != module->md_pieceGroups.end())
+      groupMembers[g->second].push_back(static_cast<uint32_t>(i));
+  }
+  for (const auto &g : groupMembers) {
+    // The signature is the module's symbol of that name.
+    uint32_t signature = 0;
+    for (const auto &entry : image.symbolIndex) {
+      const OBSymbol *s = OBSymbolList::at(entry.first);
+      const char *name = s->getName();
+      if (name && g.first == name && (!signature || entry.second < signature))
+        signature = entry.second;
+    }
+    if (!signature)
+      continue; // the signature did not survive: the members stay plain sections
+    Record r;
+    r.kind = Record::GROUP;
+    r.name = shstrtab.add(".group" + g.first);
+    r.type = SHT_GROUP;
+    r.link = symtabIndex;
+    r.info = signature;
+    r.alignment = 4;
+    r.entrySize = 4;
+    put4(r.data, 1, order); // GRP_COMDAT
+    for (uint32_t member : g.second) {
+      put4(r.data, member, order);
+      records[member].flags |= 0x200; // SHF_GROUP
     }
     r.size = static_cast<uint32_t>(r.data.size());
     records.push_back(std::move(r));

@@ -75,6 +75,8 @@ public:
   // The module's "$iop" contents as read, written again by the relocatable outputs.
   std::vector<uint8_t> md_iopImage;
   bool md_hasIop = false;
+  // The COMDAT group of each kept piece that was a group member, by signature name.
+  std::map<const OBSectionSub *, std::string> md_pieceGroups;
 };
 
 class OBModuleList : public CMList<OBModule> {

@@ -1,6 +1,7 @@
 // The relocatable container end to end: a partial link of objects made by qkasm, its
 // layout, each module image read by an independent ELF reader, and the container linked
 // again to the same absolute file as a direct link of the objects.
+#include "../../tests/ElfBuilder.h"
 #include "../../tests/LinkerTestSupport.h"
 
 #include <sys/stat.h>
@@ -163,6 +164,49 @@ TEST_F(RelocatableOutput, UndefinedSymbolsStayForTheNextLink) {
   EXPECT_NE(r.err.find("E0562310:Undefined external symbol \"_nowhere\""), std::string::npos)
       << r.err;
   EXPECT_FALSE(exists(dir + "/p.abs"));
+}
+
+// A COMDAT group goes through the container: linked again with another object that has
+// the same group, one copy is kept, as in a direct link.
+TEST_F(RelocatableOutput, ComdatGroupsSurviveTheContainer) {
+  auto object = [](const std::string &fill, const char *own) {
+    ElfBuilder b;
+    uint32_t text = b.text(".text", 4);
+    uint32_t comdat = b.add(".text.inl", 1, 6, std::string(8, fill[0]), 2);
+    b.addSectionSymbols();
+    uint32_t inl = b.sym("_inl", 1, 2, static_cast<uint16_t>(comdat), 0, 8);
+    b.sym(own, 1, 2, static_cast<uint16_t>(text), 0, 4);
+    b.group(inl, {comdat});
+    return b.bytes();
+  };
+  writeFile(dir + "/g1.o", object("\x11", "_one"));
+  writeFile(dir + "/g2.o", object("\x22", "_two"));
+  LinkerRun r = run({"-input=g1.o", "-form=relocate", "-output=g.abs"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  std::vector<std::string> images = moduleImages(file("g.vod"));
+  ASSERT_EQ(images.size(), 1u);
+  // The image holds a group section (type 17) whose signature is _inl.
+  std::string image = images[0];
+  uint32_t shoff = word(image, 32), shnum = uint8_t(image[48]) | uint8_t(image[49]) << 8;
+  int groups = 0;
+  for (uint32_t i = 0; i < shnum; ++i)
+    if (word(image, shoff + 40 * i + 4) == 17) {
+      ++groups;
+      EXPECT_EQ(word(image, shoff + 40 * i + 40 - 4), 4u);       // entry size
+      uint32_t data = word(image, shoff + 40 * i + 16);
+      EXPECT_EQ(word(image, data), 1u);                          // GRP_COMDAT
+      uint32_t member = word(image, data + 4);
+      EXPECT_EQ(word(image, shoff + 40 * member + 8) & 0x200u, 0x200u); // SHF_GROUP
+    }
+  EXPECT_EQ(groups, 1);
+  r = run({"-input=g.vod,g2.o", "-output=re.abs", "-start=.text,.text.inl/1000"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  r = run({"-input=g1.o,g2.o", "-output=direct.abs", "-start=.text,.text.inl/1000"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(file("re.abs"), file("direct.abs"));
+  std::string sections = shell("llvm-readelf-14 -S -x .text.inl '" + dir + "/re.abs'");
+  EXPECT_NE(sections.find("11111111 11111111"), std::string::npos) << sections;
+  EXPECT_EQ(sections.find("2222"), std::string::npos) << sections;
 }
 
 // The list of a partial link: sections from 0, symbols and references at their offsets
