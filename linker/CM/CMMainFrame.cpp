@@ -22,6 +22,7 @@
 #include "CV/CVImageOutput.h"
 #include "IO/IOFile.h"
 #include "IO/IOInputManage.h"
+#include "IO/IOOutVodFile.h"
 #include "IO/IOOutputManager.h"
 #include "LB/lb_edlib.h"
 #include "OB/OBSectionCpuManage.h"
@@ -695,6 +696,8 @@ int CMMainFrame::outputStep() {
   }
   if (mf_process >= PROC_CONVERT_STYPE && mf_process <= PROC_LINK_BINARY)
     return cvWriteImages(*this);
+  if (mf_process == PROC_LINK_RELOCATE)
+    return IOOutVodFile(*this).writeRelocatableFile() && !CMMessage::instance().hasError();
   CMMessage::putMessage(3005, CDCommandExecutor::toolName(mf_process));
   return 0;
 }

@@ -100,13 +100,43 @@ int IOLoadObject::loadLibraryMember(const uint8_t *image, size_t size, const cha
     if (!result)
       restoreObjects();
   } else if (kind == IO_KIND_CONTAINER) {
-    // Members in the relocatable container form are read by a later version.
-    CMMessage::putMessage(3005, "link (relocatable container member)");
+    result = loadContainer(member);
   } else if (kind != IO_KIND_UNREADABLE) {
     CMMessage::putMessage(2201, library);
   }
   m_bInputLibraryForLib = 0;
   m_bReadStatus = 0;
+  return result;
+}
+
+int IOLoadObject::loadObjectForLib(const uint8_t *image, size_t size, const char *library,
+                                   const char *member) {
+  if (!member || !library)
+    CM_INTERNAL_ERROR(5056, "no member name", "IOLoadObject::loadObjectForLib()");
+  startNewLink();
+  m_bForLibrarian = 1;
+  int result;
+  if (*library) {
+    result = loadLibraryMember(image, size, library, member);
+  } else {
+    setImage(image, size, member);
+    io_full_path = IOFile::ioGetFullPath(member);
+    io_file_type = 0;
+    result = 0;
+    int kind = checkFileType(member);
+    if (kind == IO_KIND_RELOCATABLE) {
+      saveObjects();
+      result = loadModule();
+      if (!result)
+        restoreObjects();
+    } else if (kind == IO_KIND_CONTAINER) {
+      result = loadContainer(member);
+    } else if (kind != IO_KIND_UNREADABLE) {
+      CMMessage::putMessage(2200, member);
+    }
+    m_bReadStatus = 0;
+  }
+  m_bForLibrarian = 0;
   return result;
 }
 

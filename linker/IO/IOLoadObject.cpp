@@ -341,10 +341,17 @@ int IOLoadObject::loadObject(CDInputFile &entry, int expectedKind) {
     }
     return 1;
   }
+  if (kind == IO_KIND_CONTAINER && expectedKind == IO_KIND_CONTAINER) {
+    io_full_path = IOFile::ioGetFullPath(io_full_name.c_str());
+    if (!ioAddReadFile()) {
+      CMMessage::putMessage(1010, io_str_command.c_str(), entry.fileName.c_str());
+      return 0;
+    }
+    return loadContainer(entry.fileName.c_str());
+  }
   if (kind == IO_KIND_LIBRARY)
     CMMessage::putMessage(2120, entry.fileName.c_str());
   else if (kind == IO_KIND_UNKNOWN || kind == IO_KIND_CONTAINER)
-    // Relocatable containers as inputs are read by a later version.
     CMMessage::putMessage(2200, entry.fileName.c_str());
   else {
     CMString form("form=");
@@ -927,7 +934,7 @@ int IOLoadObject::addRelocationList(uint32_t index, const OBElfSectionHeader &s,
 // The contents of ".version" are kept for the output forms that write them.
 int IOLoadObject::addVersionSection(const OBElfSectionHeader &s) {
   int form = frame() ? frame()->commands().form().getValue() : 0;
-  if (form != 0 && form != 1 && form != 3 && form != 7)
+  if (form != 0 && form != 1 && form != 3 && form != 7 && !m_bForLibrarian)
     return 1;
   OBModule *mod = OBModuleList::at(m_posCurrentModule);
   const uint8_t *bytes = m_buffer.data() + moduleBase() + s.offset;
@@ -960,6 +967,10 @@ int IOLoadObject::addIOPSection(const OBElfSectionHeader &s) {
   if (!m_posCurrentModule)
     CM_INTERNAL_ERROR(5042, "no module", "IOLoadObject::addIOPSection()");
   OBModel &m = model();
+  OBModule *module = OBModuleList::at(m_posCurrentModule);
+  module->md_iopImage.assign(m_buffer.data() + moduleBase() + s.offset,
+                             m_buffer.data() + moduleBase() + s.offset + s.size);
+  module->md_hasIop = true;
   if (m_ehElfHeader.e_machine == EM_ZM16 && s.size == 0) {
     for (CMPosition p = m_posTopSectSub; p; p = p->next) {
       auto *piece = dynamic_cast<OBSectionSubZM16 *>(OBSectionSubList::at(p));
@@ -1084,8 +1095,10 @@ int IOLoadObject::excludeComdatSection() {
     if (CMPosition sig = mod->getSymbolAt(g.info))
       OBSymbolList::at(sig)->sy_groupSignature = 1;
     if (!m_comdatSignatures.count(signature)) {
-      if (info.piece)
+      if (info.piece) {
         ++mod->md_comdatMaps[0][signature];
+        mod->md_pieceGroups[OBSectionSubList::at(info.piece)] = signature;
+      }
       continue;
     }
     if (!info.piece)

@@ -80,6 +80,14 @@ public:
   // name "library(member)"); 0 after a message.
   int loadLibraryMember(const uint8_t *image, size_t size, const char *library,
                         const char *member);
+  // A member of the librarian, loaded alone into the emptied model to be written again:
+  // the member of a library (library non-empty) or an object file of that name. Its
+  // ".version" contents are kept whatever the form. 0 after a message.
+  int loadObjectForLib(const uint8_t *image, size_t size, const char *library,
+                       const char *member);
+  // The relocatable container in the buffer, read from the file of that name: every module
+  // image becomes a module, or none does; 0 after a message.
+  int loadContainer(const char *fileName);
   // A file of the binary option: one module with one section holding the file's bytes;
   // 0 after a message.
   int loadBinary(CDInputFile &entry);
@@ -93,6 +101,7 @@ public:
   uint16_t m_bIsConvert = 0, m_bIsStrip = 0;
   uint16_t m_bInputLibraryForLib = 0;
   uint16_t m_bReadStatus = 0;
+  uint16_t m_bForLibrarian = 0;
   uint32_t m_nModuleNumber = 0;
 
 private:

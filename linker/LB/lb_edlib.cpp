@@ -11,6 +11,12 @@
 #include "CM/CMMainFrame.h"
 #include "CM/CMMessage.h"
 #include "IO/IOFile.h"
+#include "IO/IOLoadObject.h"
+#include "IO/IOOutVodFile.h"
+#include "IO/IOVersionSectionManage.h"
+#include "OB/OBElfAdditionInfo.h"
+#include "OB/OBElfHeader.h"
+#include "OB/OBModel.h"
 #include "OB/OBSymbolList.h"
 #include "OB/ob_map.h"
 #include "platform/AtomicOutputFile.h"
@@ -428,14 +434,126 @@ bool LBEditLibrary::handleEditCommands() {
     ok = handleDelete() && ok;
   if (c[CD_REPLACE].isSpecified())
     ok = handleReplace() && ok;
-  // Members re-emitted with renamed, hidden or stripped symbols need the relocatable
-  // writer, which this version lacks.
   if (c[CD_RENAME].isSpecified())
-    CMMessage::putMessage(3005, "librarian rename");
+    ok = handleRename() && ok;
   if (c[CD_HIDE].isSpecified())
-    CMMessage::putMessage(3005, "librarian hide");
+    ok = handleHide() && ok;
   if (c[CD_STRIP].isSpecified())
-    CMMessage::putMessage(3005, "librarian strip");
+    ok = handleStrip() && ok;
+  return ok;
+}
+
+// The member alone in the emptied model: 0 after a message.
+bool LBEditLibrary::loadMember(const LBMonoModule &m) {
+  obModel().removeAll();
+  obResetElfHeader(0);
+  obResetAttributeList(0);
+  ioVersionSections().reset();
+  IOLoadObject loader;
+  loader.io_str_command = el_option.c_str();
+  bool fromLibrary = m.mm_displayName != m.mm_sourceName;
+  std::string library = fromLibrary ? m.mm_sourceName : std::string();
+  std::string name = fromLibrary ? m.mm_name : m.mm_sourceName;
+  CMMessage::instance().setStopOnError(false);
+  int loaded = loader.loadObjectForLib(m.mm_image.data(), m.mm_image.size(), library.c_str(),
+                                       name.c_str());
+  CMMessage::instance().setStopOnError(true);
+  if (!loaded)
+    return false;
+  OBElfAdditionInfoCpuManageBaseList &attributes = obAttributeList();
+  attributes.checkConsistency();
+  attributes.setOutputEflags();
+  return true;
+}
+
+// The loaded member written again as an image of its own kind, which the member takes.
+bool LBEditLibrary::reemitMember(LBMonoModule &m, bool strip, bool touch) {
+  IOOutVodFile writer(el_frame);
+  writer.setStrip(strip);
+  std::vector<uint8_t> image;
+  bool container = m.mm_image.size() >= 4 && std::memcmp(m.mm_image.data(), "\x7F" "REL", 4) == 0;
+  if (!(container ? writer.buildContainer(image) : writer.buildMemberImage(image)))
+    return false;
+  std::string display = m.mm_displayName, source = m.mm_sourceName, name = m.mm_name;
+  uint32_t time = touch ? static_cast<uint32_t>(std::time(nullptr)) : m.mm_updateTime;
+  int r = m.setModuleData(image.data(), image.size());
+  if (r != LBMonoModule::OK)
+    CM_INTERNAL_ERROR(6042, LBMonoModule::resultText(r), "LBEditLibrary::reemitMember");
+  m.mm_displayName = display;
+  m.mm_sourceName = source;
+  m.mm_name = name;
+  m.mm_updateTime = time;
+  el_changed = true;
+  return true;
+}
+
+bool LBEditLibrary::handleRename() {
+  el_option = "rename";
+  struct Pair {
+    std::string from, to;
+    bool renamed = false;
+  };
+  std::vector<Pair> pairs;
+  bool ok = true;
+  for (const std::string &item : splitItems(el_frame.commands()[CD_RENAME].values())) {
+    size_t eq = item.find('=');
+    if (eq == std::string::npos || eq == 0 || eq + 1 == item.size() ||
+        item.find('=', eq + 1) != std::string::npos) {
+      CMMessage::putMessage(2011, "rename", item.c_str());
+      ok = false;
+      continue;
+    }
+    pairs.push_back({item.substr(0, eq), item.substr(eq + 1)});
+  }
+  for (Member &m : el_members) {
+    checkInterrupt();
+    if (!loadMember(*m)) {
+      ok = false;
+      continue;
+    }
+    OBSymbolList &symbols = obModel().symbols;
+    bool renamed = false;
+    for (Pair &p : pairs) {
+      if (!symbols.findSymbol(OB_HASH_GLOBAL, p.from.c_str()))
+        continue;
+      if (!symbols.renameSymbol(OB_HASH_GLOBAL, p.from.c_str(), p.to.c_str(), nullptr)) {
+        ok = false;
+        continue;
+      }
+      p.renamed = renamed = true;
+    }
+    if (renamed && !reemitMember(*m, false, true))
+      ok = false;
+  }
+  for (const Pair &p : pairs)
+    if (!p.renamed) {
+      CMMessage::putMessage(2132, p.from.c_str(), "rename");
+      ok = false;
+    }
+  return ok;
+}
+
+bool LBEditLibrary::handleHide() {
+  el_option = "hide";
+  bool ok = true;
+  for (Member &m : el_members) {
+    checkInterrupt();
+    if (!loadMember(*m) || obModel().symbols.renameLocalsToCancelNames() < 0 ||
+        !reemitMember(*m, false, true))
+      ok = false;
+  }
+  return ok;
+}
+
+bool LBEditLibrary::handleStrip() {
+  el_option = "strip";
+  bool ok = true;
+  for (Member &m : el_members) {
+    checkInterrupt();
+    if (!loadMember(*m) || !reemitMember(*m, true, false))
+      ok = false;
+  }
+  el_stripped = true;
   return ok;
 }
 
@@ -581,6 +699,8 @@ bool LBEditLibrary::replaceLibraryModules(const std::string &library,
 }
 
 bool LBEditLibrary::checkDuplicates() {
+  if (el_stripped)
+    return true;
   bool allow = el_frame.commands()[CD_ALLOW_DUPLICATE].isSpecified();
   size_t n = el_members.size();
   std::vector<bool> queued(n);
@@ -702,11 +822,7 @@ bool LBEditLibrary::prepareExtraction() {
 bool LBEditLibrary::saveImages() {
   if (!el_changed || el_members.empty())
     return true;
-  if (el_frame.commands().form().getValue() == FORM_RELOCATE) {
-    // Members are written in the relocatable container form by a later version.
-    CMMessage::putMessage(3005, CDCommandExecutor::toolName(el_frame.mf_process));
-    return false;
-  }
+  bool relocate = el_frame.commands().form().getValue() == FORM_RELOCATE;
   for (const Member &m : el_members) {
     checkInterrupt();
     std::string name;
@@ -719,9 +835,16 @@ bool LBEditLibrary::saveImages() {
         CMMessage::putMessage(2201, m->mm_sourceName.c_str());
         return false;
       }
-      name.append(".obj");
+      name.append(relocate ? ".vod" : ".obj");
     }
     std::string bytes(reinterpret_cast<const char *>(m->mm_image.data()), m->mm_image.size());
+    if (relocate) {
+      // The member goes out in the relocatable container form.
+      std::vector<uint8_t> container;
+      if (!loadMember(*m) || !IOOutVodFile(el_frame).buildContainer(container))
+        return false;
+      bytes.assign(reinterpret_cast<const char *>(container.data()), container.size());
+    }
     if (!platform::writeFileAtomically(name, bytes)) {
       CMMessage::putMessage(errno == ENOSPC || errno == EIO ? 3302 : 3300, name.c_str());
       return false;

@@ -33,6 +33,11 @@ private:
   bool handleExtract();
   bool handleDelete();
   bool handleReplace();
+  bool handleRename();
+  bool handleHide();
+  bool handleStrip();
+  bool loadMember(const LBMonoModule &m);
+  bool reemitMember(LBMonoModule &m, bool strip, bool touch);
   bool replaceLibraryModules(const std::string &library, const std::vector<std::string> &names);
   bool makeLibraryImage();
   bool checkDuplicates();
@@ -59,6 +64,7 @@ private:
   std::string el_outputName;
   bool el_changed = false;
   bool el_outputGiven = false;
+  bool el_stripped = false;
   uint8_t el_attribute = LB_ATTRIBUTE_USER, el_firstAttribute = 0;
   uint8_t el_cpuKind = 0, el_byteOrder = 0;
   int el_librariesRead = 0, el_inputsTaken = 0;

@@ -72,6 +72,11 @@ public:
   uint8_t md_manglingKind = 0;
   int32_t md_versionNode = -1; // its ".version" contents in the link's keeper, -1: none
   std::map<std::string, uint32_t> md_comdatMaps[3];
+  // The module's "$iop" contents as read, written again by the relocatable outputs.
+  std::vector<uint8_t> md_iopImage;
+  bool md_hasIop = false;
+  // The COMDAT group of each kept piece that was a group member, by signature name.
+  std::map<const OBSectionSub *, std::string> md_pieceGroups;
 };
 
 class OBModuleList : public CMList<OBModule> {

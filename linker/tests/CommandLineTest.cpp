@@ -267,7 +267,7 @@ TEST_F(CommandLine, ProcessByFormAndInputKind) {
     const char *loadMessage = nullptr; // when loading the inputs of the link stops it
   } cases[] = {
       {{"-input=obj.o"}, "linker"},
-      {{"-input=obj.o", "-form=relocate"}, "linker"},
+      {{"-input=obj.o", "-form=relocate"}, "linker", ""},
       {{"-input=prog.abs", "-form=hexadecimal"}, "converter"},
       {{"-input=prog.abs", "-form=stype"}, "converter"},
       {{"-input=prog.abs", "-form=binary"}, "converter"},
@@ -278,13 +278,11 @@ TEST_F(CommandLine, ProcessByFormAndInputKind) {
       {{"-input=a.hex", "-form=stype"}, "linker & converter", "E0562200:Illegal object file : \"a.hex\""},
       // The librarian runs: it writes the library or the objects, or names its own problem.
       {{"-input=obj.o", "-form=library"}, "librarian", ""},
-      {{"-input=obj.o", "-form=library", "-strip"}, "librarian",
-       "F0563005:Output of process \"librarian strip\""},
+      {{"-input=obj.o", "-form=library", "-strip"}, "librarian", ""},
       {{"-input=obj.o", "-form=library", "-extract=m"}, "librarian",
        "E0562131:Cannot find module specified in option \"extract\" : \"m\""},
       {{"-input=obj.o", "-form=object"}, "extract", ""},
-      {{"-input=obj.o", "-form=relocate", "-extract=obj"}, "extract",
-       "F0563005:Output of process \"extract\""},
+      {{"-input=obj.o", "-form=relocate", "-extract=obj"}, "extract", ""},
       {{"-input=prog.abs", "-strip"}, "strip"},
       {{"-input=obj.o", "-form=abs_update"}, "abs_update"},
   };

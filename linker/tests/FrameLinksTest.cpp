@@ -291,10 +291,9 @@ TEST_F(FrameRun, ErrorListGoesIntoTheListingFile) {
   EXPECT_NE(r.err.find("E0562300:Duplicate symbol \"_f\" in \"b.o\""), std::string::npos);
 
   // Suppressed messages stay out of the list; a list without a name follows the output.
-  // (The relocatable container is not written by this version: the link fails there.)
-  r = run({"-input=a.o,a.o", "-form=relocate", "-list", "-output=sub.abs", "-nomessage=1010"});
+  r = run({"-input=a.o,a.o,none.o", "-list", "-output=sub.abs", "-nomessage=1010"});
   list = readFile(dir + "/sub.map");
-  EXPECT_NE(list.find("\n*** Error information ***\n\nF0563005:"), std::string::npos) << list;
+  EXPECT_NE(list.find("\n*** Error information ***\n\nF0563300:"), std::string::npos) << list;
   EXPECT_EQ(list.find("W0561010"), std::string::npos) << list;
 }
 

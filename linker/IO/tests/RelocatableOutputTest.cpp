@@ -1,0 +1,295 @@
+// The relocatable container end to end: a partial link of objects made by qkasm, its
+// layout, each module image read by an independent ELF reader, and the container linked
+// again to the same absolute file as a direct link of the objects.
+#include "../../tests/ElfBuilder.h"
+#include "../../tests/LinkerTestSupport.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string binFolder() {
+  const char *env = std::getenv("QK_BIN");
+  return env && *env ? env : QK_BIN_DIR;
+}
+
+std::string readFile(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool exists(const std::string &path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0;
+}
+
+uint32_t word(const std::string &b, size_t at) {
+  return uint8_t(b[at]) | uint8_t(b[at + 1]) << 8 | uint8_t(b[at + 2]) << 16 |
+         uint32_t(uint8_t(b[at + 3])) << 24;
+}
+
+void setWord(std::string &b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i)
+    b[at + i] = char(v >> (8 * i));
+}
+
+// Standard output and error of a shell command.
+std::string shell(const std::string &command) {
+  std::string text;
+  if (FILE *p = popen((command + " 2>&1").c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+      text.append(buf, n);
+    pclose(p);
+  }
+  return text;
+}
+
+// a defines _fa and _va and refers to _fb; b defines _fb and refers to _fa; c refers to
+// both; d defines a local helper and _fd.
+const char *const sources[][2] = {
+    {"a.s", "\t.section .text, text\n\t.public _fa\n\t.extern _fb\n_fa:\n\tjmp [lp]\n"
+            "\t.section .data, data\n\t.public _va\n_va:\n\t.dw _fb\n"},
+    {"b.s", "\t.section .text, text\n\t.public _fb\n\t.extern _fa\n_fb:\n\tjmp [lp]\n"
+            "\t.section .data, data\n\t.dw _fa\n\t.dw _fb\n"},
+    {"c.s", "\t.section .text, text\n\t.public _fc\n\t.extern _fa\n\t.extern _va\n_fc:\n"
+            "\tjmp [lp]\n\t.section .data, data\n\t.dw _fa\n\t.dw _va\n"},
+    {"u.s", "\t.section .text, text\n\t.extern _nowhere\n\t.public _fu\n_fu:\n\tjmp [lp]\n"
+            "\t.section .data, data\n\t.dw _nowhere\n"},
+};
+
+class RelocatableOutput : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir = makeTempFolder();
+    for (auto &s : sources) {
+      writeFile(dir + "/" + s[0], s[1]);
+      std::string cmd =
+          "cd '" + dir + "' && '" + binFolder() + "/qkasm' " + s[0] + " >/dev/null 2>&1";
+      ASSERT_EQ(std::system(cmd.c_str()), 0) << s[0];
+    }
+  }
+  LinkerRun run(std::vector<std::string> words) {
+    words.insert(words.begin(), "-nologo");
+    return runLinker(words, dir, {"TZ=UTC", "LC_ALL=C"});
+  }
+  std::string file(const std::string &name) { return readFile(dir + "/" + name); }
+  // The module images of a container, cut out by its module table.
+  std::vector<std::string> moduleImages(const std::string &vod) {
+    std::vector<std::string> images;
+    uint32_t first = word(vod, 32), n = word(vod, 36);
+    for (uint32_t i = 0; i < n; ++i) {
+      uint32_t at = first + word(vod, 40 + 8 * i);
+      uint32_t end = i + 1 < n ? first + word(vod, 48 + 8 * i) : uint32_t(vod.size());
+      images.push_back(vod.substr(at, end - at));
+    }
+    return images;
+  }
+  std::string dir;
+};
+
+TEST_F(RelocatableOutput, ContainerLayoutAndModuleImages) {
+  LinkerRun r = run({"-input=a.obj,b.obj", "-form=relocate", "-output=part.abs"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_FALSE(exists(dir + "/part.abs"));
+  std::string vod = file("part.vod");
+  ASSERT_GT(vod.size(), 200u);
+  EXPECT_EQ(vod.substr(0, 12), std::string("\x7FREL\x01\x01\x01\x00\x24\x00\x00\x00", 12));
+  EXPECT_EQ(word(vod, 16), 36u);
+  EXPECT_EQ(word(vod, 36), 2u); // modules
+  EXPECT_EQ(word(vod, 40), 0u); // the first image starts the images
+  uint32_t link = word(vod, 20), strtab = word(vod, 24);
+  uint32_t first = word(vod, 32);
+  EXPECT_EQ(link, 36u + 4 + 16);
+  EXPECT_EQ(vod.substr(link, 8), std::string("\x7FLNK\x01\x08\x00\x00", 8));
+  EXPECT_EQ(first % 4, 0u);
+  // The module names are in ".strtab": "a" and "b".
+  EXPECT_EQ(vod.substr(strtab + word(vod, 44), 2), std::string("a\0", 2));
+  EXPECT_EQ(vod.substr(strtab + word(vod, 52), 2), std::string("b\0", 2));
+  // Blocks 3 (binary marks) and 5 (section attributes) always, no block 6 for QK500.
+  uint32_t blocks = word(vod, link + 8);
+  std::vector<uint32_t> ids;
+  for (uint32_t i = 0; i < blocks; ++i)
+    ids.push_back(word(vod, link + 12 + 8 * i));
+  EXPECT_EQ(ids, (std::vector<uint32_t>{2, 3, 5})) << "a and b refer to each other";
+  std::vector<std::string> images = moduleImages(vod);
+  ASSERT_EQ(images.size(), 2u);
+  EXPECT_EQ(word(vod, 48), images[0].size());
+  for (size_t i = 0; i < images.size(); ++i) {
+    std::string path = dir + "/m" + std::to_string(i) + ".o";
+    writeFile(path, images[i]);
+    std::string h = shell("llvm-readelf-14 -h '" + path + "'");
+    EXPECT_NE(h.find("REL (Relocatable file)"), std::string::npos) << h;
+    EXPECT_NE(h.find("Number of program headers:         0"), std::string::npos) << h;
+    EXPECT_NE(h.find("Section header string table index: 0"), std::string::npos) << h;
+    EXPECT_EQ(h.find("warning"), std::string::npos) << h;
+  }
+}
+
+TEST_F(RelocatableOutput, RelinkGivesTheDirectLinksImage) {
+  ASSERT_EQ(run({"-input=a.obj,b.obj", "-form=relocate", "-output=part.abs"}).rc, 0);
+  LinkerRun r = run({"-input=part.vod,c.obj", "-output=re.abs", "-start=.text,.data/1000"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  r = run({"-input=a.obj,b.obj,c.obj", "-output=direct.abs", "-start=.text,.data/1000"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(file("re.abs"), file("direct.abs"));
+  std::string symbols = shell("llvm-readelf-14 -s '" + dir + "/re.abs'");
+  EXPECT_NE(symbols.find("_va"), std::string::npos) << symbols;
+  EXPECT_EQ(symbols.find("warning"), std::string::npos) << symbols;
+  // The container also links as the only input, and twice is a duplicate file.
+  r = run({"-input=part.vod", "-output=only.abs", "-start=.text,.data/1000"});
+  EXPECT_EQ(r.rc, 0) << r.err;
+  r = run({"-input=part.vod,part.vod", "-output=twice.abs"});
+  EXPECT_NE(r.err.find("W0561010"), std::string::npos) << r.err;
+}
+
+TEST_F(RelocatableOutput, UndefinedSymbolsStayForTheNextLink) {
+  LinkerRun r = run({"-input=u.obj", "-form=relocate", "-output=p.abs"});
+  EXPECT_EQ(r.rc, 0) << r.err;
+  EXPECT_NE(r.err.find("W0561160:Undefined external symbol \"_nowhere\""), std::string::npos)
+      << r.err;
+  ASSERT_TRUE(exists(dir + "/p.vod"));
+  r = run({"-input=p.vod", "-output=p.abs"});
+  EXPECT_EQ(r.rc, 1);
+  EXPECT_NE(r.err.find("E0562310:Undefined external symbol \"_nowhere\""), std::string::npos)
+      << r.err;
+  EXPECT_FALSE(exists(dir + "/p.abs"));
+}
+
+// A COMDAT group goes through the container: linked again with another object that has
+// the same group, one copy is kept, as in a direct link.
+TEST_F(RelocatableOutput, ComdatGroupsSurviveTheContainer) {
+  auto object = [](const std::string &fill, const char *own) {
+    ElfBuilder b;
+    uint32_t text = b.text(".text", 4);
+    uint32_t comdat = b.add(".text.inl", 1, 6, std::string(8, fill[0]), 2);
+    b.addSectionSymbols();
+    uint32_t inl = b.sym("_inl", 1, 2, static_cast<uint16_t>(comdat), 0, 8);
+    b.sym(own, 1, 2, static_cast<uint16_t>(text), 0, 4);
+    b.group(inl, {comdat});
+    return b.bytes();
+  };
+  writeFile(dir + "/g1.o", object("\x11", "_one"));
+  writeFile(dir + "/g2.o", object("\x22", "_two"));
+  LinkerRun r = run({"-input=g1.o", "-form=relocate", "-output=g.abs"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  std::vector<std::string> images = moduleImages(file("g.vod"));
+  ASSERT_EQ(images.size(), 1u);
+  // The image holds a group section (type 17) whose signature is _inl.
+  std::string image = images[0];
+  uint32_t shoff = word(image, 32), shnum = uint8_t(image[48]) | uint8_t(image[49]) << 8;
+  int groups = 0;
+  for (uint32_t i = 0; i < shnum; ++i)
+    if (word(image, shoff + 40 * i + 4) == 17) {
+      ++groups;
+      EXPECT_EQ(word(image, shoff + 40 * i + 40 - 4), 4u);       // entry size
+      uint32_t data = word(image, shoff + 40 * i + 16);
+      EXPECT_EQ(word(image, data), 1u);                          // GRP_COMDAT
+      uint32_t member = word(image, data + 4);
+      EXPECT_EQ(word(image, shoff + 40 * member + 8) & 0x200u, 0x200u); // SHF_GROUP
+    }
+  EXPECT_EQ(groups, 1);
+  r = run({"-input=g.vod,g2.o", "-output=re.abs", "-start=.text,.text.inl/1000"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  r = run({"-input=g1.o,g2.o", "-output=direct.abs", "-start=.text,.text.inl/1000"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(file("re.abs"), file("direct.abs"));
+  std::string sections = shell("llvm-readelf-14 -S -x .text.inl '" + dir + "/re.abs'");
+  EXPECT_NE(sections.find("11111111 11111111"), std::string::npos) << sections;
+  EXPECT_EQ(sections.find("2222"), std::string::npos) << sections;
+}
+
+// The list of a partial link: sections from 0, symbols and references at their offsets
+// in the output section.
+TEST_F(RelocatableOutput, ListFileOfThePartialLink) {
+  LinkerRun r = run({"-input=a.obj,b.obj", "-form=relocate", "-output=part.abs", "-list",
+                     "-show=symbol,xreference"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  std::string list = std::regex_replace(file("part.map"),
+                                        std::regex("[0-9]{2}-[A-Z][a-z]{2}-[0-9]{4} [0-9:]{8}"),
+                                        "DD-Mon-YYYY hh:mm:ss");
+  const std::string blank(34, ' ');
+  std::string expected =
+      "Corvane Optimizing Linker (V3.05.00 )             DD-Mon-YYYY hh:mm:ss\n"
+      "\n*** Options ***\n\n-input=a.obj,b.obj\n-form=relocate\n-output=part.abs\n-list\n"
+      "-show=symbol,xreference\n"
+      "\n*** Error information ***\n\n"
+      "\n*** Mapping List ***\n"
+      "\nSECTION                            START      END         SIZE   ALIGN\n"
+      ".text\n" + blank + "00000000  00000003         4   2\n"
+      ".data\n" + blank + "00000000  0000000b         c   4\n"
+      "\n*** Symbol List ***\n\nSECTION=\n"
+      "FILE=                               START        END    SIZE\n"
+      "  SYMBOL                            ADDR        SIZE    INFO      COUNTS  OPT\n"
+      "\nSECTION=.text\nFILE=a.obj\n" + blank + "00000000  00000001         2\n"
+      "  _fa\n" + blank + "00000000         0   data ,g         * \n"
+      "FILE=b.obj\n" + blank + "00000002  00000003         2\n"
+      "  _fb\n" + blank + "00000002         0   data ,g         * \n"
+      "\nSECTION=.data\nFILE=a.obj\n" + blank + "00000000  00000003         4\n"
+      "  _va\n" + blank + "00000000         0   data ,g         * \n"
+      "FILE=b.obj\n" + blank + "00000004  0000000b         8\n"
+      "\n*** Unfilled Areas ***\n\nAREA                                START    END\n"
+      "\n*** Delete Symbols ***\n\nSYMBOL                                SIZE    INFO\n"
+      "\n*** Cross Reference List ***\n\n"
+      "No   Unit Name   Global.Symbol   Location External Infomation\n"
+      "---- ----------- --------------- -------- ---------------------\n"
+      "0001 a\n     SECTION=.text\n                 _fa\n"
+      "                                 00000000 0002(00000004:.data)\n"
+      "     SECTION=.data\n                 _va\n                                 00000000\n"
+      "0002 b\n     SECTION=.text\n                 _fb\n"
+      "                                 00000002 0001(00000000:.data)\n"
+      "                                          0002(00000008:.data)\n"
+      "     SECTION=.data\n";
+  EXPECT_EQ(list.substr(0, expected.size()), expected) << list;
+}
+
+// Damaged containers are refused with a message, never read out of bounds.
+TEST_F(RelocatableOutput, DamagedContainersAreRefused) {
+  ASSERT_EQ(run({"-input=a.obj,b.obj", "-form=relocate", "-output=part.abs"}).rc, 0);
+  std::string vod = file("part.vod");
+  struct Case {
+    const char *what;
+    size_t at;
+    uint32_t value;
+  } cases[] = {
+      {"module count past the table", 36, 1000},
+      {"module image past the file", 40 + 8, 0x7FFFFFF0},
+      {"module name past the strings", 44, 0x10000},
+      {"link information past the strings", 20, 0xFFFFFF00},
+      {"first image past the file", 32, 0x7FFFFFF0},
+  };
+  for (const Case &c : cases) {
+    std::string bad = vod;
+    setWord(bad, c.at, c.value);
+    writeFile(dir + "/bad.vod", bad);
+    LinkerRun r = run({"-input=bad.vod", "-output=bad.abs"});
+    EXPECT_EQ(r.rc, 1) << c.what;
+    EXPECT_NE(r.err.find("E0562200:Illegal object file : \"bad.vod\""), std::string::npos)
+        << c.what << "\n" << r.err;
+    EXPECT_FALSE(exists(dir + "/bad.abs")) << c.what;
+  }
+  // Seven link-information blocks, and every cut of the file.
+  std::string bad = vod;
+  setWord(bad, word(vod, 20) + 8, 7);
+  writeFile(dir + "/bad.vod", bad);
+  EXPECT_EQ(run({"-input=bad.vod", "-output=bad.abs"}).rc, 1);
+  for (size_t cut : {size_t(20), size_t(40), size_t(word(vod, 24)), vod.size() - 50}) {
+    writeFile(dir + "/bad.vod", vod.substr(0, cut));
+    LinkerRun r = run({"-input=bad.vod", "-output=bad.abs"});
+    EXPECT_EQ(r.rc, 1) << cut;
+    EXPECT_EQ(r.err.find("C0564000"), std::string::npos) << cut << r.err;
+    EXPECT_FALSE(exists(dir + "/bad.abs")) << cut;
+  }
+}
+
+} // namespace

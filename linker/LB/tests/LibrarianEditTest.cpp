@@ -1,0 +1,184 @@
+// The librarian's edits that write members again (rename, hide, strip) and extraction to
+// the relocatable container form, end to end: the library list before and after, the
+// members read by an independent ELF reader, and the results linked.
+#include "../../tests/ElfBuilder.h"
+#include "../../tests/LinkerTestSupport.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string binFolder() {
+  const char *env = std::getenv("QK_BIN");
+  return env && *env ? env : QK_BIN_DIR;
+}
+
+std::string readFile(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool exists(const std::string &path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0;
+}
+
+std::string shell(const std::string &command) {
+  std::string text;
+  if (FILE *p = popen((command + " 2>&1").c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+      text.append(buf, n);
+    pclose(p);
+  }
+  return text;
+}
+
+// a defines _fa and _va and refers to _fb; b defines _fb and a local _lb; m refers to _fa.
+const char *const sources[][2] = {
+    {"a.s", "\t.section .text, text\n\t.public _fa\n\t.extern _fb\n_fa:\n\tjmp [lp]\n"
+            "\t.section .data, data\n\t.public _va\n_va:\n\t.dw _fb\n"},
+    {"b.s", "\t.section .text, text\n\t.public _fb\n_lb:\n\tjmp [lp]\n_fb:\n\tjmp [lp]\n"
+            "\t.section .data, data\n\t.dw _lb\n"},
+    {"m.s", "\t.section .text, text\n\t.public _main\n\t.extern _fa\n_main:\n\tjmp [lp]\n"
+            "\t.section .data, data\n\t.dw _fa\n"},
+};
+
+class LibrarianEdit : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir = makeTempFolder();
+    for (auto &s : sources) {
+      writeFile(dir + "/" + s[0], s[1]);
+      std::string cmd =
+          "cd '" + dir + "' && '" + binFolder() + "/qkasm' " + s[0] + " >/dev/null 2>&1";
+      ASSERT_EQ(std::system(cmd.c_str()), 0) << s[0];
+    }
+    ASSERT_EQ(run({"-input=a.obj,b.obj", "-form=library", "-output=x.lib"}).rc, 0);
+  }
+  LinkerRun run(std::vector<std::string> words) {
+    words.insert(words.begin(), "-nologo");
+    return runLinker(words, dir, {"TZ=UTC", "LC_ALL=C"});
+  }
+  std::string file(const std::string &name) { return readFile(dir + "/" + name); }
+  // The member written out as an object, read by llvm-readelf: no warning allowed.
+  std::string member(const std::string &library, const std::string &name) {
+    LinkerRun r = run({"-library=" + library, "-form=object", "-extract=" + name,
+                       "-output=" + name + "_out.obj"});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    std::string text = shell("llvm-readelf-14 -a '" + dir + "/" + name + "_out.obj'");
+    EXPECT_EQ(text.find("warning"), std::string::npos) << text;
+    std::string relocs = shell("llvm-readobj-14 -r '" + dir + "/" + name + "_out.obj'");
+    EXPECT_EQ(relocs.find("warning"), std::string::npos) << relocs;
+    return text;
+  }
+  // The symbols of each member in the library list.
+  std::string listing(const std::string &library) {
+    LinkerRun r = run({"-library=" + library, "-form=library", "-list=l.lbp", "-show=symbol",
+                       "-output=" + library});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    std::string text = file("l.lbp");
+    size_t at = text.find("*** Library List ***");
+    return at == std::string::npos ? text : text.substr(at);
+  }
+  std::string dir;
+};
+
+TEST_F(LibrarianEdit, RenameRewritesDefinitionsAndReferences) {
+  std::string before = listing("x.lib");
+  EXPECT_NE(before.find("\n    _fb\n"), std::string::npos) << before;
+  LinkerRun r = run({"-library=x.lib", "-form=library", "-rename=_fb=_gb", "-output=y.lib"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  std::string after = listing("y.lib");
+  EXPECT_EQ(after.find("_fb"), std::string::npos) << after;
+  EXPECT_NE(after.find("\nb\n"), std::string::npos) << after;
+  EXPECT_NE(after.find("\n    _gb\n"), std::string::npos) << after;
+  // The reference in a and the definition in b both carry the new name.
+  std::string a = member("y.lib", "a");
+  EXPECT_TRUE(std::regex_search(a, std::regex("GLOBAL +DEFAULT +UND _gb"))) << a;
+  EXPECT_NE(a.find("_gb + 0"), std::string::npos) << "relocation names the new symbol\n" << a;
+  std::string b = member("y.lib", "b");
+  EXPECT_TRUE(std::regex_search(b, std::regex("GLOBAL +DEFAULT +1 _gb"))) << b;
+  // The renamed library still links: m pulls in a, which pulls in b by the new name.
+  r = run({"-input=m.obj", "-library=y.lib", "-output=m.abs", "-start=.text,.data/1000"});
+  EXPECT_EQ(r.rc, 0) << r.err;
+  EXPECT_NE(shell("llvm-readelf-14 -s '" + dir + "/m.abs'").find("_gb"), std::string::npos);
+}
+
+TEST_F(LibrarianEdit, RenameMessages) {
+  struct {
+    const char *value, *message;
+  } cases[] = {
+      {"_nothere=_x", "E0562132:Cannot find \"_nothere\" specified in option \"rename\""},
+      {"_fa", "E0562011:Invalid parameter specified in option \"rename\" : \"_fa\""},
+  };
+  for (auto &c : cases) {
+    LinkerRun r = run({"-library=x.lib", "-form=library", std::string("-rename=") + c.value,
+                       "-output=z.lib"});
+    EXPECT_EQ(r.rc, 1) << c.value;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(LibrarianEdit, HideGivesLocalsNeutralNames) {
+  LinkerRun r = run({"-library=x.lib", "-form=library", "-hide", "-output=h.lib"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  std::string b = member("h.lib", "b");
+  EXPECT_EQ(b.find("_lb"), std::string::npos) << b;
+  EXPECT_TRUE(std::regex_search(b, std::regex("LOCAL +DEFAULT +1 \\$CNCL_1"))) << b;
+  EXPECT_TRUE(std::regex_search(b, std::regex("GLOBAL +DEFAULT +1 _fb"))) << b;
+  // The data word still refers to the hidden symbol.
+  EXPECT_NE(b.find("$CNCL_1 + 0"), std::string::npos) << b;
+}
+
+TEST_F(LibrarianEdit, StripDropsDebugSections) {
+  ElfBuilder o;
+  uint32_t text = o.text();
+  uint32_t info = o.add(".debug_info", 1, 0, std::string(12, '\x11'), 1);
+  o.addSectionSymbols();
+  uint32_t f = o.sym("_fs", 1, 2, static_cast<uint16_t>(text), 0, 8);
+  o.rela(info, {{4, 51, f, 0}});
+  writeFile(dir + "/s.obj", o.bytes());
+  LinkerRun r = run({"-input=s.obj", "-form=library", "-output=s.lib"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  std::string before = member("s.lib", "s");
+  EXPECT_NE(before.find(".debug_info"), std::string::npos) << before;
+  r = run({"-library=s.lib", "-form=library", "-strip", "-output=t.lib"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  std::string after = member("t.lib", "s");
+  EXPECT_EQ(after.find(".debug"), std::string::npos) << after;
+  EXPECT_TRUE(std::regex_search(after, std::regex("GLOBAL +DEFAULT +1 _fs"))) << after;
+  // The code is as it was.
+  std::string dump = shell("llvm-readelf-14 -x .text '" + dir + "/s_out.obj'");
+  EXPECT_NE(dump.find("0x00000000"), std::string::npos) << dump;
+}
+
+TEST_F(LibrarianEdit, ExtractionToTheContainerFormRelinks) {
+  LinkerRun r = run({"-library=x.lib", "-form=relocate", "-extract=a,b"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  ASSERT_TRUE(exists(dir + "/a.vod"));
+  ASSERT_TRUE(exists(dir + "/b.vod"));
+  EXPECT_EQ(file("a.vod").substr(0, 4), "\x7FREL");
+  r = run({"-input=m.obj,a.vod,b.vod", "-output=v.abs", "-start=.text,.data/1000"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  r = run({"-input=m.obj,a.obj,b.obj", "-output=d.abs", "-start=.text,.data/1000"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  // The same program: contents and symbol values (file symbols name other files).
+  auto symbols = [&](const std::string &f) {
+    std::string s = shell("llvm-readelf-14 -s -x .text -x .data '" + dir + "/" + f + "'");
+    return std::regex_replace(s, std::regex("[^ \n]*' *\n|FILE .*\n"), "");
+  };
+  EXPECT_EQ(symbols("v.abs"), symbols("d.abs"));
+}
+
+} // namespace
