@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "error.h"
+#include "host.h"
 #include "expr_pp.h"
 #include "fe_options.h"
 #include "include_lookup.h"
@@ -499,7 +500,7 @@ void do_include_directive(const std::vector<a_pp_token> &line, bool next) {
   std::string name = scan_include_operand(line, &angle, &used);
   check_misra_include(line, name, angle, used);
   check_extra_text(line, used);
-  char *copy = strdup(name.c_str());
+  char *copy = copy_for_run(name.c_str());
   curr_token_pos = line[0].pos;
   open_source_file_for_include(copy, true, true, angle, false, false, next, preprocessing_only != 0,
                                &line[0].pos);
@@ -518,7 +519,7 @@ void do_import_directive(const std::vector<a_pp_token> &line) {
     base.erase(dot);
   std::string folder = import_dir != nullptr ? import_dir : ".";
   std::string path = folder + "/" + base + ".tlh";
-  char *copy = strdup(path.c_str());
+  char *copy = copy_for_run(path.c_str());
   curr_token_pos = line[0].pos;
   open_source_file_for_include(copy, true, true, false, false, false, false,
                                preprocessing_only != 0, &line[0].pos);
