@@ -554,6 +554,9 @@ void do_line_directive(const std::vector<a_pp_token> &line, bool digit_form) {
     error_at_pos(34, &operands[0].pos);
     return;
   }
+  // A comment left open on the line ran to the end of the source: no file to renumber.
+  if (curr_include == nullptr)
+    return;
   const char *name = curr_include->curr_name;
   size_t used = 1;
   if (operands.size() > 1) {
