@@ -213,8 +213,6 @@ void mark_file_guarded(const char *full_name) {
 }
 
 void clear_guard_records() {
-  for (auto &entry : guard_records)
-    delete entry.second.guard_name;
   guard_records.clear();
 }
 

@@ -234,8 +234,7 @@ void check_for_include_guard_if(const std::vector<a_pp_token> &line) {
     set_include_guard_state(3);
     a_guard_record *r = find_guard_record(curr_include->full_name, true);
     r->flags |= negated ? gr_negated : gr_positive;
-    delete r->guard_name;
-    r->guard_name = new std::string(line[i + 2].text);
+    r->guard_name.reset(new std::string(line[i + 2].text));
     return;
   }
   for (const a_pp_token &t : line)
@@ -273,8 +272,7 @@ void do_ifdef_directive(const std::vector<a_pp_token> &line, bool ifdef) {
     set_include_guard_state(3);
     a_guard_record *r = find_guard_record(curr_include->full_name, true);
     r->flags |= ifdef ? gr_positive : gr_negated;
-    delete r->guard_name;
-    r->guard_name = new std::string(name);
+    r->guard_name.reset(new std::string(name));
   } else if (state == 1) {
     set_include_guard_state(2);
   }
