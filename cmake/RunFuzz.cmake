@@ -8,7 +8,9 @@
 #   CONFIG       its configure definitions, separated by "^" (a value may hold "|" lists)
 #   TARGET       the fuzz executable the project builds
 #   WORK_DIR     folder of the tree, the corpus and the artifacts
-#   SEEDS        a program that writes seed files into the folder it is given, or
+#   TREE         the build tree, when several targets share one (else WORK_DIR/build)
+#   SEEDS        a program that writes seed files into the folder it is given (with its
+#                further arguments after a "|"), or
 #   SEED_DIR     seed folders (their files are the seeds) or seed files, separated by "^"
 #   FUZZ_ARGS    further fuzzer options, separated by "|"
 #   ENV          environment settings for the run, separated by "|"
@@ -21,7 +23,11 @@ endif()
 string(REPLACE "^" ";" config "${CONFIG}")
 string(REPLACE "|" ";" fuzz_args "${FUZZ_ARGS}")
 string(REPLACE "|" ";" env "${ENV}")
-set(tree ${WORK_DIR}/build)
+if(TREE)
+  set(tree ${TREE})
+else()
+  set(tree ${WORK_DIR}/build)
+endif()
 set(corpus ${WORK_DIR}/corpus)
 set(artifacts ${WORK_DIR}/artifacts)
 file(MAKE_DIRECTORY ${tree} ${artifacts})
@@ -35,7 +41,7 @@ if(NOT EXISTS ${tree}/CMakeCache.txt)
     message(FATAL_ERROR "configuring the ${NAME} fuzz target failed:\n${out}")
   endif()
 endif()
-execute_process(COMMAND ${CMAKE_COMMAND} --build ${tree} -j2 RESULT_VARIABLE rc
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${tree} -j2 --target ${TARGET} RESULT_VARIABLE rc
                 OUTPUT_VARIABLE out ERROR_VARIABLE out)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "building the ${NAME} fuzz target failed:\n${out}")
@@ -44,7 +50,9 @@ endif()
 file(REMOVE_RECURSE ${corpus})
 file(MAKE_DIRECTORY ${corpus})
 if(SEEDS)
-  execute_process(COMMAND ${SEEDS} ${corpus} RESULT_VARIABLE rc)
+  string(REPLACE "|" ";" seeds_command "${SEEDS}")
+  list(POP_FRONT seeds_command seeds_program)
+  execute_process(COMMAND ${seeds_program} ${corpus} ${seeds_command} RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "writing the ${NAME} seeds failed")
   endif()

@@ -261,7 +261,11 @@ void process_command_line(int argc, char **argv) {
   current_diag_position.seq = 0;
   current_diag_position.column = 1;
   build_option_table();
-  argv = expand_response_files(&argc, argv);
+  // Option values point into the words for the rest of the run.
+  static char **words = nullptr;
+  std::free(words);
+  words = expand_response_files(&argc, argv);
+  argv = words;
   set_message_severity(1257, es_remark, 1);
   set_message_severity(1373, es_suppressed, 1);
   set_message_severity(1374, es_suppressed, 1);

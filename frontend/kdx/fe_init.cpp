@@ -451,7 +451,7 @@ static void start_source_with_flag(int for_pch, int primary) {
     if (primary)
       ide_scope = nullptr;
   }
-  open_primary_source(strdup(primary_source_file_name));
+  open_primary_source(copy_for_run(primary_source_file_name));
   if (curr_include != nullptr)
     curr_trans_unit->primary_source_file = curr_include->source_file;
   if (!for_pch && !pch_loaded)

@@ -155,7 +155,7 @@ const char *lookup_or_add_directory_name(const char *name, int permanent) {
   for (const char *stored : list)
     if (directory == stored)
       return stored;
-  const char *copy = strdup(directory.c_str());
+  const char *copy = copy_for_run(directory.c_str());
   list.push_back(copy);
   return copy;
 }

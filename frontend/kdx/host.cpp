@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <optional>
 #include <string>
 
@@ -52,7 +53,18 @@ int exit_code_for_status(int status) {
 namespace {
 std::string failure_output_name;
 int failure_output_slot = -1;
+void (*exit_hook)(int) = nullptr;
 } // namespace
+
+void set_exit_hook(void (*hook)(int exit_code)) {
+  exit_hook = hook;
+}
+
+char *copy_for_run(const char *text) {
+  static std::deque<std::string> copies;
+  copies.emplace_back(text);
+  return &copies.back()[0];
+}
 
 // Only regular files are removed: an output named /dev/null or a pipe stays.
 void remove_output_on_failure(const char *name) {
@@ -77,6 +89,8 @@ void exit_with_status(int status) {
   if (code >= 3 && !failure_output_name.empty())
     std::remove(failure_output_name.c_str());
   forget_output_on_failure();
+  if (exit_hook != nullptr)
+    exit_hook(code);
   std::exit(code);
 }
 
@@ -90,8 +104,10 @@ void set_signal_handlers() {
   platform::installExitHandlers({SIGINT}, 4, true);
   platform::installExitHandlers({SIGTERM, SIGQUIT}, 4);
   platform::installExitHandlers({SIGABRT, SIGILL, SIGSEGV}, 5);
-  if (std::atexit(remove_all_temp_files) != 0)
+  static bool at_exit_set = false;
+  if (!at_exit_set && std::atexit(remove_all_temp_files) != 0)
     internal_error("set_signal_handlers: could not set atexit handler");
+  at_exit_set = true;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -24,6 +24,12 @@ enum {
 int exit_code_for_status(int status);
 [[noreturn]] void exit_with_status(int status);
 [[noreturn]] void exit_front_end(int status);
+// A harness that runs the front end many times in one process (the fuzz targets) ends a
+// run here instead of ending the process; the hook must not return.
+void set_exit_hook(void (*hook)(int exit_code));
+// A copy of text that lasts until the end of the run, for names that records in the memory
+// regions point to: the regions are released in bulk, without what they point to.
+char *copy_for_run(const char *text);
 // An output file that a run ending in a catastrophe or a signal must not leave behind
 // half-written; forget_output_on_failure once it is complete.
 void remove_output_on_failure(const char *name);

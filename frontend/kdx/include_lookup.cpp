@@ -127,7 +127,7 @@ void build_suffix_lists() {
 bool open_file_directly(const char *name, const char **path, FILE **stream) {
   int not_found = 0, not_a_file = 0, bad_name = 0;
   *stream = open_source_file(name, &not_found, &not_a_file, &bad_name);
-  *path = *stream != nullptr ? strdup(name) : nullptr;
+  *path = *stream != nullptr ? copy_for_run(name) : nullptr;
   return *stream != nullptr;
 }
 
@@ -142,7 +142,7 @@ bool find_include_file(const char *name, bool angle, an_include_stack_entry *nex
   if (is_absolute_path(name)) {
     if (!try_include_path(name, stream, skipped))
       return false;
-    *path = strdup(name);
+    *path = copy_for_run(name);
     return true;
   }
   std::string found;
@@ -156,7 +156,7 @@ bool find_include_file(const char *name, bool angle, an_include_stack_entry *nex
   if (current_first) {
     const char *dir = curr_include->directory != nullptr ? curr_include->directory : "";
     if (try_in_directory(dir, name, stream, skipped, &found)) {
-      *path = strdup(found.c_str());
+      *path = copy_for_run(found.c_str());
       *dir_entry = curr_include->dir_entry;
       return true;
     }
@@ -169,7 +169,7 @@ bool find_include_file(const char *name, bool angle, an_include_stack_entry *nex
       continue;
     previous = e->text;
     if (try_in_directory(e->text, name, stream, skipped, &found)) {
-      *path = strdup(found.c_str());
+      *path = copy_for_run(found.c_str());
       *dir_entry = e;
       return true;
     }

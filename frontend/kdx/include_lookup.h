@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "il.h"
@@ -18,7 +19,7 @@ bool find_include_file(const char *name, bool angle, struct an_include_stack_ent
 // Guard records of the once-only table (one per full file name).
 struct a_guard_record {
   int flags; // gr_ values
-  std::string *guard_name;
+  std::unique_ptr<std::string> guard_name;
 };
 enum {
   gr_guarded = 0x01,

@@ -29,6 +29,9 @@ namespace {
 
 // Macro symbols in the order they were entered (the listing's order).
 std::vector<a_symbol *> definition_order;
+// The definitions, owned here: their symbols live in the memory regions, which are released
+// in bulk at the end of the run; an #undef removes only the symbol.
+std::vector<std::unique_ptr<a_macro_definition>> installed_definitions;
 std::deque<an_expansion_context> contexts;
 bool file_scope_started;
 unsigned long counter_value;
@@ -72,6 +75,7 @@ bool same_definition(const a_macro_definition *a, const a_macro_definition *b) {
 // Enters a macro symbol: without a scope while the predefined and command-line macros are
 // entered, else in the file scope.
 a_symbol *install_macro(a_macro_definition *m) {
+  installed_definitions.emplace_back(m);
   m->before_file_scope = !file_scope_started;
   a_symbol_header *header = find_symbol_header(m->name.data(), m->name.size(), nullptr);
   a_pp_text(m->name).note_macro_name();
@@ -578,9 +582,9 @@ bool stream_next_raw(a_pp_stream *s, a_pp_token *t) {
     *t = std::move(s->queue.front());
     s->queue.pop_front();
   } else if (s->list != nullptr) {
-    if (s->list_next >= s->list->size())
+    if (s->list == s->list_end)
       return false;
-    *t = (*s->list)[s->list_next++];
+    *t = *s->list++;
     if (s->sep_at_source && t->kind != tok_newline && t->kind != tok_file_mark)
       t->sep = true;
     s->sep_at_source = false;
@@ -642,8 +646,22 @@ std::string string_literal_of(const std::string &name) {
   return out + "\"";
 }
 
+// A macro argument: a run of tokens, either of the list the invocation was read from or of
+// the tokens collected for it. Invocations nested in arguments thus refer to the enclosing
+// argument instead of copying it at every level.
+struct a_token_run {
+  const a_pp_token *first = nullptr;
+  size_t count = 0;
+  size_t size() const { return count; }
+  bool empty() const { return count == 0; }
+  const a_pp_token &operator[](size_t i) const { return first[i]; }
+  const a_pp_token *begin() const { return first; }
+  const a_pp_token *end() const { return first + count; }
+  std::vector<a_pp_token> copy() const { return std::vector<a_pp_token>(begin(), end()); }
+};
+
 // "#" and "#@" applied to an argument as written.
-std::string stringized_arg(const std::vector<a_pp_token> &arg, bool charize) {
+std::string stringized_arg(const a_token_run &arg, bool charize) {
   char quote = charize ? '\'' : '"';
   std::string out(1, quote);
   for (size_t i = 0; i < arg.size(); ++i) {
@@ -879,12 +897,25 @@ void report_too_many(a_source_position pos) {
   diag_at_pos(soft ? es_warning : es_discretionary_error, 55, &pos);
 }
 
-// Collects the arguments of a function-like macro after its "(".
+// Collects the arguments of a function-like macro after its "(". Read from a list (an
+// enclosing argument or a directive line) the arguments are runs of that list, which
+// outlives them; otherwise their tokens are collected into owned.
 bool collect_macro_args(a_pp_stream *s, const a_macro_definition *m, const a_pp_token &name,
-                        std::vector<std::vector<a_pp_token>> *args, a_pp_token *close,
+                        std::vector<a_token_run> *args,
+                        std::vector<std::vector<a_pp_token>> *owned, a_pp_token *close,
                         std::vector<a_pp_token> *held_marks) {
   int depth = 0;
-  args->assign(1, std::vector<a_pp_token>());
+  // Runs of the list: the white space and boundary of the first token after an expansion
+  // are kept on the token itself, so that case is collected.
+  bool in_place = s->list != nullptr && s->queue.empty() && !s->sep_at_source &&
+                  s->ws_at_source.empty();
+  args->assign(1, a_token_run());
+  owned->assign(1, std::vector<a_pp_token>());
+  auto current_empty = [&] { return in_place ? args->back().empty() : owned->back().empty(); };
+  auto start_argument = [&] {
+    args->push_back(a_token_run());
+    owned->push_back(std::vector<a_pp_token>());
+  };
   bool too_many_reported = false;
   bool too_many_pending = false;
   a_source_position too_many_pos{0, 0};
@@ -893,7 +924,29 @@ bool collect_macro_args(a_pp_stream *s, const a_macro_definition *m, const a_pp_
   bool variadic = (m->flags & mdf_variadic) != 0;
   for (;;) {
     a_pp_token t;
-    if (!stream_next_raw(s, &t) || t.kind == tok_end_of_source) {
+    const a_pp_token *at = s->list;
+    if (in_place && at != s->list_end &&
+        (at->kind == tok_newline || at->kind == tok_file_mark || at->kind == tok_end_of_source)) {
+      // Not found in argument or directive lists; collected as from the source.
+      for (size_t i = 0; i < args->size(); ++i)
+        (*owned)[i] = (*args)[i].copy();
+      in_place = false;
+    }
+    if (in_place) {
+      if (at == s->list_end) {
+        error_at_pos(18, &name.pos);
+        error_at_pos(274, &name.pos);
+        return false;
+      }
+      ++s->list;
+      t.kind = at->kind;
+      t.ms_comma = at->ms_comma;
+      t.line_start = at->line_start;
+      t.context = at->context;
+      t.pos = at->pos;
+      if (t.kind == tok_rparen && depth == 0)
+        t = *at;
+    } else if (!stream_next_raw(s, &t) || t.kind == tok_end_of_source) {
       error_at_pos(18, &name.pos);
       error_at_pos(274, &name.pos);
       if (t.kind == tok_end_of_source)
@@ -930,9 +983,9 @@ bool collect_macro_args(a_pp_stream *s, const a_macro_definition *m, const a_pp_
     if (t.kind == tok_comma && depth == 0 && !t.ms_comma &&
         !(variadic && args->size() == nparams && nparams > 0)) {
       // microsoft_bugs before version 1310: an empty argument followed by "," is dropped.
-      if (microsoft_bugs && microsoft_version < 1310 && args->back().empty())
+      if (microsoft_bugs && microsoft_version < 1310 && current_empty())
         continue;
-      args->push_back(std::vector<a_pp_token>());
+      start_argument();
       if (args->size() > nparams && !too_many_reported) {
         too_many_reported = true;
         if (microsoft_bugs) {
@@ -944,8 +997,17 @@ bool collect_macro_args(a_pp_stream *s, const a_macro_definition *m, const a_pp_
       }
       continue;
     }
-    args->back().push_back(std::move(t));
+    if (!in_place) {
+      owned->back().push_back(std::move(t));
+    } else if (args->back().empty()) {
+      args->back() = a_token_run{at, 1};
+    } else {
+      ++args->back().count;
+    }
   }
+  if (!in_place)
+    for (size_t i = 0; i < args->size(); ++i)
+      (*args)[i] = a_token_run{(*owned)[i].data(), (*owned)[i].size()};
   if (nparams == 0 && args->size() == 1 && args->back().empty())
     args->clear();
   bool misra_empty_or_count = args->size() != nparams;
@@ -970,8 +1032,11 @@ bool collect_macro_args(a_pp_stream *s, const a_macro_definition *m, const a_pp_
         warning_at_pos(76, &close->pos);
         break;
       }
-  for (auto &arg : *args)
-    normalise_arg(&arg);
+  // Runs of a list are used as they are: the white space and boundary of their first
+  // token reach the output only through pieces, which are normalised again.
+  if (!in_place)
+    for (auto &arg : *owned)
+      normalise_arg(&arg);
   return true;
 }
 
@@ -990,7 +1055,7 @@ void mark_top_level_commas(std::vector<a_pp_token> *piece) {
 
 // Microsoft mode from version 1300: "L" pasted with a function-name token becomes
 // __LPREFIX(name), which the parser widens.
-bool is_function_name_argument(const std::vector<a_pp_token> &arg) {
+bool is_function_name_argument(const a_token_run &arg) {
   if (arg.size() != 1 || arg[0].kind != tok_identifier)
     return false;
   const std::string &n = arg[0].text;
@@ -998,8 +1063,8 @@ bool is_function_name_argument(const std::vector<a_pp_token> &arg) {
 }
 
 // The argument is exactly one parenthesised group.
-bool is_parenthesised_group(const std::vector<a_pp_token> &arg) {
-  if (arg.size() < 2 || arg.front().kind != tok_lparen || arg.back().kind != tok_rparen)
+bool is_parenthesised_group(const a_token_run &arg) {
+  if (arg.size() < 2 || arg[0].kind != tok_lparen || arg[arg.size() - 1].kind != tok_rparen)
     return false;
   int depth = 0;
   for (size_t i = 0; i < arg.size(); ++i) {
@@ -1012,7 +1077,7 @@ bool is_parenthesised_group(const std::vector<a_pp_token> &arg) {
 }
 
 std::vector<a_pp_token> substitute(const a_macro_definition *m,
-                                   const std::vector<std::vector<a_pp_token>> &args,
+                                   const std::vector<a_token_run> &args,
                                    std::vector<std::vector<a_pp_token>> *expanded) {
   std::vector<a_pp_token> out;
   bool after_paste = false;
@@ -1041,12 +1106,14 @@ std::vector<a_pp_token> substitute(const a_macro_definition *m,
         split_text_into_pp_tokens(item.text, nullptr, add_to_vector, &piece);
       break;
     case mik_unexpanded:
-      piece = args[item.param];
+      piece = args[item.param].copy();
+      normalise_arg(&piece);
       break;
     case mik_expanded:
       if ((*expanded)[item.param].empty() && !args[item.param].empty()) {
         unsigned long before = expansion_count;
-        (*expanded)[item.param] = expand_token_list(args[item.param]);
+        (*expanded)[item.param] =
+            expand_token_list(args[item.param].begin(), args[item.param].end());
         if (misra2012_checking && expansion_count != before)
           check_misra_mixed_parameter_use(m, static_cast<size_t>(item.param), args[item.param][0]);
       }
@@ -1195,7 +1262,8 @@ bool expand_next(a_pp_stream *s, a_pp_token *t) {
       result = special_expansion(m, name);
     } else if (m->flags & mdf_object_like) {
       check_misra_object_like_use(name);
-      std::vector<std::vector<a_pp_token>> none, none_expanded;
+      std::vector<a_token_run> none;
+      std::vector<std::vector<a_pp_token>> none_expanded;
       result = substitute(m, none, &none_expanded);
     } else {
       // Look for "(" past white space and line ends.
@@ -1220,10 +1288,11 @@ bool expand_next(a_pp_stream *s, a_pp_token *t) {
         return true;
       }
       check_misra_library_macro(name);
-      std::vector<std::vector<a_pp_token>> args;
+      std::vector<a_token_run> args;
+      std::vector<std::vector<a_pp_token>> owned;
       a_pp_token close;
       ++invocation_depth;
-      bool ok = collect_macro_args(s, m, name, &args, &close, &held_marks);
+      bool ok = collect_macro_args(s, m, name, &args, &owned, &close, &held_marks);
       --invocation_depth;
       if (!ok)
         return true;
@@ -1290,16 +1359,18 @@ int argument_expansion_depth = 0;
 
 } // namespace
 
-std::vector<a_pp_token> expand_token_list(const std::vector<a_pp_token> &tokens) {
+std::vector<a_pp_token> expand_token_list(const a_pp_token *first, const a_pp_token *end) {
   struct a_depth_guard {
     ~a_depth_guard() { --argument_expansion_depth; }
   } guard;
   if (++argument_expansion_depth > argument_expansion_limit)
-    catastrophic_error_at_pos_with_str(1673, tokens.empty() ? &curr_token_pos : &tokens.front().pos,
+    catastrophic_error_at_pos_with_str(1673, first == end ? &curr_token_pos : &first->pos,
                                        std::to_string(argument_expansion_limit).c_str());
   a_pp_stream s;
-  s.list = &tokens;
+  s.list = first;
+  s.list_end = end;
   std::vector<a_pp_token> out;
+  out.reserve(static_cast<size_t>(end - first));
   a_pp_token t;
   while (expand_next(&s, &t))
     out.push_back(std::move(t));

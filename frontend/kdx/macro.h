@@ -110,9 +110,9 @@ std::string form_macro_definition_text(const a_macro_definition *macro);
 // (for the source stream) the lexer.
 struct a_pp_stream {
   std::deque<a_pp_token> queue;
-  // A list read after the queue in place of the lexer (read by index, never copied).
-  const std::vector<a_pp_token> *list = nullptr;
-  size_t list_next = 0;
+  // A list read after the queue in place of the lexer (read in place, never copied).
+  const a_pp_token *list = nullptr;
+  const a_pp_token *list_end = nullptr;
   bool from_source = false;
   bool sep_at_source = false;
   std::string ws_at_source; // white space of an invocation that expanded to nothing  // the next
@@ -121,8 +121,11 @@ struct a_pp_stream {
 bool stream_next_raw(a_pp_stream *s, a_pp_token *t);
 // The next token after macro expansion; false at the end of a stream that is not the source.
 bool expand_next(a_pp_stream *s, a_pp_token *t);
-// Fully expands a list of tokens (a directive's operands).
-std::vector<a_pp_token> expand_token_list(const std::vector<a_pp_token> &tokens);
+// Fully expands a list of tokens (a directive's operands, a macro argument).
+std::vector<a_pp_token> expand_token_list(const a_pp_token *first, const a_pp_token *end);
+inline std::vector<a_pp_token> expand_token_list(const std::vector<a_pp_token> &tokens) {
+  return expand_token_list(tokens.data(), tokens.data() + tokens.size());
+}
 
 extern int expand_macros;
 extern int if_expression_mode;

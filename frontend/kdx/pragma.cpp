@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "error.h"
+#include "host.h"
 #include "fe_options.h"
 #include "il_alloc.h"
 #include "il_scopes.h"
@@ -458,8 +459,8 @@ a_pending_pragma *add_pragma_directive(const std::vector<a_pp_token> &line,
   p->directive_position = line[0].pos;
   p->name_position = name_position;
   if (line.size() > 1 && line[1].kind == tok_identifier)
-    p->name = strdup(line[1].text.c_str());
-  p->argument_text = strdup(arguments.c_str());
+    p->name = copy_for_run(line[1].text.c_str());
+  p->argument_text = copy_for_run(arguments.c_str());
   // Kinds that read raw text keep the tokens as written; the others read source tokens,
   // with macros expanded when the kind asks for it.
   bool raw = description == nullptr || (description->flags & pkf_fetch_pp_tokens);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "error.h"
+#include "host.h"
 #include "expr_pp.h"
 #include "fe_options.h"
 #include "include_lookup.h"
@@ -233,8 +234,7 @@ void check_for_include_guard_if(const std::vector<a_pp_token> &line) {
     set_include_guard_state(3);
     a_guard_record *r = find_guard_record(curr_include->full_name, true);
     r->flags |= negated ? gr_negated : gr_positive;
-    delete r->guard_name;
-    r->guard_name = new std::string(line[i + 2].text);
+    r->guard_name.reset(new std::string(line[i + 2].text));
     return;
   }
   for (const a_pp_token &t : line)
@@ -272,8 +272,7 @@ void do_ifdef_directive(const std::vector<a_pp_token> &line, bool ifdef) {
     set_include_guard_state(3);
     a_guard_record *r = find_guard_record(curr_include->full_name, true);
     r->flags |= ifdef ? gr_positive : gr_negated;
-    delete r->guard_name;
-    r->guard_name = new std::string(name);
+    r->guard_name.reset(new std::string(name));
   } else if (state == 1) {
     set_include_guard_state(2);
   }
@@ -499,7 +498,7 @@ void do_include_directive(const std::vector<a_pp_token> &line, bool next) {
   std::string name = scan_include_operand(line, &angle, &used);
   check_misra_include(line, name, angle, used);
   check_extra_text(line, used);
-  char *copy = strdup(name.c_str());
+  char *copy = copy_for_run(name.c_str());
   curr_token_pos = line[0].pos;
   open_source_file_for_include(copy, true, true, angle, false, false, next, preprocessing_only != 0,
                                &line[0].pos);
@@ -518,7 +517,7 @@ void do_import_directive(const std::vector<a_pp_token> &line) {
     base.erase(dot);
   std::string folder = import_dir != nullptr ? import_dir : ".";
   std::string path = folder + "/" + base + ".tlh";
-  char *copy = strdup(path.c_str());
+  char *copy = copy_for_run(path.c_str());
   curr_token_pos = line[0].pos;
   open_source_file_for_include(copy, true, true, false, false, false, false,
                                preprocessing_only != 0, &line[0].pos);
@@ -553,6 +552,9 @@ void do_line_directive(const std::vector<a_pp_token> &line, bool digit_form) {
     error_at_pos(34, &operands[0].pos);
     return;
   }
+  // A comment left open on the line ran to the end of the source: no file to renumber.
+  if (curr_include == nullptr)
+    return;
   const char *name = curr_include->curr_name;
   size_t used = 1;
   if (operands.size() > 1) {

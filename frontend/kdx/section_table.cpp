@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -29,10 +30,12 @@ struct a_qk_section_name {
 std::vector<a_qk_section_name> qk_section_names;
 int next_qk_section_id = 100;
 
+// Entered names, kept for the run: the table is set up again for every unit.
+std::deque<std::string> entered_names;
+
 const char *copy_text(const std::string &text) {
-  char *copy = new char[text.size() + 1];
-  std::memcpy(copy, text.c_str(), text.size() + 1);
-  return copy;
+  entered_names.push_back(text);
+  return entered_names.back().c_str();
 }
 
 int append_entry(int kind, int byte_order, const char *name) {

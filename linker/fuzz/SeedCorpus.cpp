@@ -1,6 +1,9 @@
-// qklink_fuzz_seeds FOLDER: writes the seed inputs of the loader's fuzz run into FOLDER:
-// valid objects of the three families with every kind of section the loader reads, each
-// behind the byte that tells the target to load it once or twice.
+// qklink_fuzz_seeds FOLDER [objects|libraries|maps]: writes the seed inputs of a linker
+// fuzz run into FOLDER: for the loader valid objects of the three families with every
+// kind of section the loader reads, each behind the byte that tells the target to load it
+// once or twice; libraries of those objects in both byte orders; binary maps and "$iop"
+// sections naming a map.
+#include "LB/lb_head.h"
 #include "tests/ElfBuilder.h"
 
 #include <cstdio>
@@ -73,13 +76,73 @@ bool writeSeed(const std::string &path, const std::string &bytes) {
   return std::fclose(f) == 0 && ok;
 }
 
-} // namespace
+void put4be(std::string &d, uint32_t v) {
+  for (int i = 3; i >= 0; --i)
+    d += char(v >> (8 * i));
+}
 
-int main(int argc, char **argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: qklink_fuzz_seeds FOLDER\n");
-    return 2;
+// A binary map of two globals and two sections with its closing directory.
+std::string binaryMap() {
+  std::string d("\x7FMAP\0\x01\0\0", 8);
+  d += "20260101120000";
+  d += "20260101110000";
+  std::string strings("\0main\0counter\0.text\0.data\0", 26);
+  uint32_t stringBlock = 48 + 2 * 12 + 4 + 8;
+  uint32_t sectionBlock = stringBlock + 4 + uint32_t(strings.size());
+  put4be(d, stringBlock);
+  put4be(d, sectionBlock);
+  put4be(d, 2);
+  for (uint32_t name : {1u, 6u}) {
+    put4be(d, name);
+    put4be(d, 0x1000 + name);
+    put4be(d, 1);
   }
+  put4be(d, 1);
+  d += std::string(8, '\0');
+  put4be(d, uint32_t(strings.size()));
+  d += strings;
+  put4be(d, 2);
+  for (uint32_t name : {14u, 20u}) {
+    put4be(d, name);
+    put4be(d, 0x1000);
+    d += std::string("\x01\x06\x00\x02", 4);
+  }
+  put4be(d, 0);
+  put4be(d, 8);
+  put4be(d, 1);
+  return d;
+}
+
+// A "$iop" unit whose layer 2 holds a String block and a Map-File block naming "t.bls";
+// layer 1 in either byte order, layer 2 big-endian.
+std::string iopNamingMap(bool bigEndian) {
+  std::string strings("\0t.bls\0", 7);
+  std::string info("\x7FOPT\x04\x01\x00\x0a", 8);
+  put4be(info, 16);
+  put4be(info, 2);
+  uint32_t stringAt = 16 + 20, mapAt = stringAt + uint32_t(strings.size());
+  info.append("\xFF\x01", 2);
+  put4be(info, stringAt);
+  put4be(info, uint32_t(strings.size()));
+  info.append("\xFF\xD0", 2);
+  put4be(info, mapAt);
+  put4be(info, 18);
+  info += strings;
+  put4be(info, 1);
+  info += "20260101120000";
+  std::string unit;
+  auto put = [&](uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+      unit += char(v >> (8 * (bigEndian ? bytes - 1 - i : i)));
+  };
+  put(12 + uint32_t(info.size()), 4);
+  put(0, 4);
+  put(1, 2);
+  put(0, 2);
+  return unit + info;
+}
+
+std::vector<std::string> objectSeeds() {
   std::vector<std::string> seeds;
   seeds.push_back(minimalObject(36, 0xF0100000));
   seeds.push_back(richObject(36, 0xF0300000 | 0x40 | 0x100, false).bytes());
@@ -91,15 +154,46 @@ int main(int argc, char **argv) {
   ElfBuilder zmIop = richObject(197, 0x100, false);
   zmIop.add("$iop", 0x80000000u, 0, "", 4);
   seeds.push_back(zmIop.bytes());
-  // The fuzz target reads a first byte: bit 0 set loads the object twice.
-  for (size_t i = 0; i < seeds.size(); ++i)
-    for (char copies : {'\0', '\1'}) {
-      std::string path =
-          std::string(argv[1]) + "/seed" + std::to_string(i) + (copies ? "-twice" : "") + ".o";
-      if (!writeSeed(path, copies + seeds[i])) {
-        std::fprintf(stderr, "qklink_fuzz_seeds: cannot write %s\n", path.c_str());
-        return 1;
-      }
+  return seeds;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  std::string kind = argc == 3 ? argv[2] : "objects";
+  if (argc < 2 || argc > 3 || (kind != "objects" && kind != "libraries" && kind != "maps")) {
+    std::fprintf(stderr, "usage: qklink_fuzz_seeds FOLDER [objects|libraries|maps]\n");
+    return 2;
+  }
+  std::vector<std::string> seeds;
+  if (kind == "objects") {
+    // The fuzz target reads a first byte: bit 0 set loads the object twice.
+    for (const std::string &object : objectSeeds())
+      for (char copies : {'\0', '\1'})
+        seeds.push_back(copies + object);
+  } else if (kind == "libraries") {
+    std::vector<std::string> objects = objectSeeds();
+    std::vector<uint8_t> little(objects[1].begin(), objects[1].end());
+    std::vector<uint8_t> big(objects[2].begin(), objects[2].end());
+    std::vector<uint8_t> small(objects[0].begin(), objects[0].end());
+    seeds.push_back(lbMakeLibraryImage(LB_ATTRIBUTE_USER, LB_CPU_QK500, 1,
+                                       {{std::string("rich\0main\0counter\0", 18), &little, 7},
+                                        {std::string("small\0", 6), &small, 8}}));
+    seeds.push_back(lbMakeLibraryImage(LB_ATTRIBUTE_SYSTEM, LB_CPU_VT, 2,
+                                       {{std::string("vt\0main\0", 8), &big, 9}}));
+    seeds.push_back(lbMakeLibraryImage(LB_ATTRIBUTE_USER, LB_CPU_QK500, 1, {}));
+  } else {
+    // The fuzz target reads a first byte: 0 a map, 1 and 2 a "$iop" section.
+    seeds.push_back('\0' + binaryMap());
+    seeds.push_back('\1' + iopNamingMap(false));
+    seeds.push_back('\2' + iopNamingMap(true));
+  }
+  for (size_t i = 0; i < seeds.size(); ++i) {
+    std::string path = std::string(argv[1]) + "/seed" + std::to_string(i);
+    if (!writeSeed(path, seeds[i])) {
+      std::fprintf(stderr, "qklink_fuzz_seeds: cannot write %s\n", path.c_str());
+      return 1;
     }
+  }
   return 0;
 }

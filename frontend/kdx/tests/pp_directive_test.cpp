@@ -122,6 +122,17 @@ TEST(Conditionals, UnbalancedDirectives) {
   EXPECT_NE(run.err.find("h.h(1):E0520036"), std::string::npos) << run.err;
 }
 
+// A comment left open on a #line line runs to the end of the source: the comment error, no
+// crash (found by the preprocessor's fuzz target).
+TEST(LineDirective, UnclosedCommentEndsTheSource) {
+  for (const char *source : {"#line 5 /* x\n", "int x;\n#line 5 \"a.c\" /* x"}) {
+    a_front_end_run run = preprocess(source);
+    EXPECT_EQ(run.exit_code, 2) << source;
+    EXPECT_NE(run.err.find("E0520006:Comment unclosed at end of file"), std::string::npos)
+        << run.err;
+  }
+}
+
 TEST(LineDirective, NumbersNamesAndErrors) {
   a_front_end_run run =
       preprocess_directive("#line 40 \"x.c\"\n__LINE__ __FILE__\n# 7 \"y.c\" 3\n__LINE__\n", "-E");

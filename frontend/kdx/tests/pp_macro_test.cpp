@@ -25,6 +25,13 @@ TEST(MacroExpansion, StandardExamplesGiveTheStandardResults) {
   EXPECT_EQ(two.out, fixture("standard_examples_2.expected")) << two.err;
 }
 
+// Invocations nested in arguments are read in place from the enclosing argument; the
+// output is the one of copying each argument.
+TEST(MacroExpansion, InvocationsNestedInArguments) {
+  a_front_end_run run = preprocess(fixture("nested_arguments.c"));
+  EXPECT_EQ(run.out, fixture("nested_arguments.expected")) << run.err;
+}
+
 struct a_macro_case {
   const char *name;
   const char *source;
@@ -144,7 +151,7 @@ TEST(MacroExpansion, NestingInArgumentsAndManyParameters) {
   a_front_end_run run = preprocess(nested(255));
   EXPECT_EQ(run.out, "1\n") << run.err;
   EXPECT_EQ(run.exit_code, 0);
-  for (int depth : {257, 1000}) {
+  for (int depth : {257, 1000, 4000}) {
     run = preprocess(nested(depth));
     EXPECT_EQ(run.exit_code, 3) << depth;
     EXPECT_NE(
