@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Programs, CodeRun,
                                            a_program{"initializers", ""}, a_program{"half", "--fp16"},
                                            a_program{"inline", "--inlining"}, a_program{"booleans", ""},
                                            a_program{"packed", ""}, a_program{"csmith_reduced", ""},
-                                           a_program{"conversions", ""}),
+                                           a_program{"conversions", ""}, a_program{"loops", ""}),
                          [](const ::testing::TestParamInfo<a_program> &info) { return std::string(info.param.name); });
 
 } // namespace
