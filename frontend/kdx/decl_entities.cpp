@@ -22,6 +22,7 @@
 #include "lookup.h"
 #include "scope_stk.h"
 #include "statements.h"
+#include "symbol_ref.h"
 #include "symbol_tbl.h"
 #include "target.h"
 #include "token_cache.h"
@@ -111,6 +112,8 @@ void declare_parameter_variables(a_decl_parse_record *info, a_routine_ptr routin
     variable->block_local = 1;
     link_symbol_and_il_entry(symbol, variable);
     note_declaration_reference(symbol);
+    record_symbol_declaration(RFL_DECLARATION, symbol, &locator.position);
+    record_variable_set(symbol);   // by the call
     if (scope != nullptr) {
       if (last == nullptr)
         scope->parameters = variable;
@@ -362,6 +365,31 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
   a_symbol *earlier = earlier_in_scope(name, depth);
   a_variable_ptr variable = nullptr;
   a_symbol *symbol = nullptr;
+  // A block-scope extern declaration, or a file-scope one after block-scope extern
+  // declarations of the name, names the variable with linkage declared before.
+  a_variable_ptr linked = nullptr;
+  a_symbol *linked_symbol = nullptr;
+  if (earlier == nullptr && (file_scope || storage_class == sc_extern)) {
+    int conflict = 147;
+    linked_symbol = prior_declaration_with_linkage(name, depth, type, &conflict);
+    if (linked_symbol != nullptr) {
+      a_boolean is_variable =
+          linked_symbol->kind == sk_variable || linked_symbol->kind == sk_extern_variable;
+      linked = is_variable ? static_cast<a_variable_ptr>(entity_of_linked_symbol(linked_symbol))
+                           : nullptr;
+      if (linked == nullptr) {
+        error_at_pos_with_sym(147, &name->position, linked_symbol);
+      } else if (!f_types_are_compatible(linked->type, type, TC_UNKNOWN_BOUND_OK)) {
+        error_at_pos_with_sym(conflict, &name->position, linked_symbol);
+        linked = nullptr;
+      } else if ((storage_class == sc_static) != (linked->storage_class == sc_static) &&
+                 storage_class != sc_extern) {
+        // A static declaration after an external one, or a definition with external
+        // linkage after a static one.
+        error_at_pos(172, &name->position);
+      }
+    }
+  }
   if (earlier != nullptr) {
     a_boolean both_linkage = file_scope || (storage_class == sc_extern &&
                                             earlier->kind == sk_variable &&
@@ -382,14 +410,41 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
         state->prior_type = old_type;
         if (is_array_of_unknown_bound(old_type) && !is_array_of_unknown_bound(type))
           variable->type = type;
-        if (storage_class == sc_static && variable->storage_class != sc_static)
+        if ((storage_class == sc_static && variable->storage_class != sc_static) ||
+            (storage_class == sc_unspecified && variable->storage_class == sc_static))
           error_at_pos(172, &name->position);
+        else if (storage_class == sc_unspecified && variable->storage_class == sc_extern)
+          variable->storage_class = sc_unspecified; // a tentative definition now
         symbol = earlier;
         state->symbol = symbol;
       }
     }
   }
-  if (variable == nullptr) {
+  if (variable == nullptr && linked != nullptr) {
+    // Another symbol of the same variable: the variable keeps its own symbol.
+    a_boolean quiet = false;
+    a_locator entered = *name;
+    entered.symbol = nullptr;
+    symbol = enter_symbol_for_locator(sk_variable, &entered, depth, &quiet);
+    symbol->kind_data.variable = linked;
+    state->prior_type = linked->type;
+    if (is_array_of_unknown_bound(linked->type) && !is_array_of_unknown_bound(type) &&
+        file_scope)
+      linked->type = type;
+    if (file_scope) {
+      // The file-scope declaration takes the variable over from the block-scope records,
+      // with the uses made through them.
+      a_symbol *block_symbol = linked->source_corresp.symbol;
+      if (block_symbol != nullptr && symbol_is_referenced(block_symbol))
+        mark_symbol_referenced(symbol);
+      set_il_entry_symbol(&linked->source_corresp, symbol);
+      if (storage_class != sc_extern)
+        linked->storage_class = storage_class;
+    }
+    note_declaration_reference(symbol);
+    variable = linked;
+    state->symbol = symbol;
+  } else if (variable == nullptr) {
     a_boolean quiet = earlier != nullptr;
     a_locator entered = *name;
     entered.symbol = nullptr;
@@ -407,7 +462,12 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
     variable->block_local = !file_scope && storage_class != sc_extern;
     link_symbol_and_il_entry(symbol, variable);
     note_declaration_reference(symbol);
-    add_to_variables_list(variable, depth);
+    number_symbol_declaration(symbol);
+    a_boolean block_extern = !file_scope && storage_class == sc_extern;
+    // A variable with linkage belongs to the file scope wherever it is declared.
+    add_to_variables_list(variable, block_extern ? 0 : depth);
+    if (block_extern && linked_symbol == nullptr)
+      make_block_extern_record(name, sk_extern_variable, variable, type);
     state->symbol = symbol;
   }
   if (symbol != nullptr && earlier == nullptr) {
@@ -455,7 +515,11 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
     }
     variable->definition_flags = 3;
     symbol->flags1 |= SF1_DEFINED;
+    record_variable_set(symbol);
   }
+  a_boolean definition = has_initializer || (storage_class != sc_extern && storage_class != sc_asm);
+  record_symbol_declaration(definition ? RFL_DECLARATION | RFL_DEFINITION : RFL_DECLARATION, symbol,
+                            &name->position);
   a_type_ptr plain = skip_typedefs(variable->type);
   if (!has_initializer && earlier == nullptr)
     check_uninitialized_object(symbol, variable->type,

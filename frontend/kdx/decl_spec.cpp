@@ -12,6 +12,7 @@
 #include "il_scopes.h"
 #include "keyword_tokens.h"
 #include "lookup.h"
+#include "symbol_ref.h"
 #include "target.h"
 #include "token_cache.h"
 #include "types.h"
@@ -338,6 +339,7 @@ a_boolean scan_specifier_identifier(a_decl_spec_options options, a_decl_parse_st
         return false;
     }
     mark_symbol_referenced(symbol);
+    write_xref_entry(RFL_REFERENCE, symbol, &locator.position);
     if (!(options & dso_type_allowed)) {
       error_at_curr_pos(87);
       scan->error = true;

@@ -11,6 +11,7 @@
 #include "il_scopes.h"
 #include "lookup.h"
 #include "scope_stk.h"
+#include "symbol_ref.h"
 #include "target.h"
 #include "types.h"
 
@@ -75,6 +76,62 @@ a_symbol *earlier_declaration(a_locator *locator, int depth) {
       return s;
   return nullptr;
 }
+
+} // namespace
+
+a_symbol *prior_declaration_with_linkage(a_locator *locator, int depth, a_type_ptr type,
+                                         int *conflict) {
+  *conflict = 147;
+  if (is_error_locator(locator) || locator->header == nullptr || depth < 0)
+    return nullptr;
+  if (depth > 0) {
+    // The innermost visible ordinary declaration outside the declaring scope: with linkage
+    // it is the one referred to; without linkage the file-scope entity is.
+    for (a_symbol *s = locator->header->symbols; s != nullptr; s = s->next) {
+      if (name_space_class_of(s) != nsc_ordinary)
+        continue;
+      if (s->kind == sk_routine ||
+          (s->kind == sk_variable && s->kind_data.variable != nullptr &&
+           !s->kind_data.variable->block_local))
+        return s;
+      break;
+    }
+    a_symbol *file_level = earlier_declaration(locator, 0);
+    if (file_level != nullptr && (file_level->kind == sk_routine || file_level->kind == sk_variable))
+      return file_level;
+  }
+  a_locator out;
+  a_symbol *record = find_extern_declaration_record(locator, sc_extern, type, &out);
+  if (record != nullptr && record->kind_data.extern_record != nullptr &&
+      record->kind_data.extern_record->il_entry != nullptr) {
+    *conflict = 159;
+    return record;
+  }
+  return nullptr;
+}
+
+void make_block_extern_record(a_locator *locator, a_symbol_kind kind, void *entity,
+                              a_type_ptr type) {
+  a_symbol *record = make_extern_declaration_record(kind, locator);
+  record->kind_data.extern_record->il_entry = entity;
+  record->kind_data.extern_record->type = type;
+}
+
+void *entity_of_linked_symbol(a_symbol *symbol) {
+  switch (symbol->kind) {
+  case sk_variable:
+    return symbol->kind_data.variable;
+  case sk_routine:
+    return symbol->kind_data.routine;
+  case sk_extern_variable:
+  case sk_extern_routine:
+    return symbol->kind_data.extern_record->il_entry;
+  default:
+    return nullptr;
+  }
+}
+
+namespace {
 
 // Storage class of a redeclaration: asm wins, a static first declaration keeps the name
 // internal.
@@ -170,6 +227,35 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
 
   a_boolean erroneous = false;
   a_routine_ptr routine = nullptr;
+  // A block-scope declaration refers to the routine declared outside the block, and a
+  // file-scope one to the routine of earlier block-scope declarations.
+  a_routine_ptr linked = nullptr;
+  a_symbol *linked_symbol = nullptr;
+  if (earlier == nullptr && !implicit && language_mode != lm_cplusplus) {
+    int conflict = 147;
+    linked_symbol = prior_declaration_with_linkage(locator, depth, routine_type, &conflict);
+    if (linked_symbol != nullptr) {
+      a_boolean is_routine =
+          linked_symbol->kind == sk_routine || linked_symbol->kind == sk_extern_routine;
+      linked = is_routine ? static_cast<a_routine_ptr>(entity_of_linked_symbol(linked_symbol))
+                          : nullptr;
+      if (linked == nullptr) {
+        error_at_pos_with_sym(147, &locator->position, linked_symbol);
+        erroneous = true;
+      } else if (definition && routine_counts_as_defined(linked)) {
+        error_at_pos_with_sym(247, &locator->position, linked_symbol);
+        erroneous = true;
+        linked = nullptr;
+      } else if (linked->type != routine_type && linked->type != nullptr &&
+                 !f_types_are_compatible(routine_type, linked->type, 1)) {
+        error_at_pos_with_sym(conflict, &locator->position, linked_symbol);
+        erroneous = true;
+        linked = nullptr;
+      } else if (prior_type != nullptr) {
+        *prior_type = linked->type;
+      }
+    }
+  }
   if (earlier != nullptr) {
     if (earlier->kind != sk_routine && earlier->kind != sk_member_function) {
       error_at_pos_with_sym(147, &locator->position, earlier);
@@ -201,6 +287,17 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
     a_boolean quiet = erroneous;
     symbol = enter_symbol_for_locator(sk_routine, locator, depth, &quiet);
   }
+  if (linked != nullptr) {
+    // Another symbol of the routine; at file scope it becomes the routine's own symbol.
+    routine = linked;
+    symbol->kind_data.routine = routine;
+    if (depth == 0) {
+      a_symbol *block_symbol = routine->source_corresp.symbol;
+      if (block_symbol != nullptr && symbol_is_referenced(block_symbol))
+        mark_symbol_referenced(symbol);
+      set_il_entry_symbol(&routine->source_corresp, symbol);
+    }
+  }
 
   if (routine != nullptr) {
     // An old-style definition after a declaration without parameters: the routine takes the
@@ -217,6 +314,9 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
       routine->source_corresp.decl_position = locator->position;
       routine->type = routine_type;
     }
+    if (earlier != nullptr && storage_class == sc_static && routine->storage_class != sc_static &&
+        !routine_counts_as_defined(routine))
+      warning_at_pos_with_sym(553, &locator->position, earlier);
     a_storage_class merged = merged_storage_class(routine->storage_class, storage_class);
     if (merged == sc_static)
       decided = dlk_internal;
@@ -225,6 +325,8 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
   } else {
     int scope_index = namespace_scope_index >= 0 ? namespace_scope_index : 0;
     routine = make_routine_entry(routine_type, storage_class, scope_index);
+    if (depth > 0 && !erroneous && !implicit && language_mode != lm_cplusplus)
+      make_block_extern_record(locator, sk_extern_routine, routine, routine_type);
     if (language_mode == lm_cplusplus && (locator->qual_flags & LQ_OPERATOR_NAME)) {
       routine->special_kind = 4;
       routine->operator_kind = static_cast<a_byte>(locator->special);
@@ -251,6 +353,9 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
     state->symbol = symbol;
   if (linkage != nullptr)
     *linkage = decided;
+  if (!implicit)
+    record_symbol_declaration(definition ? RFL_DECLARATION | RFL_DEFINITION : RFL_DECLARATION,
+                              symbol, &locator->position);
 }
 
 void decl_typedef(a_locator *locator, a_decl_parse_state *state, a_type_ptr class_type) {
@@ -292,6 +397,7 @@ void decl_typedef(a_locator *locator, a_decl_parse_state *state, a_type_ptr clas
   a_symbol *symbol = enter_typedef(typeref, locator, decl_scope_index, false);
   link_symbol_and_il_entry(symbol, typeref);
   note_declaration_reference(symbol);
+  record_symbol_declaration(RFL_DECLARATION | RFL_DEFINITION, symbol, &locator->position);
   add_to_types_list(typeref, decl_scope_index);
   if (decl_scope_index == 0 && locator->header != nullptr &&
       std::strcmp(locator->header->name, "size_t") == 0 && !is_error_type(type)) {

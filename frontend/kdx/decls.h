@@ -41,6 +41,21 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
 // Declares a typedef name; the record's symbol receives the typedef symbol.
 void decl_typedef(a_locator *locator, a_decl_parse_state *state, a_type_ptr class_type);
 
+// The earlier declaration with linkage that a declaration of the name at scope depth refers
+// to when the declaring scope has none: for a block-scope extern declaration the visible
+// outer declaration with linkage or the file-scope one a local name hides; for both block
+// and file scope the record of an earlier block-scope extern declaration (kind
+// sk_extern_variable or sk_extern_routine). *conflict is the message for a type that does
+// not agree: 147 for a declaration, 159 for a record.
+a_symbol *prior_declaration_with_linkage(a_locator *locator, int depth, a_type_ptr type,
+                                         int *conflict);
+// The record of the file-level entity behind a block-scope extern declaration that found
+// no earlier one.
+void make_block_extern_record(a_locator *locator, a_symbol_kind kind, void *entity,
+                              a_type_ptr type);
+// The IL entity (a_variable or a_routine) of a symbol or of a block-scope extern record.
+void *entity_of_linked_symbol(a_symbol *symbol);
+
 void decls_one_time_init();
 
 #endif

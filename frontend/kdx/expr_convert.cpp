@@ -5,6 +5,7 @@
 #include "constants.h"
 #include "error.h"
 #include "expr_internal.h"
+#include "symbol_ref.h"
 #include "expr_nodes.h"
 #include "fe_options.h"
 #include "folding.h"
@@ -66,6 +67,7 @@ void conv_lvalue_to_rvalue(an_operand *operand) {
   an_operand saved = *operand;
   if (operand->kind == opk_error)
     return;
+  note_variable_reference_flags(operand, RFL_READ);
   if (is_incomplete_type(operand->type) &&
       !(language_mode != lm_cplusplus && is_void_type(operand->type))) {
     error_operand_with_message(70, operand);
@@ -126,6 +128,7 @@ void take_address_of_lvalue(an_operand *operand) {
         error_at_pos(138, &operand->start_position);
     }
     mark_variable_address_taken(variable);
+    note_variable_reference_flags(operand, RFL_ADDRESS_TAKEN);
   }
   operand->type = make_pointer_type(operand->type, 0);
   operand->value_category = vcat_rvalue;
@@ -260,7 +263,8 @@ void promote_integral_operand(an_operand *operand) {
 a_boolean check_modifiable_lvalue(an_operand *operand) {
   if (operand->kind == opk_error)
     return false;
-  a_boolean ok = operand->value_category == vcat_lvalue && !is_array_type(operand->type) &&
+  a_boolean ok = operand->value_category == vcat_lvalue &&
+                 (!is_array_type(operand->type) || (target_family == tf_gkp && is_vector_type(operand->type))) &&
                  !is_incomplete_type(operand->type) &&
                  !(get_type_qualifiers(operand->type, false) & TQ_CONST);
   if (ok && is_class_struct_union_type(operand->type)) {
@@ -277,7 +281,6 @@ a_boolean check_modifiable_lvalue(an_operand *operand) {
 }
 
 void modifying_lvalue(an_operand *operand, a_boolean also_read) {
-  (void)also_read;
   if (operand->kind == opk_error)
     return;
   if (operand->value_category != vcat_lvalue)
@@ -289,6 +292,8 @@ void modifying_lvalue(an_operand *operand, a_boolean also_read) {
   a_variable_ptr variable;
   if (operand_variable(operand, &variable))
     variable->modified = 1;
+  note_variable_reference_flags(operand, also_read ? RFL_READ | RFL_MODIFIED | RFL_READ_AND_MODIFIED
+                                                  : RFL_MODIFIED);
 }
 
 // ---------------------------------------------------------------------------

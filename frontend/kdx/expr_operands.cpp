@@ -13,6 +13,7 @@
 #include "il_alloc.h"
 #include "lexical.h"
 #include "pragma_target.h"
+#include "symbol_ref.h"
 #include "symbol_tbl.h"
 #include "trans_unit.h"
 #include "types.h"
@@ -437,8 +438,22 @@ void record_reference_now(a_reference_record *reference) {
   if (reference->recorded)
     return;
   reference->recorded = 1;
-  if (reference->symbol != nullptr)
-    mark_symbol_referenced(reference->symbol);
+  a_symbol_ptr symbol = reference->symbol;
+  if (symbol == nullptr)
+    return;
+  mark_symbol_referenced(symbol);
+  write_xref_entry(RFL_REFERENCE | reference->flags, symbol, &reference->position);
+  if (symbol->kind == sk_variable)
+    record_variable_use(symbol, reference->flags, &reference->position);
+  // A block-scope extern declaration is another symbol of its entity: the entity's own
+  // symbol is used too.
+  a_source_correspondence *entity = nullptr;
+  if (symbol->kind == sk_variable && symbol->kind_data.variable != nullptr)
+    entity = &symbol->kind_data.variable->source_corresp;
+  else if (symbol->kind == sk_routine && symbol->kind_data.routine != nullptr)
+    entity = &symbol->kind_data.routine->source_corresp;
+  if (entity != nullptr && entity->symbol != nullptr && entity->symbol != symbol)
+    mark_symbol_referenced(entity->symbol);
 }
 
 void free_reference_record(a_reference_record *reference) {
@@ -447,12 +462,35 @@ void free_reference_record(a_reference_record *reference) {
 }
 
 void flush_pending_references(void) {
+  // In the order the references were made: a store before a read of the same variable.
   a_reference_record *r = pending_references;
   pending_references = nullptr;
+  a_reference_record *in_order = nullptr;
   while (r != nullptr) {
     a_reference_record *next = r->context_next;
-    record_reference_now(r);
+    r->context_next = in_order;
+    in_order = r;
     r = next;
+  }
+  while (in_order != nullptr) {
+    a_reference_record *next = in_order->context_next;
+    record_reference_now(in_order);
+    in_order = next;
+  }
+}
+
+void note_variable_reference_flags(an_operand *operand, unsigned flags) {
+  a_variable_ptr variable;
+  if (!operand_variable(operand, &variable))
+    return;
+  for (a_reference_record *r = operand->references; r != nullptr; r = r->pending_next) {
+    if (r->symbol == nullptr || r->symbol->kind != sk_variable || r->symbol->kind_data.variable != variable)
+      continue;
+    if (r->recorded)
+      record_variable_use(r->symbol, flags, &r->position);
+    else
+      r->flags |= flags;
+    return;
   }
 }
 

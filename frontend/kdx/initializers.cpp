@@ -32,6 +32,7 @@ struct an_init_scan {
   int aggregate_depth = 0;                // brace lists of aggregates being filled
   an_expr_node_ptr whole_expr = nullptr;  // a whole initializer that is not constant
   a_boolean element_not_constant = false; // an element of an aggregate that is not constant
+  a_boolean comma_consumed = false;       // an unbraced level stopped at a designation past ","
   a_source_position element_position = {0, 0};
 };
 
@@ -114,10 +115,14 @@ a_constant_ptr string_into_array(a_type_ptr *type, a_type_ptr plain) {
   return result;
 }
 
+// The next member that takes a value: unnamed bit fields are passed over, and a flexible
+// array member at the end takes none.
 a_field_ptr next_initialized_field(a_field_ptr field) {
   while (field != nullptr && field->is_bit_field && field->source_corresp.name == nullptr &&
          !field->is_anonymous_member)
     field = field->next;
+  if (field != nullptr && field->next == nullptr && is_array_of_unknown_bound(plain_type(field->type)))
+    return nullptr;
   return field;
 }
 
@@ -173,10 +178,26 @@ a_boolean scan_designator(a_type_ptr plain, a_targ_size_t *index, a_field_ptr *f
   return false;
 }
 
+// A designation that continues below this level ("[1].t", ".s.x"): the element is filled
+// as an unbraced level that starts at the next designator. False when it cannot be.
+a_boolean element_takes_designation(a_type_ptr element_type) {
+  a_type_ptr plain = plain_type(element_type);
+  if (is_error_type(plain))
+    return false;
+  if (!is_aggregate(plain)) {
+    error_at_curr_pos(1045);
+    return false;
+  }
+  return true;
+}
+
 // The elements of an aggregate, inside its own braces (braced) or taken from the enclosing
-// list (brace elision). Returns the number of array elements for an unknown bound.
+// list (brace elision). An unbraced level that follows a designator of the enclosing level
+// (designation) starts with the rest of that designation. An unbraced level stops at a
+// designation after its ",": the enclosing braced level takes it, and scan->comma_consumed
+// tells the levels in between. Returns the number of array elements for an unknown bound.
 a_targ_size_t fill_aggregate(an_init_scan *scan, a_type_ptr *type, a_boolean braced,
-                             a_constant_ptr aggregate) {
+                             a_constant_ptr aggregate, a_boolean designation = false) {
   an_aggregate_builder builder;
   builder.aggregate = aggregate;
   struct a_depth_guard {
@@ -195,31 +216,27 @@ a_targ_size_t fill_aggregate(an_init_scan *scan, a_type_ptr *type, a_boolean bra
   for (;;) {
     if (braced && curr_token == tok_rbrace)
       break;
-    a_boolean designated = false;
+    a_boolean designated = false, chained = false;
     if (curr_token == tok_lbracket || curr_token == tok_dot) {
-      if (!c99 && !braced)
-        break;
-      if (!c99)
-        error_at_curr_pos(1045);
-      if (!braced)
-        break;
-      a_boolean ok = true;
-      while ((curr_token == tok_lbracket && array) || (curr_token == tok_dot && !array)) {
-        if (!scan_designator(plain, &index, &field)) {
-          ok = false;
-          break;
-        }
-        // Nested designators name a member of the designated element.
+      if (!braced && !(first && designation)) {
+        scan->comma_consumed = !first;
         break;
       }
-      if (!ok) {
+      if (!c99)
+        error_at_curr_pos(1045);
+      if (!scan_designator(plain, &index, &field)) {
         skip_to_curr_stop_token_past_commas();
         break;
       }
-      expect_token(tok_assign, 702);
       designated = true;
       aggregate->has_designators = 1;
       builder.append(designator_constant(array ? nullptr : field, array ? index : 0));
+      if (curr_token == tok_dot || curr_token == tok_lbracket)
+        chained = true;
+      else if (curr_token == tok_assign)
+        get_token();
+      else
+        error_at_curr_pos(702); // the value is still scanned
     }
     a_boolean full = array ? (!unknown && index >= bound) : field == nullptr ||
                                                                  (!first && plain->kind == tk_union &&
@@ -232,7 +249,22 @@ a_targ_size_t fill_aggregate(an_init_scan *scan, a_type_ptr *type, a_boolean bra
       break;
     }
     a_type_ptr element_type = array ? plain->variant.array.element_type : field->type;
-    builder.append(parse_initializer_for(scan, &element_type, false));
+    if (!array && is_array_of_unknown_bound(plain_type(element_type))) {
+      error_at_curr_pos(1049);
+      skip_to_curr_stop_token_past_commas();
+      break;
+    }
+    if (chained) {
+      if (!element_takes_designation(element_type)) {
+        skip_to_curr_stop_token_past_commas();
+        break;
+      }
+      a_constant_ptr element = new_aggregate(element_type, false);
+      fill_aggregate(scan, &element_type, false, element, true);
+      builder.append(element);
+    } else {
+      builder.append(parse_initializer_for(scan, &element_type, false));
+    }
     first = false;
     if (array) {
       ++index;
@@ -240,6 +272,13 @@ a_targ_size_t fill_aggregate(an_init_scan *scan, a_type_ptr *type, a_boolean bra
         highest = index;
     } else {
       field = next_initialized_field(field->next);
+    }
+    if (scan->comma_consumed) {
+      // A level below stopped at a designation: it starts at the innermost braced level.
+      if (!braced)
+        break;
+      scan->comma_consumed = false;
+      continue;
     }
     if (curr_token != tok_comma)
       break;

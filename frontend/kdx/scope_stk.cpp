@@ -822,6 +822,11 @@ void check_routine_symbol(a_symbol *s, a_scope_kind kind) {
   a_routine_ptr r = s->kind_data.routine;
   if (r == nullptr)
     return;
+  // A block-scope declaration of a routine declared elsewhere: the routine's own symbol is
+  // checked where it is declared.
+  if (kind != ssk_namespace && kind != ssk_file && r->source_corresp.symbol != nullptr &&
+      r->source_corresp.symbol != s)
+    return;
   a_storage_class c = r->storage_class;
   a_boolean unnamed =
       in_unnamed_scope(&r->source_corresp) && r->source_corresp.name_linkage != nlk_c;

@@ -292,7 +292,15 @@ void make_label_statement(a_label_ptr label) {
   label->statement = statement;
 }
 
+// A label defined here: a variable declared before it may be read after a jump back to
+// it, before the store that follows the read in the source.
+static void note_label_definition() {
+  if (routine_scope_index > 0 && routine_scope_index <= scope_stk_top)
+    scope_entry(routine_scope_index)->statement_word = ++decl_seq_counter;
+}
+
 void define_label_here(a_label_ptr label) {
+  note_label_definition();
   make_label_statement(label);
   cf_label(label);
 }
@@ -310,6 +318,7 @@ void label_definition(void) {
     a_label_ptr label = scan_label_name(true);
     if (label->source_corresp.symbol != nullptr)
       label->source_corresp.symbol->decl_position = position;
+    note_label_definition();
     make_label_statement(label);
     cf_label(label);
   }

@@ -11,6 +11,7 @@
 #include "keyword_tokens.h"
 #include "lookup.h"
 #include "struct_body.h"
+#include "symbol_ref.h"
 #include "target.h"
 #include "token_cache.h"
 #include "types.h"
@@ -61,6 +62,7 @@ a_type_ptr make_tag_type(a_symbol_kind kind, a_type_kind type_kind, a_locator *l
   }
   link_symbol_and_il_entry(symbol, type);
   note_declaration_reference(symbol);
+  record_symbol_declaration(RFL_DECLARATION, symbol, &locator->position);
   if (scope_entry(depth)->kind == ssk_function_prototype)
     warning_at_pos(231, &locator->position);
   add_to_types_list(type, depth);
@@ -127,6 +129,7 @@ a_boolean class_specifier(a_boolean tag_may_be_declared, a_boolean is_typedef,
         reported = true;
       } else if (!definition) {
         mark_symbol_referenced(tag);
+        write_xref_entry(RFL_REFERENCE, tag, &locator.position);
       }
     }
   }
@@ -181,6 +184,7 @@ void enum_specifier(a_boolean tag_may_be_declared, a_type_ptr *slot, a_boolean *
         reported = true;
       } else if (!definition) {
         mark_symbol_referenced(tag);
+        write_xref_entry(RFL_REFERENCE, tag, &locator.position);
       }
     } else if (!definition && strict) {
       diag_at_pos(strict_severity, 102, &locator.position);

@@ -10,13 +10,13 @@
 
 namespace {
 
-struct a_layout_case {
+struct a_data_layout_case {
   a_target_family family;
   int little;
   const char *text;
 };
 
-const a_layout_case layout_cases[] = {
+const a_data_layout_case data_layout_cases[] = {
     {tf_qk500, 1,
      "e-p:32:32:32-i1:8:8-i8:8:8-i16:16:16-i32:32:32-i64:32:32-f32:32:32-f64:32:32-v64:64:64-v128:128:128-"
      "n32-a0:0:1-f80:32:32"},
@@ -34,7 +34,7 @@ const a_layout_case layout_cases[] = {
 TEST(DataLayout, PerFamilyAndByteOrder) {
   a_target_family saved_family = target_family;
   int saved_little = little_endian;
-  for (const a_layout_case &c : layout_cases) {
+  for (const a_data_layout_case &c : data_layout_cases) {
     target_family = c.family;
     little_endian = c.little;
     llvm::BitcodeControlData data;

@@ -399,6 +399,90 @@ const a_message_case entity_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Entities, DeclarationMessages, ::testing::ValuesIn(entity_cases));
 
+// Linkage: redeclarations at file scope and block-scope extern declarations, which name the
+// entity with linkage declared before or after them.
+const a_message_case linkage_cases[] = {
+    // Static and external declarations of one variable.
+    {"", "static int s;\nint s;\n",
+     "t.c(2):E0520172:External/internal linkage conflict with previous declaration\n"
+     "t.c(1):W0520177:Variable \"s\" was declared but never referenced\n",
+     2},
+    {"", "static int s;\nextern int s;\nint f(void) { return s; }\n", "", 0},
+    {"", "extern int s;\nstatic int s;\n",
+     "t.c(2):E0520172:External/internal linkage conflict with previous declaration\n", 2},
+    // Tentative definitions, then one definition.
+    {"", "extern int t;\nint t;\nint t;\nint t = 1;\n", "", 0},
+    {"", "int t = 1;\nint t;\nextern int t;\n", "", 0},
+    // Routines: static after a declaration without storage class is a warning.
+    {"", "int f(void);\nstatic int f(void) { return 0; }\nint g(void) { return f(); }\n",
+     "t.c(2):W0520553:External/internal linkage conflict for function \"f\" (declared at line "
+     "1)\n",
+     1},
+    {"", "static int f(void);\nint f(void) { return 0; }\nint g(void) { return f(); }\n", "", 0},
+    // Block-scope extern declarations after the file-scope one.
+    {"", "int g = 5;\nint f(void) { extern int g; return g; }\n", "", 0},
+    {"", "int g;\nint f(void) { extern long g; return g; }\n",
+     "t.c(2):E0520147:Declaration is incompatible with variable \"g\" (declared at line 1)\n", 2},
+    {"", "static int s;\nint f(void) { extern int s; return s; }\n", "", 0},
+    {"", "int v;\nint f(void) { extern int v; { extern int v; return v; } }\n", "", 0},
+    {"", "int g(void) { return 1; }\nint f(void) { int g(int); return g(1); }\n",
+     "t.c(2):E0520147:Declaration is incompatible with function \"g\" (declared at line 1)\n", 2},
+    {"", "int g(void);\nint f(void) { extern int g; return g; }\n",
+     "t.c(2):E0520147:Declaration is incompatible with function \"g\" (declared at line 1)\n", 2},
+    // A local name hides the file-scope one: the extern declaration still names it.
+    {"", "int x;\nint f(void) { long x = 1; { extern long x; return (int)x; } }\n",
+     "t.c(2):E0520147:Declaration is incompatible with variable \"x\" (declared at line 1)\n"
+     "t.c(2):W0520177:Variable \"x\" was declared but never referenced\n",
+     2},
+    {"", "int f(void) { int x; { extern int x; return x; } }\n",
+     "t.c(1):W0520177:Variable \"x\" was declared but never referenced\n", 1},
+    // Block-scope declarations before the file-scope one, or in two blocks.
+    {"", "int f(void) { extern int g; return g; }\nint g = 2;\n", "", 0},
+    {"", "int f(void) { extern int g; return g; }\nlong g;\n",
+     "t.c(2):E0520159:Declaration is incompatible with previous \"g\" (declared at line 1)\n", 2},
+    {"", "int f(void) { extern int a; return a; }\nint k(void) { extern long a; return (int)a; }\n",
+     "t.c(2):E0520159:Declaration is incompatible with previous \"a\" (declared at line 1)\n", 2},
+    {"", "int f(void) { extern int h; return h; }\nstatic int h;\n",
+     "t.c(2):E0520172:External/internal linkage conflict with previous declaration\n", 2},
+    {"", "int f(void) { extern int q[]; return q[1]; }\nint q[3];\n", "", 0},
+    {"", "int f(void) { int g(int); return g(1); }\nint g(int x) { return x; }\n", "", 0},
+    {"", "int f(void) { int g(int); return g(1); }\nlong g(int x) { return x; }\n",
+     "t.c(2):E0520159:Declaration is incompatible with previous \"g\" (declared at line 1)\n", 2},
+    {"", "int f(void) { int g(int); return g(1); }\nint k(void) { long g(int); return g(1); }\n",
+     "t.c(2):E0520159:Declaration is incompatible with previous \"g\" (declared at line 1)\n", 2},
+    // A static routine used through a block-scope declaration: defined later, or never.
+    {"", "static int h(int);\nint f(void) { int h(int); return h(1); }\n"
+         "static int h(int x) { return x; }\n",
+     "", 0},
+    {"", "static int h(int);\nint f(void) { int h(int); return h(1); }\n",
+     "t.c(1):E0520114:Function \"h\" was referenced but not defined\n", 2},
+    // An extern declaration beside a local of the same block.
+    {"", "int f(void) { static int z; extern int z; return z; }\n",
+     "t.c(1):E0520101:\"z\" has already been declared in the current scope\n"
+     "t.c(1):W0520177:Variable \"z\" was declared but never referenced\n",
+     2},
+    {"", "int f(void) { extern int e = 1; return e; }\n",
+     "t.c(1):E0520145:Variable \"e\" may not be initialized\n", 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Linkage, DeclarationMessages, ::testing::ValuesIn(linkage_cases));
+
+// Variable-length arrays are not supported: a bound that is not constant is refused with a
+// numbered error wherever it stands, never compiled into wrong code.
+const a_message_case vla_cases[] = {
+    {"--c99", "int f(int n) { int a[n]; a[0] = 1; return a[0] + (int)sizeof a; }\n",
+     "t.c(1):E0520028:Expression must have a constant value\n", 2},
+    {"--c99", "int f(int n) { int a[n][3]; return (int)sizeof a; }\n",
+     "t.c(1):E0520028:Expression must have a constant value\n", 2},
+    {"--c99", "int f(int n) { typedef int T[n]; T x; x[0] = 0; return x[0]; }\n",
+     "t.c(1):E0520028:Expression must have a constant value\n", 2},
+    {"--c99", "int n = 3;\nint a[n];\n", "t.c(2):E0520028:Expression must have a constant value\n",
+     2},
+    {"--c99", "int f(int n, int a[n]);\n", "t.c(1):E0520411:A parameter is not allowed\n", 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(VariableLengthArrays, DeclarationMessages, ::testing::ValuesIn(vla_cases));
+
 // Differential run: gcc and clang must accept or reject each file as qkfront does.
 struct a_differential_case {
   const char *source;

@@ -116,6 +116,22 @@ const a_designator_case designator_cases[] = {
      0},
     // Without designators nothing changes.
     {"int v[3] = { 1, 2 };", "{1,2}", "{1,2}", 0, 0},
+    // Designator chains: each further designator opens an unbraced level, and the
+    // positional values after the chain continue inside its innermost member.
+    {"struct I { int t, u; }; struct O { int k; struct I a[3]; int z; } v = { .a[1].t = 3, 4, .z = 9 };",
+     "{.a={[1]={.t=3,4}},.z=9}", "{~0,{~{~0},{3,4}},9}", 0, 0},
+    {"struct I { int t, u; }; struct I v[3] = { [1].u = 4, 5 };", "{[1]={.u=4},{5}}",
+     "{~{~0},{~0,4},{5}}", 1, 0},
+    {"struct P { int x, y; }; struct S { struct P s, e; } v = { .s.x = 1, .s.y = 2, .e.y = 3 };",
+     "{.s={.x=1},.s={.y=2},.e={.y=3}}", "{{1,2},{~0,3}}", 0, 0},
+    // A chain after a braced value of the same member changes one element of it.
+    {"struct P { int x, y; }; struct S { struct P s; } v = { .s = { 1, 2 }, .s.y = 5 };",
+     "{.s={1,2},.s={.y=5}}", "{{1,5}}", 0, 1},
+    {"int v[2][2] = { [1][0] = 5, 6, [0][1] = 1 };", "{[1]={[0]=5,6},[0]={[1]=1}}",
+     "{{~0,1},{5,6}}", 0, 0},
+    // A value running past the end of the chained member goes on in the enclosing level.
+    {"struct I { int t, u; }; struct O { struct I a[2]; int z; } v = { .a[1].u = 1, 2 };",
+     "{.a={[1]={.u=1}},2}", "{{~{~0},{~0,1}},2}", 0, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, DesignatorLowering, ::testing::ValuesIn(designator_cases));

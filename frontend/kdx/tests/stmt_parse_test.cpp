@@ -106,7 +106,7 @@ const a_message_case message_cases[] = {
     {"", "int g(void);\nvoid f(void) {\n  {\n    int v = g();\n  L: v++;\n    goto L;\n  }\n}\n",
      "", 0},
     {"", "int g(void);\nvoid f(void) {\n  goto L;\n  {\n    int v;\n  L: v = 1;\n  }\n}\n",
-     "", 0},
+     "t.c(5):W0520550:Variable \"v\" was set but never used\n", 1},
     {"",
      "int g(void);\nvoid f(int a) {\n  switch (a) {\n    int v = g();\n  case 1: v++;\n  }\n}\n",
      "t.c(3):W0520546:Transfer of control bypasses initialization of:\n"
@@ -114,15 +114,22 @@ const a_message_case message_cases[] = {
      1},
     // Block rules of C90 and C99.
     {"", "void f(void) { int a; a = 1; int b; b = a; }\n",
-     "t.c(1):E0520268:Declaration may not appear after executable statement in block\n", 2},
-    {"--c99", "void f(void) { int a; a = 1; int b; b = a; }\n", "", 0},
+     "t.c(1):E0520268:Declaration may not appear after executable statement in block\n"
+     "t.c(1):W0520550:Variable \"b\" was set but never used\n",
+     2},
+    {"--c99", "void f(void) { int a; a = 1; int b; b = a; }\n",
+     "t.c(1):W0520550:Variable \"b\" was set but never used\n", 1},
     // C90: a declaration in column 1 after a statement ends a body whose "}" is missing.
     {"", "void f(int a) { a = 1;\nint g(void) { return 0; }\n",
-     "t.c(2):E0520268:Declaration may not appear after executable statement in block\n", 2},
+     "t.c(2):E0520268:Declaration may not appear after executable statement in block\n"
+     "t.c(1):W0520550:Parameter \"a\" was set but never used\n",
+     2},
     {"", "void f(void) { L: int a; a = 1; }\n",
-     "t.c(1):E0521072:A declaration cannot have a label\nt.c(1):W0520177:Label \"L\" was declared but never referenced\n", 2},
+     "t.c(1):E0521072:A declaration cannot have a label\nt.c(1):W0520177:Label \"L\" was declared but never referenced\n"
+     "t.c(1):W0520550:Variable \"a\" was set but never used\n", 2},
     {"--c99", "void f(void) { L: int a; a = 1; }\n",
-     "t.c(1):W0521072:A declaration cannot have a label\nt.c(1):W0520177:Label \"L\" was declared but never referenced\n", 1},
+     "t.c(1):W0521072:A declaration cannot have a label\nt.c(1):W0520177:Label \"L\" was declared but never referenced\n"
+     "t.c(1):W0520550:Variable \"a\" was set but never used\n", 1},
     {"", "void f(int a) { if (a) int b; }\n",
      "t.c(1):E0520525:A dependent statement may not be a declaration\n"
      "t.c(1):W0520177:Variable \"b\" was declared but never referenced\n", 2},
@@ -141,7 +148,8 @@ const a_message_case message_cases[] = {
      "t.c(2):E0520018:Expected a \")\"\n"
      "t.c(4):E0520065:Expected a \";\"\n",
      2},
-    {"", "void f(int a) {\n  a = 1;\n", "t.c(2):E0520067:Expected a \"}\"\n", 2},
+    {"", "void f(int a) {\n  a = 1;\n",
+     "t.c(1):W0520550:Parameter \"a\" was set but never used\nt.c(2):E0520067:Expected a \"}\"\n", 2},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, StatementMessages, ::testing::ValuesIn(message_cases));

@@ -1,0 +1,140 @@
+// Declaration and reference recording of variables: the set and used marks that the
+// end-of-scope checks read, and the used-before-set remark.
+#include "symbol_ref.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "error.h"
+#include "fe_options.h"
+#include "il.h"
+#include "misra.h"
+#include "scope_stk.h"
+#include "srcpos.h"
+
+namespace {
+
+a_boolean counts_as_read(unsigned flags) {
+  return (flags & (RFL_READ | RFL_ADDRESS_TAKEN | RFL_ERRONEOUS | RFL_READ_AND_MODIFIED)) != 0;
+}
+
+a_boolean counts_as_set(unsigned flags) {
+  return (flags & (RFL_MODIFIED | RFL_ADDRESS_TAKEN | RFL_ERRONEOUS | RFL_READ_AND_MODIFIED)) != 0;
+}
+
+// A read of the local variable of symbol s before any store into it.
+void check_use_before_set(a_symbol *s, const a_source_position *position) {
+  a_boolean suppressed = false;
+  int routine_index = -1;
+  for (int i = decl_scope_index; i > 0; --i) {
+    a_scope_stack_entry *e = scope_entry(i);
+    if (e->kind == ssk_routine) {
+      if (e->number == s->scope_number)
+        routine_index = i;
+      break;
+    }
+    if (e->number == s->scope_number) {
+      routine_index = routine_scope_index;
+      break;
+    }
+    // A loop body may run again after a store made further down.
+    if (e->flags1 & SF1E_LOOP_BODY) {
+      suppressed = true;
+      break;
+    }
+  }
+  if (!suppressed && routine_index > 0 && routine_index <= scope_stk_top &&
+      scope_entry(routine_index)->statement_word > s->decl_seq_number)
+    suppressed = true;   // a label after the declaration may be reached from below
+  report_misra2004_rule_at_pos(9, 1, position);
+  report_misra2012_rule_at_pos(9, 1, position);
+  if (!suppressed)
+    diag_at_pos_with_sym(es_remark, 549, position, s);
+}
+
+char xref_letter(unsigned flags) {
+  if (flags & RFL_DECLARATION)
+    return (flags & RFL_DEFINITION) ? 'D' : 'd';
+  if (!(flags & RFL_REFERENCE))
+    internal_error("write_xref_entry: bad reference kind");
+  if ((flags & RFL_READ) && (flags & RFL_MODIFIED))
+    return 'C';
+  if (flags & RFL_READ)
+    return 'U';
+  if (flags & RFL_MODIFIED)
+    return 'M';
+  if (flags & RFL_ADDRESS_TAKEN)
+    return 'A';
+  if (flags & RFL_ERRONEOUS)
+    return 'E';
+  return 'R';
+}
+
+// A field of the tab-separated line: tabs and line ends in it (a file name may hold them)
+// would split the record, so they become blanks.
+std::string xref_field(const char *text) {
+  std::string field = text != nullptr ? text : "";
+  for (char &c : field)
+    if (c == '\t' || c == '\n' || c == '\r')
+      c = ' ';
+  return field;
+}
+
+} // namespace
+
+void write_xref_entry(unsigned flags, a_symbol *symbol, const a_source_position *position) {
+  if (xref_output == nullptr || symbol == nullptr || symbol->header == nullptr ||
+      position == nullptr || position->seq == 0)
+    return;
+  if (symbol->kind == sk_extern_variable || symbol->kind == sk_extern_routine ||
+      is_unnamed_tag_symbol(symbol))
+    return;
+  if (symbol->header->name == nullptr || symbol->header->name[0] == '\0')
+    return;
+  char letter = xref_letter(flags);
+  const char *name = nullptr;
+  const char *full_name = nullptr;
+  unsigned long line = 0;
+  a_boolean at_end = false;
+  seq_to_file_names_and_line(position->seq, &name, &full_name, &line, &at_end);
+  std::fprintf(xref_output, "%lu\t", static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(symbol)));
+  std::fprintf(xref_output, "%s\t%c\t%s\t%lu\t%d\n", xref_field(symbol->header->name).c_str(), letter,
+               xref_field(name).c_str(), line, static_cast<int>(position->column));
+}
+
+void record_symbol_declaration(unsigned flags, a_symbol *symbol, const a_source_position *position) {
+  if (symbol == nullptr)
+    return;
+  number_symbol_declaration(symbol);
+  write_xref_entry(flags, symbol, position);
+}
+
+void number_symbol_declaration(a_symbol *symbol) {
+  if (symbol->decl_seq_number == 0)
+    symbol->decl_seq_number = ++decl_seq_counter;
+}
+
+void record_variable_set(a_symbol *symbol) {
+  if (symbol == nullptr || symbol->kind != sk_variable)
+    return;
+  symbol->supplement.flag_byte |= VSF_SET;
+}
+
+void record_variable_use(a_symbol *symbol, unsigned flags, const a_source_position *position) {
+  if (symbol == nullptr || symbol->kind != sk_variable || symbol->kind_data.variable == nullptr)
+    return;
+  a_variable_ptr v = symbol->kind_data.variable;
+  if (counts_as_read(flags) && !(symbol->supplement.flag_byte & VSF_USED)) {
+    if ((flags & RFL_READ) && !no_use_before_set_warnings &&
+        !(symbol->supplement.flag_byte & VSF_SET) && v->block_local && !v->is_parameter &&
+        (v->storage_class == sc_auto || v->storage_class == sc_register))
+      check_use_before_set(symbol, position);
+    symbol->supplement.flag_byte |= VSF_USED;
+    a_symbol *own = v->source_corresp.symbol;
+    if (own != nullptr && own != symbol && own->kind == sk_variable)
+      own->supplement.flag_byte |= VSF_USED;
+  }
+  if (counts_as_set(flags))
+    record_variable_set(symbol);
+}

@@ -1,0 +1,34 @@
+// Declaration and reference recording: what a use of a variable does to its symbol (set,
+// used, address taken) and the diagnostics decided at the point of use.
+#ifndef KDX_SYMBOL_REF_H
+#define KDX_SYMBOL_REF_H
+
+#include "symbol_tbl.h"
+
+// Reference flags of a use.
+enum {
+  RFL_DECLARATION = 0x1,
+  RFL_DEFINITION = 0x2,
+  RFL_REFERENCE = 0x4,
+  RFL_READ = 0x8,
+  RFL_MODIFIED = 0x10,
+  RFL_ADDRESS_TAKEN = 0x20,
+  RFL_ERRONEOUS = 0x40,
+  RFL_READ_AND_MODIFIED = 0x2000
+};
+
+// A use of a variable symbol with the flags above: a read of a local variable not yet set
+// draws remark 549 (unless suppressed), the symbol is marked used and/or set.
+void record_variable_use(a_symbol *symbol, unsigned flags, const a_source_position *position);
+// A store into the variable (also its initial value and a parameter's argument).
+void record_variable_set(a_symbol *symbol);
+// Gives the symbol its declaration sequence number when it has none.
+void number_symbol_declaration(a_symbol *symbol);
+// A declaration (flags RFL_DECLARATION, with RFL_DEFINITION for a definition): numbers the
+// symbol and writes its cross-reference line.
+void record_symbol_declaration(unsigned flags, a_symbol *symbol, const a_source_position *position);
+// One line of the cross-reference file (option "xref") when it is open: the symbol's
+// identity, its name, the letter of the flags, the file, line and column of the position.
+void write_xref_entry(unsigned flags, a_symbol *symbol, const a_source_position *position);
+
+#endif
