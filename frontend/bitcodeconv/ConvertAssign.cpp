@@ -84,8 +84,10 @@ Type *objectType(an_expr_node_ptr lvalue) {
   return frame::convertType(lvalue->type);
 }
 
-bool isPromoted(a_type_ptr left, a_type_ptr right) {
-  a_targ_size_t l = code::skip(left)->size, r = code::skip(right)->size;
+// Both operands (the right one without the front end's conversions) narrower than int, so
+// that the operation cannot wrap in the type it is carried out in.
+bool isPromoted(a_type_ptr left, an_expr_node_ptr right) {
+  a_targ_size_t l = code::skip(left)->size, r = code::skip(code::stripImplicit(right)->type)->size;
   return l < targ_int_size && r < targ_int_size;
 }
 
@@ -181,7 +183,7 @@ Value *ConvertOperation::convertCompoundAssignment(AnalysisData &record, an_expr
   }
   BinaryOperator *result = BinaryOperator::Create(opcode, old, rhs, "tmp");
   if (op == eok_add_assign || op == eok_subtract_assign || op == eok_multiply_assign) {
-    if (isPromoted(lvalue->type, right->type)) {
+    if (isPromoted(lvalue->type, right)) {
       if (commonSigned)
         result->setHasNoSignedWrap(true);
       else

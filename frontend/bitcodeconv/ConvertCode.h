@@ -110,6 +110,8 @@ bool isSignedType(a_type_ptr type);
 // Signedness of an expression: a bit-field selection takes the bit field's own flag.
 bool isSignedValue(an_expr_node_ptr expr);
 an_expr_node_ptr operand(an_expr_node_ptr node, int n);
+// A cast the front end inserted, looked through.
+an_expr_node_ptr stripImplicit(an_expr_node_ptr e);
 an_expr_operator_kind operatorOf(an_expr_node_ptr node);
 a_type_ptr pointedTo(a_type_ptr type);
 bool isStructOrUnion(a_type_ptr type);

@@ -108,6 +108,13 @@ Instruction *queue(AnalysisData &record, Instruction *instruction) {
   return instruction;
 }
 
+an_expr_node_ptr stripImplicit(an_expr_node_ptr e) {
+  while (e->kind == enk_operation && e->variant.operation.kind == eok_cast &&
+         (e->flags2 & ENF2_IMPLICIT_CONVERSION) != 0)
+    e = e->variant.operation.operands;
+  return e;
+}
+
 } // namespace code
 
 namespace {
@@ -125,14 +132,6 @@ Value *toFrontType(AnalysisData &record, Value *value, a_type_ptr type) {
 a_targ_size_t sizeOf(a_type_ptr type) {
   a_type_ptr t = code::skip(type);
   return t == nullptr ? 0 : t->size;
-}
-
-// A cast the front end inserted, looked through.
-an_expr_node_ptr stripImplicit(an_expr_node_ptr e) {
-  while (e->kind == enk_operation && e->variant.operation.kind == eok_cast &&
-         (e->flags2 & ENF2_IMPLICIT_CONVERSION) != 0)
-    e = e->variant.operation.operands;
-  return e;
 }
 
 // Size of the usual arithmetic type of two operand types.
@@ -428,7 +427,7 @@ Value *ConvertOperation::convertBinary(AnalysisData &record, an_expr_operator_ki
   }
   bool nsw = false, nuw = false, fold = false;
   if (op == eok_add || op == eok_subtract || op == eok_multiply) {
-    an_expr_node_ptr l = stripImplicit(left), r = stripImplicit(right);
+    an_expr_node_ptr l = code::stripImplicit(left), r = code::stripImplicit(right);
     a_targ_size_t common = commonSize(l->type, r->type);
     if (common == 0)
       code::fail("オペランドの型サイズが0");

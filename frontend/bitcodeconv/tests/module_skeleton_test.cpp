@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bitcodeconv/tests/conv_support.h"
@@ -166,7 +167,7 @@ const a_failure_case failure_cases[] = {
     {"NoInitialValueFileVerbose",
      "!-m -n --cif --backend_verbose --little_endian --cpu=qk500 --blk t.blk --src_full_path /a/t.c "
      "--obj_full_path /a/t.obj -o t.bc t.c",
-     "Assertion failed: 初期値ファイル名が未指定 (", 3},
+     "C0520000:Assertion failed: 初期値ファイル名が未指定 (../frontend/bitcodeconv/ConvertControl.cpp, line ", 3},
     {"NoSourcePath", "!-m -n --cif --cpu=qk500 --init_data t.int --blk t.blk --obj_full_path /a/t.obj -o t.bc t.c",
      "C0520000:Internal Error.\n", 3},
     {"OutputFolderMissing",
@@ -228,8 +229,8 @@ std::vector<std::string> decodedRecords(const std::string &dump, const std::stri
     for (size_t op = dump.find(" op", at); op < end; op = dump.find(" op", op + 1)) {
       size_t equals = dump.find('=', op);
       int number = std::atoi(dump.c_str() + equals + 1);
-      // ENTRY records start with the value number.
-      if (record == "ENTRY" && dump.compare(op, 5, " op0=") == 0)
+      // ENTRY and KIND records start with a number.
+      if ((record == "ENTRY" || record == "KIND") && dump.compare(op, 5, " op0=") == 0)
         continue;
       text += static_cast<char>(number);
     }
@@ -264,5 +265,78 @@ TEST(ConverterFile, SectionsAndStaticNamesReadByTheAnalyzer) {
   cmd = "llvm-dis-14 '" + dir.file("t.bc") + "' -o /dev/null >/dev/null 2>&1";
   EXPECT_NE(std::system(cmd.c_str()), 0);
 }
+
+// The module records of the written file as llvm-bcanalyzer-14 reads them: triple and
+// data layout, the block-information block, the twenty metadata kinds, the module
+// information globals, a struct type record, sections and the used list.
+struct an_analyzer_case {
+  const char *name;
+  const char *source;
+  const char *extra;
+  std::vector<std::pair<const char *, std::vector<std::string>>> records; // exact decoded lists
+  std::vector<const char *> entries;                                      // value names present
+  std::vector<const char *> absent_entries;
+  std::vector<const char *> lines; // raw dump text
+};
+
+class ConverterAnalyzer : public ::testing::TestWithParam<an_analyzer_case> {};
+
+const char *const qk500_layout = "e-p:32:32:32-i1:8:8-i8:8:8-i16:16:16-i32:32:32-i64:32:32-f32:32:32-f64:32:32-"
+                                 "v64:64:64-v128:128:128-n32-a0:0:1-f80:32:32";
+
+TEST_P(ConverterAnalyzer, DumpHoldsTheRecords) {
+  if (std::system("command -v llvm-bcanalyzer-14 >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "llvm-bcanalyzer-14 not installed";
+  const an_analyzer_case &c = GetParam();
+  a_scratch_folder dir;
+  a_conversion conversion = convert_snippet(dir, c.source, c.extra);
+  ASSERT_TRUE(conversion.written) << conversion.run.err;
+  EXPECT_EQ(conversion.run.exit_code, 0) << conversion.run.err;
+  std::string cmd = "llvm-bcanalyzer-14 -dump '" + dir.file("t.bc") + "' >'" + dir.file("ba.txt") + "' 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << read_file_text(dir.file("ba.txt"));
+  std::string dump = read_file_text(dir.file("ba.txt"));
+  for (const auto &record : c.records)
+    EXPECT_EQ(decodedRecords(dump, record.first), record.second) << record.first;
+  std::vector<std::string> names = decodedRecords(dump, "ENTRY");
+  for (const char *name : c.entries)
+    EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+  for (const char *name : c.absent_entries)
+    EXPECT_EQ(std::find(names.begin(), names.end(), name), names.end()) << name;
+  for (const char *line : c.lines)
+    EXPECT_NE(dump.find(line), std::string::npos) << "missing: " << line << "\n" << dump;
+}
+
+const an_analyzer_case analyzer_cases[] = {
+    {"TripleLayoutBlockInfoAndKinds", "int g = 1; int main(void) { return g; }", "",
+     {{"TRIPLE", {"i386-mingw32"}},
+      {"DATALAYOUT", {qk500_layout}},
+      {"KIND",
+       {"dbg", "tbaa", "prof", "fpmath", "range", "tbaa.struct", "invariant.load", "alias.scope", "noalias",
+        "nontemporal", "llvm.mem.parallel_loop_access", "nonnull", "dereferenceable", "dereferenceable_or_null",
+        "make.implicit", "unpredictable", "invariant.group", "align", "llvm.loop", "opt.loop.rotated"}}},
+     {".info_fullpath_source", ".info_fullpath_object", ".info_path_source", ".info_convert_path_source",
+      ".info_fullpath_current_directory", ".info_compile_source_type", "g", "main"},
+     {".info_fullpath_bls"},
+     {"Block ID #0 (BLOCKINFO_BLOCK):\n      Num Instances: 1\n", "        Num Abbrevs: 15\n        Num Records: 3\n",
+      "\t\t      3        60      20.0          SETBID\n"}},
+    {"BigEndianLayout", "int g;", "--big_endian",
+     {{"DATALAYOUT", {std::string("E") + (qk500_layout + 1)}}}, {}, {}, {}},
+    {"BinaryMapPathGlobal", "int g;", "--bls_full_path /x/y.bls", {}, {".info_fullpath_bls"}, {}, {}},
+    // Type block: i8 (type 0), i32 (type 1), then the struct: packed 0, alignment 4, i32, i8.
+    {"StructTypeRecord", "struct s { int a; char b; } x;", "", {}, {"x"}, {},
+     {"<UnknownCode7 op0=8/>\n    <UnknownCode7 op0=32/>\n",
+      "<UnknownCode10 abbrevid=6 op0=0 op1=4 op2=1 op3=0/>", "record string = 'struct.s'"}},
+    {"SectionsInOrderOfFirstUse", "char c = 1; int z; int f(void) { return 0; }", "",
+     {{"SECTIONNAME", {"D,L,.data_1,1,data", "B,L,.bss,4,bss", "P,X,.text,1,text"}}}, {}, {}, {}},
+    {"NoStuffData", "char c = 1; int z; int f(void) { return 0; }", "--no_stuff D",
+     {{"SECTIONNAME", {"D,L,.data,4,data", "B,L,.bss,4,bss", "P,X,.text,1,text"}}}, {}, {}, {}},
+    {"LinkVariableMakesTheUsedList", "int __link;", "",
+     {{"SECTIONNAME", {"B,L,.bss,4,bss", "llvm.metadata"}}}, {"__link", "llvm.used"}, {}, {}},
+    {"OtherNamesMakeNoUsedList", "int __linkx;", "", {{"SECTIONNAME", {"B,L,.bss,4,bss"}}}, {"__linkx"},
+     {"llvm.used"}, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, ConverterAnalyzer, ::testing::ValuesIn(analyzer_cases),
+                         [](const ::testing::TestParamInfo<an_analyzer_case> &info) { return info.param.name; });
 
 } // namespace
