@@ -427,7 +427,9 @@ static void build_subscript(an_operand *left, an_operand *right, an_operand *res
 
 void scan_subscript_operator(an_operand *left, an_operand *result) {
   a_source_position position = curr_token_pos;
-  a_boolean refused = operator_not_allowed_in_constant(&position);
+  // A failed left operand has had its message.
+  a_boolean refused =
+      left->kind == opk_error ? true : operator_not_allowed_in_constant(&position);
   get_token();
   an_operand index;
   index.flags_c = 0;
@@ -467,7 +469,11 @@ void scan_field_selection_operator(an_operand *left, an_operand *result) {
   }
   get_token();
   if (curr_token != tok_identifier) {
-    error_at_curr_pos(134);
+    // In an #if line the name has become a constant; the operator is reported already.
+    if (refused && curr_token == tok_int_constant)
+      get_token();
+    else
+      error_at_curr_pos(134);
     make_error_operand(result);
     result->start_position = left->start_position;
     return;

@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
+
 #include "fe_run.h"
 
 namespace {
@@ -17,6 +19,7 @@ a_front_end_run preprocess(const std::string &source, const std::string &options
 struct an_if_case {
   const char *expression;
   bool value;
+  const char *message = ""; // the warning it gives, as in a constant expression of code
 };
 
 const an_if_case if_cases[] = {
@@ -26,7 +29,8 @@ const an_if_case if_cases[] = {
     {"FOO == 0", true},
     {"defined(D) || defined E", true},
     {"defined D && !defined(E)", false},
-    {"0x7fffffff + 1 < 0", true},       // long is 32 bits: the sum wraps
+    {"0x7fffffff + 1 < 0", true,        // long is 32 bits: the sum wraps
+     "t.c(3):W0520061:Integer operation result is out of range\n"},
     {"-1 > 0u", true},                  // usual conversions to unsigned long
     {"0xffffffff == -1", true},         // -1 converts to unsigned long
     {"(2 || 1/0) && 3 ? 4 : 5", true},  // no division on the path not taken
@@ -48,7 +52,8 @@ TEST(IfExpressions, TargetArithmetic) {
       continue;
     }
     EXPECT_EQ(run.out, c.value ? "yes\n" : "no\n") << c.expression << "\n" << run.err;
-    EXPECT_EQ(run.exit_code, 0) << c.expression << "\n" << run.err;
+    EXPECT_EQ(run.err, c.message) << c.expression;
+    EXPECT_EQ(run.exit_code, *c.message != '\0' ? 1 : 0) << c.expression << "\n" << run.err;
   }
 }
 
@@ -65,8 +70,9 @@ TEST(IfExpressions, DivisionByZeroAndMissingOperand) {
   EXPECT_NE(run.err.find("E0520029"), std::string::npos) << run.err;
 }
 
-// Hostile nesting ends with catastrophe 1672 (exit 3), not a stack overflow; long prefix
-// chains and nesting up to the limit are evaluated.
+// Hostile nesting ends with catastrophe 1672 (exit 3), not a stack overflow: parentheses,
+// conditional operators and prefix operators all count; nesting up to the limit is
+// evaluated.
 TEST(IfExpressions, DeepNesting) {
   auto repeat = [](const std::string &s, int n) {
     std::string r;
@@ -79,11 +85,13 @@ TEST(IfExpressions, DeepNesting) {
     const char *out; // null: catastrophe 1672
   } cases[] = {
       {repeat("(", 50000) + "1" + repeat(")", 50000), nullptr},
-      {repeat("1?", 5000) + "1" + repeat(":0", 5000), nullptr},
+      {repeat("1?", 50000) + "1" + repeat(":0", 50000), nullptr},
       {repeat("(", 257) + "1" + repeat(")", 257), nullptr},
       {repeat("(", 255) + "1" + repeat(")", 255), "yes\n"},
-      {repeat("!", 20001) + "1", "no\n"},
-      {repeat("- ", 20001) + "1 < 0", "yes\n"},
+      {repeat("!", 200000) + "1", nullptr},
+      {repeat("- ", 20001) + "1 < 0", nullptr},
+      {repeat("!", 200) + "1", "yes\n"},
+      {repeat("- ", 201) + "1 < 0", "yes\n"},
   };
   for (const auto &c : cases) {
     a_front_end_run run = preprocess("#if " + c.expression + "\nyes\n#else\nno\n#endif\n");
@@ -96,6 +104,74 @@ TEST(IfExpressions, DeepNesting) {
       EXPECT_EQ(run.out, c.out) << c.expression.substr(0, 20) << run.err;
       EXPECT_EQ(run.exit_code, 0) << run.err;
     }
+  }
+}
+
+// The expressions of the comparison with gcc -E -std=c99 -m32: the same groups survive.
+TEST(IfExpressions, AgreeWithGcc) {
+  const char *expressions[] = {"0 && (1/0)", "1 || (1/0)",         "-1 >> 1 == -1",
+                               "'\\377' < 0", "-1 < 0u",            "(0xFFFFFFFF + 1) == 0",
+                               "1 ? 2 : (1/0)", "0xffffffffffffffff == -1", "-1 / 2 == 0",
+                               "(-9223372036854775807 - 1) < 0", "~0u == 0xffffffffffffffff",
+                               "'\\xff' == -1", "1 << 63 < 0"};
+  std::string source;
+  int n = 0;
+  for (const char *e : expressions)
+    source += "#if " + std::string(e) + "\nint r" + std::to_string(++n) + ";\n#endif\n";
+  a_front_end_run run = preprocess(source, "-P --c99");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.exit_code, 0);
+  const char *expected = "int r2;\nint r3;\nint r4;\nint r7;\nint r8;\nint r9;\nint r10;\n"
+                         "int r11;\nint r12;\nint r13;\n";
+  EXPECT_EQ(run.out, expected);
+  if (std::system("command -v gcc >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no gcc";
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.c"), source);
+  std::string cmd = "cd '" + dir.path() + "' && gcc -E -P -std=c99 -m32 t.c 2>/dev/null | grep . > g.i";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  EXPECT_EQ(read_file_text(dir.file("g.i")), expected);
+}
+
+// Bad #if lines: one message each, the group is skipped, the documented exit code.
+TEST(IfExpressions, BadExpressionsGiveOneMessage) {
+  const a_message_case cases[] = {
+      {"", "#if 1/0\nx\n#endif\n", "t.c(1):E0520039:Division by zero\n", 2},
+      {"", "#if 1 % 0\nx\n#endif\n", "t.c(1):E0520179:Right operand of \"%\" is zero\n", 2},
+      {"", "#if 1.0\nx\n#endif\n", "t.c(1):E0520031:Expression must have integral type\n", 2},
+      {"", "#if \"s\"\nx\n#endif\n", "t.c(1):E0520031:Expression must have integral type\n", 2},
+      {"", "#if 1 << 70\nx\n#endif\n", "t.c(1):E0520063:Shift count is too large\n", 2},
+      {"", "#if 1, 2\nx\n#endif\n",
+       "t.c(1):E0520058:This operator is not allowed in a preprocessing expression\n", 2},
+      {"", "#if X = 1\nx\n#endif\n",
+       "t.c(1):E0520058:This operator is not allowed in a preprocessing expression\n", 2},
+      {"", "#if a.b\nx\n#endif\n",
+       "t.c(1):E0520058:This operator is not allowed in a preprocessing expression\n", 2},
+      {"", "#if &x\nx\n#endif\n",
+       "t.c(1):E0520058:This operator is not allowed in a preprocessing expression\n", 2},
+      {"", "#if f(1)\nx\n#endif\n",
+       "t.c(1):E0520059:Function call is not allowed in a constant expression\n", 2},
+      {"", "#if 1 2\nx\n#endif\n",
+       "t.c(1):E0520014:Extra text after expected end of preprocessing directive\n", 2},
+      {"", "#if (1\nx\n#endif\n", "t.c(1):E0520018:Expected a \")\"\n", 2},
+      {"", "#if 1 +\nx\n#endif\n", "t.c(1):E0520029:Expected an expression\n", 2},
+      {"", "#if\nx\n#endif\n", "t.c(1):E0520029:Expected an expression\n", 2},
+      // Undefined identifiers are 0, with a remark and the MISRA rules on request.
+      {"--remarks", "#if X\nx\n#endif\n",
+       "t.c(1):M0520193:Zero used for undefined preprocessing identifier \"X\"\n", 0},
+      {"--remarks", "#if defined(X) && X\nx\n#endif\n",
+       "t.c(1):M0520193:Zero used for undefined preprocessing identifier \"X\"\n", 0},
+      {"--remarks", "#define X 1\n#if X\n#endif\n", "", 0},
+      {"--misra2012_apply=20.9", "#if Y == 0\n#endif\n",
+       "t.c(1):M0523086:Rule 20.9: identifiers in #if or #elif conditions must be defined "
+       "macros\n",
+       1},
+  };
+  for (const a_message_case &c : cases) {
+    a_front_end_run run = preprocess(c.source, std::string("-P ") + c.options);
+    EXPECT_EQ(run.err, c.expected) << c.source;
+    EXPECT_EQ(run.out, "") << c.source;
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.source;
   }
 }
 
