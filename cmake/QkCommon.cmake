@@ -30,6 +30,6 @@ function(qk_gtest name)
   target_compile_definitions(${name} PRIVATE QK_BIN_DIR="${QK_BIN_DIR}"
                              QK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
                        PROPERTIES ENVIRONMENT "QK_BIN=${QK_BIN_DIR}")
 endfunction()

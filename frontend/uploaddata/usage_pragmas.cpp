@@ -21,6 +21,60 @@ void bump(google::protobuf::Message *message, int field_number) {
   r->SetUInt32(message, f, r->GetUInt32(*message, f) + 1);
 }
 
+// A pragma counted by adding 1 to one counter of its family's block.
+struct a_plain_count {
+  int pragma_kind;
+  int field_number;
+};
+
+// Adds 1 to the counter the table gives for this pragma kind; false when it has none.
+template <size_t N>
+bool count_plain(int pragma_kind, const a_plain_count (&table)[N],
+                 google::protobuf::Message *info) {
+  for (const a_plain_count &entry : table)
+    if (entry.pragma_kind == pragma_kind) {
+      bump(info, entry.field_number);
+      return true;
+    }
+  return false;
+}
+
+using QK = fd::QKPragmaInfo;
+using VT = fd::VTPragmaInfo;
+using ZM = fd::ZMPragmaInfo;
+
+const a_plain_count qk500_plain_counts[] = {
+    {pk_inline, QK::kInlineFieldNumber},
+    {pk_noinline, QK::kNoinlineFieldNumber},
+    {pk_block_interrupt, QK::kBlockInterruptFieldNumber},
+    {pk_stack_protector, QK::kStackProtectorFieldNumber},
+    {pk_no_stack_protector, QK::kNoStackProtectorFieldNumber},
+};
+
+const a_plain_count vt_plain_counts[] = {
+    {pk_inline, VT::kInlineFieldNumber},
+    {pk_inline_asm, VT::kInlineAsmFieldNumber},
+    {pk_address, VT::kAddressFieldNumber},
+    {pk_noinline, VT::kNoinlineFieldNumber},
+    {pk_noinstalign, VT::kNoinstalignFieldNumber},
+    {pk_stack_protector, VT::kStackProtectorFieldNumber},
+    {pk_no_stack_protector, VT::kNoStackProtectorFieldNumber},
+};
+
+const a_plain_count zm16_plain_counts[] = {
+    {pk_inline, ZM::kInlineFieldNumber},
+    {pk_inline_asm, ZM::kInlineAsmFieldNumber},
+    {pk_address, ZM::kAddressFieldNumber},
+    {pk_noinline, ZM::kNoinlineFieldNumber},
+    {pk_rtos_task, ZM::kRtosTaskFieldNumber},
+    {pk_callt, ZM::kCalltFieldNumber},
+    {pk_saddr, ZM::kSaddrFieldNumber},
+    {pk_stack_protector, ZM::kStackProtectorFieldNumber},
+    {pk_no_stack_protector, ZM::kNoStackProtectorFieldNumber},
+    {pk_near, ZM::kNearFieldNumber},
+    {pk_far, ZM::kFarFieldNumber},
+};
+
 // The PriorityKind key of a QK500 priority code, or -1 for a code without one (HVTRAP,
 // ITLBE and DTLBE share no key with another cause, so they are not counted).
 int priority_key(int code) {
@@ -84,21 +138,17 @@ void count_qk500_interrupt(const a_routine_pragma_slot &slot, fd::QKPragmaInfo *
 }
 
 void count_qk500_slot(const a_routine_pragma_slot &slot, fd::QKPragmaInfo *info) {
+  if (count_plain(slot.pragma_kind, qk500_plain_counts, info))
+    return;
   switch (slot.pragma_kind) {
   case pk_interrupt:
     count_qk500_interrupt(slot, info);
-    break;
-  case pk_inline:
-    info->set_inline_(info->inline_() + 1);
     break;
   case pk_inline_asm:
     if (slot.options != nullptr && (slot.option_words[0] & pofa_size))
       bump(info->mutable_inline_asm(), fd::QKPragmaInfo::Inlineasm::kSizeFieldNumber);
     else
       bump(info->mutable_inline_asm(), fd::QKPragmaInfo::Inlineasm::kNoSizeFieldNumber);
-    break;
-  case pk_noinline:
-    info->set_noinline(info->noinline() + 1);
     break;
   case pk_align4: {
     fd::QKPragmaInfo::Align *align = info->mutable_align4();
@@ -113,15 +163,6 @@ void count_qk500_slot(const a_routine_pragma_slot &slot, fd::QKPragmaInfo *info)
       align->set_all(align->all() + 1);
     break;
   }
-  case pk_block_interrupt:
-    info->set_block_interrupt(info->block_interrupt() + 1);
-    break;
-  case pk_stack_protector:
-    info->set_stack_protector(info->stack_protector() + 1);
-    break;
-  case pk_no_stack_protector:
-    info->set_no_stack_protector(info->no_stack_protector() + 1);
-    break;
   default:
     break;
   }
@@ -138,6 +179,8 @@ void count_vt_instalign(const a_routine_pragma_slot &slot, fd::VTPragmaInfo::Ins
 }
 
 void count_vt_slot(const a_routine_pragma_slot &slot, fd::VTPragmaInfo *info) {
+  if (count_plain(slot.pragma_kind, vt_plain_counts, info))
+    return;
   switch (slot.pragma_kind) {
   case pk_interrupt: {
     fd::VTPragmaInfo::Interrupt *interrupt = info->mutable_interrupt();
@@ -166,35 +209,14 @@ void count_vt_slot(const a_routine_pragma_slot &slot, fd::VTPragmaInfo *info) {
     interrupt->set_count(interrupt->count() + 1);
     break;
   }
-  case pk_inline:
-    info->set_inline_(info->inline_() + 1);
-    break;
-  case pk_inline_asm:
-    info->set_inline_asm(info->inline_asm() + 1);
-    break;
   case pk_entry:
     info->set_entry(true);
-    break;
-  case pk_address:
-    info->set_address(info->address() + 1);
-    break;
-  case pk_noinline:
-    info->set_noinline(info->noinline() + 1);
-    break;
-  case pk_noinstalign:
-    info->set_noinstalign(info->noinstalign() + 1);
     break;
   case pk_instalign4:
     count_vt_instalign(slot, info->mutable_instalign4());
     break;
   case pk_instalign8:
     count_vt_instalign(slot, info->mutable_instalign8());
-    break;
-  case pk_stack_protector:
-    info->set_stack_protector(info->stack_protector() + 1);
-    break;
-  case pk_no_stack_protector:
-    info->set_no_stack_protector(info->no_stack_protector() + 1);
     break;
   default:
     break;
@@ -219,6 +241,8 @@ void count_zm16_interrupt(const a_routine_pragma_slot &slot, fd::ZMPragmaInfo::I
 }
 
 void count_zm16_slot(const a_routine_pragma_slot &slot, fd::ZMPragmaInfo *info) {
+  if (count_plain(slot.pragma_kind, zm16_plain_counts, info))
+    return;
   switch (slot.pragma_kind) {
   case pk_interrupt:
     count_zm16_interrupt(slot, info->mutable_interrupt(), cmk_interrupt_banks, true);
@@ -233,39 +257,6 @@ void count_zm16_slot(const a_routine_pragma_slot &slot, fd::ZMPragmaInfo *info) 
     rtos->set_count(rtos->count() + 1);
     break;
   }
-  case pk_inline:
-    info->set_inline_(info->inline_() + 1);
-    break;
-  case pk_inline_asm:
-    info->set_inline_asm(info->inline_asm() + 1);
-    break;
-  case pk_address:
-    info->set_address(info->address() + 1);
-    break;
-  case pk_noinline:
-    info->set_noinline(info->noinline() + 1);
-    break;
-  case pk_rtos_task:
-    info->set_rtos_task(info->rtos_task() + 1);
-    break;
-  case pk_callt:
-    info->set_callt(info->callt() + 1);
-    break;
-  case pk_saddr:
-    info->set_saddr(info->saddr() + 1);
-    break;
-  case pk_stack_protector:
-    info->set_stack_protector(info->stack_protector() + 1);
-    break;
-  case pk_no_stack_protector:
-    info->set_no_stack_protector(info->no_stack_protector() + 1);
-    break;
-  case pk_near:
-    info->set_near(info->near() + 1);
-    break;
-  case pk_far:
-    info->set_far(info->far() + 1);
-    break;
   default:
     break;
   }
