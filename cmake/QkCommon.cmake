@@ -12,15 +12,22 @@ function(qk_glob var)
   set(${var} ${files} PARENT_SCOPE)
 endfunction()
 
-# qk_gtest(<name> SOURCES ... LIBS ...): a GoogleTest executable registered in CTest.
-# Tests run with QK_BIN pointing at build/bin so end-to-end tests find the programs.
+# qk_gtest(<name> [NO_UNITY] SOURCES ... LIBS ...): a GoogleTest executable registered in
+# CTest. Tests run with QK_BIN pointing at build/bin so end-to-end tests find the programs.
+# Test files are compiled eight to a unit (each file's loading of the precompiled header
+# costs more than most test files): names at file scope, in anonymous namespaces too,
+# must differ between the test files of one program; shared helpers go in its support
+# headers.
 function(qk_gtest name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "NO_UNITY" "" "SOURCES;LIBS" ${ARGN})
   if(NOT T_SOURCES)
     return()
   endif()
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  if(NOT T_NO_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
   # Test code is compiled without optimisation and with a precompiled header of GoogleTest
   # and the standard library: most of a test file's build time is those headers' templates.
   target_compile_options(${name} PRIVATE ${QK_WARNINGS} -O0)

@@ -12,14 +12,14 @@ using namespace qkasm_test;
 
 namespace {
 
-struct Expect {
+struct Pass1Expect {
   std::string source;
   std::vector<std::string> args;
   int status;
   std::string err; // the exact standard error
 };
 
-void check(const Expect &e) {
+void check_pass1(const Pass1Expect &e) {
   ScratchFolder dir;
   write_file(dir / "t.s", e.source);
   std::vector<std::string> args = e.args;
@@ -32,150 +32,150 @@ void check(const Expect &e) {
 }
 
 TEST(Pass1, LabelsAndSymbols) {
-  check({"a:\na:\n", {}, 1, "t.s(2):E0550213:Label a redefined.\n"});
-  check({"text:\n.text:\n", {}, 1, "t.s(2):E0550212:Symbol already defined as section name.\n"});
-  check({"r5:\n", {}, 1, "t.s(1):E0550245:r5 is reserved word.\n"});
-  check({"lab:\t.line 5\n", {}, 1, "t.s(1):E0550245:.line is reserved word.\n"});
-  check({"\tX .set 1\n\tX .set 2\nX:\n", {}, 0, ""});
-  check({"\tE .equ 1\n\tE .equ 2\n",
+  check_pass1({"a:\na:\n", {}, 1, "t.s(2):E0550213:Label a redefined.\n"});
+  check_pass1({"text:\n.text:\n", {}, 1, "t.s(2):E0550212:Symbol already defined as section name.\n"});
+  check_pass1({"r5:\n", {}, 1, "t.s(1):E0550245:r5 is reserved word.\n"});
+  check_pass1({"lab:\t.line 5\n", {}, 1, "t.s(1):E0550245:.line is reserved word.\n"});
+  check_pass1({"\tX .set 1\n\tX .set 2\nX:\n", {}, 0, ""});
+  check_pass1({"\tE .equ 1\n\tE .equ 2\n",
          {},
          1,
          "t.s(2):E0550212:Symbol already defined as .equ symbol.\n"});
-  check({"L:\nL .equ 1\n", {}, 1, "t.s(2):E0550212:Symbol already defined as label name.\n"});
-  check({"\t.equ 1\n", {}, 1, "t.s(1):E0550249:Illegal syntax.\n"});
-  check({"\tS .set undefinedname\n", {}, 1, "t.s(1):E0551220:Undefined symbol is not allowed.\n"});
-  check({"\t.public pub\n", {}, 0, "t.s(1):W0550031:pub undefined.\n"});
-  check({"$nowarning\n\t.public pub\n", {}, 0, ""});
-  check({"\t.extern ext\n\t.public p\np:\n", {}, 0, ""});
-  check({"\tS .set 1\n\t.public S\n", {}, 1, "t.s(2):E0550212:Symbol already defined as .set.\n"});
-  check({"\tX .set FOO + 1\n\tY .set __QK500 + __QKASM\n", {"-DFOO=3"}, 0, ""});
-  check({"\tX .set 1\n",
+  check_pass1({"L:\nL .equ 1\n", {}, 1, "t.s(2):E0550212:Symbol already defined as label name.\n"});
+  check_pass1({"\t.equ 1\n", {}, 1, "t.s(1):E0550249:Illegal syntax.\n"});
+  check_pass1({"\tS .set undefinedname\n", {}, 1, "t.s(1):E0551220:Undefined symbol is not allowed.\n"});
+  check_pass1({"\t.public pub\n", {}, 0, "t.s(1):W0550031:pub undefined.\n"});
+  check_pass1({"$nowarning\n\t.public pub\n", {}, 0, ""});
+  check_pass1({"\t.extern ext\n\t.public p\np:\n", {}, 0, ""});
+  check_pass1({"\tS .set 1\n\t.public S\n", {}, 1, "t.s(2):E0550212:Symbol already defined as .set.\n"});
+  check_pass1({"\tX .set FOO + 1\n\tY .set __QK500 + __QKASM\n", {"-DFOO=3"}, 0, ""});
+  check_pass1({"\tX .set 1\n",
          {"-Dmov"},
          0,
          "W0550005:Illegal \"-define\" option's symbol \"mov\", ignored.\n"});
 }
 
 TEST(Pass1, ExpressionMessagesCarryTheirLines) {
-  check({"\t.data\n\tX .set 5 / 0\n\tY .set 09\n\tZ .set 1Fh\n\tW .set (1 + 2\n",
+  check_pass1({"\t.data\n\tX .set 5 / 0\n\tY .set 09\n\tZ .set 1Fh\n\tW .set (1 + 2\n",
          {},
          1,
          "t.s(2):E0551208:Illegal operation(\"/\").\n"
          "t.s(3):E0551230:Invalid octal number.\n"
          "t.s(4):E0551228:Numeric description does not match -base_number option.\n"
          "t.s(5):E0551213:Operand or right parenthesis is missing.\n"});
-  check({"\t.data\n\t.dw 5 / 0\n\t.dw 1, 2, 3\n",
+  check_pass1({"\t.data\n\t.dw 5 / 0\n\t.dw 1, 2, 3\n",
          {},
          1,
          "t.s(2):E0551208:Illegal operation(\"/\").\n"});
-  check({"\t.db \"ab\\n\", 'c', 2\n\t.float 1.5e-3\n\t.double 0f0.1 + 1.0\n", {"-MM"}, 0, ""});
-  check({"\tX .set 1 ? 2\n", {}, 1, "t.s(1):E0551227:'?' is not allowed.\n"});
+  check_pass1({"\t.db \"ab\\n\", 'c', 2\n\t.float 1.5e-3\n\t.double 0f0.1 + 1.0\n", {"-MM"}, 0, ""});
+  check_pass1({"\tX .set 1 ? 2\n", {}, 1, "t.s(1):E0551227:'?' is not allowed.\n"});
 }
 
 TEST(Pass1, SectionDirectives) {
-  check({"\t.section s2, data, align=8\n", {}, 1, "t.s(1):E0551207:\"align=8\" is not allowed.\n"});
-  check({"\t.section s3, text, align=4\n", {}, 1, "t.s(1):E0551207:\"align=\" is not allowed.\n"});
-  check({"\t.dbl_size 8\n\t.dbl_size 8\n", {}, 1, "t.s(2):E0550250:Illegal syntax .dbl_size.\n"});
-  check({"\t.dbl_size 2\n", {}, 1, "t.s(1):E0550250:Illegal syntax .dbl_size.\n"});
-  check({"\t.section sec1, data, comdat=g\n\t.db 1\n\t.section sec1, data\n",
+  check_pass1({"\t.section s2, data, align=8\n", {}, 1, "t.s(1):E0551207:\"align=8\" is not allowed.\n"});
+  check_pass1({"\t.section s3, text, align=4\n", {}, 1, "t.s(1):E0551207:\"align=\" is not allowed.\n"});
+  check_pass1({"\t.dbl_size 8\n\t.dbl_size 8\n", {}, 1, "t.s(2):E0550250:Illegal syntax .dbl_size.\n"});
+  check_pass1({"\t.dbl_size 2\n", {}, 1, "t.s(1):E0550250:Illegal syntax .dbl_size.\n"});
+  check_pass1({"\t.section sec1, data, comdat=g\n\t.db 1\n\t.section sec1, data\n",
          {},
          1,
          "t.s(3):E0550272:\"comdat=g\" required.\n"});
-  check({"\t.section s4, data, align=4\n\t.section s4, data, align=2\n",
+  check_pass1({"\t.section s4, data, align=4\n\t.section s4, data, align=2\n",
          {},
          1,
          "t.s(2):E0550271:\"align=2\" conflicts with previously specified \"align=4\".\n"});
-  check({"\t.section s5, data\n\t.section s5, data\n\t.section s5, text\n",
+  check_pass1({"\t.section s5, data\n\t.section s5, data\n\t.section s5, text\n",
          {},
          1,
          "t.s(3):F0550504:Illegal section kind.\n"});
-  check({"\t.section \"9x\", data\n", {}, 1, "t.s(1):E0550250:Illegal syntax 9x.\n"});
-  check({"\t.section s6, bogus\n", {}, 1, "t.s(1):F0550504:Illegal section kind.\n"});
-  check({"\t.section s, pctext\n", {}, 1, "t.s(1):F0550504:Illegal section kind.\n"});
-  check({"\t.cseg\n\tcode .cseg zconst\n\tdat .dseg\n\t.dseg sdata\n\t\"q\" .dseg\n\tcode .cseg "
+  check_pass1({"\t.section \"9x\", data\n", {}, 1, "t.s(1):E0550250:Illegal syntax 9x.\n"});
+  check_pass1({"\t.section s6, bogus\n", {}, 1, "t.s(1):F0550504:Illegal section kind.\n"});
+  check_pass1({"\t.section s, pctext\n", {}, 1, "t.s(1):F0550504:Illegal section kind.\n"});
+  check_pass1({"\t.cseg\n\tcode .cseg zconst\n\tdat .dseg\n\t.dseg sdata\n\t\"q\" .dseg\n\tcode .cseg "
          "zconst\n",
          {},
          0,
          ""});
-  check({"lab:\nlab .cseg\n", {}, 1, "t.s(2):E0550212:Symbol already defined as label name.\n"});
-  check({"\t.section s7, data, comdat=g\n\t.section .debug_info, data, comdat=h\n",
+  check_pass1({"lab:\nlab .cseg\n", {}, 1, "t.s(2):E0550212:Symbol already defined as label name.\n"});
+  check_pass1({"\t.section s7, data, comdat=g\n\t.section .debug_info, data, comdat=h\n",
          {},
          1,
          "t.s(2):E0551207:\"comdat=\" is not allowed.\n"});
-  check({"\t.data\n\t.text\n\t.sbss\n\t.ds 4\n", {}, 0, ""});
-  check({"", {"-pic"}, 255, "E0550652:The \"-pic\" option needs the \"-pirod\" option.\n"});
-  check({"\t.org 0x100\n", {"-pic", "-pirod"}, 1, "t.s(1):E0551207:\".org\" is not allowed.\n"});
-  check({"\t.org 0x100\n\tnop\n\t.org 0x100\n\t.org 0x200\n", {"-MM"}, 0, ""});
-  check({"lab:\n\t.org lab\n", {}, 1, "t.s(2):E0550202:Illegal expression.\n"});
-  check({"\t.section s, data, align=4\n\t.org 0x10\n",
+  check_pass1({"\t.data\n\t.text\n\t.sbss\n\t.ds 4\n", {}, 0, ""});
+  check_pass1({"", {"-pic"}, 255, "E0550652:The \"-pic\" option needs the \"-pirod\" option.\n"});
+  check_pass1({"\t.org 0x100\n", {"-pic", "-pirod"}, 1, "t.s(1):E0551207:\".org\" is not allowed.\n"});
+  check_pass1({"\t.org 0x100\n\tnop\n\t.org 0x100\n\t.org 0x200\n", {"-MM"}, 0, ""});
+  check_pass1({"lab:\n\t.org lab\n", {}, 1, "t.s(2):E0550202:Illegal expression.\n"});
+  check_pass1({"\t.section s, data, align=4\n\t.org 0x10\n",
          {},
          1,
          "t.s(2):E0551207:\".org\" is not allowed.\n"});
-  check({"\tv .vseg comment\n\t.data\n\tv .vseg\n\tw .vseg other\n",
+  check_pass1({"\tv .vseg comment\n\t.data\n\tv .vseg\n\tw .vseg other\n",
          {},
          1,
          "t.s(4):F0550504:Illegal section kind.\n"});
 }
 
 TEST(Pass1, NoBitsSectionsAndPass1Directives) {
-  check({"\t.bss\nlab:\n\t.ds 4\n\t.align 4\n\tX .set 1\n\tnop\n",
+  check_pass1({"\t.bss\nlab:\n\t.ds 4\n\t.align 4\n\tX .set 1\n\tnop\n",
          {},
          1,
          "t.s(6):E0550246:Illegal section.\n"});
-  check({"\t.bss\n\t.align 4, 1\n", {}, 1, "t.s(2):E0551233:Too many operands.\n"});
-  check({"\t.data\n\t.align 3\n\t.align 0\n",
+  check_pass1({"\t.bss\n\t.align 4, 1\n", {}, 1, "t.s(2):E0551233:Too many operands.\n"});
+  check_pass1({"\t.data\n\t.align 3\n\t.align 0\n",
          {},
          1,
          "t.s(2):E0550200:Illegal alignment value.\nt.s(3):E0550200:Illegal alignment value.\n"});
-  check({"\t.data\n\t.ds -1\n", {}, 1, "t.s(2):E0550247:Illegal size value.\n"});
-  check({"\t.ds 4, 5\n", {}, 1, "t.s(1):E0551233:Too many operands.\n"});
-  check({"\t.offset 0x80000000\n", {}, 1, "t.s(1):E0550249:Illegal syntax.\n"});
-  check({"\t$reg_mode 32\n\t$reg_mode 32\n", {}, 0, ""});
-  check({"\t$reg_mode 22\n\t$reg_mode 32\n",
+  check_pass1({"\t.data\n\t.ds -1\n", {}, 1, "t.s(2):E0550247:Illegal size value.\n"});
+  check_pass1({"\t.ds 4, 5\n", {}, 1, "t.s(1):E0551233:Too many operands.\n"});
+  check_pass1({"\t.offset 0x80000000\n", {}, 1, "t.s(1):E0550249:Illegal syntax.\n"});
+  check_pass1({"\t$reg_mode 32\n\t$reg_mode 32\n", {}, 0, ""});
+  check_pass1({"\t$reg_mode 22\n\t$reg_mode 32\n",
          {},
          0,
          "t.s(1):W0550028:Duplicated reg_mode, ignored $REG_MODE.\n"
          "t.s(2):W0550021:$REG_MODE already specified, ignored.\n"});
-  check({"\t$reg_mode 16\n", {}, 1, "t.s(1):E0550250:Illegal syntax $REG_MODE.\n"});
-  check({"\t.stack f = 16\n\t.stack g = -4\n", {}, 1, "t.s(2):E0550247:Illegal size value.\n"});
-  check({"\t._line_top inline_asm\n\t.section q, data\n\t._line_end inline_asm\n",
+  check_pass1({"\t$reg_mode 16\n", {}, 1, "t.s(1):E0550250:Illegal syntax $REG_MODE.\n"});
+  check_pass1({"\t.stack f = 16\n\t.stack g = -4\n", {}, 1, "t.s(2):E0550247:Illegal size value.\n"});
+  check_pass1({"\t._line_top inline_asm\n\t.section q, data\n\t._line_end inline_asm\n",
          {},
          1,
          "t.s(2):E0550250:Illegal syntax inline_asm.\n"});
   // An open block is reported at the end of the file.
-  check({"\t._line_top inline_asm\n", {}, 1, "t.s(2):E0550250:Illegal syntax inline_asm.\n"});
-  check({"\t._line_end inline_asm\n", {}, 1, "t.s(1):E0550250:Illegal syntax inline_asm.\n"});
-  check({"\t.file \"other.c\"\n\t.line 3\n\t.line \"x.c\", 4\n", {}, 0, ""});
-  check({"\t$data undefinedname\n", {}, 1, "t.s(1):F0550508:undefinedname undefined.\n"});
-  check({"\t.public d\nd:\n\t$data d\n\t.public s\n\t.sbss\ns:\n\t$sdata s\n", {}, 0, ""});
-  check({"\t.public d\n\t.sdata\nd:\n\t$data d\n",
+  check_pass1({"\t._line_top inline_asm\n", {}, 1, "t.s(2):E0550250:Illegal syntax inline_asm.\n"});
+  check_pass1({"\t._line_end inline_asm\n", {}, 1, "t.s(1):E0550250:Illegal syntax inline_asm.\n"});
+  check_pass1({"\t.file \"other.c\"\n\t.line 3\n\t.line \"x.c\", 4\n", {}, 0, ""});
+  check_pass1({"\t$data undefinedname\n", {}, 1, "t.s(1):F0550508:undefinedname undefined.\n"});
+  check_pass1({"\t.public d\nd:\n\t$data d\n\t.public s\n\t.sbss\ns:\n\t$sdata s\n", {}, 0, ""});
+  check_pass1({"\t.public d\n\t.sdata\nd:\n\t$data d\n",
          {},
          1,
          "t.s(4):E0550242:Illegal operand (label is already defined on sdata/sbss).\n"});
-  check({"\t.public d\n\t$data d\n", {}, 1, "t.s(2):F0550508:d undefined.\n"});
-  check({"\tx .set 1\n\t$data x\n", {}, 1, "t.s(2):E0550250:Illegal syntax x.\n"});
-  check({"\t$data\n", {}, 1, "t.s(1):E0550249:Illegal syntax.\n"});
-  check({"\t.endm\n", {}, 1, "t.s(1):F0550510:.endm unexpected.\n"});
+  check_pass1({"\t.public d\n\t$data d\n", {}, 1, "t.s(2):F0550508:d undefined.\n"});
+  check_pass1({"\tx .set 1\n\t$data x\n", {}, 1, "t.s(2):E0550250:Illegal syntax x.\n"});
+  check_pass1({"\t$data\n", {}, 1, "t.s(1):E0550249:Illegal syntax.\n"});
+  check_pass1({"\t.endm\n", {}, 1, "t.s(1):F0550510:.endm unexpected.\n"});
 }
 
 TEST(Pass1, CoreChecks) {
-  check({"\taddf.s r6, r7, r8\n",
+  check_pass1({"\taddf.s r6, r7, r8\n",
          {"-Xcpu=c1a"},
          1,
          "t.s(1):E0550269:Illegal mnemonic(cannot use this mnemonic ins QK500 C1A core).\n"});
-  check({"\tclip.b r6, r7\n",
+  check_pass1({"\tclip.b r6, r7\n",
          {},
          1,
          "t.s(1):E0550269:Illegal mnemonic(cannot use this mnemonic ins QK500 C1B core).\n"});
-  check({"\tclip.b r6, r7\n", {"-Xcpu=c2bh", "-MM"}, 0, ""});
-  check({"\thvtrap 1\n",
+  check_pass1({"\tclip.b r6, r7\n", {"-Xcpu=c2bh", "-MM"}, 0, ""});
+  check_pass1({"\thvtrap 1\n",
          {"-Xcpu=c2ah"},
          1,
          "t.s(1):E0550269:Illegal mnemonic(cannot use this mnemonic ins QK500 C2AH core).\n"});
-  check({"\taddf.d r6, r8, r10\n",
+  check_pass1({"\taddf.d r6, r8, r10\n",
          {"-Xcpu=c1ah"},
          1,
          "t.s(1):E0550269:Illegal mnemonic(cannot use this mnemonic ins QK500 C1AH core).\n"});
-  check({"\tpref 1, [r6]\n\tnop\n", {"-Xcpu=c1a", "-MM"}, 0, ""});
+  check_pass1({"\tpref 1, [r6]\n\tnop\n", {"-Xcpu=c1a", "-MM"}, 0, ""});
 }
 
 TEST(Pass1, SourceEncoding) {
@@ -301,17 +301,17 @@ TEST(Pass1, SeveralInputsStartClean) {
 
 TEST(Pass1, InlineAssemblyBlocks) {
   // A name declared public inside a block must be defined by a label inside a block.
-  check({"\t._line_top inline_asm\n\t.public g\ng:\n\t._line_end inline_asm\n", {}, 0, ""});
-  check({"\t._line_top inline_asm\n\t.public f\n\t._line_end inline_asm\nf:\n",
+  check_pass1({"\t._line_top inline_asm\n\t.public g\ng:\n\t._line_end inline_asm\n", {}, 0, ""});
+  check_pass1({"\t._line_top inline_asm\n\t.public f\n\t._line_end inline_asm\nf:\n",
          {},
          1,
          "t.s(2):E0551219:Illegal label reference.\n"});
-  check({"lab:\t._line_top inline_asm\n", {}, 1, "t.s(1):E0550245:._line_top is reserved word.\n"});
-  check({"\t._line_top other\n", {}, 1, "t.s(1):E0550250:Illegal syntax inline_asm.\n"});
+  check_pass1({"lab:\t._line_top inline_asm\n", {}, 1, "t.s(1):E0550245:._line_top is reserved word.\n"});
+  check_pass1({"\t._line_top other\n", {}, 1, "t.s(1):E0550250:Illegal syntax inline_asm.\n"});
 }
 
 TEST(Pass1, CompilerStyleSource) {
-  check({"#@ CC-QK Version : V1.00.00\n"
+  check_pass1({"#@ CC-QK Version : V1.00.00\n"
          "\t.file \"m.c\"\n"
          "\t$reg_mode 32\n"
          "\t.section .text, text\n"

@@ -9,10 +9,6 @@
 #endif
 
 namespace {
-bool contains(const std::string &text, const std::string &part) {
-  return text.find(part) != std::string::npos;
-}
-
 class QkccOptions : public ::testing::Test {
 protected:
   void SetUp() override {

@@ -8,10 +8,6 @@
 
 namespace {
 
-bool contains(const std::string &text, const std::string &part) {
-  return text.find(part) != std::string::npos;
-}
-
 class DriverExecution : public ::testing::Test {
 protected:
   DriverExecution() : inst(true) {}

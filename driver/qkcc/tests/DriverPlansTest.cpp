@@ -6,10 +6,6 @@
 
 namespace {
 
-bool contains(const std::string &text, const std::string &part) {
-  return text.find(part) != std::string::npos;
-}
-
 // The log entries of one program start: its arguments and response-file texts.
 std::vector<std::string> startsOf(const std::string &log, const std::string &program) {
   std::vector<std::string> out;

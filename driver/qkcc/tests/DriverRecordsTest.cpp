@@ -7,10 +7,6 @@
 
 namespace {
 
-bool contains(const std::string &text, const std::string &part) {
-  return text.find(part) != std::string::npos;
-}
-
 // The text protoc prints for a record read without its schema.
 std::string decodeRaw(const std::string &path) {
   std::string out;

@@ -20,6 +20,10 @@
 #define QK_BIN_DIR ""
 #endif
 
+inline bool contains(const std::string &text, const std::string &part) {
+  return text.find(part) != std::string::npos;
+}
+
 struct RunResult {
   int exitCode = -1;
   std::string out;

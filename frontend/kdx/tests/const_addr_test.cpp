@@ -5,19 +5,13 @@
 #include <cstdio>
 #include <string>
 
+#include "const_test_support.h"
 #include "il_test_support.h"
 #include "kdx/const_ints.h"
 #include "kdx/constants.h"
 #include "kdx/folding.h"
 
 namespace {
-
-int64_t value_of(const a_constant &c) {
-  uint64_t r = 0;
-  for (int i = 0; i < 4; i++)
-    r = (r << 16) | c.variant.integer_value.part[i];
-  return int64_t(r);
-}
 
 class AddressConstants : public IlTest {
 protected:

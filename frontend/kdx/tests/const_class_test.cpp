@@ -6,6 +6,7 @@
 #include <deque>
 #include <string>
 
+#include "const_test_support.h"
 #include "il_test_support.h"
 #include "kdx/const_ints.h"
 #include "kdx/constants.h"
@@ -13,13 +14,6 @@
 #include "kdx/folding.h"
 
 namespace {
-
-int64_t value_of(const a_constant &c) {
-  uint64_t r = 0;
-  for (int i = 0; i < 4; i++)
-    r = (r << 16) | c.variant.integer_value.part[i];
-  return int64_t(r);
-}
 
 // The hierarchy of the tests (offsets in bytes):
 //   A { int a; }  B { int b; }  C : A@0, B@4  D : C@0  E : A@0, C@4

@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "const_test_support.h"
 #include "il_test_support.h"
 #include "kdx/const_ints.h"
 #include "kdx/constants.h"
@@ -20,13 +21,6 @@
 namespace {
 
 typedef __int128 i128;
-
-uint64_t bits(const a_large_integer &v) {
-  uint64_t r = 0;
-  for (int i = 0; i < 4; i++)
-    r = (r << 16) | v.part[i];
-  return r;
-}
 
 class Folding : public IlTest {
 protected:

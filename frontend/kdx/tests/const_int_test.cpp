@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "const_test_support.h"
 #include "il_test_support.h"
 #include "kdx/const_ints.h"
 #include "kdx/constants.h"
@@ -30,13 +31,6 @@ struct a_held_value {
 };
 a_held_value ptr(uint64_t v) {
   return {li(v)};
-}
-
-uint64_t bits(const a_large_integer &v) {
-  uint64_t r = 0;
-  for (int i = 0; i < 4; i++)
-    r = (r << 16) | v.part[i];
-  return r;
 }
 
 const int64_t kMin = INT64_MIN;

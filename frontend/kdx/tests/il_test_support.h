@@ -15,6 +15,10 @@
 #include "kdx/trans_unit.h"
 #include "kdx/types.h"
 
+// Type builders the IL tests share.
+inline a_type_ptr ptr(a_type_ptr t) { return make_pointer_type(t, 0); }
+inline a_type_ptr t_int() { return integer_type(ik_int); }
+
 // Runs the start-up steps up to the unit's file-scope region for one family.
 inline void start_primary_unit(a_target_family family = tf_qk500, int mode = lm_ansi_c) {
   init_error_module();

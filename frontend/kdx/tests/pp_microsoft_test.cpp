@@ -14,25 +14,25 @@ a_front_end_run preprocess_in(const a_scratch_folder &dir, const std::string &so
   return run_front_end(dir, "-m " + options + " -P t.c");
 }
 
-a_front_end_run preprocess(const std::string &source, const std::string &options = "") {
+a_front_end_run preprocess_ms(const std::string &source, const std::string &options = "") {
   a_scratch_folder dir;
   return preprocess_in(dir, source, options);
 }
 
 TEST(MicrosoftMacros, CounterCountsPerUnitAndOnlyInMicrosoftMode) {
-  a_front_end_run run = preprocess("__COUNTER__ __COUNTER__\n#define C __COUNTER__\nC\n");
+  a_front_end_run run = preprocess_ms("__COUNTER__ __COUNTER__\n#define C __COUNTER__\nC\n");
   EXPECT_EQ(run.out, "0 1\n2\n") << run.err;
-  run = preprocess("__COUNTER__ __TIMESTAMP__\n", "--cpu=qk500");
+  run = preprocess_ms("__COUNTER__ __TIMESTAMP__\n", "--cpu=qk500");
   EXPECT_EQ(run.out, "__COUNTER__ __TIMESTAMP__\n") << run.err;
 }
 
 TEST(MicrosoftMacros, VariadicCommaGoesAwayFromVersion1400AndCharizing) {
   const char *source = "#define F(a, ...) f(a, __VA_ARGS__)\n#define E\nF(1) F(1,2) F(1,E)\n"
                        "#define ch(x) #@x\nch(a)\n";
-  a_front_end_run run = preprocess(source, "--microsoft_version=1400");
+  a_front_end_run run = preprocess_ms(source, "--microsoft_version=1400");
   EXPECT_EQ(run.out, "f(1) f(1, 2) f(1)\n'a'\n") << run.err;
   // Outside Microsoft mode the comma stays and "#@" is no operator.
-  run = preprocess(source, "--cpu=qk500");
+  run = preprocess_ms(source, "--cpu=qk500");
   EXPECT_EQ(run.out.substr(0, run.out.find('\n')), "f(1,) f(1, 2) f(1,)") << run.err;
   EXPECT_NE(run.err.find("E0520052"), std::string::npos) << run.err;
 }
@@ -79,7 +79,7 @@ const a_pragma_case pragma_cases[] = {
 
 TEST(PragmaOperators, OutputAndMessages) {
   for (const a_pragma_case &c : pragma_cases) {
-    a_front_end_run run = preprocess(c.source, c.options);
+    a_front_end_run run = preprocess_ms(c.source, c.options);
     EXPECT_EQ(run.out, c.out) << c.name << "\n" << run.err;
     if (*c.message == '\0') {
       EXPECT_EQ(run.err, "") << c.name;
@@ -104,9 +104,9 @@ TEST(ImportDirective, IncludesTheTypeLibraryHeaderFromTheImportFolder) {
 }
 
 TEST(ImportDirective, UnknownOutsideMicrosoftModeAndMissingHeaderIsReported) {
-  a_front_end_run run = preprocess("#import <x.tlb>\n", "--cpu=qk500");
+  a_front_end_run run = preprocess_ms("#import <x.tlb>\n", "--cpu=qk500");
   EXPECT_NE(run.err.find("E0520011"), std::string::npos) << run.err;
-  run = preprocess("#import \"none.dll\"\n");
+  run = preprocess_ms("#import \"none.dll\"\n");
   EXPECT_EQ(run.exit_code, 2) << run.err;
   EXPECT_NE(run.err.find("E0520005:Could not open source file \"./none.tlh\""), std::string::npos)
       << run.err;
@@ -146,7 +146,7 @@ TEST(MicrosoftMacros, ArgumentQuirks) {
       {"", "#define F(a) [a]\nF(1,)\n", "[1]\n", 1},
   };
   for (const auto &c : cases) {
-    a_front_end_run run = preprocess(c.source, c.options);
+    a_front_end_run run = preprocess_ms(c.source, c.options);
     EXPECT_EQ(run.out.substr(run.out.rfind('\n', run.out.size() - 2) + 1), c.expected)
         << c.options << "\n" << run.err;
     size_t n = 0;

@@ -100,7 +100,7 @@ const a_pragma_run_case macro_stack_cases[] = {
 INSTANTIATE_TEST_SUITE_P(MacroStack, PragmaRun, ::testing::ValuesIn(macro_stack_cases),
                          [](const auto &info) { return std::string(info.param.name); });
 
-const a_pragma_run_case function_cases[] = {
+const a_pragma_run_case function_run_cases[] = {
     {"inline_then_definition_ok", qk, "#pragma inline f\nint f(void);\n", "", 0},
     {"inline_and_noinline", qk, "#pragma inline f\n#pragma noinline f\nint f(void);\n",
      "t.c(2):E0523006:\"f\" has already been specified by other pragma\n", 2},
@@ -204,10 +204,10 @@ const a_pragma_run_case function_cases[] = {
     {"xqc_kinds_need_the_check", qk, "#pragma abs16 y\nint v;\n",
      "t.c(1):W0520161:Unrecognized #pragma\n", 1},
 };
-INSTANTIATE_TEST_SUITE_P(FunctionPragmas, PragmaRun, ::testing::ValuesIn(function_cases),
+INSTANTIATE_TEST_SUITE_P(FunctionPragmas, PragmaRun, ::testing::ValuesIn(function_run_cases),
                          [](const auto &info) { return std::string(info.param.name); });
 
-const a_pragma_run_case section_cases[] = {
+const a_pragma_run_case section_run_cases[] = {
     {"kind_and_attribute_mismatch", qk, "#pragma section text text\nint v;\n",
      "t.c(1):E0523057:Illegal section specified\n", 2},
     {"name_with_a_blank", qk, "#pragma section r0_disp16 \"x y\"\nint v;\n",
@@ -255,7 +255,7 @@ const a_pragma_run_case section_cases[] = {
      "t.c(3):E0523070:The \"cmn\" designated variable can be accessed only with r0 relativity\n",
      2},
 };
-INSTANTIATE_TEST_SUITE_P(SectionPragmas, PragmaRun, ::testing::ValuesIn(section_cases),
+INSTANTIATE_TEST_SUITE_P(SectionPragmas, PragmaRun, ::testing::ValuesIn(section_run_cases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 const a_pragma_run_case keyword_cases[] = {
@@ -305,7 +305,7 @@ INSTANTIATE_TEST_SUITE_P(TargetKeywords, PragmaRun, ::testing::ValuesIn(keyword_
 
 // Pragmas inside function bodies: bound to the block-scope declaration or statement that
 // follows, or carried by a pragma statement where nothing takes them.
-const a_pragma_run_case body_cases[] = {
+const a_pragma_run_case body_run_cases[] = {
     // The format kind reaches a function declared in a block: its calls are checked.
     {"format_pragma_on_block_declaration", qk,
      "void g(void) {\n#pragma __printf_args\n int p(const char *, ...);\n p(\"%d\", 1.0);\n}\n",
@@ -345,7 +345,7 @@ const a_pragma_run_case body_cases[] = {
      "void g(void) {\n#pragma inline nowhere\n}\n",
      "t.c(8):M0523009:This pragma has no effect\n", 0},
 };
-INSTANTIATE_TEST_SUITE_P(BodyPragmas, PragmaRun, ::testing::ValuesIn(body_cases),
+INSTANTIATE_TEST_SUITE_P(BodyPragmas, PragmaRun, ::testing::ValuesIn(body_run_cases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 const a_pragma_run_case pack_cases[] = {

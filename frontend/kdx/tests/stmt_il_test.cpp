@@ -163,7 +163,7 @@ TEST_P(BodyIl, HasItsStatements) {
   EXPECT_EQ(fixture->env.output(), "") << c.source;
 }
 
-const a_body_case body_cases[] = {
+const a_body_case body_il_cases[] = {
     // The implicit return at the end of a void function; none after a return.
     {0, "void f(void) { }", "{return}"},
     {0, "int f(int a) { a = 1; return a; }", "{e return e}"},
@@ -210,7 +210,7 @@ const a_body_case body_cases[] = {
      "{switch[(0: do({e @case: e}) |break)(1: goto @case)] {} return}"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, BodyIl, ::testing::ValuesIn(body_cases));
+INSTANTIATE_TEST_SUITE_P(Table, BodyIl, ::testing::ValuesIn(body_il_cases));
 
 TEST(CaseEntries, AreKeptInSourceAndInValueOrder) {
   std::unique_ptr<a_lexer_fixture> fixture;

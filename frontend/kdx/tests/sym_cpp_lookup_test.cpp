@@ -71,17 +71,6 @@ a_symbol *class_member(a_type_ptr cls, const char *name) {
   return s;
 }
 
-void add_base(a_type_ptr derived, a_type_ptr base) {
-  a_base_class *b = new a_base_class();
-  b->type = base;
-  b->derived_class = derived;
-  b->is_direct = 1;
-  a_base_class_ptr *tail = &derived->variant.class_struct_union.extra_info->base_classes;
-  while (*tail != nullptr)
-    tail = &(*tail)->next;
-  *tail = b;
-}
-
 a_symbol *member_lookup(a_type_ptr cls, const char *name, unsigned long flags = 0) {
   a_locator l = locator_for(name, 9);
   return class_member_id_lookup(&l, cls, flags);

@@ -94,6 +94,24 @@ inline a_locator locator_for(const char *name, unsigned line = 1) {
   return l;
 }
 
+// Looks a name up from the current scope.
+inline a_symbol *lookup(const char *name, unsigned long flags = 0) {
+  a_locator l = locator_for(name);
+  return id_lookup(&l, flags);
+}
+
+// Adds base as the last direct base class of derived.
+inline void add_base(a_type_ptr derived, a_type_ptr base) {
+  a_base_class *b = new a_base_class();
+  b->type = base;
+  b->derived_class = derived;
+  b->is_direct = 1;
+  a_base_class_ptr *tail = &derived->variant.class_struct_union.extra_info->base_classes;
+  while (*tail != nullptr)
+    tail = &(*tail)->next;
+  *tail = b;
+}
+
 // Declares a variable of type int at the current depth.
 inline a_symbol *declare_variable(const char *name, unsigned line, a_storage_class sc = sc_auto,
                                   int depth = -2) {

@@ -36,17 +36,6 @@ a_type_ptr make_class(const char *name, a_namespace_ptr ns) {
   return t;
 }
 
-void add_base(a_type_ptr derived, a_type_ptr base) {
-  a_base_class *b = new a_base_class();
-  b->type = base;
-  b->derived_class = derived;
-  b->is_direct = 1;
-  a_base_class_ptr *tail = &derived->variant.class_struct_union.extra_info->base_classes;
-  while (*tail != nullptr)
-    tail = &(*tail)->next;
-  *tail = b;
-}
-
 std::vector<void *> operator_namespaces(a_type_ptr cls) {
   std::vector<void *> v;
   auto *list = static_cast<a_pair_entry *>(

@@ -6,11 +6,6 @@
 
 namespace {
 
-a_symbol *lookup(const char *name, unsigned long flags = 0) {
-  a_locator l = locator_for(name);
-  return id_lookup(&l, flags);
-}
-
 a_symbol *declare_typedef(const char *name, unsigned line) {
   a_locator l = locator_for(name, line);
   return enter_typedef(integer_type(ik_int), &l, decl_scope_index, false);

@@ -30,11 +30,6 @@ protected:
   a_symbol_test_env env;
 };
 
-a_symbol *lookup(const char *name, unsigned long flags = 0) {
-  a_locator l = locator_for(name);
-  return id_lookup(&l, flags);
-}
-
 a_type_ptr skip_typerefs(a_type_ptr t) {
   while (t != nullptr && t->kind == tk_typeref)
     t = t->variant.typeref.type;

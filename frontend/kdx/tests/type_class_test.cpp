@@ -89,8 +89,6 @@ class TypeClassTest : public ::testing::Test {
   }
 };
 
-a_type_ptr ptr(a_type_ptr t) { return make_pointer_type(t, 0); }
-
 TEST_F(TypeClassTest, BaseClassesAndTheirDerivations) {
   EXPECT_EQ(find_base_class_of(C, B2), B2_in_C);
   EXPECT_EQ(find_base_class_of(f_make_qualified_type(C, TQ_CONST), A), A_via_B1);  // the first of two

@@ -66,8 +66,6 @@ class TypeCppTreeTest : public ::testing::Test {
   }
 };
 
-a_type_ptr ptr(a_type_ptr t) { return make_pointer_type(t, 0); }
-
 // Death tests read the internal error from standard error.
 template <typename F> void on_stderr(F f) {
   error_output = stderr;

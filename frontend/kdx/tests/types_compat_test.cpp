@@ -6,8 +6,6 @@ namespace {
 
 using TypesCompatTest = IlTest;
 
-a_type_ptr t_int() { return integer_type(ik_int); }
-
 a_type_ptr array_of(a_type_ptr element, a_targ_size_t count) {
   a_type_ptr t = alloc_type(tk_array);
   t->variant.array.element_type = element;
@@ -42,7 +40,6 @@ a_type_ptr routine(bool prototyped, std::initializer_list<a_type_ptr> params, bo
 }
 
 a_type_ptr evenaccess(a_type_ptr t) { return f_make_qualified_type(t, TQ_EVENACCESS); }
-a_type_ptr ptr(a_type_ptr t) { return make_pointer_type(t, 0); }
 
 struct a_pair_case {
   const char *text;

@@ -6,8 +6,6 @@ namespace {
 
 using TypesTest = IlTest;
 
-a_type_ptr t_int() { return integer_type(ik_int); }
-
 TEST_F(TypesTest, BuiltinTypesAreMadeOncePerUnitAndOrphanListed) {
   a_type_ptr i = t_int();
   EXPECT_EQ(integer_type(ik_int), i);
