@@ -9,15 +9,15 @@
 
 namespace {
 
-const char *const qk500_c = "--cpu=qk500 --no_code_gen -m ";
+const char *const expr_run_options = "--cpu=qk500 --no_code_gen -m ";
 
 class ExpressionMessages : public ::testing::TestWithParam<a_message_case> {};
 
 TEST_P(ExpressionMessages, GiveTheirLinesAndExitCode) {
-  expect_messages(GetParam(), qk500_c);
+  expect_messages(GetParam(), expr_run_options);
 }
 
-const a_message_case folding_cases[] = {
+const a_message_case expr_folding_cases[] = {
     // Signed overflow folds with a warning, an error under --strict in a constant context.
     {"", "int a = 2147483647 + 1;\n", "t.c(1):W0520061:Integer operation result is out of range\n",
      1},
@@ -60,9 +60,9 @@ const a_message_case folding_cases[] = {
     {"", "int a[3];\nint *p = &a[3];\nint *q = &a[4];\n", "t.c(3):W0520175:Subscript out of range\n",
      1},
 };
-INSTANTIATE_TEST_SUITE_P(Folding, ExpressionMessages, ::testing::ValuesIn(folding_cases));
+INSTANTIATE_TEST_SUITE_P(Folding, ExpressionMessages, ::testing::ValuesIn(expr_folding_cases));
 
-const a_message_case operand_cases[] = {
+const a_message_case expr_operand_cases[] = {
     {"", "int f(unsigned u, int a) { if (a = 1) return u < 0; return 0; }\n",
      "t.c(1):W0520187:Use of \"=\" where \"==\" may have been intended\n"
      "t.c(1):W0520186:Pointless comparison of unsigned integer with zero\n",
@@ -99,6 +99,6 @@ const a_message_case operand_cases[] = {
     {"--c99", "const char *p = __func__;\n",
      "t.c(1):E0521036:The reserved identifier \"__func__\" may only be used inside a function\n", 2},
 };
-INSTANTIATE_TEST_SUITE_P(Operands, ExpressionMessages, ::testing::ValuesIn(operand_cases));
+INSTANTIATE_TEST_SUITE_P(Operands, ExpressionMessages, ::testing::ValuesIn(expr_operand_cases));
 
 } // namespace

@@ -8,25 +8,25 @@
 
 namespace {
 
-const char *const qk500_c99 = "--cpu=qk500 --no_code_gen -m --c99 ";
+const char *const essential_type_options = "--cpu=qk500 --no_code_gen -m --c99 ";
 
-#define RULE(n, text) "M0523086:Rule " n ": " text "\n"
-#define R10_1 RULE("10.1", "an operand must not have an inappropriate essential type")
-#define R10_2 RULE("10.2", "expressions of essentially character type must not be used in arithmetic")
-#define R10_3 RULE("10.3", "a value must not be assigned to a narrower essential type or another category")
-#define R10_4 RULE("10.4", "both operands of the usual arithmetic conversions must have the same category")
-#define R10_5 RULE("10.5", "a value should not be cast to an inappropriate essential type")
-#define R10_6 RULE("10.6", "a composite expression must not be assigned to a wider essential type")
-#define R10_7 RULE("10.7", "a composite operand must not be converted to a wider essential type")
-#define R10_8 RULE("10.8", "a composite expression must not be cast to another category or a wider type")
+#define ESSENTIAL_RULE(n, text) "M0523086:Rule " n ": " text "\n"
+#define R10_1 ESSENTIAL_RULE("10.1", "an operand must not have an inappropriate essential type")
+#define R10_2 ESSENTIAL_RULE("10.2", "expressions of essentially character type must not be used in arithmetic")
+#define R10_3 ESSENTIAL_RULE("10.3", "a value must not be assigned to a narrower essential type or another category")
+#define R10_4 ESSENTIAL_RULE("10.4", "both operands of the usual arithmetic conversions must have the same category")
+#define R10_5 ESSENTIAL_RULE("10.5", "a value should not be cast to an inappropriate essential type")
+#define R10_6 ESSENTIAL_RULE("10.6", "a composite expression must not be assigned to a wider essential type")
+#define R10_7 ESSENTIAL_RULE("10.7", "a composite operand must not be converted to a wider essential type")
+#define R10_8 ESSENTIAL_RULE("10.8", "a composite expression must not be cast to another category or a wider type")
 
 class EssentialTypeRules : public ::testing::TestWithParam<a_message_case> {};
 
 TEST_P(EssentialTypeRules, ReportTheViolationAndNotItsTwin) {
-  expect_messages(GetParam(), qk500_c99);
+  expect_messages(GetParam(), essential_type_options);
 }
 
-const a_message_case cases[] = {
+const a_message_case essential_type_cases[] = {
     // 10.1: operands of an inappropriate category.
     {"--misra2012_apply=10.1", "int f(unsigned u) { return -u; }\n", "t.c(1):" R10_1, 1},
     {"--misra2012_apply=10.1", "int f(int i) { return -i; }\n", "", 0},
@@ -94,6 +94,16 @@ const a_message_case cases[] = {
     // Without the option, nothing.
     {"", "int f(unsigned u, int i) { return -u + i; }\n", "", 0},
 };
-INSTANTIATE_TEST_SUITE_P(Section10, EssentialTypeRules, ::testing::ValuesIn(cases));
+INSTANTIATE_TEST_SUITE_P(Section10, EssentialTypeRules, ::testing::ValuesIn(essential_type_cases));
+
+#undef ESSENTIAL_RULE
+#undef R10_1
+#undef R10_2
+#undef R10_3
+#undef R10_4
+#undef R10_5
+#undef R10_6
+#undef R10_7
+#undef R10_8
 
 } // namespace
