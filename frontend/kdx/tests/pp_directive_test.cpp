@@ -10,7 +10,7 @@
 
 namespace {
 
-a_front_end_run preprocess(const std::string &source, const std::string &options = "-P") {
+a_front_end_run preprocess_directive_test(const std::string &source, const std::string &options = "-P") {
   a_scratch_folder dir;
   write_file_text(dir.file("t.c"), source);
   return run_front_end(dir, "-m --cpu=qk500 " + options + " t.c");
@@ -45,7 +45,7 @@ TEST(IfExpressions, TargetArithmetic) {
   for (const an_if_case &c : if_cases) {
     std::string source =
         "#define D\n#define E 0\n#if " + std::string(c.expression) + "\nyes\n#else\nno\n#endif\n";
-    a_front_end_run run = preprocess(source);
+    a_front_end_run run = preprocess_directive_test(source);
     bool comma = std::string(c.expression) == "(1, 2)";
     if (comma) {
       EXPECT_NE(run.err.find("E0520058"), std::string::npos) << run.err;
@@ -58,15 +58,15 @@ TEST(IfExpressions, TargetArithmetic) {
 }
 
 TEST(IfExpressions, C99UsesLongLong) {
-  a_front_end_run run = preprocess("#if 0x7fffffff + 1 > 0\nwide\n#endif\n", "-P --c99");
+  a_front_end_run run = preprocess_directive_test("#if 0x7fffffff + 1 > 0\nwide\n#endif\n", "-P --c99");
   EXPECT_EQ(run.out, "wide\n") << run.err;
 }
 
 TEST(IfExpressions, DivisionByZeroAndMissingOperand) {
-  a_front_end_run run = preprocess("#if 1/0\nx\n#endif\n");
+  a_front_end_run run = preprocess_directive_test("#if 1/0\nx\n#endif\n");
   EXPECT_NE(run.err.find("E0520039"), std::string::npos) << run.err;
   EXPECT_EQ(run.out, "");
-  run = preprocess("#if 1 +\nx\n#endif\n");
+  run = preprocess_directive_test("#if 1 +\nx\n#endif\n");
   EXPECT_NE(run.err.find("E0520029"), std::string::npos) << run.err;
 }
 
@@ -94,7 +94,7 @@ TEST(IfExpressions, DeepNesting) {
       {repeat("- ", 201) + "1 < 0", "yes\n"},
   };
   for (const auto &c : cases) {
-    a_front_end_run run = preprocess("#if " + c.expression + "\nyes\n#else\nno\n#endif\n");
+    a_front_end_run run = preprocess_directive_test("#if " + c.expression + "\nyes\n#else\nno\n#endif\n");
     if (c.out == nullptr) {
       EXPECT_EQ(run.exit_code, 3) << c.expression.substr(0, 20);
       EXPECT_NE(run.err.find("t.c(1):F0521672:Expression nested more than 256 levels deep"),
@@ -118,7 +118,7 @@ TEST(IfExpressions, AgreeWithGcc) {
   int n = 0;
   for (const char *e : expressions)
     source += "#if " + std::string(e) + "\nint r" + std::to_string(++n) + ";\n#endif\n";
-  a_front_end_run run = preprocess(source, "-P --c99");
+  a_front_end_run run = preprocess_directive_test(source, "-P --c99");
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.exit_code, 0);
   const char *expected = "int r2;\nint r3;\nint r4;\nint r7;\nint r8;\nint r9;\nint r10;\n"
@@ -168,7 +168,7 @@ TEST(IfExpressions, BadExpressionsGiveOneMessage) {
        1},
   };
   for (const a_message_case &c : cases) {
-    a_front_end_run run = preprocess(c.source, std::string("-P ") + c.options);
+    a_front_end_run run = preprocess_directive_test(c.source, std::string("-P ") + c.options);
     EXPECT_EQ(run.err, c.expected) << c.source;
     EXPECT_EQ(run.out, "") << c.source;
     EXPECT_EQ(run.exit_code, c.exit_code) << c.source;
@@ -177,17 +177,17 @@ TEST(IfExpressions, BadExpressionsGiveOneMessage) {
 
 TEST(Conditionals, ElifElseAndNesting) {
   a_front_end_run run =
-      preprocess("#if 0\na\n#if 1\nb\n#endif\n#elif 0\nc\n#elif 1\nd\n#else\ne\n#endif\n"
+      preprocess_directive_test("#if 0\na\n#if 1\nb\n#endif\n#elif 0\nc\n#elif 1\nd\n#else\ne\n#endif\n"
                  "#ifdef U\nf\n#else\ng\n#endif\n#ifndef U\nh\n#endif\n");
   EXPECT_EQ(run.out, "d\ng\nh\n") << run.err;
 }
 
 TEST(Conditionals, UnbalancedDirectives) {
-  a_front_end_run run = preprocess("#endif\n");
+  a_front_end_run run = preprocess_directive_test("#endif\n");
   EXPECT_NE(run.err.find("t.c(1):E0520036"), std::string::npos) << run.err;
-  run = preprocess("#if 1\nx\n");
+  run = preprocess_directive_test("#if 1\nx\n");
   EXPECT_NE(run.err.find("t.c(1):E0520037"), std::string::npos) << run.err;
-  run = preprocess("#if 1\n#else\n#else\n#endif\n");
+  run = preprocess_directive_test("#if 1\n#else\n#else\n#endif\n");
   EXPECT_NE(run.err.find("W0520038"), std::string::npos) << run.err;
   EXPECT_EQ(run.exit_code, 1);
   // An #endif in an included file does not close the includer's #if.
@@ -200,17 +200,17 @@ TEST(Conditionals, UnbalancedDirectives) {
 
 TEST(LineDirective, NumbersNamesAndErrors) {
   a_front_end_run run =
-      preprocess("#line 40 \"x.c\"\n__LINE__ __FILE__\n# 7 \"y.c\" 3\n__LINE__\n", "-E");
+      preprocess_directive_test("#line 40 \"x.c\"\n__LINE__ __FILE__\n# 7 \"y.c\" 3\n__LINE__\n", "-E");
   EXPECT_EQ(run.out, "#line 1 \"t.c\"\n#line 40 \"x.c\"\n40 \"x.c\"\n#line 7 \"y.c\"\n7\n")
       << run.err;
-  run = preprocess("#line 0\n");
+  run = preprocess_directive_test("#line 0\n");
   EXPECT_NE(run.err.find("E0520034"), std::string::npos) << run.err;
-  run = preprocess("#line x\n");
+  run = preprocess_directive_test("#line x\n");
   EXPECT_NE(run.err.find("E0520033"), std::string::npos) << run.err;
 }
 
 TEST(LineDirective, FileNameIsConvertedLikeAStringLiteral) {
-  a_front_end_run run = preprocess("#line 7 \"a\\\\b\\x41.c\"\n__FILE__\n");
+  a_front_end_run run = preprocess_directive_test("#line 7 \"a\\\\b\\x41.c\"\n__FILE__\n");
   EXPECT_EQ(run.out, "\"a\\\\bA.c\"\n") << run.err;
 }
 
@@ -259,28 +259,28 @@ TEST(DialectDirectives, StrictModeAndFamilyDifferences) {
 }
 
 TEST(ErrorDirective, StopsTheRunWithTheText) {
-  a_front_end_run run = preprocess("#error  stop  here\nx\n");
+  a_front_end_run run = preprocess_directive_test("#error  stop  here\nx\n");
   EXPECT_EQ(run.exit_code, 3);
   EXPECT_NE(run.err.find("F0520035:#error directive: stop  here"), std::string::npos) << run.err;
-  run = preprocess("#warning careful\nx\n");
+  run = preprocess_directive_test("#warning careful\nx\n");
   EXPECT_NE(run.err.find("W0521105"), std::string::npos) << run.err;
   EXPECT_EQ(run.out, "x\n");
 }
 
 TEST(OtherDirectives, PragmaPassedNullDirectiveUnknownDirective) {
-  a_front_end_run run = preprocess("#pragma  section  abc\n#\n#foo\n#if 0\n#bar\n#endif\n");
+  a_front_end_run run = preprocess_directive_test("#pragma  section  abc\n#\n#foo\n#if 0\n#bar\n#endif\n");
   EXPECT_EQ(run.out, "#pragma  section  abc\n");
   EXPECT_NE(run.err.find("t.c(3):E0520011"), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find("t.c(5)"), std::string::npos) << run.err;
-  run = preprocess("#include <a.h> junk\n", "-P --sys_include=.");
+  run = preprocess_directive_test("#include <a.h> junk\n", "-P --sys_include=.");
   EXPECT_NE(run.err.find("0520014"), std::string::npos) << run.err;
 }
 
 TEST(PragmaOperator, BecomesAPragmaLineOfItsOwn) {
-  a_front_end_run run = preprocess("a _Pragma(\"pack(\\\"x\\\")\") b\nc\n", "-E --c99");
+  a_front_end_run run = preprocess_directive_test("a _Pragma(\"pack(\\\"x\\\")\") b\nc\n", "-E --c99");
   EXPECT_EQ(run.out, "#line 1 \"t.c\"\na\n#pragma pack(\"x\")\n#line 1 \"t.c\"\n b\nc\n")
       << run.err;
-  run = preprocess("_Pragma(1)\n", "-P --c99");
+  run = preprocess_directive_test("_Pragma(1)\n", "-P --c99");
   EXPECT_NE(run.err.find("E0521038"), std::string::npos) << run.err;
 }
 
@@ -293,7 +293,7 @@ TEST(IncludeDirective, MacroExpandedNames) {
 }
 
 TEST(Assertions, AssertUnassertAndTests) {
-  a_front_end_run run = preprocess("#assert machine(vax)\n#assert cpu(x(y))\n"
+  a_front_end_run run = preprocess_directive_test("#assert machine(vax)\n#assert cpu(x(y))\n"
                                    "#if #machine(vax) && #machine( vax ) && !#machine(sun) && "
                                    "#cpu(x(y)) && !#never(a)\na\n#endif\n"
                                    "#unassert machine\n#if #machine(vax)\nb\n#endif\n");
@@ -302,7 +302,7 @@ TEST(Assertions, AssertUnassertAndTests) {
 }
 
 TEST(Assertions, TextAfterTheAnswerIsAnError) {
-  a_front_end_run run = preprocess("#assert machine(vax) junk\n#if #machine(vax)\na\n#endif\n");
+  a_front_end_run run = preprocess_directive_test("#assert machine(vax) junk\n#if #machine(vax)\na\n#endif\n");
   EXPECT_NE(run.err.find("t.c(1):E0520014"), std::string::npos) << run.err;
   EXPECT_EQ(run.out, "a\n"); // the answer is still recorded
 }
