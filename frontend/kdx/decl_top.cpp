@@ -58,8 +58,18 @@ int special_declaration_dispatch(a_decl_parse_state *state) {
   if (curr_token == kw_asm2 || curr_token == kw_naked_asm || curr_token == kw_asm) {
     if (curr_token == kw_asm && peek_next_token(nullptr) != tok_lparen)
       return sdd_ordinary;
-    catastrophic_error_at_pos_with_str(1538, &curr_token_pos,
-                                       "asm declarations are not built yet");
+    // An asm declaration: its entry goes on the file's list (not among old-style
+    // parameter declarations). The VT family lists none: like its assembler statements,
+    // the declaration is an error there rather than text dropped without a word.
+    if (target_family == tf_vt) {
+      const int check_nz = 1;
+      if (check == check_nz)
+        error_at_curr_pos_with_str(3039, "asm");
+      else
+        error_at_curr_pos_with_str(3040, "__asm");
+    }
+    asm_declaration((state->flags_b & dpb_kr_parameter) == 0, false);
+    return sdd_done;
   }
   if (token_can_start_declaration(dsh_named_declarators) || token_can_start_declarator())
     return sdd_ordinary;

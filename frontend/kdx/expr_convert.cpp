@@ -261,7 +261,8 @@ void promote_integral_operand(an_operand *operand) {
 a_boolean check_modifiable_lvalue(an_operand *operand) {
   if (operand->kind == opk_error)
     return false;
-  a_boolean ok = operand->value_category == vcat_lvalue && !is_array_type(operand->type) &&
+  a_boolean ok = operand->value_category == vcat_lvalue &&
+                 (!is_array_type(operand->type) || (target_family == tf_gkp && is_vector_type(operand->type))) &&
                  !is_incomplete_type(operand->type) &&
                  !(get_type_qualifiers(operand->type, false) & TQ_CONST);
   if (ok && is_class_struct_union_type(operand->type)) {

@@ -828,6 +828,19 @@ static a_boolean check_cast_in_constant_context(an_operand *operand, a_type_ptr 
   }
 }
 
+// GKP vectors cast to and from the integers of their width and the vectors of their width;
+// the lowering has a runtime routine for each such pair and for no other.
+static a_boolean gkp_vector_cast_allowed(a_type_ptr target, a_type_ptr source) {
+  a_type_ptr to = f_skip_typerefs(target), from = f_skip_typerefs(source);
+  a_type_ptr vector = is_vector_type(to) ? to : from;
+  a_type_ptr other = vector == to ? from : to;
+  if (vector->size != 4 && vector->size != 8)
+    return false;
+  if (is_vector_type(other))
+    return other->size == vector->size;
+  return other->kind == tk_integer && !is_bool_type(other) && other->size == vector->size;
+}
+
 static void apply_cast(a_type_ptr target, an_operand *operand,
                        const a_source_position *type_position,
                        const a_source_position *cast_position, int flags) {
@@ -855,6 +868,15 @@ static void apply_cast(a_type_ptr target, an_operand *operand,
   int message = 0;
   a_boolean is_warning = false;
   a_constant_ptr constant = operand->kind == opk_constant ? &operand->value.constant : nullptr;
+  if (target_family == tf_gkp && (is_vector_type(target) || is_vector_type(operand->type))) {
+    if (!gkp_vector_cast_allowed(target, operand->type)) {
+      error_at_pos(171, cast_position);
+      change_to_error_operand(operand);
+      return;
+    }
+    cast_operand(target, operand, false);
+    return;
+  }
   if (is_class_struct_union_type(target) || is_array_type(target) || is_routine_type(target)) {
     error_at_pos_with_type(119, type_position, target);
     change_to_error_operand(operand);

@@ -1365,6 +1365,8 @@ struct an_asm_entry {
   an_asm_entry_ptr next;
   const char *text;
   a_source_position position;
+  an_expr_node_ptr operands[2];         // the two operand lists (each may be null)
+  a_boolean naked;                      // __naked_asm
 };
 
 struct a_template_arg {

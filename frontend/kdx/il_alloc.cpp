@@ -353,6 +353,11 @@ a_template_param_ptr alloc_il_template_param(void) {
 an_asm_entry_ptr alloc_asm_entry(void) {
   an_asm_entry_ptr a = static_cast<an_asm_entry_ptr>(alloc_in_current_region(sizeof(an_asm_entry)));
   a->source_corresp = source_corresp_template;
+  a->next = nullptr;
+  a->text = nullptr;
+  a->position = null_source_position;
+  a->operands[0] = a->operands[1] = nullptr;
+  a->naked = false;
   return a;
 }
 

@@ -249,8 +249,14 @@ void traverse_statement_parts(a_statement_ptr s, an_il_walk_control *control) {
     if (s->variant.init.dynamic_init != nullptr)
       traverse_dynamic_init(s->variant.init.dynamic_init, control);
     break;
-  case stmk_asm:
-    break;   // an asm entry holds its text only: no operand expressions in this IL
+  case stmk_asm: {
+    an_asm_entry_ptr entry = s->variant.asm_stmt.asm_entry;
+    if (entry != nullptr)
+      for (an_expr_node_ptr operand : entry->operands)
+        if (visit_statement_expr(operand, 0, control))
+          return;
+    break;
+  }
   case stmk_try_block: {
     a_try_supplement_ptr extra = s->variant.try_block.extra_info;
     if (extra == nullptr || visit_statement_part(extra->try_block, control))

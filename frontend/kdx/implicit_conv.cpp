@@ -150,6 +150,9 @@ a_boolean analyze_implicit_conversion(a_type_ptr from_type, a_boolean has_consta
     return true;
   if (is_class_struct_union_type(to) && is_class_struct_union_type(from))
     return f_types_are_compatible(from, to, TC_ERROR_COMPATIBLE | TC_IGNORE_TOP_QUALIFIERS);
+  // GKP vectors are values: one is assigned to another of the same element type and count.
+  if (target_family == tf_gkp && is_vector_type(to) && is_vector_type(from))
+    return f_types_are_compatible(from, to, TC_ERROR_COMPATIBLE | TC_IGNORE_TOP_QUALIFIERS);
   return false;
 }
 

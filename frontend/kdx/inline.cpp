@@ -1,7 +1,9 @@
 // Inline expansion of calls (option "inlining"): a call of an inline routine whose lowered
 // body can be copied is replaced by a copy of the body in which each parameter is a new
-// variable initialized by its argument (or, for a constant argument of a parameter the body
-// never modifies, the constant itself) and each local a new variable. A body or call site
+// variable initialized by its argument (or the argument itself, when it may stand for a
+// parameter the body never modifies) and each local a new variable. Variables bound by an
+// expansion carry substitution marks: when a later copy meets their assignment, the value
+// stands for them. Operations on constants fold as they are copied. A body or call site
 // that cannot be copied keeps the call, with remark 678 or 679.
 #include <unordered_map>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "expr_internal.h"
 #include "expr_nodes.h"
 #include "fe_options.h"
+#include "folding.h"
 #include "il_alloc.h"
 #include "il_copy.h"
 #include "il_scopes.h"
@@ -25,7 +28,12 @@ enum a_remap_kind { rk_none, rk_new_variable, rk_substituted };
 struct a_variable_remap {
   a_remap_kind kind = rk_none;
   a_variable_ptr target = nullptr;       // rk_new_variable
-  an_expr_node_ptr argument = nullptr;   // rk_substituted: the constant argument
+  an_expr_node_ptr argument = nullptr;   // rk_substituted: the expression that stands for it
+  a_variable_ptr saved_target = nullptr; // the new variable while an assignment's value stands for it
+  a_boolean used_as_variable = false;    // the new variable itself was referenced
+  a_boolean used = false;                // the copy referred to the record
+  a_boolean may_reuse = false;           // the new variable belongs to the expression temporaries
+  a_boolean reused = false;              // an expression temporary was taken again
 };
 
 std::unordered_map<a_variable_ptr, a_variable_remap> remappings;
@@ -33,6 +41,32 @@ a_boolean expanding;
 
 // Why a copy stopped: the statement can never be expanded, or only not in an expression.
 enum a_copy_result { copy_ok, copy_fails_here, copy_never };
+
+// The outermost block of the body being copied.
+a_statement_ptr copied_body_block;
+
+a_boolean ends_with(a_statement_ptr s, a_statement_ptr jump) {
+  if (s == jump)
+    return true;
+  if (s == nullptr || s->kind != stmk_block)
+    return false;
+  a_statement_ptr last = s->variant.block.statements;
+  while (last != nullptr && last->next != nullptr)
+    last = last->next;
+  return last != nullptr && ends_with(last, jump);
+}
+
+// A goto is dropped when its label is a statement of the outermost block and the goto is
+// the last thing before it; any other goto keeps the call.
+a_boolean goto_falls_into_its_label(a_statement_ptr jump) {
+  if (copied_body_block == nullptr)
+    return false;
+  a_statement_ptr previous = nullptr;
+  for (a_statement_ptr s = copied_body_block->variant.block.statements; s != nullptr; previous = s, s = s->next)
+    if (s->kind == stmk_label && s->variant.label_stmt.label == jump->variant.goto_stmt.label)
+      return previous != nullptr && ends_with(previous, jump);
+  return false;
+}
 
 // Nested scopes that declare nothing (the scope of a for statement without a declaration)
 // do not stop the expansion.
@@ -48,13 +82,77 @@ a_boolean has_own_entities(an_il_scope_ptr scopes) {
   return false;
 }
 
-a_boolean is_substitutable_constant(an_expr_node_ptr arg) {
-  if (arg->kind != enk_constant || arg->variant.constant == nullptr)
+// Whether an argument may stand for its parameter in the copy, and whether it is known
+// not to be zero. Under the strict test (both switches set) a variable qualifies only as a
+// parameter that its routine never modifies.
+a_boolean is_substitutable(an_expr_node_ptr arg, a_boolean arguments_have_side_effects, a_boolean body_not_simple,
+                           a_boolean *non_zero) {
+  a_boolean dummy;
+  if (non_zero == nullptr)
+    non_zero = &dummy;
+  *non_zero = false;
+  switch (arg->kind) {
+  case enk_constant: {
+    a_constant_ptr c = arg->variant.constant;
+    if (c == nullptr || !(c->kind == ck_integer || c->kind == ck_float || c->kind == ck_address))
+      return false;
+    if (c->kind == ck_address && c->variant.address.kind == abk_constant)
+      return false;   // the address of a string literal
+    *non_zero = constant_truth_value_is_known(c) && !is_false_constant(c);
+    return true;
+  }
+  case enk_variable_address:
+    *non_zero = arg->variant.variable != nullptr && arg->variant.variable->storage_class != sc_extern;
+    return arg->variant.variable != nullptr;
+  case enk_routine_address:
+    *non_zero = arg->variant.routine != nullptr && arg->variant.routine->storage_class != sc_extern;
+    return arg->variant.routine != nullptr;
+  case enk_variable: {
+    a_variable_ptr v = arg->variant.variable;
+    if (v == nullptr || v->address_taken || (get_type_qualifiers(v->type, false) & TQ_VOLATILE))
+      return false;
+    if (v->is_parameter && !v->modified)
+      return true;
+    return (!arguments_have_side_effects && v->block_local && v->storage_class == sc_auto) || !body_not_simple;
+  }
+  case enk_operation: {
+    an_expr_node_ptr operand = arg->variant.operation.operands;
+    if (operand == nullptr || operand->next != nullptr)
+      return false;
+    if (arg->variant.operation.kind == eok_points_to_field ||
+        (arg->variant.operation.kind == eok_cast && is_pointer_type(arg->type)))
+      return is_substitutable(operand, arguments_have_side_effects, body_not_simple, non_zero);
     return false;
-  a_constant_ptr c = arg->variant.constant;
-  if (c->kind == ck_address && c->variant.address.kind == abk_constant)
-    return false;   // the address of a string literal
-  return c->kind == ck_integer || c->kind == ck_float || c->kind == ck_address;
+  }
+  default:
+    return false;
+  }
+}
+
+a_boolean strictly_substitutable(an_expr_node_ptr e, a_boolean *non_zero) {
+  return is_substitutable(e, true, true, non_zero);
+}
+
+// A body is simple when it only returns a value without side effects (or the value
+// assigned by a simple assignment to an object reached without side effects).
+a_boolean body_is_simple(an_il_scope_ptr body) {
+  a_statement_ptr block = body->block_statement;
+  a_statement_ptr first = block != nullptr ? block->variant.block.statements : nullptr;
+  if (first == nullptr || first->kind != stmk_return || first->next != nullptr)
+    return false;
+  an_expr_node_ptr value = first->expr;
+  if (value == nullptr)
+    return true;
+  if (value->kind == enk_operation) {
+    an_expr_operator_kind op = value->variant.operation.kind;
+    if (op == eok_iassign || op == eok_fixed_assign || op == eok_fassign || op == eok_passign) {
+      an_expr_node_ptr left = value->variant.operation.operands;
+      if (!expr_is_side_effect_free(left, false))
+        return false;
+      value = left->next;
+    }
+  }
+  return expr_is_side_effect_free(value, false);
 }
 
 an_expr_node_ptr copy_for_inlining(an_expr_node_ptr expr) {
@@ -243,6 +341,10 @@ a_copy_result copy_statement(a_statement_ptr s, a_boolean last, a_statement_list
     if (s->expr != nullptr)
       out->append(expr_statement(copy_for_inlining(s->expr), s->position));
     return copy_ok;
+  case stmk_label:
+    return copy_ok;
+  case stmk_goto:
+    return goto_falls_into_its_label(s) ? copy_ok : copy_never;
   default:
     // Switches, jumps, labels, assembler text: the copy is not made.
     return copy_never;
@@ -325,6 +427,12 @@ a_copy_result copy_as_expression(a_statement_ptr first, a_boolean last, an_expr_
       if (s->expr != nullptr)
         *value = copy_for_inlining(s->expr);
       break;
+    case stmk_label:
+      break;
+    case stmk_goto:
+      if (!goto_falls_into_its_label(s))
+        return copy_never;
+      break;
     case stmk_while:
     case stmk_do:
     case stmk_for:
@@ -344,17 +452,164 @@ a_boolean expression_statement_of_call(a_statement_ptr statement, an_expr_node_p
 
 a_variable_ptr remap_var_for_inlining(a_variable_ptr variable) {
   auto found = remappings.find(variable);
+  // A variable node of a substituted variable is replaced after the copy.
   if (found == remappings.end() || found->second.kind != rk_new_variable)
     return variable;
+  found->second.used_as_variable = true;
+  found->second.used = true;
   return found->second.target;
 }
 
-an_expr_node_ptr inline_replacement_of_operation(an_expr_node_ptr) {
-  return nullptr;
+namespace {
+
+a_boolean has_substitution_mark(a_variable_ptr v) {
+  return v != nullptr && (v->substitution_mark1 || v->substitution_mark2);
 }
 
-// A parameter bound to a constant becomes that constant.
+// An assignment to a marked variable whose value may stand for the variable: the
+// assignment becomes the zero constant of its type and later reads take the value.
+an_expr_node_ptr adjust_copied_assignment(an_expr_node_ptr copy) {
+  an_expr_node_ptr left = copy->variant.operation.operands;
+  if (left == nullptr || left->kind != enk_variable || !has_substitution_mark(left->variant.variable))
+    return nullptr;
+  a_variable_ptr v = left->variant.variable;
+  auto found = remappings.find(v);
+  if (found == remappings.end() || found->second.kind == rk_none)
+    internal_error("adjust_copied_assignment_for_inlining: marked variable without remapping");
+  a_variable_remap &remap = found->second;
+  if (remap.saved_target != nullptr) {
+    if (remap.kind != rk_substituted)
+      internal_error("adjust_copied_assignment_for_inlining: bad remap kind");
+    remap.kind = rk_new_variable;
+    remap.target = remap.saved_target;
+    remap.saved_target = nullptr;
+    remap.argument = nullptr;
+  }
+  if (remap.kind != rk_new_variable)
+    internal_error("adjust_copied_assignment_for_inlining: bad remap kind");
+  an_expr_node_ptr value = copy_expr_tree(left->next, CO_INLINING);
+  value->next = nullptr;
+  a_boolean non_zero = false;
+  if (!remap.used && strictly_substitutable(value, &non_zero) && (!v->substitution_mark1 || non_zero)) {
+    remap.saved_target = remap.target;
+    remap.kind = rk_substituted;
+    remap.argument = value;
+    a_constant zero;
+    make_zero_constant_of_type(rvalue_type(copy->type), &zero);
+    an_expr_node_ptr node = make_node_for_constant(&zero);
+    node->type = copy->type;
+    return node;
+  }
+  an_expr_node_ptr target = make_variable_node(remap_var_for_inlining(v));
+  target->type = left->type;
+  target->next = value;
+  copy->variant.operation.operands = target;
+  return copy;
+}
+
+// A conditional or logical operator whose first operand is a known truth value.
+an_expr_node_ptr reduce_copied_condition(an_expr_node_ptr copy) {
+  an_expr_node_ptr original = copy->variant.operation.operands;
+  if (original == nullptr || original->next == nullptr)
+    return nullptr;
+  an_expr_node_ptr first = copy_expr_tree(original, CO_INLINING);
+  first->next = nullptr;
+  if (first->kind != enk_constant || first->variant.constant == nullptr ||
+      !constant_truth_value_is_known(first->variant.constant)) {
+    an_expr_node_ptr rest = copy_expr_list(original->next, CO_INLINING);
+    first->next = rest;
+    copy->variant.operation.operands = first;
+    return copy;
+  }
+  a_boolean truth = !is_false_constant(first->variant.constant);
+  an_expr_operator_kind op = copy->variant.operation.kind;
+  an_expr_node_ptr chosen;
+  if (op == eok_question) {
+    an_expr_node_ptr branch = truth ? original->next : original->next->next;
+    if (branch == nullptr)
+      return nullptr;
+    chosen = copy_expr_tree(branch, CO_INLINING);
+  } else if ((op == eok_land && !truth) || (op == eok_lor && truth)) {
+    chosen = make_integer_value_node(truth ? 1 : 0, ik_int);
+  } else {
+    chosen = copy_expr_tree(original->next, CO_INLINING);
+  }
+  chosen->next = nullptr;
+  return add_cast_if_needed(chosen, copy->type);
+}
+
+a_boolean is_foldable_inline_operator(an_expr_operator_kind op) {
+  return op == eok_negate || op == eok_not || op == eok_complement || (op >= eok_add && op <= eok_add + 9) ||
+         op == eok_remainder || op == eok_peq || op == eok_pne || (op >= eok_shiftl && op <= eok_xor);
+}
+
+a_boolean is_integer_or_address_constant(an_expr_node_ptr e) {
+  return e->kind == enk_constant && e->variant.constant != nullptr &&
+         (e->variant.constant->kind == ck_integer || e->variant.constant->kind == ck_address);
+}
+
+// Operations on constants fold as they are copied; one that would need a message stays.
+void fold_copied_operation(an_expr_node_ptr node) {
+  an_expr_operator_kind op = node->variant.operation.kind;
+  an_expr_node_ptr first = node->variant.operation.operands;
+  if (first == nullptr || !is_foldable_inline_operator(op))
+    return;
+  an_expr_node_ptr second = first->next;
+  a_boolean all_constant = is_integer_or_address_constant(first) && (second == nullptr || is_integer_or_address_constant(second));
+  if (!all_constant) {
+    // p == 0 or p != 0 for a p known not to be zero.
+    a_boolean non_zero = false;
+    if ((op == eok_peq || op == eok_pne) && second != nullptr && second->next == nullptr &&
+        strictly_substitutable(first, &non_zero) && non_zero && second->kind == enk_constant &&
+        second->variant.constant != nullptr && constant_truth_value_is_known(second->variant.constant) &&
+        is_false_constant(second->variant.constant))
+      overwrite_expr_node(node, make_integer_value_node(op == eok_peq ? 0 : 1, ik_int));
+    return;
+  }
+  a_constant result;
+  a_boolean not_folded = false, dependent = false;
+  a_region_number saved = 0;
+  switch_to_file_scope_region(&saved);
+  if (second == nullptr)
+    unary_operation(op, first->variant.constant, node->type, &result, false, false, &not_folded, &dependent,
+                    &curr_lowering_position);
+  else if (second->next == nullptr)
+    binary_operation(op, first->variant.constant, second->variant.constant, node->type, &result, false, false,
+                     &not_folded, &dependent, &curr_lowering_position);
+  else
+    not_folded = true;
+  restore_region(saved);
+  if (dependent)
+    internal_error("adjust_copied_expression_for_inlining: dependent folding result");
+  if (not_folded || result.kind == ck_error)
+    return;
+  an_expr_node_ptr folded = make_node_for_constant(&result);
+  folded->type = node->type;
+  overwrite_expr_node(node, folded);
+}
+
+} // namespace
+
+an_expr_node_ptr inline_replacement_of_operation(an_expr_node_ptr copy) {
+  switch (copy->variant.operation.kind) {
+  case eok_iassign:
+  case eok_passign:
+    return adjust_copied_assignment(copy);
+  case eok_question:
+  case eok_land:
+  case eok_lor:
+    return reduce_copied_condition(copy);
+  default:
+    return nullptr;
+  }
+}
+
+// A parameter bound to an argument becomes that argument; operations on constants fold.
 void adjust_copied_node_for_inlining(an_expr_node_ptr node) {
+  if (node->kind == enk_operation) {
+    fold_copied_operation(node);
+    return;
+  }
   if (node->kind != enk_variable)
     return;
   auto found = remappings.find(node->variant.variable);
@@ -362,7 +617,9 @@ void adjust_copied_node_for_inlining(an_expr_node_ptr node) {
     return;
   if (found->second.kind != rk_substituted)
     internal_error("adjust_copied_expression_for_inlining: bad remap kind");
+  found->second.used = true;
   an_expr_node_ptr value = copy_expr_tree(found->second.argument, 0);
+  value->next = nullptr;
   value = add_cast_if_needed(value, node->type);
   overwrite_expr_node(node, value);
 }
@@ -407,7 +664,34 @@ void do_inlining_of_call(an_expr_node_ptr call, a_statement_ptr statement) {
   expanding = true;
 
   // Parameters and locals.
-  std::vector<an_expr_node_ptr> initializations;
+  a_boolean arguments_have_side_effects = false;
+  for (an_expr_node_ptr arg = callee->next; arg != nullptr; arg = arg->next)
+    if (!expr_is_side_effect_free(arg, false))
+      arguments_have_side_effects = true;
+  a_boolean body_not_simple = arguments_have_side_effects || !body_is_simple(body);
+  std::vector<std::pair<a_variable_ptr, an_expr_node_ptr>> bound;   // (parameter, argument)
+  // A new variable: in expression context a free expression temporary of the same type and
+  // marks is taken again, else a fresh one is made.
+  auto new_variable = [&](a_variable_ptr old, a_variable_remap *remap, a_boolean mark1, a_boolean mark2) {
+    a_boolean special = old->address_taken || old->dynamic_init_lowered || old->needs_zero_fill;
+    if (!statement_context && !special && curr_lowering_context != nullptr) {
+      remap->may_reuse = true;
+      for (auto &t : curr_lowering_context->temporaries)
+        if (!t.second && f_identical_types(t.first->type, old->type, 0) && t.first->substitution_mark1 == mark1 &&
+            t.first->substitution_mark2 == mark2) {
+          t.second = true;
+          remap->reused = true;
+          remap->target = t.first;
+          return;
+        }
+    }
+    remap->target = make_temporary(old->type);
+    remap->target->address_taken = old->address_taken;
+    remap->target->dynamic_init_lowered = old->dynamic_init_lowered;
+    remap->target->needs_zero_fill = old->needs_zero_fill;
+    remap->target->substitution_mark1 = mark1;
+    remap->target->substitution_mark2 = mark2;
+  };
   an_expr_node_ptr next_arg = callee->next;
   for (a_variable_ptr p = body->parameters; p != nullptr; p = p->next) {
     an_expr_node_ptr arg = next_arg;
@@ -415,32 +699,60 @@ void do_inlining_of_call(an_expr_node_ptr call, a_statement_ptr statement) {
       internal_error("set_up_variable_remapping_...: too few args");
     next_arg = arg->next;
     a_variable_remap remap;
-    if (!p->modified && !p->address_taken && is_substitutable_constant(arg)) {
+    a_boolean may_substitute = !p->modified && !p->address_taken;
+    a_boolean aggregate = is_class_struct_union_type(p->type) || is_array_type(p->type);
+    if (may_substitute && !aggregate && is_substitutable(arg, arguments_have_side_effects, body_not_simple, nullptr)) {
       remap.kind = rk_substituted;
       remap.argument = arg;
     } else {
       remap.kind = rk_new_variable;
-      remap.target = make_temporary(p->type);
-      initializations.push_back(assignment_to(remap.target, arg));
+      new_variable(p, &remap, false, may_substitute);
+      bound.push_back({p, arg});
     }
     remappings[p] = remap;
   }
   for (a_variable_ptr v = body->local_variables; v != nullptr; v = v->next) {
     a_variable_remap remap;
     remap.kind = rk_new_variable;
-    remap.target = make_temporary(v->type);
-    remap.target->address_taken = v->address_taken;
-    remap.target->needs_zero_fill = v->needs_zero_fill;
+    new_variable(v, &remap, v->substitution_mark1, v->substitution_mark2);
     remappings[v] = remap;
   }
+  // After a successful copy: variables placed, parameters initialized by their arguments.
+  std::vector<an_expr_node_ptr> initializations;
+  auto finish_binding = [&] {
+    for (auto &entry : remappings) {
+      a_variable_remap &remap = entry.second;
+      if (remap.kind == rk_substituted && remap.saved_target != nullptr && remap.used_as_variable) {
+        remap.kind = rk_new_variable;
+        remap.target = remap.saved_target;
+      }
+      if (remap.may_reuse && !remap.reused && remap.target != nullptr)
+        curr_lowering_context->temporaries.push_back({remap.target, true});
+    }
+    for (auto &b : bound) {
+      a_variable_remap &remap = remappings[b.first];
+      a_variable_ptr target = remap.saved_target != nullptr ? remap.saved_target : remap.target;
+      initializations.push_back(assignment_to(target, b.second));
+    }
+  };
+  // After a failed copy the temporaries taken again are free once more.
+  auto release_reused = [&] {
+    for (auto &entry : remappings)
+      if (entry.second.reused)
+        for (auto &t : curr_lowering_context->temporaries)
+          if (t.first == entry.second.target || t.first == entry.second.saved_target)
+            t.second = false;
+  };
 
   a_statement_ptr body_block = body->block_statement;
+  copied_body_block = body_block;
   a_copy_result result;
   a_type_ptr result_type = call->type;
   if (statement_context) {
     a_statement_list copied;
     result = copy_statement_list(body_block->variant.block.statements, true, &copied);
     if (result == copy_ok) {
+      finish_binding();
       a_statement_list list;
       for (an_expr_node_ptr init : initializations)
         list.append(expr_statement(init, statement->position));
@@ -459,6 +771,7 @@ void do_inlining_of_call(an_expr_node_ptr call, a_statement_ptr statement) {
     an_expr_node_ptr value = nullptr;
     result = copy_as_expression(body_block->variant.block.statements, true, &value, &effects);
     if (result == copy_ok) {
+      finish_binding();
       an_expr_node_ptr e = nullptr;
       auto add = [&](an_expr_node_ptr x) { e = e == nullptr ? x : make_comma_node(e, x); };
       for (an_expr_node_ptr init : initializations)
@@ -480,6 +793,8 @@ void do_inlining_of_call(an_expr_node_ptr call, a_statement_ptr statement) {
       overwrite_expr_node(call, e);
     }
   }
+  if (result != copy_ok)
+    release_reused();
   remappings.clear();
   expanding = false;
   if (result == copy_ok) {

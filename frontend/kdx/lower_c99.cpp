@@ -163,6 +163,8 @@ void lower_c99_operation(an_expr_node_ptr expr, a_boolean value_used) {
       }
       if (is_complex_or_imaginary_type(to) || is_complex_or_imaginary_type(from))
         lower_complex_conversion(expr);
+      else if (target_family == tf_gkp && (is_vector_type(to) || is_vector_type(from)))
+        cast_conversion_runtime_vector_call(expr);
     }
     break;
   case eok_lvalue_cast:
@@ -475,6 +477,14 @@ void lower_c99_statement(a_statement_ptr s) {
   case stmk_asm_text:
     if (cif)
       lower_inline_asm_statement(s);
+    break;
+  case stmk_asm:
+    if (an_asm_entry_ptr entry = s->variant.asm_stmt.asm_entry) {
+      for (an_expr_node_ptr operand : entry->operands) {
+        lower_c99_expr(operand, nullptr, true);
+        release_temporaries();
+      }
+    }
     break;
   case stmk_ms_try: {
     a_try_except_supplement_ptr extra = s->variant.ms_try.extra_info;

@@ -39,6 +39,7 @@ void lower_il_unit_init() {
   lower_fp16_unit_init();
   inline_unit_init();
   lower_complex_unit_init();
+  lower_vector_unit_init();
 }
 
 void lower_il_of_unit(long region) {

@@ -135,6 +135,13 @@ void fp16_constant_to_bits(a_constant_ptr constant);
 void lower_fp16_type();
 void lower_fp16_unit_init();
 
+// GKP vector casts.
+int vector_kind_of_type(a_type_ptr type);   // 0-9, or 10: not a vector
+const char *vector_kind_name_part(int kind);
+a_boolean vector_cast_has_routine(a_type_ptr target, a_type_ptr source);
+void cast_conversion_runtime_vector_call(an_expr_node_ptr cast);
+void lower_vector_unit_init();
+
 // Inline assembler bodies: written to the side file and replaced by calls of _builtin_asm.
 void lower_inline_asm_statement(a_statement_ptr statement);
 unsigned long write_inline_asm_body(const char *text);

@@ -784,6 +784,8 @@ void walk_kind(void *entry, an_il_entry_kind kind) {
     auto *a = static_cast<an_asm_entry_ptr>(entry);
     walk_header(&a->source_corresp, false);
     text(&a->text, iek_text);
+    walked(slot_of(a->operands[0]), iek_expr_node);
+    walked(slot_of(a->operands[1]), iek_expr_node);
     break;
   }
   case iek_template_arg: {

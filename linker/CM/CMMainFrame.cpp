@@ -1,5 +1,7 @@
 #include "CM/CMMainFrame.h"
 
+#include "CV/CVConvertManage.h"
+
 #include "CD/CDCommandExecutor.h"
 #include "CD/CDCpuCommand.h"
 #include "CD/CDEnumCommand.h"
@@ -16,6 +18,7 @@
 #include "CM/CMInterrupt.h"
 #include "CM/CMMessage.h"
 #include "CM/CMPrelinker.h"
+#include "CV/CVConvertManage.h"
 #include "CV/CVImageOutput.h"
 #include "IO/IOFile.h"
 #include "IO/IOInputManage.h"
@@ -518,6 +521,8 @@ int CMMainFrame::phaseEditSymbols() {
 }
 
 int CMMainFrame::phaseCheckDebugOption() {
+  if (mf_commands[51].isSpecified())
+    obPaddingNotBuilt();
   if (obApplyRomOption(mf_commands, mf_machine) < 0)
     return 0;
   if (mf_commands[53].isSpecified()) {
@@ -534,6 +539,8 @@ int CMMainFrame::phaseCheckDebugOption() {
 // No optimiser runs in this version; the linker's symbols get their values from the layout.
 int CMMainFrame::phaseOptimize() {
   int form = mf_commands.form().getValue();
+  if (mf_model->startList.fillGapsAfterOptimize(form) < 0)
+    return 0;
   if (!mf_symbolManager)
     return 1;
   mf_symbolManager->solveBaseSymbol(form);
@@ -561,6 +568,11 @@ int CMMainFrame::phaseSolveAddress() {
   // Inputs without section symbols (allow_no_section_symbol not given) still name every
   // output section.
   mf_model->symbols.createMissingSectionSymbols();
+  if (mf_machine == EM_ZM16 && mf_commands[24].isSpecified()) {
+    const char *selection = mf_commands[24].lastValue();
+    if (!selection || std::strcmp(selection, "0") != 0)
+      obDivide64KNotBuilt();
+  }
   if (!mf_model->startList.solveAddress(form))
     return 0;
   if (form == 0 || (form >= 4 && form <= 7))
@@ -614,6 +626,13 @@ int CMMainFrame::phaseRelocateDebug() {
     for (const CDOutput &entry : mf_commands.output().outputs())
       if (entry.kind == 2)
         mf_model->sections.checkVtOutputWords(entry.sections);
+    if (CMMessage::instance().hasError())
+      return 0;
+  } else if (mf_process == PROC_LINK_STYPE || mf_process == PROC_LINK_HEX ||
+             mf_process == PROC_LINK_BINARY) {
+    // The images' own check, with lists of NOBITS sections turned into whole images first.
+    CVConvertManage converter(*this);
+    converter.checkSpecOutSection();
     if (CMMessage::instance().hasError())
       return 0;
   }

@@ -1,5 +1,6 @@
 #include "CV/CVConvertManage.h"
 
+#include "CD/CDCommandExecutor.h"
 #include "CD/CDCommandTree.h"
 #include "CD/CDEnumCommand.h"
 #include "CD/CDImageOptionCommand.h"
@@ -103,7 +104,11 @@ int CVConvertManage::start() {
     cvFixedRecordNotBuilt();
   if (cm_frame.commands()[82].isSpecified())
     cdCheckOutputRomAreaNotBuilt();
-  if (!checkSpecOutSection())
+  // A link checked its section lists before the code words were turned.
+  int process = cm_frame.mf_process;
+  bool linked = process == PROC_LINK_STYPE || process == PROC_LINK_HEX ||
+                process == PROC_LINK_BINARY;
+  if (!linked && !checkSpecOutSection())
     return 0;
   readOptions();
   for (const CDOutput &entry : cm_frame.commands().output().outputs()) {

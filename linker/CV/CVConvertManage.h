@@ -17,7 +17,9 @@ public:
   // Writes the image files of the output entries; 1, or 0 after a message.
   int start();
   // Section-list entries: W1104 for a NOBITS section, an entry of only NOBITS sections
-  // becomes a whole-image entry (and then the space option is E2006).
+  // becomes a whole-image entry (and then the space option is E2006); E0562017 for the
+  // other entries of a VT big-endian image. A link runs it before the code words are
+  // turned, a conversion from start().
   int checkSpecOutSection();
   // The file of an entry: its name, else the first input's name with the form's extension.
   std::string outputFileName(const CDOutput &entry) const;

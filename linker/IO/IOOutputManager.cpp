@@ -465,6 +465,8 @@ int ioCommitOutputFile(const char *name, const IOBuffer &bytes) {
 }
 
 int ioCommitOutputFile(const char *name, std::string_view data) {
+  // A Ctrl-C while the image was built ends the run before the file appears.
+  checkInterrupt();
   std::string full = IOFile::ioGetFullPath(name).str();
   struct stat st;
   if (::stat(name, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {

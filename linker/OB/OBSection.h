@@ -120,6 +120,18 @@ public:
   // Pieces laid out one after another from 0 (debug sections).
   bool layoutFromZero();
   bool hasContents() const { return sb_type == 1 && sb_size != 0; }
+  // VT code words: the section whose pieces decide (a RAM side's ROM partner), whether a
+  // section is code (type 1, low flag byte 6), and whether its first or last piece (a RAM
+  // piece's ROM partner) holds instructions.
+  const OBSection &codeSource() const;
+  bool isCodeSection() const { return sb_type == 1 && (sb_flags & 0xFF) == 6; }
+  bool firstPieceHoldsCode() const;
+  bool lastPieceHoldsCode() const;
+  // After optimisation: VT code of a big-endian image is completed to whole words with
+  // zero bytes that stay before the next section; 0, or -1 after message 3100.
+  int fillGapsAndPadding(const OBSection *next);
+  // A ROM side that grew: its RAM partner, pieces and start-group entry take the new size.
+  void syncRamSideSize();
 
   uint16_t sc_alignMessage = 0;
   uint16_t sc_attributeMessage = 0;
@@ -194,6 +206,9 @@ public:
   void setOptInfo(std::shared_ptr<OBPieceOptInfo> info) { ss_optInfo = std::move(info); }
   // A piece holds instructions: not binary input, type 1, low flag byte 6.
   bool isInstructions() const;
+  // Appends n zero bytes (little-endian range; the piece gets contents and type 1);
+  // 0, or -1 after message 3100 when the piece would pass 32 bits.
+  int extend(uint32_t n);
   // Copies every field from the reserved word to the text list except contents and chain.
   virtual void copyFields(const OBSectionSub &other);
 

@@ -185,6 +185,8 @@ bool OBSectionList::solveAbsSection(bool *wrapped) {
 
 bool OBSectionList::solveVodSection(uint64_t start, bool *wrapped, int form) {
   bool addressForm = form == 0 || (form >= 4 && form <= 7);
+  bool vtRule = vtCodeWordRule(form);
+  bool first = true, previousCodeSide = false, previousLastCode = false;
   uint64_t running = start;
   for (CMPosition p = getHeadPosition(); p; p = p->next) {
     checkInterrupt();
@@ -193,6 +195,18 @@ bool OBSectionList::solveVodSection(uint64_t start, bool *wrapped, int form) {
       continue;
     if (addressForm && !isDivideSctName(s->getName()))
       CMMessage::putMessage(1120, s->getName());
+    if (addressForm && vtRule) {
+      // Code words stay whole where code meets data or a pair.
+      const OBSection &u = s->codeSource();
+      bool firstCode = u.firstPieceHoldsCode();
+      if (s->sb_alignment < 4 &&
+          (u.sc_vtMixedCode || (u.isCodeSection() && s->checkRomRam(0)) || previousCodeSide ||
+           (first && firstCode) || firstCode != previousLastCode))
+        s->sb_alignment = 4;
+      previousCodeSide = u.isCodeSection() && s->checkRomRam(2);
+      previousLastCode = u.lastPieceHoldsCode();
+      first = false;
+    }
     if (form == 1 || form == 3) {
       running = 0;
       *wrapped = false;

@@ -23,6 +23,14 @@ bool optionGiven(int id) {
   CDCommandTree *c = commandsOrNull();
   return c && c->has(id) && (*c)[id].isSpecified();
 }
+// VT links with big-endian data keep code in whole 4-byte words.
+bool vtCodeWords() {
+  const OBElf32Header &h = obElfHeader().header();
+  return h.e_machine == EM_VT && h.dataEncoding() == 2;
+}
+bool lastPieceHoldsCode(const OBSection *s) {
+  return s && s->lastPieceHoldsCode();
+}
 } // namespace
 
 OBStartSection *OBStartManage::addTailData(const char *name, uint64_t address, uint32_t size) {
@@ -322,19 +330,26 @@ int OBStartList::solveStartGrpAddr(OBStartContinue *head, bool checkAlign, bool 
   uint64_t elementStart = head->group->start;
   bool anyWrapped = false;
   bool first = true;
+  bool vtCode = vtCodeWords();
+  bool codeCarry = false;
   for (OBStartContinue *element = head; element; element = element->nextContinue) {
     uint64_t end = elementStart;
     bool memberFirst = true;
+    bool endsInCode = false;
     for (OBStartContinue *m = element; m; m = m->nextOverlay) {
       checkInterrupt();
       m->group->start = elementStart;
       bool memberWrapped = memberFirst && anyWrapped;
-      if (!solveStartMngAddr(m->group, &memberWrapped, checkAlign && first))
+      if (!solveStartMngAddr(m->group, &memberWrapped, checkAlign && first, codeCarry))
         return 0;
       anyWrapped = anyWrapped || memberWrapped;
       end = std::max(end, m->group->start + m->group->size);
       memberFirst = false;
+      if (vtCode && lastPieceHoldsCode(m->group->getLastSection()))
+        endsInCode = true;
     }
+    // Code words stay whole across the elements of a chain once code was placed.
+    codeCarry = codeCarry || endsInCode;
     elementStart = end;
     first = false;
   }
@@ -343,8 +358,11 @@ int OBStartList::solveStartGrpAddr(OBStartContinue *head, bool checkAlign, bool 
   return 1;
 }
 
-int OBStartList::solveStartMngAddr(OBStartManage *group, bool *wrapped, bool checkAlign) {
+int OBStartList::solveStartMngAddr(OBStartManage *group, bool *wrapped, bool checkAlign,
+                                   bool codeCarry) {
   uint64_t cursor = group->start;
+  bool vtCode = vtCodeWords();
+  const OBSection *previous = nullptr;
   for (size_t i = 0; i < group->entries.size(); ++i) {
     checkInterrupt();
     OBStartSection &e = *group->entries[i];
@@ -353,6 +371,16 @@ int OBStartList::solveStartMngAddr(OBStartManage *group, bool *wrapped, bool che
       CM_INTERNAL_ERROR(7572, "Illegal position", "OBStartList::solveStartMngAddr()");
     if (s->sb_absolute > 1)
       CM_INTERNAL_ERROR(7571, "Illegal section type", "OBStartList::solveStartMngAddr()");
+    if (vtCode && s->sb_absolute == 0 && s->sb_alignment < 4) {
+      const OBSection &u = s->codeSource();
+      bool code = u.isCodeSection();
+      bool previousCode = lastPieceHoldsCode(previous);
+      if (u.sc_vtMixedCode || (code && s->checkRomRam(2)) ||
+          (previous && previous->codeSource().isCodeSection() && previous->checkRomRam(2)) ||
+          (i == 0 && (codeCarry || code)) || previousCode != code)
+        s->sb_alignment = 4;
+    }
+    previous = s;
     if (s->sb_absolute == 0) {
       if (i == 0 && checkAlign && s->sb_alignment && cursor % s->sb_alignment)
         CMMessage::putMessage(1122, s->getName());
@@ -400,8 +428,13 @@ int OBStartList::setAbsSection() {
 
 uint64_t OBStartList::getVodSectionStart(bool *wrapped) const {
   uint64_t highest = 0;
-  for (const auto &g : st_groups)
-    highest = std::max(highest, g->start + g->size);
+  bool vtCode = vtCodeWords();
+  for (const auto &g : st_groups) {
+    uint64_t end = g->start + g->size;
+    if (vtCode && lastPieceHoldsCode(g->getLastSection()))
+      end = (end + 3) & ~uint64_t(3);
+    highest = std::max(highest, end);
+  }
   if (highest > 0xFFFFFFFFull)
     *wrapped = true;
   return highest;

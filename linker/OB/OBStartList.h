@@ -93,6 +93,9 @@ public:
   // VT big-endian images: instruction words in big-endian order after relocation; 0, or
   // an internal error for code that is not whole words.
   int changeCodeEndian(int form);
+  // VT big-endian images, after optimisation: every group's code completed to whole words,
+  // sections from the last to the first; 0, or -1 after a fatal message.
+  int fillGapsAfterOptimize(int form);
   // Continue heads and groups ordered by their starts.
   void sortContinueList();
   // The fetch areas behind code (-overrun_fetch) or the prefetch areas
@@ -108,7 +111,8 @@ private:
   void clearSingleOverlay();
   int makeContinueList();
   int solveStartGrpAddr(OBStartContinue *head, bool checkAlign, bool *wrapped);
-  int solveStartMngAddr(OBStartManage *group, bool *wrapped, bool checkAlign);
+  int solveStartMngAddr(OBStartManage *group, bool *wrapped, bool checkAlign,
+                        bool codeCarry = false);
   int setAbsSection();
   uint64_t getVodSectionStart(bool *wrapped) const;
   int setVodSection();
@@ -129,6 +133,7 @@ private:
   int insertFetchAfterGroup(OBSectionCpuManageBase &manager, OBStartContinue *head, size_t target,
                             uint64_t limit, uint64_t last, const std::string &base,
                             bool prefetch);
+  int fillGaps(OBStartManage &group);
   OBStartContinue *newRecord(OBStartManage *group);
   void fileHead(OBStartContinue *head);
 
@@ -139,3 +144,11 @@ private:
   uint32_t st_maxOverlay = 0;
   int32_t st_continueCounter = 0;
 };
+
+// The padding option (sections completed to their alignment) is not built: the stand-in
+// stops the link with F0563008.
+[[noreturn]] void obPaddingNotBuilt();
+
+// ZM16 links with optimisation divide start groups at 64 KB boundaries; not built: the
+// stand-in stops the link with F0563008.
+[[noreturn]] void obDivide64KNotBuilt();

@@ -61,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(Programs, CodeRun,
                          ::testing::Values(a_program{"arithmetic", ""}, a_program{"control", ""},
                                            a_program{"aggregates", ""}, a_program{"calls", ""},
                                            a_program{"initializers", ""}, a_program{"half", "--fp16"},
-                                           a_program{"inline", "--inlining"}, a_program{"booleans", ""},
+                                           a_program{"inline", "--inlining"},
+                                           a_program{"inline_substitution", "--inlining"}, a_program{"booleans", ""},
                                            a_program{"packed", ""}, a_program{"csmith_reduced", ""}),
                          [](const ::testing::TestParamInfo<a_program> &info) { return std::string(info.param.name); });
 

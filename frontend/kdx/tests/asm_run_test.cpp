@@ -95,4 +95,30 @@ TEST(AsmStatements, ParseForTheFamiliesThatHaveThem) {
   }
 }
 
+// Asm declarations at file scope and assembler statements: the message lines a user sees.
+TEST(AsmDeclarations, AreAcceptedOrRefusedWithTheirMessages) {
+  const a_message_case cases[] = {
+      {"--cpu=n22d", "asm(\"  .section foo\");\nint x;\nasm(\"  nop\");\n", "", 0},
+      {"--cpu=j9sxa", "__asm { nop }\nint x;\n__naked_asm { di }\n", "", 0},
+      {"--cpu=n22d", "asm(1);\nint x;\n", "t.c(1):E0520194:Expected an asm string\n", 2},
+      {"--cpu=n22d", "asm(\"x\";\nint y;\n", "t.c(1):E0520018:Expected a \")\"\n", 2},
+      {"--cpu=n22d", "asm(\"x\")\nint y;\n", "t.c(2):E0520065:Expected a \";\"\n", 2},
+      // Operands only where the family takes them; the rest of the statement is passed over.
+      {"--cpu=n22d", "void f(int a) { asm(\"mov\", a); a++; }\n", "t.c(1):E0520018:Expected a \")\"\n", 2},
+      // The VT family has no asm entries: at file scope as in a statement, the message of
+      // the compatibility check.
+      {"--cpu=vt600 --check=nz", "asm(\"x\");\nint y;\n",
+       "t.c(1):E0523039:Using \"asm\" function at influence the code generation of \"NZ\" compiler\n", 2},
+      {"--cpu=vt600 --check=j9cc", "__asm(\"x\");\n",
+       "t.c(1):E0523040:Using \"__asm\" function at influence the code generation of \"J9\" compiler\n", 2},
+      {"--cpu=vt600 --check=nz", "void f(int a) { asm(\"mov\", a, a + 1); }\n",
+       "t.c(1):E0523039:Using \"asm\" function at influence the code generation of \"NZ\" compiler\n", 2},
+      {"--cpu=vt200 --check=nz", "void f(int a) { asm(\"mov\", a, a + 1); }\n",
+       "t.c(1):E0523039:Using \"asm\" function at influence the code generation of \"NZ\" compiler\n"
+       "t.c(1):E0520018:Expected a \")\"\n", 2},
+  };
+  for (const a_message_case &c : cases)
+    expect_messages(c, "-n --c ");
+}
+
 } // namespace

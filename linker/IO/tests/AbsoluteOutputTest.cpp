@@ -112,6 +112,9 @@ TEST_F(AbsoluteOutput, HeadersAgreeWithEachOtherAndThePlacement) {
   // Alignment 16 after 52 + 32 x 3 header bytes: offset 160, 12 zero bytes before it.
   EXPECT_EQ(data.number("Offset"), 160);
   std::string bytes = readFile(dir + "/o.abs");
+  // ELF32, little-endian, version 1 in the identification and in e_version.
+  EXPECT_EQ(bytes.substr(0, 7), std::string("\x7f" "ELF\x01\x01\x01"));
+  EXPECT_EQ(bytes.substr(20, 4), std::string("\x01\0\0\0", 4));
   EXPECT_EQ(bytes.substr(148, 12), std::string(12, '\0'));
   EXPECT_EQ(bytes.substr(160, 0x14), "abcd" + std::string(12, '\0') + "abcd");
 

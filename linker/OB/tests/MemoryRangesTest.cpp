@@ -340,11 +340,14 @@ TEST_F(MemoryRanges, VtBigEndianCodeWords) {
   };
   EXPECT_EQ(bytes(".text"), std::string("\x04\x03\x02\x01\x08\x07\x06\x05"));
   EXPECT_EQ(bytes(".data"), std::string("\x11\x22\x33\x44"));
+  // Code that ends inside a word is completed with zero bytes before it is turned.
   writeFile(dir + "/odd.o", vtObject("\x01\x02\x03\x04\x05\x06"));
-  r = link({"-input=odd.o", "-output=odd.abs"});
-  EXPECT_EQ(r.rc, 1);
-  EXPECT_NE(r.err.find("C0564000:Internal error : (7577)"), std::string::npos) << r.err;
-  EXPECT_FALSE(exists(dir + "/odd.abs"));
+  r = link({"-input=odd.o", "-output=odd.abs", "-start=.text,.data/1000"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  elf = readobj(dir + "/odd.abs");
+  file = readFile(dir + "/odd.abs");
+  EXPECT_EQ(bytes(".text"), std::string("\x04\x03\x02\x01\x00\x00\x06\x05", 8));
+  EXPECT_EQ(elf.named("Section", ".data")->number("Address"), 0x1008);
 }
 
 } // namespace

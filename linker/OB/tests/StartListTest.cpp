@@ -121,6 +121,33 @@ TEST(StartList, OverlapAndOverflowStopTheLinkWithoutOutput) {
   EXPECT_EQ(r.err.find("2321"), std::string::npos) << r.err;
 }
 
+// The 64 KB division of ZM16 links runs with the optimiser and is not built: such a link
+// stops with a numbered message and no output; without optimisation it links.
+TEST(StartList, Zm16OptimisedLinkStopsBeforePlacement) {
+  struct {
+    std::vector<std::string> args;
+    int rc;
+  } cases[] = {
+      {{"-optimize"}, 1},
+      {{"-optimize=symbol_delete"}, 1},
+      {{"-optimize", "-nooptimize"}, 0},
+      {{}, 0},
+  };
+  for (auto &c : cases) {
+    std::string dir = makeTempFolder();
+    writeFile(dir + "/zm.o", minimalObject(197, 0x100));
+    std::vector<std::string> args{"-nologo", "-input=zm.o", "-output=o.abs", "-start=.text/1000"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    LinkerRun r = runLinker(args, dir);
+    std::string words = c.args.empty() ? "(none)" : c.args.front();
+    EXPECT_EQ(r.rc, c.rc) << words << "\n" << r.err;
+    bool stopped = r.err.find("F0563008:Option \"optimize\" is not available in this version") !=
+                   std::string::npos;
+    EXPECT_EQ(stopped, c.rc == 1) << words << "\n" << r.err;
+    EXPECT_EQ(access((dir + "/o.abs").c_str(), F_OK) == 0, c.rc == 0) << words;
+  }
+}
+
 TEST(StartList, StartListTrace) {
   std::string dir = makeTempFolder();
   writeFile(dir + "/a.o", fourSections());
