@@ -7,6 +7,7 @@
 #include "fe_options.h"
 #include "folding.h"
 #include "implicit_conv.h"
+#include "misra_essential.h"
 #include "operand_conv.h"
 #include "target.h"
 #include "token_cache.h"
@@ -296,6 +297,7 @@ void scan_logical_operator(an_operand *left, an_operand *result) {
   a_source_position position = curr_token_pos;
   get_token();
   do_operand_default_conversions(left);
+  check_essential_operand(is_and ? eok_land : eok_lor, left, false);
   a_boolean left_ok = check_boolean_controlling_expr(left);
   a_boolean decided = left_ok && left->kind == opk_constant &&
                       (is_and ? is_false_constant(&left->value.constant)
@@ -312,6 +314,7 @@ void scan_logical_operator(an_operand *left, an_operand *result) {
   right.flags_c = 0;
   scan_expr_full(&right, nullptr, level, 0);
   do_operand_default_conversions(&right);
+  check_essential_operand(is_and ? eok_land : eok_lor, &right, true);
   a_boolean right_ok = check_boolean_controlling_expr(&right);
   if (entry != nullptr) {
     entry->value_needed = saved_needed;
@@ -339,6 +342,7 @@ void scan_conditional_operator(an_operand *left, an_operand *result) {
   a_source_position position = curr_token_pos;
   get_token();
   do_operand_default_conversions(left);
+  check_essential_operand(eok_question, left, false);
   a_boolean condition_ok = check_boolean_controlling_expr(left);
   a_boolean known = condition_ok && left->kind == opk_constant;
   a_boolean take_second = known && !is_false_constant(&left->value.constant);

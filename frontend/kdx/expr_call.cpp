@@ -407,7 +407,7 @@ void scan_call_operator(an_operand *left, an_operand *result) {
   do_operand_default_conversions(left);
   a_type_ptr routine_type = nullptr;
   a_routine_ptr routine = nullptr;
-  if (left->kind != opk_error) {
+  if (left->kind != opk_error && !refused) {
     if (is_pointer_type(left->type) && is_routine_type(type_pointed_to(left->type))) {
       routine_type = f_skip_typerefs(type_pointed_to(left->type));
       routine = operand_routine(left);

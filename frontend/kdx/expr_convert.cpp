@@ -9,6 +9,7 @@
 #include "expr_nodes.h"
 #include "fe_options.h"
 #include "folding.h"
+#include "misra_essential.h"
 #include "target.h"
 #include "types.h"
 
@@ -424,6 +425,8 @@ void cast_operand(a_type_ptr type, an_operand *operand, a_boolean implicit, a_bo
     return;
   if (operand->value_category != vcat_rvalue && operand->value_category != vcat_none)
     internal_error("cast_operand: operand is not an rvalue");
+  if (implicit)
+    ensure_operand_essential_type(operand);
   an_operand saved = *operand;
   a_type_ptr target = rvalue_type(type);
   if (is_error_type(target)) {
@@ -467,4 +470,9 @@ void cast_operand(a_type_ptr type, an_operand *operand, a_boolean implicit, a_bo
   }
   copy_operand_attributes(operand, &saved);
   operand->references = saved.references;
+  // An implicit conversion keeps the essential type; an explicit one gives the target's.
+  if (implicit)
+    copy_essential_type(&saved, operand);
+  else
+    set_cast_essential_type(operand);
 }

@@ -8,6 +8,7 @@
 #include "fe_options.h"
 #include "folding.h"
 #include "implicit_conv.h"
+#include "misra_essential.h"
 #include "types.h"
 
 // ---------------------------------------------------------------------------
@@ -432,6 +433,11 @@ void make_binary_operation_operand(an_expr_operator_kind op, an_operand *left, a
   a_byte marks = left->use_marks | right->use_marks;
   a_byte c_bits = (left->flags_c | right->flags_c) & (OPC_STRING_ADDRESS | OPC_SUBSCRIPT_8);
   a_reference_record *references = append_to_chain(left->references, right->references);
+  if (misra2012_checking && op != eok_land && op != eok_lor && !is_error_type(result_type)) {
+    check_essential_operand(op, left, false);
+    check_essential_operand(op, right, true);
+    check_essential_operand_pair(op, left, right, position);
+  }
   if (left->kind == opk_error || right->kind == opk_error || is_error_type(result_type)) {
     make_error_operand(result);
   } else {
@@ -470,6 +476,7 @@ void make_binary_operation_operand(an_expr_operator_kind op, an_operand *left, a
   result->last_operator = op;
   result->flags_c |= c_bits;
   result->references = references;
+  essential_type_of_binary_result(op, left, right, result);
 }
 
 void make_unary_node_operand(an_operand *operand, an_expr_operator_kind op,

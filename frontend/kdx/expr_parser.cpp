@@ -6,7 +6,9 @@
 #include "error.h"
 #include "expr_internal.h"
 #include "expr_nodes.h"
+#include "expr_pp.h"
 #include "fe_options.h"
+#include "misra.h"
 #include "token_cache.h"
 #include "types.h"
 
@@ -217,6 +219,9 @@ static void scan_integer_constant(an_operand *result) {
   }
   if ((value.flags3 & ccf3_undefined_identifier) && curr_expr_stack_entry != nullptr &&
       curr_expr_stack_entry->evaluated) {
+    report_misra2004_rule(19, 11);
+    report_misra2012_rule(20, 9);
+    remark_at_pos_with_str(193, &curr_token_pos, pp_undefined_identifier_name(curr_tsn));
     value.flags3 &= ~ccf3_undefined_identifier;
   }
   make_constant_operand(&value, result);

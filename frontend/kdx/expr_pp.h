@@ -1,23 +1,17 @@
-// Constant expressions of #if and #elif lines, in the target's preprocessing arithmetic
-// (long and unsigned long; the largest integer kinds in C99 mode).
+// Constant expressions of #if and #elif lines, evaluated by the expression parser in the
+// preprocessing arithmetic (long and unsigned long; the largest integer kinds in C99 mode).
 #pragma once
 
-#include <cstdint>
 #include <vector>
 
+#include "il.h"
 #include "lexical.h"
 
-struct a_pp_value {
-  uint64_t bits; // the value in the operation width, zero-extended
-  bool is_unsigned;
-};
-
-// Evaluates a fully macro-expanded expression ("defined" already replaced). Returns false
-// when it is not an integer constant expression (an error was reported).
-// Deepest nesting of parentheses and conditional operators in an #if expression; deeper
-// nesting is catastrophe 1672.
-constexpr int pp_expression_nesting_limit = 256;
-
-bool scan_pp_constant_expression(const std::vector<a_pp_token> &tokens, a_pp_value *result);
-// Width in bits of the preprocessing arithmetic.
-int pp_arithmetic_bits();
+// Evaluates the fully macro-expanded tokens of a line ("defined" and predicate tests
+// already replaced). Returns false when the result is not an integer constant (a message
+// has been reported); otherwise the constant is in *result.
+// An empty line is reported at line_end.
+bool scan_pp_constant_expression(const std::vector<a_pp_token> &tokens,
+                                 const a_source_position &line_end, a_constant_ptr result);
+// The spelling of the identifier that the constant 0 of token number tsn stands for.
+const char *pp_undefined_identifier_name(unsigned long tsn);

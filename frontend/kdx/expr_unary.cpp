@@ -13,6 +13,7 @@
 #include "il_alloc.h"
 #include "implicit_conv.h"
 #include "lookup.h"
+#include "misra_essential.h"
 #include "scope_stk.h"
 #include "target.h"
 #include "token_cache.h"
@@ -341,6 +342,15 @@ void scan_arith_prefix_operator(an_operand *result, int flags) {
   scan_expr_full(&operand, nullptr, prec_prefix, 0);
   do_operand_default_conversions(&operand);
   a_reference_record *references = operand.references;
+  an_expr_operator_kind misra_op = token == tok_exclam  ? eok_not
+                                   : token == tok_tilde ? eok_complement
+                                   : token == tok_minus && is_integral_type(operand.type)
+                                       ? eok_negate
+                                   : token == tok_plus ? eok_unary_plus
+                                                       : eok_none;
+  if (misra_op != eok_none)
+    check_essential_operand(misra_op, &operand, false);
+  an_operand misra_operand = operand;
   if (token == tok_exclam) {
     if (!check_scalar_operand(&operand)) {
       make_error_operand(result);
@@ -387,6 +397,8 @@ void scan_arith_prefix_operator(an_operand *result, int flags) {
     }
   }
   result->references = references;
+  if (misra_op != eok_none)
+    essential_type_of_unary_result(misra_op, &misra_operand, result);
   result->flags_a &= ~OPA_BARE_IDENTIFIER;
   result->flags_b &= ~OPB_PLAIN_DESIGNATOR;
   result->flags_b |= OPB_NOT_COMPOSITE;
@@ -427,7 +439,9 @@ static void build_subscript(an_operand *left, an_operand *right, an_operand *res
 
 void scan_subscript_operator(an_operand *left, an_operand *result) {
   a_source_position position = curr_token_pos;
-  a_boolean refused = operator_not_allowed_in_constant(&position);
+  // A failed left operand has had its message.
+  a_boolean refused =
+      left->kind == opk_error ? true : operator_not_allowed_in_constant(&position);
   get_token();
   an_operand index;
   index.flags_c = 0;
@@ -467,7 +481,11 @@ void scan_field_selection_operator(an_operand *left, an_operand *result) {
   }
   get_token();
   if (curr_token != tok_identifier) {
-    error_at_curr_pos(134);
+    // In an #if line the name has become a constant; the operator is reported already.
+    if (refused && curr_token == tok_int_constant)
+      get_token();
+    else
+      error_at_curr_pos(134);
     make_error_operand(result);
     result->start_position = left->start_position;
     return;
@@ -872,6 +890,7 @@ static void apply_cast(a_type_ptr target, an_operand *operand,
   }
   if (message != 0)
     warning_at_pos(message, cast_position);
+  check_essential_cast(target, operand, cast_position);
   cast_operand(target, operand, false);
   if (operand->kind == opk_constant)
     operand->value.constant.explicit_cast = 1;

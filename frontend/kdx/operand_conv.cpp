@@ -1,5 +1,6 @@
 // Conversion of operands to a destination type: initializers, return values, assignments
 // and call arguments.
+#include "misra_essential.h"
 #include "operand_conv.h"
 
 #include "conversion_checks.h"
@@ -25,6 +26,7 @@ int prep_conversion_operand(an_operand *operand, a_type_ptr dest_type, int conve
   if (operand->kind == opk_error || is_error_type(dest_type))
     return 0;
   warn_short_constant_range(dest_type, operand);
+  check_essential_assignment(dest_type, operand, operand->kind == opk_constant, position);
   an_implicit_conversion conversion;
   a_constant_ptr constant = operand->kind == opk_constant ? &operand->value.constant : nullptr;
   if (!analyze_implicit_conversion(operand->type, constant != nullptr, constant, dest_type, false,

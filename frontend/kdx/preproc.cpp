@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "constants.h"
 #include "error.h"
 #include "host.h"
 #include "expr_pp.h"
@@ -211,12 +212,13 @@ bool eval_if_expression(const std::vector<a_pp_token> &line, size_t from) {
   for (const a_pp_token &t : expanded)
     if (t.kind == tok_identifier)
       check_undefined_stdc(t);
-  a_pp_value value;
-  if (!scan_pp_constant_expression(expanded, &value))
+  a_constant value;
+  if (!scan_pp_constant_expression(expanded, line.back().pos, &value))
     return false;
-  if (value.bits > 1)
+  unsigned long long bits = integer_constant_bits(&value);
+  if (bits > 1)
     report_misra2012_rule_at_pos(20, 8, &line[0].pos);
-  return value.bits != 0;
+  return bits != 0;
 }
 
 void check_for_include_guard_if(const std::vector<a_pp_token> &line) {

@@ -117,15 +117,20 @@ void make_float_literal_constant(const std::string &text, const a_source_positio
   }
   a_float_value value;
   std::memset(&value, 0, sizeof value);
-  a_boolean error = false;
-  if (digits.size() > 1 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
-    a_boolean inexact = false;
+  a_boolean error = false, inexact = false;
+  if (digits.size() > 1 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X'))
     hex_text_to_float_value(kind, digits.c_str(), &value, &error, &inexact);
-  } else {
+  else
     decimal_text_to_float_value(kind, digits.c_str(), &value, &error);
-  }
-  (void)pos;
   std::memset(static_cast<void *>(&curr_token_constant), 0, sizeof curr_token_constant);
+  if (error) {
+    error_at_pos(30, pos);
+    curr_token_constant.kind = ck_error;
+    curr_token_constant.type = error_type();
+    return;
+  }
+  if (inexact)
+    warning_at_pos(1046, pos);
   curr_token_constant.kind = ck_float;
   curr_token_constant.type = float_type(kind);
   curr_token_constant.variant.float_value = value;
