@@ -755,7 +755,8 @@ INSTANTIATE_TEST_SUITE_P(Folding, ExpressionMessages, ::testing::ValuesIn(expr_f
 const a_message_case expr_operand_cases[] = {
     {"", "int f(unsigned u, int a) { if (a = 1) return u < 0; return 0; }\n",
      "t.c(1):W0520187:Use of \"=\" where \"==\" may have been intended\n"
-     "t.c(1):W0520186:Pointless comparison of unsigned integer with zero\n",
+     "t.c(1):W0520186:Pointless comparison of unsigned integer with zero\n"
+     "t.c(1):W0520550:Parameter \"a\" was set but never used\n",
      1},
     // An undeclared identifier is reported once.
     {"", "void f(void) { y + 1; y; }\n", "t.c(1):E0520020:Identifier \"y\" is undefined\n", 2},
