@@ -22,13 +22,6 @@ std::string objectWith(const std::string &name, uint16_t shndx) {
   return b.bytes();
 }
 
-std::string readFile(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 // What the output step saw of each link.
 struct LinkSeen {
   std::vector<std::string> inputs;

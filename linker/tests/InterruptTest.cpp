@@ -24,14 +24,7 @@ extern char **environ;
 
 namespace {
 
-std::string readFile(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-std::set<std::string> entries(const std::string &folder) {
+std::set<std::string> entrySet(const std::string &folder) {
   std::set<std::string> names;
   if (DIR *d = opendir(folder.c_str())) {
     while (dirent *e = readdir(d))
@@ -124,7 +117,7 @@ TEST_F(InterruptedLink, LeavesNoOutputBehind) {
     options += "input=" + name + "\n";
   }
   options += "output=o.abs\nstart=.text,.data/1000\nlist\n";
-  std::set<std::string> before = entries(dir);
+  std::set<std::string> before = entrySet(dir);
   before.insert("abs.cmd");
 
   auto begun = std::chrono::steady_clock::now();
@@ -149,7 +142,7 @@ TEST_F(InterruptedLink, LeavesNoOutputBehind) {
   EXPECT_NE(list.find("F0563410:Interrupt by user"), std::string::npos) << list;
   EXPECT_EQ(list.find("*** Mapping List ***"), std::string::npos) << list;
   // Otherwise only what the test wrote remains: no output, temporary file or folder.
-  std::set<std::string> after = entries(dir);
+  std::set<std::string> after = entrySet(dir);
   for (const char *name : {"err.txt", "out.txt", "o.map"})
     after.erase(name);
   std::vector<std::string> extra, missing;

@@ -3,21 +3,53 @@
 #include "CM/CMInterrupt.h"
 #include "IO/IOFile.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fcntl.h>
 #include <fstream>
 #include <spawn.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 extern char **environ;
 
-static std::string binFolder() {
-  if (const char *env = std::getenv("QK_BIN"))
-    return env;
-  return QK_BIN_DIR;
+std::string binFolder() {
+  const char *env = std::getenv("QK_BIN");
+  return env && *env ? env : QK_BIN_DIR;
+}
+
+std::string readFile(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool exists(const std::string &path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0;
+}
+
+std::string shell(const std::string &command) {
+  std::string text;
+  if (FILE *p = popen(command.c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+      text.append(buf, n);
+    pclose(p);
+  }
+  return text;
+}
+
+std::string shellWithErrors(const std::string &command) { return shell(command + " 2>&1"); }
+
+uint32_t word(const std::string &bytes, size_t at) {
+  return uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8 | uint8_t(bytes[at + 2]) << 16 |
+         uint32_t(uint8_t(bytes[at + 3])) << 24;
 }
 
 static std::string readAll(const std::string &path) {

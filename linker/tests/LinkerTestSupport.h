@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +21,17 @@ struct LinkerRun {
 // Runs qklink with the arguments in the folder; env entries are "NAME=value".
 LinkerRun runLinker(const std::vector<std::string> &args, const std::string &folder,
                     const std::vector<std::string> &env = {});
+
+// The folder of the built programs (QK_BIN, else the build's bin folder).
+std::string binFolder();
+// The bytes of a file ("" when it cannot be read); whether a path exists.
+std::string readFile(const std::string &path);
+bool exists(const std::string &path);
+// The standard output of a shell command; with its standard error too.
+std::string shell(const std::string &command);
+std::string shellWithErrors(const std::string &command);
+// The little-endian 32-bit word at an offset of a byte string.
+uint32_t word(const std::string &bytes, size_t at);
 
 // A fresh empty folder under the test temporary folder.
 std::string makeTempFolder();

@@ -13,13 +13,6 @@
 
 namespace {
 
-std::string readFile(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 void put4(std::string &s, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i)
     s[at + i] = static_cast<char>(v >> (8 * i));

@@ -13,13 +13,6 @@
 
 namespace {
 
-std::string readFile(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 std::vector<std::string> entries(const std::string &folder) {
   std::vector<std::string> names;
   if (DIR *d = opendir(folder.c_str())) {
@@ -29,11 +22,6 @@ std::vector<std::string> entries(const std::string &folder) {
     closedir(d);
   }
   return names;
-}
-
-std::string binFolder() {
-  const char *env = std::getenv("QK_BIN");
-  return env ? env : QK_BIN_DIR;
 }
 
 // Points runLinker at another bin folder for the life of the object.

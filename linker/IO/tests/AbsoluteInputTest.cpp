@@ -14,18 +14,6 @@
 
 namespace {
 
-std::string readFile(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-bool exists(const std::string &path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0;
-}
-
 void put(std::string &b, size_t at, uint32_t v, int n) {
   for (int i = 0; i < n; ++i)
     b[at + i] = char(v >> (8 * i));

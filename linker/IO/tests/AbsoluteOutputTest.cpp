@@ -16,14 +16,7 @@
 
 namespace {
 
-std::string readFile(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-std::vector<std::string> entries(const std::string &folder) {
+std::vector<std::string> visibleEntries(const std::string &folder) {
   std::vector<std::string> names;
   if (DIR *d = opendir(folder.c_str())) {
     while (dirent *e = readdir(d))
@@ -304,8 +297,8 @@ TEST_F(AbsoluteOutput, FailedOutputLeavesNoFile) {
     EXPECT_NE(r.out.find("Abort"), std::string::npos) << c.output;
   }
   // Only the inputs and the folder remain: no temporary file, no partial output.
-  EXPECT_EQ(entries(dir).size(), 3u);
-  EXPECT_TRUE(entries(dir + "/sub").empty());
+  EXPECT_EQ(visibleEntries(dir).size(), 3u);
+  EXPECT_TRUE(visibleEntries(dir + "/sub").empty());
   struct stat st;
   ASSERT_EQ(stat("/dev/full", &st), 0);
   EXPECT_TRUE(S_ISCHR(st.st_mode)) << "the device must stay a device";
@@ -316,7 +309,7 @@ TEST_F(AbsoluteOutput, FailedOutputLeavesNoFile) {
     LinkerRun r = link({"-input=a.o", "-output=ro/o.abs", "-start=.text,.data,.bss/0"});
     EXPECT_EQ(r.rc, 1);
     EXPECT_NE(r.err.find("F0563300:Cannot open file : \"ro/o.abs\""), std::string::npos) << r.err;
-    EXPECT_TRUE(entries(dir + "/ro").empty());
+    EXPECT_TRUE(visibleEntries(dir + "/ro").empty());
   }
 
   // A link that fails keeps an existing output as it was.

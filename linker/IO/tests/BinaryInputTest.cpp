@@ -13,18 +13,6 @@
 
 namespace {
 
-std::string readFile(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-bool exists(const std::string &path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0;
-}
-
 // ".text" with a function "_main" and a reference to the symbol given.
 std::string program(const std::string &referenced, uint16_t machine = 36,
                     uint32_t flags = 0xF0100000) {

@@ -15,49 +15,15 @@
 
 namespace {
 
-std::string binFolder() {
-  const char *env = std::getenv("QK_BIN");
-  return env && *env ? env : QK_BIN_DIR;
-}
-
-std::string readFile(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-bool exists(const std::string &path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0;
-}
-
-uint32_t word(const std::string &b, size_t at) {
-  return uint8_t(b[at]) | uint8_t(b[at + 1]) << 8 | uint8_t(b[at + 2]) << 16 |
-         uint32_t(uint8_t(b[at + 3])) << 24;
-}
-
 void setWord(std::string &b, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i)
     b[at + i] = char(v >> (8 * i));
 }
 
 // Standard output and error of a shell command.
-std::string shell(const std::string &command) {
-  std::string text;
-  if (FILE *p = popen((command + " 2>&1").c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-      text.append(buf, n);
-    pclose(p);
-  }
-  return text;
-}
-
 // a defines _fa and _va and refers to _fb; b defines _fb and refers to _fa; c refers to
 // both; d defines a local helper and _fd.
-const char *const sources[][2] = {
+const char *const relocSources[][2] = {
     {"a.s", "\t.section .text, text\n\t.public _fa\n\t.extern _fb\n_fa:\n\tjmp [lp]\n"
             "\t.section .data, data\n\t.public _va\n_va:\n\t.dw _fb\n"},
     {"b.s", "\t.section .text, text\n\t.public _fb\n\t.extern _fa\n_fb:\n\tjmp [lp]\n"
@@ -72,7 +38,7 @@ class RelocatableOutput : public ::testing::Test {
 protected:
   void SetUp() override {
     dir = makeTempFolder();
-    for (auto &s : sources) {
+    for (auto &s : relocSources) {
       writeFile(dir + "/" + s[0], s[1]);
       std::string cmd =
           "cd '" + dir + "' && '" + binFolder() + "/qkasm' " + s[0] + " >/dev/null 2>&1";
@@ -128,7 +94,7 @@ TEST_F(RelocatableOutput, ContainerLayoutAndModuleImages) {
   for (size_t i = 0; i < images.size(); ++i) {
     std::string path = dir + "/m" + std::to_string(i) + ".o";
     writeFile(path, images[i]);
-    std::string h = shell("llvm-readelf-14 -h '" + path + "'");
+    std::string h = shellWithErrors("llvm-readelf-14 -h '" + path + "'");
     EXPECT_NE(h.find("REL (Relocatable file)"), std::string::npos) << h;
     EXPECT_NE(h.find("Number of program headers:         0"), std::string::npos) << h;
     EXPECT_NE(h.find("Section header string table index: 0"), std::string::npos) << h;
@@ -143,7 +109,7 @@ TEST_F(RelocatableOutput, RelinkGivesTheDirectLinksImage) {
   r = run({"-input=a.obj,b.obj,c.obj", "-output=direct.abs", "-start=.text,.data/1000"});
   ASSERT_EQ(r.rc, 0) << r.err;
   EXPECT_EQ(file("re.abs"), file("direct.abs"));
-  std::string symbols = shell("llvm-readelf-14 -s '" + dir + "/re.abs'");
+  std::string symbols = shellWithErrors("llvm-readelf-14 -s '" + dir + "/re.abs'");
   EXPECT_NE(symbols.find("_va"), std::string::npos) << symbols;
   EXPECT_EQ(symbols.find("warning"), std::string::npos) << symbols;
   // The container also links as the only input, and twice is a duplicate file.
@@ -204,7 +170,7 @@ TEST_F(RelocatableOutput, ComdatGroupsSurviveTheContainer) {
   r = run({"-input=g1.o,g2.o", "-output=direct.abs", "-start=.text,.text.inl/1000"});
   ASSERT_EQ(r.rc, 0) << r.err;
   EXPECT_EQ(file("re.abs"), file("direct.abs"));
-  std::string sections = shell("llvm-readelf-14 -S -x .text.inl '" + dir + "/re.abs'");
+  std::string sections = shellWithErrors("llvm-readelf-14 -S -x .text.inl '" + dir + "/re.abs'");
   EXPECT_NE(sections.find("11111111 11111111"), std::string::npos) << sections;
   EXPECT_EQ(sections.find("2222"), std::string::npos) << sections;
 }

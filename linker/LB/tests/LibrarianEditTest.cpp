@@ -15,37 +15,8 @@
 
 namespace {
 
-std::string binFolder() {
-  const char *env = std::getenv("QK_BIN");
-  return env && *env ? env : QK_BIN_DIR;
-}
-
-std::string readFile(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-bool exists(const std::string &path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0;
-}
-
-std::string shell(const std::string &command) {
-  std::string text;
-  if (FILE *p = popen((command + " 2>&1").c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-      text.append(buf, n);
-    pclose(p);
-  }
-  return text;
-}
-
 // a defines _fa and _va and refers to _fb; b defines _fb and a local _lb; m refers to _fa.
-const char *const sources[][2] = {
+const char *const editSources[][2] = {
     {"a.s", "\t.section .text, text\n\t.public _fa\n\t.extern _fb\n_fa:\n\tjmp [lp]\n"
             "\t.section .data, data\n\t.public _va\n_va:\n\t.dw _fb\n"},
     {"b.s", "\t.section .text, text\n\t.public _fb\n_lb:\n\tjmp [lp]\n_fb:\n\tjmp [lp]\n"
@@ -58,7 +29,7 @@ class LibrarianEdit : public ::testing::Test {
 protected:
   void SetUp() override {
     dir = makeTempFolder();
-    for (auto &s : sources) {
+    for (auto &s : editSources) {
       writeFile(dir + "/" + s[0], s[1]);
       std::string cmd =
           "cd '" + dir + "' && '" + binFolder() + "/qkasm' " + s[0] + " >/dev/null 2>&1";
@@ -76,9 +47,9 @@ protected:
     LinkerRun r = run({"-library=" + library, "-form=object", "-extract=" + name,
                        "-output=" + name + "_out.obj"});
     EXPECT_EQ(r.rc, 0) << r.err;
-    std::string text = shell("llvm-readelf-14 -a '" + dir + "/" + name + "_out.obj'");
+    std::string text = shellWithErrors("llvm-readelf-14 -a '" + dir + "/" + name + "_out.obj'");
     EXPECT_EQ(text.find("warning"), std::string::npos) << text;
-    std::string relocs = shell("llvm-readobj-14 -r '" + dir + "/" + name + "_out.obj'");
+    std::string relocs = shellWithErrors("llvm-readobj-14 -r '" + dir + "/" + name + "_out.obj'");
     EXPECT_EQ(relocs.find("warning"), std::string::npos) << relocs;
     return text;
   }
@@ -112,7 +83,7 @@ TEST_F(LibrarianEdit, RenameRewritesDefinitionsAndReferences) {
   // The renamed library still links: m pulls in a, which pulls in b by the new name.
   r = run({"-input=m.obj", "-library=y.lib", "-output=m.abs", "-start=.text,.data/1000"});
   EXPECT_EQ(r.rc, 0) << r.err;
-  EXPECT_NE(shell("llvm-readelf-14 -s '" + dir + "/m.abs'").find("_gb"), std::string::npos);
+  EXPECT_NE(shellWithErrors("llvm-readelf-14 -s '" + dir + "/m.abs'").find("_gb"), std::string::npos);
 }
 
 TEST_F(LibrarianEdit, RenameMessages) {
@@ -159,7 +130,7 @@ TEST_F(LibrarianEdit, StripDropsDebugSections) {
   EXPECT_EQ(after.find(".debug"), std::string::npos) << after;
   EXPECT_TRUE(std::regex_search(after, std::regex("GLOBAL +DEFAULT +1 _fs"))) << after;
   // The code is as it was.
-  std::string dump = shell("llvm-readelf-14 -x .text '" + dir + "/s_out.obj'");
+  std::string dump = shellWithErrors("llvm-readelf-14 -x .text '" + dir + "/s_out.obj'");
   EXPECT_NE(dump.find("0x00000000"), std::string::npos) << dump;
 }
 
@@ -175,7 +146,7 @@ TEST_F(LibrarianEdit, ExtractionToTheContainerFormRelinks) {
   ASSERT_EQ(r.rc, 0) << r.err;
   // The same program: contents and symbol values (file symbols name other files).
   auto symbols = [&](const std::string &f) {
-    std::string s = shell("llvm-readelf-14 -s -x .text -x .data '" + dir + "/" + f + "'");
+    std::string s = shellWithErrors("llvm-readelf-14 -s -x .text -x .data '" + dir + "/" + f + "'");
     return std::regex_replace(s, std::regex("[^ \n]*' *\n|FILE .*\n"), "");
   };
   EXPECT_EQ(symbols("v.abs"), symbols("d.abs"));

@@ -13,41 +13,7 @@
 
 namespace {
 
-std::string binFolder() {
-  const char *env = std::getenv("QK_BIN");
-  return env && *env ? env : QK_BIN_DIR;
-}
-
-std::string readFile(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-bool exists(const std::string &path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0;
-}
-
-uint32_t word(const std::string &b, size_t at) {
-  return uint8_t(b[at]) | uint8_t(b[at + 1]) << 8 | uint8_t(b[at + 2]) << 16 |
-         uint32_t(uint8_t(b[at + 3])) << 24;
-}
-
 // Output of a shell command (the independent ELF readers).
-std::string shell(const std::string &command) {
-  std::string text;
-  if (FILE *p = popen(command.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-      text.append(buf, n);
-    pclose(p);
-  }
-  return text;
-}
-
 // a defines _fa (code) and _va (data) and refers to _fb; b defines _fb; c defines _fc;
 // m defines _main and refers to _fa.
 const char *const sources[][2] = {

@@ -12,18 +12,6 @@
 
 namespace {
 
-std::string readFile(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-bool exists(const std::string &path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0;
-}
-
 LinkerRun run(const std::string &dir, std::vector<std::string> words) {
   words.insert(words.begin(), "-nologo");
   return runLinker(words, dir, {"TZ=UTC", "LC_ALL=C"});

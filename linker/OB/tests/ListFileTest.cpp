@@ -12,30 +12,6 @@
 
 namespace {
 
-std::string binFolder() {
-  const char *env = std::getenv("QK_BIN");
-  return env && *env ? env : QK_BIN_DIR;
-}
-
-std::string readFile(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::string shell(const std::string &command) {
-  std::string text;
-  if (FILE *p = popen(command.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-      text.append(buf, n);
-    pclose(p);
-  }
-  return text;
-}
-
 std::string masked(const std::string &text) {
   return std::regex_replace(text, std::regex("[0-9]{2}-[A-Z][a-z]{2}-[0-9]{4} [0-9:]{8}"),
                             "DD-Mon-YYYY hh:mm:ss");
@@ -43,7 +19,7 @@ std::string masked(const std::string &text) {
 
 // m: _main in .text, a word in .data referring to _f; f: _f in .text, a local l and an
 // uninitialised buffer.
-const char *const sources[][2] = {
+const char *const listSources[][2] = {
     {"m.s", "\t.section .text, text\n\t.public _main\n\t.extern _f\n_main:\n\tjmp [lp]\n"
             "\t.section .data, data\n\t.dw _f\n"},
     {"f.s", "\t.section .text, text\n\t.public _f\n_f:\n\tjmp [lp]\nl:\n\tjmp [lp]\n"
@@ -54,7 +30,7 @@ class ListFile : public ::testing::Test {
 protected:
   void SetUp() override {
     dir = makeTempFolder();
-    for (auto &s : sources) {
+    for (auto &s : listSources) {
       writeFile(dir + "/" + s[0], s[1]);
       std::string cmd = "cd '" + dir + "' && '" + binFolder() + "/qkasm' " + s[0] + " >/dev/null 2>&1";
       ASSERT_EQ(std::system(cmd.c_str()), 0) << s[0];

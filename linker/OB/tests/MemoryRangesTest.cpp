@@ -14,18 +14,6 @@
 
 namespace {
 
-bool exists(const std::string &path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0;
-}
-
-std::string readFile(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 // One object with the code sections given {name, size}, section symbols, and a function
 // "_main" 2 bytes into the first one (global unless local is asked).
 std::string codeObject(const std::vector<std::pair<std::string, uint32_t>> &code,

@@ -12,13 +12,6 @@
 
 namespace {
 
-std::string readFile(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 // ".text" 8 bytes, ".data" 0x20 bytes of 0x5A with "var" at 4, ".bss" 0x40 bytes, and
 // references to the given names.
 std::string startupObject(const std::vector<std::string> &references = {},

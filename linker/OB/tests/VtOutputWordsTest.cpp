@@ -15,11 +15,6 @@
 
 namespace {
 
-bool exists(const std::string &path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0;
-}
-
 // Code ".t1" of 6 bytes, code ".t2" of 2 bytes, data ".d" of 2 bytes and code ".t4" of 4
 // bytes, all aligned 2; NOBITS ".b" of 8 bytes.
 std::string vtObject(bool big) {
