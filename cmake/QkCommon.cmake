@@ -30,7 +30,9 @@ function(qk_gtest name)
   endif()
   # Test code is compiled without optimisation and with a precompiled header of GoogleTest
   # and the standard library: most of a test file's build time is those headers' templates.
-  target_compile_options(${name} PRIVATE ${QK_WARNINGS} -O0)
+  # -Wno-subobject-linkage: in a unit of several test files, fixtures in anonymous
+  # namespaces would be reported as if they came from headers.
+  target_compile_options(${name} PRIVATE ${QK_WARNINGS} -Wno-subobject-linkage -O0)
   target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <algorithm> <cstdio> <cstdlib>
                             <cstring> <fstream> <functional> <map> <memory> <regex> <set>
                             <sstream> <string> <vector>)

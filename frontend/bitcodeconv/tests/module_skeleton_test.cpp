@@ -167,7 +167,12 @@ const a_failure_case failure_cases[] = {
     {"NoInitialValueFileVerbose",
      "!-m -n --cif --backend_verbose --little_endian --cpu=qk500 --blk t.blk --src_full_path /a/t.c "
      "--obj_full_path /a/t.obj -o t.bc t.c",
-     "C0520000:Assertion failed: 初期値ファイル名が未指定 (../frontend/bitcodeconv/ConvertControl.cpp, line ", 3},
+     "C0520000:Assertion failed: 初期値ファイル名が未指定 (", 3},
+    // The source path in front of the file name depends on how the build names sources.
+    {"NoInitialValueFileVerboseLocation",
+     "!-m -n --cif --backend_verbose --little_endian --cpu=qk500 --blk t.blk --src_full_path /a/t.c "
+     "--obj_full_path /a/t.obj -o t.bc t.c",
+     "bitcodeconv/ConvertControl.cpp, line ", 3},
     {"NoSourcePath", "!-m -n --cif --cpu=qk500 --init_data t.int --blk t.blk --obj_full_path /a/t.obj -o t.bc t.c",
      "C0520000:Internal Error.\n", 3},
     {"OutputFolderMissing",
