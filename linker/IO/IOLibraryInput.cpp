@@ -92,21 +92,27 @@ int IOLoadObject::loadLibraryMember(const uint8_t *image, size_t size, const cha
   m_strLibraryName = library;
   m_bInputLibraryForLib = 1;
   io_file_type = 2;
-  int kind = checkFileType(member);
-  int result = 0;
-  if (kind == IO_KIND_RELOCATABLE) {
-    saveObjects();
-    result = loadModule();
-    if (!result)
-      restoreObjects();
-  } else if (kind == IO_KIND_CONTAINER) {
-    result = loadContainer(member);
-  } else if (kind != IO_KIND_UNREADABLE) {
-    CMMessage::putMessage(2201, library);
-  }
+  int result = loadImageByKind(member, 2201, library);
   m_bInputLibraryForLib = 0;
   m_bReadStatus = 0;
   return result;
+}
+
+int IOLoadObject::loadImageByKind(const char *name, int otherKindMessage,
+                                  const char *messageName) {
+  int kind = checkFileType(name);
+  if (kind == IO_KIND_CONTAINER)
+    return loadContainer(name);
+  if (kind == IO_KIND_RELOCATABLE) {
+    saveObjects();
+    int result = loadModule();
+    if (!result)
+      restoreObjects();
+    return result;
+  }
+  if (kind != IO_KIND_UNREADABLE)
+    CMMessage::putMessage(otherKindMessage, messageName);
+  return 0;
 }
 
 int IOLoadObject::loadObjectForLib(const uint8_t *image, size_t size, const char *library,
@@ -122,18 +128,7 @@ int IOLoadObject::loadObjectForLib(const uint8_t *image, size_t size, const char
     setImage(image, size, member);
     io_full_path = IOFile::ioGetFullPath(member);
     io_file_type = 0;
-    result = 0;
-    int kind = checkFileType(member);
-    if (kind == IO_KIND_RELOCATABLE) {
-      saveObjects();
-      result = loadModule();
-      if (!result)
-        restoreObjects();
-    } else if (kind == IO_KIND_CONTAINER) {
-      result = loadContainer(member);
-    } else if (kind != IO_KIND_UNREADABLE) {
-      CMMessage::putMessage(2200, member);
-    }
+    result = loadImageByKind(member, 2200, member);
     m_bReadStatus = 0;
   }
   m_bForLibrarian = 0;

@@ -85,6 +85,9 @@ public:
   // ".version" contents are kept whatever the form. 0 after a message.
   int loadObjectForLib(const uint8_t *image, size_t size, const char *library,
                        const char *member);
+  // The image in the buffer as the relocatable object or container it is; any other kind
+  // gets that message naming messageName. 0 after a message.
+  int loadImageByKind(const char *name, int otherKindMessage, const char *messageName);
   // The relocatable container in the buffer, read from the file of that name: every module
   // image becomes a module, or none does; 0 after a message.
   int loadContainer(const char *fileName);
