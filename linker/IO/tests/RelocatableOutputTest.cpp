@@ -259,3 +259,58 @@ TEST_F(RelocatableOutput, DamagedContainersAreRefused) {
 }
 
 } // namespace
+
+// A reference the partial link bound to a definition that -delete then hid: the container
+// carries the binding, so the next link resolves it to that local definition instead of
+// reporting it undefined.
+TEST_F(RelocatableOutput, BindingsOfThePartialLinkHold) {
+  writeFile(dir + "/h.s", "\t.section .text, text\n\t.public _fh\n_pad:\n\tjmp [lp]\n_fh:\n"
+                          "\tjmp [lp]\n");
+  writeFile(dir + "/r.s", "\t.section .text, text\n\t.public _fr\n\t.extern _fh\n_fr:\n"
+                          "\tjmp [lp]\n\t.section .data, data\n\t.dw _fh\n");
+  for (const char *s : {"h.s", "r.s"})
+    ASSERT_EQ(std::system(("cd '" + dir + "' && '" + binFolder() + "/qkasm' " + s +
+                           " >/dev/null 2>&1").c_str()),
+              0);
+  LinkerRun r =
+      run({"-input=h.obj,r.obj", "-form=relocate", "-output=hr.abs", "-delete=_fh"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  r = run({"-input=hr.vod", "-output=hr.abs", "-start=.text,.data/1000"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(r.err.find("E0562310"), std::string::npos) << r.err;
+  std::string symbols = shellWithErrors("llvm-readelf-14 -s '" + dir + "/hr.abs'");
+  EXPECT_TRUE(std::regex_search(symbols, std::regex("00001002 +0 +\\w+ +LOCAL +\\w+ +1 _fh")))
+      << symbols;
+  // The word of r holds _fh's offset in ".text" (a section-relative field).
+  std::string data = shellWithErrors("llvm-readelf-14 -x .data '" + dir + "/hr.abs'");
+  EXPECT_NE(data.find("02000000"), std::string::npos) << data;
+}
+
+// An absolute section holding a relocatable piece between absolute ones: the next link
+// keeps the pieces of the container in the order the partial link laid them out, so the
+// relocatable piece stays behind the last absolute one, as in a direct link.
+TEST_F(RelocatableOutput, AbsoluteSectionsKeepThePartialLinksOrder) {
+  auto object = [&](const char *file, uint32_t flags, uint32_t address, const char *symbol) {
+    ElfBuilder b;
+    uint32_t abs = b.add(".abs", 1, flags, std::string(4, symbol[1]), 2);
+    b.sections.back().addr = address;
+    b.addSectionSymbols();
+    b.sym(symbol, 1, 1, static_cast<uint16_t>(abs), 0, 4);
+    writeFile(dir + "/" + file, b.bytes());
+  };
+  object("x1.o", 0x80000002u, 0x100, "_a");
+  object("x2.o", 2, 0, "_b");
+  object("x3.o", 0x80000002u, 0x200, "_c");
+  LinkerRun r = run({"-input=x1.o,x2.o,x3.o", "-form=relocate", "-output=x.abs"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  r = run({"-input=x.vod", "-output=re.abs"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  r = run({"-input=x1.o,x2.o,x3.o", "-output=direct.abs"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  for (const char *f : {"re.abs", "direct.abs"}) {
+    std::string symbols = shellWithErrors("llvm-readelf-14 -s '" + dir + "/" + f + "'");
+    EXPECT_TRUE(std::regex_search(symbols, std::regex("00000204 +4 +OBJECT +GLOBAL .* _b")))
+        << f << "\n" << symbols;
+  }
+  EXPECT_EQ(file("re.abs"), file("direct.abs"));
+}
