@@ -283,7 +283,8 @@ TEST_F(CommandLine, ProcessByFormAndInputKind) {
        "E0562131:Cannot find module specified in option \"extract\" : \"m\""},
       {{"-input=obj.o", "-form=object"}, "extract", ""},
       {{"-input=obj.o", "-form=relocate", "-extract=obj"}, "extract", ""},
-      {{"-input=prog.abs", "-strip"}, "strip"},
+      {{"-input=prog.abs", "-strip"}, "strip",
+       "W0561200:Backed up file \"prog.abs\" into \"prog.abk\""},
       {{"-input=obj.o", "-form=abs_update"}, "abs_update"},
   };
   for (auto &c : cases) {
