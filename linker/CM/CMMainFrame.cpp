@@ -235,8 +235,9 @@ int CMMainFrame::dispatch() {
   switch (mf_process) {
   case PROC_LINK:
   case PROC_LINK_RELOCATE:
-  case PROC_ABS_UPDATE:
     return processLink();
+  case PROC_ABS_UPDATE:
+    return processAbsUpdate();
   case PROC_CONVERT_STYPE:
   case PROC_CONVERT_HEX:
   case PROC_CONVERT_BINARY:

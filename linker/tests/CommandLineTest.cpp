@@ -317,6 +317,20 @@ TEST_F(CommandLine, ProcessByFormAndInputKind) {
   }
 }
 
+// The absolute update is not built: it stops before any file is read or written.
+TEST_F(CommandLine, AbsoluteUpdateStopsBeforeWritingAnything) {
+  writeFile(dir + "/obj.o", minimalObject());
+  LinkerRun r = run({"-nologo", "-input=obj.o", "-form=abs_update", "-original_abs=old.abs",
+                     "-map=u.bls", "-output=u.abs", "-makeud=u.ud"});
+  EXPECT_EQ(r.rc, 1);
+  EXPECT_NE(r.err.find("F0563005:Output of process \"abs_update\" is not available in this "
+                       "version"),
+            std::string::npos)
+      << r.err;
+  for (const char *f : {"u.bls", "u.abs", "u.absu", "u.ud"})
+    EXPECT_FALSE(exists(dir + "/" + f)) << f;
+}
+
 TEST_F(CommandLine, PhasesRunInOrderUnderInvestigateKey) {
   writeFile(dir + "/abs.cmd", "input=a.o\n");
   LinkerRun r = run({"-subcommand=abs.cmd", "-nologo", "-investigate=CM=1"});
