@@ -175,8 +175,8 @@ TEST_F(RelocatableOutput, ComdatGroupsSurviveTheContainer) {
   EXPECT_EQ(sections.find("2222"), std::string::npos) << sections;
 }
 
-// The list of a partial link: sections from 0, symbols and references at their offsets
-// in the output section.
+// The list of a partial link: sections from 0, symbols at their offsets in the output
+// section; the cross reference gives places inside the piece of each file.
 TEST_F(RelocatableOutput, ListFileOfThePartialLink) {
   LinkerRun r = run({"-input=a.obj,b.obj", "-form=relocate", "-output=part.abs", "-list",
                      "-show=symbol,xreference"});
@@ -210,11 +210,11 @@ TEST_F(RelocatableOutput, ListFileOfThePartialLink) {
       "No   Unit Name   Global.Symbol   Location External Infomation\n"
       "---- ----------- --------------- -------- ---------------------\n"
       "0001 a\n     SECTION=.text\n                 _fa\n"
-      "                                 00000000 0002(00000004:.data)\n"
+      "                                 00000000 0002(00000000:.data)\n"
       "     SECTION=.data\n                 _va\n                                 00000000\n"
       "0002 b\n     SECTION=.text\n                 _fb\n"
-      "                                 00000002 0001(00000000:.data)\n"
-      "                                          0002(00000008:.data)\n"
+      "                                 00000000 0001(00000000:.data)\n"
+      "                                          0002(00000004:.data)\n"
       "     SECTION=.data\n";
   EXPECT_EQ(list.substr(0, expected.size()), expected) << list;
 }
@@ -313,4 +313,53 @@ TEST_F(RelocatableOutput, AbsoluteSectionsKeepThePartialLinksOrder) {
         << f << "\n" << symbols;
   }
   EXPECT_EQ(file("re.abs"), file("direct.abs"));
+}
+
+// A list of links that read a container: its modules share one number and one FILE line
+// per section (the container's area there), and the cross reference prints them together.
+TEST_F(RelocatableOutput, ListGroupsTheModulesOfAContainer) {
+  ASSERT_EQ(run({"-input=a.obj,b.obj", "-form=relocate", "-output=part.abs"}).rc, 0);
+  auto listOf = [&](std::vector<std::string> words) {
+    words.insert(words.end(), {"-list=g.map", "-show=symbol,xreference"});
+    LinkerRun r = run(words);
+    EXPECT_EQ(r.rc, 0) << r.err;
+    std::string list = file("g.map");
+    size_t at = list.find("\n*** Symbol List ***");
+    list = at == std::string::npos ? list : list.substr(at);
+    // The linker's own symbols are not the point here.
+    at = list.find("\nAbsolute value symbols");
+    size_t end = list.find("\n*** Unfilled Areas");
+    if (at != std::string::npos && end != std::string::npos)
+      list.erase(at, end - at);
+    at = list.find("qklink_generates");
+    return at == std::string::npos ? list : list.substr(0, list.rfind('\n', at) + 1);
+  };
+  const std::string blank(34, ' ');
+  const std::string head = "\n*** Symbol List ***\n\nSECTION=\n"
+                           "FILE=                               START        END    SIZE\n"
+                           "  SYMBOL                            ADDR        SIZE    INFO      COUNTS  OPT\n";
+  const std::string xref = "\n*** Unfilled Areas ***\n\nAREA                                START    END\n"
+                           "\n*** Delete Symbols ***\n\nSYMBOL                                SIZE    INFO\n"
+                           "\n*** Cross Reference List ***\n\n"
+                           "No   Unit Name   Global.Symbol   Location External Infomation\n"
+                           "---- ----------- --------------- -------- ---------------------\n";
+  EXPECT_EQ(listOf({"-input=c.obj,part.vod", "-form=relocate", "-output=g.abs"}),
+            head +
+                "\nSECTION=.text\nFILE=c.obj\n" + blank + "00000000  00000001         2\n"
+                "  _fc\n" + blank + "00000000         0   data ,g         * \n"
+                "FILE=a\n" + blank + "00000002  00000005         4\n"
+                "  _fa\n" + blank + "00000002         0   data ,g         * \n"
+                "  _fb\n" + blank + "00000004         0   data ,g         * \n"
+                "\nSECTION=.data\nFILE=c.obj\n" + blank + "00000000  00000007         8\n"
+                "FILE=a\n" + blank + "00000008  00000013         c\n"
+                "  _va\n" + blank + "00000008         0   data ,g         * \n" +
+                xref +
+                "0001 c\n     SECTION=.text\n                 _fc\n" + std::string(33, ' ') +
+                "00000000\n     SECTION=.data\n"
+                "0002 a\n     SECTION=.text\n                 _fa\n" + std::string(33, ' ') +
+                "00000000 0001(00000000:.data)\n" + std::string(42, ' ') +
+                "0002(00000004:.data)\n                 _fb\n" + std::string(33, ' ') +
+                "00000002 0002(00000000:.data)\n" + std::string(42, ' ') +
+                "0002(00000008:.data)\n     SECTION=.data\n                 _va\n" +
+                std::string(33, ' ') + "00000000 0001(00000004:.data)\n");
 }
