@@ -25,6 +25,7 @@
 #include "IO/IOOutVodFile.h"
 #include "IO/IOOutputManager.h"
 #include "IO/IOStripAbsolute.h"
+#include "CV/CVUnfilledArea.h"
 #include "LB/lb_edlib.h"
 #include "OB/OBSectionCpuManage.h"
 #include "OB/OBElfAdditionInfo.h"
@@ -344,6 +345,7 @@ int CMMainFrame::processLibrary() {
 // members are pulled in by a later version).
 int CMMainFrame::loadInputs() {
   obMapUnits().clear();
+  cvRecordedUnfilledAreas().clear();
   obResetElfHeader(0);
   obResetAttributeList(0);
   bool link = mf_process == PROC_LINK || mf_process == PROC_LINK_RELOCATE ||

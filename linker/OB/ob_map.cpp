@@ -8,6 +8,7 @@
 #include "CM/CMInterrupt.h"
 #include "CM/CMMainFrame.h"
 #include "CM/CMMessage.h"
+#include "CV/CVUnfilledArea.h"
 #include "IO/IOFile.h"
 #include "OB/OBCrc.h"
 #include "OB/OBModel.h"
@@ -114,6 +115,9 @@ void OBMapManage::createSectionList() {
 
 void OBMapManage::createSymbolList() {
   OBModel &model = mm_frame.model();
+  int process = mm_frame.mf_process;
+  bool converted = process == PROC_CONVERT_STYPE || process == PROC_CONVERT_HEX ||
+                   process == PROC_CONVERT_BINARY;
   size_t arrival = 0;
   for (CMPosition p = model.symbols.list().getHeadPosition(); p; p = p->next) {
     checkInterrupt();
@@ -127,6 +131,10 @@ void OBMapManage::createSymbolList() {
     auto record = std::make_unique<Symbol>();
     record->symbol = s;
     record->module = OBModuleList::at(s->sy_module);
+    // The reader of converted absolute files keeps only the unfilled-area symbols, without
+    // a module: they are not listed.
+    if (!record->module && converted)
+      continue;
     if (!record->module)
       CM_INTERNAL_ERROR(7840, "Illegal pointer", "editModuleTable()");
     if (s->sy_shndx != SHN_ABS) {
@@ -451,10 +459,24 @@ std::string OBMapManage::symbolList() const {
   return text;
 }
 
-// Areas the image writers leave unfilled are recorded by them; a link to an absolute file
+// The areas the image writers left unfilled, piece by piece; a link to an absolute file
 // has none.
 std::string OBMapManage::unfilledAreas() const {
-  return "\n*** Unfilled Areas ***\n\nAREA                                START    END\n";
+  std::string text("\n*** Unfilled Areas ***\n\nAREA                                START    END\n");
+  const auto &recorded = cvRecordedUnfilledAreas();
+  if (recorded.empty())
+    return text;
+  for (const Section &s : mm_sections)
+    for (const Piece &p : s.pieces) {
+      checkInterrupt();
+      auto it = recorded.find(p.piece);
+      if (it == recorded.end())
+        continue;
+      for (const CVUnfilledAreaList::Area &a : it->second)
+        text.append("  ").append(a.unique).append("\n").append(blanks(34))
+            .append(formatString("%08x  %08x\n", a.start, a.end).str());
+    }
+  return text;
 }
 
 // Entries follow only symbols the optimiser deleted.
