@@ -20,6 +20,15 @@ void setWord(std::string &b, size_t at, uint32_t v) {
     b[at + i] = char(v >> (8 * i));
 }
 
+// The file offset of a link-information block of a container, 0 when it has none.
+size_t containerBlock(const std::string &vod, uint32_t id) {
+  uint32_t link = word(vod, 20), count = word(vod, link + 8);
+  for (uint32_t k = 0; k < count; ++k)
+    if (word(vod, link + 12 + 8 * k) == id)
+      return link + word(vod, link + 16 + 8 * k);
+  return 0;
+}
+
 // Standard output and error of a shell command.
 // a defines _fa and _va and refers to _fb; b defines _fb and refers to _fa; c refers to
 // both; d defines a local helper and _fd.
@@ -284,6 +293,24 @@ TEST_F(RelocatableOutput, BindingsOfThePartialLinkHold) {
   // The word of r holds _fh's offset in ".text" (a section-relative field).
   std::string data = shellWithErrors("llvm-readelf-14 -x .data '" + dir + "/hr.abs'");
   EXPECT_NE(data.find("02000000"), std::string::npos) << data;
+  // Damaged marks refuse the container: an edit of a kind other than 0 and 1, a binding of
+  // a symbol the module does not have.
+  std::string vod = file("hr.vod");
+  size_t edits = containerBlock(vod, 1), bindings = containerBlock(vod, 2);
+  ASSERT_NE(edits, 0u);
+  ASSERT_NE(bindings, 0u);
+  std::string badKind = vod;
+  badKind[edits + 16] = 2; // {count, module, entries, {symbol, kind}}
+  std::string badSymbol = vod;
+  setWord(badSymbol, bindings + 12, 999); // {count, module, entries, {symbol, ...}}
+  for (const std::string &bad : {badKind, badSymbol}) {
+    writeFile(dir + "/bad.vod", bad);
+    r = run({"-input=bad.vod", "-output=bad.abs"});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_NE(r.err.find("E0562200:Illegal object file : \"bad.vod\""), std::string::npos)
+        << r.err;
+    EXPECT_FALSE(exists(dir + "/bad.abs"));
+  }
 }
 
 // An absolute section holding a relocatable piece between absolute ones: the next link
@@ -313,6 +340,17 @@ TEST_F(RelocatableOutput, AbsoluteSectionsKeepThePartialLinksOrder) {
         << f << "\n" << symbols;
   }
   EXPECT_EQ(file("re.abs"), file("direct.abs"));
+  // Block 4 naming a second piece of a module that has one refuses the container.
+  std::string vod = file("x.vod");
+  size_t order = containerBlock(vod, 4);
+  ASSERT_NE(order, 0u);
+  ASSERT_EQ(word(vod, order + 8), 3u); // {count, name, pieces, modules...}
+  std::string bad = vod;
+  setWord(bad, order + 12 + 4, word(vod, order + 12));
+  writeFile(dir + "/bad.vod", bad);
+  r = run({"-input=bad.vod", "-output=bad.abs"});
+  EXPECT_EQ(r.rc, 1);
+  EXPECT_NE(r.err.find("E0562200:Illegal object file : \"bad.vod\""), std::string::npos) << r.err;
 }
 
 // A list of links that read a container: its modules share one number and one FILE line
