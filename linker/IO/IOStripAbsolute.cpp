@@ -1,5 +1,6 @@
 #include "IO/IOStripAbsolute.h"
 
+#include "CD/CDCommandTable.h"
 #include "CD/CDInputCommand.h"
 #include "CD/CDOutputCommand.h"
 #include "CM/CMByteOrder.h"
@@ -219,6 +220,8 @@ int ioStripAbsoluteFiles(CMMainFrame &frame) {
   std::string named;
   if (inputs.size() == 1 && !outputs.empty() && !outputs.front().fileName.isEmpty())
     named = outputs.front().fileName.str();
+  else if (inputs.size() > 1 && frame.commands()[CD_OUTPUT].isSpecified())
+    CMMessage::putMessage(1000, "output"); // several files are each stripped in place
   int ok = 1;
   for (const CDInputFile &in : inputs) {
     checkInterrupt();

@@ -99,6 +99,12 @@ TEST_F(StripAbsolute, OneInputToANamedOutput) {
   EXPECT_EQ(readFile(dir + "/s1.abs"), before);
   EXPECT_FALSE(exists(dir + "/s1.abk"));
   EXPECT_EQ(readelf("-S", "clean.abs").find(".debug"), std::string::npos);
+  // Several files are each stripped in place; an output name is then not used.
+  r = run({"-input=s1.abs,s2.abs", "-strip", "-output=both.abs"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_NE(r.err.find("W0561000:Option \"output\" ignored"), std::string::npos) << r.err;
+  EXPECT_FALSE(exists(dir + "/both.abs"));
+  EXPECT_EQ(readelf("-S", "s2.abs").find(".debug"), std::string::npos);
 }
 
 TEST_F(StripAbsolute, RefusedInputsStayAsTheyWere) {

@@ -184,8 +184,10 @@ TEST_F(LibraryContainerImage, ReaderListsOnceAndRefusesDamage) {
   EXPECT_EQ(nodes[0].symbols, (std::vector<std::string>{"_k1", "_k2"}));
   EXPECT_EQ(nodes[1].name, "Unallocated external symbols");
   EXPECT_EQ(nodes[1].symbols, (std::vector<std::string>{"_cm"}));
-  // Global definitions are stored weak and come back global.
+  // Global definitions are stored weak and come back global: the container as it was.
+  EXPECT_NE(std::string(m.mm_image.begin(), m.mm_image.end()), good);
   m.restoreGlobalBinding();
+  EXPECT_EQ(std::string(m.mm_image.begin(), m.mm_image.end()), good);
   std::mt19937 random(33);
   for (int round = 0; round < 3000; ++round) {
     std::string s = good;
