@@ -4,13 +4,16 @@
 // container loads whole or not at all.
 #include "IO/IOInputRelocatable.h"
 
+#include "CD/CDInvestigateCommand.h"
 #include "CM/CMByteOrder.h"
+#include "CM/CMMainFrame.h"
 #include "CM/CMInterrupt.h"
 #include "CM/CMMessage.h"
 #include "IO/IOLoadObject.h"
 #include "OB/OBModel.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -279,7 +282,7 @@ bool containerPieceOrders(const IOContainer &container, const std::vector<CMPosi
 }
 
 // The pieces go back as one run in their old order, where the lowest module's piece was.
-void sortContainerPieces(const std::vector<ContainerPieceOrder> &orders) {
+void sortContainerPieces(const std::vector<ContainerPieceOrder> &orders, bool trace) {
   for (const ContainerPieceOrder &order : orders) {
     OBSection &section = *order.section;
     auto ours = [&](const void *piece) {
@@ -297,6 +300,15 @@ void sortContainerPieces(const std::vector<ContainerPieceOrder> &orders) {
     CMPosition at = anchor ? section.CMPtrList::find(anchor) : nullptr;
     for (OBSectionSub *piece : order.pieces)
       at = at ? section.insertAfter(at, piece) : section.addHead(piece);
+    if (trace) {
+      std::printf("VOD_DEBUG : pieces of \"%s\"\n", section.getName() ? section.getName() : "");
+      for (CMPosition p = section.getHeadPosition(); p; p = p->next) {
+        const auto *piece = static_cast<const OBSectionSub *>(p->data);
+        const OBModule *m = OBModuleList::at(piece->ss_module);
+        std::printf("  %s address=%#llx size=%#x\n", m && m->getName() ? m->getName() : "",
+                    static_cast<unsigned long long>(piece->sb_address), piece->sb_size);
+      }
+    }
   }
 }
 
@@ -387,7 +399,9 @@ int IOLoadObject::loadContainer(const char *fileName) {
       s->sy_linkStatus = 1;
     }
   }
-  sortContainerPieces(orders);
+  CMMainFrame *frame = CMMainFrame::current();
+  sortContainerPieces(orders, frame && frame->commands().investigate().checkRegistrationLevel(
+                                           "VOD_DEBUG", 4));
   (void)m;
   return 1;
 }

@@ -330,8 +330,12 @@ TEST_F(RelocatableOutput, AbsoluteSectionsKeepThePartialLinksOrder) {
   object("x3.o", 0x80000002u, 0x200, "_c");
   LinkerRun r = run({"-input=x1.o,x2.o,x3.o", "-form=relocate", "-output=x.abs"});
   ASSERT_EQ(r.rc, 0) << r.err;
-  r = run({"-input=x.vod", "-output=re.abs"});
+  r = run({"-input=x.vod", "-output=re.abs", "-investigate=VOD_DEBUG=4"});
   ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_NE(r.out.find("VOD_DEBUG : pieces of \".abs\"\n  x1 address=0x100 size=0x4\n"
+                       "  x3 address=0x200 size=0x4\n  x2 address=0 size=0x4\n"),
+            std::string::npos)
+      << r.out;
   r = run({"-input=x1.o,x2.o,x3.o", "-output=direct.abs"});
   ASSERT_EQ(r.rc, 0) << r.err;
   for (const char *f : {"re.abs", "direct.abs"}) {
