@@ -498,13 +498,15 @@ std::string OBMapManage::xrefSymbol(
   };
   std::string text = blanks(17);
   text.append(s.name).append("\n").append(blanks(33));
-  // The relocatable form shows a place inside the file the piece came from.
+  // The relocatable form shows a place inside the file the piece came from: values are
+  // offsets in the output section there, pieces lie at their offset from its start.
+  uint64_t sectionStart = s.section ? s.section->sb_address : 0;
   if (!mm_relocatable || !s.piece)
     text.append(address(s.value));
   else if (s.piece->sb_absolute)
-    text.append(formatString("%08x", static_cast<uint32_t>(s.value + s.piece->sb_address)).str());
+    text.append(formatString("%08x", static_cast<uint32_t>(s.value + sectionStart)).str());
   else
-    text.append(address(offsetOf(s.piece) + s.value - s.piece->sb_address));
+    text.append(address(offsetOf(s.piece) + s.value - (s.piece->sb_address - sectionStart)));
   if (s.references.empty())
     text.append("\n");
   bool lineStart = false;

@@ -328,8 +328,18 @@ TEST_F(RelocatableOutput, AbsoluteSectionsKeepThePartialLinksOrder) {
   object("x1.o", 0x80000002u, 0x100, "_a");
   object("x2.o", 2, 0, "_b");
   object("x3.o", 0x80000002u, 0x200, "_c");
-  LinkerRun r = run({"-input=x1.o,x2.o,x3.o", "-form=relocate", "-output=x.abs"});
+  LinkerRun r = run({"-input=x1.o,x2.o,x3.o", "-form=relocate", "-output=x.abs", "-list",
+                     "-show=xreference"});
   ASSERT_EQ(r.rc, 0) << r.err;
+  // The cross reference of the partial link: absolute symbols at their addresses, the
+  // relocatable one at its place in its piece.
+  std::string list = file("x.map");
+  const std::string at(33, ' ');
+  EXPECT_NE(list.find("0001 x1\n     SECTION=.abs\n                 _a\n" + at + "00000100\n"
+                      "0002 x2\n     SECTION=.abs\n                 _b\n" + at + "00000000\n"
+                      "0003 x3\n     SECTION=.abs\n                 _c\n" + at + "00000200\n"),
+            std::string::npos)
+      << list;
   r = run({"-input=x.vod", "-output=re.abs", "-investigate=VOD_DEBUG=4"});
   ASSERT_EQ(r.rc, 0) << r.err;
   EXPECT_NE(r.out.find("VOD_DEBUG : pieces of \".abs\"\n  x1 address=0x100 size=0x4\n"
