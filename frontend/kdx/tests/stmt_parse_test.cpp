@@ -148,6 +148,17 @@ const a_message_case message_cases[] = {
      "t.c(2):E0520018:Expected a \")\"\n"
      "t.c(4):E0520065:Expected a \";\"\n",
      2},
+    // A condition that failed leaves the code after the statement reachable.
+    {"--remarks", "int f(int x) {\n  if (y) return 1;\n  return x;\n}\n",
+     "t.c(2):E0520020:Identifier \"y\" is undefined\n", 2},
+    {"--remarks", "int f(int x) {\n  do { } while (y);\n  return x;\n}\n",
+     "t.c(2):E0520020:Identifier \"y\" is undefined\n", 2},
+    {"--remarks", "int f(int x) {\n  for (int i = 0; i < x; i++) { }\n  return x;\n}\n",
+     "t.c(2):E0520029:Expected an expression\nt.c(2):E0520065:Expected a \";\"\n"
+     "t.c(2):E0520020:Identifier \"i\" is undefined\n",
+     2},
+    {"--remarks", "int f(int x) {\n  for (x = 0; ; x++) { }\n  return x;\n}\n",
+     "t.c(3):M0520111:Statement is unreachable\n", 0},
     {"", "void f(int a) {\n  a = 1;\n",
      "t.c(1):W0520550:Parameter \"a\" was set but never used\nt.c(2):E0520067:Expected a \"}\"\n", 2},
 };
