@@ -1,7 +1,6 @@
 // The if statement and the while, do and for loops.
 #include "decl_parse.h"
 #include "error.h"
-#include "expr_nodes.h"
 #include "expr_parse.h"
 #include "fe_options.h"
 #include "il_alloc.h"
@@ -35,18 +34,10 @@ void close_statement(void) {
 }
 
 // "(" condition ")" into the statement's expression.
-// A condition that failed stays as an error node: the statement is not taken for one
-// without a condition (always true), which would make the code after it unreachable.
-void keep_failed_condition(a_statement_ptr statement) {
-  if (statement->expr == nullptr)
-    statement->expr = make_error_node();
-}
-
 void parenthesized_condition(a_statement_ptr statement) {
   expect_token(tok_lparen, 125);
   ++stop_token_stack->stop_token_array[tok_rparen];
   statement->expr = scan_controlling_expression(false);
-  keep_failed_condition(statement);
   --stop_token_stack->stop_token_array[tok_rparen];
   expect_token(tok_rparen, 18);
 }
@@ -139,10 +130,8 @@ void for_statement(void) {
   entry->flags_a &= static_cast<a_byte>(~SEA_IN_FOR_INIT);
   entry->insert_block = nullptr;
   entry->last_statement = nullptr;
-  if (curr_token != tok_semicolon) {
+  if (curr_token != tok_semicolon)
     statement->expr = scan_controlling_expression(true);
-    keep_failed_condition(statement);
-  }
   expect_token(tok_semicolon, 65);
   --stop_token_stack->stop_token_array[tok_semicolon];
   if (curr_token != tok_rparen) {
