@@ -57,6 +57,7 @@ void check_misra_if_body(a_statement_ptr body, const a_source_position *position
                          a_boolean in_else);
 void check_misra_loop_body(a_statement_ptr body, const a_source_position *position);
 void check_misra_else_if_end(void);
+void check_misra_switch_cases(a_statement_ptr switch_statement);
 void switch_statement(void);
 void case_label(void);
 void default_label(void);

@@ -1,5 +1,5 @@
-// The MISRA-C rules on the bodies of if statements and loops (MISRA-C:2004 14.8, 14.9 and
-// 14.10, MISRA-C:2012 15.6 and 15.7).
+// The MISRA-C rules on the bodies of if statements, loops and switches and on the cases of
+// a switch (MISRA-C:2004 14.8, 14.9, 14.10 and 15.5, MISRA-C:2012 15.6 and 15.7).
 #include "fe_options.h"
 #include "misra.h"
 #include "stmt_internal.h"
@@ -56,6 +56,18 @@ void check_misra_loop_body(a_statement_ptr body, const a_source_position *positi
     reported = body == nullptr || body->position.seq == 0;
   if (reported)
     report_misra2012_rule_at_pos(15, 6, position);
+}
+
+// A switch without any case label with a value.
+void check_misra_switch_cases(a_statement_ptr switch_statement) {
+  if (!misra2004_checking)
+    return;
+  for (a_switch_clause_ptr clause = switch_statement->variant.switch_stmt.clauses; clause != nullptr;
+       clause = clause->next)
+    for (a_case_entry_ptr entry = clause->cases; entry != nullptr; entry = entry->next)
+      if (entry->value != nullptr)
+        return;
+  report_misra2004_rule_at_pos(15, 5, &switch_statement->position);
 }
 
 void check_misra_else_if_end(void) {

@@ -136,4 +136,27 @@ TEST(StatementMisraRules, ReportEachFaultOnce) {
     expect_messages(c, "--cpu=qk500 -m -n ");
 }
 
+// Switches: a body that is not a compound statement, and (MISRA-C:2004) a switch without
+// any case value.
+TEST(StatementMisraRules, SwitchBodiesAndCases) {
+  const char *source = "int f(int a) {\n"
+                       "  switch (a) {\n  case 1:\n    a++;\n    break;\n  default:\n    break;\n  }\n"
+                       "  switch (a) {\n  default:\n    a = 2;\n    break;\n  }\n"
+                       "  switch (a)\n  case 3:\n    a--;\n"
+                       "  return a;\n}\n";
+  const a_message_case cases[] = {
+      {"--misra2004_all", source,
+       "t.c(9):M0523028:Rule 15.5: a switch statement must have at least one case\n"
+       "t.c(15):M0523028:Rule 14.8: the body of a switch, while, do or for statement must be a "
+       "compound statement\n",
+       1},
+      {"--misra2012_all --c99", source,
+       "t.c(15):M0523086:Rule 15.6: the body of a loop, switch or selection statement must be a "
+       "compound statement\n",
+       1},
+  };
+  for (const a_message_case &c : cases)
+    expect_messages(c, "--cpu=qk500 -m -n ");
+}
+
 } // namespace
