@@ -522,8 +522,6 @@ int CMMainFrame::phaseEditSymbols() {
 }
 
 int CMMainFrame::phaseCheckDebugOption() {
-  if (mf_commands[51].isSpecified())
-    obPaddingNotBuilt();
   if (obApplyRomOption(mf_commands, mf_machine) < 0)
     return 0;
   if (mf_commands[53].isSpecified()) {
@@ -534,6 +532,9 @@ int CMMainFrame::phaseCheckDebugOption() {
     mf_model->sections.applyAlignedSection(names);
   }
   mf_ramInitTable->createSection(mf_commands, mf_machine);
+  // Once every section of the placement is made, placement may raise alignments.
+  if (mf_commands[51].isSpecified())
+    mf_model->sections.savePaddingAlignment();
   return !CMMessage::instance().hasError();
 }
 
@@ -542,11 +543,15 @@ int CMMainFrame::phaseOptimize() {
   int form = mf_commands.form().getValue();
   if (mf_model->startList.fillGapsAfterOptimize(form) < 0)
     return 0;
+  if (mf_symbolManager) {
+    mf_symbolManager->solveBaseSymbol(form);
+    mf_symbolManager->createSectionTopTailSymbol(form);
+    mf_symbolManager->solveSectionTopTailSymbol(form);
+  }
+  if (mf_commands[51].isSpecified())
+    mf_model->sections.restorePaddingAlignment();
   if (!mf_symbolManager)
     return 1;
-  mf_symbolManager->solveBaseSymbol(form);
-  mf_symbolManager->createSectionTopTailSymbol(form);
-  mf_symbolManager->solveSectionTopTailSymbol(form);
   // The prefetch areas first, then the fetch areas behind code.
   if (form == 0 || (form >= 4 && form <= 7)) {
     std::unique_ptr<OBSectionCpuManageBase> manager = obCreateSectionCpuManage(mf_machine);

@@ -97,6 +97,11 @@ public:
   // or last code word reaches bytes no other listed section holds.
   void checkVtOutputWords(const std::vector<CMString> &listed) const;
 
+  // -padding: every section's alignment is kept before placement and given back after
+  // optimisation (placement may raise it).
+  void savePaddingAlignment();
+  void restorePaddingAlignment();
+
   // Empty pieces get their section's flags and alignment 1 (address forms, before the
   // symbols are resolved).
   void mergeEmptyPieceAttributes();
@@ -123,3 +128,5 @@ private:
 
 // The ELF machine of the link (0 until known), which picks the family records.
 uint16_t obLinkMachine();
+// Whether the link's padding option is given.
+bool obPaddingGiven();

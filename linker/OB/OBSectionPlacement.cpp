@@ -187,6 +187,8 @@ bool OBSectionList::solveVodSection(uint64_t start, bool *wrapped, int form) {
   bool addressForm = form == 0 || (form >= 4 && form <= 7);
   bool vtRule = vtCodeWordRule(form);
   bool first = true, previousCodeSide = false, previousLastCode = false;
+  bool padding = addressForm && obPaddingGiven();
+  uint32_t previousPad = 0; // padding alignment of the previous section when paddable
   uint64_t running = start;
   for (CMPosition p = getHeadPosition(); p; p = p->next) {
     checkInterrupt();
@@ -206,6 +208,11 @@ bool OBSectionList::solveVodSection(uint64_t start, bool *wrapped, int form) {
       previousCodeSide = u.isCodeSection() && s->checkRomRam(2);
       previousLastCode = u.lastPieceHoldsCode();
       first = false;
+    }
+    if (padding) {
+      if (previousPad && s->sb_alignment < previousPad)
+        s->sb_alignment = previousPad;
+      previousPad = s->isPaddable() ? s->sc_paddingAlignment : 0;
     }
     if (form == 1 || form == 3) {
       running = 0;
