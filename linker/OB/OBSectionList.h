@@ -78,6 +78,8 @@ public:
   bool solveAbsSection(bool *wrapped);
   bool solveVodSection(uint64_t start, bool *wrapped, int form);
   bool layoutFromZero();
+  // The list ordered by section address; among equal addresses the earlier stays first.
+  void addrSort();
 
   // W0561331 when a piece alignment does not divide the section's, else W0561322 when
   // the pieces' alignments differ from it.

@@ -235,3 +235,17 @@ bool OBSectionList::layoutFromZero() {
       return false;
   return true;
 }
+
+void OBSectionList::addrSort() {
+  std::vector<OBSection *> order;
+  for (CMPosition p = getHeadPosition(); p; p = p->next)
+    order.push_back(at(p));
+  std::stable_sort(order.begin(), order.end(), [](const OBSection *a, const OBSection *b) {
+    return a->sb_address < b->sb_address;
+  });
+  size_t i = 0;
+  for (CMPosition p = getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    p->data = order[i++];
+  }
+}
