@@ -377,8 +377,28 @@ int CMMainFrame::loadInputs() {
   if (mf_commands.investigate().checkRegistrationLevel("OB", 1))
     dumpModel();
   checkDebugOption();
+  checkOptimizeOption();
   CMMessage::instance().setStopOnError(true);
   return !CMMessage::instance().hasError();
+}
+
+bool CMMainFrame::optimizeSelected() const {
+  if (!mf_commands[24].isSpecified())
+    return false;
+  const char *selection = mf_commands[24].lastValue();
+  return !selection || std::strcmp(selection, "0") != 0;
+}
+
+// Overlays of the start option and optimisation do not go together: the option is dropped.
+void CMMainFrame::checkOptimizeOption() {
+  if (!optimizeSelected())
+    return;
+  for (const CMString &value : mf_commands[9].values())
+    if (value.find('(') >= 0) {
+      CMMessage::putMessage(1402, "start");
+      mf_commands[24].initialize();
+      return;
+    }
 }
 
 // Debug information of an image split into several outputs: a VT link moves it into its
@@ -538,9 +558,20 @@ int CMMainFrame::phaseCheckDebugOption() {
   return !CMMessage::instance().hasError();
 }
 
-// No optimiser runs in this version; the linker's symbols get their values from the layout.
+// The optimiser is not built: a QK500 or VT link that asks for it with inputs that carry
+// optimisation information stops (F0563008); without such inputs there is nothing to
+// optimise (W1301, W1302 with -stack). The linker's symbols get their values from the layout.
 int CMMainFrame::phaseOptimize() {
   int form = mf_commands.form().getValue();
+  if ((form == 0 || (form >= 4 && form <= 7)) &&
+      (mf_machine == EM_QK500 || mf_machine == EM_VT) && optimizeSelected()) {
+    bool information = false;
+    for (CMPosition p = mf_model->modules.getHeadPosition(); p && !information; p = p->next)
+      information = OBModuleList::at(p)->md_hasIop;
+    if (information)
+      obOptimiserNotBuilt();
+    CMMessage::putMessage(mf_commands[CD_STACK].isSpecified() ? 1302 : 1301);
+  }
   if (mf_model->startList.fillGapsAfterOptimize(form) < 0)
     return 0;
   if (mf_symbolManager) {

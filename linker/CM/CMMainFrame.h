@@ -117,6 +117,10 @@ private:
   int weakSolver() const;
   // With debug information and several outputs: sdebug for VT, else W1000 and no debug.
   void checkDebugOption();
+  // Whether -optimize selects an optimisation (given, not "0"); W1402 and the option reset
+  // when -start has parentheses.
+  bool optimizeSelected() const;
+  void checkOptimizeOption();
 
   CDCommandTree mf_commands;
   CDCommandLine mf_commandLine{mf_commands};

@@ -45,6 +45,8 @@ const CMMessageEntry cmMessageTable[] = {
     {1195, "Read only data memory domains differ in \"%s\""},
     {1200, "Backed up file \"%s\" into \"%s\""},
     {1210, "Section \"%s\" ID(value=\"%s\") in \"%s\" is reserved"},
+    {1301, "No inter-module optimization information in input files"},
+    {1302, "No stack information in input files"},
     {1305, "Entry address in \"%s\" conflicts : \"%s\""},
     {1310, "\"%s\" in \"%s\" is not supported in this tool "},
     {1311, "Invalid debug information format in \"%s\""},

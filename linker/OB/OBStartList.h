@@ -151,3 +151,7 @@ private:
 // ZM16 links with optimisation divide start groups at 64 KB boundaries; not built: the
 // stand-in stops the link with F0563008.
 [[noreturn]] void obDivide64KNotBuilt();
+
+// The link-time optimiser is not built: a QK500 or VT link that asks for it with inputs
+// that carry optimisation information stops with F0563008.
+[[noreturn]] void obOptimiserNotBuilt();
