@@ -20,6 +20,7 @@
 #include "CM/CMPrelinker.h"
 #include "CV/CVConvertManage.h"
 #include "CV/CVImageOutput.h"
+#include "IO/IOFSymbol.h"
 #include "IO/IOFile.h"
 #include "IO/IOInputManage.h"
 #include "IO/IOOutVodFile.h"
@@ -71,7 +72,7 @@ const CMMainFrame::Phase CMMainFrame::linkPhases[] = {
     {"relocation(debug) : ", &CMMainFrame::phaseRelocateDebug},
     {"solve undefined symbol : ", &CMMainFrame::phaseNotBuilt},
     {"vfinfo : ", &CMMainFrame::phaseNotBuilt},
-    {"fsymbol : ", &CMMainFrame::phaseNotBuilt},
+    {"fsymbol : ", &CMMainFrame::phaseFsymbol},
     {"jmp_entries_for_pic : ", &CMMainFrame::phaseNotBuilt},
 };
 const unsigned CMMainFrame::linkPhaseCount = sizeof(linkPhases) / sizeof(linkPhases[0]);
@@ -674,6 +675,26 @@ int CMMainFrame::phaseRelocateDebug() {
       return 0;
   }
   return mf_model->startList.changeCodeEndian(form) == 0;
+}
+
+// The files written beside the output take its name, else the first input's.
+std::string CMMainFrame::firstOutputName() const {
+  const char *name = mf_commands.output().firstFileName();
+  if (name && *name)
+    return name;
+  const auto &inputs = mf_commands.input().files();
+  return inputs.empty() ? std::string() : inputs.front().fileName.str();
+}
+
+// The symbol address definition file; a name too long (E2340) is left out and fails the
+// link once the file is written.
+int CMMainFrame::phaseFsymbol() {
+  if (!mf_commands[36].isSpecified())
+    return 1;
+  CMMessage::instance().setStopOnError(false);
+  int result = ioWriteFSymbolFile(mf_commands, mf_machine, firstOutputName());
+  CMMessage::instance().setStopOnErrorWithList(true);
+  return result == 0 && !CMMessage::instance().hasError();
 }
 
 int CMMainFrame::phaseMapList1() {

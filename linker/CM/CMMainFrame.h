@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class MUMakeUdFile;
 class OBMapManage;
@@ -111,6 +112,9 @@ private:
   int phaseRelocateDebug();
   // "output map list 1": the list file's model; written after the output.
   int phaseMapList1();
+  int phaseFsymbol();
+  // The first output's name, else the first input's (files written beside the output).
+  std::string firstOutputName() const;
   int writeListFile();
   // The weak rules of the link: 1 "CORVANE", 2 "CLANG" (the option, else by the link's
   // family and name-mangling kind).
