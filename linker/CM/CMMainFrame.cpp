@@ -22,6 +22,7 @@
 #include "CV/CVImageOutput.h"
 #include "IO/IOFSymbol.h"
 #include "IO/IOFile.h"
+#include "IO/IOJumpEntriesForPic.h"
 #include "IO/IOInputManage.h"
 #include "IO/IOOutVodFile.h"
 #include "IO/IOOutputManager.h"
@@ -73,7 +74,7 @@ const CMMainFrame::Phase CMMainFrame::linkPhases[] = {
     {"solve undefined symbol : ", &CMMainFrame::phaseNotBuilt},
     {"vfinfo : ", &CMMainFrame::phaseNotBuilt},
     {"fsymbol : ", &CMMainFrame::phaseFsymbol},
-    {"jmp_entries_for_pic : ", &CMMainFrame::phaseNotBuilt},
+    {"jmp_entries_for_pic : ", &CMMainFrame::phaseJumpEntries},
 };
 const unsigned CMMainFrame::linkPhaseCount = sizeof(linkPhases) / sizeof(linkPhases[0]);
 
@@ -695,6 +696,11 @@ int CMMainFrame::phaseFsymbol() {
   int result = ioWriteFSymbolFile(mf_commands, mf_machine, firstOutputName());
   CMMessage::instance().setStopOnErrorWithList(true);
   return result == 0 && !CMMessage::instance().hasError();
+}
+
+// The PIC jump-entry file; nothing to write (W1150) fails the link.
+int CMMainFrame::phaseJumpEntries() {
+  return ioWriteJumpEntriesForPic(mf_commands, firstOutputName()) == 0;
 }
 
 int CMMainFrame::phaseMapList1() {

@@ -113,6 +113,7 @@ private:
   // "output map list 1": the list file's model; written after the output.
   int phaseMapList1();
   int phaseFsymbol();
+  int phaseJumpEntries();
   // The first output's name, else the first input's (files written beside the output).
   std::string firstOutputName() const;
   int writeListFile();
