@@ -25,6 +25,7 @@
 #include "IO/IOJumpEntriesForPic.h"
 #include "IO/IOInputManage.h"
 #include "IO/IOOutVodFile.h"
+#include "IO/IOVfinfo.h"
 #include "IO/IOOutputManager.h"
 #include "LB/lb_edlib.h"
 #include "OB/OBSectionCpuManage.h"
@@ -72,7 +73,7 @@ const CMMainFrame::Phase CMMainFrame::linkPhases[] = {
     {"relocation(object) : ", &CMMainFrame::phaseRelocateObject},
     {"relocation(debug) : ", &CMMainFrame::phaseRelocateDebug},
     {"solve undefined symbol : ", &CMMainFrame::phaseNotBuilt},
-    {"vfinfo : ", &CMMainFrame::phaseNotBuilt},
+    {"vfinfo : ", &CMMainFrame::phaseVfinfo},
     {"fsymbol : ", &CMMainFrame::phaseFsymbol},
     {"jmp_entries_for_pic : ", &CMMainFrame::phaseJumpEntries},
 };
@@ -380,6 +381,7 @@ int CMMainFrame::loadInputs() {
     dumpModel();
   checkDebugOption();
   checkOptimizeOption();
+  checkVfinfoOption();
   CMMessage::instance().setStopOnError(true);
   return !CMMessage::instance().hasError();
 }
@@ -389,6 +391,25 @@ bool CMMainFrame::optimizeSelected() const {
     return false;
   const char *selection = mf_commands[24].lastValue();
   return !selection || std::strcmp(selection, "0") != 0;
+}
+
+// The information file is ZM16's and needs the device: other links drop the option.
+void CMMainFrame::checkVfinfoOption() {
+  if (!mf_commands[73].isSpecified())
+    return;
+  if (mf_machine != EM_ZM16)
+    CMMessage::putMessage(1000, "vfinfo");
+  else if (!mf_commands[56].isSpecified())
+    CMMessage::putMessage(1001, "vfinfo", "device");
+  else
+    return;
+  mf_commands[73].initialize();
+}
+
+int CMMainFrame::phaseVfinfo() {
+  if (!mf_commands[73].isSpecified())
+    return 1;
+  return ioWriteVfinfoZM16() == 0;
 }
 
 // Overlays of the start option and optimisation do not go together: the option is dropped.

@@ -113,6 +113,7 @@ private:
   // "output map list 1": the list file's model; written after the output.
   int phaseMapList1();
   int phaseFsymbol();
+  int phaseVfinfo();
   int phaseJumpEntries();
   // The first output's name, else the first input's (files written beside the output).
   std::string firstOutputName() const;
@@ -126,6 +127,8 @@ private:
   // when -start has parentheses.
   bool optimizeSelected() const;
   void checkOptimizeOption();
+  // -vfinfo outside ZM16 (W1000) or without -device (W1001) is dropped.
+  void checkVfinfoOption();
 
   CDCommandTree mf_commands;
   CDCommandLine mf_commandLine{mf_commands};
