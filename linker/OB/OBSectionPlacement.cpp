@@ -201,6 +201,8 @@ bool OBSectionList::solveVodSection(uint64_t start, bool *wrapped, int form) {
   bool addressForm = form == 0 || (form >= 4 && form <= 7);
   bool vtRule = vtCodeWordRule(form);
   bool first = true, previousCodeSide = false, previousLastCode = false;
+  bool padding = addressForm && obPaddingGiven();
+  uint32_t previousPad = 0; // padding alignment of the previous section when paddable
   uint64_t running = start;
   for (CMPosition p = getHeadPosition(); p; p = p->next) {
     checkInterrupt();
@@ -220,6 +222,11 @@ bool OBSectionList::solveVodSection(uint64_t start, bool *wrapped, int form) {
       previousCodeSide = u.isCodeSection() && s->checkRomRam(2);
       previousLastCode = u.lastPieceHoldsCode();
       first = false;
+    }
+    if (padding) {
+      if (previousPad && s->sb_alignment < previousPad)
+        s->sb_alignment = previousPad;
+      previousPad = s->isPaddable() ? s->sc_paddingAlignment : 0;
     }
     if (form == 1 || form == 3) {
       running = 0;
@@ -241,4 +248,18 @@ bool OBSectionList::layoutFromZero() {
     if (!at(p)->layoutFromZero())
       return false;
   return true;
+}
+
+void OBSectionList::addrSort() {
+  std::vector<OBSection *> order;
+  for (CMPosition p = getHeadPosition(); p; p = p->next)
+    order.push_back(at(p));
+  std::stable_sort(order.begin(), order.end(), [](const OBSection *a, const OBSection *b) {
+    return a->sb_address < b->sb_address;
+  });
+  size_t i = 0;
+  for (CMPosition p = getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    p->data = order[i++];
+  }
 }
