@@ -17,6 +17,7 @@
 #include "lookup.h"
 #include "pragma_target.h"
 #include "scope_stk.h"
+#include "symbol_ref.h"
 #include "symbol_tbl.h"
 #include "target.h"
 #include "token_cache.h"
@@ -171,6 +172,7 @@ void declare_member(a_body_state *body, a_decl_parse_state *state) {
       a_symbol *symbol = enter_symbol_for_locator(sk_field, &name, scope_stk_top, &quiet);
       link_symbol_and_il_entry(symbol, field);
       note_declaration_reference(symbol);
+      record_symbol_declaration(RFL_DECLARATION | RFL_DEFINITION, symbol, &position);
     }
     ++body->named_count;
   }

@@ -9,6 +9,7 @@
 #include "error.h"
 #include "fe_options.h"
 #include "il.h"
+#include "lexical.h"
 #include "misra.h"
 #include "scope_stk.h"
 #include "srcpos.h"
@@ -118,6 +119,12 @@ void number_symbol_declaration(a_symbol *symbol) {
 void record_variable_set(a_symbol *symbol) {
   if (symbol == nullptr || symbol->kind != sk_variable)
     return;
+  a_variable_ptr v = symbol->kind_data.variable;
+  if ((symbol->supplement.flag_byte & VSF_SET) && v != nullptr && v->is_parameter) {
+    // A parameter is set by the call: every store in the body modifies it.
+    v->param_modified = 1;
+    report_misra2012_rule_at_pos(17, 8, &curr_token_pos);
+  }
   symbol->supplement.flag_byte |= VSF_SET;
 }
 

@@ -57,6 +57,22 @@ const a_message_case recording_cases[] = {
     {"", "static int s;\nint f(void) { extern int s; return s; }\n", "", 0},
     {"", "int f(void) { extern int h; return h; }\nstatic int h;\n",
      "t.c(2):E0520172:External/internal linkage conflict with previous declaration\n", 2},
+    // Members: a store through `.` sets the object, a read through `.` uses it.
+    {"--remarks", "struct S { int m; struct { int k; } in; };\n"
+                  "int f(void) { struct S s; s.m = 1; return 0; }\n"
+                  "int g(void) { struct S s; return s.in.k; }\n"
+                  "int h(void) { struct S s; s.in.k = 1; return s.m; }\n",
+     "t.c(2):W0520550:Variable \"s\" was set but never used\n"
+     "t.c(3):M0520549:Variable \"s\" is used before its value is set\n",
+     1},
+    // Through a pointer only the pointer is read.
+    {"--remarks", "struct S { int m; };\nint f(struct S *p) { p->m = 1; return 0; }\n", "", 0},
+    // Every store into a parameter modifies it: its declaration already set it.
+    {"--misra2012_apply=17.8", "int f(int p, int q) {\n  p = 1;\n  q += p;\n  return q; }\n",
+     "t.c(2):M0523086:Rule 17.8: a function parameter should not be modified\n"
+     "t.c(3):M0523086:Rule 17.8: a function parameter should not be modified\n",
+     1},
+    {"--misra2012_apply=17.8", "int f(int p) { int v = p; v = 2; return v; }\n", "", 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, RecordingMessages, ::testing::ValuesIn(recording_cases));
@@ -107,7 +123,72 @@ TEST(CrossReference, LettersTellHowEachUseTreatsTheName) {
     ASSERT_EQ(fields.size(), 6u);
     summary += fields[1] + ":" + fields[2] + " ";
   }
-  EXPECT_EQ(summary, "T:D S:d T:R v:D S:R s:D f:D p:d x:D x:M p:U v:C x:U v:U e:d ");
+  EXPECT_EQ(summary, "T:D S:D m:D T:R v:D S:R s:D f:D p:d x:D x:M p:U v:C x:U v:U e:d ");
+}
+
+// Every record kind of one small unit, each line without the identity number: tag
+// definitions, declarations and references, members, enumerators, labels, and the uses of
+// a struct object through its members (a store through `.` modifies the object, through
+// `->` it reads the pointer).
+TEST(CrossReference, GoldenLinesOfEachRecordKind) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.c"), "struct S { int m; } s, *p;\n"
+                                   "enum E { e1, e2 = 3 } ev;\n"
+                                   "int a[4];\n"
+                                   "int f(int x) {\n"
+                                   "  s.m = 1;\n"
+                                   "  x = s.m + a[1];\n"
+                                   "  p->m = 2;\n"
+                                   "  ev = e2;\n"
+                                   "lab:\n"
+                                   "  if (x) goto lab;\n"
+                                   "  return undeclared;\n"
+                                   "}\n"
+                                   "struct S;\n"
+                                   "struct T *q;\n"
+                                   "struct T { int n; };\n"
+                                   "union U { int u; };\n"
+                                   "enum E;\n");
+  a_front_end_run run = run_front_end(dir, std::string(qk500_c) + "--xref=t.xref t.c");
+  ASSERT_EQ(run.exit_code, 2) << run.err;
+  std::string text;
+  std::map<std::string, std::string> identity;
+  for (const auto &fields : xref_lines(read_file_text(dir.file("t.xref")))) {
+    ASSERT_EQ(fields.size(), 6u);
+    text += fields[1] + " " + fields[2] + " " + fields[3] + ":" + fields[4] + ":" + fields[5] + "\n";
+    auto known = identity.emplace(fields[1], fields[0]);
+    EXPECT_EQ(known.first->second, fields[0]) << fields[1];
+  }
+  EXPECT_EQ(text, "S D t.c:1:8\n"
+                  "m D t.c:1:16\n"
+                  "s D t.c:1:21\n"
+                  "p D t.c:1:25\n"
+                  "E d t.c:2:6\n"
+                  "e1 d t.c:2:10\n"
+                  "e2 d t.c:2:14\n"
+                  "ev D t.c:2:23\n"
+                  "a D t.c:3:5\n"
+                  "f D t.c:4:5\n"
+                  "x d t.c:4:11\n"
+                  "s M t.c:5:3\n"
+                  "x M t.c:6:3\n"
+                  "s U t.c:6:7\n"
+                  "a A t.c:6:13\n"
+                  "p U t.c:7:3\n"
+                  "ev M t.c:8:3\n"
+                  "e2 R t.c:8:8\n"
+                  "lab D t.c:9:1\n"
+                  "x U t.c:10:7\n"
+                  "lab R t.c:10:15\n"
+                  "undeclared E t.c:11:10\n"
+                  "S d t.c:13:8\n"
+                  "T R t.c:14:8\n"
+                  "q D t.c:14:11\n"
+                  "T D t.c:15:8\n"
+                  "n D t.c:15:16\n"
+                  "U D t.c:16:7\n"
+                  "u D t.c:16:15\n"
+                  "E d t.c:17:6\n");
 }
 
 TEST(CrossReference, AFileNameWithATabKeepsSixFields) {
