@@ -431,6 +431,8 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
     if (is_array_of_unknown_bound(linked->type) && !is_array_of_unknown_bound(type) &&
         file_scope)
       linked->type = type;
+    if (!file_scope)
+      compose_type_for_block(reinterpret_cast<void **>(&linked->type), linked->type, type);
     if (file_scope) {
       // The file-scope declaration takes the variable over from the block-scope records,
       // with the uses made through them.

@@ -463,6 +463,19 @@ const a_message_case linkage_cases[] = {
      2},
     {"", "int f(void) { extern int e = 1; return e; }\n",
      "t.c(1):E0520145:Variable \"e\" may not be initialized\n", 2},
+    // A block-scope redeclaration composes the types for the rest of its block only.
+    {"", "int a[];\nint f(void) { extern int a[10]; return sizeof a; }\nint m = sizeof a;\n",
+     "t.c(3):E0520070:Incomplete type is not allowed\n", 2},
+    {"", "int a[];\nint f(void) { extern int a[10]; { extern int a[]; return sizeof a; } }\n"
+         "int a[3];\n",
+     "", 0},
+    {"", "int g();\nvoid f(void) { extern int g(int); g(1, 2); }\nint h(void) { return g(1, 2); }\n",
+     "t.c(2):E0520140:Too many arguments in function call\n", 2},
+    // Two file-scope declarations: the prototype of either one checks later calls.
+    {"", "int g();\nint g(int);\nint h(void) { return g(1, 2); }\n",
+     "t.c(3):E0520140:Too many arguments in function call\n", 2},
+    {"", "int k(int);\nint k();\nint j(void) { return k(1, 2); }\n",
+     "t.c(3):E0520140:Too many arguments in function call\n", 2},
 };
 
 INSTANTIATE_TEST_SUITE_P(Linkage, DeclarationMessages, ::testing::ValuesIn(linkage_cases));
