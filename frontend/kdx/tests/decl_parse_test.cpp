@@ -322,7 +322,8 @@ const a_message_case body_cases[] = {
     {"", "int a[2] = {1,2,3};\n", "t.c(1):E0520146:Too many initializer values\n", 2},
     {"", "char s1[3] = \"abc\";\n", "", 0},
     {"", "char s2[2] = \"abc\";\n",
-     "t.c(1):E0520144:A value of type \"\" cannot be used to initialize an entity of type \"\"\n",
+     "t.c(1):E0520144:A value of type \"char [4]\" cannot be used to initialize an entity of "
+     "type \"char [2]\"\n",
      2},
     {"", "int x[] = {};\n",
      "t.c(1):E0520029:Expected an expression\n"
@@ -572,3 +573,76 @@ TEST(DeclarationDifferential, AgreesWithGccAndClang) {
 }
 
 } // namespace
+
+// The type texts of messages: each type written as a declaration without its name.
+const a_message_case type_text_cases[] = {
+    {"", "int i = \"x\";\n",
+     "t.c(1):W0520144:A value of type \"char *\" cannot be used to initialize an entity of "
+     "type \"int\"\n",
+     1},
+    {"", "char q[2] = \"abcd\";\n",
+     "t.c(1):E0520144:A value of type \"char [5]\" cannot be used to initialize an entity of "
+     "type \"char [2]\"\n",
+     2},
+    {"", "char *p = 1.0;\n",
+     "t.c(1):E0520144:A value of type \"double\" cannot be used to initialize an entity of "
+     "type \"char *\"\n",
+     2},
+    {"", "struct S { int a; } s;\nconst char *p = s;\n",
+     "t.c(2):E0520144:A value of type \"struct S\" cannot be used to initialize an entity of "
+     "type \"const char *\"\n",
+     2},
+    {"", "struct S { int a; } s;\nint (*p)[10] = s;\n",
+     "t.c(2):E0520144:A value of type \"struct S\" cannot be used to initialize an entity of "
+     "type \"int (*)[10]\"\n",
+     2},
+    {"", "struct S { int a; } s;\nint (*p)(char, ...) = s;\n",
+     "t.c(2):E0520144:A value of type \"struct S\" cannot be used to initialize an entity of "
+     "type \"int (*)(char, ...)\"\n",
+     2},
+    {"", "struct S { int a; } s;\nvolatile unsigned long *const p = s;\n",
+     "t.c(2):E0520144:A value of type \"struct S\" cannot be used to initialize an entity of "
+     "type \"volatile unsigned long *const\"\n",
+     2},
+    {"", "typedef unsigned char U8;\nunion W { int a; } w;\nU8 u = w;\n",
+     "t.c(3):E0520144:A value of type \"union W\" cannot be used to initialize an entity of "
+     "type \"U8\"\n",
+     2},
+    {"", "enum E { e0 };\nint i = (enum E *)0;\n",
+     "t.c(2):W0520144:A value of type \"enum E *\" cannot be used to initialize an entity of "
+     "type \"int\"\n",
+     1},
+    {"", "int i = (int (*)(void))0;\nint j = (int (*)())0;\n",
+     "t.c(1):W0520144:A value of type \"int (*)(void)\" cannot be used to initialize an "
+     "entity of type \"int\"\n"
+     "t.c(2):W0520144:A value of type \"int (*)()\" cannot be used to initialize an entity "
+     "of type \"int\"\n",
+     1},
+    {"", "int i = (struct { int q; } *)0;\nint j = (int *const *)0;\n",
+     "t.c(1):W0520144:A value of type \"struct <unnamed> *\" cannot be used to initialize an "
+     "entity of type \"int\"\n"
+     "t.c(2):W0520144:A value of type \"int *const *\" cannot be used to initialize an entity "
+     "of type \"int\"\n",
+     1},
+    {"", "struct S { int a; } s;\nlong double d = s;\n",
+     "t.c(2):E0520144:A value of type \"struct S\" cannot be used to initialize an entity of "
+     "type \"long double\"\n",
+     2},
+    {"--c99", "struct S { int a; } s;\nint *restrict r = s;\n",
+     "t.c(2):E0520144:A value of type \"struct S\" cannot be used to initialize an entity of "
+     "type \"int *restrict\"\n",
+     2},
+    // A parameter declared as an array is a pointer; a routine name decays.
+    {"", "struct S { int a; } s;\nint f(int);\nvoid g(int a[3]) { s = a; s = f; }\n",
+     "t.c(3):E0520513:A value of type \"int *\" cannot be assigned to an entity of type "
+     "\"struct S\"\n"
+     "t.c(3):E0520513:A value of type \"int (*)(int)\" cannot be assigned to an entity of "
+     "type \"struct S\"\n",
+     2},
+    {"", "struct S { int a; } s;\nvoid h(char *);\nvoid k(void) { h(&s); }\n",
+     "t.c(3):W0520167:Argument of type \"struct S *\" is incompatible with parameter of type "
+     "\"char *\"\n",
+     1},
+};
+
+INSTANTIATE_TEST_SUITE_P(TypeTexts, DeclarationMessages, ::testing::ValuesIn(type_text_cases));
