@@ -9,6 +9,7 @@
 #include "error.h"
 #include "fe_options.h"
 #include "il.h"
+#include "il_to_str.h"
 #include "lexical.h"
 #include "misra.h"
 #include "scope_stk.h"
@@ -109,6 +110,86 @@ void record_symbol_declaration(unsigned flags, a_symbol *symbol, const a_source_
     return;
   number_symbol_declaration(symbol);
   write_xref_entry(flags, symbol, position);
+  write_browse_entry(flags, symbol, position, true);
+}
+
+namespace {
+
+// One declaration line of the browse file: the word, "=", the line, ",", the quoted text.
+void write_browse_line(const char *word, unsigned long line, const std::string &text) {
+  std::fprintf(navigation_output, "%s=%lu,\"%s\"\n", word, line, text.c_str());
+}
+
+// A routine as its declaration reads without the semicolon: "int f(char *, ...)".
+std::string routine_signature(a_symbol *symbol) {
+  a_routine_ptr routine = symbol->kind_data.routine;
+  std::string text;
+  if (routine == nullptr || routine->type == nullptr)
+    return symbol->header->name;
+  form_type_first_part(routine->type, false, true, 0, &text);
+  text += symbol->header->name;
+  form_type_last_part(routine->type, false, &text);
+  return text;
+}
+
+} // namespace
+
+void write_browse_entry(unsigned flags, a_symbol *symbol, const a_source_position *position,
+                        a_boolean from_declaration_recording) {
+  if (navigation_output == nullptr || symbol == nullptr || symbol->header == nullptr ||
+      position == nullptr || position->seq == 0 || !(flags & RFL_DECLARATION))
+    return;
+  if ((symbol->flags1 & SF1_NOT_ENTERED) || symbol->kind == sk_extern_variable ||
+      symbol->kind == sk_extern_routine || is_unnamed_tag_symbol(symbol))
+    return;
+  const char *name = nullptr;
+  const char *full_name = nullptr;
+  unsigned long line = 0;
+  a_boolean at_end = false;
+  seq_to_file_names_and_line(position->seq, &name, &full_name, &line, &at_end);
+  unsigned long mask = static_cast<unsigned long>(navigation_kinds);
+  switch (symbol->kind) {
+  case sk_class_or_struct_tag:
+  case sk_union_tag:
+    // The body parser writes the class line when it enters the body.
+    if (!from_declaration_recording && (mask & 0x800))
+      write_browse_line("class", line, symbol->header->name);
+    return;
+  case sk_variable: {
+    a_variable_ptr v = symbol->kind_data.variable;
+    if (v != nullptr && (mask & 0x400) &&
+        (v->storage_class == sc_extern || v->storage_class == sc_static ||
+         v->storage_class == sc_unspecified))
+      write_browse_line("var", line, symbol->header->name);
+    return;
+  }
+  case sk_field:
+    // The member declaration code writes its fields; in C every member is public.
+    if (from_declaration_recording)
+      return;
+    if (mask & 0x400)
+      write_browse_line("var", line, symbol->header->name);
+    else if (mask & 0x200)
+      write_browse_line("var_public", line, symbol->header->name);
+    return;
+  case sk_routine:
+    if (flags & RFL_DEFINITION) {
+      if (mask & 0x2)
+        write_browse_line("c_func", line, routine_signature(symbol));
+      if (mask & 0x40)
+        write_browse_line("cpp_func_def", line, routine_signature(symbol));
+    } else if (mask & 0x20) {
+      write_browse_line("cpp_func_decl", line, routine_signature(symbol));
+    }
+    return;
+  default:
+    return;
+  }
+}
+
+void write_browse_end_of_class(void) {
+  if (navigation_output != nullptr)
+    std::fputs("endclass\n", navigation_output);
 }
 
 void number_symbol_declaration(a_symbol *symbol) {

@@ -30,5 +30,12 @@ void record_symbol_declaration(unsigned flags, a_symbol *symbol, const a_source_
 // One line of the cross-reference file (option "xref") when it is open: the symbol's
 // identity, its name, the letter of the flags, the file, line and column of the position.
 void write_xref_entry(unsigned flags, a_symbol *symbol, const a_source_position *position);
+// The browse-file lines (option "navigation", filtered by "navigation_kind") of a
+// declaration: variables, routines, and, when not from declaration recording, the class
+// line of a struct or union body and the lines of its fields.
+void write_browse_entry(unsigned flags, a_symbol *symbol, const a_source_position *position,
+                        a_boolean from_declaration_recording);
+// "endclass" after the members of a struct or union body.
+void write_browse_end_of_class(void);
 
 #endif

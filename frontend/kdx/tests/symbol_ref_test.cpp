@@ -207,7 +207,100 @@ TEST(CrossReference, AnUnwritableFileEndsTheRun) {
   write_file_text(dir.file("t.c"), "int a;\n");
   a_front_end_run run = run_front_end(dir, std::string(qk500_c) + "--xref=no/such/dir/t.xref t.c");
   EXPECT_EQ(run.exit_code, 3);
-  EXPECT_NE(run.err.find("F0520582"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err, "F0520582:Cannot open cross-reference output file no/such/dir/t.xref\n");
+}
+
+// A name that an output may not have (a C source) is refused before anything is opened.
+TEST(CrossReference, ARefusedFileNameEndsTheRunWithoutWritingIt) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.c"), "int a;\n");
+  a_front_end_run run = run_front_end(dir, std::string(qk500_c) + "--xref=out.c t.c");
+  EXPECT_EQ(run.exit_code, 3);
+  EXPECT_EQ(run.err, "F0520581:Invalid cross-reference output file out.c\n");
+  EXPECT_NE(access(dir.file("out.c").c_str(), F_OK), 0);
 }
 
 } // namespace
+
+namespace {
+
+const char *const browse_source = "#define N 3\n"
+                                  "#define M(a, b) ((a)+(b))\n"
+                                  "#define Q \"q\"\n"
+                                  "struct S { int m; };\n"
+                                  "int v;\n"
+                                  "static int w = 1;\n"
+                                  "int f(char *, ...);\n"
+                                  "int f(char *p, ...) { static int loc; int au = 0; "
+                                  "return *p + loc + au + w; }\n";
+
+std::string browse_file_of(const std::string &options) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.c"), browse_source);
+  a_front_end_run run = run_front_end(dir, std::string(qk500_c) + options + " t.c");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  std::string text = read_file_text(dir.file("t.nav"));
+  // The source is named by its absolute path.
+  char real[4096];
+  std::string path = realpath(dir.file("t.c").c_str(), real) != nullptr ? real : "?";
+  size_t at = text.find(path);
+  if (at != std::string::npos)
+    text.replace(at, path.size(), "T");
+  return text;
+}
+
+} // namespace
+
+// The browse file: declarations between the file lines, filtered by the kinds asked for;
+// automatic variables and parameters are not listed, a struct body always ends with
+// "endclass".
+TEST(BrowseFile, KindsAskedForGiveTheirLines) {
+  EXPECT_EQ(browse_file_of("--navigation=t.nav --navigation_kind=var,c_func"),
+            "version=1.0\n"
+            "file=0,\"T\"\n"
+            "var=4,\"m\"\n"
+            "endclass\n"
+            "var=5,\"v\"\n"
+            "var=6,\"w\"\n"
+            "c_func=8,\"int f(char *, ...)\"\n"
+            "var=8,\"loc\"\n"
+            "endfile\n");
+  EXPECT_EQ(browse_file_of("--navigation=t.nav --navigation_kind=macro,class,var_public"),
+            "version=1.0\n"
+            "file=0,\"T\"\n"
+            "macro=1,obj,\"N\",\"3\"\n"
+            "macro=2,func,\"M(a,b)\",\"((a)+(b))\"\n"
+            "macro=3,obj,\"Q\",\"\"\"q\"\"\"\n"
+            "class=4,\"S\"\n"
+            "var_public=4,\"m\"\n"
+            "endclass\n"
+            "endfile\n");
+}
+
+// Without "navigation_kind" every kind is listed; the macro debug file gets the macro
+// lines alone.
+TEST(BrowseFile, AllKindsByDefaultAndTheMacroDebugFile) {
+  EXPECT_EQ(browse_file_of("--navigation=t.nav"),
+            "version=1.0\n"
+            "file=0,\"T\"\n"
+            "macro=1,obj,\"N\",\"3\"\n"
+            "macro=2,func,\"M(a,b)\",\"((a)+(b))\"\n"
+            "macro=3,obj,\"Q\",\"\"\"q\"\"\"\n"
+            "class=4,\"S\"\n"
+            "var=4,\"m\"\n"
+            "endclass\n"
+            "var=5,\"v\"\n"
+            "var=6,\"w\"\n"
+            "cpp_func_decl=7,\"int f(char *, ...)\"\n"
+            "c_func=8,\"int f(char *, ...)\"\n"
+            "cpp_func_def=8,\"int f(char *, ...)\"\n"
+            "var=8,\"loc\"\n"
+            "endfile\n");
+  EXPECT_EQ(browse_file_of("--navigation_kind=var --macrodebug=t.nav"),
+            "version=1.0\n"
+            "file=0,\"T\"\n"
+            "macro=1,obj,\"N\",\"3\"\n"
+            "macro=2,func,\"M(a,b)\",\"((a)+(b))\"\n"
+            "macro=3,obj,\"Q\",\"\"\"q\"\"\"\n"
+            "endfile\n");
+}
