@@ -518,6 +518,7 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
     variable->definition_flags = 3;
     symbol->flags1 |= SF1_DEFINED;
     record_variable_set(symbol);
+    track_misra_for_loops(variable, RFL_DEFINITION);
   }
   a_boolean definition = has_initializer || (storage_class != sc_extern && storage_class != sc_asm);
   record_symbol_declaration(definition ? RFL_DECLARATION | RFL_DEFINITION : RFL_DECLARATION, symbol,

@@ -12,8 +12,12 @@
 #include "il_to_str.h"
 #include "lexical.h"
 #include "misra.h"
+#include "misra_essential.h"
 #include "scope_stk.h"
 #include "srcpos.h"
+#include "statements.h"
+#include "il_alloc.h"
+#include "types.h"
 
 namespace {
 
@@ -83,7 +87,83 @@ std::string xref_field(const char *text) {
   return field;
 }
 
+a_boolean on_variable_list(const a_misra_variable_list *list, a_variable_ptr v) {
+  for (; list != nullptr; list = list->next)
+    if (list->variable == v)
+      return true;
+  return false;
+}
+
+void add_to_variable_list(a_misra_variable_list **list, a_variable_ptr v) {
+  if (on_variable_list(*list, v))
+    return;
+  auto *entry = static_cast<a_misra_variable_list *>(
+      alloc_in_region(file_scope_region_number, sizeof(a_misra_variable_list)));
+  entry->variable = v;
+  entry->next = *list;
+  *list = entry;
+}
+
+a_boolean is_array_or_class_type(a_type_ptr type, a_boolean class_too) {
+  a_type_ptr plain = type != nullptr ? f_skip_typerefs(type) : nullptr;
+  if (plain == nullptr)
+    return false;
+  return plain->kind == tk_array ||
+         (class_too && (plain->kind == tk_struct || plain->kind == tk_union || plain->kind == tk_class));
+}
+
 } // namespace
+
+void track_misra_for_loops(a_variable_ptr v, unsigned flags) {
+  if (!misra2012_checking || v == nullptr || !statement_parser_active())
+    return;
+  for (int depth = stmt_stack_depth(); depth > 0; --depth) {
+    a_stmt_stack_entry *e = stmt_stack_entry_at(depth);
+    if (e == nullptr || e->kind != sek_for || e->misra_loop_phase == 0 ||
+        (e->misra_loop_flags & MLF_NOT_WELL_FORMED))
+      continue;
+    a_boolean modified = (flags & RFL_MODIFIED) != 0;
+    switch (e->misra_loop_phase) {
+    case 1:
+      if ((modified || (flags & RFL_DEFINITION)) && !is_array_or_class_type(v->type, true))
+        add_to_variable_list(&e->misra_set_in_init, v);
+      break;
+    case 2:
+      if (modified)
+        e->misra_loop_flags |= MLF_NOT_WELL_FORMED;
+      else if ((flags & RFL_READ) && !is_array_or_class_type(v->type, false))
+        add_to_variable_list(&e->misra_read_in_condition, v);
+      break;
+    case 3:
+      if (modified) {
+        if (is_array_or_class_type(v->type, true) || e->misra_loop_counter != nullptr ||
+            (!(e->misra_loop_flags & MLF_INIT_EMPTY) && !on_variable_list(e->misra_set_in_init, v)) ||
+            !on_variable_list(e->misra_read_in_condition, v))
+          e->misra_loop_flags |= MLF_NOT_WELL_FORMED;
+        else
+          e->misra_loop_counter = v;
+      }
+      if (!(e->misra_loop_flags & MLF_NOT_WELL_FORMED) && (flags & (RFL_READ | RFL_MODIFIED)))
+        add_to_variable_list(&e->misra_used_in_increment, v);
+      break;
+    case 4:
+      if (!modified || is_array_or_class_type(v->type, false) || v == e->misra_loop_control_flag)
+        break;
+      if (on_variable_list(e->misra_read_in_condition, v)) {
+        if (e->misra_loop_control_flag == nullptr && is_essentially_boolean_type(v->type))
+          e->misra_loop_control_flag = v;
+        else
+          e->misra_loop_flags |= MLF_NOT_WELL_FORMED;
+      }
+      if (!(e->misra_loop_flags & MLF_NOT_WELL_FORMED) &&
+          on_variable_list(e->misra_used_in_increment, v))
+        e->misra_loop_flags |= MLF_NOT_WELL_FORMED;
+      break;
+    default:
+      break;
+    }
+  }
+}
 
 void write_xref_entry(unsigned flags, a_symbol *symbol, const a_source_position *position) {
   if (xref_output == nullptr || symbol == nullptr || symbol->header == nullptr ||
@@ -213,6 +293,7 @@ void record_variable_use(a_symbol *symbol, unsigned flags, const a_source_positi
   if (symbol == nullptr || symbol->kind != sk_variable || symbol->kind_data.variable == nullptr)
     return;
   a_variable_ptr v = symbol->kind_data.variable;
+  track_misra_for_loops(v, flags);
   if (counts_as_read(flags) && !(symbol->supplement.flag_byte & VSF_USED)) {
     if ((flags & RFL_READ) && !no_use_before_set_warnings &&
         !(symbol->supplement.flag_byte & VSF_SET) && v->block_local && !v->is_parameter &&

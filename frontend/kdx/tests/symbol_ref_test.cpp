@@ -73,6 +73,39 @@ const a_message_case recording_cases[] = {
      "t.c(3):M0523086:Rule 17.8: a function parameter should not be modified\n",
      1},
     {"--misra2012_apply=17.8", "int f(int p) { int v = p; v = 2; return v; }\n", "", 0},
+    // For loops: a counter set in the init clause, read in the condition and changed by
+    // the increment alone; a Boolean flag of the condition may be set in the body.
+    {"--c99 --misra2012_apply=14.2",
+     "void g(int);\n"
+     "void f(int n) {\n"
+     "  int i, j; _Bool done = 0;\n"
+     "  for (i = 0; i < n; i++) { g(i); }\n"
+     "  for (int k = 0; k < n; k++) { g(k); }\n"
+     "  for (; i < n; i++) { }\n"
+     "  for (i = 0; i < n && !done; i++) { done = 1; }\n"
+     "  for (;;) { break; }\n"
+     "  for (i = 0; i < n; i++) { for (j = 0; j < n; j++) { g(j); } }\n"
+     "}\n",
+     "", 0},
+    {"--c99 --misra2012_apply=14.2",
+     "void f(int n) {\n"
+     "  int i, j;\n"
+     "  for (i = 0; i < n; i++) { i = 2; }\n"
+     "  for (i = 0; i < n; i++) { n = 2; }\n"
+     "  for (i = 0; i < n; j++) { }\n"
+     "  for (i = 0; i++ < n; i++) { }\n"
+     "  for (j = 0; i < n; i++) { }\n"
+     "  for (i = 0; i < n; ) { i++; }\n"
+     "  for (i = 0; i < n; i++) { for (j = 0; j < n; j++) { i++; } }\n"
+     "}\n",
+     "t.c(3):M0523086:Rule 14.2: a for loop must be well-formed\n"
+     "t.c(4):M0523086:Rule 14.2: a for loop must be well-formed\n"
+     "t.c(5):M0523086:Rule 14.2: a for loop must be well-formed\n"
+     "t.c(6):M0523086:Rule 14.2: a for loop must be well-formed\n"
+     "t.c(7):M0523086:Rule 14.2: a for loop must be well-formed\n"
+     "t.c(8):M0523086:Rule 14.2: a for loop must be well-formed\n"
+     "t.c(9):M0523086:Rule 14.2: a for loop must be well-formed\n",
+     1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, RecordingMessages, ::testing::ValuesIn(recording_cases));
