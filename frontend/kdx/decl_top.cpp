@@ -14,6 +14,7 @@
 #include "keyword_tokens.h"
 #include "lookup.h"
 #include "misra.h"
+#include "misra_identifiers.h"
 #include "pragma.h"
 #include "scope_stk.h"
 #include "stdc_pragma.h"
@@ -451,6 +452,8 @@ a_label_ptr scan_label_name(a_boolean is_definition) {
     locator.position = null_source_position;
     a_boolean quiet = false;
     symbol = enter_symbol_for_locator(sk_label, &locator, routine_scope_index, &quiet);
+    if (!error)
+      check_misra_scope_identifier(symbol, routine_scope_index, sc_unspecified, true, false, true);
     a_label_ptr label = alloc_label();
     add_to_labels_list(label);
     link_symbol_and_il_entry(symbol, label);

@@ -10,6 +10,7 @@
 #include "il_alloc.h"
 #include "il_scopes.h"
 #include "lookup.h"
+#include "misra_identifiers.h"
 #include "scope_stk.h"
 #include "symbol_ref.h"
 #include "target.h"
@@ -303,6 +304,8 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
       DECLS_ASSERT(false, "routine entered in a prototype scope");
     a_boolean quiet = erroneous;
     symbol = enter_symbol_for_locator(sk_routine, locator, depth, &quiet);
+    if (!erroneous && !implicit)
+      check_misra_scope_identifier(symbol, depth, storage_class, true, true, true);
   }
   if (linked != nullptr) {
     // Another symbol of the routine; at file scope it becomes the routine's own symbol.
@@ -424,6 +427,7 @@ void decl_typedef(a_locator *locator, a_decl_parse_state *state, a_type_ptr clas
   if (file_level)
     restore_region(saved);
   a_symbol *symbol = enter_typedef(typeref, locator, decl_scope_index, false);
+  check_misra_scope_identifier(symbol, decl_scope_index, sc_typedef, true, true, true);
   link_symbol_and_il_entry(symbol, typeref);
   note_declaration_reference(symbol);
   record_symbol_declaration(RFL_DECLARATION | RFL_DEFINITION, symbol, &locator->position);

@@ -129,6 +129,15 @@ void check_misra_macro_name(const a_pp_token &name, bool defining, bool is_new) 
   same.insert(name.text);
 }
 
+} // namespace
+
+bool is_misra_macro_name(const char *text) {
+  auto found = misra_macro_names.find(significant_part(text));
+  return found != misra_macro_names.end() && !found->second.empty();
+}
+
+namespace {
+
 int special_name_kind(const std::string &name) {
   if (!misra2012_checking)
     return 0;

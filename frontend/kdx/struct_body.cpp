@@ -15,6 +15,7 @@
 #include "il_alloc.h"
 #include "il_scopes.h"
 #include "lookup.h"
+#include "misra_identifiers.h"
 #include "pragma_target.h"
 #include "scope_stk.h"
 #include "symbol_ref.h"
@@ -170,6 +171,7 @@ void declare_member(a_body_state *body, a_decl_parse_state *state) {
     } else {
       a_boolean quiet = false;
       a_symbol *symbol = enter_symbol_for_locator(sk_field, &name, scope_stk_top, &quiet);
+      check_misra_scope_identifier(symbol, scope_stk_top, sc_unspecified, true, false, true);
       link_symbol_and_il_entry(symbol, field);
       note_declaration_reference(symbol);
       record_symbol_declaration(RFL_DECLARATION | RFL_DEFINITION, symbol, &position);

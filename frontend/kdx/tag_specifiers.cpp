@@ -10,6 +10,7 @@
 #include "il_scopes.h"
 #include "keyword_tokens.h"
 #include "lookup.h"
+#include "misra_identifiers.h"
 #include "struct_body.h"
 #include "symbol_ref.h"
 #include "target.h"
@@ -69,6 +70,7 @@ a_type_ptr make_tag_type(a_symbol_kind kind, a_type_kind type_kind, a_locator *l
   a_symbol *symbol;
   if (named) {
     symbol = enter_symbol_for_locator(kind, locator, depth, &quiet);
+    check_misra_scope_identifier(symbol, depth, sc_unspecified, true, true, true);
   } else {
     symbol = make_unnamed_tag_symbol(kind, &locator->position);
   }
@@ -297,6 +299,7 @@ void enum_specifier(a_boolean tag_may_be_declared, a_type_ptr *slot, a_boolean *
       } else {
         a_boolean quiet = false;
         a_symbol *symbol = enter_symbol_for_locator(sk_constant, &name, tag_scope_index(), &quiet);
+        check_misra_scope_identifier(symbol, tag_scope_index(), sc_unspecified, true, true, true);
         symbol->kind_data.constant = constant;
         link_symbol_and_il_entry(symbol, constant);
         note_declaration_reference(symbol);

@@ -646,3 +646,46 @@ const a_message_case type_text_cases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(TypeTexts, DeclarationMessages, ::testing::ValuesIn(type_text_cases));
+
+// MISRA C:2012 identifier rules of declared names and rule 8.2 of function types.
+const a_message_case misra_identifier_cases[] = {
+    // A block name hides the name of an enclosing block (5.3).
+    {"--misra2012_apply=5.3",
+     "void f(void) { int count = 0; { int count = 1; (void)count; } (void)count; }\n",
+     "t.c(1):M0523086:Rule 5.3: an identifier in an inner scope must not hide one of an outer "
+     "scope\n",
+     1},
+    {"--misra2012_apply=5.3", "int x;\nint f(void) { extern int x; return x; }\n", "", 0},
+    {"--misra2012_apply=5.3", "int x;\nint f(int x) { return x; }\n",
+     "t.c(2):M0523086:Rule 5.3: an identifier in an inner scope must not hide one of an outer "
+     "scope\n",
+     1},
+    // Names that differ only after the significant characters (5.2): 31 in C90, 63 in C99;
+    // two declarations with external linkage name one entity.
+    {"--misra2012_apply=5.2",
+     "static int abcdefghijklmnopqrstuvwxyz01234X;\nstatic int abcdefghijklmnopqrstuvwxyz01234Y;\n"
+     "int f(void) { return abcdefghijklmnopqrstuvwxyz01234X + abcdefghijklmnopqrstuvwxyz01234Y; }\n",
+     "t.c(2):M0523086:Rule 5.2: identifiers declared in one scope and name space must be "
+     "distinct\n",
+     1},
+    {"--c99 --misra2012_apply=5.2",
+     "static int abcdefghijklmnopqrstuvwxyz01234X;\nstatic int abcdefghijklmnopqrstuvwxyz01234Y;\n"
+     "int f(void) { return abcdefghijklmnopqrstuvwxyz01234X + abcdefghijklmnopqrstuvwxyz01234Y; }\n",
+     "", 0},
+    {"--misra2012_apply=5.2",
+     "int abcdefghijklmnopqrstuvwxyz01234X;\nint abcdefghijklmnopqrstuvwxyz01234Y;\n", "", 0},
+    // A declared name that is also a macro name (5.5).
+    {"--misra2012_apply=5.5",
+     "#define abcdefghijklmnopqrstuvwxyz01234M 1\nint abcdefghijklmnopqrstuvwxyz01234V;\n",
+     "t.c(2):M0523086:Rule 5.5: macro names must differ from other identifiers\n", 1},
+    // Function types in prototype form with named parameters (8.2).
+    {"--misra2012_apply=8.2", "int f();\nint g(int);\nint h(int x);\nint k(void);\n",
+     "t.c(1):M0523086:Rule 8.2: function types must be in prototype form with named "
+     "parameters\n"
+     "t.c(2):M0523086:Rule 8.2: function types must be in prototype form with named "
+     "parameters\n",
+     1},
+};
+
+INSTANTIATE_TEST_SUITE_P(MisraIdentifiers, DeclarationMessages,
+                         ::testing::ValuesIn(misra_identifier_cases));
