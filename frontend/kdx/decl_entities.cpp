@@ -20,6 +20,7 @@
 #include "il_scopes.h"
 #include "initializers.h"
 #include "lookup.h"
+#include "misra_identifiers.h"
 #include "scope_stk.h"
 #include "statements.h"
 #include "symbol_ref.h"
@@ -103,6 +104,7 @@ void declare_parameter_variables(a_decl_parse_record *info, a_routine_ptr routin
     locator.position = e->symbol->decl_position.seq != 0 ? e->symbol->decl_position : e->position;
     a_boolean quiet = false;
     a_symbol *symbol = enter_symbol_for_locator(sk_variable, &locator, scope_stk_top, &quiet);
+    check_misra_scope_identifier(symbol, scope_stk_top, sc_auto, true, true, false);
     a_variable_ptr variable = alloc_variable(sc_auto);
     variable->type = this_param != nullptr ? this_param->type
                      : e->type != nullptr  ? e->type
@@ -426,11 +428,14 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
     a_locator entered = *name;
     entered.symbol = nullptr;
     symbol = enter_symbol_for_locator(sk_variable, &entered, depth, &quiet);
+    check_misra_scope_identifier(symbol, depth, storage_class, true, true, true);
     symbol->kind_data.variable = linked;
     state->prior_type = linked->type;
     if (is_array_of_unknown_bound(linked->type) && !is_array_of_unknown_bound(type) &&
         file_scope)
       linked->type = type;
+    if (!file_scope)
+      compose_type_for_block(reinterpret_cast<void **>(&linked->type), linked->type, type);
     if (file_scope) {
       // The file-scope declaration takes the variable over from the block-scope records,
       // with the uses made through them.
@@ -449,6 +454,8 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
     a_locator entered = *name;
     entered.symbol = nullptr;
     symbol = enter_symbol_for_locator(sk_variable, &entered, depth, &quiet);
+    if (!quiet)
+      check_misra_scope_identifier(symbol, depth, storage_class, true, true, true);
     a_region_number saved = 0;
     a_boolean static_storage =
         file_scope || storage_class == sc_extern || storage_class == sc_static;
@@ -516,6 +523,7 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
     variable->definition_flags = 3;
     symbol->flags1 |= SF1_DEFINED;
     record_variable_set(symbol);
+    track_misra_for_loops(variable, RFL_DEFINITION);
   }
   a_boolean definition = has_initializer || (storage_class != sc_extern && storage_class != sc_asm);
   record_symbol_declaration(definition ? RFL_DECLARATION | RFL_DEFINITION : RFL_DECLARATION, symbol,

@@ -14,9 +14,11 @@
 #include "keyword_tokens.h"
 #include "lookup.h"
 #include "misra.h"
+#include "misra_identifiers.h"
 #include "pragma.h"
 #include "scope_stk.h"
 #include "stdc_pragma.h"
+#include "symbol_ref.h"
 #include "token_cache.h"
 #include "types.h"
 
@@ -453,6 +455,8 @@ a_label_ptr scan_label_name(a_boolean is_definition) {
     locator.position = null_source_position;
     a_boolean quiet = false;
     symbol = enter_symbol_for_locator(sk_label, &locator, routine_scope_index, &quiet);
+    if (!error)
+      check_misra_scope_identifier(symbol, routine_scope_index, sc_unspecified, true, false, true);
     a_label_ptr label = alloc_label();
     add_to_labels_list(label);
     link_symbol_and_il_entry(symbol, label);
@@ -463,10 +467,12 @@ a_label_ptr scan_label_name(a_boolean is_definition) {
     if (is_definition) {
       symbol->flags1 |= SF1_DEFINED;
       symbol->decl_position = curr_token_pos;
+      record_symbol_declaration(RFL_DECLARATION | RFL_DEFINITION, symbol, &curr_token_pos);
     } else {
       mark_symbol_referenced(symbol);
       if (symbol->decl_position.seq == 0)
         symbol->decl_position = curr_token_pos;
+      write_xref_entry(RFL_REFERENCE, symbol, &curr_token_pos);
     }
     get_token();
   }

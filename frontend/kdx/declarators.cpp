@@ -13,6 +13,7 @@
 #include "il_alloc.h"
 #include "keyword_tokens.h"
 #include "lookup.h"
+#include "misra.h"
 #include "scope_stk.h"
 #include "target.h"
 #include "token_cache.h"
@@ -312,8 +313,10 @@ a_type_ptr function_declarator(a_declarator_scan *scan) {
     info = &local;
   }
   ++stop_token_stack->stop_token_array[tok_rparen];
+  a_source_position part_position = curr_token_pos;
   a_type_ptr routine = new_routine_shell();
   a_routine_type_supplement_ptr extra = routine->variant.routine.extra_info;
+  a_boolean unnamed_parameter = curr_token == tok_rparen || curr_token == tok_ellipsis;
   if (curr_token == tok_rparen) {
     extra->prototyped = language_mode == lm_cplusplus;
   } else if (curr_token == tok_ellipsis &&
@@ -340,6 +343,12 @@ a_type_ptr function_declarator(a_declarator_scan *scan) {
   }
   --stop_token_stack->stop_token_array[tok_rparen];
   expect_token(tok_rparen, 18);
+  // MISRA C:2012 rule 8.2: a prototype with every parameter named.
+  for (a_param_type_ptr p = extra->param_type_list; p != nullptr; p = p->next)
+    if (p->name == nullptr || p->name[0] == '\0')
+      unnamed_parameter = true;
+  if (unnamed_parameter || !extra->prototyped)
+    report_misra2012_rule_at_pos(8, 2, &part_position);
   if (info == &local)
     free_symbol_list(local.param_symbols);
   return routine;

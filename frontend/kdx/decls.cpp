@@ -10,6 +10,7 @@
 #include "il_alloc.h"
 #include "il_scopes.h"
 #include "lookup.h"
+#include "misra_identifiers.h"
 #include "scope_stk.h"
 #include "symbol_ref.h"
 #include "target.h"
@@ -115,6 +116,23 @@ void make_block_extern_record(a_locator *locator, a_symbol_kind kind, void *enti
   a_symbol *record = make_extern_declaration_record(kind, locator);
   record->kind_data.extern_record->il_entry = entity;
   record->kind_data.extern_record->type = type;
+}
+
+void compose_type_for_block(void **slot, a_type_ptr old_type, a_type_ptr declared) {
+  if (old_type == nullptr || declared == nullptr || old_type == declared ||
+      is_error_type(old_type) || is_error_type(declared) ||
+      !f_types_are_compatible(old_type, declared, TC_UNKNOWN_BOUND_OK))
+    return;
+  a_region_number saved_region = 0;
+  switch_to_file_scope_region(&saved_region);
+  a_type_ptr composite = composite_type(old_type, declared);
+  restore_region(saved_region);
+  if (composite == old_type)
+    return;
+  a_value_restore_record *restore = push_scope_restore_entry();
+  restore->target = slot;
+  restore->saved_value = old_type;
+  *slot = composite;
 }
 
 void *entity_of_linked_symbol(a_symbol *symbol) {
@@ -286,11 +304,16 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
       DECLS_ASSERT(false, "routine entered in a prototype scope");
     a_boolean quiet = erroneous;
     symbol = enter_symbol_for_locator(sk_routine, locator, depth, &quiet);
+    if (!erroneous && !implicit)
+      check_misra_scope_identifier(symbol, depth, storage_class, true, true, true);
   }
   if (linked != nullptr) {
     // Another symbol of the routine; at file scope it becomes the routine's own symbol.
     routine = linked;
     symbol->kind_data.routine = routine;
+    if (depth > 0 && !erroneous && routine->type != nullptr)
+      compose_type_for_block(reinterpret_cast<void **>(&routine->type), routine->type,
+                             routine_type);
     if (depth == 0) {
       a_symbol *block_symbol = routine->source_corresp.symbol;
       if (block_symbol != nullptr && symbol_is_referenced(block_symbol))
@@ -313,6 +336,15 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
     if (routine->compiler_declared && routine->source_corresp.decl_position.seq == 0) {
       routine->source_corresp.decl_position = locator->position;
       routine->type = routine_type;
+    } else if (earlier != nullptr && !definition && !routine_counts_as_defined(routine) &&
+               routine->type != nullptr && routine->type != routine_type &&
+               language_mode != lm_cplusplus && !is_error_type(routine_type)) {
+      // Two declarations: the routine takes their composite type (a prototype given by
+      // either one checks later calls).
+      a_region_number saved_region = 0;
+      switch_to_file_scope_region(&saved_region);
+      routine->type = composite_type(routine->type, routine_type);
+      restore_region(saved_region);
     }
     if (earlier != nullptr && storage_class == sc_static && routine->storage_class != sc_static &&
         !routine_counts_as_defined(routine))
@@ -395,6 +427,7 @@ void decl_typedef(a_locator *locator, a_decl_parse_state *state, a_type_ptr clas
   if (file_level)
     restore_region(saved);
   a_symbol *symbol = enter_typedef(typeref, locator, decl_scope_index, false);
+  check_misra_scope_identifier(symbol, decl_scope_index, sc_typedef, true, true, true);
   link_symbol_and_il_entry(symbol, typeref);
   note_declaration_reference(symbol);
   record_symbol_declaration(RFL_DECLARATION | RFL_DEFINITION, symbol, &locator->position);

@@ -55,6 +55,10 @@ void make_block_extern_record(a_locator *locator, a_symbol_kind kind, void *enti
                               a_type_ptr type);
 // The IL entity (a_variable or a_routine) of a symbol or of a block-scope extern record.
 void *entity_of_linked_symbol(a_symbol *symbol);
+// A block-scope redeclaration of an entity with linkage: the entity's type (in *slot) is
+// the composite of the two for the rest of the block, and the old type comes back when
+// the block ends.
+void compose_type_for_block(void **slot, a_type_ptr old_type, a_type_ptr declared);
 
 void decls_one_time_init();
 

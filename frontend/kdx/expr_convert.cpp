@@ -121,7 +121,7 @@ void take_address_of_lvalue(an_operand *operand) {
     return;
   }
   a_variable_ptr variable;
-  if (operand_variable(operand, &variable)) {
+  if (operand_base_variable(operand, &variable)) {
     if (variable->storage_class == sc_register && language_mode != lm_cplusplus) {
       if (svr4 || !strict || strict_severity < es_error)
         warning_at_pos(138, &operand->start_position);

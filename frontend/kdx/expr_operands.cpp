@@ -375,6 +375,33 @@ a_boolean operand_variable(const an_operand *operand, a_variable_ptr *variable) 
   return false;
 }
 
+a_boolean operand_base_variable(const an_operand *operand, a_variable_ptr *variable) {
+  if (operand_variable(operand, variable))
+    return true;
+  if (operand->value_category != vcat_lvalue || operand->kind != opk_expression)
+    return false;
+  // An lvalue is its address: follow the member selections of `.` down to the object.
+  an_expr_node_ptr node = operand->value.expr;
+  while (node != nullptr && node->kind == enk_operation &&
+         (node->variant.operation.kind == eok_points_to_field ||
+          node->variant.operation.kind == eok_bit_field))
+    node = node->variant.operation.operands;
+  if (node == nullptr || node == operand->value.expr)
+    return false;
+  if (node->kind == enk_variable_address) {
+    *variable = node->variant.variable;
+    return true;
+  }
+  if (node->kind == enk_constant && node->variant.constant != nullptr) {
+    const a_constant &c = *node->variant.constant;
+    if (c.kind == ck_address && c.variant.address.kind == abk_variable) {
+      *variable = c.variant.address.entity.variable;
+      return true;
+    }
+  }
+  return false;
+}
+
 an_expr_node_ptr skip_conversion_nodes(an_expr_node_ptr node) {
   while (node != nullptr && node->kind == enk_operation && node->variant.operation.kind == eok_cast)
     node = node->variant.operation.operands;
@@ -481,7 +508,7 @@ void flush_pending_references(void) {
 
 void note_variable_reference_flags(an_operand *operand, unsigned flags) {
   a_variable_ptr variable;
-  if (!operand_variable(operand, &variable))
+  if (!operand_base_variable(operand, &variable))
     return;
   for (a_reference_record *r = operand->references; r != nullptr; r = r->pending_next) {
     if (r->symbol == nullptr || r->symbol->kind != sk_variable || r->symbol->kind_data.variable != variable)

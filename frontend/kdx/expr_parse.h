@@ -135,6 +135,8 @@ a_boolean operand_is_false_constant(const an_operand *operand);
 a_boolean operand_is_null_pointer_constant(const an_operand *operand);
 a_boolean operand_is_lvalue_or_function(const an_operand *operand);
 a_boolean operand_variable(const an_operand *operand, a_variable_ptr *variable);
+// The variable of a bare variable lvalue or of a chain of `.` member selections from one.
+a_boolean operand_base_variable(const an_operand *operand, a_variable_ptr *variable);
 a_routine_ptr operand_routine(const an_operand *operand);
 a_boolean operand_is_bit_field_selection(const an_operand *operand);
 a_boolean variable_address_is_constant(a_variable_ptr variable, a_boolean template_argument);

@@ -7,6 +7,7 @@
 #include "decl_parse.h"
 #include "error.h"
 #include "expr_internal.h"
+#include "symbol_ref.h"
 #include "expr_nodes.h"
 #include "fe_options.h"
 #include "folding.h"
@@ -41,12 +42,12 @@ static an_expr_node_ptr lvalue_node(an_operand *operand) {
 // Identifiers.
 
 // An undefined name is entered once reported, so that later uses are not reported again.
-void enter_undefined_name(a_locator *name) {
+a_symbol_ptr enter_undefined_name(a_locator *name) {
   a_locator locator = empty_locator;
   locator.header = name->header;
   locator.position = name->position;
   a_boolean quiet = true;
-  enter_symbol_for_locator(sk_undefined, &locator, scope_stk_top, &quiet);
+  return enter_symbol_for_locator(sk_undefined, &locator, scope_stk_top, &quiet);
 }
 
 // __func__ and the other function-name tokens: a string literal of the enclosing
@@ -109,7 +110,7 @@ void scan_identifier(an_operand *result, int flags) {
     if (in_constant_context() || !(peek_next_token(nullptr) == tok_lparen)) {
       std::string name(locator.header->name, locator.header->length);
       error_at_pos_with_str(20, &position, name.c_str());
-      enter_undefined_name(&locator);
+      write_xref_entry(RFL_REFERENCE | RFL_ERRONEOUS, enter_undefined_name(&locator), &position);
       make_error_operand(result);
       result->start_position = position;
       get_token();

@@ -16,6 +16,7 @@
 #include "error.h"
 #include "fe_options.h"
 #include "host.h"
+#include "lexical.h"
 #include "misra.h"
 #include "srcpos.h"
 #include "scope_stk.h"
@@ -128,6 +129,15 @@ void check_misra_macro_name(const a_pp_token &name, bool defining, bool is_new) 
   same.insert(name.text);
 }
 
+} // namespace
+
+bool is_misra_macro_name(const char *text) {
+  auto found = misra_macro_names.find(significant_part(text));
+  return found != misra_macro_names.end() && !found->second.empty();
+}
+
+namespace {
+
 int special_name_kind(const std::string &name) {
   if (!misra2012_checking)
     return 0;
@@ -183,6 +193,64 @@ bool macro_is_defined(const char *name) {
 // ---------------------------------------------------------------------------------------
 // Definitions
 // ---------------------------------------------------------------------------------------
+
+namespace {
+
+// The macro line of the browse file (when "macro" is among its kinds) and of the macro
+// debug file: macro=L,func|obj,"NAME(params)","replacement" with quotes doubled.
+void write_macro_definition_lines(const a_macro_definition *m) {
+  FILE *browse = navigation_kinds & 0x1 ? navigation_output : nullptr;
+  if ((browse == nullptr && macrodebug_output == nullptr) || m->pos.seq == 0)
+    return;
+  bool function_like = !(m->flags & mdf_object_like);
+  std::string head = m->name;
+  if (function_like) {
+    head += '(';
+    for (size_t i = 0; i < m->params.size(); ++i) {
+      if (i != 0)
+        head += ',';
+      bool variadic = (m->flags & mdf_variadic) && i + 1 == m->params.size();
+      if (!(variadic && m->params[i] == "__VA_ARGS__"))
+        head += m->params[i];
+      if (variadic)
+        head += "...";
+    }
+    head += ')';
+  }
+  std::string body;
+  for (size_t i = 0; i < m->items.size(); ++i) {
+    const a_macro_item &item = m->items[i];
+    if (item.ws_before && !body.empty())
+      body += ' ';
+    auto param_name = [&]() -> std::string {
+      return item.param >= 0 && static_cast<size_t>(item.param) < m->params.size()
+                 ? m->params[item.param]
+                 : std::string();
+    };
+    switch (item.kind) {
+    case mik_text:
+      for (char c : item.text) {
+        body += c;
+        if (c == '"')
+          body += '"';
+      }
+      break;
+    case mik_paste: body += "##"; break;
+    case mik_unexpanded:
+    case mik_expanded: body += param_name(); break;
+    case mik_stringize: body += "#" + param_name(); break;
+    case mik_charize: body += "#@" + param_name(); break;
+    default: break;
+    }
+  }
+  FILE *outs[] = {browse, macrodebug_output};
+  for (FILE *out : outs)
+    if (out != nullptr)
+      std::fprintf(out, "macro=%lu,%s,\"%s\",\"%s\"\n", curr_user_line(),
+                   function_like ? "func" : "obj", head.c_str(), body.c_str());
+}
+
+} // namespace
 
 void scan_macro_definition(const std::vector<a_pp_token> &line, const char *command_line_text) {
   size_t i = 0;
@@ -371,8 +439,10 @@ void scan_macro_definition(const std::vector<a_pp_token> &line, const char *comm
     old->has_list = true;
     old->special = sm_none;
     old->pos = m->pos;
+    write_macro_definition_lines(old);
     return;
   }
+  write_macro_definition_lines(m.get());
   install_macro(m.release());
 }
 

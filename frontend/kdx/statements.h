@@ -64,6 +64,19 @@ struct a_stmt_stack_entry {
   int scope_index;                      // scope-stack index of a block's own scope, or -1
   unsigned long ms_try_count;
   a_source_position break_position;     // of the break that closed the current clause
+  // MISRA C:2012 for-loop data (rule 14.2), filled by the reference recording.
+  a_byte misra_loop_phase;              // 0 none, 1 init, 2 condition, 3 increment, 4 body
+  a_byte misra_loop_flags;              // MLF_*
+  a_variable_ptr misra_loop_counter;
+  a_variable_ptr misra_loop_control_flag;
+  struct a_misra_variable_list *misra_set_in_init;
+  struct a_misra_variable_list *misra_read_in_condition;
+  struct a_misra_variable_list *misra_used_in_increment;
+};
+enum { MLF_NOT_WELL_FORMED = 0x1, MLF_INIT_EMPTY = 0x2 };
+struct a_misra_variable_list {
+  a_misra_variable_list *next;
+  a_variable_ptr variable;
 };
 
 extern a_reachability curr_reachability;

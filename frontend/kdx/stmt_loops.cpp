@@ -1,12 +1,15 @@
 // The if statement and the while, do and for loops.
 #include "decl_parse.h"
 #include "error.h"
+#include "expr_nodes.h"
 #include "expr_parse.h"
 #include "fe_options.h"
 #include "il_alloc.h"
 #include "lexical.h"
+#include "misra.h"
 #include "scope_stk.h"
 #include "stmt_internal.h"
+#include "symbol_ref.h"
 #include "token_cache.h"
 
 namespace {
@@ -115,6 +118,24 @@ void do_statement(void) {
   close_statement();
 }
 
+// MISRA C:2012 rule 14.2 after the header: an empty header is not tracked; a loop with a
+// counter, a condition without side effects and an increment that does something has its
+// body watched; anything else is not well formed.
+static void check_misra_for_loop_header(a_stmt_stack_entry *entry, a_boolean header_empty,
+                                        an_expr_node_ptr condition, an_expr_node_ptr increment) {
+  if (entry->misra_loop_phase == 0 || (entry->misra_loop_flags & MLF_NOT_WELL_FORMED))
+    return;
+  a_boolean special = false;
+  if (header_empty)
+    entry->misra_loop_phase = 0;
+  else if (entry->misra_loop_counter != nullptr &&
+           (condition == nullptr || !expr_has_side_effects(condition, &special)) &&
+           increment != nullptr && expr_has_side_effects(increment, &special))
+    entry->misra_loop_phase = 4;
+  else
+    entry->misra_loop_flags |= MLF_NOT_WELL_FORMED;
+}
+
 void for_statement(void) {
   a_statement_ptr statement =
       open_statement(stmk_for, sek_for, 128, tok_kw_for, "for_statement: expected for");
@@ -126,6 +147,11 @@ void for_statement(void) {
   // The init clause: its statements go to the supplement's init slot.
   a_stmt_stack_entry *entry = stmt_stack_top();
   entry->flags_a |= SEA_IN_FOR_INIT;
+  a_source_position for_position = statement->position;
+  if (misra2012_checking)
+    entry->misra_loop_phase = 1;
+  if (curr_token == tok_semicolon)
+    entry->misra_loop_flags |= MLF_INIT_EMPTY;
   if (c99 && language_mode != lm_cplusplus &&
       token_can_start_declaration(dsh_type_id | dsh_named_declarators)) {
     block_scope_declaration();
@@ -140,8 +166,12 @@ void for_statement(void) {
   entry->flags_a &= static_cast<a_byte>(~SEA_IN_FOR_INIT);
   entry->insert_block = nullptr;
   entry->last_statement = nullptr;
-  if (curr_token != tok_semicolon)
+  a_boolean header_empty = (entry->misra_loop_flags & MLF_INIT_EMPTY) && curr_token == tok_semicolon;
+  if (curr_token != tok_semicolon) {
+    if (stmt_stack_top()->misra_loop_phase != 0)
+      stmt_stack_top()->misra_loop_phase = 2;
     statement->expr = scan_controlling_expression(true);
+  }
   expect_token(tok_semicolon, 65);
   --stop_token_stack->stop_token_array[tok_semicolon];
   if (curr_token != tok_rparen) {
@@ -149,13 +179,21 @@ void for_statement(void) {
     int saved_setting = no_use_before_set_warnings;
     set_reachability(1, 1, 0);
     no_use_before_set_warnings = 1;
+    header_empty = false;
+    if (stmt_stack_top()->misra_loop_phase != 0)
+      stmt_stack_top()->misra_loop_phase = 3;
     extra->increment = scan_statement_expression(true, false, false);
     no_use_before_set_warnings = saved_setting;
     curr_reachability = saved;
   }
   --stop_token_stack->stop_token_array[tok_rparen];
   expect_token(tok_rparen, 18);
+  check_misra_for_loop_header(stmt_stack_top(), header_empty, statement->expr, extra->increment);
   dependent_statement();
-  define_continue_label(stmt_stack_top());
+  entry = stmt_stack_top();
+  if (entry->misra_loop_flags & MLF_NOT_WELL_FORMED)
+    report_misra2012_rule_at_pos(14, 2, &for_position);
+  entry->misra_loop_phase = 0;
+  define_continue_label(entry);
   close_statement();
 }

@@ -15,8 +15,10 @@
 #include "il_alloc.h"
 #include "il_scopes.h"
 #include "lookup.h"
+#include "misra_identifiers.h"
 #include "pragma_target.h"
 #include "scope_stk.h"
+#include "symbol_ref.h"
 #include "symbol_tbl.h"
 #include "target.h"
 #include "token_cache.h"
@@ -169,8 +171,11 @@ void declare_member(a_body_state *body, a_decl_parse_state *state) {
     } else {
       a_boolean quiet = false;
       a_symbol *symbol = enter_symbol_for_locator(sk_field, &name, scope_stk_top, &quiet);
+      check_misra_scope_identifier(symbol, scope_stk_top, sc_unspecified, true, false, true);
       link_symbol_and_il_entry(symbol, field);
       note_declaration_reference(symbol);
+      record_symbol_declaration(RFL_DECLARATION | RFL_DEFINITION, symbol, &position);
+      write_browse_entry(RFL_DECLARATION, symbol, &position, false);
     }
     ++body->named_count;
   }
@@ -268,6 +273,9 @@ a_boolean scan_struct_body(a_type_ptr type) {
     type->variant.class_struct_union.pack_alignment = current_pack_alignment();
   a_saved_pack_state saved_pack;
   save_pack_state(type->source_corresp.symbol, &saved_pack);
+  a_symbol *tag = type->source_corresp.symbol;
+  if (tag != nullptr)
+    write_browse_entry(RFL_DECLARATION, tag, &tag->decl_position, false);
   get_token();
   push_scope(ssk_class, new_scope_number(), type, nullptr);
   ++stop_token_stack->stop_token_array[tok_rbrace];
@@ -340,6 +348,7 @@ a_boolean scan_struct_body(a_type_ptr type) {
     warning_at_curr_pos(618);
   }
   check_flexible_array_members(&body);
+  write_browse_end_of_class();
   pop_scope();
   restore_pack_state(&saved_pack);
   expect_token(tok_rbrace, 67);

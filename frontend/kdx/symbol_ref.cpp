@@ -9,9 +9,15 @@
 #include "error.h"
 #include "fe_options.h"
 #include "il.h"
+#include "il_to_str.h"
+#include "lexical.h"
 #include "misra.h"
+#include "misra_essential.h"
 #include "scope_stk.h"
 #include "srcpos.h"
+#include "statements.h"
+#include "il_alloc.h"
+#include "types.h"
 
 namespace {
 
@@ -81,7 +87,83 @@ std::string xref_field(const char *text) {
   return field;
 }
 
+a_boolean on_variable_list(const a_misra_variable_list *list, a_variable_ptr v) {
+  for (; list != nullptr; list = list->next)
+    if (list->variable == v)
+      return true;
+  return false;
+}
+
+void add_to_variable_list(a_misra_variable_list **list, a_variable_ptr v) {
+  if (on_variable_list(*list, v))
+    return;
+  auto *entry = static_cast<a_misra_variable_list *>(
+      alloc_in_region(file_scope_region_number, sizeof(a_misra_variable_list)));
+  entry->variable = v;
+  entry->next = *list;
+  *list = entry;
+}
+
+a_boolean is_array_or_class_type(a_type_ptr type, a_boolean class_too) {
+  a_type_ptr plain = type != nullptr ? f_skip_typerefs(type) : nullptr;
+  if (plain == nullptr)
+    return false;
+  return plain->kind == tk_array ||
+         (class_too && (plain->kind == tk_struct || plain->kind == tk_union || plain->kind == tk_class));
+}
+
 } // namespace
+
+void track_misra_for_loops(a_variable_ptr v, unsigned flags) {
+  if (!misra2012_checking || v == nullptr || !statement_parser_active())
+    return;
+  for (int depth = stmt_stack_depth(); depth > 0; --depth) {
+    a_stmt_stack_entry *e = stmt_stack_entry_at(depth);
+    if (e == nullptr || e->kind != sek_for || e->misra_loop_phase == 0 ||
+        (e->misra_loop_flags & MLF_NOT_WELL_FORMED))
+      continue;
+    a_boolean modified = (flags & RFL_MODIFIED) != 0;
+    switch (e->misra_loop_phase) {
+    case 1:
+      if ((modified || (flags & RFL_DEFINITION)) && !is_array_or_class_type(v->type, true))
+        add_to_variable_list(&e->misra_set_in_init, v);
+      break;
+    case 2:
+      if (modified)
+        e->misra_loop_flags |= MLF_NOT_WELL_FORMED;
+      else if ((flags & RFL_READ) && !is_array_or_class_type(v->type, false))
+        add_to_variable_list(&e->misra_read_in_condition, v);
+      break;
+    case 3:
+      if (modified) {
+        if (is_array_or_class_type(v->type, true) || e->misra_loop_counter != nullptr ||
+            (!(e->misra_loop_flags & MLF_INIT_EMPTY) && !on_variable_list(e->misra_set_in_init, v)) ||
+            !on_variable_list(e->misra_read_in_condition, v))
+          e->misra_loop_flags |= MLF_NOT_WELL_FORMED;
+        else
+          e->misra_loop_counter = v;
+      }
+      if (!(e->misra_loop_flags & MLF_NOT_WELL_FORMED) && (flags & (RFL_READ | RFL_MODIFIED)))
+        add_to_variable_list(&e->misra_used_in_increment, v);
+      break;
+    case 4:
+      if (!modified || is_array_or_class_type(v->type, false) || v == e->misra_loop_control_flag)
+        break;
+      if (on_variable_list(e->misra_read_in_condition, v)) {
+        if (e->misra_loop_control_flag == nullptr && is_essentially_boolean_type(v->type))
+          e->misra_loop_control_flag = v;
+        else
+          e->misra_loop_flags |= MLF_NOT_WELL_FORMED;
+      }
+      if (!(e->misra_loop_flags & MLF_NOT_WELL_FORMED) &&
+          on_variable_list(e->misra_used_in_increment, v))
+        e->misra_loop_flags |= MLF_NOT_WELL_FORMED;
+      break;
+    default:
+      break;
+    }
+  }
+}
 
 void write_xref_entry(unsigned flags, a_symbol *symbol, const a_source_position *position) {
   if (xref_output == nullptr || symbol == nullptr || symbol->header == nullptr ||
@@ -108,6 +190,86 @@ void record_symbol_declaration(unsigned flags, a_symbol *symbol, const a_source_
     return;
   number_symbol_declaration(symbol);
   write_xref_entry(flags, symbol, position);
+  write_browse_entry(flags, symbol, position, true);
+}
+
+namespace {
+
+// One declaration line of the browse file: the word, "=", the line, ",", the quoted text.
+void write_browse_line(const char *word, unsigned long line, const std::string &text) {
+  std::fprintf(navigation_output, "%s=%lu,\"%s\"\n", word, line, text.c_str());
+}
+
+// A routine as its declaration reads without the semicolon: "int f(char *, ...)".
+std::string routine_signature(a_symbol *symbol) {
+  a_routine_ptr routine = symbol->kind_data.routine;
+  std::string text;
+  if (routine == nullptr || routine->type == nullptr)
+    return symbol->header->name;
+  form_type_first_part(routine->type, false, true, 0, &text);
+  text += symbol->header->name;
+  form_type_last_part(routine->type, false, &text);
+  return text;
+}
+
+} // namespace
+
+void write_browse_entry(unsigned flags, a_symbol *symbol, const a_source_position *position,
+                        a_boolean from_declaration_recording) {
+  if (navigation_output == nullptr || symbol == nullptr || symbol->header == nullptr ||
+      position == nullptr || position->seq == 0 || !(flags & RFL_DECLARATION))
+    return;
+  if ((symbol->flags1 & SF1_NOT_ENTERED) || symbol->kind == sk_extern_variable ||
+      symbol->kind == sk_extern_routine || is_unnamed_tag_symbol(symbol))
+    return;
+  const char *name = nullptr;
+  const char *full_name = nullptr;
+  unsigned long line = 0;
+  a_boolean at_end = false;
+  seq_to_file_names_and_line(position->seq, &name, &full_name, &line, &at_end);
+  unsigned long mask = static_cast<unsigned long>(navigation_kinds);
+  switch (symbol->kind) {
+  case sk_class_or_struct_tag:
+  case sk_union_tag:
+    // The body parser writes the class line when it enters the body.
+    if (!from_declaration_recording && (mask & 0x800))
+      write_browse_line("class", line, symbol->header->name);
+    return;
+  case sk_variable: {
+    a_variable_ptr v = symbol->kind_data.variable;
+    if (v != nullptr && (mask & 0x400) &&
+        (v->storage_class == sc_extern || v->storage_class == sc_static ||
+         v->storage_class == sc_unspecified))
+      write_browse_line("var", line, symbol->header->name);
+    return;
+  }
+  case sk_field:
+    // The member declaration code writes its fields; in C every member is public.
+    if (from_declaration_recording)
+      return;
+    if (mask & 0x400)
+      write_browse_line("var", line, symbol->header->name);
+    else if (mask & 0x200)
+      write_browse_line("var_public", line, symbol->header->name);
+    return;
+  case sk_routine:
+    if (flags & RFL_DEFINITION) {
+      if (mask & 0x2)
+        write_browse_line("c_func", line, routine_signature(symbol));
+      if (mask & 0x40)
+        write_browse_line("cpp_func_def", line, routine_signature(symbol));
+    } else if (mask & 0x20) {
+      write_browse_line("cpp_func_decl", line, routine_signature(symbol));
+    }
+    return;
+  default:
+    return;
+  }
+}
+
+void write_browse_end_of_class(void) {
+  if (navigation_output != nullptr)
+    std::fputs("endclass\n", navigation_output);
 }
 
 void number_symbol_declaration(a_symbol *symbol) {
@@ -118,6 +280,12 @@ void number_symbol_declaration(a_symbol *symbol) {
 void record_variable_set(a_symbol *symbol) {
   if (symbol == nullptr || symbol->kind != sk_variable)
     return;
+  a_variable_ptr v = symbol->kind_data.variable;
+  if ((symbol->supplement.flag_byte & VSF_SET) && v != nullptr && v->is_parameter) {
+    // A parameter is set by the call: every store in the body modifies it.
+    v->param_modified = 1;
+    report_misra2012_rule_at_pos(17, 8, &curr_token_pos);
+  }
   symbol->supplement.flag_byte |= VSF_SET;
 }
 
@@ -125,6 +293,7 @@ void record_variable_use(a_symbol *symbol, unsigned flags, const a_source_positi
   if (symbol == nullptr || symbol->kind != sk_variable || symbol->kind_data.variable == nullptr)
     return;
   a_variable_ptr v = symbol->kind_data.variable;
+  track_misra_for_loops(v, flags);
   if (counts_as_read(flags) && !(symbol->supplement.flag_byte & VSF_USED)) {
     if ((flags & RFL_READ) && !no_use_before_set_warnings &&
         !(symbol->supplement.flag_byte & VSF_SET) && v->block_local && !v->is_parameter &&

@@ -20,6 +20,10 @@ enum {
 // A use of a variable symbol with the flags above: a read of a local variable not yet set
 // draws remark 549 (unless suppressed), the symbol is marked used and/or set.
 void record_variable_use(a_symbol *symbol, unsigned flags, const a_source_position *position);
+// MISRA C:2012 rule 14.2: a use of a variable while the headers and bodies of for loops are
+// scanned fills their loop data (set in the init clause, read in the condition, used in the
+// increment; the counter and the control flag) or marks them not well formed.
+void track_misra_for_loops(a_variable_ptr v, unsigned flags);
 // A store into the variable (also its initial value and a parameter's argument).
 void record_variable_set(a_symbol *symbol);
 // Gives the symbol its declaration sequence number when it has none.
@@ -30,5 +34,12 @@ void record_symbol_declaration(unsigned flags, a_symbol *symbol, const a_source_
 // One line of the cross-reference file (option "xref") when it is open: the symbol's
 // identity, its name, the letter of the flags, the file, line and column of the position.
 void write_xref_entry(unsigned flags, a_symbol *symbol, const a_source_position *position);
+// The browse-file lines (option "navigation", filtered by "navigation_kind") of a
+// declaration: variables, routines, and, when not from declaration recording, the class
+// line of a struct or union body and the lines of its fields.
+void write_browse_entry(unsigned flags, a_symbol *symbol, const a_source_position *position,
+                        a_boolean from_declaration_recording);
+// "endclass" after the members of a struct or union body.
+void write_browse_end_of_class(void);
 
 #endif

@@ -11,6 +11,7 @@
 #include "error.h"
 #include "fe_options.h"
 #include "hash_tbl.h"
+#include "misra_identifiers.h"
 #include "il_alloc.h"
 #include "il_scopes.h"
 #include "lexical.h"
@@ -625,6 +626,7 @@ a_boolean symbol_is_referenced(const a_symbol *symbol) {
 // ---------------------------------------------------------------------------------------
 void sym_tbl_init(void) {
   fill_name_space_classes();
+  reset_misra_identifier_table();
   if (std::strcmp(symbol_kind_names[sk_last], "last") != 0)
     internal_error("sym_tbl_init: incorrect initialization of symbol_kind_names");
   scope_number_owners = nullptr;

@@ -10,6 +10,7 @@
 #include "il_scopes.h"
 #include "keyword_tokens.h"
 #include "lookup.h"
+#include "misra_identifiers.h"
 #include "struct_body.h"
 #include "symbol_ref.h"
 #include "target.h"
@@ -42,8 +43,20 @@ a_symbol *visible_tag(a_locator *locator) {
   return nullptr;
 }
 
+// How a tag specifier names its tag: the flags of its recording.
+void record_tag_use(a_symbol *tag, unsigned flags, const a_source_position *position) {
+  if (flags & RFL_DECLARATION) {
+    record_symbol_declaration(flags, tag, position);
+    return;
+  }
+  mark_symbol_referenced(tag);
+  number_symbol_declaration(tag);
+  write_xref_entry(RFL_REFERENCE, tag, position);
+}
+
 a_type_ptr make_tag_type(a_symbol_kind kind, a_type_kind type_kind, a_locator *locator,
-                         a_boolean named, int depth, a_boolean quiet = false) {
+                         a_boolean named, int depth, unsigned record_flags,
+                         a_boolean quiet = false) {
   a_region_number saved = 0;
   switch_to_file_scope_region(&saved);
   a_type_ptr type = alloc_type(type_kind);
@@ -57,12 +70,16 @@ a_type_ptr make_tag_type(a_symbol_kind kind, a_type_kind type_kind, a_locator *l
   a_symbol *symbol;
   if (named) {
     symbol = enter_symbol_for_locator(kind, locator, depth, &quiet);
+    check_misra_scope_identifier(symbol, depth, sc_unspecified, true, true, true);
   } else {
     symbol = make_unnamed_tag_symbol(kind, &locator->position);
   }
   link_symbol_and_il_entry(symbol, type);
   note_declaration_reference(symbol);
-  record_symbol_declaration(RFL_DECLARATION, symbol, &locator->position);
+  if (record_flags & RFL_DECLARATION)
+    record_symbol_declaration(record_flags, symbol, &locator->position);
+  else
+    record_tag_use(symbol, record_flags, &locator->position);
   if (scope_entry(depth)->kind == ssk_function_prototype)
     warning_at_pos(231, &locator->position);
   add_to_types_list(type, depth);
@@ -114,6 +131,10 @@ a_boolean class_specifier(a_boolean tag_may_be_declared, a_boolean is_typedef,
   a_type_ptr type = nullptr;
   a_boolean reported = false;
   int depth = tag_scope_index();
+  // A definition, a declaration (the name and ";") or a reference.
+  unsigned record_flags = definition         ? RFL_DECLARATION | RFL_DEFINITION
+                          : declaration_only ? RFL_DECLARATION
+                                             : RFL_REFERENCE;
   if (named) {
     a_symbol *tag = lookup_tag_name(&locator, definition, declaration_only);
     if (tag != nullptr && tag->kind != kind) {
@@ -127,14 +148,13 @@ a_boolean class_specifier(a_boolean tag_may_be_declared, a_boolean is_typedef,
         error_at_pos_with_sym(247, &locator.position, tag);
         type = nullptr; // the body is parsed into a fresh type
         reported = true;
-      } else if (!definition) {
-        mark_symbol_referenced(tag);
-        write_xref_entry(RFL_REFERENCE, tag, &locator.position);
+      } else {
+        record_tag_use(tag, record_flags, &locator.position);
       }
     }
   }
   if (type == nullptr)
-    type = make_tag_type(kind, type_kind, &locator, named, depth, reported);
+    type = make_tag_type(kind, type_kind, &locator, named, depth, record_flags, reported);
   if (definition) {
     if (!scan_struct_body(type))
       *error = true;
@@ -168,9 +188,13 @@ void enum_specifier(a_boolean tag_may_be_declared, a_type_ptr *slot, a_boolean *
   }
   a_type_ptr type = nullptr;
   a_boolean reported = false;
+  // An enumeration's definition is recorded as a declaration of its tag; the name and ";"
+  // is a declaration too, except in strict mode.
+  a_boolean declaration_only = named && curr_token == tok_semicolon;
+  unsigned record_flags =
+      definition || (declaration_only && !strict) ? RFL_DECLARATION : RFL_REFERENCE;
   if (named) {
-    a_symbol *tag = lookup_tag_name(&locator, definition,
-                                    curr_token == tok_semicolon);
+    a_symbol *tag = lookup_tag_name(&locator, definition, declaration_only);
     if (tag != nullptr && tag->kind != sk_enum_tag) {
       error_at_pos_with_sym(467, &locator.position, tag);
       tag = nullptr;
@@ -182,16 +206,16 @@ void enum_specifier(a_boolean tag_may_be_declared, a_type_ptr *slot, a_boolean *
         error_at_pos_with_sym(1445, &locator.position, tag);
         type = nullptr;
         reported = true;
-      } else if (!definition) {
-        mark_symbol_referenced(tag);
-        write_xref_entry(RFL_REFERENCE, tag, &locator.position);
+      } else {
+        record_tag_use(tag, record_flags, &locator.position);
       }
     } else if (!definition && strict) {
       diag_at_pos(strict_severity, 102, &locator.position);
     }
   }
   if (type == nullptr)
-    type = make_tag_type(sk_enum_tag, tk_integer, &locator, named, tag_scope_index(), reported);
+    type = make_tag_type(sk_enum_tag, tk_integer, &locator, named, tag_scope_index(),
+                         record_flags, reported);
   *slot = type;
   if (!definition)
     return;
@@ -275,9 +299,11 @@ void enum_specifier(a_boolean tag_may_be_declared, a_type_ptr *slot, a_boolean *
       } else {
         a_boolean quiet = false;
         a_symbol *symbol = enter_symbol_for_locator(sk_constant, &name, tag_scope_index(), &quiet);
+        check_misra_scope_identifier(symbol, tag_scope_index(), sc_unspecified, true, true, true);
         symbol->kind_data.constant = constant;
         link_symbol_and_il_entry(symbol, constant);
         note_declaration_reference(symbol);
+        record_symbol_declaration(RFL_DECLARATION, symbol, &name.position);
       }
     }
     if (last == nullptr)

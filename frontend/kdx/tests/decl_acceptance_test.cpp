@@ -63,7 +63,8 @@ const an_acceptance_case acceptance_cases[] = {
      2},
     {"B2_string_fits_without_null", "", "char s1[3] = \"abc\";\n", "", 0},
     {"B2_string_too_long", "", "char s2[2] = \"abc\";\n",
-     "t.c(1):E0520144:A value of type \"\" cannot be used to initialize an entity of type \"\"\n",
+     "t.c(1):E0520144:A value of type \"char [4]\" cannot be used to initialize an entity of "
+     "type \"char [2]\"\n",
      2},
     {"B3_empty_unknown_bound", "", "int x[] = {};\n",
      "t.c(1):E0520029:Expected an expression\n"

@@ -322,7 +322,8 @@ const a_message_case body_cases[] = {
     {"", "int a[2] = {1,2,3};\n", "t.c(1):E0520146:Too many initializer values\n", 2},
     {"", "char s1[3] = \"abc\";\n", "", 0},
     {"", "char s2[2] = \"abc\";\n",
-     "t.c(1):E0520144:A value of type \"\" cannot be used to initialize an entity of type \"\"\n",
+     "t.c(1):E0520144:A value of type \"char [4]\" cannot be used to initialize an entity of "
+     "type \"char [2]\"\n",
      2},
     {"", "int x[] = {};\n",
      "t.c(1):E0520029:Expected an expression\n"
@@ -463,6 +464,19 @@ const a_message_case linkage_cases[] = {
      2},
     {"", "int f(void) { extern int e = 1; return e; }\n",
      "t.c(1):E0520145:Variable \"e\" may not be initialized\n", 2},
+    // A block-scope redeclaration composes the types for the rest of its block only.
+    {"", "int a[];\nint f(void) { extern int a[10]; return sizeof a; }\nint m = sizeof a;\n",
+     "t.c(3):E0520070:Incomplete type is not allowed\n", 2},
+    {"", "int a[];\nint f(void) { extern int a[10]; { extern int a[]; return sizeof a; } }\n"
+         "int a[3];\n",
+     "", 0},
+    {"", "int g();\nvoid f(void) { extern int g(int); g(1, 2); }\nint h(void) { return g(1, 2); }\n",
+     "t.c(2):E0520140:Too many arguments in function call\n", 2},
+    // Two file-scope declarations: the prototype of either one checks later calls.
+    {"", "int g();\nint g(int);\nint h(void) { return g(1, 2); }\n",
+     "t.c(3):E0520140:Too many arguments in function call\n", 2},
+    {"", "int k(int);\nint k();\nint j(void) { return k(1, 2); }\n",
+     "t.c(3):E0520140:Too many arguments in function call\n", 2},
 };
 
 INSTANTIATE_TEST_SUITE_P(Linkage, DeclarationMessages, ::testing::ValuesIn(linkage_cases));
@@ -559,3 +573,119 @@ TEST(DeclarationDifferential, AgreesWithGccAndClang) {
 }
 
 } // namespace
+
+// The type texts of messages: each type written as a declaration without its name.
+const a_message_case type_text_cases[] = {
+    {"", "int i = \"x\";\n",
+     "t.c(1):W0520144:A value of type \"char *\" cannot be used to initialize an entity of "
+     "type \"int\"\n",
+     1},
+    {"", "char q[2] = \"abcd\";\n",
+     "t.c(1):E0520144:A value of type \"char [5]\" cannot be used to initialize an entity of "
+     "type \"char [2]\"\n",
+     2},
+    {"", "char *p = 1.0;\n",
+     "t.c(1):E0520144:A value of type \"double\" cannot be used to initialize an entity of "
+     "type \"char *\"\n",
+     2},
+    {"", "struct S { int a; } s;\nconst char *p = s;\n",
+     "t.c(2):E0520144:A value of type \"struct S\" cannot be used to initialize an entity of "
+     "type \"const char *\"\n",
+     2},
+    {"", "struct S { int a; } s;\nint (*p)[10] = s;\n",
+     "t.c(2):E0520144:A value of type \"struct S\" cannot be used to initialize an entity of "
+     "type \"int (*)[10]\"\n",
+     2},
+    {"", "struct S { int a; } s;\nint (*p)(char, ...) = s;\n",
+     "t.c(2):E0520144:A value of type \"struct S\" cannot be used to initialize an entity of "
+     "type \"int (*)(char, ...)\"\n",
+     2},
+    {"", "struct S { int a; } s;\nvolatile unsigned long *const p = s;\n",
+     "t.c(2):E0520144:A value of type \"struct S\" cannot be used to initialize an entity of "
+     "type \"volatile unsigned long *const\"\n",
+     2},
+    {"", "typedef unsigned char U8;\nunion W { int a; } w;\nU8 u = w;\n",
+     "t.c(3):E0520144:A value of type \"union W\" cannot be used to initialize an entity of "
+     "type \"U8\"\n",
+     2},
+    {"", "enum E { e0 };\nint i = (enum E *)0;\n",
+     "t.c(2):W0520144:A value of type \"enum E *\" cannot be used to initialize an entity of "
+     "type \"int\"\n",
+     1},
+    {"", "int i = (int (*)(void))0;\nint j = (int (*)())0;\n",
+     "t.c(1):W0520144:A value of type \"int (*)(void)\" cannot be used to initialize an "
+     "entity of type \"int\"\n"
+     "t.c(2):W0520144:A value of type \"int (*)()\" cannot be used to initialize an entity "
+     "of type \"int\"\n",
+     1},
+    {"", "int i = (struct { int q; } *)0;\nint j = (int *const *)0;\n",
+     "t.c(1):W0520144:A value of type \"struct <unnamed> *\" cannot be used to initialize an "
+     "entity of type \"int\"\n"
+     "t.c(2):W0520144:A value of type \"int *const *\" cannot be used to initialize an entity "
+     "of type \"int\"\n",
+     1},
+    {"", "struct S { int a; } s;\nlong double d = s;\n",
+     "t.c(2):E0520144:A value of type \"struct S\" cannot be used to initialize an entity of "
+     "type \"long double\"\n",
+     2},
+    {"--c99", "struct S { int a; } s;\nint *restrict r = s;\n",
+     "t.c(2):E0520144:A value of type \"struct S\" cannot be used to initialize an entity of "
+     "type \"int *restrict\"\n",
+     2},
+    // A parameter declared as an array is a pointer; a routine name decays.
+    {"", "struct S { int a; } s;\nint f(int);\nvoid g(int a[3]) { s = a; s = f; }\n",
+     "t.c(3):E0520513:A value of type \"int *\" cannot be assigned to an entity of type "
+     "\"struct S\"\n"
+     "t.c(3):E0520513:A value of type \"int (*)(int)\" cannot be assigned to an entity of "
+     "type \"struct S\"\n",
+     2},
+    {"", "struct S { int a; } s;\nvoid h(char *);\nvoid k(void) { h(&s); }\n",
+     "t.c(3):W0520167:Argument of type \"struct S *\" is incompatible with parameter of type "
+     "\"char *\"\n",
+     1},
+};
+
+INSTANTIATE_TEST_SUITE_P(TypeTexts, DeclarationMessages, ::testing::ValuesIn(type_text_cases));
+
+// MISRA C:2012 identifier rules of declared names and rule 8.2 of function types.
+const a_message_case misra_identifier_cases[] = {
+    // A block name hides the name of an enclosing block (5.3).
+    {"--misra2012_apply=5.3",
+     "void f(void) { int count = 0; { int count = 1; (void)count; } (void)count; }\n",
+     "t.c(1):M0523086:Rule 5.3: an identifier in an inner scope must not hide one of an outer "
+     "scope\n",
+     1},
+    {"--misra2012_apply=5.3", "int x;\nint f(void) { extern int x; return x; }\n", "", 0},
+    {"--misra2012_apply=5.3", "int x;\nint f(int x) { return x; }\n",
+     "t.c(2):M0523086:Rule 5.3: an identifier in an inner scope must not hide one of an outer "
+     "scope\n",
+     1},
+    // Names that differ only after the significant characters (5.2): 31 in C90, 63 in C99;
+    // two declarations with external linkage name one entity.
+    {"--misra2012_apply=5.2",
+     "static int abcdefghijklmnopqrstuvwxyz01234X;\nstatic int abcdefghijklmnopqrstuvwxyz01234Y;\n"
+     "int f(void) { return abcdefghijklmnopqrstuvwxyz01234X + abcdefghijklmnopqrstuvwxyz01234Y; }\n",
+     "t.c(2):M0523086:Rule 5.2: identifiers declared in one scope and name space must be "
+     "distinct\n",
+     1},
+    {"--c99 --misra2012_apply=5.2",
+     "static int abcdefghijklmnopqrstuvwxyz01234X;\nstatic int abcdefghijklmnopqrstuvwxyz01234Y;\n"
+     "int f(void) { return abcdefghijklmnopqrstuvwxyz01234X + abcdefghijklmnopqrstuvwxyz01234Y; }\n",
+     "", 0},
+    {"--misra2012_apply=5.2",
+     "int abcdefghijklmnopqrstuvwxyz01234X;\nint abcdefghijklmnopqrstuvwxyz01234Y;\n", "", 0},
+    // A declared name that is also a macro name (5.5).
+    {"--misra2012_apply=5.5",
+     "#define abcdefghijklmnopqrstuvwxyz01234M 1\nint abcdefghijklmnopqrstuvwxyz01234V;\n",
+     "t.c(2):M0523086:Rule 5.5: macro names must differ from other identifiers\n", 1},
+    // Function types in prototype form with named parameters (8.2).
+    {"--misra2012_apply=8.2", "int f();\nint g(int);\nint h(int x);\nint k(void);\n",
+     "t.c(1):M0523086:Rule 8.2: function types must be in prototype form with named "
+     "parameters\n"
+     "t.c(2):M0523086:Rule 8.2: function types must be in prototype form with named "
+     "parameters\n",
+     1},
+};
+
+INSTANTIATE_TEST_SUITE_P(MisraIdentifiers, DeclarationMessages,
+                         ::testing::ValuesIn(misra_identifier_cases));

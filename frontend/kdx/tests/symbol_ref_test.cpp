@@ -57,6 +57,55 @@ const a_message_case recording_cases[] = {
     {"", "static int s;\nint f(void) { extern int s; return s; }\n", "", 0},
     {"", "int f(void) { extern int h; return h; }\nstatic int h;\n",
      "t.c(2):E0520172:External/internal linkage conflict with previous declaration\n", 2},
+    // Members: a store through `.` sets the object, a read through `.` uses it.
+    {"--remarks", "struct S { int m; struct { int k; } in; };\n"
+                  "int f(void) { struct S s; s.m = 1; return 0; }\n"
+                  "int g(void) { struct S s; return s.in.k; }\n"
+                  "int h(void) { struct S s; s.in.k = 1; return s.m; }\n",
+     "t.c(2):W0520550:Variable \"s\" was set but never used\n"
+     "t.c(3):M0520549:Variable \"s\" is used before its value is set\n",
+     1},
+    // Through a pointer only the pointer is read.
+    {"--remarks", "struct S { int m; };\nint f(struct S *p) { p->m = 1; return 0; }\n", "", 0},
+    // Every store into a parameter modifies it: its declaration already set it.
+    {"--misra2012_apply=17.8", "int f(int p, int q) {\n  p = 1;\n  q += p;\n  return q; }\n",
+     "t.c(2):M0523086:Rule 17.8: a function parameter should not be modified\n"
+     "t.c(3):M0523086:Rule 17.8: a function parameter should not be modified\n",
+     1},
+    {"--misra2012_apply=17.8", "int f(int p) { int v = p; v = 2; return v; }\n", "", 0},
+    // For loops: a counter set in the init clause, read in the condition and changed by
+    // the increment alone; a Boolean flag of the condition may be set in the body.
+    {"--c99 --misra2012_apply=14.2",
+     "void g(int);\n"
+     "void f(int n) {\n"
+     "  int i, j; _Bool done = 0;\n"
+     "  for (i = 0; i < n; i++) { g(i); }\n"
+     "  for (int k = 0; k < n; k++) { g(k); }\n"
+     "  for (; i < n; i++) { }\n"
+     "  for (i = 0; i < n && !done; i++) { done = 1; }\n"
+     "  for (;;) { break; }\n"
+     "  for (i = 0; i < n; i++) { for (j = 0; j < n; j++) { g(j); } }\n"
+     "}\n",
+     "", 0},
+    {"--c99 --misra2012_apply=14.2",
+     "void f(int n) {\n"
+     "  int i, j;\n"
+     "  for (i = 0; i < n; i++) { i = 2; }\n"
+     "  for (i = 0; i < n; i++) { n = 2; }\n"
+     "  for (i = 0; i < n; j++) { }\n"
+     "  for (i = 0; i++ < n; i++) { }\n"
+     "  for (j = 0; i < n; i++) { }\n"
+     "  for (i = 0; i < n; ) { i++; }\n"
+     "  for (i = 0; i < n; i++) { for (j = 0; j < n; j++) { i++; } }\n"
+     "}\n",
+     "t.c(3):M0523086:Rule 14.2: a for loop must be well-formed\n"
+     "t.c(4):M0523086:Rule 14.2: a for loop must be well-formed\n"
+     "t.c(5):M0523086:Rule 14.2: a for loop must be well-formed\n"
+     "t.c(6):M0523086:Rule 14.2: a for loop must be well-formed\n"
+     "t.c(7):M0523086:Rule 14.2: a for loop must be well-formed\n"
+     "t.c(8):M0523086:Rule 14.2: a for loop must be well-formed\n"
+     "t.c(9):M0523086:Rule 14.2: a for loop must be well-formed\n",
+     1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, RecordingMessages, ::testing::ValuesIn(recording_cases));
@@ -107,7 +156,72 @@ TEST(CrossReference, LettersTellHowEachUseTreatsTheName) {
     ASSERT_EQ(fields.size(), 6u);
     summary += fields[1] + ":" + fields[2] + " ";
   }
-  EXPECT_EQ(summary, "T:D S:d T:R v:D S:R s:D f:D p:d x:D x:M p:U v:C x:U v:U e:d ");
+  EXPECT_EQ(summary, "T:D S:D m:D T:R v:D S:R s:D f:D p:d x:D x:M p:U v:C x:U v:U e:d ");
+}
+
+// Every record kind of one small unit, each line without the identity number: tag
+// definitions, declarations and references, members, enumerators, labels, and the uses of
+// a struct object through its members (a store through `.` modifies the object, through
+// `->` it reads the pointer).
+TEST(CrossReference, GoldenLinesOfEachRecordKind) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.c"), "struct S { int m; } s, *p;\n"
+                                   "enum E { e1, e2 = 3 } ev;\n"
+                                   "int a[4];\n"
+                                   "int f(int x) {\n"
+                                   "  s.m = 1;\n"
+                                   "  x = s.m + a[1];\n"
+                                   "  p->m = 2;\n"
+                                   "  ev = e2;\n"
+                                   "lab:\n"
+                                   "  if (x) goto lab;\n"
+                                   "  return undeclared;\n"
+                                   "}\n"
+                                   "struct S;\n"
+                                   "struct T *q;\n"
+                                   "struct T { int n; };\n"
+                                   "union U { int u; };\n"
+                                   "enum E;\n");
+  a_front_end_run run = run_front_end(dir, std::string(qk500_c) + "--xref=t.xref t.c");
+  ASSERT_EQ(run.exit_code, 2) << run.err;
+  std::string text;
+  std::map<std::string, std::string> identity;
+  for (const auto &fields : xref_lines(read_file_text(dir.file("t.xref")))) {
+    ASSERT_EQ(fields.size(), 6u);
+    text += fields[1] + " " + fields[2] + " " + fields[3] + ":" + fields[4] + ":" + fields[5] + "\n";
+    auto known = identity.emplace(fields[1], fields[0]);
+    EXPECT_EQ(known.first->second, fields[0]) << fields[1];
+  }
+  EXPECT_EQ(text, "S D t.c:1:8\n"
+                  "m D t.c:1:16\n"
+                  "s D t.c:1:21\n"
+                  "p D t.c:1:25\n"
+                  "E d t.c:2:6\n"
+                  "e1 d t.c:2:10\n"
+                  "e2 d t.c:2:14\n"
+                  "ev D t.c:2:23\n"
+                  "a D t.c:3:5\n"
+                  "f D t.c:4:5\n"
+                  "x d t.c:4:11\n"
+                  "s M t.c:5:3\n"
+                  "x M t.c:6:3\n"
+                  "s U t.c:6:7\n"
+                  "a A t.c:6:13\n"
+                  "p U t.c:7:3\n"
+                  "ev M t.c:8:3\n"
+                  "e2 R t.c:8:8\n"
+                  "lab D t.c:9:1\n"
+                  "x U t.c:10:7\n"
+                  "lab R t.c:10:15\n"
+                  "undeclared E t.c:11:10\n"
+                  "S d t.c:13:8\n"
+                  "T R t.c:14:8\n"
+                  "q D t.c:14:11\n"
+                  "T D t.c:15:8\n"
+                  "n D t.c:15:16\n"
+                  "U D t.c:16:7\n"
+                  "u D t.c:16:15\n"
+                  "E d t.c:17:6\n");
 }
 
 TEST(CrossReference, AFileNameWithATabKeepsSixFields) {
@@ -126,7 +240,100 @@ TEST(CrossReference, AnUnwritableFileEndsTheRun) {
   write_file_text(dir.file("t.c"), "int a;\n");
   a_front_end_run run = run_front_end(dir, std::string(qk500_c) + "--xref=no/such/dir/t.xref t.c");
   EXPECT_EQ(run.exit_code, 3);
-  EXPECT_NE(run.err.find("F0520582"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err, "F0520582:Cannot open cross-reference output file no/such/dir/t.xref\n");
+}
+
+// A name that an output may not have (a C source) is refused before anything is opened.
+TEST(CrossReference, ARefusedFileNameEndsTheRunWithoutWritingIt) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.c"), "int a;\n");
+  a_front_end_run run = run_front_end(dir, std::string(qk500_c) + "--xref=out.c t.c");
+  EXPECT_EQ(run.exit_code, 3);
+  EXPECT_EQ(run.err, "F0520581:Invalid cross-reference output file out.c\n");
+  EXPECT_NE(access(dir.file("out.c").c_str(), F_OK), 0);
 }
 
 } // namespace
+
+namespace {
+
+const char *const browse_source = "#define N 3\n"
+                                  "#define M(a, b) ((a)+(b))\n"
+                                  "#define Q \"q\"\n"
+                                  "struct S { int m; };\n"
+                                  "int v;\n"
+                                  "static int w = 1;\n"
+                                  "int f(char *, ...);\n"
+                                  "int f(char *p, ...) { static int loc; int au = 0; "
+                                  "return *p + loc + au + w; }\n";
+
+std::string browse_file_of(const std::string &options) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.c"), browse_source);
+  a_front_end_run run = run_front_end(dir, std::string(qk500_c) + options + " t.c");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  std::string text = read_file_text(dir.file("t.nav"));
+  // The source is named by its absolute path.
+  char real[4096];
+  std::string path = realpath(dir.file("t.c").c_str(), real) != nullptr ? real : "?";
+  size_t at = text.find(path);
+  if (at != std::string::npos)
+    text.replace(at, path.size(), "T");
+  return text;
+}
+
+} // namespace
+
+// The browse file: declarations between the file lines, filtered by the kinds asked for;
+// automatic variables and parameters are not listed, a struct body always ends with
+// "endclass".
+TEST(BrowseFile, KindsAskedForGiveTheirLines) {
+  EXPECT_EQ(browse_file_of("--navigation=t.nav --navigation_kind=var,c_func"),
+            "version=1.0\n"
+            "file=0,\"T\"\n"
+            "var=4,\"m\"\n"
+            "endclass\n"
+            "var=5,\"v\"\n"
+            "var=6,\"w\"\n"
+            "c_func=8,\"int f(char *, ...)\"\n"
+            "var=8,\"loc\"\n"
+            "endfile\n");
+  EXPECT_EQ(browse_file_of("--navigation=t.nav --navigation_kind=macro,class,var_public"),
+            "version=1.0\n"
+            "file=0,\"T\"\n"
+            "macro=1,obj,\"N\",\"3\"\n"
+            "macro=2,func,\"M(a,b)\",\"((a)+(b))\"\n"
+            "macro=3,obj,\"Q\",\"\"\"q\"\"\"\n"
+            "class=4,\"S\"\n"
+            "var_public=4,\"m\"\n"
+            "endclass\n"
+            "endfile\n");
+}
+
+// Without "navigation_kind" every kind is listed; the macro debug file gets the macro
+// lines alone.
+TEST(BrowseFile, AllKindsByDefaultAndTheMacroDebugFile) {
+  EXPECT_EQ(browse_file_of("--navigation=t.nav"),
+            "version=1.0\n"
+            "file=0,\"T\"\n"
+            "macro=1,obj,\"N\",\"3\"\n"
+            "macro=2,func,\"M(a,b)\",\"((a)+(b))\"\n"
+            "macro=3,obj,\"Q\",\"\"\"q\"\"\"\n"
+            "class=4,\"S\"\n"
+            "var=4,\"m\"\n"
+            "endclass\n"
+            "var=5,\"v\"\n"
+            "var=6,\"w\"\n"
+            "cpp_func_decl=7,\"int f(char *, ...)\"\n"
+            "c_func=8,\"int f(char *, ...)\"\n"
+            "cpp_func_def=8,\"int f(char *, ...)\"\n"
+            "var=8,\"loc\"\n"
+            "endfile\n");
+  EXPECT_EQ(browse_file_of("--navigation_kind=var --macrodebug=t.nav"),
+            "version=1.0\n"
+            "file=0,\"T\"\n"
+            "macro=1,obj,\"N\",\"3\"\n"
+            "macro=2,func,\"M(a,b)\",\"((a)+(b))\"\n"
+            "macro=3,obj,\"Q\",\"\"\"q\"\"\"\n"
+            "endfile\n");
+}
