@@ -1,5 +1,7 @@
 // Built-in operator forms: the variable-argument forms va_start, va_arg, va_end and
-// va_copy, __INTADDR__ and __noop.
+// va_copy, the section operators __sectop, __secend and __secsize, the segment operators
+// (rejected), __INTADDR__ and __noop.
+#include <cstring>
 #include <string>
 
 #include "constants.h"
@@ -8,6 +10,9 @@
 #include "expr_internal.h"
 #include "expr_nodes.h"
 #include "fe_options.h"
+#include "il_alloc.h"
+#include "il_scopes.h"
+#include "lexical.h"
 #include "scope_stk.h"
 #include "symbol_tbl.h"
 #include "target.h"
@@ -17,6 +22,8 @@
 namespace {
 
 enum { tok_va_start = 99, tok_va_arg = 100, tok_va_end = 101, tok_va_copy = 102 };
+enum { tok_sectop = 158, tok_secend = 159, tok_secsize = 160 };
+enum { tok_segment_begin = 182, tok_segment_end = 183, tok_segment_size = 184 };
 
 // One va_list argument: an lvalue of the va_list type, recorded as modified. Null after a
 // message (or when an earlier operand failed).
@@ -234,7 +241,163 @@ void scan_noop_operator(an_operand *result) {
   result->start_position = position;
 }
 
+// Skips a bad operand of a section or segment operator up to its closing parenthesis (the
+// parenthesis itself stays), without passing the end of the statement.
+void skip_bad_section_operand() {
+  int depth = 0;
+  for (;;) {
+    switch (curr_token) {
+    case tok_end_of_source:
+    case tok_semicolon:
+    case tok_lbrace:
+    case tok_rbrace:
+      return;
+    case tok_lparen:
+      ++depth;
+      break;
+    case tok_rparen:
+      if (depth == 0)
+        return;
+      --depth;
+      break;
+    default:
+      break;
+    }
+    get_token();
+  }
+}
+
+// __sectop ( "name" ), __secend ( "name" ), __secsize ( "name" ): a string-literal address
+// constant that carries the operator kind, as void * (far void * on ZM16) or unsigned int.
+void scan_section_operator(an_operand *result) {
+  a_source_position position = curr_token_pos;
+  a_byte kind = curr_token == tok_sectop ? 1 : curr_token == tok_secend ? 2 : 3;
+  a_boolean error = false;
+  an_expr_context_kind context = expr_context_kind();
+  if (context == eck_preprocessing) {
+    error_at_pos(58, &position);
+    error = true;
+  } else if (context == eck_integral_constant) {
+    error_at_pos(60, &position);
+    error = true;
+  }
+  get_token();
+  if (!expect_token(tok_lparen, 125)) {
+    make_error_operand(result);
+    result->start_position = position;
+    return;
+  }
+  a_constant name;
+  if (curr_token != tok_string_literal ||
+      !is_valid_section_name(curr_token_constant.variant.string.value,
+                             curr_token_constant.variant.string.length)) {
+    if (!error)
+      error_at_curr_pos(3003);
+    error = true;
+    if (curr_token == tok_string_literal)
+      get_token();
+    else
+      skip_bad_section_operand();
+    if (curr_token == tok_rparen)
+      get_token();
+  } else {
+    copy_constant(&curr_token_constant, &name);
+    if (cif) {
+      static const char *const prefixes[] = {"", "#top", "#end", "#size"};
+      std::string text = std::string(prefixes[kind]) + name.variant.string.value;
+      make_string_constant(&name, 0, text.c_str(), text.size() + 1);
+    }
+    get_token();
+    if (!expect_token(tok_rparen, 18))
+      error = true;
+  }
+  if (error) {
+    make_error_operand(result);
+    result->start_position = position;
+    current_diag_position = position;
+    return;
+  }
+  if (target_family == tf_zm16) {
+    a_type_ptr element = array_element_type(name.type);
+    if ((get_type_qualifiers(element, false) & TQ_NEAR_FAR) == 0) {
+      a_type_ptr array = alloc_type(tk_array);
+      array->variant.array.element_type = f_make_qualified_type(element, TQ_FAR);
+      array->variant.array.number_of_elements =
+          f_skip_typerefs(name.type)->variant.array.number_of_elements;
+      set_type_size(array);
+      f_add_orphaned_file_scope_il_entry(array, iek_type, nullptr);
+      name.type = array;
+    }
+  }
+  make_string_literal_operand(&name, result);
+  result->start_position = position;
+  // The address of the literal, marked with the operator kind, then cast.
+  conv_array_to_pointer(result);
+  if (result->kind == opk_constant && result->value.constant.kind == ck_address)
+    result->value.constant.variant.address.section_operator = kind;
+  a_type_ptr target;
+  if (kind == 3) {
+    target = integer_type(ik_unsigned_int);
+  } else {
+    a_type_ptr pointee = void_type();
+    if (target_family == tf_zm16)
+      pointee = f_make_qualified_type(pointee, TQ_FAR);
+    target = make_pointer_type(pointee, 0);
+  }
+  cast_operand(target, result, false);
+  result->flags_b |= OPB_NOT_COMPOSITE;
+  result->start_position = position;
+  current_diag_position = position;
+  mark_operand_used(OPU_USED, result);
+}
+
+// __segment_begin, __segment_end, __segment_size: recognised and always rejected.
+void scan_segment_operator(an_operand *result) {
+  a_source_position position = curr_token_pos;
+  const char *spelling = token_names[curr_token];
+  get_token();
+  a_boolean error = !expect_token(tok_lparen, 125);
+  if (!error) {
+    if (curr_token == tok_string_literal) {
+      get_token();
+    } else {
+      error_at_curr_pos(1038);
+      error = true;
+      skip_bad_section_operand();
+    }
+    if (!expect_token(tok_rparen, 18))
+      error = true;
+  }
+  if (!error)
+    error_at_curr_pos_with_str(3078, spelling);
+  make_error_operand(result);
+  result->start_position = position;
+  current_diag_position = position;
+}
+
 } // namespace
+
+a_boolean is_valid_section_name(const char *text, a_targ_size_t length) {
+  // The length counts the terminating zero.
+  if (text == nullptr || length < 2)
+    return false;
+  a_boolean zm16 = target_family == tf_zm16;
+  for (a_targ_size_t i = 0; i + 1 < length; ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x80)
+      return false;
+    a_boolean letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    a_boolean digit = c >= '0' && c <= '9';
+    a_boolean ok;
+    if (zm16)
+      ok = letter || c == '_' || c == '@' || (i == 0 ? c == '.' : digit);
+    else
+      ok = letter || c == '_' || c == '$' || (i != 0 && digit);
+    if (!ok)
+      return false;
+  }
+  return text[length - 1] == '\0';
+}
 
 a_boolean scan_va_or_other_builtin(an_operand *result) {
   switch (curr_token) {
@@ -255,6 +418,16 @@ a_boolean scan_va_or_other_builtin(an_operand *result) {
     return true;
   case 142: // __noop
     scan_noop_operator(result);
+    return true;
+  case tok_sectop:
+  case tok_secend:
+  case tok_secsize:
+    scan_section_operator(result);
+    return true;
+  case tok_segment_begin:
+  case tok_segment_end:
+  case tok_segment_size:
+    scan_segment_operator(result);
     return true;
   default:
     return false;
