@@ -119,4 +119,34 @@ const a_vt_section_case vt_section_cases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, VtSectionDescriptors, ::testing::ValuesIn(vt_section_cases),
                          [](const ::testing::TestParamInfo<a_vt_section_case> &info) { return info.param.name; });
 
+// Run as an i386 program: the operator globals resolve to the symbols the link gives them,
+// so a section's end minus its start, its size and its start address come out as placed.
+TEST(SectionOperatorConversion, ProgramSeesTheLinkedSectionBounds) {
+  for (const char *tool : {"llvm-as-14", "llc-14", "qemu-i386", "gcc"})
+    if (std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) != 0)
+      GTEST_SKIP() << tool << " is not installed";
+  if (std::system("echo 'int main(void){return 0;}' | gcc -m32 -static -x c -o /dev/null - 2>/dev/null") != 0)
+    GTEST_SKIP() << "gcc -m32 (gcc-multilib) is not installed";
+  a_scratch_folder dir;
+  a_conversion conversion = convert_snippet(
+      dir,
+      "int printf(const char *, ...);\n"
+      "char buf[64];\n"
+      "int main(void) {\n"
+      "  unsigned long top = (unsigned long)__sectop(\"S\");\n"
+      "  unsigned long end = (unsigned long)__secend(\"S\");\n"
+      "  printf(\"%lu %u %d\\n\", end - top, __secsize(\"S\"), (char *)__sectop(\"S\") == buf + 8);\n"
+      "  return 0;\n"
+      "}\n",
+      secop_vt_words);
+  ASSERT_TRUE(conversion.written) << conversion.run.err;
+  write_file_text(dir.file("t.ll"), conversion.ir);
+  const std::string sym = " -Wl,--defsym=.info_section_address_operator.";
+  std::string cmd = "cd '" + dir.path() + "' && llvm-as-14 -o t.ll.bc t.ll && llc-14 -mtriple=i386-linux-gnu -O1 " +
+                    "-o t.s t.ll.bc && gcc -m32 -static -o t.exe t.s" + sym + "top.S=buf+8" + sym +
+                    "end.S=buf+56" + sym + "size.S=48 && timeout 20 qemu-i386 ./t.exe >run.out 2>run.err";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << read_file_text(dir.file("run.err"));
+  EXPECT_EQ(read_file_text(dir.file("run.out")), "48 48 1\n");
+}
+
 } // namespace

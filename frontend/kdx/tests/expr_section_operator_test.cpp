@@ -138,6 +138,14 @@ TEST(SectionOperator, SectionNameRules) {
 // End to end on the VT family, where the keywords exist.
 const char *const secop_run_options = "--cpu=vt600 --no_microsoft -m -n ";
 
+// The user's view of the two basic cases: a name that starts with a digit is refused, the
+// size of a named section is an unsigned int initializer.
+TEST(SectionOperator, DigitFirstNameIsRefusedAndSizeOfANamedSectionInitializes) {
+  expect_messages({"", "void *t = __sectop(\"1abc\");\n", "t.c(1):E0523003:Expected a section name string\n", 2},
+                  secop_run_options);
+  expect_messages({"", "unsigned z = __secsize(\"data\");\n", "", 0}, secop_run_options);
+}
+
 class SectionOperatorMessages : public ::testing::TestWithParam<a_message_case> {};
 
 TEST_P(SectionOperatorMessages, GiveTheirLinesAndExitCode) {
@@ -148,7 +156,6 @@ const a_message_case secop_message_cases[] = {
     {"", "void *t = __sectop(\"data\");\nvoid *e = __secend(\"data\");\n"
          "unsigned z = __secsize(\"data\");\n",
      "", 0},
-    {"", "void *t = __sectop(\"1abc\");\n", "t.c(1):E0523003:Expected a section name string\n", 2},
     // A bad operand is skipped to its parenthesis: one message, and the next line is read.
     {"", "void *t = __secend(data + 1);\nint ok;\n",
      "t.c(1):E0523003:Expected a section name string\n", 2},
