@@ -331,10 +331,10 @@ void scan_section_operator(an_operand *result) {
   }
   make_string_literal_operand(&name, result);
   result->start_position = position;
-  // The address of the literal, marked with the operator kind, then cast.
+  // The literal's address constant carries the operator kind through the conversions (on
+  // ZM16 outside constant contexts they stay nodes over the constant).
+  result->value.constant.variant.address.section_operator = kind;
   conv_array_to_pointer(result);
-  if (result->kind == opk_constant && result->value.constant.kind == ck_address)
-    result->value.constant.variant.address.section_operator = kind;
   a_type_ptr target;
   if (kind == 3) {
     target = integer_type(ik_unsigned_int);

@@ -109,6 +109,31 @@ TEST(SectionOperator, PointsToFarVoidOnZm16) {
   EXPECT_NE(get_type_qualifiers_with_near_far(type->variant.pointer.type) & TQ_FAR, 0);
 }
 
+// In code on ZM16 the conversions stay nodes; the constant under them keeps the operator.
+TEST(SectionOperator, KeepsTheOperatorUnderConversionNodesOnZm16) {
+  an_expr_env env("__secend(\"S\")", 0, prepare_secop_zm16);
+  an_expr_stack_entry entry;
+  push_expr_stack(eck_evaluated, &entry, false, false);
+  an_operand operand;
+  operand.flags_c = 0;
+  scan_expr_full(&operand, nullptr, 0, SEF_COMMA_ENDS);
+  pop_expr_stack();
+  EXPECT_EQ(env.diagnostics(), "");
+  an_expr_node_ptr node = nullptr;
+  if (operand.kind == opk_expression)
+    node = operand.value.expr;
+  while (node != nullptr && node->kind == enk_operation)
+    node = node->variant.operation.operands;
+  a_constant_ptr constant = nullptr;
+  if (node != nullptr && node->kind == enk_constant)
+    constant = node->variant.constant;
+  else if (operand.kind == opk_constant)
+    constant = &operand.value.constant;
+  ASSERT_NE(constant, nullptr);
+  ASSERT_EQ(constant->kind, ck_address);
+  EXPECT_EQ(constant->variant.address.section_operator, 2);
+}
+
 // Section names by family: a letter, '_' or '$' first, then letters, digits, '_' or '$';
 // on ZM16 a letter, '_', '.' or '@' first, then letters, digits, '_' or '@'.
 TEST(SectionOperator, SectionNameRules) {
