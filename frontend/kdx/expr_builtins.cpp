@@ -1,6 +1,7 @@
 // Built-in operator forms: the variable-argument forms va_start, va_arg, va_end and
 // va_copy, the section operators __sectop, __secend and __secsize, the segment operators
-// (rejected), __INTADDR__ and __noop.
+// (rejected), the type-generic selections __generic and __genericfx, __INTADDR__ and
+// __noop.
 #include <cstring>
 #include <string>
 
@@ -23,6 +24,7 @@ namespace {
 
 enum { tok_va_start = 99, tok_va_arg = 100, tok_va_end = 101, tok_va_copy = 102 };
 enum { tok_sectop = 158, tok_secend = 159, tok_secsize = 160 };
+enum { tok_generic = 95, tok_genericfx = 96 };
 enum { tok_segment_begin = 182, tok_segment_end = 183, tok_segment_size = 184 };
 
 // One va_list argument: an lvalue of the va_list type, recorded as modified. Null after a
@@ -241,9 +243,9 @@ void scan_noop_operator(an_operand *result) {
   result->start_position = position;
 }
 
-// Skips a bad operand of a section or segment operator up to its closing parenthesis (the
+// Skips a bad operand of a built-in form up to its closing parenthesis (the
 // parenthesis itself stays), without passing the end of the statement.
-void skip_bad_section_operand() {
+void skip_to_closing_parenthesis() {
   int depth = 0;
   for (;;) {
     switch (curr_token) {
@@ -297,7 +299,7 @@ void scan_section_operator(an_operand *result) {
     if (curr_token == tok_string_literal)
       get_token();
     else
-      skip_bad_section_operand();
+      skip_to_closing_parenthesis();
     if (curr_token == tok_rparen)
       get_token();
   } else {
@@ -363,7 +365,7 @@ void scan_segment_operator(an_operand *result) {
     } else {
       error_at_curr_pos(1038);
       error = true;
-      skip_bad_section_operand();
+      skip_to_closing_parenthesis();
     }
     if (!expect_token(tok_rparen, 18))
       error = true;
@@ -371,6 +373,175 @@ void scan_segment_operator(an_operand *result) {
   if (!error)
     error_at_curr_pos_with_str(3078, spelling);
   make_error_operand(result);
+  result->start_position = position;
+  current_diag_position = position;
+}
+
+// The type that selects a __generic alternative: integers count as double (float when
+// double is float), floating and complex types as themselves.
+struct a_generic_type {
+  a_boolean error = false;
+  a_boolean other = false; // an arithmetic type without an alternative
+  int rank = -1;           // 0 float, 1 double, 2 long double
+  a_boolean complex = false;
+  a_type_ptr type = nullptr;
+};
+
+void add_generic_argument(a_generic_type *common, an_operand *operand) {
+  do_operand_default_conversions(operand);
+  if (operand->kind == opk_error) {
+    common->error = true;
+    return;
+  }
+  a_type_ptr type = f_skip_typerefs(operand->type);
+  int rank;
+  a_boolean complex = false;
+  if (type->kind == tk_integer) {
+    rank = float_kind_for_double == fk_float ? 0 : 1;
+  } else if (type->kind == tk_float || type->kind == tk_complex) {
+    rank = type->variant.floating.float_kind;
+    complex = type->kind == tk_complex;
+  } else if (is_arithmetic_type(type)) {
+    common->other = true;
+    common->type = operand->type;
+    return;
+  } else {
+    error_operand_with_message(32, operand);
+    common->error = true;
+    return;
+  }
+  if (rank > common->rank)
+    common->rank = rank;
+  common->complex = common->complex || complex;
+}
+
+a_type_ptr generic_common_type(const a_generic_type &common) {
+  if (common.other || common.rank < 0)
+    return common.type;
+  a_float_kind kind = a_float_kind(common.rank);
+  return common.complex ? complex_type(kind) : float_type(kind);
+}
+
+// The alternatives of a type-generic form, numbered first to last: only the selected one
+// is evaluated and becomes the result.
+void scan_generic_alternatives(int first, int last, int selected, a_type_ptr common_type,
+                               a_boolean error, an_operand *result) {
+  a_boolean found = false;
+  for (int number = first; number <= last && curr_token != tok_rparen; ++number) {
+    if (!expect_token(tok_comma, 253)) {
+      error = true;
+      break;
+    }
+    if (curr_token == tok_comma || curr_token == tok_rparen)
+      continue;
+    a_byte saved_value_needed = curr_expr_stack_entry->value_needed;
+    a_byte saved_evaluated = curr_expr_stack_entry->evaluated;
+    a_boolean chosen = number == selected;
+    curr_expr_stack_entry->value_needed = chosen ? saved_value_needed : 0;
+    curr_expr_stack_entry->evaluated = chosen ? saved_evaluated : 0;
+    an_operand alternative;
+    alternative.flags_c = 0;
+    scan_expr_full(&alternative, nullptr, 0, SEF_COMMA_ENDS);
+    curr_expr_stack_entry->value_needed = saved_value_needed;
+    curr_expr_stack_entry->evaluated = saved_evaluated;
+    if (chosen) {
+      do_operand_default_conversions(&alternative);
+      *result = alternative;
+      found = true;
+    }
+  }
+  if (!error && !found) {
+    if (common_type != nullptr)
+      error_at_curr_pos_with_type(1032, common_type);
+    error = true;
+  }
+  if (!expect_token(tok_rparen, 18))
+    error = true;
+  if (error)
+    make_error_operand(result);
+}
+
+void scan_type_generic_operator(an_operand *result) {
+  a_source_position position = curr_token_pos;
+  if (!c99)
+    internal_error("scan_type_generic_operator: not in C99 mode");
+  get_token();
+  if (!expect_token(tok_lparen, 125)) {
+    make_error_operand(result);
+    result->start_position = position;
+    return;
+  }
+  a_generic_type common;
+  an_expr_stack_entry entry;
+  push_expr_stack(eck_unevaluated, &entry, false, false);
+  an_operand argument;
+  argument.flags_c = 0;
+  scan_expr_full(&argument, nullptr, 0, SEF_COMMA_ENDS);
+  add_generic_argument(&common, &argument);
+  for (int i = 0; i < 2 && !common.error; ++i) {
+    if (!expect_token(tok_comma, 253)) {
+      common.error = true;
+      break;
+    }
+    if (curr_token == tok_comma || curr_token == tok_rparen)
+      continue;
+    argument.flags_c = 0;
+    scan_expr_full(&argument, nullptr, 0, SEF_COMMA_ENDS);
+    add_generic_argument(&common, &argument);
+  }
+  pop_expr_stack();
+  int selected = 0;
+  if (!common.error && !common.other && common.rank >= 0)
+    selected = (common.complex ? 7 : 4) + (common.rank == 1 ? 0 : common.rank == 0 ? 1 : 2);
+  if (common.error) {
+    skip_to_closing_parenthesis();
+    if (curr_token == tok_rparen)
+      get_token();
+    make_error_operand(result);
+  } else {
+    scan_generic_alternatives(4, 9, selected, generic_common_type(common), false, result);
+  }
+  result->start_position = position;
+  current_diag_position = position;
+}
+
+void scan_fixed_point_type_generic_operator(an_operand *result) {
+  a_source_position position = curr_token_pos;
+  if (!c99 || !fixed_point)
+    internal_error("scan_fixed_point_type_generic_operator: not in C99 mode with fixed point");
+  get_token();
+  if (!expect_token(tok_lparen, 125)) {
+    make_error_operand(result);
+    result->start_position = position;
+    return;
+  }
+  an_expr_stack_entry entry;
+  push_expr_stack(eck_unevaluated, &entry, false, false);
+  an_operand argument;
+  argument.flags_c = 0;
+  scan_expr_full(&argument, nullptr, 0, SEF_COMMA_ENDS);
+  do_operand_default_conversions(&argument);
+  pop_expr_stack();
+  a_boolean error = argument.kind == opk_error;
+  int selected = 0;
+  if (!error) {
+    a_type_ptr type = f_skip_typerefs(argument.type);
+    if (type->kind != tk_fixed_point) {
+      error_operand_with_message(1382, &argument);
+      error = true;
+    } else {
+      a_fixed_point_kind kind = type->variant.fixed_point.fixed_point_kind;
+      selected = 2 + 2 * ((kind & fpk_fract) ? 0 : 3) + 2 * (kind & 0xFF) + ((kind & fpk_unsigned) ? 1 : 0);
+    }
+  }
+  if (error) {
+    skip_to_closing_parenthesis();
+    if (curr_token == tok_rparen)
+      get_token();
+    make_error_operand(result);
+  } else {
+    scan_generic_alternatives(2, 13, selected, argument.type, false, result);
+  }
   result->start_position = position;
   current_diag_position = position;
 }
@@ -423,6 +594,12 @@ a_boolean scan_va_or_other_builtin(an_operand *result) {
   case tok_secend:
   case tok_secsize:
     scan_section_operator(result);
+    return true;
+  case tok_generic:
+    scan_type_generic_operator(result);
+    return true;
+  case tok_genericfx:
+    scan_fixed_point_type_generic_operator(result);
     return true;
   case tok_segment_begin:
   case tok_segment_end:
