@@ -165,10 +165,13 @@ const char *const secop_run_options = "--cpu=vt600 --no_microsoft -m -n ";
 
 // The user's view of the two basic cases: a name that starts with a digit is refused, the
 // size of a named section is an unsigned int initializer.
+// Also in the front end's default language mode (no -m), where the forms are the same.
 TEST(SectionOperator, DigitFirstNameIsRefusedAndSizeOfANamedSectionInitializes) {
-  expect_messages({"", "void *t = __sectop(\"1abc\");\n", "t.c(1):E0523003:Expected a section name string\n", 2},
-                  secop_run_options);
-  expect_messages({"", "unsigned z = __secsize(\"data\");\n", "", 0}, secop_run_options);
+  for (const char *options : {secop_run_options, "--cpu=vt600 --no_microsoft -n "}) {
+    expect_messages({"", "void *t = __sectop(\"1abc\");\n", "t.c(1):E0523003:Expected a section name string\n", 2},
+                    options);
+    expect_messages({"", "unsigned z = __secsize(\"data\");\n", "", 0}, options);
+  }
 }
 
 class SectionOperatorMessages : public ::testing::TestWithParam<a_message_case> {};
