@@ -148,16 +148,17 @@ TEST(SectionOperator, SectionNameRules) {
       {"x$y", true, false},    {"a b", false, false},    {"\xe3\x81\x82", false, false},
       {"Z9_", true, true},
   };
-  prepare_qk500_c();
+  a_target_family saved_family = target_family;
+  target_family = tf_vt;
   for (const auto &c : cases)
     EXPECT_EQ(bool(is_valid_section_name(c.name, std::strlen(c.name) + 1)), c.other_families)
         << c.name;
   target_family = tf_zm16;
   for (const auto &c : cases)
     EXPECT_EQ(bool(is_valid_section_name(c.name, std::strlen(c.name) + 1)), c.zm16) << c.name;
-  target_family = tf_qk500;
   // A zero inside the bytes (a wide literal) is not a name.
   EXPECT_FALSE(is_valid_section_name("d\0\0\0", 5));
+  target_family = saved_family;
 }
 
 // End to end on the VT family, where the keywords exist.
