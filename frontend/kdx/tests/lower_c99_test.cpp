@@ -11,6 +11,7 @@
 #include <string>
 
 #include "il_test_support.h"
+#include "kdx/constants.h"
 #include "kdx/expr_nodes.h"
 #include "kdx/lower_il.h"
 #include "kdx/stubs.h"
