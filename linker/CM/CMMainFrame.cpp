@@ -20,10 +20,15 @@
 #include "CM/CMPrelinker.h"
 #include "CV/CVConvertManage.h"
 #include "CV/CVImageOutput.h"
+#include "IO/IOFSymbol.h"
 #include "IO/IOFile.h"
+#include "IO/IOJumpEntriesForPic.h"
 #include "IO/IOInputManage.h"
 #include "IO/IOOutVodFile.h"
+#include "IO/IOVfinfo.h"
 #include "IO/IOOutputManager.h"
+#include "IO/IOStripAbsolute.h"
+#include "CV/CVUnfilledArea.h"
 #include "LB/lb_edlib.h"
 #include "OB/OBSectionCpuManage.h"
 #include "OB/OBElfAdditionInfo.h"
@@ -70,9 +75,9 @@ const CMMainFrame::Phase CMMainFrame::linkPhases[] = {
     {"relocation(object) : ", &CMMainFrame::phaseRelocateObject},
     {"relocation(debug) : ", &CMMainFrame::phaseRelocateDebug},
     {"solve undefined symbol : ", &CMMainFrame::phaseNotBuilt},
-    {"vfinfo : ", &CMMainFrame::phaseNotBuilt},
-    {"fsymbol : ", &CMMainFrame::phaseNotBuilt},
-    {"jmp_entries_for_pic : ", &CMMainFrame::phaseNotBuilt},
+    {"vfinfo : ", &CMMainFrame::phaseVfinfo},
+    {"fsymbol : ", &CMMainFrame::phaseFsymbol},
+    {"jmp_entries_for_pic : ", &CMMainFrame::phaseJumpEntries},
 };
 const unsigned CMMainFrame::linkPhaseCount = sizeof(linkPhases) / sizeof(linkPhases[0]);
 
@@ -234,8 +239,9 @@ int CMMainFrame::dispatch() {
   switch (mf_process) {
   case PROC_LINK:
   case PROC_LINK_RELOCATE:
-  case PROC_ABS_UPDATE:
     return processLink();
+  case PROC_ABS_UPDATE:
+    return processAbsUpdate();
   case PROC_CONVERT_STYPE:
   case PROC_CONVERT_HEX:
   case PROC_CONVERT_BINARY:
@@ -309,9 +315,21 @@ int CMMainFrame::processMerge() {
   return outputStep();
 }
 
-// The librarian processes; the strip of absolute files is not built yet. Errors below
-// 3000 let the librarian go on and write its outputs; they fail the run at the end.
+// The librarian processes and the strip of absolute files. Errors below 3000 let the
+// librarian go on and write its outputs; they fail the run at the end.
 int CMMainFrame::processLibrary() {
+  if (mf_process == PROC_STRIP && !s_outputWriter) {
+    CMMessage::instance().setStopOnError(false);
+    int stripped = ioStripAbsoluteFiles(*this);
+    // The list of a strip holds the banner, the options and the messages.
+    CMString list = cmListFileName(*this);
+    if (!list.isEmpty()) {
+      CMMessage::instance().errorListWriter = nullptr;
+      stripped = obWriteListFile(list.c_str(), obListHead(*this)) && stripped;
+    }
+    CMMessage::instance().setStopOnErrorWithList(true);
+    return stripped && !CMMessage::instance().hasError();
+  }
   if (mf_process == PROC_STRIP || s_outputWriter) {
     if (!loadInputs())
       return 0;
@@ -330,6 +348,7 @@ int CMMainFrame::processLibrary() {
 // members are pulled in by a later version).
 int CMMainFrame::loadInputs() {
   obMapUnits().clear();
+  cvRecordedUnfilledAreas().clear();
   obResetElfHeader(0);
   obResetAttributeList(0);
   bool link = mf_process == PROC_LINK || mf_process == PROC_LINK_RELOCATE ||
@@ -377,8 +396,48 @@ int CMMainFrame::loadInputs() {
   if (mf_commands.investigate().checkRegistrationLevel("OB", 1))
     dumpModel();
   checkDebugOption();
+  checkOptimizeOption();
+  checkVfinfoOption();
   CMMessage::instance().setStopOnError(true);
   return !CMMessage::instance().hasError();
+}
+
+bool CMMainFrame::optimizeSelected() const {
+  if (!mf_commands[24].isSpecified())
+    return false;
+  const char *selection = mf_commands[24].lastValue();
+  return !selection || std::strcmp(selection, "0") != 0;
+}
+
+// The information file is ZM16's and needs the device: other links drop the option.
+void CMMainFrame::checkVfinfoOption() {
+  if (!mf_commands[73].isSpecified())
+    return;
+  if (mf_machine != EM_ZM16)
+    CMMessage::putMessage(1000, "vfinfo");
+  else if (!mf_commands[56].isSpecified())
+    CMMessage::putMessage(1001, "vfinfo", "device");
+  else
+    return;
+  mf_commands[73].initialize();
+}
+
+int CMMainFrame::phaseVfinfo() {
+  if (!mf_commands[73].isSpecified())
+    return 1;
+  return ioWriteVfinfoZM16() == 0;
+}
+
+// Overlays of the start option and optimisation do not go together: the option is dropped.
+void CMMainFrame::checkOptimizeOption() {
+  if (!optimizeSelected())
+    return;
+  for (const CMString &value : mf_commands[9].values())
+    if (value.find('(') >= 0) {
+      CMMessage::putMessage(1402, "start");
+      mf_commands[24].initialize();
+      return;
+    }
 }
 
 // Debug information of an image split into several outputs: a VT link moves it into its
@@ -522,8 +581,6 @@ int CMMainFrame::phaseEditSymbols() {
 }
 
 int CMMainFrame::phaseCheckDebugOption() {
-  if (mf_commands[51].isSpecified())
-    obPaddingNotBuilt();
   if (obApplyRomOption(mf_commands, mf_machine) < 0)
     return 0;
   if (mf_commands[53].isSpecified()) {
@@ -534,19 +591,37 @@ int CMMainFrame::phaseCheckDebugOption() {
     mf_model->sections.applyAlignedSection(names);
   }
   mf_ramInitTable->createSection(mf_commands, mf_machine);
+  // Once every section of the placement is made, placement may raise alignments.
+  if (mf_commands[51].isSpecified())
+    mf_model->sections.savePaddingAlignment();
   return !CMMessage::instance().hasError();
 }
 
-// No optimiser runs in this version; the linker's symbols get their values from the layout.
+// The optimiser is not built: a QK500 or VT link that asks for it with inputs that carry
+// optimisation information stops (F0563008); without such inputs there is nothing to
+// optimise (W1301, W1302 with -stack). The linker's symbols get their values from the layout.
 int CMMainFrame::phaseOptimize() {
   int form = mf_commands.form().getValue();
+  if ((form == 0 || (form >= 4 && form <= 7)) &&
+      (mf_machine == EM_QK500 || mf_machine == EM_VT) && optimizeSelected()) {
+    bool information = false;
+    for (CMPosition p = mf_model->modules.getHeadPosition(); p && !information; p = p->next)
+      information = OBModuleList::at(p)->md_hasIop;
+    if (information)
+      obOptimiserNotBuilt();
+    CMMessage::putMessage(mf_commands[CD_STACK].isSpecified() ? 1302 : 1301);
+  }
   if (mf_model->startList.fillGapsAfterOptimize(form) < 0)
     return 0;
+  if (mf_symbolManager) {
+    mf_symbolManager->solveBaseSymbol(form);
+    mf_symbolManager->createSectionTopTailSymbol(form);
+    mf_symbolManager->solveSectionTopTailSymbol(form);
+  }
+  if (mf_commands[51].isSpecified())
+    mf_model->sections.restorePaddingAlignment();
   if (!mf_symbolManager)
     return 1;
-  mf_symbolManager->solveBaseSymbol(form);
-  mf_symbolManager->createSectionTopTailSymbol(form);
-  mf_symbolManager->solveSectionTopTailSymbol(form);
   // The prefetch areas first, then the fetch areas behind code.
   if (form == 0 || (form >= 4 && form <= 7)) {
     std::unique_ptr<OBSectionCpuManageBase> manager = obCreateSectionCpuManage(mf_machine);
@@ -638,6 +713,31 @@ int CMMainFrame::phaseRelocateDebug() {
       return 0;
   }
   return mf_model->startList.changeCodeEndian(form) == 0;
+}
+
+// The files written beside the output take its name, else the first input's.
+std::string CMMainFrame::firstOutputName() const {
+  const char *name = mf_commands.output().firstFileName();
+  if (name && *name)
+    return name;
+  const auto &inputs = mf_commands.input().files();
+  return inputs.empty() ? std::string() : inputs.front().fileName.str();
+}
+
+// The symbol address definition file; a name too long (E2340) is left out and fails the
+// link once the file is written.
+int CMMainFrame::phaseFsymbol() {
+  if (!mf_commands[36].isSpecified())
+    return 1;
+  CMMessage::instance().setStopOnError(false);
+  int result = ioWriteFSymbolFile(mf_commands, mf_machine, firstOutputName());
+  CMMessage::instance().setStopOnErrorWithList(true);
+  return result == 0 && !CMMessage::instance().hasError();
+}
+
+// The PIC jump-entry file; nothing to write (W1150) fails the link.
+int CMMainFrame::phaseJumpEntries() {
+  return ioWriteJumpEntriesForPic(mf_commands, firstOutputName()) == 0;
 }
 
 int CMMainFrame::phaseMapList1() {

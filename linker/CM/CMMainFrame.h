@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class MUMakeUdFile;
 class OBMapManage;
@@ -88,6 +89,7 @@ private:
   int processConvert();
   int processMerge();
   int processLibrary();
+  int processAbsUpdate();
   int loadInputs();
   int runLinkPhases();
   int outputStep();
@@ -111,12 +113,23 @@ private:
   int phaseRelocateDebug();
   // "output map list 1": the list file's model; written after the output.
   int phaseMapList1();
+  int phaseFsymbol();
+  int phaseVfinfo();
+  int phaseJumpEntries();
+  // The first output's name, else the first input's (files written beside the output).
+  std::string firstOutputName() const;
   int writeListFile();
   // The weak rules of the link: 1 "CORVANE", 2 "CLANG" (the option, else by the link's
   // family and name-mangling kind).
   int weakSolver() const;
   // With debug information and several outputs: sdebug for VT, else W1000 and no debug.
   void checkDebugOption();
+  // Whether -optimize selects an optimisation (given, not "0"); W1402 and the option reset
+  // when -start has parentheses.
+  bool optimizeSelected() const;
+  void checkOptimizeOption();
+  // -vfinfo outside ZM16 (W1000) or without -device (W1001) is dropped.
+  void checkVfinfoOption();
 
   CDCommandTree mf_commands;
   CDCommandLine mf_commandLine{mf_commands};

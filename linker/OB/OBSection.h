@@ -128,8 +128,12 @@ public:
   bool firstPieceHoldsCode() const;
   bool lastPieceHoldsCode() const;
   // After optimisation: VT code of a big-endian image is completed to whole words with
-  // zero bytes that stay before the next section; 0, or -1 after message 3100.
+  // zero bytes that stay before the next section, and with -padding a paddable section to
+  // a multiple of its padding alignment; 0, or -1 after message 3100.
   int fillGapsAndPadding(const OBSection *next);
+  // -padding completes it: not absolute, and PROGBITS (QK500 also NOBITS); a RAM side
+  // asks its ROM partner.
+  bool isPaddable() const;
   // A ROM side that grew: its RAM partner, pieces and start-group entry take the new size.
   void syncRamSideSize();
 
@@ -145,6 +149,7 @@ public:
   uint8_t sc_vtOrderEmpty = 0;
   uint8_t sc_vtOrder = 0;
   uint16_t sc_vtMixedCode = 0;
+  // The alignment before placement, kept while -padding is in force.
   uint32_t sc_paddingAlignment = 0;
   uint32_t sc_forcedAlignment = 0;
   uint32_t sc_outputName = 0;

@@ -1,11 +1,12 @@
 // VT code in a big-endian image is kept in whole 4-byte words: what the placement asks of
 // sections and pieces, and the zero bytes added after optimisation, run by run from the last
-// section to the first.
+// section to the first (where -padding also completes sections to their padding alignment).
 #include "CM/CMInterrupt.h"
 #include "CM/CMMessage.h"
 #include "OB/OBElfHeader.h"
 #include "OB/OBModel.h"
 #include "OB/OBSection.h"
+#include "OB/OBSectionList.h"
 #include "OB/OBStartList.h"
 
 #include <vector>
@@ -100,6 +101,7 @@ int OBSection::fillGapsAndPadding(const OBSection *next) {
   if (checkRomRam(1))
     return 0;
   bool vtRule = vtBigEndian();
+  bool padding = obPaddingGiven() && isPaddable() && sc_paddingAlignment > 1;
   int64_t limit = next ? static_cast<int64_t>(next->sb_address) - 1 : 0xFFFFFFFFll;
   CMPosition last = getTailPosition();
   uint32_t added = 0;
@@ -113,14 +115,23 @@ int OBSection::fillGapsAndPadding(const OBSection *next) {
       if (static_cast<int64_t>(wordEnd) - 1 <= limit)
         n = static_cast<uint32_t>(wordEnd - end);
     }
+    // The section's size (after the code word) becomes a multiple of its padding alignment.
+    if (padding && p == last) {
+      uint32_t rest = static_cast<uint32_t>((uint64_t(sb_size) + n) % sc_paddingAlignment);
+      if (rest)
+        n += sc_paddingAlignment - rest;
+    }
     if (n) {
       bool wasNobits = sb_type == 8;
+      uint32_t before = piece->sb_size;
       if (piece->extend(n) < 0)
         return -1;
-      if (wasNobits && !(obElfHeader().header().e_machine == EM_QK500 && sb_size))
+      // A QK500 NOBITS piece with a size takes no bytes.
+      uint32_t grown = piece->sb_size - before;
+      if (grown && wasNobits && !(obElfHeader().header().e_machine == EM_QK500 && sb_size))
         sb_type = 1;
       if (p == last)
-        added = n;
+        added = grown;
     }
     limit = static_cast<int64_t>(piece->sb_address) - 1;
   }
@@ -133,7 +144,7 @@ int OBSection::fillGapsAndPadding(const OBSection *next) {
 }
 
 int OBStartList::fillGapsAfterOptimize(int form) {
-  if (!vtBigEndian() || !isAddressForm(form))
+  if (!(vtBigEndian() || obPaddingGiven()) || !isAddressForm(form))
     return 0;
   for (const auto &group : st_groups)
     if (fillGaps(*group) < 0)

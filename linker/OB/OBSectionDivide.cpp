@@ -189,5 +189,7 @@ OBSection *OBSectionList::divideSection(const char *name, OBSection *section,
     part->sb_alignment = section->sc_forcedAlignment;
     section->sb_alignment = section->sc_forcedAlignment;
   }
+  if (obPaddingGiven())
+    part->sc_paddingAlignment = part->sb_alignment;
   return part;
 }

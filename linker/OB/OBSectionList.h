@@ -78,6 +78,8 @@ public:
   bool solveAbsSection(bool *wrapped);
   bool solveVodSection(uint64_t start, bool *wrapped, int form);
   bool layoutFromZero();
+  // The list ordered by section address; among equal addresses the earlier stays first.
+  void addrSort();
 
   // W0561331 when a piece alignment does not divide the section's, else W0561322 when
   // the pieces' alignments differ from it.
@@ -96,6 +98,11 @@ public:
   // VT with big-endian data: E0562017 for a section of a section-list output whose first
   // or last code word reaches bytes no other listed section holds.
   void checkVtOutputWords(const std::vector<CMString> &listed) const;
+
+  // -padding: every section's alignment is kept before placement and given back after
+  // optimisation (placement may raise it).
+  void savePaddingAlignment();
+  void restorePaddingAlignment();
 
   // Empty pieces get their section's flags and alignment 1 (address forms, before the
   // symbols are resolved).
@@ -123,3 +130,5 @@ private:
 
 // The ELF machine of the link (0 until known), which picks the family records.
 uint16_t obLinkMachine();
+// Whether the link's padding option is given.
+bool obPaddingGiven();

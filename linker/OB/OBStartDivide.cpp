@@ -262,6 +262,13 @@ int OBStartList::divideContinueGroup(OBStartDividePoint &d, const Gap &gap) {
   auto at = std::find(st_heads.begin(), st_heads.end(), d.head);
   st_heads.insert(at == st_heads.end() ? at : at + 1, d.element);
   d.head = d.element;
+  // The new head starts afresh: what the padding carry raised goes back.
+  if (obPaddingGiven())
+    for (OBStartContinue *e = d.head; e; e = e->nextContinue)
+      for (OBStartContinue *m = e; m; m = m->nextOverlay)
+        for (const auto &entry : m->group->entries)
+          if (entry->section)
+            entry->section->sb_alignment = entry->section->sc_paddingAlignment;
   return divideAdjust(d.head, gap);
 }
 
@@ -331,6 +338,8 @@ int OBStartList::divideStart(OBStartDividePoint &d, const Gap &gap) {
     part->adjustAttribute();
     section->adjustAttribute();
     part->sb_status = section->sb_status;
+    if (obPaddingGiven())
+      part->sc_paddingAlignment = part->sb_alignment;
     old->entries.erase(old->entries.begin() + static_cast<long>(index));
     if (old->entries.empty()) {
       removeGroupRecord(old);

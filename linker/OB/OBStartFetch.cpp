@@ -6,6 +6,7 @@
 #include "CM/CMInterrupt.h"
 #include "CM/CMMessage.h"
 #include "CM/CMUtility.h"
+#include "OB/OBModel.h"
 #include "OB/OBSectionCpuManage.h"
 #include "OB/OBSectionList.h"
 #include "OB/OBStartList.h"
@@ -129,6 +130,8 @@ int OBStartList::createFetchSections(OBSectionCpuManageBase &manager, const CDCo
   if (named && !*named)
     named = nullptr;
   uint32_t fetchSize = prefetch ? 0x10 : obFetchSize(commands);
+  OBSectionList &sections = obModel().sections;
+  uint32_t sectionCount = sections.getCount();
   std::vector<OBStartContinue *> heads = st_heads;
   for (size_t h = 0; h < heads.size(); ++h) {
     checkInterrupt();
@@ -202,5 +205,8 @@ int OBStartList::createFetchSections(OBSectionCpuManageBase &manager, const CDCo
       CMMessage::putMessage(2326, group->entries[lastTarget]->name.c_str());
     }
   }
+  // The new sections take their places in the section list by address.
+  if (sections.getCount() != sectionCount)
+    sections.addrSort();
   return 0;
 }

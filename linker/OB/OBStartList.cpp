@@ -331,25 +331,34 @@ int OBStartList::solveStartGrpAddr(OBStartContinue *head, bool checkAlign, bool 
   bool anyWrapped = false;
   bool first = true;
   bool vtCode = vtCodeWords();
+  bool padding = obPaddingGiven();
   bool codeCarry = false;
+  uint32_t padCarry = 0;
   for (OBStartContinue *element = head; element; element = element->nextContinue) {
     uint64_t end = elementStart;
     bool memberFirst = true;
     bool endsInCode = false;
+    uint32_t nextPadCarry = 0;
     for (OBStartContinue *m = element; m; m = m->nextOverlay) {
       checkInterrupt();
       m->group->start = elementStart;
       bool memberWrapped = memberFirst && anyWrapped;
-      if (!solveStartMngAddr(m->group, &memberWrapped, checkAlign && first, codeCarry))
+      if (!solveStartMngAddr(m->group, &memberWrapped, checkAlign && first, codeCarry,
+                             padCarry))
         return 0;
       anyWrapped = anyWrapped || memberWrapped;
       end = std::max(end, m->group->start + m->group->size);
       memberFirst = false;
-      if (vtCode && lastPieceHoldsCode(m->group->getLastSection()))
+      const OBSection *last = m->group->getLastSection();
+      if (vtCode && lastPieceHoldsCode(last))
         endsInCode = true;
+      if (padding && last && last->isPaddable())
+        nextPadCarry = std::max(nextPadCarry, last->sc_paddingAlignment);
     }
-    // Code words stay whole across the elements of a chain once code was placed.
+    // Code words stay whole across the elements of a chain once code was placed; the next
+    // element leaves room for the padding of this one's last sections.
     codeCarry = codeCarry || endsInCode;
+    padCarry = nextPadCarry;
     elementStart = end;
     first = false;
   }
@@ -359,9 +368,12 @@ int OBStartList::solveStartGrpAddr(OBStartContinue *head, bool checkAlign, bool 
 }
 
 int OBStartList::solveStartMngAddr(OBStartManage *group, bool *wrapped, bool checkAlign,
-                                   bool codeCarry) {
+                                   bool codeCarry, uint32_t padCarry) {
   uint64_t cursor = group->start;
   bool vtCode = vtCodeWords();
+  bool padding = obPaddingGiven();
+  // The padding alignment the previous relocatable entry asks room for.
+  uint32_t previousPad = padCarry;
   const OBSection *previous = nullptr;
   for (size_t i = 0; i < group->entries.size(); ++i) {
     checkInterrupt();
@@ -381,6 +393,11 @@ int OBStartList::solveStartMngAddr(OBStartManage *group, bool *wrapped, bool che
         s->sb_alignment = 4;
     }
     previous = s;
+    if (padding && s->sb_absolute == 0) {
+      if (previousPad && s->sb_alignment < previousPad)
+        s->sb_alignment = previousPad;
+      previousPad = s->isPaddable() ? s->sc_paddingAlignment : 0;
+    }
     if (s->sb_absolute == 0) {
       if (i == 0 && checkAlign && s->sb_alignment && cursor % s->sb_alignment)
         CMMessage::putMessage(1122, s->getName());
@@ -429,10 +446,16 @@ int OBStartList::setAbsSection() {
 uint64_t OBStartList::getVodSectionStart(bool *wrapped) const {
   uint64_t highest = 0;
   bool vtCode = vtCodeWords();
+  bool padding = obPaddingGiven();
   for (const auto &g : st_groups) {
     uint64_t end = g->start + g->size;
-    if (vtCode && lastPieceHoldsCode(g->getLastSection()))
+    const OBSection *last = g->getLastSection();
+    if (vtCode && lastPieceHoldsCode(last))
       end = (end + 3) & ~uint64_t(3);
+    if (padding && last && last->isPaddable() && last->sc_paddingAlignment > 1) {
+      uint64_t unit = last->sc_paddingAlignment;
+      end = (end + unit - 1) / unit * unit;
+    }
     highest = std::max(highest, end);
   }
   if (highest > 0xFFFFFFFFull)

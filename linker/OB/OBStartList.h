@@ -93,8 +93,9 @@ public:
   // VT big-endian images: instruction words in big-endian order after relocation; 0, or
   // an internal error for code that is not whole words.
   int changeCodeEndian(int form);
-  // VT big-endian images, after optimisation: every group's code completed to whole words,
-  // sections from the last to the first; 0, or -1 after a fatal message.
+  // After optimisation, VT big-endian images and -padding: every group's sections completed
+  // (code to whole words, paddable sections to their padding alignment), from the last to
+  // the first; 0, or -1 after a fatal message.
   int fillGapsAfterOptimize(int form);
   // Continue heads and groups ordered by their starts.
   void sortContinueList();
@@ -111,8 +112,10 @@ private:
   void clearSingleOverlay();
   int makeContinueList();
   int solveStartGrpAddr(OBStartContinue *head, bool checkAlign, bool *wrapped);
+  // codeCarry: VT code was placed before in the chain; padCarry: the padding alignment
+  // the element before hands on (-padding).
   int solveStartMngAddr(OBStartManage *group, bool *wrapped, bool checkAlign,
-                        bool codeCarry = false);
+                        bool codeCarry = false, uint32_t padCarry = 0);
   int setAbsSection();
   uint64_t getVodSectionStart(bool *wrapped) const;
   int setVodSection();
@@ -145,10 +148,10 @@ private:
   int32_t st_continueCounter = 0;
 };
 
-// The padding option (sections completed to their alignment) is not built: the stand-in
-// stops the link with F0563008.
-[[noreturn]] void obPaddingNotBuilt();
-
 // ZM16 links with optimisation divide start groups at 64 KB boundaries; not built: the
 // stand-in stops the link with F0563008.
 [[noreturn]] void obDivide64KNotBuilt();
+
+// The link-time optimiser is not built: a QK500 or VT link that asks for it with inputs
+// that carry optimisation information stops with F0563008.
+[[noreturn]] void obOptimiserNotBuilt();

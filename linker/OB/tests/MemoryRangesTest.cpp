@@ -302,6 +302,46 @@ TEST_F(MemoryRanges, FetchAreasBehindCode) {
       << r.err;
 }
 
+// Once fetch sections were made the section list is in address order, which the RAM
+// initialisation table (built in section-list order) shows.
+TEST_F(MemoryRanges, FetchSectionsPutTheSectionListInAddressOrder) {
+  if (!haveReadobj())
+    GTEST_SKIP() << "llvm-readobj-14 not installed";
+  ElfBuilder b;
+  b.add(".text", 1, 6, std::string(8, '\x11'), 2);
+  uint32_t b1 = b.add(".b1", 8, 3, "", 4);
+  b.sections[b1 - 1].nobitsSize = 8;
+  uint32_t b2 = b.add(".b2", 8, 3, "", 4);
+  b.sections[b2 - 1].nobitsSize = 4;
+  b.addSectionSymbols();
+  writeFile(dir + "/s.o", b.bytes());
+  const std::string low("\x00\x20\x00\x00\x04\x00\x00\x00\x00\x20\x00\x00", 12);
+  const std::string high("\x00\x30\x00\x00\x08\x00\x00\x00\x00\x30\x00\x00", 12);
+  const std::string zero(12, '\0');
+  struct {
+    std::vector<std::string> words;
+    std::string table;
+  } cases[] = {
+      {{}, high + low + zero},                   // .b1, .b2 as loaded
+      {{"-overrun_fetch"}, low + high + zero},   // by address
+  };
+  for (auto &c : cases) {
+    std::vector<std::string> args{"-input=s.o", "-output=o.abs", "-ram_init_table_section",
+                                  "-start=.text/1000,.b2/2000,.b1/3000,.ram_init_table/4000"};
+    args.insert(args.end(), c.words.begin(), c.words.end());
+    LinkerRun r = link(args);
+    ASSERT_EQ(r.rc, 0) << r.err;
+    Readobj elf = readobj(dir + "/o.abs");
+    EXPECT_EQ(elf.named("Section", "$.text_fetch01") != nullptr, !c.words.empty());
+    const ReadobjBlock *table = elf.named("Section", ".ram_init_table");
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->number("Size"), 36);
+    EXPECT_EQ(readFile(dir + "/o.abs").substr(static_cast<size_t>(table->number("Offset")), 36),
+              c.table)
+        << (c.words.empty() ? "without fetch sections" : "with fetch sections");
+  }
+}
+
 // A big-endian VT image holds its instruction words in big-endian order; code that is not
 // whole words cannot be turned.
 TEST_F(MemoryRanges, VtBigEndianCodeWords) {

@@ -218,15 +218,27 @@ TEST(VtOutputWords, RamSideFollowsCompletedCode) {
   EXPECT_EQ(ram->number("Size"), 8);
 }
 
-TEST(VtOutputWords, PaddingOptionIsNotBuilt) {
+// With -padding the completed code word is then padded to the section's alignment; the
+// padded bytes are whole zero words.
+TEST(VtOutputWords, PaddingFollowsTheCompletedWord) {
+  if (!haveReadobj())
+    GTEST_SKIP() << "llvm-readobj-14 not installed";
   std::string dir = makeTempFolder();
-  writeFile(dir + "/a.o", vtObject(true));
-  LinkerRun r = runLinker({"-nologo", "-input=a.o", "-output=o.abs", "-padding"}, dir);
-  EXPECT_EQ(r.rc, 1);
-  EXPECT_NE(r.err.find("F0563008:Option \"padding\" is not available in this version"),
-            std::string::npos)
-      << r.err;
-  EXPECT_FALSE(exists(dir + "/o.abs"));
+  writeFile(dir + "/a.o", vtCode(".t", "\x01\x02\x03\x04\x05\x06", 16));
+  LinkerRun r =
+      runLinker({"-nologo", "-input=a.o", "-output=o.abs", "-padding", "-start=.t,.d/1000"}, dir);
+  ASSERT_EQ(r.rc, 0) << r.err;
+  Readobj elf = readobj(dir + "/o.abs");
+  const ReadobjBlock *t = elf.named("Section", ".t");
+  const ReadobjBlock *d = elf.named("Section", ".d");
+  ASSERT_NE(t, nullptr);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(t->number("Size"), 16);
+  EXPECT_EQ(t->number("AddressAlignment"), 16);
+  EXPECT_EQ(d->number("Address"), 0x1010);
+  std::string bytes = fileBytes(dir + "/o.abs");
+  EXPECT_EQ(bytes.substr(static_cast<size_t>(t->number("Offset")), 16),
+            std::string("\x04\x03\x02\x01\x00\x00\x06\x05", 8) + std::string(8, '\0'));
 }
 
 } // namespace
