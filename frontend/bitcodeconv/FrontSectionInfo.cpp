@@ -31,7 +31,7 @@ const AttributeRow qk500Attributes[23] = {
 void requireQk500() {
   if (target_family == tf_qk500)
     return;
-  if (target_family == tf_vt || target_family == tf_zm16 || target_family == tf_gkp)
+  if (target_family == tf_zm16 || target_family == tf_gkp)
     CONV_FAIL("FrontSectionInfo: この機種のセクション割り当ては未実装");
   CONV_FAIL("サポートしていないCPU");
 }
@@ -112,10 +112,80 @@ std::string assemble(const std::string &kind, const std::string &endian, const s
   return kind + "," + endian + "," + name + "," + alignment + "," + target_kind;
 }
 
+bool isDoubleType(a_type *type) {
+  a_type *plain = KdxUtil::skipTypeRefs(type);
+  if (plain->kind == tk_array)
+    plain = KdxUtil::skipTypeRefs(plain->variant.array.element_type);
+  return plain->kind == tk_float && plain->variant.floating.float_kind != fk_float;
+}
+
+std::string upperHex(unsigned long value) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string text;
+  do {
+    text.insert(text.begin(), digits[value & 0xF]);
+    value >>= 4;
+  } while (value != 0);
+  return text;
+}
+
+// VT: the kind letter names the default sections; the byte order of a registered section
+// that differs from the global one shows as a name suffix.
+std::string vtVariableSection(a_variable *variable) {
+  SectionClass section_class = variableClass(variable);
+  char letter = kindLetter(section_class, variable);
+  std::string kind(1, letter);
+  bool global_little = little_endian != 0;
+  if (variable->pragma_kind == 45)
+    return assemble(kind, global_little ? "L" : "B",
+                    "$ADDR_" + kind + "_" + upperHex(variable->absolute_address), "1", "X");
+  long id = variable->section_ids[section_class == Const ? 1 : section_class == Data ? 2 : 3];
+  std::string name = kind;
+  bool little = global_little;
+  if (id != 0) {
+    int byte_order = global_little ? 1 : 0;
+    const char *registered = section_name_for_id(static_cast<int>(id), &byte_order);
+    CONV_CHECK(registered != nullptr, "セクション番号が不正");
+    name = registered;
+    little = byte_order == 1;
+  }
+  unsigned alignment = 4;
+  if (sortsByAlignment(letter)) {
+    alignment = KdxUtil::skipTypeRefs(variable->type)->alignment;
+    if (dpfpu && isDoubleType(variable->type))
+      alignment = 8;
+    if (alignment == 1 || alignment == 2 || alignment == 8)
+      name += "_" + std::to_string(alignment);
+  }
+  if (global_little && !little)
+    name += "_B";
+  else if (!global_little && little)
+    name += "_L";
+  return assemble(kind, little ? "L" : "B", name, std::to_string(alignment), "X");
+}
+
+std::string vtRoutineSection(a_routine *routine) {
+  std::string name = "P";
+  if (routine->text_section_id != 0) {
+    const char *registered = section_name_for_id(static_cast<int>(routine->text_section_id), nullptr);
+    CONV_CHECK(registered != nullptr, "セクション番号が不正");
+    name = registered;
+  }
+  return assemble("P", "X", name, "1", "X");
+}
+
+std::string vtConstantSection() {
+  CONV_CHECK(section_names.literal != nullptr && *section_names.literal != '\0',
+             "リテラルのセクション名が未設定");
+  return assemble("C", "X", section_names.literal, "4", "L");
+}
+
 } // namespace
 
 std::string FrontSectionInfo::variableSection(a_variable *variable) {
   CONV_CHECK(variable != nullptr, "variableがNULL");
+  if (target_family == tf_vt)
+    return vtVariableSection(variable);
   requireQk500();
   SectionClass section_class = variableClass(variable);
   char letter = kindLetter(section_class, variable);
@@ -137,6 +207,8 @@ std::string FrontSectionInfo::variableSection(a_variable *variable) {
 
 std::string FrontSectionInfo::routineSection(a_routine *routine) {
   CONV_CHECK(routine != nullptr, "routineがNULL");
+  if (target_family == tf_vt)
+    return vtRoutineSection(routine);
   requireQk500();
   long index = routine->section_attribute_index;
   std::string base = index == 0 || index == 21 ? "text" : index == 22 ? "pctext" : "";
@@ -146,6 +218,8 @@ std::string FrontSectionInfo::routineSection(a_routine *routine) {
 
 std::string FrontSectionInfo::constantSection(a_constant *constant, bool no_core) {
   CONV_CHECK(constant != nullptr, "constantがNULL");
+  if (target_family == tf_vt)
+    return vtConstantSection();
   requireQk500();
   bool is_string = constant->kind == ck_string;
   long index = is_string ? constant->variant.string.section_attribute_index : 0;

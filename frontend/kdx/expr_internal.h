@@ -98,6 +98,8 @@ void scan_offsetof_operator(an_operand *result);
 void scan_builtin_form(an_operand *result);
 // va_start, va_arg, va_end, va_copy, __INTADDR__ and __noop; false for another token.
 a_boolean scan_va_or_other_builtin(an_operand *result);
+// Whether a string's bytes (length counting the terminating zero) form a section name.
+a_boolean is_valid_section_name(const char *text, a_targ_size_t length);
 void scan_parenthesized_expression_or_cast(an_operand *result, int flags);
 void finish_parenthesized_expression(an_operand *result, const a_source_position *start);
 void scan_multiplicative_operator(an_operand *left, an_operand *result);

@@ -297,6 +297,12 @@ static void scan_primary(an_operand *result, int level, int flags) {
     scan_offsetof_operator(result);
     break;
   case 142: // __noop
+  case 158: // __sectop
+  case 159: // __secend
+  case 160: // __secsize
+  case 182: // __segment_begin
+  case 183: // __segment_end
+  case 184: // __segment_size
     scan_builtin_form(result);
     break;
   case tok_colon_colon:

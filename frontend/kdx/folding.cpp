@@ -711,6 +711,11 @@ void binary_operation(an_expr_operator_kind op, a_constant_ptr left_in, a_consta
   // An address cast to an integer type folds only as an offset change.
   if (address_cast_to_integer(&left) || address_cast_to_integer(&right)) {
     a_boolean allowed = (target_family != tf_zm16 || constant_context);
+    // Two addresses cast to integers ("(long)&x - (long)&y") have no folded value.
+    if (left.kind == ck_address && right.kind == ck_address) {
+      *not_folded = true;
+      return;
+    }
     if (allowed && (op == eok_add || op == eok_subtract) && address_cast_to_integer(&left)) {
       if (right.kind == ck_address)
         internal_error("binary_operation: address constant +- non-integer");

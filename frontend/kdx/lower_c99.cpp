@@ -359,7 +359,7 @@ void lower_c99_constant(a_constant_ptr c) {
       break;
     case abk_constant:
       if (c->variant.address.section_operator != 0 && cif)
-        not_built("lower_c99_constant: section address constants are not lowered yet");
+        lower_section_address_constant(c);
       break;
     default:
       internal_error("Bad c99 address const kind");

@@ -404,3 +404,32 @@ void lower_bool_compound_assignment(an_expr_node_ptr expr) {
   lower_bool_conversion(truth);
   overwrite_expr_node(expr, comma_after(setup, integer_store(lvalue_copy(object), truth)));
 }
+
+// ---------------------------------------------------------------------------------------
+// Constant forms.
+
+void lower_section_address_constant(a_constant_ptr constant) {
+  check_assertion_msg(constant->kind == ck_address && constant->variant.address.kind == abk_constant &&
+                          constant->variant.address.section_operator != 0,
+                      "lower_section_address_constant: not a section address constant");
+  a_constant_ptr string = constant->variant.address.entity.constant;
+  check_assertion_msg(string != nullptr && string->kind == ck_string && string->variant.string.length > 0,
+                      "lower_section_address_constant: no operator text");
+  a_region_number saved = 0;
+  switch_to_file_scope_region(&saved);
+  a_variable_ptr v = alloc_variable(sc_extern);
+  a_type_ptr type = void_type();
+  if (target_family == tf_zm16)
+    type = f_make_qualified_type(type, TQ_FAR);
+  v->type = type;
+  v->source_corresp.name = copy_text_to_region(file_scope_region_number, string->variant.string.value,
+                                               string->variant.string.length - 1);
+  v->source_corresp.name_linkage = nlk_c;
+  v->source_corresp.referenced = 1;
+  v->compiler_generated = 1;
+  add_to_variables_list_of_scope(v, il_header.file_scope);
+  restore_region(saved);
+  constant->variant.address.kind = abk_variable;
+  constant->variant.address.entity.variable = v;
+  mark_variable_address_taken(v);
+}

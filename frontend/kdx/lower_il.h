@@ -65,6 +65,9 @@ void lower_bool_conversion(an_expr_node_ptr cast);
 unsigned controlling_operand_mask(an_expr_node_ptr operation);
 void lower_bool_increment(an_expr_node_ptr expr, a_boolean value_used);
 void lower_bool_compound_assignment(an_expr_node_ptr expr);
+// A section operator's address constant (its string "#top", "#end" or "#size" + section
+// name) becomes the address of an external void variable of that name.
+void lower_section_address_constant(a_constant_ptr constant);
 
 // C-mode lowering pass.
 void lower_c99_il_of_unit(long region);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "diag_text.h"
 #include "error.h"
 #include "fe_options.h"
 #include "il_alloc.h"
@@ -355,6 +356,10 @@ a_boolean seq_is_in_system_header(a_seq_number seq) {
 }
 
 a_boolean position_in_system_file(a_seq_number seq) { return seq_is_in_system_header(seq); }
+
+// The system mark of a source file comes from an include written with angle brackets (or
+// from being included by such a file).
+a_boolean seq_is_in_angle_bracket_include(a_seq_number seq) { return seq_is_in_system_header(seq); }
 
 const char *included_file_name_of_position(const a_source_position *pos) {
   if (pos->seq == 0 || source_file_list == nullptr) return nullptr;

@@ -18,9 +18,8 @@ const a_token_kind tok_kw_try_ms = 127, tok_kw_finally = 128, tok_kw_leave = 129
 
 } // namespace
 
-// The VT family takes no assembler statements: 3039 or 3040, and the statement is dropped.
-// Those messages are not shown for system headers, so there the statement is kept rather
-// than dropped without a word.
+// The VT family takes no assembler statements: 3039 or 3040, and the statement is dropped
+// (in a header included with angle brackets the message is not shown).
 void asm_statement(void) {
   report_unreachable_statement(111, &curr_token_pos);
   if (target_family == tf_vt) {
@@ -29,10 +28,8 @@ void asm_statement(void) {
       error_at_curr_pos_with_str(3039, "asm");
     else
       error_at_curr_pos_with_str(3040, "__asm");
-    if (!seq_is_in_angle_bracket_include(curr_token_pos.seq)) {
-      asm_declaration(true, true);
-      return;
-    }
+    asm_declaration(true, true);
+    return;
   }
   a_statement_ptr statement = add_statement_at_pos(stmk_asm, &curr_token_pos);
   process_statement_pragmas(statement);

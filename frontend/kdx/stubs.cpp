@@ -106,9 +106,6 @@ void reopen_debug_info_file() {}
 void close_debug_info_file() {}
 
 // Lexer services of the diagnostics.
-a_boolean seq_is_in_angle_bracket_include(a_seq_number) {
-  return false;
-}
 // Until the lexer keeps its line buffer, the line is read again from the file.
 bool source_line_for_diag(const a_source_position *pos, char **line,
                                   unsigned long *length) {

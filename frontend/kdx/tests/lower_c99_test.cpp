@@ -11,6 +11,7 @@
 #include <string>
 
 #include "il_test_support.h"
+#include "kdx/constants.h"
 #include "kdx/expr_nodes.h"
 #include "kdx/lower_il.h"
 #include "kdx/stubs.h"
@@ -309,6 +310,51 @@ TEST_F(LowerC, NothingIsLoweredAfterAnErrorOrWithoutCodeGeneration) {
   suppress_il_lowering = 1;
   lower_il_of_unit(f->memory_region);
   EXPECT_EQ(op_text(conversion), "op13(x)");
+}
+
+// A section operator's string under "cif" becomes the address of an external void
+// variable named by the operator text; other families' rules aside, ZM16 makes it far.
+TEST_F(LowerC, SectionAddressConstantsBecomeExternalVariables) {
+  auto section_constant = [](const char *text, a_byte op) {
+    a_constant_ptr string = alloc_constant(ck_string);
+    make_string_constant(string, 0, text, std::strlen(text) + 1);
+    a_constant_ptr address = alloc_constant(ck_address);
+    make_constant_address_constant(string, address);
+    address->type = make_pointer_type(void_type(), 0);
+    address->variant.address.section_operator = op;
+    address->variant.address.offset = op == 3 ? 1 : 0;
+    return address;
+  };
+  struct {
+    const char *text;
+    a_byte op;
+    a_target_family family;
+  } cases[] = {{"#topdata", 1, tf_vt}, {"#endR_1", 2, tf_vt}, {"#size$s", 3, tf_vt}, {"#top.text@1", 1, tf_zm16}};
+  for (const auto &c : cases) {
+    target_family = c.family;
+    a_constant_ptr constant = section_constant(c.text, c.op);
+    lower_c99_constant(constant);
+    ASSERT_EQ(constant->variant.address.kind, abk_variable) << c.text;
+    a_variable_ptr v = constant->variant.address.entity.variable;
+    EXPECT_STREQ(v->source_corresp.name, c.text);
+    EXPECT_EQ(v->storage_class, sc_extern) << c.text;
+    EXPECT_EQ(v->source_corresp.name_linkage, nlk_c) << c.text;
+    EXPECT_TRUE(is_void_type(v->type)) << c.text;
+    EXPECT_EQ((get_type_qualifiers_with_near_far(v->type) & TQ_FAR) != 0, c.family == tf_zm16) << c.text;
+    // The offset and the type of the constant stay; the variable is on the file scope.
+    EXPECT_EQ(constant->variant.address.offset, c.op == 3 ? 1 : 0) << c.text;
+    EXPECT_EQ(constant->variant.address.section_operator, c.op) << c.text;
+    bool listed = false;
+    for (a_variable_ptr f = il_header.file_scope->variables; f != nullptr; f = f->next)
+      listed = listed || f == v;
+    EXPECT_TRUE(listed) << c.text;
+  }
+  target_family = tf_qk500;
+  // Without "cif" the string stays.
+  cif = 0;
+  a_constant_ptr plain = section_constant("data", 1);
+  lower_c99_constant(plain);
+  EXPECT_EQ(plain->variant.address.kind, abk_constant);
 }
 
 } // namespace

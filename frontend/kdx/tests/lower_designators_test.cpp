@@ -132,6 +132,14 @@ const a_designator_case designator_cases[] = {
     // A value running past the end of the chained member goes on in the enclosing level.
     {"struct I { int t, u; }; struct O { struct I a[2]; int z; } v = { .a[1].u = 1, 2 };",
      "{.a={[1]={.u=1}},2}", "{{~{~0},{~0,1}},2}", 0, 0},
+    // A string overridden by a designated character is expanded into its characters, and only
+    // that character changes: in an array of strings and in a struct member.
+    {"char v[2][8] = { \"abcdef\", [0][2] = 'x' };", "{\"abcdef\",[0]={[2]=120}}",
+     "{{97,98,120,100,101,102,0}}", 1, 1},
+    {"struct S { char t[8]; int n; } v = { .t = \"abcdef\", .t[2] = 'x', .n = 5 };",
+     "{.t=\"abcdef\",.t={[2]=120},.n=5}", "{{97,98,120,100,101,102,0},5}", 0, 1},
+    {"struct S { char t[8]; int n; } v = { \"abcdef\", 7, .t[5] = 'y' };", "{\"abcdef\",7,.t={[5]=121}}",
+     "{{97,98,99,100,101,121,0},7}", 0, 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, DesignatorLowering, ::testing::ValuesIn(designator_cases));

@@ -1,6 +1,7 @@
 /* Designator chains into nested members and elements: ".a[1].t", "[1].t", ".s.x", the
    positional values that follow a chain, a member given twice, unions, unknown bounds,
-   automatic objects with values computed at run time. */
+   automatic objects with values computed at run time, strings overridden character by
+   character. */
 int printf(const char *format, ...);
 
 struct inner { int t, u; };
@@ -18,6 +19,17 @@ struct shape sh = { .s.x = 1, 2, 3, .e.y = 5, .tag = 6 };
 struct holder h = { .v.p.y = 12, .kind = 2 };
 int grid[3][3] = { [1][1] = 5, 6, [0][2] = 1, [2] = { 7 } };
 char words[2][4] = { [1] = "abc", [0][1] = 'q' };
+struct text { char t[8]; int n; };
+char names[2][8] = { "abcdef", [0][2] = 'x', [1] = "gh", [1][4] = 'z' };
+struct text tx = { .t = "abcdef", .t[2] = 'x', .n = 5 };
+struct text ty = { "abcdef", 7, .t[5] = 'y', .t[7] = '!' };
+
+static void show_bytes(const char *label, const char *p, int n) {
+  printf("%s", label);
+  for (int i = 0; i < n; i++)
+    printf(" %d", p[i]);
+  printf("\n");
+}
 
 static void show_outer(const char *label, const struct outer *o) {
   printf("%s %d", label, o->k);
@@ -39,6 +51,12 @@ int main(void) {
   for (int i = 0; i < 3; i++)
     printf("grid%d %d %d %d\n", i, grid[i][0], grid[i][1], grid[i][2]);
   printf("words [%s] %d %d\n", words[1], words[0][0], words[0][1]);
+  show_bytes("names0", names[0], 8);
+  show_bytes("names1", names[1], 8);
+  show_bytes("tx", tx.t, 8);
+  printf("tx.n %d\n", tx.n);
+  show_bytes("ty", ty.t, 8);
+  printf("ty.n %d\n", ty.n);
 
   int n = 21;
   struct outer lo = { .a[2].u = twice(n), n, .a[0].t = n + 1 };
@@ -48,5 +66,8 @@ int main(void) {
   struct inner la[3] = { [2].t = n, [0].u = twice(n) };
   for (int i = 0; i < 3; i++)
     printf("la%d %d %d\n", i, la[i].t, la[i].u);
+  struct text lt = { .t = "abcdef", .n = n, .t[1] = (char)('A' + n % 26) };
+  show_bytes("lt", lt.t, 8);
+  printf("lt.n %d\n", lt.n);
   return 0;
 }
