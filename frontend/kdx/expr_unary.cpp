@@ -13,6 +13,8 @@
 #include "il_alloc.h"
 #include "implicit_conv.h"
 #include "lookup.h"
+#include "misra.h"
+#include "misra2004_operands.h"
 #include "misra_essential.h"
 #include "scope_stk.h"
 #include "target.h"
@@ -890,7 +892,15 @@ static void apply_cast(a_type_ptr target, an_operand *operand,
   }
   if (message != 0)
     warning_at_pos(message, cast_position);
+  check_misra2004_cast_of_expression(target, operand, type_position);
+  check_misra_pointer_cast(target, operand->type, type_position);
+  check_pointer_conversion(target, operand->type, type_position);
   check_essential_cast(target, operand, cast_position);
+  if (misra2012_checking) {
+    clear_null_pointer_exemption(operand);
+    if (!is_allowed_pointer_arithmetic_cast(target, operand))
+      report_misra2012_rule_at_pos(11, 7, type_position);
+  }
   cast_operand(target, operand, false);
   if (operand->kind == opk_constant)
     operand->value.constant.explicit_cast = 1;

@@ -5,6 +5,7 @@
 #include "fe_options.h"
 #include "il_alloc.h"
 #include "lexical.h"
+#include "misra_essential.h"
 #include "scope_stk.h"
 #include "stmt_internal.h"
 #include "token_cache.h"
@@ -37,7 +38,9 @@ void close_statement(void) {
 void parenthesized_condition(a_statement_ptr statement) {
   expect_token(tok_lparen, 125);
   ++stop_token_stack->stop_token_array[tok_rparen];
+  a_source_position position = curr_token_pos;
   statement->expr = scan_controlling_expression(false);
+  check_condition_invariant(statement, &position);
   --stop_token_stack->stop_token_array[tok_rparen];
   expect_token(tok_rparen, 18);
 }
@@ -130,8 +133,11 @@ void for_statement(void) {
   entry->flags_a &= static_cast<a_byte>(~SEA_IN_FOR_INIT);
   entry->insert_block = nullptr;
   entry->last_statement = nullptr;
-  if (curr_token != tok_semicolon)
+  if (curr_token != tok_semicolon) {
+    a_source_position position = curr_token_pos;
     statement->expr = scan_controlling_expression(true);
+    check_condition_invariant(statement, &position);
+  }
   expect_token(tok_semicolon, 65);
   --stop_token_stack->stop_token_array[tok_semicolon];
   if (curr_token != tok_rparen) {
