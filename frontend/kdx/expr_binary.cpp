@@ -25,12 +25,14 @@ struct a_binary_frame {
   an_operand right;
 };
 
-void start_binary(int level, a_binary_frame *frame) {
+void start_binary(int level, an_operand *left, a_binary_frame *frame) {
   frame->token = curr_token;
   frame->position = curr_token_pos;
   get_token();
   frame->right.flags_c = 0;
   scan_expr_full(&frame->right, nullptr, level, 0);
+  check_misra2012_operand_precedence(level, left);
+  check_misra2012_operand_precedence(level, &frame->right);
 }
 
 void finish_binary(an_operand *left, an_operand *result, int level) {
@@ -68,7 +70,7 @@ void arithmetic_operation(a_binary_frame *frame, an_operand *left, a_type_ptr ty
 
 void scan_multiplicative_operator(an_operand *left, an_operand *result) {
   a_binary_frame frame;
-  start_binary(prec_multiplicative, &frame);
+  start_binary(prec_multiplicative, left, &frame);
   an_operand *right = &frame.right;
   do_operand_default_conversions(left);
   do_operand_default_conversions(right);
@@ -103,7 +105,7 @@ void scan_multiplicative_operator(an_operand *left, an_operand *result) {
 
 void scan_additive_operator(an_operand *left, an_operand *result) {
   a_binary_frame frame;
-  start_binary(prec_additive, &frame);
+  start_binary(prec_additive, left, &frame);
   an_operand *right = &frame.right;
   do_operand_default_conversions(left);
   do_operand_default_conversions(right);
@@ -176,7 +178,7 @@ void scan_additive_operator(an_operand *left, an_operand *result) {
 
 void scan_shift_operator(an_operand *left, an_operand *result) {
   a_binary_frame frame;
-  start_binary(prec_shift, &frame);
+  start_binary(prec_shift, left, &frame);
   an_operand *right = &frame.right;
   do_operand_default_conversions(left);
   do_operand_default_conversions(right);
@@ -224,7 +226,7 @@ void scan_shift_operator(an_operand *left, an_operand *result) {
 // Relational (level 11) and equality (level 10) operators.
 static void scan_comparison(an_operand *left, an_operand *result, int level) {
   a_binary_frame frame;
-  start_binary(level, &frame);
+  start_binary(level, left, &frame);
   an_operand *right = &frame.right;
   do_operand_default_conversions(left);
   do_operand_default_conversions(right);
@@ -307,7 +309,7 @@ void scan_bit_operator(an_operand *left, an_operand *result) {
   default: internal_error("scan_bit_operator: bad operator");
   }
   a_binary_frame frame;
-  start_binary(level, &frame);
+  start_binary(level, left, &frame);
   an_operand *right = &frame.right;
   do_operand_default_conversions(left);
   do_operand_default_conversions(right);
@@ -347,6 +349,8 @@ void scan_logical_operator(an_operand *left, an_operand *result) {
   an_operand right;
   right.flags_c = 0;
   scan_expr_full(&right, nullptr, level, 0);
+  check_misra2012_operand_precedence(level, left);
+  check_misra2012_operand_precedence(level, &right);
   do_operand_default_conversions(&right);
   check_essential_operand(is_and ? eok_land : eok_lor, &right, true);
   a_boolean right_ok = check_boolean_controlling_expr(&right);
@@ -418,6 +422,8 @@ void scan_conditional_operator(an_operand *left, an_operand *result) {
     entry->value_needed = saved_needed;
     entry->conditionally_evaluated = saved_conditional;
   }
+  for (an_operand *operand : {left, &second, &third})
+    check_misra2012_operand_precedence(prec_conditional, operand);
   do_operand_default_conversions(&second);
   do_operand_default_conversions(&third);
   if (misra2004_checking && condition_ok) {

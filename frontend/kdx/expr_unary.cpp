@@ -352,6 +352,19 @@ void scan_arith_prefix_operator(an_operand *result, int flags) {
                                                        : eok_none;
   if (misra_op != eok_none)
     check_essential_operand(misra_op, &operand, false);
+  if (misra2004_checking && operand.kind != opk_error) {
+    misra2004_check_incr_decr_operand(&operand);
+    if (token == tok_minus && is_integral_type(operand.type)) {
+      an_integer_kind kind = operand.underlying_int_kind != ik_none
+                                 ? operand.underlying_int_kind
+                                 : f_skip_typerefs(operand.type)->variant.integer.int_kind;
+      if (!int_kind_is_signed[kind])
+        report_misra2004_rule_at_pos(12, 9, &operand.start_position);
+    } else if (token == tok_tilde && is_integral_type(operand.type)) {
+      misra2004_check_signed_bitwise_operand(&operand);
+    }
+    misra2004_check_boolean_operand(&operand, token == tok_exclam);
+  }
   an_operand misra_operand = operand;
   if (token == tok_exclam) {
     if (!check_scalar_operand(&operand)) {

@@ -68,6 +68,9 @@ void set_misra_bit_field_width(int width);
 // Notes the width when the assignment's left operand selects a bit-field.
 void note_bit_field_assignment_target(an_operand *left);
 
+// Rule 12.1: the operand's precedence level lies above the operator's level and below the
+// unary operators'.
+void check_misra2012_operand_precedence(int level, an_operand *operand);
 // Rule 11.9: a zero integer constant converted to a pointer type.
 a_boolean is_misra_integer_zero(const an_operand *operand);
 void check_null_pointer_constant(a_type_ptr target, an_operand *source);

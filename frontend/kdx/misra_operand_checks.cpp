@@ -56,6 +56,16 @@ void clear_null_pointer_exemption(an_operand *operand) {
 }
 
 // ---------------------------------------------------------------------------
+// Rule 12.1: an operand of a binary operator whose operators bind tighter than the
+// operator's own, without parentheses (levels above the operator's, below the unary ones).
+
+void check_misra2012_operand_precedence(int level, an_operand *operand) {
+  if (misra2012_checking && operand->kind != opk_error && operand->precedence_level < 16 &&
+      operand->precedence_level > level)
+    report_misra2012_rule_at_pos(12, 1, &operand->start_position);
+}
+
+// ---------------------------------------------------------------------------
 // Rule 10.3 on bit-fields: the width of the assigned bit-field gives the target's rank.
 
 void note_bit_field_assignment_target(an_operand *left) {

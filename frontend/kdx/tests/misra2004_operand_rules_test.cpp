@@ -28,6 +28,7 @@ const char *const operand_2004_options = "--cpu=qk500 --no_code_gen -m ";
 #define M12_6 RULE_2004("12.6", "the operands of logical operators should be effectively Boolean")
 #define M12_7 RULE_2004("12.7", "bitwise operators must not be applied to signed operands")
 #define M12_8 RULE_2004("12.8", "a shift count must be less than the width of the left operand")
+#define M12_9 RULE_2004("12.9", "unary minus must not be applied to an unsigned expression")
 #define M12_13 RULE_2004("12.13", "++ and -- should not be mixed with other operators in an expression")
 
 class Misra2004OperandRules : public ::testing::TestWithParam<a_message_case> {};
@@ -115,6 +116,13 @@ const a_message_case operand_2004_cases[] = {
     {"--misra2004_apply=12.8", "unsigned f(unsigned u) { return u << 31u; }\n", "", 0},
     {"--misra2004_apply=12.8", "unsigned f(unsigned u, unsigned n) { return u << n; }\n",
      "t.c(1):" M12_8, 1},
+    // Unary operators: 12.9 on an unsigned operand of unary minus, 12.7 for ~, 12.6 for !.
+    {"--misra2004_apply=12.9", "int f(unsigned u) { return (int)-u; }\n", "t.c(1):" M12_9, 1},
+    {"--misra2004_apply=12.9", "int f(int i) { return -i; }\n", "", 0},
+    {"--misra2004_apply=12.7", "int f(int i) { return ~i; }\n", "t.c(1):" M12_7, 1},
+    {"--misra2004_apply=12.6", "int f(int i) { return !i; }\n", "t.c(1):" M12_6, 1},
+    {"--misra2004_apply=12.6", "int f(int i) { return !(i > 0); }\n", "", 0},
+    {"--misra2004_apply=12.13", "int f(int i) { return -i++; }\n", "t.c(1):" M12_13, 1},
     // Without the options, nothing.
     {"", "int f(char c, int a, int b) { return (int)(~c) + a * b + (a & b); }\n", "", 0},
 };
@@ -140,6 +148,7 @@ INSTANTIATE_TEST_SUITE_P(Operands2004, Misra2004OperandRules, ::testing::ValuesI
 #undef M12_6
 #undef M12_7
 #undef M12_13
+#undef M12_9
 #undef M12_8
 
 } // namespace

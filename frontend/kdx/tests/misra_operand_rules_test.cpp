@@ -11,6 +11,7 @@ const char *const operand_rule_options = "--cpu=qk500 --no_code_gen -m --c99 ";
 #define OPERAND_RULE(n, text) "M0523086:Rule " n ": " text "\n"
 #define OR10_1 OPERAND_RULE("10.1", "an operand must not have an inappropriate essential type")
 #define OR12_2 OPERAND_RULE("12.2", "a shift count must be less than the essential width of the left operand")
+#define OR12_1 OPERAND_RULE("12.1", "the precedence of operators in expressions should be made explicit")
 #define OR8_13 OPERAND_RULE("8.13", "a pointer should point to a const-qualified type where possible")
 #define OR10_3 OPERAND_RULE("10.3", "a value must not be assigned to a narrower essential type or another category")
 #define OR11_7 OPERAND_RULE("11.7", "an object pointer must not be cast to or from a type that is not an integer")
@@ -57,6 +58,19 @@ const a_message_case operand_rule_cases[] = {
     {"--misra2012_apply=10.1", "enum E { A };\nvoid f(enum E *e) { *e += 1; }\n", "t.c(2):" OR10_1, 1},
     {"--misra2012_apply=10.1", "void f(int *p) { *p <<= 2; }\n", "t.c(1):" OR10_1, 1},
     {"--misra2012_apply=10.1", "void f(unsigned *p) { *p <<= 2u; }\n", "", 0},
+    // 12.1: operands of tighter operators without parentheses.
+    {"--misra2012_apply=12.1", "int f(int a, int b, int c) { return a + b * c; }\n",
+     "t.c(1):" OR12_1, 1},
+    {"--misra2012_apply=12.1", "int f(int a, int b, int c) { return (a + (b * c)); }\n", "", 0},
+    {"--misra2012_apply=12.1", "int f(int a, int b, int c) { return a * b\n + c; }\n",
+     "t.c(1):" OR12_1, 1},
+    {"--misra2012_apply=12.1", "int f(int a, int b, int c) { return a & b == c; }\n",
+     "t.c(1):" OR12_1, 1},
+    {"--misra2012_apply=12.1", "int f(int a, int b, int c) { return a + b + c + -a; }\n", "", 0},
+    {"--misra2012_apply=12.1", "int f(int a, int b) { return a == 1 && b == 2; }\n",
+     "t.c(1):" OR12_1 "t.c(1):" OR12_1, 1},
+    {"--misra2012_apply=12.1", "int f(int a, int b) { return a > b ? a : b; }\n", "t.c(1):" OR12_1, 1},
+    {"--misra2012_apply=12.1", "#if 1 + 2 * 3\nint i;\n#endif\n", "t.c(1):" OR12_1, 1},
     // 12.2: the shift count against the essential width of the left operand.
     {"--misra2012_apply=12.2", "unsigned f(unsigned char c) { return c << 8u; }\n", "t.c(1):" OR12_2, 1},
     {"--misra2012_apply=12.2", "unsigned f(unsigned char c) { return c << 7u; }\n", "", 0},
@@ -136,6 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Operands2012, MisraOperandRules, ::testing::ValuesIn(op
 
 #undef OPERAND_RULE
 #undef OR8_13
+#undef OR12_1
 #undef OR12_2
 #undef OR10_1
 #undef OR10_3

@@ -265,7 +265,7 @@ TEST(OperandConversion, MisraStringLiterals) {
   const char *rule = "M0523086:Rule 7.4: a string literal must only be assigned to a pointer "
                      "to const char\n";
   EXPECT_EQ(messages(statement("cp = \"abc\"", prepare_misra2012)), rule);
-  EXPECT_EQ(messages(statement("cp = i != 0 ? \"a\" : \"b\"", prepare_misra2012)), rule);
+  EXPECT_EQ(messages(statement("cp = (i != 0) ? \"a\" : \"b\"", prepare_misra2012)), rule);
   EXPECT_EQ(statement("ccp = \"abc\"", prepare_misra2012), "");
   EXPECT_EQ(statement("ccp = (i, \"abc\")", prepare_misra2012), "");
   // Without MISRA checking only the default const literals' own warning.
