@@ -1,6 +1,7 @@
 // MISRA C:2012 operand checks outside the essential-type model: null pointer constants
 // (rule 11.9), casts between object pointers and non-integer arithmetic types (rule 11.7),
-// the pointer-to-const bookkeeping (rule 8.13) and invariant controlling expressions
+// operator precedence (rule 12.1), bit-field targets of assignments (rule 10.3), the
+// pointer-to-const bookkeeping (rule 8.13) and invariant controlling expressions
 // (rule 14.3).
 #include "misra_essential.h"
 

@@ -87,6 +87,7 @@ const a_message_case operand_2004_cases[] = {
      "void g(void);\nvoid (*f(void))(void) { return (void (*)(void))g; }\n", "", 0},
     {"--misra2004_apply=11.3", "unsigned long f(int *p) { return (unsigned long)p; }\n",
      "t.c(1):" M11_3, 1},
+    {"--misra2004_apply=11.3", "long *f(long *p) { return (long *)p; }\n", "", 0},
     {"--misra2004_apply=11.4", "short *f(int *p) { return (short *)p; }\n", "t.c(1):" M11_4, 1},
     {"--misra2004_apply=11.4", "void *f(int *p) { return (void *)p; }\n", "", 0},
     {"--misra2004_apply=11.5", "int *f(const int *p) { return (int *)p; }\n", "t.c(1):" M11_5, 1},

@@ -15,6 +15,7 @@ const char *const operand_rule_options = "--cpu=qk500 --no_code_gen -m --c99 ";
 #define OR8_13 OPERAND_RULE("8.13", "a pointer should point to a const-qualified type where possible")
 #define OR10_3 OPERAND_RULE("10.3", "a value must not be assigned to a narrower essential type or another category")
 #define OR11_7 OPERAND_RULE("11.7", "an object pointer must not be cast to or from a type that is not an integer")
+#define OR11_8 OPERAND_RULE("11.8", "a cast must not remove const or volatile from the addressed type")
 #define OR11_9 OPERAND_RULE("11.9", "NULL must be the only form of integer null pointer constant")
 #define OR14_3 OPERAND_RULE("14.3", "a controlling expression must not be invariant")
 
@@ -84,6 +85,9 @@ const a_message_case operand_rule_cases[] = {
      "t.c(2):" OR11_7, 1},
     {"--misra2012_apply=11.7", "unsigned long f(int *p) { return (unsigned long)p; }\n", "", 0},
     {"--misra2012_apply=11.7", "void *f(unsigned long u) { return (void *)u; }\n", "", 0},
+    // 11.8: casts that drop a qualifier of the addressed type.
+    {"--misra2012_apply=11.8", "int *f(const int *p) { return (int *)p; }\n", "t.c(1):" OR11_8, 1},
+    {"--misra2012_apply=11.8", "const int *f(int *p) { return (const int *)p; }\n", "", 0},
     // 11.9: a literal zero for a pointer; the null pointer macro is exempt.
     {"--misra2012_apply=11.9", "int f(int *p) { return p == 0; }\n", "t.c(1):" OR11_9, 1},
     {"--misra2012_apply=11.9", "#define NULL 0\nint f(int *p) { return p != NULL; }\n", "", 0},
@@ -156,6 +160,7 @@ INSTANTIATE_TEST_SUITE_P(Operands2012, MisraOperandRules, ::testing::ValuesIn(op
 #undef OR10_3
 #undef OR11_7
 #undef OR11_9
+#undef OR11_8
 #undef OR14_3
 
 } // namespace
