@@ -9,6 +9,7 @@
 #include "expr_internal.h"
 #include "fe_options.h"
 #include "misra.h"
+#include "misra2004_operands.h"
 #include "operand_conv.h"
 #include "target.h"
 #include "types.h"
@@ -298,35 +299,17 @@ void check_string_literal_conversion_misra(an_operand *operand, a_type_ptr dest_
 // ---------------------------------------------------------------------------
 // MISRA-C:2004 rules 6.1 and 6.2: character types against the destination.
 
-static a_boolean is_plain_char(a_type_ptr type) {
-  a_type_ptr t = f_skip_typerefs(type);
-  return t->kind == tk_integer && t->variant.integer.int_kind == ik_char &&
-         !is_enum_type(t) && t->variant.integer.bool_kind == 0;
-}
-
-static a_boolean is_signed_or_unsigned_char(a_type_ptr type) {
-  a_type_ptr t = f_skip_typerefs(type);
-  return t->kind == tk_integer && !is_enum_type(t) &&
-         (t->variant.integer.int_kind == ik_signed_char ||
-          t->variant.integer.int_kind == ik_unsigned_char);
-}
-
-static a_boolean is_character_constant(const an_operand *operand) {
-  return operand->kind == opk_constant && operand->value.constant.kind == ck_integer &&
-         operand->value.constant.is_char_constant;
-}
-
 void char_operand_pair_violations(a_type_ptr type, an_operand *operand, a_boolean *rule_6_1,
                                   a_boolean *rule_6_2) {
   *rule_6_1 = *rule_6_2 = false;
   if (!misra2004_checking || operand->kind == opk_error || is_error_type(type))
     return;
-  a_boolean type_plain = is_plain_char(type), operand_plain = is_plain_char(operand->type);
+  a_boolean type_plain = is_plain_char_type(type), operand_plain = is_plain_char_type(operand->type);
   a_boolean constant = is_character_constant(operand);
   if (type_plain != operand_plain && !(type_plain && constant))
     *rule_6_1 = true;
-  if (is_signed_or_unsigned_char(type))
+  if (is_signed_or_unsigned_char_type(type))
     *rule_6_2 = operand_plain || constant;
-  else if (is_signed_or_unsigned_char(operand->type))
+  else if (is_signed_or_unsigned_char_type(operand->type))
     *rule_6_2 = type_plain;
 }

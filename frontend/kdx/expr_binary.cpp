@@ -7,6 +7,8 @@
 #include "fe_options.h"
 #include "folding.h"
 #include "implicit_conv.h"
+#include "misra.h"
+#include "misra2004_operands.h"
 #include "misra_essential.h"
 #include "operand_conv.h"
 #include "target.h"
@@ -23,12 +25,14 @@ struct a_binary_frame {
   an_operand right;
 };
 
-void start_binary(int level, a_binary_frame *frame) {
+void start_binary(int level, an_operand *left, a_binary_frame *frame) {
   frame->token = curr_token;
   frame->position = curr_token_pos;
   get_token();
   frame->right.flags_c = 0;
   scan_expr_full(&frame->right, nullptr, level, 0);
+  check_misra2012_operand_precedence(level, left);
+  check_misra2012_operand_precedence(level, &frame->right);
 }
 
 void finish_binary(an_operand *left, an_operand *result, int level) {
@@ -45,11 +49,20 @@ a_boolean is_zero_integer_constant(an_operand *operand) {
          is_zero_constant(&operand->value.constant);
 }
 
+// MISRA-C:2004 checks of the arithmetic, bitwise and comparison operators.
+const unsigned arithmetic_2004_checks =
+    m4c_conversion | m4c_precedence | m4c_not_boolean | m4c_incr_decr;
+const unsigned bitwise_2004_checks = arithmetic_2004_checks | m4c_signed_bitwise;
+const unsigned comparison_2004_checks = m4c_conversion | m4c_precedence | m4c_incr_decr;
+
 // Builds the operation in the common type; both operands are converted to it.
 void arithmetic_operation(a_binary_frame *frame, an_operand *left, a_type_ptr type,
-                          a_type_ptr result_type, an_operand *result) {
-  convert_operands_to_common_type(type, left, &frame->right);
+                          a_type_ptr result_type, an_operand *result,
+                          unsigned misra2004_checks = arithmetic_2004_checks) {
   an_expr_operator_kind op = which_binary_operator(frame->token, type);
+  misra2004_check_binary_operands(op, left, &frame->right, type, misra2004_checks);
+  convert_operands_to_common_type(type, left, &frame->right);
+  op = which_binary_operator(frame->token, type);
   make_binary_operation_operand(op, left, &frame->right, result_type, result, &frame->position);
 }
 
@@ -57,7 +70,7 @@ void arithmetic_operation(a_binary_frame *frame, an_operand *left, a_type_ptr ty
 
 void scan_multiplicative_operator(an_operand *left, an_operand *result) {
   a_binary_frame frame;
-  start_binary(prec_multiplicative, &frame);
+  start_binary(prec_multiplicative, left, &frame);
   an_operand *right = &frame.right;
   do_operand_default_conversions(left);
   do_operand_default_conversions(right);
@@ -79,6 +92,7 @@ void scan_multiplicative_operator(an_operand *left, an_operand *result) {
       else
         warning_at_pos(179, &right->start_position);
     }
+    check_char_operands(left, right, &frame.position);
     a_type_ptr type = usual_arithmetic_conversion_operand_type(left, right);
     if (frame.token == tok_star && is_imaginary_type(left->type) && is_imaginary_type(right->type))
       arithmetic_operation(&frame, left, type,
@@ -91,7 +105,7 @@ void scan_multiplicative_operator(an_operand *left, an_operand *result) {
 
 void scan_additive_operator(an_operand *left, an_operand *result) {
   a_binary_frame frame;
-  start_binary(prec_additive, &frame);
+  start_binary(prec_additive, left, &frame);
   an_operand *right = &frame.right;
   do_operand_default_conversions(left);
   do_operand_default_conversions(right);
@@ -106,6 +120,8 @@ void scan_additive_operator(an_operand *left, an_operand *result) {
         promote_integral_operand(right);
         an_expr_operator_kind op = frame.token == tok_plus ? eok_padd : eok_psubtract;
         a_type_ptr type = left->type;
+        misra2004_check_binary_operands(op, left, right, type,
+                                        m4c_precedence | m4c_not_boolean | m4c_incr_decr);
         make_binary_operation_operand(op, left, right, type, result, &frame.position);
       } else {
         make_error_operand(result);
@@ -150,6 +166,7 @@ void scan_additive_operator(an_operand *left, an_operand *result) {
       make_error_operand(result);
     }
   } else if (check_arithmetic_operand(right)) {
+    check_char_operands(left, right, &frame.position);
     a_type_ptr type = usual_arithmetic_conversion_operand_type(left, right);
     arithmetic_operation(&frame, left, type, type, result);
   } else {
@@ -161,7 +178,7 @@ void scan_additive_operator(an_operand *left, an_operand *result) {
 
 void scan_shift_operator(an_operand *left, an_operand *result) {
   a_binary_frame frame;
-  start_binary(prec_shift, &frame);
+  start_binary(prec_shift, left, &frame);
   an_operand *right = &frame.right;
   do_operand_default_conversions(left);
   do_operand_default_conversions(right);
@@ -170,6 +187,11 @@ void scan_shift_operator(an_operand *left, an_operand *result) {
   if (!ok) {
     make_error_operand(result);
   } else {
+    check_char_operands(left, right, &frame.position);
+    if (misra2004_checking && left->kind == opk_constant && is_integer_type(left->type) &&
+        f_skip_typerefs(left->type)->variant.integer.int_kind == ik_unsigned_int &&
+        left->underlying_int_kind < ik_unsigned_int)
+      left->underlying_int_kind = ik_unsigned_int;
     a_type_ptr type;
     if (language_mode == lm_kr_c) {
       type = usual_arithmetic_conversion_operand_type(left, right);
@@ -190,6 +212,11 @@ void scan_shift_operator(an_operand *left, an_operand *result) {
     }
     an_integer_kind underlying = left->underlying_int_kind;
     an_expr_operator_kind op = which_binary_operator(frame.token, type);
+    misra2004_check_binary_operands(op, left, right, type,
+                                    m4c_precedence | m4c_not_boolean | m4c_incr_decr |
+                                        m4c_signed_bitwise | m4c_left_only);
+    if (expr_context_kind() != eck_preprocessing)
+      check_misra_shift_count(left, right);
     make_binary_operation_operand(op, left, right, type, result, &frame.position);
     result->underlying_int_kind = underlying;
   }
@@ -199,7 +226,7 @@ void scan_shift_operator(an_operand *left, an_operand *result) {
 // Relational (level 11) and equality (level 10) operators.
 static void scan_comparison(an_operand *left, an_operand *result, int level) {
   a_binary_frame frame;
-  start_binary(level, &frame);
+  start_binary(level, left, &frame);
   an_operand *right = &frame.right;
   do_operand_default_conversions(left);
   do_operand_default_conversions(right);
@@ -220,12 +247,18 @@ static void scan_comparison(an_operand *left, an_operand *result, int level) {
   } else if (!check_arithmetic_operand(right)) {
     ok = false;
   } else {
+    if (equality)
+      check_char_operand_pair(left, right, &frame.position);
+    else
+      check_char_operands(left, right, &frame.position);
     type = usual_arithmetic_conversion_operand_type(left, right);
   }
   if (!ok || type == nullptr || is_error_type(type)) {
     make_error_operand(result);
   } else {
     if (is_pointer_type(type)) {
+      if (equality)
+        check_null_pointer_comparison(left, right);
       // Null pointer constants and integers meet the pointer type.
       if (!is_pointer_type(left->type))
         cast_operand(type, left, true);
@@ -233,6 +266,8 @@ static void scan_comparison(an_operand *left, an_operand *result, int level) {
         cast_operand(type, right, true);
       convert_operands_to_common_type(type, left, right);
     } else {
+      misra2004_check_binary_operands(which_binary_operator(frame.token, type), left, right, type,
+                                      comparison_2004_checks);
       convert_operands_to_common_type(type, left, right);
       if (is_integral_type(type) && !is_signed_integer_type(type) && value_needed()) {
         // Pointless comparisons of an unsigned value with zero or a negative constant.
@@ -274,7 +309,7 @@ void scan_bit_operator(an_operand *left, an_operand *result) {
   default: internal_error("scan_bit_operator: bad operator");
   }
   a_binary_frame frame;
-  start_binary(level, &frame);
+  start_binary(level, left, &frame);
   an_operand *right = &frame.right;
   do_operand_default_conversions(left);
   do_operand_default_conversions(right);
@@ -283,8 +318,9 @@ void scan_bit_operator(an_operand *left, an_operand *result) {
   if (!ok) {
     make_error_operand(result);
   } else {
+    check_char_operands(left, right, &frame.position);
     a_type_ptr type = usual_arithmetic_conversion_operand_type(left, right);
-    arithmetic_operation(&frame, left, type, type, result);
+    arithmetic_operation(&frame, left, type, type, result, bitwise_2004_checks);
   }
   finish_binary(left, result, level);
 }
@@ -313,6 +349,8 @@ void scan_logical_operator(an_operand *left, an_operand *result) {
   an_operand right;
   right.flags_c = 0;
   scan_expr_full(&right, nullptr, level, 0);
+  check_misra2012_operand_precedence(level, left);
+  check_misra2012_operand_precedence(level, &right);
   do_operand_default_conversions(&right);
   check_essential_operand(is_and ? eok_land : eok_lor, &right, true);
   a_boolean right_ok = check_boolean_controlling_expr(&right);
@@ -321,6 +359,19 @@ void scan_logical_operator(an_operand *left, an_operand *result) {
     entry->conditionally_evaluated = saved_conditional;
   }
   a_type_ptr type = truth_value_result_type();
+  if (misra2004_checking && left_ok && right_ok) {
+    an_expr_operator_kind op = is_and ? eok_land : eok_lor;
+    misra2004_check_precedence_operand(left, op, nullptr);
+    if (!(left->flags_b & OPB_PLAIN_DESIGNATOR) && left->last_operator != op)
+      report_misra2004_rule_at_pos(12, 5, &left->start_position);
+    misra2004_check_precedence_operand(&right, op, nullptr);
+    misra2004_check_boolean_operand(left, true);
+    if (right.kind == opk_expression && expr_has_side_effects(right.value.expr, nullptr))
+      report_misra2004_rule_at_pos(12, 4, &right.start_position);
+    if (!(right.flags_b & OPB_PLAIN_DESIGNATOR))
+      report_misra2004_rule_at_pos(12, 5, &right.start_position);
+    misra2004_check_boolean_operand(&right, true);
+  }
   if (!left_ok || !right_ok) {
     make_error_operand(result);
   } else if (decided) {
@@ -345,6 +396,12 @@ void scan_conditional_operator(an_operand *left, an_operand *result) {
   check_essential_operand(eok_question, left, false);
   a_boolean condition_ok = check_boolean_controlling_expr(left);
   a_boolean known = condition_ok && left->kind == opk_constant;
+  if (misra2012_checking && condition_ok && expr_context_kind() != eck_preprocessing) {
+    if (known)
+      report_misra2012_rule_at_pos(14, 3, &curr_token_pos);
+    else if (left->kind == opk_expression)
+      check_invariant_condition(nullptr, false, left->value.expr, &left->start_position);
+  }
   a_boolean take_second = known && !is_false_constant(&left->value.constant);
   an_expr_stack_entry *entry = curr_expr_stack_entry;
   a_byte saved_needed = entry != nullptr ? entry->value_needed : 1;
@@ -365,17 +422,27 @@ void scan_conditional_operator(an_operand *left, an_operand *result) {
     entry->value_needed = saved_needed;
     entry->conditionally_evaluated = saved_conditional;
   }
+  for (an_operand *operand : {left, &second, &third})
+    check_misra2012_operand_precedence(prec_conditional, operand);
   do_operand_default_conversions(&second);
   do_operand_default_conversions(&third);
+  if (misra2004_checking && condition_ok) {
+    for (an_operand *operand : {left, &second, &third})
+      if (operand->last_operator != eok_question)
+        misra2004_check_precedence_operand(operand, eok_question, nullptr);
+  }
   a_type_ptr type = nullptr;
   if (second.kind == opk_error || third.kind == opk_error || !condition_ok) {
     type = error_type();
   } else if (is_arithmetic_type(second.type) && is_arithmetic_type(third.type)) {
     type = usual_arithmetic_conversion_operand_type(&second, &third);
+    check_implicit_conversion(type, ik_none, &second, false);
+    check_implicit_conversion(type, ik_none, &third, false);
     convert_operands_to_common_type(type, &second, &third);
   } else if (is_void_type(second.type) && is_void_type(third.type)) {
     type = void_type();
   } else if (is_pointer_type(second.type) || is_pointer_type(third.type)) {
+    check_null_pointer_comparison(&second, &third);
     if (pointer_operand_composite_type(&second, &third, &position, true, true, true, true, &type)) {
       if (!is_pointer_type(second.type) || !f_identical_types(second.type, type, 0))
         cast_operand(type, &second, true);
@@ -391,8 +458,14 @@ void scan_conditional_operator(an_operand *left, an_operand *result) {
     type = error_type();
   }
   a_source_position start = left->start_position;
+  check_nested_conditional_invariant(left, 0, &second);
+  check_nested_conditional_invariant(left, 1, &third);
+  an_integer_kind branch_kind = larger_underlying_kind(&second, &third);
   make_conditional_result(left, &second, &third, type, result);
   result->start_position = start;
+  result->last_operator = eok_question;
+  if (misra2004_checking && result->kind == opk_expression)
+    result->underlying_int_kind = branch_kind;
   finish_binary(left, result, prec_conditional);
 }
 
@@ -423,7 +496,20 @@ static void assignment(an_operand *left, an_operand *result, a_boolean compound)
   }
   a_type_ptr target = rvalue_type(left->type);
   an_expr_operator_kind op;
+  if (misra2004_checking && right.kind != opk_error) {
+    if (compound)
+      check_char_operands(left, &right, &position);
+    misra2004_check_precedence_operand(&right, eok_assignment_marker, nullptr);
+    a_boolean right_boolean = (right.flags_c & OPC_ESSENTIALLY_BOOLEAN) != 0 ||
+                              is_essentially_boolean_type(right.type);
+    if (compound ? right_boolean
+                 : right_boolean != ((left->flags_c & OPC_ESSENTIALLY_BOOLEAN) != 0 ||
+                                     is_essentially_boolean_type(left->type)))
+      report_misra2004_rule_at_pos(12, 6, &right.start_position);
+    misra2004_check_incr_decr_operand(&right);
+  }
   if (!compound) {
+    note_bit_field_assignment_target(left);
     prep_assignment_operand(&right, target, ocm_assignment, &position);
     op = which_binary_operator(tok_assign, target);
   } else {
@@ -456,6 +542,18 @@ static void assignment(an_operand *left, an_operand *result, a_boolean compound)
       result->start_position = start;
       return;
     }
+    if (misra2004_checking) {
+      if (token == 49 || token == 50) {
+        misra2004_check_signed_bitwise_operand(left);
+      } else if (token == 51 || token == 52 || token == 53) {
+        misra2004_check_signed_bitwise_operand(left);
+        misra2004_check_signed_bitwise_operand(&right);
+      }
+      if (!is_pointer_type(target) && token != 49 && token != 50)
+        check_implicit_conversion(target, ik_none, &right, false);
+    }
+    if (token == 49 || token == 50)
+      check_misra_shift_count(left, &right);
     if (is_pointer_type(target)) {
       promote_integral_operand(&right);
     } else if (token == 49 || token == 50) {
@@ -471,6 +569,16 @@ static void assignment(an_operand *left, an_operand *result, a_boolean compound)
                                                  ? target
                                                  : usual_arithmetic_conversion_type(target,
                                                                                     right.type)));
+    an_expr_operator_kind applied = compound_base_operator(op);
+    if (misra2012_checking && applied != eok_none && right.kind != opk_error) {
+      check_essential_operand(applied, left, false);
+      check_essential_operand(applied, &right, true);
+      check_essential_operand_pair(applied, left, &right, &position);
+      an_operand combined = right;
+      essential_type_of_compound_result(op, left, &combined);
+      note_bit_field_assignment_target(left);
+      check_essential_assignment(target, &combined, combined.kind == opk_constant, &position);
+    }
   }
   if (right.kind == opk_error) {
     make_error_operand(result);
@@ -522,6 +630,11 @@ void scan_comma_operator(an_operand *left, an_operand *result, int flags) {
   do_operand_default_conversions(left);
   do_operand_default_conversions(&right);
   a_source_position start = left->start_position;
+  if (misra2004_checking && !refused) {
+    for (an_operand *operand : {left, &right})
+      if (operand->last_operator != eok_comma)
+        misra2004_check_precedence_operand(operand, eok_comma, nullptr);
+  }
   if (refused || left->kind == opk_error || right.kind == opk_error) {
     make_error_operand(result);
   } else if (left->kind == opk_constant && right.kind == opk_constant &&
@@ -539,4 +652,5 @@ void scan_comma_operator(an_operand *left, an_operand *result, int flags) {
   }
   finish_binary(left, result, prec_comma);
   result->start_position = start;
+  result->last_operator = eok_comma;
 }

@@ -9,6 +9,7 @@
 #include "expr_nodes.h"
 #include "fe_options.h"
 #include "folding.h"
+#include "misra2004_operands.h"
 #include "misra_essential.h"
 #include "target.h"
 #include "types.h"
@@ -106,7 +107,8 @@ void conv_lvalue_to_rvalue(an_operand *operand) {
   }
   copy_operand_attributes(operand, &saved);
   operand->references = saved.references;
-  operand->underlying_int_kind = saved.underlying_int_kind;
+  if (saved.underlying_int_kind != ik_none)
+    operand->underlying_int_kind = saved.underlying_int_kind;
   if (operand->kind != opk_constant)
     mark_operand_used(OPU_USED | OPU_VALUE_FETCHED, operand);
 }
@@ -293,6 +295,7 @@ void modifying_lvalue(an_operand *operand, a_boolean also_read) {
   a_variable_ptr variable;
   if (operand_variable(operand, &variable))
     variable->modified = 1;
+  note_modified_object(operand);
   note_variable_reference_flags(operand, also_read ? RFL_READ | RFL_MODIFIED | RFL_READ_AND_MODIFIED
                                                   : RFL_MODIFIED);
 }
@@ -470,9 +473,12 @@ void cast_operand(a_type_ptr type, an_operand *operand, a_boolean implicit, a_bo
   }
   copy_operand_attributes(operand, &saved);
   operand->references = saved.references;
-  // An implicit conversion keeps the essential type; an explicit one gives the target's.
-  if (implicit)
+  // An implicit conversion keeps the essential type and the underlying kind; an explicit
+  // one gives the target's.
+  if (implicit) {
     copy_essential_type(&saved, operand);
+    operand->underlying_int_kind = saved.underlying_int_kind;
+  }
   else
     set_cast_essential_type(operand);
 }

@@ -12,6 +12,7 @@
 #include "folding.h"
 #include "il_alloc.h"
 #include "lexical.h"
+#include "misra2004_operands.h"
 #include "pragma_target.h"
 #include "symbol_ref.h"
 #include "symbol_tbl.h"
@@ -87,6 +88,7 @@ void make_expression_operand(an_expr_node_ptr node, a_type_ptr type, an_operand 
   operand->type = type;
   operand->value_category = vcat_rvalue;
   operand->start_position = curr_token_pos;
+  set_operand_underlying_kind(operand);
 }
 
 void make_error_operand(an_operand *operand) {
@@ -148,8 +150,10 @@ void make_constant_operand(a_constant_ptr constant, an_operand *operand) {
   operand->type = constant->type;
   operand->value_category = vcat_rvalue;
   operand->start_position = curr_token_pos;
-  if (misra2004_checking && is_integer_type(constant->type))
+  if (misra2004_checking && is_integer_type(constant->type)) {
     operand->underlying_int_kind = f_skip_typerefs(constant->type)->variant.integer.int_kind;
+    set_constant_underlying_kind(operand);
+  }
 }
 
 void make_int_constant_operand(long long value, an_operand *operand) {

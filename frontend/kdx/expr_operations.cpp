@@ -8,6 +8,7 @@
 #include "fe_options.h"
 #include "folding.h"
 #include "implicit_conv.h"
+#include "misra2004_operands.h"
 #include "misra_essential.h"
 #include "types.h"
 
@@ -477,6 +478,8 @@ void make_binary_operation_operand(an_expr_operator_kind op, an_operand *left, a
   result->flags_c |= c_bits;
   result->references = references;
   essential_type_of_binary_result(op, left, right, result);
+  if (misra2004_checking && result->kind == opk_expression)
+    result->underlying_int_kind = larger_underlying_kind(left, right);
 }
 
 void make_unary_node_operand(an_operand *operand, an_expr_operator_kind op,

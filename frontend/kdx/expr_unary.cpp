@@ -14,6 +14,8 @@
 #include "il_alloc.h"
 #include "implicit_conv.h"
 #include "lookup.h"
+#include "misra.h"
+#include "misra2004_operands.h"
 #include "misra_essential.h"
 #include "scope_stk.h"
 #include "target.h"
@@ -351,6 +353,19 @@ void scan_arith_prefix_operator(an_operand *result, int flags) {
                                                        : eok_none;
   if (misra_op != eok_none)
     check_essential_operand(misra_op, &operand, false);
+  if (misra2004_checking && operand.kind != opk_error) {
+    misra2004_check_incr_decr_operand(&operand);
+    if (token == tok_minus && is_integral_type(operand.type)) {
+      an_integer_kind kind = operand.underlying_int_kind != ik_none
+                                 ? operand.underlying_int_kind
+                                 : f_skip_typerefs(operand.type)->variant.integer.int_kind;
+      if (!int_kind_is_signed[kind])
+        report_misra2004_rule_at_pos(12, 9, &operand.start_position);
+    } else if (token == tok_tilde && is_integral_type(operand.type)) {
+      misra2004_check_signed_bitwise_operand(&operand);
+    }
+    misra2004_check_boolean_operand(&operand, token == tok_exclam);
+  }
   an_operand misra_operand = operand;
   if (token == tok_exclam) {
     if (!check_scalar_operand(&operand)) {
@@ -891,7 +906,15 @@ static void apply_cast(a_type_ptr target, an_operand *operand,
   }
   if (message != 0)
     warning_at_pos(message, cast_position);
+  check_misra2004_cast_of_expression(target, operand, type_position);
+  check_misra_pointer_cast(target, operand->type, type_position);
+  check_pointer_conversion(target, operand->type, type_position);
   check_essential_cast(target, operand, cast_position);
+  if (misra2012_checking) {
+    clear_null_pointer_exemption(operand);
+    if (!is_allowed_pointer_arithmetic_cast(target, operand))
+      report_misra2012_rule_at_pos(11, 7, type_position);
+  }
   cast_operand(target, operand, false);
   if (operand->kind == opk_constant)
     operand->value.constant.explicit_cast = 1;

@@ -11,6 +11,7 @@
 #include "il_alloc.h"
 #include "il_scopes.h"
 #include "lookup.h"
+#include "misra_essential.h"
 #include "scope_stk.h"
 #include "token_cache.h"
 #include "types.h"
@@ -410,7 +411,9 @@ a_dynamic_init_ptr decl_initializer(a_type_ptr *type, a_variable_ptr variable,
   a_region_number saved = 0;
   if (static_storage)
     switch_to_file_scope_region(&saved);
+  arm_misra_initializer_check();
   a_constant_ptr constant = parse_initializer_for(&scan, type, true);
+  disarm_misra_initializer_check();
   if (static_storage)
     restore_region(saved);
   if (static_storage || variable == nullptr) {

@@ -105,7 +105,8 @@ void collect_microsoft_asm_block();
 enum {
   ccf3_misra_bool_from_macro = 0x01,  // MISRA-2012: 0 or 1 from a macro "false" or "true"
   ccf3_misra_null_from_macro = 0x02,  // MISRA-2012: 0 from the macro "NULL"
-  ccf3_undefined_identifier = 0x04    // #if: 0 in place of an undefined identifier
+  ccf3_undefined_identifier = 0x04,   // #if: 0 in place of an undefined identifier
+  ccf3_unsigned_without_suffix = 0x08 // MISRA-2004: unsigned only by its value, no "u"
 };
 
 struct an_include_stack_entry;

@@ -57,6 +57,10 @@ void report_misra2004_rule(int section, int rule);
 void report_misra2012_rule_at_pos(int section, int rule, const a_source_position *pos);
 void report_misra2012_rule(int section, int rule);
 
+// Bit of a variable's MISRA flags: an object reached through the variable (a pointer or an
+// array) is modified (MISRA C:2012 rule 8.13).
+enum { misra_object_modified = 0x01 };
+
 // Whether a file entered with the given names is left out of MISRA checking: included with
 // angle brackets, or named by "misra2004_ignore_files" (full or base name).
 bool misra_file_excluded(const char *full_name, bool angle_brackets);

@@ -55,6 +55,11 @@ a_boolean is_floating_category(a_byte category) {
   return category == ecat_floating || category == ecat_complex || category == ecat_imaginary;
 }
 
+a_boolean is_half_precision(a_type_ptr type) {
+  return type != nullptr && f_skip_typerefs(type)->kind == tk_float &&
+         (type->is_fp16 || f_skip_typerefs(type)->is_fp16);
+}
+
 a_boolean valid(const an_operand *operand) {
   return operand->kind != opk_error && operand->type != nullptr && !is_error_type(operand->type);
 }
@@ -372,20 +377,41 @@ void check_essential_operand_pair(an_expr_operator_kind op, an_operand *left, an
   }
 }
 
-void check_essential_assignment(a_type_ptr target, an_operand *source, a_boolean constant,
-                                const a_source_position *position) {
-  if (!misra2012_checking || !valid(source))
+namespace {
+
+// The assignment checks of a declaration's initializer.
+a_boolean initializer_check_armed;
+a_boolean deferred_report_held;
+a_source_position deferred_report_position;
+int assigned_bit_field_width;
+
+void assignment_check(a_type_ptr target, an_operand *source, a_boolean constant,
+                      const a_source_position *position, int bit_field_width) {
+  if (!valid(source))
     return;
   ensure_operand_essential_type(source);
   an_essential_type t = essential_type_of_type(target, false);
+  if (bit_field_width > 0 && (t.rank == 2 || t.rank == 3) && is_integer_category(t.category))
+    t.rank = bit_field_width <= 8 ? 1 : bit_field_width <= 16 ? 2 : t.rank;
   a_byte s = source->essential_category;
   if (t.category == ecat_none || s == ecat_none)
     return;
+  if (t.category != s && initializer_check_armed && t.category != ecat_unsigned &&
+      s == ecat_signed && source->essential_rank == 1 && source->kind == opk_constant &&
+      source->value.constant.kind == ck_integer &&
+      integer_constant_bits(&source->value.constant) == 0) {
+    deferred_report_held = true;
+    deferred_report_position = *position;
+    return;
+  }
   if (t.category == s && t.type == source->essential_type) {
     if (source->essential_rank > t.rank)
       report_misra2012_rule_at_pos(10, 3, position);
     else if (source->essential_rank < t.rank && !constant && is_composite_expression(source))
       report_misra2012_rule_at_pos(10, 6, position);
+    else if (fp16 && misra2004_check_language_extension && is_half_precision(target) &&
+             !is_half_precision(source->type))
+      report_misra2012_rule_at_pos(10, 3, position);
     return;
   }
   // A non-negative signed constant that fits an unsigned target passes.
@@ -401,6 +427,82 @@ void check_essential_assignment(a_type_ptr target, an_operand *source, a_boolean
       return;
   }
   report_misra2012_rule_at_pos(10, 3, position);
+}
+
+} // namespace
+
+void check_essential_assignment(a_type_ptr target, an_operand *source, a_boolean constant,
+                                const a_source_position *position) {
+  if (!misra2012_checking)
+    return;
+  if (deferred_report_held) {
+    deferred_report_held = false;
+    report_misra2012_rule_at_pos(10, 3, &deferred_report_position);
+  }
+  int width = assigned_bit_field_width;
+  assigned_bit_field_width = 0;
+  assignment_check(target, source, constant, position, width);
+  initializer_check_armed = false;
+}
+
+void arm_misra_initializer_check() {
+  initializer_check_armed = true;
+  deferred_report_held = false;
+}
+
+void disarm_misra_initializer_check() {
+  initializer_check_armed = false;
+  deferred_report_held = false;
+}
+
+void set_misra_bit_field_width(int width) { assigned_bit_field_width = width; }
+
+an_expr_operator_kind compound_base_operator(an_expr_operator_kind op) {
+  switch (op) {
+  case eok_add_assign: return eok_add;
+  case eok_subtract_assign: return eok_subtract;
+  case eok_multiply_assign: return eok_multiply;
+  case eok_divide_assign: return eok_divide;
+  case eok_remainder_assign: return eok_remainder;
+  case eok_fadd_assign: return eok_fadd;
+  case eok_fsubtract_assign: return eok_fsubtract;
+  case eok_fmultiply_assign: return eok_fmultiply;
+  case eok_fdivide_assign: return eok_fdivide;
+  case eok_shiftl_assign: return eok_shiftl;
+  case eok_shiftr_assign: return eok_shiftr;
+  case eok_and_assign: return eok_and;
+  case eok_or_assign: return eok_or;
+  case eok_xor_assign: return eok_xor;
+  default: return eok_none;
+  }
+}
+
+void essential_type_of_compound_result(an_expr_operator_kind op, an_operand *left,
+                                       an_operand *right) {
+  if (!misra2012_checking || !valid(left) || !valid(right))
+    return;
+  ensure_operand_essential_type(left);
+  ensure_operand_essential_type(right);
+  an_expr_operator_kind base = compound_base_operator(op);
+  a_byte l = left->essential_category, r = right->essential_category;
+  if (is_arithmetic_result_operator(base) && l == r && is_integer_category(l)) {
+    if (left->essential_rank > right->essential_rank)
+      right->essential_rank = left->essential_rank;
+    return;
+  }
+  if (is_arithmetic_result_operator(base) && character_result(base, left, right)) {
+    store(an_essential_type{ecat_character, 0, nullptr}, right);
+    return;
+  }
+  if (base == eok_shiftl || base == eok_shiftr) {
+    if (l == ecat_unsigned)
+      copy_essential_type(left, right);
+    else
+      store(essential_type_of_type(promoted_operand_type(left), false), right);
+    return;
+  }
+  store(essential_type_of_type(right->type, false), right);
+  set_constant_lowest_rank(right);
 }
 
 void check_essential_cast(a_type_ptr target, an_operand *source,

@@ -1,5 +1,6 @@
 // Conversion of operands to a destination type: initializers, return values, assignments
 // and call arguments.
+#include "misra2004_operands.h"
 #include "misra_essential.h"
 #include "operand_conv.h"
 
@@ -27,6 +28,9 @@ int prep_conversion_operand(an_operand *operand, a_type_ptr dest_type, int conve
     return 0;
   warn_short_constant_range(dest_type, operand);
   check_essential_assignment(dest_type, operand, operand->kind == opk_constant, position);
+  check_null_pointer_constant(dest_type, operand);
+  check_implicit_conversion(dest_type, ik_none, operand, false);
+  note_pointer_value_escapes(dest_type, operand);
   an_implicit_conversion conversion;
   a_constant_ptr constant = operand->kind == opk_constant ? &operand->value.constant : nullptr;
   if (!analyze_implicit_conversion(operand->type, constant != nullptr, constant, dest_type, false,

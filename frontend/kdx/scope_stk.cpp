@@ -10,6 +10,7 @@
 #include "fe_options.h"
 #include "il_alloc.h"
 #include "il_scopes.h"
+#include "misra.h"
 #include "srcpos.h"
 #include "stubs.h"
 #include "symbol_tbl.h"
@@ -779,6 +780,11 @@ void check_variable_symbol(a_symbol *s, a_scope_kind kind, a_routine_ptr routine
   if (c == sc_unspecified &&
       (!in_unnamed_scope(&v->source_corresp) || v->source_corresp.name_linkage == nlk_c))
     return;
+  // MISRA C:2012 rule 8.13: a pointer whose objects are never modified through it could
+  // point to const.
+  if (misra2012_checking && referenced && (kind == ssk_block || kind == ssk_routine) &&
+      is_pointer_to_nonconst_object(v->type) && !(v->misra_flags & misra_object_modified))
+    report_misra2012_rule_at_pos(8, 13, &s->decl_position);
   if (v->is_parameter) {
     if (referenced && set && !used) {
       report_unreferenced(es_warning, 550, s);

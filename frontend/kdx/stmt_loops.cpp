@@ -7,6 +7,7 @@
 #include "il_alloc.h"
 #include "lexical.h"
 #include "misra.h"
+#include "misra_essential.h"
 #include "scope_stk.h"
 #include "stmt_internal.h"
 #include "symbol_ref.h"
@@ -40,7 +41,9 @@ void close_statement(void) {
 void parenthesized_condition(a_statement_ptr statement) {
   expect_token(tok_lparen, 125);
   ++stop_token_stack->stop_token_array[tok_rparen];
+  a_source_position position = curr_token_pos;
   statement->expr = scan_controlling_expression(false);
+  check_condition_invariant(statement, &position);
   --stop_token_stack->stop_token_array[tok_rparen];
   expect_token(tok_rparen, 18);
 }
@@ -170,7 +173,9 @@ void for_statement(void) {
   if (curr_token != tok_semicolon) {
     if (stmt_stack_top()->misra_loop_phase != 0)
       stmt_stack_top()->misra_loop_phase = 2;
+    a_source_position position = curr_token_pos;
     statement->expr = scan_controlling_expression(true);
+    check_condition_invariant(statement, &position);
   }
   expect_token(tok_semicolon, 65);
   --stop_token_stack->stop_token_array[tok_semicolon];
@@ -189,7 +194,9 @@ void for_statement(void) {
   --stop_token_stack->stop_token_array[tok_rparen];
   expect_token(tok_rparen, 18);
   check_misra_for_loop_header(stmt_stack_top(), header_empty, statement->expr, extra->increment);
+  a_source_position body_position = curr_token_pos;
   dependent_statement();
+  check_misra_loop_body(statement->variant.for_loop.body, &body_position);
   entry = stmt_stack_top();
   if (entry->misra_loop_flags & MLF_NOT_WELL_FORMED)
     report_misra2012_rule_at_pos(14, 2, &for_position);

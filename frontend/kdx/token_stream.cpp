@@ -95,6 +95,8 @@ void make_integer_literal_constant(const an_integer_literal &lit, const a_source
       break;
     if (!lit.overflow && fits(lit.value, kind)) {
       make_unsigned_integer_constant(&curr_token_constant, lit.value, kind);
+      if (is_unsigned && !lit.unsigned_suffix)
+        curr_token_constant.flags3 |= ccf3_unsigned_without_suffix;
       return;
     }
   }

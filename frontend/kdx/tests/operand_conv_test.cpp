@@ -46,11 +46,13 @@ void prepare_misra2012() {
   reset_misra_rules();
   enable_all_misra2012_rules();
 }
-void prepare_misra2004() {
+// Only the character-type rules (the implicit-conversion rules have their own table).
+void prepare_misra2004_char_rules() {
   prepare_qk500();
   misra2004_checking = 1;
   reset_misra_rules();
-  enable_all_misra2004_rules();
+  set_misra2004_rule_enabled(6, 1, 1);
+  set_misra2004_rule_enabled(6, 2, 1);
 }
 
 a_type_ptr packed_struct() {
@@ -263,7 +265,7 @@ TEST(OperandConversion, MisraStringLiterals) {
   const char *rule = "M0523086:Rule 7.4: a string literal must only be assigned to a pointer "
                      "to const char\n";
   EXPECT_EQ(messages(statement("cp = \"abc\"", prepare_misra2012)), rule);
-  EXPECT_EQ(messages(statement("cp = i != 0 ? \"a\" : \"b\"", prepare_misra2012)), rule);
+  EXPECT_EQ(messages(statement("cp = (i != 0) ? \"a\" : \"b\"", prepare_misra2012)), rule);
   EXPECT_EQ(statement("ccp = \"abc\"", prepare_misra2012), "");
   EXPECT_EQ(statement("ccp = (i, \"abc\")", prepare_misra2012), "");
   // Without MISRA checking only the default const literals' own warning.
@@ -274,12 +276,12 @@ TEST(OperandConversion, MisraCharacterTypes) {
   const char *rule_6_1 = "M0523028:Rule 6.1: plain char must only hold character values\n";
   const char *rule_6_2 =
       "M0523028:Rule 6.2: signed and unsigned char must only hold numeric values\n";
-  EXPECT_EQ(messages(statement("c = 65", prepare_misra2004)), rule_6_1);
-  EXPECT_EQ(messages(statement("i = c", prepare_misra2004)), rule_6_1);
-  EXPECT_EQ(messages(statement("uc = 'a'", prepare_misra2004)), rule_6_2);
-  EXPECT_EQ(messages(statement("uc = c", prepare_misra2004)), rule_6_1 + std::string(rule_6_2));
-  EXPECT_EQ(statement("c = 'a'", prepare_misra2004), "");
-  EXPECT_EQ(statement("uc = 5", prepare_misra2004), "");
+  EXPECT_EQ(messages(statement("c = 65", prepare_misra2004_char_rules)), rule_6_1);
+  EXPECT_EQ(messages(statement("i = c", prepare_misra2004_char_rules)), rule_6_1);
+  EXPECT_EQ(messages(statement("uc = 'a'", prepare_misra2004_char_rules)), rule_6_2);
+  EXPECT_EQ(messages(statement("uc = c", prepare_misra2004_char_rules)), rule_6_1 + std::string(rule_6_2));
+  EXPECT_EQ(statement("c = 'a'", prepare_misra2004_char_rules), "");
+  EXPECT_EQ(statement("uc = 5", prepare_misra2004_char_rules), "");
   EXPECT_EQ(statement("c = 65", prepare_qk500), "");
 }
 
