@@ -160,4 +160,25 @@ TEST(StatementMisraRules, SwitchBodiesAndCases) {
     expect_messages(c, "--cpu=qk500 -m -n ");
 }
 
+// For loops: a body that is not a compound statement, beside its compliant twin.
+TEST(StatementMisraRules, ForLoopBodies) {
+  const char *source = "int f(int a) {\n"
+                       "  int i;\n"
+                       "  for (i = 0; i < 3; i++)\n    a++;\n"
+                       "  for (i = 0; i < 3; i++) {\n    a++;\n  }\n"
+                       "  return a;\n}\n";
+  const a_message_case cases[] = {
+      {"--misra2004_apply=14.8", source,
+       "t.c(4):M0523028:Rule 14.8: the body of a switch, while, do or for statement must be a "
+       "compound statement\n",
+       1},
+      {"--misra2012_apply=15.6 --c99", source,
+       "t.c(4):M0523086:Rule 15.6: the body of a loop, switch or selection statement must be a "
+       "compound statement\n",
+       1},
+  };
+  for (const a_message_case &c : cases)
+    expect_messages(c, "--cpu=qk500 -m -n ");
+}
+
 } // namespace
