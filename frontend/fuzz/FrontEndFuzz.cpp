@@ -15,6 +15,7 @@
 
 #include "fe_init.h"
 #include "host.h"
+#include "mem.h"
 
 namespace {
 
@@ -95,6 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     front_end_main(static_cast<int>(words.size()), argv.data());
   } catch (const a_run_end &) {
   }
+  // The memory manager's regions and allocations of the run are given back, so that a long
+  // fuzzing session does not grow by a run's memory every time.
+  release_run_memory();
   // A run cut short by a catastrophe leaves its source files open.
   for (int fd : open_descriptors())
     if (before.count(fd) == 0)

@@ -866,6 +866,6 @@ void lexical_unit_init() {
   clear_lexical_state();
   token_stream_unit_init();
   token_cache_unit_init();
-  stop_token_stack = nullptr;
+  clear_stop_token_stack();
   push_stop_token_stack();
 }
