@@ -56,7 +56,10 @@ int special_declaration_dispatch(a_decl_parse_state *state) {
     }
   }
   if (curr_token == kw_asm2 || curr_token == kw_naked_asm || curr_token == kw_asm) {
-    if (curr_token == kw_asm && peek_next_token(nullptr) != tok_lparen)
+    // "asm" before a name or a keyword is the storage class of an assembler function;
+    // before anything else it starts an asm declaration, which wants its "(".
+    a_token_kind next = curr_token == kw_asm ? peek_next_token(nullptr) : tok_lparen;
+    if (next == tok_identifier || (next >= kw_auto && next < tok_error))
       return sdd_ordinary;
     // An asm declaration: its entry goes on the file's list (not among old-style
     // parameter declarations). The VT family lists none: like its assembler statements,

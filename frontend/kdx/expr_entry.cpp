@@ -177,7 +177,9 @@ an_expr_node_ptr scan_controlling_expression(a_boolean is_for) {
   check_boolean_controlling_expr(&operand);
   an_expr_node_ptr node = finished_node(&operand);
   pop_expr_stack();
-  return node;
+  // A condition that failed is an error node, not a missing one (which would be taken as
+  // always true and make the code after the statement unreachable).
+  return node != nullptr ? node : make_error_node();
 }
 
 an_expr_node_ptr scan_statement_expression(a_boolean open_context, a_boolean pass_0x40,

@@ -295,6 +295,8 @@ void check_format_argument(an_operand *argument, const an_expected_argument &exp
     return;
   a_type_ptr given = argument->type;
   a_type_ptr type = expected.type, alternative = expected.alternative;
+  // The pointers themselves decide between the remark and the warning.
+  a_type_ptr given_pointer = given, expected_pointer = type;
   if (scanf_style) {
     if (!is_pointer_type(given)) {
       warning_at_pos(181, &argument->start_position);
@@ -314,7 +316,7 @@ void check_format_argument(an_operand *argument, const an_expected_argument &exp
       f_skip_typerefs(given)->size == f_skip_typerefs(type)->size &&
       get_type_alignment(given) == get_type_alignment(type))
     return;
-  if (compatible_as_c_pointers(given, type))
+  if (compatible_as_c_pointers(given_pointer, expected_pointer))
     remark_at_pos(181, &argument->start_position);
   else
     warning_at_pos(181, &argument->start_position);

@@ -52,6 +52,12 @@ void if_statement(void);
 void while_statement(void);
 void do_statement(void);
 void for_statement(void);
+// MISRA-C reports on the bodies of ifs and loops and on an else-if chain without else.
+void check_misra_if_body(a_statement_ptr body, const a_source_position *position,
+                         a_boolean in_else);
+void check_misra_loop_body(a_statement_ptr body, const a_source_position *position);
+void check_misra_else_if_end(void);
+void check_misra_switch_cases(a_statement_ptr switch_statement);
 void switch_statement(void);
 void case_label(void);
 void default_label(void);

@@ -11,6 +11,7 @@
 #include "il_alloc.h"
 #include "il_scopes.h"
 #include "lexical.h"
+#include "misra.h"
 #include "scope_stk.h"
 #include "stmt_internal.h"
 #include "symbol_tbl.h"
@@ -354,6 +355,8 @@ void goto_statement(void) {
     internal_error("goto_statement: expected goto");
   a_statement_ptr statement = add_statement_at_pos(stmk_goto, &position);
   process_statement_pragmas(statement);
+  report_misra2004_rule(14, 4);
+  report_misra2012_rule(15, 1);
   get_token();
   ++stop_token_stack->stop_token_array[tok_semicolon];
   if (curr_token == tok_identifier) {
@@ -380,6 +383,7 @@ void continue_statement(void) {
     return;
   }
   process_statement_pragmas(make_continue_goto(loop, false));
+  report_misra2004_rule(14, 5);
   get_token();
   expect_token(tok_semicolon, 65);
 }
@@ -421,6 +425,9 @@ void break_statement(void) {
     target->last_statement = nullptr;
     set_reachability(0, 0, 0);
   } else {
+    // A second break out of one loop.
+    if (target->kind != sek_switch && target->break_label != nullptr)
+      report_misra2004_rule(14, 6);
     process_statement_pragmas(make_break_goto(target, &position));
   }
   expect_token(tok_semicolon, 65);
@@ -444,8 +451,10 @@ an_expr_node_ptr check_void_return_okay(a_boolean at_end) {
     make_zero_constant_of_type(return_type, &zero);
     result = make_constant_node(duplicate_constant(&zero));
     if (at_end) {
-      if (language_mode == lm_cplusplus || c99)
+      if (language_mode == lm_cplusplus || c99) {
+        report_misra2012_rule(17, 4);
         return result;
+      }
       severity = es_remark;
     }
   } else if (language_mode != lm_cplusplus) {
@@ -458,12 +467,14 @@ an_expr_node_ptr check_void_return_okay(a_boolean at_end) {
     else if (c99 && !microsoft)
       severity = es_error;
   }
-  if (severity <= es_warning && at_end && !curr_reachability.return_reachable)
-    return result;
-  a_symbol *symbol = routine->source_corresp.symbol;
-  if (symbol == nullptr)
-    internal_error("check_void_return_okay: unexpected NULL assoc_info");
-  diag_at_curr_pos_with_sym(severity, at_end ? 940 : 117, symbol);
+  if (!(severity <= es_warning && at_end && !curr_reachability.return_reachable)) {
+    a_symbol *symbol = routine->source_corresp.symbol;
+    if (symbol == nullptr)
+      internal_error("check_void_return_okay: unexpected NULL assoc_info");
+    diag_at_curr_pos_with_sym(severity, at_end ? 940 : 117, symbol);
+  }
+  // Every exit of a function with a value must return one.
+  report_misra2012_rule(17, 4);
   return result;
 }
 
@@ -472,6 +483,16 @@ void return_statement(void) {
   if (curr_token != tok_kw_return)
     internal_error("return_statement: expected return");
   a_source_position position = curr_token_pos;
+  // A single exit at the end of the function: a return inside any construct but a block
+  // (2004), or anywhere but the function's own block (2012).
+  for (int d = stmt_stack_depth(); d >= 0; --d) {
+    if (stmt_stack_entry_at(d)->kind != sek_block) {
+      report_misra2004_rule(14, 7);
+      break;
+    }
+  }
+  if (stmt_stack_depth() != 0)
+    report_misra2012_rule(15, 5);
   a_routine_ptr routine = nullptr;
   a_type_ptr return_type = current_return_type(&routine);
   get_token();

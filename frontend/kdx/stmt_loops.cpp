@@ -54,11 +54,14 @@ void if_statement(void) {
       open_statement(stmk_if, sek_if, 111, tok_kw_if, "if_statement: expected if");
   get_token();
   parenthesized_condition(statement);
+  a_source_position body_position = curr_token_pos;
   ++stop_token_stack->stop_token_array[tok_kw_else];
   dependent_statement();
   --stop_token_stack->stop_token_array[tok_kw_else];
+  check_misra_if_body(statement->variant.if_stmt.then_statement, &body_position, false);
   if (curr_token == tok_kw_else) {
     get_token();
+    body_position = curr_token_pos;
     a_stmt_stack_entry *entry = stmt_stack_top();
     or_reachability(&entry->exit, &curr_reachability);
     entry->flags_a |= SEA_IN_ELSE;
@@ -75,6 +78,9 @@ void if_statement(void) {
         internal_error("if_statement: else part without statement");
     }
     statement->flags |= SF_HAS_ELSE;
+    check_misra_if_body(statement->variant.if_stmt.else_statement, &body_position, true);
+  } else {
+    check_misra_else_if_end();
   }
   close_statement();
 }
@@ -84,7 +90,9 @@ void while_statement(void) {
                                              "while_statement: expected while");
   get_token();
   parenthesized_condition(statement);
+  a_source_position body_position = curr_token_pos;
   dependent_statement();
+  check_misra_loop_body(statement->variant.loop.body, &body_position);
   define_continue_label(stmt_stack_top());
   close_statement();
 }
@@ -93,9 +101,11 @@ void do_statement(void) {
   a_statement_ptr statement =
       open_statement(stmk_do, sek_do, 128, tok_kw_do, "do_statement: expected do");
   get_token();
+  a_source_position body_position = curr_token_pos;
   ++stop_token_stack->stop_token_array[tok_kw_while];
   dependent_statement();
   --stop_token_stack->stop_token_array[tok_kw_while];
+  check_misra_loop_body(statement->variant.loop.body, &body_position);
   define_continue_label(stmt_stack_top());
   expect_token(tok_kw_while, 112);
   ++stop_token_stack->stop_token_array[tok_semicolon];

@@ -19,6 +19,10 @@ int stack_capacity;              // in entries
 int struct_stmt_stack;           // container position: where this function's stack starts
 int depth_stmt_stack = -1;       // top, relative to the container (-1: empty)
 const int stack_growth = 30;
+// Statements nested deeper than this end the compilation (message 143) before the host
+// stack can run out in the parser or in the later walks over the body; a C99 if takes
+// three entries (its block, itself and the block of its sub-statement).
+const int max_stmt_nesting = 4096;
 
 void grow_stack(void) {
   int capacity = stack_capacity + stack_growth;
@@ -127,6 +131,8 @@ a_stmt_stack_entry *stmt_stack_top(void) { return stmt_stack_entry_at(depth_stmt
 
 void push_stmt_stack(a_stmt_stack_entry_kind kind, a_statement_ptr statement,
                      a_boolean in_statement_expression) {
+  if (depth_stmt_stack + 1 >= max_stmt_nesting)
+    catastrophic_error_at_curr_pos(143);
   if (struct_stmt_stack + depth_stmt_stack + 1 >= stack_capacity)
     grow_stack();
   a_stmt_stack_entry *enclosing = stmt_stack_top();
@@ -299,6 +305,8 @@ extern void *cf_list_head_for_save(void **tail, void **deferred);
 extern void cf_list_restore(void *head, void *tail, void *deferred);
 
 void save_struct_stmt_stack(a_saved_stmt_stack *saved) {
+  if (depth_stmt_stack + 1 >= max_stmt_nesting)
+    catastrophic_error_at_curr_pos(143);
   if (struct_stmt_stack + depth_stmt_stack + 1 >= stack_capacity)
     grow_stack();
   saved->container_pos = struct_stmt_stack;

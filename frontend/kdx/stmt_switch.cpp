@@ -229,7 +229,10 @@ void switch_statement(void) {
   entry->switch_type = statement->expr != nullptr ? statement->expr->type : nullptr;
   expect_token(tok_rparen, 18);
   set_reachability(0, 0, 0);
+  a_source_position body_position = curr_token_pos;
   dependent_statement();
+  check_misra_loop_body(statement->variant.switch_stmt.body, &body_position);
+  check_misra_switch_cases(statement);
   entry = stmt_stack_top();
   if (entry->curr_clause != nullptr && curr_reachability.reachable) {
     entry->curr_clause->ends_with_break = 1;

@@ -33,13 +33,16 @@ CMString cmListFileName(const CMMainFrame &frame) {
     return CMString();
   if (const char *given = c[CD_LIST].lastValue())
     return CMString(given);
+  bool library = frame.mf_process == PROC_LIBRARY || frame.mf_process == PROC_EXTRACT ||
+                 frame.mf_process == PROC_EXTRACT_OBJECT;
   CMString name(c.output().firstFileName());
   if (name.isEmpty() && c.input().getCount())
     name = c.input().files().front().fileName;
+  // The librarian's output is the first library it edits when nothing else names it.
+  if (name.isEmpty() && library && !c[CD_LIBRARY].values().empty())
+    name = c[CD_LIBRARY].values().front();
   if (name.isEmpty())
     return CMString();
-  bool library = frame.mf_process == PROC_LIBRARY || frame.mf_process == PROC_EXTRACT ||
-                 frame.mf_process == PROC_EXTRACT_OBJECT;
   changeExtension(name, library ? "lbp" : "map");
   return name;
 }

@@ -24,6 +24,8 @@
 #include "IO/IOInputManage.h"
 #include "IO/IOOutVodFile.h"
 #include "IO/IOOutputManager.h"
+#include "IO/IOStripAbsolute.h"
+#include "CV/CVUnfilledArea.h"
 #include "LB/lb_edlib.h"
 #include "OB/OBSectionCpuManage.h"
 #include "OB/OBElfAdditionInfo.h"
@@ -234,8 +236,9 @@ int CMMainFrame::dispatch() {
   switch (mf_process) {
   case PROC_LINK:
   case PROC_LINK_RELOCATE:
-  case PROC_ABS_UPDATE:
     return processLink();
+  case PROC_ABS_UPDATE:
+    return processAbsUpdate();
   case PROC_CONVERT_STYPE:
   case PROC_CONVERT_HEX:
   case PROC_CONVERT_BINARY:
@@ -309,9 +312,21 @@ int CMMainFrame::processMerge() {
   return outputStep();
 }
 
-// The librarian processes; the strip of absolute files is not built yet. Errors below
-// 3000 let the librarian go on and write its outputs; they fail the run at the end.
+// The librarian processes and the strip of absolute files. Errors below 3000 let the
+// librarian go on and write its outputs; they fail the run at the end.
 int CMMainFrame::processLibrary() {
+  if (mf_process == PROC_STRIP && !s_outputWriter) {
+    CMMessage::instance().setStopOnError(false);
+    int stripped = ioStripAbsoluteFiles(*this);
+    // The list of a strip holds the banner, the options and the messages.
+    CMString list = cmListFileName(*this);
+    if (!list.isEmpty()) {
+      CMMessage::instance().errorListWriter = nullptr;
+      stripped = obWriteListFile(list.c_str(), obListHead(*this)) && stripped;
+    }
+    CMMessage::instance().setStopOnErrorWithList(true);
+    return stripped && !CMMessage::instance().hasError();
+  }
   if (mf_process == PROC_STRIP || s_outputWriter) {
     if (!loadInputs())
       return 0;
@@ -330,6 +345,7 @@ int CMMainFrame::processLibrary() {
 // members are pulled in by a later version).
 int CMMainFrame::loadInputs() {
   obMapUnits().clear();
+  cvRecordedUnfilledAreas().clear();
   obResetElfHeader(0);
   obResetAttributeList(0);
   bool link = mf_process == PROC_LINK || mf_process == PROC_LINK_RELOCATE ||

@@ -88,6 +88,7 @@ private:
   int processConvert();
   int processMerge();
   int processLibrary();
+  int processAbsUpdate();
   int loadInputs();
   int runLinkPhases();
   int outputStep();

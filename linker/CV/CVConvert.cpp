@@ -238,6 +238,7 @@ void CVConvert::writePieceData(OBSectionSub &piece, uint32_t from, uint32_t to) 
   if (areas) {
     cv_areas.clear();
     cv_areas.collect(piece);
+    cvRecordedUnfilledAreas()[&piece] = cv_areas.areas();
   }
   std::vector<uint8_t> bytes(to - from, 0);
   if (piece.ss_contents && piece.ss_contents->getSize() > from) {

@@ -10,6 +10,7 @@
 #include "CM/CMMessage.h"
 #include "IO/IOFile.h"
 #include "CV/CVConvertManage.h"
+#include "CV/CVUnfilledArea.h"
 #include "IO/IOLoadAbsoluteImage.h"
 #include "OB/OBCrc.h"
 #include "OB/OBModel.h"
@@ -18,6 +19,7 @@
 namespace {
 // CRCs over the placed image, the files, and the CRC sections removed again.
 int convertLoadedImage(CMMainFrame &frame, CVConvertManage &manager, OBMapManage *list) {
+  cvRecordedUnfilledAreas().clear();
   OBCrcList crcs(frame);
   crcs.start();
   if (list && frame.commands()[49].isSpecified()) {

@@ -115,3 +115,8 @@ const CVUnfilledAreaList::Area *CVUnfilledAreaList::findNextArea(uint32_t addres
       best = &a;
   return best;
 }
+
+std::map<const OBSectionSub *, std::vector<CVUnfilledAreaList::Area>> &cvRecordedUnfilledAreas() {
+  static std::map<const OBSectionSub *, std::vector<CVUnfilledAreaList::Area>> recorded;
+  return recorded;
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -33,3 +34,8 @@ private:
   void removeUnpaired();
   std::vector<Area> ua_areas;
 };
+
+// The areas the HEX and S-record writers left out, per piece (the last list each piece
+// had), for the Unfilled Areas block of the list file. Emptied when a link's or a
+// converted file's images are written anew.
+std::map<const OBSectionSub *, std::vector<CVUnfilledAreaList::Area>> &cvRecordedUnfilledAreas();

@@ -4,12 +4,16 @@
 // container loads whole or not at all.
 #include "IO/IOInputRelocatable.h"
 
+#include "CD/CDInvestigateCommand.h"
 #include "CM/CMByteOrder.h"
+#include "CM/CMMainFrame.h"
 #include "CM/CMInterrupt.h"
 #include "CM/CMMessage.h"
 #include "IO/IOLoadObject.h"
 #include "OB/OBModel.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -83,6 +87,8 @@ bool ioParseContainer(const uint8_t *bytes, size_t size, IOContainer &out) {
   uint64_t directory = uint64_t(link) + header + 4;
   if (directory + 8ull * blocks > strtab)
     return false;
+  std::vector<std::pair<uint32_t, std::vector<uint32_t>>> pieceOrders; // block 4
+  out.sections.clear();
   for (uint32_t k = 0; k < blocks; ++k) {
     uint32_t id, offset;
     r.get4(directory + 8ull * k, id);
@@ -136,8 +142,46 @@ bool ioParseContainer(const uint8_t *bytes, size_t size, IOContainer &out) {
           return false;
         (id == 3 ? out.modules[module].binary : out.modules[module].attribute) = bytes[at + 4];
       }
+    } else if (id == 5) {
+      if (at + 16ull * entries > end)
+        return false;
+      for (uint32_t e = 0; e < entries; ++e, at += 16) {
+        IOContainerSection section;
+        block.get4(at, section.key);
+        block.get4(at + 4, section.type);
+        block.get4(at + 8, section.flags);
+        block.get4(at + 12, section.alignment);
+        if (section.key >= out.shstrtab.size())
+          return false;
+        const char *name = reinterpret_cast<const char *>(out.shstrtab.data()) + section.key;
+        section.name.assign(name, strnlen(name, out.shstrtab.size() - section.key));
+        out.sections.push_back(std::move(section));
+      }
+    } else if (id == 4) {
+      for (uint32_t e = 0; e < entries; ++e) {
+        uint32_t key, n;
+        if (!block.get4(at, key) || !block.get4(at + 4, n))
+          return false;
+        at += 8;
+        if (at + 4ull * n > end)
+          return false;
+        std::vector<uint32_t> modules(n);
+        for (uint32_t j = 0; j < n; ++j, at += 4) {
+          block.get4(at, modules[j]);
+          if (modules[j] >= count)
+            return false;
+        }
+        pieceOrders.emplace_back(key, std::move(modules));
+      }
     }
   }
+  // Block 4 completes the sections block 5 declared; other keys are dropped.
+  for (auto &order : pieceOrders)
+    for (IOContainerSection &section : out.sections)
+      if (section.key == order.first) {
+        section.pieceModules = std::move(order.second);
+        break;
+      }
   return true;
 }
 
@@ -192,6 +236,84 @@ bool ioRebuildModuleImage(const IOContainer &c, const IOContainerModule &m,
   return true;
 }
 
+namespace {
+
+// The pieces of an absolute section that came from one container, in the order the
+// partial link had them.
+struct ContainerPieceOrder {
+  OBSection *section = nullptr;
+  std::vector<OBSectionSub *> pieces;
+  size_t first = 0; // the piece of the lowest module number
+};
+
+// Block 4 against the loaded modules: every piece it names must be there.
+bool containerPieceOrders(const IOContainer &container, const std::vector<CMPosition> &loaded,
+                          std::vector<ContainerPieceOrder> &orders) {
+  OBSectionList &sections = obModel().sections;
+  for (const IOContainerSection &record : container.sections) {
+    checkInterrupt();
+    if (record.pieceModules.size() < 2)
+      continue;
+    OBSection *section = OBSectionList::at(sections.findListNoAster(record.name.c_str()));
+    if (!section)
+      return false;
+    // Each module's pieces of the section, in list order.
+    std::vector<std::vector<OBSectionSub *>> byModule(loaded.size());
+    for (CMPosition p = section->getHeadPosition(); p; p = p->next) {
+      auto *piece = static_cast<OBSectionSub *>(p->data);
+      for (size_t i = 0; i < loaded.size(); ++i)
+        if (piece->ss_module == loaded[i])
+          byModule[i].push_back(piece);
+    }
+    std::vector<size_t> used(loaded.size(), 0);
+    ContainerPieceOrder order;
+    order.section = section;
+    for (uint32_t module : record.pieceModules) {
+      if (used[module] >= byModule[module].size())
+        return false;
+      order.pieces.push_back(byModule[module][used[module]++]);
+    }
+    order.first = static_cast<size_t>(
+        std::min_element(record.pieceModules.begin(), record.pieceModules.end()) -
+        record.pieceModules.begin());
+    orders.push_back(std::move(order));
+  }
+  return true;
+}
+
+// The pieces go back as one run in their old order, where the lowest module's piece was.
+void sortContainerPieces(const std::vector<ContainerPieceOrder> &orders, bool trace) {
+  for (const ContainerPieceOrder &order : orders) {
+    OBSection &section = *order.section;
+    auto ours = [&](const void *piece) {
+      return std::find(order.pieces.begin(), order.pieces.end(), piece) != order.pieces.end();
+    };
+    CMPosition before = section.CMPtrList::find(order.pieces[order.first]);
+    do
+      before = before->prev;
+    while (before && ours(before->data));
+    const void *anchor = before ? before->data : nullptr;
+    for (OBSectionSub *piece : order.pieces) {
+      checkInterrupt();
+      section.removeAt(section.CMPtrList::find(piece));
+    }
+    CMPosition at = anchor ? section.CMPtrList::find(anchor) : nullptr;
+    for (OBSectionSub *piece : order.pieces)
+      at = at ? section.insertAfter(at, piece) : section.addHead(piece);
+    if (trace) {
+      std::printf("VOD_DEBUG : pieces of \"%s\"\n", section.getName() ? section.getName() : "");
+      for (CMPosition p = section.getHeadPosition(); p; p = p->next) {
+        const auto *piece = static_cast<const OBSectionSub *>(p->data);
+        const OBModule *m = OBModuleList::at(piece->ss_module);
+        std::printf("  %s address=%#llx size=%#x\n", m && m->getName() ? m->getName() : "",
+                    static_cast<unsigned long long>(piece->sb_address), piece->sb_size);
+      }
+    }
+  }
+}
+
+} // namespace
+
 int IOLoadObject::loadContainer(const char *fileName) {
   std::vector<uint8_t> file = m_buffer;
   IOContainer container;
@@ -229,22 +351,57 @@ int IOLoadObject::loadContainer(const char *fileName) {
     loaded.push_back(m_posCurrentModule);
   }
   m_bReadStatus = 0;
-  // The marks the images cannot carry: renamed symbols and those the delete option hid.
+  auto refuse = [&] {
+    restoreObjects();
+    CMMessage::putMessage(2200, fileName);
+    return 0;
+  };
+  // Everything the link information names is checked before the model changes.
   for (size_t i = 0; i < loaded.size(); ++i) {
     OBModule *mod = OBModuleList::at(loaded[i]);
-    if (container.modules[i].binary == 1)
-      mod->md_moduleType = MOD_BIN;
     for (const IOContainerEdit &e : container.modules[i].edits) {
       checkInterrupt();
-      OBSymbol *s = OBSymbolList::at(mod->getSymbolAt(e.symbolIndex));
-      if (!s || e.kind > 1) {
-        restoreObjects();
-        CMMessage::putMessage(2200, fileName);
-        return 0;
-      }
-      s->sy_status |= e.kind == 1 ? OB_SYM_RENAME : OB_SYM_LOCALIZED;
+      if (!mod->getSymbolAt(e.symbolIndex) || e.kind > 1)
+        return refuse();
+    }
+    for (const IOContainerChain &c : container.modules[i].chains) {
+      checkInterrupt();
+      const OBSymbol *from = OBSymbolList::at(mod->getSymbolAt(c.symbolIndex));
+      const OBSymbol *to =
+          OBSymbolList::at(OBModuleList::at(loaded[c.targetModule])->getSymbolAt(c.targetIndex));
+      if (!from || !to || from->sy_shndx != SHN_UNDEF || to->sy_shndx == SHN_UNDEF)
+        return refuse();
     }
   }
+  std::vector<ContainerPieceOrder> orders;
+  if (!containerPieceOrders(container, loaded, orders))
+    return refuse();
+
+  // The marks the images cannot carry: renamed symbols and those the delete option hid,
+  // references bound to another module's definition, and which modules came from one file.
+  const void *identity = OBModuleList::at(loaded.front());
+  for (size_t i = 0; i < loaded.size(); ++i) {
+    OBModule *mod = OBModuleList::at(loaded[i]);
+    const IOContainerModule &info = container.modules[i];
+    mod->md_container = identity;
+    mod->md_containerIndex = static_cast<uint32_t>(i);
+    mod->md_containerName = fileName;
+    mod->md_linkInfo = info.attribute;
+    if (info.binary == 1)
+      mod->md_moduleType = MOD_BIN;
+    for (const IOContainerEdit &e : info.edits) {
+      OBSymbol *s = OBSymbolList::at(mod->getSymbolAt(e.symbolIndex));
+      s->sy_status |= e.kind == 1 ? OB_SYM_RENAME : OB_SYM_LOCALIZED;
+    }
+    for (const IOContainerChain &c : info.chains) {
+      OBSymbol *s = OBSymbolList::at(mod->getSymbolAt(c.symbolIndex));
+      s->sy_chain = OBModuleList::at(loaded[c.targetModule])->getSymbolAt(c.targetIndex);
+      s->sy_linkStatus = 1;
+    }
+  }
+  CMMainFrame *frame = CMMainFrame::current();
+  sortContainerPieces(orders, frame && frame->commands().investigate().checkRegistrationLevel(
+                                           "VOD_DEBUG", 4));
   (void)m;
   return 1;
 }

@@ -27,12 +27,22 @@ struct IOContainerModule {
   uint8_t attribute = 255;
 };
 
+// A section of the partial link (block 5) and, for an absolute one, the modules its pieces
+// came from in the section's piece order (block 4).
+struct IOContainerSection {
+  uint32_t key = 0; // its name's offset in ".shstrtab"
+  std::string name;
+  uint32_t type = 0, flags = 0, alignment = 0;
+  std::vector<uint32_t> pieceModules;
+};
+
 struct IOContainer {
   uint8_t order = 1;
   uint16_t machine = 0;
   uint32_t flags = 0;
   std::vector<uint8_t> strtab, shstrtab;
   std::vector<IOContainerModule> modules;
+  std::vector<IOContainerSection> sections;
 };
 
 // False when any count, offset or size does not hold together inside the file.

@@ -271,7 +271,7 @@ LBEditLibrary::Member LBEditLibrary::loadObject(const uint8_t *data, size_t size
                                                 const std::string &source, bool fromLibrary,
                                                 uint32_t updateTime) {
   std::string display = fromLibrary ? source + "(" + memberName + ")" : source;
-  if (fromLibrary && size < 52)
+  if (fromLibrary && size < 52 && classifyImage(data, size) != KIND_CONTAINER)
     CM_INTERNAL_ERROR(6041, "Illegal elf header", "LBEditLibrary::loadObject");
   if (size > 5)
     checkByteOrder(data[5], display);
@@ -310,12 +310,7 @@ bool LBEditLibrary::handleLibrary() {
       checkInterrupt();
       const uint8_t *at = image.data() + e.imageOffset;
       ImageKind kind = classifyImage(at, e.imageSize);
-      if (kind == KIND_CONTAINER) {
-        // Members in the relocatable container form are not read by this version.
-        CMMessage::putMessage(3005, "librarian (relocatable container member)");
-        return false;
-      }
-      if (kind != KIND_RELOCATE) {
+      if (kind != KIND_RELOCATE && kind != KIND_CONTAINER) {
         CMMessage::putMessage(2201, name.c_str());
         ok = false;
         continue;
@@ -375,7 +370,8 @@ bool LBEditLibrary::handleInput() {
             continue;
           found = true;
           const uint8_t *at = image.data() + e.imageOffset;
-          if (classifyImage(at, e.imageSize) != KIND_RELOCATE) {
+          ImageKind memberKind = classifyImage(at, e.imageSize);
+          if (memberKind != KIND_RELOCATE && memberKind != KIND_CONTAINER) {
             CMMessage::putMessage(2201, name.c_str());
             ok = false;
             continue;
@@ -393,17 +389,13 @@ bool LBEditLibrary::handleInput() {
       ++el_inputsTaken;
       continue;
     }
-    if (kind == KIND_CONTAINER) {
-      CMMessage::putMessage(3005, "librarian (relocatable container input)");
-      return false;
-    }
     if (kind == KIND_ABSOLUTE || kind == KIND_LIBRARY) {
       CMMessage::putMessage(2210, (std::string("form=") + formName(form)).c_str(), name.c_str(),
                             kindName(kind));
       ok = false;
       continue;
     }
-    if (kind != KIND_RELOCATE) {
+    if (kind != KIND_RELOCATE && kind != KIND_CONTAINER) {
       CMMessage::putMessage(2200, name.c_str());
       ok = false;
       continue;
@@ -627,11 +619,7 @@ bool LBEditLibrary::handleReplace() {
       continue;
     }
     ImageKind kind = classifyImage(image.data(), image.size());
-    if (kind == KIND_CONTAINER) {
-      CMMessage::putMessage(3005, "librarian (relocatable container input)");
-      return false;
-    }
-    if (kind != KIND_RELOCATE) {
+    if (kind != KIND_RELOCATE && kind != KIND_CONTAINER) {
       CMMessage::putMessage(2210, "replace", item.c_str(), kindName(kind));
       ok = false;
       continue;
@@ -682,7 +670,8 @@ bool LBEditLibrary::replaceLibraryModules(const std::string &library,
       continue;
     }
     const uint8_t *at = image.data() + entry->imageOffset;
-    if (classifyImage(at, entry->imageSize) != KIND_RELOCATE) {
+    ImageKind memberKind = classifyImage(at, entry->imageSize);
+    if (memberKind != KIND_RELOCATE && memberKind != KIND_CONTAINER) {
       CMMessage::putMessage(2201, library.c_str());
       ok = false;
       continue;
@@ -835,10 +824,11 @@ bool LBEditLibrary::saveImages() {
         CMMessage::putMessage(2201, m->mm_sourceName.c_str());
         return false;
       }
-      name.append(relocate ? ".vod" : ".obj");
+      // A container member keeps its form, and its file the extension "vod".
+      name.append(relocate || m->isContainer() ? ".vod" : ".obj");
     }
     std::string bytes(reinterpret_cast<const char *>(m->mm_image.data()), m->mm_image.size());
-    if (relocate) {
+    if (relocate && !m->isContainer()) {
       // The member goes out in the relocatable container form.
       std::vector<uint8_t> container;
       if (!loadMember(*m) || !IOOutVodFile(el_frame).buildContainer(container))

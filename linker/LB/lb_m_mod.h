@@ -1,6 +1,7 @@
-// One library member as the librarian holds it: the image (an ELF relocatable object),
-// its name block with the external symbols, and on demand its sections and symbols for
-// the library list. Every offset read from the image is checked against it.
+// One library member as the librarian holds it: the image (an ELF relocatable object or a
+// relocatable container of several), its name block with the external symbols, and on
+// demand its sections and symbols for the library list. Every offset read from the image
+// is checked against it.
 #pragma once
 
 #include <cstddef>
@@ -16,8 +17,9 @@ public:
   // The texts of results 1 to 3 (internal error 6042).
   static const char *resultText(int result);
 
-  // Takes the image, finds its symbol table and makes the name block; GLOBAL definitions
-  // (not commons) turn WEAK in the image, as a library stores them.
+  // Takes the image, finds its symbol tables (each module image's, for a container) and
+  // makes the name block; GLOBAL definitions (not commons) turn WEAK in the image, as a
+  // library stores them.
   int setModuleData(const uint8_t *data, size_t size);
   // Every WEAK symbol turns GLOBAL (before a member is written out as an object).
   void restoreGlobalBinding();
@@ -37,6 +39,9 @@ public:
   // Listed sections in section order, then the absolute and the common symbols' nodes.
   std::vector<SectNode> makeListing() const;
 
+  // The relocatable container form (else one ELF object).
+  bool isContainer() const { return mm_container; }
+
   std::vector<uint8_t> mm_image;
   std::string mm_name;        // member name
   std::string mm_displayName; // file name, or library(member)
@@ -53,15 +58,23 @@ public:
 
 private:
   struct Section {
-    uint32_t name, type, offset, size, link;
+    uint32_t name, type, offset, size, link; // offset: in the image
   };
-  bool readSections();
-  const char *sectionName(uint32_t index) const;
+  // One ELF object of the image: the whole image, or a module image of a container, whose
+  // names are in the container's two string tables.
+  struct Object {
+    std::vector<Section> sections;
+    uint32_t symtab = 0;                     // section index of the symbol table
+    uint64_t names = 0, namesSize = 0;       // section names
+    uint64_t strings = 0, stringsSize = 0;   // symbol names
+  };
+  bool readObject(uint64_t base, uint64_t end, bool container, Object &out) const;
+  int readSymbols(Object &object);
+  const char *sectionName(const Object &object, uint32_t index) const;
   uint32_t get2(size_t at) const;
   uint32_t get4(size_t at) const;
 
-  std::vector<Section> mm_sections;
-  uint32_t mm_shstrndx = 0;
-  uint32_t mm_symtab = 0; // section index of the symbol table
+  std::vector<Object> mm_objects;
+  bool mm_container = false;
   std::set<std::string> mm_symbolSet, mm_dupSymbols;
 };

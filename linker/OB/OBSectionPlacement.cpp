@@ -94,6 +94,13 @@ uint32_t OBSection::getExtent(int kind) const {
   return static_cast<uint32_t>(last->sb_address + last->sb_size - start);
 }
 
+// Pieces of modules read from one relocatable container.
+static bool fromOneContainer(const OBSectionSub *a, const OBSectionSub *b) {
+  const OBModule *ma = OBModuleList::at(a->ss_module);
+  const OBModule *mb = OBModuleList::at(b->ss_module);
+  return ma && mb && ma->md_container && ma->md_container == mb->md_container;
+}
+
 bool OBSection::addrSort(bool all) {
   std::vector<OBSectionSub *> taken;
   std::vector<OBSectionSub *> rest;
@@ -104,6 +111,11 @@ bool OBSection::addrSort(bool all) {
     int choice = -1;
     for (size_t i = 0; i < rest.size(); ++i) {
       OBSectionSub *piece = rest[i];
+      // The pieces of one container keep the order the partial link gave them.
+      if (!taken.empty() && fromOneContainer(taken.back(), piece)) {
+        choice = static_cast<int>(i);
+        break;
+      }
       if (!all && piece->sb_absolute != 1)
         continue;
       if (choice < 0 || piece->sb_address < rest[choice]->sb_address ||
@@ -131,11 +143,13 @@ bool OBSection::solveAbsSectionAddress(uint64_t *end, bool *wrapped) {
     return false;
   // Absolute contents of two inputs must not overlap.
   uint64_t previousEnd = 0;
+  const OBSectionSub *previous = nullptr;
   for (CMPosition p = getHeadPosition(); p; p = p->next) {
     checkInterrupt();
     const OBSectionSub *piece = pieceAt(p);
-    if (piece->sb_absolute != 1)
+    if (piece->sb_absolute != 1 && !(previous && fromOneContainer(previous, piece)))
       continue;
+    previous = piece;
     if (piece->sb_address < previousEnd) {
       CMMessage::putMessage(3102, getName(), displayName(piece).c_str());
       return false;

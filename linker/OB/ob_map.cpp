@@ -2,11 +2,13 @@
 
 #include "CD/CDCommandExecutor.h"
 #include "CD/CDCommandTable.h"
+#include "CD/CDEnumCommand.h"
 #include "CD/CDShowCommand.h"
 #include "CM/CMErrorList.h"
 #include "CM/CMInterrupt.h"
 #include "CM/CMMainFrame.h"
 #include "CM/CMMessage.h"
+#include "CV/CVUnfilledArea.h"
 #include "IO/IOFile.h"
 #include "OB/OBCrc.h"
 #include "OB/OBModel.h"
@@ -74,6 +76,7 @@ void OBMapManage::checkCommand() {
   // "section" selects nothing in a link's list (it is a setting of the library list).
   mm_show &= static_cast<uint16_t>(~CDShowCommand::SHOW_SECTION);
   mm_strip = c[CD_STRIP].isSpecified();
+  mm_relocatable = c.form().getValue() == 1;
   mm_optimize = false; // no optimiser records: nothing is marked or deleted
 }
 
@@ -97,14 +100,24 @@ void OBMapManage::createSectionList() {
       const OBModule *module = OBModuleList::at(piece->ss_module);
       s.pieces.push_back({piece, module && module->getName() ? module->getName() : "",
                           piece->sb_address, endOf(piece->sb_address, piece->sb_size),
-                          piece->sb_size, {}});
+                          piece->sb_size, {}, module ? module->md_container : nullptr, 0});
     }
+    // The pieces of one container count from the first of them in the section.
+    for (Piece &piece : s.pieces)
+      for (const Piece &first : s.pieces)
+        if (piece.file && first.file == piece.file) {
+          piece.groupOffset = static_cast<uint32_t>(piece.start - first.start);
+          break;
+        }
     mm_sections.push_back(std::move(s));
   }
 }
 
 void OBMapManage::createSymbolList() {
   OBModel &model = mm_frame.model();
+  int process = mm_frame.mf_process;
+  bool converted = process == PROC_CONVERT_STYPE || process == PROC_CONVERT_HEX ||
+                   process == PROC_CONVERT_BINARY;
   size_t arrival = 0;
   for (CMPosition p = model.symbols.list().getHeadPosition(); p; p = p->next) {
     checkInterrupt();
@@ -118,6 +131,10 @@ void OBMapManage::createSymbolList() {
     auto record = std::make_unique<Symbol>();
     record->symbol = s;
     record->module = OBModuleList::at(s->sy_module);
+    // The reader of converted absolute files keeps only the unfilled-area symbols, without
+    // a module: they are not listed.
+    if (!record->module && converted)
+      continue;
     if (!record->module)
       CM_INTERNAL_ERROR(7840, "Illegal pointer", "editModuleTable()");
     if (s->sy_shndx != SHN_ABS) {
@@ -166,10 +183,15 @@ void OBMapManage::createSymbolList() {
 void OBMapManage::createModuleList() {
   OBModel &model = mm_frame.model();
   uint32_t number = 0;
+  const void *previous = nullptr;
   for (CMPosition p = model.modules.getHeadPosition(); p; p = p->next) {
     const OBModule *m = OBModuleList::at(p);
+    // Consecutive modules of one container share a number.
+    if (!m->md_container || m->md_container != previous || !number)
+      ++number;
+    previous = m->md_container;
     mm_moduleIndex[m] = mm_modules.size();
-    mm_modules.push_back({m, m->getName() ? m->getName() : "", ++number, {}, {}, {}});
+    mm_modules.push_back({m, m->getName() ? m->getName() : "", number, m->md_container, {}, {}, {}});
   }
 }
 
@@ -254,7 +276,11 @@ void OBMapManage::createRelocationList() {
       auto it = mm_bySymbol.find(target);
       if (!target || it == mm_bySymbol.end())
         continue;
-      it->second->references.push_back({number, r->offset(), piece->sb_address + r->offset(), piece});
+      // In the relocatable form a place in a relocatable piece is its offset there.
+      uint64_t location = mm_relocatable && !piece->sb_absolute
+                              ? r->offset()
+                              : piece->sb_address + r->offset();
+      it->second->references.push_back({number, r->offset(), location, piece});
     }
   }
 }
@@ -356,17 +382,50 @@ std::string OBMapManage::symbolList() const {
         text.append("\nSECTION=").append(s.name).append("\n");
       sectionPrinted = true;
     };
-    for (const Piece &p : s.pieces) {
+    const void *previousFile = nullptr;
+    bool filePrintedForFile = false;
+    uint64_t fileStart = 0, fileEnd = 0;
+    uint32_t fileSize = 0;
+    for (size_t i = 0; i < s.pieces.size(); ++i) {
       checkInterrupt();
-      bool filePrinted = false;
+      const Piece &p = s.pieces[i];
+      bool filePrinted = false, lineDue = false;
+      uint64_t start = p.start, end = p.end;
+      uint32_t size = p.size;
+      if (p.file && p.file == previousFile) {
+        start = fileStart, end = fileEnd, size = fileSize;
+        filePrinted = filePrintedForFile;
+      } else if (p.file) {
+        // The container's area in this section, from its first to its last piece.
+        const Piece *last = nullptr;
+        bool symbols = false;
+        for (const Piece &q : s.pieces)
+          if (q.file == p.file) {
+            if (!last)
+              fileStart = q.start;
+            last = &q;
+            symbols = symbols || !q.symbols.empty();
+          }
+        uint64_t lastEnd = last->size ? last->start + last->size - 1 : last->start;
+        fileSize = static_cast<uint32_t>(last->size ? lastEnd - fileStart + 1 : lastEnd - fileStart);
+        fileEnd = !last->size && lastEnd != fileStart ? lastEnd - 1 : lastEnd;
+        start = fileStart, end = fileEnd, size = fileSize;
+        filePrintedForFile = false;
+        lineDue = !symbols && fileSize != 0;
+      } else {
+        lineDue = p.size != 0 && p.symbols.empty();
+      }
+      previousFile = p.file;
       auto fileLine = [&] {
         text.append("FILE=").append(p.module).append("\n").append(blanks(34));
-        text.append(address(p.start)).append(blanks(2)).append(address(p.end)).append(blanks(2));
-        text.append(formatString("%8x", p.size).str()).append("\n");
+        text.append(address(start)).append(blanks(2)).append(address(end)).append(blanks(2));
+        text.append(formatString("%8x", size).str()).append("\n");
         filePrinted = true;
+        if (p.file)
+          filePrintedForFile = true;
       };
       if (p.symbols.empty()) {
-        if (p.size != 0) {
+        if (lineDue && !filePrinted) {
           sectionLine();
           fileLine();
         }
@@ -380,9 +439,13 @@ std::string OBMapManage::symbolList() const {
       }
     }
   }
-  bool first = true;
+  bool first = true, filePrinted = false;
+  const void *previousFile = nullptr;
   for (const Module &m : mm_modules) {
-    bool filePrinted = false;
+    // The modules of one container share their FILE line.
+    if (!m.file || m.file != previousFile)
+      filePrinted = false;
+    previousFile = m.file;
     for (const Symbol *sym : m.absolutes) {
       if (first)
         text.append("\nAbsolute value symbols\n");
@@ -396,10 +459,24 @@ std::string OBMapManage::symbolList() const {
   return text;
 }
 
-// Areas the image writers leave unfilled are recorded by them; a link to an absolute file
+// The areas the image writers left unfilled, piece by piece; a link to an absolute file
 // has none.
 std::string OBMapManage::unfilledAreas() const {
-  return "\n*** Unfilled Areas ***\n\nAREA                                START    END\n";
+  std::string text("\n*** Unfilled Areas ***\n\nAREA                                START    END\n");
+  const auto &recorded = cvRecordedUnfilledAreas();
+  if (recorded.empty())
+    return text;
+  for (const Section &s : mm_sections)
+    for (const Piece &p : s.pieces) {
+      checkInterrupt();
+      auto it = recorded.find(p.piece);
+      if (it == recorded.end())
+        continue;
+      for (const CVUnfilledAreaList::Area &a : it->second)
+        text.append("  ").append(a.unique).append("\n").append(blanks(34))
+            .append(formatString("%08x  %08x\n", a.start, a.end).str());
+    }
+  return text;
 }
 
 // Entries follow only symbols the optimiser deleted.
@@ -413,12 +490,55 @@ std::string OBMapManage::cfiTable() const {
   return "\n*** CFI Table List ***\n\nSYMBOL/ADDRESS\n";
 }
 
+std::string OBMapManage::xrefSymbol(
+    const Symbol &s, const std::unordered_map<const OBSectionSub *, const Piece *> &pieces) const {
+  auto offsetOf = [&](const OBSectionSub *piece) -> uint64_t {
+    auto it = pieces.find(piece);
+    return it == pieces.end() ? 0 : it->second->groupOffset;
+  };
+  std::string text = blanks(17);
+  text.append(s.name).append("\n").append(blanks(33));
+  // The relocatable form shows a place inside the file the piece came from: values are
+  // offsets in the output section there, pieces lie at their offset from its start.
+  uint64_t sectionStart = s.section ? s.section->sb_address : 0;
+  if (!mm_relocatable || !s.piece)
+    text.append(address(s.value));
+  else if (s.piece->sb_absolute)
+    text.append(formatString("%08x", static_cast<uint32_t>(s.value + sectionStart)).str());
+  else
+    text.append(address(offsetOf(s.piece) + s.value - (s.piece->sb_address - sectionStart)));
+  if (s.references.empty())
+    text.append("\n");
+  bool lineStart = false;
+  for (const Reference &r : s.references) {
+    if (lineStart)
+      text.append(blanks(41));
+    const OBSection *where = r.piece->getSection();
+    uint64_t location = mm_relocatable ? r.location + offsetOf(r.piece) : r.location;
+    text.append(formatString(" %04u(%08x:%s)\n", r.moduleNumber, static_cast<uint32_t>(location),
+                             where && where->getName() ? where->getName() : "")
+                    .str());
+    lineStart = true;
+  }
+  return text;
+}
+
 std::string OBMapManage::crossReference() const {
   std::string text("\n*** Cross Reference List ***\n\n"
                    "No   Unit Name   Global.Symbol   Location External Infomation\n"
                    "---- ----------- --------------- -------- ---------------------\n");
+  std::unordered_map<const OBSectionSub *, const Piece *> pieces;
+  for (const Section &s : mm_sections)
+    for (const Piece &p : s.pieces)
+      pieces[p.piece] = &p;
+  auto sectionName = [](const OBSection *section) {
+    return std::string(section && section->getName() ? section->getName() : "");
+  };
+  std::vector<const void *> filesDone;
   for (const Module &m : mm_modules) {
     checkInterrupt();
+    if (m.file && std::find(filesDone.begin(), filesDone.end(), m.file) != filesDone.end())
+      continue; // printed with the first module of its container
     std::string unit = m.name;
     if (m.module->md_fileType != FT_LIB) {
       size_t slash = unit.find_last_of("/\\");
@@ -429,35 +549,51 @@ std::string OBMapManage::crossReference() const {
         unit = unit.substr(0, dot);
     }
     text.append(formatString("%04u ", m.number).str()).append(unit).append("\n");
+    if (m.file) {
+      // All modules of the container together, their symbols gathered per section.
+      filesDone.push_back(m.file);
+      std::vector<std::pair<const OBSection *, std::vector<const Symbol *>>> bySection;
+      for (const Module &other : mm_modules) {
+        if (other.file != m.file)
+          continue;
+        for (const auto &run : other.runs)
+          for (const Symbol *s : run) {
+            auto at = std::find_if(bySection.begin(), bySection.end(),
+                                   [&](const auto &e) { return e.first == s->section; });
+            if (at == bySection.end()) {
+              bySection.push_back({s->section, {}});
+              at = bySection.end() - 1;
+            }
+            at->second.push_back(s);
+          }
+      }
+      for (const auto &entry : bySection) {
+        text.append("     SECTION=").append(sectionName(entry.first)).append("\n");
+        for (const Symbol *s : entry.second)
+          text.append(xrefSymbol(*s, pieces));
+      }
+      for (const Section &s : mm_sections) {
+        bool held = std::any_of(s.pieces.begin(), s.pieces.end(),
+                                [&](const Piece &p) { return p.file == m.file; });
+        bool named = std::any_of(bySection.begin(), bySection.end(),
+                                 [&](const auto &e) { return e.first == s.section; });
+        if (held && !named)
+          text.append("     SECTION=").append(s.name).append("\n");
+      }
+      continue;
+    }
     std::vector<const OBSection *> named;
     bool first = true;
     const OBSection *previous = nullptr;
     for (const auto &run : m.runs)
       for (const Symbol *s : run) {
         if (first || s->section != previous) {
-          text.append("     SECTION=");
-          if (s->section && s->section->getName())
-            text.append(s->section->getName());
-          text.append("\n");
+          text.append("     SECTION=").append(sectionName(s->section)).append("\n");
           named.push_back(s->section);
         }
         first = false;
         previous = s->section;
-        text.append(blanks(17)).append(s->name).append("\n").append(blanks(33));
-        text.append(address(s->value));
-        if (s->references.empty())
-          text.append("\n");
-        bool lineStart = false;
-        for (const Reference &r : s->references) {
-          if (lineStart)
-            text.append(blanks(41));
-          const OBSection *where = r.piece->getSection();
-          text.append(formatString(" %04u(%08x:%s)\n", r.moduleNumber,
-                                   static_cast<uint32_t>(r.location),
-                                   where && where->getName() ? where->getName() : "")
-                          .str());
-          lineStart = true;
-        }
+        text.append(xrefSymbol(*s, pieces));
       }
     for (const Symbol *s : m.sectionSymbols) {
       if (std::find(named.begin(), named.end(), s->section) != named.end())

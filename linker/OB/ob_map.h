@@ -69,6 +69,10 @@ private:
     uint64_t start, end;
     uint32_t size;
     std::vector<Symbol *> symbols;
+    // A piece of a module of a relocatable container: the container, and the piece's start
+    // minus the start of the container's first piece in the section.
+    const void *file = nullptr;
+    uint32_t groupOffset = 0;
   };
   struct Section {
     const OBSection *section;
@@ -82,6 +86,7 @@ private:
     const OBModule *module;
     std::string name;
     uint32_t number;
+    const void *file; // the relocatable container it came from, else null
     std::vector<Symbol *> absolutes;                 // absolute symbols, in arrival order
     std::vector<std::vector<Symbol *>> runs;         // cross reference: runs per section
     std::vector<const Symbol *> sectionSymbols;
@@ -105,9 +110,12 @@ private:
   std::string cfiTable() const;
   std::string crossReference() const;
   std::string symbolLines(const Symbol &s, bool over) const;
+  // The cross-reference lines of one symbol with its references.
+  std::string xrefSymbol(const Symbol &s,
+                         const std::unordered_map<const OBSectionSub *, const Piece *> &pieces) const;
 
   CMMainFrame &mm_frame;
-  bool mm_built = false, mm_strip = false, mm_optimize = false;
+  bool mm_built = false, mm_strip = false, mm_optimize = false, mm_relocatable = false;
   bool mm_crcGiven = false, mm_crcGenerated = false;
   std::vector<CrcCode> mm_crcCodes;
   CMString mm_fileName;

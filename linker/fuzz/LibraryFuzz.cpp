@@ -1,5 +1,6 @@
 // libFuzzer target: one input as a library image through the library reader: the
-// directory and name blocks, the probe of every member's symbols and the loading of the
+// directory and name blocks, the probe of every member's symbols and listing (an object or
+// a relocatable container) and the loading of the
 // first members as modules of the link. Run with -close_fd_mask=3 to keep the messages
 // out of the fuzzer's output.
 #include "CM/CMMainFrame.h"
@@ -36,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     for (const LBDirectoryEntry &e : dir.entries) {
       LBMonoModule probe;
       probe.mm_quiet = true;
-      probe.setModuleData(data + e.imageOffset, e.imageSize);
+      if (probe.setModuleData(data + e.imageOffset, e.imageSize) == LBMonoModule::OK)
+        probe.makeListing();
       if (loaded++ < 4)
         loader.loadLibraryMember(data + e.imageOffset, e.imageSize, "fuzz.lib", e.name.c_str());
     }

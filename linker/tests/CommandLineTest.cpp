@@ -283,7 +283,8 @@ TEST_F(CommandLine, ProcessByFormAndInputKind) {
        "E0562131:Cannot find module specified in option \"extract\" : \"m\""},
       {{"-input=obj.o", "-form=object"}, "extract", ""},
       {{"-input=obj.o", "-form=relocate", "-extract=obj"}, "extract", ""},
-      {{"-input=prog.abs", "-strip"}, "strip"},
+      {{"-input=prog.abs", "-strip"}, "strip",
+       "W0561200:Backed up file \"prog.abs\" into \"prog.abk\""},
       {{"-input=obj.o", "-form=abs_update"}, "abs_update"},
   };
   for (auto &c : cases) {
@@ -314,6 +315,20 @@ TEST_F(CommandLine, ProcessByFormAndInputKind) {
     if (c.loadMessage && !*c.loadMessage) // a run that succeeds
       EXPECT_EQ(r.rc, 0) << c.words.back() << "\n" << r.err;
   }
+}
+
+// The absolute update is not built: it stops before any file is read or written.
+TEST_F(CommandLine, AbsoluteUpdateStopsBeforeWritingAnything) {
+  writeFile(dir + "/obj.o", minimalObject());
+  LinkerRun r = run({"-nologo", "-input=obj.o", "-form=abs_update", "-original_abs=old.abs",
+                     "-map=u.bls", "-output=u.abs", "-makeud=u.ud"});
+  EXPECT_EQ(r.rc, 1);
+  EXPECT_NE(r.err.find("F0563005:Output of process \"abs_update\" is not available in this "
+                       "version"),
+            std::string::npos)
+      << r.err;
+  for (const char *f : {"u.bls", "u.abs", "u.absu", "u.ud"})
+    EXPECT_FALSE(exists(dir + "/" + f)) << f;
 }
 
 TEST_F(CommandLine, PhasesRunInOrderUnderInvestigateKey) {

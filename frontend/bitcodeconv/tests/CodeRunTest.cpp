@@ -65,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(Programs, CodeRun,
                                            a_program{"inline_substitution", "--inlining"}, a_program{"booleans", ""},
                                            a_program{"packed", ""}, a_program{"csmith_reduced", ""},
                                            a_program{"designators", ""}, a_program{"linkage", ""},
-                                           a_program{"conversions", ""}, a_program{"loops", ""}),
+                                           a_program{"conversions", ""}, a_program{"loops", ""},
+                                           a_program{"statements", ""}),
                          [](const ::testing::TestParamInfo<a_program> &info) { return std::string(info.param.name); });
 
 } // namespace

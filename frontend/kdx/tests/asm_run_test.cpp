@@ -103,6 +103,12 @@ TEST(AsmDeclarations, AreAcceptedOrRefusedWithTheirMessages) {
       {"--cpu=n22d", "asm(1);\nint x;\n", "t.c(1):E0520194:Expected an asm string\n", 2},
       {"--cpu=n22d", "asm(\"x\";\nint y;\n", "t.c(1):E0520018:Expected a \")\"\n", 2},
       {"--cpu=n22d", "asm(\"x\")\nint y;\n", "t.c(2):E0520065:Expected a \";\"\n", 2},
+      // "asm" before a string is an asm declaration without its "("; before a type or a
+      // name it is the storage class of an assembler function.
+      {"--cpu=n22d", "asm \"x\";\nint y;\n", "t.c(1):E0520125:Expected a \"(\"\n", 2},
+      {"--cpu=n22d", "void f(void) { asm \"x\"; }\n", "t.c(1):E0520125:Expected a \"(\"\n", 2},
+      {"--cpu=n22d", "asm;\n", "t.c(1):E0520125:Expected a \"(\"\n", 2},
+      {"--cpu=n22d", "asm void f(void) { nop }\nasm g(void) { di }\n", "", 0},
       // Operands only where the family takes them; the rest of the statement is passed over.
       {"--cpu=n22d", "void f(int a) { asm(\"mov\", a); a++; }\n", "t.c(1):E0520018:Expected a \")\"\n", 2},
       // The VT family has no asm entries: at file scope as in a statement, the message of

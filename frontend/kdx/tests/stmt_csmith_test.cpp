@@ -44,8 +44,9 @@ TEST_P(CsmithPrograms, CompileWithoutErrors) {
   a_scratch_folder dir;
   write_support_headers(dir);
   std::string program = dir.file("p.c");
-  std::string generate = "csmith --seed " + std::to_string(seed) + " " + csmith_switches +
-                         " -o '" + program + "' >/dev/null 2>&1";
+  // csmith writes platform.info into the folder it runs in.
+  std::string generate = "cd '" + dir.path() + "' && csmith --seed " + std::to_string(seed) +
+                         " " + csmith_switches + " -o '" + program + "' >/dev/null 2>&1";
   ASSERT_EQ(std::system(generate.c_str()), 0) << generate;
   // The glibc headers read without GNU extensions; their predefined-macro header is left
   // out (the front end predefines those macros itself).

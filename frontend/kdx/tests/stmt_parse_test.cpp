@@ -148,10 +148,64 @@ const a_message_case message_cases[] = {
      "t.c(2):E0520018:Expected a \")\"\n"
      "t.c(4):E0520065:Expected a \";\"\n",
      2},
+    // A condition that failed leaves the code after the statement reachable.
+    {"--remarks", "int f(int x) {\n  if (y) return 1;\n  return x;\n}\n",
+     "t.c(2):E0520020:Identifier \"y\" is undefined\n", 2},
+    {"--remarks", "int f(int x) {\n  do { } while (y);\n  return x;\n}\n",
+     "t.c(2):E0520020:Identifier \"y\" is undefined\n", 2},
+    {"--remarks", "int f(int x) {\n  for (int i = 0; i < x; i++) { }\n  return x;\n}\n",
+     "t.c(2):E0520029:Expected an expression\nt.c(2):E0520065:Expected a \";\"\n"
+     "t.c(2):E0520020:Identifier \"i\" is undefined\n",
+     2},
+    {"--remarks", "int f(int x) {\n  for (x = 0; ; x++) { }\n  return x;\n}\n",
+     "t.c(3):M0520111:Statement is unreachable\n", 0},
     {"", "void f(int a) {\n  a = 1;\n",
      "t.c(1):W0520550:Parameter \"a\" was set but never used\nt.c(2):E0520067:Expected a \"}\"\n", 2},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, StatementMessages, ::testing::ValuesIn(message_cases));
+
+} // namespace
+
+namespace {
+
+// Statements nest as deep as real programs need; deeper nesting ends the run with a
+// message, never with an overflow of the host stack.
+TEST(StatementNesting, DeepNestingEndsWithAMessage) {
+  auto nested = [](const std::string &open, int n, const std::string &close) {
+    std::string body = "int g(int a) {\n";
+    for (int i = 0; i < n; ++i)
+      body += open;
+    body += "a++;";
+    for (int i = 0; i < n; ++i)
+      body += close;
+    return body + "\nreturn a; }\n";
+  };
+  std::string else_ifs = "int g(int a) {\n";
+  for (int i = 0; i < 4000; ++i)
+    else_ifs += "if (a == " + std::to_string(i) + ") a++; else ";
+  else_ifs += "a--;\nreturn a; }\n";
+  const char *const too_deep = "t.c(2):F0520143:Program too large or complicated to compile\n";
+  struct {
+    std::string options, source;
+    const char *expected;
+    int exit_code;
+  } cases[] = {
+      {"", nested("{", 4000, "}"), "", 0},
+      {"", nested("{", 100000, "}"), too_deep, 3},
+      {"", else_ifs, "", 0},
+      {"--c99", nested("if (a) ", 1300, ""), "", 0},
+      {"--c99", nested("if (a) ", 100000, ""), too_deep, 3},
+      {"", nested("switch (a) case 1: ", 100000, ""), too_deep, 3},
+      {"", nested("do ", 100000, " while (a--);"), too_deep, 3},
+  };
+  for (const auto &c : cases) {
+    a_scratch_folder dir;
+    write_file_text(dir.file("t.c"), c.source);
+    a_front_end_run run = run_front_end(dir, std::string(qk500_c) + c.options + " t.c");
+    EXPECT_EQ(run.err, c.expected) << c.source.substr(0, 60);
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.source.substr(0, 60);
+  }
+}
 
 } // namespace

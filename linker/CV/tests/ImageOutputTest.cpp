@@ -591,6 +591,17 @@ TEST_F(Images, UnfilledAreasAreLeftOut) {
     else
       EXPECT_EQ(r.err.find("W0561142"), std::string::npos) << r.err;
   }
+  // The list names each area left out, with the first address after it.
+  object("a.o", {{".text", pattern(0x40, 1)}}, cases[0].symbols);
+  LinkerRun listed = link({"-input=a.o", "-start=.text/1000", "-form=stype", "-output=o.mot",
+                           "-create_unfilled_area", "-list=o.map", "-show=symbol"});
+  ASSERT_EQ(listed.rc, 0) << listed.err;
+  std::string list = file("o.map");
+  EXPECT_NE(list.find("\n*** Unfilled Areas ***\n\nAREA                                START    END\n"
+                      "  buf_12\n                                  00001010  00001020\n"
+                      "\n*** Delete Symbols ***"),
+            std::string::npos)
+      << list;
   // The absolute file keeps the symbols: its conversion leaves the same area out.
   object("a.o", {{".text", pattern(0x40, 1)}}, cases[0].symbols);
   ASSERT_EQ(link({"-input=a.o", "-start=.text/1000", "-output=a.abs"}).rc, 0);
@@ -598,6 +609,11 @@ TEST_F(Images, UnfilledAreasAreLeftOut) {
   ASSERT_EQ(r.rc, 0) << r.err;
   EXPECT_EQ(tool("srec_info " + dir + "/a.mot | grep -- ' - '"),
             "Data:   1000 - 100F\n        1020 - 103F\n");
+  r = link({"-input=a.abs", "-form=stype", "-create_unfilled_area", "-list=c.map", "-show"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_NE(file("c.map").find("  buf_12\n                                  00001010  00001020\n"),
+            std::string::npos)
+      << file("c.map");
 }
 
 } // namespace

@@ -20,6 +20,15 @@ void setWord(std::string &b, size_t at, uint32_t v) {
     b[at + i] = char(v >> (8 * i));
 }
 
+// The file offset of a link-information block of a container, 0 when it has none.
+size_t containerBlock(const std::string &vod, uint32_t id) {
+  uint32_t link = word(vod, 20), count = word(vod, link + 8);
+  for (uint32_t k = 0; k < count; ++k)
+    if (word(vod, link + 12 + 8 * k) == id)
+      return link + word(vod, link + 16 + 8 * k);
+  return 0;
+}
+
 // Standard output and error of a shell command.
 // a defines _fa and _va and refers to _fb; b defines _fb and refers to _fa; c refers to
 // both; d defines a local helper and _fd.
@@ -175,8 +184,8 @@ TEST_F(RelocatableOutput, ComdatGroupsSurviveTheContainer) {
   EXPECT_EQ(sections.find("2222"), std::string::npos) << sections;
 }
 
-// The list of a partial link: sections from 0, symbols and references at their offsets
-// in the output section.
+// The list of a partial link: sections from 0, symbols at their offsets in the output
+// section; the cross reference gives places inside the piece of each file.
 TEST_F(RelocatableOutput, ListFileOfThePartialLink) {
   LinkerRun r = run({"-input=a.obj,b.obj", "-form=relocate", "-output=part.abs", "-list",
                      "-show=symbol,xreference"});
@@ -210,11 +219,11 @@ TEST_F(RelocatableOutput, ListFileOfThePartialLink) {
       "No   Unit Name   Global.Symbol   Location External Infomation\n"
       "---- ----------- --------------- -------- ---------------------\n"
       "0001 a\n     SECTION=.text\n                 _fa\n"
-      "                                 00000000 0002(00000004:.data)\n"
+      "                                 00000000 0002(00000000:.data)\n"
       "     SECTION=.data\n                 _va\n                                 00000000\n"
       "0002 b\n     SECTION=.text\n                 _fb\n"
-      "                                 00000002 0001(00000000:.data)\n"
-      "                                          0002(00000008:.data)\n"
+      "                                 00000000 0001(00000000:.data)\n"
+      "                                          0002(00000004:.data)\n"
       "     SECTION=.data\n";
   EXPECT_EQ(list.substr(0, expected.size()), expected) << list;
 }
@@ -259,3 +268,150 @@ TEST_F(RelocatableOutput, DamagedContainersAreRefused) {
 }
 
 } // namespace
+
+// A reference the partial link bound to a definition that -delete then hid: the container
+// carries the binding, so the next link resolves it to that local definition instead of
+// reporting it undefined.
+TEST_F(RelocatableOutput, BindingsOfThePartialLinkHold) {
+  writeFile(dir + "/h.s", "\t.section .text, text\n\t.public _fh\n_pad:\n\tjmp [lp]\n_fh:\n"
+                          "\tjmp [lp]\n");
+  writeFile(dir + "/r.s", "\t.section .text, text\n\t.public _fr\n\t.extern _fh\n_fr:\n"
+                          "\tjmp [lp]\n\t.section .data, data\n\t.dw _fh\n");
+  for (const char *s : {"h.s", "r.s"})
+    ASSERT_EQ(std::system(("cd '" + dir + "' && '" + binFolder() + "/qkasm' " + s +
+                           " >/dev/null 2>&1").c_str()),
+              0);
+  LinkerRun r =
+      run({"-input=h.obj,r.obj", "-form=relocate", "-output=hr.abs", "-delete=_fh"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  r = run({"-input=hr.vod", "-output=hr.abs", "-start=.text,.data/1000"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(r.err.find("E0562310"), std::string::npos) << r.err;
+  std::string symbols = shellWithErrors("llvm-readelf-14 -s '" + dir + "/hr.abs'");
+  EXPECT_TRUE(std::regex_search(symbols, std::regex("00001002 +0 +\\w+ +LOCAL +\\w+ +1 _fh")))
+      << symbols;
+  // The word of r holds _fh's offset in ".text" (a section-relative field).
+  std::string data = shellWithErrors("llvm-readelf-14 -x .data '" + dir + "/hr.abs'");
+  EXPECT_NE(data.find("02000000"), std::string::npos) << data;
+  // Damaged marks refuse the container: an edit of a kind other than 0 and 1, a binding of
+  // a symbol the module does not have.
+  std::string vod = file("hr.vod");
+  size_t edits = containerBlock(vod, 1), bindings = containerBlock(vod, 2);
+  ASSERT_NE(edits, 0u);
+  ASSERT_NE(bindings, 0u);
+  std::string badKind = vod;
+  badKind[edits + 16] = 2; // {count, module, entries, {symbol, kind}}
+  std::string badSymbol = vod;
+  setWord(badSymbol, bindings + 12, 999); // {count, module, entries, {symbol, ...}}
+  for (const std::string &bad : {badKind, badSymbol}) {
+    writeFile(dir + "/bad.vod", bad);
+    r = run({"-input=bad.vod", "-output=bad.abs"});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_NE(r.err.find("E0562200:Illegal object file : \"bad.vod\""), std::string::npos)
+        << r.err;
+    EXPECT_FALSE(exists(dir + "/bad.abs"));
+  }
+}
+
+// An absolute section holding a relocatable piece between absolute ones: the next link
+// keeps the pieces of the container in the order the partial link laid them out, so the
+// relocatable piece stays behind the last absolute one, as in a direct link.
+TEST_F(RelocatableOutput, AbsoluteSectionsKeepThePartialLinksOrder) {
+  auto object = [&](const char *file, uint32_t flags, uint32_t address, const char *symbol) {
+    ElfBuilder b;
+    uint32_t abs = b.add(".abs", 1, flags, std::string(4, symbol[1]), 2);
+    b.sections.back().addr = address;
+    b.addSectionSymbols();
+    b.sym(symbol, 1, 1, static_cast<uint16_t>(abs), 0, 4);
+    writeFile(dir + "/" + file, b.bytes());
+  };
+  object("x1.o", 0x80000002u, 0x100, "_a");
+  object("x2.o", 2, 0, "_b");
+  object("x3.o", 0x80000002u, 0x200, "_c");
+  LinkerRun r = run({"-input=x1.o,x2.o,x3.o", "-form=relocate", "-output=x.abs", "-list",
+                     "-show=xreference"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  // The cross reference of the partial link: absolute symbols at their addresses, the
+  // relocatable one at its place in its piece.
+  std::string list = file("x.map");
+  const std::string at(33, ' ');
+  EXPECT_NE(list.find("0001 x1\n     SECTION=.abs\n                 _a\n" + at + "00000100\n"
+                      "0002 x2\n     SECTION=.abs\n                 _b\n" + at + "00000000\n"
+                      "0003 x3\n     SECTION=.abs\n                 _c\n" + at + "00000200\n"),
+            std::string::npos)
+      << list;
+  r = run({"-input=x.vod", "-output=re.abs", "-investigate=VOD_DEBUG=4"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_NE(r.out.find("VOD_DEBUG : pieces of \".abs\"\n  x1 address=0x100 size=0x4\n"
+                       "  x3 address=0x200 size=0x4\n  x2 address=0 size=0x4\n"),
+            std::string::npos)
+      << r.out;
+  r = run({"-input=x1.o,x2.o,x3.o", "-output=direct.abs"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  for (const char *f : {"re.abs", "direct.abs"}) {
+    std::string symbols = shellWithErrors("llvm-readelf-14 -s '" + dir + "/" + f + "'");
+    EXPECT_TRUE(std::regex_search(symbols, std::regex("00000204 +4 +OBJECT +GLOBAL .* _b")))
+        << f << "\n" << symbols;
+  }
+  EXPECT_EQ(file("re.abs"), file("direct.abs"));
+  // Block 4 naming a second piece of a module that has one refuses the container.
+  std::string vod = file("x.vod");
+  size_t order = containerBlock(vod, 4);
+  ASSERT_NE(order, 0u);
+  ASSERT_EQ(word(vod, order + 8), 3u); // {count, name, pieces, modules...}
+  std::string bad = vod;
+  setWord(bad, order + 12 + 4, word(vod, order + 12));
+  writeFile(dir + "/bad.vod", bad);
+  r = run({"-input=bad.vod", "-output=bad.abs"});
+  EXPECT_EQ(r.rc, 1);
+  EXPECT_NE(r.err.find("E0562200:Illegal object file : \"bad.vod\""), std::string::npos) << r.err;
+}
+
+// A list of links that read a container: its modules share one number and one FILE line
+// per section (the container's area there), and the cross reference prints them together.
+TEST_F(RelocatableOutput, ListGroupsTheModulesOfAContainer) {
+  ASSERT_EQ(run({"-input=a.obj,b.obj", "-form=relocate", "-output=part.abs"}).rc, 0);
+  auto listOf = [&](std::vector<std::string> words) {
+    words.insert(words.end(), {"-list=g.map", "-show=symbol,xreference"});
+    LinkerRun r = run(words);
+    EXPECT_EQ(r.rc, 0) << r.err;
+    std::string list = file("g.map");
+    size_t at = list.find("\n*** Symbol List ***");
+    list = at == std::string::npos ? list : list.substr(at);
+    // The linker's own symbols are not the point here.
+    at = list.find("\nAbsolute value symbols");
+    size_t end = list.find("\n*** Unfilled Areas");
+    if (at != std::string::npos && end != std::string::npos)
+      list.erase(at, end - at);
+    at = list.find("qklink_generates");
+    return at == std::string::npos ? list : list.substr(0, list.rfind('\n', at) + 1);
+  };
+  const std::string blank(34, ' ');
+  const std::string head = "\n*** Symbol List ***\n\nSECTION=\n"
+                           "FILE=                               START        END    SIZE\n"
+                           "  SYMBOL                            ADDR        SIZE    INFO      COUNTS  OPT\n";
+  const std::string xref = "\n*** Unfilled Areas ***\n\nAREA                                START    END\n"
+                           "\n*** Delete Symbols ***\n\nSYMBOL                                SIZE    INFO\n"
+                           "\n*** Cross Reference List ***\n\n"
+                           "No   Unit Name   Global.Symbol   Location External Infomation\n"
+                           "---- ----------- --------------- -------- ---------------------\n";
+  EXPECT_EQ(listOf({"-input=c.obj,part.vod", "-form=relocate", "-output=g.abs"}),
+            head +
+                "\nSECTION=.text\nFILE=c.obj\n" + blank + "00000000  00000001         2\n"
+                "  _fc\n" + blank + "00000000         0   data ,g         * \n"
+                "FILE=a\n" + blank + "00000002  00000005         4\n"
+                "  _fa\n" + blank + "00000002         0   data ,g         * \n"
+                "  _fb\n" + blank + "00000004         0   data ,g         * \n"
+                "\nSECTION=.data\nFILE=c.obj\n" + blank + "00000000  00000007         8\n"
+                "FILE=a\n" + blank + "00000008  00000013         c\n"
+                "  _va\n" + blank + "00000008         0   data ,g         * \n" +
+                xref +
+                "0001 c\n     SECTION=.text\n                 _fc\n" + std::string(33, ' ') +
+                "00000000\n     SECTION=.data\n"
+                "0002 a\n     SECTION=.text\n                 _fa\n" + std::string(33, ' ') +
+                "00000000 0001(00000000:.data)\n" + std::string(42, ' ') +
+                "0002(00000004:.data)\n                 _fb\n" + std::string(33, ' ') +
+                "00000002 0002(00000000:.data)\n" + std::string(42, ' ') +
+                "0002(00000008:.data)\n     SECTION=.data\n                 _va\n" +
+                std::string(33, ' ') + "00000000 0001(00000004:.data)\n");
+}
