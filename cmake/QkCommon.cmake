@@ -42,3 +42,38 @@ function(qk_gtest name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
                        PROPERTIES ENVIRONMENT "QK_BIN=${QK_BIN_DIR}")
 endfunction()
+
+# libFuzzer tests. A fuzz target is built with clang++-14 in a tree of its own by a setup
+# test (qk_fuzz_tree), which holds two of ctest's processors and starts first; the runs
+# (qk_fuzz_run) need that tree and hold one processor each, so they go beside the other
+# tests. Without clang++-14 both are skipped. The main build's compiler launcher (ccache)
+# is used in the fuzz trees too.
+find_program(QK_CLANGXX_14 NAMES clang++-14)
+
+# qk_fuzz_tree(<fixture> NAME <what> PROJECT_DIR <dir> TREE <dir> TARGETS <t>... CONFIG <defs>)
+function(qk_fuzz_tree fixture)
+  cmake_parse_arguments(F "" "NAME;PROJECT_DIR;TREE;CONFIG" "TARGETS" ${ARGN})
+  string(REPLACE ";" "|" targets "${F_TARGETS}")
+  add_test(NAME ${fixture}_build
+           COMMAND ${CMAKE_COMMAND} -DSTEP=build "-DNAME=${F_NAME}" -DCLANGXX=${QK_CLANGXX_14}
+                   -DPROJECT_DIR=${F_PROJECT_DIR} "-DTARGET=${targets}" "-DCONFIG=${F_CONFIG}"
+                   -DTREE=${F_TREE} -DLAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER}
+                   -P ${CMAKE_SOURCE_DIR}/cmake/RunFuzz.cmake)
+  set_tests_properties(${fixture}_build PROPERTIES FIXTURES_SETUP ${fixture} PROCESSORS 2
+                       COST 10000 TIMEOUT 900 SKIP_REGULAR_EXPRESSION "fuzz test skipped")
+endfunction()
+
+# qk_fuzz_run(<test> FIXTURE <fixture> NAME <what> TREE <dir> TARGET <t> WORK_DIR <dir>
+#             MAX_TIME <s> [SEEDS <cmd>] [SEED_DIR <places>] [FUZZ_ARGS <a>] [ENV <e>])
+function(qk_fuzz_run test)
+  cmake_parse_arguments(F "" "FIXTURE;NAME;TREE;TARGET;WORK_DIR;MAX_TIME;SEEDS;SEED_DIR;FUZZ_ARGS;ENV"
+                        "" ${ARGN})
+  add_test(NAME ${test}
+           COMMAND ${CMAKE_COMMAND} -DSTEP=run "-DNAME=${F_NAME}" -DCLANGXX=${QK_CLANGXX_14}
+                   -DTARGET=${F_TARGET} -DTREE=${F_TREE} -DWORK_DIR=${F_WORK_DIR}
+                   "-DSEEDS=${F_SEEDS}" "-DSEED_DIR=${F_SEED_DIR}" "-DFUZZ_ARGS=${F_FUZZ_ARGS}"
+                   "-DENV=${F_ENV}" -DMAX_TIME=${F_MAX_TIME}
+                   -P ${CMAKE_SOURCE_DIR}/cmake/RunFuzz.cmake)
+  set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED ${F_FIXTURE} COST 5000 TIMEOUT 900
+                       SKIP_REGULAR_EXPRESSION "fuzz test skipped")
+endfunction()

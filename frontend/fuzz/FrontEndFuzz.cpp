@@ -3,6 +3,8 @@
 // exit_with_status; the exit hook turns that into an exception caught here, so one
 // process runs many inputs. Messages go to the closed descriptors (-close_fd_mask=3).
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,6 +15,7 @@
 
 #include "fe_init.h"
 #include "host.h"
+#include "mem.h"
 
 namespace {
 
@@ -24,14 +27,26 @@ struct a_run_end {
   throw a_run_end{code};
 }
 
+// The open descriptors, read from /proc/self/fd with getdents64 into a buffer on the
+// stack (opendir's buffer is a large allocation on every run).
 std::set<int> open_descriptors() {
   std::set<int> fds;
-  if (DIR *d = opendir("/proc/self/fd")) {
-    while (dirent *e = readdir(d))
-      if (e->d_name[0] != '.' && std::atoi(e->d_name) != dirfd(d))
-        fds.insert(std::atoi(e->d_name));
-    closedir(d);
+  int dir = open("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0)
+    return fds;
+  alignas(8) char buffer[4096];
+  for (;;) {
+    long n = syscall(SYS_getdents64, dir, buffer, sizeof buffer);
+    if (n <= 0)
+      break;
+    for (long at = 0; at < n;) {
+      auto *entry = reinterpret_cast<dirent64 *>(buffer + at);
+      if (entry->d_name[0] != '.' && std::atoi(entry->d_name) != dir)
+        fds.insert(std::atoi(entry->d_name));
+      at += entry->d_reclen;
+    }
   }
+  close(dir);
   return fds;
 }
 
@@ -42,8 +57,6 @@ std::string &work_folder() {
     if (mkdtemp(pattern) == nullptr)
       std::abort();
     folder = pattern;
-    if (chdir(folder.c_str()) != 0)
-      std::abort();
   }
   return folder;
 }
@@ -69,7 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 #else
   words.push_back("-E");
 #endif
-  words.push_back("x.c");
+  // The source is named by its full path: the working folder stays as libFuzzer had it, so
+  // relative corpus and artifact paths still hold.
+  words.push_back(source);
   std::vector<char *> argv;
   for (std::string &w : words)
     argv.push_back(&w[0]);
@@ -81,6 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     front_end_main(static_cast<int>(words.size()), argv.data());
   } catch (const a_run_end &) {
   }
+  // The memory manager's regions and allocations of the run are given back, so that a long
+  // fuzzing session does not grow by a run's memory every time.
+  release_run_memory();
   // A run cut short by a catastrophe leaves its source files open.
   for (int fd : open_descriptors())
     if (before.count(fd) == 0)

@@ -2,10 +2,13 @@
 // at a time and the fixed sequence of checks after the last option.
 #include "cmd_line.h"
 
+#include <bitset>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "error.h"
@@ -38,12 +41,20 @@ void init_option_table_state() {
 
 void add_option_description(int id, const char *keyword, char letter, int value, int takes_argument,
                             int recorded_for_pch, int accepted_on_command_line) {
-  for (int i = 0; i < option_table_rows; ++i) {
-    const an_option_description &row = option_table[i];
-    if (std::strcmp(row.keyword, keyword) == 0 || (letter != 0 && row.letter == letter))
-      assertion_failed(__FILE__, __LINE__,
-                       "add_option_description:", "duplicate option keyword or letter");
+  // Keywords and letters already in the table, kept beside it (the table is built at the
+  // start of every run; a scan of the rows per new row would be quadratic).
+  static std::unordered_set<std::string_view> keywords_in_table;
+  static std::bitset<256> letters_in_table;
+  if (option_table_rows == 0) {
+    keywords_in_table.clear();
+    letters_in_table.reset();
   }
+  unsigned char letter_code = static_cast<unsigned char>(letter);
+  if (!keywords_in_table.insert(keyword).second || (letter != 0 && letters_in_table[letter_code]))
+    assertion_failed(__FILE__, __LINE__,
+                     "add_option_description:", "duplicate option keyword or letter");
+  if (letter != 0)
+    letters_in_table.set(letter_code);
   if (option_table_rows >= max_option_rows)
     assertion_failed(__FILE__, __LINE__, "add_option_description:", "option table full");
   an_option_description &row = option_table[option_table_rows++];

@@ -438,7 +438,12 @@ a_punctuator punctuator_table[sizeof punctuators / sizeof punctuators[0]];
 const a_punctuator *punctuators_by_char[256];
 a_token_kind single_char_kind[256];
 
+// The tables depend on nothing but the lists above: a process builds them once.
 void build_punctuator_tables() {
+  static bool built = false;
+  if (built)
+    return;
+  built = true;
   const a_punctuator **tail[256];
   for (int c = 0; c < 256; ++c) {
     punctuators_by_char[c] = nullptr;
@@ -861,6 +866,6 @@ void lexical_unit_init() {
   clear_lexical_state();
   token_stream_unit_init();
   token_cache_unit_init();
-  stop_token_stack = nullptr;
+  clear_stop_token_stack();
   push_stop_token_stack();
 }

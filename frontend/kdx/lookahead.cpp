@@ -43,6 +43,14 @@ void pop_stop_token_stack() {
   free_stop_entries = top;
 }
 
+void clear_stop_token_stack() {
+  while (a_stop_token_stack_entry *top = stop_token_stack) {
+    stop_token_stack = top->next;
+    top->next = free_stop_entries;
+    free_stop_entries = top;
+  }
+}
+
 void check_all_stop_token_entries_are_reset() {
   if (stop_token_stack == nullptr)
     return;

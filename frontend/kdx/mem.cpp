@@ -364,6 +364,36 @@ void mem_manage_preinit(void) {
   primary_unit_started = false;
 }
 
+static void free_allocation_list(an_allocation_record *r) {
+  const an_allocation_record *static_first = &static_allocation_records[0];
+  const an_allocation_record *static_end = static_first + number_of_static_allocation_records;
+  while (r != nullptr) {
+    an_allocation_record *next = r->next;
+    std::free(r->address);
+    if (r < static_first || r >= static_end) std::free(r);
+    r = next;
+  }
+}
+
+void release_run_memory(void) {
+  if (memory_region_table != nullptr) free_all_memory_regions();
+  // What is left on the free list are heap blocks (carved pieces merge back into the
+  // block they were cut from as the regions are released).
+  for (a_memory_block *b = free_memory_blocks; b != nullptr;) {
+    a_memory_block *next = b->next;
+    if (b->heap_size != 0) std::free(b);
+    b = next;
+  }
+  for (a_growable_buffer *g = growable_buffers; g != nullptr; g = g->next) std::free(g->data);
+  // The region tables and the growable buffers' records are on these lists.
+  an_allocation_record *general = general_allocations;
+  an_allocation_record *reallocatable = reallocatable_allocations;
+  general_allocations = reallocatable_allocations = nullptr;
+  free_allocation_list(general);
+  free_allocation_list(reallocatable);
+  mem_manage_preinit();
+}
+
 void mem_manage_one_time_init(void) {
   // Mapped memory (precompiled headers) is not used, so free blocks are always merged.
   merge_free_memory_blocks = true;

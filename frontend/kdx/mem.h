@@ -92,5 +92,9 @@ void mem_manage_init(void);
 // The first call after mem_manage_init is for the primary unit; later calls give each
 // secondary unit a file-scope region of its own.
 void mem_manage_unit_init(void);
+// Gives back everything the memory manager holds (regions, free blocks, general and
+// reallocatable allocations, growable buffers) and starts over as mem_manage_preinit: for a
+// process that runs the front end many times, between two runs.
+void release_run_memory(void);
 
 #endif

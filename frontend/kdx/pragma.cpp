@@ -5,6 +5,7 @@
 #include "stdc_pragma.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@
 
 a_pragma_kind_description *pragma_kind_table[pk_last];
 a_pragma_kind_description *pragma_kind_descriptions;
+// The descriptions made by add_pragma_kind_description, released when the kinds are cleared
+// (every run registers them again).
+static std::vector<std::unique_ptr<a_pragma_kind_description>> owned_pragma_kind_descriptions;
 a_pending_pragma *pending_pragma_list;
 a_pending_pragma *curr_construct_pragmas;
 a_boolean pragma_kinds_registered;
@@ -522,7 +526,8 @@ a_pragma_kind_description *add_pragma_kind_description(int kind, a_pragma_bindin
   if (binding == pbk_preproc_immediate && !(flags & pkf_fetch_pp_tokens))
     assertion_failed("pragma", __LINE__, function,
                      "preproc_immediate pragmas must use fetch_pp_tokens");
-  a_pragma_kind_description *d = new a_pragma_kind_description();
+  owned_pragma_kind_descriptions.push_back(std::make_unique<a_pragma_kind_description>());
+  a_pragma_kind_description *d = owned_pragma_kind_descriptions.back().get();
   d->kind = static_cast<a_byte>(kind);
   d->binding = binding;
   d->handler = handler;
@@ -583,6 +588,7 @@ void clear_pragma_kinds() {
     d = nullptr;
   pragma_kind_descriptions = nullptr;
   pragma_kinds_registered = false;
+  owned_pragma_kind_descriptions.clear();
 }
 
 void init_pragma_kinds() {

@@ -2,6 +2,7 @@
 // name that the following variables, routines and string literals take; "#pragma
 // pmodule" the module number of multi-level programs.
 #include <cstring>
+#include <deque>
 #include <string>
 
 #include "error.h"
@@ -74,12 +75,14 @@ std::string token_text() {
   return std::string();
 }
 
+// Section names the pragma state points to, kept for the run (a refused name too, which
+// the state never takes).
 const char *keep_text(const std::string &text) {
   if (text.empty())
     return "";
-  char *copy = new char[text.size() + 1];
-  std::memcpy(copy, text.c_str(), text.size() + 1);
-  return copy;
+  static std::deque<std::string> kept;
+  kept.push_back(text);
+  return kept.back().c_str();
 }
 
 // An attribute without a name; false for 3057.

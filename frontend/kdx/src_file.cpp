@@ -6,6 +6,7 @@
 #include <deque>
 #include <string>
 #include <unordered_map>
+#include <memory>
 #include <vector>
 
 #include "error.h"
@@ -24,7 +25,9 @@ int include_depth = -1;
 
 namespace {
 
-std::vector<an_include_stack_entry *> include_stack;
+// The stack owns its entries, so that a run ended by a catastrophe inside an include file
+// leaves none of them lost at exit.
+std::vector<std::unique_ptr<an_include_stack_entry>> include_stack;
 std::deque<a_pp_token> file_marks;
 const a_text_list_entry *next_preinclude;
 bool preinclude_first_list;
@@ -88,7 +91,7 @@ bool take_file_mark(a_pp_token *token) {
 }
 
 an_include_stack_entry *include_stack_entry(int depth) {
-  return depth >= 0 && depth <= include_depth ? include_stack[depth] : nullptr;
+  return depth >= 0 && depth <= include_depth ? include_stack[depth].get() : nullptr;
 }
 
 unsigned long curr_user_line() {
@@ -113,7 +116,7 @@ static void push_source_file(FILE *stream, const char *opened_name, const char *
     catastrophic_error_at_pos_with_str(3, &curr_token_pos, opened_name);
   finish_raw_listing_line();
   if (include_depth + 1 >= static_cast<int>(include_stack.size()))
-    include_stack.resize(include_stack.size() + 30, nullptr);
+    include_stack.resize(include_stack.size() + 30);
   if (include_depth + 1 >= max_open_streams && curr_include != nullptr &&
       curr_include->stream != nullptr) {
     curr_include->saved_offset = std::ftell(curr_include->stream);
@@ -142,7 +145,7 @@ static void push_source_file(FILE *stream, const char *opened_name, const char *
   e->cond_depth_at_entry = pp_cond_depth();
   a_source_file_ptr parent = curr_include != nullptr ? curr_include->source_file : nullptr;
   ++include_depth;
-  include_stack[include_depth] = e;
+  include_stack[include_depth].reset(e);
   curr_include = e;
   e->source_file = add_source_file(parent, last_line_seq + 1, 1, opened_name, full_name, nullptr,
                                    nullptr, (flags & isf_included) != 0,
@@ -172,7 +175,7 @@ void end_of_source_file() {
   report_unclosed_conditionals(e->cond_depth_at_entry);
   bool preincluded = (e->flags & isf_preincluded) != 0;
   --include_depth;
-  curr_include = include_depth >= 0 ? include_stack[include_depth] : nullptr;
+  curr_include = include_depth >= 0 ? include_stack[include_depth].get() : nullptr;
   record_source_file_left();
   if (curr_include != nullptr) {
     an_include_stack_entry *r = curr_include;
@@ -186,7 +189,7 @@ void end_of_source_file() {
     gen_listing_file_line("2");
   }
   write_file_exit_record();
-  delete e;
+  include_stack[include_depth + 1].reset();
   if (preincluded)
     open_next_preinclude();
 }
@@ -302,7 +305,7 @@ void reset_include_stack() {
   for (int i = 0; i <= include_depth; ++i) {
     if (include_stack[i]->stream != nullptr && include_stack[i]->stream != stdin)
       std::fclose(include_stack[i]->stream);
-    delete include_stack[i];
+    include_stack[i].reset();
   }
   include_depth = -1;
   curr_include = nullptr;

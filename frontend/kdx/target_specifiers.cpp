@@ -5,6 +5,7 @@
 #include "target_specifiers.h"
 
 #include <cstring>
+#include <deque>
 #include <string>
 
 #include "const_ints.h"
@@ -290,9 +291,13 @@ bool scan_indirect_specifier(a_decl_modifiers *m, bool ex) {
   return true;
 }
 
+// The modifiers a parse state points to live here for the run: parse states are copied and
+// dropped without a clean-up.
 a_decl_modifiers *modifiers_of(a_decl_parse_state *state) {
+  static std::deque<a_decl_modifiers> kept;
   if (state->modifiers == nullptr) {
-    state->modifiers = new a_decl_modifiers();
+    kept.emplace_back();
+    state->modifiers = &kept.back();
   }
   return state->modifiers;
 }

@@ -118,6 +118,8 @@ struct a_stop_token_stack_entry {
 extern a_stop_token_stack_entry *stop_token_stack;
 a_stop_token_stack_entry *push_stop_token_stack();
 void pop_stop_token_stack();
+// Empties the stack, its entries kept for reuse (a new unit or run starts it again).
+void clear_stop_token_stack();
 void check_all_stop_token_entries_are_reset();
 // Caches a function body ("{...}", "try {...} catch (...) {...}", or with a constructor
 // initializer list when allowed) for later parsing; false when it is not balanced.

@@ -138,6 +138,32 @@ TEST_F(IlMemoryTest, RecordedAllocations) {
   EXPECT_EQ(reallocatable_allocations->size, 32u);
 }
 
+// Between two runs in one process everything the manager holds is given back (a double
+// free or a freed block still listed shows under AddressSanitizer) and the next run starts
+// as a fresh process would.
+TEST_F(IlMemoryTest, ReleasingARunsMemoryStartsTheNextRunFresh) {
+  for (int run = 0; run < 2; ++run) {
+    a_region_number r = new_memory_region();
+    alloc_in_region(r, 100);
+    close_region(r);
+    free_memory_region(r);
+    alloc_in_region(new_memory_region(), 200000);  // a block of its own
+    free_general(alloc_general(10));
+    for (int i = 0; i <= number_of_static_allocation_records; ++i) alloc_general(1);
+    realloc_general(realloc_general(nullptr, 0, 16), 16, 4096);
+    append_to_growable_buffer(alloc_growable_buffer(8), "0123456789", 10);
+    release_run_memory();
+    EXPECT_EQ(general_allocations, nullptr);
+    EXPECT_EQ(reallocatable_allocations, nullptr);
+    EXPECT_EQ(memory_region_table, nullptr);
+    EXPECT_EQ(free_memory_blocks, nullptr);
+    EXPECT_EQ(growable_buffers, nullptr);
+    EXPECT_EQ(static_allocation_records_used, 0);
+    mem_manage_init();
+    EXPECT_NE(alloc_in_region(0, 64), nullptr);
+  }
+}
+
 TEST_F(IlMemoryTest, AllocationMisuseIsAnInternalError) {
   int local = 0;
   EXPECT_DEATH(free_general(&local), "no previous allocation");
