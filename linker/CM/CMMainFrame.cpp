@@ -18,6 +18,7 @@
 #include "CM/CMInterrupt.h"
 #include "CM/CMMessage.h"
 #include "CM/CMPrelinker.h"
+#include "CM/CMUtility.h"
 #include "CV/CVConvertManage.h"
 #include "CV/CVImageOutput.h"
 #include "IO/IOFSymbol.h"
@@ -555,22 +556,6 @@ int CMMainFrame::runLinkPhases() {
 int CMMainFrame::phaseNotBuilt() {
   return 1;
 }
-
-namespace {
-std::vector<std::string> splitCommaList(const std::string &text) {
-  std::vector<std::string> out;
-  size_t at = 0;
-  while (at <= text.size()) {
-    size_t end = text.find(',', at);
-    if (end == std::string::npos)
-      end = text.size();
-    if (end > at)
-      out.push_back(text.substr(at, end - at));
-    at = end + 1;
-  }
-  return out;
-}
-} // namespace
 
 // Every refused edit is reported before the link stops.
 int CMMainFrame::phaseEditSymbols() {

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -177,4 +178,31 @@ void printTimeStamp() {
   char clock[16];
   std::strftime(clock, sizeof clock, "%H:%M:%S", &local);
   std::printf("%s.%hu\n", clock, static_cast<unsigned short>(tv.tv_usec / 1000));
+}
+
+std::vector<std::string> splitCommaList(const std::string &text) {
+  std::vector<std::string> out;
+  size_t at = 0;
+  while (at <= text.size()) {
+    size_t end = text.find(',', at);
+    if (end == std::string::npos)
+      end = text.size();
+    if (end > at)
+      out.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return out;
+}
+
+std::string generatedFileDateLine(int timeError, int localError, const char *routine) {
+  std::time_t now = std::time(nullptr);
+  if (now == static_cast<std::time_t>(-1))
+    CM_INTERNAL_ERROR(timeError, "time error", routine);
+  std::tm local;
+  if (!localtime_r(&now, &local))
+    CM_INTERNAL_ERROR(localError, "local time error", routine);
+  char line[96];
+  std::snprintf(line, sizeof line, ";%s %d.%02d.%02d\n", "CORVANE OPTIMIZING LINKER GENERATED FILE",
+                local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+  return line;
 }

@@ -4,6 +4,8 @@
 #include "CM/CMString.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // Form names indexed by the form value, used in messages after "form=".
 extern const char *const cmFormNames[8];
@@ -40,3 +42,11 @@ int convertDecimalToULong(const char *text, uint32_t *value);
 // fallback folder, else "."; the path ends in '/'. Message 3310 and false when no try works.
 bool createTemporaryDirectory(const char *prefix, CMString &path,
                               const char *fallbackFolder = nullptr);
+
+// The items of an option value: the text split at commas, empty items dropped.
+std::vector<std::string> splitCommaList(const std::string &text);
+
+// ";<title> YYYY.MM.DD" and a line end: the first line of the text files the linker writes
+// for the assembler. A clock that cannot be read is internal error timeError (no time) or
+// localError (no local time) in the named routine.
+std::string generatedFileDateLine(int timeError, int localError, const char *routine);

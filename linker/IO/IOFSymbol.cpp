@@ -3,6 +3,7 @@
 #include "CD/CDCommandTree.h"
 #include "CM/CMInterrupt.h"
 #include "CM/CMMessage.h"
+#include "CM/CMUtility.h"
 #include "IO/IOFile.h"
 #include "IO/IOOutputManager.h"
 #include "OB/OBElfHeader.h"
@@ -31,18 +32,9 @@ uint64_t addressOf(CMPosition position) {
 // The item lists of the option: every value split at commas.
 std::vector<CMString> sectionNames(const CDCommandTree &commands) {
   std::vector<CMString> out;
-  for (const CMString &value : commands[36].values()) {
-    std::string text = value.str();
-    size_t at = 0;
-    while (at <= text.size()) {
-      size_t end = text.find(',', at);
-      if (end == std::string::npos)
-        end = text.size();
-      if (end > at)
-        out.push_back(CMString(text.substr(at, end - at).c_str()));
-      at = end + 1;
-    }
-  }
+  for (const CMString &value : commands[36].values())
+    for (const std::string &item : splitCommaList(value.str()))
+      out.push_back(CMString(item.c_str()));
   return out;
 }
 
@@ -197,16 +189,7 @@ int IOFSymbol::write(const CDCommandTree &commands, const std::string &firstOutp
     return -1;
   if (!anySymbol)
     CMMessage::putMessage(1150, "fsymbol");
-  std::time_t now = std::time(nullptr);
-  if (now == static_cast<std::time_t>(-1))
-    CM_INTERNAL_ERROR(220, "time error", "IOFSymbol::writeHeader()");
-  std::tm local;
-  if (!localtime_r(&now, &local))
-    CM_INTERNAL_ERROR(221, "local time error", "IOFSymbol::writeHeader()");
-  char header[96];
-  std::snprintf(header, sizeof header, ";%s %d.%02d.%02d\n",
-                "CORVANE OPTIMIZING LINKER GENERATED FILE", local.tm_year + 1900,
-                local.tm_mon + 1, local.tm_mday);
+  std::string header = generatedFileDateLine(220, 221, "IOFSymbol::writeHeader()");
   CMString name(firstOutput.c_str());
   changeExtension(name, "fsy");
   std::string text = header + optionLine() + sections();

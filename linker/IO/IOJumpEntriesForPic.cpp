@@ -4,6 +4,7 @@
 #include "CD/CDCpuCommand.h"
 #include "CM/CMInterrupt.h"
 #include "CM/CMMessage.h"
+#include "CM/CMUtility.h"
 #include "IO/IOFile.h"
 #include "IO/IOOutputManager.h"
 #include "OB/OBModel.h"
@@ -21,18 +22,9 @@ const char *const jumpEntriesOption = "jump_entries_for_pic";
 
 std::vector<std::string> jumpSectionNames(const CDCommandTree &commands) {
   std::vector<std::string> out;
-  for (const CMString &value : commands[jumpEntriesId].values()) {
-    std::string text = value.str();
-    size_t at = 0;
-    while (at <= text.size()) {
-      size_t end = text.find(',', at);
-      if (end == std::string::npos)
-        end = text.size();
-      if (end > at)
-        out.push_back(text.substr(at, end - at));
-      at = end + 1;
-    }
-  }
+  for (const CMString &value : commands[jumpEntriesId].values())
+    for (std::string &item : splitCommaList(value.str()))
+      out.push_back(std::move(item));
   return out;
 }
 
@@ -180,16 +172,8 @@ int IOJumpEntriesForPic::execute(const std::string &firstOutput) {
   std::vector<CMPosition> symbols;
   if (setInnerListJefpicSec(selected) < 0 || makeSymbolList(symbols, selected) < 0)
     return -1;
-  std::time_t now = std::time(nullptr);
-  if (now == static_cast<std::time_t>(-1))
-    CM_INTERNAL_ERROR(191, "time error", "IOJumpEntriesForPic::mkJmpFileDate()");
-  std::tm local;
-  if (!localtime_r(&now, &local))
-    CM_INTERNAL_ERROR(192, "local time error", "IOJumpEntriesForPic::mkJmpFileDate()");
-  char header[96];
-  std::snprintf(header, sizeof header, ";%s %d.%02d.%02d\n\n",
-                "CORVANE OPTIMIZING LINKER GENERATED FILE", local.tm_year + 1900,
-                local.tm_mon + 1, local.tm_mday);
+  std::string header =
+      generatedFileDateLine(191, 192, "IOJumpEntriesForPic::mkJmpFileDate()") + "\n";
   CMString name(firstOutput.c_str());
   changeExtension(name, "jmp");
   return ioCommitOutputFile(name.c_str(), header + fileBody(symbols)) ? 0 : -1;
