@@ -20,9 +20,10 @@
 #include "kdx/types.h"
 #include "lex_fixture.h"
 
-inline void prepare_qk500_c() {
+// C of the given family with its first CPU and its keywords.
+inline void prepare_family_c(a_target_family family) {
   microsoft = 0;
-  target_family = tf_qk500;
+  target_family = family;
   cpu_selected = 1;
   set_target_defaults();
   apply_target_family_defaults();
@@ -30,6 +31,8 @@ inline void prepare_qk500_c() {
   init_integer_limits();
   enter_keywords();
 }
+
+inline void prepare_qk500_c() { prepare_family_c(tf_qk500); }
 
 inline void prepare_qk500_c_strict() {
   prepare_qk500_c();

@@ -18,16 +18,7 @@ void prepare_secop_qk500() {
   enter_keyword(160, "__secsize");
 }
 
-void prepare_secop_zm16() {
-  microsoft = 0;
-  target_family = tf_zm16;
-  cpu_selected = 1;
-  set_target_defaults();
-  apply_target_family_defaults();
-  target_init();
-  init_integer_limits();
-  enter_keywords();
-}
+void prepare_secop_zm16() { prepare_family_c(tf_zm16); }
 
 struct a_secop_result {
   a_constant constant; // the operand's constant, with the operand's type

@@ -14,31 +14,20 @@ namespace {
 a_type_ptr int_t() { return integer_type(ik_int); }
 a_type_ptr pointer_to(a_type_ptr t) { return make_pointer_type(t, 0); }
 
-void prepare_family(a_target_family family) {
-  microsoft = 0;
-  target_family = family;
-  cpu_selected = 1;
-  set_target_defaults();
-  apply_target_family_defaults();
-  target_init();
-  init_integer_limits();
-  enter_keywords();
-}
-
-void prepare_qk500() { prepare_family(tf_qk500); }
+void prepare_qk500() { prepare_family_c(tf_qk500); }
 void prepare_vt_nz() {
-  prepare_family(tf_vt);
+  prepare_family_c(tf_vt);
   check = 1;
 }
 void prepare_vt_j9cc() {
-  prepare_family(tf_vt);
+  prepare_family_c(tf_vt);
   check = 2;
 }
 void prepare_vt_xqc() {
-  prepare_family(tf_vt);
+  prepare_family_c(tf_vt);
   check = 3;
 }
-void prepare_zm16() { prepare_family(tf_zm16); }
+void prepare_zm16() { prepare_family_c(tf_zm16); }
 void prepare_misra2012() {
   prepare_qk500();
   const_string_literals = 0;
