@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CV/CVConvert.h"
+#include "CV/CVMerge.h"
 
 #include <memory>
 #include <string>
@@ -25,9 +26,15 @@ public:
   std::string outputFileName(const CDOutput &entry) const;
   // "hex", "mot" or "bin".
   static const char *extensionOf(int form);
+  // The merger of a merge process (merge kind 1 S-records, 2 HEX), kept after start() for
+  // the list until deleteMergeClass().
+  const CVMerge *mergeResult() const { return cm_merge.get(); }
+  int deleteMergeClass();
 
 private:
   void readOptions();
+  int merge_start();
+  std::unique_ptr<CVMerge> cm_merge;
   CMMainFrame &cm_frame;
   CVRunOptions cm_options;
   std::vector<std::unique_ptr<CVConvert>> cm_converters;
