@@ -171,6 +171,7 @@ int CVCmnFunc::openReadFile(const char *name) {
   cf_read = std::make_unique<IOFileWithErrorHandler>();
   cf_read->io_str_command = "input";
   cf_readName = name;
+  cf_readPosition = 0;
   // ioOpenWithSearch reports 3300 itself.
   return cf_read->ioOpenWithSearch(name, "rb") ? 0 : -1;
 }
@@ -180,18 +181,22 @@ std::FILE *CVCmnFunc::readFile() const {
 }
 
 long CVCmnFunc::readPosition() const {
-  std::FILE *f = readFile();
-  return f ? std::ftell(f) : -1;
+  return static_cast<long>(cf_readPosition);
 }
 
 int CVCmnFunc::seekRead(long position) {
   std::FILE *f = readFile();
   if (!f)
     CM_INTERNAL_ERROR(7740, "Illegal parameter", "(ulRecordNo)");
+  // Blocks of one file mostly follow each other: no seek (which drops the buffer) then.
+  if (position == cf_readPosition)
+    return 0;
   if (position < 0 || std::fseek(f, position, SEEK_SET) != 0) {
+    cf_readPosition = -1;
     CMMessage::putMessage(3303, cf_readName.c_str());
     return -1;
   }
+  cf_readPosition = position;
   return 0;
 }
 
@@ -199,8 +204,12 @@ int CVCmnFunc::readRecord(std::string &line, bool &tooLong, uint64_t &consumed) 
   std::FILE *f = readFile();
   if (!f)
     CM_INTERNAL_ERROR(7740, "Illegal parameter", "(ulRecordNo)");
-  if (cvReadLine(f, line, tooLong, consumed))
+  uint64_t before = consumed;
+  if (cvReadLine(f, line, tooLong, consumed)) {
+    if (cf_readPosition >= 0)
+      cf_readPosition += static_cast<int64_t>(consumed - before);
     return 0;
+  }
   if (std::ferror(f)) {
     CMMessage::putMessage(3303, cf_readName.c_str());
     return -1;

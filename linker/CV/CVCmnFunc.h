@@ -83,6 +83,8 @@ public:
 private:
   std::unique_ptr<IOFileWithErrorHandler> cf_read;
   CMString cf_readName;
+  // The position of the next line when known (a seek there is not needed).
+  int64_t cf_readPosition = -1;
   std::unique_ptr<IOFileWithErrorHandler> cf_write;
   std::string cf_writeName, cf_writeTemporary;
   bool cf_writeInPlace = false;

@@ -7,6 +7,9 @@
 #include "CV/CVMerge.h"
 #include "OB/ob_map.h"
 
+#include <cstdio>
+#include <vector>
+
 std::string obMergeListText(const CVMerge *merge) {
   static const char title[] = "FILE               START            END              SIZE\n";
   std::string text = "\n*** Entry address ***\n";
@@ -14,13 +17,16 @@ std::string obMergeListText(const CVMerge *merge) {
     text += formatString("%08x\n", merge->entryAddress()).str();
   text += "\n*** Combine information ***\n";
   if (merge) {
-    bool first = true;
-    for (const CVMerge::Block *b : merge->blocks()) {
-      if (first)
+    std::vector<const CVMerge::Block *> blocks = merge->blocks();
+    text.reserve(text.size() + blocks.size() * 80);
+    char line[80];
+    for (const CVMerge::Block *b : blocks) {
+      if (b == blocks.front())
         text += title;
-      first = false;
-      text += b->file.str() + "\n";
-      text += formatString("%19s%08x%9s%08x%9s%x\n", "", b->start, "", b->end, "", b->length).str();
+      text.append(b->file.c_str()).append("\n");
+      std::snprintf(line, sizeof line, "%19s%08x%9s%08x%9s%x\n", "", b->start, "", b->end, "",
+                    b->length);
+      text += line;
     }
   }
   text += "\n*** Conflict information ***\n";
