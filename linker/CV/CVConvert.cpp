@@ -198,7 +198,7 @@ int CVConvert::dataRecord() {
   switch (cv_entry.kind) {
   case 0:
   case 1:
-    return convertAllAddr();
+    return cv_options.fixedAlignment ? convertFixedFormatAndAlignAllAddr() : convertAllAddr();
   case 2:
     return convertSpecSection();
   case 3:

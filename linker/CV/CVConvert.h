@@ -31,6 +31,9 @@ struct CVRunOptions {
   uint8_t byteOrder = 1; // 1 little-endian, 2 big-endian
   uint32_t entryAddress = 0;
   uint32_t topAddress = 0xFFFFFFFF; // of a load-translated address
+  // The alignment of fix_record_length_and_align, 0 without the option.
+  uint32_t fixedAlignment = 0;
+  bool crcGiven = false;
 };
 
 class CVConvert {
@@ -87,6 +90,9 @@ private:
   int convertAllAddr();
   int convertSpecAddr();
   int convertSpecSection();
+  // Records of one fixed length in aligned windows (fix_record_length_and_align).
+  int convertFixedFormatAndAlignAllAddr();
+  friend class CVFixedRecordQueue;
   // Writes the bytes from offset from to offset to (exclusive) of a piece.
   void writePieceData(OBSectionSub &piece, uint32_t from, uint32_t to);
   void checkOverlap(const OBSection &section, uint64_t lastEnd);

@@ -9,6 +9,7 @@
 #include "CM/CMInterrupt.h"
 #include "CM/CMMainFrame.h"
 #include "CM/CMMessage.h"
+#include "CM/CMUtility.h"
 #include "IO/IOFile.h"
 #include "OB/OBElfHeader.h"
 #include "OB/OBModel.h"
@@ -54,6 +55,11 @@ void CVConvertManage::readOptions() {
   o.byteOrder = h.dataEncoding() == 2 ? 2 : 1;
   o.entryAddress = h.e_entry;
   o.topAddress = h.e_machine == 197 ? 0xFFFFF : 0xFFFFFFFF;
+  o.crcGiven = c[49].isSpecified();
+  o.fixedAlignment = 0;
+  // Binary images have no records.
+  if (o.form != 6 && c[80].isSpecified() && c[80].lastValue())
+    convertHexToULong(c[80].lastValue(), &o.fixedAlignment);
 }
 
 int CVConvertManage::checkSpecOutSection() {
@@ -104,8 +110,12 @@ int CVConvertManage::start() {
     cdCheckOutputRomAreaNotBuilt();
   if (cm_frame.mf_mergeKind != 0)
     return merge_start();
+  // Fixed-length records of ranges and section lists are not built: the run stops before
+  // any file is written.
   if (cm_frame.commands()[80].isSpecified())
-    cvFixedRecordNotBuilt();
+    for (const CDOutput &entry : cm_frame.commands().output().outputs())
+      if (entry.kind == 2 || entry.kind == 3)
+        cvFixedRecordNotBuilt();
   // A link checked its section lists before the code words were turned.
   int process = cm_frame.mf_process;
   bool linked = process == PROC_LINK_STYPE || process == PROC_LINK_HEX ||

@@ -41,8 +41,8 @@ private:
   static bool cm_seeded;
 };
 
-// Records of fixed length and alignment (fix_record_length_and_align) are not built: the
-// stand-in stops the run with F0563008.
+// Records of fixed length and alignment (fix_record_length_and_align) of output ranges and
+// section lists are not built: the stand-in stops the run with F0563008.
 [[noreturn]] void cvFixedRecordNotBuilt();
 // The ROM-area check of the images (check_output_rom_area) needs the device files, which
 // are not read yet: the stand-in stops the run with F0563008.

@@ -1,4 +1,4 @@
-// Stand-in for the writers of fixed-length aligned records.
+// Stand-in for the fixed-length aligned records of output ranges and section lists.
 #include "CV/CVConvertManage.h"
 
 #include "CM/CMMainFrame.h"

@@ -5,6 +5,7 @@
 #include "../../tests/LinkerTestSupport.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -330,4 +331,22 @@ TEST_F(ImageMerge, OutputThatIsAnInputOrUnwritableLeavesTheFilesAlone) {
                        "\"merger\""),
             std::string::npos)
       << r.err;
+}
+
+TEST_F(ImageMerge, InputsOfTheSearchFoldersWithCrLfLinesAndUnreadableOnes) {
+  ASSERT_EQ(::mkdir((dir + "/lib").c_str(), 0755), 0);
+  std::string a = hexRecord(":0100000011");
+  writeFile(dir + "/lib/a.hex", a + "\r\n:00000001FF\r\n");
+  std::string b = hexRecord(":0100100022");
+  put("b.hex", b + "\r\n:00000001FF\r\n");
+  LinkerRun r = runLinker({"-nologo", "-form=hex", "-input=a.hex,b.hex"}, dir,
+                          {"TLNK_DIR=" + dir + "/lib"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(file("a_combine.hex"), a + "\n" + b + "\n:00000001FF\n");
+  // A folder opens but cannot be read.
+  ASSERT_EQ(::mkdir((dir + "/d.hex").c_str(), 0755), 0);
+  r = merge({"-form=hex", "-input=b.hex,d.hex", "-output=m.hex"});
+  EXPECT_EQ(r.rc, 1);
+  EXPECT_NE(r.err.find("F0563303:Cannot read file : \"d.hex\""), std::string::npos) << r.err;
+  EXPECT_FALSE(exists(dir + "/m.hex"));
 }
