@@ -200,9 +200,10 @@ int CVConvert::dataRecord() {
   case 1:
     return cv_options.fixedAlignment ? convertFixedFormatAndAlignAllAddr() : convertAllAddr();
   case 2:
-    return convertSpecSection();
+    return cv_options.fixedAlignment ? convertFixedFormatAndAlignSpecSection()
+                                     : convertSpecSection();
   case 3:
-    return convertSpecAddr();
+    return cv_options.fixedAlignment ? convertFixedFormatAndAlignSpecAddr() : convertSpecAddr();
   default:
     return 0;
   }

@@ -110,12 +110,6 @@ int CVConvertManage::start() {
     cdCheckOutputRomAreaNotBuilt();
   if (cm_frame.mf_mergeKind != 0)
     return merge_start();
-  // Fixed-length records of ranges and section lists are not built: the run stops before
-  // any file is written.
-  if (cm_frame.commands()[80].isSpecified())
-    for (const CDOutput &entry : cm_frame.commands().output().outputs())
-      if (entry.kind == 2 || entry.kind == 3)
-        cvFixedRecordNotBuilt();
   // A link checked its section lists before the code words were turned.
   int process = cm_frame.mf_process;
   bool linked = process == PROC_LINK_STYPE || process == PROC_LINK_HEX ||

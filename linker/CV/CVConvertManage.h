@@ -30,6 +30,11 @@ public:
   // the list until deleteMergeClass().
   const CVMerge *mergeResult() const { return cm_merge.get(); }
   int deleteMergeClass();
+  // The CRCs of the run, for the fixed-length records of ranges and section lists.
+  void setCrcResults(bool generated, std::vector<std::pair<uint32_t, uint32_t>> results) {
+    cm_options.crcGenerated = generated;
+    cm_options.crcResults = std::move(results);
+  }
 
 private:
   void readOptions();
@@ -41,9 +46,6 @@ private:
   static bool cm_seeded;
 };
 
-// Records of fixed length and alignment (fix_record_length_and_align) of output ranges and
-// section lists are not built: the stand-in stops the run with F0563008.
-[[noreturn]] void cvFixedRecordNotBuilt();
 // The ROM-area check of the images (check_output_rom_area) needs the device files, which
 // are not read yet: the stand-in stops the run with F0563008.
 [[noreturn]] void cdCheckOutputRomAreaNotBuilt();

@@ -1,6 +1,6 @@
 // Records of one fixed length whose windows start on aligned addresses
-// (fix_record_length_and_align), for the whole image: the bytes of the pieces go into a
-// record window that is written whenever it is full. Without a space value each run of data
+// (fix_record_length_and_align), for the whole image, an address range or a section list:
+// the bytes of the pieces go into a record window that is written whenever it is full. Without a space value each run of data
 // is written as whole windows, completed with fill; with one the windows run without a break
 // from the first to the last, every gap filled.
 #include "CV/CVConvert.h"
@@ -21,7 +21,8 @@ constexpr uint32_t SHT_NOBITS_FIXED = 8;
 class CVFixedRecordQueue {
 public:
   CVFixedRecordQueue(CVConvert &writer, uint32_t length, uint64_t top)
-      : fq_writer(writer), fq_length(length), fq_top(top), fq_bytes(length) {}
+      : fq_writer(writer), fq_length(length), fq_top(top), fq_bytes(length),
+        fq_crcWritten(writer.cv_options.crcResults.size(), false) {}
 
   bool isOpen() const { return fq_open; }
   bool holdsBytes() const { return fq_open && fq_used > 0; }
@@ -65,12 +66,28 @@ public:
       fq_writer.writeDataRecord(fq_start, fq_bytes.data(), fq_used);
       fq_written = true;
       fq_lastEnd = fq_start + fq_used - 1;
+      // A CRC result whose first or last byte the record holds is written.
+      const auto &results = fq_writer.cv_options.crcResults;
+      for (size_t i = 0; i < results.size(); ++i) {
+        uint64_t first = results[i].first, last = first + (results[i].second ? results[i].second - 1 : 0);
+        if ((first >= fq_start && first <= fq_lastEnd) || (last >= fq_start && last <= fq_lastEnd))
+          fq_crcWritten[i] = true;
+      }
     }
     fq_used = 0;
     fq_open = false;
   }
   // Skips whole windows without writing them (an empty window inside an unfilled area).
   void skipWindows(uint64_t count) { fq_start += count * fq_length; }
+  // No CRC value was made, or one of them is in no record written.
+  bool crcNotWritten() const {
+    if (!fq_writer.cv_options.crcGenerated)
+      return true;
+    for (bool written : fq_crcWritten)
+      if (!written)
+        return true;
+    return false;
+  }
 
 private:
   CVConvert &fq_writer;
@@ -80,32 +97,101 @@ private:
   uint32_t fq_used = 0;
   bool fq_open = false, fq_written = false;
   uint64_t fq_lastEnd = 0;
+  std::vector<bool> fq_crcWritten;
 };
 
+namespace {
+bool takesPartFixed(const OBSection &s) {
+  return s.sb_size != 0 && s.sb_type != SHT_NOBITS_FIXED;
+}
+uint64_t lastOf(const OBSectionBase &s) {
+  return s.sb_address + s.sb_size - 1;
+}
+} // namespace
+
 int CVConvert::convertFixedFormatAndAlignAllAddr() {
-  uint64_t alignment = cv_options.fixedAlignment;
   std::vector<OBSection *> sections;
   uint64_t lowest = UINT64_MAX, highest = 0;
   for (OBSection *s : obSectionsByAddress())
-    if (s->sb_size != 0 && s->sb_type != SHT_NOBITS_FIXED) {
+    if (takesPartFixed(*s)) {
       sections.push_back(s);
       lowest = std::min<uint64_t>(lowest, s->sb_address);
-      highest = std::max<uint64_t>(highest, s->sb_address + s->sb_size - 1);
+      highest = std::max<uint64_t>(highest, lastOf(*s));
     }
   if (sections.empty())
     return 1;
+  uint64_t alignment = cv_options.fixedAlignment;
+  fixedWalk(sections, 0, UINT64_MAX, lowest / alignment * alignment, getMaxCnvsSize(highest),
+            false, false);
+  return 1;
+}
+
+int CVConvert::convertFixedFormatAndAlignSpecAddr() {
+  uint64_t start = cv_entry.rangeStart, end = cv_entry.rangeEnd;
+  if (end < start)
+    CM_INTERNAL_ERROR(7705, "Illegal address", "CVConvert::convertFixedFormatAndAlignSpecAddr()");
+  std::vector<OBSection *> sections;
+  for (OBSection *s : obSectionsByAddress())
+    if (takesPartFixed(*s) && s->sb_address <= end && lastOf(*s) >= start)
+      sections.push_back(s);
+  uint64_t alignment = cv_options.fixedAlignment;
+  uint64_t bytes = fixedWalk(sections, start, end, start / alignment * alignment,
+                             getMaxCnvsSize(end), true, true);
+  if (bytes == 0) {
+    CMString text =
+        formatString("%#x-%#x", static_cast<uint32_t>(start), static_cast<uint32_t>(end));
+    CMMessage::putMessage(1103, "output", text.c_str());
+  }
+  return 1;
+}
+
+int CVConvert::convertFixedFormatAndAlignSpecSection() {
+  std::vector<OBSection *> sections;
+  uint64_t lowest = UINT64_MAX, highest = 0;
+  for (OBSection *s : obSectionsByAddress()) {
+    bool listed = false;
+    for (const CMString &name : cv_entry.sections)
+      listed = listed || s->compareNoAster(name.c_str()) == 0;
+    if (!listed || s->sb_type == SHT_NOBITS_FIXED)
+      continue;
+    uint64_t bytes = 0;
+    for (CMPosition p = s->getHeadPosition(); p; p = p->next)
+      bytes += static_cast<OBSectionSub *>(p->data)->sb_size;
+    if (s->sb_size == 0 || bytes == 0) {
+      CMMessage::putMessage(1100, s->getName(), "output");
+      continue;
+    }
+    sections.push_back(s);
+    lowest = std::min<uint64_t>(lowest, s->sb_address);
+    highest = std::max<uint64_t>(highest, lastOf(*s));
+  }
+  if (!sections.empty()) {
+    uint64_t alignment = cv_options.fixedAlignment;
+    fixedWalk(sections, 0, UINT64_MAX, lowest / alignment * alignment, getMaxCnvsSize(highest),
+              false, true);
+  }
+  // Names no section has.
+  for (const CMString &name : cv_entry.sections)
+    if (!obModel().sections.findListNoAster(name.c_str()))
+      CMMessage::putMessage(1100, name.c_str(), "output");
+  return 1;
+}
+
+uint64_t CVConvert::fixedWalk(const std::vector<OBSection *> &sections, uint64_t low,
+                              uint64_t high, uint64_t firstWindow, uint32_t length,
+                              bool rangeFill, bool crcCheck) {
+  uint64_t alignment = cv_options.fixedAlignment;
   cv_baseFixed = true;
-  cv_outputBase = lowest / alignment * alignment;
-  uint32_t length = getMaxCnvsSize(highest);
+  cv_outputBase = firstWindow;
   CVFixedRecordQueue queue(*this, length, cv_options.topAddress);
   bool spaced = cv_options.spaceMode != 0;
   bool areas = cv_options.unfilledAreas;
 
   // Fill of [first, last]: 0x00 inside a section; between sections the space value (the
-  // pattern starting afresh every N bytes), else 0xFF with CRCs, else 0x00.
+  // pattern starting afresh every record length), else 0xFF with CRCs, else 0x00.
   std::vector<uint8_t> fill;
   auto pushFill = [&](uint64_t first, uint64_t last, bool inside) {
-    for (uint64_t at = first; at <= last;) {
+    for (uint64_t at = first; at <= last && queue.isOpen();) {
       checkInterrupt();
       uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(last - at + 1, length));
       if (inside || !spaced)
@@ -116,8 +202,20 @@ int CVConvert::convertFixedFormatAndAlignAllAddr() {
       at += n;
     }
   };
+  // Opens the window of data at an address: with a space value the windows run on from
+  // the first one; else at the address rounded down, never inside a window written.
+  auto openAt = [&](uint64_t address, bool inside) {
+    uint64_t window = spaced && !queue.written() ? firstWindow : address / alignment * alignment;
+    window = std::max(window, firstWindow);
+    if (queue.written() && queue.lastWrittenEnd() >= window)
+      window = queue.lastWrittenEnd() + 1;
+    queue.open(window);
+    if (window < address)
+      pushFill(window, address - 1, inside);
+  };
 
-  bool havePrevious = false, first = true;
+  uint64_t pieceBytes = 0;
+  bool havePrevious = false, first = true, done = false;
   uint64_t previousEnd = 0, highestSeen = 0;
   for (OBSection *s : sections) {
     checkInterrupt();
@@ -128,14 +226,24 @@ int CVConvert::convertFixedFormatAndAlignAllAddr() {
       havePrevious = false;
     }
     first = false;
-    highestSeen = std::max<uint64_t>(highestSeen, s->sb_address + s->sb_size - 1);
+    highestSeen = std::max<uint64_t>(highestSeen, lastOf(*s));
     bool firstPiece = true;
-    for (CMPosition pp = s->getHeadPosition(); pp; pp = pp->next) {
+    for (CMPosition pp = s->getHeadPosition(); pp && !done; pp = pp->next) {
       checkInterrupt();
       auto *piece = static_cast<OBSectionSub *>(pp->data);
       if (piece->sb_size == 0)
         continue;
-      uint64_t start = piece->sb_address, last = start + piece->sb_size - 1;
+      if (piece->sb_address > high) {
+        done = true;
+        break;
+      }
+      if (lastOf(*piece) < low) {
+        firstPiece = false;
+        continue;
+      }
+      pieceBytes += piece->sb_size;
+      uint64_t start = std::max<uint64_t>(piece->sb_address, low);
+      uint64_t last = std::min<uint64_t>(lastOf(*piece), high);
       bool inside = !firstPiece;
       if (havePrevious && previousEnd >= start) {
         queue.flush();
@@ -147,15 +255,8 @@ int CVConvert::convertFixedFormatAndAlignAllAddr() {
           queue.flush();
         }
       }
-      if (!queue.isOpen()) {
-        uint64_t window = start / alignment * alignment;
-        // A window never starts inside one already written.
-        if (queue.written() && queue.lastWrittenEnd() >= window)
-          window = queue.lastWrittenEnd() + 1;
-        queue.open(window);
-        if (window < start)
-          pushFill(window, start - 1, inside);
-      }
+      if (!queue.isOpen())
+        openAt(start, inside);
       if (piece->sb_type == SHT_NOBITS_FIXED) {
         pushFill(start, last, true);
       } else {
@@ -164,18 +265,20 @@ int CVConvert::convertFixedFormatAndAlignAllAddr() {
           cv_areas.collect(*piece);
           cvRecordedUnfilledAreas()[piece] = cv_areas.areas();
         }
-        std::vector<uint8_t> bytes(piece->sb_size, 0);
-        if (piece->ss_contents && piece->ss_contents->getSize() > 0) {
-          uint32_t available = std::min(piece->sb_size, piece->ss_contents->getSize());
-          if (piece->ss_contents->getAt(0, available, bytes.data()) != available)
+        uint32_t from = static_cast<uint32_t>(start - piece->sb_address);
+        std::vector<uint8_t> bytes(last - start + 1, 0);
+        if (piece->ss_contents && piece->ss_contents->getSize() > from) {
+          uint32_t available = static_cast<uint32_t>(
+              std::min<uint64_t>(bytes.size(), piece->ss_contents->getSize() - from));
+          if (piece->ss_contents->getAt(from, available, bytes.data()) != available)
             CM_INTERNAL_ERROR(7707, "Illegal size", "CVConvert::pushPiece()");
         }
         uint64_t offset = 0;
-        while (offset < bytes.size()) {
+        while (offset < bytes.size() && queue.isOpen()) {
           checkInterrupt();
           uint64_t address = start + offset;
           // A window of nothing but an unfilled area is not written.
-          if (areas && queue.isOpen() && !queue.holdsBytes() && queue.next() == address)
+          if (areas && !queue.holdsBytes() && queue.next() == address)
             if (const auto *area = cv_areas.findArea(static_cast<uint32_t>(address)))
               if (area->end > queue.windowStart() + length) {
                 uint64_t skip = (area->end - queue.windowStart()) / length;
@@ -190,8 +293,6 @@ int CVConvert::convertFixedFormatAndAlignAllAddr() {
                                           queue.windowEnd() - queue.next() + 1);
           queue.push(bytes.data() + offset, n);
           offset += n;
-          if (!queue.isOpen() && offset < bytes.size())
-            queue.open(start + offset);
         }
       }
       previousEnd = last;
@@ -201,10 +302,25 @@ int CVConvert::convertFixedFormatAndAlignAllAddr() {
       if (!spaced && queue.isOpen() && !queue.holdsBytes())
         queue.flush();
     }
+    if (done)
+      break;
   }
+  // A range with a space value is filled up to its end.
+  if (rangeFill && spaced) {
+    if (!queue.isOpen()) {
+      uint64_t from = havePrevious ? previousEnd + 1 : low;
+      if (from <= high)
+        openAt(from, false);
+    }
+    if (queue.isOpen() && queue.next() <= high)
+      pushFill(queue.next(), high, false);
+  }
+  // The last window is completed, also beyond the end of a range.
   if (queue.holdsBytes()) {
     pushFill(queue.next(), queue.windowEnd(), false);
     queue.flush();
   }
-  return 1;
+  if (crcCheck && queue.crcNotWritten())
+    CMMessage::putMessage(1181, "CRC Code");
+  return pieceBytes;
 }

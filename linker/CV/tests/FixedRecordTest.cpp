@@ -110,7 +110,7 @@ TEST_F(FixedRecords, RunsApartStayApartUnlessASpaceValueFillsTheGap) {
   EXPECT_EQ(shell("srec_info " + dir + "/f.hex -intel | grep -- ' - '"), "Data:   1000 - 300F\n");
 }
 
-TEST_F(FixedRecords, RefusedValuesAndOutputsNotBuilt) {
+TEST_F(FixedRecords, RefusedAlignmentValues) {
   absolute({{0x1000, 8}});
   for (const char *value : {"0", "xyz", "100000000"}) {
     LinkerRun r = convert({"-form=hex", std::string("-fix_record_length_and_align=") + value});
@@ -121,16 +121,43 @@ TEST_F(FixedRecords, RefusedValuesAndOutputsNotBuilt) {
               std::string::npos)
         << r.err;
   }
-  // Fixed records of ranges and section lists are not built: no file at all is written.
-  LinkerRun r = convert({"-form=hex", "-output=a.hex", "-output=b.hex=1000-1007",
+}
+
+TEST_F(FixedRecords, RangesAndSectionListsWithTheirCrcWarning) {
+  absolute({{0x1000, 0x30}, {0x2000, 0x10}});
+  using Records = std::vector<std::pair<uint32_t, uint32_t>>;
+  // The last window of a range is completed with fill, also beyond the range's end.
+  LinkerRun r = convert({"-form=hex", "-output=r.hex=1000-1017", "-byte_count=10",
                          "-fix_record_length_and_align=10"});
-  EXPECT_EQ(r.rc, 1);
-  EXPECT_NE(r.err.find("F0563008:Option \"fix_record_length_and_align\" is not available in this "
-                       "version"),
-            std::string::npos)
-      << r.err;
-  EXPECT_FALSE(exists(dir + "/a.hex"));
-  EXPECT_FALSE(exists(dir + "/b.hex"));
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(records("r.hex"), (Records{{0x1000, 0x10}, {0x1010, 0x10}}));
+  std::string data;
+  for (int i = 0; i < 0x18; ++i)
+    data += char(0x11 + i);
+  EXPECT_EQ(window("r.hex", 0x1000, 0x101F), data + std::string(8, '\0'));
+  // Without CRCs a range or section output warns that no CRC was written.
+  EXPECT_NE(r.err.find("W0561181:Fail to write \"CRC Code\""), std::string::npos) << r.err;
+  // A range starting inside a window: the first window starts at the range start rounded
+  // down and is filled up to the range.
+  r = convert({"-form=stype", "-output=m.mot=1014-1023", "-byte_count=10",
+               "-fix_record_length_and_align=10", "-space=EE"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(records("m.mot"), (Records{{0x1010, 0x10}, {0x1020, 0x10}}));
+  EXPECT_EQ(window("m.mot", 0x1010, 0x1013), std::string(4, '\xEE'));
+  // A section list: the windows of each section; the listed second section only.
+  r = convert({"-form=hex", "-output=s.hex=.s1", "-byte_count=10",
+               "-fix_record_length_and_align=10"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(records("s.hex"), (Records{{0x2000, 0x10}}));
+  EXPECT_NE(r.err.find("W0561181"), std::string::npos) << r.err;
+  // A CRC placed at 0x2000 in a written record: no warning; a range below it: warning.
+  for (const char *range : {"1000-201F", "1000-102F"}) {
+    r = convert({"-form=hex", std::string("-output=c.hex=") + range, "-byte_count=10",
+                 "-fix_record_length_and_align=10", "-crc=2000=1000-102F"});
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.err.find("W0561181") != std::string::npos, std::string(range) == "1000-102F")
+        << range << r.err;
+  }
 }
 
 TEST_F(FixedRecords, WholeWindowsOfAnUnfilledAreaAreSkipped) {
