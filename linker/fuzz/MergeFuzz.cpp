@@ -25,7 +25,8 @@ struct Stopped {};
 
 const std::string &workFolder() {
   static std::string folder = [] {
-    const char *base = std::getenv("TMPDIR");
+    // Files in memory keep a run many times faster than on disk.
+    const char *base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : std::getenv("TMPDIR");
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/qkmergefuzz_XXXXXX";
     if (!mkdtemp(&pattern[0]))
       std::abort();
