@@ -35,6 +35,14 @@ const std::string &workFolder() {
   return folder;
 }
 
+// The folder goes when the fuzzer ends.
+void removeWorkFolder() {
+  const std::string &folder = workFolder();
+  for (const char *name : {"in0", "in1", "in2", "out.hex", "out.mot"})
+    std::remove((folder + "/" + name).c_str());
+  rmdir(folder.c_str());
+}
+
 bool writeInput(const std::string &path, const uint8_t *data, size_t size) {
   std::FILE *f = std::fopen(path.c_str(), "wb");
   if (!f)
@@ -76,6 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   CMMessage::instance().reset();
   CMMessage::instance().setStopOnError(!(data[0] & 2));
   const std::string &folder = workFolder();
+  static bool cleanup = std::atexit(removeWorkFolder) == 0;
+  (void)cleanup;
   std::vector<CMString> inputs;
   size_t from = 1;
   for (int n = 0; n < 3 && from <= size; ++n) {
