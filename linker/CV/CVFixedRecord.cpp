@@ -249,7 +249,8 @@ uint64_t CVConvert::fixedWalk(const std::vector<OBSection *> &sections, uint64_t
         queue.flush();
       } else if (queue.isOpen()) {
         if (spaced || start <= queue.windowEnd()) {
-          pushFill(queue.next(), start - 1, inside);
+          if (start > queue.next())
+            pushFill(queue.next(), start - 1, inside);
         } else {
           pushFill(queue.next(), queue.windowEnd(), inside);
           queue.flush();
