@@ -70,8 +70,8 @@ const HexType hexTypes[6] = {{9, 3, 4}, {9, 3, 4}, {13, 9, 4}, {17, 9, 8}, {13, 
 struct StypeType {
   size_t shortest, addressDigits, besidesData; // besidesData 0: not a data record
 };
-const StypeType stypeTypes[10] = {{8, 4, 0}, {8, 4, 3},  {10, 6, 4}, {12, 8, 5}, {0, 0, 0},
-                                  {0, 0, 0}, {0, 0, 0},  {12, 8, 0}, {10, 6, 0}, {8, 4, 0}};
+const StypeType stypeTypes[10] = {{8, 4, 0}, {8, 4, 3}, {10, 6, 4}, {12, 8, 5}, {0, 0, 0},
+                                  {0, 0, 0}, {0, 0, 0}, {12, 8, 0}, {10, 6, 0}, {8, 4, 0}};
 } // namespace
 
 int cvParseHexRecord(const char *line, size_t length, CVHexLine &out) {
@@ -180,10 +180,6 @@ std::FILE *CVCmnFunc::readFile() const {
   return cf_read ? cf_read->io_File : nullptr;
 }
 
-long CVCmnFunc::readPosition() const {
-  return static_cast<long>(cf_readPosition);
-}
-
 int CVCmnFunc::seekRead(long position) {
   std::FILE *f = readFile();
   if (!f)
@@ -282,7 +278,8 @@ void CVCmnFunc::toHex(std::string &text, uint32_t value, int digits) {
 }
 
 uint8_t CVCmnFuncHex::calcCheckSum(const std::string &text) {
-  return static_cast<uint8_t>(0x100 - (checkedPairSum(text, 1, "CVCmnFuncHex::calcCheckSum()") & 0xFF));
+  return static_cast<uint8_t>(0x100 -
+                              (checkedPairSum(text, 1, "CVCmnFuncHex::calcCheckSum()") & 0xFF));
 }
 
 uint8_t CVCmnFuncStype::calcCheckSum(const std::string &text) {

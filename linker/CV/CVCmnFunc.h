@@ -1,6 +1,7 @@
 // Record-file functions of the image merge: splitting one Intel HEX or S-record line,
-// reading the lines of an input file again by number, writing the merged output under a
-// temporary name that is renamed when the file is complete, and the checksums.
+// reading the lines of an input file again from a position counted while it was read,
+// writing the merged output under a temporary name that is renamed when the file is
+// complete, and the checksums.
 #pragma once
 
 #include "CM/CMString.h"
@@ -61,12 +62,11 @@ public:
   // Opens an input for reading (searched like every input) unless it is open under that
   // name: 0, or -1 after 3300.
   int openReadFile(const char *name);
-  // The read file's position of the next line; moving to a position read before: 0, or -1
-  // after 3303.
-  long readPosition() const;
+  // Moves the read file to the start of a line read before (the position counted by
+  // readRecord): 0, or -1 after 3303.
   int seekRead(long position);
-  // The next line of the read file: 0 with the line, 1 at the end of the file, -1 after
-  // 3303.
+  // The next line of the read file: 0 with the line (its bytes added to consumed), 1 at the
+  // end of the file, -1 after 3303.
   int readRecord(std::string &line, bool &tooLong, uint64_t &consumed);
   std::FILE *readFile() const;
   const CMString &readName() const { return cf_readName; }

@@ -1,8 +1,8 @@
 // Records of one fixed length whose windows start on aligned addresses
 // (fix_record_length_and_align), for the whole image, an address range or a section list:
-// the bytes of the pieces go into a record window that is written whenever it is full. Without a space value each run of data
-// is written as whole windows, completed with fill; with one the windows run without a break
-// from the first to the last, every gap filled.
+// the bytes of the pieces go into a record window that is written whenever it is full. Without a
+// space value each run of data is written as whole windows, completed with fill; with one the
+// windows run without a break from the first to the last, every gap filled.
 #include "CV/CVConvert.h"
 
 #include "CM/CMInterrupt.h"
@@ -69,7 +69,8 @@ public:
       // A CRC result whose first or last byte the record holds is written.
       const auto &results = fq_writer.cv_options.crcResults;
       for (size_t i = 0; i < results.size(); ++i) {
-        uint64_t first = results[i].first, last = first + (results[i].second ? results[i].second - 1 : 0);
+        uint64_t first = results[i].first,
+                 last = first + (results[i].second ? results[i].second - 1 : 0);
         if ((first >= fq_start && first <= fq_lastEnd) || (last >= fq_start && last <= fq_lastEnd))
           fq_crcWritten[i] = true;
       }
@@ -121,8 +122,8 @@ int CVConvert::convertFixedFormatAndAlignAllAddr() {
   if (sections.empty())
     return 1;
   uint64_t alignment = cv_options.fixedAlignment;
-  fixedWalk(sections, 0, UINT64_MAX, lowest / alignment * alignment, getMaxCnvsSize(highest),
-            false, false);
+  fixedWalk(sections, 0, UINT64_MAX, lowest / alignment * alignment, getMaxCnvsSize(highest), false,
+            false);
   return 1;
 }
 
@@ -177,9 +178,9 @@ int CVConvert::convertFixedFormatAndAlignSpecSection() {
   return 1;
 }
 
-uint64_t CVConvert::fixedWalk(const std::vector<OBSection *> &sections, uint64_t low,
-                              uint64_t high, uint64_t firstWindow, uint32_t length,
-                              bool rangeFill, bool crcCheck) {
+uint64_t CVConvert::fixedWalk(const std::vector<OBSection *> &sections, uint64_t low, uint64_t high,
+                              uint64_t firstWindow, uint32_t length, bool rangeFill,
+                              bool crcCheck) {
   uint64_t alignment = cv_options.fixedAlignment;
   cv_baseFixed = true;
   cv_outputBase = firstWindow;
@@ -290,8 +291,8 @@ uint64_t CVConvert::fixedWalk(const std::vector<OBSection *> &sections, uint64_t
                   continue;
                 }
               }
-          uint64_t n = std::min<uint64_t>(bytes.size() - offset,
-                                          queue.windowEnd() - queue.next() + 1);
+          uint64_t n =
+              std::min<uint64_t>(bytes.size() - offset, queue.windowEnd() - queue.next() + 1);
           queue.push(bytes.data() + offset, n);
           offset += n;
         }

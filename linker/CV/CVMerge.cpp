@@ -219,7 +219,8 @@ void CVMerge::setEntryAddress(uint32_t address, const CMString &file) {
 }
 
 template <class Visit> int CVMerge::readBlock(const Block &block, Visit visit) {
-  if (mg_io.openReadFile(block.file.c_str()) < 0 || mg_io.seekRead(static_cast<long>(block.position)) < 0)
+  if (mg_io.openReadFile(block.file.c_str()) < 0 ||
+      mg_io.seekRead(static_cast<long>(block.position)) < 0)
     return -1;
   startFile();
   std::string text;

@@ -5,8 +5,8 @@
 // are copied block by block into the output with new address, start and end records.
 #pragma once
 
-#include "CV/CVCmnFunc.h"
 #include "CM/CMString.h"
+#include "CV/CVCmnFunc.h"
 
 #include <cstdint>
 #include <map>

@@ -85,16 +85,16 @@ TEST_F(FixedRecords, WindowsOfOneRunOfDataAreCompletedWithFill) {
         << form;
   }
   // A coarser alignment: the first window starts at 0x1000 still, records of 0x18 bytes.
-  LinkerRun r = convert({"-form=hex", "-output=w.hex", "-byte_count=18",
-                         "-fix_record_length_and_align=100"});
+  LinkerRun r =
+      convert({"-form=hex", "-output=w.hex", "-byte_count=18", "-fix_record_length_and_align=100"});
   ASSERT_EQ(r.rc, 0) << r.err;
   EXPECT_EQ(records("w.hex"), (Records{{0x1000, 0x18}, {0x1018, 0x18}}));
 }
 
 TEST_F(FixedRecords, RunsApartStayApartUnlessASpaceValueFillsTheGap) {
   absolute({{0x1004, 8}, {0x3000, 8}});
-  LinkerRun r = convert(
-      {"-form=hex", "-output=o.hex", "-byte_count=10", "-fix_record_length_and_align=10"});
+  LinkerRun r =
+      convert({"-form=hex", "-output=o.hex", "-byte_count=10", "-fix_record_length_and_align=10"});
   ASSERT_EQ(r.rc, 0) << r.err;
   using Records = std::vector<std::pair<uint32_t, uint32_t>>;
   EXPECT_EQ(records("o.hex"), (Records{{0x1000, 0x10}, {0x3000, 0x10}}));
@@ -145,8 +145,8 @@ TEST_F(FixedRecords, RangesAndSectionListsWithTheirCrcWarning) {
   EXPECT_EQ(records("m.mot"), (Records{{0x1010, 0x10}, {0x1020, 0x10}}));
   EXPECT_EQ(window("m.mot", 0x1010, 0x1013), std::string(4, '\xEE'));
   // A section list: the windows of each section; the listed second section only.
-  r = convert({"-form=hex", "-output=s.hex=.s1", "-byte_count=10",
-               "-fix_record_length_and_align=10"});
+  r = convert(
+      {"-form=hex", "-output=s.hex=.s1", "-byte_count=10", "-fix_record_length_and_align=10"});
   ASSERT_EQ(r.rc, 0) << r.err;
   EXPECT_EQ(records("s.hex"), (Records{{0x2000, 0x10}}));
   EXPECT_NE(r.err.find("W0561181"), std::string::npos) << r.err;
@@ -169,18 +169,20 @@ TEST_F(FixedRecords, WholeWindowsOfAnUnfilledAreaAreSkipped) {
   writeFile(dir + "/a.o", b.bytes());
   using Records = std::vector<std::pair<uint32_t, uint32_t>>;
   for (bool option : {true, false}) {
-    std::vector<std::string> args{"-nologo",        "-input=a.o",    "-start=.text/1000",
-                                  "-form=hex",      "-output=o.hex", "-byte_count=10",
+    std::vector<std::string> args{"-nologo",
+                                  "-input=a.o",
+                                  "-start=.text/1000",
+                                  "-form=hex",
+                                  "-output=o.hex",
+                                  "-byte_count=10",
                                   "-fix_record_length_and_align=10"};
     if (option)
       args.push_back("-create_unfilled_area");
     LinkerRun r = runLinker(args, dir);
     ASSERT_EQ(r.rc, 0) << r.err;
     // The windows 0x1010 and 0x1020 lie inside the area; 0x1030 holds its last bytes.
-    EXPECT_EQ(records("o.hex"), option ? (Records{{0x1000, 0x10}, {0x1030, 0x10}})
-                                       : (Records{{0x1000, 0x10},
-                                                  {0x1010, 0x10},
-                                                  {0x1020, 0x10},
-                                                  {0x1030, 0x10}}));
+    EXPECT_EQ(records("o.hex"),
+              option ? (Records{{0x1000, 0x10}, {0x1030, 0x10}})
+                     : (Records{{0x1000, 0x10}, {0x1010, 0x10}, {0x1020, 0x10}, {0x1030, 0x10}}));
   }
 }

@@ -198,11 +198,11 @@ TEST_F(ImageMerge, OverlapStopsTheMergeOrKeepsBothVersionsWhenLowered) {
 }
 
 TEST_F(ImageMerge, ConflictingEntryAddressesKeepTheFirst) {
-  put("a.hex", hexRecord(":0100000000") + "\n" + hexRecord(":0400000300001000") + "\n" +
-                   ":00000001FF\n");
+  put("a.hex",
+      hexRecord(":0100000000") + "\n" + hexRecord(":0400000300001000") + "\n" + ":00000001FF\n");
   // A start segment address 0x0123:0x0020 is 0x1250.
-  put("b.hex", hexRecord(":0100100000") + "\n" + hexRecord(":0400000301230020") + "\n" +
-                   ":00000001FF\n");
+  put("b.hex",
+      hexRecord(":0100100000") + "\n" + hexRecord(":0400000301230020") + "\n" + ":00000001FF\n");
   LinkerRun r = merge({"-form=hex", "-input=a.hex,b.hex", "-output=m.hex"});
   EXPECT_EQ(r.rc, 0) << r.err;
   EXPECT_NE(r.err.find("W0561305:Entry address in \"a.hex\" conflicts : \"00001000\"\n"
@@ -237,13 +237,18 @@ TEST_F(ImageMerge, MalformedRecordsEndTheMergeWithIllegalFileFormat) {
       {"empty line", "\n", "F0563003:Illegal file format \"b.hex\""},
       {"line of 600 characters", ":" + std::string(599, '0') + "\n",
        "F0563003:Illegal file format \"b.hex\""},
-      {"NUL inside", std::string(":0100000000\0FF\n", 15), "F0563003:Illegal file format \"b.hex\""},
+      {"NUL inside", std::string(":0100000000\0FF\n", 15),
+       "F0563003:Illegal file format \"b.hex\""},
       {"address record of one byte", hexRecord(":0100000210") + "\n",
        "F0563003:Illegal file format \"b.hex\""},
       {"data past 32-bit addresses",
        hexRecord(":02000004FFFF") + "\n" + hexRecord(":10FFF800" + std::string(32, '0')) + "\n",
        "F0563003:Illegal file format \"b.hex\""},
-      {"ELF file", std::string("\x7f" "ELF\1\1\1", 7), "F0563003:Illegal file format \"b.hex\""},
+      {"ELF file",
+       std::string("\x7f"
+                   "ELF\1\1\1",
+                   7),
+       "F0563003:Illegal file format \"b.hex\""},
   };
   put("a.hex", good);
   for (const Case &c : cases) {
@@ -301,7 +306,8 @@ TEST_F(ImageMerge, SegmentAddressesOffABankAreMovedIntoTheirBank) {
   // srec_cat's segmented file of the same bytes.
   put("seg.hex", hexRecord(":020000021234") + "\n" +
                      hexRecord(":10000800000102030405060708090A0B0C0D0E0F") + "\n:00000001FF\n");
-  put("seed.bin", std::string("\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f", 16));
+  put("seed.bin",
+      std::string("\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f", 16));
   int status = -1;
   tool("srec_cat seed.bin -binary -offset 0x12348 -o ref.hex -intel -address-length=3", &status);
   ASSERT_EQ(status, 0);
@@ -322,7 +328,8 @@ TEST_F(ImageMerge, OutputThatIsAnInputOrUnwritableLeavesTheFilesAlone) {
   EXPECT_EQ(file("a.hex"), a);
   r = merge({"-form=hex", "-input=a.hex,b.hex", "-output=nofolder/m.hex"});
   EXPECT_EQ(r.rc, 1);
-  EXPECT_NE(r.err.find("F0563300:Cannot open file : \"nofolder/m.hex\""), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("F0563300:Cannot open file : \"nofolder/m.hex\""), std::string::npos)
+      << r.err;
   EXPECT_EQ(folderNames(), (std::vector<std::string>{"a.hex", "b.hex"}));
   // A merge takes no record length.
   r = merge({"-form=hex", "-input=a.hex,b.hex", "-byte_count=10"});
@@ -339,8 +346,8 @@ TEST_F(ImageMerge, InputsOfTheSearchFoldersWithCrLfLinesAndUnreadableOnes) {
   writeFile(dir + "/lib/a.hex", a + "\r\n:00000001FF\r\n");
   std::string b = hexRecord(":0100100022");
   put("b.hex", b + "\r\n:00000001FF\r\n");
-  LinkerRun r = runLinker({"-nologo", "-form=hex", "-input=a.hex,b.hex"}, dir,
-                          {"TLNK_DIR=" + dir + "/lib"});
+  LinkerRun r =
+      runLinker({"-nologo", "-form=hex", "-input=a.hex,b.hex"}, dir, {"TLNK_DIR=" + dir + "/lib"});
   ASSERT_EQ(r.rc, 0) << r.err;
   EXPECT_EQ(file("a_combine.hex"), a + "\n" + b + "\n:00000001FF\n");
   // A folder opens but cannot be read.
