@@ -37,6 +37,7 @@
 #include "OB/OBModel.h"
 #include "OB/OBSectionRomRam.h"
 #include "OB/OBSymbolCpuManage.h"
+#include "OB/OBVectorTable.h"
 #include "OB/ob_b_map.h"
 #include "OB/ob_map.h"
 #include "proto/MUMakeUdFile.h"
@@ -82,7 +83,8 @@ const CMMainFrame::Phase CMMainFrame::linkPhases[] = {
 };
 const unsigned CMMainFrame::linkPhaseCount = sizeof(linkPhases) / sizeof(linkPhases[0]);
 
-CMMainFrame::CMMainFrame() : mf_model(new OBModel), mf_ramInitTable(new OBRamInitTable) {
+CMMainFrame::CMMainFrame()
+    : mf_model(new OBModel), mf_ramInitTable(new OBRamInitTable), mf_vectors(new OBVectorMng) {
   s_current = this;
 }
 
@@ -178,6 +180,7 @@ void CMMainFrame::resetForNextLink() {
   mf_model.reset(new OBModel);
   mf_symbolManager.reset();
   mf_ramInitTable->reset();
+  mf_vectors->reset();
   mf_map.reset();
   mf_binaryMap.reset();
   obResetElfHeader(0);
@@ -513,6 +516,8 @@ int CMMainFrame::phaseCheckSymbols() {
     if (!mf_symbolManager)
       mf_symbolManager = obCreateSymbolCpuManage(mf_machine);
     mf_symbolManager->createBaseSymbol(form);
+    if (mf_vectors->collectVectors(mf_commands, mf_machine, form))
+      mf_vectors->createVectorSection();
     mf_symbolManager->createSectionTopTailSymbol(form);
     result = symbols.checkUndefSymbol(form);
   }
@@ -669,7 +674,11 @@ int CMMainFrame::phaseCheckSection() {
   if (CMMessage::instance().hasError())
     return 0;
   mf_ramInitTable->fill(mf_commands, mf_machine);
-  return 1;
+  // Every vector that cannot be written is reported before the link stops.
+  CMMessage::instance().setStopOnError(false);
+  mf_vectors->fillVectorTable();
+  CMMessage::instance().setStopOnErrorWithList(true);
+  return !CMMessage::instance().hasError();
 }
 
 // Relocation plugs in here: the placed addresses are final, the contents still unrelocated.

@@ -18,6 +18,7 @@
 #include "OB/OBSectionList.h"
 #include "OB/OBStartList.h"
 #include "OB/OBSymbolList.h"
+#include "OB/OBVectorTable.h"
 #include "platform/AtomicOutputFile.h"
 
 #include <sys/stat.h>
@@ -484,6 +485,35 @@ std::string OBMapManage::deleteSymbols() const {
   return "\n*** Delete Symbols ***\n\nSYMBOL                                SIZE    INFO\n";
 }
 
+// One line per vector: VT numbers 0-255, ZM16 table addresses 0x00-0x7E.
+std::string OBMapManage::vectorTable() const {
+  const OBVectorMng &vectors = mm_frame.vectors();
+  if (!vectors.hasTable())
+    return "";
+  uint16_t machine = vectors.machine();
+  if (machine != 173 && machine != 197)
+    CM_INTERNAL_ERROR(7860, "Illegal e_machine", "outRVectorList()");
+  bool zm16 = machine == 197;
+  std::string text = "\n*** Variable Vector Table List ***\n";
+  text.append(zm16 ? "\nADDRESS  SYMBOL/ADDRESS\n" : "\nNO.    SYMBOL/ADDRESS\n");
+  for (int n = 0; n < OBVectorMng::TABLE_SIZE; n += zm16 ? 2 : 1) {
+    checkInterrupt();
+    OBVectorEntry entry;
+    vectors.getVectorEntry(n, entry);
+    text.append(zm16 ? formatString("%02x", n).str() + blanks(7) : formatString("%3d", n).str() + blanks(4));
+    if ((entry.kind == OBVectorEntry::GLOBAL || entry.kind == OBVectorEntry::LOCAL) && entry.symbol) {
+      const OBSymbol *s = OBSymbolList::at(entry.symbol);
+      text.append(decodeSymbolName(s->getName(), s->getManglingKind()).str());
+    } else if (entry.kind == OBVectorEntry::ADDRESS || entry.kind == OBVectorEntry::DEBUG_ADDRESS) {
+      text.append(formatString(zm16 ? "%04x" : "%08x", entry.address).str());
+    }
+    text.append("\n");
+    if (zm16 && n == 0x7E)
+      break;
+  }
+  return text;
+}
+
 // The table lists the functions of the control-flow-integrity table; no input has one
 // until the optimiser reads it.
 std::string OBMapManage::cfiTable() const {
@@ -615,6 +645,8 @@ std::string OBMapManage::listText() const {
     return text;
   if (mm_show & (CDShowCommand::SHOW_SYMBOL | CDShowCommand::SHOW_REFERENCE | CDShowCommand::SHOW_STRUCT))
     text.append(symbolList()).append(unfilledAreas()).append(deleteSymbols());
+  if (mm_show & CDShowCommand::SHOW_VECTOR)
+    text.append(vectorTable());
   if (mm_show & CDShowCommand::SHOW_CFI)
     text.append(cfiTable());
   if (mm_show & CDShowCommand::SHOW_XREFERENCE)

@@ -107,6 +107,7 @@ private:
   std::string symbolList() const;
   std::string unfilledAreas() const;
   std::string deleteSymbols() const;
+  std::string vectorTable() const;
   std::string cfiTable() const;
   std::string crossReference() const;
   std::string symbolLines(const Symbol &s, bool over) const;
