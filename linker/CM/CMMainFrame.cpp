@@ -14,6 +14,7 @@
 #include "CD/CDShowCommand.h"
 #include "CD/CDStartCommand.h"
 #include "CD/CDSymbolEditCommand.h"
+#include "CD/CDUnbuiltOptions.h"
 #include "CM/CMErrorList.h"
 #include "CM/CMInterrupt.h"
 #include "CM/CMMessage.h"
@@ -240,6 +241,7 @@ int CMMainFrame::dispatch() {
   CMMessage::instance().setStopOnError(false);
   cdCheckImageOptions(mf_commands, mf_process);
   CMMessage::instance().setStopOnErrorWithList(true);
+  cdCheckUnbuiltOptions(mf_commands, mf_process);
   switch (mf_process) {
   case PROC_LINK:
   case PROC_LINK_RELOCATE:
@@ -402,6 +404,7 @@ int CMMainFrame::loadInputs() {
   checkDebugOption();
   checkOptimizeOption();
   checkVfinfoOption();
+  cdCheckFamilyOptions(mf_commands, mf_machine, mf_process);
   CMMessage::instance().setStopOnError(true);
   return !CMMessage::instance().hasError();
 }
