@@ -11,7 +11,6 @@
 namespace {
 
 enum {
-  msgUnusedId = 15,
   compressId = 19,
   debugId = 16,
   checkDeviceId = 34,
@@ -71,8 +70,6 @@ void cdCheckUnbuiltOptions(const CDCommandTree &commands, int process) {
   if (commands[compressId].isSpecified() && valueIs(commands, compressId, "1") &&
       !valueIs(commands, debugId, "0"))
     dwTypeMergeNotBuilt();
-  if (commands[msgUnusedId].isSpecified())
-    obUnusedSymbolReportNotBuilt();
 }
 
 // The option bytes, the debug monitor, the RRM/DMM work area and the security IDs are

@@ -16,7 +16,6 @@ void cdCheckFamilyOptions(CDCommandTree &commands, uint16_t machine, int process
 [[noreturn]] void dwTypeMergeNotBuilt();
 [[noreturn]] void obLibRenameNotBuilt();
 [[noreturn]] void obCfiTableNotBuilt(const char *option);
-[[noreturn]] void obUnusedSymbolReportNotBuilt();
 [[noreturn]] void cdCheckDeviceNotBuilt();
 [[noreturn]] void obAutoLayoutZM16NotBuilt();
 [[noreturn]] void dwStructListingNotBuilt();

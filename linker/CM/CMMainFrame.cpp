@@ -270,8 +270,18 @@ int CMMainFrame::processLink() {
   calcTotalSize();
   if (!outputStep() || !writeListFile())
     return 0;
+  reportUnusedSymbols();
   writeUsageRecord();
   return 1;
+}
+
+// msg_unused, once the output is written.
+void CMMainFrame::reportUnusedSymbols() {
+  if (!mf_commands[15].isSpecified())
+    return;
+  if (!mf_map)
+    mf_map.reset(new OBMapManage(*this));
+  mf_map->reportUnusedSymbols();
 }
 
 // Totals of the sections for the total_size and show options and the usage record.
@@ -309,6 +319,8 @@ int CMMainFrame::processConvert() {
     return 0;
   if (mf_process >= PROC_LINK_STYPE && !writeListFile())
     return 0;
+  if (mf_process >= PROC_LINK_STYPE)
+    reportUnusedSymbols();
   // A link with an image output is a link run of the usage record; a conversion is not.
   if (mf_process >= PROC_LINK_STYPE)
     writeUsageRecord();

@@ -149,6 +149,7 @@ private:
   // The binary map: checked against the map the units were compiled with, then written.
   std::unique_ptr<OBMapManageBinary> mf_binaryMap;
   int binaryMapStep();
+  void reportUnusedSymbols();
 
   static CMMainFrame *s_current;
   static void (*s_exitHandler)(int);

@@ -300,9 +300,44 @@ int OBMapManage::handleListPhase1() {
     relateSectionSymbol();
     if (mm_show & CDShowCommand::SHOW_XREFERENCE) {
       relateModuleSymbol();
+      mm_modulesRelated = true;
       createRelocationList();
     }
     mm_built = true;
+  }
+  return 1;
+}
+
+int OBMapManage::reportUnusedSymbols() {
+  if (mm_symbols.empty() && mm_modules.empty()) {
+    checkCommand();
+    createSymbolList();
+    createModuleList();
+  }
+  if (!mm_modulesRelated) {
+    relateModuleSymbol();
+    mm_modulesRelated = true;
+  }
+  createRelocationList();
+  // A handler of the vector table is used though no relocation names it.
+  std::unordered_map<const OBSymbol *, bool> handlers;
+  const OBVectorMng &vectors = mm_frame.vectors();
+  for (int n = 0; vectors.hasTable() && n < OBVectorMng::TABLE_SIZE; ++n) {
+    OBVectorEntry entry;
+    if (vectors.getVectorEntry(n, entry) && entry.symbol)
+      handlers[mm_frame.model().symbols.getEDSymbol(OBSymbolList::at(entry.symbol))] = true;
+  }
+  for (const Module &m : mm_modules) {
+    // The linker's own symbols are not the program's to use.
+    if (m.module->md_dummy)
+      continue;
+    for (const auto &run : m.runs)
+      for (const Symbol *s : run) {
+        checkInterrupt();
+        if (!s->references.empty() || s->type == 4 || handlers.count(s->symbol))
+          continue;
+        CMMessage::putMessage(400, m.name.c_str(), s->name.c_str());
+      }
   }
   return 1;
 }

@@ -28,7 +28,6 @@ TEST(UnbuiltOptions, StopOrDropBeforeAnyOutput) {
       {"compress", 36, {"-compress"}, 1, "compress"},
       {"compress without debug information", 36, {"-compress", "-nodebug"}, 0, ""},
       {"nocompress", 36, {"-nocompress"}, 0, ""},
-      {"msg_unused", 36, {"-msg_unused"}, 1, "msg_unused"},
       {"struct lines", 36, {"-list", "-show=symbol,STRUCT"}, 1, "show=struct"},
       {"struct without a list", 36, {"-show=struct"}, 0, ""},
       {"automatic layout on ZM16", 197, {"-auto_section_layout"}, 1, "auto_section_layout"},

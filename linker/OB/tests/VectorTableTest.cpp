@@ -304,6 +304,10 @@ TEST_F(VectorTable, Zm16TableAtAddressZero) {
   // The odd vector 7 is entered but never written: byte 7 belongs to vector 6.
   EXPECT_EQ(half(table, 0), 0x1004);
   EXPECT_EQ(half(table, 126), 0x1004);
+  // The same table in a HEX image, read back by srec_cat.
+  r = link({"-input=z.o", "-output=z.hex", "-form=hexadecimal", "-start=.text/1000", "-vectn=8=_h"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(shell("srec_cat '" + dir + "/z.hex' -intel -crop 0 0x80 -o - -binary"), table);
 }
 
 TEST_F(VectorTable, Zm16HandlerBeyond16Bits) {
@@ -321,6 +325,66 @@ TEST_F(VectorTable, Zm16HandlerBeyond16Bits) {
   EXPECT_NE(r.err.find("E0562011:Invalid parameter specified in option \"vectn\" : \"7=_h\""),
             std::string::npos)
       << r.err;
+}
+
+// Damaged vector information is refused with E0562200, never read outside the section.
+TEST_F(VectorTable, DamagedVectorInformation) {
+  std::string good = vectIopUnit({{"_h", 3, 0}});
+  // Offsets in the unit: 12 header bytes, then the information; its directory at 16 holds
+  // two 10-byte entries (strings, vectors).
+  auto patched = [&](size_t at, const std::string &bytes) {
+    std::string unit = good;
+    unit.replace(12 + at, bytes.size(), bytes);
+    return unit;
+  };
+  struct {
+    const char *title;
+    std::string unit;
+    int rc;
+  } cases[] = {
+      {"vector block beyond the information", patched(16 + 10 + 2, "\x7F\xFF\xFF\xF0"), 1},
+      {"vector block size not a record multiple", patched(16 + 10 + 6, std::string("\0\0\0\x0F", 4)), 1},
+      {"string block beyond the information", patched(16 + 6, "\xFF\xFF\xFF\xFF"), 1},
+      {"name outside the string block", patched(16 + 20 + 4, std::string("\0\x01\0\0", 4)), 1},
+      {"directory beyond the information", patched(8, std::string("\0\xFF\xFF\xFF", 4)), 1},
+      {"directory count huge", patched(12, "\xFF\xFF\xFF\xFF"), 1},
+      {"version 4 is not read", patched(4, "\x04"), 0},
+      {"no magic", patched(0, "XOPT"), 0},
+  };
+  for (auto &c : cases) {
+    ElfBuilder b;
+    b.machine = 173;
+    b.flags = 0;
+    b.text(".text", 0x20);
+    b.addSectionSymbols();
+    b.sym("_h", 1, 2, 1, 0);
+    b.add("$iop", 0x80000000u, 0, c.unit, 1);
+    writeFile(dir + "/d.o", b.bytes());
+    std::remove((dir + "/d.abs").c_str());
+    LinkerRun r = link({"-input=d.o", "-output=d.abs", "-start=.text/1000,C$VECT/2000"});
+    EXPECT_EQ(r.rc, c.rc) << c.title << "\n" << r.err;
+    EXPECT_EQ(r.err.find("C0564000"), std::string::npos) << c.title << "\n" << r.err;
+    if (c.rc) {
+      EXPECT_NE(r.err.find("E0562200:Illegal object file : \"d.o\""), std::string::npos)
+          << c.title << "\n" << r.err;
+      EXPECT_FALSE(exists(dir + "/d.abs")) << c.title;
+    } else {
+      // Nothing was read: no vector, no table.
+      EXPECT_EQ(readobj(dir + "/d.abs").named("Section", "C$VECT"), nullptr) << c.title;
+    }
+  }
+}
+
+// msg_unused: a handler that only the vector table names is used.
+TEST_F(VectorTable, HandlersCountAsUsed) {
+  writeFile(dir + "/a.o", vectObject(173, {{"_h3", 0}, {"__dummy_int", 4}, {"_spare", 8}},
+                                     {{"_h3", 3, 0}}));
+  LinkerRun r = link({"-input=a.o", "-output=a.abs", "-start=.text/1000,C$VECT/2000",
+                      "-msg_unused", "-message"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_NE(r.err.find("M0560400:Unused symbol \"a.o\"-\"_spare\""), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("\"_h3\""), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("\"__dummy_int\""), std::string::npos) << r.err;
 }
 
 std::string vectMasked(const std::string &text) {
