@@ -4,6 +4,7 @@
 #include "../../tests/ElfBuilder.h"
 #include "../../tests/LinkerTestSupport.h"
 #include "../../tests/ReadobjSupport.h"
+#include "OB/OBVectorTable.h"
 
 #include <cstdio>
 #include <regex>
@@ -385,6 +386,26 @@ TEST_F(VectorTable, HandlersCountAsUsed) {
   EXPECT_NE(r.err.find("M0560400:Unused symbol \"a.o\"-\"_spare\""), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("\"_h3\""), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("\"__dummy_int\""), std::string::npos) << r.err;
+}
+
+// The names the optimiser must leave alone as vector tables.
+TEST(VectorSectionNames, TableAndSplitNames) {
+  struct {
+    const char *name;
+    uint16_t machine;
+    bool split, expected;
+  } cases[] = {
+      {"C$VECT", 173, false, true},   {"C$VECT", 173, true, false},
+      {"C$VECT3", 173, false, false}, {"C$VECT3", 173, true, true},
+      {"C$VECT255", 173, true, true}, {"C$VECT256", 173, true, false},
+      {"C$VECT3x", 173, true, false}, {"C$VECT0255", 173, true, false},
+      {".vect", 197, false, true},    {".vect126", 197, true, true},
+      {".vect127", 197, true, false}, {"C$VECT", 197, false, false},
+      {".vect", 173, false, false},
+  };
+  for (auto &c : cases)
+    EXPECT_EQ(OBVectorMng::isVectorSection(c.name, c.machine, c.split), c.expected)
+        << c.name << " " << c.machine << " " << c.split;
 }
 
 std::string vectMasked(const std::string &text) {
