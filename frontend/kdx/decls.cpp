@@ -304,8 +304,10 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
       DECLS_ASSERT(false, "routine entered in a prototype scope");
     a_boolean quiet = erroneous;
     symbol = enter_symbol_for_locator(sk_routine, locator, depth, &quiet);
-    if (!erroneous && !implicit)
+    if (!erroneous && !implicit && misra2012_checking) {
+      check_misra_linkage_identifier(symbol, symbol->next, storage_class);
       check_misra_scope_identifier(symbol, depth, storage_class, true, true, true);
+    }
   }
   if (linked != nullptr) {
     // Another symbol of the routine; at file scope it becomes the routine's own symbol.

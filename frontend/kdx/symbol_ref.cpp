@@ -188,6 +188,23 @@ void write_xref_entry(unsigned flags, a_symbol *symbol, const a_source_position 
 void record_symbol_declaration(unsigned flags, a_symbol *symbol, const a_source_position *position) {
   if (symbol == nullptr)
     return;
+  if ((flags & RFL_DEFINITION) && position != nullptr) {
+    a_boolean record_position = false;
+    if (!(symbol->flags1 & SF1_DEFINED)) {
+      symbol->flags1 |= SF1_DEFINED;
+      record_position = true;
+    } else if (language_mode != lm_cplusplus && symbol->kind == sk_variable &&
+               !(flags & RFL_TENTATIVE)) {
+      record_position = true;
+    }
+    if (record_position) {
+      symbol->decl_position = *position;
+      a_source_correspondence *entry = source_corresp_for_symbol(symbol);
+      if (entry != nullptr && symbol->kind != sk_class_template &&
+          symbol->kind != sk_function_template)
+        entry->decl_position = *position;
+    }
+  }
   number_symbol_declaration(symbol);
   write_xref_entry(flags, symbol, position);
   write_browse_entry(flags, symbol, position, true);

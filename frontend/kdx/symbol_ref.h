@@ -14,6 +14,9 @@ enum {
   RFL_MODIFIED = 0x10,
   RFL_ADDRESS_TAKEN = 0x20,
   RFL_ERRONEOUS = 0x40,
+  // With a definition: a tentative definition, which does not move the recorded position
+  // of a variable defined already.
+  RFL_TENTATIVE = 0x200,
   RFL_READ_AND_MODIFIED = 0x2000
 };
 
@@ -28,8 +31,10 @@ void track_misra_for_loops(a_variable_ptr v, unsigned flags);
 void record_variable_set(a_symbol *symbol);
 // Gives the symbol its declaration sequence number when it has none.
 void number_symbol_declaration(a_symbol *symbol);
-// A declaration (flags RFL_DECLARATION, with RFL_DEFINITION for a definition): numbers the
-// symbol and writes its cross-reference line.
+// A declaration (flags RFL_DECLARATION, with RFL_DEFINITION for a definition): a definition
+// marks the symbol defined and makes the position its declaration position (and its IL
+// entry's); in C a later definition of a variable that is not tentative moves it again, so
+// the last one holds. Numbers the symbol and writes its cross-reference and browse lines.
 void record_symbol_declaration(unsigned flags, a_symbol *symbol, const a_source_position *position);
 // One line of the cross-reference file (option "xref") when it is open: the symbol's
 // identity, its name, the letter of the flags, the file, line and column of the position.
