@@ -470,7 +470,7 @@ a_label_ptr scan_label_name(a_boolean is_definition) {
       mark_symbol_referenced(symbol);
       if (symbol->decl_position.seq == 0)
         symbol->decl_position = curr_token_pos;
-      write_xref_entry(RFL_REFERENCE, symbol, &curr_token_pos);
+      record_reference_outputs(RFL_REFERENCE, symbol, &curr_token_pos);
     }
     get_token();
   }

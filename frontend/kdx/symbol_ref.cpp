@@ -9,6 +9,7 @@
 #include "error.h"
 #include "fe_options.h"
 #include "il.h"
+#include "ide_info.h"
 #include "il_to_str.h"
 #include "lexical.h"
 #include "misra.h"
@@ -207,7 +208,13 @@ void record_symbol_declaration(unsigned flags, a_symbol *symbol, const a_source_
   }
   number_symbol_declaration(symbol);
   write_xref_entry(flags, symbol, position);
+  record_ide_information(flags, symbol, position);
   write_browse_entry(flags, symbol, position, true);
+}
+
+void record_reference_outputs(unsigned flags, a_symbol *symbol, const a_source_position *position) {
+  write_xref_entry(flags, symbol, position);
+  record_ide_information(flags, symbol, position);
 }
 
 namespace {

@@ -14,6 +14,7 @@ enum {
   RFL_MODIFIED = 0x10,
   RFL_ADDRESS_TAKEN = 0x20,
   RFL_ERRONEOUS = 0x40,
+  RFL_IMPLICIT = 0x80, // an implicit declaration of a routine
   // With a definition: a tentative definition, which does not move the recorded position
   // of a variable defined already.
   RFL_TENTATIVE = 0x200,
@@ -39,6 +40,9 @@ void record_symbol_declaration(unsigned flags, a_symbol *symbol, const a_source_
 // One line of the cross-reference file (option "xref") when it is open: the symbol's
 // identity, its name, the letter of the flags, the file, line and column of the position.
 void write_xref_entry(unsigned flags, a_symbol *symbol, const a_source_position *position);
+// A reference (flags with RFL_REFERENCE) handed to the outputs: its cross-reference line and
+// its development-environment event.
+void record_reference_outputs(unsigned flags, a_symbol *symbol, const a_source_position *position);
 // The browse-file lines (option "navigation", filtered by "navigation_kind") of a
 // declaration: variables, routines, and, when not from declaration recording, the class
 // line of a struct or union body and the lines of its fields.
