@@ -4,6 +4,7 @@
 // check and the typedef and tag uniqueness checks keep their state in the name header.
 #include "misra_identifiers.h"
 
+#include <climits>
 #include <map>
 #include <string>
 #include <tuple>
@@ -149,6 +150,14 @@ void check_misra_typedef_and_tag_names(a_symbol *symbol) {
 } // namespace
 
 void reset_misra_identifier_table(void) { misra_identifiers.clear(); }
+
+a_boolean misra_identifier_exists(const char *significant_text) {
+  // Keys are ordered by text first: the first key not below {text, 0, lowest scope} holds
+  // the text when any key does.
+  a_misra_identifier_key probe{significant_text, 0, LONG_MIN};
+  auto found = misra_identifiers.lower_bound(probe);
+  return found != misra_identifiers.end() && found->first.text == significant_text;
+}
 
 a_boolean check_misra_linkage_identifier(a_symbol *symbol, a_symbol *next,
                                          a_storage_class code) {

@@ -700,6 +700,13 @@ const a_message_case misra_identifier_cases[] = {
     {"--misra2012_apply=5.5",
      "#define abcdefghijklmnopqrstuvwxyz01234M 1\nint abcdefghijklmnopqrstuvwxyz01234V;\n",
      "t.c(2):M0523086:Rule 5.5: macro names must differ from other identifiers\n", 1},
+    // A macro defined after an identifier of its name, in any scope, is 5.5 as well.
+    {"--misra2012_apply=5.5",
+     "int abc;\n#define abc 1\nvoid f(void) { int loc = 0; (void)loc; }\n#define loc 2\n",
+     "t.c(2):M0523086:Rule 5.5: macro names must differ from other identifiers\n"
+     "t.c(4):M0523086:Rule 5.5: macro names must differ from other identifiers\n",
+     1},
+    {"--misra2012_apply=5.5", "int abc;\n#define abd 1\n", "", 0},
     // Typedef names and tags are unique (5.6, 5.7): a typedef may share the name of the tag
     // it names; a name reused for a tag or another typedef in an inner scope may not.
     {"--misra2012_apply=5.6,5.7", "typedef struct s { int a; } s;\ns v;\n", "", 0},
