@@ -266,6 +266,7 @@ int routine_declaration_step(a_decl_parse_state *state, a_locator *name,
     record_routine_declarator(state, body_follows);
   }
   if (!body_follows) {
+    record_symbol_list_declarations(info->param_symbols);
     if (curr_token == tok_assign) {
       if (state->symbol != nullptr)
         error_at_pos_with_sym(145, &name->position, state->symbol);

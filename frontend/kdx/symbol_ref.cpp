@@ -212,6 +212,18 @@ void record_symbol_declaration(unsigned flags, a_symbol *symbol, const a_source_
   write_browse_entry(flags, symbol, position, true);
 }
 
+void record_symbol_list_declarations(a_param_entry *list) {
+  for (a_param_entry *e = list; e != nullptr; e = e->next) {
+    a_symbol *symbol = e->symbol;
+    if (symbol == nullptr || symbol->header == nullptr)
+      continue;
+    number_symbol_declaration(symbol);
+    write_xref_entry(RFL_DECLARATION, symbol, &symbol->decl_position);
+    record_ide_information(RFL_DECLARATION, symbol, &symbol->decl_position);
+    write_browse_entry(RFL_DECLARATION, symbol, &symbol->decl_position, true);
+  }
+}
+
 void record_reference_outputs(unsigned flags, a_symbol *symbol, const a_source_position *position) {
   write_xref_entry(flags, symbol, position);
   record_ide_information(flags, symbol, position);

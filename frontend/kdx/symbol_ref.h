@@ -40,6 +40,9 @@ void record_symbol_declaration(unsigned flags, a_symbol *symbol, const a_source_
 // One line of the cross-reference file (option "xref") when it is open: the symbol's
 // identity, its name, the letter of the flags, the file, line and column of the position.
 void write_xref_entry(unsigned flags, a_symbol *symbol, const a_source_position *position);
+// The parameters of a routine declaration that is no definition: each is numbered and handed
+// to the outputs as a declaration at its own position.
+void record_symbol_list_declarations(a_param_entry *list);
 // A reference (flags with RFL_REFERENCE) handed to the outputs: its cross-reference line and
 // its development-environment event.
 void record_reference_outputs(unsigned flags, a_symbol *symbol, const a_source_position *position);
