@@ -235,8 +235,10 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
   a_symbol *earlier = nullptr;
   if (implicit && state != nullptr && state->symbol != nullptr) {
     symbol = state->symbol;
-    if (symbol->kind != sk_routine)
+    if (symbol->kind != sk_routine) {
       set_symbol_kind(symbol, sk_routine);
+      note_misra_implicit_routine(symbol);
+    }
     if (symbol->kind_data.routine != nullptr)
       earlier = symbol;
   } else {

@@ -151,6 +151,13 @@ void check_misra_typedef_and_tag_names(a_symbol *symbol) {
 
 void reset_misra_identifier_table(void) { misra_identifiers.clear(); }
 
+void note_misra_implicit_routine(a_symbol *symbol) {
+  if ((!misra2004_checking && !misra2012_checking) || symbol == nullptr || symbol->header == nullptr)
+    return;
+  symbol->header->misra_linkage_kinds |= kind_bit(sk_routine);
+  symbol->header->name_flags |= NF_MISRA_WITH_LINKAGE | NF_MISRA_EXTERNAL;
+}
+
 a_boolean misra_identifier_exists(const char *significant_text) {
   // Keys are ordered by text first: the first key not below {text, 0, lowest scope} holds
   // the text when any key does.

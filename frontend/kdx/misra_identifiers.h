@@ -20,6 +20,9 @@ void check_misra_scope_identifier(a_symbol *symbol, int depth, a_storage_class c
 // without one, 4 for typedefs). Runs when either MISRA checking is on; returns whether the
 // declaration has internal linkage at file scope.
 a_boolean check_misra_linkage_identifier(a_symbol *symbol, a_symbol *next, a_storage_class code);
+// An undeclared name that became an implicitly declared routine: the name counts as declared
+// as a routine of external linkage, so that its later declarations are no reuse.
+void note_misra_implicit_routine(a_symbol *symbol);
 // Whether a declared name with exactly this significant text was entered in the identifier
 // table, in any scope and name space (a macro defined later has the name of an identifier).
 a_boolean misra_identifier_exists(const char *significant_text);

@@ -200,9 +200,11 @@ void record_symbol_declaration(unsigned flags, a_symbol *symbol, const a_source_
     }
     if (record_position) {
       symbol->decl_position = *position;
+      // A field's IL entry keeps the start of its member declaration, which tells the
+      // declarators of one declaration apart from the next (usage recording counts by it).
       a_source_correspondence *entry = source_corresp_for_symbol(symbol);
       if (entry != nullptr && symbol->kind != sk_class_template &&
-          symbol->kind != sk_function_template)
+          symbol->kind != sk_function_template && symbol->kind != sk_field)
         entry->decl_position = *position;
     }
   }

@@ -747,6 +747,9 @@ const a_message_case misra_identifier_cases[] = {
      "void h(void) { int n = 0; struct q { int m; } v; v.m = n; (void)v; }\n"
      "void k(void) { int n = 0; (void)n; }\n",
      "", 0},
+    // A routine declared implicitly by its call and defined later is one entity.
+    {"--misra2012_apply=5.8 --misra2004_apply=5.5",
+     "int g(void) { return h(); }\nint h(void) { return 1; }\n", "", 0},
     // MISRA-C:2004: an inner name hides an outer one (5.2), typedef names (5.3) and tags
     // (5.4) are unique, names of static storage are not reused (5.5), one name is not
     // used in two name spaces (5.6).
