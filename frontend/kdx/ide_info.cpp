@@ -785,11 +785,6 @@ void record_ide_information(unsigned flags, a_symbol *symbol, const a_source_pos
   }
 }
 
-void record_ide_class_type(a_type_ptr type) {
-  if (ide_information_requested())
-    describe_type(type);
-}
-
 void write_ide_info_file(void) {
   if (desk_bay_info_file == nullptr)
     return;

@@ -16,8 +16,6 @@ a_boolean ide_information_requested(void);
 // The record and events of one declaration or reference (the reference flags of
 // symbol_ref.h).
 void record_ide_information(unsigned flags, a_symbol *symbol, const a_source_position *position);
-// A struct, union or enum type that is complete: its size, alignment and member positions.
-void record_ide_class_type(a_type_ptr type);
 // Writes the file named by the option (through a temporary name).
 void write_ide_info_file(void);
 
