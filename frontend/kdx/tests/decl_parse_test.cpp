@@ -382,7 +382,10 @@ const a_message_case entity_cases[] = {
     {"", "int t;\nint t;\nint t = 1;\nextern int t;\n", "", 0},
     {"", "const int ci;\nstruct K { const int k; } k;\nextern struct K ek;\n",
      "t.c(2):W0520370:Variable \"k\" has an uninitialized const field\n", 1},
+    // The earlier declaration is shown where the variable was defined.
     {"", "extern int e[];\nint e[3];\nint e[4];\n",
+     "t.c(3):E0520147:Declaration is incompatible with variable \"e\" (declared at line 2)\n", 2},
+    {"", "extern int e[];\nextern int e[3];\nint e[4];\n",
      "t.c(3):E0520147:Declaration is incompatible with variable \"e\" (declared at line 1)\n", 2},
     {"", "void __stack_chk_fail(int);\n", "t.c(1):E0520411:A parameter is not allowed\n", 2},
     {"", "void __stack_chk_fail(void);\nvoid __control_flow_integrity(void *);\n", "", 0},
