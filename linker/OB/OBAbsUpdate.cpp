@@ -106,8 +106,8 @@ void obMarkFixedNameSymbolsQK500(CMPosition module) {
   for (uint32_t i = 0; p && i < m->md_symbolCount; ++i, p = p->next) {
     checkInterrupt();
     OBSymbol *s = OBSymbolList::at(p);
-    if (s->getBinding() != STB_GLOBAL || s->getType() != STT_NOTYPE || s->sy_valueLow != 0 ||
-        s->sy_valueHigh != 0 || s->sy_shndx != SHN_ABS)
+    // In the original file they hold the addresses they were given, not 0.
+    if (s->getBinding() != STB_GLOBAL || s->getType() != STT_NOTYPE || s->sy_shndx != SHN_ABS)
       continue;
     const char *name = s->getName();
     bool base = false;

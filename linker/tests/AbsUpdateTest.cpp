@@ -72,8 +72,10 @@ std::map<std::string, PlacedSection> absUpdateSections(const Readobj &elf) {
 TEST_F(AbsUpdate, NewSectionsFollowTheirOriginalsInBothFiles) {
   if (!haveReadobj())
     GTEST_SKIP() << "llvm-readobj-14 not installed";
-  LinkerRun r = update();
+  LinkerRun r = update({"-list"});
   ASSERT_EQ(r.rc, 0) << r.err;
+  // The original link's section start and end symbols are made again, not redefined.
+  EXPECT_EQ(r.err.find("W0561326"), std::string::npos) << r.err;
   EXPECT_EQ(readelfWarnings(dir + "/u.abs"), "");
   EXPECT_EQ(readelfWarnings(dir + "/u.absu"), "");
 
@@ -108,6 +110,17 @@ TEST_F(AbsUpdate, NewSectionsFollowTheirOriginalsInBothFiles) {
   EXPECT_NE(symbols["_f"].second.find("(0x1)"), std::string::npos) << symbols["_f"].second;
   EXPECT_NE(symbols["_g"].second.find("(0x2)"), std::string::npos) << symbols["_g"].second;
   EXPECT_NE(symbols["more"].second.find("(0x4)"), std::string::npos) << symbols["more"].second;
+  EXPECT_EQ(symbols["__s.text"].first, 0x1008);
+  EXPECT_EQ(symbols["__e.text"].first, 0x100e);
+  // The list shows the sections of the whole file.
+  std::string list = file("u.map");
+  EXPECT_NE(list.find(".text\n                                  00001000  00001007"),
+            std::string::npos)
+      << list;
+  EXPECT_NE(list.find(".text\n                                  00001008  0000100d"),
+            std::string::npos)
+      << list;
+  EXPECT_EQ(list.find("_$OTA_"), std::string::npos) << list;
 
   // The update file holds the new link's sections only, and their symbols.
   Readobj update = readobj(dir + "/u.absu");
