@@ -74,9 +74,19 @@ int cmApplyUpdateFunctions(CMMainFrame &frame, unsigned firstNewSymbol) {
     return 1;
   OBSymbolList &symbols = obModel().symbols;
   bool found = true;
+  CMPosition original = originalAbs(frame).module();
   for (const CDUpdateFunction &f : functions.functions()) {
     checkInterrupt();
-    if (!symbols.getUpdateSymolPos(true, f.name.c_str(), originalAbs(frame).module())) {
+    // The new objects must define it; a reference to the original's is not enough.
+    bool defined = false;
+    if (symbols.getUpdateSymolPos(true, f.name.c_str(), original))
+      for (OBSymbolHash::Entry *e = symbols.findSymbol(OB_HASH_ALL, f.name.c_str()); e;
+           e = e->nextSame) {
+        const OBSymbol *s = OBSymbolList::at(e->position);
+        defined = defined || (s->sy_module != original && s->sy_shndx != SHN_UNDEF &&
+                              s->sy_shndx != SHN_COMMON && !s->isDeleted());
+      }
+    if (!defined) {
       CMMessage::putMessage(2133, f.name.c_str(), functions.getName());
       found = false;
     }

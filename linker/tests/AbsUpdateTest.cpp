@@ -267,7 +267,17 @@ TEST_F(AbsUpdate, UpdateFunctionsOfTheNewLinkBecomeLocal) {
     return b.bytes();
   };
   writeFile(dir + "/vold.o", object({"f", "h"}, 8));
-  writeFile(dir + "/vnew.o", object({"f"}, 4));
+  {
+    // A reference to the original's h is no definition of h.
+    ElfBuilder b;
+    b.machine = 173;
+    b.flags = 1;
+    uint32_t t = b.add(".text", 1, 6, std::string(4, '\0'), 2);
+    b.sym("", 0, 3, static_cast<uint16_t>(t));
+    b.sym("f", 1, 2, static_cast<uint16_t>(t), 0, 2);
+    b.sym("h", 1, 0, 0);
+    writeFile(dir + "/vnew.o", b.bytes());
+  }
   ASSERT_EQ(link({"-input=vold.o", "-output=vold.abs", "-start=.text/2000"}).rc, 0);
   std::vector<std::string> words{"-input=vnew.o", "-form=abs_update", "-original_abs=vold.abs",
                                  "-output=vu.abs"};
