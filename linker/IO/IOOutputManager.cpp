@@ -585,7 +585,7 @@ int ioCommitOutputFiles(const std::vector<IOStagedOutput> &files) {
     struct stat st;
     // A folder of that name could not be replaced once the others are.
     if (::stat(files[i].name.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-      return fail(3300, files[i].name);
+      return fail(3302, IOFile::ioGetFullPath(files[i].name.c_str()).str());
     if (inPlace(files[i].name))
       continue;
     staged[i].reset(new platform::AtomicOutputFile);

@@ -29,11 +29,11 @@ bool OBSectionList::renameOriginalSections(const char *from, const char *to, CMP
       return false;
     }
     s->sb_name = static_cast<uint32_t>(index);
-    s->sb_status |= 2;
+    s->sb_status |= 1u << 2; // renamed
     for (CMPosition q = s->getHeadPosition(); q; q = q->next) {
       auto *piece = static_cast<OBSectionSub *>(q->data);
       piece->sb_name = static_cast<uint32_t>(index);
-      piece->sb_status |= 2;
+      piece->sb_status |= 1u << 2;
     }
   }
   return obModel().symbols.renameSectionSymbolsInModule(from, to, module);

@@ -221,7 +221,8 @@ TEST_F(AbsUpdate, FailedOutputLeavesNoFile) {
   ASSERT_EQ(std::system(("mkdir '" + dir + "/w.abs'").c_str()), 0);
   LinkerRun folder = update({"-output=w.abs"});
   EXPECT_EQ(folder.rc, 1);
-  EXPECT_NE(folder.err.find("F0563300:Cannot open file : \"w.abs\""), std::string::npos)
+  EXPECT_NE(folder.err.find("F0563302:Cannot write file : \"" + dir + "/w.abs\""),
+            std::string::npos)
       << folder.err;
   EXPECT_FALSE(exists(dir + "/w.absu"));
   EXPECT_EQ(shell("ls -A '" + dir + "' | grep -v -e '\\.s$' -e '\\.obj$' -e '^old.abs$' -e '^w.abs$'"),
