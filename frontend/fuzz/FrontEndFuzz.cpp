@@ -15,6 +15,7 @@
 
 #include "fe_init.h"
 #include "host.h"
+#include "macro.h"
 #include "mem.h"
 #include "pp_text.h"
 
@@ -107,7 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   // The memory manager's regions and allocations of the run are given back, so that a long
   // fuzzing session does not grow by a run's memory every time.
   release_run_memory();
-  // The spellings of the run too: a fuzzing session meets new ones at every run.
+  // The macro definitions and spellings of the run too: a fuzzing session meets new ones at
+  // every run.
+  release_macro_definitions();
   release_pp_texts();
   // A run cut short by a catastrophe leaves its source files open.
   for (int fd : open_descriptors())
