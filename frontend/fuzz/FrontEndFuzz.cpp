@@ -15,7 +15,9 @@
 
 #include "fe_init.h"
 #include "host.h"
+#include "macro.h"
 #include "mem.h"
+#include "pp_text.h"
 
 namespace {
 
@@ -50,13 +52,20 @@ std::set<int> open_descriptors() {
   return fds;
 }
 
+// The source of every run is written into a folder of a memory file system where there is
+// one: writing over a file of a disk file system costs more than the run itself.
 std::string &work_folder() {
   static std::string folder;
   if (folder.empty()) {
-    char pattern[] = "/tmp/qkfront_fuzz_XXXXXX";
-    if (mkdtemp(pattern) == nullptr)
+    for (const char *base : {"/dev/shm", "/tmp"}) {
+      std::string pattern = std::string(base) + "/qkfront_fuzz_XXXXXX";
+      if (access(base, W_OK) == 0 && mkdtemp(&pattern[0]) != nullptr) {
+        folder = pattern;
+        break;
+      }
+    }
+    if (folder.empty())
       std::abort();
-    folder = pattern;
   }
   return folder;
 }
@@ -99,6 +108,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   // The memory manager's regions and allocations of the run are given back, so that a long
   // fuzzing session does not grow by a run's memory every time.
   release_run_memory();
+  // The macro definitions and spellings of the run too: a fuzzing session meets new ones at
+  // every run.
+  release_macro_definitions();
+  release_pp_texts();
   // A run cut short by a catastrophe leaves its source files open.
   for (int fd : open_descriptors())
     if (before.count(fd) == 0)

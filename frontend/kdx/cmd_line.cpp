@@ -2,6 +2,7 @@
 // at a time and the fixed sequence of checks after the last option.
 #include "cmd_line.h"
 
+#include <algorithm>
 #include <bitset>
 #include <cctype>
 #include <cstdlib>
@@ -69,11 +70,21 @@ void add_option_description(int id, const char *keyword, char letter, int value,
 }
 
 void build_option_table() {
+  // The rows come from a constant table: they are built and checked once a process and
+  // copied for every later run of the same process (the fuzz targets run many).
+  static std::vector<an_option_description> built;
+  if (!built.empty() && option_table_rows == 0) {
+    std::copy(built.begin(), built.end(), option_table);
+    option_table_rows = static_cast<int>(built.size());
+    return;
+  }
   for (int i = 0; i < option_row_source_count; ++i) {
     const an_option_row_source &r = option_row_sources[i];
     add_option_description(r.id, r.keyword, r.letter, r.value, r.takes_argument, r.recorded_for_pch,
                            1);
   }
+  if (built.empty())
+    built.assign(option_table, option_table + option_table_rows);
 }
 
 // ---------------------------------------------------------------------------------------

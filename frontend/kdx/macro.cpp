@@ -1509,3 +1509,9 @@ void restore_pushed_macro(const std::string &name, const a_macro_definition &sav
 void macro_unit_init() {
   macro_init();
 }
+
+void release_macro_definitions() {
+  installed_definitions.clear();
+  definition_order.clear();
+  contexts.clear();
+}

@@ -153,6 +153,9 @@ void check_undefined_stdc(const a_pp_token &name);
 void macro_one_time_init();
 void macro_init();
 void macro_unit_init();
+// Gives back every macro definition: for a process that runs the front end many times,
+// between two runs (the definitions live as long as the run's symbol table).
+void release_macro_definitions();
 
 // #pragma pop_macro: puts a saved definition back (one without a list removes the macro).
 void restore_pushed_macro(const std::string &name, const a_macro_definition &saved);

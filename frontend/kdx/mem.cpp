@@ -40,6 +40,44 @@ void *checked_realloc(void *address, size_t size) {
 
 void plain_free(void *address) { std::free(address); }
 
+// Large allocations given back by release_run_memory, kept for the next run of the same
+// process (the fuzz targets run the front end many times): allocating them afresh and
+// giving them back at every run cost more than a short run itself. Bounded in number and
+// size, and reachable from here, so nothing grows and nothing counts as lost.
+namespace {
+struct a_spare_allocation {
+  void *address;
+  size_t size;
+};
+const size_t smallest_spare_allocation = 32768;
+const size_t largest_spare_allocation = 1 << 20;
+a_spare_allocation spare_allocations[8];
+int spare_allocation_count;
+} // namespace
+
+// An allocation of exactly size kept from an earlier run, or a new one.
+static void *malloc_or_spare(size_t size) {
+  for (int i = 0; i < spare_allocation_count; ++i) {
+    if (spare_allocations[i].size != size) continue;
+    void *p = spare_allocations[i].address;
+    spare_allocations[i] = spare_allocations[--spare_allocation_count];
+    return p;
+  }
+  return checked_malloc(size);
+}
+
+static void keep_as_spare_or_free(void *address, size_t size) {
+  const int capacity = int(sizeof spare_allocations / sizeof spare_allocations[0]);
+  if (address != nullptr && size >= smallest_spare_allocation &&
+      size <= largest_spare_allocation && spare_allocation_count < capacity) {
+    spare_allocations[spare_allocation_count++] = a_spare_allocation{address, size};
+    return;
+  }
+  std::free(address);
+}
+
+int spare_allocations_kept(void) { return spare_allocation_count; }
+
 static an_allocation_record *new_allocation_record(void) {
   if (static_allocation_records_used < number_of_static_allocation_records)
     return &static_allocation_records[static_allocation_records_used++];
@@ -70,7 +108,7 @@ void *alloc_general_optionally_recorded(size_t size, a_boolean record) {
 }
 
 void *alloc_reallocatable(size_t size) {
-  void *p = checked_malloc(size);
+  void *p = malloc_or_spare(size);
   register_memory_allocation(p, size, aml_reallocatable);
   return p;
 }
@@ -210,7 +248,7 @@ static a_memory_block *supply_memory_block(a_region_number region, size_t wanted
                                ? wanted + memory_block_header_size
                                : minimum,
                            region_allocation_unit);
-    char *raw = static_cast<char *>(checked_malloc(size));
+    char *raw = static_cast<char *>(malloc_or_spare(size));
     b = reinterpret_cast<a_memory_block *>(raw);
     b->heap_size = size;
     b->start = raw + memory_block_header_size;
@@ -369,19 +407,22 @@ static void free_allocation_list(an_allocation_record *r) {
   const an_allocation_record *static_end = static_first + number_of_static_allocation_records;
   while (r != nullptr) {
     an_allocation_record *next = r->next;
-    std::free(r->address);
+    keep_as_spare_or_free(r->address, r->size);
     if (r < static_first || r >= static_end) std::free(r);
     r = next;
   }
 }
 
 void release_run_memory(void) {
+  // Only what this run allocated is kept: what the run did not take again is given back.
+  for (int i = 0; i < spare_allocation_count; ++i) std::free(spare_allocations[i].address);
+  spare_allocation_count = 0;
   if (memory_region_table != nullptr) free_all_memory_regions();
   // What is left on the free list are heap blocks (carved pieces merge back into the
   // block they were cut from as the regions are released).
   for (a_memory_block *b = free_memory_blocks; b != nullptr;) {
     a_memory_block *next = b->next;
-    if (b->heap_size != 0) std::free(b);
+    if (b->heap_size != 0) keep_as_spare_or_free(b, b->heap_size);
     b = next;
   }
   for (a_growable_buffer *g = growable_buffers; g != nullptr; g = g->next) std::free(g->data);

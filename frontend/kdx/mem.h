@@ -94,7 +94,10 @@ void mem_manage_init(void);
 void mem_manage_unit_init(void);
 // Gives back everything the memory manager holds (regions, free blocks, general and
 // reallocatable allocations, growable buffers) and starts over as mem_manage_preinit: for a
-// process that runs the front end many times, between two runs.
+// process that runs the front end many times, between two runs. A few large allocations
+// (32 KB to 1 MB) are kept for the next run instead of being given back.
 void release_run_memory(void);
+// How many allocations release_run_memory keeps for the next run.
+int spare_allocations_kept(void);
 
 #endif

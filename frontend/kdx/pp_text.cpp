@@ -88,3 +88,11 @@ a_pp_text a_pp_text::intern(const char *text, size_t length) {
     grow();
   return t;
 }
+
+void release_pp_texts() {
+  std::vector<a_slot>(1 << 12).swap(slots);
+  used = 0;
+  chunks.clear();
+  chunk_next = nullptr;
+  chunk_left = 0;
+}

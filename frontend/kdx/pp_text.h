@@ -45,6 +45,10 @@ private:
   size_t length_;
 };
 
+// Gives back every stored spelling: for a process that runs the front end many times, between
+// two runs, when no token or text of the last run is used again.
+void release_pp_texts();
+
 inline bool operator==(a_pp_text a, a_pp_text b) { return a.same(b); }
 inline bool operator!=(a_pp_text a, a_pp_text b) { return !a.same(b); }
 inline bool operator==(a_pp_text a, const char *b) { return a.view() == b; }

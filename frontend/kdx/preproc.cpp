@@ -2,6 +2,7 @@
 // that only preprocesses.
 #include "preproc.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <set>
@@ -102,8 +103,8 @@ a_directive_code directive_code(const a_pp_token &t) {
 }
 
 // Reads the rest of the directive line (raw); the line end is consumed.
-std::vector<a_pp_token> read_directive_line() {
-  std::vector<a_pp_token> line;
+// Appends the tokens up to the end of the directive line to line.
+void read_directive_line_into(std::vector<a_pp_token> *line) {
   a_pp_token t;
   while (stream_next_raw(&source_stream, &t)) {
     if (t.kind == tok_newline || t.kind == tok_end_of_source) {
@@ -115,8 +116,13 @@ std::vector<a_pp_token> read_directive_line() {
       source_stream.queue.push_front(t);
       break;
     }
-    line.push_back(t);
+    line->push_back(t);
   }
+}
+
+std::vector<a_pp_token> read_directive_line() {
+  std::vector<a_pp_token> line;
+  read_directive_line_into(&line);
   return line;
 }
 
@@ -201,12 +207,20 @@ std::vector<a_pp_token> replace_predicate_tests(const std::vector<a_pp_token> &l
 }
 
 bool eval_if_expression(const std::vector<a_pp_token> &line, size_t from) {
-  std::vector<a_pp_token> tokens(line.begin() + static_cast<long>(from), line.end());
-  tokens = replace_predicate_tests(tokens);
+  // The line is expanded where it lies; only a line with predicate tests is copied first.
+  const a_pp_token *first = line.data() + from;
+  const a_pp_token *end = line.data() + line.size();
+  std::vector<a_pp_token> replaced;
+  if (target_family != tf_n22d &&
+      std::any_of(first, end, [](const a_pp_token &t) { return t.kind == tok_hash; })) {
+    replaced = replace_predicate_tests(std::vector<a_pp_token>(first, end));
+    first = replaced.data();
+    end = first + replaced.size();
+  }
   int saved_expand = expand_macros;
   expand_macros = 1;
   if_expression_mode = 1;
-  std::vector<a_pp_token> expanded = expand_token_list(tokens);
+  std::vector<a_pp_token> expanded = expand_token_list(first, end);
   if_expression_mode = 0;
   expand_macros = saved_expand;
   for (const a_pp_token &t : expanded)
@@ -719,9 +733,8 @@ void pp_directive(const a_pp_token &hash) {
     line.push_back(first);
     a_directive_code code = directive_code(first);
     header_name_wanted = code == dc_include || code == dc_include_next || code == dc_import;
-    std::vector<a_pp_token> rest = read_directive_line();
+    read_directive_line_into(&line);
     header_name_wanted = 0;
-    line.insert(line.end(), rest.begin(), rest.end());
   } else if (have && first.kind == tok_end_of_source) {
     source_stream.queue.push_front(first);
   }
@@ -769,17 +782,19 @@ void pp_directive(const a_pp_token &hash) {
     do_import_directive(line);
     break;
   case dc_define: {
-    std::vector<a_pp_token> rest(line.begin() + 1, line.end());
-    if (rest.empty()) {
+    if (line.size() == 1) {
       error_at_pos(40, &line[0].pos);
       break;
     }
-    scan_macro_definition(rest, nullptr);
+    // The directive's name goes; the rest is not copied (a definition may be very long).
+    line.erase(line.begin());
+    scan_macro_definition(line, nullptr);
     break;
   }
   case dc_undef: {
-    std::vector<a_pp_token> rest(line.begin() + 1, line.end());
-    do_undef_directive(rest, line[0].pos);
+    a_source_position pos = line[0].pos;
+    line.erase(line.begin());
+    do_undef_directive(line, pos);
     break;
   }
   case dc_line:

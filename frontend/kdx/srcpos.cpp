@@ -460,7 +460,10 @@ void il_one_time_init(void) {
 
   il_alloc_init();
   register_il_unit_variables();
-  delete unique_numbers;
-  unique_numbers = new std::unordered_map<const void *, unsigned long>(2000);
+  // Emptied, not made again: a process that runs the front end many times keeps the buckets.
+  if (unique_numbers == nullptr)
+    unique_numbers = new std::unordered_map<const void *, unsigned long>(2000);
+  else
+    unique_numbers->clear();
   next_unique_number = 1000000;
 }

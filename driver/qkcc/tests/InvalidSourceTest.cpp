@@ -1,5 +1,5 @@
-// Invalid sources through the whole chain of built programs: the run fails and leaves no
-// object behind.
+// Sources through the whole chain of built programs: an invalid one fails and leaves no
+// object behind; a name that is not valid UTF-8 compiles.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -60,6 +60,31 @@ TEST(InvalidSource, FailsAndLeavesNoObject) {
     int code = runIn(dir, c.program, c.args);
     EXPECT_NE(code, 0) << c.program << " " << c.args << " on: " << c.text;
     EXPECT_FALSE(dir.exists(c.object)) << c.program << " " << c.args << " on: " << c.text;
+  }
+}
+
+// A source name that is not valid UTF-8 is bytes like any other: qkcc -c takes a C source
+// and an assembly source of such a name through every phase (the assembler reads the name
+// from its subcommand file) to a relocatable ELF object of the same name.
+TEST(SourceNames, NamesThatAreNotUtf8CompileToAnObject) {
+  const struct {
+    const char *file;
+    const char *text;
+    const char *object;
+  } cases[] = {
+      {"caf\xe9.c", "int f(void) { return 1; }\n", "caf\xe9.obj"},
+      {"\xff\xfe_start.s", "\t.cseg text\n_start:\n\tjmp [lp]\n", "\xff\xfe_start.obj"},
+  };
+  for (const auto &c : cases) {
+    ScratchFolder dir;
+    std::ofstream(dir.path + "/" + c.file) << c.text;
+    EXPECT_EQ(runIn(dir, "qkcc", std::string("-c '") + c.file + "'"), 0) << c.file;
+    ASSERT_TRUE(dir.exists(c.object)) << c.file;
+    if (std::system("command -v llvm-readelf-14 >/dev/null 2>&1") != 0)
+      continue;
+    std::string cmd = "cd '" + dir.path + "' && llvm-readelf-14 -h '" + c.object +
+                      "' | grep -q 'REL (Relocatable file)'";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << c.object;
   }
 }
 

@@ -164,6 +164,29 @@ TEST_F(IlMemoryTest, ReleasingARunsMemoryStartsTheNextRunFresh) {
   }
 }
 
+// Large allocations of a run are kept for the next one (fuzzing runs the front end many
+// times a process): the same size comes back from the kept ones, a huge one is given back,
+// and however many runs go by no more than a few are kept.
+TEST_F(IlMemoryTest, ReleasingARunKeepsAFewLargeAllocationsForTheNext) {
+  release_run_memory();
+  void *table = alloc_reallocatable(131072);
+  alloc_reallocatable(4 << 20);
+  alloc_reallocatable(100);
+  release_run_memory();
+  EXPECT_EQ(spare_allocations_kept(), 1);
+  EXPECT_EQ(alloc_reallocatable(131072), table);
+  for (int run = 0; run < 20; ++run) {
+    mem_manage_init();
+    for (int i = 0; i < 10; ++i) alloc_reallocatable(40000 + 1000 * size_t(i));
+    alloc_in_region(new_memory_region(), 300000);
+    release_run_memory();
+    EXPECT_EQ(spare_allocations_kept(), 8);
+  }
+  release_run_memory();
+  EXPECT_EQ(spare_allocations_kept(), 0);
+  mem_manage_init();
+}
+
 TEST_F(IlMemoryTest, AllocationMisuseIsAnInternalError) {
   int local = 0;
   EXPECT_DEATH(free_general(&local), "no previous allocation");
