@@ -63,7 +63,9 @@ const char *const misra_statements_source =
 
 TEST(StatementMisraRules, ReportEachFaultOnce) {
   const a_message_case cases[] = {
-      {"--misra2004_all", misra_statements_source,
+      // Rule 13.2 (the conditions that are not Boolean) is left out: these are the statement
+      // rules.
+      {"--misra2004_all --misra2004_ignore=13.2", misra_statements_source,
      "t.c(4):M0523028:Rule 14.9: the branches of an if or else must be compound statements\n"
      "t.c(6):M0523028:Rule 14.6: a loop must have at most one break\n"
      "t.c(6):M0523028:Rule 14.9: the branches of an if or else must be compound statements\n"
