@@ -185,10 +185,10 @@ an_expr_node_ptr scan_switch_expression(a_boolean is_switch) {
   operand.flags_c = 0;
   start_misra2012_full_expression();
   scan_expr_full(&operand, nullptr, 0, 0);
-  check_misra2012_full_expression(&operand, false);
   do_operand_default_conversions(&operand);
   if (check_integral_operand(&operand))
     promote_integral_operand(&operand);
+  check_misra2012_full_expression(&operand, false);
   an_expr_node_ptr node = finished_node(&operand);
   pop_expr_stack();
   return node;
