@@ -195,14 +195,18 @@ an_expr_node_ptr scan_switch_expression(a_boolean is_switch) {
 }
 
 an_expr_node_ptr scan_controlling_expression(a_boolean is_for) {
-  (void)is_for;
   an_expr_stack_entry entry;
   push_expr_stack(eck_evaluated, &entry, false, false);
   an_operand operand;
   operand.flags_c = 0;
   start_misra2012_full_expression();
   scan_expr_full(&operand, nullptr, 0, 0);
+  if (is_for && operand.kind != opk_error &&
+      (is_floating_type(operand.type) ||
+       (operand.kind == opk_expression && expr_has_floating_part(operand.value.expr))))
+    report_misra2004_rule_at_pos(13, 4, &operand.start_position);
   check_misra2012_full_expression(&operand, false);
+  check_misra2012_boolean_condition(&operand);
   do_operand_default_conversions(&operand);
   check_boolean_controlling_expr(&operand);
   an_expr_node_ptr node = finished_node(&operand);

@@ -1,10 +1,11 @@
 // MISRA checks of whole expressions: side effects and their order (MISRA C:2012 rules 13.2
-// to 13.4) and unused results of calls (17.7).
+// to 13.4), Boolean conditions (14.4) and unused results of calls (17.7).
 #include "misra_expr_rules.h"
 
 #include "expr_nodes.h"
 #include "fe_options.h"
 #include "misra.h"
+#include "misra_essential.h"
 #include "types.h"
 
 int misra2012_incr_decr_count;
@@ -100,4 +101,32 @@ void check_misra2012_unused_call_result(const an_operand *operand) {
   if (node->kind == enk_operation && is_misra_call_operator(node->variant.operation.kind) &&
       !is_void_type(node->type))
     report_misra2012_rule_at_pos(17, 7, &operand->start_position);
+}
+
+void check_misra2012_boolean_condition(an_operand *operand) {
+  if (!misra2012_checking || operand->kind == opk_error)
+    return;
+  ensure_operand_essential_type(operand);
+  if (operand->essential_category != ecat_boolean)
+    report_misra2012_rule_at_pos(14, 4, &operand->start_position);
+}
+
+a_boolean expr_has_floating_part(an_expr_node_ptr node) {
+  if (node == nullptr)
+    return false;
+  if (node->type != nullptr && is_floating_type(node->type))
+    return true;
+  switch (node->kind) {
+  case enk_variable:
+    return is_floating_type(node->variant.variable->type);
+  case enk_object_lifetime:
+    return expr_has_floating_part(node->variant.object_lifetime.expr);
+  case enk_operation:
+    for (an_expr_node_ptr o = node->variant.operation.operands; o != nullptr; o = o->next)
+      if (expr_has_floating_part(o))
+        return true;
+    return false;
+  default:
+    return false;
+  }
 }

@@ -1,5 +1,5 @@
-// MISRA rules on the comma operator, side effects and their order, discarded values,
-// unused call results and pointer arithmetic, through qkfront: each snippet with its rule
+// MISRA rules on the comma operator, side effects and their order, conditions, discarded
+// values, unused call results and pointer arithmetic, through qkfront: each snippet with its rule
 // enabled gives its report lines; its compliant twin gives none.
 #include <gtest/gtest.h>
 
@@ -18,6 +18,7 @@ const char *const side_effect_2004_options = "--cpu=qk500 --no_code_gen -m ";
 #define SE12_13_3 SE12("13.3", "++ and -- should be the only side effect of their full expression")
 #define SE12_13_4 SE12("13.4", "the result of an assignment should not be used")
 #define SE12_13_5 SE12("13.5", "the right operand of && or || must not have side effects")
+#define SE12_14_4 SE12("14.4", "a controlling expression must be essentially Boolean")
 #define SE12_17_7 SE12("17.7", "the value returned by a function of non-void type must be used")
 #define SE12_18_4 SE12("18.4", "the operators +, -, += and -= should not be applied to pointers")
 #define SE04(n, text) "M0523028:Rule " n ": " text "\n"
@@ -25,6 +26,8 @@ const char *const side_effect_2004_options = "--cpu=qk500 --no_code_gen -m ";
 #define SE04_13_1 SE04("13.1", "an assignment must not be used in a Boolean-valued expression")
 #define SE04_13_2 SE04("13.2", "a test against zero should be explicit unless the operand is Boolean")
 #define SE04_13_3 SE04("13.3", "floating expressions must not be tested for equality")
+#define SE04_13_4                                                                             \
+  SE04("13.4", "the controlling expression of a for statement must not use floating objects")
 #define SE04_14_2 SE04("14.2", "a statement that is not null must have a side effect")
 
 class MisraSideEffectRules2012 : public ::testing::TestWithParam<a_message_case> {};
@@ -82,6 +85,16 @@ const a_message_case side_effect_2012_cases[] = {
      1},
     {"--misra2012_apply=2.2", "void f(int a) {\n  (void)a;\n}\n", "", 0},
     {"--misra2012_apply=2.2", "int f(int a, int b) {\n  return (a++, b);\n}\n", "", 0},
+    // 14.4: every controlling expression must be essentially Boolean.
+    {"--misra2012_apply=14.4", "void f(int a) {\n  if (a) {\n  }\n}\n", "t.c(2):" SE12_14_4, 1},
+    {"--misra2012_apply=14.4", "void f(int a) {\n  do {\n  } while (1);\n}\n",
+     "t.c(3):" SE12_14_4, 1},
+    {"--misra2012_apply=14.4", "int *g(void);\nvoid f(void) {\n  while (g()) {\n  }\n}\n",
+     "t.c(3):" SE12_14_4, 1},
+    {"--misra2012_apply=14.4",
+     "_Bool b;\nvoid f(int a) {\n  if (a != 0 && b) {\n  }\n  for (; a < 3; a++) {\n  }\n"
+     "  while (b) {\n  }\n}\n",
+     "", 0},
     // 17.7: a call of a function returning a value, as a statement.
     {"--misra2012_apply=17.7", "int g(void);\nvoid f(void) {\n  g();\n}\n", "t.c(3):" SE12_17_7, 1},
     {"--misra2012_apply=17.7", "int g(void);\nvoid f(void) {\n  (void)g();\n}\n", "", 0},
@@ -132,6 +145,14 @@ const a_message_case side_effect_2004_cases[] = {
     {"--misra2004_apply=13.3", "int f(double x) {\n  return x != 0.0;\n}\n", "t.c(2):" SE04_13_3,
      1},
     {"--misra2004_apply=13.3", "int f(float x, float y) {\n  return x < y;\n}\n", "", 0},
+    // 13.4: a floating value anywhere in the condition of a for statement.
+    {"--misra2004_apply=13.4", "void f(float x) {\n  for (; x < 3.0f; x += 1.0f) {\n  }\n}\n",
+     "t.c(2):" SE04_13_4, 1},
+    {"--misra2004_apply=13.4", "void f(float x, int i) {\n  for (; (int)x < i; i++) {\n  }\n}\n",
+     "t.c(2):" SE04_13_4, 1},
+    {"--misra2004_apply=13.4",
+     "void f(float x, float *p) {\n  for (; p != 0; p++) {\n  }\n  while (x < 1.0f) {\n  }\n}\n",
+     "", 0},
     // 14.2: an expression statement without side effect.
     {"--misra2004_apply=14.2", "void f(int a, int b) {\n  a == b;\n}\n", "t.c(2):" SE04_14_2, 1},
     {"--misra2004_apply=14.2", "int g(void);\nvoid f(void) {\n  g();\n}\n", "", 0},
@@ -146,6 +167,7 @@ INSTANTIATE_TEST_SUITE_P(SideEffects2004, MisraSideEffectRules2004,
 #undef SE12_13_3
 #undef SE12_13_4
 #undef SE12_13_5
+#undef SE12_14_4
 #undef SE12_17_7
 #undef SE12_18_4
 #undef SE04
@@ -153,6 +175,7 @@ INSTANTIATE_TEST_SUITE_P(SideEffects2004, MisraSideEffectRules2004,
 #undef SE04_13_1
 #undef SE04_13_2
 #undef SE04_13_3
+#undef SE04_13_4
 #undef SE04_14_2
 
 } // namespace
