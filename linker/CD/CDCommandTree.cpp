@@ -8,6 +8,7 @@
 #include "CD/CDInputCommand.h"
 #include "CD/CDInvestigateCommand.h"
 #include "CD/CDMessageCommand.h"
+#include "CD/CDOriginalAbsCommand.h"
 #include "CD/CDShowCommand.h"
 #include "CD/CDOutputCommand.h"
 #include "CM/CMMessage.h"
@@ -24,6 +25,8 @@ CDCommandTree::CDCommandTree() {
   tree_commands[45] = std::make_unique<CDByteCountCommand>();
   tree_commands[12] = std::make_unique<CDCpuCommand>();
   tree_commands[49] = std::make_unique<CDCrcCommand>();
+  tree_commands[85] = std::make_unique<CDOriginalAbsCommand>();
+  tree_commands[86] = std::make_unique<CDUpdateFunctionCommand>();
   tree_commands[CD_MESSAGE] = std::make_unique<CDMessageCommand>();
   tree_commands[CD_CHANGE_MESSAGE] = std::make_unique<CDChangeMessageCommand>();
   tree_commands[CD_MEMORY] =

@@ -15,6 +15,7 @@
 #include "CD/CDStartCommand.h"
 #include "CD/CDSymbolEditCommand.h"
 #include "CD/CDUnbuiltOptions.h"
+#include "CM/CMAbsUpdate.h"
 #include "CM/CMErrorList.h"
 #include "CM/CMInterrupt.h"
 #include "CM/CMMessage.h"
@@ -41,6 +42,7 @@
 #include "OB/OBVectorTable.h"
 #include "OB/ob_b_map.h"
 #include "OB/ob_map.h"
+#include "OB/ob_map_merge.h"
 #include "proto/MUMakeUdFile.h"
 
 #include <chrono>
@@ -77,7 +79,7 @@ const CMMainFrame::Phase CMMainFrame::linkPhases[] = {
     {"output map list 1 :", &CMMainFrame::phaseMapList1},
     {"relocation(object) : ", &CMMainFrame::phaseRelocateObject},
     {"relocation(debug) : ", &CMMainFrame::phaseRelocateDebug},
-    {"solve undefined symbol : ", &CMMainFrame::phaseNotBuilt},
+    {"solve undefined symbol : ", &CMMainFrame::phaseSolveUndefined},
     {"vfinfo : ", &CMMainFrame::phaseVfinfo},
     {"fsymbol : ", &CMMainFrame::phaseFsymbol},
     {"jmp_entries_for_pic : ", &CMMainFrame::phaseJumpEntries},
@@ -327,10 +329,19 @@ int CMMainFrame::processConvert() {
   return 1;
 }
 
+// The merge of HEX or S-record files: the merged file, then its list.
 int CMMainFrame::processMerge() {
   if (!loadInputs())
     return 0;
-  return outputStep();
+  if (s_outputWriter)
+    return outputStep();
+  CVConvertManage manager(*this);
+  int merged = manager.start();
+  // This list replaces the error list of a later stopping message.
+  CMMessage::instance().errorListWriter = nullptr;
+  int listed = obWriteMergeList(*this, manager.mergeResult());
+  manager.deleteMergeClass();
+  return merged && listed == 0 && !CMMessage::instance().hasError();
 }
 
 // The librarian processes and the strip of absolute files. Errors below 3000 let the
@@ -403,7 +414,15 @@ int CMMainFrame::loadInputs() {
   int loaded;
   {
     IOInputManage inputs;
+    // The file an absolute update rewrites comes first; the new inputs go beside it.
+    if (mf_process == PROC_ABS_UPDATE && !cmLoadOriginalAbsFile(*this, inputs)) {
+      CMMessage::instance().setStopOnErrorWithList(true);
+      return 0;
+    }
+    unsigned firstNew = mf_model->symbols.getCount();
     loaded = inputs.loadFiles(mf_process);
+    if (loaded && mf_process == PROC_ABS_UPDATE)
+      loaded = cmApplyUpdateFunctions(*this, firstNew);
   }
   CMMessage::instance().setStopOnError(true);
   if (!loaded)
@@ -750,6 +769,15 @@ int CMMainFrame::phaseJumpEntries() {
 }
 
 int CMMainFrame::phaseMapList1() {
+  return mf_process == PROC_ABS_UPDATE ? 1 : listPhase1();
+}
+
+// Names nothing defines (their errors lowered) become absolute 0 in the address forms.
+int CMMainFrame::phaseSolveUndefined() {
+  return mf_model->symbols.solveUndefSymbol(mf_commands.form().getValue());
+}
+
+int CMMainFrame::listPhase1() {
   if (!mf_map)
     mf_map.reset(new OBMapManage(*this));
   return mf_map->handleListPhase1();
@@ -803,6 +831,8 @@ int CMMainFrame::outputStep() {
       return 0;
     return 1;
   }
+  if (mf_process == PROC_ABS_UPDATE)
+    return cmWriteAbsUpdateOutput(*this);
   if (mf_process >= PROC_CONVERT_STYPE && mf_process <= PROC_LINK_BINARY)
     return cvWriteImages(*this);
   if (mf_process == PROC_LINK_RELOCATE)

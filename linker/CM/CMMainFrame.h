@@ -79,6 +79,9 @@ public:
   void resetForNextLink();
   // The list file of the link, null before "output map list 1".
   OBMapManage *listFile() const { return mf_map.get(); }
+  // Builds the list model ("output map list 1"); the absolute update runs it at its
+  // output step, once the original's sections have their names back.
+  int listPhase1();
 
 private:
   void printLogo() const;
@@ -116,6 +119,7 @@ private:
   int phaseRelocateDebug();
   // "output map list 1": the list file's model; written after the output.
   int phaseMapList1();
+  int phaseSolveUndefined();
   int phaseFsymbol();
   int phaseVfinfo();
   int phaseJumpEntries();

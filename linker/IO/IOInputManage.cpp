@@ -4,13 +4,16 @@
 #include "CD/CDCommandTree.h"
 #include "CD/CDInputCommand.h"
 #include "CD/CDInvestigateCommand.h"
+#include "CD/CDOriginalAbsCommand.h"
 #include "CM/CMInterrupt.h"
 #include "CM/CMMainFrame.h"
 #include "CM/CMMessage.h"
 #include "IO/IOLibraryInput.h"
 #include "OB/OBElfHeader.h"
+#include "OB/OBModel.h"
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 IOInputManage::IOInputManage() = default;
@@ -58,6 +61,28 @@ int IOInputManage::loadBinaryFile(CDInputFile &entry) {
   int loaded = m_loader.loadBinary(entry);
   m_loader.io_str_command = command;
   return loaded;
+}
+
+int IOInputManage::loadAbsFileForAbsUpdate() {
+  CMMainFrame *frame = CMMainFrame::current();
+  if (!frame || !frame->commands().has(85))
+    CM_INTERNAL_ERROR(5029, "no original_abs option", "IOInputManage::loadAbsFileForAbsUpdate()");
+  auto &original = static_cast<CDOriginalAbsCommand &>(frame->commands()[85]);
+  if (!original.fileName())
+    CM_INTERNAL_ERROR(5030, "no original_abs file", "IOInputManage::loadAbsFileForAbsUpdate()");
+  m_loader.io_str_command = original.getName();
+  if (!m_loader.loadAbsoluteForUpdate(original.fileName()))
+    return 1;
+  original.setModule(m_loader.currentModule());
+  original.clearPairs();
+  OBSectionList &sections = obModel().sections;
+  for (CMPosition p = sections.getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    const char *name = OBSectionList::at(p)->getName();
+    if (!original.getPairedSectionName(name))
+      original.addPair(name, (std::string("_$OTA_") + name).c_str());
+  }
+  return original.renameSectionPairs(0);
 }
 
 int IOInputManage::loadLinkFilesElfForm(CDInputCommand *input, int &processCode) {

@@ -14,6 +14,9 @@ public:
   int loadFiles(int processCode);
   int loadLinkFilesElfForm(CDInputCommand *input, int &processCode);
   int loadBinaryFile(CDInputFile &entry);
+  // The original file of the absolute update: loaded first, its sections renamed
+  // "_$OTA_" + name. 0 on success, non-zero after a message.
+  int loadAbsFileForAbsUpdate();
   void dump() const;
 
   IOLoadObject &loader() { return m_loader; }

@@ -368,6 +368,50 @@ int IOLoadObject::loadObject(CDInputFile &entry, int expectedKind) {
   return 0;
 }
 
+int IOLoadObject::loadAbsoluteForUpdate(const char *fileName) {
+  if (!fileName)
+    CM_INTERNAL_ERROR(5055, "file name is null", "IOLoadObject::loadAbsoluteForUpdate()");
+  setInitValue();
+  m_bInputLibraryForLib = 0;
+  io_file_type = 1;
+  m_nCurrentModuleOffset = m_nCurrentModuleOffsetReal = 0;
+  m_bReadStatus = 0;
+  int kind = checkFileType(fileName);
+  if (kind == IO_KIND_UNREADABLE)
+    return 0;
+  if (kind != IO_KIND_ABSOLUTE) {
+    if (kind == IO_KIND_UNKNOWN) {
+      CMMessage::putMessage(2200, fileName);
+    } else {
+      const char *kindName = kind == IO_KIND_LIBRARY ? "Library" : "Relocate";
+      CMMessage::putMessage(2210, io_str_command.c_str(), fileName, kindName);
+    }
+    return 0;
+  }
+  io_full_path = IOFile::ioGetFullPath(io_full_name.c_str());
+  if (!ioAddReadFile()) {
+    CMMessage::putMessage(1010, io_str_command.c_str(), fileName);
+    return 0;
+  }
+  // Only a file with a symbol table gives the new link the old addresses of its names.
+  bool symbols = false;
+  for (uint32_t i = 1; i < m_ehElfHeader.e_shnum && !symbols; ++i) {
+    OBElfSectionHeader h;
+    symbols = readSectionHeader(i, h) && h.type == 2;
+  }
+  if (!symbols) {
+    CMMessage::putMessage(2200, fileName);
+    return 0;
+  }
+  io_file_type = 1;
+  saveObjects();
+  if (!loadModule()) {
+    restoreObjects();
+    return 0;
+  }
+  return 1;
+}
+
 int IOLoadObject::loadModule() {
   OBElfHeader &link = obElfHeader();
   CMString display;

@@ -91,6 +91,10 @@ public:
   // The relocatable container in the buffer, read from the file of that name: every module
   // image becomes a module, or none does; 0 after a message.
   int loadContainer(const char *fileName);
+  // The original file of an absolute update, loaded beside the model as it stands: an
+  // absolute ELF file with a symbol table (2200 for an unknown kind or no symbol table,
+  // 2210 for another kind). 0 after a message.
+  int loadAbsoluteForUpdate(const char *fileName);
   // A file of the binary option: one module with one section holding the file's bytes;
   // 0 after a message.
   int loadBinary(CDInputFile &entry);

@@ -17,6 +17,7 @@
 #include "OB/OBSymbol.h"
 #include "OB/OBElfAdditionInfo.h"
 #include "OB/OBModel.h"
+#include "OB/OBModule.h"
 #include "platform/AtomicOutputFile.h"
 
 #include <fcntl.h>
@@ -24,6 +25,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -184,6 +186,65 @@ int IOOutputManager::writeAbsoluteOutput() {
   if (entries.size() == 1 && whole)
     return writeSdebugFiles(first);
   return writeSeparateFile();
+}
+
+int IOOutputManager::moveToBackup(const std::string &name, const char *extension,
+                                  CMString &backup) {
+  struct stat st;
+  // Only a regular file is kept: a device or a pipe is written where it is.
+  if (name.empty() || ::stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    return 0;
+  backup = CMString(name.c_str());
+  changeExtension(backup, extension);
+  IOFile mover;
+  return mover.ioBackup(name.c_str(), backup.c_str()) == 1 ? 1 : -1;
+}
+
+int IOOutputManager::backupFile(const std::string &name, const char *extension) {
+  CMString backup;
+  int moved = moveToBackup(name, extension, backup);
+  if (moved < 0) {
+    CMMessage::putMessage(3302, backup.c_str());
+    return 0;
+  }
+  if (moved > 0)
+    CMMessage::putMessage(1200, name.c_str(), backup.c_str());
+  return 1;
+}
+
+void IOOutputManager::collectUpdateSections(CDOutput &entry) const {
+  std::vector<std::string> names;
+  OBModel &model = obModel();
+  for (CMPosition p = model.pieces.getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    const OBSectionSub *piece = OBSectionSubList::at(p);
+    const OBModule *module = OBModuleList::at(piece->ss_module);
+    if (!piece->getSection() || (module && module->md_fileType == FT_ABS))
+      continue;
+    names.push_back(piece->getName());
+  }
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  for (const std::string &name : names)
+    entry.sections.push_back(CMString(name.c_str()));
+}
+
+std::string IOOutputManager::updateFileName() const {
+  const auto &entries = om_frame.commands().output().outputs();
+  if (entries.empty())
+    CM_INTERNAL_ERROR(5570, "Null pointer", "(IOOutputManager::backupDiffAbsFile)");
+  CMString name(getOutputFileName(entries.front()).c_str());
+  if (name.isEmpty())
+    CM_INTERNAL_ERROR(5570, "NULL pointer", "writeAbsUpdateFile()");
+  changeExtension(name, "absu");
+  return name.str();
+}
+
+int IOOutputManager::buildUpdateImage(IOBuffer &image) {
+  CDOutput entry(updateFileName().c_str(), 2);
+  collectUpdateSections(entry);
+  std::vector<IOImagePart> parts = collectParts(entry);
+  return buildAbsoluteImage(IOImageKind::Parts, image, &parts, false);
 }
 
 int IOOutputManager::writeAbsoluteFile(const std::string &name, IOImageKind kind,
@@ -352,21 +413,22 @@ int IOOutputManager::buildAbsoluteImage(IOImageKind kind, IOBuffer &image,
       !headers.createStringSection(strtab.getSize(), kind == IOImageKind::SdebugAbs) ||
       !headers.createSectionNameTable() || !headers.editLinkInfo())
     return 0;
-  auto findIndex = [&](const char *name) { return headers.findSectionIndex(name); };
+  auto findIndex = [&](const OBSection *section) { return headers.findSourceSectionIndex(section); };
   if (!ownTable) {
-    if (!model.symbols.renewSectionID(findIndex))
+    if (!model.symbols.renewSectionIDBySection(findIndex))
       return 0;
   } else {
     for (int list = IO_SYM_SECTION; list <= IO_SYM_GLOBAL; ++list)
       for (const IOSymbolEntry *e = symbols.head(list); e; e = e->next)
         if (const OBSection *section = programSectionOf(e->symbol)) {
-          int index = findIndex(section->getName());
+          int index = findIndex(section);
           if (index < 0)
             CM_INTERNAL_ERROR(5560, "cannot find section", "renewalSectionID()");
           e->symbol->sy_shndx = static_cast<uint16_t>(index);
         }
   }
-  allSymbols.setSectionIDForSpecialSection(findIndex);
+  allSymbols.setSectionIDForSpecialSection(
+      [&](const char *name) { return headers.findSectionIndex(name); });
 
   label("create program header table\n");
   IOProgramHeaderList programHeaders;
@@ -501,6 +563,55 @@ int ioCommitOutputFile(const char *name, std::string_view data) {
   if (!file.commit()) {
     CMMessage::putMessage(3302, full.c_str());
     return 0;
+  }
+  return 1;
+}
+
+int ioCommitOutputFiles(const std::vector<IOStagedOutput> &files) {
+  checkInterrupt();
+  std::vector<std::unique_ptr<platform::AtomicOutputFile>> staged(files.size());
+  auto fail = [&](int id, const std::string &name) {
+    for (auto &f : staged)
+      if (f)
+        f->discard();
+    CMMessage::putMessage(id, name.c_str());
+    return 0;
+  };
+  auto inPlace = [](const std::string &name) {
+    struct stat st;
+    return ::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+  };
+  for (size_t i = 0; i < files.size(); ++i) {
+    struct stat st;
+    // A folder of that name could not be replaced once the others are.
+    if (::stat(files[i].name.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+      return fail(3302, IOFile::ioGetFullPath(files[i].name.c_str()).str());
+    if (inPlace(files[i].name))
+      continue;
+    staged[i].reset(new platform::AtomicOutputFile);
+    if (!staged[i]->open(files[i].name))
+      return fail(3300, files[i].name);
+    const IOBuffer &b = *files[i].bytes;
+    if (!staged[i]->write(std::string_view(reinterpret_cast<const char *>(b.data()), b.getUsed())))
+      return fail(3302, IOFile::ioGetFullPath(files[i].name.c_str()).str());
+  }
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (!files[i].backupExtension)
+      continue;
+    CMString backup;
+    int moved = IOOutputManager::moveToBackup(files[i].name, files[i].backupExtension, backup);
+    if (moved < 0)
+      return fail(3302, backup.str());
+    if (moved > 0)
+      CMMessage::putMessage(1200, files[i].name.c_str(), backup.c_str());
+  }
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (!staged[i]) {
+      if (!ioCommitOutputFile(files[i].name.c_str(), *files[i].bytes))
+        return fail(3302, files[i].name);
+    } else if (!staged[i]->commit()) {
+      return fail(3302, IOFile::ioGetFullPath(files[i].name.c_str()).str());
+    }
   }
   return 1;
 }

@@ -7,6 +7,8 @@
 #include "IO/IOProgramHeader.h"
 #include "IO/IOSectionHeader.h"
 
+#include "CM/CMString.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -42,6 +44,19 @@ public:
   // The outputs of forms absolute and abs_update; 1 when every file was written.
   int writeAbsoluteOutput();
 
+  // Absolute update: the update file is the first output's name with the extension
+  // "absu"; it holds the sections of the new link (built here into the buffer).
+  std::string updateFileName() const;
+  int buildUpdateImage(IOBuffer &image);
+  // The names of the sections the new link's pieces make (not the original file's), once
+  // each, in ascending byte order.
+  void collectUpdateSections(CDOutput &entry) const;
+  // An existing regular file moves to the backup name with that extension (W0561200); 0
+  // after message 3302. moveToBackup does it without messages: 1 moved, 0 nothing to
+  // keep, -1 failed.
+  static int backupFile(const std::string &name, const char *extension);
+  static int moveToBackup(const std::string &name, const char *extension, CMString &backup);
+
   // The output file of an entry: its name, or for an entry without one the first input's
   // name with the extension "abs".
   std::string getOutputFileName(const CDOutput &entry) const;
@@ -70,3 +85,13 @@ private:
 // it; a device or pipe is written in place. 0 after message 3300, 3301 or 3302.
 int ioCommitOutputFile(const char *name, const IOBuffer &bytes);
 int ioCommitOutputFile(const char *name, std::string_view bytes);
+
+// Files written together: every one under a temporary name first; once all bytes are out,
+// the existing files move to their backups (extension, or none when null) and the new
+// ones take their names. 0 after message 3300 or 3302, with no temporary file left.
+struct IOStagedOutput {
+  std::string name;
+  const IOBuffer *bytes;
+  const char *backupExtension;
+};
+int ioCommitOutputFiles(const std::vector<IOStagedOutput> &files);

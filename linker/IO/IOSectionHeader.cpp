@@ -184,6 +184,13 @@ int IOSectionHeaderList::findSectionIndex(const char *name) const {
   return -1;
 }
 
+int IOSectionHeaderList::findSourceSectionIndex(const OBSection *section) const {
+  for (size_t i = 0; i < sh_records.size(); ++i)
+    if (sh_records[i].sourceSection == section)
+      return static_cast<int>(i);
+  return findSectionIndex(section->getName());
+}
+
 const IOSectionHeader *IOSectionHeaderList::findByName(const char *name) const {
   int i = findSectionIndex(name);
   return i < 0 ? nullptr : &sh_records[static_cast<size_t>(i)];

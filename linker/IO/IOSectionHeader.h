@@ -48,6 +48,8 @@ public:
   // Index of the first record of that name, -1 when none.
   int findSectionIndex(const char *name) const;
   const IOSectionHeader *findBySourceSection(const OBSection *section) const;
+  // Index of the record made from the section, else of the first of its name; -1 when none.
+  int findSourceSectionIndex(const OBSection *section) const;
   const IOSectionHeader *findByName(const char *name) const;
   // The offset after the last record that has file data, else start.
   uint32_t nextOffset(uint32_t start) const;

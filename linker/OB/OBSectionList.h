@@ -115,6 +115,9 @@ public:
   // The pieces from firstPiece on move to the end of another section, with their section
   // symbols; false when the size would pass 32 bits.
   bool movePiecesInto(OBSection *from, OBSectionSub *firstPiece, OBSection *to);
+  // Absolute update: the sections of the original file's module named `from`, their
+  // pieces and section symbols take the name `to`; false after message 3320.
+  bool renameOriginalSections(const char *from, const char *to, CMPosition module);
 
   uint32_t sl_totalRomData = 0;
   uint32_t sl_totalRamData = 0;

@@ -1,5 +1,7 @@
 // Addresses of the pieces inside a section, and of the sections no start group places.
+#include "CD/CDOriginalAbsCommand.h"
 #include "CM/CMInterrupt.h"
+#include "CM/CMMainFrame.h"
 #include "CM/CMMessage.h"
 #include "CM/CMUtility.h"
 #include "OB/OBElfHeader.h"
@@ -26,6 +28,16 @@ CMString displayName(const OBSectionSub *piece) {
   if (OBModule *m = OBModuleList::at(piece->ss_module))
     m->getFullName(name);
   return name;
+}
+
+// Absolute update: the original file's section a new section follows, or null.
+const OBSection *originalPartner(const OBSection &section, const OBSectionList &sections) {
+  CMMainFrame *frame = CMMainFrame::current();
+  if (!frame)
+    return nullptr;
+  auto &original = static_cast<const CDOriginalAbsCommand &>(frame->commands()[85]);
+  const char *partner = original.getPairedSectionName(section.getName());
+  return partner ? OBSectionList::at(sections.findList(partner)) : nullptr;
 }
 
 // VT links with big-endian data align code pieces next to data pieces to whole words.
@@ -204,9 +216,19 @@ bool OBSectionList::solveVodSection(uint64_t start, bool *wrapped, int form) {
   bool padding = addressForm && obPaddingGiven();
   uint32_t previousPad = 0; // padding alignment of the previous section when paddable
   uint64_t running = start;
-  for (CMPosition p = getHeadPosition(); p; p = p->next) {
+  // In an absolute update the sections that follow an original partner go first: the
+  // others start behind them.
+  std::vector<OBSection *> order;
+  for (CMPosition p = getHeadPosition(); p; p = p->next)
+    if (form == 7 && originalPartner(*at(p), *this))
+      order.push_back(at(p));
+  size_t paired = order.size();
+  for (CMPosition p = getHeadPosition(); p; p = p->next)
+    if (!(form == 7 && originalPartner(*at(p), *this)))
+      order.push_back(at(p));
+  for (size_t i = 0; i < order.size(); ++i) {
     checkInterrupt();
-    OBSection *s = at(p);
+    OBSection *s = order[i];
     if (s->sc_startGroup || s->sb_absolute != 0)
       continue;
     if (addressForm && !isDivideSctName(s->getName()))
@@ -232,8 +254,18 @@ bool OBSectionList::solveVodSection(uint64_t start, bool *wrapped, int form) {
       running = 0;
       *wrapped = false;
     }
-    if (!s->assignPieceAddresses(&running, wrapped))
+    // A new section of an absolute update follows its original partner.
+    const OBSection *partner = i < paired ? originalPartner(*s, *this) : nullptr;
+    if (partner) {
+      uint64_t address = partner->sb_address + partner->sb_size;
+      bool partnerWrapped = address > 0xFFFFFFFFull;
+      if (!s->assignPieceAddresses(&address, &partnerWrapped))
+        return false;
+      running = std::max(running, address);
+      *wrapped = *wrapped || partnerWrapped;
+    } else if (!s->assignPieceAddresses(&running, wrapped)) {
       return false;
+    }
     OBSectionSub *first = s->firstPiece();
     if (!first)
       CM_INTERNAL_ERROR(7540, "section without pieces", "OBSectionList::solveVodSection()");

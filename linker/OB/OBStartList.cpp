@@ -7,6 +7,7 @@
 #include "CM/CMMessage.h"
 #include "CM/CMUtility.h"
 #include "OB/OBElfHeader.h"
+#include "CD/CDOriginalAbsCommand.h"
 #include "OB/OBModel.h"
 #include "OB/OBSectionList.h"
 
@@ -182,7 +183,8 @@ int OBStartList::solveAbsAddr(int form) {
   if (!sections.solveAbsSection(&wrapped) || !setAbsSection())
     return 0;
   uint64_t start = getVodSectionStart(&wrapped);
-  if (!sections.solveVodSection(start, &wrapped, form) || !setVodSection())
+  if (!sections.solveVodSection(start, &wrapped, form) ||
+      !(form == 7 ? setVodSectionForOTA() : setVodSection()))
     return 0;
   addrSort();
   setOverLaySection();
@@ -472,6 +474,56 @@ int OBStartList::setVodSection() {
     OBSection *s = OBSectionList::at(p);
     if (s->sb_absolute != 0 || s->sc_startGroup)
       continue;
+    s->sc_startGroup = 1;
+    OBStartSection *e;
+    if (!group) {
+      if (!(group = addGroup(s->getName(), s->sb_address, 0, false)))
+        return 0;
+      e = group->entries.front().get();
+    } else {
+      e = group->addTailData(s->getName(), s->sb_address, s->sb_size);
+    }
+    e->address = s->sb_address;
+    e->size = s->sb_size;
+    e->section = s;
+    group->size = static_cast<uint32_t>(s->sb_address + s->sb_size - group->start);
+  }
+  return 1;
+}
+
+// Absolute update: a section paired with a section of the original file is entered right
+// after its partner's entry; the others as setVodSection enters them.
+int OBStartList::setVodSectionForOTA() {
+  CDCommandTree *c = commandsOrNull();
+  if (!c)
+    return setVodSection();
+  auto &original = static_cast<const CDOriginalAbsCommand &>((*c)[85]);
+  OBSectionList &sections = obModel().sections;
+  OBStartManage *group = nullptr;
+  for (CMPosition p = sections.getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    OBSection *s = OBSectionList::at(p);
+    if (s->sb_absolute != 0 || s->sc_startGroup)
+      continue;
+    if (const char *name = original.getPairedSectionName(s->getName())) {
+      OBSection *partner = OBSectionList::at(sections.findList(name));
+      OBStartManage *home = nullptr;
+      size_t at = 0;
+      if (!partner || !findSection(partner, &home, &at))
+        CM_INTERNAL_ERROR(7572, "Illegal position", "OBStartList::setVodSectionForOTA");
+      // After the partner and the sections already entered behind it.
+      while (at + 1 < home->entries.size() && home->entries[at + 1]->section &&
+             home->entries[at + 1]->section->sb_absolute == 0 &&
+             original.getPairedSectionName(home->entries[at + 1]->section->getName()))
+        ++at;
+      s->sc_startGroup = 1;
+      OBStartSection *e = home->insertNextData(at, s->getName(), s->sb_address, s->sb_size);
+      e->section = s;
+      uint64_t end = s->sb_address + s->sb_size;
+      if (end > home->start + home->size)
+        home->size = static_cast<uint32_t>(end - home->start);
+      continue;
+    }
     s->sc_startGroup = 1;
     OBStartSection *e;
     if (!group) {

@@ -119,6 +119,7 @@ private:
   int setAbsSection();
   uint64_t getVodSectionStart(bool *wrapped) const;
   int setVodSection();
+  int setVodSectionForOTA();
   void addrSort();
   void setOverLaySection();
   void adjustContGrpNo();

@@ -73,5 +73,10 @@ public:
   int solveSectionTopTailSymbol(int form) override;
 };
 
+// Absolute update of a QK500 file: the original link's generated section top and tail
+// symbols ("__s", "__e", "__S", "__E" names, global, no type, absolute) are left to the
+// new link, which makes them again.
+void obMarkFixedNameSymbolsQK500(CMPosition module);
+
 // The manager of the link's family (36 QK500, 197 ZM16, else the base).
 std::unique_ptr<OBSymbolCpuManageBase> obCreateSymbolCpuManage(uint16_t machine);

@@ -148,6 +148,10 @@ int OBSymbolList::deleteSymbol(int hashKind, const char *name, const char *modul
       CM_INTERNAL_ERROR(7590, "Illegal pointer", "OBSymbolList::deleteSymbol()");
     if (withModule && m->compare(moduleName) != 0)
       continue;
+    // A reference already bound to a definition keeps reaching it: the definition is
+    // hidden, not removed (as for a reference bound inside its relocatable container).
+    if (s->sy_shndx == SHN_UNDEF && s->sy_linkStatus && s->sy_chain)
+      continue;
     int r = deleteSymbolAt(p);
     if (r < 0)
       return 0;

@@ -10,8 +10,10 @@
 #include <memory>
 #include <vector>
 
+class CDUpdateFunctionCommand;
 class IOSymbolManager;
 class OBModule;
+class OBSection;
 class OBSectionSub;
 
 // ELF32 section header fields as the loader hands them over.
@@ -134,6 +136,8 @@ public:
   // Section indexes from the output's section headers: the lookup gives the index of the
   // first record of a section name, -1 for none (internal error 5560).
   int renewSectionID(const std::function<int(const char *)> &findSectionIndex);
+  // The same by the output section itself (sections may share a name).
+  int renewSectionIDBySection(const std::function<int(const OBSection *)> &findSectionIndex);
   // Moves a symbol from one hash to another (its binding already changed).
   void moveHash(CMPosition symbol, int from, int to);
 
@@ -145,6 +149,13 @@ public:
   int deleteSymbolAt(CMPosition position);
   int renameSymbol(int hashKind, const char *name, const char *newName, const char *moduleName);
   int rename(uint32_t newNameIndex, CMPosition position);
+  // Absolute update: the section symbols `from` of the module are renamed `to` (0 after
+  // 3320); the definition of an update function in the original module (or, with
+  // otherModule, the first symbol of the name outside it); the global definitions of the
+  // listed functions from the position on become local (the hashes stay).
+  int renameSectionSymbolsInModule(const char *from, const char *to, CMPosition module);
+  CMPosition getUpdateSymolPos(bool otherModule, const char *name, CMPosition originalModule) const;
+  void localizeUpdateFunctionSymbols(CMPosition position, const CDUpdateFunctionCommand &functions);
   int rehash(uint32_t oldNameIndex, uint32_t newNameIndex, CMPosition position, int hashKind);
   int renameLocalsToCancelNames();
   int makeCancelSymbolName(CMString &name, uint32_t &counter) const;

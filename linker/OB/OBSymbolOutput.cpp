@@ -34,12 +34,23 @@ template <class F> void forEachGroup(OBSymbolHash *h, F visit) {
   }
 }
 
-// The first section symbol named like the section; internal error 5560 when none.
+// The section a section symbol's piece lies in, null when none.
+const OBSection *sectionOfSymbol(const OBSymbol *s) {
+  const OBSectionSub *piece = s->sy_piece ? static_cast<const OBSectionSub *>(s->sy_piece->data)
+                                          : nullptr;
+  return piece ? piece->getSection() : nullptr;
+}
+
+// The first section symbol named like the section whose piece lies in it (sections may
+// share a name), else the first of the name; internal error 5560 when none.
 OBSymbol *sectionSymbolOf(const OBSymbolList &symbols, const OBSection *section,
                           const char *label) {
   Entry *e = symbols.findSymbol(OB_HASH_SECTION, section->getName());
   if (!e)
     CM_INTERNAL_ERROR(5560, "cannot find section", label);
+  for (Entry *x = e; x; x = x->nextSame)
+    if (sectionOfSymbol(OBSymbolList::at(x->position)) == section)
+      return OBSymbolList::at(x->position);
   return OBSymbolList::at(e->position);
 }
 
@@ -166,9 +177,21 @@ int OBSymbolList::addLocalSymbols(IOSymbolManager &manager) {
 }
 
 void OBSymbolList::linkDuplicateSectionSymbols() {
+  // Each stands for the first of its name in the same section (sections may share a name).
   forEachGroup(hash(OB_HASH_SECTION), [](Entry *g) {
-    for (Entry *e = g->nextSame; e; e = e->nextSame)
-      at(e->position)->sy_outputRep = g->position;
+    for (Entry *e = g->nextSame; e; e = e->nextSame) {
+      const OBSection *section = sectionOfSymbol(at(e->position));
+      Entry *first = g;
+      for (Entry *x = g; x != e; x = x->nextSame)
+        if (sectionOfSymbol(at(x->position)) == section) {
+          first = x;
+          break;
+        }
+      if (first != g || sectionOfSymbol(at(g->position)) == section || !section)
+        at(e->position)->sy_outputRep = first->position;
+      else
+        at(e->position)->sy_outputRep = nullptr;
+    }
   });
 }
 
@@ -322,6 +345,12 @@ int OBSymbolList::setSymbolNamesForVod(OBString &strtab,
 }
 
 int OBSymbolList::renewSectionID(const std::function<int(const char *)> &findSectionIndex) {
+  return renewSectionIDBySection(
+      [&](const OBSection *section) { return findSectionIndex(section->getName()); });
+}
+
+int OBSymbolList::renewSectionIDBySection(
+    const std::function<int(const OBSection *)> &findSectionIndex) {
   for (CMPosition p = syl_symbols.getHeadPosition(); p; p = p->next) {
     checkInterrupt();
     OBSymbol *s = at(p);
@@ -348,7 +377,7 @@ int OBSymbolList::renewSectionID(const std::function<int(const char *)> &findSec
     } else {
       continue;
     }
-    int index = section ? findSectionIndex(section->getName()) : -1;
+    int index = section ? findSectionIndex(section) : -1;
     if (index < 0)
       CM_INTERNAL_ERROR(5560, "cannot find section", "OBSymbolList::renewSectionID()");
     s->sy_shndx = static_cast<uint16_t>(index);

@@ -273,8 +273,9 @@ TEST_F(CommandLine, ProcessByFormAndInputKind) {
       {{"-input=prog.abs", "-form=binary"}, "converter"},
       {{"-input=obj.o", "-form=hexadecimal"}, "linker & converter"},
       {{"-input=prog.abs,obj.o", "-form=stype"}, "linker & converter"},
-      {{"-input=a.mot", "-form=stype"}, "merger"},
-      {{"-input=a.hex", "-form=hexadecimal"}, "merger"},
+      // The merge writes its file.
+      {{"-input=a.mot", "-form=stype"}, "merger", ""},
+      {{"-input=a.hex", "-form=hexadecimal"}, "merger", ""},
       {{"-input=a.hex", "-form=stype"}, "linker & converter", "E0562200:Illegal object file : \"a.hex\""},
       // The librarian runs: it writes the library or the objects, or names its own problem.
       {{"-input=obj.o", "-form=library"}, "librarian", ""},
@@ -285,7 +286,8 @@ TEST_F(CommandLine, ProcessByFormAndInputKind) {
       {{"-input=obj.o", "-form=relocate", "-extract=obj"}, "extract", ""},
       {{"-input=prog.abs", "-strip"}, "strip",
        "W0561200:Backed up file \"prog.abs\" into \"prog.abk\""},
-      {{"-input=obj.o", "-form=abs_update"}, "abs_update"},
+      {{"-input=obj.o", "-form=abs_update"}, "abs_update",
+       "E0562006:Option \"form=abs_update\" is ineffective without option \"original_abs\""},
   };
   for (auto &c : cases) {
     std::vector<std::string> words{"-nologo"};
@@ -317,16 +319,13 @@ TEST_F(CommandLine, ProcessByFormAndInputKind) {
   }
 }
 
-// The absolute update is not built: it stops before any file is read or written.
+// An absolute update whose original file cannot be read stops before anything is written.
 TEST_F(CommandLine, AbsoluteUpdateStopsBeforeWritingAnything) {
   writeFile(dir + "/obj.o", minimalObject());
   LinkerRun r = run({"-nologo", "-input=obj.o", "-form=abs_update", "-original_abs=old.abs",
                      "-map=u.bls", "-output=u.abs", "-makeud=u.ud"});
   EXPECT_EQ(r.rc, 1);
-  EXPECT_NE(r.err.find("F0563005:Output of process \"abs_update\" is not available in this "
-                       "version"),
-            std::string::npos)
-      << r.err;
+  EXPECT_NE(r.err.find("F0563300:Cannot open file : \"old.abs\""), std::string::npos) << r.err;
   for (const char *f : {"u.bls", "u.abs", "u.absu", "u.ud"})
     EXPECT_FALSE(exists(dir + "/" + f)) << f;
 }

@@ -5,6 +5,7 @@
 #include "CD/CDEnumCommand.h"
 #include "CD/CDInputCommand.h"
 #include "CD/CDInvestigateCommand.h"
+#include "CD/CDOriginalAbsCommand.h"
 #include "CD/CDOutputCommand.h"
 
 namespace {
@@ -100,3 +101,30 @@ TEST_F(OptionValues, AbbreviationsPickTheRightRow) {
 }
 
 } // namespace
+
+// update_function: names, each with an optional base in parentheses; a malformed item is
+// E0562011 and left out, the others are kept.
+TEST_F(OptionValues, UpdateFunctionItems) {
+  CMMessage::instance().setStopOnError(false);
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(word("update_function=f,g(1000),h(.text)"));
+  for (const char *bad : {"i(", "(j)", "k)x", "l(m(n))"})
+    EXPECT_FALSE(word((std::string("update_function=") + bad).c_str())) << bad;
+  CMMessage::instance().flush();
+  std::string err = ::testing::internal::GetCapturedStderr();
+  auto &option = static_cast<const CDUpdateFunctionCommand &>(tree()[86]);
+  std::vector<std::string> names, bases;
+  for (const CDUpdateFunction &f : option.functions()) {
+    names.push_back(f.name.str());
+    bases.push_back(f.base.str());
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"f", "g", "h"}));
+  EXPECT_EQ(bases, (std::vector<std::string>{"", "1000", ".text"}));
+  for (const char *bad : {"i(", "(j)", "k)x", "l(m(n))"})
+    EXPECT_NE(err.find(std::string("E0562011:Invalid parameter specified in option "
+                                   "\"update_function\" : \"") + bad + "\""),
+              std::string::npos)
+        << bad << "\n" << err;
+  EXPECT_TRUE(option.lists("g"));
+  EXPECT_FALSE(option.lists("i"));
+}

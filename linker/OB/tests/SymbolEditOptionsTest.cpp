@@ -89,3 +89,52 @@ TEST(SymbolEditOptions, RefusedEditsAreAllReported) {
 }
 
 } // namespace
+
+// -delete hides a definition that other modules reference: the references keep reaching
+// it, in a direct link as through a relocatable container (a section-relative word holds
+// its offset in ".text", an address word its address). A reference nothing defines is
+// deleted: no E0562310, and its word is 0.
+TEST(SymbolEditOptions, DeletedDefinitionStaysReachable) {
+  if (!haveReadobj())
+    GTEST_SKIP() << "llvm-readobj-14 not installed";
+  std::string dir = makeTempFolder();
+  writeFile(dir + "/h.s", "\t.section .text, text\n\t.public _fh\n_pad:\n\tjmp [lp]\n_fh:\n"
+                          "\tjmp [lp]\n");
+  writeFile(dir + "/r.s", "\t.section .text, text\n\t.extern _fh\n\t.extern _none\n"
+                          "\tjmp [lp]\n\t.section .data, data\n\t.dw _fh\n\t.dw #_fh\n"
+                          "\t.dw #_none\n");
+  for (const char *s : {"h.s", "r.s"})
+    ASSERT_EQ(std::system(("cd '" + dir + "' && '" + binFolder() + "/qkasm' " + s +
+                           " >/dev/null 2>&1").c_str()),
+              0);
+  LinkerRun partial = runLinker({"-nologo", "-input=h.obj,r.obj", "-form=relocate",
+                                 "-output=hr.abs", "-delete=_fh,_none"},
+                                dir);
+  ASSERT_EQ(partial.rc, 0) << partial.err;
+  const struct {
+    const char *title;
+    std::vector<std::string> words;
+  } paths[] = {
+      {"direct", {"-input=h.obj,r.obj", "-delete=_fh,_none"}},
+      {"container", {"-input=hr.vod", "-delete=_none"}},
+  };
+  for (const auto &path : paths) {
+    std::vector<std::string> words{"-nologo", "-output=out.abs", "-start=.text,.data/1000"};
+    words.insert(words.end(), path.words.begin(), path.words.end());
+    LinkerRun r = runLinker(words, dir);
+    ASSERT_EQ(r.rc, 0) << path.title << "\n" << r.err;
+    EXPECT_EQ(r.err.find("E0562310"), std::string::npos) << path.title << "\n" << r.err;
+    auto s = symbolsOf(dir + "/out.abs");
+    EXPECT_EQ(s["_fh"].binding, "Local") << path.title;
+    EXPECT_EQ(s["_fh"].value, 0x1002) << path.title;
+    Readobj elf = readobj(dir + "/out.abs");
+    const ReadobjBlock *data = elf.named("Section", ".data");
+    ASSERT_NE(data, nullptr) << path.title;
+    std::string bytes = readFile(dir + "/out.abs");
+    size_t at = static_cast<size_t>(data->number("Offset"));
+    ASSERT_GE(bytes.size(), at + 12);
+    EXPECT_EQ(word(bytes, at), 2u) << path.title;
+    EXPECT_EQ(word(bytes, at + 4), 0x1002u) << path.title;
+    EXPECT_EQ(word(bytes, at + 8), 0u) << path.title;
+  }
+}

@@ -1,0 +1,1 @@
+int gc(int z) { return z - 7; }
