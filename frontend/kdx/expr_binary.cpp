@@ -103,10 +103,22 @@ void scan_multiplicative_operator(an_operand *left, an_operand *result) {
   finish_binary(left, result, prec_multiplicative);
 }
 
+// MISRA C:2012 rule 18.4: pointer arithmetic with + or -.
+static a_boolean is_misra_pointer_or_array_operand(const an_operand *operand) {
+  return is_pointer_type(operand->type) || is_array_type(operand->type);
+}
+
 void scan_additive_operator(an_operand *left, an_operand *result) {
   a_binary_frame frame;
   start_binary(prec_additive, left, &frame);
   an_operand *right = &frame.right;
+  if (misra2012_checking && left->kind != opk_error && right->kind != opk_error) {
+    a_boolean left_pointer = is_misra_pointer_or_array_operand(left);
+    a_boolean right_pointer = is_misra_pointer_or_array_operand(right);
+    if ((left_pointer && is_integral_type(right->type)) ||
+        (frame.token == tok_plus && right_pointer && is_integral_type(left->type)))
+      report_misra2012_rule(18, 4);
+  }
   do_operand_default_conversions(left);
   do_operand_default_conversions(right);
   a_source_position start = left->start_position;
@@ -256,6 +268,9 @@ static void scan_comparison(an_operand *left, an_operand *result, int level) {
   if (!ok || type == nullptr || is_error_type(type)) {
     make_error_operand(result);
   } else {
+    for (an_operand *operand : {left, right})
+      if (operand->last_operator == eok_assignment_marker)
+        report_misra2004_rule_at_pos(13, 1, &operand->start_position);
     if (is_pointer_type(type)) {
       if (equality)
         check_null_pointer_comparison(left, right);
@@ -268,6 +283,8 @@ static void scan_comparison(an_operand *left, an_operand *result, int level) {
     } else {
       misra2004_check_binary_operands(which_binary_operator(frame.token, type), left, right, type,
                                       comparison_2004_checks);
+      if (misra2004_checking && equality && is_floating_type(type))
+        report_misra2004_rule_at_pos(13, 3, &frame.position);
       convert_operands_to_common_type(type, left, right);
       if (is_integral_type(type) && !is_signed_integer_type(type) && value_needed()) {
         // Pointless comparisons of an unsigned value with zero or a negative constant.
@@ -358,6 +375,9 @@ void scan_logical_operator(an_operand *left, an_operand *result) {
     entry->value_needed = saved_needed;
     entry->conditionally_evaluated = saved_conditional;
   }
+  if (misra2012_checking && right.kind == opk_expression &&
+      expr_has_side_effects(right.value.expr, nullptr))
+    report_misra2012_rule_at_pos(13, 5, &right.start_position);
   a_type_ptr type = truth_value_result_type();
   if (misra2004_checking && left_ok && right_ok) {
     an_expr_operator_kind op = is_and ? eok_land : eok_lor;
@@ -585,6 +605,9 @@ static void assignment(an_operand *left, an_operand *result, a_boolean compound)
     result->start_position = start;
     return;
   }
+  if (compound && misra2012_checking && (token == 47 || token == 48) &&
+      is_pointer_type(target))
+    report_misra2012_rule(18, 4);
   modifying_lvalue(left, compound);
   an_expr_node_ptr target_node;
   if (left->kind == opk_constant) {
@@ -623,11 +646,17 @@ void scan_comma_operator(an_operand *left, an_operand *result, int flags) {
     error_at_pos(kind == eck_preprocessing ? 58 : 60, &position);
     refused = true;
   }
+  if (!refused && !in_constant_context()) {
+    report_misra2004_rule_at_pos(12, 10, &position);
+    report_misra2012_rule_at_pos(12, 3, &position);
+  }
   get_token();
   an_operand right;
   right.flags_c = 0;
   scan_expr_full(&right, nullptr, prec_comma, 0);
   do_operand_default_conversions(left);
+  if (!refused)
+    check_discarded_value(left);
   do_operand_default_conversions(&right);
   a_source_position start = left->start_position;
   if (misra2004_checking && !refused) {

@@ -8,6 +8,8 @@
 #include "fe_options.h"
 #include "il_alloc.h"
 #include "mem.h"
+#include "misra.h"
+#include "misra_expr_rules.h"
 #include "operand_conv.h"
 #include "token_cache.h"
 #include "types.h"
@@ -52,6 +54,28 @@ an_expr_node_ptr finished_node(an_operand *operand) {
 }
 
 } // namespace
+
+void check_discarded_value(const an_operand *operand) {
+  a_boolean no_effect = false;
+  if (operand->kind == opk_expression) {
+    an_expr_node_ptr node = operand->value.expr;
+    a_boolean void_cast = node->kind == enk_operation && node->variant.operation.kind == eok_cast &&
+                          is_void_type(node->type);
+    an_expr_node_ptr judged = node;
+    while (judged->kind == enk_operation && judged->variant.operation.kind == eok_comma &&
+           !expr_has_side_effects(judged->variant.operation.operands, nullptr))
+      judged = judged->variant.operation.operands->next;
+    a_boolean left_effects = judged->kind == enk_operation &&
+                             judged->variant.operation.kind == eok_comma;
+    no_effect = !void_cast && !left_effects && !expr_has_side_effects(judged, nullptr);
+  } else if (operand->kind != opk_error && !(operand->flags_b & OPB_HAS_EFFECT)) {
+    no_effect = true;
+  }
+  if (no_effect) {
+    remark_at_pos(174, &operand->start_position);
+    report_misra2012_rule_at_pos(2, 2, &operand->start_position);
+  }
+}
 
 void scan_preprocessing_expression(a_constant_ptr result) {
   an_independent_context context(eck_preprocessing);
@@ -134,7 +158,9 @@ an_expr_node_ptr scan_initializer_expression(a_type_ptr type, a_boolean static_s
   entry.fold_to_constant = static_storage ? 1 : 0;
   an_operand operand;
   operand.flags_c = 0;
+  start_misra2012_full_expression();
   scan_expr_full(&operand, nullptr, 0, SEF_COMMA_ENDS);
+  check_misra2012_full_expression(&operand, false);
   prep_initializer_operand(&operand, type, CVF_COPY_INIT, false, false, true, ocm_initializer);
   an_expr_node_ptr node = nullptr;
   *not_constant = false;
@@ -157,22 +183,30 @@ an_expr_node_ptr scan_switch_expression(a_boolean is_switch) {
   push_expr_stack(eck_evaluated, &entry, false, false);
   an_operand operand;
   operand.flags_c = 0;
+  start_misra2012_full_expression();
   scan_expr_full(&operand, nullptr, 0, 0);
   do_operand_default_conversions(&operand);
   if (check_integral_operand(&operand))
     promote_integral_operand(&operand);
+  check_misra2012_full_expression(&operand, false);
   an_expr_node_ptr node = finished_node(&operand);
   pop_expr_stack();
   return node;
 }
 
 an_expr_node_ptr scan_controlling_expression(a_boolean is_for) {
-  (void)is_for;
   an_expr_stack_entry entry;
   push_expr_stack(eck_evaluated, &entry, false, false);
   an_operand operand;
   operand.flags_c = 0;
+  start_misra2012_full_expression();
   scan_expr_full(&operand, nullptr, 0, 0);
+  if (is_for && operand.kind != opk_error &&
+      (is_floating_type(operand.type) ||
+       (operand.kind == opk_expression && expr_has_floating_part(operand.value.expr))))
+    report_misra2004_rule_at_pos(13, 4, &operand.start_position);
+  check_misra2012_full_expression(&operand, false);
+  check_misra2012_boolean_condition(&operand);
   do_operand_default_conversions(&operand);
   check_boolean_controlling_expr(&operand);
   an_expr_node_ptr node = finished_node(&operand);
@@ -189,26 +223,17 @@ an_expr_node_ptr scan_statement_expression(a_boolean open_context, a_boolean pas
     push_expr_stack(eck_evaluated, &entry, false, false);
   an_operand operand;
   operand.flags_c = 0;
+  start_misra2012_full_expression();
   scan_expr_full(&operand, nullptr, 0, pass_0x40 ? SEF_STATEMENT_0X40 : 0);
+  check_misra2012_unused_call_result(&operand);
+  check_misra2012_full_expression(&operand, true);
   do_operand_default_conversions(&operand);
   a_boolean last_of_statement_expression = in_statement_expression && curr_token == tok_rbrace;
-  if (!last_of_statement_expression) {
-    if (operand.kind == opk_expression) {
-      an_expr_node_ptr node = operand.value.expr;
-      a_boolean void_cast = node->kind == enk_operation && node->variant.operation.kind == eok_cast &&
-                            is_void_type(node->type);
-      an_expr_node_ptr judged = node;
-      while (judged->kind == enk_operation && judged->variant.operation.kind == eok_comma &&
-             !expr_has_side_effects(judged->variant.operation.operands, nullptr))
-        judged = judged->variant.operation.operands->next;
-      a_boolean left_effects = judged->kind == enk_operation &&
-                               judged->variant.operation.kind == eok_comma;
-      if (!void_cast && !left_effects && !expr_has_side_effects(judged, nullptr))
-        remark_at_pos(174, &operand.start_position);
-    } else if (operand.kind != opk_error && !(operand.flags_b & OPB_HAS_EFFECT)) {
-      remark_at_pos(174, &operand.start_position);
-    }
-  }
+  if (!last_of_statement_expression)
+    check_discarded_value(&operand);
+  if (operand.kind != opk_error &&
+      !(operand.kind == opk_expression && expr_has_side_effects(operand.value.expr, nullptr)))
+    report_misra2004_rule_at_pos(14, 2, &operand.start_position);
   an_expr_node_ptr node = finished_node(&operand);
   if (node != nullptr && !last_of_statement_expression)
     propagate_result_not_used(node);
@@ -222,7 +247,9 @@ an_expr_node_ptr scan_return_expression(a_type_ptr return_type, int message) {
   push_expr_stack(eck_evaluated, &entry, false, false);
   an_operand operand;
   operand.flags_c = 0;
+  start_misra2012_full_expression();
   scan_expr_full(&operand, nullptr, 0, 0);
+  check_misra2012_full_expression(&operand, false);
   if (is_void_type(return_type)) {
     do_operand_default_conversions(&operand);
     if (operand.kind != opk_error && !is_void_type(operand.type) &&

@@ -8,6 +8,7 @@
 #include "fe_options.h"
 #include "folding.h"
 #include "implicit_conv.h"
+#include "misra.h"
 #include "misra2004_operands.h"
 #include "misra_essential.h"
 #include "types.h"
@@ -101,13 +102,29 @@ a_type_ptr usual_arithmetic_conversion_operand_type(an_operand *left, an_operand
   return usual_conversion(left->type, right->type, p1, p2);
 }
 
+// The MISRA pointer-conversion checks of an operand converted to the common type.
+static void check_common_type_pointer_conversion(a_type_ptr type, an_operand *operand) {
+  if (operand->kind == opk_error)
+    return;
+  check_pointer_conversion(type, operand->type, &operand->start_position);
+  if (misra2012_checking) {
+    a_constant_ptr constant = operand->kind == opk_constant ? &operand->value.constant : nullptr;
+    report_misra2012_pointer_conversion(operand->type, type, constant != nullptr, constant,
+                                        &operand->start_position);
+  }
+}
+
 void convert_operands_to_common_type(a_type_ptr type, an_operand *left, an_operand *right) {
   if (is_error_type(type))
     return;
-  if (left != nullptr && !f_identical_types(left->type, type, 0))
+  if (left != nullptr && !f_identical_types(left->type, type, 0)) {
+    check_common_type_pointer_conversion(type, left);
     cast_operand(type, left, true, true);
-  if (right != nullptr && !f_identical_types(right->type, type, 0))
+  }
+  if (right != nullptr && !f_identical_types(right->type, type, 0)) {
+    check_common_type_pointer_conversion(type, right);
     cast_operand(type, right, true, true);
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -406,6 +423,12 @@ a_boolean check_boolean_controlling_expr(an_operand *operand) {
     }
   } else if (operand->kind != opk_error) {
     internal_error("check_boolean_controlling_expr: bad operand kind");
+  }
+  if (misra2004_checking && original.kind != opk_error) {
+    if (original.last_operator == eok_assignment_marker)
+      report_misra2004_rule_at_pos(13, 1, &original.start_position);
+    if (!(original.flags_c & OPC_ESSENTIALLY_BOOLEAN))
+      report_misra2004_rule_at_pos(13, 2, &original.start_position);
   }
   copy_operand_attributes(operand, &original);
   operand->references = original.references;

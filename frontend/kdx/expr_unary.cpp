@@ -17,6 +17,7 @@
 #include "misra.h"
 #include "misra2004_operands.h"
 #include "misra_essential.h"
+#include "misra_expr_rules.h"
 #include "scope_stk.h"
 #include "target.h"
 #include "token_cache.h"
@@ -237,6 +238,8 @@ static void finish_incr_decr(an_operand *operand, a_boolean prefix, a_boolean in
     return;
   }
   modifying_lvalue(operand, true);
+  if (misra2012_checking)
+    misra2012_incr_decr_count++;
   a_type_ptr type = rvalue_type(operand->type);
   an_expr_operator_kind op = incr_decr_operator(type, prefix, increment);
   an_expr_node_ptr node = lvalue_node(operand);
@@ -912,6 +915,12 @@ static void apply_cast(a_type_ptr target, an_operand *operand,
   check_essential_cast(target, operand, cast_position);
   if (misra2012_checking) {
     clear_null_pointer_exemption(operand);
+    a_constant_ptr source_constant =
+        operand->kind == opk_constant ? &operand->value.constant : nullptr;
+    for (int rule : {3, 6})
+      if (!misra2012_pointer_conversion_complies(rule, operand->type, target,
+                                                 source_constant != nullptr, source_constant))
+        report_misra2012_rule_at_pos(11, rule, type_position);
     if (!is_allowed_pointer_arithmetic_cast(target, operand))
       report_misra2012_rule_at_pos(11, 7, type_position);
   }

@@ -8,6 +8,7 @@
 #include "error.h"
 #include "fe_options.h"
 #include "folding.h"
+#include "misra.h"
 #include "types.h"
 
 a_boolean lenient_conversions(void) {
@@ -109,6 +110,8 @@ a_boolean analyze_implicit_conversion(a_type_ptr from_type, a_boolean has_consta
   clear_result(r);
   if (strict && strict_severity >= es_error)
     no_nonstandard = true;
+  if (misra2012_checking)
+    report_misra2012_pointer_conversion(from_type, to_type, has_constant, constant, nullptr);
   a_type_ptr from = f_skip_typerefs(from_type);
   a_type_ptr to = f_skip_typerefs(to_type);
   if (from->kind == tk_error || to->kind == tk_error)
@@ -225,4 +228,94 @@ a_boolean cast_conversion_possible(a_type_ptr from_type, a_boolean has_constant,
   if (*message == 0)
     *message = 171;
   return false;
+}
+
+// ---------------------------------------------------------------------------
+// MISRA C:2012 pointer conversions (rules 11.1 to 11.6).
+
+namespace {
+
+a_type_ptr misra_pointee(a_type_ptr type) {
+  return is_pointer_type(type) ? f_skip_typerefs(type_pointed_to(type)) : nullptr;
+}
+a_boolean misra_routine_pointer(a_type_ptr type) {
+  a_type_ptr p = misra_pointee(type);
+  return p != nullptr && p->kind == tk_routine;
+}
+a_boolean misra_void_pointer(a_type_ptr type) {
+  a_type_ptr p = misra_pointee(type);
+  return p != nullptr && p->kind == tk_void;
+}
+// A pointer to an object type, complete or not (not void, not a routine).
+a_boolean misra_object_pointer(a_type_ptr type) {
+  a_type_ptr p = misra_pointee(type);
+  return p != nullptr && p->kind != tk_void && p->kind != tk_routine;
+}
+a_boolean misra_incomplete_pointer(a_type_ptr type) {
+  return misra_object_pointer(type) && is_incomplete_type(type_pointed_to(type));
+}
+a_boolean misra_character_type(a_type_ptr type) {
+  a_type_ptr t = f_skip_typerefs(type);
+  if (t->kind != tk_integer || t->variant.integer.is_enum || is_bool_type(t))
+    return false;
+  an_integer_kind k = t->variant.integer.int_kind;
+  return k == ik_char || k == ik_signed_char || k == ik_unsigned_char;
+}
+
+} // namespace
+
+a_boolean misra2012_pointer_conversion_complies(int rule, a_type_ptr from_type,
+                                                a_type_ptr to_type, a_boolean has_constant,
+                                                a_constant_ptr constant) {
+  a_type_ptr from = f_skip_typerefs(from_type);
+  a_type_ptr to = f_skip_typerefs(to_type);
+  if (from->kind == tk_error || to->kind == tk_error || to->kind == tk_void)
+    return true;
+  a_boolean null_source = is_null_constant(has_constant, constant);
+  switch (rule) {
+  case 1:
+    if (misra_routine_pointer(to) && !misra_routine_pointer(from))
+      return null_source;
+    if (misra_routine_pointer(to) && misra_routine_pointer(from))
+      return f_types_are_compatible(type_pointed_to(from), type_pointed_to(to),
+                                    TC_IGNORE_TOP_QUALIFIERS);
+    return !misra_routine_pointer(from);
+  case 2:
+    if (misra_incomplete_pointer(from) && misra_incomplete_pointer(to))
+      return f_types_are_compatible(type_pointed_to(from), type_pointed_to(to),
+                                    TC_IGNORE_TOP_QUALIFIERS);
+    if (misra_incomplete_pointer(to))
+      return null_source;
+    return !misra_incomplete_pointer(from);
+  case 3:
+    return !misra_object_pointer(from) || !misra_object_pointer(to) ||
+           misra_character_type(type_pointed_to(to)) ||
+           f_types_are_compatible(type_pointed_to(from), type_pointed_to(to),
+                                  TC_IGNORE_TOP_QUALIFIERS);
+  case 4:
+    if (misra_object_pointer(from) && is_integral_type(to))
+      return false;
+    return !(is_integral_type(from) && misra_object_pointer(to)) || null_source;
+  case 5:
+    return !(misra_void_pointer(from) && misra_object_pointer(to)) || null_source;
+  case 6:
+    if (misra_void_pointer(from) && is_arithmetic_type(to))
+      return false;
+    return !(is_arithmetic_type(from) && misra_void_pointer(to)) || null_source;
+  default:
+    return true;
+  }
+}
+
+void report_misra2012_pointer_conversion(a_type_ptr from_type, a_type_ptr to_type,
+                                         a_boolean has_constant, a_constant_ptr constant,
+                                         const a_source_position *position) {
+  if (!misra2012_checking)
+    return;
+  for (int rule : {1, 2, 4, 5})
+    if (!misra2012_pointer_conversion_complies(rule, from_type, to_type, has_constant, constant))
+      if (position != nullptr)
+        report_misra2012_rule_at_pos(11, rule, position);
+      else
+        report_misra2012_rule(11, rule);
 }

@@ -30,6 +30,16 @@ a_boolean cast_conversion_possible(a_type_ptr from_type, a_boolean has_constant,
                                    a_boolean *message_is_warning);
 a_boolean reinterpret_cast_conversion_possible_full(a_type_ptr from_type, a_type_ptr to_type,
                                                     int *message, a_boolean *message_is_warning);
+// MISRA C:2012: whether a conversion from one type to another complies with pointer
+// conversion rule 11.<rule> (1 to 6; 3 and 6 are checked for casts only).
+a_boolean misra2012_pointer_conversion_complies(int rule, a_type_ptr from_type,
+                                                a_type_ptr to_type, a_boolean has_constant,
+                                                a_constant_ptr constant);
+// Reports rules 11.1, 11.2, 11.4 and 11.5 for a conversion, each that it breaks, at the
+// position (the current one when null).
+void report_misra2012_pointer_conversion(a_type_ptr from_type, a_type_ptr to_type,
+                                         a_boolean has_constant, a_constant_ptr constant,
+                                         const a_source_position *position);
 // The conversions that standard C rejects are accepted with a message.
 a_boolean lenient_conversions(void);
 

@@ -216,6 +216,23 @@ void set_operand_essential_type(an_operand *operand) {
     a_boolean anonymous_enum = operand->kind == opk_constant && is_enum_type(t) &&
                                t->source_corresp.name == nullptr;
     e = essential_type_of_type(operand->type, anonymous_enum);
+    // A bit field selected as an lvalue has the rank of its width; the essential type is
+    // computed on first use, so the selection may already have been read.
+    if ((e.category == ecat_signed || e.category == ecat_unsigned) && e.rank <= 3 &&
+        operand->kind == opk_expression) {
+      an_expr_node_ptr node = operand->value.expr;
+      a_boolean selection = node->kind == enk_operation &&
+                            (node->variant.operation.kind == eok_bit_field ||
+                             node->variant.operation.kind == eok_points_to_bit_field);
+      an_expr_node_ptr field = selection ? node->variant.operation.operands->next : nullptr;
+      if (field != nullptr && field->kind == enk_field && field->variant.field->is_bit_field) {
+        int width = field->variant.field->bit_size;
+        if (width <= 8)
+          e.rank = 1;
+        else if (width <= 16)
+          e.rank = 2;
+      }
+    }
   }
   store(e, operand);
   // An integer constant has the lowest rank that holds its value.

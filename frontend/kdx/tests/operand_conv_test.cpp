@@ -28,12 +28,14 @@ void prepare_vt_xqc() {
   check = 3;
 }
 void prepare_zm16() { prepare_family_c(tf_zm16); }
+// Only the rules of the conversions (the expression-statement rules have their own tables).
 void prepare_misra2012() {
   prepare_qk500();
   const_string_literals = 0;
   misra2012_checking = 1;
   reset_misra_rules();
-  enable_all_misra2012_rules();
+  set_misra2012_rule_enabled(7, 4, 1);
+  set_misra2012_rule_enabled(17, 5, 1);
 }
 // Only the character-type rules (the implicit-conversion rules have their own table).
 void prepare_misra2004_char_rules() {
@@ -256,7 +258,9 @@ TEST(OperandConversion, MisraStringLiterals) {
   EXPECT_EQ(messages(statement("cp = \"abc\"", prepare_misra2012)), rule);
   EXPECT_EQ(messages(statement("cp = (i != 0) ? \"a\" : \"b\"", prepare_misra2012)), rule);
   EXPECT_EQ(statement("ccp = \"abc\"", prepare_misra2012), "");
-  EXPECT_EQ(statement("ccp = (i, \"abc\")", prepare_misra2012), "");
+  // The comma's discarded left operand has no effect (remark 174), the literal is fine.
+  EXPECT_EQ(statement("ccp = (i, \"abc\")", prepare_misra2012),
+            "t.c(1):M0520174:Expression has no effect\n");
   // Without MISRA checking only the default const literals' own warning.
   EXPECT_EQ(codes(statement("cp = \"abc\"", prepare_qk500)), "W0520513");
 }

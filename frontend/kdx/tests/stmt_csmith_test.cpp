@@ -3,6 +3,8 @@
 // declarations and expressions, with the glibc headers. Skipped when csmith is missing.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -37,7 +39,7 @@ bool csmith_available() {
 
 class CsmithPrograms : public ::testing::TestWithParam<int> {};
 
-TEST_P(CsmithPrograms, CompileWithoutErrors) {
+TEST_P(CsmithPrograms, CompileWithoutErrorsInTheFrontEndAndTheDriver) {
   if (!csmith_available())
     GTEST_SKIP() << "csmith or its headers (/usr/include/csmith) are not installed";
   int seed = GetParam();
@@ -57,6 +59,20 @@ TEST_P(CsmithPrograms, CompileWithoutErrors) {
   for (const char *severity : {":E052", ":F052", ":C052"})
     EXPECT_EQ(run.err.find(severity), std::string::npos)
         << "seed " << seed << "\n" << run.err.substr(0, 2000);
+
+  // The same program as a user builds it: the driver in C99 mode, stopped after the front
+  // end (warnings count as success).
+  std::string drive = "cd '" + dir.path() + "' && '" + qk_bin_dir() +
+                      "/qkcc' -lang=c99 -Xquit=fe -D_STDC_PREDEF_H -Isup -I/usr/include/csmith "
+                      "-I/usr/include -I/usr/include/x86_64-linux-gnu p.c >'" +
+                      dir.file("drv.txt") + "' 2>&1";
+  int status = std::system(drive.c_str());
+  std::string driver_out = read_file_text(dir.file("drv.txt"));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "seed " << seed << "\n" << driver_out.substr(0, 2000);
+  for (const char *severity : {":E052", ":F052", ":C052"})
+    EXPECT_EQ(driver_out.find(severity), std::string::npos)
+        << "seed " << seed << "\n" << driver_out.substr(0, 2000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, CsmithPrograms,

@@ -63,7 +63,9 @@ const char *const misra_statements_source =
 
 TEST(StatementMisraRules, ReportEachFaultOnce) {
   const a_message_case cases[] = {
-      {"--misra2004_all", misra_statements_source,
+      // Rule 13.2 (the conditions that are not Boolean) is left out: these are the statement
+      // rules.
+      {"--misra2004_all --misra2004_ignore=13.2", misra_statements_source,
      "t.c(4):M0523028:Rule 14.9: the branches of an if or else must be compound statements\n"
      "t.c(6):M0523028:Rule 14.6: a loop must have at most one break\n"
      "t.c(6):M0523028:Rule 14.9: the branches of an if or else must be compound statements\n"
@@ -84,8 +86,9 @@ TEST(StatementMisraRules, ReportEachFaultOnce) {
      "t.c(47):M0523028:Rule 14.8: the body of a switch, while, do or for statement must be a compound statement\n"
      "t.c(49):M0523028:Rule 14.8: the body of a switch, while, do or for statement must be a compound statement\n",
        1},
-      // Rule 17.8 (the stores into the parameters) is left out: these are the statement rules.
-      {"--misra2012_all --misra2012_ignore=17.8", misra_statements_source,
+      // Rules 17.8 (the stores into the parameters) and 14.4 (the conditions that are not
+      // Boolean) are left out: these are the statement rules.
+      {"--misra2012_all --misra2012_ignore=17.8,14.4", misra_statements_source,
      "t.c(4):M0523086:Rule 15.6: the body of a loop, switch or selection statement must be a compound statement\n"
      "t.c(6):M0523086:Rule 15.6: the body of a loop, switch or selection statement must be a compound statement\n"
      "t.c(8):M0523086:Rule 15.6: the body of a loop, switch or selection statement must be a compound statement\n"
@@ -107,7 +110,7 @@ TEST(StatementMisraRules, ReportEachFaultOnce) {
      "t.c(49):M0523086:Rule 15.6: the body of a loop, switch or selection statement must be a compound statement\n",
        1},
       // In C99 a return without a value is an error.
-      {"--misra2012_all --misra2012_ignore=17.8 --c99", misra_statements_source,
+      {"--misra2012_all --misra2012_ignore=17.8,14.4 --c99", misra_statements_source,
      "t.c(4):M0523086:Rule 15.6: the body of a loop, switch or selection statement must be a compound statement\n"
      "t.c(6):M0523086:Rule 15.6: the body of a loop, switch or selection statement must be a compound statement\n"
      "t.c(8):M0523086:Rule 15.6: the body of a loop, switch or selection statement must be a compound statement\n"
