@@ -417,6 +417,7 @@ void break_statement(void) {
     clause->ends_with_break = 1;
     clause->break_position = position.seq;
     target->break_position = position;
+    report_misra_empty_default_clause();
     target->curr_clause = nullptr;
     top->curr_clause = nullptr;
     target->flags_b |= SEB_CLAUSE_CLOSED_BY_BREAK;
