@@ -1,6 +1,7 @@
 // The binary operators: arithmetic, shift, relational, equality, bitwise and logical
 // operators, the conditional operator, assignments and the comma operator.
 #include "constants.h"
+#include "conversion_checks.h"
 #include "error.h"
 #include "expr_internal.h"
 #include "expr_nodes.h"
@@ -585,6 +586,7 @@ static void assignment(an_operand *left, an_operand *result, a_boolean compound)
     result->start_position = start;
     return;
   }
+  check_misra_assignment_target(left);
   modifying_lvalue(left, compound);
   an_expr_node_ptr target_node;
   if (left->kind == opk_constant) {
