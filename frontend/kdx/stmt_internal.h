@@ -57,6 +57,10 @@ void check_misra_if_body(a_statement_ptr body, const a_source_position *position
                          a_boolean in_else);
 void check_misra_loop_body(a_statement_ptr body, const a_source_position *position);
 void check_misra_else_if_end(void);
+// MISRA C:2012 15.7: the final else of an else-if chain must do something or say why not
+// (a comment since the else).
+void check_misra_final_else(a_statement_ptr if_statement, const a_source_position *position,
+                            int comments_before_else);
 // MISRA-C rules of a switch: a case or default label outside the switch's own compound
 // statement; the clause endings and the labels of the whole switch once its body is parsed.
 void check_misra_label_placement(const a_source_position *position);

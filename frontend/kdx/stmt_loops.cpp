@@ -72,6 +72,7 @@ void if_statement(void) {
   --stop_token_stack->stop_token_array[tok_kw_else];
   check_misra_if_body(statement->variant.if_stmt.then_statement, &body_position, false);
   if (curr_token == tok_kw_else) {
+    int comments_before_else = comment_count;
     get_token();
     body_position = curr_token_pos;
     a_stmt_stack_entry *entry = stmt_stack_top();
@@ -91,6 +92,7 @@ void if_statement(void) {
     }
     statement->flags |= SF_HAS_ELSE;
     check_misra_if_body(statement->variant.if_stmt.else_statement, &body_position, true);
+    check_misra_final_else(statement, &body_position, comments_before_else);
   } else {
     check_misra_else_if_end();
   }

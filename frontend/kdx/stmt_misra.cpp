@@ -1,6 +1,7 @@
 // The MISRA-C rules on the bodies of if statements, loops and switches and on the labels and
 // clauses of a switch (MISRA-C:2004 14.8-14.10 and 15.1-15.5, MISRA C:2012 15.6, 15.7 and
 // 16.1-16.6).
+#include "expr_nodes.h"
 #include "fe_options.h"
 #include "lexical.h"
 #include "misra.h"
@@ -316,18 +317,34 @@ void mark_misra_null_statement_in_switch(void) {
     clear_well_formed(switch_entry);
 }
 
-void check_misra_else_if_end(void) {
-  if (!misra2004_checking && !misra2012_checking)
-    return;
-  // The entry below the if's own, C99 implicit blocks skipped.
+// The if on top of the stack is the else part of an enclosing if (C99 implicit blocks
+// skipped).
+static a_boolean if_ends_else_if_chain(void) {
   for (int d = stmt_stack_depth() - 1; d >= 0; --d) {
     a_stmt_stack_entry *e = stmt_stack_entry_at(d);
     if (e->kind == sek_block && is_unwritten_block(e->statement))
       continue;
-    if (e->kind == sek_if && (e->flags_a & SEA_IN_ELSE)) {
-      report_misra2004_rule(14, 10);
-      report_misra2012_rule(15, 7);
-    }
-    return;
+    return e->kind == sek_if && (e->flags_a & SEA_IN_ELSE);
   }
+  return false;
+}
+
+void check_misra_else_if_end(void) {
+  if ((misra2004_checking || misra2012_checking) && if_ends_else_if_chain()) {
+    report_misra2004_rule(14, 10);
+    report_misra2012_rule(15, 7);
+  }
+}
+
+void check_misra_final_else(a_statement_ptr if_statement, const a_source_position *position,
+                            int comments_before_else) {
+  if (!misra2012_checking || !if_ends_else_if_chain())
+    return;
+  a_statement_ptr last = if_statement->variant.if_stmt.else_statement;
+  while (is_unwritten_block(last))
+    last = last->variant.block.statements;
+  if (is_if(last) || comment_count != comments_before_else)
+    return;
+  if (last == nullptr || !statement_has_side_effects(last))
+    report_misra2012_rule_at_pos(15, 7, position);
 }

@@ -1,5 +1,6 @@
-// The MISRA-C rules of null statements (MISRA-C:2004 14.3) and of gotos, labels and loop
-// exits (MISRA C:2012 15.2, 15.3, 15.4), each fault with its compliant twin.
+// The MISRA-C rules of null statements (MISRA-C:2004 14.3), of gotos, labels and loop exits
+// (MISRA C:2012 15.2, 15.3, 15.4) and of the final else of an else-if chain (MISRA C:2012
+// 15.7), each fault with its compliant twin.
 #include <gtest/gtest.h>
 
 #include "fe_run.h"
@@ -192,6 +193,51 @@ TEST(StatementMisraJumpRules, GotoTargetsAndLoopExits) {
   };
   for (const a_message_case &c : cases)
     expect_messages(c, "--cpu=qk500 -m -n ");
+}
+
+// The final else of an else-if chain must do something or carry a comment; an empty else
+// of a plain if is not a chain.
+TEST(StatementMisraJumpRules, FinalElseOfAnElseIfChain) {
+  const char *source =
+      "int f(int a) {\n"
+      "  int r = 0;\n"
+      "  if (a == 1) {\n"
+      "    r = 1;\n"
+      "  } else if (a == 2) {\n"
+      "    r = 2;\n"
+      "  } else {\n"
+      "  }\n"
+      "  if (a == 1) {\n"
+      "    r = 1;\n"
+      "  } else if (a == 2) {\n"
+      "    r = 2;\n"
+      "  } else {\n"
+      "    /* no other value matters */\n"
+      "  }\n"
+      "  if (a == 1) {\n"
+      "    r = 1;\n"
+      "  } else if (a == 2) {\n"
+      "    r = 2;\n"
+      "  } else {\n"
+      "    r = 3;\n"
+      "  }\n"
+      "  if (a == 1) {\n"
+      "    r = 1;\n"
+      "  } else if (a == 2) {\n"
+      "    r = 2;\n"
+      "  } else\n"
+      "    ;\n"
+      "  if (a == 1) {\n"
+      "    r = 1;\n"
+      "  } else {\n"
+      "  }\n"
+      "  return r;\n"
+      "}\n";
+  const char *rule = "M0523086:Rule 15.7: an if ... else if chain must end with an else\n";
+  std::string expected = std::string("t.c(7):") + rule + "t.c(28):" + rule;
+  expect_messages({"--misra2012_apply=15.7", source, expected.c_str(), 1}, "--cpu=qk500 -m -n ");
+  expect_messages({"--misra2012_apply=15.7 --c99", source, expected.c_str(), 1},
+                  "--cpu=qk500 -m -n ");
 }
 
 } // namespace
