@@ -72,6 +72,9 @@ void take_notreached_pragmas(void) {
 
 // After a label or a statement: whether a default clause has a statement or a comment.
 void track_default_clause(void) {
+  a_stmt_stack_entry *top = stmt_stack_top();
+  if (!misra2012_checking || top == nullptr || !(top->flags_b & SEB_AFTER_DEFAULT))
+    return;
   track_misra_default_clause(curr_token != tok_kw_break && curr_token != tok_kw_case &&
                              curr_token != tok_kw_default && curr_token != tok_rbrace &&
                              curr_token != tok_end_of_source && !at_label());
