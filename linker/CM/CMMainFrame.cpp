@@ -14,6 +14,7 @@
 #include "CD/CDShowCommand.h"
 #include "CD/CDStartCommand.h"
 #include "CD/CDSymbolEditCommand.h"
+#include "CD/CDUnbuiltOptions.h"
 #include "CM/CMErrorList.h"
 #include "CM/CMInterrupt.h"
 #include "CM/CMMessage.h"
@@ -37,6 +38,7 @@
 #include "OB/OBModel.h"
 #include "OB/OBSectionRomRam.h"
 #include "OB/OBSymbolCpuManage.h"
+#include "OB/OBVectorTable.h"
 #include "OB/ob_b_map.h"
 #include "OB/ob_map.h"
 #include "proto/MUMakeUdFile.h"
@@ -82,7 +84,8 @@ const CMMainFrame::Phase CMMainFrame::linkPhases[] = {
 };
 const unsigned CMMainFrame::linkPhaseCount = sizeof(linkPhases) / sizeof(linkPhases[0]);
 
-CMMainFrame::CMMainFrame() : mf_model(new OBModel), mf_ramInitTable(new OBRamInitTable) {
+CMMainFrame::CMMainFrame()
+    : mf_model(new OBModel), mf_ramInitTable(new OBRamInitTable), mf_vectors(new OBVectorMng) {
   s_current = this;
 }
 
@@ -178,6 +181,7 @@ void CMMainFrame::resetForNextLink() {
   mf_model.reset(new OBModel);
   mf_symbolManager.reset();
   mf_ramInitTable->reset();
+  mf_vectors->reset();
   mf_map.reset();
   mf_binaryMap.reset();
   obResetElfHeader(0);
@@ -237,6 +241,7 @@ int CMMainFrame::dispatch() {
   CMMessage::instance().setStopOnError(false);
   cdCheckImageOptions(mf_commands, mf_process);
   CMMessage::instance().setStopOnErrorWithList(true);
+  cdCheckUnbuiltOptions(mf_commands, mf_process);
   switch (mf_process) {
   case PROC_LINK:
   case PROC_LINK_RELOCATE:
@@ -265,8 +270,18 @@ int CMMainFrame::processLink() {
   calcTotalSize();
   if (!outputStep() || !writeListFile())
     return 0;
+  reportUnusedSymbols();
   writeUsageRecord();
   return 1;
+}
+
+// msg_unused, once the output is written.
+void CMMainFrame::reportUnusedSymbols() {
+  if (!mf_commands[15].isSpecified())
+    return;
+  if (!mf_map)
+    mf_map.reset(new OBMapManage(*this));
+  mf_map->reportUnusedSymbols();
 }
 
 // Totals of the sections for the total_size and show options and the usage record.
@@ -304,6 +319,8 @@ int CMMainFrame::processConvert() {
     return 0;
   if (mf_process >= PROC_LINK_STYPE && !writeListFile())
     return 0;
+  if (mf_process >= PROC_LINK_STYPE)
+    reportUnusedSymbols();
   // A link with an image output is a link run of the usage record; a conversion is not.
   if (mf_process >= PROC_LINK_STYPE)
     writeUsageRecord();
@@ -399,6 +416,7 @@ int CMMainFrame::loadInputs() {
   checkDebugOption();
   checkOptimizeOption();
   checkVfinfoOption();
+  cdCheckFamilyOptions(mf_commands, mf_machine, mf_process);
   CMMessage::instance().setStopOnError(true);
   return !CMMessage::instance().hasError();
 }
@@ -513,6 +531,8 @@ int CMMainFrame::phaseCheckSymbols() {
     if (!mf_symbolManager)
       mf_symbolManager = obCreateSymbolCpuManage(mf_machine);
     mf_symbolManager->createBaseSymbol(form);
+    if (mf_vectors->collectVectors(mf_commands, mf_machine, form))
+      mf_vectors->createVectorSection();
     mf_symbolManager->createSectionTopTailSymbol(form);
     result = symbols.checkUndefSymbol(form);
   }
@@ -669,7 +689,11 @@ int CMMainFrame::phaseCheckSection() {
   if (CMMessage::instance().hasError())
     return 0;
   mf_ramInitTable->fill(mf_commands, mf_machine);
-  return 1;
+  // Every vector that cannot be written is reported before the link stops.
+  CMMessage::instance().setStopOnError(false);
+  mf_vectors->fillVectorTable();
+  CMMessage::instance().setStopOnErrorWithList(true);
+  return !CMMessage::instance().hasError();
 }
 
 // Relocation plugs in here: the placed addresses are final, the contents still unrelocated.

@@ -15,6 +15,7 @@ class OBMapManage;
 class OBMapManageBinary;
 class OBModel;
 class OBRamInitTable;
+class OBVectorMng;
 class OBSymbolCpuManageBase;
 
 class CMMainFrame {
@@ -51,6 +52,8 @@ public:
   const CDCommandTree &commands() const { return mf_commands; }
   const CDCommandLine &commandLine() const { return mf_commandLine; }
   OBModel &model() { return *mf_model; }
+  // The vector table of the link (VT and ZM16).
+  const OBVectorMng &vectors() const { return *mf_vectors; }
 
   // Target record of the link: ELF machine (36 QK500, 173 VT, 197 ZM16, 0 until known).
   uint16_t mf_machine = 0;
@@ -140,11 +143,13 @@ private:
   // The family's linker-defined symbols and the RAM initialisation table of the link.
   std::unique_ptr<OBSymbolCpuManageBase> mf_symbolManager;
   std::unique_ptr<OBRamInitTable> mf_ramInitTable;
+  std::unique_ptr<OBVectorMng> mf_vectors;
   // The list file of the link.
   std::unique_ptr<OBMapManage> mf_map;
   // The binary map: checked against the map the units were compiled with, then written.
   std::unique_ptr<OBMapManageBinary> mf_binaryMap;
   int binaryMapStep();
+  void reportUnusedSymbols();
 
   static CMMainFrame *s_current;
   static void (*s_exitHandler)(int);

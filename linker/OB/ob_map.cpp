@@ -18,6 +18,7 @@
 #include "OB/OBSectionList.h"
 #include "OB/OBStartList.h"
 #include "OB/OBSymbolList.h"
+#include "OB/OBVectorTable.h"
 #include "platform/AtomicOutputFile.h"
 
 #include <sys/stat.h>
@@ -299,9 +300,44 @@ int OBMapManage::handleListPhase1() {
     relateSectionSymbol();
     if (mm_show & CDShowCommand::SHOW_XREFERENCE) {
       relateModuleSymbol();
+      mm_modulesRelated = true;
       createRelocationList();
     }
     mm_built = true;
+  }
+  return 1;
+}
+
+int OBMapManage::reportUnusedSymbols() {
+  if (mm_symbols.empty() && mm_modules.empty()) {
+    checkCommand();
+    createSymbolList();
+    createModuleList();
+  }
+  if (!mm_modulesRelated) {
+    relateModuleSymbol();
+    mm_modulesRelated = true;
+  }
+  createRelocationList();
+  // A handler of the vector table is used though no relocation names it.
+  std::unordered_map<const OBSymbol *, bool> handlers;
+  const OBVectorMng &vectors = mm_frame.vectors();
+  for (int n = 0; vectors.hasTable() && n < OBVectorMng::TABLE_SIZE; ++n) {
+    OBVectorEntry entry;
+    if (vectors.getVectorEntry(n, entry) && entry.symbol)
+      handlers[mm_frame.model().symbols.getEDSymbol(OBSymbolList::at(entry.symbol))] = true;
+  }
+  for (const Module &m : mm_modules) {
+    // The linker's own symbols are not the program's to use.
+    if (m.module->md_dummy)
+      continue;
+    for (const auto &run : m.runs)
+      for (const Symbol *s : run) {
+        checkInterrupt();
+        if (!s->references.empty() || s->type == 4 || handlers.count(s->symbol))
+          continue;
+        CMMessage::putMessage(400, m.name.c_str(), s->name.c_str());
+      }
   }
   return 1;
 }
@@ -484,6 +520,35 @@ std::string OBMapManage::deleteSymbols() const {
   return "\n*** Delete Symbols ***\n\nSYMBOL                                SIZE    INFO\n";
 }
 
+// One line per vector: VT numbers 0-255, ZM16 table addresses 0x00-0x7E.
+std::string OBMapManage::vectorTable() const {
+  const OBVectorMng &vectors = mm_frame.vectors();
+  if (!vectors.hasTable())
+    return "";
+  uint16_t machine = vectors.machine();
+  if (machine != 173 && machine != 197)
+    CM_INTERNAL_ERROR(7860, "Illegal e_machine", "outRVectorList()");
+  bool zm16 = machine == 197;
+  std::string text = "\n*** Variable Vector Table List ***\n";
+  text.append(zm16 ? "\nADDRESS  SYMBOL/ADDRESS\n" : "\nNO.    SYMBOL/ADDRESS\n");
+  for (int n = 0; n < OBVectorMng::TABLE_SIZE; n += zm16 ? 2 : 1) {
+    checkInterrupt();
+    OBVectorEntry entry;
+    vectors.getVectorEntry(n, entry);
+    text.append(zm16 ? formatString("%02x", n).str() + blanks(7) : formatString("%3d", n).str() + blanks(4));
+    if ((entry.kind == OBVectorEntry::GLOBAL || entry.kind == OBVectorEntry::LOCAL) && entry.symbol) {
+      const OBSymbol *s = OBSymbolList::at(entry.symbol);
+      text.append(decodeSymbolName(s->getName(), s->getManglingKind()).str());
+    } else if (entry.kind == OBVectorEntry::ADDRESS || entry.kind == OBVectorEntry::DEBUG_ADDRESS) {
+      text.append(formatString(zm16 ? "%04x" : "%08x", entry.address).str());
+    }
+    text.append("\n");
+    if (zm16 && n == 0x7E)
+      break;
+  }
+  return text;
+}
+
 // The table lists the functions of the control-flow-integrity table; no input has one
 // until the optimiser reads it.
 std::string OBMapManage::cfiTable() const {
@@ -615,6 +680,8 @@ std::string OBMapManage::listText() const {
     return text;
   if (mm_show & (CDShowCommand::SHOW_SYMBOL | CDShowCommand::SHOW_REFERENCE | CDShowCommand::SHOW_STRUCT))
     text.append(symbolList()).append(unfilledAreas()).append(deleteSymbols());
+  if (mm_show & CDShowCommand::SHOW_VECTOR)
+    text.append(vectorTable());
   if (mm_show & CDShowCommand::SHOW_CFI)
     text.append(cfiTable());
   if (mm_show & CDShowCommand::SHOW_XREFERENCE)

@@ -43,6 +43,8 @@ public:
   void setCrcCodes(bool generated, std::vector<CrcCode> codes);
   // The file of one converted input among several (else the list option's name).
   void setFileName(const CMString &name) { mm_fileName = name; }
+  // msg_unused: information 400 for every global symbol nothing refers to; 1.
+  int reportUnusedSymbols();
 
 private:
   struct Reference {
@@ -107,6 +109,7 @@ private:
   std::string symbolList() const;
   std::string unfilledAreas() const;
   std::string deleteSymbols() const;
+  std::string vectorTable() const;
   std::string cfiTable() const;
   std::string crossReference() const;
   std::string symbolLines(const Symbol &s, bool over) const;
@@ -115,6 +118,7 @@ private:
                          const std::unordered_map<const OBSectionSub *, const Piece *> &pieces) const;
 
   CMMainFrame &mm_frame;
+  bool mm_modulesRelated = false;
   bool mm_built = false, mm_strip = false, mm_optimize = false, mm_relocatable = false;
   bool mm_crcGiven = false, mm_crcGenerated = false;
   std::vector<CrcCode> mm_crcCodes;

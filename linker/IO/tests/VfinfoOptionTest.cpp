@@ -24,8 +24,9 @@ TEST(VfinfoOption, DroppedOutsideZm16AndNotWrittenYet) {
        "F0563100:Section address overflow out of range : \".text\""},
       {"ZM16 without a device", 197, 0x100, {"-vfinfo"}, 0,
        "W0561001:Option \"vfinfo\" is ineffective without option \"device\""},
+      // The device file reader is not built: the device option stops the link first.
       {"ZM16 with a device", 197, 0x100, {"-vfinfo", "-device=dev.dvf"}, 1,
-       "F0563008:Option \"vfinfo\" is not available in this version"},
+       "F0563008:Option \"device\" is not available in this version"},
   };
   for (auto &c : cases) {
     std::string dir = makeTempFolder();

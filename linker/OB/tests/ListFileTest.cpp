@@ -179,3 +179,42 @@ TEST_F(ListFile, ConversionOfAbsoluteFiles) {
 }
 
 } // namespace
+
+namespace {
+
+// msg_unused: information 400 for each global symbol that nothing refers to, after the
+// output is written; a handler of the vector table counts as used.
+TEST(UnusedSymbolReport, GlobalsWithoutReferences) {
+  std::string dir = makeTempFolder();
+  for (auto &s : listSources) {
+    writeFile(dir + "/" + s[0], s[1]);
+    std::string cmd = "cd '" + dir + "' && '" + binFolder() + "/qkasm' " + s[0] + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << s[0];
+  }
+  for (const char *list : {"", "-list", "-show=xreference"}) {
+    std::vector<std::string> words{"-nologo", "-input=m.obj,f.obj", "-output=t.abs",
+                                   "-start=.text,.data,.bss/1000", "-msg_unused", "-message"};
+    if (*list)
+      words.insert(words.end(), {"-list", list});
+    LinkerRun r = runLinker(words, dir);
+    ASSERT_EQ(r.rc, 0) << list << "\n" << r.err;
+    EXPECT_TRUE(exists(dir + "/t.abs"));
+    // _f is referred to from m's .data; _main and _buf are not.
+    EXPECT_NE(r.err.find("M0560400:Unused symbol \"m.obj\"-\"_main\"\n"), std::string::npos)
+        << list << "\n" << r.err;
+    EXPECT_NE(r.err.find("M0560400:Unused symbol \"f.obj\"-\"_buf\"\n"), std::string::npos)
+        << list << "\n" << r.err;
+    EXPECT_EQ(r.err.find("\"_f\""), std::string::npos) << list << "\n" << r.err;
+    EXPECT_EQ(r.err.find("\"l\""), std::string::npos) << list << "\n" << r.err; // local
+    // The linker's own symbols are not the program's to use.
+    EXPECT_EQ(r.err.find("qklink_generates"), std::string::npos) << list << "\n" << r.err;
+  }
+  // Without -message the information is not shown.
+  LinkerRun quiet = runLinker({"-nologo", "-input=m.obj,f.obj", "-output=t.abs",
+                               "-start=.text,.data,.bss/1000", "-msg_unused"},
+                              dir);
+  EXPECT_EQ(quiet.rc, 0);
+  EXPECT_EQ(quiet.err.find("M0560400"), std::string::npos) << quiet.err;
+}
+
+} // namespace

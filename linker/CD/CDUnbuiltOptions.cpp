@@ -1,0 +1,101 @@
+#include "CD/CDUnbuiltOptions.h"
+
+#include "CD/CDCommandExecutor.h"
+#include "CD/CDCommandTree.h"
+#include "CM/CMMessage.h"
+
+#include <strings.h>
+
+#include <cstring>
+
+namespace {
+
+enum {
+  compressId = 19,
+  debugId = 16,
+  checkDeviceId = 34,
+  deviceId = 56,
+  userOptByteId = 57,
+  ocdbgId = 58,
+  securityIdId = 59,
+  autoLayoutId = 63,
+  debugMonitorId = 71,
+  rrmId = 72,
+  cfiId = 77,
+  cfiAddFuncId = 78,
+  cfiIgnoreModuleId = 79,
+  libRenameId = 83,
+  securityOptByteId = 97,
+  flashSecurityIdId = 98,
+};
+
+bool isLink(int process) {
+  return process == PROC_LINK || process == PROC_LINK_RELOCATE || process == PROC_LINK_STYPE ||
+         process == PROC_LINK_HEX || process == PROC_LINK_BINARY || process == PROC_ABS_UPDATE;
+}
+
+// The processes that make an absolute file or an image, which get the generated sections.
+bool makesImage(int process) {
+  return process == PROC_LINK || process == PROC_LINK_STYPE || process == PROC_LINK_HEX ||
+         process == PROC_LINK_BINARY;
+}
+
+bool valueIs(const CDCommandTree &commands, int id, const char *value) {
+  const char *v = commands[id].lastValue();
+  return v && std::strcmp(v, value) == 0;
+}
+
+} // namespace
+
+void cdCheckUnbuiltOptions(const CDCommandTree &commands, int process) {
+  bool convert = process == PROC_CONVERT_STYPE || process == PROC_CONVERT_HEX ||
+                 process == PROC_CONVERT_BINARY;
+  // The structure and member lines of the Symbol List need the debug information's types.
+  if ((isLink(process) || convert) && commands[CD_LIST].isSpecified())
+    for (const CMString &item : commands[CD_SHOW].values())
+      if (strcasecmp(item.c_str(), "struct") == 0)
+        dwStructListingNotBuilt();
+  if (!isLink(process))
+    return;
+  if (commands[deviceId].isSpecified())
+    dfDeviceFileNotBuilt();
+  if (commands[checkDeviceId].isSpecified())
+    cdCheckDeviceNotBuilt();
+  if (commands[libRenameId].isSpecified())
+    obLibRenameNotBuilt();
+  for (int id : {cfiId, cfiAddFuncId, cfiIgnoreModuleId})
+    if (commands[id].isSpecified())
+      obCfiTableNotBuilt(commands[id].getName());
+  // The merge of debug types only matters where debug information is written.
+  if (commands[compressId].isSpecified() && valueIs(commands, compressId, "1") &&
+      !valueIs(commands, debugId, "0"))
+    dwTypeMergeNotBuilt();
+}
+
+// The option bytes, the debug monitor, the RRM/DMM work area and the security IDs are
+// ZM16's and come with the device file: without the device option (which stops before
+// this) the options are dropped with a warning; other families drop them too.
+void cdCheckFamilyOptions(CDCommandTree &commands, uint16_t machine, int process) {
+  if (!makesImage(process))
+    return;
+  if (commands[autoLayoutId].isSpecified()) {
+    if (machine == 197)
+      obAutoLayoutZM16NotBuilt();
+    CMMessage::putMessage(1000, commands[autoLayoutId].getName());
+    commands[autoLayoutId].initialize();
+  }
+  for (int id : {userOptByteId, ocdbgId, securityOptByteId, debugMonitorId, rrmId, securityIdId,
+                 flashSecurityIdId}) {
+    CDBuiltinCommand &option = commands[id];
+    if (!option.isSpecified())
+      continue;
+    bool optionByte = id == userOptByteId || id == ocdbgId || id == securityOptByteId;
+    if (machine != 197)
+      CMMessage::putMessage(1000, option.getName());
+    else if (optionByte)
+      CMMessage::putMessage(1531, option.getName());
+    else
+      CMMessage::putMessage(1001, option.getName(), "device");
+    option.initialize();
+  }
+}

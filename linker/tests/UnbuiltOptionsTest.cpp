@@ -1,0 +1,79 @@
+// Options whose work is not built stop the link before any output with F0563008; the ZM16
+// options that need a device file are dropped with a warning without one, and other
+// families drop them as theirs.
+#include "ElfBuilder.h"
+#include "LinkerTestSupport.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(UnbuiltOptions, StopOrDropBeforeAnyOutput) {
+  const char *notAvailable = "F0563008:Option \"%\" is not available in this version";
+  struct {
+    const char *title;
+    uint16_t machine;
+    std::vector<std::string> words;
+    int rc;
+    std::string message; // '%' stands for the option name of a stop
+  } cases[] = {
+      {"device file", 197, {"-device=dev.dvf"}, 1, "device"},
+      {"device file, image", 36, {"-device=dev.dvf", "-form=stype"}, 1, "device"},
+      {"check_device", 36, {"-check_device"}, 1, "check_device"},
+      {"lib_rename", 36, {"-lib_rename=lib(a=b)"}, 1, "lib_rename"},
+      {"cfi", 173, {"-cfi"}, 1, "cfi"},
+      {"cfi_add_func", 36, {"-cfi_add_func=_f"}, 1, "cfi_add_func"},
+      {"cfi_ignore_module", 36, {"-cfi_ignore_module=m"}, 1, "cfi_ignore_module"},
+      {"compress", 36, {"-compress"}, 1, "compress"},
+      {"compress without debug information", 36, {"-compress", "-nodebug"}, 0, ""},
+      {"nocompress", 36, {"-nocompress"}, 0, ""},
+      {"struct lines", 36, {"-list", "-show=symbol,STRUCT"}, 1, "show=struct"},
+      {"struct without a list", 36, {"-show=struct"}, 0, ""},
+      {"automatic layout on ZM16", 197, {"-auto_section_layout"}, 1, "auto_section_layout"},
+      {"automatic layout on VT", 173, {"-auto_section_layout"}, 0,
+       "W0561000:Option \"auto_section_layout\" ignored"},
+      {"option bytes without a device", 197, {"-user_opt_byte=FFFFFF", "-ocdbg=85"}, 0,
+       "W0561531:Option \"user_opt_byte\" ignored : no option byte information in device file\n"
+       "W0561531:Option \"ocdbg\" ignored : no option byte information in device file"},
+      {"security option byte without a device", 197, {"-security_opt_byte=FE"}, 0,
+       "W0561531:Option \"security_opt_byte\" ignored : no option byte information in device file"},
+      {"security IDs without a device", 197,
+       {"-security_id=00112233445566778899", "-flash_security_id=0011"}, 0,
+       "W0561001:Option \"security_id\" is ineffective without option \"device\"\n"
+       "W0561001:Option \"flash_security_id\" is ineffective without option \"device\""},
+      {"monitor and RRM without a device", 197, {"-debug_monitor", "-rrm=FE00"}, 0,
+       "W0561001:Option \"debug_monitor\" is ineffective without option \"device\"\n"
+       "W0561001:Option \"rrm\" is ineffective without option \"device\""},
+      {"ZM16 options in a QK500 link", 36, {"-security_id=00", "-rrm=FE00"}, 0,
+       "W0561000:Option \"rrm\" ignored\nW0561000:Option \"security_id\" ignored"},
+      // A relocatable output gets none of the generated sections.
+      {"option bytes in a relocatable link", 197, {"-user_opt_byte=FF", "-form=relocate"}, 0, ""},
+  };
+  for (auto &c : cases) {
+    std::string dir = makeTempFolder();
+    writeFile(dir + "/a.o", minimalObject(c.machine, c.machine == 36 ? 0xF0100000 : c.machine == 197 ? 0x100 : 0));
+    writeFile(dir + "/dev.dvf", "");
+    std::vector<std::string> args{"-nologo", "-input=a.o", "-output=a.abs", "-start=.text/1000"};
+    args.insert(args.end(), c.words.begin(), c.words.end());
+    LinkerRun r = runLinker(args, dir);
+    EXPECT_EQ(r.rc, c.rc) << c.title << "\n" << r.err;
+    if (c.rc) {
+      std::string message = notAvailable;
+      message.replace(message.find('%'), 1, c.message);
+      EXPECT_NE(r.err.find(message + "\n"), std::string::npos) << c.title << "\n" << r.err;
+      EXPECT_FALSE(exists(dir + "/a.abs")) << c.title;
+      EXPECT_FALSE(exists(dir + "/a.mot")) << c.title;
+      // A list asked for is the error list, without the Symbol List.
+      if (exists(dir + "/a.map")) {
+        EXPECT_NE(readFile(dir + "/a.map").find(message), std::string::npos) << c.title;
+        EXPECT_EQ(readFile(dir + "/a.map").find("*** Symbol List ***"), std::string::npos) << c.title;
+      }
+    } else {
+      EXPECT_EQ(r.err, c.message.empty() ? "" : "\n" + c.message + "\n") << c.title;
+      EXPECT_TRUE(exists(dir + "/a.abs") || exists(dir + "/a.vod")) << c.title;
+    }
+  }
+}
+
+} // namespace
