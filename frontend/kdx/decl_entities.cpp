@@ -266,6 +266,7 @@ int routine_declaration_step(a_decl_parse_state *state, a_locator *name,
     record_routine_declarator(state, body_follows);
   }
   if (!body_follows) {
+    record_symbol_list_declarations(info->param_symbols);
     if (curr_token == tok_assign) {
       if (state->symbol != nullptr)
         error_at_pos_with_sym(145, &name->position, state->symbol);
@@ -428,6 +429,7 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
     a_locator entered = *name;
     entered.symbol = nullptr;
     symbol = enter_symbol_for_locator(sk_variable, &entered, depth, &quiet);
+    check_misra_linkage_identifier(symbol, symbol->next, storage_class);
     check_misra_scope_identifier(symbol, depth, storage_class, true, true, true);
     symbol->kind_data.variable = linked;
     state->prior_type = linked->type;
@@ -454,8 +456,10 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
     a_locator entered = *name;
     entered.symbol = nullptr;
     symbol = enter_symbol_for_locator(sk_variable, &entered, depth, &quiet);
-    if (!quiet)
+    if (!quiet) {
+      check_misra_linkage_identifier(symbol, symbol->next, storage_class);
       check_misra_scope_identifier(symbol, depth, storage_class, true, true, true);
+    }
     a_region_number saved = 0;
     a_boolean static_storage =
         file_scope || storage_class == sc_extern || storage_class == sc_static;
@@ -493,7 +497,10 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
       assign_section_to_variable(variable);
     process_pragmas_bound_to_construct(symbol, nullptr);
   }
-  if (has_initializer && variable->definition_flags == 3 && symbol == earlier) {
+  // A redeclaration of a variable initialized already is a plain declaration.
+  a_boolean initialized_before = earlier != nullptr && symbol == earlier &&
+                                 variable->definition_flags == 3;
+  if (has_initializer && initialized_before) {
     // A second initializer of the same variable.
     error_at_pos_with_sym(148, &name->position, symbol);
     get_token();
@@ -521,13 +528,18 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
       add_declaration_control_flow_descr(statement);
     }
     variable->definition_flags = 3;
-    symbol->flags1 |= SF1_DEFINED;
     record_variable_set(symbol);
     track_misra_for_loops(variable, RFL_DEFINITION);
   }
   a_boolean definition = has_initializer || (storage_class != sc_extern && storage_class != sc_asm);
-  record_symbol_declaration(definition ? RFL_DECLARATION | RFL_DEFINITION : RFL_DECLARATION, symbol,
-                            &name->position);
+  unsigned record_flags = RFL_DECLARATION;
+  if (definition && !initialized_before) {
+    record_flags |= RFL_DEFINITION;
+    if (file_scope && !has_initializer &&
+        (storage_class == sc_unspecified || storage_class == sc_static))
+      record_flags |= RFL_TENTATIVE;
+  }
+  record_symbol_declaration(record_flags, symbol, &name->position);
   a_type_ptr plain = skip_typedefs(variable->type);
   if (!has_initializer && earlier == nullptr)
     check_uninitialized_object(symbol, variable->type,

@@ -339,7 +339,7 @@ a_boolean scan_specifier_identifier(a_decl_spec_options options, a_decl_parse_st
         return false;
     }
     mark_symbol_referenced(symbol);
-    write_xref_entry(RFL_REFERENCE, symbol, &locator.position);
+    record_reference_outputs(RFL_REFERENCE, symbol, &locator.position);
     if (!(options & dso_type_allowed)) {
       error_at_curr_pos(87);
       scan->error = true;

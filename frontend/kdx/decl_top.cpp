@@ -465,14 +465,12 @@ a_label_ptr scan_label_name(a_boolean is_definition) {
   }
   if (!error) {
     if (is_definition) {
-      symbol->flags1 |= SF1_DEFINED;
-      symbol->decl_position = curr_token_pos;
       record_symbol_declaration(RFL_DECLARATION | RFL_DEFINITION, symbol, &curr_token_pos);
     } else {
       mark_symbol_referenced(symbol);
       if (symbol->decl_position.seq == 0)
         symbol->decl_position = curr_token_pos;
-      write_xref_entry(RFL_REFERENCE, symbol, &curr_token_pos);
+      record_reference_outputs(RFL_REFERENCE, symbol, &curr_token_pos);
     }
     get_token();
   }

@@ -235,8 +235,10 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
   a_symbol *earlier = nullptr;
   if (implicit && state != nullptr && state->symbol != nullptr) {
     symbol = state->symbol;
-    if (symbol->kind != sk_routine)
+    if (symbol->kind != sk_routine) {
       set_symbol_kind(symbol, sk_routine);
+      note_misra_implicit_routine(symbol);
+    }
     if (symbol->kind_data.routine != nullptr)
       earlier = symbol;
   } else {
@@ -304,8 +306,10 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
       DECLS_ASSERT(false, "routine entered in a prototype scope");
     a_boolean quiet = erroneous;
     symbol = enter_symbol_for_locator(sk_routine, locator, depth, &quiet);
-    if (!erroneous && !implicit)
+    if (!erroneous && !implicit && misra2012_checking) {
+      check_misra_linkage_identifier(symbol, symbol->next, storage_class);
       check_misra_scope_identifier(symbol, depth, storage_class, true, true, true);
+    }
   }
   if (linked != nullptr) {
     // Another symbol of the routine; at file scope it becomes the routine's own symbol.

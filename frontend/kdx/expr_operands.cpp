@@ -473,7 +473,7 @@ void record_reference_now(a_reference_record *reference) {
   if (symbol == nullptr)
     return;
   mark_symbol_referenced(symbol);
-  write_xref_entry(RFL_REFERENCE | reference->flags, symbol, &reference->position);
+  record_reference_outputs(RFL_REFERENCE | reference->flags, symbol, &reference->position);
   if (symbol->kind == sk_variable)
     record_variable_use(symbol, reference->flags, &reference->position);
   // A block-scope extern declaration is another symbol of its entity: the entity's own

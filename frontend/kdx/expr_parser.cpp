@@ -338,7 +338,7 @@ static void resolve_undeclared_identifier(an_operand *operand) {
                          ? std::string(symbol->header->name, symbol->header->length)
                          : std::string();
   error_at_pos_with_str(20, &operand->start_position, name.c_str());
-  write_xref_entry(RFL_REFERENCE | RFL_ERRONEOUS, symbol, &operand->start_position);
+  record_reference_outputs(RFL_REFERENCE | RFL_ERRONEOUS, symbol, &operand->start_position);
   operand->kind = opk_constant;
   change_to_error_operand(operand);
 }

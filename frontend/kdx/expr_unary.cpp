@@ -112,7 +112,7 @@ void scan_identifier(an_operand *result, int flags) {
     if (in_constant_context() || !(peek_next_token(nullptr) == tok_lparen)) {
       std::string name(locator.header->name, locator.header->length);
       error_at_pos_with_str(20, &position, name.c_str());
-      write_xref_entry(RFL_REFERENCE | RFL_ERRONEOUS, enter_undefined_name(&locator), &position);
+      record_reference_outputs(RFL_REFERENCE | RFL_ERRONEOUS, enter_undefined_name(&locator), &position);
       make_error_operand(result);
       result->start_position = position;
       get_token();

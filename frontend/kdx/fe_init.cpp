@@ -11,6 +11,7 @@
 #include "fe_options.h"
 #include "filename.h"
 #include "host.h"
+#include "ide_info.h"
 #include "il_scopes.h"
 #include "keyword_table.h"
 #include "lexical.h"

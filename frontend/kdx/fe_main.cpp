@@ -6,6 +6,7 @@
 #include "fe_init.h"
 #include "fe_options.h"
 #include "host.h"
+#include "ide_info.h"
 #include "section_table.h"
 #include "stubs.h"
 

@@ -18,6 +18,7 @@
 #include "host.h"
 #include "lexical.h"
 #include "misra.h"
+#include "misra_identifiers.h"
 #include "srcpos.h"
 #include "scope_stk.h"
 #include "symbol_tbl.h"
@@ -121,7 +122,8 @@ void check_misra_macro_name(const a_pp_token &name, bool defining, bool is_new) 
   if (!defining || !is_new)
     return;
   a_symbol_header *header = find_symbol_header(name.text.data(), name.text.size(), nullptr);
-  if (header->unit_flags & UF_DECLARED_NAME)
+  if ((header->unit_flags & UF_DECLARED_NAME) ||
+      misra_identifier_exists(significant_part(name.text).c_str()))
     report_misra2012_rule_at_pos(5, 5, &name.pos);
   std::set<std::string> &same = misra_macro_names[significant_part(name.text)];
   if (!same.empty() && same.count(name.text) == 0)

@@ -43,7 +43,6 @@ void templates_unit_init() {}
 void class_decl_unit_init() {}
 void layout_unit_init() {}
 void wrapup_template_instantiations() {}
-void ide_info_init(unsigned long, unsigned long) {}
 a_symbol *check_locator_symbol_access(a_locator *locator, a_boolean) {
   return locator->symbol;
 }
@@ -96,9 +95,6 @@ void write_misra2012_info_file() {
 }
 void generate_c_text() {
   internal_error("generate_c_text: the C-text back end is not built");
-}
-void write_ide_info_file() {
-  internal_error("write_ide_info_file: the development-environment information file is not built");
 }
 void setup_file_name_conversion() {}
 void release_file_name_conversion() {}

@@ -62,7 +62,6 @@ void layout_unit_init();
 void lower_il_unit_init();
 void lower_c99_unit_init();
 void wrapup_template_instantiations();
-void ide_info_init(unsigned long time_low, unsigned long time_high);
 // Access check of the symbol in a locator (reports ambiguity and access errors); the
 // resolved symbol.
 a_symbol *check_locator_symbol_access(a_locator *locator, a_boolean projections);
@@ -133,7 +132,6 @@ void attach_instantiation_requests_to_primary_entities();
 // Translation units, lowering, conversion and the closing writers.
 void write_misra2012_info_file();
 void generate_c_text();
-void write_ide_info_file();
 void setup_file_name_conversion();
 void release_file_name_conversion();
 void reopen_debug_info_file();

@@ -9,6 +9,7 @@
 #include "error.h"
 #include "fe_options.h"
 #include "il.h"
+#include "ide_info.h"
 #include "il_to_str.h"
 #include "lexical.h"
 #include "misra.h"
@@ -188,9 +189,46 @@ void write_xref_entry(unsigned flags, a_symbol *symbol, const a_source_position 
 void record_symbol_declaration(unsigned flags, a_symbol *symbol, const a_source_position *position) {
   if (symbol == nullptr)
     return;
+  if ((flags & RFL_DEFINITION) && position != nullptr) {
+    a_boolean record_position = false;
+    if (!(symbol->flags1 & SF1_DEFINED)) {
+      symbol->flags1 |= SF1_DEFINED;
+      record_position = true;
+    } else if (language_mode != lm_cplusplus && symbol->kind == sk_variable &&
+               !(flags & RFL_TENTATIVE)) {
+      record_position = true;
+    }
+    if (record_position) {
+      symbol->decl_position = *position;
+      // A field's IL entry keeps the start of its member declaration, which tells the
+      // declarators of one declaration apart from the next (usage recording counts by it).
+      a_source_correspondence *entry = source_corresp_for_symbol(symbol);
+      if (entry != nullptr && symbol->kind != sk_class_template &&
+          symbol->kind != sk_function_template && symbol->kind != sk_field)
+        entry->decl_position = *position;
+    }
+  }
   number_symbol_declaration(symbol);
   write_xref_entry(flags, symbol, position);
+  record_ide_information(flags, symbol, position);
   write_browse_entry(flags, symbol, position, true);
+}
+
+void record_symbol_list_declarations(a_param_entry *list) {
+  for (a_param_entry *e = list; e != nullptr; e = e->next) {
+    a_symbol *symbol = e->symbol;
+    if (symbol == nullptr || symbol->header == nullptr)
+      continue;
+    number_symbol_declaration(symbol);
+    write_xref_entry(RFL_DECLARATION, symbol, &symbol->decl_position);
+    record_ide_information(RFL_DECLARATION, symbol, &symbol->decl_position);
+    write_browse_entry(RFL_DECLARATION, symbol, &symbol->decl_position, true);
+  }
+}
+
+void record_reference_outputs(unsigned flags, a_symbol *symbol, const a_source_position *position) {
+  write_xref_entry(flags, symbol, position);
+  record_ide_information(flags, symbol, position);
 }
 
 namespace {

@@ -14,6 +14,10 @@ enum {
   RFL_MODIFIED = 0x10,
   RFL_ADDRESS_TAKEN = 0x20,
   RFL_ERRONEOUS = 0x40,
+  RFL_IMPLICIT = 0x80, // an implicit declaration of a routine
+  // With a definition: a tentative definition, which does not move the recorded position
+  // of a variable defined already.
+  RFL_TENTATIVE = 0x200,
   RFL_READ_AND_MODIFIED = 0x2000
 };
 
@@ -28,12 +32,20 @@ void track_misra_for_loops(a_variable_ptr v, unsigned flags);
 void record_variable_set(a_symbol *symbol);
 // Gives the symbol its declaration sequence number when it has none.
 void number_symbol_declaration(a_symbol *symbol);
-// A declaration (flags RFL_DECLARATION, with RFL_DEFINITION for a definition): numbers the
-// symbol and writes its cross-reference line.
+// A declaration (flags RFL_DECLARATION, with RFL_DEFINITION for a definition): a definition
+// marks the symbol defined and makes the position its declaration position (and its IL
+// entry's); in C a later definition of a variable that is not tentative moves it again, so
+// the last one holds. Numbers the symbol and writes its cross-reference and browse lines.
 void record_symbol_declaration(unsigned flags, a_symbol *symbol, const a_source_position *position);
 // One line of the cross-reference file (option "xref") when it is open: the symbol's
 // identity, its name, the letter of the flags, the file, line and column of the position.
 void write_xref_entry(unsigned flags, a_symbol *symbol, const a_source_position *position);
+// The parameters of a routine declaration that is no definition: each is numbered and handed
+// to the outputs as a declaration at its own position.
+void record_symbol_list_declarations(a_param_entry *list);
+// A reference (flags with RFL_REFERENCE) handed to the outputs: its cross-reference line and
+// its development-environment event.
+void record_reference_outputs(unsigned flags, a_symbol *symbol, const a_source_position *position);
 // The browse-file lines (option "navigation", filtered by "navigation_kind") of a
 // declaration: variables, routines, and, when not from declaration recording, the class
 // line of a struct or union body and the lines of its fields.

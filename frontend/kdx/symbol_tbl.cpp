@@ -70,7 +70,6 @@ a_boolean declared_name_marking;
 a_boolean name_recording;
 a_symbol_header *first_created_header;
 a_symbol_header *last_created_header;
-void (*misra_linkage_check_hook)(a_symbol *symbol, int linkage_code);
 
 namespace {
 
@@ -113,8 +112,9 @@ an_exception_specification_ptr empty_exception_specification() {
   return e;
 }
 
-// Misra linkage codes passed to the hook.
-enum { misra_no_linkage = 0, misra_typedef_linkage = 4 };
+// Storage-class codes of the MISRA linkage check for entries that have none, and typedefs.
+const a_storage_class misra_no_linkage = sc_auto;
+const a_storage_class misra_typedef_linkage = sc_typedef;
 
 const char *const operator_texts[number_of_operator_kinds] = {
     nullptr, "new", "delete", "new[]", "delete[]", "+",   "-",  "*",  "/",  "%",  "^",  "&",
@@ -141,9 +141,8 @@ a_symbol_header *unnamed_header(a_symbol_header *&slot) {
   return slot;
 }
 
-void run_misra_linkage_check(a_symbol *symbol, int code) {
-  if (misra_linkage_check_hook != nullptr)
-    misra_linkage_check_hook(symbol, code);
+void run_misra_linkage_check(a_symbol *symbol, a_storage_class code) {
+  check_misra_linkage_identifier(symbol, symbol->next, code);
 }
 
 a_boolean is_c_mode() {
@@ -1382,8 +1381,12 @@ void remove_symbol_from_inactive_list(a_symbol *symbol) {
     internal_error("remove_anonymous_union...: symbol_not_found");
 }
 
-a_symbol *enter_symbol_for_locator(a_symbol_kind kind, a_locator *locator, int depth,
-                                   a_boolean *quiet) {
+namespace {
+
+// Enters the symbol without the MISRA linkage check, which the callers run with the
+// declaration's own storage-class code.
+a_symbol *enter_symbol_unchecked(a_symbol_kind kind, a_locator *locator, int depth,
+                                 a_boolean *quiet) {
   a_symbol *s = make_symbol(kind, locator->header, &locator->position);
   if (is_error_locator(locator)) {
     s->flags1 |= SF1_NOT_ENTERED;
@@ -1398,6 +1401,14 @@ a_symbol *enter_symbol_for_locator(a_symbol_kind kind, a_locator *locator, int d
     *quiet = q;
   locator->qual_flags &= static_cast<a_byte>(~LQ_QUALIFIED);
   locator->symbol = s;
+  return s;
+}
+
+} // namespace
+
+a_symbol *enter_symbol_for_locator(a_symbol_kind kind, a_locator *locator, int depth,
+                                   a_boolean *quiet) {
+  a_symbol *s = enter_symbol_unchecked(kind, locator, depth, quiet);
   if (kind != sk_variable && !(kind == sk_routine && misra2012_checking))
     run_misra_linkage_check(s, misra_no_linkage);
   return s;
@@ -1447,7 +1458,7 @@ a_symbol *enter_typedef(a_type_ptr type, a_locator *locator, int depth, a_boolea
   if (depth >= 0 && depth <= scope_stk_top && scope_entry(depth)->kind == ssk_function_prototype &&
       !is_error_locator(locator) && type != nullptr && type->kind != tk_error)
     warning_at_pos(231, &locator->position);
-  a_symbol *s = enter_symbol_for_locator(sk_type, locator, depth, &quiet);
+  a_symbol *s = enter_symbol_unchecked(sk_type, locator, depth, &quiet);
   s->kind_data.type = type;
   run_misra_linkage_check(s, misra_typedef_linkage);
   return s;
@@ -1625,8 +1636,9 @@ void enter_parameter_symbol(a_locator *locator, a_type_ptr type, const a_source_
       s = enter_symbol_for_locator(sk_parameter, locator, scope_stk_top, &quiet);
     } else {
       s = make_symbol(sk_parameter, locator->header, &locator->position);
-      if (misra_linkage_check_hook != nullptr)
-        misra_linkage_check_hook(s, misra_no_linkage);
+      check_misra_linkage_identifier(s, locator->header != nullptr ? locator->header->symbols
+                                                                   : nullptr,
+                                     misra_no_linkage);
       locator->symbol = s;
     }
     s->flags2 &= static_cast<a_byte>(~SF2_IS_AMBIGUOUS);

@@ -414,9 +414,6 @@ a_param_entry *find_parameter_entry(const a_locator *locator, a_param_entry *lis
 a_param_entry *alloc_param_entry(void);
 void free_symbol_list(a_param_entry *list);
 
-// MISRA identifier checks hook (installed by the MISRA module; null until then).
-extern void (*misra_linkage_check_hook)(a_symbol *symbol, int linkage_code);
-
 // ---------------------------------------------------------------------------------------
 // Symbols and their IL entries
 // ---------------------------------------------------------------------------------------

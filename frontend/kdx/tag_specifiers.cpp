@@ -51,7 +51,7 @@ void record_tag_use(a_symbol *tag, unsigned flags, const a_source_position *posi
   }
   mark_symbol_referenced(tag);
   number_symbol_declaration(tag);
-  write_xref_entry(RFL_REFERENCE, tag, position);
+  record_reference_outputs(RFL_REFERENCE, tag, position);
 }
 
 a_type_ptr make_tag_type(a_symbol_kind kind, a_type_kind type_kind, a_locator *locator,

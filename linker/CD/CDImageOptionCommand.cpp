@@ -73,6 +73,15 @@ void cdCheckImageOptions(CDCommandTree &c, int process) {
   }
   if (!count.isSpecified())
     count.setValue(stype ? 0x10 : 0xFF);
+  // The alignment of fixed-length records: hexadecimal, not 0, 32 bits.
+  if (c[80].isSpecified()) {
+    const char *value = c[80].lastValue();
+    uint32_t alignment = 0;
+    if (!value || convertHexToULong(value, &alignment) != 0 || alignment == 0) {
+      CMMessage::putMessage(2011, c[80].getName(), value ? value : "");
+      c[80].initialize();
+    }
+  }
   auto &space = static_cast<CDSpaceCommand &>(c[44]);
   if (space.isSpecified() && !c[80].isSpecified()) {
     bool wholeImage = c.output().getCount() == 0;

@@ -8,6 +8,8 @@
 #include "CM/CMMessage.h"
 #include "IO/IOFile.h"
 #include "OB/OBModel.h"
+#include "OB/ob_map_merge.h"
+#include "CV/CVMerge.h"
 
 #include <ctime>
 
@@ -92,9 +94,11 @@ void cmWriteErrorList(CMMainFrame &frame) {
   if (s_errorListWritten)
     return;
   s_errorListWritten = true;
-  // A merge lists its own way; that list is not written by this version.
-  if (frame.mf_process == PROC_MERGE_STYPE || frame.mf_process == PROC_MERGE_HEX)
+  // A merge lists its own way: its blocks and overlaps so far.
+  if (frame.mf_process == PROC_MERGE_STYPE || frame.mf_process == PROC_MERGE_HEX) {
+    obWriteMergeList(frame, cvCurrentMerge());
     return;
+  }
   CMString name = cmListFileName(frame);
   if (name.isEmpty())
     return;

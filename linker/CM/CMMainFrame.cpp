@@ -41,6 +41,7 @@
 #include "OB/OBVectorTable.h"
 #include "OB/ob_b_map.h"
 #include "OB/ob_map.h"
+#include "OB/ob_map_merge.h"
 #include "proto/MUMakeUdFile.h"
 
 #include <chrono>
@@ -327,10 +328,19 @@ int CMMainFrame::processConvert() {
   return 1;
 }
 
+// The merge of HEX or S-record files: the merged file, then its list.
 int CMMainFrame::processMerge() {
   if (!loadInputs())
     return 0;
-  return outputStep();
+  if (s_outputWriter)
+    return outputStep();
+  CVConvertManage manager(*this);
+  int merged = manager.start();
+  // This list replaces the error list of a later stopping message.
+  CMMessage::instance().errorListWriter = nullptr;
+  int listed = obWriteMergeList(*this, manager.mergeResult());
+  manager.deleteMergeClass();
+  return merged && listed == 0 && !CMMessage::instance().hasError();
 }
 
 // The librarian processes and the strip of absolute files. Errors below 3000 let the

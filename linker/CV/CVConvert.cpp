@@ -198,11 +198,12 @@ int CVConvert::dataRecord() {
   switch (cv_entry.kind) {
   case 0:
   case 1:
-    return convertAllAddr();
+    return cv_options.fixedAlignment ? convertFixedFormatAndAlignAllAddr() : convertAllAddr();
   case 2:
-    return convertSpecSection();
+    return cv_options.fixedAlignment ? convertFixedFormatAndAlignSpecSection()
+                                     : convertSpecSection();
   case 3:
-    return convertSpecAddr();
+    return cv_options.fixedAlignment ? convertFixedFormatAndAlignSpecAddr() : convertSpecAddr();
   default:
     return 0;
   }

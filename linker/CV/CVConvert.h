@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CMMainFrame;
@@ -31,6 +32,12 @@ struct CVRunOptions {
   uint8_t byteOrder = 1; // 1 little-endian, 2 big-endian
   uint32_t entryAddress = 0;
   uint32_t topAddress = 0xFFFFFFFF; // of a load-translated address
+  // The alignment of fix_record_length_and_align, 0 without the option.
+  uint32_t fixedAlignment = 0;
+  bool crcGiven = false;
+  // The CRCs of the run: whether values were made, and each result's address and size.
+  bool crcGenerated = false;
+  std::vector<std::pair<uint32_t, uint32_t>> crcResults;
 };
 
 class CVConvert {
@@ -87,6 +94,16 @@ private:
   int convertAllAddr();
   int convertSpecAddr();
   int convertSpecSection();
+  // Records of one fixed length in aligned windows (fix_record_length_and_align).
+  int convertFixedFormatAndAlignAllAddr();
+  int convertFixedFormatAndAlignSpecAddr();
+  int convertFixedFormatAndAlignSpecSection();
+  // The walk of the three: the pieces of the sections inside [low, high], windows of
+  // `length` bytes from firstWindow on; rangeFill fills up to high with a space value.
+  // The number of piece bytes met; W1181 after it when a CRC result was not written.
+  uint64_t fixedWalk(const std::vector<OBSection *> &sections, uint64_t low, uint64_t high,
+                     uint64_t firstWindow, uint32_t length, bool rangeFill, bool crcCheck);
+  friend class CVFixedRecordQueue;
   // Writes the bytes from offset from to offset to (exclusive) of a piece.
   void writePieceData(OBSectionSub &piece, uint32_t from, uint32_t to);
   void checkOverlap(const OBSection &section, uint64_t lastEnd);

@@ -9,6 +9,7 @@
 #include "CM/CMInterrupt.h"
 #include "CM/CMMainFrame.h"
 #include "CM/CMMessage.h"
+#include "CM/CMUtility.h"
 #include "IO/IOFile.h"
 #include "OB/OBElfHeader.h"
 #include "OB/OBModel.h"
@@ -54,6 +55,11 @@ void CVConvertManage::readOptions() {
   o.byteOrder = h.dataEncoding() == 2 ? 2 : 1;
   o.entryAddress = h.e_entry;
   o.topAddress = h.e_machine == 197 ? 0xFFFFF : 0xFFFFFFFF;
+  o.crcGiven = c[49].isSpecified();
+  o.fixedAlignment = 0;
+  // Binary images have no records.
+  if (o.form != 6 && c[80].isSpecified() && c[80].lastValue())
+    convertHexToULong(c[80].lastValue(), &o.fixedAlignment);
 }
 
 int CVConvertManage::checkSpecOutSection() {
@@ -100,10 +106,10 @@ int CVConvertManage::start() {
   int form = cm_frame.commands().form().getValue();
   if (form != 4 && form != 5 && form != 6)
     CM_INTERNAL_ERROR(7671, "Illegal convert type", "CVConvertManage::start()");
-  if (cm_frame.commands()[80].isSpecified())
-    cvFixedRecordNotBuilt();
   if (cm_frame.commands()[82].isSpecified())
     cdCheckOutputRomAreaNotBuilt();
+  if (cm_frame.mf_mergeKind != 0)
+    return merge_start();
   // A link checked its section lists before the code words were turned.
   int process = cm_frame.mf_process;
   bool linked = process == PROC_LINK_STYPE || process == PROC_LINK_HEX ||
@@ -153,4 +159,31 @@ int CVConvertManage::start() {
     CDOutputCommand::updateStackInfoFile(cm_frame.commands()[CD_STACK].isSpecified(),
                                          outputFileName(outputs.front()).c_str());
   return result;
+}
+
+int CVConvertManage::merge_start() {
+  CDCommandTree &c = cm_frame.commands();
+  std::vector<CMString> inputs;
+  for (const CDInputFile &in : c.input().files())
+    inputs.push_back(in.fileName);
+  const auto &outputs = c.output().outputs();
+  std::string output = outputs.empty() ? std::string() : outputFileName(outputs.front());
+  if (output.empty())
+    CM_INTERNAL_ERROR(7674, "Illegal name", "CVConvertManage::merge_start()");
+  bool s9 = c[23].isSpecified();
+  if (cm_frame.mf_mergeKind == 1)
+    cm_merge.reset(new CVMergeStype(std::move(inputs), output, s9));
+  else if (cm_frame.mf_mergeKind == 2)
+    cm_merge.reset(new CVMergeHex(std::move(inputs), output, s9));
+  else
+    CM_INTERNAL_ERROR(7675, "Illegal form", "CVConvertManage::merge_start()");
+  cvSetCurrentMerge(cm_merge.get());
+  return cm_merge->mergeFiles();
+}
+
+int CVConvertManage::deleteMergeClass() {
+  if (cm_frame.mf_mergeKind != 1 && cm_frame.mf_mergeKind != 2)
+    CM_INTERNAL_ERROR(7675, "Illegal form", "CVConvertManage::deleteMergeClass()");
+  cm_merge.reset();
+  return 1;
 }

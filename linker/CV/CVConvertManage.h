@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CV/CVConvert.h"
+#include "CV/CVMerge.h"
 
 #include <memory>
 #include <string>
@@ -25,18 +26,26 @@ public:
   std::string outputFileName(const CDOutput &entry) const;
   // "hex", "mot" or "bin".
   static const char *extensionOf(int form);
+  // The merger of a merge process (merge kind 1 S-records, 2 HEX), kept after start() for
+  // the list until deleteMergeClass().
+  const CVMerge *mergeResult() const { return cm_merge.get(); }
+  int deleteMergeClass();
+  // The CRCs of the run, for the fixed-length records of ranges and section lists.
+  void setCrcResults(bool generated, std::vector<std::pair<uint32_t, uint32_t>> results) {
+    cm_options.crcGenerated = generated;
+    cm_options.crcResults = std::move(results);
+  }
 
 private:
   void readOptions();
+  int merge_start();
+  std::unique_ptr<CVMerge> cm_merge;
   CMMainFrame &cm_frame;
   CVRunOptions cm_options;
   std::vector<std::unique_ptr<CVConvert>> cm_converters;
   static bool cm_seeded;
 };
 
-// Records of fixed length and alignment (fix_record_length_and_align) are not built: the
-// stand-in stops the run with F0563008.
-[[noreturn]] void cvFixedRecordNotBuilt();
 // The ROM-area check of the images (check_output_rom_area) needs the device files, which
 // are not read yet: the stand-in stops the run with F0563008.
 [[noreturn]] void cdCheckOutputRomAreaNotBuilt();

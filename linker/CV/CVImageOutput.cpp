@@ -29,6 +29,10 @@ int convertLoadedImage(CMMainFrame &frame, CVConvertManage &manager, OBMapManage
                        crc->record().resultAddress});
     list->setCrcCodes(crcs.crcGenerated(), std::move(codes));
   }
+  std::vector<std::pair<uint32_t, uint32_t>> results;
+  for (const auto &crc : crcs.list())
+    results.push_back({crc->record().resultAddress, CDCrcCommand::getCrcSize(crc->record())});
+  manager.setCrcResults(crcs.crcGenerated(), std::move(results));
   int result = manager.start();
   crcs.deleteCRCSections();
   return result && !CMMessage::instance().hasError();

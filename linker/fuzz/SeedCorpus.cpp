@@ -1,8 +1,8 @@
-// qklink_fuzz_seeds FOLDER [objects|libraries|maps]: writes the seed inputs of a linker
+// qklink_fuzz_seeds FOLDER [objects|libraries|maps|images]: writes the seed inputs of a linker
 // fuzz run into FOLDER: for the loader valid objects of the three families with every
 // kind of section the loader reads, each behind the byte that tells the target to load it
 // once or twice; libraries of those objects in both byte orders; binary maps and "$iop"
-// sections naming a map.
+// sections naming a map; HEX and S-record files for the merge.
 #include "LB/lb_head.h"
 #include "tests/ElfBuilder.h"
 
@@ -157,12 +157,55 @@ std::vector<std::string> objectSeeds() {
   return seeds;
 }
 
+// A record with its checksum (HEX after ':', S-records after the type).
+std::string hexLine(const std::string &body) {
+  unsigned sum = 0;
+  for (size_t i = 1; i + 1 < body.size(); i += 2)
+    sum += std::stoul(body.substr(i, 2), nullptr, 16);
+  char cs[3];
+  std::snprintf(cs, sizeof cs, "%02X", (0x100 - (sum & 0xFF)) & 0xFF);
+  return body + cs + "\n";
+}
+
+std::string sLine(const std::string &body) {
+  unsigned sum = 0;
+  for (size_t i = 2; i + 1 < body.size(); i += 2)
+    sum += std::stoul(body.substr(i, 2), nullptr, 16);
+  char cs[3];
+  std::snprintf(cs, sizeof cs, "%02X", ~sum & 0xFF);
+  return body + cs + "\n";
+}
+
+// Inputs of the merge: a mode byte (bit 0 S-records, bit 1 overlaps as warnings, bit 2 the
+// s9 option), then the files separated by 0xFF bytes.
+std::vector<std::string> imageSeeds() {
+  std::string hexA = hexLine(":10100000000102030405060708090A0B0C0D0E0F") +
+                     hexLine(":10101000101112131415161718191A1B1C1D1E1F") +
+                     hexLine(":0400000300001000") + ":00000001FF\n";
+  std::string hexB = hexLine(":020000021234") + hexLine(":08000800AABBCCDDEEFF0011") +
+                     hexLine(":020000040002") + hexLine(":04FFFE0001020304") +
+                     hexLine(":0400000500021000") + ":00000001FF\n";
+  std::string hexC = hexLine(":10101800" + std::string(32, '5')) + ":00000001FF\n";
+  std::string sA = sLine("S0060000484452") + sLine("S1131000000102030405060708090A0B0C0D0E0F") +
+                   sLine("S20801234501020304") + sLine("S9031000");
+  std::string sB = sLine("S30A0001FFFE1122334455") + sLine("S30500020000") +
+                   sLine("S70500021000");
+  std::string sC = sLine("S1081008AABBCCDDEE") + sLine("S804012345");
+  const std::string sep(1, '\xFF');
+  return {std::string(1, '\0') + hexA + sep + hexB,
+          std::string(1, '\2') + hexA + sep + hexC + sep + hexB,
+          std::string(1, '\0') + hexA + sep + hexC,
+          std::string(1, '\1') + sA + sep + sB,
+          std::string(1, '\7') + sA + sep + sC + sep + sB,
+          std::string(1, '\5') + sB};
+}
 } // namespace
 
 int main(int argc, char **argv) {
   std::string kind = argc == 3 ? argv[2] : "objects";
-  if (argc < 2 || argc > 3 || (kind != "objects" && kind != "libraries" && kind != "maps")) {
-    std::fprintf(stderr, "usage: qklink_fuzz_seeds FOLDER [objects|libraries|maps]\n");
+  if (argc < 2 || argc > 3 ||
+      (kind != "objects" && kind != "libraries" && kind != "maps" && kind != "images")) {
+    std::fprintf(stderr, "usage: qklink_fuzz_seeds FOLDER [objects|libraries|maps|images]\n");
     return 2;
   }
   std::vector<std::string> seeds;
@@ -182,6 +225,8 @@ int main(int argc, char **argv) {
     seeds.push_back(lbMakeLibraryImage(LB_ATTRIBUTE_SYSTEM, LB_CPU_VT, 2,
                                        {{std::string("vt\0main\0", 8), &big, 9}}));
     seeds.push_back(lbMakeLibraryImage(LB_ATTRIBUTE_USER, LB_CPU_QK500, 1, {}));
+  } else if (kind == "images") {
+    seeds = imageSeeds();
   } else {
     // The fuzz target reads a first byte: 0 a map, 1 and 2 a "$iop" section.
     seeds.push_back('\0' + binaryMap());

@@ -273,8 +273,9 @@ TEST_F(CommandLine, ProcessByFormAndInputKind) {
       {{"-input=prog.abs", "-form=binary"}, "converter"},
       {{"-input=obj.o", "-form=hexadecimal"}, "linker & converter"},
       {{"-input=prog.abs,obj.o", "-form=stype"}, "linker & converter"},
-      {{"-input=a.mot", "-form=stype"}, "merger"},
-      {{"-input=a.hex", "-form=hexadecimal"}, "merger"},
+      // The merge writes its file.
+      {{"-input=a.mot", "-form=stype"}, "merger", ""},
+      {{"-input=a.hex", "-form=hexadecimal"}, "merger", ""},
       {{"-input=a.hex", "-form=stype"}, "linker & converter", "E0562200:Illegal object file : \"a.hex\""},
       // The librarian runs: it writes the library or the objects, or names its own problem.
       {{"-input=obj.o", "-form=library"}, "librarian", ""},

@@ -78,19 +78,13 @@ TEST(FrameOptionChecks, ImageOptionsAgainstFormAndProcess) {
     std::string title;
     for (const std::string &a : c.args)
       title += a + " ";
-    // A link writes its absolute file or image; records of fixed length are not built.
-    bool fixed = std::any_of(c.args.begin(), c.args.end(), [](const std::string &a) {
-      return a.rfind("-fix_record_length_and_align", 0) == 0;
-    });
+    // A link writes its absolute file or image.
     std::string err = withoutUnplacedWarnings(r.err);
-    EXPECT_EQ(r.rc, c.linked && !fixed ? 0 : 1) << title << "\n" << r.err;
+    EXPECT_EQ(r.rc, c.linked ? 0 : 1) << title << "\n" << r.err;
     for (const std::string &m : c.expected)
       EXPECT_NE(err.find(m), std::string::npos) << title << "\n" << r.err;
     if (c.expected.empty())
-      EXPECT_EQ(err.find("056"), fixed ? err.find("F0563008") + 1 : std::string::npos)
-          << title << "\n" << r.err;
-    EXPECT_EQ(err.find("F0563008") != std::string::npos, c.linked && fixed)
-        << title << "\n" << r.err;
+      EXPECT_EQ(err.find("056"), std::string::npos) << title << "\n" << r.err;
     EXPECT_EQ(r.err.find("C0564000"), std::string::npos) << title << "\n" << r.err;
   }
 }

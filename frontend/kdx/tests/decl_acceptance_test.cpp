@@ -87,6 +87,33 @@ const an_acceptance_case acceptance_cases[] = {
     {"B9_flexible_c99", "--c99", "struct S { int n; int a[]; };\n", "", 0},
     {"B9_flexible_c89", "", "struct S { int n; int a[]; };\n",
      "t.c(1):E0520070:Incomplete type is not allowed\n", 2},
+    {"D6_hidden_name", "--misra2012_all",
+     "void f(void){ int count = 0; { int count = 1; (void)count; } (void)count; }\n",
+     "t.c(1):M0523086:Rule 5.3: an identifier in an inner scope must not hide one of an outer "
+     "scope\n",
+     1},
+    {"D6_old_style_type", "--misra2012_all", "int f();\n",
+     "t.c(1):M0523086:Rule 8.2: function types must be in prototype form with named "
+     "parameters\n",
+     1},
+    {"D7_significant_c90", "--misra2012_all",
+     "static int abcdefghijklmnopqrstuvwxyz01234X;\nstatic int abcdefghijklmnopqrstuvwxyz01234Y;\n",
+     "t.c(2):M0523086:Rule 5.2: identifiers declared in one scope and name space must be "
+     "distinct\n"
+     "t.c(1):W0520177:Variable \"abcdefghijklmnopqrstuvwxyz01234X\" was declared but never "
+     "referenced\n"
+     "t.c(2):W0520177:Variable \"abcdefghijklmnopqrstuvwxyz01234Y\" was declared but never "
+     "referenced\n",
+     1},
+    {"D7_significant_c99", "--misra2012_all --c99",
+     "static int abcdefghijklmnopqrstuvwxyz01234X;\nstatic int abcdefghijklmnopqrstuvwxyz01234Y;\n",
+     "t.c(1):W0520177:Variable \"abcdefghijklmnopqrstuvwxyz01234X\" was declared but never "
+     "referenced\n"
+     "t.c(2):W0520177:Variable \"abcdefghijklmnopqrstuvwxyz01234Y\" was declared but never "
+     "referenced\n",
+     1},
+    {"D7_external_names", "--misra2012_all",
+     "int abcdefghijklmnopqrstuvwxyz01234X;\nint abcdefghijklmnopqrstuvwxyz01234Y;\n", "", 0},
 };
 
 class Acceptance : public ::testing::TestWithParam<an_acceptance_case> {};

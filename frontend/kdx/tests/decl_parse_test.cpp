@@ -382,7 +382,10 @@ const a_message_case entity_cases[] = {
     {"", "int t;\nint t;\nint t = 1;\nextern int t;\n", "", 0},
     {"", "const int ci;\nstruct K { const int k; } k;\nextern struct K ek;\n",
      "t.c(2):W0520370:Variable \"k\" has an uninitialized const field\n", 1},
+    // The earlier declaration is shown where the variable was defined.
     {"", "extern int e[];\nint e[3];\nint e[4];\n",
+     "t.c(3):E0520147:Declaration is incompatible with variable \"e\" (declared at line 2)\n", 2},
+    {"", "extern int e[];\nextern int e[3];\nint e[4];\n",
      "t.c(3):E0520147:Declaration is incompatible with variable \"e\" (declared at line 1)\n", 2},
     {"", "void __stack_chk_fail(int);\n", "t.c(1):E0520411:A parameter is not allowed\n", 2},
     {"", "void __stack_chk_fail(void);\nvoid __control_flow_integrity(void *);\n", "", 0},
@@ -647,6 +650,28 @@ const a_message_case type_text_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(TypeTexts, DeclarationMessages, ::testing::ValuesIn(type_text_cases));
 
+// The position of a declared entity is that of its definition; of several C definitions of a
+// variable the last that is not tentative holds it. The unreferenced warning shows it.
+const a_message_case definition_position_cases[] = {
+    {"", "static int x;\nstatic int x = 1;\n",
+     "t.c(2):W0520177:Variable \"x\" was declared but never referenced\n", 1},
+    {"", "static int x = 1;\nstatic int x;\n",
+     "t.c(1):W0520177:Variable \"x\" was declared but never referenced\n", 1},
+    {"", "static int x;\nstatic int x;\n",
+     "t.c(1):W0520177:Variable \"x\" was declared but never referenced\n", 1},
+    {"", "static int x;\n\nstatic int x = 1;\nstatic int x;\nextern int x;\n",
+     "t.c(3):W0520177:Variable \"x\" was declared but never referenced\n", 1},
+    {"", "static int f(void);\nstatic int f(void) { return 0; }\n",
+     "t.c(2):W0520177:Function \"f\" was declared but never referenced\n", 1},
+    {"", "static int f(void) { return 0; }\nstatic int f(void);\n",
+     "t.c(1):W0520177:Function \"f\" was declared but never referenced\n", 1},
+    {"", "void g(void) {\n  goto l;\n l: ;\n  goto m;\n}\n",
+     "t.c(4):E0520114:Label \"m\" was referenced but not defined\n", 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(DefinitionPositions, DeclarationMessages,
+                         ::testing::ValuesIn(definition_position_cases));
+
 // MISRA C:2012 identifier rules of declared names and rule 8.2 of function types.
 const a_message_case misra_identifier_cases[] = {
     // A block name hides the name of an enclosing block (5.3).
@@ -678,6 +703,91 @@ const a_message_case misra_identifier_cases[] = {
     {"--misra2012_apply=5.5",
      "#define abcdefghijklmnopqrstuvwxyz01234M 1\nint abcdefghijklmnopqrstuvwxyz01234V;\n",
      "t.c(2):M0523086:Rule 5.5: macro names must differ from other identifiers\n", 1},
+    // A macro defined after an identifier of its name, in any scope, is 5.5 as well.
+    {"--misra2012_apply=5.5",
+     "int abc;\n#define abc 1\nvoid f(void) { int loc = 0; (void)loc; }\n#define loc 2\n",
+     "t.c(2):M0523086:Rule 5.5: macro names must differ from other identifiers\n"
+     "t.c(4):M0523086:Rule 5.5: macro names must differ from other identifiers\n",
+     1},
+    {"--misra2012_apply=5.5", "int abc;\n#define abd 1\n", "", 0},
+    // Typedef names and tags are unique (5.6, 5.7): a typedef may share the name of the tag
+    // it names; a name reused for a tag or another typedef in an inner scope may not.
+    {"--misra2012_apply=5.6,5.7", "typedef struct s { int a; } s;\ns v;\n", "", 0},
+    {"--misra2012_apply=5.6,5.7",
+     "typedef struct s { int a; } s;\nvoid f(void) { struct s { int b; } v; v.b = 0; (void)v; }\n",
+     "t.c(2):M0523086:Rule 5.6: a typedef name must be unique\n"
+     "t.c(2):M0523086:Rule 5.7: a tag name must be unique\n",
+     1},
+    {"--misra2012_apply=5.6", "typedef int T1;\ntypedef int T2;\n", "", 0},
+    {"--misra2012_apply=5.6", "typedef int T1;\nvoid f(void) { int T1 = 0; (void)T1; }\n",
+     "t.c(2):M0523086:Rule 5.6: a typedef name must be unique\n", 1},
+    {"--misra2012_apply=5.6,5.7", "struct w2 { int a; };\ntypedef struct u { int a; } w2;\n",
+     "t.c(2):M0523086:Rule 5.6: a typedef name must be unique\n"
+     "t.c(2):M0523086:Rule 5.7: a tag name must be unique\n",
+     1},
+    {"--misra2012_apply=5.7", "struct t { int q; };\nint t;\n",
+     "t.c(2):M0523086:Rule 5.7: a tag name must be unique\n", 1},
+    {"--misra2012_apply=5.7", "int t;\nstruct t { int q; };\n",
+     "t.c(2):M0523086:Rule 5.7: a tag name must be unique\n", 1},
+    {"--misra2012_apply=5.7", "struct t { int q; };\nint t2;\nstruct t x;\n", "", 0},
+    // Names of external (5.8) and internal (5.9) linkage are not reused; redeclarations of
+    // one entity, a block-scope extern declaration among them, are no reuse.
+    {"--misra2012_apply=5.8,5.9",
+     "int e1;\nvoid g(void) { int e1 = 0; (void)e1; }\nstatic int s1;\n"
+     "void f(void) { int s1 = 0; (void)s1; }\nint g2(void) { return s1; }\n",
+     "t.c(2):M0523086:Rule 5.8: identifiers of external linkage must be unique\n"
+     "t.c(4):M0523086:Rule 5.9: identifiers of internal linkage should be unique\n",
+     1},
+    {"--misra2012_apply=5.8,5.9",
+     "int e2(void);\nint e2(void) { return 0; }\nextern int v2;\nint v2;\nint v2;\n"
+     "static int s2;\nstatic int s2;\nint f(void) { extern int v2; return v2 + s2; }\n",
+     "", 0},
+    {"--misra2012_apply=5.8", "int x;\nint g(int x) { return x; }\n",
+     "t.c(2):M0523086:Rule 5.8: identifiers of external linkage must be unique\n", 1},
+    // Parameters, tags and locals have no linkage: reusing them is no 5.8.
+    {"--misra2012_apply=5.8,5.9",
+     "void f(int a);\nvoid g(int a);\nstruct q { int m; };\n"
+     "void h(void) { int n = 0; struct q { int m; } v; v.m = n; (void)v; }\n"
+     "void k(void) { int n = 0; (void)n; }\n",
+     "", 0},
+    // A routine declared implicitly by its call and defined later is one entity.
+    {"--misra2012_apply=5.8 --misra2004_apply=5.5",
+     "int g(void) { return h(); }\nint h(void) { return 1; }\n", "", 0},
+    // MISRA-C:2004: an inner name hides an outer one (5.2), typedef names (5.3) and tags
+    // (5.4) are unique, names of static storage are not reused (5.5), one name is not
+    // used in two name spaces (5.6).
+    {"--misra2004_apply=5.2 --misra2012_apply=5.3",
+     "void f(void) { int count = 0; { int count = 1; (void)count; } (void)count; }\n",
+     "t.c(1):M0523028:Rule 5.2: an identifier in an inner scope must not hide one of an outer "
+     "scope\n"
+     "t.c(1):M0523086:Rule 5.3: an identifier in an inner scope must not hide one of an outer "
+     "scope\n",
+     1},
+    {"--misra2004_apply=5.2",
+     "void f(void) { int count = 0; { int other = 1; (void)other; } (void)count; }\n"
+     "int x;\nint g(void) { extern int x; return x; }\n",
+     "", 0},
+    {"--misra2004_apply=5.2", "int x;\nint g(int x) { return x; }\n",
+     "t.c(2):M0523028:Rule 5.2: an identifier in an inner scope must not hide one of an outer "
+     "scope\n",
+     1},
+    {"--misra2004_apply=5.3,5.4", "typedef int T;\ntypedef int U;\nstruct A { int a; };\n",
+     "", 0},
+    {"--misra2004_apply=5.3", "typedef int T1;\nvoid k(void) { int T1 = 0; (void)T1; }\n",
+     "t.c(2):M0523028:Rule 5.3: a typedef name must be unique\n", 1},
+    {"--misra2004_apply=5.4", "struct t { int q; };\nvoid k(void) { union t { int r; } u; u.r = 0; (void)u; }\n",
+     "t.c(2):M0523028:Rule 5.4: a tag name must be unique\n", 1},
+    {"--misra2004_apply=5.5",
+     "static int cnt;\nvoid f(void) { int cnt = 0; (void)cnt; }\nint g(void) { return cnt; }\n",
+     "t.c(2):M0523028:Rule 5.5: an identifier of an object or function with static storage "
+     "should not be reused\n",
+     1},
+    {"--misra2004_apply=5.5",
+     "void g(void) { int n = 0; (void)n; }\nvoid h(void) { int n = 0; (void)n; }\n", "", 0},
+    {"--misra2004_apply=5.6", "void f(void) { int lab = 0; goto lab; lab: (void)lab; }\n",
+     "t.c(1):M0523028:Rule 5.6: one identifier should not be used in two name spaces\n", 1},
+    {"--misra2004_apply=5.6",
+     "struct m1 { int m1; };\nvoid f(void) { int n = 0; goto lab; lab: (void)n; }\n", "", 0},
     // Function types in prototype form with named parameters (8.2).
     {"--misra2012_apply=8.2", "int f();\nint g(int);\nint h(int x);\nint k(void);\n",
      "t.c(1):M0523086:Rule 8.2: function types must be in prototype form with named "

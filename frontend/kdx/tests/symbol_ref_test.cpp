@@ -224,6 +224,19 @@ TEST(CrossReference, GoldenLinesOfEachRecordKind) {
                   "E d t.c:17:6\n");
 }
 
+// The parameters of a declaration that is no definition are declared where they stand;
+// those of a definition are declared when its body begins.
+TEST(CrossReference, ParametersOfRoutineDeclarations) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.c"), "int f(int a, int b);\nint g(int);\nint h(int c) { return c; }\n");
+  a_front_end_run run = run_front_end(dir, std::string(qk500_c) + "--xref=t.xref t.c");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  std::string text;
+  for (const auto &fields : xref_lines(read_file_text(dir.file("t.xref"))))
+    text += fields[1] + " " + fields[2] + " " + fields[4] + ":" + fields[5] + "\n";
+  EXPECT_EQ(text, "f d 1:5\na d 1:11\nb d 1:18\ng d 2:5\nh D 3:5\nc d 3:11\nc U 3:23\n");
+}
+
 TEST(CrossReference, AFileNameWithATabKeepsSixFields) {
   a_scratch_folder dir;
   write_file_text(dir.file("a\tb.c"), "int a;\n");
