@@ -296,6 +296,52 @@ void check_string_literal_conversion_misra(an_operand *operand, a_type_ptr dest_
   check_string_literal_to_pointer_misra(operand, f_skip_typerefs(element)->size == 1);
 }
 
+// Whether an address expression ends at a string literal: through casts, pointer plus or
+// minus, subscripts, the right operand of commas and both arms of conditionals.
+static a_boolean address_of_string_literal(an_expr_node_ptr node) {
+  if (node == nullptr)
+    return false;
+  if (node->kind == enk_constant)
+    return string_literal_of_address(node->variant.constant) != nullptr;
+  if (node->kind != enk_operation)
+    return false;
+  an_expr_node_ptr operands = node->variant.operation.operands;
+  if (operands == nullptr)
+    return false;
+  switch (node->variant.operation.kind) {
+  case eok_cast:
+  case eok_lvalue_cast:
+    return address_of_string_literal(operands);
+  case eok_padd:
+  case eok_psubtract:
+  case eok_subscript_add:
+  case eok_subscript:
+    // The pointer may be either operand of an addition ("1 + s", "1[s]").
+    return address_of_string_literal(operands) ||
+           (node->variant.operation.kind != eok_psubtract &&
+            address_of_string_literal(operands->next));
+  case eok_comma:
+    return address_of_string_literal(operands->next);
+  case eok_question:
+    return operands->next != nullptr &&
+           (address_of_string_literal(operands->next) ||
+            address_of_string_literal(operands->next->next));
+  default:
+    return false;
+  }
+}
+
+void check_misra_assignment_target(an_operand *left) {
+  if (!misra2012_checking)
+    return;
+  a_boolean literal =
+      left->kind == opk_constant
+          ? string_literal_of_address(&left->value.constant) != nullptr
+          : left->kind == opk_expression && address_of_string_literal(left->value.expr);
+  if (literal)
+    report_misra2012_rule_at_pos(7, 4, &left->start_position);
+}
+
 // ---------------------------------------------------------------------------
 // MISRA-C:2004 rules 6.1 and 6.2: character types against the destination.
 

@@ -25,6 +25,9 @@ void vt_conversion_remarks(an_operand *operand, a_boolean was_lvalue, a_type_ptr
                            int context_message);
 // MISRA C:2012 rule 7.4 on a string literal converted to dest_type.
 void check_string_literal_conversion_misra(an_operand *operand, a_type_ptr dest_type);
+// MISRA C:2012 rule 7.4 on the left operand of an assignment that designates (a character
+// of) a string literal.
+void check_misra_assignment_target(an_operand *left);
 // MISRA-C:2004 rules 6.1 and 6.2 for a value of the operand stored in an object of the type:
 // the findings, to be reported once the conversion succeeded.
 void char_operand_pair_violations(a_type_ptr type, an_operand *operand, a_boolean *rule_6_1,

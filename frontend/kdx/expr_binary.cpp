@@ -1,6 +1,7 @@
 // The binary operators: arithmetic, shift, relational, equality, bitwise and logical
 // operators, the conditional operator, assignments and the comma operator.
 #include "constants.h"
+#include "conversion_checks.h"
 #include "error.h"
 #include "expr_internal.h"
 #include "expr_nodes.h"
@@ -608,6 +609,7 @@ static void assignment(an_operand *left, an_operand *result, a_boolean compound)
   if (compound && misra2012_checking && (token == 47 || token == 48) &&
       is_pointer_type(target))
     report_misra2012_rule(18, 4);
+  check_misra_assignment_target(left);
   modifying_lvalue(left, compound);
   an_expr_node_ptr target_node;
   if (left->kind == opk_constant) {

@@ -10,6 +10,7 @@
 #include "mem.h"
 #include "misra.h"
 #include "misra_expr_rules.h"
+#include "misra_essential.h"
 #include "operand_conv.h"
 #include "token_cache.h"
 #include "types.h"
@@ -29,6 +30,17 @@ struct an_independent_context {
     curr_expr_stack_entry = saved;
   }
 };
+
+// A switch on an essentially Boolean value (MISRA-C:2004 15.4, MISRA C:2012 16.7).
+void check_misra_boolean_switch_expression(an_operand *operand) {
+  if (misra2004_checking && (operand->flags_c & OPC_ESSENTIALLY_BOOLEAN))
+    report_misra2004_rule_at_pos(15, 4, &operand->start_position);
+  if (misra2012_checking) {
+    ensure_operand_essential_type(operand);
+    if (operand->essential_category == ecat_boolean)
+      report_misra2012_rule_at_pos(16, 7, &operand->start_position);
+  }
+}
 
 an_expr_context_kind constant_expression_kind() {
   return microsoft ? eck_general_constant : eck_integral_constant;
@@ -178,13 +190,14 @@ an_expr_node_ptr scan_initializer_expression(a_type_ptr type, a_boolean static_s
 }
 
 an_expr_node_ptr scan_switch_expression(a_boolean is_switch) {
-  (void)is_switch;
   an_expr_stack_entry entry;
   push_expr_stack(eck_evaluated, &entry, false, false);
   an_operand operand;
   operand.flags_c = 0;
   start_misra2012_full_expression();
   scan_expr_full(&operand, nullptr, 0, 0);
+  if (is_switch && operand.kind != opk_error)
+    check_misra_boolean_switch_expression(&operand);
   do_operand_default_conversions(&operand);
   if (check_integral_operand(&operand))
     promote_integral_operand(&operand);

@@ -7,6 +7,8 @@
 #include <cctype>
 #include <cstring>
 #include <deque>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "error.h"
@@ -64,6 +66,28 @@ a_seq_number last_splice_seq; // last physical line that ended with a splice
 unsigned short last_line_end_column; // column of the last character of the last line read
 bool rescanning_text; // line_buf holds text being split, not a source line
 bool quote_unterminated; // the last literal scanned had no closing quote
+// MISRA-C:2004 rule 14.3: the ";" tokens written first on their physical line and followed
+// by a white-space character or the line end (line sequence and column).
+std::set<std::pair<a_seq_number, unsigned short>> semicolons_standing_alone;
+
+a_source_position position_of_offset(size_t offset);
+
+bool is_blank_char(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+
+// Notes a ";" that spans [start, end) of the line buffer when it stands alone.
+void note_misra_semicolon(size_t start, size_t end) {
+  size_t line_start = 0;
+  for (const an_orig_line_modif &m : orig_modif_list)
+    if (m.kind == 1 && m.offset <= start)
+      line_start = m.offset;
+  for (size_t p = line_start; p < start; ++p)
+    if (!is_blank_char(line_buf[p]))
+      return;
+  if (end < line_buf.size() && !is_blank_char(line_buf[end]) && line_buf[end] != '\r')
+    return;
+  a_source_position pos = position_of_offset(start);
+  semicolons_standing_alone.insert({pos.seq, pos.column});
+}
 
 // The current logical line, for echoing a diagnostic's source line as the file spells it.
 bool current_logical_line(const a_source_position *pos, a_logical_source_line *line) {
@@ -740,7 +764,10 @@ void lex_pp_token(a_pp_token *t) {
     token_seen_on_line = true;
     t->pos = position_of_offset(scan_pos);
     t->line_seq = curr_line_seq;
+    size_t token_start = scan_pos;
     scan_token(t);
+    if (t->kind == tok_semicolon && misra2004_checking && !in_directive && !rescanning_text)
+      note_misra_semicolon(token_start, scan_pos);
     return;
   }
 }
@@ -830,8 +857,13 @@ void lexical_one_time_init() {
   load_usage_name_tables();
 }
 
+bool misra_semicolon_stands_alone(const a_source_position *pos) {
+  return semicolons_standing_alone.count({pos->seq, pos->column}) != 0;
+}
+
 void clear_lexical_state() {
   curr_token = tok_error;
+  semicolons_standing_alone.clear();
   asm_text_mode = 0;
   misra_comment_seen = 0;
   include_depth = -1;

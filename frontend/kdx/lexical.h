@@ -88,6 +88,9 @@ extern int comment_count; // comments skipped so far in the unit
 // MISRA-2012: a comment was read outside skipped lines, or on an #else or #elif line of a
 // skipped group; the statement checks read and clear it.
 extern int misra_comment_seen;
+// MISRA-C:2004 rule 14.3: whether the ";" at the position came first on its source line
+// (blanks aside) and was followed by a white-space character or the end of the line.
+bool misra_semicolon_stands_alone(const a_source_position *pos);
 extern int token_outside_directive;
 extern int endif_was_last;
 // The value of a literal token (and of "true"/"false").

@@ -29,6 +29,11 @@ enum {
 };
 // Bits of flags byte B.
 enum {
+  // MISRA C:2012 default clause (rule 16.4): it has a statement; just after the label; a
+  // comment followed the label.
+  SEB_DEFAULT_HAS_STATEMENT = 0x01,
+  SEB_AFTER_DEFAULT = 0x02,
+  SEB_DEFAULT_COMMENT = 0x04,
   SEB_IN_STATEMENT_EXPRESSION = 0x20,
   SEB_CLAUSE_CLOSED_BY_BREAK = 0x40,
   SEB_WELL_FORMED = 0x80
@@ -72,6 +77,8 @@ struct a_stmt_stack_entry {
   struct a_misra_variable_list *misra_set_in_init;
   struct a_misra_variable_list *misra_read_in_condition;
   struct a_misra_variable_list *misra_used_in_increment;
+  // MISRA C:2012 rule 15.4: breaks and gotos that leave the loop.
+  int misra_loop_exits;
 };
 enum { MLF_NOT_WELL_FORMED = 0x1, MLF_INIT_EMPTY = 0x2 };
 struct a_misra_variable_list {

@@ -7,6 +7,7 @@
 #include "il_alloc.h"
 #include "keyword_tokens.h"
 #include "lexical.h"
+#include "misra.h"
 #include "pragma.h"
 #include "stdc_pragma.h"
 #include "scope_stk.h"
@@ -69,6 +70,16 @@ void take_notreached_pragmas(void) {
   free_pragma_list(list);
 }
 
+// After a label or a statement: whether a default clause has a statement or a comment.
+void track_default_clause(void) {
+  a_stmt_stack_entry *top = stmt_stack_top();
+  if (!misra2012_checking || top == nullptr || !(top->flags_b & SEB_AFTER_DEFAULT))
+    return;
+  track_misra_default_clause(curr_token != tok_kw_break && curr_token != tok_kw_case &&
+                             curr_token != tok_kw_default && curr_token != tok_rbrace &&
+                             curr_token != tok_end_of_source && !at_label());
+}
+
 } // namespace
 
 void process_statement_pragmas(a_statement_ptr statement) {
@@ -92,18 +103,34 @@ a_boolean function_body_brace_assumed;
 // ---------------------------------------------------------------------------
 // Null statements.
 
-void null_statement(void) {
-  if (curr_token == tok_semicolon)
+namespace {
+
+// With written set the ";" is a null statement of the source (not what is left of a
+// statement refused with an error): MISRA-C:2004 wants it alone on its line.
+void null_statement_checked(a_boolean written) {
+  if (curr_token == tok_semicolon) {
     pending_pragma_statement();
-  else
+    mark_misra_null_statement_in_switch();
+  } else {
     free_curr_construct_pragmas();
+  }
   a_stmt_stack_entry *top = stmt_stack_top();
   if (language_mode != lm_cplusplus && top != nullptr && top->kind == sek_if &&
       (top->flags_a & SEA_IN_ELSE) && top->statement->variant.if_stmt.else_statement == nullptr)
     top->statement->flags |= SF_HAS_ELSE;
-  if (curr_token == tok_semicolon)
-    get_token();
+  if (curr_token != tok_semicolon)
+    return;
+  a_source_position position = curr_token_pos;
+  get_token();
+  if (written && misra2004_checking &&
+      !(misra_semicolon_stands_alone(&position) &&
+        (curr_token == tok_end_of_source || curr_token_pos.seq != position.seq)))
+    report_misra2004_rule_at_pos(14, 3, &position);
 }
+
+} // namespace
+
+void null_statement(void) { null_statement_checked(false); }
 
 // ---------------------------------------------------------------------------
 // Blocks.
@@ -125,6 +152,7 @@ a_statement_ptr make_block_statement(a_boolean implicit, a_boolean in_statement_
 void end_block_statement(a_statement_ptr block) {
   a_block_supplement_ptr extra = block->variant.block.extra_info;
   extra->end_reachable = curr_reachability.reachable ? 1 : 0;
+  report_misra_empty_default_clause();
   a_stmt_stack_entry *top = stmt_stack_top();
   int scope_index = top->scope_index;
   pop_stmt_stack();
@@ -261,7 +289,7 @@ void statement(a_boolean dependent, a_boolean extension_seen) {
     take_notreached_pragmas();
     switch (curr_token) {
     case tok_semicolon:
-      null_statement();
+      null_statement_checked(true);
       break;
     case tok_lbrace:
       compound_statement(false, false, false, false);
@@ -310,11 +338,13 @@ void statement(a_boolean dependent, a_boolean extension_seen) {
       pending_pragma_statement();
       case_label();
       label_seen = true;
+      track_default_clause();
       continue;
     case tok_kw_default:
       pending_pragma_statement();
       default_label();
       label_seen = true;
+      track_default_clause();
       continue;
     case tok_rbrace:
       if (label_seen) {
@@ -345,6 +375,7 @@ void statement(a_boolean dependent, a_boolean extension_seen) {
         pending_pragma_statement();
         label_definition();
         label_seen = true;
+        track_default_clause();
         continue;
       }
       if (curr_token == tok_kw_extension && !extension_seen) {
@@ -361,6 +392,7 @@ void statement(a_boolean dependent, a_boolean extension_seen) {
         expression_statement(extension_seen);
       break;
     }
+    track_default_clause();
     return;
   }
 }

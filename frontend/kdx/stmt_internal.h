@@ -57,7 +57,25 @@ void check_misra_if_body(a_statement_ptr body, const a_source_position *position
                          a_boolean in_else);
 void check_misra_loop_body(a_statement_ptr body, const a_source_position *position);
 void check_misra_else_if_end(void);
-void check_misra_switch_cases(a_statement_ptr switch_statement);
+// MISRA C:2012 15.7: the final else of an else-if chain must do something or say why not
+// (a comment since the else).
+void check_misra_final_else(a_statement_ptr if_statement, const a_source_position *position,
+                            int comments_before_else);
+// MISRA-C rules of a switch: a case or default label outside the switch's own compound
+// statement; the clause endings and the labels of the whole switch once its body is parsed.
+void check_misra_label_placement(const a_source_position *position);
+void check_misra_switch_end(a_stmt_stack_entry *switch_entry);
+// MISRA C:2012 rule 16.4: a default clause must hold a statement or a comment. A default
+// label starts the tracking on the top entry; it is updated after each label and statement
+// and reported by a break that ends the clause and by the end of the block.
+void start_misra_default_clause(void);
+void track_misra_default_clause(a_boolean statement_follows);
+void report_misra_empty_default_clause(void);
+// A null statement in a switch: its last case label is followed by it.
+void mark_misra_null_statement_in_switch(void);
+// MISRA C:2012 rule 15.4: the gotos from the descriptors after mark on that leave the loop.
+int cf_descr_mark(void);
+int count_gotos_leaving(int mark);
 void switch_statement(void);
 void case_label(void);
 void default_label(void);

@@ -29,6 +29,14 @@ const a_token_kind tok_kw_break = 64, tok_kw_continue = 68, tok_kw_goto = 77,
 
 enum a_cf_kind { cfdk_block_begin, cfdk_decl, cfdk_goto, cfdk_label, cfdk_case_label };
 
+// MISRA C:2012 rule 15.3: where a goto or label lies in one enclosing switch.
+struct a_switch_context {
+  a_statement_ptr switch_statement;
+  a_switch_clause_ptr clause;
+  a_case_entry_ptr last_case;
+};
+typedef std::vector<a_switch_context> a_switch_context_list; // innermost first
+
 struct a_cf_descr {
   a_cf_kind kind;
   int parent;                   // index of the innermost open block begin, -1 at the outside
@@ -40,6 +48,7 @@ struct a_cf_descr {
   a_boolean is_switch_block;
   int last_case_scan;           // switch block: declarations before this index were judged
   a_statement_ptr switch_statement;
+  a_switch_context_list switches; // goto and label, with MISRA C:2012 checking
 };
 
 struct a_waiting_goto {
@@ -130,9 +139,126 @@ void report_bypassed(int first, int target, int jump, const a_source_position *p
     end_grouped_diag();
 }
 
+// ---------------------------------------------------------------------------
+// MISRA C:2012 rule 15.3: the label of a goto in the goto's block or an enclosing one, a
+// switch clause counting as a block.
+
+a_switch_context_list current_switch_contexts(void) {
+  a_switch_context_list list;
+  for (int d = stmt_stack_depth(); d >= 0; --d) {
+    a_stmt_stack_entry *e = stmt_stack_entry_at(d);
+    if (e->kind == sek_switch)
+      list.push_back({e->statement, e->curr_clause, e->last_case});
+  }
+  return list;
+}
+
+int parent_of(int d) { return d < 0 ? -1 : cf.descrs[static_cast<size_t>(d)].parent; }
+
+a_boolean same_clause(const a_switch_context &a, const a_switch_context &b) {
+  return a.clause == b.clause && a.last_case == b.last_case;
+}
+
+// The label's and the goto's innermost switch contexts agree.
+a_boolean innermost_contexts_match(const a_switch_context_list &label,
+                                   const a_switch_context_list &jump) {
+  if (label.empty() && jump.empty())
+    return true;
+  if (!label.empty() && label.front().clause == nullptr)
+    return true;
+  return !label.empty() && !jump.empty() && same_clause(label.front(), jump.front());
+}
+
+// Whether the label's switch contexts enclose the goto's.
+a_boolean label_contexts_enclose(const a_switch_context_list &label,
+                                 const a_switch_context_list &jump) {
+  if (label.empty())
+    return false;
+  if (jump.empty()) {
+    for (const a_switch_context &r : label)
+      if (r.clause != nullptr)
+        return false;
+    return true;
+  }
+  for (const a_switch_context &g : jump) {
+    a_boolean passed = false;
+    for (const a_switch_context &r : label) {
+      if (r.switch_statement != g.switch_statement) {
+        if (r.clause != nullptr)
+          passed = true;
+        continue;
+      }
+      if ((same_clause(r, g) && !passed) || (r.clause == nullptr && r.last_case == nullptr))
+        return true;
+      break;
+    }
+  }
+  return false;
+}
+
+// Walking from block b up to (not including) stop: a block that is no switch, or a switch in
+// one of whose clauses the label lies.
+a_boolean label_entered_through_block(int b, int stop, const a_switch_context_list &label) {
+  for (; b != stop && b != -1; b = parent_of(b)) {
+    const a_cf_descr &block = cf.descrs[static_cast<size_t>(b)];
+    if (!block.is_switch_block)
+      return true;
+    for (const a_switch_context &r : label)
+      if (r.switch_statement == block.switch_statement && r.clause != nullptr)
+        return true;
+  }
+  return false;
+}
+
+// Block b or one enclosing it stands for a switch.
+a_boolean inside_switch_block(int b) {
+  for (; b != -1; b = parent_of(b))
+    if (cf.descrs[static_cast<size_t>(b)].is_switch_block)
+      return true;
+  return false;
+}
+
+a_boolean encloses_or_same(int outer, int d) {
+  return outer == -1 || outer == d || (d >= 0 && block_encloses(outer, d));
+}
+
+void check_misra_goto_target_block(int g, int l) {
+  if (!misra2012_checking)
+    return;
+  const a_cf_descr &jump = cf.descrs[static_cast<size_t>(g)];
+  const a_cf_descr &label = cf.descrs[static_cast<size_t>(l)];
+  int label_block = label.parent, goto_block = jump.parent;
+  a_boolean reported;
+  if (label_block == goto_block) {
+    reported = !innermost_contexts_match(label.switches, jump.switches);
+  } else if (encloses_or_same(goto_block, label_block)) {
+    reported = label_entered_through_block(label_block, goto_block, label.switches) ||
+               !label_contexts_enclose(label.switches, jump.switches);
+  } else if (encloses_or_same(label_block, goto_block)) {
+    reported = !innermost_contexts_match(label.switches, jump.switches) &&
+               !label.switches.empty();
+    for (size_t i = 1; reported && i < jump.switches.size(); ++i)
+      if (label.switches.front().switch_statement == jump.switches[i].switch_statement &&
+          same_clause(label.switches.front(), jump.switches[i]))
+        reported = false;
+  } else {
+    int common = parent_of(label_block);
+    while (!encloses_or_same(common, goto_block))
+      common = parent_of(common);
+    reported = label_entered_through_block(label_block, common, label.switches) ||
+               (inside_switch_block(common) &&
+                !label_contexts_enclose(label.switches, jump.switches));
+  }
+  if (reported)
+    report_misra2012_rule_at_pos(15, 3, &jump.position);
+}
+
 // A goto (descriptor g) against its label (descriptor l).
 void check_goto_against_label(int g, int l) {
   const a_source_position *position = &cf.descrs[static_cast<size_t>(g)].position;
+  check_misra_goto_target_block(g, l);
+  if (g > l)
+    report_misra2012_rule_at_pos(15, 2, position);
   if (g < l) {
     report_bypassed(g + 1, l, g, position);
     return;
@@ -234,6 +360,8 @@ void cf_goto(a_statement_ptr goto_statement, a_label_ptr label, a_boolean label_
   int g = add_descr(cfdk_goto, &goto_statement->position);
   cf.descrs[static_cast<size_t>(g)].statement = goto_statement;
   cf.descrs[static_cast<size_t>(g)].label = label;
+  if (misra2012_checking)
+    cf.descrs[static_cast<size_t>(g)].switches = current_switch_contexts();
   int l = label_defined ? defined_label_descr(label) : -1;
   if (l >= 0)
     check_goto_against_label(g, l);
@@ -244,6 +372,8 @@ void cf_goto(a_statement_ptr goto_statement, a_label_ptr label, a_boolean label_
 void cf_label(a_label_ptr label) {
   int l = add_descr(cfdk_label, nullptr);
   cf.descrs[static_cast<size_t>(l)].label = label;
+  if (misra2012_checking)
+    cf.descrs[static_cast<size_t>(l)].switches = current_switch_contexts();
   cf.defined.push_back({label, l});
   for (size_t i = 0; i < cf.waiting.size();) {
     if (cf.waiting[i].label == label) {
@@ -253,6 +383,20 @@ void cf_label(a_label_ptr label) {
       ++i;
     }
   }
+}
+
+int cf_descr_mark(void) { return static_cast<int>(cf.descrs.size()); }
+
+int count_gotos_leaving(int mark) {
+  int count = 0;
+  for (size_t i = static_cast<size_t>(mark); i < cf.descrs.size(); ++i) {
+    if (cf.descrs[i].kind != cfdk_goto)
+      continue;
+    int l = defined_label_descr(cf.descrs[i].label);
+    if (l < mark)
+      ++count;
+  }
+  return count;
 }
 
 // A case label: the declarations of the switch body seen since the last case label that are
@@ -417,6 +561,7 @@ void break_statement(void) {
     clause->ends_with_break = 1;
     clause->break_position = position.seq;
     target->break_position = position;
+    report_misra_empty_default_clause();
     target->curr_clause = nullptr;
     top->curr_clause = nullptr;
     target->flags_b |= SEB_CLAUSE_CLOSED_BY_BREAK;
@@ -428,6 +573,8 @@ void break_statement(void) {
     // A second break out of one loop.
     if (target->kind != sek_switch && target->break_label != nullptr)
       report_misra2004_rule(14, 6);
+    if (target->kind != sek_switch && misra2012_checking)
+      ++target->misra_loop_exits;
     process_statement_pragmas(make_break_goto(target, &position));
   }
   expect_token(tok_semicolon, 65);

@@ -53,6 +53,12 @@ void define_continue_label(a_stmt_stack_entry *entry) {
     define_label_here(entry->continue_label);
 }
 
+// MISRA C:2012 rule 15.4: the gotos after the mark that leave the loop count as exits.
+void count_misra_loop_gotos(int mark) {
+  if (misra2012_checking)
+    stmt_stack_top()->misra_loop_exits += count_gotos_leaving(mark);
+}
+
 } // namespace
 
 void if_statement(void) {
@@ -66,6 +72,7 @@ void if_statement(void) {
   --stop_token_stack->stop_token_array[tok_kw_else];
   check_misra_if_body(statement->variant.if_stmt.then_statement, &body_position, false);
   if (curr_token == tok_kw_else) {
+    int comments_before_else = comment_count;
     get_token();
     body_position = curr_token_pos;
     a_stmt_stack_entry *entry = stmt_stack_top();
@@ -85,6 +92,7 @@ void if_statement(void) {
     }
     statement->flags |= SF_HAS_ELSE;
     check_misra_if_body(statement->variant.if_stmt.else_statement, &body_position, true);
+    check_misra_final_else(statement, &body_position, comments_before_else);
   } else {
     check_misra_else_if_end();
   }
@@ -96,10 +104,12 @@ void while_statement(void) {
                                              "while_statement: expected while");
   get_token();
   parenthesized_condition(statement);
+  int mark = cf_descr_mark();
   a_source_position body_position = curr_token_pos;
   dependent_statement();
   check_misra_loop_body(statement->variant.loop.body, &body_position);
   define_continue_label(stmt_stack_top());
+  count_misra_loop_gotos(mark);
   close_statement();
 }
 
@@ -107,6 +117,7 @@ void do_statement(void) {
   a_statement_ptr statement =
       open_statement(stmk_do, sek_do, 128, tok_kw_do, "do_statement: expected do");
   get_token();
+  int mark = cf_descr_mark();
   a_source_position body_position = curr_token_pos;
   ++stop_token_stack->stop_token_array[tok_kw_while];
   dependent_statement();
@@ -118,6 +129,7 @@ void do_statement(void) {
   parenthesized_condition(statement);
   --stop_token_stack->stop_token_array[tok_semicolon];
   expect_token(tok_semicolon, 65);
+  count_misra_loop_gotos(mark);
   close_statement();
 }
 
@@ -194,6 +206,7 @@ void for_statement(void) {
   --stop_token_stack->stop_token_array[tok_rparen];
   expect_token(tok_rparen, 18);
   check_misra_for_loop_header(stmt_stack_top(), header_empty, statement->expr, extra->increment);
+  int mark = cf_descr_mark();
   a_source_position body_position = curr_token_pos;
   dependent_statement();
   check_misra_loop_body(statement->variant.for_loop.body, &body_position);
@@ -202,5 +215,6 @@ void for_statement(void) {
     report_misra2012_rule_at_pos(14, 2, &for_position);
   entry->misra_loop_phase = 0;
   define_continue_label(entry);
+  count_misra_loop_gotos(mark);
   close_statement();
 }

@@ -7,6 +7,7 @@
 #include "error.h"
 #include "il_alloc.h"
 #include "lexical.h"
+#include "misra.h"
 #include "scope_stk.h"
 #include "stmt_internal.h"
 
@@ -176,6 +177,8 @@ void pop_stmt_stack(void) {
       set_reachability(0, 0, 0);
     else if (e->kind != sek_do)
       or_reachability(&curr_reachability, &e->saved);
+    if (e->misra_loop_exits >= 2)
+      report_misra2012_rule_at_pos(15, 4, &e->statement->position);
     break;
   case sek_switch:
     if (!(e->flags_a & SEA_DEFAULT_SEEN))

@@ -232,8 +232,8 @@ void switch_statement(void) {
   a_source_position body_position = curr_token_pos;
   dependent_statement();
   check_misra_loop_body(statement->variant.switch_stmt.body, &body_position);
-  check_misra_switch_cases(statement);
   entry = stmt_stack_top();
+  check_misra_switch_end(entry);
   if (entry->curr_clause != nullptr && curr_reachability.reachable) {
     entry->curr_clause->ends_with_break = 1;
     a_statement_ptr body = statement->variant.switch_stmt.body;
@@ -248,10 +248,12 @@ void switch_statement(void) {
 void case_label(void) {
   ++stop_token_stack->stop_token_array[tok_colon];
   a_stmt_stack_entry *switch_entry = find_enclosing_stmt_entry(true, false);
-  if (switch_entry == nullptr)
+  if (switch_entry == nullptr) {
     error_at_curr_pos(121);
-  else
+  } else {
     switch_entry->flags_b &= static_cast<a_byte>(~SEB_CLAUSE_CLOSED_BY_BREAK);
+    check_misra_label_placement(&curr_token_pos);
+  }
   if (curr_token != tok_kw_case)
     internal_error("case_label: expected case");
   a_source_position case_position = curr_token_pos;
@@ -271,6 +273,7 @@ void case_label(void) {
 }
 
 void default_label(void) {
+  start_misra_default_clause();
   a_source_position position = curr_token_pos;
   if (curr_token != tok_kw_default)
     internal_error("default_label: expected default");
@@ -289,6 +292,7 @@ void default_label(void) {
       error_at_pos(124, &position);
       add_switch_clause(switch_entry, error_constant(), &position, &position);
     }
+    check_misra_label_placement(&position);
   }
   expect_token(tok_colon, 53);
 }

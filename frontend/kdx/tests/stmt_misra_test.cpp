@@ -84,6 +84,7 @@ TEST(StatementMisraRules, ReportEachFaultOnce) {
      "t.c(41):M0523028:Rule 14.9: the branches of an if or else must be compound statements\n"
      "t.c(43):M0523028:Rule 14.8: the body of a switch, while, do or for statement must be a compound statement\n"
      "t.c(47):M0523028:Rule 14.8: the body of a switch, while, do or for statement must be a compound statement\n"
+     "t.c(49):M0523028:Rule 14.3: a null statement must stand on a line of its own\n"
      "t.c(49):M0523028:Rule 14.8: the body of a switch, while, do or for statement must be a compound statement\n",
        1},
       // Rules 17.8 (the stores into the parameters) and 14.4 (the conditions that are not
@@ -92,10 +93,12 @@ TEST(StatementMisraRules, ReportEachFaultOnce) {
      "t.c(4):M0523086:Rule 15.6: the body of a loop, switch or selection statement must be a compound statement\n"
      "t.c(6):M0523086:Rule 15.6: the body of a loop, switch or selection statement must be a compound statement\n"
      "t.c(8):M0523086:Rule 15.6: the body of a loop, switch or selection statement must be a compound statement\n"
+     "t.c(2):M0523086:Rule 15.4: a loop should be left by at most one break or goto\n"
      "t.c(12):M0523086:Rule 15.1: goto should not be used\n"
      "t.c(12):M0523086:Rule 15.6: the body of a loop, switch or selection statement must be a compound statement\n"
      "t.c(14):M0523086:Rule 15.5: a function should have a single exit point at its end\n"
      "t.c(14):M0523086:Rule 15.6: the body of a loop, switch or selection statement must be a compound statement\n"
+     "t.c(16):M0523086:Rule 16.4: a switch statement must have a default label\n"
      "t.c(21):M0523086:Rule 15.5: a function should have a single exit point at its end\n"
      "t.c(21):W0520117:Non-void function \"g\" should return a value\n"
      "t.c(21):M0523086:Rule 17.4: every exit of a function of non-void type must return an expression\n"
@@ -114,10 +117,12 @@ TEST(StatementMisraRules, ReportEachFaultOnce) {
      "t.c(4):M0523086:Rule 15.6: the body of a loop, switch or selection statement must be a compound statement\n"
      "t.c(6):M0523086:Rule 15.6: the body of a loop, switch or selection statement must be a compound statement\n"
      "t.c(8):M0523086:Rule 15.6: the body of a loop, switch or selection statement must be a compound statement\n"
+     "t.c(2):M0523086:Rule 15.4: a loop should be left by at most one break or goto\n"
      "t.c(12):M0523086:Rule 15.1: goto should not be used\n"
      "t.c(12):M0523086:Rule 15.6: the body of a loop, switch or selection statement must be a compound statement\n"
      "t.c(14):M0523086:Rule 15.5: a function should have a single exit point at its end\n"
      "t.c(14):M0523086:Rule 15.6: the body of a loop, switch or selection statement must be a compound statement\n"
+     "t.c(16):M0523086:Rule 16.4: a switch statement must have a default label\n"
      "t.c(21):M0523086:Rule 15.5: a function should have a single exit point at its end\n"
      "t.c(21):E0520117:Non-void function \"g\" should return a value\n"
      "t.c(21):M0523086:Rule 17.4: every exit of a function of non-void type must return an expression\n"
@@ -152,11 +157,24 @@ TEST(StatementMisraRules, SwitchBodiesAndCases) {
       {"--misra2004_all", source,
        "t.c(9):M0523028:Rule 15.5: a switch statement must have at least one case\n"
        "t.c(15):M0523028:Rule 14.8: the body of a switch, while, do or for statement must be a "
-       "compound statement\n",
+       "compound statement\n"
+       "t.c(16):M0523028:Rule 15.2: every non-empty switch clause must end with an unconditional "
+       "break\n"
+       "t.c(15):M0523028:Rule 15.3: the last clause of a switch must be the default clause\n",
        1},
       {"--misra2012_all --misra2012_ignore=17.8 --c99", source,
+       "t.c(7):M0523086:Rule 16.4: a switch statement must have a default label\n"
+       "t.c(9):M0523086:Rule 16.6: a switch statement must have at least two clauses\n"
+       "t.c(9):M0523086:Rule 16.1: a switch statement must be well-formed\n"
+       "t.c(15):M0523086:Rule 16.2: a switch label must only appear in the outermost compound "
+       "statement of the switch body\n"
        "t.c(15):M0523086:Rule 15.6: the body of a loop, switch or selection statement must be a "
-       "compound statement\n",
+       "compound statement\n"
+       "t.c(15):M0523086:Rule 16.3: every non-empty switch clause must end with an unconditional "
+       "break\n"
+       "t.c(14):M0523086:Rule 16.6: a switch statement must have at least two clauses\n"
+       "t.c(14):M0523086:Rule 16.1: a switch statement must be well-formed\n"
+       "t.c(14):M0523086:Rule 16.4: a switch statement must have a default label\n",
        1},
   };
   for (const a_message_case &c : cases)
