@@ -465,6 +465,24 @@ uint64_t OBStartList::getVodSectionStart(bool *wrapped) const {
   return highest;
 }
 
+// Enters a section at the tail of the group of unplaced sections, which the first one makes.
+bool OBStartList::enterInUnplacedGroup(OBSection *s, OBStartManage *&group) {
+  s->sc_startGroup = 1;
+  OBStartSection *e;
+  if (!group) {
+    if (!(group = addGroup(s->getName(), s->sb_address, 0, false)))
+      return false;
+    e = group->entries.front().get();
+  } else {
+    e = group->addTailData(s->getName(), s->sb_address, s->sb_size);
+  }
+  e->address = s->sb_address;
+  e->size = s->sb_size;
+  e->section = s;
+  group->size = static_cast<uint32_t>(s->sb_address + s->sb_size - group->start);
+  return true;
+}
+
 // The sections no group placed form one group, in section-list order.
 int OBStartList::setVodSection() {
   OBStartManage *group = nullptr;
@@ -474,19 +492,8 @@ int OBStartList::setVodSection() {
     OBSection *s = OBSectionList::at(p);
     if (s->sb_absolute != 0 || s->sc_startGroup)
       continue;
-    s->sc_startGroup = 1;
-    OBStartSection *e;
-    if (!group) {
-      if (!(group = addGroup(s->getName(), s->sb_address, 0, false)))
-        return 0;
-      e = group->entries.front().get();
-    } else {
-      e = group->addTailData(s->getName(), s->sb_address, s->sb_size);
-    }
-    e->address = s->sb_address;
-    e->size = s->sb_size;
-    e->section = s;
-    group->size = static_cast<uint32_t>(s->sb_address + s->sb_size - group->start);
+    if (!enterInUnplacedGroup(s, group))
+      return 0;
   }
   return 1;
 }
@@ -524,19 +531,8 @@ int OBStartList::setVodSectionForOTA() {
         home->size = static_cast<uint32_t>(end - home->start);
       continue;
     }
-    s->sc_startGroup = 1;
-    OBStartSection *e;
-    if (!group) {
-      if (!(group = addGroup(s->getName(), s->sb_address, 0, false)))
-        return 0;
-      e = group->entries.front().get();
-    } else {
-      e = group->addTailData(s->getName(), s->sb_address, s->sb_size);
-    }
-    e->address = s->sb_address;
-    e->size = s->sb_size;
-    e->section = s;
-    group->size = static_cast<uint32_t>(s->sb_address + s->sb_size - group->start);
+    if (!enterInUnplacedGroup(s, group))
+      return 0;
   }
   return 1;
 }

@@ -120,6 +120,7 @@ private:
   uint64_t getVodSectionStart(bool *wrapped) const;
   int setVodSection();
   int setVodSectionForOTA();
+  bool enterInUnplacedGroup(OBSection *s, OBStartManage *&group);
   void addrSort();
   void setOverLaySection();
   void adjustContGrpNo();
