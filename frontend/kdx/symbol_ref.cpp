@@ -315,6 +315,10 @@ void number_symbol_declaration(a_symbol *symbol) {
     symbol->decl_seq_number = ++decl_seq_counter;
 }
 
+static bool variable_is_volatile(a_variable_ptr v) {
+  return v->type != nullptr && (get_type_qualifiers(v->type, false) & TQ_VOLATILE) != 0;
+}
+
 void record_variable_set(a_symbol *symbol) {
   if (symbol == nullptr || symbol->kind != sk_variable)
     return;
@@ -325,6 +329,8 @@ void record_variable_set(a_symbol *symbol) {
     report_misra2012_rule_at_pos(17, 8, &curr_token_pos);
   }
   symbol->supplement.flag_byte |= VSF_SET;
+  if (misra2012_checking && v != nullptr && variable_is_volatile(v))
+    symbol->supplement.flag_byte |= VSF_VOLATILE_SET;
 }
 
 void record_variable_use(a_symbol *symbol, unsigned flags, const a_source_position *position) {
@@ -332,7 +338,10 @@ void record_variable_use(a_symbol *symbol, unsigned flags, const a_source_positi
     return;
   a_variable_ptr v = symbol->kind_data.variable;
   track_misra_for_loops(v, flags);
-  if (counts_as_read(flags) && !(symbol->supplement.flag_byte & VSF_USED)) {
+  if (counts_as_read(flags) && (symbol->supplement.flag_byte & VSF_USED)) {
+    if (v->is_parameter)
+      v->param_read_again = 1;
+  } else if (counts_as_read(flags)) {
     if ((flags & RFL_READ) && !no_use_before_set_warnings &&
         !(symbol->supplement.flag_byte & VSF_SET) && v->block_local && !v->is_parameter &&
         (v->storage_class == sc_auto || v->storage_class == sc_register))
@@ -341,6 +350,13 @@ void record_variable_use(a_symbol *symbol, unsigned flags, const a_source_positi
     a_symbol *own = v->source_corresp.symbol;
     if (own != nullptr && own != symbol && own->kind == sk_variable)
       own->supplement.flag_byte |= VSF_USED;
+  }
+  // A volatile variable read before this unit stored into it: its value comes from outside.
+  if (counts_as_read(flags) && (flags & RFL_READ) && misra2012_checking &&
+      !(symbol->supplement.flag_byte & (VSF_VOLATILE_SET | VSF_VOLATILE_READ_REPORTED)) &&
+      variable_is_volatile(v)) {
+    report_misra2012_rule_at_pos(9, 1, position);
+    symbol->supplement.flag_byte |= VSF_VOLATILE_READ_REPORTED;
   }
   if (counts_as_set(flags))
     record_variable_set(symbol);

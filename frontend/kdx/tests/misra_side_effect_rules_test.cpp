@@ -74,7 +74,7 @@ const a_message_case side_effect_2012_cases[] = {
     // 13.5: a right operand of && or || with side effects.
     {"--misra2012_apply=13.5", "int g(void);\nint f(int a) {\n  return a && g();\n}\n",
      "t.c(3):" SE12_13_5, 1},
-    {"--misra2012_apply=13.5", "volatile int v;\nint f(int a) {\n  return a || v;\n}\n",
+    {"--misra2012_apply=13.5", "volatile int v = 0;\nint f(int a) {\n  return a || v;\n}\n",
      "t.c(3):" SE12_13_5, 1},
     {"--misra2012_apply=13.5", "int g(void);\nint f(int a) {\n  return g() && a;\n}\n", "", 0},
     // 2.2: an expression statement, or the left operand of a comma, without any effect; a

@@ -106,6 +106,22 @@ const a_message_case recording_cases[] = {
      "t.c(8):M0523086:Rule 14.2: a for loop must be well-formed\n"
      "t.c(9):M0523086:Rule 14.2: a for loop must be well-formed\n",
      1},
+    // A volatile variable read before this unit stores into it: rule 9.1 once per variable;
+    // an initialized or assigned one, and a read through a pointer, give nothing.
+    {"--c99 --misra2012_apply=9.1",
+     "extern volatile int reg;\n"
+     "volatile int ready = 0;\n"
+     "volatile int late;\n"
+     "int f(volatile int *p) {\n"
+     "  int a = reg;\n"
+     "  int b = reg;\n"
+     "  late = 1;\n"
+     "  return a + b + ready + late + *p;\n"
+     "}\n",
+     "t.c(5):M0523086:Rule 9.1: an automatic object must not be read before it has been set\n",
+     1},
+    {"--c99 --misra2012_apply=9.1",
+     "extern int reg;\nint f(void) { return reg; }\n", "", 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, RecordingMessages, ::testing::ValuesIn(recording_cases));
