@@ -14,6 +14,7 @@
 #include "fe_options.h"
 #include "filename.h"
 #include "host.h"
+#include "il_to_str.h"
 #include "lexical.h"
 #include "platform/AtomicOutputFile.h"
 #include "scope_stk.h"
@@ -127,14 +128,6 @@ void add_reference_record(an_ide_entity *e, int kind, const a_source_position *p
   }
 }
 
-const char *integer_spelling(an_integer_kind kind) {
-  static const char *const names[] = {"char",           "signed char",  "unsigned char",
-                                      "short",          "unsigned short", "int",
-                                      "unsigned int",   "long",         "unsigned long",
-                                      "long long",      "unsigned long long"};
-  return kind < number_of_integer_kinds ? names[kind] : "int";
-}
-
 a_boolean is_unsigned_kind(an_integer_kind kind) {
   return kind == ik_unsigned_char || kind == ik_unsigned_short || kind == ik_unsigned_int ||
          kind == ik_unsigned_long || kind == ik_unsigned_long_long;
@@ -234,7 +227,7 @@ an_ide_entity *describe_type(a_type_ptr type) {
     if (!type->variant.integer.is_enum)
       basic = type->variant.integer.bool_kind != 0
                   ? (language_mode == lm_cplusplus ? "bool" : "_Bool")
-                  : integer_spelling(type->variant.integer.int_kind);
+                  : int_kind_name(type->variant.integer.int_kind);
     break;
   case tk_float:
   case tk_imaginary:
