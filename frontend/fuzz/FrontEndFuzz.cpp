@@ -52,10 +52,24 @@ std::set<int> open_descriptors() {
   return fds;
 }
 
+std::string &work_folder_name() {
+  static std::string folder;
+  return folder;
+}
+
+// Given back at exit, so that a fuzzing session leaves nothing behind.
+void remove_work_folder() {
+  const std::string &folder = work_folder_name();
+  if (folder.empty())
+    return;
+  std::remove((folder + "/x.c").c_str());
+  rmdir(folder.c_str());
+}
+
 // The source of every run is written into a folder of a memory file system where there is
 // one: writing over a file of a disk file system costs more than the run itself.
 std::string &work_folder() {
-  static std::string folder;
+  std::string &folder = work_folder_name();
   if (folder.empty()) {
     for (const char *base : {"/dev/shm", "/tmp"}) {
       std::string pattern = std::string(base) + "/qkfront_fuzz_XXXXXX";
@@ -66,6 +80,7 @@ std::string &work_folder() {
     }
     if (folder.empty())
       std::abort();
+    std::atexit(remove_work_folder);
   }
   return folder;
 }
