@@ -15,9 +15,6 @@
 
 #include "fe_init.h"
 #include "host.h"
-#include "macro.h"
-#include "mem.h"
-#include "pp_text.h"
 
 namespace {
 
@@ -120,13 +117,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     front_end_main(static_cast<int>(words.size()), argv.data());
   } catch (const a_run_end &) {
   }
-  // The memory manager's regions and allocations of the run are given back, so that a long
-  // fuzzing session does not grow by a run's memory every time.
-  release_run_memory();
-  // The macro definitions and spellings of the run too: a fuzzing session meets new ones at
-  // every run.
-  release_macro_definitions();
-  release_pp_texts();
+  // What the run kept until its end is given back, so that a long fuzzing session does not
+  // grow by a run's memory every time.
+  release_front_end_run();
   // A run cut short by a catastrophe leaves its source files open.
   for (int fd : open_descriptors())
     if (before.count(fd) == 0)

@@ -113,7 +113,7 @@ void split_response_buffer(const char *buffer, std::vector<char *> *words) {
       }
       word += static_cast<char>(*p++);
     }
-    words->push_back(strdup(word.c_str()));
+    words->push_back(copy_for_run(word.c_str()));
   }
 }
 

@@ -15,12 +15,17 @@
 #include "il_scopes.h"
 #include "keyword_table.h"
 #include "lexical.h"
+#include "macro.h"
 #include "mem.h"
 #include "srcpos.h"
+#include "pp_text.h"
 #include "pragma.h"
+#include "pragma_target.h"
+#include "section_table.h"
 #include "statements.h"
 #include "stubs.h"
 #include "target.h"
+#include "token_cache.h"
 
 int scope_depth = -1;
 int ide_record_count;
@@ -293,7 +298,7 @@ void enter_keyword_variants(int token, const char *text) {
   for (int i = 0; i < count; ++i) {
     if (variants[i].size() >= 50)
       internal_error("enter_keyword_variants: keyword too long");
-    enter_keyword(token, strdup(variants[i].c_str()));
+    enter_keyword(token, variants[i].c_str());
   }
 }
 
@@ -462,7 +467,7 @@ static void start_source_with_flag(int for_pch, int primary) {
     return;
   if (primary) {
     il_header.texts[0] = il_version_text;
-    il_header.texts[1] = strdup(compilation_time_stamp);
+    il_header.texts[1] = copy_for_run(compilation_time_stamp);
   }
   if (pch_loaded)
     redefine_date_time_macros(compilation_time_stamp);
@@ -473,4 +478,15 @@ void start_source_for_pch(int primary) {
 }
 void start_source(int primary) {
   start_source_with_flag(0, primary);
+}
+
+void release_front_end_run() {
+  release_run_memory();
+  release_macro_definitions();
+  release_pp_texts();
+  release_section_table();
+  release_qk500_section_names();
+  release_file_names();
+  release_token_caches();
+  release_run_copies();
 }

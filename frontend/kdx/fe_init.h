@@ -58,4 +58,9 @@ void wrapup_all_units();
 void externalize_static_entities(an_il_scope_ptr scope);
 void complete_pending_routine_bodies();
 void fe_final_cleanup();
+// Gives back what a run keeps until its end (memory regions, macro definitions, spellings,
+// section names, name lists, copied texts), for a harness that runs the front end again in
+// the same process. Pointers into that memory are left dangling until the next run sets
+// them up again.
+void release_front_end_run();
 void front_end_main(int argc, char **argv);

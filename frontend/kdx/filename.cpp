@@ -90,7 +90,7 @@ char *replace_file_suffix(const char *name, const char *new_suffix) {
   size_t suffix_length = std::strlen(new_suffix);
   if (stem.size() + suffix_length > 255)
     stem.resize(suffix_length < 255 ? 255 - suffix_length : 0);
-  return strdup((stem + new_suffix).c_str());
+  return copy_for_run((stem + new_suffix).c_str());
 }
 
 int is_absolute_path(const char *name) {
@@ -287,11 +287,34 @@ void leave_include_file_directory(const char *directory, long value) {
   include_directories.head->value = value;
 }
 
+namespace {
+void release_name_list(a_name_list *list) {
+  while (list->head != nullptr) {
+    a_name_list_entry *e = list->head;
+    list->head = e->next;
+    release_name_list_entry(e);
+  }
+  list->tail = nullptr;
+}
+} // namespace
+
 void reset_file_name_lists() {
-  include_directories = a_name_list{nullptr, nullptr};
-  template_directories = a_name_list{nullptr, nullptr};
+  // The entries of an earlier run are reused.
+  release_name_list(&include_directories);
+  release_name_list(&template_directories);
   angle_include_start = nullptr;
   include_split_mark = nullptr;
   include_split_given = 0;
   unit_directory_names.clear();
+}
+
+void release_file_names() {
+  reset_file_name_lists();
+  while (free_entries != nullptr) {
+    a_name_list_entry *e = free_entries;
+    free_entries = e->next;
+    std::free(e);
+  }
+  std::vector<const char *>().swap(permanent_directory_names);
+  std::vector<const char *>().swap(unit_directory_names);
 }

@@ -57,3 +57,5 @@ void set_include_file_directory_text(const char *text);
 a_name_list_entry *enter_include_file_directory(const char *directory, long value);
 void leave_include_file_directory(const char *directory, long value);
 void reset_file_name_lists();
+// Frees the name lists' entries and forgets the directory names once a run is over.
+void release_file_names();

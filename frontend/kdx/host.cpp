@@ -60,11 +60,15 @@ void set_exit_hook(void (*hook)(int exit_code)) {
   exit_hook = hook;
 }
 
+namespace {
+std::deque<std::string> run_copies;
+} // namespace
+
 char *copy_for_run(const char *text) {
-  static std::deque<std::string> copies;
-  copies.emplace_back(text);
-  return &copies.back()[0];
+  run_copies.emplace_back(text);
+  return &run_copies.back()[0];
 }
+
 
 // Only regular files are removed: an output named /dev/null or a pipe stays.
 void remove_output_on_failure(const char *name) {
@@ -431,7 +435,7 @@ void host_envir_early_init() {
     set_signal_handlers();
     signals_installed_once = true;
   }
-  startup_directory = strdup(current_directory());
+  startup_directory = copy_for_run(current_directory());
   reset_file_name_lists();
   temp_directory.clear();
   temp_directory_chosen = false;
@@ -461,7 +465,7 @@ void host_envir_compilation_init() {
 
 const char *find_installation_directory() {
   std::string program = platform::executableFolder() + "/qkfront/../..";
-  installation_directory = strdup(normalized_path_name(program.c_str()));
+  installation_directory = copy_for_run(normalized_path_name(program.c_str()));
   return installation_directory;
 }
 
@@ -507,7 +511,7 @@ const char *get_unique_translation_unit_id() {
   for (auto &c : id)
     if (!std::isalnum(static_cast<unsigned char>(c)))
       c = '_';
-  unique_unit_id = strdup(id.c_str());
+  unique_unit_id = copy_for_run(id.c_str());
   return unique_unit_id;
 }
 
@@ -515,6 +519,13 @@ void set_unique_translation_unit_id(const char *id) {
   if (unique_unit_id != nullptr)
     internal_error("set_unique_translation_unit_id: already set");
   unique_unit_id = id;
+}
+
+void release_run_copies() {
+  std::deque<std::string>().swap(run_copies);
+  startup_directory = nullptr;
+  installation_directory = nullptr;
+  unique_unit_id = nullptr;
 }
 
 void reset_unique_translation_unit_id() {

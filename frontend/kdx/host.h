@@ -30,6 +30,9 @@ void set_exit_hook(void (*hook)(int exit_code));
 // A copy of text that lasts until the end of the run, for names that records in the memory
 // regions point to: the regions are released in bulk, without what they point to.
 char *copy_for_run(const char *text);
+// Gives the copies back; only a harness that runs the front end again calls it, once the
+// run is over.
+void release_run_copies();
 // An output file that a run ending in a catastrophe or a signal must not leave behind
 // half-written; forget_output_on_failure once it is complete.
 void remove_output_on_failure(const char *name);

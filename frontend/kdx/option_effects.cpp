@@ -257,7 +257,7 @@ void append_dependencies_target_name(const char *arg) {
     return;
   }
   std::string joined = std::string(dependencies_target_name) + '\x01' + arg;
-  dependencies_target_name = strdup(joined.c_str());
+  dependencies_target_name = copy_for_run(joined.c_str());
 }
 
 void add_include_directory_option(const char *arg, int system) {
@@ -578,11 +578,11 @@ void apply_option(int id, int v, const char *arg) {
     return;
   case 144: {
     debug_info = 1;
-    debug_file_name = strdup(arg);
+    debug_file_name = copy_for_run(arg);
     std::string side = arg;
     if (!side.empty())
       side.back() = 's';
-    debug_side_file_name = strdup(side.c_str());
+    debug_side_file_name = copy_for_run(side.c_str());
     return;
   }
   case 147:

@@ -77,12 +77,13 @@ std::string token_text() {
 
 // Section names the pragma state points to, kept for the run (a refused name too, which
 // the state never takes).
+std::deque<std::string> kept_section_names;
+
 const char *keep_text(const std::string &text) {
   if (text.empty())
     return "";
-  static std::deque<std::string> kept;
-  kept.push_back(text);
-  return kept.back().c_str();
+  kept_section_names.push_back(text);
+  return kept_section_names.back().c_str();
 }
 
 // An attribute without a name; false for 3057.
@@ -172,6 +173,11 @@ a_routine_ptr routine_being_defined() {
 
 void reset_qk500_section_state() {
   qk500_section_state = a_qk500_section_state{0, "", 0, "", 0, "", 1, 0, -1, -1};
+}
+
+void release_qk500_section_names() {
+  reset_qk500_section_state();
+  std::deque<std::string>().swap(kept_section_names);
 }
 
 void handle_qk500_section_pragma(a_pending_pragma *pragma) {

@@ -118,6 +118,8 @@ struct a_qk500_section_state {
 };
 extern a_qk500_section_state qk500_section_state;
 void reset_qk500_section_state();
+// The section names the state points to, given back once a run is over.
+void release_qk500_section_names();
 
 void assign_section_to_variable(a_variable_ptr variable);
 void assign_section_to_routine(a_routine_ptr routine);

@@ -589,7 +589,7 @@ void do_line_directive(const std::vector<a_pp_token> &line, bool digit_form) {
         if (static_cast<unsigned char>(c) < 0x20 || c == '"' || c == 0x7F)
           c = '?';
     }
-    name = strdup(text.c_str());
+    name = copy_for_run(text.c_str());
     used = 2;
   }
   if (digit_form) {

@@ -204,6 +204,17 @@ int add_register_group_range(unsigned long first, unsigned long last, const char
   return 1;
 }
 
+void release_section_table() {
+  std::vector<a_section_entry>().swap(section_table);
+  std::vector<a_qk_section_name>().swap(qk_section_names);
+  std::deque<std::string>().swap(entered_names);
+  while (register_group_ranges != nullptr) {
+    a_register_group_range *r = register_group_ranges;
+    register_group_ranges = r->next;
+    delete r;
+  }
+}
+
 void finish_register_group_ranges() {
   a_register_group_range *reversed = nullptr;
   while (register_group_ranges != nullptr) {

@@ -60,3 +60,6 @@ extern a_register_group_range *register_group_ranges;
 int add_register_group_range(unsigned long first, unsigned long last, const char *identifier);
 // After a parse without errors: ascending order.
 void finish_register_group_ranges();
+// Gives back the table, its names and the ranges once a run is over; the next run of the
+// same process starts with none.
+void release_section_table();

@@ -10,6 +10,7 @@
 
 #include "const_ints.h"
 #include "error.h"
+#include "host.h"
 #include "fe_options.h"
 #include "keyword_tokens.h"
 #include "lexical.h"
@@ -80,9 +81,7 @@ std::string token_text() {
 }
 
 const char *keep_text(const std::string &text) {
-  char *copy = new char[text.size() + 1];
-  std::memcpy(copy, text.c_str(), text.size() + 1);
-  return copy;
+  return copy_for_run(text.c_str());
 }
 
 // The stop token ")" while an argument list is read.

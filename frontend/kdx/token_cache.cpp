@@ -4,6 +4,7 @@
 #include "token_cache.h"
 
 #include <cstring>
+#include <unordered_set>
 
 #include "error.h"
 #include "fe_options.h"
@@ -27,13 +28,18 @@ a_cached_token *free_tokens;
 a_constant_ptr free_constants;
 a_reusable_cache_entry *free_entries;
 char *current_pp_text; // text of the current token when it came off the pending list
+// Every record made and not yet deleted, wherever it is now (a cache of a record in a
+// memory region, the pending list, a free list): release_token_caches gives them back.
+std::unordered_set<a_cached_token *> made_tokens;
+std::unordered_set<a_constant_ptr> made_constants;
+std::unordered_set<a_reusable_cache_entry *> made_entries;
 
 a_constant_ptr alloc_token_constant(const a_constant &from) {
   a_constant_ptr c = free_constants;
   if (c != nullptr)
     free_constants = c->next;
   else
-    c = new a_constant;
+    made_constants.insert(c = new a_constant);
   *c = from;
   c->next = nullptr;
   return c;
@@ -49,7 +55,7 @@ a_cached_token *alloc_cached_token() {
   if (t != nullptr)
     free_tokens = t->next;
   else
-    t = new a_cached_token;
+    made_tokens.insert(t = new a_cached_token);
   std::memset(static_cast<void *>(t), 0, sizeof *t);
   return t;
 }
@@ -360,7 +366,7 @@ void rescan_reusable_token_cache(a_token_cache *cache) {
   if (entry != nullptr)
     free_entries = entry->next;
   else
-    entry = new a_reusable_cache_entry;
+    made_entries.insert(entry = new a_reusable_cache_entry);
   entry->saved_pending = saved.first;
   entry->next_token = cache->first;
   entry->next = reusable_stack;
@@ -581,19 +587,45 @@ void token_cache_unit_init() {
   current_pp_text = nullptr;
   while (free_tokens != nullptr) {
     a_cached_token *next = free_tokens->next;
+    made_tokens.erase(free_tokens);
     delete free_tokens;
     free_tokens = next;
   }
   while (free_constants != nullptr) {
     a_constant_ptr next = free_constants->next;
+    made_constants.erase(free_constants);
     delete free_constants;
     free_constants = next;
   }
   while (free_entries != nullptr) {
     a_reusable_cache_entry *next = free_entries->next;
+    made_entries.erase(free_entries);
     delete free_entries;
     free_entries = next;
   }
+}
+
+void release_token_caches() {
+  for (a_cached_token *t : made_tokens) {
+    if (t->extra_kind == ctk_pp_text)
+      delete[] t->extra.text.start;
+    delete t;
+  }
+  for (a_constant_ptr c : made_constants)
+    delete c;
+  for (a_reusable_cache_entry *e : made_entries)
+    delete e;
+  std::unordered_set<a_cached_token *>().swap(made_tokens);
+  std::unordered_set<a_constant_ptr>().swap(made_constants);
+  std::unordered_set<a_reusable_cache_entry *>().swap(made_entries);
+  free_tokens = nullptr;
+  free_constants = nullptr;
+  free_entries = nullptr;
+  pending_cached_tokens = nullptr;
+  reusable_stack = nullptr;
+  cached_tokens_pending = 0;
+  delete[] current_pp_text;
+  current_pp_text = nullptr;
 }
 
 void a_token_nesting::note(a_token_kind code) {

@@ -98,6 +98,9 @@ a_token_kind get_token_from_pending_cache();
 a_token_kind get_token_from_reusable_cache_stack();
 // Per-unit reset: empties the pending list, the reusable stack and the free lists.
 void token_cache_unit_init();
+// Deletes every cached token, constant and stack entry once a run is over, wherever they
+// are; the next run starts with empty caches.
+void release_token_caches();
 
 // Lookahead and recovery.
 int accept_token(a_token_kind code);
