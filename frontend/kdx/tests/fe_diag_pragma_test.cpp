@@ -7,6 +7,7 @@
 
 #include "fe_run.h"
 #include "kdx/error.h"
+#include "kdx/host.h"
 #include "kdx/lexical.h"
 #include "kdx/macro.h"
 #include "kdx/pragma.h"
@@ -60,7 +61,7 @@ TEST_P(DiagPragma, AppliesTheListAndReportsBadItems) {
   lexical_unit_init();
   macro_init();
   preproc_init();
-  open_primary_source(strdup(dir.file("p.c").c_str()));
+  open_primary_source(copy_for_run(dir.file("p.c").c_str()));
   get_token();
   a_source_position no_pos = {0, 1};
   int stopped = apply_diag_pragma_list(diag_pragma_code(c.kind), &no_pos);
@@ -92,7 +93,7 @@ TEST(DiagPragmaMore, CachedTokensAreReadAsTheListAndTheSourceResumes) {
     lexical_unit_init();
     macro_init();
     preproc_init();
-    open_primary_source(strdup(dir.file("p.c").c_str()));
+    open_primary_source(copy_for_run(dir.file("p.c").c_str()));
     a_token_cache pragma;
     init_token_cache(&pragma, 1);
     get_token();
@@ -145,7 +146,7 @@ TEST(DiagPragmaMore, ImmediatePendingPragmaIsHandledByItsKind) {
   macro_init();
   preproc_init();
   pragma_unit_init();
-  open_primary_source(strdup(dir.file("p.c").c_str()));
+  open_primary_source(copy_for_run(dir.file("p.c").c_str()));
   a_pragma_kind_description diag_error = {};
   diag_error.kind = pragma_kind_diag_error;
   diag_error.binding = pbk_immediate;

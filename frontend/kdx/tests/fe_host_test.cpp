@@ -222,6 +222,7 @@ TEST(FileNames, SeparatorsSuffixesAndJoining) {
   EXPECT_STREQ(build_path_name("src/", "f.h", &buffer), "src/f.h");
   EXPECT_STREQ(lookup_or_add_directory_name("x/y/z.c", 1), "x/y/");
   EXPECT_EQ(lookup_or_add_directory_name("x/y/w.c", 1), lookup_or_add_directory_name("x/y/z.c", 1));
+  std::free(buffer.text);
 }
 
 TEST(FileNames, NormalisingAgainstTheStartupDirectory) {
@@ -243,6 +244,7 @@ TEST(FileNames, NormalisingAgainstTheStartupDirectory) {
   EXPECT_EQ(compare_file_names("\"inc/f.h\"", "\"./inc/f.h\"", 1, 0), 0);
   EXPECT_EQ(compare_file_names("Foo.H", "foo.h", 0, 0), 1); // names compare exactly here
   EXPECT_EQ(compare_file_names("a/f.h", "b/f.h", 0, 0), 1);
+  std::free(buffer.text);
 }
 
 } // namespace

@@ -43,7 +43,8 @@ inline void start_primary_unit(a_target_family family = tf_qk500, int mode = lm_
   target_family = family;
   cpu_selected = 1;
   set_target_defaults();
-  mem_manage_preinit();
+  // A test may start several units: the memory of the one before is given back.
+  release_run_memory();
   trans_unit_preinit();
   apply_target_family_defaults();
   target_one_time_init();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fe_run.h"
+#include "kdx/host.h"
 #include "kdx/lexical.h"
 #include "kdx/macro.h"
 #include "kdx/pragma.h"
@@ -30,7 +31,7 @@ struct a_lexer_fixture {
     lexical_unit_init();
     macro_init();
     preproc_init();
-    open_primary_source(strdup(dir.file("t.c").c_str()));
+    open_primary_source(copy_for_run(dir.file("t.c").c_str()));
     get_token();
   }
   ~a_lexer_fixture() { pragma_unit_init(); }

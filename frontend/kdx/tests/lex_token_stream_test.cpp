@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fe_run.h"
+#include "kdx/host.h"
 #include "kdx/lexical.h"
 #include "kdx/macro.h"
 #include "kdx/preproc.h"
@@ -21,7 +22,7 @@ TEST(TokenStream, KeywordsConstantsMacrosAndSequenceNumbers) {
   lexical_unit_init();
   macro_init();
   preproc_init();
-  open_primary_source(strdup(dir.file("t.c").c_str()));
+  open_primary_source(copy_for_run(dir.file("t.c").c_str()));
   std::vector<a_token_kind> kinds;
   std::vector<unsigned long> tsns;
   a_source_position return_pos{0, 0};

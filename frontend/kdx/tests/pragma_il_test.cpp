@@ -304,7 +304,6 @@ TEST_F(PragmaIlOther, BitOrderAndRegisterGroups) {
   for (a_register_group_range *r = register_group_ranges; r != nullptr; r = r->next)
     order += std::to_string(r->first) + "-" + std::to_string(r->last) + " ";
   EXPECT_EQ(order, "1-3 10-20 30-31 ");
-  register_group_ranges = nullptr;
 }
 
 TEST(PragmaNameTable, SizeAndSamples) {

@@ -28,6 +28,8 @@ struct a_symbol_test_env {
   // Source lines: sequence number n is line n of "t.c"; numbers 1000 to 1999 are
   // lines 1 to 1000 of the included "h.h".
   void start(int mode = lm_ansi_c) {
+    // A test may start several units: the memory of the one before is given back.
+    release_run_memory();
     set_option_defaults();
     language_mode = mode;
     set_target_defaults();

@@ -8,6 +8,7 @@
 #include "fe_run.h"
 #include "kdx/decls.h"
 #include "kdx/diag_text.h"
+#include "kdx/host.h"
 #include "kdx/lexical.h"
 #include "kdx/macro.h"
 #include "kdx/preproc.h"
@@ -396,7 +397,7 @@ TEST(SymPragmaMacroName, ReadsAParenthesizedNarrowStringLiteral) {
     lexical_unit_init();
     macro_init();
     preproc_init();
-    open_primary_source(strdup(dir.file("t.c").c_str()));
+    open_primary_source(copy_for_run(dir.file("t.c").c_str()));
     get_token();
     a_pragma record = {};
     a_source_position where = null_source_position;
