@@ -487,6 +487,7 @@ void release_front_end_run() {
   release_section_table();
   release_qk500_section_names();
   release_file_names();
+  release_pragma_records();
   release_token_caches();
   release_run_copies();
 }

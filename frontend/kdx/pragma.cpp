@@ -81,12 +81,15 @@ an_il_scope_ptr innermost_il_scope_for_pragma() {
   return curr_file_scope;
 }
 
+// Every record made: a run cut short leaves records in lists that nothing frees.
+std::vector<a_pending_pragma *> made_pragma_records;
+
 a_pending_pragma *new_record() {
   a_pending_pragma *p = pending_pragma_free_list;
   if (p != nullptr)
     pending_pragma_free_list = p->next;
   else
-    p = new a_pending_pragma;
+    made_pragma_records.push_back(p = new a_pending_pragma);
   return p;
 }
 
@@ -645,6 +648,15 @@ void pragma_unit_init() {
   release_function_pragma_table();
   free_pragma_list(pending_pragma_list);
   free_pragma_list(curr_construct_pragmas);
+  pending_pragma_list = curr_construct_pragmas = nullptr;
+}
+
+void release_pragma_records() {
+  // The tokens the records own are the token caches' to give back.
+  for (a_pending_pragma *p : made_pragma_records)
+    delete p;
+  std::vector<a_pending_pragma *>().swap(made_pragma_records);
+  pending_pragma_free_list = nullptr;
   pending_pragma_list = curr_construct_pragmas = nullptr;
 }
 

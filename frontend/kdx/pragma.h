@@ -203,3 +203,5 @@ void wrapup_translation_unit_pragmas();
 void pragma_one_time_init();
 // Per-unit reset: pending and kept pragmas are dropped.
 void pragma_unit_init();
+// Deletes every pending-pragma record once a run is over, wherever it is.
+void release_pragma_records();
