@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "kdx/decls.h"
@@ -104,7 +105,8 @@ inline a_symbol *lookup(const char *name, unsigned long flags = 0) {
 
 // Adds base as the last direct base class of derived.
 inline void add_base(a_type_ptr derived, a_type_ptr base) {
-  a_base_class *b = new a_base_class();
+  // In the unit's memory, given back with it.
+  a_base_class *b = new (alloc_il_entry_in_region_one(sizeof(a_base_class))) a_base_class();
   b->type = base;
   b->derived_class = derived;
   b->is_direct = 1;
