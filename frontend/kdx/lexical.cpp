@@ -511,6 +511,9 @@ bool scan_digraph(a_pp_token *t) {
     a_token_kind kind;
   } digraphs[] = {{"%:%:", tok_hash_hash}, {"%:", tok_hash},     {"<%", tok_lbrace},
                   {"%>", tok_rbrace},      {"<:", tok_lbracket}, {":>", tok_rbracket}};
+  char first = line_buf[scan_pos];
+  if (first != '%' && first != '<' && first != ':')
+    return false;
   for (const auto &d : digraphs) {
     size_t n = std::strlen(d.text);
     if (line_buf.compare(scan_pos, n, d.text) != 0)

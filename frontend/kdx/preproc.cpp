@@ -217,17 +217,23 @@ bool eval_if_expression(const std::vector<a_pp_token> &line, size_t from) {
     first = replaced.data();
     end = first + replaced.size();
   }
-  int saved_expand = expand_macros;
-  expand_macros = 1;
-  if_expression_mode = 1;
-  std::vector<a_pp_token> expanded = expand_token_list(first, end);
-  if_expression_mode = 0;
-  expand_macros = saved_expand;
-  for (const a_pp_token &t : expanded)
-    if (t.kind == tok_identifier)
-      check_undefined_stdc(t);
+  // Without identifiers there is nothing to expand: the line is evaluated where it lies.
+  std::vector<a_pp_token> expanded;
+  if (std::any_of(first, end, [](const a_pp_token &t) { return t.kind == tok_identifier; })) {
+    int saved_expand = expand_macros;
+    expand_macros = 1;
+    if_expression_mode = 1;
+    expanded = expand_token_list(first, end);
+    if_expression_mode = 0;
+    expand_macros = saved_expand;
+    for (const a_pp_token &t : expanded)
+      if (t.kind == tok_identifier)
+        check_undefined_stdc(t);
+    first = expanded.data();
+    end = first + expanded.size();
+  }
   a_constant value;
-  if (!scan_pp_constant_expression(expanded, line.back().pos, &value))
+  if (!scan_pp_constant_expression(first, end, line.back().pos, &value))
     return false;
   unsigned long long bits = integer_constant_bits(&value);
   if (bits > 1)
