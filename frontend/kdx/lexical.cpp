@@ -667,6 +667,10 @@ int token_separation_class(unsigned char c) {
   return separation_class[c];
 }
 
+size_t chars_left_on_line() {
+  return line_valid && scan_pos < line_buf.size() ? line_buf.size() - scan_pos : 0;
+}
+
 void lex_pp_token(a_pp_token *t) {
   *t = a_pp_token();
   if (take_file_mark(t))

@@ -27,9 +27,10 @@ uint32_t hash_of(const char *text, size_t length) {
   return h;
 }
 
-// Room for the mark byte, the text and its NUL.
+// Room for the length, the mark byte, the text and its NUL.
 char *store(const char *text, size_t length) {
-  size_t need = length + 2;
+  uint32_t stored_length = static_cast<uint32_t>(length);
+  size_t need = sizeof stored_length + length + 2;
   if (need > chunk_left) {
     size_t size = need > 65536 ? need : 65536;
     chunks.emplace_back(new char[size]);
@@ -39,6 +40,8 @@ char *store(const char *text, size_t length) {
   char *p = chunk_next;
   chunk_next += need;
   chunk_left -= need;
+  std::memcpy(p, &stored_length, sizeof stored_length);
+  p += sizeof stored_length;
   p[0] = 0;
   std::memcpy(p + 1, text, length);
   p[length + 1] = '\0';
@@ -62,8 +65,8 @@ void grow() {
 } // namespace
 
 const char *a_pp_text::empty_chars() {
-  static char empty[2] = {0, 0};
-  return empty + 1;
+  static char empty[sizeof(uint32_t) + 2] = {};
+  return empty + sizeof(uint32_t) + 1;
 }
 
 a_pp_text a_pp_text::intern(const char *text, size_t length) {
@@ -77,13 +80,11 @@ a_pp_text a_pp_text::intern(const char *text, size_t length) {
     const a_slot &s = slots[i];
     if (s.hash == h && s.length == length && std::memcmp(s.chars, text, length) == 0) {
       t.chars_ = s.chars;
-      t.length_ = length;
       return t;
     }
   }
   slots[i] = a_slot{store(text, length), static_cast<uint32_t>(length), h};
   t.chars_ = slots[i].chars;
-  t.length_ = length;
   if (++used * 2 > slots.size())
     grow();
   return t;

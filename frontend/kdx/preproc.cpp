@@ -105,6 +105,9 @@ a_directive_code directive_code(const a_pp_token &t) {
 // Reads the rest of the directive line (raw); the line end is consumed.
 // Appends the tokens up to the end of the directive line to line.
 void read_directive_line_into(std::vector<a_pp_token> *line) {
+  // Room for the tokens the line can hold (up to a bound): a long line is not copied as it
+  // grows.
+  line->reserve(line->size() + std::min<size_t>(chars_left_on_line(), 1 << 18));
   a_pp_token t;
   while (stream_next_raw(&source_stream, &t)) {
     if (t.kind == tok_newline || t.kind == tok_end_of_source) {
