@@ -161,7 +161,7 @@ int read_char() {
   an_include_stack_entry *f = curr_include;
   if (f == nullptr || f->eof_seen || f->stream == nullptr)
     return -1;
-  int c = std::fgetc(f->stream);
+  int c = getc_unlocked(f->stream); // the reader alone uses the stream
   if (c == EOF || c == 26) {
     f->eof_seen = 1;
     return -1;
@@ -500,7 +500,7 @@ void scan_quoted(char quote, a_pp_token *t, size_t start) {
     a_source_position pos = position_of_offset(start);
     warning_at_pos(8, &pos);
   }
-  t->text = line_buf.substr(start, p - start);
+  t->text.assign(line_buf.data() + start, p - start);
   scan_pos = p;
 }
 
@@ -562,7 +562,7 @@ void scan_token(a_pp_token *t) {
       }
     }
     t->kind = tok_identifier;
-    t->text = line_buf.substr(start, scan_pos - start);
+    t->text.assign(line_buf.data() + start, scan_pos - start);
     return;
   }
   if (std::isdigit(c) || (c == '.' && std::isdigit(static_cast<unsigned char>(next)))) {
@@ -578,7 +578,7 @@ void scan_token(a_pp_token *t) {
         break;
     }
     t->kind = tok_pp_number;
-    t->text = line_buf.substr(start, scan_pos - start);
+    t->text.assign(line_buf.data() + start, scan_pos - start);
     return;
   }
   if (c == '"' || c == '\'') {
@@ -591,7 +591,7 @@ void scan_token(a_pp_token *t) {
     size_t close = line_buf.find('>', scan_pos + 1);
     if (close != std::string::npos) {
       t->kind = tok_header_name;
-      t->text = line_buf.substr(start, close + 1 - start);
+      t->text.assign(line_buf.data() + start, close + 1 - start);
       scan_pos = close + 1;
       return;
     }
@@ -619,7 +619,7 @@ void scan_token(a_pp_token *t) {
       ++scan_pos;
   }
   t->kind = k;
-  t->text = line_buf.substr(start, scan_pos - start);
+  t->text.assign(line_buf.data() + start, scan_pos - start);
 }
 
 } // namespace

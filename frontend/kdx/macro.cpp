@@ -672,8 +672,10 @@ bool stream_next_raw(a_pp_stream *s, a_pp_token *t) {
     if (s->sep_at_source && t->kind != tok_newline && t->kind != tok_file_mark)
       t->sep = true;
     s->sep_at_source = false;
-    t->ws = s->ws_at_source + t->ws;
-    s->ws_at_source.clear();
+    if (!s->ws_at_source.empty()) {
+      t->ws = s->ws_at_source + t->ws;
+      s->ws_at_source.clear();
+    }
   } else {
     return false;
   }
