@@ -292,6 +292,12 @@ void scan_macro_definition(const std::vector<a_pp_token> &line, const char *comm
   if (i < line.size() && line[i].kind == tok_lparen && line[i].ws.empty()) {
     report_misra2004_rule_at_pos(19, 7, &name.pos);
     ++i;
+    // At most one parameter per comma before the ")": the list is not copied as it grows.
+    size_t most_params = 1;
+    for (size_t j = i; j < line.size() && line[j].kind != tok_rparen; ++j)
+      most_params += line[j].kind == tok_comma;
+    m->params.reserve(most_params);
+    param_index.reserve(most_params);
     bool expect_param = true;
     bool closed = false;
     while (i < line.size()) {
