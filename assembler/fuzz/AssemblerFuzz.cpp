@@ -2,6 +2,7 @@
 // passes and the object output). Messages go to the closed descriptors (-close_fd_mask=3).
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "Files.h"
@@ -13,13 +14,26 @@ using namespace LibAsm;
 
 namespace {
 
-std::string work_folder() {
+std::string &work_folder_name() {
   static std::string folder;
+  return folder;
+}
+
+// Given back at exit, so that a fuzzing session leaves nothing behind.
+void remove_work_folder() {
+  std::error_code ignored;
+  if (!work_folder_name().empty())
+    std::filesystem::remove_all(work_folder_name(), ignored);
+}
+
+std::string work_folder() {
+  std::string &folder = work_folder_name();
   if (folder.empty()) {
     char pattern[] = "/tmp/qkasm_fuzz_XXXXXX";
     if (mkdtemp(pattern) == nullptr)
       std::abort();
     folder = pattern;
+    std::atexit(remove_work_folder);
     set_start_folder(folder);
   }
   return folder;

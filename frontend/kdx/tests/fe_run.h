@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -41,14 +43,40 @@ inline void write_file_text(const std::string &path, const std::string &text) {
   out << text;
 }
 
+// The scratch folders that are still there, each with the process that made it. A death
+// test's child ends through exit() without running its destructors: at exit, a process
+// removes the folders it made itself (never its parent's, which a forked child sees too).
+inline std::map<std::string, pid_t> &live_scratch_folders() {
+  static std::map<std::string, pid_t> folders;
+  return folders;
+}
+
+inline void remove_own_scratch_folders() {
+  for (const auto &folder : live_scratch_folders())
+    if (folder.second == getpid()) {
+      std::error_code ignored;
+      std::filesystem::remove_all(folder.first, ignored);
+    }
+}
+
 // A scratch folder per test, removed at the end.
 class a_scratch_folder {
 public:
   a_scratch_folder() {
     char templ[] = "/tmp/qkfront_test_XXXXXX";
     path_ = mkdtemp(templ);
+    // The list is made before the clean-up is registered, so it is still there when that runs.
+    live_scratch_folders()[path_] = getpid();
+    static const bool cleanup_registered = std::atexit(remove_own_scratch_folders) == 0;
+    (void)cleanup_registered;
   }
-  ~a_scratch_folder() { std::system(("rm -rf '" + path_ + "'").c_str()); }
+  ~a_scratch_folder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+    live_scratch_folders().erase(path_);
+  }
+  a_scratch_folder(const a_scratch_folder &) = delete;
+  a_scratch_folder &operator=(const a_scratch_folder &) = delete;
   const std::string &path() const { return path_; }
   std::string file(const std::string &name) const { return path_ + "/" + name; }
 

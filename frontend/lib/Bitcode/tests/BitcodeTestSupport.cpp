@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
@@ -13,6 +14,23 @@
 
 namespace bctest {
 
+namespace {
+
+std::vector<std::string> &madeFolders() {
+  static std::vector<std::string> folders;
+  return folders;
+}
+
+void removeMadeFolders() {
+  for (const std::string &folder : madeFolders()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  }
+}
+
+} // namespace
+
+// A folder named for the running test; it is removed when the test program ends.
 std::string scratchFolder() {
   const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string base = std::string(::testing::TempDir()) + "qkbc-" + std::to_string(getpid()) + "-" +
@@ -23,6 +41,10 @@ std::string scratchFolder() {
   std::string command = "rm -rf '" + base + "' && mkdir -p '" + base + "'";
   if (std::system(command.c_str()) != 0)
     ADD_FAILURE() << "cannot create " << base;
+  // The list is made before the clean-up is registered, so it is still there when that runs.
+  madeFolders().push_back(base);
+  static const bool cleanupRegistered = std::atexit(removeMadeFolders) == 0;
+  (void)cleanupRegistered;
   return base;
 }
 
