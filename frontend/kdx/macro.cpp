@@ -997,12 +997,14 @@ bool collect_macro_args(a_pp_stream *s, const a_macro_definition *m, const a_pp_
   bool in_place = s->list != nullptr && s->queue.empty() && !s->sep_at_source &&
                   s->ws_at_source.empty();
   args->assign(1, a_token_run());
+  args->reserve(m->params.size());
   owned->clear();
   // Arguments read from the source are mostly on the invocation's line: room for them there.
   if (!in_place && s->from_source && s->queue.empty())
     owned->reserve(std::min<size_t>(chars_left_on_line(), 1 << 18));
   // Where each argument starts in owned.
   std::vector<size_t> owned_start(1, 0);
+  owned_start.reserve(m->params.size());
   auto current_empty = [&] {
     return in_place ? args->back().empty() : owned->size() == owned_start.back();
   };
