@@ -4,7 +4,9 @@
 #include "token_cache.h"
 
 #include <cstring>
+#include <memory>
 #include <unordered_set>
+#include <vector>
 
 #include "error.h"
 #include "fe_options.h"
@@ -28,9 +30,9 @@ a_cached_token *free_tokens;
 a_constant_ptr free_constants;
 a_reusable_cache_entry *free_entries;
 char *current_pp_text; // text of the current token when it came off the pending list
-// Every record made and not yet deleted, wherever it is now (a cache of a record in a
-// memory region, the pending list, a free list): release_token_caches gives them back.
-std::unordered_set<a_cached_token *> made_tokens;
+// Every constant and stack entry made and not yet deleted, wherever it is now (a cache of a
+// record in a memory region, the pending list, a free list): release_token_caches gives
+// them back, and the token blocks with them.
 std::unordered_set<a_constant_ptr> made_constants;
 std::unordered_set<a_reusable_cache_entry *> made_entries;
 
@@ -50,12 +52,22 @@ void free_token_constant(a_constant_ptr c) {
   free_constants = c;
 }
 
+// Cached tokens are made in blocks, which live as long as the process and whose tokens go
+// back to the free list: a long line of tokens costs no allocation per token.
+std::vector<std::unique_ptr<a_cached_token[]>> cached_token_blocks;
+constexpr size_t cached_token_block_size = 256;
+
 a_cached_token *alloc_cached_token() {
+  if (free_tokens == nullptr) {
+    cached_token_blocks.emplace_back(new a_cached_token[cached_token_block_size]());
+    a_cached_token *block = cached_token_blocks.back().get();
+    for (size_t i = 0; i < cached_token_block_size; ++i) {
+      block[i].next = free_tokens;
+      free_tokens = &block[i];
+    }
+  }
   a_cached_token *t = free_tokens;
-  if (t != nullptr)
-    free_tokens = t->next;
-  else
-    made_tokens.insert(t = new a_cached_token);
+  free_tokens = t->next;
   std::memset(static_cast<void *>(t), 0, sizeof *t);
   return t;
 }
@@ -585,12 +597,7 @@ void token_cache_unit_init() {
   pp_token_mode = 0;
   delete[] current_pp_text;
   current_pp_text = nullptr;
-  while (free_tokens != nullptr) {
-    a_cached_token *next = free_tokens->next;
-    made_tokens.erase(free_tokens);
-    delete free_tokens;
-    free_tokens = next;
-  }
+  // Free cached tokens stay on their list: they belong to the blocks.
   while (free_constants != nullptr) {
     a_constant_ptr next = free_constants->next;
     made_constants.erase(free_constants);
@@ -606,16 +613,16 @@ void token_cache_unit_init() {
 }
 
 void release_token_caches() {
-  for (a_cached_token *t : made_tokens) {
-    if (t->extra_kind == ctk_pp_text)
-      delete[] t->extra.text.start;
-    delete t;
-  }
+  // A token never used reads as having no extra (the blocks are value-initialised).
+  for (auto &block : cached_token_blocks)
+    for (size_t i = 0; i < cached_token_block_size; ++i)
+      if (block[i].extra_kind == ctk_pp_text)
+        delete[] block[i].extra.text.start;
+  std::vector<std::unique_ptr<a_cached_token[]>>().swap(cached_token_blocks);
   for (a_constant_ptr c : made_constants)
     delete c;
   for (a_reusable_cache_entry *e : made_entries)
     delete e;
-  std::unordered_set<a_cached_token *>().swap(made_tokens);
   std::unordered_set<a_constant_ptr>().swap(made_constants);
   std::unordered_set<a_reusable_cache_entry *>().swap(made_entries);
   free_tokens = nullptr;
