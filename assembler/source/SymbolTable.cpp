@@ -1,6 +1,8 @@
 #include "SymbolTable.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <string>
@@ -58,12 +60,27 @@ uint32_t symbol_hash(const char *name) {
   return (sum & 0xFFFF) % kSymbolBuckets;
 }
 
+namespace {
+
+// Empties the table; the storage of its buckets stays for the next input file.
+void clear_table(Table &t) {
+  std::fill(std::begin(t.buckets), std::end(t.buckets), SymbolLink());
+  t.entries.freeAll();
+  t.strings.freeAll();
+}
+
+} // namespace
+
 void create_symbol_table() {
-  g_table.reset(new Table());
+  if (g_table)
+    clear_table(*g_table);
+  else
+    g_table.reset(new Table());
 }
 
 void release_symbol_table() {
-  g_table.reset();
+  if (g_table)
+    clear_table(*g_table);
 }
 
 void reset_symbol_table() {
