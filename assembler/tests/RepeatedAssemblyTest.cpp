@@ -11,6 +11,7 @@
 #include "Driver.h"
 #include "Messages.h"
 #include "RunQkasm.h"
+#include "StatementRecord.h"
 
 using qkasm_test::exists;
 using qkasm_test::read_file;
@@ -161,4 +162,39 @@ TEST(RepeatedAssembly, AnAssemblyInAUsedProcessWritesTheObjectOfAFreshOne) {
     std::string printed = read_file(dir / ".stderr");
     EXPECT_NE(printed.find(broken.err), std::string::npos) << printed << "\n---\n" << broken.err;
   }
+}
+
+// The record store keeps its storage for the next file: records appended after a clear take
+// the places of the old ones, over several chunks, and carry nothing of them.
+TEST(RepeatedAssembly, RecordStoreReusedAfterTruncateAndClear) {
+  LibAsm::IntermediateCode code;
+  auto make = [](uint32_t word, bool withDeferred) {
+    LibAsm::StatementRecord r;
+    r.word0 = word;
+    if (withDeferred)
+      r.deferred[1].resize(3);
+    return r;
+  };
+  std::vector<LibAsm::StatementRecord *> first;
+  for (uint32_t i = 0; i < 150; ++i)
+    first.push_back(code.append(make(i, true)));
+  code.truncate(first[9]);
+  EXPECT_EQ(code.count(), 10u);
+  EXPECT_EQ(code.tail(), first[9]);
+  EXPECT_EQ(first[9]->next, nullptr);
+  EXPECT_EQ(code.append(make(1000, false)), first[10]);
+  EXPECT_EQ(first[10]->previous, first[9]);
+
+  code.clear();
+  EXPECT_EQ(code.head(), nullptr);
+  EXPECT_EQ(code.count(), 0u);
+  for (uint32_t i = 0; i < 150; ++i)
+    ASSERT_EQ(code.append(make(500 + i, false)), first[i]) << i;
+  uint32_t expected = 500, seen = 0;
+  for (LibAsm::StatementRecord *r = code.head(); r; r = r->next, ++expected, ++seen) {
+    EXPECT_EQ(r->word0, expected);
+    EXPECT_TRUE(r->deferred[1].empty());
+  }
+  EXPECT_EQ(seen, 150u);
+  EXPECT_EQ(code.tail(), first[149]);
 }
