@@ -75,8 +75,8 @@ void clear_buckets(Table &t) {
 // Empties the table; the storage of its buckets stays for the next input file.
 void clear_table(Table &t) {
   clear_buckets(t);
-  t.entries.freeAll();
-  t.strings.freeAll();
+  t.entries.rewind();
+  t.strings.rewind();
 }
 
 } // namespace
