@@ -2,8 +2,9 @@
 // name, stable for the run, written at the end with the two counts of the conversion.
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <string>
-#include <vector>
+#include <unordered_map>
 
 #include "error.h"
 #include "fe_options.h"
@@ -18,7 +19,10 @@ struct a_file_name_entry {
   bool host_form;
   std::string name;
 };
-std::vector<a_file_name_entry> file_name_entries;
+// A deque: the stored names stay where they are as entries are added.
+std::deque<a_file_name_entry> file_name_entries;
+// Each entry by its comparison key, so that a unit naming many files stays linear.
+std::unordered_map<std::string, size_t> file_name_index;
 
 unsigned long enter_source_file_name(a_source_file_ptr, const char *name, a_boolean host_form) {
   return enter_file_name(name, nullptr, host_form);
@@ -31,17 +35,20 @@ struct a_hook_installer {
 } // namespace
 
 unsigned long enter_file_name(const char *name, const char **stored, bool host_form) {
-  for (const a_file_name_entry &e : file_name_entries)
-    if (compare_file_names(e.name.c_str(), name, 0, 0) == 0) {
-      if (stored != nullptr)
-        *stored = e.name.c_str();
-      return e.number;
-    }
+  std::string key = file_name_comparison_key(name);
+  auto found = file_name_index.find(key);
+  if (found != file_name_index.end()) {
+    const a_file_name_entry &e = file_name_entries[found->second];
+    if (stored != nullptr)
+      *stored = e.name.c_str();
+    return e.number;
+  }
   if (!file_name_entries.empty() && file_name_entries.back().number > 32766)
     catastrophic_error_at_curr_pos(143);
   unsigned short number = static_cast<unsigned short>(
       file_name_entries.empty() ? 1 : file_name_entries.back().number + 1);
   file_name_entries.push_back(a_file_name_entry{number, host_form, name});
+  file_name_index.emplace(std::move(key), file_name_entries.size() - 1);
   if (stored != nullptr)
     *stored = file_name_entries.back().name.c_str();
   return number;
@@ -70,4 +77,5 @@ void write_file_name_list(unsigned first_count, unsigned second_count) {
 
 void clear_file_name_list() {
   file_name_entries.clear();
+  file_name_index.clear();
 }

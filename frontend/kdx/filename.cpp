@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "error.h"
@@ -24,8 +25,15 @@ bool is_separator(char c) {
 }
 
 a_name_list_entry *free_entries;
-std::vector<const char *> permanent_directory_names;
-std::vector<const char *> unit_directory_names;
+// The directory names met so far, each stored once; looked up by their text.
+using a_directory_name_set = std::unordered_map<std::string, const char *>;
+a_directory_name_set permanent_directory_names;
+a_directory_name_set unit_directory_names;
+
+std::string directory_part(const char *name) {
+  const char *sep = last_directory_separator(name);
+  return sep != nullptr ? std::string(name, static_cast<size_t>(sep - name + 1)) : "";
+}
 
 a_name_list_entry *new_entry(const char *text, long value) {
   a_name_list_entry *e = free_entries;
@@ -148,15 +156,13 @@ const char *build_path_name(const char *directory, const char *name, a_path_buff
 }
 
 const char *lookup_or_add_directory_name(const char *name, int permanent) {
-  const char *sep = last_directory_separator(name);
-  std::string directory =
-      sep != nullptr ? std::string(name, static_cast<size_t>(sep - name + 1)) : "";
-  std::vector<const char *> &list = permanent ? permanent_directory_names : unit_directory_names;
-  for (const char *stored : list)
-    if (directory == stored)
-      return stored;
+  std::string directory = directory_part(name);
+  a_directory_name_set &set = permanent ? permanent_directory_names : unit_directory_names;
+  auto found = set.find(directory);
+  if (found != set.end())
+    return found->second;
   const char *copy = copy_for_run(directory.c_str());
-  list.push_back(copy);
+  set.emplace(std::move(directory), copy);
   return copy;
 }
 
@@ -204,6 +210,15 @@ int compare_file_names(const char *name1, const char *name2, int with_delimiters
   normalize_path(lookup_or_add_directory_name(a.c_str(), 0), &first, drive_root);
   normalize_path(lookup_or_add_directory_name(b.c_str(), 0), &second, drive_root);
   return std::strcmp(first.text, second.text) == 0 ? 0 : 1;
+}
+
+std::string file_name_comparison_key(const char *name) {
+  static a_path_buffer directory;
+  normalize_path(lookup_or_add_directory_name(name, 0), &directory, 0);
+  std::string key = directory.text;
+  key += '\0';
+  key += strip_directory(name);
+  return key;
 }
 
 const char *next_separator(const char *text) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 const char *last_directory_separator(const char *name);
 const char *strip_directory(const char *name);
@@ -27,6 +28,9 @@ const char *normalized_path_name(const char *name);
 const char *normalize_path(const char *name, a_path_buffer *buffer, int drive_root);
 // 0 when both names denote the same file, 1 otherwise.
 int compare_file_names(const char *name1, const char *name2, int with_delimiters, int drive_root);
+// A text equal for two names exactly when compare_file_names(name1, name2, 0, 0) finds them
+// the same file: the normalized directory and the last component.
+std::string file_name_comparison_key(const char *name);
 
 const char *next_separator(const char *text);
 const char *skip_separators(const char *text);

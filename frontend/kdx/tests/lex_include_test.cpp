@@ -132,4 +132,36 @@ TEST(FileNameFile, OneNumberPerFileAndTheCounts) {
             "1=\\\\" + root + "/t.c\n2=\\\\" + root + "/a.h\nST=1\nSY=1\n");
 }
 
+// Names of one file spelled apart share its number; names that differ, even only in case,
+// get their own.
+TEST(FileNameFile, LineDirectiveNamesOfOneFileShareANumber) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.c"), "#line 1 \"d/x.c\"\n#line 1 \"d/./x.c\"\n"
+                                   "#line 1 \"e/../d/x.c\"\n#line 1 \"d/y.c\"\n"
+                                   "#line 1 \"D/x.c\"\n#line 1 \"d\\\\x.c\"\nint x;\n");
+  a_front_end_run run = run_front_end(dir, "-m --cpu=qk500 -E --filename=t.fnm t.c");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  std::string root = "\\\\" + dir.path().substr(1);
+  EXPECT_EQ(read_file_text(dir.file("t.fnm")), "1=" + root + "/t.c\n2=" + root + "/d/x.c\n3=" +
+                                                   root + "/d/y.c\n4=" + root +
+                                                   "/D/x.c\nST=1\nSY=1\n");
+}
+
+// Thousands of #line directives naming one base name in as many folders: each name is
+// looked up by its key, so the unit stays linear (it was cubic: 4,000 lines took minutes).
+TEST(FileNameFile, ManyLineDirectiveFoldersStayLinear) {
+  a_scratch_folder dir;
+  const int folders = 6000;
+  std::string text;
+  for (int i = 0; i < folders; i++)
+    text += "#line 1 \"d" + std::to_string(i) + "/x.c\"\n";
+  write_file_text(dir.file("t.c"), text + "int x;\n");
+  a_front_end_run run = run_front_end(dir, "-m --cpu=qk500 -E --filename=t.fnm t.c");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  std::string list = read_file_text(dir.file("t.fnm"));
+  std::string root = "\\\\" + dir.path().substr(1);
+  EXPECT_NE(list.find("\n6001=" + root + "/d5999/x.c\nST=1"), std::string::npos)
+      << list.substr(list.size() > 200 ? list.size() - 200 : 0);
+}
+
 } // namespace
