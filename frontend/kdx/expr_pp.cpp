@@ -70,16 +70,16 @@ const char *pp_undefined_identifier_name(unsigned long tsn) {
   return "";
 }
 
-bool scan_pp_constant_expression(const std::vector<a_pp_token> &tokens,
+bool scan_pp_constant_expression(const a_pp_token *first, const a_pp_token *end,
                                  const a_source_position &line_end, a_constant_ptr result) {
   a_token_cache cache;
   init_token_cache(&cache, 1);
   undefined_identifiers.clear();
-  for (const a_pp_token &token : tokens) {
+  for (const a_pp_token *token = first; token != end; ++token) {
     last_tsn += 2;
-    append_cached_token(&cache, if_line_token(token, last_tsn));
+    append_cached_token(&cache, if_line_token(*token, last_tsn));
   }
-  a_source_position end_position = tokens.empty() ? line_end : tokens.back().pos;
+  a_source_position end_position = first == end ? line_end : end[-1].pos;
   append_cached_token(&cache, make_cached_token(tok_end_of_source, 0, &end_position));
   unsigned long saved_errors = error_count;
   // The parser's current token is cached in front of the line and read again after it.

@@ -161,7 +161,7 @@ int read_char() {
   an_include_stack_entry *f = curr_include;
   if (f == nullptr || f->eof_seen || f->stream == nullptr)
     return -1;
-  int c = std::fgetc(f->stream);
+  int c = getc_unlocked(f->stream); // the reader alone uses the stream
   if (c == EOF || c == 26) {
     f->eof_seen = 1;
     return -1;
@@ -500,7 +500,7 @@ void scan_quoted(char quote, a_pp_token *t, size_t start) {
     a_source_position pos = position_of_offset(start);
     warning_at_pos(8, &pos);
   }
-  t->text = line_buf.substr(start, p - start);
+  t->text.assign(line_buf.data() + start, p - start);
   scan_pos = p;
 }
 
@@ -511,6 +511,9 @@ bool scan_digraph(a_pp_token *t) {
     a_token_kind kind;
   } digraphs[] = {{"%:%:", tok_hash_hash}, {"%:", tok_hash},     {"<%", tok_lbrace},
                   {"%>", tok_rbrace},      {"<:", tok_lbracket}, {":>", tok_rbracket}};
+  char first = line_buf[scan_pos];
+  if (first != '%' && first != '<' && first != ':')
+    return false;
   for (const auto &d : digraphs) {
     size_t n = std::strlen(d.text);
     if (line_buf.compare(scan_pos, n, d.text) != 0)
@@ -559,7 +562,7 @@ void scan_token(a_pp_token *t) {
       }
     }
     t->kind = tok_identifier;
-    t->text = line_buf.substr(start, scan_pos - start);
+    t->text.assign(line_buf.data() + start, scan_pos - start);
     return;
   }
   if (std::isdigit(c) || (c == '.' && std::isdigit(static_cast<unsigned char>(next)))) {
@@ -575,7 +578,7 @@ void scan_token(a_pp_token *t) {
         break;
     }
     t->kind = tok_pp_number;
-    t->text = line_buf.substr(start, scan_pos - start);
+    t->text.assign(line_buf.data() + start, scan_pos - start);
     return;
   }
   if (c == '"' || c == '\'') {
@@ -588,7 +591,7 @@ void scan_token(a_pp_token *t) {
     size_t close = line_buf.find('>', scan_pos + 1);
     if (close != std::string::npos) {
       t->kind = tok_header_name;
-      t->text = line_buf.substr(start, close + 1 - start);
+      t->text.assign(line_buf.data() + start, close + 1 - start);
       scan_pos = close + 1;
       return;
     }
@@ -616,7 +619,7 @@ void scan_token(a_pp_token *t) {
       ++scan_pos;
   }
   t->kind = k;
-  t->text = line_buf.substr(start, scan_pos - start);
+  t->text.assign(line_buf.data() + start, scan_pos - start);
 }
 
 } // namespace
@@ -662,6 +665,10 @@ void gen_listing_file_line(const char *mark) {
 
 int token_separation_class(unsigned char c) {
   return separation_class[c];
+}
+
+size_t chars_left_on_line() {
+  return line_valid && scan_pos < line_buf.size() ? line_buf.size() - scan_pos : 0;
 }
 
 void lex_pp_token(a_pp_token *t) {

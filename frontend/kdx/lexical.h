@@ -116,10 +116,13 @@ struct an_include_stack_entry;
 struct an_expansion_context;
 
 // One preprocessing token with what the preprocessed output needs to reproduce it.
+// Tokens are copied often: the members are ordered to leave no holes.
 struct a_pp_token {
   a_token_kind kind = tok_error;
-  a_pp_text text;          // spelling
-  a_pp_text ws;            // white space before the token, as it is written out
+  a_seq_number line_seq = 0; // the logical line the token belongs to in the output
+  a_pp_text text;            // spelling
+  a_pp_text ws;              // white space before the token, as it is written out
+  a_source_position pos{0, 0};
   bool line_start = false; // first token of a logical line
   bool sep = false;        // a boundary of an expansion lies before the token
   bool no_expand = false;  // never examined for macro invocation again
@@ -128,8 +131,6 @@ struct a_pp_token {
   // Microsoft mode: a top-level comma of an expanded argument; it never ends an argument of a
   // later invocation.
   bool ms_comma = false;
-  a_source_position pos{0, 0};
-  a_seq_number line_seq = 0;               // the logical line the token belongs to in the output
   an_expansion_context *context = nullptr; // innermost expansion holding the token
   // tok_file_mark: the line command's line number and name, the output line it stands for.
   unsigned long mark_line = 0;
@@ -160,6 +161,8 @@ extern int asm_text_mode;
 // files as needed). Line ends are tok_newline tokens (ws: the line's trailing white
 // space); file changes are tok_file_mark tokens; the end is tok_end_of_source.
 void lex_pp_token(a_pp_token *token);
+// Characters of the current line not yet scanned: no more tokens than that are left on it.
+size_t chars_left_on_line();
 // Takes the next queued file-change mark, if any.
 bool take_file_mark(a_pp_token *token);
 void queue_file_mark(unsigned long line, const char *name, a_seq_number seq);

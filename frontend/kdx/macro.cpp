@@ -2,6 +2,7 @@
 // expansion of macro invocations with argument substitution, "#" and "##".
 #include "macro.h"
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <map>
@@ -269,18 +270,19 @@ void scan_macro_definition(const std::vector<a_pp_token> &line, const char *comm
   }
   check_misra_macro_name(name, true, find_macro(name.text) == nullptr);
   std::unique_ptr<a_macro_definition> m(new a_macro_definition());
-  // Parameter names by index: a definition of many parameters stays linear to scan.
-  std::unordered_map<std::string, int> param_index;
+  // Parameter numbers by stored spelling: a definition of many parameters stays linear to
+  // scan.
+  std::unordered_map<const char *, int> param_index;
   std::unordered_set<std::string> significant_params;
-  auto is_param_name = [&param_index](const std::string &text, int *index) {
-    auto found = param_index.find(text);
+  auto is_param_name = [&param_index](a_pp_text text, int *index) {
+    auto found = param_index.find(text.data());
     if (found == param_index.end())
       return false;
     *index = found->second;
     return true;
   };
-  auto add_param = [&](const std::string &text) {
-    param_index.emplace(text, static_cast<int>(m->params.size()));
+  auto add_param = [&](a_pp_text text) {
+    param_index.emplace(text.data(), static_cast<int>(m->params.size()));
     m->params.push_back(text);
   };
   m->name = name.text;
@@ -290,6 +292,12 @@ void scan_macro_definition(const std::vector<a_pp_token> &line, const char *comm
   if (i < line.size() && line[i].kind == tok_lparen && line[i].ws.empty()) {
     report_misra2004_rule_at_pos(19, 7, &name.pos);
     ++i;
+    // At most one parameter per comma before the ")": the list is not copied as it grows.
+    size_t most_params = 1;
+    for (size_t j = i; j < line.size() && line[j].kind != tok_rparen; ++j)
+      most_params += line[j].kind == tok_comma;
+    m->params.reserve(most_params);
+    param_index.reserve(most_params);
     bool expect_param = true;
     bool closed = false;
     while (i < line.size()) {
@@ -670,8 +678,10 @@ bool stream_next_raw(a_pp_stream *s, a_pp_token *t) {
     if (s->sep_at_source && t->kind != tok_newline && t->kind != tok_file_mark)
       t->sep = true;
     s->sep_at_source = false;
-    t->ws = s->ws_at_source + t->ws;
-    s->ws_at_source.clear();
+    if (!s->ws_at_source.empty()) {
+      t->ws = s->ws_at_source + t->ws;
+      s->ws_at_source.clear();
+    }
   } else {
     return false;
   }
@@ -752,13 +762,18 @@ std::string stringized_arg(const a_token_run &arg, bool charize) {
 }
 
 // Argument text: one blank where white space preceded a token, none before the first.
-void normalise_arg(std::vector<a_pp_token> *arg) {
-  for (size_t i = 0; i < arg->size(); ++i) {
-    a_pp_token &t = (*arg)[i];
-    t.ws = i == 0 || t.ws.empty() ? "" : " ";
+void normalise_arg(a_pp_token *first, size_t count) {
+  const a_pp_text blank(" ");
+  for (size_t i = 0; i < count; ++i) {
+    a_pp_token &t = first[i];
+    t.ws = i == 0 || t.ws.empty() ? a_pp_text() : blank;
     t.sep = i != 0;
     t.line_start = false;
   }
+}
+
+void normalise_arg(std::vector<a_pp_token> *arg) {
+  normalise_arg(arg->data(), arg->size());
 }
 
 std::vector<a_pp_token> paste_tokens(const a_pp_token &left, const a_pp_token &right) {
@@ -971,10 +986,10 @@ void report_too_many(a_source_position pos) {
 
 // Collects the arguments of a function-like macro after its "(". Read from a list (an
 // enclosing argument or a directive line) the arguments are runs of that list, which
-// outlives them; otherwise their tokens are collected into owned.
+// outlives them; otherwise their tokens are collected one after the other into owned.
 bool collect_macro_args(a_pp_stream *s, const a_macro_definition *m, const a_pp_token &name,
                         std::vector<a_token_run> *args,
-                        std::vector<std::vector<a_pp_token>> *owned, a_pp_token *close,
+                        std::vector<a_pp_token> *owned, a_pp_token *close,
                         std::vector<a_pp_token> *held_marks) {
   int depth = 0;
   // Runs of the list: the white space and boundary of the first token after an expansion
@@ -982,11 +997,20 @@ bool collect_macro_args(a_pp_stream *s, const a_macro_definition *m, const a_pp_
   bool in_place = s->list != nullptr && s->queue.empty() && !s->sep_at_source &&
                   s->ws_at_source.empty();
   args->assign(1, a_token_run());
-  owned->assign(1, std::vector<a_pp_token>());
-  auto current_empty = [&] { return in_place ? args->back().empty() : owned->back().empty(); };
+  args->reserve(m->params.size());
+  owned->clear();
+  // Arguments read from the source are mostly on the invocation's line: room for them there.
+  if (!in_place && s->from_source && s->queue.empty())
+    owned->reserve(std::min<size_t>(chars_left_on_line(), 1 << 18));
+  // Where each argument starts in owned.
+  std::vector<size_t> owned_start(1, 0);
+  owned_start.reserve(m->params.size());
+  auto current_empty = [&] {
+    return in_place ? args->back().empty() : owned->size() == owned_start.back();
+  };
   auto start_argument = [&] {
     args->push_back(a_token_run());
-    owned->push_back(std::vector<a_pp_token>());
+    owned_start.push_back(owned->size());
   };
   bool too_many_reported = false;
   bool too_many_pending = false;
@@ -1000,8 +1024,10 @@ bool collect_macro_args(a_pp_stream *s, const a_macro_definition *m, const a_pp_
     if (in_place && at != s->list_end &&
         (at->kind == tok_newline || at->kind == tok_file_mark || at->kind == tok_end_of_source)) {
       // Not found in argument or directive lists; collected as from the source.
-      for (size_t i = 0; i < args->size(); ++i)
-        (*owned)[i] = (*args)[i].copy();
+      for (size_t i = 0; i < args->size(); ++i) {
+        owned_start[i] = owned->size();
+        owned->insert(owned->end(), (*args)[i].begin(), (*args)[i].end());
+      }
       in_place = false;
     }
     if (in_place) {
@@ -1070,16 +1096,23 @@ bool collect_macro_args(a_pp_stream *s, const a_macro_definition *m, const a_pp_
       continue;
     }
     if (!in_place) {
-      owned->back().push_back(std::move(t));
+      owned->push_back(std::move(t));
     } else if (args->back().empty()) {
       args->back() = a_token_run{at, 1};
     } else {
       ++args->back().count;
     }
   }
-  if (!in_place)
-    for (size_t i = 0; i < args->size(); ++i)
-      (*args)[i] = a_token_run{(*owned)[i].data(), (*owned)[i].size()};
+  if (!in_place) {
+    // Runs of the arguments collected: white space and boundaries as in argument text (runs
+    // of a list are used as they are: the white space and boundary of their first token reach
+    // the output only through pieces, which are normalised again).
+    for (size_t i = 0; i < args->size(); ++i) {
+      size_t end = i + 1 < owned_start.size() ? owned_start[i + 1] : owned->size();
+      (*args)[i] = a_token_run{owned->data() + owned_start[i], end - owned_start[i]};
+      normalise_arg(owned->data() + owned_start[i], end - owned_start[i]);
+    }
+  }
   if (nparams == 0 && args->size() == 1 && args->back().empty())
     args->clear();
   bool misra_empty_or_count = args->size() != nparams;
@@ -1104,11 +1137,6 @@ bool collect_macro_args(a_pp_stream *s, const a_macro_definition *m, const a_pp_
         warning_at_pos(76, &close->pos);
         break;
       }
-  // Runs of a list are used as they are: the white space and boundary of their first
-  // token reach the output only through pieces, which are normalised again.
-  if (!in_place)
-    for (auto &arg : *owned)
-      normalise_arg(&arg);
   return true;
 }
 
@@ -1361,7 +1389,7 @@ bool expand_next(a_pp_stream *s, a_pp_token *t) {
       }
       check_misra_library_macro(name);
       std::vector<a_token_run> args;
-      std::vector<std::vector<a_pp_token>> owned;
+      std::vector<a_pp_token> owned;
       a_pp_token close;
       ++invocation_depth;
       bool ok = collect_macro_args(s, m, name, &args, &owned, &close, &held_marks);

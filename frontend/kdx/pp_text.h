@@ -3,13 +3,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 
 class a_pp_text {
 public:
-  a_pp_text() : chars_(empty_chars()), length_(0) {}
+  a_pp_text() : chars_(empty_chars()) {}
   a_pp_text(const std::string &s) : a_pp_text(intern(s.data(), s.size())) {}
   a_pp_text(const char *s) : a_pp_text(intern(s, std::strlen(s))) {}
   // The stored copy of a text (the same object for equal texts).
@@ -17,15 +18,19 @@ public:
 
   const char *data() const { return chars_; }
   const char *c_str() const { return chars_; }
-  size_t size() const { return length_; }
-  bool empty() const { return length_ == 0; }
+  size_t size() const {
+    uint32_t length;
+    std::memcpy(&length, chars_ - 1 - sizeof length, sizeof length);
+    return length;
+  }
+  bool empty() const { return chars_[0] == '\0' && size() == 0; }
   char operator[](size_t i) const { return chars_[i]; }
   char front() const { return chars_[0]; }
-  char back() const { return chars_[length_ - 1]; }
+  char back() const { return chars_[size() - 1]; }
   const char *begin() const { return chars_; }
-  const char *end() const { return chars_ + length_; }
-  std::string_view view() const { return std::string_view(chars_, length_); }
-  operator std::string() const { return std::string(chars_, length_); }
+  const char *end() const { return chars_ + size(); }
+  std::string_view view() const { return std::string_view(chars_, size()); }
+  operator std::string() const { return std::string(chars_, size()); }
   void clear() { *this = a_pp_text(); }
   void assign(const char *text, size_t length) { *this = intern(text, length); }
   std::string substr(size_t pos, size_t n = std::string::npos) const {
@@ -41,8 +46,9 @@ public:
 
 private:
   static const char *empty_chars();
-  const char *chars_; // NUL-terminated; the byte before holds the marks
-  size_t length_;
+  // NUL-terminated; the byte before holds the marks, the four before it the length, so that
+  // a text (and a token) stays small.
+  const char *chars_;
 };
 
 // Gives back every stored spelling: for a process that runs the front end many times, between

@@ -105,6 +105,9 @@ a_directive_code directive_code(const a_pp_token &t) {
 // Reads the rest of the directive line (raw); the line end is consumed.
 // Appends the tokens up to the end of the directive line to line.
 void read_directive_line_into(std::vector<a_pp_token> *line) {
+  // Room for the tokens the line can hold (up to a bound): a long line is not copied as it
+  // grows.
+  line->reserve(line->size() + std::min<size_t>(chars_left_on_line(), 1 << 18));
   a_pp_token t;
   while (stream_next_raw(&source_stream, &t)) {
     if (t.kind == tok_newline || t.kind == tok_end_of_source) {
@@ -217,17 +220,23 @@ bool eval_if_expression(const std::vector<a_pp_token> &line, size_t from) {
     first = replaced.data();
     end = first + replaced.size();
   }
-  int saved_expand = expand_macros;
-  expand_macros = 1;
-  if_expression_mode = 1;
-  std::vector<a_pp_token> expanded = expand_token_list(first, end);
-  if_expression_mode = 0;
-  expand_macros = saved_expand;
-  for (const a_pp_token &t : expanded)
-    if (t.kind == tok_identifier)
-      check_undefined_stdc(t);
+  // Without identifiers there is nothing to expand: the line is evaluated where it lies.
+  std::vector<a_pp_token> expanded;
+  if (std::any_of(first, end, [](const a_pp_token &t) { return t.kind == tok_identifier; })) {
+    int saved_expand = expand_macros;
+    expand_macros = 1;
+    if_expression_mode = 1;
+    expanded = expand_token_list(first, end);
+    if_expression_mode = 0;
+    expand_macros = saved_expand;
+    for (const a_pp_token &t : expanded)
+      if (t.kind == tok_identifier)
+        check_undefined_stdc(t);
+    first = expanded.data();
+    end = first + expanded.size();
+  }
   a_constant value;
-  if (!scan_pp_constant_expression(expanded, line.back().pos, &value))
+  if (!scan_pp_constant_expression(first, end, line.back().pos, &value))
     return false;
   unsigned long long bits = integer_constant_bits(&value);
   if (bits > 1)

@@ -4,6 +4,8 @@
 #include "token_cache.h"
 
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "error.h"
 #include "fe_options.h"
@@ -44,12 +46,22 @@ void free_token_constant(a_constant_ptr c) {
   free_constants = c;
 }
 
+// Cached tokens are made in blocks, which live as long as the process and whose tokens go
+// back to the free list: a long line of tokens costs no allocation per token.
+std::vector<std::unique_ptr<a_cached_token[]>> cached_token_blocks;
+constexpr size_t cached_token_block_size = 256;
+
 a_cached_token *alloc_cached_token() {
+  if (free_tokens == nullptr) {
+    cached_token_blocks.emplace_back(new a_cached_token[cached_token_block_size]);
+    a_cached_token *block = cached_token_blocks.back().get();
+    for (size_t i = 0; i < cached_token_block_size; ++i) {
+      block[i].next = free_tokens;
+      free_tokens = &block[i];
+    }
+  }
   a_cached_token *t = free_tokens;
-  if (t != nullptr)
-    free_tokens = t->next;
-  else
-    t = new a_cached_token;
+  free_tokens = t->next;
   std::memset(static_cast<void *>(t), 0, sizeof *t);
   return t;
 }
@@ -579,11 +591,7 @@ void token_cache_unit_init() {
   pp_token_mode = 0;
   delete[] current_pp_text;
   current_pp_text = nullptr;
-  while (free_tokens != nullptr) {
-    a_cached_token *next = free_tokens->next;
-    delete free_tokens;
-    free_tokens = next;
-  }
+  // Free cached tokens stay on their list: they belong to the blocks.
   while (free_constants != nullptr) {
     a_constant_ptr next = free_constants->next;
     delete free_constants;

@@ -170,6 +170,13 @@ TEST(MacroExpansion, NestingInArgumentsAndManyParameters) {
   run = preprocess("#define m(" + params + ") " + body + "\nm(" + args + ")\n");
   EXPECT_EQ(run.out, "0 9\n") << run.err.substr(0, 200);
   EXPECT_EQ(run.exit_code, 0);
+  // Every argument its own spelling, the last parameter first.
+  std::string distinct_args;
+  for (int i = 0; i < count; ++i)
+    distinct_args += (i == 0 ? "" : ",") + std::to_string(i);
+  run = preprocess("#define m(" + params + ") p99999 p0\nm(" + distinct_args + ")\n");
+  EXPECT_EQ(run.out, "99999 0\n") << run.err.substr(0, 200);
+  EXPECT_EQ(run.exit_code, 0);
 }
 
 TEST(CommandLineMacros, DefinitionsFirstThenUndefinitions) {

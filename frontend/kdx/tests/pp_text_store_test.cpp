@@ -1,0 +1,50 @@
+// The store of token spellings: one stored copy per distinct text, found again through many
+// growths of its table, with its length (embedded NULs and long texts included) and its
+// macro-name mark kept beside it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kdx/pp_text.h"
+
+TEST(PpTextStore, EqualTextsShareOneCopyThroughGrowth) {
+  // Enough distinct texts to grow the table several times.
+  const int count = 50000;
+  std::vector<a_pp_text> first(count);
+  for (int i = 0; i < count; ++i)
+    first[i] = a_pp_text("pp_text_store_" + std::to_string(i));
+  for (int i = 0; i < count; i += 997) {
+    a_pp_text again("pp_text_store_" + std::to_string(i));
+    EXPECT_TRUE(again.same(first[i])) << i;
+    EXPECT_EQ(again.view(), "pp_text_store_" + std::to_string(i));
+    EXPECT_EQ(again.size(), again.view().size());
+  }
+  EXPECT_FALSE(first[1].same(first[2]));
+}
+
+TEST(PpTextStore, LengthsEmptyTextAndMarks) {
+  const std::string with_nul("a\0b", 3);
+  const std::string long_text(100000, 'x');
+  const struct {
+    std::string text;
+    size_t size;
+  } cases[] = {{"", 0}, {"z", 1}, {with_nul, 3}, {long_text, 100000}, {"a", 1}};
+  for (const auto &c : cases) {
+    a_pp_text t(c.text);
+    EXPECT_EQ(t.size(), c.size);
+    EXPECT_EQ(t.empty(), c.size == 0);
+    EXPECT_EQ(std::string(t), c.text);
+    EXPECT_EQ(t.c_str()[c.size], '\0');
+  }
+  // "a" and "a\0b" differ only past the NUL: two texts.
+  EXPECT_FALSE(a_pp_text(with_nul).same(a_pp_text("a")));
+  EXPECT_TRUE(a_pp_text().same(a_pp_text(std::string())));
+  // The mark stays with its text and leaves its neighbours alone.
+  a_pp_text marked("pp_text_store_marked");
+  a_pp_text neighbour("pp_text_store_neighbour");
+  marked.note_macro_name();
+  EXPECT_TRUE(a_pp_text("pp_text_store_marked").was_macro_name());
+  EXPECT_FALSE(neighbour.was_macro_name());
+  EXPECT_EQ(marked.size(), std::string("pp_text_store_marked").size());
+}
