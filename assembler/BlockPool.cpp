@@ -16,9 +16,13 @@ void BlockPool::newBlock(size_t size, size_t alignment) {
     size = minimumBlockSize_;
   if (alignment < 1)
     alignment = 1;
-  blocks_.emplace_back(new char[size + alignment]);
-  current_ = align_up(blocks_.back().get(), alignment);
-  limit_ = current_ + size;
+  size_t bytes = size + alignment;
+  if (inUse_ == blocks_.size() || blocks_[inUse_].size < bytes)
+    blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(inUse_),
+                   Block{std::unique_ptr<char[]>(new char[bytes]), bytes});
+  Block &block = blocks_[inUse_++];
+  current_ = align_up(block.bytes.get(), alignment);
+  limit_ = block.bytes.get() + block.size;
 }
 
 void *BlockPool::allocate(size_t size, size_t alignment) {
@@ -33,6 +37,12 @@ void *BlockPool::allocate(size_t size, size_t alignment) {
 
 void BlockPool::freeAll() {
   blocks_.clear();
+  inUse_ = 0;
+  current_ = limit_ = nullptr;
+}
+
+void BlockPool::rewind() {
+  inUse_ = 0;
   current_ = limit_ = nullptr;
 }
 

@@ -16,13 +16,21 @@ public:
   // Opens a block of at least `size` bytes (the minimum block size when smaller).
   void newBlock(size_t size, size_t alignment);
   void freeAll();
-  size_t blockCount() const { return blocks_.size(); }
+  // Gives back every allocation but keeps the blocks for the next ones.
+  void rewind();
+  // Blocks holding allocations.
+  size_t blockCount() const { return inUse_; }
 
 private:
+  struct Block {
+    std::unique_ptr<char[]> bytes;
+    size_t size;
+  };
   size_t minimumBlockSize_;
   char *current_ = nullptr;
   char *limit_ = nullptr;
-  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::vector<Block> blocks_; // the first inUse_ hold allocations, the rest are kept
+  size_t inUse_ = 0;
 };
 
 } // namespace LibAsm

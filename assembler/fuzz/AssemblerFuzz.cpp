@@ -1,5 +1,7 @@
 // libFuzzer target: one input as a QK500 source through the whole assembler (the three
 // passes and the object output). Messages go to the closed descriptors (-close_fd_mask=3).
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,13 +28,20 @@ void remove_work_folder() {
     std::filesystem::remove_all(work_folder_name(), ignored);
 }
 
+// The source of every run is written into a folder of a memory file system where there is
+// one: writing over a file of a disk file system costs more than a short run itself.
 std::string work_folder() {
   std::string &folder = work_folder_name();
   if (folder.empty()) {
-    char pattern[] = "/tmp/qkasm_fuzz_XXXXXX";
-    if (mkdtemp(pattern) == nullptr)
+    for (const char *base : {"/dev/shm", "/tmp"}) {
+      std::string pattern = std::string(base) + "/qkasm_fuzz_XXXXXX";
+      if (access(base, W_OK) == 0 && mkdtemp(&pattern[0]) != nullptr) {
+        folder = pattern;
+        break;
+      }
+    }
+    if (folder.empty())
       std::abort();
-    folder = pattern;
     std::atexit(remove_work_folder);
     set_start_folder(folder);
   }

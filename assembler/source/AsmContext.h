@@ -80,13 +80,13 @@ NoteCorvaneMaker *make_qk500_note_maker();
 class QK500AsmContext : public AsmContext {
 public:
   explicit QK500AsmContext(const AssemblyOptions *options)
-      : AsmContext(options, make_qk500_note_maker()) {}
+      : AsmContext(options, make_qk500_note_maker()), set_(process_mnemonic_set()) {}
   MnemonicSet &mnemonicSet() override { return set_; }
   // The family's rewriting of the records after pass 1 (RecordRewriting.cpp).
   void rewriteRecords(StatementRecord *first) override;
 
 private:
-  QK500MnemonicSet set_;
+  QK500MnemonicSet &set_;
 };
 
 AsmContext *get_asm_context();

@@ -24,6 +24,13 @@ public:
   OperandTerm term;
   uint32_t words[3] = {};
   HandlerLink &link() { return *link_; }
+  // Back to the state of a new handler.
+  void resetHandlerState() {
+    term = OperandTerm();
+    for (uint32_t &word : words)
+      word = 0;
+    *link_ = HandlerLink();
+  }
 
 private:
   std::unique_ptr<HandlerLink> link_;

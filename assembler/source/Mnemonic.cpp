@@ -95,6 +95,21 @@ uint8_t bracketed_register(OperandTerm &reg, OperandTerm &bit, int token) {
 
 } // namespace
 
+void Mnemonic::resetState() {
+  resetHandlerState();
+  currentSlot = nullptr;
+  operandCount = 0;
+  for (int i = 0; i < 4; ++i) {
+    slots[i] = OperandSlot();
+    operandEnd[i] = nullptr;
+    deferredLists[i].clear();
+  }
+  statementItem_ = OperandTerm();
+  token_ = 0;
+  elements_ = 0;
+  firstElement_ = nullptr;
+}
+
 bool Mnemonic::splitsElements(int token) {
   return token == 117 || token == 118 || (token >= Tok::Db && token <= Tok::DoubleDir);
 }

@@ -17,6 +17,10 @@ public:
   explicit Mnemonic(uint32_t widthCode = 0) : widthCode(widthCode) {}
   ~Mnemonic() override = default;
 
+  // Back to the state of a new handler of the same kind: nothing of an earlier statement
+  // or assembly is kept (the kind's constants widthCode and recordsWithoutOperands stay).
+  void resetState();
+
   // The operand limit; -1: the family default (4).
   virtual int maxOperandCount() const { return -1; }
   // Pass 1: parses the statement of keyword `token`. Returns the number of records pass 1
@@ -193,6 +197,8 @@ class QK500MnemonicSet : public MnemonicSet {
 public:
   QK500MnemonicSet();
   Mnemonic *lookup(int token) override;
+  // Every handler back to the state of a new set.
+  void reset();
 
 private:
   static const int kFirst = 58, kLast = 899;
@@ -200,6 +206,10 @@ private:
   std::unique_ptr<Mnemonic> owned_[kLast - kFirst + 1];
   Mnemonic *table_[kLast - kFirst + 1] = {};
 };
+
+// The target family's set of the process: made at the first call, reset at every call. The
+// handlers are many small objects; one assembly at a time uses them.
+QK500MnemonicSet &process_mnemonic_set();
 
 // The mnemonic set of the current assembler context, null when none.
 MnemonicSet *mnemonic_set();

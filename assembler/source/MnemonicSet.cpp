@@ -56,6 +56,19 @@ void QK500MnemonicSet::put(int token, Mnemonic *handler) {
   table_[token - kFirst] = handler;
 }
 
+void QK500MnemonicSet::reset() {
+  dummy().resetState();
+  for (std::unique_ptr<Mnemonic> &handler : owned_)
+    if (handler)
+      handler->resetState();
+}
+
+QK500MnemonicSet &process_mnemonic_set() {
+  static QK500MnemonicSet set;
+  set.reset();
+  return set;
+}
+
 Mnemonic *QK500MnemonicSet::lookup(int token) {
   if (token < kFirst || token > kLast)
     return nullptr;

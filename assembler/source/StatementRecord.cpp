@@ -9,12 +9,20 @@ IntermediateCode &intermediate_code() {
   return code;
 }
 
+StatementRecord *IntermediateCode::store(const StatementRecord &record) {
+  if (stored_ == chunks_.size() * kChunkRecords)
+    chunks_.emplace_back(new StatementRecord[kChunkRecords]);
+  StatementRecord *added = stored(stored_);
+  *added = record;
+  ++stored_;
+  return added;
+}
+
 StatementRecord *IntermediateCode::append(const StatementRecord &record) {
   if (count_ >= kMaxRecordsPerFile)
     put_message(50534);
-  records_.push_back(record);
+  StatementRecord *added = store(record);
   ++count_;
-  StatementRecord *added = &records_.back();
   added->previous = tail_;
   added->next = nullptr;
   if (tail_)
@@ -26,10 +34,10 @@ StatementRecord *IntermediateCode::append(const StatementRecord &record) {
 }
 
 void IntermediateCode::truncate(StatementRecord *last) {
-  while (!records_.empty() && tail_ != last) {
-    records_.pop_back();
+  while (stored_ > 0 && tail_ != last) {
+    --stored_;
     --count_;
-    tail_ = records_.empty() ? nullptr : &records_.back();
+    tail_ = stored_ == 0 ? nullptr : stored(stored_ - 1);
   }
   if (tail_)
     tail_->next = nullptr;
@@ -38,7 +46,7 @@ void IntermediateCode::truncate(StatementRecord *last) {
 }
 
 void IntermediateCode::clear() {
-  records_.clear();
+  stored_ = 0;
   head_ = tail_ = nullptr;
   count_ = 0;
 }
@@ -46,9 +54,8 @@ void IntermediateCode::clear() {
 StatementRecord *IntermediateCode::insertAfter(StatementRecord *at, const StatementRecord &record) {
   if (count_ >= kMaxRecordsPerFile)
     put_message(50534);
-  records_.push_back(record);
+  StatementRecord *added = store(record);
   ++count_;
-  StatementRecord *added = &records_.back();
   added->previous = at;
   added->next = at->next;
   if (at->next)

@@ -1,8 +1,9 @@
 #pragma once
 // Intermediate records: what pass 1 makes of every statement and passes 2 and 3 read.
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "OperandTerm.h"
 #include "Parser.h"
@@ -89,7 +90,15 @@ public:
   void remove(StatementRecord *record);
 
 private:
-  std::deque<StatementRecord> records_;
+  // Records live in chunks that are kept for the next file: a record never moves, and a file
+  // reuses the storage of the last one (cleared records are overwritten when appended again).
+  static const size_t kChunkRecords = 64;
+  StatementRecord *store(const StatementRecord &record);
+  StatementRecord *stored(size_t index) const {
+    return &chunks_[index / kChunkRecords][index % kChunkRecords];
+  }
+  std::vector<std::unique_ptr<StatementRecord[]>> chunks_;
+  size_t stored_ = 0; // records in the chunks, in the order of appending
   StatementRecord *head_ = nullptr;
   StatementRecord *tail_ = nullptr;
   size_t count_ = 0;

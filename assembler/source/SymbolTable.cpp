@@ -1,6 +1,7 @@
 #include "SymbolTable.h"
 
 #include <cstring>
+#include <type_traits>
 #include <memory>
 #include <new>
 #include <string>
@@ -16,6 +17,7 @@ namespace {
 
 struct Table {
   SymbolLink buckets[kSymbolBuckets];
+  bool bucketsEmpty = true; // nothing was entered since the buckets were cleared
   BlockPool entries{500};
   BlockPool strings{500};
 };
@@ -58,18 +60,41 @@ uint32_t symbol_hash(const char *name) {
   return (sum & 0xFFFF) % kSymbolBuckets;
 }
 
+namespace {
+
+static_assert(std::is_trivially_copyable<SymbolLink>::value, "buckets are cleared bytewise");
+
+// The buckets are many: they are cleared only when something was entered.
+void clear_buckets(Table &t) {
+  if (t.bucketsEmpty)
+    return;
+  std::memset(static_cast<void *>(t.buckets), 0, sizeof t.buckets);
+  t.bucketsEmpty = true;
+}
+
+// Empties the table; the storage of its buckets stays for the next input file.
+void clear_table(Table &t) {
+  clear_buckets(t);
+  t.entries.rewind();
+  t.strings.rewind();
+}
+
+} // namespace
+
 void create_symbol_table() {
-  g_table.reset(new Table());
+  if (g_table)
+    clear_table(*g_table);
+  else
+    g_table.reset(new Table());
 }
 
 void release_symbol_table() {
-  g_table.reset();
+  if (g_table)
+    clear_table(*g_table);
 }
 
 void reset_symbol_table() {
-  Table &t = table();
-  for (SymbolLink &bucket : t.buckets)
-    bucket = SymbolLink();
+  clear_buckets(table());
   for (int number : keywordTableOrder)
     register_keyword_table(keyword_table(number));
 }
@@ -82,6 +107,7 @@ void register_keyword_table(KeywordRow *rows) {
     added.tag = 1;
     added.pointer = row;
     append_to_chain(t.buckets[symbol_hash(row->name)], added);
+    t.bucketsEmpty = false;
   }
 }
 
@@ -143,6 +169,7 @@ SymbolLink lookup(const char *name, uint32_t create) {
     return SymbolLink();
   at->tag = 2;
   at->pointer = entry;
+  t.bucketsEmpty = false;
   return *at;
 }
 

@@ -26,4 +26,24 @@ TEST(BlockPool, AllocationsAreAlignedDistinctAndGrowInBlocks) {
   EXPECT_EQ(arena.blockCount(), 0u);
 }
 
+// A rewound pool hands out the storage of its kept blocks again; a request larger than the
+// kept block gets a block of its own.
+TEST(BlockPool, RewindReusesTheKeptBlocks) {
+  LibAsm::BlockPool arena(500);
+  char *first = static_cast<char *>(arena.allocate(400, 8));
+  char *second = static_cast<char *>(arena.allocate(400, 8));
+  EXPECT_EQ(arena.blockCount(), 2u);
+  arena.rewind();
+  EXPECT_EQ(arena.blockCount(), 0u);
+  EXPECT_EQ(arena.allocate(400, 8), first);
+  char *big = static_cast<char *>(arena.allocate(2000, 8));
+  EXPECT_NE(big, second);
+  std::memset(big, 1, 2000);
+  EXPECT_EQ(arena.allocate(400, 8), second); // the kept block after the new one
+  EXPECT_EQ(arena.blockCount(), 3u);
+  arena.rewind();
+  std::memset(arena.allocate(1000, 8), 2, 1000); // too large for the first kept block
+  EXPECT_EQ(arena.blockCount(), 1u);
+}
+
 } // namespace

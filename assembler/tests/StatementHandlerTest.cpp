@@ -3,6 +3,7 @@
 #include "SourceFixture.h"
 
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "AssemblerCore.h"
@@ -210,6 +211,40 @@ TEST_F(HandlerCases, MnemonicSetLookup) {
   EXPECT_EQ(set.lookup(894)->recordsWithoutOperands, 1u);
   EXPECT_EQ(register_list_bit(24), 0x400u);
   EXPECT_EQ(register_list_bit(19), 0u);
+}
+
+// The process's set is handed to every context anew: what a statement left in a handler
+// (slots, operand ends, deferred items) is gone, the kind's constants stay.
+TEST_F(HandlerCases, ProcessSetComesBackAsNew) {
+  QK500MnemonicSet &set = process_mnemonic_set();
+  run("\t.data\n\t.db 1, 2, (3 +\n\t.dw L + 1, 4\n\tprepare r20, r21, lp, 16\n"
+      "\tld.w 4[r6\n");
+  Mnemonic *dw = set.lookup(Tok::Db4);
+  ASSERT_NE(dw, nullptr);
+  EXPECT_NE(dw->operandCount + dw->slots[0].kind, 0);
+
+  EXPECT_EQ(&process_mnemonic_set(), &set);
+  QK500MnemonicSet fresh;
+  for (int token = 58; token <= 899; ++token) {
+    Mnemonic *used = set.lookup(token), *made = fresh.lookup(token);
+    ASSERT_EQ(used == nullptr, made == nullptr) << token;
+    if (!used)
+      continue;
+    EXPECT_EQ(typeid(*used), typeid(*made)) << token;
+    EXPECT_EQ(used->operandCount, 0) << token;
+    EXPECT_EQ(used->currentSlot, nullptr) << token;
+    EXPECT_EQ(used->widthCode, made->widthCode) << token;
+    EXPECT_EQ(used->recordsWithoutOperands, made->recordsWithoutOperands) << token;
+    EXPECT_EQ(used->term.kind, 0) << token;
+    for (int i = 0; i < 4; ++i) {
+      const OperandSlot &slot = used->slots[i];
+      EXPECT_TRUE(slot.first.empty() && slot.second.empty() && slot.kind == 0 &&
+                  slot.operandClass == 0 && slot.flags == 0 && slot.namedOperator == 0)
+          << token << " slot " << i;
+      EXPECT_EQ(used->operandEnd[i], nullptr) << token;
+      EXPECT_TRUE(used->deferredLists[i].empty()) << token;
+    }
+  }
 }
 
 // Skipped lines leave one record of code 0 each; only the taken branches make records.

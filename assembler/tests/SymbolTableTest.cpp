@@ -36,6 +36,24 @@ TEST_F(Symbols, KeywordsInAnyCaseSymbolsCaseSensitive) {
   EXPECT_EQ(lookup("Sp", 2).row()->value, 3);
 }
 
+// The table of the next input file, made over the storage of the last, knows only the
+// keywords: symbols of the last file (in the same bucket as a keyword or not) are gone.
+TEST_F(Symbols, NextFileStartsWithOnlyTheKeywords) {
+  ASSERT_NE(lookup("carried", 7).symbol(), nullptr);
+  ASSERT_NE(lookup("MOV_", 4).symbol(), nullptr); // "mov" case-folded: the keyword's bucket
+  release_symbol_table();
+  EXPECT_EQ(lookup("carried", 0).tag, 0);
+  create_symbol_table();
+  reset_symbol_table();
+  EXPECT_EQ(lookup("carried", 0).tag, 0);
+  EXPECT_EQ(lookup("Mov", 0).tag, 1);
+  EXPECT_EQ(lookup("Mov", 0).row()->token, 69);
+  SymbolEntry *again = lookup("carried", 7).symbol();
+  ASSERT_NE(again, nullptr);
+  EXPECT_STREQ(again->name, "carried");
+  EXPECT_EQ(again->attributes, 0u);
+}
+
 TEST_F(Symbols, AttributeTests) {
   SymbolEntry *s = lookup("x", 1).symbol();
   s->attributes = 0x400000 | 11; // .equ
