@@ -57,7 +57,8 @@ protected:
   }
   std::map<std::string, long long> symbolAddresses(const std::string &file) {
     std::map<std::string, long long> out;
-    for (const ReadobjBlock *s : readobj(dir + "/" + file).all("Symbol"))
+    Readobj dump = readobj(dir + "/" + file); // the blocks live as long as the dump
+    for (const ReadobjBlock *s : dump.all("Symbol"))
       out[s->word("Name")] = s->number("Value");
     return out;
   }
@@ -96,7 +97,8 @@ TEST_F(DebugPassThrough, LinkKeepsTheDebugInformationSound) {
   for (const char *name : {"fa", "fb", "sa", "tb", "gc"})
     EXPECT_EQ(updated[name], updatedSymbols[name]) << name;
   EXPECT_EQ(updatedSymbols["gc"], 0x1020);
-  for (const ReadobjBlock *s : readobj(dir + "/u.absu").all("Section"))
+  Readobj update = readobj(dir + "/u.absu");
+  for (const ReadobjBlock *s : update.all("Section"))
     EXPECT_EQ(s->word("Name").find(".debug"), std::string::npos) << s->word("Name");
 }
 
