@@ -71,4 +71,22 @@ TEST(LongOperatorChains, PastTheDepthLimitEndWithACatastrophe) {
   EXPECT_FALSE(conversion.written);
 }
 
+TEST(LongOperatorChains, ManyAdjacentStringLiteralsJoinInOrder) {
+  std::string source = "const char *s = ";
+  std::string joined;
+  for (int i = 0; i < 20000; ++i) {
+    source += "\"p" + std::to_string(i) + "\"\n";
+    joined += "p" + std::to_string(i);
+  }
+  source += ";\n";
+  a_scratch_folder dir;
+  a_conversion conversion = convert_snippet(dir, source);
+  EXPECT_EQ(conversion.run.exit_code, 0) << conversion.run.err;
+  ASSERT_TRUE(conversion.written);
+  std::string array = "[" + std::to_string(joined.size() + 1) + " x i8] c\"";
+  size_t at = conversion.ir.find(array);
+  ASSERT_NE(at, std::string::npos) << array;
+  EXPECT_EQ(conversion.ir.compare(at + array.size(), joined.size() + 4, joined + "\\00\""), 0);
+}
+
 } // namespace
