@@ -70,6 +70,7 @@ private:
   Value *convertVariable(AnalysisData &record);
   Value *convertField(AnalysisData &record);
   ConvertOperation operation;
+  int depth_ = 0;
 };
 
 // The statements of one routine body.

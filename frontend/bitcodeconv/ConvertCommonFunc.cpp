@@ -83,6 +83,14 @@ void ConvertCommonFunc::catastrophicError(int number, uint32_t seq, const char *
   catastrophic_error_at_pos_with_strs(number, text1, text2, &position);
 }
 
+void ConvertCommonFunc::catastrophicErrorAt(int number, const a_source_position &position,
+                                            const char *text) {
+  allocationModeOn = false;
+  converterStatus = 3;
+  a_source_position copy = position;
+  catastrophic_error_at_pos_with_str(number, &copy, text);
+}
+
 void ConvertCommonFunc::warning(int number, uint32_t seq, const char *text) {
   converterStatus = 2;
   a_source_position position = positionOf(seq);

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+struct a_source_position;
+
 namespace llvm {
 
 class ConvertCommonFunc {
@@ -20,6 +22,9 @@ public:
   // text2 null: a message with one fill-in.
   [[noreturn]] static void catastrophicError(int number, uint32_t seq, const char *text1,
                                              const char *text2);
+  // At a source position already known, with one fill-in.
+  [[noreturn]] static void catastrophicErrorAt(int number, const a_source_position &position,
+                                               const char *text);
   static void warning(int number, uint32_t seq, const char *text);
 
   // Handlers installed by setUp.

@@ -6,6 +6,7 @@
 #include <llvm/IR/Instructions.h>
 
 #include "bitcodeconv/CodeFrame.h"
+#include "bitcodeconv/ConvertCommonFunc.h"
 #include "bitcodeconv/ConvertCode.h"
 #include "kdx/types.h"
 
@@ -65,6 +66,10 @@ template <typename T> T &element(std::list<T> &list, size_t n) {
   return *it;
 }
 
+// Operator levels of one expression tree the converter walks (a flat chain of n binary
+// operators is n levels deep). Each level takes under 1 KB of the front end's 512 MB stack.
+constexpr int kMaxConvertDepth = 200000;
+
 } // namespace
 
 Value *ConvertExpr::convertExpr(AnalysisData &record) {
@@ -73,7 +78,10 @@ Value *ConvertExpr::convertExpr(AnalysisData &record) {
     code::fail("convertExpr: no node");
   switch (node->kind) {
   case enk_operation: {
+    if (++depth_ > kMaxConvertDepth)
+      ConvertCommonFunc::catastrophicErrorAt(1672, record.statementPosition, "200000");
     convertOperands(record);
+    --depth_;
     an_expr_operator_kind op = code::operatorOf(node);
     Value *value = operation.convertOperation(record);
     if (record.blocks.size() > 1) {

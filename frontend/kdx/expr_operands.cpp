@@ -549,13 +549,28 @@ a_reference_record *make_reference_record(a_symbol_ptr symbol, const a_source_po
   return r;
 }
 
+namespace {
+
+// The last record of a chain, found from the tail its first record remembers, so that a long
+// left-deep chain of operators appends in constant time.
+a_reference_record *chain_tail(a_reference_record *first) {
+  a_reference_record *last = first->pending_tail != nullptr ? first->pending_tail : first;
+  while (last->pending_next != nullptr)
+    last = last->pending_next;
+  first->pending_tail = last;
+  return last;
+}
+
+} // namespace
+
 a_reference_record *append_to_chain(a_reference_record *first, a_reference_record *second) {
   if (first == nullptr)
     return second;
-  a_reference_record *last = first;
-  while (last->pending_next != nullptr)
-    last = last->pending_next;
+  a_reference_record *last = chain_tail(first);
+  if (second == nullptr)
+    return first;
   last->pending_next = second;
+  first->pending_tail = chain_tail(second);
   return first;
 }
 

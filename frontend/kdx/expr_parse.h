@@ -196,6 +196,7 @@ struct a_reference_record {
   a_symbol_ptr symbol;
   a_source_position position;
   a_reference_record *pending_next;
+  a_reference_record *pending_tail;    // on a chain's first record: a record at or near its end
   a_reference_record *operand_next;
   a_reference_record *context_next;    // the references made in one expression context
 };

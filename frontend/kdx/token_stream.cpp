@@ -147,6 +147,9 @@ void concat_adjacent_string_literals() {
       string_literal_elements(current.text, &kind, &error, &invalid)};
   if (invalid)
     error_at_pos(1535, &current.pos);
+  // The joined spelling is built here and stored once: storing every partial join would
+  // make n pieces cost n squared.
+  std::string joined;
   a_pp_token next;
   while (next_source_token(&next)) {
     if (next.kind == tok_newline || next.kind == tok_file_mark)
@@ -174,8 +177,13 @@ void concat_adjacent_string_literals() {
           kind = next_kind;
       }
     }
-    current.text = current.text + " " + next.text;
+    if (joined.empty())
+      joined = current.text;
+    joined += ' ';
+    joined.append(next.text.data(), next.text.size());
   }
+  if (!joined.empty())
+    current.text = joined;
   if (mismatch) {
     set_error_constant(&curr_token_constant);
     return;
