@@ -32,9 +32,11 @@ a_reusable_cache_entry *free_entries;
 char *current_pp_text; // text of the current token when it came off the pending list
 // Every constant and stack entry made and not yet deleted, wherever it is now (a cache of a
 // record in a memory region, the pending list, a free list): release_token_caches gives
-// them back, and the token blocks with them.
-std::unordered_set<a_constant_ptr> made_constants;
-std::unordered_set<a_reusable_cache_entry *> made_entries;
+// them back, and the token blocks with them. The sets are never destroyed: a run that ends
+// through exit() still holds what they list, reachable until the process is gone.
+std::unordered_set<a_constant_ptr> &made_constants = *new std::unordered_set<a_constant_ptr>;
+std::unordered_set<a_reusable_cache_entry *> &made_entries =
+    *new std::unordered_set<a_reusable_cache_entry *>;
 
 a_constant_ptr alloc_token_constant(const a_constant &from) {
   a_constant_ptr c = free_constants;
