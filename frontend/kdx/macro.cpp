@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cstdint>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -984,6 +986,53 @@ void report_too_many(a_source_position pos) {
   diag_at_pos(soft ? es_warning : es_discretionary_error, 55, &pos);
 }
 
+// Where each "(" of a long list being expanded is closed, so that collecting arguments in
+// place steps over a nested group instead of walking its tokens again at each level of
+// nesting. Groups holding a line end, a file mark or a line-start "#" are not indexed.
+struct a_group_index {
+  const a_pp_token *first = nullptr;
+  const a_pp_token *end = nullptr;
+  std::vector<uint32_t> close; // distance from a "(" to its ")", 0 when not indexed
+};
+a_group_index *active_group_index;
+
+bool breaks_group(const a_pp_token &t) {
+  return t.kind == tok_newline || t.kind == tok_file_mark || t.kind == tok_end_of_source ||
+         (t.kind == tok_hash && t.line_start);
+}
+
+void build_group_index(a_group_index *index, const a_pp_token *first, const a_pp_token *end) {
+  size_t count = static_cast<size_t>(end - first);
+  index->first = first;
+  index->end = end;
+  index->close.assign(count, 0);
+  std::vector<size_t> open;
+  size_t last_break = 0; // one past the last token that breaks a group
+  for (size_t i = 0; i < count; ++i) {
+    const a_pp_token &t = first[i];
+    if (t.kind == tok_lparen) {
+      open.push_back(i);
+    } else if (t.kind == tok_rparen && !open.empty()) {
+      size_t at = open.back();
+      open.pop_back();
+      if (last_break <= at)
+        index->close[at] = static_cast<uint32_t>(i - at);
+    } else if (breaks_group(t)) {
+      last_break = i + 1;
+    }
+  }
+}
+
+// The ")" that closes the "(" at lparen, when the group is indexed.
+const a_pp_token *indexed_group_close(const a_pp_token *lparen) {
+  const a_group_index *index = active_group_index;
+  if (index == nullptr || std::less<const a_pp_token *>()(lparen, index->first) ||
+      !std::less<const a_pp_token *>()(lparen, index->end))
+    return nullptr;
+  uint32_t distance = index->close[static_cast<size_t>(lparen - index->first)];
+  return distance == 0 ? nullptr : lparen + distance;
+}
+
 // Collects the arguments of a function-like macro after its "(". Read from a list (an
 // enclosing argument or a directive line) the arguments are runs of that list, which
 // outlives them; otherwise their tokens are collected one after the other into owned.
@@ -1029,6 +1078,19 @@ bool collect_macro_args(a_pp_stream *s, const a_macro_definition *m, const a_pp_
         owned->insert(owned->end(), (*args)[i].begin(), (*args)[i].end());
       }
       in_place = false;
+    }
+    if (in_place && at != s->list_end && at->kind == tok_lparen && !too_many_pending) {
+      // A nested group joins the argument whole.
+      const a_pp_token *closer = indexed_group_close(at);
+      if (closer != nullptr && closer < s->list_end) {
+        size_t length = static_cast<size_t>(closer - at) + 1;
+        if (args->back().empty())
+          args->back() = a_token_run{at, length};
+        else
+          args->back().count += length;
+        s->list = closer + 1;
+        continue;
+      }
     }
     if (in_place) {
       if (at == s->list_end) {
@@ -1457,9 +1519,156 @@ namespace {
 constexpr int argument_expansion_limit = 256;
 int argument_expansion_depth = 0;
 
-} // namespace
+void expand_list_into(const a_pp_token *first, const a_pp_token *end,
+                      std::vector<a_pp_token> *out);
 
-std::vector<a_pp_token> expand_token_list(const a_pp_token *first, const a_pp_token *end) {
+// A function-like macro whose list is text and parameters each used once, expanded.
+bool has_plain_substitution(const a_macro_definition *m) {
+  if (m->plain_substitution == 0) {
+    std::vector<bool> used(m->params.size());
+    bool plain = (m->flags & mdf_object_like) == 0 && m->special == sm_none && m->has_list;
+    for (const a_macro_item &item : m->items) {
+      if (!plain || item.kind == mik_text)
+        continue;
+      plain = item.kind == mik_expanded && !used[static_cast<size_t>(item.param)];
+      if (plain)
+        used[static_cast<size_t>(item.param)] = true;
+    }
+    m->plain_substitution = plain ? 1 : -1;
+  }
+  return m->plain_substitution == 1;
+}
+
+// A token of a rescanned expansion that expand_next would hand on unchanged, the token after
+// it being next (painted when the expansion blocks it, as expand_next does).
+bool passes_rescan(a_pp_token *t, const a_pp_token *next) {
+  if (t->kind != tok_identifier || t->no_expand)
+    return true;
+  a_macro_definition *m = find_macro(t->text);
+  if (m == nullptr || m->special == sm_defined || m->special == sm_pragma_operator)
+    return true;
+  if (context_blocks(t->context, m)) {
+    t->no_expand = true;
+    return true;
+  }
+  // A function-like name not followed by "(" stays as it is (errno and offsetof are reported
+  // by expand_next).
+  return m->special == sm_none && (m->flags & mdf_object_like) == 0 && next != nullptr &&
+         next->kind != tok_lparen && next->kind != tok_newline &&
+         next->kind != tok_file_mark && t->text != "errno" && t->text != "offsetof";
+}
+
+// An invocation at the head of a list, of a macro with a plain substitution, is expanded
+// straight into out: its arguments are expanded in place there, and its tokens rescanned
+// there up to the first one that may expand again (that one and the rest go back to the
+// stream). What expand_next would do, without copying an argument's expansion at each level
+// of nesting. False (nothing read) when the head is no such invocation.
+bool expand_invocation_into(a_pp_stream *s, std::vector<a_pp_token> *out) {
+  if (!s->queue.empty() || s->list == nullptr || s->list_end - s->list < 2 || !expand_macros ||
+      old_style_preprocessing || microsoft || if_expression_mode)
+    return false;
+  const a_pp_token &head = s->list[0];
+  if (head.kind != tok_identifier || head.no_expand || s->list[1].kind != tok_lparen)
+    return false;
+  const a_macro_definition *m = find_macro(head.text);
+  if (m == nullptr || !has_plain_substitution(m) || context_blocks(head.context, m))
+    return false;
+  a_pp_token name, paren;
+  stream_next_raw(s, &name);
+  stream_next_raw(s, &paren);
+  if (name.text == "errno")
+    report_misra2004_rule_at_pos(20, 5, &name.pos);
+  else if (name.text == "offsetof")
+    report_misra2004_rule_at_pos(20, 6, &name.pos);
+  check_misra_library_macro(name);
+  std::vector<a_token_run> args;
+  std::vector<a_pp_token> owned;
+  std::vector<a_pp_token> held_marks;
+  a_pp_token close;
+  ++invocation_depth;
+  bool ok = collect_macro_args(s, m, name, &args, &owned, &close, &held_marks);
+  --invocation_depth;
+  if (!ok) {
+    out->push_back(name);
+    return true;
+  }
+  record_library_name_use(name.text.c_str());
+  // Substitution (as substitute does it for such a list).
+  const a_pp_text blank(" ");
+  size_t start = out->size();
+  // Expanded arguments in out, but for their first tokens: normalised as argument text.
+  std::vector<std::pair<size_t, size_t>> expanded_pieces;
+  for (const a_macro_item &item : m->items) {
+    size_t piece = out->size();
+    if (item.kind == mik_text) {
+      if (item.lexed_state == 0 && !asm_text_mode)
+        item.lexed_state = text_is_one_pp_token(item.text, &item.lexed_kind) ? 1 : -1;
+      if (item.lexed_state == 1 && !asm_text_mode)
+        out->push_back(make_token(item.lexed_kind, item.text));
+      else
+        split_text_into_pp_tokens(item.text, nullptr, add_to_vector, out);
+    } else {
+      const a_token_run &arg = args[static_cast<size_t>(item.param)];
+      if (!arg.empty()) {
+        unsigned long before = expansion_count;
+        expand_list_into(arg.begin(), arg.end(), out);
+        if (misra2012_checking && expansion_count != before)
+          check_misra_mixed_parameter_use(m, static_cast<size_t>(item.param), arg[0]);
+        if (out->size() != piece)
+          expanded_pieces.push_back(std::make_pair(piece + 1, out->size()));
+        if (item.unparenthesized && out->size() != piece && !is_parenthesised_group(arg))
+          (*out)[piece].after_mark = true;
+      }
+    }
+    if (out->size() != piece) {
+      (*out)[piece].ws = item.ws_before ? blank : a_pp_text();
+      (*out)[piece].sep = piece != start;
+    }
+  }
+  size_t end = out->size();
+  if (misra2012_checking && target_family == tf_qk500 && name.text == "isascii" && end != start)
+    (*out)[start].after_mark_8 = true;
+  ++expansion_count;
+  contexts.push_back(an_expansion_context{m, name.context});
+  an_expansion_context *ctx = &contexts.back();
+  // Rescan: the tokens stay in out up to the first that may expand.
+  size_t stop = end;
+  size_t piece_index = 0;
+  for (size_t i = start; i < end; ++i) {
+    a_pp_token &r = (*out)[i];
+    while (piece_index < expanded_pieces.size() && expanded_pieces[piece_index].second <= i)
+      ++piece_index;
+    if (piece_index < expanded_pieces.size() && expanded_pieces[piece_index].first <= i) {
+      if (!r.ws.empty())
+        r.ws = blank;
+      r.sep = true;
+    }
+    r.context = ctx;
+    r.line_seq = close.line_seq;
+    r.line_start = false;
+    if (r.pos.seq == 0)
+      r.pos = name.pos;
+    if (i == start) {
+      r.ws = name.ws;
+      r.sep = true;
+    }
+    if (stop == end && !passes_rescan(&r, i + 1 < end ? &(*out)[i + 1] : nullptr))
+      stop = i;
+  }
+  for (size_t i = stop; i < end; ++i)
+    s->queue.push_back(std::move((*out)[i]));
+  out->resize(stop);
+  for (a_pp_token &mark : held_marks)
+    s->queue.push_back(std::move(mark));
+  // The next token of the list gets the marks of an expansion's end when it is read.
+  s->sep_at_source = true;
+  if (end == start)
+    s->ws_at_source = name.ws + s->ws_at_source;
+  return true;
+}
+
+void expand_list_into(const a_pp_token *first, const a_pp_token *end,
+                      std::vector<a_pp_token> *out) {
   struct a_depth_guard {
     ~a_depth_guard() { --argument_expansion_depth; }
   } guard;
@@ -1469,11 +1678,37 @@ std::vector<a_pp_token> expand_token_list(const a_pp_token *first, const a_pp_to
   a_pp_stream s;
   s.list = first;
   s.list_end = end;
+  a_pp_token t;
+  for (;;) {
+    if (expand_invocation_into(&s, out))
+      continue;
+    if (!expand_next(&s, &t))
+      break;
+    out->push_back(std::move(t));
+  }
+}
+
+} // namespace
+
+std::vector<a_pp_token> expand_token_list(const a_pp_token *first, const a_pp_token *end) {
   std::vector<a_pp_token> out;
   out.reserve(static_cast<size_t>(end - first));
-  a_pp_token t;
-  while (expand_next(&s, &t))
-    out.push_back(std::move(t));
+  // A long list not within one already indexed gets its groups indexed while it is expanded.
+  const size_t index_from = 64;
+  a_group_index index;
+  a_group_index *outer = active_group_index;
+  bool covered = outer != nullptr && !std::less<const a_pp_token *>()(first, outer->first) &&
+                 !std::less<const a_pp_token *>()(outer->end, end);
+  if (!covered && static_cast<size_t>(end - first) >= index_from &&
+      static_cast<size_t>(end - first) < UINT32_MAX) {
+    build_group_index(&index, first, end);
+    active_group_index = &index;
+  }
+  struct a_restore {
+    a_group_index *outer;
+    ~a_restore() { active_group_index = outer; }
+  } restore{outer};
+  expand_list_into(first, end, &out);
   return out;
 }
 
@@ -1514,6 +1749,7 @@ int macro_invocations_in_progress() {
 void macro_one_time_init() {}
 
 void macro_init() {
+  active_group_index = nullptr;
   definition_order.clear();
   contexts.clear();
   file_scope_started = false;

@@ -69,6 +69,9 @@ struct a_macro_definition {
   a_special_macro special = sm_none;
   bool before_file_scope = false;
   a_source_position pos{0, 0};
+  // The list holds only text and parameters used once each, expanded (1), or not (-1); 0
+  // until first invoked inside a list.
+  mutable signed char plain_substitution = 0;
 };
 
 // The expansion a token came from; recursion is blocked by walking this chain.
