@@ -1203,9 +1203,10 @@ bool collect_macro_args(a_pp_stream *s, const a_macro_definition *m, const a_pp_
 }
 
 // Microsoft mode: the commas at parenthesis depth 0 of an expanded argument.
-void mark_top_level_commas(std::vector<a_pp_token> *piece) {
+void mark_top_level_commas(a_pp_token *first, a_pp_token *end) {
   int depth = 0;
-  for (a_pp_token &t : *piece) {
+  for (a_pp_token *p = first; p != end; ++p) {
+    a_pp_token &t = *p;
     if (t.kind == tok_lparen)
       ++depth;
     else if (t.kind == tok_rparen)
@@ -1282,7 +1283,7 @@ std::vector<a_pp_token> substitute(const a_macro_definition *m,
       piece = (*expanded)[item.param];
       normalise_arg(&piece);
       if (microsoft && !cpu_family_macros_defined())
-        mark_top_level_commas(&piece);
+        mark_top_level_commas(piece.data(), piece.data() + piece.size());
       // MISRA-2012: an argument that is not one parenthesised group, used unparenthesised.
       if (item.unparenthesized && !piece.empty() && !is_parenthesised_group(args[item.param]))
         piece[0].after_mark = true;
@@ -1565,7 +1566,7 @@ bool passes_rescan(a_pp_token *t, const a_pp_token *next) {
 // of nesting. False (nothing read) when the head is no such invocation.
 bool expand_invocation_into(a_pp_stream *s, std::vector<a_pp_token> *out) {
   if (!s->queue.empty() || s->list == nullptr || s->list_end - s->list < 2 || !expand_macros ||
-      old_style_preprocessing || microsoft || if_expression_mode)
+      old_style_preprocessing || if_expression_mode)
     return false;
   const a_pp_token &head = s->list[0];
   if (head.kind != tok_identifier || head.no_expand || s->list[1].kind != tok_lparen)
@@ -1593,7 +1594,7 @@ bool expand_invocation_into(a_pp_stream *s, std::vector<a_pp_token> *out) {
     return true;
   }
   record_library_name_use(name.text.c_str());
-  // Substitution (as substitute does it for such a list).
+  // Substitution (as substitute does it for such a list: no pasting, no Microsoft marker).
   const a_pp_text blank(" ");
   size_t start = out->size();
   // Expanded arguments in out, but for their first tokens: normalised as argument text.
@@ -1616,6 +1617,8 @@ bool expand_invocation_into(a_pp_stream *s, std::vector<a_pp_token> *out) {
           check_misra_mixed_parameter_use(m, static_cast<size_t>(item.param), arg[0]);
         if (out->size() != piece)
           expanded_pieces.push_back(std::make_pair(piece + 1, out->size()));
+        if (microsoft && !cpu_family_macros_defined())
+          mark_top_level_commas(out->data() + piece, out->data() + out->size());
         if (item.unparenthesized && out->size() != piece && !is_parenthesised_group(arg))
           (*out)[piece].after_mark = true;
       }
