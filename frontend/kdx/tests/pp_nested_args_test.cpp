@@ -9,10 +9,10 @@
 
 namespace {
 
-a_front_end_run preprocess_nested(const std::string &source) {
+a_front_end_run preprocess_nested(const std::string &source, const std::string &options = "") {
   a_scratch_folder dir;
   write_file_text(dir.file("t.c"), source);
-  return run_front_end(dir, "-m --c99 --cpu=qk500 -E t.c");
+  return run_front_end(dir, "-m --c99 --cpu=qk500 -E " + options + " t.c");
 }
 
 // A sum of terms ones, as an argument of f nested depth deep.
@@ -93,6 +93,17 @@ TEST(NestedArguments, ErrorsInsideNestedArgumentsAreReportedOnce) {
   ASSERT_NE(first, std::string::npos) << run.err;
   EXPECT_EQ(run.err.find("W0520055", first + 8), std::string::npos) << run.err;
   EXPECT_EQ(run.out, "#line 1 \"t.c\"\n\n1\n");
+}
+
+// Microsoft mode: the commas of an expanded argument stay marked through the levels and do
+// not split the arguments of the invocation they end up in.
+TEST(NestedArguments, MicrosoftCommasStayMarkedThroughTheLevels) {
+  const char *source = "#define c 1,2\n#define f(x) x\n#define k(a,b) {a|b}\n"
+                       "#define call(m,x) m(x)\ncall(k, f(f(c)))\n";
+  a_front_end_run run = preprocess_nested(source, "--microsoft");
+  EXPECT_EQ(run.out, "#line 1 \"t.c\"\n\n\n\n\n{1,2|}\n") << run.err;
+  run = preprocess_nested(source);
+  EXPECT_EQ(run.out, "#line 1 \"t.c\"\n\n\n\n\n{1|2}\n") << run.err;
 }
 
 } // namespace
