@@ -5,6 +5,7 @@
 #include "LocationSweeps.h"
 
 #include <cstdio>
+#include <unordered_map>
 #include <vector>
 
 #include "AsmContext.h"
@@ -50,16 +51,13 @@ public:
       current_->slack = sw.slack;
       current_->location = sw.location;
     }
-    current_ = nullptr;
-    for (SectionSweep &s : sections_)
-      if (s.section == section)
-        current_ = &s;
-    if (!current_) {
+    auto entry = index_.emplace(section, sections_.size());
+    if (entry.second) {
       sections_.push_back({section, 0, 0});
-      current_ = &sections_.back();
       if (section)
         section->size = 0;
     }
+    current_ = &sections_[entry.first->second];
     sw.section = section;
     sw.location = sw.currentAddress = current_->location;
     sw.slack = current_->slack;
@@ -69,6 +67,7 @@ public:
     if (sw.section)
       sw.section->size = sw.location;
     sections_.clear();
+    index_.clear();
     current_ = nullptr;
   }
   // .align, .offset and the reserving statements; true when the record was one of them.
@@ -107,6 +106,7 @@ public:
 
 private:
   std::vector<SectionSweep> sections_;
+  std::unordered_map<const SymbolEntry *, size_t> index_; // section -> its sweep in sections_
   SectionSweep *current_ = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <unordered_map>
 
 #include "AsmContext.h"
 #include "Messages.h"
@@ -55,23 +56,21 @@ std::string time_stamp_digits() {
   return std::string(text, 14);
 }
 
-uint32_t offset_in_shstrtab(ElfFile &elf, const std::string &name, bool &found) {
-  found = false;
+// Offset of each name's first string in `.shstrtab`, read in one walk of the table.
+std::unordered_map<std::string, uint32_t> shstrtab_offsets(ElfFile &elf) {
+  std::unordered_map<std::string, uint32_t> offsets;
   ElfSection *table = elf_find_section(&elf, ".shstrtab");
   if (!table || table->blocks.empty())
-    return 0;
+    return offsets;
   const ElfData &data = *table->blocks.front();
   uint32_t at = 1;
   while (at < data.size) {
     const char *text = reinterpret_cast<const char *>(data.bytes) + at;
     size_t length = strnlen(text, data.size - at);
-    if (name == std::string(text, length)) {
-      found = true;
-      return at;
-    }
+    offsets.emplace(std::string(text, length), at);
     at += static_cast<uint32_t>(length) + 1;
   }
-  return 0;
+  return offsets;
 }
 
 } // namespace
@@ -201,10 +200,11 @@ void InterModuleInfo::size(const std::vector<std::unique_ptr<OutputSection>> &se
 
 void InterModuleInfo::fill(ElfFile &elf, uint32_t objectNameOffset) {
   objectNameOffset_ = objectNameOffset;
+  std::unordered_map<std::string, uint32_t> offsets = shstrtab_offsets(elf);
   for (SectionEntry &e : entries_) {
-    bool found = false;
-    e.nameOffset = offset_in_shstrtab(elf, e.name, found);
-    if (!found)
+    auto it = offsets.find(e.name);
+    e.nameOffset = it == offsets.end() ? 0 : it->second;
+    if (it == offsets.end())
       put_message_arg(50808, 0, "$iop section name");
   }
 }

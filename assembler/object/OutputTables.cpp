@@ -36,6 +36,7 @@ struct Tables {
   DataBuffer absoluteList, globalList;
   uint32_t absoluteCount = 0, globalCount = 0, localTotal = 0;
   std::unordered_map<std::string, NameNode> names;
+  std::unordered_map<std::string, uint32_t> sectionNumbers; // name -> first slot given it
   std::unique_ptr<OutputSection> strtab; // joins the table in make_section_init
   uint32_t strtabSize = 0;
   uint32_t objectNameOffset = 0;
@@ -69,6 +70,27 @@ OutputSection *slot(uint32_t number) {
   if (!g_tables.sections[number])
     g_tables.sections[number] = std::make_unique<OutputSection>();
   return g_tables.sections[number].get();
+}
+
+// The first section of that name, null when there is none. The index keeps the lowest slot
+// given each name; an entry whose slot was renamed since is mended by a scan.
+OutputSection *find_section(const char *name) {
+  auto it = g_tables.sectionNumbers.find(name);
+  if (it != g_tables.sectionNumbers.end() && it->second < g_tables.sections.size() &&
+      g_tables.sections[it->second] && g_tables.sections[it->second]->name == name)
+    return g_tables.sections[it->second].get();
+  for (uint32_t n = 1; n < g_tables.sections.size(); ++n)
+    if (g_tables.sections[n] && g_tables.sections[n]->name == name) {
+      g_tables.sectionNumbers[name] = n;
+      return g_tables.sections[n].get();
+    }
+  return nullptr;
+}
+
+void index_section_name(uint32_t number) {
+  auto entry = g_tables.sectionNumbers.emplace(g_tables.sections[number]->name, number);
+  if (!entry.second && number < entry.first->second)
+    entry.first->second = number;
 }
 
 const char *name_of(const SectionRecord *record) {
@@ -361,18 +383,16 @@ void write_u32_le(uint8_t *buffer, uint32_t v) {
 // ---- Sections ----
 
 OutputSection *get_section(const char *name) {
-  for (uint32_t n = 1; n < g_tables.sections.size(); ++n)
-    if (g_tables.sections[n] && g_tables.sections[n]->name == name)
-      return g_tables.sections[n].get();
+  if (OutputSection *s = find_section(name))
+    return s;
   internal_error("pass3 get_section()");
 }
 
 void change_section(const char *name) {
-  for (uint32_t n = 1; n < g_tables.sections.size(); ++n)
-    if (g_tables.sections[n] && g_tables.sections[n]->name == name) {
-      g_tables.current = g_tables.sections[n].get();
-      return;
-    }
+  if (OutputSection *s = find_section(name)) {
+    g_tables.current = s;
+    return;
+  }
   internal_error("pass3 change_section()");
 }
 
@@ -402,6 +422,7 @@ void set_section(SymbolEntry *sectionSymbol) {
     internal_error("pass3 set_section()");
   OutputSection *out = slot(number);
   out->name = name_of(record);
+  index_section_name(number);
   out->flags = record->flags;
   out->type = record->type;
   out->address = (record->flags & 0x80000000u) ? record->origin : 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "AsmContext.h"
@@ -384,19 +385,15 @@ void write_group_sections() {
     SectionRecord *group;
     std::vector<SectionRecord *> members;
   };
-  std::vector<Group> groups;
+  std::vector<Group> groups; // in the order of their first member
+  std::unordered_map<const SectionRecord *, size_t> groupIndex;
   for (SectionRecord *s = first_section_record(); s; s = s->next) {
     if (!section_number(s) || !s->group)
       continue;
-    Group *g = nullptr;
-    for (Group &candidate : groups)
-      if (candidate.group == s->group)
-        g = &candidate;
-    if (!g) {
+    auto entry = groupIndex.emplace(s->group, groups.size());
+    if (entry.second)
       groups.push_back({s->group, {}});
-      g = &groups.back();
-    }
-    g->members.push_back(s);
+    groups[entry.first->second].members.push_back(s);
   }
   for (Group &g : groups) {
     if (!section_number(g.group) || !g.group->owner)

@@ -1,6 +1,8 @@
 #include "Macro.h"
 
 #include <deque>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "AsmContext.h"
@@ -379,6 +381,10 @@ void rebuild_expanded_line(StatementRecord *before) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
            c == '.' || c == '@' || c == '_' || c == '~';
   };
+  // The first substitution of a word holds.
+  std::unordered_map<std::string, const std::string *> replacements;
+  for (const auto &s : g_table.substitutions)
+    replacements.emplace(s.first, &s.second);
   std::string text;
   const char *p = line;
   while (*p && *p != '\n') {
@@ -387,11 +393,8 @@ void rebuild_expanded_line(StatementRecord *before) {
       while (*p && word_class(*p))
         ++p;
       std::string run(start, p);
-      const std::string *replacement = nullptr;
-      for (const auto &s : g_table.substitutions)
-        if (!replacement && s.first == run)
-          replacement = &s.second;
-      text += replacement ? *replacement : run;
+      auto found = replacements.find(run);
+      text += found != replacements.end() ? *found->second : run;
     } else {
       bool quote = *p == '"';
       while (*p && *p != '\n' && !word_class(*p) && ((*p == '"') == quote))
@@ -478,6 +481,8 @@ int define_macro(SymbolEntry *name) {
     definition = &g_table.definitions[name->name];
     // Parameter names, separated by commas.
     TokenContainer &terms = token_container();
+    std::unordered_set<std::string> named(definition->parameters.begin(),
+                                          definition->parameters.end());
     enum { Start, AfterName, AfterComma } state = Start;
     for (;;) {
       OperandTerm t = terms.next(1);
@@ -488,18 +493,18 @@ int define_macro(SymbolEntry *name) {
       }
       if (t.kind == 4 && state != AfterName) {
         std::string parameter = name_text(t);
-        bool duplicate = false;
-        for (const std::string &p : definition->parameters)
-          duplicate = duplicate || p == parameter;
+        bool duplicate = named.count(parameter) != 0;
         if (parameter.empty() || (parameter[0] >= '0' && parameter[0] <= '9')) {
           put_message(50234);
           skip_rest_of_line();
           break;
         }
-        if (duplicate)
+        if (duplicate) {
           put_message_text(50214, parameter.c_str());
-        else
+        } else {
           definition->parameters.push_back(parameter);
+          named.insert(parameter);
+        }
         state = AfterName;
         continue;
       }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <strings.h>
+#include <unordered_map>
 #include <vector>
 
 #include "AsmContext.h"
@@ -22,6 +23,7 @@ namespace {
 
 std::vector<std::unique_ptr<SectionRecord>> g_records;
 std::vector<std::unique_ptr<SectionRecord>> g_detached;
+std::unordered_map<const SymbolEntry *, SectionRecord *> g_recordByOwner; // first record per owner
 SymbolEntry *g_current = nullptr;
 SymbolEntry *g_previous = nullptr;
 SectionNames g_names;
@@ -47,13 +49,16 @@ OrgState &org_state() {
 }
 
 SectionRecord *new_section_record(SymbolEntry *owner) {
-  if (owner)
-    for (const auto &record : g_records)
-      if (record->owner == owner)
-        return record.get();
+  if (owner) {
+    auto it = g_recordByOwner.find(owner);
+    if (it != g_recordByOwner.end())
+      return it->second;
+  }
   g_records.emplace_back(new SectionRecord());
   SectionRecord *record = g_records.back().get();
   record->owner = owner;
+  if (owner)
+    g_recordByOwner.emplace(owner, record);
   if (g_records.size() > 1)
     g_records[g_records.size() - 2]->next = record;
   return record;
@@ -70,6 +75,7 @@ SectionRecord *first_section_record() {
 
 void reset_section_state() {
   g_records.clear();
+  g_recordByOwner.clear();
   g_detached.clear();
   g_current = g_previous = nullptr;
   g_names = SectionNames();

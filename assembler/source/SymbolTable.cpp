@@ -5,6 +5,8 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "BlockPool.h"
 #include "Messages.h"
@@ -15,9 +17,15 @@ namespace LibAsm {
 
 namespace {
 
+// The buckets chain the keyword rows, a fixed set with short chains. The source's symbols are
+// many, and their names gather in few buckets under the additive hash, so they are kept by
+// name in a table that grows with them. Every keyword row is registered before the first
+// symbol is made, so a bucket's chain followed by the symbol table is the order in which one
+// chain holding both would be walked.
 struct Table {
   SymbolLink buckets[kSymbolBuckets];
   bool bucketsEmpty = true; // nothing was entered since the buckets were cleared
+  std::unordered_map<std::string_view, SymbolEntry *> symbols; // keys are the entries' names
   BlockPool entries{500};
   BlockPool strings{500};
 };
@@ -66,6 +74,7 @@ static_assert(std::is_trivially_copyable<SymbolLink>::value, "buckets are cleare
 
 // The buckets are many: they are cleared only when something was entered.
 void clear_buckets(Table &t) {
+  t.symbols.clear();
   if (t.bucketsEmpty)
     return;
   std::memset(static_cast<void *>(t.buckets), 0, sizeof t.buckets);
@@ -154,23 +163,29 @@ SymbolLink lookup(const char *name, uint32_t create) {
         put_message_arg(50808, current_source_line(), "illegal attr(in lookup)");
     }
   }
-  SymbolLink *at = &t.buckets[symbol_hash(name)];
-  while (at->tag != 0) {
-    if (at->tag != 1 && at->tag != 2)
+  for (SymbolLink link = t.buckets[symbol_hash(name)]; link.tag != 0; link = next_of(link)) {
+    if (link.tag != 1 && link.tag != 2)
       put_message_arg(50808, current_source_line(), "illegal attr(in lookup)");
-    if (std::strcmp(link_name(*at), name) == 0)
-      return *at;
-    at = &next_of(*at);
+    if (std::strcmp(link_name(link), name) == 0)
+      return link;
+  }
+  SymbolLink found;
+  auto it = t.symbols.find(name);
+  if (it != t.symbols.end()) {
+    found.tag = 2;
+    found.pointer = it->second;
+    return found;
   }
   if (create == 0)
-    return SymbolLink();
+    return found;
   SymbolEntry *entry = make_symbol_entry(name, create);
   if (!entry)
-    return SymbolLink();
-  at->tag = 2;
-  at->pointer = entry;
-  t.bucketsEmpty = false;
-  return *at;
+    return found;
+  // The stored name may be shorter than the one looked up: it is the key.
+  t.symbols.emplace(entry->name, entry);
+  found.tag = 2;
+  found.pointer = entry;
+  return found;
 }
 
 bool is_global_binding(const SymbolEntry *s) {

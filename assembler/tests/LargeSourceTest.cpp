@@ -1,0 +1,129 @@
+// Sources far larger than a hand-written file: many sections, groups, symbols, forward
+// references, a long `.set` chain and a macro of many parameters. Each shape used to cost a
+// scan of everything made before it; the objects are checked with llvm-readelf-14.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+
+#include "RunQkasm.h"
+
+using namespace qkasm_test;
+
+namespace {
+
+std::string large_source_readelf(const std::string &folder, const std::string &arguments) {
+  std::string command = "cd '" + folder + "' && llvm-readelf-14 " + arguments + " 2>&1";
+  std::string text;
+  if (FILE *pipe = ::popen(command.c_str(), "r")) {
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+      text.append(buffer, n);
+    ::pclose(pipe);
+  }
+  return text;
+}
+
+size_t count_lines_with(const std::string &text, const std::string &part) {
+  std::istringstream lines(text);
+  size_t count = 0;
+  for (std::string line; std::getline(lines, line);)
+    count += line.find(part) != std::string::npos;
+  return count;
+}
+
+TEST(LargeSource, TwentyThousandSectionsWithRelocationsAndGroups) {
+  const int n = 20000;
+  std::string source;
+  for (int i = 0; i < n; ++i) {
+    source += "\t.section s" + std::to_string(i) + ", data";
+    if (i % 4 == 0)
+      source += ", comdat=g" + std::to_string(i);
+    source += "\nd" + std::to_string(i) + ":\t.dw " + std::to_string(i) + ", #d" +
+              std::to_string(i / 2) + "\n";
+  }
+  ScratchFolder dir;
+  write_file(dir / "t.s", source);
+  RunResult r = run_qkasm({"t.s"}, dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+
+  std::string sections = large_source_readelf(dir.path(), "-S -W t.obj");
+  EXPECT_EQ(count_lines_with(sections, "] s"), static_cast<size_t>(n));
+  EXPECT_EQ(count_lines_with(sections, "] .relas"), static_cast<size_t>(n));
+  // The relocation of the last section's second word names d9999, defined far before it.
+  EXPECT_EQ(count_lines_with(sections, "] s19999 "), 1u);
+  EXPECT_EQ(count_lines_with(large_source_readelf(dir.path(), "-g t.obj"), "COMDAT group"),
+            static_cast<size_t>(n / 4));
+  std::string relocations = large_source_readelf(dir.path(), "-r -W t.obj");
+  size_t at = relocations.find("'.relas19999'");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_NE(relocations.find(" d9999 + 0", at), std::string::npos);
+}
+
+TEST(LargeSource, ManySymbolsForwardBranchesSetChainAndParameters) {
+  const int n = 50000, parameters = 10000;
+  std::string source;
+  for (int i = 0; i < n; i += 2)
+    source += "\t.public p" + std::to_string(i) + "\n";
+  source += "\t.text\n";
+  for (int i = 0; i < n; ++i)
+    source += "p" + std::to_string(i) + ":\tbr p" + std::to_string((i * 7919) % n) + "\n";
+  source += "s0\t.set 0\n";
+  for (int i = 1; i < n; ++i)
+    source += "s" + std::to_string(i) + "\t.set s" + std::to_string(i - 1) + "+1\n";
+  source += "m\t.macro a0";
+  for (int i = 1; i < parameters; ++i)
+    source += ",a" + std::to_string(i);
+  source += "\n\t.dw a" + std::to_string(parameters - 1) + "\n\t.endm\n";
+  source += "\t.data\n\t.dw s" + std::to_string(n - 1) + "\n\tm 0";
+  for (int i = 1; i < parameters; ++i)
+    source += "," + std::to_string(i * 3);
+  source += "\n";
+  ScratchFolder dir;
+  write_file(dir / "t.s", source);
+  RunResult r = run_qkasm({"t.s"}, dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+
+  std::string symbols = large_source_readelf(dir.path(), "-s -W t.obj");
+  EXPECT_EQ(count_lines_with(symbols, " GLOBAL "), static_cast<size_t>(n / 2));
+  EXPECT_NE(symbols.find(" p49998\n"), std::string::npos);
+  // .dw s49999 and the last argument of the call: 49999 and 29997, little-endian.
+  std::string data = large_source_readelf(dir.path(), "-x .data t.obj");
+  EXPECT_NE(data.find("4fc30000 2d750000"), std::string::npos) << data;
+}
+
+// Nesting that the assembler does not limit is read without recursion; what it limits ends
+// with the numbered message.
+TEST(LargeSource, DeepNestingCompilesOrEndsWithItsMessage) {
+  const int depth = 100000;
+  const struct {
+    std::string source;
+    int status;
+    std::string firstMessage;
+  } cases[] = {
+      {"\t.data\n\t.dw " + std::string(depth, '(') + "7" + std::string(depth, ')') + "\n", 0, ""},
+      {"$if " + std::string(depth, '(') + "1" + std::string(depth, ')') +
+           "\n\t.data\n\t.dw 7\n$endif\n",
+       0, ""},
+      {"\t.data\n\t.dw " + std::string(depth, '-') + "7\n", 1,
+       "t.s(2):F0550507:Overflow error (too many expression items)."},
+      {"\t.data\n\t.dw " + std::string(depth, '!') + "7\n", 1,
+       "t.s(2):F0550507:Overflow error (too many expression items)."},
+  };
+  for (const auto &c : cases) {
+    ScratchFolder dir;
+    write_file(dir / "t.s", c.source);
+    RunResult r = run_qkasm({"t.s"}, dir.path());
+    EXPECT_EQ(r.status, c.status) << c.source.substr(0, 20);
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.firstMessage) << c.source.substr(0, 20);
+    EXPECT_EQ(exists(dir / "t.obj"), c.status == 0);
+    if (c.status == 0)
+      EXPECT_NE(large_source_readelf(dir.path(), "-x .data t.obj").find(" 07000000"),
+                std::string::npos);
+  }
+}
+
+} // namespace
