@@ -680,6 +680,7 @@ void do_inlining_of_call(an_expr_node_ptr call, a_statement_ptr statement) {
         if (!t.second && f_identical_types(t.first->type, old->type, 0) && t.first->substitution_mark1 == mark1 &&
             t.first->substitution_mark2 == mark2) {
           t.second = true;
+          note_temporary_taken();
           remap->reused = true;
           remap->target = t.first;
           return;
@@ -726,8 +727,10 @@ void do_inlining_of_call(an_expr_node_ptr call, a_statement_ptr statement) {
         remap.kind = rk_new_variable;
         remap.target = remap.saved_target;
       }
-      if (remap.may_reuse && !remap.reused && remap.target != nullptr)
+      if (remap.may_reuse && !remap.reused && remap.target != nullptr) {
         curr_lowering_context->temporaries.push_back({remap.target, true});
+        note_temporary_taken();
+      }
     }
     for (auto &b : bound) {
       a_variable_remap &remap = remappings[b.first];

@@ -27,12 +27,21 @@ void lower_il_one_time_init() {
   lowering_in_progress = 0;
 }
 
+namespace {
+// The outermost depth whose context may hold a temporary marked in use since the last
+// release: a release walks only the contexts that deep, so a deeply nested body is not
+// walked to its top at every statement.
+constexpr int no_temporary_taken = 1 << 30;
+int shallowest_taken_depth = no_temporary_taken;
+} // namespace
+
 void lower_il_init() {
   curr_lowering_position = null_source_position;
 }
 
 void lower_il_unit_init() {
   curr_lowering_context = nullptr;
+  shallowest_taken_depth = no_temporary_taken;
   pending_statement_actions.clear();
   reset_inline_asm_routine();
   lower_dynamic_init_unit_init();
@@ -60,13 +69,17 @@ void lower_il_of_unit(long region) {
 
 void push_lowering_context(a_lowering_context *context, an_il_scope_ptr scope) {
   context->enclosing = curr_lowering_context;
+  context->depth = curr_lowering_context != nullptr ? curr_lowering_context->depth + 1 : 0;
   context->scope = scope != nullptr ? scope
                    : curr_lowering_context != nullptr ? curr_lowering_context->scope
                                                       : nullptr;
   context->temporaries.clear();
   // A context for the same scope shares the enclosing context's temporaries.
-  if (curr_lowering_context != nullptr && curr_lowering_context->scope == context->scope)
+  if (curr_lowering_context != nullptr && curr_lowering_context->scope == context->scope) {
     context->temporaries.swap(curr_lowering_context->temporaries);
+    if (shallowest_taken_depth == curr_lowering_context->depth)
+      shallowest_taken_depth = context->depth;
+  }
   curr_lowering_context = context;
 }
 
@@ -74,15 +87,27 @@ void pop_lowering_context() {
   a_lowering_context *context = curr_lowering_context;
   check_assertion_msg(context != nullptr, "pop_lowering_context: no context");
   a_lowering_context *enclosing = context->enclosing;
-  if (enclosing != nullptr && enclosing->scope == context->scope)
+  if (enclosing != nullptr && enclosing->scope == context->scope) {
     enclosing->temporaries.swap(context->temporaries);
+    if (shallowest_taken_depth >= context->depth && shallowest_taken_depth != no_temporary_taken)
+      shallowest_taken_depth = enclosing->depth;
+  } else if (shallowest_taken_depth >= context->depth) {
+    shallowest_taken_depth = no_temporary_taken; // the marks leave with the context
+  }
   curr_lowering_context = enclosing;
 }
 
+void note_temporary_taken() {
+  if (curr_lowering_context != nullptr && curr_lowering_context->depth < shallowest_taken_depth)
+    shallowest_taken_depth = curr_lowering_context->depth;
+}
+
 void release_temporaries() {
-  for (a_lowering_context *c = curr_lowering_context; c != nullptr; c = c->enclosing)
+  for (a_lowering_context *c = curr_lowering_context; c != nullptr && c->depth >= shallowest_taken_depth;
+       c = c->enclosing)
     for (auto &t : c->temporaries)
       t.second = false;
+  shallowest_taken_depth = no_temporary_taken;
 }
 
 a_variable_ptr make_temporary(a_type_ptr type) {
@@ -121,10 +146,12 @@ a_variable_ptr reusable_temporary(a_type_ptr type) {
   for (auto &t : curr_lowering_context->temporaries)
     if (!t.second && t.first->type == type) {
       t.second = true;
+      note_temporary_taken();
       return t.first;
     }
   a_variable_ptr v = make_temporary(type);
   curr_lowering_context->temporaries.push_back({v, true});
+  note_temporary_taken();
   return v;
 }
 

@@ -13,6 +13,7 @@ struct a_lowering_context {
   a_lowering_context *enclosing;
   an_il_scope_ptr scope;
   std::vector<std::pair<a_variable_ptr, bool>> temporaries;   // (temporary, in use)
+  int depth;                                                  // 0 for the outermost
 };
 
 extern int lowering_in_progress;
@@ -27,6 +28,8 @@ void lower_il_of_unit(long region);
 void push_lowering_context(a_lowering_context *context, an_il_scope_ptr scope);
 void pop_lowering_context();
 void release_temporaries();
+// Call after marking an entry of curr_lowering_context's temporaries in use.
+void note_temporary_taken();
 
 // Where lowering inserts new statements or expressions.
 enum an_insert_location_kind {

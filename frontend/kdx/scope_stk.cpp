@@ -3,6 +3,7 @@
 #include "scope_stk.h"
 #include "walk_entry.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "constants.h"
@@ -73,7 +74,8 @@ a_boolean kind_skipped_for_declarations(a_scope_kind kind) {
 }
 
 void grow_scope_stack() {
-  int new_capacity = scope_stk_capacity + scope_stk_growth;
+  // Doubling keeps deep nesting from copying the stack at every few levels.
+  int new_capacity = scope_stk_capacity + std::max(scope_stk_growth, scope_stk_capacity);
   scope_stk_entries = static_cast<a_scope_stack_entry *>(
       realloc_general(scope_stk_entries, scope_stk_capacity * sizeof(a_scope_stack_entry),
                       new_capacity * sizeof(a_scope_stack_entry)));
@@ -227,6 +229,10 @@ an_il_scope_ptr push_scope_full(a_scope_kind kind, long number, a_type_ptr assoc
 
   if (!kind_skipped_for_declarations(kind))
     decl_scope_index = d;
+  // Kept so that leaving a scope does not walk down through nested struct scopes.
+  e->decl_scope_in_effect = !kind_skipped_for_declarations(kind) ? d
+                            : enclosing != nullptr           ? enclosing->decl_scope_in_effect
+                                                             : -1;
 
   if (kind == ssk_file) {
     if (e->linkage & SLK_REOPENED_FILE_SCOPE)
@@ -567,7 +573,7 @@ void pop_scope(void) {
     routine_il_scope = il_scope_at(routine_scope_index);
     template_decl_scope_index = top->template_decl_scope_in_effect;
   }
-  decl_scope_index = scope_stk_top;
+  decl_scope_index = scope_stk_top >= 0 ? innermost_scope()->decl_scope_in_effect : -1;
   if (!is_c_mode()) {
     if (kind == ssk_class || kind == ssk_class_reactivation)
       --class_scope_count;
@@ -575,9 +581,6 @@ void pop_scope(void) {
     access_context_index = e->access_link;
     access_check_scope_index = e->saved_access_check_scope;
   }
-  while (decl_scope_index >= 0 &&
-         kind_skipped_for_declarations(scope_entry(decl_scope_index)->kind))
-    --decl_scope_index;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -651,7 +654,11 @@ int scope_index_of_symbol(const a_symbol *symbol, a_boolean *in_routine) {
   if (index > 0) {
     if (scope_entry(index)->flags1 & SF1E_IN_LOCAL_CLASS)
       inside = true;
-    for (int i = 0; i <= index && !inside; ++i)
+    // In C every scope knows the innermost routine scope around it; deep nesting is not
+    // walked from the bottom for every symbol.
+    if (is_c_mode())
+      inside = scope_entry(index)->routine_scope_in_effect != -1;
+    for (int i = 0; i <= index && !inside && !is_c_mode(); ++i)
       if (scope_entry(i)->kind == ssk_routine)
         inside = true;
   }

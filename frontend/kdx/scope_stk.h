@@ -122,6 +122,7 @@ struct a_scope_stack_entry {
   void *template_arguments;
   a_source_position push_position;
   int routine_scope_in_effect;
+  int decl_scope_in_effect; // where declarations go while this scope is innermost
   void *template_info;
   unsigned long statement_word;
   void *pending_pragmas;

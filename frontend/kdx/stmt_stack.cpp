@@ -1,5 +1,6 @@
 // The statement stack: which statements enclose the current point, the list or slot into
 // which the next statement goes, and the reachability state at the current point.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -22,11 +23,13 @@ int depth_stmt_stack = -1;       // top, relative to the container (-1: empty)
 const int stack_growth = 30;
 // Statements nested deeper than this end the compilation (message 143) before the host
 // stack can run out in the parser or in the later walks over the body; a C99 if takes
-// three entries (its block, itself and the block of its sub-statement).
-const int max_stmt_nesting = 4096;
+// three entries (its block, itself and the block of its sub-statement), so an else-if
+// chain of 33,000 branches fits. The deepest walk, the lowering, takes about 180 bytes
+// of stack per entry (600 under AddressSanitizer): well inside the front end's stack.
+const int max_stmt_nesting = 100000;
 
 void grow_stack(void) {
-  int capacity = stack_capacity + stack_growth;
+  int capacity = stack_capacity + std::max(stack_growth, stack_capacity);
   void *grown = std::realloc(static_cast<void *>(stack_base),
                              static_cast<size_t>(capacity) * sizeof(a_stmt_stack_entry));
   if (grown == nullptr)

@@ -26,6 +26,19 @@
 
 namespace {
 
+// Struct and union definitions nested deeper than this end the compilation (message 143)
+// before the host stack can run out: each level is parsed by a recursive call.
+const int max_struct_body_nesting = 10000;
+int struct_body_nesting = 0;
+
+struct a_struct_body_nesting_guard {
+  a_struct_body_nesting_guard() {
+    if (++struct_body_nesting > max_struct_body_nesting)
+      catastrophic_error_at_curr_pos(143);
+  }
+  ~a_struct_body_nesting_guard() { --struct_body_nesting; }
+};
+
 struct a_body_state {
   a_type_ptr type;
   a_field_ptr last_field = nullptr;
@@ -161,11 +174,15 @@ void declare_member(a_body_state *body, a_decl_parse_state *state) {
   if (named) {
     long number = innermost_scope()->number;
     a_symbol *earlier = nullptr;
-    for (a_symbol *s = name.header->symbols; s != nullptr; s = s->next)
+    for (a_symbol *s = name.header->symbols; s != nullptr; s = s->next) {
       if (s->scope_number == number) {
         earlier = s;
         break;
       }
+      // The chain holds the innermost scope's symbols first (after the scope-less ones).
+      if (s->scope_number != -1)
+        break;
+    }
     if (earlier != nullptr) {
       error_at_pos_with_str(101, &position, earlier->header->name);
     } else {
@@ -212,11 +229,15 @@ void promote_anonymous_member_names(a_type_ptr anonymous, const a_source_positio
     locator.position = f->position;
     long number = innermost_scope()->number;
     a_symbol *earlier = nullptr;
-    for (a_symbol *s = locator.header->symbols; s != nullptr; s = s->next)
+    for (a_symbol *s = locator.header->symbols; s != nullptr; s = s->next) {
       if (s->scope_number == number) {
         earlier = s;
         break;
       }
+      // The chain holds the innermost scope's symbols first (after the scope-less ones).
+      if (s->scope_number != -1)
+        break;
+    }
     if (earlier != nullptr) {
       error_at_pos_with_str(101, position, name);
       continue;
@@ -267,6 +288,7 @@ void check_member_pack_alignment(a_type_ptr type) {
 } // namespace
 
 a_boolean scan_struct_body(a_type_ptr type) {
+  a_struct_body_nesting_guard nesting;
   a_body_state body;
   body.type = type;
   if (type->variant.class_struct_union.pack_alignment == 0)

@@ -1268,7 +1268,9 @@ a_symbol *link_symbol_into_symbol_table(a_symbol *symbol, int depth, a_boolean q
       p = p->next;
     }
   };
-  for (int level = scope_stk_top; level > depth; --level) {
+  // An empty remainder of the chain has nothing more to pass (a tag of a deeply nested
+  // struct goes to the scope around the outermost struct).
+  for (int level = scope_stk_top; level > depth && p != nullptr; --level) {
     long number = scope_entry(level)->number;
     skip_scopeless();
     while (p != nullptr && (p->scope_number == number || p->scope_number == -1)) {
@@ -1425,6 +1427,7 @@ a_symbol *enter_named_symbol(const char *text, unsigned long length, a_symbol_ki
 void enter_keyword(int token, const char *text) {
   a_symbol_header *header = find_symbol_header(text, std::strlen(text), nullptr);
   a_symbol *s = make_symbol(sk_keyword, header, nullptr);
+  header->keyword_entered = 1;
   a_boolean quiet = false;
   add_symbol_to_scope_list(s, -1, &quiet);
   link_symbol_into_symbol_table(s, -1, quiet);

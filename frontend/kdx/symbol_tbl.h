@@ -80,6 +80,7 @@ struct a_symbol_header {
   void *pushed_macros;
   a_byte name_flags;
   a_byte unit_flags;
+  a_byte keyword_entered; // a keyword symbol was entered for the name: only then look for it
   unsigned long misra_name_kinds;
   unsigned long misra_linkage_kinds;
   unsigned long misra_other_units;

@@ -229,7 +229,9 @@ a_token_kind token_kind_of(const a_pp_token &t) {
       return tok_identifier;
     if (variadic_macros && t.text == "__VA_ARGS__")
       error_at_pos(969, &t.pos);
-    if (t.no_expand || header == nullptr)
+    // Names never entered as keywords are not searched: a name declared in many nested
+    // scopes has a long chain of symbols.
+    if (t.no_expand || header == nullptr || !header->keyword_entered)
       return tok_identifier;
     for (a_symbol *s = header->symbols; s != nullptr; s = s->next) {
       if (s->kind != sk_keyword)

@@ -1157,7 +1157,10 @@ a_boolean set_array_type_size(a_type_ptr t, a_boolean quiet) {
   a_type_ptr element = t->variant.array.element_type;
   if (element == nullptr) internal_error("set_array_type_size: NULL element type");
   a_type_ptr skipped = f_skip_typerefs(element);
-  if (skipped->kind == tk_array) set_array_type_size(skipped, quiet);
+  // A complete element array already has its size: recomputing it at every level would make
+  // a declarator with many array suffixes quadratic.
+  if (skipped->kind == tk_array && (skipped->incomplete || skipped->size == 0))
+    set_array_type_size(skipped, quiet);
   if (skipped->incomplete && (is_class_struct_union_type(skipped) || is_enum_type(skipped))) {
     t->incomplete = 1;
     record_array_of_incomplete_type(t);

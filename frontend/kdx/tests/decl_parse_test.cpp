@@ -200,6 +200,17 @@ TEST(DeclarationTypeNest, IsLimitedTo128LevelsOutsideParameters) {
   EXPECT_EQ(compile(dir, "void f(int " + stars128.substr(1) + "p);\n").exit_code, 0);
 }
 
+TEST(DeclarationTypeNest, ManyArraySuffixesAreRefusedQuickly) {
+  // Each suffix used to recompute the size of every array inside it.
+  a_scratch_folder dir;
+  std::string suffixes;
+  for (int i = 0; i < 100000; ++i)
+    suffixes += "[1]";
+  a_front_end_run run = compile(dir, "int q" + suffixes + ";\n");
+  EXPECT_EQ(run.err, "t.c(1):E0523067:Type nest is too deep\n");
+  EXPECT_EQ(run.exit_code, 2);
+}
+
 TEST(DeclarationNesting, DeepParenthesesEndWithACatastropheNotACrash) {
   a_scratch_folder dir;
   std::string open(5000, '('), close(5000, ')');
