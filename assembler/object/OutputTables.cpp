@@ -117,6 +117,15 @@ void free_tables() {
   g_tables = Tables();
 }
 
+// A name that is used but neither defined nor declared by .extern or .public has no
+// symbol-table entry to relocate against: fatal 50508 with the name, no object.
+[[noreturn]] void undefined_name(const char *name) {
+  std::string text = name; // the tables go with the abort
+  abort_object_output();
+  put_message_arg(50508, current_source_line(), text.c_str());
+  abort_assembly(1);
+}
+
 // Fails the write: 50532 with the ELF layer's text, no object.
 [[noreturn]] void fail_write() {
   std::string text = elf_error_text(-1);
@@ -557,6 +566,8 @@ uint32_t get_SymbolIndexByName(SymbolEntry *symbol, int type, uint32_t) {
   const char *name = symbol && symbol->name ? symbol->name : "";
   auto it = g_tables.names.find(name);
   if (it == g_tables.names.end()) {
+    if (symbol && symbol->kind() == 0 && name[0] != '\0' && name[0] != '.')
+      undefined_name(name);
     if (name[0] != '.')
       internal_error("can't reference symbol.(get_SymbolIndexByName)");
     return 0;
@@ -584,8 +595,11 @@ void put_rela(SymbolEntry *symbol, const RelocationEntry &entry, uint32_t type) 
     if ((sectionKind || dotLocal) && symbol->section && symbol->section->owner)
       named = symbol->section->owner;
     auto it = g_tables.names.find(named->name ? named->name : "");
-    if (it == g_tables.names.end())
+    if (it == g_tables.names.end()) {
+      if (named->kind() == 0 && named->name && named->name[0] != '\0')
+        undefined_name(named->name);
       internal_error("pass3 put_rela()");
+    }
     if (it->second.ordinal > 0xFFFFFF) {
       put_message_at(50539, current_source_line());
       abort_assembly(1);

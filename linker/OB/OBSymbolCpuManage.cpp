@@ -73,7 +73,10 @@ int OBSymbolCpuManageBase::defineReservedSymbol(const char *name, CMPosition *sy
     CMMessage::putMessage(3203);
     return -1;
   }
-  CMPosition made = list.addSymbolInModule(0x10, name, sm_generatedModule, nullptr, nullptr);
+  // Starting from the last symbol made keeps many reserved symbols linear.
+  CMPosition made =
+      list.addSymbolInModule(0x10, name, sm_generatedModule, nullptr, sm_lastGenerated);
+  sm_lastGenerated = made;
   OBSymbol *s = OBSymbolList::at(made);
   s->sy_shndx = SHN_ABS;
   s->sy_valueLow = s->sy_valueHigh = 0;

@@ -51,6 +51,7 @@ protected:
                    bool checkLimit);
 
   CMPosition sm_generatedModule = nullptr;
+  CMPosition sm_lastGenerated = nullptr; // the last symbol made in that module
   std::vector<std::unique_ptr<SectionTopTailSymbolInfo>> sm_topTail;
 };
 

@@ -289,6 +289,31 @@ TEST_F(ObjectFile, FailedEncodingLeavesThePreviousObject) {
   EXPECT_EQ(tool(dir.path(), "ls"), "t.obj\nt.s\n");
 }
 
+
+// A name used but never defined nor declared (a misspelt label, a missing .extern) is
+// named in a fatal message; the previous object stays as it was.
+TEST_F(ObjectFile, UndeclaredUndefinedNameIsNamed) {
+  struct Case {
+    const char *source, *err;
+  } cases[] = {
+      {"\t.text\nf:\tjarl g, lp\n\tjmp [lp]\n", "t.s(2):F0550508:g undefined.\n"},
+      {"\t.data\n\t.dw 1\n\t.dw sym+4\n", "t.s(3):F0550508:sym undefined.\n"},
+      {"\t.text\n\tmov #Lab, r5\n", "t.s(2):F0550508:Lab undefined.\n"},
+  };
+  for (const Case &c : cases) {
+    write_file(dir / "t.obj", "previous");
+    RunResult r = assemble(c.source);
+    EXPECT_EQ(r.status, 1) << c.source;
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(read_file(dir / "t.obj"), "previous");
+    EXPECT_EQ(tool(dir.path(), "ls"), "t.obj\nt.s\n");
+  }
+  // Declared by .extern it is an undefined reference of the object.
+  RunResult r = assemble("\t.extern g\n\t.text\nf:\tjarl g, lp\n\tjmp [lp]\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(has(readelf("-s -W"), "GLOBAL DEFAULT   UND g"));
+  EXPECT_TRUE(has(readelf("-r -W"), " g + 0"));
+}
 TEST_F(ObjectFile, LinkerLoadsTheObject) {
   RunResult r = assemble("\t.public f\n\t.data\nf:\t.ds 4\n\t.bss\n\t.ds 8\n");
   ASSERT_EQ(r.status, 0) << r.err;
