@@ -72,6 +72,7 @@ void scan_old_style_parameter_declarations(a_decl_parse_record *info, a_type_ptr
   pop_scope();
   a_routine_type_supplement_ptr extra = routine->variant.routine.extra_info;
   extra->old_style_definition = 1;
+  a_param_type_ptr last = nullptr;
   for (a_param_entry *e = info->param_symbols; e != nullptr; e = e->next) {
     if (e->type == nullptr) {
       if (c99 && e->symbol != nullptr)
@@ -81,7 +82,7 @@ void scan_old_style_parameter_declarations(a_decl_parse_record *info, a_type_ptr
     a_param_type_ptr param = make_param_type_at(e->type, &e->position);
     param->declared_type = e->type;
     param->name = e->symbol != nullptr ? e->symbol->header->name : nullptr;
-    append_param_type(routine, param);
+    append_param_type_after(routine, param, &last);
   }
 }
 
@@ -309,12 +310,7 @@ void declare_old_style_parameter(a_decl_parse_state *state, a_locator *name) {
   }
   if (is_error_locator(name) || name->header == nullptr)
     return;
-  a_param_entry *entry = nullptr;
-  for (a_param_entry *e = old_style_parameters; e != nullptr; e = e->next)
-    if (e->symbol != nullptr && e->symbol->header == name->header) {
-      entry = e;
-      break;
-    }
+  a_param_entry *entry = find_parameter_entry(name, old_style_parameters);
   if (entry == nullptr) {
     error_at_pos(99, &name->position);
     return;

@@ -177,12 +177,13 @@ a_type_ptr new_routine_shell() {
 }
 
 void append_parameter(a_type_ptr routine, a_type_ptr type, a_type_ptr declared,
-                      a_symbol_header *name, const a_source_position *position) {
+                      a_symbol_header *name, const a_source_position *position,
+                      a_param_type_ptr *last) {
   a_param_type_ptr param = make_param_type_at(type, position);
   param->declared_type = declared;
   param->name = name != nullptr ? name->name : nullptr;
   param->qualifiers = get_type_qualifiers(type, true);
-  append_param_type(routine, param);
+  append_param_type_after(routine, param, last);
 }
 
 void scan_kr_identifier_list(a_declarator_scan *scan, a_decl_parse_record *info) {
@@ -223,6 +224,7 @@ void scan_prototype_parameters(a_declarator_scan *scan, a_type_ptr routine,
   push_scope(ssk_function_prototype, new_scope_number(), routine, nullptr);
   info->scope_number = innermost_scope()->number;
   a_param_entry *tail = nullptr;
+  a_param_type_ptr last_param = nullptr;
   ++stop_token_stack->stop_token_array[tok_comma];
   a_boolean first = true;
   for (;;) {
@@ -279,7 +281,8 @@ void scan_prototype_parameters(a_declarator_scan *scan, a_type_ptr routine,
       param_locator.symbol = nullptr;
       enter_parameter_symbol(&param_locator, type, &position, 3, &info->param_symbols, &tail);
     }
-    append_parameter(routine, type, declared, named ? name.header : nullptr, &position);
+    append_parameter(routine, type, declared, named ? name.header : nullptr, &position,
+                     &last_param);
     if (curr_token == tok_ellipsis) {
       error_at_curr_pos(253);
     } else if (curr_token == tok_comma) {

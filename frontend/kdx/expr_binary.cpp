@@ -678,7 +678,12 @@ void scan_comma_operator(an_operand *left, an_operand *result, int flags) {
   } else {
     an_expr_node_ptr first = make_node_from_operand(left);
     an_expr_node_ptr second = make_node_from_operand(&right);
+    a_boolean effects = (left->kind == opk_expression ? operand_has_side_effects(left)
+                                                      : expr_has_side_effects(first, nullptr)) ||
+                        expr_has_side_effects(second, nullptr);
     make_expression_operand(make_comma_node(first, second), right.type, result);
+    result->effects_known_expr = result->value.expr;
+    result->effects_known = effects;
     result->references = append_to_chain(left->references, right.references);
   }
   finish_binary(left, result, prec_comma);

@@ -67,19 +67,22 @@ an_expr_node_ptr finished_node(an_operand *operand) {
 
 } // namespace
 
+a_boolean operand_has_side_effects(const an_operand *operand) {
+  an_expr_node_ptr node = operand->value.expr;
+  if (node == operand->effects_known_expr && node->kind == enk_operation &&
+      node->variant.operation.kind == eok_comma)
+    return operand->effects_known;
+  return expr_has_side_effects(node, nullptr);
+}
+
 void check_discarded_value(const an_operand *operand) {
   a_boolean no_effect = false;
   if (operand->kind == opk_expression) {
     an_expr_node_ptr node = operand->value.expr;
     a_boolean void_cast = node->kind == enk_operation && node->variant.operation.kind == eok_cast &&
                           is_void_type(node->type);
-    an_expr_node_ptr judged = node;
-    while (judged->kind == enk_operation && judged->variant.operation.kind == eok_comma &&
-           !expr_has_side_effects(judged->variant.operation.operands, nullptr))
-      judged = judged->variant.operation.operands->next;
-    a_boolean left_effects = judged->kind == enk_operation &&
-                             judged->variant.operation.kind == eok_comma;
-    no_effect = !void_cast && !left_effects && !expr_has_side_effects(judged, nullptr);
+    // A comma node never counts itself: a comma has an effect when one of its operands has.
+    no_effect = !void_cast && !operand_has_side_effects(operand);
   } else if (operand->kind != opk_error && !(operand->flags_b & OPB_HAS_EFFECT)) {
     no_effect = true;
   }

@@ -23,6 +23,8 @@ inline a_boolean fold_to_constant(void) {
 // Reports the operator as not allowed in a constant context (58, 60 or 529 by context kind);
 // true when it was reported.
 a_boolean operator_not_allowed_in_constant(const a_source_position *position);
+// Whether an expression operand has side effects (a comma chain's answer is remembered).
+a_boolean operand_has_side_effects(const an_operand *operand);
 // The value of an expression statement or of the left operand of a comma is discarded:
 // remark 174 and MISRA C:2012 rule 2.2 when it has no effect.
 void check_discarded_value(const an_operand *operand);

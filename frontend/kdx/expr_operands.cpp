@@ -72,6 +72,8 @@ void init_operand(an_operand_kind kind, an_operand *operand) {
   operand->start_position = null_source_position;
   operand->end_position = null_source_position;
   operand->references = nullptr;
+  operand->effects_known_expr = nullptr;
+  operand->effects_known = false;
   operand->bound_function_object = nullptr;
   operand->template_args = nullptr;
   set_operand_kind(operand, kind);

@@ -80,6 +80,10 @@ struct an_operand {
   a_byte use_marks;
   a_source_position start_position;
   a_reference_record *references;
+  // A comma chain remembers whether its expression has side effects, so that each comma of
+  // a long chain does not walk the whole chain again; valid while value.expr is that node.
+  an_expr_node_ptr effects_known_expr;
+  a_boolean effects_known;
   an_operand *bound_function_object;
   void *template_args;
   a_source_position end_position;

@@ -3,6 +3,8 @@
 // initializer.
 #include "initializers.h"
 
+#include <unordered_map>
+
 #include "constants.h"
 #include "decl_parse.h"
 #include "error.h"
@@ -35,6 +37,8 @@ struct an_init_scan {
   a_boolean element_not_constant = false; // an element of an aggregate that is not constant
   a_boolean comma_consumed = false;       // an unbraced level stopped at a designation past ","
   a_source_position element_position = {0, 0};
+  // The members of large structs designated in this initializer, by name.
+  std::unordered_map<a_type_ptr, std::unordered_map<const char *, a_field_ptr>> field_indexes;
 };
 
 a_constant_ptr parse_initializer_for(an_init_scan *scan, a_type_ptr *type, a_boolean top_level);
@@ -127,16 +131,31 @@ a_field_ptr next_initialized_field(a_field_ptr field) {
   return field;
 }
 
-a_field_ptr find_field(a_type_ptr plain, a_symbol_header *header) {
-  for (a_field_ptr f = plain->variant.class_struct_union.field_list; f != nullptr; f = f->next)
-    if (f->source_corresp.name != nullptr && header != nullptr &&
-        f->source_corresp.name == header->name)
+// The first member of the name. The first members are searched in order; past them an index
+// of the struct's names is kept for the rest of the initializer, so that many designators
+// into a large struct are found in linear time.
+a_field_ptr find_field(an_init_scan *scan, a_type_ptr plain, a_symbol_header *header) {
+  if (header == nullptr || header->name == nullptr)
+    return nullptr;
+  const int searched_in_order = 16;
+  a_field_ptr f = plain->variant.class_struct_union.field_list;
+  for (int seen = 0; f != nullptr && seen < searched_in_order; f = f->next, ++seen)
+    if (f->source_corresp.name == header->name)
       return f;
-  return nullptr;
+  if (f == nullptr)
+    return nullptr;
+  auto &index = scan->field_indexes[plain];
+  if (index.empty())
+    for (a_field_ptr g = plain->variant.class_struct_union.field_list; g != nullptr; g = g->next)
+      if (g->source_corresp.name != nullptr)
+        index.emplace(g->source_corresp.name, g);
+  auto found = index.find(header->name);
+  return found != index.end() ? found->second : nullptr;
 }
 
 // One designator list ("[n]" or ".name", C99) in front of an element; false after an error.
-a_boolean scan_designator(a_type_ptr plain, a_targ_size_t *index, a_field_ptr *field) {
+a_boolean scan_designator(an_init_scan *scan, a_type_ptr plain, a_targ_size_t *index,
+                          a_field_ptr *field) {
   if (curr_token == tok_lbracket && plain->kind == tk_array) {
     get_token();
     ++stop_token_stack->stop_token_array[tok_rbracket];
@@ -161,7 +180,7 @@ a_boolean scan_designator(a_type_ptr plain, a_targ_size_t *index, a_field_ptr *f
       error_at_curr_pos(40);
       return false;
     }
-    a_field_ptr found = find_field(plain, curr_token_locator.header);
+    a_field_ptr found = find_field(scan, plain, curr_token_locator.header);
     if (found == nullptr) {
       if (plain->source_corresp.symbol != nullptr)
         error_at_pos_with_str_and_sym(136, &curr_token_pos, curr_token_locator.header->name,
@@ -225,7 +244,7 @@ a_targ_size_t fill_aggregate(an_init_scan *scan, a_type_ptr *type, a_boolean bra
       }
       if (!c99)
         error_at_curr_pos(1045);
-      if (!scan_designator(plain, &index, &field)) {
+      if (!scan_designator(scan, plain, &index, &field)) {
         skip_to_curr_stop_token_past_commas();
         break;
       }

@@ -6,6 +6,7 @@
 // the last one given are explicit zeros (a run of them one repeat constant).
 #include "lower_init.h"
 
+#include <unordered_map>
 #include <vector>
 
 #include "constants.h"
@@ -207,7 +208,8 @@ void lower_aggregate_designators(a_constant_ptr aggregate, a_constant_ptr earlie
     }
   }
 
-  // Place the new elements.
+  // Place the new elements; designated members are found through their positions.
+  std::unordered_map<a_field_ptr, size_t> field_positions;
   a_boolean positional = false;
   size_t position = 0;
   a_constant_ptr previous = nullptr;
@@ -216,10 +218,13 @@ void lower_aggregate_designators(a_constant_ptr aggregate, a_constant_ptr earlie
       if (is_array) {
         position = static_cast<size_t>(e->variant.designator.index);
       } else {
-        size_t i = 0;
-        while (i < fields.size() && fields[i] != e->variant.designator.field)
-          ++i;
-        check_assertion_msg(i < fields.size(), "lower_aggregate_designators: designated field not found");
+        if (field_positions.empty())
+          for (size_t i = 0; i < fields.size(); ++i)
+            field_positions.emplace(fields[i], i);
+        auto found = field_positions.find(e->variant.designator.field);
+        check_assertion_msg(found != field_positions.end(),
+                            "lower_aggregate_designators: designated field not found");
+        size_t i = found->second;
         position = is_union ? 0 : i;
         if (is_union) {
           if (!slots.empty() && slots[0].value != nullptr) {

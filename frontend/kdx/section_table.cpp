@@ -8,6 +8,7 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "error.h"
@@ -27,8 +28,18 @@ struct a_qk_section_name {
   std::string name;
   int id;
 };
+// Ids are given in order from 100: the name of an id is at index id - 100.
 std::vector<a_qk_section_name> qk_section_names;
+std::unordered_map<std::string, int> qk_section_ids;
 int next_qk_section_id = 100;
+
+// The first named entry of each name and byte order, so that many sections are entered in
+// linear time.
+std::unordered_map<std::string, int> named_section_ids;
+
+std::string named_section_key(const std::string &text, int byte_order) {
+  return std::to_string(byte_order) + ":" + text;
+}
 
 // Entered names, kept for the run: the table is set up again for every unit.
 std::deque<std::string> entered_names;
@@ -45,6 +56,8 @@ int append_entry(int kind, int byte_order, const char *name) {
   e.byte_order = static_cast<a_byte>(byte_order);
   e.name = name;
   section_table.push_back(e);
+  if (name != nullptr)
+    named_section_ids.emplace(named_section_key(name, byte_order), e.id);
   return e.id;
 }
 
@@ -52,6 +65,7 @@ int append_entry(int kind, int byte_order, const char *name) {
 
 void init_section_table() {
   section_table.clear();
+  named_section_ids.clear();
   append_entry(sek_reserved, 0, nullptr);
   if (target_family != tf_zm16 && target_family != tf_gkp) {
     append_entry(sek_si, 0, nullptr);
@@ -66,6 +80,7 @@ void init_section_table() {
                            nullptr);
   if (target_family == tf_qk500) {
     qk_section_names.clear();
+    qk_section_ids.clear();
     next_qk_section_id = 100;
     enter_qk_section_name("");
   }
@@ -80,24 +95,20 @@ int enter_section_name(int kind, const char *prefix, const char *name, int byte_
   std::string text = std::string(prefix) + name;
   if (target_family != tf_zm16 && target_family != tf_gkp && (text == "SI" || text == "SU"))
     warning_at_curr_pos(3036);
-  for (const a_section_entry &e : section_table) {
-    if (e.name == nullptr || e.byte_order != byte_order || text != e.name)
-      continue;
-    if (kind_conflict != nullptr && e.kind != kind)
+  auto found = named_section_ids.find(named_section_key(text, byte_order));
+  if (found != named_section_ids.end()) {
+    if (kind_conflict != nullptr && section_table[found->second].kind != kind)
       *kind_conflict = 1;
-    return e.id;
+    return found->second;
   }
   return append_entry(kind, byte_order, copy_text(text));
 }
 
 const char *section_name_for_id(int id, int *byte_order) {
   if (target_family == tf_qk500) {
-    if (id == 0)
+    if (id < 100 || id - 100 >= static_cast<int>(qk_section_names.size()))
       return "";
-    for (const a_qk_section_name &n : qk_section_names)
-      if (n.id == id)
-        return n.name.c_str();
-    return "";
+    return qk_section_names[id - 100].name.c_str();
   }
   if (id < 0 || id >= static_cast<int>(section_table.size()))
     return nullptr;
@@ -111,9 +122,9 @@ int current_section_for_kind(int kind) {
 }
 
 int enter_qk_section_name(const char *name) {
-  for (const a_qk_section_name &n : qk_section_names)
-    if (n.name == name)
-      return n.id;
+  auto entered = qk_section_ids.emplace(name, next_qk_section_id);
+  if (!entered.second)
+    return entered.first->second;
   qk_section_names.push_back({name, next_qk_section_id});
   return next_qk_section_id++;
 }
@@ -207,6 +218,8 @@ int add_register_group_range(unsigned long first, unsigned long last, const char
 void release_section_table() {
   std::vector<a_section_entry>().swap(section_table);
   std::vector<a_qk_section_name>().swap(qk_section_names);
+  std::unordered_map<std::string, int>().swap(qk_section_ids);
+  std::unordered_map<std::string, int>().swap(named_section_ids);
   std::deque<std::string>().swap(entered_names);
   while (register_group_ranges != nullptr) {
     a_register_group_range *r = register_group_ranges;

@@ -1,5 +1,7 @@
 // Labels, goto, break, continue and return; the missing-return check; the control-flow
 // descriptors of one function with which jumps that bypass initialisations are found.
+#include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 #include "constants.h"
@@ -51,21 +53,21 @@ struct a_cf_descr {
   a_switch_context_list switches; // goto and label, with MISRA C:2012 checking
 };
 
-struct a_waiting_goto {
-  a_label_ptr label;
-  int descr;                    // the goto's descriptor
-};
-
+// Kept by label and by block, so that a function with many gotos, labels and declarations
+// is checked in time linear in what is reported.
 struct a_cf_state {
   std::vector<a_cf_descr> descrs;
   std::vector<int> open_blocks;
-  std::vector<a_waiting_goto> waiting;
-  std::vector<std::pair<a_label_ptr, int>> defined; // label, its descriptor
+  std::unordered_map<a_label_ptr, std::vector<int>> waiting; // label: its gotos' descriptors
+  std::unordered_map<a_label_ptr, int> defined;              // label: its first definition
+  std::unordered_map<int, std::vector<int>> decls_in_block; // block begin (-1: none): decls
 };
 
 a_cf_state cf;
 
 int innermost_open_block(void) { return cf.open_blocks.empty() ? -1 : cf.open_blocks.back(); }
+
+int parent_of(int d) { return d < 0 ? -1 : cf.descrs[static_cast<size_t>(d)].parent; }
 
 int add_descr(a_cf_kind kind, const a_source_position *position) {
   a_cf_descr d = {};
@@ -110,11 +112,29 @@ int bypass_severity(const a_cf_descr &d) {
   return strict ? strict_severity : es_warning;
 }
 
+// The declarations in [first, target) that are in scope at target, in order: those directly
+// in the blocks that enclose target.
+std::vector<int> decls_in_scope_before(int first, int target) {
+  std::vector<int> found;
+  for (int block = cf.descrs[static_cast<size_t>(target)].parent;; block = parent_of(block)) {
+    auto decls = cf.decls_in_block.find(block);
+    if (decls != cf.decls_in_block.end()) {
+      auto from = std::lower_bound(decls->second.begin(), decls->second.end(), first);
+      auto to = std::lower_bound(from, decls->second.end(), target);
+      found.insert(found.end(), from, to);
+    }
+    if (block == -1)
+      break;
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
 // Reports the declarations in [first, target) that are in scope at target and not at the
 // jump, grouped by severity, at the position given.
 void report_bypassed(int first, int target, int jump, const a_source_position *position) {
   int open_severity = 0;
-  for (int i = first; i < target; ++i) {
+  for (int i : decls_in_scope_before(first, target)) {
     const a_cf_descr &d = cf.descrs[static_cast<size_t>(i)];
     if (d.kind != cfdk_decl || !decl_in_scope_at(i, target))
       continue;
@@ -152,8 +172,6 @@ a_switch_context_list current_switch_contexts(void) {
   }
   return list;
 }
-
-int parent_of(int d) { return d < 0 ? -1 : cf.descrs[static_cast<size_t>(d)].parent; }
 
 a_boolean same_clause(const a_switch_context &a, const a_switch_context &b) {
   return a.clause == b.clause && a.last_case == b.last_case;
@@ -274,10 +292,8 @@ void check_goto_against_label(int g, int l) {
 }
 
 int defined_label_descr(a_label_ptr label) {
-  for (const auto &entry : cf.defined)
-    if (entry.first == label)
-      return entry.second;
-  return -1;
+  auto found = cf.defined.find(label);
+  return found != cf.defined.end() ? found->second : -1;
 }
 
 
@@ -325,6 +341,7 @@ void cf_descrs_start_function(void) {
   cf.open_blocks.clear();
   cf.waiting.clear();
   cf.defined.clear();
+  cf.decls_in_block.clear();
 }
 
 void cf_block_begin(a_statement_ptr switch_statement) {
@@ -349,6 +366,7 @@ void add_declaration_control_flow_descr(a_statement_ptr statement) {
       statement->kind != stmk_vla_decl)
     internal_error("add_declaration_control_flow_descr: bad statement kind");
   int d = add_descr(cfdk_decl, &statement->position);
+  cf.decls_in_block[innermost_open_block()].push_back(d);
   cf.descrs[static_cast<size_t>(d)].statement = statement;
   if (statement->kind == stmk_init && statement->variant.init.dynamic_init != nullptr)
     cf.descrs[static_cast<size_t>(d)].variable = statement->variant.init.dynamic_init->variable;
@@ -366,7 +384,7 @@ void cf_goto(a_statement_ptr goto_statement, a_label_ptr label, a_boolean label_
   if (l >= 0)
     check_goto_against_label(g, l);
   else
-    cf.waiting.push_back({label, g});
+    cf.waiting[label].push_back(g);
 }
 
 void cf_label(a_label_ptr label) {
@@ -374,15 +392,14 @@ void cf_label(a_label_ptr label) {
   cf.descrs[static_cast<size_t>(l)].label = label;
   if (misra2012_checking)
     cf.descrs[static_cast<size_t>(l)].switches = current_switch_contexts();
-  cf.defined.push_back({label, l});
-  for (size_t i = 0; i < cf.waiting.size();) {
-    if (cf.waiting[i].label == label) {
-      check_goto_against_label(cf.waiting[i].descr, l);
-      cf.waiting.erase(cf.waiting.begin() + static_cast<long>(i));
-    } else {
-      ++i;
-    }
-  }
+  cf.defined.emplace(label, l);
+  auto waiting = cf.waiting.find(label);
+  if (waiting == cf.waiting.end())
+    return;
+  std::vector<int> gotos = std::move(waiting->second);
+  cf.waiting.erase(waiting);
+  for (int g : gotos)
+    check_goto_against_label(g, l);
 }
 
 int cf_descr_mark(void) { return static_cast<int>(cf.descrs.size()); }

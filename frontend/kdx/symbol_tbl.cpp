@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include "decls.h"
 #include "diag_text.h"
@@ -86,6 +87,32 @@ a_symbol_header *operator_headers[number_of_operator_kinds];
 a_trans_unit **scope_number_owners;
 long scope_number_owner_capacity;
 a_param_entry *param_entry_free_list;
+
+namespace {
+
+// The first entry of each name in the parameter list last searched, so that a long list finds
+// a repeated name in constant time: extended as the list grows, dropped when a list is freed.
+struct a_param_name_index {
+  a_param_entry *head = nullptr;
+  a_param_entry *last = nullptr;
+  std::unordered_map<const a_symbol_header *, a_param_entry *> first_entry;
+};
+a_param_name_index param_name_index;
+
+void forget_param_name_index() {
+  param_name_index.head = param_name_index.last = nullptr;
+  if (!param_name_index.first_entry.empty())
+    std::unordered_map<const a_symbol_header *, a_param_entry *>().swap(param_name_index.first_entry);
+}
+
+void index_param_name(a_param_entry *e) {
+  if (e->symbol != nullptr)
+    param_name_index.first_entry.emplace(e->symbol->header, e);
+  param_name_index.last = e;
+}
+
+} // namespace
+
 char *destructor_name_buffer; // "~" + a class name
 size_t destructor_name_buffer_size;
 a_dependent_type_fixup *fixup_free_list;
@@ -662,6 +689,7 @@ void reset_symbol_table(void) {
   destructor_name_buffer_size = 0;
   destructor_name_buffer = nullptr;
   param_entry_free_list = nullptr;
+  forget_param_name_index();
   fixup_free_list = nullptr;
   reset_list_entry_free_lists();
   symbol_records_reset();
@@ -1604,6 +1632,8 @@ a_param_entry *alloc_param_entry(void) {
 void free_symbol_list(a_param_entry *list) {
   if (list == nullptr)
     return;
+  if (list == param_name_index.head)
+    forget_param_name_index();
   a_param_entry *last = list;
   while (last->next != nullptr)
     last = last->next;
@@ -1612,10 +1642,26 @@ void free_symbol_list(a_param_entry *list) {
 }
 
 a_param_entry *find_parameter_entry(const a_locator *locator, a_param_entry *list) {
-  for (a_param_entry *e = list; e != nullptr; e = e->next)
-    if (e->symbol != nullptr && e->symbol->header == locator->header)
-      return e;
-  return nullptr;
+  if (list == nullptr)
+    return nullptr;
+  if (param_name_index.head != list) {
+    // A short list (a function pointer's parameters) is searched as it is, leaving the index
+    // to the long list it may be nested in.
+    const int short_list = 32;
+    a_param_entry *e = list;
+    for (int seen = 0; e != nullptr && seen < short_list; e = e->next, ++seen)
+      if (e->symbol != nullptr && e->symbol->header == locator->header)
+        return e;
+    if (e == nullptr)
+      return nullptr;
+    forget_param_name_index();
+    param_name_index.head = list;
+    index_param_name(list);
+  }
+  while (param_name_index.last->next != nullptr)
+    index_param_name(param_name_index.last->next);
+  auto found = param_name_index.first_entry.find(locator->header);
+  return found != param_name_index.first_entry.end() ? found->second : nullptr;
 }
 
 void enter_parameter_symbol(a_locator *locator, a_type_ptr type, const a_source_position *pos,

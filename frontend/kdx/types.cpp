@@ -525,11 +525,18 @@ void check_abstract_class_in_routine_type(a_type_ptr routine_type, const a_sourc
 }
 
 void append_param_type(a_type_ptr routine_type, a_param_type_ptr param) {
+  a_param_type_ptr last = nullptr;
+  append_param_type_after(routine_type, param, &last);
+}
+
+void append_param_type_after(a_type_ptr routine_type, a_param_type_ptr param,
+                             a_param_type_ptr *last) {
   a_routine_type_supplement_ptr s = routine_type->variant.routine.extra_info;
   param->next = nullptr;
-  a_param_type_ptr *link = &s->param_type_list;
+  a_param_type_ptr *link = *last != nullptr ? &(*last)->next : &s->param_type_list;
   while (*link != nullptr) link = &(*link)->next;
   *link = param;
+  *last = param;
 }
 
 a_type_ptr make_routine_type_with_params(a_type_ptr return_type, a_type_ptr p1, a_type_ptr p2,

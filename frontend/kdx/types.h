@@ -67,6 +67,10 @@ a_param_type_ptr make_param_type_at(a_type_ptr type, const a_source_position *po
 a_type_ptr make_routine_type_with_params(a_type_ptr return_type, a_type_ptr p1, a_type_ptr p2,
                                          a_type_ptr p3, a_type_ptr p4);
 void append_param_type(a_type_ptr routine_type, a_param_type_ptr param);
+// The same, searching from *last (null: from the first), which then names the new last
+// parameter: a caller that keeps it builds a long list in linear time.
+void append_param_type_after(a_type_ptr routine_type, a_param_type_ptr param,
+                             a_param_type_ptr *last);
 void copy_type_entry(a_type_ptr from, a_type_ptr to);
 a_type_ptr copy_routine_type(a_type_ptr routine_type, a_boolean keep_defaults);
 a_type_ptr copy_routine_type_if_params_flagged(a_type_ptr routine_type);

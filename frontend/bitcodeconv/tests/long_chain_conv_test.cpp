@@ -1,4 +1,4 @@
-// Long flat chains of binary operators, as generated code writes them: they compile well past
+// Long flat chains of binary and comma operators, as generated code writes them: they compile well past
 // the depth the default stack held, and past the converter's depth limit they end with a
 // catastrophe and no bitcode.
 #include <gtest/gtest.h>
@@ -27,6 +27,13 @@ std::string sumOfCalls(int terms) {
   return source + ";}\n";
 }
 
+std::string commaChain(int operands) {
+  std::string source = "int g(int x){return (x";
+  for (int i = 1; i < operands; ++i)
+    source += ",x";
+  return source + ");}\n";
+}
+
 size_t countOf(const std::string &text, const std::string &word) {
   size_t count = 0;
   for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
@@ -45,6 +52,8 @@ TEST(LongOperatorChains, CompileToValidBitcode) {
   const aChainCase cases[] = {
       {"sum of 30000 terms", sumOfTerms(30000), " = add nsw i32 ", 30000},
       {"sum of 20000 calls", sumOfCalls(20000), " = call i32 @f", 20000},
+      // Each comma asks whether its left operand has an effect: the chain is walked once.
+      {"comma chain of 100000 operands", commaChain(100000), " = load i32, i32* %x_addr", 100000},
   };
   for (const aChainCase &c : cases) {
     a_scratch_folder dir;

@@ -223,6 +223,36 @@ TEST(DeclarationNesting, DeepParenthesesEndWithACatastropheNotACrash) {
   EXPECT_EQ(run.exit_code, 3);
 }
 
+// Generated code may declare functions with very many parameters: a repeated name is still
+// found (also far from its first use, and in a function pointer's own short list), and the
+// whole list is read in linear time.
+TEST(LongParameterLists, RepeatedNamesAreFoundInLinearTime) {
+  const int count = 100000;
+  std::string prototype = "int f(";
+  std::string identifiers = "int f(";
+  std::string declarations;
+  for (int i = 0; i < count; ++i) {
+    std::string name = "p" + std::to_string(i);
+    prototype += "int " + name + ",";
+    identifiers += name + ",";
+    declarations += "int " + name + ";\n";
+  }
+  prototype += "int p40);\nint g(int (*a)(int x, int x), int b);\n";
+  identifiers += "p40)\n" + declarations + "int q;\nint p70;\n{return p0 + p99;}\n";
+  a_scratch_folder dir;
+  a_front_end_run run = compile(dir, prototype);
+  EXPECT_EQ(run.err, "t.c(1):E0520100:Duplicate parameter name\n"
+                     "t.c(2):E0520100:Duplicate parameter name\n");
+  EXPECT_EQ(run.exit_code, 2);
+  run = compile(dir, identifiers);
+  std::string after = std::to_string(count + 2);
+  EXPECT_EQ(run.err, "t.c(1):E0520100:Duplicate parameter name\n"
+                     "t.c(" + after + "):E0520099:A declaration here must declare a parameter\n"
+                     "t.c(" + std::to_string(count + 3) +
+                     "):E0520101:\"p70\" has already been declared in the current scope\n");
+  EXPECT_EQ(run.exit_code, 2);
+}
+
 TEST(DeclarationNesting, FortyLevelsOfParenthesesAreFine) {
   a_scratch_folder dir;
   std::string open(40, '('), close(40, ')');

@@ -350,6 +350,25 @@ TEST(ExprTree, StatementsWithoutEffect) {
   EXPECT_EQ(statement("h()").diagnostics, "");
 }
 
+TEST(ExprTree, CommaChainsReportEachDiscardedOperandWithoutEffect) {
+  // Remarks for the comma operators' left operands, then for the statement itself.
+  const struct {
+    const char *text;
+    size_t remarks;
+  } cases[] = {
+      {"x, y, h()", 2}, {"h(), x, y", 0},         {"x, h(), y", 1},
+      {"x, y, x", 3},   {"y = (x++, x, x, x)", 0}, {"y = (x, x, x, x++)", 3},
+  };
+  for (const auto &c : cases) {
+    std::string diagnostics = statement(c.text).diagnostics;
+    size_t remarks = 0;
+    for (size_t at = diagnostics.find("0520174"); at != std::string::npos;
+         at = diagnostics.find("0520174", at + 1))
+      ++remarks;
+    EXPECT_EQ(remarks, c.remarks) << c.text << ": " << diagnostics;
+  }
+}
+
 TEST(ExprTree, ImplicitFunctionDeclaration) {
   a_statement_result c90 = statement("x = undeclared_fn(1)");
   EXPECT_NE(c90.diagnostics.find("M0520223:Function \"undeclared_fn\" declared implicitly"),
