@@ -1,5 +1,7 @@
 #include "BlockPool.h"
 
+#include "MemoryPoison.h"
+
 #include <cstdint>
 
 namespace LibAsm {
@@ -21,6 +23,8 @@ void BlockPool::newBlock(size_t size, size_t alignment) {
     blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(inUse_),
                    Block{std::unique_ptr<char[]>(new char[bytes]), bytes});
   Block &block = blocks_[inUse_++];
+  // Unused until handed out (a kept block may still hold a former file's data).
+  mark_unused(block.bytes.get(), block.size);
   current_ = align_up(block.bytes.get(), alignment);
   limit_ = block.bytes.get() + block.size;
 }
@@ -32,16 +36,21 @@ void *BlockPool::allocate(size_t size, size_t alignment) {
     start = current_;
   }
   current_ = start + size;
+  mark_used(start, size);
   return start;
 }
 
 void BlockPool::freeAll() {
+  for (const Block &block : blocks_)
+    mark_used(block.bytes.get(), block.size);
   blocks_.clear();
   inUse_ = 0;
   current_ = limit_ = nullptr;
 }
 
 void BlockPool::rewind() {
+  for (const Block &block : blocks_)
+    mark_unused(block.bytes.get(), block.size);
   inUse_ = 0;
   current_ = limit_ = nullptr;
 }

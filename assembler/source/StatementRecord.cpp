@@ -1,5 +1,6 @@
 #include "StatementRecord.h"
 
+#include "MemoryPoison.h"
 #include "Messages.h"
 
 namespace LibAsm {
@@ -9,10 +10,18 @@ IntermediateCode &intermediate_code() {
   return code;
 }
 
+IntermediateCode::~IntermediateCode() {
+  for (const auto &chunk : chunks_)
+    mark_used(chunk.get(), kChunkRecords * sizeof(StatementRecord));
+}
+
 StatementRecord *IntermediateCode::store(const StatementRecord &record) {
-  if (stored_ == chunks_.size() * kChunkRecords)
+  if (stored_ == chunks_.size() * kChunkRecords) {
     chunks_.emplace_back(new StatementRecord[kChunkRecords]);
+    mark_unused(chunks_.back().get(), kChunkRecords * sizeof(StatementRecord));
+  }
   StatementRecord *added = stored(stored_);
+  mark_used(added, sizeof *added);
   *added = record;
   ++stored_;
   return added;
@@ -37,6 +46,7 @@ void IntermediateCode::truncate(StatementRecord *last) {
   while (stored_ > 0 && tail_ != last) {
     --stored_;
     --count_;
+    mark_unused(stored(stored_), sizeof(StatementRecord));
     tail_ = stored_ == 0 ? nullptr : stored(stored_ - 1);
   }
   if (tail_)
@@ -46,6 +56,8 @@ void IntermediateCode::truncate(StatementRecord *last) {
 }
 
 void IntermediateCode::clear() {
+  for (size_t i = 0; i < stored_; ++i)
+    mark_unused(stored(i), sizeof(StatementRecord));
   stored_ = 0;
   head_ = tail_ = nullptr;
   count_ = 0;

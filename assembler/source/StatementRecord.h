@@ -76,6 +76,10 @@ const uint16_t kCodeNothing = 0;
 
 class IntermediateCode {
 public:
+  IntermediateCode() = default;
+  ~IntermediateCode();
+  IntermediateCode(const IntermediateCode &) = delete;
+  IntermediateCode &operator=(const IntermediateCode &) = delete;
   StatementRecord *append(const StatementRecord &record);
   StatementRecord *head() const { return head_; }
   StatementRecord *tail() const { return tail_; }
@@ -92,6 +96,7 @@ public:
 private:
   // Records live in chunks that are kept for the next file: a record never moves, and a file
   // reuses the storage of the last one (cleared records are overwritten when appended again).
+  // A slot not holding a record is unaddressable in a build with AddressSanitizer.
   static const size_t kChunkRecords = 64;
   StatementRecord *store(const StatementRecord &record);
   StatementRecord *stored(size_t index) const {

@@ -7,6 +7,7 @@
 #include <llvm/Support/raw_ostream.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  // A context per input: what a refused input made in it goes with it.
   llvm::LLVMContext context;
   try {
     bitcode::ReadModule read = bitcode::readBitcode(data, size, context, "fuzz.bc");

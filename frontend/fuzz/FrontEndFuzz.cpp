@@ -118,11 +118,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   } catch (const a_run_end &) {
   }
   // What the run kept until its end is given back, so that a long fuzzing session does not
-  // grow by a run's memory every time.
+  // grow by a run's memory every time. That includes the files a catastrophe left open: a
+  // descriptor still open now is a stream the run lost (its buffer stays on the C library's
+  // list of streams, where leak detection does not see it), so it ends the session.
   release_front_end_run();
-  // A run cut short by a catastrophe leaves its source files open.
   for (int fd : open_descriptors())
-    if (before.count(fd) == 0)
-      close(fd);
+    if (before.count(fd) == 0) {
+      std::fprintf(stderr, "qkfront fuzz: descriptor %d left open by the run\n", fd);
+      std::abort();
+    }
   return 0;
 }

@@ -481,6 +481,7 @@ void start_source(int primary) {
 }
 
 void release_front_end_run() {
+  reset_include_stack();
   release_run_memory();
   release_macro_definitions();
   release_pp_texts();

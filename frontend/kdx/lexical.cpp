@@ -893,7 +893,6 @@ void clear_lexical_state() {
   pending_expanded_line.clear();
 }
 
-void reset_include_stack();
 void reset_pp_output();
 
 void lexical_init() {}

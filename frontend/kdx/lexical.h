@@ -208,6 +208,9 @@ bool open_source_file_for_include(const char *name, bool search, bool included, 
                                   bool preincluded, bool macro_preinclude, bool include_next,
                                   bool missing_allowed, const a_source_position *pos);
 void end_of_source_file();
+// Closes the files still open on the include stack (a run ended inside an include) and
+// empties it.
+void reset_include_stack();
 void open_primary_source(const char *name);
 void start_preinclude_files();
 void open_next_preinclude();

@@ -112,8 +112,12 @@ static int count_open_instances(const char *full_name) {
 
 static void push_source_file(FILE *stream, const char *opened_name, const char *full_name,
                              void *dir_entry, int flags) {
-  if (count_open_instances(full_name) > max_open_streams)
+  if (count_open_instances(full_name) > max_open_streams) {
+    // The file is not on the stack yet: close it here, or the end of the run loses it.
+    if (stream != nullptr && stream != stdin)
+      std::fclose(stream);
     catastrophic_error_at_pos_with_str(3, &curr_token_pos, opened_name);
+  }
   finish_raw_listing_line();
   if (include_depth + 1 >= static_cast<int>(include_stack.size()))
     include_stack.resize(include_stack.size() + 30);

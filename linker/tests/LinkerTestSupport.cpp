@@ -33,15 +33,18 @@ bool exists(const std::string &path) {
   return stat(path.c_str(), &st) == 0;
 }
 
-std::string shell(const std::string &command) {
+std::string shell(const std::string &command, int *status) {
   std::string text;
+  int rc = -1;
   if (FILE *p = popen(command.c_str(), "r")) {
     char buf[4096];
     size_t n;
     while ((n = fread(buf, 1, sizeof buf, p)) > 0)
       text.append(buf, n);
-    pclose(p);
+    rc = pclose(p);
   }
+  if (status)
+    *status = rc;
   return text;
 }
 

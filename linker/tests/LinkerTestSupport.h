@@ -27,8 +27,9 @@ std::string binFolder();
 // The bytes of a file ("" when it cannot be read); whether a path exists.
 std::string readFile(const std::string &path);
 bool exists(const std::string &path);
-// The standard output of a shell command; with its standard error too.
-std::string shell(const std::string &command);
+// The standard output of a shell command; with its standard error too. `status`, when
+// given, receives pclose's status of the command (-1 when it could not be started).
+std::string shell(const std::string &command, int *status = nullptr);
 std::string shellWithErrors(const std::string &command);
 // The little-endian 32-bit word at an offset of a byte string.
 uint32_t word(const std::string &bytes, size_t at);

@@ -1,4 +1,5 @@
 #include "ReadobjSupport.h"
+#include "LinkerTestSupport.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -46,15 +47,10 @@ Readobj readobj(const std::string &path) {
   std::string err = path + ".readobj.err";
   std::string command = "llvm-readobj-14 --file-headers --sections --program-headers --symbols '" +
                         path + "' 2>'" + err + "'";
-  FILE *p = popen(command.c_str(), "r");
-  if (!p)
+  int status = 0;
+  std::string text = shell(command, &status);
+  if (status == -1)
     return r;
-  std::string text;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0)
-    text.append(buffer, n);
-  pclose(p);
   std::ifstream in(err);
   std::stringstream ss;
   ss << in.rdbuf();
@@ -89,14 +85,7 @@ Readobj readobj(const std::string &path) {
 
 std::string readelfWarnings(const std::string &path) {
   std::string command = "llvm-readelf-14 -a -W '" + path + "' 2>&1 >/dev/null";
-  FILE *p = popen(command.c_str(), "r");
-  if (!p)
-    return "cannot run llvm-readelf-14";
-  std::string text;
-  char buffer[1024];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0)
-    text.append(buffer, n);
-  pclose(p);
-  return text;
+  int status = 0;
+  std::string text = shell(command, &status);
+  return status == -1 ? "cannot run llvm-readelf-14" : text;
 }

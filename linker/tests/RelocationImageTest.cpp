@@ -16,22 +16,10 @@
 
 namespace {
 
-std::string tool(const std::string &command) {
-  std::string out;
-  if (std::FILE *p = popen(command.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-      out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
-
 // Name -> value of the symbols llvm-readelf lists.
 std::map<std::string, uint32_t> symbolValues(const std::string &file) {
   std::map<std::string, uint32_t> out;
-  std::istringstream in(tool("llvm-readelf-14 -s -W " + file));
+  std::istringstream in(shell("llvm-readelf-14 -s -W " + file));
   std::string line;
   while (std::getline(in, line)) {
     std::istringstream f(line);
@@ -49,7 +37,7 @@ struct Section {
 
 std::map<std::string, Section> sections(const std::string &file) {
   std::map<std::string, Section> out;
-  std::istringstream in(tool("llvm-readelf-14 -S -W " + file));
+  std::istringstream in(shell("llvm-readelf-14 -S -W " + file));
   std::string line;
   while (std::getline(in, line)) {
     size_t close = line.find(']');

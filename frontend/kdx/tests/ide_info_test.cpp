@@ -13,7 +13,7 @@ namespace {
 struct an_ide_run {
   a_front_end_run run;
   std::string text; // the written file, empty when there is none
-  a_boolean written;
+  bool written = false;
 };
 
 an_ide_run ide_compile(const a_scratch_folder &dir, const std::string &source,

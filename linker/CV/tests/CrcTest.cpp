@@ -14,18 +14,6 @@
 
 namespace {
 
-std::string run(const std::string &command) {
-  std::string out;
-  if (std::FILE *p = popen(command.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-      out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
-
 std::string hexOf(const std::string &bytes) {
   std::string out;
   char b[3];
@@ -44,7 +32,7 @@ std::vector<uint32_t> references(const std::vector<std::pair<std::string, std::s
     program += "d = bytes.fromhex('" + hexOf(bytes) + "'); print(" + expression + ")\n";
   std::string path = makeTempFolder() + "/ref.py";
   writeFile(path, program);
-  std::istringstream out(run("python3 " + path));
+  std::istringstream out(shell("python3 " + path));
   std::vector<uint32_t> values;
   std::string line;
   while (std::getline(out, line))
@@ -139,7 +127,7 @@ protected:
     std::snprintf(cmd, sizeof cmd,
                   "srec_cat %s/%s -intel -crop 0x%x 0x%x -offset -0x%x -o - -binary", dir.c_str(),
                   file.c_str(), from, to, from);
-    return run(cmd);
+    return shell(cmd);
   }
   static uint32_t little(const std::string &b) {
     uint32_t v = 0;
@@ -296,7 +284,7 @@ TEST_F(Crc, ListFileShowsTheCodes) {
   ASSERT_EQ(r.rc, 0) << r.err;
   uint32_t wide = little(bytesAt("o.hex", 0x2000, 0x2004));
   uint32_t narrow = little(bytesAt("o.hex", 0x3000, 0x3002));
-  std::string list = run("cat " + dir + "/o.map");
+  std::string list = shell("cat " + dir + "/o.map");
   char block[200];
   std::snprintf(block, sizeof block,
                 "\n*** CRC Code ***\n\nCODE    : %08x\nADDRESS : 00002000\n"
@@ -308,5 +296,5 @@ TEST_F(Crc, ListFileShowsTheCodes) {
   // Without the crc option there is no block.
   r = link({"-form=hex", "-output=o.hex", "-list=o.map"});
   ASSERT_EQ(r.rc, 0) << r.err;
-  EXPECT_EQ(run("cat " + dir + "/o.map").find("CRC Code"), std::string::npos);
+  EXPECT_EQ(shell("cat " + dir + "/o.map").find("CRC Code"), std::string::npos);
 }

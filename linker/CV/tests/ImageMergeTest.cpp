@@ -72,18 +72,9 @@ protected:
     LinkerRun r = merge({"-input=" + abs, std::string("-form=") + form, "-output=" + name});
     ASSERT_EQ(r.rc, 0) << r.err;
   }
+  // A tool run in the test folder.
   std::string tool(const std::string &command, int *status = nullptr) {
-    std::string out;
-    if (std::FILE *p = popen(("cd " + dir + " && " + command).c_str(), "r")) {
-      char buf[4096];
-      size_t n;
-      while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-      int rc = pclose(p);
-      if (status)
-        *status = rc;
-    }
-    return out;
+    return shell("cd " + dir + " && " + command, status);
   }
   // The names in the folder (no temporary file may stay behind).
   std::vector<std::string> folderNames() {

@@ -15,20 +15,6 @@
 
 namespace {
 
-std::string tool(const std::string &command, int *status = nullptr) {
-  std::string out;
-  if (std::FILE *p = popen(command.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-      out.append(buf, n);
-    int rc = pclose(p);
-    if (status)
-      *status = rc;
-  }
-  return out;
-}
-
 std::vector<std::string> lines(const std::string &text) {
   std::vector<std::string> out;
   std::istringstream in(text);
@@ -95,11 +81,11 @@ protected:
     std::snprintf(cmd, sizeof cmd,
                   "srec_cat %s/%s %s -crop 0x%x 0x%x -offset -0x%x -o - -binary 2>&1", dir.c_str(),
                   name.c_str(), format, from, to, from);
-    return tool(cmd);
+    return shell(cmd);
   }
   bool srecInfoAccepts(const std::string &name, const char *format) {
     int status = -1;
-    tool("srec_info " + dir + "/" + name + " " + format + " >/dev/null 2>&1", &status);
+    shell("srec_info " + dir + "/" + name + " " + format + " >/dev/null 2>&1", &status);
     return status == 0;
   }
 };
@@ -123,13 +109,13 @@ TEST_F(Images, HexOfALinkEqualsTheAbsoluteImage) {
   EXPECT_EQ(hex[2].substr(0, 9), ":05102000");
   EXPECT_EQ(hex.back(), ":00000001FF");
   EXPECT_TRUE(srecInfoAccepts("o.hex", "-intel"));
-  tool("llvm-objcopy-14 -O binary " + dir + "/o.abs " + dir + "/ref.bin");
+  shell("llvm-objcopy-14 -O binary " + dir + "/o.abs " + dir + "/ref.bin");
   std::string ref = file("ref.bin");
   ASSERT_EQ(ref.size(), 0x130u);
   EXPECT_EQ(window("o.hex", "-intel", 0x1000, 0x1025), ref.substr(0, 0x25));
   EXPECT_EQ(window("o.hex", "-intel", 0x1100, 0x1130), ref.substr(0x100, 0x30));
   // The whole-image HEX leaves the gap between the sections out.
-  EXPECT_EQ(tool("srec_info " + dir + "/o.hex -intel | grep -c -- ' - '"), "2\n");
+  EXPECT_EQ(shell("srec_info " + dir + "/o.hex -intel | grep -c -- ' - '"), "2\n");
 }
 
 TEST_F(Images, AssembledSourceToHexSrecordsAndBinary) {
@@ -137,7 +123,7 @@ TEST_F(Images, AssembledSourceToHexSrecordsAndBinary) {
             "\t.section .text, text\n\t.db 1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17\n"
             "\t.section .data, data\n\t.db 0xAA,0xBB,0xCC\n");
   int status = -1;
-  tool("cd " + dir + " && " + QK_BIN_DIR + "/qkasm a.s -oa.o 2>&1", &status);
+  shell("cd " + dir + " && " + QK_BIN_DIR + "/qkasm a.s -oa.o 2>&1", &status);
   ASSERT_EQ(status, 0);
   std::vector<std::string> start{"-input=a.o", "-start=.text/1000,.data/1020"};
   for (const char *form : {"hex", "stype", "binary"}) {
@@ -349,7 +335,7 @@ TEST_F(Images, RandomFillAndFullLengthRecords) {
   ASSERT_FALSE(hex.empty());
   EXPECT_EQ(hex[0].size(), 521u) << "a record of 255 bytes";
   EXPECT_TRUE(srecInfoAccepts("o.hex", "-intel"));
-  EXPECT_EQ(tool("srec_info " + dir + "/o.hex -intel | grep -- ' - '"), "Data:   1000 - 140F\n");
+  EXPECT_EQ(shell("srec_info " + dir + "/o.hex -intel | grep -- ' - '"), "Data:   1000 - 140F\n");
   std::string gap = window("o.hex", "-intel", 0x1100, 0x1400);
   ASSERT_EQ(gap.size(), 0x300u);
   EXPECT_NE(gap.find_first_not_of(gap[0]), std::string::npos);
@@ -370,7 +356,7 @@ TEST_F(Images, RangeAndSectionListOutputs) {
   auto args = base;
   args.push_back("-output=r.hex=0-2FFF");
   ASSERT_EQ(link(args).rc, 0);
-  EXPECT_EQ(tool("srec_info " + dir + "/r.hex -intel | grep -c -- ' - '"), "2\n");
+  EXPECT_EQ(shell("srec_info " + dir + "/r.hex -intel | grep -c -- ' - '"), "2\n");
   args.push_back("-space=FF");
   ASSERT_EQ(link(args).rc, 0);
   EXPECT_EQ(window("r.hex", "-intel", 0x100, 0x2000), std::string(0x1F00, '\xFF'));
@@ -393,7 +379,7 @@ TEST_F(Images, RangeAndSectionListOutputs) {
   EXPECT_NE(r.err.find("W0561100:Cannot find \".nosuch\" specified in option \"output\""),
             std::string::npos)
       << r.err;
-  EXPECT_EQ(tool("srec_info " + dir + "/s.hex -intel | grep -- ' - '"), "Data:   2000 - 20FF\n");
+  EXPECT_EQ(shell("srec_info " + dir + "/s.hex -intel | grep -- ' - '"), "Data:   2000 - 20FF\n");
   // Only a NOBITS section listed: W1104 and the whole image.
   args = base;
   args.push_back("-output=n.hex=.bss");
@@ -496,7 +482,7 @@ TEST_F(Images, LargeImageThroughATemporaryFile) {
   ASSERT_EQ(::stat((dir + "/s.bin").c_str(), &small), 0);
   EXPECT_EQ(large.st_mode, small.st_mode);
   // Only the image is left in the folder.
-  EXPECT_EQ(tool("ls -A " + dir + " | grep -c tmp"), "0\n");
+  EXPECT_EQ(shell("ls -A " + dir + " | grep -c tmp"), "0\n");
   // An error after the first part went out: neither the image nor the temporary file stays.
   ElfBuilder b;
   b.type = 2;
@@ -509,7 +495,7 @@ TEST_F(Images, LargeImageThroughATemporaryFile) {
   EXPECT_EQ(r.rc, 1);
   EXPECT_NE(r.err.find("E0562022:"), std::string::npos) << r.err;
   EXPECT_FALSE(exists(dir + "/ov.bin"));
-  EXPECT_EQ(tool("ls -A " + dir + " | grep -c tmp"), "0\n");
+  EXPECT_EQ(shell("ls -A " + dir + " | grep -c tmp"), "0\n");
 }
 
 TEST_F(Images, ConversionOfSeveralAbsoluteFiles) {
@@ -529,7 +515,7 @@ TEST_F(Images, ConversionOfSeveralAbsoluteFiles) {
   // Each image is named after its input, in the current folder; NOBITS sections are left out.
   EXPECT_EQ(window("p0.mot", "-motorola", 0x400, 0x410), pattern(0x10, 0));
   EXPECT_EQ(window("p1.mot", "-motorola", 0x800, 0x810), pattern(0x10, 1));
-  EXPECT_EQ(tool("srec_info " + dir + "/p1.mot | grep -c -- ' - '"), "1\n");
+  EXPECT_EQ(shell("srec_info " + dir + "/p1.mot | grep -c -- ' - '"), "1\n");
   // The absolute file qklink wrote converts to the same bytes as the link's own image.
   object("a.o", {{".text", pattern(0x40, 4)}, {".data", pattern(0x20, 5), 1, 3}});
   ASSERT_EQ(link({"-input=a.o", "-start=.text/1000,.data/2000", "-output=l.abs"}).rc, 0);
@@ -581,7 +567,7 @@ TEST_F(Images, UnfilledAreasAreLeftOut) {
       args.push_back("-create_unfilled_area");
     LinkerRun r = link(args);
     ASSERT_EQ(r.rc, 0) << r.err;
-    std::string info = tool("srec_info " + dir + "/o.mot | grep -- ' - '");
+    std::string info = shell("srec_info " + dir + "/o.mot | grep -- ' - '");
     std::string want;
     for (const std::string &range : c.ranges)
       want += (want.empty() ? "Data:   " : "        ") + range + "\n";
@@ -607,7 +593,7 @@ TEST_F(Images, UnfilledAreasAreLeftOut) {
   ASSERT_EQ(link({"-input=a.o", "-start=.text/1000", "-output=a.abs"}).rc, 0);
   LinkerRun r = link({"-input=a.abs", "-form=stype", "-create_unfilled_area"});
   ASSERT_EQ(r.rc, 0) << r.err;
-  EXPECT_EQ(tool("srec_info " + dir + "/a.mot | grep -- ' - '"),
+  EXPECT_EQ(shell("srec_info " + dir + "/a.mot | grep -- ' - '"),
             "Data:   1000 - 100F\n        1020 - 103F\n");
   r = link({"-input=a.abs", "-form=stype", "-create_unfilled_area", "-list=c.map", "-show"});
   ASSERT_EQ(r.rc, 0) << r.err;

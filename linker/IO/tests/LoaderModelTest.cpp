@@ -98,18 +98,6 @@ ElfBuilder richObject() {
   return b;
 }
 
-std::string runTool(const std::string &command) {
-  std::string out;
-  if (std::FILE *p = popen(command.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-      out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
-
 } // namespace
 
 // An independent reader sees the same sections and symbols as the loader.
@@ -118,8 +106,8 @@ TEST_F(LoaderModel, AgreesWithLlvmReadelf) {
   std::string bytes = richObject().bytes();
   writeFile(dir + "/rich.o", bytes);
   ASSERT_TRUE(load(bytes, "rich.o"));
-  std::string sections = runTool("llvm-readelf-14 -S -W " + dir + "/rich.o");
-  std::string symbols = runTool("llvm-readelf-14 -s -W " + dir + "/rich.o");
+  std::string sections = shell("llvm-readelf-14 -S -W " + dir + "/rich.o");
+  std::string symbols = shell("llvm-readelf-14 -s -W " + dir + "/rich.o");
   ASSERT_NE(sections.find(".text.inl"), std::string::npos) << sections;
 
   // Sections: "[Nr] Name Type Address Off Size ..."; program and debug sections become

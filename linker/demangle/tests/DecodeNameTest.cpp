@@ -1,5 +1,6 @@
 // Symbol names as messages and listings show them: the older encoding (kinds 0 to 3) and
 // the Itanium encoding (kinds 4 to 6, checked against llvm-cxxfilt-14).
+#include "../../tests/LinkerTestSupport.h"
 #include "OB/OBSymbolList.h"
 #include "demangle/decodeOldStyleName.h"
 
@@ -60,13 +61,7 @@ TEST(DecodeName, OlderEncoding) {
 }
 
 std::string cxxfilt(const std::string &name) {
-  std::string text;
-  if (FILE *p = popen(("llvm-cxxfilt-14 '" + name + "'").c_str(), "r")) {
-    char buf[512];
-    while (fgets(buf, sizeof buf, p))
-      text += buf;
-    pclose(p);
-  }
+  std::string text = shell("llvm-cxxfilt-14 '" + name + "'");
   while (!text.empty() && text.back() == '\n')
     text.pop_back();
   return text;

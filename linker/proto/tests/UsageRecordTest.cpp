@@ -59,16 +59,12 @@ TEST_F(UsageRecord, RecordHoldsOptionsSizesAndHeader) {
 
   // An independent decoder sees the header as field 1 and the run as field 2.
   std::string cmd = "protoc --decode_raw < '" + file + "' 2>&1";
-  FILE *pipe = popen(cmd.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::ostringstream text;
-  char buf[256];
-  while (fgets(buf, sizeof buf, pipe))
-    text << buf;
-  pclose(pipe);
-  EXPECT_NE(text.str().find("1 {"), std::string::npos) << text.str();
-  EXPECT_NE(text.str().find("4: \"V3.05.00\""), std::string::npos) << text.str();
-  EXPECT_NE(text.str().find("2 {"), std::string::npos) << text.str();
+  int status = 0;
+  std::string text = shell(cmd, &status);
+  ASSERT_NE(status, -1);
+  EXPECT_NE(text.find("1 {"), std::string::npos) << text;
+  EXPECT_NE(text.find("4: \"V3.05.00\""), std::string::npos) << text;
+  EXPECT_NE(text.find("2 {"), std::string::npos) << text;
 }
 
 TEST_F(UsageRecord, UnwritableTargetFailsWithoutLeavingFiles) {

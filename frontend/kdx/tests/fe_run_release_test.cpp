@@ -1,0 +1,104 @@
+// A harness that runs the front end again and again in one process (the fuzz targets) gets
+// back every file a run opened, however the run ended. Each case runs in a child process
+// (the front end's run state and signal handlers stay out of the test program).
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "fe_run.h"
+#include "kdx/fe_init.h"
+#include "kdx/host.h"
+
+namespace {
+
+struct a_release_test_run_end {
+  int code;
+};
+
+[[noreturn]] void end_release_test_run(int code) {
+  throw a_release_test_run_end{code};
+}
+
+std::set<std::string> release_test_open_descriptors() {
+  std::set<std::string> fds;
+  if (DIR *d = opendir("/proc/self/fd")) {
+    int own = dirfd(d);
+    while (dirent *e = readdir(d))
+      if (e->d_name[0] != '.' && std::to_string(own) != e->d_name)
+        fds.insert(e->d_name);
+    closedir(d);
+  }
+  return fds;
+}
+
+// Runs qkfront's main on the words `runs` times in this process, giving each run's state
+// back after it; ends the process with 0 when every run ended with `expected_exit` and no
+// descriptor is left open, with 1 when one is, and with 10 + the exit code of a run that
+// ended otherwise.
+[[noreturn]] void run_in_process_and_count(std::vector<std::string> words, int runs,
+                                           int expected_exit) {
+  if (std::freopen("/dev/null", "w", stdout) == nullptr ||
+      std::freopen("/dev/null", "w", stderr) == nullptr)
+    _exit(2);
+  std::set<std::string> before = release_test_open_descriptors();
+  set_exit_hook(end_release_test_run);
+  for (int i = 0; i < runs; ++i) {
+    std::vector<char *> argv;
+    for (std::string &w : words)
+      argv.push_back(&w[0]);
+    argv.push_back(nullptr);
+    int code = -1;
+    try {
+      front_end_main(static_cast<int>(words.size()), argv.data());
+    } catch (const a_release_test_run_end &end) {
+      code = end.code;
+    }
+    release_front_end_run();
+    if (code != expected_exit)
+      _exit(10 + code);
+    if (release_test_open_descriptors() != before)
+      _exit(1);
+  }
+  _exit(0);
+}
+
+struct a_release_case {
+  const char *what;
+  const char *source;  // t.c
+  const char *header;  // h.h, when not null
+  const char *mode;    // -E or -n
+  int exit_code;
+};
+
+// A catastrophe inside include files ends the run with files still on the include stack;
+// one that refuses a file it has just opened (a file including itself too often) must not
+// lose that file either.
+const a_release_case release_cases[] = {
+    {"self-including source", "#include \"t.c\"\n", nullptr, "-E", 3},
+    {"self-including source, checked", "int x;\n#include \"t.c\"\n", nullptr, "-n", 3},
+    {"missing file inside a header", "#include \"h.h\"\n", "#include \"none.h\"\n", "-n", 3},
+    {"missing file inside a header, preprocessed", "#include \"h.h\"\n", "#include \"none.h\"\n",
+     "-E", 2},
+    {"#error inside a header", "#include \"h.h\"\nint x;\n", "#error stop\n", "-n", 3},
+    {"clean run through a header", "#include \"h.h\"\nint y;\n", "int x;\n", "-n", 0},
+};
+
+} // namespace
+
+TEST(RunRelease, NoFileStaysOpenAfterRunsEndedAnyWay) {
+  for (const a_release_case &c : release_cases) {
+    a_scratch_folder dir;
+    write_file_text(dir.file("t.c"), c.source);
+    if (c.header != nullptr)
+      write_file_text(dir.file("h.h"), c.header);
+    std::vector<std::string> words = {"qkfront", "-m", "--cpu=qk500", c.mode, dir.file("t.c")};
+    EXPECT_EXIT(run_in_process_and_count(words, 3, c.exit_code), ::testing::ExitedWithCode(0),
+                "")
+        << c.what;
+  }
+}
