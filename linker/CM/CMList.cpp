@@ -46,6 +46,8 @@ CMPosition CMListBase::addHead(void *data) {
 CMPosition CMListBase::insertBefore(CMPosition pos, void *data) {
   if (!pos)
     pos = lst_head;
+  if (pos)
+    ++lst_reshapes;
   CMListNode *n = newNode(data);
   if (!pos) {
     lst_head = lst_tail = n;
@@ -65,6 +67,8 @@ CMPosition CMListBase::insertBefore(CMPosition pos, void *data) {
 CMPosition CMListBase::insertAfter(CMPosition pos, void *data) {
   if (!pos)
     pos = lst_tail;
+  if (pos && pos->next)
+    ++lst_reshapes;
   CMListNode *n = newNode(data);
   if (!pos) {
     lst_head = lst_tail = n;
@@ -84,6 +88,7 @@ CMPosition CMListBase::insertAfter(CMPosition pos, void *data) {
 void CMListBase::removeAt(CMPosition pos) {
   if (!pos)
     return;
+  ++lst_reshapes;
   if (pos->prev)
     pos->prev->next = pos->next;
   else
@@ -137,4 +142,5 @@ void CMListBase::removeAll() {
   }
   lst_head = lst_tail = lst_free = nullptr;
   lst_count = 0;
+  ++lst_reshapes;
 }

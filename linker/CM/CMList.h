@@ -43,6 +43,10 @@ public:
   CMPosition findIndex(uint32_t index) const;
   // Frees every node block; the data stays with the caller.
   void removeAll();
+  // Counts the changes other than adding at the tail (insertions before the tail, removals,
+  // data rewritten in place), so that an index over the list knows when it must start anew.
+  uint64_t getReshapeCount() const { return lst_reshapes; }
+  void noteReshaped() { ++lst_reshapes; }
 
 protected:
   CMListNode *newNode(void *data);
@@ -54,6 +58,7 @@ protected:
   struct NodeBlock;
   NodeBlock *lst_blocks = nullptr;
   uint32_t lst_blockSize;
+  uint64_t lst_reshapes = 0;
 };
 
 // Typed view over CMListBase.

@@ -64,4 +64,5 @@ void CMPtrList::sort(int (*compare)(const void *, const void *)) {
   size_t i = 0;
   for (CMPosition p = getHeadPosition(); p; p = p->next)
     p->data = items[i++];
+  noteReshaped();
 }

@@ -1292,8 +1292,11 @@ void IOLoadObject::restoreObjects() {
     symbols.removeSymbols(first, n);
   }
   ioVersionSections().truncate(m_nSavedVersions);
-  if (m.sectionNames.getSize() > m_nSavedString)
+  if (m.sectionNames.getSize() > m_nSavedString) {
     m.sectionNames.deleteString(m_nSavedString, m.sectionNames.getSize() - m_nSavedString);
+    m.sections.forgetNameIndex();
+    m.debugSections.forgetNameIndex();
+  }
   while (m.modules.getCount() > m_nSavedModule) {
     checkInterrupt();
     delete m.modules.removeTail();

@@ -26,6 +26,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -413,7 +415,23 @@ int IOOutputManager::buildAbsoluteImage(IOImageKind kind, IOBuffer &image,
       !headers.createStringSection(strtab.getSize(), kind == IOImageKind::SdebugAbs) ||
       !headers.createSectionNameTable() || !headers.editLinkInfo())
     return 0;
-  auto findIndex = [&](const OBSection *section) { return headers.findSourceSectionIndex(section); };
+  // The headers are complete: one pass indexes them by source section and by name, with
+  // the first header winning as in the list's own searches.
+  std::unordered_map<const OBSection *, int> indexBySource;
+  std::unordered_map<std::string, int> indexByName;
+  for (size_t i = 0; i < headers.records().size(); ++i) {
+    const IOSectionHeader &h = headers.records()[i];
+    indexBySource.emplace(h.sourceSection, static_cast<int>(i));
+    if (h.name < headers.names().getSize())
+      indexByName.emplace(headers.names().getStringPtr(h.name), static_cast<int>(i));
+  }
+  auto findIndex = [&](const OBSection *section) {
+    auto bySource = indexBySource.find(section);
+    if (bySource != indexBySource.end())
+      return bySource->second;
+    auto byName = indexByName.find(section->getName());
+    return byName == indexByName.end() ? -1 : byName->second;
+  };
   if (!ownTable) {
     if (!model.symbols.renewSectionIDBySection(findIndex))
       return 0;

@@ -59,6 +59,7 @@ public:
   uint32_t getCount() const { return static_cast<uint32_t>(sh_records.size()); }
   const std::vector<IOSectionHeader> &records() const { return sh_records; }
   std::vector<IOSectionHeader> &records() { return sh_records; }
+  const OBString &names() const { return sh_names; }
   void dump() const;
 
 private:

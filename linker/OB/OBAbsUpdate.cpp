@@ -29,6 +29,7 @@ bool OBSectionList::renameOriginalSections(const char *from, const char *to, CMP
       return false;
     }
     s->sb_name = static_cast<uint32_t>(index);
+    forgetNameIndex();
     s->sb_status |= 1u << 2; // renamed
     for (CMPosition q = s->getHeadPosition(); q; q = q->next) {
       auto *piece = static_cast<OBSectionSub *>(q->data);

@@ -261,12 +261,22 @@ CMPosition OBSectionList::findList(const char *pattern) const {
 CMPosition OBSectionList::findListNoAster(const char *name) const {
   if (!name)
     CM_INTERNAL_ERROR(7066, "name is null", "OBSectionList::findListNoAster()");
-  for (CMPosition p = getHeadPosition(); p; p = p->next) {
-    checkInterrupt();
-    if (at(p)->compareNoAster(name) == 0)
-      return p;
+  CMPosition from = nullptr;
+  if (sl_byNameReshapes == getReshapeCount() && sl_byNameLast) {
+    from = sl_byNameLast->next;
+  } else {
+    sl_byName.clear();
+    sl_byNameLast = nullptr;
+    sl_byNameReshapes = getReshapeCount();
+    from = getHeadPosition();
   }
-  return nullptr;
+  for (CMPosition p = from; p; p = p->next) {
+    checkInterrupt();
+    sl_byName.emplace(at(p)->getName(), p);
+    sl_byNameLast = p;
+  }
+  auto found = sl_byName.find(name);
+  return found == sl_byName.end() ? nullptr : found->second;
 }
 
 OBSection *OBSectionList::findNext(const char *name, CMPosition *pos) const {

@@ -4,6 +4,8 @@
 
 #include "OB/OBSection.h"
 
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 class OBString;
@@ -62,7 +64,14 @@ public:
   CMPosition createBss();
   bool copySectionSub(CMPosition destination, CMPosition source, bool pair);
   CMPosition findList(const char *pattern) const;
+  // The first section of that name, through an index of the names.
   CMPosition findListNoAster(const char *name) const;
+  // A section's name changed in place: the index of the names starts anew.
+  void forgetNameIndex() {
+    sl_byNameLast = nullptr;
+    sl_byNameReshapes = ~uint64_t(0);
+    sl_byName.clear();
+  }
   OBSection *findNext(const char *name, CMPosition *pos) const;
   void detachSectionSub(OBSectionSub *piece);
   void removeAll();
@@ -129,6 +138,11 @@ private:
 
   OBString &sl_names;
   OBSectionSubList &sl_pieces;
+  // The first section of each name. Brought up to date at each look-up: from the last
+  // indexed section on while the list has only grown at its tail, else from the head.
+  mutable std::unordered_map<std::string, CMPosition> sl_byName;
+  mutable CMPosition sl_byNameLast = nullptr;
+  mutable uint64_t sl_byNameReshapes = ~uint64_t(0);
 };
 
 // The ELF machine of the link (0 until known), which picks the family records.

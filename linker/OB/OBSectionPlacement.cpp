@@ -294,4 +294,5 @@ void OBSectionList::addrSort() {
     checkInterrupt();
     p->data = order[i++];
   }
+  noteReshaped();
 }

@@ -661,6 +661,34 @@ int OBStartList::checkAddressOverflow(int form) {
 }
 
 // Every overlap is reported before the link stops.
+// Whether any two sized entries share an address, whatever their overlay groups: sorted by
+// start, each must begin after every earlier one ends. A range that wraps past 32 bits
+// counts as meeting, so the pairwise check below decides.
+static bool anyStartRangesMeet(
+    const std::vector<std::pair<const OBStartManage *, const OBStartSection *>> &order) {
+  std::vector<std::pair<uint32_t, uint32_t>> ranges;
+  ranges.reserve(order.size());
+  for (const auto &entry : order) {
+    const OBStartSection &e = *entry.second;
+    if (!e.size)
+      continue;
+    uint32_t first = static_cast<uint32_t>(e.address);
+    uint32_t last = static_cast<uint32_t>(e.address + e.size - 1);
+    if (last < first)
+      return true;
+    ranges.emplace_back(first, last);
+  }
+  std::sort(ranges.begin(), ranges.end());
+  for (size_t i = 1; i < ranges.size(); ++i) {
+    checkInterrupt();
+    if (ranges[i].first <= ranges[i - 1].second)
+      return true;
+    if (ranges[i].second < ranges[i - 1].second)
+      ranges[i].second = ranges[i - 1].second;
+  }
+  return false;
+}
+
 int OBStartList::checkOverlap(int form) {
   if (form == 1 || form == 3)
     return 1;
@@ -669,6 +697,8 @@ int OBStartList::checkOverlap(int form) {
   for (const auto &g : st_groups)
     for (const auto &e : g->entries)
       order.emplace_back(g.get(), e.get());
+  if (!anyStartRangesMeet(order))
+    order.clear();
   for (size_t i = 0; i < order.size(); ++i) {
     const OBStartSection &e = *order[i].second;
     if (!e.size)

@@ -72,27 +72,28 @@ const char *OBSymbolHash::nameOf(const Entry *e) const {
 OBSymbolHash::Entry *OBSymbolHash::insert(const char *name, uint32_t stringIndex,
                                           CMPosition position) {
   Entry *e = new Entry{stringIndex, position};
-  uint32_t bucket = calcHash(name);
-  Entry *lastGroup = nullptr;
-  for (Entry *g = hs_buckets[bucket]; g; g = g->nextGroup) {
-    if (std::strcmp(nameOf(g), name) == 0) {
-      Entry *last = g->lastEntry;
-      if (!last)
-        for (last = g; last->nextSame; last = last->nextSame) {
-        }
-      last->nextSame = e;
-      e->prev = last;
-      g->lastEntry = e;
-      return e;
-    }
-    lastGroup = g;
+  auto found = hs_groups.find(name);
+  if (found != hs_groups.end()) {
+    Entry *g = found->second;
+    Entry *last = g->lastEntry;
+    if (!last)
+      for (last = g; last->nextSame; last = last->nextSame) {
+      }
+    last->nextSame = e;
+    e->prev = last;
+    g->lastEntry = e;
+    return e;
   }
+  uint32_t bucket = calcHash(name);
+  Entry *lastGroup = hs_lastGroups[bucket];
   e->lastEntry = e;
   e->prev = lastGroup;
   if (lastGroup)
     lastGroup->nextGroup = e;
   else
     hs_buckets[bucket] = e;
+  hs_lastGroups[bucket] = e;
+  hs_groups.emplace(name, e);
   return e;
 }
 
@@ -118,10 +119,8 @@ OBSymbolHash::Entry *OBSymbolHash::setSymbolFromLastBlock(uint32_t stringIndex,
 OBSymbolHash::Entry *OBSymbolHash::findSymbol(const char *name) const {
   if (!name)
     CM_INTERNAL_ERROR(7003, "name is null", "OBSymbolHash::findSymbol()");
-  for (Entry *g = hs_buckets[calcHash(name)]; g; g = g->nextGroup)
-    if (std::strcmp(nameOf(g), name) == 0)
-      return g;
-  return nullptr;
+  auto found = hs_groups.find(name);
+  return found == hs_groups.end() ? nullptr : found->second;
 }
 
 CMPosition OBSymbolHash::findNext(Entry *&cursor) {
@@ -174,6 +173,18 @@ int OBSymbolHash::deleteHash(Entry *e) {
   if (!e)
     CM_INTERNAL_ERROR(7005, "entry is null", "OBSymbolHash::deleteHash()");
   Entry *next = e->nextSame;
+  bool groupHead = !e->prev || e->prev->nextSame != e;
+  if (groupHead) {
+    // The group's next entry takes its place, or the group goes.
+    const char *name = nameOf(e);
+    uint32_t bucket = calcHash(name);
+    if (next)
+      hs_groups[name] = next;
+    else
+      hs_groups.erase(name);
+    if (hs_lastGroups[bucket] == e)
+      hs_lastGroups[bucket] = next ? next : e->prev;
+  }
   if (!e->prev) {
     // The bucket's first group's first entry.
     uint32_t bucket = calcHash(nameOf(e));

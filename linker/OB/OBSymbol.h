@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 class OBString;
 
@@ -116,4 +118,8 @@ private:
 
   OBString *hs_names;
   Entry *hs_buckets[bucketCount] = {};
+  // The last group of each bucket, and each name's group, so that neither an insertion nor
+  // a look-up walks a bucket: the buckets keep their order for the walks above.
+  Entry *hs_lastGroups[bucketCount] = {};
+  std::unordered_map<std::string, Entry *> hs_groups;
 };

@@ -9,6 +9,7 @@
 #include "OB/OBModel.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 using Entry = OBSymbolHash::Entry;
@@ -107,17 +108,25 @@ int OBSymbolCpuManageBase::createTopTail(
       out.append(clang && (*p == '.' || *p == '@') ? '_' : *p);
     return out;
   };
+  // The last record of each section, and of each section with a RAM part.
+  std::unordered_map<const OBSectionBase *, SectionTopTailSymbolInfo *> bySection, byRamSection;
+  for (auto &r : records) {
+    bySection[r->section] = r.get();
+    if (r->ramPart)
+      byRamSection[r->section] = r.get();
+  }
   for (CMPosition p = sections.getHeadPosition(); p; p = p->next) {
     checkInterrupt();
     OBSection *s = OBSectionList::at(p);
     SectionTopTailSymbolInfo *record = nullptr;
-    for (auto &r : records)
-      if (r->section == s)
-        record = r.get();
-    if (!record && s->checkRomRam(1) && s->sb_romPartner)
-      for (auto &r : records)
-        if (r->section == s->sb_romPartner && r->ramPart)
-          record = r.get();
+    auto found = bySection.find(s);
+    if (found != bySection.end())
+      record = found->second;
+    if (!record && s->checkRomRam(1) && s->sb_romPartner) {
+      found = byRamSection.find(s->sb_romPartner);
+      if (found != byRamSection.end())
+        record = found->second;
+    }
     if (!record) {
       records.emplace_back(new SectionTopTailSymbolInfo);
       record = records.back().get();
@@ -129,7 +138,9 @@ int OBSymbolCpuManageBase::createTopTail(
         record->ramPart = 1;
         record->ramTopName = convention(clang ? "__S" : "__s", ram.c_str());
         record->ramTailName = convention(clang ? "__E" : "__e", ram.c_str());
+        byRamSection[s] = record;
       }
+      bySection[s] = record;
     }
     if (defineReservedSymbol(record->topName.c_str(), &record->topSymbol,
                              &record->topDefinition) < 0 ||

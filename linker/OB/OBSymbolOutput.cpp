@@ -11,6 +11,8 @@
 #include "OB/OBModel.h"
 #include "OB/OBSymbolList.h"
 
+#include <unordered_map>
+
 using Entry = OBSymbolHash::Entry;
 
 namespace {
@@ -58,20 +60,27 @@ OBSymbol *sectionSymbolOf(const OBSymbolList &symbols, const OBSection *section,
 
 void OBSymbolList::createMissingSectionSymbols() {
   OBModel &m = obModel();
+  // Each module's symbol added last ends that module's run of symbols, so the next one for
+  // the module goes after it without walking the run again.
+  std::unordered_map<CMPosition, CMPosition> lastAdded;
   auto fill = [&](OBSectionList &sections, OBSectionSubList &pieces, bool debug) {
+    std::unordered_map<const OBSectionSub *, CMPosition> pieceAt;
+    for (CMPosition piece = pieces.getHeadPosition(); piece; piece = piece->next)
+      pieceAt.emplace(OBSectionSubList::at(piece), piece);
     for (CMPosition p = sections.getHeadPosition(); p; p = p->next) {
       checkInterrupt();
       const OBSection *section = OBSectionList::at(p);
       const OBSectionSub *first = section->firstPiece();
       if (!first || (debug && !section->sb_size) || findSymbol(OB_HASH_SECTION, section->getName()))
         continue;
-      CMPosition piece = pieces.getHeadPosition();
-      while (piece && OBSectionSubList::at(piece) != first)
-        piece = piece->next;
+      auto found = pieceAt.find(first);
+      CMPosition piece = found == pieceAt.end() ? nullptr : found->second;
       if (!piece || !first->ss_module)
         continue;
-      CMPosition pos =
-          addSymbolInModule(STT_SECTION, section->getName(), first->ss_module, piece, nullptr);
+      auto last = lastAdded.find(first->ss_module);
+      CMPosition pos = addSymbolInModule(STT_SECTION, section->getName(), first->ss_module, piece,
+                                         last == lastAdded.end() ? nullptr : last->second);
+      lastAdded[first->ss_module] = pos;
       OBSymbol *symbol = at(pos);
       symbol->sy_shndx = 1;
       symbol->sy_sectionKind = debug ? 1 : 0;

@@ -113,6 +113,43 @@ TEST_F(Sections, LookupByNamePatternAndDuplicates) {
   EXPECT_INTERNAL_ERROR(first->compareNoAster(nullptr), "7132");
 }
 
+
+// The look-up by name keeps finding the first section of the name, in list order, after
+// each kind of change to the list: growth at the tail, removal, insertion in front, a new
+// order and emptying.
+TEST_F(Sections, LookupByNameFollowsEveryChangeOfTheList) {
+  OBSectionList &list = model().sections;
+  auto first = [&](const char *name) { return OBSectionList::at(list.findListNoAster(name)); };
+  EXPECT_EQ(first("A"), nullptr); // on the empty list
+  OBSection *a1 = section("A");
+  EXPECT_EQ(first("A"), a1);
+  OBSection *b = section("B");
+  OBSection *a2 = section("A");
+  EXPECT_EQ(first("A"), a1);
+  EXPECT_EQ(first("B"), b);
+  list.removeAt(list.find(a1));
+  EXPECT_EQ(first("A"), a2);
+  list.insertBefore(list.getHeadPosition(), a1);
+  EXPECT_EQ(first("A"), a1);
+  // Sorting by address puts a2 first.
+  a1->sb_address = 0x200;
+  a2->sb_address = 0x100;
+  b->sb_address = 0x300;
+  list.addrSort();
+  EXPECT_EQ(first("A"), a2);
+  // Emptied and refilled: no position of the old nodes is given back.
+  list.removeAll(); // deletes the sections
+  EXPECT_EQ(first("A"), nullptr);
+  OBSection *c = section("C");
+  EXPECT_EQ(first("C"), c);
+  EXPECT_EQ(first("A"), nullptr);
+  list.removeAt(list.find(c));
+  delete c;
+  EXPECT_EQ(first("C"), nullptr);
+  OBSection *d = section("D");
+  EXPECT_EQ(first("D"), d);
+  EXPECT_EQ(first("C"), nullptr);
+}
 TEST_F(Sections, PieceLookupByModule) {
   CMPosition m1 = model().modules.addTail(new OBModule("a.o"));
   CMPosition m2 = model().modules.addTail(new OBModule("b.o"));
