@@ -472,6 +472,9 @@ int IOOutputManager::buildAbsoluteImage(IOImageKind kind, IOBuffer &image,
     return 0;
 
   IOOutputMemoryTarget target;
+  uint64_t fileSize = uint64_t(elf.eh.e_shoff) + uint64_t(elf.eh.e_shnum) * elf.eh.e_shentsize;
+  if (fileSize <= 0xFFFFFFFFu)
+    target.reserve(static_cast<uint32_t>(fileSize));
   uint64_t position = 0;
   struct Counting : IOOutputTarget {
     IOOutputMemoryTarget &inner;

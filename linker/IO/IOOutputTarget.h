@@ -30,6 +30,12 @@ public:
     return target_buffer.addData(data, length);
   }
   const IOBuffer &buffer() const { return target_buffer; }
+  // Sizes the buffer once for an output of known length, so that appending up to it never
+  // moves the bytes written so far (growing to exactly each new end is quadratic).
+  void reserve(uint32_t size) {
+    if (size > target_buffer.size())
+      target_buffer.resize(size);
+  }
 
 private:
   IOBuffer target_buffer;
