@@ -35,3 +35,11 @@ inline a_conversion convert_snippet(const a_scratch_folder &dir, const std::stri
   }
   return result;
 }
+
+// How many times `word` occurs in `text` (overlapping occurrences count).
+inline size_t count_occurrences(const std::string &text, const std::string &word) {
+  size_t count = 0;
+  for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+    ++count;
+  return count;
+}

@@ -27,13 +27,6 @@ std::string nestedStructs(int levels) {
   return source + "\nstruct s0 v0;\n";
 }
 
-size_t countOfDeep(const std::string &text, const std::string &word) {
-  size_t count = 0;
-  for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
-    ++count;
-  return count;
-}
-
 const char *const kTooComplicated = "t.c(1):F0520143:Program too large or complicated to compile";
 
 TEST(DeepStatementNesting, LongElseIfChainCompilesToValidBitcode) {
@@ -44,7 +37,7 @@ TEST(DeepStatementNesting, LongElseIfChainCompilesToValidBitcode) {
   EXPECT_EQ(conversion.run.exit_code, 0) << conversion.run.err;
   EXPECT_EQ(conversion.run.err, "");
   ASSERT_TRUE(conversion.written);
-  EXPECT_EQ(countOfDeep(conversion.ir, " = icmp eq i32 "), size_t(branches));
+  EXPECT_EQ(count_occurrences(conversion.ir, " = icmp eq i32 "), size_t(branches));
   EXPECT_NE(conversion.ir.find("store i32 " + std::to_string(branches - 1) + ", "),
             std::string::npos);
   EXPECT_NE(conversion.ir.find("store i32 -1, "), std::string::npos);

@@ -34,13 +34,6 @@ std::string commaChain(int operands) {
   return source + ");}\n";
 }
 
-size_t countOf(const std::string &text, const std::string &word) {
-  size_t count = 0;
-  for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
-    ++count;
-  return count;
-}
-
 struct aChainCase {
   const char *name;
   std::string source;
@@ -60,7 +53,7 @@ TEST(LongOperatorChains, CompileToValidBitcode) {
     a_conversion conversion = convert_snippet(dir, c.source);
     EXPECT_EQ(conversion.run.exit_code, 0) << c.name << ": " << conversion.run.err;
     ASSERT_TRUE(conversion.written) << c.name;
-    EXPECT_EQ(countOf(conversion.ir, c.instruction), c.count) << c.name;
+    EXPECT_EQ(count_occurrences(conversion.ir, c.instruction), c.count) << c.name;
     if (std::system("command -v llvm-as-14 >/dev/null 2>&1") != 0)
       continue;
     std::string cmd = "llvm-as-14 '" + dir.file("t.ll") + "' -o /dev/null 2>'" +
