@@ -56,9 +56,9 @@ void front_end_main(int argc, char **argv) {
   setup_file_name_conversion();
   unsigned first_count = 0, second_count = 0;
   if (no_error() && cif) {
-    reopen_debug_info_file();
+    DWARF2_open_for_symbol_ids();
     ConvertMain(output_file_name, init_data_file, blk_file, &first_count, &second_count);
-    close_debug_info_file();
+    DWARF2_close_for_symbol_ids();
   }
   write_file_name_list(first_count, second_count);
   release_file_name_conversion();

@@ -216,7 +216,7 @@ void wrapup_all_units() {
   switch_to_trans_unit(primary_trans_unit);
   wrapup_file_scope();
   if (debug_info && gdb_compatible)
-    DWARF2_add_gdb_entries(il_header.file_scope);
+    DWARF2_add_linkage_names(il_header.file_scope);
   mark_needed_entities();
   for (a_trans_unit *u = first_secondary_unit(); u != nullptr; u = u->next) {
     switch_to_trans_unit(u);
@@ -229,7 +229,7 @@ void wrapup_all_units() {
   switch_to_trans_unit(primary_trans_unit);
   complete_pending_routine_bodies();
   if (debug_info)
-    DWARF2_finish_entries();
+    DWARF2_write_debug_file();
   finish_unit();
   if (secondary_units_exist())
     for (a_region_number region = 2; region <= highest_used_region_number; ++region) {

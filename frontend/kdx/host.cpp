@@ -13,6 +13,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "error.h"
 #include "fe_options.h"
@@ -86,12 +87,30 @@ void forget_output_on_failure() {
   failure_output_name.clear();
 }
 
+namespace {
+std::vector<std::string> side_outputs;
+} // namespace
+
+void remove_side_output_on_failure(const char *name) {
+  if (!is_regular_file(name))
+    return;
+  for (const std::string &known : side_outputs)
+    if (known == name)
+      return;
+  side_outputs.emplace_back(name);
+  platform::addCleanupPath(name);
+}
+
 void exit_with_status(int status) {
   if (error_output != nullptr)
     std::fflush(error_output);
   int code = exit_code_for_status(status);
   if (code >= 3 && !failure_output_name.empty())
     std::remove(failure_output_name.c_str());
+  if (code >= 3)
+    for (const std::string &name : side_outputs)
+      std::remove(name.c_str());
+  side_outputs.clear();
   forget_output_on_failure();
   if (exit_hook != nullptr)
     exit_hook(code);

@@ -36,7 +36,6 @@ void templates_init() {}
 void exprutil_init() {}
 void init_pch_for_unit() {}
 void pragma_init() {}
-void DWARF2_init() {}
 void lower_name_init() {}
 void ms_attrib_init() {}
 void templates_unit_init() {}
@@ -83,9 +82,6 @@ void lower_names_after_walk() {}
 void write_template_information() {}
 void wrapup_auto_instantiation_information() {}
 void finish_lowered_file_scope() {}
-void DWARF2_make_scope_entries(an_il_scope_ptr, int) {}
-void DWARF2_add_gdb_entries(an_il_scope_ptr) {}
-void DWARF2_finish_entries() {}
 
 int instantiation_context_depth;
 
@@ -98,8 +94,6 @@ void generate_c_text() {
 }
 void setup_file_name_conversion() {}
 void release_file_name_conversion() {}
-void reopen_debug_info_file() {}
-void close_debug_info_file() {}
 
 // Lexer services of the diagnostics.
 // Until the lexer keeps its line buffer, the line is read again from the file.

@@ -5,6 +5,7 @@
 #include "il.h"
 // Real services that replaced their stubs.
 #include "const_ints.h"
+#include "debug_info.h"
 #include "file_names.h"
 #include "lexical.h"
 #include "macro.h"
@@ -49,7 +50,6 @@ void trans_corresp_init();
 void exprutil_init();
 void init_pch_for_unit();
 void pragma_init();
-void DWARF2_init();
 void lower_il_init();
 void lower_c99_init();
 void lower_name_init();
@@ -105,9 +105,6 @@ void remove_unneeded_from_scope(an_il_scope_ptr scope);
 void write_template_information();
 void wrapup_auto_instantiation_information();
 void finish_lowered_file_scope();
-void DWARF2_make_scope_entries(an_il_scope_ptr scope, int scope_kind);
-void DWARF2_add_gdb_entries(an_il_scope_ptr scope);
-void DWARF2_finish_entries();
 
 // Multi-unit wrap-up: the copy between units, the needed marks, the type order, the
 // externalised statics and the routine bodies completed after the copy.
@@ -134,8 +131,6 @@ void write_misra2012_info_file();
 void generate_c_text();
 void setup_file_name_conversion();
 void release_file_name_conversion();
-void reopen_debug_info_file();
-void close_debug_info_file();
 void ConvertMain(const char *output_file, const char *init_data, const char *blk_file,
                  unsigned *first_count, unsigned *second_count);
 
