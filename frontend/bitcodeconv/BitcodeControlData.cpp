@@ -9,6 +9,7 @@
 #include "bitcodeconv/ConvertCommonFunc.h"
 #include "bitcodeconv/ConvertParameterAttribute.h"
 #include "bitcodeconv/ConverterOptions.h"
+#include "bitcodeconv/DebugInfoData.h"
 #include "bitcodeconv/LLVMUtil.h"
 #include "bitcodeconv/ObjectManage.h"
 #include "fe_options.h"
@@ -54,14 +55,19 @@ void setTheModule(BitcodeControlData *module) {
 }
 
 BitcodeControlData::BitcodeControlData() : builder_(context_) {
-  // Debug information is produced by its own subsystem; the converter itself builds none.
   if (target_family != tf_qk500 && target_family != tf_vt && target_family != tf_zm16 &&
       target_family != tf_gkp)
     CONV_FAIL("サポートしていないCPU");
+  debugInfo_ = std::make_unique<DebugInfoData>();
+  if (!debugInfo_->isNeeded())
+    debugInfo_.reset();
+  setTheDebugInfo(debugInfo_.get());
 }
 
 BitcodeControlData::~BitcodeControlData() {
   reusableTemps_.clear();
+  if (theDebugInfo() == debugInfo_.get())
+    setTheDebugInfo(nullptr);
 }
 
 void BitcodeControlData::createModule() {
@@ -195,6 +201,8 @@ void BitcodeControlData::beginFunction(FunctionConversionInfo *info,
   builder_.SetInsertPoint(entry);
   returnBlock_ = nullptr;
   multiReturnBlock_ = nullptr;
+  if (debugInfo_)
+    debugInfo_->beginFunction(entry);
   if (inlineAsmRoutine)
     return;
 
@@ -210,8 +218,12 @@ void BitcodeControlData::beginFunction(FunctionConversionInfo *info,
         Value *value = util.castValue(nullptr, &*argument, false, parameter.irType, false, false);
         LoadStoreInstParams params = LoadStoreInstParams::untyped();
         util.createStore(nullptr, value, slot, params);
+        if (debugInfo_)
+          debugInfo_->declareLocalVariable(slot, parameter.variable, builder_.GetInsertBlock());
       } else {
         ObjectManage::localVariables.set(parameter.variable, &*argument);
+        if (debugInfo_)
+          debugInfo_->declareLocalVariable(&*argument, parameter.variable, builder_.GetInsertBlock());
       }
     }
     ++argument;
@@ -242,8 +254,11 @@ void BitcodeControlData::beginFunction(FunctionConversionInfo *info,
       else if (local.alignment != 0)
         slot->setAlignment(Align(local.alignment));
     }
-    if (local.variable != nullptr)
+    if (local.variable != nullptr) {
       ObjectManage::localVariables.set(local.variable, slot);
+      if (debugInfo_)
+        debugInfo_->declareLocalVariable(slot, local.variable, builder_.GetInsertBlock());
+    }
   }
 
   if (returnCount_ > 1 && !return_type->isVoidTy()) {
@@ -264,6 +279,8 @@ Instruction *BitcodeControlData::finishFunction() {
   LLVMUtil &util = theLLVMUtil();
   Instruction *result = nullptr;
   if (inlineAsmRoutine) {
+    if (debugInfo_)
+      debugInfo_->endFunction(builder_.GetInsertBlock());
     result = return_type->isVoidTy() ? builder_.CreateRetVoid()
                                      : builder_.CreateRet(UndefValue::get(return_type));
     allocaPoint_ = nullptr;
@@ -282,6 +299,8 @@ Instruction *BitcodeControlData::finishFunction() {
     }
   }
   enterBlock(returnBlock_);
+  if (debugInfo_)
+    debugInfo_->endFunction(returnBlock_);
   if (hookRequested && hookArgumentGiven)
     CONV_FAIL("割り込みフック関数は未対応");
   if (ObjectManage::returnSlots.size() > 0 && ObjectManage::returnSlots.at(0).second != nullptr) {

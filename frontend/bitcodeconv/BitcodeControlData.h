@@ -18,6 +18,7 @@ struct a_routine;
 
 namespace llvm {
 
+class DebugInfoData;
 struct FunctionConversionInfo;
 struct VariableConversionInfo;
 
@@ -78,6 +79,7 @@ private:
   LLVMContext context_;
   std::unique_ptr<Module> module_;
   bitcode::ModuleSideTable side_;
+  std::unique_ptr<DebugInfoData> debugInfo_; // null when the module gets no debug information
   IRBuilder<> builder_;
   BasicBlock *returnBlock_ = nullptr;
   BasicBlock *multiReturnBlock_ = nullptr;

@@ -9,6 +9,7 @@
 
 #include "bitcodeconv/CodeFrame.h"
 #include "bitcodeconv/ConvertCode.h"
+#include "bitcodeconv/DebugInfoData.h"
 
 namespace llvm {
 
@@ -61,8 +62,11 @@ BasicBlock *ConvertStatement::convertStatement(a_statement_ptr statement, BasicB
     first = newBlock("bb");
     frame::appendBlock(first, false);
   }
-  if (statement != nullptr)
+  if (statement != nullptr) {
+    debugBeforeStatement(statement, frame::currentBlock());
     dispatch(statement);
+    debugAfterStatement(statement);
+  }
   if (continueBlock != nullptr)
     branchTo(continueBlock);
   return first;

@@ -5,6 +5,7 @@
 #include "bitcodeconv/ConvertControl.h"
 #include "bitcodeconv/ConvertParameterAttribute.h"
 #include "bitcodeconv/ConvertType.h"
+#include "bitcodeconv/DebugInfoData.h"
 #include "bitcodeconv/FilePathInfo.h"
 #include "bitcodeconv/FrontSectionInfo.h"
 #include "bitcodeconv/LLVMUtil.h"
@@ -12,6 +13,7 @@
 #include "bitcodeconv/RoutineBody.h"
 #include "fe_options.h"
 #include "il_scopes.h"
+#include "srcpos.h"
 
 namespace llvm {
 
@@ -50,6 +52,11 @@ void KDXDataAccess::initialize(LexicalBlockManage *blocks) {
 void KDXDataAccess::setUpModule() {
   module_.createModule();
   module_.setDataLayout();
+  if (DebugInfoData *debug = theDebugInfo()) {
+    debug->setMainSourceFile(primary_source_file());
+    debug->setModule(module_.getModule());
+    debug->serializeCompileUnits();
+  }
   FilePathInfo::createPathGlobals();
   FrontIopInfo::createCompileSourceType();
   CONV_CHECK(header_ != nullptr && header_->file_scope != nullptr, "*** p = NULL ***");
@@ -70,6 +77,7 @@ Type *KDXDataAccess::convertType(a_type *type) {
 void KDXDataAccess::convertRoutines() {
   CONV_CHECK(header_ != nullptr, "*** p = NULL ***");
   bool active = blocks_ != nullptr && blocks_->isActive();
+  setTheLexicalBlocks(active ? blocks_ : nullptr);
   // Routine scopes are found through the table of IL scopes by memory region, from 2 up.
   for (unsigned long number = 2; number <= highest_used_region_number; ++number) {
     an_il_scope *scope = region_il_scope_table[number];
@@ -94,6 +102,7 @@ void KDXDataAccess::convertRoutines() {
     for (a_local_static_init *local = scope->local_static_inits; local != nullptr; local = local->next)
       maps_.completeLocalStatic(local);
   }
+  setTheLexicalBlocks(nullptr);
   maps_.releaseStructMemberTypeInfos();
   maps_.releaseStructTypeInfos();
 }
@@ -110,6 +119,11 @@ void KDXDataAccess::convertRoutinePrologue(an_il_scope *scope) {
   std::vector<VariableConversionInfo> locals;
   convertSignature(scope, &info);
   collectLocals(scope, &locals);
+  if (DebugInfoData *debug = theDebugInfo()) {
+    a_statement *body = scope->block_statement;
+    a_block_supplement *extra = body != nullptr ? body->variant.block.extra_info : nullptr;
+    debug->setRoutine(scope->assoc.routine, a_source_position{extra != nullptr ? extra->end_position : 0, 0});
+  }
   module_.beginFunction(&info, &locals);
 }
 

@@ -8,6 +8,7 @@
 #include "bitcodeconv/BitcodeControlData.h"
 #include "bitcodeconv/ConvertConstant.h"
 #include "bitcodeconv/ConvertType.h"
+#include "bitcodeconv/DebugInfoData.h"
 #include "bitcodeconv/FrontSectionInfo.h"
 #include "bitcodeconv/LLVMUtil.h"
 #include "bitcodeconv/StructTypeInfo.h"
@@ -165,6 +166,9 @@ GlobalVariable *ObjectManage::createGlobalVariable(a_variable *variable) {
   }
   if (name == "__link")
     usedList.push_back(ConstantExpr::getBitCast(global, Type::getInt8PtrTy(context)));
+  DebugInfoData *debug = theDebugInfo();
+  if (debug != nullptr && debug->fullDebug())
+    debug->describeGlobalVariable(global, variable);
   return global;
 }
 
