@@ -1,5 +1,6 @@
 // qkbcdump: prints a bitcode file of the front end as LLVM 14 textual IR.
 #include "lib/Bitcode/Reader/BitcodeReader.h"
+#include "lib/Bitcode/Reader/DebugInfoUpgrade.h"
 
 #include <llvm/IR/LLVMContext.h>
 #include <llvm/IR/Module.h>
@@ -55,6 +56,7 @@ int main(int argc, char **argv) {
     llvm::LLVMContext context;
     bitcode::ReadModule read = bitcode::readBitcode(reinterpret_cast<const uint8_t *>(bytes.data()),
                                                     bytes.size(), context, path, structAlignment);
+    bitcode::upgradeDebugInfo(*read.module, read.notes);
     std::string text;
     llvm::raw_string_ostream out(text);
     bitcode::printModule(*read.module, read.notes, out);
