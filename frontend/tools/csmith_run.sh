@@ -4,6 +4,7 @@
 #   csmith_run.sh BIN_DIR WORK_DIR FIRST_SEED COUNT
 # CSMITH_SWITCHES replaces the default generator switches (no packed structs: the target
 # has no packing pragma csmith knows).
+# CSMITH_DEBUG=1 compiles our side with debug information (qkfront --debug).
 # CSMITH_RUN_TIMEOUT bounds each program's run in seconds (default 60). The gcc build's
 # checksum is kept in WORK_DIR/ref-cache under a hash of the program and of gcc's version, so
 # a later run over the same seeds builds only our side.
@@ -83,8 +84,10 @@ while [ "$seed" -lt "$last" ]; do
     echo "$expected" >"$cached"
   fi
   counted=$((counted + 1))
+  debug=
+  if [ "${CSMITH_DEBUG:-0}" = 1 ]; then debug="--debug $dir/p.db1"; fi
   actual=$("$here/compile_and_run.sh" "$bin" "$dir/p.c" "$dir" -D_STDC_PREDEF_H -I"$work/sup" -I"$runtime" \
-    -I/usr/include -I/usr/include/x86_64-linux-gnu 2>"$dir/err.txt" | grep checksum)
+    -I/usr/include -I/usr/include/x86_64-linux-gnu $debug 2>"$dir/err.txt" | grep checksum)
   if [ "$actual" = "$expected" ]; then
     passed=$((passed + 1))
     echo "seed $seed: pass"
