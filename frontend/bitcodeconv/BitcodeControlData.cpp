@@ -10,6 +10,7 @@
 #include "bitcodeconv/ConvertParameterAttribute.h"
 #include "bitcodeconv/ConverterOptions.h"
 #include "bitcodeconv/DebugInfoData.h"
+#include "bitcodeconv/FrontMetadata.h"
 #include "bitcodeconv/LLVMUtil.h"
 #include "bitcodeconv/ObjectManage.h"
 #include "fe_options.h"
@@ -74,6 +75,8 @@ void BitcodeControlData::createModule() {
   module_ = std::make_unique<Module>("test", context_);
   side_ = bitcode::ModuleSideTable();
   side_.useLlvmGcc = converterOptions().useLlvmGcc;
+  if (add_tbaa_metadata)
+    metadata_ = std::make_unique<FrontMetadata>(context_);
 }
 
 void BitcodeControlData::setDataLayout() {

@@ -19,6 +19,7 @@ struct a_routine;
 namespace llvm {
 
 class DebugInfoData;
+class FrontMetadata;
 struct FunctionConversionInfo;
 struct VariableConversionInfo;
 
@@ -37,6 +38,7 @@ public:
   Module *getModule() const { return module_.get(); }
   LLVMContext &getContext() { return context_; }
   bitcode::ModuleSideTable &sideTable() { return side_; }
+  FrontMetadata *frontMetadata() const { return metadata_.get(); }
   // The data-layout string written to the file (LLVM 14 holds a parseable variant).
   const std::string &dataLayoutText() const { return side_.dataLayout; }
   // Registers a named type; true when the name was already taken (the first keeps it).
@@ -80,6 +82,7 @@ private:
   std::unique_ptr<Module> module_;
   bitcode::ModuleSideTable side_;
   std::unique_ptr<DebugInfoData> debugInfo_; // null when the module gets no debug information
+  std::unique_ptr<FrontMetadata> metadata_;  // type-based alias metadata, with add_tbaa_metadata
   IRBuilder<> builder_;
   BasicBlock *returnBlock_ = nullptr;
   BasicBlock *multiReturnBlock_ = nullptr;

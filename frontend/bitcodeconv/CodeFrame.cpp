@@ -11,6 +11,7 @@
 #include "bitcodeconv/ConvertControl.h"
 #include "bitcodeconv/ConvertParameterAttribute.h"
 #include "bitcodeconv/ConvertType.h"
+#include "bitcodeconv/FrontMetadata.h"
 #include "bitcodeconv/KdxUtil.h"
 #include "bitcodeconv/LLVMUtil.h"
 #include "bitcodeconv/ObjectManage.h"
@@ -47,6 +48,59 @@ LoadStoreInstParams paramsOf(const CodeAccess &access) {
   params.variable = access.variable;
   params.bitFieldMember = access.bitField;
   return params;
+}
+
+// The type-based alias tag of an access, or null when it gets none.
+bool pathReaches(a_type *base, uint64_t offset, a_type *access, int depth = 0) {
+  a_type *plain = KdxUtil::skipTypeRefs(base);
+  if (depth > 64 || plain->kind != tk_struct)
+    return false;
+  a_field *found = nullptr;
+  for (a_field *field = plain->variant.class_struct_union.field_list; field != nullptr; field = field->next)
+    if (!field->is_bit_field && field->offset <= offset)
+      found = field;
+  if (found == nullptr)
+    return false;
+  a_type *fieldType = KdxUtil::skipTypeRefs(found->type);
+  if (found->offset == offset && fieldType == KdxUtil::skipTypeRefs(access))
+    return true;
+  return pathReaches(fieldType, offset - found->offset, access, depth + 1);
+}
+
+bool hasLeftBitOrder(a_type *type, int depth = 0) {
+  a_type *plain = KdxUtil::skipTypeRefs(type);
+  if (depth > 64 || (plain->kind != tk_struct && plain->kind != tk_union && plain->kind != tk_class))
+    return false;
+  if (plain->variant.class_struct_union.bit_order == 0)
+    return true;
+  for (a_field *field = plain->variant.class_struct_union.field_list; field != nullptr; field = field->next)
+    if (hasLeftBitOrder(field->type, depth + 1))
+      return true;
+  return false;
+}
+
+MDNode *tbaaTag(const AnalysisData &record, const CodeAccess &access) {
+  if (!add_tbaa_metadata || access.type == nullptr || access.neverVolatile || access.bitField != nullptr)
+    return nullptr;
+  a_variable *variable = access.variable;
+  if (variable != nullptr && (variable->is_parameter || variable->source_corresp.is_local) &&
+      variable->storage_class != sc_static && variable->storage_class != sc_extern)
+    return nullptr;
+  a_type *base = record.tbaaPathClosed ? nullptr : record.tbaaBaseType;
+  if (base != nullptr && hasLeftBitOrder(base))
+    return nullptr;
+  if (target_family == tf_qk500 && KdxUtil::skipTypeRefs(access.type)->is_fp16)
+    return nullptr;
+  uint64_t offset = record.tbaaOffset;
+  // A path that does not lead to the accessed member (an address taken inside a selection and
+  // cast) would describe another object: the access is tagged by its own type then.
+  if (base != nullptr && !pathReaches(base, offset, access.type)) {
+    base = nullptr;
+    offset = 0;
+  }
+  FrontMetadata *metadata = control().frontMetadata();
+  CONV_CHECK(metadata != nullptr, "FMDがNULL");
+  return metadata->accessTag(base, access.type, base != nullptr ? offset : 0);
 }
 
 } // namespace
@@ -135,11 +189,15 @@ Value *castValue(AnalysisData &record, Value *value, Type *target, bool sourceSi
 }
 
 Value *createLoad(AnalysisData &record, Value *address, const CodeAccess &access) {
-  return theLLVMUtil().createLoad(&record, address, paramsOf(access), "tmp");
+  LoadStoreInstParams params = paramsOf(access);
+  params.tbaaNode = tbaaTag(record, access);
+  return theLLVMUtil().createLoad(&record, address, params, "tmp");
 }
 
 void createStore(AnalysisData &record, Value *value, Value *address, const CodeAccess &access) {
-  theLLVMUtil().createStore(&record, value, address, paramsOf(access));
+  LoadStoreInstParams params = paramsOf(access);
+  params.tbaaNode = tbaaTag(record, access);
+  theLLVMUtil().createStore(&record, value, address, params);
 }
 
 void copyBlock(AnalysisData &record, Value *destination, Value *source, a_type_ptr type,

@@ -600,6 +600,19 @@ Value *ConvertOperation::convertMemberSelection(AnalysisData &record, an_expr_op
   a_field_ptr field = fieldNode->variant.field;
   a_type_ptr owner = code::skip(structType);
   bool isUnion = owner->kind == tk_union;
+  if (add_tbaa_metadata && !record.tbaaPathClosed) {
+    // The struct path of the type-based alias tag: a union ends it, an array member restarts it.
+    if (isUnion || code::skip(field->type)->kind == tk_array) {
+      record.tbaaBaseType = nullptr;
+      record.tbaaOffset = 0;
+      record.tbaaPathClosed = isUnion;
+    } else if (record.tbaaBaseType == nullptr) {
+      record.tbaaBaseType = structType;
+      record.tbaaOffset = field->offset;
+    } else {
+      record.tbaaOffset += field->offset;
+    }
+  }
   Type *structIR = frame::convertType(structType);
   if (base->getType()->getPointerElementType() != structIR)
     base = frame::castValue(record, base, PointerType::get(structIR, base->getType()->getPointerAddressSpace()), false, false);
