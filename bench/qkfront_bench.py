@@ -107,6 +107,33 @@ def stage(work, title, own, peer):
     table.print()
 
 
+def long_function(statements):
+    body = ''.join('  s += a ^ %d;\n' % (i % 97) for i in range(statements))
+    return 'int f(int a) {\n  int s = 0;\n' + body + '  return s;\n}\n'
+
+
+def nested_blocks(depth):
+    opening = ''.join('{ int v%d = s; s += v%d;\n' % (i, i) for i in range(depth))
+    return 'int f(int a) {\n  int s = a;\n' + opening + '}' * depth + '\n  return s;\n}\n'
+
+
+def debug_information(work):
+    """Conversion with debug information (--debug, the driver's -g) beside the same
+    conversion without it: the ratio is the cost of the debug information."""
+    debug = CONVERT + ['--debug', 'out.db1']
+    for title, make, sizes in (('long functions (statements)', long_function, (1000, 10000, 100000)),
+                               ('nested blocks (depth)', nested_blocks, (100, 1000, 10000))):
+        table = Table('qkfront conversion with debug information: ' + title, 'qkfront -g',
+                      ['qkfront'])
+        for size in sizes:
+            path = os.path.join(work, 'g%s%d.c' % (make.__name__, size))
+            with open(path, 'w') as f:
+                f.write(make(size))
+            table.add(size, {'qkfront -g': measure(debug + [path], cwd=work),
+                             'qkfront': measure(CONVERT + [path], cwd=work)})
+        table.print()
+
+
 def compile_stages(work):
     with open(os.path.join(work, 'probe.c'), 'w') as f:
         f.write('int f(int a) { return a + 1; }\n')
@@ -121,6 +148,7 @@ def compile_stages(work):
         return
     stage(work, 'qkfront conversion and bitcode (functions)', CONVERT,
           ['-c', '-emit-llvm', '-O0', '-o', 'clang.bc'])
+    debug_information(work)
 
 
 if __name__ == '__main__':
