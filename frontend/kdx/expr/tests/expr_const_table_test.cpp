@@ -17,7 +17,8 @@ struct a_row {
 };
 
 std::vector<a_row> read_table() {
-  std::ifstream in(std::string(QK_SOURCE_DIR) + "/frontend/kdx/tests/fixtures/const_expr_table.tsv");
+  std::ifstream in(std::string(QK_SOURCE_DIR) +
+                   "/frontend/kdx/expr/tests/fixtures/const_expr_table.tsv");
   std::vector<a_row> rows;
   std::string line;
   while (std::getline(in, line)) {

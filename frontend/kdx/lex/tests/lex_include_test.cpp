@@ -7,7 +7,7 @@
 namespace {
 
 std::string fixture_dir() {
-  return std::string(QK_SOURCE_DIR) + "/frontend/kdx/tests/fixtures/include_tree";
+  return std::string(QK_SOURCE_DIR) + "/frontend/kdx/lex/tests/fixtures/include_tree";
 }
 
 void copy_tree(const a_scratch_folder &dir) {

@@ -9,7 +9,7 @@
 TEST(ReferenceComparison, SystemHeadersGiveTheSameTokens) {
   if (std::system("command -v gcc >/dev/null 2>&1 && command -v python3 >/dev/null 2>&1 && test -f /usr/include/stdio.h") != 0)
     GTEST_SKIP() << "no reference preprocessor or system headers";
-  std::string script = std::string(QK_SOURCE_DIR) + "/frontend/kdx/tests/tools/pp_compare.sh";
+  std::string script = std::string(QK_SOURCE_DIR) + "/frontend/kdx/lex/tests/tools/pp_compare.sh";
   std::string headers =
       "/usr/include/stdio.h /usr/include/stdlib.h /usr/include/string.h /usr/include/signal.h "
       "/usr/include/limits.h /usr/include/stdint.h /usr/include/inttypes.h /usr/include/ctype.h "

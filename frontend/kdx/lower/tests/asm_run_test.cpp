@@ -11,11 +11,6 @@
 
 namespace {
 
-bool file_exists(const std::string &path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0;
-}
-
 std::string record(const std::string &text) {
   std::string r;
   std::uint32_t n = static_cast<std::uint32_t>(text.size());

@@ -235,10 +235,6 @@ a_statement_ptr asm_statement(const char *text) {
   return s;
 }
 
-bool file_exists(const std::string &path) {
-  return std::ifstream(path).good();
-}
-
 TEST_F(LowerC, InlineAssemblerBodiesGoToTheSideFileAndBecomeCalls) {
   a_scratch_folder dir;
   std::string path = dir.file("t.asl");
