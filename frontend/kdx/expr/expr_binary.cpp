@@ -538,16 +538,22 @@ static void assignment(an_operand *left, an_operand *result, a_boolean compound)
     a_boolean ok = true;
     a_token_kind base = token;
     switch (token) {
-    case 44: case 45:
+    case tok_star_assign:
+    case tok_slash_assign:
       ok = check_arithmetic_operand(left) && check_arithmetic_operand(&right);
       break;
-    case 46: case 51: case 52: case 53:
+    case tok_percent_assign:
+    case tok_and_assign:
+    case tok_caret_assign:
+    case tok_bar_assign:
       ok = check_integral_operand(left) && check_integral_operand(&right);
       break;
-    case 49: case 50:
+    case tok_shift_left_assign:
+    case tok_shift_right_assign:
       ok = check_integral_or_fixed_operand(left) && check_integral_operand(&right);
       break;
-    case 47: case 48:
+    case tok_plus_assign:
+    case tok_minus_assign:
       if (is_pointer_type(target)) {
         ok = check_pointer_to_object_operand(left, 142) && check_integral_operand(&right);
       } else {
@@ -564,32 +570,33 @@ static void assignment(an_operand *left, an_operand *result, a_boolean compound)
       return;
     }
     if (misra2004_checking) {
-      if (token == 49 || token == 50) {
+      if (token == tok_shift_left_assign || token == tok_shift_right_assign) {
         misra2004_check_signed_bitwise_operand(left);
-      } else if (token == 51 || token == 52 || token == 53) {
+      } else if (token == tok_and_assign || token == tok_caret_assign || token == tok_bar_assign) {
         misra2004_check_signed_bitwise_operand(left);
         misra2004_check_signed_bitwise_operand(&right);
       }
-      if (!is_pointer_type(target) && token != 49 && token != 50)
+      if (!is_pointer_type(target) && token != tok_shift_left_assign &&
+          token != tok_shift_right_assign)
         check_implicit_conversion(target, ik_none, &right, false);
     }
-    if (token == 49 || token == 50)
+    if (token == tok_shift_left_assign || token == tok_shift_right_assign)
       check_misra_shift_count(left, &right);
     if (is_pointer_type(target)) {
       promote_integral_operand(&right);
-    } else if (token == 49 || token == 50) {
+    } else if (token == tok_shift_left_assign || token == tok_shift_right_assign) {
       promote_integral_operand(&right);
     } else {
       a_type_ptr common = usual_arithmetic_conversion_type(target, right.type);
       if (!f_identical_types(right.type, common, 0))
         cast_operand(common, &right, true);
     }
-    op = which_binary_operator(token, is_pointer_type(target)
-                                          ? target
-                                          : (token == 49 || token == 50
-                                                 ? target
-                                                 : usual_arithmetic_conversion_type(target,
-                                                                                    right.type)));
+    op = which_binary_operator(
+        token, is_pointer_type(target)
+                   ? target
+                   : (token == tok_shift_left_assign || token == tok_shift_right_assign
+                          ? target
+                          : usual_arithmetic_conversion_type(target, right.type)));
     an_expr_operator_kind applied = compound_base_operator(op);
     if (misra2012_checking && applied != eok_none && right.kind != opk_error) {
       check_essential_operand(applied, left, false);
@@ -606,7 +613,7 @@ static void assignment(an_operand *left, an_operand *result, a_boolean compound)
     result->start_position = start;
     return;
   }
-  if (compound && misra2012_checking && (token == 47 || token == 48) &&
+  if (compound && misra2012_checking && (token == tok_plus_assign || token == tok_minus_assign) &&
       is_pointer_type(target))
     report_misra2012_rule(18, 4);
   check_misra_assignment_target(left);

@@ -13,6 +13,7 @@
 #include "fe_options.h"
 #include "il_alloc.h"
 #include "il_scopes.h"
+#include "keyword_tokens.h"
 #include "lexical.h"
 #include "scope_stk.h"
 #include "symbol_tbl.h"
@@ -21,11 +22,6 @@
 #include "types.h"
 
 namespace {
-
-enum { tok_va_start = 99, tok_va_arg = 100, tok_va_end = 101, tok_va_copy = 102 };
-enum { tok_sectop = 158, tok_secend = 159, tok_secsize = 160 };
-enum { tok_generic = 95, tok_genericfx = 96 };
-enum { tok_segment_begin = 182, tok_segment_end = 183, tok_segment_size = 184 };
 
 // One va_list argument: an lvalue of the va_list type, recorded as modified. Null after a
 // message (or when an earlier operand failed).
@@ -273,7 +269,7 @@ void skip_to_closing_parenthesis() {
 // constant that carries the operator kind, as void * (far void * on ZM16) or unsigned int.
 void scan_section_operator(an_operand *result) {
   a_source_position position = curr_token_pos;
-  a_byte kind = curr_token == tok_sectop ? 1 : curr_token == tok_secend ? 2 : 3;
+  a_byte kind = curr_token == kw_sectop ? 1 : curr_token == kw_secend ? 2 : 3;
   a_boolean error = false;
   an_expr_context_kind context = expr_context_kind();
   if (context == eck_preprocessing) {
@@ -572,38 +568,38 @@ a_boolean is_valid_section_name(const char *text, a_targ_size_t length) {
 
 a_boolean scan_va_or_other_builtin(an_operand *result) {
   switch (curr_token) {
-  case tok_va_start:
+  case kw_va_start:
     scan_va_start_operator(result);
     return true;
-  case tok_va_arg:
+  case kw_va_arg:
     scan_va_arg_operator(result);
     return true;
-  case tok_va_end:
+  case kw_va_end:
     scan_va_end_operator(result);
     return true;
-  case tok_va_copy:
+  case kw_va_copy:
     scan_va_copy_operator(result);
     return true;
-  case 98: // __INTADDR__
+  case kw_intaddr:
     scan_intaddr_operator(result);
     return true;
-  case 142: // __noop
+  case kw_noop:
     scan_noop_operator(result);
     return true;
-  case tok_sectop:
-  case tok_secend:
-  case tok_secsize:
+  case kw_sectop:
+  case kw_secend:
+  case kw_secsize:
     scan_section_operator(result);
     return true;
-  case tok_generic:
+  case kw_generic:
     scan_type_generic_operator(result);
     return true;
-  case tok_genericfx:
+  case kw_genericfx:
     scan_fixed_point_type_generic_operator(result);
     return true;
-  case tok_segment_begin:
-  case tok_segment_end:
-  case tok_segment_size:
+  case kw_segment_begin:
+  case kw_segment_end:
+  case kw_segment_size:
     scan_segment_operator(result);
     return true;
   default:

@@ -216,16 +216,16 @@ an_expr_operator_kind which_binary_operator(a_token_kind token, a_type_ptr type)
     case tok_and_and: return eok_land;
     case tok_bar_bar: return eok_lor;
     case tok_assign: return eok_iassign;
-    case 44: return eok_multiply_assign;
-    case 45: return eok_divide_assign;
-    case 46: return eok_remainder_assign;
-    case 47: return eok_add_assign;
-    case 48: return eok_subtract_assign;
-    case 49: return eok_shiftl_assign;
-    case 50: return eok_shiftr_assign;
-    case 51: return eok_and_assign;
-    case 52: return eok_xor_assign;
-    case 53: return eok_or_assign;
+    case tok_star_assign: return eok_multiply_assign;
+    case tok_slash_assign: return eok_divide_assign;
+    case tok_percent_assign: return eok_remainder_assign;
+    case tok_plus_assign: return eok_add_assign;
+    case tok_minus_assign: return eok_subtract_assign;
+    case tok_shift_left_assign: return eok_shiftl_assign;
+    case tok_shift_right_assign: return eok_shiftr_assign;
+    case tok_and_assign: return eok_and_assign;
+    case tok_caret_assign: return eok_xor_assign;
+    case tok_bar_assign: return eok_or_assign;
     default:
       internal_error("which_binary_operator: bad int operator");
     }
@@ -244,12 +244,12 @@ an_expr_operator_kind which_binary_operator(a_token_kind token, a_type_ptr type)
     case tok_eq: return eok_fixed_eq;
     case tok_ne: return eok_fixed_ne;
     case tok_assign: return eok_fixed_assign;
-    case 44: return eok_fixed_multiply_assign;
-    case 45: return eok_fixed_divide_assign;
-    case 47: return eok_fixed_add_assign;
-    case 48: return eok_fixed_subtract_assign;
-    case 49: return eok_fixed_shiftl_assign;
-    case 50: return eok_fixed_shiftr_assign;
+    case tok_star_assign: return eok_fixed_multiply_assign;
+    case tok_slash_assign: return eok_fixed_divide_assign;
+    case tok_plus_assign: return eok_fixed_add_assign;
+    case tok_minus_assign: return eok_fixed_subtract_assign;
+    case tok_shift_left_assign: return eok_fixed_shiftl_assign;
+    case tok_shift_right_assign: return eok_fixed_shiftr_assign;
     default:
       internal_error("which_binary_operator: bad fixed-point operator");
     }
@@ -267,10 +267,10 @@ an_expr_operator_kind which_binary_operator(a_token_kind token, a_type_ptr type)
     case tok_eq: return eok_feq;
     case tok_ne: return eok_fne;
     case tok_assign: return eok_fassign;
-    case 44: return eok_fmultiply_assign;
-    case 45: return eok_fdivide_assign;
-    case 47: return eok_fadd_assign;
-    case 48: return eok_fsubtract_assign;
+    case tok_star_assign: return eok_fmultiply_assign;
+    case tok_slash_assign: return eok_fdivide_assign;
+    case tok_plus_assign: return eok_fadd_assign;
+    case tok_minus_assign: return eok_fsubtract_assign;
     default:
       break;
     }
@@ -284,10 +284,10 @@ an_expr_operator_kind which_binary_operator(a_token_kind token, a_type_ptr type)
     case tok_eq: return eok_ceq;
     case tok_ne: return eok_cne;
     case tok_assign: return eok_cassign;
-    case 44: return eok_cmultiply_assign;
-    case 45: return eok_cdivide_assign;
-    case 47: return eok_cadd_assign;
-    case 48: return eok_csubtract_assign;
+    case tok_star_assign: return eok_cmultiply_assign;
+    case tok_slash_assign: return eok_cdivide_assign;
+    case tok_plus_assign: return eok_cadd_assign;
+    case tok_minus_assign: return eok_csubtract_assign;
     default:
       internal_error("which_binary_operator: bad float operator");
     }
@@ -302,8 +302,8 @@ an_expr_operator_kind which_binary_operator(a_token_kind token, a_type_ptr type)
     case tok_eq: return eok_peq;
     case tok_ne: return eok_pne;
     case tok_assign: return eok_passign;
-    case 47: return eok_padd_assign;
-    case 48: return eok_psubtract_assign;
+    case tok_plus_assign: return eok_padd_assign;
+    case tok_minus_assign: return eok_psubtract_assign;
     default:
       internal_error("which_binary_operator: bad ptr operator");
     }

@@ -5,6 +5,7 @@
 #include "constants.h"
 #include "error.h"
 #include "expr_internal.h"
+#include "keyword_tokens.h"
 #include "symbol_ref.h"
 #include "expr_nodes.h"
 #include "expr_pp.h"
@@ -36,8 +37,8 @@ static int operator_level(a_token_kind token, a_boolean *left_associative) {
   case tok_plus_plus:
   case tok_minus_minus:
     return prec_postfix;
-  case 199: // .*
-  case 200: // ->*
+  case tok_dot_star:
+  case tok_arrow_star:
     return prec_pm_selection;
   case tok_star:
   case tok_slash:
@@ -57,8 +58,8 @@ static int operator_level(a_token_kind token, a_boolean *left_associative) {
   case tok_eq:
   case tok_ne:
     return prec_equality;
-  case 57: // <?
-  case 58: // >?
+  case tok_min:
+  case tok_max:
     return prec_min_max;
   case tok_and:
     return prec_bit_and;
@@ -76,7 +77,7 @@ static int operator_level(a_token_kind token, a_boolean *left_associative) {
   case tok_comma:
     return prec_comma;
   default:
-    if (token >= tok_assign && token <= 53) {
+    if (token >= tok_assign && token <= tok_bar_assign) {
       *left_associative = false;
       return prec_assignment;
     }
@@ -93,7 +94,8 @@ a_boolean operator_ends_expression(a_token_kind token, int level, int flags) {
     return true;
   if (token == tok_comma && (flags & SEF_COMMA_ENDS))
     return true;
-  if (language_mode != lm_cplusplus && (token == 199 || token == 200 || token == 57 || token == 58))
+  if (language_mode != lm_cplusplus &&
+      (token == tok_dot_star || token == tok_arrow_star || token == tok_min || token == tok_max))
     return true;
   return false;
 }
@@ -115,57 +117,58 @@ a_boolean token_can_start_expression(a_token_kind token) {
   case tok_minus:
   case tok_tilde:
   case tok_exclam:
-  case 85:  // sizeof
-  case 95:  // __generic
-  case 96:  // __genericfx
-  case 97:  // __ALIGNOF__
-  case 98:  // __INTADDR__
-  case 99:  // va_start
-  case 100: // va_arg
-  case 101: // va_end
-  case 102: // va_copy
-  case 109: // __I__
-  case 110: // __NAN__
-  case 111: // __INFINITY__
-  case 136: // __uuidof
-  case 141: // __super
-  case 149: // __LPREFIX
-  case 152: // __func__
-  case 153: // __FUNCTION__
-  case 154: // __PRETTY_FUNCTION__
-  case 155: // __FUNCDNAME__
-  case 158: // __sectop
-  case 159: // __secend
-  case 160: // __secsize
+  case kw_sizeof:
+  case kw_generic:
+  case kw_genericfx:
+  case kw_alignof:
+  case kw_intaddr:
+  case kw_va_start:
+  case kw_va_arg:
+  case kw_va_end:
+  case kw_va_copy:
+  case kw_imaginary_unit:
+  case kw_nan:
+  case kw_infinity:
+  case kw_uuidof:
+  case kw_super:
+  case kw_lprefix:
+  case kw_func:
+  case kw_function:
+  case kw_pretty_function:
+  case kw_funcdname:
+  case kw_sectop:
+  case kw_secend:
+  case kw_secsize:
   case tok_colon_colon:
-  case 204: // delete
-  case 207: // new
-  case 208: // operator
-  case 213: // this
-  case 214: // throw
-  case 218: // const_cast
-  case 219: // dynamic_cast
-  case 224: // reinterpret_cast
-  case 225: // static_cast
-  case 226: // typeid
-  case 229: // false
-  case 230: // true
-  case 231: // typename
-  case 236: // __null
+  case kw_delete:
+  case kw_new:
+  case kw_operator:
+  case kw_this:
+  case kw_throw:
+  case kw_const_cast:
+  case kw_dynamic_cast:
+  case kw_reinterpret_cast:
+  case kw_static_cast:
+  case kw_typeid:
+  case kw_false:
+  case kw_true:
+  case kw_typename:
+  case kw_null:
     return true;
   default:
-    if (token >= 239 && token <= 258)
+    if (token >= kw_first_type_trait && token <= kw_last_type_trait)
       return true; // type traits
     if (language_mode == lm_cplusplus) {
       switch (token) {
-      case 66: case 71: case 75: case 79: case 80: case 83: case 84: case 91: case 92:
-      case 106: case 107: case 108: case 217: case 228: case 187: case 112: case 113:
-      case 114: case 115:
+      case kw_char: case kw_double: case kw_float: case kw_int: case kw_long: case kw_short:
+      case kw_signed: case kw_unsigned: case kw_void: case kw_bool_c99: case kw_complex:
+      case kw_imaginary: case kw_wchar_t: case kw_bool: case kw_fp16: case kw_fixed:
+      case kw_accum: case kw_sat: case kw_circ:
         return true;
       default:
         break;
       }
-      if (microsoft && token >= 131 && token <= 134)
+      if (microsoft && token >= kw_int8 && token <= kw_int64)
         return true;
     }
     return false;
@@ -191,13 +194,13 @@ static void scan_floating_constant(an_operand *result, int level, int flags) {
     error_operand_at_current_token(language_mode == lm_cplusplus ? 847 : 31, result);
   } else {
     switch (token) {
-    case 110:
+    case kw_nan:
       make_nan_operand(result);
       break;
-    case 111:
+    case kw_infinity:
       make_infinity_operand(result);
       break;
-    case 109:
+    case kw_imaginary_unit:
       error_operand_at_current_token(1044, result);
       break;
     default:
@@ -213,8 +216,8 @@ static void scan_floating_constant(an_operand *result, int level, int flags) {
 
 static void scan_integer_constant(an_operand *result) {
   a_constant value = curr_token_constant;
-  if (curr_token == 229 || curr_token == 230) {
-    make_integer_constant(&value, curr_token == 230 ? 1 : 0, ik_int);
+  if (curr_token == kw_false || curr_token == kw_true) {
+    make_integer_constant(&value, curr_token == kw_true ? 1 : 0, ik_int);
     value.type = truth_value_result_type();
     value.from_bool_keyword = 1;
   }
@@ -254,15 +257,15 @@ static void scan_primary(an_operand *result, int level, int flags) {
     break;
   case tok_float_constant:
   case tok_fixed_point_constant:
-  case 109:
-  case 110:
-  case 111:
+  case kw_imaginary_unit:
+  case kw_nan:
+  case kw_infinity:
     scan_floating_constant(result, level, flags);
     break;
   case tok_int_constant:
   case tok_char_constant:
-  case 229:
-  case 230:
+  case kw_false:
+  case kw_true:
     scan_integer_constant(result);
     break;
   case tok_string_literal:
@@ -287,22 +290,22 @@ static void scan_primary(an_operand *result, int level, int flags) {
   case tok_exclam:
     scan_arith_prefix_operator(result, flags);
     break;
-  case 85:
+  case kw_sizeof:
     scan_sizeof_operator(result);
     break;
-  case 97:
+  case kw_alignof:
     scan_alignof_operator(result);
     break;
-  case 103:
+  case kw_builtin_offsetof:
     scan_offsetof_operator(result);
     break;
-  case 142: // __noop
-  case 158: // __sectop
-  case 159: // __secend
-  case 160: // __secsize
-  case 182: // __segment_begin
-  case 183: // __segment_end
-  case 184: // __segment_size
+  case kw_noop:
+  case kw_sectop:
+  case kw_secend:
+  case kw_secsize:
+  case kw_segment_begin:
+  case kw_segment_end:
+  case kw_segment_size:
     scan_builtin_form(result);
     break;
   case tok_colon_colon:
@@ -358,16 +361,16 @@ void scan_expr_full(an_operand *result, an_operand *bound_object, int level, int
       // "a + = 1" in K&R C is a compound assignment.
       a_token_kind compound = 0;
       switch (curr_token) {
-      case tok_star: compound = 44; break;
-      case tok_slash: compound = 45; break;
-      case tok_percent: compound = 46; break;
-      case tok_plus: compound = 47; break;
-      case tok_minus: compound = 48; break;
-      case tok_shift_left: compound = 49; break;
-      case tok_shift_right: compound = 50; break;
-      case tok_and: compound = 51; break;
-      case tok_caret: compound = 52; break;
-      case tok_bar: compound = 53; break;
+      case tok_star: compound = tok_star_assign; break;
+      case tok_slash: compound = tok_slash_assign; break;
+      case tok_percent: compound = tok_percent_assign; break;
+      case tok_plus: compound = tok_plus_assign; break;
+      case tok_minus: compound = tok_minus_assign; break;
+      case tok_shift_left: compound = tok_shift_left_assign; break;
+      case tok_shift_right: compound = tok_shift_right_assign; break;
+      case tok_and: compound = tok_and_assign; break;
+      case tok_caret: compound = tok_caret_assign; break;
+      case tok_bar: compound = tok_bar_assign; break;
       default: break;
       }
       unsigned long tsn;
@@ -440,7 +443,7 @@ void scan_expr_full(an_operand *result, an_operand *bound_object, int level, int
       scan_comma_operator(&left, out, flags);
       break;
     default:
-      if (curr_token > tok_assign && curr_token <= 53) {
+      if (curr_token > tok_assign && curr_token <= tok_bar_assign) {
         scan_compound_assignment_operator(&left, out);
         break;
       }

@@ -7,6 +7,7 @@
 #include "decl_parse.h"
 #include "error.h"
 #include "expr_internal.h"
+#include "keyword_tokens.h"
 #include "symbol_ref.h"
 #include "expr_nodes.h"
 #include "fe_options.h"
@@ -81,10 +82,10 @@ static void scan_function_name(an_operand *result) {
 
 void scan_builtin_form(an_operand *result) {
   switch (curr_token) {
-  case 152: // __func__
-  case 153: // __FUNCTION__
-  case 154: // __PRETTY_FUNCTION__
-  case 155: // __FUNCDNAME__
+  case kw_func:
+  case kw_function:
+  case kw_pretty_function:
+  case kw_funcdname:
     scan_function_name(result);
     break;
   default: {

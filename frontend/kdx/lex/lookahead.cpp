@@ -2,6 +2,7 @@
 // error: skipping to a token that an enclosing construct can resume at.
 #include "error.h"
 #include "fe_options.h"
+#include "keyword_tokens.h"
 #include "scope_stk.h"
 #include "token_cache.h"
 
@@ -237,9 +238,6 @@ a_token_kind peek_next_two_tokens(a_token_kind code, a_token_kind *second) {
 
 namespace {
 
-const a_token_kind tok_catch = 202;
-const a_token_kind tok_try = 215;
-
 // Caches a group from its opener to the matching closer, the closer included when found,
 // and reads on. True when the group closed.
 bool cache_group(a_token_cache *cache, a_token_kind closer) {
@@ -260,12 +258,12 @@ bool cache_function_body_tokens(a_token_cache *cache, int allow_ctor_initializer
   *unbalanced = 0;
   *first_tsn = *last_tsn = 0;
   *body_pos = *end_pos = null_source_position;
-  if (curr_token != tok_lbrace && curr_token != tok_try &&
+  if (curr_token != tok_lbrace && curr_token != kw_try &&
       !(allow_ctor_initializer && curr_token == tok_colon))
     return false;
   int saved_collecting = collecting_tokens;
   collecting_tokens = 1;
-  bool is_try = curr_token == tok_try;
+  bool is_try = curr_token == kw_try;
   if (is_try) {
     cache_curr_token(cache);
     get_token();
@@ -280,7 +278,7 @@ bool cache_function_body_tokens(a_token_cache *cache, int allow_ctor_initializer
   if (curr_token == tok_lbrace) {
     *body_pos = curr_token_pos;
     closed = cache_group(cache, tok_rbrace);
-    while (closed && is_try && curr_token == tok_catch) {
+    while (closed && is_try && curr_token == kw_catch) {
       cache_curr_token(cache);
       get_token();
       closed = curr_token == tok_lparen && cache_group(cache, tok_rparen) &&

@@ -10,6 +10,7 @@
 #include "error.h"
 #include "fe_options.h"
 #include "float_pt.h"
+#include "keyword_tokens.h"
 #include "lexical.h"
 #include "literals.h"
 #include "macro.h"
@@ -247,8 +248,8 @@ a_token_kind token_kind_of(const a_pp_token &t) {
         }
         continue;
       }
-      if (k == 229 || k == 230)
-        make_integer_constant(&curr_token_constant, k == 230, ik_int);
+      if (k == kw_false || k == kw_true)
+        make_integer_constant(&curr_token_constant, k == kw_true, ik_int);
       if ((k == 151 || k == 176) && microsoft && !asm_body_collecting) {
         curr_token = k;
         collect_microsoft_asm_block();

@@ -6,17 +6,11 @@
 #include "fe_options.h"
 #include "expr_parse.h"
 #include "il_alloc.h"
+#include "keyword_tokens.h"
 #include "lexical.h"
 #include "stmt_internal.h"
 #include "target.h"
 #include "token_cache.h"
-
-namespace {
-
-const a_token_kind tok_kw_try_ms = 127, tok_kw_finally = 128, tok_kw_leave = 129,
-                   tok_kw_except = 130;
-
-} // namespace
 
 // The VT family takes no assembler statements: 3039 or 3040, and the statement is dropped
 // (in a header included with angle brackets the message is not shown).
@@ -41,19 +35,19 @@ void microsoft_try_statement(void) {
   a_statement_ptr statement = add_statement_at_pos(stmk_ms_try, &curr_token_pos);
   process_statement_pragmas(statement);
   push_stmt_stack(sek_ms_try, statement, false);
-  if (curr_token != tok_kw_try_ms)
+  if (curr_token != kw_try_ms)
     internal_error("microsoft_try_statement: expected __try");
   get_token();
   a_try_except_supplement_ptr extra = statement->variant.ms_try.extra_info;
   extra->try_block = compound_statement(false, false, false, false);
-  if (curr_token == tok_kw_except) {
+  if (curr_token == kw_except) {
     get_token();
     expect_token(tok_lparen, 125);
     ++stop_token_stack->stop_token_array[tok_rparen];
     extra->filter = scan_switch_expression(false);
     --stop_token_stack->stop_token_array[tok_rparen];
     expect_token(tok_rparen, 18);
-  } else if (curr_token == tok_kw_finally) {
+  } else if (curr_token == kw_finally) {
     get_token();
   } else {
     error_at_curr_pos(681);
@@ -78,7 +72,7 @@ void leave_statement(void) {
     if (e->kind == sek_ms_try && !(e->flags_a & SEA_IN_MS_HANDLER))
       target = e;
   }
-  if (curr_token != tok_kw_leave)
+  if (curr_token != kw_leave)
     internal_error("leave_statement: expected __leave");
   if (target == nullptr) {
     error_at_curr_pos(682);

@@ -18,14 +18,6 @@
 
 namespace {
 
-const a_token_kind tok_kw_break = 64, tok_kw_case = 65, tok_kw_continue = 68,
-                   tok_kw_default = 69, tok_kw_do = 70, tok_kw_else = 72, tok_kw_for = 76,
-                   tok_kw_goto = 77, tok_kw_if = 78, tok_kw_return = 82, tok_kw_switch = 88,
-                   tok_kw_while = 94, tok_kw_try_ms = 127, tok_kw_finally = 128,
-                   tok_kw_leave = 129, tok_kw_except = 130, tok_kw_asm2 = kw_asm2,
-                   tok_kw_naked_asm = kw_naked_asm, tok_kw_asm = 201, tok_kw_catch = 202,
-                   tok_kw_try = 215, tok_kw_extension = 235;
-
 // In C a declaration starts at the current token.
 a_boolean c_declaration_starts(void) {
   return token_can_start_declaration(dsh_type_id | dsh_named_declarators);
@@ -75,8 +67,8 @@ void track_default_clause(void) {
   a_stmt_stack_entry *top = stmt_stack_top();
   if (!misra2012_checking || top == nullptr || !(top->flags_b & SEB_AFTER_DEFAULT))
     return;
-  track_misra_default_clause(curr_token != tok_kw_break && curr_token != tok_kw_case &&
-                             curr_token != tok_kw_default && curr_token != tok_rbrace &&
+  track_misra_default_clause(curr_token != kw_break && curr_token != kw_case &&
+                             curr_token != kw_default && curr_token != tok_rbrace &&
                              curr_token != tok_end_of_source && !at_label());
 }
 
@@ -231,7 +223,7 @@ a_statement_ptr compound_statement(a_boolean function_body, a_boolean explicit_r
       continue;
     }
     a_boolean extension_seen = false;
-    if (curr_token == tok_kw_extension) {
+    if (curr_token == kw_extension) {
       get_token();
       extension_seen = true;
     }
@@ -294,53 +286,53 @@ void statement(a_boolean dependent, a_boolean extension_seen) {
     case tok_lbrace:
       compound_statement(false, false, false, false);
       break;
-    case tok_kw_if:
+    case kw_if:
       if_statement();
       break;
-    case tok_kw_switch:
+    case kw_switch:
       switch_statement();
       break;
-    case tok_kw_while:
+    case kw_while:
       while_statement();
       break;
-    case tok_kw_do:
+    case kw_do:
       do_statement();
       break;
-    case tok_kw_for:
+    case kw_for:
       for_statement();
       break;
-    case tok_kw_goto:
+    case kw_goto:
       goto_statement();
       break;
-    case tok_kw_continue:
+    case kw_continue:
       continue_statement();
       break;
-    case tok_kw_break:
+    case kw_break:
       break_statement();
       break;
-    case tok_kw_return:
+    case kw_return:
       return_statement();
       break;
-    case tok_kw_asm2:
-    case tok_kw_naked_asm:
-    case tok_kw_asm:
+    case kw_asm2:
+    case kw_naked_asm:
+    case kw_asm:
       asm_statement();
       break;
-    case tok_kw_try_ms:
+    case kw_try_ms:
       microsoft_try_statement();
       break;
-    case tok_kw_leave:
+    case kw_leave:
       leave_statement();
       break;
-    case tok_kw_try:
+    case kw_try:
       internal_error("statement: C++ try statements are not built");
-    case tok_kw_case:
+    case kw_case:
       pending_pragma_statement();
       case_label();
       label_seen = true;
       track_default_clause();
       continue;
-    case tok_kw_default:
+    case kw_default:
       pending_pragma_statement();
       default_label();
       label_seen = true;
@@ -355,10 +347,10 @@ void statement(a_boolean dependent, a_boolean extension_seen) {
       error_at_curr_pos(127);
       null_statement();
       break;
-    case tok_kw_else:
-    case tok_kw_finally:
-    case tok_kw_except:
-    case tok_kw_catch:
+    case kw_else:
+    case kw_finally:
+    case kw_except:
+    case kw_catch:
     case tok_end_of_source:
       error_at_curr_pos(127);
       ++stop_token_stack->stop_token_array[tok_semicolon];
@@ -378,7 +370,7 @@ void statement(a_boolean dependent, a_boolean extension_seen) {
         track_default_clause();
         continue;
       }
-      if (curr_token == tok_kw_extension && !extension_seen) {
+      if (curr_token == kw_extension && !extension_seen) {
         get_token();
         extension_seen = true;
         continue;

@@ -12,6 +12,7 @@
 #include "fe_options.h"
 #include "il_alloc.h"
 #include "il_scopes.h"
+#include "keyword_tokens.h"
 #include "lexical.h"
 #include "misra.h"
 #include "scope_stk.h"
@@ -21,9 +22,6 @@
 #include "types.h"
 
 namespace {
-
-const a_token_kind tok_kw_break = 64, tok_kw_continue = 68, tok_kw_goto = 77,
-                   tok_kw_return = 82;
 
 // ---------------------------------------------------------------------------
 // Control-flow descriptors: one per block begin, declaration, goto, label and case label
@@ -512,7 +510,7 @@ a_statement_ptr make_continue_goto(a_stmt_stack_entry *entry, a_boolean is_leave
 void goto_statement(void) {
   report_unreachable_statement(111, &curr_token_pos);
   a_source_position position = curr_token_pos;
-  if (curr_token != tok_kw_goto)
+  if (curr_token != kw_goto)
     internal_error("goto_statement: expected goto");
   a_statement_ptr statement = add_statement_at_pos(stmk_goto, &position);
   process_statement_pragmas(statement);
@@ -535,7 +533,7 @@ void goto_statement(void) {
 void continue_statement(void) {
   report_unreachable_statement(111, &curr_token_pos);
   a_stmt_stack_entry *loop = find_enclosing_stmt_entry(false, true);
-  if (curr_token != tok_kw_continue)
+  if (curr_token != kw_continue)
     internal_error("continue_statement: expected continue");
   if (loop == nullptr) {
     error_at_curr_pos(115);
@@ -558,7 +556,7 @@ void break_statement(void) {
     if (e->kind >= sek_switch && e->kind <= sek_for)
       target = e;
   }
-  if (curr_token != tok_kw_break)
+  if (curr_token != kw_break)
     internal_error("break_statement: expected break");
   get_token();
   if (target == nullptr) {
@@ -644,7 +642,7 @@ an_expr_node_ptr check_void_return_okay(a_boolean at_end) {
 
 void return_statement(void) {
   report_unreachable_statement(111, &curr_token_pos);
-  if (curr_token != tok_kw_return)
+  if (curr_token != kw_return)
     internal_error("return_statement: expected return");
   a_source_position position = curr_token_pos;
   // A single exit at the end of the function: a return inside any construct but a block

@@ -5,6 +5,7 @@
 #include "expr_parse.h"
 #include "fe_options.h"
 #include "il_alloc.h"
+#include "keyword_tokens.h"
 #include "lexical.h"
 #include "misra.h"
 #include "misra_essential.h"
@@ -14,9 +15,6 @@
 #include "token_cache.h"
 
 namespace {
-
-const a_token_kind tok_kw_do = 70, tok_kw_else = 72, tok_kw_for = 76, tok_kw_if = 78,
-                   tok_kw_while = 94;
 
 // The common opening: the unreachable remark, the C99 block, the statement and its entry.
 a_statement_ptr open_statement(a_statement_kind kind, a_stmt_stack_entry_kind entry_kind,
@@ -63,15 +61,15 @@ void count_misra_loop_gotos(int mark) {
 
 void if_statement(void) {
   a_statement_ptr statement =
-      open_statement(stmk_if, sek_if, 111, tok_kw_if, "if_statement: expected if");
+      open_statement(stmk_if, sek_if, 111, kw_if, "if_statement: expected if");
   get_token();
   parenthesized_condition(statement);
   a_source_position body_position = curr_token_pos;
-  ++stop_token_stack->stop_token_array[tok_kw_else];
+  ++stop_token_stack->stop_token_array[kw_else];
   dependent_statement();
-  --stop_token_stack->stop_token_array[tok_kw_else];
+  --stop_token_stack->stop_token_array[kw_else];
   check_misra_if_body(statement->variant.if_stmt.then_statement, &body_position, false);
-  if (curr_token == tok_kw_else) {
+  if (curr_token == kw_else) {
     int comments_before_else = comment_count;
     get_token();
     body_position = curr_token_pos;
@@ -100,7 +98,7 @@ void if_statement(void) {
 }
 
 void while_statement(void) {
-  a_statement_ptr statement = open_statement(stmk_while, sek_while, 128, tok_kw_while,
+  a_statement_ptr statement = open_statement(stmk_while, sek_while, 128, kw_while,
                                              "while_statement: expected while");
   get_token();
   parenthesized_condition(statement);
@@ -115,16 +113,16 @@ void while_statement(void) {
 
 void do_statement(void) {
   a_statement_ptr statement =
-      open_statement(stmk_do, sek_do, 128, tok_kw_do, "do_statement: expected do");
+      open_statement(stmk_do, sek_do, 128, kw_do, "do_statement: expected do");
   get_token();
   int mark = cf_descr_mark();
   a_source_position body_position = curr_token_pos;
-  ++stop_token_stack->stop_token_array[tok_kw_while];
+  ++stop_token_stack->stop_token_array[kw_while];
   dependent_statement();
-  --stop_token_stack->stop_token_array[tok_kw_while];
+  --stop_token_stack->stop_token_array[kw_while];
   check_misra_loop_body(statement->variant.loop.body, &body_position);
   define_continue_label(stmt_stack_top());
-  expect_token(tok_kw_while, 112);
+  expect_token(kw_while, 112);
   ++stop_token_stack->stop_token_array[tok_semicolon];
   parenthesized_condition(statement);
   --stop_token_stack->stop_token_array[tok_semicolon];
@@ -153,7 +151,7 @@ static void check_misra_for_loop_header(a_stmt_stack_entry *entry, a_boolean hea
 
 void for_statement(void) {
   a_statement_ptr statement =
-      open_statement(stmk_for, sek_for, 128, tok_kw_for, "for_statement: expected for");
+      open_statement(stmk_for, sek_for, 128, kw_for, "for_statement: expected for");
   a_for_loop_supplement_ptr extra = statement->variant.for_loop.extra_info;
   get_token();
   expect_token(tok_lparen, 125);

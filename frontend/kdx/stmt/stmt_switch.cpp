@@ -7,14 +7,13 @@
 #include "fe_options.h"
 #include "folding.h"
 #include "il_alloc.h"
+#include "keyword_tokens.h"
 #include "lexical.h"
 #include "stmt_internal.h"
 #include "token_cache.h"
 #include "types.h"
 
 namespace {
-
-const a_token_kind tok_kw_case = 65, tok_kw_default = 69, tok_kw_switch = 88;
 
 a_boolean value_is_signed(a_constant_ptr value) {
   return value->type != nullptr && is_signed_integer_type(value->type);
@@ -218,7 +217,7 @@ void switch_statement(void) {
   process_statement_pragmas(statement);
   push_stmt_stack(sek_switch, statement, false);
   cf_block_begin(statement);
-  if (curr_token != tok_kw_switch)
+  if (curr_token != kw_switch)
     internal_error("switch_statement: expected switch");
   get_token();
   expect_token(tok_lparen, 125);
@@ -254,7 +253,7 @@ void case_label(void) {
     switch_entry->flags_b &= static_cast<a_byte>(~SEB_CLAUSE_CLOSED_BY_BREAK);
     check_misra_label_placement(&curr_token_pos);
   }
-  if (curr_token != tok_kw_case)
+  if (curr_token != kw_case)
     internal_error("case_label: expected case");
   a_source_position case_position = curr_token_pos;
   get_token();
@@ -275,7 +274,7 @@ void case_label(void) {
 void default_label(void) {
   start_misra_default_clause();
   a_source_position position = curr_token_pos;
-  if (curr_token != tok_kw_default)
+  if (curr_token != kw_default)
     internal_error("default_label: expected default");
   get_token();
   a_stmt_stack_entry *switch_entry = find_enclosing_stmt_entry(true, false);
