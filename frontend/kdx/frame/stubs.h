@@ -1,9 +1,10 @@
-// Services of the front end's later subsystems that the frame calls. Each is a stub in
-// stubs.cpp until its subsystem replaces it.
+// Services of the front end's later subsystems that the frame calls. Those not built yet
+// are stand-ins in the frame's *_standin.cpp files, each named for what it stands in for,
+// until their subsystem replaces them.
 #pragma once
 
 #include "il.h"
-// Real services that replaced their stubs.
+// The headers of services built since, for the callers that include this one.
 #include "const_ints.h"
 #include "file_names.h"
 #include "lexical.h"
