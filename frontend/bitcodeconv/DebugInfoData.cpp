@@ -117,7 +117,7 @@ Constant *DebugInfoData::text(const std::string &value) {
     return ConstantPointerNull::get(cast<PointerType>(i8p));
   Constant *array = ConstantDataArray::getString(context, value, true);
   auto *global = new GlobalVariable(*module_, array->getType(), true, GlobalValue::InternalLinkage, array,
-                                    theModule()->uniqueGlobalName("str"));
+                                    "str");
   global->setSection("llvm.metadata");
   Constant *zero = ConstantInt::get(Type::getInt32Ty(context), 0);
   return ConstantExpr::getGetElementPtr(array->getType(), global, ArrayRef<Constant *>{zero, zero});
@@ -128,7 +128,7 @@ GlobalVariable *DebugInfoData::placeholder(const char *name) {
   // initializer comes with descriptor().
   Type *i8 = Type::getInt8Ty(module_->getContext());
   return new GlobalVariable(*module_, i8, true, GlobalValue::InternalLinkage, nullptr,
-                            theModule()->uniqueGlobalName(name));
+                            name);
 }
 
 Constant *DebugInfoData::descriptor(const char *name, const char *typeName, std::vector<Constant *> fields,
@@ -142,7 +142,7 @@ Constant *DebugInfoData::descriptor(const char *name, const char *typeName, std:
     type = StructType::create(context, types, typeName);
   Constant *initializer = ConstantStruct::get(type, fields);
   auto *global = new GlobalVariable(*module_, type, true, GlobalValue::InternalLinkage, initializer,
-                                    theModule()->uniqueGlobalName(name));
+                                    name);
   global->setSection("llvm.metadata");
   if (into != nullptr) {
     into->replaceAllUsesWith(ConstantExpr::getBitCast(global, into->getType()));
@@ -385,7 +385,7 @@ Constant *DebugInfoData::typeDescFor(a_type *type, Constant *unit) {
       ArrayType *arrayType = ArrayType::get(descType, elements.size());
       auto *array = new GlobalVariable(*module_, arrayType, true, GlobalValue::InternalLinkage,
                                        ConstantArray::get(arrayType, elements),
-                                       theModule()->uniqueGlobalName("llvm.dbg.array"));
+                                       "llvm.dbg.array");
       array->setSection("llvm.metadata");
       fields.push_back(asDesc(array));
       return types_[type] = descriptor("llvm.dbg.compositetype", "llvm.dbg.compositetype.type", fields);
@@ -457,7 +457,7 @@ Constant *DebugInfoData::typeDescFor(a_type *type, Constant *unit) {
     ArrayType *arrayType = ArrayType::get(descType, elements.size());
     auto *array = new GlobalVariable(*module_, arrayType, true, GlobalValue::InternalLinkage,
                                      ConstantArray::get(arrayType, elements),
-                                     theModule()->uniqueGlobalName("llvm.dbg.array"));
+                                     "llvm.dbg.array");
     array->setSection("llvm.metadata");
     fields.push_back(asDesc(array));
     return types_[type] = descriptor("llvm.dbg.compositetype", "llvm.dbg.compositetype.type", fields, self);

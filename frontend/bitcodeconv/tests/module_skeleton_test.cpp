@@ -252,7 +252,8 @@ TEST(ConverterFile, SectionsAndStaticNamesReadByTheAnalyzer) {
   a_scratch_folder dir;
   a_conversion conversion = convert_snippet(
       dir, "char c = 1; int z; static int table = 1; static int util(void) { return 0; }\n"
-           "int f(void) { static int counter; return c + z + counter + util() + table; }");
+           "int f(void) { static int counter; return c + z + counter + util() + table; }",
+      "--optimize default"); // the driver's default: no line information
   ASSERT_TRUE(conversion.written) << conversion.run.err;
   std::string cmd = "llvm-bcanalyzer-14 -dump '" + dir.file("t.bc") + "' >'" + dir.file("ba.txt") + "' 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << read_file_text(dir.file("ba.txt"));
