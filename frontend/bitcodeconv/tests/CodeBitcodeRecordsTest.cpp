@@ -1,6 +1,7 @@
 // The records of loads and binary operators as llvm-bcanalyzer-14 reads them from the
 // bitcode file: the access flags (alignment, volatile, evenaccess, typechanged) and the
-// no-signed-wrap flag of an int addition.
+// no-signed-wrap flag of an int addition. Converted with the driver's default
+// "--optimize default", so no line information moves the value numbers.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -38,7 +39,7 @@ TEST_P(CodeBitcodeRecords, DumpHoldsTheRecord) {
   write_file_text(dir.file("t.c"), c.source);
   a_front_end_run run = run_front_end(
       dir, std::string("-n --cif --little_endian --signed_chars -m --c99 --cpu=qk500 --init_data t.int --blk t.blk "
-                       "--filename t.fnm --src_full_path t.c --obj_full_path t.obj -o t.bc ") +
+                       "--filename t.fnm --src_full_path t.c --obj_full_path t.obj --optimize default -o t.bc ") +
                c.options + " t.c");
   ASSERT_LE(run.exit_code, 1) << run.err;
   std::string cmd = "llvm-bcanalyzer-14 -dump '" + dir.file("t.bc") + "' >'" + dir.file("t.dump") + "' 2>&1";

@@ -295,7 +295,8 @@ TEST_P(ConverterAnalyzer, DumpHoldsTheRecords) {
     GTEST_SKIP() << "llvm-bcanalyzer-14 not installed";
   const an_analyzer_case &c = GetParam();
   a_scratch_folder dir;
-  a_conversion conversion = convert_snippet(dir, c.source, c.extra);
+  // The driver's default level: no line information among the records.
+  a_conversion conversion = convert_snippet(dir, c.source, std::string("--optimize default ") + c.extra);
   ASSERT_TRUE(conversion.written) << conversion.run.err;
   EXPECT_EQ(conversion.run.exit_code, 0) << conversion.run.err;
   std::string cmd = "llvm-bcanalyzer-14 -dump '" + dir.file("t.bc") + "' >'" + dir.file("ba.txt") + "' 2>&1";
