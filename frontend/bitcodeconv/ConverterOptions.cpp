@@ -106,6 +106,8 @@ void store(const ConverterOptionRow &row, const std::string &value, bool flag) {
     options.inlineSize = static_cast<unsigned>(std::strtoul(value.c_str(), nullptr, 0));
   else if (name == "map")
     options.map = value;
+  else if (name == "blk")
+    options.blk = value;
 }
 
 } // namespace

@@ -40,6 +40,7 @@ struct ConverterOptions {
   std::string suppressInformation = "all", suppressMessage = "none";
   unsigned inlineSize = 0; // shared by the two "value-of-inline-size-for-*" options
   std::string map;         // "map": the binary map file (loaded by its reader)
+  std::string blk;         // "blk": the block information file (read by the debug-information reader)
 };
 ConverterOptions &converterOptions();
 
