@@ -1,6 +1,7 @@
 // C snippets and the instructions their bitcode holds (read back with qkbcdump): the wrap
 // flags, the signed and unsigned forms of operators, the access flags of loads and stores,
-// pointer differences, calls and the shapes of statements.
+// pointer differences, calls and the shapes of statements. Converted at the driver's default
+// level ("--optimize default"), so no debug locations stand between an instruction and its comment.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -24,7 +25,7 @@ std::string irOf(const a_scratch_folder &dir, const IrCase &c, std::string *fail
   write_file_text(dir.file("t.c"), c.source);
   a_front_end_run run = run_front_end(
       dir, std::string("-n --cif --little_endian --signed_chars -m --c99 --cpu=qk500 --init_data t.int "
-                       "--blk t.blk --filename t.fnm --src_full_path t.c --obj_full_path t.obj -o t.bc ") +
+                       "--blk t.blk --filename t.fnm --src_full_path t.c --obj_full_path t.obj --optimize default -o t.bc ") +
                c.options + " t.c");
   if (run.exit_code > 1) {
     *failure = "qkfront exit " + std::to_string(run.exit_code) + ": " + run.err;

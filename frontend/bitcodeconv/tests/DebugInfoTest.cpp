@@ -140,8 +140,9 @@ TEST_F(DebugPipeline, VariablesParametersAndTypesCarryTheirNames) {
       if (entry.find("DW_AT_name\t(\"" + std::string(row.name) + "\")") == std::string::npos)
         continue;
       found = true;
-      if (row.type != nullptr)
+      if (row.type != nullptr) {
         EXPECT_NE(entry.find(row.type), std::string::npos) << entry;
+      }
     }
     EXPECT_TRUE(found) << row.tag << " " << row.name;
   }
