@@ -780,8 +780,10 @@ bool LBEditLibrary::makeLibraryImage() {
 bool LBEditLibrary::writeLibraryFile() {
   if (!el_changed)
     return true;
+  // An existing library file is kept as the backup; a device, FIFO or symbolic link is
+  // written through instead of being moved aside.
   struct stat st {};
-  if (stat(el_outputName.c_str(), &st) == 0) {
+  if (lstat(el_outputName.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
     CMString backup(el_outputName.c_str());
     changeExtension(backup, "lbk");
     if (std::rename(el_outputName.c_str(), backup.c_str()) != 0) {
