@@ -49,11 +49,8 @@ bool AtomicOutputFile::open(const std::string &destination, const TemporaryNamer
     return false;
   struct stat st;
   bool exists = ::stat(target_.c_str(), &st) == 0;
-  if (exists && S_ISDIR(st.st_mode)) {
-    errno = EISDIR;
-    return false;
-  }
-  if (exists && !S_ISREG(st.st_mode)) {
+  // A folder is not replaced either: commit() fails with EISDIR, as rename() does.
+  if (exists && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
     int fd = ::open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
       return false;
@@ -80,7 +77,7 @@ bool AtomicOutputFile::open(const std::string &destination, const TemporaryNamer
       fd_ = FileDescriptor(fd);
       temporary_ = candidate;
       cleanupSlot_ = addCleanupPath(temporary_);
-      if (exists) {
+      if (exists && S_ISREG(st.st_mode)) {
         ::fchmod(fd, st.st_mode & 0777);
         overwrite_ = st.st_nlink > 1;
       }

@@ -71,7 +71,7 @@ void ExecutePhase::runPhase(PhaseItem &phase) {
   std::wstring commandLine = buildCommandLine(phase);
   if (prepared && phase.responseFile) {
     if (unsigned failure = writeResponseFile(phase)) {
-      if (failure == Msg::NameNotPassable) {
+      if (failure == Msg::ArgumentNotWritable) {
         lastExitCode = 1;
         prepared = false;
       } else {
@@ -157,8 +157,8 @@ unsigned ExecutePhase::writeResponseFile(const PhaseItem &phase) {
     if (!written) {
       messagePrinter().addArgument(fileName ? word.substr(prefix) : word);
       messagePrinter().addArgument(fileNamePart(table_.nameAt(phase.exeFile)));
-      messagePrinter().print(Msg::NameNotPassable);
-      return Msg::NameNotPassable;
+      messagePrinter().print(Msg::ArgumentNotWritable);
+      return Msg::ArgumentNotWritable;
     }
     text += *written + separator;
   }

@@ -17,19 +17,6 @@ using namespace platform;
 
 namespace {
 
-std::string contentsOf(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-struct stat lstatOf(const std::string &path) {
-  struct stat st {};
-  ::lstat(path.c_str(), &st);
-  return st;
-}
-
 TEST(AtomicOutputTargets, SymbolicLinksAreWrittenThroughToTheirTarget) {
   TestFolder dir;
   ::mkdir((dir / "real").c_str(), 0755);
@@ -37,15 +24,15 @@ TEST(AtomicOutputTargets, SymbolicLinksAreWrittenThroughToTheirTarget) {
   ASSERT_EQ(::symlink("real/a.obj", (dir / "link.obj").c_str()), 0);
   ASSERT_EQ(::symlink("link.obj", (dir / "chain.obj").c_str()), 0);
   ASSERT_TRUE(writeFileAtomically(dir / "chain.obj", "new"));
-  EXPECT_TRUE(S_ISLNK(lstatOf(dir / "chain.obj").st_mode));
-  EXPECT_TRUE(S_ISLNK(lstatOf(dir / "link.obj").st_mode));
-  EXPECT_EQ(contentsOf(dir / "real/a.obj"), "new");
+  EXPECT_TRUE(S_ISLNK(entryOf(dir / "chain.obj").st_mode));
+  EXPECT_TRUE(S_ISLNK(entryOf(dir / "link.obj").st_mode));
+  EXPECT_EQ(fileContents(dir / "real/a.obj"), "new");
 
   // A dangling link names the file to create.
   ASSERT_EQ(::symlink("real/b.obj", (dir / "dangling.obj").c_str()), 0);
   ASSERT_TRUE(writeFileAtomically(dir / "dangling.obj", "made"));
-  EXPECT_TRUE(S_ISLNK(lstatOf(dir / "dangling.obj").st_mode));
-  EXPECT_EQ(contentsOf(dir / "real/b.obj"), "made");
+  EXPECT_TRUE(S_ISLNK(entryOf(dir / "dangling.obj").st_mode));
+  EXPECT_EQ(fileContents(dir / "real/b.obj"), "made");
 
   // A loop fails and leaves nothing behind.
   ASSERT_EQ(::symlink("loop2", (dir / "loop1").c_str()), 0);
@@ -59,19 +46,19 @@ TEST(AtomicOutputTargets, ModeAndHardLinksOfAnExistingFileAreKept) {
   std::ofstream(dir / "private.obj") << "old";
   ::chmod((dir / "private.obj").c_str(), 0600);
   ASSERT_TRUE(writeFileAtomically(dir / "private.obj", "new"));
-  EXPECT_EQ(lstatOf(dir / "private.obj").st_mode & 07777, 0600u);
+  EXPECT_EQ(entryOf(dir / "private.obj").st_mode & 07777, 0600u);
 
   std::ofstream(dir / "first.obj") << "old contents, longer than the new";
   ASSERT_EQ(::link((dir / "first.obj").c_str(), (dir / "second.obj").c_str()), 0);
-  ino_t inode = lstatOf(dir / "first.obj").st_ino;
+  ino_t inode = entryOf(dir / "first.obj").st_ino;
   AtomicOutputFile file;
   ASSERT_TRUE(file.open(dir / "second.obj"));
   ASSERT_TRUE(file.write("new"));
-  EXPECT_EQ(contentsOf(dir / "first.obj"), "old contents, longer than the new");
+  EXPECT_EQ(fileContents(dir / "first.obj"), "old contents, longer than the new");
   ASSERT_TRUE(file.commit());
-  EXPECT_EQ(contentsOf(dir / "first.obj"), "new");
-  EXPECT_EQ(lstatOf(dir / "second.obj").st_ino, inode);
-  EXPECT_EQ(lstatOf(dir / "second.obj").st_nlink, 2u);
+  EXPECT_EQ(fileContents(dir / "first.obj"), "new");
+  EXPECT_EQ(entryOf(dir / "second.obj").st_ino, inode);
+  EXPECT_EQ(entryOf(dir / "second.obj").st_nlink, 2u);
   // No temporary file is left: the folder holds the two links and private.obj.
   EXPECT_EQ(std::system(("test $(ls -A '" + dir.path() + "' | wc -l) -eq 3").c_str()), 0);
 }
@@ -81,14 +68,14 @@ TEST(AtomicOutputTargets, DevicesAndFifosAreWrittenDirectly) {
   // A FIFO: the reader sees the bytes, the FIFO stays a FIFO.
   ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
   std::string received;
-  std::thread reader([&] { received = contentsOf(dir / "pipe"); });
+  std::thread reader([&] { received = fileContents(dir / "pipe"); });
   EXPECT_TRUE(writeFileAtomically(dir / "pipe", "through the fifo"));
   reader.join();
   EXPECT_EQ(received, "through the fifo");
-  EXPECT_TRUE(S_ISFIFO(lstatOf(dir / "pipe").st_mode));
+  EXPECT_TRUE(S_ISFIFO(entryOf(dir / "pipe").st_mode));
 
   EXPECT_TRUE(writeFileAtomically("/dev/null", "gone"));
-  EXPECT_TRUE(S_ISCHR(lstatOf("/dev/null").st_mode));
+  EXPECT_TRUE(S_ISCHR(entryOf("/dev/null").st_mode));
 
   // A device node of our own (needs the right to make one).
   if (::mknod((dir / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
@@ -97,7 +84,7 @@ TEST(AtomicOutputTargets, DevicesAndFifosAreWrittenDirectly) {
     EXPECT_EQ(file.temporaryPath(), "");
     ASSERT_TRUE(file.write("x"));
     ASSERT_TRUE(file.commit());
-    EXPECT_TRUE(S_ISCHR(lstatOf(dir / "null").st_mode));
+    EXPECT_TRUE(S_ISCHR(entryOf(dir / "null").st_mode));
   }
   // A write error of a device is the caller's failure.
   AtomicOutputFile full;
@@ -117,13 +104,15 @@ TEST(AtomicOutputTargets, TheTemporaryFileIsNeverFollowedOrReopened) {
   EXPECT_NE(file.temporaryPath(), first);
   ASSERT_TRUE(file.write("ok"));
   ASSERT_TRUE(file.commit());
-  EXPECT_EQ(contentsOf(dir / "a.obj"), "ok");
+  EXPECT_EQ(fileContents(dir / "a.obj"), "ok");
   struct stat st;
   EXPECT_NE(::stat((dir / "victim").c_str(), &st), 0);
-  // A folder is refused before anything is made.
+  // A folder is never replaced, and nothing is left beside it.
   ::mkdir((dir / "folder").c_str(), 0755);
-  EXPECT_FALSE(file.open(dir / "folder"));
+  EXPECT_FALSE(writeFileAtomically(dir / "folder", "x"));
   EXPECT_EQ(errno, EISDIR);
+  EXPECT_TRUE(S_ISDIR(entryOf(dir / "folder").st_mode));
+  EXPECT_EQ(std::system(("test $(ls -A '" + dir.path() + "' | wc -l) -eq 2").c_str()), 0);
 }
 
 } // namespace

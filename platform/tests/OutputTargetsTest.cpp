@@ -29,19 +29,6 @@ std::string builtProgram(const std::string &name) {
   return std::string(bin && *bin ? bin : QK_BIN_DIR) + "/" + name;
 }
 
-std::string fileText(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-struct stat entryOf(const std::string &path) {
-  struct stat st {};
-  ::lstat(path.c_str(), &st);
-  return st;
-}
-
 pid_t startProgram(const std::string &folder, const std::vector<std::string> &words) {
   pid_t pid = fork();
   if (pid == 0) {
@@ -164,7 +151,7 @@ TEST(OutputTargets, SymbolicLinksHardLinksAndModesSurviveEveryWriter) {
     ASSERT_EQ(symlink("real/out", (dir / "link").c_str()), 0);
     EXPECT_EQ(finishProgram(startProgram(dir.path(), w.words("link"))), 0);
     EXPECT_TRUE(S_ISLNK(entryOf(dir / "link").st_mode));
-    std::string written = fileText(dir / "real/out");
+    std::string written = fileContents(dir / "real/out");
     EXPECT_NE(written, "old");
     EXPECT_FALSE(written.empty());
 
@@ -175,14 +162,14 @@ TEST(OutputTargets, SymbolicLinksHardLinksAndModesSurviveEveryWriter) {
     chmod((dir / "private").c_str(), 0600);
     EXPECT_EQ(finishProgram(startProgram(dir.path(), w.words("private"))), 0);
     if (w.backsUp) {
-      EXPECT_EQ(fileText(dir / "hard2.lbk"), "old");
-      EXPECT_EQ(fileText(dir / "private.lbk"), "old");
+      EXPECT_EQ(fileContents(dir / "hard2.lbk"), "old");
+      EXPECT_EQ(fileContents(dir / "private.lbk"), "old");
       continue;
     }
     EXPECT_EQ(entryOf(dir / "hard1").st_ino, entryOf(dir / "hard2").st_ino);
-    EXPECT_NE(fileText(dir / "hard1"), "old");
+    EXPECT_NE(fileContents(dir / "hard1"), "old");
     EXPECT_EQ(entryOf(dir / "private").st_mode & 07777, 0600u);
-    EXPECT_NE(fileText(dir / "private"), "old");
+    EXPECT_NE(fileContents(dir / "private"), "old");
   }
 }
 

@@ -122,8 +122,10 @@ TEST(HostileNames, CompileToTheirObjectOrAreRefused) {
     std::set<std::string> expected{c.source, "temp"};
     if (c.refused) {
       EXPECT_EQ(r.exitCode, 1) << c.source << "\n" << r.err;
-      EXPECT_NE(r.err.find("E0511165:The file name \""), std::string::npos) << r.err;
-      EXPECT_NE(r.err.find("\" cannot be passed to \"qkfront\"."), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find("E0511165:The argument \""), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find("\" cannot be written into the command file of \"qkfront\"."),
+                std::string::npos)
+          << r.err;
     } else {
       EXPECT_EQ(r.exitCode, 0) << c.source << "\n" << r.err;
       EXPECT_EQ(r.err, "") << c.source;
@@ -162,7 +164,9 @@ TEST(HostileNames, LinkTakesEveryObjectNameTheLinkerCanReadAndRefusesTheRest) {
       EXPECT_TRUE(dir.exists("out.abs")) << r.err;
     } else {
       EXPECT_EQ(r.exitCode, 1) << r.err;
-      EXPECT_NE(r.err.find("\" cannot be passed to \"qklink\"."), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find("\" cannot be written into the command file of \"qklink\"."),
+                std::string::npos)
+          << r.err;
       EXPECT_FALSE(dir.exists("out.abs"));
     }
   }

@@ -37,7 +37,7 @@ TEST(MessageTable, HoldsTheBuiltInTexts) {
   EXPECT_EQ(db.lookup(11164), L"W0511164:Dupulicate file name. \"%1%\".");
   EXPECT_EQ(db.lookup(19999), L"W0519999:The \"%1%\" option is not implemented.");
   EXPECT_EQ(db.lookup(1), L"error test '%1%', '%2%', '%3%', '%4%'");
-  EXPECT_EQ(db.lookup(11165), L"E0511165:The file name \"%1%\" cannot be passed to \"%2%\".");
+  EXPECT_EQ(db.lookup(11165), L"E0511165:The argument \"%1%\" cannot be written into the command file of \"%2%\".");
   EXPECT_EQ(db.lookup(11166), L"");
 }
 

@@ -89,6 +89,17 @@ std::wstring asWritten(const std::wstring &word) {
   return out;
 }
 
+// A word as written, or its refusal when `expected` is null.
+void expectWritten(const std::optional<std::wstring> &word, const wchar_t *expected,
+                   const std::wstring &what) {
+  if (expected == nullptr) {
+    EXPECT_FALSE(word.has_value()) << what;
+  } else {
+    ASSERT_TRUE(word.has_value()) << what;
+    EXPECT_EQ(*word, expected);
+  }
+}
+
 const std::vector<std::wstring> kHostileNames = {
     L"/w/plain.c",
     L"/w/sp ace.c",
@@ -155,14 +166,8 @@ TEST(ResponseQuoting, LinkerLinesQuoteSeparatorsAndRefuseWhatALineCannotHold) {
   };
   for (const Case &c : cases) {
     std::wstring prefix = c.prefix;
-    std::optional<std::wstring> word =
-        quoteFileNameWord(ResponseSyntax::Lines, prefix + c.name, prefix.size());
-    if (c.written == nullptr) {
-      EXPECT_FALSE(word.has_value()) << c.name;
-    } else {
-      ASSERT_TRUE(word.has_value()) << c.name;
-      EXPECT_EQ(*word, c.written);
-    }
+    expectWritten(quoteFileNameWord(ResponseSyntax::Lines, prefix + c.name, prefix.size()),
+                  c.written, c.name);
   }
 }
 
@@ -188,13 +193,7 @@ TEST(ResponseQuoting, OptionWordsKeepTheirQuotesAndGetQuotedAtEverySeparator) {
       {ResponseSyntax::Lines, L"x=a\rb", nullptr},
   };
   for (const Case &c : cases) {
-    std::optional<std::wstring> word = quoteOptionWord(c.syntax, c.word);
-    if (c.written == nullptr) {
-      EXPECT_FALSE(word.has_value()) << c.word;
-    } else {
-      ASSERT_TRUE(word.has_value()) << c.word;
-      EXPECT_EQ(*word, c.written);
-    }
+    expectWritten(quoteOptionWord(c.syntax, c.word), c.written, c.word);
   }
 }
 
