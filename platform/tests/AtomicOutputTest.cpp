@@ -112,7 +112,8 @@ TEST(AtomicOutputTargets, TheTemporaryFileIsNeverFollowedOrReopened) {
   EXPECT_FALSE(writeFileAtomically(dir / "folder", "x"));
   EXPECT_EQ(errno, EISDIR);
   EXPECT_TRUE(S_ISDIR(entryOf(dir / "folder").st_mode));
-  EXPECT_EQ(std::system(("test $(ls -A '" + dir.path() + "' | wc -l) -eq 2").c_str()), 0);
+  // Left: the planted link, a.obj and the folder.
+  EXPECT_EQ(std::system(("test $(ls -A '" + dir.path() + "' | wc -l) -eq 3").c_str()), 0);
 }
 
 } // namespace
