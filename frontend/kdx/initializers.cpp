@@ -14,7 +14,9 @@
 #include "il_alloc.h"
 #include "il_scopes.h"
 #include "lookup.h"
+#include "misra.h"
 #include "misra_essential.h"
+#include "pragma_target.h"
 #include "scope_stk.h"
 #include "target.h"
 #include "token_cache.h"
@@ -41,6 +43,13 @@ struct an_init_scan {
   // A struct element's value scanned before it was known whether the value initializes
   // the whole element or, by brace elision, its first scalar.
   an_operand_holder *value_ahead = nullptr;
+  // What the MISRA rules of the whole initializer look at.
+  a_boolean unbraced = false;               // an aggregate object without braces
+  a_boolean misra_unbraced_element = false; // an element aggregate without its own braces
+  a_boolean partial = false;                // an aggregate got fewer values than it has
+  a_boolean misra_partial_array = false;    // an array's brace list left elements out
+  a_boolean zero_list = false;              // the list is "{0}"
+  a_boolean designated = false;             // a designator appeared
   // The members still to designate after a name found inside anonymous members.
   std::vector<a_field_ptr> designator_path;
   a_source_position element_position = {0, 0};
@@ -80,6 +89,20 @@ a_constant_ptr designator_constant(a_field_ptr field, a_targ_size_t index) {
   return designator;
 }
 
+// An array of unknown bound takes the number of its elements.
+void complete_unknown_bound(a_type_ptr *type, a_type_ptr plain, a_targ_size_t count,
+                            a_constant_ptr result) {
+  if (!is_array_of_unknown_bound(plain) || count == 0)
+    return;
+  a_type_ptr completed = alloc_type(tk_array);
+  completed->variant.array.element_type = plain->variant.array.element_type;
+  completed->variant.array.number_of_elements = count;
+  set_type_size(completed);
+  *type = completed;
+  if (result != nullptr)
+    result->type = completed;
+}
+
 a_boolean is_aggregate(a_type_ptr plain) {
   return plain->kind == tk_array || plain->kind == tk_struct || plain->kind == tk_union ||
          plain->kind == tk_class;
@@ -114,7 +137,7 @@ a_boolean string_kind_matches(int char_kind, a_type_ptr plain) {
 
 // A string literal into a character array; the array of unknown bound takes its length.
 // A literal of another character kind is error 144.
-a_constant_ptr string_into_array(a_type_ptr *type, a_type_ptr plain) {
+a_constant_ptr string_into_array(an_init_scan *scan, a_type_ptr *type, a_type_ptr plain) {
   a_constant string;
   copy_constant(&curr_token_constant, &string);
   a_source_position position = curr_token_pos;
@@ -129,13 +152,8 @@ a_constant_ptr string_into_array(a_type_ptr *type, a_type_ptr plain) {
   a_targ_size_t element_size = element->size != 0 ? element->size : 1;
   a_targ_size_t length = string.variant.string.length / element_size; // terminator included
   if (is_array_of_unknown_bound(plain)) {
-    a_type_ptr completed = alloc_type(tk_array);
-    completed->variant.array.element_type = plain->variant.array.element_type;
-    completed->variant.array.number_of_elements = length;
-    set_type_size(completed);
-    *type = completed;
     a_constant_ptr result = duplicate_constant(&string);
-    result->type = completed;
+    complete_unknown_bound(type, plain, length, result);
     return result;
   }
   a_targ_size_t bound = plain->variant.array.number_of_elements;
@@ -147,6 +165,8 @@ a_constant_ptr string_into_array(a_type_ptr *type, a_type_ptr plain) {
   a_constant_ptr result = duplicate_constant(&string);
   if (length > bound)
     result->variant.string.length = bound * element_size;
+  else if (length < bound)
+    scan->partial = true;
   result->type = *type;
   return result;
 }
@@ -203,6 +223,62 @@ a_boolean find_anonymous_member_path(a_type_ptr plain, a_symbol_header *header,
     }
   }
   return false;
+}
+
+// The value of a bit-field member: an address constant cannot be placed (3065); with the
+// conversion into bitcode an integer is cut to the field's width (sign-extended for a
+// signed field).
+a_constant_ptr check_bit_field_value(a_constant_ptr value, a_field_ptr field,
+                                     const a_source_position *position) {
+  if (value->kind == ck_address) {
+    error_at_pos(3065, position);
+    return nullptr;
+  }
+  if (cif && value->kind == ck_integer && field->bit_size > 0 && field->bit_size < 64) {
+    unsigned long long bits = integer_constant_bits(value);
+    unsigned long long mask = (1ULL << field->bit_size) - 1;
+    bits &= mask;
+    if (field->is_signed_bit_field && (bits >> (field->bit_size - 1)) != 0)
+      bits |= ~mask;
+    set_integer_constant_bits(value, bits);
+  }
+  return value;
+}
+
+// The address rules of position-independent code, data and read-only data: an address
+// constant in the initializer of an object of static storage may not name what those
+// options place relative to a base register.
+void check_position_independent_address(a_constant_ptr value, const a_source_position *position) {
+  if (value == nullptr || value->kind != ck_address || (!pic && !pid && !pirod))
+    return;
+  const auto &address = value->variant.address;
+  a_boolean string_literal = address.kind == abk_constant && address.entity.constant != nullptr &&
+                             address.entity.constant->kind == ck_string;
+  if (target_family == tf_qk500) {
+    if (pic && address.kind == abk_routine && address.entity.routine != nullptr &&
+        address.entity.routine->section_attribute_index == qsa_pctext)
+      error_at_pos(3026, position);
+    long attribute = -1;
+    if (address.kind == abk_variable && address.entity.variable != nullptr)
+      attribute = address.entity.variable->section_attribute_index;
+    if (pid && attribute >= qsa_ep_auto && attribute <= qsa_gp_disp32)
+      error_at_pos(3027, position);
+    if (pirod) {
+      a_boolean pc_relative = attribute >= qsa_pcconst16 && attribute <= qsa_pcconst32;
+      if (string_literal) {
+        long a = address.entity.constant->variant.string.section_attribute_index;
+        pc_relative = a == qsa_none || (a >= qsa_pcconst16 && a <= qsa_pcconst32);
+      }
+      if (pc_relative)
+        error_at_pos(3122, position);
+    }
+    return;
+  }
+  if (pic && address.kind == abk_routine)
+    error_at_pos(3026, position);
+  if (pid && (string_literal || (address.kind == abk_variable && address.entity.variable != nullptr &&
+                                 (get_type_qualifiers(address.entity.variable->type, true) & TQ_CONST))))
+    error_at_pos(3027, position);
 }
 
 // One array index of a designator; false after an error (reported).
@@ -314,7 +390,8 @@ a_boolean element_takes_designation(a_type_ptr element_type) {
 // designation after its ",": the enclosing braced level takes it, and scan->comma_consumed
 // tells the levels in between. Returns the number of array elements for an unknown bound.
 a_targ_size_t fill_aggregate(an_init_scan *scan, a_type_ptr *type, a_boolean braced,
-                             a_constant_ptr aggregate, a_boolean designation = false) {
+                             a_constant_ptr aggregate, a_boolean designation = false,
+                             a_boolean single = false) {
   an_aggregate_builder builder;
   builder.aggregate = aggregate;
   struct a_depth_guard {
@@ -356,6 +433,7 @@ a_targ_size_t fill_aggregate(an_init_scan *scan, a_type_ptr *type, a_boolean bra
       }
       designated = true;
       aggregate->has_designators = 1;
+      scan->designated = true;
       builder.append(designator_constant(array ? nullptr : field, array ? index : 0));
       if (!scan->designator_path.empty())
         chained = true;
@@ -421,7 +499,11 @@ a_targ_size_t fill_aggregate(an_init_scan *scan, a_type_ptr *type, a_boolean bra
       }
       index += range_count - 1;
     } else {
-      builder.append(parse_initializer_for(scan, &element_type, false));
+      a_source_position value_position = curr_token_pos;
+      a_constant_ptr value = parse_initializer_for(scan, &element_type, false);
+      if (!array && field->is_bit_field && value != nullptr)
+        value = check_bit_field_value(value, field, &value_position);
+      builder.append(value);
     }
     first = false;
     if (array) {
@@ -431,6 +513,8 @@ a_targ_size_t fill_aggregate(an_init_scan *scan, a_type_ptr *type, a_boolean bra
     } else {
       field = next_initialized_field(field->next);
     }
+    if (single)
+      break; // a whole initializer without braces: its "," ends the declarator
     if (scan->comma_consumed) {
       // A level below stopped at a designation: it starts at the innermost braced level.
       if (!braced)
@@ -451,6 +535,13 @@ a_targ_size_t fill_aggregate(an_init_scan *scan, a_type_ptr *type, a_boolean bra
     if (!braced && now_full)
       break;
     get_token();
+  }
+  a_boolean left_out = array ? !unknown && highest < bound
+                             : plain->kind != tk_union && field != nullptr && !is_error_type(plain);
+  if (left_out) {
+    scan->partial = true;
+    if (array)
+      scan->misra_partial_array = true;
   }
   return highest;
 }
@@ -487,6 +578,8 @@ a_constant_ptr scalar_value(an_init_scan *scan, a_type_ptr type) {
   }
   if (not_constant || value.kind == ck_error)
     return nullptr;
+  if (scan->static_storage)
+    check_position_independent_address(&value, &start);
   return duplicate_constant(&value);
 }
 
@@ -494,8 +587,8 @@ a_constant_ptr scalar_value(an_init_scan *scan, a_type_ptr type) {
 // struct or union element takes a whole value of its own type, or else brace elision
 // gives the value to its first scalar. Braces, string literals and designators are no
 // such value.
-a_boolean value_may_initialize_whole(a_type_ptr plain) {
-  if (!c99 && language_mode != lm_cplusplus)
+a_boolean value_may_initialize_whole(a_type_ptr plain, a_boolean top_level) {
+  if (!top_level && !c99 && language_mode != lm_cplusplus)
     return false;
   if (plain->kind != tk_struct && plain->kind != tk_union && plain->kind != tk_class)
     return false;
@@ -514,13 +607,29 @@ a_boolean value_may_initialize_whole(a_type_ptr plain) {
   }
 }
 
+// An aggregate object initialized without braces (520): a warning in C (the strict
+// severity under strict), nothing in K&R C, an error in C++ (the type becomes the error
+// type).
+void report_missing_braces(an_init_scan *scan, const a_source_position *position, a_type_ptr *type) {
+  scan->unbraced = true;
+  if (language_mode == lm_kr_c)
+    return;
+  if (language_mode == lm_cplusplus) {
+    error_at_pos(520, position);
+    *type = error_type();
+    return;
+  }
+  diag_at_pos(strict ? strict_severity : es_warning, 520, position);
+}
+
 a_constant_ptr parse_initializer_for(an_init_scan *scan, a_type_ptr *type, a_boolean top_level) {
   if (++scan->depth > max_initializer_nesting)
     catastrophic_error_at_curr_pos(143);
   a_constant_ptr result = nullptr;
   a_type_ptr plain = plain_type(*type);
   a_boolean scanned_ahead = false;
-  if (!top_level && scan->value_ahead == nullptr && value_may_initialize_whole(plain)) {
+  a_source_position start = curr_token_pos;
+  if (scan->value_ahead == nullptr && value_may_initialize_whole(plain, top_level)) {
     scan->value_ahead = scan_initializer_value_ahead(scan->static_storage);
     scanned_ahead = true;
   }
@@ -535,21 +644,25 @@ a_constant_ptr parse_initializer_for(an_init_scan *scan, a_type_ptr *type, a_boo
         plain_type(value_type) == plain) {
       result = scalar_value(scan, *type);
     } else {
+      if (top_level)
+        report_missing_braces(scan, &start, type);
+      else
+        scan->misra_unbraced_element = true;
       result = new_aggregate(*type, false);
-      fill_aggregate(scan, type, false, result);
+      fill_aggregate(scan, type, false, result, false, top_level);
     }
     // A value that no element took (after an error) goes with the level that scanned it.
     if (scanned_ahead && scan->value_ahead != nullptr)
       discard_saved_initializer_operand(&scan->value_ahead);
   } else if (is_aggregate(plain)) {
     if (is_char_array(plain) && curr_token == tok_string_literal) {
-      result = string_into_array(type, plain);
+      result = string_into_array(scan, type, plain);
     } else if (curr_token == tok_lbrace) {
       a_source_position open = curr_token_pos;
       get_token();
       if (is_char_array(plain) && curr_token == tok_string_literal &&
           peek_next_token(nullptr) == tok_rbrace) {
-        result = string_into_array(type, plain);
+        result = string_into_array(scan, type, plain);
         if (result != nullptr)
           result->brace_enclosed = 1;
       } else if (curr_token == tok_rbrace) {
@@ -558,34 +671,47 @@ a_constant_ptr parse_initializer_for(an_init_scan *scan, a_type_ptr *type, a_boo
           error_at_pos(1345, &open);
       } else {
         result = new_aggregate(*type, true);
+        if (curr_token == tok_int_constant && curr_token_constant.kind == ck_integer &&
+            integer_constant_bits(&curr_token_constant) == 0 &&
+            peek_next_token(nullptr) == tok_rbrace) {
+          if (misra2012_checking)
+            result->zero_brace_initializer = 1;
+          if (top_level)
+            scan->zero_list = true;
+        }
         ++stop_token_stack->stop_token_array[tok_rbrace];
         a_targ_size_t count = fill_aggregate(scan, type, true, result);
         --stop_token_stack->stop_token_array[tok_rbrace];
-        if (is_array_of_unknown_bound(plain) && count > 0) {
-          a_type_ptr completed = alloc_type(tk_array);
-          completed->variant.array.element_type = plain->variant.array.element_type;
-          completed->variant.array.number_of_elements = count;
-          set_type_size(completed);
-          *type = completed;
-          result->type = completed;
-        }
+        complete_unknown_bound(type, plain, count, result);
       }
       expect_token(tok_rbrace, 67);
-    } else if (top_level) {
-      // An aggregate initialised by an expression (a struct value).
-      result = scalar_value(scan, *type);
     } else {
+      if (top_level)
+        report_missing_braces(scan, &start, type);
       result = new_aggregate(*type, false);
-      fill_aggregate(scan, type, false, result);
+      a_targ_size_t count = fill_aggregate(scan, type, false, result, false, top_level);
+      if (top_level)
+        complete_unknown_bound(type, plain, count, result);
+      else
+        scan->misra_unbraced_element = true;
     }
   } else if (curr_token == tok_lbrace) {
-    // A scalar in braces.
+    // A scalar in braces. A second pair is Microsoft's and C++'s (991); otherwise the
+    // inner "{" is left to the expression scanner, which rejects it.
     get_token();
     if (curr_token == tok_rbrace) {
       error_at_curr_pos(29);
     } else {
       ++stop_token_stack->stop_token_array[tok_rbrace];
-      result = parse_initializer_for(scan, type, false);
+      if (curr_token != tok_lbrace)
+        result = parse_initializer_for(scan, type, false);
+      else if (microsoft || language_mode == lm_cplusplus) {
+        diag_at_curr_pos(strict ? strict_severity : es_warning, 991);
+        result = parse_initializer_for(scan, type, false);
+      } else {
+        result = scalar_value(scan, *type);
+        skip_to_curr_stop_token_past_commas();
+      }
       if (curr_token == tok_comma && peek_next_token(nullptr) != tok_rbrace) {
         get_token();
         error_at_curr_pos(146);
@@ -603,19 +729,41 @@ a_constant_ptr parse_initializer_for(an_init_scan *scan, a_type_ptr *type, a_boo
   return result;
 }
 
+// The MISRA rules of a whole initializer of an aggregate object.
+void report_initializer_misra_rules(const an_init_scan &scan, a_type_ptr declared_type,
+                                    const a_source_position *position) {
+  a_type_ptr plain = plain_type(declared_type);
+  if (!is_aggregate(plain))
+    return;
+  if (misra2004_checking && !scan.zero_list &&
+      (scan.unbraced || scan.misra_unbraced_element || scan.partial))
+    report_misra2004_rule_at_pos(9, 2, position);
+  if (!misra2012_checking)
+    return;
+  if (!scan.zero_list && scan.misra_unbraced_element)
+    report_misra2012_rule_at_pos(9, 2, position);
+  // With designators the partial arrays are found when the designators are lowered.
+  if (!scan.zero_list && scan.misra_partial_array && !scan.designated)
+    report_misra2012_rule_at_pos(9, 3, position);
+  if (scan.designated && is_array_of_unknown_bound(plain))
+    report_misra2012_rule_at_pos(9, 5, position);
+}
+
 } // namespace
 
 a_dynamic_init_ptr decl_initializer(a_type_ptr *type, a_variable_ptr variable,
                                     const a_source_position *position, a_boolean static_storage) {
-  (void)position;
   an_init_scan scan;
   scan.static_storage = static_storage;
   a_region_number saved = 0;
   if (static_storage)
     switch_to_file_scope_region(&saved);
+  a_type_ptr declared_type = *type;
+  a_source_position start = position != nullptr && position->seq != 0 ? *position : curr_token_pos;
   arm_misra_initializer_check();
   a_constant_ptr constant = parse_initializer_for(&scan, type, true);
   disarm_misra_initializer_check();
+  report_initializer_misra_rules(scan, declared_type, &start);
   if (static_storage)
     restore_region(saved);
   if (static_storage || variable == nullptr) {
@@ -661,7 +809,10 @@ void scan_compound_literal_initializer(a_type_ptr *type, a_boolean static_storag
     *dynamic_init = nullptr;
   an_init_scan scan;
   scan.static_storage = static_storage;
+  a_type_ptr declared_type = *type;
+  a_source_position start = curr_token_pos;
   a_constant_ptr result = parse_initializer_for(&scan, type, true);
+  report_initializer_misra_rules(scan, declared_type, &start);
   if (result == nullptr && scan.whole_expr != nullptr && dynamic_init != nullptr) {
     // A scalar computed at run time: the literal's object takes the expression's value.
     a_dynamic_init_ptr init = alloc_dynamic_init(dik_expression);

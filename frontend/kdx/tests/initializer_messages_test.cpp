@@ -73,6 +73,75 @@ const an_initializer_case initializer_cases[] = {
       "struct S { int a; union { int b; float f; }; struct { int c; }; };\n"
       "struct S s = { .b = 1, .c = 2, .a = 3 };\nstruct S t = { .q = 1 };\n",
       "t.c(3):E0520136:Struct \"S\" has no field \"q\"\n", 2}},
+    // Braces: a second pair around a scalar is left to the expression scanner; an
+    // aggregate object without braces takes one value (520).
+    {"SecondBracesAroundScalar",
+     {"", "int x = {{1}};\nint y = {1};\nint a[2] = {{1}, {2}};\n",
+      "t.c(1):E0520029:Expected an expression\n", 2}},
+    {"AggregateWithoutBraces",
+     {"",
+      "struct S { int a, b; } s = 5, t = { 1, 2 };\nint a[3] = 7, b[] = 8;\n"
+      "int n[sizeof b == sizeof(int) ? 1 : -1];\n"
+      "void f(struct S v) { struct S w = v, x = 4; (void)w; (void)x; }\n",
+      "t.c(1):W0520520:Initialization with \"{...}\" expected for aggregate object\n"
+      "t.c(2):W0520520:Initialization with \"{...}\" expected for aggregate object\n"
+      "t.c(2):W0520520:Initialization with \"{...}\" expected for aggregate object\n"
+      "t.c(4):W0520520:Initialization with \"{...}\" expected for aggregate object\n",
+      1}},
+    {"AggregateWithoutBracesStrict",
+     {"--strict", "struct S { int a; } s = 5;\n",
+      "t.c(1):E0520520:Initialization with \"{...}\" expected for aggregate object\n", 2}},
+    {"BitFieldAddress",
+     {"", "int x;\nstruct B { int f : 8; int g : 4; } b = { (int)&x, 3 };\n",
+      "t.c(2):E0523065:Cannot assign address constant to initializer for bitfield\n", 2}},
+    // Addresses in static initializers under position-independent code, data and
+    // read-only data.
+    {"PositionIndependentCode",
+     {"--pic", "void f(void);\nvoid (*pf)(void) = f;\nint d;\nint *pd = &d;\n",
+      "t.c(2):E0523026:Incorrect PIC address usage\n", 2}},
+    {"PositionIndependentData",
+     {"--pid",
+      "#pragma section ep_disp16\nint e;\n#pragma section default\nvoid f(void);\n"
+      "int *pe = &e;\nvoid (*pf)(void) = f;\nint *g(void) { int *r = &e; return r; }\n",
+      "t.c(5):E0523027:Incorrect PID address usage\n", 2}},
+    {"PositionIndependentReadOnlyData",
+     {"--pirod",
+      "#pragma section pcconst16\nconst int k = 1;\n#pragma section default\n"
+      "const int *pk = &k;\nconst char *ps = \"abc\";\nchar text[] = \"abc\";\n",
+      "t.c(4):E0523122:Incorrect PIROD address usage\n"
+      "t.c(5):E0523122:Incorrect PIROD address usage\n",
+      2}},
+    // The MISRA rules of a whole initializer.
+    {"Misra2012Initializers",
+     {"--c99 --misra2012_all",
+      "int a[4] = { 1, 2 };\nint z[4] = { 0 };\nint g[2][2] = { 1, 2, 3, 4 };\n"
+      "int h[2][2] = { { 1, 2 }, { 3, 4 } };\nstruct S { int x, y; } s = { 1 };\n"
+      "int u[] = { [2] = 1 };\n",
+      "t.c(1):M0523086:Rule 9.3: an array must not be initialised in part only\n"
+      "t.c(3):M0523086:Rule 9.2: the initialiser of an aggregate or union must be enclosed in "
+      "braces\n"
+      "t.c(6):M0523086:Rule 9.5: an array initialised with designators must have its size given "
+      "explicitly\n",
+      1}},
+    {"Misra2004Initializers",
+     {"--misra2004_all",
+      "int a[4] = { 1, 2 };\nint z[4] = { 0 };\nint g[2][2] = { 1, 2, 3, 4 };\n"
+      "int h[2][2] = { { 1, 2 }, { 3, 4 } };\nstruct S { int x, y; } s = { 1 };\n",
+      "t.c(1):M0523028:Rule 9.2: the braces of an initialiser must match the structure of the "
+      "object\n"
+      "t.c(3):M0523028:Rule 9.2: the braces of an initialiser must match the structure of the "
+      "object\n"
+      "t.c(5):M0523028:Rule 9.2: the braces of an initialiser must match the structure of the "
+      "object\n",
+      1}},
+    // The findings of the designator lowering name the variable's line.
+    {"Misra2012DesignatorFindingsHavePositions",
+     {"--c99 --misra2012_all --cif -o t.bc --init_data t.int --blk t.blk --filename t.fnm "
+      "--src_full_path t.c --obj_full_path t.obj",
+      "int a[2] = { 1, 2, [0] = 9 };\nint b[4] = { 1, [2] = 3 };\n",
+      "t.c(1):M0523086:Rule 9.4: an element of an object must not be initialised more than once\n"
+      "t.c(2):M0523086:Rule 9.3: an array must not be initialised in part only\n",
+      1}},
 };
 
 class InitializerMessages : public ::testing::TestWithParam<an_initializer_case> {};
