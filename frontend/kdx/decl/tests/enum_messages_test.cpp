@@ -9,7 +9,7 @@
 
 namespace {
 
-struct an_enum_case {
+struct an_enum_message_case {
   const char *name;
   a_message_case run;
 };
@@ -24,7 +24,7 @@ struct an_enum_case {
     "int c[(enum C)-1 < 0 && sizeof(enum C) == 2 ? 1 : -1];\n"                               \
     "int d[(enum D)-1 > 0 && sizeof(enum D) == 2 ? 1 : -1];\n"
 
-const an_enum_case enum_cases[] = {
+const an_enum_message_case enum_message_cases[] = {
     {"PackedWithUnsignedPlainChar",
      {"--unsigned_chars --byteenum",
       PACKED_KINDS "int e[(enum E)-1 > 0 && sizeof(enum E) == 1 ? 1 : -1];\n", "", 0}},
@@ -53,15 +53,16 @@ const an_enum_case enum_cases[] = {
       "compiler\n",
       1}},
 };
+#undef PACKED_KINDS
 
-class EnumMessages : public ::testing::TestWithParam<an_enum_case> {};
+class EnumMessages : public ::testing::TestWithParam<an_enum_message_case> {};
 
 TEST_P(EnumMessages, FrontEndGivesTheLinesAndExitCode) {
   expect_messages(GetParam().run, "--cpu=qk500 --no_code_gen -m ");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EnumMessages, ::testing::ValuesIn(enum_cases),
-                         [](const ::testing::TestParamInfo<an_enum_case> &info) {
+INSTANTIATE_TEST_SUITE_P(Cases, EnumMessages, ::testing::ValuesIn(enum_message_cases),
+                         [](const ::testing::TestParamInfo<an_enum_message_case> &info) {
                            return std::string(info.param.name);
                          });
 

@@ -7,12 +7,12 @@
 
 namespace {
 
-struct an_initializer_case {
+struct an_initializer_message_case {
   const char *name;
   a_message_case run;
 };
 
-const an_initializer_case initializer_cases[] = {
+const an_initializer_message_case initializer_message_cases[] = {
     // A struct value initializes a struct element inside braces (C99); a value of another
     // type goes to the element's first scalar by brace elision.
     {"StructValueInBraces",
@@ -144,14 +144,14 @@ const an_initializer_case initializer_cases[] = {
       1}},
 };
 
-class InitializerMessages : public ::testing::TestWithParam<an_initializer_case> {};
+class InitializerMessages : public ::testing::TestWithParam<an_initializer_message_case> {};
 
 TEST_P(InitializerMessages, FrontEndGivesTheLinesAndExitCode) {
   expect_messages(GetParam().run, "--cpu=qk500 --no_code_gen -m ");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, InitializerMessages, ::testing::ValuesIn(initializer_cases),
-                         [](const ::testing::TestParamInfo<an_initializer_case> &info) {
+INSTANTIATE_TEST_SUITE_P(Cases, InitializerMessages, ::testing::ValuesIn(initializer_message_cases),
+                         [](const ::testing::TestParamInfo<an_initializer_message_case> &info) {
                            return std::string(info.param.name);
                          });
 

@@ -8,12 +8,12 @@
 
 namespace {
 
-struct a_member_case {
+struct a_member_message_case {
   const char *name;
   a_message_case run;
 };
 
-const a_member_case member_cases[] = {
+const a_member_message_case member_message_cases[] = {
     // An enumeration bit field is signed when an enumerator is negative or the field is
     // wider than the values need; 229 when it cannot hold every enumerator.
     {"EnumBitFieldWidths",
@@ -38,14 +38,14 @@ const a_member_case member_cases[] = {
       "t.c(2):E0520136:Struct \"S\" has no field \"c\"\n", 2}},
 };
 
-class MemberMessages : public ::testing::TestWithParam<a_member_case> {};
+class MemberMessages : public ::testing::TestWithParam<a_member_message_case> {};
 
 TEST_P(MemberMessages, FrontEndGivesTheLinesAndExitCode) {
   expect_messages(GetParam().run, "--cpu=qk500 --no_code_gen -m ");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MemberMessages, ::testing::ValuesIn(member_cases),
-                         [](const ::testing::TestParamInfo<a_member_case> &info) {
+INSTANTIATE_TEST_SUITE_P(Cases, MemberMessages, ::testing::ValuesIn(member_message_cases),
+                         [](const ::testing::TestParamInfo<a_member_message_case> &info) {
                            return std::string(info.param.name);
                          });
 
