@@ -16,13 +16,13 @@ struct an_enum_message_case {
 
 // Packed enumerations take the first of plain char, signed char, unsigned char, short
 // and unsigned short that holds their values; the arrays fail to compile otherwise.
-#define PACKED_KINDS                                                                       \
-    "enum E { E1, E2 };\nenum A { A1 = -1, A2 = 100 };\nenum B { B1 = 200 };\n"             \
-    "enum C { C1 = -1, C2 = 200 };\nenum D { D1 = 40000 };\n"                               \
-    "int a[(enum A)-1 < 0 && sizeof(enum A) == 1 ? 1 : -1];\n"                               \
-    "int b[(enum B)-1 > 0 && sizeof(enum B) == 1 ? 1 : -1];\n"                               \
-    "int c[(enum C)-1 < 0 && sizeof(enum C) == 2 ? 1 : -1];\n"                               \
-    "int d[(enum D)-1 > 0 && sizeof(enum D) == 2 ? 1 : -1];\n"
+#define PACKED_KINDS                                                                               \
+  "enum E { E1, E2 };\nenum A { A1 = -1, A2 = 100 };\nenum B { B1 = 200 };\n"                      \
+  "enum C { C1 = -1, C2 = 200 };\nenum D { D1 = 40000 };\n"                                        \
+  "int a[(enum A)-1 < 0 && sizeof(enum A) == 1 ? 1 : -1];\n"                                       \
+  "int b[(enum B)-1 > 0 && sizeof(enum B) == 1 ? 1 : -1];\n"                                       \
+  "int c[(enum C)-1 < 0 && sizeof(enum C) == 2 ? 1 : -1];\n"                                       \
+  "int d[(enum D)-1 > 0 && sizeof(enum D) == 2 ? 1 : -1];\n"
 
 const an_enum_message_case enum_message_cases[] = {
     {"PackedWithUnsignedPlainChar",

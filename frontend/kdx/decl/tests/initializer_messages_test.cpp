@@ -41,7 +41,8 @@ const an_initializer_message_case initializer_message_cases[] = {
      {"",
       "typedef unsigned short wchar_t;\nchar a[] = L\"ab\";\nwchar_t b[] = \"ab\";\n"
       "wchar_t c[2] = L\"abc\";\n",
-      "t.c(2):E0520144:A value of type \"unsigned short [3]\" cannot be used to initialize an entity "
+      "t.c(2):E0520144:A value of type \"unsigned short [3]\" cannot be used to initialize an "
+      "entity "
       "of type \"char []\"\n"
       "t.c(3):E0520144:A value of type \"char [3]\" cannot be used to initialize an entity of type "
       "\"wchar_t []\"\n"
