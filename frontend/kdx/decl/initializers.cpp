@@ -608,18 +608,21 @@ a_boolean value_may_initialize_whole(a_type_ptr plain, a_boolean top_level) {
 }
 
 // An aggregate object initialized without braces (520): a warning in C (the strict
-// severity under strict), nothing in K&R C, an error in C++ (the type becomes the error
-// type).
-void report_missing_braces(an_init_scan *scan, const a_source_position *position, a_type_ptr *type) {
+// severity under strict), nothing in K&R C. In C++ an error: the type becomes the error
+// type and the value is read and dropped; false then, else the value fills the object.
+a_boolean report_missing_braces(an_init_scan *scan, const a_source_position *position,
+                                a_type_ptr *type) {
   scan->unbraced = true;
   if (language_mode == lm_kr_c)
-    return;
+    return true;
   if (language_mode == lm_cplusplus) {
     error_at_pos(520, position);
     *type = error_type();
-    return;
+    discard_saved_initializer_operand(&scan->value_ahead); // scans the value when none is
+    return false;
   }
   diag_at_pos(strict ? strict_severity : es_warning, 520, position);
+  return true;
 }
 
 a_constant_ptr parse_initializer_for(an_init_scan *scan, a_type_ptr *type, a_boolean top_level) {
@@ -643,11 +646,8 @@ a_constant_ptr parse_initializer_for(an_init_scan *scan, a_type_ptr *type, a_boo
     if (scan->value_ahead->operand.kind == opk_error || is_error_type(value_type) ||
         plain_type(value_type) == plain) {
       result = scalar_value(scan, *type);
-    } else {
-      if (top_level)
-        report_missing_braces(scan, &start, type);
-      else
-        scan->misra_unbraced_element = true;
+    } else if (!top_level || report_missing_braces(scan, &start, type)) {
+      scan->misra_unbraced_element |= !top_level;
       result = new_aggregate(*type, false);
       fill_aggregate(scan, type, false, result, false, top_level);
     }
@@ -685,15 +685,12 @@ a_constant_ptr parse_initializer_for(an_init_scan *scan, a_type_ptr *type, a_boo
         complete_unknown_bound(type, plain, count, result);
       }
       expect_token(tok_rbrace, 67);
-    } else {
-      if (top_level)
-        report_missing_braces(scan, &start, type);
+    } else if (!top_level || report_missing_braces(scan, &start, type)) {
+      scan->misra_unbraced_element |= !top_level;
       result = new_aggregate(*type, false);
       a_targ_size_t count = fill_aggregate(scan, type, false, result, false, top_level);
       if (top_level)
         complete_unknown_bound(type, plain, count, result);
-      else
-        scan->misra_unbraced_element = true;
     }
   } else if (curr_token == tok_lbrace) {
     // A scalar in braces. A second pair is Microsoft's and C++'s (991); otherwise the
