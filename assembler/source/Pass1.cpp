@@ -269,13 +269,25 @@ void reorder_pushm_popm() {
   int token = g_splitToken;
   g_splitFirst = nullptr;
   g_splitToken = 0;
-  if (token != 117 || !first)
+  if (token != 117 && token != 118)
     return;
-  // `pushm` saves its registers in reverse order: the operands of its element records are
-  // reversed; code words, line text and label stay where they are.
+  // A statement of one register flushed nothing: its record is the last one appended.
+  if (!first)
+    first = intermediate_code().tail();
   std::vector<StatementRecord *> elements;
   for (StatementRecord *r = first; r; r = r->next)
     elements.push_back(r);
+  if (elements.empty())
+    return;
+  // Every element knows its place, so that its expansion depends on nothing else.
+  for (size_t i = 0; i < elements.size(); ++i) {
+    elements[i]->listIndex = static_cast<uint32_t>(i);
+    elements[i]->listCount = static_cast<uint32_t>(elements.size());
+  }
+  if (token != 117)
+    return;
+  // `pushm` saves its registers in reverse order: the operands of its element records are
+  // reversed; code words, line text and label stay where they are.
   for (size_t i = 0, j = elements.size() - 1; i < j; ++i, --j) {
     StatementRecord &a = *elements[i];
     StatementRecord &b = *elements[j];
@@ -300,6 +312,7 @@ void init_pass_state() {
   intermediate_code().clear();
   org_state() = OrgState();
   reset_section_state();
+  reset_local_label_names();
 }
 
 void clear_file_flags() {

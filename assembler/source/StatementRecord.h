@@ -66,6 +66,9 @@ struct StatementRecord {
   const void *opcode = nullptr;
   uint8_t expanded = 0;
   StatementRecord *owner = nullptr; // the statement whose expansion made this record
+  // `pushm`/`popm` element records: the register's place in its statement (in the order
+  // of the records) and the statement's register count.
+  uint32_t listIndex = 0, listCount = 0;
 
   uint16_t code() const { return static_cast<uint16_t>(token & 0xFFFF); }
   void setCode(uint32_t c) { token = (token & 0xFFFF0000u) | (c & 0xFFFF); }

@@ -22,6 +22,10 @@ const Case cases[] = {
     {"\t.text\n\tbz9 0x200\n", true,
      "t.s(2):E0550230:Illegal operand (range error in displacement).\n"},
     {"\t.text\n\tpushsp r5, r3\n", true, "t.s(2):E0551200:Syntax error.\n"},
+    // A condition operand that is no number: the statement's own line carries the message;
+    // the closing summary stands at the last line.
+    {"\t.text\n\tsetf nz, r6\n\tnop\n\tnop\n", true,
+     "t.s(2):E0551203:Relocatable symbol is not allowed.\nt.s(4):E0551200:Syntax error.\n"},
     {"\t.text\n\tmodadd r1\n", true,
      "t.s(2):W0550013:r1 used as register.\n"
      "t.s(2):W0550026:Illegal register number, aligned odd register(r1) to be even register(r0).\n"
