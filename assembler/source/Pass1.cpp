@@ -572,6 +572,9 @@ void pass1() {
     if (result == kEndOfFile)
       break;
     token_container().clear();
+    // The reader never comes back to the places of a finished statement.
+    if (lexer())
+      lexer()->clearScanPositions();
     if (result == kStatementFailed) {
       if (!g_state.lineSkipped)
         skip_rest_of_line();

@@ -30,8 +30,8 @@ const uint8_t Expression = 25, Based = 27, NoOperand = 42, GeneralRegister = 68,
 //  - second: a second value: the base register of `disp[reg]`, the bit number of `[reg].n`.
 struct OperandSlot {
   OperandTerm first, second;
-  uint8_t flags = 0;          // bit 0: built by an expansion step (no range test)
   uint32_t namedOperator = 0; // first named operator of the expression (912-924), 0 none
+  uint8_t flags = 0;          // bit 0: built by an expansion step (no range test)
   uint8_t operandClass = 0;   // OperandClass
   uint8_t kind = 0;           // OperandKind
 };
@@ -50,8 +50,8 @@ struct StatementRecord {
   uint32_t word0 = 0; // directives: the value word
   uint32_t word1 = 0;
   uint32_t token = 0; // bits 0-15 statement code, 16-31 flags
-  const char *lineText = nullptr;
   int line = 0;
+  const char *lineText = nullptr;
   const char *fileName = nullptr; // for messages; null for the main source
   StatementRecord *previous = nullptr;
   StatementRecord *next = nullptr;
@@ -61,10 +61,10 @@ struct StatementRecord {
   DeferredList deferred[4];
   uint32_t location = 0;
   uint8_t operandCount = 0;
+  uint8_t expanded = 0;
   OperandSlot slots[4];
   const char *operandEnd[4] = {}; // pass 1: the source position behind each operand
   const void *opcode = nullptr;
-  uint8_t expanded = 0;
   StatementRecord *owner = nullptr; // the statement whose expansion made this record
   // `pushm`/`popm` element records: the register's place in its statement (in the order
   // of the records) and the statement's register count.

@@ -22,12 +22,16 @@ namespace {
 // name in a table that grows with them. Every keyword row is registered before the first
 // symbol is made, so a bucket's chain followed by the symbol table is the order in which one
 // chain holding both would be walked.
+const size_t kSymbolBlockBytes = 64 * 1024;
+
 struct Table {
   SymbolLink buckets[kSymbolBuckets];
   bool bucketsEmpty = true; // nothing was entered since the buckets were cleared
   std::unordered_map<std::string_view, SymbolEntry *> symbols; // keys are the entries' names
-  BlockPool entries{500};
-  BlockPool strings{500};
+  // Large blocks: a source makes entries by the million, and a block per few of them made
+  // allocation the larger part of the run.
+  BlockPool entries{kSymbolBlockBytes};
+  BlockPool strings{kSymbolBlockBytes};
 };
 std::unique_ptr<Table> g_table;
 

@@ -1,6 +1,10 @@
 #include "TokenContainer.h"
 
 #include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
 
 #include "Lexer.h"
 #include "Messages.h"
@@ -43,9 +47,39 @@ void TokenContainer::pushBack() {
     lexer()->setBitSelectPending(false);
 }
 
+namespace {
+
+// Punctuation, operators and the line end are read and never changed: one kept record per
+// code and text serves every statement, so a line of many elements keeps no copy per comma.
+bool is_shared_kind(uint32_t kind) {
+  return (kind >= Tok::Not && kind <= Tok::Tilde) || kind == Tok::EndOfInput;
+}
+
+SymbolEntry *shared_record(const SymbolEntry &v) {
+  using Key = std::tuple<uint32_t, uint64_t, std::string>;
+  static std::map<Key, std::unique_ptr<SymbolEntry>> records;
+  const char *name = v.name ? v.name : "";
+  std::string text(name, v.length ? v.length : std::strlen(name));
+  std::unique_ptr<SymbolEntry> &kept = records[Key(v.attributes, v.value, text)];
+  if (!kept) {
+    kept.reset(new SymbolEntry(v));
+    kept->link = SymbolLink();
+    kept->valueRecord = 1;
+    char *copy = new char[text.size() + 1];
+    std::memcpy(copy, text.c_str(), text.size() + 1);
+    kept->name = copy; // kept with the record for the whole run
+  }
+  return kept.get();
+}
+
+} // namespace
+
 OperandTerm TokenContainer::keep(const OperandTerm &term) {
   if (term.kind != 2 || term.pointer != &value_record())
     return term;
+  const SymbolEntry &v = value_record();
+  if (is_shared_kind(v.kind()) && v.flags == 0 && v.section == nullptr && v.size == 0)
+    return OperandTerm::symbol(shared_record(v));
   SymbolEntry *copy = new_symbol_entry();
   *copy = value_record();
   copy->link = SymbolLink();
