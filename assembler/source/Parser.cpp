@@ -1042,7 +1042,6 @@ OperandTerm Parser::makeResult() {
   }
   size_t valueIndex = kept_ > 0 ? kept_ - 1 : 0;
   if (!firstSymbol_ && !secondSymbol_ && prefixKind_ != 5 && prefixKind_ != 6) {
-    SymbolEntry *record = new_symbol_entry();
     uint32_t kind;
     if (emptyAtEnd)
       kind = endToken_;
@@ -1054,12 +1053,11 @@ OperandTerm Parser::makeResult() {
       kind = Tok::Int32;
     if (len_ == 1 && (items_[0].kind & 0xFFFF) == Tok::IntZero && !db8())
       kind = Tok::Int32;
-    record->attributes = (items_[0].kind & 0xFFFF0000u) | kind;
-    record->value = items_[valueIndex].value;
+    uint64_t value = items_[valueIndex].value;
     if (!db8() && kind == Tok::Int32)
-      record->value &= 0xFFFFFFFFu;
+      value &= 0xFFFFFFFFu;
     deferred_.clear();
-    return OperandTerm::symbol(record);
+    return OperandTerm::symbol(constant_record((items_[0].kind & 0xFFFF0000u) | kind, value));
   }
   ExpressionEntry words;
   words.first = firstSymbol_;
