@@ -109,7 +109,7 @@ void wrapped_operand(StatementRecord &r, int a, const StatementRecord &p, int b,
     SymbolEntry *s = e ? (e->first ? e->first : e->second) : nullptr;
     operand.kind = s ? s->attributes : 7;
     operand.symbol = s;
-    r.deferred[a] = {opItem, operand};
+    r.deferred[a] = DeferredList{opItem, operand};
   }
   if (built)
     r.slots[a].flags |= 1;

@@ -303,7 +303,6 @@ int Mnemonic::makeRecordTemplate(StatementRecord &statement, int) {
   statement.operandCount = operandCount;
   for (int i = 0; i < 4; ++i) {
     statement.slots[i] = slots[i];
-    statement.operandEnd[i] = operandEnd[i];
     statement.terms[i] = i < operandCount ? slots[i].first : OperandTerm();
     statement.deferred[i] = i < operandCount ? deferredLists[i] : DeferredList();
   }

@@ -294,7 +294,6 @@ void reorder_pushm_popm() {
     std::swap(a.slots, b.slots);
     std::swap(a.terms, b.terms);
     std::swap(a.deferred, b.deferred);
-    std::swap(a.operandEnd, b.operandEnd);
     std::swap(a.operandCount, b.operandCount);
   }
 }
@@ -310,6 +309,7 @@ void init_pass_state() {
   g_state = Pass1State();
   source_line_number() = 0;
   intermediate_code().clear();
+  release_deferred_lists();
   org_state() = OrgState();
   reset_section_state();
   reset_local_label_names();
@@ -322,6 +322,7 @@ void clear_file_flags() {
 
 void release_pass_state() {
   intermediate_code().clear();
+  release_deferred_lists();
   reset_section_state();
   org_state() = OrgState();
   g_state = Pass1State();

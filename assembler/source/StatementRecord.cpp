@@ -1,9 +1,37 @@
 #include "StatementRecord.h"
 
+#include <deque>
+
 #include "MemoryPoison.h"
 #include "Messages.h"
 
 namespace LibAsm {
+
+namespace {
+std::deque<DeferredList> &kept_lists() {
+  static std::deque<DeferredList> lists;
+  return lists;
+}
+} // namespace
+
+DeferredRef &DeferredRef::operator=(DeferredList &&list) {
+  if (list.empty()) {
+    list_ = nullptr;
+  } else {
+    kept_lists().push_back(std::move(list));
+    list_ = &kept_lists().back();
+  }
+  return *this;
+}
+
+const DeferredList &DeferredRef::get() const {
+  static const DeferredList none;
+  return list_ ? *list_ : none;
+}
+
+void release_deferred_lists() {
+  std::deque<DeferredList>().swap(kept_lists());
+}
 
 IntermediateCode &intermediate_code() {
   static IntermediateCode code;

@@ -36,6 +36,25 @@ struct OperandSlot {
   uint8_t kind = 0;           // OperandKind
 };
 
+// A record's deferred-item list: none, or a list kept with the input file's records (most
+// operands have none, so a record holds a pointer and not a list).
+class DeferredRef {
+public:
+  DeferredRef() = default;
+  DeferredRef &operator=(const DeferredList &list) { return *this = DeferredList(list); }
+  DeferredRef &operator=(DeferredList &&list);
+  bool empty() const { return !list_ || list_->empty(); }
+  void clear() { list_ = nullptr; }
+  const DeferredList &get() const;
+  operator const DeferredList &() const { return get(); }
+
+private:
+  const DeferredList *list_ = nullptr;
+};
+
+// Forgets every kept list (with the records of an input file).
+void release_deferred_lists();
+
 // Flag bits of the token word.
 const uint32_t kTokenDeferred = 1u << 16;
 const uint32_t kPrefixDollar = 0x20000, kPrefixPercent = 0x40000, kPrefixBang = 0x80000,
@@ -58,12 +77,11 @@ struct StatementRecord {
   SymbolEntry *symbol = nullptr; // section, defined symbol or label
   SymbolEntry *label = nullptr;  // pass 1: the pending label
   OperandTerm terms[4];
-  DeferredList deferred[4];
+  DeferredRef deferred[4];
   uint32_t location = 0;
   uint8_t operandCount = 0;
   uint8_t expanded = 0;
   OperandSlot slots[4];
-  const char *operandEnd[4] = {}; // pass 1: the source position behind each operand
   const void *opcode = nullptr;
   StatementRecord *owner = nullptr; // the statement whose expansion made this record
   // `pushm`/`popm` element records: the register's place in its statement (in the order
