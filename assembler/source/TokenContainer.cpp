@@ -3,11 +3,13 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <tuple>
 
 #include "Lexer.h"
 #include "Messages.h"
+#include "Parser.h"
 #include "PassControl.h"
 #include "SourceReader.h"
 #include "Tokens.h"
@@ -34,6 +36,7 @@ void TokenContainer::clear() {
   state_ = 0;
   replay_ = false;
   terms_.clear();
+  numbers_.rewind();
   cursor_ = 0;
   escapes_ = false;
 }
@@ -80,6 +83,19 @@ OperandTerm TokenContainer::keep(const OperandTerm &term) {
   const SymbolEntry &v = value_record();
   if (is_shared_kind(v.kind()) && v.flags == 0 && v.section == nullptr && v.size == 0)
     return OperandTerm::symbol(shared_record(v));
+  if (is_value_kind(v.kind())) {
+    const char *name = v.name ? v.name : "";
+    size_t length = v.length ? v.length : std::strlen(name);
+    SymbolEntry *copy =
+        new (numbers_.allocate(sizeof(SymbolEntry), alignof(SymbolEntry))) SymbolEntry(v);
+    copy->link = SymbolLink();
+    copy->valueRecord = 1;
+    char *text = static_cast<char *>(numbers_.allocate(length + 1, 1));
+    std::memcpy(text, name, length);
+    text[length] = '\0';
+    copy->name = text;
+    return OperandTerm::symbol(copy);
+  }
   SymbolEntry *copy = new_symbol_entry();
   *copy = value_record();
   copy->link = SymbolLink();
