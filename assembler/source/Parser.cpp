@@ -1,5 +1,6 @@
 #include "Parser.h"
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 
@@ -196,9 +197,19 @@ void Parser::appendOperator(uint32_t token, uint32_t priority) {
   operandExpected_ = true;
 }
 
+// Only the items written since the last clearing are cleared again.
+void Parser::clearItems() {
+  if (items_.size() != kMaxItems + 1)
+    items_.assign(kMaxItems + 1, ParserItem());
+  else
+    std::fill(items_.begin(), items_.begin() + static_cast<long>(std::min(touched_ + 1, items_.size())),
+              ParserItem());
+  touched_ = 0;
+}
+
 OperandTerm Parser::parseExpression(int statementToken) {
   resetForStatement(statementToken);
-  items_.assign(kMaxItems + 1, ParserItem());
+  clearItems();
   items_[0].kind = 7;
   continue_ = true;
   TokenContainer &terms = token_container();
@@ -273,6 +284,7 @@ Parser::Outcome Parser::readTerm(const OperandTerm &term) {
     items_[len_].deferred = false;
     lastTokenKind_ = code;
     ++len_;
+    touched_ = std::max(touched_, len_);
     if (len_ > kMaxItems) {
       put_message_text(50507, "too many expression items");
       return Failed;
@@ -1085,7 +1097,7 @@ OperandTerm Parser::reevaluate(const OperandTerm &term, int statementToken,
     return OperandTerm();
   }
   resetForStatement(statementToken);
-  items_.assign(kMaxItems + 1, ParserItem());
+  clearItems();
   firstSymbol_ = words.first;
   firstConstant_ = words.firstConstant;
   secondSymbol_ = words.second;
@@ -1105,6 +1117,7 @@ OperandTerm Parser::reevaluate(const OperandTerm &term, int statementToken,
                                 : 7;
   operand.value = static_cast<uint32_t>(words.value);
   len_ = n;
+  touched_ = std::max(touched_, len_);
   return evaluateItems();
 }
 
