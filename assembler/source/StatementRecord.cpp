@@ -1,6 +1,8 @@
 #include "StatementRecord.h"
 
 #include <deque>
+#include <new>
+#include <type_traits>
 
 #include "MemoryPoison.h"
 #include "Messages.h"
@@ -44,13 +46,16 @@ IntermediateCode::~IntermediateCode() {
 }
 
 StatementRecord *IntermediateCode::store(const StatementRecord &record) {
+  static_assert(std::is_trivially_destructible<StatementRecord>::value,
+                "records are overwritten in place, never destroyed");
   if (stored_ == chunks_.size() * kChunkRecords) {
-    chunks_.emplace_back(new StatementRecord[kChunkRecords]);
+    chunks_.emplace_back(
+        static_cast<StatementRecord *>(::operator new(kChunkRecords * sizeof(StatementRecord))));
     mark_unused(chunks_.back().get(), kChunkRecords * sizeof(StatementRecord));
   }
   StatementRecord *added = stored(stored_);
   mark_used(added, sizeof *added);
-  *added = record;
+  new (added) StatementRecord(record);
   ++stored_;
   return added;
 }

@@ -118,12 +118,17 @@ private:
   // Records live in chunks that are kept for the next file: a record never moves, and a file
   // reuses the storage of the last one (cleared records are overwritten when appended again).
   // A slot not holding a record is unaddressable in a build with AddressSanitizer.
-  static const size_t kChunkRecords = 64;
+  // Chunks are raw storage: a record is constructed when it is stored, so a new chunk costs
+  // no pass over all its records.
+  static const size_t kChunkRecords = 4096;
+  struct FreeChunk {
+    void operator()(StatementRecord *chunk) const { ::operator delete(chunk); }
+  };
   StatementRecord *store(const StatementRecord &record);
   StatementRecord *stored(size_t index) const {
-    return &chunks_[index / kChunkRecords][index % kChunkRecords];
+    return chunks_[index / kChunkRecords].get() + index % kChunkRecords;
   }
-  std::vector<std::unique_ptr<StatementRecord[]>> chunks_;
+  std::vector<std::unique_ptr<StatementRecord, FreeChunk>> chunks_;
   size_t stored_ = 0; // records in the chunks, in the order of appending
   StatementRecord *head_ = nullptr;
   StatementRecord *tail_ = nullptr;
