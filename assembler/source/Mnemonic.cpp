@@ -162,12 +162,13 @@ void MnemonicQK500::resetOperands(int last) {
 namespace {
 
 // `.db` elements that are plain numbers become bytes of one record, as a string does, when
-// nothing shows the elements one by one (no listing; no inter-module or compiler debug tables).
+// nothing shows the elements one by one: no listing, no inter-module tables (`-goptimize`, the
+// statement position table), no debug information (`-g`).
 bool packs_constant_bytes(int token) {
   if (token != Tok::Db || assembly_settings().listingStream)
     return false;
   const AssemblyOptions *options = current_options();
-  return options && !options->goptimize && options->db2File.empty();
+  return options && !options->goptimize && !options->debugInformation;
 }
 
 // The byte of a plain number operand; false for anything else.

@@ -63,16 +63,15 @@ SymbolEntry *shared_record(const SymbolEntry &v) {
   static std::map<Key, std::unique_ptr<SymbolEntry>> records;
   const char *name = v.name ? v.name : "";
   std::string text(name, v.length ? v.length : std::strlen(name));
-  std::unique_ptr<SymbolEntry> &kept = records[Key(v.attributes, v.value, text)];
-  if (!kept) {
-    kept.reset(new SymbolEntry(v));
-    kept->link = SymbolLink();
-    kept->valueRecord = 1;
-    char *copy = new char[text.size() + 1];
-    std::memcpy(copy, text.c_str(), text.size() + 1);
-    kept->name = copy; // kept with the record for the whole run
+  auto kept = records.try_emplace(Key(v.attributes, v.value, std::move(text))).first;
+  if (!kept->second) {
+    kept->second.reset(new SymbolEntry(v));
+    kept->second->link = SymbolLink();
+    kept->second->valueRecord = 1;
+    // The key's text is the name: map entries never move.
+    kept->second->name = const_cast<char *>(std::get<2>(kept->first).c_str());
   }
-  return kept.get();
+  return kept->second.get();
 }
 
 } // namespace
