@@ -30,6 +30,7 @@
 #include "IO/IOOutVodFile.h"
 #include "IO/IOVfinfo.h"
 #include "IO/IOOutputManager.h"
+#include "IO/IOOutputStage.h"
 #include "IO/IOStripAbsolute.h"
 #include "CV/CVUnfilledArea.h"
 #include "LB/lb_edlib.h"
@@ -157,6 +158,7 @@ int CMMainFrame::run(int argc, const char *const *argv) {
       resetForNextLink();
     mf_commandLine.selectLink(n);
     result = runLink() && !messages.hasError();
+    result = finishOutputs(result);
     messages.flush();
   }
   return (result && !messages.hasError()) ? 0 : 1;
@@ -170,6 +172,18 @@ int CMMainFrame::runLink() {
       !mf_commands[CD_BINARY].isSpecified())
     CMMessage::putMessage(3000);
   return dispatch();
+}
+
+// The outputs of the link go in place only when it succeeded (the librarian and the strip
+// process put theirs in place themselves, also after errors below 3000).
+int CMMainFrame::finishOutputs(int succeeded) {
+  // A Ctrl-C that came after the last poll still stops the link before its files appear.
+  checkInterrupt();
+  if (!succeeded) {
+    ioDiscardStagedOutputs();
+    return 0;
+  }
+  return ioCommitStagedOutputs() && succeeded;
 }
 
 void CMMainFrame::applyMessageOptions() {
@@ -339,7 +353,7 @@ int CMMainFrame::processMerge() {
   int merged = manager.start();
   // This list replaces the error list of a later stopping message.
   CMMessage::instance().errorListWriter = nullptr;
-  int listed = obWriteMergeList(*this, manager.mergeResult());
+  int listed = obWriteMergeList(*this, manager.mergeResult(), !merged);
   manager.deleteMergeClass();
   return merged && listed == 0 && !CMMessage::instance().hasError();
 }
@@ -356,6 +370,8 @@ int CMMainFrame::processLibrary() {
       CMMessage::instance().errorListWriter = nullptr;
       stripped = obWriteListFile(list.c_str(), obListHead(*this)) && stripped;
     }
+    // Files that were stripped are kept, also when others were refused.
+    stripped = ioCommitStagedOutputs() && stripped;
     CMMessage::instance().setStopOnErrorWithList(true);
     return stripped && !CMMessage::instance().hasError();
   }
@@ -369,6 +385,8 @@ int CMMainFrame::processLibrary() {
     LBEditLibrary librarian(*this);
     librarian.editLibrary();
   }
+  // Errors of single members leave the library or the other files written.
+  ioCommitStagedOutputs();
   CMMessage::instance().setStopOnErrorWithList(true);
   return !CMMessage::instance().hasError();
 }

@@ -6,7 +6,7 @@
 #include "CM/CMMainFrame.h"
 #include "CM/CMMessage.h"
 #include "IO/IOFile.h"
-#include "IO/IOOutputManager.h"
+#include "IO/IOOutputStage.h"
 #include "OB/OBCrc.h"
 #include "OB/OBModel.h"
 
@@ -132,12 +132,6 @@ CVConvert::~CVConvert() = default;
 
 namespace {
 constexpr size_t spillSize = 8u << 20;
-
-// Not a regular file (a device, a pipe): written in place, never through a temporary.
-bool isSpecialFile(const std::string &name) {
-  struct stat st;
-  return ::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
-}
 } // namespace
 
 void CVConvert::appendLine(const std::string &line) {
@@ -154,44 +148,19 @@ void CVConvert::appendBytes(const uint8_t *bytes, uint32_t count) {
 }
 
 void CVConvert::spill() {
-  if (isSpecialFile(cv_fileName))
-    return;
-  if (!cv_spill) {
-    CMString folder, base, extension;
-    splitPath(cv_fileName.c_str(), folder, base, extension);
-    CMString prefix = base.concat(extension.c_str()).concat(".tmp");
-    cv_spillName =
-        IOFile::ioGetTempFileName(folder.isEmpty() ? "." : folder.c_str(), prefix.c_str()).str();
-    cv_spill = std::make_unique<IOFileWithErrorHandler>();
-    if (cv_spillName.empty() || !cv_spill->IOFile::ioOpen(cv_spillName.c_str(), "wb")) {
-      if (!cv_spillName.empty())
-        std::remove(cv_spillName.c_str());
-      CMMessage::putMessage(3300, cv_fileName.c_str());
-      CMMainFrame::terminate(1);
-    }
-  }
-  // A failed write is F0563302, which ends the run and removes the temporary file.
-  if (!cv_out.empty())
-    cv_spill->ioWrite(cv_out.data(), static_cast<uint32_t>(cv_out.size()));
+  // Opening and writing failures are fatal (F0563300, F0563302).
+  if (!cv_stream && !(cv_stream = ioStageOpen(cv_fileName)))
+    CMMainFrame::terminate(1);
+  if (!cv_out.empty() && !cv_stream->write(cv_out.data(), cv_out.size()))
+    CMMainFrame::terminate(1);
   cv_out.clear();
 }
 
 int CVConvert::commit() {
-  if (!cv_spill)
-    return ioCommitOutputFile(cv_fileName.c_str(), std::string_view(cv_out));
+  if (!cv_stream)
+    return ioStageOutputFile(cv_fileName, cv_out);
   spill();
-  if (!cv_spill->ioClose()) // F0563301; the failed file is removed
-    return 0;
-  if (std::rename(cv_spillName.c_str(), cv_fileName.c_str()) != 0) {
-    std::remove(cv_spillName.c_str());
-    CMMessage::putMessage(3302, cv_fileName.c_str());
-    return 0;
-  }
-  // The temporary file was made private; the image gets the usual permissions.
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::chmod(cv_fileName.c_str(), 0666 & ~mask);
-  return 1;
+  return cv_stream->finish();
 }
 
 int CVConvert::dataRecord() {

@@ -6,6 +6,7 @@
 
 #include "CD/CDOutputCommand.h"
 #include "CV/CVUnfilledArea.h"
+#include "IO/IOOutputStage.h"
 
 #include <cstdint>
 #include <memory>
@@ -86,11 +87,9 @@ protected:
   uint64_t cv_outputBase = 0;
 
 private:
-  // A large image goes on into a temporary file beside the output (removed when the run
-  // ends before it is renamed).
+  // A large image goes on into its staged output file (IOOutputStage) as it is built.
   void spill();
-  std::unique_ptr<IOFileWithErrorHandler> cv_spill;
-  std::string cv_spillName;
+  IOStagedFile *cv_stream = nullptr;
   int convertAllAddr();
   int convertSpecAddr();
   int convertSpecSection();

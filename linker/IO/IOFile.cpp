@@ -3,6 +3,7 @@
 #include "CM/CMInterrupt.h"
 #include "CM/CMMessage.h"
 #include "IO/IOBuffer.h"
+#include "IO/IOOutputStage.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -18,6 +19,7 @@ struct OpenOutput {
   IOFile *owner; // its stream is dropped when the registry closes it
   std::FILE *stream;
   CMString name;
+  int cleanup; // handle in the signal handlers' registry
 };
 // Files opened for writing and not yet closed.
 CMList<OpenOutput> &openOutputs() {
@@ -41,9 +43,11 @@ void removeTemporaryFiles() {
       o->owner->io_File = nullptr;
     if (std::fclose(o->stream) == 0)
       std::remove(o->name.c_str());
+    cmForgetCleanupPath(o->cleanup);
     delete o;
   }
   registry.removeAll();
+  ioDiscardStagedOutputs();
 }
 
 uint32_t registeredOutputCount() {
@@ -144,7 +148,7 @@ int IOFile::ioOpen(const char *name, const char *mode) {
       write = true;
   }
   if (write && !readOrUpdate)
-    openOutputs().addTail(new OpenOutput{this, io_File, copy});
+    openOutputs().addTail(new OpenOutput{this, io_File, copy, cmAddCleanupPath(copy.str())});
   io_error = 0;
   return 1;
 }
@@ -190,6 +194,7 @@ int IOFile::ioClose() {
     // A failed close may have lost buffered bytes: the output must not stay behind.
     if (rc != 0)
       std::remove(o->name.c_str());
+    cmForgetCleanupPath(o->cleanup);
     delete o;
     openOutputs().removeAt(entry);
   }
