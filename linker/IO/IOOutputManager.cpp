@@ -373,8 +373,10 @@ int IOOutputManager::buildAbsoluteImage(IOImageKind kind, IOOutputTarget &target
       h.address = static_cast<uint32_t>(p.start);
       h.size = p.size;
       if (h.type != SHT_NOBITS) {
-        uint32_t a = h.addressAlignment > 1 ? h.addressAlignment : 1;
-        h.offset = (running + a - 1) / a * a;
+        uint64_t a = h.addressAlignment > 1 ? h.addressAlignment : 1;
+        uint64_t offset = (running + a - 1) / a * a;
+        headers.checkFileEnd(h, offset);
+        h.offset = static_cast<uint32_t>(offset);
         h.padding = h.offset - running;
         running = h.offset + h.size;
       }
