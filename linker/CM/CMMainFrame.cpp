@@ -541,6 +541,9 @@ int CMMainFrame::phaseSolveSymbols() {
   if (!symbols.createUndefList() || !symbols.solveEDERSymbol(form, weakSolver()) ||
       !symbols.solveLibrarySymbol(form, weakSolver()))
     return 0;
+  // Libraries alone bring no member when nothing refers to one: the link has no input.
+  if (mf_model->modules.getCount() == 0)
+    CMMessage::putMessage(3000);
   mf_model->sections.checkAlignment();
   if (mf_machine == EM_QK500) {
     obCheckPiecesQK500();
