@@ -79,7 +79,8 @@ void installInterruptHandler() {
     struct sigaction sa = {};
     sa.sa_handler = onInterrupt;
     sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
+    // No SA_RESTART: a wait on a pipe (a subcommand file, an output) ends at the signal.
+    sa.sa_flags = 0;
     sigaction(sig, &sa, nullptr);
   }
 }

@@ -46,6 +46,10 @@
 #include "OB/ob_map_merge.h"
 #include "proto/MUMakeUdFile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 
 #include <cstdio>
@@ -221,12 +225,13 @@ void CMMainFrame::detectImageFormat(bool &allAbsolute) {
   for (const CDInputFile &in : mf_commands.input().files()) {
     unsigned char head[20] = {};
     size_t n = 0;
-    CMString path = in.fileName;
-    if (!fileExists(path.c_str())) // found in a TLNK_DIR folder, as the loader will
-      path = IOFile::ioGetFullPath(in.fileName.c_str());
-    if (std::FILE *f = std::fopen(path.c_str(), "rb")) {
-      n = std::fread(head, 1, sizeof head, f);
-      std::fclose(f);
+    int fd = ::open(in.fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) // found in a TLNK_DIR folder, as the loader will
+      fd = ::open(IOFile::ioGetFullPath(in.fileName.c_str()).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+      ssize_t got = ::read(fd, head, sizeof head);
+      n = got > 0 ? static_cast<size_t>(got) : 0;
+      ::close(fd);
     }
     bool elf = n >= 18 && head[0] == 0x7F && head[1] == 'E' && head[2] == 'L' && head[3] == 'F';
     bool library = n >= 4 && head[0] == 'T' && head[1] == 'L' && head[2] == 'I' && head[3] == 'B';

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 constexpr uint32_t SHT_NOBITS_TYPE = 8;
@@ -40,32 +41,61 @@ void putOutputOverlap(uint64_t from, uint64_t to) {
 }
 } // namespace
 
-void cvAppendHex(std::string &line, uint32_t value, int digits) {
-  static const char hex[] = "0123456789ABCDEF";
-  for (int i = digits - 1; i >= 0; --i)
-    line.push_back(hex[(value >> (4 * i)) & 0xF]);
-}
-
 namespace {
-uint32_t digitPairSum(const std::string &line, size_t from) {
-  uint32_t sum = 0;
-  for (size_t i = from; i + 1 < line.size(); i += 2)
-    sum += static_cast<uint32_t>(std::strtoul(line.substr(i, 2).c_str(), nullptr, 16));
-  return sum;
-}
+// The text is written out once it reaches this size.
+constexpr size_t spillSize = 8u << 20;
+
+// The two hexadecimal digits of every byte value.
+struct HexPairs {
+  char digits[256][2];
+  HexPairs() {
+    static const char hex[] = "0123456789ABCDEF";
+    for (int i = 0; i < 256; ++i) {
+      digits[i][0] = hex[i >> 4];
+      digits[i][1] = hex[i & 15];
+    }
+  }
+};
+const HexPairs hexPairs;
 } // namespace
 
-uint8_t cvHexChecksum(const std::string &line) {
-  return static_cast<uint8_t>(0x100 - (digitPairSum(line, 1) & 0xFF));
+void cvAppendRecord(std::string &text, const char *start, const uint8_t *head,
+                    uint32_t headLength, const uint8_t *data, uint32_t count, CVChecksum kind) {
+  size_t startLength = std::strlen(start);
+  size_t at = text.size();
+  text.resize(at + startLength + 2 * (headLength + count + 1) + 1);
+  char *out = &text[at];
+  std::memcpy(out, start, startLength);
+  out += startLength;
+  uint32_t sum = 0;
+  auto put = [&](uint8_t byte) {
+    sum += byte;
+    out[0] = hexPairs.digits[byte][0];
+    out[1] = hexPairs.digits[byte][1];
+    out += 2;
+  };
+  for (uint32_t i = 0; i < headLength; ++i)
+    put(head[i]);
+  for (uint32_t i = 0; i < count; ++i)
+    put(data[i]);
+  uint8_t check = kind == CVChecksum::Hex ? static_cast<uint8_t>(0x100 - (sum & 0xFF))
+                                          : static_cast<uint8_t>(~sum & 0xFF);
+  put(check);
+  *out = '\n';
 }
 
-uint8_t cvStypeChecksum(const std::string &line) {
-  return static_cast<uint8_t>(~digitPairSum(line, 2) & 0xFF);
+uint32_t cvBigEndianBytes(uint8_t *out, uint32_t value, uint32_t bytes) {
+  for (uint32_t i = 0; i < bytes; ++i)
+    out[i] = static_cast<uint8_t>(value >> (8 * (bytes - 1 - i)));
+  return bytes;
 }
 
 CVConvert::CVConvert(CMMainFrame &frame, const CVRunOptions &options, const CDOutput &entry,
                      std::string fileName)
-    : cv_frame(frame), cv_options(options), cv_entry(entry), cv_fileName(std::move(fileName)) {}
+    : cv_frame(frame), cv_options(options), cv_entry(entry), cv_fileName(std::move(fileName)) {
+  // One buffer for the whole run: it is written out (spill) before it would grow.
+  cv_out.reserve(spillSize + (128u << 10));
+}
 
 uint32_t CVConvert::getMaxCnvsSize(uint64_t) {
   auto &count = static_cast<const CDByteCountCommand &>(cv_frame.commands()[45]);
@@ -130,13 +160,16 @@ bool CVConvert::translateLoadAddress(uint64_t address, uint64_t *out) {
 
 CVConvert::~CVConvert() = default;
 
-namespace {
-constexpr size_t spillSize = 8u << 20;
-} // namespace
-
 void CVConvert::appendLine(const std::string &line) {
   cv_out.append(line);
   cv_out.push_back('\n');
+  if (cv_out.size() >= spillSize)
+    spill();
+}
+
+void CVConvert::appendRecord(const char *start, const uint8_t *head, uint32_t headLength,
+                             const uint8_t *data, uint32_t count, CVChecksum kind) {
+  cvAppendRecord(cv_out, start, head, headLength, data, count, kind);
   if (cv_out.size() >= spillSize)
     spill();
 }

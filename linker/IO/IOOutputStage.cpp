@@ -213,6 +213,7 @@ IOStagedFile *ioStageOpen(const std::string &name, const char *backupExtension) 
       file = std::move(staged);
   }
   if (!file) {
+    checkInterrupt(); // an open of a pipe that the signal ended
     CMMessage::putMessage(3300, name.c_str());
     return nullptr;
   }

@@ -6,7 +6,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -156,31 +155,6 @@ TEST_F(InterruptedLink, LeavesNoOutputBehind) {
   EXPECT_EQ(missing, std::vector<std::string>{});
 }
 
-// Reads a pipe's bytes until its writer closes it; "" when no writer came within the time.
-std::string drainFifo(const std::string &path, int milliseconds) {
-  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
-  if (fd < 0)
-    return "";
-  std::string text;
-  bool connected = false;
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  while (std::chrono::steady_clock::now() < end) {
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 50) <= 0)
-      continue;
-    char buffer[4096];
-    ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n > 0) {
-      connected = true;
-      text.append(buffer, static_cast<size_t>(n));
-    } else if (n == 0 && (connected || (p.revents & POLLHUP))) {
-      break;
-    }
-  }
-  close(fd);
-  return text;
-}
-
 bool hasEntryStartingWith(const std::string &folder, const std::string &prefix) {
   for (const std::string &name : entrySet(folder))
     if (name.compare(0, prefix.size(), prefix) == 0)
@@ -218,16 +192,12 @@ TEST_F(InterruptedLink, SignalLateInTheOutputPhaseStopsTheLink) {
       kill(pid, c.signal);
       usleep(50 * 1000);
     }
-    // The list, written once per link, holds the link that got through its output.
-    std::string list;
-    if (c.count == 1)
-      list = drainFifo(dir + "/o.map", 10000);
+    // The signal ends the wait for the list's reader: the link stops there (and the list,
+    // begun, is not written again as an error list).
     int rc = wait(pid);
     std::string err = readFile(dir + "/err.txt");
     EXPECT_EQ(rc, 1) << err;
     EXPECT_NE(err.find("F0563410:Interrupt by user\n"), std::string::npos) << err;
-    if (c.count == 1)
-      EXPECT_NE(list.find("*** Mapping List ***"), std::string::npos) << list;
     EXPECT_EQ(readFile(dir + "/o.abs"), "the previous link's file");
     std::set<std::string> after = entrySet(dir);
     for (const char *name : {"err.txt", "out.txt"})
