@@ -74,7 +74,8 @@ extern "C" void onInterrupt(int) {
 void installInterruptHandler() {
   for (int sig : handledSignals) {
     struct sigaction old = {};
-    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN)
+    // A run under nohup keeps ignoring the hangup.
+    if (sig == SIGHUP && sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN)
       continue;
     struct sigaction sa = {};
     sa.sa_handler = onInterrupt;

@@ -11,8 +11,7 @@ extern volatile std::sig_atomic_t interruptFlag;
 // Set with the flag; waits on a child watch it.
 extern std::atomic<int> interruptSeen;
 
-// Installs the handlers; a signal ignored when the program started (nohup, a background
-// job) stays ignored.
+// Installs the handlers; SIGHUP stays ignored when it was ignored at the start (nohup).
 void installInterruptHandler();
 // When the flag is 1: sets it to 2, puts 3410 "Interrupt by user", flushes and ends with 1.
 void checkInterrupt();
