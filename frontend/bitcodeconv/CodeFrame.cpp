@@ -213,12 +213,8 @@ void setCallAttributes(AnalysisData &record, CallInst *call, a_type_ptr routineT
     uint32_t word = static_cast<uint32_t>(type->alignment) << bitcode::ATTR_ALIGNMENT_SHIFT;
     if (code::isStructOrUnion(type)) {
       word |= bitcode::ATTR_BYVAL;
-      auto volatileFlag = record.operandVolatile.begin();
-      if (operandIndex < record.operandVolatile.size()) {
-        std::advance(volatileFlag, operandIndex);
-        if (*volatileFlag)
-          word |= bitcode::ATTR_VOLATILE;
-      }
+      if (operandIndex < record.operandVolatile.size() && record.operandVolatile[operandIndex])
+        word |= bitcode::ATTR_VOLATILE;
     }
     ConvertParameterAttribute::addBits(slots, position, word);
   }

@@ -418,9 +418,7 @@ Value *ConvertOperation::convertConditional(AnalysisData &record) {
 Value *ConvertOperation::convertComma(AnalysisData &record) {
   record.volatileAccess = nth(record.operandVolatile, 1);
   record.evenaccess = nth(record.operandEvenaccess, 1);
-  auto it = record.operandValues.begin();
-  std::advance(it, 1);
-  return *it;
+  return nth(record.operandValues, 1);
 }
 
 } // namespace llvm

@@ -131,12 +131,10 @@ Value *nthValue(AnalysisData &record, size_t n);
 // Queues an instruction on the record and returns it.
 Instruction *queue(AnalysisData &record, Instruction *instruction);
 // The n-th element of one of the record's lists; a missing one is an internal error.
-template <typename T> T &nth(std::list<T> &list, size_t n) {
+template <typename Container> typename Container::reference nth(Container &list, size_t n) {
   if (n >= list.size())
     fail("analysis record: element index out of range");
-  auto it = list.begin();
-  std::advance(it, n);
-  return *it;
+  return *std::next(list.begin(), static_cast<typename Container::difference_type>(n));
 }
 } // namespace code
 

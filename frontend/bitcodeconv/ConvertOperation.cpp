@@ -96,11 +96,9 @@ bool storesIntoOperand0(an_expr_operator_kind op) {
 Value *nthValue(AnalysisData &record, size_t n) {
   if (n >= record.operandValues.size())
     fail("operand value missing");
-  auto it = record.operandValues.begin();
-  std::advance(it, n);
-  if (*it == nullptr)
+  if (record.operandValues[n] == nullptr)
     fail("operand value is null");
-  return *it;
+  return record.operandValues[n];
 }
 
 Instruction *queue(AnalysisData &record, Instruction *instruction) {
