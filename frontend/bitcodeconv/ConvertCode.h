@@ -50,6 +50,7 @@ private:
   Value *convertConditional(AnalysisData &record);
   Value *convertComma(AnalysisData &record);
   Value *convertCall(AnalysisData &record);
+  Value *convertVariableArgument(AnalysisData &record, an_expr_operator_kind op);
 
   Value *storedResult(AnalysisData &record, Value *address, const struct CodeAccess &access);
   Value *steppedValue(AnalysisData &record, an_expr_operator_kind op, Value *old,
@@ -126,6 +127,8 @@ Type *targetIntType();
 void setUnrollMetadata(BranchInst *branch, a_statement_ptr statement);
 // Assignments, compound assignments, increments and decrements.
 bool storesIntoOperand0(an_expr_operator_kind op);
+// The variable-argument operations, whose va_list operands are wanted as addresses.
+bool takesListAddress(an_expr_operator_kind op, int operand);
 // The record's n-th converted operand value; a missing one is an internal error.
 Value *nthValue(AnalysisData &record, size_t n);
 // Queues an instruction on the record and returns it.

@@ -174,7 +174,8 @@ void ConvertExpr::convertOperands(AnalysisData &parent) {
   bool passesThrough = op == eok_cast || op == eok_indirect;
   an_expr_node_ptr outer = passesThrough ? parent.outerNode : node;
   bool valueNeeded = passesThrough ? parent.valueNeeded != 0 : false;
-  // The object operand of a store or an increment is wanted as its address.
+  // The object operand of a store or an increment, and the va_list operands of the
+  // variable-argument operations, are wanted as their addresses.
   bool storesIntoOperand0 = code::storesIntoOperand0(op);
   int index = 0;
   for (an_expr_node_ptr child = node->variant.operation.operands; child != nullptr;
@@ -185,7 +186,8 @@ void ConvertExpr::convertOperands(AnalysisData &parent) {
         code::fail("convertOperands: no block for an operand");
       frame::appendBlock(code::nth(parent.blocks, slot), false);
     }
-    bool addressOnly = (op == eok_cast && parent.addressOnly) || (index == 0 && storesIntoOperand0);
+    bool addressOnly = (op == eok_cast && parent.addressOnly) || (index == 0 && storesIntoOperand0) ||
+                       code::takesListAddress(op, index);
     AnalysisData record(code::nth(parent.currentBlocks, slot), &parent.operandValues, outer, node,
                         child, parent.statementPosition, index, valueNeeded, addressOnly, &parent);
     Value *value = convertExpr(record);

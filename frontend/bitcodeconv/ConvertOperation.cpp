@@ -93,6 +93,20 @@ bool storesIntoOperand0(an_expr_operator_kind op) {
          (op >= eok_struct_assign && op <= eok_xor_assign && op != eok_pm_assign);
 }
 
+bool takesListAddress(an_expr_operator_kind op, int operand) {
+  switch (op) {
+  case eok_va_start:
+  case eok_va_arg:
+  case eok_va_end:
+  case eok_builtin_va_start:
+    return operand == 0;
+  case eok_va_copy:
+    return operand <= 1;
+  default:
+    return false;
+  }
+}
+
 Value *nthValue(AnalysisData &record, size_t n) {
   if (n >= record.operandValues.size())
     fail("operand value missing");
@@ -343,6 +357,12 @@ Value *ConvertOperation::convertOperation(AnalysisData &record) {
     return convertConditional(record);
   case eok_call:
     return convertCall(record);
+  case eok_va_start:
+  case eok_va_arg:
+  case eok_va_end:
+  case eok_va_copy:
+  case eok_builtin_va_start:
+    return convertVariableArgument(record, op);
   default:
     code::fail("*** unsupported operation kind ***");
   }

@@ -52,7 +52,9 @@ TEST_P(CodeRun, PrintsWhatGccBuildPrints) {
   std::string source = sourceDir() + "/" + GetParam().name + ".c";
   Outcome expected = run(dir, "--reference '" + qk_bin_dir() + "' '" + source + "' '" + dir.file("ref") + "'");
   ASSERT_LT(expected.status, 90) << expected.err;
-  Outcome actual = run(dir, "'" + qk_bin_dir() + "' '" + source + "' '" + dir.file("qk") + "' " + GetParam().words);
+  // The QK500 side reads the library's standard headers from programs/include.
+  Outcome actual = run(dir, "'" + qk_bin_dir() + "' '" + source + "' '" + dir.file("qk") + "' -I'" + sourceDir() +
+                                "/include' " + GetParam().words);
   EXPECT_EQ(actual.status, expected.status) << actual.err;
   EXPECT_EQ(actual.out, expected.out) << actual.err;
 }
@@ -66,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Programs, CodeRun,
                                            a_program{"packed", ""}, a_program{"csmith_reduced", ""},
                                            a_program{"designators", ""}, a_program{"linkage", ""},
                                            a_program{"conversions", ""}, a_program{"loops", ""},
-                                           a_program{"statements", ""}),
+                                           a_program{"statements", ""}, a_program{"variadic", ""}),
                          [](const ::testing::TestParamInfo<a_program> &info) { return std::string(info.param.name); });
 
 } // namespace

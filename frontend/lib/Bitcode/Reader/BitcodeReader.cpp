@@ -871,16 +871,23 @@ private:
     need(list <= attributeLists_.size(), "attribute list number out of range");
     const AttributeSlots &slots = attributeLists_[list - 1];
     notes_.attributes[&functionOrCall] = slots;
-    FunctionType *type = nullptr;
-    if (auto *f = dyn_cast<Function>(&functionOrCall))
-      type = f->getFunctionType();
-    else
-      type = cast<CallBase>(&functionOrCall)->getFunctionType();
+    // A call's slots go with its arguments, the variadic ones included.
+    std::vector<Type *> parameters;
+    Type *result = nullptr;
+    if (auto *f = dyn_cast<Function>(&functionOrCall)) {
+      result = f->getReturnType();
+      parameters.assign(f->getFunctionType()->param_begin(), f->getFunctionType()->param_end());
+    } else {
+      auto *call = cast<CallBase>(&functionOrCall);
+      result = call->getType();
+      for (const Use &argument : call->args())
+        parameters.push_back(argument->getType());
+    }
     AttributeList attributes;
     for (auto [index, word] : slots) {
-      if (index > type->getNumParams())
+      if (index > parameters.size())
         continue; // shown in the notes only
-      Type *valueType = index == 0 ? type->getReturnType() : type->getParamType(index - 1);
+      Type *valueType = index == 0 ? result : parameters[index - 1];
       AttrBuilder builder(context_);
       addAttributes(builder, word, index, valueType);
       if (!builder.hasAttributes())
