@@ -55,7 +55,9 @@ TEST_P(CodeRun, PrintsWhatGccBuildPrints) {
   Outcome expected = run(dir, "--reference '" + qk_bin_dir() + "' '" + source + "' '" + dir.file("ref") + "' " +
                                   GetParam().gcc_words);
   ASSERT_LT(expected.status, 90) << expected.err;
-  Outcome actual = run(dir, "'" + qk_bin_dir() + "' '" + source + "' '" + dir.file("qk") + "' " + GetParam().words);
+  // The QK500 side reads the library's standard headers from programs/include.
+  Outcome actual = run(dir, "'" + qk_bin_dir() + "' '" + source + "' '" + dir.file("qk") + "' -I'" + sourceDir() +
+                                "/include' " + GetParam().words);
   EXPECT_EQ(actual.status, expected.status) << actual.err;
   EXPECT_EQ(actual.out, expected.out) << actual.err;
 }
@@ -69,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Programs, CodeRun,
                                            a_program{"packed", ""}, a_program{"csmith_reduced", ""},
                                            a_program{"designators", ""}, a_program{"linkage", ""},
                                            a_program{"conversions", ""}, a_program{"loops", ""},
-                                           a_program{"statements", ""},
+                                           a_program{"statements", ""}, a_program{"variadic", ""},
                                            a_program{"language_core", "--extended_designators", "-fshort-wchar"}),
                          [](const ::testing::TestParamInfo<a_program> &info) { return std::string(info.param.name); });
 
