@@ -93,9 +93,6 @@ int instantiation_context_depth;
 void write_misra2012_info_file() {
   internal_error("write_misra2012_info_file: the MISRA-2012 information file is not built");
 }
-void generate_c_text() {
-  internal_error("generate_c_text: the C-text back end is not built");
-}
 void setup_file_name_conversion() {}
 void release_file_name_conversion() {}
 void reopen_debug_info_file() {}
