@@ -492,15 +492,12 @@ void form_type(a_type_ptr type, an_output_control_block *ocb) {
     placeholder("<null-type>", ocb);
     return;
   }
-  // A blank separates the first part from a last part that starts with a bound or a list
-  // only when something was written after a word ("int [4]" reads "int[4]" otherwise).
-  std::string last;
-  an_output_control_block probe = *ocb;
-  probe.output_text = string_output;
-  probe.output_literal_text = nullptr;
-  probe.context = &last;
-  form_type_last_part(type, false, &probe);
-  form_type_first_part(type, false, !last.empty() && last[0] != ')', 0, ocb);
+  // A blank separates the first part from a last part that starts with a bound or a
+  // parameter list ("char [4]"); a last part that closes a declarator follows directly.
+  a_type_qualifier_set q = 0;
+  a_type_ptr peeled = peel_typerefs(type, &q, false, ocb);
+  a_boolean blank = peeled != nullptr && (peeled->kind == tk_array || peeled->kind == tk_routine);
+  form_type_first_part(type, false, blank, 0, ocb);
   form_type_last_part(type, false, ocb);
 }
 
@@ -574,7 +571,7 @@ void form_integer_constant(a_constant_ptr c, a_boolean already_cast, a_boolean p
                            an_output_control_block *ocb) {
   a_type_ptr type = c->type != nullptr ? f_skip_typerefs(c->type) : nullptr;
   a_boolean integer = type != nullptr && type->kind == tk_integer;
-  an_integer_kind kind = integer ? type->variant.integer.int_kind : ik_int;
+  an_integer_kind kind = integer ? type->variant.integer.int_kind : an_integer_kind(ik_int);
   unsigned long long bits = large_int_bits(c->variant.integer_value);
   a_boolean is_signed = integer ? is_signed_kind(kind) : bits != 0;
   a_boolean negative = is_signed && static_cast<long long>(bits) < 0;

@@ -61,7 +61,7 @@ a_boolean has_aggregate_type(a_variable_ptr v) {
 }
 
 an_il_scope_ptr body_scope_of(a_routine_ptr routine) {
-  if (routine->memory_region == 0 || routine->memory_region > highest_used_region_number)
+  if (routine->memory_region == 0 || static_cast<long>(routine->memory_region) > highest_used_region_number)
     return nullptr;
   an_il_scope_ptr scope = region_il_scope_table[routine->memory_region];
   return scope != nullptr && scope->kind == sck_function && scope->assoc.routine == routine ? scope : nullptr;
@@ -128,7 +128,10 @@ a_constant_ptr variable_initializer(a_variable_ptr variable) {
 void dump_variable_decl(a_variable_ptr variable, a_boolean declare, a_boolean define) {
   const char *name = variable->source_corresp.name;
   a_boolean is_link = variable->storage_class == sc_extern && name != nullptr && std::string(name) == "__link";
-  if (!is_link && !variable->source_corresp.needed)
+  // Variables the lowering made after the keep walk (compound literals, temporaries) carry
+  // no needed mark.
+  const a_source_correspondence &sc = variable->source_corresp;
+  if (!is_link && !sc.needed && !(sc.name == nullptr || sc.generated_name || variable->is_temporary))
     return;
   a_constant_ptr init = variable_initializer(variable);
   if (!declare && init == nullptr)

@@ -247,7 +247,7 @@ void dump_call(an_expr_node_ptr e) {
   for (an_expr_node_ptr a = callee->next; a != nullptr; a = a->next) {
     if (!first)
       write_text(", ");
-    dump_expr(a, false);
+    dump_expr(a, is_operation(a, eok_comma));
     first = false;
   }
   write_text(")");
@@ -602,7 +602,14 @@ void dump_expr(an_expr_node_ptr e, a_boolean parenthesize) {
     break;
   case enk_constant: write_constant(e->variant.constant, parenthesize); break;
   case enk_variable: write_entity_name(e->variant.variable, iek_variable); break;
-  case enk_variable_address:
+  case enk_variable_address: {
+    // The address of an array's first element is the array itself, decayed.
+    a_type_ptr object = f_skip_typerefs(e->variant.variable->type);
+    a_type_ptr pointed = is_pointer_type(e->type) ? f_skip_typerefs(type_pointed_to(e->type)) : nullptr;
+    if (object->kind == tk_array && pointed != object) {
+      write_entity_name(e->variant.variable, iek_variable);
+      break;
+    }
     if (parenthesize)
       write_text("(");
     write_text("&");
@@ -610,6 +617,7 @@ void dump_expr(an_expr_node_ptr e, a_boolean parenthesize) {
     if (parenthesize)
       write_text(")");
     break;
+  }
   case enk_field: fail("dump_expr: enk_field");
   case enk_sizeof:
     write_text("sizeof(");

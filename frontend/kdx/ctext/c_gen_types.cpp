@@ -2,7 +2,7 @@
 // definitions, typedefs (held back until the struct they need is complete), and the types
 // declared in routine bodies, given file-level names and declared at file scope.
 #include <cstdio>
-#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "c_gen.h"
@@ -21,13 +21,16 @@ struct a_pending_typedef {
   a_type_ptr class_type;
 };
 std::vector<a_pending_typedef> pending_typedefs;
+// Typedefs already declared in the text; any other is spelled out where it is used (one
+// waiting for its struct, or one the lowering made, such as the half-precision storage type).
+std::unordered_set<a_type_ptr> written_typedefs;
 
 a_boolean is_enum(a_type_ptr type) {
   return type->kind == tk_integer && type->variant.integer.is_enum;
 }
 
 a_boolean is_pending_typedef(a_type_ptr type, an_output_control_block *) {
-  return type->on_pending_typedef_list;
+  return written_typedefs.count(type) == 0;
 }
 
 void validate_type(a_type_ptr type) {
@@ -90,7 +93,7 @@ void write_bit_field_base_type(a_field_ptr field) {
     write_tag_reference(t);
     return;
   }
-  an_integer_kind kind = t->kind == tk_integer ? t->variant.integer.int_kind : ik_int;
+  an_integer_kind kind = t->kind == tk_integer ? t->variant.integer.int_kind : an_integer_kind(ik_int);
   const char *spelling = int_kind_name(kind);
   if (spelling[0] != 's' && spelling[0] != 'u')
     write_text(field->is_signed_bit_field ? "signed " : "unsigned ");
@@ -130,7 +133,7 @@ void dump_class_definition(a_type_ptr type, a_boolean with_semicolon) {
   a_boolean any = false;
   for (a_field_ptr f = type->variant.class_struct_union.field_list; f != nullptr; f = f->next) {
     any = true;
-    position_output_at(&f->position.seq != 0 ? &f->position : &f->source_corresp.decl_position);
+    position_output_at(f->position.seq != 0 ? &f->position : &f->source_corresp.decl_position);
     if (f->source_corresp.has_associated_pragma)
       dump_associated_pragmas(f, iek_field);
     if (f->explicit_alignment != 0) {
@@ -188,6 +191,7 @@ void write_typedef(a_type_ptr type) {
   }
   write_declaration(type->variant.typeref.type, type, iek_type, false);
   write_text(";");
+  written_typedefs.insert(type);
 }
 
 // A typedef of an array of a struct not yet defined waits until the struct is.
@@ -265,19 +269,6 @@ void dump_type_decl(a_type_ptr type, int pass) {
   }
 }
 
-// The routine whose body holds each block scope, by scope number.
-void map_scopes_to_routines(an_il_scope_ptr scope, a_routine_ptr routine,
-                            std::unordered_map<unsigned long, a_routine_ptr> *map) {
-  std::vector<an_il_scope_ptr> stack{scope};
-  while (!stack.empty()) {
-    an_il_scope_ptr s = stack.back();
-    stack.pop_back();
-    (*map)[s->number] = routine;
-    for (an_il_scope_ptr child = s->nested_scopes; child != nullptr; child = child->next)
-      stack.push_back(child);
-  }
-}
-
 } // namespace
 
 void write_tag_reference(a_type_ptr type) {
@@ -288,7 +279,7 @@ void write_tag_reference(a_type_ptr type) {
       dump_class_definition(type, false);
     return;
   }
-  write_text(tag_kind(type->kind == tk_class ? tk_struct : type->kind));
+  write_text(tag_kind(type->kind == tk_class ? a_type_kind(tk_struct) : type->kind));
   write_text(" ");
   write_entity_name(type, iek_type);
 }
@@ -342,11 +333,26 @@ void dump_scope_types(an_il_scope_ptr scope) {
   if (scope->kind != sck_file)
     internal_error("dump_scope_types: scope not file scope");
   c_gen_ocb.look_through_typedef_hook = is_pending_typedef;
-  std::unordered_map<unsigned long, a_routine_ptr> routines;
+  written_typedefs.clear();
+  // The types declared in routine bodies, by body and block scope.
+  struct a_local_scope {
+    an_il_scope_ptr scope;
+    a_routine_ptr routine;
+  };
+  std::vector<a_local_scope> local_scopes;
   for (a_region_number region = 1; region <= highest_used_region_number; ++region) {
     an_il_scope_ptr s = region_il_scope_table[region];
-    if (s != nullptr && s->kind == sck_function)
-      map_scopes_to_routines(s, s->assoc.routine, &routines);
+    if (s == nullptr || s->kind != sck_function)
+      continue;
+    std::vector<an_il_scope_ptr> stack{s};
+    while (!stack.empty()) {
+      an_il_scope_ptr inner = stack.back();
+      stack.pop_back();
+      if (inner->types != nullptr)
+        local_scopes.push_back({inner, s->assoc.routine});
+      for (an_il_scope_ptr child = inner->nested_scopes; child != nullptr; child = child->next)
+        stack.push_back(child);
+    }
   }
   for (int pass = 1; pass <= 2; ++pass) {
     for (a_type_ptr t = scope->types; t != nullptr; t = t->next) {
@@ -354,14 +360,12 @@ void dump_scope_types(an_il_scope_ptr scope) {
         continue;
       dump_type_decl(t, pass);
     }
-    for (auto *r = static_cast<a_routine_local_lists *>(il_header.routine_locals); r != nullptr; r = r->next) {
-      for (a_type_ptr t = r->types; t != nullptr; t = t->next) {
+    for (const a_local_scope &local : local_scopes) {
+      for (a_type_ptr t = local.scope->types; t != nullptr; t = t->next) {
         if (t->kind == tk_typeref && t->variant.typeref.typeref_flag2)
           continue;
-        if (pass == 1) {
-          auto found = routines.find(r->scope_number);
-          hoist_local_type_name(t, found != routines.end() ? found->second : nullptr, r->scope_number);
-        }
+        if (pass == 1)
+          hoist_local_type_name(t, local.routine, local.scope->number);
         dump_type_decl(t, pass);
       }
     }
