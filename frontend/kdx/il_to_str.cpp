@@ -352,7 +352,10 @@ void form_type_first_part(a_type_ptr type, a_boolean in_declarator, a_boolean tr
     return;
   }
   a_type_qualifier_set q = extra_qualifiers;
-  type = peel_typerefs(type, &q, false, ocb);
+  a_byte omit_const = ocb->leave_out_const;
+  type = peel_typerefs(type, &q, omit_const, ocb);
+  if (type->kind != tk_array)
+    ocb->leave_out_const = 0;
   a_type_qualifier_set near_far = q & TQ_NEAR_FAR;
   q &= static_cast<a_type_qualifier_set>(~TQ_NEAR_FAR);
   switch (type->kind) {
@@ -407,6 +410,7 @@ void form_type_first_part(a_type_ptr type, a_boolean in_declarator, a_boolean tr
     break;
   }
   form_near_far(near_far, trailing_blank && type->kind != tk_pointer, ocb);
+  ocb->leave_out_const = omit_const;
 }
 
 void form_param_list(a_type_ptr routine_type, an_output_control_block *ocb) {
@@ -438,9 +442,12 @@ void form_param_list(a_type_ptr routine_type, an_output_control_block *ocb) {
 }
 
 void form_type_last_part(a_type_ptr type, a_boolean in_declarator, an_output_control_block *ocb) {
+  a_boolean omit_const = ocb->leave_out_const;
   while (type != nullptr) {
     a_type_qualifier_set q = 0;
-    type = peel_typerefs(type, &q, false, ocb);
+    type = peel_typerefs(type, &q, omit_const, ocb);
+    if (type != nullptr && type->kind != tk_array)
+      omit_const = false;
     if (type == nullptr)
       return;
     switch (type->kind) {

@@ -37,6 +37,7 @@ struct an_output_control_block {
   a_byte uncast_small_integers;
   a_byte template_enum_args_by_value;
   a_byte enum_types_by_tag;
+  a_byte leave_out_const;  // the declared object's top-level const (through arrays) is left out
   void *context;   // the owner's output target (the string of the string forms below)
   char last_char;  // the last character written, for blank placement
 };

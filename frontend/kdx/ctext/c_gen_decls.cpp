@@ -128,12 +128,12 @@ a_constant_ptr variable_initializer(a_variable_ptr variable) {
 void dump_variable_decl(a_variable_ptr variable, a_boolean declare, a_boolean define) {
   const char *name = variable->source_corresp.name;
   a_boolean is_link = variable->storage_class == sc_extern && name != nullptr && std::string(name) == "__link";
-  // Variables the lowering made after the keep walk (compound literals, temporaries) carry
-  // no needed mark.
-  const a_source_correspondence &sc = variable->source_corresp;
-  if (!is_link && !sc.needed && !(sc.name == nullptr || sc.generated_name || variable->is_temporary))
-    return;
+  // The needed mark leaves out declarations only: a definition that stayed in the IL is
+  // written (variables reached only through other initialisers, or made by the lowering
+  // after the keep walk, carry no mark).
   a_constant_ptr init = variable_initializer(variable);
+  if (!is_link && !variable->source_corresp.needed && variable->storage_class == sc_extern && init == nullptr)
+    return;
   if (!declare && init == nullptr)
     return;
   if (variable->source_corresp.has_associated_pragma && declare)
@@ -149,7 +149,12 @@ void dump_variable_decl(a_variable_ptr variable, a_boolean declare, a_boolean de
     written = sc_unspecified;
   dump_storage_class(written);
   write_variable_keywords(variable);
-  a_boolean omit_const = (variable->init_kind == initk_dynamic && init == nullptr) || variable->writable_storage;
+  // An object initialised by statements is written to at run time: its const is left out.
+  a_boolean runtime_init = init == nullptr && variable->init_kind != initk_none &&
+                           variable->init_kind != initk_zero;
+  a_boolean automatic = variable->storage_class != sc_extern && variable->storage_class != sc_static &&
+                        variable->source_corresp.is_local;
+  a_boolean omit_const = runtime_init || (automatic && init == nullptr) || variable->writable_storage;
   write_declaration(variable->type, variable, iek_variable, omit_const);
   if (define && init != nullptr) {
     write_declaration_initializer(variable, init);

@@ -101,8 +101,6 @@ void write_bit_field_base_type(a_field_ptr field) {
 }
 
 void dump_class_definition(a_type_ptr type, a_boolean with_semicolon) {
-  if (!type->source_corresp.needed)
-    return;
   int pack = type->variant.class_struct_union.pack_alignment;
   if (pack != 0 && target_family != tf_n22d && pack == (pack_alignment != 0 ? pack_alignment : targ_maximum_pack_alignment))
     pack = 0;
@@ -178,8 +176,6 @@ void dump_class_definition(a_type_ptr type, a_boolean with_semicolon) {
 }
 
 void write_typedef(a_type_ptr type) {
-  if (!type->source_corresp.needed)
-    return;
   if (type->source_corresp.has_associated_pragma)
     dump_associated_pragmas(type, iek_type);
   position_output_at(&type->source_corresp.decl_position);
@@ -211,7 +207,7 @@ a_boolean defer_typedef_if_needed(a_type_ptr type) {
     }
   }
   if (t != nullptr && through_array && (t->kind == tk_struct || t->kind == tk_union) &&
-      !t->c_gen_definition_written && t->source_corresp.needed && !t->incomplete) {
+      !t->c_gen_definition_written && !t->incomplete) {
     pending_typedefs.push_back({type, t});
     type->on_pending_typedef_list = 1;
     t->on_pending_typedef_list = 1;
@@ -241,15 +237,15 @@ void dump_type_decl(a_type_ptr type, int pass) {
   case tk_integer:
     if (!is_enum(type))
       internal_error("dump_type_decl: non-enum integer type");
-    if (pass == 1 && type->variant.integer.enum_constants != nullptr && type->source_corresp.needed)
+    if (pass == 1 && type->variant.integer.enum_constants != nullptr)
       dump_enum_definition(type, true);
     break;
   case tk_struct:
   case tk_union: {
-    a_boolean define = type->source_corresp.needed && !type->incomplete;
+    // Types on the unit's lists are the kept ones; the needed mark is not set for types that
+    // only declarations use.
+    a_boolean define = !type->incomplete;
     if (pass == 1) {
-      if (!type->source_corresp.needed)
-        break;
       if (!define && type->source_corresp.has_associated_pragma)
         dump_associated_pragmas(type, iek_type);
       position_output_at(&type->source_corresp.decl_position);
@@ -297,31 +293,14 @@ void write_cast(a_type_ptr type) {
 
 void write_declaration(a_type_ptr type, void *entity, an_il_entry_kind kind, a_boolean omit_const) {
   validate_type(type);
-  a_type_qualifier_set extra = 0;
-  a_type_ptr t = type;
-  if (omit_const) {
-    // Top-level const is left out: strip it from the typerefs above the first non-typeref.
-    a_type_qualifier_set q = 0;
-    while (t->kind == tk_typeref && t->source_corresp.name == nullptr) {
-      q |= t->variant.typeref.qualifiers;
-      t = t->variant.typeref.type;
-    }
-    extra = q & ~static_cast<a_type_qualifier_set>(TQ_CONST);
-    if (t->kind == tk_typeref && (get_type_qualifiers(t, false) & TQ_CONST) != 0) {
-      // A const typedef is spelled out so its const can be left out.
-      a_type_ptr under = t;
-      while (under->kind == tk_typeref) {
-        extra |= under->variant.typeref.qualifiers & ~static_cast<a_type_qualifier_set>(TQ_CONST);
-        under = under->variant.typeref.type;
-      }
-      t = under;
-    }
-    if (t->kind == tk_array || t->kind == tk_routine)
-      extra &= ~static_cast<a_type_qualifier_set>(TQ_CONST);
-  }
-  form_type_first_part(t, false, true, extra, &c_gen_ocb);
+  a_byte saved = c_gen_ocb.leave_out_const;
+  c_gen_ocb.leave_out_const = omit_const;
+  form_type_first_part(type, false, true, 0, &c_gen_ocb);
+  c_gen_ocb.leave_out_const = 0;
   write_entity_name(entity, kind);
-  form_type_last_part(t, false, &c_gen_ocb);
+  c_gen_ocb.leave_out_const = omit_const;
+  form_type_last_part(type, false, &c_gen_ocb);
+  c_gen_ocb.leave_out_const = saved;
 }
 
 void dump_local_type_decl(a_type_ptr type) {

@@ -1,0 +1,121 @@
+// The C text qkfront writes without "-n": what it looks like for initialisers, bit fields
+// and placement pragmas, that two runs give the same bytes, and that programs written as C
+// text and built by gcc -m32 -std=c99 print what the originals built by gcc print.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "kdx/tests/fe_run.h"
+
+namespace {
+
+const char *const c_text_words = "--cpu=qk500 --c99 t.c";
+
+std::string c_text_of(const char *source) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.c"), source);
+  a_front_end_run run = run_front_end(dir, c_text_words);
+  EXPECT_LE(run.exit_code, 1) << run.err;
+  return read_file_text(dir.file("t.int.c"));
+}
+
+struct a_fragment_case {
+  const char *source;
+  const char *fragment;
+};
+
+const a_fragment_case fragment_cases[] = {
+    // Designated initialisers in member order, the zero-filled tail left to C.
+    {"struct S { int a; char b[4]; int c; };\nstruct S s = { .c = 3, .a = 1 };\n",
+     "struct S s = {1,{(char)0U},3};"},
+    {"int v[5] = {1,2};\n", "int v[5] = {1,2};"},
+    // A string with a question mark; an array filled exactly has no room for the zero.
+    {"char str[] = \"hi?\";\n", "char str[4] = \"hi\\?\";"},
+    {"char ex[3] = \"abc\";\n", "char ex[3] = {'a','b','c'};"},
+    // Bit fields as declared; a union initialised through its second member.
+    {"struct B { unsigned a : 3; int b : 5; unsigned : 0; unsigned c : 12; };\nstruct B b = {5, -3, 100};\n",
+     "struct B {unsigned int a: 3; signed int b: 5;unsigned int: 0; unsigned int c: 12;};"},
+    {"struct B { unsigned a : 3; int b : 5; };\nstruct B b = {5, -3};\n", "struct B b = {5U,-3};"},
+    {"union U { int i; float f; };\nunion U u = { .f = 1.5f };\n", "union U u = {.f = (1.5F)};"},
+    // Placement pragmas written where the placement changes.
+    {"#pragma section r0_disp16 \"mydata\"\nint d1 = 1;\n#pragma section default\nint d2 = 2;\n",
+     "#pragma section r0_disp16 \"mydata\"\n#line 2\nint d1 = 1;\n#pragma section default\nint d2 = 2;"},
+    {"#pragma section text \"mytext\"\nvoid f(void) {}\n", "#pragma section text \"mytext\"\nvoid f(void){"},
+    {"#pragma interrupt h(enable=false,priority=EIINT_PRIORITY1)\nvoid h(void) {}\n",
+     "#pragma interrupt h(enable=false,priority=EIINT_PRIORITY1)\nvoid h(void){"},
+    // Block-scope names are unique in the file; block-scope types move to file scope.
+    {"int f(void) {\n  struct T { int x; } t;\n  t.x = 1;\n  return t.x;\n}\n", "struct T__f__L"},
+};
+
+TEST(CText, WritesInitialisersBitFieldsAndPragmasAsExpected) {
+  for (const a_fragment_case &c : fragment_cases) {
+    std::string text = c_text_of(c.source);
+    EXPECT_NE(text.find(c.fragment), std::string::npos) << c.source << "\n---\n" << text;
+  }
+}
+
+TEST(CText, StartsWithLineDirectiveAndIsTheSameOnEveryRun) {
+  const char *source = "int x = 3;\n\n\nint main(void) {\n  return x;\n}\n";
+  std::string first = c_text_of(source);
+  EXPECT_EQ(first.rfind("#line 1 \"t.c\"\n", 0), 0u) << first;
+  // Three lines below the previous construct: empty lines, no directive.
+  EXPECT_NE(first.find("int x = 3;\n\n\nint main(void){"), std::string::npos) << first;
+  EXPECT_EQ(first, c_text_of(source));
+}
+
+TEST(CText, SourceFromStandardInputGoesToStandardOutput) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.c"), "int y = 7;\n");
+  a_front_end_run run = run_front_end(dir, "--cpu=qk500 --c99 - <t.c");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find("int y = 7;"), std::string::npos) << run.out;
+}
+
+// A long left-deep chain is written without running out of stack.
+TEST(CText, WritesLongExpressionChains) {
+  std::string source = "int a;\nint f(void) { return a";
+  for (int i = 0; i < 20000; ++i)
+    source += " + a";
+  source += "; }\n";
+  std::string text = c_text_of(source.c_str());
+  EXPECT_NE(text.find("return (((a + a) + a)"), std::string::npos);
+}
+
+bool have_gcc_tools() {
+  return std::system("command -v qemu-i386 >/dev/null 2>&1") == 0 &&
+         std::system("echo 'int main(void){return 0;}' | gcc -m32 -static -x c -o /dev/null - 2>/dev/null") == 0;
+}
+
+std::string run_script(const a_scratch_folder &dir, const std::string &command, int *status) {
+  int s = std::system((command + " >'" + dir.file("out.txt") + "' 2>'" + dir.file("err.txt") + "'").c_str());
+  *status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
+  return read_file_text(dir.file("out.txt"));
+}
+
+class CTextRoundTrip : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(CTextRoundTrip, PrintsWhatGccBuildPrints) {
+  if (!have_gcc_tools())
+    GTEST_SKIP() << "C-text round trip skipped: qemu-i386 or gcc -m32 is not installed";
+  a_scratch_folder dir;
+  std::string tools = std::string(QK_SOURCE_DIR) + "/frontend/tools";
+  std::string source = std::string(QK_SOURCE_DIR) + "/frontend/bitcodeconv/tests/programs/" + GetParam() + ".c";
+  int expected_status = 0, status = 0;
+  std::string expected = run_script(dir, "'" + tools + "/compile_and_run.sh' --reference '" + qk_bin_dir() + "' '" +
+                                             source + "' '" + dir.file("ref") + "'",
+                                    &expected_status);
+  ASSERT_LT(expected_status, 90);
+  std::string actual = run_script(dir, "'" + tools + "/ctext_run.sh' '" + qk_bin_dir() + "' '" + source + "' '" +
+                                           dir.file("qk") + "'",
+                                  &status);
+  EXPECT_EQ(status, expected_status) << read_file_text(dir.file("err.txt"));
+  EXPECT_EQ(actual, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, CTextRoundTrip,
+                         ::testing::Values("aggregates", "arithmetic", "calls", "control", "designators",
+                                           "initializers", "linkage", "statements", "csmith_reduced"),
+                         [](const ::testing::TestParamInfo<const char *> &info) { return std::string(info.param); });
+
+} // namespace
