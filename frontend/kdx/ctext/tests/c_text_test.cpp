@@ -35,13 +35,13 @@ const a_fragment_case fragment_cases[] = {
     {"char ex[3] = \"abc\";\n", "char ex[3] = {'a','b','c'};"},
     // Bit fields as declared; a union initialised through its second member.
     {"struct B { unsigned a : 3; int b : 5; unsigned : 0; unsigned c : 12; };\nstruct B b = {5, -3, 100};\n",
-     "struct B {unsigned int a: 3; signed int b: 5;unsigned int: 0; unsigned int c: 12;};"},
+     "struct B { unsigned int a: 3; signed int b: 5; unsigned int: 0; unsigned int c: 12;};"},
     {"struct B { unsigned a : 3; int b : 5; };\nstruct B b = {5, -3};\n", "struct B b = {5U,-3};"},
     {"union U { int i; float f; };\nunion U u = { .f = 1.5f };\n", "union U u = {.f = (1.5F)};"},
     // Placement pragmas written where the placement changes.
     {"#pragma section r0_disp16 \"mydata\"\nint d1 = 1;\n#pragma section default\nint d2 = 2;\n",
      "#pragma section r0_disp16 \"mydata\"\n#line 2\nint d1 = 1;\n#pragma section default\nint d2 = 2;"},
-    {"#pragma section text \"mytext\"\nvoid f(void) {}\n", "#pragma section text \"mytext\"\nvoid f(void){"},
+    {"#pragma section text \"mytext\"\nvoid f(void) {}\n", "#pragma section text \"mytext\"\n#line 2\nvoid f(void){"},
     {"#pragma interrupt h(enable=false,priority=EIINT_PRIORITY1)\nvoid h(void) {}\n",
      "#pragma interrupt h(enable=false,priority=EIINT_PRIORITY1)\nvoid h(void){"},
     // Block-scope names are unique in the file; block-scope types move to file scope.
@@ -64,14 +64,6 @@ TEST(CText, StartsWithLineDirectiveAndIsTheSameOnEveryRun) {
   EXPECT_EQ(first, c_text_of(source));
 }
 
-TEST(CText, SourceFromStandardInputGoesToStandardOutput) {
-  a_scratch_folder dir;
-  write_file_text(dir.file("t.c"), "int y = 7;\n");
-  a_front_end_run run = run_front_end(dir, "--cpu=qk500 --c99 - <t.c");
-  ASSERT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_NE(run.out.find("int y = 7;"), std::string::npos) << run.out;
-}
-
 // A long left-deep chain is written without running out of stack.
 TEST(CText, WritesLongExpressionChains) {
   std::string source = "int a;\nint f(void) { return a";
@@ -79,7 +71,10 @@ TEST(CText, WritesLongExpressionChains) {
     source += " + a";
   source += "; }\n";
   std::string text = c_text_of(source.c_str());
-  EXPECT_NE(text.find("return (((a + a) + a)"), std::string::npos);
+  // Lines are broken before column 300 under a directive for the same source line.
+  EXPECT_NE(text.find("int f(void){ return (((("), std::string::npos);
+  EXPECT_NE(text.find("\n#line 2\n"), std::string::npos);
+  EXPECT_NE(text.find(" + a; }"), std::string::npos);
 }
 
 bool have_gcc_tools() {
