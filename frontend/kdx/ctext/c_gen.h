@@ -37,6 +37,8 @@ void write_multiline_text(const char *text);
 // Names.
 void write_entity_name(void *entity, an_il_entry_kind kind);
 a_boolean is_c_keyword(const char *name);
+// "__T" + the entity's unique number ("__T0000000" under fixed_auto_variable_name).
+void write_temp_name(const void *entity);
 void write_tag_reference(a_type_ptr type);
 const char *tag_kind(a_type_kind kind);
 
@@ -57,12 +59,18 @@ a_constant_ptr variable_initializer(a_variable_ptr variable);
 // Statements and expressions.
 void dump_expr(an_expr_node_ptr expr, a_boolean parenthesize);
 void dump_block(a_statement_ptr block, an_il_scope_ptr routine_scope);
+// Declares the static arrays that stand for the wide string literals a constant uses.
+void declare_string_temporaries_of_constant(a_constant_ptr constant);
 
 // Initialisers and asm.
 void write_constant(a_constant_ptr constant, a_boolean parenthesize);
+// "{" + the elements of a wide string as unsigned decimals + "}".
+void write_string_elements(a_constant_ptr string);
 void write_declaration_initializer(a_variable_ptr variable, a_constant_ptr constant);
 void write_init_statement(a_statement_ptr statement);
 void write_asm_entry(an_asm_entry_ptr entry);
+// " {" + text + "}" (no second pair when the text starts with "{"); line ends end output lines.
+void write_asm_text_block(const char *text);
 
 // Pragmas.
 void reset_pragma_state();

@@ -95,7 +95,11 @@ void dump_routine_definition(a_routine_ptr routine, an_il_scope_ptr scope) {
   if ((info == nullptr || !info->prototyped || info->old_style_definition) && routine->storage_class != sc_asm)
     write_old_style_param_decls(scope);
   c_gen_ocb.expand_marked_typedefs = saved_expand;
-  dump_block(scope->block_statement, scope);
+  a_statement_ptr body = scope->block_statement;
+  if (body != nullptr && body->kind == stmk_asm_text)
+    write_asm_text_block(body->variant.asm_text.text);
+  else
+    dump_block(body, scope);
   c_gen_current_routine = nullptr;
   c_gen_current_scope = saved_scope;
 }
@@ -136,6 +140,8 @@ void dump_variable_decl(a_variable_ptr variable, a_boolean declare, a_boolean de
     return;
   if (!declare && init == nullptr)
     return;
+  if (define && init != nullptr && init->kind != ck_string)
+    declare_string_temporaries_of_constant(init);
   if (variable->source_corresp.has_associated_pragma && declare)
     dump_associated_pragmas(variable, iek_variable);
   a_storage_class written = variable->storage_class;

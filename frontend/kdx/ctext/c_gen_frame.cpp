@@ -95,7 +95,9 @@ const a_source_correspondence *correspondence(void *entity, an_il_entry_kind kin
   }
 }
 
-void write_temp_name_of(const void *entity) {
+} // namespace
+
+void write_temp_name(const void *entity) {
   char text[32];
   if (fixed_auto_variable_name)
     std::snprintf(text, sizeof text, "__T0000000");
@@ -103,6 +105,8 @@ void write_temp_name_of(const void *entity) {
     std::snprintf(text, sizeof text, "__T%lu", unique_number_for_entity(const_cast<void *>(entity)));
   write_text(text);
 }
+
+namespace {
 
 void gen_name_reference(void *entity, an_il_entry_kind kind, an_output_control_block *) {
   if (kind == iek_type) {
@@ -133,7 +137,7 @@ void gen_expression(an_expr_node_ptr expr, a_boolean bare, an_output_control_blo
 }
 
 void gen_temp_name(a_constant_ptr string, an_output_control_block *) {
-  write_temp_name_of(string);
+  write_temp_name(string);
 }
 
 void check_membership_info(const a_source_correspondence *sc) {
@@ -344,7 +348,7 @@ void write_entity_name(void *entity, an_il_entry_kind kind) {
       (sc->generated_name_on_copy &&
        (linkage == nlk_internal || (linkage == nlk_none && !sc->is_local && !sc->is_class_member))) ||
       (sc->generated_name && !sc->is_class_member)) {
-    write_temp_name_of(entity);
+    write_temp_name(entity);
     return;
   }
   if (linkage == nlk_internal || linkage == nlk_c) {

@@ -89,14 +89,7 @@ void write_scalar_initializer(a_constant_ptr c, a_brace_state *st) {
   }
   a_targ_size_t length = c->variant.string.length;
   if (c->string_char_kind != 0) {
-    unsigned size = element_size_of_string(c);
-    write_text("{");
-    for (a_targ_size_t i = 0; i < length / size; ++i) {
-      if (i != 0)
-        write_text(",");
-      write_unsigned_number(string_element_value(c, i, size));
-    }
-    write_text("}");
+    write_string_elements(c);
     return;
   }
   if (length != 0 && c->variant.string.value[length - 1] == '\0') {
@@ -291,6 +284,17 @@ void write_constant(a_constant_ptr constant, a_boolean parenthesize) {
   form_constant(constant, parenthesize, &c_gen_ocb);
 }
 
+void write_string_elements(a_constant_ptr c) {
+  unsigned size = element_size_of_string(c);
+  write_text("{");
+  for (a_targ_size_t i = 0; i < c->variant.string.length / size; ++i) {
+    if (i != 0)
+      write_text(",");
+    write_unsigned_number(string_element_value(c, i, size));
+  }
+  write_text("}");
+}
+
 void write_declaration_initializer(a_variable_ptr variable, a_constant_ptr constant) {
   a_brace_state st{false, 0, false};
   dump_initializer_part(variable->type, constant, &st);
@@ -332,19 +336,24 @@ void write_init_statement(a_statement_ptr statement) {
     write_text("}}");
 }
 
+void write_asm_text_block(const char *text) {
+  if (text == nullptr)
+    text = "";
+  write_text(" ");
+  if (text[0] != '{')
+    write_text("{");
+  write_multiline_text(text);
+  if (text[0] != '{')
+    write_text("}");
+}
+
 void write_asm_entry(an_asm_entry_ptr entry) {
   if (entry->source_corresp.has_associated_pragma)
     dump_associated_pragmas(entry, iek_asm_entry);
   position_output_at(&entry->position);
   if (target_family == tf_j9) {
     write_text(entry->naked ? "__naked_asm" : "__asm");
-    write_text(" ");
-    const char *text = entry->text != nullptr ? entry->text : "";
-    if (text[0] != '{')
-      write_text("{");
-    write_multiline_text(text);
-    if (text[0] != '{')
-      write_text("}");
+    write_asm_text_block(entry->text);
     return;
   }
   write_text("asm(");

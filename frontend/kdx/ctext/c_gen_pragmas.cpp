@@ -146,8 +146,9 @@ void write_pmodule_pragma(long module) {
   }
 }
 
-// The QK500 interrupt options of a routine pragma slot.
-std::string qk500_interrupt_options(const a_pragma_options *o) {
+// The option list of a routine pragma slot: the stack, trap-number and size options, then
+// the QK500 interrupt options; empty when no option is set (the pragmas take no "()").
+std::string routine_pragma_options(const a_pragma_options *o) {
   static const char *const priorities[] = {nullptr, "SYSERR", "HVTRAP", "FETRAP", "TRAP0", "TRAP1", "RIE",
                                            "FPP",   "FPI",    "FXE",    "UCPOP",  "MIP",   "MDP",
                                            "ITLBE", "DTLBE",  "PIE",    "MAE",    "FENMI", "FEINT"};
@@ -158,6 +159,24 @@ std::string qk500_interrupt_options(const a_pragma_options *o) {
       items += ',';
     items += item;
   };
+  unsigned long a = o->flags_a;
+  if (a & (pofa_sp_variable | pofa_sp_value)) {
+    std::string item = "sp=";
+    if ((a & pofa_sp_variable) && o->sp_variable != nullptr && o->sp_variable->source_corresp.name != nullptr)
+      item += o->sp_variable->source_corresp.name;
+    if (a & pofa_sp_value) {
+      char value[32];
+      std::snprintf(value, sizeof value, "0x%lx", o->sp_value);
+      if (a & pofa_sp_variable)
+        item += '+';
+      item += value;
+    }
+    add(item);
+  }
+  if (a & pofa_tn)
+    add("tn=" + std::to_string(o->tn_value));
+  if (a & pofa_size)
+    add("size=" + std::to_string(o->inline_asm_size));
   unsigned long b = o->flags_b;
   if (b & 0xE00)
     add(b & pofb_enable_true ? "enable=true" : b & pofb_enable_false ? "enable=false" : "enable=manual");
@@ -190,7 +209,7 @@ std::string qk500_interrupt_options(const a_pragma_options *o) {
   }
   if (b & pofb_resbank)
     add("resbank");
-  return "(" + items + ")";
+  return items.empty() ? items : "(" + items + ")";
 }
 
 } // namespace
@@ -296,7 +315,8 @@ void write_routine_pragmas(a_routine_ptr routine) {
     std::string text = std::string("#pragma ") + pragma_name(slot.pragma_kind) + " ";
     begin_directive_line(text.c_str());
     write_entity_name(routine, iek_routine);
-    write_raw_text(o != nullptr ? qk500_interrupt_options(o).c_str() : "()");
+    if (o != nullptr)
+      write_raw_text(routine_pragma_options(o).c_str());
     end_directive_line();
   }
   if (target_family == tf_qk500)

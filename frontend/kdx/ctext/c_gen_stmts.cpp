@@ -3,11 +3,14 @@
 // member selections through pointers with "->", and every clause of a switch ends in a
 // break (falling into the next clause is a goto in the IL).
 #include <cstdio>
+#include <unordered_set>
+#include <vector>
 
 #include "c_gen.h"
 #include "error.h"
 #include "fe_options.h"
 #include "il_scopes.h"
+#include "il_walk.h"
 #include "pragma.h"
 #include "target.h"
 #include "types.h"
@@ -388,6 +391,64 @@ void dump_operation(an_expr_node_ptr e) {
   }
 }
 
+// Wide string literals become static arrays declared at the top of the block that uses
+// them (gcc's wide characters need not have the target's size); nested blocks with a scope
+// of their own declare theirs.
+std::vector<a_constant_ptr> declared_strings;
+std::unordered_set<a_statement_ptr> switch_bodies;
+
+int declare_wide_string(a_constant_ptr c, an_il_walk_control *) {
+  if (c->kind != ck_string || c->string_char_kind == 0 || c->is_declared)
+    return 0;
+  write_text("static ");
+  form_type_first_part(c->type, false, true, 0, &c_gen_ocb);
+  write_temp_name(c);
+  c->is_declared = 1;
+  form_type_last_part(c->type, false, &c_gen_ocb);
+  write_text(" = ");
+  write_string_elements(c);
+  write_text(";");
+  declared_strings.push_back(c);
+  return 0;
+}
+
+a_boolean has_own_scope(a_statement_ptr s) {
+  return s->kind == stmk_block && s->variant.block.extra_info != nullptr &&
+         s->variant.block.extra_info->scope != nullptr;
+}
+
+void skip_nested_scopes(a_statement_ptr s, an_il_walk_control *control) {
+  if (s->kind == stmk_switch && s->variant.switch_stmt.body != nullptr)
+    switch_bodies.insert(s->variant.switch_stmt.body);
+  else if (has_own_scope(s) && switch_bodies.count(s) == 0)
+    control->skip_children = 1;
+}
+
+void clear_walk(an_il_walk_control *control) {
+  clear_walk_callbacks(control);
+  control->constant_pre_callback = declare_wide_string;
+  control->statement_pre_callback = skip_nested_scopes;
+  control->visit_constant_operands = 1;
+}
+
+void declare_string_temporaries_of_statements(a_statement_ptr first) {
+  an_il_walk_control control;
+  clear_walk(&control);
+  for (a_statement_ptr s = first; s != nullptr; s = s->next) {
+    // The statements of a nested scope are walked when that block is written.
+    if (has_own_scope(s))
+      continue;
+    traverse_statement(s, &control);
+  }
+  switch_bodies.clear();
+}
+
+void forget_string_temporaries(size_t saved) {
+  for (size_t i = saved; i < declared_strings.size(); ++i)
+    declared_strings[i]->is_declared = 0;
+  declared_strings.resize(saved);
+}
+
 a_boolean is_last_statement_of_body(a_statement_ptr s, a_boolean outermost) {
   return outermost && s->next == nullptr && s->position.seq == 0;
 }
@@ -416,13 +477,18 @@ void dump_switch(a_statement_ptr s) {
     if (body->kind == stmk_block) {
       an_il_scope_ptr scope = body->variant.block.extra_info != nullptr ? body->variant.block.extra_info->scope : nullptr;
       an_il_scope_ptr saved = c_gen_current_scope;
+      size_t saved_strings = declared_strings.size();
       if (scope != nullptr) {
         c_gen_current_scope = scope;
         dump_scope_pragmas(scope, false);
         declare_scope_variables(scope);
       }
+      declare_string_temporaries_of_statements(body->variant.block.statements);
+      for (a_switch_clause_ptr clause = s->variant.switch_stmt.clauses; clause != nullptr; clause = clause->next)
+        declare_string_temporaries_of_statements(clause->statements);
       dump_statement_list(body->variant.block.statements, false);
       c_gen_current_scope = saved;
+      forget_string_temporaries(saved_strings);
     } else {
       dump_statement_full(body, false);
     }
@@ -552,14 +618,7 @@ void dump_statement_full(a_statement_ptr s, a_boolean outermost) {
   case stmk_switch: dump_switch(s); break;
   case stmk_init: write_init_statement(s); break;
   case stmk_asm: write_asm_entry(s->variant.asm_stmt.asm_entry); break;
-  case stmk_asm_text:
-    write_text(" ");
-    if (s->variant.asm_text.text == nullptr || s->variant.asm_text.text[0] != '{')
-      write_text("{");
-    write_multiline_text(s->variant.asm_text.text != nullptr ? s->variant.asm_text.text : "");
-    if (s->variant.asm_text.text == nullptr || s->variant.asm_text.text[0] != '{')
-      write_text("}");
-    break;
+  case stmk_asm_text: write_asm_text_block(s->variant.asm_text.text); break;
   case stmk_ms_try: {
     a_try_except_supplement_ptr info = s->variant.ms_try.extra_info;
     write_text("__try");
@@ -650,6 +709,7 @@ void dump_block(a_statement_ptr block, an_il_scope_ptr routine_scope) {
   an_il_scope_ptr scope = routine_scope;
   if (scope == nullptr && block->variant.block.extra_info != nullptr)
     scope = block->variant.block.extra_info->scope;
+  size_t saved_strings = declared_strings.size();
   write_text("{");
   if (scope != nullptr) {
     c_gen_current_scope = scope;
@@ -657,6 +717,7 @@ void dump_block(a_statement_ptr block, an_il_scope_ptr routine_scope) {
     declare_scope_variables(scope);
   }
   a_statement_ptr first = block->variant.block.statements;
+  declare_string_temporaries_of_statements(first);
   if (first != nullptr && first->position.seq == 0)
     position_output_at(&first->position);
   dump_statement_list(first, routine_scope != nullptr);
@@ -665,5 +726,12 @@ void dump_block(a_statement_ptr block, an_il_scope_ptr routine_scope) {
     position_output_at(&end);
   }
   write_text("}");
+  forget_string_temporaries(saved_strings);
   c_gen_current_scope = saved;
+}
+
+void declare_string_temporaries_of_constant(a_constant_ptr constant) {
+  an_il_walk_control control;
+  clear_walk(&control);
+  traverse_constant(constant, &control);
 }
