@@ -9,7 +9,7 @@ from benchlib import Table, bin_dir, have, measure, skipped, works
 
 QKFRONT = os.path.join(bin_dir(), 'qkfront')
 HERE = os.path.dirname(os.path.abspath(__file__))
-OWN_INCLUDE = os.path.join(HERE, '..', 'frontend', 'kdx', 'tests', 'fixtures', 'pp_compare',
+OWN_INCLUDE = os.path.join(HERE, '..', 'frontend', 'kdx', 'lex', 'tests', 'fixtures', 'pp_compare',
                            'include')
 HEADERS = ['assert.h', 'ctype.h', 'errno.h', 'float.h', 'limits.h', 'locale.h', 'math.h',
            'setjmp.h', 'signal.h', 'stdarg.h', 'stddef.h', 'stdio.h', 'stdlib.h', 'string.h',

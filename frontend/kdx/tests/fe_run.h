@@ -38,6 +38,11 @@ inline std::string read_file_text(const std::string &path) {
   return ss.str();
 }
 
+inline bool file_exists(const std::string &path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
 inline void write_file_text(const std::string &path, const std::string &text) {
   std::ofstream out(path, std::ios::binary);
   out << text;

@@ -1,0 +1,699 @@
+// The binary operators: arithmetic, shift, relational, equality, bitwise and logical
+// operators, the conditional operator, assignments and the comma operator.
+#include "constants.h"
+#include "conversion_checks.h"
+#include "error.h"
+#include "expr_internal.h"
+#include "expr_nodes.h"
+#include "fe_options.h"
+#include "folding.h"
+#include "implicit_conv.h"
+#include "misra.h"
+#include "misra2004_operands.h"
+#include "misra_essential.h"
+#include "operand_conv.h"
+#include "target.h"
+#include "token_cache.h"
+#include "types.h"
+
+namespace {
+
+// The frame shared by the binary operator scanners: the operator token is consumed and
+// the right operand scanned with the operator's level.
+struct a_binary_frame {
+  a_token_kind token;
+  a_source_position position;
+  an_operand right;
+};
+
+void start_binary(int level, an_operand *left, a_binary_frame *frame) {
+  frame->token = curr_token;
+  frame->position = curr_token_pos;
+  get_token();
+  frame->right.flags_c = 0;
+  scan_expr_full(&frame->right, nullptr, level, 0);
+  check_misra2012_operand_precedence(level, left);
+  check_misra2012_operand_precedence(level, &frame->right);
+}
+
+void finish_binary(an_operand *left, an_operand *result, int level) {
+  result->precedence_level = level;
+  result->start_position = left->start_position;
+  result->flags_b &= ~OPB_PLAIN_DESIGNATOR;
+  result->flags_b &= ~OPB_NOT_COMPOSITE;
+  result->flags_a &= ~OPA_BARE_IDENTIFIER;
+  current_diag_position = left->start_position;
+}
+
+a_boolean is_zero_integer_constant(an_operand *operand) {
+  return operand->kind == opk_constant && operand->value.constant.kind == ck_integer &&
+         is_zero_constant(&operand->value.constant);
+}
+
+// MISRA-C:2004 checks of the arithmetic, bitwise and comparison operators.
+const unsigned arithmetic_2004_checks =
+    m4c_conversion | m4c_precedence | m4c_not_boolean | m4c_incr_decr;
+const unsigned bitwise_2004_checks = arithmetic_2004_checks | m4c_signed_bitwise;
+const unsigned comparison_2004_checks = m4c_conversion | m4c_precedence | m4c_incr_decr;
+
+// Builds the operation in the common type; both operands are converted to it.
+void arithmetic_operation(a_binary_frame *frame, an_operand *left, a_type_ptr type,
+                          a_type_ptr result_type, an_operand *result,
+                          unsigned misra2004_checks = arithmetic_2004_checks) {
+  an_expr_operator_kind op = which_binary_operator(frame->token, type);
+  misra2004_check_binary_operands(op, left, &frame->right, type, misra2004_checks);
+  convert_operands_to_common_type(type, left, &frame->right);
+  op = which_binary_operator(frame->token, type);
+  make_binary_operation_operand(op, left, &frame->right, result_type, result, &frame->position);
+}
+
+} // namespace
+
+void scan_multiplicative_operator(an_operand *left, an_operand *result) {
+  a_binary_frame frame;
+  start_binary(prec_multiplicative, left, &frame);
+  an_operand *right = &frame.right;
+  do_operand_default_conversions(left);
+  do_operand_default_conversions(right);
+  a_boolean ok;
+  if (frame.token == tok_percent) {
+    ok = check_integral_operand(left);
+    ok = check_integral_operand(right) && ok;
+  } else {
+    ok = check_arithmetic_operand(left);
+    ok = check_arithmetic_operand(right) && ok;
+  }
+  if (!ok) {
+    make_error_operand(result);
+  } else {
+    if ((frame.token == tok_slash || frame.token == tok_percent) && value_needed() &&
+        left->kind != opk_constant && is_zero_integer_constant(right)) {
+      if (frame.token == tok_slash)
+        warning_at_pos(39, &right->start_position);
+      else
+        warning_at_pos(179, &right->start_position);
+    }
+    check_char_operands(left, right, &frame.position);
+    a_type_ptr type = usual_arithmetic_conversion_operand_type(left, right);
+    if (frame.token == tok_star && is_imaginary_type(left->type) && is_imaginary_type(right->type))
+      arithmetic_operation(&frame, left, type,
+                           float_type(f_skip_typerefs(type)->variant.floating.float_kind), result);
+    else
+      arithmetic_operation(&frame, left, type, type, result);
+  }
+  finish_binary(left, result, prec_multiplicative);
+}
+
+// MISRA C:2012 rule 18.4: pointer arithmetic with + or -.
+static a_boolean is_misra_pointer_or_array_operand(const an_operand *operand) {
+  return is_pointer_type(operand->type) || is_array_type(operand->type);
+}
+
+void scan_additive_operator(an_operand *left, an_operand *result) {
+  a_binary_frame frame;
+  start_binary(prec_additive, left, &frame);
+  an_operand *right = &frame.right;
+  if (misra2012_checking && left->kind != opk_error && right->kind != opk_error) {
+    a_boolean left_pointer = is_misra_pointer_or_array_operand(left);
+    a_boolean right_pointer = is_misra_pointer_or_array_operand(right);
+    if ((left_pointer && is_integral_type(right->type)) ||
+        (frame.token == tok_plus && right_pointer && is_integral_type(left->type)))
+      report_misra2012_rule(18, 4);
+  }
+  do_operand_default_conversions(left);
+  do_operand_default_conversions(right);
+  a_source_position start = left->start_position;
+  if (left->kind == opk_error || right->kind == opk_error) {
+    make_error_operand(result);
+  } else if (!is_arithmetic_type(left->type) && !check_pointer_operand(left, 41)) {
+    make_error_operand(result);
+  } else if (is_pointer_type(left->type)) {
+    if (is_integral_type(right->type)) {
+      if (check_pointer_to_object_operand(left, 142)) {
+        promote_integral_operand(right);
+        an_expr_operator_kind op = frame.token == tok_plus ? eok_padd : eok_psubtract;
+        a_type_ptr type = left->type;
+        misra2004_check_binary_operands(op, left, right, type,
+                                        m4c_precedence | m4c_not_boolean | m4c_incr_decr);
+        make_binary_operation_operand(op, left, right, type, result, &frame.position);
+      } else {
+        make_error_operand(result);
+      }
+    } else if (frame.token == tok_minus && is_pointer_type(right->type)) {
+      a_type_ptr p = type_pointed_to(left->type), q = type_pointed_to(right->type);
+      a_boolean compatible =
+          f_types_are_compatible(p, q, TC_ERROR_COMPATIBLE | TC_IGNORE_TOP_QUALIFIERS);
+      a_type_ptr type = left->type;
+      a_boolean ok = true;
+      if (!compatible)
+        ok = pointer_operand_composite_type(left, right, &frame.position, false, false, false,
+                                            false, &type);
+      ok = ok && check_pointer_to_object_operand(left, 142);
+      ok = ok && check_pointer_to_object_operand(right, 142);
+      if (ok && !compatible) {
+        if (strict && strict_severity >= es_error)
+          error_at_pos_with_types(993, &frame.position, left->type, right->type);
+        else
+          warning_at_pos_with_types(993, &frame.position, left->type, right->type);
+      }
+      if (!ok) {
+        make_error_operand(result);
+      } else {
+        a_type_ptr result_type = integer_type(targ_ptrdiff_t_int_kind);
+        convert_operands_to_common_type(type, left, right);
+        make_binary_operation_operand(eok_pdiff, left, right, result_type, result,
+                                      &frame.position);
+      }
+    } else {
+      error_operand_with_message(language_mode == lm_cplusplus ? 847 : 31, right);
+      make_error_operand(result);
+    }
+  } else if (frame.token == tok_plus && is_integral_type(left->type) &&
+             is_pointer_type(right->type)) {
+    if (check_pointer_to_object_operand(right, 142)) {
+      promote_integral_operand(left);
+      a_type_ptr type = right->type;
+      start = right->start_position;
+      make_binary_operation_operand(eok_padd, right, left, type, result, &frame.position);
+    } else {
+      make_error_operand(result);
+    }
+  } else if (check_arithmetic_operand(right)) {
+    check_char_operands(left, right, &frame.position);
+    a_type_ptr type = usual_arithmetic_conversion_operand_type(left, right);
+    arithmetic_operation(&frame, left, type, type, result);
+  } else {
+    make_error_operand(result);
+  }
+  finish_binary(left, result, prec_additive);
+  result->start_position = start;
+}
+
+void scan_shift_operator(an_operand *left, an_operand *result) {
+  a_binary_frame frame;
+  start_binary(prec_shift, left, &frame);
+  an_operand *right = &frame.right;
+  do_operand_default_conversions(left);
+  do_operand_default_conversions(right);
+  a_boolean ok = check_integral_or_fixed_operand(left);
+  ok = check_integral_operand(right) && ok;
+  if (!ok) {
+    make_error_operand(result);
+  } else {
+    check_char_operands(left, right, &frame.position);
+    if (misra2004_checking && left->kind == opk_constant && is_integer_type(left->type) &&
+        f_skip_typerefs(left->type)->variant.integer.int_kind == ik_unsigned_int &&
+        left->underlying_int_kind < ik_unsigned_int)
+      left->underlying_int_kind = ik_unsigned_int;
+    a_type_ptr type;
+    if (language_mode == lm_kr_c) {
+      type = usual_arithmetic_conversion_operand_type(left, right);
+      convert_operands_to_common_type(type, left, right);
+      cast_operand(integer_type(ik_int), right, true);
+    } else {
+      if (is_integral_type(left->type))
+        promote_integral_operand(left);
+      promote_integral_operand(right);
+      type = left->type;
+    }
+    if (value_needed() && right->kind == opk_constant &&
+        right->value.constant.kind == ck_integer && left->kind != opk_constant) {
+      int message = 0;
+      check_shift_count(&right->value.constant, left->type, &message);
+      if (message != 0)
+        warning_at_pos(message, &right->start_position);
+    }
+    an_integer_kind underlying = left->underlying_int_kind;
+    an_expr_operator_kind op = which_binary_operator(frame.token, type);
+    misra2004_check_binary_operands(op, left, right, type,
+                                    m4c_precedence | m4c_not_boolean | m4c_incr_decr |
+                                        m4c_signed_bitwise | m4c_left_only);
+    if (expr_context_kind() != eck_preprocessing)
+      check_misra_shift_count(left, right);
+    make_binary_operation_operand(op, left, right, type, result, &frame.position);
+    result->underlying_int_kind = underlying;
+  }
+  finish_binary(left, result, prec_shift);
+}
+
+// Relational (level 11) and equality (level 10) operators.
+static void scan_comparison(an_operand *left, an_operand *result, int level) {
+  a_binary_frame frame;
+  start_binary(level, left, &frame);
+  an_operand *right = &frame.right;
+  do_operand_default_conversions(left);
+  do_operand_default_conversions(right);
+  a_boolean equality = level == prec_equality;
+  a_type_ptr type = nullptr;
+  a_boolean ok = true;
+  if (left->kind == opk_error || right->kind == opk_error) {
+    ok = false;
+  } else if (!is_arithmetic_type(left->type) && !check_pointer_operand(left, 41)) {
+    ok = false;
+  } else if (!equality && (is_complex_or_imaginary_type(left->type) ||
+                           is_complex_or_imaginary_type(right->type))) {
+    error_operand_with_message(1044, is_complex_or_imaginary_type(left->type) ? left : right);
+    ok = false;
+  } else if (is_pointer_type(left->type) || is_pointer_type(right->type)) {
+    ok = pointer_operand_composite_type(left, right, &frame.position, equality, equality, !equality,
+                                        equality, &type);
+  } else if (!check_arithmetic_operand(right)) {
+    ok = false;
+  } else {
+    if (equality)
+      check_char_operand_pair(left, right, &frame.position);
+    else
+      check_char_operands(left, right, &frame.position);
+    type = usual_arithmetic_conversion_operand_type(left, right);
+  }
+  if (!ok || type == nullptr || is_error_type(type)) {
+    make_error_operand(result);
+  } else {
+    for (an_operand *operand : {left, right})
+      if (operand->last_operator == eok_assignment_marker)
+        report_misra2004_rule_at_pos(13, 1, &operand->start_position);
+    if (is_pointer_type(type)) {
+      if (equality)
+        check_null_pointer_comparison(left, right);
+      // Null pointer constants and integers meet the pointer type.
+      if (!is_pointer_type(left->type))
+        cast_operand(type, left, true);
+      if (!is_pointer_type(right->type))
+        cast_operand(type, right, true);
+      convert_operands_to_common_type(type, left, right);
+    } else {
+      misra2004_check_binary_operands(which_binary_operator(frame.token, type), left, right, type,
+                                      comparison_2004_checks);
+      if (misra2004_checking && equality && is_floating_type(type))
+        report_misra2004_rule_at_pos(13, 3, &frame.position);
+      convert_operands_to_common_type(type, left, right);
+      if (is_integral_type(type) && !is_signed_integer_type(type) && value_needed()) {
+        // Pointless comparisons of an unsigned value with zero or a negative constant.
+        an_operand *constant = right->kind == opk_constant ? right : left;
+        an_operand *other = constant == right ? left : right;
+        if (other->kind != opk_constant && constant->kind == opk_constant &&
+            is_zero_constant(&constant->value.constant) && !equality) {
+          a_token_kind t = frame.token;
+          a_boolean zero_right = constant == right;
+          if ((zero_right && (t == tok_lt || t == tok_ge)) ||
+              (!zero_right && (t == tok_gt || t == tok_le)))
+            warning_at_pos(186, &frame.position);
+        }
+      }
+    }
+    an_expr_operator_kind op = which_binary_operator(frame.token, type);
+    make_binary_operation_operand(op, left, right, truth_value_result_type(), result,
+                                  &frame.position);
+    result->underlying_int_kind = ik_int;
+  }
+  finish_binary(left, result, level);
+  result->flags_c |= OPC_ESSENTIALLY_BOOLEAN;
+}
+
+void scan_relational_operator(an_operand *left, an_operand *result) {
+  scan_comparison(left, result, prec_relational);
+}
+
+void scan_equality_operator(an_operand *left, an_operand *result) {
+  scan_comparison(left, result, prec_equality);
+}
+
+void scan_bit_operator(an_operand *left, an_operand *result) {
+  int level;
+  switch (curr_token) {
+  case tok_and: level = prec_bit_and; break;
+  case tok_caret: level = prec_bit_xor; break;
+  case tok_bar: level = prec_bit_or; break;
+  default: internal_error("scan_bit_operator: bad operator");
+  }
+  a_binary_frame frame;
+  start_binary(level, left, &frame);
+  an_operand *right = &frame.right;
+  do_operand_default_conversions(left);
+  do_operand_default_conversions(right);
+  a_boolean ok = check_integral_operand(left);
+  ok = check_integral_operand(right) && ok;
+  if (!ok) {
+    make_error_operand(result);
+  } else {
+    check_char_operands(left, right, &frame.position);
+    a_type_ptr type = usual_arithmetic_conversion_operand_type(left, right);
+    arithmetic_operation(&frame, left, type, type, result, bitwise_2004_checks);
+  }
+  finish_binary(left, result, level);
+}
+
+// The logical operators: the right operand is evaluated only under a condition, and is not
+// needed at all when a constant left operand decides the result.
+void scan_logical_operator(an_operand *left, an_operand *result) {
+  a_boolean is_and = curr_token == tok_and_and;
+  int level = is_and ? prec_logical_and : prec_logical_or;
+  a_source_position position = curr_token_pos;
+  get_token();
+  do_operand_default_conversions(left);
+  check_essential_operand(is_and ? eok_land : eok_lor, left, false);
+  a_boolean left_ok = check_boolean_controlling_expr(left);
+  a_boolean decided = left_ok && left->kind == opk_constant &&
+                      (is_and ? is_false_constant(&left->value.constant)
+                              : !is_false_constant(&left->value.constant));
+  an_expr_stack_entry *entry = curr_expr_stack_entry;
+  a_byte saved_needed = entry != nullptr ? entry->value_needed : 1;
+  a_byte saved_conditional = entry != nullptr ? entry->conditionally_evaluated : 0;
+  if (entry != nullptr) {
+    entry->conditionally_evaluated = 1;
+    if (decided)
+      entry->value_needed = 0;
+  }
+  an_operand right;
+  right.flags_c = 0;
+  scan_expr_full(&right, nullptr, level, 0);
+  check_misra2012_operand_precedence(level, left);
+  check_misra2012_operand_precedence(level, &right);
+  do_operand_default_conversions(&right);
+  check_essential_operand(is_and ? eok_land : eok_lor, &right, true);
+  a_boolean right_ok = check_boolean_controlling_expr(&right);
+  if (entry != nullptr) {
+    entry->value_needed = saved_needed;
+    entry->conditionally_evaluated = saved_conditional;
+  }
+  if (misra2012_checking && right.kind == opk_expression &&
+      expr_has_side_effects(right.value.expr, nullptr))
+    report_misra2012_rule_at_pos(13, 5, &right.start_position);
+  a_type_ptr type = truth_value_result_type();
+  if (misra2004_checking && left_ok && right_ok) {
+    an_expr_operator_kind op = is_and ? eok_land : eok_lor;
+    misra2004_check_precedence_operand(left, op, nullptr);
+    if (!(left->flags_b & OPB_PLAIN_DESIGNATOR) && left->last_operator != op)
+      report_misra2004_rule_at_pos(12, 5, &left->start_position);
+    misra2004_check_precedence_operand(&right, op, nullptr);
+    misra2004_check_boolean_operand(left, true);
+    if (right.kind == opk_expression && expr_has_side_effects(right.value.expr, nullptr))
+      report_misra2004_rule_at_pos(12, 4, &right.start_position);
+    if (!(right.flags_b & OPB_PLAIN_DESIGNATOR))
+      report_misra2004_rule_at_pos(12, 5, &right.start_position);
+    misra2004_check_boolean_operand(&right, true);
+  }
+  if (!left_ok || !right_ok) {
+    make_error_operand(result);
+  } else if (decided) {
+    a_reference_record *references = append_to_chain(left->references, right.references);
+    make_int_constant_operand(is_and ? 0 : 1, result);
+    result->type = type;
+    result->value.constant.type = type;
+    result->references = references;
+  } else {
+    an_expr_operator_kind op = is_and ? eok_land : eok_lor;
+    make_binary_operation_operand(op, left, &right, type, result, &position);
+  }
+  result->underlying_int_kind = ik_int;
+  finish_binary(left, result, level);
+  result->flags_c |= OPC_ESSENTIALLY_BOOLEAN;
+}
+
+void scan_conditional_operator(an_operand *left, an_operand *result) {
+  a_source_position position = curr_token_pos;
+  get_token();
+  do_operand_default_conversions(left);
+  check_essential_operand(eok_question, left, false);
+  a_boolean condition_ok = check_boolean_controlling_expr(left);
+  a_boolean known = condition_ok && left->kind == opk_constant;
+  if (misra2012_checking && condition_ok && expr_context_kind() != eck_preprocessing) {
+    if (known)
+      report_misra2012_rule_at_pos(14, 3, &curr_token_pos);
+    else if (left->kind == opk_expression)
+      check_invariant_condition(nullptr, false, left->value.expr, &left->start_position);
+  }
+  a_boolean take_second = known && !is_false_constant(&left->value.constant);
+  an_expr_stack_entry *entry = curr_expr_stack_entry;
+  a_byte saved_needed = entry != nullptr ? entry->value_needed : 1;
+  a_byte saved_conditional = entry != nullptr ? entry->conditionally_evaluated : 0;
+  if (entry != nullptr) {
+    entry->conditionally_evaluated = 1;
+    if (known && !take_second)
+      entry->value_needed = 0;
+  }
+  an_operand second, third;
+  second.flags_c = third.flags_c = 0;
+  scan_expr_full(&second, nullptr, 0, 0);
+  if (entry != nullptr)
+    entry->value_needed = known && take_second ? 0 : saved_needed;
+  expect_token(tok_colon, 53);
+  scan_expr_full(&third, nullptr, prec_conditional, 0);
+  if (entry != nullptr) {
+    entry->value_needed = saved_needed;
+    entry->conditionally_evaluated = saved_conditional;
+  }
+  for (an_operand *operand : {left, &second, &third})
+    check_misra2012_operand_precedence(prec_conditional, operand);
+  do_operand_default_conversions(&second);
+  do_operand_default_conversions(&third);
+  if (misra2004_checking && condition_ok) {
+    for (an_operand *operand : {left, &second, &third})
+      if (operand->last_operator != eok_question)
+        misra2004_check_precedence_operand(operand, eok_question, nullptr);
+  }
+  a_type_ptr type = nullptr;
+  if (second.kind == opk_error || third.kind == opk_error || !condition_ok) {
+    type = error_type();
+  } else if (is_arithmetic_type(second.type) && is_arithmetic_type(third.type)) {
+    type = usual_arithmetic_conversion_operand_type(&second, &third);
+    check_implicit_conversion(type, ik_none, &second, false);
+    check_implicit_conversion(type, ik_none, &third, false);
+    convert_operands_to_common_type(type, &second, &third);
+  } else if (is_void_type(second.type) && is_void_type(third.type)) {
+    type = void_type();
+  } else if (is_pointer_type(second.type) || is_pointer_type(third.type)) {
+    check_null_pointer_comparison(&second, &third);
+    if (pointer_operand_composite_type(&second, &third, &position, true, true, true, true, &type)) {
+      if (!is_pointer_type(second.type) || !f_identical_types(second.type, type, 0))
+        cast_operand(type, &second, true);
+      if (!is_pointer_type(third.type) || !f_identical_types(third.type, type, 0))
+        cast_operand(type, &third, true);
+    }
+  } else if (is_class_struct_union_type(second.type) &&
+             f_types_are_compatible(second.type, third.type,
+                                    TC_ERROR_COMPATIBLE | TC_IGNORE_TOP_QUALIFIERS)) {
+    type = rvalue_type(second.type);
+  } else {
+    error_at_pos_with_types(42, &position, second.type, third.type);
+    type = error_type();
+  }
+  a_source_position start = left->start_position;
+  check_nested_conditional_invariant(left, 0, &second);
+  check_nested_conditional_invariant(left, 1, &third);
+  an_integer_kind branch_kind = larger_underlying_kind(&second, &third);
+  make_conditional_result(left, &second, &third, type, result);
+  result->start_position = start;
+  result->last_operator = eok_question;
+  if (misra2004_checking && result->kind == opk_expression)
+    result->underlying_int_kind = branch_kind;
+  finish_binary(left, result, prec_conditional);
+}
+
+static void assignment(an_operand *left, an_operand *result, a_boolean compound) {
+  a_token_kind token = curr_token;
+  a_source_position position = curr_token_pos;
+  a_boolean refused = false;
+  if (in_constant_context()) {
+    error_at_pos(expr_context_kind() == eck_preprocessing ? 58 : 57, &position);
+    refused = true;
+  }
+  get_token();
+  an_operand right;
+  right.flags_c = 0;
+  scan_expr_full(&right, nullptr, prec_assignment, 0);
+  a_source_position start = left->start_position;
+  if (refused) {
+    make_error_operand(result);
+    result->start_position = start;
+    return;
+  }
+  do_operand_conversions(left, DOC_NO_ARRAY_TO_POINTER | DOC_NO_LVALUE_TO_RVALUE);
+  if (!check_modifiable_lvalue(left)) {
+    do_operand_default_conversions(&right);
+    make_error_operand(result);
+    result->start_position = start;
+    return;
+  }
+  a_type_ptr target = rvalue_type(left->type);
+  an_expr_operator_kind op;
+  if (misra2004_checking && right.kind != opk_error) {
+    if (compound)
+      check_char_operands(left, &right, &position);
+    misra2004_check_precedence_operand(&right, eok_assignment_marker, nullptr);
+    a_boolean right_boolean = (right.flags_c & OPC_ESSENTIALLY_BOOLEAN) != 0 ||
+                              is_essentially_boolean_type(right.type);
+    if (compound ? right_boolean
+                 : right_boolean != ((left->flags_c & OPC_ESSENTIALLY_BOOLEAN) != 0 ||
+                                     is_essentially_boolean_type(left->type)))
+      report_misra2004_rule_at_pos(12, 6, &right.start_position);
+    misra2004_check_incr_decr_operand(&right);
+  }
+  if (!compound) {
+    note_bit_field_assignment_target(left);
+    prep_assignment_operand(&right, target, ocm_assignment, &position);
+    op = which_binary_operator(tok_assign, target);
+  } else {
+    do_operand_default_conversions(&right);
+    a_boolean ok = true;
+    a_token_kind base = token;
+    switch (token) {
+    case tok_star_assign:
+    case tok_slash_assign:
+      ok = check_arithmetic_operand(left) && check_arithmetic_operand(&right);
+      break;
+    case tok_percent_assign:
+    case tok_and_assign:
+    case tok_caret_assign:
+    case tok_bar_assign:
+      ok = check_integral_operand(left) && check_integral_operand(&right);
+      break;
+    case tok_shift_left_assign:
+    case tok_shift_right_assign:
+      ok = check_integral_or_fixed_operand(left) && check_integral_operand(&right);
+      break;
+    case tok_plus_assign:
+    case tok_minus_assign:
+      if (is_pointer_type(target)) {
+        ok = check_pointer_to_object_operand(left, 142) && check_integral_operand(&right);
+      } else {
+        ok = check_arithmetic_operand(left) && check_arithmetic_operand(&right);
+      }
+      break;
+    default:
+      internal_error("scan_compound_assignment_operator: bad operator");
+    }
+    (void)base;
+    if (!ok || right.kind == opk_error) {
+      make_error_operand(result);
+      result->start_position = start;
+      return;
+    }
+    if (misra2004_checking) {
+      if (token == tok_shift_left_assign || token == tok_shift_right_assign) {
+        misra2004_check_signed_bitwise_operand(left);
+      } else if (token == tok_and_assign || token == tok_caret_assign || token == tok_bar_assign) {
+        misra2004_check_signed_bitwise_operand(left);
+        misra2004_check_signed_bitwise_operand(&right);
+      }
+      if (!is_pointer_type(target) && token != tok_shift_left_assign &&
+          token != tok_shift_right_assign)
+        check_implicit_conversion(target, ik_none, &right, false);
+    }
+    if (token == tok_shift_left_assign || token == tok_shift_right_assign)
+      check_misra_shift_count(left, &right);
+    if (is_pointer_type(target)) {
+      promote_integral_operand(&right);
+    } else if (token == tok_shift_left_assign || token == tok_shift_right_assign) {
+      promote_integral_operand(&right);
+    } else {
+      a_type_ptr common = usual_arithmetic_conversion_type(target, right.type);
+      if (!f_identical_types(right.type, common, 0))
+        cast_operand(common, &right, true);
+    }
+    op = which_binary_operator(
+        token, is_pointer_type(target)
+                   ? target
+                   : (token == tok_shift_left_assign || token == tok_shift_right_assign
+                          ? target
+                          : usual_arithmetic_conversion_type(target, right.type)));
+    an_expr_operator_kind applied = compound_base_operator(op);
+    if (misra2012_checking && applied != eok_none && right.kind != opk_error) {
+      check_essential_operand(applied, left, false);
+      check_essential_operand(applied, &right, true);
+      check_essential_operand_pair(applied, left, &right, &position);
+      an_operand combined = right;
+      essential_type_of_compound_result(op, left, &combined);
+      note_bit_field_assignment_target(left);
+      check_essential_assignment(target, &combined, combined.kind == opk_constant, &position);
+    }
+  }
+  if (right.kind == opk_error) {
+    make_error_operand(result);
+    result->start_position = start;
+    return;
+  }
+  if (compound && misra2012_checking && (token == tok_plus_assign || token == tok_minus_assign) &&
+      is_pointer_type(target))
+    report_misra2012_rule(18, 4);
+  check_misra_assignment_target(left);
+  modifying_lvalue(left, compound);
+  an_expr_node_ptr target_node;
+  if (left->kind == opk_constant) {
+    target_node = make_node_for_constant(&left->value.constant);
+    target_node->type = make_pointer_type(left->type, 0);
+  } else {
+    target_node = left->value.expr;
+  }
+  target_node = dereference_address_expr(target_node);
+  target_node->type = left->type;
+  an_expr_node_ptr value = make_node_from_operand(&right);
+  target_node->next = value;
+  value->next = nullptr;
+  make_expression_operand(make_operation_node(op, target, target_node), target, result);
+  result->references = append_to_chain(left->references, right.references);
+  result->last_operator = eok_assignment_marker;
+  result->flags_b |= OPB_HAS_EFFECT;
+  finish_binary(left, result, prec_assignment);
+  result->start_position = start;
+}
+
+void scan_simple_assignment_operator(an_operand *left, an_operand *result) {
+  assignment(left, result, false);
+}
+
+void scan_compound_assignment_operator(an_operand *left, an_operand *result) {
+  assignment(left, result, true);
+}
+
+void scan_comma_operator(an_operand *left, an_operand *result, int flags) {
+  (void)flags;
+  a_source_position position = curr_token_pos;
+  a_boolean refused = false;
+  an_expr_context_kind kind = expr_context_kind();
+  if (kind <= eck_integral_constant) {
+    error_at_pos(kind == eck_preprocessing ? 58 : 60, &position);
+    refused = true;
+  }
+  if (!refused && !in_constant_context()) {
+    report_misra2004_rule_at_pos(12, 10, &position);
+    report_misra2012_rule_at_pos(12, 3, &position);
+  }
+  get_token();
+  an_operand right;
+  right.flags_c = 0;
+  scan_expr_full(&right, nullptr, prec_comma, 0);
+  do_operand_default_conversions(left);
+  if (!refused)
+    check_discarded_value(left);
+  do_operand_default_conversions(&right);
+  a_source_position start = left->start_position;
+  if (misra2004_checking && !refused) {
+    for (an_operand *operand : {left, &right})
+      if (operand->last_operator != eok_comma)
+        misra2004_check_precedence_operand(operand, eok_comma, nullptr);
+  }
+  if (refused || left->kind == opk_error || right.kind == opk_error) {
+    make_error_operand(result);
+  } else if (left->kind == opk_constant && right.kind == opk_constant &&
+             kind == eck_general_constant) {
+    *result = right;
+    result->value.constant.non_constant_expression = 1;
+  } else if (in_constant_context() && value_needed()) {
+    error_at_pos(28, &position);
+    make_error_operand(result);
+  } else {
+    an_expr_node_ptr first = make_node_from_operand(left);
+    an_expr_node_ptr second = make_node_from_operand(&right);
+    a_boolean effects = (left->kind == opk_expression ? operand_has_side_effects(left)
+                                                      : expr_has_side_effects(first, nullptr)) ||
+                        expr_has_side_effects(second, nullptr);
+    make_expression_operand(make_comma_node(first, second), right.type, result);
+    result->effects_known_expr = result->value.expr;
+    result->effects_known = effects;
+    result->references = append_to_chain(left->references, right.references);
+  }
+  finish_binary(left, result, prec_comma);
+  result->start_position = start;
+  result->last_operator = eok_comma;
+}

@@ -1,0 +1,1064 @@
+// Identifiers, postfix and prefix operators, sizeof, __ALIGNOF__, __builtin_offsetof,
+// parenthesized expressions and casts.
+#include <cstring>
+#include <string>
+
+#include "constants.h"
+#include "decl_parse.h"
+#include "error.h"
+#include "expr_internal.h"
+#include "keyword_tokens.h"
+#include "symbol_ref.h"
+#include "expr_nodes.h"
+#include "fe_options.h"
+#include "folding.h"
+#include "il_alloc.h"
+#include "implicit_conv.h"
+#include "lookup.h"
+#include "misra.h"
+#include "misra2004_operands.h"
+#include "misra_essential.h"
+#include "misra_expr_rules.h"
+#include "scope_stk.h"
+#include "target.h"
+#include "token_cache.h"
+#include "types.h"
+
+static a_type_ptr size_t_type() {
+  return integer_type(targ_size_t_int_kind);
+}
+
+// The expression node of an lvalue operand (the object itself, not its address).
+static an_expr_node_ptr lvalue_node(an_operand *operand) {
+  an_expr_node_ptr node;
+  if (operand->kind == opk_constant) {
+    node = make_node_for_constant(&operand->value.constant);
+    node->type = make_pointer_type(operand->type, 0);
+  } else {
+    node = operand->value.expr;
+  }
+  node = dereference_address_expr(node);
+  node->type = operand->type;
+  return node;
+}
+
+// ---------------------------------------------------------------------------
+// Identifiers.
+
+// An undefined name is entered once reported, so that later uses are not reported again.
+a_symbol_ptr enter_undefined_name(a_locator *name) {
+  a_locator locator = empty_locator;
+  locator.header = name->header;
+  locator.position = name->position;
+  a_boolean quiet = true;
+  return enter_symbol_for_locator(sk_undefined, &locator, scope_stk_top, &quiet);
+}
+
+// __func__ and the other function-name tokens: a string literal of the enclosing
+// routine's name; outside a routine error 1036 and the empty string.
+static void scan_function_name(an_operand *result) {
+  a_source_position position = curr_token_pos;
+  const char *text = "";
+  a_routine_ptr routine = nullptr;
+  for (int i = scope_stk_top; i >= 0 && routine == nullptr; --i)
+    if (scope_entry(i)->kind == ssk_routine || scope_entry(i)->assoc_routine != nullptr)
+      routine = scope_entry(i)->assoc_routine;
+  if (routine == nullptr)
+    error_at_pos_with_str(1036, &position, token_names[curr_token]);
+  else if (routine->source_corresp.name != nullptr)
+    text = routine->source_corresp.name;
+  a_constant string;
+  make_string_constant(&string, 0, text, std::strlen(text) + 1);
+  make_string_literal_operand(&string, result);
+  result->start_position = position;
+  an_expr_context_kind kind = expr_context_kind();
+  if (kind == eck_preprocessing || kind == eck_integral_constant) {
+    error_at_pos(language_mode == lm_cplusplus ? 847 : 31, &position);
+    change_to_error_operand(result);
+  }
+  mark_operand_used(OPU_USED, result);
+  get_token();
+}
+
+void scan_builtin_form(an_operand *result) {
+  switch (curr_token) {
+  case kw_func:
+  case kw_function:
+  case kw_pretty_function:
+  case kw_funcdname:
+    scan_function_name(result);
+    break;
+  default: {
+    if (scan_va_or_other_builtin(result))
+      break;
+    std::string text = std::string("scan_expr_full: the built-in form ") +
+                       token_names[curr_token] + " is not built";
+    internal_error(text.c_str());
+  }
+  }
+}
+
+void scan_identifier(an_operand *result, int flags) {
+  (void)flags;
+  a_locator locator = curr_token_locator;
+  a_source_position position = curr_token_pos;
+  a_symbol_ptr symbol = id_lookup(&locator, 0);
+  if (symbol != nullptr && symbol->kind == sk_undefined && !(symbol->flags1 & SF1_NOT_ENTERED)) {
+    // Reported where the name was first used.
+    make_error_operand(result);
+    result->start_position = position;
+    get_token();
+    return;
+  }
+  if (symbol == nullptr || symbol->kind == sk_undefined) {
+    if (in_constant_context() || !(peek_next_token(nullptr) == tok_lparen)) {
+      std::string name(locator.header->name, locator.header->length);
+      error_at_pos_with_str(20, &position, name.c_str());
+      record_reference_outputs(RFL_REFERENCE | RFL_ERRONEOUS, enter_undefined_name(&locator), &position);
+      make_error_operand(result);
+      result->start_position = position;
+      get_token();
+      return;
+    }
+    if (symbol == nullptr)
+      symbol = make_undefined_symbol_for_locator(&locator);
+    init_operand(opk_undeclared_identifier, result);
+    result->value.symbol = symbol;
+    result->type = unknown_type();
+    result->start_position = position;
+    get_token();
+    return;
+  }
+  a_reference_record *reference = make_reference_record(symbol, &position);
+  switch (symbol->kind) {
+  case sk_variable:
+  case sk_static_data_member:
+    make_variable_operand(symbol->kind_data.variable, result, reference);
+    break;
+  case sk_constant:
+    make_constant_operand(symbol->kind_data.constant, result);
+    result->references = reference;
+    break;
+  case sk_routine:
+  case sk_member_function:
+    if (expr_context_kind() == eck_integral_constant) {
+      error_at_pos(28, &position);
+      reference->recorded = 1;
+      make_error_operand(result);
+      break;
+    }
+    make_function_designator_operand(symbol, false, &position, reference, result);
+    break;
+  case sk_type:
+  case sk_class_or_struct_tag:
+  case sk_union_tag:
+  case sk_enum_tag:
+    error_at_pos(254, &position);
+    make_error_operand(result);
+    break;
+  case sk_parameter:
+    // A parameter named inside its own prototype: only its type may be used.
+    if (expr_context_kind() == eck_unevaluated && curr_expr_stack_entry != nullptr &&
+        !curr_expr_stack_entry->in_default_argument && symbol->kind_data.parameter != nullptr) {
+      a_type_ptr type = symbol->kind_data.parameter->type;
+      a_constant null_address;
+      make_zero_constant_of_type(make_pointer_type(type, 0), &null_address);
+      make_constant_operand(&null_address, result);
+      result->type = type;
+      result->value_category = vcat_lvalue;
+    } else {
+      error_at_pos(411, &position);
+      reference->recorded = 1;
+      make_error_operand(result);
+    }
+    break;
+  case sk_namespace:
+    error_at_pos(728, &position);
+    make_error_operand(result);
+    break;
+  case sk_named_address_space:
+    error_at_pos(1344, &position);
+    make_error_operand(result);
+    break;
+  default:
+    if (language_mode == lm_cplusplus)
+      cplusplus_only("scan_identifier");
+    internal_error("scan_identifier: bad symbol kind");
+  }
+  result->start_position = position;
+  result->flags_a |= OPA_BARE_IDENTIFIER;
+  result->flags_b |= OPB_PLAIN_DESIGNATOR | OPB_NOT_COMPOSITE;
+  get_token();
+}
+
+// ---------------------------------------------------------------------------
+// Increments and decrements.
+
+static an_expr_operator_kind incr_decr_operator(a_type_ptr type, a_boolean prefix,
+                                                a_boolean increment) {
+  int offset = (prefix ? 2 : 0) + (increment ? 0 : 1);
+  switch (f_skip_typerefs(type)->kind) {
+  case tk_integer:
+    return an_expr_operator_kind(eok_post_incr + offset);
+  case tk_fixed_point:
+    return an_expr_operator_kind(eok_fixed_post_incr + offset);
+  case tk_float:
+    return an_expr_operator_kind(eok_fpost_incr + offset);
+  case tk_pointer:
+    return an_expr_operator_kind(eok_ppost_incr + offset);
+  default:
+    internal_error("incr_decr_operator: bad operand type");
+  }
+}
+
+static void finish_incr_decr(an_operand *operand, a_boolean prefix, a_boolean increment,
+                             const a_source_position *position, an_operand *result) {
+  if (in_constant_context()) {
+    if (operand->kind != opk_error)
+      error_at_pos(57, position);
+    make_error_operand(result);
+    return;
+  }
+  do_operand_conversions(operand, DOC_NO_ARRAY_TO_POINTER | DOC_NO_LVALUE_TO_RVALUE);
+  if (operand->kind == opk_error || !check_modifiable_lvalue(operand)) {
+    make_error_operand(result);
+    return;
+  }
+  if (is_pointer_type(operand->type)) {
+    if (!is_complete_object_type(type_pointed_to(operand->type))) {
+      error_operand_with_message(852, operand);
+      make_error_operand(result);
+      return;
+    }
+  } else if (is_complex_or_imaginary_type(operand->type)) {
+    error_operand_with_message(1044, operand);
+    make_error_operand(result);
+    return;
+  } else if (!check_arithmetic_or_pointer_operand(operand)) {
+    make_error_operand(result);
+    return;
+  }
+  modifying_lvalue(operand, true);
+  if (misra2012_checking)
+    misra2012_incr_decr_count++;
+  a_type_ptr type = rvalue_type(operand->type);
+  an_expr_operator_kind op = incr_decr_operator(type, prefix, increment);
+  an_expr_node_ptr node = lvalue_node(operand);
+  node->next = nullptr;
+  make_expression_operand(make_operation_node(op, type, node), type, result);
+  result->references = operand->references;
+  result->last_operator = op;
+  result->flags_b |= OPB_NOT_COMPOSITE | OPB_HAS_EFFECT;
+  result->start_position = prefix ? *position : operand->start_position;
+  if (prefix)
+    result->precedence_level = prec_prefix;
+}
+
+void scan_prefix_incr_decr(an_operand *result) {
+  a_boolean increment = curr_token == tok_plus_plus;
+  a_source_position position = curr_token_pos;
+  get_token();
+  an_operand operand;
+  operand.flags_c = 0;
+  scan_expr_full(&operand, nullptr, prec_prefix, SEF_KEEP_PROPERTY);
+  finish_incr_decr(&operand, true, increment, &position, result);
+}
+
+void scan_postfix_incr_decr(an_operand *operand, an_operand *result) {
+  a_boolean increment = curr_token == tok_plus_plus;
+  a_source_position position = curr_token_pos;
+  get_token();
+  finish_incr_decr(operand, false, increment, &position, result);
+}
+
+// ---------------------------------------------------------------------------
+// Unary &, * and the arithmetic prefix operators.
+
+void scan_address_operator(an_operand *result, int flags) {
+  (void)flags;
+  a_source_position position = curr_token_pos;
+  an_expr_context_kind kind = expr_context_kind();
+  a_boolean refused = false;
+  if (kind == eck_preprocessing) {
+    error_at_pos(58, &position);
+    refused = true;
+  } else if (kind == eck_integral_constant) {
+    error_at_pos(60, &position);
+    refused = true;
+  }
+  get_token();
+  an_operand operand;
+  operand.flags_c = 0;
+  scan_expr_full(&operand, nullptr, prec_prefix, SEF_ADDRESS_OPERAND | SEF_ADDRESS_OPERAND_2);
+  if (refused) {
+    make_error_operand(result);
+    result->start_position = position;
+    return;
+  }
+  *result = operand;
+  if (result->kind == opk_error) {
+    result->start_position = position;
+    return;
+  }
+  if (result->value_category == vcat_lvalue) {
+    take_address_of_lvalue(result);
+  } else if (result->value_category == vcat_function) {
+    conv_function_designator_to_ptr_to_function(result);
+  } else {
+    error_operand_with_message(158, result);
+  }
+  result->flags_a &= ~OPA_BARE_IDENTIFIER;
+  result->flags_b &= ~OPB_PLAIN_DESIGNATOR;
+  result->flags_b |= OPB_NOT_COMPOSITE;
+  result->last_operator = eok_address_marker;
+  result->underlying_int_kind = ik_none;
+  result->precedence_level = prec_prefix;
+  result->start_position = position;
+}
+
+void scan_indirection_operator(an_operand *result) {
+  a_source_position position = curr_token_pos;
+  a_boolean refused = operator_not_allowed_in_constant(&position);
+  get_token();
+  an_operand operand;
+  operand.flags_c = 0;
+  scan_expr_full(&operand, nullptr, prec_prefix, 0);
+  if (refused) {
+    make_error_operand(result);
+    result->start_position = position;
+    return;
+  }
+  do_operand_default_conversions(&operand);
+  if (check_pointer_operand(&operand, 75))
+    dereference_operand(&operand);
+  *result = operand;
+  result->flags_a &= ~OPA_BARE_IDENTIFIER;
+  result->flags_b &= ~OPB_PLAIN_DESIGNATOR;
+  result->flags_b |= OPB_NOT_COMPOSITE;
+  result->precedence_level = prec_prefix;
+  result->start_position = position;
+}
+
+void scan_arith_prefix_operator(an_operand *result, int flags) {
+  (void)flags;
+  a_token_kind token = curr_token;
+  a_source_position position = curr_token_pos;
+  get_token();
+  an_operand operand;
+  operand.flags_c = 0;
+  scan_expr_full(&operand, nullptr, prec_prefix, 0);
+  do_operand_default_conversions(&operand);
+  a_reference_record *references = operand.references;
+  an_expr_operator_kind misra_op = token == tok_exclam  ? eok_not
+                                   : token == tok_tilde ? eok_complement
+                                   : token == tok_minus && is_integral_type(operand.type)
+                                       ? eok_negate
+                                   : token == tok_plus ? eok_unary_plus
+                                                       : eok_none;
+  if (misra_op != eok_none)
+    check_essential_operand(misra_op, &operand, false);
+  if (misra2004_checking && operand.kind != opk_error) {
+    misra2004_check_incr_decr_operand(&operand);
+    if (token == tok_minus && is_integral_type(operand.type)) {
+      an_integer_kind kind = operand.underlying_int_kind != ik_none
+                                 ? operand.underlying_int_kind
+                                 : f_skip_typerefs(operand.type)->variant.integer.int_kind;
+      if (!int_kind_is_signed[kind])
+        report_misra2004_rule_at_pos(12, 9, &operand.start_position);
+    } else if (token == tok_tilde && is_integral_type(operand.type)) {
+      misra2004_check_signed_bitwise_operand(&operand);
+    }
+    misra2004_check_boolean_operand(&operand, token == tok_exclam);
+  }
+  an_operand misra_operand = operand;
+  if (token == tok_exclam) {
+    if (!check_scalar_operand(&operand)) {
+      make_error_operand(result);
+    } else if (operand.kind == opk_constant) {
+      make_unary_operation_operand(eok_not, &operand, truth_value_result_type(), result, &position);
+    } else {
+      an_expr_node_ptr test = make_truth_value_test(make_node_from_operand(&operand));
+      test->next = nullptr;
+      a_type_ptr type = truth_value_result_type();
+      make_expression_operand(make_operation_node(eok_not, type, test), type, result);
+      if (in_constant_context() && value_needed()) {
+        error_at_pos(28, &position);
+        change_to_error_operand(result);
+      }
+    }
+    result->flags_c |= OPC_ESSENTIALLY_BOOLEAN;
+  } else if (token == tok_tilde) {
+    if (!check_integral_operand(&operand)) {
+      make_error_operand(result);
+    } else {
+      promote_integral_operand(&operand);
+      make_unary_operation_operand(eok_complement, &operand, operand.type, result, &position);
+    }
+  } else {
+    if (!check_arithmetic_operand(&operand)) {
+      make_error_operand(result);
+    } else {
+      if (is_fp16_type(operand.type))
+        cast_operand(float_type(fk_float), &operand, true);
+      if (is_integral_type(operand.type))
+        promote_integral_operand(&operand);
+      a_type_ptr type = operand.type;
+      an_expr_operator_kind op = eok_unary_plus;
+      if (token == tok_minus) {
+        switch (f_skip_typerefs(type)->kind) {
+        case tk_fixed_point: op = eok_fixed_negate; break;
+        case tk_float:
+        case tk_imaginary: op = eok_fnegate; break;
+        case tk_complex: op = eok_cnegate; break;
+        default: op = eok_negate; break;
+        }
+      }
+      make_unary_operation_operand(op, &operand, type, result, &position);
+    }
+  }
+  result->references = references;
+  if (misra_op != eok_none)
+    essential_type_of_unary_result(misra_op, &misra_operand, result);
+  result->flags_a &= ~OPA_BARE_IDENTIFIER;
+  result->flags_b &= ~OPB_PLAIN_DESIGNATOR;
+  result->flags_b |= OPB_NOT_COMPOSITE;
+  result->precedence_level = prec_prefix;
+  result->start_position = position;
+  current_diag_position = position;
+}
+
+// ---------------------------------------------------------------------------
+// Subscripts, calls and member selection.
+
+static void build_subscript(an_operand *left, an_operand *right, an_operand *result,
+                            const a_source_position *position) {
+  do_operand_default_conversions(left);
+  do_operand_default_conversions(right);
+  if (is_integral_type(left->type) && is_pointer_type(right->type)) {
+    an_operand swap = *left;
+    *left = *right;
+    *right = swap;
+  }
+  a_boolean ok = check_pointer_to_object_operand(left, 142);
+  ok = check_integral_operand(right) && ok;
+  if (!ok) {
+    make_error_operand(result);
+    return;
+  }
+  promote_integral_operand(right);
+  a_type_ptr pointer = left->type;
+  a_source_position start = left->start_position;
+  make_binary_operation_operand(eok_subscript_add, left, right, pointer, result, position);
+  if (result->kind != opk_error) {
+    result->type = pointer;
+    dereference_operand(result);
+  }
+  result->start_position = start;
+  result->flags_b |= OPB_NOT_COMPOSITE;
+}
+
+void scan_subscript_operator(an_operand *left, an_operand *result) {
+  a_source_position position = curr_token_pos;
+  // A failed left operand has had its message.
+  a_boolean refused =
+      left->kind == opk_error ? true : operator_not_allowed_in_constant(&position);
+  get_token();
+  an_operand index;
+  index.flags_c = 0;
+  scan_expr_full(&index, nullptr, 0, 0);
+  expect_token(tok_rbracket, 17);
+  if (refused) {
+    make_error_operand(result);
+    result->start_position = left->start_position;
+    return;
+  }
+  build_subscript(left, &index, result, &position);
+}
+
+static a_field_ptr find_field(a_type_ptr struct_type, a_symbol_header *name) {
+  for (a_field_ptr f = f_skip_typerefs(struct_type)->variant.class_struct_union.field_list;
+       f != nullptr; f = f->next) {
+    const char *field_name = f->source_corresp.name;
+    if (field_name != nullptr && std::strlen(field_name) == name->length &&
+        std::strncmp(field_name, name->name, name->length) == 0)
+      return f;
+    if (f->is_anonymous_member || field_name == nullptr) {
+      if (is_class_struct_union_type(f->type) && find_field(f->type, name) != nullptr)
+        return f;
+    }
+  }
+  return nullptr;
+}
+
+void scan_field_selection_operator(an_operand *left, an_operand *result) {
+  a_boolean arrow = curr_token == tok_arrow;
+  a_source_position position = curr_token_pos;
+  a_boolean refused = false;
+  an_expr_context_kind kind = expr_context_kind();
+  if (kind == eck_preprocessing) {
+    error_at_pos(58, &position);
+    refused = true;
+  }
+  get_token();
+  if (curr_token != tok_identifier) {
+    // In an #if line the name has become a constant; the operator is reported already.
+    if (refused && curr_token == tok_int_constant)
+      get_token();
+    else
+      error_at_curr_pos(134);
+    make_error_operand(result);
+    result->start_position = left->start_position;
+    return;
+  }
+  a_symbol_header *name = curr_token_locator.header;
+  a_source_position name_position = curr_token_pos;
+  get_token();
+  a_source_position start = left->start_position;
+  auto fail = [&]() {
+    make_error_operand(result);
+    result->start_position = start;
+  };
+  if (refused || left->kind == opk_error) {
+    fail();
+    return;
+  }
+  a_type_ptr struct_type;
+  if (arrow) {
+    do_operand_default_conversions(left);
+    if (!check_pointer_operand(left, 132)) {
+      fail();
+      return;
+    }
+    struct_type = type_pointed_to(left->type);
+  } else {
+    struct_type = left->type;
+  }
+  if (!is_class_struct_union_type(struct_type)) {
+    error_operand_with_message(arrow ? 132 : 154, left);
+    fail();
+    return;
+  }
+  if (is_incomplete_type(struct_type)) {
+    error_operand_with_message(arrow ? 393 : 70, left);
+    fail();
+    return;
+  }
+  if (arrow)
+    dereference_operand(left);
+  a_field_ptr field = find_field(struct_type, name);
+  if (field == nullptr) {
+    a_type_ptr base = f_skip_typerefs(struct_type);
+    a_symbol_ptr tag = base->source_corresp.symbol;
+    if (tag == nullptr) {
+      tag = make_unnamed_tag_symbol(base->kind == tk_union ? sk_union_tag : sk_class_or_struct_tag,
+                                    &name_position);
+      tag->kind_data.type = base;
+    }
+    std::string text(name->name, name->length);
+    error_at_pos_with_str_and_sym(136, &name_position, text.c_str(), tag);
+    fail();
+    return;
+  }
+  a_type_qualifier_set q = get_type_qualifiers(struct_type, false);
+  a_type_ptr member_type = q != 0 ? f_make_qualified_type(field->type, q) : field->type;
+  if (left->value_category == vcat_lvalue) {
+    if (left->kind == opk_constant && fold_to_constant() && !field->is_bit_field) {
+      a_constant address = left->value.constant;
+      address.type = make_pointer_type(struct_type, 0);
+      a_constant folded;
+      a_boolean not_folded = false;
+      a_field_ptr path[1] = {field};
+      fold_field_selection_address(&address, path, 1, member_type, &folded, &not_folded);
+      if (!not_folded) {
+        make_constant_operand(&folded, result);
+        result->type = member_type;
+        result->value_category = vcat_lvalue;
+        result->start_position = start;
+        result->references = left->references;
+        return;
+      }
+    }
+    if (in_constant_context() && kind != eck_general_constant) {
+      error_at_pos(kind == eck_integral_constant ? 60 : 529, &position);
+      fail();
+      return;
+    }
+    an_expr_node_ptr address = left->kind == opk_constant
+                                   ? make_node_for_constant(&left->value.constant)
+                                   : left->value.expr;
+    address->type = make_pointer_type(struct_type, 0);
+    an_expr_node_ptr selection = make_field_access_node(address, field);
+    make_expression_operand(selection, member_type, result);
+    result->value_category = vcat_lvalue;
+  } else {
+    an_expr_node_ptr object = make_node_from_operand(left);
+    an_expr_node_ptr field_node = alloc_expr_node(enk_field);
+    field_node->type = field->type;
+    field_node->variant.field = field;
+    object->next = field_node;
+    an_expr_operator_kind op = field->is_bit_field ? eok_dot_bit_field : eok_dot_field;
+    make_expression_operand(make_operation_node(op, rvalue_type(member_type), object),
+                            rvalue_type(member_type), result);
+    if (in_constant_context() && value_needed()) {
+      error_at_pos(28, &position);
+      change_to_error_operand(result);
+    }
+  }
+  result->references = left->references;
+  result->start_position = start;
+  result->flags_b |= OPB_NOT_COMPOSITE;
+}
+
+// ---------------------------------------------------------------------------
+// sizeof, __ALIGNOF__ and __builtin_offsetof.
+
+// The operand of sizeof or __ALIGNOF__: a parenthesized type name or an expression.
+static a_type_ptr scan_type_inspecting_operand(a_boolean *is_bit_field) {
+  *is_bit_field = false;
+  a_type_ptr type;
+  if (curr_token == tok_lparen) {
+    a_source_position lparen = curr_token_pos;
+    get_token();
+    if (declaration_starts_here(dsh_type_id)) {
+      scan_type_name(&type, nullptr, nullptr);
+      expect_token(tok_rparen, 18);
+      return type;
+    }
+    an_operand operand;
+    operand.flags_c = 0;
+    scan_expr_full(&operand, nullptr, prec_prefix, SEF_AFTER_LPAREN);
+    (void)lparen;
+    *is_bit_field = operand_is_bit_field_selection(&operand);
+    return operand.kind == opk_error ? error_type() : operand.type;
+  }
+  an_operand operand;
+  operand.flags_c = 0;
+  scan_expr_full(&operand, nullptr, prec_prefix, 0);
+  *is_bit_field = operand_is_bit_field_selection(&operand);
+  return operand.kind == opk_error ? error_type() : operand.type;
+}
+
+void scan_sizeof_operator(an_operand *result) {
+  if (expr_context_kind() == eck_preprocessing)
+    internal_error("scan_sizeof_operator: sizeof in a preprocessing expression");
+  a_source_position position = curr_token_pos;
+  get_token();
+  an_expr_stack_entry entry;
+  push_expr_stack(eck_unevaluated, &entry, false, false);
+  a_boolean bit_field;
+  a_type_ptr type = scan_type_inspecting_operand(&bit_field);
+  pop_expr_stack();
+  if (bit_field && language_mode != lm_kr_c) {
+    error_at_pos(71, &position);
+    type = error_type();
+  } else if (is_routine_type(type)) {
+    error_at_pos(56, &position);
+    type = error_type();
+  } else if (!is_error_type(type) && is_incomplete_type(type)) {
+    error_at_pos(70, &position);
+    type = error_type();
+  }
+  if (is_error_type(type)) {
+    make_error_operand(result);
+  } else {
+    a_constant size;
+    make_unsigned_integer_constant(&size, f_skip_typerefs(type)->size, targ_size_t_int_kind);
+    size.type = size_t_type();
+    make_constant_operand(&size, result);
+  }
+  result->flags_b |= OPB_NOT_COMPOSITE;
+  result->precedence_level = prec_prefix;
+  result->start_position = position;
+}
+
+void scan_alignof_operator(an_operand *result) {
+  a_source_position position = curr_token_pos;
+  get_token();
+  an_expr_stack_entry entry;
+  push_expr_stack(eck_unevaluated, &entry, false, false);
+  a_boolean bit_field;
+  a_type_ptr type = scan_type_inspecting_operand(&bit_field);
+  pop_expr_stack();
+  if (is_error_type(type)) {
+    make_error_operand(result);
+  } else {
+    a_targ_size_t alignment = 0;
+    if (is_incomplete_type(type) && !is_void_type(type)) {
+      if (strict && strict_severity >= es_error)
+        error_at_pos(1273, &position);
+      else
+        warning_at_pos(1273, &position);
+    } else if (!is_void_type(type)) {
+      alignment = get_type_alignment(type);
+    }
+    a_constant value;
+    make_unsigned_integer_constant(&value, alignment, targ_size_t_int_kind);
+    value.type = size_t_type();
+    make_constant_operand(&value, result);
+  }
+  result->flags_b |= OPB_NOT_COMPOSITE;
+  result->precedence_level = prec_prefix;
+  result->start_position = position;
+}
+
+void scan_offsetof_operator(an_operand *result) {
+  a_source_position position = curr_token_pos;
+  get_token();
+  expect_token(tok_lparen, 125);
+  a_type_ptr type;
+  scan_type_name(&type, nullptr, nullptr);
+  a_boolean ok = true;
+  if (!is_class_struct_union_type(type) && !is_template_param_type(type)) {
+    if (!is_error_type(type))
+      error_at_pos(1423, &position);
+    ok = false;
+  }
+  if (!expect_token(tok_comma, 253))
+    ok = false;
+  an_expr_stack_entry entry;
+  push_expr_stack(eck_unevaluated, &entry, false, false);
+  entry.fold_to_constant = 1;
+  a_targ_size_t offset = 0;
+  a_type_ptr current = type;
+  a_boolean first = true;
+  while (ok && (first || curr_token == tok_dot || curr_token == tok_lbracket)) {
+    if (first || curr_token == tok_dot) {
+      if (!first)
+        get_token();
+      first = false;
+      if (curr_token != tok_identifier) {
+        error_at_curr_pos(134);
+        ok = false;
+        break;
+      }
+      if (!is_class_struct_union_type(current)) {
+        error_at_curr_pos(154);
+        ok = false;
+        break;
+      }
+      a_field_ptr field = find_field(current, curr_token_locator.header);
+      if (field == nullptr) {
+        std::string text(curr_token_locator.header->name, curr_token_locator.header->length);
+        error_at_curr_pos_with_str(1577, text.c_str());
+        ok = false;
+        break;
+      }
+      if (field->is_bit_field) {
+        error_at_curr_pos(1425);
+        ok = false;
+        break;
+      }
+      offset += field->offset;
+      if (field->is_anonymous_member || field->source_corresp.name == nullptr) {
+        // The name lives in an anonymous member: continue inside it.
+        current = field->type;
+        continue;
+      }
+      current = field->type;
+      get_token();
+    } else {
+      a_source_position bracket = curr_token_pos;
+      get_token();
+      an_operand index;
+      index.flags_c = 0;
+      scan_expr_full(&index, nullptr, 0, 0);
+      do_operand_default_conversions(&index);
+      expect_token(tok_rbracket, 17);
+      if (!is_array_type(current)) {
+        error_at_pos(142, &bracket);
+        ok = false;
+        break;
+      }
+      if (index.kind != opk_constant) {
+        if (index.kind != opk_error)
+          error_at_pos(1558, &index.start_position);
+        ok = false;
+        break;
+      }
+      a_type_ptr element = array_element_type(current);
+      long long value = (long long)integer_constant_bits(&index.value.constant);
+      offset += a_targ_size_t(value * (long long)f_skip_typerefs(element)->size);
+      current = element;
+    }
+  }
+  pop_expr_stack();
+  expect_token(tok_rparen, 18);
+  if (!ok) {
+    make_error_operand(result);
+  } else {
+    a_constant value;
+    make_unsigned_integer_constant(&value, offset, targ_size_t_int_kind);
+    value.type = size_t_type();
+    make_constant_operand(&value, result);
+  }
+  result->flags_b |= OPB_NOT_COMPOSITE;
+  result->start_position = position;
+}
+
+// ---------------------------------------------------------------------------
+// Parenthesized expressions and casts.
+
+void finish_parenthesized_expression(an_operand *result, const a_source_position *start) {
+  scan_expr_full(result, nullptr, 0, 0);
+  expect_token(tok_rparen, 18);
+  result->flags_a &= ~OPA_BARE_IDENTIFIER;
+  result->flags_b |= OPB_PLAIN_DESIGNATOR | OPB_NOT_COMPOSITE;
+  result->precedence_level = prec_postfix;
+  result->start_position = *start;
+}
+
+// Whether the cast may stand in the current constant context; reports when it cannot.
+static a_boolean check_cast_in_constant_context(an_operand *operand, a_type_ptr target,
+                                                const a_source_position *type_position,
+                                                int flags) {
+  a_type_ptr source = operand->type;
+  if (is_error_type(source) || is_error_type(target) || is_template_param_type(target))
+    return true;
+  switch (expr_context_kind()) {
+  case eck_integral_constant:
+    if (is_integral_type(target)) {
+      if (is_arithmetic_type(source) || is_template_param_type(source))
+        return true;
+      if (is_pointer_type(source) && operand->kind == opk_constant &&
+          operand->value.constant.kind == ck_integer)
+        return true;
+      error_operand_with_message(32, operand);
+      return false;
+    }
+    if (is_pointer_type(target) && (flags & SEF_CAST_OPERAND))
+      return true;
+    error_at_pos(183, type_position);
+    return false;
+  case eck_general_constant:
+    if (is_arithmetic_type(target)) {
+      if (is_arithmetic_type(source) || (is_pointer_type(source) && is_integral_type(target)))
+        return true;
+      error_operand_with_message(32, operand);
+      return false;
+    }
+    if (is_pointer_type(target)) {
+      if (is_pointer_type(source) || is_integral_type(source))
+        return true;
+      error_operand_with_message(44, operand);
+      return false;
+    }
+    return true;
+  default:
+    return true;
+  }
+}
+
+// GKP vectors cast to and from the integers of their width and the vectors of their width;
+// the lowering has a runtime routine for each such pair and for no other.
+static a_boolean gkp_vector_cast_allowed(a_type_ptr target, a_type_ptr source) {
+  a_type_ptr to = f_skip_typerefs(target), from = f_skip_typerefs(source);
+  a_type_ptr vector = is_vector_type(to) ? to : from;
+  a_type_ptr other = vector == to ? from : to;
+  if (vector->size != 4 && vector->size != 8)
+    return false;
+  if (is_vector_type(other))
+    return other->size == vector->size;
+  return other->kind == tk_integer && !is_bool_type(other) && other->size == vector->size;
+}
+
+static void apply_cast(a_type_ptr target, an_operand *operand,
+                       const a_source_position *type_position,
+                       const a_source_position *cast_position, int flags) {
+  if (is_void_type(target)) {
+    do_operand_default_conversions(operand);
+    if (operand->kind != opk_error) {
+      an_expr_node_ptr node = make_node_from_operand(operand);
+      a_reference_record *references = operand->references;
+      make_expression_operand(make_cast_node(node, void_type()), void_type(), operand);
+      operand->references = references;
+      mark_operand_used(OPU_USED, operand);
+    }
+    return;
+  }
+  do_operand_conversions(operand, DOC_NO_LVALUE_TO_RVALUE);
+  if (operand->kind == opk_error)
+    return;
+  if (!check_cast_in_constant_context(operand, target, type_position, flags)) {
+    change_to_error_operand(operand);
+    return;
+  }
+  conv_lvalue_to_rvalue(operand);
+  if (operand->kind == opk_error)
+    return;
+  int message = 0;
+  a_boolean is_warning = false;
+  a_constant_ptr constant = operand->kind == opk_constant ? &operand->value.constant : nullptr;
+  if (target_family == tf_gkp && (is_vector_type(target) || is_vector_type(operand->type))) {
+    if (!gkp_vector_cast_allowed(target, operand->type)) {
+      error_at_pos(171, cast_position);
+      change_to_error_operand(operand);
+      return;
+    }
+    cast_operand(target, operand, false);
+    return;
+  }
+  if (is_class_struct_union_type(target) || is_array_type(target) || is_routine_type(target)) {
+    error_at_pos_with_type(119, type_position, target);
+    change_to_error_operand(operand);
+    return;
+  }
+  if (!cast_conversion_possible(operand->type, constant != nullptr, constant, target, &message,
+                                &is_warning)) {
+    error_at_pos(message != 0 ? message : 171, cast_position);
+    change_to_error_operand(operand);
+    return;
+  }
+  if (message != 0)
+    warning_at_pos(message, cast_position);
+  check_misra2004_cast_of_expression(target, operand, type_position);
+  check_misra_pointer_cast(target, operand->type, type_position);
+  check_pointer_conversion(target, operand->type, type_position);
+  check_essential_cast(target, operand, cast_position);
+  if (misra2012_checking) {
+    clear_null_pointer_exemption(operand);
+    a_constant_ptr source_constant =
+        operand->kind == opk_constant ? &operand->value.constant : nullptr;
+    for (int rule : {3, 6})
+      if (!misra2012_pointer_conversion_complies(rule, operand->type, target,
+                                                 source_constant != nullptr, source_constant))
+        report_misra2012_rule_at_pos(11, rule, type_position);
+    if (!is_allowed_pointer_arithmetic_cast(target, operand))
+      report_misra2012_rule_at_pos(11, 7, type_position);
+  }
+  cast_operand(target, operand, false);
+  if (operand->kind == opk_constant)
+    operand->value.constant.explicit_cast = 1;
+  if (operand->kind == opk_expression && operand->value.expr->kind == enk_operation)
+    operand->value.expr->flags2 &= ~ENF2_IMPLICIT_CONVERSION;
+}
+
+static void scan_cast_operand(a_type_ptr target, an_operand *result) {
+  an_expr_context_kind kind = expr_context_kind();
+  if (!strict && (kind == eck_integral_constant || kind == eck_template_argument) &&
+      is_integral_type(target)) {
+    an_expr_stack_entry entry;
+    push_expr_stack(eck_general_constant, &entry, false, false);
+    scan_expr_full(result, nullptr, 16, 0);
+    do_operand_conversions(result, DOC_NO_LVALUE_TO_RVALUE);
+    conv_lvalue_to_rvalue(result);
+    if (result->kind == opk_constant) {
+      a_constant_kind ck = result->value.constant.kind;
+      if (ck != ck_integer && ck != ck_float && ck != ck_template_param && ck != ck_error) {
+        error_operand_with_message(157, result);
+      }
+    } else if (result->kind != opk_error) {
+      error_operand_with_message(157, result);
+    }
+    pop_expr_stack();
+    return;
+  }
+  scan_expr_full(result, nullptr, 16, SEF_CAST_OPERAND);
+}
+
+// ( type ) { initializer }: an anonymous object initialized by the brace initializer.
+static void scan_compound_literal(a_type_ptr type, const a_source_position *lparen,
+                                  an_operand *result) {
+  if (language_mode == lm_cplusplus)
+    cplusplus_only("scan_compound_literal");
+  an_expr_context_kind kind = expr_context_kind();
+  a_boolean failed = false;
+  if (kind == eck_preprocessing || kind == eck_template_argument)
+    internal_error("scan_compound_literal: bad context");
+  if (kind == eck_integral_constant) {
+    error_at_pos(976, lparen);
+    failed = true;
+  } else if (is_variable_length_array_type(type)) {
+    error_at_pos(975, lparen);
+    failed = true;
+  } else if (!is_error_type(type) &&
+             !(is_complete_object_type(type) ||
+               (is_array_type(type) && is_complete_object_type(array_element_type(type))))) {
+    error_at_pos_with_type(977, lparen, type);
+    failed = true;
+  }
+  a_boolean static_storage = in_constant_context();
+  if (!static_storage) {
+    static_storage = true;
+    for (int i = scope_stk_top; i >= 0; --i)
+      if (scope_entry(i)->assoc_routine != nullptr)
+        static_storage = false;
+  }
+  if (failed) {
+    // The braces are passed over after the message.
+    int depth = 0;
+    do {
+      if (curr_token == tok_lbrace)
+        depth++;
+      else if (curr_token == tok_rbrace)
+        depth--;
+      get_token();
+    } while (depth > 0 && curr_token != tok_end_of_source);
+    make_error_operand(result);
+    result->start_position = *lparen;
+    return;
+  }
+  // The initializer is scanned with no enclosing expression context.
+  an_expr_stack_entry *saved = curr_expr_stack_entry;
+  curr_expr_stack_entry = nullptr;
+  a_dynamic_init_ptr dynamic_init = nullptr;
+  a_constant_ptr constant = nullptr;
+  scan_compound_literal_initializer(&type, static_storage, &dynamic_init, &constant);
+  curr_expr_stack_entry = saved;
+  if (is_error_type(type) || (constant != nullptr && constant->kind == ck_error) ||
+      (constant == nullptr && dynamic_init == nullptr)) {
+    make_error_operand(result);
+    result->start_position = *lparen;
+    return;
+  }
+  a_variable_ptr variable = alloc_variable(static_storage ? sc_static : sc_auto);
+  variable->type = type;
+  variable->is_temporary = 1;
+  variable->compiler_generated = 1;
+  variable->compound_literal = 1;
+  variable->definition_flags = 3;
+  if (constant != nullptr) {
+    variable->init_kind = initk_constant;
+    variable->initializer.constant = constant;
+  } else {
+    variable->init_kind = initk_dynamic;
+    variable->initializer.dynamic = dynamic_init;
+  }
+  make_variable_operand(variable, result, nullptr);
+  if (result->kind == opk_expression)
+    result->value.expr->flags2 |= ENF2_COMPOUND_LITERAL_ADDRESS;
+  mark_operand_used(OPU_USED, result);
+  result->start_position = *lparen;
+}
+
+void scan_parenthesized_expression_or_cast(an_operand *result, int flags) {
+  a_source_position lparen = curr_token_pos;
+  get_token();
+  if (expr_context_kind() != eck_preprocessing && declaration_starts_here(dsh_type_id)) {
+    a_source_position type_position = curr_token_pos;
+    a_type_ptr target;
+    scan_type_name(&target, nullptr, nullptr);
+    expect_token(tok_rparen, 18);
+    if (curr_token == tok_lbrace && (compound_literals || c99)) {
+      scan_compound_literal(target, &lparen, result);
+      return;
+    }
+    current_diag_position = type_position;
+    an_operand operand;
+    operand.flags_c = 0;
+    scan_cast_operand(target, &operand);
+    a_reference_record *references = operand.references;
+    apply_cast(target, &operand, &type_position, &lparen, flags);
+    *result = operand;
+    result->references = references;
+    if (is_integer_type(target) && result->kind != opk_error)
+      result->underlying_int_kind = f_skip_typerefs(target)->variant.integer.int_kind;
+    result->flags_b &= ~OPB_PLAIN_DESIGNATOR;
+    result->flags_b |= OPB_NOT_COMPOSITE;
+    result->last_operator = eok_cast;
+    result->precedence_level = 16;
+    result->start_position = lparen;
+    current_diag_position = lparen;
+    return;
+  }
+  finish_parenthesized_expression(result, &lparen);
+}

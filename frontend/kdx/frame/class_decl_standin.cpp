@@ -1,0 +1,36 @@
+// Stand-in for the C++ class declarations and semantics: access checks, class relations
+// beyond those types_class.cpp keeps, predeclared classes, object lifetimes, using entries.
+#include "diag_text.h"
+#include "stubs.h"
+
+void class_decl_one_time_init() {}
+void class_decl_init() {}
+void class_decl_unit_init() {}
+a_symbol *check_locator_symbol_access(a_locator *locator, a_boolean) {
+  return locator->symbol;
+}
+void cfront_class_wrapup() {}
+void purge_unused_using_entries() {}
+void pop_object_lifetime() {}
+void visit_scope_object_lifetimes(an_il_scope_ptr) {}
+a_boolean base_path_is_accessible(a_base_class_path_ptr, a_type_ptr) {
+  return true;
+}
+void clear_pending_class_flags(an_il_scope_ptr) {}
+a_boolean equivalent_class_types(a_type_ptr, a_type_ptr, int) { return false; }
+void prepare_class_for_ptr_to_member(a_type_ptr) {}
+void defer_abstract_class_check(a_type_ptr, a_type_ptr, const a_source_position *) {}
+void record_array_of_incomplete_type(a_type_ptr) {}
+a_type_qualifier_set class_near_far_qualifiers(a_type_ptr) { return 0; }
+void note_class_use_through_pointer(a_type_ptr) {}
+void mark_local_type_symbol_used(a_symbol *) {}
+a_type_ptr make_predeclared_class_type(const char *, a_type_kind) {
+  return nullptr;
+}
+void declare_predeclared_class_type(a_type_ptr) {}
+int is_interface_class_symbol(const a_symbol *) {
+  return 0;
+}
+int is_handler_parameter_symbol(const a_symbol *) {
+  return 0;
+}

@@ -1,0 +1,167 @@
+// The include stack and include lookup through qkfront: search order of quoted and angle
+// names, --sys_include, #include_next, pre-includes, guards, -M, -H and the file-name file.
+#include <gtest/gtest.h>
+
+#include "fe_run.h"
+
+namespace {
+
+std::string fixture_dir() {
+  return std::string(QK_SOURCE_DIR) + "/frontend/kdx/lex/tests/fixtures/include_tree";
+}
+
+void copy_tree(const a_scratch_folder &dir) {
+  std::system(("cp -r '" + fixture_dir() + "'/. '" + dir.path() + "'").c_str());
+}
+
+TEST(IncludeLookup, QuotedFromIncluderThenListAngleFromSystemPartOnly) {
+  a_scratch_folder dir;
+  copy_tree(dir);
+  a_front_end_run run = run_front_end(
+      dir, "-m --cpu=qk500 -P -Iuser --sys_include=sys --sys_include=sys2 main_dir/main.c");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  // "which.h" is found beside the includer first; <which.h> skips the includer's folder;
+  // include_next continues after the folder that held next.h.
+  EXPECT_EQ(run.out, "main_dir_which\nuser_which\nsys_only\nfirst_next\nsecond_next\nend\n");
+}
+
+TEST(IncludeLookup, LineCommandsAtEveryFileBoundary) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("a.h"), "in_a\n");
+  write_file_text(dir.file("t.c"), "one\n#include \"a.h\"\nthree\n");
+  a_front_end_run run = run_front_end(dir, "-m --cpu=qk500 -E t.c");
+  EXPECT_EQ(run.out, "#line 1 \"t.c\"\none\n#line 1 \"a.h\"\nin_a\n#line 3 \"t.c\"\nthree\n");
+}
+
+TEST(IncludeLookup, MissingIncludeWhilePreprocessingIsErrorFiveAndGoesOn) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.c"), "#include \"nope.h\"\nafter\n");
+  a_front_end_run run = run_front_end(dir, "-m --cpu=qk500 -P t.c");
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_NE(run.err.find("t.c(1):E0520005"), std::string::npos) << run.err;
+  EXPECT_EQ(run.out, "after\n");
+}
+
+TEST(IncludeLookup, AngleNameWithoutAnySearchFolderIsCatastrophic) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.c"), "#include <x.h>\n");
+  a_front_end_run run = run_front_end(dir, "-m --cpu=qk500 -E t.c");
+  EXPECT_EQ(run.exit_code, 3);
+  EXPECT_NE(run.err.find("F0520182"), std::string::npos) << run.err;
+}
+
+TEST(IncludeLookup, IncludeSuffixesAreTriedInOrderForNamesWithoutOne) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("a.hpp"), "from_hpp\n");
+  write_file_text(dir.file("t.c"), "#include \"a\"\n");
+  a_front_end_run run = run_front_end(dir, "-m --cpu=qk500 -P \"--incl_suffixes=h: hpp :h\" t.c");
+  EXPECT_EQ(run.out, "from_hpp\n") << run.err;
+}
+
+TEST(IncludeStack, GuardedHeaderIsNotReadAgainUntilItsGuardIsUndefined) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("g.h"), "#ifndef G\n#define G\nbody\n#endif\n");
+  write_file_text(dir.file("t.c"),
+                  "#include \"g.h\"\n#include \"g.h\"\n#undef G\n#include \"g.h\"\n");
+  a_front_end_run run = run_front_end(dir, "-m --cpu=qk500 -P -H t.c");
+  EXPECT_EQ(run.out, "body\nbody\n");
+  // The trace names the skipped inclusion too.
+  EXPECT_EQ(run.err, "g.h\ng.h\ng.h\n");
+}
+
+TEST(IncludeStack, PragmaOnceAndRecursionLimit) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("o.h"), "#pragma once\nonce\n");
+  write_file_text(dir.file("t.c"), "#include \"o.h\"\n#include \"o.h\"\n");
+  a_front_end_run run = run_front_end(dir, "-m --cpu=qk500 -P t.c");
+  EXPECT_EQ(run.out, "once\n");
+  write_file_text(dir.file("self.h"), "#include \"self.h\"\n");
+  write_file_text(dir.file("r.c"), "#include \"self.h\"\n");
+  run = run_front_end(dir, "-m --cpu=qk500 -E r.c");
+  EXPECT_EQ(run.exit_code, 3);
+  EXPECT_NE(run.err.find("F0520003"), std::string::npos) << run.err;
+}
+
+TEST(IncludeStack, DeepNestingClosesAndReopensIncluders) {
+  a_scratch_folder dir;
+  for (int i = 0; i < 12; ++i) {
+    std::string body = "before" + std::to_string(i) + "\n";
+    if (i < 11)
+      body += "#include \"f" + std::to_string(i + 1) + ".h\"\n";
+    body += "after" + std::to_string(i) + "\n";
+    write_file_text(dir.file("f" + std::to_string(i) + ".h"), body);
+  }
+  write_file_text(dir.file("t.c"), "#include \"f0.h\"\nlast\n");
+  a_front_end_run run = run_front_end(dir, "-m --cpu=qk500 -P t.c");
+  std::string expected;
+  for (int i = 0; i < 12; ++i)
+    expected += "before" + std::to_string(i) + "\n";
+  expected += "after11\n";
+  for (int i = 10; i >= 0; --i)
+    expected += "after" + std::to_string(i) + "\n";
+  expected += "last\n";
+  EXPECT_EQ(run.out, expected) << run.err;
+}
+
+TEST(IncludeStack, PreincludeComesBeforeThePrimaryFirstLine) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("pre.h"), "#define FROM_PRE 7\npre\n");
+  write_file_text(dir.file("t.c"), "FROM_PRE\n");
+  a_front_end_run run = run_front_end(dir, "-m --cpu=qk500 -E --preinclude=pre.h t.c");
+  EXPECT_EQ(run.out, "#line 1 \"t.c\"\n#line 1 \"pre.h\"\n\npre\n#line 1 \"t.c\"\n7\n");
+}
+
+TEST(DependencyOutput, TargetLinePerFileAndPhonyTargets) {
+  a_scratch_folder dir;
+  copy_tree(dir);
+  a_front_end_run run =
+      run_front_end(dir, "-m --cpu=qk500 -M -Iuser --sys_include=sys main_dir/main.c");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, "main.o: main_dir/main.c\nmain.o: main_dir/which.h\nmain.o: user/which.h\n"
+                     "main.o: sys/only_sys.h\nmain.o: user/next.h\nmain.o: sys/next.h\n");
+}
+
+TEST(FileNameFile, OneNumberPerFileAndTheCounts) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("a.h"), "a\n");
+  write_file_text(dir.file("t.c"), "#include \"a.h\"\n#include \"./a.h\"\n");
+  a_front_end_run run = run_front_end(dir, "-m --cpu=qk500 -E --filename=t.fnm t.c");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  std::string root = dir.path().substr(1);
+  EXPECT_EQ(read_file_text(dir.file("t.fnm")),
+            "1=\\\\" + root + "/t.c\n2=\\\\" + root + "/a.h\nST=1\nSY=1\n");
+}
+
+// Names of one file spelled apart share its number; names that differ, even only in case,
+// get their own.
+TEST(FileNameFile, LineDirectiveNamesOfOneFileShareANumber) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.c"), "#line 1 \"d/x.c\"\n#line 1 \"d/./x.c\"\n"
+                                   "#line 1 \"e/../d/x.c\"\n#line 1 \"d/y.c\"\n"
+                                   "#line 1 \"D/x.c\"\n#line 1 \"d\\\\x.c\"\nint x;\n");
+  a_front_end_run run = run_front_end(dir, "-m --cpu=qk500 -E --filename=t.fnm t.c");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  std::string root = "\\\\" + dir.path().substr(1);
+  EXPECT_EQ(read_file_text(dir.file("t.fnm")), "1=" + root + "/t.c\n2=" + root + "/d/x.c\n3=" +
+                                                   root + "/d/y.c\n4=" + root +
+                                                   "/D/x.c\nST=1\nSY=1\n");
+}
+
+// Thousands of #line directives naming one base name in as many folders: each name is
+// looked up by its key, so the unit stays linear (it was cubic: 4,000 lines took minutes).
+TEST(FileNameFile, ManyLineDirectiveFoldersStayLinear) {
+  a_scratch_folder dir;
+  const int folders = 6000;
+  std::string text;
+  for (int i = 0; i < folders; i++)
+    text += "#line 1 \"d" + std::to_string(i) + "/x.c\"\n";
+  write_file_text(dir.file("t.c"), text + "int x;\n");
+  a_front_end_run run = run_front_end(dir, "-m --cpu=qk500 -E --filename=t.fnm t.c");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  std::string list = read_file_text(dir.file("t.fnm"));
+  std::string root = "\\\\" + dir.path().substr(1);
+  EXPECT_NE(list.find("\n6001=" + root + "/d5999/x.c\nST=1"), std::string::npos)
+      << list.substr(list.size() > 200 ? list.size() - 200 : 0);
+}
+
+} // namespace

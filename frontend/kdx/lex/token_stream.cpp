@@ -1,0 +1,447 @@
+// get_token: the parsers' token stream. Tokens come first from the token caches, else
+// from the preprocessor with macros expanded and directives carried out; identifiers are
+// looked up for keywords, literals get their constant, adjacent string literals are
+// joined.
+#include <cstring>
+#include <vector>
+
+#include "const_ints.h"
+#include "constants.h"
+#include "error.h"
+#include "fe_options.h"
+#include "float_pt.h"
+#include "keyword_tokens.h"
+#include "lexical.h"
+#include "literals.h"
+#include "macro.h"
+#include "misra.h"
+#include "pragma.h"
+#include "preproc.h"
+#include "symbol_tbl.h"
+#include "target.h"
+#include "token_cache.h"
+#include "asm_capture.h"
+#include "types.h"
+
+a_constant curr_token_constant;
+int string_concatenation_allowed = 1;
+int error_token_message;
+int asm_body_collecting;
+const char *curr_token_asm_text;
+
+namespace {
+
+a_pp_token current; // holds the text that curr_token_start points into
+a_pp_token held;    // a token read ahead while joining string literals
+bool token_held = false;
+// The outermost expansion the previous token came from (MISRA-2012 constant marks).
+const an_expansion_context *previous_expansion;
+
+const an_expansion_context *outermost_expansion(const an_expansion_context *c) {
+  while (c != nullptr && c->parent != nullptr)
+    c = c->parent;
+  return c;
+}
+
+// MISRA-2012: an int constant that is the first token of an expansion of "false", "true"
+// or "NULL" is marked for the checks of boolean and null-pointer use.
+void mark_constant_from_special_macro(const a_pp_token &t) {
+  const an_expansion_context *root = outermost_expansion(t.context);
+  bool first_of_expansion = root != nullptr && root != previous_expansion;
+  previous_expansion = root;
+  if (!misra2012_checking || !first_of_expansion || curr_token != tok_int_constant ||
+      curr_token_constant.kind != ck_integer)
+    return;
+  const std::string &name = root->macro->name;
+  a_large_integer value = curr_token_constant.variant.integer_value;
+  bool zero = large_int_is_zero(&value);
+  bool one = value.part[0] == 0 && value.part[1] == 0 && value.part[2] == 0 && value.part[3] == 1;
+  if ((name == "false" && zero) || (name == "true" && one))
+    curr_token_constant.flags3 |= ccf3_misra_bool_from_macro;
+  else if (name == "NULL" && zero)
+    curr_token_constant.flags3 |= ccf3_misra_null_from_macro;
+}
+
+bool next_source_token(a_pp_token *t) {
+  if (token_held) {
+    *t = held;
+    token_held = false;
+    return true;
+  }
+  return next_preprocessed_token(t);
+}
+
+bool fits(uint64_t value, an_integer_kind kind) {
+  int bits = integer_kind_bits(kind) - (int_kind_is_signed[kind] ? 1 : 0);
+  return bits >= 64 || (value >> bits) == 0;
+}
+
+// The type of an integer literal: the first kind of its list that holds the value.
+void make_integer_literal_constant(const an_integer_literal &lit, const a_source_position *pos) {
+  bool decimal = lit.base == 10;
+  bool has_long_long = c99 || long_long;
+  static const an_integer_kind all[] = {ik_int,       ik_unsigned_int,  ik_long,
+                                        ik_unsigned_long, ik_long_long, ik_unsigned_long_long};
+  int first = lit.long_count == 0 ? 0 : lit.long_count == 1 ? 2 : 4;
+  for (int i = first; i < 6; ++i) {
+    an_integer_kind kind = all[i];
+    bool is_unsigned = !int_kind_is_signed[kind];
+    if (lit.unsigned_suffix && !is_unsigned)
+      continue;
+    // A decimal literal without "u" stays signed, except in C90 where "unsigned long"
+    // comes after "long".
+    if (decimal && !lit.unsigned_suffix && is_unsigned && (has_long_long || kind != ik_unsigned_long))
+      continue;
+    if (i >= 4 && !has_long_long)
+      break;
+    if (!lit.overflow && fits(lit.value, kind)) {
+      make_unsigned_integer_constant(&curr_token_constant, lit.value, kind);
+      if (is_unsigned && !lit.unsigned_suffix)
+        curr_token_constant.flags3 |= ccf3_unsigned_without_suffix;
+      return;
+    }
+  }
+  // Too large for every kind of its list.
+  error_at_pos(23, pos);
+  make_unsigned_integer_constant(&curr_token_constant, lit.value,
+                                 has_long_long ? ik_unsigned_long_long : ik_unsigned_long);
+}
+
+void make_float_literal_constant(const std::string &text, const a_source_position *pos) {
+  a_float_kind kind = fk_double;
+  std::string digits = text;
+  char last = digits.empty() ? '\0' : digits.back();
+  if (last == 'f' || last == 'F') {
+    kind = fk_float;
+    digits.pop_back();
+  } else if (last == 'l' || last == 'L') {
+    kind = fk_long_double;
+    digits.pop_back();
+  }
+  a_float_value value;
+  std::memset(&value, 0, sizeof value);
+  a_boolean error = false, inexact = false;
+  if (digits.size() > 1 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X'))
+    hex_text_to_float_value(kind, digits.c_str(), &value, &error, &inexact);
+  else
+    decimal_text_to_float_value(kind, digits.c_str(), &value, &error);
+  std::memset(static_cast<void *>(&curr_token_constant), 0, sizeof curr_token_constant);
+  if (error) {
+    error_at_pos(30, pos);
+    curr_token_constant.kind = ck_error;
+    curr_token_constant.type = error_type();
+    return;
+  }
+  if (inexact)
+    warning_at_pos(1046, pos);
+  curr_token_constant.kind = ck_float;
+  curr_token_constant.type = float_type(kind);
+  curr_token_constant.variant.float_value = value;
+}
+
+// Joins the string literals that follow the current one into it. The result is wide
+// when any piece is; each character then takes the target's wchar_t size.
+void concat_adjacent_string_literals() {
+  bool error = false, invalid = false, mismatch = false;
+  int kind = lpk_plain;
+  std::vector<std::vector<uint32_t>> pieces{
+      string_literal_elements(current.text, &kind, &error, &invalid)};
+  if (invalid)
+    error_at_pos(1535, &current.pos);
+  // The joined spelling is built here and stored once: storing every partial join would
+  // make n pieces cost n squared.
+  std::string joined;
+  a_pp_token next;
+  while (next_source_token(&next)) {
+    if (next.kind == tok_newline || next.kind == tok_file_mark)
+      continue;
+    if (next.kind != tok_string_literal) {
+      held = next;
+      token_held = true;
+      break;
+    }
+    int next_kind = lpk_plain;
+    bool next_invalid = false;
+    pieces.push_back(string_literal_elements(next.text, &next_kind, &error, &next_invalid));
+    if (next_invalid)
+      error_at_pos(1535, &next.pos);
+    if (next_kind != kind) {
+      if (next_kind != lpk_plain && kind != lpk_plain) {
+        // Two different character kinds: the result is the error constant.
+        error_at_pos(1282, &next.pos);
+        mismatch = true;
+      } else {
+        // Plain and prefixed: prefixed, allowed silently from C99 on.
+        if (!c99)
+          diag_at_pos(es_discretionary_error, 1282, &next.pos);
+        if (kind == lpk_plain)
+          kind = next_kind;
+      }
+    }
+    if (joined.empty())
+      joined = current.text;
+    joined += ' ';
+    joined.append(next.text.data(), next.text.size());
+  }
+  if (!joined.empty())
+    current.text = joined;
+  if (mismatch) {
+    set_error_constant(&curr_token_constant);
+    return;
+  }
+  size_t element = static_cast<size_t>(char_kind_size[kind]);
+  std::string data;
+  for (const auto &piece : pieces)
+    for (uint32_t c : piece)
+      for (size_t k = 0; k < element; ++k) {
+        size_t byte = targ_little_endian ? k : element - 1 - k; // significance of this byte
+        data += static_cast<char>(byte < 4 ? (c >> (8 * byte)) & 0xFF : 0);
+      }
+  data.append(element, '\0');
+  make_string_constant(&curr_token_constant, kind, data.data(),
+                       static_cast<a_targ_size_t>(data.size()));
+}
+
+// One string literal on its own (a pragma's argument) as the current token's constant.
+void make_string_literal_constant(const a_pp_token &token) {
+  bool error = false, invalid = false;
+  int kind = lpk_plain;
+  std::vector<uint32_t> piece = string_literal_elements(token.text, &kind, &error, &invalid);
+  size_t element = static_cast<size_t>(char_kind_size[kind]);
+  std::string data;
+  for (uint32_t c : piece)
+    for (size_t k = 0; k < element; ++k) {
+      size_t byte = targ_little_endian ? k : element - 1 - k;
+      data += static_cast<char>(byte < 4 ? (c >> (8 * byte)) & 0xFF : 0);
+    }
+  data.append(element, '\0');
+  make_string_constant(&curr_token_constant, kind, data.data(),
+                       static_cast<a_targ_size_t>(data.size()));
+}
+
+a_token_kind token_kind_of(const a_pp_token &t) {
+  switch (t.kind) {
+  case tok_identifier: {
+    a_symbol_header *header =
+        find_symbol_header(t.text.c_str(), t.text.size(), &curr_token_locator);
+    curr_token_locator.header = header;
+    curr_token_locator.position = t.pos;
+    if (pp_token_mode)
+      return tok_identifier;
+    if (variadic_macros && t.text == "__VA_ARGS__")
+      error_at_pos(969, &t.pos);
+    // Names never entered as keywords are not searched: a name declared in many nested
+    // scopes has a long chain of symbols.
+    if (t.no_expand || header == nullptr || !header->keyword_entered)
+      return tok_identifier;
+    for (a_symbol *s = header->symbols; s != nullptr; s = s->next) {
+      if (s->kind != sk_keyword)
+        continue;
+      a_token_kind k = s->kind_data.keyword.token;
+      if (k == 259) {
+        // Not implemented: said once, and the name stays an identifier.
+        if (s->supplement.message_number != 0) {
+          diag_at_pos_with_sym(strict ? strict_severity : es_remark,
+                               static_cast<an_error_code>(s->supplement.message_number),
+                               &t.pos, s);
+          s->supplement.message_number = 0;
+        }
+        continue;
+      }
+      if (k == kw_false || k == kw_true)
+        make_integer_constant(&curr_token_constant, k == kw_true, ik_int);
+      if ((k == 151 || k == 176) && microsoft && !asm_body_collecting) {
+        curr_token = k;
+        collect_microsoft_asm_block();
+      }
+      return k;
+    }
+    return tok_identifier;
+  }
+  case tok_pp_number: {
+    if (is_floating_literal(t.text)) {
+      make_float_literal_constant(t.text, &t.pos);
+      return tok_float_constant;
+    }
+    an_integer_literal lit;
+    if (!scan_integer_literal(t.text, &lit)) {
+      error_at_pos(19, &t.pos);
+      make_integer_constant(&curr_token_constant, 0, ik_int);
+    } else {
+      make_integer_literal_constant(lit, &t.pos);
+    }
+    return tok_int_constant;
+  }
+  case tok_char_constant: {
+    if (target_family == tf_gkp && !pp_token_mode && literal_prefix_kind(t.text) != lpk_plain)
+      error_at_pos(3128, &t.pos);
+    a_char_literal lit = scan_char_literal(t.text, targ_plain_char_is_signed);
+    if (lit.invalid_char16)
+      error_at_pos(1535, &t.pos);
+    else if (lit.too_many)
+      error_at_pos(26, &t.pos);
+    static const an_integer_kind *const kinds[] = {nullptr, &targ_wchar_t_int_kind,
+                                                   &targ_char16_t_int_kind,
+                                                   &targ_char32_t_int_kind};
+    make_integer_constant(&curr_token_constant, lit.value,
+                          lit.prefix != lpk_plain ? *kinds[lit.prefix] : an_integer_kind(ik_int));
+    curr_token_constant.is_char_constant = 1;
+    return tok_char_constant;
+  }
+  case tok_string_literal:
+    if (!pp_token_mode && string_concatenation_allowed)
+      concat_adjacent_string_literals();
+    return tok_string_literal;
+  case tok_hash:
+  case tok_hash_hash:
+  case 138: // "#@"
+    // Directives never reach the parsers: a "#" here follows a token of its line or comes
+    // from an expansion.
+    error_token_message = 10;
+    if (!pp_token_mode)
+      error_at_pos(10, &t.pos);
+    return tok_error;
+  case tok_error:
+    error_token_message = 7;
+    if (!pp_token_mode)
+      error_at_pos(7, &t.pos);
+    return tok_error;
+  default:
+    return t.kind;
+  }
+}
+
+void finish_token(a_token_kind code) {
+  curr_token = code;
+  current_diag_position = curr_token_pos;
+  token_outside_directive = in_directive ? token_outside_directive : 1;
+  endif_was_last = 0;
+}
+
+} // namespace
+
+a_cached_token *make_pragma_source_token(const a_pp_token &token, unsigned long tsn) {
+  if (token.kind == tok_identifier) {
+    a_locator locator = curr_token_locator;
+    locator.header = find_symbol_header(token.text.c_str(), token.text.size(), &locator);
+    locator.position = token.pos;
+    return make_identifier_cached_token(tsn, locator);
+  }
+  if (token.kind != tok_pp_number && token.kind != tok_char_constant &&
+      token.kind != tok_string_literal) {
+    return make_cached_token(token.kind, tsn, &token.pos);
+  }
+  // The conversion works on the current token's constant: the parser's is kept.
+  a_constant saved = curr_token_constant;
+  int saved_concatenation = string_concatenation_allowed;
+  string_concatenation_allowed = 0;
+  a_token_kind code = token_kind_of(token);
+  if (code == tok_string_literal)
+    make_string_literal_constant(token);
+  string_concatenation_allowed = saved_concatenation;
+  a_cached_token *t = make_constant_cached_token(code, tsn, &token.pos, curr_token_constant);
+  curr_token_constant = saved;
+  return t;
+}
+
+void token_stream_unit_init() {
+  token_held = false;
+  asm_capture_unit_init();
+  previous_expansion = nullptr;
+  asm_body_collecting = 0;
+  curr_token_asm_text = nullptr;
+  current = a_pp_token();
+  string_concatenation_allowed = 1;
+}
+
+bool read_raw_source_token(a_pp_token *t) { return next_source_token(t); }
+
+void hold_raw_source_token(const a_pp_token &t) {
+  held = t;
+  token_held = true;
+}
+
+a_token_kind get_token() {
+  comments_before_token = comment_count;
+  if (cached_tokens_pending) {
+    if (pending_pragma_list != nullptr && !pp_token_mode && !in_directive)
+      process_curr_token_pragmas();
+    if (pending_cached_tokens != nullptr) {
+      finish_token(get_token_from_pending_cache());
+      return curr_token;
+    }
+    if (!reusable_cache_stack_empty()) {
+      finish_token(get_token_from_reusable_cache_stack());
+      return curr_token;
+    }
+    cached_tokens_pending = pending_pragma_list != nullptr;
+  }
+  curr_token_after_mark = curr_token_after_mark_8 = 0;
+  // Directives run while the next token is read; none may touch the pending tokens.
+  const a_cached_token *pending_before = pending_cached_tokens;
+  a_pp_token t;
+  for (;;) {
+    bool more = next_source_token(&t);
+    if (pending_cached_tokens != pending_before)
+      internal_error("get_token: token cache affected by preprocessing directive");
+    if (!more || t.kind == tok_end_of_source) {
+      t.kind = tok_end_of_source;
+      break;
+    }
+    if (t.kind != tok_newline && t.kind != tok_file_mark)
+      break;
+  }
+  current = t;
+  curr_token_pos = current.pos;
+  curr_token_unexpandable = current.no_expand;
+  if (misra2012_checking) {
+    curr_token_after_mark = current.after_mark;
+    curr_token_after_mark_8 = current.after_mark_8;
+  }
+  current_diag_position = curr_token_pos;
+  a_token_kind code = token_kind_of(current);
+  curr_token = code;
+  mark_constant_from_special_macro(current);
+  if (current.text.empty()) {
+    curr_token_start = curr_token_end = nullptr;
+    curr_token_len = 0;
+  } else {
+    curr_token_start = current.text.c_str();
+    curr_token_end = curr_token_start + current.text.size() - 1;
+    curr_token_len = static_cast<int>(current.text.size());
+  }
+  if (code != tok_end_of_source) {
+    last_tsn += 2;
+    curr_tsn = last_tsn;
+  }
+  finish_token(code);
+  return curr_token;
+}
+
+a_token_kind get_token_while_collecting() {
+  int saved = collecting_tokens;
+  collecting_tokens = 1;
+  a_token_kind code = get_token();
+  collecting_tokens = saved;
+  return code;
+}
+
+int identifier_as_token(a_token_kind code, const char *text) {
+  if (curr_token == tok_identifier) {
+    size_t length = std::strlen(text);
+    const a_symbol_header *header = curr_token_locator.header;
+    bool same = false;
+    if (curr_token_start != nullptr)
+      same = static_cast<size_t>(curr_token_len) == length &&
+             std::memcmp(curr_token_start, text, length) == 0;
+    else if (header != nullptr)
+      same = header->length == length && std::memcmp(header->name, text, length) == 0;
+    if (same)
+      curr_token = code;
+  }
+  return curr_token == code;
+}
+
+bool is_nonstandard_char(unsigned char c) {
+  return c <= 8 || (c >= 13 && c <= 31) || c == '$' || c == '@' || c == '`' || c >= 127;
+}

@@ -1,0 +1,86 @@
+// Assembler statements and the structured exception statements (__try with __except or
+// __finally, and __leave).
+#include "decl_parse.h"
+#include "diag_text.h"
+#include "error.h"
+#include "fe_options.h"
+#include "expr_parse.h"
+#include "il_alloc.h"
+#include "keyword_tokens.h"
+#include "lexical.h"
+#include "stmt_internal.h"
+#include "target.h"
+#include "token_cache.h"
+
+// The VT family takes no assembler statements: 3039 or 3040, and the statement is dropped
+// (in a header included with angle brackets the message is not shown).
+void asm_statement(void) {
+  report_unreachable_statement(111, &curr_token_pos);
+  if (target_family == tf_vt) {
+    const int check_nz = 1;
+    if (check == check_nz)
+      error_at_curr_pos_with_str(3039, "asm");
+    else
+      error_at_curr_pos_with_str(3040, "__asm");
+    asm_declaration(true, true);
+    return;
+  }
+  a_statement_ptr statement = add_statement_at_pos(stmk_asm, &curr_token_pos);
+  process_statement_pragmas(statement);
+  statement->variant.asm_stmt.asm_entry = asm_declaration(true, true);
+}
+
+void microsoft_try_statement(void) {
+  report_unreachable_statement(111, &curr_token_pos);
+  a_statement_ptr statement = add_statement_at_pos(stmk_ms_try, &curr_token_pos);
+  process_statement_pragmas(statement);
+  push_stmt_stack(sek_ms_try, statement, false);
+  if (curr_token != kw_try_ms)
+    internal_error("microsoft_try_statement: expected __try");
+  get_token();
+  a_try_except_supplement_ptr extra = statement->variant.ms_try.extra_info;
+  extra->try_block = compound_statement(false, false, false, false);
+  if (curr_token == kw_except) {
+    get_token();
+    expect_token(tok_lparen, 125);
+    ++stop_token_stack->stop_token_array[tok_rparen];
+    extra->filter = scan_switch_expression(false);
+    --stop_token_stack->stop_token_array[tok_rparen];
+    expect_token(tok_rparen, 18);
+  } else if (curr_token == kw_finally) {
+    get_token();
+  } else {
+    error_at_curr_pos(681);
+  }
+  a_stmt_stack_entry *entry = stmt_stack_top();
+  if (entry->continue_label != nullptr)
+    define_label_here(entry->continue_label);
+  or_reachability(&entry->exit, &curr_reachability);
+  entry->insert_block = nullptr;
+  entry->last_statement = nullptr;
+  curr_reachability = entry->saved;
+  entry->flags_a |= SEA_IN_MS_HANDLER;
+  extra->handler = compound_statement(false, false, false, false);
+  pop_stmt_stack();
+}
+
+void leave_statement(void) {
+  report_unreachable_statement(111, &curr_token_pos);
+  a_stmt_stack_entry *target = nullptr;
+  for (int d = stmt_stack_depth(); d > 0 && target == nullptr; --d) {
+    a_stmt_stack_entry *e = stmt_stack_entry_at(d);
+    if (e->kind == sek_ms_try && !(e->flags_a & SEA_IN_MS_HANDLER))
+      target = e;
+  }
+  if (curr_token != kw_leave)
+    internal_error("leave_statement: expected __leave");
+  if (target == nullptr) {
+    error_at_curr_pos(682);
+    get_token();
+    null_statement();
+    return;
+  }
+  process_statement_pragmas(make_continue_goto(target, true));
+  get_token();
+  expect_token(tok_semicolon, 65);
+}

@@ -1,0 +1,693 @@
+// Labels, goto, break, continue and return; the missing-return check; the control-flow
+// descriptors of one function with which jumps that bypass initialisations are found.
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+#include "constants.h"
+#include "decl_parse.h"
+#include "error.h"
+#include "expr_nodes.h"
+#include "expr_parse.h"
+#include "fe_options.h"
+#include "il_alloc.h"
+#include "il_scopes.h"
+#include "keyword_tokens.h"
+#include "lexical.h"
+#include "misra.h"
+#include "scope_stk.h"
+#include "stmt_internal.h"
+#include "symbol_tbl.h"
+#include "token_cache.h"
+#include "types.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Control-flow descriptors: one per block begin, declaration, goto, label and case label
+// of the current function, in source order.
+
+enum a_cf_kind { cfdk_block_begin, cfdk_decl, cfdk_goto, cfdk_label, cfdk_case_label };
+
+// MISRA C:2012 rule 15.3: where a goto or label lies in one enclosing switch.
+struct a_switch_context {
+  a_statement_ptr switch_statement;
+  a_switch_clause_ptr clause;
+  a_case_entry_ptr last_case;
+};
+typedef std::vector<a_switch_context> a_switch_context_list; // innermost first
+
+struct a_cf_descr {
+  a_cf_kind kind;
+  int parent;                   // index of the innermost open block begin, -1 at the outside
+  a_source_position position;
+  a_statement_ptr statement;    // declaration or goto statement
+  a_variable_ptr variable;      // declaration
+  a_label_ptr label;            // goto target, defined label
+  int end;                      // block begin: index just past its end (-1 while open)
+  a_boolean is_switch_block;
+  int last_case_scan;           // switch block: declarations before this index were judged
+  a_statement_ptr switch_statement;
+  a_switch_context_list switches; // goto and label, with MISRA C:2012 checking
+};
+
+// Kept by label and by block, so that a function with many gotos, labels and declarations
+// is checked in time linear in what is reported.
+struct a_cf_state {
+  std::vector<a_cf_descr> descrs;
+  std::vector<int> open_blocks;
+  std::unordered_map<a_label_ptr, std::vector<int>> waiting; // label: its gotos' descriptors
+  std::unordered_map<a_label_ptr, int> defined;              // label: its first definition
+  std::unordered_map<int, std::vector<int>> decls_in_block; // block begin (-1: none): decls
+};
+
+a_cf_state cf;
+
+int innermost_open_block(void) { return cf.open_blocks.empty() ? -1 : cf.open_blocks.back(); }
+
+int parent_of(int d) { return d < 0 ? -1 : cf.descrs[static_cast<size_t>(d)].parent; }
+
+int add_descr(a_cf_kind kind, const a_source_position *position) {
+  a_cf_descr d = {};
+  d.kind = kind;
+  d.parent = innermost_open_block();
+  d.position = position != nullptr ? *position : curr_token_pos;
+  d.end = -1;
+  cf.descrs.push_back(d);
+  return static_cast<int>(cf.descrs.size()) - 1;
+}
+
+// Whether block begin b encloses descriptor d (b is d's parent or one of its ancestors).
+a_boolean block_encloses(int b, int d) {
+  for (int p = cf.descrs[static_cast<size_t>(d)].parent; p != -1;
+       p = cf.descrs[static_cast<size_t>(p)].parent)
+    if (p == b)
+      return true;
+  return false;
+}
+
+// Whether a declaration descriptor is in scope at descriptor d.
+a_boolean decl_in_scope_at(int decl, int d) {
+  int block = cf.descrs[static_cast<size_t>(decl)].parent;
+  return decl < d && (block == -1 || block_encloses(block, d));
+}
+
+a_boolean is_vla_decl(const a_cf_descr &d) {
+  if (d.statement != nullptr && d.statement->kind == stmk_vla_decl)
+    return true;
+  return d.variable != nullptr && is_variable_length_array_type(d.variable->type);
+}
+
+// The severity of jumping past a declaration, 0 when it does not matter.
+int bypass_severity(const a_cf_descr &d) {
+  if (is_vla_decl(d))
+    return es_error;
+  if (d.variable == nullptr)
+    return 0;
+  an_init_kind kind = d.variable->init_kind;
+  if (kind == initk_none || kind == initk_constant || kind == initk_zero)
+    return 0;
+  return strict ? strict_severity : es_warning;
+}
+
+// The declarations in [first, target) that are in scope at target, in order: those directly
+// in the blocks that enclose target.
+std::vector<int> decls_in_scope_before(int first, int target) {
+  std::vector<int> found;
+  for (int block = cf.descrs[static_cast<size_t>(target)].parent;; block = parent_of(block)) {
+    auto decls = cf.decls_in_block.find(block);
+    if (decls != cf.decls_in_block.end()) {
+      auto from = std::lower_bound(decls->second.begin(), decls->second.end(), first);
+      auto to = std::lower_bound(from, decls->second.end(), target);
+      found.insert(found.end(), from, to);
+    }
+    if (block == -1)
+      break;
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+// Reports the declarations in [first, target) that are in scope at target and not at the
+// jump, grouped by severity, at the position given.
+void report_bypassed(int first, int target, int jump, const a_source_position *position) {
+  int open_severity = 0;
+  for (int i : decls_in_scope_before(first, target)) {
+    const a_cf_descr &d = cf.descrs[static_cast<size_t>(i)];
+    if (d.kind != cfdk_decl || !decl_in_scope_at(i, target))
+      continue;
+    if (jump >= 0 && decl_in_scope_at(i, jump))
+      continue;
+    int severity = bypass_severity(d);
+    if (severity == 0)
+      continue;
+    if (severity != open_severity) {
+      if (open_severity != 0)
+        end_grouped_diag();
+      start_diag_at_pos(static_cast<a_diag_severity>(severity), 546, position);
+      open_severity = severity;
+    }
+    a_symbol *symbol = d.variable != nullptr ? d.variable->source_corresp.symbol : nullptr;
+    if (d.statement != nullptr && d.statement->kind == stmk_vla_decl)
+      add_diag_note_with_pos(895, &d.statement->position);
+    else if (symbol != nullptr)
+      add_diag_note_with_sym(is_vla_decl(d) ? 1033 : 547, symbol);
+  }
+  if (open_severity != 0)
+    end_grouped_diag();
+}
+
+// ---------------------------------------------------------------------------
+// MISRA C:2012 rule 15.3: the label of a goto in the goto's block or an enclosing one, a
+// switch clause counting as a block.
+
+a_switch_context_list current_switch_contexts(void) {
+  a_switch_context_list list;
+  for (int d = stmt_stack_depth(); d >= 0; --d) {
+    a_stmt_stack_entry *e = stmt_stack_entry_at(d);
+    if (e->kind == sek_switch)
+      list.push_back({e->statement, e->curr_clause, e->last_case});
+  }
+  return list;
+}
+
+a_boolean same_clause(const a_switch_context &a, const a_switch_context &b) {
+  return a.clause == b.clause && a.last_case == b.last_case;
+}
+
+// The label's and the goto's innermost switch contexts agree.
+a_boolean innermost_contexts_match(const a_switch_context_list &label,
+                                   const a_switch_context_list &jump) {
+  if (label.empty() && jump.empty())
+    return true;
+  if (!label.empty() && label.front().clause == nullptr)
+    return true;
+  return !label.empty() && !jump.empty() && same_clause(label.front(), jump.front());
+}
+
+// Whether the label's switch contexts enclose the goto's.
+a_boolean label_contexts_enclose(const a_switch_context_list &label,
+                                 const a_switch_context_list &jump) {
+  if (label.empty())
+    return false;
+  if (jump.empty()) {
+    for (const a_switch_context &r : label)
+      if (r.clause != nullptr)
+        return false;
+    return true;
+  }
+  for (const a_switch_context &g : jump) {
+    a_boolean passed = false;
+    for (const a_switch_context &r : label) {
+      if (r.switch_statement != g.switch_statement) {
+        if (r.clause != nullptr)
+          passed = true;
+        continue;
+      }
+      if ((same_clause(r, g) && !passed) || (r.clause == nullptr && r.last_case == nullptr))
+        return true;
+      break;
+    }
+  }
+  return false;
+}
+
+// Walking from block b up to (not including) stop: a block that is no switch, or a switch in
+// one of whose clauses the label lies.
+a_boolean label_entered_through_block(int b, int stop, const a_switch_context_list &label) {
+  for (; b != stop && b != -1; b = parent_of(b)) {
+    const a_cf_descr &block = cf.descrs[static_cast<size_t>(b)];
+    if (!block.is_switch_block)
+      return true;
+    for (const a_switch_context &r : label)
+      if (r.switch_statement == block.switch_statement && r.clause != nullptr)
+        return true;
+  }
+  return false;
+}
+
+// Block b or one enclosing it stands for a switch.
+a_boolean inside_switch_block(int b) {
+  for (; b != -1; b = parent_of(b))
+    if (cf.descrs[static_cast<size_t>(b)].is_switch_block)
+      return true;
+  return false;
+}
+
+a_boolean encloses_or_same(int outer, int d) {
+  return outer == -1 || outer == d || (d >= 0 && block_encloses(outer, d));
+}
+
+void check_misra_goto_target_block(int g, int l) {
+  if (!misra2012_checking)
+    return;
+  const a_cf_descr &jump = cf.descrs[static_cast<size_t>(g)];
+  const a_cf_descr &label = cf.descrs[static_cast<size_t>(l)];
+  int label_block = label.parent, goto_block = jump.parent;
+  a_boolean reported;
+  if (label_block == goto_block) {
+    reported = !innermost_contexts_match(label.switches, jump.switches);
+  } else if (encloses_or_same(goto_block, label_block)) {
+    reported = label_entered_through_block(label_block, goto_block, label.switches) ||
+               !label_contexts_enclose(label.switches, jump.switches);
+  } else if (encloses_or_same(label_block, goto_block)) {
+    reported = !innermost_contexts_match(label.switches, jump.switches) &&
+               !label.switches.empty();
+    for (size_t i = 1; reported && i < jump.switches.size(); ++i)
+      if (label.switches.front().switch_statement == jump.switches[i].switch_statement &&
+          same_clause(label.switches.front(), jump.switches[i]))
+        reported = false;
+  } else {
+    int common = parent_of(label_block);
+    while (!encloses_or_same(common, goto_block))
+      common = parent_of(common);
+    reported = label_entered_through_block(label_block, common, label.switches) ||
+               (inside_switch_block(common) &&
+                !label_contexts_enclose(label.switches, jump.switches));
+  }
+  if (reported)
+    report_misra2012_rule_at_pos(15, 3, &jump.position);
+}
+
+// A goto (descriptor g) against its label (descriptor l).
+void check_goto_against_label(int g, int l) {
+  const a_source_position *position = &cf.descrs[static_cast<size_t>(g)].position;
+  check_misra_goto_target_block(g, l);
+  if (g > l)
+    report_misra2012_rule_at_pos(15, 2, position);
+  if (g < l) {
+    report_bypassed(g + 1, l, g, position);
+    return;
+  }
+  // Backward: only blocks entered on the way to the label can hold bypassed declarations.
+  int outermost = -1;
+  for (int p = cf.descrs[static_cast<size_t>(l)].parent; p != -1;
+       p = cf.descrs[static_cast<size_t>(p)].parent)
+    if (!block_encloses(p, g) && p != cf.descrs[static_cast<size_t>(g)].parent)
+      outermost = p;
+  if (outermost != -1)
+    report_bypassed(outermost + 1, l, g, position);
+}
+
+int defined_label_descr(a_label_ptr label) {
+  auto found = cf.defined.find(label);
+  return found != cf.defined.end() ? found->second : -1;
+}
+
+
+a_type_ptr current_return_type(a_routine_ptr *routine_out) {
+  a_routine_ptr routine = nullptr;
+  if (routine_il_scope != nullptr && routine_il_scope->kind == sck_function)
+    routine = routine_il_scope->assoc.routine;
+  if (routine_out != nullptr)
+    *routine_out = routine;
+  if (routine == nullptr)
+    return error_type();
+  a_type_ptr type = skip_typedefs(routine->type);
+  if (type->kind != tk_routine)
+    return error_type();
+  return type->variant.routine.return_type;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Descriptor services.
+
+void *cf_list_head_for_save(void **tail, void **deferred) {
+  a_cf_state *saved = new a_cf_state(std::move(cf));
+  cf = a_cf_state();
+  *tail = nullptr;
+  *deferred = nullptr;
+  return saved;
+}
+
+void cf_list_restore(void *head, void *tail, void *deferred) {
+  (void)tail;
+  (void)deferred;
+  a_cf_state *saved = static_cast<a_cf_state *>(head);
+  if (saved == nullptr)
+    return;
+  cf = std::move(*saved);
+  delete saved;
+}
+
+void init_control_flow_descr_free_list(void) { cf = a_cf_state(); }
+
+void cf_descrs_start_function(void) {
+  cf.descrs.clear();
+  cf.open_blocks.clear();
+  cf.waiting.clear();
+  cf.defined.clear();
+  cf.decls_in_block.clear();
+}
+
+void cf_block_begin(a_statement_ptr switch_statement) {
+  int b = add_descr(cfdk_block_begin, nullptr);
+  a_cf_descr &d = cf.descrs[static_cast<size_t>(b)];
+  d.is_switch_block = switch_statement != nullptr;
+  d.switch_statement = switch_statement;
+  d.last_case_scan = b + 1;
+  cf.open_blocks.push_back(b);
+}
+
+void cf_block_end(void) {
+  if (cf.open_blocks.empty())
+    return;
+  int b = cf.open_blocks.back();
+  cf.open_blocks.pop_back();
+  cf.descrs[static_cast<size_t>(b)].end = static_cast<int>(cf.descrs.size());
+}
+
+void add_declaration_control_flow_descr(a_statement_ptr statement) {
+  if (statement->kind != stmk_init && statement->kind != stmk_decl &&
+      statement->kind != stmk_vla_decl)
+    internal_error("add_declaration_control_flow_descr: bad statement kind");
+  int d = add_descr(cfdk_decl, &statement->position);
+  cf.decls_in_block[innermost_open_block()].push_back(d);
+  cf.descrs[static_cast<size_t>(d)].statement = statement;
+  if (statement->kind == stmk_init && statement->variant.init.dynamic_init != nullptr)
+    cf.descrs[static_cast<size_t>(d)].variable = statement->variant.init.dynamic_init->variable;
+  else if (statement->kind == stmk_decl)
+    cf.descrs[static_cast<size_t>(d)].variable = statement->variant.decl.variable;
+}
+
+void cf_goto(a_statement_ptr goto_statement, a_label_ptr label, a_boolean label_defined) {
+  int g = add_descr(cfdk_goto, &goto_statement->position);
+  cf.descrs[static_cast<size_t>(g)].statement = goto_statement;
+  cf.descrs[static_cast<size_t>(g)].label = label;
+  if (misra2012_checking)
+    cf.descrs[static_cast<size_t>(g)].switches = current_switch_contexts();
+  int l = label_defined ? defined_label_descr(label) : -1;
+  if (l >= 0)
+    check_goto_against_label(g, l);
+  else
+    cf.waiting[label].push_back(g);
+}
+
+void cf_label(a_label_ptr label) {
+  int l = add_descr(cfdk_label, nullptr);
+  cf.descrs[static_cast<size_t>(l)].label = label;
+  if (misra2012_checking)
+    cf.descrs[static_cast<size_t>(l)].switches = current_switch_contexts();
+  cf.defined.emplace(label, l);
+  auto waiting = cf.waiting.find(label);
+  if (waiting == cf.waiting.end())
+    return;
+  std::vector<int> gotos = std::move(waiting->second);
+  cf.waiting.erase(waiting);
+  for (int g : gotos)
+    check_goto_against_label(g, l);
+}
+
+int cf_descr_mark(void) { return static_cast<int>(cf.descrs.size()); }
+
+int count_gotos_leaving(int mark) {
+  int count = 0;
+  for (size_t i = static_cast<size_t>(mark); i < cf.descrs.size(); ++i) {
+    if (cf.descrs[i].kind != cfdk_goto)
+      continue;
+    int l = defined_label_descr(cf.descrs[i].label);
+    if (l < mark)
+      ++count;
+  }
+  return count;
+}
+
+// A case label: the declarations of the switch body seen since the last case label that are
+// in scope here were bypassed by the jump of the switch.
+void cf_case_label(const a_source_position *position) {
+  (void)position;
+  int here = add_descr(cfdk_case_label, nullptr);
+  for (auto it = cf.open_blocks.rbegin(); it != cf.open_blocks.rend(); ++it) {
+    a_cf_descr &block = cf.descrs[static_cast<size_t>(*it)];
+    if (!block.is_switch_block)
+      continue;
+    report_bypassed(block.last_case_scan, here, -1, &block.switch_statement->position);
+    block.last_case_scan = here;
+    return;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Labels.
+
+a_label_ptr make_compiler_label(a_byte flags) {
+  a_label_ptr label = alloc_label();
+  label->label_flags = flags;
+  add_to_labels_list(label);
+  return label;
+}
+
+void make_label_statement(a_label_ptr label) {
+  if (curr_reachability.reachable)
+    label->label_flags |= LBL_FALL_THROUGH;
+  a_stmt_stack_entry *top = stmt_stack_top();
+  label->ms_try_count = top != nullptr ? top->ms_try_count : 0;
+  a_source_position position = label->source_corresp.symbol != nullptr
+                                   ? label->source_corresp.symbol->decl_position
+                                   : null_source_position;
+  a_statement_ptr statement = add_statement_at_pos(stmk_label, &position);
+  statement->variant.label_stmt.label = label;
+  label->statement = statement;
+}
+
+// A label defined here: a variable declared before it may be read after a jump back to
+// it, before the store that follows the read in the source.
+static void note_label_definition() {
+  if (routine_scope_index > 0 && routine_scope_index <= scope_stk_top)
+    scope_entry(routine_scope_index)->statement_word = ++decl_seq_counter;
+}
+
+void define_label_here(a_label_ptr label) {
+  note_label_definition();
+  make_label_statement(label);
+  cf_label(label);
+}
+
+void label_definition(void) {
+  a_source_position position = curr_token_pos;
+  a_symbol *symbol = find_label_symbol(curr_token_locator.header);
+  a_boolean already = symbol != nullptr && symbol->kind_data.label != nullptr &&
+                      symbol->kind_data.label->statement != nullptr;
+  if (already) {
+    error_at_curr_pos_with_sym(247, symbol);
+    get_token();
+    set_reachability(1, 1, 0);
+  } else {
+    a_label_ptr label = scan_label_name(true);
+    if (label->source_corresp.symbol != nullptr)
+      label->source_corresp.symbol->decl_position = position;
+    note_label_definition();
+    make_label_statement(label);
+    cf_label(label);
+  }
+  if (curr_token != tok_colon)
+    internal_error("statement: expected colon");
+  get_token();
+}
+
+// ---------------------------------------------------------------------------
+// Jumps.
+
+a_statement_ptr make_break_goto(a_stmt_stack_entry *entry, const a_source_position *position) {
+  if (entry->break_label == nullptr)
+    entry->break_label = make_compiler_label(
+        static_cast<a_byte>(LBL_BREAK | (entry->kind == sek_switch ? LBL_SWITCH_BREAK : 0)));
+  a_statement_ptr statement = add_statement_at_pos(stmk_goto, position);
+  statement->variant.goto_stmt.label = entry->break_label;
+  return statement;
+}
+
+a_statement_ptr make_continue_goto(a_stmt_stack_entry *entry, a_boolean is_leave) {
+  if (entry->continue_label == nullptr)
+    entry->continue_label = make_compiler_label(is_leave ? LBL_LEAVE : LBL_CONTINUE);
+  a_statement_ptr statement = add_statement_at_pos(stmk_goto, &curr_token_pos);
+  statement->variant.goto_stmt.label = entry->continue_label;
+  return statement;
+}
+
+void goto_statement(void) {
+  report_unreachable_statement(111, &curr_token_pos);
+  a_source_position position = curr_token_pos;
+  if (curr_token != kw_goto)
+    internal_error("goto_statement: expected goto");
+  a_statement_ptr statement = add_statement_at_pos(stmk_goto, &position);
+  process_statement_pragmas(statement);
+  report_misra2004_rule(14, 4);
+  report_misra2012_rule(15, 1);
+  get_token();
+  ++stop_token_stack->stop_token_array[tok_semicolon];
+  if (curr_token == tok_identifier) {
+    a_label_ptr label = scan_label_name(false);
+    statement->variant.goto_stmt.label = label;
+    cf_goto(statement, label, label->statement != nullptr);
+  } else {
+    error_at_curr_pos(40);
+    skip_to_curr_stop_token();
+  }
+  --stop_token_stack->stop_token_array[tok_semicolon];
+  expect_token(tok_semicolon, 65);
+}
+
+void continue_statement(void) {
+  report_unreachable_statement(111, &curr_token_pos);
+  a_stmt_stack_entry *loop = find_enclosing_stmt_entry(false, true);
+  if (curr_token != kw_continue)
+    internal_error("continue_statement: expected continue");
+  if (loop == nullptr) {
+    error_at_curr_pos(115);
+    get_token();
+    null_statement();
+    return;
+  }
+  process_statement_pragmas(make_continue_goto(loop, false));
+  report_misra2004_rule(14, 5);
+  get_token();
+  expect_token(tok_semicolon, 65);
+}
+
+void break_statement(void) {
+  a_source_position position = curr_token_pos;
+  report_unreachable_statement(111, &curr_token_pos);
+  a_stmt_stack_entry *target = nullptr;
+  for (int d = stmt_stack_depth(); d > 0 && target == nullptr; --d) {
+    a_stmt_stack_entry *e = stmt_stack_entry_at(d);
+    if (e->kind >= sek_switch && e->kind <= sek_for)
+      target = e;
+  }
+  if (curr_token != kw_break)
+    internal_error("break_statement: expected break");
+  get_token();
+  if (target == nullptr) {
+    error_at_pos(116, &position);
+    null_statement();
+    return;
+  }
+  a_stmt_stack_entry *top = stmt_stack_top();
+  a_boolean direct_in_clause =
+      target->kind == sek_switch && target->curr_clause != nullptr &&
+      (top == target || (top->kind == sek_block && stmt_stack_entry_at(stmt_stack_depth() - 1) == target &&
+                         target->statement->variant.switch_stmt.body == top->statement));
+  if (direct_in_clause) {
+    // The break closes the clause; it becomes a goto only when statements follow.
+    pending_pragma_statement();
+    a_switch_clause_ptr clause = target->curr_clause;
+    clause->ends_with_break = 1;
+    clause->break_position = position.seq;
+    target->break_position = position;
+    report_misra_empty_default_clause();
+    target->curr_clause = nullptr;
+    top->curr_clause = nullptr;
+    target->flags_b |= SEB_CLAUSE_CLOSED_BY_BREAK;
+    or_reachability(&target->exit, &curr_reachability);
+    target->insert_block = nullptr;
+    target->last_statement = nullptr;
+    set_reachability(0, 0, 0);
+  } else {
+    // A second break out of one loop.
+    if (target->kind != sek_switch && target->break_label != nullptr)
+      report_misra2004_rule(14, 6);
+    if (target->kind != sek_switch && misra2012_checking)
+      ++target->misra_loop_exits;
+    process_statement_pragmas(make_break_goto(target, &position));
+  }
+  expect_token(tok_semicolon, 65);
+}
+
+an_expr_node_ptr check_void_return_okay(a_boolean at_end) {
+  a_routine_ptr routine = nullptr;
+  a_type_ptr return_type = current_return_type(&routine);
+  an_expr_node_ptr result = nullptr;
+  if (routine == nullptr || routine->special_kind == 1 || routine->special_kind == 2)
+    return nullptr;
+  a_type_ptr plain = skip_typedefs(return_type);
+  if (plain->kind == tk_void || is_error_type(plain) || plain->kind == tk_template_param)
+    return nullptr;
+  a_diag_severity severity = es_warning;
+  a_stmt_stack_entry *body = stmt_stack_entry_at(0);
+  a_boolean is_main = routine == il_header.main_routine;
+  if (is_main && plain->kind == tk_integer && plain->variant.integer.int_kind == ik_int &&
+      !plain->variant.integer.is_enum) {
+    a_constant zero;
+    make_zero_constant_of_type(return_type, &zero);
+    result = make_constant_node(duplicate_constant(&zero));
+    if (at_end) {
+      if (language_mode == lm_cplusplus || c99) {
+        report_misra2012_rule(17, 4);
+        return result;
+      }
+      severity = es_remark;
+    }
+  } else if (language_mode != lm_cplusplus) {
+    severity = body != nullptr && (body->flags_a & SEA_EXPLICIT_RETURN_TYPE) ? es_warning
+                                                                             : es_remark;
+  }
+  if (!at_end) {
+    if (language_mode == lm_cplusplus && strict)
+      severity = static_cast<a_diag_severity>(strict_severity);
+    else if (c99 && !microsoft)
+      severity = es_error;
+  }
+  if (!(severity <= es_warning && at_end && !curr_reachability.return_reachable)) {
+    a_symbol *symbol = routine->source_corresp.symbol;
+    if (symbol == nullptr)
+      internal_error("check_void_return_okay: unexpected NULL assoc_info");
+    diag_at_curr_pos_with_sym(severity, at_end ? 940 : 117, symbol);
+  }
+  // Every exit of a function with a value must return one.
+  report_misra2012_rule(17, 4);
+  return result;
+}
+
+void return_statement(void) {
+  report_unreachable_statement(111, &curr_token_pos);
+  if (curr_token != kw_return)
+    internal_error("return_statement: expected return");
+  a_source_position position = curr_token_pos;
+  // A single exit at the end of the function: a return inside any construct but a block
+  // (2004), or anywhere but the function's own block (2012).
+  for (int d = stmt_stack_depth(); d >= 0; --d) {
+    if (stmt_stack_entry_at(d)->kind != sek_block) {
+      report_misra2004_rule(14, 7);
+      break;
+    }
+  }
+  if (stmt_stack_depth() != 0)
+    report_misra2012_rule(15, 5);
+  a_routine_ptr routine = nullptr;
+  a_type_ptr return_type = current_return_type(&routine);
+  get_token();
+  ++stop_token_stack->stop_token_array[tok_semicolon];
+  if (curr_token == tok_semicolon) {
+    an_expr_node_ptr value = check_void_return_okay(false);
+    a_statement_ptr statement = add_statement_at_pos(stmk_return, &position);
+    process_statement_pragmas(statement);
+    statement->expr = value;
+  } else {
+    a_type_ptr plain = skip_typedefs(return_type);
+    a_type_ptr target = return_type;
+    if (language_mode != lm_cplusplus &&
+        (plain->kind == tk_void || plain->kind == tk_template_param)) {
+      if (!microsoft)
+        error_at_pos(118, &position);
+      else if (plain->kind == tk_void)
+        warning_at_pos(118, &position);
+      target = microsoft ? return_type : error_type();
+    }
+    an_expr_node_ptr value = scan_return_expression(target, 120);
+    if (microsoft && plain->kind == tk_void && language_mode != lm_cplusplus) {
+      a_statement_ptr expr = add_statement_at_pos(stmk_expr, &curr_token_pos);
+      process_statement_pragmas(expr);
+      expr->expr = value;
+      add_statement_at_pos(stmk_return, &position);
+    } else {
+      a_statement_ptr statement = add_statement_at_pos(stmk_return, &position);
+      process_statement_pragmas(statement);
+      statement->expr = value;
+    }
+  }
+  set_reachability(0, 0, 0);
+  --stop_token_stack->stop_token_array[tok_semicolon];
+  expect_token(tok_semicolon, 65);
+}
