@@ -49,7 +49,7 @@ void write_variable_keywords(a_variable_ptr variable) {
 }
 
 void write_routine_keywords(a_routine_ptr routine) {
-  if (routine->is_inline && routine->storage_class == sc_static && c99)
+  if (routine->is_inline && routine->storage_class == sc_static)
     write_text("__inline ");
   if (routine->is_callt)
     write_text("__callt ");

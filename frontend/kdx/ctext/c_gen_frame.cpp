@@ -351,6 +351,11 @@ void write_entity_name(void *entity, an_il_entry_kind kind) {
     write_temp_name(entity);
     return;
   }
+  // The C declarations leave the linkage of file-scope variables and routines unset: they
+  // are named as entities with linkage.
+  if (linkage == nlk_none && (kind == iek_variable || kind == iek_routine) && !sc->is_local &&
+      !sc->is_class_member)
+    linkage = nlk_c;
   if (linkage == nlk_internal || linkage == nlk_c) {
     if (sc->keyword_as_identifier) {
       write_text("__identifier(");

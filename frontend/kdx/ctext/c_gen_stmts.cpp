@@ -267,7 +267,19 @@ void dump_operation(an_expr_node_ptr e) {
     return;
   }
   if (const char *text = assignment_operator_text(op)) {
-    write_lvalue(operand(e, 0));
+    an_expr_node_ptr target = operand(e, 0);
+    // The lowering initialises const objects by assignment: written through a pointer to
+    // the unqualified type.
+    if ((get_type_qualifiers(target->type, true) & TQ_CONST) && !is_operation(target, eok_dot_bit_field) &&
+        !is_operation(target, eok_points_to_bit_field)) {
+      write_text("(*");
+      write_pointer_cast(unqualified_type(target->type));
+      write_text("&");
+      write_lvalue(target);
+      write_text(")");
+    } else {
+      write_lvalue(target);
+    }
     write_text(" ");
     write_text(text);
     write_text(" ");

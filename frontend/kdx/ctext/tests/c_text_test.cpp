@@ -12,10 +12,10 @@ namespace {
 
 const char *const c_text_words = "--cpu=qk500 --c99 t.c";
 
-std::string c_text_of(const char *source) {
+std::string c_text_of(const char *source, const char *words = c_text_words) {
   a_scratch_folder dir;
   write_file_text(dir.file("t.c"), source);
-  a_front_end_run run = run_front_end(dir, c_text_words);
+  a_front_end_run run = run_front_end(dir, words);
   EXPECT_LE(run.exit_code, 1) << run.err;
   return read_file_text(dir.file("t.int.c"));
 }
@@ -23,6 +23,7 @@ std::string c_text_of(const char *source) {
 struct a_fragment_case {
   const char *source;
   const char *fragment;
+  const char *words = c_text_words;
 };
 
 const a_fragment_case fragment_cases[] = {
@@ -44,13 +45,46 @@ const a_fragment_case fragment_cases[] = {
     {"#pragma section text \"mytext\"\nvoid f(void) {}\n", "#pragma section text \"mytext\"\n#line 2\nvoid f(void){"},
     {"#pragma interrupt h(enable=false,priority=EIINT_PRIORITY1)\nvoid h(void) {}\n",
      "#pragma interrupt h(enable=false,priority=EIINT_PRIORITY1)\nvoid h(void){"},
+    // Nested braces, designators in nested aggregates, zero-filled members and tails.
+    {"struct P { int x, y; };\nstruct L { struct P a, b; int n[2][2]; } l = {{1,2},{3,4},{{5,6},{7,8}}};\n",
+     "struct L l = {{1,2},{3,4},{{5,6},{7,8}}};"},
+    {"struct P { int x, y; };\nstruct L { struct P a, b; int n[2][2]; } l = {{1}, .n = {[1] = {9}}};\n",
+     "struct L l = {{1},{0},{{0},{9}}};"},
+    {"int d[5] = {[3] = 7, [1] = 2};\n", "int d[5] = {0,2,0,7};"},
+    {"int f(int k) {\n  int a[5] = {1, k};\n  return a[1];\n}\n", "[5] = {1,0};"},
+    // Narrow strings: the array's bound, a string member; wide strings become static arrays
+    // of their elements (the host's wide characters need not have the target's size).
+    {"char s[] = \"ab\";\nchar s5[5] = \"ab\";\n", "char s[3] = \"ab\";\nchar s5[5] = \"ab\";"},
+    {"struct { int a; char t[3]; } an = {1, \"xy\"};\n", " an = {1,\"xy\"};"},
+    {"const unsigned short *wp = L\"ab\";\n", "static unsigned short __T1000000[3] = {97,98,0}; const unsigned short *wp = __T1000000;"},
+    {"int f(void) {\n  const unsigned short *p = L\"xyz\";\n  return p[1];\n}\n",
+     "{static unsigned short __T1000000[4] = {120,121,122,0};\nauto const unsigned short *__2_25_p = __T1000000;"},
+    // Unnamed padding bit fields are declared and skipped by the initialiser.
+    {"struct B { unsigned a : 3; unsigned : 5; int b : 4; } bf = {5, -2};\n",
+     "struct B { unsigned int a: 3; unsigned int: 5; signed int b: 4;};"},
+    {"struct B { unsigned a : 3; unsigned : 5; int b : 4; } bf = {5, -2};\n", "struct B bf = {5U,-2};"},
+    // The QK500 keywords of C89: inline on a static routine, restrict free as a name.
+    {"int restrict = 4;\nstatic inline int twice(int x) { return 2 * x; }\nint g(void) { return twice(restrict); }\n",
+     "int __xrestrict = 4;", "--cpu=qk500 --c89 t.c"},
+    {"int restrict = 4;\nstatic inline int twice(int x) { return 2 * x; }\nint g(void) { return twice(restrict); }\n",
+     "static __inline int twice( int __2_29_x){", "--cpu=qk500 --c89 t.c"},
+    // Inline assembler: the routine pragma with its size, the body as an asm text block.
+    {"#pragma inline_asm g(size=12)\nstatic int g(int a) { mov r6, r10\n  jmp [lp] }\nint h(void) { return g(1); }\n",
+     "#pragma inline_asm g(size=12)\nstatic int g( int __2_18_a) {mov r6, r10\n  jmp [lp] }"},
+    {"#pragma inline_asm g\nstatic int g(int a) { mov r6, r10 }\nint h(void) { return g(1); }\n",
+     "#pragma inline_asm g\nstatic int g("},
+    {"#pragma interrupt h(tn=3,enable=false)\nvoid h(void) {}\n", "#pragma interrupt h(tn=3,enable=false)\n"},
+    // Elements of a const automatic array assigned at run time: written through a pointer
+    // to the unqualified element type, the array declared without const.
+    {"int g1;\nint f(void) {\n  int loc = 3;\n  int * const arr[2] = {&g1, &loc};\n  return *arr[1];\n}\n",
+     "auto int *__4_15_arr[2] = {&g1,0}; (*(int **)&(((int *const *)__4_15_arr)[1])) = (&__3_7_loc);"},
     // Block-scope names are unique in the file; block-scope types move to file scope.
     {"int f(void) {\n  struct T { int x; } t;\n  t.x = 1;\n  return t.x;\n}\n", "struct T__f__L"},
 };
 
 TEST(CText, WritesInitialisersBitFieldsAndPragmasAsExpected) {
   for (const a_fragment_case &c : fragment_cases) {
-    std::string text = c_text_of(c.source);
+    std::string text = c_text_of(c.source, c.words);
     EXPECT_NE(text.find(c.fragment), std::string::npos) << c.source << "\n---\n" << text;
   }
 }
@@ -67,7 +101,7 @@ TEST(CText, StartsWithLineDirectiveAndIsTheSameOnEveryRun) {
 // A long left-deep chain is written without running out of stack.
 TEST(CText, WritesLongExpressionChains) {
   std::string source = "int a;\nint f(void) { return a";
-  for (int i = 0; i < 20000; ++i)
+  for (int i = 0; i < 100000; ++i)
     source += " + a";
   source += "; }\n";
   std::string text = c_text_of(source.c_str());
@@ -75,6 +109,26 @@ TEST(CText, WritesLongExpressionChains) {
   EXPECT_NE(text.find("int f(void){ return (((("), std::string::npos);
   EXPECT_NE(text.find("\n#line 2\n"), std::string::npos);
   EXPECT_NE(text.find(" + a; }"), std::string::npos);
+}
+
+// Expressions nested as deep as the front end allows: parentheses, unary operators.
+TEST(CText, WritesDeeplyNestedExpressions) {
+  std::string parens = "int a;\nint f(void) { return ";
+  std::string unary = parens;
+  for (int i = 0; i < 200; ++i)
+    parens += "(";
+  parens += "a";
+  for (int i = 0; i < 200; ++i)
+    parens += " + 1)";
+  parens += "; }\n";
+  for (int i = 0; i < 255; ++i)
+    unary += "~ ";
+  unary += "a; }\n";
+  std::string text = c_text_of(parens.c_str());
+  EXPECT_NE(text.find(std::string(199, '(') + "a + 1) + 1)"), std::string::npos) << text.substr(0, 400);
+  text = c_text_of(unary.c_str());
+  EXPECT_NE(text.find("return ~(~(~(~("), std::string::npos) << text.substr(0, 400);
+  EXPECT_NE(text.find("~(~a))))"), std::string::npos) << text.substr(0, 400);
 }
 
 bool have_gcc_tools() {
