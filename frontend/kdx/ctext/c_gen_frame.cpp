@@ -460,7 +460,7 @@ void write_c_text_file(const char *name) {
   }
   platform::AtomicOutputFile out;
   if (!out.open(name))
-    catastrophic_error_with_str(569, name);
+    catastrophic_error_no_pos_with_str(569, name);
   if (!out.write(output_text) || !out.commit())
     catastrophic_error_with_message_text(189, 1511);
 }
@@ -477,7 +477,7 @@ void generate_c_text() {
       name = made;
     }
     if (!is_valid_output_file_name(name))
-      catastrophic_error_with_str(568, name);
+      catastrophic_error_no_pos_with_str(568, name);
   }
   reset_c_generator_state();
   write_c_text_file(name);

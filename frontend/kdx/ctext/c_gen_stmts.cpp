@@ -256,16 +256,33 @@ void dump_call(an_expr_node_ptr e) {
   write_text(")");
 }
 
+a_boolean is_binary_operation(an_expr_node_ptr e) {
+  return e->kind == enk_operation && binary_operator_text(e->variant.operation.kind) != nullptr;
+}
+
+// A chain of binary operations through their left operands (a + b + c ...) is written in a
+// loop over that spine, so a long chain does not nest calls.
+void dump_binary_chain(an_expr_node_ptr e, a_boolean parenthesize) {
+  std::vector<an_expr_node_ptr> spine;
+  an_expr_node_ptr leftmost = e;
+  for (; is_binary_operation(leftmost); leftmost = operand(leftmost, 0))
+    spine.push_back(leftmost);
+  for (size_t i = 0; i < spine.size(); ++i)
+    if (i != 0 || parenthesize)
+      write_text("(");
+  dump_expr(leftmost, true);
+  for (size_t i = spine.size(); i-- > 0;) {
+    write_text(" ");
+    write_text(binary_operator_text(spine[i]->variant.operation.kind));
+    write_text(" ");
+    dump_expr(operand(spine[i], 1), true);
+    if (i != 0 || parenthesize)
+      write_text(")");
+  }
+}
+
 void dump_operation(an_expr_node_ptr e) {
   an_expr_operator_kind op = e->variant.operation.kind;
-  if (const char *text = binary_operator_text(op)) {
-    dump_expr(operand(e, 0), true);
-    write_text(" ");
-    write_text(text);
-    write_text(" ");
-    dump_expr(operand(e, 1), true);
-    return;
-  }
   if (const char *text = assignment_operator_text(op)) {
     an_expr_node_ptr target = operand(e, 0);
     // The lowering initialises const objects by assignment: written through a pointer to
@@ -663,6 +680,10 @@ void dump_expr(an_expr_node_ptr e, a_boolean parenthesize) {
   case enk_operation:
     if (is_lvalue_form(e)) {
       write_lvalue(e);
+      return;
+    }
+    if (is_binary_operation(e)) {
+      dump_binary_chain(e, parenthesize);
       return;
     }
     if (parenthesize)

@@ -98,6 +98,20 @@ TEST(CText, StartsWithLineDirectiveAndIsTheSameOnEveryRun) {
   EXPECT_EQ(first, c_text_of(source));
 }
 
+// A C source name is refused as output (only ".int.c" names may end in ".c"); a folder
+// that does not exist cannot be opened. Both end the run with status 3 and leave no file.
+TEST(CText, RefusesBadOutputNames) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.c"), "int x = 1;\n");
+  a_front_end_run run = run_front_end(dir, "--cpu=qk500 --gen_c_file_name out.c t.c");
+  EXPECT_EQ(run.exit_code, 3);
+  EXPECT_NE(run.err.find("F0520568:Invalid C output file out.c"), std::string::npos) << run.err;
+  EXPECT_FALSE(file_exists(dir.file("out.c")));
+  run = run_front_end(dir, "--cpu=qk500 --gen_c_file_name missing/t.int.c t.c");
+  EXPECT_EQ(run.exit_code, 3);
+  EXPECT_NE(run.err.find("F0520569:Cannot open C output file missing/t.int.c"), std::string::npos) << run.err;
+}
+
 // A long left-deep chain is written without running out of stack.
 TEST(CText, WritesLongExpressionChains) {
   std::string source = "int a;\nint f(void) { return a";
