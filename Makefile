@@ -26,12 +26,13 @@ bench: build
 	@sh bench/run_all.sh $(BUILD)/bin
 
 # The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer, leaks detected.
+# A sanitizer report exits with 86, a code no program uses, so no caller takes it for success.
 SANITIZE_BUILD ?= build-sanitize
 test-sanitize: deps
 	@if [ ! -f $(SANITIZE_BUILD)/build.ninja ]; then CC=clang-14 CXX=clang++-14 cmake -S . \
 	  -B $(SANITIZE_BUILD) -G Ninja -DQK_SANITIZE=ON; fi
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	ASAN_OPTIONS=detect_leaks=1:exitcode=86 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:exitcode=86 \
 	  ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) --timeout 900
 
 clean:

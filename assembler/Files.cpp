@@ -1,5 +1,6 @@
 #include "Files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,7 +8,6 @@
 
 #include "Messages.h"
 #include "Paths.h"
-#include "platform/Signals.h"
 
 namespace LibAsm {
 
@@ -117,17 +117,22 @@ OutputFile::~OutputFile() {
 bool OutputFile::open(bool binary) {
   if (stream_ || fullPath().empty() || is_folder(fullPath()))
     return false;
-  // Always write under a work name so that no half-written file carries the target name.
-  workName_ = make_work_file(fullPath(), 3);
-  if (workName_.empty())
+  // Always written under a work name so that no half-written file carries the target name;
+  // the stream goes through the descriptor the work file was created with.
+  auto workName = [](const std::string &target, unsigned attempt) {
+    return work_file_candidate(target, 3, attempt);
+  };
+  if (!file_.open(fullPath(), workName))
     return false;
-  stream_ = std::fopen(workName_.c_str(), binary ? "wb" : "w");
+  int fd = ::fcntl(file_.fd(), F_DUPFD_CLOEXEC, 0);
+  stream_ = fd >= 0 ? ::fdopen(fd, binary ? "wb" : "w") : nullptr;
   if (!stream_) {
-    ::unlink(workName_.c_str());
-    workName_.clear();
+    if (fd >= 0)
+      ::close(fd);
+    file_.discard();
     return false;
   }
-  cleanupSlot_ = platform::addCleanupPath(workName_);
+  workName_ = file_.temporaryPath();
   g_onOpen(this);
   return true;
 }
@@ -139,14 +144,11 @@ bool OutputFile::close() {
   bool ok = std::ferror(stream_) == 0;
   if (std::fclose(stream_) != 0)
     ok = false;
-  releaseCleanupSlot();
   stream_ = nullptr;
-  if (!ok) {
-    ::unlink(workName_.c_str());
-  } else if (std::rename(workName_.c_str(), fullPath().c_str()) != 0) {
-    ::unlink(workName_.c_str());
-    ok = false;
-  }
+  if (ok)
+    ok = file_.commit();
+  else
+    file_.discard();
   workName_.clear();
   return ok;
 }
@@ -158,20 +160,13 @@ bool OutputFile::remove() {
   bool ok = std::ferror(stream_) == 0;
   std::fclose(stream_);
   stream_ = nullptr;
-  releaseCleanupSlot();
-  if (::unlink(workName_.c_str()) != 0) {
+  if (!file_.discard()) {
     output_message().addArgument(workName_);
     output_message().error(50701, 0);
     ok = false;
   }
   workName_.clear();
   return ok;
-}
-
-void OutputFile::releaseCleanupSlot() {
-  if (cleanupSlot_ >= 0)
-    platform::removeCleanupPath(cleanupSlot_);
-  cleanupSlot_ = -1;
 }
 
 void OutputFile::dump(std::FILE *stream, const char *prefix) const {

@@ -1,10 +1,13 @@
 #pragma once
 // File objects through which the assembler opens every input, subcommand file and output.
-// An output is written under a work name next to its target and renamed over the target
-// only when it is closed without error.
+// An output is written under a work name next to its target and put in place only when it
+// is closed without error (platform::AtomicOutputFile: links are followed, devices written
+// directly, an existing file's mode kept).
 #include <cstdio>
 #include <memory>
 #include <string>
+
+#include "platform/AtomicOutputFile.h"
 
 namespace LibAsm {
 
@@ -67,11 +70,9 @@ public:
   const std::string &workName() const { return workName_; }
 
 private:
-  void releaseCleanupSlot();
-
   std::FILE *stream_ = nullptr;
-  std::string workName_;
-  int cleanupSlot_ = -1; // the work file is removed if the process is interrupted
+  platform::AtomicOutputFile file_;
+  std::string workName_; // empty when the target is written directly (a device)
 };
 
 } // namespace LibAsm

@@ -285,6 +285,21 @@ std::string unique_near(const std::string &path, int digits, bool allowPathItsel
     return std::string();
   if (allowPathItself && create_new_file(path))
     return path;
+  for (unsigned attempt = 0;; ++attempt) {
+    std::string candidate = work_file_candidate(path, digits, attempt);
+    if (candidate.empty())
+      return std::string();
+    if (create_new_file(candidate))
+      return candidate;
+  }
+}
+
+} // namespace
+
+std::string work_file_candidate(const std::string &path, int digits, unsigned attempt) {
+  PathComponents list = split_path(path);
+  if (list.empty() || is_marker(list.back()))
+    return std::string();
   std::string last = list.back();
   list.pop_back();
   std::string folder = join_path(list);
@@ -295,30 +310,20 @@ std::string unique_near(const std::string &path, int digits, bool allowPathItsel
   size_t dot = last.rfind('.');
   std::string stem = dot == std::string::npos ? last : last.substr(0, dot);
   std::string extension = dot == std::string::npos ? std::string() : last.substr(dot);
-  int count = 10;
+  unsigned count = 10;
   for (int i = 1; i < digits; ++i)
     count *= 10;
   if (digits + path.size() + 1 < 4096) {
-    for (int n = 0; n < count; ++n) {
-      std::string candidate = folder + stem + "." + numbered(n, digits) + extension;
-      if (create_new_file(candidate))
-        return candidate;
-    }
+    if (attempt < count)
+      return folder + stem + "." + numbered(static_cast<int>(attempt), digits) + extension;
+    attempt -= count;
   }
-  for (int n = 0; n < count; ++n) {
-    std::string candidate = folder + "$" + numbered(n, digits);
-    if (create_new_file(candidate))
-      return candidate;
-  }
-  for (const char *suffix : {"$", "#", "~", "_", "!"}) {
-    std::string candidate = folder + suffix;
-    if (create_new_file(candidate))
-      return candidate;
-  }
-  return std::string();
+  if (attempt < count)
+    return folder + "$" + numbered(static_cast<int>(attempt), digits);
+  attempt -= count;
+  static const char *const kLast[] = {"$", "#", "~", "_", "!"};
+  return attempt < 5 ? folder + kLast[attempt] : std::string();
 }
-
-} // namespace
 
 std::string make_unique_file(const std::string &path, int digits) {
   return unique_near(path, digits, true);

@@ -44,6 +44,10 @@ bool remove_folder(const std::string &name);
 std::string make_unique_file(const std::string &path, int digits);
 // Like make_unique_file, but never the path itself: the work file of an output.
 std::string make_work_file(const std::string &path, int digits);
+// The work-file name make_work_file tries at `attempt` (0, 1, ...): stem.000.ext to
+// stem.999.ext (for 3 digits) beside the path, then $000 to $999, then $, #, ~, _ and !;
+// empty after the last one, or when the folder does not exist.
+std::string work_file_candidate(const std::string &path, int digits, unsigned attempt);
 
 // Folder against which relative names are resolved (the current folder at start).
 const std::string &start_folder();

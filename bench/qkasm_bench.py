@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """qkasm on generated assembly of growing size: CPU time per statement and how it grows
-(it must stay linear). Usage: qkasm_bench.py BIN_DIR"""
+(it must stay linear), and beside `as --32` on the same number of x86 instructions and data
+words (100k and 1M statements). Usage: qkasm_bench.py BIN_DIR"""
 import os
 import subprocess
 import tempfile
 
-from benchlib import Table, bin_dir, measure, skipped, works
+from benchlib import Table, bin_dir, have, measure, skipped, works
 
 QKASM = os.path.join(bin_dir(), 'qkasm')
 
@@ -30,6 +31,57 @@ def assembly(statements):
     out += ['\tjmp [r31]', '\t.data', 'table:']
     out += ['\t.dw %d' % i for i in range(statements // 10)]
     return '\n'.join(out) + '\n'
+
+
+def instructions(statements):
+    """Instructions only: labels, register moves, small immediates, branches back."""
+    out = ['\t.text', '\t.public start', 'start:']
+    for i in range(statements):
+        k = i % 4
+        if k == 0:
+            out.append('L%d:\tmov r%d, r%d' % (i, i % 20 + 6, (i + 7) % 20 + 6))
+        elif k == 1:
+            out.append('\tadd %d, r%d' % (i % 15, i % 20 + 6))
+        elif k == 2:
+            out.append('\tcmp r%d, r%d' % (i % 20 + 6, (i + 1) % 20 + 6))
+        else:
+            out.append('\tbr L%d' % (i - 3))
+    return '\n'.join(out) + '\n'
+
+
+def x86_instructions(statements):
+    """The same shape for `as --32`."""
+    regs = ['eax', 'ebx', 'ecx', 'edx', 'esi', 'edi']
+    out = ['\t.text', '\t.globl start', 'start:']
+    for i in range(statements):
+        k = i % 4
+        if k == 0:
+            out.append('L%d:\tmovl %%%s, %%%s' % (i, regs[i % 6], regs[(i + 1) % 6]))
+        elif k == 1:
+            out.append('\taddl $%d, %%%s' % (i % 15, regs[i % 6]))
+        elif k == 2:
+            out.append('\tcmpl %%%s, %%%s' % (regs[i % 6], regs[(i + 1) % 6]))
+        else:
+            out.append('\tjmp L%d' % (i - 3))
+    return '\n'.join(out) + '\n'
+
+
+def data_words(words, directive):
+    return '\t.data\n' + ''.join('\t%s %d\n' % (directive, i) for i in range(words))
+
+
+def peer_table(work, title, ours, theirs, sizes):
+    """qkasm beside `as --32` on generated inputs of the given sizes."""
+    table = Table(title, 'qkasm', ['as --32'])
+    for n in sizes:
+        own_name, peer_name = 'q%d.s' % n, 'x%d.s' % n
+        with open(os.path.join(work, own_name), 'w') as f:
+            f.write(ours(n))
+        with open(os.path.join(work, peer_name), 'w') as f:
+            f.write(theirs(n))
+        table.add(n, {'qkasm': measure([QKASM, own_name], cwd=work),
+                      'as --32': measure(['as', '--32', '-o', 'x.o', peer_name], cwd=work)})
+    table.print()
 
 
 def text_size(obj):
@@ -66,3 +118,13 @@ if __name__ == '__main__':
                 if result:
                     print('%d statements: %.2f us per statement' % (n, result[0] * 1e6 / n))
             table.print()
+            if not have('as'):
+                skipped('qkasm beside as --32', 'as is not installed')
+            else:
+                sizes = [int(v) for v in os.environ.get('QKASM_BENCH_SIZES',
+                                                          '100000 1000000').split()]
+                peer_table(work, 'qkasm beside as --32 (instructions)', instructions,
+                           x86_instructions, sizes)
+                peer_table(work, 'qkasm beside as --32 (data words: .dw / .long)',
+                           lambda n: data_words(n, '.dw'), lambda n: data_words(n, '.long'),
+                           sizes)

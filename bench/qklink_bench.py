@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""qklink on many generated objects (growth with objects and symbols), and image
-conversion beside llvm-objcopy-14 and srec_cat on the same absolute file.
-Usage: qklink_bench.py BIN_DIR"""
+"""qklink on many generated objects beside ld.lld-14 on the same modules assembled for
+i386 (growth with objects), and the HEX conversion of a 4 MB image beside
+llvm-objcopy-14 and srec_cat. Usage: qklink_bench.py BIN_DIR
+Objects are made in parallel (BENCH_JOBS, default 3)."""
+import concurrent.futures
 import os
 import tempfile
 
@@ -9,6 +11,8 @@ from benchlib import Table, bin_dir, have, measure, skipped, works
 
 BIN = bin_dir()
 QKASM, QKLINK = os.path.join(BIN, 'qkasm'), os.path.join(BIN, 'qklink')
+JOBS = int(os.environ.get('BENCH_JOBS', '3'))
+LLD = 'ld.lld-14'
 
 
 def module(i, count, symbols):
@@ -19,49 +23,92 @@ def module(i, count, symbols):
     return '\n'.join(o for o in out if o) + '\n'
 
 
-def objects(work, count, symbols):
-    names = []
-    for i in range(count):
+def peer_module(i, count, symbols):
+    """The same data and references in GNU as syntax for i386."""
+    out = ['\t.data']
+    for s in range(symbols):
+        out += ['\t.globl d%d_%d' % (i, s), 'd%d_%d:' % (i, s),
+                '\t.long d%d_%d' % ((i + 1) % count, s)]
+    return '\n'.join(out) + '\n'
+
+
+def make(work, count, symbols, peer):
+    """Assembles the modules (once per count); the object names, or None on a failure."""
+    def one(i):
+        if peer:
+            src = os.path.join(work, 'p%d.s' % i)
+            with open(src, 'w') as f:
+                f.write(peer_module(i, count, symbols))
+            return 'p%d.o' % i if works(['as', '--32', '-o', 'p%d.o' % i, src], cwd=work) else None
         src = os.path.join(work, 'm%d.s' % i)
         with open(src, 'w') as f:
             f.write(module(i, count, symbols))
-        if not works([QKASM, src], cwd=work):
-            return None
-        names.append('m%d.obj' % i)
-    return names
+        return 'm%d.obj' % i if works([QKASM, src], cwd=work) else None
+    with concurrent.futures.ThreadPoolExecutor(JOBS) as pool:
+        names = list(pool.map(one, range(count)))
+    return None if None in names else names
+
+
+def link_table(work):
+    peers = [LLD] if have(LLD) and have('as') else []
+    table = Table('qklink (objects, 20 symbols each)', 'qklink', peers)
+    for count in (10, 100, 1000, 10000):
+        folder = os.path.join(work, 'n%d' % count)
+        os.mkdir(folder)
+        names = make(folder, count, 20, False)
+        if names is None:
+            table.add(count, {})
+            continue
+        with open(os.path.join(folder, 'link.cmd'), 'w') as f:
+            f.write(''.join('input=%s\n' % n for n in names))
+        results = {'qklink': measure([QKLINK, '-nologo', '-output=big.abs', '-start=.data/1000',
+                                      '-subcommand=link.cmd'], cwd=folder)}
+        if peers:
+            objects = make(folder, count, 20, True)
+            if objects:
+                with open(os.path.join(folder, 'lld.rsp'), 'w') as f:
+                    f.write('\n'.join(objects) + '\n')
+                results[LLD] = measure([LLD, '-m', 'elf_i386', '--noinhibit-exec',
+                                        '-o', 'lld.out', '@lld.rsp'], cwd=folder)
+        table.add(count, results)
+    table.print()
+
+
+def hex_table(work):
+    """A 4 MB image: random bytes brought in as a binary file beside a small object."""
+    with open(os.path.join(work, 'img.bin'), 'wb') as f:
+        f.write(os.urandom(4 << 20))
+    with open(os.path.join(work, 'one.s'), 'w') as f:
+        f.write(module(0, 1, 1))
+    if not (works([QKASM, 'one.s'], cwd=work) and
+            works([QKLINK, '-nologo', '-input=one.obj', '-binary=img.bin(.bdata)',
+                   '-start=.data,.bdata/1000', '-output=big4.abs'], cwd=work) and
+            works([QKLINK, '-nologo', '-input=big4.abs', '-output=big4.hex', '-form=hex'],
+                  cwd=work)):
+        skipped('qklink image conversion', 'qklink does not yet write the 4 MB image as HEX')
+        return
+    peers = [p for p in ('llvm-objcopy-14', 'srec_cat') if have(p)]
+    table = Table('image conversion to Intel HEX (4 MB absolute file)', 'qklink', peers)
+    results = {'qklink': measure([QKLINK, '-nologo', '-input=big4.abs', '-output=big4.hex',
+                                  '-form=hex'], cwd=work)}
+    if 'llvm-objcopy-14' in peers:
+        results['llvm-objcopy-14'] = measure(['llvm-objcopy-14', '-O', 'ihex', 'big4.abs',
+                                              'o.hex'], cwd=work)
+    if 'srec_cat' in peers:
+        results['srec_cat'] = measure(['srec_cat', 'big4.hex', '-intel', '-o', 's.hex',
+                                       '-intel'], cwd=work)
+    table.add(4, results)
+    table.print()
 
 
 if __name__ == '__main__':
     with tempfile.TemporaryDirectory(prefix='qkbench_') as work:
-        probe = objects(work, 2, 2)
+        probe = make(work, 2, 2, False)
         if probe is None or not works([QKLINK, '-nologo', '-output=probe.abs',
                                        '-start=.data/1000'] + ['-input=' + p for p in probe],
                                       cwd=work):
             skipped('qklink (objects x symbols)',
                     'qkasm/qklink do not yet assemble and link the generated modules')
         else:
-            table = Table('qklink (objects, 20 symbols each)', 'qklink', [])
-            for count in (10, 100, 1000):
-                names = objects(work, count, 20)
-                with open(os.path.join(work, 'link.cmd'), 'w') as f:
-                    f.write(''.join('input=%s\n' % n for n in names))
-                table.add(count, {'qklink': measure([QKLINK, '-nologo', '-output=big.abs',
-                                                     '-start=.data/1000',
-                                                     '-subcommand=link.cmd'], cwd=work)})
-            table.print()
-            if not works([QKLINK, '-nologo', '-input=big.abs', '-output=big.hex', '-form=hex'],
-                         cwd=work):
-                skipped('qklink image conversion', 'qklink does not yet write HEX images')
-            else:
-                peers = [p for p in ('llvm-objcopy-14', 'srec_cat') if have(p)]
-                table = Table('image conversion to Intel HEX (one absolute file)', 'qklink', peers)
-                results = {'qklink': measure([QKLINK, '-nologo', '-input=big.abs',
-                                              '-output=big.hex', '-form=hex'], cwd=work)}
-                if 'llvm-objcopy-14' in peers:
-                    results['llvm-objcopy-14'] = measure(['llvm-objcopy-14', '-O', 'ihex',
-                                                          'big.abs', 'o.hex'], cwd=work)
-                if 'srec_cat' in peers:
-                    results['srec_cat'] = measure(['srec_cat', 'big.hex', '-intel', '-o',
-                                                   's.hex', '-intel'], cwd=work)
-                table.add(1, results)
-                table.print()
+            link_table(work)
+        hex_table(work)

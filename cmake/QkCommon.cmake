@@ -77,3 +77,19 @@ function(qk_fuzz_run test)
   set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED ${F_FIXTURE} COST 5000 TIMEOUT 900
                        SKIP_REGULAR_EXPRESSION "fuzz test skipped")
 endfunction()
+
+# qk_add_sanitizer_defaults(<dir>): adds cmake/SanitizerDefaults.cpp (the sanitizers' exit
+# code and halting) to every executable defined in <dir> and its subfolders.
+function(qk_add_sanitizer_defaults dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/SanitizerDefaults.cpp)
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdir ${subdirs})
+    qk_add_sanitizer_defaults(${subdir})
+  endforeach()
+endfunction()

@@ -6,6 +6,7 @@
 #include "JsonDump.h"
 #include "RecordReaders.h"
 
+#include "platform/AtomicOutputFile.h"
 #include "usagedata/Header.pb.h"
 
 #include <cerrno>
@@ -94,23 +95,6 @@ std::string UploadDataFile::fileImage() {
   return image;
 }
 
-namespace {
-
-bool writeAll(int fd, const std::string &data) {
-  size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-} // namespace
-
 void UploadDataFile::write(const std::string &path) {
   struct stat st;
   if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
@@ -120,22 +104,13 @@ void UploadDataFile::write(const std::string &path) {
   if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0)
     ErrorMessage::printMessageAndExit(ErrorMessage::OutputFailed, path);
 
-  // Written beside the destination and renamed on success, so that a failure never
+  // Written beside the destination and put in place on success, so that a failure never
   // leaves a half-written collection file.
-  std::string temporary = path + ".tmpXXXXXX";
-  int fd = mkstemp(&temporary[0]);
-  if (fd < 0)
+  platform::AtomicOutputFile file;
+  if (!file.open(path))
     ErrorMessage::printMessageAndExit(ErrorMessage::OutputFailed, path);
-  ErrorMessage::setPendingOutput(temporary);
-  mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
-
-  bool ok = writeAll(fd, fileImage());
-  ok = (::close(fd) == 0) && ok;
-  ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!ok)
-    ::unlink(temporary.c_str());
+  ErrorMessage::setPendingOutput(file.temporaryPath());
+  bool ok = file.write(fileImage()) && file.commit();
   ErrorMessage::setPendingOutput(std::string());
   if (!ok)
     ErrorMessage::printMessageAndExit(ErrorMessage::OutputFailed, path);

@@ -4,7 +4,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
+#include <pthread.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -69,50 +70,79 @@ int openProcessFd(pid_t pid) {
 #endif
 }
 
-// RAII holders for the spawn attribute objects.
-struct SpawnSetup {
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attributes;
-  SpawnSetup() {
-    posix_spawn_file_actions_init(&actions);
-    posix_spawnattr_init(&attributes);
-  }
-  ~SpawnSetup() {
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-  }
-};
-
+// Starts the child: fork, then only async-signal-safe calls until execve. The child gets a
+// process group of its own (Ctrl-C is forwarded to it explicitly) and the parent-death
+// signal SIGTERM, so that it ends when we end, however we end (kill -9 of our group
+// included); every program of the toolchain ends on SIGTERM, removing its work files.
+// A failure between fork and execve reaches us as the errno through a close-on-exec pipe.
 int spawnChild(const ChildRequest &request, OutputPipe *out, OutputPipe *err, pid_t &pid) {
-  SpawnSetup setup;
-  if (out) {
-    posix_spawn_file_actions_adddup2(&setup.actions, out->writeEnd.get(), STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&setup.actions, err->writeEnd.get(), STDERR_FILENO);
-  }
-  if (!request.folder.empty())
-    posix_spawn_file_actions_addchdir_np(&setup.actions, request.folder.c_str());
-
-  // Own process group; default dispositions for the signals a caller typically handles, and
-  // an empty mask, so the child reacts to the SIGINT we forward.
-  sigset_t defaults, mask;
-  sigemptyset(&defaults);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGCHLD})
-    sigaddset(&defaults, sig);
-  sigemptyset(&mask);
-  posix_spawnattr_setpgroup(&setup.attributes, 0);
-  posix_spawnattr_setsigdefault(&setup.attributes, &defaults);
-  posix_spawnattr_setsigmask(&setup.attributes, &mask);
-  posix_spawnattr_setflags(&setup.attributes,
-                           POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-
   std::vector<char *> argv;
   for (const auto &arg : request.arguments)
     argv.push_back(const_cast<char *>(arg.c_str()));
   if (argv.empty())
     argv.push_back(const_cast<char *>(request.program.c_str()));
   argv.push_back(nullptr);
-  return posix_spawn(&pid, request.program.c_str(), &setup.actions, &setup.attributes, argv.data(),
-                     environ);
+  const char *program = request.program.c_str();
+  const char *folder = request.folder.empty() ? nullptr : request.folder.c_str();
+  int outFd = out ? out->writeEnd.get() : -1;
+  int errFd = err ? err->writeEnd.get() : -1;
+
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0)
+    return errno;
+  // No handler of ours may run in the child before execve resets the dispositions.
+  sigset_t all, saved;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &saved);
+  const pid_t parent = getpid();
+  pid = fork();
+  if (pid == 0) {
+    ::close(report[0]);
+    int failure = 0;
+    if (::setpgid(0, 0) != 0 || ::prctl(PR_SET_PDEATHSIG, SIGTERM) != 0)
+      failure = errno;
+    if (failure == 0 && getppid() != parent) // we ended before the signal was armed
+      _exit(127);
+    struct sigaction defaultAction {};
+    defaultAction.sa_handler = SIG_DFL;
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGCHLD})
+      ::sigaction(sig, &defaultAction, nullptr);
+    if (failure == 0 && outFd >= 0 &&
+        (::dup2(outFd, STDOUT_FILENO) < 0 || ::dup2(errFd, STDERR_FILENO) < 0))
+      failure = errno;
+    if (failure == 0 && folder && ::chdir(folder) != 0)
+      failure = errno;
+    if (failure == 0) {
+      sigset_t none;
+      sigemptyset(&none);
+      ::sigprocmask(SIG_SETMASK, &none, nullptr);
+      ::execve(program, argv.data(), environ);
+      failure = errno;
+    }
+    ssize_t ignored = ::write(report[1], &failure, sizeof failure);
+    (void)ignored;
+    _exit(127);
+  }
+  int forkError = errno;
+  pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+  ::close(report[1]);
+  if (pid < 0) {
+    ::close(report[0]);
+    return forkError;
+  }
+  int failure = 0;
+  ssize_t n;
+  do {
+    n = ::read(report[0], &failure, sizeof failure);
+  } while (n < 0 && errno == EINTR);
+  ::close(report[0]);
+  if (n == static_cast<ssize_t>(sizeof failure)) {
+    int status;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return failure != 0 ? failure : ECHILD;
+  }
+  return 0;
 }
 
 void recordStatus(ChildResult &result, int status) {

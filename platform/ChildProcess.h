@@ -50,7 +50,8 @@ using OutputSink = std::function<void(const char *data, std::size_t size)>;
 constexpr std::size_t kChildChunkSize = 2048;
 
 // Starts the program in a process group of its own (stdin inherited, environment ours, signal
-// dispositions and mask reset to the defaults) and waits for it, draining its stdout and stderr
+// dispositions and mask reset to the defaults, SIGTERM when the calling thread or process
+// ends, so no child outlives us) and waits for it, draining its stdout and stderr
 // with poll() on the calling thread and following the interrupt policy.
 ChildResult runChild(const ChildRequest &request, const OutputSink &onStdout,
                      const OutputSink &onStderr, const InterruptPolicy &policy = {});

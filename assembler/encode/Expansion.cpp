@@ -109,7 +109,7 @@ void wrapped_operand(StatementRecord &r, int a, const StatementRecord &p, int b,
     SymbolEntry *s = e ? (e->first ? e->first : e->second) : nullptr;
     operand.kind = s ? s->attributes : 7;
     operand.symbol = s;
-    r.deferred[a] = {opItem, operand};
+    r.deferred[a] = DeferredList{opItem, operand};
   }
   if (built)
     r.slots[a].flags |= 1;
@@ -480,6 +480,10 @@ void ExpandInstr::complete(StatementRecord &parent, uint32_t count, bool flag) {
   }
 }
 
+// One element record of `pushm` or `popm`: the first `pushm` element opens the stack frame
+// (add -4n, sp) before its store, the last `popm` element closes it (add 4n, sp) after its
+// load; every other element is its one load or store. The element's place in its statement
+// comes from pass 1, so the expansion depends on no earlier statement.
 bool ExpandInstr::applyPushPopRow(StatementRecord &parent, const ExpansionRow &first,
                                   const ExpansionRow &second, bool pushm) {
   if (first.count == 0)
@@ -488,38 +492,30 @@ bool ExpandInstr::applyPushPopRow(StatementRecord &parent, const ExpansionRow &f
     put_message_arg(50808, parent.line, "push/pop row");
     return false;
   }
-  if (g_elementIndex == -1) {
-    g_elementCount = static_cast<int>(parent.word0);
-    if (pushm && g_elementCount < 1)
-      g_elementCount = 1;
+  uint32_t n = parent.listCount ? parent.listCount : 1;
+  uint32_t m = parent.listIndex < n ? parent.listIndex : n - 1;
+  const ExpansionRow &row = n > (pushm ? 4u : 3u) ? second : first;
+  ExpansionStep steps[2];
+  uint32_t count = 0;
+  if (pushm) {
+    if (m == 0)
+      steps[count++] = row.steps[0];
+    steps[count++] = row.steps[1];
+  } else {
+    steps[count++] = row.steps[0];
+    if (m + 1 == n)
+      steps[count++] = row.steps[1];
   }
-  ++g_elementIndex;
-  const ExpansionRow &row = g_elementCount > (pushm ? 4 : 3) ? second : first;
-  StatementRecord *behind = parent.next;
-  while (behind && (behind->token & 0xFFFF) == 0)
-    behind = behind->next;
-  if (!behind) {
-    put_message_arg(50808, parent.line, "push/pop");
-    return false;
-  }
-  uint32_t count = row.count;
+  g_elementCount = static_cast<int>(n);
+  g_elementIndex = static_cast<int>(m);
   StatementRecord *at = &parent;
-  if (behind->token & kTokenByExpansion) {
+  for (uint32_t i = 0; i < count; ++i) {
     StatementRecord fresh;
-    runStep(row.steps[0], fresh, parent);
+    runStep(steps[i], fresh, parent);
     fresh.expanded = 1;
     at = intermediate_code().insertAfter(at, fresh);
-  } else {
-    count = 2;
-    for (int i = 0; i < 2; ++i) {
-      StatementRecord fresh;
-      runStep(row.steps[i], fresh, parent);
-      fresh.expanded = 1;
-      at = intermediate_code().insertAfter(at, fresh);
-    }
   }
-  if (behind->token & kTokenFirstRecord)
-    reset_register_list_state();
+  reset_register_list_state();
   uint32_t oldToken = parent.token;
   init_record(parent, count, parent.token & 0xFFFF0000u, true);
   if (oldToken & kTokenReexpandable) {

@@ -1,6 +1,7 @@
 // The directives that pass 1 runs itself.
 #include <cstdio>
 #include <cstring>
+#include <numeric>
 #include <strings.h>
 
 #include "AsmContext.h"
@@ -61,12 +62,25 @@ int do_offset(int token) {
   return record_count();
 }
 
+// The largest `.align` value: the object places a section at a multiple of its alignment, so
+// a larger one would make a file of that size around a few bytes.
+const int64_t kMaxAlignment = 0x100000;
+
 int do_align(int token) {
   int64_t value;
   if (!absolute_operand(token, value))
     return kStatementFailed;
   SectionRecord *record = current_section_record();
-  if (value <= 0 || (value & 1) || (record->alignment && value > record->alignment)) {
+  // The object's section alignment becomes the least common multiple of every `.align` in
+  // the section: that must stay within the bound too.
+  if (value <= 0 || (value & 1) || (record->alignment && value > record->alignment) ||
+      value > kMaxAlignment || std::lcm<int64_t>(record->alignedTo, value) > kMaxAlignment) {
+    put_message(50200);
+    return kStatementFailed;
+  }
+  // The rounded location must stay inside the 32-bit address space.
+  uint64_t location = current_section()->location;
+  if ((location + value - 1) / value * value > 0xFFFFFFFFu) {
     put_message(50200);
     return kStatementFailed;
   }
@@ -83,6 +97,7 @@ int do_align(int token) {
     r.word1 = static_cast<uint32_t>(fill & 0xFF);
     r.operandCount = 2;
   }
+  record->alignedTo = static_cast<uint32_t>(std::lcm<int64_t>(record->alignedTo, value));
   SymbolEntry *section = current_section();
   uint32_t a = static_cast<uint32_t>(value);
   uint32_t rounded = (section->location + a - 1) / a * a;

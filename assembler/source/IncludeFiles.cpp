@@ -84,6 +84,8 @@ int do_include() {
       if (result == kEndOfFile)
         break;
       terms.clear();
+      if (lexer())
+        lexer()->clearScanPositions();
       if (result == kStatementFailed) {
         if (!state.lineSkipped)
           skip_rest_of_line();

@@ -1,5 +1,7 @@
 #include "Lexer.h"
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -120,6 +122,20 @@ void Lexical::reset(int mode) {
   mode_ = mode;
 }
 
+// True when `at` was scanned before; otherwise it is noted. The reader moves forward, so
+// the new place is nearly always the last.
+bool Lexical::scannedBefore(const char *at) {
+  if (scanPositions_.empty() || scanPositions_.back() < at) {
+    scanPositions_.push_back(at);
+    return false;
+  }
+  auto place = std::lower_bound(scanPositions_.begin(), scanPositions_.end(), at);
+  if (place != scanPositions_.end() && *place == at)
+    return true;
+  scanPositions_.insert(place, at);
+  return false;
+}
+
 OperandTerm Lexical::nextToken(int mode) {
   AsError &error = as_error();
   bool quiet = error.quiet;
@@ -132,10 +148,8 @@ OperandTerm Lexical::nextToken(int mode) {
   // every expansion's own errors.
   if (macro_frames_active())
     ;
-  else if (scanPositions_.count(at))
+  else if (scannedBefore(at))
     error.quiet = true;
-  else
-    scanPositions_.insert(at);
   try {
     g_failedWord = false;
     readWord(is_current_data_kind(16) || is_current_data_kind(32));

@@ -2,6 +2,7 @@
 // The lexer: characters of the current source text into tokens, one token per call.
 #include <cstdint>
 #include <set>
+#include <vector>
 #include <string>
 
 #include "OperandTerm.h"
@@ -38,7 +39,9 @@ private:
   std::string word_;
   int mode_ = 0;
   OperandTerm term_;
-  std::set<const char *> scanPositions_;
+  // The places scanned since the positions were last cleared, in ascending order.
+  std::vector<const char *> scanPositions_;
+  bool scannedBefore(const char *at);
 };
 
 class LexicalQK500 : public Lexical {};

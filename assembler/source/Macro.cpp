@@ -43,7 +43,15 @@ void line_done() {
 }
 
 // A record of code 0 for a line that only the listing shows.
+// The lines of bodies and the repetition statements themselves only show in the listing:
+// without one they make no records, so nested repetitions do not copy their bodies per level.
+bool listing_wanted() {
+  return assembly_settings().listingStream != nullptr;
+}
+
 void record_line(int line, const char *text) {
+  if (!listing_wanted())
+    return;
   StatementRecord r;
   r.line = line;
   r.lineText = text;
@@ -54,7 +62,9 @@ void record_line(int line, const char *text) {
 // The statement's own record (code 0) with its pending label.
 void record_statement_line() {
   stmt_record().setCode(kCodeNothing);
-  put_icode(record_count());
+  // A pending label still needs its record.
+  if (listing_wanted() || stmt_record().label)
+    put_icode(record_count());
   stmt_record().label = nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include "Messages.h"
 #include "Parser.h"
 #include "Pass1.h"
+#include "PassControl.h"
 #include "Sections.h"
 #include "SourceReader.h"
 #include "TokenContainer.h"
@@ -158,6 +159,44 @@ void MnemonicQK500::resetOperands(int last) {
     slots[i] = OperandSlot();
 }
 
+namespace {
+
+// `.db` elements that are plain numbers become bytes of one record, as a string does, when
+// nothing shows the elements one by one: no listing, no inter-module tables (`-goptimize`, the
+// statement position table), no debug information (`-g`).
+bool packs_constant_bytes(int token) {
+  if (token != Tok::Db || assembly_settings().listingStream)
+    return false;
+  const AssemblyOptions *options = current_options();
+  return options && !options->goptimize && !options->debugInformation;
+}
+
+// The byte of a plain number operand; false for anything else.
+bool constant_byte(const OperandSlot &slot, const DeferredList &deferred, char &byte) {
+  if (slot.operandClass != OperandClass::Expression || slot.first.kind != 2 ||
+      slot.namedOperator || !deferred.empty() || !slot.second.empty())
+    return false;
+  const SymbolEntry *value = slot.first.record();
+  if (value->kind() != Tok::Int32 || value->valueRecord || (value->attributes >> 16))
+    return false;
+  byte = static_cast<char>(value->value & 0xFF);
+  return true;
+}
+
+OperandSlot packed_slot(const std::string &bytes) {
+  SymbolEntry *text = new_symbol_entry();
+  text->name = arena_string(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  text->length = static_cast<uint32_t>(bytes.size());
+  text->setKind(Tok::String);
+  OperandSlot slot;
+  slot.first = OperandTerm::text(text);
+  slot.operandClass = OperandClass::Empty;
+  slot.kind = OperandKind::NoOperand;
+  return slot;
+}
+
+} // namespace
+
 bool Mnemonic::parseOperandList(int token) {
   int limit = maxOperandCount();
   if (limit < 0)
@@ -171,13 +210,40 @@ bool Mnemonic::parseOperandList(int token) {
   if (limit == 0)
     return true;
   TokenContainer &terms = token_container();
+  bool pack = packs_constant_bytes(token);
+  std::string packed;
   for (int c = 0;;) {
     if (parseOperand(token, slots[c], operandEnd[c])) {
       skip_rest_of_line();
       return false;
     }
     OperandTerm next = terms.next(0);
-    if (!is_comma_term(next)) {
+    bool last = !is_comma_term(next);
+    char byte;
+    if (pack && constant_byte(slots[c], deferredLists[c], byte)) {
+      packed += byte;
+      if (!last)
+        continue;
+      // The statement's own record holds the bytes.
+      terms.pushBack();
+      slots[c] = packed_slot(packed);
+      deferredLists[c].clear();
+      resetOperands(c);
+      return !errors_since_statement();
+    }
+    if (!packed.empty()) {
+      // The bytes before an element that is no plain number go first, as a record of their own.
+      OperandSlot element = slots[c];
+      DeferredList list = std::move(deferredLists[c]);
+      slots[c] = packed_slot(packed);
+      deferredLists[c].clear();
+      resetOperands(c);
+      flushElement(token);
+      packed.clear();
+      slots[c] = element;
+      deferredLists[c] = std::move(list);
+    }
+    if (last) {
       // The end of the statement, or what the end check of pass 1 refuses.
       terms.pushBack();
       resetOperands(c);
@@ -303,7 +369,6 @@ int Mnemonic::makeRecordTemplate(StatementRecord &statement, int) {
   statement.operandCount = operandCount;
   for (int i = 0; i < 4; ++i) {
     statement.slots[i] = slots[i];
-    statement.operandEnd[i] = operandEnd[i];
     statement.terms[i] = i < operandCount ? slots[i].first : OperandTerm();
     statement.deferred[i] = i < operandCount ? deferredLists[i] : DeferredList();
   }

@@ -1,5 +1,6 @@
 #include "Parser.h"
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 
@@ -196,9 +197,19 @@ void Parser::appendOperator(uint32_t token, uint32_t priority) {
   operandExpected_ = true;
 }
 
+// Only the items written since the last clearing are cleared again.
+void Parser::clearItems() {
+  if (items_.size() != kMaxItems + 1)
+    items_.assign(kMaxItems + 1, ParserItem());
+  else
+    std::fill(items_.begin(), items_.begin() + static_cast<long>(std::min(touched_ + 1, items_.size())),
+              ParserItem());
+  touched_ = 0;
+}
+
 OperandTerm Parser::parseExpression(int statementToken) {
   resetForStatement(statementToken);
-  items_.assign(kMaxItems + 1, ParserItem());
+  clearItems();
   items_[0].kind = 7;
   continue_ = true;
   TokenContainer &terms = token_container();
@@ -273,6 +284,7 @@ Parser::Outcome Parser::readTerm(const OperandTerm &term) {
     items_[len_].deferred = false;
     lastTokenKind_ = code;
     ++len_;
+    touched_ = std::max(touched_, len_);
     if (len_ > kMaxItems) {
       put_message_text(50507, "too many expression items");
       return Failed;
@@ -1042,7 +1054,6 @@ OperandTerm Parser::makeResult() {
   }
   size_t valueIndex = kept_ > 0 ? kept_ - 1 : 0;
   if (!firstSymbol_ && !secondSymbol_ && prefixKind_ != 5 && prefixKind_ != 6) {
-    SymbolEntry *record = new_symbol_entry();
     uint32_t kind;
     if (emptyAtEnd)
       kind = endToken_;
@@ -1054,12 +1065,11 @@ OperandTerm Parser::makeResult() {
       kind = Tok::Int32;
     if (len_ == 1 && (items_[0].kind & 0xFFFF) == Tok::IntZero && !db8())
       kind = Tok::Int32;
-    record->attributes = (items_[0].kind & 0xFFFF0000u) | kind;
-    record->value = items_[valueIndex].value;
+    uint64_t value = items_[valueIndex].value;
     if (!db8() && kind == Tok::Int32)
-      record->value &= 0xFFFFFFFFu;
+      value &= 0xFFFFFFFFu;
     deferred_.clear();
-    return OperandTerm::symbol(record);
+    return OperandTerm::symbol(constant_record((items_[0].kind & 0xFFFF0000u) | kind, value));
   }
   ExpressionEntry words;
   words.first = firstSymbol_;
@@ -1087,7 +1097,7 @@ OperandTerm Parser::reevaluate(const OperandTerm &term, int statementToken,
     return OperandTerm();
   }
   resetForStatement(statementToken);
-  items_.assign(kMaxItems + 1, ParserItem());
+  clearItems();
   firstSymbol_ = words.first;
   firstConstant_ = words.firstConstant;
   secondSymbol_ = words.second;
@@ -1107,6 +1117,7 @@ OperandTerm Parser::reevaluate(const OperandTerm &term, int statementToken,
                                 : 7;
   operand.value = static_cast<uint32_t>(words.value);
   len_ = n;
+  touched_ = std::max(touched_, len_);
   return evaluateItems();
 }
 

@@ -67,6 +67,8 @@ private:
   uint32_t firstNamedOperator_ = 0;
   std::vector<ParserItem> items_;
   size_t len_ = 0, kept_ = 0;
+  size_t touched_ = 0; // the highest item index written since the items were last cleared
+  void clearItems();
   bool operandExpected_ = true;
   int32_t pendingBonus_ = 0;
   int32_t nesting_ = 0;

@@ -269,20 +269,31 @@ void reorder_pushm_popm() {
   int token = g_splitToken;
   g_splitFirst = nullptr;
   g_splitToken = 0;
-  if (token != 117 || !first)
+  if (token != 117 && token != 118)
     return;
-  // `pushm` saves its registers in reverse order: the operands of its element records are
-  // reversed; code words, line text and label stay where they are.
+  // A statement of one register flushed nothing: its record is the last one appended.
+  if (!first)
+    first = intermediate_code().tail();
   std::vector<StatementRecord *> elements;
   for (StatementRecord *r = first; r; r = r->next)
     elements.push_back(r);
+  if (elements.empty())
+    return;
+  // Every element knows its place, so that its expansion depends on nothing else.
+  for (size_t i = 0; i < elements.size(); ++i) {
+    elements[i]->listIndex = static_cast<uint32_t>(i);
+    elements[i]->listCount = static_cast<uint32_t>(elements.size());
+  }
+  if (token != 117)
+    return;
+  // `pushm` saves its registers in reverse order: the operands of its element records are
+  // reversed; code words, line text and label stay where they are.
   for (size_t i = 0, j = elements.size() - 1; i < j; ++i, --j) {
     StatementRecord &a = *elements[i];
     StatementRecord &b = *elements[j];
     std::swap(a.slots, b.slots);
     std::swap(a.terms, b.terms);
     std::swap(a.deferred, b.deferred);
-    std::swap(a.operandEnd, b.operandEnd);
     std::swap(a.operandCount, b.operandCount);
   }
 }
@@ -298,8 +309,10 @@ void init_pass_state() {
   g_state = Pass1State();
   source_line_number() = 0;
   intermediate_code().clear();
+  release_deferred_lists();
   org_state() = OrgState();
   reset_section_state();
+  reset_local_label_names();
 }
 
 void clear_file_flags() {
@@ -309,6 +322,7 @@ void clear_file_flags() {
 
 void release_pass_state() {
   intermediate_code().clear();
+  release_deferred_lists();
   reset_section_state();
   org_state() = OrgState();
   g_state = Pass1State();
@@ -559,6 +573,9 @@ void pass1() {
     if (result == kEndOfFile)
       break;
     token_container().clear();
+    // The reader never comes back to the places of a finished statement.
+    if (lexer())
+      lexer()->clearScanPositions();
     if (result == kStatementFailed) {
       if (!g_state.lineSkipped)
         skip_rest_of_line();

@@ -151,7 +151,6 @@ void shift_operands(StatementRecord &r) {
     r.slots[i] = r.slots[i - 1];
     r.terms[i] = r.terms[i - 1];
     r.deferred[i] = std::move(r.deferred[i - 1]);
-    r.operandEnd[i] = r.operandEnd[i - 1];
   }
   r.deferred[0].clear();
 }
@@ -281,7 +280,6 @@ void QK500AsmContext::rewriteRecords(StatementRecord *first) {
         condition.kind = OperandKind::Condition;
         r->slots[0] = condition;
         r->terms[0] = condition.first;
-        r->operandEnd[0] = nullptr;
         if (r->operandCount < 4)
           ++r->operandCount;
         r->setCode(static_cast<uint32_t>(form->second.base));

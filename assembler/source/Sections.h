@@ -15,6 +15,7 @@ struct SectionRecord {
   uint32_t type = 0;  // ELF type
   uint32_t origin = 0;
   uint32_t alignment = 0;
+  uint32_t alignedTo = 1; // least common multiple of the section's `.align` values
   uint8_t attributesFixed = 0;
   SectionRecord *group = nullptr;
   SymbolEntry *owner = nullptr;

@@ -1,9 +1,39 @@
 #include "StatementRecord.h"
 
+#include <deque>
+#include <new>
+#include <type_traits>
+
 #include "MemoryPoison.h"
 #include "Messages.h"
 
 namespace LibAsm {
+
+namespace {
+std::deque<DeferredList> &kept_lists() {
+  static std::deque<DeferredList> lists;
+  return lists;
+}
+} // namespace
+
+DeferredRef &DeferredRef::operator=(DeferredList &&list) {
+  if (list.empty()) {
+    list_ = nullptr;
+  } else {
+    kept_lists().push_back(std::move(list));
+    list_ = &kept_lists().back();
+  }
+  return *this;
+}
+
+const DeferredList &DeferredRef::get() const {
+  static const DeferredList none;
+  return list_ ? *list_ : none;
+}
+
+void release_deferred_lists() {
+  std::deque<DeferredList>().swap(kept_lists());
+}
 
 IntermediateCode &intermediate_code() {
   static IntermediateCode code;
@@ -16,13 +46,16 @@ IntermediateCode::~IntermediateCode() {
 }
 
 StatementRecord *IntermediateCode::store(const StatementRecord &record) {
+  static_assert(std::is_trivially_destructible<StatementRecord>::value,
+                "records are overwritten in place, never destroyed");
   if (stored_ == chunks_.size() * kChunkRecords) {
-    chunks_.emplace_back(new StatementRecord[kChunkRecords]);
+    chunks_.emplace_back(
+        static_cast<StatementRecord *>(::operator new(kChunkRecords * sizeof(StatementRecord))));
     mark_unused(chunks_.back().get(), kChunkRecords * sizeof(StatementRecord));
   }
   StatementRecord *added = stored(stored_);
   mark_used(added, sizeof *added);
-  *added = record;
+  new (added) StatementRecord(record);
   ++stored_;
   return added;
 }

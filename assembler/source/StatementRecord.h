@@ -30,11 +30,30 @@ const uint8_t Expression = 25, Based = 27, NoOperand = 42, GeneralRegister = 68,
 //  - second: a second value: the base register of `disp[reg]`, the bit number of `[reg].n`.
 struct OperandSlot {
   OperandTerm first, second;
-  uint8_t flags = 0;          // bit 0: built by an expansion step (no range test)
   uint32_t namedOperator = 0; // first named operator of the expression (912-924), 0 none
+  uint8_t flags = 0;          // bit 0: built by an expansion step (no range test)
   uint8_t operandClass = 0;   // OperandClass
   uint8_t kind = 0;           // OperandKind
 };
+
+// A record's deferred-item list: none, or a list kept with the input file's records (most
+// operands have none, so a record holds a pointer and not a list).
+class DeferredRef {
+public:
+  DeferredRef() = default;
+  DeferredRef &operator=(const DeferredList &list) { return *this = DeferredList(list); }
+  DeferredRef &operator=(DeferredList &&list);
+  bool empty() const { return !list_ || list_->empty(); }
+  void clear() { list_ = nullptr; }
+  const DeferredList &get() const;
+  operator const DeferredList &() const { return get(); }
+
+private:
+  const DeferredList *list_ = nullptr;
+};
+
+// Forgets every kept list (with the records of an input file).
+void release_deferred_lists();
 
 // Flag bits of the token word.
 const uint32_t kTokenDeferred = 1u << 16;
@@ -50,22 +69,24 @@ struct StatementRecord {
   uint32_t word0 = 0; // directives: the value word
   uint32_t word1 = 0;
   uint32_t token = 0; // bits 0-15 statement code, 16-31 flags
-  const char *lineText = nullptr;
   int line = 0;
+  const char *lineText = nullptr;
   const char *fileName = nullptr; // for messages; null for the main source
   StatementRecord *previous = nullptr;
   StatementRecord *next = nullptr;
   SymbolEntry *symbol = nullptr; // section, defined symbol or label
   SymbolEntry *label = nullptr;  // pass 1: the pending label
   OperandTerm terms[4];
-  DeferredList deferred[4];
+  DeferredRef deferred[4];
   uint32_t location = 0;
   uint8_t operandCount = 0;
-  OperandSlot slots[4];
-  const char *operandEnd[4] = {}; // pass 1: the source position behind each operand
-  const void *opcode = nullptr;
   uint8_t expanded = 0;
+  OperandSlot slots[4];
+  const void *opcode = nullptr;
   StatementRecord *owner = nullptr; // the statement whose expansion made this record
+  // `pushm`/`popm` element records: the register's place in its statement (in the order
+  // of the records) and the statement's register count.
+  uint32_t listIndex = 0, listCount = 0;
 
   uint16_t code() const { return static_cast<uint16_t>(token & 0xFFFF); }
   void setCode(uint32_t c) { token = (token & 0xFFFF0000u) | (c & 0xFFFF); }
@@ -97,12 +118,17 @@ private:
   // Records live in chunks that are kept for the next file: a record never moves, and a file
   // reuses the storage of the last one (cleared records are overwritten when appended again).
   // A slot not holding a record is unaddressable in a build with AddressSanitizer.
-  static const size_t kChunkRecords = 64;
+  // Chunks are raw storage: a record is constructed when it is stored, so a new chunk costs
+  // no pass over all its records.
+  static const size_t kChunkRecords = 4096;
+  struct FreeChunk {
+    void operator()(StatementRecord *chunk) const { ::operator delete(chunk); }
+  };
   StatementRecord *store(const StatementRecord &record);
   StatementRecord *stored(size_t index) const {
-    return &chunks_[index / kChunkRecords][index % kChunkRecords];
+    return chunks_[index / kChunkRecords].get() + index % kChunkRecords;
   }
-  std::vector<std::unique_ptr<StatementRecord[]>> chunks_;
+  std::vector<std::unique_ptr<StatementRecord, FreeChunk>> chunks_;
   size_t stored_ = 0; // records in the chunks, in the order of appending
   StatementRecord *head_ = nullptr;
   StatementRecord *tail_ = nullptr;

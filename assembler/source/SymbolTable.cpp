@@ -22,12 +22,18 @@ namespace {
 // name in a table that grows with them. Every keyword row is registered before the first
 // symbol is made, so a bucket's chain followed by the symbol table is the order in which one
 // chain holding both would be walked.
+const size_t kSymbolBlockBytes = 64 * 1024;
+
 struct Table {
   SymbolLink buckets[kSymbolBuckets];
   bool bucketsEmpty = true; // nothing was entered since the buckets were cleared
   std::unordered_map<std::string_view, SymbolEntry *> symbols; // keys are the entries' names
-  BlockPool entries{500};
-  BlockPool strings{500};
+  // Large blocks: a source makes entries by the million, and a block per few of them made
+  // allocation the larger part of the run.
+  BlockPool entries{kSymbolBlockBytes};
+  BlockPool strings{kSymbolBlockBytes};
+  // Small constant results of expressions, one record per attribute word and value.
+  std::unordered_map<uint64_t, SymbolEntry *> constants;
 };
 std::unique_ptr<Table> g_table;
 
@@ -84,6 +90,7 @@ void clear_buckets(Table &t) {
 // Empties the table; the storage of its buckets stays for the next input file.
 void clear_table(Table &t) {
   clear_buckets(t);
+  t.constants.clear();
   t.entries.rewind();
   t.strings.rewind();
 }
@@ -125,6 +132,24 @@ char *arena_string(const char *text, uint32_t length) {
   std::memcpy(copy, text, length);
   copy[length] = '\0';
   return copy;
+}
+
+SymbolEntry *constant_record(uint32_t attributes, uint64_t value) {
+  // Small values repeat (register-sized immediates, bytes of data); large ones seldom do,
+  // and a table entry would cost more than the record.
+  if (value >= 0x10000) {
+    SymbolEntry *record = new_symbol_entry();
+    record->attributes = attributes;
+    record->value = value;
+    return record;
+  }
+  SymbolEntry *&kept = table().constants[value | static_cast<uint64_t>(attributes) << 32];
+  if (!kept) {
+    kept = new_symbol_entry();
+    kept->attributes = attributes;
+    kept->value = value;
+  }
+  return kept;
 }
 
 SymbolEntry *new_symbol_entry() {

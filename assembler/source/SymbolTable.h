@@ -50,6 +50,8 @@ void register_keyword_table(KeywordRow *table);
 SymbolLink lookup(const char *name, uint32_t create);
 SymbolEntry *make_symbol_entry(const char *name, uint32_t length);
 SymbolEntry *new_symbol_entry();
+// The shared record of an expression's constant result (never changed once made).
+SymbolEntry *constant_record(uint32_t attributes, uint64_t value);
 // A copy of `text` in the string arena.
 char *arena_string(const char *text, uint32_t length);
 

@@ -1,9 +1,15 @@
 #include "TokenContainer.h"
 
 #include <cstring>
+#include <map>
+#include <memory>
+#include <new>
+#include <string>
+#include <tuple>
 
 #include "Lexer.h"
 #include "Messages.h"
+#include "Parser.h"
 #include "PassControl.h"
 #include "SourceReader.h"
 #include "Tokens.h"
@@ -30,6 +36,7 @@ void TokenContainer::clear() {
   state_ = 0;
   replay_ = false;
   terms_.clear();
+  numbers_.rewind();
   cursor_ = 0;
   escapes_ = false;
 }
@@ -43,9 +50,51 @@ void TokenContainer::pushBack() {
     lexer()->setBitSelectPending(false);
 }
 
+namespace {
+
+// Punctuation, operators and the line end are read and never changed: one kept record per
+// code and text serves every statement, so a line of many elements keeps no copy per comma.
+bool is_shared_kind(uint32_t kind) {
+  return (kind >= Tok::Not && kind <= Tok::Tilde) || kind == Tok::EndOfInput;
+}
+
+SymbolEntry *shared_record(const SymbolEntry &v) {
+  using Key = std::tuple<uint32_t, uint64_t, std::string>;
+  static std::map<Key, std::unique_ptr<SymbolEntry>> records;
+  const char *name = v.name ? v.name : "";
+  std::string text(name, v.length ? v.length : std::strlen(name));
+  auto kept = records.try_emplace(Key(v.attributes, v.value, std::move(text))).first;
+  if (!kept->second) {
+    kept->second.reset(new SymbolEntry(v));
+    kept->second->link = SymbolLink();
+    kept->second->valueRecord = 1;
+    // The key's text is the name: map entries never move.
+    kept->second->name = const_cast<char *>(std::get<2>(kept->first).c_str());
+  }
+  return kept->second.get();
+}
+
+} // namespace
+
 OperandTerm TokenContainer::keep(const OperandTerm &term) {
   if (term.kind != 2 || term.pointer != &value_record())
     return term;
+  const SymbolEntry &v = value_record();
+  if (is_shared_kind(v.kind()) && v.flags == 0 && v.section == nullptr && v.size == 0)
+    return OperandTerm::symbol(shared_record(v));
+  if (is_value_kind(v.kind())) {
+    const char *name = v.name ? v.name : "";
+    size_t length = v.length ? v.length : std::strlen(name);
+    SymbolEntry *copy =
+        new (numbers_.allocate(sizeof(SymbolEntry), alignof(SymbolEntry))) SymbolEntry(v);
+    copy->link = SymbolLink();
+    copy->valueRecord = 1;
+    char *text = static_cast<char *>(numbers_.allocate(length + 1, 1));
+    std::memcpy(text, name, length);
+    text[length] = '\0';
+    copy->name = text;
+    return OperandTerm::symbol(copy);
+  }
   SymbolEntry *copy = new_symbol_entry();
   *copy = value_record();
   copy->link = SymbolLink();

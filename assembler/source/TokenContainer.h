@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "BlockPool.h"
 #include "OperandTerm.h"
 
 namespace LibAsm {
@@ -37,6 +38,9 @@ private:
     bool symbol; // a symbol of the table, looked up again when handed out
   };
   std::vector<Kept> terms_;
+  // The kept copies of numbers: the expression evaluator takes their values, nothing keeps
+  // them past the statement, so their storage is given back with the term list.
+  BlockPool numbers_{16 * 1024};
   size_t cursor_ = 0;
   size_t handedOut_ = 0;
   int stringMode_ = 0;

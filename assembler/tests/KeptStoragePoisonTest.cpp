@@ -27,7 +27,7 @@ TEST(KeptStoragePoison, ClearedAndTruncatedRecordSlotsAreUnaddressableUntilReuse
   for (uint32_t i = 0; i < 70; ++i) { // over two chunks
     LibAsm::StatementRecord r;
     r.word0 = i;
-    r.deferred[0].resize(2);
+    r.deferred[0] = LibAsm::DeferredList(2);
     made.push_back(code.append(r));
   }
   const size_t size = sizeof(LibAsm::StatementRecord);

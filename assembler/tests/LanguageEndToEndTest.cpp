@@ -77,6 +77,22 @@ TEST(Language, IncludeInsideAMacroBody) {
   EXPECT_EQ(read_file(dir / "t.dep"), "t.obj: t.s\nt.obj: inc.inc\nt.obj: inc.inc\nt.obj: inc.inc\n");
 }
 
+// Every input of a run names its `.local` labels from .LL00000000 on, whatever came before.
+TEST(Language, LocalLabelNamesRestartForEachInput) {
+  ScratchFolder dir;
+  std::string source = "\t.text\nm .macro\n\t.local L\nL:\tbr L\n.endm\n\tm\n\tm\n";
+  write_file(dir / "a.s", source);
+  write_file(dir / "b.s", source);
+  RunResult r = run_qkasm({"-Xasm_option=-am", "-Xprn_path=.", "a.s", "b.s"}, dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const char *listing : {"a.prn", "b.prn"}) {
+    std::string text = read_file(dir / listing);
+    EXPECT_NE(text.find(".LL00000000:\tbr .LL00000000\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(".LL00000001:\tbr .LL00000001\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find(".LL00000002"), std::string::npos) << text;
+  }
+}
+
 TEST(Language, OperandErrors) {
   check({"\tmov r6, r7, r8, r9, r10\n", {}, 1, "t.s(1):E0551233:Too many operands.\n"});
   check({"\tld.w [r6, r7\n", {}, 1, "t.s(1):E0551234:Closing bracket is missing.\n"});

@@ -126,4 +126,51 @@ TEST(LargeSource, DeepNestingCompilesOrEndsWithItsMessage) {
   }
 }
 
+// Repetitions nested 18 deep make 2^18 statements, and 1 MiB of `.db` lines of 16 numbers,
+// as the code generator writes initialised arrays and strings: each case used to take tens
+// of seconds and gigabytes of memory. The data is checked byte for byte; a listing of the
+// same source shows the same bytes.
+TEST(LargeSource, NestedRepetitionsAndLongDataRunInProportionToTheirOutput) {
+  SKIP_WITHOUT_OBJECT_WRITER();
+  const int depth = 18;
+  std::string nested = "\t.data\n";
+  for (int i = 0; i < depth; ++i)
+    nested += "\t.rept 2\n";
+  nested += "\t.db 0x5A\n";
+  for (int i = 0; i < depth; ++i)
+    nested += "\t.endm\n";
+  std::string expected(size_t(1) << depth, '\x5A');
+
+  std::string bytes, lines = "\t.data\nbig:\n";
+  uint32_t seed = 1;
+  for (int line = 0; line < 65536; ++line) {
+    lines += "\t.db\t";
+    for (int i = 0; i < 16; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      unsigned value = (seed >> 16) & 0xFF;
+      bytes += static_cast<char>(value);
+      lines += (i ? ", " : "") + std::to_string(value);
+    }
+    lines += "\n";
+  }
+  for (const auto &c : {std::make_pair(nested, expected), std::make_pair(lines, bytes)}) {
+    ScratchFolder dir;
+    write_file(dir / "t.s", c.first);
+    RunResult r = run_qkasm({"t.s"}, dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(elf_section(read_file(dir / "t.obj"), ".data") == c.second)
+        << c.first.substr(0, 40);
+  }
+  // With a listing the elements are listed one by one; the object holds the same bytes.
+  ScratchFolder dir;
+  write_file(dir / "t.s", "\t.data\n\t.db 1, 2, 300, -1\n");
+  RunResult r = run_qkasm({"-Xprn_path=.", "t.s"}, dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(elf_section(read_file(dir / "t.obj"), ".data"), std::string("\x01\x02\x2C\xFF", 4));
+  std::string listing = read_file(dir / "t.prn");
+  EXPECT_NE(listing.find("00000000 01"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("00000003 FF"), std::string::npos) << listing;
+}
+
 } // namespace

@@ -147,6 +147,12 @@ TEST_F(Reporting, ErrorObjectRoutesByNumberRange) {
     EXPECT_EQ(stop.status, 1);
   }
   try {
+    error.putMessage(50808, 0, "pass3 mk_section()");
+    FAIL();
+  } catch (const AssemblyStop &stop) {
+    EXPECT_EQ(stop.status, 1);
+  }
+  try {
     error.putMessage(49999, 0);
     FAIL();
   } catch (const AssemblyStop &stop) {
@@ -156,6 +162,7 @@ TEST_F(Reporting, ErrorObjectRoutesByNumberRange) {
                      "E0550202:Illegal expression.\n"
                      "F0550503:Cannot open file a.inc.\n"
                      "C0550808:Internal error().\n"
+                     "C0550808:Internal error(pass3 mk_section()).\n"
                      "C0549999:Internal error\n");
 }
 

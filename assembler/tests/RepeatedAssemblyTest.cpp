@@ -172,7 +172,7 @@ TEST(RepeatedAssembly, RecordStoreReusedAfterTruncateAndClear) {
     LibAsm::StatementRecord r;
     r.word0 = word;
     if (withDeferred)
-      r.deferred[1].resize(3);
+      r.deferred[1] = LibAsm::DeferredList(3);
     return r;
   };
   std::vector<LibAsm::StatementRecord *> first;

@@ -117,6 +117,28 @@ inline bool assembled(const RunResult &r, const std::string &err = "") {
   return r.status == 1 && r.err == err + kNoObjectLine;
 }
 
+// The contents of the section called `name` in a little-endian ELF32 object; empty when the
+// object or the section is missing.
+inline std::string elf_section(const std::string &object, const std::string &name) {
+  auto u16 = [&](size_t at) -> uint32_t {
+    return at + 2 <= object.size() ? uint8_t(object[at]) | uint8_t(object[at + 1]) << 8 : 0;
+  };
+  auto u32 = [&](size_t at) -> uint32_t { return u16(at) | u16(at + 2) << 16; };
+  if (object.size() < 52 || object.compare(0, 4, "\x7f" "ELF") != 0)
+    return std::string();
+  uint32_t shoff = u32(32), shnum = u16(48), shstrndx = u16(50);
+  auto header = [&](uint32_t i) -> size_t { return shoff + 40 * size_t(i); };
+  size_t names = u32(header(shstrndx) + 16);
+  for (uint32_t i = 0; i < shnum; ++i) {
+    size_t at = names + u32(header(i));
+    if (at < object.size() && object.compare(at, name.size() + 1, name.c_str(), name.size() + 1) == 0) {
+      size_t offset = u32(header(i) + 16), size = u32(header(i) + 20);
+      return offset + size <= object.size() ? object.substr(offset, size) : std::string();
+    }
+  }
+  return std::string();
+}
+
 #define SKIP_WITHOUT_OBJECT_WRITER()                                                          \
   do {                                                                                        \
     if (!qkasm_test::object_writer_built())                                                   \

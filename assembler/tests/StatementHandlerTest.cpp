@@ -100,8 +100,10 @@ TEST_F(HandlerCases, OperandErrors) {
   });
 }
 
-// One record per element; the records before the last carry bits 31 and 29.
+// One record per element; the records before the last carry bits 31 and 29. (With the
+// inter-module tables asked for, `.db` numbers stay elements of their own too.)
 TEST_F(HandlerCases, DataElements) {
+  options_.goptimize = 1;
   check({
       {"\t.data\n\t.db 1, \"ab\", 2\n",
        "2 847 A020 8/25:#1\n2 847 A020 12/42:\"ab\"\n2 847 1020 8/25:#2\n", ""},
@@ -118,6 +120,7 @@ TEST_F(HandlerCases, DataElements) {
       {"\t.data\n\t.db 1,,2\n", "", "E0551200:Syntax error.\n"},
   });
   // The first element record counts the statement's elements.
+  options_.goptimize = 1;
   run("\t.data\nd:\t.db 1, 2, 3\n");
   StatementRecord *first = nullptr;
   for (StatementRecord *r = intermediate_code().head(); r && !first; r = r->next)
@@ -129,6 +132,22 @@ TEST_F(HandlerCases, DataElements) {
   EXPECT_STREQ(first->previous->label->name, "d");
   EXPECT_NE(first->previous->lineText, nullptr); // the label's record keeps the line text
   EXPECT_EQ(first->next->lineText, nullptr);
+}
+
+// Without a listing or the tables that show elements one by one, the plain numbers of a
+// `.db` statement are one record of bytes; any other element stands between two such records.
+TEST_F(HandlerCases, ConstantBytesOfADbStatementAreOneRecord) {
+  check({
+      {"\t.data\n\t.db 1, 2, 0x141, -1\n", "2 847 1020 12/42:\"\x1\x2\x41\xFF\"\n", ""},
+      {"\t.data\nL:\t.db 1, L, 2, 3, \"ab\", 4\n",
+       "2 847 A020 12/42:\"\x1\"\n2 847 A020 8/25:L\n2 847 A020 12/42:\"\x2\x3\"\n"
+       "2 847 A020 12/42:\"ab\"\n2 847 1020 12/42:\"\x4\"\n",
+       ""},
+      {"\t.data\n\t.db 1, high(5), 2\n",
+       "2 847 A020 12/42:\"\x1\"\n2 847 A020 8/25:#0@912\n2 847 1020 12/42:\"\x2\"\n", ""},
+      {"\t.data\n\t.dw 1, 2\n", "2 849 A020 8/25:#1\n2 849 1020 8/25:#2\n", ""},
+      {"\t.data\n\t.db 1, , 2\n", "", "E0551200:Syntax error.\n"},
+  });
 }
 
 TEST_F(HandlerCases, RegisterLists) {
@@ -249,6 +268,7 @@ TEST_F(HandlerCases, ProcessSetComesBackAsNew) {
 
 // Skipped lines leave one record of code 0 each; only the taken branches make records.
 TEST_F(HandlerCases, ConditionalAssembly) {
+  options_.goptimize = 1; // `.db` numbers as element records, as markers of the lines
   check({
       {"\t.data\n$if 0\n\t.db 1\n$elseif 1\n\t.db 2\n$elseif 1\n\t.db 3\n$else\n\t.db 4\n$endif\n",
        "5 847 1020 8/25:#2\n", ""},
@@ -277,6 +297,7 @@ TEST_F(HandlerCases, ConditionalAssembly) {
 }
 
 TEST_F(HandlerCases, Macros) {
+  options_.goptimize = 1; // `.db` numbers as element records, as markers of the lines
   check({
       {"\t.data\nm\t.macro a, b\n\t.db a, b\n\t.endm\n\tm 1, 2\n\t.rept 3\n\t.db 7\n\t.endm\n"
        "\t.irp x 4, 5\n\t.db x\n\t.endm\n",

@@ -1,17 +1,19 @@
 #include "COMMON/MacroDB.h"
 
 MacroDB::Entry *MacroDB::find(const std::wstring &name) {
-  for (Entry &e : entries_)
-    if (e.name == name)
-      return &e;
-  return nullptr;
+  auto found = positions_.find(name);
+  return found == positions_.end() ? nullptr : &entries_[found->second];
 }
 
 const MacroDB::Entry *MacroDB::find(const std::wstring &name) const {
-  for (const Entry &e : entries_)
-    if (e.name == name)
-      return &e;
-  return nullptr;
+  auto found = positions_.find(name);
+  return found == positions_.end() ? nullptr : &entries_[found->second];
+}
+
+MacroDB::Entry &MacroDB::append(Entry entry) {
+  positions_.emplace(entry.name, entries_.size());
+  entries_.push_back(std::move(entry));
+  return entries_.back();
 }
 
 MacroDB::Entry &MacroDB::findOrAppend(const std::wstring &name, int &previous) {
@@ -20,8 +22,7 @@ MacroDB::Entry &MacroDB::findOrAppend(const std::wstring &name, int &previous) {
     return *e;
   }
   previous = CREATED;
-  entries_.push_back(Entry{0, false, name, L""});
-  return entries_.back();
+  return append(Entry{0, false, name, L""});
 }
 
 int MacroDB::define(const std::wstring &name, const std::wstring &value, bool hasValue,
@@ -37,7 +38,7 @@ int MacroDB::define(const std::wstring &name, const std::wstring &value, bool ha
 int MacroDB::addDefault(const std::wstring &name, const std::wstring *value) {
   if (Entry *e = find(name))
     return e->state;
-  entries_.push_back(Entry{PREDEFINED, value != nullptr, name, value ? *value : L""});
+  append(Entry{PREDEFINED, value != nullptr, name, value ? *value : L""});
   return CREATED;
 }
 
@@ -50,7 +51,7 @@ int MacroDB::addDefaultUndefine(const std::wstring &name) {
       e->state = PREDEF_USER_UNDEF;
     return previous;
   }
-  entries_.push_back(Entry{PREDEFINED, false, name, L""});
+  append(Entry{PREDEFINED, false, name, L""});
   return CREATED;
 }
 

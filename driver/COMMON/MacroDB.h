@@ -2,6 +2,7 @@
 // Ordered -D/-U entries of the driver, with the states the translation emits per program.
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class MacroDB {
@@ -33,11 +34,16 @@ public:
   int addDefault(const std::wstring &name, const std::wstring *value = nullptr);
   int addDefaultUndefine(const std::wstring &name);
   int undefine(const std::wstring &name, bool asmOnly);
-  void clear() { entries_.clear(); }
+  void clear() {
+    entries_.clear();
+    positions_.clear();
+  }
 
   const std::vector<Entry> &entries() const { return entries_; }
 
 private:
   Entry &findOrAppend(const std::wstring &name, int &previous);
+  Entry &append(Entry entry);
   std::vector<Entry> entries_;
+  std::unordered_map<std::wstring, size_t> positions_; // name -> index in entries_
 };

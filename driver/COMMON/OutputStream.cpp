@@ -19,6 +19,7 @@ OutputStream::~OutputStream() {
 void OutputStream::openCopy(const std::string &path) {
   if (hasCopy_ || copyFailed_)
     return;
+  copyPath_ = path;
   copy_.open(path, std::ios::binary | std::ios::trunc);
   if (copy_)
     hasCopy_ = true;
@@ -34,7 +35,21 @@ void OutputStream::write(const std::string &bytes) {
   if (hasCopy_) {
     copy_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     copy_.flush();
+    if (!copy_) {
+      copyWriteFailed_ = true;
+      hasCopy_ = false;
+    }
   }
+}
+
+unsigned OutputStream::closeCopy() {
+  if (hasCopy_) {
+    hasCopy_ = false;
+    copy_.close();
+    if (!copy_)
+      copyWriteFailed_ = true;
+  }
+  return copyFailed_ ? 11139u : copyWriteFailed_ ? 11141u : 0u;
 }
 
 void OutputStream::putBytes(const std::string &bytes) {

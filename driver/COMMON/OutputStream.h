@@ -19,7 +19,11 @@ public:
 
   // Every byte written to the target from now on also goes to this file.
   void openCopy(const std::string &path);
-  bool copyFailed() const { return copyFailed_; }
+  bool copyFailed() const { return copyFailed_ || copyWriteFailed_; }
+  const std::string &copyPath() const { return copyPath_; }
+  // Closes the copy: 0, or the message number of its failure (11139 the file could not be
+  // opened, 11141 a write or the close failed). The copy receives nothing afterwards.
+  unsigned closeCopy();
 
   void putBytes(const std::string &bytes);
   void putText(const std::wstring &text);
@@ -33,7 +37,9 @@ private:
   std::FILE *target_;
   std::ofstream copy_;
   bool hasCopy_ = false;
-  bool copyFailed_ = false;
+  bool copyFailed_ = false;      // could not be opened
+  bool copyWriteFailed_ = false; // a write failed; the copy receives nothing more
+  std::string copyPath_;
   std::wstring localeName_;
   std::wstring pendingText_;
   std::string pendingBytes_;

@@ -97,6 +97,24 @@ void Driver::shutdown() {
     outputStream_->flushPending();
 }
 
+unsigned Driver::closeOutputCopies(unsigned code) {
+  for (OutputStream *stream : {errorStream_.get(), outputStream_.get()}) {
+    if (!stream || stream->copyPath().empty())
+      continue;
+    unsigned failure = stream->closeCopy();
+    if (failure == 0)
+      continue;
+    if (messagePrinter_) {
+      messagePrinter_->addArgument(fromFsPath(stream->copyPath()));
+      messagePrinter_->print(failure);
+      errorStream_->flushPending();
+    }
+    if (code == 0)
+      code = 1;
+  }
+  return code;
+}
+
 void Driver::throwInterrupted() {
   errorStream_->flushPending();
   errorStream_->putText(L"^C\n");

@@ -31,6 +31,10 @@ public:
   // Removes what an early end left behind (work files and folder). A
   // DriverException thrown here gives the exit code.
   void shutdown();
+  // Closes the copies of the error and output streams (-Xerror_file, redirect_stdout). A
+  // copy that could not be opened or written is reported (E0511139, E0511141) and turns a
+  // successful run's exit code into 1; other codes stay.
+  unsigned closeOutputCopies(unsigned code);
 
   const DriverContext &context() const { return context_; }
 

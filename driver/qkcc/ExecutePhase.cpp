@@ -7,6 +7,10 @@
 #include "qkcc/ExecutionLog.h"
 #include "qkcc/FileSystem.h"
 #include "qkcc/MessageDB.h"
+#include "qkcc/PathUtil.h"
+#include "qkcc/ResponseQuoting.h"
+
+#include <optional>
 
 namespace {
 
@@ -66,8 +70,14 @@ void ExecutePhase::runPhase(PhaseItem &phase) {
     prepared = failOutput(Msg::FailedToOpenOutput, unnamed);
   std::wstring commandLine = buildCommandLine(phase);
   if (prepared && phase.responseFile) {
-    if (unsigned failure = writeResponseFile(phase))
-      prepared = failOutput(failure, phase.responseFile->name);
+    if (unsigned failure = writeResponseFile(phase)) {
+      if (failure == Msg::ArgumentNotWritable) {
+        lastExitCode = 1;
+        prepared = false;
+      } else {
+        prepared = failOutput(failure, phase.responseFile->name);
+      }
+    }
   }
   for (PhaseFile *file : phase.outputFiles) {
     if (!prepared || !file->isWorkFile())
@@ -104,7 +114,8 @@ void ExecutePhase::runPhase(PhaseItem &phase) {
     }
   }
   checkInterrupted();
-  if (lastExitCode == 1 && phase.acceptExitCode1)
+  // Only a program's own 1 can mean "warnings"; a phase that could not be prepared failed.
+  if (prepared && lastExitCode == 1 && phase.acceptExitCode1)
     lastExitCode = 0;
   lastExitCode = static_cast<unsigned>(phase.deleteOutputOnFailure(static_cast<int>(lastExitCode)));
   if (phase.index != 0)
@@ -136,8 +147,21 @@ std::vector<std::wstring> ExecutePhase::buildArguments(const PhaseItem &phase) c
 unsigned ExecutePhase::writeResponseFile(const PhaseItem &phase) {
   const std::wstring &separator = table_.nameAt(phase.separator);
   std::wstring text;
-  for (int index : phase.subCommandLine)
-    text += quoted(table_.expandPlaceholders(table_.nameAt(index))) + separator;
+  for (int index : phase.subCommandLine) {
+    std::wstring word = table_.expandPlaceholders(table_.nameAt(index));
+    size_t prefix = 0;
+    bool fileName = table_.fileNamePrefix(index, prefix);
+    std::optional<std::wstring> written =
+        fileName ? quoteFileNameWord(phase.responseSyntax, word, prefix)
+                 : quoteOptionWord(phase.responseSyntax, word);
+    if (!written) {
+      messagePrinter().addArgument(fileName ? word.substr(prefix) : word);
+      messagePrinter().addArgument(fileNamePart(table_.nameAt(phase.exeFile)));
+      messagePrinter().print(Msg::ArgumentNotWritable);
+      return Msg::ArgumentNotWritable;
+    }
+    text += *written + separator;
+  }
   std::string narrow = toMultiByte(text, settings_.localeName.value);
   // Response files are text files with CR LF line ends.
   std::string bytes;

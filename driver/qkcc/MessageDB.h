@@ -23,6 +23,7 @@ constexpr unsigned FailedToCreateTempFolder = 11132;
 constexpr unsigned FailedToOpenOutput = 11139;
 constexpr unsigned FailedToWriteOutput = 11141;
 constexpr unsigned ComponentNotFound = 11154;
+constexpr unsigned ArgumentNotWritable = 11165;
 constexpr unsigned InternalErrorN = 11200;
 } // namespace Msg
 

@@ -84,6 +84,7 @@ const MessageEntry kBuiltinMessages[] = {
     {11163, L"W0511163:The argument of the \"%1%\" option is invalid. The argument of the \"%1%\" "
             L"option is changed to \"%2%\"."},
     {11164, L"W0511164:Dupulicate file name. \"%1%\"."},
+    {11165, L"E0511165:The argument \"%1%\" cannot be written into the command file of \"%2%\"."},
     {11184, L"W0511184:The \"%2%\" option is effective because the \"%1%\" option is specified."},
     {11200, L"C0511200:Internal error(%1%)."},
     {12001, L"E0512001:Failed to delete a temporary file \"%1%\"."},
@@ -91,4 +92,4 @@ const MessageEntry kBuiltinMessages[] = {
     {0, nullptr},
 };
 
-const int kBuiltinMessageCount = 70;
+const int kBuiltinMessageCount = 71;

@@ -142,6 +142,12 @@ void PhaseItem::addResponseArgument(const std::wstring &text) {
   subCommandLine.push_back(table.addFileName(text));
 }
 
+void PhaseItem::addResponseFileArgument(const std::wstring &option, const std::wstring &fileText) {
+  int index = table.addFileName(option + fileText);
+  table.markFileName(index, option.size());
+  subCommandLine.push_back(index);
+}
+
 void PhaseItem::appendCommandArguments(const std::vector<int> &indexes) {
   commandLine.insert(commandLine.end(), indexes.begin(), indexes.end());
 }
@@ -226,11 +232,18 @@ void PhaseItem::markImpossible() {
 // ---- table
 
 int Phase::addFileName(const std::wstring &text) {
-  for (size_t i = 0; i < names_.size(); ++i)
-    if (names_[i] == text)
-      return static_cast<int>(i);
-  names_.push_back(text);
-  return static_cast<int>(names_.size() - 1);
+  auto found = indexes_.emplace(text, static_cast<int>(names_.size()));
+  if (found.second)
+    names_.push_back(text);
+  return found.first->second;
+}
+
+bool Phase::fileNamePrefix(int index, size_t &prefix) const {
+  auto found = fileNamePrefixes_.find(index);
+  if (found == fileNamePrefixes_.end())
+    return false;
+  prefix = found->second;
+  return true;
 }
 
 RealPhaseTable::~RealPhaseTable() {

@@ -1,9 +1,11 @@
 #pragma once
 #include "qkcc/DriverObjectBase.h"
+#include "qkcc/ResponseQuoting.h"
 
 #include <deque>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class RealPhaseTable;
@@ -83,6 +85,9 @@ public:
   void addDeleteFile(PhaseFile *file);
   void addCommandArgument(const std::wstring &text);
   void addResponseArgument(const std::wstring &text);
+  // A response-file word made of an option text and a file name (a file's text: its
+  // name or its reference); the name is quoted for the reader however it is spelt.
+  void addResponseFileArgument(const std::wstring &option, const std::wstring &fileText);
   void appendCommandArguments(const std::vector<int> &indexes);
   void appendResponseArguments(const std::vector<int> &indexes);
 
@@ -117,18 +122,25 @@ public:
   RealPhaseTable &table;
   bool acceptExitCode1 = false;
   int separator = 0;
+  ResponseSyntax responseSyntax = ResponseSyntax::Blanks;
 };
 
 // The name table: interned texts, index 0 the empty text.
 class Phase {
 public:
-  Phase() { names_.push_back(std::wstring()); }
+  Phase() { addFileName(std::wstring()); }
   int addFileName(const std::wstring &text);
   const std::wstring &nameAt(int index) const { return names_.at(static_cast<size_t>(index)); }
   int nameCount() const { return static_cast<int>(names_.size()); }
+  // Marks the text at index as an option text of `prefix` characters and a file name.
+  void markFileName(int index, size_t prefix) { fileNamePrefixes_[index] = prefix; }
+  // True, with the option text's length, when the text at index holds a file name.
+  bool fileNamePrefix(int index, size_t &prefix) const;
 
 private:
   std::vector<std::wstring> names_;
+  std::unordered_map<std::wstring, int> indexes_;
+  std::unordered_map<int, size_t> fileNamePrefixes_;
 };
 
 class PhaseTable : public Phase, public DriverObjectBase {

@@ -79,7 +79,7 @@ void MakePhaseTable::makeFrontendPhase(PhaseItem &phase, SubFiles &sub,
     PhaseFile *file = phase.addWorkOutput(derived(name, extension));
     if (option) {
       phase.addResponseArgument(option);
-      phase.addResponseArgument(file->text());
+      phase.addResponseFileArgument(L"", file->text());
     }
     sub.set(slot, file);
   };
@@ -90,24 +90,24 @@ void MakePhaseTable::makeFrontendPhase(PhaseItem &phase, SubFiles &sub,
     side(L"dbs", nullptr, SubFiles::DebugSide);
   }
   phase.addResponseArgument(L"--src_full_path");
-  phase.addResponseArgument(sourcePath);
+  phase.addResponseFileArgument(L"", sourcePath);
   phase.addResponseArgument(L"--obj_full_path");
-  phase.addResponseArgument(objectPath);
+  phase.addResponseFileArgument(L"", objectPath);
   if (PhaseFile *map = sub.get(SubFiles::Map)) {
     phase.addResponseArgument(L"--bls_full_path");
-    phase.addResponseArgument(map->text());
+    phase.addResponseFileArgument(L"", map->text());
   }
   if (given(p.crossReferenceFile)) {
     phase.addResponseArgument(L"--desk_bay_info");
     const FilePath &cref = p.crossReferenceFile.value;
-    phase.addResponseArgument(cref.isFile ? pathOf(cref)
-                                          : combinePath(pathOf(cref), derived(name, L"cref")));
+    phase.addResponseFileArgument(
+        L"", cref.isFile ? pathOf(cref) : combinePath(pathOf(cref), derived(name, L"cref")));
   }
   std::wstring usageFolder = pathOf(p.PRM_makeud.value);
   if (!p.PRM_makeud.value.fullPath.empty()) {
     std::wstring object = fileNamePart(objectFileName(name));
     phase.addResponseArgument(L"--makeud");
-    phase.addResponseArgument(combinePath(usageFolder, derived(object, L"frt.ud")));
+    phase.addResponseFileArgument(L"", combinePath(usageFolder, derived(object, L"frt.ud")));
     if (addRecordFile)
       addRecordFile(combinePath(usageFolder, derived(object, L"drv.ud")));
   }
@@ -149,23 +149,24 @@ void MakePhaseTable::makeAssemblerPhase(PhaseItem &phase, SubFiles &sub,
   const ParameterList &p = parameters_;
   std::wstring in = phase.primaryInput()->text();
   phase.appendResponseArguments(list(Program::Assembler));
+  phase.responseSyntax = ResponseSyntax::Caret;
   PhaseFile *response = phase.addWorkOutput(fileNamePart(phase.primaryInput()->name) + L".cmd");
   phase.addDeleteFile(response);
   phase.responseFile = response;
   phase.addCommandArgument(L"@" + response->text());
   if (PhaseFile *db2 = sub.release(SubFiles::BackDebug)) {
-    phase.addResponseArgument(L"-Xasm_option=-db2=" + db2->text());
+    phase.addResponseFileArgument(L"-Xasm_option=-db2=", db2->text());
     phase.addDeleteFile(db2);
     phase.addResponseArgument(L"-Xno_warning=50013");
   } else if (p.PRM_debug.value) {
     phase.addResponseArgument(L"-g");
   }
-  phase.addResponseArgument(L"-o" + phase.primaryOutput()->text());
-  phase.addResponseArgument(in);
+  phase.addResponseFileArgument(L"-o", phase.primaryOutput()->text());
+  phase.addResponseFileArgument(L"", in);
   phase.currentPath = currentFolder_;
   if (isAssemblerSource(sourceName)) {
     if (!p.PRM_makeud.value.fullPath.empty())
-      phase.addResponseArgument(L"-MAKEUD=" + pathOf(p.PRM_makeud.value));
+      phase.addResponseFileArgument(L"-MAKEUD=", pathOf(p.PRM_makeud.value));
     if (p.PRM_particular.value)
       phase.addResponseArgument(L"-PARTICULAR");
   }
@@ -179,15 +180,12 @@ void MakePhaseTable::makeLinkPhase(PhaseItem &phase, SubFiles &sub) {
   phase.responseFile = subcommand;
   phase.addCommandArgument(L"-subcommand=" + subcommand->text());
   phase.separator = table_.addFileName(L"\n");
-  for (PhaseFile *input : phase.inputFiles) {
-    // The linker splits input= and library= values at commas; a quoted value stays whole.
-    std::wstring path = input->text();
-    if (path.find(L',') != std::wstring::npos && path.find(L'"') == std::wstring::npos)
-      path = L"\"" + path + L"\"";
-    phase.addResponseArgument((input->kind == KindLibrary ? L"library=" : L"input=") + path);
-  }
+  phase.responseSyntax = ResponseSyntax::Lines;
+  for (PhaseFile *input : phase.inputFiles)
+    phase.addResponseFileArgument(input->kind == KindLibrary ? L"library=" : L"input=",
+                                  input->text());
   if (PhaseFile *map = sub.get(SubFiles::Map)) {
-    phase.addResponseArgument(L"MAP=" + map->text());
+    phase.addResponseFileArgument(L"MAP=", map->text());
     phase.addExistingOutput(map);
   }
   phase.currentPath = currentFolder_;
@@ -323,10 +321,10 @@ void MakePhaseTable::makeMergeChain(const std::vector<PhaseItem *> &fronts, Phas
   merge->responseFile = response;
   table_.workFolderNeeded = true;
   merge->addCommandArgument(L"@" + response->text());
-  merge->addResponseArgument(L"-o=" + merged->text());
+  merge->addResponseFileArgument(L"-o=", merged->text());
   for (PhaseItem *front : fronts) {
     PhaseFile *bitcode = front->primaryOutput();
-    merge->addResponseArgument(bitcode->text());
+    merge->addResponseFileArgument(L"", bitcode->text());
     addInputFile(*merge, bitcode);
     merge->addDeleteFile(bitcode);
     table_.addOrder(merge->index, front->index);

@@ -20,6 +20,7 @@ unsigned runDriver(const std::vector<std::wstring> &args) {
   // Work files of a run that ended early go now; an error here gives the code.
   try {
     driver.shutdown();
+    code = driver.closeOutputCopies(code);
   } catch (...) {
     code = exitCodeOf(std::current_exception(), stderr);
   }

@@ -19,7 +19,7 @@ class AnalysisData {
 public:
   using InstructionList = std::list<Instruction *>;
 
-  AnalysisData(BasicBlock *startBlock, std::list<Value *> *parentOperandValues,
+  AnalysisData(BasicBlock *startBlock, std::vector<Value *> *parentOperandValues,
                an_expr_node_ptr outerNode, an_expr_node_ptr parentNode, an_expr_node_ptr node,
                a_source_position statementPosition, int operandIndex, bool valueNeeded,
                bool addressOnly, AnalysisData *parentAnalysis);
@@ -32,20 +32,20 @@ public:
   an_expr_node_ptr outerNode;
   an_expr_node_ptr parentNode;
   an_expr_node_ptr node;
-  std::list<Value *> *parentOperandValues;
-  std::list<Value *> operandValues;
+  std::vector<Value *> *parentOperandValues;
+  std::vector<Value *> operandValues;
   InstructionList createdInstructions;
   std::list<InstructionList> pendingBlockInstructions;
   std::list<BasicBlock *> blocks;
   std::list<BasicBlock *> currentBlocks;
   uint8_t volatileAccess = 0;
-  std::list<uint8_t> operandVolatile;
+  std::vector<uint8_t> operandVolatile;
   uint8_t evenaccess = 0;
-  std::list<uint8_t> operandEvenaccess;
+  std::vector<uint8_t> operandEvenaccess;
   int packValue = 0;
-  std::list<int> operandPackValues;
+  std::vector<int> operandPackValues;
   a_variable_ptr variable = nullptr;
-  std::list<a_variable_ptr> operandVariables;
+  std::vector<a_variable_ptr> operandVariables;
   a_variable_ptr traceTagVariable = nullptr;
   std::vector<a_variable_ptr> operandTraceTagVariables;
   std::list<AnalysisData *> deferredOperations;

@@ -143,12 +143,17 @@ void createStore(AnalysisData &record, Value *value, Value *address, const CodeA
 }
 
 void copyBlock(AnalysisData &record, Value *destination, Value *source, a_type_ptr type,
-               a_variable_ptr destinationVariable, a_variable_ptr sourceVariable) {
+               a_variable_ptr destinationVariable, a_variable_ptr sourceVariable, a_type_ptr sourceType,
+               bool sourceVolatile) {
+  if (sourceType == nullptr)
+    sourceType = type;
   LoadStoreInstParams to = LoadStoreInstParams::typed(type);
   to.variable = destinationVariable;
-  LoadStoreInstParams from = LoadStoreInstParams::typed(type);
+  to.volatileMode = 0;
+  LoadStoreInstParams from = LoadStoreInstParams::typed(sourceType);
   from.variable = sourceVariable;
-  theLLVMUtil().copyBlock(&record, destination, source, type, type, to, from);
+  from.volatileMode = sourceVolatile ? 2 : 0;
+  theLLVMUtil().copyBlock(&record, destination, source, type, sourceType, to, from);
 }
 
 void fillZero(AnalysisData &record, Value *address, a_type_ptr type) {
@@ -208,12 +213,8 @@ void setCallAttributes(AnalysisData &record, CallInst *call, a_type_ptr routineT
     uint32_t word = static_cast<uint32_t>(type->alignment) << bitcode::ATTR_ALIGNMENT_SHIFT;
     if (code::isStructOrUnion(type)) {
       word |= bitcode::ATTR_BYVAL;
-      auto volatileFlag = record.operandVolatile.begin();
-      if (operandIndex < record.operandVolatile.size()) {
-        std::advance(volatileFlag, operandIndex);
-        if (*volatileFlag)
-          word |= bitcode::ATTR_VOLATILE;
-      }
+      if (operandIndex < record.operandVolatile.size() && record.operandVolatile[operandIndex])
+        word |= bitcode::ATTR_VOLATILE;
     }
     ConvertParameterAttribute::addBits(slots, position, word);
   }

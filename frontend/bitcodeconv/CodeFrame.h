@@ -64,9 +64,11 @@ Value *castValue(AnalysisData &record, Value *value, Type *target, bool sourceSi
                  bool targetSigned);
 Value *createLoad(AnalysisData &record, Value *address, const CodeAccess &access);
 void createStore(AnalysisData &record, Value *value, Value *address, const CodeAccess &access);
-// Block copy of an object of the IL type.
+// Block copy of an object of the IL type; the source's own type (its qualifiers) when given.
+// The copy is volatile when either side is.
 void copyBlock(AnalysisData &record, Value *destination, Value *source, a_type_ptr type,
-               a_variable_ptr destinationVariable, a_variable_ptr sourceVariable);
+               a_variable_ptr destinationVariable, a_variable_ptr sourceVariable,
+               a_type_ptr sourceType = nullptr, bool sourceVolatile = false);
 
 // Zero fill of an object of the IL type.
 void fillZero(AnalysisData &record, Value *address, a_type_ptr type);

@@ -135,8 +135,10 @@ Value *ConvertOperation::convertStructAssignment(AnalysisData &record) {
   an_expr_node_ptr lvalue = code::operand(record.node, 0);
   a_type_ptr type = op == eok_indirect_struct_assign ? code::pointedTo(code::operand(record.node, 1)->type)
                                                      : lvalue->type;
-  frame::copyBlock(record, destination, source, type, nth(record.operandVariables, 0),
-                   nth(record.operandVariables, 1));
+  // An rvalue's type has lost the qualifiers: the operand's record knows a volatile source.
+  a_type_ptr sourceType = op == eok_indirect_struct_assign ? type : code::operand(record.node, 1)->type;
+  frame::copyBlock(record, destination, source, lvalue->type, nth(record.operandVariables, 0),
+                   nth(record.operandVariables, 1), sourceType, nth(record.operandVolatile, 1) != 0);
   record.volatileAccess = frame::isVolatileAccess(lvalue->type, nth(record.operandVariables, 0));
   record.evenaccess = frame::isEvenaccess(lvalue->type, nth(record.operandVariables, 0));
   return destination;
@@ -416,9 +418,7 @@ Value *ConvertOperation::convertConditional(AnalysisData &record) {
 Value *ConvertOperation::convertComma(AnalysisData &record) {
   record.volatileAccess = nth(record.operandVolatile, 1);
   record.evenaccess = nth(record.operandEvenaccess, 1);
-  auto it = record.operandValues.begin();
-  std::advance(it, 1);
-  return *it;
+  return nth(record.operandValues, 1);
 }
 
 } // namespace llvm

@@ -50,6 +50,7 @@ private:
   Value *convertConditional(AnalysisData &record);
   Value *convertComma(AnalysisData &record);
   Value *convertCall(AnalysisData &record);
+  Value *convertVariableArgument(AnalysisData &record, an_expr_operator_kind op);
 
   Value *storedResult(AnalysisData &record, Value *address, const struct CodeAccess &access);
   Value *steppedValue(AnalysisData &record, an_expr_operator_kind op, Value *old,
@@ -126,17 +127,17 @@ Type *targetIntType();
 void setUnrollMetadata(BranchInst *branch, a_statement_ptr statement);
 // Assignments, compound assignments, increments and decrements.
 bool storesIntoOperand0(an_expr_operator_kind op);
+// The variable-argument operations, whose va_list operands are wanted as addresses.
+bool takesListAddress(an_expr_operator_kind op, int operand);
 // The record's n-th converted operand value; a missing one is an internal error.
 Value *nthValue(AnalysisData &record, size_t n);
 // Queues an instruction on the record and returns it.
 Instruction *queue(AnalysisData &record, Instruction *instruction);
 // The n-th element of one of the record's lists; a missing one is an internal error.
-template <typename T> T &nth(std::list<T> &list, size_t n) {
+template <typename Container> typename Container::reference nth(Container &list, size_t n) {
   if (n >= list.size())
     fail("analysis record: element index out of range");
-  auto it = list.begin();
-  std::advance(it, n);
-  return *it;
+  return *std::next(list.begin(), static_cast<typename Container::difference_type>(n));
 }
 } // namespace code
 

@@ -88,6 +88,8 @@ void ConvertCommonFunc::catastrophicErrorAt(int number, const a_source_position 
   allocationModeOn = false;
   converterStatus = 3;
   a_source_position copy = position;
+  if (text == nullptr)
+    catastrophic_error_at_pos(number, &copy);
   catastrophic_error_at_pos_with_str(number, &copy, text);
 }
 

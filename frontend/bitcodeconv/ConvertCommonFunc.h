@@ -22,7 +22,7 @@ public:
   // text2 null: a message with one fill-in.
   [[noreturn]] static void catastrophicError(int number, uint32_t seq, const char *text1,
                                              const char *text2);
-  // At a source position already known, with one fill-in.
+  // At a source position already known, with one fill-in (none when the text is null).
   [[noreturn]] static void catastrophicErrorAt(int number, const a_source_position &position,
                                                const char *text);
   static void warning(int number, uint32_t seq, const char *text);

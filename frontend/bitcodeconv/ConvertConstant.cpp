@@ -1,5 +1,6 @@
 #include "bitcodeconv/ConvertConstant.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <llvm/IR/Constants.h>
@@ -305,6 +306,10 @@ Constant *ConvertConstant::convertString(a_constant *constant, a_type *type) {
   return ConstantArray::get(array, values);
 }
 
+// A run of at least this many zero elements becomes one zero array in the constant: a large
+// array with a few leading values must not take one constant per element.
+constexpr uint64_t kZeroRunElements = 64;
+
 Constant *ConvertConstant::convertArrayAggregate(Context *context_state, a_constant *aggregate,
                                                  bool constant_mode, bool little_endian) {
   ConvertType converter;
@@ -313,33 +318,53 @@ Constant *ConvertConstant::convertArrayAggregate(Context *context_state, a_const
   auto *array = cast<ArrayType>(converter.convert(aggregate->type));
   Type *element = array->getElementType();
   a_type *element_il = plain->variant.array.element_type;
+  Constant *zero = Constant::getNullValue(element);
   std::vector<Constant *> values;
-  a_constant *entry = aggregate->variant.aggregate.first;
+  bool uniform = true;
+  uint64_t produced = 0, zeros = 0;
+  auto flushZeros = [&] {
+    if (zeros >= kZeroRunElements) {
+      values.push_back(ConstantAggregateZero::get(ArrayType::get(element, zeros)));
+      uniform = false;
+    } else {
+      values.insert(values.end(), static_cast<size_t>(zeros), zero);
+    }
+    zeros = 0;
+  };
+  auto add = [&](Constant *value, uint64_t times) {
+    if (value == zero) {
+      zeros += times;
+    } else {
+      flushZeros();
+      values.insert(values.end(), static_cast<size_t>(times), value);
+      uniform = uniform && value->getType() == element;
+    }
+    produced += times;
+  };
   uint64_t count = array->getNumElements();
-  while (values.size() < count) {
+  for (a_constant *entry = aggregate->variant.aggregate.first; produced < count; entry = entry->next) {
     if (entry == nullptr) {
-      values.push_back(Constant::getNullValue(element));
-      continue;
+      add(zero, count - produced);
+      break;
     }
     if (entry->kind == ck_string) {
-      values.push_back(convertString(entry, element_il));
+      add(convertString(entry, element_il), 1);
     } else if (entry->kind == ck_init_repeat) {
       Constant *value = cast<Constant>(convertConstant(context_state, entry->variant.init_repeat.constant,
                                                        constant_mode, little_endian));
-      for (a_targ_size_t i = 0; i < entry->variant.init_repeat.count && values.size() < count; ++i)
-        values.push_back(value);
+      uint64_t repeat = static_cast<uint64_t>(entry->variant.init_repeat.count);
+      add(value, std::min(repeat, count - produced));
     } else {
       Value *value = convertConstant(context_state, entry, constant_mode, little_endian);
       if (value->getType() != element && LLVMUtil::isValueType(value->getType()) && LLVMUtil::isValueType(element))
         value = theLLVMUtil().castValue(nullptr, value, KdxUtil::isSignedIntegerType(entry->type), element,
                                         KdxUtil::isSignedIntegerType(element_il), constant_mode);
-      values.push_back(cast<Constant>(value));
+      add(cast<Constant>(value), 1);
     }
-    entry = entry->next;
   }
-  bool uniform = true;
-  for (Constant *value : values)
-    uniform = uniform && value->getType() == element;
+  if (values.empty())
+    return Constant::getNullValue(array);
+  flushZeros();
   if (uniform)
     return ConstantArray::get(array, values);
   return structConstant(values, false, plain->alignment, nullptr);

@@ -58,14 +58,6 @@ bool takesPackValueFromOperand(an_expr_operator_kind op) {
   }
 }
 
-template <typename T> T &element(std::list<T> &list, size_t n) {
-  if (n >= list.size())
-    code::fail("analysis record: element index out of range");
-  auto it = list.begin();
-  std::advance(it, n);
-  return *it;
-}
-
 // Operator levels of one expression tree the converter walks (a flat chain of n binary
 // operators is n levels deep). Each level takes under 1 KB of the front end's 512 MB stack.
 constexpr int kMaxConvertDepth = 200000;
@@ -105,9 +97,9 @@ Value *ConvertExpr::convertExpr(AnalysisData &record) {
       runDeferredOperations(record);
     size_t from = op == eok_comma ? 1 : 0;
     if (takesPackValueFromOperand(op) && from < record.operandPackValues.size())
-      record.packValue = element(record.operandPackValues, from);
+      record.packValue = code::nth(record.operandPackValues, from);
     if (from < record.operandVariables.size())
-      record.variable = element(record.operandVariables, from);
+      record.variable = code::nth(record.operandVariables, from);
     return value;
   }
   case enk_constant: {
@@ -182,8 +174,9 @@ void ConvertExpr::convertOperands(AnalysisData &parent) {
   bool passesThrough = op == eok_cast || op == eok_indirect;
   an_expr_node_ptr outer = passesThrough ? parent.outerNode : node;
   bool valueNeeded = passesThrough ? parent.valueNeeded != 0 : false;
-  // The object operand of a store or an increment is wanted as its address.
-  unsigned lvalueOperands = code::storesIntoOperand0(op) ? 1 : 0;
+  // The object operand of a store or an increment, and the va_list operands of the
+  // variable-argument operations, are wanted as their addresses.
+  bool storesIntoOperand0 = code::storesIntoOperand0(op);
   int index = 0;
   for (an_expr_node_ptr child = node->variant.operation.operands; child != nullptr;
        child = child->next, ++index) {
@@ -191,10 +184,11 @@ void ConvertExpr::convertOperands(AnalysisData &parent) {
     if (control && index > 0) {
       if (slot >= parent.blocks.size())
         code::fail("convertOperands: no block for an operand");
-      frame::appendBlock(element(parent.blocks, slot), false);
+      frame::appendBlock(code::nth(parent.blocks, slot), false);
     }
-    bool addressOnly = (op == eok_cast && parent.addressOnly) || (lvalueOperands >> index & 1) != 0;
-    AnalysisData record(element(parent.currentBlocks, slot), &parent.operandValues, outer, node,
+    bool addressOnly = (op == eok_cast && parent.addressOnly) || (index == 0 && storesIntoOperand0) ||
+                       code::takesListAddress(op, index);
+    AnalysisData record(code::nth(parent.currentBlocks, slot), &parent.operandValues, outer, node,
                         child, parent.statementPosition, index, valueNeeded, addressOnly, &parent);
     Value *value = convertExpr(record);
     parent.operandVolatile.push_back(record.volatileAccess);
@@ -215,7 +209,7 @@ void ConvertExpr::convertOperands(AnalysisData &parent) {
     BasicBlock *last = record.currentBlocks.front();
     frame::setCurrentBlock(last);
     frame::insertAtEnd(last, record.createdInstructions);
-    element(parent.currentBlocks, slot) = last;
+    code::nth(parent.currentBlocks, slot) = last;
     if ((op == eok_land || op == eok_lor) && index == 0 && operation.foldShortCircuit(parent)) {
       while (parent.blocks.size() > 1) {
         BasicBlock *unused = parent.blocks.back();

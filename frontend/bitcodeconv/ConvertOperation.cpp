@@ -93,14 +93,26 @@ bool storesIntoOperand0(an_expr_operator_kind op) {
          (op >= eok_struct_assign && op <= eok_xor_assign && op != eok_pm_assign);
 }
 
+bool takesListAddress(an_expr_operator_kind op, int operand) {
+  switch (op) {
+  case eok_va_start:
+  case eok_va_arg:
+  case eok_va_end:
+  case eok_builtin_va_start:
+    return operand == 0;
+  case eok_va_copy:
+    return operand <= 1;
+  default:
+    return false;
+  }
+}
+
 Value *nthValue(AnalysisData &record, size_t n) {
   if (n >= record.operandValues.size())
     fail("operand value missing");
-  auto it = record.operandValues.begin();
-  std::advance(it, n);
-  if (*it == nullptr)
+  if (record.operandValues[n] == nullptr)
     fail("operand value is null");
-  return *it;
+  return record.operandValues[n];
 }
 
 Instruction *queue(AnalysisData &record, Instruction *instruction) {
@@ -345,6 +357,12 @@ Value *ConvertOperation::convertOperation(AnalysisData &record) {
     return convertConditional(record);
   case eok_call:
     return convertCall(record);
+  case eok_va_start:
+  case eok_va_arg:
+  case eok_va_end:
+  case eok_va_copy:
+  case eok_builtin_va_start:
+    return convertVariableArgument(record, op);
   default:
     code::fail("*** unsupported operation kind ***");
   }

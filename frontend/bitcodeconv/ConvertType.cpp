@@ -1,5 +1,7 @@
 #include "bitcodeconv/ConvertType.h"
 
+#include <algorithm>
+
 #include <llvm/IR/DerivedTypes.h>
 
 #include "bitcodeconv/BitcodeControlData.h"
@@ -8,6 +10,7 @@
 #include "bitcodeconv/ObjectManage.h"
 #include "bitcodeconv/StructTypeInfo.h"
 #include "fe_options.h"
+#include "lib/Bitcode/ModuleSideTable.h"
 
 namespace llvm {
 
@@ -235,6 +238,15 @@ Type *ConvertType::convertStructOrUnion(a_type *through) {
     info->elementTypes.push_back(Type::getInt8Ty(context()));
     info->paddingFlags.push_back(false);
   }
+  for (a_field *member = first; member != nullptr && !type->incomplete; member = member->next) {
+    a_type *held = KdxUtil::skipTypeRefs(member->type);
+    while (held->kind == tk_array)
+      held = KdxUtil::skipTypeRefs(held->variant.array.element_type);
+    if (StructTypeInfo *inner = ObjectManage::structTypeInfos.lookup(held))
+      info->nesting = std::max(info->nesting, inner->nesting + 1);
+  }
+  if (info->nesting > bitcode::kMaxStructNesting)
+    ConvertCommonFunc::catastrophicErrorAt(143, type->source_corresp.decl_position, nullptr);
   elements = info->elementTypes;
   result->setBody(elements, info->isPacked);
   module->sideTable().structAlignments[result] = type->alignment;

@@ -1,5 +1,7 @@
 #include "bitcodeconv/LLVMUtil.h"
 
+#include <algorithm>
+
 #include <llvm/IR/Constants.h>
 #include <llvm/IR/GlobalVariable.h>
 #include <llvm/IR/Instructions.h>
@@ -530,19 +532,25 @@ Function *memoryIntrinsic(const char *name, std::vector<Type *> parameters) {
 } // namespace
 
 void LLVMUtil::copyBlock(AnalysisData *record, Value *destination, Value *source, a_type *dest_type,
-                         a_type *, const LoadStoreInstParams &dest_params, const LoadStoreInstParams &) {
+                         a_type *source_type, const LoadStoreInstParams &dest_params,
+                         const LoadStoreInstParams &source_params) {
   CONV_CHECK(destination != nullptr && source != nullptr, "Dest or Src Value object should not be null !!");
+  CONV_CHECK(dest_type != nullptr && source_type != nullptr, "Dest or Src type_ptr should not be null !!");
   requireFamily(target_family == tf_qk500, "この機種のブロックコピーは未実装");
   Type *i8p = Type::getInt8PtrTy(context());
   Type *i32 = Type::getInt32Ty(context());
   Type *i1 = Type::getInt1Ty(context());
-  Function *memcpy = memoryIntrinsic("llvm.memcpy.i32", {i8p, i8p, i32, i32});
+  Function *memcpy = memoryIntrinsic("llvm.memcpy.i32", {i8p, i8p, i32, i32, i1});
+  LoadStoreInstParams to = dest_params, from = source_params;
+  to.accessType = dest_type;
+  from.accessType = source_type;
   a_type *plain = KdxUtil::skipTypeRefs(dest_type);
-  Value *to = createBitCast(record, destination, i8p, "tmp");
-  Value *from = createBitCast(record, source, i8p, "tmp");
-  (void)i1;
-  (void)dest_params;
-  Value *arguments[] = {to, from, ConstantInt::get(i32, plain->size), ConstantInt::get(i32, plain->alignment)};
+  unsigned alignment = std::min(accessAlignment(to), accessAlignment(from));
+  bool is_volatile = isVolatileAccess(to) || isVolatileAccess(from);
+  Value *target = createBitCast(record, destination, i8p, "tmp");
+  Value *origin = createBitCast(record, source, i8p, "tmp");
+  Value *arguments[] = {target, origin, ConstantInt::get(i32, plain->size), ConstantInt::get(i32, alignment),
+                        ConstantInt::get(i1, is_volatile)};
   place(record, CallInst::Create(memcpy->getFunctionType(), memcpy, arguments, ""));
 }
 

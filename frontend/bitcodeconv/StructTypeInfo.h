@@ -25,6 +25,7 @@ struct StructTypeInfo {
   unsigned long laidOutBytes = 0;
   unsigned long totalSize = 0;
   unsigned long unitStart = 0;
+  unsigned nesting = 1; // levels of structs held by value, this one included
   std::unordered_map<unsigned long, unsigned> elementAtByte; // absent bytes read as 0
   unsigned elementAt(unsigned long byte) const {
     auto found = elementAtByte.find(byte);

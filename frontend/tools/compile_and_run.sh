@@ -25,8 +25,7 @@ fi
 status=$?
 if [ $status -gt 1 ]; then cat "$work/$stem.fe.log" >&2; fail "qkfront (exit $status)" 91; fi
 "$bin/qkbcdump" "$work/$stem.bc" >"$work/$stem.ll" 2>"$work/$stem.dump.log" || { cat "$work/$stem.dump.log" >&2; fail qkbcdump 92; }
-sed -i -e 's/@llvm\.\(memcpy\|memmove\|memset\)\.i32\b/@qk_intrinsic_\1_i32/g' "$work/$stem.ll"
 llvm-as-14 -o "$work/$stem.ll.bc" "$work/$stem.ll" 2>"$work/$stem.as.log" || { cat "$work/$stem.as.log" >&2; fail llvm-as-14 93; }
 llc-14 -mtriple=i386-linux-gnu -mattr=+sse2 -O1 -o "$work/$stem.s" "$work/$stem.ll.bc" 2>"$work/$stem.llc.log" || { cat "$work/$stem.llc.log" >&2; fail llc-14 94; }
-gcc -m32 -static -o "$work/$stem.exe" "$work/$stem.s" "$(dirname "$0")/old_intrinsics.c" "$(dirname "$0")/runtime_routines.c" -lm >"$work/$stem.ld.log" 2>&1 || { cat "$work/$stem.ld.log" >&2; fail "gcc -m32 link" 95; }
+gcc -m32 -static -o "$work/$stem.exe" "$work/$stem.s" "$(dirname "$0")/runtime_routines.c" -lm >"$work/$stem.ld.log" 2>&1 || { cat "$work/$stem.ld.log" >&2; fail "gcc -m32 link" 95; }
 exec timeout "${RUN_TIMEOUT:-20}" qemu-i386 "$work/$stem.exe"

@@ -55,6 +55,7 @@ int main(int argc, char **argv) {
     llvm::LLVMContext context;
     bitcode::ReadModule read = bitcode::readBitcode(reinterpret_cast<const uint8_t *>(bytes.data()),
                                                     bytes.size(), context, path, structAlignment);
+    bitcode::upgradeIntrinsics(*read.module, read.notes);
     std::string text;
     llvm::raw_string_ostream out(text);
     bitcode::printModule(*read.module, read.notes, out);

@@ -1,9 +1,10 @@
 // The stack-information file carries the time of the load module it describes, so that a
-// tool can match the two: the link rewrites the stamp once the output exists.
+// tool can match the two: the link rewrites the stamp once its outputs are in place.
 #include "CD/CDOutputCommand.h"
 #include "CM/CMByteOrder.h"
 #include "CM/CMMessage.h"
 #include "IO/IOFile.h"
+#include "IO/IOOutputStage.h"
 
 #include <sys/stat.h>
 
@@ -20,11 +21,10 @@ uint32_t get2(const uint8_t *p) {
 uint32_t get4(const uint8_t *p) {
   return cm_get4(p, 1);
 }
-} // namespace
 
-void CDOutputCommand::updateStackInfoFile(bool stackGiven, const char *outputName) {
-  if (!stackGiven || !outputName || !*outputName)
-    return;
+// The output is in place: its time is the stamp.
+void stampStackInfoFile(const std::string &output) {
+  const char *outputName = output.c_str();
   struct stat st;
   if (stat(outputName, &st) != 0) {
     CMMessage::putMessage(3300, outputName);
@@ -75,4 +75,11 @@ void CDOutputCommand::updateStackInfoFile(bool stackGiven, const char *outputNam
   }
   if (std::fclose(f) != 0)
     CMMessage::putMessage(3301, name.c_str());
+}
+} // namespace
+
+void CDOutputCommand::updateStackInfoFile(bool stackGiven, const char *outputName) {
+  if (!stackGiven || !outputName || !*outputName)
+    return;
+  ioAfterCommit([output = std::string(outputName)] { stampStackInfoFile(output); });
 }

@@ -10,6 +10,7 @@
 #include "IO/IOBuffer.h"
 #include "IO/IOInputManage.h"
 #include "IO/IOOutputManager.h"
+#include "IO/IOOutputStage.h"
 #include "OB/OBElfHeader.h"
 #include "OB/OBModel.h"
 #include "OB/OBSymbolCpuManage.h"
@@ -116,11 +117,12 @@ int cmWriteAbsUpdateOutput(CMMainFrame &frame) {
     IOBuffer wholeImage;
     if (!manager.buildAbsoluteImage(IOImageKind::Whole, wholeImage))
       return 0;
-    written = ioCommitOutputFiles({{updateName, &updateImage, "abku"},
-                                   {manager.getOutputFileName(outputs.front()), &wholeImage, "abk"}});
+    written = ioStageOutputFile(updateName, updateImage, "abku") &&
+              ioStageOutputFile(manager.getOutputFileName(outputs.front()), wholeImage,
+                                "abk");
   } else {
-    written = IOOutputManager::backupFile(updateName, "abku") &&
-              ioCommitOutputFile(updateName.c_str(), updateImage) && manager.writeAbsoluteOutput();
+    written = ioStageOutputFile(updateName, updateImage, "abku") &&
+              manager.writeAbsoluteOutput();
   }
   if (!outputs.empty())
     CDOutputCommand::updateStackInfoFile(c[CD_STACK].isSpecified(),

@@ -96,7 +96,7 @@ void cmWriteErrorList(CMMainFrame &frame) {
   s_errorListWritten = true;
   // A merge lists its own way: its blocks and overlaps so far.
   if (frame.mf_process == PROC_MERGE_STYPE || frame.mf_process == PROC_MERGE_HEX) {
-    obWriteMergeList(frame, cvCurrentMerge());
+    obWriteMergeList(frame, cvCurrentMerge(), true);
     return;
   }
   CMString name = cmListFileName(frame);

@@ -30,6 +30,7 @@
 #include "IO/IOOutVodFile.h"
 #include "IO/IOVfinfo.h"
 #include "IO/IOOutputManager.h"
+#include "IO/IOOutputStage.h"
 #include "IO/IOStripAbsolute.h"
 #include "CV/CVUnfilledArea.h"
 #include "LB/lb_edlib.h"
@@ -45,6 +46,10 @@
 #include "OB/ob_map_merge.h"
 #include "proto/MUMakeUdFile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 
 #include <cstdio>
@@ -157,6 +162,7 @@ int CMMainFrame::run(int argc, const char *const *argv) {
       resetForNextLink();
     mf_commandLine.selectLink(n);
     result = runLink() && !messages.hasError();
+    result = finishOutputs(result);
     messages.flush();
   }
   return (result && !messages.hasError()) ? 0 : 1;
@@ -170,6 +176,18 @@ int CMMainFrame::runLink() {
       !mf_commands[CD_BINARY].isSpecified())
     CMMessage::putMessage(3000);
   return dispatch();
+}
+
+// The outputs of the link go in place only when it succeeded (the librarian and the strip
+// process put theirs in place themselves, also after errors below 3000).
+int CMMainFrame::finishOutputs(int succeeded) {
+  // A Ctrl-C that came after the last poll still stops the link before its files appear.
+  checkInterrupt();
+  if (!succeeded) {
+    ioDiscardStagedOutputs();
+    return 0;
+  }
+  return ioCommitStagedOutputs() && succeeded;
 }
 
 void CMMainFrame::applyMessageOptions() {
@@ -207,12 +225,13 @@ void CMMainFrame::detectImageFormat(bool &allAbsolute) {
   for (const CDInputFile &in : mf_commands.input().files()) {
     unsigned char head[20] = {};
     size_t n = 0;
-    CMString path = in.fileName;
-    if (!fileExists(path.c_str())) // found in a TLNK_DIR folder, as the loader will
-      path = IOFile::ioGetFullPath(in.fileName.c_str());
-    if (std::FILE *f = std::fopen(path.c_str(), "rb")) {
-      n = std::fread(head, 1, sizeof head, f);
-      std::fclose(f);
+    int fd = ::open(in.fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) // found in a TLNK_DIR folder, as the loader will
+      fd = ::open(IOFile::ioGetFullPath(in.fileName.c_str()).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+      ssize_t got = ::read(fd, head, sizeof head);
+      n = got > 0 ? static_cast<size_t>(got) : 0;
+      ::close(fd);
     }
     bool elf = n >= 18 && head[0] == 0x7F && head[1] == 'E' && head[2] == 'L' && head[3] == 'F';
     bool library = n >= 4 && head[0] == 'T' && head[1] == 'L' && head[2] == 'I' && head[3] == 'B';
@@ -339,7 +358,7 @@ int CMMainFrame::processMerge() {
   int merged = manager.start();
   // This list replaces the error list of a later stopping message.
   CMMessage::instance().errorListWriter = nullptr;
-  int listed = obWriteMergeList(*this, manager.mergeResult());
+  int listed = obWriteMergeList(*this, manager.mergeResult(), !merged);
   manager.deleteMergeClass();
   return merged && listed == 0 && !CMMessage::instance().hasError();
 }
@@ -356,6 +375,8 @@ int CMMainFrame::processLibrary() {
       CMMessage::instance().errorListWriter = nullptr;
       stripped = obWriteListFile(list.c_str(), obListHead(*this)) && stripped;
     }
+    // Files that were stripped are kept, also when others were refused.
+    stripped = ioCommitStagedOutputs() && stripped;
     CMMessage::instance().setStopOnErrorWithList(true);
     return stripped && !CMMessage::instance().hasError();
   }
@@ -369,6 +390,8 @@ int CMMainFrame::processLibrary() {
     LBEditLibrary librarian(*this);
     librarian.editLibrary();
   }
+  // Errors of single members leave the library or the other files written.
+  ioCommitStagedOutputs();
   CMMessage::instance().setStopOnErrorWithList(true);
   return !CMMessage::instance().hasError();
 }
@@ -523,6 +546,9 @@ int CMMainFrame::phaseSolveSymbols() {
   if (!symbols.createUndefList() || !symbols.solveEDERSymbol(form, weakSolver()) ||
       !symbols.solveLibrarySymbol(form, weakSolver()))
     return 0;
+  // Libraries alone bring no member when nothing refers to one: the link has no input.
+  if (mf_model->modules.getCount() == 0)
+    CMMessage::putMessage(3000);
   mf_model->sections.checkAlignment();
   if (mf_machine == EM_QK500) {
     obCheckPiecesQK500();

@@ -87,6 +87,8 @@ private:
   void printLogo() const;
   // One link: its message options, its inputs, its process.
   int runLink();
+  // Puts the link's staged outputs in place, or removes them; the link's result.
+  int finishOutputs(int succeeded);
   // The message options of the link go to the message service.
   void applyMessageOptions();
   int dispatch();

@@ -64,9 +64,11 @@ CMString cmFormatPrelinkInterface(const CMPrelinkInterface &interface) {
   return text;
 }
 
-static void removePrelinkFolder(const CMString &folder, const CMString &file) {
+static void removePrelinkFolder(const CMString &folder, const CMString &file, const int cleanup[2]) {
   unlink(file.c_str());
   rmdir(folder.c_str());
+  cmForgetCleanupPath(cleanup[1]);
+  cmForgetCleanupPath(cleanup[0]);
 }
 
 int cmRunPrelinker(CDCommandTree &commands) {
@@ -83,6 +85,7 @@ int cmRunPrelinker(CDCommandTree &commands) {
   // Every fatal message below comes after the folder is gone: it ends the program.
   CMString file = folder;
   file.append("qkinst.txt");
+  const int cleanup[2] = {cmAddCleanupPath(folder.str(), true), cmAddCleanupPath(file.str())};
   CMString text = cmFormatPrelinkInterface(interface);
   bool written = false;
   if (std::FILE *f = std::fopen(file.c_str(), "wb")) {
@@ -90,7 +93,7 @@ int cmRunPrelinker(CDCommandTree &commands) {
     written = std::fclose(f) == 0 && written;
   }
   if (!written) {
-    removePrelinkFolder(folder, file);
+    removePrelinkFolder(folder, file, cleanup);
     CMMessage::putMessage(3302, file.c_str());
   }
   platform::ChildRequest request;
@@ -102,7 +105,7 @@ int cmRunPrelinker(CDCommandTree &commands) {
   platform::InterruptPolicy policy;
   policy.flag = &interruptSeen;
   platform::ChildResult result = platform::runChild(request, {}, {}, policy);
-  removePrelinkFolder(folder, file);
+  removePrelinkFolder(folder, file, cleanup);
   if (!result.started)
     CMMessage::putMessage(3300, request.program.c_str());
   checkInterrupt();

@@ -3,6 +3,7 @@
 #include "CM/CMMainFrame.h"
 #include "CM/CMMessage.h"
 #include "IO/IOFile.h"
+#include "IO/IOOutputStage.h"
 
 #include <sys/stat.h>
 
@@ -155,13 +156,7 @@ bool cvReadLine(std::FILE *file, std::string &line, bool &tooLong, uint64_t &con
 
 CVCmnFunc::CVCmnFunc() = default;
 
-CVCmnFunc::~CVCmnFunc() {
-  // An output that was not committed is removed with its temporary name.
-  if (cf_write && cf_write->isOpen() && !cf_writeInPlace) {
-    cf_write->IOFile::ioClose();
-    std::remove(cf_writeTemporary.c_str());
-  }
-}
+CVCmnFunc::~CVCmnFunc() = default;
 
 int CVCmnFunc::openReadFile(const char *name) {
   if (cf_read && cf_read->isOpen() && cf_readName == name)
@@ -218,57 +213,21 @@ int CVCmnFunc::writeRecord(const char *name, const std::string &text) {
     CM_INTERNAL_ERROR(7740, "Illegal parameter", "(ulDataSize)");
   if (!cf_write) {
     cf_writeName = name;
-    cf_write = std::make_unique<IOFileWithErrorHandler>();
-    cf_write->io_str_command = "output";
-    // A device or a pipe is written where it is; a file is made under a temporary name.
-    struct stat st;
-    cf_writeInPlace = ::stat(name, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
-    if (cf_writeInPlace) {
-      if (!cf_write->IOFile::ioOpen(name, "wb")) {
-        CMMessage::putMessage(3300, name);
-        return -1;
-      }
-    } else {
-      CMString folder, base, extension;
-      splitPath(name, folder, base, extension);
-      CMString prefix = base.concat(extension.c_str()).concat(".tmp");
-      cf_writeTemporary =
-          IOFile::ioGetTempFileName(folder.isEmpty() ? "." : folder.c_str(), prefix.c_str()).str();
-      // Opened for writing, the file is registered: a run that stops removes it.
-      if (cf_writeTemporary.empty() || !cf_write->IOFile::ioOpen(cf_writeTemporary.c_str(), "wb")) {
-        if (!cf_writeTemporary.empty())
-          std::remove(cf_writeTemporary.c_str());
-        CMMessage::putMessage(3300, name);
-        return -1;
-      }
-    }
-    cf_write->io_full_name = name;
+    if (!(cf_write = ioStageOpen(name)))
+      return -1;
   } else if (cf_writeName != name) {
     CM_INTERNAL_ERROR(7740, "Illegal parameter", "(szMode)");
   }
   std::string out = text;
   out.push_back('\n');
   // A failed write is F0563302, which ends the run and removes the temporary file.
-  return cf_write->ioWrite(out.data(), static_cast<uint32_t>(out.size())) ? 0 : -1;
+  return cf_write->write(out.data(), out.size()) ? 0 : -1;
 }
 
 int CVCmnFunc::commitWrite() {
   if (!cf_write)
     CM_INTERNAL_ERROR(7740, "Illegal parameter", "(szMode)");
-  if (!cf_write->ioClose()) // F0563301; the failed file is removed
-    return -1;
-  if (cf_writeInPlace)
-    return 0;
-  if (std::rename(cf_writeTemporary.c_str(), cf_writeName.c_str()) != 0) {
-    std::remove(cf_writeTemporary.c_str());
-    CMMessage::putMessage(3302, cf_writeName.c_str());
-    return -1;
-  }
-  // The temporary file was made private; the image gets the usual permissions.
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::chmod(cf_writeName.c_str(), 0666 & ~mask);
-  return 0;
+  return cf_write->finish() ? 0 : -1;
 }
 
 void CVCmnFunc::toHex(std::string &text, uint32_t value, int digits) {

@@ -12,6 +12,7 @@
 #include <string>
 
 class IOFileWithErrorHandler;
+class IOStagedFile;
 
 // The longest line of an input file (a HEX data record of 255 bytes has 521 characters).
 constexpr size_t CV_MAX_RECORD_LINE = 524;
@@ -71,10 +72,10 @@ public:
   std::FILE *readFile() const;
   const CMString &readName() const { return cf_readName; }
 
-  // Writes one line (1 to 521 characters) and a line feed into the output, created under
-  // a temporary name at the first line; 0, or -1 after a message.
+  // Writes one line (1 to 521 characters) and a line feed into the output, begun at the
+  // first line; 0, or -1 after a message.
   int writeRecord(const char *name, const std::string &text);
-  // Closes the output and renames it onto its name; 0, or -1 after 3301/3302.
+  // The output is complete; 0, or -1 after 3301/3302.
   int commitWrite();
 
   // The value's low digits as upper-case hexadecimal digits appended to the text.
@@ -85,9 +86,9 @@ private:
   CMString cf_readName;
   // The position of the next line when known (a seek there is not needed).
   int64_t cf_readPosition = -1;
-  std::unique_ptr<IOFileWithErrorHandler> cf_write;
-  std::string cf_writeName, cf_writeTemporary;
-  bool cf_writeInPlace = false;
+  // The output, staged until the link's end (IOOutputStage).
+  IOStagedFile *cf_write = nullptr;
+  std::string cf_writeName;
 };
 
 class CVCmnFuncHex : public CVCmnFunc {

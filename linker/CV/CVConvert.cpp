@@ -6,7 +6,7 @@
 #include "CM/CMMainFrame.h"
 #include "CM/CMMessage.h"
 #include "IO/IOFile.h"
-#include "IO/IOOutputManager.h"
+#include "IO/IOOutputStage.h"
 #include "OB/OBCrc.h"
 #include "OB/OBModel.h"
 
@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 constexpr uint32_t SHT_NOBITS_TYPE = 8;
@@ -40,32 +41,61 @@ void putOutputOverlap(uint64_t from, uint64_t to) {
 }
 } // namespace
 
-void cvAppendHex(std::string &line, uint32_t value, int digits) {
-  static const char hex[] = "0123456789ABCDEF";
-  for (int i = digits - 1; i >= 0; --i)
-    line.push_back(hex[(value >> (4 * i)) & 0xF]);
-}
-
 namespace {
-uint32_t digitPairSum(const std::string &line, size_t from) {
-  uint32_t sum = 0;
-  for (size_t i = from; i + 1 < line.size(); i += 2)
-    sum += static_cast<uint32_t>(std::strtoul(line.substr(i, 2).c_str(), nullptr, 16));
-  return sum;
-}
+// The text is written out once it reaches this size.
+constexpr size_t spillSize = 8u << 20;
+
+// The two hexadecimal digits of every byte value.
+struct HexPairs {
+  char digits[256][2];
+  HexPairs() {
+    static const char hex[] = "0123456789ABCDEF";
+    for (int i = 0; i < 256; ++i) {
+      digits[i][0] = hex[i >> 4];
+      digits[i][1] = hex[i & 15];
+    }
+  }
+};
+const HexPairs hexPairs;
 } // namespace
 
-uint8_t cvHexChecksum(const std::string &line) {
-  return static_cast<uint8_t>(0x100 - (digitPairSum(line, 1) & 0xFF));
+void cvAppendRecord(std::string &text, const char *start, const uint8_t *head,
+                    uint32_t headLength, const uint8_t *data, uint32_t count, CVChecksum kind) {
+  size_t startLength = std::strlen(start);
+  size_t at = text.size();
+  text.resize(at + startLength + 2 * (headLength + count + 1) + 1);
+  char *out = &text[at];
+  std::memcpy(out, start, startLength);
+  out += startLength;
+  uint32_t sum = 0;
+  auto put = [&](uint8_t byte) {
+    sum += byte;
+    out[0] = hexPairs.digits[byte][0];
+    out[1] = hexPairs.digits[byte][1];
+    out += 2;
+  };
+  for (uint32_t i = 0; i < headLength; ++i)
+    put(head[i]);
+  for (uint32_t i = 0; i < count; ++i)
+    put(data[i]);
+  uint8_t check = kind == CVChecksum::Hex ? static_cast<uint8_t>(0x100 - (sum & 0xFF))
+                                          : static_cast<uint8_t>(~sum & 0xFF);
+  put(check);
+  *out = '\n';
 }
 
-uint8_t cvStypeChecksum(const std::string &line) {
-  return static_cast<uint8_t>(~digitPairSum(line, 2) & 0xFF);
+uint32_t cvBigEndianBytes(uint8_t *out, uint32_t value, uint32_t bytes) {
+  for (uint32_t i = 0; i < bytes; ++i)
+    out[i] = static_cast<uint8_t>(value >> (8 * (bytes - 1 - i)));
+  return bytes;
 }
 
 CVConvert::CVConvert(CMMainFrame &frame, const CVRunOptions &options, const CDOutput &entry,
                      std::string fileName)
-    : cv_frame(frame), cv_options(options), cv_entry(entry), cv_fileName(std::move(fileName)) {}
+    : cv_frame(frame), cv_options(options), cv_entry(entry), cv_fileName(std::move(fileName)) {
+  // One buffer for the whole run: it is written out (spill) before it would grow.
+  cv_out.reserve(spillSize + (128u << 10));
+}
 
 uint32_t CVConvert::getMaxCnvsSize(uint64_t) {
   auto &count = static_cast<const CDByteCountCommand &>(cv_frame.commands()[45]);
@@ -130,19 +160,16 @@ bool CVConvert::translateLoadAddress(uint64_t address, uint64_t *out) {
 
 CVConvert::~CVConvert() = default;
 
-namespace {
-constexpr size_t spillSize = 8u << 20;
-
-// Not a regular file (a device, a pipe): written in place, never through a temporary.
-bool isSpecialFile(const std::string &name) {
-  struct stat st;
-  return ::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
-}
-} // namespace
-
 void CVConvert::appendLine(const std::string &line) {
   cv_out.append(line);
   cv_out.push_back('\n');
+  if (cv_out.size() >= spillSize)
+    spill();
+}
+
+void CVConvert::appendRecord(const char *start, const uint8_t *head, uint32_t headLength,
+                             const uint8_t *data, uint32_t count, CVChecksum kind) {
+  cvAppendRecord(cv_out, start, head, headLength, data, count, kind);
   if (cv_out.size() >= spillSize)
     spill();
 }
@@ -154,44 +181,19 @@ void CVConvert::appendBytes(const uint8_t *bytes, uint32_t count) {
 }
 
 void CVConvert::spill() {
-  if (isSpecialFile(cv_fileName))
-    return;
-  if (!cv_spill) {
-    CMString folder, base, extension;
-    splitPath(cv_fileName.c_str(), folder, base, extension);
-    CMString prefix = base.concat(extension.c_str()).concat(".tmp");
-    cv_spillName =
-        IOFile::ioGetTempFileName(folder.isEmpty() ? "." : folder.c_str(), prefix.c_str()).str();
-    cv_spill = std::make_unique<IOFileWithErrorHandler>();
-    if (cv_spillName.empty() || !cv_spill->IOFile::ioOpen(cv_spillName.c_str(), "wb")) {
-      if (!cv_spillName.empty())
-        std::remove(cv_spillName.c_str());
-      CMMessage::putMessage(3300, cv_fileName.c_str());
-      CMMainFrame::terminate(1);
-    }
-  }
-  // A failed write is F0563302, which ends the run and removes the temporary file.
-  if (!cv_out.empty())
-    cv_spill->ioWrite(cv_out.data(), static_cast<uint32_t>(cv_out.size()));
+  // Opening and writing failures are fatal (F0563300, F0563302).
+  if (!cv_stream && !(cv_stream = ioStageOpen(cv_fileName)))
+    CMMainFrame::terminate(1);
+  if (!cv_out.empty() && !cv_stream->write(cv_out.data(), cv_out.size()))
+    CMMainFrame::terminate(1);
   cv_out.clear();
 }
 
 int CVConvert::commit() {
-  if (!cv_spill)
-    return ioCommitOutputFile(cv_fileName.c_str(), std::string_view(cv_out));
+  if (!cv_stream)
+    return ioStageOutputFile(cv_fileName, cv_out);
   spill();
-  if (!cv_spill->ioClose()) // F0563301; the failed file is removed
-    return 0;
-  if (std::rename(cv_spillName.c_str(), cv_fileName.c_str()) != 0) {
-    std::remove(cv_spillName.c_str());
-    CMMessage::putMessage(3302, cv_fileName.c_str());
-    return 0;
-  }
-  // The temporary file was made private; the image gets the usual permissions.
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::chmod(cv_fileName.c_str(), 0666 & ~mask);
-  return 1;
+  return cv_stream->finish();
 }
 
 int CVConvert::dataRecord() {

@@ -6,6 +6,7 @@
 
 #include "CD/CDOutputCommand.h"
 #include "CV/CVUnfilledArea.h"
+#include "IO/IOOutputStage.h"
 
 #include <cstdint>
 #include <memory>
@@ -40,6 +41,10 @@ struct CVRunOptions {
   std::vector<std::pair<uint32_t, uint32_t>> crcResults;
 };
 
+// The checksum of a record over its bytes (count, address, type and data): HEX the two's
+// complement of their sum, S-records its one's complement.
+enum class CVChecksum { Hex, Stype };
+
 class CVConvert {
 public:
   CVConvert(CMMainFrame &frame, const CVRunOptions &options, const CDOutput &entry,
@@ -72,6 +77,9 @@ protected:
   uint32_t fillValueLength() const;
   void appendLine(const std::string &line);
   void appendBytes(const uint8_t *bytes, uint32_t count);
+  // A record (see cvAppendRecord) at the end of the output.
+  void appendRecord(const char *start, const uint8_t *head, uint32_t headLength,
+                    const uint8_t *data, uint32_t count, CVChecksum kind);
   // Writes the built bytes under the file's name; 0 after a message.
   int commit();
 
@@ -86,11 +94,9 @@ protected:
   uint64_t cv_outputBase = 0;
 
 private:
-  // A large image goes on into a temporary file beside the output (removed when the run
-  // ends before it is renamed).
+  // A large image goes on into its staged output file (IOOutputStage) as it is built.
   void spill();
-  std::unique_ptr<IOFileWithErrorHandler> cv_spill;
-  std::string cv_spillName;
+  IOStagedFile *cv_stream = nullptr;
   int convertAllAddr();
   int convertSpecAddr();
   int convertSpecSection();
@@ -124,6 +130,7 @@ private:
   int writeRecord(uint64_t address, const uint8_t *data, uint32_t count, bool isData);
   void checkRecordType(uint64_t address);
   void writeAddressRecord(uint64_t address);
+  void appendHexRecord(uint8_t type, uint32_t address, const uint8_t *data, uint32_t count);
   void writeStartRecord();
   int hx_mode = 3;
   uint64_t hx_base = 0;
@@ -161,8 +168,9 @@ protected:
   void fillEmptyArea(uint64_t first, uint64_t last, bool inside, bool edge) override;
 };
 
-// A line of hexadecimal digits: upper case, two per byte.
-void cvAppendHex(std::string &line, uint32_t value, int digits);
-// The checksums of the two formats over the digit pairs of a line from a position.
-uint8_t cvHexChecksum(const std::string &line);
-uint8_t cvStypeChecksum(const std::string &line);
+// One record line appended to the text: the start ("S1", ":"), then the head bytes, the
+// data and the checksum as upper-case hexadecimal pairs, and a line feed.
+void cvAppendRecord(std::string &text, const char *start, const uint8_t *head,
+                    uint32_t headLength, const uint8_t *data, uint32_t count, CVChecksum kind);
+// The value's bytes, most significant first, into out; the number of bytes.
+uint32_t cvBigEndianBytes(uint8_t *out, uint32_t value, uint32_t bytes);

@@ -52,33 +52,33 @@ void CVConvertHex::checkRecordType(uint64_t address) {
   }
 }
 
+// Count, 16-bit address and type, then the data.
+void CVConvertHex::appendHexRecord(uint8_t type, uint32_t address, const uint8_t *data,
+                                   uint32_t count) {
+  uint8_t head[4] = {static_cast<uint8_t>(count), static_cast<uint8_t>(address >> 8),
+                     static_cast<uint8_t>(address), type};
+  appendRecord(":", head, 4, data, count, CVChecksum::Hex);
+}
+
 void CVConvertHex::writeAddressRecord(uint64_t address) {
-  std::string line;
+  uint8_t value[2];
   if (address >= 0x100000 || hx_mode == 5) {
     hx_base = address & ~uint64_t(0xFFFF);
-    line = ":02000004";
-    cvAppendHex(line, static_cast<uint32_t>(hx_base >> 16), 4);
+    appendHexRecord(4, 0, value, cvBigEndianBytes(value, static_cast<uint32_t>(hx_base >> 16), 2));
   } else {
     hx_base = address & 0xF0000;
-    line = ":02000002";
-    cvAppendHex(line, static_cast<uint32_t>(hx_base >> 4), 4);
+    appendHexRecord(2, 0, value, cvBigEndianBytes(value, static_cast<uint32_t>(hx_base >> 4), 2));
   }
-  cvAppendHex(line, cvHexChecksum(line), 2);
-  appendLine(line);
 }
 
 void CVConvertHex::writeStartRecord() {
   uint32_t e = cv_options.entryAddress;
-  std::string line;
-  if (e > 0xFFFFF || hx_mode == 5) {
-    line = ":04000005";
-    cvAppendHex(line, e, 8);
-  } else {
-    line = ":04000003";
-    cvAppendHex(line, (e / 0x10000) * 0x10000000 + (e & 0xFFFF), 8);
-  }
-  cvAppendHex(line, cvHexChecksum(line), 2);
-  appendLine(line);
+  uint8_t value[4];
+  if (e > 0xFFFFF || hx_mode == 5)
+    appendHexRecord(5, 0, value, cvBigEndianBytes(value, e, 4));
+  else
+    appendHexRecord(3, 0, value,
+                    cvBigEndianBytes(value, (e / 0x10000) * 0x10000000 + (e & 0xFFFF), 4));
 }
 
 int CVConvertHex::writeRecord(uint64_t address, const uint8_t *data, uint32_t count, bool isData) {
@@ -94,14 +94,7 @@ int CVConvertHex::writeRecord(uint64_t address, const uint8_t *data, uint32_t co
   } else if (outsideBase) {
     writeAddressRecord(out);
   }
-  std::string line = ":";
-  cvAppendHex(line, count, 2);
-  cvAppendHex(line, static_cast<uint32_t>(out & 0xFFFF), 4);
-  line += "00";
-  for (uint32_t i = 0; i < count; ++i)
-    cvAppendHex(line, data[i], 2);
-  cvAppendHex(line, cvHexChecksum(line), 2);
-  appendLine(line);
+  appendHexRecord(0, static_cast<uint32_t>(out & 0xFFFF), data, count);
   return 1;
 }
 

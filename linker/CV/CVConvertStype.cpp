@@ -46,11 +46,10 @@ void CVConvertStype::writeHeaderRecord() {
   std::string extension = dot == std::string::npos ? "" : base.substr(dot + 1, 3);
   name.resize(8, ' ');
   extension.resize(3, ' ');
-  std::string line = "S00E0000";
-  for (char c : name + extension)
-    cvAppendHex(line, static_cast<uint8_t>(c), 2);
-  cvAppendHex(line, cvStypeChecksum(line), 2);
-  appendLine(line);
+  std::string text = name + extension;
+  static const uint8_t head[3] = {0x0E, 0, 0};
+  appendRecord("S0", head, 3, reinterpret_cast<const uint8_t *>(text.data()), 11,
+               CVChecksum::Stype);
 }
 
 uint32_t CVConvertStype::getMaxCnvsSize(uint64_t address) {
@@ -90,14 +89,11 @@ int CVConvertStype::writeDataRecord(uint64_t address, const uint8_t *data, uint3
   if (!translateLoadAddress(address, &out))
     return 1;
   checkRecordType(out);
-  std::string line = "S";
-  line.push_back(static_cast<char>('1' + st_type));
-  cvAppendHex(line, count + 3 + st_type, 2);
-  cvAppendHex(line, static_cast<uint32_t>(out), 4 + 2 * st_type);
-  for (uint32_t i = 0; i < count; ++i)
-    cvAppendHex(line, data[i], 2);
-  cvAppendHex(line, cvStypeChecksum(line), 2);
-  appendLine(line);
+  static const char *const starts[] = {"S1", "S2", "S3"};
+  uint8_t head[5];
+  head[0] = static_cast<uint8_t>(count + 3 + st_type);
+  uint32_t headLength = 1 + cvBigEndianBytes(head + 1, static_cast<uint32_t>(out), 2 + st_type);
+  appendRecord(starts[st_type], head, headLength, data, count, CVChecksum::Stype);
   return 1;
 }
 
@@ -108,22 +104,14 @@ int CVConvertStype::writeEmptyRecord(uint64_t address, const uint8_t *fill, uint
 void CVConvertStype::endRecord() {
   uint32_t e = cv_options.entryAddress;
   int end = cv_options.endRecord;
-  std::string line;
-  bool wide = false;
-  if (e >= 0x1000000 || end == 0) {
-    line = "S705";
-    cvAppendHex(line, e, 8);
-    wide = true;
-  } else if (e >= 0x10000 || end == 1) {
-    line = "S804";
-    cvAppendHex(line, e, 6);
-    wide = true;
-  } else {
-    line = "S903";
-    cvAppendHex(line, e, 4);
-  }
-  cvAppendHex(line, cvStypeChecksum(line), 2);
-  appendLine(line);
+  // S7 with 4 address bytes, S8 with 3, S9 with 2.
+  uint32_t bytes = e >= 0x1000000 || end == 0 ? 4 : e >= 0x10000 || end == 1 ? 3 : 2;
+  bool wide = bytes > 2;
+  uint8_t head[5];
+  head[0] = static_cast<uint8_t>(bytes + 1);
+  cvBigEndianBytes(head + 1, e, bytes);
+  appendRecord(bytes == 4 ? "S7" : bytes == 3 ? "S8" : "S9", head, 1 + bytes, nullptr, 0,
+               CVChecksum::Stype);
   if (wide && cv_options.s9)
     appendLine("S9030000FC");
 }

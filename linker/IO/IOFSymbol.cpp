@@ -6,6 +6,7 @@
 #include "CM/CMUtility.h"
 #include "IO/IOFile.h"
 #include "IO/IOOutputManager.h"
+#include "IO/IOOutputStage.h"
 #include "OB/OBElfHeader.h"
 #include "OB/OBModel.h"
 #include "OB/OBModule.h"
@@ -193,7 +194,7 @@ int IOFSymbol::write(const CDCommandTree &commands, const std::string &firstOutp
   CMString name(firstOutput.c_str());
   changeExtension(name, "fsy");
   std::string text = header + optionLine() + sections();
-  return ioCommitOutputFile(name.c_str(), text) ? 0 : -1;
+  return ioStageOutputFile(name.str(), text) ? 0 : -1;
 }
 
 std::unique_ptr<IOFSymbol> ioCreateFSymbol(uint16_t machine) {

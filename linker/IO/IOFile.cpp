@@ -3,9 +3,11 @@
 #include "CM/CMInterrupt.h"
 #include "CM/CMMessage.h"
 #include "IO/IOBuffer.h"
+#include "IO/IOOutputStage.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <cstdlib>
 #include <cstring>
 #include <glob.h>
@@ -18,6 +20,7 @@ struct OpenOutput {
   IOFile *owner; // its stream is dropped when the registry closes it
   std::FILE *stream;
   CMString name;
+  int cleanup; // handle in the signal handlers' registry
 };
 // Files opened for writing and not yet closed.
 CMList<OpenOutput> &openOutputs() {
@@ -41,9 +44,11 @@ void removeTemporaryFiles() {
       o->owner->io_File = nullptr;
     if (std::fclose(o->stream) == 0)
       std::remove(o->name.c_str());
+    cmForgetCleanupPath(o->cleanup);
     delete o;
   }
   registry.removeAll();
+  ioDiscardStagedOutputs();
 }
 
 uint32_t registeredOutputCount() {
@@ -63,7 +68,6 @@ IOFile::IOFile(const char *name, const char *mode) : IOFile() {
 IOFile::~IOFile() {
   if (io_File)
     IOFile::ioClose();
-  io_readFiles.deleteAll();
 }
 
 void IOFile::ioInitialize() {
@@ -108,8 +112,8 @@ void IOFile::ioDump() const {
     std::printf("    %s\n", CMList<OpenOutput>::getAt(p)->name.c_str());
   std::printf("  -------------------------------\n");
   std::printf("  read files --------------------\n");
-  for (CMPosition p = io_readFiles.getHeadPosition(); p; p = p->next)
-    std::printf("    %s\n", CMList<CMString>::getAt(p)->c_str());
+  for (const std::string &name : io_readFiles)
+    std::printf("    %s\n", name.c_str());
   std::printf("  -------------------------------\n");
 }
 
@@ -144,7 +148,7 @@ int IOFile::ioOpen(const char *name, const char *mode) {
       write = true;
   }
   if (write && !readOrUpdate)
-    openOutputs().addTail(new OpenOutput{this, io_File, copy});
+    openOutputs().addTail(new OpenOutput{this, io_File, copy, cmAddCleanupPath(copy.str())});
   io_error = 0;
   return 1;
 }
@@ -154,9 +158,10 @@ int IOFile::ioOpenWithMode(const char *mode) {
   return ioOpen(name.c_str(), mode);
 }
 
-int IOFile::ioOpenWithSearch(const char *name, const char *mode) {
-  if (openPlain(name, mode))
-    return 1;
+namespace {
+// The name itself, then the name in each folder of TLNK_DIR (';'-separated).
+std::vector<std::string> inputCandidates(const char *name) {
+  std::vector<std::string> out{name};
   const char *env = std::getenv("TLNK_DIR");
   std::string rest = env ? env : "";
   while (!rest.empty()) {
@@ -167,12 +172,77 @@ int IOFile::ioOpenWithSearch(const char *name, const char *mode) {
       continue;
     if (part.back() != '/' && part.back() != '\\')
       part.push_back('/');
-    part += name;
-    if (openPlain(part.c_str(), mode))
-      return 1;
+    out.push_back(part + name);
   }
+  return out;
+}
+
+// The descriptor of the file, or -1; a name without a base name is refused as by ioOpen.
+int openInput(IOFile &file, const char *path) {
+  file.io_full_name = path;
+  file.ioSplitName();
+  if (file.io_module_name.isEmpty())
+    return -1;
+  return ::open(path, O_RDONLY | O_CLOEXEC);
+}
+} // namespace
+
+int IOFile::ioOpenWithSearch(const char *name, const char *mode) {
+  for (const std::string &path : inputCandidates(name))
+    if (openPlain(path.c_str(), mode))
+      return 1;
   CMMessage::putMessage(3300, name);
   return 0;
+}
+
+int IOFile::ioReadWholeFile(const char *name, std::vector<uint8_t> &out, uint64_t limit) {
+  if (!name)
+    CM_INTERNAL_ERROR(5006, "name is null", "IOFile::ioReadWholeFile()");
+  if (io_File && !IOFile::ioClose())
+    return 0;
+  int fd = openInput(*this, name);
+  if (fd < 0) {
+    std::vector<std::string> candidates = inputCandidates(name);
+    for (size_t i = 1; fd < 0 && i < candidates.size(); ++i)
+      fd = openInput(*this, candidates[i].c_str());
+  }
+  if (fd < 0) {
+    checkInterrupt(); // an open of a pipe that the signal ended
+    CMMessage::putMessage(3300, name);
+    return 0;
+  }
+  struct stat st;
+  int message = 0;
+  if (::fstat(fd, &st) != 0 || st.st_size <= 0 || uint64_t(st.st_size) > limit) {
+    message = 3303;
+  } else {
+    try {
+      out.resize(static_cast<size_t>(st.st_size));
+    } catch (const std::bad_alloc &) {
+      message = 3320;
+    }
+  }
+  size_t got = 0;
+  while (!message && got < out.size()) {
+    ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      message = 3303; // shortened or unreadable meanwhile
+    else
+      got += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  if (message) {
+    checkInterrupt();
+    if (message == 3320)
+      CMMessage::putMessage(3320);
+    else
+      CMMessage::putMessage(message, name);
+    return 0;
+  }
+  io_error = 0;
+  return 1;
 }
 
 int IOFile::ioClose() {
@@ -190,6 +260,7 @@ int IOFile::ioClose() {
     // A failed close may have lost buffered bytes: the output must not stay behind.
     if (rc != 0)
       std::remove(o->name.c_str());
+    cmForgetCleanupPath(o->cleanup);
     delete o;
     openOutputs().removeAt(entry);
   }
@@ -392,16 +463,16 @@ CMString IOFile::ioGetTempFileName(const char *directory, const char *prefix) {
 }
 
 int IOFile::ioAddReadFile() {
-  for (CMPosition p = io_readFiles.getHeadPosition(); p; p = p->next)
-    if (CMList<CMString>::getAt(p)->compare(io_full_path.c_str()) == 0)
-      return 0;
-  io_readFiles.addTail(new CMString(io_full_path));
+  if (!io_readFileSet.insert(io_full_path.str()).second)
+    return 0;
+  io_readFiles.push_back(io_full_path.str());
   return 1;
 }
 
 int IOFileWithErrorHandler::ioOpen(const char *name, const char *mode) {
   if (IOFile::ioOpen(name, mode))
     return 1;
+  checkInterrupt(); // an open of a pipe that the signal ended
   CMMessage::putMessage(3300, name);
   return 0;
 }

@@ -10,6 +10,9 @@
 #include <cstdio>
 #include <memory>
 #include <sys/stat.h>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 class IOFile {
 public:
@@ -31,6 +34,11 @@ public:
   int ioOpenWithMode(const char *mode);
   int ioOpenWithSearch(const char *name, const char *mode);
   int ioClose();
+  // Reads a whole input file, found as named or in a TLNK_DIR folder, with one read: 1, or
+  // 0 after message 3300 (not found), 3303 (empty, unreadable, larger than the limit) or
+  // 3320. io_full_name becomes the path that was read; no stream stays open.
+  int ioReadWholeFile(const char *name, std::vector<uint8_t> &out,
+                      uint64_t limit = 0xFFFFFFFFu);
   virtual int ioWrite(const void *data, uint32_t length);
   int ioWriteString(const char *text);
   int ioRead(void *buffer, uint32_t length);
@@ -51,7 +59,10 @@ public:
   static CMString ioGetTempFileName(const char *directory, const char *prefix);
   int ioAddReadFile();
   // Empties the list of files read (a new link).
-  void ioForgetReadFiles() { io_readFiles.deleteAll(); }
+  void ioForgetReadFiles() {
+    io_readFiles.clear();
+    io_readFileSet.clear();
+  }
 
   bool isOpen() const { return io_File != nullptr; }
 
@@ -69,7 +80,9 @@ private:
   int openPlain(const char *name, const char *mode) { return IOFile::ioOpen(name, mode); }
 
   std::unique_ptr<char[]> io_buffer;
-  CMList<CMString> io_readFiles;
+  // The full paths of the files read, in order, and the same as a set for the lookup.
+  std::vector<std::string> io_readFiles;
+  std::unordered_set<std::string> io_readFileSet;
 };
 
 class IOFileWithErrorHandler : public IOFile {

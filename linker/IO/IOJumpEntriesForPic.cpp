@@ -7,6 +7,7 @@
 #include "CM/CMUtility.h"
 #include "IO/IOFile.h"
 #include "IO/IOOutputManager.h"
+#include "IO/IOOutputStage.h"
 #include "OB/OBModel.h"
 #include "OB/OBSectionList.h"
 #include "OB/OBSymbolList.h"
@@ -176,7 +177,7 @@ int IOJumpEntriesForPic::execute(const std::string &firstOutput) {
       generatedFileDateLine(191, 192, "IOJumpEntriesForPic::mkJmpFileDate()") + "\n";
   CMString name(firstOutput.c_str());
   changeExtension(name, "jmp");
-  return ioCommitOutputFile(name.c_str(), header + fileBody(symbols)) ? 0 : -1;
+  return ioStageOutputFile(name.str(), header + fileBody(symbols)) ? 0 : -1;
 }
 
 int ioWriteJumpEntriesForPic(const CDCommandTree &commands, const std::string &firstOutput) {

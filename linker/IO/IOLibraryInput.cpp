@@ -20,26 +20,9 @@ bool readWhole(const char *path, const char *option, std::vector<uint8_t> &out,
                CMString &fullName) {
   IOFileWithErrorHandler file;
   file.io_str_command = option;
-  if (!file.ioOpenWithSearch(path, "rb"))
+  if (!file.ioReadWholeFile(path, out))
     return false;
-  long size = file.ioGetFileSize();
-  if (size <= 0) {
-    CMMessage::putMessage(size < 0 ? 3300 : 3303, path);
-    return false;
-  }
-  try {
-    out.resize(static_cast<size_t>(size));
-  } catch (const std::bad_alloc &) {
-    CMMessage::putMessage(3320);
-    return false;
-  }
-  file.ioRewind();
-  if (file.ioRead2(out.data(), static_cast<uint32_t>(size)) != static_cast<uint32_t>(size)) {
-    CMMessage::putMessage(3303, path);
-    return false;
-  }
   fullName = file.io_full_name;
-  file.ioClose();
   return true;
 }
 

@@ -176,14 +176,8 @@ int ioLoadAbsoluteImage(CMMainFrame &frame, const uint8_t *data, size_t size, co
 int ioLoadAbsoluteForConvert(CMMainFrame &frame, const char *path) {
   IOFileWithErrorHandler file;
   file.io_str_command = "input";
-  if (!file.ioOpenWithSearch(path, "rb"))
+  std::vector<uint8_t> bytes;
+  if (!file.ioReadWholeFile(path, bytes))
     return 0;
-  long size = file.ioGetFileSize();
-  std::vector<uint8_t> bytes(size > 0 ? static_cast<size_t>(size) : 0);
-  if (size <= 0 || !file.ioRead(bytes.data(), static_cast<uint32_t>(size))) {
-    CMMessage::putMessage(3303, path);
-    return 0;
-  }
-  file.ioClose();
   return ioLoadAbsoluteImage(frame, bytes.data(), bytes.size(), path);
 }

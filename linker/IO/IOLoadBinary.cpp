@@ -72,28 +72,10 @@ int IOLoadObject::loadBinary(CDInputFile &entry) {
     CMMessage::putMessage(2134, section);
     return 0;
   }
-  if (isOpen())
-    ioClose();
-  if (!ioOpenWithSearch(path, "rb"))
-    return 0;
-  long size = ioGetFileSize();
-  if (size <= 0 || size > 0x7FFFFFFFL) {
-    CMMessage::putMessage(size < 0 ? 3300 : 3303, path);
-    return 0;
-  }
   std::vector<uint8_t> data;
-  try {
-    data.resize(static_cast<size_t>(size));
-  } catch (const std::bad_alloc &) {
-    CMMessage::putMessage(3320);
+  if (!ioReadWholeFile(path, data, 0x7FFFFFFF))
     return 0;
-  }
-  ioRewind();
-  if (ioRead2(data.data(), static_cast<uint32_t>(size)) != static_cast<uint32_t>(size)) {
-    CMMessage::putMessage(3303, path);
-    return 0;
-  }
-  ioClose();
+  long size = static_cast<long>(data.size());
   io_full_name = path;
   io_full_path = IOFile::ioGetFullPath(io_full_name.c_str());
   if (!ioAddReadFile()) {

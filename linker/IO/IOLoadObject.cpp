@@ -138,31 +138,8 @@ bool IOLoadObject::fail2200() {
 
 int IOLoadObject::checkFileType(const char *fileName) {
   if (!m_bReadStatus) {
-    if (isOpen())
-      ioClose();
-    if (!ioOpenWithSearch(fileName, "rb"))
+    if (!ioReadWholeFile(fileName, m_buffer))
       return IO_KIND_UNREADABLE;
-    long size = ioGetFileSize();
-    if (size < 0) {
-      CMMessage::putMessage(3300, fileName);
-      return IO_KIND_UNREADABLE;
-    }
-    if (size == 0) {
-      CMMessage::putMessage(3303, fileName);
-      return IO_KIND_UNREADABLE;
-    }
-    try {
-      m_buffer.resize(static_cast<size_t>(size));
-    } catch (const std::bad_alloc &) {
-      CMMessage::putMessage(3320);
-      return IO_KIND_UNREADABLE;
-    }
-    ioRewind();
-    if (ioRead2(m_buffer.data(), static_cast<uint32_t>(size)) != static_cast<uint32_t>(size)) {
-      CMMessage::putMessage(3303, fileName);
-      return IO_KIND_UNREADABLE;
-    }
-    ioClose();
     io_full_name = fileName;
     m_bReadStatus = 1;
   }

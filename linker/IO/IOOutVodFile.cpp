@@ -11,6 +11,7 @@
 #include "IO/IOElfHeader.h"
 #include "IO/IOFile.h"
 #include "IO/IOOutputManager.h"
+#include "IO/IOOutputStage.h"
 #include "IO/IOOutputTarget.h"
 #include "IO/IOVersionSectionManage.h"
 #include "OB/OBElfAdditionInfo.h"
@@ -706,6 +707,6 @@ int IOOutVodFile::writeRelocatableFile() {
   if (!buildContainer(bytes))
     return 0;
   std::string name = containerFileName();
-  return ioCommitOutputFile(
-      name.c_str(), std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
+  return ioStageOutputFile(
+      name, std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
 }

@@ -18,9 +18,7 @@
 #include "OB/OBElfAdditionInfo.h"
 #include "OB/OBModel.h"
 #include "OB/OBModule.h"
-#include "platform/AtomicOutputFile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,14 +38,7 @@ int outputOrder() {
 }
 
 int writeZeros(IOOutputTarget &target, uint64_t count) {
-  static const uint8_t zeros[256] = {};
-  while (count) {
-    uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(count, sizeof zeros));
-    if (!target.write(zeros, n))
-      return 0;
-    count -= n;
-  }
-  return 1;
+  return count == 0 || target.writeZeros(count);
 }
 
 // The pieces of a section in order, each after the zero bytes up to its address.
@@ -190,30 +181,6 @@ int IOOutputManager::writeAbsoluteOutput() {
   return writeSeparateFile();
 }
 
-int IOOutputManager::moveToBackup(const std::string &name, const char *extension,
-                                  CMString &backup) {
-  struct stat st;
-  // Only a regular file is kept: a device or a pipe is written where it is.
-  if (name.empty() || ::stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-    return 0;
-  backup = CMString(name.c_str());
-  changeExtension(backup, extension);
-  IOFile mover;
-  return mover.ioBackup(name.c_str(), backup.c_str()) == 1 ? 1 : -1;
-}
-
-int IOOutputManager::backupFile(const std::string &name, const char *extension) {
-  CMString backup;
-  int moved = moveToBackup(name, extension, backup);
-  if (moved < 0) {
-    CMMessage::putMessage(3302, backup.c_str());
-    return 0;
-  }
-  if (moved > 0)
-    CMMessage::putMessage(1200, name.c_str(), backup.c_str());
-  return 1;
-}
-
 void IOOutputManager::collectUpdateSections(CDOutput &entry) const {
   std::vector<std::string> names;
   OBModel &model = obModel();
@@ -253,10 +220,11 @@ int IOOutputManager::writeAbsoluteFile(const std::string &name, IOImageKind kind
                                        const std::vector<IOImagePart> *parts, bool rangeParts) {
   if (name.empty())
     CM_INTERNAL_ERROR(5570, "NULL pointer", "writeAbsoluteFile()");
-  IOBuffer image;
-  if (!buildAbsoluteImage(kind, image, parts, rangeParts))
+  IOStagedFile *file = ioStageOpen(name);
+  if (!file)
     return 0;
-  return ioCommitOutputFile(name.c_str(), image);
+  IOOutputStagedTarget target(*file);
+  return buildAbsoluteImage(kind, target, parts, rangeParts) && file->finish();
 }
 
 int IOOutputManager::writeSdebugFiles(const CDOutput &entry) {
@@ -341,6 +309,15 @@ int IOOutputManager::writePartContents(IOOutputTarget &target, const IOImagePart
 
 int IOOutputManager::buildAbsoluteImage(IOImageKind kind, IOBuffer &image,
                                         const std::vector<IOImagePart> *parts, bool rangeParts) {
+  IOOutputMemoryTarget target;
+  if (!buildAbsoluteImage(kind, static_cast<IOOutputTarget &>(target), parts, rangeParts))
+    return 0;
+  const IOBuffer &bytes = target.buffer();
+  return image.addData(bytes.data(), bytes.getUsed());
+}
+
+int IOOutputManager::buildAbsoluteImage(IOImageKind kind, IOOutputTarget &target,
+                                        const std::vector<IOImagePart> *parts, bool rangeParts) {
   OBModel &model = obModel();
   int form = om_frame.commands().form().getValue();
   bool trace = om_frame.commands().investigate().checkRegistrationLevel("OUT", 1);
@@ -396,8 +373,10 @@ int IOOutputManager::buildAbsoluteImage(IOImageKind kind, IOBuffer &image,
       h.address = static_cast<uint32_t>(p.start);
       h.size = p.size;
       if (h.type != SHT_NOBITS) {
-        uint32_t a = h.addressAlignment > 1 ? h.addressAlignment : 1;
-        h.offset = (running + a - 1) / a * a;
+        uint64_t a = h.addressAlignment > 1 ? h.addressAlignment : 1;
+        uint64_t offset = (running + a - 1) / a * a;
+        headers.checkFileEnd(h, offset);
+        h.offset = static_cast<uint32_t>(offset);
         h.padding = h.offset - running;
         running = h.offset + h.size;
       }
@@ -471,18 +450,20 @@ int IOOutputManager::buildAbsoluteImage(IOImageKind kind, IOBuffer &image,
   if (!elf.setOutputHeader(form, headers.getCount(), phnum, lastEnd, false))
     return 0;
 
-  IOOutputMemoryTarget target;
   uint64_t fileSize = uint64_t(elf.eh.e_shoff) + uint64_t(elf.eh.e_shnum) * elf.eh.e_shentsize;
-  if (fileSize <= 0xFFFFFFFFu)
-    target.reserve(static_cast<uint32_t>(fileSize));
+  target.reserve(fileSize);
   uint64_t position = 0;
   struct Counting : IOOutputTarget {
-    IOOutputMemoryTarget &inner;
+    IOOutputTarget &inner;
     uint64_t &position;
-    Counting(IOOutputMemoryTarget &t, uint64_t &p) : inner(t), position(p) {}
+    Counting(IOOutputTarget &t, uint64_t &p) : inner(t), position(p) {}
     int write(const void *data, uint32_t length) override {
       position += length;
       return inner.write(data, length);
+    }
+    int writeZeros(uint64_t count) override {
+      position += count;
+      return inner.writeZeros(count);
     }
   } counting(target, position);
 
@@ -538,101 +519,6 @@ int IOOutputManager::buildAbsoluteImage(IOImageKind kind, IOBuffer &image,
   }
   if (trace)
     symbols.dump();
-  const IOBuffer &bytes = target.buffer();
-  return image.addData(bytes.data(), bytes.getUsed());
-}
-
-int ioCommitOutputFile(const char *name, const IOBuffer &bytes) {
-  return ioCommitOutputFile(
-      name, std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.getUsed()));
-}
-
-int ioCommitOutputFile(const char *name, std::string_view data) {
-  // A Ctrl-C while the image was built ends the run before the file appears.
-  checkInterrupt();
-  std::string full = IOFile::ioGetFullPath(name).str();
-  struct stat st;
-  if (::stat(name, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
-    // A device or a pipe is written where it is; it cannot be replaced.
-    int fd = ::open(name, O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0) {
-      CMMessage::putMessage(3300, name);
-      return 0;
-    }
-    bool written = platform::writeAll(fd, data);
-    bool closed = ::close(fd) == 0;
-    if (!written) {
-      CMMessage::putMessage(3302, full.c_str());
-      return 0;
-    }
-    if (!closed) {
-      CMMessage::putMessage(3301, full.c_str());
-      return 0;
-    }
-    return 1;
-  }
-  platform::AtomicOutputFile file;
-  if (!file.open(name)) {
-    CMMessage::putMessage(3300, name);
-    return 0;
-  }
-  if (!file.write(data)) {
-    file.discard();
-    CMMessage::putMessage(3302, full.c_str());
-    return 0;
-  }
-  if (!file.commit()) {
-    CMMessage::putMessage(3302, full.c_str());
-    return 0;
-  }
   return 1;
 }
 
-int ioCommitOutputFiles(const std::vector<IOStagedOutput> &files) {
-  checkInterrupt();
-  std::vector<std::unique_ptr<platform::AtomicOutputFile>> staged(files.size());
-  auto fail = [&](int id, const std::string &name) {
-    for (auto &f : staged)
-      if (f)
-        f->discard();
-    CMMessage::putMessage(id, name.c_str());
-    return 0;
-  };
-  auto inPlace = [](const std::string &name) {
-    struct stat st;
-    return ::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
-  };
-  for (size_t i = 0; i < files.size(); ++i) {
-    struct stat st;
-    // A folder of that name could not be replaced once the others are.
-    if (::stat(files[i].name.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-      return fail(3302, IOFile::ioGetFullPath(files[i].name.c_str()).str());
-    if (inPlace(files[i].name))
-      continue;
-    staged[i].reset(new platform::AtomicOutputFile);
-    if (!staged[i]->open(files[i].name))
-      return fail(3300, files[i].name);
-    const IOBuffer &b = *files[i].bytes;
-    if (!staged[i]->write(std::string_view(reinterpret_cast<const char *>(b.data()), b.getUsed())))
-      return fail(3302, IOFile::ioGetFullPath(files[i].name.c_str()).str());
-  }
-  for (size_t i = 0; i < files.size(); ++i) {
-    if (!files[i].backupExtension)
-      continue;
-    CMString backup;
-    int moved = IOOutputManager::moveToBackup(files[i].name, files[i].backupExtension, backup);
-    if (moved < 0)
-      return fail(3302, backup.str());
-    if (moved > 0)
-      CMMessage::putMessage(1200, files[i].name.c_str(), backup.c_str());
-  }
-  for (size_t i = 0; i < files.size(); ++i) {
-    if (!staged[i]) {
-      if (!ioCommitOutputFile(files[i].name.c_str(), *files[i].bytes))
-        return fail(3302, files[i].name);
-    } else if (!staged[i]->commit()) {
-      return fail(3302, IOFile::ioGetFullPath(files[i].name.c_str()).str());
-    }
-  }
-  return 1;
-}

@@ -1,7 +1,7 @@
 // The output step of the address forms: absolute ELF files (whole, split by sdebug into
 // a program file and a debug-information file, or several files by section list or
-// address range). Each file is built in memory and written under a temporary name that is
-// renamed when every byte is out, so a failed output leaves no file under the final name.
+// address range). Each file is written under a temporary name that the link's end renames
+// (IOOutputStage), so a failed link leaves no file under the final name.
 #pragma once
 
 #include "IO/IOProgramHeader.h"
@@ -51,18 +51,15 @@ public:
   // The names of the sections the new link's pieces make (not the original file's), once
   // each, in ascending byte order.
   void collectUpdateSections(CDOutput &entry) const;
-  // An existing regular file moves to the backup name with that extension (W0561200); 0
-  // after message 3302. moveToBackup does it without messages: 1 moved, 0 nothing to
-  // keep, -1 failed.
-  static int backupFile(const std::string &name, const char *extension);
-  static int moveToBackup(const std::string &name, const char *extension, CMString &backup);
-
   // The output file of an entry: its name, or for an entry without one the first input's
   // name with the extension "abs".
   std::string getOutputFileName(const CDOutput &entry) const;
 
-  // Builds one absolute file into the buffer; 0 after a message.
+  // Builds one absolute file into the buffer or target; 0 after a message.
   int buildAbsoluteImage(IOImageKind kind, IOBuffer &image,
+                         const std::vector<IOImagePart> *parts = nullptr,
+                         bool rangeParts = false);
+  int buildAbsoluteImage(IOImageKind kind, IOOutputTarget &target,
                          const std::vector<IOImagePart> *parts = nullptr,
                          bool rangeParts = false);
 
@@ -80,18 +77,3 @@ private:
 
   CMMainFrame &om_frame;
 };
-
-// Writes the bytes under the name through a temporary file in the same folder and renames
-// it; a device or pipe is written in place. 0 after message 3300, 3301 or 3302.
-int ioCommitOutputFile(const char *name, const IOBuffer &bytes);
-int ioCommitOutputFile(const char *name, std::string_view bytes);
-
-// Files written together: every one under a temporary name first; once all bytes are out,
-// the existing files move to their backups (extension, or none when null) and the new
-// ones take their names. 0 after message 3300 or 3302, with no temporary file left.
-struct IOStagedOutput {
-  std::string name;
-  const IOBuffer *bytes;
-  const char *backupExtension;
-};
-int ioCommitOutputFiles(const std::vector<IOStagedOutput> &files);

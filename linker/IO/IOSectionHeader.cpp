@@ -25,11 +25,19 @@ int IOSectionHeaderList::addName(const char *name, uint32_t *index) {
 }
 
 void IOSectionHeaderList::place(IOSectionHeader &h, uint32_t offset, uint32_t alignment) {
-  uint32_t aligned = offset;
+  uint64_t aligned = offset;
   if (alignment > 1)
-    aligned = static_cast<uint32_t>((uint64_t(offset) + alignment - 1) / alignment * alignment);
-  h.padding = aligned - offset;
-  h.offset = aligned;
+    aligned = (aligned + alignment - 1) / alignment * alignment;
+  h.padding = static_cast<uint32_t>(aligned - offset);
+  h.offset = static_cast<uint32_t>(aligned);
+  checkFileEnd(h, aligned);
+}
+
+// The file's offsets are 32 bits: a record that would end past them cannot be written.
+void IOSectionHeaderList::checkFileEnd(const IOSectionHeader &h, uint64_t offset) {
+  uint64_t end = offset + (h.type == SHT_NOBITS ? 0 : h.size);
+  if (end > 0xFFFFFFFFu)
+    CMMessage::putMessage(3103, sh_names.getStringPtr(h.name));
 }
 
 uint32_t IOSectionHeaderList::nextOffset(uint32_t start) const {
@@ -151,7 +159,9 @@ int IOSectionHeaderList::createStringSection(uint32_t size, bool afterSymbolTabl
   h.size = size;
   h.addressAlignment = 1;
   const IOSectionHeader *symtab = afterSymbolTable ? findByName(".symtab") : nullptr;
-  h.offset = symtab ? symtab->offset + symtab->size : lastEnd();
+  uint64_t offset = symtab ? uint64_t(symtab->offset) + symtab->size : lastEnd();
+  checkFileEnd(h, offset);
+  h.offset = static_cast<uint32_t>(offset);
   sh_records.push_back(h);
   return 1;
 }
@@ -164,6 +174,8 @@ int IOSectionHeaderList::createSectionNameTable() {
   h.size = sh_names.getSize();
   h.addressAlignment = 1;
   h.offset = lastEnd();
+  // The section header table follows at the next multiple of 4.
+  checkFileEnd(h, uint64_t(h.offset) + 3 + 40ull * (sh_records.size() + 1));
   sh_records.push_back(h);
   return 1;
 }

@@ -61,10 +61,14 @@ public:
   std::vector<IOSectionHeader> &records() { return sh_records; }
   const OBString &names() const { return sh_names; }
   void dump() const;
+  // F0563103 when the record at that offset would end past the 32-bit file offsets.
+  void checkFileEnd(const IOSectionHeader &h, uint64_t offset);
 
 private:
   // Appends the name to the name table; 0 after message 3320.
   int addName(const char *name, uint32_t *index);
+  // Sets the record's offset and padding: the offset rounded up to the alignment. F0563103
+  // when the record would end past the 32-bit offsets of the file.
   void place(IOSectionHeader &h, uint32_t offset, uint32_t alignment);
 
   OBString &sh_names;

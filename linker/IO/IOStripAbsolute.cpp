@@ -9,6 +9,7 @@
 #include "CM/CMMessage.h"
 #include "IO/IOFile.h"
 #include "IO/IOOutputManager.h"
+#include "IO/IOOutputStage.h"
 #include "OB/OBElfHeader.h"
 
 #include <algorithm>
@@ -270,19 +271,10 @@ int ioStripAbsoluteFiles(CMMainFrame &frame) {
     }
     std::string target = named.empty() ? found : named;
     // The file written over keeps its old contents as a backup.
-    if (fileExists(target.c_str())) {
-      CMString backup(target.c_str());
-      changeExtension(backup, "abk");
-      IOFile mover;
-      if (mover.ioBackup(target.c_str(), backup.c_str()) != 1) {
-        CMMessage::putMessage(3302, backup.c_str());
-        return 0;
-      }
-      CMMessage::putMessage(1200, target.c_str(), backup.c_str());
-    }
-    if (!ioCommitOutputFile(target.c_str(),
-                            std::string_view(reinterpret_cast<const char *>(stripped.data()),
-                                             stripped.size())))
+    if (!ioStageOutputFile(target,
+                           std::string_view(reinterpret_cast<const char *>(stripped.data()),
+                                            stripped.size()),
+                           "abk"))
       return 0;
   }
   return ok && !CMMessage::instance().hasError();

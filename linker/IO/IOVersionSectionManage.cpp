@@ -1,5 +1,6 @@
 #include "IO/IOVersionSectionManage.h"
 
+#include "CM/CMInterrupt.h"
 #include "CM/CMMessage.h"
 #include "CM/CMUtility.h"
 #include "IO/IOOutputTarget.h"
@@ -19,10 +20,13 @@ int IOVersionSectionManage::setSectionData(const uint8_t *bytes, uint32_t size, 
     CMString folder;
     if (!createTemporaryDirectory("VERTMP_", folder))
       return -1;
+    vs_folderCleanup = cmAddCleanupPath(folder.str(), true);
     folder.append(tempName);
+    vs_fileCleanup = cmAddCleanupPath(folder.str());
     vs_file.io_str_command = "input";
     if (!vs_file.ioOpen(folder.c_str(), "wb+")) {
       ::rmdir(folder.left(folder.length() - int(sizeof tempName - 1)).c_str());
+      forgetCleanupPaths();
       return -1;
     }
     vs_path = folder;
@@ -94,11 +98,19 @@ int IOVersionSectionManage::removeTemporaryFile() {
   ::unlink(vs_path.c_str());
   CMString folder = vs_path.left(vs_path.length() - int(sizeof tempName - 1));
   vs_path = CMString();
-  if (::rmdir(folder.c_str()) != 0) {
+  int removed = ::rmdir(folder.c_str());
+  forgetCleanupPaths();
+  if (removed != 0) {
     CMMessage::putMessage(3314);
     return -1;
   }
   return 0;
+}
+
+void IOVersionSectionManage::forgetCleanupPaths() {
+  cmForgetCleanupPath(vs_fileCleanup);
+  cmForgetCleanupPath(vs_folderCleanup);
+  vs_fileCleanup = vs_folderCleanup = -1;
 }
 
 void IOVersionSectionManage::truncate(uint32_t count) {

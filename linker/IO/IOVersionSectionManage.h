@@ -39,10 +39,15 @@ public:
   void reset();
 
 private:
+  void forgetCleanupPaths();
+
   uint16_t vs_state = 0;
   uint32_t vs_total = 0;
   std::vector<uint32_t> vs_positions;
   CMString vs_path;
+  // Handles of the folder and the file in the signal handlers' registry.
+  int vs_folderCleanup = -1;
+  int vs_fileCleanup = -1;
   IOFileWithErrorHandler vs_file;
 };
 

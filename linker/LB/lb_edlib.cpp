@@ -19,7 +19,7 @@
 #include "OB/OBModel.h"
 #include "OB/OBSymbolList.h"
 #include "OB/ob_map.h"
-#include "platform/AtomicOutputFile.h"
+#include "IO/IOOutputStage.h"
 
 #include <sys/stat.h>
 
@@ -780,24 +780,8 @@ bool LBEditLibrary::makeLibraryImage() {
 bool LBEditLibrary::writeLibraryFile() {
   if (!el_changed)
     return true;
-  struct stat st {};
-  if (stat(el_outputName.c_str(), &st) == 0) {
-    CMString backup(el_outputName.c_str());
-    changeExtension(backup, "lbk");
-    if (std::rename(el_outputName.c_str(), backup.c_str()) != 0) {
-      std::remove(backup.c_str());
-      if (std::rename(el_outputName.c_str(), backup.c_str()) != 0) {
-        CMMessage::putMessage(3302, backup.c_str());
-        return false;
-      }
-    }
-    CMMessage::putMessage(1200, el_outputName.c_str(), backup.c_str());
-  }
-  if (!platform::writeFileAtomically(el_outputName, el_image)) {
-    CMMessage::putMessage(errno == ENOSPC || errno == EIO ? 3302 : 3300, el_outputName.c_str());
-    return false;
-  }
-  return true;
+  // The library it replaces is kept as ".lbk".
+  return ioStageOutputFile(el_outputName, el_image, "lbk") != 0;
 }
 
 bool LBEditLibrary::prepareExtraction() {
@@ -835,10 +819,8 @@ bool LBEditLibrary::saveImages() {
         return false;
       bytes.assign(reinterpret_cast<const char *>(container.data()), container.size());
     }
-    if (!platform::writeFileAtomically(name, bytes)) {
-      CMMessage::putMessage(errno == ENOSPC || errno == EIO ? 3302 : 3300, name.c_str());
+    if (!ioStageOutputFile(name, bytes))
       return false;
-    }
   }
   return true;
 }

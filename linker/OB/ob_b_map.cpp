@@ -13,6 +13,7 @@
 #include "OB/OBSectionList.h"
 #include "OB/OBStartList.h"
 #include "OB/OBSymbolList.h"
+#include "IO/IOOutputStage.h"
 #include "platform/AtomicOutputFile.h"
 
 #include <algorithm>
@@ -416,7 +417,11 @@ int OBMapManageBinary::handleMap() {
   // The base stamp of a map that still holds; a fresh one after a mismatch.
   std::string base = bm_readState == 1 && !bm_mismatch ? bm_old.base : std::string(creation, 14);
   std::string name = option.lastValue() && *option.lastValue() ? option.lastValue() : outputName("bls");
-  if (!platform::writeFileAtomically(name, serialize(std::string(creation, 14), base))) {
+  std::string bytes = serialize(std::string(creation, 14), base);
+  // After a difference the new map is the link's result even though the link fails.
+  if (!bm_mismatch)
+    return ioStageOutputFile(name, bytes);
+  if (!platform::writeFileAtomically(name, bytes)) {
     CMMessage::putMessage(errno == ENOSPC || errno == EIO ? 3302 : 3300, name.c_str());
     return 0;
   }

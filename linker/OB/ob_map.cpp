@@ -19,6 +19,7 @@
 #include "OB/OBStartList.h"
 #include "OB/OBSymbolList.h"
 #include "OB/OBVectorTable.h"
+#include "IO/IOOutputStage.h"
 #include "platform/AtomicOutputFile.h"
 
 #include <sys/stat.h>
@@ -700,7 +701,9 @@ std::string obListHead(const CMMainFrame &frame) {
   return text;
 }
 
-int obWriteListFile(const char *name, const std::string &text) {
+int obWriteListFile(const char *name, const std::string &text, bool now) {
+  if (!now)
+    return ioStageOutputFile(name, text);
   struct stat st {};
   bool device = stat(name, &st) == 0 && !S_ISREG(st.st_mode);
   bool written;

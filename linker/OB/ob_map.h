@@ -19,9 +19,9 @@ class OBModule;
 // The head of every listing: banner, "*** Options ***" with the link's option texts,
 // "*** Error information ***" with the messages shown so far.
 std::string obListHead(const CMMainFrame &frame);
-// Writes a listing under a temporary name and renames it (a device is written in place);
-// 0 after message 3300 or 3302.
-int obWriteListFile(const char *name, const std::string &text);
+// Writes a listing among the link's outputs (IOOutputStage), or with `now` at once (the
+// list of a run that failed); 0 after message 3300 or 3302.
+int obWriteListFile(const char *name, const std::string &text, bool now = false);
 class OBSection;
 class OBSectionSub;
 class OBSymbol;

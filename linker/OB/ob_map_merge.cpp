@@ -44,9 +44,9 @@ std::string obMergeListText(const CVMerge *merge) {
   return text;
 }
 
-int obWriteMergeList(const CMMainFrame &frame, const CVMerge *merge) {
+int obWriteMergeList(const CMMainFrame &frame, const CVMerge *merge, bool now) {
   CMString name = cmListFileName(frame);
   if (name.isEmpty())
     return 0;
-  return obWriteListFile(name.c_str(), obListHead(frame) + obMergeListText(merge)) ? 0 : -1;
+  return obWriteListFile(name.c_str(), obListHead(frame) + obMergeListText(merge), now) ? 0 : -1;
 }

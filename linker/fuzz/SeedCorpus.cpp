@@ -3,70 +3,13 @@
 // kind of section the loader reads, each behind the byte that tells the target to load it
 // once or twice; libraries of those objects in both byte orders; binary maps and "$iop"
 // sections naming a map; HEX and S-record files for the merge.
-#include "LB/lb_head.h"
-#include "tests/ElfBuilder.h"
+#include "fuzz/Seeds.h"
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
 namespace {
-
-// Program, data, BSS, debug, group, relocation and note sections with local, global,
-// weak, common and undefined symbols.
-ElfBuilder richObject(uint16_t machine, uint32_t flags, bool bigEndian) {
-  ElfBuilder b;
-  b.machine = machine;
-  b.flags = flags;
-  b.bigEndian = bigEndian;
-  uint32_t text = b.text(".text", 16);
-  uint32_t data = b.add(".data", 1, 3, std::string(12, '\x22'));
-  uint32_t bss = b.add(".bss", 8, 3, "");
-  b.sections[bss - 1].nobitsSize = 16;
-  uint32_t comdat = b.text(".text.inl", 8);
-  b.add(".debug_abbrev", 1, 0, std::string(4, '\0'), 1);
-  b.add(".debug_info", 1, 0, std::string(11, '\0'), 1);
-  b.add(".comment", 1, 0, "made by hand", 1);
-  b.add(".version", 1, 0, std::string("V1.00\0", 6), 1);
-  b.sym("", 0, 3, static_cast<uint16_t>(text));
-  b.sym("local_data", 0, 1, static_cast<uint16_t>(data), 0, 4);
-  uint32_t inl = b.sym("inl", 1, 2, static_cast<uint16_t>(comdat), 0, 8);
-  b.sym("main", 1, 2, static_cast<uint16_t>(text), 0, 16);
-  uint32_t counter = b.sym("counter", 1, 1, static_cast<uint16_t>(data), 4, 4);
-  uint32_t ext = b.sym("ext", 1, 0, 0);
-  b.sym("shared", 1, 1, 0xFFF2, 4, 8);
-  b.sym("maybe", 2, 2, static_cast<uint16_t>(text), 8, 8);
-  b.sym("fixed", 1, 0, 0xFFF1, 0x1000, 0);
-  b.rela(text, {{0, 51, ext, 0}, {4, 51, inl, 0}, {8, 1, counter, 4}});
-  b.rela(comdat, {{0, 51, ext, 0}});
-  b.group(inl, {comdat});
-  if (machine != 197)
-    b.notes({{1, 2}, {3, 2}, {6, 1}, {10, 4}});
-  return b;
-}
-
-// A "$iop" section: a 12-byte unit header naming one section record, then the start of
-// the optimiser's block with its language byte.
-std::string iopSection() {
-  std::string d;
-  auto put4 = [&](uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-      d += char(v >> (8 * i));
-  };
-  put4(36);
-  put4(0);
-  d += char(0);
-  d += char(0);
-  d += char(1);
-  d += char(0);
-  put4(1);
-  put4(0);
-  put4(8);
-  d += "\x7fOPT";
-  d += std::string(8, '\0');
-  d[29] = 1;
-  return d;
-}
 
 bool writeSeed(const std::string &path, const std::string &bytes) {
   std::FILE *f = std::fopen(path.c_str(), "wb");
@@ -76,130 +19,9 @@ bool writeSeed(const std::string &path, const std::string &bytes) {
   return std::fclose(f) == 0 && ok;
 }
 
-void put4be(std::string &d, uint32_t v) {
-  for (int i = 3; i >= 0; --i)
-    d += char(v >> (8 * i));
-}
-
-// A binary map of two globals and two sections with its closing directory.
-std::string binaryMap() {
-  std::string d("\x7FMAP\0\x01\0\0", 8);
-  d += "20260101120000";
-  d += "20260101110000";
-  std::string strings("\0main\0counter\0.text\0.data\0", 26);
-  uint32_t stringBlock = 48 + 2 * 12 + 4 + 8;
-  uint32_t sectionBlock = stringBlock + 4 + uint32_t(strings.size());
-  put4be(d, stringBlock);
-  put4be(d, sectionBlock);
-  put4be(d, 2);
-  for (uint32_t name : {1u, 6u}) {
-    put4be(d, name);
-    put4be(d, 0x1000 + name);
-    put4be(d, 1);
-  }
-  put4be(d, 1);
-  d += std::string(8, '\0');
-  put4be(d, uint32_t(strings.size()));
-  d += strings;
-  put4be(d, 2);
-  for (uint32_t name : {14u, 20u}) {
-    put4be(d, name);
-    put4be(d, 0x1000);
-    d += std::string("\x01\x06\x00\x02", 4);
-  }
-  put4be(d, 0);
-  put4be(d, 8);
-  put4be(d, 1);
-  return d;
-}
-
-// A "$iop" unit whose layer 2 holds a String block and a Map-File block naming "t.bls";
-// layer 1 in either byte order, layer 2 big-endian.
-std::string iopNamingMap(bool bigEndian) {
-  std::string strings("\0t.bls\0", 7);
-  std::string info("\x7FOPT\x04\x01\x00\x0a", 8);
-  put4be(info, 16);
-  put4be(info, 2);
-  uint32_t stringAt = 16 + 20, mapAt = stringAt + uint32_t(strings.size());
-  info.append("\xFF\x01", 2);
-  put4be(info, stringAt);
-  put4be(info, uint32_t(strings.size()));
-  info.append("\xFF\xD0", 2);
-  put4be(info, mapAt);
-  put4be(info, 18);
-  info += strings;
-  put4be(info, 1);
-  info += "20260101120000";
-  std::string unit;
-  auto put = [&](uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i)
-      unit += char(v >> (8 * (bigEndian ? bytes - 1 - i : i)));
-  };
-  put(12 + uint32_t(info.size()), 4);
-  put(0, 4);
-  put(1, 2);
-  put(0, 2);
-  return unit + info;
-}
-
-std::vector<std::string> objectSeeds() {
-  std::vector<std::string> seeds;
-  seeds.push_back(minimalObject(36, 0xF0100000));
-  seeds.push_back(richObject(36, 0xF0300000 | 0x40 | 0x100, false).bytes());
-  seeds.push_back(richObject(173, 0x21, true).bytes());
-  seeds.push_back(richObject(197, 0x300, false).bytes());
-  ElfBuilder withIop = richObject(36, 0xF0000000, false);
-  withIop.add("$iop", 0x80000000u, 0, iopSection(), 4);
-  seeds.push_back(withIop.bytes());
-  ElfBuilder zmIop = richObject(197, 0x100, false);
-  zmIop.add("$iop", 0x80000000u, 0, "", 4);
-  seeds.push_back(zmIop.bytes());
-  return seeds;
-}
-
-// A record with its checksum (HEX after ':', S-records after the type).
-std::string hexLine(const std::string &body) {
-  unsigned sum = 0;
-  for (size_t i = 1; i + 1 < body.size(); i += 2)
-    sum += std::stoul(body.substr(i, 2), nullptr, 16);
-  char cs[3];
-  std::snprintf(cs, sizeof cs, "%02X", (0x100 - (sum & 0xFF)) & 0xFF);
-  return body + cs + "\n";
-}
-
-std::string sLine(const std::string &body) {
-  unsigned sum = 0;
-  for (size_t i = 2; i + 1 < body.size(); i += 2)
-    sum += std::stoul(body.substr(i, 2), nullptr, 16);
-  char cs[3];
-  std::snprintf(cs, sizeof cs, "%02X", ~sum & 0xFF);
-  return body + cs + "\n";
-}
-
-// Inputs of the merge: a mode byte (bit 0 S-records, bit 1 overlaps as warnings, bit 2 the
-// s9 option), then the files separated by 0xFF bytes.
-std::vector<std::string> imageSeeds() {
-  std::string hexA = hexLine(":10100000000102030405060708090A0B0C0D0E0F") +
-                     hexLine(":10101000101112131415161718191A1B1C1D1E1F") +
-                     hexLine(":0400000300001000") + ":00000001FF\n";
-  std::string hexB = hexLine(":020000021234") + hexLine(":08000800AABBCCDDEEFF0011") +
-                     hexLine(":020000040002") + hexLine(":04FFFE0001020304") +
-                     hexLine(":0400000500021000") + ":00000001FF\n";
-  std::string hexC = hexLine(":10101800" + std::string(32, '5')) + ":00000001FF\n";
-  std::string sA = sLine("S0060000484452") + sLine("S1131000000102030405060708090A0B0C0D0E0F") +
-                   sLine("S20801234501020304") + sLine("S9031000");
-  std::string sB = sLine("S30A0001FFFE1122334455") + sLine("S30500020000") +
-                   sLine("S70500021000");
-  std::string sC = sLine("S1081008AABBCCDDEE") + sLine("S804012345");
-  const std::string sep(1, '\xFF');
-  return {std::string(1, '\0') + hexA + sep + hexB,
-          std::string(1, '\2') + hexA + sep + hexC + sep + hexB,
-          std::string(1, '\0') + hexA + sep + hexC,
-          std::string(1, '\1') + sA + sep + sB,
-          std::string(1, '\7') + sA + sep + sC + sep + sB,
-          std::string(1, '\5') + sB};
-}
 } // namespace
+
+using namespace qklinkseeds;
 
 int main(int argc, char **argv) {
   std::string kind = argc == 3 ? argv[2] : "objects";
@@ -215,16 +37,7 @@ int main(int argc, char **argv) {
       for (char copies : {'\0', '\1'})
         seeds.push_back(copies + object);
   } else if (kind == "libraries") {
-    std::vector<std::string> objects = objectSeeds();
-    std::vector<uint8_t> little(objects[1].begin(), objects[1].end());
-    std::vector<uint8_t> big(objects[2].begin(), objects[2].end());
-    std::vector<uint8_t> small(objects[0].begin(), objects[0].end());
-    seeds.push_back(lbMakeLibraryImage(LB_ATTRIBUTE_USER, LB_CPU_QK500, 1,
-                                       {{std::string("rich\0main\0counter\0", 18), &little, 7},
-                                        {std::string("small\0", 6), &small, 8}}));
-    seeds.push_back(lbMakeLibraryImage(LB_ATTRIBUTE_SYSTEM, LB_CPU_VT, 2,
-                                       {{std::string("vt\0main\0", 8), &big, 9}}));
-    seeds.push_back(lbMakeLibraryImage(LB_ATTRIBUTE_USER, LB_CPU_QK500, 1, {}));
+    seeds = librarySeeds();
   } else if (kind == "images") {
     seeds = imageSeeds();
   } else {

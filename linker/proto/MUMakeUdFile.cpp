@@ -4,6 +4,7 @@
 #include "CD/CDEnumCommand.h"
 #include "CD/CDMessageCommand.h"
 #include "CD/CDShowCommand.h"
+#include "platform/AtomicOutputFile.h"
 #include "usagedata/LinkerData.pb.h"
 
 #include <cstdio>
@@ -116,14 +117,5 @@ bool MUMakeUdFile::write(const char *fileName, uint16_t machine) {
   std::string bytes;
   if (!fileName || !*fileName || !ud_record->SerializeToString(&bytes))
     return false;
-  std::string temp = std::string(fileName) + ".XXXXXX";
-  int fd = mkstemp(&temp[0]);
-  if (fd < 0)
-    return false;
-  bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-  ok = (close(fd) == 0) && ok;
-  if (ok && std::rename(temp.c_str(), fileName) == 0)
-    return true;
-  unlink(temp.c_str());
-  return false;
+  return platform::writeFileAtomically(fileName, bytes);
 }

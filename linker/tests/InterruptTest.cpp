@@ -1,5 +1,6 @@
-// Ctrl-C during a long link: the run ends with the interrupt message and exit code 1, and
-// leaves neither an output under its name nor a temporary file or folder.
+// Ctrl-C, SIGTERM and SIGHUP during a link: the run ends with the interrupt message and
+// exit code 1, and leaves neither an output under its name nor a temporary file or folder;
+// a second signal ends a run that is stuck at once, with the same cleanup.
 #include "ElfBuilder.h"
 #include "LinkerTestSupport.h"
 
@@ -152,6 +153,89 @@ TEST_F(InterruptedLink, LeavesNoOutputBehind) {
                       std::back_inserter(missing));
   EXPECT_EQ(extra, std::vector<std::string>{});
   EXPECT_EQ(missing, std::vector<std::string>{});
+}
+
+bool hasEntryStartingWith(const std::string &folder, const std::string &prefix) {
+  for (const std::string &name : entrySet(folder))
+    if (name.compare(0, prefix.size(), prefix) == 0)
+      return true;
+  return false;
+}
+
+// The list file is a pipe that nobody reads yet: qklink waits in its output phase, after
+// the absolute file was staged and the ".version" work folder made, until the test lets
+// it go on (or never, for the second signal).
+TEST_F(InterruptedLink, SignalLateInTheOutputPhaseStopsTheLink) {
+  struct Case {
+    int signal;
+    int count; // 2: a second signal while the first waits to be seen
+  } cases[] = {{SIGINT, 1}, {SIGTERM, 1}, {SIGHUP, 1}, {SIGTERM, 2}, {SIGINT, 2}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(strsignal(c.signal)) + " x" + std::to_string(c.count));
+    dir = makeTempFolder();
+    ElfBuilder b;
+    b.text(".text", 16);
+    b.add(".version", 1, 0, std::string("V1.00\0", 6), 1);
+    writeFile(dir + "/m.o", b.bytes());
+    writeFile(dir + "/o.abs", "the previous link's file");
+    ASSERT_EQ(mkfifo((dir + "/o.map").c_str(), 0600), 0);
+    std::set<std::string> before = entrySet(dir);
+    before.insert("abs.cmd");
+    pid_t pid = start("input=m.o\noutput=o.abs\nstart=.text/1000\nlist=o.map\n");
+    ASSERT_GT(pid, 0);
+    for (int i = 0; i < 1000 && !hasEntryStartingWith(dir, "o.abs.tmp"); ++i)
+      usleep(10 * 1000);
+    ASSERT_TRUE(hasEntryStartingWith(dir, "o.abs.tmp")) << "the output was never staged";
+    EXPECT_TRUE(hasEntryStartingWith(dir, "VERTMP_"));
+    usleep(50 * 1000);
+    for (int i = 0; i < c.count; ++i) {
+      kill(pid, c.signal);
+      usleep(50 * 1000);
+    }
+    // The signal ends the wait for the list's reader: the link stops there (and the list,
+    // begun, is not written again as an error list).
+    int rc = wait(pid);
+    std::string err = readFile(dir + "/err.txt");
+    EXPECT_EQ(rc, 1) << err;
+    EXPECT_NE(err.find("F0563410:Interrupt by user\n"), std::string::npos) << err;
+    EXPECT_EQ(readFile(dir + "/o.abs"), "the previous link's file");
+    std::set<std::string> after = entrySet(dir);
+    for (const char *name : {"err.txt", "out.txt"})
+      after.erase(name);
+    EXPECT_EQ(after, before);
+  }
+}
+
+// Outputs appear only once the whole link has succeeded: a list file that cannot be made
+// leaves the absolute file of the earlier link.
+TEST(OutputAtomicity, FailedListKeepsTheEarlierOutputs) {
+  std::string dir = makeTempFolder();
+  ElfBuilder b;
+  b.text(".text", 16);
+  writeFile(dir + "/m.o", b.bytes());
+  writeFile(dir + "/o.abs", "earlier");
+  writeFile(dir + "/o.hex", "earlier hex");
+  std::set<std::string> before = entrySet(dir);
+  for (const char *form : {"-form=absolute", "-form=hex"}) {
+    SCOPED_TRACE(form);
+    LinkerRun r = runLinker({"-nologo", "-input=m.o", form, "-start=.text/1000",
+                             "-output=o." + std::string(form[6] == 'a' ? "abs" : "hex"),
+                             "-fsymbol=.text", "-list=missing/o.map"},
+                            dir);
+    EXPECT_EQ(r.rc, 1) << r.err;
+    EXPECT_NE(r.err.find("F0563300:Cannot open file : \"missing/o.map\""), std::string::npos)
+        << r.err;
+    EXPECT_EQ(readFile(dir + "/o.abs"), "earlier");
+    EXPECT_EQ(readFile(dir + "/o.hex"), "earlier hex");
+    EXPECT_EQ(entrySet(dir), before);
+  }
+  LinkerRun r = runLinker({"-nologo", "-input=m.o", "-start=.text/1000", "-output=o.abs",
+                           "-fsymbol=.text", "-list=o.map"},
+                          dir);
+  EXPECT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(readFile(dir + "/o.abs").compare(0, 4, "\x7F" "ELF"), 0);
+  EXPECT_TRUE(exists(dir + "/o.map"));
+  EXPECT_TRUE(exists(dir + "/o.fsy"));
 }
 
 } // namespace

@@ -25,6 +25,8 @@ class Writer {
 public:
   explicit Writer(const Module &module) : module_(module), layout_(&module) {}
 
+  unsigned bareFunctions = 0; // functions written as a return alone
+
   bool write(const std::string &inputName, std::string &text, std::string &error) {
     std::string shown;
     for (char c : inputName)
@@ -47,6 +49,7 @@ public:
       if (!function.hasLocalLinkage())
         out_ += "\t.public\t" + symbol(function) + "\n";
       out_ += symbol(function) + ":\n\tjmp\t[lp]\n";
+      ++bareFunctions;
     }
     text = out_;
     return true;
@@ -227,11 +230,14 @@ bool looksLikeBitcode(const std::string &bytes) {
 }
 
 bool assemblyFromBitcode(const uint8_t *data, size_t size, const std::string &inputName,
-                         std::string &text, std::string &error) {
+                         std::string &text, unsigned &bareFunctions, std::string &error) {
   try {
     LLVMContext context;
     bitcode::ReadModule read = bitcode::readBitcode(data, size, context, inputName);
-    return Writer(*read.module).write(inputName, text, error);
+    Writer writer(*read.module);
+    bool written = writer.write(inputName, text, error);
+    bareFunctions = writer.bareFunctions;
+    return written;
   } catch (const bitcode::BitcodeReadError &e) {
     error = "'" + inputName + "': malformed bitcode: " + e.what();
     return false;

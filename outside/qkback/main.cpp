@@ -7,6 +7,7 @@
 #include "outside/qkback/Db2File.h"
 
 #include <cctype>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -89,14 +90,19 @@ int run(int argc, char **argv) {
   // A bitcode file is read and must be well formed; any other input (the fixed outputs of
   // test programs) still gets the fixed module.
   std::string assembly = qkback::minimalAssemblyModule(cl.input);
+  unsigned bareFunctions = 0;
   if (qkback::looksLikeBitcode(input) &&
       !qkback::assemblyFromBitcode(reinterpret_cast<const uint8_t *>(input.data()), input.size(), cl.input, assembly,
-                                   error))
+                                   bareFunctions, error))
     return outside::fail(kProgram, error);
   if (!outside::writeWholeFile(cl.output, assembly, error))
     return outside::fail(kProgram, error);
   if (!cl.db2.empty() && !outside::writeWholeFile(cl.db2, qkback::minimalDb2File(), error))
     return outside::fail(kProgram, error);
+  // The user is told that the module's code is not there (the exit code stays 0).
+  if (bareFunctions > 0)
+    std::fprintf(stderr, "%s: warning: function bodies are not compiled: %u function%s written as a bare return\n",
+                 kProgram, bareFunctions, bareFunctions == 1 ? "" : "s");
   return 0;
 }
 

@@ -62,6 +62,7 @@ TEST(QkbackBitcode, WritesDataSectionsAndAReturnPerFunction) {
   writeFile(dir / "t.bc", sampleBitcode());
   auto run = runProgram("qkback", {"-o", dir / "t.asm", dir / "t.bc"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "qkback: warning: function bodies are not compiled: 2 functions written as a bare return\n");
   EXPECT_EQ(readFile(dir / "t.asm"), "; QK500 assembly written by the qkback stand-in from " +
                                          (dir / "t.bc") +
                                          "\n"

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <thread>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace platform;
@@ -222,4 +223,48 @@ TEST(ChildProcess, UncapturedChildWritesToOurStreams) {
   std::string line;
   std::getline(in, line);
   EXPECT_EQ(line, "direct");
+}
+
+// A child must not outlive its parent, however the parent ends: kill -9 of a build's
+// process group (what make and IDEs do on cancel) reaches the parent only, as the child has
+// a group of its own.
+TEST(ChildProcess, ChildEndsWhenItsParentIsKilled) {
+  TestFolder dir;
+  std::string pidFile = dir / "child.pid";
+  pid_t parent = fork();
+  ASSERT_GE(parent, 0);
+  if (parent == 0) {
+    runChild(shell("echo $$ > '" + pidFile + ".new'; mv '" + pidFile + ".new' '" + pidFile +
+                   "'; exec sleep 60"),
+             {}, {});
+    _exit(0);
+  }
+  long child = 0;
+  for (int i = 0; i < 2000 && child == 0; ++i) {
+    std::ifstream(pidFile) >> child;
+    if (child == 0)
+      std::this_thread::sleep_for(10ms);
+  }
+  ASSERT_NE(child, 0);
+  ::kill(parent, SIGKILL);
+  int status = 0;
+  ::waitpid(parent, &status, 0);
+  auto gone = [child] {
+    std::string state;
+    std::ifstream stat("/proc/" + std::to_string(child) + "/stat");
+    if (!stat)
+      return true;
+    std::string pid, name;
+    stat >> pid >> name >> state;
+    return state == "Z" || state == "X";
+  };
+  bool ended = false;
+  for (int i = 0; i < 1000 && !ended; ++i) {
+    ended = gone();
+    if (!ended)
+      std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_TRUE(ended) << "child " << child << " still runs";
+  if (!ended)
+    ::kill(static_cast<pid_t>(child), SIGKILL);
 }

@@ -22,6 +22,20 @@ const Case cases[] = {
     {"\t.text\n\tbz9 0x200\n", true,
      "t.s(2):E0550230:Illegal operand (range error in displacement).\n"},
     {"\t.text\n\tpushsp r5, r3\n", true, "t.s(2):E0551200:Syntax error.\n"},
+    // An alignment past 1 MiB, alone or as the least common multiple of a section's
+    // alignments, is refused instead of writing an object of that size.
+    {"\t.data\n\t.db 1\n\t.align 0x40000000\n", true,
+     "t.s(3):E0550200:Illegal alignment value.\n"},
+    {"\t.data\n\t.align 0x100002\n", true, "t.s(2):E0550200:Illegal alignment value.\n"},
+    {"\t.data\n\t.align 0xFFFFE\n\t.align 0x100000\n", true,
+     "t.s(3):E0550200:Illegal alignment value.\n"},
+    {"\t.data\n\t.align 0x100000\n\t.align 6\n", true,
+     "t.s(3):E0550200:Illegal alignment value.\n"},
+    {"\t.data\n\t.align 0x100000\n\t.db 1\n\t.align 0x80000\n", false, ""},
+    // A condition operand that is no number: the statement's own line carries the message;
+    // the closing summary stands at the last line.
+    {"\t.text\n\tsetf nz, r6\n\tnop\n\tnop\n", true,
+     "t.s(2):E0551203:Relocatable symbol is not allowed.\nt.s(4):E0551200:Syntax error.\n"},
     {"\t.text\n\tmodadd r1\n", true,
      "t.s(2):W0550013:r1 used as register.\n"
      "t.s(2):W0550026:Illegal register number, aligned odd register(r1) to be even register(r0).\n"

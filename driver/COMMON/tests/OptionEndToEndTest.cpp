@@ -108,6 +108,21 @@ TEST_F(QkccOptions, WarningsGoOnAndReachTheErrorFileCopy) {
   EXPECT_EQ(DriverInstallation::read(inst.work + "/err.txt").rfind(line, 0), 0u);
 }
 
+// An error file that cannot be written is the run's failure, not a silent loss of the
+// messages an IDE reads from it.
+TEST_F(QkccOptions, AnErrorFileThatCannotBeWrittenFailsTheRun) {
+  RunResult r =
+      inst.run({"-Xdriver_option=fake_execute", "-Xerror_file=/dev/full", "-S", "-c", "a.c"});
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_TRUE(contains(r.err, "W0511123:")) << r.err;
+  EXPECT_TRUE(contains(r.err, "E0511141:Failed to write an output file \"/dev/full\".\n"))
+      << r.err;
+
+  // A clean run with a working error file stays 0.
+  r = inst.run({"-Xdriver_option=fake_execute", "-Xerror_file=err.txt", "-c", "a.c"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
 TEST_F(QkccOptions, CommentFileUsesTheSelectedEncoding) {
   RunResult r = inst.run({"-Xdriver_option=fake_execute,remove_temp_file=false",
                           "-Xcharacter_set=euc_jp", "-DX=\xE6\x97\xA5\xE6\x9C\xAC", "-c", "a.c"});

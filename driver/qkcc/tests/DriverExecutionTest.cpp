@@ -158,6 +158,41 @@ TEST_F(DriverExecution, CtrlCIsForwardedAndEndsWith224) {
   EXPECT_TRUE(inst.tempIsEmpty());
 }
 
+// kill -9 of qkcc (or of the build's process group, which the child is not in) ends the
+// running child too: nothing goes on writing outputs after the build was cancelled.
+TEST_F(DriverExecution, ChildEndsWhenTheDriverIsKilled) {
+  inst.env["QKBACK_TEST_SLEEP"] = "20";
+  inst.env["QKBACK_TEST_STDERR"] = "started\\n";
+  pid_t pid = inst.start({"-c", "a.c"});
+  ASSERT_TRUE(inst.waitForError("started\n"));
+  std::string standIn = inst.bin + "/qkback";
+  auto running = [&] {
+    std::istringstream entries(DriverInstallation::ls("/proc"));
+    for (std::string entry; std::getline(entries, entry);) {
+      if (entry.find_first_not_of("0123456789") != std::string::npos)
+        continue;
+      char target[4096];
+      ssize_t n = readlink(("/proc/" + entry + "/exe").c_str(), target, sizeof target);
+      std::string stat = DriverInstallation::read("/proc/" + entry + "/stat");
+      bool zombie = stat.find(") Z ") != std::string::npos;
+      if (n > 0 && std::string(target, static_cast<size_t>(n)) == standIn && !zombie)
+        return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(running());
+  kill(pid, SIGKILL);
+  RunResult r = inst.finish(pid);
+  EXPECT_EQ(r.exitCode, 128 + SIGKILL);
+  bool ended = false;
+  for (int i = 0; i < 500 && !ended; ++i) {
+    ended = !running();
+    if (!ended)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(ended);
+}
+
 TEST_F(DriverExecution, ChildIgnoringCtrlCIsKilledAfterTheGracePeriod) {
   inst.env["QKBACK_TEST_SLEEP"] = "120";
   inst.env["QKBACK_TEST_IGNORE_SIGINT"] = "1";

@@ -28,16 +28,17 @@ public:
 } // namespace
 
 TEST(MessageTable, HoldsTheBuiltInTexts) {
-  EXPECT_EQ(kBuiltinMessageCount, 70);
+  EXPECT_EQ(kBuiltinMessageCount, 71);
   MessageDB db;
-  EXPECT_EQ(db.count(), 70);
+  EXPECT_EQ(db.count(), 71);
   EXPECT_EQ(db.lookup(11132), L"E0511132:Failed to create temporary folder.");
   EXPECT_EQ(db.lookup(11154),
             L"E0511154:Component file \"%1%\" for the CC-QK is not found. Reinstall the CC-QK.");
   EXPECT_EQ(db.lookup(11164), L"W0511164:Dupulicate file name. \"%1%\".");
   EXPECT_EQ(db.lookup(19999), L"W0519999:The \"%1%\" option is not implemented.");
   EXPECT_EQ(db.lookup(1), L"error test '%1%', '%2%', '%3%', '%4%'");
-  EXPECT_EQ(db.lookup(11165), L"");
+  EXPECT_EQ(db.lookup(11165), L"E0511165:The argument \"%1%\" cannot be written into the command file of \"%2%\".");
+  EXPECT_EQ(db.lookup(11166), L"");
 }
 
 TEST(MessageText, Substitution) {

@@ -36,10 +36,12 @@ Outcome run(const a_scratch_folder &dir, const std::string &words) {
           read_file_text(dir.file("run.err"))};
 }
 
-// A program and the words qkfront gets beside the fixed ones (gcc gets none).
+// A program, the words qkfront gets beside the fixed ones and the words gcc gets (the
+// target's choices that gcc makes otherwise, such as a 16-bit wchar_t).
 struct a_program {
   const char *name;
   const char *words;
+  const char *gcc_words = "";
 };
 
 class CodeRun : public ::testing::TestWithParam<a_program> {};
@@ -50,9 +52,12 @@ TEST_P(CodeRun, PrintsWhatGccBuildPrints) {
     GTEST_SKIP() << "compile-and-run test skipped: " << missing << " is not installed";
   a_scratch_folder dir;
   std::string source = sourceDir() + "/" + GetParam().name + ".c";
-  Outcome expected = run(dir, "--reference '" + qk_bin_dir() + "' '" + source + "' '" + dir.file("ref") + "'");
+  Outcome expected = run(dir, "--reference '" + qk_bin_dir() + "' '" + source + "' '" + dir.file("ref") + "' " +
+                                  GetParam().gcc_words);
   ASSERT_LT(expected.status, 90) << expected.err;
-  Outcome actual = run(dir, "'" + qk_bin_dir() + "' '" + source + "' '" + dir.file("qk") + "' " + GetParam().words);
+  // The QK500 side reads the library's standard headers from programs/include.
+  Outcome actual = run(dir, "'" + qk_bin_dir() + "' '" + source + "' '" + dir.file("qk") + "' -I'" + sourceDir() +
+                                "/include' " + GetParam().words);
   EXPECT_EQ(actual.status, expected.status) << actual.err;
   EXPECT_EQ(actual.out, expected.out) << actual.err;
 }
@@ -66,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(Programs, CodeRun,
                                            a_program{"packed", ""}, a_program{"csmith_reduced", ""},
                                            a_program{"designators", ""}, a_program{"linkage", ""},
                                            a_program{"conversions", ""}, a_program{"loops", ""},
-                                           a_program{"statements", ""}),
+                                           a_program{"statements", ""}, a_program{"variadic", ""},
+                                           a_program{"language_core", "--extended_designators", "-fshort-wchar"}),
                          [](const ::testing::TestParamInfo<a_program> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,6 +1,7 @@
 // Deep statement and struct nesting as generated code writes it: long else-if chains compile
-// to valid bitcode through every walk of the front end; past the nesting limits the run ends
-// with a catastrophe and no bitcode, never with an overflow of the host stack.
+// to valid bitcode through every walk of the front end, structs held by value as deeply as the
+// bitcode reader takes them read back; past the nesting limits the run ends with a catastrophe
+// and no bitcode, never with an overflow of the host stack.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -25,6 +26,15 @@ std::string nestedStructs(int levels) {
   for (int i = 0; i < levels; ++i)
     source += "}; ";
   return source + "\nstruct s0 v0;\n";
+}
+
+// struct s0 { int v; }; struct s1 { struct s0 m[1]; int v; }; ... each holding the last
+// by value.
+std::string structsHeldByValue(int levels) {
+  std::string source = "struct s0 { int v; };\n";
+  for (int i = 1; i < levels; ++i)
+    source += "struct s" + std::to_string(i) + " { struct s" + std::to_string(i - 1) + " m[1]; int v; };\n";
+  return source + "struct s" + std::to_string(levels - 1) + " g;\n";
 }
 
 const char *const kTooComplicated = "t.c(1):F0520143:Program too large or complicated to compile";
@@ -77,6 +87,22 @@ TEST(DeepStructNesting, TenThousandNestedDefinitionsCompile) {
   conversion = convert_snippet(deeper, nestedStructs(10001));
   EXPECT_EQ(conversion.run.exit_code, 3);
   EXPECT_NE(conversion.run.err.find(kTooComplicated), std::string::npos);
+  EXPECT_FALSE(conversion.written);
+}
+
+TEST(DeepStructNesting, StructsHeldByValueUpToTheReadersLimitReadBack) {
+  a_scratch_folder dir;
+  a_conversion conversion = convert_snippet(dir, structsHeldByValue(10000));
+  EXPECT_EQ(conversion.run.exit_code, 0) << conversion.run.err.substr(0, 300);
+  ASSERT_TRUE(conversion.written);
+  EXPECT_NE(conversion.ir.find("%struct.s9999 = type { [1 x %struct.s9998], i32 }"), std::string::npos)
+      << conversion.ir.substr(0, 300);
+  a_scratch_folder deeper;
+  conversion = convert_snippet(deeper, structsHeldByValue(10001));
+  EXPECT_EQ(conversion.run.exit_code, 3);
+  EXPECT_NE(conversion.run.err.find("t.c(10001):F0520143:Program too large or complicated to compile"),
+            std::string::npos)
+      << conversion.run.err;
   EXPECT_FALSE(conversion.written);
 }
 

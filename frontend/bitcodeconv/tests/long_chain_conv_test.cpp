@@ -1,6 +1,6 @@
-// Long flat chains of binary and comma operators, as generated code writes them: they compile well past
-// the depth the default stack held, and past the converter's depth limit they end with a
-// catastrophe and no bitcode.
+// Long flat chains of binary and comma operators and long argument lists, as generated code
+// writes them: they compile well past the depth the default stack held, and past the
+// converter's depth limit they end with a catastrophe and no bitcode.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -34,6 +34,13 @@ std::string commaChain(int operands) {
   return source + ");}\n";
 }
 
+std::string callWithArguments(int arguments) {
+  std::string source = "int f(int, ...); int g(int x){return f(x";
+  for (int i = 1; i < arguments; ++i)
+    source += ",x";
+  return source + ");}\n";
+}
+
 struct aChainCase {
   const char *name;
   std::string source;
@@ -47,6 +54,8 @@ TEST(LongOperatorChains, CompileToValidBitcode) {
       {"sum of 20000 calls", sumOfCalls(20000), " = call i32 @f", 20000},
       // Each comma asks whether its left operand has an effect: the chain is walked once.
       {"comma chain of 100000 operands", commaChain(100000), " = load i32, i32* %x_addr", 100000},
+      // Each argument's value is found by its position: the list is not walked per argument.
+      {"call with 80000 arguments", callWithArguments(80000), " = load i32, i32* %x_addr", 80000},
   };
   for (const aChainCase &c : cases) {
     a_scratch_folder dir;

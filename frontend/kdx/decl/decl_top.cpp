@@ -67,7 +67,6 @@ int special_declaration_dispatch(a_decl_parse_state *state) {
     // parameter declarations). The VT family lists none: like its assembler statements,
     // the declaration is an error there rather than text dropped without a word.
     if (target_family == tf_vt) {
-      const int check_nz = 1;
       if (check == check_nz)
         error_at_curr_pos_with_str(3039, "asm");
       else

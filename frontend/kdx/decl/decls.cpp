@@ -445,5 +445,8 @@ void decl_typedef(a_locator *locator, a_decl_parse_state *state, a_type_ptr clas
     if (plain != expected && !f_identical_types(plain, expected, 0))
       warning_at_pos_with_type(867, &locator->position, expected);
   }
+  if (decl_scope_index == 0 && locator->header != nullptr &&
+      std::strcmp(locator->header->name, "va_list") == 0 && !is_error_type(type))
+    record_va_list_typedef(typeref);
   state->symbol = symbol;
 }

@@ -4,6 +4,7 @@
 #include "initializers.h"
 
 #include <unordered_map>
+#include <vector>
 
 #include "constants.h"
 #include "decl_parse.h"
@@ -13,8 +14,11 @@
 #include "il_alloc.h"
 #include "il_scopes.h"
 #include "lookup.h"
+#include "misra.h"
 #include "misra_essential.h"
+#include "pragma_target.h"
 #include "scope_stk.h"
+#include "target.h"
 #include "token_cache.h"
 #include "types.h"
 
@@ -36,6 +40,18 @@ struct an_init_scan {
   an_expr_node_ptr whole_expr = nullptr;  // a whole initializer that is not constant
   a_boolean element_not_constant = false; // an element of an aggregate that is not constant
   a_boolean comma_consumed = false;       // an unbraced level stopped at a designation past ","
+  // A struct element's value scanned before it was known whether the value initializes
+  // the whole element or, by brace elision, its first scalar.
+  an_operand_holder *value_ahead = nullptr;
+  // What the MISRA rules of the whole initializer look at.
+  a_boolean unbraced = false;               // an aggregate object without braces
+  a_boolean misra_unbraced_element = false; // an element aggregate without its own braces
+  a_boolean partial = false;                // an aggregate got fewer values than it has
+  a_boolean misra_partial_array = false;    // an array's brace list left elements out
+  a_boolean zero_list = false;              // the list is "{0}"
+  a_boolean designated = false;             // a designator appeared
+  // The members still to designate after a name found inside anonymous members.
+  std::vector<a_field_ptr> designator_path;
   a_source_position element_position = {0, 0};
   // The members of large structs designated in this initializer, by name.
   std::unordered_map<a_type_ptr, std::unordered_map<const char *, a_field_ptr>> field_indexes;
@@ -73,38 +89,71 @@ a_constant_ptr designator_constant(a_field_ptr field, a_targ_size_t index) {
   return designator;
 }
 
+// An array of unknown bound takes the number of its elements.
+void complete_unknown_bound(a_type_ptr *type, a_type_ptr plain, a_targ_size_t count,
+                            a_constant_ptr result) {
+  if (!is_array_of_unknown_bound(plain) || count == 0)
+    return;
+  a_type_ptr completed = alloc_type(tk_array);
+  completed->variant.array.element_type = plain->variant.array.element_type;
+  completed->variant.array.number_of_elements = count;
+  set_type_size(completed);
+  *type = completed;
+  if (result != nullptr)
+    result->type = completed;
+}
+
 a_boolean is_aggregate(a_type_ptr plain) {
   return plain->kind == tk_array || plain->kind == tk_struct || plain->kind == tk_union ||
          plain->kind == tk_class;
 }
 
+// An array of a character type: plain, signed or unsigned char, or the integer kind of
+// wchar_t, char16_t or char32_t (in C these are typedefs of ordinary integer types).
 a_boolean is_char_array(a_type_ptr plain) {
   if (plain->kind != tk_array)
     return false;
   a_type_ptr element = plain_type(plain->variant.array.element_type);
   return element->kind == tk_integer && !element->variant.integer.is_enum &&
-         (element->size == 1 || element->variant.integer.is_wchar_t);
+         element->variant.integer.bool_kind == 0 && is_character_array_type(plain);
+}
+
+// Whether a string literal of the character kind (0 plain, 1 wide, 2 char16_t, 3 char32_t)
+// initializes an array of the element type.
+a_boolean string_kind_matches(int char_kind, a_type_ptr plain) {
+  a_type_ptr element = plain_type(plain->variant.array.element_type);
+  an_integer_kind kind = element->variant.integer.int_kind;
+  switch (char_kind) {
+  case 0:
+    return is_plain_character_type(element);
+  case 1:
+    return is_wchar_t_array_type(plain);
+  case 2:
+    return kind == targ_char16_t_int_kind;
+  default:
+    return kind == targ_char32_t_int_kind;
+  }
 }
 
 // A string literal into a character array; the array of unknown bound takes its length.
-a_constant_ptr string_into_array(a_type_ptr *type, a_type_ptr plain) {
+// A literal of another character kind is error 144.
+a_constant_ptr string_into_array(an_init_scan *scan, a_type_ptr *type, a_type_ptr plain) {
   a_constant string;
   copy_constant(&curr_token_constant, &string);
   a_source_position position = curr_token_pos;
   get_token();
   if (string.kind != ck_string)
     return nullptr;
+  if (!string_kind_matches(string.string_char_kind, plain)) {
+    error_at_pos_with_types(144, &position, string.type, *type);
+    return nullptr;
+  }
   a_type_ptr element = plain_type(plain->variant.array.element_type);
   a_targ_size_t element_size = element->size != 0 ? element->size : 1;
   a_targ_size_t length = string.variant.string.length / element_size; // terminator included
   if (is_array_of_unknown_bound(plain)) {
-    a_type_ptr completed = alloc_type(tk_array);
-    completed->variant.array.element_type = plain->variant.array.element_type;
-    completed->variant.array.number_of_elements = length;
-    set_type_size(completed);
-    *type = completed;
     a_constant_ptr result = duplicate_constant(&string);
-    result->type = completed;
+    complete_unknown_bound(type, plain, length, result);
     return result;
   }
   a_targ_size_t bound = plain->variant.array.number_of_elements;
@@ -116,6 +165,8 @@ a_constant_ptr string_into_array(a_type_ptr *type, a_type_ptr plain) {
   a_constant_ptr result = duplicate_constant(&string);
   if (length > bound)
     result->variant.string.length = bound * element_size;
+  else if (length < bound)
+    scan->partial = true;
   result->type = *type;
   return result;
 }
@@ -153,34 +204,145 @@ a_field_ptr find_field(an_init_scan *scan, a_type_ptr plain, a_symbol_header *he
   return found != index.end() ? found->second : nullptr;
 }
 
-// One designator list ("[n]" or ".name", C99) in front of an element; false after an error.
+// A member of an anonymous struct or union member: the anonymous members that lead to it
+// and the member itself, outermost first, appended to the path.
+a_boolean find_anonymous_member_path(a_type_ptr plain, a_symbol_header *header,
+                                     std::vector<a_field_ptr> *path) {
+  for (a_field_ptr f = plain->variant.class_struct_union.field_list; f != nullptr; f = f->next) {
+    if (f->source_corresp.name != nullptr && f->source_corresp.name == header->name) {
+      path->push_back(f);
+      return true;
+    }
+    a_type_ptr member = plain_type(f->type);
+    if (f->is_anonymous_member &&
+        (member->kind == tk_struct || member->kind == tk_union || member->kind == tk_class)) {
+      path->push_back(f);
+      if (find_anonymous_member_path(member, header, path))
+        return true;
+      path->pop_back();
+    }
+  }
+  return false;
+}
+
+// The value of a bit-field member: an address constant cannot be placed (3065); with the
+// conversion into bitcode an integer is cut to the field's width (sign-extended for a
+// signed field).
+a_constant_ptr check_bit_field_value(a_constant_ptr value, a_field_ptr field,
+                                     const a_source_position *position) {
+  if (value->kind == ck_address) {
+    error_at_pos(3065, position);
+    return nullptr;
+  }
+  if (cif && value->kind == ck_integer && field->bit_size > 0 && field->bit_size < 64) {
+    unsigned long long bits = integer_constant_bits(value);
+    unsigned long long mask = (1ULL << field->bit_size) - 1;
+    bits &= mask;
+    if (field->is_signed_bit_field && (bits >> (field->bit_size - 1)) != 0)
+      bits |= ~mask;
+    set_integer_constant_bits(value, bits);
+  }
+  return value;
+}
+
+// The address rules of position-independent code, data and read-only data: an address
+// constant in the initializer of an object of static storage may not name what those
+// options place relative to a base register.
+void check_position_independent_address(a_constant_ptr value, const a_source_position *position) {
+  if (value == nullptr || value->kind != ck_address || (!pic && !pid && !pirod))
+    return;
+  const auto &address = value->variant.address;
+  a_boolean string_literal = address.kind == abk_constant && address.entity.constant != nullptr &&
+                             address.entity.constant->kind == ck_string;
+  if (target_family == tf_qk500) {
+    if (pic && address.kind == abk_routine && address.entity.routine != nullptr &&
+        address.entity.routine->section_attribute_index == qsa_pctext)
+      error_at_pos(3026, position);
+    long attribute = -1;
+    if (address.kind == abk_variable && address.entity.variable != nullptr)
+      attribute = address.entity.variable->section_attribute_index;
+    if (pid && attribute >= qsa_ep_auto && attribute <= qsa_gp_disp32)
+      error_at_pos(3027, position);
+    if (pirod) {
+      a_boolean pc_relative = attribute >= qsa_pcconst16 && attribute <= qsa_pcconst32;
+      if (string_literal) {
+        long a = address.entity.constant->variant.string.section_attribute_index;
+        pc_relative = a == qsa_none || (a >= qsa_pcconst16 && a <= qsa_pcconst32);
+      }
+      if (pc_relative)
+        error_at_pos(3122, position);
+    }
+    return;
+  }
+  if (pic && address.kind == abk_routine)
+    error_at_pos(3026, position);
+  if (pid && (string_literal || (address.kind == abk_variable && address.entity.variable != nullptr &&
+                                 (get_type_qualifiers(address.entity.variable->type, true) & TQ_CONST))))
+    error_at_pos(3027, position);
+}
+
+// One array index of a designator; false after an error (reported).
+a_boolean scan_designator_index(a_type_ptr plain, a_targ_size_t *index) {
+  a_source_position position = curr_token_pos;
+  a_constant value;
+  scan_constant_expression(&value);
+  if (value.kind != ck_integer)
+    return false;
+  long long n = static_cast<long long>(integer_constant_bits(&value));
+  if (n < 0 || (!is_array_of_unknown_bound(plain) &&
+                static_cast<a_targ_size_t>(n) >= plain->variant.array.number_of_elements)) {
+    error_at_pos(175, &position);
+    return false;
+  }
+  *index = static_cast<a_targ_size_t>(n);
+  return true;
+}
+
+// One designator in front of an element: "[n]" or ".name" (C99), and with the extended
+// designators "[a ... b]" (range_count is then b - a + 1) and "name:". False after an
+// error.
 a_boolean scan_designator(an_init_scan *scan, a_type_ptr plain, a_targ_size_t *index,
-                          a_field_ptr *field) {
+                          a_field_ptr *field, a_targ_size_t *range_count) {
+  *range_count = 0;
   if (curr_token == tok_lbracket && plain->kind == tk_array) {
     get_token();
     ++stop_token_stack->stop_token_array[tok_rbracket];
-    a_constant value;
-    scan_constant_expression(&value);
+    a_boolean ok = scan_designator_index(plain, index);
+    if (curr_token == tok_ellipsis && extended_designators) {
+      get_token();
+      a_targ_size_t last = 0;
+      a_source_position position = curr_token_pos;
+      if (scan_designator_index(plain, &last) && ok) {
+        if (last < *index) {
+          error_at_pos(956, &position);
+          ok = false;
+        } else {
+          *range_count = last - *index + 1;
+        }
+      } else {
+        ok = false;
+      }
+    }
     --stop_token_stack->stop_token_array[tok_rbracket];
     expect_token(tok_rbracket, 17);
-    if (value.kind != ck_integer)
-      return false;
-    long long n = static_cast<long long>(integer_constant_bits(&value));
-    if (n < 0 || (!is_array_of_unknown_bound(plain) &&
-                  static_cast<a_targ_size_t>(n) >= plain->variant.array.number_of_elements)) {
-      error_at_curr_pos(175);
-      return false;
-    }
-    *index = static_cast<a_targ_size_t>(n);
-    return true;
+    return ok;
   }
-  if (curr_token == tok_dot && plain->kind != tk_array) {
-    get_token();
+  a_boolean extended_field = curr_token == tok_identifier && extended_designators;
+  if ((curr_token == tok_dot || extended_field) && plain->kind != tk_array) {
+    if (!extended_field)
+      get_token();
     if (curr_token != tok_identifier) {
       error_at_curr_pos(40);
       return false;
     }
     a_field_ptr found = find_field(scan, plain, curr_token_locator.header);
+    std::vector<a_field_ptr> path;
+    if (found == nullptr && curr_token_locator.header != nullptr &&
+        find_anonymous_member_path(plain, curr_token_locator.header, &path)) {
+      // The designation goes on through the anonymous members.
+      found = path.front();
+      scan->designator_path.assign(path.begin() + 1, path.end());
+    }
     if (found == nullptr) {
       if (plain->source_corresp.symbol != nullptr)
         error_at_pos_with_str_and_sym(136, &curr_token_pos, curr_token_locator.header->name,
@@ -188,14 +350,25 @@ a_boolean scan_designator(an_init_scan *scan, a_type_ptr plain, a_targ_size_t *i
       else
         error_at_curr_pos(1045);
       get_token();
+      if (extended_field && curr_token == tok_colon)
+        get_token();
       return false;
     }
     *field = found;
     get_token();
+    if (extended_field)
+      get_token(); // the ":"
     return true;
   }
   error_at_curr_pos(1045);
   return false;
+}
+
+// Whether the element starts with a designator.
+a_boolean starts_designation() {
+  return curr_token == tok_lbracket || curr_token == tok_dot ||
+         (curr_token == tok_identifier && extended_designators &&
+          peek_next_token(nullptr) == tok_colon);
 }
 
 // A designation that continues below this level ("[1].t", ".s.x"): the element is filled
@@ -217,7 +390,8 @@ a_boolean element_takes_designation(a_type_ptr element_type) {
 // designation after its ",": the enclosing braced level takes it, and scan->comma_consumed
 // tells the levels in between. Returns the number of array elements for an unknown bound.
 a_targ_size_t fill_aggregate(an_init_scan *scan, a_type_ptr *type, a_boolean braced,
-                             a_constant_ptr aggregate, a_boolean designation = false) {
+                             a_constant_ptr aggregate, a_boolean designation = false,
+                             a_boolean single = false) {
   an_aggregate_builder builder;
   builder.aggregate = aggregate;
   struct a_depth_guard {
@@ -237,26 +411,49 @@ a_targ_size_t fill_aggregate(an_init_scan *scan, a_type_ptr *type, a_boolean bra
     if (braced && curr_token == tok_rbrace)
       break;
     a_boolean designated = false, chained = false;
-    if (curr_token == tok_lbracket || curr_token == tok_dot) {
+    a_targ_size_t range_count = 0;
+    a_boolean from_path = first && designation && !scan->designator_path.empty();
+    if (from_path || starts_designation()) {
       if (!braced && !(first && designation)) {
         scan->comma_consumed = !first;
         break;
       }
-      if (!c99)
+      if (!from_path && !designators && !c99)
         error_at_curr_pos(1045);
-      if (!scan_designator(scan, plain, &index, &field)) {
+      a_boolean name_colon = curr_token == tok_identifier;
+      a_boolean bracket = curr_token == tok_lbracket;
+      if (from_path) {
+        field = scan->designator_path.front();
+        scan->designator_path.erase(scan->designator_path.begin());
+        name_colon = false;
+      } else if (!scan_designator(scan, plain, &index, &field, &range_count)) {
+        scan->designator_path.clear();
         skip_to_curr_stop_token_past_commas();
         break;
       }
       designated = true;
       aggregate->has_designators = 1;
+      scan->designated = true;
       builder.append(designator_constant(array ? nullptr : field, array ? index : 0));
-      if (curr_token == tok_dot || curr_token == tok_lbracket)
+      if (!scan->designator_path.empty())
         chained = true;
+      else if (name_colon)
+        ; // "name:" is followed by the value
+      else if (curr_token == tok_dot || curr_token == tok_lbracket)
+        chained = range_count == 0;
       else if (curr_token == tok_assign)
         get_token();
-      else
+      else if (curr_token == tok_colon && bracket && extended_designators) {
+        error_at_curr_pos(955);
+        get_token();
+      } else if (!extended_designators)
         error_at_curr_pos(702); // the value is still scanned
+      if (range_count != 0 && (curr_token == tok_dot || curr_token == tok_lbracket)) {
+        // A range of subobjects is not designated further.
+        error_at_curr_pos(702);
+        skip_to_curr_stop_token_past_commas();
+        break;
+      }
     }
     a_boolean full = array ? (!unknown && index >= bound) : field == nullptr ||
                                                                  (!first && plain->kind == tk_union &&
@@ -282,8 +479,31 @@ a_targ_size_t fill_aggregate(an_init_scan *scan, a_type_ptr *type, a_boolean bra
       a_constant_ptr element = new_aggregate(element_type, false);
       fill_aggregate(scan, &element_type, false, element, true);
       builder.append(element);
+    } else if (range_count != 0) {
+      // "[a ... b] = value": one value repeated over the range.
+      a_boolean was_dynamic = scan->element_not_constant;
+      scan->element_not_constant = false;
+      a_source_position value_position = curr_token_pos;
+      a_constant_ptr value = parse_initializer_for(scan, &element_type, false);
+      if (scan->element_not_constant) {
+        error_at_pos(971, &value_position);
+        value = nullptr;
+      }
+      scan->element_not_constant |= was_dynamic;
+      if (value != nullptr) {
+        a_constant_ptr repeat = alloc_constant(ck_init_repeat);
+        repeat->type = value->type;
+        repeat->variant.init_repeat.count = range_count;
+        repeat->variant.init_repeat.constant = value;
+        builder.append(repeat);
+      }
+      index += range_count - 1;
     } else {
-      builder.append(parse_initializer_for(scan, &element_type, false));
+      a_source_position value_position = curr_token_pos;
+      a_constant_ptr value = parse_initializer_for(scan, &element_type, false);
+      if (!array && field->is_bit_field && value != nullptr)
+        value = check_bit_field_value(value, field, &value_position);
+      builder.append(value);
     }
     first = false;
     if (array) {
@@ -293,6 +513,8 @@ a_targ_size_t fill_aggregate(an_init_scan *scan, a_type_ptr *type, a_boolean bra
     } else {
       field = next_initialized_field(field->next);
     }
+    if (single)
+      break; // a whole initializer without braces: its "," ends the declarator
     if (scan->comma_consumed) {
       // A level below stopped at a designation: it starts at the innermost braced level.
       if (!braced)
@@ -314,6 +536,13 @@ a_targ_size_t fill_aggregate(an_init_scan *scan, a_type_ptr *type, a_boolean bra
       break;
     get_token();
   }
+  a_boolean left_out = array ? !unknown && highest < bound
+                             : plain->kind != tk_union && field != nullptr && !is_error_type(plain);
+  if (left_out) {
+    scan->partial = true;
+    if (array)
+      scan->misra_partial_array = true;
+  }
   return highest;
 }
 
@@ -321,7 +550,8 @@ a_constant_ptr scalar_value(an_init_scan *scan, a_type_ptr type) {
   a_constant value;
   a_boolean not_constant = false;
   a_source_position start = curr_token_pos;
-  an_expr_node_ptr node = scan_initializer_expression(type, scan->static_storage, &not_constant, &value);
+  an_expr_node_ptr node =
+      scan_initializer_expression(type, scan->static_storage, &not_constant, &value, &scan->value_ahead);
   // Dynamic initialization is C++ only: an object of static storage needs a constant, never
   // a value dropped in silence.
   if (not_constant && scan->static_storage && language_mode != lm_cplusplus)
@@ -348,7 +578,51 @@ a_constant_ptr scalar_value(an_init_scan *scan, a_type_ptr type) {
   }
   if (not_constant || value.kind == ck_error)
     return nullptr;
+  if (scan->static_storage)
+    check_position_independent_address(&value, &start);
   return duplicate_constant(&value);
+}
+
+// Whether the element's value is scanned before the element is filled (C99 and C++): a
+// struct or union element takes a whole value of its own type, or else brace elision
+// gives the value to its first scalar. Braces, string literals and designators are no
+// such value.
+a_boolean value_may_initialize_whole(a_type_ptr plain, a_boolean top_level) {
+  if (!top_level && !c99 && language_mode != lm_cplusplus)
+    return false;
+  if (plain->kind != tk_struct && plain->kind != tk_union && plain->kind != tk_class)
+    return false;
+  switch (curr_token) {
+  case tok_lbrace:
+  case tok_rbrace:
+  case tok_string_literal:
+  case tok_lbracket:
+  case tok_dot:
+  case tok_comma:
+    return false;
+  case tok_identifier:
+    return !(extended_designators && peek_next_token(nullptr) == tok_colon);
+  default:
+    return true;
+  }
+}
+
+// An aggregate object initialized without braces (520): a warning in C (the strict
+// severity under strict), nothing in K&R C. In C++ an error: the type becomes the error
+// type and the value is read and dropped; false then, else the value fills the object.
+a_boolean report_missing_braces(an_init_scan *scan, const a_source_position *position,
+                                a_type_ptr *type) {
+  scan->unbraced = true;
+  if (language_mode == lm_kr_c)
+    return true;
+  if (language_mode == lm_cplusplus) {
+    error_at_pos(520, position);
+    *type = error_type();
+    discard_saved_initializer_operand(&scan->value_ahead); // scans the value when none is
+    return false;
+  }
+  diag_at_pos(strict ? strict_severity : es_warning, 520, position);
+  return true;
 }
 
 a_constant_ptr parse_initializer_for(an_init_scan *scan, a_type_ptr *type, a_boolean top_level) {
@@ -356,17 +630,39 @@ a_constant_ptr parse_initializer_for(an_init_scan *scan, a_type_ptr *type, a_boo
     catastrophic_error_at_curr_pos(143);
   a_constant_ptr result = nullptr;
   a_type_ptr plain = plain_type(*type);
+  a_boolean scanned_ahead = false;
+  a_source_position start = curr_token_pos;
+  if (scan->value_ahead == nullptr && value_may_initialize_whole(plain, top_level)) {
+    scan->value_ahead = scan_initializer_value_ahead(scan->static_storage);
+    scanned_ahead = true;
+  }
   if (is_error_type(plain)) {
-    skip_to_curr_stop_token_past_commas();
+    if (scan->value_ahead != nullptr)
+      discard_saved_initializer_operand(&scan->value_ahead);
+    else
+      skip_to_curr_stop_token_past_commas();
+  } else if (scan->value_ahead != nullptr && is_aggregate(plain)) {
+    a_type_ptr value_type = scan->value_ahead->operand.type;
+    if (scan->value_ahead->operand.kind == opk_error || is_error_type(value_type) ||
+        plain_type(value_type) == plain) {
+      result = scalar_value(scan, *type);
+    } else if (!top_level || report_missing_braces(scan, &start, type)) {
+      scan->misra_unbraced_element |= !top_level;
+      result = new_aggregate(*type, false);
+      fill_aggregate(scan, type, false, result, false, top_level);
+    }
+    // A value that no element took (after an error) goes with the level that scanned it.
+    if (scanned_ahead && scan->value_ahead != nullptr)
+      discard_saved_initializer_operand(&scan->value_ahead);
   } else if (is_aggregate(plain)) {
     if (is_char_array(plain) && curr_token == tok_string_literal) {
-      result = string_into_array(type, plain);
+      result = string_into_array(scan, type, plain);
     } else if (curr_token == tok_lbrace) {
       a_source_position open = curr_token_pos;
       get_token();
       if (is_char_array(plain) && curr_token == tok_string_literal &&
           peek_next_token(nullptr) == tok_rbrace) {
-        result = string_into_array(type, plain);
+        result = string_into_array(scan, type, plain);
         if (result != nullptr)
           result->brace_enclosed = 1;
       } else if (curr_token == tok_rbrace) {
@@ -375,34 +671,44 @@ a_constant_ptr parse_initializer_for(an_init_scan *scan, a_type_ptr *type, a_boo
           error_at_pos(1345, &open);
       } else {
         result = new_aggregate(*type, true);
+        if (curr_token == tok_int_constant && curr_token_constant.kind == ck_integer &&
+            integer_constant_bits(&curr_token_constant) == 0 &&
+            peek_next_token(nullptr) == tok_rbrace) {
+          if (misra2012_checking)
+            result->zero_brace_initializer = 1;
+          if (top_level)
+            scan->zero_list = true;
+        }
         ++stop_token_stack->stop_token_array[tok_rbrace];
         a_targ_size_t count = fill_aggregate(scan, type, true, result);
         --stop_token_stack->stop_token_array[tok_rbrace];
-        if (is_array_of_unknown_bound(plain) && count > 0) {
-          a_type_ptr completed = alloc_type(tk_array);
-          completed->variant.array.element_type = plain->variant.array.element_type;
-          completed->variant.array.number_of_elements = count;
-          set_type_size(completed);
-          *type = completed;
-          result->type = completed;
-        }
+        complete_unknown_bound(type, plain, count, result);
       }
       expect_token(tok_rbrace, 67);
-    } else if (top_level) {
-      // An aggregate initialised by an expression (a struct value).
-      result = scalar_value(scan, *type);
-    } else {
+    } else if (!top_level || report_missing_braces(scan, &start, type)) {
+      scan->misra_unbraced_element |= !top_level;
       result = new_aggregate(*type, false);
-      fill_aggregate(scan, type, false, result);
+      a_targ_size_t count = fill_aggregate(scan, type, false, result, false, top_level);
+      if (top_level)
+        complete_unknown_bound(type, plain, count, result);
     }
   } else if (curr_token == tok_lbrace) {
-    // A scalar in braces.
+    // A scalar in braces. A second pair is Microsoft's and C++'s (991); otherwise the
+    // inner "{" is left to the expression scanner, which rejects it.
     get_token();
     if (curr_token == tok_rbrace) {
       error_at_curr_pos(29);
     } else {
       ++stop_token_stack->stop_token_array[tok_rbrace];
-      result = parse_initializer_for(scan, type, false);
+      if (curr_token != tok_lbrace)
+        result = parse_initializer_for(scan, type, false);
+      else if (microsoft || language_mode == lm_cplusplus) {
+        diag_at_curr_pos(strict ? strict_severity : es_warning, 991);
+        result = parse_initializer_for(scan, type, false);
+      } else {
+        result = scalar_value(scan, *type);
+        skip_to_curr_stop_token_past_commas();
+      }
       if (curr_token == tok_comma && peek_next_token(nullptr) != tok_rbrace) {
         get_token();
         error_at_curr_pos(146);
@@ -420,19 +726,41 @@ a_constant_ptr parse_initializer_for(an_init_scan *scan, a_type_ptr *type, a_boo
   return result;
 }
 
+// The MISRA rules of a whole initializer of an aggregate object.
+void report_initializer_misra_rules(const an_init_scan &scan, a_type_ptr declared_type,
+                                    const a_source_position *position) {
+  a_type_ptr plain = plain_type(declared_type);
+  if (!is_aggregate(plain))
+    return;
+  if (misra2004_checking && !scan.zero_list &&
+      (scan.unbraced || scan.misra_unbraced_element || scan.partial))
+    report_misra2004_rule_at_pos(9, 2, position);
+  if (!misra2012_checking)
+    return;
+  if (!scan.zero_list && scan.misra_unbraced_element)
+    report_misra2012_rule_at_pos(9, 2, position);
+  // With designators the partial arrays are found when the designators are lowered.
+  if (!scan.zero_list && scan.misra_partial_array && !scan.designated)
+    report_misra2012_rule_at_pos(9, 3, position);
+  if (scan.designated && is_array_of_unknown_bound(plain))
+    report_misra2012_rule_at_pos(9, 5, position);
+}
+
 } // namespace
 
 a_dynamic_init_ptr decl_initializer(a_type_ptr *type, a_variable_ptr variable,
                                     const a_source_position *position, a_boolean static_storage) {
-  (void)position;
   an_init_scan scan;
   scan.static_storage = static_storage;
   a_region_number saved = 0;
   if (static_storage)
     switch_to_file_scope_region(&saved);
+  a_type_ptr declared_type = *type;
+  a_source_position start = position != nullptr && position->seq != 0 ? *position : curr_token_pos;
   arm_misra_initializer_check();
   a_constant_ptr constant = parse_initializer_for(&scan, type, true);
   disarm_misra_initializer_check();
+  report_initializer_misra_rules(scan, declared_type, &start);
   if (static_storage)
     restore_region(saved);
   if (static_storage || variable == nullptr) {
@@ -478,7 +806,10 @@ void scan_compound_literal_initializer(a_type_ptr *type, a_boolean static_storag
     *dynamic_init = nullptr;
   an_init_scan scan;
   scan.static_storage = static_storage;
+  a_type_ptr declared_type = *type;
+  a_source_position start = curr_token_pos;
   a_constant_ptr result = parse_initializer_for(&scan, type, true);
+  report_initializer_misra_rules(scan, declared_type, &start);
   if (result == nullptr && scan.whole_expr != nullptr && dynamic_init != nullptr) {
     // A scalar computed at run time: the literal's object takes the expression's value.
     a_dynamic_init_ptr init = alloc_dynamic_init(dik_expression);

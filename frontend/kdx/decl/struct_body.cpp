@@ -118,9 +118,58 @@ long scan_bit_field_width(a_type_ptr type, a_boolean named, const a_source_posit
   return static_cast<long>(value);
 }
 
-a_boolean bit_field_is_signed(a_type_ptr type) {
+// The bits a value needs: unsigned for v >= 0, two's complement for v < 0.
+int bits_needed(long long v) {
+  int n = 1;
+  if (v >= 0) {
+    while (n < 64 && static_cast<unsigned long long>(v) >= (1ULL << n))
+      ++n;
+  } else {
+    while (n < 64 && v < -(1LL << (n - 1)))
+      ++n;
+  }
+  return n;
+}
+
+// Whether a bit field of an enumeration type is signed: it is when an enumerator is
+// negative, or when the field is wider than the values need. Warns (229) when the
+// width cannot hold every enumerator.
+a_boolean check_enum_bit_field_width(a_type_ptr enum_type, long width) {
+  long long smallest = 0, largest = 0;
+  a_boolean any = false;
+  for (a_constant_ptr c = f_skip_typerefs(enum_type)->variant.integer.enum_constants; c != nullptr;
+       c = c->next) {
+    if (c->kind != ck_integer)
+      continue;
+    long long v = static_cast<long long>(integer_constant_bits(c));
+    if (!any || v < smallest)
+      smallest = v;
+    if (!any || v > largest)
+      largest = v;
+    any = true;
+  }
+  int required = bits_needed(largest);
+  a_boolean is_signed = false;
+  if (smallest < 0) {
+    is_signed = true;
+    int for_largest = bits_needed(largest) + (largest > 0 ? 1 : 0);
+    int for_smallest = bits_needed(smallest);
+    required = for_largest > for_smallest ? for_largest : for_smallest;
+  } else if (required < width) {
+    is_signed = true;
+    if (largest > 0)
+      ++required;
+  }
+  if (width < required)
+    warning_at_curr_pos(229);
+  return is_signed;
+}
+
+a_boolean bit_field_is_signed(a_type_ptr type, long width) {
   a_type_ptr plain = f_skip_typerefs(type);
-  if (plain->variant.integer.is_enum || plain->variant.integer.bool_kind != 0)
+  if (plain->variant.integer.is_enum)
+    return check_enum_bit_field_width(plain, width);
+  if (plain->variant.integer.bool_kind != 0)
     return false;
   switch (plain->variant.integer.int_kind) {
   case ik_signed_char:
@@ -167,8 +216,9 @@ void declare_member(a_body_state *body, a_decl_parse_state *state) {
     field->bit_size = static_cast<a_byte>(width);
     field->declared_width = static_cast<a_byte>(width);
     field->bit_field_base_type = type;
-    field->is_signed_bit_field = bit_field_is_signed(type);
-    if (width == 1 && field->is_signed_bit_field && named)
+    field->is_signed_bit_field = bit_field_is_signed(type, width);
+    if (width == 1 && field->is_signed_bit_field && named &&
+        !f_skip_typerefs(type)->variant.integer.is_enum)
       warning_at_pos(108, &position);
   }
   if (named) {

@@ -1,5 +1,7 @@
 // Struct, union and enum specifiers: the tag name and its lookup, new tags and their
 // types, and enumerator lists with their values and the enumeration's integer kind.
+#include <unordered_map>
+
 #include "constants.h"
 #include "decl_spec.h"
 #include "decls.h"
@@ -10,6 +12,7 @@
 #include "il_scopes.h"
 #include "keyword_tokens.h"
 #include "lookup.h"
+#include "misra.h"
 #include "misra_identifiers.h"
 #include "struct_body.h"
 #include "symbol_ref.h"
@@ -95,6 +98,25 @@ a_symbol *lookup_tag_name(a_locator *locator, a_boolean definition_follows,
   return visible_tag(locator);
 }
 
+// The enumerator values of one enumeration for MISRA-C:2012 rule 8.12, each with whether
+// it was given explicitly, implicitly or both.
+enum { evf_explicit = 1, evf_implicit = 2 };
+using an_enum_value_table = std::unordered_map<long long, a_byte>;
+
+// Rule 8.12: an implicit value must not equal another enumerator's value.
+void record_enum_value_for_misra(an_enum_value_table *values, long long value,
+                                 a_boolean explicit_value, const a_source_position *position) {
+  a_byte flag = explicit_value ? evf_explicit : evf_implicit;
+  auto found = values->find(value);
+  if (found == values->end()) {
+    values->emplace(value, flag);
+    return;
+  }
+  if (((found->second | flag) & evf_implicit) != 0)
+    report_misra2012_rule_at_pos(8, 12, position);
+  found->second |= flag;
+}
+
 } // namespace
 
 a_boolean class_specifier(a_boolean tag_may_be_declared, a_boolean is_typedef,
@@ -168,6 +190,7 @@ void enum_specifier(a_boolean tag_may_be_declared, a_type_ptr *slot, a_boolean *
                     a_boolean *definition_seen, a_source_position_block *position_block) {
   (void)tag_may_be_declared;
   (void)position_block;
+  a_source_position enum_position = curr_token_pos;
   get_token();
   a_locator locator = empty_locator;
   locator.position = curr_token_pos;
@@ -231,6 +254,9 @@ void enum_specifier(a_boolean tag_may_be_declared, a_type_ptr *slot, a_boolean *
   long long kind_max = enumerator_in_char ? 255 : 0x7FFFFFFFLL;
   long long kind_min = enumerator_in_char ? 0 : -0x80000000LL;
   a_boolean next_overflows = false;
+  int enumerator_count = 0, explicit_count = 0;
+  a_boolean first_explicit = false;
+  an_enum_value_table values;
   while (curr_token != tok_rbrace && curr_token != tok_end_of_source) {
     a_locator name = empty_locator;
     name.position = curr_token_pos;
@@ -247,6 +273,13 @@ void enum_specifier(a_boolean tag_may_be_declared, a_type_ptr *slot, a_boolean *
     }
     long long value = next_value;
     a_boolean value_error = false;
+    a_boolean explicit_value = curr_token == tok_assign;
+    if (explicit_value) {
+      if (enumerator_count == 0)
+        first_explicit = true;
+      ++explicit_count;
+    }
+    ++enumerator_count;
     if (curr_token == tok_assign) {
       get_token();
       a_constant value_constant;
@@ -312,6 +345,8 @@ void enum_specifier(a_boolean tag_may_be_declared, a_type_ptr *slot, a_boolean *
       last->next = constant;
     last = constant;
     if (!value_error) {
+      if (misra2012_checking)
+        record_enum_value_for_misra(&values, value, explicit_value, &name.position);
       if (!any || value < minimum)
         minimum = value;
       if (!any || value > maximum)
@@ -328,24 +363,35 @@ void enum_specifier(a_boolean tag_may_be_declared, a_type_ptr *slot, a_boolean *
   }
   --stop_token_stack->stop_token_array[tok_comma];
   --stop_token_stack->stop_token_array[tok_rbrace];
+  // MISRA-C:2004 9.3: "=" on the first enumerator only, or on all of them.
+  if (misra2004_checking && explicit_count > 0 && explicit_count < enumerator_count &&
+      !(explicit_count == 1 && first_explicit))
+    report_misra2004_rule_at_pos(9, 3, &enum_position);
   if (!expect_token(tok_rbrace, 67))
     *error = true;
   // The integer kind of the enumeration.
   an_integer_kind kind = default_kind;
   if (byteenum && language_mode == lm_ansi_c && !enumerator_in_char) {
-    if (!any)
+    // The first of plain char (signed or not as the target has it), signed char, unsigned
+    // char, short and unsigned short that holds every value.
+    auto holds = [&](long long low, long long high) { return minimum >= low && maximum <= high; };
+    a_boolean char_holds = targ_plain_char_is_signed ? holds(-128, 127) : holds(0, 255);
+    if (!any || char_holds)
       kind = ik_char;
-    else if (minimum >= -128 && maximum <= 127)
-      kind = targ_plain_char_is_signed ? ik_char : ik_signed_char;
-    else if (minimum >= 0 && maximum <= 255)
-      kind = targ_plain_char_is_signed ? ik_unsigned_char : ik_char;
-    else if (target_family != tf_j9 && minimum >= -32768 && maximum <= 32767)
+    else if (holds(-128, 127))
+      kind = ik_signed_char;
+    else if (holds(0, 255))
+      kind = ik_unsigned_char;
+    else if (target_family != tf_j9 && holds(-32768, 32767))
       kind = ik_short;
-    else if (target_family != tf_j9 && minimum >= 0 && maximum <= 65535)
+    else if (target_family != tf_j9 && integer_type(ik_short)->size < integer_type(ik_int)->size &&
+             holds(0, 65535))
       kind = ik_unsigned_short;
   }
   type->variant.integer.int_kind = kind;
   type->size = 0;
   type->incomplete = 0;
   set_type_size(type);
+  if (check == check_nz)
+    warning_at_pos_with_str(3039, &enum_position, "enum");
 }

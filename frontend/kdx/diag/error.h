@@ -219,6 +219,7 @@ int start_error_at_pos_with_str_and_sym(an_error_code n, const a_source_position
                                                       const char *str2,
                                                       const a_source_position *pos);
 [[noreturn]] void catastrophic_error_with_str(an_error_code n, const char *str);
+[[noreturn]] void catastrophic_error_at_pos(an_error_code n, const a_source_position *pos);
 [[noreturn]] void catastrophic_error_at_curr_pos(an_error_code n);
 [[noreturn]] void catastrophic_error_with_message_text(an_error_code n, an_error_code text_number);
 [[noreturn]] void catastrophic_error_no_pos(an_error_code n);

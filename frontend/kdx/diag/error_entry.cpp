@@ -299,6 +299,11 @@ void catastrophic_error_at_pos_with_strs(an_error_code n, const char *str1, cons
 void catastrophic_error_with_str(an_error_code n, const char *str) {
   catastrophic_error_at_pos_with_str(n, curr(), str);
 }
+void catastrophic_error_at_pos(an_error_code n, const a_source_position *pos) {
+  clear_diag_fill_ins();
+  report(es_catastrophe, n, pos, dk_single);
+  exit_front_end(status_catastrophe);
+}
 void catastrophic_error_at_curr_pos(an_error_code n) {
   clear_diag_fill_ins();
   report(es_catastrophe, n, curr(), dk_single);

@@ -17,9 +17,6 @@
 // ---------------------------------------------------------------------------
 // VT family.
 
-// The "check" option's values.
-enum { check_nz = 1, check_j9cc = 2 };
-
 void warn_short_constant_range(a_type_ptr dest_type, an_operand *operand) {
   if (target_family != tf_vt || (check != check_nz && check != check_j9cc))
     return;

@@ -50,6 +50,57 @@ a_boolean is_zero_integer_constant(an_operand *operand) {
          is_zero_constant(&operand->value.constant);
 }
 
+// Under check=xqc in C89: unsigned int meeting long gives unsigned long here, where the
+// older compiler kept long (3042).
+void check_unsigned_long_extension(const an_operand *left, const an_operand *right,
+                                   const a_source_position *position) {
+  if (check != check_xqc || language_mode == lm_cplusplus || c99)
+    return;
+  if (!is_integral_type(left->type) || !is_integral_type(right->type))
+    return;
+  an_integer_kind l = f_skip_typerefs(left->type)->variant.integer.int_kind;
+  an_integer_kind r = f_skip_typerefs(right->type)->variant.integer.int_kind;
+  if ((l == ik_unsigned_int && r == ik_long) || (l == ik_long && r == ik_unsigned_int))
+    warning_at_pos_with_str(3042, position, "unsigned long extension");
+}
+
+// A comparison whose one operand is a constant and whose other has an unsigned integer
+// type (before the usual conversions): the constant operand, or null.
+an_operand *pointless_comparison_constant(an_operand *left, an_operand *right) {
+  if (!value_needed() || !is_arithmetic_type(right->type) ||
+      (left->kind == opk_constant) == (right->kind == opk_constant))
+    return nullptr;
+  an_operand *constant = right->kind == opk_constant ? right : left;
+  an_operand *other = constant == right ? left : right;
+  if (!is_integral_type(other->type) || is_signed_integer_type(other->type))
+    return nullptr;
+  return constant;
+}
+
+// After the conversions: 514 for a negative constant, and for the relational operators
+// 186 when the comparison with zero always has the same result.
+void check_pointless_comparison(an_operand *constant, an_operand *right, a_token_kind token,
+                                a_boolean equality, const a_source_position *position) {
+  if (constant == nullptr || constant->kind != opk_constant ||
+      constant->value.constant.kind != ck_integer || !is_integral_type(constant->type))
+    return;
+  a_constant *value = &constant->value.constant;
+  a_targ_size_t size = f_skip_typerefs(constant->type)->size;
+  unsigned long long bits = integer_constant_bits(value);
+  a_boolean negative = is_signed_integer_type(constant->type) && size > 0 && size <= 8 &&
+                       ((bits >> (size * 8 - 1)) & 1) != 0;
+  if (negative) {
+    warning_at_pos(514, position);
+    return;
+  }
+  if (equality || !is_zero_constant(value))
+    return;
+  a_boolean zero_right = constant == right;
+  if ((zero_right && (token == tok_lt || token == tok_ge)) ||
+      (!zero_right && (token == tok_gt || token == tok_le)))
+    warning_at_pos(186, position);
+}
+
 // MISRA-C:2004 checks of the arithmetic, bitwise and comparison operators.
 const unsigned arithmetic_2004_checks =
     m4c_conversion | m4c_precedence | m4c_not_boolean | m4c_incr_decr;
@@ -93,6 +144,7 @@ void scan_multiplicative_operator(an_operand *left, an_operand *result) {
       else
         warning_at_pos(179, &right->start_position);
     }
+    check_unsigned_long_extension(left, right, &frame.position);
     check_char_operands(left, right, &frame.position);
     a_type_ptr type = usual_arithmetic_conversion_operand_type(left, right);
     if (frame.token == tok_star && is_imaginary_type(left->type) && is_imaginary_type(right->type))
@@ -179,6 +231,7 @@ void scan_additive_operator(an_operand *left, an_operand *result) {
       make_error_operand(result);
     }
   } else if (check_arithmetic_operand(right)) {
+    check_unsigned_long_extension(left, right, &frame.position);
     check_char_operands(left, right, &frame.position);
     a_type_ptr type = usual_arithmetic_conversion_operand_type(left, right);
     arithmetic_operation(&frame, left, type, type, result);
@@ -246,6 +299,7 @@ static void scan_comparison(an_operand *left, an_operand *result, int level) {
   a_boolean equality = level == prec_equality;
   a_type_ptr type = nullptr;
   a_boolean ok = true;
+  an_operand *pointless = nullptr;
   if (left->kind == opk_error || right->kind == opk_error) {
     ok = false;
   } else if (!is_arithmetic_type(left->type) && !check_pointer_operand(left, 41)) {
@@ -260,10 +314,13 @@ static void scan_comparison(an_operand *left, an_operand *result, int level) {
   } else if (!check_arithmetic_operand(right)) {
     ok = false;
   } else {
-    if (equality)
+    pointless = pointless_comparison_constant(left, right);
+    if (equality) {
       check_char_operand_pair(left, right, &frame.position);
-    else
+    } else {
+      check_unsigned_long_extension(left, right, &frame.position);
       check_char_operands(left, right, &frame.position);
+    }
     type = usual_arithmetic_conversion_operand_type(left, right);
   }
   if (!ok || type == nullptr || is_error_type(type)) {
@@ -287,19 +344,7 @@ static void scan_comparison(an_operand *left, an_operand *result, int level) {
       if (misra2004_checking && equality && is_floating_type(type))
         report_misra2004_rule_at_pos(13, 3, &frame.position);
       convert_operands_to_common_type(type, left, right);
-      if (is_integral_type(type) && !is_signed_integer_type(type) && value_needed()) {
-        // Pointless comparisons of an unsigned value with zero or a negative constant.
-        an_operand *constant = right->kind == opk_constant ? right : left;
-        an_operand *other = constant == right ? left : right;
-        if (other->kind != opk_constant && constant->kind == opk_constant &&
-            is_zero_constant(&constant->value.constant) && !equality) {
-          a_token_kind t = frame.token;
-          a_boolean zero_right = constant == right;
-          if ((zero_right && (t == tok_lt || t == tok_ge)) ||
-              (!zero_right && (t == tok_gt || t == tok_le)))
-            warning_at_pos(186, &frame.position);
-        }
-      }
+      check_pointless_comparison(pointless, right, frame.token, equality, &frame.position);
     }
     an_expr_operator_kind op = which_binary_operator(frame.token, type);
     make_binary_operation_operand(op, left, right, truth_value_result_type(), result,
@@ -336,6 +381,7 @@ void scan_bit_operator(an_operand *left, an_operand *result) {
   if (!ok) {
     make_error_operand(result);
   } else {
+    check_unsigned_long_extension(left, right, &frame.position);
     check_char_operands(left, right, &frame.position);
     a_type_ptr type = usual_arithmetic_conversion_operand_type(left, right);
     arithmetic_operation(&frame, left, type, type, result, bitwise_2004_checks);

@@ -16,6 +16,7 @@
 #include "keyword_tokens.h"
 #include "lexical.h"
 #include "scope_stk.h"
+#include "symbol_ref.h"
 #include "symbol_tbl.h"
 #include "target.h"
 #include "token_cache.h"
@@ -122,7 +123,9 @@ void scan_va_start_operator(an_operand *result) {
     } else if (last.kind == opk_error) {
       frame.error = true;
     } else {
+      // The parameter is read (its address locates the variable arguments).
       mark_variable_address_taken(variable);
+      note_variable_reference_flags(&last, RFL_READ | RFL_ADDRESS_TAKEN);
       parameter = make_variable_address_node(variable);
     }
   } else {

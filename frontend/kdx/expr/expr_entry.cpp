@@ -166,16 +166,34 @@ void scan_nonconstant_dimension_expression(a_boolean declarator, a_boolean *is_c
   pop_expr_stack();
 }
 
+an_operand_holder *scan_initializer_value_ahead(a_boolean static_storage) {
+  an_expr_stack_entry entry;
+  push_expr_stack(eck_evaluated, &entry, false, false);
+  entry.fold_to_constant = static_storage ? 1 : 0;
+  an_operand_holder *holder = alloc_operand_holder();
+  holder->operand.flags_c = 0;
+  start_misra2012_full_expression();
+  scan_expr_full(&holder->operand, nullptr, 0, SEF_COMMA_ENDS);
+  check_misra2012_full_expression(&holder->operand, false);
+  pop_expr_stack();
+  return holder;
+}
+
 an_expr_node_ptr scan_initializer_expression(a_type_ptr type, a_boolean static_storage,
-                                             a_boolean *not_constant, a_constant_ptr constant) {
+                                             a_boolean *not_constant, a_constant_ptr constant,
+                                             an_operand_holder **value_ahead) {
   an_expr_stack_entry entry;
   push_expr_stack(eck_evaluated, &entry, false, false);
   entry.fold_to_constant = static_storage ? 1 : 0;
   an_operand operand;
   operand.flags_c = 0;
-  start_misra2012_full_expression();
-  scan_expr_full(&operand, nullptr, 0, SEF_COMMA_ENDS);
-  check_misra2012_full_expression(&operand, false);
+  if (value_ahead != nullptr && *value_ahead != nullptr) {
+    take_saved_initializer_operand(value_ahead, &operand);
+  } else {
+    start_misra2012_full_expression();
+    scan_expr_full(&operand, nullptr, 0, SEF_COMMA_ENDS);
+    check_misra2012_full_expression(&operand, false);
+  }
   prep_initializer_operand(&operand, type, CVF_COPY_INIT, false, false, true, ocm_initializer);
   an_expr_node_ptr node = nullptr;
   *not_constant = false;

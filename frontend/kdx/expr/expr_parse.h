@@ -261,9 +261,14 @@ void scan_constant_expression(a_constant_ptr result);
 void scan_constant_expression_in_file_scope(a_constant_ptr result);
 void scan_nonconstant_dimension_expression(a_boolean declarator, a_boolean *is_constant,
                                            an_expr_node_ptr *node, a_constant_ptr constant);
-// An initializer of a scalar: a constant (not_constant clear) or an expression node.
+// An initializer of a scalar: a constant (not_constant clear) or an expression node. With
+// a value scanned ahead, that value is converted (and the holder given back) instead.
 an_expr_node_ptr scan_initializer_expression(a_type_ptr type, a_boolean static_storage,
-                                             a_boolean *not_constant, a_constant_ptr constant);
+                                             a_boolean *not_constant, a_constant_ptr constant,
+                                             an_operand_holder **value_ahead = nullptr);
+// An element's value scanned before the element it initializes is known (a struct or
+// union element that a whole struct value may initialize).
+an_operand_holder *scan_initializer_value_ahead(a_boolean static_storage);
 an_expr_node_ptr scan_switch_expression(a_boolean is_switch);
 an_expr_node_ptr scan_controlling_expression(a_boolean is_for);
 an_expr_node_ptr scan_statement_expression(a_boolean open_context, a_boolean pass_0x40,

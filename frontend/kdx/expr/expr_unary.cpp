@@ -2,6 +2,7 @@
 // parenthesized expressions and casts.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "constants.h"
 #include "decl_parse.h"
@@ -475,19 +476,37 @@ void scan_subscript_operator(an_operand *left, an_operand *result) {
   build_subscript(left, &index, result, &position);
 }
 
-static a_field_ptr find_field(a_type_ptr struct_type, a_symbol_header *name) {
+static a_boolean field_has_name(a_field_ptr f, a_symbol_header *name) {
+  const char *field_name = f->source_corresp.name;
+  return field_name != nullptr && std::strlen(field_name) == name->length &&
+         std::strncmp(field_name, name->name, name->length) == 0;
+}
+
+// The member of the name and the anonymous struct and union members that lead to it,
+// outermost first, appended to the path; false when the struct has no such member.
+static a_boolean find_member_path(a_type_ptr struct_type, a_symbol_header *name,
+                                  std::vector<a_field_ptr> *path) {
   for (a_field_ptr f = f_skip_typerefs(struct_type)->variant.class_struct_union.field_list;
        f != nullptr; f = f->next) {
-    const char *field_name = f->source_corresp.name;
-    if (field_name != nullptr && std::strlen(field_name) == name->length &&
-        std::strncmp(field_name, name->name, name->length) == 0)
-      return f;
-    if (f->is_anonymous_member || field_name == nullptr) {
-      if (is_class_struct_union_type(f->type) && find_field(f->type, name) != nullptr)
-        return f;
+    if (field_has_name(f, name)) {
+      path->push_back(f);
+      return true;
+    }
+    if ((f->is_anonymous_member || f->source_corresp.name == nullptr) &&
+        is_class_struct_union_type(f->type)) {
+      path->push_back(f);
+      if (find_member_path(f->type, name, path))
+        return true;
+      path->pop_back();
     }
   }
-  return nullptr;
+  return false;
+}
+
+// The field the selection names, or the first anonymous member that holds it.
+static a_field_ptr find_field(a_type_ptr struct_type, a_symbol_header *name) {
+  std::vector<a_field_ptr> path;
+  return find_member_path(struct_type, name, &path) ? path.front() : nullptr;
 }
 
 void scan_field_selection_operator(an_operand *left, an_operand *result) {
@@ -545,8 +564,9 @@ void scan_field_selection_operator(an_operand *left, an_operand *result) {
   }
   if (arrow)
     dereference_operand(left);
-  a_field_ptr field = find_field(struct_type, name);
-  if (field == nullptr) {
+  // A member of an anonymous struct or union member is reached through it.
+  std::vector<a_field_ptr> path;
+  if (!find_member_path(struct_type, name, &path)) {
     a_type_ptr base = f_skip_typerefs(struct_type);
     a_symbol_ptr tag = base->source_corresp.symbol;
     if (tag == nullptr) {
@@ -559,6 +579,7 @@ void scan_field_selection_operator(an_operand *left, an_operand *result) {
     fail();
     return;
   }
+  a_field_ptr field = path.back();
   a_type_qualifier_set q = get_type_qualifiers(struct_type, false);
   a_type_ptr member_type = q != 0 ? f_make_qualified_type(field->type, q) : field->type;
   if (left->value_category == vcat_lvalue) {
@@ -567,8 +588,8 @@ void scan_field_selection_operator(an_operand *left, an_operand *result) {
       address.type = make_pointer_type(struct_type, 0);
       a_constant folded;
       a_boolean not_folded = false;
-      a_field_ptr path[1] = {field};
-      fold_field_selection_address(&address, path, 1, member_type, &folded, &not_folded);
+      fold_field_selection_address(&address, path.data(), static_cast<int>(path.size()),
+                                   member_type, &folded, &not_folded);
       if (!not_folded) {
         make_constant_operand(&folded, result);
         result->type = member_type;
@@ -587,18 +608,23 @@ void scan_field_selection_operator(an_operand *left, an_operand *result) {
                                    ? make_node_for_constant(&left->value.constant)
                                    : left->value.expr;
     address->type = make_pointer_type(struct_type, 0);
-    an_expr_node_ptr selection = make_field_access_node(address, field);
+    an_expr_node_ptr selection = address;
+    for (a_field_ptr step : path)
+      selection = make_field_access_node(selection, step);
     make_expression_operand(selection, member_type, result);
     result->value_category = vcat_lvalue;
   } else {
     an_expr_node_ptr object = make_node_from_operand(left);
-    an_expr_node_ptr field_node = alloc_expr_node(enk_field);
-    field_node->type = field->type;
-    field_node->variant.field = field;
-    object->next = field_node;
-    an_expr_operator_kind op = field->is_bit_field ? eok_dot_bit_field : eok_dot_field;
-    make_expression_operand(make_operation_node(op, rvalue_type(member_type), object),
-                            rvalue_type(member_type), result);
+    for (a_field_ptr step : path) {
+      an_expr_node_ptr field_node = alloc_expr_node(enk_field);
+      field_node->type = step->type;
+      field_node->variant.field = step;
+      object->next = field_node;
+      a_type_ptr step_type = q != 0 ? f_make_qualified_type(step->type, q) : step->type;
+      an_expr_operator_kind op = step->is_bit_field ? eok_dot_bit_field : eok_dot_field;
+      object = make_operation_node(op, rvalue_type(step_type), object);
+    }
+    make_expression_operand(object, rvalue_type(member_type), result);
     if (in_constant_context() && value_needed()) {
       error_at_pos(28, &position);
       change_to_error_operand(result);

@@ -261,6 +261,9 @@ enum { last_option_id = 273, option_given_size = 275 };
 extern unsigned char option_given[option_given_size];
 inline bool was_given(int id) { return option_given[id] != 0; }
 
+// The older compiler that "check" compares with (the option's values).
+enum a_compatibility_check { check_none = 0, check_nz = 1, check_j9cc = 2, check_xqc = 3 };
+
 // ---------------------------------------------------------------------------------------
 // Target family (selected by "cpu" / "common"; J9 "j9sxa" when none is named)
 // ---------------------------------------------------------------------------------------

@@ -76,8 +76,9 @@ void lower_operands(an_expr_node_ptr expr, a_boolean value_used) {
   }
 }
 
-// Calls of a prototyped routine seen through another prototyped type: the callee takes
-// the routine's own type and each argument its parameter's type.
+// Calls of a prototyped routine seen through another, compatible prototyped type: the
+// callee takes the routine's own type and each argument its parameter's type. A routine
+// cast to an incompatible type is called as the cast says, with the arguments written for it.
 void lower_prototyped_call_arguments(an_expr_node_ptr call) {
   an_expr_node_ptr callee = call->variant.operation.operands;
   if (callee == nullptr || callee->kind != enk_routine_address || callee->variant.routine == nullptr)
@@ -92,7 +93,7 @@ void lower_prototyped_call_arguments(an_expr_node_ptr call) {
   a_routine_type_supplement_ptr own_extra = own->variant.routine.extra_info;
   a_routine_type_supplement_ptr seen_extra = seen->variant.routine.extra_info;
   if (own_extra == nullptr || seen_extra == nullptr || !own_extra->prototyped || !seen_extra->prototyped ||
-      f_identical_types(own, seen, 0))
+      f_identical_types(own, seen, 0) || !f_types_are_compatible(own, seen, 0))
     return;
   callee->type = make_pointer_type(callee->variant.routine->type, 0);
   an_expr_node_ptr *slot = &callee->next;

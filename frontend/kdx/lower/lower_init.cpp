@@ -390,10 +390,18 @@ void lower_initializer_designators(a_constant_ptr constant, a_variable_ptr varia
   if (file_scope)
     restore_region(saved);
   if (misra2012_checking) {
+    // The lowering runs after the parse: the findings go to the variable's declaration.
+    a_boolean placed = variable != nullptr && variable->source_corresp.decl_position.seq != 0;
+    auto report = [&](int rule) {
+      if (placed)
+        report_misra2012_rule_at_pos(9, rule, &variable->source_corresp.decl_position);
+      else
+        report_misra2012_rule(9, rule);
+    };
     if (constant->misra_partial_array_init)
-      report_misra2012_rule(9, 3);
+      report(3);
     if (constant->misra_multiple_init)
-      report_misra2012_rule(9, 4);
+      report(4);
   }
 }
 

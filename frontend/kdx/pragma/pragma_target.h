@@ -93,7 +93,9 @@ void set_class_bit_order(a_type_ptr type);
 enum {
   qsa_none = 0,
   qsa_ep_auto = 4,
+  qsa_gp_disp32 = 14,
   qsa_pcconst16 = 15,
+  qsa_pcconst32 = 17,
   qsa_const = 18,
   qsa_zconst23 = 20,
   qsa_text = 21,

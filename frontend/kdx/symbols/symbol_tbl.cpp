@@ -1115,6 +1115,17 @@ a_type_ptr get_va_list_type(a_boolean flag) {
   return t;
 }
 
+void record_va_list_typedef(a_type_ptr typeref) {
+  if (!is_c_mode() || va_list_type != nullptr)
+    return;
+  va_list_type = typeref;
+  enter_keyword(99, "va_start");
+  enter_keyword(100, "va_arg");
+  enter_keyword(101, "va_end");
+  if (c99)
+    enter_keyword(102, "va_copy");
+}
+
 a_symbol *declare_implicit_routine(a_locator *locator, a_type_ptr routine_type) {
   a_decl_parse_state state = decl_parse_state_template;
   a_decl_parse_record info;

@@ -369,6 +369,10 @@ extern a_boolean va_list_in_std_namespace;
 // scope (or in std): of the file-scope typedef "__kdx_va_list" when there is one, else
 // of void *.
 a_type_ptr get_va_list_type(a_boolean flag);
+// C: a file-scope typedef "va_list" (the standard header's) becomes the unit's va_list type,
+// and from then on va_start, va_arg, va_end and, in C99 mode, va_copy are keywords: the
+// front end's variable-argument operators. A macro of the same name still takes precedence.
+void record_va_list_typedef(a_type_ptr typeref);
 // Declarations the front end makes itself.
 a_symbol *declare_implicit_routine(a_locator *locator, a_type_ptr routine_type);
 void declare_alloca(void);

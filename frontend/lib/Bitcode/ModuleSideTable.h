@@ -65,6 +65,11 @@ enum AttributeBit : uint32_t {
   ATTR_ALIGNMENT_SHIFT = 24, // bits 24-31: alignment in bytes, 0 = none
 };
 
+// Structs hold structs by value (directly or in arrays) at most this many levels deep: the
+// converter writes no deeper ones and the reader refuses them, as LLVM's own type queries
+// recurse once per level.
+constexpr unsigned kMaxStructNesting = 10000;
+
 struct ModuleSideTable {
   // The data-layout string written to the file, verbatim; LLVM 14 refuses some of them.
   // Empty: the module's own data layout.

@@ -127,9 +127,10 @@ TEST(FsymbolFile, Messages) {
   } cases[] = {
       {"no listed section has a symbol", 36, {"-fsymbol=.nosuch", "-output=p.abs"}, 0,
        "W0561150:Sections in \"fsymbol\" option have no symbol", true},
+      // A failed link leaves none of its files, this one neither.
       {"a name too long is left out and fails the link", 36,
        {"-fsymbol=.text", "-output=p.abs"}, 1,
-       "E0562340:Symbol name \"a.o\"-\".text\"-\"_nnnnnnnnnnnnnnnnnnn...\" is too long", true},
+       "E0562340:Symbol name \"a.o\"-\".text\"-\"_nnnnnnnnnnnnnnnnnnn...\" is too long", false},
       {"ZM16 names have no limit", 197, {"-fsymbol=.text", "-output=p.abs"}, 0, "", true},
       {"a folder that is not there", 36, {"-fsymbol=.text", "-output=none/p.abs"}, 1,
        "F0563300:Cannot open file : \"none/p.fsy\"", false},

@@ -1,6 +1,7 @@
 /* Initializers computed at run time and compound literals: constant parts with computed
    elements, elements left out, strings in character arrays inside structures (padding,
-   exact fit without the terminating zero, single characters over a string). */
+   exact fit without the terminating zero, single characters over a string), large arrays
+   whose zero runs the converter writes as one zero array. */
 int printf(const char *format, ...);
 
 struct point { int x, y; };
@@ -9,6 +10,18 @@ struct box { struct point a, b; int list[4]; };
 union number { int i; float f; };
 
 static int counter;
+static char big[1000000] = { 1, 2 };
+int middle[300] = { [0] = 5, [250] = 7, 8 };
+double doubles[100] = { 0.0, -0.0, 1.5, [98] = -0.0 };
+struct point points[200] = { { 1, 2 }, [150] = { 3, 4 } };
+char strings[80][3] = { "a", [70] = "bc" };
+
+static long sum_bytes(const unsigned char *p, long n) {
+  long sum = 0, i;
+  for (i = 0; i < n; i++)
+    sum = sum * 31 + p[i];
+  return sum;
+}
 static int next(void) { return ++counter * 10; }
 
 struct named fixed = { 1, "abc", 3 };
@@ -33,6 +46,9 @@ static int area(struct point p) { return p.x * p.y; }
 
 int main(void) {
   int k = 4;
+  printf("zero runs %ld %ld %ld %ld %ld\n", sum_bytes((unsigned char *)big, sizeof big),
+         sum_bytes((unsigned char *)middle, sizeof middle), sum_bytes((unsigned char *)doubles, sizeof doubles),
+         sum_bytes((unsigned char *)points, sizeof points), sum_bytes((unsigned char *)strings, sizeof strings));
   show("fixed", &fixed);
   show("exact", &exact);
   show("over", &over);

@@ -217,10 +217,21 @@ TEST(DeclarationNesting, DeepParenthesesEndWithACatastropheNotACrash) {
   a_front_end_run run = compile(dir, "int " + open + "x" + close + ";\n");
   EXPECT_EQ(run.err, "t.c(1):F0520143:Program too large or complicated to compile\n");
   EXPECT_EQ(run.exit_code, 3);
-  std::string braces(5000, '{'), closing(5000, '}');
-  run = compile(dir, "int a[1] = " + braces + "1" + closing + ";\n");
-  EXPECT_EQ(run.err, "t.c(1):F0520143:Program too large or complicated to compile\n");
+  // Braces that each open a level of nested structs.
+  const int levels = 400;
+  std::string types = "struct s0 { int v; };\n";
+  for (int i = 1; i <= levels; ++i)
+    types += "struct s" + std::to_string(i) + " { struct s" + std::to_string(i - 1) + " m; };\n";
+  std::string braces(levels + 1, '{'), closing(levels + 1, '}');
+  run = compile(dir, types + "struct s" + std::to_string(levels) + " a = " + braces + "1" + closing + ";\n");
+  EXPECT_EQ(run.err, "t.c(" + std::to_string(levels + 2) +
+                         "):F0520143:Program too large or complicated to compile\n");
   EXPECT_EQ(run.exit_code, 3);
+  // A second pair of braces around a scalar is refused before it can nest.
+  std::string scalar_braces(5000, '{'), scalar_closing(5000, '}');
+  run = compile(dir, "int a[1] = " + scalar_braces + "1" + scalar_closing + ";\n");
+  EXPECT_EQ(run.err, "t.c(1):E0520029:Expected an expression\n");
+  EXPECT_EQ(run.exit_code, 2);
 }
 
 // Generated code may declare functions with very many parameters: a repeated name is still

@@ -53,7 +53,7 @@ a_type_ptr packed_struct() {
   return s;
 }
 
-void enter_objects() {
+void enter_conversion_objects() {
   a_type_ptr s = make_struct_type({{"a", int_t(), 0}});
   enter_typedef("S", s);
   enter_file_scope_variable("st", s, sc_auto);
@@ -110,9 +110,9 @@ std::string codes(const std::string &diagnostics) {
   return out;
 }
 
-std::string statement(const std::string &text, void (*prepare)() = prepare_qk500) {
+std::string conversion_statement(const std::string &text, void (*prepare)() = prepare_qk500) {
   an_expr_env env(text, 0, prepare);
-  enter_objects();
+  enter_conversion_objects();
   min_severity = es_remark;
   scan_statement_expression(true, false, false);
   std::string d = env.diagnostics();
@@ -125,7 +125,7 @@ std::string statement(const std::string &text, void (*prepare)() = prepare_qk500
 
 std::string initialize(const std::string &text, a_type_ptr (*type)()) {
   an_expr_env env(text, 0, prepare_qk500);
-  enter_objects();
+  enter_conversion_objects();
   min_severity = es_remark;
   a_boolean not_constant = false;
   a_constant c;
@@ -136,7 +136,7 @@ std::string initialize(const std::string &text, a_type_ptr (*type)()) {
 std::string return_value(const std::string &text, a_type_ptr (*type)(),
                          void (*prepare)() = prepare_qk500) {
   an_expr_env env(text, 0, prepare);
-  enter_objects();
+  enter_conversion_objects();
   min_severity = es_remark;
   scan_return_expression(type(), 120);
   return env.diagnostics();
@@ -149,16 +149,16 @@ a_type_ptr int_pointer_t() { return pointer_to(int_t()); }
 TEST(OperandConversion, EachContextNamesItsOwnMessage) {
   // The same refused conversion, by context.
   EXPECT_EQ(codes(initialize("st", int_t)), "E0520144");
-  EXPECT_EQ(codes(statement("i = st")), "E0520513");
+  EXPECT_EQ(codes(conversion_statement("i = st")), "E0520513");
   EXPECT_EQ(messages(return_value("st", int_t)),
             "E0520120:Return value type does not match the function type\n");
-  EXPECT_EQ(codes(statement("fi(st)")), "E0520167");
+  EXPECT_EQ(codes(conversion_statement("fi(st)")), "E0520167");
   EXPECT_EQ(codes(initialize("d", int_pointer_t)), "E0520144");
-  EXPECT_EQ(codes(statement("ip = d")), "E0520513");
+  EXPECT_EQ(codes(conversion_statement("ip = d")), "E0520513");
   EXPECT_EQ(codes(return_value("d", int_pointer_t)), "E0520120");
-  EXPECT_EQ(codes(statement("fip(d)")), "E0520167");
+  EXPECT_EQ(codes(conversion_statement("fip(d)")), "E0520167");
   // Incompatible pointers: the context's message as a warning, with or without types.
-  EXPECT_EQ(codes(statement("ip = cp")), "W0520513");
+  EXPECT_EQ(codes(conversion_statement("ip = cp")), "W0520513");
   EXPECT_EQ(messages(return_value("cp", int_pointer_t)),
             "W0520120:Return value type does not match the function type\n");
   // A conversion that is allowed with a warning keeps the context's own warning.
@@ -166,9 +166,9 @@ TEST(OperandConversion, EachContextNamesItsOwnMessage) {
             "W0520069");
   // Allowed conversions say nothing.
   EXPECT_EQ(initialize("d", int_t), "");
-  EXPECT_EQ(statement("fl = i"), "");
+  EXPECT_EQ(conversion_statement("fl = i"), "");
   EXPECT_EQ(return_value("c", float_t), "");
-  EXPECT_EQ(statement("fip(0)"), "");
+  EXPECT_EQ(conversion_statement("fip(0)"), "");
   EXPECT_EQ(return_value("0", int_pointer_t), "");
 }
 
@@ -202,18 +202,18 @@ TEST(OperandConversion, ShortConstantRangeOfOlderCompilers) {
       {"fi(70000L)", prepare_vt_nz, ""},
   };
   for (const auto &c : cases)
-    EXPECT_EQ(messages(statement(c.text, c.prepare)), c.messages) << c.text;
+    EXPECT_EQ(messages(conversion_statement(c.text, c.prepare)), c.messages) << c.text;
 }
 
 TEST(OperandConversion, VtConversionRemarks) {
-  EXPECT_EQ(messages(statement("fl = d", prepare_vt_xqc)), "M0523033:Precision lost\n");
-  EXPECT_EQ(messages(statement("ffl(d)", prepare_vt_xqc)), "M0523034:Conversion in argument\n");
+  EXPECT_EQ(messages(conversion_statement("fl = d", prepare_vt_xqc)), "M0523033:Precision lost\n");
+  EXPECT_EQ(messages(conversion_statement("ffl(d)", prepare_vt_xqc)), "M0523034:Conversion in argument\n");
   EXPECT_EQ(messages(return_value("d", float_t, prepare_vt_xqc)),
             "M0523035:Conversion in return\n");
   // Widening loses nothing; constants and other families are not remarked.
-  EXPECT_EQ(statement("d = fl", prepare_vt_xqc), "");
-  EXPECT_EQ(statement("fl = 1.0", prepare_vt_xqc), "");
-  EXPECT_EQ(statement("fl = d", prepare_qk500), "");
+  EXPECT_EQ(conversion_statement("d = fl", prepare_vt_xqc), "");
+  EXPECT_EQ(conversion_statement("fl = 1.0", prepare_vt_xqc), "");
+  EXPECT_EQ(conversion_statement("fl = d", prepare_qk500), "");
 }
 
 TEST(OperandConversion, PrecisionLossTable) {
@@ -244,47 +244,47 @@ TEST(OperandConversion, PrecisionLossTable) {
 }
 
 TEST(OperandConversion, PackedMemberAddress) {
-  EXPECT_EQ(messages(statement("fip(&ps.n)", prepare_zm16)), "W0523085:Address of packed member\n");
-  EXPECT_EQ(messages(statement("ip = &pps->n", prepare_zm16)),
+  EXPECT_EQ(messages(conversion_statement("fip(&ps.n)", prepare_zm16)), "W0523085:Address of packed member\n");
+  EXPECT_EQ(messages(conversion_statement("ip = &pps->n", prepare_zm16)),
             "W0523085:Address of packed member\n");
-  EXPECT_EQ(statement("fip(&us.n)", prepare_zm16), "");
-  EXPECT_EQ(statement("cp = &ps.c", prepare_zm16), "");
-  EXPECT_EQ(statement("fip(&ps.n)", prepare_qk500), "");
+  EXPECT_EQ(conversion_statement("fip(&us.n)", prepare_zm16), "");
+  EXPECT_EQ(conversion_statement("cp = &ps.c", prepare_zm16), "");
+  EXPECT_EQ(conversion_statement("fip(&ps.n)", prepare_qk500), "");
 }
 
 TEST(OperandConversion, MisraStringLiterals) {
   const char *rule = "M0523086:Rule 7.4: a string literal must only be assigned to a pointer "
                      "to const char\n";
-  EXPECT_EQ(messages(statement("cp = \"abc\"", prepare_misra2012)), rule);
-  EXPECT_EQ(messages(statement("cp = (i != 0) ? \"a\" : \"b\"", prepare_misra2012)), rule);
-  EXPECT_EQ(statement("ccp = \"abc\"", prepare_misra2012), "");
+  EXPECT_EQ(messages(conversion_statement("cp = \"abc\"", prepare_misra2012)), rule);
+  EXPECT_EQ(messages(conversion_statement("cp = (i != 0) ? \"a\" : \"b\"", prepare_misra2012)), rule);
+  EXPECT_EQ(conversion_statement("ccp = \"abc\"", prepare_misra2012), "");
   // The comma's discarded left operand has no effect (remark 174), the literal is fine.
-  EXPECT_EQ(statement("ccp = (i, \"abc\")", prepare_misra2012),
+  EXPECT_EQ(conversion_statement("ccp = (i, \"abc\")", prepare_misra2012),
             "t.c(1):M0520174:Expression has no effect\n");
   // Without MISRA checking only the default const literals' own warning.
-  EXPECT_EQ(codes(statement("cp = \"abc\"", prepare_qk500)), "W0520513");
+  EXPECT_EQ(codes(conversion_statement("cp = \"abc\"", prepare_qk500)), "W0520513");
 }
 
 TEST(OperandConversion, MisraCharacterTypes) {
   const char *rule_6_1 = "M0523028:Rule 6.1: plain char must only hold character values\n";
   const char *rule_6_2 =
       "M0523028:Rule 6.2: signed and unsigned char must only hold numeric values\n";
-  EXPECT_EQ(messages(statement("c = 65", prepare_misra2004_char_rules)), rule_6_1);
-  EXPECT_EQ(messages(statement("i = c", prepare_misra2004_char_rules)), rule_6_1);
-  EXPECT_EQ(messages(statement("uc = 'a'", prepare_misra2004_char_rules)), rule_6_2);
-  EXPECT_EQ(messages(statement("uc = c", prepare_misra2004_char_rules)), rule_6_1 + std::string(rule_6_2));
-  EXPECT_EQ(statement("c = 'a'", prepare_misra2004_char_rules), "");
-  EXPECT_EQ(statement("uc = 5", prepare_misra2004_char_rules), "");
-  EXPECT_EQ(statement("c = 65", prepare_qk500), "");
+  EXPECT_EQ(messages(conversion_statement("c = 65", prepare_misra2004_char_rules)), rule_6_1);
+  EXPECT_EQ(messages(conversion_statement("i = c", prepare_misra2004_char_rules)), rule_6_1);
+  EXPECT_EQ(messages(conversion_statement("uc = 'a'", prepare_misra2004_char_rules)), rule_6_2);
+  EXPECT_EQ(messages(conversion_statement("uc = c", prepare_misra2004_char_rules)), rule_6_1 + std::string(rule_6_2));
+  EXPECT_EQ(conversion_statement("c = 'a'", prepare_misra2004_char_rules), "");
+  EXPECT_EQ(conversion_statement("uc = 5", prepare_misra2004_char_rules), "");
+  EXPECT_EQ(conversion_statement("c = 65", prepare_qk500), "");
 }
 
 TEST(OperandConversion, MisraArrayParameters) {
   const char *rule = "M0523086:Rule 17.5: an array argument should have the element count its "
                      "parameter declares\n";
-  EXPECT_EQ(messages(statement("f4(arr3)", prepare_misra2012)), rule);
-  EXPECT_EQ(messages(statement("f4(ip)", prepare_misra2012)), rule);
-  EXPECT_EQ(statement("f4(arr4)", prepare_misra2012), "");
-  EXPECT_EQ(statement("f4(arr3)", prepare_qk500), "");
+  EXPECT_EQ(messages(conversion_statement("f4(arr3)", prepare_misra2012)), rule);
+  EXPECT_EQ(messages(conversion_statement("f4(ip)", prepare_misra2012)), rule);
+  EXPECT_EQ(conversion_statement("f4(arr4)", prepare_misra2012), "");
+  EXPECT_EQ(conversion_statement("f4(arr3)", prepare_qk500), "");
 }
 
 } // namespace

@@ -93,14 +93,14 @@ TEST(MacroExpansion, CommaBeforeEmptyVariadicArgumentIsDropped) {
   EXPECT_EQ(run.out, "f(0)\nf(0,1)\n") << run.err;
 }
 
-struct a_message_case {
+struct a_macro_message_case {
   const char *name;
   const char *source;
   const char *message;
   int exit_code;
 };
 
-const a_message_case message_cases[] = {
+const a_macro_message_case message_cases[] = {
     {"incompatible redefinition", "#define A 1\n#define A 2\n", "t.c(2):W0520047", 1},
     {"identical redefinition is silent", "#define A 1\n#define A 1\n", "", 0},
     {"duplicate parameter", "#define f(x,x) x\n", "E0520049", 2},
@@ -116,7 +116,7 @@ const a_message_case message_cases[] = {
 };
 
 TEST(MacroMessages, NumbersAndExitCodes) {
-  for (const a_message_case &c : message_cases) {
+  for (const a_macro_message_case &c : message_cases) {
     a_front_end_run run = preprocess(c.source);
     EXPECT_EQ(run.exit_code, c.exit_code) << c.name << "\n" << run.err;
     if (*c.message != '\0')

@@ -15,6 +15,7 @@
 #include <llvm/IR/Metadata.h>
 #include <llvm/IR/Module.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -123,8 +124,8 @@ private:
   // Types.
   Type *typeAt(uint64_t id) {
     need(id < typeRecords_.size(), "type number " + std::to_string(id) + " out of range");
-    if (!types_[id])
-      buildType(static_cast<size_t>(id));
+    if (!typeDone_[id])
+      buildTypes(static_cast<size_t>(id));
     return types_[id];
   }
 
@@ -133,17 +134,87 @@ private:
   // once, and the struct's record sets its body when it is built.
   Type *pointeeAt(uint64_t id) {
     need(id < typeRecords_.size(), "type number " + std::to_string(id) + " out of range");
-    if (!types_[id] && typeRecords_[id]->code == TYPE_CODE_STRUCT && !typeName(id).empty()) {
+    if (!types_[id] && isNamedStruct(id))
       types_[id] = StructType::create(context_, typeName(id));
-      bodyPending_.insert(id);
-    }
-    return typeAt(id);
+    return types_[id] ? types_[id] : typeAt(id);
   }
 
+  bool isNamedStruct(uint64_t id) const {
+    return typeRecords_[id]->code == TYPE_CODE_STRUCT && !typeName(id).empty();
+  }
+
+  // The type records a record refers to that must be built before it: all but the named
+  // structs it points to.
+  std::vector<uint64_t> typeDependencies(size_t id) const {
+    const StreamRecord &r = *typeRecords_[id];
+    Operands ops{r, "type"};
+    size_t first = 0, last = 0; // the operands [first, last) that name types
+    switch (r.code) {
+    case TYPE_CODE_POINTER:
+      if (ops.at(0) >= typeRecords_.size() || !isNamedStruct(ops.at(0)))
+        first = 0, last = 1;
+      break;
+    case TYPE_CODE_FUNCTION:
+      ops.at(2);
+      first = 2, last = ops.size();
+      break;
+    case TYPE_CODE_STRUCT:
+      first = hasStructAlignment_ ? 2 : 1, last = ops.size();
+      break;
+    case TYPE_CODE_ARRAY:
+    case TYPE_CODE_VECTOR:
+      first = 1, last = 2;
+      break;
+    }
+    std::vector<uint64_t> dependencies;
+    for (size_t i = first; i < last; ++i) {
+      need(ops.at(i) < typeRecords_.size(), "type number " + std::to_string(ops.at(i)) + " out of range");
+      dependencies.push_back(ops.at(i));
+    }
+    return dependencies;
+  }
+
+  // Builds a type after the types it is made of, with a stack of its own: types nest as
+  // deeply as the front end writes them, whatever the depth of the host stack. Structs held
+  // by value deeper than the converter writes them are refused.
+  void buildTypes(size_t root) {
+    struct Pending {
+      size_t id;
+      std::vector<uint64_t> dependencies;
+      size_t next = 0;
+    };
+    std::vector<Pending> stack;
+    auto push = [&](size_t id) {
+      need(!typeInProgress_[id], "type " + std::to_string(id) + " is defined through itself");
+      typeInProgress_[id] = true;
+      stack.push_back({id, typeDependencies(id)});
+    };
+    push(root);
+    while (!stack.empty()) {
+      Pending &top = stack.back();
+      if (top.next < top.dependencies.size()) {
+        uint64_t dependency = top.dependencies[top.next++];
+        if (!typeDone_[dependency])
+          push(static_cast<size_t>(dependency));
+        continue;
+      }
+      size_t id = top.id;
+      unsigned code = typeRecords_[id]->code;
+      if (code != TYPE_CODE_POINTER && code != TYPE_CODE_FUNCTION) {
+        for (uint64_t dependency : top.dependencies)
+          structNesting_[id] = std::max(structNesting_[id], structNesting_[dependency]);
+        if (code == TYPE_CODE_STRUCT)
+          need(++structNesting_[id] <= kMaxStructNesting, "types nested too deeply");
+      }
+      stack.pop_back();
+      buildType(id);
+      typeInProgress_[id] = false;
+      typeDone_[id] = true;
+    }
+  }
+
+  // One type record, the types it is made of built already.
   void buildType(size_t id) {
-    need(!typeInProgress_[id], "type " + std::to_string(id) + " is defined through itself");
-    need(++typeDepth_ < 2000, "types nested too deeply");
-    typeInProgress_[id] = true;
     const StreamRecord &r = *typeRecords_[id];
     Operands ops{r, "type"};
     Type *type = nullptr;
@@ -219,6 +290,9 @@ private:
         structType = StructType::get(context_, elements, packed);
       if (hasStructAlignment_ && ops.at(1))
         notes_.structAlignments[structType] = static_cast<unsigned>(ops.at(1));
+      // LLVM asks recursively whether a struct has a size and keeps the answer: asked in
+      // build order, inner structs first, no question goes deeper than one level.
+      structType->isSized();
       type = structType;
       break;
     }
@@ -240,8 +314,6 @@ private:
       fail("unknown type record " + std::to_string(r.code));
     }
     types_[id] = type;
-    typeInProgress_[id] = false;
-    --typeDepth_;
   }
 
   std::string typeName(size_t id) const {
@@ -266,12 +338,10 @@ private:
          "type count does not match the type records");
     types_.assign(typeRecords_.size(), nullptr);
     typeInProgress_.assign(typeRecords_.size(), false);
-    for (size_t i = 0; i < typeRecords_.size(); ++i) {
-      if (bodyPending_.erase(i))
-        buildType(i);
-      else
-        typeAt(i);
-    }
+    typeDone_.assign(typeRecords_.size(), false);
+    structNesting_.assign(typeRecords_.size(), 0);
+    for (size_t i = 0; i < typeRecords_.size(); ++i)
+      typeAt(i);
   }
 
   // Values.
@@ -801,16 +871,23 @@ private:
     need(list <= attributeLists_.size(), "attribute list number out of range");
     const AttributeSlots &slots = attributeLists_[list - 1];
     notes_.attributes[&functionOrCall] = slots;
-    FunctionType *type = nullptr;
-    if (auto *f = dyn_cast<Function>(&functionOrCall))
-      type = f->getFunctionType();
-    else
-      type = cast<CallBase>(&functionOrCall)->getFunctionType();
+    // A call's slots go with its arguments, the variadic ones included.
+    std::vector<Type *> parameters;
+    Type *result = nullptr;
+    if (auto *f = dyn_cast<Function>(&functionOrCall)) {
+      result = f->getReturnType();
+      parameters.assign(f->getFunctionType()->param_begin(), f->getFunctionType()->param_end());
+    } else {
+      auto *call = cast<CallBase>(&functionOrCall);
+      result = call->getType();
+      for (const Use &argument : call->args())
+        parameters.push_back(argument->getType());
+    }
     AttributeList attributes;
     for (auto [index, word] : slots) {
-      if (index > type->getNumParams())
+      if (index > parameters.size())
         continue; // shown in the notes only
-      Type *valueType = index == 0 ? type->getReturnType() : type->getParamType(index - 1);
+      Type *valueType = index == 0 ? result : parameters[index - 1];
       AttrBuilder builder(context_);
       addAttributes(builder, word, index, valueType);
       if (!builder.hasAttributes())
@@ -1341,9 +1418,9 @@ private:
   std::map<uint64_t, std::string> typeNames_;
   std::vector<const StreamRecord *> typeRecords_;
   std::vector<Type *> types_;
-  std::vector<bool> typeInProgress_;
-  std::set<size_t> bodyPending_; // named structs created through a pointer, body not yet set
-  unsigned typeDepth_ = 0;
+  std::vector<bool> typeInProgress_; // on the stack of buildTypes
+  std::vector<bool> typeDone_;
+  std::vector<unsigned> structNesting_; // levels of structs a type holds by value
   std::vector<Value *> values_;
   size_t constantBase_ = 0;
   std::vector<std::pair<Type *, const StreamRecord *>> constantRecords_;

@@ -46,6 +46,11 @@ PrintNotes notesOfModule(const llvm::Module &module, const ModuleSideTable &side
 // left out.
 std::string acceptedDataLayout(const std::string &layout);
 
+// Replaces the dialect's memory intrinsics (llvm.memcpy.i32 and the like, with alignment and
+// volatile operands) by LLVM 14's, the alignment becoming parameter attributes; calls that
+// LLVM's form cannot take are left as they are. The notes follow the new calls.
+void upgradeIntrinsics(llvm::Module &module, PrintNotes &notes);
+
 // Prints the module as textual IR that llvm-as-14 reads, with the notes as comments.
 void printModule(const llvm::Module &module, const PrintNotes &notes, llvm::raw_ostream &out);
 

@@ -146,3 +146,19 @@ TEST(BitcodeReader, MessagesNameWhatIsWrong) {
   std::vector<uint8_t> partial{0x42, 0x43, 0xc0, 0xde, 0x21, 0x0b, 0x0b, 0x30, 0x42, 0x7a, 0x90};
   EXPECT_EQ(readError(partial), "unexpected end of file");
 }
+
+TEST(BitcodeReader, StructsHeldByValueAreReadToTheConvertersDepthAndNoDeeper) {
+  // s0 = { i32 }, s(i) = { [1 x s(i-1)], s(i-1)* }: each holds the last by value.
+  auto chain = [](unsigned levels) {
+    LLVMContext context;
+    Module module("t", context);
+    Type *held = StructType::create(context, {Type::getInt32Ty(context)}, "s0");
+    for (unsigned i = 1; i < levels; ++i)
+      held = StructType::create(context, {ArrayType::get(held, 1), PointerType::get(held, 0)},
+                                "s" + std::to_string(i));
+    new GlobalVariable(module, held, false, GlobalValue::ExternalLinkage, nullptr, "g");
+    return writeBitcodeBuffer(module, ModuleSideTable{});
+  };
+  EXPECT_EQ(readError(chain(kMaxStructNesting)), "");
+  EXPECT_EQ(readError(chain(kMaxStructNesting + 1)), "types nested too deeply");
+}

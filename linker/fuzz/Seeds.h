@@ -1,0 +1,29 @@
+// The seed inputs of the linker's fuzz and mutation tests: valid objects of the three
+// families with every kind of section the loader reads, libraries of them in both byte
+// orders, binary maps and "$iop" sections naming a map, HEX and S-record files.
+#pragma once
+
+#include "tests/ElfBuilder.h"
+
+#include <string>
+#include <vector>
+
+namespace qklinkseeds {
+
+// Program, data, BSS, debug, group, relocation and note sections with local, global,
+// weak, common and undefined symbols.
+ElfBuilder richObject(uint16_t machine, uint32_t flags, bool bigEndian);
+std::vector<std::string> objectSeeds();
+std::vector<std::string> librarySeeds();
+// A binary map of two globals and two sections with its closing directory.
+std::string binaryMap();
+// A "$iop" unit whose layer 2 holds a String block and a Map-File block naming "t.bls".
+std::string iopNamingMap(bool bigEndian);
+// Complete records: the checksum is appended to the body, then a line feed.
+std::string hexLine(const std::string &body);
+std::string sLine(const std::string &body);
+// Inputs of the merge: a mode byte (bit 0 S-records, bit 1 overlaps as warnings, bit 2 the
+// s9 option), then the files separated by 0xFF bytes.
+std::vector<std::string> imageSeeds();
+
+} // namespace qklinkseeds
