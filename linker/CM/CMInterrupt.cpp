@@ -56,7 +56,7 @@ void removeRegistered() {
       ::rmdir(entries[i].path);
 }
 
-extern "C" void onInterrupt(int) {
+void onLinkInterrupt(int) {
   if (interruptFlag == 0) {
     interruptFlag = 1;
     interruptSeen = 1;
@@ -78,7 +78,7 @@ void installInterruptHandler() {
     if (sig == SIGHUP && sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN)
       continue;
     struct sigaction sa = {};
-    sa.sa_handler = onInterrupt;
+    sa.sa_handler = onLinkInterrupt;
     sigemptyset(&sa.sa_mask);
     // No SA_RESTART: a wait on a pipe (a subcommand file, an output) ends at the signal.
     sa.sa_flags = 0;
