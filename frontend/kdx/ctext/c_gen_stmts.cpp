@@ -241,10 +241,8 @@ void dump_cast(an_expr_node_ptr e) {
 
 void dump_call(an_expr_node_ptr e) {
   an_expr_node_ptr callee = e->variant.operation.operands;
-  if (callee->kind == enk_routine_address)
-    write_entity_name(callee->variant.routine, iek_routine);
-  else
-    dump_expr(callee, true);
+  // A routine called through a pointer of another type keeps its cast.
+  dump_expr(callee, true);
   write_text("(");
   a_boolean first = true;
   for (an_expr_node_ptr a = callee->next; a != nullptr; a = a->next) {
