@@ -127,6 +127,10 @@ bool AtomicOutputFile::commit() {
   }
   if (temporary_.empty()) // written directly
     return fd_.reset();
+  // A target moved aside meanwhile (to a backup) is replaced by the new file.
+  struct stat now;
+  if (overwrite_ && ::lstat(target_.c_str(), &now) != 0 && errno == ENOENT)
+    overwrite_ = false;
   bool ok = overwrite_ ? copyOverTarget() && fd_.reset()
                        : fd_.reset() && std::rename(temporary_.c_str(), target_.c_str()) == 0;
   if (!ok) {

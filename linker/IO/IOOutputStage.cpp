@@ -83,8 +83,9 @@ public:
       return false;
     so_cleanup = cmAddCleanupPath(so_file.temporaryPath());
     struct stat st;
-    // Only a regular file is kept; it moves when the outputs are put in place.
-    if (!so_backup.empty() && ::stat(so_name.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    // Only a regular file is kept; it moves when the outputs are put in place. A symbolic
+    // link is written through, never moved aside.
+    if (!so_backup.empty() && ::lstat(so_name.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
       CMString backup(so_name.c_str());
       changeExtension(backup, so_backup.c_str());
       so_backup = backup.str();

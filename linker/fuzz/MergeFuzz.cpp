@@ -7,6 +7,7 @@
 #include "CM/CMMainFrame.h"
 #include "CM/CMMessage.h"
 #include "CV/CVMerge.h"
+#include "IO/IOOutputStage.h"
 #include "OB/ob_map_merge.h"
 
 #include <unistd.h>
@@ -114,6 +115,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     obMergeListText(merge.get());
   }
+  // The merged file is written under a temporary name until the run's end puts it in place.
+  if (merged)
+    merged = ioCommitStagedOutputs();
+  else
+    ioDiscardStagedOutputs();
   if (merged)
     checkOutput(output, stype);
   return 0;

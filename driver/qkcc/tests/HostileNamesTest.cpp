@@ -128,6 +128,10 @@ TEST(HostileNames, CompileToTheirObjectOrAreRefused) {
           << r.err;
     } else {
       EXPECT_EQ(r.exitCode, 0) << c.source << "\n" << r.err;
+      // The code-generator stand-in's one warning line is all a C source may print.
+      const std::string standInWarning = "qkback: warning: function bodies are not compiled";
+      if (isC && r.err.rfind(standInWarning, 0) == 0)
+        r.err.erase(0, r.err.find('\n') + 1);
       EXPECT_EQ(r.err, "") << c.source;
       expected.insert(object);
     }

@@ -1,6 +1,7 @@
 // The front end's main sequence: one source file from entry to exit status.
 #include <cstdio>
 
+#include "c_gen.h"
 #include "cmd_line.h"
 #include "error.h"
 #include "fe_init.h"

@@ -309,6 +309,9 @@ a_boolean lower_dynamic_init(a_dynamic_init_ptr init, const an_init_target *targ
     if (variable != nullptr && !static_target && !has_constant_element(aggregate) &&
         initializer_leaves_part_uninitialized(aggregate, type))
       zero_fill_memory(type, make_init_target_address(target), location);
+    // Its other elements are assigned at run time, so a const object is written to.
+    if (variable != nullptr)
+      variable->writable_storage = 1;
     if (lower_dynamic_init_aggregate_constant(aggregate, target, location)) {
       if (variable == nullptr) {
         check_assertion_msg(constant_out != nullptr, "lower_dynamic_init: no place for the constant part");

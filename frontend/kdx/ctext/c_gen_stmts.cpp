@@ -1,0 +1,768 @@
+// Routine bodies of the C text: statements and expressions. Every operation is
+// parenthesised, lvalues reached through pointer arithmetic are written as subscripts,
+// member selections through pointers with "->", and every clause of a switch ends in a
+// break (falling into the next clause is a goto in the IL).
+#include <cstdio>
+#include <unordered_set>
+#include <vector>
+
+#include "c_gen.h"
+#include "error.h"
+#include "fe_options.h"
+#include "il_scopes.h"
+#include "il_walk.h"
+#include "pragma.h"
+#include "target.h"
+#include "types.h"
+
+namespace {
+
+[[noreturn]] void fail(const char *text) {
+  internal_error(text);
+}
+
+an_expr_node_ptr operand(an_expr_node_ptr e, int n) {
+  an_expr_node_ptr o = e->variant.operation.operands;
+  for (int i = 0; i < n && o != nullptr; ++i)
+    o = o->next;
+  if (o == nullptr)
+    fail("dump_expr: binary operator has wrong # of operands");
+  return o;
+}
+
+a_boolean is_operation(an_expr_node_ptr e, an_expr_operator_kind op) {
+  return e->kind == enk_operation && e->variant.operation.kind == op;
+}
+
+a_boolean is_lvalue_form(an_expr_node_ptr e) {
+  if (e->kind == enk_variable)
+    return true;
+  if (e->kind != enk_operation)
+    return false;
+  switch (e->variant.operation.kind) {
+  case eok_indirect:
+  case eok_subscript:
+  case eok_dot_field:
+  case eok_dot_bit_field:
+  case eok_points_to_bit_field:
+  case eok_lvalue_cast:
+    return true;
+  default:
+    return false;
+  }
+}
+
+void write_lvalue(an_expr_node_ptr e);
+
+void write_field_name(an_expr_node_ptr field_node) {
+  if (field_node->kind != enk_field)
+    fail("dump_field_from_second_operand: operand 2 not enk_field");
+  write_entity_name(field_node->variant.field, iek_field);
+}
+
+// "(T *)": a pointer to the type, spelled around an empty declarator.
+void write_pointer_cast(a_type_ptr type) {
+  write_text("(");
+  form_type_first_part(type, true, true, 0, &c_gen_ocb);
+  write_text("*");
+  form_type_last_part(type, true, &c_gen_ocb);
+  write_text(")");
+}
+
+// An object operand: an lvalue as such, anything else as a parenthesised value.
+void write_object(an_expr_node_ptr e) {
+  if (is_lvalue_form(e))
+    write_lvalue(e);
+  else
+    dump_expr(e, true);
+}
+
+void write_lvalue(an_expr_node_ptr e) {
+  if (e->kind == enk_variable) {
+    write_entity_name(e->variant.variable, iek_variable);
+    return;
+  }
+  if (e->kind != enk_operation) {
+    dump_expr(e, true);
+    return;
+  }
+  switch (e->variant.operation.kind) {
+  case eok_indirect: {
+    an_expr_node_ptr p = e->variant.operation.operands;
+    if (p->kind == enk_variable_address) {
+      write_entity_name(p->variant.variable, iek_variable);
+    } else if (is_operation(p, eok_padd) || is_operation(p, eok_subscript_add)) {
+      write_text("(");
+      dump_expr(operand(p, 0), true);
+      write_text("[");
+      dump_expr(operand(p, 1), false);
+      write_text("])");
+    } else if (is_operation(p, eok_points_to_field)) {
+      write_text("(");
+      dump_expr(operand(p, 0), true);
+      write_text("->");
+      write_field_name(operand(p, 1));
+      write_text(")");
+    } else {
+      write_text("(*");
+      dump_expr(p, true);
+      write_text(")");
+    }
+    break;
+  }
+  case eok_subscript:
+    write_text("(");
+    dump_expr(operand(e, 0), true);
+    write_text("[");
+    dump_expr(operand(e, 1), false);
+    write_text("])");
+    break;
+  case eok_dot_field:
+  case eok_dot_bit_field:
+    write_text("(");
+    write_object(operand(e, 0));
+    write_text(".");
+    write_field_name(operand(e, 1));
+    write_text(")");
+    break;
+  case eok_points_to_bit_field:
+    write_text("(");
+    dump_expr(operand(e, 0), true);
+    write_text("->");
+    write_field_name(operand(e, 1));
+    write_text(")");
+    break;
+  case eok_lvalue_cast:
+    write_text("(*");
+    write_pointer_cast(e->type);
+    write_text("&");
+    write_lvalue(operand(e, 0));
+    write_text(")");
+    break;
+  case eok_comma:
+    write_text("(*(");
+    dump_expr(operand(e, 0), false);
+    write_text(", &");
+    write_lvalue(operand(e, 1));
+    write_text("))");
+    break;
+  case eok_question:
+    write_text("(*(");
+    dump_expr(operand(e, 0), true);
+    write_text(" ? &");
+    write_lvalue(operand(e, 1));
+    write_text(" : &");
+    write_lvalue(operand(e, 2));
+    write_text("))");
+    break;
+  default:
+    dump_expr(e, true);
+    break;
+  }
+}
+
+// "(e)", with "e != 0" written as "e".
+void dump_boolean_controlling_expression(an_expr_node_ptr e) {
+  write_text("(");
+  if (is_operation(e, eok_ne)) {
+    an_expr_node_ptr a = operand(e, 0), b = operand(e, 1);
+    if (b->kind == enk_constant && b->variant.constant->kind == ck_integer &&
+        !b->variant.constant->explicit_cast && integer_constant_value(b->variant.constant) == 0 &&
+        is_integer_type(a->type)) {
+      dump_expr(a, false);
+      write_text(")");
+      return;
+    }
+  }
+  dump_expr(e, false);
+  write_text(")");
+}
+
+const char *binary_operator_text(an_expr_operator_kind op) {
+  switch (op) {
+  case 34: case 47: case 60: case 73: case 76: case 89: case 90: case 94: return "+";
+  case 35: case 48: case 61: case 74: case 77: case 91: case 92: case 95: return "-";
+  case 36: case 49: case 62: case 78: case 87: return "*";
+  case 37: case 50: case 63: case 79: case 88: return "/";
+  case 93: return "%";
+  case 38: case 53: case 64: case 80: case 96: return "==";
+  case 39: case 54: case 65: case 81: case 97: return "!=";
+  case 40: case 55: case 66: case 98: return ">";
+  case 41: case 56: case 67: case 99: return "<";
+  case 42: case 57: case 68: case 100: return ">=";
+  case 43: case 58: case 69: case 101: return "<=";
+  case 51: case 141: return "<<";
+  case 52: case 142: return ">>";
+  case 143: return "&";
+  case 144: return "|";
+  case 145: return "^";
+  default: return nullptr;
+  }
+}
+
+const char *assignment_operator_text(an_expr_operator_kind op) {
+  switch (op) {
+  case 46: case 59: case 72: case 75: case 82: case 106: return "=";
+  case 83: case 109: case 114: case 120: case 124: return "+=";
+  case 84: case 110: case 115: case 121: case 125: return "-=";
+  case 85: case 111: case 116: case 122: return "*=";
+  case 86: case 112: case 117: case 123: return "/=";
+  case 113: return "%=";
+  case 118: case 126: return "<<=";
+  case 119: case 127: return ">>=";
+  case 128: return "&=";
+  case 129: return "|=";
+  case 130: return "^=";
+  default: return nullptr;
+  }
+}
+
+void dump_cast(an_expr_node_ptr e) {
+  an_expr_node_ptr x = operand(e, 0);
+  a_type_ptr target = f_skip_typerefs(e->type);
+  if (target->kind == tk_struct || target->kind == tk_union || target->kind == tk_array) {
+    dump_expr(x, true);
+    return;
+  }
+  write_cast(e->type);
+  if (x->kind == enk_variable_address && f_skip_typerefs(x->variant.variable->type)->kind == tk_array) {
+    write_entity_name(x->variant.variable, iek_variable);
+    return;
+  }
+  a_type_ptr source = f_skip_typerefs(x->type);
+  if (source->kind == tk_pointer && target->kind == tk_integer && target->size < source->size) {
+    write_text("((unsigned long)");
+    dump_expr(x, true);
+    write_text(")");
+    return;
+  }
+  dump_expr(x, true);
+}
+
+void dump_call(an_expr_node_ptr e) {
+  an_expr_node_ptr callee = e->variant.operation.operands;
+  // A routine called through a pointer of another type keeps its cast.
+  dump_expr(callee, true);
+  write_text("(");
+  a_boolean first = true;
+  for (an_expr_node_ptr a = callee->next; a != nullptr; a = a->next) {
+    if (!first)
+      write_text(", ");
+    dump_expr(a, is_operation(a, eok_comma));
+    first = false;
+  }
+  write_text(")");
+}
+
+a_boolean is_binary_operation(an_expr_node_ptr e) {
+  return e->kind == enk_operation && binary_operator_text(e->variant.operation.kind) != nullptr;
+}
+
+// A chain of binary operations through their left operands (a + b + c ...) is written in a
+// loop over that spine, so a long chain does not nest calls.
+void dump_binary_chain(an_expr_node_ptr e, a_boolean parenthesize) {
+  std::vector<an_expr_node_ptr> spine;
+  an_expr_node_ptr leftmost = e;
+  for (; is_binary_operation(leftmost); leftmost = operand(leftmost, 0))
+    spine.push_back(leftmost);
+  for (size_t i = 0; i < spine.size(); ++i)
+    if (i != 0 || parenthesize)
+      write_text("(");
+  dump_expr(leftmost, true);
+  for (size_t i = spine.size(); i-- > 0;) {
+    write_text(" ");
+    write_text(binary_operator_text(spine[i]->variant.operation.kind));
+    write_text(" ");
+    dump_expr(operand(spine[i], 1), true);
+    if (i != 0 || parenthesize)
+      write_text(")");
+  }
+}
+
+void dump_operation(an_expr_node_ptr e) {
+  an_expr_operator_kind op = e->variant.operation.kind;
+  if (const char *text = assignment_operator_text(op)) {
+    an_expr_node_ptr target = operand(e, 0);
+    // The lowering initialises const objects by assignment: written through a pointer to
+    // the unqualified type.
+    if ((get_type_qualifiers(target->type, true) & TQ_CONST) && !is_operation(target, eok_dot_bit_field) &&
+        !is_operation(target, eok_points_to_bit_field)) {
+      write_text("(*");
+      write_pointer_cast(unqualified_type(target->type));
+      write_text("&");
+      write_lvalue(target);
+      write_text(")");
+    } else {
+      write_lvalue(target);
+    }
+    write_text(" ");
+    write_text(text);
+    write_text(" ");
+    dump_expr(operand(e, 1), true);
+    return;
+  }
+  switch (op) {
+  case 1: case 2: case 3: case 33:
+    write_text("-");
+    dump_expr(operand(e, 0), true);
+    break;
+  case 4:
+    write_text("+");
+    dump_expr(operand(e, 0), true);
+    break;
+  case 5:
+    write_text("!");
+    dump_boolean_controlling_expression(operand(e, 0));
+    break;
+  case 6: dump_cast(e); break;
+  case 14:
+    write_text("~");
+    dump_expr(operand(e, 0), true);
+    break;
+  case 15: case 19: case 23: case 27:
+    write_lvalue(operand(e, 0));
+    write_text("++");
+    break;
+  case 16: case 20: case 24: case 28:
+    write_lvalue(operand(e, 0));
+    write_text("--");
+    break;
+  case 17: case 21: case 25: case 29:
+    write_text("++");
+    write_lvalue(operand(e, 0));
+    break;
+  case 18: case 22: case 26: case 30:
+    write_text("--");
+    write_lvalue(operand(e, 0));
+    break;
+  case 32:
+    write_text("__assume(");
+    dump_expr(operand(e, 0), false);
+    write_text(")");
+    break;
+  case eok_indirect_struct_assign: {
+    an_expr_node_ptr to = operand(e, 0), from = operand(e, 1);
+    a_type_ptr copied = type_pointed_to(to->type);
+    if (f_skip_typerefs(copied)->kind == tk_array) {
+      write_text("memcpy((char *)");
+      dump_expr(to, true);
+      write_text(", (char *)");
+      dump_expr(from, true);
+      write_text(",(");
+      write_text(int_kind_name(targ_size_t_int_kind));
+      write_text(")");
+      write_unsigned_number(f_skip_typerefs(copied)->size);
+      write_text(")");
+    } else {
+      write_text("*");
+      dump_expr(to, true);
+      write_text(" = *");
+      dump_expr(from, true);
+    }
+    break;
+  }
+  case eok_points_to_field:
+    write_text("&");
+    dump_expr(operand(e, 0), true);
+    write_text("->");
+    write_field_name(operand(e, 1));
+    break;
+  case eok_bit_field: fail("dump_expr: eok_bit_field as rvalue");
+  case eok_padd:
+  case eok_subscript_add:
+    dump_expr(operand(e, 0), true);
+    write_text(" + ");
+    dump_expr(operand(e, 1), true);
+    break;
+  case eok_comma:
+    dump_expr(operand(e, 0), false);
+    write_text(", ");
+    dump_expr(operand(e, 1), false);
+    break;
+  case eok_land:
+  case eok_lor:
+    dump_boolean_controlling_expression(operand(e, 0));
+    write_text(op == eok_land ? " && " : " || ");
+    dump_boolean_controlling_expression(operand(e, 1));
+    break;
+  case eok_question:
+    dump_boolean_controlling_expression(operand(e, 0));
+    write_text(" ? ");
+    dump_expr(operand(e, 1), true);
+    write_text(" : ");
+    dump_expr(operand(e, 2), true);
+    break;
+  case eok_call: dump_call(e); break;
+  case eok_va_start:
+  case eok_va_copy:
+    write_text(op == eok_va_start ? "va_start(" : "va_copy(");
+    write_lvalue(operand(e, 0));
+    write_text(",");
+    write_lvalue(operand(e, 1));
+    write_text(")");
+    break;
+  case eok_va_arg:
+    write_text("va_arg(");
+    write_lvalue(operand(e, 0));
+    write_text(",");
+    write_type_name(e->type);
+    write_text(")");
+    break;
+  case eok_va_end:
+  case eok_builtin_va_start:
+    write_text(op == eok_va_end ? "va_end(" : "va_start(");
+    write_lvalue(operand(e, 0));
+    write_text(")");
+    break;
+  default: fail("dump_expr: bad expression operator");
+  }
+}
+
+// Wide string literals become static arrays declared at the top of the block that uses
+// them (gcc's wide characters need not have the target's size); nested blocks with a scope
+// of their own declare theirs.
+std::vector<a_constant_ptr> declared_strings;
+std::unordered_set<a_statement_ptr> switch_bodies;
+
+int declare_wide_string(a_constant_ptr c, an_il_walk_control *) {
+  if (c->kind != ck_string || c->string_char_kind == 0 || c->is_declared)
+    return 0;
+  write_text("static ");
+  form_type_first_part(c->type, false, true, 0, &c_gen_ocb);
+  write_temp_name(c);
+  c->is_declared = 1;
+  form_type_last_part(c->type, false, &c_gen_ocb);
+  write_text(" = ");
+  write_string_elements(c);
+  write_text(";");
+  declared_strings.push_back(c);
+  return 0;
+}
+
+a_boolean has_own_scope(a_statement_ptr s) {
+  return s->kind == stmk_block && s->variant.block.extra_info != nullptr &&
+         s->variant.block.extra_info->scope != nullptr;
+}
+
+void skip_nested_scopes(a_statement_ptr s, an_il_walk_control *control) {
+  if (s->kind == stmk_switch && s->variant.switch_stmt.body != nullptr)
+    switch_bodies.insert(s->variant.switch_stmt.body);
+  else if (has_own_scope(s) && switch_bodies.count(s) == 0)
+    control->skip_children = 1;
+}
+
+void clear_walk(an_il_walk_control *control) {
+  clear_walk_callbacks(control);
+  control->constant_pre_callback = declare_wide_string;
+  control->statement_pre_callback = skip_nested_scopes;
+  control->visit_constant_operands = 1;
+}
+
+void declare_string_temporaries_of_statements(a_statement_ptr first) {
+  an_il_walk_control control;
+  clear_walk(&control);
+  for (a_statement_ptr s = first; s != nullptr; s = s->next) {
+    // The statements of a nested scope are walked when that block is written.
+    if (has_own_scope(s))
+      continue;
+    traverse_statement(s, &control);
+  }
+  switch_bodies.clear();
+}
+
+void forget_string_temporaries(size_t saved) {
+  for (size_t i = saved; i < declared_strings.size(); ++i)
+    declared_strings[i]->is_declared = 0;
+  declared_strings.resize(saved);
+}
+
+a_boolean is_last_statement_of_body(a_statement_ptr s, a_boolean outermost) {
+  return outermost && s->next == nullptr && s->position.seq == 0;
+}
+
+void dump_statement_full(a_statement_ptr s, a_boolean outermost);
+
+void dump_statement_list(a_statement_ptr first, a_boolean outermost) {
+  for (a_statement_ptr s = first; s != nullptr; s = s->next)
+    dump_statement_full(s, outermost);
+}
+
+void declare_scope_variables(an_il_scope_ptr scope) {
+  for (a_variable_ptr v = scope->variables; v != nullptr; v = v->next)
+    dump_variable_decl(v, true, true);
+  for (a_variable_ptr v = scope->local_variables; v != nullptr; v = v->next)
+    dump_variable_decl(v, true, true);
+}
+
+void dump_switch(a_statement_ptr s) {
+  write_text("switch ");
+  write_text("(");
+  dump_expr(s->expr, false);
+  write_text(") {");
+  a_statement_ptr body = s->variant.switch_stmt.body;
+  if (body != nullptr) {
+    if (body->kind == stmk_block) {
+      an_il_scope_ptr scope = body->variant.block.extra_info != nullptr ? body->variant.block.extra_info->scope : nullptr;
+      an_il_scope_ptr saved = c_gen_current_scope;
+      size_t saved_strings = declared_strings.size();
+      if (scope != nullptr) {
+        c_gen_current_scope = scope;
+        dump_scope_pragmas(scope, false);
+        declare_scope_variables(scope);
+      }
+      declare_string_temporaries_of_statements(body->variant.block.statements);
+      for (a_switch_clause_ptr clause = s->variant.switch_stmt.clauses; clause != nullptr; clause = clause->next)
+        declare_string_temporaries_of_statements(clause->statements);
+      dump_statement_list(body->variant.block.statements, false);
+      c_gen_current_scope = saved;
+      forget_string_temporaries(saved_strings);
+    } else {
+      dump_statement_full(body, false);
+    }
+    write_text(" break;");
+  }
+  for (a_switch_clause_ptr clause = s->variant.switch_stmt.clauses; clause != nullptr; clause = clause->next) {
+    for (a_case_entry_ptr entry = clause->cases; entry != nullptr; entry = entry->next) {
+      position_output_at(&entry->position);
+      if (entry->value == nullptr) {
+        write_text("default:");
+      } else {
+        write_text("case ");
+        write_constant(entry->value, true);
+        write_text(":");
+      }
+    }
+    dump_statement_list(clause->statements, false);
+    write_text(" break;");
+  }
+  write_text(" }");
+}
+
+void dump_for(a_statement_ptr s) {
+  a_for_loop_supplement_ptr info = s->variant.for_loop.extra_info;
+  a_statement_ptr init = info != nullptr ? info->init_statement : nullptr;
+  an_il_scope_ptr init_scope = info != nullptr ? info->init_scope : nullptr;
+  a_boolean braces = init_scope != nullptr || (init != nullptr && (init->kind != stmk_expr || init->next != nullptr));
+  if (braces) {
+    write_text("{");
+    if (init_scope != nullptr)
+      declare_scope_variables(init_scope);
+    if (init != nullptr && (init->kind != stmk_expr || init->next != nullptr)) {
+      dump_statement_list(init, false);
+      init = nullptr;
+    }
+  }
+  position_output_at(&s->position);
+  write_text("for (");
+  if (init != nullptr)
+    dump_expr(init->expr, false);
+  write_text("; ");
+  if (s->expr != nullptr)
+    dump_boolean_controlling_expression(s->expr);
+  write_text("; ");
+  if (info != nullptr && info->increment != nullptr)
+    dump_expr(info->increment, false);
+  write_text(")");
+  dump_statement_full(s->variant.for_loop.body, false);
+  if (braces)
+    write_text(" }");
+}
+
+void dump_statement_full(a_statement_ptr s, a_boolean outermost) {
+  if (s == nullptr) {
+    write_text(";");
+    return;
+  }
+  if (s->flags & SF_HAS_PRAGMA) {
+    a_pragma_ptr first = find_assoc_pragma(s, c_gen_current_scope, nullptr);
+    for (a_pragma_ptr p = first; p != nullptr; p = find_assoc_pragma(s, c_gen_current_scope, p)) {
+      if (!p->omit) {
+        position_output_at(&p->position);
+        write_directive_line("#pragma ", p->arg_text != nullptr ? p->arg_text : "");
+      }
+    }
+  }
+  if (s->kind != stmk_label && s->kind != stmk_for && s->kind != stmk_init && s->kind != stmk_asm)
+    position_output_at(&s->position);
+  if ((s->flags & SF_UNROLL_REQUEST) && (s->kind == stmk_while || s->kind == stmk_do || s->kind == stmk_for)) {
+    char text[40];
+    std::snprintf(text, sizeof text, "#pragma unroll %u", s->unroll_count);
+    write_directive_line(text, nullptr);
+  }
+  switch (s->kind) {
+  case stmk_expr:
+    dump_expr(s->expr, false);
+    write_text(";");
+    break;
+  case stmk_if:
+    write_text("if ");
+    dump_boolean_controlling_expression(s->expr);
+    dump_statement_full(s->variant.if_stmt.then_statement, false);
+    if (s->variant.if_stmt.else_statement != nullptr) {
+      position_output_at(&s->variant.if_stmt.else_statement->position);
+      write_text("else ");
+      dump_statement_full(s->variant.if_stmt.else_statement, false);
+    } else if (s->flags & SF_HAS_ELSE) {
+      write_text(" else ;");
+    }
+    break;
+  case stmk_while:
+    write_text("while ");
+    dump_boolean_controlling_expression(s->expr);
+    dump_statement_full(s->variant.loop.body, false);
+    break;
+  case stmk_goto:
+    write_text("goto ");
+    write_entity_name(s->variant.goto_stmt.label, iek_label);
+    write_text(";");
+    break;
+  case stmk_label:
+    position_output_at(&s->position);
+    write_entity_name(s->variant.label_stmt.label, iek_label);
+    write_text(":;");
+    break;
+  case stmk_return:
+    if (s->variant.return_stmt.return_init != nullptr)
+      fail("dump_statement_full: return with dyn init");
+    if (s->expr == nullptr && is_last_statement_of_body(s, outermost))
+      break;
+    write_text("return");
+    if (s->expr != nullptr) {
+      write_text(" ");
+      dump_expr(s->expr, false);
+    }
+    write_text(";");
+    break;
+  case stmk_block: dump_block(s, nullptr); break;
+  case stmk_do:
+    write_text("do");
+    dump_statement_full(s->variant.loop.body, false);
+    write_text(" while ");
+    dump_boolean_controlling_expression(s->expr);
+    write_text(";");
+    break;
+  case stmk_for: dump_for(s); break;
+  case stmk_switch: dump_switch(s); break;
+  case stmk_init: write_init_statement(s); break;
+  case stmk_asm: write_asm_entry(s->variant.asm_stmt.asm_entry); break;
+  case stmk_asm_text: write_asm_text_block(s->variant.asm_text.text); break;
+  case stmk_ms_try: {
+    a_try_except_supplement_ptr info = s->variant.ms_try.extra_info;
+    write_text("__try");
+    dump_statement_full(info->try_block, false);
+    if (info->filter != nullptr) {
+      write_text("__except (");
+      dump_expr(info->filter, false);
+      write_text(")");
+    } else {
+      write_text(" __finally");
+    }
+    dump_statement_full(info->handler, false);
+    break;
+  }
+  case stmk_vla_decl:
+  case stmk_decl:
+  case stmk_empty:
+    // Declarations are written at the top of their block.
+    break;
+  default: fail("dump_statement_full: bad statement kind");
+  }
+}
+
+} // namespace
+
+void dump_expr(an_expr_node_ptr e, a_boolean parenthesize) {
+  if (e == nullptr)
+    fail("dump_expr: NULL expression");
+  switch (e->kind) {
+  case enk_operation:
+    if (is_lvalue_form(e)) {
+      write_lvalue(e);
+      return;
+    }
+    if (is_binary_operation(e)) {
+      dump_binary_chain(e, parenthesize);
+      return;
+    }
+    if (parenthesize)
+      write_text("(");
+    dump_operation(e);
+    if (parenthesize)
+      write_text(")");
+    break;
+  case enk_constant: write_constant(e->variant.constant, parenthesize); break;
+  case enk_variable: write_entity_name(e->variant.variable, iek_variable); break;
+  case enk_variable_address: {
+    // The address of an array's first element is the array itself, decayed.
+    a_type_ptr object = f_skip_typerefs(e->variant.variable->type);
+    a_type_ptr pointed = is_pointer_type(e->type) ? f_skip_typerefs(type_pointed_to(e->type)) : nullptr;
+    if (object->kind == tk_array && pointed != object) {
+      write_entity_name(e->variant.variable, iek_variable);
+      break;
+    }
+    if (parenthesize)
+      write_text("(");
+    write_text("&");
+    write_entity_name(e->variant.variable, iek_variable);
+    if (parenthesize)
+      write_text(")");
+    break;
+  }
+  case enk_field: fail("dump_expr: enk_field");
+  case enk_sizeof:
+    write_text("sizeof(");
+    if (e->variant.sizeof_info.is_type)
+      write_type_name(e->variant.sizeof_info.operand.type);
+    else
+      write_object(e->variant.sizeof_info.operand.expr);
+    write_text(")");
+    break;
+  case enk_address_of_ellipsis: write_text("&..."); break;
+  case enk_routine_address: {
+    a_type_ptr pointed = is_pointer_type(e->type) ? type_pointed_to(e->type) : nullptr;
+    a_boolean cast = pointed != nullptr && f_skip_typerefs(pointed) != f_skip_typerefs(e->variant.routine->type);
+    if (cast) {
+      write_text("(");
+      write_cast(e->type);
+    }
+    write_entity_name(e->variant.routine, iek_routine);
+    if (cast)
+      write_text(")");
+    break;
+  }
+  case enk_type_operand: write_type_name(e->variant.type_operand); break;
+  default: fail("dump_expr: bad expr node kind");
+  }
+}
+
+void dump_block(a_statement_ptr block, an_il_scope_ptr routine_scope) {
+  an_il_scope_ptr saved = c_gen_current_scope;
+  an_il_scope_ptr scope = routine_scope;
+  if (scope == nullptr && block->variant.block.extra_info != nullptr)
+    scope = block->variant.block.extra_info->scope;
+  size_t saved_strings = declared_strings.size();
+  write_text("{");
+  if (scope != nullptr) {
+    c_gen_current_scope = scope;
+    dump_scope_pragmas(scope, false);
+    declare_scope_variables(scope);
+  }
+  a_statement_ptr first = block->variant.block.statements;
+  declare_string_temporaries_of_statements(first);
+  if (first != nullptr && first->position.seq == 0)
+    position_output_at(&first->position);
+  dump_statement_list(first, routine_scope != nullptr);
+  if (block->variant.block.extra_info != nullptr && block->variant.block.extra_info->end_position != 0) {
+    a_source_position end{block->variant.block.extra_info->end_position, 0};
+    position_output_at(&end);
+  }
+  write_text("}");
+  forget_string_temporaries(saved_strings);
+  c_gen_current_scope = saved;
+}
+
+void declare_string_temporaries_of_constant(a_constant_ptr constant) {
+  an_il_walk_control control;
+  clear_walk(&control);
+  traverse_constant(constant, &control);
+}

@@ -1,0 +1,184 @@
+// The C text qkfront writes without "-n": what it looks like for initialisers, bit fields
+// and placement pragmas, that two runs give the same bytes, and that programs written as C
+// text and built by gcc -m32 -std=c99 print what the originals built by gcc print.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "kdx/tests/fe_run.h"
+
+namespace {
+
+const char *const c_text_words = "--cpu=qk500 --c99 t.c";
+
+std::string c_text_of(const char *source, const char *words = c_text_words) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.c"), source);
+  a_front_end_run run = run_front_end(dir, words);
+  EXPECT_LE(run.exit_code, 1) << run.err;
+  return read_file_text(dir.file("t.int.c"));
+}
+
+struct a_fragment_case {
+  const char *source;
+  const char *fragment;
+  const char *words = c_text_words;
+};
+
+const a_fragment_case fragment_cases[] = {
+    // Designated initialisers in member order, the zero-filled tail left to C.
+    {"struct S { int a; char b[4]; int c; };\nstruct S s = { .c = 3, .a = 1 };\n",
+     "struct S s = {1,{(char)0U},3};"},
+    {"int v[5] = {1,2};\n", "int v[5] = {1,2};"},
+    // A string with a question mark; an array filled exactly has no room for the zero.
+    {"char str[] = \"hi?\";\n", "char str[4] = \"hi\\?\";"},
+    {"char ex[3] = \"abc\";\n", "char ex[3] = {'a','b','c'};"},
+    // Bit fields as declared; a union initialised through its second member.
+    {"struct B { unsigned a : 3; int b : 5; unsigned : 0; unsigned c : 12; };\nstruct B b = {5, -3, 100};\n",
+     "struct B { unsigned int a: 3; signed int b: 5; unsigned int: 0; unsigned int c: 12;};"},
+    {"struct B { unsigned a : 3; int b : 5; };\nstruct B b = {5, -3};\n", "struct B b = {5U,-3};"},
+    {"union U { int i; float f; };\nunion U u = { .f = 1.5f };\n", "union U u = {.f = (1.5F)};"},
+    // Placement pragmas written where the placement changes.
+    {"#pragma section r0_disp16 \"mydata\"\nint d1 = 1;\n#pragma section default\nint d2 = 2;\n",
+     "#pragma section r0_disp16 \"mydata\"\n#line 2\nint d1 = 1;\n#pragma section default\nint d2 = 2;"},
+    {"#pragma section text \"mytext\"\nvoid f(void) {}\n", "#pragma section text \"mytext\"\n#line 2\nvoid f(void){"},
+    {"#pragma interrupt h(enable=false,priority=EIINT_PRIORITY1)\nvoid h(void) {}\n",
+     "#pragma interrupt h(enable=false,priority=EIINT_PRIORITY1)\nvoid h(void){"},
+    // Nested braces, designators in nested aggregates, zero-filled members and tails.
+    {"struct P { int x, y; };\nstruct L { struct P a, b; int n[2][2]; } l = {{1,2},{3,4},{{5,6},{7,8}}};\n",
+     "struct L l = {{1,2},{3,4},{{5,6},{7,8}}};"},
+    {"struct P { int x, y; };\nstruct L { struct P a, b; int n[2][2]; } l = {{1}, .n = {[1] = {9}}};\n",
+     "struct L l = {{1},{0},{{0},{9}}};"},
+    {"int d[5] = {[3] = 7, [1] = 2};\n", "int d[5] = {0,2,0,7};"},
+    {"int f(int k) {\n  int a[5] = {1, k};\n  return a[1];\n}\n", "[5] = {1,0};"},
+    // Narrow strings: the array's bound, a string member; wide strings become static arrays
+    // of their elements (the host's wide characters need not have the target's size).
+    {"char s[] = \"ab\";\nchar s5[5] = \"ab\";\n", "char s[3] = \"ab\";\nchar s5[5] = \"ab\";"},
+    {"struct { int a; char t[3]; } an = {1, \"xy\"};\n", " an = {1,\"xy\"};"},
+    {"const unsigned short *wp = L\"ab\";\n", "static unsigned short __T1000000[3] = {97,98,0}; const unsigned short *wp = __T1000000;"},
+    {"int f(void) {\n  const unsigned short *p = L\"xyz\";\n  return p[1];\n}\n",
+     "{static unsigned short __T1000000[4] = {120,121,122,0};\nauto const unsigned short *__2_25_p = __T1000000;"},
+    // Unnamed padding bit fields are declared and skipped by the initialiser.
+    {"struct B { unsigned a : 3; unsigned : 5; int b : 4; } bf = {5, -2};\n",
+     "struct B { unsigned int a: 3; unsigned int: 5; signed int b: 4;};"},
+    {"struct B { unsigned a : 3; unsigned : 5; int b : 4; } bf = {5, -2};\n", "struct B bf = {5U,-2};"},
+    // The QK500 keywords of C89: inline on a static routine, restrict free as a name.
+    {"int restrict = 4;\nstatic inline int twice(int x) { return 2 * x; }\nint g(void) { return twice(restrict); }\n",
+     "int __xrestrict = 4;", "--cpu=qk500 --c89 t.c"},
+    {"int restrict = 4;\nstatic inline int twice(int x) { return 2 * x; }\nint g(void) { return twice(restrict); }\n",
+     "static __inline int twice( int __2_29_x){", "--cpu=qk500 --c89 t.c"},
+    // Inline assembler: the routine pragma with its size, the body as an asm text block.
+    {"#pragma inline_asm g(size=12)\nstatic int g(int a) { mov r6, r10\n  jmp [lp] }\nint h(void) { return g(1); }\n",
+     "#pragma inline_asm g(size=12)\nstatic int g( int __2_18_a) {mov r6, r10\n  jmp [lp] }"},
+    {"#pragma inline_asm g\nstatic int g(int a) { mov r6, r10 }\nint h(void) { return g(1); }\n",
+     "#pragma inline_asm g\nstatic int g("},
+    {"#pragma interrupt h(tn=3,enable=false)\nvoid h(void) {}\n", "#pragma interrupt h(tn=3,enable=false)\n"},
+    // Elements of a const automatic array assigned at run time: written through a pointer
+    // to the unqualified element type, the array declared without const.
+    {"int g1;\nint f(void) {\n  int loc = 3;\n  int * const arr[2] = {&g1, &loc};\n  return *arr[1];\n}\n",
+     "auto int *__4_15_arr[2] = {&g1,0}; (*(int **)&(((int *const *)__4_15_arr)[1])) = (&__3_7_loc);"},
+    // Block-scope names are unique in the file; block-scope types move to file scope.
+    {"int f(void) {\n  struct T { int x; } t;\n  t.x = 1;\n  return t.x;\n}\n", "struct T__f__L"},
+};
+
+TEST(CText, WritesInitialisersBitFieldsAndPragmasAsExpected) {
+  for (const a_fragment_case &c : fragment_cases) {
+    std::string text = c_text_of(c.source, c.words);
+    EXPECT_NE(text.find(c.fragment), std::string::npos) << c.source << "\n---\n" << text;
+  }
+}
+
+TEST(CText, StartsWithLineDirectiveAndIsTheSameOnEveryRun) {
+  const char *source = "int x = 3;\n\n\nint main(void) {\n  return x;\n}\n";
+  std::string first = c_text_of(source);
+  EXPECT_EQ(first.rfind("#line 1 \"t.c\"\n", 0), 0u) << first;
+  // Three lines below the previous construct: empty lines, no directive.
+  EXPECT_NE(first.find("int x = 3;\n\n\nint main(void){"), std::string::npos) << first;
+  EXPECT_EQ(first, c_text_of(source));
+}
+
+// A C source name is refused as output (only ".int.c" names may end in ".c"); a folder
+// that does not exist cannot be opened. Both end the run with status 3 and leave no file.
+TEST(CText, RefusesBadOutputNames) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.c"), "int x = 1;\n");
+  a_front_end_run run = run_front_end(dir, "--cpu=qk500 --gen_c_file_name out.c t.c");
+  EXPECT_EQ(run.exit_code, 3);
+  EXPECT_NE(run.err.find("F0520568:Invalid C output file out.c"), std::string::npos) << run.err;
+  EXPECT_FALSE(file_exists(dir.file("out.c")));
+  run = run_front_end(dir, "--cpu=qk500 --gen_c_file_name missing/t.int.c t.c");
+  EXPECT_EQ(run.exit_code, 3);
+  EXPECT_NE(run.err.find("F0520569:Cannot open C output file missing/t.int.c"), std::string::npos) << run.err;
+}
+
+// A long left-deep chain is written without running out of stack.
+TEST(CText, WritesLongExpressionChains) {
+  std::string source = "int a;\nint f(void) { return a";
+  for (int i = 0; i < 100000; ++i)
+    source += " + a";
+  source += "; }\n";
+  std::string text = c_text_of(source.c_str());
+  // Lines are broken before column 300 under a directive for the same source line.
+  EXPECT_NE(text.find("int f(void){ return (((("), std::string::npos);
+  EXPECT_NE(text.find("\n#line 2\n"), std::string::npos);
+  EXPECT_NE(text.find(" + a; }"), std::string::npos);
+}
+
+// Expressions nested as deep as the front end allows: parentheses, unary operators.
+TEST(CText, WritesDeeplyNestedExpressions) {
+  std::string parens = "int a;\nint f(void) { return ";
+  std::string unary = parens;
+  for (int i = 0; i < 200; ++i)
+    parens += "(";
+  parens += "a";
+  for (int i = 0; i < 200; ++i)
+    parens += " + 1)";
+  parens += "; }\n";
+  for (int i = 0; i < 255; ++i)
+    unary += "~ ";
+  unary += "a; }\n";
+  std::string text = c_text_of(parens.c_str());
+  EXPECT_NE(text.find(std::string(199, '(') + "a + 1) + 1)"), std::string::npos) << text.substr(0, 400);
+  text = c_text_of(unary.c_str());
+  EXPECT_NE(text.find("return ~(~(~(~("), std::string::npos) << text.substr(0, 400);
+  EXPECT_NE(text.find("~(~a))))"), std::string::npos) << text.substr(0, 400);
+}
+
+bool have_gcc_tools() {
+  return std::system("command -v qemu-i386 >/dev/null 2>&1") == 0 &&
+         std::system("echo 'int main(void){return 0;}' | gcc -m32 -static -x c -o /dev/null - 2>/dev/null") == 0;
+}
+
+std::string run_script(const a_scratch_folder &dir, const std::string &command, int *status) {
+  int s = std::system((command + " >'" + dir.file("out.txt") + "' 2>'" + dir.file("err.txt") + "'").c_str());
+  *status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
+  return read_file_text(dir.file("out.txt"));
+}
+
+class CTextRoundTrip : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(CTextRoundTrip, PrintsWhatGccBuildPrints) {
+  if (!have_gcc_tools())
+    GTEST_SKIP() << "C-text round trip skipped: qemu-i386 or gcc -m32 is not installed";
+  a_scratch_folder dir;
+  std::string tools = std::string(QK_SOURCE_DIR) + "/frontend/tools";
+  std::string source = std::string(QK_SOURCE_DIR) + "/frontend/bitcodeconv/tests/programs/" + GetParam() + ".c";
+  int expected_status = 0, status = 0;
+  std::string expected = run_script(dir, "'" + tools + "/compile_and_run.sh' --reference '" + qk_bin_dir() + "' '" +
+                                             source + "' '" + dir.file("ref") + "'",
+                                    &expected_status);
+  ASSERT_LT(expected_status, 90);
+  std::string actual = run_script(dir, "'" + tools + "/ctext_run.sh' '" + qk_bin_dir() + "' '" + source + "' '" +
+                                           dir.file("qk") + "'",
+                                  &status);
+  EXPECT_EQ(status, expected_status) << read_file_text(dir.file("err.txt"));
+  EXPECT_EQ(actual, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, CTextRoundTrip,
+                         ::testing::Values("aggregates", "arithmetic", "calls", "control", "designators",
+                                           "initializers", "linkage", "statements", "csmith_reduced"),
+                         [](const ::testing::TestParamInfo<const char *> &info) { return std::string(info.param); });
+
+} // namespace

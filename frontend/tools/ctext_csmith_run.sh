@@ -1,0 +1,102 @@
+#!/bin/sh
+# Random programs from csmith written as C text by qkfront (through ctext_run.sh) and built
+# by gcc -m32 -std=c99, and the originals built by gcc -m32: their checksums must be equal.
+#   ctext_csmith_run.sh BIN_DIR WORK_DIR FIRST_SEED COUNT
+# CSMITH_SWITCHES replaces the default generator switches (no packed structs: the target
+# has no packing pragma csmith knows).
+# CSMITH_RUN_TIMEOUT bounds each program's run in seconds (default 60). The gcc build's
+# checksum is kept in WORK_DIR/ref-cache under a hash of the program and of gcc's version, so
+# a later run over the same seeds builds only our side.
+# Prints one line per seed and "csmith: P of N seeds pass"; a seed whose gcc build fails or
+# does not finish in time is not counted. Exit 1 when a counted seed fails.
+bin=$1 work=$2 first=$3 count=$4
+here=$(cd "$(dirname "$0")" && pwd)
+for tool in csmith qemu-i386 gcc; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "csmith test skipped: $tool is not installed"
+    exit 0
+  fi
+done
+runtime=/usr/include/csmith
+if [ ! -f "$runtime/csmith.h" ]; then
+  runtime=$(ls -d /usr/include/csmith-* 2>/dev/null | head -n 1)
+fi
+if [ -z "$runtime" ] || [ ! -f "$runtime/csmith.h" ]; then
+  echo "csmith test skipped: csmith's runtime headers (libcsmith-dev) are not installed"
+  exit 0
+fi
+mkdir -p "$work/sup"
+# The few definitions of the compiler's own headers that the C library's headers use; the
+# C library's predefined-macro header is left out (qkfront predefines those macros).
+cat >"$work/sup/stddef.h" <<'END'
+#ifndef _STDDEF_H
+#define _STDDEF_H
+typedef unsigned int size_t;
+typedef int ptrdiff_t;
+typedef unsigned short wchar_t;
+#define NULL ((void *)0)
+#endif
+END
+cat >"$work/sup/stdarg.h" <<'END'
+#ifndef _STDARG_H
+#define _STDARG_H
+typedef char *va_list;
+#endif
+typedef char *__gnuc_va_list;
+END
+cat >"$work/sup/float.h" <<'END'
+#ifndef _FLOAT_H
+#define _FLOAT_H
+#define FLT_MAX 3.40282347e+38F
+#define DBL_MAX 1.7976931348623157e+308
+#endif
+END
+switches=${CSMITH_SWITCHES:---no-packed-struct}
+RUN_TIMEOUT=${CSMITH_RUN_TIMEOUT:-60}
+export RUN_TIMEOUT
+mkdir -p "$work/ref-cache"
+gcc_version=$(gcc -m32 --version | head -n 1)
+passed=0 counted=0 seed=$first last=$((first + count))
+while [ "$seed" -lt "$last" ]; do
+  dir="$work/s$seed"
+  mkdir -p "$dir"
+  # csmith writes platform.info into the folder it runs in.
+  (cd "$dir" && csmith --seed "$seed" $switches >p.c 2>/dev/null)
+  key=$({ echo "$gcc_version"; cat "$dir/p.c"; } | sha256sum | cut -c1-32)
+  cached="$work/ref-cache/$key"
+  if [ -f "$cached" ]; then
+    expected=$(cat "$cached")
+  else
+    "$here/compile_and_run.sh" --reference "$bin" "$dir/p.c" "$dir" -I"$runtime" >"$dir/ref.out" 2>/dev/null
+    status=$?
+    expected=$(grep checksum "$dir/ref.out")
+    if [ -z "$expected" ]; then
+      case $status in
+        95) why="gcc build failed" ;;
+        124) why="gcc build runs longer than $RUN_TIMEOUT s" ;;
+        *) why="gcc build printed no checksum, exit $status" ;;
+      esac
+      echo "seed $seed: not counted ($why)"
+      seed=$((seed + 1))
+      continue
+    fi
+    echo "$expected" >"$cached"
+  fi
+  counted=$((counted + 1))
+  actual=$("$here/ctext_run.sh" "$bin" "$dir/p.c" "$dir" -D_STDC_PREDEF_H -I"$work/sup" -I"$runtime" \
+    -I/usr/include -I/usr/include/x86_64-linux-gnu 2>"$dir/err.txt" | grep checksum)
+  if [ "$actual" = "$expected" ]; then
+    passed=$((passed + 1))
+    echo "seed $seed: pass"
+    rm -rf "$dir"
+  else
+    if [ -s "$dir/err.txt" ]; then
+      echo "seed $seed: FAIL ($(head -c 300 "$dir/err.txt" | tr '\n' ' '))"
+    else
+      echo "seed $seed: FAIL (${actual:-no checksum}; gcc build: $expected)"
+    fi
+  fi
+  seed=$((seed + 1))
+done
+echo "csmith C text: $passed of $counted seeds pass"
+[ "$passed" -eq "$counted" ]
