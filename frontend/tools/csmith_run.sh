@@ -5,6 +5,7 @@
 # CSMITH_SWITCHES replaces the default generator switches (no packed structs: the target
 # has no packing pragma csmith knows).
 # CSMITH_DEBUG=1 compiles our side with debug information (qkfront --debug).
+# CSMITH_CTEXT=1 builds our side from qkfront's C text instead (ctext_run.sh, gcc -std=c99).
 # CSMITH_RUN_TIMEOUT bounds each program's run in seconds (default 60). The gcc build's
 # checksum is kept in WORK_DIR/ref-cache under a hash of the program and of gcc's version, so
 # a later run over the same seeds builds only our side.
@@ -12,7 +13,11 @@
 # does not finish in time is not counted. Exit 1 when a counted seed fails.
 bin=$1 work=$2 first=$3 count=$4
 here=$(cd "$(dirname "$0")" && pwd)
-for tool in csmith llvm-as-14 llc-14 qemu-i386 gcc; do
+build="$here/compile_and_run.sh" label=csmith tools="csmith llvm-as-14 llc-14 qemu-i386 gcc"
+if [ "${CSMITH_CTEXT:-0}" = 1 ]; then
+  build="$here/ctext_run.sh" label="csmith C text" tools="csmith qemu-i386 gcc"
+fi
+for tool in $tools; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "csmith test skipped: $tool is not installed"
     exit 0
@@ -86,7 +91,7 @@ while [ "$seed" -lt "$last" ]; do
   counted=$((counted + 1))
   debug=
   if [ "${CSMITH_DEBUG:-0}" = 1 ]; then debug="--debug $dir/p.db1"; fi
-  actual=$("$here/compile_and_run.sh" "$bin" "$dir/p.c" "$dir" -D_STDC_PREDEF_H -I"$work/sup" -I"$runtime" \
+  actual=$("$build" "$bin" "$dir/p.c" "$dir" -D_STDC_PREDEF_H -I"$work/sup" -I"$runtime" \
     -I/usr/include -I/usr/include/x86_64-linux-gnu $debug 2>"$dir/err.txt" | grep checksum)
   if [ "$actual" = "$expected" ]; then
     passed=$((passed + 1))
@@ -101,5 +106,5 @@ while [ "$seed" -lt "$last" ]; do
   fi
   seed=$((seed + 1))
 done
-echo "csmith: $passed of $counted seeds pass"
+echo "$label: $passed of $counted seeds pass"
 [ "$passed" -eq "$counted" ]
