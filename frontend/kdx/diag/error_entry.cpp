@@ -305,9 +305,7 @@ void catastrophic_error_at_pos(an_error_code n, const a_source_position *pos) {
   exit_front_end(status_catastrophe);
 }
 void catastrophic_error_at_curr_pos(an_error_code n) {
-  clear_diag_fill_ins();
-  report(es_catastrophe, n, curr(), dk_single);
-  exit_front_end(status_catastrophe);
+  catastrophic_error_at_pos(n, curr());
 }
 void catastrophic_error_with_message_text(an_error_code n, an_error_code text_number) {
   const char *text = error_text(text_number);
