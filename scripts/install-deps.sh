@@ -8,7 +8,7 @@ packages=(
   libprotobuf-dev protobuf-compiler
   libgtest-dev libgmock-dev
   srecord
-  gcc-multilib qemu-user csmith libcsmith-dev
+  gcc-multilib qemu-user csmith libcsmith-dev gdb
 )
 
 missing=()
