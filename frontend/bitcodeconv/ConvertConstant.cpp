@@ -105,6 +105,8 @@ Constant *structConstant(std::vector<Constant *> &values, bool packed, unsigned 
 
 } // namespace
 
+int64_t ilIntegerValue(int kind, const a_large_integer &value) { return integerValue(kind, value); }
+
 Value *ConvertConstant::convertConstant(Context *context_state, a_constant *constant, bool constant_mode,
                                         bool little_endian) {
   CONV_CHECK(constant != nullptr, "constantがNULL");

@@ -8,12 +8,14 @@
 #include <llvm/IR/Intrinsics.h>
 
 #include "bitcodeconv/BitcodeControlData.h"
+#include "bitcodeconv/CodeFrame.h"
 #include "bitcodeconv/ConvertCommonFunc.h"
 #include "bitcodeconv/ConvertType.h"
 #include "bitcodeconv/FrontSectionInfo.h"
 #include "bitcodeconv/ObjectManage.h"
 #include "bitcodeconv/StructTypeInfo.h"
 #include "fe_options.h"
+#include "lib/VMCore/TargetIntrinsics.h"
 
 namespace llvm {
 
@@ -515,18 +517,8 @@ bool LLVMUtil::isValueType(Type *type) {
 
 namespace {
 
-Function *memoryIntrinsic(const char *name, std::vector<Type *> parameters) {
-  Module *module = theModule()->getModule();
-  // LLVM 14 gives the old names meanings of its own: the declaration is made under a
-  // private name and written under the file's name.
-  std::string local = std::string("qk.") + name;
-  Function *function = module->getFunction(local);
-  if (function == nullptr) {
-    FunctionType *type = FunctionType::get(Type::getVoidTy(module->getContext()), parameters, false);
-    function = Function::Create(type, GlobalValue::ExternalLinkage, local, module);
-    theModule()->sideTable().names[function] = name;
-  }
-  return function;
+Function *memoryIntrinsic(const char *name) {
+  return frame::intrinsicDeclaration(intrinsic::entryNamed(name));
 }
 
 } // namespace
@@ -540,7 +532,7 @@ void LLVMUtil::copyBlock(AnalysisData *record, Value *destination, Value *source
   Type *i8p = Type::getInt8PtrTy(context());
   Type *i32 = Type::getInt32Ty(context());
   Type *i1 = Type::getInt1Ty(context());
-  Function *memcpy = memoryIntrinsic("llvm.memcpy.i32", {i8p, i8p, i32, i32, i1});
+  Function *memcpy = memoryIntrinsic("llvm.memcpy.i32");
   LoadStoreInstParams to = dest_params, from = source_params;
   to.accessType = dest_type;
   from.accessType = source_type;
@@ -561,7 +553,7 @@ void LLVMUtil::fillZero(AnalysisData *record, Value *address, a_type *type, cons
   Type *i8p = Type::getInt8PtrTy(context());
   Type *i32 = Type::getInt32Ty(context());
   Type *i1 = Type::getInt1Ty(context());
-  Function *memset = memoryIntrinsic("llvm.memset.i32", {i8p, i8, i32, i32, i1});
+  Function *memset = memoryIntrinsic("llvm.memset.i32");
   a_type *plain = KdxUtil::skipTypeRefs(type);
   Value *to = createBitCast(record, address, i8p, address->hasName() ? address->getName().str() : "tmp");
   Value *arguments[] = {to, ConstantInt::get(i8, 0), ConstantInt::get(i32, plain->size),
@@ -683,6 +675,36 @@ GlobalVariable *LLVMUtil::unnamedConstantGlobal(Constant *value, a_constant *con
   a_type *plain = KdxUtil::skipTypeRefs(constant->type);
   global->setAlignment(Align(inlining_library && plain->kind == tk_array ? 4 : std::max<unsigned>(1, plain->alignment)));
   return global;
+}
+
+Function *frame::intrinsicDeclaration(unsigned id, const std::vector<Type *> &overloads) {
+  Module *module = theModule()->getModule();
+  std::string name;
+  FunctionType *type;
+  try {
+    name = intrinsic::getName(id, overloads);
+    type = intrinsic::getType(module->getContext(), id, overloads);
+  } catch (const IntrinsicTableError &error) {
+    CONV_FAIL(error.what());
+  }
+  // A name LLVM 14 reads as one of its own intrinsics with another type is declared under
+  // a private name and written under the table's.
+  bool own = false;
+  if (Intrinsic::ID known = Function::lookupIntrinsicID(name)) {
+    SmallVector<Intrinsic::IITDescriptor, 8> table;
+    Intrinsic::getIntrinsicInfoTableEntries(known, table);
+    ArrayRef<Intrinsic::IITDescriptor> rest = table;
+    SmallVector<Type *, 4> types;
+    own = Intrinsic::matchIntrinsicSignature(type, rest, types) != Intrinsic::MatchIntrinsicTypes_Match ||
+          Intrinsic::getName(known, types, module, type) != name;
+  }
+  std::string local = own ? "qk." + name : name;
+  if (Function *existing = module->getFunction(local))
+    return existing;
+  Function *function = Function::Create(type, GlobalValue::ExternalLinkage, local, module);
+  if (own)
+    theModule()->sideTable().names[function] = name;
+  return function;
 }
 
 } // namespace llvm
