@@ -51,6 +51,19 @@ a_type_ptr pointee(a_type_ptr type) {
   return KdxUtil::skipTypeRefs(t->variant.pointer.type);
 }
 
+// The half-precision type: marked, or (once lowered) the typedef "__builtin_fp16" of
+// unsigned short that stands for it.
+bool isHalfType(a_type_ptr type) {
+  for (a_type_ptr t = type; t != nullptr; t = t->kind == tk_typeref ? t->variant.typeref.type : nullptr) {
+    if (t->is_fp16)
+      return true;
+    if (t->kind == tk_typeref && t->source_corresp.name != nullptr &&
+        std::string(t->source_corresp.name) == "__builtin_fp16")
+      return true;
+  }
+  return false;
+}
+
 bool endsInF(const std::string &name) { return !name.empty() && name.back() == 'f'; }
 
 } // namespace
@@ -262,8 +275,8 @@ bool TQ40IntrinsicFunction::checkIntrinsicCall(const std::string &name, an_expr_
   if (id == idOf("llvm.convert.from.fp16") || id == idOf("llvm.convert.to.fp16")) {
     bool from = id == idOf("llvm.convert.from.fp16");
     a_type_ptr argument = args[0]->type;
-    bool good = from ? has_fp16_mark(argument) && isFloatKind(call->type, 0)
-                     : isFloatKind(argument, 0) && has_fp16_mark(call->type);
+    bool good = from ? isHalfType(argument) && isFloatKind(call->type, 0)
+                     : isFloatKind(argument, 0) && isHalfType(call->type);
     CONV_CHECK(good, "関数型が仕様と異なる");
     return true;
   }
