@@ -9,6 +9,7 @@
 
 #include "bitcodeconv/BitcodeControlData.h"
 #include "bitcodeconv/ConvertParameterAttribute.h"
+#include "bitcodeconv/PragmaOptions.h"
 #include "bitcodeconv/ConvertType.h"
 #include "bitcodeconv/FrontSectionInfo.h"
 #include "bitcodeconv/LLVMUtil.h"
@@ -193,6 +194,8 @@ Value *ConvertConstant::convertAddress(Context *, a_constant *constant, bool con
     }
     if (target_family == tf_zm16 || (target_family == tf_qk500 && pic))
       function->setSection(FrontSectionInfo::routineSection(routine));
+    if (control_flow_integrity)
+      PragmaControlFlowIntegrityOption::addFunction(function);
     address = util.routineAddress(nullptr, routine, false);
     integer_offset = target_family != tf_zm16;
     break;

@@ -6,6 +6,7 @@
 
 #include "bitcodeconv/ConvertCommonFunc.h"
 #include "bitcodeconv/ConverterOptions.h"
+#include "bitcodeconv/PragmaInfo.h"
 #include "error.h"
 #include "fe_options.h"
 #include "host.h"
@@ -77,6 +78,8 @@ void ConvertControl::setFileNames(const char *bitcode, const char *init_data, co
 void ConvertControl::convert() {
   access_.setUpModule();
   access_.convertRoutines();
+  if (control_flow_integrity)
+    PragmaInfo::createControlFlowIntegrityList();
   ObjectManage().emitUsedList();
   if (blocks_.isActive())
     blocks_.writeBlockFile();

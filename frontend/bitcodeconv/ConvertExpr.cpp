@@ -8,6 +8,9 @@
 #include "bitcodeconv/BitcodeControlData.h"
 #include "bitcodeconv/CodeFrame.h"
 #include "bitcodeconv/IntrinsicFunction.h"
+#include "bitcodeconv/PragmaInfo.h"
+#include "bitcodeconv/PragmaOptions.h"
+#include "kdx/fe_options.h"
 #include "bitcodeconv/ConvertCommonFunc.h"
 #include "bitcodeconv/ConvertCode.h"
 #include "kdx/types.h"
@@ -130,8 +133,18 @@ Value *ConvertExpr::convertExpr(AnalysisData &record) {
     return frame::variableAddress(node->variant.variable);
   case enk_field:
     return convertField(record);
-  case enk_routine_address:
-    return frame::routineFunction(node->variant.routine);
+  case enk_routine_address: {
+    Value *value = frame::routineFunction(node->variant.routine);
+    if (auto *function = dyn_cast<Function>(value->stripPointerCasts())) {
+      PragmaInfo::createReferencePragmas(node->variant.routine, function);
+      // An address that is not the callee of a call may be called indirectly.
+      bool callee = record.parentNode != nullptr && code::operatorOf(record.parentNode) == eok_call &&
+                    record.operandIndex == 0;
+      if (control_flow_integrity && !callee)
+        PragmaControlFlowIntegrityOption::addFunction(function);
+    }
+    return value;
+  }
   default:
     code::fail("*** unsupported expr kind ***");
   }

@@ -10,6 +10,7 @@
 #include "bitcodeconv/FrontSectionInfo.h"
 #include "bitcodeconv/LLVMUtil.h"
 #include "bitcodeconv/LexicalBlockManage.h"
+#include "bitcodeconv/PragmaInfo.h"
 #include "bitcodeconv/RoutineBody.h"
 #include "fe_options.h"
 #include "il_scopes.h"
@@ -50,6 +51,7 @@ void KDXDataAccess::initialize(LexicalBlockManage *blocks) {
 }
 
 void KDXDataAccess::setUpModule() {
+  PragmaInfo::reset();
   module_.createModule();
   module_.setDataLayout();
   if (DebugInfoData *debug = theDebugInfo()) {
@@ -61,6 +63,7 @@ void KDXDataAccess::setUpModule() {
   FrontIopInfo::createCompileSourceType();
   CONV_CHECK(header_ != nullptr && header_->file_scope != nullptr, "*** p = NULL ***");
   registerStaticVariables(header_->file_scope->variables);
+  PragmaInfo::createModulePragmas();
 }
 
 void KDXDataAccess::registerStaticVariables(a_variable *first) {
@@ -125,6 +128,9 @@ void KDXDataAccess::convertRoutinePrologue(an_il_scope *scope) {
     debug->setRoutine(scope->assoc.routine, a_source_position{extra != nullptr ? extra->end_position : 0, 0});
   }
   module_.beginFunction(&info, &locals);
+  a_routine *routine = scope->assoc.routine;
+  PragmaInfo::createFamilyRoutinePragma(routine, module_.currentFunction());
+  PragmaInfo::createDefinitionPragmas(routine, scope, module_.currentFunction());
 }
 
 void KDXDataAccess::convertSignature(an_il_scope *scope, FunctionConversionInfo *info) {
@@ -133,6 +139,7 @@ void KDXDataAccess::convertSignature(an_il_scope *scope, FunctionConversionInfo 
   module_.clearRoutineFlags();
   a_routine *routine = scope->assoc.routine;
   CONV_CHECK(routine != nullptr, "routineがNULL");
+  PragmaInfo::setRoutineConversionFlags(routine);
   info->sectionName = FrontSectionInfo::routineSection(routine);
   info->name = KdxDataAnalysisUtil::routineIRName(routine);
   a_type *routine_type = KdxUtil::skipTypeRefs(routine->type);

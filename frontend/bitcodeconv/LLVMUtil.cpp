@@ -599,6 +599,16 @@ GlobalVariable *LLVMUtil::newGlobalVariable(Type *type, bool is_constant, bool i
   return global;
 }
 
+GlobalVariable *LLVMUtil::pragmaGlobal(Type *type, Constant *initializer, const std::string &name) {
+  CONV_CHECK(type != nullptr && !type->isVoidTy(), "global variable type should not be VoidTy");
+  CONV_CHECK(initializer != nullptr && initializer->getType() == type,
+             "both type of global variable and initializer should be same.");
+  auto *global = new GlobalVariable(*theModule()->getModule(), type, true, GlobalValue::InternalLinkage, initializer,
+                                    theModule()->uniqueGlobalName(name));
+  global->setSection("halcy.pragma");
+  return global;
+}
+
 GlobalVariable *LLVMUtil::replaceGlobal(GlobalVariable *global, Constant *initializer) {
   CONV_CHECK(global != nullptr, "GlobalVariableオブジェクトがnull");
   CONV_CHECK(initializer != nullptr, "Constantオブジェクトがnull");

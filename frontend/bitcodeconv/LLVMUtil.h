@@ -96,6 +96,8 @@ public:
                                     Constant *initializer, const std::string &name,
                                     unsigned address_space);
   GlobalVariable *replaceGlobal(GlobalVariable *global, Constant *initializer);
+  // A constant internal global of the pragma section "halcy.pragma".
+  GlobalVariable *pragmaGlobal(Type *type, Constant *initializer, const std::string &name);
   GlobalVariable *stringLiteralGlobal(Constant *value, a_constant *constant, bool no_core);
   GlobalVariable *unnamedConstantGlobal(Constant *value, a_constant *constant);
   GlobalVariable *constantGlobal(Constant *value, a_constant *constant, const std::string &name,
