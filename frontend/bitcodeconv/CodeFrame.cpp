@@ -248,6 +248,11 @@ Value *insertBitField(AnalysisData &record, a_field_ptr field, Value *newValue, 
   return theLLVMUtil().insertBitField(&record, field, newValue, unit, false);
 }
 
+void setClearBit(AnalysisData &record, Value *unitAddress, a_field_ptr field, bool clear) {
+  CONV_CHECK(bitFieldUnit(field).unitType->isIntegerTy(8), "1ビットのビットフィールドのアクセス単位が8ビット以外");
+  theLLVMUtil().setClearBit(&record, unitAddress, KdxDataAnalysisUtil::shiftInAccess(field, false), clear);
+}
+
 // The routine type gives the words of the result and the declared parameters; each further
 // (variadic) argument gets the alignment of its own type, and byval for a structure, which
 // is passed by address.

@@ -599,6 +599,21 @@ GlobalVariable *LLVMUtil::newGlobalVariable(Type *type, bool is_constant, bool i
   return global;
 }
 
+void LLVMUtil::setClearBit(AnalysisData *record, Value *address, unsigned bit, bool clear) {
+  CONV_CHECK(record != nullptr, "解析データがNULL");
+  CONV_CHECK(bit <= 7, "ビット位置が7を超える");
+  CONV_CHECK(address->getType() == Type::getInt8PtrTy(context()), "アクセス先の型がi8*以外");
+  CONV_CHECK(record->node != nullptr && record->node->kind == enk_operation &&
+                 record->node->variant.operation.kind == eok_iassign,
+             "代入以外からの呼び出し");
+  requireFamily(target_family == tf_qk500, "この機種のビット操作は未実装");
+  Function *function = frame::intrinsicDeclaration(intrinsic::entryNamed(clear ? "llvm.tq40.clr1" : "llvm.tq40.set1"));
+  Value *arguments[] = {address, ConstantInt::get(function->getFunctionType()->getParamType(1), bit)};
+  CallInst *call = CallInst::Create(function->getFunctionType(), function, arguments, "");
+  theModule()->sideTable().attributes[call] = {{1, 0x4000000u}, {2, 0x4000000u}};
+  place(record, call);
+}
+
 GlobalVariable *LLVMUtil::pragmaGlobal(Type *type, Constant *initializer, const std::string &name) {
   CONV_CHECK(type != nullptr && !type->isVoidTy(), "global variable type should not be VoidTy");
   CONV_CHECK(initializer != nullptr && initializer->getType() == type,

@@ -139,6 +139,27 @@ TEST(IntrinsicWarnings, UnsignedArgumentsForSignedParametersWarnOnce) {
   EXPECT_TRUE(std::regex_search(result.ir, std::regex(R"(call i32 @llvm\.tq40\.satadd\()"))) << result.ir;
 }
 
+TEST(SingleBitStores, ConstantsIntoVolatileOneBitFieldsSetOrClearTheBit) {
+  a_scratch_folder dir;
+  a_conversion result = convert_snippet(
+      dir, "struct F { unsigned char a : 1, b : 1, c : 6; };\nvolatile struct F v; struct F p;\n"
+           "void f(int x) { v.b = 1; v.a = 2; v.b = 3; v.c = 1; v.a = x; p.b = 1; }\n");
+  ASSERT_EQ(result.run.exit_code, 0) << result.run.err;
+  std::smatch body;
+  ASSERT_TRUE(std::regex_search(result.ir, body, std::regex(R"(define void @f[\s\S]*?\n\})"))) << result.ir;
+  std::string text = body.str();
+  // b is bit 1 and a bit 0 of the byte; an odd constant sets, an even one clears.
+  const char *calls[] = {R"(call void @llvm\.tq40\.set1\(i8\* align 4 getelementptr [^)]*@v[^)]*\), i32 1\)[^\n]*attribute words 1:0x04000000 2:0x04000000)",
+                         R"(call void @llvm\.tq40\.clr1\(i8\* align 4 getelementptr [^)]*@v[^)]*\), i32 0\))"};
+  for (const char *call : calls)
+    EXPECT_TRUE(std::regex_search(text, std::regex(call))) << call << "\n" << text;
+  EXPECT_EQ(count_occurrences(text, "@llvm.tq40.set1("), 2u) << text;
+  EXPECT_EQ(count_occurrences(text, "@llvm.tq40.clr1("), 1u) << text;
+  // The wider field, the variable value and the non-volatile struct are ordinary stores.
+  EXPECT_EQ(count_occurrences(text, "store volatile i8"), 2u) << text;
+  EXPECT_EQ(count_occurrences(text, "store i8"), 1u) << text;
+}
+
 struct aBuiltinCase {
   const char *name;
   const char *source;

@@ -26,6 +26,10 @@ void __tracestring(const char *);
 
 unsigned char flags;
 long lock = 5;
+struct bits {
+  unsigned char a : 1, b : 1, rest : 6;
+};
+volatile struct bits port = {0, 0, 5};
 
 int main(void) {
   unsigned int x = 0x12345678u;
@@ -49,6 +53,11 @@ int main(void) {
   printf("%ld %ld\n", old, lock);
   old = __caxi(&lock, 5, 11);
   printf("%ld %ld\n", old, lock);
+  port.b = 1; /* single-bit stores of constants: set and clear */
+  port.a = 3;
+  port.a = 2;
+  port.rest = 9;
+  printf("%d %d %d\n", port.a, port.b, port.rest);
   __traceivalue(-2);
   __tracefvalue(1.5f);
   __tracestring("done");
