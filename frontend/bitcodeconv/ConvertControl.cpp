@@ -51,11 +51,8 @@ void ConvertControl::parseOptions() {
     return;
   std::string message;
   int result = parseConverterOptions(words, message);
-  if (result == 0) {
-    if (!converterOptions().map.empty())
-      internal_error("map: the reader of the binary map file is not built");
+  if (result == 0)
     return;
-  }
   std::fputs(message.c_str(), error_output);
   std::fflush(error_output);
   // "-help", "-help-hidden" and "-version" end the run with status 1; an unknown or
