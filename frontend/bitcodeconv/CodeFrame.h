@@ -89,6 +89,8 @@ struct BitFieldUnit {
 BitFieldUnit bitFieldUnit(a_field_ptr field);
 Value *extractBitField(AnalysisData &record, a_field_ptr field, Value *unit);
 Value *insertBitField(AnalysisData &record, a_field_ptr field, Value *newValue, Value *unit);
+// At a return of a routine with a software-trace exit tag: its mark at the block's end.
+void softwareTraceExit();
 // Sets or clears the one bit of a one-bit field in its 8-bit unit at the address.
 void setClearBit(AnalysisData &record, Value *unitAddress, a_field_ptr field, bool clear);
 

@@ -12,6 +12,7 @@
 #include "bitcodeconv/LexicalBlockManage.h"
 #include "bitcodeconv/PragmaInfo.h"
 #include "bitcodeconv/RoutineBody.h"
+#include "bitcodeconv/SoftwareTrace.h"
 #include "fe_options.h"
 #include "il_scopes.h"
 #include "srcpos.h"
@@ -36,6 +37,8 @@ KDXDataAccess::KDXDataAccess() : header_(&il_header) {
 KDXDataAccess::~KDXDataAccess() {
   if (theModule() == &module_)
     setTheModule(nullptr);
+  if (theSoftwareTrace() == trace_.get())
+    setTheSoftwareTrace(nullptr);
 }
 
 void KDXDataAccess::initialize(LexicalBlockManage *blocks) {
@@ -44,8 +47,10 @@ void KDXDataAccess::initialize(LexicalBlockManage *blocks) {
   blocks_ = blocks;
   // Software trace and label-bound instrumentation are not built: asking for them is
   // refused rather than ignored.
-  if (target_family == tf_qk500 && check_exclusion_control_file != nullptr)
-    CONV_FAIL("SoftwareTrace: ソフトウェアトレースは未実装");
+  if (target_family == tf_qk500 && check_exclusion_control_file != nullptr) {
+    trace_ = std::make_unique<SoftwareTrace>();
+    setTheSoftwareTrace(trace_.get());
+  }
   if (target_family != tf_gkp && insert_intrinsic_with_label_file != nullptr)
     CONV_FAIL("IntrinsicWithLabelInserter: ラベル付き組込み関数の挿入は未実装");
 }
@@ -93,6 +98,7 @@ void KDXDataAccess::convertRoutines() {
       blocks_->setMode(1);
     }
     if (!module_.inlineAsmRoutine) {
+      markRoutineEntry(scope->assoc.routine);
       theLLVMUtil().zeroInitLocals(scope->local_variables);
       convertBody(scope);
     }
@@ -301,6 +307,16 @@ void KDXDataAccess::releaseArray(a_variable *variable) {
   a_type *plain = KdxUtil::skipTypeRefs(variable->type);
   freeArrays_[{convertType(variable->type), KdxUtil::isConstQualified(plain->variant.array.element_type)}]
       .push_back(variable);
+}
+
+void KDXDataAccess::markRoutineEntry(a_routine *routine) {
+  if (trace_ == nullptr)
+    return;
+  bool traced = SoftwareTrace::isTracedRoutine(routine);
+  trace_->currentExitTag = traced ? trace_->tagOf(SoftwareTrace::Exit, routine) : -1;
+  int entry = traced ? trace_->tagOf(SoftwareTrace::Entry, routine) : -1;
+  if (entry >= 0)
+    theLLVMUtil().traceCall(nullptr, entry);
 }
 
 void KDXDataAccess::convertBody(an_il_scope *scope) {

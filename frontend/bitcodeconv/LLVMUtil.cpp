@@ -13,6 +13,7 @@
 #include "bitcodeconv/ConvertType.h"
 #include "bitcodeconv/FrontSectionInfo.h"
 #include "bitcodeconv/ObjectManage.h"
+#include "bitcodeconv/SoftwareTrace.h"
 #include "bitcodeconv/StructTypeInfo.h"
 #include "fe_options.h"
 #include "lib/VMCore/TargetIntrinsics.h"
@@ -266,6 +267,8 @@ Value *LLVMUtil::createLoad(AnalysisData *record, Value *address, const LoadStor
   bool is_volatile = isVolatileAccess(params);
   bool even = evenaccessBit(params);
   bool changed = typeChanged(address, params);
+  if (params.traceTagVariable != nullptr)
+    traceCall(record, theSoftwareTrace()->tagOf(SoftwareTrace::Read, params.traceTagVariable));
   auto *load = new LoadInst(type, address, name, is_volatile, Align(1));
   if (params.alignmentMode != 3)
     load->setAlignment(Align(accessAlignment(params)));
@@ -299,6 +302,8 @@ StoreInst *LLVMUtil::createStore(AnalysisData *record, Value *value, Value *addr
   if (params.tbaaNode != nullptr)
     store->setMetadata(LLVMContext::MD_tbaa, params.tbaaNode);
   place(record, store);
+  if (params.traceTagVariable != nullptr)
+    traceCall(record, theSoftwareTrace()->tagOf(SoftwareTrace::Write, params.traceTagVariable));
   return store;
 }
 
@@ -597,6 +602,16 @@ GlobalVariable *LLVMUtil::newGlobalVariable(Type *type, bool is_constant, bool i
                                     internal ? GlobalValue::InternalLinkage : GlobalValue::ExternalLinkage,
                                     initializer, unique, nullptr, GlobalValue::NotThreadLocal, address_space);
   return global;
+}
+
+void LLVMUtil::traceCall(AnalysisData *record, int tag) {
+  CONV_CHECK(tag >= 0 && tag <= 1023, "トレースタグが範囲外");
+  requireFamily(target_family == tf_qk500, "ソフトウェアトレースはQK500専用");
+  Function *function = frame::intrinsicDeclaration(intrinsic::entryNamed("llvm.tq40.dbtag"));
+  Value *arguments[] = {ConstantInt::get(Type::getInt32Ty(context()), static_cast<uint64_t>(tag))};
+  CallInst *call = CallInst::Create(function->getFunctionType(), function, arguments, "");
+  theModule()->sideTable().attributes[call] = {{1, 0x4000000u}};
+  place(record, call);
 }
 
 void LLVMUtil::setClearBit(AnalysisData *record, Value *address, unsigned bit, bool clear) {

@@ -96,6 +96,8 @@ public:
                                     Constant *initializer, const std::string &name,
                                     unsigned address_space);
   GlobalVariable *replaceGlobal(GlobalVariable *global, Constant *initializer);
+  // The software-trace mark: a call of llvm.tq40.dbtag with the tag.
+  void traceCall(AnalysisData *record, int tag);
   // One bit of the byte at the address set or cleared by the family's bit intrinsic.
   void setClearBit(AnalysisData *record, Value *address, unsigned bit, bool clear);
   // A constant internal global of the pragma section "halcy.pragma".
