@@ -20,7 +20,7 @@ a_conversion traceRun(const a_scratch_folder &dir, const std::string &tags) {
 
 std::string functionBody(const std::string &ir, const std::string &name) {
   std::smatch body;
-  std::regex_search(ir, body, std::regex("define (internal )?void @" + name + R"(\(\)[\s\S]*?\n\})"));
+  std::regex_search(ir, body, std::regex("define (internal )?void @" + name + R"((\.\d+)?\(\)[\s\S]*?\n\})"));
   return body.str();
 }
 
