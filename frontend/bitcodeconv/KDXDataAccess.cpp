@@ -8,6 +8,7 @@
 #include "bitcodeconv/DebugInfoData.h"
 #include "bitcodeconv/FilePathInfo.h"
 #include "bitcodeconv/FrontSectionInfo.h"
+#include "bitcodeconv/IntrinsicWithLabelInserter.h"
 #include "bitcodeconv/LLVMUtil.h"
 #include "bitcodeconv/LexicalBlockManage.h"
 #include "bitcodeconv/PragmaInfo.h"
@@ -39,6 +40,8 @@ KDXDataAccess::~KDXDataAccess() {
     setTheModule(nullptr);
   if (theSoftwareTrace() == trace_.get())
     setTheSoftwareTrace(nullptr);
+  if (theLabelInserter() == labels_.get())
+    setTheLabelInserter(nullptr);
 }
 
 void KDXDataAccess::initialize(LexicalBlockManage *blocks) {
@@ -51,8 +54,10 @@ void KDXDataAccess::initialize(LexicalBlockManage *blocks) {
     trace_ = std::make_unique<SoftwareTrace>();
     setTheSoftwareTrace(trace_.get());
   }
-  if (target_family != tf_gkp && insert_intrinsic_with_label_file != nullptr)
-    CONV_FAIL("IntrinsicWithLabelInserter: ラベル付き組込み関数の挿入は未実装");
+  if (target_family != tf_gkp && insert_intrinsic_with_label_file != nullptr) {
+    labels_ = std::make_unique<IntrinsicWithLabelInserter>();
+    setTheLabelInserter(labels_.get());
+  }
 }
 
 void KDXDataAccess::setUpModule() {
@@ -112,6 +117,8 @@ void KDXDataAccess::convertRoutines() {
       maps_.completeLocalStatic(local);
   }
   setTheLexicalBlocks(nullptr);
+  if (labels_ != nullptr)
+    labels_->reportUnreached();
   maps_.releaseStructMemberTypeInfos();
   maps_.releaseStructTypeInfos();
 }

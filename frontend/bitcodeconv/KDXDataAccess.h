@@ -16,6 +16,7 @@
 
 namespace llvm {
 class SoftwareTrace;
+class IntrinsicWithLabelInserter;
 
 class LexicalBlockManage;
 
@@ -47,6 +48,7 @@ private:
   BitcodeControlData module_;
   LexicalBlockManage *blocks_ = nullptr;
   std::unique_ptr<SoftwareTrace> trace_; // with the tag file (QK500)
+  std::unique_ptr<IntrinsicWithLabelInserter> labels_; // with the label file
   void markRoutineEntry(a_routine *routine);
   ObjectManage maps_;
   std::vector<an_il_scope *> blockScopes_;
