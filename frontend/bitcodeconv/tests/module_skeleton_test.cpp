@@ -263,7 +263,7 @@ TEST(ConverterFile, SectionsAndStaticNamesReadByTheAnalyzer) {
     ++modules;
   EXPECT_EQ(modules, 1u) << dump;
   EXPECT_EQ(decodedRecords(dump, "SECTIONNAME"),
-            (std::vector<std::string>{"D,L,.data_1,1,data", "B,L,.bss,4,bss", "D,L,.data,4,data",
+            (std::vector<std::string>{"D,L,.data_1,1,data", "B,L,.bss,4,bss", "D,L,.data,4,data", "halcy.pragma",
                                       "P,X,.text,1,text"}));
   std::vector<std::string> names = decodedRecords(dump, "ENTRY");
   for (const char *name : {"table.1", "util.1", "counter.2.f", "f", "c", "z"})
