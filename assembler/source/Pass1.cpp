@@ -310,6 +310,7 @@ void init_pass_state() {
   source_line_number() = 0;
   intermediate_code().clear();
   release_deferred_lists();
+  release_packed_data();
   org_state() = OrgState();
   reset_section_state();
   reset_local_label_names();
@@ -323,6 +324,7 @@ void clear_file_flags() {
 void release_pass_state() {
   intermediate_code().clear();
   release_deferred_lists();
+  release_packed_data();
   reset_section_state();
   org_state() = OrgState();
   g_state = Pass1State();

@@ -6,6 +6,8 @@
 
 #include "MemoryPoison.h"
 #include "Messages.h"
+#include "Sections.h"
+#include "Tokens.h"
 
 namespace LibAsm {
 
@@ -33,6 +35,57 @@ const DeferredList &DeferredRef::get() const {
 
 void release_deferred_lists() {
   std::deque<DeferredList>().swap(kept_lists());
+}
+
+namespace {
+struct PackedData {
+  std::deque<std::string> texts; // the bytes of every packed record of the file
+  SymbolEntry *open = nullptr;    // the text of the last packed record made
+};
+PackedData &packed_data() {
+  static PackedData data;
+  return data;
+}
+} // namespace
+
+OperandSlot packed_data_slot(const std::string &bytes) {
+  PackedData &data = packed_data();
+  data.texts.push_back(bytes);
+  SymbolEntry *text = new_symbol_entry();
+  text->name = &data.texts.back()[0];
+  text->length = static_cast<uint32_t>(bytes.size());
+  text->setKind(Tok::String);
+  data.open = text;
+  OperandSlot slot;
+  slot.first = OperandTerm::text(text);
+  slot.operandClass = OperandClass::Empty;
+  slot.kind = OperandKind::NoOperand;
+  return slot;
+}
+
+bool is_open_packed_record(const StatementRecord *record) {
+  const PackedData &data = packed_data();
+  return record && data.open && record->code() == Tok::Db && record->operandCount == 1 &&
+         record->slots[0].operandClass == OperandClass::Empty &&
+         record->slots[0].first.pointer == data.open;
+}
+
+void append_packed_bytes(const std::string &bytes) {
+  PackedData &data = packed_data();
+  std::string &text = data.texts.back();
+  if (text.size() + bytes.size() > 0xFFFFFFFFu) {
+    const SymbolEntry *section = current_section();
+    put_message_text(50537, section && section->name ? section->name : "");
+  }
+  text += bytes;
+  data.open->name = &text[0];
+  data.open->length = static_cast<uint32_t>(text.size());
+}
+
+void release_packed_data() {
+  PackedData &data = packed_data();
+  std::deque<std::string>().swap(data.texts);
+  data.open = nullptr;
 }
 
 IntermediateCode &intermediate_code() {

@@ -55,6 +55,7 @@ private:
 // Forgets every kept list (with the records of an input file).
 void release_deferred_lists();
 
+
 // Flag bits of the token word.
 const uint32_t kTokenDeferred = 1u << 16;
 const uint32_t kPrefixDollar = 0x20000, kPrefixPercent = 0x40000, kPrefixBang = 0x80000,
@@ -136,6 +137,17 @@ private:
 };
 
 IntermediateCode &intermediate_code();
+
+// Packed data: the bytes of constant data elements, held by a `.db` string record. The bytes
+// of later statements join that record while it is the last record of its section's run.
+// The operand slot of a new packed record holding `bytes`; it becomes the open one.
+OperandSlot packed_data_slot(const std::string &bytes);
+// Whether `record` is the open packed record, so that bytes may join it.
+bool is_open_packed_record(const StatementRecord *record);
+// Appends to the open packed record; F0550537 when its bytes would pass the address space.
+void append_packed_bytes(const std::string &bytes);
+// Forgets the packed bytes (with the records of an input file).
+void release_packed_data();
 const uint32_t kMaxRecordsPerFile = 10000000;
 
 // Clears the operand slots of a record (records made by expansion steps).
