@@ -190,7 +190,7 @@ bool constant_bytes(const OperandSlot &slot, const DeferredList &deferred, size_
   return true;
 }
 
-// Large constants of a packed statement live in reused records while it is parsed.
+// The constants of a packed statement live in reused records while it is parsed.
 struct TransientConstants {
   explicit TransientConstants(bool on) { use_transient_constants(on); }
   ~TransientConstants() { use_transient_constants(false); }
@@ -233,6 +233,7 @@ bool Mnemonic::parseOperandList(int token) {
       if (!stmt_record().label && is_open_packed_record(tail) &&
           tail->symbol == current_section()) {
         append_packed_bytes(packed);
+        ++joined_statements();
         joined_ = true;
         resetOperands(0);
         return true;

@@ -148,6 +148,20 @@ bool is_open_packed_record(const StatementRecord *record);
 void append_packed_bytes(const std::string &bytes);
 // Forgets the packed bytes (with the records of an input file).
 void release_packed_data();
+// A place in the open packed record's bytes.
+struct PackedMark {
+  uint64_t size = 0;       // bytes before it
+  size_t pieces = 0;       // pieces before it
+  uint64_t lastBytes = 0;  // bytes of the last of them (a run of bytes)
+};
+PackedMark packed_mark();
+// The open packed record's bytes since `mark` follow `times` more times (a repetition whose
+// body only added those bytes), without copying them; F0550537 when they would pass the
+// address space. Repeated bytes are written out by `finish_packed_data` at the end of pass 1.
+void repeat_packed_bytes(const PackedMark &mark, uint64_t times);
+void finish_packed_data();
+// Statements of the file that made no record, their bytes having joined the last record.
+uint64_t &joined_statements();
 const uint32_t kMaxRecordsPerFile = 10000000;
 
 // Clears the operand slots of a record (records made by expansion steps).

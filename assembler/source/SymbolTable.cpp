@@ -161,7 +161,7 @@ SymbolEntry *keep_constant(SymbolEntry *record) {
 SymbolEntry *constant_record(uint32_t attributes, uint64_t value) {
   // Small values repeat (register-sized immediates, bytes of data); large ones seldom do,
   // and a table entry would cost more than the record.
-  if (value >= 0x10000 && g_transientOn) {
+  if (g_transientOn) {
     SymbolEntry *record = &g_transient[g_nextTransient++ % 8];
     *record = SymbolEntry();
     record->attributes = attributes;
