@@ -261,6 +261,7 @@ void IntermediateCode::clear() {
   for (size_t i = 0; i < stored_; ++i)
     mark_unused(stored(i), sizeof(StatementRecord));
   stored_ = 0;
+  removed_.clear();
   head_ = tail_ = nullptr;
   count_ = 0;
 }
@@ -268,7 +269,15 @@ void IntermediateCode::clear() {
 StatementRecord *IntermediateCode::insertAfter(StatementRecord *at, const StatementRecord &record) {
   if (count_ >= kMaxRecordsPerFile)
     put_message(50534);
-  StatementRecord *added = store(record);
+  StatementRecord *added;
+  if (removed_.empty()) {
+    added = store(record);
+  } else {
+    added = removed_.back();
+    removed_.pop_back();
+    mark_used(added, sizeof *added);
+    new (added) StatementRecord(record);
+  }
   ++count_;
   added->previous = at;
   added->next = at->next;
@@ -291,6 +300,8 @@ void IntermediateCode::remove(StatementRecord *record) {
     tail_ = record->previous;
   record->previous = record->next = nullptr;
   --count_;
+  mark_unused(record, sizeof *record);
+  removed_.push_back(record);
 }
 
 void init_operand_slots(StatementRecord &record) {

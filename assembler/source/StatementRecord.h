@@ -112,7 +112,7 @@ public:
   void clear();
   // Links a new record directly behind `at` (expansion steps).
   StatementRecord *insertAfter(StatementRecord *at, const StatementRecord &record);
-  // Unlinks `record` from the list (cut expansions); its storage lives until `clear`.
+  // Unlinks `record` from the list (cut expansions); `insertAfter` reuses its storage.
   void remove(StatementRecord *record);
 
 private:
@@ -131,6 +131,7 @@ private:
   }
   std::vector<std::unique_ptr<StatementRecord, FreeChunk>> chunks_;
   size_t stored_ = 0; // records in the chunks, in the order of appending
+  std::vector<StatementRecord *> removed_; // slots of removed records, for `insertAfter`
   StatementRecord *head_ = nullptr;
   StatementRecord *tail_ = nullptr;
   size_t count_ = 0;
