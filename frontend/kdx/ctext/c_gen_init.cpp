@@ -53,8 +53,9 @@ a_boolean is_aggregate_type(a_type_ptr t) {
   return t->kind == tk_array || t->kind == tk_struct || t->kind == tk_union || t->kind == tk_class;
 }
 
+// Unnamed bit fields are padding and take no initialiser; anonymous members do.
 a_field_ptr next_named_field(a_field_ptr f) {
-  while (f != nullptr && f->source_corresp.name == nullptr)
+  while (f != nullptr && f->source_corresp.name == nullptr && f->is_bit_field)
     f = f->next;
   return f;
 }

@@ -398,7 +398,11 @@ void dump_operation(an_expr_node_ptr e) {
     write_text(op == eok_va_start ? "va_start(" : "va_copy(");
     write_lvalue(operand(e, 0));
     write_text(",");
-    write_lvalue(operand(e, 1));
+    // va_start names the last parameter, which the IL holds by its address.
+    if (op == eok_va_start && operand(e, 1)->kind == enk_variable_address)
+      write_entity_name(operand(e, 1)->variant.variable, iek_variable);
+    else
+      write_lvalue(operand(e, 1));
     write_text(")");
     break;
   case eok_va_arg:

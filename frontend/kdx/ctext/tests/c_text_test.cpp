@@ -78,6 +78,16 @@ const a_fragment_case fragment_cases[] = {
     // to the unqualified element type, the array declared without const.
     {"int g1;\nint f(void) {\n  int loc = 3;\n  int * const arr[2] = {&g1, &loc};\n  return *arr[1];\n}\n",
      "auto int *__4_15_arr[2] = {&g1,0}; (*(int **)&(((int *const *)__4_15_arr)[1])) = (&__3_7_loc);"},
+    // Anonymous members take their part of a designated initialiser; their types are
+    // defined before the struct that holds them.
+    {"struct D { int x; struct { int y; union { int z; char w; }; }; };\nstruct D d = { .z = 11, .x = 3 };\n",
+     "struct D d = {3,{0,{11}}};"},
+    {"struct D { int x; struct { int y; }; };\nstruct D d;\n", "struct __T1000000 { int y;}; struct D { int x; struct __T1000000 "},
+    // The standard header's va_list: the text includes the header and uses its macros.
+    {"typedef char *va_list;\nint f(int n, ...) {\n  va_list ap;\n  int v;\n  va_start(ap, n);\n  v = va_arg(ap, int);\n  va_end(ap);\n  return v;\n}\n",
+     "#include <stdarg.h>\n"},
+    {"typedef char *va_list;\nint f(int n, ...) {\n  va_list ap;\n  int v;\n  va_start(ap, n);\n  v = va_arg(ap, int);\n  va_end(ap);\n  return v;\n}\n",
+     "va_start(__3_11_ap,__2_11_n);"},
     // Block-scope names are unique in the file; block-scope types move to file scope.
     {"int f(void) {\n  struct T { int x; } t;\n  t.x = 1;\n  return t.x;\n}\n", "struct T__f__L"},
 };
@@ -156,29 +166,48 @@ std::string run_script(const a_scratch_folder &dir, const std::string &command, 
   return read_file_text(dir.file("out.txt"));
 }
 
-class CTextRoundTrip : public ::testing::TestWithParam<const char *> {};
+// A program of the run tables and the words qkfront and gcc get beside the fixed ones.
+struct a_round_trip_program {
+  const char *name;
+  const char *words;
+  const char *gcc_words;
+};
+
+class CTextRoundTrip : public ::testing::TestWithParam<a_round_trip_program> {};
 
 TEST_P(CTextRoundTrip, PrintsWhatGccBuildPrints) {
   if (!have_gcc_tools())
     GTEST_SKIP() << "C-text round trip skipped: qemu-i386 or gcc -m32 is not installed";
   a_scratch_folder dir;
   std::string tools = std::string(QK_SOURCE_DIR) + "/frontend/tools";
-  std::string source = std::string(QK_SOURCE_DIR) + "/frontend/bitcodeconv/tests/programs/" + GetParam() + ".c";
+  std::string programs = std::string(QK_SOURCE_DIR) + "/frontend/bitcodeconv/tests/programs";
+  std::string source = programs + "/" + GetParam().name + ".c";
   int expected_status = 0, status = 0;
   std::string expected = run_script(dir, "'" + tools + "/compile_and_run.sh' --reference '" + qk_bin_dir() + "' '" +
-                                             source + "' '" + dir.file("ref") + "'",
+                                             source + "' '" + dir.file("ref") + "' " + GetParam().gcc_words,
                                     &expected_status);
   ASSERT_LT(expected_status, 90);
+  // The QK500 side reads the library's standard headers from programs/include.
   std::string actual = run_script(dir, "'" + tools + "/ctext_run.sh' '" + qk_bin_dir() + "' '" + source + "' '" +
-                                           dir.file("qk") + "'",
+                                           dir.file("qk") + "' -I'" + programs + "/include' " + GetParam().words,
                                   &status);
   EXPECT_EQ(status, expected_status) << read_file_text(dir.file("err.txt"));
   EXPECT_EQ(actual, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, CTextRoundTrip,
-                         ::testing::Values("aggregates", "arithmetic", "calls", "control", "designators",
-                                           "initializers", "linkage", "statements", "csmith_reduced"),
-                         [](const ::testing::TestParamInfo<const char *> &info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(
+    Programs, CTextRoundTrip,
+    ::testing::Values(a_round_trip_program{"aggregates", "", ""}, a_round_trip_program{"arithmetic", "", ""},
+                      a_round_trip_program{"booleans", "", ""}, a_round_trip_program{"calls", "", ""},
+                      a_round_trip_program{"control", "", ""}, a_round_trip_program{"conversions", "", ""},
+                      a_round_trip_program{"csmith_reduced", "", ""}, a_round_trip_program{"designators", "", ""},
+                      a_round_trip_program{"half", "--fp16", ""}, a_round_trip_program{"initializers", "", ""},
+                      a_round_trip_program{"inline", "--inlining", ""},
+                      a_round_trip_program{"inline_substitution", "--inlining", ""},
+                      a_round_trip_program{"language_core", "--extended_designators", "-fshort-wchar"},
+                      a_round_trip_program{"linkage", "", ""}, a_round_trip_program{"loops", "", ""},
+                      a_round_trip_program{"packed", "", ""}, a_round_trip_program{"statements", "", ""},
+                      a_round_trip_program{"variadic", "", ""}),
+    [](const ::testing::TestParamInfo<a_round_trip_program> &info) { return std::string(info.param.name); });
 
 } // namespace
