@@ -155,6 +155,47 @@ TEST(CText, WritesDeeplyNestedExpressions) {
   EXPECT_NE(text.find("~(~a))))"), std::string::npos) << text.substr(0, 400);
 }
 
+std::string c_text_deep_source(const char *head, const char *link, int count, const char *tail) {
+  std::string source = head;
+  for (int i = 0; i < count; ++i)
+    source += link;
+  return source + tail;
+}
+
+// Long chains of logical and comma operators and right-deep chains of assignments,
+// conditionals and calls as deep as the front end allows are written whole.
+TEST(CText, WritesLongLogicalCommaAndRightDeepChains) {
+  struct {
+    std::string source;
+    std::string head, tail;
+  } cases[] = {
+      {c_text_deep_source("int a;\nint f(void) { return ", "a && ", 100000, "a; }\n"), "return ((((", "(a)) && (a)) && (a); }"},
+      {c_text_deep_source("int a;\nint f(void) { return ", "a || ", 100000, "a; }\n"), "return ((((", "(a)) || (a)) || (a); }"},
+      {c_text_deep_source("int a;\nint f(void) { return (", "a, ", 100000, "a); }\n"), "return a, a, a, ", "a, a; }"},
+      {c_text_deep_source("int a;\nint f(void) { return ", "a = ", 250, "1; }\n"), "return a = (a = (a = (", "(a = 1)))"},
+      {c_text_deep_source("int a;\nint f(void) { return ", "a ? 1 : ", 250, "2; }\n"), "return (a) ? 1 : ((a) ? 1 : (",
+       "((a) ? 1 : 2)))"},
+      {c_text_deep_source("int g(int, int);\nint f(void) { return ", "g(1, ", 250, ("2" + std::string(250, ')') + "; }\n").c_str()),
+       "return g(1, g(1, g(1, ", "g(1, 2)))"},
+      {c_text_deep_source("int a;\nint f(void) { return ", "!", 250, "a; }\n"), "return !(!(!(", "!(a))))"},
+  };
+  for (const auto &c : cases) {
+    std::string text = c_text_of(c.source.c_str());
+    // Lines are broken at column 300; the fragments are looked for with the breaks taken out.
+    std::string joined;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text.compare(i, 10, "\n#line 2\n") == 0) {
+        i += 9;
+        continue;
+      }
+      joined += text[i];
+    }
+    EXPECT_NE(joined.find(c.head), std::string::npos) << c.source.substr(0, 60) << "\n" << joined.substr(0, 300);
+    EXPECT_NE(joined.find(c.tail), std::string::npos) << c.source.substr(0, 60) << "\n"
+                                                       << joined.substr(joined.size() - std::min<size_t>(300, joined.size()));
+  }
+}
+
 bool have_gcc_tools() {
   return std::system("command -v qemu-i386 >/dev/null 2>&1") == 0 &&
          std::system("echo 'int main(void){return 0;}' | gcc -m32 -static -x c -o /dev/null - 2>/dev/null") == 0;
