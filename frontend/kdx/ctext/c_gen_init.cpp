@@ -301,6 +301,26 @@ void write_declaration_initializer(a_variable_ptr variable, a_constant_ptr const
   dump_initializer_part(variable->type, constant, &st);
 }
 
+void write_compound_literal(an_expr_node_ptr e, a_boolean object_wanted) {
+  a_dynamic_init_ptr d = e->variant.dynamic_init.dynamic_init;
+  if (d == nullptr || d->kind != dik_constant)
+    fail("write_compound_literal: dynamic init not constant");
+  a_boolean yields_address = (e->variant.dynamic_init.flags & 0x1) != 0;
+  a_type_ptr type = yields_address ? type_pointed_to(e->type) : e->type;
+  write_text("(");
+  if (yields_address && !object_wanted)
+    write_text("&");
+  write_cast(type);
+  a_brace_state st{true, 0, true};
+  a_boolean scalar = !is_aggregate_type(skip(type));
+  if (scalar)
+    write_text("{");
+  dump_initializer_part(type, d->variant.constant, &st);
+  if (scalar)
+    write_text("}");
+  write_text(")");
+}
+
 void write_init_statement(a_statement_ptr statement) {
   a_dynamic_init_ptr d = statement->variant.init.dynamic_init;
   if (d == nullptr)

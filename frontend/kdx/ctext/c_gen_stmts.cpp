@@ -54,6 +54,22 @@ a_boolean is_lvalue_form(an_expr_node_ptr e) {
 
 void write_lvalue(an_expr_node_ptr e);
 
+// A selection from a value that is not an object (a call result, a conditional, an
+// assignment) goes through a temporary declared at the top of the block.
+a_boolean selection_needs_temporary(an_expr_node_ptr e) {
+  if (!is_operation(e, eok_dot_field) && !is_operation(e, eok_dot_bit_field))
+    return false;
+  an_expr_node_ptr object = e->variant.operation.operands;
+  if (is_lvalue_form(object))
+    return false;
+  return !(is_operation(object, eok_comma) && object->variant.operation.operands->next != nullptr &&
+           object->variant.operation.operands->next->kind == enk_variable);
+}
+
+a_type_ptr temporary_type(an_expr_node_ptr e) {
+  return unqualified_type(e->variant.operation.operands->type);
+}
+
 void write_field_name(an_expr_node_ptr field_node) {
   if (field_node->kind != enk_field)
     fail("dump_field_from_second_operand: operand 2 not enk_field");
@@ -91,6 +107,8 @@ void write_lvalue(an_expr_node_ptr e) {
     an_expr_node_ptr p = e->variant.operation.operands;
     if (p->kind == enk_variable_address) {
       write_entity_name(p->variant.variable, iek_variable);
+    } else if (p->kind == enk_dynamic_init && (p->variant.dynamic_init.flags & 0x1)) {
+      write_compound_literal(p, true);
     } else if (is_operation(p, eok_padd) || is_operation(p, eok_subscript_add)) {
       write_text("(");
       dump_expr(operand(p, 0), true);
@@ -120,7 +138,16 @@ void write_lvalue(an_expr_node_ptr e) {
   case eok_dot_field:
   case eok_dot_bit_field:
     write_text("(");
-    write_object(operand(e, 0));
+    if (selection_needs_temporary(e)) {
+      // The object, a value of no storage of its own, is first assigned to a temporary.
+      write_temp_name(e);
+      write_text(" = ");
+      dump_expr(operand(e, 0), true);
+      write_text(", ");
+      write_temp_name(e);
+    } else {
+      write_object(operand(e, 0));
+    }
     write_text(".");
     write_field_name(operand(e, 1));
     write_text(")");
@@ -427,6 +454,13 @@ void dump_operation(an_expr_node_ptr e) {
     write_text("--");
     write_lvalue(operand(e, 0));
     break;
+  case eok_address_of_temp:
+    write_temp_name(e);
+    write_text(" = ");
+    dump_expr(operand(e, 0), true);
+    write_text(", &");
+    write_temp_name(e);
+    break;
   case 32:
     write_text("__assume(");
     dump_expr(operand(e, 0), false);
@@ -516,6 +550,21 @@ int declare_wide_string(a_constant_ptr c, an_il_walk_control *) {
   return 0;
 }
 
+std::unordered_set<an_expr_node_ptr> declared_temporaries;
+
+void declare_expression_temporary(an_expr_node_ptr e, an_il_walk_control *) {
+  if (!is_operation(e, eok_address_of_temp) && !selection_needs_temporary(e))
+    return;
+  if (!declared_temporaries.insert(e).second)
+    return;
+  a_type_ptr type = temporary_type(e);
+  write_text("auto ");
+  form_type_first_part(type, false, true, 0, &c_gen_ocb);
+  write_temp_name(e);
+  form_type_last_part(type, false, &c_gen_ocb);
+  write_text(";");
+}
+
 a_boolean has_own_scope(a_statement_ptr s) {
   return s->kind == stmk_block && s->variant.block.extra_info != nullptr &&
          s->variant.block.extra_info->scope != nullptr;
@@ -531,6 +580,7 @@ void skip_nested_scopes(a_statement_ptr s, an_il_walk_control *control) {
 void clear_walk(an_il_walk_control *control) {
   clear_walk_callbacks(control);
   control->constant_pre_callback = declare_wide_string;
+  control->expr_pre_callback = declare_expression_temporary;
   control->statement_pre_callback = skip_nested_scopes;
   control->visit_constant_operands = 1;
 }
@@ -790,6 +840,7 @@ void dump_expr(an_expr_node_ptr e, a_boolean parenthesize) {
     break;
   }
   case enk_field: fail("dump_expr: enk_field");
+  case enk_dynamic_init: write_compound_literal(e, false); break;
   case enk_sizeof:
     write_text("sizeof(");
     if (e->variant.sizeof_info.is_type)

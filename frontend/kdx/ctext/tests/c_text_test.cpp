@@ -45,6 +45,13 @@ const a_fragment_case fragment_cases[] = {
     {"#pragma section text \"mytext\"\nvoid f(void) {}\n", "#pragma section text \"mytext\"\n#line 2\nvoid f(void){"},
     {"#pragma interrupt h(enable=false,priority=EIINT_PRIORITY1)\nvoid h(void) {}\n",
      "#pragma interrupt h(enable=false,priority=EIINT_PRIORITY1)\nvoid h(void){"},
+    // STDC pragmas: the states in force at a routine written before its definition when they
+    // change, those at the start of a block written in place.
+    {"#pragma STDC FP_CONTRACT OFF\ndouble f(double a) { return a; }\ndouble g(double a) { return a; }\n"
+     "#pragma STDC FP_CONTRACT DEFAULT\ndouble h(double a) {\n#pragma STDC FENV_ACCESS ON\n  return a;\n}\n",
+     "#pragma STDC FP_CONTRACT OFF\n#line 2\ndouble f( double __2_17_a){ return __2_17_a; }\n"
+     "double g( double __3_17_a){ return __3_17_a; }\n#pragma STDC FP_CONTRACT DEFAULT\n"
+     "double h( double __5_17_a){\n#pragma STDC FENV_ACCESS ON\nreturn __5_17_a;\n}"},
     // Nested braces, designators in nested aggregates, zero-filled members and tails.
     {"struct P { int x, y; };\nstruct L { struct P a, b; int n[2][2]; } l = {{1,2},{3,4},{{5,6},{7,8}}};\n",
      "struct L l = {{1,2},{3,4},{{5,6},{7,8}}};"},
@@ -88,6 +95,11 @@ const a_fragment_case fragment_cases[] = {
      "#include <stdarg.h>\n"},
     {"typedef char *va_list;\nint f(int n, ...) {\n  va_list ap;\n  int v;\n  va_start(ap, n);\n  v = va_arg(ap, int);\n  va_end(ap);\n  return v;\n}\n",
      "va_start(__3_11_ap,__2_11_n);"},
+    // A member of a call result or a conditional is selected from a temporary declared at
+    // the top of the block.
+    {"struct S { int a, b; };\nstruct S mk(int);\nint k;\nint f(void) {\n  return mk(3).b + (k ? mk(1) : mk(2)).a;\n}\n",
+     "int f(void){auto struct S __T1000000;auto struct S __T1000001;\nreturn (__T1000000 = (mk(3)), __T1000000.b) + "
+     "(__T1000001 = ((k) ? (mk(1)) : (mk(2))), __T1000001.a);"},
     // Block-scope names are unique in the file; block-scope types move to file scope.
     {"int f(void) {\n  struct T { int x; } t;\n  t.x = 1;\n  return t.x;\n}\n", "struct T__f__L"},
 };
