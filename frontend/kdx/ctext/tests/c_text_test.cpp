@@ -120,6 +120,44 @@ TEST(CText, StartsWithLineDirectiveAndIsTheSameOnEveryRun) {
   EXPECT_EQ(first, c_text_of(source));
 }
 
+// Line directives name the file when it changes (an included header and back), a gap of
+// more than five lines or a step back takes a directive, a smaller gap empty lines.
+TEST(CText, KeepsSourceLinesAcrossIncludedFiles) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("inc.h"), "int h1 = 1;\nint h2(void) { return h1; }\n");
+  write_file_text(dir.file("t.c"), "int a = 1;\n#include \"inc.h\"\n\n\n\n\n\n\n\nint b = 2;\nint main(void) {\n"
+                                   "  int x = a\n    + b;\n\n  return x;\n}\n");
+  ASSERT_LE(run_front_end(dir, "--cpu=qk500 --c99 t.c").exit_code, 1);
+  std::string text = read_file_text(dir.file("t.int.c"));
+  EXPECT_NE(text.find("#line 1\nint a = 1;\n#line 1 \"inc.h\"\nint h1 = 1;\n#line 10 \"t.c\"\nint b = 2;\n"
+                      "#line 2 \"inc.h\"\nint h2(void){ return h1; }\n#line 11 \"t.c\"\nint main(void){\n"
+                      "auto int __14_7_x; __14_7_x = (a + b);\n\n\nreturn __14_7_x;\n}"),
+            std::string::npos)
+      << text;
+  // The old form of the directive.
+  ASSERT_LE(run_front_end(dir, "--cpu=qk500 --c99 --old_line_commands t.c").exit_code, 1);
+  text = read_file_text(dir.file("t.int.c"));
+  EXPECT_EQ(text.rfind("# 1 \"t.c\"\n# 2 \"inc.h\"\n", 0), 0u) << text;
+}
+
+// The programs of the run tables give the same bytes on every run (temporaries, hoisted
+// types and block-scope names are numbered the same way each time).
+TEST(CText, GivesTheSameBytesOnEveryRunOfTheRunTablePrograms) {
+  const std::string programs = std::string(QK_SOURCE_DIR) + "/frontend/bitcodeconv/tests/programs/";
+  for (const char *name : {"aggregates", "csmith_reduced", "designators", "initializers", "language_core",
+                           "statements", "variadic"}) {
+    a_scratch_folder dir;
+    std::string words = "--cpu=qk500 --c99 --little_endian --signed_chars -m --extended_designators -I'" + programs +
+                        "include' --gen_c_file_name ";
+    std::string source = " '" + programs + name + ".c'";
+    ASSERT_LE(run_front_end(dir, words + "one.int.c" + source).exit_code, 1) << name;
+    ASSERT_LE(run_front_end(dir, words + "two.int.c" + source).exit_code, 1) << name;
+    std::string one = read_file_text(dir.file("one.int.c"));
+    EXPECT_FALSE(one.empty()) << name;
+    EXPECT_EQ(one, read_file_text(dir.file("two.int.c"))) << name;
+  }
+}
+
 // A C source name is refused as output (only ".int.c" names may end in ".c"); a folder
 // that does not exist cannot be opened. Both end the run with status 3 and leave no file.
 TEST(CText, RefusesBadOutputNames) {
