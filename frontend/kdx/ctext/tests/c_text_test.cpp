@@ -52,6 +52,33 @@ const a_fragment_case fragment_cases[] = {
      "#pragma STDC FP_CONTRACT OFF\n#line 2\ndouble f( double __2_17_a){ return __2_17_a; }\n"
      "double g( double __3_17_a){ return __3_17_a; }\n#pragma STDC FP_CONTRACT DEFAULT\n"
      "double h( double __5_17_a){\n#pragma STDC FENV_ACCESS ON\nreturn __5_17_a;\n}"},
+    // A const object with default placement after one placed by attribute stays where it
+    // is; the next plain variable goes back to the default section.
+    {"int a1 = 1;\n#pragma section r0_disp16\nint d1 = 1;\n#pragma section default\nconst int c1 = 2;\nint d2 = 3;\n",
+     "#pragma section r0_disp16\nint d1 = 1;\n\nconst int c1 = 2;\n#pragma section default\n#line 6\nint d2 = 3;"},
+    // Routines in one named text section share one pragma; back in the default section the
+    // pragma has no name.
+    {"#pragma section text \"t1\"\nvoid f(void) {}\nvoid g(void) {}\n#pragma section default\nvoid h(void) {}\n",
+     "#pragma section text \"t1\"\n#line 2\nvoid f(void){   }\nvoid g(void){   }\n#pragma section text\nvoid h(void){   }"},
+    // Register groups at the start of the file, ident lines and bit order where they were.
+    {"#pragma register_group 0xfff00000,0xfff0ffff,id=\"grp\"\nint x;\n",
+     "#line 1 \"t.c\"\n#pragma register_group 0xfff00000,0xfff0ffff,id=\"grp\"\n", "--cpu=qk500 --c99 --store_reg=sync t.c"},
+    {"#pragma ident \"v1.0\"\nint x;\n", "#ident \"v1.0\"\nint x;"},
+    {"#pragma bit_order right\nstruct B { unsigned a : 3; };\nstruct B b;\n",
+     "#pragma bit_order right\n#line 2\nstruct B { unsigned int a: 3;};"},
+    // _Bool of C89 (a QK500 extension keyword) as the character type it is kept in.
+    {"_Bool flag = 1;\nint f(_Bool b) { return b; }\n", "char flag = (char)1U;\nint f( char __2_13_b)",
+     "--cpu=qk500 --c89 t.c"},
+    // Equal elements, zero-filled tails of structs and arrays, addresses and strings.
+    {"int r[6] = { 5, 5, 5, 5, 5, 5 };\n", "int r[6] = {5,5,5,5,5,5};"},
+    {"struct Z { int a; int b[3]; char c; };\nstruct Z z = { 1 };\nstruct Z zz = { 0 };\nint e[4] = { 0 };\n",
+     "struct Z z = {1};\nstruct Z zz = {0};\nint e[4] = {0};"},
+    {"int g1; int arr[4];\nint *p = &g1; int *q = &arr[2]; const char *s = \"str\";\n",
+     "int *p = &g1; int *q = &arr[2]; const char *s = \"str\";"},
+    // An automatic struct with a run-time member: the constant parts in the declaration,
+    // the member assigned after the block's declarations.
+    {"struct M { int n; char name[8]; };\nint f(int k) { struct M m = { k, \"abc\" }; return m.name[1]; }\n",
+     "auto struct M __2_25_m = {0,\"abc\"}; ((&__2_25_m)->n) = __2_11_k;"},
     // Nested braces, designators in nested aggregates, zero-filled members and tails.
     {"struct P { int x, y; };\nstruct L { struct P a, b; int n[2][2]; } l = {{1,2},{3,4},{{5,6},{7,8}}};\n",
      "struct L l = {{1,2},{3,4},{{5,6},{7,8}}};"},
