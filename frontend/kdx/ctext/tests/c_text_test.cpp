@@ -75,6 +75,9 @@ const a_fragment_case fragment_cases[] = {
      "struct Z z = {1};\nstruct Z zz = {0};\nint e[4] = {0};"},
     {"int g1; int arr[4];\nint *p = &g1; int *q = &arr[2]; const char *s = \"str\";\n",
      "int *p = &g1; int *q = &arr[2]; const char *s = \"str\";"},
+    // An address a byte offset beyond an object counts from a character pointer.
+    {"union U { struct { unsigned a; int b; } s; int f : 2; };\nunion U u = {{7, 8}};\nint *pb = &u.s.b;\n",
+     "int *pb = (int *)((char *)&u + 4);"},
     // An automatic struct with a run-time member: the constant parts in the declaration,
     // the member assigned after the block's declarations.
     {"struct M { int n; char name[8]; };\nint f(int k) { struct M m = { k, \"abc\" }; return m.name[1]; }\n",
