@@ -273,8 +273,21 @@ an_expr_node_ptr controlling_operand(an_expr_node_ptr e) {
 // Long chains are written in loops, so the depth of the writer does not grow with them:
 // left-deep chains (a + b + c, a && b && c, a, b, c) along their left operands, right-deep
 // ones (a = b = c, x ? y : z ? ..., f(g(h(...))), ~ ~ a) along their last operand.
+// Relational operators between routine pointers compare the pointers as integers.
+a_boolean compares_routine_pointers(an_expr_node_ptr e) {
+  if (e->kind != enk_operation || e->variant.operation.kind < eok_pgt || e->variant.operation.kind > eok_ple)
+    return false;
+  a_type_ptr t = f_skip_typerefs(e->variant.operation.operands->type);
+  return t->kind == tk_pointer && is_routine_type(t->variant.pointer.type);
+}
+
+void write_routine_pointer_as_integer(an_expr_node_ptr e) {
+  write_text(f_skip_typerefs(e->type)->size > targ_long_size ? "(unsigned long long)" : "(unsigned long)");
+  dump_expr(e, true);
+}
+
 a_boolean is_left_chain_link(an_expr_node_ptr e) {
-  return e->kind == enk_operation &&
+  return e->kind == enk_operation && !compares_routine_pointers(e) &&
          (binary_operator_text(e->variant.operation.kind) != nullptr || is_operation(e, eok_land) ||
           is_operation(e, eok_lor) || is_operation(e, eok_comma));
 }
@@ -492,6 +505,16 @@ void dump_operation(an_expr_node_ptr e) {
     dump_expr(operand(e, 0), true);
     write_text("->");
     write_field_name(operand(e, 1));
+    break;
+  case eok_pgt:
+  case eok_plt:
+  case eok_pge:
+  case eok_ple:
+    write_routine_pointer_as_integer(operand(e, 0));
+    write_text(" ");
+    write_text(binary_operator_text(op));
+    write_text(" ");
+    write_routine_pointer_as_integer(operand(e, 1));
     break;
   case eok_bit_field: fail("dump_expr: eok_bit_field as rvalue");
   case eok_padd:

@@ -75,6 +75,9 @@ const a_fragment_case fragment_cases[] = {
      "struct Z z = {1};\nstruct Z zz = {0};\nint e[4] = {0};"},
     {"int g1; int arr[4];\nint *p = &g1; int *q = &arr[2]; const char *s = \"str\";\n",
      "int *p = &g1; int *q = &arr[2]; const char *s = \"str\";"},
+    // Routine pointers are ordered as integers; other pointers as they are.
+    {"int f(void);\nint (*p)(void) = f;\nint h(int *a, int *b) { return p < f || a >= b; }\n",
+     "return ((unsigned long)p < (unsigned long)f) || (__3_12_a >= __3_20_b);"},
     // An address a byte offset beyond an object counts from a character pointer.
     {"union U { struct { unsigned a; int b; } s; int f : 2; };\nunion U u = {{7, 8}};\nint *pb = &u.s.b;\n",
      "int *pb = (int *)((char *)&u + 4);"},
