@@ -552,6 +552,27 @@ void dump_operation(an_expr_node_ptr e) {
   }
 }
 
+void dump_builtin_operation(an_expr_node_ptr e) {
+  static const char *const names[] = {
+      "__builtin_offsetof", "__has_assign", "__has_copy", "__has_nothrow_assign",
+      "__has_nothrow_constructor", "__has_nothrow_copy", "__has_trivial_assign",
+      "__has_trivial_constructor", "__has_trivial_copy", "__has_trivial_destructor",
+      "__has_user_destructor", "__has_virtual_destructor", "__is_abstract", "__is_base_of",
+      "__is_class", "__is_convertible_to", "__is_empty", "__is_enum", "__is_pod",
+      "__is_polymorphic", "__is_union", "__builtin_types_compatible"};
+  a_builtin_operation_kind kind = e->variant.builtin_operation.kind;
+  if (kind >= sizeof names / sizeof names[0])
+    fail("dump_expr: bad builtin operation");
+  write_text(names[kind]);
+  write_text("(");
+  for (an_expr_node_ptr o = e->variant.builtin_operation.operands; o != nullptr; o = o->next) {
+    if (o != e->variant.builtin_operation.operands)
+      write_text(", ");
+    dump_expr(o, o->kind != enk_type_operand);
+  }
+  write_text(")");
+}
+
 // Wide string literals become static arrays declared at the top of the block that uses
 // them (gcc's wide characters need not have the target's size); nested blocks with a scope
 // of their own declare theirs.
@@ -886,6 +907,7 @@ void dump_expr(an_expr_node_ptr e, a_boolean parenthesize) {
     break;
   }
   case enk_type_operand: write_type_name(e->variant.type_operand); break;
+  case enk_builtin_operation: dump_builtin_operation(e); break;
   default: fail("dump_expr: bad expr node kind");
   }
 }
