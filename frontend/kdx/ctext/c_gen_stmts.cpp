@@ -270,9 +270,6 @@ an_expr_node_ptr controlling_operand(an_expr_node_ptr e) {
   return e;
 }
 
-// Long chains are written in loops, so the depth of the writer does not grow with them:
-// left-deep chains (a + b + c, a && b && c, a, b, c) along their left operands, right-deep
-// ones (a = b = c, x ? y : z ? ..., f(g(h(...))), ~ ~ a) along their last operand.
 // Relational operators between routine pointers compare the pointers as integers.
 a_boolean compares_routine_pointers(an_expr_node_ptr e) {
   if (e->kind != enk_operation || e->variant.operation.kind < eok_pgt || e->variant.operation.kind > eok_ple)
@@ -286,6 +283,9 @@ void write_routine_pointer_as_integer(an_expr_node_ptr e) {
   dump_expr(e, true);
 }
 
+// Long chains are written in loops, so the depth of the writer does not grow with them:
+// left-deep chains (a + b + c, a && b && c, a, b, c) along their left operands, right-deep
+// ones (a = b = c, x ? y : z ? ..., f(g(h(...))), ~ ~ a) along their last operand.
 a_boolean is_left_chain_link(an_expr_node_ptr e) {
   return e->kind == enk_operation && !compares_routine_pointers(e) &&
          (binary_operator_text(e->variant.operation.kind) != nullptr || is_operation(e, eok_land) ||
