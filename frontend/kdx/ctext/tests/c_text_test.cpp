@@ -69,6 +69,10 @@ const a_fragment_case fragment_cases[] = {
     // _Bool of C89 (a QK500 extension keyword) as the character type it is kept in.
     {"_Bool flag = 1;\nint f(_Bool b) { return b; }\n", "char flag = (char)1U;\nint f( char __2_13_b)",
      "--cpu=qk500 --c89 t.c"},
+    // __fp16 (with --fp16) as its bits in an unsigned short, widened through the runtime.
+    {"__fp16 h = 1.5;\nfloat f(void) { return h * 2; }\n",
+     "unsigned short h = (unsigned short)15872U;\nfloat f(void){ return (__builtin_half2float(h)) * (2.0F); }",
+     "--cpu=qk500 --c99 --fp16 t.c"},
     // Equal elements, zero-filled tails of structs and arrays, addresses and strings.
     {"int r[6] = { 5, 5, 5, 5, 5, 5 };\n", "int r[6] = {5,5,5,5,5,5};"},
     {"struct Z { int a; int b[3]; char c; };\nstruct Z z = { 1 };\nstruct Z zz = { 0 };\nint e[4] = { 0 };\n",
