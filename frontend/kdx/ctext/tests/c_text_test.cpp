@@ -175,6 +175,10 @@ TEST(CText, KeepsSourceLinesAcrossIncludedFiles) {
   ASSERT_LE(run_front_end(dir, "--cpu=qk500 --c99 --old_line_commands t.c").exit_code, 1);
   text = read_file_text(dir.file("t.int.c"));
   EXPECT_EQ(text.rfind("# 1 \"t.c\"\n# 2 \"inc.h\"\n", 0), 0u) << text;
+  // With debug information the include tree comes first, one directive per file.
+  ASSERT_LE(run_front_end(dir, "--cpu=qk500 --c99 --debug t.db1 t.c").exit_code, 1);
+  text = read_file_text(dir.file("t.int.c"));
+  EXPECT_EQ(text.rfind("#line 1 \"t.c\"\n#line 1 \"inc.h\"\n#line 1 \"t.c\"\n#line 2 \"inc.h\"\n", 0), 0u) << text;
 }
 
 // The programs of the run tables give the same bytes on every run (temporaries, hoisted
