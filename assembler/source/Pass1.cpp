@@ -233,9 +233,6 @@ const char *current_line_text() {
 
 void clear_stmt_records() {
   g_state.labelRecord = StatementRecord();
-  g_state.statementRecord = StatementRecord();
-  g_state.thirdRecord = StatementRecord();
-  g_state.fourthRecord = StatementRecord();
 }
 
 void put_icode(int count) {
@@ -310,6 +307,7 @@ void init_pass_state() {
   source_line_number() = 0;
   intermediate_code().clear();
   release_deferred_lists();
+  release_packed_data();
   org_state() = OrgState();
   reset_section_state();
   reset_local_label_names();
@@ -323,6 +321,7 @@ void clear_file_flags() {
 void release_pass_state() {
   intermediate_code().clear();
   release_deferred_lists();
+  release_packed_data();
   reset_section_state();
   org_state() = OrgState();
   g_state = Pass1State();
@@ -442,13 +441,9 @@ int chk_stmt() {
   if (g_state.continuation)
     ++g_state.expansionLines;
   g_lineText = source_reader().position();
-  for (StatementRecord *r : {&g_state.labelRecord, &g_state.statementRecord, &g_state.thirdRecord,
-                             &g_state.fourthRecord}) {
-    r->line = line;
-    r->fileName = innermost_include_name();
-  }
+  g_state.labelRecord.line = line;
+  g_state.labelRecord.fileName = innermost_include_name();
   g_state.labelRecord.lineText = g_lineText;
-  g_state.fourthRecord.lineText = g_lineText;
   note_split_statement(0, nullptr);
 
   if (is_cond_skipping())
@@ -597,6 +592,7 @@ void pass1() {
   if (!chk_public_defined())
     throw_status(1);
   stop_on_errors();
+  finish_packed_data();
   put_version_info();
   clear_stmt_records();
   intermediate_code().append(StatementRecord());
