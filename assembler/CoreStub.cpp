@@ -9,7 +9,6 @@ void configure_mirror_source(AssemblyOptions &, int) {}
 void configure_mirror_region(AssemblyOptions &, int) {}
 void prepare_target_settings(AssemblyOptions &) {}
 
-void reset_output_state() {}
 void read_db2_file(const std::string &) {}
 
 } // namespace LibAsm

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "AsmContext.h"
+#include "Dwarf.h"
 #include "InstructionUsage.h"
 #include "Lexer.h"
 #include "Macro.h"
@@ -565,6 +566,8 @@ void pass1() {
 
   def_sections_qk500();
   open_default_section();
+  if (get_debug_flag())
+    dwarf_generator().addSourceFile(get_original_source_name());
   apply_define_options();
   context->compilerInput = options && !options->db2File.empty();
 
