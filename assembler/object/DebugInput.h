@@ -69,4 +69,7 @@ void encode_debug_frame(std::vector<uint8_t> &out);
 void encode_debug_loc(std::vector<uint8_t> &out);
 uint32_t put_instruction(std::vector<uint8_t> &out, const FrameInstruction &instruction);
 
+// Write time: the taken debug sections and their renumbered relocations into the object.
+void fix_debug_input();
+
 } // namespace LibAsm

@@ -6,6 +6,7 @@
 #include <numeric>
 #include <unordered_map>
 
+#include "DebugInput.h"
 #include "ElfModel.h"
 #include "Files.h"
 #include "InterModuleInfo.h"
@@ -352,18 +353,19 @@ uint32_t put_bytes(const void *data, uint32_t n) {
     std::memcpy(current_buffer().reserve(n), data, n);
   return n;
 }
-uint32_t put_uleb128(uint32_t v) {
+uint32_t append_uleb128(std::vector<uint8_t> &out, uint32_t v) {
   uint32_t n = 0;
   do {
     uint8_t byte = v & 0x7F;
     v >>= 7;
     if (v)
       byte |= 0x80;
-    n += put_u8(byte);
+    out.push_back(byte);
+    ++n;
   } while (v);
   return n;
 }
-uint32_t put_sleb128(int32_t v) {
+uint32_t append_sleb128(std::vector<uint8_t> &out, int32_t v) {
   uint32_t n = 0;
   for (;;) {
     uint8_t byte = v & 0x7F;
@@ -371,10 +373,19 @@ uint32_t put_sleb128(int32_t v) {
     bool done = (v == 0 && !(byte & 0x40)) || (v == -1 && (byte & 0x40));
     if (!done)
       byte |= 0x80;
-    n += put_u8(byte);
+    out.push_back(byte);
+    ++n;
     if (done)
       return n;
   }
+}
+uint32_t put_uleb128(uint32_t v) {
+  std::vector<uint8_t> bytes;
+  return put_bytes(bytes.data(), append_uleb128(bytes, v));
+}
+uint32_t put_sleb128(int32_t v) {
+  std::vector<uint8_t> bytes;
+  return put_bytes(bytes.data(), append_sleb128(bytes, v));
 }
 void write_u32_le(uint8_t *buffer, uint32_t v) {
   store_u32(buffer, v);
@@ -398,6 +409,9 @@ void change_section(const char *name) {
 
 OutputSection *output_section(uint32_t number) {
   return number < g_tables.sections.size() ? g_tables.sections[number].get() : nullptr;
+}
+OutputSection *find_output_section(const char *name) {
+  return find_section(name);
 }
 uint32_t output_section_count() {
   return static_cast<uint32_t>(g_tables.sections.size());
@@ -558,6 +572,14 @@ uint8_t *put_symbol(const char *name, const uint8_t entry[16], uint32_t sectionN
   return slotBytes;
 }
 
+bool symbol_index_by_name(const char *name, uint32_t &index) {
+  auto it = g_tables.names.find(name ? name : "");
+  if (it == g_tables.names.end())
+    return false;
+  index = symbol_index_of(it->second);
+  return true;
+}
+
 bool symbol_entered(const char *name) {
   return g_tables.names.count(name ? name : "") != 0;
 }
@@ -670,7 +692,9 @@ void write_object_file(const std::string &name) {
   h->e_machine = 36;
   h->e_entry = 0;
   h->e_flags = object_e_flags();
+  h->e_flags |= debug_input().elfFlags;
   make_section_init();
+  fix_debug_input();
   inter_module_info().size(g_tables.sections);
   bool placed = false;
   for (const auto &s : g_tables.sections)
