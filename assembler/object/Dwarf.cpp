@@ -4,6 +4,7 @@
 
 #include "AssemblerCore.h"
 #include "DebugInput.h"
+#include "IopTables.h"
 #include "StartupTables.h"
 #include "StatementRecord.h"
 #include "Tokens.h"
@@ -597,6 +598,7 @@ void write_debug_sections() {
 void reset_output_state() {
   g_generator.reset();
   debug_input() = DebugInput();
+  reset_iop_tables();
 }
 
 } // namespace LibAsm

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "AsmContext.h"
+#include "IopTables.h"
 #include "Messages.h"
 #include "OutputTables.h"
 #include "PassControl.h"
@@ -194,6 +195,25 @@ void InterModuleInfo::size(const std::vector<std::unique_ptr<OutputSection>> &se
       areas.bytes.resize(areas.bytes.size() + 9, 0);
     }
     tables_.push_back(std::move(areas));
+  }
+  // Keys 68 and 198: names share the pool's strings.
+  auto offset = [this](const std::string &text) -> uint32_t {
+    for (size_t at = 1; at + text.size() < pool_.size(); ++at) {
+      if (pool_[at - 1] == 0 && pool_[at + text.size()] == 0 &&
+          std::memcmp(&pool_[at], text.data(), text.size()) == 0)
+        return static_cast<uint32_t>(at);
+    }
+    return appendString(text);
+  };
+  if (!iop_tables().differences.empty())
+    tables_.push_back({68, write_label_differences(offset)});
+  if (goptimize_) {
+    auto name = [&sections](uint32_t i) {
+      return i < sections.size() && sections[i] ? sections[i]->name : std::string();
+    };
+    std::vector<uint8_t> gaps = write_gap_table(offset, name);
+    if (!gaps.empty())
+      tables_.push_back({198, std::move(gaps)});
   }
   tables_.push_back({1, pool_});
 }

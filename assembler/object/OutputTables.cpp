@@ -381,11 +381,13 @@ uint32_t append_sleb128(std::vector<uint8_t> &out, int32_t v) {
 }
 uint32_t put_uleb128(uint32_t v) {
   std::vector<uint8_t> bytes;
-  return put_bytes(bytes.data(), append_uleb128(bytes, v));
+  uint32_t n = append_uleb128(bytes, v);
+  return put_bytes(bytes.data(), n);
 }
 uint32_t put_sleb128(int32_t v) {
   std::vector<uint8_t> bytes;
-  return put_bytes(bytes.data(), append_sleb128(bytes, v));
+  uint32_t n = append_sleb128(bytes, v);
+  return put_bytes(bytes.data(), n);
 }
 void write_u32_le(uint8_t *buffer, uint32_t v) {
   store_u32(buffer, v);

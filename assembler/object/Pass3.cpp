@@ -9,6 +9,7 @@
 #include "AsmContext.h"
 #include "DebugInput.h"
 #include "Dwarf.h"
+#include "IopTables.h"
 #include "EncodingView.h"
 #include "Listing.h"
 #include "Messages.h"
@@ -367,6 +368,8 @@ void output_statements(OutputState &out) {
   if (settings.listing)
     write_listing_header();
   bool debug = get_debug_flag() != 0;
+  bool gaps = settings.goptimize;
+  SectionRecord *section = nullptr;
   DwarfGenerator &dwarf = dwarf_generator();
   std::string rowFile = get_original_source_name();
   if (debug)
@@ -379,10 +382,12 @@ void output_statements(OutputState &out) {
       if (r->symbol && r->symbol->section && section_number(r->symbol->section)) {
         change_section(section_name_of(*r));
         chg_loc(section_name_of(*r));
+        section = r->symbol->section;
         if (debug)
-          dwarf.enterSection(r->symbol->section);
+          dwarf.enterSection(section);
       } else {
         out.current = nullptr;
+        section = nullptr;
         clear_current_section();
         if (debug)
           dwarf.enterSection(nullptr);
@@ -417,6 +422,8 @@ void output_statements(OutputState &out) {
       output_icode(out, *r);
     if (debug && out.current)
       add_debug_rows(*r, start, rowFile);
+    if (gaps && section && (section->flags & 4))
+      note_gap_statement(section_number(section), start, *r);
   }
   if (settings.listing)
     write_listing_trailer();

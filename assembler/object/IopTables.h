@@ -1,0 +1,50 @@
+#pragma once
+// The two big-endian tables of the inter-module information: the label differences (key 68:
+// every symbol that takes part in a folded label difference) and the gaps of the code
+// sections (key 198: labels, `.align` fills and `.offset` gaps), kept while the passes run
+// and serialised when `$iop` is sized.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace LibAsm {
+
+struct StatementRecord;
+struct SymbolEntry;
+
+struct LabelDifferenceEntry {
+  std::string section;
+  uint32_t value = 0;
+  std::string symbol;
+  uint8_t flags = 0; // 128 local, 32 otherwise
+};
+
+struct GapRecord {
+  uint32_t value = 0;
+  uint32_t kind = 0; // 1 label, 2 `.align` fill, 3 `.offset` gap, 4 fill before a named entry
+  std::string name;
+  uint32_t w1 = 0, w2 = 0, w3 = 0, w4 = 0;
+};
+
+struct IopTables {
+  std::vector<LabelDifferenceEntry> differences;
+  std::vector<std::vector<GapRecord>> gaps; // by section number
+};
+
+IopTables &iop_tables();
+void reset_iop_tables();
+
+void add_label_difference_symbol(const char *sectionName, uint32_t value, const SymbolEntry *symbol);
+void add_gap_record(uint32_t sectionNumber, uint32_t position, const StatementRecord &record);
+void add_gap_label(uint32_t sectionNumber, uint32_t position, const StatementRecord &record);
+// Pass 3, with `-goptimize`: the gap records of a statement of an executable section that
+// started at `position` (called after its bytes were emitted).
+void note_gap_statement(uint32_t sectionNumber, uint32_t position, const StatementRecord &record);
+
+// The serialised tables; `offset` gives the string-table offset of a name (added when new).
+std::vector<uint8_t> write_label_differences(const std::function<uint32_t(const std::string &)> &offset);
+std::vector<uint8_t> write_gap_table(const std::function<uint32_t(const std::string &)> &offset,
+                                     const std::function<std::string(uint32_t)> &sectionName);
+
+} // namespace LibAsm
