@@ -77,12 +77,11 @@ struct Cursor {
   }
 };
 
-// A fatal failure of the ELF layer: 50532 with its text, and no object.
-[[noreturn]] void unreadable(ElfFile *file) {
+// A fatal failure of the ELF layer: 50532 with its text, and no object. (The file is closed
+// by the reader on the way out.)
+[[noreturn]] void unreadable(ElfFile *) {
   std::string text = elf_error_text(-1);
   elf_error_code(1);
-  if (file)
-    elf_close(file, 1);
   abort_object_output();
   ++as_error().errorCount;
   as_error().putMessage(50532, 0, text.c_str());
@@ -366,6 +365,10 @@ void read_db2_file(const std::string &path) {
   ElfFile *file = elf_open_file(path, 1);
   if (!file)
     unreadable(nullptr);
+  struct Close {
+    ElfFile *file;
+    ~Close() { elf_close(file, 1); }
+  } close{file};
   g_input.present = true;
   int step = 1;
   for (; step == 1; step = elf_next_member(file)) {
@@ -378,7 +381,6 @@ void read_db2_file(const std::string &path) {
   }
   if (step < 0)
     unreadable(file);
-  elf_close(file, 1);
 }
 
 } // namespace LibAsm
