@@ -8,6 +8,8 @@
 #include "Messages.h"
 #include "OutputTables.h"
 #include "PassControl.h"
+#include "PositionTable.h"
+#include "Sections.h"
 #include "SharedServices.h"
 #include "StartupTables.h"
 
@@ -407,22 +409,101 @@ std::string input_symbol_name(uint32_t index) {
   return std::string(reinterpret_cast<const char *>(g_input.stringTable.data() + offset));
 }
 
-// The copied relocations with their symbols renumbered into the object's `.symtab`.
+// The object's `.symtab` entry of input symbol `symbol` (null when it has none), its index
+// and its name (the same in both tables).
+uint8_t *mapped_entry(uint32_t symbol, uint32_t &index, std::string &name) {
+  index = 0;
+  name.clear();
+  if (symbol == 1)
+    index = 1;
+  if (symbol <= 1)
+    return nullptr;
+  name = input_symbol_name(symbol);
+  if (name.empty() || !symbol_index_by_name(name.c_str(), index)) {
+    index = 0;
+    return nullptr;
+  }
+  return symbol_entry_by_name(name.c_str());
+}
+
+// The copied relocations: symbols renumbered into the object's `.symtab`, addends in the
+// compiler's positions turned into byte offsets.
 void fix_relocations(const std::vector<uint8_t> &bytes, OutputSection *rela) {
   std::vector<uint8_t> fixed(bytes.begin(), bytes.begin() + bytes.size() / 12 * 12);
   for (size_t at = 0; at < fixed.size(); at += 12) {
     uint32_t info = u32_at(&fixed[at + 4]);
-    uint32_t symbol = info >> 8, index = 0;
-    if (symbol == 1)
-      index = 1;
-    else if (symbol > 1) {
-      std::string name = input_symbol_name(symbol);
-      if (name.empty() || !symbol_index_by_name(name.c_str(), index))
-        index = 0;
-    }
+    uint32_t index = 0;
+    std::string name;
+    uint8_t *entry = mapped_entry(info >> 8, index, name);
     write_u32_le(&fixed[at + 4], index << 8 | (info & 0xFF));
+    uint32_t addend = u32_at(&fixed[at + 8]);
+    if (!addend || !entry)
+      continue;
+    if ((entry[12] & 0xF) != 3)
+      addend = function_address_map(name, addend);
+    else if (name.compare(0, 7, ".debug_") != 0)
+      addend = section_offset_map(name, addend);
+    write_u32_le(&fixed[at + 8], addend);
   }
   append(rela, fixed);
+}
+
+// The names of the functions that the FDEs describe, in the order of `.rela.debug_frame`.
+std::vector<std::string> frame_function_names() {
+  std::vector<std::string> names;
+  if (!g_input.taken[6] || !g_input.hasSymbolTable || g_input.stringTable.empty())
+    return names;
+  const std::vector<uint8_t> &rela = g_input.sections[6];
+  for (size_t at = 0; at + 12 <= rela.size(); at += 12) {
+    uint32_t index = 0;
+    std::string name;
+    uint8_t *entry = mapped_entry(u32_at(&rela[at + 4]) >> 8, index, name);
+    if (entry && (entry[12] & 0xF) == 2)
+      names.push_back(name);
+  }
+  return names;
+}
+
+// FDE address ranges and advance deltas, from the compiler's positions to bytes.
+void fix_frames() {
+  std::vector<std::string> names = frame_function_names();
+  size_t k = 0;
+  for (FrameRecord &r : g_input.frames)
+    for (FrameDescription &d : r.descriptions) {
+      if (k >= names.size())
+        return;
+      const std::string &name = names[k++];
+      write_u32_le(d.head + 12, function_address_map(name, u32_at(d.head + 12)));
+      uint32_t running = 0, previous = 0;
+      for (FrameInstruction &i : d.instructions) {
+        if (i.opcode != 2 && i.opcode != 3 && i.opcode != 4)
+          continue;
+        running += i.operand1;
+        uint32_t mapped = function_address_map(name, running);
+        uint32_t factor = r.codeAlignment ? r.codeAlignment : 1;
+        i.operand1 = (mapped - previous) / factor;
+        previous = mapped;
+      }
+    }
+}
+
+// The input's symbols: their type and size in the object (a function's size in bytes).
+void finish_input_symbols() {
+  for (uint32_t i = 2; i < g_input.symbolCount(); ++i) {
+    uint32_t index = 0;
+    std::string name;
+    uint8_t *entry = mapped_entry(i, index, name);
+    if (!entry)
+      continue;
+    const uint8_t *input = g_input.symbolTable.data() + 16 * i;
+    uint8_t type = input[12] & 0xF;
+    if (type != 0 && type != 3 && type != 4)
+      entry[12] = static_cast<uint8_t>((entry[12] & 0xF0) | type);
+    uint32_t size = u32_at(input + 8);
+    if ((entry[12] & 0xF) == 2)
+      size = function_address_map(name, size);
+    write_u32_le(entry + 8, size);
+  }
 }
 
 } // namespace
@@ -530,13 +611,25 @@ void fix_debug_input() {
     if (g_input.taken[kind] && s)
       append(s, g_input.sections[kind]);
   }
+  finish_input_symbols();
   if (OutputSection *loc = find_output_section(".debug_loc")) {
     decodeLocationList();
+    // Location lists are re-addressed only for a program of one code section.
+    const std::vector<SectionRecord *> &code = dwarf_generator().codeSections;
+    if (code.size() == 1 && code[0]->owner && code[0]->owner->name) {
+      std::string name = code[0]->owner->name;
+      for (LocationRecord &r : g_input.locations)
+        if (!r.endOfList()) {
+          r.begin = section_offset_map(name, r.begin);
+          r.end = section_offset_map(name, r.end);
+        }
+    }
     std::vector<uint8_t> bytes;
     encode_debug_loc(bytes);
     append(loc, bytes);
   }
   if (OutputSection *frame = find_output_section(".debug_frame")) {
+    fix_frames();
     std::vector<uint8_t> bytes;
     encode_debug_frame(bytes);
     append(frame, bytes);

@@ -5,6 +5,7 @@
 #include "AssemblerCore.h"
 #include "DebugInput.h"
 #include "IopTables.h"
+#include "PositionTable.h"
 #include "StartupTables.h"
 #include "StatementRecord.h"
 #include "Tokens.h"
@@ -599,6 +600,7 @@ void reset_output_state() {
   g_generator.reset();
   debug_input() = DebugInput();
   reset_iop_tables();
+  release_position_table();
 }
 
 } // namespace LibAsm

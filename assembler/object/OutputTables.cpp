@@ -13,6 +13,7 @@
 #include "Messages.h"
 #include "Notes.h"
 #include "Pass1.h"
+#include "PositionTable.h"
 #include "PassControl.h"
 #include "SectionTables.h"
 #include "Sections.h"
@@ -574,6 +575,11 @@ uint8_t *put_symbol(const char *name, const uint8_t entry[16], uint32_t sectionN
   return slotBytes;
 }
 
+uint8_t *symbol_entry_by_name(const char *name) {
+  auto it = g_tables.names.find(name ? name : "");
+  return it == g_tables.names.end() ? nullptr : it->second.entry;
+}
+
 bool symbol_index_by_name(const char *name, uint32_t &index) {
   auto it = g_tables.names.find(name ? name : "");
   if (it == g_tables.names.end())
@@ -695,6 +701,8 @@ void write_object_file(const std::string &name) {
   h->e_entry = 0;
   h->e_flags = object_e_flags();
   h->e_flags |= debug_input().elfFlags;
+  if (debug_input().present || settings.goptimize)
+    build_position_table(static_cast<uint32_t>(g_tables.sections.size()));
   make_section_init();
   fix_debug_input();
   inter_module_info().size(g_tables.sections);

@@ -94,6 +94,8 @@ uint32_t get_SymbolIndexByName(SymbolEntry *symbol, int type, uint32_t inputInde
 bool symbol_entered(const char *name);
 // The `.symtab` index of an entered name (after compute_local_bases).
 bool symbol_index_by_name(const char *name, uint32_t &index);
+// The 16-byte `.symtab` entry of an entered name; null when there is none.
+uint8_t *symbol_entry_by_name(const char *name);
 
 // Relocations of the current section.
 void put_rela(SymbolEntry *symbol, const RelocationEntry &entry, uint32_t type);

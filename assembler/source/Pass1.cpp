@@ -12,6 +12,7 @@
 #include "Messages.h"
 #include "Mnemonic.h"
 #include "Parser.h"
+#include "PositionTable.h"
 #include "Options.h"
 #include "PassControl.h"
 #include "Sections.h"
@@ -590,6 +591,7 @@ void pass1() {
     record_statement(result);
   }
   token_container().clear();
+  remember_last_line();
 
   if (!context->conditionalStack.empty()) {
     cond_clear();

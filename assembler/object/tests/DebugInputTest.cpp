@@ -15,7 +15,7 @@ namespace {
 
 using namespace qkasm_test;
 
-const char *const kDb2Source = "\t.public main\n\t.text\nmain:\n\tnop\n\tjmp [lp]\n";
+const char *const kDb2Source = "\t.public main\n\t.text\nmain:\n\tnop\n\tjmp [lp]\n; end\n";
 
 std::string db2_hex(const std::string &hex) {
   std::string bytes;
@@ -70,8 +70,8 @@ TEST_F(DebugInputFile, DebugSectionsAreTakenOverIntoTheObject) {
   // Copied as they are.
   EXPECT_EQ(elf_section(object, ".debug_info"), db2_hex("0c000000020000000000040100000000"));
   EXPECT_EQ(elf_section(object, ".debug_abbrev"), db2_hex("011100000000"));
-  // Re-encoded from the decoded tables: the same bytes; the location list's end record as
-  // eight zero bytes.
+  // Re-encoded from the decoded tables, the compiler's statement counts made byte offsets
+  // (two statements of 2 bytes: 4); the location list's end record as eight zero bytes.
   EXPECT_EQ(elf_section(object, ".debug_frame"),
             db2_hex("0c000000ffffffff0100017c1f0c030010000000000000000000000004000000420e0800"));
   EXPECT_EQ(elf_section(object, ".debug_loc"),
@@ -85,7 +85,12 @@ TEST_F(DebugInputFile, DebugSectionsAreTakenOverIntoTheObject) {
   ASSERT_NE(info, std::string::npos);
   ASSERT_NE(frame, std::string::npos);
   EXPECT_NE(relocations.find("main + 0", info), std::string::npos) << relocations;
+  // An addend counts statements after the function's label: one statement is 2 bytes.
+  EXPECT_NE(relocations.find("main + 2", info), std::string::npos) << relocations;
   EXPECT_NE(relocations.find("main + 0", frame), std::string::npos) << relocations;
+  // The function symbol takes the input's type and its size in bytes (two statements).
+  std::string symbols = db2_shell("llvm-readelf-14 -s " + dir / "c.obj");
+  EXPECT_NE(symbols.find("     4 FUNC    GLOBAL DEFAULT     2 main"), std::string::npos) << symbols;
   // No DWARF of the assembler source: no labels' pubnames; the line table keeps the
   // compiler's header (its directory and file first) and `.debug_aranges` is written.
   EXPECT_TRUE(elf_section(object, ".debug_pubnames").empty());
@@ -127,7 +132,7 @@ TEST_F(DebugInputFile, DamagedFilesEndWithTheirMessage) {
        "C0550808:Internal error(db2_debug_frame_copy).\n", 255},
       {"FDE longer than the section", "10000000000000000000", "ff000000000000000000",
        "C0550808:Internal error(db2_debug_frame_copy).\n", 255},
-      {"location list cut in its expression", "0000000004000000010050ffffffff00000000",
+      {"location list cut in its expression", "0000000002000000010050ffffffff00000000",
        "00000000040000000500", "C0550808:Internal error(decodeLocationList).\n", 255},
   };
   for (const Case &c : cases) {
