@@ -5,6 +5,7 @@
 #include "AssemblerCore.h"
 #include "Dwarf.h"
 #include "ElfModel.h"
+#include "IopTables.h"
 #include "Messages.h"
 #include "OutputTables.h"
 #include "PassControl.h"
@@ -128,8 +129,13 @@ void read_member(ElfFile *file) {
         !starts_with(name, ".debug_") && !starts_with(name, ".rela.debug_"))
       continue;
     std::vector<uint8_t> bytes = section_bytes(file, section);
-    if (name == "$iop")
+    if (name == "$iop") {
+      if (!read_iop_tables(bytes)) {
+        elf_set_error(7, "");
+        unreadable(file);
+      }
       continue;
+    }
     if (name == ".symtab") {
       g_input.symbolTable = std::move(bytes);
       g_input.symbolTable.resize(g_input.symbolTable.size() / 16 * 16);

@@ -141,6 +141,9 @@ void InterModuleInfo::size(const std::vector<std::unique_ptr<OutputSection>> &se
   *this = InterModuleInfo();
   fixedStamp_ = stamp;
   goptimize_ = assembly_settings().goptimize;
+  // The compiler's string table is extended, so the offsets of its tables stay valid.
+  if (const std::vector<uint8_t> *input = input_string_table())
+    pool_ = *input;
 
   struct Based {
     std::string name;
@@ -205,8 +208,21 @@ void InterModuleInfo::size(const std::vector<std::unique_ptr<OutputSection>> &se
     }
     return appendString(text);
   };
-  if (!iop_tables().differences.empty())
-    tables_.push_back({68, write_label_differences(offset)});
+  auto text = [this](uint32_t at) -> std::string {
+    if (at >= pool_.size()) {
+      abort_object_output();
+      put_message_arg(50808, 0, "$iop string");
+      abort_assembly(-1);
+    }
+    size_t end = at;
+    while (end < pool_.size() && pool_[end])
+      ++end;
+    return std::string(pool_.begin() + at, pool_.begin() + end);
+  };
+  for (auto &carried : carried_iop_tables(text))
+    tables_.push_back({carried.first, std::move(carried.second)});
+  if (!iop_tables().differences.empty() || !iop_tables().inputDifferences.empty())
+    tables_.push_back({68, write_label_differences(offset, text)});
   if (goptimize_) {
     auto name = [&sections](uint32_t i) {
       return i < sections.size() && sections[i] ? sections[i]->name : std::string();

@@ -27,9 +27,19 @@ struct GapRecord {
   uint32_t w1 = 0, w2 = 0, w3 = 0, w4 = 0;
 };
 
+// A key-68 entry of the compiler's debug input: offsets into its string table.
+struct InputLabelDifference {
+  uint32_t section = 0, value = 0, symbol = 0;
+  uint8_t flags = 0;
+};
+
 struct IopTables {
   std::vector<LabelDifferenceEntry> differences;
   std::vector<std::vector<GapRecord>> gaps; // by section number
+  // The compiler's debug input: its tables by key, in directory order, and its key-68 entries.
+  bool inputPresent = false;
+  std::vector<std::pair<uint8_t, std::vector<uint8_t>>> input;
+  std::vector<InputLabelDifference> inputDifferences;
 };
 
 IopTables &iop_tables();
@@ -42,8 +52,18 @@ void add_gap_label(uint32_t sectionNumber, uint32_t position, const StatementRec
 // started at `position` (called after its bytes were emitted).
 void note_gap_statement(uint32_t sectionNumber, uint32_t position, const StatementRecord &record);
 
+// Reads the `$iop` of the compiler's debug input; false when its layout does not hold.
+bool read_iop_tables(const std::vector<uint8_t> &bytes);
+// The input's string table (key 1), empty without one.
+const std::vector<uint8_t> *input_string_table();
+// The input's tables that the object carries on (keys 51, 64, 67, 69, 72, 79, 81, 82, 85,
+// 208), their compiler positions made byte offsets; `text` gives the string at an offset.
+std::vector<std::pair<uint8_t, std::vector<uint8_t>>> carried_iop_tables(
+    const std::function<std::string(uint32_t)> &text);
+
 // The serialised tables; `offset` gives the string-table offset of a name (added when new).
-std::vector<uint8_t> write_label_differences(const std::function<uint32_t(const std::string &)> &offset);
+std::vector<uint8_t> write_label_differences(const std::function<uint32_t(const std::string &)> &offset,
+                                             const std::function<std::string(uint32_t)> &text);
 std::vector<uint8_t> write_gap_table(const std::function<uint32_t(const std::string &)> &offset,
                                      const std::function<std::string(uint32_t)> &sectionName);
 

@@ -101,6 +101,7 @@ void remember_last_line() {
 
 void release_position_table() {
   g_table = PositionTable();
+  release_position_queries();
 }
 
 void build_position_table(uint32_t sections) {
@@ -189,6 +190,103 @@ uint32_t function_address_map(const std::string &label, uint32_t n) {
     return section_offset_map(section, e.position + n) - section_offset_map(section, e.position);
   }
   internal("function_address_map");
+}
+
+} // namespace LibAsm
+
+namespace LibAsm {
+
+namespace {
+
+size_t g_gapStart = 0;
+size_t g_jumpStart = 0;
+std::string g_jumpEnd;
+
+bool is_section_symbol(const SymbolEntry *s) {
+  uint32_t kind = s->kind() & 0xFFF;
+  return (kind >= 759 && kind <= 821) || ((s->kind() >> 12) & 0xF) == 1;
+}
+
+bool named(const SymbolEntry *s) {
+  return s && s->name;
+}
+
+} // namespace
+
+uint32_t get_gapsize_of_define(const std::string &label) {
+  bool found = false;
+  for (size_t i = g_gapStart; i < g_table.entries.size(); ++i) {
+    const PositionEntry &e = g_table.entries[i];
+    if (named(e.symbol) && e.symbol->name[0] != '.') {
+      if (label == e.symbol->name) {
+        g_gapStart = i;
+        found = true;
+      } else if (found) {
+        return 0;
+      }
+    }
+    if (e.symbol && is_section_symbol(e.symbol)) {
+      if (found)
+        return 0;
+      continue;
+    }
+    if (found && (e.code & 0xFFFF) == Tok::Align) {
+      g_gapStart = i;
+      return e.value;
+    }
+  }
+  return 0;
+}
+
+uint32_t get_offset_of_jumptable_start(const std::string &section, uint32_t k) {
+  if (section.empty())
+    return 0;
+  bool inside = false;
+  uint32_t sum = 0, seen = 0;
+  for (size_t i = 0; i < g_table.entries.size(); ++i) {
+    const PositionEntry &e = g_table.entries[i];
+    bool sectionSymbol = e.symbol && is_section_symbol(e.symbol);
+    if (!inside) {
+      if (sectionSymbol && named(e.symbol) && section == e.symbol->name)
+        inside = true;
+      continue;
+    }
+    if (sectionSymbol && named(e.symbol) && section != e.symbol->name) {
+      inside = false;
+      continue;
+    }
+    if (named(e.symbol) && std::string(e.symbol->name).compare(0, 14, ".SWITCH.LABEL.") == 0 &&
+        ++seen == 2 * k + 1) {
+      g_jumpStart = i;
+      g_jumpEnd = std::string(e.symbol->name) + ".END";
+      return sum;
+    }
+    sum += e.size;
+  }
+  internal("pass3 get_offset_of_jumptable_start()");
+}
+
+uint32_t get_offset_of_jumptable_size() {
+  if (g_jumpEnd.empty())
+    return 0;
+  uint32_t sum = 0;
+  for (size_t i = g_jumpStart;; ++i) {
+    if (i >= g_table.entries.size())
+      internal("pass3 get_offset_of_jumptable_size()");
+    const PositionEntry &e = g_table.entries[i];
+    if (named(e.symbol) && g_jumpEnd == e.symbol->name)
+      break;
+    sum += e.size;
+  }
+  g_jumpEnd.clear();
+  g_jumpStart = 0;
+  return sum;
+}
+
+void release_position_queries() {
+  g_gapStart = 0;
+  g_jumpStart = 0;
+  g_jumpEnd.clear();
 }
 
 } // namespace LibAsm

@@ -17,5 +17,13 @@ void release_position_table();
 uint32_t section_offset_map(const std::string &section, uint32_t n);
 // The bytes from the named label to the point n positions after it.
 uint32_t function_address_map(const std::string &label, uint32_t n);
+// The fill of the `.align` that follows the label (0 when none); searches on from the last
+// label found.
+uint32_t get_gapsize_of_define(const std::string &label);
+// Offset in the section of the start label of its k-th jump table (".SWITCH.LABEL." labels);
+// the size query then answers for that table once.
+uint32_t get_offset_of_jumptable_start(const std::string &section, uint32_t k);
+uint32_t get_offset_of_jumptable_size();
+void release_position_queries();
 
 } // namespace LibAsm

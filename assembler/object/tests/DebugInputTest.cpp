@@ -132,6 +132,8 @@ TEST_F(DebugInputFile, DamagedFilesEndWithTheirMessage) {
        "C0550808:Internal error(db2_debug_frame_copy).\n", 255},
       {"FDE longer than the section", "10000000000000000000", "ff000000000000000000",
        "C0550808:Internal error(db2_debug_frame_copy).\n", 255},
+      {"inter-module directory past the section", "7f4f50540503000a0000004a00000004",
+       "7f4f50540503000a0000004a000000ff", "F0550532:Illegal object file (read error).\n", 1},
       {"location list cut in its expression", "0000000002000000010050ffffffff00000000",
        "00000000040000000500", "C0550808:Internal error(decodeLocationList).\n", 255},
   };

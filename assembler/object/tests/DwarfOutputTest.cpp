@@ -46,7 +46,9 @@ std::vector<std::tuple<unsigned, unsigned, std::string>> dwarf_rows(const std::s
   std::string line;
   std::smatch m;
   while (std::getline(lines, line)) {
-    if (std::regex_search(line, m, name))
+    if (line.compare(0, 11, "debug_line[") == 0)
+      files.clear(); // each unit has its own file table
+    else if (std::regex_search(line, m, name))
       files.push_back(m[1]);
     else if (std::regex_search(line, m, row)) {
       size_t file = std::stoul(m[3]);
@@ -116,6 +118,17 @@ TEST_F(DwarfOutput, LinkedProgramPassesVerifyAndMapsEachInstructionToItsLine) {
       << info;
   EXPECT_NE(info.find("DW_AT_producer\t(\"Corvane Electronics CC-QK Assembler\")"),
             std::string::npos);
+
+  // A second object's unit follows with its own lines at its own addresses.
+  write_file(dir / "f.s", "\t.text\nf:\tnop\n\tjmp [lp]\n");
+  ASSERT_EQ(run_qkasm({"-g", "f.s"}, dir.path()).status, 0);
+  dwarf_shell("cd " + dir.path() + " && " + bin_dir() +
+              "/qklink -nologo -input=m.obj,f.obj -output=mf.abs -start=.text/1000,.data/2000");
+  verify = dwarf_shell("llvm-dwarfdump-14 --verify " + dir / "mf.abs");
+  EXPECT_NE(verify.find("No errors."), std::string::npos) << verify;
+  rows = dwarf_rows(dwarf_shell("llvm-dwarfdump-14 --debug-line " + dir / "mf.abs"));
+  expected.insert(expected.end(), {{0x1012, 2, "f.s"}, {0x1014, 3, "f.s"}, {0x1016, 3, "f.s"}});
+  EXPECT_EQ(rows, expected);
 }
 
 // The object's address words are 0; the relocations say what the linker puts there.

@@ -3,6 +3,8 @@
 // sections (key 198: labels, `.align` fills and `.offset` gaps, 28 bytes each).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -100,6 +102,35 @@ TEST(IopTables, FoldedLabelDifferencesAndCodeGapsAreListed) {
   std::vector<std::string> tail(got.end() - std::min(got.size(), rows.size() + 1), got.end() - 1);
   EXPECT_EQ(tail, rows) << ::testing::PrintToString(got);
   EXPECT_EQ(got.front(), "1 0 .text");
+}
+
+// The compiler's tables come through its debug input with their statement positions made
+// byte offsets (two 2-byte statements in `main`), its string table kept as the start of the
+// object's.
+TEST(IopTables, CompilerTablesOfTheDebugInputAreCarriedAndReaddressed) {
+  if (std::system("command -v yaml2obj-14 >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "yaml2obj-14 not installed";
+  ScratchFolder dir;
+  std::string yaml = std::string(QK_SOURCE_DIR) + "/assembler/object/tests/data/db2.yaml";
+  ASSERT_EQ(std::system(("yaml2obj-14 " + yaml + " -o " + dir / "x.db2").c_str()), 0);
+  write_file(dir / "c.s", "\t.public main\n\t.text\nmain:\n\tnop\n\tjmp [lp]\n; end\n");
+  RunResult r = run_qkasm({"-Xasm_option=-db2=x.db2", "c.s"}, dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  IopContent iop = iop_tables_of(read_file(dir / "c.obj"));
+  EXPECT_EQ(iop.pool.substr(0, 12), std::string("\0main\0.text\0", 12));
+  auto words = [](std::initializer_list<uint32_t> list) {
+    std::string out;
+    for (uint32_t v : list)
+      for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(char(v >> shift));
+    return out;
+  };
+  // Key 81: position 2 of main is byte 4.
+  EXPECT_EQ(iop.tables[81], words({1, 1, 4}));
+  // Key 67: start position 1 and length 1 of .text are bytes 2 and 2.
+  EXPECT_EQ(iop.tables[67], words({0, 6, 2, 2}) + std::string(5, '\0'));
+  // Key 68: the compiler's entry, its value re-addressed, before any of the assembler's.
+  EXPECT_EQ(iop.tables[68], words({6, 2, 1}) + std::string(1, '\x20'));
 }
 
 TEST(IopTables, AbsentWithoutDifferencesOrGoptimize) {
