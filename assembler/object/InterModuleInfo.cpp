@@ -219,8 +219,10 @@ void InterModuleInfo::size(const std::vector<std::unique_ptr<OutputSection>> &se
       ++end;
     return std::string(pool_.begin() + at, pool_.begin() + end);
   };
+  bool ownSectionTable = goptimize_ && !classes.empty();
   for (auto &carried : carried_iop_tables(text))
-    tables_.push_back({carried.first, std::move(carried.second)});
+    if (carried.first != 48 || !ownSectionTable)
+      tables_.push_back({carried.first, std::move(carried.second)});
   if (!iop_tables().differences.empty() || !iop_tables().inputDifferences.empty())
     tables_.push_back({68, write_label_differences(offset, text)});
   if (goptimize_) {

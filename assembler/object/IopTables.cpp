@@ -251,13 +251,14 @@ std::vector<std::pair<uint8_t, std::vector<uint8_t>>> carried_iop_tables(
           set_be32(t, at + 16, section_offset_map(name, get_be32(t, at + 16)));
       }
       break;
+    case 48:
     case 64:
     case 79:
     case 82:
     case 208:
       break;
     default:
-      continue; // made anew (0, 1, 48) or merged (68)
+      continue; // made anew (0, 1) or merged (68)
     }
     out.emplace_back(key, std::move(t));
   }

@@ -56,8 +56,8 @@ void note_gap_statement(uint32_t sectionNumber, uint32_t position, const Stateme
 bool read_iop_tables(const std::vector<uint8_t> &bytes);
 // The input's string table (key 1), empty without one.
 const std::vector<uint8_t> *input_string_table();
-// The input's tables that the object carries on (keys 51, 64, 67, 69, 72, 79, 81, 82, 85,
-// 208), their compiler positions made byte offsets; `text` gives the string at an offset.
+// The input's tables that the object carries on (keys 48, 51, 64, 67, 69, 72, 79, 81, 82,
+// 85, 208), their compiler positions made byte offsets; `text` gives the string at an offset.
 std::vector<std::pair<uint8_t, std::vector<uint8_t>>> carried_iop_tables(
     const std::function<std::string(uint32_t)> &text);
 
