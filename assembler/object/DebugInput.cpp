@@ -80,15 +80,44 @@ struct Cursor {
   }
 };
 
-// A fatal failure of the ELF layer: 50532 with its text, and no object. (The file is closed
-// by the reader on the way out.)
+// A fatal failure of the ELF layer (the file is closed by the reader on the way out).
 [[noreturn]] void unreadable(ElfFile *) {
-  std::string text = elf_error_text(-1);
-  elf_error_code(1);
-  abort_object_output();
-  ++as_error().errorCount;
-  as_error().putMessage(50532, 0, text.c_str());
-  abort_assembly(1);
+  fail_elf_operation();
+}
+
+// The operands of a call-frame instruction whose top two bits are 0, by its low six bits.
+enum class FrameOperands { None, Uleb, Byte, Half, Word, UlebUleb, Sleb, UlebSleb, Unknown };
+FrameOperands frame_operands(uint8_t low) {
+  switch (low) {
+  case 0:
+  case 10:
+  case 11:
+    return FrameOperands::None;
+  case 1:
+  case 6:
+  case 7:
+  case 8:
+  case 13:
+    return FrameOperands::Uleb;
+  case 2:
+    return FrameOperands::Byte;
+  case 3:
+    return FrameOperands::Half;
+  case 4:
+    return FrameOperands::Word;
+  case 9:
+    return FrameOperands::UlebUleb;
+  case 14:
+  case 19:
+    return FrameOperands::Sleb;
+  case 5:
+  case 12:
+  case 17:
+  case 18:
+    return FrameOperands::UlebSleb;
+  default:
+    return FrameOperands::Unknown;
+  }
 }
 
 std::vector<uint8_t> section_bytes(ElfFile *file, ElfSection *section) {
@@ -258,43 +287,33 @@ uint32_t decodeFrameInstruction(const uint8_t *data, const uint8_t *end, FrameIn
     out.operand1 = dwarf3_switch() ? c.uleb() : static_cast<uint32_t>(c.sleb());
     return static_cast<uint32_t>(c.at - data);
   }
-  switch (low) {
-  case 0:
-  case 10:
-  case 11:
+  switch (frame_operands(low)) {
+  case FrameOperands::None:
     break;
-  case 1:
-  case 6:
-  case 7:
-  case 8:
-  case 13:
+  case FrameOperands::Uleb:
     out.operand1 = c.uleb();
     break;
-  case 2:
+  case FrameOperands::Byte:
     out.operand1 = c.byte();
     break;
-  case 3:
+  case FrameOperands::Half:
     out.operand1 = c.word(2);
     break;
-  case 4:
+  case FrameOperands::Word:
     out.operand1 = c.word(4);
     break;
-  case 9:
+  case FrameOperands::UlebUleb:
     out.operand1 = c.uleb();
     out.operand2 = c.uleb();
     break;
-  case 14:
-  case 19:
+  case FrameOperands::Sleb:
     out.operand1 = static_cast<uint32_t>(c.sleb());
     break;
-  case 5:
-  case 12:
-  case 17:
-  case 18:
+  case FrameOperands::UlebSleb:
     out.operand1 = c.uleb();
     out.operand2 = static_cast<uint32_t>(c.sleb());
     break;
-  default:
+  case FrameOperands::Unknown:
     inconsistent("db2_debug_frame_copy");
   }
   return static_cast<uint32_t>(c.at - data);
@@ -548,43 +567,33 @@ uint32_t put_instruction(std::vector<uint8_t> &out, const FrameInstruction &in) 
     else
       append_sleb128(out, static_cast<int32_t>(in.operand1));
   } else if (high == 0) {
-    switch (low) {
-    case 0:
-    case 10:
-    case 11:
+    switch (frame_operands(low)) {
+    case FrameOperands::None:
       break;
-    case 1:
-    case 6:
-    case 7:
-    case 8:
-    case 13:
+    case FrameOperands::Uleb:
       append_uleb128(out, in.operand1);
       break;
-    case 2:
+    case FrameOperands::Byte:
       word(in.operand1, 1);
       break;
-    case 3:
+    case FrameOperands::Half:
       word(in.operand1, 2);
       break;
-    case 4:
+    case FrameOperands::Word:
       word(in.operand1, 4);
       break;
-    case 9:
+    case FrameOperands::UlebUleb:
       append_uleb128(out, in.operand1);
       append_uleb128(out, in.operand2);
       break;
-    case 14:
-    case 19:
+    case FrameOperands::Sleb:
       append_sleb128(out, static_cast<int32_t>(in.operand1));
       break;
-    case 5:
-    case 12:
-    case 17:
-    case 18:
+    case FrameOperands::UlebSleb:
       append_uleb128(out, in.operand1);
       append_sleb128(out, static_cast<int32_t>(in.operand2));
       break;
-    default:
+    case FrameOperands::Unknown:
       put_message_arg(50808, 0, "put_instruction");
       break;
     }

@@ -150,14 +150,8 @@ void free_tables() {
   abort_assembly(1);
 }
 
-// Fails the write: 50532 with the ELF layer's text, no object.
 [[noreturn]] void fail_write() {
-  std::string text = elf_error_text(-1);
-  elf_error_code(1);
-  abort_object_output();
-  ++as_error().errorCount;
-  as_error().putMessage(50532, 0, text.c_str());
-  abort_assembly(1);
+  fail_elf_operation();
 }
 
 // Fixed-address sections must not overlap or run past 4 GiB.
@@ -730,6 +724,15 @@ void write_object_file(const std::string &name) {
   if (elf_error_code(0) != 0)
     fail_write();
   free_tables();
+}
+
+void fail_elf_operation() {
+  std::string text = elf_error_text(-1);
+  elf_error_code(1);
+  abort_object_output();
+  ++as_error().errorCount;
+  as_error().putMessage(50532, 0, text.c_str());
+  abort_assembly(1);
 }
 
 void abort_object_output() {

@@ -106,6 +106,8 @@ uint32_t section_number(const SectionRecord *record);
 
 void write_object_file(const std::string &name);
 void abort_object_output();
+// A failure of the ELF layer: 50532 with its error text, no object.
+[[noreturn]] void fail_elf_operation();
 void reset_object_output();
 
 // Offset of the object file's name in `.strtab` (for `$iop`).

@@ -24,17 +24,6 @@ std::string db2_hex(const std::string &hex) {
   return bytes;
 }
 
-std::string db2_shell(const std::string &command) {
-  std::string out;
-  if (std::FILE *p = ::popen((command + " 2>&1").c_str(), "r")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
-      out.append(buffer, n);
-    ::pclose(p);
-  }
-  return out;
-}
 
 class DebugInputFile : public ::testing::Test {
 protected:
@@ -54,7 +43,7 @@ protected:
         text.replace(at, from.size(), to);
     }
     write_file(dir / "x.yaml", text);
-    ASSERT_EQ(db2_shell("yaml2obj-14 " + dir / "x.yaml" + " -o " + dir / "x.db2"), "");
+    ASSERT_EQ(shell_output("yaml2obj-14 " + dir / "x.yaml" + " -o " + dir / "x.db2"), "");
   }
   RunResult assemble() { return run_qkasm({"-Xasm_option=-db2=x.db2", "c.s"}, dir.path()); }
   std::string yaml;
@@ -77,7 +66,7 @@ TEST_F(DebugInputFile, DebugSectionsAreTakenOverIntoTheObject) {
   EXPECT_EQ(elf_section(object, ".debug_loc"),
             db2_hex("00000000040000000100500000000000000000"));
   // The relocations name the object's own symbol of the same name.
-  std::string relocations = db2_shell("llvm-readelf-14 -r " + dir / "c.obj");
+  std::string relocations = shell_output("llvm-readelf-14 -r " + dir / "c.obj");
   EXPECT_NE(relocations.find("Relocation section '.rela.debug_info' at offset"), std::string::npos);
   EXPECT_NE(relocations.find("0000000b  "), std::string::npos) << relocations;
   size_t info = relocations.find(".rela.debug_info");
@@ -89,7 +78,7 @@ TEST_F(DebugInputFile, DebugSectionsAreTakenOverIntoTheObject) {
   EXPECT_NE(relocations.find("main + 2", info), std::string::npos) << relocations;
   EXPECT_NE(relocations.find("main + 0", frame), std::string::npos) << relocations;
   // The function symbol takes the input's type and its size in bytes (two statements).
-  std::string symbols = db2_shell("llvm-readelf-14 -s " + dir / "c.obj");
+  std::string symbols = shell_output("llvm-readelf-14 -s " + dir / "c.obj");
   EXPECT_NE(symbols.find("     4 FUNC    GLOBAL DEFAULT     2 main"), std::string::npos) << symbols;
   // No DWARF of the assembler source: no labels' pubnames; the line table keeps the
   // compiler's header (its directory and file first) and `.debug_aranges` is written.

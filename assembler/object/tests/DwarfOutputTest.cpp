@@ -20,17 +20,6 @@ namespace {
 
 using namespace qkasm_test;
 
-std::string dwarf_shell(const std::string &command) {
-  std::string out;
-  if (std::FILE *p = ::popen((command + " 2>&1").c_str(), "r")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
-      out.append(buffer, n);
-    ::pclose(p);
-  }
-  return out;
-}
 
 bool dwarf_tools_present() {
   return std::system("command -v llvm-dwarfdump-14 llvm-readelf-14 >/dev/null 2>&1") == 0;
@@ -91,14 +80,14 @@ TEST_F(DwarfOutput, LinkedProgramPassesVerifyAndMapsEachInstructionToItsLine) {
   write_file(dir / "inc.s", "\tnop\n\tnop\n");
   RunResult r = assemble(kProgram, {"-g"});
   ASSERT_EQ(r.status, 0) << r.err;
-  std::string link = dwarf_shell("cd " + dir.path() + " && " + bin_dir() +
+  std::string link = shell_output("cd " + dir.path() + " && " + bin_dir() +
                                  "/qklink -nologo -input=m.obj -output=m.abs "
                                  "-start=.text/1000,.data/2000");
   ASSERT_TRUE(exists(dir / "m.abs")) << link;
-  std::string verify = dwarf_shell("llvm-dwarfdump-14 --verify " + dir / "m.abs");
+  std::string verify = shell_output("llvm-dwarfdump-14 --verify " + dir / "m.abs");
   EXPECT_NE(verify.find("No errors."), std::string::npos) << verify;
 
-  auto rows = dwarf_rows(dwarf_shell("llvm-dwarfdump-14 --debug-line " + dir / "m.abs"));
+  auto rows = dwarf_rows(shell_output("llvm-dwarfdump-14 --debug-line " + dir / "m.abs"));
   std::vector<std::tuple<unsigned, unsigned, std::string>> expected = {
       {0x1000, 4, "m.s"},   {0x1002, 1, "inc.s"}, {0x1004, 2, "inc.s"}, {0x1006, 6, "m.s"},
       {0x100a, 8, "m.s"},   {0x100c, 1, "inc.s"}, {0x100e, 2, "inc.s"}, {0x1010, 10, "m.s"},
@@ -108,7 +97,7 @@ TEST_F(DwarfOutput, LinkedProgramPassesVerifyAndMapsEachInstructionToItsLine) {
 
   // The included file is registered once; the compile unit and the labels carry the linked
   // addresses.
-  std::string info = dwarf_shell("llvm-dwarfdump-14 --debug-info " + dir / "m.abs");
+  std::string info = shell_output("llvm-dwarfdump-14 --debug-info " + dir / "m.abs");
   EXPECT_NE(info.find("DW_AT_low_pc\t(0x00001000)"), std::string::npos) << info;
   EXPECT_NE(info.find("DW_AT_high_pc\t(0x00001012)"), std::string::npos) << info;
   EXPECT_NE(info.find("(\"tick\")\n                DW_AT_low_pc\t(0x0000100a)"),
@@ -122,11 +111,11 @@ TEST_F(DwarfOutput, LinkedProgramPassesVerifyAndMapsEachInstructionToItsLine) {
   // A second object's unit follows with its own lines at its own addresses.
   write_file(dir / "f.s", "\t.text\nf:\tnop\n\tjmp [lp]\n");
   ASSERT_EQ(run_qkasm({"-g", "f.s"}, dir.path()).status, 0);
-  dwarf_shell("cd " + dir.path() + " && " + bin_dir() +
+  shell_output("cd " + dir.path() + " && " + bin_dir() +
               "/qklink -nologo -input=m.obj,f.obj -output=mf.abs -start=.text/1000,.data/2000");
-  verify = dwarf_shell("llvm-dwarfdump-14 --verify " + dir / "mf.abs");
+  verify = shell_output("llvm-dwarfdump-14 --verify " + dir / "mf.abs");
   EXPECT_NE(verify.find("No errors."), std::string::npos) << verify;
-  rows = dwarf_rows(dwarf_shell("llvm-dwarfdump-14 --debug-line " + dir / "mf.abs"));
+  rows = dwarf_rows(shell_output("llvm-dwarfdump-14 --debug-line " + dir / "mf.abs"));
   expected.insert(expected.end(), {{0x1012, 2, "f.s"}, {0x1014, 3, "f.s"}, {0x1016, 3, "f.s"}});
   EXPECT_EQ(rows, expected);
 }
@@ -135,7 +124,7 @@ TEST_F(DwarfOutput, LinkedProgramPassesVerifyAndMapsEachInstructionToItsLine) {
 TEST_F(DwarfOutput, ObjectAddressWordsAreRelocatedAgainstTheirSymbols) {
   write_file(dir / "inc.s", "\tnop\n\tnop\n");
   ASSERT_EQ(assemble(kProgram, {"-g"}).status, 0);
-  std::string dump = dwarf_shell("llvm-readelf-14 -r " + dir / "m.obj");
+  std::string dump = shell_output("llvm-readelf-14 -r " + dir / "m.obj");
   std::regex head("Relocation section '([^']+)'");
   std::regex entry("^([0-9a-f]{8}) +([0-9a-f]{8}) +Unknown +[0-9a-f]+ +(\\S+) \\+ ([0-9]+)");
   std::vector<std::string> got;
@@ -210,7 +199,7 @@ TEST_F(DwarfOutput, CompileUnitAddressAttributesFollowCodeSectionsAndVersion) {
     SCOPED_TRACE(c.source);
     RunResult r = assemble(c.source, c.options);
     ASSERT_EQ(r.status, 0) << r.err;
-    std::string info = dwarf_shell("llvm-dwarfdump-14 --debug-info " + dir / "m.obj");
+    std::string info = shell_output("llvm-dwarfdump-14 --debug-info " + dir / "m.obj");
     std::string unit = info.substr(0, info.find("DW_TAG_label"));
     EXPECT_EQ(unit.find("DW_AT_low_pc") != std::string::npos, c.lowPc) << unit;
     EXPECT_EQ(unit.find("DW_AT_high_pc") != std::string::npos, c.highPc) << unit;
