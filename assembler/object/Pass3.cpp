@@ -110,7 +110,7 @@ void add_debug_rows(const StatementRecord &r, uint32_t start, const std::string 
   const DebugInput &input = debug_input();
   if (input.present) {
     if (r.code() == Tok::Line) {
-      SymbolEntry *name = r.terms[1].kind == 4 ? r.terms[1].record() : nullptr;
+      SymbolEntry *name = r.terms[0].kind == 4 ? r.terms[0].record() : nullptr;
       std::string text = name && name->name ? std::string(name->name, name->length) : file;
       dwarf.addRow(start, static_cast<int>(r.word0), &text);
     } else if (r.label && r.label->type() == 2 && record_has_address(r)) {

@@ -90,6 +90,23 @@ TEST_F(DebugInputFile, DebugSectionsAreTakenOverIntoTheObject) {
   EXPECT_NE(line.find(std::string("c.c\0\1\0\0", 7)), std::string::npos);
 }
 
+// With the compiler's debug input the line table is the compiler's: rows come from `.line`
+// (a file name of the input's table, a line), under the input's line-table header.
+TEST_F(DebugInputFile, LineRowsComeFromLineDirectives) {
+  if (std::system("command -v llvm-dwarfdump-14 >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "llvm-dwarfdump-14 not installed";
+  make_db2();
+  write_file(dir / "c.s", "\t.public main\n\t.text\nmain:\n\t.line \"c.c\", 10\n\tnop\n"
+                          "\t.line \"c.c\", 12\n\tjmp [lp]\n; end\n");
+  RunResult r = assemble();
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string lines = shell_output("llvm-dwarfdump-14 --debug-line " + dir / "c.obj");
+  EXPECT_NE(lines.find("include_directories[  1] = \"/src\""), std::string::npos) << lines;
+  EXPECT_NE(lines.find("0x0000000000000000     10      0      1"), std::string::npos) << lines;
+  EXPECT_NE(lines.find("0x0000000000000002     12      0      1"), std::string::npos) << lines;
+  EXPECT_EQ(lines.find("      4      0      "), std::string::npos) << lines; // no source rows
+}
+
 TEST_F(DebugInputFile, WithoutDebugInfoTheDebugFlagStaysOff) {
   make_db2(".debug_info\n", ".debug_infx\n");
   RunResult r = assemble();
