@@ -145,12 +145,14 @@ void read_member(ElfFile *file) {
   if (!header)
     unreadable(file);
   g_input.elfFlags |= header->e_flags;
+  g_input.sectionNames.assign(header->e_shnum, std::string());
   if (header->e_phnum && !elf_get_program_headers(file))
     unreadable(file);
   for (uint32_t i = 1; i < header->e_shnum; ++i) {
     ElfSection *section = elf_get_section(file, i);
     if (!section)
       unreadable(file);
+    g_input.sectionNames[i] = section->name;
     if (!section->header.sh_name || !section->header.sh_size)
       continue;
     const std::string &name = section->name;
@@ -425,9 +427,15 @@ void append(OutputSection *s, const std::vector<uint8_t> &bytes) {
 std::string input_symbol_name(uint32_t index) {
   if (index >= g_input.symbolCount())
     inconsistent("fix_debug_input");
-  uint32_t offset = u32_at(g_input.symbolTable.data() + 16 * index);
-  if (offset == 0)
+  const uint8_t *entry = g_input.symbolTable.data() + 16 * index;
+  uint32_t offset = u32_at(entry);
+  if (offset == 0) {
+    // A section symbol without a name stands for its section.
+    uint32_t section = static_cast<uint32_t>(entry[14] | entry[15] << 8);
+    if ((entry[12] & 0xF) == 3 && section < g_input.sectionNames.size())
+      return g_input.sectionNames[section];
     return std::string();
+  }
   if (offset >= g_input.stringTable.size() ||
       !std::memchr(g_input.stringTable.data() + offset, 0, g_input.stringTable.size() - offset))
     inconsistent("fix_debug_input");

@@ -40,6 +40,7 @@ struct DebugInput {
   std::vector<uint8_t> symbolTable; // Elf32 entries, 16 bytes each
   uint32_t symbolHeader[4] = {};    // sh_name, sh_type, sh_flags, sh_size of `.symtab`
   std::vector<uint8_t> stringTable;
+  std::vector<std::string> sectionNames; // by section index (the last member's)
   bool hasLineTable = false;
   // Debug sections by kind 1-12 (slot 0 unused); `taken` tells which were present.
   std::vector<uint8_t> sections[13];

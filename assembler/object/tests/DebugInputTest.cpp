@@ -74,8 +74,10 @@ TEST_F(DebugInputFile, DebugSectionsAreTakenOverIntoTheObject) {
   ASSERT_NE(info, std::string::npos);
   ASSERT_NE(frame, std::string::npos);
   EXPECT_NE(relocations.find("main + 0", info), std::string::npos) << relocations;
-  // An addend counts statements after the function's label: one statement is 2 bytes.
+  // An addend counts statements after the function's label: one statement is 2 bytes. One
+  // against a debug section's symbol (unnamed in the input) keeps its addend.
   EXPECT_NE(relocations.find("main + 2", info), std::string::npos) << relocations;
+  EXPECT_NE(relocations.find(".debug_abbrev + 2", info), std::string::npos) << relocations;
   EXPECT_NE(relocations.find("main + 0", frame), std::string::npos) << relocations;
   // The function symbol takes the input's type and its size in bytes (two statements).
   std::string symbols = shell_output("llvm-readelf-14 -s " + dir / "c.obj");
