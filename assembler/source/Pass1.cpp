@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "AsmContext.h"
+#include "Dwarf.h"
 #include "InstructionUsage.h"
 #include "Lexer.h"
 #include "Macro.h"
 #include "Messages.h"
 #include "Mnemonic.h"
 #include "Parser.h"
+#include "PositionTable.h"
 #include "Options.h"
 #include "PassControl.h"
 #include "Sections.h"
@@ -560,6 +562,8 @@ void pass1() {
 
   def_sections_qk500();
   open_default_section();
+  if (get_debug_flag())
+    dwarf_generator().addSourceFile(get_original_source_name());
   apply_define_options();
   context->compilerInput = options && !options->db2File.empty();
 
@@ -582,6 +586,7 @@ void pass1() {
     record_statement(result);
   }
   token_container().clear();
+  remember_last_line();
 
   if (!context->conditionalStack.empty()) {
     cond_clear();
