@@ -7,7 +7,10 @@
 #include "LinkerTestSupport.h"
 #include "ReadobjSupport.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <set>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -78,23 +81,90 @@ protected:
   std::string dir;
 };
 
-TEST_F(DebugTables, PlainLinkVerifies) {
-  LinkerRun r = link({});
-  ASSERT_EQ(r.rc, 0) << r.err;
-  EXPECT_NE(verify().find("No errors."), std::string::npos) << verify();
+// The functions of the symbol table as [address, end) ranges.
+std::set<std::pair<uint64_t, uint64_t>> debugTablesFunctionRanges(const std::string &file) {
+  std::set<std::pair<uint64_t, uint64_t>> out;
+  Readobj dump = readobj(file);
+  for (const ReadobjBlock *s : dump.all("Symbol"))
+    if (s->word("Type") == "Function")
+      out.insert({s->number("Value"), s->number("Value") + s->number("Size")});
+  return out;
 }
 
-TEST_F(DebugTables, DeleteRemovesTheFunctionEntryAndItsPublicName) {
-  LinkerRun r = link({"-delete=_fa"});
+TEST_F(DebugTables, LineTableAndRangesPointAtThePlacedFunctions) {
+  for (std::vector<std::string> options : {std::vector<std::string>{}, {"-compress"}}) {
+    LinkerRun r = link(options);
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_NE(verify().find("No errors."), std::string::npos) << verify();
+    auto functions = debugTablesFunctionRanges(dir + "/ab.abs");
+    ASSERT_EQ(functions.size(), 3u);
+    // Address ranges: one per function.
+    std::set<std::pair<uint64_t, uint64_t>> ranges, sequences;
+    std::smatch m;
+    std::istringstream aranges(dump("--debug-aranges"));
+    for (std::string line; std::getline(aranges, line);)
+      if (std::regex_search(line, m, std::regex("^\\[0x([0-9a-f]+), 0x([0-9a-f]+)\\)")))
+        ranges.insert({std::stoull(m[1], nullptr, 16), std::stoull(m[2], nullptr, 16)});
+    EXPECT_EQ(ranges, functions);
+    // Line table: each sequence runs from a function's start to its end.
+    std::istringstream lines(dump("--debug-line"));
+    uint64_t start = ~0ull;
+    for (std::string line; std::getline(lines, line);) {
+      if (!std::regex_search(line, m, std::regex("^0x([0-9a-f]{16})")))
+        continue;
+      uint64_t address = std::stoull(m[1], nullptr, 16);
+      if (start == ~0ull)
+        start = address;
+      if (line.find("end_sequence") != std::string::npos) {
+        sequences.insert({start, address});
+        start = ~0ull;
+      }
+    }
+    EXPECT_EQ(sequences, functions);
+  }
+}
+
+TEST_F(DebugTables, DeleteAndRenameRemoveTheEntryAndItsPublicName) {
+  for (const char *option : {"-delete=_fa", "-rename=_fa=_fz"}) {
+    LinkerRun r = link({option});
+    ASSERT_EQ(r.rc, 0) << r.err;
+    std::string v = verify();
+    EXPECT_NE(v.find("No errors."), std::string::npos) << option << v;
+    std::string info = dump("--debug-info");
+    EXPECT_EQ(info.find("\"fa\""), std::string::npos) << option << info;
+    // The entries after it keep their values.
+    EXPECT_NE(info.find("DW_AT_name\t(\"ga\")\n                DW_AT_external\t(0x01)\n"
+                        "                DW_AT_low_pc\t(0x00001008)"),
+              std::string::npos)
+        << info;
+    std::string pub = dump("--debug-pubnames");
+    EXPECT_EQ(pub.find("\"fa\""), std::string::npos) << option << pub;
+    for (const char *kept : {"\"ga\"", "\"sa\"", "\"fb\"", "\"tb\""})
+      EXPECT_NE(pub.find(kept), std::string::npos) << option << kept << pub;
+    // Every public name still names an entry of its name.
+    std::istringstream names(pub);
+    std::smatch m;
+    for (std::string line; std::getline(names, line);)
+      if (std::regex_search(line, m, std::regex("^(0x[0-9a-f]+) \"(\\w+)\"")))
+        EXPECT_NE(info.find("DW_AT_name\t(\"" + m[2].str() + "\")"), std::string::npos) << line;
+  }
+}
+
+TEST_F(DebugTables, RelocatableOutputKeepsTheEditedTablesLinkable) {
+  LinkerRun r = runLinker({"-nologo", "-input=a.o,b.o", "-output=ab.rel", "-form=relocate",
+                           "-delete=_sa"},
+                          dir);
   ASSERT_EQ(r.rc, 0) << r.err;
-  std::string v = verify();
-  EXPECT_NE(v.find("No errors."), std::string::npos) << v;
+  r = runLinker({"-nologo", "-input=ab.vod", "-output=ab.abs", "-start=.text/1000,.data/2000"}, dir);
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_NE(verify().find("No errors."), std::string::npos) << verify();
   std::string info = dump("--debug-info");
-  EXPECT_EQ(info.find("\"fa\""), std::string::npos) << info;
-  EXPECT_NE(info.find("\"ga\""), std::string::npos);
-  std::string pub = dump("--debug-pubnames");
-  EXPECT_EQ(pub.find("\"fa\""), std::string::npos) << pub;
-  EXPECT_NE(pub.find("\"ga\""), std::string::npos) << pub;
+  EXPECT_EQ(info.find("\"sa\""), std::string::npos) << info;
+  EXPECT_NE(info.find("DW_AT_name\t(\"sb\")\n                DW_AT_external\t(0x01)\n"
+                      "                DW_AT_type\t(0x"),
+            std::string::npos)
+      << info;
+  EXPECT_NE(info.find("DW_OP_addr 0x2010"), std::string::npos) << info;
 }
 
 TEST_F(DebugTables, CompressMergesRepeatedTypes) {
@@ -106,15 +176,150 @@ TEST_F(DebugTables, CompressMergesRepeatedTypes) {
   EXPECT_LT(sectionSize("ab.abs", ".debug_info"), sectionSize("plain.abs", ".debug_info"));
   EXPECT_LT(sectionSize("ab.abs", ".debug_abbrev"), sectionSize("plain.abs", ".debug_abbrev"));
   std::string info = dump("--debug-info");
-  EXPECT_EQ(count(info, "DW_AT_name\t(\"S\")"), 1u) << info;
-  EXPECT_EQ(count(info, "DW_AT_name\t(\"T\")"), 1u) << info;
+  for (const char *type : {"S", "T", "int", "char"})
+    EXPECT_EQ(count(info, std::string("DW_AT_name\t(\"") + type + "\")"), 1u) << type << info;
+  // The second unit's variable refers to the first unit's structure.
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(info, m, std::regex("0x([0-9a-f]+):   DW_TAG_structure_type\n"
+                                                    "                DW_AT_name\t\\(\"S\"\\)")));
+  EXPECT_NE(info.find("DW_AT_name\t(\"sb\")\n                DW_AT_external\t(0x01)\n"
+                      "                DW_AT_type\t(0x00000000" + m[1].str() + " \"S\")"),
+            std::string::npos)
+      << info;
+  // One merged abbreviation table: every unit names offset 0.
+  EXPECT_EQ(count(info, "abbr_offset = 0x0000,"), 2u) << info;
+  std::string pub = dump("--debug-pubnames");
+  for (const char *name : {"\"fa\"", "\"sb\"", "\"tb\""})
+    EXPECT_NE(pub.find(name), std::string::npos) << pub;
 }
 
-TEST_F(DebugTables, ShowStructListsTheMembers) {
+TEST_F(DebugTables, CompressKeepsTypesThatDifferOrComeFromUnknownProducers) {
+  DwarfModule c = debugTablesModuleB();
+  c.name = "c.c";
+  // The same structure name with other members, and a unit of another producer.
+  c.types[3].members[0].type = "char";
+  c.functions = {{"fc", 4, 1}};
+  c.variables = {{"sc", "S", 12}};
+  c.types.pop_back();
+  writeFile(dir + "/c.o", c.object());
+  DwarfModule d = debugTablesModuleB();
+  d.name = "d.c";
+  d.producer = "another compiler 1.0";
+  d.functions = {{"fd", 4, 1}};
+  d.variables = {{"sd", "S", 12}};
+  d.types.pop_back();
+  writeFile(dir + "/d.o", d.object());
+  LinkerRun r = runLinker({"-nologo", "-input=a.o,c.o,d.o", "-output=ab.abs",
+                           "-start=.text/1000,.data/2000", "-compress"},
+                          dir);
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_NE(verify().find("No errors."), std::string::npos) << verify();
+  std::string info = dump("--debug-info");
+  EXPECT_EQ(count(info, "DW_AT_name\t(\"S\")"), 3u) << info;
+  // The base types of c.c are merged, those of d.c are not.
+  EXPECT_EQ(count(info, "DW_AT_name\t(\"int\")"), 2u) << info;
+}
+
+TEST_F(DebugTables, ShowStructListsTheMembersOfStructureVariables) {
   LinkerRun r = link({"-list=ab.map", "-show=symbol,struct"});
   ASSERT_EQ(r.rc, 0) << r.err;
   std::string map = readFile(dir + "/ab.map");
-  std::cout << map;
+  std::string b34(34, ' '), b42(42, ' ');
+  EXPECT_NE(map.find("    STRUCT                                      SIZE\n"
+                     "      MEMBER                        ADDR        SIZE    INFO\n"),
+            std::string::npos);
+  EXPECT_NE(map.find("  _sa\n" + b34 + "00002000         c   data ,g         0\n"
+                     "    struct S {\n" + b42 + "         c\n"
+                     "      _sa.a\n" + b34 + "00002000         4   int\n"
+                     "      _sa.name\n" + b34 + "00002004         8   char\n"
+                     "    }\n"),
+            std::string::npos)
+      << map;
+  EXPECT_NE(map.find("    struct T {\n" + b42 + "         4\n      _tb.c\n" + b34 +
+                     "0000201c         1   char\n    }\n"),
+            std::string::npos)
+      << map;
+  // A pointer variable lists nothing.
+  EXPECT_NE(map.find("  _pa\n" + b34 + "0000200c         4   data ,g         0\nFILE=b.o\n"),
+            std::string::npos)
+      << map;
+  // Without struct no structure lines.
+  ASSERT_EQ(link({"-list=plain.map", "-show=symbol"}).rc, 0);
+  EXPECT_EQ(readFile(dir + "/plain.map").find("struct S"), std::string::npos);
+}
+
+TEST_F(DebugTables, DamagedDebugSectionsGiveAMessage) {
+  struct {
+    const char *title;
+    std::function<void(const std::string &, std::string &)> damage;
+    std::string message;
+  } cases[] = {
+      {"unit past the end of .debug_info",
+       [](const std::string &n, std::string &b) {
+         if (n == ".debug_info")
+           b[0] = '\x7F', b[1] = '\x7F';
+       },
+       "a.o\"\n"},
+      {"truncated entry",
+       [](const std::string &n, std::string &b) {
+         if (n == ".debug_info")
+           b.resize(30);
+       },
+       "a.o\"\n"},
+      {"unknown abbreviation code",
+       [](const std::string &n, std::string &b) {
+         if (n == ".debug_info")
+           b[11] = '\x55';
+       },
+       "C0564000:Internal error : (3020)"},
+      {"unknown attribute form",
+       [](const std::string &n, std::string &b) {
+         if (n == ".debug_abbrev")
+           b[4] = '\x30';
+       },
+       "C0564000:Internal error : (3022)"},
+      {"DWARF version 4",
+       [](const std::string &n, std::string &b) {
+         if (n == ".debug_info")
+           b[4] = '\x04';
+       },
+       "C0564000:Internal error : (3027)"},
+      {"no abbreviation table for the unit",
+       [](const std::string &n, std::string &b) {
+         if (n == ".debug_abbrev")
+           b.assign(1, '\0'), b.clear();
+       },
+       "C0564000:Internal error : (3311)"},
+      {"public names set past the end",
+       [](const std::string &n, std::string &b) {
+         if (n == ".debug_pubnames")
+           b[2] = '\x10';
+       },
+       "a.o\"\n"},
+      {"public name without its end",
+       [](const std::string &n, std::string &b) {
+         if (n == ".debug_pubnames")
+           b.resize(b.size() - 6), b[0] = char(b.size() - 4);
+       },
+       "a.o\"\n"},
+  };
+  for (const auto &c : cases) {
+    DwarfModule a = debugTablesModuleA();
+    a.damage = c.damage;
+    writeFile(dir + "/a.o", a.object());
+    for (const char *option : {"-delete=_fb", "-compress"}) {
+      std::remove((dir + "/ab.abs").c_str());
+      LinkerRun r = link({option});
+      EXPECT_EQ(r.rc, 1) << c.title << option;
+      EXPECT_NE(r.err.find(c.message), std::string::npos) << c.title << option << r.err;
+      EXPECT_FALSE(exists(dir + "/ab.abs")) << c.title;
+    }
+    // A link that reads no debug table copies the sections as they are (a relocation
+    // outside its cut section is refused by the relocation phase).
+    LinkerRun plain = link({});
+    EXPECT_TRUE(plain.rc == 0 || plain.err.find("E0562200") != std::string::npos)
+        << c.title << plain.err;
+  }
 }
 
 } // namespace

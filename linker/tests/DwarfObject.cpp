@@ -338,5 +338,9 @@ std::string DwarfModule::object() const {
     b.sections[pub - 1].data = p.bytes;
     b.rela(pub, rel);
   }
+  if (damage)
+    for (ElfBuilder::Section &s : b.sections)
+      if (s.name.compare(0, 6, ".debug") == 0)
+        damage(s.name, s.data);
   return b.bytes();
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,8 @@ struct DwarfModule {
   std::vector<Variable> variables;
   bool pubnames = true;
   bool aranges = true;
+  // Changes a debug section's bytes (name, bytes) before the object is written.
+  std::function<void(const std::string &, std::string &)> damage;
 
   // The object file's bytes (QK500, little-endian).
   std::string object() const;
