@@ -76,6 +76,7 @@ void DWMain::reset() {
   dm_info.removeAll();
   dm_pubnames.removeAll();
   dm_pubtypes.removeAll();
+  dm_lines.removeAll();
   dm_merged = false;
   dm_cursor = 0;
   dm_editing = false;
@@ -195,6 +196,12 @@ int DWMain::expandModuleTables(std::vector<DWManager *> &pieces, const Switches 
   }
   if (!info || !info->isExpanded())
     return 1;
+  // With -compress the line programs are encoded again.
+  if (s.merge && byKind[KIND_LINE] && !byKind[KIND_LINE]->isExpanded()) {
+    load(byKind[KIND_LINE]);
+    if (!dm_lines.createLine(byKind[KIND_LINE], dm_info))
+      return 0;
+  }
   // The public names and types name entries by their offsets.
   for (int kind : {KIND_PUBNAMES, KIND_PUBTYPES}) {
     DWManager *d = byKind[kind];
@@ -303,6 +310,7 @@ int DWMain::editDelete(OBSymbol *symbol, const char *name) {
       dm_info.editDeleteInfo(e, 0);
       std::string pub = name ? std::string(name) : publicName(symbol, e);
       dm_pubnames.deletePubnames1(dm_info.il_entries[size_t(e)].unit, pub.c_str());
+      updateLineAndFrame(1, e, symbol);
     }
     OBSectionSub *info = obModel().debugPieces.findInModule(".debug_info", symbol->sy_module);
     DWManager *d = manager(info);
@@ -314,6 +322,39 @@ int DWMain::editDelete(OBSymbol *symbol, const char *name) {
   if (outer)
     dm_editing = false;
   return 1;
+}
+
+void DWMain::updateLineAndFrame(int mode, int32_t entry, const OBSymbol *symbol) {
+  uint8_t type = symbol->getType();
+  if (entry < 0 || (type != 2 && type != 3 && type != 14))
+    return;
+  // The ".debug_line" relocation of the symbol's set_address.
+  OBModel &m = obModel();
+  for (CMPosition p = m.debugPieces.getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    DWManager *d = manager(OBSectionSubList::at(p));
+    if (!d || sectionKind(d->getName()) != KIND_LINE)
+      continue;
+    for (const OBRelocation *r : d->dm_relocations) {
+      if ((r->status & 1) || !refersTo(r, symbol))
+        continue;
+      if (!d->isExpanded()) {
+        d->dm_kind = KIND_LINE;
+        d->dm_bytes.resize(d->ss_contents ? d->ss_contents->getSize() : 0);
+        if (!d->dm_bytes.empty())
+          d->ss_contents->getAt(0, uint32_t(d->dm_bytes.size()), d->dm_bytes.data());
+        if (!dm_lines.createLine(d, dm_info))
+          return;
+      }
+      int32_t row = type == 3 ? (d->dm_firstEntry >= 0 ? dm_lines.ll_lines[size_t(d->dm_firstEntry)].firstRow : -1)
+                              : dm_lines.searchLine(d, r);
+      if (row >= 0)
+        dm_lines.updateLine(0, mode == 1, symbol, row, symbol->sy_valueLow, symbol->sy_size);
+      if (investigate("DW_LIN", 1))
+        dm_lines.dump();
+      return;
+    }
+  }
 }
 
 int DWMain::editRename(OBSymbol *symbol) {
@@ -447,11 +488,38 @@ int DWMain::reviseDwarfTable2() {
     for (const DWPubname &s : list->pl_sets)
       for (const DWPubname::Name &n : s.names)
         changed = changed || n.deleted;
+  for (const DWlnOpcode &row : dm_lines.ll_rows)
+    changed = changed || (row.status & (DW_ROW_DELETED | DW_ROW_SUPPRESSED));
   // Tables that nothing changed stay as the inputs gave them.
   if (!changed)
     return 1;
   OBModel &m = obModel();
   std::vector<uint8_t> bytes;
+  // The line programs first: the units' DW_AT_stmt_list offsets follow them.
+  for (CMPosition p = m.debugPieces.getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    DWManager *d = manager(OBSectionSubList::at(p));
+    if (!d || !d->isExpanded() || d->dm_rewritten || d->dm_kind != KIND_LINE)
+      continue;
+    std::vector<std::pair<OBRelocation *, int64_t>> moves;
+    if (!dm_lines.writeLine(d, bytes, moves))
+      return 0;
+    for (auto &mv : moves)
+      moveRelocation(mv.first, mv.second);
+    replaceContents(d, bytes);
+  }
+  for (CMPosition p = m.debugRelocations.getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    OBRelocation *r = OBRelocationList::at(p);
+    DWManager *target = nullptr;
+    int64_t offset = 0;
+    if (!(r->status & 1) && dwRelocationTarget(r, &target, &offset) && target->dm_kind == KIND_LINE &&
+        target->dm_rewritten && offset >= 0) {
+      int64_t moved = dm_lines.programOffset(target, uint32_t(offset));
+      if (moved >= 0)
+        r->items[0].addend = int32_t(moved);
+    }
+  }
   bool firstAbbrev = true;
   for (CMPosition p = m.debugPieces.getHeadPosition(); p; p = p->next) {
     checkInterrupt();
@@ -517,4 +585,5 @@ void DWMain::dumpDebugTables() const {
   dm_abbrevs.dump();
   dm_info.dump(dm_abbrevs);
   dm_pubnames.dump();
+  dm_lines.dump();
 }

@@ -4,6 +4,7 @@
 // tables into the pieces before the debug relocations are solved.
 #pragma once
 
+#include "DW/DWLine.h"
 #include "DW/DWTables.h"
 
 #include <cstdint>
@@ -49,6 +50,7 @@ public:
   DWInformationList dm_info;
   DWPubnameList dm_pubnames;
   DWPubnameList dm_pubtypes;
+  DWLineList dm_lines;
   bool dm_merged = false;
 
 private:
@@ -62,6 +64,8 @@ private:
   // The debug relocations of every piece, in offset order.
   void indexRelocations();
   std::string publicName(const OBSymbol *symbol, int32_t entry) const;
+  // The line rows (and, for functions, the call-frame range) of a removed symbol.
+  void updateLineAndFrame(int mode, int32_t entry, const OBSymbol *symbol);
   bool refersTo(const OBRelocation *relocation, const OBSymbol *symbol) const;
   int form() const;
   bool investigate(const char *key, int value) const;

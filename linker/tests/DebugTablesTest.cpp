@@ -137,6 +137,12 @@ TEST_F(DebugTables, DeleteAndRenameRemoveTheEntryAndItsPublicName) {
                         "                DW_AT_low_pc\t(0x00001008)"),
               std::string::npos)
         << info;
+    // Its line rows go; the rows of the others stay where they were.
+    std::string lines = dump("--debug-line");
+    EXPECT_EQ(lines.find("\n0x0000000000001000 "), std::string::npos) << option << lines;
+    for (const char *row : {"\n0x0000000000001008      9 ", "\n0x000000000000100e      4 ",
+                            "\n0x0000000000001018      5      0      1   0             0  is_stmt end_sequence"})
+      EXPECT_NE(lines.find(row), std::string::npos) << option << row << lines;
     std::string pub = dump("--debug-pubnames");
     EXPECT_EQ(pub.find("\"fa\""), std::string::npos) << option << pub;
     for (const char *kept : {"\"ga\"", "\"sa\"", "\"fb\"", "\"tb\""})
