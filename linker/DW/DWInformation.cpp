@@ -123,20 +123,15 @@ uint32_t readValue(const Bytes &b, uint32_t form, uint32_t o) {
   }
 }
 
-// The bytes of the ".debug_str" piece of a module, read once.
+// The bytes of the ".debug_str" piece of the module of a ".debug_info" piece, read once
+// per link.
 const std::vector<uint8_t> &stringTable(const DWManager *info) {
-  static std::map<const void *, std::vector<uint8_t>> cache;
-  static const OBModel *cacheModel = nullptr;
-  OBModel &m = obModel();
-  if (cacheModel != &m || cache.size() > 4096) {
-    cache.clear();
-    cacheModel = &m;
-  }
+  std::map<const DWManager *, std::vector<uint8_t>> &cache = dwInformation().il_strings;
   auto it = cache.find(info);
   if (it != cache.end())
     return it->second;
   std::vector<uint8_t> &bytes = cache[info];
-  OBSectionSub *str = m.debugPieces.findInModule(".debug_str", info->ss_module);
+  OBSectionSub *str = obModel().debugPieces.findInModule(".debug_str", info->ss_module);
   if (str && str->ss_contents) {
     bytes.resize(str->ss_contents->getSize());
     str->ss_contents->getAt(0, uint32_t(bytes.size()), bytes.data());
@@ -801,6 +796,7 @@ void DWInformationList::removeAll() {
   il_entries.clear();
   il_units.clear();
   il_children.clear();
+  il_strings.clear();
   il_version2 = il_version3 = false;
 }
 

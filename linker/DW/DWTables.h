@@ -7,6 +7,7 @@
 #include "DW/DWManager.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -171,6 +172,8 @@ public:
   std::vector<ChildrenManager> il_children;
   bool il_version2 = false;
   bool il_version3 = false;
+  // The ".debug_str" bytes of the modules, by their ".debug_info" piece.
+  std::map<const DWManager *, std::vector<uint8_t>> il_strings;
 };
 
 // One set of a ".debug_pubnames" or ".debug_pubtypes" piece and its names.

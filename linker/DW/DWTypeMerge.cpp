@@ -38,10 +38,15 @@ public:
     auto key = std::make_pair(p, q);
     if (tm_assumed.count(key))
       return true;
+    // A difference found while other pairs were assumed equal holds without them too.
+    if (tm_different.count(key))
+      return false;
     tm_assumed.insert(key);
     bool same = isModifier(a.tag) ? sameReferences(p, q, true) : sameEntry(p, q) && sameSubtree(p, q);
-    if (!same)
+    if (!same) {
       tm_assumed.erase(key);
+      tm_different.insert(key);
+    }
     return same;
   }
 
@@ -109,6 +114,7 @@ private:
   DWInformationList &tm_info;
   const DWAbbreviationList &tm_abbrevs;
   std::set<std::pair<int32_t, int32_t>> tm_assumed;
+  std::set<std::pair<int32_t, int32_t>> tm_different;
 };
 
 } // namespace
