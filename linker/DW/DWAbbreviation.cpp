@@ -2,8 +2,8 @@
 
 #include "CM/CMInterrupt.h"
 #include "CM/CMMessage.h"
-#include "OB/OBModule.h"
 #include "OB/OBElfHeader.h"
+#include "OB/OBModule.h"
 
 #include <cstdio>
 
@@ -173,10 +173,11 @@ void DWAbbreviationList::dump() const {
     const DWAbbreviation &a = al_records[i];
     std::printf("Count = %08d\n  Position   Pointer\n  %#08x %#08x\n", int(i), unsigned(i),
                 unsigned(i));
-    std::printf("  TagName\n  %#x\n  AbbrevNo_B AbbrevNo_A Size\n  %#010x %#010x %#010x\n",
-                a.tag, a.code, a.newCode, a.size);
+    std::printf("  TagName\n  %#x\n  AbbrevNo_B AbbrevNo_A Size\n  %#010x %#010x %#010x\n", a.tag,
+                a.code, a.newCode, a.size);
     std::printf("  Contents   Offset     MergePos   DWManagerPtr\n  %#010x %#010x %#010x %p\n",
-                a.start, unsigned(a.tagOffset), unsigned(a.mergePos), static_cast<void *>(a.manager));
+                a.start, unsigned(a.tagOffset), unsigned(a.mergePos),
+                static_cast<void *>(a.manager));
     std::printf("  Delete     Continue   EndMdule\n  %#010x %#010x %#010x\n", a.deleted ? 1 : 0,
                 a.continues ? 1 : 0, a.isEntry ? 1 : 0);
   }

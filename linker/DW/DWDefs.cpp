@@ -6,7 +6,7 @@ namespace dw {
 
 namespace {
 const char *const kindNames[KIND_COUNT] = {
-    ".debug_info",     ".debug_abbrev", ".debug_line",   ".debug_loc",
+    ".debug_info",     ".debug_abbrev",  ".debug_line",  ".debug_loc",
     ".debug_pubnames", ".debug_aranges", ".debug_frame", ".debug_ranges",
     ".debug_pubtypes", ".debug_macinfo", ".debug_str",
 };

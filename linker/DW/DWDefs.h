@@ -128,7 +128,8 @@ struct Bytes {
   mutable bool ok = true;
 
   Bytes() = default;
-  Bytes(const std::vector<uint8_t> &v, bool big) : data(v.data()), size(uint32_t(v.size())), bigEndian(big) {}
+  Bytes(const std::vector<uint8_t> &v, bool big)
+      : data(v.data()), size(uint32_t(v.size())), bigEndian(big) {}
 
   bool has(uint32_t offset, uint32_t count) const {
     if (uint64_t(offset) + count > size) {
@@ -147,8 +148,10 @@ struct Bytes {
     if (!has(o, 4))
       return 0;
     if (bigEndian)
-      return uint32_t(data[o]) << 24 | uint32_t(data[o + 1]) << 16 | uint32_t(data[o + 2]) << 8 | data[o + 3];
-    return uint32_t(data[o + 3]) << 24 | uint32_t(data[o + 2]) << 16 | uint32_t(data[o + 1]) << 8 | data[o];
+      return uint32_t(data[o]) << 24 | uint32_t(data[o + 1]) << 16 | uint32_t(data[o + 2]) << 8 |
+             data[o + 3];
+    return uint32_t(data[o + 3]) << 24 | uint32_t(data[o + 2]) << 16 | uint32_t(data[o + 1]) << 8 |
+           data[o];
   }
   // Unsigned LEB128 at o; *length gets the bytes read. Groups past 32 bits are dropped.
   uint32_t uleb(uint32_t o, uint32_t *length) const;

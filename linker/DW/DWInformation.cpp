@@ -300,8 +300,8 @@ int DWInformationList::createInfo(DWManager *info, DWManager *abbrevPiece,
       }
       e.size = v - pos;
       e.continues = DW_CONTINUE_PIECE | DW_CONTINUE_UNIT;
-      e.status = uint8_t((notAssembler ? DW_STATUS_NOT_ASSEMBLER : 0) | (known ? DW_STATUS_KNOWN : 0) |
-                         (a.children ? DW_STATUS_CHILDREN : 0));
+      e.status = uint8_t((notAssembler ? DW_STATUS_NOT_ASSEMBLER : 0) |
+                         (known ? DW_STATUS_KNOWN : 0) | (a.children ? DW_STATUS_CHILDREN : 0));
       il_entries.push_back(std::move(e));
       int32_t index = int32_t(il_entries.size() - 1);
       DWInformation &stored = il_entries.back();
@@ -316,8 +316,8 @@ int DWInformationList::createInfo(DWManager *info, DWManager *abbrevPiece,
       info->dm_lastEntry = index;
       info->dm_blockIndex.emplace_back(stored.inputOffset, index);
       if (depth == 1) {
-        static const uint32_t typeTags[] = {0x01, 0x02, 0x04, 0x0d, 0x0f, 0x10, 0x13, 0x15,
-                                            0x16, 0x17, 0x1c, 0x1f, 0x21, 0x23, 0x24, 0x26,
+        static const uint32_t typeTags[] = {0x01, 0x02, 0x04, 0x0d, 0x0f, 0x10,   0x13,  0x15,
+                                            0x16, 0x17, 0x1c, 0x1f, 0x21, 0x23,   0x24,  0x26,
                                             0x28, 0x2a, 0x35, 0x37, 0x3b, 0x4080, 0x4081};
         if (std::find(std::begin(typeTags), std::end(typeTags), stored.tag) != std::end(typeTags))
           children.children.push_back(index);
@@ -330,7 +330,8 @@ int DWInformationList::createInfo(DWManager *info, DWManager *abbrevPiece,
     }
     il_units[size_t(unitIndex)].lineOffset = unit.lineOffset;
     if (il_units[size_t(unitIndex)].lastEntry >= 0)
-      il_entries[size_t(il_units[size_t(unitIndex)].lastEntry)].continues &= uint8_t(~DW_CONTINUE_UNIT);
+      il_entries[size_t(il_units[size_t(unitIndex)].lastEntry)].continues &=
+          uint8_t(~DW_CONTINUE_UNIT);
     if (!children.children.empty())
       il_children.push_back(std::move(children));
     o = end;
@@ -347,7 +348,8 @@ std::vector<DWAttributeValue> DWInformationList::attributes(int32_t entry) const
     return out;
   const DWInformation &e = il_entries[size_t(entry)];
   if (e.abbrev < 0)
-    CM_INTERNAL_ERROR(3555, "DWAbbreviationList POSITION is null.", "(DWInformation::getDwAttribTop)");
+    CM_INTERNAL_ERROR(3555, "DWAbbreviationList POSITION is null.",
+                      "(DWInformation::getDwAttribTop)");
   Bytes b(e.manager->dm_bytes, DWManager::bigEndian());
   const DWAbbreviation &a = dwAbbreviations().al_records[size_t(e.abbrev)];
   uint32_t v = e.attributeOffset;
@@ -361,8 +363,9 @@ std::vector<DWAttributeValue> DWInformationList::attributes(int32_t entry) const
   return out;
 }
 
-const DWAttributeValue *DWInformationList::findAttribute(const std::vector<DWAttributeValue> &values,
-                                                         uint32_t attribute) const {
+const DWAttributeValue *
+DWInformationList::findAttribute(const std::vector<DWAttributeValue> &values,
+                                 uint32_t attribute) const {
   for (const DWAttributeValue &v : values)
     if (v.attribute == attribute)
       return &v;
@@ -452,8 +455,8 @@ uint32_t DWInformationList::countMembers(int32_t entry) const {
   for (size_t i = size_t(entry) + 1; i < il_entries.size(); ++i) {
     checkInterrupt();
     const DWInformation &e = il_entries[i];
-    if (e.manager != il_entries[size_t(entry)].manager || e.unit != il_entries[size_t(entry)].unit ||
-        e.depth <= depth)
+    if (e.manager != il_entries[size_t(entry)].manager ||
+        e.unit != il_entries[size_t(entry)].unit || e.depth <= depth)
       break;
     if (e.depth == 2)
       ++count;
@@ -470,7 +473,8 @@ int DWInformationList::compareEntry(int32_t ia, int32_t ib) const {
   if (da.specs.empty())
     return 0;
   std::vector<DWAttributeValue> va = attributes(ia), vb = attributes(ib);
-  Bytes ba(a.manager->dm_bytes, DWManager::bigEndian()), bb(b.manager->dm_bytes, DWManager::bigEndian());
+  Bytes ba(a.manager->dm_bytes, DWManager::bigEndian()),
+      bb(b.manager->dm_bytes, DWManager::bigEndian());
   for (size_t i = 0; i < va.size(); ++i) {
     checkInterrupt();
     if (i >= vb.size() || va[i].attribute != vb[i].attribute || va[i].form != vb[i].form)
@@ -544,7 +548,8 @@ int DWInformationList::deleteSymbol(int32_t entry, int mode, const char *name) {
   if (!name)
     CM_INTERNAL_ERROR(3565, "Parameter error.", "(DWInformation::deleteSymbol)");
   DWInformation &e = il_entries[size_t(entry)];
-  if ((e.tag == TAG_label || e.tag == TAG_subprogram || e.tag == TAG_variable) && getName(entry) == name)
+  if ((e.tag == TAG_label || e.tag == TAG_subprogram || e.tag == TAG_variable) &&
+      getName(entry) == name)
     deleteEntry(entry, e.tag == TAG_variable ? mode : 0);
   return 1;
 }
@@ -630,7 +635,8 @@ void DWInformationList::calculateOffsets(const DWAbbreviationList &abbrevs, bool
       uint32_t size = e.size;
       if (merged) {
         int32_t d = abbrevs.resolved(e.abbrev);
-        size = size - codeLength(b, e.inputOffset) + uint32_t(sizeULEB128(abbrevs.al_records[size_t(d)].newCode));
+        size = size - codeLength(b, e.inputOffset) +
+               uint32_t(sizeULEB128(abbrevs.al_records[size_t(d)].newCode));
       }
       uint32_t nulls;
       if (k + 1 == live.size()) {
@@ -669,7 +675,8 @@ void DWInformationList::createReviseLists(const std::vector<DWManager *> &pieces
       if (!e.isDeleted())
         nextNew = e.newOffset;
       uint32_t target = e.isDeleted() ? nextNew : e.newOffset;
-      piece->dm_reviseList[e.inputOffset] = {e.inputOffset - target, e.isDeleted() ? e.mergeEntry : -1};
+      piece->dm_reviseList[e.inputOffset] = {e.inputOffset - target,
+                                             e.isDeleted() ? e.mergeEntry : -1};
     }
   }
 }
@@ -677,8 +684,7 @@ void DWInformationList::createReviseLists(const std::vector<DWManager *> &pieces
 int64_t DWInformationList::mapOffset(const DWManager *piece, uint32_t offset) const {
   const DWUnit *unit = nullptr;
   for (const DWUnit &u : il_units)
-    if (u.manager == piece && offset >= u.inputStart &&
-        offset < u.inputStart + 4 + u.inputLength)
+    if (u.manager == piece && offset >= u.inputStart && offset < u.inputStart + 4 + u.inputLength)
       unit = &u;
   if (!unit || unit->firstEntry < 0 || il_entries[size_t(unit->firstEntry)].isDeleted())
     return -1;
@@ -726,7 +732,8 @@ int DWInformationList::writeTable(DWManager *piece, const DWAbbreviationList &ab
       if (out.size() != e.newOffset)
         CM_INTERNAL_ERROR(3001, "Illegal section sub address", "writeTable()");
       uint8_t code[5];
-      int n = encodeULEB128(merged ? abbrevs.al_records[size_t(abbrevs.resolved(e.abbrev))].newCode : e.code, code);
+      int n = encodeULEB128(
+          merged ? abbrevs.al_records[size_t(abbrevs.resolved(e.abbrev))].newCode : e.code, code);
       out.insert(out.end(), code, code + n);
       size_t attributesAt = out.size();
       out.insert(out.end(), b.data + e.attributeOffset, b.data + e.inputOffset + e.size);
@@ -801,8 +808,9 @@ void DWInformationList::removeAll() {
 }
 
 int32_t DWManager::findEntryHolding(uint32_t offset) const {
-  auto it = std::upper_bound(dm_blockIndex.begin(), dm_blockIndex.end(), offset,
-                             [](uint32_t o, const std::pair<uint32_t, int32_t> &x) { return o < x.first; });
+  auto it = std::upper_bound(
+      dm_blockIndex.begin(), dm_blockIndex.end(), offset,
+      [](uint32_t o, const std::pair<uint32_t, int32_t> &x) { return o < x.first; });
   if (it == dm_blockIndex.begin())
     return -1;
   --it;
@@ -811,8 +819,9 @@ int32_t DWManager::findEntryHolding(uint32_t offset) const {
 }
 
 int32_t DWManager::searchBlockEntry(uint32_t offset) const {
-  auto it = std::lower_bound(dm_blockIndex.begin(), dm_blockIndex.end(), offset,
-                             [](const std::pair<uint32_t, int32_t> &x, uint32_t o) { return x.first < o; });
+  auto it = std::lower_bound(
+      dm_blockIndex.begin(), dm_blockIndex.end(), offset,
+      [](const std::pair<uint32_t, int32_t> &x, uint32_t o) { return x.first < o; });
   if (it == dm_blockIndex.end() || it->first != offset)
     CM_INTERNAL_ERROR(3312, "Cannot find .debug_info entry", "searchBlockEntry()");
   return it->second;
@@ -847,7 +856,8 @@ uint32_t DWManager::reviseValue(uint32_t x, int32_t *mergeTarget, bool *flag) co
 
 void DWManager::dumpReviseList() const {
   std::printf("###### REVISE_LIST ######\n");
-  std::printf("DWManager : %#010lx\n", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(this)));
+  std::printf("DWManager : %#010lx\n",
+              static_cast<unsigned long>(reinterpret_cast<uintptr_t>(this)));
   std::printf("  No.    Range        Value        MergeInfoPos\n");
   int n = 1;
   for (const auto &r : dm_reviseList) {

@@ -172,7 +172,8 @@ int DWLineList::createLine(DWManager *piece, const DWInformationList &info) {
           uint32_t operand = start + 1;
           while (r < relocs.size() && relocs[r]->offset() < operand)
             ++r;
-          pendingRelocation = r < relocs.size() && relocs[r]->offset() == operand ? relocs[r] : nullptr;
+          pendingRelocation =
+              r < relocs.size() && relocs[r]->offset() == operand ? relocs[r] : nullptr;
           pendingOffset = operand;
           address = length - 1 == 2 ? b.u16(operand) : b.u32(operand);
           pending = true;
@@ -183,8 +184,9 @@ int DWLineList::createLine(DWManager *piece, const DWInformationList &info) {
         break;
       }
       default:
-        CM_INTERNAL_ERROR(3040, "Illegal opcode", op == LNS_set_isa ? "createlnOpcode() :DW_LNS_set_isa"
-                                                                    : "createlnOpcode()");
+        CM_INTERNAL_ERROR(3040, "Illegal opcode",
+                          op == LNS_set_isa ? "createlnOpcode() :DW_LNS_set_isa"
+                                            : "createlnOpcode()");
       }
       if (!b.ok || pos > end)
         return dwDamaged(piece);
@@ -351,7 +353,8 @@ int DWLineList::writeLine(DWManager *piece, std::vector<uint8_t> &out,
         to = l.newOffset + (r->offset() - l.topOffset);
       for (int32_t i = l.firstRow; i >= 0 && i <= l.lastRow && to < 0; ++i) {
         const DWlnOpcode &row = ll_rows[size_t(i)];
-        if (row.setAddr && row.relocation == r && !(row.status & DW_ROW_SUPPRESSED) && row.editOffset >= 0)
+        if (row.setAddr && row.relocation == r && !(row.status & DW_ROW_SUPPRESSED) &&
+            row.editOffset >= 0)
           to = row.editOffset + 3;
       }
     }
@@ -376,7 +379,8 @@ void DWLineList::dump() const {
     std::printf("  %#08x %4u %#010x %10u %9u %8d %9u %6u\n", l.totalLength, l.version,
                 l.prologueLength, l.minInstLength, l.defaultIsStmt, l.lineBase, l.lineRange,
                 l.opcodeBase);
-    std::printf("  Address  Line  File  Line_pos Status SetAddr VodPos   SetAddrOff EditOffset  ShowSorce \n");
+    std::printf("  Address  Line  File  Line_pos Status SetAddr VodPos   SetAddrOff EditOffset  "
+                "ShowSorce \n");
     for (int32_t i = l.firstRow; i >= 0 && i <= l.lastRow; ++i) {
       const DWlnOpcode &r = ll_rows[size_t(i)];
       std::printf("  %#08x %5u %5u %#08x %#04x   %d   %p %#010lx %#010lx %d\n", r.address, r.line,

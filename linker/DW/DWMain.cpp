@@ -100,7 +100,8 @@ DWMain::Switches DWMain::switches() const {
     return s;
   const CDCommandTree &c = frame->commands();
   int f = form();
-  bool edits = c[renameId].isSpecified() || c[libRenameId].isSpecified() || c[deleteId].isSpecified();
+  bool edits =
+      c[renameId].isSpecified() || c[libRenameId].isSpecified() || c[deleteId].isSpecified();
   if (f == 0 || f == 7) {
     s.edits = edits;
     s.merge = valueIs(c, compressId, "1") && !valueIs(c, CD_DEBUG, "0");
@@ -109,8 +110,9 @@ DWMain::Switches DWMain::switches() const {
   } else if (f == 1) {
     s.edits = edits;
   }
-  s.structs = (static_cast<const CDShowCommand &>(c[CD_SHOW]).getValue() & CDShowCommand::SHOW_STRUCT) &&
-              c[CD_LIST].isSpecified();
+  s.structs =
+      (static_cast<const CDShowCommand &>(c[CD_SHOW]).getValue() & CDShowCommand::SHOW_STRUCT) &&
+      c[CD_LIST].isSpecified();
   return s;
 }
 
@@ -127,8 +129,9 @@ void DWMain::indexRelocations() {
   }
   for (CMPosition p = m.debugPieces.getHeadPosition(); p; p = p->next)
     if (DWManager *d = manager(OBSectionSubList::at(p)))
-      std::stable_sort(d->dm_relocations.begin(), d->dm_relocations.end(),
-                       [](const OBRelocation *a, const OBRelocation *b) { return a->offset() < b->offset(); });
+      std::stable_sort(
+          d->dm_relocations.begin(), d->dm_relocations.end(),
+          [](const OBRelocation *a, const OBRelocation *b) { return a->offset() < b->offset(); });
 }
 
 int DWMain::expandDwarfTable() {
@@ -288,7 +291,8 @@ int DWMain::duplicateDelete(OBSymbol *symbol) {
     int32_t e = findInfoForSymbol(symbol, false);
     if (e >= 0) {
       dm_info.markExternal(e);
-      dm_pubnames.deletePubnames1(dm_info.il_entries[size_t(e)].unit, publicName(symbol, e).c_str());
+      dm_pubnames.deletePubnames1(dm_info.il_entries[size_t(e)].unit,
+                                  publicName(symbol, e).c_str());
     }
   }
   if (outer)
@@ -346,8 +350,10 @@ void DWMain::updateLineAndFrame(int mode, int32_t entry, const OBSymbol *symbol)
         if (!dm_lines.createLine(d, dm_info))
           return;
       }
-      int32_t row = type == 3 ? (d->dm_firstEntry >= 0 ? dm_lines.ll_lines[size_t(d->dm_firstEntry)].firstRow : -1)
-                              : dm_lines.searchLine(d, r);
+      int32_t row =
+          type == 3
+              ? (d->dm_firstEntry >= 0 ? dm_lines.ll_lines[size_t(d->dm_firstEntry)].firstRow : -1)
+              : dm_lines.searchLine(d, r);
       if (row >= 0)
         dm_lines.updateLine(0, mode == 1, symbol, row, symbol->sy_valueLow, symbol->sy_size);
       if (investigate("DW_LIN", 1))
@@ -435,8 +441,8 @@ void DWMain::reviseDwarfTable() {
     OBRelocation *r = OBRelocationList::at(p);
     DWManager *target = nullptr;
     int64_t offset = 0;
-    if ((r->status & 1) || !dwRelocationTarget(r, &target, &offset) || target->dm_kind != KIND_INFO ||
-        !target->isExpanded() || offset < 0)
+    if ((r->status & 1) || !dwRelocationTarget(r, &target, &offset) ||
+        target->dm_kind != KIND_INFO || !target->isExpanded() || offset < 0)
       continue;
     int32_t kept = -1;
     bool moved = false;
@@ -513,8 +519,8 @@ int DWMain::reviseDwarfTable2() {
     OBRelocation *r = OBRelocationList::at(p);
     DWManager *target = nullptr;
     int64_t offset = 0;
-    if (!(r->status & 1) && dwRelocationTarget(r, &target, &offset) && target->dm_kind == KIND_LINE &&
-        target->dm_rewritten && offset >= 0) {
+    if (!(r->status & 1) && dwRelocationTarget(r, &target, &offset) &&
+        target->dm_kind == KIND_LINE && target->dm_rewritten && offset >= 0) {
       int64_t moved = dm_lines.programOffset(target, uint32_t(offset));
       if (moved >= 0)
         r->items[0].addend = int32_t(moved);

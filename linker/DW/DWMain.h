@@ -69,7 +69,8 @@ private:
   bool refersTo(const OBRelocation *relocation, const OBSymbol *symbol) const;
   int form() const;
   bool investigate(const char *key, int value) const;
-  void listVariable(int32_t entry, const std::string &name, uint64_t address, std::string &out) const;
+  void listVariable(int32_t entry, const std::string &name, uint64_t address,
+                    std::string &out) const;
   void printType(bool size, uint32_t multiplier, int32_t type, const std::string &name,
                  uint64_t address, std::string &out, int depth) const;
   void printStructure(bool size, int32_t entry, uint32_t multiplier, const std::string &name,

@@ -33,7 +33,8 @@ int DWPubnameList::createPubname(DWManager *piece, const DWInformationList &info
         set.infoPiece = p;
     }
     for (size_t u = 0; u < info.il_units.size(); ++u)
-      if (info.il_units[u].manager == set.infoPiece && int64_t(info.il_units[u].inputStart) == target)
+      if (info.il_units[u].manager == set.infoPiece &&
+          int64_t(info.il_units[u].inputStart) == target)
         set.unit = int32_t(u);
     uint32_t end = o + 4 + set.length;
     uint32_t p = o + 14;
@@ -106,7 +107,8 @@ int DWPubnameList::writePiece(DWManager *piece, const DWInformationList &info,
     checkInterrupt();
     DWPubname &set = pl_sets[size_t(i)];
     const DWUnit *u = set.unit >= 0 ? &info.il_units[size_t(set.unit)] : nullptr;
-    bool unitKept = !u || (u->firstEntry >= 0 && !info.il_entries[size_t(u->firstEntry)].isDeleted());
+    bool unitKept =
+        !u || (u->firstEntry >= 0 && !info.il_entries[size_t(u->firstEntry)].isDeleted());
     if (!unitKept) {
       if (set.relocation)
         moves.emplace_back(set.relocation, -1);

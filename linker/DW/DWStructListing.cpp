@@ -103,7 +103,8 @@ void DWMain::printType(bool size, uint32_t multiplier, int32_t type, const std::
   case TAG_const_type:
   case TAG_volatile_type:
   case TAG_restrict_type:
-    printType(size, multiplier, dm_info.followAttribute(type, AT_type), name, address, out, depth + 1);
+    printType(size, multiplier, dm_info.followAttribute(type, AT_type), name, address, out,
+              depth + 1);
     break;
   case TAG_ptr_to_member_type:
     if (size)
@@ -168,7 +169,9 @@ void DWMain::printStructure(bool size, int32_t entry, uint32_t multiplier, const
     Bytes b(e.manager->dm_bytes, DWManager::bigEndian());
     uint32_t offset = 0, n = 0;
     if (isBlockForm(location->form)) {
-      uint32_t lengthField = location->form == FORM_block1 ? 1 : location->form == FORM_block2 ? 2 : 4;
+      uint32_t lengthField = location->form == FORM_block1   ? 1
+                             : location->form == FORM_block2 ? 2
+                                                             : 4;
       if (location->form == FORM_block)
         b.uleb(location->offset, &lengthField);
       offset = b.uleb(location->offset + lengthField + 1, &n);

@@ -42,7 +42,8 @@ public:
     if (tm_different.count(key))
       return false;
     tm_assumed.insert(key);
-    bool same = isModifier(a.tag) ? sameReferences(p, q, true) : sameEntry(p, q) && sameSubtree(p, q);
+    bool same =
+        isModifier(a.tag) ? sameReferences(p, q, true) : sameEntry(p, q) && sameSubtree(p, q);
     if (!same) {
       tm_assumed.erase(key);
       tm_different.insert(key);
@@ -51,7 +52,8 @@ public:
   }
 
   // The pairs of the two subtrees, entry by entry.
-  void subtreePairs(int32_t p, int32_t q, std::vector<int32_t> &kept, std::vector<int32_t> &merged) const {
+  void subtreePairs(int32_t p, int32_t q, std::vector<int32_t> &kept,
+                    std::vector<int32_t> &merged) const {
     uint32_t dp = tm_info.il_entries[size_t(p)].depth;
     size_t i = size_t(p), j = size_t(q);
     do {
@@ -86,7 +88,8 @@ private:
         continue;
       if (!tm_info.findAttribute(vq, v.attribute))
         return false;
-      int32_t tp = tm_info.followAttribute(p, v.attribute), tq = tm_info.followAttribute(q, v.attribute);
+      int32_t tp = tm_info.followAttribute(p, v.attribute),
+              tq = tm_info.followAttribute(q, v.attribute);
       if ((tp < 0) != (tq < 0) || (tp >= 0 && !sameType(tp, tq)))
         return false;
     }
@@ -104,7 +107,8 @@ private:
       if (!ip || !iq)
         return ip == iq;
       const DWInformation &a = tm_info.il_entries[i], &b = tm_info.il_entries[j];
-      if (a.depth - tm_info.il_entries[size_t(p)].depth != b.depth - tm_info.il_entries[size_t(q)].depth ||
+      if (a.depth - tm_info.il_entries[size_t(p)].depth !=
+              b.depth - tm_info.il_entries[size_t(q)].depth ||
           a.isDeleted() != b.isDeleted() || !sameEntry(int32_t(i), int32_t(j)))
         return false;
       ++i, ++j;

@@ -9,10 +9,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
-#include <set>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -62,9 +63,7 @@ protected:
   std::string dump(const std::string &what, const std::string &file = "ab.abs") {
     return shellWithErrors("llvm-dwarfdump-14 " + what + " '" + dir + "/" + file + "'");
   }
-  std::string verify(const std::string &file = "ab.abs") {
-    return dump("--verify", file);
-  }
+  std::string verify(const std::string &file = "ab.abs") { return dump("--verify", file); }
   size_t count(const std::string &text, const std::string &what) {
     size_t n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
@@ -140,8 +139,9 @@ TEST_F(DebugTables, DeleteAndRenameRemoveTheEntryAndItsPublicName) {
     // Its line rows go; the rows of the others stay where they were.
     std::string lines = dump("--debug-line");
     EXPECT_EQ(lines.find("\n0x0000000000001000 "), std::string::npos) << option << lines;
-    for (const char *row : {"\n0x0000000000001008      9 ", "\n0x000000000000100e      4 ",
-                            "\n0x0000000000001018      5      0      1   0             0  is_stmt end_sequence"})
+    for (const char *row :
+         {"\n0x0000000000001008      9 ", "\n0x000000000000100e      4 ",
+          "\n0x0000000000001018      5      0      1   0             0  is_stmt end_sequence"})
       EXPECT_NE(lines.find(row), std::string::npos) << option << row << lines;
     std::string pub = dump("--debug-pubnames");
     EXPECT_EQ(pub.find("\"fa\""), std::string::npos) << option << pub;
@@ -157,11 +157,11 @@ TEST_F(DebugTables, DeleteAndRenameRemoveTheEntryAndItsPublicName) {
 }
 
 TEST_F(DebugTables, RelocatableOutputKeepsTheEditedTablesLinkable) {
-  LinkerRun r = runLinker({"-nologo", "-input=a.o,b.o", "-output=ab.rel", "-form=relocate",
-                           "-delete=_sa"},
-                          dir);
+  LinkerRun r = runLinker(
+      {"-nologo", "-input=a.o,b.o", "-output=ab.rel", "-form=relocate", "-delete=_sa"}, dir);
   ASSERT_EQ(r.rc, 0) << r.err;
-  r = runLinker({"-nologo", "-input=ab.vod", "-output=ab.abs", "-start=.text/1000,.data/2000"}, dir);
+  r = runLinker({"-nologo", "-input=ab.vod", "-output=ab.abs", "-start=.text/1000,.data/2000"},
+                dir);
   ASSERT_EQ(r.rc, 0) << r.err;
   EXPECT_NE(verify().find("No errors."), std::string::npos) << verify();
   std::string info = dump("--debug-info");
@@ -186,10 +186,12 @@ TEST_F(DebugTables, CompressMergesRepeatedTypes) {
     EXPECT_EQ(count(info, std::string("DW_AT_name\t(\"") + type + "\")"), 1u) << type << info;
   // The second unit's variable refers to the first unit's structure.
   std::smatch m;
-  ASSERT_TRUE(std::regex_search(info, m, std::regex("0x([0-9a-f]+):   DW_TAG_structure_type\n"
-                                                    "                DW_AT_name\t\\(\"S\"\\)")));
+  ASSERT_TRUE(std::regex_search(info, m,
+                                std::regex("0x([0-9a-f]+):   DW_TAG_structure_type\n"
+                                           "                DW_AT_name\t\\(\"S\"\\)")));
   EXPECT_NE(info.find("DW_AT_name\t(\"sb\")\n                DW_AT_external\t(0x01)\n"
-                      "                DW_AT_type\t(0x00000000" + m[1].str() + " \"S\")"),
+                      "                DW_AT_type\t(0x00000000" +
+                      m[1].str() + " \"S\")"),
             std::string::npos)
       << info;
   // One merged abbreviation table: every unit names offset 0.
@@ -234,10 +236,17 @@ TEST_F(DebugTables, ShowStructListsTheMembersOfStructureVariables) {
   EXPECT_NE(map.find("    STRUCT                                      SIZE\n"
                      "      MEMBER                        ADDR        SIZE    INFO\n"),
             std::string::npos);
-  EXPECT_NE(map.find("  _sa\n" + b34 + "00002000         c   data ,g         0\n"
-                     "    struct S {\n" + b42 + "         c\n"
-                     "      _sa.a\n" + b34 + "00002000         4   int\n"
-                     "      _sa.name\n" + b34 + "00002004         8   char\n"
+  EXPECT_NE(map.find("  _sa\n" + b34 +
+                     "00002000         c   data ,g         0\n"
+                     "    struct S {\n" +
+                     b42 +
+                     "         c\n"
+                     "      _sa.a\n" +
+                     b34 +
+                     "00002000         4   int\n"
+                     "      _sa.name\n" +
+                     b34 +
+                     "00002004         8   char\n"
                      "    }\n"),
             std::string::npos)
       << map;
@@ -326,6 +335,91 @@ TEST_F(DebugTables, DamagedDebugSectionsGiveAMessage) {
     EXPECT_TRUE(plain.rc == 0 || plain.err.find("E0562200") != std::string::npos)
         << c.title << plain.err;
   }
+}
+
+TEST_F(DebugTables, UnitReferencesFollowTheirTargets) {
+  for (auto make : {debugTablesModuleA, debugTablesModuleB}) {
+    DwarfModule m = make();
+    m.unitReferences = true;
+    writeFile(dir + "/" + m.name.substr(0, 1) + ".o", m.object());
+  }
+  LinkerRun r = link({"-delete=_fa", "-compress"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_NE(verify().find("No errors."), std::string::npos) << verify();
+  std::string info = dump("--debug-info");
+  EXPECT_EQ(info.find("\"fa\""), std::string::npos) << info;
+  for (const char *use : {"DW_AT_name\t(\"sa\")\n                DW_AT_external\t(0x01)\n"
+                          "                DW_AT_type\t(0x",
+                          "DW_AT_name\t(\"pa\")\n                DW_AT_external\t(0x01)\n"
+                          "                DW_AT_type\t(0x"}) {
+    size_t at = info.find(use);
+    ASSERT_NE(at, std::string::npos) << use << info;
+    std::string line = info.substr(at + std::strlen(use), 30);
+    EXPECT_NE(line.find(use[13] == 's' ? " \"S\")" : " \"S *\")"), std::string::npos) << line;
+  }
+  // Units that refer to their entries by unit offsets keep their types.
+  EXPECT_EQ(count(info, "DW_AT_name\t(\"S\")"), 2u) << info;
+}
+
+TEST_F(DebugTables, LibraryMembersLoadedLaterAreRead) {
+  DwarfModule a = debugTablesModuleA();
+  a.externs = {"sb"};
+  writeFile(dir + "/a.o", a.object());
+  LinkerRun r = runLinker({"-nologo", "-input=b.o", "-form=library", "-output=b.lib"}, dir);
+  ASSERT_EQ(r.rc, 0) << r.err;
+  r = runLinker({"-nologo", "-input=a.o", "-library=b.lib", "-output=ab.abs",
+                 "-start=.text/1000,.data/2000", "-list=ab.map", "-show=symbol,struct"},
+                dir);
+  ASSERT_EQ(r.rc, 0) << r.err;
+  std::string map = readFile(dir + "/ab.map");
+  EXPECT_NE(map.find("    struct T {\n" + std::string(42, ' ') + "         4\n      _tb.c\n"),
+            std::string::npos)
+      << map;
+  EXPECT_NE(map.find("      _sb.name\n"), std::string::npos) << map;
+}
+
+TEST_F(DebugTables, ShowStructListsNestedMembersUnionsAndArrays) {
+  DwarfModule m;
+  m.name = "n.c";
+  m.types = {{"int", "base", 4},
+             {"char", "base", 1},
+             {"S", "struct", 8, "", 0, {{"a", "int", 0}, {"b", "int", 4}}},
+             {"SA", "array", 16, "S", 2},
+             {"U", "union", 4, "", 0, {{"i", "int", 0}, {"c", "char", 0}}},
+             {"PC", "pointer", 4, "char"},
+             {"TU", "typedef", 4, "U"},
+             {"O", "struct", 28, "", 0, {{"s", "SA", 0}, {"u", "TU", 16}, {"p", "PC", 20},
+                                          {"n", "int", 24}}},
+             {"I", "typedef", 4, "int"}};
+  m.functions = {{"f", 2, 1}};
+  m.variables = {{"o", "O", 28}, {"i", "I", 4}};
+  writeFile(dir + "/n.o", m.object());
+  LinkerRun r = runLinker({"-nologo", "-input=n.o", "-output=n.abs", "-start=.text/1000,.data/2000",
+                           "-list=n.map", "-show=symbol,struct"},
+                          dir);
+  ASSERT_EQ(r.rc, 0) << r.err;
+  std::string map = readFile(dir + "/n.map");
+  std::string b34(34, ' '), b42(42, ' ');
+  EXPECT_NE(map.find("  _o\n" + b34 + "00002000        1c   data ,g         0\n"
+                     "    struct O {\n" + b42 + "        1c\n"
+                     "      _o.s\n" + b34 + "00002000        10\n"
+                     "    struct S {\n" + b42 + "         8\n"
+                     "      _o.s.a\n" + b34 + "00002000         4   int\n"
+                     "      _o.s.b\n" + b34 + "00002004         4   int\n"
+                     "    }\n"
+                     "      _o.u\n" + b34 + "00002010         4\n"
+                     "    union  U {\n" + b42 + "         4\n"
+                     "      _o.u.i\n" + b34 + "00002010         4   int\n"
+                     "      _o.u.c\n" + b34 + "00002010         1   char\n"
+                     "    }\n"
+                     "      _o.p\n" + b34 + "00002014         4   [pointer]\n"
+                     "      _o.n\n" + b34 + "00002018         4   int\n"
+                     "    }\n"),
+            std::string::npos)
+      << map;
+  // A variable of a base type through a typedef lists nothing.
+  EXPECT_NE(map.find("  _i\n" + b34 + "0000201c         4   data ,g         0\n"), std::string::npos)
+      << map;
 }
 
 } // namespace

@@ -64,7 +64,7 @@ enum {
   A_UNION,
 };
 
-std::string abbreviations() {
+std::string abbreviations(uint32_t refForm) {
   Out o;
   auto decl = [&](uint32_t code, uint32_t tag, bool children,
                   std::vector<std::pair<uint32_t, uint32_t>> specs) {
@@ -80,16 +80,16 @@ std::string abbreviations() {
   };
   decl(A_CU, 0x11, true, {{0x25, 0x08}, {0x03, 0x08}, {0x11, 0x01}, {0x12, 0x01}, {0x10, 0x06}});
   decl(A_FUNC, 0x2e, false, {{0x03, 0x08}, {0x3f, 0x0c}, {0x11, 0x01}, {0x12, 0x01}});
-  decl(A_VAR, 0x34, false, {{0x03, 0x08}, {0x3f, 0x0c}, {0x49, 0x10}, {0x02, 0x0a}});
+  decl(A_VAR, 0x34, false, {{0x03, 0x08}, {0x3f, 0x0c}, {0x49, refForm}, {0x02, 0x0a}});
   decl(A_BASE, 0x24, false, {{0x03, 0x08}, {0x0b, 0x0b}, {0x3e, 0x0b}});
   decl(A_STRUCT, 0x13, true, {{0x03, 0x08}, {0x0b, 0x0f}});
-  decl(A_MEMBER, 0x0d, false, {{0x03, 0x08}, {0x49, 0x10}, {0x38, 0x0a}});
-  decl(A_POINTER, 0x0f, false, {{0x0b, 0x0b}, {0x49, 0x10}});
+  decl(A_MEMBER, 0x0d, false, {{0x03, 0x08}, {0x49, refForm}, {0x38, 0x0a}});
+  decl(A_POINTER, 0x0f, false, {{0x0b, 0x0b}, {0x49, refForm}});
   decl(A_VOID_POINTER, 0x0f, false, {{0x0b, 0x0b}});
-  decl(A_ARRAY, 0x01, true, {{0x49, 0x10}});
+  decl(A_ARRAY, 0x01, true, {{0x49, refForm}});
   decl(A_SUBRANGE, 0x21, false, {{0x37, 0x0f}});
-  decl(A_TYPEDEF, 0x16, false, {{0x03, 0x08}, {0x49, 0x10}});
-  decl(A_CONST, 0x26, false, {{0x49, 0x10}});
+  decl(A_TYPEDEF, 0x16, false, {{0x03, 0x08}, {0x49, refForm}});
+  decl(A_CONST, 0x26, false, {{0x49, refForm}});
   decl(A_UNION, 0x17, true, {{0x03, 0x08}, {0x0b, 0x0f}});
   o.u8(0);
   return o.bytes;
@@ -110,7 +110,7 @@ std::string DwarfModule::object() const {
     dataSize += v.size;
   uint32_t text = b.add(".text", 1, 6, std::string(textSize, '\x11'), 2);
   uint32_t data = b.add(".data", 1, 3, std::string(dataSize, '\0'), 4);
-  uint32_t abbrev = b.add(".debug_abbrev", 1, 0, abbreviations(), 1);
+  uint32_t abbrev = b.add(".debug_abbrev", 1, 0, abbreviations(unitReferences ? 0x13 : 0x10), 1);
   uint32_t info = b.add(".debug_info", 1, 0, "", 1);
   uint32_t line = b.add(".debug_line", 1, 0, "", 1);
   uint32_t aranges = this->aranges ? b.add(".debug_aranges", 1, 0, "", 1) : 0;
@@ -142,6 +142,9 @@ std::string DwarfModule::object() const {
                                             uint16_t(data), variableAt[i], variables[i].size);
   }
 
+  for (const std::string &e : externs)
+    b.sym(dwarfSymbolName(e), 1, 0, 0);
+
   // .debug_info
   Out o;
   std::vector<ElfBuilder::Reloc> infoRel;
@@ -159,59 +162,63 @@ std::string DwarfModule::object() const {
   o.u32(0);
   infoRel.push_back({o.size(), relocWord, line, 0});
   o.u32(0);
-  // Types first: their offsets are known before the references to them.
+  // The types come first, or last with unit references.
   std::map<std::string, uint32_t> typeAt;
   std::vector<std::pair<uint32_t, std::string>> pending; // fields to fill with a type offset
   auto typeRef = [&](const std::string &t) {
     pending.emplace_back(o.size(), t);
     o.u32(0);
   };
-  for (const Type &t : types) {
-    typeAt[t.name] = o.size();
-    if (t.kind == "base") {
-      o.u8(A_BASE);
-      o.str(t.name);
-      o.u8(t.size);
-      o.u8(t.name.find("char") != std::string::npos ? 6 : 5);
-    } else if (t.kind == "struct" || t.kind == "union") {
-      o.u8(t.kind == "struct" ? A_STRUCT : A_UNION);
-      o.str(t.name);
-      o.uleb(t.size);
-      for (const Member &m : t.members) {
-        o.u8(A_MEMBER);
-        o.str(m.name);
-        typeRef(m.type);
-        Out operand;
-        operand.uleb(m.offset);
-        o.u8(1 + operand.size());
-        o.u8(0x23); // DW_OP_plus_uconst
-        o.bytes += operand.bytes;
-      }
-      o.u8(0);
-    } else if (t.kind == "pointer") {
-      if (t.of.empty()) {
-        o.u8(A_VOID_POINTER);
-        o.u8(4);
-      } else {
-        o.u8(A_POINTER);
-        o.u8(4);
+  auto emitTypes = [&] {
+    for (const Type &t : types) {
+      typeAt[t.name] = o.size();
+      if (t.kind == "base") {
+        o.u8(A_BASE);
+        o.str(t.name);
+        o.u8(t.size);
+        o.u8(t.name.find("char") != std::string::npos ? 6 : 5);
+      } else if (t.kind == "struct" || t.kind == "union") {
+        o.u8(t.kind == "struct" ? A_STRUCT : A_UNION);
+        o.str(t.name);
+        o.uleb(t.size);
+        for (const Member &m : t.members) {
+          o.u8(A_MEMBER);
+          o.str(m.name);
+          typeRef(m.type);
+          Out operand;
+          operand.uleb(m.offset);
+          o.u8(1 + operand.size());
+          o.u8(0x23); // DW_OP_plus_uconst
+          o.bytes += operand.bytes;
+        }
+        o.u8(0);
+      } else if (t.kind == "pointer") {
+        if (t.of.empty()) {
+          o.u8(A_VOID_POINTER);
+          o.u8(4);
+        } else {
+          o.u8(A_POINTER);
+          o.u8(4);
+          typeRef(t.of);
+        }
+      } else if (t.kind == "array") {
+        o.u8(A_ARRAY);
+        typeRef(t.of);
+        o.u8(A_SUBRANGE);
+        o.uleb(t.count);
+        o.u8(0);
+      } else if (t.kind == "typedef") {
+        o.u8(A_TYPEDEF);
+        o.str(t.name);
+        typeRef(t.of);
+      } else if (t.kind == "const") {
+        o.u8(A_CONST);
         typeRef(t.of);
       }
-    } else if (t.kind == "array") {
-      o.u8(A_ARRAY);
-      typeRef(t.of);
-      o.u8(A_SUBRANGE);
-      o.uleb(t.count);
-      o.u8(0);
-    } else if (t.kind == "typedef") {
-      o.u8(A_TYPEDEF);
-      o.str(t.name);
-      typeRef(t.of);
-    } else if (t.kind == "const") {
-      o.u8(A_CONST);
-      typeRef(t.of);
     }
-  }
+  };
+  if (!unitReferences)
+    emitTypes();
   std::map<std::string, uint32_t> dieOf;
   for (size_t i = 0; i < functions.size(); ++i) {
     const Function &f = functions[i];
@@ -236,10 +243,15 @@ std::string DwarfModule::object() const {
     infoRel.push_back({o.size(), relocWord, symbolOf[v.name], 0});
     o.u32(0);
   }
+  if (unitReferences)
+    emitTypes();
   o.u8(0);
   o.patch32(0, o.size() - 4);
   for (auto &p : pending)
-    infoRel.push_back({p.first, relocWord, info, int32_t(typeAt.at(p.second))});
+    if (unitReferences)
+      o.patch32(p.first, typeAt.at(p.second));
+    else
+      infoRel.push_back({p.first, relocWord, info, int32_t(typeAt.at(p.second))});
   std::string infoBytes = o.bytes;
   uint32_t unitLength = o.size();
 
@@ -250,11 +262,11 @@ std::string DwarfModule::object() const {
   l.u16(version == 2 ? 2 : 3);
   uint32_t headerLengthAt = l.size();
   l.u32(0);
-  l.u8(1);   // minimum instruction length
-  l.u8(1);   // default is_stmt
+  l.u8(1);    // minimum instruction length
+  l.u8(1);    // default is_stmt
   l.u8(0xFB); // line base -5
-  l.u8(14);  // line range
-  l.u8(13);  // opcode base
+  l.u8(14);   // line range
+  l.u8(13);   // opcode base
   for (uint8_t n : {0, 1, 1, 1, 1, 0, 0, 0, 1, 0, 0, 1})
     l.u8(n);
   l.u8(0); // no include directories

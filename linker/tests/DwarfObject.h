@@ -44,8 +44,13 @@ struct DwarfModule {
   std::vector<Type> types;
   std::vector<Function> functions;
   std::vector<Variable> variables;
+  // Names the module refers to without defining them.
+  std::vector<std::string> externs;
   bool pubnames = true;
   bool aranges = true;
+  // References between entries as DW_FORM_ref4 unit offsets (no relocation), the types
+  // after the functions and variables that use them.
+  bool unitReferences = false;
   // Changes a debug section's bytes (name, bytes) before the object is written.
   std::function<void(const std::string &, std::string &)> damage;
 
