@@ -77,6 +77,7 @@ void DWMain::reset() {
   dm_pubnames.removeAll();
   dm_pubtypes.removeAll();
   dm_lines.removeAll();
+  dm_frames.removeAll();
   dm_merged = false;
   dm_cursor = 0;
   dm_editing = false;
@@ -358,6 +359,38 @@ void DWMain::updateLineAndFrame(int mode, int32_t entry, const OBSymbol *symbol)
         dm_lines.updateLine(0, mode == 1, symbol, row, symbol->sy_valueLow, symbol->sy_size);
       if (investigate("DW_LIN", 1))
         dm_lines.dump();
+      deleteFrame(mode, symbol);
+      return;
+    }
+  }
+  deleteFrame(mode, symbol);
+}
+
+void DWMain::deleteFrame(int mode, const OBSymbol *symbol) {
+  uint8_t type = symbol->getType();
+  if (type != 2 && type != 14)
+    return;
+  // The symbol's FDE, through the ".debug_frame" relocation of its initial location.
+  OBModel &m = obModel();
+  for (CMPosition p = m.debugPieces.getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    DWManager *d = manager(OBSectionSubList::at(p));
+    if (!d || sectionKind(d->getName()) != KIND_FRAME)
+      continue;
+    for (const OBRelocation *r : d->dm_relocations) {
+      if ((r->status & 1) || !refersTo(r, symbol))
+        continue;
+      if (!d->isExpanded()) {
+        d->dm_kind = KIND_FRAME;
+        d->dm_bytes.resize(d->ss_contents ? d->ss_contents->getSize() : 0);
+        if (!d->dm_bytes.empty())
+          d->ss_contents->getAt(0, uint32_t(d->dm_bytes.size()), d->dm_bytes.data());
+        if (!dm_frames.createCie(d))
+          return;
+      }
+      int32_t fde = dm_frames.findFde(d, r);
+      if (fde >= 0 && mode == 1)
+        dm_frames.deleteFde(fde);
       return;
     }
   }
@@ -496,19 +529,22 @@ int DWMain::reviseDwarfTable2() {
         changed = changed || n.deleted;
   for (const DWlnOpcode &row : dm_lines.ll_rows)
     changed = changed || (row.status & (DW_ROW_DELETED | DW_ROW_SUPPRESSED));
+  changed = changed || dm_frames.anyDeleted();
   // Tables that nothing changed stay as the inputs gave them.
   if (!changed)
     return 1;
   OBModel &m = obModel();
   std::vector<uint8_t> bytes;
-  // The line programs first: the units' DW_AT_stmt_list offsets follow them.
+  // The line programs and call frames first: the offsets into them follow.
   for (CMPosition p = m.debugPieces.getHeadPosition(); p; p = p->next) {
     checkInterrupt();
     DWManager *d = manager(OBSectionSubList::at(p));
-    if (!d || !d->isExpanded() || d->dm_rewritten || d->dm_kind != KIND_LINE)
+    if (!d || !d->isExpanded() || d->dm_rewritten ||
+        (d->dm_kind != KIND_LINE && d->dm_kind != KIND_FRAME))
       continue;
     std::vector<std::pair<OBRelocation *, int64_t>> moves;
-    if (!dm_lines.writeLine(d, bytes, moves))
+    if (!(d->dm_kind == KIND_LINE ? dm_lines.writeLine(d, bytes, moves)
+                                  : dm_frames.writeFrame(d, bytes, moves)))
       return 0;
     for (auto &mv : moves)
       moveRelocation(mv.first, mv.second);
@@ -520,8 +556,11 @@ int DWMain::reviseDwarfTable2() {
     DWManager *target = nullptr;
     int64_t offset = 0;
     if (!(r->status & 1) && dwRelocationTarget(r, &target, &offset) &&
-        target->dm_kind == KIND_LINE && target->dm_rewritten && offset >= 0) {
-      int64_t moved = dm_lines.programOffset(target, uint32_t(offset));
+        (target->dm_kind == KIND_LINE || target->dm_kind == KIND_FRAME) && target->dm_rewritten &&
+        offset >= 0) {
+      int64_t moved = target->dm_kind == KIND_LINE
+                          ? dm_lines.programOffset(target, uint32_t(offset))
+                          : dm_frames.recordOffset(target, uint32_t(offset));
       if (moved >= 0)
         r->items[0].addend = int32_t(moved);
     }

@@ -4,6 +4,7 @@
 // tables into the pieces before the debug relocations are solved.
 #pragma once
 
+#include "DW/DWFrame.h"
 #include "DW/DWLine.h"
 #include "DW/DWTables.h"
 
@@ -51,6 +52,7 @@ public:
   DWPubnameList dm_pubnames;
   DWPubnameList dm_pubtypes;
   DWLineList dm_lines;
+  DWFrameCieList dm_frames;
   bool dm_merged = false;
 
 private:
@@ -66,6 +68,7 @@ private:
   std::string publicName(const OBSymbol *symbol, int32_t entry) const;
   // The line rows (and, for functions, the call-frame range) of a removed symbol.
   void updateLineAndFrame(int mode, int32_t entry, const OBSymbol *symbol);
+  void deleteFrame(int mode, const OBSymbol *symbol);
   bool refersTo(const OBRelocation *relocation, const OBSymbol *symbol) const;
   int form() const;
   bool investigate(const char *key, int value) const;

@@ -143,6 +143,11 @@ TEST_F(DebugTables, DeleteAndRenameRemoveTheEntryAndItsPublicName) {
          {"\n0x0000000000001008      9 ", "\n0x000000000000100e      4 ",
           "\n0x0000000000001018      5      0      1   0             0  is_stmt end_sequence"})
       EXPECT_NE(lines.find(row), std::string::npos) << option << row << lines;
+    // And its frame description.
+    std::string frames = dump("--debug-frame");
+    EXPECT_EQ(frames.find("pc=00001000...00001008"), std::string::npos) << option << frames;
+    for (const char *kept : {"pc=00001008...0000100e", "pc=0000100e...00001018"})
+      EXPECT_NE(frames.find(kept), std::string::npos) << option << kept << frames;
     std::string pub = dump("--debug-pubnames");
     EXPECT_EQ(pub.find("\"fa\""), std::string::npos) << option << pub;
     for (const char *kept : {"\"ga\"", "\"sa\"", "\"fb\"", "\"tb\""})
@@ -388,8 +393,12 @@ TEST_F(DebugTables, ShowStructListsNestedMembersUnionsAndArrays) {
              {"U", "union", 4, "", 0, {{"i", "int", 0}, {"c", "char", 0}}},
              {"PC", "pointer", 4, "char"},
              {"TU", "typedef", 4, "U"},
-             {"O", "struct", 28, "", 0, {{"s", "SA", 0}, {"u", "TU", 16}, {"p", "PC", 20},
-                                          {"n", "int", 24}}},
+             {"O",
+              "struct",
+              28,
+              "",
+              0,
+              {{"s", "SA", 0}, {"u", "TU", 16}, {"p", "PC", 20}, {"n", "int", 24}}},
              {"I", "typedef", 4, "int"}};
   m.functions = {{"f", 2, 1}};
   m.variables = {{"o", "O", 28}, {"i", "I", 4}};
@@ -400,25 +409,49 @@ TEST_F(DebugTables, ShowStructListsNestedMembersUnionsAndArrays) {
   ASSERT_EQ(r.rc, 0) << r.err;
   std::string map = readFile(dir + "/n.map");
   std::string b34(34, ' '), b42(42, ' ');
-  EXPECT_NE(map.find("  _o\n" + b34 + "00002000        1c   data ,g         0\n"
-                     "    struct O {\n" + b42 + "        1c\n"
-                     "      _o.s\n" + b34 + "00002000        10\n"
-                     "    struct S {\n" + b42 + "         8\n"
-                     "      _o.s.a\n" + b34 + "00002000         4   int\n"
-                     "      _o.s.b\n" + b34 + "00002004         4   int\n"
+  EXPECT_NE(map.find("  _o\n" + b34 +
+                     "00002000        1c   data ,g         0\n"
+                     "    struct O {\n" +
+                     b42 +
+                     "        1c\n"
+                     "      _o.s\n" +
+                     b34 +
+                     "00002000        10\n"
+                     "    struct S {\n" +
+                     b42 +
+                     "         8\n"
+                     "      _o.s.a\n" +
+                     b34 +
+                     "00002000         4   int\n"
+                     "      _o.s.b\n" +
+                     b34 +
+                     "00002004         4   int\n"
                      "    }\n"
-                     "      _o.u\n" + b34 + "00002010         4\n"
-                     "    union  U {\n" + b42 + "         4\n"
-                     "      _o.u.i\n" + b34 + "00002010         4   int\n"
-                     "      _o.u.c\n" + b34 + "00002010         1   char\n"
+                     "      _o.u\n" +
+                     b34 +
+                     "00002010         4\n"
+                     "    union  U {\n" +
+                     b42 +
+                     "         4\n"
+                     "      _o.u.i\n" +
+                     b34 +
+                     "00002010         4   int\n"
+                     "      _o.u.c\n" +
+                     b34 +
+                     "00002010         1   char\n"
                      "    }\n"
-                     "      _o.p\n" + b34 + "00002014         4   [pointer]\n"
-                     "      _o.n\n" + b34 + "00002018         4   int\n"
+                     "      _o.p\n" +
+                     b34 +
+                     "00002014         4   [pointer]\n"
+                     "      _o.n\n" +
+                     b34 +
+                     "00002018         4   int\n"
                      "    }\n"),
             std::string::npos)
       << map;
   // A variable of a base type through a typedef lists nothing.
-  EXPECT_NE(map.find("  _i\n" + b34 + "0000201c         4   data ,g         0\n"), std::string::npos)
+  EXPECT_NE(map.find("  _i\n" + b34 + "0000201c         4   data ,g         0\n"),
+            std::string::npos)
       << map;
 }
 

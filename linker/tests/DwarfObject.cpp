@@ -115,6 +115,7 @@ std::string DwarfModule::object() const {
   uint32_t line = b.add(".debug_line", 1, 0, "", 1);
   uint32_t aranges = this->aranges ? b.add(".debug_aranges", 1, 0, "", 1) : 0;
   uint32_t pub = pubnames ? b.add(".debug_pubnames", 1, 0, "", 1) : 0;
+  uint32_t frame = frames ? b.add(".debug_frame", 1, 0, "", 4) : 0;
   b.addSectionSymbols();
   // Section symbols are 1..n in section order.
   std::map<std::string, uint32_t> symbolOf;
@@ -349,6 +350,42 @@ std::string DwarfModule::object() const {
     p.patch32(0, p.size() - 4);
     b.sections[pub - 1].data = p.bytes;
     b.rela(pub, rel);
+  }
+  if (frames) {
+    // One CIE, one FDE per function: the CFA moves by 8 after the first instruction.
+    Out f;
+    std::vector<ElfBuilder::Reloc> rel;
+    f.u32(16);
+    f.u32(0xFFFFFFFF);
+    f.u8(1);
+    f.u8(0);
+    f.uleb(1);
+    f.sleb(-4);
+    f.u8(1);
+    f.u8(0x0c); // DW_CFA_def_cfa r1 0
+    f.uleb(1);
+    f.uleb(0);
+    while (f.size() % 4)
+      f.u8(0);
+    f.patch32(0, f.size() - 4);
+    for (size_t i = 0; i < functions.size(); ++i) {
+      f.u32(20);
+      rel.push_back({f.size(), relocWord, frame, 0});
+      f.u32(0);
+      rel.push_back({f.size(), relocWord, symbolOf[functions[i].name], 0});
+      f.u32(0);
+      f.u32(functions[i].size);
+      f.u8(0x42); // DW_CFA_advance_loc 2
+      f.u8(0x0e); // DW_CFA_def_cfa_offset 8
+      f.uleb(8);
+      f.u8(0);
+      f.u8(0);
+      f.u8(0);
+      f.u8(0);
+      f.u8(0);
+    }
+    b.sections[frame - 1].data = f.bytes;
+    b.rela(frame, rel);
   }
   if (damage)
     for (ElfBuilder::Section &s : b.sections)

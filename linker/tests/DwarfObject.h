@@ -48,6 +48,7 @@ struct DwarfModule {
   std::vector<std::string> externs;
   bool pubnames = true;
   bool aranges = true;
+  bool frames = true;
   // References between entries as DW_FORM_ref4 unit offsets (no relocation), the types
   // after the functions and variables that use them.
   bool unitReferences = false;
