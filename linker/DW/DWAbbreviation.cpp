@@ -6,6 +6,8 @@
 #include "OB/OBModule.h"
 
 #include <cstdio>
+#include <map>
+#include <string>
 
 bool DWManager::bigEndian() {
   return obElfHeader().header().e_ident[5] == 2;
@@ -91,14 +93,6 @@ int32_t DWAbbreviationList::findAbbreviation(int32_t start, uint32_t code) const
 }
 
 namespace {
-// The bytes from the tag to the end of the declaration.
-bool sameDeclaration(const DWAbbreviation &a, const DWAbbreviation &b) {
-  uint32_t la = a.start + a.size - uint32_t(a.tagOffset);
-  uint32_t lb = b.start + b.size - uint32_t(b.tagOffset);
-  return la == lb && std::memcmp(a.manager->dm_bytes.data() + a.tagOffset,
-                                 b.manager->dm_bytes.data() + b.tagOffset, la) == 0;
-}
-
 // The records of the table that starts at first, up to and including its terminator.
 size_t tableEnd(const std::vector<DWAbbreviation> &records, size_t first) {
   size_t i = first;
@@ -109,21 +103,31 @@ size_t tableEnd(const std::vector<DWAbbreviation> &records, size_t first) {
 }
 } // namespace
 
-void DWAbbreviationList::mergeTable(int32_t first1, int32_t first2) {
-  size_t end1 = tableEnd(al_records, size_t(first1)), end2 = tableEnd(al_records, size_t(first2));
-  for (size_t i = size_t(first1); i < end1; ++i)
-    for (size_t j = size_t(first2); j < end2; ++j) {
+void DWAbbreviationList::mergeTables(const std::vector<int32_t> &tables) {
+  // The earliest live declaration of every text (tag to end), and the table that holds it.
+  std::map<std::string, std::pair<int32_t, size_t>> first;
+  for (size_t t = 0; t < tables.size(); ++t) {
+    size_t end = tableEnd(al_records, size_t(tables[t]));
+    for (size_t i = size_t(tables[t]); i < end; ++i) {
       checkInterrupt();
-      DWAbbreviation &e1 = al_records[i], &e2 = al_records[j];
-      if (e1.deleted || e2.deleted || e1.tag != e2.tag)
+      DWAbbreviation &a = al_records[i];
+      if (a.deleted)
         continue;
-      if (!e1.isEntry && !e2.isEntry) {
-        e2.deleted = true;
-      } else if (e1.isEntry && e2.isEntry && sameDeclaration(e1, e2)) {
-        e2.deleted = true;
-        e2.mergePos = int32_t(i);
+      std::string text;
+      if (a.isEntry)
+        text.assign(reinterpret_cast<const char *>(a.manager->dm_bytes.data()) + a.tagOffset,
+                    a.start + a.size - uint32_t(a.tagOffset));
+      auto found = first.find(text);
+      if (found == first.end()) {
+        first.emplace(text, std::make_pair(int32_t(i), t));
+      } else if (found->second.second != t) {
+        // Only the first table keeps its terminator.
+        a.deleted = true;
+        if (a.isEntry)
+          a.mergePos = found->second.first;
       }
     }
+  }
 }
 
 void DWAbbreviationList::renumber() {

@@ -142,12 +142,9 @@ const std::vector<uint8_t> &stringTable(const DWManager *info) {
 // The string of a strp value: the relocation gives the offset when there is one.
 std::string strpString(const DWInformation &e, uint32_t valueOffset, const Bytes &b) {
   int64_t offset = b.u32(valueOffset);
-  for (const DWAttributeRelocation &r : e.relocations) {
-    DWManager *piece = nullptr;
-    int64_t target = 0;
-    if (r.relocation->offset() == valueOffset && dwRelocationTarget(r.relocation, &piece, &target))
-      offset = target;
-  }
+  for (const DWAttributeRelocation &r : e.relocations)
+    if (r.inputOffset == valueOffset && r.target)
+      offset = r.targetOffset;
   const std::vector<uint8_t> &table = stringTable(e.manager);
   if (offset < 0 || uint64_t(offset) >= table.size())
     return std::string();
@@ -167,7 +164,8 @@ bool dwRelocationTarget(const OBRelocation *relocation, DWManager **piece, int64
   const OBSymbol *s = OBSymbolList::at(item.symbol);
   if (!s || s->getType() != 3 || s->sy_sectionKind != 1)
     return false;
-  *piece = dynamic_cast<DWManager *>(OBSectionSubList::at(s->sy_piece));
+  // The pieces of the debug section kind are debug pieces.
+  *piece = static_cast<DWManager *>(OBSectionSubList::at(s->sy_piece));
   *offset = item.addend;
   return *piece != nullptr;
 }
@@ -185,6 +183,7 @@ int DWInformationList::createInfo(DWManager *info, DWManager *abbrevPiece,
                                   DWAbbreviationList &abbrevs) {
   Bytes b(info->dm_bytes, DWManager::bigEndian());
   info->dm_unitStarts.clear();
+  info->dm_units.clear();
   info->dm_blockIndex.clear();
   info->dm_firstEntry = info->dm_lastEntry = -1;
   const std::vector<OBRelocation *> &relocs = info->dm_relocations;
@@ -219,6 +218,7 @@ int DWInformationList::createInfo(DWManager *info, DWManager *abbrevPiece,
     unit.inputLength = length;
     il_units.push_back(unit);
     int32_t unitIndex = int32_t(il_units.size() - 1);
+    info->dm_units.push_back(unitIndex);
     uint32_t end = o + 4 + length;
     uint32_t pos = o + 11;
     uint32_t depth = 0;
@@ -260,7 +260,13 @@ int DWInformationList::createInfo(DWManager *info, DWManager *abbrevPiece,
         while (r < relocs.size() && relocs[r]->offset() < v)
           ++r;
         while (r < relocs.size() && relocs[r]->offset() < v + size) {
-          e.relocations.push_back({relocs[r], spec.first, 0});
+          DWAttributeRelocation a;
+          a.relocation = relocs[r];
+          a.attribute = spec.first;
+          a.inputOffset = relocs[r]->offset();
+          if (!dwRelocationTarget(relocs[r], &a.target, &a.targetOffset))
+            a.target = nullptr;
+          e.relocations.push_back(a);
           if (spec.first == AT_stmt_list)
             unit.lineOffset = uint32_t(relocs[r]->items ? relocs[r]->items[0].addend : 0);
           ++r;
@@ -418,10 +424,9 @@ int32_t DWInformationList::followAttribute(int32_t entry, uint32_t attribute) co
   for (const DWAttributeRelocation &r : e.relocations) {
     if (r.attribute != attribute)
       continue;
-    DWManager *piece = nullptr;
-    int64_t target = 0;
-    if (!dwRelocationTarget(r.relocation, &piece, &target) || piece->dm_kind != KIND_INFO ||
-        !piece->isExpanded() || target < 0)
+    DWManager *piece = r.target;
+    int64_t target = r.targetOffset;
+    if (!piece || piece->dm_kind != KIND_INFO || !piece->isExpanded() || target < 0)
       return -1;
     int32_t found = piece->findEntryHolding(uint32_t(target));
     return found >= 0 && il_entries[size_t(found)].inputOffset == uint32_t(target) ? found : -1;
@@ -664,9 +669,10 @@ void DWInformationList::createReviseLists(const std::vector<DWManager *> &pieces
     piece->dm_reviseList.clear();
     if (!piece->isExpanded() || piece->dm_firstEntry < 0)
       continue;
-    for (const DWUnit &u : il_units)
-      if (u.manager == piece)
-        piece->dm_reviseList[u.inputStart] = {u.inputStart - u.newStart, -1};
+    for (int32_t k : piece->dm_units) {
+      const DWUnit &u = il_units[size_t(k)];
+      piece->dm_reviseList[u.inputStart] = {u.inputStart - u.newStart, -1};
+    }
     // Deleted entries take the new offset of the next surviving one.
     uint32_t nextNew = piece->sb_size;
     for (int32_t i = piece->dm_lastEntry; i >= piece->dm_firstEntry; --i) {
@@ -683,9 +689,11 @@ void DWInformationList::createReviseLists(const std::vector<DWManager *> &pieces
 
 int64_t DWInformationList::mapOffset(const DWManager *piece, uint32_t offset) const {
   const DWUnit *unit = nullptr;
-  for (const DWUnit &u : il_units)
-    if (u.manager == piece && offset >= u.inputStart && offset < u.inputStart + 4 + u.inputLength)
+  for (int32_t k : piece->dm_units) {
+    const DWUnit &u = il_units[size_t(k)];
+    if (offset >= u.inputStart && offset < u.inputStart + 4 + u.inputLength)
       unit = &u;
+  }
   if (!unit || unit->firstEntry < 0 || il_entries[size_t(unit->firstEntry)].isDeleted())
     return -1;
   if (offset < unit->inputStart + 11)
@@ -713,8 +721,9 @@ int DWInformationList::writeTable(DWManager *piece, const DWAbbreviationList &ab
   Bytes b(piece->dm_bytes, big);
   out.clear();
   out.reserve(piece->sb_size);
-  for (const DWUnit &u : il_units) {
-    if (u.manager != piece || u.firstEntry < 0 || il_entries[size_t(u.firstEntry)].isDeleted())
+  for (int32_t k : piece->dm_units) {
+    const DWUnit &u = il_units[size_t(k)];
+    if (u.firstEntry < 0 || il_entries[size_t(u.firstEntry)].isDeleted())
       continue;
     if (out.size() != u.newStart)
       CM_INTERNAL_ERROR(3001, "Illegal section sub address", "writeTable()");

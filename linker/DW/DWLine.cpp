@@ -82,9 +82,12 @@ int DWLineList::createLine(DWManager *piece, const DWInformationList &info) {
         uint64_t(o) + 10 + p.prologueLength > end)
       return dwDamaged(piece);
     p.opcodeOffset = o + 10 + p.prologueLength;
-    for (const DWUnit &u : info.il_units)
-      if (u.manager == piece->dm_info && u.lineOffset == o && u.addressSize)
-        p.addressSize = u.addressSize;
+    if (piece->dm_info)
+      for (int32_t k : piece->dm_info->dm_units) {
+        const DWUnit &u = info.il_units[size_t(k)];
+        if (u.lineOffset == o && u.addressSize)
+          p.addressSize = u.addressSize;
+      }
     ll_lines.push_back(p);
     int32_t program = int32_t(ll_lines.size() - 1);
     piece->dm_unitStarts.push_back(program);

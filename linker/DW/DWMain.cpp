@@ -21,8 +21,9 @@ using namespace dw;
 namespace {
 enum { renameId = 3, deleteId = 4, compressId = 19, optimizeId = 24, libRenameId = 83 };
 
+// Every piece of the debug piece list is a debug piece.
 DWManager *manager(OBSectionSub *piece) {
-  return dynamic_cast<DWManager *>(piece);
+  return static_cast<DWManager *>(piece);
 }
 
 bool valueIs(const CDCommandTree &commands, int id, const char *value) {
@@ -78,6 +79,8 @@ void DWMain::reset() {
   dm_pubtypes.removeAll();
   dm_lines.removeAll();
   dm_frames.removeAll();
+  dm_symbolIndex.clear();
+  dm_indexedEntries = SIZE_MAX;
   dm_merged = false;
   dm_cursor = 0;
   dm_editing = false;
@@ -232,7 +235,10 @@ int DWMain::expandSpecifiedSection(const void *module) {
       pieces.push_back(d);
     }
   }
-  if (pieces.empty())
+  bool unread = false;
+  for (DWManager *d : pieces)
+    unread = unread || (!d->isExpanded() && (d->dm_kind == KIND_INFO || d->dm_kind == KIND_ABBREV));
+  if (!unread)
     return 1;
   indexRelocations();
   Switches all;
@@ -252,20 +258,30 @@ bool DWMain::refersTo(const OBRelocation *r, const OBSymbol *symbol) const {
 int32_t DWMain::findInfoForSymbol(const OBSymbol *symbol, bool unitTop) const {
   if (!symbol)
     return -1;
-  OBModel &m = obModel();
-  for (CMPosition p = m.debugPieces.getHeadPosition(); p; p = p->next) {
-    checkInterrupt();
-    DWManager *d = manager(OBSectionSubList::at(p));
-    if (!d || d->dm_kind != KIND_INFO || !d->isExpanded())
-      continue;
-    for (const OBRelocation *r : d->dm_relocations) {
-      if ((r->status & 1) || !refersTo(r, symbol))
-        continue;
-      int32_t e = d->findEntryHolding(r->offset());
-      if (e >= 0)
-        return unitTop ? dm_info.getUnitTopEntry(e) : e;
+  // The entries by the symbols their relocations name (and the definitions those are
+  // bound to), made again when pieces were read since.
+  if (dm_indexedEntries != dm_info.il_entries.size()) {
+    dm_symbolIndex.clear();
+    for (size_t e = 0; e < dm_info.il_entries.size(); ++e) {
+      checkInterrupt();
+      for (const DWAttributeRelocation &a : dm_info.il_entries[e].relocations) {
+        const OBRelocation *r = a.relocation;
+        for (uint32_t i = 0, n = r->chainLength(); i < n; ++i)
+          if (const OBSymbol *s = OBSymbolList::at(r->items[i].symbol)) {
+            dm_symbolIndex[s].emplace_back(int32_t(e), r);
+            if (s->sy_chain && OBSymbolList::at(s->sy_chain) != s)
+              dm_symbolIndex[OBSymbolList::at(s->sy_chain)].emplace_back(int32_t(e), r);
+          }
+      }
     }
+    dm_indexedEntries = dm_info.il_entries.size();
   }
+  auto found = dm_symbolIndex.find(symbol);
+  if (found == dm_symbolIndex.end())
+    return -1;
+  for (const auto &x : found->second)
+    if (!(x.second->status & 1))
+      return unitTop ? dm_info.getUnitTopEntry(x.first) : x.first;
   return -1;
 }
 
@@ -429,9 +445,7 @@ void DWMain::mergeDwarfTable() {
     dm_abbrevs.dump();
   }
   if (pieces > 1) {
-    for (size_t i = 0; i < tables.size(); ++i)
-      for (size_t j = i + 1; j < tables.size(); ++j)
-        dm_abbrevs.mergeTable(tables[i], tables[j]);
+    dm_abbrevs.mergeTables(tables);
     dm_abbrevs.renumber();
     dm_merged = true;
   }
@@ -582,8 +596,8 @@ int DWMain::reviseDwarfTable2() {
         int64_t to = dm_info.mapOffset(d, r->offset());
         // With one merged table every unit's abbreviation offset is 0.
         if (dm_merged && to >= 0) {
-          for (const DWUnit &u : dm_info.il_units)
-            if (u.manager == d && r->offset() == u.inputStart + 6)
+          for (int32_t k : d->dm_units)
+            if (r->offset() == dm_info.il_units[size_t(k)].inputStart + 6)
               to = -1;
         }
         moves.emplace_back(r, to);

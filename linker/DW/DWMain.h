@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 class OBSymbol;
@@ -85,4 +87,9 @@ private:
   size_t dm_cursor = 0;
   bool dm_editing = false;
   bool dm_infoExpanded = false;
+  // The entries and their relocations by symbol, for the entry count it was made for.
+  mutable std::unordered_map<const OBSymbol *,
+                             std::vector<std::pair<int32_t, const OBRelocation *>>>
+      dm_symbolIndex;
+  mutable size_t dm_indexedEntries = SIZE_MAX;
 };

@@ -57,6 +57,8 @@ public:
   // First and last record of the piece in its kind's list (-1 none).
   int32_t dm_firstEntry = -1;
   int32_t dm_lastEntry = -1;
+  // ".debug_info": its units (indexes of the unit list) in input order.
+  std::vector<int32_t> dm_units;
   // ".debug_info": input start offset -> entry, ordered by offset.
   std::vector<std::pair<uint32_t, int32_t>> dm_blockIndex;
   // ".debug_info": Range -> revise entry.

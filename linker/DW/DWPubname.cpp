@@ -32,10 +32,10 @@ int DWPubnameList::createPubname(DWManager *piece, const DWInformationList &info
       if (dwRelocationTarget(set.relocation, &p, &target))
         set.infoPiece = p;
     }
-    for (size_t u = 0; u < info.il_units.size(); ++u)
-      if (info.il_units[u].manager == set.infoPiece &&
-          int64_t(info.il_units[u].inputStart) == target)
-        set.unit = int32_t(u);
+    if (set.infoPiece)
+      for (int32_t u : set.infoPiece->dm_units)
+        if (int64_t(info.il_units[size_t(u)].inputStart) == target)
+          set.unit = u;
     uint32_t end = o + 4 + set.length;
     uint32_t p = o + 14;
     for (;;) {

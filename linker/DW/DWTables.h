@@ -38,8 +38,9 @@ public:
   int createAbbreviation(DWManager *piece);
   // The first declaration with the code at or after start (not bounded by the table's end).
   int32_t findAbbreviation(int32_t start, uint32_t code) const;
-  // Every declaration of the later table that equals one of the earlier is merged into it.
-  void mergeTable(int32_t first1, int32_t first2);
+  // Every declaration that equals one of an earlier table (from the tag to its end) is
+  // merged into the first such; every terminator but the first table's goes.
+  void mergeTables(const std::vector<int32_t> &tables);
   // New codes 1, 2 ... for the live declarations; the last live terminator gets 0.
   void renumber();
   // The one merged table: every live declaration with its new code, one terminating 0.
@@ -73,6 +74,11 @@ struct DWAttributeRelocation {
   OBRelocation *relocation = nullptr;
   uint32_t attribute = 0;
   uint16_t revised = 0;
+  // As read: the place in the piece, and the debug piece and offset it refers to (null
+  // for another symbol); the revision and the writers change the relocation itself.
+  uint32_t inputOffset = 0;
+  DWManager *target = nullptr;
+  int64_t targetOffset = 0;
 };
 
 enum : uint8_t {

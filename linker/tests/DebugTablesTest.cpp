@@ -263,6 +263,13 @@ TEST_F(DebugTables, ShowStructListsTheMembersOfStructureVariables) {
   EXPECT_NE(map.find("  _pa\n" + b34 + "0000200c         4   data ,g         0\nFILE=b.o\n"),
             std::string::npos)
       << map;
+  // The same lines when the tables were merged and written again.
+  ASSERT_EQ(link({"-list=merged.map", "-show=symbol,struct", "-compress", "-delete=_ga"}).rc, 0);
+  std::string merged = readFile(dir + "/merged.map");
+  EXPECT_NE(merged.find("      _sb.name\n" + b34 + "00002014         8   char\n"), std::string::npos)
+      << merged;
+  EXPECT_NE(merged.find("      _tb.c\n" + b34 + "0000201c         1   char\n"), std::string::npos)
+      << merged;
   // Without struct no structure lines.
   ASSERT_EQ(link({"-list=plain.map", "-show=symbol"}).rc, 0);
   EXPECT_EQ(readFile(dir + "/plain.map").find("struct S"), std::string::npos);
