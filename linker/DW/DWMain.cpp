@@ -302,8 +302,8 @@ int DWMain::duplicateDelete(OBSymbol *symbol) {
     std::printf("\nduplicateDelete\n  p_SymPos = %s\n", symbol->getName());
   bool outer = !dm_editing;
   dm_editing = true;
-  if (switches().any())
-    expandSpecifiedSection(symbol->sy_module);
+  if (!expandSpecifiedSection(symbol->sy_module))
+    return 1;
   if (!dm_info.il_entries.empty()) {
     int32_t e = findInfoForSymbol(symbol, false);
     if (e >= 0) {

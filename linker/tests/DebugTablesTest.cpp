@@ -462,4 +462,23 @@ TEST_F(DebugTables, ShowStructListsNestedMembersUnionsAndArrays) {
       << map;
 }
 
+TEST_F(DebugTables, DuplicateDefinitionMadeLocalLosesItsExternalFlag) {
+  DwarfModule c = debugTablesModuleB();
+  c.name = "c.c";
+  c.functions = {{"fa", 4, 2}};
+  c.variables = {};
+  writeFile(dir + "/c.o", c.object());
+  LinkerRun r = runLinker({"-nologo", "-input=a.o,c.o", "-output=ac.abs",
+                           "-start=.text/1000,.data/2000", "-change_message=warning=2300"},
+                          dir);
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_NE(r.err.find("W0562300:"), std::string::npos) << r.err;
+  EXPECT_NE(verify("ac.abs").find("No errors."), std::string::npos) << verify("ac.abs");
+  std::string info = dump("--debug-info", "ac.abs");
+  EXPECT_EQ(count(info, "DW_AT_name\t(\"fa\")\n                DW_AT_external\t(0x01)"), 1u) << info;
+  EXPECT_EQ(count(info, "DW_AT_name\t(\"fa\")\n                DW_AT_external\t(0x00)"), 1u) << info;
+  std::string pub = dump("--debug-pubnames", "ac.abs");
+  EXPECT_EQ(count(pub, "\"fa\""), 1u) << pub;
+}
+
 } // namespace
