@@ -648,7 +648,12 @@ int CMMainFrame::phaseReviseDwarfTable2() {
 }
 
 int CMMainFrame::phaseResolveDebugSectionAddress() {
-  return mf_model->debugSections.layoutFromZero() ? 1 : 0;
+  if (!mf_model->debugSections.layoutFromZero())
+    return 0;
+  // The alignment gaps between call-frame pieces belong to their last FDEs.
+  return DWMain::instance().adjustFrameAlignment() && mf_model->debugSections.layoutFromZero()
+             ? 1
+             : 0;
 }
 
 int CMMainFrame::phaseResolveDebugSymbolAddress() {

@@ -637,6 +637,56 @@ int DWMain::reviseDwarfTable2() {
   return 1;
 }
 
+int DWMain::adjustFrameAlignment() {
+  OBModel &m = obModel();
+  CMPosition sp = m.debugSections.findListNoAster(".debug_frame");
+  OBSection *section = sp ? OBSectionList::at(sp) : nullptr;
+  if (!section)
+    return 1;
+  bool big = DWManager::bigEndian();
+  OBSectionSub *previous = nullptr;
+  for (CMPosition p = section->getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    auto *piece = static_cast<OBSectionSub *>(p->data);
+    if (!piece->ss_contents || !piece->sb_size)
+      continue;
+    if (previous) {
+      uint64_t end = previous->sb_address + previous->sb_size;
+      if (piece->sb_address < end)
+        CM_INTERNAL_ERROR(3001, "Illegal section sub address", "adjustAlignment()");
+      uint32_t gap = uint32_t(piece->sb_address - end);
+      if (gap > 1 && !extendLastFde(manager(previous), gap, big))
+        return 0;
+    }
+    previous = piece;
+  }
+  return 1;
+}
+
+int DWMain::extendLastFde(DWManager *piece, uint32_t padding, bool big) {
+  std::vector<uint8_t> bytes(piece->ss_contents->getSize());
+  if (!bytes.empty())
+    piece->ss_contents->getAt(0, uint32_t(bytes.size()), bytes.data());
+  Bytes b(bytes, big);
+  int64_t lastFde = -1;
+  for (uint32_t o = 0; o + 8 <= b.size;) {
+    checkInterrupt();
+    uint32_t length = b.u32(o);
+    if (length < 4 || uint64_t(o) + 4 + length > b.size)
+      break;
+    if (b.u32(o + 4) != 0xFFFFFFFF)
+      lastFde = o;
+    o += 4 + length;
+  }
+  // A piece that ends with a CIE, or has no FDE, keeps its bytes.
+  if (lastFde < 0 || uint64_t(lastFde) + 4 + b.u32(uint32_t(lastFde)) != b.size)
+    return 1;
+  put32(bytes, uint32_t(lastFde), b.u32(uint32_t(lastFde)) + padding, big);
+  bytes.resize(bytes.size() + padding, 0);
+  replaceContents(piece, bytes);
+  return 1;
+}
+
 void DWMain::dumpDebugTables() const {
   std::printf("\n***********************************************************\n"
               "*   Debug information table                               *\n"

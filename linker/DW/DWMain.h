@@ -41,6 +41,9 @@ public:
   void reviseDwarfTable();
   void calculateDebugSectionSize();
   int reviseDwarfTable2();
+  // After the debug sections were laid out: every ".debug_frame" piece followed by a gap
+  // of more than one byte gets the gap as padding of its last FDE. 1, or 0 after a message.
+  int adjustFrameAlignment();
 
   // The structure lines of the Symbol List for a data symbol at the address; 1 when
   // something was listed.
@@ -71,6 +74,7 @@ private:
   // The line rows (and, for functions, the call-frame range) of a removed symbol.
   void updateLineAndFrame(int mode, int32_t entry, const OBSymbol *symbol);
   void deleteFrame(int mode, const OBSymbol *symbol);
+  int extendLastFde(DWManager *piece, uint32_t padding, bool big);
   bool refersTo(const OBRelocation *relocation, const OBSymbol *symbol) const;
   int form() const;
   bool investigate(const char *key, int value) const;

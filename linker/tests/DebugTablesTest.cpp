@@ -266,7 +266,8 @@ TEST_F(DebugTables, ShowStructListsTheMembersOfStructureVariables) {
   // The same lines when the tables were merged and written again.
   ASSERT_EQ(link({"-list=merged.map", "-show=symbol,struct", "-compress", "-delete=_ga"}).rc, 0);
   std::string merged = readFile(dir + "/merged.map");
-  EXPECT_NE(merged.find("      _sb.name\n" + b34 + "00002014         8   char\n"), std::string::npos)
+  EXPECT_NE(merged.find("      _sb.name\n" + b34 + "00002014         8   char\n"),
+            std::string::npos)
       << merged;
   EXPECT_NE(merged.find("      _tb.c\n" + b34 + "0000201c         1   char\n"), std::string::npos)
       << merged;
@@ -475,10 +476,60 @@ TEST_F(DebugTables, DuplicateDefinitionMadeLocalLosesItsExternalFlag) {
   EXPECT_NE(r.err.find("W0562300:"), std::string::npos) << r.err;
   EXPECT_NE(verify("ac.abs").find("No errors."), std::string::npos) << verify("ac.abs");
   std::string info = dump("--debug-info", "ac.abs");
-  EXPECT_EQ(count(info, "DW_AT_name\t(\"fa\")\n                DW_AT_external\t(0x01)"), 1u) << info;
-  EXPECT_EQ(count(info, "DW_AT_name\t(\"fa\")\n                DW_AT_external\t(0x00)"), 1u) << info;
+  EXPECT_EQ(count(info, "DW_AT_name\t(\"fa\")\n                DW_AT_external\t(0x01)"), 1u)
+      << info;
+  EXPECT_EQ(count(info, "DW_AT_name\t(\"fa\")\n                DW_AT_external\t(0x00)"), 1u)
+      << info;
   std::string pub = dump("--debug-pubnames", "ac.abs");
   EXPECT_EQ(count(pub, "\"fa\""), 1u) << pub;
+}
+
+TEST_F(DebugTables, AlignmentGapAfterAFramePieceBelongsToItsLastFde) {
+  // b.o's frame piece is 40 bytes; the next piece starts 16-aligned, 8 bytes after it.
+  std::vector<std::string> names;
+  for (auto make : {debugTablesModuleA, debugTablesModuleB, debugTablesModuleB}) {
+    DwarfModule m = make();
+    m.frameAlignment = 16;
+    if (names.size() == 2) {
+      m.name = "c.c";
+      m.functions = {{"fc", 4, 1}};
+      m.variables = {};
+    }
+    names.push_back(m.name.substr(0, 1) + ".o");
+    writeFile(dir + "/" + names.back(), m.object());
+  }
+  struct {
+    const char *option;
+    std::vector<std::string> fdes; // offset, length, CIE and range of every FDE
+  } cases[] = {
+      {"",
+       {"00000010 00000014 00000000 FDE cie=00000000 pc=00001000...00001008",
+        "00000028 00000014 00000000 FDE cie=00000000 pc=00001008...0000100e",
+        "00000050 0000001c 00000040 FDE cie=00000040 pc=0000100e...00001018",
+        "00000080 00000014 00000070 FDE cie=00000070 pc=00001018...0000101c"}},
+      // ga's FDE goes: a.o's piece shrinks, its last FDE takes the new gap, the CIE
+      // pointers behind follow.
+      {"-delete=_ga",
+       {"00000010 0000001c 00000000 FDE cie=00000000 pc=00001000...00001008",
+        "00000040 0000001c 00000030 FDE cie=00000030 pc=0000100e...00001018",
+        "00000070 00000014 00000060 FDE cie=00000060 pc=00001018...0000101c"}},
+  };
+  for (const auto &c : cases) {
+    std::vector<std::string> args = {"-nologo", "-input=a.o,b.o,c.o", "-output=abc.abs",
+                                     "-start=.text/1000,.data/2000"};
+    if (*c.option)
+      args.push_back(c.option);
+    LinkerRun r = runLinker(args, dir);
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_NE(verify("abc.abs").find("No errors."), std::string::npos) << verify("abc.abs");
+    std::string frames = dump("--debug-frame", "abc.abs");
+    std::vector<std::string> found;
+    std::istringstream lines(frames);
+    for (std::string line; std::getline(lines, line);)
+      if (line.find(" FDE ") != std::string::npos)
+        found.push_back(line);
+    EXPECT_EQ(found, c.fdes) << c.option << frames;
+  }
 }
 
 } // namespace

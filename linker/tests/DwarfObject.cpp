@@ -115,7 +115,7 @@ std::string DwarfModule::object() const {
   uint32_t line = b.add(".debug_line", 1, 0, "", 1);
   uint32_t aranges = this->aranges ? b.add(".debug_aranges", 1, 0, "", 1) : 0;
   uint32_t pub = pubnames ? b.add(".debug_pubnames", 1, 0, "", 1) : 0;
-  uint32_t frame = frames ? b.add(".debug_frame", 1, 0, "", 4) : 0;
+  uint32_t frame = frames ? b.add(".debug_frame", 1, 0, "", frameAlignment) : 0;
   b.addSectionSymbols();
   // Section symbols are 1..n in section order.
   std::map<std::string, uint32_t> symbolOf;

@@ -49,6 +49,7 @@ struct DwarfModule {
   bool pubnames = true;
   bool aranges = true;
   bool frames = true;
+  uint32_t frameAlignment = 4;
   // References between entries as DW_FORM_ref4 unit offsets (no relocation), the types
   // after the functions and variables that use them.
   bool unitReferences = false;
