@@ -199,6 +199,8 @@ void CMMainFrame::applyMessageOptions() {
 }
 
 void CMMainFrame::resetForNextLink() {
+  // The debug tables point into the pieces of the model that goes.
+  DWMain::instance().reset();
   mf_model.reset(new OBModel);
   mf_symbolManager.reset();
   mf_ramInitTable->reset();

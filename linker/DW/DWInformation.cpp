@@ -164,8 +164,7 @@ bool dwRelocationTarget(const OBRelocation *relocation, DWManager **piece, int64
   const OBSymbol *s = OBSymbolList::at(item.symbol);
   if (!s || s->getType() != 3 || s->sy_sectionKind != 1)
     return false;
-  // The pieces of the debug section kind are debug pieces.
-  *piece = static_cast<DWManager *>(OBSectionSubList::at(s->sy_piece));
+  *piece = dynamic_cast<DWManager *>(OBSectionSubList::at(s->sy_piece));
   *offset = item.addend;
   return *piece != nullptr;
 }
@@ -661,7 +660,7 @@ void DWInformationList::calculateOffsets(const DWAbbreviationList &abbrevs, bool
     a = offset;
   }
   for (auto &p : pieceSize)
-    p.first->sb_size = p.second;
+    p.first->dm_newSize = p.second;
 }
 
 void DWInformationList::createReviseLists(const std::vector<DWManager *> &pieces) {
@@ -674,7 +673,7 @@ void DWInformationList::createReviseLists(const std::vector<DWManager *> &pieces
       piece->dm_reviseList[u.inputStart] = {u.inputStart - u.newStart, -1};
     }
     // Deleted entries take the new offset of the next surviving one.
-    uint32_t nextNew = piece->sb_size;
+    uint32_t nextNew = piece->dm_newSize;
     for (int32_t i = piece->dm_lastEntry; i >= piece->dm_firstEntry; --i) {
       checkInterrupt();
       const DWInformation &e = il_entries[size_t(i)];
@@ -720,7 +719,7 @@ int DWInformationList::writeTable(DWManager *piece, const DWAbbreviationList &ab
   bool big = DWManager::bigEndian();
   Bytes b(piece->dm_bytes, big);
   out.clear();
-  out.reserve(piece->sb_size);
+  out.reserve(piece->dm_newSize);
   for (int32_t k : piece->dm_units) {
     const DWUnit &u = il_units[size_t(k)];
     if (u.firstEntry < 0 || il_entries[size_t(u.firstEntry)].isDeleted())

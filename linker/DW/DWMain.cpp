@@ -21,9 +21,8 @@ using namespace dw;
 namespace {
 enum { renameId = 3, deleteId = 4, compressId = 19, optimizeId = 24, libRenameId = 83 };
 
-// Every piece of the debug piece list is a debug piece.
 DWManager *manager(OBSectionSub *piece) {
-  return static_cast<DWManager *>(piece);
+  return dynamic_cast<DWManager *>(piece);
 }
 
 bool valueIs(const CDCommandTree &commands, int id, const char *value) {
@@ -467,7 +466,7 @@ void DWMain::mergeDwarfTable() {
 }
 
 void DWMain::reviseDwarfTable() {
-  if (dm_info.il_entries.empty())
+  if (dm_info.il_entries.empty() || !tablesChanged())
     return;
   OBModel &m = obModel();
   std::vector<DWManager *> infos;
@@ -526,13 +525,11 @@ void DWMain::reviseDwarfTable() {
 }
 
 void DWMain::calculateDebugSectionSize() {
-  if (!dm_info.il_entries.empty())
+  if (!dm_info.il_entries.empty() && tablesChanged())
     dm_info.calculateOffsets(dm_abbrevs, dm_merged);
 }
 
-int DWMain::reviseDwarfTable2() {
-  if (dm_info.il_entries.empty())
-    return 1;
+bool DWMain::tablesChanged() const {
   bool changed = dm_merged;
   for (const DWInformation &e : dm_info.il_entries)
     if (e.status & (DW_STATUS_DELETED | DW_STATUS_EXTERNAL))
@@ -544,8 +541,12 @@ int DWMain::reviseDwarfTable2() {
   for (const DWlnOpcode &row : dm_lines.ll_rows)
     changed = changed || (row.status & (DW_ROW_DELETED | DW_ROW_SUPPRESSED));
   changed = changed || dm_frames.anyDeleted();
+  return changed;
+}
+
+int DWMain::reviseDwarfTable2() {
   // Tables that nothing changed stay as the inputs gave them.
-  if (!changed)
+  if (dm_info.il_entries.empty() || !tablesChanged())
     return 1;
   OBModel &m = obModel();
   std::vector<uint8_t> bytes;
@@ -655,7 +656,7 @@ int DWMain::adjustFrameAlignment() {
       if (piece->sb_address < end)
         CM_INTERNAL_ERROR(3001, "Illegal section sub address", "adjustAlignment()");
       uint32_t gap = uint32_t(piece->sb_address - end);
-      if (gap > 1 && !extendLastFde(manager(previous), gap, big))
+      if (gap > 1 && manager(previous) && !extendLastFde(manager(previous), gap, big))
         return 0;
     }
     previous = piece;

@@ -67,6 +67,8 @@ private:
     bool any() const { return edits || merge || optimise || structs; }
   };
   Switches switches() const;
+  // Something deleted, merged or marked: the tables are written again.
+  bool tablesChanged() const;
   int expandModuleTables(std::vector<DWManager *> &pieces, const Switches &s);
   // The debug relocations of every piece, in offset order.
   void indexRelocations();

@@ -67,6 +67,8 @@ public:
   std::vector<OBRelocation *> dm_relocations;
   // Cursor of the next abbreviation table handed to a unit (cuurentAbbrevPos).
   size_t dm_abbrevCursor = 0;
+  // ".debug_info": the size its entries take when written again.
+  uint32_t dm_newSize = 0;
   // Set once the table's new bytes replaced the piece contents.
   bool dm_rewritten = false;
 };

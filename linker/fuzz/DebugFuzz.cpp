@@ -37,9 +37,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   line.parse(int(words.size()), words.data());
   line.selectLink(0);
   try {
+    // The tables of the previous input point into the model the loader empties.
+    DWMain &dw = DWMain::instance();
+    dw.reset();
     if (!ioLoadObjectImage(data + 1, size - 1, 1 + ((data[0] >> 3) & 1)))
       return 0;
-    DWMain &dw = DWMain::instance();
+    // Duplicate definitions of the second copy read tables; the link reads from the start.
     dw.reset();
     if (!dw.expandDwarfTable() || CMMessage::instance().hasError())
       return 0;

@@ -532,4 +532,25 @@ TEST_F(DebugTables, AlignmentGapAfterAFramePieceBelongsToItsLastFde) {
   }
 }
 
+TEST_F(DebugTables, UnitPaddingIsKeptOrDroppedWithTheUnit) {
+  // Zero bytes after the last entry of a.o's unit, counted in its length.
+  DwarfModule a = debugTablesModuleA();
+  a.damage = [](const std::string &n, std::string &b) {
+    if (n == ".debug_info") {
+      b.append(4, '\0');
+      b[0] = char(uint8_t(b[0]) + 4);
+    }
+  };
+  writeFile(dir + "/a.o", a.object());
+  for (std::vector<std::string> options :
+       {std::vector<std::string>{"-list=ab.map", "-show=symbol,struct"}, {"-delete=_fb"}}) {
+    LinkerRun r = link(options);
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_NE(verify().find("No errors."), std::string::npos) << options[0] << verify();
+    std::string info = dump("--debug-info");
+    EXPECT_NE(info.find("DW_AT_name\t(\"tb\")"), std::string::npos) << info;
+  }
+  EXPECT_NE(readFile(dir + "/ab.map").find("      _sa.name\n"), std::string::npos);
+}
+
 } // namespace
