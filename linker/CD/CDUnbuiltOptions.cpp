@@ -11,8 +11,6 @@
 namespace {
 
 enum {
-  compressId = 19,
-  debugId = 16,
   checkDeviceId = 34,
   deviceId = 56,
   userOptByteId = 57,
@@ -40,21 +38,9 @@ bool makesImage(int process) {
          process == PROC_LINK_BINARY;
 }
 
-bool valueIs(const CDCommandTree &commands, int id, const char *value) {
-  const char *v = commands[id].lastValue();
-  return v && std::strcmp(v, value) == 0;
-}
-
 } // namespace
 
 void cdCheckUnbuiltOptions(const CDCommandTree &commands, int process) {
-  bool convert = process == PROC_CONVERT_STYPE || process == PROC_CONVERT_HEX ||
-                 process == PROC_CONVERT_BINARY;
-  // The structure and member lines of the Symbol List need the debug information's types.
-  if ((isLink(process) || convert) && commands[CD_LIST].isSpecified())
-    for (const CMString &item : commands[CD_SHOW].values())
-      if (strcasecmp(item.c_str(), "struct") == 0)
-        dwStructListingNotBuilt();
   if (!isLink(process))
     return;
   if (commands[deviceId].isSpecified())
@@ -66,10 +52,6 @@ void cdCheckUnbuiltOptions(const CDCommandTree &commands, int process) {
   for (int id : {cfiId, cfiAddFuncId, cfiIgnoreModuleId})
     if (commands[id].isSpecified())
       obCfiTableNotBuilt(commands[id].getName());
-  // The merge of debug types only matters where debug information is written.
-  if (commands[compressId].isSpecified() && valueIs(commands, compressId, "1") &&
-      !valueIs(commands, debugId, "0"))
-    dwTypeMergeNotBuilt();
 }
 
 // The option bytes, the debug monitor, the RRM/DMM work area and the security IDs are

@@ -13,9 +13,7 @@ void cdCheckUnbuiltOptions(const CDCommandTree &commands, int process);
 void cdCheckFamilyOptions(CDCommandTree &commands, uint16_t machine, int process);
 
 [[noreturn]] void dfDeviceFileNotBuilt();
-[[noreturn]] void dwTypeMergeNotBuilt();
 [[noreturn]] void obLibRenameNotBuilt();
 [[noreturn]] void obCfiTableNotBuilt(const char *option);
 [[noreturn]] void cdCheckDeviceNotBuilt();
 [[noreturn]] void obAutoLayoutZM16NotBuilt();
-[[noreturn]] void dwStructListingNotBuilt();

@@ -33,6 +33,7 @@
 #include "IO/IOOutputStage.h"
 #include "IO/IOStripAbsolute.h"
 #include "CV/CVUnfilledArea.h"
+#include "DW/DWMain.h"
 #include "LB/lb_edlib.h"
 #include "OB/OBSectionCpuManage.h"
 #include "OB/OBElfAdditionInfo.h"
@@ -65,7 +66,7 @@ bool CMMainFrame::s_terminating = false;
 static bool s_completionLine = true;
 
 const CMMainFrame::Phase CMMainFrame::linkPhases[] = {
-    {"express debug info : ", &CMMainFrame::phaseNotBuilt},
+    {"express debug info : ", &CMMainFrame::phaseExpressDebugInfo},
     {"solve ED/ER symbol : ", &CMMainFrame::phaseSolveSymbols},
     {"edit DEFINE command : ", &CMMainFrame::phaseEditSymbols},
     {"check ED/ER symbol : ", &CMMainFrame::phaseCheckSymbols},
@@ -75,12 +76,12 @@ const CMMainFrame::Phase CMMainFrame::linkPhases[] = {
     {"optimize : ", &CMMainFrame::phaseOptimize},
     {"change weak->global : ", &CMMainFrame::phaseWeakToGlobal},
     {"check section : ", &CMMainFrame::phaseCheckSection},
-    {"merge dwarf table : ", &CMMainFrame::phaseNotBuilt},
-    {"revise dwarf table : ", &CMMainFrame::phaseNotBuilt},
-    {"calculate debug section size : ", &CMMainFrame::phaseNotBuilt},
-    {"revise dwarf table 2 : ", &CMMainFrame::phaseNotBuilt},
-    {"resolve debug section address : ", &CMMainFrame::phaseNotBuilt},
-    {"resolve debug section symbol address : ", &CMMainFrame::phaseNotBuilt},
+    {"merge dwarf table : ", &CMMainFrame::phaseMergeDwarfTable},
+    {"revise dwarf table : ", &CMMainFrame::phaseReviseDwarfTable},
+    {"calculate debug section size : ", &CMMainFrame::phaseCalculateDebugSectionSize},
+    {"revise dwarf table 2 : ", &CMMainFrame::phaseReviseDwarfTable2},
+    {"resolve debug section address : ", &CMMainFrame::phaseResolveDebugSectionAddress},
+    {"resolve debug section symbol address : ", &CMMainFrame::phaseResolveDebugSymbolAddress},
     {"output map list 1 :", &CMMainFrame::phaseMapList1},
     {"relocation(object) : ", &CMMainFrame::phaseRelocateObject},
     {"relocation(debug) : ", &CMMainFrame::phaseRelocateDebug},
@@ -198,6 +199,8 @@ void CMMainFrame::applyMessageOptions() {
 }
 
 void CMMainFrame::resetForNextLink() {
+  // The debug tables point into the pieces of the model that goes.
+  DWMain::instance().reset();
   mf_model.reset(new OBModel);
   mf_symbolManager.reset();
   mf_ramInitTable->reset();
@@ -618,7 +621,45 @@ int CMMainFrame::runLinkPhases() {
   return 1;
 }
 
-int CMMainFrame::phaseNotBuilt() {
+// The debug tables the options need are read before the rename and delete options
+// edit them, and again for the library members loaded since.
+int CMMainFrame::phaseExpressDebugInfo() {
+  DWMain::instance().reset();
+  return DWMain::instance().expandDwarfTable();
+}
+
+int CMMainFrame::phaseMergeDwarfTable() {
+  DWMain::instance().mergeDwarfTable();
+  return !CMMessage::instance().hasError();
+}
+
+int CMMainFrame::phaseReviseDwarfTable() {
+  DWMain::instance().reviseDwarfTable();
+  return !CMMessage::instance().hasError();
+}
+
+int CMMainFrame::phaseCalculateDebugSectionSize() {
+  DWMain::instance().calculateDebugSectionSize();
+  return 1;
+}
+
+// The new tables replace the contents of their pieces; the debug relocations are solved
+// into them.
+int CMMainFrame::phaseReviseDwarfTable2() {
+  return DWMain::instance().reviseDwarfTable2();
+}
+
+int CMMainFrame::phaseResolveDebugSectionAddress() {
+  if (!mf_model->debugSections.layoutFromZero())
+    return 0;
+  // The alignment gaps between call-frame pieces belong to their last FDEs.
+  return DWMain::instance().adjustFrameAlignment() && mf_model->debugSections.layoutFromZero()
+             ? 1
+             : 0;
+}
+
+int CMMainFrame::phaseResolveDebugSymbolAddress() {
+  mf_model->symbols.resolveDebugSectionSymbolAddress(OB_HASH_SECTION);
   return 1;
 }
 
@@ -644,7 +685,10 @@ int CMMainFrame::phaseCheckDebugOption() {
   // Once every section of the placement is made, placement may raise alignments.
   if (mf_commands[51].isSpecified())
     mf_model->sections.savePaddingAlignment();
-  return !CMMessage::instance().hasError();
+  if (CMMessage::instance().hasError())
+    return 0;
+  // The debug pieces of the library members loaded since the first expansion.
+  return DWMain::instance().expandDwarfTable();
 }
 
 // The optimiser is not built: a QK500 or VT link that asks for it with inputs that carry

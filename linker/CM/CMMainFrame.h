@@ -107,7 +107,13 @@ private:
   void dumpModel() const;
 
   // Link phases; each returns 1 to go on. Phases marked "not built" still do nothing.
-  int phaseNotBuilt();
+  int phaseExpressDebugInfo();
+  int phaseMergeDwarfTable();
+  int phaseReviseDwarfTable();
+  int phaseCalculateDebugSectionSize();
+  int phaseReviseDwarfTable2();
+  int phaseResolveDebugSectionAddress();
+  int phaseResolveDebugSymbolAddress();
   int phaseSolveSymbols();
   int phaseCheckSymbols();
   int phaseWeakToGlobal();

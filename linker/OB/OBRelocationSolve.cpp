@@ -44,6 +44,9 @@ int OBRelocationList::solveRelocationList(int form, uint16_t machine,
   for (CMPosition p = getHeadPosition(); p;) {
     checkInterrupt();
     OBRelocation *h = getNext(p);
+    // A relocation of a record the debug edits removed has no place any more.
+    if (h->status & 1)
+      continue;
     h->solveRelocationQK500(pieces, *solver);
     solver->reset();
   }

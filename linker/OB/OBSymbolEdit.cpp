@@ -3,6 +3,7 @@
 // names by neutral ones.
 #include "CM/CMInterrupt.h"
 #include "CM/CMMessage.h"
+#include "DW/DWMain.h"
 #include "OB/OBModel.h"
 #include "OB/OBString.h"
 #include "OB/OBSymbolList.h"
@@ -124,11 +125,12 @@ int OBSymbolList::deleteSymbolAt(CMPosition position) {
     s->sy_info = static_cast<uint8_t>(s->sy_info & 0x0F);
     s->sy_status |= OB_SYM_LOCALIZED;
     moveHash(position, from, s->getHashKind());
-    return 1;
+  } else {
+    s->sy_status |= OB_SYM_DELETE;
+    leaveUndefinedList(*this, s);
   }
-  s->sy_status |= OB_SYM_DELETE;
-  leaveUndefinedList(*this, s);
-  return 1;
+  // Its debug information goes with it.
+  return DWMain::instance().editDelete(s, nullptr) ? 1 : -1;
 }
 
 int OBSymbolList::deleteSymbol(int hashKind, const char *name, const char *moduleName) {
@@ -214,6 +216,9 @@ int OBSymbolList::renameSymbol(int hashKind, const char *name, const char *newNa
     OBSymbol *s = at(p);
     uint32_t old = s->sy_name;
     int kind = s->getHashKind();
+    // The debug information under the old name goes.
+    if (hashKind == OB_HASH_GLOBAL && !DWMain::instance().editRename(s))
+      return 0;
     if (!rehash(old, static_cast<uint32_t>(index), p, OB_HASH_ALL) ||
         !rehash(old, static_cast<uint32_t>(index), p, kind) ||
         !rename(static_cast<uint32_t>(index), p))

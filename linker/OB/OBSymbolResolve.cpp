@@ -1,6 +1,7 @@
 // Binding of references to definitions, commons, duplicate and undefined symbols, and the
 // weak-to-global change.
 #include "CM/CMInterrupt.h"
+#include "DW/DWMain.h"
 #include "CM/CMMessage.h"
 #include "OB/OBModel.h"
 #include "OB/OBModule.h"
@@ -290,6 +291,7 @@ int OBSymbolList::checkDuplicateSymbol() {
     OBSymbol *s = at(p);
     s->sy_info = static_cast<uint8_t>(s->getType());
     moveHash(p, OB_HASH_GLOBAL, OB_HASH_STATIC);
+    DWMain::instance().duplicateDelete(s);
   }
   return 1;
 }

@@ -8,6 +8,7 @@
 #include "CM/CMInterrupt.h"
 #include "CM/CMMainFrame.h"
 #include "CM/CMMessage.h"
+#include "DW/DWMain.h"
 #include "CV/CVUnfilledArea.h"
 #include "IO/IOFile.h"
 #include "OB/OBCrc.h"
@@ -401,6 +402,9 @@ std::string OBMapManage::symbolLines(const Symbol &s, bool over) const {
     text.append(formatString("%8x", 0u).str()); // reference counts come with the optimiser
   else
     text.append("       * ");
+  // The structure and member lines of the symbol's type.
+  if ((mm_show & CDShowCommand::SHOW_STRUCT) && over && s.symbol)
+    DWMain::instance().listStructMembers(s.symbol, s.name, s.value, text);
   text.append("\n");
   return text;
 }

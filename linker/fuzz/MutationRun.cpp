@@ -1,5 +1,6 @@
 // qklink_mutate QKLINK FOLDER READER COUNT [SEED [JOBS]]: runs the real qklink on COUNT
-// mutations of the seed inputs of one reader (objects, libraries, maps, images) in FOLDER.
+// mutations of the seed inputs of one reader (objects, libraries, maps, images, debug) in
+// FOLDER.
 // A mutation flips bits or puts a boundary value into a header field; every run must end
 // within 20 s and 1 GB with exit code 0, or 1 and a numbered message, never by a signal.
 // Prints one summary line per reader; the exit code is 1 when a run broke the rule (its
@@ -102,6 +103,18 @@ std::vector<Input> inputsOf(const std::string &reader, const std::string &folder
                         {"-library=l.lib", "-form=library", "-output=o.lib", "-list=o.lbp",
                          "-show=symbol,section"}});
     }
+  } else if (reader == "debug") {
+    // Two objects with DWARF: one mutated, through the debug tables of every option that
+    // reads them.
+    std::vector<std::string> seeds = debugSeeds();
+    writeFile(folder + "/n.o", seeds[1]);
+    for (const char *option : {"-delete=_fuzz", "-compress", "-show=struct"})
+      inputs.push_back({"m.o", seeds[0], false,
+                        {"-input=m.o,n.o", "-output=o.abs", "-list=o.map", option, lowered,
+                         "-change_message=warning=2300"}});
+    inputs.push_back({"m.o", seeds[0], false,
+                      {"-input=m.o,n.o", "-output=o.rel", "-form=relocate", "-delete=_g",
+                       lowered, "-change_message=warning=2300"}});
   } else if (reader == "maps") {
     writeFile(folder + "/u.o", objectNamingMap());
     inputs.push_back({"t.bls", binaryMap(), false,
@@ -264,7 +277,7 @@ pid_t start(const std::string &qklink, const std::string &folder, const Input &i
 
 int main(int argc, char **argv) {
   if (argc < 5) {
-    std::fprintf(stderr, "usage: qklink_mutate QKLINK FOLDER objects|libraries|maps|images "
+    std::fprintf(stderr, "usage: qklink_mutate QKLINK FOLDER objects|libraries|maps|images|debug "
                          "COUNT [SEED [JOBS]]\n");
     return 2;
   }

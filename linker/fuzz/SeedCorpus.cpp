@@ -26,8 +26,9 @@ using namespace qklinkseeds;
 int main(int argc, char **argv) {
   std::string kind = argc == 3 ? argv[2] : "objects";
   if (argc < 2 || argc > 3 ||
-      (kind != "objects" && kind != "libraries" && kind != "maps" && kind != "images")) {
-    std::fprintf(stderr, "usage: qklink_fuzz_seeds FOLDER [objects|libraries|maps|images]\n");
+      (kind != "objects" && kind != "libraries" && kind != "maps" && kind != "images" &&
+       kind != "debug")) {
+    std::fprintf(stderr, "usage: qklink_fuzz_seeds FOLDER [objects|libraries|maps|images|debug]\n");
     return 2;
   }
   std::vector<std::string> seeds;
@@ -40,6 +41,11 @@ int main(int argc, char **argv) {
     seeds = librarySeeds();
   } else if (kind == "images") {
     seeds = imageSeeds();
+  } else if (kind == "debug") {
+    // The fuzz target reads a first byte that chooses its options and one or two copies.
+    for (const std::string &object : debugSeeds())
+      for (char options : {'\0', '\1', '\2', '\3', '\4', '\6', '\x0B', '\x0F'})
+        seeds.push_back(options + object);
   } else {
     // The fuzz target reads a first byte: 0 a map, 1 and 2 a "$iop" section.
     seeds.push_back('\0' + binaryMap());

@@ -1,5 +1,7 @@
 #include "fuzz/Seeds.h"
 
+#include "tests/DwarfObject.h"
+
 #include "LB/lb_head.h"
 
 #include <cstdio>
@@ -200,6 +202,27 @@ std::vector<std::string> librarySeeds() {
           lbMakeLibraryImage(LB_ATTRIBUTE_SYSTEM, LB_CPU_VT, 2,
                              {{std::string("vt\0main\0", 8), &big, 9}}),
           lbMakeLibraryImage(LB_ATTRIBUTE_USER, LB_CPU_QK500, 1, {})};
+}
+
+std::vector<std::string> debugSeeds() {
+  DwarfModule a;
+  a.types = {{"int", "base", 4},
+             {"char", "base", 1},
+             {"name_t", "array", 8, "char", 8},
+             {"S", "struct", 12, "", 0, {{"a", "int", 0}, {"name", "name_t", 4}}},
+             {"PS", "pointer", 4, "S"},
+             {"VP", "pointer", 4, ""},
+             {"CI", "const", 4, "int"},
+             {"TS", "typedef", 12, "S"},
+             {"U", "union", 4, "", 0, {{"i", "int", 0}, {"c", "char", 0}}}};
+  a.functions = {{"fuzz", 8, 3}, {"g", 6, 9}, {"h", 4, 20, false}};
+  a.variables = {{"s", "S", 12}, {"p", "PS", 4}, {"t", "TS", 12}, {"u", "U", 4}, {"v", "VP", 4}};
+  DwarfModule b = a;
+  b.name = "b.c";
+  b.version = 2;
+  b.functions = {{"fb", 10, 4}};
+  b.variables = {{"sb", "S", 12}, {"fuzz", "CI", 4}};
+  return {a.object(), b.object()};
 }
 
 } // namespace qklinkseeds

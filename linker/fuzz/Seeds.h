@@ -25,5 +25,8 @@ std::string sLine(const std::string &body);
 // Inputs of the merge: a mode byte (bit 0 S-records, bit 1 overlaps as warnings, bit 2 the
 // s9 option), then the files separated by 0xFF bytes.
 std::vector<std::string> imageSeeds();
+// Objects with DWARF 3 debug information (structures, arrays, pointers, functions and
+// variables; the symbol "_fuzz" among them), as the compiler writes it.
+std::vector<std::string> debugSeeds();
 
 } // namespace qklinkseeds

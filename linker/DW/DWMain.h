@@ -1,0 +1,101 @@
+// The one object through which the linker reaches the DWARF information of its inputs:
+// it reads the debug pieces into tables when an option needs them, edits them when
+// symbols are deleted or renamed, merges type entries (-compress), and writes the new
+// tables into the pieces before the debug relocations are solved.
+#pragma once
+
+#include "DW/DWFrame.h"
+#include "DW/DWLine.h"
+#include "DW/DWTables.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+class OBSymbol;
+
+class DWMain {
+public:
+  static DWMain &instance();
+
+  // Empties every table (a new link).
+  void reset();
+  // Reads the pieces that the options need and that were not read yet; 1, or 0 after a
+  // message.
+  int expandDwarfTable();
+  // Reads the info, abbreviation and public-name pieces of one module.
+  int expandSpecifiedSection(const void *module);
+
+  // Edits for symbols.
+  int duplicateDelete(OBSymbol *symbol);
+  int editDelete(OBSymbol *symbol, const char *name);
+  int editRename(OBSymbol *symbol);
+  // The debug_info entry of the symbol (first ".debug_info" relocation that refers to it);
+  // with unitTop the first entry of its unit; -1 none.
+  int32_t findInfoForSymbol(const OBSymbol *symbol, bool unitTop) const;
+
+  // The debug phases of the link.
+  void mergeDwarfTable();
+  void reviseDwarfTable();
+  void calculateDebugSectionSize();
+  int reviseDwarfTable2();
+  // After the debug sections were laid out: every ".debug_frame" piece followed by a gap
+  // of more than one byte gets the gap as padding of its last FDE. 1, or 0 after a message.
+  int adjustFrameAlignment();
+
+  // The structure lines of the Symbol List for a data symbol at the address; 1 when
+  // something was listed.
+  int listStructMembers(const OBSymbol *symbol, const std::string &name, uint64_t address,
+                        std::string &out) const;
+
+  void dumpDebugTables() const;
+
+  DWAbbreviationList dm_abbrevs;
+  DWInformationList dm_info;
+  DWPubnameList dm_pubnames;
+  DWPubnameList dm_pubtypes;
+  DWLineList dm_lines;
+  DWFrameCieList dm_frames;
+  bool dm_merged = false;
+
+private:
+  DWMain() = default;
+  struct Switches {
+    bool edits = false, merge = false, optimise = false, structs = false;
+    bool any() const { return edits || merge || optimise || structs; }
+  };
+  Switches switches() const;
+  // Something deleted, merged or marked: the tables are written again.
+  bool tablesChanged() const;
+  int expandModuleTables(std::vector<DWManager *> &pieces, const Switches &s);
+  // The debug relocations of every piece, in offset order.
+  void indexRelocations();
+  std::string publicName(const OBSymbol *symbol, int32_t entry) const;
+  // The line rows (and, for functions, the call-frame range) of a removed symbol.
+  void updateLineAndFrame(int mode, int32_t entry, const OBSymbol *symbol);
+  void deleteFrame(int mode, const OBSymbol *symbol);
+  int extendLastFde(DWManager *piece, uint32_t padding, bool big);
+  bool refersTo(const OBRelocation *relocation, const OBSymbol *symbol) const;
+  int form() const;
+  bool investigate(const char *key, int value) const;
+  void listVariable(int32_t entry, const std::string &name, uint64_t address,
+                    std::string &out) const;
+  void printType(bool size, uint32_t multiplier, int32_t type, const std::string &name,
+                 uint64_t address, std::string &out, int depth) const;
+  void printStructure(bool size, int32_t entry, uint32_t multiplier, const std::string &name,
+                      uint64_t address, std::string &out, int depth) const;
+  void printArray(bool size, int32_t entry, const std::string &name, uint64_t address,
+                  std::string &out, int depth) const;
+
+  // Pieces handled by the expansion so far (the cursor).
+  size_t dm_cursor = 0;
+  bool dm_editing = false;
+  bool dm_infoExpanded = false;
+  // The entries and their relocations by symbol, for the entry count it was made for.
+  mutable std::unordered_map<const OBSymbol *,
+                             std::vector<std::pair<int32_t, const OBRelocation *>>>
+      dm_symbolIndex;
+  mutable size_t dm_indexedEntries = SIZE_MAX;
+};
