@@ -269,9 +269,14 @@ void prepare_heap_for_compilation(void) {
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
   mallopt(M_TRIM_THRESHOLD, INT32_MAX);
   uintptr_t start = reinterpret_cast<uintptr_t>(sbrk(0));
-  // One large step reserves the address space; its pages are touched only when used.
+  // One large step reserves the address space; its pages are touched only when used. The
+  // step is taken by a request larger than the free room at the top of the heap.
   mallopt(M_TOP_PAD, int(heap_reserve_size));
-  std::free(std::malloc(1 << 20));
+  size_t top_room = mallinfo2().keepcost;
+  if (top_room < (size_t(31) << 20)) {
+    void *volatile step = std::malloc(top_room + (size_t(1) << 20));  // volatile: not elided
+    std::free(step);
+  }
   mallopt(M_TOP_PAD, int(heap_growth_step));
   heap_advised_end = (start + large_page_size - 1) & ~(large_page_size - 1);
   heap_prepared = true;
