@@ -237,14 +237,6 @@ static void release_memory_block(a_memory_block *p) {
 // ---------------------------------------------------------------------------
 // The process heap.
 
-#if defined(__SANITIZE_ADDRESS__)
-#define KDX_SANITIZED_HEAP 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KDX_SANITIZED_HEAP 1
-#endif
-#endif
-
 namespace {
 const size_t large_page_size = size_t(2) << 20;
 const size_t heap_reserve_size = size_t(1) << 30;

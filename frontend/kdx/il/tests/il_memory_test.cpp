@@ -326,7 +326,7 @@ bool il_memory_heap_asks_for_large_pages() {
 // program kept for the next ones instead of being returned to the system (after a large
 // macro expansion the pages would otherwise be returned and faulted in again at the next).
 TEST(IlProcessHeap, PreparedHeapAsksForLargePagesAndIsNeverTrimmed) {
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef KDX_SANITIZED_HEAP
   GTEST_SKIP() << "the sanitizer runtime owns the heap";
 #endif
   EXPECT_EXIT(
