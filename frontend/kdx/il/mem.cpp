@@ -6,11 +6,8 @@
 #include <cstring>
 #include <unordered_map>
 
-#include <malloc.h>
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include "error.h"
+#include "platform/ProcessHeap.h"
 
 an_allocation_record *general_allocations;
 an_allocation_record *reallocatable_allocations;
@@ -234,48 +231,6 @@ static void release_memory_block(a_memory_block *p) {
   push_free_block(p);
 }
 
-// ---------------------------------------------------------------------------
-// The process heap.
-
-namespace {
-const size_t large_page_size = size_t(2) << 20;
-const size_t heap_reserve_size = size_t(1) << 30;
-const size_t heap_growth_step = size_t(64) << 20;
-bool heap_prepared;
-uintptr_t heap_advised_end;  // the heap below this asks for large pages
-} // namespace
-
-// The heap grown since the last call asks for large pages.
-static void advise_heap_growth(void) {
-  if (!heap_prepared) return;
-  uintptr_t end = reinterpret_cast<uintptr_t>(sbrk(0)) & ~(large_page_size - 1);
-  if (end <= heap_advised_end) return;
-  madvise(reinterpret_cast<void *>(heap_advised_end), end - heap_advised_end, MADV_HUGEPAGE);
-  heap_advised_end = end;
-}
-
-void prepare_heap_for_compilation(void) {
-#ifndef KDX_SANITIZED_HEAP
-  if (heap_prepared) return;
-  mallopt(M_ARENA_MAX, 1);
-  mallopt(M_MMAP_THRESHOLD, 32 << 20);
-  mallopt(M_TRIM_THRESHOLD, INT32_MAX);
-  uintptr_t start = reinterpret_cast<uintptr_t>(sbrk(0));
-  // One large step reserves the address space; its pages are touched only when used. The
-  // step is taken by a request larger than the free room at the top of the heap.
-  mallopt(M_TOP_PAD, int(heap_reserve_size));
-  size_t top_room = mallinfo2().keepcost;
-  if (top_room < (size_t(31) << 20)) {
-    void *volatile step = std::malloc(top_room + (size_t(1) << 20));  // volatile: not elided
-    std::free(step);
-  }
-  mallopt(M_TOP_PAD, int(heap_growth_step));
-  heap_advised_end = (start + large_page_size - 1) & ~(large_page_size - 1);
-  heap_prepared = true;
-  advise_heap_growth();
-#endif
-}
-
 // Gives the region a new current block with at least the wanted usable size.
 static a_memory_block *supply_memory_block(a_region_number region, size_t wanted, a_boolean small) {
   size_t minimum = small ? small_memory_block_size : normal_memory_block_size;
@@ -295,7 +250,7 @@ static a_memory_block *supply_memory_block(a_region_number region, size_t wanted
                                : minimum,
                            region_allocation_unit);
     char *raw = static_cast<char *>(malloc_or_spare(size));
-    advise_heap_growth();
+    platform::adviseHeapGrowth();
     b = reinterpret_cast<a_memory_block *>(raw);
     b->heap_size = size;
     b->start = raw + memory_block_header_size;

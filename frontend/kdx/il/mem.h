@@ -85,23 +85,6 @@ void append_to_growable_buffer(a_growable_buffer *buffer, const void *bytes, siz
 void drop_trailing_nul(a_growable_buffer *buffer);
 void set_growable_buffer_end(a_growable_buffer *buffer, const char *end);
 
-// The sanitizer runtime owns the heap in a sanitizer build.
-#if defined(__SANITIZE_ADDRESS__)
-#define KDX_SANITIZED_HEAP 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KDX_SANITIZED_HEAP 1
-#endif
-#endif
-
-// Heap settings of a compiling process, made once before the front end starts: a unit's IL
-// grows to hundreds of megabytes and lives to the end of the run, so the heap grows in
-// large steps, is shared by every thread, is never trimmed (giving pages back after each
-// large macro expansion and faulting them in again at the next cost more than the
-// expansion), and asks for large pages, whose first touch costs far less than that of the
-// same memory in small pages. Without effect in a sanitizer build.
-void prepare_heap_for_compilation(void);
-
 // Start-up steps.
 void mem_manage_preinit(void);
 void mem_manage_one_time_init(void);

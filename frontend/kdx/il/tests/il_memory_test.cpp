@@ -1,12 +1,6 @@
 // Memory regions, recorded allocations, growable buffers and IL entry allocation.
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <string>
-#include <vector>
-
-#include <unistd.h>
 
 #include "il_test_support.h"
 
@@ -304,47 +298,6 @@ TEST_F(IlMemoryTest, KindSettersRefuseKindsOutOfRange) {
       {[] { new_il_region(sck_block, 3, nullptr); }, "new_il_region: bad scope kind"},
   };
   for (const a_case &c : cases) EXPECT_DEATH(c.call(), c.message);
-}
-
-// Whether a mapping of /proc/self/smaps named [heap] carries the "hg" flag (large pages asked for).
-bool il_memory_heap_asks_for_large_pages() {
-  std::ifstream smaps("/proc/self/smaps");
-  std::string line;
-  bool in_heap = false;
-  while (std::getline(smaps, line)) {
-    if (line.find("[heap]") != std::string::npos) in_heap = true;
-    else if (line.rfind("VmFlags:", 0) == 0 && in_heap) {
-      if ((line + " ").find(" hg ") != std::string::npos) return true;
-      in_heap = false;
-    }
-  }
-  return false;
-}
-
-// A compiling process's heap: large pages asked for, address space taken in one large step
-// so that a unit's IL grows without moving the break, and large blocks given back by the
-// program kept for the next ones instead of being returned to the system (after a large
-// macro expansion the pages would otherwise be returned and faulted in again at the next).
-TEST(IlProcessHeap, PreparedHeapAsksForLargePagesAndIsNeverTrimmed) {
-#ifdef KDX_SANITIZED_HEAP
-  GTEST_SKIP() << "the sanitizer runtime owns the heap";
-#endif
-  EXPECT_EXIT(
-      {
-        prepare_heap_for_compilation();
-        prepare_heap_for_compilation();  // a second call changes nothing
-        void *brk_after_prepare = sbrk(0);
-        std::vector<void *> blocks;
-        for (int i = 0; i < 64; ++i) blocks.push_back(std::malloc(size_t(4) << 20));
-        bool break_kept = sbrk(0) == brk_after_prepare;
-        for (void *b : blocks) std::free(b);
-        bool not_trimmed = sbrk(0) == brk_after_prepare;
-        bool large_pages = il_memory_heap_asks_for_large_pages();
-        std::fprintf(stderr, "break kept %d, not trimmed %d, large pages %d\n", break_kept,
-                     not_trimmed, large_pages);
-        std::exit(break_kept && not_trimmed && large_pages ? 0 : 1);
-      },
-      ::testing::ExitedWithCode(0), "break kept 1, not trimmed 1, large pages 1");
 }
 
 TEST(IlTables, EntrySizesAndPragmaKinds) {
