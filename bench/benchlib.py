@@ -1,5 +1,6 @@
 """Shared helpers of the benchmark scripts: timing through /usr/bin/time, medians and
 the printed tables. The scripts measure; they never fail on the figures."""
+import math
 import os
 import shutil
 import statistics
@@ -41,7 +42,9 @@ def works(cmd, cwd=None):
 
 
 class Table:
-    """Rows of one benchmark: the program beside its peers on inputs of growing size."""
+    """Rows of one benchmark: the program beside its peers on inputs of growing size. Each
+    peer gets its figures and the ratio of CPU times (ours / the peer's); the growth from
+    the previous row is printed for every program, with its exponent (1.0 is linear)."""
 
     def __init__(self, title, program, peers):
         self.title, self.program, self.peers = title, program, peers
@@ -55,9 +58,9 @@ class Table:
         head = ['input', self.program + ' cpu s', 'MB']
         for p in self.peers:
             head += [p + ' cpu s', 'MB', 'ratio']
-        head.append('growth')
+        head += ['growth ' + name for name in [self.program] + self.peers]
         print(' | '.join(head))
-        previous = None
+        previous = {}
         for size, results in self.rows:
             own = results.get(self.program)
             cells = [str(size)] + fmt(own)
@@ -65,14 +68,21 @@ class Table:
                 peer = results.get(p)
                 cells += fmt(peer)
                 cells.append('%.2f' % (own[0] / peer[0]) if own and peer and peer[0] > 0 else '-')
-            if own and previous and previous[1][0] > 0:
-                cells.append('x%.1f for x%.1f input' % (own[0] / previous[1][0],
-                                                         size / previous[0]))
-            else:
-                cells.append('-')
-            if own:
-                previous = (size, own)
+            for name in [self.program] + self.peers:
+                result, before = results.get(name), previous.get(name)
+                cells.append(growth(before, (size, result)) if result and before else '-')
+                if result:
+                    previous[name] = (size, result)
             print(' | '.join(cells))
+
+
+def growth(before, after):
+    """'xT for xN (exponent E)': how CPU time grew from one row to the next."""
+    (n0, r0), (n1, r1) = before, after
+    if r0[0] <= 0 or r1[0] <= 0 or n1 == n0:
+        return '-'
+    t, n = r1[0] / r0[0], n1 / n0
+    return 'x%.1f for x%.1f (exp %.2f)' % (t, n, math.log(t) / math.log(n))
 
 
 def fmt(result):

@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
-"""qkfront beside clang-14 and gcc: preprocessing (-E) of macro-heavy generated code and
-of the C library headers; parsing and checking, and conversion to bitcode, once they work.
-Usage: qkfront_bench.py BIN_DIR"""
+"""qkfront beside clang-14 and gcc: preprocessing (-E) of macro-heavy generated code, of
+2,000 guarded headers and of the C library headers; parsing and checking (qkfront -n beside
+clang-14 -fsyntax-only) and the whole front end (qkcc -Xquit=fe beside clang-14 -c -emit-llvm
+-O0) on units of functions up to 200,000 lines. Usage: qkfront_bench.py BIN_DIR"""
 import os
 import tempfile
 
 from benchlib import Table, bin_dir, have, measure, skipped, works
 
 QKFRONT = os.path.join(bin_dir(), 'qkfront')
+QKCC = os.path.join(bin_dir(), 'qkcc')
 HERE = os.path.dirname(os.path.abspath(__file__))
 OWN_INCLUDE = os.path.join(HERE, '..', 'frontend', 'kdx', 'lex', 'tests', 'fixtures', 'pp_compare',
                            'include')
@@ -35,6 +37,24 @@ def macro_heavy(lines):
             out.append('int w%d;' % i)
             out.append('#endif')
     return '\n'.join(out) + '\n'
+
+
+def guarded_headers(work, count):
+    """count headers, each guarded and including the one before it (already included, so
+    its guard is met again), and a source including every header twice."""
+    folder = os.path.join(work, 'guarded')
+    os.mkdir(folder)
+    for i in range(count):
+        with open(os.path.join(folder, 'h%d.h' % i), 'w') as f:
+            f.write('#ifndef H%d_H\n#define H%d_H\n/* header %d */\n' % (i, i, i) +
+                    ('#include "h%d.h"\n' % (i - 1) if i else '') +
+                    'typedef int t%d;\nextern int f%d(int a, t%d b);\n#define M%d(x) ((x) + %d)\n'
+                    'struct s%d { int a; char b[M%d(2)]; };\n#endif\n' % (i, i, i, i, i, i, i))
+    path = os.path.join(folder, 'main.c')
+    with open(path, 'w') as f:
+        f.write(''.join('#include "h%d.h"\n' % i for i in range(count)) * 2 +
+                'int main(void) { return 0; }\n')
+    return path
 
 
 def plain_c(functions):
@@ -66,6 +86,18 @@ def preprocess(work):
         table.add(lines, results)
     table.print()
 
+    count = 2000
+    path = guarded_headers(work, count)
+    table = Table('qkfront -E: %d guarded headers, each included twice' % count, 'qkfront',
+                  [p for p in ('gcc', 'clang-14') if have(p)])
+    results = {'qkfront': measure([QKFRONT, '-m', '--c99', '--cpu=qk500', '-E', '-o',
+                                   os.devnull, path])}
+    for p in ('gcc', 'clang-14'):
+        if have(p):
+            results[p] = measure([p, '-E', '-o', os.devnull, path])
+    table.add(count, results)
+    table.print()
+
     multiarch = '/usr/include/x86_64-linux-gnu'
     path = os.path.join(work, 'headers.c')
     with open(path, 'w') as f:
@@ -90,20 +122,23 @@ CHECK_ONLY = [QKFRONT, '-m', '--c99', '--cpu=qk500', '-n']
 CONVERT = CHECK_ONLY + ['--cif', '--init_data', 'out.int', '--blk', 'out.blk', '--filename',
                         'out.fnm', '--src_full_path', 'in.c', '--obj_full_path', 'out.obj',
                         '-o', 'out.bc']
+# The whole front end as the driver runs it, stopping before the optimiser.
+FRONT_END = [QKCC, '-lang=c99', '-Xquit=fe', '-ofe.out']
+LINES_PER_FUNCTION = 8
 
 
 def stage(work, title, own, peer):
-    """One compile stage on generated files of 1k, 10k and 100k functions."""
-    table = Table(title, 'qkfront', ['clang-14'] if have('clang-14') else [])
-    for functions in (1000, 10000, 100000):
+    """One compile stage on generated units of 2,000, 20,000 and 200,000 lines."""
+    table = Table(title, own[0].rsplit('/', 1)[-1], ['clang-14'] if have('clang-14') else [])
+    for functions in (250, 2500, 25000):
         path = os.path.join(work, 'c%d.c' % functions)
         if not os.path.exists(path):
             with open(path, 'w') as f:
                 f.write(plain_c(functions))
-        results = {'qkfront': measure(own + [path], cwd=work)}
+        results = {table.program: measure(own + [path], cwd=work)}
         if have('clang-14'):
             results['clang-14'] = measure(['clang-14', '-std=c99'] + peer + [path], cwd=work)
-        table.add(functions, results)
+        table.add(functions * LINES_PER_FUNCTION, results)
     table.print()
 
 
@@ -142,12 +177,16 @@ def compile_stages(work):
     if not works(CHECK_ONLY + ['probe.c'], cwd=work) or works(CHECK_ONLY + ['bad.c'], cwd=work):
         skipped('qkfront parsing and checking', 'qkfront does not yet compile function bodies')
         return
-    stage(work, 'qkfront parsing and checking (functions)', CHECK_ONLY, ['-fsyntax-only'])
+    stage(work, 'qkfront -n beside clang-14 -fsyntax-only (lines)', CHECK_ONLY,
+          ['-fsyntax-only'])
+    if not works(FRONT_END + ['probe.c'], cwd=work):
+        skipped('qkcc -Xquit=fe', 'qkcc does not yet run the front end to bitcode')
+    else:
+        stage(work, 'qkcc -Xquit=fe beside clang-14 -c -emit-llvm -O0 (lines)', FRONT_END,
+              ['-c', '-emit-llvm', '-O0', '-o', 'clang.bc'])
     if not works(CONVERT + ['probe.c'], cwd=work):
-        skipped('qkfront conversion to bitcode', 'qkfront does not yet write bitcode')
+        skipped('qkfront conversion with debug information', 'qkfront does not yet write bitcode')
         return
-    stage(work, 'qkfront conversion and bitcode (functions)', CONVERT,
-          ['-c', '-emit-llvm', '-O0', '-o', 'clang.bc'])
     debug_information(work)
 
 

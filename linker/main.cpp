@@ -3,10 +3,12 @@
 #include "CM/CMInterrupt.h"
 #include "CM/CMMainFrame.h"
 #include "CM/CMMessage.h"
+#include "platform/ProcessHeap.h"
 
 #include <new>
 
 int main(int argc, char **argv) {
+  platform::prepareHeapForLargeWorkingSet();
   installInterruptHandler();
   CMMainFrame frame;
   int code;

@@ -1,5 +1,6 @@
 // qkfront: compiles one C source into bitcode and side files.
 #include "fe_init.h"
+#include "platform/ProcessHeap.h"
 
 #include <pthread.h>
 
@@ -28,6 +29,7 @@ void *runFrontEnd(void *raw) {
 
 int main(int argc, char **argv) {
   FrontEndArgs args{argc, argv};
+  platform::prepareHeapForLargeWorkingSet();
   pthread_attr_t attr;
   pthread_t thread;
   if (pthread_attr_init(&attr) != 0 || pthread_attr_setstacksize(&attr, kFrontEndStack) != 0 ||

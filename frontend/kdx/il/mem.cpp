@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "error.h"
+#include "platform/ProcessHeap.h"
 
 an_allocation_record *general_allocations;
 an_allocation_record *reallocatable_allocations;
@@ -249,6 +250,7 @@ static a_memory_block *supply_memory_block(a_region_number region, size_t wanted
                                : minimum,
                            region_allocation_unit);
     char *raw = static_cast<char *>(malloc_or_spare(size));
+    platform::adviseHeapGrowth();
     b = reinterpret_cast<a_memory_block *>(raw);
     b->heap_size = size;
     b->start = raw + memory_block_header_size;
