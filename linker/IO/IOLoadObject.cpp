@@ -73,6 +73,7 @@ void IOLoadObject::setInitValue() {
 
 void IOLoadObject::setImage(const uint8_t *bytes, size_t size, const char *name) {
   m_buffer.assign(bytes, bytes + size);
+  io_holes.clear();
   io_full_name = name;
   io_file_name = name;
   m_bReadStatus = 1;
@@ -740,8 +741,13 @@ int IOLoadObject::addSection(uint32_t index, const OBElfSectionHeader &s, uint8_
   // Contents: a copy of the bytes, or with "memory=low" a record of where they are, read
   // at the first use.
   if (kind != IO_SECT_NOBITS && s.size > 0) {
-    bool low = frame() && frame()->commands().memory().getValue() == 1 &&
-               frame()->commands().form().getValue() != 3 && s.size >= 13;
+    bool library = frame() && frame()->commands().form().getValue() == 3;
+    bool low = frame() && frame()->commands().memory().getValue() == 1 && !library &&
+               s.size >= 13;
+    // Contents in a hole of a sparse file stay there: they are read or written in pieces
+    // when used.
+    if (!library && ioHasHole(moduleBase() + s.offset, s.size))
+      low = true;
     // VT instructions stay little-endian in an image of any byte order: in a big-endian
     // link their bytes form a little-endian range of mixed contents.
     uint8_t order = OB_ENDIAN_ELF_HEADER;
