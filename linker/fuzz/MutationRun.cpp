@@ -2,8 +2,8 @@
 // mutations of the seed inputs of one reader (objects, libraries, maps, images) in FOLDER.
 // A mutation flips bits or puts a boundary value into a header field; every run must end
 // within 20 s and 1 GB with exit code 0, or 1 and a numbered message, never by a signal.
-// Prints one summary line per reader; the exit code is 1 when a run broke the rule (its
-// input is kept in FOLDER as failure-<n>).
+// Prints one summary line per reader, then each internal error met with its count; the
+// exit code is 1 when a run broke the rule (its input is kept in FOLDER as failure-<n>).
 #include "fuzz/Seeds.h"
 
 #include <fcntl.h>
@@ -293,6 +293,7 @@ int main(int argc, char **argv) {
   long maxRss = 0;
   double maxSeconds = 0;
   std::map<int, std::string> mutated;
+  std::map<std::string, long> internalCauses; // by the message line
   std::vector<Running> running;
   std::vector<bool> busy(slots.size(), false);
   long next = 0, done = 0;
@@ -340,8 +341,11 @@ int main(int argc, char **argv) {
       ++exits0;
     } else if (WEXITSTATUS(status) == 1 && std::regex_search(err, numbered)) {
       ++exits1;
-      if (err.find("C0564000") != std::string::npos)
+      size_t at = err.find("C0564000:");
+      if (at != std::string::npos) {
         ++internal;
+        ++internalCauses[err.substr(at, err.find('\n', at) - at)];
+      }
       if (err.find("F0563320") != std::string::npos)
         ++memory;
     } else {
@@ -365,5 +369,7 @@ int main(int argc, char **argv) {
               "%.2f s, peak %.1f MB\n",
               reader.c_str(), count, exits0, exits1, internal, memory, broken, longest,
               maxSeconds, maxRss / 1024.0);
+  for (const auto &cause : internalCauses)
+    std::printf("%s: %ld x %s\n", reader.c_str(), cause.second, cause.first.c_str());
   return broken ? 1 : 0;
 }
