@@ -817,20 +817,12 @@ int IOLoadObject::addSymbols() {
       moduleBase() + strtab.offset + uint64_t(strtab.size) > m_buffer.size() ||
       m_buffer[moduleBase() + strtab.offset + strtab.size - 1] != 0)
     return fail2200();
-  // Section indexes of symbols must name a section of the module or a reserved index,
-  // and no symbol but a section's own is defined in a table of the file.
+  // Section indexes of symbols must name a section of the module or a reserved index.
   uint32_t count = symtab.size / 16;
   for (uint32_t i = 0; i < count; ++i) {
     const uint8_t *e = m_buffer.data() + moduleBase() + symtab.offset + 16ull * i;
     uint32_t shndx = cm_get2(e + 14);
-    if (shndx == 0 || shndx >= 0xFF00)
-      continue;
-    if (shndx >= m_sections.size())
-      return fail2200();
-    uint8_t kind = m_sections[shndx].kind;
-    bool table = kind == IO_SECT_RELA || kind == IO_SECT_REL || kind == IO_SECT_SYMTAB ||
-                 kind == IO_SECT_STRTAB || kind == IO_SECT_GROUP;
-    if (table && (e[12] & 0xF) != STT_SECTION)
+    if (shndx != 0 && shndx < 0xFF00 && shndx >= m_sections.size())
       return fail2200();
   }
   checkSymbolTable(symtab, strtab);

@@ -127,11 +127,10 @@ const DamagedObject damagedObjects[] = {
        b.flags |= 0x60;
        return b.bytes();
      }},
-    {"a symbol defined in the symbol table",
+    {"a symbol of a section past the section table",
      [] {
        ElfBuilder b = damagedBase();
-       // The symbol table follows the two sections of the object.
-       b.sym("inside", 1, 1, 3, 0, 4);
+       b.sym("outside", 1, 1, 40, 0, 4);
        return b.bytes();
      }},
 };
@@ -155,6 +154,27 @@ TEST(DamagedInput, UndamagedBaseLinks) {
   writeFile(dir + "/a.o", damagedBase().bytes());
   LinkerRun r = runLinker({"-nologo", "-input=a.o", "-output=a.abs"}, dir);
   EXPECT_EQ(r.rc, 0) << r.err;
+}
+
+// Labels of sections the link does not keep (a comment, the symbol table, debug sections
+// under -nodebug) are dropped with them.
+TEST(DamagedInput, LabelsOfDroppedSectionsAreDropped) {
+  ElfBuilder b = damagedBase();
+  uint32_t comment = b.add(".comment", 1, 0, "made by hand", 1);
+  b.add(".debug_abbrev", 1, 0, std::string(4, '\0'), 1);
+  uint32_t info = b.add(".debug_info", 1, 0, std::string(11, '\0'), 1);
+  b.sym(".Lcomment", 0, 0, static_cast<uint16_t>(comment), 2);
+  b.sym(".Linfo", 0, 0, static_cast<uint16_t>(info), 4);
+  // The symbol table follows the sections of the object.
+  b.sym("inside", 0, 1, static_cast<uint16_t>(info + 1), 0, 4);
+  std::string dir = makeTempFolder();
+  writeFile(dir + "/a.o", b.bytes());
+  for (const char *debug : {"-debug", "-nodebug"}) {
+    SCOPED_TRACE(debug);
+    LinkerRun r = runLinker({"-nologo", "-input=a.o", "-output=a.abs", debug}, dir);
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.err.find("C0564000"), std::string::npos) << r.err;
+  }
 }
 
 // A library whose directory does not fit the file, for a link and for the librarian; a
