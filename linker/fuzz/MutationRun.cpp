@@ -2,8 +2,9 @@
 // mutations of the seed inputs of one reader (objects, libraries, maps, images) in FOLDER.
 // A mutation flips bits or puts a boundary value into a header field; every run must end
 // within 20 s and 1 GB with exit code 0, or 1 and a numbered message, never by a signal.
-// Prints one summary line per reader, then each internal error met with its count; the
-// exit code is 1 when a run broke the rule (its input is kept in FOLDER as failure-<n>).
+// Prints one summary line per reader, then each internal error met with its count (the
+// first input of each is kept as internal-<n>); the exit code is 1 when a run broke the
+// rule (its input is kept in FOLDER as failure-<n>).
 #include "fuzz/Seeds.h"
 
 #include <fcntl.h>
@@ -344,7 +345,9 @@ int main(int argc, char **argv) {
       size_t at = err.find("C0564000:");
       if (at != std::string::npos) {
         ++internal;
-        ++internalCauses[err.substr(at, err.find('\n', at) - at)];
+        // The first input of each cause is kept for a look.
+        if (internalCauses[err.substr(at, err.find('\n', at) - at)]++ == 0)
+          writeFile(folder + "/internal-" + std::to_string(r.index), mutated[r.index]);
       }
       if (err.find("F0563320") != std::string::npos)
         ++memory;
