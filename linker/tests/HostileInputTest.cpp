@@ -82,7 +82,12 @@ std::string bytesAt(const std::string &path, uint64_t offset, size_t count) {
 // link runs within a bound of virtual memory that a copy of them would pass, and the
 // output keeps them as a hole.
 TEST(HostileInput, SparseSectionIsCopiedWithoutHoldingIt) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "a sanitizer's shadow memory does not fit a virtual memory bound";
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "a sanitizer's shadow memory does not fit a virtual memory bound";
 #endif
   const uint32_t size = 512u << 20;
