@@ -33,6 +33,19 @@ using namespace qklinkseeds;
 namespace {
 
 constexpr rlim_t memoryLimit = rlim_t(1) << 30;
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QK_MUTATE_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define QK_MUTATE_SANITIZED 1
+#endif
+#ifdef QK_MUTATE_SANITIZED
+constexpr bool sanitizerBuild = true;
+#else
+constexpr bool sanitizerBuild = false;
+#endif
 constexpr int secondsLimit = 20;
 
 struct Input {
@@ -245,8 +258,12 @@ pid_t start(const std::string &qklink, const std::string &folder, const Input &i
   int err = open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
   dup2(out, 1);
   dup2(err, 2);
-  struct rlimit memory = {memoryLimit, memoryLimit};
-  setrlimit(RLIMIT_AS, &memory);
+  // A sanitizer build reserves terabytes of shadow memory: its runs are judged by their
+  // peak resident size alone.
+  if (!sanitizerBuild) {
+    struct rlimit memory = {memoryLimit, memoryLimit};
+    setrlimit(RLIMIT_AS, &memory);
+  }
   struct rlimit cpu = {secondsLimit, secondsLimit};
   setrlimit(RLIMIT_CPU, &cpu);
   struct rlimit core = {0, 0};
