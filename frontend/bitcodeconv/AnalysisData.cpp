@@ -31,7 +31,8 @@ AnalysisData::AnalysisData(const AnalysisData &other)
       addressOnly(other.addressOnly), unalignedAccess(other.unalignedAccess),
       operandUnalignedAccess(other.operandUnalignedAccess),
       parentAnalysis(other.parentAnalysis), tbaaBaseType(other.tbaaBaseType),
-      tbaaOffset(other.tbaaOffset), tbaaPathClosed(other.tbaaPathClosed) {
+      tbaaOffset(other.tbaaOffset), tbaaPathClosed(other.tbaaPathClosed), intrinsicAsked(other.intrinsicAsked),
+      intrinsicCallee(other.intrinsicCallee) {
   // Queued operations are owned: the copy gets copies of its own.
   for (AnalysisData *queued : other.deferredOperations)
     deferredOperations.push_back(new AnalysisData(*queued));

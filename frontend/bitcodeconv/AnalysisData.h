@@ -60,6 +60,10 @@ public:
   a_type_ptr tbaaBaseType = nullptr;
   uint64_t tbaaOffset = 0;
   uint8_t tbaaPathClosed = 0;
+  // A direct call: whether the family's intrinsic lowering was asked, and the IR function
+  // it gave (null: an ordinary call).
+  bool intrinsicAsked = false;
+  class Function *intrinsicCallee = nullptr;
 };
 
 } // namespace llvm

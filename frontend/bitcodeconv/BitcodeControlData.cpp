@@ -1,4 +1,5 @@
 #include "bitcodeconv/BitcodeControlData.h"
+#include "bitcodeconv/IntrinsicFunction.h"
 
 #include <sstream>
 
@@ -63,6 +64,7 @@ BitcodeControlData::BitcodeControlData() : builder_(context_) {
   if (!debugInfo_->isNeeded())
     debugInfo_.reset();
   setTheDebugInfo(debugInfo_.get());
+  intrinsics_.reset(createFamilyIntrinsicFunction());
 }
 
 BitcodeControlData::~BitcodeControlData() {

@@ -20,6 +20,7 @@ namespace llvm {
 
 class DebugInfoData;
 class FrontMetadata;
+class IntrinsicFunction;
 struct FunctionConversionInfo;
 struct VariableConversionInfo;
 
@@ -39,6 +40,8 @@ public:
   LLVMContext &getContext() { return context_; }
   bitcode::ModuleSideTable &sideTable() { return side_; }
   FrontMetadata *frontMetadata() const { return metadata_.get(); }
+  // The family's intrinsic lowering (null for a family that has none yet).
+  IntrinsicFunction *intrinsics() const { return intrinsics_.get(); }
   // The data-layout string written to the file (LLVM 14 holds a parseable variant).
   const std::string &dataLayoutText() const { return side_.dataLayout; }
   // Registers a named type; true when the name was already taken (the first keeps it).
@@ -83,6 +86,7 @@ private:
   bitcode::ModuleSideTable side_;
   std::unique_ptr<DebugInfoData> debugInfo_; // null when the module gets no debug information
   std::unique_ptr<FrontMetadata> metadata_;  // type-based alias metadata, with add_tbaa_metadata
+  std::unique_ptr<IntrinsicFunction> intrinsics_;
   IRBuilder<> builder_;
   BasicBlock *returnBlock_ = nullptr;
   BasicBlock *multiReturnBlock_ = nullptr;

@@ -16,6 +16,7 @@
 #include "bitcodeconv/LLVMUtil.h"
 #include "bitcodeconv/ObjectManage.h"
 #include "bitcodeconv/RoutineBody.h"
+#include "bitcodeconv/SoftwareTrace.h"
 #include "bitcodeconv/StructTypeInfo.h"
 #include "kdx/fe_options.h"
 #include "kdx/target.h"
@@ -46,6 +47,12 @@ LoadStoreInstParams paramsOf(const CodeAccess &access) {
   params.alignmentMode = access.alignmentMode;
   params.alignment = access.alignment;
   params.variable = access.variable;
+  SoftwareTrace *trace = theSoftwareTrace();
+  if (trace != nullptr && access.variable != nullptr && !access.neverVolatile &&
+      SoftwareTrace::isTracedVariable(access.variable) && trace->tagOf(SoftwareTrace::Read, access.variable) != -1) {
+    CONV_CHECK(trace->tagOf(SoftwareTrace::Write, access.variable) != -1, "書き込みタグがない");
+    params.traceTagVariable = access.variable;
+  }
   params.bitFieldMember = access.bitField;
   return params;
 }
@@ -246,6 +253,22 @@ Value *extractBitField(AnalysisData &record, a_field_ptr field, Value *unit) {
 
 Value *insertBitField(AnalysisData &record, a_field_ptr field, Value *newValue, Value *unit) {
   return theLLVMUtil().insertBitField(&record, field, newValue, unit, false);
+}
+
+void softwareTraceExit() {
+  SoftwareTrace *trace = theSoftwareTrace();
+  if (trace == nullptr || trace->currentExitTag < 0)
+    return;
+  AnalysisData::InstructionList marks;
+  AnalysisData record(currentBlock(), nullptr, nullptr, nullptr, nullptr, a_source_position{}, 0, false, false,
+                      nullptr);
+  theLLVMUtil().traceCall(&record, trace->currentExitTag);
+  insertAtEnd(currentBlock(), record.createdInstructions);
+}
+
+void setClearBit(AnalysisData &record, Value *unitAddress, a_field_ptr field, bool clear) {
+  CONV_CHECK(bitFieldUnit(field).unitType->isIntegerTy(8), "1ビットのビットフィールドのアクセス単位が8ビット以外");
+  theLLVMUtil().setClearBit(&record, unitAddress, KdxDataAnalysisUtil::shiftInAccess(field, false), clear);
 }
 
 // The routine type gives the words of the result and the declared parameters; each further

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "bitcodeconv/AnalysisData.h"
 #include "kdx/il.h"
@@ -88,6 +89,14 @@ struct BitFieldUnit {
 BitFieldUnit bitFieldUnit(a_field_ptr field);
 Value *extractBitField(AnalysisData &record, a_field_ptr field, Value *unit);
 Value *insertBitField(AnalysisData &record, a_field_ptr field, Value *newValue, Value *unit);
+// At a return of a routine with a software-trace exit tag: its mark at the block's end.
+void softwareTraceExit();
+// Sets or clears the one bit of a one-bit field in its 8-bit unit at the address.
+void setClearBit(AnalysisData &record, Value *unitAddress, a_field_ptr field, bool clear);
+
+// The module's declaration of an entry of the intrinsic table (overload types as the entry
+// needs them).
+Function *intrinsicDeclaration(unsigned id, const std::vector<Type *> &overloads = {});
 
 // Attribute words of a routine type and of a call site; applied to the call.
 void setCallAttributes(AnalysisData &record, CallInst *call, a_type_ptr routineType,

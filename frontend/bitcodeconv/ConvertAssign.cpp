@@ -66,6 +66,22 @@ void storeObject(AnalysisData &record, Value *address, const CodeAccess &access,
   frame::createStore(record, value, address, access);
 }
 
+// A constant stored by a volatile store into a bit field of width 1 declared with a
+// character type.
+bool isSingleBitStore(AnalysisData &record, const CodeAccess &access, Value *value) {
+  a_field_ptr field = access.bitField;
+  if (field == nullptr || field->bit_size != 1 || !isa<ConstantInt>(value))
+    return false;
+  a_type_ptr declared = code::skip(field->type);
+  if (declared == nullptr || declared->kind != tk_integer ||
+      (declared->variant.integer.int_kind != ik_char && declared->variant.integer.int_kind != ik_signed_char &&
+       declared->variant.integer.int_kind != ik_unsigned_char))
+    return false;
+  if (target_family != tf_qk500)
+    return false; // the sibling families' bit intrinsics are not built
+  return nth(record.operandVolatile, 0) != 0 || frame::isVolatileAccess(access.type, access.variable);
+}
+
 bool valueIsUsed(const AnalysisData &record) {
   return (record.parentNode != nullptr || record.valueNeeded) && !record.addressOnly;
 }
@@ -121,6 +137,11 @@ Value *ConvertOperation::convertAssignment(AnalysisData &record) {
   an_expr_node_ptr lvalue = code::operand(record.node, 0);
   an_expr_node_ptr right = code::operand(record.node, 1);
   CodeAccess access = storeAccess(record);
+  if (isSingleBitStore(record, access, value)) {
+    // A constant into a volatile one-bit character field: one bit set or clear, no store.
+    frame::setClearBit(record, address, access.bitField, (cast<ConstantInt>(value)->getZExtValue() & 1) == 0);
+    return storedResult(record, address, access);
+  }
   if (access.bitField == nullptr)
     value = frame::castValue(record, value, objectType(lvalue), code::isSignedValue(right),
                              code::isSignedType(lvalue->type));

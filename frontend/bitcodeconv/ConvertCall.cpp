@@ -8,8 +8,11 @@
 #include <llvm/IR/Function.h>
 #include <llvm/IR/Instructions.h>
 
+#include "bitcodeconv/BitcodeControlData.h"
 #include "bitcodeconv/CodeFrame.h"
 #include "bitcodeconv/ConvertCode.h"
+#include "bitcodeconv/ConvertParameterAttribute.h"
+#include "bitcodeconv/IntrinsicFunction.h"
 #include "kdx/fe_options.h"
 
 namespace llvm {
@@ -20,7 +23,114 @@ std::set<const CallInst *> structReturnCalls;
 
 using code::nthValue;
 
+// The name the file gives a declaration (intrinsics LLVM 14 knows otherwise are declared
+// under private names).
+std::string fileName(Function *function) {
+  auto &names = theModule()->sideTable().names;
+  auto it = names.find(function);
+  return it != names.end() ? it->second : function->getName().str();
+}
+
+bool isOneOf(IntrinsicID id, std::initializer_list<const char *> names) {
+  for (const char *name : names)
+    if (id == intrinsic::entryNamed(name))
+      return true;
+  return false;
+}
+
+// Alignment a memory or string intrinsic gets for an argument's object: 4 for a string
+// literal, the element alignment of an array variable whose address is taken, else 1.
+unsigned knownSourceAlignment(an_expr_node_ptr argument) {
+  if (intrinsic_il::stringLiteralLength(argument) != 0)
+    return 4;
+  if (intrinsic_il::isArrayAddressExpr(argument)) {
+    an_expr_node_ptr e = code::stripImplicit(argument);
+    a_variable_ptr variable = e->kind == enk_variable_address ? e->variant.variable
+                                                             : e->variant.constant->variant.address.entity.variable;
+    a_type_ptr array = code::skip(variable->type);
+    while (array->kind == tk_array)
+      array = code::skip(array->variant.array.element_type);
+    return array->alignment != 0 ? array->alignment : 1;
+  }
+  return 1;
+}
+
 } // namespace
+
+Value *ConvertOperation::convertIntrinsicCall(AnalysisData &record, const std::string &name, Function *callee) {
+  an_expr_node_ptr node = record.node;
+  IntrinsicFunction *family = theModule()->intrinsics();
+  LLVMContext &context = frame::context();
+  Type *i32 = Type::getInt32Ty(context);
+  FunctionType *type = callee->getFunctionType();
+  IntrinsicID id = intrinsic::lookup(fileName(callee), true);
+  std::vector<an_expr_node_ptr> args = intrinsic_il::arguments(node);
+  std::vector<Value *> operands;
+  for (size_t j = 1; j <= args.size(); ++j) {
+    Value *value = code::structAddressOf(nthValue(record, j));
+    an_expr_node_ptr argument = args[j - 1];
+    if (id == 0) {
+      // __tracestring: the string's address.
+      value = frame::castValue(record, value, type->getParamType(0), false, false);
+    } else if (id == intrinsic::entryNamed("llvm.tq40.traceivalue")) {
+      if (value->getType()->isDoubleTy())
+        value = frame::castValue(record, value, Type::getFloatTy(context), true, true);
+      if (value->getType()->isFloatTy())
+        value = code::queue(record, new BitCastInst(value, i32, "tmp"));
+      else
+        value = frame::castValue(record, value, i32, code::isSignedValue(argument), true);
+    } else {
+      if (name == "__ldsr" && j == 2)
+        operands.push_back(ConstantInt::get(i32, 0));
+      if (operands.size() >= type->getNumParams())
+        code::fail("convertIntrinsicCall: more arguments than the intrinsic takes");
+      value = frame::castValue(record, value, type->getParamType(static_cast<unsigned>(operands.size())),
+                               code::isSignedValue(argument), family->isArgumentSigned(name, static_cast<unsigned>(j)));
+    }
+    operands.push_back(value);
+  }
+  if (name == "__stsr")
+    operands.push_back(ConstantInt::get(i32, 0));
+  if (id == 0)
+    operands.push_back(ConstantInt::get(i32, args.empty() ? 0 : intrinsic_il::stringLiteralLength(args[0])));
+  bool returnsDestination = isOneOf(id, {"llvm.memcpy.i32", "llvm.memmove.i32", "llvm.memset.i32", "llvm.strcat",
+                                         "llvm.strcpy", "llvm.strncat.i32", "llvm.strncpy.i32"});
+  if (id != 0 && isOneOf(id, {"llvm.memchr.i32", "llvm.memcmp.i32", "llvm.memcpy.i32", "llvm.memmove.i32",
+                              "llvm.memset.i32", "llvm.strcat", "llvm.strcmp", "llvm.strcpy", "llvm.strlen",
+                              "llvm.strncat.i32", "llvm.strncmp.i32", "llvm.strncpy.i32"})) {
+    unsigned alignment;
+    if (inlining_library) {
+      if (id == intrinsic::entryNamed("llvm.strcpy")) {
+        alignment = 4;
+      } else {
+        alignment = knownSourceAlignment(args[0]);
+        if (id != intrinsic::entryNamed("llvm.memset.i32") && args.size() > 1)
+          alignment = std::min(alignment, knownSourceAlignment(args[1]));
+      }
+    } else {
+      a_type_ptr base = KdxUtil::pointedToBase(args[0]->type);
+      alignment = base->alignment != 0 ? base->alignment : 1;
+    }
+    operands.push_back(ConstantInt::get(i32, alignment));
+    if (isOneOf(id, {"llvm.memcpy.i32", "llvm.memmove.i32", "llvm.memset.i32"}))
+      operands.push_back(ConstantInt::getFalse(context));
+  }
+  if (operands.size() != type->getNumParams())
+    code::fail("convertIntrinsicCall: operand count differs from the intrinsic's");
+  CallInst *call = CallInst::Create(type, callee, operands, type->getReturnType()->isVoidTy() ? "" : "tmp");
+  bitcode::AttributeSlots slots;
+  ConvertParameterAttribute::addBits(slots, 0, bitcode::ATTR_NOUNWIND);
+  ConvertParameterAttribute::apply(call, slots);
+  code::queue(record, call);
+  for (a_variable_ptr &v : record.operandTraceTagVariables)
+    v = nullptr;
+  a_type_ptr result = code::skip(node->type);
+  if (result == nullptr || result->kind == tk_void)
+    return call;
+  Value *value = returnsDestination ? nthValue(record, 1) : static_cast<Value *>(call);
+  bool sourceSigned = id == 0 ? false : family->isResultSigned(name);
+  return frame::castValue(record, value, frame::convertType(node->type), sourceSigned, code::isSignedType(node->type));
+}
 
 Value *code::structAddressOf(Value *value) {
   if (auto *call = dyn_cast_or_null<CallInst>(value))
@@ -39,6 +149,18 @@ Value *ConvertOperation::convertCall(AnalysisData &record) {
   a_type_ptr routineType = code::skip(pointerType->variant.pointer.type);
   Value *callee = nthValue(record, 0);
   auto *function = dyn_cast<Function>(callee);
+  std::string calleeName = intrinsic_il::calleeName(node);
+  IntrinsicFunction *family = theModule()->intrinsics();
+  if (!calleeName.empty() && family != nullptr) {
+    if (Value *whole = family->lowerCall(calleeName, record))
+      return whole;
+    if (!record.intrinsicAsked) {
+      record.intrinsicAsked = true;
+      record.intrinsicCallee = family->createIntrinsicCall(calleeName, node, &record);
+    }
+    if (record.intrinsicCallee != nullptr)
+      return convertIntrinsicCall(record, calleeName, record.intrinsicCallee);
+  }
   FunctionType *converted = frame::routineFunctionType(routineType);
 
   std::vector<Value *> arguments;

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <list>
 #include <map>
+#include <string>
 
 #include "bitcodeconv/AnalysisData.h"
 #include "kdx/il.h"
@@ -50,6 +51,7 @@ private:
   Value *convertConditional(AnalysisData &record);
   Value *convertComma(AnalysisData &record);
   Value *convertCall(AnalysisData &record);
+  Value *convertIntrinsicCall(AnalysisData &record, const std::string &name, class Function *callee);
   Value *convertVariableArgument(AnalysisData &record, an_expr_operator_kind op);
 
   Value *storedResult(AnalysisData &record, Value *address, const struct CodeAccess &access);

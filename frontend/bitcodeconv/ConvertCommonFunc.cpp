@@ -93,6 +93,12 @@ void ConvertCommonFunc::catastrophicErrorAt(int number, const a_source_position 
   catastrophic_error_at_pos_with_str(number, &copy, text);
 }
 
+void ConvertCommonFunc::warning(int number, uint32_t seq, const char *text1, const char *text2) {
+  converterStatus = 2;
+  a_source_position position = positionOf(seq);
+  warning_at_pos_with_strs(number, text1, text2, &position);
+}
+
 void ConvertCommonFunc::warning(int number, uint32_t seq, const char *text) {
   converterStatus = 2;
   a_source_position position = positionOf(seq);

@@ -26,6 +26,7 @@ public:
   [[noreturn]] static void catastrophicErrorAt(int number, const a_source_position &position,
                                                const char *text);
   static void warning(int number, uint32_t seq, const char *text);
+  static void warning(int number, uint32_t seq, const char *text1, const char *text2);
 
   // Handlers installed by setUp.
   static void onSignal(int signal_number);

@@ -9,6 +9,7 @@
 
 #include "bitcodeconv/BitcodeControlData.h"
 #include "bitcodeconv/ConvertParameterAttribute.h"
+#include "bitcodeconv/PragmaOptions.h"
 #include "bitcodeconv/ConvertType.h"
 #include "bitcodeconv/FrontSectionInfo.h"
 #include "bitcodeconv/LLVMUtil.h"
@@ -105,6 +106,8 @@ Constant *structConstant(std::vector<Constant *> &values, bool packed, unsigned 
 
 } // namespace
 
+int64_t ilIntegerValue(int kind, const a_large_integer &value) { return integerValue(kind, value); }
+
 Value *ConvertConstant::convertConstant(Context *context_state, a_constant *constant, bool constant_mode,
                                         bool little_endian) {
   CONV_CHECK(constant != nullptr, "constantがNULL");
@@ -191,6 +194,8 @@ Value *ConvertConstant::convertAddress(Context *, a_constant *constant, bool con
     }
     if (target_family == tf_zm16 || (target_family == tf_qk500 && pic))
       function->setSection(FrontSectionInfo::routineSection(routine));
+    if (control_flow_integrity)
+      PragmaControlFlowIntegrityOption::addFunction(function);
     address = util.routineAddress(nullptr, routine, false);
     integer_offset = target_family != tf_zm16;
     break;

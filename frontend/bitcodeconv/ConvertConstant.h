@@ -12,6 +12,9 @@ class Value;
 class Constant;
 class Type;
 
+// An IL integer value extended by its integer kind.
+int64_t ilIntegerValue(int kind, const a_large_integer &value);
+
 class ConvertConstant : public ConvertNodeBase {
 public:
   Value *convertConstant(Context *context, a_constant *constant, bool constant_mode,

@@ -6,6 +6,7 @@
 
 #include "bitcodeconv/ConvertCommonFunc.h"
 #include "bitcodeconv/ConverterOptions.h"
+#include "bitcodeconv/PragmaInfo.h"
 #include "error.h"
 #include "fe_options.h"
 #include "host.h"
@@ -50,11 +51,8 @@ void ConvertControl::parseOptions() {
     return;
   std::string message;
   int result = parseConverterOptions(words, message);
-  if (result == 0) {
-    if (!converterOptions().map.empty())
-      internal_error("map: the reader of the binary map file is not built");
+  if (result == 0)
     return;
-  }
   std::fputs(message.c_str(), error_output);
   std::fflush(error_output);
   // "-help", "-help-hidden" and "-version" end the run with status 1; an unknown or
@@ -77,6 +75,8 @@ void ConvertControl::setFileNames(const char *bitcode, const char *init_data, co
 void ConvertControl::convert() {
   access_.setUpModule();
   access_.convertRoutines();
+  if (control_flow_integrity)
+    PragmaInfo::createControlFlowIntegrityList();
   ObjectManage().emitUsedList();
   if (blocks_.isActive())
     blocks_.writeBlockFile();

@@ -5,7 +5,12 @@
 #include <llvm/IR/Function.h>
 #include <llvm/IR/Instructions.h>
 
+#include "bitcodeconv/BitcodeControlData.h"
 #include "bitcodeconv/CodeFrame.h"
+#include "bitcodeconv/IntrinsicFunction.h"
+#include "bitcodeconv/PragmaInfo.h"
+#include "bitcodeconv/PragmaOptions.h"
+#include "kdx/fe_options.h"
 #include "bitcodeconv/ConvertCommonFunc.h"
 #include "bitcodeconv/ConvertCode.h"
 #include "kdx/types.h"
@@ -128,8 +133,18 @@ Value *ConvertExpr::convertExpr(AnalysisData &record) {
     return frame::variableAddress(node->variant.variable);
   case enk_field:
     return convertField(record);
-  case enk_routine_address:
-    return frame::routineFunction(node->variant.routine);
+  case enk_routine_address: {
+    Value *value = frame::routineFunction(node->variant.routine);
+    if (auto *function = dyn_cast<Function>(value->stripPointerCasts())) {
+      PragmaInfo::createReferencePragmas(node->variant.routine, function);
+      // An address that is not the callee of a call may be called indirectly.
+      bool callee = record.parentNode != nullptr && code::operatorOf(record.parentNode) == eok_call &&
+                    record.operandIndex == 0;
+      if (control_flow_integrity && !callee)
+        PragmaControlFlowIntegrityOption::addFunction(function);
+    }
+    return value;
+  }
   default:
     code::fail("*** unsupported expr kind ***");
   }
@@ -177,6 +192,17 @@ void ConvertExpr::convertOperands(AnalysisData &parent) {
   // The object operand of a store or an increment, and the va_list operands of the
   // variable-argument operations, are wanted as their addresses.
   bool storesIntoOperand0 = code::storesIntoOperand0(op);
+  // A direct call: the family decides before the arguments whether it becomes an intrinsic
+  // (its diagnostics come first); the arguments of llvm.va_start are wanted as addresses.
+  bool argumentAddresses = false;
+  if (op == eok_call && !parent.intrinsicAsked) {
+    parent.intrinsicAsked = true;
+    std::string name = intrinsic_il::calleeName(node);
+    IntrinsicFunction *family = theModule()->intrinsics();
+    if (!name.empty() && family != nullptr)
+      parent.intrinsicCallee = family->createIntrinsicCall(name, node, &parent);
+    argumentAddresses = parent.intrinsicCallee != nullptr && parent.intrinsicCallee->getName() == "llvm.va_start";
+  }
   int index = 0;
   for (an_expr_node_ptr child = node->variant.operation.operands; child != nullptr;
        child = child->next, ++index) {
@@ -187,7 +213,8 @@ void ConvertExpr::convertOperands(AnalysisData &parent) {
       frame::appendBlock(code::nth(parent.blocks, slot), false);
     }
     bool addressOnly = (op == eok_cast && parent.addressOnly) || (index == 0 && storesIntoOperand0) ||
-                       code::takesListAddress(op, index);
+                       code::takesListAddress(op, index) ||
+                       (argumentAddresses && index > 0);
     AnalysisData record(code::nth(parent.currentBlocks, slot), &parent.operandValues, outer, node,
                         child, parent.statementPosition, index, valueNeeded, addressOnly, &parent);
     Value *value = convertExpr(record);

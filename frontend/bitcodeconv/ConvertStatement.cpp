@@ -275,6 +275,7 @@ void ConvertStatement::convertReturn(a_statement_ptr statement) {
       frame::insertAtEnd(frame::currentBlock(), record.createdInstructions);
     }
   }
+  frame::softwareTraceExit();
   branchTo(frame::returnBlock());
   frame::appendBlock(newBlock("bb"), true);
 }

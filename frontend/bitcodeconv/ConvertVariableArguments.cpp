@@ -12,22 +12,13 @@
 #include "bitcodeconv/CodeFrame.h"
 #include "bitcodeconv/ConvertCode.h"
 #include "bitcodeconv/ConvertParameterAttribute.h"
+#include "lib/VMCore/TargetIntrinsics.h"
 
 namespace llvm {
 
 namespace {
 
 using code::nthValue;
-
-Function *vaIntrinsic(const char *name, unsigned lists) {
-  Module &module = frame::module();
-  if (Function *known = module.getFunction(name))
-    return known;
-  Type *i8p = Type::getInt8PtrTy(frame::context());
-  std::vector<Type *> parameters(lists, i8p);
-  FunctionType *type = FunctionType::get(Type::getVoidTy(frame::context()), parameters, false);
-  return Function::Create(type, GlobalValue::ExternalLinkage, name, &module);
-}
 
 // The address of a va_list object as the intrinsics take it.
 Value *listAddress(AnalysisData &record, size_t operand) {
@@ -38,8 +29,8 @@ Value *listAddress(AnalysisData &record, size_t operand) {
 }
 
 Value *callIntrinsic(AnalysisData &record, const char *name, std::vector<Value *> lists) {
-  Function *intrinsic = vaIntrinsic(name, static_cast<unsigned>(lists.size()));
-  CallInst *call = CallInst::Create(intrinsic->getFunctionType(), intrinsic, lists, "");
+  Function *function = frame::intrinsicDeclaration(intrinsic::entryNamed(name));
+  CallInst *call = CallInst::Create(function->getFunctionType(), function, lists, "");
   bitcode::AttributeSlots slots;
   ConvertParameterAttribute::addBits(slots, 0, bitcode::ATTR_NOUNWIND);
   ConvertParameterAttribute::apply(call, slots);

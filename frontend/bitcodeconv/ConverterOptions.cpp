@@ -6,6 +6,7 @@
 #include <map>
 
 #include "lib/Support/CheckPassOptions.h"
+#include "lib/Support/MapFile.h"
 
 namespace llvm {
 
@@ -81,6 +82,16 @@ std::string helpText(bool hidden) {
   return text;
 }
 
+// The "map" option's parser: the named binary map is loaded and checked (a bad one ends
+// the run with its catalogue message); the switch says whether map-based optimisation is on.
+void loadMap(ConverterOptions &options, const std::string &path) {
+  std::string systemError;
+  if (!loadMapFile(theMapFile(), path, systemError))
+    return;
+  options.map = path;
+  options.mapOptimisation = !theMapFile().disabled;
+}
+
 void store(const ConverterOptionRow &row, const std::string &value, bool flag) {
   ConverterOptions &options = converterOptions();
   std::string name = row.name;
@@ -105,7 +116,11 @@ void store(const ConverterOptionRow &row, const std::string &value, bool flag) {
   else if (name == "value-of-inline-size-for-vt" || name == "value-of-inline-size-for-qk")
     options.inlineSize = static_cast<unsigned>(std::strtoul(value.c_str(), nullptr, 0));
   else if (name == "map")
-    options.map = value;
+    loadMap(options, value);
+  else if (name == "db2") {
+    options.db2 = true;
+    options.db2File = value;
+  }
   else if (name == "blk")
     options.blk = value;
 }

@@ -39,7 +39,10 @@ struct ConverterOptions {
   std::string diagError = "none", diagWarning = "none", diagInformation = "none";
   std::string suppressInformation = "all", suppressMessage = "none";
   unsigned inlineSize = 0; // shared by the two "value-of-inline-size-for-*" options
-  std::string map;         // "map": the binary map file (loaded by its reader)
+  std::string map;              // "map": the binary map file (loaded by its reader)
+  bool mapOptimisation = false; // the last loaded map allows map-based optimisation
+  bool db2 = false;             // "db2" given
+  std::string db2File;          // its file name
   std::string blk;         // "blk": the block information file (read by the debug-information reader)
 };
 ConverterOptions &converterOptions();

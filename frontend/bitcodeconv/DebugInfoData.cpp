@@ -1,4 +1,5 @@
 #include "bitcodeconv/DebugInfoData.h"
+#include "bitcodeconv/IntrinsicWithLabelInserter.h"
 
 #include <llvm/IR/BasicBlock.h>
 #include <llvm/IR/Constants.h>
@@ -470,6 +471,16 @@ Constant *DebugInfoData::typeDescFor(a_type *type, Constant *unit) {
 // ---------------------------------------------------------------------------------------
 // Line information and entities.
 
+void DebugInfoData::insertLabels(a_source_position position, BasicBlock *block) {
+  IntrinsicWithLabelInserter *labels = theLabelInserter();
+  if (labels == nullptr || position.seq == 0)
+    return;
+  unsigned long line = 0;
+  a_boolean at_end = false;
+  if (a_source_file *file = seq_to_source_file_and_line(position.seq, &line, &at_end, 1))
+    labels->insertAt(file, line, block);
+}
+
 void DebugInfoData::emitStopPoint(a_source_position position, BasicBlock *current) {
   CONV_CHECK(current != nullptr, "currentBBがNULL");
   CONV_CHECK(routine_ != nullptr, "routine_がNULL");
@@ -489,6 +500,7 @@ void DebugInfoData::emitStopPoint(a_source_position position, BasicBlock *curren
   CallInst::Create(stoppoint, {ConstantInt::get(i32, line), ConstantInt::get(i32, 0), unit}, "", current);
   lastUnit_ = unit;
   lastLine_ = line;
+  insertLabels(position, current);
 }
 
 void DebugInfoData::beginFunction(BasicBlock *entry) {
@@ -524,6 +536,7 @@ void DebugInfoData::beginFunction(BasicBlock *entry) {
   contextStack_.push_back(subprogram);
   currentSubprogram_ = subprogram;
   CallInst::Create(intrinsic("llvm.dbg.func.start", {descType}), {subprogram}, "", entry);
+  insertLabels(routine_->source_corresp.decl_position, entry);
   db1SymbolId(subprogram, routine_->source_corresp.debug_offset);
 }
 

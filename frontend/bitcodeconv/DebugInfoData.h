@@ -39,6 +39,8 @@ public:
   void setRoutine(a_routine *routine, a_source_position bodyEnd);
 
   void emitStopPoint(a_source_position position, BasicBlock *current);
+  // The label-bound markers requested for the position's line, after its line marker.
+  void insertLabels(a_source_position position, BasicBlock *block);
   void beginFunction(BasicBlock *entry);
   void endFunction(BasicBlock *current);
   void declareLocalVariable(Value *storage, a_variable *variable, BasicBlock *current);

@@ -243,4 +243,9 @@ char FrontSectionInfo::parseEndian(const std::string &letter) {
   return letter[0];
 }
 
+std::string FrontSectionInfo::pcTextSectionDescriptor() {
+  CONV_CHECK(target_family == tf_qk500, "Invalid mode.");
+  return "P,X,.pctext,1,pctext";
+}
+
 } // namespace llvm

@@ -16,6 +16,8 @@ public:
   static bool isLittleEndianSection(a_variable *variable);
   // The endian letter of a descriptor (its character at position 2): 'L', 'B' or 'X'.
   static char parseEndian(const std::string &letter);
+  // The QK500 pc-relative text section, "P,X,.pctext,1,pctext".
+  static std::string pcTextSectionDescriptor();
 };
 
 } // namespace llvm

@@ -8,9 +8,12 @@
 #include "bitcodeconv/DebugInfoData.h"
 #include "bitcodeconv/FilePathInfo.h"
 #include "bitcodeconv/FrontSectionInfo.h"
+#include "bitcodeconv/IntrinsicWithLabelInserter.h"
 #include "bitcodeconv/LLVMUtil.h"
 #include "bitcodeconv/LexicalBlockManage.h"
+#include "bitcodeconv/PragmaInfo.h"
 #include "bitcodeconv/RoutineBody.h"
+#include "bitcodeconv/SoftwareTrace.h"
 #include "fe_options.h"
 #include "il_scopes.h"
 #include "srcpos.h"
@@ -35,6 +38,10 @@ KDXDataAccess::KDXDataAccess() : header_(&il_header) {
 KDXDataAccess::~KDXDataAccess() {
   if (theModule() == &module_)
     setTheModule(nullptr);
+  if (theSoftwareTrace() == trace_.get())
+    setTheSoftwareTrace(nullptr);
+  if (theLabelInserter() == labels_.get())
+    setTheLabelInserter(nullptr);
 }
 
 void KDXDataAccess::initialize(LexicalBlockManage *blocks) {
@@ -43,13 +50,18 @@ void KDXDataAccess::initialize(LexicalBlockManage *blocks) {
   blocks_ = blocks;
   // Software trace and label-bound instrumentation are not built: asking for them is
   // refused rather than ignored.
-  if (target_family == tf_qk500 && check_exclusion_control_file != nullptr)
-    CONV_FAIL("SoftwareTrace: ソフトウェアトレースは未実装");
-  if (target_family != tf_gkp && insert_intrinsic_with_label_file != nullptr)
-    CONV_FAIL("IntrinsicWithLabelInserter: ラベル付き組込み関数の挿入は未実装");
+  if (target_family == tf_qk500 && check_exclusion_control_file != nullptr) {
+    trace_ = std::make_unique<SoftwareTrace>();
+    setTheSoftwareTrace(trace_.get());
+  }
+  if (target_family != tf_gkp && insert_intrinsic_with_label_file != nullptr) {
+    labels_ = std::make_unique<IntrinsicWithLabelInserter>();
+    setTheLabelInserter(labels_.get());
+  }
 }
 
 void KDXDataAccess::setUpModule() {
+  PragmaInfo::reset();
   module_.createModule();
   module_.setDataLayout();
   if (DebugInfoData *debug = theDebugInfo()) {
@@ -61,6 +73,7 @@ void KDXDataAccess::setUpModule() {
   FrontIopInfo::createCompileSourceType();
   CONV_CHECK(header_ != nullptr && header_->file_scope != nullptr, "*** p = NULL ***");
   registerStaticVariables(header_->file_scope->variables);
+  PragmaInfo::createModulePragmas();
 }
 
 void KDXDataAccess::registerStaticVariables(a_variable *first) {
@@ -90,6 +103,7 @@ void KDXDataAccess::convertRoutines() {
       blocks_->setMode(1);
     }
     if (!module_.inlineAsmRoutine) {
+      markRoutineEntry(scope->assoc.routine);
       theLLVMUtil().zeroInitLocals(scope->local_variables);
       convertBody(scope);
     }
@@ -103,6 +117,8 @@ void KDXDataAccess::convertRoutines() {
       maps_.completeLocalStatic(local);
   }
   setTheLexicalBlocks(nullptr);
+  if (labels_ != nullptr)
+    labels_->reportUnreached();
   maps_.releaseStructMemberTypeInfos();
   maps_.releaseStructTypeInfos();
 }
@@ -125,6 +141,9 @@ void KDXDataAccess::convertRoutinePrologue(an_il_scope *scope) {
     debug->setRoutine(scope->assoc.routine, a_source_position{extra != nullptr ? extra->end_position : 0, 0});
   }
   module_.beginFunction(&info, &locals);
+  a_routine *routine = scope->assoc.routine;
+  PragmaInfo::createFamilyRoutinePragma(routine, module_.currentFunction());
+  PragmaInfo::createDefinitionPragmas(routine, scope, module_.currentFunction());
 }
 
 void KDXDataAccess::convertSignature(an_il_scope *scope, FunctionConversionInfo *info) {
@@ -133,6 +152,7 @@ void KDXDataAccess::convertSignature(an_il_scope *scope, FunctionConversionInfo 
   module_.clearRoutineFlags();
   a_routine *routine = scope->assoc.routine;
   CONV_CHECK(routine != nullptr, "routineがNULL");
+  PragmaInfo::setRoutineConversionFlags(routine);
   info->sectionName = FrontSectionInfo::routineSection(routine);
   info->name = KdxDataAnalysisUtil::routineIRName(routine);
   a_type *routine_type = KdxUtil::skipTypeRefs(routine->type);
@@ -294,6 +314,16 @@ void KDXDataAccess::releaseArray(a_variable *variable) {
   a_type *plain = KdxUtil::skipTypeRefs(variable->type);
   freeArrays_[{convertType(variable->type), KdxUtil::isConstQualified(plain->variant.array.element_type)}]
       .push_back(variable);
+}
+
+void KDXDataAccess::markRoutineEntry(a_routine *routine) {
+  if (trace_ == nullptr)
+    return;
+  bool traced = SoftwareTrace::isTracedRoutine(routine);
+  trace_->currentExitTag = traced ? trace_->tagOf(SoftwareTrace::Exit, routine) : -1;
+  int entry = traced ? trace_->tagOf(SoftwareTrace::Entry, routine) : -1;
+  if (entry >= 0)
+    theLLVMUtil().traceCall(nullptr, entry);
 }
 
 void KDXDataAccess::convertBody(an_il_scope *scope) {

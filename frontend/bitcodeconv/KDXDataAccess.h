@@ -3,6 +3,8 @@
 // conversion, finish), the local statics, and the writing of the bitcode.
 #pragma once
 
+#include <memory>
+
 #include <map>
 #include <utility>
 #include <vector>
@@ -13,6 +15,8 @@
 #include "il.h"
 
 namespace llvm {
+class SoftwareTrace;
+class IntrinsicWithLabelInserter;
 
 class LexicalBlockManage;
 
@@ -43,6 +47,9 @@ private:
   an_il_header *header_;
   BitcodeControlData module_;
   LexicalBlockManage *blocks_ = nullptr;
+  std::unique_ptr<SoftwareTrace> trace_; // with the tag file (QK500)
+  std::unique_ptr<IntrinsicWithLabelInserter> labels_; // with the label file
+  void markRoutineEntry(a_routine *routine);
   ObjectManage maps_;
   std::vector<an_il_scope *> blockScopes_;
   bool reuseArrays_ = false;

@@ -8,12 +8,15 @@
 #include <llvm/IR/Intrinsics.h>
 
 #include "bitcodeconv/BitcodeControlData.h"
+#include "bitcodeconv/CodeFrame.h"
 #include "bitcodeconv/ConvertCommonFunc.h"
 #include "bitcodeconv/ConvertType.h"
 #include "bitcodeconv/FrontSectionInfo.h"
 #include "bitcodeconv/ObjectManage.h"
+#include "bitcodeconv/SoftwareTrace.h"
 #include "bitcodeconv/StructTypeInfo.h"
 #include "fe_options.h"
+#include "lib/VMCore/TargetIntrinsics.h"
 
 namespace llvm {
 
@@ -264,6 +267,8 @@ Value *LLVMUtil::createLoad(AnalysisData *record, Value *address, const LoadStor
   bool is_volatile = isVolatileAccess(params);
   bool even = evenaccessBit(params);
   bool changed = typeChanged(address, params);
+  if (params.traceTagVariable != nullptr)
+    traceCall(record, theSoftwareTrace()->tagOf(SoftwareTrace::Read, params.traceTagVariable));
   auto *load = new LoadInst(type, address, name, is_volatile, Align(1));
   if (params.alignmentMode != 3)
     load->setAlignment(Align(accessAlignment(params)));
@@ -297,6 +302,8 @@ StoreInst *LLVMUtil::createStore(AnalysisData *record, Value *value, Value *addr
   if (params.tbaaNode != nullptr)
     store->setMetadata(LLVMContext::MD_tbaa, params.tbaaNode);
   place(record, store);
+  if (params.traceTagVariable != nullptr)
+    traceCall(record, theSoftwareTrace()->tagOf(SoftwareTrace::Write, params.traceTagVariable));
   return store;
 }
 
@@ -515,18 +522,8 @@ bool LLVMUtil::isValueType(Type *type) {
 
 namespace {
 
-Function *memoryIntrinsic(const char *name, std::vector<Type *> parameters) {
-  Module *module = theModule()->getModule();
-  // LLVM 14 gives the old names meanings of its own: the declaration is made under a
-  // private name and written under the file's name.
-  std::string local = std::string("qk.") + name;
-  Function *function = module->getFunction(local);
-  if (function == nullptr) {
-    FunctionType *type = FunctionType::get(Type::getVoidTy(module->getContext()), parameters, false);
-    function = Function::Create(type, GlobalValue::ExternalLinkage, local, module);
-    theModule()->sideTable().names[function] = name;
-  }
-  return function;
+Function *memoryIntrinsic(const char *name) {
+  return frame::intrinsicDeclaration(intrinsic::entryNamed(name));
 }
 
 } // namespace
@@ -540,7 +537,7 @@ void LLVMUtil::copyBlock(AnalysisData *record, Value *destination, Value *source
   Type *i8p = Type::getInt8PtrTy(context());
   Type *i32 = Type::getInt32Ty(context());
   Type *i1 = Type::getInt1Ty(context());
-  Function *memcpy = memoryIntrinsic("llvm.memcpy.i32", {i8p, i8p, i32, i32, i1});
+  Function *memcpy = memoryIntrinsic("llvm.memcpy.i32");
   LoadStoreInstParams to = dest_params, from = source_params;
   to.accessType = dest_type;
   from.accessType = source_type;
@@ -561,7 +558,7 @@ void LLVMUtil::fillZero(AnalysisData *record, Value *address, a_type *type, cons
   Type *i8p = Type::getInt8PtrTy(context());
   Type *i32 = Type::getInt32Ty(context());
   Type *i1 = Type::getInt1Ty(context());
-  Function *memset = memoryIntrinsic("llvm.memset.i32", {i8p, i8, i32, i32, i1});
+  Function *memset = memoryIntrinsic("llvm.memset.i32");
   a_type *plain = KdxUtil::skipTypeRefs(type);
   Value *to = createBitCast(record, address, i8p, address->hasName() ? address->getName().str() : "tmp");
   Value *arguments[] = {to, ConstantInt::get(i8, 0), ConstantInt::get(i32, plain->size),
@@ -604,6 +601,41 @@ GlobalVariable *LLVMUtil::newGlobalVariable(Type *type, bool is_constant, bool i
   auto *global = new GlobalVariable(*module, type, is_constant,
                                     internal ? GlobalValue::InternalLinkage : GlobalValue::ExternalLinkage,
                                     initializer, unique, nullptr, GlobalValue::NotThreadLocal, address_space);
+  return global;
+}
+
+void LLVMUtil::traceCall(AnalysisData *record, int tag) {
+  CONV_CHECK(tag >= 0 && tag <= 1023, "トレースタグが範囲外");
+  requireFamily(target_family == tf_qk500, "ソフトウェアトレースはQK500専用");
+  Function *function = frame::intrinsicDeclaration(intrinsic::entryNamed("llvm.tq40.dbtag"));
+  Value *arguments[] = {ConstantInt::get(Type::getInt32Ty(context()), static_cast<uint64_t>(tag))};
+  CallInst *call = CallInst::Create(function->getFunctionType(), function, arguments, "");
+  theModule()->sideTable().attributes[call] = {{1, 0x4000000u}};
+  place(record, call);
+}
+
+void LLVMUtil::setClearBit(AnalysisData *record, Value *address, unsigned bit, bool clear) {
+  CONV_CHECK(record != nullptr, "解析データがNULL");
+  CONV_CHECK(bit <= 7, "ビット位置が7を超える");
+  CONV_CHECK(address->getType() == Type::getInt8PtrTy(context()), "アクセス先の型がi8*以外");
+  CONV_CHECK(record->node != nullptr && record->node->kind == enk_operation &&
+                 record->node->variant.operation.kind == eok_iassign,
+             "代入以外からの呼び出し");
+  requireFamily(target_family == tf_qk500, "この機種のビット操作は未実装");
+  Function *function = frame::intrinsicDeclaration(intrinsic::entryNamed(clear ? "llvm.tq40.clr1" : "llvm.tq40.set1"));
+  Value *arguments[] = {address, ConstantInt::get(function->getFunctionType()->getParamType(1), bit)};
+  CallInst *call = CallInst::Create(function->getFunctionType(), function, arguments, "");
+  theModule()->sideTable().attributes[call] = {{1, 0x4000000u}, {2, 0x4000000u}};
+  place(record, call);
+}
+
+GlobalVariable *LLVMUtil::pragmaGlobal(Type *type, Constant *initializer, const std::string &name) {
+  CONV_CHECK(type != nullptr && !type->isVoidTy(), "global variable type should not be VoidTy");
+  CONV_CHECK(initializer != nullptr && initializer->getType() == type,
+             "both type of global variable and initializer should be same.");
+  auto *global = new GlobalVariable(*theModule()->getModule(), type, true, GlobalValue::InternalLinkage, initializer,
+                                    theModule()->uniqueGlobalName(name));
+  global->setSection("halcy.pragma");
   return global;
 }
 
@@ -683,6 +715,36 @@ GlobalVariable *LLVMUtil::unnamedConstantGlobal(Constant *value, a_constant *con
   a_type *plain = KdxUtil::skipTypeRefs(constant->type);
   global->setAlignment(Align(inlining_library && plain->kind == tk_array ? 4 : std::max<unsigned>(1, plain->alignment)));
   return global;
+}
+
+Function *frame::intrinsicDeclaration(unsigned id, const std::vector<Type *> &overloads) {
+  Module *module = theModule()->getModule();
+  std::string name;
+  FunctionType *type;
+  try {
+    name = intrinsic::getName(id, overloads);
+    type = intrinsic::getType(module->getContext(), id, overloads);
+  } catch (const IntrinsicTableError &error) {
+    CONV_FAIL(error.what());
+  }
+  // A name LLVM 14 reads as one of its own intrinsics with another type is declared under
+  // a private name and written under the table's.
+  bool own = false;
+  if (Intrinsic::ID known = Function::lookupIntrinsicID(name)) {
+    SmallVector<Intrinsic::IITDescriptor, 8> table;
+    Intrinsic::getIntrinsicInfoTableEntries(known, table);
+    ArrayRef<Intrinsic::IITDescriptor> rest = table;
+    SmallVector<Type *, 4> types;
+    own = Intrinsic::matchIntrinsicSignature(type, rest, types) != Intrinsic::MatchIntrinsicTypes_Match ||
+          Intrinsic::getName(known, types, module, type) != name;
+  }
+  std::string local = own ? "qk." + name : name;
+  if (Function *existing = module->getFunction(local))
+    return existing;
+  Function *function = Function::Create(type, GlobalValue::ExternalLinkage, local, module);
+  if (own)
+    theModule()->sideTable().names[function] = name;
+  return function;
 }
 
 } // namespace llvm

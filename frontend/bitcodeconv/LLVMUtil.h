@@ -96,6 +96,12 @@ public:
                                     Constant *initializer, const std::string &name,
                                     unsigned address_space);
   GlobalVariable *replaceGlobal(GlobalVariable *global, Constant *initializer);
+  // The software-trace mark: a call of llvm.tq40.dbtag with the tag.
+  void traceCall(AnalysisData *record, int tag);
+  // One bit of the byte at the address set or cleared by the family's bit intrinsic.
+  void setClearBit(AnalysisData *record, Value *address, unsigned bit, bool clear);
+  // A constant internal global of the pragma section "halcy.pragma".
+  GlobalVariable *pragmaGlobal(Type *type, Constant *initializer, const std::string &name);
   GlobalVariable *stringLiteralGlobal(Constant *value, a_constant *constant, bool no_core);
   GlobalVariable *unnamedConstantGlobal(Constant *value, a_constant *constant);
   GlobalVariable *constantGlobal(Constant *value, a_constant *constant, const std::string &name,

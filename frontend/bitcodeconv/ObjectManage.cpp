@@ -1,4 +1,5 @@
 #include "bitcodeconv/ObjectManage.h"
+#include "bitcodeconv/PragmaInfo.h"
 
 #include <cstring>
 
@@ -164,6 +165,7 @@ GlobalVariable *ObjectManage::createGlobalVariable(a_variable *variable) {
       }
     }
   }
+  PragmaInfo::createVariablePragmas(variable, global);
   if (name == "__link")
     usedList.push_back(ConstantExpr::getBitCast(global, Type::getInt8PtrTy(context)));
   DebugInfoData *debug = theDebugInfo();

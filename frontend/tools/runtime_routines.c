@@ -54,3 +54,74 @@ float __builtin_half2float(unsigned short value) {
   }
   return b.f;
 }
+
+/* LLVM 14 lowers the half-precision conversion intrinsics to these. */
+float __gnu_h2f_ieee(unsigned short value) { return __builtin_half2float(value); }
+unsigned short __gnu_f2h_ieee(float value) { return __builtin_float2half(value); }
+
+/* The QK500 intrinsic functions that have no i386 meaning, as small C definitions: under
+   their C names for the reference build (gcc compiles this file with the program) and under
+   the names of the intrinsics the converter calls. System registers are a table of 32
+   registers by 32 selections; trace output goes to standard output. */
+#include <stdio.h>
+
+static unsigned int system_registers[32][32];
+
+void __nop(void) {}
+void __DI(void) {}
+void __EI(void) {}
+void __halt(void) {}
+int __satadd(int a, int b) {
+  long long s = (long long)a + b;
+  return s > 0x7fffffffLL ? 0x7fffffff : s < -0x80000000LL ? (int)0x80000000u : (int)s;
+}
+int __satsub(int a, int b) {
+  long long s = (long long)a - b;
+  return s > 0x7fffffffLL ? 0x7fffffff : s < -0x80000000LL ? (int)0x80000000u : (int)s;
+}
+int __mul32(int a, int b) { return (int)(((long long)a * b) >> 32); }
+unsigned int __mul32u(unsigned int a, unsigned int b) { return (unsigned int)(((unsigned long long)a * b) >> 32); }
+int __hsw(int a) { return (int)(((unsigned int)a << 16) | ((unsigned int)a >> 16)); }
+int __bsw(int a) { return (int)__builtin_bswap32((unsigned int)a); }
+void __ldsr_qk(int reg, int sel, unsigned int value) { system_registers[reg & 31][sel & 31] = value; }
+unsigned int __stsr_qk(int reg, int sel) { return system_registers[reg & 31][sel & 31]; }
+void __ldsr(int reg, unsigned int value) { __ldsr_qk(reg, 0, value); }
+unsigned int __stsr(int reg) { return __stsr_qk(reg, 0); }
+void __set1(unsigned char *p, int bit) { *p |= (unsigned char)(1u << bit); }
+void __clr1(unsigned char *p, int bit) { *p &= (unsigned char)~(1u << bit); }
+void __not1(unsigned char *p, int bit) { *p ^= (unsigned char)(1u << bit); }
+long __caxi(long *p, long expected, long value) {
+  long old = *p;
+  if (old == expected)
+    *p = value;
+  return old;
+}
+void __traceivalue(int value) { printf("trace %08x\n", (unsigned int)value); }
+void __tracefvalue(float value) {
+  float_bits b;
+  b.f = value;
+  printf("trace %08x\n", b.u);
+}
+void __tracestring(const char *text) { printf("trace \"%s\"\n", text); }
+void _KWT_tracestring(const char *text, int length) { printf("trace \"%.*s\"\n", length - 1, text); }
+
+#define QK_INTRINSIC(result, name, parameters, call) \
+  result qk_intrinsic_##name parameters __asm__("llvm.tq40." #name); \
+  result qk_intrinsic_##name parameters { return call; }
+QK_INTRINSIC(void, nop, (void), __nop())
+QK_INTRINSIC(void, DI, (void), __DI())
+QK_INTRINSIC(void, EI, (void), __EI())
+QK_INTRINSIC(void, halt, (void), __halt())
+QK_INTRINSIC(int, satadd, (int a, int b), __satadd(a, b))
+QK_INTRINSIC(int, satsub, (int a, int b), __satsub(a, b))
+QK_INTRINSIC(int, mul32, (int a, int b), __mul32(a, b))
+QK_INTRINSIC(unsigned int, mul32u, (unsigned int a, unsigned int b), __mul32u(a, b))
+QK_INTRINSIC(int, hsw, (int a), __hsw(a))
+QK_INTRINSIC(void, ldsr_qk, (int reg, int sel, unsigned int value), __ldsr_qk(reg, sel, value))
+QK_INTRINSIC(unsigned int, stsr_qk, (int reg, int sel), __stsr_qk(reg, sel))
+QK_INTRINSIC(void, set1, (unsigned char *p, int bit), __set1(p, bit))
+QK_INTRINSIC(void, clr1, (unsigned char *p, int bit), __clr1(p, bit))
+QK_INTRINSIC(void, not1, (unsigned char *p, int bit), __not1(p, bit))
+QK_INTRINSIC(void, traceivalue, (int value), __traceivalue(value))
+long qk_intrinsic_caxi(long *p, long expected, long value) __asm__("llvm.atomic.lcs.i32");
+long qk_intrinsic_caxi(long *p, long expected, long value) { return __caxi(p, expected, value); }

@@ -1,12 +1,15 @@
 #include "outside/qkback/BitcodeAssembly.h"
 
 #include "lib/Bitcode/Reader/BitcodeReader.h"
+#include "lib/VMCore/PragmaDirectiveBase.h"
+#include "lib/VMCore/PragmaInfoManager.h"
 
 #include <llvm/IR/Constants.h>
 #include <llvm/IR/DataLayout.h>
 #include <llvm/IR/LLVMContext.h>
 #include <llvm/IR/Module.h>
 
+#include <fstream>
 #include <map>
 #include <vector>
 
@@ -48,14 +51,44 @@ public:
       switchSection(function, "\t.cseg\ttext\n");
       if (!function.hasLocalLinkage())
         out_ += "\t.public\t" + symbol(function) + "\n";
-      out_ += symbol(function) + ":\n\tjmp\t[lp]\n";
-      ++bareFunctions;
+      out_ += symbol(function) + ":\n";
+      std::string path;
+      uint32_t offset = 0;
+      if (PragmaDirectiveBase::getInlineAsmFile(&function, path, offset)) {
+        std::string body;
+        if (!inlineAsmBody(path, offset, body, error))
+          return false;
+        out_ += body;
+      } else {
+        ++bareFunctions;
+      }
+      out_ += "\tjmp\t[lp]\n";
     }
     text = out_;
     return true;
   }
 
 private:
+  // The body the front end wrote for an inline-assembler function: a 4-byte little-endian
+  // length and the text, at the offset its pragma record names.
+  static bool inlineAsmBody(const std::string &path, uint32_t offset, std::string &body, std::string &error) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char length[4];
+    if (!in || !in.seekg(offset) || !in.read(reinterpret_cast<char *>(length), 4)) {
+      error = "cannot read the inline-assembler body at offset " + std::to_string(offset) + " of '" + path + "'";
+      return false;
+    }
+    uint32_t n = length[0] | (length[1] << 8) | (length[2] << 16) | (static_cast<uint32_t>(length[3]) << 24);
+    body.assign(n, '\0');
+    if (n != 0 && !in.read(&body[0], n)) {
+      error = "inline-assembler body at offset " + std::to_string(offset) + " of '" + path + "' is cut short";
+      return false;
+    }
+    if (!body.empty() && body.back() != '\n')
+      body += '\n';
+    return true;
+  }
+
   // Globals of the compiler's own (pragma records, llvm.used) are not part of the program.
   static bool skipped(const GlobalValue &global) {
     if (global.getName().startswith("llvm."))
@@ -234,10 +267,19 @@ bool assemblyFromBitcode(const uint8_t *data, size_t size, const std::string &in
   try {
     LLVMContext context;
     bitcode::ReadModule read = bitcode::readBitcode(data, size, context, inputName);
+    // The pragma records say which functions carry inline-assembler bodies.
+    struct Release {
+      Module *module;
+      ~Release() { releasePragmaInfoManager(module); }
+    } release{read.module.get()};
+    getPragmaInfoManager(read.module.get())->load(read.module.get());
     Writer writer(*read.module);
     bool written = writer.write(inputName, text, error);
     bareFunctions = writer.bareFunctions;
     return written;
+  } catch (const PragmaFormatError &e) {
+    error = "'" + inputName + "': malformed pragma records: " + e.what();
+    return false;
   } catch (const bitcode::BitcodeReadError &e) {
     error = "'" + inputName + "': malformed bitcode: " + e.what();
     return false;

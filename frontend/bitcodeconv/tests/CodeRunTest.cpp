@@ -52,8 +52,11 @@ TEST_P(CodeRun, PrintsWhatGccBuildPrints) {
     GTEST_SKIP() << "compile-and-run test skipped: " << missing << " is not installed";
   a_scratch_folder dir;
   std::string source = sourceDir() + "/" + GetParam().name + ".c";
-  Outcome expected = run(dir, "--reference '" + qk_bin_dir() + "' '" + source + "' '" + dir.file("ref") + "' " +
-                                  GetParam().gcc_words);
+  // "@runtime": the reference build takes the C definitions of the test runtime.
+  std::string gccWords = GetParam().gcc_words;
+  if (gccWords == "@runtime")
+    gccWords = "'" + std::string(QK_SOURCE_DIR) + "/frontend/tools/runtime_routines.c'";
+  Outcome expected = run(dir, "--reference '" + qk_bin_dir() + "' '" + source + "' '" + dir.file("ref") + "' " + gccWords);
   ASSERT_LT(expected.status, 90) << expected.err;
   // The QK500 side reads the library's standard headers from programs/include.
   Outcome actual = run(dir, "'" + qk_bin_dir() + "' '" + source + "' '" + dir.file("qk") + "' -I'" + sourceDir() +
@@ -72,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(Programs, CodeRun,
                                            a_program{"designators", ""}, a_program{"linkage", ""},
                                            a_program{"conversions", ""}, a_program{"loops", ""},
                                            a_program{"statements", ""}, a_program{"variadic", ""},
-                                           a_program{"language_core", "--extended_designators", "-fshort-wchar"}),
+                                           a_program{"language_core", "--extended_designators", "-fshort-wchar"},
+                                           a_program{"intrinsics", "", "@runtime"}),
                          [](const ::testing::TestParamInfo<a_program> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -291,7 +291,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DebugInfoFiles, AFailedConversionLeavesNeitherFileBehind) {
   a_scratch_folder dir;
-  // The "map" word ends the conversion with an internal error after the debug file was written.
+  // A map that cannot be read ends the conversion (catalogue error 33330) after the debug file
+  // was written.
   a_conversion conversion = convert_snippet(dir, "int f(void) { { return 1; } }\n",
                                             "--debug t.db1 --backend_option=-map=missing.map");
   EXPECT_EQ(conversion.run.exit_code, 3) << conversion.run.err;

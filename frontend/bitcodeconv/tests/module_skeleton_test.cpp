@@ -263,7 +263,7 @@ TEST(ConverterFile, SectionsAndStaticNamesReadByTheAnalyzer) {
     ++modules;
   EXPECT_EQ(modules, 1u) << dump;
   EXPECT_EQ(decodedRecords(dump, "SECTIONNAME"),
-            (std::vector<std::string>{"D,L,.data_1,1,data", "B,L,.bss,4,bss", "D,L,.data,4,data",
+            (std::vector<std::string>{"D,L,.data_1,1,data", "B,L,.bss,4,bss", "D,L,.data,4,data", "halcy.pragma",
                                       "P,X,.text,1,text"}));
   std::vector<std::string> names = decodedRecords(dump, "ENTRY");
   for (const char *name : {"table.1", "util.1", "counter.2.f", "f", "c", "z"})
@@ -334,9 +334,9 @@ const an_analyzer_case analyzer_cases[] = {
      {"<UnknownCode7 op0=8/>\n    <UnknownCode7 op0=32/>\n",
       "<UnknownCode10 abbrevid=6 op0=0 op1=4 op2=1 op3=0/>", "record string = 'struct.s'"}},
     {"SectionsInOrderOfFirstUse", "char c = 1; int z; int f(void) { return 0; }", "",
-     {{"SECTIONNAME", {"D,L,.data_1,1,data", "B,L,.bss,4,bss", "P,X,.text,1,text"}}}, {}, {}, {}},
+     {{"SECTIONNAME", {"D,L,.data_1,1,data", "B,L,.bss,4,bss", "halcy.pragma", "P,X,.text,1,text"}}}, {}, {}, {}},
     {"NoStuffData", "char c = 1; int z; int f(void) { return 0; }", "--no_stuff D",
-     {{"SECTIONNAME", {"D,L,.data,4,data", "B,L,.bss,4,bss", "P,X,.text,1,text"}}}, {}, {}, {}},
+     {{"SECTIONNAME", {"D,L,.data,4,data", "B,L,.bss,4,bss", "halcy.pragma", "P,X,.text,1,text"}}}, {}, {}, {}},
     {"LinkVariableMakesTheUsedList", "int __link;", "",
      {{"SECTIONNAME", {"B,L,.bss,4,bss", "llvm.metadata"}}}, {"__link", "llvm.used"}, {}, {}},
     {"OtherNamesMakeNoUsedList", "int __linkx;", "", {{"SECTIONNAME", {"B,L,.bss,4,bss"}}}, {"__linkx"},

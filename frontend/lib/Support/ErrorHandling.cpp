@@ -5,6 +5,7 @@
 #include <map>
 
 #include "bitcodeconv/ConverterOptions.h"
+#include "host.h"
 
 namespace llvm {
 
@@ -149,6 +150,13 @@ void reportErrorRecord(const ErrorRecord &record) {
       code = record.number == 33306 ? 4 : 3;
     else if (code == 5 || code == 6)
       code = record.number == 30001 ? 6 : 5;
+    // Through the front end's exit, which deletes the outputs of a failed run.
+    if (code == 3)
+      exit_with_status(status_catastrophe);
+    if (code == 4)
+      exit_with_status(status_exit_4);
+    if (code == 5)
+      exit_with_status(status_exit_5);
     std::exit(code);
   }
 }

@@ -1,0 +1,70 @@
+// The data globals of the target pragmas: one option class per pragma kind with data, each
+// reading its values from the IL and building the kind's structure.
+#pragma once
+
+#include <vector>
+
+#include "kdx/il.h"
+
+struct a_register_group_range;
+
+namespace llvm {
+class Function;
+class GlobalVariable;
+class StructType;
+
+struct StackProtectorState {
+  bool enabled = false;
+  uint32_t guard = 0;
+  bool selective = false;
+};
+// A routine's stack protector: a pragma of the routine decides (stack_protector,
+// no_stack_protector, inline, inline_asm); otherwise the command line.
+StackProtectorState stackProtectorOf(a_routine *routine);
+
+struct PragmaAddressOption {
+  static GlobalVariable *create(a_variable *variable);
+};
+struct PragmaAlignOption {
+  static GlobalVariable *create(a_routine *routine);
+};
+struct PragmaInstalignOption {
+  static GlobalVariable *create(a_routine *routine);
+};
+struct PragmaInlineAsmOption {
+  // The operand of the routine's assembler-body call.
+  static GlobalVariable *create(an_expr_node_ptr bodyOperand, a_routine *routine);
+  static StructType *getType();
+};
+struct PragmaInterruptOption {
+  static GlobalVariable *createVT(a_routine *routine);
+  static GlobalVariable *createQK500(a_routine *routine);
+  static GlobalVariable *createZM16(a_routine *routine);
+};
+struct PragmaRtosInterruptOption {
+  static GlobalVariable *create(a_routine *routine);
+};
+struct PragmaOscallOption {
+  // None when the routine's option record has no call number.
+  static GlobalVariable *create(a_routine *routine);
+};
+struct PragmaOsparameterOption {
+  static GlobalVariable *create(a_routine *routine);
+};
+struct PragmaRegisterGroupOption {
+  static GlobalVariable *create(a_register_group_range *entry);
+};
+struct PragmaStackProtectorOption {
+  static GlobalVariable *create(a_routine *routine);
+};
+struct PragmaStackSizeOption {
+  static GlobalVariable *createVT();
+};
+struct PragmaControlFlowIntegrityOption {
+  static GlobalVariable *create();
+  // Appends the function unless it is listed already.
+  static void addFunction(Function *function);
+  static void reset();
+};
+
+} // namespace llvm
