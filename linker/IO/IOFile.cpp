@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <glob.h>
+#include <sys/mman.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -195,11 +196,69 @@ int IOFile::ioOpenWithSearch(const char *name, const char *mode) {
   return 0;
 }
 
-int IOFile::ioReadWholeFile(const char *name, std::vector<uint8_t> &out, uint64_t limit) {
+template <class T> T *IOImageAllocator<T>::allocate(size_t n) {
+  size_t bytes = n * sizeof(T);
+  if (bytes < IOFile::ioHoleSize)
+    return static_cast<T *>(::operator new(bytes));
+  void *p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (p == MAP_FAILED)
+    throw std::bad_alloc();
+  return static_cast<T *>(p);
+}
+
+template <class T> void IOImageAllocator<T>::deallocate(T *p, size_t n) {
+  size_t bytes = n * sizeof(T);
+  if (bytes < IOFile::ioHoleSize)
+    ::operator delete(p);
+  else
+    ::munmap(p, bytes);
+}
+
+template struct IOImageAllocator<uint8_t>;
+
+namespace {
+// The holes of at least IOFile::ioHoleSize bytes in the first `size` bytes of the file.
+std::vector<IOFileHole> bigHoles(int fd, uint64_t size) {
+  std::vector<IOFileHole> holes;
+  off_t at = 0;
+  while (uint64_t(at) < size) {
+    off_t hole = ::lseek(fd, at, SEEK_HOLE);
+    if (hole < 0 || uint64_t(hole) >= size)
+      break;
+    off_t data = ::lseek(fd, hole, SEEK_DATA);
+    if (data < 0 || uint64_t(data) > size)
+      data = static_cast<off_t>(size); // no data after the hole
+    if (uint64_t(data - hole) >= IOFile::ioHoleSize)
+      holes.push_back({uint64_t(hole), uint64_t(data - hole)});
+    if (data <= hole)
+      break;
+    at = data;
+  }
+  return holes;
+}
+
+// Reads the bytes from..to-1 of the file to the same place of `out`; 0 when it ended early.
+int readStretch(int fd, uint8_t *out, uint64_t from, uint64_t to) {
+  while (from < to) {
+    ssize_t n = ::pread(fd, out + from, static_cast<size_t>(to - from), static_cast<off_t>(from));
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return 0;
+    from += static_cast<uint64_t>(n);
+  }
+  return 1;
+}
+} // namespace
+
+template <class Bytes>
+int IOFile::ioReadWholeFile(const char *name, Bytes &out, uint64_t limit) {
   if (!name)
     CM_INTERNAL_ERROR(5006, "name is null", "IOFile::ioReadWholeFile()");
   if (io_File && !IOFile::ioClose())
     return 0;
+  io_holes.clear();
   int fd = openInput(*this, name);
   if (fd < 0) {
     std::vector<std::string> candidates = inputCandidates(name);
@@ -213,27 +272,32 @@ int IOFile::ioReadWholeFile(const char *name, std::vector<uint8_t> &out, uint64_
   }
   struct stat st;
   int message = 0;
+  uint64_t size = 0;
   if (::fstat(fd, &st) != 0 || st.st_size <= 0 || uint64_t(st.st_size) > limit) {
     message = 3303;
   } else {
+    size = uint64_t(st.st_size);
+    if (S_ISREG(st.st_mode))
+      io_holes = bigHoles(fd, size);
     try {
-      out.resize(static_cast<size_t>(st.st_size));
+      if (!io_holes.empty())
+        Bytes().swap(out); // fresh storage: the holes stay untouched zero pages
+      out.resize(static_cast<size_t>(size));
     } catch (const std::bad_alloc &) {
       message = 3320;
     }
   }
-  size_t got = 0;
-  while (!message && got < out.size()) {
-    ssize_t n = ::read(fd, out.data() + got, out.size() - got);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
+  uint64_t at = 0;
+  for (size_t i = 0; !message && i <= io_holes.size(); ++i) {
+    uint64_t end = i < io_holes.size() ? io_holes[i].offset : size;
+    if (!readStretch(fd, out.data(), at, end))
       message = 3303; // shortened or unreadable meanwhile
-    else
-      got += static_cast<size_t>(n);
+    if (i < io_holes.size())
+      at = io_holes[i].offset + io_holes[i].length;
   }
   ::close(fd);
   if (message) {
+    io_holes.clear();
     checkInterrupt();
     if (message == 3320)
       CMMessage::putMessage(3320);
@@ -243,6 +307,16 @@ int IOFile::ioReadWholeFile(const char *name, std::vector<uint8_t> &out, uint64_
   }
   io_error = 0;
   return 1;
+}
+
+template int IOFile::ioReadWholeFile(const char *, std::vector<uint8_t> &, uint64_t);
+template int IOFile::ioReadWholeFile(const char *, IOImageBytes &, uint64_t);
+
+bool IOFile::ioHasHole(uint64_t offset, uint64_t length) const {
+  for (const IOFileHole &h : io_holes)
+    if (h.offset < offset + length && offset < h.offset + h.length)
+      return true;
+  return false;
 }
 
 int IOFile::ioClose() {

@@ -9,10 +9,35 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <sys/stat.h>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
+
+// Storage of whole input files: large blocks come straight from the system as zero pages
+// and growing does not fill them, so the holes of a sparse file cost no memory until
+// they are touched.
+template <class T> struct IOImageAllocator {
+  using value_type = T;
+  IOImageAllocator() = default;
+  template <class U> IOImageAllocator(const IOImageAllocator<U> &) {}
+  T *allocate(size_t n);
+  void deallocate(T *p, size_t n);
+  template <class U> void construct(U *p) { ::new (static_cast<void *>(p)) U; }
+  template <class U, class... A> void construct(U *p, A &&...args) {
+    ::new (static_cast<void *>(p)) U(std::forward<A>(args)...);
+  }
+  template <class U> bool operator==(const IOImageAllocator<U> &) const { return true; }
+  template <class U> bool operator!=(const IOImageAllocator<U> &) const { return false; }
+};
+using IOImageBytes = std::vector<uint8_t, IOImageAllocator<uint8_t>>;
+
+// A stretch of a file read by ioReadWholeFile that the file system keeps as a hole.
+struct IOFileHole {
+  uint64_t offset, length;
+};
 
 class IOFile {
 public:
@@ -34,11 +59,15 @@ public:
   int ioOpenWithMode(const char *mode);
   int ioOpenWithSearch(const char *name, const char *mode);
   int ioClose();
-  // Reads a whole input file, found as named or in a TLNK_DIR folder, with one read: 1, or
-  // 0 after message 3300 (not found), 3303 (empty, unreadable, larger than the limit) or
-  // 3320. io_full_name becomes the path that was read; no stream stays open.
-  int ioReadWholeFile(const char *name, std::vector<uint8_t> &out,
-                      uint64_t limit = 0xFFFFFFFFu);
+  // Reads a whole input file, found as named or in a TLNK_DIR folder: 1, or 0 after
+  // message 3300 (not found), 3303 (empty, unreadable, larger than the limit) or 3320.
+  // io_full_name becomes the path that was read; no stream stays open. Holes of at least
+  // ioHoleSize bytes are not read (their bytes are zero) and are listed in io_holes.
+  template <class Bytes>
+  int ioReadWholeFile(const char *name, Bytes &out, uint64_t limit = 0xFFFFFFFFu);
+  // Whether the bytes offset..offset+length-1 of the file read last hold a listed hole.
+  bool ioHasHole(uint64_t offset, uint64_t length) const;
+  static constexpr uint64_t ioHoleSize = uint64_t(1) << 20;
   virtual int ioWrite(const void *data, uint32_t length);
   int ioWriteString(const char *text);
   int ioRead(void *buffer, uint32_t length);
@@ -74,6 +103,7 @@ public:
   CMString io_ext_name;
   CMString io_module_name;
   CMString io_full_path;
+  std::vector<IOFileHole> io_holes;
 
 private:
   // Open without the message of a derived class.

@@ -315,7 +315,7 @@ void sortContainerPieces(const std::vector<ContainerPieceOrder> &orders, bool tr
 } // namespace
 
 int IOLoadObject::loadContainer(const char *fileName) {
-  std::vector<uint8_t> file = m_buffer;
+  std::vector<uint8_t> file(m_buffer.begin(), m_buffer.end());
   IOContainer container;
   if (!ioParseContainer(file.data(), file.size(), container)) {
     CMMessage::putMessage(2200, fileName);

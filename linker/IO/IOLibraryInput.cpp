@@ -26,20 +26,16 @@ bool readWhole(const char *path, const char *option, std::vector<uint8_t> &out,
   return true;
 }
 
-// The directory of a library image, or an internal error for one that does not hold
+// The directory of a library image; false after message 2201 for one that does not hold
 // together.
-void readDirectory(const std::vector<uint8_t> &image, LBDirectory &dir) {
+bool readDirectory(const std::vector<uint8_t> &image, LBDirectory &dir, const char *path) {
   switch (lbReadDirectory(image.data(), image.size(), dir)) {
   case LB_READ_OK:
   case LB_READ_NOT_LIBRARY:
-    return;
-  case LB_READ_SHORT_DIRECTORY:
-    CM_INTERNAL_ERROR(5095, "shortage of library module data", "IOLoadObject::loadLibraryHeader");
-  case LB_READ_BAD_STRINGS:
-    CM_INTERNAL_ERROR(5096, "Illegal string table info", "IOLoadObject::loadLibraryHeader");
+    return true;
   default:
-    CM_INTERNAL_ERROR(5103, "Illegal module string table info",
-                      "IOLoadObject::loadLibraryHeader");
+    CMMessage::putMessage(2201, path);
+    return false;
   }
 }
 
@@ -149,7 +145,8 @@ int IOLibraryInput::loadLibrary(const char *path, uint16_t rank) {
   if (!checkByteOrder(image[6], path))
     return 0;
   LBDirectory dir;
-  readDirectory(image, dir);
+  if (!readDirectory(image, dir, path))
+    return 0;
   for (LBDirectoryEntry &e : dir.entries) {
     checkInterrupt();
     LBModuleInfo info;
@@ -248,7 +245,8 @@ int IOLibraryInput::loadInputMembers(IOLoadObject &loader, const CDInputFile &en
   if (!checkByteOrder(image[6], path))
     return 0;
   LBDirectory dir;
-  readDirectory(image, dir);
+  if (!readDirectory(image, dir, path))
+    return 0;
   CMString library = full.isEmpty() ? CMString(path) : full;
   int result = 1;
   for (const CMString &wanted : entry.members) {

@@ -34,7 +34,7 @@ uint32_t flagsOf(uint8_t attribute) {
 const uint8_t zm16Kinds[13] = {0, 2, 9, 1, 2, 3, 4, 5, 6, 7, 11, 16, 17};
 
 struct ImageWriter {
-  std::vector<uint8_t> bytes;
+  IOImageBytes bytes;
   int order;
   void put1(uint32_t v) { bytes.push_back(static_cast<uint8_t>(v)); }
   void put2(uint32_t v) {
@@ -148,6 +148,7 @@ int IOLoadObject::loadBinary(CDInputFile &entry) {
   }
 
   m_buffer.swap(w.bytes);
+  io_holes.clear();
   m_bReadStatus = 1;
   m_nCurrentModuleOffset = m_nCurrentModuleOffsetReal = 0;
   io_file_type = 3;

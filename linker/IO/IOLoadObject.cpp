@@ -73,6 +73,7 @@ void IOLoadObject::setInitValue() {
 
 void IOLoadObject::setImage(const uint8_t *bytes, size_t size, const char *name) {
   m_buffer.assign(bytes, bytes + size);
+  io_holes.clear();
   io_full_name = name;
   io_file_name = name;
   m_bReadStatus = 1;
@@ -287,8 +288,7 @@ int IOLoadObject::readIopLanguage() {
       return 0;
     uint8_t language = m_buffer[start + at];
     if (language > 6)
-      CM_INTERNAL_ERROR(8220, "Illegal Language of IOP information header part.",
-                        "IOLoadObject::readIopLanguage()");
+      return 0;
     m_iopLanguage = language;
     return 1;
   }
@@ -430,11 +430,13 @@ int IOLoadObject::loadModule() {
   OBObject::outputEncoding = obElfHeader().header().dataEncoding();
   m_byteOrder = targetByteOrder;
   if (m_ehElfHeader.e_shnum == 0)
-    CM_INTERNAL_ERROR(5097, "Section count is zero", "IOLoadObject::loadModule()");
+    return fail2200();
   m_sections.assign(m_ehElfHeader.e_shnum, SectionInfo());
   OBModel &m = model();
   m_debugPiecesBefore = m.debugPieces.getCount();
   m_debugRelocsBefore = m.debugRelocations.getCount();
+  if (!obAttributeList().possibleEflags(m_originalEflags))
+    return fail2200();
   if (!addModule())
     return 0;
   m_attributes = obAttributeList().registry(display.c_str(), m_originalEflags, m_iopLanguage);
@@ -513,10 +515,9 @@ int IOLoadObject::addModule() {
 int IOLoadObject::addStringTable() {
   OBElfSectionHeader s;
   uint32_t index = m_ehElfHeader.e_shstrndx;
-  if (!readSectionHeader(index, s))
-    CM_INTERNAL_ERROR(5104, "Illegal section string table", "IOLoadObject::addStringTable()");
-  if (s.size == 0 || moduleBase() + s.offset + uint64_t(s.size) > m_buffer.size())
-    CM_INTERNAL_ERROR(5102, "Illegal section string table size", "IOLoadObject::addStringTable()");
+  if (!readSectionHeader(index, s) || s.size == 0 ||
+      moduleBase() + s.offset + uint64_t(s.size) > m_buffer.size())
+    return fail2200();
   const uint8_t *bytes = m_buffer.data() + moduleBase() + s.offset;
   if (bytes[s.size - 1] != 0)
     return fail2200(); // the last name would run past the table
@@ -564,13 +565,9 @@ int IOLoadObject::analyzeSectionType() {
   for (uint32_t i = 1; i < m_sections.size(); ++i) {
     checkInterrupt();
     OBElfSectionHeader s;
-    if (!readSectionHeader(i, s))
-      CM_INTERNAL_ERROR(5106, "Illegal section header format",
-                        "IOLoadObject::analyzeSectionType()");
-    if (s.name >= m_shstrtabSize)
+    if (!readSectionHeader(i, s) || s.name >= m_shstrtabSize ||
+        (s.type != SHT_NOBITS && moduleBase() + s.offset + uint64_t(s.size) > m_buffer.size()))
       return fail2200();
-    if (s.type != SHT_NOBITS && moduleBase() + s.offset + uint64_t(s.size) > m_buffer.size())
-      CM_INTERNAL_ERROR(5107, "Illegal section format", "IOLoadObject::analyzeSectionType()");
     SectionInfo &info = m_sections[i];
     info.nameOffset = s.name;
     info.flags = s.flags;
@@ -580,8 +577,7 @@ int IOLoadObject::analyzeSectionType() {
     if (!versionSeen && std::strcmp(name, ".version") == 0) {
       versionSeen = true;
       if (s.type != SHT_PROGBITS || s.flags != 0 || s.addralign != 1)
-        CM_INTERNAL_ERROR(5076, "Illegal Section Information in .version",
-                          "IOLoadObject::analyzeSectionType()");
+        return fail2200();
     }
     if (info.kind == IO_SECT_IGNORED && !isForeignName(name, machine) &&
         isUnsupported(s.type, name))
@@ -628,7 +624,7 @@ int IOLoadObject::registerSpecialSection(uint32_t index, const OBElfSectionHeade
   for (uint32_t w = 1; s.size >= 8 && w < s.size / 4; ++w) {
     uint32_t member = cm_get4(data + 4 * w, order);
     if (member >= m_sections.size())
-      CM_INTERNAL_ERROR(5055, "Illegal group section", "IOLoadObject::registerSpecialSection()");
+      return fail2200();
     g.members.push_back(member);
     m_memberOf[member] = index;
   }
@@ -740,8 +736,13 @@ int IOLoadObject::addSection(uint32_t index, const OBElfSectionHeader &s, uint8_
   // Contents: a copy of the bytes, or with "memory=low" a record of where they are, read
   // at the first use.
   if (kind != IO_SECT_NOBITS && s.size > 0) {
-    bool low = frame() && frame()->commands().memory().getValue() == 1 &&
-               frame()->commands().form().getValue() != 3 && s.size >= 13;
+    bool library = frame() && frame()->commands().form().getValue() == 3;
+    bool low = frame() && frame()->commands().memory().getValue() == 1 && !library &&
+               s.size >= 13;
+    // Contents in a hole of a sparse file stay there: they are read or written in pieces
+    // when used.
+    if (!library && ioHasHole(moduleBase() + s.offset, s.size))
+      low = true;
     // VT instructions stay little-endian in an image of any byte order: in a big-endian
     // link their bytes form a little-endian range of mixed contents.
     uint8_t order = OB_ENDIAN_ELF_HEADER;
@@ -916,7 +917,7 @@ int IOLoadObject::addRelocationList(uint32_t index, const OBElfSectionHeader &s,
   if (s.size == 0)
     return 1;
   if (s.entsize == 0)
-    CM_INTERNAL_ERROR(5099, "Illegal relocation data size", "IOLoadObject::addRelocationList()");
+    return fail2200();
   uint32_t count = s.size / s.entsize;
   if (count == 0)
     return 1;
@@ -972,10 +973,10 @@ int IOLoadObject::addNoteCorvaneSection(const OBElfSectionHeader &s) {
   const uint8_t *p = m_buffer.data() + moduleBase() + s.offset;
   for (uint32_t at = 0; at + 20 <= s.size; at += 20) {
     checkInterrupt();
-    if (cm_get4(p + at) != 4)
-      CM_INTERNAL_ERROR(5120, "Illegal namesz", "IOLoadObject::addNoteCorvaneSection()");
-    if (cm_get4(p + at + 4) != 4)
-      CM_INTERNAL_ERROR(5120, "Illegal descsz", "IOLoadObject::addNoteCorvaneSection()");
+    if (cm_get4(p + at) != 4 || cm_get4(p + at + 4) != 4) {
+      fail2200();
+      return -1;
+    }
     m_attributes->setNoteCorvaneDesc(cm_get4(p + at + 8), cm_get4(p + at + 16),
                                      m_attributes->ai_fileName.c_str());
   }
@@ -1012,12 +1013,8 @@ int IOLoadObject::addIOPSection(const OBElfSectionHeader &s) {
     checkInterrupt();
     uint32_t blockSize = cm_get4(base + at);
     uint32_t n = cm_get2(base + at + 10);
-    if (blockSize == 0 || uint64_t(at) + blockSize > s.size)
-      CM_INTERNAL_ERROR(5098, "Illegal $iop section size information",
-                        "IOLoadObject::addIOPSection()");
-    if (12 + 12ull * n > blockSize)
-      CM_INTERNAL_ERROR(5110, "Illegal $iop section size information",
-                        "IOLoadObject::addIOPSection()");
+    if (blockSize == 0 || uint64_t(at) + blockSize > s.size || 12 + 12ull * n > blockSize)
+      return fail2200();
     at += blockSize;
   }
   // The map a unit was compiled with, for the binary map check.

@@ -151,7 +151,7 @@ private:
   OBModel &model() const;
   uint64_t moduleBase() const { return m_nCurrentModuleOffset; }
 
-  std::vector<uint8_t> m_buffer;
+  IOImageBytes m_buffer;
   uint32_t m_nCurrentModuleOffset = 0;
   uint32_t m_nCurrentModuleOffsetReal = 0;
   OBElf32Header m_ehElfHeader;

@@ -258,11 +258,10 @@ bool LBEditLibrary::readLibrary(const std::string &name, const char *option,
   checkByteOrder(image[6], name);
   if (!checkCpuKind(image[5], name))
     return false;
-  LBReadResult r = lbReadDirectory(image.data(), image.size(), dir);
-  if (r == LB_READ_BAD_IMAGE)
-    CM_INTERNAL_ERROR(6040, "Illegal module information", option);
-  if (r != LB_READ_OK)
-    CM_INTERNAL_ERROR(6039, "Illegal module information", option);
+  if (lbReadDirectory(image.data(), image.size(), dir) != LB_READ_OK) {
+    CMMessage::putMessage(2201, name.c_str());
+    return false;
+  }
   return true;
 }
 
@@ -271,8 +270,12 @@ LBEditLibrary::Member LBEditLibrary::loadObject(const uint8_t *data, size_t size
                                                 const std::string &source, bool fromLibrary,
                                                 uint32_t updateTime) {
   std::string display = fromLibrary ? source + "(" + memberName + ")" : source;
-  if (fromLibrary && size < 52 && classifyImage(data, size) != KIND_CONTAINER)
-    CM_INTERNAL_ERROR(6041, "Illegal elf header", "LBEditLibrary::loadObject");
+  // A member or object that does not hold together is refused by name.
+  int damaged = fromLibrary ? 2201 : 2200;
+  if (fromLibrary && size < 52 && classifyImage(data, size) != KIND_CONTAINER) {
+    CMMessage::putMessage(damaged, display.c_str());
+    return nullptr;
+  }
   if (size > 5)
     checkByteOrder(data[5], display);
   Member m(new LBMonoModule);
@@ -282,8 +285,10 @@ LBEditLibrary::Member LBEditLibrary::loadObject(const uint8_t *data, size_t size
   int r = m->setModuleData(data, size);
   if (r == LBMonoModule::REPORTED)
     return nullptr;
-  if (r != LBMonoModule::OK)
-    CM_INTERNAL_ERROR(6042, LBMonoModule::resultText(r), "LBEditLibrary::loadObject");
+  if (r != LBMonoModule::OK) {
+    CMMessage::putMessage(damaged, display.c_str());
+    return nullptr;
+  }
   if (!checkCpuKind(m->mm_cpuKind, display))
     return nullptr;
   m->mm_updateTime = updateTime;
@@ -361,8 +366,11 @@ bool LBEditLibrary::handleInput() {
         continue;
       }
       LBDirectory dir;
-      if (lbReadDirectory(image.data(), image.size(), dir) != LB_READ_OK)
-        CM_INTERNAL_ERROR(6043, "Illegal module information", "LBEditLibrary::loadLibrary");
+      if (lbReadDirectory(image.data(), image.size(), dir) != LB_READ_OK) {
+        CMMessage::putMessage(2201, name.c_str());
+        ok = false;
+        continue;
+      }
       for (const CMString &wanted : in.members) {
         bool found = false;
         for (const LBDirectoryEntry &e : dir.entries) {
@@ -654,8 +662,10 @@ bool LBEditLibrary::replaceLibraryModules(const std::string &library,
   if (!checkCpuKind(image[5], library))
     return false;
   LBDirectory dir;
-  if (lbReadDirectory(image.data(), image.size(), dir) != LB_READ_OK)
-    CM_INTERNAL_ERROR(6044, "Illegal module information", "LBEditLibrary::replaceLibraryModules");
+  if (lbReadDirectory(image.data(), image.size(), dir) != LB_READ_OK) {
+    CMMessage::putMessage(2201, library.c_str());
+    return false;
+  }
   bool ok = true;
   for (const std::string &name : names) {
     const LBDirectoryEntry *entry = nullptr;

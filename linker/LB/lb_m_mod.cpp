@@ -168,8 +168,7 @@ int LBMonoModule::setModuleData(const uint8_t *data, size_t size) {
       if (language > 6 && mm_quiet)
         language = 0;
       else if (language > 6)
-        CM_INTERNAL_ERROR(8220, "Illegal Language of IOP information header part.",
-                          "LBMonoModule::setModuleData");
+        return BAD_SECTION_HEADER;
       mm_language = language;
       languageFound = mm_container;
     }

@@ -64,6 +64,19 @@ int OBElfAdditionInfoCpuManageQK500::pairMode(uint32_t first, uint32_t second, i
   return a ? 1 : b ? 2 : 0;
 }
 
+namespace {
+// The QK500 e_flags bit pairs of which at most one may be set.
+const uint32_t qk500ExclusivePairs[][2] = {
+    {0x20, 0x40}, {0x200, 0x100}, {0x800, 0x400}, {0x2000, 0x1000}, {0x8000, 0x4000}};
+} // namespace
+
+bool OBElfAdditionInfoCpuManageQK500List::possibleEflags(uint32_t eflags) const {
+  for (const auto &pair : qk500ExclusivePairs)
+    if ((eflags & pair[0]) && (eflags & pair[1]))
+      return false;
+  return true;
+}
+
 int OBElfAdditionInfoCpuManageQK500::getModeOfEF_QK500_REGMODE(int *mode) const {
   *mode = pairMode(0x20, 0x40, 7170);
   return 0;
@@ -411,11 +424,9 @@ void OBElfAdditionInfoCpuManageZM16List::reset() {
   al_cachedFlags = 0;
 }
 
-OBElfAdditionInfoCpuManageBase *OBElfAdditionInfoCpuManageZM16List::registry(const char *fileName,
-                                                                             uint32_t eflags,
-                                                                             uint8_t language) {
-  if (!fileName)
-    CM_INTERNAL_ERROR(7172, "file name is null", "OBElfAdditionInfoCpuManageZM16List::registry()");
+namespace {
+// The text of the first reserved field value of ZM16 e_flags, or null.
+const char *zm16EflagsFault(uint32_t eflags) {
   static const struct {
     unsigned shift;
     bool twoBit;
@@ -433,8 +444,23 @@ OBElfAdditionInfoCpuManageBase *OBElfAdditionInfoCpuManageZM16List::registry(con
   for (auto &c : checks) {
     uint32_t v = c.twoBit ? (eflags >> c.shift) & 3 : (eflags >> c.shift) & 7;
     if (c.twoBit ? v == 2 : v > 1)
-      CM_INTERNAL_ERROR(7171, c.text, "OBElfAdditionInfoCpuManageZM16List::registry()");
+      return c.text;
   }
+  return nullptr;
+}
+} // namespace
+
+bool OBElfAdditionInfoCpuManageZM16List::possibleEflags(uint32_t eflags) const {
+  return zm16EflagsFault(eflags) == nullptr;
+}
+
+OBElfAdditionInfoCpuManageBase *OBElfAdditionInfoCpuManageZM16List::registry(const char *fileName,
+                                                                             uint32_t eflags,
+                                                                             uint8_t language) {
+  if (!fileName)
+    CM_INTERNAL_ERROR(7172, "file name is null", "OBElfAdditionInfoCpuManageZM16List::registry()");
+  if (const char *text = zm16EflagsFault(eflags))
+    CM_INTERNAL_ERROR(7171, text, "OBElfAdditionInfoCpuManageZM16List::registry()");
   al_records.emplace_back(new OBElfAdditionInfoCpuManageZM16(fileName, eflags, language));
   al_computed = 0;
   return al_records.back().get();

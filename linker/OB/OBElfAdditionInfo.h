@@ -65,6 +65,8 @@ public:
   virtual void prepare() {}
   virtual OBElfAdditionInfoCpuManageBase *registry(const char *fileName, uint32_t eflags,
                                                    uint8_t language);
+  // Whether an input's e_flags are possible: no two exclusive modes, no reserved value.
+  virtual bool possibleEflags(uint32_t) const { return true; }
   virtual void checkConsistency() {}
   virtual uint32_t getOutputEflags() { return 0; }
   virtual void setOutputEflags() {}
@@ -106,6 +108,7 @@ public:
   void prepare() override { prepareArrays(12); }
   OBElfAdditionInfoCpuManageBase *registry(const char *fileName, uint32_t eflags,
                                            uint8_t language) override;
+  bool possibleEflags(uint32_t eflags) const override;
   void checkConsistency() override;
   uint32_t getOutputEflags() override;
   void setOutputEflags() override;
@@ -138,6 +141,7 @@ public:
   void reset() override;
   OBElfAdditionInfoCpuManageBase *registry(const char *fileName, uint32_t eflags,
                                            uint8_t language) override;
+  bool possibleEflags(uint32_t eflags) const override;
   void checkConsistency() override;
   uint32_t getOutputEflags() override;
   // Whether the process writes an absolute image (set by the main frame).

@@ -2,11 +2,14 @@
 
 #include "CD/CDCommandTree.h"
 #include "CD/CDEnumCommand.h"
+#include "CM/CMInterrupt.h"
 #include "CM/CMMainFrame.h"
 #include "CM/CMMessage.h"
 #include "IO/IOFile.h"
+#include "IO/IOOutputTarget.h"
 #include "OB/OBModule.h"
 
+#include <algorithm>
 #include <memory>
 #include <sys/stat.h>
 #include <vector>
@@ -39,9 +42,9 @@ void OBObjectEx::closeSharedFile() {
   s_openName = CMString();
 }
 
-int OBObjectEx::replaceOriginalObj() const {
-  if (!ox_pending)
-    return 0;
+// Opens the module's file as the shared reading file; a file changed since the module was
+// loaded ends the run with 3303.
+const char *OBObjectEx::openFile() const {
   const char *path = modulePath(ox_module);
   if (!s_file)
     s_file = std::make_unique<IOFileWithErrorHandler>();
@@ -57,10 +60,20 @@ int OBObjectEx::replaceOriginalObj() const {
   struct stat st;
   if (::stat(path, &st) != 0 || st.st_size != ox_fileSize || st.st_mtime != ox_fileTime)
     CMMessage::putMessage(3303, path); // changed since it was loaded
-  s_buffer.resize(ox_size);
-  if (s_file->ioSeek(static_cast<long>(ox_fileOffset), SEEK_SET) < 0 ||
-      s_file->ioRead2(s_buffer.data(), ox_size) != ox_size)
+  return path;
+}
+
+void OBObjectEx::readFile(const char *path, uint32_t offset, uint32_t count) const {
+  s_buffer.resize(count);
+  if (s_file->ioSeek(static_cast<long>(ox_fileOffset) + offset, SEEK_SET) < 0 ||
+      s_file->ioRead2(s_buffer.data(), count) != count)
     CMMessage::putMessage(3303, path);
+}
+
+int OBObjectEx::replaceOriginalObj() const {
+  if (!ox_pending)
+    return 0;
+  readFile(openFile(), 0, ox_size);
   auto *self = const_cast<OBObjectEx *>(this);
   self->OBObject::removeAll();
   self->OBObject::setAt(0, ox_size, s_buffer.data());
@@ -125,7 +138,21 @@ const uint8_t *OBObjectEx::getBlockPointer(uint32_t o, uint32_t *length) const {
 }
 
 int OBObjectEx::write(IOOutputTarget &output) {
-  replaceOriginalObj();
+  if (ox_pending) {
+    // Copied from the file a piece at a time; a piece of zeros may become a hole.
+    const uint32_t step = 1u << 16;
+    const char *path = openFile();
+    for (uint32_t done = 0; done < ox_size;) {
+      checkInterrupt();
+      uint32_t n = std::min(ox_size - done, step);
+      readFile(path, done, n);
+      bool zero = std::all_of(s_buffer.begin(), s_buffer.end(), [](uint8_t b) { return !b; });
+      if (!(zero ? output.writeZeros(n) : output.write(s_buffer.data(), n)))
+        return 0;
+      done += n;
+    }
+    return 1;
+  }
   int result = OBObject::write(output);
   CMMainFrame *frame = CMMainFrame::current();
   if (frame && frame->commands().memory().getValue() == 1) {

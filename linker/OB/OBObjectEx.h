@@ -1,6 +1,7 @@
 // Section contents that stay in the input file until first used (the "memory" option
 // "low"): the object remembers the file, offset and size, and reads the bytes at the first
-// access. Contents that were written out are dropped and read again when needed.
+// access. Contents that were written out are dropped and read again when needed; contents
+// not yet read are written straight from the file.
 #pragma once
 
 #include "OB/OBObject.h"
@@ -40,6 +41,10 @@ public:
   static void closeSharedFile();
 
 private:
+  const char *openFile() const;
+  // The bytes offset..offset+count-1 of the contents into the shared buffer.
+  void readFile(const char *path, uint32_t offset, uint32_t count) const;
+
   CMPosition ox_module;
   uint32_t ox_fileOffset;
   uint32_t ox_size;

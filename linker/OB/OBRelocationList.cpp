@@ -134,7 +134,7 @@ int OBRelocationList::makeRelocationTable(CMPosition module, CMPosition piece, u
     chains += closes;
   }
   if (chains == 0)
-    CM_INTERNAL_ERROR(7052, "Illegal Relocation Table", "OBRelocationList::makeRelocationTable()");
+    return 2200; // no entry closes a calculation
   OBRelocation *headers = newHeaders(chains);
   if (!headers)
     return 3320;

@@ -76,8 +76,8 @@ public:
 
   // Reads count entries of entrySize bytes at offset of the buffer (kind 2 with addends,
   // 3 without) into chains, one header per chain at the tail. pieceSize bounds the places.
-  // 0 on success; 2200 for an entry outside the buffer, a symbol the module does not have
-  // or a place outside the piece; 3112 for a type that has no meaning without an addend.
+  // 0 on success; 2200 for an entry outside the buffer, a symbol the module does not have,
+  // a place outside the piece or no entry that closes a chain; 3112 for a type that has no meaning without an addend.
   // Internal errors end the link.
   int makeRelocationTable(CMPosition module, CMPosition piece, uint32_t pieceSize,
                           uint32_t entrySize, uint32_t count, int kind, const uint8_t *buffer,

@@ -215,7 +215,9 @@ int OBSymbolList::createSymbolList(const uint8_t *fileBuffer, uint32_t bufferSiz
     const OBModuleSectionInfo *info =
         s->sy_shndx < sections.size() ? &sections[s->sy_shndx] : nullptr;
     if (info) {
-      if (s->getType() == STT_SECTION && info->sectionClass > 1)
+      // Symbols of sections the link does not keep (tables, dropped sections) are gone.
+      bool inSection = s->sy_shndx >= 1 && s->sy_shndx <= 65279;
+      if (info->sectionClass > 1 && (inSection || s->getType() == STT_SECTION))
         s->sy_status |= OB_SYM_DELETE;
       if (nodebug && s->sy_shndx < 65280 && info->sectionClass == 1)
         s->sy_status |= OB_SYM_DELETE;

@@ -3,8 +3,9 @@
 // FOLDER.
 // A mutation flips bits or puts a boundary value into a header field; every run must end
 // within 20 s and 1 GB with exit code 0, or 1 and a numbered message, never by a signal.
-// Prints one summary line per reader; the exit code is 1 when a run broke the rule (its
-// input is kept in FOLDER as failure-<n>).
+// Prints one summary line per reader, then each internal error met with its count (the
+// first input of each is kept as internal-<n>); the exit code is 1 when a run broke the
+// rule (its input is kept in FOLDER as failure-<n>).
 #include "fuzz/Seeds.h"
 
 #include <fcntl.h>
@@ -33,6 +34,19 @@ using namespace qklinkseeds;
 namespace {
 
 constexpr rlim_t memoryLimit = rlim_t(1) << 30;
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QK_MUTATE_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define QK_MUTATE_SANITIZED 1
+#endif
+#ifdef QK_MUTATE_SANITIZED
+constexpr bool sanitizerBuild = true;
+#else
+constexpr bool sanitizerBuild = false;
+#endif
 constexpr int secondsLimit = 20;
 
 struct Input {
@@ -257,8 +271,12 @@ pid_t start(const std::string &qklink, const std::string &folder, const Input &i
   int err = open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
   dup2(out, 1);
   dup2(err, 2);
-  struct rlimit memory = {memoryLimit, memoryLimit};
-  setrlimit(RLIMIT_AS, &memory);
+  // A sanitizer build reserves terabytes of shadow memory: its runs are judged by their
+  // peak resident size alone.
+  if (!sanitizerBuild) {
+    struct rlimit memory = {memoryLimit, memoryLimit};
+    setrlimit(RLIMIT_AS, &memory);
+  }
   struct rlimit cpu = {secondsLimit, secondsLimit};
   setrlimit(RLIMIT_CPU, &cpu);
   struct rlimit core = {0, 0};
@@ -306,6 +324,7 @@ int main(int argc, char **argv) {
   long maxRss = 0;
   double maxSeconds = 0;
   std::map<int, std::string> mutated;
+  std::map<std::string, long> internalCauses; // by the message line
   std::vector<Running> running;
   std::vector<bool> busy(slots.size(), false);
   long next = 0, done = 0;
@@ -353,8 +372,13 @@ int main(int argc, char **argv) {
       ++exits0;
     } else if (WEXITSTATUS(status) == 1 && std::regex_search(err, numbered)) {
       ++exits1;
-      if (err.find("C0564000") != std::string::npos)
+      size_t at = err.find("C0564000:");
+      if (at != std::string::npos) {
         ++internal;
+        // The first input of each cause is kept for a look.
+        if (internalCauses[err.substr(at, err.find('\n', at) - at)]++ == 0)
+          writeFile(folder + "/internal-" + std::to_string(r.index), mutated[r.index]);
+      }
       if (err.find("F0563320") != std::string::npos)
         ++memory;
     } else {
@@ -378,5 +402,7 @@ int main(int argc, char **argv) {
               "%.2f s, peak %.1f MB\n",
               reader.c_str(), count, exits0, exits1, internal, memory, broken, longest,
               maxSeconds, maxRss / 1024.0);
+  for (const auto &cause : internalCauses)
+    std::printf("%s: %ld x %s\n", reader.c_str(), cause.second, cause.first.c_str());
   return broken ? 1 : 0;
 }

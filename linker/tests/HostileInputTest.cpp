@@ -1,10 +1,14 @@
 // Inputs a hostile or careless user can give: alignments that leave gigabytes of padding,
-// layouts past the file's 32-bit offsets, links that name only libraries.
+// sparse inputs of gigabytes, sections past the address space, layouts past the file's
+// 32-bit offsets, links that name only libraries.
 #include "ElfBuilder.h"
 #include "LinkerTestSupport.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -44,6 +48,108 @@ TEST(HostileInput, HugeAlignmentsBecomeHolesOfTheOutput) {
     char offset[16];
     std::snprintf(offset, sizeof offset, "%06x", alignment);
     EXPECT_NE(headers.find(offset), std::string::npos) << headers;
+  }
+}
+
+// An object whose ".text" of `size` bytes lies in a hole of the file, but for "HEAD" at its
+// start and "TAIL" at its end: the file takes a few blocks of disk.
+void writeSparseObject(const std::string &path, uint32_t size) {
+  std::string bytes = alignedObject(4);
+  uint32_t shoff = word(bytes, 32);
+  uint32_t at = (static_cast<uint32_t>(bytes.size()) + 4095) & ~4095u;
+  for (int i = 0; i < 4; ++i) {
+    bytes[shoff + 40 + 16 + i] = static_cast<char>(at >> (8 * i));
+    bytes[shoff + 40 + 20 + i] = static_cast<char>(size >> (8 * i));
+  }
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), 0), ssize_t(bytes.size()));
+  ASSERT_EQ(::pwrite(fd, "HEAD", 4, at), 4);
+  ASSERT_EQ(::pwrite(fd, "TAIL", 4, off_t(at) + size - 4), 4);
+  ::close(fd);
+}
+
+std::string bytesAt(const std::string &path, uint64_t offset, size_t count) {
+  std::string out(count, '\0');
+  int fd = ::open(path.c_str(), O_RDONLY);
+  ssize_t got = fd < 0 ? -1 : ::pread(fd, &out[0], count, off_t(offset));
+  if (fd >= 0)
+    ::close(fd);
+  return got == ssize_t(count) ? out : std::string();
+}
+
+// 512 MB of section contents in a hole of the input are copied without being held: the
+// link runs within a bound of virtual memory that a copy of them would pass, and the
+// output keeps them as a hole.
+TEST(HostileInput, SparseSectionIsCopiedWithoutHoldingIt) {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "a sanitizer's shadow memory does not fit a virtual memory bound";
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "a sanitizer's shadow memory does not fit a virtual memory bound";
+#endif
+  const uint32_t size = 512u << 20;
+  std::string dir = makeTempFolder();
+  writeSparseObject(dir + "/a.o", size);
+  std::string run = shellWithErrors("cd '" + dir + "' && ulimit -v 655360 && '" + binFolder() +
+                                    "/qklink' -nologo -input=a.o -output=a.abs -start=.text/1000;"
+                                    " echo rc=$?");
+  ASSERT_NE(run.find("rc=0"), std::string::npos) << run;
+  struct stat st {};
+  ASSERT_EQ(stat((dir + "/a.abs").c_str(), &st), 0);
+  EXPECT_GT(uint64_t(st.st_size), uint64_t(size));
+  EXPECT_LT(uint64_t(st.st_blocks) * 512, 8u << 20);
+  std::string headers =
+      shellWithErrors("llvm-readelf-14 -S '" + dir + "/a.abs' | grep ' .text '");
+  unsigned address = 0, offset = 0, length = 0;
+  ASSERT_EQ(std::sscanf(headers.c_str() + headers.find("PROGBITS") + 8, "%x %x %x", &address,
+                        &offset, &length),
+            3)
+      << headers;
+  EXPECT_EQ(address, 0x1000u);
+  EXPECT_EQ(length, size);
+  EXPECT_EQ(bytesAt(dir + "/a.abs", offset, 8), std::string("HEAD\0\0\0\0", 8));
+  EXPECT_EQ(bytesAt(dir + "/a.abs", uint64_t(offset) + size - 8, 8),
+            std::string("\0\0\0\0TAIL", 8));
+}
+
+// Sections that pass the 32-bit address space, by their size or their alignment, are
+// refused by name before anything is written.
+TEST(HostileInput, SectionsPastTheAddressSpaceAreRefused) {
+  struct {
+    const char *what;
+    uint32_t nobitsSize, alignment;
+    std::vector<std::string> words;
+  } cases[] = {
+      {"a size that ends past 4 GB", 0xFFFFFFF0u, 4, {"-start=.text,.bss/1000"}},
+      {"a size of 4 GB - 1 after .data", 0xFFFFFFFFu, 4, {"-start=.text,.data,.bss/0"}},
+      {"an alignment that wraps past 4 GB", 16, 0x80000000u, {"-start=.text,.data,.bss/80000000"}},
+  };
+  for (auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    ElfBuilder b;
+    uint32_t text = b.text(".text", 16);
+    b.add(".data", 1, 3, std::string(8, 'd'), 4);
+    ElfBuilder::Section bss;
+    bss.name = ".bss";
+    bss.type = 8;
+    bss.flags = 3;
+    bss.align = c.alignment;
+    bss.nobitsSize = c.nobitsSize;
+    b.sections.push_back(bss);
+    b.sym("", 0, 3, static_cast<uint16_t>(text));
+    std::string dir = makeTempFolder();
+    writeFile(dir + "/a.o", b.bytes());
+    std::vector<std::string> words{"-input=a.o", "-output=a.abs"};
+    words.insert(words.end(), c.words.begin(), c.words.end());
+    LinkerRun r = link(dir, words);
+    EXPECT_EQ(r.rc, 1) << r.err;
+    EXPECT_NE(r.err.find("F0563100:Section address overflow out of range : \".bss\""),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(exists(dir + "/a.abs"));
   }
 }
 

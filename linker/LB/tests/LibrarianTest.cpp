@@ -256,10 +256,10 @@ TEST_F(Librarian, LinkPullsInOnlyNeededMembers) {
   writeFile(dir + "/cut.lib", file("x.lib").substr(0, 30));
   r = run({"-output=w.abs"}, "input=m.obj\nlibrary=cut.lib\n");
   EXPECT_EQ(r.rc, 1);
-  EXPECT_NE(r.err.find("C0564000:Internal error : (5095)"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("E0562201:Illegal library file : \"cut.lib\""), std::string::npos) << r.err;
   r = run({"-output=w.lib", "-form=library"}, "library=cut.lib\n");
   EXPECT_EQ(r.rc, 1);
-  EXPECT_NE(r.err.find("C0564000:Internal error : (6039)"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("E0562201:Illegal library file : \"cut.lib\""), std::string::npos) << r.err;
   r = run({"-output=w.abs"}, "input=x.lib(zz)\n");
   EXPECT_NE(r.err.find("E0562131:Cannot find module specified in option \"input\" : \"x.lib(zz)\""),
             std::string::npos)

@@ -431,10 +431,10 @@ TEST_F(Relocations, OperatorEntriesOnlyAreAnIllegalTableForOtherFamilies) {
   frame.mf_machine = 173;
   OBModuleList::at(module)->md_symbolIndex = {absolute, sym1};
   std::string t = relaTable({{0, 1 << 8 | 128, 0}});
-  EXPECT_INTERNAL_ERROR(model().relocations.makeRelocationTable(
+  EXPECT_EQ(model().relocations.makeRelocationTable(
                             module, data, 0x20, 12, 1, 2,
                             reinterpret_cast<const uint8_t *>(t.data()), t.size(), 0, 2),
-                        "7052");
+            2200);
 }
 
 TEST_F(Relocations, VTTablesWithoutAddendsTakeThemFromTheField) {
