@@ -123,6 +123,7 @@ enum : unsigned long {
   dso_modifiers_allowed_2 = 0x20000,
   dso_class_head_option = 0x40000,
   dso_no_attributes = 0x80000,
+  dso_friend_class = 0x100000, // C++: a class key after "friend"
   dso_after_comma = 0x200000,
   dso_attributes_allowed = 0x400000
 };
