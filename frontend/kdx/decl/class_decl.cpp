@@ -425,7 +425,7 @@ a_symbol *declare_member_function(a_member_function_request *request, a_class_bo
   if (special == 2 && !request->implicit) {
     const char *cls = class_name(class_type);
     if (cls == nullptr || std::strcmp(name.header->name + 1, cls) != 0) {
-      error_at_pos(436, &position);
+      error_at_pos_with_type(477, &position, class_type);
       return nullptr;
     }
   }
@@ -653,8 +653,8 @@ void declare_data_member(a_class_body_state *body, a_decl_parse_state *state, a_
     if (plain->kind == tk_void || (plain->incomplete && !is_reference_type(plain))) {
       error_at_pos(70, &position);
       type = error_type();
-    } else if (is_abstract_class_type(plain)) {
-      error_at_pos_with_type(322, &position, plain);
+    } else if (class_is_abstract(plain)) {
+      diagnose_abstract_class_use(322, plain, &position);
       type = error_type();
     }
   }
@@ -748,7 +748,7 @@ void declare_static_data_member(a_class_body_state *body, a_decl_parse_state *st
   if (curr_token == tok_assign) {
     a_source_position assign = curr_token_pos;
     get_token();
-    a_type_ptr plain = skip_typedefs(type);
+    a_type_ptr plain = f_skip_typerefs(type);
     if (!(get_type_qualifiers(type, false) & TQ_CONST)) {
       error_at_pos(1592, &assign);
       skip_to_curr_stop_token();
@@ -1195,7 +1195,7 @@ void class_member_declaration(a_class_body_state *body) {
         }
         if (curr_token == tok_assign && named && width < 0 && !is_error_type(type) &&
             (get_type_qualifiers(type, false) & TQ_CONST) &&
-            (skip_typedefs(type)->kind == tk_integer || skip_typedefs(type)->kind == tk_pointer)) {
+            (f_skip_typerefs(type)->kind == tk_integer || f_skip_typerefs(type)->kind == tk_pointer)) {
           declare_member_constant(body, &state, &name);
         } else if (named || width >= 0) {
           declare_data_member(body, &state, &name, named, width);
@@ -1521,6 +1521,24 @@ a_class_symbol_supplement *class_info_of(a_type_ptr class_type) {
   return tag->supplement.class_info;
 }
 
+void diagnose_abstract_class_use(an_error_code message, a_type_ptr class_type,
+                                 const a_source_position *position) {
+  a_type_ptr plain = skip_typedefs(class_type);
+  start_error_at_pos_with_type(message, position, plain);
+  a_class_type_supplement_ptr extra = class_extra(plain);
+  for (a_pure_virtual_entry *e = extra != nullptr ? extra->pure_virtuals : nullptr; e != nullptr;
+       e = e->next) {
+    a_symbol *symbol = e->routine->source_corresp.symbol;
+    if (symbol == nullptr)
+      continue;
+    if (e->routine->source_corresp.parent == plain)
+      add_diag_note_with_sym(858, symbol);
+    else
+      add_diag_note_with_sym(859, symbol);
+  }
+  end_grouped_diag();
+}
+
 a_boolean class_is_abstract(a_type_ptr class_type) {
   return type_is_class(class_type) &&
          skip_typedefs(class_type)->variant.class_struct_union.is_abstract;
@@ -1828,10 +1846,8 @@ void declare_this_parameter(a_routine_ptr routine) {
   variable->block_local = 1;
   variable->position = routine->source_corresp.decl_position;
   an_il_scope_ptr scope = innermost_scope()->il_scope;
-  if (scope != nullptr) {
-    variable->next = scope->parameters;
-    scope->parameters = variable;
-  }
+  if (scope != nullptr)
+    scope->this_parameter = variable;
 }
 
 void scan_constructor_initializers(a_routine_ptr routine) {

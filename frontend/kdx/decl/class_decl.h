@@ -77,7 +77,11 @@ void declare_this_parameter(a_routine_ptr routine);
 int qualified_declaration_step(a_decl_parse_state *state, a_locator *name,
                                a_decl_parse_record *info, a_boolean is_function);
 
-// Whether a member function of the class is pure virtual, for the abstract-class checks.
+// Whether a class is abstract (a pure virtual function without a final overrider).
 a_boolean class_is_abstract(a_type_ptr class_type);
+// The message (322 for an object) with a note for each pure virtual function that makes
+// the class abstract.
+void diagnose_abstract_class_use(an_error_code message, a_type_ptr class_type,
+                                 const a_source_position *position);
 
 #endif

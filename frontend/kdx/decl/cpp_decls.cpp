@@ -623,6 +623,10 @@ void declare_using_entity(a_symbol *entity, a_locator *name) {
       static_cast<a_using_decl_ptr>(alloc_file_scope_il_entry(sizeof(a_using_decl)));
   u->entity = entity;
   u->scope = scope_entry(decl_scope_index)->il_scope;
+  if (u->scope != nullptr) {
+    u->next = u->scope->using_decls;
+    u->scope->using_decls = u;
+  }
   record_reference_outputs(RFL_REFERENCE, entity, &name->position);
   mark_symbol_referenced(entity);
 }

@@ -240,7 +240,8 @@ int routine_declaration_step(a_decl_parse_state *state, a_locator *name,
       error_at_pos(93, &name->position);
       declared = routine_type;
     }
-    if (routine_type->variant.routine.extra_info->prototyped && (info->flags & DPR_UNNAMED_PARAM))
+    if (routine_type->variant.routine.extra_info->prototyped &&
+        (info->flags & DPR_UNNAMED_PARAM) && language_mode != lm_cplusplus)
       error_at_pos(141, &name->position);
     if (info->param_symbols != nullptr && !routine_type->variant.routine.extra_info->prototyped)
       scan_old_style_parameter_declarations(info, routine_type);
@@ -357,7 +358,7 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
   a_type_ptr type = state->declared_type != nullptr ? state->declared_type : error_type();
   if (language_mode == lm_cplusplus && class_is_abstract(type) &&
       state->storage_class != sc_extern) {
-    error_at_pos_with_type(322, &name->position, skip_typedefs(type));
+    diagnose_abstract_class_use(322, type, &name->position);
     type = error_type();
   }
   a_storage_class storage_class = state->storage_class;

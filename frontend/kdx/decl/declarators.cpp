@@ -866,6 +866,58 @@ a_boolean token_can_start_declaration(int flags) {
   return false;
 }
 
+a_boolean cpp_declaration_starts_here() {
+  switch (curr_token) {
+  case kw_namespace: case kw_using: case kw_typedef: case kw_static: case kw_extern:
+  case kw_register: case kw_auto: case kw_const: case kw_volatile: case kw_class: case kw_struct:
+  case kw_union: case kw_enum: case kw_inline: case kw_friend: case kw_virtual:
+  case kw_explicit: case kw_mutable:
+    return true;
+  default:
+    break;
+  }
+  if (qualified_name_follows() && !coalesce_qualified_name())
+    return false;
+  a_boolean type_name = false;
+  if (curr_token == tok_identifier) {
+    a_locator l = curr_token_locator;
+    l.symbol = nullptr;
+    a_symbol *s = type_name_lookup(&l);
+    type_name = s != nullptr && (s->kind == sk_type || s->kind == sk_class_or_struct_tag ||
+                                 s->kind == sk_union_tag || s->kind == sk_enum_tag);
+    if (!type_name)
+      return false;
+  } else if (!token_can_start_declaration(dsh_type_id | dsh_named_declarators)) {
+    return false;
+  }
+  a_token_kind next = peek_next_token(nullptr);
+  if (next != tok_lparen)
+    return true;
+  // "T(" : a declarator in parentheses ("T (*p)", "T (a);") or a function-style cast.
+  a_token_cache ahead;
+  init_token_cache(&ahead, 0);
+  cache_curr_token(&ahead);
+  get_token();
+  cache_curr_token(&ahead);
+  get_token();
+  a_boolean declaration = false;
+  if (curr_token == tok_star || curr_token == tok_and) {
+    declaration = true;
+  } else if (curr_token == tok_identifier) {
+    a_locator l = curr_token_locator;
+    l.symbol = nullptr;
+    a_symbol *s = id_lookup(&l, 0);
+    a_boolean names_type = s != nullptr && s->kind == sk_type;
+    if (!names_type) {
+      cache_curr_token(&ahead);
+      get_token();
+      declaration = curr_token == tok_rparen || curr_token == tok_lbracket;
+    }
+  }
+  rescan_token_cache(&ahead);
+  return declaration;
+}
+
 a_boolean declaration_starts_here(int flags) {
   int f = (flags & dsh_named_declarators) ? 3 : 1;
   if (language_mode != lm_cplusplus)
