@@ -798,6 +798,16 @@ a_boolean identifier_names_type(int flags) {
   (void)flags;
   if (curr_token != tok_identifier)
     return false;
+  if (language_mode == lm_cplusplus) {
+    // Class and enumeration names are type names too.
+    a_locator l = curr_token_locator;
+    l.symbol = nullptr;
+    if (l.header == nullptr)
+      return false;
+    a_symbol *s = type_name_lookup(&l);
+    return s != nullptr && (s->kind == sk_type || s->kind == sk_class_or_struct_tag ||
+                            s->kind == sk_union_tag || s->kind == sk_enum_tag);
+  }
   a_locator locator = curr_token_locator;
   locator.symbol = nullptr;
   locator.flags = 0;
