@@ -5,6 +5,7 @@
 #include "bitcodeconv/BitcodeControlData.h"
 #include "bitcodeconv/ConvertCommonFunc.h"
 #include "bitcodeconv/LLVMUtil.h"
+#include "code_pages.h"
 #include "fe_options.h"
 #include "host.h"
 
@@ -29,9 +30,8 @@ void FilePathInfo::createPathGlobals() {
     pathGlobal(".info_fullpath_bls", bls_full_path);
   const char *source = primary_source_file_name != nullptr ? primary_source_file_name : "";
   pathGlobal(".info_path_source", source);
-  // File names are kept in the code page they arrived in (UTF-8): the converted name is
-  // the same text.
-  pathGlobal(".info_convert_path_source", source);
+  // The same name converted from the host code page into the source encoding.
+  pathGlobal(".info_convert_path_source", primary_source_name_in_source_encoding());
   pathGlobal(".info_fullpath_current_directory",
              startup_directory != nullptr ? startup_directory : "");
 }

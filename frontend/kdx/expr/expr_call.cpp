@@ -14,6 +14,7 @@
 #include "il_alloc.h"
 #include "lookup.h"
 #include "misra.h"
+#include "misra_library_calls.h"
 #include "operand_conv.h"
 #include "scope_stk.h"
 #include "target.h"
@@ -365,8 +366,10 @@ static void declare_called_identifier(an_operand *function) {
     routine = id_lookup(&locator, 0);
   }
   a_source_position start = function->start_position;
-  if (routine != nullptr && routine->kind == sk_routine)
+  if (routine != nullptr && routine->kind == sk_routine) {
+    check_misra_banned_library_function(routine, &start);
     make_function_designator_operand(routine, false, &start, nullptr, function);
+  }
   else
     change_to_error_operand(function);
 }
@@ -423,6 +426,10 @@ void scan_call_operator(an_operand *left, an_operand *result) {
   for (an_operand_holder *h = arguments; h != nullptr; h = h->next)
     if (h->operand.kind == opk_error)
       failed = true;
+  if (!failed) {
+    check_misra_memory_function_arguments(routine, arguments);
+    check_misra_ctype_call_arguments(routine, arguments);
+  }
   a_call_arg_state state;
   start_call_argument_processing(routine_type, routine, &state);
   state.position = position;

@@ -9,6 +9,7 @@
 #include "error.h"
 #include "expr_internal.h"
 #include "keyword_tokens.h"
+#include "misra_library_calls.h"
 #include "symbol_ref.h"
 #include "expr_nodes.h"
 #include "fe_options.h"
@@ -148,6 +149,7 @@ void scan_identifier(an_operand *result, int flags) {
       make_error_operand(result);
       break;
     }
+    check_misra_banned_library_function(symbol, &position);
     make_function_designator_operand(symbol, false, &position, reference, result);
     break;
   case sk_type:

@@ -1,6 +1,8 @@
 // Host services of the front end on Linux.
 #include "host.h"
 
+#include "code_pages.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -474,8 +476,7 @@ void host_envir_early_init() {
 }
 
 void host_envir_unit_init() {
-  // The per-unit variables are registered with the translation-unit module once it
-  // exists; the character handlers are those of the single-byte encoding for now.
+  select_character_handlers(input_code, output_code);
 }
 
 void host_envir_compilation_init() {

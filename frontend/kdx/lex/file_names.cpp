@@ -9,6 +9,7 @@
 #include "error.h"
 #include "fe_options.h"
 #include "file_names.h"
+#include "code_pages.h"
 #include "filename.h"
 #include "srcpos.h"
 
@@ -63,13 +64,14 @@ void write_file_name_list(unsigned first_count, unsigned second_count) {
   if (f == nullptr)
     catastrophic_error_no_pos_with_str(920, file_name_list_file);
   for (const a_file_name_entry &e : file_name_entries) {
-    std::string normal = normalized_path_name(e.name.c_str());
+    std::string host = e.host_form ? e.name : std::string(source_text_to_host(e.name.c_str()));
+    std::string normal = normalized_path_name(host.c_str());
     std::fprintf(f, "%u=", e.number);
     if (!normal.empty() && normal[0] == '/') {
       std::fputs("\\\\", f);
       normal.erase(0, 1);
     }
-    std::fprintf(f, "%s\n", normal.c_str());
+    std::fprintf(f, "%s\n", host_name_to_source(normal.c_str()));
   }
   std::fprintf(f, "ST=%u\nSY=%u\n", first_count, second_count);
   std::fclose(f);

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "code_pages.h"
 #include "error.h"
 #include "fe_options.h"
 #include "include_lookup.h"
@@ -488,9 +489,15 @@ void build_punctuator_tables() {
 void scan_quoted(char quote, a_pp_token *t, size_t start) {
   size_t p = scan_pos;
   while (p < line_buf.size() && line_buf[p] != quote) {
-    if (line_buf[p] == '\\' && p + 1 < line_buf.size())
+    if (line_buf[p] == '\\' && p + 1 < line_buf.size()) {
+      p += 2;
+    } else if (multibyte_chars) {
+      // The second byte of a multibyte character may look like a backslash.
+      bool invalid = false;
+      p += multibyte_char_length(line_buf.data() + p, line_buf.size() - p, &invalid);
+    } else {
       ++p;
-    ++p;
+    }
   }
   quote_unterminated = p >= line_buf.size();
   if (p < line_buf.size()) {

@@ -4,6 +4,9 @@
 
 #include <cctype>
 
+#include "code_pages.h"
+#include "fe_options.h"
+
 namespace {
 
 int digit_value(char c) {
@@ -75,7 +78,38 @@ uint32_t next_char_value(const std::string &text, size_t *i, size_t end, bool *e
   }
 }
 
+// A multibyte character starts at a byte outside the printable ASCII range.
+bool starts_multibyte_char(char c) {
+  unsigned char u = static_cast<unsigned char>(c);
+  return multibyte_chars && (u < 0x20 || u > 0x7E);
+}
+
+// The elements one character of the body gives: its translated bytes in a plain literal,
+// its value in a wide one; escapes and other characters give one element.
+void read_literal_elements(const std::string &text, size_t *i, size_t end, bool wide,
+                           std::vector<uint32_t> *out, bool *error) {
+  if (!starts_multibyte_char(text[*i])) {
+    out->push_back(next_char_value(text, i, end, error));
+    return;
+  }
+  bool invalid = false;
+  if (wide) {
+    unsigned long value = 0;
+    *i += multibyte_char_value(text.data() + *i, end - *i, &value, &invalid);
+    out->push_back(static_cast<uint32_t>(value));
+  } else {
+    std::string bytes;
+    *i += translate_multibyte_char(text.data() + *i, end - *i, &bytes, &invalid);
+    for (char b : bytes)
+      out->push_back(static_cast<unsigned char>(b));
+  }
+  if (invalid)
+    literal_had_invalid_multibyte = true;
+}
+
 } // namespace
+
+bool literal_had_invalid_multibyte = false;
 
 bool is_floating_literal(const std::string &text) {
   bool hex = text.size() > 1 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
@@ -162,15 +196,21 @@ a_char_literal scan_char_literal(const std::string &text, bool plain_char_signed
   uint64_t value = 0;
   uint32_t first = 0, last = 0;
   int units = 0;
+  literal_had_invalid_multibyte = false;
+  std::vector<uint32_t> elements;
   while (i < end) {
-    last = next_char_value(text, &i, end, &r.error);
-    if (r.char_count == 0)
-      first = last;
-    units += last > 0xFFFF ? 2 : 1;
-    if (r.prefix == lpk_char16 && last > 0x10FFFF)
-      r.invalid_char16 = true;
-    value = r.wide ? last : (value << 8) | (last & 0xFF);
-    ++r.char_count;
+    elements.clear();
+    read_literal_elements(text, &i, end, r.wide, &elements, &r.error);
+    for (uint32_t element : elements) {
+      last = element;
+      if (r.char_count == 0)
+        first = last;
+      units += last > 0xFFFF ? 2 : 1;
+      if (r.prefix == lpk_char16 && last > 0x10FFFF)
+        r.invalid_char16 = true;
+      value = r.wide ? last : (value << 8) | (last & 0xFF);
+      ++r.char_count;
+    }
   }
   if (r.char_count == 0) {
     r.error = true;
@@ -225,8 +265,9 @@ std::vector<uint32_t> string_literal_chars(const std::string &text, bool *wide, 
   }
   ++i;
   size_t end = text.size() - 1;
+  literal_had_invalid_multibyte = false;
   while (i < end)
-    out.push_back(next_char_value(text, &i, end, error));
+    read_literal_elements(text, &i, end, *wide, &out, error);
   return out;
 }
 

@@ -42,3 +42,7 @@ std::vector<uint32_t> string_literal_chars(const std::string &text, bool *wide, 
 // above 0x10FFFF set invalid_char16 and are left out).
 std::vector<uint32_t> string_literal_elements(const std::string &text, int *prefix, bool *error,
                                               bool *invalid_char16);
+
+// With multibyte characters on: set when the last character constant or string literal
+// converted held an invalid multibyte sequence (the caller reports it).
+extern bool literal_had_invalid_multibyte;

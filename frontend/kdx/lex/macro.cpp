@@ -518,7 +518,11 @@ void define_from_text(const char *text) {
     tokens.push_back(t);
   for (a_pp_token &t : tokens)
     t.pos = a_source_position{0, 0};
+  // While the option's definition is parsed, an error on it becomes error 992 with the
+  // option's text, and remarks and warnings on it are not shown: it is not the user's source.
+  command_line_macro_text = text;
   scan_macro_definition(tokens, text);
+  command_line_macro_text = nullptr;
 }
 
 void undefine_from_text(const char *text) {

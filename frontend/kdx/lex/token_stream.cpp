@@ -146,6 +146,8 @@ void concat_adjacent_string_literals() {
   int kind = lpk_plain;
   std::vector<std::vector<uint32_t>> pieces{
       string_literal_elements(current.text, &kind, &error, &invalid)};
+  if (literal_had_invalid_multibyte)
+    warning_at_pos(870, &current.pos);
   if (invalid)
     error_at_pos(1535, &current.pos);
   // The joined spelling is built here and stored once: storing every partial join would
@@ -163,6 +165,8 @@ void concat_adjacent_string_literals() {
     int next_kind = lpk_plain;
     bool next_invalid = false;
     pieces.push_back(string_literal_elements(next.text, &next_kind, &error, &next_invalid));
+    if (literal_had_invalid_multibyte)
+      warning_at_pos(870, &next.pos);
     if (next_invalid)
       error_at_pos(1535, &next.pos);
     if (next_kind != kind) {
@@ -279,6 +283,8 @@ a_token_kind token_kind_of(const a_pp_token &t) {
     if (target_family == tf_gkp && !pp_token_mode && literal_prefix_kind(t.text) != lpk_plain)
       error_at_pos(3128, &t.pos);
     a_char_literal lit = scan_char_literal(t.text, targ_plain_char_is_signed);
+    if (literal_had_invalid_multibyte)
+      warning_at_pos(870, &t.pos);
     if (lit.invalid_char16)
       error_at_pos(1535, &t.pos);
     else if (lit.too_many)
