@@ -3,6 +3,7 @@
 // using-declarations, virtual and pure virtual functions, the implicit special members and
 // the completion of the class with its layout.
 #include "class_decl.h"
+#include "access_check.h"
 
 #include <cstring>
 #include <vector>
@@ -208,6 +209,7 @@ void scan_base_clause(a_class_body_state *body) {
           record->is_virtual = is_virtual;
           append_base(extra, record);
         }
+        cpp_entities_declared = true;
         record->is_direct = 1;
         record->inherited_from = nullptr;
         record->access = access;
@@ -478,6 +480,7 @@ a_symbol *declare_member_function(a_member_function_request *request, a_class_bo
       return nullptr;
     }
   }
+  cpp_entities_declared = true;
   a_routine_ptr routine = make_routine_entry(type, request->storage_class,
                                              namespace_scope_index >= 0 ? namespace_scope_index
                                                                         : 0);
@@ -966,12 +969,8 @@ void member_using_declaration(a_class_body_state *body, a_boolean access_declara
       return;
     }
   }
-  a_byte member_access = 0;
-  a_source_correspondence *corresp = source_corresp_for_symbol(member);
-  if (corresp != nullptr)
-    member_access = static_cast<a_byte>(corresp->access);
-  if (member_access == 2) {
-    error_at_pos_with_sym(265, &name_position, member);
+  if (!member_is_accessible(found, base)) {
+    report_access_error_now(member, &name_position);
     return;
   }
   a_symbol *p = make_symbol(sk_projection, member->header, &name_position);
@@ -1512,6 +1511,23 @@ struct a_class_nesting_guard {
 
 } // namespace
 
+a_boolean cpp_entities_declared = false;
+
+void class_decl_one_time_init() {}
+void class_decl_init() {}
+
+void class_decl_unit_init() {
+  cpp_entities_declared = false;
+  class_nesting = 0;
+  innermost_body = nullptr;
+  while (deferred_first != nullptr) {
+    a_deferred_member *d = deferred_first;
+    deferred_first = d->next;
+    delete d;
+  }
+  deferred_last = nullptr;
+}
+
 a_class_symbol_supplement *class_info_of(a_type_ptr class_type) {
   if (class_type == nullptr)
     return nullptr;
@@ -1610,7 +1626,10 @@ a_boolean scan_class_body(a_type_ptr type, a_symbol *tag) {
       a_token_cache ahead;
       init_token_cache(&ahead, 0);
       a_boolean access_declaration = false;
-      while (curr_token == tok_identifier || curr_token == tok_colon_colon) {
+      a_token_kind previous = tok_error;
+      while ((curr_token == tok_identifier && previous != tok_identifier) ||
+             (curr_token == tok_colon_colon && previous != tok_colon_colon)) {
+        previous = curr_token;
         cache_curr_token(&ahead);
         get_token();
       }

@@ -47,6 +47,14 @@ enum {
   cbs_base_has_destructor = 0x10
 };
 
+// The unit declared something that only the C++ lowering can turn into C: a member
+// function, a base class, a namespace, a reference or an overloaded function.
+extern a_boolean cpp_entities_declared;
+
+void class_decl_one_time_init();
+void class_decl_init();
+void class_decl_unit_init();
+
 // The body at "{" (or ":" and a base clause) of a class, struct or union defined in C++;
 // the tag's type is completed and laid out. False when a base clause is not followed by a
 // body (message 243).

@@ -2,6 +2,8 @@
 // aliases, using-directives and using-declarations, linkage specifications, and the class
 // scopes reopened for members defined outside their class.
 #include "cpp_decls.h"
+#include "access_check.h"
+#include "class_decl.h"
 
 #include <cstring>
 #include <string>
@@ -141,6 +143,10 @@ a_symbol *lookup_qualifier_name(a_locator *l, a_byte qual, a_type_ptr in_class,
 // ---------------------------------------------------------------------------
 // Qualified names.
 
+a_symbol *resolve_projections(a_symbol *symbol) {
+  return resolved_symbol(symbol);
+}
+
 a_type_ptr class_type_of_symbol(a_symbol *symbol) {
   a_symbol *s = resolved_symbol(symbol);
   if (s == nullptr)
@@ -263,6 +269,12 @@ a_boolean coalesce_qualified_name() {
         }
         failed = true;
       } else {
+        if (in_class != nullptr) {
+          l.flags |= LF_CLASS_QUALIFIER;
+          l.qualifier = in_class;
+          l.symbol = s;
+          check_locator_symbol_access(&l, false);
+        }
         mark_symbol_referenced(resolved_symbol(s));
         record_reference_outputs(RFL_REFERENCE, resolved_symbol(s), &curr_token_pos);
         in_class = next_class;
@@ -360,6 +372,8 @@ a_symbol *type_name_lookup(a_locator *locator) {
       s = t;
   }
   locator->symbol = s;
+  if (s != nullptr && locator_qualifying_class(locator) != nullptr)
+    check_locator_symbol_access(locator, false);
   return s;
 }
 
@@ -560,6 +574,7 @@ void namespace_declaration() {
     is_new = true;
   }
   a_namespace_ptr ns = symbol->kind_data.name_space;
+  cpp_entities_declared = true;
   if (is_new || ns == nullptr) {
     ns = new_namespace_entry(symbol, false, !named);
     ns->source_corresp.decl_position = named ? name.position : keyword_position;

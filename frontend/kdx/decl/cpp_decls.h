@@ -39,6 +39,8 @@ a_symbol *cpp_id_lookup(a_locator *locator, unsigned long flags);
 // Lookup of a (possibly qualified) name that may name a type: a class's own name inside
 // the class is the class rather than its constructors.
 a_symbol *type_name_lookup(a_locator *locator);
+// The symbol a projection (of a base member or a using-declaration) stands for.
+a_symbol *resolve_projections(a_symbol *symbol);
 // The class type a symbol names (a tag, a typedef of a class, the injected class name), or
 // null.
 a_type_ptr class_type_of_symbol(a_symbol *symbol);

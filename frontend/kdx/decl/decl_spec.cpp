@@ -354,7 +354,8 @@ a_boolean scan_cpp_specifier_identifier(a_decl_spec_options options, a_decl_pars
       return false;
     }
   }
-  a_symbol *symbol = locator.header != nullptr ? type_name_lookup(&locator) : nullptr;
+  a_symbol *symbol =
+      locator.header != nullptr ? resolve_projections(type_name_lookup(&locator)) : nullptr;
   if (names_cpp_type(symbol)) {
     mark_symbol_referenced(symbol);
     record_reference_outputs(RFL_REFERENCE, symbol, &locator.position);

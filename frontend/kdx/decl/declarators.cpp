@@ -609,6 +609,7 @@ a_type_ptr apply_part(const a_declarator_part &part, a_type_ptr base, a_decl_par
       error_at_pos(250, &part.position);
       return error_type();
     }
+    cpp_entities_declared = true;
     return make_reference_type(base);
   }
   case a_declarator_part::array: {
@@ -804,7 +805,7 @@ a_boolean identifier_names_type(int flags) {
     l.symbol = nullptr;
     if (l.header == nullptr)
       return false;
-    a_symbol *s = type_name_lookup(&l);
+    a_symbol *s = resolve_projections(type_name_lookup(&l));
     return s != nullptr && (s->kind == sk_type || s->kind == sk_class_or_struct_tag ||
                             s->kind == sk_union_tag || s->kind == sk_enum_tag);
   }
@@ -892,7 +893,7 @@ a_boolean cpp_declaration_starts_here() {
   if (curr_token == tok_identifier) {
     a_locator l = curr_token_locator;
     l.symbol = nullptr;
-    a_symbol *s = type_name_lookup(&l);
+    a_symbol *s = resolve_projections(type_name_lookup(&l));
     type_name = s != nullptr && (s->kind == sk_type || s->kind == sk_class_or_struct_tag ||
                                  s->kind == sk_union_tag || s->kind == sk_enum_tag);
     if (!type_name)

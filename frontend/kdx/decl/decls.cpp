@@ -2,6 +2,7 @@
 // typedef declarations. The linkage decision here covers the names that the front end
 // declares itself and plain redeclarations in one scope.
 #include "decls.h"
+#include "class_decl.h"
 
 #include <cstring>
 
@@ -386,6 +387,7 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
       DECLS_ASSERT(false, "routine entered in a prototype scope");
     a_boolean quiet = erroneous;
     if (overload_set != nullptr) {
+      cpp_entities_declared = true;
       if (overload_set->kind != sk_overloaded_function)
         overload_set = make_overload_set_in_scope(overload_set, depth);
       symbol = make_symbol(sk_routine, locator->header, &locator->position);

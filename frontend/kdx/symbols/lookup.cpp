@@ -1,6 +1,7 @@
 // Name lookup of the C mode: the fast walk of a name's active list, the lookup in the
 // current declaration scope, tag lookup and the out-of-scope extern fallback.
 #include "lookup.h"
+#include "access_check.h"
 
 #include <cstring>
 #include <vector>

@@ -72,6 +72,12 @@ const a_cpp_decl_case valid_cpp_declarations[] = {
      "int w(int a) {\n  struct L { int x; };\n  int b = sizeof(L);\n  w(a);\n  b = a;\n"
      "  return b;\n}\n",
      "", 0},
+    {"protected members named in a derived class, public ones anywhere",
+     "class A {\nprotected:\n  typedef int T;\npublic:\n  struct Pub { int p; };\n};\n"
+     "struct D : A { T t; using A::T; };\nA::Pub ap;\n",
+     "", 0},
+    {"a friend class names the private members of its befriending class",
+     "class A { class In { int i; }; friend class F; };\nclass F { A::In in; };\n", "", 0},
     {"a class declared ahead and defined later, then used by pointer",
      "class F;\nF *fp;\nclass F { int i; };\n", "", 0},
 };
@@ -133,6 +139,12 @@ const a_cpp_decl_case invalid_cpp_declarations[] = {
      "t.cpp(2):E0520392:Member function \"f\" may not be redeclared outside its class\n", 2},
     {"a base that is not a class", "int i;\nstruct D : i {};\n",
      "t.cpp(2):E0520262:Not a class or struct name\n", 2},
+    {"a private nested class named outside its class",
+     "class A { class In { int i; }; };\nA::In x;\n",
+     "t.cpp(2):E0520265:Class \"In\" (declared at line 1) is inaccessible\n", 2},
+    {"a using-declaration of a private base member",
+     "struct B { private: void f(); };\nstruct D : B { using B::f; };\n",
+     "t.cpp(2):E0520265:Function \"f\" (declared at line 1) is inaccessible\n", 2},
     {"a constructor initializer naming neither base nor member",
      "struct S { int a; S() : b(1) {} };\n",
      "t.cpp(1):E0520292:\"b\" is not a nonstatic data member or base class of class \"S\"\n", 2},
