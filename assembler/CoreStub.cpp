@@ -1,5 +1,5 @@
-// Stand-ins for the parts of the assembler's core that are not built yet: the compiler's
-// debug input and the target settings of the other families.
+// Stand-ins for the parts of the assembler's core that are not built yet: the target
+// settings of the other families.
 #include "AssemblerCore.h"
 #include "Options.h"
 
@@ -8,8 +8,5 @@ namespace LibAsm {
 void configure_mirror_source(AssemblyOptions &, int) {}
 void configure_mirror_region(AssemblyOptions &, int) {}
 void prepare_target_settings(AssemblyOptions &) {}
-
-void reset_output_state() {}
-void read_db2_file(const std::string &) {}
 
 } // namespace LibAsm

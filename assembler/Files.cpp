@@ -92,6 +92,7 @@ bool InputFile::readAll(std::string &content, bool skipBom) {
   }
   if (std::fseek(stream_, start, SEEK_SET) != 0)
     return false;
+  content.reserve(static_cast<size_t>(size) + 1); // the reader appends a line end
   content.resize(static_cast<size_t>(size));
   size_t got = size ? std::fread(&content[0], 1, content.size(), stream_) : 0;
   if (got != content.size()) {

@@ -369,6 +369,28 @@ const ExpansionRow &ExpandInstr::stackPicker(StatementRecord &r) {
   return picked_row(near ? PickedRow::PrepareNear : PickedRow::PrepareFar);
 }
 
+// Under the macro switch (`$nomacro`, or a compiler debug input, whose code the compiler has
+// already sized): true when the record is not expanded; otherwise the size class is narrowed.
+bool adjustSizeClassForDebugInput(const StatementRecord &r, int type, int &size) {
+  if (size == 0)
+    return true;
+  if (type == 5 || type == 6 || type == 10 || type == 20)
+    return true;
+  if (type == 8) {
+    if (size != 1 && size != 2)
+      size = 6;
+    return false;
+  }
+  if (type >= 16 && type <= 19)
+    return false;
+  if (type == 7 || type == 27 || type > 28) {
+    put_message_arg(50808, line_of(r), "adjustSizeClassForDebugInput");
+    return true;
+  }
+  size = 0;
+  return false;
+}
+
 bool ExpandInstr::dispatchExpansion(StatementRecord &r, int type) {
   SweepState &sw = sweep_state();
   if ((r.token & kTokenByExpansion) && !(r.token & kTokenReexpandable))
@@ -393,14 +415,8 @@ bool ExpandInstr::dispatchExpansion(StatementRecord &r, int type) {
     size = 6;
   if (size == 0)
     return false;
-  if (sw.macroSwitch()) {
-    if (type == 5 || type == 6 || type == 10 || type == 20)
-      return false;
-    if (type == 8)
-      size = size == 1 || size == 2 ? size : 6;
-    else if (type < 16 || type > 19)
-      size = 0;
-  }
+  if (sw.macroSwitch() && adjustSizeClassForDebugInput(r, type, size))
+    return false;
   if (slot && slot->namedOperator)
     return false;
   switch (type) {

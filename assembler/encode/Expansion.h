@@ -10,6 +10,10 @@
 
 namespace LibAsm {
 
+// Under the macro switch: true when the record of expansion class `type` is not expanded;
+// otherwise `size` is the size class left for its row.
+bool adjustSizeClassForDebugInput(const StatementRecord &record, int type, int &size);
+
 class ExpandInstr {
 public:
   // True when the record was expanded (the encoder then writes nothing).

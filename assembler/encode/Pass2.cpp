@@ -9,6 +9,7 @@
 
 #include "AsmContext.h"
 #include "AssemblerCore.h"
+#include "Dwarf.h"
 #include "Expansion.h"
 #include "LocationSweeps.h"
 #include "Messages.h"
@@ -205,6 +206,8 @@ void number_sections() {
     if (s->group && (s->used || has_size(s->owner)))
       s->group->used = 1;
   }
+  if (get_debug_flag())
+    mark_debug_sections(has_size);
   uint32_t number = 0;
   const SectionNames &names = section_names();
   for (SectionRecord *s = first_section_record(); s; s = s->next) {

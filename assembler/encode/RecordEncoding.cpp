@@ -12,6 +12,7 @@
 #include "FormMatching.h"
 #include "InstructionRules.h"
 #include "InstructionTable.h"
+#include "IopTables.h"
 #include "Messages.h"
 #include "OperandChecks.h"
 #include "Parser.h"
@@ -36,6 +37,14 @@ bool is_absolute_symbol(const SymbolEntry *s) {
 }
 int64_t symbol_value(const SymbolEntry *s) {
   return static_cast<int32_t>(static_cast<uint32_t>(s->value));
+}
+
+// Both labels of a folded difference go to the inter-module information.
+void register_label_difference(const SymbolEntry *a, const SymbolEntry *b) {
+  for (const SymbolEntry *s : {a, b}) {
+    const SymbolEntry *owner = s->section ? s->section->owner : nullptr;
+    add_label_difference_symbol(owner ? owner->name : "", static_cast<uint32_t>(symbol_value(s)), s);
+  }
 }
 
 // Classification with the messages of operand evaluation when `line` is not negative.
@@ -112,7 +121,10 @@ int classify(const OperandTerm &term, int token, int64_t &value, int line) {
   value = static_cast<int32_t>(symbol_value(a) - symbol_value(b) + constant);
   if (code == Tok::Db4Resolve)
     return ValueDifference;
-  return g_sweep.sweep == 3 ? ValueDifference : ValueDeferred;
+  if (g_sweep.sweep != 3)
+    return ValueDeferred;
+  register_label_difference(a, b);
+  return ValueDifference;
 }
 
 uint8_t class_of_slot(const OperandSlot &s) {

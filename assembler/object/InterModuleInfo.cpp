@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "AsmContext.h"
+#include "IopTables.h"
 #include "Messages.h"
 #include "OutputTables.h"
 #include "PassControl.h"
@@ -140,6 +141,9 @@ void InterModuleInfo::size(const std::vector<std::unique_ptr<OutputSection>> &se
   *this = InterModuleInfo();
   fixedStamp_ = stamp;
   goptimize_ = assembly_settings().goptimize;
+  // The compiler's string table is extended, so the offsets of its tables stay valid.
+  if (const std::vector<uint8_t> *input = input_string_table())
+    pool_ = *input;
 
   struct Based {
     std::string name;
@@ -194,6 +198,40 @@ void InterModuleInfo::size(const std::vector<std::unique_ptr<OutputSection>> &se
       areas.bytes.resize(areas.bytes.size() + 9, 0);
     }
     tables_.push_back(std::move(areas));
+  }
+  // Keys 68 and 198: names share the pool's strings.
+  auto offset = [this](const std::string &text) -> uint32_t {
+    for (size_t at = 1; at + text.size() < pool_.size(); ++at) {
+      if (pool_[at - 1] == 0 && pool_[at + text.size()] == 0 &&
+          std::memcmp(&pool_[at], text.data(), text.size()) == 0)
+        return static_cast<uint32_t>(at);
+    }
+    return appendString(text);
+  };
+  auto text = [this](uint32_t at) -> std::string {
+    if (at >= pool_.size()) {
+      abort_object_output();
+      put_message_arg(50808, 0, "$iop string");
+      abort_assembly(-1);
+    }
+    size_t end = at;
+    while (end < pool_.size() && pool_[end])
+      ++end;
+    return std::string(pool_.begin() + at, pool_.begin() + end);
+  };
+  bool ownSectionTable = goptimize_ && !classes.empty();
+  for (auto &carried : carried_iop_tables(text))
+    if (carried.first != 48 || !ownSectionTable)
+      tables_.push_back({carried.first, std::move(carried.second)});
+  if (!iop_tables().differences.empty() || !iop_tables().inputDifferences.empty())
+    tables_.push_back({68, write_label_differences(offset, text)});
+  if (goptimize_) {
+    auto name = [&sections](uint32_t i) {
+      return i < sections.size() && sections[i] ? sections[i]->name : std::string();
+    };
+    std::vector<uint8_t> gaps = write_gap_table(offset, name);
+    if (!gaps.empty())
+      tables_.push_back({198, std::move(gaps)});
   }
   tables_.push_back({1, pool_});
 }

@@ -6,12 +6,14 @@
 #include <numeric>
 #include <unordered_map>
 
+#include "DebugInput.h"
 #include "ElfModel.h"
 #include "Files.h"
 #include "InterModuleInfo.h"
 #include "Messages.h"
 #include "Notes.h"
 #include "Pass1.h"
+#include "PositionTable.h"
 #include "PassControl.h"
 #include "SectionTables.h"
 #include "Sections.h"
@@ -148,14 +150,8 @@ void free_tables() {
   abort_assembly(1);
 }
 
-// Fails the write: 50532 with the ELF layer's text, no object.
 [[noreturn]] void fail_write() {
-  std::string text = elf_error_text(-1);
-  elf_error_code(1);
-  abort_object_output();
-  ++as_error().errorCount;
-  as_error().putMessage(50532, 0, text.c_str());
-  abort_assembly(1);
+  fail_elf_operation();
 }
 
 // Fixed-address sections must not overlap or run past 4 GiB.
@@ -352,18 +348,19 @@ uint32_t put_bytes(const void *data, uint32_t n) {
     std::memcpy(current_buffer().reserve(n), data, n);
   return n;
 }
-uint32_t put_uleb128(uint32_t v) {
+uint32_t append_uleb128(std::vector<uint8_t> &out, uint32_t v) {
   uint32_t n = 0;
   do {
     uint8_t byte = v & 0x7F;
     v >>= 7;
     if (v)
       byte |= 0x80;
-    n += put_u8(byte);
+    out.push_back(byte);
+    ++n;
   } while (v);
   return n;
 }
-uint32_t put_sleb128(int32_t v) {
+uint32_t append_sleb128(std::vector<uint8_t> &out, int32_t v) {
   uint32_t n = 0;
   for (;;) {
     uint8_t byte = v & 0x7F;
@@ -371,10 +368,21 @@ uint32_t put_sleb128(int32_t v) {
     bool done = (v == 0 && !(byte & 0x40)) || (v == -1 && (byte & 0x40));
     if (!done)
       byte |= 0x80;
-    n += put_u8(byte);
+    out.push_back(byte);
+    ++n;
     if (done)
       return n;
   }
+}
+uint32_t put_uleb128(uint32_t v) {
+  std::vector<uint8_t> bytes;
+  uint32_t n = append_uleb128(bytes, v);
+  return put_bytes(bytes.data(), n);
+}
+uint32_t put_sleb128(int32_t v) {
+  std::vector<uint8_t> bytes;
+  uint32_t n = append_sleb128(bytes, v);
+  return put_bytes(bytes.data(), n);
 }
 void write_u32_le(uint8_t *buffer, uint32_t v) {
   store_u32(buffer, v);
@@ -398,6 +406,9 @@ void change_section(const char *name) {
 
 OutputSection *output_section(uint32_t number) {
   return number < g_tables.sections.size() ? g_tables.sections[number].get() : nullptr;
+}
+OutputSection *find_output_section(const char *name) {
+  return find_section(name);
 }
 uint32_t output_section_count() {
   return static_cast<uint32_t>(g_tables.sections.size());
@@ -558,6 +569,19 @@ uint8_t *put_symbol(const char *name, const uint8_t entry[16], uint32_t sectionN
   return slotBytes;
 }
 
+uint8_t *symbol_entry_by_name(const char *name) {
+  auto it = g_tables.names.find(name ? name : "");
+  return it == g_tables.names.end() ? nullptr : it->second.entry;
+}
+
+bool symbol_index_by_name(const char *name, uint32_t &index) {
+  auto it = g_tables.names.find(name ? name : "");
+  if (it == g_tables.names.end())
+    return false;
+  index = symbol_index_of(it->second);
+  return true;
+}
+
 bool symbol_entered(const char *name) {
   return g_tables.names.count(name ? name : "") != 0;
 }
@@ -670,7 +694,11 @@ void write_object_file(const std::string &name) {
   h->e_machine = 36;
   h->e_entry = 0;
   h->e_flags = object_e_flags();
+  h->e_flags |= debug_input().elfFlags;
+  if (debug_input().present || settings.goptimize)
+    build_position_table(static_cast<uint32_t>(g_tables.sections.size()));
   make_section_init();
+  fix_debug_input();
   inter_module_info().size(g_tables.sections);
   bool placed = false;
   for (const auto &s : g_tables.sections)
@@ -696,6 +724,15 @@ void write_object_file(const std::string &name) {
   if (elf_error_code(0) != 0)
     fail_write();
   free_tables();
+}
+
+void fail_elf_operation() {
+  std::string text = elf_error_text(-1);
+  elf_error_code(1);
+  abort_object_output();
+  ++as_error().errorCount;
+  as_error().putMessage(50532, 0, text.c_str());
+  abort_assembly(1);
 }
 
 void abort_object_output() {

@@ -66,12 +66,16 @@ uint32_t put_fill(uint8_t byte, uint32_t n);
 uint32_t put_bytes(const void *data, uint32_t n);
 uint32_t put_uleb128(uint32_t v);
 uint32_t put_sleb128(int32_t v);
+// The LEB128 encoders into a byte vector; each returns the number of bytes appended.
+uint32_t append_uleb128(std::vector<uint8_t> &out, uint32_t v);
+uint32_t append_sleb128(std::vector<uint8_t> &out, int32_t v);
 void write_u32_le(uint8_t *buffer, uint32_t v);
 
 // Sections.
 void change_section(const char *name);
 OutputSection *get_section(const char *name);
 OutputSection *output_section(uint32_t number); // null when there is none
+OutputSection *find_output_section(const char *name); // null when there is none
 uint32_t output_section_count();
 void set_section(SymbolEntry *section);
 void make_rela_section(SymbolEntry *section);
@@ -88,6 +92,10 @@ void update_symbol_table(const char *name, uint32_t value, uint32_t size);
 void compute_local_bases();
 uint32_t get_SymbolIndexByName(SymbolEntry *symbol, int type, uint32_t inputIndex);
 bool symbol_entered(const char *name);
+// The `.symtab` index of an entered name (after compute_local_bases).
+bool symbol_index_by_name(const char *name, uint32_t &index);
+// The 16-byte `.symtab` entry of an entered name; null when there is none.
+uint8_t *symbol_entry_by_name(const char *name);
 
 // Relocations of the current section.
 void put_rela(SymbolEntry *symbol, const RelocationEntry &entry, uint32_t type);
@@ -98,6 +106,8 @@ uint32_t section_number(const SectionRecord *record);
 
 void write_object_file(const std::string &name);
 void abort_object_output();
+// A failure of the ELF layer: 50532 with its error text, no object.
+[[noreturn]] void fail_elf_operation();
 void reset_object_output();
 
 // Offset of the object file's name in `.strtab` (for `$iop`).

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "AsmContext.h"
+#include "DebugInput.h"
+#include "Dwarf.h"
+#include "IopTables.h"
 #include "EncodingView.h"
 #include "Listing.h"
 #include "Messages.h"
@@ -14,6 +17,7 @@
 #include "PassControl.h"
 #include "Relocation.h"
 #include "Sections.h"
+#include "SharedServices.h"
 #include "SourceReader.h"
 #include "TokenContainer.h"
 #include "Tokens.h"
@@ -100,6 +104,28 @@ void binclude(StatementRecord &r) {
   put_bytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
 }
 
+// The line rows and debug entries of a record that started at `start` in the current section.
+void add_debug_rows(const StatementRecord &r, uint32_t start, const std::string &file) {
+  DwarfGenerator &dwarf = dwarf_generator();
+  const DebugInput &input = debug_input();
+  if (input.present) {
+    if (r.code() == Tok::Line) {
+      SymbolEntry *name = r.terms[0].kind == 4 ? r.terms[0].record() : nullptr;
+      std::string text = name && name->name ? std::string(name->name, name->length) : file;
+      dwarf.addRow(start, static_cast<int>(r.word0), &text);
+    } else if (r.label && r.label->type() == 2 && record_has_address(r)) {
+      dwarf.markFunction(r.label, start);
+    }
+    return;
+  }
+  SymbolEntry *symbol;
+  if (int kind = debug_entry_of(r, symbol))
+    dwarf.addDebugEntry(kind, symbol);
+  bool emitted = current_location() != start;
+  if (r.line > 0 && !(r.token & kTokenByExpansion) && (emitted || (r.token & kTokenFirstRecord)))
+    dwarf.addRow(start, r.line, &file);
+}
+
 } // namespace
 
 OutputState *output_state() {
@@ -163,6 +189,8 @@ void make_relocation_sections() {
 
 void prepare_output_sections(bool) {
   make_relocation_sections();
+  if (get_debug_flag())
+    make_debug_relocation_sections();
   for (SectionRecord *s = first_section_record(); s; s = s->next) {
     if (!section_number(s) || !s->owner)
       continue;
@@ -339,6 +367,13 @@ void output_statements(OutputState &out) {
   reset_listing_lines();
   if (settings.listing)
     write_listing_header();
+  bool debug = get_debug_flag() != 0;
+  bool gaps = settings.goptimize;
+  SectionRecord *section = nullptr;
+  DwarfGenerator &dwarf = dwarf_generator();
+  std::string rowFile = get_original_source_name();
+  if (debug)
+    dwarf.startLineProgram();
   for (StatementRecord *r = intermediate_code().head(); r; r = r->next) {
     if (r->line > 0)
       source_line_number() = r->line;
@@ -347,11 +382,20 @@ void output_statements(OutputState &out) {
       if (r->symbol && r->symbol->section && section_number(r->symbol->section)) {
         change_section(section_name_of(*r));
         chg_loc(section_name_of(*r));
+        section = r->symbol->section;
+        if (debug)
+          dwarf.enterSection(section);
       } else {
         out.current = nullptr;
+        section = nullptr;
         clear_current_section();
+        if (debug)
+          dwarf.enterSection(nullptr);
       }
     }
+    if (debug && (c == Tok::Include || c == Tok::IncludeEnd) && r->terms[0].kind == 4 &&
+        r->terms[0].record() && r->terms[0].record()->name)
+      rowFile.assign(r->terms[0].record()->name, r->terms[0].record()->length);
     // A section that was not numbered has no output: bytes or relocations in it would be lost.
     bool reserves = (c == Tok::String826 || c == Tok::Size840 || c == Tok::Binclude ||
                      (c == Tok::Ds && !(r->token & (1u << 22)))) &&
@@ -373,11 +417,21 @@ void output_statements(OutputState &out) {
     }
     if (settings.listing)
       write_listing_statement(*r, current_location());
+    uint32_t start = current_location();
     if (out.current || c == Tok::Include || c == Tok::IncludeEnd)
       output_icode(out, *r);
+    if (debug && out.current)
+      add_debug_rows(*r, start, rowFile);
+    if (gaps && section && (section->flags & 4))
+      note_gap_statement(section_number(section), start, *r);
   }
   if (settings.listing)
     write_listing_trailer();
+  if (debug && find_location_counter(".debug_line")) {
+    change_section(".debug_line");
+    chg_loc(".debug_line");
+    dwarf.writeDebugLine();
+  }
 }
 
 void write_group_sections() {
@@ -429,11 +483,19 @@ void pass3() {
     ~Release() { g_state = nullptr; }
   } release;
 
-  // DWARF output is not built yet: the object carries no debug sections, and says so.
-  if (get_debug_flag())
-    put_message_arg(50024, 0, "g");
-  prepare_output_sections(false);
+  DwarfGenerator &dwarf = dwarf_generator();
+  const AssemblyOptions *options = current_options();
+  bool debug = get_debug_flag() != 0;
+  if (debug) {
+    dwarf.addressType = state.handler->wordType();
+    dwarf.offsetType = state.handler->sectionOffsetType();
+    dwarf.dwarf3 = options && options->gdbCompatible;
+    initLinePrograms(dwarf.dwarf3);
+  }
+  prepare_output_sections(dwarf.hasCodeSections());
   output_statements(state);
+  if (debug)
+    write_debug_sections();
 
   AsmContext *context = get_asm_context();
   if (context && context->note_maker().writesNote()) {

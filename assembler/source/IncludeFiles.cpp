@@ -1,5 +1,6 @@
 // `$include`: the included file is read in place of the current text.
 #include "AsmContext.h"
+#include "Dwarf.h"
 #include "Lexer.h"
 #include "Messages.h"
 #include "Pass1.h"
@@ -72,6 +73,8 @@ int do_include() {
   put_icode(record_count());
 
   if (!found.path.empty()) {
+    if (get_debug_flag())
+      dwarf_generator().addSourceFile(found.path);
     SourceReader &reader = source_reader();
     SourceReader::Range range = reader.saveState();
     push_include(found.path);

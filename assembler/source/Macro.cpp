@@ -29,6 +29,7 @@ struct MacroTable {
   std::map<std::string, std::string> inlineLocals;
   bool readingLocal = false;
   uint32_t replayCounter = 0x80000000u; // statement identities of replayed lines
+  uint64_t replayedStatements = 0;       // statements replayed from bodies
   // Words replaced in the current statement (word as read, replacement), for the listing.
   std::vector<std::pair<std::string, std::string>> substitutions;
   // Rebuilt line texts; records point at them until the next file starts.
@@ -243,6 +244,7 @@ int replay(const char *end, bool repetition) {
     terms.setReplay(true, ++g_table.replayCounter);
     g_table.substitutions.clear();
     StatementRecord *before = intermediate_code().tail();
+    ++g_table.replayedStatements;
     int result = chk_stmt();
     terms.clear();
     if (result == kEndOfFile)
@@ -355,7 +357,34 @@ void finish_replay(int savedLine, bool savedContinuation) {
   line_done();
 }
 
-// Runs a repetition over its collected body once per argument set.
+// What a replayed stretch of a body left behind, to tell whether it only added packed bytes.
+struct ReplayMark {
+  uint64_t replayed, joined;
+  PackedMark packed;
+  size_t records;
+  const StatementRecord *tail;
+  uint32_t errors, warnings;
+};
+
+ReplayMark replay_mark() {
+  IntermediateCode &code = intermediate_code();
+  return {g_table.replayedStatements, joined_statements(), packed_mark(), code.count(),
+          code.tail(), output_message().errorCount, output_message().warningCount};
+}
+
+// Every statement replayed since `mark` joined its bytes to the packed record that was the
+// last record then and still is: no record, symbol or message came of them.
+bool only_added_bytes(const ReplayMark &mark) {
+  IntermediateCode &code = intermediate_code();
+  return g_table.replayedStatements - mark.replayed == joined_statements() - mark.joined &&
+         code.count() == mark.records && code.tail() == mark.tail &&
+         is_open_packed_record(code.tail()) &&
+         output_message().errorCount == mark.errors &&
+         output_message().warningCount == mark.warnings;
+}
+
+// Runs a repetition over its collected body once per argument set. A `.rept` body that only
+// added packed bytes in one pass adds the same bytes for the passes left, without replaying.
 int repeat_body(const Body &body, const std::string &parameter,
                 const std::vector<std::string> &arguments, size_t count) {
   bool savedContinuation = pass1_state().continuation;
@@ -366,6 +395,7 @@ int repeat_body(const Body &body, const std::string &parameter,
   // An empty body replays nothing, however often.
   if (body.start >= body.end)
     count = 0;
+  ReplayMark whole = replay_mark();
   for (size_t i = 0; i < count; ++i) {
     MacroFrame &frame = g_table.frames.back();
     if (!parameter.empty())
@@ -373,10 +403,18 @@ int repeat_body(const Body &body, const std::string &parameter,
     frame.locals.clear();
     source_line_number() = savedLine;
     source_reader().setPosition(body.start);
+    ReplayMark pass = replay_mark();
     result = replay(body.end, true);
     if (result != 0)
       break;
+    if (parameter.empty() && i + 1 < count && only_added_bytes(pass)) {
+      repeat_packed_bytes(pass.packed, count - i - 1);
+      break;
+    }
   }
+  // For an enclosing repetition, a repetition of bytes only is a statement that added bytes.
+  if (result == 0 && only_added_bytes(whole))
+    ++joined_statements();
   finish_replay(savedLine, savedContinuation);
   return result == kExitMacro && in_repetition() ? kExitMacro : 0;
 }

@@ -120,6 +120,7 @@ int Mnemonic::handleStatement(const OperandTerm &head, int token) {
   token_ = token;
   elements_ = 0;
   firstElement_ = nullptr;
+  joined_ = false;
   StatementRecord *before = intermediate_code().tail();
   StatementRecord &r = stmt_record();
   r.setCode(static_cast<uint32_t>(token));
@@ -132,6 +133,8 @@ int Mnemonic::handleStatement(const OperandTerm &head, int token) {
     intermediate_code().truncate(before);
     return kStatementFailed;
   }
+  if (joined_)
+    return 0; // its bytes joined the last record
   makeRecordTemplate(r, token);
   if (firstElement_)
     firstElement_->word0 = static_cast<uint32_t>(elements_ + 1);
@@ -161,39 +164,37 @@ void MnemonicQK500::resetOperands(int last) {
 
 namespace {
 
-// `.db` elements that are plain numbers become bytes of one record, as a string does, when
-// nothing shows the elements one by one: no listing, no inter-module tables (`-goptimize`, the
-// statement position table), no debug information (`-g`).
-bool packs_constant_bytes(int token) {
-  if (token != Tok::Db || assembly_settings().listingStream)
-    return false;
+// The elements of data statements that are plain numbers become bytes of one record, as a
+// string does, when nothing shows the elements one by one: no listing, no inter-module tables
+// (`-goptimize`, the statement position table), no debug information (`-g`). The byte count
+// of an element of the statement; 0 when its elements are not packed.
+size_t packed_width(int token) {
+  size_t width = token == Tok::Db ? 1 : token == Tok::Db2 ? 2 : token == Tok::Db4 ? 4 : 0;
+  if (!width || assembly_settings().listingStream)
+    return 0;
   const AssemblyOptions *options = current_options();
-  return options && !options->goptimize && !options->debugInformation;
+  return options && !options->goptimize && !options->debugInformation ? width : 0;
 }
 
-// The byte of a plain number operand; false for anything else.
-bool constant_byte(const OperandSlot &slot, const DeferredList &deferred, char &byte) {
+// Appends the little-endian bytes of a plain number operand; false for anything else.
+bool constant_bytes(const OperandSlot &slot, const DeferredList &deferred, size_t width,
+                    std::string &bytes) {
   if (slot.operandClass != OperandClass::Expression || slot.first.kind != 2 ||
       slot.namedOperator || !deferred.empty() || !slot.second.empty())
     return false;
   const SymbolEntry *value = slot.first.record();
   if (value->kind() != Tok::Int32 || value->valueRecord || (value->attributes >> 16))
     return false;
-  byte = static_cast<char>(value->value & 0xFF);
+  for (size_t i = 0; i < width; ++i)
+    bytes += static_cast<char>((value->value >> (8 * i)) & 0xFF);
   return true;
 }
 
-OperandSlot packed_slot(const std::string &bytes) {
-  SymbolEntry *text = new_symbol_entry();
-  text->name = arena_string(bytes.data(), static_cast<uint32_t>(bytes.size()));
-  text->length = static_cast<uint32_t>(bytes.size());
-  text->setKind(Tok::String);
-  OperandSlot slot;
-  slot.first = OperandTerm::text(text);
-  slot.operandClass = OperandClass::Empty;
-  slot.kind = OperandKind::NoOperand;
-  return slot;
-}
+// The constants of a packed statement live in reused records while it is parsed.
+struct TransientConstants {
+  explicit TransientConstants(bool on) { use_transient_constants(on); }
+  ~TransientConstants() { use_transient_constants(false); }
+};
 
 } // namespace
 
@@ -210,7 +211,8 @@ bool Mnemonic::parseOperandList(int token) {
   if (limit == 0)
     return true;
   TokenContainer &terms = token_container();
-  bool pack = packs_constant_bytes(token);
+  size_t width = packed_width(token);
+  TransientConstants transient(width != 0);
   std::string packed;
   for (int c = 0;;) {
     if (parseOperand(token, slots[c], operandEnd[c])) {
@@ -219,26 +221,42 @@ bool Mnemonic::parseOperandList(int token) {
     }
     OperandTerm next = terms.next(0);
     bool last = !is_comma_term(next);
-    char byte;
-    if (pack && constant_byte(slots[c], deferredLists[c], byte)) {
-      packed += byte;
+    if (width && constant_bytes(slots[c], deferredLists[c], width, packed)) {
       if (!last)
         continue;
-      // The statement's own record holds the bytes.
       terms.pushBack();
-      slots[c] = packed_slot(packed);
       deferredLists[c].clear();
+      if (errors_since_statement())
+        return false;
+      // The bytes join the packed record before, when nothing stands between them.
+      StatementRecord *tail = intermediate_code().tail();
+      if (!stmt_record().label && is_open_packed_record(tail) &&
+          tail->symbol == current_section()) {
+        append_packed_bytes(packed);
+        ++joined_statements();
+        joined_ = true;
+        resetOperands(0);
+        return true;
+      }
+      // Else the statement's own record holds them, as `.db` bytes.
+      slots[c] = packed_data_slot(packed);
+      stmt_record().setCode(Tok::Db);
       resetOperands(c);
-      return !errors_since_statement();
+      return true;
     }
+    for (OperandTerm *term : {&slots[c].first, &slots[c].second})
+      if (term->kind == 2 && is_transient_constant(term->record()))
+        *term = OperandTerm::symbol(keep_constant(term->record()));
     if (!packed.empty()) {
       // The bytes before an element that is no plain number go first, as a record of their own.
       OperandSlot element = slots[c];
       DeferredList list = std::move(deferredLists[c]);
-      slots[c] = packed_slot(packed);
+      slots[c] = packed_data_slot(packed);
       deferredLists[c].clear();
       resetOperands(c);
+      stmt_record().setCode(Tok::Db);
       flushElement(token);
+      stmt_record().setCode(static_cast<uint32_t>(token));
       packed.clear();
       slots[c] = element;
       deferredLists[c] = std::move(list);

@@ -61,6 +61,7 @@ protected:
   int token_ = 0;
   int elements_ = 0;                       // element records flushed for this statement
   StatementRecord *firstElement_ = nullptr; // the first of them
+  bool joined_ = false; // the statement's bytes joined the last record (it makes none)
 };
 
 // Every target instruction.

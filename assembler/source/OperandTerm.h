@@ -11,7 +11,8 @@ struct ExpressionEntry;
 
 // Kind 0 nothing (an error was reported), 1 keyword row, 2 symbol or value record,
 // 3 expression entry, 4 unentered name or string (a record whose name is the text).
-struct OperandTerm {
+// Packed: records hold terms by the dozen, and padding would be a third of them.
+struct __attribute__((packed)) OperandTerm {
   uint8_t kind = 0;
   void *pointer = nullptr;
 

@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "AsmContext.h"
+#include "Dwarf.h"
 #include "InstructionUsage.h"
 #include "Lexer.h"
 #include "Macro.h"
 #include "Messages.h"
 #include "Mnemonic.h"
 #include "Parser.h"
+#include "PositionTable.h"
 #include "Options.h"
 #include "PassControl.h"
 #include "Sections.h"
@@ -233,9 +235,6 @@ const char *current_line_text() {
 
 void clear_stmt_records() {
   g_state.labelRecord = StatementRecord();
-  g_state.statementRecord = StatementRecord();
-  g_state.thirdRecord = StatementRecord();
-  g_state.fourthRecord = StatementRecord();
 }
 
 void put_icode(int count) {
@@ -310,6 +309,7 @@ void init_pass_state() {
   source_line_number() = 0;
   intermediate_code().clear();
   release_deferred_lists();
+  release_packed_data();
   org_state() = OrgState();
   reset_section_state();
   reset_local_label_names();
@@ -323,6 +323,7 @@ void clear_file_flags() {
 void release_pass_state() {
   intermediate_code().clear();
   release_deferred_lists();
+  release_packed_data();
   reset_section_state();
   org_state() = OrgState();
   g_state = Pass1State();
@@ -442,13 +443,9 @@ int chk_stmt() {
   if (g_state.continuation)
     ++g_state.expansionLines;
   g_lineText = source_reader().position();
-  for (StatementRecord *r : {&g_state.labelRecord, &g_state.statementRecord, &g_state.thirdRecord,
-                             &g_state.fourthRecord}) {
-    r->line = line;
-    r->fileName = innermost_include_name();
-  }
+  g_state.labelRecord.line = line;
+  g_state.labelRecord.fileName = innermost_include_name();
   g_state.labelRecord.lineText = g_lineText;
-  g_state.fourthRecord.lineText = g_lineText;
   note_split_statement(0, nullptr);
 
   if (is_cond_skipping())
@@ -565,6 +562,8 @@ void pass1() {
 
   def_sections_qk500();
   open_default_section();
+  if (get_debug_flag())
+    dwarf_generator().addSourceFile(get_original_source_name());
   apply_define_options();
   context->compilerInput = options && !options->db2File.empty();
 
@@ -587,6 +586,7 @@ void pass1() {
     record_statement(result);
   }
   token_container().clear();
+  remember_last_line();
 
   if (!context->conditionalStack.empty()) {
     cond_clear();
@@ -597,6 +597,7 @@ void pass1() {
   if (!chk_public_defined())
     throw_status(1);
   stop_on_errors();
+  finish_packed_data();
   put_version_info();
   clear_stmt_records();
   intermediate_code().append(StatementRecord());

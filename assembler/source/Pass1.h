@@ -14,7 +14,7 @@ const int kEndOfFile = 0xFFFF;
 const int kExitMacro = 885;
 
 struct Pass1State {
-  StatementRecord labelRecord, statementRecord, thirdRecord, fourthRecord;
+  StatementRecord labelRecord;
   bool continuation = false;
   uint32_t expansionLines = 0;
   uint32_t instructionUsage = 0;

@@ -6,6 +6,8 @@
 
 #include "MemoryPoison.h"
 #include "Messages.h"
+#include "Sections.h"
+#include "Tokens.h"
 
 namespace LibAsm {
 
@@ -33,6 +35,173 @@ const DeferredList &DeferredRef::get() const {
 
 void release_deferred_lists() {
   std::deque<DeferredList>().swap(kept_lists());
+}
+
+namespace {
+// Bytes of a packed record while pass 1 repeats parts of them: a run of bytes, or a run of
+// pieces repeated `times` times, so that nested repetitions cost no copy per level.
+struct PackedPiece {
+  std::string bytes;
+  std::shared_ptr<std::vector<PackedPiece>> body;
+  uint64_t times = 0;
+  uint64_t size = 0;
+};
+
+struct PackedText {
+  SymbolEntry *text = nullptr;
+  std::string bytes;               // the bytes, unless `pieces` holds them
+  std::vector<PackedPiece> pieces; // after a repetition, up to the end of pass 1
+  uint64_t size = 0;
+};
+
+struct PackedData {
+  std::deque<PackedText> texts; // every packed record of the file
+  SymbolEntry *open = nullptr;  // the text of the last packed record made
+};
+
+PackedData &packed_data() {
+  static PackedData data;
+  return data;
+}
+
+// Refuses packed bytes that would pass the address space.
+void check_packed_size(uint64_t size) {
+  if (size > 0xFFFFFFFFu) {
+    const SymbolEntry *section = current_section();
+    put_message_text(50537, section && section->name ? section->name : "");
+  }
+}
+
+void point_at_bytes(PackedText &packed) {
+  packed.text->name = &packed.bytes[0];
+  packed.text->length = static_cast<uint32_t>(packed.bytes.size());
+}
+
+void flatten(const std::vector<PackedPiece> &pieces, std::string &out) {
+  for (const PackedPiece &piece : pieces) {
+    if (!piece.body) {
+      out += piece.bytes;
+      continue;
+    }
+    for (uint64_t i = 0; i < piece.times; ++i)
+      flatten(*piece.body, out);
+  }
+}
+} // namespace
+
+OperandSlot packed_data_slot(const std::string &bytes) {
+  PackedData &data = packed_data();
+  data.texts.emplace_back();
+  PackedText &packed = data.texts.back();
+  packed.bytes = bytes;
+  packed.size = bytes.size();
+  packed.text = new_symbol_entry();
+  packed.text->setKind(Tok::String);
+  point_at_bytes(packed);
+  data.open = packed.text;
+  OperandSlot slot;
+  slot.first = OperandTerm::text(packed.text);
+  slot.operandClass = OperandClass::Empty;
+  slot.kind = OperandKind::NoOperand;
+  return slot;
+}
+
+bool is_open_packed_record(const StatementRecord *record) {
+  const PackedData &data = packed_data();
+  return record && data.open && record->code() == Tok::Db && record->operandCount == 1 &&
+         record->slots[0].operandClass == OperandClass::Empty &&
+         record->slots[0].first.pointer == data.open;
+}
+
+void append_packed_bytes(const std::string &bytes) {
+  PackedText &packed = packed_data().texts.back();
+  check_packed_size(packed.size + bytes.size());
+  packed.size += bytes.size();
+  if (packed.pieces.empty()) {
+    packed.bytes += bytes;
+    point_at_bytes(packed);
+  } else if (!packed.pieces.back().body) {
+    packed.pieces.back().bytes += bytes;
+    packed.pieces.back().size += bytes.size();
+  } else {
+    packed.pieces.push_back({bytes, nullptr, 0, bytes.size()});
+  }
+}
+
+PackedMark packed_mark() {
+  PackedData &data = packed_data();
+  PackedMark mark;
+  if (!data.open)
+    return mark;
+  const PackedText &packed = data.texts.back();
+  mark.size = packed.size;
+  if (packed.pieces.empty()) {
+    mark.pieces = 1;
+    mark.lastBytes = packed.bytes.size();
+  } else {
+    mark.pieces = packed.pieces.size();
+    mark.lastBytes = packed.pieces.back().body ? UINT64_MAX : packed.pieces.back().bytes.size();
+  }
+  return mark;
+}
+
+void repeat_packed_bytes(const PackedMark &mark, uint64_t times) {
+  PackedText &packed = packed_data().texts.back();
+  uint64_t part = packed.size - mark.size;
+  if (times == 0 || part == 0)
+    return;
+  if (times > (0xFFFFFFFFu - packed.size) / part)
+    check_packed_size(UINT64_MAX);
+  if (packed.pieces.empty()) {
+    packed.pieces.push_back({std::move(packed.bytes), nullptr, 0, 0});
+    packed.pieces.back().size = packed.pieces.back().bytes.size();
+    packed.bytes.clear();
+  }
+  // The bytes since the mark start a piece of their own.
+  size_t first = mark.pieces;
+  if (first > 0 && mark.lastBytes != UINT64_MAX) {
+    PackedPiece &last = packed.pieces[first - 1];
+    if (last.bytes.size() > mark.lastBytes) {
+      PackedPiece rest{last.bytes.substr(mark.lastBytes), nullptr, 0, 0};
+      rest.size = rest.bytes.size();
+      last.bytes.resize(mark.lastBytes);
+      last.size = mark.lastBytes;
+      packed.pieces.insert(packed.pieces.begin() + static_cast<std::ptrdiff_t>(first),
+                           std::move(rest));
+    }
+  }
+  auto body = std::make_shared<std::vector<PackedPiece>>(
+      std::make_move_iterator(packed.pieces.begin() + static_cast<std::ptrdiff_t>(first)),
+      std::make_move_iterator(packed.pieces.end()));
+  packed.pieces.erase(packed.pieces.begin() + static_cast<std::ptrdiff_t>(first),
+                      packed.pieces.end());
+  packed.pieces.push_back({std::string(), std::move(body), times + 1, part * (times + 1)});
+  packed.size += part * times;
+  // A string on its own no longer names the bytes; `finish_packed_data` writes them out.
+  packed.text->name = nullptr;
+  packed.text->length = 0;
+}
+
+void finish_packed_data() {
+  for (PackedText &packed : packed_data().texts) {
+    if (packed.pieces.empty())
+      continue;
+    packed.bytes.reserve(static_cast<size_t>(packed.size));
+    flatten(packed.pieces, packed.bytes);
+    std::vector<PackedPiece>().swap(packed.pieces);
+    point_at_bytes(packed);
+  }
+}
+
+void release_packed_data() {
+  PackedData &data = packed_data();
+  std::deque<PackedText>().swap(data.texts);
+  data.open = nullptr;
+}
+
+uint64_t &joined_statements() {
+  static uint64_t count = 0;
+  return count;
 }
 
 IntermediateCode &intermediate_code() {
@@ -92,6 +261,7 @@ void IntermediateCode::clear() {
   for (size_t i = 0; i < stored_; ++i)
     mark_unused(stored(i), sizeof(StatementRecord));
   stored_ = 0;
+  removed_.clear();
   head_ = tail_ = nullptr;
   count_ = 0;
 }
@@ -99,7 +269,15 @@ void IntermediateCode::clear() {
 StatementRecord *IntermediateCode::insertAfter(StatementRecord *at, const StatementRecord &record) {
   if (count_ >= kMaxRecordsPerFile)
     put_message(50534);
-  StatementRecord *added = store(record);
+  StatementRecord *added;
+  if (removed_.empty()) {
+    added = store(record);
+  } else {
+    added = removed_.back();
+    removed_.pop_back();
+    mark_used(added, sizeof *added);
+    new (added) StatementRecord(record);
+  }
   ++count_;
   added->previous = at;
   added->next = at->next;
@@ -122,6 +300,8 @@ void IntermediateCode::remove(StatementRecord *record) {
     tail_ = record->previous;
   record->previous = record->next = nullptr;
   --count_;
+  mark_unused(record, sizeof *record);
+  removed_.push_back(record);
 }
 
 void init_operand_slots(StatementRecord &record) {

@@ -55,6 +55,7 @@ private:
 // Forgets every kept list (with the records of an input file).
 void release_deferred_lists();
 
+
 // Flag bits of the token word.
 const uint32_t kTokenDeferred = 1u << 16;
 const uint32_t kPrefixDollar = 0x20000, kPrefixPercent = 0x40000, kPrefixBang = 0x80000,
@@ -111,7 +112,7 @@ public:
   void clear();
   // Links a new record directly behind `at` (expansion steps).
   StatementRecord *insertAfter(StatementRecord *at, const StatementRecord &record);
-  // Unlinks `record` from the list (cut expansions); its storage lives until `clear`.
+  // Unlinks `record` from the list (cut expansions); `insertAfter` reuses its storage.
   void remove(StatementRecord *record);
 
 private:
@@ -130,12 +131,38 @@ private:
   }
   std::vector<std::unique_ptr<StatementRecord, FreeChunk>> chunks_;
   size_t stored_ = 0; // records in the chunks, in the order of appending
+  std::vector<StatementRecord *> removed_; // slots of removed records, for `insertAfter`
   StatementRecord *head_ = nullptr;
   StatementRecord *tail_ = nullptr;
   size_t count_ = 0;
 };
 
 IntermediateCode &intermediate_code();
+
+// Packed data: the bytes of constant data elements, held by a `.db` string record. The bytes
+// of later statements join that record while it is the last record of its section's run.
+// The operand slot of a new packed record holding `bytes`; it becomes the open one.
+OperandSlot packed_data_slot(const std::string &bytes);
+// Whether `record` is the open packed record, so that bytes may join it.
+bool is_open_packed_record(const StatementRecord *record);
+// Appends to the open packed record; F0550537 when its bytes would pass the address space.
+void append_packed_bytes(const std::string &bytes);
+// Forgets the packed bytes (with the records of an input file).
+void release_packed_data();
+// A place in the open packed record's bytes.
+struct PackedMark {
+  uint64_t size = 0;       // bytes before it
+  size_t pieces = 0;       // pieces before it
+  uint64_t lastBytes = 0;  // bytes of the last of them (a run of bytes)
+};
+PackedMark packed_mark();
+// The open packed record's bytes since `mark` follow `times` more times (a repetition whose
+// body only added those bytes), without copying them; F0550537 when they would pass the
+// address space. Repeated bytes are written out by `finish_packed_data` at the end of pass 1.
+void repeat_packed_bytes(const PackedMark &mark, uint64_t times);
+void finish_packed_data();
+// Statements of the file that made no record, their bytes having joined the last record.
+uint64_t &joined_statements();
 const uint32_t kMaxRecordsPerFile = 10000000;
 
 // Clears the operand slots of a record (records made by expansion steps).

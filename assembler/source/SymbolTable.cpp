@@ -134,9 +134,40 @@ char *arena_string(const char *text, uint32_t length) {
   return copy;
 }
 
+namespace {
+SymbolEntry g_transient[8];
+size_t g_nextTransient = 0;
+bool g_transientOn = false;
+} // namespace
+
+void use_transient_constants(bool on) {
+  g_transientOn = on;
+}
+
+bool is_transient_constant(const SymbolEntry *record) {
+  return record >= g_transient && record < g_transient + 8;
+}
+
+SymbolEntry *keep_constant(SymbolEntry *record) {
+  if (!is_transient_constant(record))
+    return record;
+  bool on = g_transientOn;
+  g_transientOn = false;
+  SymbolEntry *kept = constant_record(record->attributes, record->value);
+  g_transientOn = on;
+  return kept;
+}
+
 SymbolEntry *constant_record(uint32_t attributes, uint64_t value) {
   // Small values repeat (register-sized immediates, bytes of data); large ones seldom do,
   // and a table entry would cost more than the record.
+  if (g_transientOn) {
+    SymbolEntry *record = &g_transient[g_nextTransient++ % 8];
+    *record = SymbolEntry();
+    record->attributes = attributes;
+    record->value = value;
+    return record;
+  }
   if (value >= 0x10000) {
     SymbolEntry *record = new_symbol_entry();
     record->attributes = attributes;

@@ -52,6 +52,11 @@ SymbolEntry *make_symbol_entry(const char *name, uint32_t length);
 SymbolEntry *new_symbol_entry();
 // The shared record of an expression's constant result (never changed once made).
 SymbolEntry *constant_record(uint32_t attributes, uint64_t value);
+// While on, constant results live in a few reused records (a data statement turns them
+// into bytes at once); `keep_constant` gives such a result a record of its own.
+void use_transient_constants(bool on);
+bool is_transient_constant(const SymbolEntry *record);
+SymbolEntry *keep_constant(SymbolEntry *record);
 // A copy of `text` in the string arena.
 char *arena_string(const char *text, uint32_t length);
 

@@ -117,9 +117,7 @@ TEST_F(CommandLineCases, OptionsGiveTheirExactMessagesAndStatus) {
        0},
       {{"-Xcharacter_set=utf8", "-Xreg_mode=22", "-Xep=fix", "-Xreserve_r2", "-Xasm_far_jump",
         "-gdb_compatible", "-g", "-Isub", "-Dz=0x10", "-Uw", "x.s"},
-       // Debug information is not built yet: the object comes without it, with a warning.
-       "W0550024:Sorry, -g option not implemented, ignored.\n",
-       0},
+       "", 0},
       {{"missing.s"}, "E0550638:Failed to open an input file \"" + cwd + "/missing.s\".\n", 255},
       {{"sub"}, "E0550638:Failed to open an input file \"" + cwd + "/sub\".\n", 255},
   };

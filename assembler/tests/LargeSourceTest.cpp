@@ -13,16 +13,7 @@ using namespace qkasm_test;
 namespace {
 
 std::string large_source_readelf(const std::string &folder, const std::string &arguments) {
-  std::string command = "cd '" + folder + "' && llvm-readelf-14 " + arguments + " 2>&1";
-  std::string text;
-  if (FILE *pipe = ::popen(command.c_str(), "r")) {
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-      text.append(buffer, n);
-    ::pclose(pipe);
-  }
-  return text;
+  return qkasm_test::shell_output("cd '" + folder + "' && llvm-readelf-14 " + arguments);
 }
 
 size_t count_lines_with(const std::string &text, const std::string &part) {

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -36,6 +37,19 @@ inline void write_file(const std::string &path, const std::string &bytes) {
 
 inline bool exists(const std::string &path) {
   return ::access(path.c_str(), F_OK) == 0;
+}
+
+// What a shell command prints on standard output and standard error.
+inline std::string shell_output(const std::string &command) {
+  std::string text;
+  if (std::FILE *pipe = ::popen((command + " 2>&1").c_str(), "r")) {
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+      text.append(buffer, n);
+    ::pclose(pipe);
+  }
+  return text;
 }
 
 // A fresh folder under /tmp, removed with its contents at the end of the test.

@@ -136,7 +136,7 @@ TEST_F(HandlerCases, DataElements) {
 
 // Without a listing or the tables that show elements one by one, the plain numbers of a
 // `.db` statement are one record of bytes; any other element stands between two such records.
-TEST_F(HandlerCases, ConstantBytesOfADbStatementAreOneRecord) {
+TEST_F(HandlerCases, ConstantElementsOfDataStatementsAreBytesOfOneRecord) {
   check({
       {"\t.data\n\t.db 1, 2, 0x141, -1\n", "2 847 1020 12/42:\"\x1\x2\x41\xFF\"\n", ""},
       {"\t.data\nL:\t.db 1, L, 2, 3, \"ab\", 4\n",
@@ -145,7 +145,14 @@ TEST_F(HandlerCases, ConstantBytesOfADbStatementAreOneRecord) {
        ""},
       {"\t.data\n\t.db 1, high(5), 2\n",
        "2 847 A020 12/42:\"\x1\"\n2 847 A020 8/25:#0@912\n2 847 1020 12/42:\"\x2\"\n", ""},
-      {"\t.data\n\t.dw 1, 2\n", "2 849 A020 8/25:#1\n2 849 1020 8/25:#2\n", ""},
+      {"\t.data\n\t.dw 0x04030201, 0x08070605\n", "2 847 1020 12/42:\"\x1\x2\x3\x4\x5\x6\x7\x8\"\n",
+       ""},
+      {"\t.data\n\t.db 1\n\t.dhw 0x0302\n\t.dw 0x07060504\n",
+       "2 847 1020 12/42:\"\x1\x2\x3\x4\x5\x6\x7\"\n", ""},
+      {"\t.data\n\t.db 1\nL:\t.db 2\n\t.dw L\n\t.db 3\n",
+       "2 847 1020 12/42:\"\x1\"\n3 847 1020 12/42:\"\x2\"\n4 849 1020 8/25:L\n"
+       "5 847 1020 12/42:\"\x3\"\n",
+       ""},
       {"\t.data\n\t.db 1, , 2\n", "", "E0551200:Syntax error.\n"},
   });
 }

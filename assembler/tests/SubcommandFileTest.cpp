@@ -140,7 +140,7 @@ TEST(SubcommandFileRun, DriverResponseFileWithCrLfLinesAssembles) {
   write_file(dir / "x.s", " .ds 2\n");
   write_file(dir / "x.cmd", "-Xcpu=c1a\r\n-g\r\n-Xasm_option=-db2=none.db2\r\n-ox.obj\r\nx.s\r\n");
   RunResult r = run_qkasm({"@x.cmd"}, dir.path());
-  EXPECT_EQ(r.err, "W0550024:Sorry, -g option not implemented, ignored.\n");
+  EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(exists(dir / "x.obj"));
 

@@ -67,6 +67,9 @@ void write_constant(a_constant_ptr constant, a_boolean parenthesize);
 // "{" + the elements of a wide string as unsigned decimals + "}".
 void write_string_elements(a_constant_ptr string);
 void write_declaration_initializer(a_variable_ptr variable, a_constant_ptr constant);
+// A compound literal node: "(" + cast + braced initialiser + ")", "&" first when the node
+// yields the literal's address and the caller does not want the object itself.
+void write_compound_literal(an_expr_node_ptr e, a_boolean object_wanted);
 void write_init_statement(a_statement_ptr statement);
 void write_asm_entry(an_asm_entry_ptr entry);
 // " {" + text + "}" (no second pair when the text starts with "{"); line ends end output lines.
@@ -78,6 +81,8 @@ void dump_associated_pragmas(void *entity, an_il_entry_kind kind);
 void dump_scope_pragmas(an_il_scope_ptr scope, a_boolean asm_only);
 void write_register_group_pragmas();
 void write_variable_placement_pragmas(a_variable_ptr variable, a_storage_class written_class);
+// Before a routine definition: its STDC pragma values that differ from those in force.
+void write_routine_stdc_pragmas(a_routine_ptr routine);
 void write_routine_placement_pragmas(a_routine_ptr routine, a_boolean definition);
 void write_routine_pragmas(a_routine_ptr routine);
 void write_bit_order_pragma(a_type_ptr class_type);

@@ -183,6 +183,8 @@ void dump_routine(a_routine_ptr routine, a_boolean definition_pass) {
     return;
   if ((definition_pass || !has_body) && routine->source_corresp.has_associated_pragma)
     dump_associated_pragmas(routine, iek_routine);
+  if (definition_pass)
+    write_routine_stdc_pragmas(routine);
   write_routine_placement_pragmas(routine, definition_pass);
   if (definition_pass || !has_body)
     write_routine_pragmas(routine);

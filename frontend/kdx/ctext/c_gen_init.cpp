@@ -53,8 +53,9 @@ a_boolean is_aggregate_type(a_type_ptr t) {
   return t->kind == tk_array || t->kind == tk_struct || t->kind == tk_union || t->kind == tk_class;
 }
 
+// Unnamed bit fields are padding and take no initialiser; anonymous members do.
 a_field_ptr next_named_field(a_field_ptr f) {
-  while (f != nullptr && f->source_corresp.name == nullptr)
+  while (f != nullptr && f->source_corresp.name == nullptr && f->is_bit_field)
     f = f->next;
   return f;
 }
@@ -298,6 +299,26 @@ void write_string_elements(a_constant_ptr c) {
 void write_declaration_initializer(a_variable_ptr variable, a_constant_ptr constant) {
   a_brace_state st{false, 0, false};
   dump_initializer_part(variable->type, constant, &st);
+}
+
+void write_compound_literal(an_expr_node_ptr e, a_boolean object_wanted) {
+  a_dynamic_init_ptr d = e->variant.dynamic_init.dynamic_init;
+  if (d == nullptr || d->kind != dik_constant)
+    fail("write_compound_literal: dynamic init not constant");
+  a_boolean yields_address = (e->variant.dynamic_init.flags & 0x1) != 0;
+  a_type_ptr type = yields_address ? type_pointed_to(e->type) : e->type;
+  write_text("(");
+  if (yields_address && !object_wanted)
+    write_text("&");
+  write_cast(type);
+  a_brace_state st{true, 0, true};
+  a_boolean scalar = !is_aggregate_type(skip(type));
+  if (scalar)
+    write_text("{");
+  dump_initializer_part(type, d->variant.constant, &st);
+  if (scalar)
+    write_text("}");
+  write_text(")");
 }
 
 void write_init_statement(a_statement_ptr statement) {

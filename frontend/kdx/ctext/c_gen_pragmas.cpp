@@ -58,14 +58,16 @@ void write_asm_pragma_body(const char *text) {
 }
 
 void dump_pragma(a_pragma_ptr pragma) {
-  if (pragma->omit)
-    return;
-  position_output_at(&pragma->position);
+  // STDC pragmas are left out of the plain copy and written from their number and value.
   if (pragma->kind == pk_stdc) {
+    position_output_at(&pragma->position);
     if (c_gen_current_routine != nullptr)
       dump_stdc_pragma(pragma->kind_word & 0xFF, (pragma->kind_word >> 8) & 0xFF);
     return;
   }
+  if (pragma->omit)
+    return;
+  position_output_at(&pragma->position);
   const char *name = pragma_name(pragma->kind);
   if (std::strcmp(name, "ident") == 0) {
     std::string text = "#ident ";
@@ -297,6 +299,14 @@ void write_variable_placement_pragmas(a_variable_ptr variable, a_storage_class w
   }
   if (target_family == tf_qk500 && variable->source_corresp.name_linkage != nlk_none)
     write_pmodule_pragma(variable->core_number);
+}
+
+void write_routine_stdc_pragmas(a_routine_ptr routine) {
+  for (unsigned kind = 1; kind <= 6; ++kind) {
+    unsigned value = (routine->stdc_states >> (3 * (kind - 1))) & 7;
+    if (value != 0 && value != state.stdc[kind])
+      dump_stdc_pragma(kind, value);
+  }
 }
 
 void write_routine_placement_pragmas(a_routine_ptr routine, a_boolean definition) {

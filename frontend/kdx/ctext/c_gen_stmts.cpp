@@ -54,6 +54,22 @@ a_boolean is_lvalue_form(an_expr_node_ptr e) {
 
 void write_lvalue(an_expr_node_ptr e);
 
+// A selection from a value that is not an object (a call result, a conditional, an
+// assignment) goes through a temporary declared at the top of the block.
+a_boolean selection_needs_temporary(an_expr_node_ptr e) {
+  if (!is_operation(e, eok_dot_field) && !is_operation(e, eok_dot_bit_field))
+    return false;
+  an_expr_node_ptr object = e->variant.operation.operands;
+  if (is_lvalue_form(object))
+    return false;
+  return !(is_operation(object, eok_comma) && object->variant.operation.operands->next != nullptr &&
+           object->variant.operation.operands->next->kind == enk_variable);
+}
+
+a_type_ptr temporary_type(an_expr_node_ptr e) {
+  return unqualified_type(e->variant.operation.operands->type);
+}
+
 void write_field_name(an_expr_node_ptr field_node) {
   if (field_node->kind != enk_field)
     fail("dump_field_from_second_operand: operand 2 not enk_field");
@@ -91,6 +107,8 @@ void write_lvalue(an_expr_node_ptr e) {
     an_expr_node_ptr p = e->variant.operation.operands;
     if (p->kind == enk_variable_address) {
       write_entity_name(p->variant.variable, iek_variable);
+    } else if (p->kind == enk_dynamic_init && (p->variant.dynamic_init.flags & 0x1)) {
+      write_compound_literal(p, true);
     } else if (is_operation(p, eok_padd) || is_operation(p, eok_subscript_add)) {
       write_text("(");
       dump_expr(operand(p, 0), true);
@@ -120,7 +138,16 @@ void write_lvalue(an_expr_node_ptr e) {
   case eok_dot_field:
   case eok_dot_bit_field:
     write_text("(");
-    write_object(operand(e, 0));
+    if (selection_needs_temporary(e)) {
+      // The object, a value of no storage of its own, is first assigned to a temporary.
+      write_temp_name(e);
+      write_text(" = ");
+      dump_expr(operand(e, 0), true);
+      write_text(", ");
+      write_temp_name(e);
+    } else {
+      write_object(operand(e, 0));
+    }
     write_text(".");
     write_field_name(operand(e, 1));
     write_text(")");
@@ -161,20 +188,12 @@ void write_lvalue(an_expr_node_ptr e) {
   }
 }
 
+an_expr_node_ptr controlling_operand(an_expr_node_ptr e);
+
 // "(e)", with "e != 0" written as "e".
 void dump_boolean_controlling_expression(an_expr_node_ptr e) {
   write_text("(");
-  if (is_operation(e, eok_ne)) {
-    an_expr_node_ptr a = operand(e, 0), b = operand(e, 1);
-    if (b->kind == enk_constant && b->variant.constant->kind == ck_integer &&
-        !b->variant.constant->explicit_cast && integer_constant_value(b->variant.constant) == 0 &&
-        is_integer_type(a->type)) {
-      dump_expr(a, false);
-      write_text(")");
-      return;
-    }
-  }
-  dump_expr(e, false);
+  dump_expr(controlling_operand(e), false);
   write_text(")");
 }
 
@@ -239,86 +258,199 @@ void dump_cast(an_expr_node_ptr e) {
   dump_expr(x, true);
 }
 
-void dump_call(an_expr_node_ptr e) {
-  an_expr_node_ptr callee = e->variant.operation.operands;
-  // A routine called through a pointer of another type keeps its cast.
-  dump_expr(callee, true);
-  write_text("(");
-  a_boolean first = true;
-  for (an_expr_node_ptr a = callee->next; a != nullptr; a = a->next) {
-    if (!first)
-      write_text(", ");
-    dump_expr(a, is_operation(a, eok_comma));
-    first = false;
+// The operand a controlling expression writes: "e != 0" is written as "e".
+an_expr_node_ptr controlling_operand(an_expr_node_ptr e) {
+  if (is_operation(e, eok_ne)) {
+    an_expr_node_ptr a = operand(e, 0), b = operand(e, 1);
+    if (b->kind == enk_constant && b->variant.constant->kind == ck_integer &&
+        !b->variant.constant->explicit_cast && integer_constant_value(b->variant.constant) == 0 &&
+        is_integer_type(a->type))
+      return a;
   }
-  write_text(")");
+  return e;
 }
 
-a_boolean is_binary_operation(an_expr_node_ptr e) {
-  return e->kind == enk_operation && binary_operator_text(e->variant.operation.kind) != nullptr;
+// Relational operators between routine pointers compare the pointers as integers.
+a_boolean compares_routine_pointers(an_expr_node_ptr e) {
+  if (e->kind != enk_operation || e->variant.operation.kind < eok_pgt || e->variant.operation.kind > eok_ple)
+    return false;
+  a_type_ptr t = f_skip_typerefs(e->variant.operation.operands->type);
+  return t->kind == tk_pointer && is_routine_type(t->variant.pointer.type);
 }
 
-// A chain of binary operations through their left operands (a + b + c ...) is written in a
-// loop over that spine, so a long chain does not nest calls.
-void dump_binary_chain(an_expr_node_ptr e, a_boolean parenthesize) {
-  std::vector<an_expr_node_ptr> spine;
-  an_expr_node_ptr leftmost = e;
-  for (; is_binary_operation(leftmost); leftmost = operand(leftmost, 0))
-    spine.push_back(leftmost);
-  for (size_t i = 0; i < spine.size(); ++i)
-    if (i != 0 || parenthesize)
-      write_text("(");
-  dump_expr(leftmost, true);
-  for (size_t i = spine.size(); i-- > 0;) {
-    write_text(" ");
-    write_text(binary_operator_text(spine[i]->variant.operation.kind));
-    write_text(" ");
-    dump_expr(operand(spine[i], 1), true);
-    if (i != 0 || parenthesize)
-      write_text(")");
-  }
+void write_routine_pointer_as_integer(an_expr_node_ptr e) {
+  write_text(f_skip_typerefs(e->type)->size > targ_long_size ? "(unsigned long long)" : "(unsigned long)");
+  dump_expr(e, true);
 }
 
-void dump_operation(an_expr_node_ptr e) {
+// Long chains are written in loops, so the depth of the writer does not grow with them:
+// left-deep chains (a + b + c, a && b && c, a, b, c) along their left operands, right-deep
+// ones (a = b = c, x ? y : z ? ..., f(g(h(...))), ~ ~ a) along their last operand.
+a_boolean is_left_chain_link(an_expr_node_ptr e) {
+  return e->kind == enk_operation && !compares_routine_pointers(e) &&
+         (binary_operator_text(e->variant.operation.kind) != nullptr || is_operation(e, eok_land) ||
+          is_operation(e, eok_lor) || is_operation(e, eok_comma));
+}
+
+a_boolean is_right_chain_link(an_expr_node_ptr e) {
+  if (e->kind != enk_operation || is_lvalue_form(e))
+    return false;
   an_expr_operator_kind op = e->variant.operation.kind;
-  if (const char *text = assignment_operator_text(op)) {
-    an_expr_node_ptr target = operand(e, 0);
-    // The lowering initialises const objects by assignment: written through a pointer to
-    // the unqualified type.
-    if ((get_type_qualifiers(target->type, true) & TQ_CONST) && !is_operation(target, eok_dot_bit_field) &&
-        !is_operation(target, eok_points_to_bit_field)) {
-      write_text("(*");
-      write_pointer_cast(unqualified_type(target->type));
-      write_text("&");
-      write_lvalue(target);
-      write_text(")");
+  switch (op) {
+  case 1: case 2: case 3: case 33: case 4: case 5: case 14:
+  case eok_question:
+  case eok_call:
+    return true;
+  default:
+    return assignment_operator_text(op) != nullptr;
+  }
+}
+
+struct a_chain_link {
+  an_expr_node_ptr node;
+  a_boolean parenthesize;
+};
+
+void dump_left_chain(an_expr_node_ptr e, a_boolean parenthesize) {
+  std::vector<a_chain_link> spine;
+  an_expr_node_ptr leftmost = e;
+  a_boolean leftmost_parenthesized = parenthesize;
+  while (is_left_chain_link(leftmost)) {
+    spine.push_back({leftmost, leftmost_parenthesized});
+    an_expr_operator_kind op = leftmost->variant.operation.kind;
+    an_expr_node_ptr left = operand(leftmost, 0);
+    if (op == eok_land || op == eok_lor) {
+      leftmost = controlling_operand(left);
+      leftmost_parenthesized = false;
     } else {
-      write_lvalue(target);
+      leftmost = left;
+      leftmost_parenthesized = op != eok_comma;
     }
+  }
+  for (const a_chain_link &link : spine) {
+    if (link.parenthesize)
+      write_text("(");
+    if (is_operation(link.node, eok_land) || is_operation(link.node, eok_lor))
+      write_text("(");
+  }
+  dump_expr(leftmost, leftmost_parenthesized);
+  for (size_t i = spine.size(); i-- > 0;) {
+    an_expr_node_ptr node = spine[i].node;
+    an_expr_operator_kind op = node->variant.operation.kind;
+    if (op == eok_land || op == eok_lor) {
+      write_text(op == eok_land ? ") && " : ") || ");
+      dump_boolean_controlling_expression(operand(node, 1));
+    } else if (op == eok_comma) {
+      write_text(", ");
+      dump_expr(operand(node, 1), false);
+    } else {
+      write_text(" ");
+      write_text(binary_operator_text(op));
+      write_text(" ");
+      dump_expr(operand(node, 1), true);
+    }
+    if (spine[i].parenthesize)
+      write_text(")");
+  }
+}
+
+// The assignment target: a const object (which the lowering initialises by assignment) is
+// written through a pointer to the unqualified type.
+void write_assignment_target(an_expr_node_ptr target) {
+  if ((get_type_qualifiers(target->type, true) & TQ_CONST) && !is_operation(target, eok_dot_bit_field) &&
+      !is_operation(target, eok_points_to_bit_field)) {
+    write_text("(*");
+    write_pointer_cast(unqualified_type(target->type));
+    write_text("&");
+    write_lvalue(target);
+    write_text(")");
+  } else {
+    write_lvalue(target);
+  }
+}
+
+// Writes what comes before the last operand of a right-chain link and returns that operand
+// and whether it is parenthesised; *closing gets what follows it.
+an_expr_node_ptr write_right_link_head(an_expr_node_ptr e, a_boolean *parenthesize_last, const char **closing) {
+  an_expr_operator_kind op = e->variant.operation.kind;
+  *parenthesize_last = true;
+  *closing = nullptr;
+  if (const char *text = assignment_operator_text(op)) {
+    write_assignment_target(operand(e, 0));
     write_text(" ");
     write_text(text);
     write_text(" ");
-    dump_expr(operand(e, 1), true);
-    return;
+    return operand(e, 1);
   }
   switch (op) {
   case 1: case 2: case 3: case 33:
     write_text("-");
-    dump_expr(operand(e, 0), true);
-    break;
+    return operand(e, 0);
   case 4:
     write_text("+");
-    dump_expr(operand(e, 0), true);
-    break;
-  case 5:
-    write_text("!");
-    dump_boolean_controlling_expression(operand(e, 0));
-    break;
-  case 6: dump_cast(e); break;
+    return operand(e, 0);
   case 14:
     write_text("~");
-    dump_expr(operand(e, 0), true);
-    break;
+    return operand(e, 0);
+  case 5:
+    write_text("!(");
+    *closing = ")";
+    *parenthesize_last = false;
+    return controlling_operand(operand(e, 0));
+  case eok_question:
+    dump_boolean_controlling_expression(operand(e, 0));
+    write_text(" ? ");
+    dump_expr(operand(e, 1), true);
+    write_text(" : ");
+    return operand(e, 2);
+  default: { // eok_call
+    an_expr_node_ptr callee = e->variant.operation.operands;
+    dump_expr(callee, true);
+    write_text("(");
+    *closing = ")";
+    an_expr_node_ptr last = callee->next;
+    if (last == nullptr) {
+      write_text(")");
+      *closing = nullptr;
+      return nullptr;
+    }
+    for (; last->next != nullptr; last = last->next) {
+      dump_expr(last, is_operation(last, eok_comma));
+      write_text(", ");
+    }
+    *parenthesize_last = is_operation(last, eok_comma);
+    return last;
+  }
+  }
+}
+
+void dump_right_chain(an_expr_node_ptr e, a_boolean parenthesize) {
+  std::vector<const char *> closings;
+  an_expr_node_ptr last = e;
+  a_boolean last_parenthesized = parenthesize;
+  while (last != nullptr && is_right_chain_link(last)) {
+    if (last_parenthesized)
+      write_text("(");
+    const char *closing = nullptr;
+    a_boolean parenthesize_next = true;
+    an_expr_node_ptr next = write_right_link_head(last, &parenthesize_next, &closing);
+    closings.push_back(last_parenthesized ? ")" : nullptr);
+    closings.push_back(closing);
+    last = next;
+    last_parenthesized = parenthesize_next;
+  }
+  if (last != nullptr)
+    dump_expr(last, last_parenthesized);
+  for (size_t i = closings.size(); i-- > 0;)
+    if (closings[i] != nullptr)
+      write_text(closings[i]);
+}
+
+// Operations the chain writers do not take.
+void dump_operation(an_expr_node_ptr e) {
+  an_expr_operator_kind op = e->variant.operation.kind;
+  switch (op) {
+  case 6: dump_cast(e); break;
   case 15: case 19: case 23: case 27:
     write_lvalue(operand(e, 0));
     write_text("++");
@@ -334,6 +466,13 @@ void dump_operation(an_expr_node_ptr e) {
   case 18: case 22: case 26: case 30:
     write_text("--");
     write_lvalue(operand(e, 0));
+    break;
+  case eok_address_of_temp:
+    write_temp_name(e);
+    write_text(" = ");
+    dump_expr(operand(e, 0), true);
+    write_text(", &");
+    write_temp_name(e);
     break;
   case 32:
     write_text("__assume(");
@@ -367,6 +506,16 @@ void dump_operation(an_expr_node_ptr e) {
     write_text("->");
     write_field_name(operand(e, 1));
     break;
+  case eok_pgt:
+  case eok_plt:
+  case eok_pge:
+  case eok_ple:
+    write_routine_pointer_as_integer(operand(e, 0));
+    write_text(" ");
+    write_text(binary_operator_text(op));
+    write_text(" ");
+    write_routine_pointer_as_integer(operand(e, 1));
+    break;
   case eok_bit_field: fail("dump_expr: eok_bit_field as rvalue");
   case eok_padd:
   case eok_subscript_add:
@@ -374,31 +523,16 @@ void dump_operation(an_expr_node_ptr e) {
     write_text(" + ");
     dump_expr(operand(e, 1), true);
     break;
-  case eok_comma:
-    dump_expr(operand(e, 0), false);
-    write_text(", ");
-    dump_expr(operand(e, 1), false);
-    break;
-  case eok_land:
-  case eok_lor:
-    dump_boolean_controlling_expression(operand(e, 0));
-    write_text(op == eok_land ? " && " : " || ");
-    dump_boolean_controlling_expression(operand(e, 1));
-    break;
-  case eok_question:
-    dump_boolean_controlling_expression(operand(e, 0));
-    write_text(" ? ");
-    dump_expr(operand(e, 1), true);
-    write_text(" : ");
-    dump_expr(operand(e, 2), true);
-    break;
-  case eok_call: dump_call(e); break;
   case eok_va_start:
   case eok_va_copy:
     write_text(op == eok_va_start ? "va_start(" : "va_copy(");
     write_lvalue(operand(e, 0));
     write_text(",");
-    write_lvalue(operand(e, 1));
+    // va_start names the last parameter, which the IL holds by its address.
+    if (op == eok_va_start && operand(e, 1)->kind == enk_variable_address)
+      write_entity_name(operand(e, 1)->variant.variable, iek_variable);
+    else
+      write_lvalue(operand(e, 1));
     write_text(")");
     break;
   case eok_va_arg:
@@ -416,6 +550,27 @@ void dump_operation(an_expr_node_ptr e) {
     break;
   default: fail("dump_expr: bad expression operator");
   }
+}
+
+void dump_builtin_operation(an_expr_node_ptr e) {
+  static const char *const names[] = {
+      "__builtin_offsetof", "__has_assign", "__has_copy", "__has_nothrow_assign",
+      "__has_nothrow_constructor", "__has_nothrow_copy", "__has_trivial_assign",
+      "__has_trivial_constructor", "__has_trivial_copy", "__has_trivial_destructor",
+      "__has_user_destructor", "__has_virtual_destructor", "__is_abstract", "__is_base_of",
+      "__is_class", "__is_convertible_to", "__is_empty", "__is_enum", "__is_pod",
+      "__is_polymorphic", "__is_union", "__builtin_types_compatible"};
+  a_builtin_operation_kind kind = e->variant.builtin_operation.kind;
+  if (kind >= sizeof names / sizeof names[0])
+    fail("dump_expr: bad builtin operation");
+  write_text(names[kind]);
+  write_text("(");
+  for (an_expr_node_ptr o = e->variant.builtin_operation.operands; o != nullptr; o = o->next) {
+    if (o != e->variant.builtin_operation.operands)
+      write_text(", ");
+    dump_expr(o, o->kind != enk_type_operand);
+  }
+  write_text(")");
 }
 
 // Wide string literals become static arrays declared at the top of the block that uses
@@ -439,6 +594,21 @@ int declare_wide_string(a_constant_ptr c, an_il_walk_control *) {
   return 0;
 }
 
+std::unordered_set<an_expr_node_ptr> declared_temporaries;
+
+void declare_expression_temporary(an_expr_node_ptr e, an_il_walk_control *) {
+  if (!is_operation(e, eok_address_of_temp) && !selection_needs_temporary(e))
+    return;
+  if (!declared_temporaries.insert(e).second)
+    return;
+  a_type_ptr type = temporary_type(e);
+  write_text("auto ");
+  form_type_first_part(type, false, true, 0, &c_gen_ocb);
+  write_temp_name(e);
+  form_type_last_part(type, false, &c_gen_ocb);
+  write_text(";");
+}
+
 a_boolean has_own_scope(a_statement_ptr s) {
   return s->kind == stmk_block && s->variant.block.extra_info != nullptr &&
          s->variant.block.extra_info->scope != nullptr;
@@ -454,6 +624,7 @@ void skip_nested_scopes(a_statement_ptr s, an_il_walk_control *control) {
 void clear_walk(an_il_walk_control *control) {
   clear_walk_callbacks(control);
   control->constant_pre_callback = declare_wide_string;
+  control->expr_pre_callback = declare_expression_temporary;
   control->statement_pre_callback = skip_nested_scopes;
   control->visit_constant_operands = 1;
 }
@@ -680,8 +851,12 @@ void dump_expr(an_expr_node_ptr e, a_boolean parenthesize) {
       write_lvalue(e);
       return;
     }
-    if (is_binary_operation(e)) {
-      dump_binary_chain(e, parenthesize);
+    if (is_left_chain_link(e)) {
+      dump_left_chain(e, parenthesize);
+      return;
+    }
+    if (is_right_chain_link(e)) {
+      dump_right_chain(e, parenthesize);
       return;
     }
     if (parenthesize)
@@ -709,6 +884,7 @@ void dump_expr(an_expr_node_ptr e, a_boolean parenthesize) {
     break;
   }
   case enk_field: fail("dump_expr: enk_field");
+  case enk_dynamic_init: write_compound_literal(e, false); break;
   case enk_sizeof:
     write_text("sizeof(");
     if (e->variant.sizeof_info.is_type)
@@ -731,6 +907,7 @@ void dump_expr(an_expr_node_ptr e, a_boolean parenthesize) {
     break;
   }
   case enk_type_operand: write_type_name(e->variant.type_operand); break;
+  case enk_builtin_operation: dump_builtin_operation(e); break;
   default: fail("dump_expr: bad expr node kind");
   }
 }

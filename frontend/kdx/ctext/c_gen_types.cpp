@@ -2,7 +2,9 @@
 // definitions, typedefs (held back until the struct they need is complete), and the types
 // declared in routine bodies, given file-level names and declared at file scope.
 #include <cstdio>
+#include <cstring>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "c_gen.h"
@@ -179,6 +181,13 @@ void write_typedef(a_type_ptr type) {
   if (type->source_corresp.has_associated_pragma)
     dump_associated_pragmas(type, iek_type);
   position_output_at(&type->source_corresp.decl_position);
+  written_typedefs.insert(type);
+  // The standard header's va_list: the variable-argument operations are its macros.
+  const char *name = type->source_corresp.name;
+  if (language_mode != lm_cplusplus && !type->source_corresp.is_local && name != nullptr && std::strcmp(name, "va_list") == 0) {
+    write_directive_line("#include <stdarg.h>", nullptr);
+    return;
+  }
   write_text("typedef ");
   if (type->explicit_alignment) {
     write_text("__declspec(align(");
@@ -187,7 +196,6 @@ void write_typedef(a_type_ptr type) {
   }
   write_declaration(type->variant.typeref.type, type, iek_type, false);
   write_text(";");
-  written_typedefs.insert(type);
 }
 
 // A typedef of an array of a struct not yet defined waits until the struct is.
@@ -232,6 +240,36 @@ void write_pending_typedefs(a_type_ptr class_type) {
   class_type->on_pending_typedef_list = 0;
 }
 
+// The structs and unions a struct holds by value (anonymous members among them, which come
+// after it on the type list) are defined before it; their own members first, in a loop.
+void define_member_types_first(a_type_ptr type) {
+  std::vector<std::pair<a_type_ptr, a_field_ptr>> stack{{type, type->variant.class_struct_union.field_list}};
+  type->c_gen_definition_written = 1; // a guard while its members are visited
+  while (!stack.empty()) {
+    a_field_ptr &f = stack.back().second;
+    if (f == nullptr) {
+      a_type_ptr done = stack.back().first;
+      stack.pop_back();
+      if (done != type) {
+        done->c_gen_definition_written = 0;
+        dump_class_definition(done, true);
+        write_pending_typedefs(done);
+      }
+      continue;
+    }
+    a_type_ptr member = f_skip_typerefs(f->type);
+    f = f->next;
+    while (member->kind == tk_array)
+      member = f_skip_typerefs(member->variant.array.element_type);
+    if ((member->kind == tk_struct || member->kind == tk_union) && !member->incomplete &&
+        !member->c_gen_definition_written) {
+      member->c_gen_definition_written = 1;
+      stack.push_back({member, member->variant.class_struct_union.field_list});
+    }
+  }
+  type->c_gen_definition_written = 0;
+}
+
 void dump_type_decl(a_type_ptr type, int pass) {
   switch (type->kind) {
   case tk_integer:
@@ -251,7 +289,8 @@ void dump_type_decl(a_type_ptr type, int pass) {
       position_output_at(&type->source_corresp.decl_position);
       write_tag_reference(type);
       write_text(";");
-    } else if (define) {
+    } else if (define && !type->c_gen_definition_written) {
+      define_member_types_first(type);
       dump_class_definition(type, true);
       write_pending_typedefs(type);
     }

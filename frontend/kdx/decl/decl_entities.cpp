@@ -23,6 +23,7 @@
 #include "lookup.h"
 #include "misra_identifiers.h"
 #include "scope_stk.h"
+#include "stdc_pragma.h"
 #include "statements.h"
 #include "symbol_ref.h"
 #include "symbol_tbl.h"
@@ -161,8 +162,12 @@ void function_definition(a_decl_parse_state *state, a_decl_parse_record *info) {
     if (curr_token == tok_colon)
       scan_constructor_initializers(routine);
   }
-  if (routine != nullptr)
+  if (routine != nullptr) {
     routine->body_start_position = curr_token_pos;
+    routine->stdc_states = 0;
+    for (int n = 1; n <= stdc_pragma_count; ++n)
+      routine->stdc_states |= static_cast<unsigned long>(stdc_pragma_states.value[n] & 7) << (3 * (n - 1));
+  }
   a_boolean explicit_return_type = !(state->specifier_flags & dsf_no_type_specifier);
   a_statement_ptr body;
   if (routine != nullptr && has_assembler_body(routine)) {

@@ -901,7 +901,7 @@ struct a_routine {
   unsigned long decl_modifiers;         // bit 0 read when setting the inline flag
   unsigned long routine_kind_attributes;// target routine kinds in mask 0x31fc0000
   a_byte trig_function_unit_class;
-  a_byte stdc_state;
+  unsigned long stdc_states;             // STDC pragma values at the body: 3 bits per number n at bit 3(n-1), 0 not set
   unsigned short short_word;
   a_routine_ptr variant_of;             // the routine of which this one is a variant
   a_routine_ptr assoc_routine;

@@ -986,10 +986,11 @@ void form_address_constant(a_constant_ptr c, a_boolean lvalue_form, a_boolean pa
   }
   if (to_integer && !is_label)
     put("(unsigned long)", ocb);
-  if (bytes)
-    put("(char *)", ocb);
+  // A byte offset counts from a character pointer: "((char *)&x + 4)".
   if (path.offset != 0)
     put("(", ocb);
+  if (bytes)
+    put("(char *)", ocb);
   if (is_label)
     put("&&", ocb);
   else if (!path.array_decays && !lvalue_form &&

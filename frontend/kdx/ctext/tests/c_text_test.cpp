@@ -45,6 +45,50 @@ const a_fragment_case fragment_cases[] = {
     {"#pragma section text \"mytext\"\nvoid f(void) {}\n", "#pragma section text \"mytext\"\n#line 2\nvoid f(void){"},
     {"#pragma interrupt h(enable=false,priority=EIINT_PRIORITY1)\nvoid h(void) {}\n",
      "#pragma interrupt h(enable=false,priority=EIINT_PRIORITY1)\nvoid h(void){"},
+    // STDC pragmas: the states in force at a routine written before its definition when they
+    // change, those at the start of a block written in place.
+    {"#pragma STDC FP_CONTRACT OFF\ndouble f(double a) { return a; }\ndouble g(double a) { return a; }\n"
+     "#pragma STDC FP_CONTRACT DEFAULT\ndouble h(double a) {\n#pragma STDC FENV_ACCESS ON\n  return a;\n}\n",
+     "#pragma STDC FP_CONTRACT OFF\n#line 2\ndouble f( double __2_17_a){ return __2_17_a; }\n"
+     "double g( double __3_17_a){ return __3_17_a; }\n#pragma STDC FP_CONTRACT DEFAULT\n"
+     "double h( double __5_17_a){\n#pragma STDC FENV_ACCESS ON\nreturn __5_17_a;\n}"},
+    // A const object with default placement after one placed by attribute stays where it
+    // is; the next plain variable goes back to the default section.
+    {"int a1 = 1;\n#pragma section r0_disp16\nint d1 = 1;\n#pragma section default\nconst int c1 = 2;\nint d2 = 3;\n",
+     "#pragma section r0_disp16\nint d1 = 1;\n\nconst int c1 = 2;\n#pragma section default\n#line 6\nint d2 = 3;"},
+    // Routines in one named text section share one pragma; back in the default section the
+    // pragma has no name.
+    {"#pragma section text \"t1\"\nvoid f(void) {}\nvoid g(void) {}\n#pragma section default\nvoid h(void) {}\n",
+     "#pragma section text \"t1\"\n#line 2\nvoid f(void){   }\nvoid g(void){   }\n#pragma section text\nvoid h(void){   }"},
+    // Register groups at the start of the file, ident lines and bit order where they were.
+    {"#pragma register_group 0xfff00000,0xfff0ffff,id=\"grp\"\nint x;\n",
+     "#line 1 \"t.c\"\n#pragma register_group 0xfff00000,0xfff0ffff,id=\"grp\"\n", "--cpu=qk500 --c99 --store_reg=sync t.c"},
+    {"#pragma ident \"v1.0\"\nint x;\n", "#ident \"v1.0\"\nint x;"},
+    {"#pragma bit_order right\nstruct B { unsigned a : 3; };\nstruct B b;\n",
+     "#pragma bit_order right\n#line 2\nstruct B { unsigned int a: 3;};"},
+    // _Bool of C89 (a QK500 extension keyword) as the character type it is kept in.
+    {"_Bool flag = 1;\nint f(_Bool b) { return b; }\n", "char flag = (char)1U;\nint f( char __2_13_b)",
+     "--cpu=qk500 --c89 t.c"},
+    // __fp16 (with --fp16) as its bits in an unsigned short, widened through the runtime.
+    {"__fp16 h = 1.5;\nfloat f(void) { return h * 2; }\n",
+     "unsigned short h = (unsigned short)15872U;\nfloat f(void){ return (__builtin_half2float(h)) * (2.0F); }",
+     "--cpu=qk500 --c99 --fp16 t.c"},
+    // Equal elements, zero-filled tails of structs and arrays, addresses and strings.
+    {"int r[6] = { 5, 5, 5, 5, 5, 5 };\n", "int r[6] = {5,5,5,5,5,5};"},
+    {"struct Z { int a; int b[3]; char c; };\nstruct Z z = { 1 };\nstruct Z zz = { 0 };\nint e[4] = { 0 };\n",
+     "struct Z z = {1};\nstruct Z zz = {0};\nint e[4] = {0};"},
+    {"int g1; int arr[4];\nint *p = &g1; int *q = &arr[2]; const char *s = \"str\";\n",
+     "int *p = &g1; int *q = &arr[2]; const char *s = \"str\";"},
+    // Routine pointers are ordered as integers; other pointers as they are.
+    {"int f(void);\nint (*p)(void) = f;\nint h(int *a, int *b) { return p < f || a >= b; }\n",
+     "return ((unsigned long)p < (unsigned long)f) || (__3_12_a >= __3_20_b);"},
+    // An address a byte offset beyond an object counts from a character pointer.
+    {"union U { struct { unsigned a; int b; } s; int f : 2; };\nunion U u = {{7, 8}};\nint *pb = &u.s.b;\n",
+     "int *pb = (int *)((char *)&u + 4);"},
+    // An automatic struct with a run-time member: the constant parts in the declaration,
+    // the member assigned after the block's declarations.
+    {"struct M { int n; char name[8]; };\nint f(int k) { struct M m = { k, \"abc\" }; return m.name[1]; }\n",
+     "auto struct M __2_25_m = {0,\"abc\"}; ((&__2_25_m)->n) = __2_11_k;"},
     // Nested braces, designators in nested aggregates, zero-filled members and tails.
     {"struct P { int x, y; };\nstruct L { struct P a, b; int n[2][2]; } l = {{1,2},{3,4},{{5,6},{7,8}}};\n",
      "struct L l = {{1,2},{3,4},{{5,6},{7,8}}};"},
@@ -78,6 +122,21 @@ const a_fragment_case fragment_cases[] = {
     // to the unqualified element type, the array declared without const.
     {"int g1;\nint f(void) {\n  int loc = 3;\n  int * const arr[2] = {&g1, &loc};\n  return *arr[1];\n}\n",
      "auto int *__4_15_arr[2] = {&g1,0}; (*(int **)&(((int *const *)__4_15_arr)[1])) = (&__3_7_loc);"},
+    // Anonymous members take their part of a designated initialiser; their types are
+    // defined before the struct that holds them.
+    {"struct D { int x; struct { int y; union { int z; char w; }; }; };\nstruct D d = { .z = 11, .x = 3 };\n",
+     "struct D d = {3,{0,{11}}};"},
+    {"struct D { int x; struct { int y; }; };\nstruct D d;\n", "struct __T1000000 { int y;}; struct D { int x; struct __T1000000 "},
+    // The standard header's va_list: the text includes the header and uses its macros.
+    {"typedef char *va_list;\nint f(int n, ...) {\n  va_list ap;\n  int v;\n  va_start(ap, n);\n  v = va_arg(ap, int);\n  va_end(ap);\n  return v;\n}\n",
+     "#include <stdarg.h>\n"},
+    {"typedef char *va_list;\nint f(int n, ...) {\n  va_list ap;\n  int v;\n  va_start(ap, n);\n  v = va_arg(ap, int);\n  va_end(ap);\n  return v;\n}\n",
+     "va_start(__3_11_ap,__2_11_n);"},
+    // A member of a call result or a conditional is selected from a temporary declared at
+    // the top of the block.
+    {"struct S { int a, b; };\nstruct S mk(int);\nint k;\nint f(void) {\n  return mk(3).b + (k ? mk(1) : mk(2)).a;\n}\n",
+     "int f(void){auto struct S __T1000000;auto struct S __T1000001;\nreturn (__T1000000 = (mk(3)), __T1000000.b) + "
+     "(__T1000001 = ((k) ? (mk(1)) : (mk(2))), __T1000001.a);"},
     // Block-scope names are unique in the file; block-scope types move to file scope.
     {"int f(void) {\n  struct T { int x; } t;\n  t.x = 1;\n  return t.x;\n}\n", "struct T__f__L"},
 };
@@ -96,6 +155,48 @@ TEST(CText, StartsWithLineDirectiveAndIsTheSameOnEveryRun) {
   // Three lines below the previous construct: empty lines, no directive.
   EXPECT_NE(first.find("int x = 3;\n\n\nint main(void){"), std::string::npos) << first;
   EXPECT_EQ(first, c_text_of(source));
+}
+
+// Line directives name the file when it changes (an included header and back), a gap of
+// more than five lines or a step back takes a directive, a smaller gap empty lines.
+TEST(CText, KeepsSourceLinesAcrossIncludedFiles) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("inc.h"), "int h1 = 1;\nint h2(void) { return h1; }\n");
+  write_file_text(dir.file("t.c"), "int a = 1;\n#include \"inc.h\"\n\n\n\n\n\n\n\nint b = 2;\nint main(void) {\n"
+                                   "  int x = a\n    + b;\n\n  return x;\n}\n");
+  ASSERT_LE(run_front_end(dir, "--cpu=qk500 --c99 t.c").exit_code, 1);
+  std::string text = read_file_text(dir.file("t.int.c"));
+  EXPECT_NE(text.find("#line 1\nint a = 1;\n#line 1 \"inc.h\"\nint h1 = 1;\n#line 10 \"t.c\"\nint b = 2;\n"
+                      "#line 2 \"inc.h\"\nint h2(void){ return h1; }\n#line 11 \"t.c\"\nint main(void){\n"
+                      "auto int __14_7_x; __14_7_x = (a + b);\n\n\nreturn __14_7_x;\n}"),
+            std::string::npos)
+      << text;
+  // The old form of the directive.
+  ASSERT_LE(run_front_end(dir, "--cpu=qk500 --c99 --old_line_commands t.c").exit_code, 1);
+  text = read_file_text(dir.file("t.int.c"));
+  EXPECT_EQ(text.rfind("# 1 \"t.c\"\n# 2 \"inc.h\"\n", 0), 0u) << text;
+  // With debug information the include tree comes first, one directive per file.
+  ASSERT_LE(run_front_end(dir, "--cpu=qk500 --c99 --debug t.db1 t.c").exit_code, 1);
+  text = read_file_text(dir.file("t.int.c"));
+  EXPECT_EQ(text.rfind("#line 1 \"t.c\"\n#line 1 \"inc.h\"\n#line 1 \"t.c\"\n#line 2 \"inc.h\"\n", 0), 0u) << text;
+}
+
+// The programs of the run tables give the same bytes on every run (temporaries, hoisted
+// types and block-scope names are numbered the same way each time).
+TEST(CText, GivesTheSameBytesOnEveryRunOfTheRunTablePrograms) {
+  const std::string programs = std::string(QK_SOURCE_DIR) + "/frontend/bitcodeconv/tests/programs/";
+  for (const char *name : {"aggregates", "csmith_reduced", "designators", "initializers", "language_core",
+                           "statements", "variadic"}) {
+    a_scratch_folder dir;
+    std::string words = "--cpu=qk500 --c99 --little_endian --signed_chars -m --extended_designators -I'" + programs +
+                        "include' --gen_c_file_name ";
+    std::string source = " '" + programs + name + ".c'";
+    ASSERT_LE(run_front_end(dir, words + "one.int.c" + source).exit_code, 1) << name;
+    ASSERT_LE(run_front_end(dir, words + "two.int.c" + source).exit_code, 1) << name;
+    std::string one = read_file_text(dir.file("one.int.c"));
+    EXPECT_FALSE(one.empty()) << name;
+    EXPECT_EQ(one, read_file_text(dir.file("two.int.c"))) << name;
+  }
 }
 
 // A C source name is refused as output (only ".int.c" names may end in ".c"); a folder
@@ -145,6 +246,47 @@ TEST(CText, WritesDeeplyNestedExpressions) {
   EXPECT_NE(text.find("~(~a))))"), std::string::npos) << text.substr(0, 400);
 }
 
+std::string c_text_deep_source(const char *head, const char *link, int count, const char *tail) {
+  std::string source = head;
+  for (int i = 0; i < count; ++i)
+    source += link;
+  return source + tail;
+}
+
+// Long chains of logical and comma operators and right-deep chains of assignments,
+// conditionals and calls as deep as the front end allows are written whole.
+TEST(CText, WritesLongLogicalCommaAndRightDeepChains) {
+  struct {
+    std::string source;
+    std::string head, tail;
+  } cases[] = {
+      {c_text_deep_source("int a;\nint f(void) { return ", "a && ", 100000, "a; }\n"), "return ((((", "(a)) && (a)) && (a); }"},
+      {c_text_deep_source("int a;\nint f(void) { return ", "a || ", 100000, "a; }\n"), "return ((((", "(a)) || (a)) || (a); }"},
+      {c_text_deep_source("int a;\nint f(void) { return (", "a, ", 100000, "a); }\n"), "return a, a, a, ", "a, a; }"},
+      {c_text_deep_source("int a;\nint f(void) { return ", "a = ", 250, "1; }\n"), "return a = (a = (a = (", "(a = 1)))"},
+      {c_text_deep_source("int a;\nint f(void) { return ", "a ? 1 : ", 250, "2; }\n"), "return (a) ? 1 : ((a) ? 1 : (",
+       "((a) ? 1 : 2)))"},
+      {c_text_deep_source("int g(int, int);\nint f(void) { return ", "g(1, ", 250, ("2" + std::string(250, ')') + "; }\n").c_str()),
+       "return g(1, g(1, g(1, ", "g(1, 2)))"},
+      {c_text_deep_source("int a;\nint f(void) { return ", "!", 250, "a; }\n"), "return !(!(!(", "!(a))))"},
+  };
+  for (const auto &c : cases) {
+    std::string text = c_text_of(c.source.c_str());
+    // Lines are broken at column 300; the fragments are looked for with the breaks taken out.
+    std::string joined;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text.compare(i, 10, "\n#line 2\n") == 0) {
+        i += 9;
+        continue;
+      }
+      joined += text[i];
+    }
+    EXPECT_NE(joined.find(c.head), std::string::npos) << c.source.substr(0, 60) << "\n" << joined.substr(0, 300);
+    EXPECT_NE(joined.find(c.tail), std::string::npos) << c.source.substr(0, 60) << "\n"
+                                                       << joined.substr(joined.size() - std::min<size_t>(300, joined.size()));
+  }
+}
+
 bool have_gcc_tools() {
   return std::system("command -v qemu-i386 >/dev/null 2>&1") == 0 &&
          std::system("echo 'int main(void){return 0;}' | gcc -m32 -static -x c -o /dev/null - 2>/dev/null") == 0;
@@ -156,29 +298,48 @@ std::string run_script(const a_scratch_folder &dir, const std::string &command, 
   return read_file_text(dir.file("out.txt"));
 }
 
-class CTextRoundTrip : public ::testing::TestWithParam<const char *> {};
+// A program of the run tables and the words qkfront and gcc get beside the fixed ones.
+struct a_round_trip_program {
+  const char *name;
+  const char *words;
+  const char *gcc_words;
+};
+
+class CTextRoundTrip : public ::testing::TestWithParam<a_round_trip_program> {};
 
 TEST_P(CTextRoundTrip, PrintsWhatGccBuildPrints) {
   if (!have_gcc_tools())
     GTEST_SKIP() << "C-text round trip skipped: qemu-i386 or gcc -m32 is not installed";
   a_scratch_folder dir;
   std::string tools = std::string(QK_SOURCE_DIR) + "/frontend/tools";
-  std::string source = std::string(QK_SOURCE_DIR) + "/frontend/bitcodeconv/tests/programs/" + GetParam() + ".c";
+  std::string programs = std::string(QK_SOURCE_DIR) + "/frontend/bitcodeconv/tests/programs";
+  std::string source = programs + "/" + GetParam().name + ".c";
   int expected_status = 0, status = 0;
   std::string expected = run_script(dir, "'" + tools + "/compile_and_run.sh' --reference '" + qk_bin_dir() + "' '" +
-                                             source + "' '" + dir.file("ref") + "'",
+                                             source + "' '" + dir.file("ref") + "' " + GetParam().gcc_words,
                                     &expected_status);
   ASSERT_LT(expected_status, 90);
+  // The QK500 side reads the library's standard headers from programs/include.
   std::string actual = run_script(dir, "'" + tools + "/ctext_run.sh' '" + qk_bin_dir() + "' '" + source + "' '" +
-                                           dir.file("qk") + "'",
+                                           dir.file("qk") + "' -I'" + programs + "/include' " + GetParam().words,
                                   &status);
   EXPECT_EQ(status, expected_status) << read_file_text(dir.file("err.txt"));
   EXPECT_EQ(actual, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, CTextRoundTrip,
-                         ::testing::Values("aggregates", "arithmetic", "calls", "control", "designators",
-                                           "initializers", "linkage", "statements", "csmith_reduced"),
-                         [](const ::testing::TestParamInfo<const char *> &info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(
+    Programs, CTextRoundTrip,
+    ::testing::Values(a_round_trip_program{"aggregates", "", ""}, a_round_trip_program{"arithmetic", "", ""},
+                      a_round_trip_program{"booleans", "", ""}, a_round_trip_program{"calls", "", ""},
+                      a_round_trip_program{"control", "", ""}, a_round_trip_program{"conversions", "", ""},
+                      a_round_trip_program{"csmith_reduced", "", ""}, a_round_trip_program{"designators", "", ""},
+                      a_round_trip_program{"half", "--fp16", ""}, a_round_trip_program{"initializers", "", ""},
+                      a_round_trip_program{"inline", "--inlining", ""},
+                      a_round_trip_program{"inline_substitution", "--inlining", ""},
+                      a_round_trip_program{"language_core", "--extended_designators", "-fshort-wchar"},
+                      a_round_trip_program{"linkage", "", ""}, a_round_trip_program{"loops", "", ""},
+                      a_round_trip_program{"packed", "", ""}, a_round_trip_program{"statements", "", ""},
+                      a_round_trip_program{"variadic", "", ""}),
+    [](const ::testing::TestParamInfo<a_round_trip_program> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,0 +1,147 @@
+// The big-endian tables of `$iop`: the label differences folded in the code (key 68, one
+// entry per symbol, flags 128 for a local one) and, with -goptimize, the gaps of the code
+// sections (key 198: labels, `.align` fills and `.offset` gaps, 28 bytes each).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "../../tests/RunQkasm.h"
+
+namespace {
+
+using namespace qkasm_test;
+
+uint32_t iop_be32(const std::string &b, size_t at) {
+  return uint32_t(uint8_t(b[at])) << 24 | uint32_t(uint8_t(b[at + 1])) << 16 |
+         uint32_t(uint8_t(b[at + 2])) << 8 | uint8_t(b[at + 3]);
+}
+uint32_t iop_le(const std::string &b, size_t at, int n) {
+  uint32_t v = 0;
+  for (int i = n - 1; i >= 0; --i)
+    v = v << 8 | uint8_t(b[at + i]);
+  return v;
+}
+
+struct IopContent {
+  std::map<int, std::string> tables;
+  std::string pool;
+  // The text at a string-table offset.
+  std::string text(uint32_t offset) const {
+    return offset < pool.size() ? std::string(pool.c_str() + offset) : "?";
+  }
+};
+
+IopContent iop_tables_of(const std::string &object) {
+  IopContent c;
+  std::string iop = elf_section(object, "$iop");
+  if (iop.size() < 12)
+    return c;
+  size_t block = 12 + 12 * size_t(iop_le(iop, 10, 2));
+  uint32_t size = iop_be32(iop, block + 8), count = iop_be32(iop, block + 12);
+  for (uint32_t i = 0; i < count; ++i) {
+    size_t entry = block + size + 10 * i;
+    int key = uint8_t(iop[entry + 1]);
+    c.tables[key] = iop.substr(block + iop_be32(iop, entry + 2), iop_be32(iop, entry + 6));
+  }
+  c.pool = c.tables[1];
+  return c;
+}
+
+TEST(IopTables, FoldedLabelDifferencesAndCodeGapsAreListed) {
+  ScratchFolder dir;
+  write_file(dir / "l.s", "\t.public B\n"
+                          "\t.text\n"
+                          "A:\tnop\n"            // 0
+                          "\t.align 4\n"         // 2 -> 4
+                          "B:\tmov B - A, r10\n" // 4
+                          "\tmov B - A, r11\n"   // 6, the same symbols again
+                          "\t.offset 0x20\n"     // 8 -> 0x20
+                          ".L1:\tnop\n");        // 0x20
+  RunResult r = run_qkasm({"-goptimize", "l.s"}, dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  IopContent iop = iop_tables_of(read_file(dir / "l.obj"));
+
+  ASSERT_EQ(iop.tables[68].size(), 26u);
+  struct Difference {
+    std::string section, symbol;
+    uint32_t value;
+    int flags;
+  };
+  std::vector<Difference> expected = {{".text", "B", 4, 32}, {".text", "A", 0, 128}};
+  for (size_t i = 0; i < expected.size(); ++i) {
+    const std::string &t = iop.tables[68];
+    EXPECT_EQ(iop.text(iop_be32(t, 13 * i)), expected[i].section);
+    EXPECT_EQ(iop_be32(t, 13 * i + 4), expected[i].value);
+    EXPECT_EQ(iop.text(iop_be32(t, 13 * i + 8)), expected[i].symbol);
+    EXPECT_EQ(uint8_t(t[13 * i + 12]), expected[i].flags);
+  }
+
+  // Gap records of .text: section starts and labels (kind 1), the fill of `.align 4` at 2
+  // (kind 2: after, before, fill, alignment), the `.offset` gap (kind 3: target, before, gap,
+  // target).
+  const std::string &gaps = iop.tables[198];
+  ASSERT_EQ(gaps.size() % 28, 0u);
+  std::vector<std::string> got;
+  for (size_t at = 0; at < gaps.size(); at += 28) {
+    EXPECT_EQ(iop.text(iop_be32(gaps, at)), ".text");
+    uint32_t kind = uint8_t(gaps[at + 8]);
+    std::string row = std::to_string(kind) + " " + std::to_string(iop_be32(gaps, at + 4));
+    if (kind == 1)
+      row += " " + iop.text(iop_be32(gaps, at + 12));
+    else
+      for (int w = 0; w < 4; ++w)
+        row += " " + std::to_string(iop_be32(gaps, at + 12 + 4 * w));
+    got.push_back(row);
+  }
+  // The dot label is listed without a name.
+  std::vector<std::string> rows = {"2 4 2 2 4 0", "1 4 B", "3 32 8 24 32 0", "1 32 "};
+  std::vector<std::string> tail(got.end() - std::min(got.size(), rows.size() + 1), got.end() - 1);
+  EXPECT_EQ(tail, rows) << ::testing::PrintToString(got);
+  EXPECT_EQ(got.front(), "1 0 .text");
+}
+
+// The compiler's tables come through its debug input with their statement positions made
+// byte offsets (two 2-byte statements in `main`), its string table kept as the start of the
+// object's.
+TEST(IopTables, CompilerTablesOfTheDebugInputAreCarriedAndReaddressed) {
+  if (std::system("command -v yaml2obj-14 >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "yaml2obj-14 not installed";
+  ScratchFolder dir;
+  std::string yaml = std::string(QK_SOURCE_DIR) + "/assembler/object/tests/data/db2.yaml";
+  ASSERT_EQ(std::system(("yaml2obj-14 " + yaml + " -o " + dir / "x.db2").c_str()), 0);
+  write_file(dir / "c.s", "\t.public main\n\t.text\nmain:\n\tnop\n\tjmp [lp]\n; end\n");
+  RunResult r = run_qkasm({"-Xasm_option=-db2=x.db2", "c.s"}, dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  IopContent iop = iop_tables_of(read_file(dir / "c.obj"));
+  EXPECT_EQ(iop.pool.substr(0, 12), std::string("\0main\0.text\0", 12));
+  auto words = [](std::initializer_list<uint32_t> list) {
+    std::string out;
+    for (uint32_t v : list)
+      for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(char(v >> shift));
+    return out;
+  };
+  // Key 81: position 2 of main is byte 4.
+  EXPECT_EQ(iop.tables[81], words({1, 1, 4}));
+  // Key 67: start position 1 and length 1 of .text are bytes 2 and 2.
+  EXPECT_EQ(iop.tables[67], words({0, 6, 2, 2}) + std::string(5, '\0'));
+  // Key 68: the compiler's entry, its value re-addressed, before any of the assembler's.
+  EXPECT_EQ(iop.tables[68], words({6, 2, 1}) + std::string(1, '\x20'));
+}
+
+TEST(IopTables, AbsentWithoutDifferencesOrGoptimize) {
+  ScratchFolder dir;
+  write_file(dir / "l.s", "\t.text\nA:\tnop\n\t.align 4\nB:\tnop\n");
+  RunResult r = run_qkasm({"l.s"}, dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  IopContent iop = iop_tables_of(read_file(dir / "l.obj"));
+  EXPECT_EQ(iop.tables.count(68), 0u);
+  EXPECT_EQ(iop.tables.count(198), 0u);
+  EXPECT_EQ(iop.tables.count(0), 1u);
+}
+
+} // namespace

@@ -1,0 +1,158 @@
+// Data statements of plain numbers are kept as bytes: a statement's elements, the following
+// data statements and repetitions of them join one record. The objects must hold the bytes
+// that one record per element gives (a listing still makes those), and repetitions far larger
+// than their source must run in memory bounded by their output.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "RunQkasm.h"
+
+using namespace qkasm_test;
+
+#if defined(__SANITIZE_ADDRESS__)
+#define PACKED_DATA_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PACKED_DATA_SANITIZED 1
+#endif
+#endif
+
+namespace {
+
+std::string packed_data_bytes(std::initializer_list<int> values) {
+  std::string bytes;
+  for (int v : values)
+    bytes += static_cast<char>(v);
+  return bytes;
+}
+
+// Runs qkasm on t.s in `folder` with its address space limited to `megabytes` (none in a
+// build with AddressSanitizer, which reserves far more than it uses).
+RunResult packed_data_run_limited(const std::string &folder, size_t megabytes) {
+  std::string errPath = folder + "/.stderr";
+  pid_t pid = ::fork();
+  if (pid == 0) {
+#ifndef PACKED_DATA_SANITIZED
+    struct rlimit limit;
+    limit.rlim_cur = limit.rlim_max = megabytes << 20;
+    ::setrlimit(RLIMIT_AS, &limit);
+#else
+    (void)megabytes;
+#endif
+    if (::chdir(folder.c_str()) != 0 || !std::freopen(errPath.c_str(), "wb", stderr))
+      _exit(127);
+    std::string program = bin_dir() + "/qkasm";
+    ::execl(program.c_str(), program.c_str(), "t.s", static_cast<char *>(nullptr));
+    _exit(127);
+  }
+  int wstatus = 0;
+  ::waitpid(pid, &wstatus, 0);
+  RunResult result;
+  result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  result.err = read_file(errPath);
+  return result;
+}
+
+TEST(PackedData, DataStatementsHoldTheBytesOfOneRecordPerElement) {
+  SKIP_WITHOUT_OBJECT_WRITER();
+  const struct {
+    const char *name;
+    std::string source;
+    std::string data;
+  } cases[] = {
+      {"widths, large and negative values, expressions",
+       "\t.data\n\t.db 1, 2, 300, -1\n\t.dhw 0x1234, 70000, -2\n\t.dw 0x12345678, -1, 1+2*3\n",
+       packed_data_bytes({1, 2, 0x2C, 0xFF, 0x34, 0x12, 0x70, 0x11, 0xFE, 0xFF, 0x78, 0x56, 0x34,
+                          0x12, 0xFF, 0xFF, 0xFF, 0xFF, 7, 0, 0, 0})},
+      {"labels, symbols and strings between the numbers",
+       "\t.data\n\t.db 1\nL:\t.db 2\n\t.dw L, 3\n\t.db \"ab\", 4\n\t.db 5, \"c\"\n\t.db 6\n",
+       packed_data_bytes({1, 2, 0, 0, 0, 0, 3, 0, 0, 0, 'a', 'b', 4, 5, 'c', 6})},
+      {"section changes and alignment",
+       "\t.data\n\t.db 1\n\t.cseg const\n\t.dw 2\n\t.data\n\t.db 3\n\t.align 4\n\t.dw 4\n",
+       packed_data_bytes({1, 3, 0, 0, 4, 0, 0, 0})},
+      {"nested repetitions after and before other bytes",
+       "\t.data\n\t.db 0xAA\n\t.rept 3\n\t.db 1\n\t.rept 2\n\t.dhw 0x0302\n\t.endm\n\t.db 4\n"
+       "\t.endm\n\t.db 0xBB\n\t.rept 2\n\t.dw 0x09080706\n\t.rept 0\n\t.db 1\n\t.endm\n\t.endm\n",
+       packed_data_bytes({0xAA, 1, 2, 3, 2, 3, 4, 1, 2, 3, 2, 3, 4, 1, 2, 3, 2, 3, 4, 0xBB, 6, 7,
+                          8, 9, 6, 7, 8, 9})},
+      {"repetitions with arguments, labels and instructions",
+       "\t.data\n\t.irp x 1, 2\n\t.db x\n\t.endm\n\t.rept 2\n\t.db 7\n\t.local a\na:\n\t.endm\n"
+       "\t.rept 2\n\t.db 8\n\t.dw end\n\t.endm\nend:\t.db 9\n",
+       packed_data_bytes({1, 2, 7, 7, 8, 0, 0, 0, 0, 8, 0, 0, 0, 0, 9})},
+  };
+  for (const auto &c : cases) {
+    std::string sections[2][2];
+    for (int listing = 0; listing < 2; ++listing) {
+      ScratchFolder dir;
+      write_file(dir / "t.s", c.source);
+      std::vector<std::string> args = {"t.s"};
+      if (listing)
+        args.insert(args.begin(), "-Xprn_path=.");
+      RunResult r = run_qkasm(args, dir.path());
+      ASSERT_EQ(r.status, 0) << c.name << "\n" << r.err;
+      std::string object = read_file(dir / "t.obj");
+      sections[listing][0] = elf_section(object, ".data");
+      sections[listing][1] = elf_section(object, ".const");
+    }
+    EXPECT_EQ(sections[0][0], c.data) << c.name;
+    EXPECT_EQ(sections[0][0], sections[1][0]) << c.name;
+    EXPECT_EQ(sections[0][1], sections[1][1]) << c.name;
+  }
+}
+
+// `.rept 10000000` around one data line makes 40 MB of data; 255 nested `.rept 2` around one
+// byte would pass the address space and end with its message; 20 nested ones around a
+// half-word after other bytes make 2 MiB. Each used to build millions of records (gigabytes,
+// minutes); under a limit of 400 MB of address space they now finish.
+TEST(PackedData, HugeRepetitionsRunInMemoryBoundedByTheirOutput) {
+  SKIP_WITHOUT_OBJECT_WRITER();
+  std::string deep = "\t.data\n", nested = "\t.data\n\t.db 0x11\n";
+  for (int i = 0; i < 255; ++i)
+    deep += "\t.rept 2\n";
+  deep += "\t.db 1\n";
+  for (int i = 0; i < 255; ++i)
+    deep += "\t.endm\n";
+  for (int i = 0; i < 20; ++i)
+    nested += "\t.rept 2\n";
+  nested += "\t.dhw 0x2233\n";
+  for (int i = 0; i < 20; ++i)
+    nested += "\t.endm\n";
+  nested += "\t.db 0x44\n";
+
+  {
+    ScratchFolder dir;
+    write_file(dir / "t.s", "\t.data\n\t.rept 10000000\n\t.dw 0x04030201\n\t.endm\n");
+    RunResult r = packed_data_run_limited(dir.path(), 400);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string data = elf_section(read_file(dir / "t.obj"), ".data");
+    ASSERT_EQ(data.size(), 40000000u);
+    for (size_t at : {size_t(0), size_t(4), size_t(20000000), size_t(39999996)})
+      EXPECT_EQ(data.substr(at, 4), "\x01\x02\x03\x04") << at;
+  }
+  {
+    ScratchFolder dir;
+    write_file(dir / "t.s", deep);
+    RunResult r = packed_data_run_limited(dir.path(), 400);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("F0550537:Section(.data) address overflowed out of range."),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(exists(dir / "t.obj"));
+  }
+  {
+    ScratchFolder dir;
+    write_file(dir / "t.s", nested);
+    RunResult r = packed_data_run_limited(dir.path(), 400);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string expected = "\x11";
+    for (int i = 0; i < (1 << 20); ++i)
+      expected += "\x33\x22";
+    expected += "\x44";
+    EXPECT_TRUE(elf_section(read_file(dir / "t.obj"), ".data") == expected);
+  }
+}
+
+} // namespace
