@@ -2,6 +2,7 @@
 // earlier declarations of the name, the IL entries, initializers and function
 // definitions.
 #include "decl_entities.h"
+#include "class_decl.h"
 #include "pragma.h"
 #include "pragma_target.h"
 #include "target_specifiers.h"
@@ -38,7 +39,7 @@ a_boolean name_is_main(const a_locator *name) {
 }
 
 a_boolean at_file_scope() {
-  return decl_scope_index <= 0;
+  return decl_scope_is_namespace_level();
 }
 
 // The missing-type-specifier diagnostics of one declarator.
@@ -53,11 +54,7 @@ void check_type_specifier(a_decl_parse_state *state, a_locator *name, a_boolean 
 a_symbol *earlier_in_scope(a_locator *name, int depth) {
   if (is_error_locator(name) || name->header == nullptr || depth < 0)
     return nullptr;
-  long number = scope_entry(depth)->number;
-  for (a_symbol *s = name->header->symbols; s != nullptr; s = s->next)
-    if (s->scope_number == number && name_space_class_of(s) == nsc_ordinary)
-      return s;
-  return nullptr;
+  return ordinary_symbol_in_scope(name->header, depth);
 }
 
 // K&R definitions: the declarations between the identifier list and the body, then the
@@ -140,11 +137,14 @@ a_boolean has_assembler_body(a_routine_ptr routine) {
   return false;
 }
 
+} // namespace
+
 void function_definition(a_decl_parse_state *state, a_decl_parse_record *info) {
   a_symbol *symbol = state->symbol;
-  a_routine_ptr routine = symbol != nullptr && symbol->kind == sk_routine
-                              ? symbol->kind_data.routine
-                              : nullptr;
+  a_routine_ptr routine =
+      symbol != nullptr && (symbol->kind == sk_routine || symbol->kind == sk_member_function)
+          ? symbol->kind_data.routine
+          : nullptr;
   if (routine != nullptr) {
     check_function_return_type(routine->type, &state->declarator_start, true, false, symbol);
     routine->has_definition = 1;
@@ -157,6 +157,11 @@ void function_definition(a_decl_parse_state *state, a_decl_parse_record *info) {
   save_pack_state(symbol, &saved_pack);
   an_il_scope_ptr scope = innermost_scope()->il_scope;
   declare_parameter_variables(info, routine, scope);
+  if (language_mode == lm_cplusplus) {
+    declare_this_parameter(routine);
+    if (curr_token == tok_colon)
+      scan_constructor_initializers(routine);
+  }
   if (routine != nullptr) {
     routine->body_start_position = curr_token_pos;
     routine->stdc_states = 0;
@@ -182,6 +187,8 @@ void function_definition(a_decl_parse_state *state, a_decl_parse_record *info) {
   if (!function_body_brace_assumed)
     expect_token(tok_rbrace, 67);
 }
+
+namespace {
 
 a_boolean has_const_member(a_type_ptr type) {
   a_type_ptr plain = skip_typedefs(type);
@@ -238,7 +245,8 @@ int routine_declaration_step(a_decl_parse_state *state, a_locator *name,
       error_at_pos(93, &name->position);
       declared = routine_type;
     }
-    if (routine_type->variant.routine.extra_info->prototyped && (info->flags & DPR_UNNAMED_PARAM))
+    if (routine_type->variant.routine.extra_info->prototyped &&
+        (info->flags & DPR_UNNAMED_PARAM) && language_mode != lm_cplusplus)
       error_at_pos(141, &name->position);
     if (info->param_symbols != nullptr && !routine_type->variant.routine.extra_info->prototyped)
       scan_old_style_parameter_declarations(info, routine_type);
@@ -353,6 +361,11 @@ void variable_declaration_step(a_decl_parse_state *state, a_locator *name,
 
 void decl_variable(a_decl_parse_state *state, a_locator *name) {
   a_type_ptr type = state->declared_type != nullptr ? state->declared_type : error_type();
+  if (language_mode == lm_cplusplus && class_is_abstract(type) &&
+      state->storage_class != sc_extern) {
+    diagnose_abstract_class_use(322, type, &name->position);
+    type = error_type();
+  }
   a_storage_class storage_class = state->storage_class;
   a_boolean file_scope = at_file_scope();
   int depth = decl_scope_index >= 0 ? decl_scope_index : 0;
@@ -473,6 +486,10 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
     variable->position = name->position;
     variable->block_local = !file_scope && storage_class != sc_extern;
     link_symbol_and_il_entry(symbol, variable);
+    if (language_mode == lm_cplusplus && (scope_entry(depth)->kind == ssk_namespace ||
+                                          scope_entry(depth)->kind == ssk_namespace_extension))
+      set_namespace_membership(symbol, &variable->source_corresp,
+                               scope_entry(depth)->assoc_namespace);
     note_declaration_reference(symbol);
     number_symbol_declaration(symbol);
     a_boolean block_extern = !file_scope && storage_class == sc_extern;
@@ -482,6 +499,10 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
       make_block_extern_record(name, sk_extern_variable, variable, type);
     state->symbol = symbol;
   }
+  if (language_mode == lm_cplusplus && symbol != nullptr && !has_initializer &&
+      storage_class != sc_extern && !is_error_type(type) && is_reference_type(type) &&
+      !(state->declarator_flags & drf_paren_initializer))
+    error_at_pos_with_sym(252, &name->position, symbol);
   if (symbol != nullptr && earlier == nullptr) {
     const char *text = name->header->name;
     if (std::strcmp(text, "__control_flow_integrity") == 0)

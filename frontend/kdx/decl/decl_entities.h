@@ -17,6 +17,10 @@ void declare_old_style_parameter(a_decl_parse_state *state, a_locator *name);
 // Declares a variable for the declarator (the record's symbol receives it) and scans its
 // initializer.
 void decl_variable(a_decl_parse_state *state, a_locator *name);
+// The body of a routine at "{" (a constructor's initializers first): the routine's scope
+// with its parameters (and "this" for a member function) and the compound statement.
+void function_definition(a_decl_parse_state *state, a_decl_parse_record *info);
+
 // The identifier list of the function definition whose old-style parameter declarations
 // are being parsed.
 extern a_param_entry *old_style_parameters;

@@ -123,6 +123,7 @@ enum : unsigned long {
   dso_modifiers_allowed_2 = 0x20000,
   dso_class_head_option = 0x40000,
   dso_no_attributes = 0x80000,
+  dso_friend_class = 0x100000, // C++: a class key after "friend"
   dso_after_comma = 0x200000,
   dso_attributes_allowed = 0x400000
 };
@@ -215,6 +216,10 @@ void declarator(unsigned long options, a_decl_parse_state *state, a_type_ptr par
 
 // Whether a declaration (or type name) begins at the current token (dsh_ flags).
 a_boolean declaration_starts_here(int flags);
+// C++: whether a statement at the current token is a declaration rather than an
+// expression (a type name followed by a parenthesised declarator declares; a function-style
+// cast or call does not). A qualified name at the token is combined first.
+a_boolean cpp_declaration_starts_here();
 // The token test behind it: flags 3 in C.
 a_boolean token_can_start_declaration(int flags);
 a_boolean token_can_start_type(a_boolean c_lookup_only);

@@ -4,6 +4,7 @@
 
 #include "decl_parse.h"
 #include "decl_spec.h"
+#include "cpp_decls.h"
 #include "target_specifiers.h"
 #include "decls.h"
 #include "error.h"
@@ -134,7 +135,17 @@ void scan_storage_class(a_token_kind token, a_decl_spec_options options, a_decl_
     }
   }
   if (token == kw_mutable) {
-    refuse(719);
+    if (!(options & dso_member)) {
+      refuse(719);
+      return;
+    }
+    if (scan->seen & kind_storage_class) {
+      refuse(81);
+      return;
+    }
+    scan->seen |= kind_storage_class;
+    state->specifier_flags |= dsf_mutable;
+    state->storage_class_position = pos;
     return;
   }
   if ((options & dso_modifiers_allowed_2) && token != kw_static && token != kw_extern) {
@@ -298,9 +309,160 @@ void report_not_a_type_name(a_locator *locator) {
     error_at_pos_with_str(20, &locator->position, locator->header->name);
 }
 
+a_boolean names_cpp_type(a_symbol *symbol);
+a_boolean names_constructor(const a_locator *locator);
+
+a_boolean scan_cpp_specifier_identifier(a_decl_spec_options options, a_decl_parse_state *state,
+                                        a_spec_scan *scan) {
+  a_boolean type_seen = scan->basic != bt_none || scan->sign != ts_none || scan->size != tsz_none;
+  if (type_seen && curr_token == tok_identifier &&
+      !(curr_token_locator.qual_flags & LQ_SCANNER_BIT))
+    return false;
+  if (qualified_name_follows()) {
+    if (type_seen)
+      return false;
+    if (!coalesce_qualified_name()) {
+      scan->error = true;
+      scan->basic = bt_error;
+      *scan->slot = error_type();
+      scan->seen |= kind_type;
+      get_token();
+      return true;
+    }
+  }
+  a_locator locator = curr_token_locator;
+  locator.symbol = nullptr;
+  if (type_seen || (locator.qual_flags & (LQ_DESTRUCTOR_NAME | LQ_OPERATOR_NAME |
+                                          LQ_CONVERSION_NAME))) {
+    if (scan->first_token)
+      state->specifier_flags |= dsf_no_type_specifier;
+    return false;
+  }
+  if (is_error_locator(&locator)) {
+    scan->error = true;
+    scan->basic = bt_error;
+    *scan->slot = error_type();
+    scan->seen |= kind_type;
+    get_token();
+    return true;
+  }
+  if ((options & dso_member) || locator_is_qualified(&locator)) {
+    if (names_constructor(&locator)) {
+      state->specifier_flags |= dsf_constructor;
+      if (scan->first_token)
+        state->specifier_flags |= dsf_no_type_specifier;
+      return false;
+    }
+  }
+  a_symbol *symbol =
+      locator.header != nullptr ? resolve_projections(type_name_lookup(&locator)) : nullptr;
+  if (names_cpp_type(symbol)) {
+    mark_symbol_referenced(symbol);
+    record_reference_outputs(RFL_REFERENCE, symbol, &locator.position);
+    if (!(options & dso_type_allowed)) {
+      error_at_curr_pos(87);
+      scan->error = true;
+      get_token();
+      return true;
+    }
+    if (symbol->kind == sk_type) {
+      scan->basic = bt_typedef_name;
+      a_type_ptr type = symbol->kind_data.type;
+      // The injected class name stands for the class itself.
+      if (symbol->supplement.flag_byte & TSF_NAMES_TAG)
+        scan->basic = bt_class;
+      *scan->slot = type;
+    } else {
+      scan->basic = symbol->kind == sk_enum_tag ? bt_enum : bt_class;
+      *scan->slot = symbol->kind_data.type;
+    }
+    scan->seen |= kind_type;
+    get_token();
+    return true;
+  }
+  if (locator_is_qualified(&locator)) {
+    // A qualified declarator name: the declarator takes it.
+    if (scan->first_token)
+      state->specifier_flags |= dsf_no_type_specifier;
+    return false;
+  }
+  if (options & dso_type_name_required) {
+    error_at_curr_pos(79);
+    scan->basic = bt_typedef_name;
+    *scan->slot = error_type();
+    scan->seen |= kind_type;
+    scan->error = true;
+    get_token();
+    return true;
+  }
+  a_token_kind next = peek_next_token(nullptr);
+  a_boolean misspelt = scan->first_token && !(options & dso_specifiers_optional);
+  if (!misspelt && scan->basic == bt_none)
+    misspelt = next == tok_identifier || next == tok_star || next == tok_and;
+  if (!misspelt) {
+    if (scan->first_token)
+      state->specifier_flags |= dsf_no_type_specifier;
+    return false;
+  }
+  report_not_a_type_name(&locator);
+  scan->basic = bt_typedef_name;
+  *scan->slot = error_type();
+  scan->seen |= kind_type;
+  scan->error = true;
+  get_token();
+  return true;
+}
+
+// "friend", "virtual" and "explicit" (C++).
+void scan_cpp_function_specifier(a_token_kind token, a_decl_spec_options options,
+                                 a_decl_parse_state *state, a_spec_scan *scan) {
+  unsigned long flag = token == kw_friend ? dsf_friend : token == kw_virtual ? dsf_virtual
+                                                                           : dsf_explicit;
+  unsigned long kind = token == kw_friend ? kind_friend : token == kw_virtual ? kind_virtual : 0;
+  if (state->specifier_flags & flag) {
+    error_at_curr_pos(240);
+    scan->error = true;
+  } else if (!(options & dso_member) && token != kw_friend) {
+    // "virtual" and "explicit" outside a class body.
+    error_at_curr_pos(token == kw_virtual ? 377 : 771);
+    scan->error = true;
+  } else if (!(options & dso_member)) {
+    error_at_curr_pos(277);
+    scan->error = true;
+  } else {
+    state->specifier_flags |= flag;
+    scan->seen |= kind;
+    if (token == kw_virtual)
+      state->virtual_position = curr_token_pos;
+  }
+  get_token();
+}
+
+// C++: a name that names a type (a class or enumeration tag, a typedef) as a specifier.
+a_boolean names_cpp_type(a_symbol *symbol) {
+  return symbol != nullptr &&
+         (symbol->kind == sk_type || symbol->kind == sk_class_or_struct_tag ||
+          symbol->kind == sk_union_tag || symbol->kind == sk_enum_tag);
+}
+
+// C++: whether the identifier (qualified or not) is a constructor's name: the class's own
+// name followed by "(", in its class body or qualified by the class.
+a_boolean names_constructor(const a_locator *locator) {
+  if (peek_next_token(nullptr) != tok_lparen || locator->header == nullptr)
+    return false;
+  a_type_ptr cls = locator_qualifying_class(locator);
+  if (cls == nullptr && !locator_is_qualified(locator))
+    cls = scope_stk_top >= 0 && innermost_scope()->kind == ssk_class ? innermost_scope()->assoc_type
+                                                                     : nullptr;
+  return cls != nullptr && cls->source_corresp.name != nullptr &&
+         std::strcmp(cls->source_corresp.name, locator->header->name) == 0;
+}
+
 // The identifier cases; true when the identifier was consumed as a specifier.
 a_boolean scan_specifier_identifier(a_decl_spec_options options, a_decl_parse_state *state,
                                     a_spec_scan *scan) {
+  if (language_mode == lm_cplusplus)
+    return scan_cpp_specifier_identifier(options, state, scan);
   a_locator locator = curr_token_locator;
   locator.symbol = nullptr;
   locator.flags = 0;
@@ -592,7 +754,9 @@ a_type_ptr decl_specifiers(a_decl_spec_options options, a_decl_parse_state *stat
         class_specifier(false, state->storage_class == sc_typedef, options, &dropped, &err, &def,
                         position_block);
       } else {
-        class_specifier(tag_may_be_declared, state->storage_class == sc_typedef, options,
+        class_specifier(tag_may_be_declared, state->storage_class == sc_typedef,
+                        (state->specifier_flags & dsf_friend) ? options | dso_friend_class
+                                                              : options,
                         scan.slot, &err, &def, position_block);
         scan.basic = bt_class;
         scan.seen = (scan.seen & ~static_cast<unsigned long>(kind_void_first)) | kind_type;
@@ -693,9 +857,36 @@ a_type_ptr decl_specifiers(a_decl_spec_options options, a_decl_parse_state *stat
     case kw_rtos_interrupt: case kw_ext4mptr: case kw_decl_keyward_iar: case kw_indirect_ex:
       scan_target_specifier(options, state, &scan.seen, &scan.error);
       break;
-    case kw_friend: case kw_virtual: case kw_explicit: case kw_template: case kw_typename:
-    case kw_decltype: case kw_operator: case kw_overload: case kw_declspec: case kw_ms_inline:
-    case kw_forceinline: case kw_w64: case tok_colon_colon: case tok_tilde:
+    case kw_friend: case kw_virtual: case kw_explicit:
+      if (cpp) {
+        scan_cpp_function_specifier(token, options, state, &scan);
+        break;
+      }
+      if (microsoft)
+        internal_error("decl_specifiers: Microsoft specifiers are not built yet");
+      done = true;
+      consumed = false;
+      break;
+    case tok_colon_colon:
+      if (cpp) {
+        if (!scan_specifier_identifier(options, state, &scan)) {
+          consumed = false;
+          done = true;
+        }
+        break;
+      }
+      done = true;
+      consumed = false;
+      break;
+    case kw_operator: case tok_tilde:
+      // A conversion function, operator function or destructor declarator follows.
+      if (cpp && scan.first_token)
+        state->specifier_flags |= dsf_no_type_specifier;
+      done = true;
+      consumed = false;
+      break;
+    case kw_template: case kw_typename: case kw_decltype: case kw_overload: case kw_declspec:
+    case kw_ms_inline: case kw_forceinline: case kw_w64:
       if (cpp || microsoft)
         internal_error("decl_specifiers: C++ and Microsoft specifiers are not built yet");
       done = true;

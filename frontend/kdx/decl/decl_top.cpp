@@ -3,6 +3,8 @@
 // without declarators, and the routine, variable and typedef steps of each declarator.
 #include <cstring>
 
+#include "class_decl.h"
+#include "cpp_decls.h"
 #include "decl_entities.h"
 #include "decl_parse.h"
 #include "decl_spec.h"
@@ -37,6 +39,10 @@ enum {
 enum { asp_declarators = 0, asp_ended_at_semicolon = 1, asp_handled = 3 };
 
 a_boolean token_can_start_declarator() {
+  if (language_mode == lm_cplusplus &&
+      (curr_token == tok_colon_colon || curr_token == tok_tilde || curr_token == kw_operator ||
+       curr_token == tok_and))
+    return true;
   return curr_token == tok_identifier || curr_token == tok_lparen || curr_token == tok_star;
 }
 
@@ -45,15 +51,29 @@ a_boolean token_can_start_declarator() {
 int special_declaration_dispatch(a_decl_parse_state *state) {
   if (language_mode == lm_cplusplus) {
     switch (curr_token) {
-    case kw_template: case kw_export: case kw_static_assert: case kw_overload:
-      internal_error("parse_declaration: C++ declarations are not built yet");
+    case kw_template: case kw_export:
+      internal_error("parse_declaration: templates are not built yet");
+    case kw_static_assert: case kw_overload:
+      internal_error("parse_declaration: this C++ declaration is not built yet");
     case kw_extern:
-      if (peek_next_token(nullptr) == tok_string_literal)
-        internal_error("parse_declaration: C++ declarations are not built yet");
+      if (peek_next_token(nullptr) == tok_string_literal) {
+        if (!(state->flags_a & dpa_file_level) || !decl_scope_is_namespace_level()) {
+          error_at_curr_pos(335);
+          get_token();
+          get_token();
+          return sdd_ordinary;
+        }
+        linkage_specification();
+        return sdd_done_completely;
+      }
       break;
+    case kw_namespace:
+      namespace_declaration();
+      return sdd_done_completely;
+    case kw_using:
+      using_declaration_or_directive();
+      return sdd_done_completely;
     default:
-      if (curr_token == kw_namespace || curr_token == kw_using)
-        internal_error("parse_declaration: C++ declarations are not built yet");
       break;
     }
   }
@@ -296,7 +316,10 @@ int parse_declaration_body(a_decl_parse_state *state_in, a_boolean at_file_level
       --stop_token_stack->stop_token_array[tok_assign];
       state.effective_storage_class = state.storage_class;
       int result = 0;
-      if (kr_parameters)
+      if (language_mode == lm_cplusplus && !kr_parameters && locator_is_qualified(&name) &&
+          !is_error_locator(&name) && state.storage_class != sc_typedef)
+        result = qualified_declaration_step(&state, &name, &info, is_function);
+      else if (kr_parameters)
         declare_old_style_parameter(&state, &name);
       else if (is_function)
         result = routine_declaration_step(&state, &name, &info, at_file_level);

@@ -3,7 +3,9 @@
 // checks, and the token tests that tell whether a declaration or type begins.
 #include <vector>
 
+#include "class_decl.h"
 #include "constants.h"
+#include "cpp_decls.h"
 #include "decl_parse.h"
 #include "decl_spec.h"
 #include "decls.h"
@@ -28,7 +30,7 @@ int declarator_nesting = 0;
 
 // One derived part of a declarator, applied from the base outwards.
 struct a_declarator_part {
-  enum { pointer, array, routine } kind;
+  enum { pointer, array, routine, reference } kind;
   a_type_qualifier_set qualifiers = 0; // pointer: qualifiers after "*"
   a_source_position position{0, 0};
   a_source_position restrict_position{0, 0};
@@ -75,13 +77,22 @@ a_type_qualifier_set scan_qualifier_list(a_source_position *first, a_source_posi
   return static_cast<a_type_qualifier_set>(record.qualifiers);
 }
 
-// The pointer operators of one level, in the order written.
+// The pointer operators of one level, in the order written ("&" in C++).
 void scan_pointer_operators(std::vector<a_declarator_part> *parts) {
-  while (curr_token == tok_star) {
+  while (curr_token == tok_star || (curr_token == tok_and && language_mode == lm_cplusplus)) {
     a_declarator_part part;
-    part.kind = a_declarator_part::pointer;
+    part.kind = curr_token == tok_star ? a_declarator_part::pointer : a_declarator_part::reference;
     part.position = curr_token_pos;
     get_token();
+    if (part.kind == a_declarator_part::reference) {
+      if (token_is_qualifier()) {
+        a_source_position first{0, 0};
+        scan_qualifier_list(&first, &part.restrict_position);
+        error_at_pos(512, &first);
+      }
+      parts->push_back(part);
+      continue;
+    }
     if (token_is_qualifier()) {
       a_source_position first{0, 0};
       part.qualifiers = scan_qualifier_list(&first, &part.restrict_position);
@@ -227,6 +238,7 @@ void scan_prototype_parameters(a_declarator_scan *scan, a_type_ptr routine,
   a_param_type_ptr last_param = nullptr;
   ++stop_token_stack->stop_token_array[tok_comma];
   a_boolean first = true;
+  a_boolean had_default = false;
   for (;;) {
     a_decl_parse_state state = decl_parse_state_template;
     state.start_position = curr_token_pos;
@@ -255,7 +267,7 @@ void scan_prototype_parameters(a_declarator_scan *scan, a_type_ptr routine,
     name.position = curr_token_pos;
     a_boolean declarator_follows =
         curr_token == tok_identifier || curr_token == tok_star || curr_token == tok_lparen ||
-        curr_token == tok_lbracket;
+        curr_token == tok_lbracket || (language_mode == lm_cplusplus && curr_token == tok_and);
     if (declarator_follows) {
       declarator(dro_name_allowed | dro_abstract_allowed | dro_parameter, &state, nullptr, &name,
                  nullptr, nullptr);
@@ -283,6 +295,16 @@ void scan_prototype_parameters(a_declarator_scan *scan, a_type_ptr routine,
     }
     append_parameter(routine, type, declared, named ? name.header : nullptr, &position,
                      &last_param);
+    if (language_mode == lm_cplusplus) {
+      if (curr_token == tok_assign) {
+        if (scan->options & dro_typedef)
+          error_at_curr_pos(347);
+        scan_default_argument(last_param, type);
+        had_default = true;
+      } else if (had_default && !is_error_type(type)) {
+        error_at_pos(306, &position);
+      }
+    }
     if (curr_token == tok_ellipsis) {
       error_at_curr_pos(253);
     } else if (curr_token == tok_comma) {
@@ -305,6 +327,49 @@ void scan_prototype_parameters(a_declarator_scan *scan, a_type_ptr routine,
   info->first_param = nullptr;
   extra->prototype_scope = innermost_scope()->il_scope;
   pop_scope();
+}
+
+// C++: the qualifiers of a member function after its parameter list and an exception
+// specification.
+void scan_routine_suffix(a_type_ptr routine) {
+  a_routine_type_supplement_ptr extra = routine->variant.routine.extra_info;
+  while (curr_token == kw_const || curr_token == kw_volatile) {
+    a_type_qualifier_set q = curr_token == kw_const ? TQ_CONST : TQ_VOLATILE;
+    if (extra->this_qualifiers & q)
+      error_at_curr_pos(240);
+    extra->this_qualifiers |= q;
+    get_token();
+  }
+  if (curr_token != kw_throw)
+    return;
+  get_token();
+  an_exception_specification_ptr spec = static_cast<an_exception_specification_ptr>(
+      alloc_file_scope_il_entry(sizeof(an_exception_specification)));
+  if (!expect_token(tok_lparen, 125))
+    return;
+  ++stop_token_stack->stop_token_array[tok_rparen];
+  ++stop_token_stack->stop_token_array[tok_comma];
+  an_exception_spec_type_ptr *tail = &spec->types;
+  if (curr_token == tok_ellipsis) {
+    spec->flags |= ESF_ANY_EXCEPTION;
+    get_token();
+  }
+  while (curr_token != tok_rparen && curr_token != tok_end_of_source &&
+         !(spec->flags & ESF_ANY_EXCEPTION)) {
+    a_type_ptr type = scan_type_name(nullptr, nullptr, nullptr);
+    an_exception_spec_type_ptr entry = static_cast<an_exception_spec_type_ptr>(
+        alloc_file_scope_il_entry(sizeof(an_exception_spec_type)));
+    entry->type = type;
+    *tail = entry;
+    tail = &entry->next;
+    if (curr_token != tok_comma)
+      break;
+    get_token();
+  }
+  --stop_token_stack->stop_token_array[tok_comma];
+  --stop_token_stack->stop_token_array[tok_rparen];
+  expect_token(tok_rparen, 18);
+  extra->exception_specification = spec;
 }
 
 // The parenthesised part of a function declarator, at the token after "(".
@@ -346,6 +411,8 @@ a_type_ptr function_declarator(a_declarator_scan *scan) {
   }
   --stop_token_stack->stop_token_array[tok_rparen];
   expect_token(tok_rparen, 18);
+  if (language_mode == lm_cplusplus)
+    scan_routine_suffix(routine);
   // MISRA C:2012 rule 8.2: a prototype with every parameter named.
   for (a_param_type_ptr p = extra->param_type_list; p != nullptr; p = p->next)
     if (p->name == nullptr || p->name[0] == '\0')
@@ -405,8 +472,43 @@ void recursive_declarator(a_declarator_scan *scan, std::vector<a_declarator_part
       expect_token(tok_rparen, 18);
     }
   }
-  if (!nested) {
-    if ((scan->options & dro_name_allowed) && curr_token == tok_identifier) {
+  if (!nested && language_mode == lm_cplusplus && (scan->options & dro_name_allowed)) {
+    // Qualified, destructor and operator names become one identifier token.
+    if (qualified_name_follows()) {
+      if (!coalesce_qualified_name()) {
+        make_error_locator(scan->name);
+        scan->name->position = curr_token_pos;
+        scan->state->declarator_flags |= drf_name;
+        scan->name_seen = true;
+        if (curr_token == tok_identifier)
+          get_token();
+      }
+    } else if (curr_token == tok_tilde && peek_next_token(nullptr) == tok_identifier) {
+      a_source_position position = curr_token_pos;
+      get_token();
+      a_locator l = curr_token_locator;
+      l.symbol = nullptr;
+      l.flags = 0;
+      l.qual_flags = 0;
+      make_destructor_name_locator(&l);
+      l.position = position;
+      l.qual_flags |= LQ_SCANNER_BIT;
+      curr_token_locator = l;
+      curr_token_pos = position;
+    } else if (curr_token == kw_operator) {
+      coalesce_operator_name();
+    }
+  }
+  if (!nested && !scan->name_seen) {
+    if ((scan->options & dro_name_allowed) && curr_token == tok_identifier &&
+        language_mode == lm_cplusplus && (curr_token_locator.qual_flags & LQ_SCANNER_BIT)) {
+      *scan->name = curr_token_locator;
+      scan->name->symbol = nullptr;
+      scan->name->position = curr_token_pos;
+      scan->state->declarator_flags |= drf_name;
+      scan->name_seen = true;
+      get_token();
+    } else if ((scan->options & dro_name_allowed) && curr_token == tok_identifier) {
       *scan->name = curr_token_locator;
       scan->name->symbol = nullptr;
       scan->name->flags = 0;
@@ -482,6 +584,10 @@ a_type_ptr apply_part(const a_declarator_part &part, a_type_ptr base, a_decl_par
   a_type_ptr plain = skip_typedefs(base);
   switch (part.kind) {
   case a_declarator_part::pointer: {
+    if (is_reference_type(plain)) {
+      error_at_pos(248, &part.position);
+      return error_type();
+    }
     a_type_ptr pointer = make_pointer_type(base, 0);
     a_type_qualifier_set qualifiers = part.qualifiers;
     if (qualifiers & TQ_RESTRICT) {
@@ -494,6 +600,18 @@ a_type_ptr apply_part(const a_declarator_part &part, a_type_ptr base, a_decl_par
       pointer = f_make_qualified_type(pointer, qualifiers);
     return pointer;
   }
+  case a_declarator_part::reference: {
+    if (is_reference_type(plain)) {
+      error_at_pos(249, &part.position);
+      return error_type();
+    }
+    if (plain->kind == tk_void) {
+      error_at_pos(250, &part.position);
+      return error_type();
+    }
+    cpp_entities_declared = true;
+    return make_reference_type(base);
+  }
   case a_declarator_part::array: {
     if (part.error_bound)
       return error_type();
@@ -503,6 +621,10 @@ a_type_ptr apply_part(const a_declarator_part &part, a_type_ptr base, a_decl_par
     }
     if (plain->kind == tk_void) {
       error_at_pos(89, &part.position);
+      return error_type();
+    }
+    if (is_reference_type(plain)) {
+      error_at_pos(251, &part.position);
       return error_type();
     }
     if (plain->kind == tk_array && plain->incomplete &&
@@ -625,6 +747,17 @@ void declarator(unsigned long options, a_decl_parse_state *state, a_type_ptr par
   if ((state->declarator_flags & drf_paren_initializer) && init_position != nullptr)
     *init_position = curr_token_pos;
   a_type_ptr type = state->specifier_type != nullptr ? state->specifier_type : error_type();
+  if (language_mode == lm_cplusplus && state->specifier_type == nullptr &&
+      (state->specifier_flags & dsf_no_type_specifier) && scan.name_seen) {
+    if (name->qual_flags & LQ_CONVERSION_NAME)
+      type = conversion_type_of_locator(name);
+    else if ((name->qual_flags & LQ_DESTRUCTOR_NAME) || (state->specifier_flags & dsf_constructor))
+      type = void_type();
+    if (type != nullptr && !is_error_type(type) && !(state->specifier_flags & dsf_constructor))
+      state->specifier_flags |= dsf_destructor_or_conversion;
+    if (type == nullptr)
+      type = error_type();
+  }
   a_boolean parameter = (options & dro_parameter) != 0;
   for (const a_declarator_part &part : parts)
     type = apply_part(part, type, state, parameter);
@@ -666,6 +799,16 @@ a_boolean identifier_names_type(int flags) {
   (void)flags;
   if (curr_token != tok_identifier)
     return false;
+  if (language_mode == lm_cplusplus) {
+    // Class and enumeration names are type names too.
+    a_locator l = curr_token_locator;
+    l.symbol = nullptr;
+    if (l.header == nullptr)
+      return false;
+    a_symbol *s = resolve_projections(type_name_lookup(&l));
+    return s != nullptr && (s->kind == sk_type || s->kind == sk_class_or_struct_tag ||
+                            s->kind == sk_union_tag || s->kind == sk_enum_tag);
+  }
   a_locator locator = curr_token_locator;
   locator.symbol = nullptr;
   locator.flags = 0;
@@ -732,6 +875,58 @@ a_boolean token_can_start_declaration(int flags) {
       return true;
   }
   return false;
+}
+
+a_boolean cpp_declaration_starts_here() {
+  switch (curr_token) {
+  case kw_namespace: case kw_using: case kw_typedef: case kw_static: case kw_extern:
+  case kw_register: case kw_auto: case kw_const: case kw_volatile: case kw_class: case kw_struct:
+  case kw_union: case kw_enum: case kw_inline: case kw_friend: case kw_virtual:
+  case kw_explicit: case kw_mutable:
+    return true;
+  default:
+    break;
+  }
+  if (qualified_name_follows() && !coalesce_qualified_name())
+    return false;
+  a_boolean type_name = false;
+  if (curr_token == tok_identifier) {
+    a_locator l = curr_token_locator;
+    l.symbol = nullptr;
+    a_symbol *s = resolve_projections(type_name_lookup(&l));
+    type_name = s != nullptr && (s->kind == sk_type || s->kind == sk_class_or_struct_tag ||
+                                 s->kind == sk_union_tag || s->kind == sk_enum_tag);
+    if (!type_name)
+      return false;
+  } else if (!token_can_start_declaration(dsh_type_id | dsh_named_declarators)) {
+    return false;
+  }
+  a_token_kind next = peek_next_token(nullptr);
+  if (next != tok_lparen)
+    return true;
+  // "T(" : a declarator in parentheses ("T (*p)", "T (a);") or a function-style cast.
+  a_token_cache ahead;
+  init_token_cache(&ahead, 0);
+  cache_curr_token(&ahead);
+  get_token();
+  cache_curr_token(&ahead);
+  get_token();
+  a_boolean declaration = false;
+  if (curr_token == tok_star || curr_token == tok_and) {
+    declaration = true;
+  } else if (curr_token == tok_identifier) {
+    a_locator l = curr_token_locator;
+    l.symbol = nullptr;
+    a_symbol *s = id_lookup(&l, 0);
+    a_boolean names_type = s != nullptr && s->kind == sk_type;
+    if (!names_type) {
+      cache_curr_token(&ahead);
+      get_token();
+      declaration = curr_token == tok_rparen || curr_token == tok_lbracket;
+    }
+  }
+  rescan_token_cache(&ahead);
+  return declaration;
 }
 
 a_boolean declaration_starts_here(int flags) {

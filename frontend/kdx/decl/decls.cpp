@@ -2,6 +2,7 @@
 // typedef declarations. The linkage decision here covers the names that the front end
 // declares itself and plain redeclarations in one scope.
 #include "decls.h"
+#include "class_decl.h"
 
 #include <cstring>
 
@@ -71,14 +72,70 @@ a_boolean routine_counts_as_defined(a_routine_ptr r) {
 a_symbol *earlier_declaration(a_locator *locator, int depth) {
   if (is_error_locator(locator) || locator->header == nullptr || depth < 0)
     return nullptr;
-  long number = scope_entry(depth)->number;
-  for (a_symbol *s = locator->header->symbols; s != nullptr; s = s->next)
-    if (s->scope_number == number && name_space_class_of(s) == nsc_ordinary)
-      return s;
-  return nullptr;
+  return ordinary_symbol_in_scope(locator->header, depth);
 }
 
 } // namespace
+
+a_symbol *ordinary_symbol_in_scope(a_symbol_header *header, int depth) {
+  long number = scope_entry(depth)->number;
+  for (a_symbol *s = header->symbols; s != nullptr; s = s->next)
+    if (s->scope_number == number && name_space_class_of(s) == nsc_ordinary)
+      return s;
+  // C++ namespaces keep the names of their earlier definitions on the inactive list.
+  if (language_mode == lm_cplusplus)
+    for (a_symbol *s = header->inactive_symbols; s != nullptr; s = s->next)
+      if (s->scope_number == number && name_space_class_of(s) == nsc_ordinary &&
+          !(s->flags1 & SF1_IS_CLASS_MEMBER))
+        return s;
+  return nullptr;
+}
+
+a_boolean decl_scope_is_namespace_level() {
+  if (decl_scope_index <= 0)
+    return true;
+  if (language_mode != lm_cplusplus)
+    return false;
+  a_scope_kind kind = scope_entry(decl_scope_index)->kind;
+  return kind == ssk_namespace || kind == ssk_namespace_extension;
+}
+
+a_boolean same_parameter_types(a_type_ptr a, a_type_ptr b) {
+  a_type_ptr ra = skip_typedefs(a), rb = skip_typedefs(b);
+  if (ra->kind != tk_routine || rb->kind != tk_routine)
+    return false;
+  a_routine_type_supplement_ptr sa = ra->variant.routine.extra_info;
+  a_routine_type_supplement_ptr sb = rb->variant.routine.extra_info;
+  if (sa->has_ellipsis != sb->has_ellipsis)
+    return false;
+  a_param_type_ptr p = sa->param_type_list, q = sb->param_type_list;
+  for (; p != nullptr && q != nullptr; p = p->next, q = q->next)
+    if (!f_types_are_compatible(p->type, q->type, TC_IGNORE_TOP_QUALIFIERS))
+      return false;
+  return p == nullptr && q == nullptr;
+}
+
+a_symbol *make_overload_set_in_scope(a_symbol *first, int depth) {
+  a_symbol *set = make_symbol(sk_overloaded_function, first->header, &first->decl_position);
+  set->parent = first->parent;
+  set->flags1 |= first->flags1 & SF1_IS_CLASS_MEMBER;
+  remove_symbol(first);
+  first->next = nullptr;
+  first->flags3 |= SF3_OVERLOAD_MEMBER;
+  set->kind_data.overload_first = first;
+  enter_symbol_in_scope(set, depth, true);
+  return set;
+}
+
+void add_to_overload_set(a_symbol *set, a_symbol *function) {
+  a_symbol **tail = &set->kind_data.overload_first;
+  while (*tail != nullptr)
+    tail = &(*tail)->next;
+  *tail = function;
+  function->next = nullptr;
+  function->flags3 |= SF3_OVERLOAD_MEMBER;
+  function->scope_number = set->scope_number;
+}
 
 a_symbol *prior_declaration_with_linkage(a_locator *locator, int depth, a_type_ptr type,
                                          int *conflict) {
@@ -245,6 +302,30 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
     earlier = earlier_declaration(locator, depth);
   }
 
+  // C++: a routine whose parameters differ from the earlier ones overloads them.
+  a_symbol *overload_set = nullptr;
+  if (language_mode == lm_cplusplus && earlier != nullptr && !implicit &&
+      (earlier->kind == sk_routine || earlier->kind == sk_overloaded_function)) {
+    a_symbol *same = nullptr;
+    if (earlier->kind == sk_routine) {
+      if (earlier->kind_data.routine != nullptr &&
+          same_parameter_types(earlier->kind_data.routine->type, routine_type))
+        same = earlier;
+    } else {
+      for (a_symbol *f = earlier->kind_data.overload_first; f != nullptr && same == nullptr;
+           f = f->next)
+        if (f->kind == sk_routine && f->kind_data.routine != nullptr &&
+            same_parameter_types(f->kind_data.routine->type, routine_type))
+          same = f;
+    }
+    int message = 0;
+    if (same != nullptr) {
+      earlier = same;
+    } else if (overload_distinguishable(earlier, routine_type, false, &message)) {
+      overload_set = earlier;
+      earlier = nullptr;
+    }
+  }
   a_boolean erroneous = false;
   a_routine_ptr routine = nullptr;
   // A block-scope declaration refers to the routine declared outside the block, and a
@@ -305,7 +386,16 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
     if (language_mode != lm_cplusplus && scope_entry(depth)->kind == ssk_function_prototype)
       DECLS_ASSERT(false, "routine entered in a prototype scope");
     a_boolean quiet = erroneous;
-    symbol = enter_symbol_for_locator(sk_routine, locator, depth, &quiet);
+    if (overload_set != nullptr) {
+      cpp_entities_declared = true;
+      if (overload_set->kind != sk_overloaded_function)
+        overload_set = make_overload_set_in_scope(overload_set, depth);
+      symbol = make_symbol(sk_routine, locator->header, &locator->position);
+      symbol->parent = overload_set->parent;
+      add_to_overload_set(overload_set, symbol);
+    } else {
+      symbol = enter_symbol_for_locator(sk_routine, locator, depth, &quiet);
+    }
     if (!erroneous && !implicit && misra2012_checking) {
       check_misra_linkage_identifier(symbol, symbol->next, storage_class);
       check_misra_scope_identifier(symbol, depth, storage_class, true, true, true);
@@ -361,6 +451,10 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
   } else {
     int scope_index = namespace_scope_index >= 0 ? namespace_scope_index : 0;
     routine = make_routine_entry(routine_type, storage_class, scope_index);
+    if (language_mode == lm_cplusplus && !(decl_kind & SRK_FRIEND) &&
+        (scope_entry(depth)->kind == ssk_namespace ||
+         scope_entry(depth)->kind == ssk_namespace_extension))
+      set_namespace_membership(symbol, &routine->source_corresp, scope_entry(depth)->assoc_namespace);
     if (depth > 0 && !erroneous && !implicit && language_mode != lm_cplusplus)
       make_block_extern_record(locator, sk_extern_routine, routine, routine_type);
     if (language_mode == lm_cplusplus && (locator->qual_flags & LQ_OPERATOR_NAME)) {

@@ -60,6 +60,18 @@ void *entity_of_linked_symbol(a_symbol *symbol);
 // the block ends.
 void compose_type_for_block(void **slot, a_type_ptr old_type, a_type_ptr declared);
 
+// The ordinary symbol of a name declared in the scope at depth (C++: the inactive ones of
+// a namespace too), or null.
+a_symbol *ordinary_symbol_in_scope(a_symbol_header *header, int depth);
+// Whether declarations go to the file scope or (C++) a namespace.
+a_boolean decl_scope_is_namespace_level();
+// Whether two routine types have the same parameter types.
+a_boolean same_parameter_types(a_type_ptr a, a_type_ptr b);
+// C++ overload sets: the set that replaces a function of the scope at depth, and a further
+// function of the set.
+a_symbol *make_overload_set_in_scope(a_symbol *first, int depth);
+void add_to_overload_set(a_symbol *set, a_symbol *function);
+
 void decls_one_time_init();
 
 #endif

@@ -92,6 +92,8 @@ a_type_ptr check_member_type(const a_body_state *body, a_type_ptr type,
   return type;
 }
 
+} // namespace
+
 // The width of a bit field, or -1 after an error.
 long scan_bit_field_width(a_type_ptr type, a_boolean named, const a_source_position *position) {
   a_constant width;
@@ -117,6 +119,8 @@ long scan_bit_field_width(a_type_ptr type, a_boolean named, const a_source_posit
   }
   return static_cast<long>(value);
 }
+
+namespace {
 
 // The bits a value needs: unsigned for v >= 0, two's complement for v < 0.
 int bits_needed(long long v) {
@@ -165,6 +169,8 @@ a_boolean check_enum_bit_field_width(a_type_ptr enum_type, long width) {
   return is_signed;
 }
 
+} // namespace
+
 a_boolean bit_field_is_signed(a_type_ptr type, long width) {
   a_type_ptr plain = f_skip_typerefs(type);
   if (plain->variant.integer.is_enum)
@@ -185,6 +191,8 @@ a_boolean bit_field_is_signed(a_type_ptr type, long width) {
     return false;
   }
 }
+
+namespace {
 
 void declare_member(a_body_state *body, a_decl_parse_state *state) {
   a_locator name = empty_locator;
@@ -430,10 +438,21 @@ a_boolean scan_struct_body(a_type_ptr type) {
 }
 
 void layout_struct_type(a_type_ptr type) {
-  a_boolean is_union = type->kind == tk_union;
   set_class_bit_order(type);
   a_targ_size_t size = 0;
   a_byte alignment = 1;
+  layout_fields(type, &size, &alignment);
+  size = (size + alignment - 1) / alignment * alignment;
+  type->size = size;
+  type->alignment = alignment;
+  type->incomplete = 0;
+}
+
+void layout_fields(a_type_ptr type, a_targ_size_t *size_io, a_byte *alignment_io) {
+  a_boolean is_union = type->kind == tk_union;
+  a_targ_size_t start = *size_io;
+  a_targ_size_t size = start;
+  a_byte alignment = *alignment_io;
   a_byte pack = type->variant.class_struct_union.pack_alignment;
   // The current bit-field unit: its start, size in bytes and the bits used.
   a_targ_size_t unit_start = 0, unit_size = 0, unit_bits_used = 0;
@@ -441,7 +460,7 @@ void layout_struct_type(a_type_ptr type) {
   for (a_field_ptr f = type->variant.class_struct_union.field_list; f != nullptr; f = f->next) {
     a_type_ptr field_type = f->type;
     if (is_error_type(field_type)) {
-      f->offset = is_union ? 0 : size;
+      f->offset = is_union ? start : size;
       f->laid_out = 1;
       continue;
     }
@@ -456,10 +475,10 @@ void layout_struct_type(a_type_ptr type) {
       a_targ_size_t bytes = plain->size;
       a_targ_size_t bits = bytes * targ_char_bit;
       if (is_union) {
-        f->offset = 0;
+        f->offset = start;
         f->bit_offset = 0;
-        if (bytes > size)
-          size = bytes;
+        if (start + bytes > size)
+          size = start + bytes;
       } else if (f->bit_size == 0) {
         in_unit = false;
         size = (size + field_alignment - 1) / field_alignment * field_alignment;
@@ -499,9 +518,9 @@ void layout_struct_type(a_type_ptr type) {
     if (field_alignment > alignment)
       alignment = field_alignment;
     if (is_union) {
-      f->offset = 0;
-      if (plain->size > size)
-        size = plain->size;
+      f->offset = start;
+      if (start + plain->size > size)
+        size = start + plain->size;
     } else {
       size = (size + field_alignment - 1) / field_alignment * field_alignment;
       f->offset = size;
@@ -510,8 +529,6 @@ void layout_struct_type(a_type_ptr type) {
     }
     f->laid_out = 1;
   }
-  size = (size + alignment - 1) / alignment * alignment;
-  type->size = size;
-  type->alignment = alignment;
-  type->incomplete = 0;
+  *size_io = size;
+  *alignment_io = alignment;
 }

@@ -2,7 +2,9 @@
 // types, and enumerator lists with their values and the enumeration's integer kind.
 #include <unordered_map>
 
+#include "class_decl.h"
 #include "constants.h"
+#include "cpp_decls.h"
 #include "decl_spec.h"
 #include "decls.h"
 #include "error.h"
@@ -119,9 +121,166 @@ void record_enum_value_for_misra(an_enum_value_table *values, long long value,
 
 } // namespace
 
+namespace {
+
+a_boolean is_cpp_tag(const a_symbol *s) {
+  return s->kind == sk_class_or_struct_tag || s->kind == sk_union_tag || s->kind == sk_enum_tag;
+}
+
+// C++: the symbol of the name in the scope at depth (tags and other names share it).
+a_symbol *cpp_name_in_scope(a_locator *locator, int depth) {
+  long number = scope_entry(depth)->number;
+  for (a_symbol *list : {locator->header->symbols, locator->header->inactive_symbols})
+    for (a_symbol *s = list; s != nullptr; s = s->next)
+      if (s->scope_number == number && name_space_class_of(s) == nsc_ordinary &&
+          !(s->kind == sk_type && (s->supplement.flag_byte & TSF_NAMES_TAG)))
+        return s;
+  return nullptr;
+}
+
+// The scope that receives a tag first named in a reference (C++): the innermost namespace
+// or file scope.
+int cpp_reference_tag_scope() {
+  return namespace_scope_index >= 0 ? namespace_scope_index : 0;
+}
+
+// A new C++ tag joins its class or namespace.
+void set_cpp_tag_membership(a_type_ptr type, int depth) {
+  a_symbol *symbol = type->source_corresp.symbol;
+  a_scope_stack_entry *e = scope_entry(depth);
+  if (e->kind == ssk_class && e->assoc_type != nullptr) {
+    set_class_membership(symbol, &type->source_corresp, e->assoc_type);
+    a_class_body_state *body = static_cast<a_class_body_state *>(e->class_body_state);
+    if (body != nullptr)
+      type->source_corresp.access = body->access;
+  } else if (e->kind == ssk_namespace || e->kind == ssk_namespace_extension) {
+    set_namespace_membership(symbol, &type->source_corresp, e->assoc_namespace);
+  }
+}
+
+a_boolean cpp_class_specifier(a_decl_spec_options options, a_type_ptr *slot, a_boolean *error,
+                              a_boolean *definition_seen) {
+  a_boolean is_union = curr_token == kw_union;
+  a_symbol_kind kind = is_union ? sk_union_tag : sk_class_or_struct_tag;
+  a_type_kind type_kind = is_union ? tk_union : curr_token == kw_class ? tk_class : tk_struct;
+  if (is_union) {
+    report_misra2004_rule_at_pos(18, 4, &curr_token_pos);
+    report_misra2012_rule_at_pos(19, 2, &curr_token_pos);
+  }
+  get_token();
+  a_locator locator = empty_locator;
+  locator.position = curr_token_pos;
+  if (qualified_name_follows())
+    coalesce_qualified_name();
+  a_boolean named = curr_token == tok_identifier;
+  if (named) {
+    locator = curr_token_locator;
+    locator.symbol = nullptr;
+    locator.position = curr_token_pos;
+    get_token();
+  }
+  a_boolean definition = curr_token == tok_lbrace || curr_token == tok_colon;
+  a_boolean declaration_only = named && curr_token == tok_semicolon &&
+                               !(options & dso_friend_class);
+  if (!named && !definition) {
+    error_at_curr_pos((options & dso_type_name_required) ? 40 : 110);
+    *slot = error_type();
+    *error = true;
+    return false;
+  }
+  if (named && is_error_locator(&locator)) {
+    if (definition) {
+      flush_until_matching_token();
+      if (curr_token == tok_rbrace)
+        get_token();
+    }
+    *slot = error_type();
+    *error = true;
+    return false;
+  }
+  unsigned record_flags = definition         ? RFL_DECLARATION | RFL_DEFINITION
+                          : declaration_only ? RFL_DECLARATION
+                                             : RFL_REFERENCE;
+  a_type_ptr type = nullptr;
+  a_boolean reported = false;
+  int depth = decl_scope_index >= 0 ? decl_scope_index : 0;
+  if (named) {
+    a_symbol *tag = nullptr;
+    if (locator_is_qualified(&locator)) {
+      tag = qualified_id_lookup(&locator, LUF_TAG);
+      if (tag == nullptr) {
+        error_at_pos_with_str(20, &locator.position, locator.header->name);
+        *slot = error_type();
+        *error = true;
+        return false;
+      }
+    } else if (definition || declaration_only) {
+      tag = cpp_name_in_scope(&locator, depth);
+    } else {
+      locator.symbol = nullptr;
+      tag = id_lookup(&locator, LUF_TAG | LUF_SCOPE_WALK);
+    }
+    if (tag != nullptr && tag->kind == sk_type && !(tag->supplement.flag_byte & TSF_NAMES_TAG)) {
+      error_at_pos_with_str(1201, &locator.position, locator.header->name);
+      *slot = error_type();
+      *error = true;
+      return false;
+    }
+    if (tag != nullptr && tag->kind == sk_type)
+      tag = skip_typedefs(tag->kind_data.type)->source_corresp.symbol;
+    if (tag != nullptr && !is_cpp_tag(tag)) {
+      if (definition || declaration_only) {
+        error_at_pos_with_str(101, &locator.position, locator.header->name);
+        reported = true;
+      }
+      tag = nullptr;
+    }
+    if (tag != nullptr && tag->kind != kind) {
+      if (tag->kind == sk_enum_tag)
+        error_at_pos_with_str(469, &locator.position, locator.header->name);
+      else
+        error_at_pos_with_sym(467, &locator.position, tag);
+      tag = nullptr;
+      reported = true;
+    }
+    if (tag != nullptr) {
+      type = tag->kind_data.type;
+      if (definition && !type->incomplete) {
+        error_at_pos_with_sym(247, &locator.position, tag);
+        type = nullptr;
+        reported = true;
+      } else {
+        // A forward-declared struct defined or named as a class takes the class key.
+        if (type_kind != tk_union && type->kind != type_kind && definition)
+          type->kind = type_kind;
+        record_tag_use(tag, record_flags, &locator.position);
+      }
+    }
+    if (type == nullptr && !definition && !declaration_only && !reported)
+      depth = cpp_reference_tag_scope();
+    if (type == nullptr && (options & dso_friend_class) && !definition)
+      depth = cpp_reference_tag_scope();
+  }
+  if (type == nullptr) {
+    type = make_tag_type(kind, type_kind, &locator, named, depth, record_flags, reported);
+    set_cpp_tag_membership(type, depth);
+  }
+  if (definition) {
+    if (!scan_class_body(type, type->source_corresp.symbol))
+      *error = true;
+    *definition_seen = true;
+  }
+  *slot = type;
+  return !*error;
+}
+
+} // namespace
+
 a_boolean class_specifier(a_boolean tag_may_be_declared, a_boolean is_typedef,
                           a_decl_spec_options options, a_type_ptr *slot, a_boolean *error,
                           a_boolean *definition_seen, a_source_position_block *position_block) {
+  if (language_mode == lm_cplusplus)
+    return cpp_class_specifier(options, slot, error, definition_seen);
   (void)tag_may_be_declared;
   (void)is_typedef;
   (void)position_block;

@@ -1,14 +1,8 @@
-// Stand-in for the C++ class declarations and semantics: access checks, class relations
+// Stand-in for the C++ class semantics: class relations
 // beyond those types_class.cpp keeps, predeclared classes, object lifetimes, using entries.
 #include "diag_text.h"
 #include "stubs.h"
 
-void class_decl_one_time_init() {}
-void class_decl_init() {}
-void class_decl_unit_init() {}
-a_symbol *check_locator_symbol_access(a_locator *locator, a_boolean) {
-  return locator->symbol;
-}
 void cfront_class_wrapup() {}
 void purge_unused_using_entries() {}
 void pop_object_lifetime() {}

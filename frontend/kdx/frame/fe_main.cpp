@@ -43,7 +43,10 @@ void front_end_main(int argc, char **argv) {
     finish_register_group_ranges();
   if (!no_error()) {
     no_code_gen = 1;
-  } else if (!no_code_gen) {
+  } else if (!no_code_gen || cif) {
+    check_cpp_lowering_available();
+  }
+  if (!no_code_gen) {
     if (timing)
       record_time(&back_start);
     generate_c_text();

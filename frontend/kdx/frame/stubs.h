@@ -65,7 +65,6 @@ void lower_c99_unit_init();
 void wrapup_template_instantiations();
 // Access check of the symbol in a locator (reports ambiguity and access errors); the
 // resolved symbol.
-a_symbol *check_locator_symbol_access(a_locator *locator, a_boolean projections);
 // Whether a class template's name may denote the enclosing instance; may replace the
 // symbol by the instance's own.
 a_boolean ccsict(a_symbol **symbol);
@@ -92,6 +91,10 @@ void check_secondary_unit_correspondence();
 void lexical_unit_wrapup();
 void purge_unused_using_entries();
 int cpp_lowering_needed();
+// A unit that declared what only the C++ lowering turns into C (classes with member
+// functions or bases, namespaces, references, overloaded functions) cannot be written yet:
+// the run ends with an internal error naming it.
+void check_cpp_lowering_available();
 void lower_names_of_file_scope();
 void finish_scope_types(an_il_scope_ptr scope);
 void lower_il_of_unit(long region);

@@ -368,6 +368,8 @@ typedef struct an_attribute_arg *an_attribute_arg_ptr;
 typedef struct a_ctor_init *a_ctor_init_ptr;
 typedef struct an_exception_specification *an_exception_specification_ptr;
 typedef struct an_il_header *an_il_header_ptr;
+typedef struct a_class_friend *a_class_friend_ptr;
+struct a_pure_virtual_entry;
 
 // ---------------------------------------------------------------------------
 // The common header of constants, types, variables, fields, routines, labels,
@@ -455,6 +457,32 @@ struct a_class_type_supplement {
   unsigned is_explicit_specialization : 1;
   unsigned is_template_prototype : 1;   // the prototype class of a class template
   a_byte property_flags[2];             // class properties set when the class is completed (CIP_*)
+  // C++ class declarations.
+  a_base_class_ptr primary_base;        // base whose virtual function information is shared
+  unsigned long virtual_function_count; // numbers handed out to virtual functions so far
+  a_targ_size_t non_virtual_size;       // size of the class without its virtual bases
+  a_byte non_virtual_alignment;
+  a_class_friend_ptr friends;           // friend classes and routines
+  a_class_friend_ptr befriended_by;     // classes that name this class a friend
+  a_routine_ptr conversion_functions;   // first conversion function (routines of the class)
+  a_pure_virtual_entry *pure_virtuals;  // pure virtual functions without a final overrider
+  unsigned has_virtual_function_info : 1; // the class has its own or its primary base's pointer
+  unsigned has_pure_virtual : 1;        // declares a pure virtual function
+  unsigned has_user_constructor : 1;
+  unsigned has_default_constructor : 1;
+  unsigned has_assignment_operator : 1;
+  unsigned is_local : 1;                // defined inside a routine body
+};
+struct a_pure_virtual_entry {
+  a_pure_virtual_entry *next;
+  a_routine_ptr routine;
+};
+// A friend of a class: a class (class_type) or a routine (routine).
+struct a_class_friend {
+  a_class_friend_ptr next;
+  a_type_ptr class_type;
+  a_routine_ptr routine;
+  a_source_position position;
 };
 enum { CIP_HAS_COPY_CONSTRUCTOR = 0x04, CIP_COPY_CONSTRUCTOR_TAKES_CONST = 0x08, CIP_TRIVIAL_COPY_ASSIGNMENT = 0x10, CIP_TRIVIAL_COPY_CONSTRUCTOR = 0x20, CIP2_AGGREGATE = 0x01, CIP2_TRIVIAL_CLASS = 0x02 };
 
@@ -1428,6 +1456,12 @@ struct a_base_class {
   unsigned is_preferred : 1;
   unsigned derivation_flag : 1;         // set by the class code on a derivation it marks
   unsigned is_accessible : 1;           // public and unambiguous from the derived class
+  unsigned access : 2;                  // 0 public, 1 protected, 2 private (along the path)
+  unsigned duplicate_indirect : 1;      // the same non-virtual base is also reached another way
+  unsigned is_primary : 1;              // shares its virtual function information pointer
+  unsigned has_own_virtual_base_pointer : 1;
+  a_targ_size_t virtual_base_pointer_offset; // virtual bases with a pointer of their own
+  a_source_position position;           // the base specifier
   a_trans_unit_corresp *trans_unit_corresp; // correspondence across translation units
 };
 

@@ -226,6 +226,9 @@ void make_string_literal_constant(const a_pp_token &token) {
 a_token_kind token_kind_of(const a_pp_token &t) {
   switch (t.kind) {
   case tok_identifier: {
+    // A fresh locator: a qualified name combined into the previous identifier leaves none
+    // of its qualification behind.
+    curr_token_locator = empty_locator;
     a_symbol_header *header =
         find_symbol_header(t.text.c_str(), t.text.size(), &curr_token_locator);
     curr_token_locator.header = header;

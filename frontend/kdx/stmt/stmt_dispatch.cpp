@@ -376,8 +376,13 @@ void statement(a_boolean dependent, a_boolean extension_seen) {
         continue;
       }
       pending_pragma_statement();
-      if (language_mode == lm_cplusplus)
-        internal_error("statement: C++ declaration statements are not built");
+      if (language_mode == lm_cplusplus) {
+        if (cpp_declaration_starts_here())
+          block_scope_declaration();
+        else
+          expression_statement(extension_seen);
+        break;
+      }
       if ((dependent || label_seen) && c_declaration_starts())
         misplaced_declaration(dependent && !label_seen, label_seen);
       else

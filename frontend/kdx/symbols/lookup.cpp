@@ -1,6 +1,7 @@
 // Name lookup of the C mode: the fast walk of a name's active list, the lookup in the
 // current declaration scope, tag lookup and the out-of-scope extern fallback.
 #include "lookup.h"
+#include "access_check.h"
 
 #include <cstring>
 #include <vector>
@@ -729,8 +730,10 @@ a_symbol *id_lookup(a_locator *locator, unsigned long flags) {
     if (!(file->linkage & SLK_REOPENED_FILE_SCOPE))
       internal_error("id_lookup: full lookup requested in C mode");
   }
+  // C++ walks the scopes: class scopes (reopened ones too) look through their members and
+  // bases, namespaces through their using-directives.
   a_boolean walk =
-      full_lookup ||
+      full_lookup || !is_c_mode() ||
       (!is_c_mode() && (flags & (LUF_SCOPE_WALK | LUF_SCOPE_WALK_2 | LUF_SEE_INVISIBLE_NO_FALLBACK |
                                  LUF_SEE_INVISIBLE))) ||
       (scope_stk_top >= 0 && locator->header->inactive_symbols != nullptr &&

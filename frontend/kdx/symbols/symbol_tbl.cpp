@@ -370,6 +370,10 @@ a_boolean member_named_like_its_class(const a_symbol *symbol, a_type_ptr class_t
     return false;
   if (std::strcmp(symbol->header->name, class_type->source_corresp.name) != 0)
     return false;
+  // Constructors have a header of their own with the class's name.
+  a_symbol *named_class = class_type->source_corresp.symbol;
+  if (named_class != nullptr && named_class->header != symbol->header)
+    return false;
   if (symbol->kind == sk_type && (symbol->supplement.flag_byte & TSF_NAMES_TAG))
     return false;
   if (is_unnamed_tag_symbol(symbol))

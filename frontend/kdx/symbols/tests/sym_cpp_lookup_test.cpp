@@ -340,10 +340,14 @@ TEST_F(CppLookup, ElaboratedTemplateParametersAreReportedAndCheckedAgainstTheTag
 TEST_F(CppLookup, ANestedClassFoundByItsPlainNameIsAnAnachronism) {
   anachronisms = 1;
   anachronism_severity = es_warning;
+  // Inner is nested in Middle, a member of Outer: inside Outer only the anachronism finds it.
   a_type_ptr outer = make_class("Outer");
+  a_type_ptr middle = make_class("Middle");
+  set_class_membership(middle->source_corresp.symbol, &middle->source_corresp, outer);
+  add_symbol_to_inactive_list(middle->source_corresp.symbol);
   a_type_ptr inner = make_class("Inner");
   a_symbol *inner_symbol = inner->source_corresp.symbol;
-  set_class_membership(inner_symbol, &inner->source_corresp, outer);
+  set_class_membership(inner_symbol, &inner->source_corresp, middle);
   add_symbol_to_inactive_list(inner_symbol);
   EXPECT_EQ(plain_lookup("Inner"), nullptr) << "outside the class";
   push_scope(ssk_class, -1, outer, nullptr);

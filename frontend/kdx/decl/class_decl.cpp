@@ -1,0 +1,2124 @@
+// C++ class bodies: base clauses, access specifiers, data members, member functions with
+// their deferred bodies, static members, member typedefs, friends, member
+// using-declarations, virtual and pure virtual functions, the implicit special members and
+// the completion of the class with its layout.
+#include "class_decl.h"
+#include "access_check.h"
+
+#include <cstring>
+#include <vector>
+
+#include "constants.h"
+#include "cpp_decls.h"
+#include "decl_entities.h"
+#include "decl_spec.h"
+#include "decls.h"
+#include "error.h"
+#include "expr_nodes.h"
+#include "expr_parse.h"
+#include "fe_options.h"
+#include "initializers.h"
+#include "il_alloc.h"
+#include "il_scopes.h"
+#include "keyword_tokens.h"
+#include "lookup.h"
+#include "pack_pragma.h"
+#include "pragma.h"
+#include "pragma_target.h"
+#include "scope_stk.h"
+#include "statements.h"
+#include "struct_body.h"
+#include "symbol_ref.h"
+#include "target.h"
+#include "types.h"
+
+#define CLASS_DECL_ASSERT(cond, function, text)                                                   \
+  ((cond) ? (void)0 : assertion_failed("class_decl", __LINE__, (function), (text)))
+
+namespace {
+
+// Class bodies nested deeper than this end the compilation (message 143).
+const int max_class_nesting = 10000;
+int class_nesting = 0;
+
+// The member functions whose bodies wait until the outermost class is complete, in order.
+a_deferred_member *deferred_first = nullptr;
+a_deferred_member *deferred_last = nullptr;
+
+a_class_body_state *innermost_body = nullptr;
+
+a_class_type_supplement_ptr class_extra(a_type_ptr type) {
+  return skip_typedefs(type)->variant.class_struct_union.extra_info;
+}
+
+a_boolean is_class_kind(a_type_ptr type) {
+  return type->kind == tk_class || type->kind == tk_struct || type->kind == tk_union;
+}
+
+const char *class_name(a_type_ptr type) {
+  return type->source_corresp.name;
+}
+
+// The symbols of the innermost class scope with the locator's name.
+a_symbol *member_in_class_scope(a_symbol_header *header, long number) {
+  for (a_symbol *s = header->symbols; s != nullptr; s = s->next)
+    if (s->scope_number == number)
+      return s;
+  return nullptr;
+}
+
+a_boolean type_is_class(a_type_ptr type) {
+  if (type == nullptr || is_error_type(type))
+    return false;
+  return is_class_kind(skip_typedefs(type));
+}
+
+// ---------------------------------------------------------------------------
+// Base classes.
+
+a_base_class_ptr new_base_record(a_type_ptr base, a_type_ptr derived) {
+  a_base_class_ptr b =
+      static_cast<a_base_class_ptr>(alloc_file_scope_il_entry(sizeof(a_base_class)));
+  b->type = base;
+  b->derived_class = derived;
+  b->most_derived_class = derived;
+  return b;
+}
+
+void append_base(a_class_type_supplement_ptr extra, a_base_class_ptr record) {
+  a_base_class_ptr *tail = &extra->base_classes;
+  while (*tail != nullptr)
+    tail = &(*tail)->next;
+  *tail = record;
+}
+
+a_base_class_ptr find_base_record(a_class_type_supplement_ptr extra, a_type_ptr base,
+                                  a_boolean want_virtual) {
+  for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next)
+    if (skip_typedefs(b->type) == base && (b->is_virtual == want_virtual))
+      return b;
+  return nullptr;
+}
+
+// The bases of a direct base become indirect bases of the class; virtual bases are shared.
+void add_indirect_bases(a_class_type_supplement_ptr extra, a_type_ptr derived,
+                        a_base_class_ptr direct) {
+  a_class_type_supplement_ptr base_extra = class_extra(direct->type);
+  if (base_extra == nullptr)
+    return;
+  for (a_base_class_ptr b = base_extra->base_classes; b != nullptr; b = b->next) {
+    a_type_ptr type = skip_typedefs(b->type);
+    if (b->is_virtual) {
+      a_base_class_ptr existing = find_base_record(extra, type, true);
+      if (existing != nullptr)
+        continue;
+    } else {
+      a_base_class_ptr existing = find_base_record(extra, type, false);
+      if (existing != nullptr)
+        existing->duplicate_indirect = 1;
+    }
+    a_base_class_ptr record = new_base_record(type, derived);
+    record->is_virtual = b->is_virtual;
+    record->inherited_from = direct;
+    record->access = direct->access > b->access ? direct->access : b->access;
+    record->position = direct->position;
+    append_base(extra, record);
+  }
+}
+
+void scan_base_clause(a_class_body_state *body) {
+  a_type_ptr type = body->class_type;
+  a_class_type_supplement_ptr extra = class_extra(type);
+  a_boolean is_union = type->kind == tk_union;
+  if (is_union)
+    error_at_curr_pos(241);
+  get_token(); // ":"
+  ++stop_token_stack->stop_token_array[tok_lbrace];
+  ++stop_token_stack->stop_token_array[tok_comma];
+  int direct_count = 0;
+  for (;;) {
+    a_boolean is_virtual = false, access_given = false;
+    a_byte access = type->kind == tk_class ? 2 : 0;
+    a_source_position position = curr_token_pos;
+    for (;;) {
+      if (curr_token == kw_virtual) {
+        if (is_virtual)
+          error_at_curr_pos(240);
+        is_virtual = true;
+      } else if (curr_token == kw_public || curr_token == kw_protected ||
+                 curr_token == kw_private) {
+        if (access_given)
+          error_at_curr_pos(242);
+        access_given = true;
+        access = curr_token == kw_public ? 0 : curr_token == kw_protected ? 1 : 2;
+      } else {
+        break;
+      }
+      get_token();
+    }
+    if (embedded_cpp && (direct_count > 0 || is_virtual))
+      diag_at_pos(es_discretionary_error, 882, &position);
+    if (qualified_name_follows())
+      coalesce_qualified_name();
+    a_source_position name_position = curr_token_pos;
+    a_type_ptr base = nullptr;
+    if (curr_token != tok_identifier) {
+      error_at_curr_pos(40);
+      skip_to_curr_stop_token();
+    } else {
+      a_locator l = curr_token_locator;
+      l.symbol = nullptr;
+      a_symbol *s = type_name_lookup(&l);
+      base = class_type_of_symbol(s);
+      if (base == nullptr) {
+        if (!is_error_locator(&l))
+          error_at_curr_pos(262);
+      } else {
+        mark_symbol_referenced(s);
+        record_reference_outputs(RFL_REFERENCE, s, &name_position);
+      }
+      get_token();
+    }
+    if (base != nullptr && !is_union) {
+      if (base->kind == tk_union) {
+        error_at_pos(264, &name_position);
+        base = nullptr;
+      } else if (base->incomplete || base == type) {
+        error_at_pos(70, &name_position);
+        base = nullptr;
+      }
+    }
+    if (base != nullptr && !is_union) {
+      if (!access_given)
+        remark_at_pos_with_str(261, &position, access == 2 ? "private" : "public");
+      a_base_class_ptr existing = nullptr;
+      for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next)
+        if (b->is_direct && skip_typedefs(b->type) == base)
+          existing = b;
+      if (existing != nullptr) {
+        error_at_pos(263, &name_position);
+      } else {
+        a_base_class_ptr indirect_virtual = is_virtual ? find_base_record(extra, base, true)
+                                                       : nullptr;
+        a_base_class_ptr record = indirect_virtual;
+        if (record == nullptr) {
+          a_base_class_ptr indirect = find_base_record(extra, base, false);
+          if (indirect != nullptr && !is_virtual)
+            indirect->duplicate_indirect = 1;
+          record = new_base_record(base, type);
+          record->is_virtual = is_virtual;
+          append_base(extra, record);
+        }
+        cpp_entities_declared = true;
+        record->is_direct = 1;
+        record->inherited_from = nullptr;
+        record->access = access;
+        record->position = name_position;
+        ++direct_count;
+        // What the base brings to the class.
+        a_class_type_supplement_ptr base_extra = class_extra(base);
+        if (is_virtual || (base_extra != nullptr && base_extra->has_user_constructor))
+          body->state_flags |= cbs_needs_construction;
+        if (base_extra != nullptr && base_extra->destructor != nullptr)
+          body->state_flags |= cbs_base_has_destructor;
+        if (is_virtual || base->variant.class_struct_union.has_virtual_bases)
+          type->variant.class_struct_union.has_virtual_bases = 1;
+        if (base->variant.class_struct_union.is_polymorphic)
+          type->variant.class_struct_union.is_polymorphic = 1;
+        if (base->variant.class_struct_union.is_abstract)
+          type->variant.class_struct_union.is_abstract = 1;
+        add_indirect_bases(extra, type, record);
+        if (!is_virtual && extra->primary_base == nullptr && base_extra != nullptr &&
+            base_extra->has_virtual_function_info) {
+          extra->primary_base = record;
+          record->is_primary = 1;
+          extra->virtual_function_count = base_extra->virtual_function_count;
+        }
+      }
+    }
+    if (curr_token != tok_comma)
+      break;
+    get_token();
+  }
+  --stop_token_stack->stop_token_array[tok_comma];
+  --stop_token_stack->stop_token_array[tok_lbrace];
+  body->member_flags |= cbm_not_aggregate | cbm_not_trivial;
+}
+
+// ---------------------------------------------------------------------------
+// Member functions.
+
+a_boolean is_member_function_symbol(const a_symbol *s) {
+  return s->kind == sk_member_function || s->kind == sk_routine;
+}
+
+a_routine_type_supplement_ptr routine_extra(a_type_ptr type) {
+  return skip_typedefs(type)->variant.routine.extra_info;
+}
+
+a_boolean same_signature(a_routine_ptr a, a_type_ptr type) {
+  if (!same_parameter_types(a->type, type))
+    return false;
+  return routine_extra(a->type)->this_qualifiers == routine_extra(type)->this_qualifiers;
+}
+
+// The function with the same name and parameters in a class or its bases (virtual ones
+// that override are found through the base classes).
+a_symbol *find_overridden(a_type_ptr base, a_symbol_header *header, a_type_ptr routine_type,
+                          a_boolean destructor) {
+  a_class_symbol_supplement *info = class_info_of(base);
+  if (destructor) {
+    a_class_type_supplement_ptr extra = class_extra(base);
+    if (extra != nullptr && extra->destructor != nullptr && extra->destructor->is_virtual)
+      return extra->destructor->source_corresp.symbol;
+  } else {
+    for (a_symbol *list : {header->inactive_symbols, header->symbols})
+      for (a_symbol *s = list; s != nullptr; s = s->next) {
+        if (!(s->flags1 & SF1_IS_CLASS_MEMBER) || s->parent != base)
+          continue;
+        if (s->kind == sk_overloaded_function) {
+          for (a_symbol *f = s->kind_data.overload_first; f != nullptr; f = f->next)
+            if (is_member_function_symbol(f) && f->kind_data.routine != nullptr &&
+                f->kind_data.routine->is_virtual && same_signature(f->kind_data.routine, routine_type))
+              return f;
+        } else if (is_member_function_symbol(s) && s->kind_data.routine != nullptr &&
+                   s->kind_data.routine->is_virtual &&
+                   same_signature(s->kind_data.routine, routine_type)) {
+          return s;
+        }
+      }
+  }
+  (void)info;
+  // Further up.
+  a_class_type_supplement_ptr extra = class_extra(base);
+  if (extra != nullptr)
+    for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next)
+      if (b->is_direct) {
+        a_symbol *s = find_overridden(skip_typedefs(b->type), header, routine_type, destructor);
+        if (s != nullptr)
+          return s;
+      }
+  return nullptr;
+}
+
+// Whether the function overrides a virtual function of a base; the function takes the
+// number of the function it overrides through the primary base.
+a_boolean check_override(a_routine_ptr routine, a_symbol *symbol, a_class_body_state *body) {
+  a_class_type_supplement_ptr extra = class_extra(body->class_type);
+  a_boolean overrides = false;
+  a_boolean destructor = routine->special_kind == 2;
+  for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next) {
+    if (!b->is_direct)
+      continue;
+    a_symbol *base_function =
+        find_overridden(skip_typedefs(b->type), symbol->header, routine->type, destructor);
+    if (base_function == nullptr)
+      continue;
+    a_routine_ptr base_routine = base_function->kind_data.routine;
+    if (routine->storage_class == sc_static) {
+      error_at_pos(314, &symbol->decl_position);
+      return false;
+    }
+    a_type_ptr own_return = skip_typedefs(routine->type)->variant.routine.return_type;
+    a_type_ptr base_return = skip_typedefs(base_routine->type)->variant.routine.return_type;
+    if (!destructor && !f_types_are_compatible(own_return, base_return, 0)) {
+      // Covariant returns: pointers or references to a class derived from the base's.
+      a_type_ptr o = skip_typedefs(own_return), p = skip_typedefs(base_return);
+      a_boolean covariant = o->kind == tk_pointer && p->kind == tk_pointer &&
+                            type_is_class(o->variant.pointer.type) &&
+                            type_is_class(p->variant.pointer.type) &&
+                            is_same_or_derived_class_type(skip_typedefs(o->variant.pointer.type),
+                                                          skip_typedefs(p->variant.pointer.type));
+      if (!covariant) {
+        error_at_pos_with_type(317, &symbol->decl_position, base_return);
+        continue;
+      }
+      routine->covariant_return = 1;
+    }
+    overrides = true;
+    if (b->is_primary && routine->virtual_function_index == 0)
+      routine->virtual_function_index = base_routine->virtual_function_index;
+  }
+  return overrides;
+}
+
+// The special kind of a member from its declarator name: 1 constructor, 2 destructor,
+// 3 conversion function, 4 operator function.
+a_byte special_kind_of_name(const a_locator *name, a_type_ptr class_type) {
+  if (name->qual_flags & LQ_DESTRUCTOR_NAME)
+    return 2;
+  if (name->qual_flags & LQ_CONVERSION_NAME)
+    return 3;
+  if (name->qual_flags & LQ_OPERATOR_NAME)
+    return 4;
+  const char *cls = class_name(class_type);
+  if (cls != nullptr && name->header != nullptr && std::strcmp(name->header->name, cls) == 0)
+    return 1;
+  return 0;
+}
+
+a_boolean type_is_reference_to_class(a_type_ptr type, a_type_ptr class_type,
+                                     a_type_qualifier_set *qualifiers) {
+  a_type_ptr t = skip_typedefs(type);
+  if (t->kind != tk_pointer || !t->variant.pointer.is_reference)
+    return false;
+  a_type_ptr referenced = t->variant.pointer.type;
+  if (f_skip_typerefs(referenced) != class_type)
+    return false;
+  if (qualifiers != nullptr)
+    *qualifiers = get_type_qualifiers(referenced, true);
+  return true;
+}
+
+// Whether a function of the class takes the class (by value or reference) as first and
+// only required parameter: the copy constructor and copy assignment form.
+a_boolean has_copy_parameter_form(a_routine_ptr routine, a_type_ptr class_type,
+                                  a_boolean *takes_const) {
+  a_param_type_ptr p = routine_extra(routine->type)->param_type_list;
+  if (p == nullptr)
+    return false;
+  for (a_param_type_ptr q = p->next; q != nullptr; q = q->next)
+    if (!q->has_default_arg)
+      return false;
+  a_type_qualifier_set qualifiers = 0;
+  if (type_is_reference_to_class(p->type, class_type, &qualifiers)) {
+    *takes_const = (qualifiers & TQ_CONST) != 0;
+    return true;
+  }
+  if (f_skip_typerefs(p->type) == class_type) {
+    *takes_const = true;
+    return true;
+  }
+  return false;
+}
+
+// Each function of a symbol (a function or an overload set) in turn.
+template <typename F> void for_each_function(a_symbol *s, F f) {
+  if (s == nullptr)
+    return;
+  if (s->kind == sk_overloaded_function) {
+    for (a_symbol *g = s->kind_data.overload_first; g != nullptr; g = g->next)
+      if (g->kind_data.routine != nullptr)
+        f(g->kind_data.routine);
+  } else if (is_member_function_symbol(s) && s->kind_data.routine != nullptr) {
+    f(s->kind_data.routine);
+  }
+}
+
+struct a_member_function_request {
+  a_locator name;
+  a_type_ptr type;
+  a_storage_class storage_class = sc_unspecified;
+  a_boolean is_virtual = false;
+  a_boolean is_inline = false;
+  a_boolean is_explicit = false;
+  a_boolean implicit = false;
+  a_boolean definition = false;
+};
+
+a_symbol *declare_member_function(a_member_function_request *request, a_class_body_state *body) {
+  a_type_ptr class_type = body->class_type;
+  a_class_type_supplement_ptr extra = class_extra(class_type);
+  a_class_symbol_supplement *info = class_info_of(class_type);
+  a_locator name = request->name;
+  a_source_position position = name.position;
+  a_byte special = special_kind_of_name(&name, class_type);
+  a_type_ptr type = request->type;
+  if (special == 2 && !request->implicit) {
+    const char *cls = class_name(class_type);
+    if (cls == nullptr || std::strcmp(name.header->name + 1, cls) != 0) {
+      error_at_pos_with_type(477, &position, class_type);
+      return nullptr;
+    }
+  }
+  if ((special == 1 || special == 2) && request->storage_class == sc_static) {
+    error_at_pos(378, &position);
+    request->storage_class = sc_unspecified;
+  }
+  if (special == 1 && body->tag != nullptr) {
+    a_locator l = name;
+    l.symbol = body->tag;
+    change_class_locator_into_constructor_locator(&l, &position);
+    name = l;
+  }
+  if (request->storage_class == sc_static) {
+    if (routine_extra(type)->this_qualifiers != 0)
+      error_at_pos(988, &position);
+  } else {
+    type = routine_type_with_class(type, class_type);
+  }
+  routine_extra(type)->is_member = 1;
+  if (special == 2)
+    routine_extra(type)->is_destructor = 1;
+  int depth = scope_stk_top;
+  CLASS_DECL_ASSERT(scope_entry(depth)->kind == ssk_class, "declare_member_function",
+                    "not in a class scope");
+  long number = scope_entry(depth)->number;
+  a_symbol *earlier = special == 1 && info != nullptr ? info->constructor
+                                                      : member_in_class_scope(name.header, number);
+  a_symbol *set = nullptr;
+  if (earlier != nullptr) {
+    if (earlier->kind == sk_overloaded_function || is_member_function_symbol(earlier)) {
+      a_routine_ptr same = nullptr;
+      for_each_function(earlier, [&](a_routine_ptr r) {
+        if (same == nullptr && same_signature(r, type))
+          same = r;
+      });
+      if (same != nullptr) {
+        error_at_pos_with_sym(403, &position, same->source_corresp.symbol);
+        return nullptr;
+      }
+      int message = 0;
+      if (!overload_distinguishable(earlier, type, false, &message)) {
+        error_at_pos(message != 0 ? message : 311, &position);
+        return nullptr;
+      }
+      set = earlier->kind == sk_overloaded_function ? earlier
+                                                    : make_overload_set_in_scope(earlier, depth);
+    } else {
+      error_at_pos_with_str(101, &position, name.header->name);
+      return nullptr;
+    }
+  }
+  cpp_entities_declared = true;
+  a_routine_ptr routine = make_routine_entry(type, request->storage_class,
+                                             namespace_scope_index >= 0 ? namespace_scope_index
+                                                                        : 0);
+  a_symbol *symbol;
+  if (set != nullptr) {
+    symbol = make_symbol(sk_member_function, name.header, &position);
+    add_to_overload_set(set, symbol);
+  } else {
+    a_boolean quiet = false;
+    symbol = enter_symbol_for_locator(sk_member_function, &name, depth, &quiet);
+  }
+  set_class_membership(symbol, &routine->source_corresp, class_type);
+  link_symbol_and_il_entry(symbol, routine);
+  routine->source_corresp.access = body->access;
+  routine->source_corresp.decl_position = position;
+  routine->special_kind = special;
+  if (special == 4)
+    routine->operator_kind = static_cast<a_byte>(name.special);
+  routine->is_inline = request->is_inline || request->definition ||
+                       (body->state_flags & cbs_local_class);
+  routine->is_explicit = request->is_explicit;
+  if (request->implicit) {
+    routine->compiler_declared = 1;
+    routine->compiler_generated = 1;
+  }
+  if (!request->implicit) {
+    note_declaration_reference(symbol);
+    record_symbol_declaration(request->definition ? RFL_DECLARATION | RFL_DEFINITION
+                                                  : RFL_DECLARATION,
+                              symbol, &position);
+  }
+  switch (special) {
+  case 1: {
+    a_symbol *holder = set != nullptr ? set : symbol;
+    info->constructor = holder;
+    if (!request->implicit)
+      extra->has_user_constructor = 1;
+    if (is_default_constructor(routine, false))
+      extra->has_default_constructor = 1;
+    a_boolean takes_const = false;
+    if (has_copy_parameter_form(routine, skip_typedefs(class_type), &takes_const) &&
+        skip_typedefs(routine_extra(type)->param_type_list->type)->kind == tk_pointer) {
+      extra->property_flags[0] |= CIP_HAS_COPY_CONSTRUCTOR;
+      if (takes_const)
+        extra->property_flags[0] |= CIP_COPY_CONSTRUCTOR_TAKES_CONST;
+      if (!request->implicit)
+        extra->property_flags[0] &= static_cast<a_byte>(~CIP_TRIVIAL_COPY_CONSTRUCTOR);
+    }
+    if (!request->implicit)
+      body->member_flags |= cbm_not_aggregate | cbm_not_trivial;
+    break;
+  }
+  case 2:
+    info->destructor = symbol;
+    extra->destructor = routine;
+    body->member_flags |= cbm_not_trivial;
+    break;
+  case 3:
+    if (extra->conversion_functions == nullptr)
+      extra->conversion_functions = routine;
+    break;
+  case 4:
+    if (name.special == 15) {
+      extra->has_assignment_operator = 1;
+      if (info->assignment_operators == nullptr || set == nullptr ||
+          info->assignment_operators->kind != sk_overloaded_function)
+        info->assignment_operators = set != nullptr ? set : symbol;
+    }
+    break;
+  default:
+    break;
+  }
+  // Virtual functions: declared so, or overriding one of a base.
+  a_boolean overrides = request->storage_class != sc_static && special != 1 &&
+                        check_override(routine, symbol, body);
+  if (request->is_virtual && request->storage_class == sc_static) {
+    error_at_pos(314, &position);
+  } else if (request->is_virtual && special == 1) {
+    error_at_pos(377, &position);
+  } else if (request->is_virtual || overrides) {
+    routine->is_virtual = 1;
+    class_type->variant.class_struct_union.is_polymorphic = 1;
+    body->member_flags |= cbm_not_aggregate | cbm_not_trivial;
+    body->state_flags |= cbs_needs_construction;
+    extra->property_flags[0] &=
+        static_cast<a_byte>(~(CIP_TRIVIAL_COPY_ASSIGNMENT | CIP_TRIVIAL_COPY_CONSTRUCTOR));
+  }
+  return symbol;
+}
+
+// "= 0" after a member function declarator.
+void scan_pure_specifier(a_symbol *symbol, a_class_body_state *body) {
+  a_source_position position = curr_token_pos;
+  get_token(); // "="
+  a_routine_ptr routine = symbol != nullptr ? symbol->kind_data.routine : nullptr;
+  if (routine != nullptr && !routine->is_virtual)
+    error_at_pos(319, &position);
+  if (curr_token == tok_int_constant && curr_token_constant.kind == ck_integer &&
+      integer_constant_bits(&curr_token_constant) == 0 && curr_token_len == 1) {
+    get_token();
+    if (routine != nullptr && routine->is_virtual) {
+      routine->is_pure_virtual = 1;
+      class_extra(body->class_type)->has_pure_virtual = 1;
+      body->class_type->variant.class_struct_union.is_abstract = 1;
+    }
+  } else {
+    error_at_curr_pos(320);
+    skip_to_curr_stop_token();
+  }
+}
+
+// The body of a member function defined in its class, cached until the outermost class is
+// complete.
+void defer_member_body(a_symbol *symbol, a_decl_parse_state *state, a_decl_parse_record *info,
+                       a_type_ptr class_type, a_boolean is_constructor) {
+  a_deferred_member *d = new a_deferred_member;
+  std::memset(static_cast<void *>(d), 0, sizeof *d);
+  d->symbol = symbol;
+  d->class_type = class_type;
+  d->param_symbols = info->param_symbols;
+  info->param_symbols = nullptr;
+  d->state = *state;
+  d->state.symbol = symbol;
+  init_token_cache(&d->body, 0);
+  int unbalanced = 0;
+  unsigned long first_tsn = 0, last_tsn = 0;
+  a_source_position body_pos, end_pos;
+  d->has_body = cache_function_body_tokens(&d->body, is_constructor, &unbalanced, &first_tsn,
+                                           &last_tsn, &body_pos, &end_pos);
+  if (unbalanced)
+    error_at_curr_pos(67);
+  if (symbol != nullptr && symbol->kind_data.routine != nullptr) {
+    symbol->kind_data.routine->has_definition = 1;
+    symbol->flags1 |= SF1_DEFINED;
+  }
+  if (deferred_last == nullptr)
+    deferred_first = d;
+  else
+    deferred_last->next = d;
+  deferred_last = d;
+}
+
+// ---------------------------------------------------------------------------
+// Data members.
+
+a_field_ptr make_member_field(a_type_ptr type, const a_source_position *position) {
+  a_region_number saved = 0;
+  switch_to_file_scope_region(&saved);
+  a_field_ptr field = alloc_field();
+  restore_region(saved);
+  field->type = type;
+  field->declared_type = type;
+  field->position = *position;
+  return field;
+}
+
+void append_member_field(a_class_body_state *body, a_field_ptr field) {
+  field->owner_type = body->class_type;
+  if (body->last_field == nullptr)
+    body->class_type->variant.class_struct_union.field_list = field;
+  else
+    body->last_field->next = field;
+  body->last_field = field;
+  ++body->member_count;
+}
+
+void declare_data_member(a_class_body_state *body, a_decl_parse_state *state, a_locator *name,
+                         a_boolean named, long width) {
+  a_type_ptr type = state->declared_type != nullptr ? state->declared_type : error_type();
+  a_source_position position = named ? name->position : state->start_position;
+  if (!is_error_type(type) && width < 0) {
+    a_type_ptr plain = skip_typedefs(type);
+    if (plain->kind == tk_void || (plain->incomplete && !is_reference_type(plain))) {
+      error_at_pos(70, &position);
+      type = error_type();
+    } else if (class_is_abstract(plain)) {
+      diagnose_abstract_class_use(322, plain, &position);
+      type = error_type();
+    }
+  }
+  a_field_ptr field = make_member_field(type, &position);
+  field->source_corresp.decl_position = state->start_position;
+  field->source_corresp.access = body->access;
+  field->is_mutable = (state->specifier_flags & dsf_mutable) != 0;
+  if (width >= 0) {
+    field->is_bit_field = 1;
+    field->bit_size = static_cast<a_byte>(width);
+    field->declared_width = static_cast<a_byte>(width);
+    field->bit_field_base_type = type;
+    field->is_signed_bit_field = bit_field_is_signed(type, width);
+  }
+  if (body->access != 0)
+    body->member_flags |= cbm_not_aggregate;
+  if (!is_error_type(type)) {
+    a_type_ptr plain = skip_typedefs(type);
+    if (is_reference_type(plain) || (get_type_qualifiers(type, false) & TQ_CONST))
+      body->member_flags |= cbm_has_const_or_ref_member;
+    while (plain->kind == tk_array)
+      plain = skip_typedefs(plain->variant.array.element_type);
+    if (is_class_kind(plain)) {
+      a_class_type_supplement_ptr member_extra = plain->variant.class_struct_union.extra_info;
+      if (member_extra != nullptr) {
+        if (member_extra->has_user_constructor || plain->variant.class_struct_union.is_polymorphic)
+          body->state_flags |= cbs_needs_construction;
+        if (member_extra->destructor != nullptr)
+          body->state_flags |= cbs_member_has_destructor;
+        if (body->class_type->kind == tk_union &&
+            (member_extra->has_user_constructor || member_extra->destructor != nullptr ||
+             member_extra->has_assignment_operator || plain->variant.class_struct_union.is_polymorphic))
+          error_at_pos_with_type(1081, &position, plain);
+      }
+    }
+  }
+  if (named) {
+    a_symbol *earlier = member_in_class_scope(name->header, innermost_scope()->number);
+    if (earlier != nullptr) {
+      error_at_pos_with_str(101, &position, name->header->name);
+    } else {
+      a_boolean quiet = false;
+      a_symbol *symbol = enter_symbol_for_locator(sk_field, name, scope_stk_top, &quiet);
+      set_class_membership(symbol, &field->source_corresp, body->class_type);
+      link_symbol_and_il_entry(symbol, field);
+      note_declaration_reference(symbol);
+      record_symbol_declaration(RFL_DECLARATION | RFL_DEFINITION, symbol, &position);
+    }
+    ++body->named_count;
+    body->member_flags |= cbm_has_named_member;
+  }
+  append_member_field(body, field);
+}
+
+void declare_static_data_member(a_class_body_state *body, a_decl_parse_state *state,
+                                a_locator *name) {
+  a_type_ptr type = state->declared_type;
+  a_source_position position = name->position;
+  if (body->state_flags & cbs_local_class) {
+    error_at_pos(817, &position);
+    type = error_type();
+  } else if (body->class_type->kind == tk_union) {
+    error_at_pos(817, &position);
+  }
+  if (!is_error_type(type) && is_void_type(type)) {
+    error_at_pos(70, &position);
+    type = error_type();
+  }
+  if (member_in_class_scope(name->header, innermost_scope()->number) != nullptr) {
+    error_at_pos_with_str(101, &position, name->header->name);
+    if (curr_token == tok_assign) {
+      get_token();
+      skip_to_curr_stop_token();
+    }
+    return;
+  }
+  a_region_number saved = 0;
+  switch_to_file_scope_region(&saved);
+  a_variable_ptr variable = alloc_variable(sc_extern);
+  restore_region(saved);
+  variable->type = type;
+  variable->position = position;
+  variable->source_corresp.access = body->access;
+  a_boolean quiet = false;
+  a_symbol *symbol = enter_symbol_for_locator(sk_static_data_member, name, scope_stk_top, &quiet);
+  set_class_membership(symbol, &variable->source_corresp, body->class_type);
+  link_symbol_and_il_entry(symbol, variable);
+  note_declaration_reference(symbol);
+  record_symbol_declaration(RFL_DECLARATION, symbol, &position);
+  add_to_variables_list(variable, namespace_scope_index >= 0 ? namespace_scope_index : 0);
+  if (curr_token == tok_assign) {
+    a_source_position assign = curr_token_pos;
+    get_token();
+    a_type_ptr plain = f_skip_typerefs(type);
+    if (!(get_type_qualifiers(type, false) & TQ_CONST)) {
+      error_at_pos(1592, &assign);
+      skip_to_curr_stop_token();
+    } else if (plain->kind != tk_integer) {
+      error_at_pos_with_type(1591, &assign, type);
+      skip_to_curr_stop_token();
+    } else {
+      a_constant_ptr value = alloc_constant(ck_integer);
+      scan_constant_initializer(type, value);
+      variable->initializer.constant = value;
+    }
+  }
+}
+
+// "const int n = 3;" inside a class without "static": a member constant.
+void declare_member_constant(a_class_body_state *body, a_decl_parse_state *state,
+                             a_locator *name) {
+  diag_at_curr_pos(strict ? strict_severity : es_warning, 382);
+  get_token(); // "="
+  a_constant_ptr value = alloc_file_scope_constant(ck_integer);
+  scan_constant_initializer(state->declared_type, value);
+  if (member_in_class_scope(name->header, innermost_scope()->number) != nullptr) {
+    error_at_pos_with_str(101, &name->position, name->header->name);
+    return;
+  }
+  a_boolean quiet = false;
+  a_symbol *symbol = enter_symbol_for_locator(sk_constant, name, scope_stk_top, &quiet);
+  set_class_membership(symbol, &value->source_corresp, body->class_type);
+  value->source_corresp.access = body->access;
+  symbol->kind_data.constant = value;
+  note_declaration_reference(symbol);
+  record_symbol_declaration(RFL_DECLARATION | RFL_DEFINITION, symbol, &name->position);
+}
+
+void declare_member_typedef(a_class_body_state *body, a_decl_parse_state *state, a_locator *name) {
+  if (locator_is_qualified(name)) {
+    error_at_pos(283, &name->position);
+    return;
+  }
+  decl_typedef(name, state, body->class_type);
+  if (state->symbol != nullptr) {
+    set_class_membership(state->symbol, nullptr, body->class_type);
+    a_type_ptr typeref = state->symbol->kind_data.type;
+    if (typeref != nullptr) {
+      typeref->source_corresp.is_class_member = 1;
+      typeref->source_corresp.parent = body->class_type;
+      typeref->source_corresp.access = body->access;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Friends.
+
+void add_friend(a_type_ptr class_type, a_type_ptr friend_class, a_routine_ptr friend_routine,
+                const a_source_position *position) {
+  a_class_type_supplement_ptr extra = class_extra(class_type);
+  for (a_class_friend_ptr f = extra->friends; f != nullptr; f = f->next)
+    if (f->class_type == friend_class && f->routine == friend_routine) {
+      remark_at_pos(324, position);
+      return;
+    }
+  a_class_friend_ptr f =
+      static_cast<a_class_friend_ptr>(alloc_file_scope_il_entry(sizeof(a_class_friend)));
+  f->class_type = friend_class;
+  f->routine = friend_routine;
+  f->position = *position;
+  f->next = extra->friends;
+  extra->friends = f;
+  if (friend_class != nullptr) {
+    a_class_type_supplement_ptr other = class_extra(friend_class);
+    if (other != nullptr) {
+      a_class_friend_ptr back =
+          static_cast<a_class_friend_ptr>(alloc_file_scope_il_entry(sizeof(a_class_friend)));
+      back->class_type = class_type;
+      back->position = *position;
+      back->next = other->befriended_by;
+      other->befriended_by = back;
+    }
+  }
+}
+
+void declare_friend_class(a_class_body_state *body, a_decl_parse_state *state) {
+  a_type_ptr type = state->specifier_type;
+  if (type == nullptr || is_error_type(type))
+    return;
+  a_type_ptr plain = skip_typedefs(type);
+  if (!is_class_kind(plain)) {
+    error_at_pos(277, &state->start_position);
+    return;
+  }
+  if (!(state->specifier_flags & dsf_elaborated_type) && strict)
+    diag_at_pos(strict_severity, 451, &state->start_position);
+  if (plain == body->class_type) {
+    if (!(body->state_flags & cbs_local_class))
+      warning_at_pos(522, &state->start_position);
+    return;
+  }
+  add_friend(body->class_type, plain, nullptr, &state->start_position);
+}
+
+// A friend function: declared as an ordinary routine of the enclosing namespace scope.
+a_symbol *declare_friend_function(a_class_body_state *body, a_decl_parse_state *state,
+                                  a_locator *name, a_decl_parse_record *info,
+                                  a_boolean definition) {
+  if (locator_is_qualified(name)) {
+    if (definition) {
+      error_at_pos(998, &name->position);
+      return nullptr;
+    }
+    a_locator l = *name;
+    a_symbol *found = qualified_id_lookup(&l, 0);
+    a_routine_ptr routine = nullptr;
+    for_each_function(found, [&](a_routine_ptr r) {
+      if (routine == nullptr && same_parameter_types(r->type, state->declared_type))
+        routine = r;
+    });
+    if (routine == nullptr) {
+      error_at_pos(277, &name->position);
+      return nullptr;
+    }
+    add_friend(body->class_type, nullptr, routine, &name->position);
+    return routine->source_corresp.symbol;
+  }
+  if (state->specifier_flags & dsf_inline && !definition)
+    error_at_pos(326, &state->inline_position);
+  // Declared in the innermost enclosing namespace scope.
+  int saved_decl_scope = decl_scope_index;
+  decl_scope_index = namespace_scope_index >= 0 ? namespace_scope_index : 0;
+  if (definition)
+    info->flags |= DPR_DEFINITION;
+  a_byte linkage = 0;
+  a_type_ptr prior = nullptr;
+  a_symbol *enclosing = nullptr;
+  decl_routine(name, sc_unspecified, state->declared_type, info, 0,
+               SRK_DECLARATION | SRK_FRIEND | (definition ? SRK_DEFINITION : 0), state->modifiers,
+               state->attributes, state, &linkage, &prior, &enclosing);
+  decl_scope_index = saved_decl_scope;
+  a_symbol *symbol = state->symbol;
+  if (symbol != nullptr && symbol->kind == sk_routine && symbol->kind_data.routine != nullptr) {
+    a_routine_ptr routine = symbol->kind_data.routine;
+    if (definition)
+      routine->is_inline = 1;
+    add_friend(body->class_type, nullptr, routine, &name->position);
+  }
+  return symbol;
+}
+
+// ---------------------------------------------------------------------------
+// Member using-declarations and access declarations.
+
+void member_using_declaration(a_class_body_state *body, a_boolean access_declaration) {
+  a_source_position position = curr_token_pos;
+  if (!access_declaration) {
+    if (embedded_cpp)
+      diag_at_curr_pos(es_discretionary_error, 880);
+    get_token();
+    if (curr_token == kw_typename)
+      get_token();
+  }
+  if (body->class_type->kind == tk_union) {
+    error_at_pos(1021, &position);
+    skip_to_curr_stop_token();
+    return;
+  }
+  a_boolean qualified = qualified_name_follows();
+  if (qualified && !coalesce_qualified_name()) {
+    get_token();
+    skip_to_curr_stop_token();
+    return;
+  }
+  if (curr_token != tok_identifier) {
+    error_at_curr_pos(40);
+    skip_to_curr_stop_token();
+    return;
+  }
+  a_locator name = curr_token_locator;
+  a_source_position name_position = curr_token_pos;
+  get_token();
+  a_type_ptr base = locator_qualifying_class(&name);
+  if (!qualified || base == nullptr) {
+    error_at_pos(738, &name_position);
+    return;
+  }
+  if (name.qual_flags & LQ_DESTRUCTOR_NAME) {
+    error_at_pos(1012, &name_position);
+    return;
+  }
+  if (base == body->class_type || find_base_class_of(body->class_type, base) == nullptr) {
+    error_at_pos(264, &name_position);
+    return;
+  }
+  a_symbol *found = qualified_id_lookup(&name, 0);
+  if (found == nullptr) {
+    error_at_pos_with_str(135, &name_position, name.header->name);
+    return;
+  }
+  if (found->flags2 & SF2_IS_AMBIGUOUS) {
+    error_at_pos_with_sym(266, &name_position, found);
+    return;
+  }
+  a_symbol *member = found;
+  while (member->kind == sk_projection && member->kind_data.projection->projected != nullptr)
+    member = member->kind_data.projection->projected;
+  long number = innermost_scope()->number;
+  for (a_symbol *s = name.header->symbols; s != nullptr; s = s->next) {
+    if (s->scope_number != number)
+      continue;
+    if (s->kind == sk_projection && s->kind_data.projection->projected == member) {
+      diag_at_pos_with_sym(strict ? strict_severity : es_warning, 941, &name_position, member);
+      return;
+    }
+    if (s->kind != sk_member_function && s->kind != sk_overloaded_function) {
+      error_at_pos_with_str(101, &name_position, name.header->name);
+      return;
+    }
+  }
+  if (!member_is_accessible(found, base)) {
+    report_access_error_now(member, &name_position);
+    return;
+  }
+  a_symbol *p = make_symbol(sk_projection, member->header, &name_position);
+  p->kind_data.projection->projected = member;
+  p->flags4 |= SF4_USING_DECLARATION;
+  set_class_membership(p, nullptr, body->class_type);
+  a_boolean quiet = false;
+  add_symbol_to_scope_list(p, scope_stk_top, &quiet);
+  link_symbol_into_symbol_table(p, scope_stk_top, quiet);
+  p->supplement.flag_byte = body->access;
+  record_reference_outputs(RFL_REFERENCE, member, &name_position);
+  mark_symbol_referenced(member);
+}
+
+// ---------------------------------------------------------------------------
+// One member declaration.
+
+a_boolean scan_access_specifiers(a_class_body_state *body) {
+  a_boolean any = false;
+  while (curr_token == kw_private || curr_token == kw_protected || curr_token == kw_public) {
+    body->access = curr_token == kw_public ? 0 : curr_token == kw_protected ? 1 : 2;
+    get_token();
+    any = true;
+    if (curr_token == tok_colon) {
+      get_token();
+    } else {
+      error_at_curr_pos(53);
+      if (!(curr_token == tok_identifier || curr_token == tok_tilde ||
+            token_can_start_declaration(dsh_named_declarators) || curr_token == kw_private ||
+            curr_token == kw_protected || curr_token == kw_public))
+        skip_to_curr_stop_token();
+    }
+    select_curr_construct_pragmas(false);
+  }
+  return any;
+}
+
+const a_decl_spec_options member_specifier_options =
+    dso_storage_class_allowed | dso_type_allowed | dso_member | dso_specifiers_optional |
+    dso_function_specifiers_allowed | dso_tag_may_be_declared | dso_stop_after_definition;
+
+void member_decl_without_declarator(a_class_body_state *body, a_decl_parse_state *state) {
+  if (state->specifier_flags & dsf_mutable)
+    error_at_pos(719, &state->start_position);
+  if (state->specifier_flags & dsf_friend) {
+    body->member_flags |= cbm_has_friend;
+    declare_friend_class(body, state);
+    return;
+  }
+  a_type_ptr plain = state->specifier_type != nullptr ? skip_typedefs(state->specifier_type)
+                                                      : nullptr;
+  // An anonymous union (or struct) member: its members are the class's.
+  if (plain != nullptr && (plain->kind == tk_union || plain->kind == tk_struct) &&
+      plain->source_corresp.name == nullptr && (state->specifier_flags & dsf_definition)) {
+    a_field_ptr field = make_member_field(state->specifier_type, &state->start_position);
+    field->is_anonymous_member = 1;
+    field->source_corresp.access = body->access;
+    append_member_field(body, field);
+    ++body->named_count;
+    for (a_field_ptr f = plain->variant.class_struct_union.field_list; f != nullptr; f = f->next) {
+      const char *member_name = f->source_corresp.name;
+      if (member_name == nullptr)
+        continue;
+      a_locator l = empty_locator;
+      lookup_symbol_header(member_name, std::strlen(member_name), &l);
+      l.symbol = nullptr;
+      l.position = f->position;
+      if (member_in_class_scope(l.header, innermost_scope()->number) != nullptr) {
+        error_at_pos_with_str(101, &f->position, member_name);
+        continue;
+      }
+      a_boolean quiet = false;
+      a_symbol *s = enter_symbol_for_locator(sk_field, &l, scope_stk_top, &quiet);
+      set_class_membership(s, nullptr, body->class_type);
+      s->kind_data.field = f;
+      note_declaration_reference(s);
+    }
+    return;
+  }
+  if (state->specifier_flags & dsf_definition) {
+    if (state->storage_class == sc_typedef)
+      diag_at_pos(strict ? strict_severity : es_warning, 375, &state->start_position);
+    else if (state->storage_class != sc_unspecified)
+      error_at_pos(80, &state->storage_class_position);
+    if (state->specifier_flags & dsf_virtual)
+      error_at_pos(377, &state->virtual_position);
+    if (state->specifier_flags & dsf_inline)
+      error_at_pos(326, &state->inline_position);
+    return;
+  }
+  if (state->specifier_flags & dsf_elaborated_type)
+    return;
+  if (state->storage_class == sc_typedef)
+    diag_at_pos(strict ? strict_severity : es_warning, 375, &state->start_position);
+  else if (!(state->specifier_flags & dsf_error))
+    error_at_pos(64, &state->start_position);
+}
+
+// Whether a member function declarator is followed by its body.
+a_boolean body_follows(a_boolean is_constructor) {
+  return curr_token == tok_lbrace || curr_token == kw_try ||
+         (is_constructor && curr_token == tok_colon);
+}
+
+void class_member_declaration(a_class_body_state *body) {
+  a_decl_parse_state state = decl_parse_state_template;
+  state.start_position = curr_token_pos;
+  a_source_position_block block;
+  init_null_source_positions(&block);
+  state.position_block = &block;
+  ++stop_token_stack->stop_token_array[tok_colon];
+  decl_specifiers(member_specifier_options, &state, &block);
+  --stop_token_stack->stop_token_array[tok_colon];
+  if (state.specifier_flags & dsf_friend)
+    body->member_flags |= cbm_has_friend;
+  if (curr_token == tok_semicolon) {
+    member_decl_without_declarator(body, &state);
+    get_token();
+    return;
+  }
+  a_boolean first = true;
+  ++stop_token_stack->stop_token_array[tok_comma];
+  for (;;) {
+    reset_declarator_fields(&state);
+    a_locator name = empty_locator;
+    name.position = curr_token_pos;
+    a_decl_parse_record info;
+    init_decl_parse_record(&info);
+    long width = -2;
+    a_boolean named = false;
+    if (curr_token == tok_colon) {
+      state.declared_type = state.specifier_type != nullptr ? state.specifier_type : error_type();
+    } else {
+      ++stop_token_stack->stop_token_array[tok_colon];
+      declarator(dro_name_allowed | dro_member_lookup, &state, body->class_type, &name, &info,
+                 nullptr);
+      --stop_token_stack->stop_token_array[tok_colon];
+      named = (state.declarator_flags & drf_name) != 0 && !is_error_locator(&name);
+    }
+    a_type_ptr type = state.declared_type != nullptr ? state.declared_type : error_type();
+    a_boolean is_function = state.storage_class != sc_typedef && !is_error_type(type) &&
+                            skip_typedefs(type)->kind == tk_routine;
+    if ((state.specifier_flags & dsf_no_type_specifier) && !(state.specifier_flags & dsf_error) &&
+        !(is_function && named && special_kind_of_name(&name, body->class_type) != 0))
+      report_missing_type_specifier(&state.start_position, state.specifier_type, true, false,
+                                    false, !is_function);
+    if (named && locator_is_qualified(&name) && !(state.specifier_flags & dsf_friend)) {
+      if (locator_qualifying_class(&name) != body->class_type)
+        error_at_pos(427, &name.position);
+      name.qual_flags &= static_cast<a_byte>(~(LQ_QUALIFIED | LQ_GLOBAL_QUALIFIED));
+      name.qualifier = nullptr;
+      name.flags &= static_cast<a_byte>(~(LF_CLASS_QUALIFIER | LF_EXPLICITLY_QUALIFIED));
+    }
+    a_boolean ended_with_body = false;
+    if (is_function) {
+      if (state.specifier_flags & dsf_mutable)
+        error_at_pos(719, &state.start_position);
+      a_byte special = named ? special_kind_of_name(&name, body->class_type) : 0;
+      a_boolean definition = body_follows(special == 1);
+      if (definition && !first)
+        error_at_curr_pos(65);
+      a_symbol *symbol = nullptr;
+      if (!named) {
+        // Reported by the declarator.
+      } else if (state.specifier_flags & dsf_friend) {
+        symbol = declare_friend_function(body, &state, &name, &info, definition);
+        if (state.specifier_flags & dsf_virtual)
+          error_at_pos(377, &state.virtual_position);
+      } else {
+        if ((state.specifier_flags & dsf_explicit) && special != 1)
+          error_at_pos(771, &state.start_position);
+        a_member_function_request request;
+        request.name = name;
+        request.type = type;
+        request.storage_class = state.storage_class == sc_static ? sc_static : sc_unspecified;
+        if (state.storage_class != sc_unspecified && state.storage_class != sc_static &&
+            state.storage_class != sc_extern)
+          error_at_pos(80, &state.storage_class_position);
+        request.is_virtual = (state.specifier_flags & dsf_virtual) != 0;
+        request.is_inline = (state.specifier_flags & dsf_inline) != 0;
+        request.is_explicit = (state.specifier_flags & dsf_explicit) != 0;
+        request.definition = definition;
+        symbol = declare_member_function(&request, body);
+        if (curr_token == tok_assign && !definition) {
+          scan_pure_specifier(symbol, body);
+        } else if (!definition && symbol != nullptr && symbol->kind_data.routine != nullptr &&
+                   symbol->kind_data.routine->is_virtual &&
+                   (body->state_flags & cbs_local_class)) {
+          error_at_pos_with_sym(329, &name.position, symbol);
+        }
+      }
+      if (definition) {
+        a_decl_parse_state saved = state;
+        saved.symbol = symbol;
+        defer_member_body(symbol, &saved, &info, body->class_type, special == 1);
+        ended_with_body = true;
+      }
+    } else if (state.storage_class == sc_typedef) {
+      if (named)
+        declare_member_typedef(body, &state, &name);
+    } else if (state.specifier_flags & dsf_friend) {
+      error_at_pos(277, &state.start_position);
+    } else {
+      if (state.specifier_flags & dsf_virtual)
+        error_at_pos(314, &state.virtual_position);
+      if (state.specifier_flags & dsf_inline)
+        error_at_pos(325, &state.inline_position);
+      if (state.storage_class == sc_static && named) {
+        if (state.specifier_flags & dsf_mutable)
+          error_at_pos(719, &state.start_position);
+        declare_static_data_member(body, &state, &name);
+      } else {
+        if (state.storage_class != sc_unspecified && state.storage_class != sc_static)
+          error_at_pos(80, &state.storage_class_position);
+        if (curr_token == tok_colon) {
+          a_source_position colon = curr_token_pos;
+          get_token();
+          width = scan_bit_field_width(type, named, named ? &name.position : &colon);
+          if (width == -1)
+            state.declared_type = error_type();
+        }
+        if (curr_token == tok_assign && named && width < 0 && !is_error_type(type) &&
+            (get_type_qualifiers(type, false) & TQ_CONST) &&
+            (f_skip_typerefs(type)->kind == tk_integer || f_skip_typerefs(type)->kind == tk_pointer)) {
+          declare_member_constant(body, &state, &name);
+        } else if (named || width >= 0) {
+          declare_data_member(body, &state, &name, named, width);
+          if (curr_token == tok_assign) {
+            error_at_curr_pos(321);
+            skip_to_curr_stop_token();
+          }
+        }
+      }
+    }
+    free_symbol_list(info.param_symbols);
+    if (ended_with_body) {
+      if (curr_token == tok_semicolon)
+        get_token();
+      --stop_token_stack->stop_token_array[tok_comma];
+      return;
+    }
+    first = false;
+    if (curr_token != tok_comma)
+      break;
+    get_token();
+  }
+  --stop_token_stack->stop_token_array[tok_comma];
+  if (state.specifier_flags & dsf_explicit) {
+    // Reported at the declarator when it was no constructor.
+  }
+  if (curr_token == tok_semicolon) {
+    get_token();
+  } else if (curr_token == tok_rbrace) {
+    diag_at_curr_pos(strict ? strict_severity : es_discretionary_error, 65);
+  } else {
+    error_at_curr_pos(65);
+    skip_to_curr_stop_token();
+    if (curr_token == tok_semicolon)
+      get_token();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Implicit special members and completion.
+
+a_type_ptr const_reference_to(a_type_ptr class_type, a_boolean is_const) {
+  a_type_ptr referenced = is_const ? f_make_qualified_type(class_type, TQ_CONST) : class_type;
+  return make_reference_type(referenced);
+}
+
+a_type_ptr implicit_member_type(a_type_ptr return_type, a_type_ptr param_type) {
+  a_type_ptr routine = alloc_type(tk_routine);
+  routine->variant.routine.return_type = return_type;
+  routine->variant.routine.extra_info->prototyped = 1;
+  if (param_type != nullptr) {
+    a_param_type_ptr last = nullptr;
+    a_param_type_ptr param = make_param_type_at(param_type, &null_source_position);
+    param->declared_type = param_type;
+    append_param_type_after(routine, param, &last);
+  }
+  return routine;
+}
+
+void declare_implicit_member(a_class_body_state *body, a_byte special, a_type_ptr param_type) {
+  a_type_ptr class_type = body->class_type;
+  a_member_function_request request;
+  request.implicit = true;
+  request.name = empty_locator;
+  request.name.position = body->tag != nullptr ? body->tag->decl_position : null_source_position;
+  a_type_ptr return_type = void_type();
+  if (special == 1) {
+    const char *n = class_name(class_type);
+    lookup_symbol_header(n, std::strlen(n), &request.name);
+  } else if (special == 2) {
+    const char *n = class_name(class_type);
+    lookup_symbol_header(n, std::strlen(n), &request.name);
+    make_destructor_name_locator(&request.name);
+  } else {
+    make_operator_locator(15, &request.name, &request.name.position);
+    return_type = make_reference_type(class_type);
+  }
+  request.name.symbol = nullptr;
+  request.type = implicit_member_type(return_type, param_type);
+  a_byte saved_access = body->access;
+  body->access = 0;
+  a_symbol *symbol = declare_member_function(&request, body);
+  body->access = saved_access;
+  if (symbol != nullptr && special == 1 && param_type == nullptr &&
+      !(body->state_flags & cbs_needs_construction))
+    symbol->kind_data.routine->trivial_default_constructor = 1;
+}
+
+// Whether the implicit copy operation may take a const reference: every base and class
+// member whose copy operation exists takes one.
+a_boolean implicit_copy_takes_const(a_type_ptr class_type, a_boolean assignment) {
+  auto class_takes_const = [&](a_type_ptr t) {
+    a_class_type_supplement_ptr e = class_extra(t);
+    if (e == nullptr)
+      return true;
+    if (!assignment)
+      return !(e->property_flags[0] & CIP_HAS_COPY_CONSTRUCTOR) ||
+             (e->property_flags[0] & CIP_COPY_CONSTRUCTOR_TAKES_CONST);
+    a_class_symbol_supplement *info = class_info_of(t);
+    if (info == nullptr || info->assignment_operators == nullptr)
+      return true;
+    a_boolean any = false, any_const = false;
+    for_each_function(info->assignment_operators, [&](a_routine_ptr r) {
+      a_boolean takes_const = false;
+      if (has_copy_parameter_form(r, t, &takes_const)) {
+        any = true;
+        if (takes_const)
+          any_const = true;
+      }
+    });
+    return !any || any_const;
+  };
+  a_class_type_supplement_ptr extra = class_extra(class_type);
+  for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next)
+    if ((b->is_direct || b->is_virtual) && !class_takes_const(skip_typedefs(b->type)))
+      return false;
+  for (a_field_ptr f = class_type->variant.class_struct_union.field_list; f != nullptr;
+       f = f->next) {
+    if (is_error_type(f->type))
+      continue;
+    a_type_ptr t = skip_typedefs(f->type);
+    while (t->kind == tk_array)
+      t = skip_typedefs(t->variant.array.element_type);
+    if (is_class_kind(t) && !class_takes_const(t))
+      return false;
+  }
+  return true;
+}
+
+void declare_implicit_members(a_class_body_state *body) {
+  a_type_ptr class_type = body->class_type;
+  a_class_type_supplement_ptr extra = class_extra(class_type);
+  a_class_symbol_supplement *info = class_info_of(class_type);
+  if (info == nullptr || class_name(class_type) == nullptr)
+    return;
+  a_boolean declares_copy_assignment = false;
+  for_each_function(info->assignment_operators, [&](a_routine_ptr r) {
+    a_boolean takes_const = false;
+    if (has_copy_parameter_form(r, class_type, &takes_const))
+      declares_copy_assignment = true;
+  });
+  if (declares_copy_assignment) {
+    extra->property_flags[0] &= static_cast<a_byte>(~CIP_TRIVIAL_COPY_ASSIGNMENT);
+    body->member_flags |= cbm_not_trivial;
+  }
+  a_boolean had_constructor = info->constructor != nullptr;
+  if (!had_constructor && (body->member_flags & cbm_not_trivial))
+    declare_implicit_member(body, 1, nullptr);
+  a_boolean need_copy_constructor =
+      info->constructor != nullptr && !(extra->property_flags[0] & CIP_HAS_COPY_CONSTRUCTOR);
+  a_boolean need_destructor =
+      (body->state_flags & (cbs_member_has_destructor | cbs_base_has_destructor)) != 0 &&
+      extra->destructor == nullptr;
+  a_boolean need_copy_assignment = !declares_copy_assignment &&
+                                   (body->member_flags & cbm_not_trivial) &&
+                                   !((cfront_2_1 || cfront_3_0) && info->assignment_operators);
+  if (need_copy_constructor)
+    declare_implicit_member(body, 1,
+                            const_reference_to(class_type, implicit_copy_takes_const(class_type, false)));
+  if (need_destructor)
+    declare_implicit_member(body, 2, nullptr);
+  if (need_copy_assignment)
+    declare_implicit_member(body, 4,
+                            const_reference_to(class_type, implicit_copy_takes_const(class_type, true)));
+}
+
+// Virtual functions without a number get the class's next numbers, in member order.
+void assign_virtual_function_numbers(a_class_body_state *body) {
+  a_type_ptr class_type = body->class_type;
+  if (!class_type->variant.class_struct_union.is_polymorphic)
+    return;
+  a_class_type_supplement_ptr extra = class_extra(class_type);
+  a_pointers_block *block = pointers_block_of_entry(innermost_scope());
+  for (a_symbol *s = block->first_symbol; s != nullptr; s = s->next_in_scope) {
+    for_each_function(s, [&](a_routine_ptr r) {
+      if (!r->is_virtual || r->virtual_function_index != 0)
+        return;
+      if (extra->virtual_function_count >= 65535) {
+        error_at_curr_pos(316);
+        r->virtual_function_index = 1;
+        return;
+      }
+      r->virtual_function_index = ++extra->virtual_function_count;
+    });
+  }
+  extra->has_virtual_function_info = 1;
+}
+
+// Whether the class declares a function that overrides the routine (same name, same
+// parameters and this qualifiers).
+a_boolean class_overrides(a_type_ptr class_type, a_routine_ptr routine) {
+  a_symbol *symbol = routine->source_corresp.symbol;
+  if (symbol == nullptr)
+    return false;
+  if (routine->special_kind == 2) {
+    a_class_type_supplement_ptr extra = class_extra(class_type);
+    return extra->destructor != nullptr;
+  }
+  a_boolean found = false;
+  for (a_symbol *list : {symbol->header->symbols, symbol->header->inactive_symbols})
+    for (a_symbol *s = list; s != nullptr && !found; s = s->next) {
+      if (!(s->flags1 & SF1_IS_CLASS_MEMBER) || s->parent != class_type)
+        continue;
+      for_each_function(s, [&](a_routine_ptr r) {
+        if (!found && same_signature(r, routine->type))
+          found = true;
+      });
+    }
+  return found;
+}
+
+void add_pure_virtual(a_class_type_supplement_ptr extra, a_routine_ptr routine) {
+  a_pure_virtual_entry *e =
+      static_cast<a_pure_virtual_entry *>(alloc_file_scope_il_entry(sizeof(a_pure_virtual_entry)));
+  e->routine = routine;
+  e->next = extra->pure_virtuals;
+  extra->pure_virtuals = e;
+}
+
+// The pure virtual functions without a final overrider: the class's own, and those of its
+// direct bases that it does not override. The class is abstract when any remain.
+void determine_abstract(a_class_body_state *body) {
+  a_type_ptr class_type = body->class_type;
+  a_class_type_supplement_ptr extra = class_extra(class_type);
+  a_pointers_block *block = pointers_block_of_entry(innermost_scope());
+  for (a_symbol *s = block->first_symbol; s != nullptr; s = s->next_in_scope)
+    for_each_function(s, [&](a_routine_ptr r) {
+      if (r->is_pure_virtual)
+        add_pure_virtual(extra, r);
+    });
+  for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next) {
+    if (!b->is_direct)
+      continue;
+    a_class_type_supplement_ptr base_extra = class_extra(b->type);
+    if (base_extra == nullptr)
+      continue;
+    for (a_pure_virtual_entry *e = base_extra->pure_virtuals; e != nullptr; e = e->next)
+      if (!class_overrides(class_type, e->routine))
+        add_pure_virtual(extra, e->routine);
+  }
+  class_type->variant.class_struct_union.is_abstract = extra->pure_virtuals != nullptr;
+}
+
+void complete_class_type(a_class_body_state *body) {
+  a_type_ptr class_type = body->class_type;
+  a_class_type_supplement_ptr extra = class_extra(class_type);
+  body->access = 0;
+  if (!(body->member_flags & cbm_not_aggregate))
+    extra->property_flags[1] |= CIP2_AGGREGATE;
+  if (body->member_flags & cbm_has_const_or_ref_member) {
+    a_class_symbol_supplement *info = class_info_of(class_type);
+    if (info != nullptr && info->constructor == nullptr && body->tag != nullptr &&
+        !(extra->property_flags[1] & CIP2_AGGREGATE))
+      diag_at_pos_with_sym(es_warning, 369, &body->tag->decl_position, body->tag);
+  }
+  declare_implicit_members(body);
+  if ((extra->property_flags[1] & CIP2_AGGREGATE) && !(body->member_flags & cbm_not_trivial))
+    extra->property_flags[1] |= CIP2_TRIVIAL_CLASS;
+  a_class_symbol_supplement *info = class_info_of(class_type);
+  (void)info;
+  // The class's member symbols, for the class information.
+  if (body->tag != nullptr && body->tag->supplement.class_info != nullptr)
+    body->tag->supplement.class_info->position = body->tag->decl_position;
+  assign_virtual_function_numbers(body);
+  layout_class_type(class_type);
+  determine_abstract(body);
+}
+
+// ---------------------------------------------------------------------------
+// Deferred member bodies.
+
+void parse_deferred_member(a_deferred_member *d) {
+  if (!d->has_body || d->symbol == nullptr || d->symbol->kind_data.routine == nullptr) {
+    clear_token_cache(&d->body);
+    return;
+  }
+  int reopened = 0;
+  a_routine_ptr routine = d->symbol->kind_data.routine;
+  if (routine->source_corresp.is_class_member)
+    reopened = reactivate_class_scopes(d->class_type);
+  else
+    reopened = reactivate_class_scopes(d->class_type);
+  rescan_token_cache(&d->body);
+  a_decl_parse_record info;
+  init_decl_parse_record(&info);
+  info.param_symbols = d->param_symbols;
+  info.flags |= DPR_DEFINITION;
+  function_definition(&d->state, &info);
+  free_symbol_list(info.param_symbols);
+  // The end-of-source token that ends the cached body.
+  if (curr_token == tok_end_of_source)
+    get_token();
+  pop_reactivated_class_scopes(reopened);
+}
+
+void process_deferred_members() {
+  while (deferred_first != nullptr) {
+    a_deferred_member *d = deferred_first;
+    deferred_first = d->next;
+    if (deferred_first == nullptr)
+      deferred_last = nullptr;
+    parse_deferred_member(d);
+    delete d;
+  }
+}
+
+struct a_class_nesting_guard {
+  a_class_nesting_guard() {
+    if (++class_nesting > max_class_nesting)
+      catastrophic_error_at_curr_pos(143);
+  }
+  ~a_class_nesting_guard() { --class_nesting; }
+};
+
+} // namespace
+
+a_boolean cpp_entities_declared = false;
+
+void class_decl_one_time_init() {}
+void class_decl_init() {}
+
+void class_decl_unit_init() {
+  cpp_entities_declared = false;
+  class_nesting = 0;
+  innermost_body = nullptr;
+  while (deferred_first != nullptr) {
+    a_deferred_member *d = deferred_first;
+    deferred_first = d->next;
+    delete d;
+  }
+  deferred_last = nullptr;
+}
+
+a_class_symbol_supplement *class_info_of(a_type_ptr class_type) {
+  if (class_type == nullptr)
+    return nullptr;
+  a_symbol *tag = skip_typedefs(class_type)->source_corresp.symbol;
+  if (tag == nullptr || (tag->kind != sk_class_or_struct_tag && tag->kind != sk_union_tag))
+    return nullptr;
+  return tag->supplement.class_info;
+}
+
+void diagnose_abstract_class_use(an_error_code message, a_type_ptr class_type,
+                                 const a_source_position *position) {
+  a_type_ptr plain = skip_typedefs(class_type);
+  start_error_at_pos_with_type(message, position, plain);
+  a_class_type_supplement_ptr extra = class_extra(plain);
+  for (a_pure_virtual_entry *e = extra != nullptr ? extra->pure_virtuals : nullptr; e != nullptr;
+       e = e->next) {
+    a_symbol *symbol = e->routine->source_corresp.symbol;
+    if (symbol == nullptr)
+      continue;
+    if (e->routine->source_corresp.parent == plain)
+      add_diag_note_with_sym(858, symbol);
+    else
+      add_diag_note_with_sym(859, symbol);
+  }
+  end_grouped_diag();
+}
+
+a_boolean class_is_abstract(a_type_ptr class_type) {
+  return type_is_class(class_type) &&
+         skip_typedefs(class_type)->variant.class_struct_union.is_abstract;
+}
+
+a_boolean scan_class_body(a_type_ptr type, a_symbol *tag) {
+  a_class_nesting_guard nesting;
+  a_class_body_state body;
+  std::memset(static_cast<void *>(&body), 0, sizeof body);
+  body.class_type = type;
+  body.tag = tag;
+  body.member_flags = cbm_no_member_yet;
+  body.access = type->kind == tk_class ? 2 : 0;
+  body.enclosing = innermost_body;
+  a_class_type_supplement_ptr extra = class_extra(type);
+  extra->property_flags[0] |= CIP_TRIVIAL_COPY_ASSIGNMENT | CIP_TRIVIAL_COPY_CONSTRUCTOR;
+  if (routine_scope_index >= 0 || in_local_class) {
+    body.state_flags |= cbs_local_class;
+    extra->is_local = 1;
+  }
+  if (curr_token == tok_colon) {
+    scan_base_clause(&body);
+    if (curr_token != tok_lbrace) {
+      if (type->kind != tk_union)
+        error_at_curr_pos(243);
+      skip_to_curr_stop_token();
+      extra->base_classes = nullptr;
+      return false;
+    }
+  }
+  if (type->variant.class_struct_union.pack_alignment == 0)
+    type->variant.class_struct_union.pack_alignment = current_pack_alignment();
+  a_saved_pack_state saved_pack;
+  save_pack_state(tag, &saved_pack);
+  if (tag != nullptr)
+    write_browse_entry(RFL_DECLARATION, tag, &tag->decl_position, false);
+  get_token(); // "{"
+  push_scope(ssk_class, -1, type, nullptr);
+  a_class_symbol_supplement *info = class_info_of(type);
+  if (info != nullptr)
+    info->scope_number = innermost_scope()->number;
+  innermost_scope()->class_body_state = &body;
+  innermost_body = &body;
+  if (tag != nullptr && !is_unnamed_tag_symbol(tag))
+    enter_injected_class_name(tag);
+  push_stop_token_stack();
+  ++stop_token_stack->stop_token_array[tok_rbrace];
+  ++stop_token_stack->stop_token_array[tok_semicolon];
+  while (curr_token != tok_rbrace && curr_token != tok_end_of_source) {
+    select_curr_construct_pragmas(false);
+    if (scan_access_specifiers(&body) && curr_token == tok_rbrace)
+      break;
+    if (curr_token == tok_semicolon) {
+      diag_at_curr_pos(strict ? strict_severity : es_warning, 381);
+      discard_curr_construct_pragmas();
+      get_token();
+      continue;
+    }
+    if (curr_token == kw_using) {
+      member_using_declaration(&body, false);
+      if (!expect_token(tok_semicolon, 65) && curr_token == tok_semicolon)
+        get_token();
+      continue;
+    }
+    if (curr_token == kw_template || curr_token == kw_export)
+      internal_error("class_member_declaration: member templates are not built yet");
+    if (qualified_name_follows()) {
+      // "A::b;" names a base member: an access declaration.
+      a_token_cache ahead;
+      init_token_cache(&ahead, 0);
+      a_boolean access_declaration = false;
+      a_token_kind previous = tok_error;
+      while ((curr_token == tok_identifier && previous != tok_identifier) ||
+             (curr_token == tok_colon_colon && previous != tok_colon_colon)) {
+        previous = curr_token;
+        cache_curr_token(&ahead);
+        get_token();
+      }
+      access_declaration = curr_token == tok_semicolon;
+      rescan_token_cache(&ahead);
+      if (access_declaration) {
+        member_using_declaration(&body, true);
+        expect_token(tok_semicolon, 65);
+        continue;
+      }
+    }
+    class_member_declaration(&body);
+  }
+  process_curr_token_pragmas();
+  --stop_token_stack->stop_token_array[tok_semicolon];
+  --stop_token_stack->stop_token_array[tok_rbrace];
+  pop_stop_token_stack();
+  expect_token(tok_rbrace, 67);
+  complete_class_type(&body);
+  write_browse_end_of_class();
+  innermost_body = body.enclosing;
+  pop_scope();
+  restore_pack_state(&saved_pack);
+  if (class_nesting == 1)
+    process_deferred_members();
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Layout.
+
+namespace {
+
+a_targ_size_t align_up(a_targ_size_t value, a_byte alignment) {
+  if (alignment <= 1)
+    return value;
+  return (value + alignment - 1) / alignment * alignment;
+}
+
+a_byte packed(a_byte alignment, a_byte pack) {
+  return pack != 0 && alignment > pack ? pack : alignment;
+}
+
+a_boolean class_is_empty(a_type_ptr type) {
+  return type->variant.class_struct_union.is_empty_class && type->size == targ_empty_class_size;
+}
+
+// Whether a subobject of the empty class already sits at the offset in the class being
+// laid out (bases placed so far, or the first member at offset 0).
+a_boolean empty_base_collides(a_class_type_supplement_ptr extra, a_type_ptr empty,
+                              a_targ_size_t offset, a_base_class_ptr self) {
+  for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next) {
+    if (b == self || !b->is_direct || b->is_virtual || b->offset == static_cast<a_targ_size_t>(-1))
+      continue;
+    a_type_ptr t = skip_typedefs(b->type);
+    if (b->offset == offset && (t == empty || find_base_class_of(t, empty) != nullptr))
+      return true;
+  }
+  return false;
+}
+
+} // namespace
+
+void layout_class_type(a_type_ptr type) {
+  a_class_type_supplement_ptr extra = class_extra(type);
+  if (extra == nullptr) {
+    layout_struct_type(type);
+    return;
+  }
+  set_class_bit_order(type);
+  a_byte pack = type->variant.class_struct_union.pack_alignment;
+  a_targ_size_t offset = 0;
+  a_byte alignment = static_cast<a_byte>(targ_empty_class_size);
+  a_boolean empty = type->variant.class_struct_union.field_list == nullptr &&
+                    !type->variant.class_struct_union.is_polymorphic &&
+                    !type->variant.class_struct_union.has_virtual_bases;
+  for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next) {
+    b->offset = static_cast<a_targ_size_t>(-1);
+    if (b->is_direct && !class_is_empty(skip_typedefs(b->type)))
+      empty = false;
+  }
+  type->variant.class_struct_union.is_empty_class = empty;
+  // Direct non-virtual bases; empty ones afterwards.
+  a_targ_size_t first_nonempty = static_cast<a_targ_size_t>(-1);
+  for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next) {
+    if (!b->is_direct || b->is_virtual)
+      continue;
+    a_type_ptr base = skip_typedefs(b->type);
+    if (targ_empty_base_optimization && class_is_empty(base))
+      continue;
+    a_class_type_supplement_ptr base_extra = class_extra(base);
+    a_byte base_alignment = packed(base_extra != nullptr && base_extra->non_virtual_alignment != 0
+                                       ? base_extra->non_virtual_alignment
+                                       : base->alignment,
+                                   pack);
+    a_targ_size_t base_size = base_extra != nullptr && base->variant.class_struct_union.has_virtual_bases
+                                  ? base_extra->non_virtual_size
+                                  : base->size;
+    offset = align_up(offset, base_alignment);
+    if (base_alignment > alignment)
+      alignment = base_alignment;
+    b->offset = offset;
+    if (first_nonempty == static_cast<a_targ_size_t>(-1))
+      first_nonempty = offset;
+    offset += base_size;
+  }
+  if (targ_empty_base_optimization) {
+    for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next) {
+      if (!b->is_direct || b->is_virtual || b->offset != static_cast<a_targ_size_t>(-1))
+        continue;
+      a_type_ptr base = skip_typedefs(b->type);
+      a_targ_size_t at = 0;
+      if (empty_base_collides(extra, base, at, b)) {
+        at = offset;
+        while (empty_base_collides(extra, base, at, b))
+          at += targ_empty_class_size;
+        if (at + targ_empty_class_size > offset)
+          offset = at + targ_empty_class_size;
+      }
+      b->offset = at;
+    }
+  }
+  layout_fields(type, &offset, &alignment);
+  // The virtual function information pointer: the primary base's, else one of its own.
+  if (type->variant.class_struct_union.is_polymorphic) {
+    if (extra->primary_base != nullptr) {
+      a_class_type_supplement_ptr primary = class_extra(extra->primary_base->type);
+      extra->virtual_function_info_offset =
+          extra->primary_base->offset + (primary != nullptr ? primary->virtual_function_info_offset : 0);
+    } else {
+      a_byte a = packed(targ_virtual_function_info_pointer_alignment, pack);
+      offset = align_up(offset, a);
+      if (a > alignment)
+        alignment = a;
+      extra->virtual_function_info_offset = offset;
+      offset += targ_virtual_function_info_pointer_size;
+    }
+    extra->has_virtual_function_info = 1;
+  }
+  if (type->variant.class_struct_union.has_virtual_bases) {
+    // A pointer for each virtual base that no non-virtual base shares.
+    for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next) {
+      if (!b->is_virtual)
+        continue;
+      a_boolean shared = false;
+      for (a_base_class_ptr d = extra->base_classes; d != nullptr; d = d->next)
+        if (d->is_direct && !d->is_virtual &&
+            find_base_class_of(skip_typedefs(d->type), skip_typedefs(b->type)) != nullptr)
+          shared = true;
+      if (shared)
+        continue;
+      a_byte a = packed(targ_virtual_base_pointer_alignment, pack);
+      offset = align_up(offset, a);
+      if (a > alignment)
+        alignment = a;
+      b->has_own_virtual_base_pointer = 1;
+      b->virtual_base_pointer_offset = offset;
+      offset += targ_virtual_base_pointer_size;
+    }
+    extra->non_virtual_size = offset;
+    extra->non_virtual_alignment = alignment;
+    offset = align_up(offset, alignment);
+    for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next) {
+      if (!b->is_virtual)
+        continue;
+      a_type_ptr base = skip_typedefs(b->type);
+      a_byte a = packed(base->alignment, pack);
+      offset = align_up(offset, a);
+      if (a > alignment)
+        alignment = a;
+      b->offset = offset;
+      offset += base->size;
+    }
+  } else {
+    extra->non_virtual_size = offset;
+    extra->non_virtual_alignment = alignment;
+  }
+  // Indirect non-virtual bases: their direct base's offset plus their place in it.
+  for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next) {
+    if (b->is_direct || b->is_virtual || b->inherited_from == nullptr)
+      continue;
+    a_base_class_ptr via = b->inherited_from;
+    a_base_class_ptr inner = find_base_class_in_list(class_extra(via->type)->base_classes,
+                                                     skip_typedefs(b->type));
+    b->offset = via->offset + (inner != nullptr ? inner->offset : 0);
+  }
+  offset = align_up(offset, alignment);
+  if (offset == 0)
+    offset = targ_empty_class_size;
+  if (offset < alignment)
+    offset = alignment;
+  extra->data_size = offset;
+  type->size = offset;
+  type->alignment = alignment;
+  type->incomplete = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Default arguments.
+
+void scan_default_argument(a_param_type_ptr param, a_type_ptr param_type) {
+  get_token(); // "="
+  a_boolean not_constant = false;
+  a_constant value;
+  std::memset(static_cast<void *>(&value), 0, sizeof value);
+  an_expr_node_ptr node = scan_initializer_expression(param_type, false, &not_constant, &value);
+  if (node == nullptr && value.kind != ck_error) {
+    a_constant_ptr copy = alloc_constant(value.kind);
+    *copy = value;
+    node = make_node_for_constant(copy);
+  }
+  param->default_arg_expr = node;
+  param->has_default_arg = 1;
+}
+
+// ---------------------------------------------------------------------------
+// Member bodies outside the class.
+
+void declare_this_parameter(a_routine_ptr routine) {
+  if (routine == nullptr || routine->type == nullptr)
+    return;
+  a_routine_type_supplement_ptr extra = routine_extra(routine->type);
+  if (extra->class_type == nullptr || routine->storage_class == sc_static)
+    return;
+  a_type_ptr class_type = extra->class_type;
+  if (extra->this_qualifiers != 0)
+    class_type = f_make_qualified_type(class_type, extra->this_qualifiers);
+  a_type_ptr this_type = make_pointer_type(class_type, 0);
+  a_variable_ptr variable = alloc_variable(sc_auto);
+  variable->type = this_type;
+  variable->is_parameter = 1;
+  variable->this_parameter = 1;
+  variable->block_local = 1;
+  variable->position = routine->source_corresp.decl_position;
+  an_il_scope_ptr scope = innermost_scope()->il_scope;
+  if (scope != nullptr)
+    scope->this_parameter = variable;
+}
+
+void scan_constructor_initializers(a_routine_ptr routine) {
+  a_source_position colon = curr_token_pos;
+  get_token(); // ":"
+  a_routine_type_supplement_ptr rx =
+      routine != nullptr ? routine_extra(routine->type) : nullptr;
+  a_type_ptr class_type = rx != nullptr ? rx->class_type : nullptr;
+  if (routine == nullptr || routine->special_kind != 1 || class_type == nullptr) {
+    error_at_pos(130, &colon);
+    skip_to_curr_stop_token();
+    return;
+  }
+  class_type = skip_typedefs(class_type);
+  ++stop_token_stack->stop_token_array[tok_lbrace];
+  ++stop_token_stack->stop_token_array[tok_comma];
+  for (;;) {
+    if (qualified_name_follows())
+      coalesce_qualified_name();
+    if (curr_token != tok_identifier) {
+      error_at_curr_pos(40);
+      skip_to_curr_stop_token();
+      break;
+    }
+    a_locator name = curr_token_locator;
+    name.symbol = nullptr;
+    a_source_position position = curr_token_pos;
+    a_type_ptr target_type = nullptr;
+    a_symbol *member = locator_is_qualified(&name)
+                           ? nullptr
+                           : class_member_id_lookup(&name, class_type, 0x1000);
+    if (member != nullptr && member->kind == sk_field && member->parent == class_type) {
+      target_type = member->kind_data.field->type;
+    } else {
+      name.symbol = nullptr;
+      a_type_ptr base = class_type_of_symbol(type_name_lookup(&name));
+      if (base == nullptr || find_base_class_of(class_type, base) == nullptr) {
+        error_at_pos_with_str_and_type(292, &position, name.header->name, class_type);
+      } else {
+        target_type = base;
+      }
+    }
+    get_token();
+    if (!expect_token(tok_lparen, 125)) {
+      skip_to_curr_stop_token();
+      break;
+    }
+    ++stop_token_stack->stop_token_array[tok_rparen];
+    a_boolean single_scalar = target_type != nullptr && !type_is_class(target_type) &&
+                              !is_error_type(target_type);
+    while (curr_token != tok_rparen && curr_token != tok_end_of_source) {
+      if (single_scalar) {
+        a_boolean not_constant = false;
+        a_constant value;
+        std::memset(static_cast<void *>(&value), 0, sizeof value);
+        scan_initializer_expression(target_type, false, &not_constant, &value);
+        single_scalar = false;
+      } else {
+        an_operand operand;
+        scan_expr_full(&operand, nullptr, prec_assignment, 0);
+      }
+      if (curr_token != tok_comma)
+        break;
+      get_token();
+    }
+    --stop_token_stack->stop_token_array[tok_rparen];
+    expect_token(tok_rparen, 18);
+    if (curr_token != tok_comma)
+      break;
+    get_token();
+  }
+  --stop_token_stack->stop_token_array[tok_comma];
+  --stop_token_stack->stop_token_array[tok_lbrace];
+}
+
+void member_function_definition(a_decl_parse_state *state, a_decl_parse_record *info,
+                                 a_type_ptr class_type) {
+  int reopened = reactivate_class_scopes(class_type);
+  function_definition(state, info);
+  pop_reactivated_class_scopes(reopened);
+}
+
+// ---------------------------------------------------------------------------
+// Declarations whose name is qualified: members defined outside their class, and entities
+// of a namespace defined outside it.
+
+namespace {
+
+// The function of a symbol (a function or an overload set) with the routine type's
+// parameters and "this" qualifiers.
+a_symbol *matching_function(a_symbol *found, a_type_ptr routine_type) {
+  a_symbol *result = nullptr;
+  auto consider = [&](a_symbol *f) {
+    a_symbol *g = f;
+    while (g != nullptr && (g->kind == sk_namespace_projection || g->kind == sk_projection))
+      g = g->kind == sk_namespace_projection ? g->kind_data.projected
+                                             : g->kind_data.projection->projected;
+    if (result != nullptr || g == nullptr || !is_member_function_symbol(g) ||
+        g->kind_data.routine == nullptr)
+      return;
+    a_routine_ptr r = g->kind_data.routine;
+    if (same_parameter_types(r->type, routine_type) &&
+        routine_extra(r->type)->this_qualifiers == routine_extra(routine_type)->this_qualifiers)
+      result = g;
+  };
+  if (found == nullptr)
+    return nullptr;
+  if (found->kind == sk_overloaded_function) {
+    for (a_symbol *f = found->kind_data.overload_first; f != nullptr; f = f->next)
+      consider(f);
+  } else {
+    consider(found);
+  }
+  return result;
+}
+
+void report_no_member(a_locator *name) {
+  a_type_ptr cls = locator_qualifying_class(name);
+  a_namespace_ptr ns = locator_qualifying_namespace(name);
+  a_symbol *owner = cls != nullptr ? cls->source_corresp.symbol
+                    : ns != nullptr ? ns->source_corresp.symbol
+                                    : nullptr;
+  if (owner != nullptr)
+    error_at_pos_with_str_and_sym(135, &name->position, name->header->name, owner);
+  else
+    error_at_pos_with_str(20, &name->position, name->header->name);
+}
+
+// The definition of a variable or static data member found through a qualified name.
+void define_qualified_variable(a_decl_parse_state *state, a_symbol *symbol, a_locator *name) {
+  a_variable_ptr variable = symbol->kind_data.variable;
+  if (variable == nullptr)
+    return;
+  if (!f_types_are_compatible(variable->type, state->declared_type, TC_UNKNOWN_BOUND_OK)) {
+    error_at_pos_with_sym(147, &name->position, symbol);
+    return;
+  }
+  if (symbol->flags1 & SF1_DEFINED) {
+    error_at_pos_with_sym(247, &name->position, symbol);
+    return;
+  }
+  symbol->flags1 |= SF1_DEFINED;
+  if (variable->storage_class == sc_extern)
+    variable->storage_class = sc_unspecified;
+  record_symbol_declaration(RFL_DECLARATION | RFL_DEFINITION, symbol, &name->position);
+  state->symbol = symbol;
+  if (curr_token == tok_assign) {
+    a_source_position position = curr_token_pos;
+    get_token();
+    int reopened = reactivate_class_scopes(locator_qualifying_class(name));
+    a_type_ptr type = variable->type;
+    decl_initializer(&type, variable, &position, true);
+    variable->type = type;
+    pop_reactivated_class_scopes(reopened);
+  }
+}
+
+} // namespace
+
+int qualified_declaration_step(a_decl_parse_state *state, a_locator *name,
+                               a_decl_parse_record *info, a_boolean is_function) {
+  a_type_ptr cls = locator_qualifying_class(name);
+  a_boolean body = is_function && (curr_token == tok_lbrace || curr_token == kw_try ||
+                                   curr_token == tok_colon);
+  if (cls != nullptr && cls->incomplete) {
+    error_at_pos_with_type(70, &name->position, cls);
+    if (body) {
+      flush_until_matching_token();
+      if (curr_token == tok_rbrace)
+        get_token();
+      return 3;
+    }
+    return 0;
+  }
+  a_locator l = *name;
+  a_symbol *found = cls != nullptr ? class_member_id_lookup(&l, cls, 0x1000)
+                                   : qualified_id_lookup(&l, 0);
+  if (is_function) {
+    a_symbol *member = matching_function(found, state->declared_type);
+    if (member == nullptr) {
+      if (found == nullptr)
+        report_no_member(name);
+      else
+        error_at_pos_with_sym(147, &name->position, found->kind == sk_overloaded_function
+                                                        ? found->kind_data.overload_first
+                                                        : found);
+    } else if (!body) {
+      if (cls != nullptr)
+        error_at_pos_with_sym(392, &name->position, member);
+      else
+        record_symbol_declaration(RFL_DECLARATION, member, &name->position);
+      return 0;
+    } else if (member->kind_data.routine->has_definition) {
+      error_at_pos_with_sym(247, &name->position, member);
+      member = nullptr;
+    }
+    if (!body)
+      return 0;
+    if (member == nullptr) {
+      // The body is skipped.
+      if (curr_token == tok_colon || curr_token == kw_try) {
+        a_stop_set stop = {};
+        stop[tok_lbrace] = stop[tok_semicolon] = 1;
+        skip_to_stop_token(stop, 1);
+      }
+      if (curr_token == tok_lbrace) {
+        flush_until_matching_token();
+        if (curr_token == tok_rbrace)
+          get_token();
+      }
+      return 3;
+    }
+    a_routine_ptr routine = member->kind_data.routine;
+    routine->has_definition = 1;
+    member->flags1 |= SF1_DEFINED;
+    if (state->specifier_flags & dsf_inline)
+      routine->is_inline = 1;
+    record_symbol_declaration(RFL_DECLARATION | RFL_DEFINITION, member, &name->position);
+    state->symbol = member;
+    info->flags |= DPR_DEFINITION;
+    if (cls != nullptr) {
+      member_function_definition(state, info, cls);
+    } else {
+      a_namespace_ptr ns = locator_qualifying_namespace(name);
+      if (ns != nullptr && ns->variant.scope != nullptr) {
+        push_scope_full(ssk_namespace_reactivation, static_cast<long>(ns->variant.scope->number),
+                        nullptr, nullptr, ns, 0, nullptr, nullptr, nullptr, nullptr, 0);
+        function_definition(state, info);
+        pop_scope();
+      } else {
+        function_definition(state, info);
+      }
+    }
+    return 3;
+  }
+  a_symbol *entity = found;
+  while (entity != nullptr && entity->kind == sk_namespace_projection)
+    entity = entity->kind_data.projected;
+  if (entity == nullptr) {
+    report_no_member(name);
+  } else if (entity->kind == sk_static_data_member ||
+             (cls == nullptr && entity->kind == sk_variable)) {
+    define_qualified_variable(state, entity, name);
+    return 0;
+  } else if (entity->kind == sk_field) {
+    error_at_pos(246, &name->position);
+  } else {
+    error_at_pos_with_sym(147, &name->position, entity);
+  }
+  if (curr_token == tok_assign) {
+    get_token();
+    skip_to_curr_stop_token();
+  }
+  return 0;
+}

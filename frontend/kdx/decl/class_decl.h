@@ -1,0 +1,95 @@
+// C++ class bodies: base clauses, access specifiers, data members, member functions with
+// their deferred bodies and default arguments, static members, member typedefs, friends,
+// member using-declarations, virtual functions, the implicit special members, and the
+// completion of the class with its layout.
+#ifndef KDX_CLASS_DECL_H
+#define KDX_CLASS_DECL_H
+
+#include "decl_parse.h"
+#include "token_cache.h"
+
+// A member function whose body (or default arguments) waits for the class to be complete.
+struct a_deferred_member {
+  a_deferred_member *next;
+  a_symbol *symbol;              // the member function
+  a_type_ptr class_type;
+  a_param_entry *param_symbols;  // the parameters of the declarator (owned)
+  a_token_cache body;            // "{...}" with a constructor's initializers, end of source last
+  a_boolean has_body;
+  a_decl_parse_state state;      // copy of the declaration record
+};
+
+// The state of one class body being scanned.
+struct a_class_body_state {
+  a_type_ptr class_type;
+  a_symbol *tag;
+  a_byte member_flags; // cbm_ values
+  a_byte state_flags;  // cbs_ values
+  a_byte access;       // of the next member: 0 public, 1 protected, 2 private
+  a_field_ptr last_field;
+  int member_count;
+  int named_count;
+  a_class_body_state *enclosing;
+};
+enum {
+  cbm_no_member_yet = 0x01,
+  cbm_not_aggregate = 0x02,
+  cbm_not_trivial = 0x04,
+  cbm_has_named_member = 0x08,
+  cbm_has_friend = 0x10,
+  cbm_has_const_or_ref_member = 0x20
+};
+enum {
+  cbs_local_class = 0x01,
+  cbs_flexible_array_member = 0x02,
+  cbs_needs_construction = 0x04,
+  cbs_member_has_destructor = 0x08,
+  cbs_base_has_destructor = 0x10
+};
+
+// The unit declared something that only the C++ lowering can turn into C: a member
+// function, a base class, a namespace, a reference or an overloaded function.
+extern a_boolean cpp_entities_declared;
+
+void class_decl_one_time_init();
+void class_decl_init();
+void class_decl_unit_init();
+
+// The body at "{" (or ":" and a base clause) of a class, struct or union defined in C++;
+// the tag's type is completed and laid out. False when a base clause is not followed by a
+// body (message 243).
+a_boolean scan_class_body(a_type_ptr type, a_symbol *tag);
+// Lays out a class with its bases, its virtual function information pointer and its
+// virtual bases (C++); C structs keep layout_struct_type.
+void layout_class_type(a_type_ptr type);
+// The class information of a class type's tag symbol, or null.
+a_class_symbol_supplement *class_info_of(a_type_ptr class_type);
+
+// Default arguments of a parameter at "=" in a prototype: scanned (deferred inside a class
+// body) and stored with the parameter.
+void scan_default_argument(a_param_type_ptr param, a_type_ptr param_type);
+
+// The body of a member function defined outside its class, at "{" (or ":" for a
+// constructor's initializers): parsed with the class scopes reopened and "this" declared.
+void member_function_definition(a_decl_parse_state *state, a_decl_parse_record *info,
+                                a_type_ptr class_type);
+// A constructor's initializers at ":" (the members and bases they name are checked and the
+// arguments scanned).
+void scan_constructor_initializers(a_routine_ptr routine);
+// Declares "this" for a member function body of the routine (none for static members).
+void declare_this_parameter(a_routine_ptr routine);
+
+// A declarator whose name is qualified by a class or namespace: the definition of a
+// member function, static data member or namespace member declared before. 3 when the
+// declaration ended with a function body, else 0.
+int qualified_declaration_step(a_decl_parse_state *state, a_locator *name,
+                               a_decl_parse_record *info, a_boolean is_function);
+
+// Whether a class is abstract (a pure virtual function without a final overrider).
+a_boolean class_is_abstract(a_type_ptr class_type);
+// The message (322 for an object) with a note for each pure virtual function that makes
+// the class abstract.
+void diagnose_abstract_class_use(an_error_code message, a_type_ptr class_type,
+                                 const a_source_position *position);
+
+#endif

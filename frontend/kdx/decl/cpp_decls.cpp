@@ -1,0 +1,757 @@
+// C++ declarations outside class bodies: qualified names, namespace definitions and
+// aliases, using-directives and using-declarations, linkage specifications, and the class
+// scopes reopened for members defined outside their class.
+#include "cpp_decls.h"
+#include "access_check.h"
+#include "class_decl.h"
+
+#include <cstring>
+#include <string>
+
+#include "decl_parse.h"
+#include "decls.h"
+#include "error.h"
+#include "fe_options.h"
+#include "il_alloc.h"
+#include "il_scopes.h"
+#include "keyword_tokens.h"
+#include "lookup.h"
+#include "pragma.h"
+#include "scope_stk.h"
+#include "symbol_ref.h"
+#include "token_cache.h"
+#include "types.h"
+
+namespace {
+
+// The type of the conversion function name made last (a declarator takes it at once).
+a_symbol_header *last_conversion_header = nullptr;
+a_type_ptr last_conversion_type = nullptr;
+
+a_namespace_ptr unaliased_namespace(a_namespace_ptr ns) {
+  while (ns != nullptr && ns->is_alias && ns->variant.aliased != nullptr)
+    ns = ns->variant.aliased;
+  return ns;
+}
+
+a_symbol *resolved_symbol(a_symbol *s) {
+  while (s != nullptr) {
+    if (s->kind == sk_namespace_projection && s->kind_data.projected != nullptr)
+      s = s->kind_data.projected;
+    else if (s->kind == sk_projection && s->kind_data.projection != nullptr &&
+             s->kind_data.projection->projected != nullptr)
+      s = s->kind_data.projection->projected;
+    else
+      break;
+  }
+  return s;
+}
+
+a_locator plain_locator_of_curr_token() {
+  a_locator l = curr_token_locator;
+  l.symbol = nullptr;
+  l.flags = 0;
+  l.qual_flags = 0;
+  l.qualifier = nullptr;
+  l.special = 0;
+  return l;
+}
+
+// Operator kinds by the token after "operator" (indexes of the operator name table).
+int operator_kind_of_token(a_token_kind token) {
+  switch (token) {
+  case kw_new: return 1;
+  case kw_delete: return 2;
+  case tok_plus: return 5;
+  case tok_minus: return 6;
+  case tok_star: return 7;
+  case tok_slash: return 8;
+  case tok_percent: return 9;
+  case tok_caret: return 10;
+  case tok_and: return 11;
+  case tok_bar: return 12;
+  case tok_tilde: return 13;
+  case tok_exclam: return 14;
+  case tok_assign: return 15;
+  case tok_lt: return 16;
+  case tok_gt: return 17;
+  case tok_plus_assign: return 18;
+  case tok_minus_assign: return 19;
+  case tok_star_assign: return 20;
+  case tok_slash_assign: return 21;
+  case tok_percent_assign: return 22;
+  case tok_caret_assign: return 23;
+  case tok_and_assign: return 24;
+  case tok_bar_assign: return 25;
+  case tok_shift_left: return 26;
+  case tok_shift_right: return 27;
+  case tok_shift_right_assign: return 28;
+  case tok_shift_left_assign: return 29;
+  case tok_eq: return 30;
+  case tok_ne: return 31;
+  case tok_le: return 32;
+  case tok_ge: return 33;
+  case tok_and_and: return 34;
+  case tok_bar_bar: return 35;
+  case tok_plus_plus: return 36;
+  case tok_minus_minus: return 37;
+  case tok_comma: return 38;
+  case tok_arrow_star: return 39;
+  case tok_arrow: return 40;
+  case tok_lparen: return 41;
+  case tok_lbracket: return 42;
+  default: return 0;
+  }
+}
+
+// The scope a qualifier symbol opens: a class type or a namespace.
+a_boolean qualifier_scope_of(a_symbol *symbol, a_type_ptr *class_type, a_namespace_ptr *ns) {
+  *class_type = nullptr;
+  *ns = nullptr;
+  a_symbol *s = resolved_symbol(symbol);
+  if (s == nullptr)
+    return false;
+  if (s->kind == sk_namespace) {
+    *ns = unaliased_namespace(s->kind_data.name_space);
+    return *ns != nullptr;
+  }
+  *class_type = class_type_of_symbol(s);
+  return *class_type != nullptr;
+}
+
+// The qualifier name at the current identifier, looked up in the scope named so far.
+a_symbol *lookup_qualifier_name(a_locator *l, a_byte qual, a_type_ptr in_class,
+                                a_namespace_ptr in_namespace) {
+  if (in_class != nullptr)
+    return class_member_id_lookup(l, in_class, LUF_QUALIFIER_NAMES);
+  if (in_namespace != nullptr || (qual & LQ_GLOBAL_QUALIFIED)) {
+    a_symbol *s = lookup_in_namespace(in_namespace, l, LUF_QUALIFIER_NAMES);
+    if (s == nullptr)
+      s = lookup_in_namespace(in_namespace, l, 0);
+    return s;
+  }
+  a_symbol *s = id_lookup(l, LUF_QUALIFIER_NAMES | LUF_SCOPE_WALK);
+  if (s == nullptr) {
+    l->symbol = nullptr;
+    s = id_lookup(l, LUF_SCOPE_WALK);
+  }
+  return s;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Qualified names.
+
+a_symbol *resolve_projections(a_symbol *symbol) {
+  return resolved_symbol(symbol);
+}
+
+a_type_ptr class_type_of_symbol(a_symbol *symbol) {
+  a_symbol *s = resolved_symbol(symbol);
+  if (s == nullptr)
+    return nullptr;
+  a_type_ptr type = nullptr;
+  if (s->kind == sk_class_or_struct_tag || s->kind == sk_union_tag || s->kind == sk_type)
+    type = s->kind_data.type;
+  if (type == nullptr)
+    return nullptr;
+  type = skip_typedefs(type);
+  if (type->kind != tk_class && type->kind != tk_struct && type->kind != tk_union)
+    return nullptr;
+  return type;
+}
+
+a_boolean qualified_name_follows() {
+  if (language_mode != lm_cplusplus)
+    return false;
+  if (curr_token == tok_colon_colon)
+    return true;
+  return curr_token == tok_identifier && !(curr_token_locator.qual_flags & LQ_SCANNER_BIT) &&
+         peek_next_token(nullptr) == tok_colon_colon;
+}
+
+int scan_operator_token() {
+  a_token_kind token = curr_token;
+  int kind = operator_kind_of_token(token);
+  if (kind == 0)
+    return 0;
+  get_token();
+  if (token == tok_lparen) {
+    if (!expect_token(tok_rparen, 18))
+      return 0;
+  } else if (token == tok_lbracket) {
+    if (!expect_token(tok_rbracket, 17))
+      return 0;
+  } else if ((token == kw_new || token == kw_delete) && curr_token == tok_lbracket &&
+             peek_next_token(nullptr) == tok_rbracket) {
+    get_token();
+    get_token();
+    kind += 2;
+  }
+  return kind;
+}
+
+a_boolean coalesce_operator_name() {
+  a_source_position position = curr_token_pos;
+  get_token();
+  int kind = scan_operator_token();
+  if (kind == 0) {
+    // A conversion function: "operator" and a type.
+    if (token_can_start_type(false)) {
+      // The conversion type: specifiers and pointer operators only.
+      a_decl_parse_state record = decl_parse_state_template;
+      record.start_position = curr_token_pos;
+      decl_specifiers(dso_type_allowed, &record, nullptr);
+      a_type_ptr type = record.specifier_type != nullptr ? record.specifier_type : error_type();
+      while (curr_token == tok_star || curr_token == tok_and) {
+        a_boolean reference = curr_token == tok_and;
+        get_token();
+        type = reference ? make_reference_type(type) : make_pointer_type(type, 0);
+        if (curr_token == kw_const || curr_token == kw_volatile) {
+          a_type_qualifier_set q = 0;
+          while (curr_token == kw_const || curr_token == kw_volatile) {
+            q |= curr_token == kw_const ? TQ_CONST : TQ_VOLATILE;
+            get_token();
+          }
+          type = f_make_qualified_type(type, q);
+        }
+      }
+      a_locator l = empty_locator;
+      make_conversion_function_locator(type, &l, &position);
+      l.qual_flags |= LQ_CONVERSION_NAME;
+      last_conversion_header = l.header;
+      last_conversion_type = type;
+      repeat_curr_token();
+      curr_token = tok_identifier;
+      curr_token_locator = l;
+      curr_token_locator.qual_flags |= LQ_SCANNER_BIT;
+      curr_token_pos = position;
+      return true;
+    }
+    error_at_curr_pos(344);
+    return false;
+  }
+  a_locator l = empty_locator;
+  make_operator_locator(kind, &l, &position);
+  // The name becomes the current token; the token after it follows.
+  repeat_curr_token();
+  curr_token = tok_identifier;
+  curr_token_locator = l;
+  curr_token_locator.qual_flags |= LQ_SCANNER_BIT;
+  curr_token_pos = position;
+  return true;
+}
+
+a_boolean coalesce_qualified_name() {
+  a_byte qual = 0;
+  a_type_ptr in_class = nullptr;
+  a_namespace_ptr in_namespace = nullptr;
+  a_boolean failed = false;
+  if (curr_token == tok_colon_colon) {
+    qual |= LQ_GLOBAL_QUALIFIED;
+    get_token();
+  }
+  while (curr_token == tok_identifier && peek_next_token(nullptr) == tok_colon_colon) {
+    a_locator l = plain_locator_of_curr_token();
+    if (!failed) {
+      a_symbol *s = lookup_qualifier_name(&l, qual, in_class, in_namespace);
+      a_type_ptr next_class = nullptr;
+      a_namespace_ptr next_namespace = nullptr;
+      if (s == nullptr || !qualifier_scope_of(s, &next_class, &next_namespace)) {
+        if (s == nullptr && (in_class != nullptr || in_namespace != nullptr)) {
+          if (in_class != nullptr)
+            error_at_curr_pos_with_str(135, l.header->name);
+          else
+            error_at_curr_pos_with_str(20, l.header->name);
+        } else {
+          error_at_curr_pos(276);
+        }
+        failed = true;
+      } else {
+        if (in_class != nullptr) {
+          l.flags |= LF_CLASS_QUALIFIER;
+          l.qualifier = in_class;
+          l.symbol = s;
+          check_locator_symbol_access(&l, false);
+        }
+        mark_symbol_referenced(resolved_symbol(s));
+        record_reference_outputs(RFL_REFERENCE, resolved_symbol(s), &curr_token_pos);
+        in_class = next_class;
+        in_namespace = next_namespace;
+        qual |= LQ_QUALIFIED;
+      }
+    }
+    get_token();
+    get_token();
+  }
+  a_source_position position = curr_token_pos;
+  a_locator name = empty_locator;
+  if (curr_token == tok_tilde && peek_next_token(nullptr) == tok_identifier) {
+    get_token();
+    name = plain_locator_of_curr_token();
+    make_destructor_name_locator(&name);
+    name.position = position;
+  } else if (curr_token == kw_operator) {
+    if (!coalesce_operator_name())
+      return false;
+    name = curr_token_locator;
+  } else if (curr_token == tok_identifier) {
+    name = plain_locator_of_curr_token();
+  } else {
+    error_at_curr_pos(40);
+    return false;
+  }
+  if (failed) {
+    make_error_locator(&name);
+    name.position = position;
+  } else {
+    name.qual_flags |= qual;
+    if (in_class != nullptr) {
+      name.qualifier = in_class;
+      name.flags |= LF_CLASS_QUALIFIER | LF_EXPLICITLY_QUALIFIED;
+    } else if (in_namespace != nullptr) {
+      name.qualifier = in_namespace;
+      name.flags |= LF_EXPLICITLY_QUALIFIED;
+    }
+  }
+  name.qual_flags |= LQ_SCANNER_BIT;
+  curr_token = tok_identifier;
+  curr_token_locator = name;
+  curr_token_pos = position;
+  return !failed;
+}
+
+a_type_ptr conversion_type_of_locator(const a_locator *locator) {
+  if (locator->header != nullptr && locator->header == last_conversion_header)
+    return last_conversion_type;
+  return error_type();
+}
+
+a_type_ptr locator_qualifying_class(const a_locator *locator) {
+  if (!(locator->qual_flags & LQ_QUALIFIED) || !(locator->flags & LF_CLASS_QUALIFIER))
+    return nullptr;
+  return static_cast<a_type_ptr>(locator->qualifier);
+}
+
+a_namespace_ptr locator_qualifying_namespace(const a_locator *locator) {
+  if (!(locator->qual_flags & LQ_QUALIFIED) || (locator->flags & LF_CLASS_QUALIFIER))
+    return nullptr;
+  return static_cast<a_namespace_ptr>(locator->qualifier);
+}
+
+a_symbol *qualified_id_lookup(a_locator *locator, unsigned long flags) {
+  if (is_error_locator(locator) || locator->header == nullptr)
+    return nullptr;
+  locator->symbol = nullptr;
+  a_type_ptr cls = locator_qualifying_class(locator);
+  if (cls != nullptr)
+    return class_member_id_lookup(locator, cls, flags);
+  a_symbol *s = namespace_member_id_lookup(locator, locator_qualifying_namespace(locator), flags);
+  return s;
+}
+
+a_symbol *cpp_id_lookup(a_locator *locator, unsigned long flags) {
+  if (locator_is_qualified(locator))
+    return qualified_id_lookup(locator, flags);
+  return id_lookup(locator, flags);
+}
+
+a_symbol *type_name_lookup(a_locator *locator) {
+  a_locator l = *locator;
+  a_symbol *s = cpp_id_lookup(&l, 0);
+  // A class's own name looked up in the class denotes its constructors; as a type name it
+  // is the class.
+  a_symbol *r = resolved_symbol(s);
+  if (r != nullptr && (r->kind == sk_member_function || r->kind == sk_overloaded_function ||
+                       l.header != locator->header)) {
+    l = *locator;
+    l.symbol = nullptr;
+    a_symbol *t = cpp_id_lookup(&l, LUF_QUALIFIER_NAMES);
+    if (t != nullptr && class_type_of_symbol(t) != nullptr)
+      s = t;
+  }
+  locator->symbol = s;
+  if (s != nullptr && locator_qualifying_class(locator) != nullptr)
+    check_locator_symbol_access(locator, false);
+  return s;
+}
+
+// ---------------------------------------------------------------------------
+// Namespaces.
+
+namespace {
+
+a_boolean at_namespace_scope() {
+  a_scope_kind kind = scope_entry(decl_scope_index)->kind;
+  return kind == ssk_file || kind == ssk_namespace || kind == ssk_namespace_extension;
+}
+
+a_namespace_ptr current_namespace() {
+  for (int i = decl_scope_index; i > 0; --i) {
+    a_scope_stack_entry *e = scope_entry(i);
+    if ((e->kind == ssk_namespace || e->kind == ssk_namespace_extension) &&
+        e->assoc_namespace != nullptr)
+      return unaliased_namespace(e->assoc_namespace);
+  }
+  return nullptr;
+}
+
+// The symbol of a name in the declaration scope (any kind), or null.
+a_symbol *symbol_in_decl_scope(a_locator *l) {
+  long number = scope_entry(decl_scope_index)->number;
+  for (a_symbol *list : {l->header->symbols, l->header->inactive_symbols})
+    for (a_symbol *s = list; s != nullptr; s = s->next)
+      if (s->scope_number == number && name_space_class_of(s) == nsc_ordinary)
+        return s;
+  return nullptr;
+}
+
+a_namespace_ptr new_namespace_entry(a_symbol *symbol, a_boolean alias, a_boolean unnamed) {
+  a_region_number saved = 0;
+  switch_to_file_scope_region(&saved);
+  a_namespace_ptr ns = alloc_namespace(0);
+  restore_region(saved);
+  ns->is_alias = alias;
+  ns->is_unnamed = unnamed;
+  a_namespace_ptr enclosing = current_namespace();
+  if (enclosing != nullptr && enclosing->is_unnamed)
+    ns->is_unnamed = 1;
+  symbol->kind_data.name_space = ns;
+  set_il_entry_symbol(&ns->source_corresp, symbol);
+  set_namespace_membership(symbol, &ns->source_corresp, enclosing);
+  ns->source_corresp.name_linkage = nlk_cpp;
+  add_to_namespaces_list(ns);
+  return ns;
+}
+
+// The namespace a (possibly qualified) name after "=" or "using namespace" denotes.
+a_namespace_ptr scan_namespace_name() {
+  if (qualified_name_follows() && !coalesce_qualified_name()) {
+    get_token();
+    return nullptr;
+  }
+  if (curr_token != tok_identifier) {
+    error_at_curr_pos(40);
+    return nullptr;
+  }
+  a_locator l = curr_token_locator;
+  l.symbol = nullptr;
+  a_symbol *s = locator_is_qualified(&l) ? qualified_id_lookup(&l, LUF_NAMESPACES_ONLY)
+                                         : id_lookup(&l, LUF_NAMESPACES_ONLY | LUF_SCOPE_WALK);
+  a_symbol *target = resolved_symbol(s);
+  a_source_position position = curr_token_pos;
+  get_token();
+  if (s != nullptr && (s->flags2 & SF2_IS_AMBIGUOUS)) {
+    error_at_pos_with_sym(266, &position, s);
+    return nullptr;
+  }
+  if (target == nullptr || target->kind != sk_namespace) {
+    error_at_pos(725, &position);
+    return nullptr;
+  }
+  mark_symbol_referenced(target);
+  record_reference_outputs(RFL_REFERENCE, target, &position);
+  return unaliased_namespace(target->kind_data.name_space);
+}
+
+void namespace_alias(a_locator *name) {
+  get_token(); // "="
+  a_namespace_ptr target = scan_namespace_name();
+  if (!expect_token(tok_semicolon, 65))
+    return;
+  if (target == nullptr)
+    return;
+  a_scope_kind kind = scope_entry(decl_scope_index)->kind;
+  if (kind == ssk_class) {
+    error_at_pos(726, &name->position);
+    return;
+  }
+  a_symbol *earlier = symbol_in_decl_scope(name);
+  if (earlier != nullptr) {
+    if (earlier->kind != sk_namespace || !earlier->kind_data.name_space->is_alias) {
+      error_at_pos_with_str(101, &name->position, name->header->name);
+    } else if (unaliased_namespace(earlier->kind_data.name_space) != target) {
+      error_at_pos_with_sym(247, &name->position, earlier);
+    } else {
+      record_reference_outputs(RFL_REFERENCE, earlier, &name->position);
+    }
+    return;
+  }
+  a_boolean quiet = false;
+  a_symbol *symbol = enter_symbol_for_locator(sk_namespace, name, decl_scope_index, &quiet);
+  a_namespace_ptr ns = new_namespace_entry(symbol, true, false);
+  ns->variant.aliased = target;
+  note_declaration_reference(symbol);
+  record_symbol_declaration(RFL_DECLARATION | RFL_DEFINITION, symbol, &name->position);
+}
+
+void parse_namespace_body() {
+  if (!expect_token(tok_lbrace, 130))
+    return;
+  ++stop_token_stack->stop_token_array[tok_rbrace];
+  while (curr_token != tok_rbrace && curr_token != tok_end_of_source)
+    parse_declaration(true, false, false, nullptr, nullptr);
+  --stop_token_stack->stop_token_array[tok_rbrace];
+  expect_token(tok_rbrace, 67);
+}
+
+} // namespace
+
+void namespace_declaration() {
+  a_source_position keyword_position = curr_token_pos;
+  if (embedded_cpp)
+    diag_at_curr_pos(es_discretionary_error, 877);
+  get_token();
+  a_locator name = empty_locator;
+  name.position = curr_token_pos;
+  a_boolean named = false;
+  if (qualified_name_follows()) {
+    coalesce_qualified_name();
+    error_at_curr_pos(283);
+    get_token();
+  } else if (curr_token == kw_operator) {
+    error_at_curr_pos(502);
+    get_token();
+    scan_operator_token();
+  } else if (curr_token == tok_identifier) {
+    name = plain_locator_of_curr_token();
+    name.position = curr_token_pos;
+    named = true;
+    get_token();
+  }
+  if (named && curr_token == tok_assign) {
+    namespace_alias(&name);
+    return;
+  }
+  if (curr_token != tok_lbrace) {
+    if (!named)
+      error_at_curr_pos(40);
+    else
+      error_at_curr_pos(130);
+    skip_to_curr_stop_token();
+    if (curr_token == tok_semicolon)
+      get_token();
+    return;
+  }
+  if (!at_namespace_scope()) {
+    // Parsed on and dropped.
+    error_at_pos(724, &keyword_position);
+    flush_until_matching_token();
+    if (curr_token == tok_rbrace)
+      get_token();
+    return;
+  }
+  a_symbol *symbol = nullptr;
+  a_pointers_block *block = pointers_block_of_entry(scope_entry(decl_scope_index));
+  if (named) {
+    a_symbol *earlier = symbol_in_decl_scope(&name);
+    if (earlier != nullptr && (earlier->kind != sk_namespace ||
+                               earlier->kind_data.name_space->is_alias)) {
+      error_at_pos_with_str(101, &name.position, name.header->name);
+    } else {
+      symbol = earlier;
+    }
+  } else {
+    symbol = static_cast<a_symbol *>(block->further_lists[0]);
+  }
+  a_boolean is_new = false;
+  if (symbol == nullptr && (!named || !is_error_locator(&name))) {
+    if (named) {
+      a_boolean quiet = false;
+      symbol = enter_symbol_for_locator(sk_namespace, &name, decl_scope_index, &quiet);
+    } else {
+      symbol = make_unnamed_namespace_symbol(&keyword_position);
+      block->further_lists[0] = symbol;
+    }
+    is_new = true;
+  }
+  if (symbol == nullptr) {
+    // A name already declared otherwise: the body is parsed in a namespace of its own.
+    a_locator dropped = empty_locator;
+    dropped.position = name.position;
+    symbol = make_unnamed_namespace_symbol(&keyword_position);
+    is_new = true;
+  }
+  a_namespace_ptr ns = symbol->kind_data.name_space;
+  cpp_entities_declared = true;
+  if (is_new || ns == nullptr) {
+    ns = new_namespace_entry(symbol, false, !named);
+    ns->source_corresp.decl_position = named ? name.position : keyword_position;
+    push_scope_full(ssk_namespace, -1, nullptr, nullptr, ns, 0, nullptr, nullptr, nullptr,
+                    nullptr, 0);
+    if (!named) {
+      // The unnamed namespace's members are visible in the enclosing scope.
+      pop_scope();
+      add_using_directive(ns, &keyword_position);
+      push_scope_full(ssk_namespace_extension, static_cast<long>(ns->variant.scope->number),
+                      nullptr, nullptr, ns, 0, nullptr, nullptr, nullptr, nullptr, 0);
+    }
+    note_declaration_reference(symbol);
+  } else {
+    push_scope_full(ssk_namespace_extension, static_cast<long>(ns->variant.scope->number),
+                    nullptr, nullptr, ns, 0, nullptr, nullptr, nullptr, nullptr, 0);
+  }
+  record_symbol_declaration(RFL_DECLARATION | RFL_DEFINITION, symbol,
+                            named ? &name.position : &keyword_position);
+  parse_namespace_body();
+  pop_scope();
+}
+
+// ---------------------------------------------------------------------------
+// Using-directives and using-declarations.
+
+namespace {
+
+void using_directive() {
+  a_source_position position = curr_token_pos;
+  if (embedded_cpp)
+    diag_at_curr_pos(es_discretionary_error, 877);
+  get_token(); // "namespace"
+  a_namespace_ptr ns = scan_namespace_name();
+  if (ns != nullptr) {
+    if (scope_entry(decl_scope_index)->kind == ssk_class)
+      error_at_pos(1051, &position);
+    else
+      add_using_directive(ns, &position);
+  }
+  expect_token(tok_semicolon, 65);
+}
+
+// Enters a projection of an entity into the declaration scope (functions join the
+// overload set of the name there).
+void declare_using_entity(a_symbol *entity, a_locator *name) {
+  long number = scope_entry(decl_scope_index)->number;
+  for (a_symbol *list : {name->header->symbols, name->header->inactive_symbols})
+    for (a_symbol *s = list; s != nullptr; s = s->next) {
+      if (s->scope_number != number)
+        continue;
+      if (resolved_symbol(s) == entity)
+        return; // already declared here
+    }
+  a_symbol *p = make_symbol(sk_namespace_projection, entity->header, &name->position);
+  p->kind_data.projected = entity;
+  p->flags4 |= SF4_USING_DECLARATION;
+  enter_symbol_in_scope(p, decl_scope_index, false);
+  set_namespace_membership(p, nullptr, current_namespace());
+  a_using_decl_ptr u =
+      static_cast<a_using_decl_ptr>(alloc_file_scope_il_entry(sizeof(a_using_decl)));
+  u->entity = entity;
+  u->scope = scope_entry(decl_scope_index)->il_scope;
+  if (u->scope != nullptr) {
+    u->next = u->scope->using_decls;
+    u->scope->using_decls = u;
+  }
+  record_reference_outputs(RFL_REFERENCE, entity, &name->position);
+  mark_symbol_referenced(entity);
+}
+
+} // namespace
+
+void using_declaration_or_directive() {
+  a_source_position position = curr_token_pos;
+  get_token(); // "using"
+  if (curr_token == kw_namespace) {
+    using_directive();
+    return;
+  }
+  if (embedded_cpp)
+    diag_at_pos(es_discretionary_error, 880, &position);
+  if (curr_token == kw_typename)
+    get_token();
+  a_boolean qualified = qualified_name_follows();
+  if (qualified && !coalesce_qualified_name()) {
+    get_token();
+    skip_to_curr_stop_token();
+    if (curr_token == tok_semicolon)
+      get_token();
+    return;
+  }
+  if (curr_token != tok_identifier) {
+    error_at_curr_pos(40);
+    skip_to_curr_stop_token();
+    if (curr_token == tok_semicolon)
+      get_token();
+    return;
+  }
+  a_locator name = curr_token_locator;
+  name.symbol = nullptr;
+  a_source_position name_position = curr_token_pos;
+  get_token();
+  if (!qualified) {
+    error_at_pos(727, &name_position);
+  } else if (locator_qualifying_class(&name) != nullptr) {
+    error_at_pos(754, &name_position);
+  } else {
+    a_symbol *s = qualified_id_lookup(&name, 0);
+    a_symbol *entity = resolved_symbol(s);
+    if (entity == nullptr) {
+      error_at_pos_with_str(20, &name_position, name.header->name);
+    } else if (entity->kind == sk_namespace) {
+      error_at_pos(728, &name_position);
+    } else if (locator_qualifying_namespace(&name) == current_namespace() &&
+               at_namespace_scope()) {
+      remark_at_pos(737, &name_position);
+    } else if (entity->kind == sk_overloaded_function) {
+      for (a_symbol *f = entity->kind_data.overload_first; f != nullptr; f = f->next)
+        declare_using_entity(resolved_symbol(f), &name);
+    } else {
+      declare_using_entity(entity, &name);
+    }
+  }
+  expect_token(tok_semicolon, 65);
+}
+
+// ---------------------------------------------------------------------------
+// Linkage specifications: extern "C" and extern "C++", one declaration or a braced list.
+
+void linkage_specification() {
+  get_token(); // "extern"
+  a_source_position position = curr_token_pos;
+  const char *text = curr_token_constant.kind == ck_string
+                         ? curr_token_constant.variant.string.value
+                         : nullptr;
+  a_byte linkage = linkage_cplusplus;
+  if (text != nullptr && std::strcmp(text, "C") == 0) {
+    linkage = linkage_c;
+  } else if (text == nullptr || std::strcmp(text, "C++") != 0) {
+    error_at_pos(336, &position);
+  }
+  get_token();
+  push_linkage(linkage);
+  if (curr_token == tok_lbrace) {
+    get_token();
+    ++stop_token_stack->stop_token_array[tok_rbrace];
+    while (curr_token != tok_rbrace && curr_token != tok_end_of_source)
+      parse_declaration(true, false, false, nullptr, nullptr);
+    --stop_token_stack->stop_token_array[tok_rbrace];
+    expect_token(tok_rbrace, 67);
+  } else {
+    parse_declaration(true, false, false, nullptr, reinterpret_cast<void *>(1));
+  }
+  pop_linkage();
+}
+
+// ---------------------------------------------------------------------------
+// Class scopes reopened for a member defined outside its class.
+
+int reactivate_class_scopes(a_type_ptr class_type) {
+  if (class_type == nullptr)
+    return 0;
+  int count = 0;
+  if (class_type->source_corresp.is_class_member)
+    count = reactivate_class_scopes(static_cast<a_type_ptr>(class_type->source_corresp.parent));
+  a_symbol *tag = class_type->source_corresp.symbol;
+  long number = -1;
+  if (tag != nullptr && (tag->kind == sk_class_or_struct_tag || tag->kind == sk_union_tag) &&
+      tag->supplement.class_info != nullptr)
+    number = tag->supplement.class_info->scope_number;
+  push_scope(ssk_class_reactivation, number >= 0 ? number : new_scope_number(), class_type,
+             nullptr);
+  return count + 1;
+}
+
+void pop_reactivated_class_scopes(int count) {
+  while (count-- > 0)
+    pop_scope();
+}

@@ -1,0 +1,64 @@
+// C++ declarations outside class bodies: qualified names (the qualifier of a name combined
+// into its identifier token), namespace definitions and aliases, using-directives and
+// using-declarations, linkage specifications, and the class scopes that the definition of
+// a member outside its class reopens.
+#ifndef KDX_CPP_DECLS_H
+#define KDX_CPP_DECLS_H
+
+#include "decl_parse.h"
+#include "symbol_tbl.h"
+
+// ---------------------------------------------------------------------------
+// Qualified names.
+
+// Whether a qualified name ("::" or an identifier followed by "::") begins here.
+a_boolean qualified_name_follows();
+// At "::" or an identifier followed by "::": consumes the qualifier and leaves the name it
+// qualifies as the current identifier token, whose locator carries the qualifier (a class
+// type under LF_CLASS_QUALIFIER, else a namespace; null with LQ_GLOBAL_QUALIFIED for
+// "::name"). "~name" becomes the identifier "~name" (LQ_DESTRUCTOR_NAME) and "operator op"
+// the operator's name (LQ_OPERATOR_NAME). False after an error (reported), the name then
+// skipped.
+a_boolean coalesce_qualified_name();
+// At "operator": the operator function's name as the current identifier token. False
+// (reported) when no operator follows.
+a_boolean coalesce_operator_name();
+// The type that a conversion function name just made converts to.
+a_type_ptr conversion_type_of_locator(const a_locator *locator);
+// The class or namespace that qualifies a locator; both null for "::name" and for an
+// unqualified name.
+a_type_ptr locator_qualifying_class(const a_locator *locator);
+a_namespace_ptr locator_qualifying_namespace(const a_locator *locator);
+inline a_boolean locator_is_qualified(const a_locator *locator) {
+  return (locator->qual_flags & (LQ_QUALIFIED | LQ_GLOBAL_QUALIFIED)) != 0;
+}
+// The symbol a qualified name denotes in its qualifier (flags as for id_lookup).
+a_symbol *qualified_id_lookup(a_locator *locator, unsigned long flags);
+// Lookup of a possibly qualified name.
+a_symbol *cpp_id_lookup(a_locator *locator, unsigned long flags);
+// Lookup of a (possibly qualified) name that may name a type: a class's own name inside
+// the class is the class rather than its constructors.
+a_symbol *type_name_lookup(a_locator *locator);
+// The symbol a projection (of a base member or a using-declaration) stands for.
+a_symbol *resolve_projections(a_symbol *symbol);
+// The class type a symbol names (a tag, a typedef of a class, the injected class name), or
+// null.
+a_type_ptr class_type_of_symbol(a_symbol *symbol);
+// The operator kind of the token after "operator" (0 when none); consumes it ("()" and
+// "[]" two tokens).
+int scan_operator_token();
+
+// ---------------------------------------------------------------------------
+// Namespaces, using and linkage specifications (at "namespace", "using" and
+// extern "...").
+void namespace_declaration();
+void using_declaration_or_directive();
+void linkage_specification();
+
+// ---------------------------------------------------------------------------
+// Class scopes reopened for a member defined outside its class: the enclosing classes
+// from the outermost on; the count to pop.
+int reactivate_class_scopes(a_type_ptr class_type);
+void pop_reactivated_class_scopes(int count);
+
+#endif

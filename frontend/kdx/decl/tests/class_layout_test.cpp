@@ -1,0 +1,155 @@
+// C++ class layout: the size, alignment, member offsets, base subobject offsets and the
+// place of the virtual function information pointer of a table of classes. Each case runs
+// qkfront's main in a child process on the source, then reads the laid-out classes from
+// the IL the run leaves behind. Classes without virtual functions and virtual bases are
+// also checked against g++ -m32, whose layout agrees with the target's for them.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fe_run.h"
+#include "kdx/fe_init.h"
+#include "kdx/host.h"
+#include "kdx/il.h"
+#include "kdx/il_scopes.h"
+
+namespace {
+
+struct a_class_layout_end {
+  int code;
+};
+
+[[noreturn]] void class_layout_end_run(int code) {
+  throw a_class_layout_end{code};
+}
+
+// "size/alignment f:name@offset b:Base@offset v@offset" for the class named.
+std::string class_layout_text(a_type_ptr t) {
+  std::string text = std::to_string(t->size) + "/" + std::to_string(t->alignment);
+  for (a_field_ptr f = t->variant.class_struct_union.field_list; f != nullptr; f = f->next)
+    text += " f:" + std::string(f->source_corresp.name != nullptr ? f->source_corresp.name : "?") +
+            "@" + std::to_string(f->offset);
+  a_class_type_supplement_ptr extra = t->variant.class_struct_union.extra_info;
+  if (extra != nullptr) {
+    for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next)
+      text += std::string(b->is_direct ? " b:" : " i:") + (b->is_virtual ? "virtual " : "") +
+              b->type->source_corresp.name + "@" + std::to_string(b->offset);
+    if (extra->has_virtual_function_info)
+      text += " v@" + std::to_string(extra->virtual_function_info_offset);
+  }
+  return text;
+}
+
+// Compiles the source in a child process and returns the layout text of the class named,
+// or the exit code as "exit N" when the run failed.
+std::string class_layout_of(const std::string &source, const char *name) {
+  a_scratch_folder dir;
+  // A variable keeps the class in the IL through the wrap-up's pruning.
+  write_file_text(dir.file("t.cpp"), source + "\n" + name + " *layout_probe;\n");
+  std::string out = dir.file("layout.txt");
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (std::freopen("/dev/null", "w", stderr) == nullptr)
+      _exit(2);
+    std::string in = dir.file("t.cpp");
+    std::vector<std::string> words = {"qkfront", "--cpu=qk500", "-n", in};
+    std::vector<char *> argv;
+    for (std::string &w : words)
+      argv.push_back(&w[0]);
+    argv.push_back(nullptr);
+    set_exit_hook(class_layout_end_run);
+    int code = -1;
+    try {
+      front_end_main(static_cast<int>(words.size()), argv.data());
+    } catch (const a_class_layout_end &end) {
+      code = end.code;
+    }
+    std::string text = "exit " + std::to_string(code);
+    if (code == 0)
+      for (a_type_ptr t = il_header.file_scope->types; t != nullptr; t = t->next)
+        if ((t->kind == tk_class || t->kind == tk_struct || t->kind == tk_union) &&
+            t->source_corresp.name != nullptr && std::strcmp(t->source_corresp.name, name) == 0)
+          text = class_layout_text(t);
+    write_file_text(out, text);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return read_file_text(out);
+}
+
+struct a_class_layout_case {
+  const char *source;
+  const char *name;
+  const char *layout;
+  bool i386_agrees; // g++ -m32 gives the same size and offsets
+};
+
+const a_class_layout_case class_layout_cases[] = {
+    {"class C { char c; int i; public: short s; };", "C", "12/4 f:c@0 f:i@4 f:s@8", true},
+    {"struct E {};", "E", "1/1", true},
+    {"struct B { int b; }; struct D : B { char d; };", "D", "8/4 f:d@4 b:B@0", true},
+    {"struct A { char a; }; struct B { int b; }; struct D : A, B { char d; };", "D",
+     "12/4 f:d@8 b:A@0 b:B@4", true},
+    // An empty base shares the offset of the first member.
+    {"struct E {}; struct D : E { int i; };", "D", "4/4 f:i@0 b:E@0", true},
+    // Two empty bases of different classes share offset 0.
+    {"struct E {}; struct F {}; struct D : E, F { char c; };", "D", "1/1 f:c@0 b:E@0 b:F@0",
+     true},
+    {"struct B { int b; }; struct M : B { int m; }; struct D : M { int d; };", "D",
+     "12/4 f:d@8 b:M@0 i:B@0", true},
+    // The virtual function information pointer follows the members of the first
+    // polymorphic class and is shared by its derived classes through the primary base.
+    {"struct P { char c; virtual void f(); };", "P", "8/4 f:c@0 v@4", false},
+    {"struct P { virtual void f(); };", "P", "4/4 v@0", false},
+    {"struct P { int p; virtual void f(); }; struct Q : P { char q; void f(); };", "Q",
+     "12/4 f:q@8 b:P@0 v@4", false},
+    {"struct A { int a; }; struct P { int p; virtual void f(); };"
+     " struct Q : A, P { virtual void g(); };",
+     "Q", "12/4 b:A@0 b:P@4 v@8", false},
+    // Virtual bases come after the non-virtual part and its virtual base pointer.
+    {"struct V { int v; }; struct L : virtual V { int l; };", "L",
+     "12/4 f:l@0 b:virtual V@8", false},
+    {"struct V { int v; }; struct L : virtual V { int l; }; struct R : virtual V { int r; };"
+     " struct M : L, R { int m; };",
+     "M", "24/4 f:m@16 b:L@0 i:virtual V@20 b:R@8", false},
+    {"union U { char c; int i; short s; };", "U", "4/4 f:c@0 f:i@0 f:s@0", true},
+    {"struct S { double d; char c; };", "S", "12/4 f:d@0 f:c@8", true},
+};
+
+class ClassLayout : public ::testing::TestWithParam<a_class_layout_case> {};
+
+TEST_P(ClassLayout, IsWhatTheTargetModelGives) {
+  const a_class_layout_case &c = GetParam();
+  EXPECT_EQ(class_layout_of(c.source, c.name), c.layout) << c.source;
+}
+
+TEST_P(ClassLayout, AgreesWithGppForI386WhereTheModelsMeet) {
+  const a_class_layout_case &c = GetParam();
+  if (!c.i386_agrees)
+    GTEST_SKIP() << "the target places virtual function and base pointers its own way";
+  if (std::system("command -v g++-12 >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "g++-12 is not installed";
+  // The expected size from the layout text: the number before "/".
+  std::string layout = c.layout;
+  std::string size = layout.substr(0, layout.find('/'));
+  std::string alignment = layout.substr(layout.find('/') + 1, layout.find(' ') - layout.find('/') - 1);
+  a_scratch_folder dir;
+  std::string source = std::string(c.source) + "\ntypedef char size_check[sizeof(" + c.name +
+                       ") == " + size + " ? 1 : -1];\ntypedef char alignment_check[__alignof__(" +
+                       c.name + ") == " + alignment + " ? 1 : -1];\n";
+  write_file_text(dir.file("g.cpp"), source);
+  std::string cmd = "cd '" + dir.path() +
+                    "' && g++-12 -m32 -std=c++98 -fsyntax-only g.cpp >/dev/null 2>&1";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << source;
+}
+
+INSTANTIATE_TEST_SUITE_P(Classes, ClassLayout, ::testing::ValuesIn(class_layout_cases));
+
+} // namespace

@@ -1,0 +1,206 @@
+// C++ declarations through qkfront (no "-m"): a table of valid declaration snippets that
+// parse without a message, a table of invalid ones with the whole standard error and the
+// exit code, and for every row of both an independent check that g++ -std=c++98 accepts or
+// rejects the snippet alike.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "fe_run.h"
+
+namespace {
+
+struct a_cpp_decl_case {
+  const char *what;
+  const char *source; // t.cpp
+  const char *expected; // standard error
+  int exit_code;
+};
+
+const a_cpp_decl_case valid_cpp_declarations[] = {
+    {"access specifiers, constructors, destructor, default argument, static member",
+     "class A {\n  int x;\npublic:\n  int y;\n  A();\n  ~A();\n  void f(int a = 1);\n"
+     "  static int s;\n};\nint A::s = 0;\nA::A() {}\nA::~A() {}\nvoid A::f(int) {}\n",
+     "", 0},
+    {"pure virtual function overridden in a derived class",
+     "struct B { virtual void f() = 0; virtual ~B() {} };\nstruct D : B { void f() {} };\nD d;\n",
+     "", 0},
+    {"nested class and enumeration named through the class",
+     "struct O { struct I { int v; }; I i; enum E { e1, e2 }; E e; };\nO::I oi;\n", "", 0},
+    {"namespaces: nested, extended, aliased, unnamed, with directives and declarations",
+     "namespace N { int a; namespace M { int b; } }\nnamespace N { int c; }\n"
+     "namespace Q = N::M;\nusing namespace N;\nusing N::M::b;\nnamespace { int hidden; }\n",
+     "", 0},
+    {"friend class and friend function",
+     "class X;\nclass Y { friend class X; friend void g(Y &); int p; };\nvoid g(Y &) {}\n", "",
+     0},
+    {"references in declarations and parameters",
+     "extern int v;\nextern int &r;\nvoid f(int &a, const int &b);\nint &g(int &);\n", "", 0},
+    {"static members: constant with its value, data and function defined outside",
+     "struct S { static const int n = 4; static int m; static void sf(); };\nint S::m;\n"
+     "void S::sf() {}\n",
+     "", 0},
+    {"special members and a conversion function declared",
+     "class P {\npublic:\n  P();\n  P(int);\n  P(const P &);\n  P &operator=(const P &);\n"
+     "  operator int() const;\n};\n",
+     "", 0},
+    {"public, protected and private bases",
+     "class C { public: int a; protected: int b; private: int c; };\nstruct D2 : public C {};\n"
+     "struct D3 : protected C {};\nclass D4 : private C {};\n",
+     "", 0},
+    {"linkage specifications", "extern \"C\" { int cf(int); }\nextern \"C\" int cg(void);\n"
+                               "extern \"C++\" int ch(void);\n",
+     "", 0},
+    {"overloaded functions and a redeclaration", "int ov(int);\nint ov(double);\nint ov(int, int);\n"
+                                                 "int ov(int);\n",
+     "", 0},
+    {"bit fields and a mutable member", "struct BF { unsigned a : 3; int b : 5; mutable int m; };\n",
+     "", 0},
+    {"virtual bases reached twice", "struct V { int v; };\nstruct L : virtual V { int l; };\n"
+                                    "struct R : virtual V { int r; };\nstruct M : L, R { int m; };\n",
+     "", 0},
+    {"member typedef named through the class",
+     "class T { public: typedef int value_type; value_type v; };\nT::value_type tv;\n", "", 0},
+    {"member functions defined in the class and outside, const and overloaded",
+     "class K {\npublic:\n  int get() const { return 1; }\n  void set(int);\n  void set(double);\n"
+     "  virtual void h() {}\n};\nvoid K::set(int) {}\nvoid K::set(double) {}\n",
+     "", 0},
+    {"constructor initializers naming a base and a member",
+     "struct B { B(int); };\nstruct D : B { int m; D() : B(1), m(2) {} };\n", "", 0},
+    {"a local class and declarations mixed with statements",
+     "int w(int a) {\n  struct L { int x; };\n  int b = sizeof(L);\n  w(a);\n  b = a;\n"
+     "  return b;\n}\n",
+     "", 0},
+    {"protected members named in a derived class, public ones anywhere",
+     "class A {\nprotected:\n  typedef int T;\npublic:\n  struct Pub { int p; };\n};\n"
+     "struct D : A { T t; using A::T; };\nA::Pub ap;\n",
+     "", 0},
+    {"a friend class names the private members of its befriending class",
+     "class A { class In { int i; }; friend class F; };\nclass F { A::In in; };\n", "", 0},
+    {"a class declared ahead and defined later, then used by pointer",
+     "class F;\nF *fp;\nclass F { int i; };\n", "", 0},
+};
+
+const a_cpp_decl_case invalid_cpp_declarations[] = {
+    {"a class defined twice", "struct S { int a; };\nstruct S { int b; };\n",
+     "t.cpp(2):E0520247:Class \"S\" has already been defined\n", 2},
+    {"a union as a base class", "union U { int a; };\nstruct D : U {};\n",
+     "t.cpp(2):E0520264:Invalid base class\n", 2},
+    {"the same direct base twice", "struct B {};\nstruct D : B, B {};\n",
+     "t.cpp(2):E0520263:Duplicate base class name\n", 2},
+    {"an incomplete base class", "struct F;\nstruct D : F {};\n",
+     "t.cpp(2):E0520070:Incomplete type is not allowed\n", 2},
+    {"a pure specifier on a function that is not virtual", "struct B { void f() = 0; };\n",
+     "t.cpp(1):E0520319:Pure specifier (\"= 0\") allowed only on virtual functions\n", 2},
+    {"a pure specifier other than 0", "struct B { virtual void f() = 1; };\n",
+     "t.cpp(1):E0520320:Badly-formed pure specifier (only \"= 0\" is allowed)\n", 2},
+    {"an object of an abstract class",
+     "struct B { virtual void f() = 0; };\nB b;\n",
+     "t.cpp(2):E0520322:Object of abstract class type \"B\" is not allowed:\n"
+     "            Function \"f\" is a pure virtual function\n",
+     2},
+    {"an access specifier without its colon", "class C { public int a; };\n",
+     "t.cpp(1):E0520053:Expected a \":\"\n", 2},
+    {"a member function declared twice", "struct S { void f(); void f(); };\n",
+     "t.cpp(1):E0520403:Invalid redeclaration of member function \"f\" (declared at line 1)\n", 2},
+    {"a data member declared twice", "struct S { int a; int a; };\n",
+     "t.cpp(1):E0520101:\"a\" has already been declared in the current scope\n", 2},
+    {"a definition of a member the class does not declare", "struct S { void f(); };\n"
+                                                            "void S::g() {}\n",
+     "t.cpp(2):E0520135:Class \"S\" has no member \"g\"\n", 2},
+    {"a member function defined twice", "struct S { void f() {} };\nvoid S::f() {}\n",
+     "t.cpp(2):E0520247:Function \"f\" has already been defined\n", 2},
+    {"a static data member in a local class", "void h() { struct L { static int x; }; }\n",
+     "t.cpp(1):E0520817:Static data member declaration is not allowed in this class\n", 2},
+    {"a reference to a reference", "int v;\nint & &r = v;\n",
+     "t.cpp(2):E0520249:Reference to reference is not allowed\n", 2},
+    {"a reference without its initializer", "int &r;\n",
+     "t.cpp(1):E0520252:Reference variable \"r\" requires an initializer\n", 2},
+    {"a namespace defined inside a function", "void f() { namespace N { int x; } }\n",
+     "t.cpp(1):E0520724:Namespace definition is not allowed\n", 2},
+    {"a using-directive naming a variable", "int x;\nusing namespace x;\n",
+     "t.cpp(2):E0520725:Name must be a namespace name\n", 2},
+    {"a using-declaration without qualifier", "int x;\nusing x;\n",
+     "t.cpp(2):E0520727:Namespace-qualified name is required\n", 2},
+    {"a static virtual function", "struct S { virtual static void f(); };\n",
+     "t.cpp(1):E0520314:Only nonstatic member functions may be virtual\n", 2},
+    {"a parameter without default after one with", "void f(int a = 1, int b);\n",
+     "t.cpp(1):E0520306:Default argument not at end of parameter list\n", 2},
+    {"an unknown linkage", "extern \"X\" int q;\n",
+     "t.cpp(1):E0520336:Unknown external linkage specification\n", 2},
+    {"a destructor with another class's name", "struct S { ~T(); };\n",
+     "t.cpp(1):E0520477:Destructor name does not match name of class \"S\"\n", 2},
+    {"a qualifier that names neither class nor namespace", "int q;\nint q::x;\n",
+     "t.cpp(2):E0520276:Name followed by \"::\" must be a class or namespace name\n", 2},
+    {"a nonstatic data member defined outside its class", "struct S { int a; };\nint S::a;\n",
+     "t.cpp(2):E0520246:A nonstatic data member may not be defined outside its class\n", 2},
+    {"a member function redeclared outside its class", "struct S { void f(); };\nvoid S::f();\n",
+     "t.cpp(2):E0520392:Member function \"f\" may not be redeclared outside its class\n", 2},
+    {"a base that is not a class", "int i;\nstruct D : i {};\n",
+     "t.cpp(2):E0520262:Not a class or struct name\n", 2},
+    {"a private nested class named outside its class",
+     "class A { class In { int i; }; };\nA::In x;\n",
+     "t.cpp(2):E0520265:Class \"In\" (declared at line 1) is inaccessible\n", 2},
+    {"a using-declaration of a private base member",
+     "struct B { private: void f(); };\nstruct D : B { using B::f; };\n",
+     "t.cpp(2):E0520265:Function \"f\" (declared at line 1) is inaccessible\n", 2},
+    {"a constructor initializer naming neither base nor member",
+     "struct S { int a; S() : b(1) {} };\n",
+     "t.cpp(1):E0520292:\"b\" is not a nonstatic data member or base class of class \"S\"\n", 2},
+};
+
+// Rejected by the front end where g++ leaves the fault to the linker.
+const a_cpp_decl_case rejected_before_linking[] = {
+    {"a virtual function in a local class without its body",
+     "void h() { struct L { virtual void f(); }; }\n",
+     "t.cpp(1):E0520329:Local class member function \"f\" requires a definition\n", 2},
+};
+
+void expect_cpp_declaration(const a_cpp_decl_case &c) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.cpp"), c.source);
+  a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n t.cpp");
+  EXPECT_EQ(run.err, c.expected) << c.what << "\n" << c.source;
+  EXPECT_EQ(run.exit_code, c.exit_code) << c.what;
+}
+
+// g++ accepts the snippet exactly when qkfront ends without an error.
+void expect_gpp_agrees(const a_cpp_decl_case &c) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.cpp"), c.source);
+  std::string cmd = "cd '" + dir.path() +
+                    "' && g++-12 -m32 -std=c++98 -fsyntax-only t.cpp >/dev/null 2>&1";
+  int status = std::system(cmd.c_str());
+  EXPECT_EQ(status == 0, c.exit_code <= 1) << c.what << "\n" << c.source;
+}
+
+bool gpp_installed() {
+  return std::system("command -v g++-12 >/dev/null 2>&1") == 0;
+}
+
+TEST(CppDeclarations, ValidDeclarationsParseWithoutMessages) {
+  for (const a_cpp_decl_case &c : valid_cpp_declarations)
+    expect_cpp_declaration(c);
+}
+
+TEST(CppDeclarations, InvalidDeclarationsGiveTheirMessagesAndExitCode2) {
+  for (const a_cpp_decl_case &c : invalid_cpp_declarations)
+    expect_cpp_declaration(c);
+}
+
+TEST(CppDeclarations, LocalVirtualFunctionsNeedTheirBodies) {
+  for (const a_cpp_decl_case &c : rejected_before_linking)
+    expect_cpp_declaration(c);
+}
+
+TEST(CppDeclarations, GppAcceptsAndRejectsTheSameRows) {
+  if (!gpp_installed())
+    GTEST_SKIP() << "g++-12 is not installed";
+  for (const a_cpp_decl_case &c : valid_cpp_declarations)
+    expect_gpp_agrees(c);
+  for (const a_cpp_decl_case &c : invalid_cpp_declarations)
+    expect_gpp_agrees(c);
+}
+
+} // namespace

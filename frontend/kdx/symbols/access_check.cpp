@@ -1,0 +1,201 @@
+// Access checking of class members (C++): the access of a symbol, combined along the
+// derivation from the class that names it, the privileges of the current context (the
+// class's own members, nested classes and friends, derived classes for protected members),
+// and the access errors of names.
+#include "access_check.h"
+
+#include "error.h"
+#include "fe_options.h"
+#include "scope_stk.h"
+#include "stubs.h"
+#include "types.h"
+
+namespace {
+
+a_type_ptr plain_class(void *type) {
+  a_type_ptr t = static_cast<a_type_ptr>(type);
+  while (t != nullptr && t->kind == tk_typeref)
+    t = t->variant.typeref.type;
+  return t;
+}
+
+a_class_type_supplement_ptr class_supplement(a_type_ptr t) {
+  t = plain_class(t);
+  if (t == nullptr || (t->kind != tk_class && t->kind != tk_struct && t->kind != tk_union))
+    return nullptr;
+  return t->variant.class_struct_union.extra_info;
+}
+
+// Whether the class is the given class or nested in it.
+a_boolean same_or_nested_in(a_type_ptr inner, a_type_ptr outer) {
+  for (a_type_ptr t = inner; t != nullptr;) {
+    if (t == outer)
+      return true;
+    if (!t->source_corresp.is_class_member)
+      return false;
+    t = plain_class(t->source_corresp.parent);
+  }
+  return false;
+}
+
+a_boolean befriends_class(a_type_ptr owner, a_type_ptr candidate) {
+  a_class_type_supplement_ptr extra = class_supplement(owner);
+  if (extra == nullptr || candidate == nullptr)
+    return false;
+  for (a_class_friend_ptr f = extra->friends; f != nullptr; f = f->next)
+    if (f->class_type != nullptr && same_or_nested_in(candidate, plain_class(f->class_type)))
+      return true;
+  return false;
+}
+
+a_boolean befriends_routine(a_type_ptr owner, a_routine_ptr routine) {
+  a_class_type_supplement_ptr extra = class_supplement(owner);
+  if (extra == nullptr || routine == nullptr)
+    return false;
+  for (a_class_friend_ptr f = extra->friends; f != nullptr; f = f->next)
+    if (f->routine == routine)
+      return true;
+  return false;
+}
+
+// The class of a member routine, or null.
+a_type_ptr class_of_routine(a_routine_ptr routine) {
+  if (routine == nullptr || !routine->source_corresp.is_class_member)
+    return nullptr;
+  return plain_class(routine->source_corresp.parent);
+}
+
+// Whether the current context has the privileges of the class (member_test) or of a class
+// derived from it (derived_test), walking the classes and routines that enclose it.
+template <typename F> a_boolean context_has(F test) {
+  for (int i = scope_stk_top; i >= 0; --i) {
+    a_scope_stack_entry *e = scope_entry(i);
+    if (e->kind == ssk_class || e->kind == ssk_class_reactivation) {
+      if (test(plain_class(e->assoc_type), nullptr))
+        return true;
+    } else if (e->kind == ssk_routine) {
+      a_routine_ptr r = e->assoc_routine;
+      if (test(class_of_routine(r), r))
+        return true;
+    }
+  }
+  return false;
+}
+
+a_boolean have_member_privilege(a_type_ptr owner) {
+  return context_has([&](a_type_ptr cls, a_routine_ptr routine) {
+    if (cls != nullptr && (same_or_nested_in(cls, owner) || befriends_class(owner, cls)))
+      return true;
+    return routine != nullptr && befriends_routine(owner, routine);
+  });
+}
+
+a_boolean have_derived_member_privilege(a_type_ptr owner) {
+  return context_has([&](a_type_ptr cls, a_routine_ptr) {
+    for (a_type_ptr c = cls; c != nullptr;) {
+      if (c != owner && find_base_class_of(c, owner) != nullptr)
+        return true;
+      if (!c->source_corresp.is_class_member)
+        break;
+      c = plain_class(c->source_corresp.parent);
+    }
+    return false;
+  });
+}
+
+a_symbol *resolved_member(a_symbol *s) {
+  while (s != nullptr && s->kind == sk_projection && s->kind_data.projection != nullptr &&
+         s->kind_data.projection->projected != nullptr)
+    s = s->kind_data.projection->projected;
+  return s;
+}
+
+} // namespace
+
+a_byte access_for_symbol(a_symbol *symbol) {
+  if (symbol == nullptr)
+    return 0;
+  if (symbol->kind == sk_projection && (symbol->flags4 & SF4_USING_DECLARATION))
+    return symbol->supplement.flag_byte & 3;
+  a_symbol *s = resolved_member(symbol);
+  if (s->kind == sk_overloaded_function || s->kind == sk_undefined)
+    return 0;
+  if (s->kind == sk_type && (s->supplement.flag_byte & TSF_NAMES_TAG))
+    return 0;
+  a_source_correspondence *corresp = source_corresp_for_symbol(s);
+  return corresp != nullptr ? static_cast<a_byte>(corresp->access) : 0;
+}
+
+a_byte combine_access(a_byte member, a_byte derivation) {
+  if (derivation == 3 || member >= 2)
+    return 3;
+  if (derivation == 2)
+    return 2;
+  return member == derivation ? member : 1;
+}
+
+a_boolean member_is_accessible(a_symbol *symbol, a_type_ptr naming_class) {
+  if (language_mode != lm_cplusplus || symbol == nullptr ||
+      !(symbol->flags1 & SF1_IS_CLASS_MEMBER))
+    return true;
+  a_symbol *member = resolved_member(symbol);
+  a_type_ptr owner = plain_class(member->parent);
+  if (owner == nullptr)
+    return true;
+  a_byte access = access_for_symbol(symbol);
+  a_type_ptr naming = naming_class != nullptr ? plain_class(naming_class) : plain_class(symbol->parent);
+  if (naming != nullptr && naming != owner && !(symbol->flags4 & SF4_USING_DECLARATION)) {
+    // Named through a derived class: the access along the derivation.
+    a_base_class_ptr base = find_base_class_of(naming, owner);
+    if (base != nullptr) {
+      a_byte through = combine_access(access, static_cast<a_byte>(base->access));
+      if (through == 3) {
+        // Private in the base: only the base's own privileges help.
+        return access != 2 ? have_member_privilege(naming) : have_member_privilege(owner);
+      }
+      access = through;
+      owner = naming;
+    }
+  }
+  switch (access) {
+  case 0:
+    return true;
+  case 1:
+    return have_member_privilege(owner) || have_derived_member_privilege(owner);
+  default:
+    return have_member_privilege(owner);
+  }
+}
+
+void report_access_error_now(a_symbol *symbol, const a_source_position *position) {
+  a_symbol *member = resolved_member(symbol);
+  a_routine_ptr routine =
+      (member->kind == sk_member_function || member->kind == sk_routine)
+          ? member->kind_data.routine
+          : nullptr;
+  if (routine != nullptr && routine->special_kind != 0 && routine->special_kind != 4)
+    error_at_pos_with_sym(330, position, member);
+  else
+    error_at_pos_with_sym(265, position, member);
+}
+
+a_symbol *check_locator_symbol_access(a_locator *locator, a_boolean projections) {
+  a_symbol *symbol = locator->symbol;
+  if (symbol == nullptr)
+    return nullptr;
+  if ((symbol->flags2 & SF2_IS_AMBIGUOUS) &&
+      !(projections && symbol->kind == sk_projection && (symbol->flags4 & SF4_USING_DECLARATION))) {
+    error_at_pos_with_sym(266, &locator->position, symbol);
+    make_error_locator(locator);
+    locator->position = current_diag_position;
+    return nullptr;
+  }
+  if (!(locator->qual_flags & LQ_ACCESS_ERROR_REPORTED) &&
+      !member_is_accessible(symbol, static_cast<a_type_ptr>((locator->flags & LF_CLASS_QUALIFIER)
+                                                                ? locator->qualifier
+                                                                : nullptr))) {
+    report_access_error_now(symbol, &locator->position);
+    locator->qual_flags |= LQ_ACCESS_ERROR_REPORTED;
+  }
+  return symbol;
+}

@@ -1,0 +1,22 @@
+// Access checking of class members (C++): public, protected and private members named from
+// the current context, through the derivation from the class that names them.
+#ifndef KDX_ACCESS_CHECK_H
+#define KDX_ACCESS_CHECK_H
+
+#include "symbol_tbl.h"
+
+// The access of a symbol: 0 public, 1 protected, 2 private (a using-declaration's
+// projection carries its own).
+a_byte access_for_symbol(a_symbol *symbol);
+// The access of a member seen through a derivation: 3 when none.
+a_byte combine_access(a_byte member, a_byte derivation);
+// Whether the current context may name the class member (named through naming_class, or
+// its own class when null). Always true in C and for symbols that are no class members.
+a_boolean member_is_accessible(a_symbol *symbol, a_type_ptr naming_class);
+// Error 330 for a constructor, destructor or conversion function, else 265.
+void report_access_error_now(a_symbol *symbol, const a_source_position *position);
+// The locator's symbol: an ambiguous one is error 266 (the locator becomes an error
+// locator), an inaccessible one an access error, reported once per locator.
+a_symbol *check_locator_symbol_access(a_locator *locator, a_boolean projections);
+
+#endif
