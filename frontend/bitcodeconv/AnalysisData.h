@@ -8,7 +8,7 @@
 #include <list>
 #include <vector>
 
-#include "kdx/il.h"
+#include "il.h"
 
 namespace llvm {
 class BasicBlock;

@@ -18,8 +18,8 @@
 #include "bitcodeconv/RoutineBody.h"
 #include "bitcodeconv/SoftwareTrace.h"
 #include "bitcodeconv/StructTypeInfo.h"
-#include "kdx/fe_options.h"
-#include "kdx/target.h"
+#include "fe_options.h"
+#include "target.h"
 
 namespace llvm {
 

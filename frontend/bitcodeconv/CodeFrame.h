@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bitcodeconv/AnalysisData.h"
-#include "kdx/il.h"
+#include "il.h"
 
 namespace llvm {
 class AllocaInst;

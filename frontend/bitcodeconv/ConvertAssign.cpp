@@ -8,9 +8,9 @@
 
 #include "bitcodeconv/CodeFrame.h"
 #include "bitcodeconv/ConvertCode.h"
-#include "kdx/fe_options.h"
-#include "kdx/target.h"
-#include "kdx/types.h"
+#include "fe_options.h"
+#include "target.h"
+#include "types.h"
 
 namespace llvm {
 

@@ -13,7 +13,7 @@
 #include "bitcodeconv/ConvertCode.h"
 #include "bitcodeconv/ConvertParameterAttribute.h"
 #include "bitcodeconv/IntrinsicFunction.h"
-#include "kdx/fe_options.h"
+#include "fe_options.h"
 
 namespace llvm {
 

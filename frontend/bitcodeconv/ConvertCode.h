@@ -8,7 +8,7 @@
 #include <string>
 
 #include "bitcodeconv/AnalysisData.h"
-#include "kdx/il.h"
+#include "il.h"
 
 namespace llvm {
 class BasicBlock;

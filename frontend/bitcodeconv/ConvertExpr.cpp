@@ -10,10 +10,10 @@
 #include "bitcodeconv/IntrinsicFunction.h"
 #include "bitcodeconv/PragmaInfo.h"
 #include "bitcodeconv/PragmaOptions.h"
-#include "kdx/fe_options.h"
+#include "fe_options.h"
 #include "bitcodeconv/ConvertCommonFunc.h"
 #include "bitcodeconv/ConvertCode.h"
-#include "kdx/types.h"
+#include "types.h"
 
 namespace llvm {
 

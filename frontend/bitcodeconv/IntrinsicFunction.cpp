@@ -6,7 +6,7 @@
 #include "bitcodeconv/ConvertCommonFunc.h"
 #include "bitcodeconv/ConvertConstant.h"
 #include "bitcodeconv/TQ40IntrinsicFunction.h"
-#include "kdx/fe_options.h"
+#include "fe_options.h"
 
 namespace llvm {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "kdx/il.h"
+#include "il.h"
 
 namespace llvm {
 class Constant;

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "kdx/il.h"
+#include "il.h"
 
 struct a_register_group_range;
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "kdx/il.h"
+#include "il.h"
 
 namespace llvm {
 

@@ -10,9 +10,9 @@
 #include "bitcodeconv/CodeFrame.h"
 #include "bitcodeconv/ConvertCode.h"
 #include "bitcodeconv/ConvertCommonFunc.h"
-#include "kdx/fe_options.h"
-#include "kdx/target.h"
-#include "kdx/types.h"
+#include "fe_options.h"
+#include "target.h"
+#include "types.h"
 
 namespace llvm {
 

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "kdx/const_ints.h"
-#include "kdx/constants.h"
+#include "const_ints.h"
+#include "constants.h"
 
 // The 64 bits of a large integer, most significant part first.
 inline uint64_t bits(const a_large_integer &v) {

@@ -7,16 +7,16 @@
 #include <cstdio>
 #include <string>
 
-#include "kdx/cmd_line.h"
-#include "kdx/error.h"
-#include "kdx/fe_options.h"
-#include "kdx/il_alloc.h"
-#include "kdx/il_scopes.h"
-#include "kdx/mem.h"
-#include "kdx/srcpos.h"
-#include "kdx/target.h"
-#include "kdx/trans_unit.h"
-#include "kdx/types.h"
+#include "cmd_line.h"
+#include "error.h"
+#include "fe_options.h"
+#include "il_alloc.h"
+#include "il_scopes.h"
+#include "mem.h"
+#include "srcpos.h"
+#include "target.h"
+#include "trans_unit.h"
+#include "types.h"
 
 // Everything written to a temporary stream so far.
 inline std::string read_all(FILE *f) {

@@ -4,7 +4,7 @@
 // and leak detection at exit sees only what a test really lost.
 #include <gtest/gtest.h>
 
-#include "kdx/fe_init.h"
+#include "fe_init.h"
 
 namespace {
 

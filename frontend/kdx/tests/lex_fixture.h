@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "fe_run.h"
-#include "kdx/host.h"
-#include "kdx/lexical.h"
-#include "kdx/macro.h"
-#include "kdx/pragma.h"
-#include "kdx/preproc.h"
-#include "kdx/token_cache.h"
+#include "host.h"
+#include "lexical.h"
+#include "macro.h"
+#include "pragma.h"
+#include "preproc.h"
+#include "token_cache.h"
 #include "sym_env.h"
 
 struct a_lexer_fixture {

@@ -8,19 +8,19 @@
 #include <new>
 #include <string>
 
-#include "kdx/decls.h"
-#include "kdx/error.h"
-#include "kdx/fe_options.h"
-#include "kdx/il_alloc.h"
-#include "kdx/il_scopes.h"
-#include "kdx/lookup.h"
-#include "kdx/mem.h"
-#include "kdx/scope_stk.h"
-#include "kdx/srcpos.h"
-#include "kdx/symbol_tbl.h"
-#include "kdx/target.h"
-#include "kdx/trans_unit.h"
-#include "kdx/types.h"
+#include "decls.h"
+#include "error.h"
+#include "fe_options.h"
+#include "il_alloc.h"
+#include "il_scopes.h"
+#include "lookup.h"
+#include "mem.h"
+#include "scope_stk.h"
+#include "srcpos.h"
+#include "symbol_tbl.h"
+#include "target.h"
+#include "trans_unit.h"
+#include "types.h"
 
 struct a_symbol_test_env {
   FILE *diagnostics = nullptr;

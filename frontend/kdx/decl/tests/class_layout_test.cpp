@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "fe_run.h"
-#include "kdx/fe_init.h"
-#include "kdx/host.h"
-#include "kdx/il.h"
-#include "kdx/il_scopes.h"
+#include "fe_init.h"
+#include "host.h"
+#include "il.h"
+#include "il_scopes.h"
 
 namespace {
 

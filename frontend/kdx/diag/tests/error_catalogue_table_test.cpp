@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "kdx/error_msgs.h"
+#include "error_msgs.h"
 #include "platform/CodePage.h"
 
 namespace {

@@ -6,13 +6,13 @@
 #include <string>
 
 #include "fe_run.h"
-#include "kdx/error.h"
-#include "kdx/host.h"
-#include "kdx/lexical.h"
-#include "kdx/macro.h"
-#include "kdx/pragma.h"
-#include "kdx/preproc.h"
-#include "kdx/token_cache.h"
+#include "error.h"
+#include "host.h"
+#include "lexical.h"
+#include "macro.h"
+#include "pragma.h"
+#include "preproc.h"
+#include "token_cache.h"
 #include "sym_env.h"
 
 namespace {

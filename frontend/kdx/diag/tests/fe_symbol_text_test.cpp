@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "kdx/diag_text.h"
+#include "diag_text.h"
 #include "sym_env.h"
 
 namespace {

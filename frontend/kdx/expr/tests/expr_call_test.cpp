@@ -5,10 +5,10 @@
 #include <string>
 
 #include "expr_env.h"
-#include "kdx/expr_call.h"
-#include "kdx/expr_nodes.h"
-#include "kdx/lookup.h"
-#include "kdx/misra.h"
+#include "expr_call.h"
+#include "expr_nodes.h"
+#include "lookup.h"
+#include "misra.h"
 
 namespace {
 

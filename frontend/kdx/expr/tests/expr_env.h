@@ -6,18 +6,18 @@
 #include <cstring>
 #include <string>
 
-#include "kdx/cmd_line.h"
-#include "kdx/const_ints.h"
-#include "kdx/constants.h"
-#include "kdx/fe_init.h"
-#include "kdx/expr_nodes.h"
-#include "kdx/expr_parse.h"
-#include "kdx/il_alloc.h"
-#include "kdx/lexical.h"
-#include "kdx/diag_text.h"
-#include "kdx/stubs.h"
-#include "kdx/symbol_tbl.h"
-#include "kdx/types.h"
+#include "cmd_line.h"
+#include "const_ints.h"
+#include "constants.h"
+#include "fe_init.h"
+#include "expr_nodes.h"
+#include "expr_parse.h"
+#include "il_alloc.h"
+#include "lexical.h"
+#include "diag_text.h"
+#include "stubs.h"
+#include "symbol_tbl.h"
+#include "types.h"
 #include "lex_fixture.h"
 
 // C of the given family with its first CPU and its keywords.

@@ -6,7 +6,7 @@
 
 #include "expr_env.h"
 #include "fe_run.h"
-#include "kdx/folding.h"
+#include "folding.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "expr_env.h"
 #include "fe_run.h"
-#include "kdx/expr_internal.h"
+#include "expr_internal.h"
 
 namespace {
 

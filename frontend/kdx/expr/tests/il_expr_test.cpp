@@ -3,9 +3,9 @@
 #include <cstring>
 #include <vector>
 
-#include "kdx/constants.h"
-#include "kdx/expr_nodes.h"
-#include "kdx/symbol_tbl.h"
+#include "constants.h"
+#include "expr_nodes.h"
+#include "symbol_tbl.h"
 #include "il_test_support.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "expr_env.h"
-#include "kdx/conversion_checks.h"
-#include "kdx/misra.h"
-#include "kdx/operand_conv.h"
+#include "conversion_checks.h"
+#include "misra.h"
+#include "operand_conv.h"
 
 namespace {
 

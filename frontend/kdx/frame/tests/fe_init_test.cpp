@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "kdx/fe_init.h"
+#include "fe_init.h"
 #include "sym_env.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "fe_run.h"
-#include "kdx/fe_init.h"
-#include "kdx/host.h"
+#include "fe_init.h"
+#include "host.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <string>
 
 #include "fe_run.h"
-#include "kdx/cmd_line.h"
-#include "kdx/error.h"
-#include "kdx/fe_init.h"
-#include "kdx/fe_options.h"
-#include "kdx/il_scopes.h"
-#include "kdx/mem.h"
-#include "kdx/trans_unit.h"
+#include "cmd_line.h"
+#include "error.h"
+#include "fe_init.h"
+#include "fe_options.h"
+#include "il_scopes.h"
+#include "mem.h"
+#include "trans_unit.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 
 #include "const_test_support.h"
 #include "il_test_support.h"
-#include "kdx/const_ints.h"
-#include "kdx/constants.h"
-#include "kdx/il_ops.h"
-#include "kdx/folding.h"
+#include "const_ints.h"
+#include "constants.h"
+#include "il_ops.h"
+#include "folding.h"
 
 namespace {
 

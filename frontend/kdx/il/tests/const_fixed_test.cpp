@@ -6,11 +6,11 @@
 #include <string>
 
 #include "il_test_support.h"
-#include "kdx/const_ints.h"
-#include "kdx/constants.h"
-#include "kdx/fixed_pt.h"
-#include "kdx/float_pt.h"
-#include "kdx/folding.h"
+#include "const_ints.h"
+#include "constants.h"
+#include "fixed_pt.h"
+#include "float_pt.h"
+#include "folding.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include <llvm/ADT/APFloat.h>
 #include <llvm/Support/Error.h>
 
-#include "kdx/fe_options.h"
-#include "kdx/float_pt.h"
-#include "kdx/soft_float.h"
-#include "kdx/target.h"
+#include "fe_options.h"
+#include "float_pt.h"
+#include "soft_float.h"
+#include "target.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "const_test_support.h"
 #include "il_test_support.h"
-#include "kdx/const_ints.h"
-#include "kdx/constants.h"
+#include "const_ints.h"
+#include "constants.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Constant sharing, the constant hash, constant comparison and constant copies.
 #include <cstring>
 
-#include "kdx/constants.h"
-#include "kdx/expr_nodes.h"
-#include "kdx/il_copy.h"
-#include "kdx/symbol_tbl.h"
+#include "constants.h"
+#include "expr_nodes.h"
+#include "il_copy.h"
+#include "symbol_tbl.h"
 #include "il_test_support.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // shared constants and the bookkeeping of routine-local entities.
 #include <gtest/gtest.h>
 
-#include "kdx/constants.h"
+#include "constants.h"
 #include "sym_env.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Entity lists of IL scopes: routine moves, temporaries, local-static initialisers, VLA
 // dimensions, labels and associated pragmas.
-#include "kdx/expr_nodes.h"
+#include "expr_nodes.h"
 #include "il_test_support.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "il_test_support.h"
-#include "kdx/constants.h"
-#include "kdx/expr_nodes.h"
-#include "kdx/il_walk.h"
-#include "kdx/walk_entry.h"
+#include "constants.h"
+#include "expr_nodes.h"
+#include "il_walk.h"
+#include "walk_entry.h"
 
 namespace {
 

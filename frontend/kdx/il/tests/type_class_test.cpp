@@ -4,7 +4,7 @@
 #include <cstring>
 #include <deque>
 
-#include "kdx/symbol_tbl.h"
+#include "symbol_tbl.h"
 #include "il_test_support.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "kdx/constants.h"
-#include "kdx/expr_nodes.h"
-#include "kdx/il_copy.h"
-#include "kdx/scope_stk.h"
-#include "kdx/symbol_tbl.h"
+#include "constants.h"
+#include "expr_nodes.h"
+#include "il_copy.h"
+#include "scope_stk.h"
+#include "symbol_tbl.h"
 #include "il_test_support.h"
 
 namespace {

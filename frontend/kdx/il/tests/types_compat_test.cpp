@@ -1,5 +1,5 @@
 // Type identity, compatibility and composite types, checked against a table of C type pairs.
-#include "kdx/il_copy.h"
+#include "il_copy.h"
 #include "il_test_support.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Builtin and derived type sharing, the qualifier algebra, sizes and promotions.
-#include "kdx/il_copy.h"
+#include "il_copy.h"
 #include "il_test_support.h"
 
 namespace {

@@ -2,9 +2,9 @@
 // counts, names that get_token itself reports, and the MISRA-2012 marks on constants.
 #include <gtest/gtest.h>
 
-#include "kdx/const_ints.h"
-#include "kdx/literals.h"
-#include "kdx/misra.h"
+#include "const_ints.h"
+#include "literals.h"
+#include "misra.h"
 #include "lex_fixture.h"
 
 namespace {

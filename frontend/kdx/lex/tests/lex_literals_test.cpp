@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "kdx/literals.h"
+#include "literals.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "lex_fixture.h"
-#include "kdx/lexical.h"
-#include "kdx/macro.h"
-#include "kdx/pragma.h"
-#include "kdx/preproc.h"
-#include "kdx/token_cache.h"
+#include "lexical.h"
+#include "macro.h"
+#include "pragma.h"
+#include "preproc.h"
+#include "token_cache.h"
 #include "sym_env.h"
 
 namespace {

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "lex_fixture.h"
-#include "kdx/const_ints.h"
-#include "kdx/constants.h"
-#include "kdx/lexical.h"
-#include "kdx/macro.h"
-#include "kdx/preproc.h"
-#include "kdx/token_cache.h"
+#include "const_ints.h"
+#include "constants.h"
+#include "lexical.h"
+#include "macro.h"
+#include "preproc.h"
+#include "token_cache.h"
 #include "sym_env.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "fe_run.h"
-#include "kdx/host.h"
-#include "kdx/lexical.h"
-#include "kdx/macro.h"
-#include "kdx/preproc.h"
+#include "host.h"
+#include "lexical.h"
+#include "macro.h"
+#include "preproc.h"
 #include "sym_env.h"
 
 TEST(TokenStream, KeywordsConstantsMacrosAndSequenceNumbers) {

@@ -1,7 +1,7 @@
 // Macros as symbols of the symbol table, driven through the macro module's interface.
 #include <gtest/gtest.h>
 
-#include "kdx/macro.h"
+#include "macro.h"
 #include "sym_env.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "kdx/pp_text.h"
+#include "pp_text.h"
 
 TEST(PpTextStore, EqualTextsShareOneCopyThroughGrowth) {
   // Enough distinct texts to grow the table several times.

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "il_test_support.h"
-#include "kdx/expr_nodes.h"
-#include "kdx/scope_stk.h"
-#include "kdx/stubs.h"
-#include "kdx/walk_entry.h"
+#include "expr_nodes.h"
+#include "scope_stk.h"
+#include "stubs.h"
+#include "walk_entry.h"
 
 void discard_unkept_routine_bodies();
 void remove_unneeded_entities_of_scope(an_il_scope_ptr scope);

@@ -11,10 +11,10 @@
 #include <string>
 
 #include "il_test_support.h"
-#include "kdx/constants.h"
-#include "kdx/expr_nodes.h"
-#include "kdx/lower_il.h"
-#include "kdx/stubs.h"
+#include "constants.h"
+#include "expr_nodes.h"
+#include "lower_il.h"
+#include "stubs.h"
 #include "fe_run.h"
 
 namespace {

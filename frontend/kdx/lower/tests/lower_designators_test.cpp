@@ -6,14 +6,14 @@
 #include <memory>
 #include <string>
 
-#include "kdx/cmd_line.h"
-#include "kdx/const_ints.h"
-#include "kdx/constants.h"
-#include "kdx/decl_parse.h"
-#include "kdx/fe_init.h"
-#include "kdx/il_alloc.h"
-#include "kdx/lower_init.h"
-#include "kdx/types.h"
+#include "cmd_line.h"
+#include "const_ints.h"
+#include "constants.h"
+#include "decl_parse.h"
+#include "fe_init.h"
+#include "il_alloc.h"
+#include "lower_init.h"
+#include "types.h"
 #include "lex_fixture.h"
 
 namespace {

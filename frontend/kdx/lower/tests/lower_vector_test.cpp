@@ -6,16 +6,16 @@
 #include <memory>
 #include <string>
 
-#include "kdx/cmd_line.h"
-#include "kdx/decl_parse.h"
-#include "kdx/const_ints.h"
-#include "kdx/expr_nodes.h"
-#include "kdx/fe_init.h"
-#include "kdx/fe_options.h"
-#include "kdx/lower_il.h"
-#include "kdx/diag_text.h"
-#include "kdx/stubs.h"
-#include "kdx/types.h"
+#include "cmd_line.h"
+#include "decl_parse.h"
+#include "const_ints.h"
+#include "expr_nodes.h"
+#include "fe_init.h"
+#include "fe_options.h"
+#include "lower_il.h"
+#include "diag_text.h"
+#include "stubs.h"
+#include "types.h"
 #include "lex_fixture.h"
 
 namespace {

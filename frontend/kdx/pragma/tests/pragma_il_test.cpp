@@ -8,17 +8,17 @@
 #include <memory>
 #include <string>
 
-#include "kdx/cmd_line.h"
-#include "kdx/const_ints.h"
-#include "kdx/decl_parse.h"
-#include "kdx/fe_init.h"
-#include "kdx/fe_options.h"
-#include "kdx/il_scopes.h"
-#include "kdx/pragma.h"
-#include "kdx/pragma_target.h"
-#include "kdx/section_table.h"
-#include "kdx/target.h"
-#include "kdx/types.h"
+#include "cmd_line.h"
+#include "const_ints.h"
+#include "decl_parse.h"
+#include "fe_init.h"
+#include "fe_options.h"
+#include "il_scopes.h"
+#include "pragma.h"
+#include "pragma_target.h"
+#include "section_table.h"
+#include "target.h"
+#include "types.h"
 #include "lex_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "il_test_support.h"
-#include "kdx/section_table.h"
+#include "section_table.h"
 
 namespace {
 

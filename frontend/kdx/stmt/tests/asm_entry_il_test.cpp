@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "kdx/cmd_line.h"
-#include "kdx/const_ints.h"
-#include "kdx/decl_parse.h"
-#include "kdx/fe_init.h"
-#include "kdx/il_alloc.h"
-#include "kdx/il_walk.h"
-#include "kdx/types.h"
+#include "cmd_line.h"
+#include "const_ints.h"
+#include "decl_parse.h"
+#include "fe_init.h"
+#include "il_alloc.h"
+#include "il_walk.h"
+#include "types.h"
 #include "lex_fixture.h"
 
 namespace {

@@ -6,15 +6,15 @@
 #include <memory>
 #include <string>
 
-#include "kdx/fe_options.h"
-#include "kdx/cmd_line.h"
-#include "kdx/constants.h"
-#include "kdx/decl_parse.h"
-#include "kdx/fe_init.h"
-#include "kdx/il_alloc.h"
-#include "kdx/mem.h"
-#include "kdx/const_ints.h"
-#include "kdx/types.h"
+#include "fe_options.h"
+#include "cmd_line.h"
+#include "constants.h"
+#include "decl_parse.h"
+#include "fe_init.h"
+#include "il_alloc.h"
+#include "mem.h"
+#include "const_ints.h"
+#include "types.h"
 #include "lex_fixture.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // canonical entry, the builtin-type table and the reload of the primary unit's caches.
 #include <cstring>
 
-#include "kdx/corresp.h"
-#include "kdx/symbol_tbl.h"
+#include "corresp.h"
+#include "symbol_tbl.h"
 #include "il_test_support.h"
 #include "sym_env.h"
 

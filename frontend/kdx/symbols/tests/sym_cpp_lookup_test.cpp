@@ -2,7 +2,7 @@
 // class member lookup through base classes, and tag lookup against typedefs.
 #include <gtest/gtest.h>
 
-#include "kdx/lexical.h"
+#include "lexical.h"
 #include "sym_env.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "kdx/hash_tbl.h"
+#include "hash_tbl.h"
 #include "sym_env.h"
 
 namespace {

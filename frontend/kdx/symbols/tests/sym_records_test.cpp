@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "kdx/symbol_records.h"
+#include "symbol_records.h"
 #include "sym_env.h"
 
 namespace {

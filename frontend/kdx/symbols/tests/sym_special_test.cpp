@@ -6,12 +6,12 @@
 #include <string>
 
 #include "fe_run.h"
-#include "kdx/decls.h"
-#include "kdx/diag_text.h"
-#include "kdx/host.h"
-#include "kdx/lexical.h"
-#include "kdx/macro.h"
-#include "kdx/preproc.h"
+#include "decls.h"
+#include "diag_text.h"
+#include "host.h"
+#include "lexical.h"
+#include "macro.h"
+#include "preproc.h"
 #include "sym_env.h"
 
 namespace {

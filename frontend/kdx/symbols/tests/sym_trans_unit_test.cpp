@@ -2,7 +2,7 @@
 // save and restore, the unit stack and bound fields.
 #include <gtest/gtest.h>
 
-#include "kdx/il_alloc.h"
+#include "il_alloc.h"
 #include "sym_env.h"
 
 namespace {
