@@ -329,8 +329,8 @@ void scan_prototype_parameters(a_declarator_scan *scan, a_type_ptr routine,
   pop_scope();
 }
 
-// C++: the qualifiers of a member function after its parameter list and an exception
-// specification.
+// C++: what may follow a member function's parameter list: const and volatile, then a
+// throw() list.
 void scan_routine_suffix(a_type_ptr routine) {
   a_routine_type_supplement_ptr extra = routine->variant.routine.extra_info;
   while (curr_token == kw_const || curr_token == kw_volatile) {
