@@ -35,6 +35,17 @@
 #define CLASS_DECL_ASSERT(cond, function, text)                                                   \
   ((cond) ? (void)0 : assertion_failed("class_decl", __LINE__, (function), (text)))
 
+a_field_ptr make_member_field(a_type_ptr type, const a_source_position *position) {
+  a_region_number saved = 0;
+  switch_to_file_scope_region(&saved);
+  a_field_ptr field = alloc_field();
+  restore_region(saved);
+  field->type = type;
+  field->declared_type = type;
+  field->position = *position;
+  return field;
+}
+
 namespace {
 
 // Class bodies nested deeper than this end the compilation (message 143).
@@ -625,17 +636,6 @@ void defer_member_body(a_symbol *symbol, a_decl_parse_state *state, a_decl_parse
 
 // ---------------------------------------------------------------------------
 // Data members.
-
-a_field_ptr make_member_field(a_type_ptr type, const a_source_position *position) {
-  a_region_number saved = 0;
-  switch_to_file_scope_region(&saved);
-  a_field_ptr field = alloc_field();
-  restore_region(saved);
-  field->type = type;
-  field->declared_type = type;
-  field->position = *position;
-  return field;
-}
 
 void append_member_field(a_class_body_state *body, a_field_ptr field) {
   field->owner_type = body->class_type;

@@ -92,4 +92,7 @@ a_boolean class_is_abstract(a_type_ptr class_type);
 void diagnose_abstract_class_use(an_error_code message, a_type_ptr class_type,
                                  const a_source_position *position);
 
+// A field of a struct, union or class body (in the file-scope region), not yet in any list.
+a_field_ptr make_member_field(a_type_ptr type, const a_source_position *position);
+
 #endif

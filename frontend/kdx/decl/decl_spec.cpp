@@ -301,12 +301,26 @@ a_basic_type basic_type_of_keyword(a_token_kind token) {
   }
 }
 
-void report_not_a_type_name(a_locator *locator) {
+// An identifier that names no type where the specifiers may end: a misspelt type name is
+// reported and taken as the error type; otherwise it is left for the declarator.
+a_boolean finish_identifier_not_a_type(a_boolean misspelt, a_locator *locator,
+                                       a_spec_scan *scan, a_decl_parse_state *state) {
+  if (!misspelt) {
+    if (scan->first_token)
+      state->specifier_flags |= dsf_no_type_specifier;
+    return false;
+  }
   a_symbol *symbol = id_lookup(locator, 0);
   if (symbol != nullptr)
     error_at_pos_with_sym(757, &locator->position, symbol);
   else
     error_at_pos_with_str(20, &locator->position, locator->header->name);
+  scan->basic = bt_typedef_name;
+  *scan->slot = error_type();
+  scan->seen |= kind_type;
+  scan->error = true;
+  get_token();
+  return true;
 }
 
 a_boolean names_cpp_type(a_symbol *symbol);
@@ -399,18 +413,7 @@ a_boolean scan_cpp_specifier_identifier(a_decl_spec_options options, a_decl_pars
   a_boolean misspelt = scan->first_token && !(options & dso_specifiers_optional);
   if (!misspelt && scan->basic == bt_none)
     misspelt = next == tok_identifier || next == tok_star || next == tok_and;
-  if (!misspelt) {
-    if (scan->first_token)
-      state->specifier_flags |= dsf_no_type_specifier;
-    return false;
-  }
-  report_not_a_type_name(&locator);
-  scan->basic = bt_typedef_name;
-  *scan->slot = error_type();
-  scan->seen |= kind_type;
-  scan->error = true;
-  get_token();
-  return true;
+  return finish_identifier_not_a_type(misspelt, &locator, scan, state);
 }
 
 // "friend", "virtual" and "explicit" (C++).
@@ -534,18 +537,7 @@ a_boolean scan_specifier_identifier(a_decl_spec_options options, a_decl_parse_st
                               next == kw_regparam3)) ||
                next == kw_based;
   }
-  if (!misspelt) {
-    if (scan->first_token)
-      state->specifier_flags |= dsf_no_type_specifier;
-    return false;
-  }
-  report_not_a_type_name(&locator);
-  scan->basic = bt_typedef_name;
-  *scan->slot = error_type();
-  scan->seen |= kind_type;
-  scan->error = true;
-  get_token();
-  return true;
+  return finish_identifier_not_a_type(misspelt, &locator, scan, state);
 }
 
 // Whether the current token continues a qualifier list.

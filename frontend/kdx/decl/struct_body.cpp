@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "class_decl.h"
 #include "constants.h"
 #include "decl_parse.h"
 #include "decls.h"
@@ -55,17 +56,6 @@ void append_field(a_body_state *body, a_field_ptr field) {
     body->last_field->next = field;
   body->last_field = field;
   ++body->member_count;
-}
-
-a_field_ptr make_field(a_type_ptr type, const a_source_position *position) {
-  a_region_number saved = 0;
-  switch_to_file_scope_region(&saved);
-  a_field_ptr field = alloc_field();
-  restore_region(saved);
-  field->type = type;
-  field->declared_type = type;
-  field->position = *position;
-  return field;
 }
 
 // A member's type: incomplete types are refused except a flexible array member.
@@ -216,7 +206,7 @@ void declare_member(a_body_state *body, a_decl_parse_state *state) {
   a_boolean flexible = false;
   if (width == -2)
     type = check_member_type(body, type, &position, &flexible);
-  a_field_ptr field = make_field(type, &position);
+  a_field_ptr field = make_member_field(type, &position);
   field->source_corresp.decl_position = state->start_position;
   field->source_corresp.is_deprecated = 0;
   if (width >= 0) {
@@ -387,7 +377,7 @@ a_boolean scan_struct_body(a_type_ptr type) {
           plain->source_corresp.name == nullptr) {
         if (strict)
           diag_at_curr_pos(strict_severity, 619);
-        a_field_ptr field = make_field(state.specifier_type, &state.start_position);
+        a_field_ptr field = make_member_field(state.specifier_type, &state.start_position);
         field->is_anonymous_member = 1;
         append_field(&body, field);
         ++body.named_count;
@@ -423,7 +413,7 @@ a_boolean scan_struct_body(a_type_ptr type) {
   --stop_token_stack->stop_token_array[tok_rbrace];
   if (body.member_count == 0) {
     error_at_curr_pos(169);
-    append_field(&body, make_field(error_type(), &curr_token_pos));
+    append_field(&body, make_member_field(error_type(), &curr_token_pos));
   } else if (body.named_count == 0) {
     warning_at_curr_pos(618);
   }

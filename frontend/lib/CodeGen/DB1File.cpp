@@ -90,28 +90,27 @@ public:
   }
   uint16_t u16() { return static_cast<uint16_t>(value(2)); }
   uint32_t u32() { return static_cast<uint32_t>(value(4)); }
-  uint64_t uleb() {
+  // The bits of a LEB128 number; shift ends past its last group, last is its last byte.
+  uint64_t leb(unsigned *shift, uint8_t *last) {
     uint64_t result = 0;
-    unsigned shift = 0;
-    uint8_t b;
+    *shift = 0;
     do {
-      b = byte();
-      if (shift < 64)
-        result |= static_cast<uint64_t>(b & 0x7F) << shift;
-      shift += 7;
-    } while (b & 0x80);
+      *last = byte();
+      if (*shift < 64)
+        result |= static_cast<uint64_t>(*last & 0x7F) << *shift;
+      *shift += 7;
+    } while (*last & 0x80);
     return result;
   }
+  uint64_t uleb() {
+    unsigned shift;
+    uint8_t last;
+    return leb(&shift, &last);
+  }
   uint64_t sleb() {
-    uint64_t result = 0;
-    unsigned shift = 0;
+    unsigned shift;
     uint8_t b;
-    do {
-      b = byte();
-      if (shift < 64)
-        result |= static_cast<uint64_t>(b & 0x7F) << shift;
-      shift += 7;
-    } while (b & 0x80);
+    uint64_t result = leb(&shift, &b);
     if (shift < 64 && (b & 0x40))
       result |= ~uint64_t(0) << shift;
     return result;
