@@ -253,6 +253,9 @@ void scan_base_clause(a_class_body_state *body) {
   }
   --stop_token_stack->stop_token_array[tok_comma];
   --stop_token_stack->stop_token_array[tok_lbrace];
+  // A base converts implicitly when it is public along its path and reached only once.
+  for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next)
+    b->is_accessible = b->access == 0 && !b->duplicate_indirect;
   body->member_flags |= cbm_not_aggregate | cbm_not_trivial;
 }
 
