@@ -42,7 +42,11 @@ a_boolean parenthesized_condition(a_statement_ptr statement, a_boolean declarati
   expect_token(tok_lparen, 125);
   ++stop_token_stack->stop_token_array[tok_rparen];
   a_source_position position = curr_token_pos;
-  a_boolean scope_pushed = declaration_allowed && scan_condition(statement, false);
+  a_boolean scope_pushed = false;
+  if (declaration_allowed)
+    scope_pushed = scan_condition(statement, false);
+  else
+    statement->expr = scan_controlling_expression(false);
   check_condition_invariant(statement, &position);
   --stop_token_stack->stop_token_array[tok_rparen];
   expect_token(tok_rparen, 18);
