@@ -591,6 +591,7 @@ int chk_stmt_directive(int token, const OperandTerm &head) {
   case Tok::LineEnd:
     return do_inline_asm(token);
   case Tok::Include:
+    note_irregular_statement();
     return do_include();
   case Tok::Binclude:
     return do_binclude();

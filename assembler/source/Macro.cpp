@@ -30,6 +30,8 @@ struct MacroTable {
   bool readingLocal = false;
   uint32_t replayCounter = 0x80000000u; // statement identities of replayed lines
   uint64_t replayedStatements = 0;       // statements replayed from bodies
+  uint64_t recordingStatements = 0;      // replayed statements that made records to stay
+  uint64_t irregularStatements = 0;      // statements that may make other records when replayed
   // Words replaced in the current statement (word as read, replacement), for the listing.
   std::vector<std::pair<std::string, std::string>> substitutions;
   // Rebuilt line texts; records point at them until the next file starts.
@@ -88,6 +90,7 @@ struct LineHead {
   int token = 0;
   const char *lineStart = nullptr;
   const char *afterKeyword = nullptr;
+  bool unknownWord = false; // a statement word that is no keyword (a macro call)
 };
 
 // The keyword that heads the line at the reading position (after a label, or after the name
@@ -119,7 +122,9 @@ LineHead scan_line() {
       reader.getChar();
       blanks();
     }
-    head.token = keyword_of(word());
+    std::string second = word();
+    head.token = keyword_of(second);
+    head.unknownWord = head.token == 0;
   }
   head.afterKeyword = reader.position();
   for (;;) {
@@ -138,12 +143,13 @@ struct Body {
   const char *start;
   const char *end;          // start of the `.endm` line
   const char *afterKeyword; // just behind the `.endm` keyword
+  bool mayEndEarly;         // it holds an exit, an include or a macro call
 };
 
 // Collects the body that starts at the reading position, up to its `.endm` line; every line
 // is recorded for the listing.
 Body skip_body(int token) {
-  Body body{source_reader().position(), nullptr, nullptr};
+  Body body{source_reader().position(), nullptr, nullptr, false};
   int nesting = 0;
   for (;;) {
     bool counted = !pass1_state().continuation;
@@ -155,6 +161,9 @@ Body skip_body(int token) {
         --source_line_number();
       put_message_text(50513, token == Tok::MacroDef ? ".macro" : ".rept/.irp");
     }
+    if (head.token == Tok::Exitm || head.token == Tok::Exitma || head.token == Tok::Include ||
+        head.unknownWord)
+      body.mayEndEarly = true;
     if (head.token >= Tok::MacroDef && head.token <= Tok::Irp) {
       ++nesting;
     } else if (head.token == Tok::Endm) {
@@ -244,6 +253,7 @@ int replay(const char *end, bool repetition) {
     terms.setReplay(true, ++g_table.replayCounter);
     g_table.substitutions.clear();
     StatementRecord *before = intermediate_code().tail();
+    size_t recordsBefore = intermediate_code().count();
     ++g_table.replayedStatements;
     int result = chk_stmt();
     terms.clear();
@@ -261,6 +271,10 @@ int replay(const char *end, bool repetition) {
       return result;
     }
     record_statement(result);
+    // Bytes of an open packed record may join an earlier one when replayed again.
+    if (intermediate_code().count() > recordsBefore &&
+        !is_open_packed_record(intermediate_code().tail()))
+      ++g_table.recordingStatements;
     if (assembly_settings().macroListing)
       rebuild_expanded_line(before);
   }
@@ -359,7 +373,7 @@ void finish_replay(int savedLine, bool savedContinuation) {
 
 // What a replayed stretch of a body left behind, to tell whether it only added packed bytes.
 struct ReplayMark {
-  uint64_t replayed, joined;
+  uint64_t replayed, joined, recording, irregular;
   PackedMark packed;
   size_t records;
   const StatementRecord *tail;
@@ -368,8 +382,9 @@ struct ReplayMark {
 
 ReplayMark replay_mark() {
   IntermediateCode &code = intermediate_code();
-  return {g_table.replayedStatements, joined_statements(), packed_mark(), code.count(),
-          code.tail(), output_message().errorCount, output_message().warningCount};
+  return {g_table.replayedStatements, joined_statements(), g_table.recordingStatements,
+          g_table.irregularStatements, packed_mark(), code.count(), code.tail(),
+          output_message().errorCount, output_message().warningCount};
 }
 
 // Every statement replayed since `mark` joined its bytes to the packed record that was the
@@ -381,6 +396,54 @@ bool only_added_bytes(const ReplayMark &mark) {
          is_open_packed_record(code.tail()) &&
          output_message().errorCount == mark.errors &&
          output_message().warningCount == mark.warnings;
+}
+
+// Every statement replayed since `mark`, but the `open` ones still running, made records or
+// joined bytes, without a message: no conditional, assignment or exit among them, and every
+// repetition among them counted by a number, so replaying them again makes as many records.
+bool regular_since(const ReplayMark &mark, uint64_t open) {
+  return g_table.replayedStatements - mark.replayed ==
+             g_table.recordingStatements - mark.recording + joined_statements() - mark.joined +
+                 open &&
+         g_table.irregularStatements == mark.irregular &&
+         output_message().errorCount == mark.errors &&
+         output_message().warningCount == mark.warnings;
+}
+
+// The repetitions running, innermost last.
+struct RepetitionLevel {
+  size_t frame;      // its macro frame
+  bool counted;      // a `.rept` whose body holds no exit, include or macro call
+  uint64_t count;    // its passes
+  uint64_t pass;     // the pass running
+  ReplayMark start;  // where that pass began
+};
+std::vector<RepetitionLevel> g_repetitions;
+
+// After a regular first pass of the innermost repetition: the records it and the enclosing
+// repetitions will still make at least (each enclosing pass left replays it again, as long
+// as their passes so far were regular too); F0550534 at once when the file would pass its
+// limit, instead of after building the records up to it.
+void check_records_ahead() {
+  const uint64_t limit = kMaxRecordsPerFile;
+  auto times = [&](uint64_t a, uint64_t b) { return b != 0 && a > limit / b ? limit + 1 : a * b; };
+  const RepetitionLevel &inner = g_repetitions.back();
+  uint64_t made = intermediate_code().count() - inner.start.records;
+  if (made == 0 || !regular_since(inner.start, 0))
+    return;
+  uint64_t whole = times(made, inner.count);
+  uint64_t ahead = times(made, inner.count - 1);
+  uint64_t open = 1;
+  for (size_t j = g_repetitions.size() - 1; j > 0 && ahead <= limit; --j, ++open) {
+    const RepetitionLevel &outer = g_repetitions[j - 1];
+    if (!outer.counted || outer.frame + 1 != g_repetitions[j].frame ||
+        !regular_since(outer.start, open))
+      break;
+    ahead = std::min(ahead + times(whole, outer.count - outer.pass - 1), limit + 1);
+    whole = times(whole, outer.count);
+  }
+  if (intermediate_code().count() + ahead > limit)
+    put_message(50534);
 }
 
 // Runs a repetition over its collected body once per argument set. A `.rept` body that only
@@ -396,6 +459,8 @@ int repeat_body(const Body &body, const std::string &parameter,
   if (body.start >= body.end)
     count = 0;
   ReplayMark whole = replay_mark();
+  g_repetitions.push_back(
+      {g_table.frames.size() - 1, parameter.empty() && !body.mayEndEarly, count, 0, whole});
   for (size_t i = 0; i < count; ++i) {
     MacroFrame &frame = g_table.frames.back();
     if (!parameter.empty())
@@ -404,6 +469,8 @@ int repeat_body(const Body &body, const std::string &parameter,
     source_line_number() = savedLine;
     source_reader().setPosition(body.start);
     ReplayMark pass = replay_mark();
+    g_repetitions.back().pass = i;
+    g_repetitions.back().start = pass;
     result = replay(body.end, true);
     if (result != 0)
       break;
@@ -411,7 +478,11 @@ int repeat_body(const Body &body, const std::string &parameter,
       repeat_packed_bytes(pass.packed, count - i - 1);
       break;
     }
+    // Listing lines are records of their own, conditionals among them.
+    if (g_repetitions.back().counted && i == 0 && count > 1 && !listing_wanted())
+      check_records_ahead();
   }
+  g_repetitions.pop_back();
   // For an enclosing repetition, a repetition of bytes only is a statement that added bytes.
   if (result == 0 && only_added_bytes(whole))
     ++joined_statements();
@@ -464,6 +535,7 @@ void reset_macro_state() {
   g_table.substitutions.clear();
   g_table.rebuiltLines.clear();
   g_table.frames.clear();
+  g_repetitions.clear();
   g_table.definitions.clear();
   g_table.inlineLocals.clear();
   g_table.readingLocal = false;
@@ -472,10 +544,15 @@ void reset_macro_state() {
 void release_macro_state() {
   // The rebuilt line texts stay until the next file: the records of this one point at them.
   g_table.frames.clear();
+  g_repetitions.clear();
   g_table.definitions.clear();
   g_table.inlineLocals.clear();
   g_table.substitutions.clear();
   g_table.readingLocal = false;
+}
+
+void note_irregular_statement() {
+  ++g_table.irregularStatements;
 }
 
 bool macro_frames_active() {
@@ -610,9 +687,39 @@ int expand_macro(SymbolEntry *name) {
   return result == kExitRepetition || result == kExitMacro ? result : 0;
 }
 
+namespace {
+
+// Whether the operand of the `.rept` line `line` is written with numbers alone.
+bool count_of_numbers_only(const char *line) {
+  if (!line)
+    return false;
+  const char *p = line;
+  while (*p == ' ' || *p == '\t')
+    ++p;
+  while (word_char(static_cast<unsigned char>(*p)) || *p == '.')
+    ++p; // the keyword
+  for (; *p && *p != '\n' && *p != ';'; ++p) {
+    if (*p == '.')
+      return false;
+    if (!word_char(static_cast<unsigned char>(*p)))
+      continue;
+    if (*p < '0' || *p > '9')
+      return false;
+    while (word_char(static_cast<unsigned char>(p[1])))
+      ++p;
+  }
+  return true;
+}
+
+} // namespace
+
 int do_rept(int token) {
   OperandTerm value = evaluateOperandExpression(token);
   int64_t count = 0;
+  // A count written with names (symbols, the location counter) may differ when the
+  // statement is replayed again.
+  if (!count_of_numbers_only(current_line_text()))
+    ++g_table.irregularStatements;
   if (value.kind == 2 && is_value_kind(value.record()->kind())) {
     count = static_cast<int32_t>(value.record()->value);
   } else if (value.kind == 3) {

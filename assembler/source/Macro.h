@@ -37,6 +37,8 @@ int define_macro(SymbolEntry *name);
 int expand_macro(SymbolEntry *name);
 const MacroDefinition *find_macro(const std::string &name);
 int do_rept(int token);
+// A statement that may make other records when a repetition replays it again (an include).
+void note_irregular_statement();
 int do_irp(int token);
 int do_local();
 int check_exit(int token);

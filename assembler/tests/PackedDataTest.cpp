@@ -155,4 +155,38 @@ TEST(PackedData, HugeRepetitionsRunInMemoryBoundedByTheirOutput) {
   }
 }
 
+// Instructions make a record each: 255 nested `.rept 2` around one would need 2^255 of them,
+// and end with the limit's message before building any (they used to build ten million
+// records, gigabytes, first). A repetition that an exit ends early is not counted ahead.
+TEST(PackedData, InstructionRepetitionsPastTheRecordLimitEndAtOnce) {
+  SKIP_WITHOUT_OBJECT_WRITER();
+  std::string deep = "\t.text\n";
+  for (int i = 0; i < 255; ++i)
+    deep += "\t.rept 2\n";
+  deep += "\tnop\n";
+  for (int i = 0; i < 255; ++i)
+    deep += "\t.endm\n";
+  {
+    ScratchFolder dir;
+    write_file(dir / "t.s", deep);
+    RunResult r = packed_data_run_limited(dir.path(), 400);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("F0550534:Too many instructions of one file."), std::string::npos)
+        << r.err;
+    EXPECT_FALSE(exists(dir / "t.obj"));
+  }
+  std::string one, exited;
+  for (const char *source : {"\t.text\n\tnop\n\tnop\n",
+                             "\t.text\n\t.rept 20000000\n\t.rept 2\n\tnop\n\t.endm\n"
+                             "\t.exitm\n\t.endm\n"}) {
+    ScratchFolder dir;
+    write_file(dir / "t.s", source);
+    RunResult r = packed_data_run_limited(dir.path(), 400);
+    ASSERT_EQ(r.status, 0) << r.err;
+    (one.empty() ? one : exited) = elf_section(read_file(dir / "t.obj"), ".text");
+  }
+  EXPECT_FALSE(one.empty());
+  EXPECT_EQ(exited, one);
+}
+
 } // namespace

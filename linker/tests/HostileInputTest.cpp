@@ -115,6 +115,39 @@ TEST(HostileInput, SparseSectionIsCopiedWithoutHoldingIt) {
             std::string("\0\0\0\0TAIL", 8));
 }
 
+// The same 512 MB in a hole of the input through every other output form under the same
+// bound: these writers still build their file in memory, so the link ends with the memory
+// message and leaves no output behind, never a crash or a half-written file.
+TEST(HostileInput, SparseSectionThroughOtherFormsEndsCleanlyUnderAMemoryBound) {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "a sanitizer's shadow memory does not fit a virtual memory bound";
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "a sanitizer's shadow memory does not fit a virtual memory bound";
+#endif
+  const uint32_t size = 512u << 20;
+  std::string dir = makeTempFolder();
+  writeSparseObject(dir + "/a.o", size);
+  for (const char *form : {"relocate", "library", "hexadecimal"}) {
+    SCOPED_TRACE(form);
+    std::string output = std::string("o.") + form;
+    std::string run =
+        shellWithErrors("cd '" + dir + "' && ulimit -v 655360 && '" + binFolder() +
+                        "/qklink' -nologo -input=a.o -form=" + form + " -output=" + output +
+                        " -start=.text/1000 2>&1; echo rc=$?");
+    struct stat st {};
+    if (run.find("rc=0") != std::string::npos) {
+      EXPECT_EQ(stat((dir + "/" + output).c_str(), &st), 0);
+      continue;
+    }
+    EXPECT_NE(run.find("F0563320:Memory overflow"), std::string::npos) << run;
+    EXPECT_NE(run.find("rc=1"), std::string::npos) << run;
+    EXPECT_NE(stat((dir + "/" + output).c_str(), &st), 0) << output;
+  }
+}
+
 // Sections that pass the 32-bit address space, by their size or their alignment, are
 // refused by name before anything is written.
 TEST(HostileInput, SectionsPastTheAddressSpaceAreRefused) {
