@@ -2,7 +2,9 @@
 
 #include "CD/CDCommandTree.h"
 #include "CM/CMInterrupt.h"
+#include "CM/CMMainFrame.h"
 #include "CM/CMMessage.h"
+#include "OB/OBModel.h"
 #include "OB/OBSymbolList.h"
 
 #include <cctype>
@@ -82,6 +84,20 @@ int applyDefine(const std::string &item, OBSymbolList &symbols) {
   }
   return symbols.defineSymbol(group, name.c_str(), value.c_str());
 }
+// A pair whose old name is a section's renames that section; a new name that a section
+// symbol already has is refused.
+bool renameSection(const std::string &from, const std::string &to, OBSymbolList &symbols) {
+  if (from == to)
+    return true;
+  OBSymbolHash *sectionSymbols = symbols.hash(OB_HASH_SECTION);
+  if (sectionSymbols && sectionSymbols->findSymbol(to.c_str())) {
+    CMMessage::putMessage(2140, to.c_str(), "rename");
+    return false;
+  }
+  CMMainFrame *frame = CMMainFrame::current();
+  return obModel().sections.renameSectionAll(from.c_str(), to.c_str(),
+                                             frame ? frame->mf_machine : 0);
+}
 } // namespace
 
 int cdApplySymbolEdits(const CDCommandTree &commands, OBSymbolList &symbols) {
@@ -97,6 +113,9 @@ int cdApplySymbolEdits(const CDCommandTree &commands, OBSymbolList &symbols) {
     if (!splitPair(item, from, to)) {
       CMMessage::putMessage(2011, "rename", item.c_str());
       result = 0;
+    } else if (obModel().sections.findListNoAster(from.c_str())) {
+      if (!renameSection(from, to, symbols))
+        result = 0;
     } else if (!symbols.renameSymbol(OB_HASH_GLOBAL, from.c_str(), to.c_str(), nullptr)) {
       result = 0;
     }
