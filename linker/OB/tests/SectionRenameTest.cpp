@@ -64,3 +64,29 @@ TEST(SectionRename, RefusedSectionRenames) {
 }
 
 } // namespace
+
+namespace {
+
+// A file qualifier restricts a symbol rename to the modules of that file.
+TEST(SectionRename, QualifiedSymbolRenameStaysInItsFile) {
+  std::string dir = makeTempFolder();
+  for (const char *name : {"a.o", "b.o"}) {
+    ElfBuilder b;
+    uint32_t t = b.text();
+    b.sym("_f", 1, 2, static_cast<uint16_t>(t));
+    writeFile(dir + "/" + name, b.bytes());
+  }
+  LinkerRun r = runLinker({"-nologo", "-input=a.o,b.o", "-output=a.abs", "-rename=a.o(_f=_g)",
+                           "-start=.text/1000"},
+                          dir);
+  ASSERT_EQ(r.rc, 0) << r.err;
+  std::string symbols = shell("llvm-readelf-14 -s " + dir + "/a.abs");
+  EXPECT_NE(symbols.find(" _g\n"), std::string::npos) << symbols;
+  EXPECT_NE(symbols.find(" _f\n"), std::string::npos) << symbols;
+  r = runLinker({"-nologo", "-input=a.o,b.o", "-output=a.abs", "-rename=c.o(_f=_g)",
+                 "-start=.text/1000"},
+                dir);
+  EXPECT_EQ(r.rc, 1) << r.err;
+}
+
+} // namespace
