@@ -2,7 +2,9 @@
 
 #include "CD/CDCommandTree.h"
 #include "CM/CMInterrupt.h"
+#include "CM/CMMainFrame.h"
 #include "CM/CMMessage.h"
+#include "OB/OBModel.h"
 #include "OB/OBSymbolList.h"
 
 #include <cctype>
@@ -82,7 +84,72 @@ int applyDefine(const std::string &item, OBSymbolList &symbols) {
   }
   return symbols.defineSymbol(group, name.c_str(), value.c_str());
 }
+// A pair whose old name is a section's renames that section; a new name that a section
+// symbol already has is refused.
+bool renameSection(const std::string &from, const std::string &to, OBSymbolList &symbols) {
+  if (from == to)
+    return true;
+  OBSymbolHash *sectionSymbols = symbols.hash(OB_HASH_SECTION);
+  if (sectionSymbols && sectionSymbols->findSymbol(to.c_str())) {
+    CMMessage::putMessage(2140, to.c_str(), "rename");
+    return false;
+  }
+  CMMainFrame *frame = CMMainFrame::current();
+  return obModel().sections.renameSectionAll(from.c_str(), to.c_str(),
+                                             frame ? frame->mf_machine : 0);
+}
 } // namespace
+
+bool cdParseRenameEntries(const std::vector<CMString> &values, std::vector<CDRenameEntry> &out) {
+  bool ok = true;
+  auto addPair = [&](CDRenameEntry &entry, const std::string &item) {
+    CDRenameEntry::Pair pair;
+    if (!splitPair(item, pair.from, pair.to)) {
+      CMMessage::putMessage(2011, "rename", item.c_str());
+      ok = false;
+      return;
+    }
+    entry.pairs.push_back(pair);
+  };
+  for (const CMString &value : values) {
+    const std::string &text = value.str();
+    size_t at = 0;
+    while (at <= text.size()) {
+      size_t end = text.find_first_of(",(", at);
+      if (end == std::string::npos || text[end] == ',') {
+        if (end == std::string::npos)
+          end = text.size();
+        CDRenameEntry entry;
+        addPair(entry, text.substr(at, end - at));
+        if (!entry.pairs.empty())
+          out.push_back(entry);
+        at = end + 1;
+        continue;
+      }
+      // <file>(<pair>,...)
+      size_t close = text.find(')', end);
+      if (end == at || close == std::string::npos ||
+          (close + 1 < text.size() && text[close + 1] != ',')) {
+        CMMessage::putMessage(2011, "rename", text.substr(at).c_str());
+        return false;
+      }
+      CDRenameEntry entry;
+      entry.qualifier = text.substr(at, end - at);
+      std::string inner = text.substr(end + 1, close - end - 1);
+      for (size_t i = 0; i <= inner.size();) {
+        size_t comma = inner.find(',', i);
+        if (comma == std::string::npos)
+          comma = inner.size();
+        addPair(entry, inner.substr(i, comma - i));
+        i = comma + 1;
+      }
+      if (!entry.pairs.empty())
+        out.push_back(entry);
+      at = close + 2;
+    }
+  }
+  return ok;
+}
 
 int cdApplySymbolEdits(const CDCommandTree &commands, OBSymbolList &symbols) {
   int result = 1;
@@ -91,16 +158,21 @@ int cdApplySymbolEdits(const CDCommandTree &commands, OBSymbolList &symbols) {
     if (!applyDefine(item, symbols))
       result = 0;
   }
-  for (const std::string &item : items(commands, renameId)) {
-    checkInterrupt();
-    std::string from, to;
-    if (!splitPair(item, from, to)) {
-      CMMessage::putMessage(2011, "rename", item.c_str());
-      result = 0;
-    } else if (!symbols.renameSymbol(OB_HASH_GLOBAL, from.c_str(), to.c_str(), nullptr)) {
-      result = 0;
+  std::vector<CDRenameEntry> renames;
+  if (commands[renameId].isSpecified() && !cdParseRenameEntries(commands[renameId].values(), renames))
+    result = 0;
+  for (const CDRenameEntry &entry : renames)
+    for (const CDRenameEntry::Pair &pair : entry.pairs) {
+      checkInterrupt();
+      const char *module = entry.qualifier.empty() ? nullptr : entry.qualifier.c_str();
+      if (!module && obModel().sections.findListNoAster(pair.from.c_str())) {
+        if (!renameSection(pair.from, pair.to, symbols))
+          result = 0;
+      } else if (!symbols.renameSymbol(OB_HASH_GLOBAL, pair.from.c_str(), pair.to.c_str(),
+                                       module)) {
+        result = 0;
+      }
     }
-  }
   for (const std::string &item : items(commands, deleteId)) {
     checkInterrupt();
     if (item.empty()) {

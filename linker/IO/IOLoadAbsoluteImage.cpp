@@ -111,6 +111,8 @@ int ioLoadAbsoluteImage(CMMainFrame &frame, const uint8_t *data, size_t size, co
   obModel().removeAll();
   frame.mf_machine = h.e_machine;
   obResetElfHeader(h.e_machine);
+  // The link header keeps the family's core or mode bits, as for objects.
+  h.e_flags = OBElfHeader::maskFlags(h.e_machine, h.e_flags);
   obElfHeader().setHeader(&h);
   targetByteOrder = static_cast<uint8_t>(order);
 

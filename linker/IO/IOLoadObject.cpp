@@ -227,12 +227,7 @@ int IOLoadObject::checkHeaderTable() {
     return 0;
   }
   m_originalEflags = h.e_flags;
-  if (h.e_machine == EM_VT)
-    h.e_flags &= 0x000300FFu;
-  else if (h.e_machine == EM_QK500)
-    h.e_flags &= 0xFFFF0000u;
-  else
-    h.e_flags = 0;
+  h.e_flags = OBElfHeader::maskFlags(h.e_machine, h.e_flags);
   if (!obElfHeader().isValidElfHeader(&h))
     return 0;
   uint64_t room = m_buffer.size() - m_nCurrentModuleOffset;

@@ -1,5 +1,7 @@
 #include "LB/lb_edlib.h"
 
+#include "CD/CDSymbolEditCommand.h"
+
 #include "CD/CDCommandExecutor.h"
 #include "CD/CDCommandTable.h"
 #include "CD/CDEnumCommand.h"
@@ -489,47 +491,54 @@ bool LBEditLibrary::reemitMember(LBMonoModule &m, bool strip, bool touch) {
 
 bool LBEditLibrary::handleRename() {
   el_option = "rename";
-  struct Pair {
-    std::string from, to;
-    bool renamed = false;
-  };
-  std::vector<Pair> pairs;
-  bool ok = true;
-  for (const std::string &item : splitItems(el_frame.commands()[CD_RENAME].values())) {
-    size_t eq = item.find('=');
-    if (eq == std::string::npos || eq == 0 || eq + 1 == item.size() ||
-        item.find('=', eq + 1) != std::string::npos) {
-      CMMessage::putMessage(2011, "rename", item.c_str());
-      ok = false;
-      continue;
-    }
-    pairs.push_back({item.substr(0, eq), item.substr(eq + 1)});
-  }
+  std::vector<CDRenameEntry> entries;
+  bool ok = cdParseRenameEntries(el_frame.commands()[CD_RENAME].values(), entries);
   for (Member &m : el_members) {
     checkInterrupt();
+    // A qualified entry applies to the member of that name or the object file of that path.
+    auto applies = [&m](const CDRenameEntry &e) {
+      return e.qualifier.empty() || e.qualifier == m->mm_name || e.qualifier == m->mm_sourceName;
+    };
+    bool any = false;
+    for (const CDRenameEntry &e : entries)
+      any = any || applies(e);
+    if (!any)
+      continue;
     if (!loadMember(*m)) {
       ok = false;
       continue;
     }
     OBSymbolList &symbols = obModel().symbols;
     bool renamed = false;
-    for (Pair &p : pairs) {
-      if (!symbols.findSymbol(OB_HASH_GLOBAL, p.from.c_str()))
+    for (CDRenameEntry &e : entries) {
+      if (!applies(e))
         continue;
-      if (!symbols.renameSymbol(OB_HASH_GLOBAL, p.from.c_str(), p.to.c_str(), nullptr)) {
-        ok = false;
-        continue;
+      e.matched = true;
+      for (CDRenameEntry::Pair &p : e.pairs) {
+        if (!symbols.findSymbol(OB_HASH_GLOBAL, p.from.c_str()))
+          continue;
+        if (!symbols.renameSymbol(OB_HASH_GLOBAL, p.from.c_str(), p.to.c_str(), nullptr)) {
+          ok = false;
+          continue;
+        }
+        p.done = renamed = true;
       }
-      p.renamed = renamed = true;
     }
     if (renamed && !reemitMember(*m, false, true))
       ok = false;
   }
-  for (const Pair &p : pairs)
-    if (!p.renamed) {
-      CMMessage::putMessage(2132, p.from.c_str(), "rename");
+  for (const CDRenameEntry &e : entries) {
+    if (!e.matched && !e.qualifier.empty()) {
+      CMMessage::putMessage(2131, "rename", e.qualifier.c_str());
       ok = false;
+      continue;
     }
+    for (const CDRenameEntry::Pair &p : e.pairs)
+      if (!p.done) {
+        CMMessage::putMessage(2132, p.from.c_str(), "rename");
+        ok = false;
+      }
+  }
   return ok;
 }
 

@@ -3,11 +3,14 @@
 #include "CD/CDOriginalAbsCommand.h"
 #include "CM/CMInterrupt.h"
 #include "CM/CMMessage.h"
+#include "CM/CMUtility.h"
 #include "OB/OBModel.h"
 #include "OB/OBModule.h"
 #include "OB/OBSymbolCpuManage.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 // Every section of the module named `from` (with its pieces and its section symbols in
 // that module) takes the name `to`; the sections of other modules keep theirs. False
@@ -24,20 +27,65 @@ bool OBSectionList::renameOriginalSections(const char *from, const char *to, CMP
     OBSectionSub *first = s->firstPiece();
     if (s->compareNoAster(from) != 0 || !first || first->ss_module != module)
       continue;
-    if (index < 0 && (index = sl_names.addString(to)) < 0) {
-      CMMessage::putMessage(3320);
+    if (!renameOneSection(s, to, index))
       return false;
-    }
-    s->sb_name = static_cast<uint32_t>(index);
-    forgetNameIndex();
-    s->sb_status |= 1u << 2; // renamed
-    for (CMPosition q = s->getHeadPosition(); q; q = q->next) {
-      auto *piece = static_cast<OBSectionSub *>(q->data);
-      piece->sb_name = static_cast<uint32_t>(index);
-      piece->sb_status |= 1u << 2;
-    }
   }
   return obModel().symbols.renameSectionSymbolsInModule(from, to, module);
+}
+
+// The section, and each of its pieces, takes the name (added to the names once, index -1
+// until then) and the renamed status. False after message 3320.
+bool OBSectionList::renameOneSection(OBSection *s, const char *to, int64_t &index) {
+  if (index < 0 && (index = sl_names.addString(to)) < 0) {
+    CMMessage::putMessage(3320);
+    return false;
+  }
+  s->sb_name = static_cast<uint32_t>(index);
+  forgetNameIndex();
+  s->sb_status |= 1u << 2; // renamed
+  for (CMPosition q = s->getHeadPosition(); q; q = q->next) {
+    auto *piece = static_cast<OBSectionSub *>(q->data);
+    piece->sb_name = static_cast<uint32_t>(index);
+    piece->sb_status |= 1u << 2;
+  }
+  return true;
+}
+
+bool OBSectionList::renameSectionAll(const char *from, const char *to, uint16_t machine) {
+  if (!from || !to)
+    CM_INTERNAL_ERROR(7543, "Illegal parameter", "OBSectionList::renameSectionAll()");
+  if (!findListNoAster(from)) {
+    CMMessage::putMessage(2132, from, "rename");
+    return false;
+  }
+  for (const char *name : {from, to})
+    if (isRequiredReservedName(machine, name)) {
+      CMMessage::putMessage(2134, name);
+      return false;
+    }
+  // The sections named `from` now; a section already named `to` is not among them.
+  std::vector<OBSection *> renamed;
+  std::vector<CMPosition> modules;
+  for (CMPosition p = getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    OBSection *s = at(p);
+    if (s->compareNoAster(from) != 0)
+      continue;
+    renamed.push_back(s);
+    for (CMPosition q = s->getHeadPosition(); q; q = q->next) {
+      CMPosition module = static_cast<OBSectionSub *>(q->data)->ss_module;
+      if (module && std::find(modules.begin(), modules.end(), module) == modules.end())
+        modules.push_back(module);
+    }
+  }
+  int64_t index = -1;
+  for (OBSection *s : renamed)
+    if (!renameOneSection(s, to, index))
+      return false;
+  for (CMPosition module : modules)
+    if (!obModel().symbols.renameSectionSymbolsInModule(from, to, module))
+      return false;
+  return true;
 }
 
 int OBSymbolList::renameSectionSymbolsInModule(const char *from, const char *to, CMPosition module) {

@@ -4,6 +4,7 @@
 #include "CM/CMInterrupt.h"
 #include "CM/CMMainFrame.h"
 #include "CM/CMMessage.h"
+#include "DF/DFAccessor.h"
 #include "IO/IOOutputTarget.h"
 #include "OB/OBElfHeader.h"
 
@@ -527,12 +528,34 @@ void OBElfAdditionInfoCpuManageZM16List::checkConsistency() {
     }
     CMMessage::instance().setStopOnErrorWithList(true);
   }
-  // Device checks need the device description (not read yet); without a device an
-  // absolute image must know the CPU bit size.
+  // The device's instruction set, registers and core; without a device an absolute image
+  // must know the CPU bit size.
   CMMainFrame *frame = CMMainFrame::current();
-  bool device = frame && frame->commands()[56].isSpecified();
-  if (field(merged, 8) == 0 && !device && zl_absoluteImage)
+  bool deviceGiven = frame && frame->commands()[56].isSpecified();
+  if (const DFAccessorZM16 *device = dfDeviceZM16()) {
+    if ((merged & 7) == 1 && (device->instructionSet == 3 || !device->hasMDUC) &&
+        !device->hasMULOL)
+      CMMessage::putMessage(3113, "functional unit", "input files");
+    if (((merged >> 3) & 7) == 1 && device->instructionSet != 3)
+      CMMessage::putMessage(3113, "extension instruction", "input files");
+    uint16_t magic = device->commonMagic;
+    bool magic16 = magic == 0x996F || magic == 0x9A50;
+    if (field(merged, 8) == 1 && magic16)
+      CMMessage::putMessage(3113, "ZM16/8bit", "input files");
+    if (field(merged, 8) == 3 && magic == 0x9A51)
+      CMMessage::putMessage(3113, "ZM16/16bit", "input files");
+    if (field(merged, 8) == 0) {
+      if (magic == 0x9A51)
+        setField(8, 1);
+      else if (magic16)
+        setField(8, 3);
+      else
+        CM_INTERNAL_ERROR(7173, "Device file : CPU Information error.",
+                          "OBElfAdditionInfoCpuManageZM16List::checkConsistency()");
+    }
+  } else if (field(merged, 8) == 0 && !deviceGiven && zl_absoluteImage) {
     CMMessage::putMessage(3113, "ZM16/common", "input files");
+  }
   al_computed = 1;
   al_cachedFlags = merged;
 }

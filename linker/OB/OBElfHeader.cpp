@@ -47,6 +47,14 @@ bool OBElfHeader::isQK500Core(uint32_t flags) {
   return flags == 0xF0000000u || flags == 0xF0100000u || flags == 0xF0300000u;
 }
 
+uint32_t OBElfHeader::maskFlags(uint32_t machine, uint32_t flags) {
+  if (machine == EM_VT)
+    return flags & 0x000300FFu;
+  if (machine == EM_QK500)
+    return flags & 0xFFFF0000u;
+  return 0;
+}
+
 int OBElfHeader::checkElfHeader(const OBElf32Header *in) const {
   if (!in)
     CM_INTERNAL_ERROR(7012, "header is null", "OBElfHeader::checkElfHeader()");

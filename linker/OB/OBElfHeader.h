@@ -50,6 +50,9 @@ public:
   static int isSupportedMachine(uint32_t machine);
   static int isValidVTFlags(uint32_t flags);
   static bool isQK500Core(uint32_t flags);
+  // The e_flags bits the header checks look at: the core bits of QK500, the mode bits of
+  // VT, none of ZM16.
+  static uint32_t maskFlags(uint32_t machine, uint32_t flags);
   int checkElfHeader(const OBElf32Header *input) const;
   int isValidElfHeader(const OBElf32Header *input) const { return checkElfHeader(input) == 0; }
   int compareElfHeader(const OBElf32Header *input, const char *fileName, int flag) const;

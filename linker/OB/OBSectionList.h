@@ -127,6 +127,10 @@ public:
   // Absolute update: the sections of the original file's module named `from`, their
   // pieces and section symbols take the name `to`; false after message 3320.
   bool renameOriginalSections(const char *from, const char *to, CMPosition module);
+  // The rename option: every section named `from`, its pieces and their section symbols
+  // take the name `to`; a section that already had that name stays apart. False after
+  // message 2132 (no such section), 2134 (a reserved name) or 3320.
+  bool renameSectionAll(const char *from, const char *to, uint16_t machine);
 
   uint32_t sl_totalRomData = 0;
   uint32_t sl_totalRamData = 0;
@@ -135,6 +139,7 @@ public:
 
 private:
   OBSection *makeSection(OBSectionParam *param, OBSectionSub *first) const;
+  bool renameOneSection(OBSection *s, const char *to, int64_t &index);
 
   OBString &sl_names;
   OBSectionSubList &sl_pieces;

@@ -130,7 +130,7 @@ std::vector<Input> inputsOf(const std::string &reader, const std::string &folder
                       {"-input=m.o,n.o", "-output=o.rel", "-form=relocate", "-delete=_g",
                        lowered, "-change_message=warning=2300"}});
   } else if (reader == "devices") {
-    writeFile(folder + "/z.o", minimalObject(197, 0x300));
+    writeFile(folder + "/z.o", minimalObject(197, 0x100)); // the seeds' 8-bit core
     for (const std::string &d : deviceSeeds())
       inputs.push_back({"d.dvf", d, false,
                         {"-input=z.o", "-output=o.hex", "-form=hex", "-start=.text/100",

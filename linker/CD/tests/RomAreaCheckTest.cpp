@@ -11,6 +11,7 @@ namespace {
 
 std::string romAreaDevice() {
   DeviceFileBuilder d;
+  d.commonMagic = 0x996F; // a 16-bit core, as the objects
   d.addMemory(0x0, 0xFFFF, 0);
   d.addMemory(0xF1000, 0xF1FFF, 10);
   d.addMemory(0xFE000, 0xFFEFF, 1);

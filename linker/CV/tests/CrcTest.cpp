@@ -298,3 +298,31 @@ TEST_F(Crc, ListFileShowsTheCodes) {
   ASSERT_EQ(r.rc, 0) << r.err;
   EXPECT_EQ(shell("cat " + dir + "/o.map").find("CRC Code"), std::string::npos);
 }
+
+// A CRC made while an absolute file is converted gives the image of the direct link, also
+// for objects whose e_flags name no core (as the assembler writes them without options).
+TEST_F(Crc, ConversionOfAnAbsoluteFileEqualsTheDirectLink) {
+  for (uint32_t flags : {0xF0100000u, 0xF0100040u}) {
+    ElfBuilder b;
+    b.flags = flags;
+    b.add(".text", 1, 6, text, 4);
+    b.addSectionSymbols();
+    writeFile(dir + "/a.o", b.bytes());
+    for (const char *form : {"hex", "stype", "binary"}) {
+      for (const char *crc : {"-crc=2000=1000-100f", "-crc=1078=1000-1077/16:BIG",
+                              "-crc=2000=1000-107F/32-ETHERNET"}) {
+        std::string title = std::to_string(flags) + " " + form + " " + crc;
+        LinkerRun r = link({"-output=s.abs"});
+        ASSERT_EQ(r.rc, 0) << r.err;
+        r = link({std::string("-form=") + form, "-output=o.img", crc});
+        ASSERT_EQ(r.rc, 0) << title << "\n" << r.err;
+        std::string direct = readFile(dir + "/o.img");
+        r = runLinker({"-nologo", "-input=s.abs", std::string("-form=") + form, "-output=o.img",
+                       crc},
+                      dir);
+        ASSERT_EQ(r.rc, 0) << title << "\n" << r.err;
+        EXPECT_EQ(readFile(dir + "/o.img"), direct) << title;
+      }
+    }
+  }
+}

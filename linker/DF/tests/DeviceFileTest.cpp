@@ -204,24 +204,36 @@ TEST_F(DeviceFileAccessor, OtherSeriesAndVersionsAreUnsupported) {
 }
 
 TEST(DeviceFileLink, DeviceOptionInLinksOfEachFamily) {
+  DeviceFileBuilder is2 = deviceFileFull();
+  is2.instructionSet = 2;
   struct {
     const char *title;
     uint16_t machine;
+    uint32_t flags;
     std::string device;
     int rc;
     std::string message;
+    uint32_t outputFlags; // of a link that succeeds
   } cases[] = {
-      {"ZM16 link", 197, deviceFileFull().bytes(), 0, ""},
-      {"QK500 link", 36, deviceFileFull().bytes(), 1,
-       "F0563114:Illegal cpu type \"ZM16\" in device file \"dev.dvf\""},
-      {"damaged file", 197, deviceFileFull().bytes().substr(0, 100), 1,
-       "F0563300:Cannot open file : \"dev.dvf\""},
-      {"other series", 197, [] { DeviceFileBuilder d; d.series = 3; return d.bytes(); }(), 1,
-       "E0562204:Unsupported device file : \"dev.dvf\""},
+      {"16-bit objects, 16-bit device", 197, 0x300, deviceFileFull().bytes(), 0, "", 0x300},
+      // Objects for either core get the device's.
+      {"common objects", 197, 0x0, deviceFileFull().bytes(), 0, "", 0x300},
+      {"8-bit objects, 16-bit device", 197, 0x100, deviceFileFull().bytes(), 1,
+       "F0563113:Illegal mode type \"ZM16/8bit\" in \"input files\"", 0},
+      {"extension instructions, device without them", 197, 0x308, is2.bytes(), 1,
+       "F0563113:Illegal mode type \"extension instruction\" in \"input files\"", 0},
+      {"extension instructions, device with them", 197, 0x308, deviceFileFull().bytes(), 0, "",
+       0x308},
+      {"QK500 link", 36, 0xF0100000, deviceFileFull().bytes(), 1,
+       "F0563114:Illegal cpu type \"ZM16\" in device file \"dev.dvf\"", 0},
+      {"damaged file", 197, 0x300, deviceFileFull().bytes().substr(0, 100), 1,
+       "F0563300:Cannot open file : \"dev.dvf\"", 0},
+      {"other series", 197, 0x300, [] { DeviceFileBuilder d; d.series = 3; return d.bytes(); }(), 1,
+       "E0562204:Unsupported device file : \"dev.dvf\"", 0},
   };
   for (auto &c : cases) {
     std::string dir = makeTempFolder();
-    writeFile(dir + "/a.o", minimalObject(c.machine, c.machine == 36 ? 0xF0100000 : 0x100));
+    writeFile(dir + "/a.o", minimalObject(c.machine, c.flags));
     writeFile(dir + "/dev.dvf", c.device);
     LinkerRun r = runLinker({"-nologo", "-input=a.o", "-output=a.abs", "-start=.text/1000",
                              "-device=dev.dvf"},
@@ -230,6 +242,8 @@ TEST(DeviceFileLink, DeviceOptionInLinksOfEachFamily) {
     if (!c.message.empty())
       EXPECT_NE(r.err.find(c.message + "\n"), std::string::npos) << c.title << "\n" << r.err;
     EXPECT_EQ(exists(dir + "/a.abs"), c.rc == 0) << c.title;
+    if (c.rc == 0)
+      EXPECT_EQ(word(readFile(dir + "/a.abs"), 36) & 0xFFFF, c.outputFlags) << c.title;
   }
   // A missing file.
   std::string dir = makeTempFolder();

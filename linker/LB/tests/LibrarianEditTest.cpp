@@ -86,12 +86,32 @@ TEST_F(LibrarianEdit, RenameRewritesDefinitionsAndReferences) {
   EXPECT_NE(shellWithErrors("llvm-readelf-14 -s '" + dir + "/m.abs'").find("_gb"), std::string::npos);
 }
 
+TEST_F(LibrarianEdit, QualifiedRenameTouchesOnlyItsMember) {
+  LinkerRun r = run({"-library=x.lib", "-form=library", "-rename=a(_fb=_gb,_fa=_ga),_va=_wa",
+                     "-output=q.lib"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  std::string a = member("q.lib", "a");
+  EXPECT_TRUE(std::regex_search(a, std::regex("GLOBAL +DEFAULT +UND _gb"))) << a;
+  EXPECT_TRUE(std::regex_search(a, std::regex("GLOBAL +DEFAULT +1 _ga"))) << a;
+  EXPECT_TRUE(std::regex_search(a, std::regex("GLOBAL +DEFAULT +[0-9]+ _wa"))) << a;
+  std::string b = member("q.lib", "b");
+  EXPECT_TRUE(std::regex_search(b, std::regex("GLOBAL +DEFAULT +[0-9]+ _fb"))) << b;
+  // The object file's path qualifies as well.
+  r = run({"-input=a.obj,b.obj", "-form=library", "-rename=b.obj(_fb=_hb)", "-output=p.lib"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  b = member("p.lib", "b");
+  EXPECT_TRUE(std::regex_search(b, std::regex("GLOBAL +DEFAULT +[0-9]+ _hb"))) << b;
+}
+
 TEST_F(LibrarianEdit, RenameMessages) {
   struct {
     const char *value, *message;
   } cases[] = {
       {"_nothere=_x", "E0562132:Cannot find \"_nothere\" specified in option \"rename\""},
       {"_fa", "E0562011:Invalid parameter specified in option \"rename\" : \"_fa\""},
+      {"zz(_fa=_x)", "E0562131:Cannot find module specified in option \"rename\" : \"zz\""},
+      {"a(_nothere=_x)", "E0562132:Cannot find \"_nothere\" specified in option \"rename\""},
+      {"a(_fa=_x", "E0562011:Invalid parameter specified in option \"rename\" : \"a(_fa=_x\""},
   };
   for (auto &c : cases) {
     LinkerRun r = run({"-library=x.lib", "-form=library", std::string("-rename=") + c.value,
@@ -107,7 +127,7 @@ TEST_F(LibrarianEdit, HideGivesLocalsNeutralNames) {
   std::string b = member("h.lib", "b");
   EXPECT_EQ(b.find("_lb"), std::string::npos) << b;
   EXPECT_TRUE(std::regex_search(b, std::regex("LOCAL +DEFAULT +1 \\$CNCL_1"))) << b;
-  EXPECT_TRUE(std::regex_search(b, std::regex("GLOBAL +DEFAULT +1 _fb"))) << b;
+  EXPECT_TRUE(std::regex_search(b, std::regex("GLOBAL +DEFAULT +[0-9]+ _fb"))) << b;
   // The data word still refers to the hidden symbol.
   EXPECT_NE(b.find("$CNCL_1 + 0"), std::string::npos) << b;
 }
