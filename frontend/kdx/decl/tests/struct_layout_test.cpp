@@ -62,7 +62,9 @@ TEST_P(StructLayout, MatchesTheTargetModel) {
                        "extern char align_probe[" +
                        std::to_string(c.size + c.alignment) + "];\n";
   write_file_text(dir.file("t.c"), source);
-  a_front_end_run run = run_front_end(dir, "--cpu=qk500 --no_code_gen -m --c99 t.c");
+  // The bit order the driver passes; under bit order left runs of bit fields end aligned.
+  a_front_end_run run =
+      run_front_end(dir, "--cpu=qk500 --bit_order_is_right --no_code_gen -m --c99 t.c");
   EXPECT_EQ(run.err, "") << source;
   EXPECT_EQ(run.exit_code, 0) << source;
 }
