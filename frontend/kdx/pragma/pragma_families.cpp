@@ -340,7 +340,7 @@ void handle_ignored_legacy_pragma(a_pending_pragma *pragma, a_symbol_ptr, a_stat
 }
 
 void handle_sfr_pragma(a_pending_pragma *pragma, a_symbol_ptr, a_statement_ptr) {
-  warning_at_pos_with_str(3084, &pragma->directive_position, "iodefine.h");
+  warning_at_pos(3084, &pragma->directive_position);
 }
 
 // GKP: "[(] N [)]" before a while, do or for statement.
@@ -447,6 +447,9 @@ bool read_option_equals_integer(unsigned long *value) {
 
 // "(" option { "," option } ")" with a reader for each option word; an empty list is an
 // error.
+// A reader that had to take the "," after its value to see where its list ends sets this.
+bool option_separator_taken;
+
 template <typename Reader> bool parse_option_list(Reader read_one) {
   if (curr_token != tok_lparen)
     return true;
@@ -456,8 +459,11 @@ template <typename Reader> bool parse_option_list(Reader read_one) {
       return false;
     std::string word = pragma_token_text();
     get_token();
+    option_separator_taken = false;
     if (!read_one(word))
       return false;
+    if (option_separator_taken)
+      continue;
     if (curr_token == tok_rparen)
       break;
     if (!expect_token_kind(tok_comma))
@@ -666,9 +672,12 @@ bool parse_gkp_clobbers(a_pragma_options *o) {
     if (curr_token != tok_comma)
       break;
     get_token();
-    if (pragma_token_is("uniform_num") || pragma_token_is("uniform_val") ||
-        pragma_token_is("clobbers"))
-      return false;
+    if (!parenthesised && (pragma_token_is("uniform_num") || pragma_token_is("uniform_val") ||
+                           pragma_token_is("clobbers"))) {
+      o->flags_a |= gkp_clobbers;
+      option_separator_taken = true;
+      return true;
+    }
   }
   o->flags_a |= gkp_clobbers;
   return !parenthesised || expect_token_kind(tok_rparen);
@@ -822,6 +831,39 @@ bool parse_j9_xq_entry_options(a_function_pragma_record *record, int kind) {
 
 // ---------------------------------------------------------------------------------------
 // Entry points of pragma_target.h.
+
+bool combine_gkp_entries(a_routine_pragma_slot *slots, const a_routine_pragma_slot &added) {
+  int kept = slots[0].pragma_kind, kind = added.pragma_kind;
+  if (slots[1].pragma_kind != 0)
+    return false;
+  if (kept == pk_num_uniform && (kind == pk_inline || kind == pk_entry || kind == pk_noinline ||
+                                 kind == pk_gwm_write_only)) {
+    slots[1] = slots[0];
+    slots[0] = added;
+    return true;
+  }
+  if (kind == pk_num_uniform && kept != pk_inline_asm && kept != pk_num_uniform) {
+    slots[1] = added;
+    return true;
+  }
+  return false;
+}
+
+bool merge_zm16_interrupt_entries(a_routine_pragma_slot *kept, const a_routine_pragma_slot &added) {
+  const a_pragma_options *a = kept->options, *b = added.options;
+  if (a == nullptr || b == nullptr)
+    return false;
+  if ((a->flags_a & ~0x400UL) != (b->flags_a & ~0x400UL) || a->flags_b != b->flags_b ||
+      a->flags_c != b->flags_c || a->bank_number != b->bank_number ||
+      (a->vector_set[0] & b->vector_set[0]) != 0 || (a->vector_set[1] & b->vector_set[1]) != 0)
+    return false;
+  a_pragma_options *merged = new_pragma_options();
+  *merged = *a;
+  merged->vector_set[0] |= b->vector_set[0];
+  merged->vector_set[1] |= b->vector_set[1];
+  kept->options = merged;
+  return true;
+}
 
 bool parse_family_function_entry(a_function_pragma_record *record, a_pending_pragma *pragma) {
   int kind = pragma->description->kind;

@@ -528,6 +528,10 @@ bool enter_function_pragma(const a_function_pragma_record *entry) {
   int P = slots[0].pragma_kind, S = slots[1].pragma_kind, T = slots[2].pragma_kind, N = n.pragma_kind;
   if (T != 0)
     return false;
+  if (target_family == tf_zm16 && N == pk_interrupt && P == pk_interrupt && S == 0)
+    return merge_zm16_interrupt_entries(&slots[0], n);
+  if (target_family == tf_gkp)
+    return combine_gkp_entries(slots, n);
   auto takes_second_slot = [&]() {
     if (S != 0) {
       slots[2] = slots[1];

@@ -83,6 +83,12 @@ bool enter_function_pragma_entry(const a_function_pragma_record *entry);
 // The other families' entry options after the name (the current token); false for a
 // syntax error.
 bool parse_family_function_entry(a_function_pragma_record *record, a_pending_pragma *pragma);
+// ZM16: two interrupt entries of one function with the same options and disjoint vector
+// sets become one (the kept slot takes the union); false when they conflict.
+bool merge_zm16_interrupt_entries(a_routine_pragma_slot *kept, const a_routine_pragma_slot &added);
+// GKP: num_uniform combines with inline, entry, noinline and gwm_write_only (num_uniform in
+// slot 2); false for every other repetition.
+bool combine_gkp_entries(a_routine_pragma_slot *slots, const a_routine_pragma_slot &added);
 // Their checks of a slot against the declared routine; false for 3008.
 bool check_family_function_pragma(const a_routine_pragma_slot &slot, a_routine_ptr routine);
 // After the slots are stored: the family's effects on the routine (instruction
