@@ -100,7 +100,17 @@ void layout_fields_right(a_type_ptr type, a_targ_size_t *size_io, a_byte *alignm
         f->bit_offset = 0;
         f->storage_unit_start = size;
       } else {
-        if (!in_unit || unit_size != bytes || unit_bits_used + f->bit_size > bits) {
+        if (targ_bit_fields_use_containers &&
+            (!in_unit || unit_size != bytes || unit_bits_used + f->bit_size > bits)) {
+          // Container mode: the open container is closed and a new one of the field's type
+          // starts at the next offset aligned for it.
+          if (in_unit && unit_start + unit_size > size)
+            size = unit_start + unit_size;
+          unit_start = align_up(size, field_alignment);
+          unit_size = bytes;
+          unit_bits_used = 0;
+          in_unit = true;
+        } else if (!in_unit || unit_size != bytes || unit_bits_used + f->bit_size > bits) {
           // Start a new unit at the next free bit that lets the field fit.
           a_targ_size_t used_bits = in_unit ? unit_start * targ_char_bit + unit_bits_used
                                             : size * targ_char_bit;
@@ -130,6 +140,9 @@ void layout_fields_right(a_type_ptr type, a_targ_size_t *size_io, a_byte *alignm
       continue;
     }
     field_alignment = packed_alignment;
+    // A closed container keeps its whole size.
+    if (in_unit && targ_bit_fields_use_containers && unit_start + unit_size > size)
+      size = unit_start + unit_size;
     in_unit = false;
     if (field_alignment > alignment)
       alignment = field_alignment;
@@ -147,6 +160,8 @@ void layout_fields_right(a_type_ptr type, a_targ_size_t *size_io, a_byte *alignm
     set_storage(f, f->offset, 0);
     f->laid_out = 1;
   }
+  if (in_unit && targ_bit_fields_use_containers && unit_start + unit_size > size)
+    size = unit_start + unit_size;
   *size_io = size;
   *alignment_io = alignment;
 }
