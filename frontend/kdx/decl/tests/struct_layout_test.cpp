@@ -122,7 +122,8 @@ TEST_P(MemberPositions, AreListedWithTheirBitOffsetAndSize) {
   std::string source = std::string(c.definition) + "\n";
   write_file_text(dir.file("t.c"), source);
   a_front_end_run run =
-      run_front_end(dir, "--cpu=qk500 --no_code_gen -m --c99 --desk_bay_info=t.ide t.c");
+      run_front_end(dir, "--cpu=qk500 --bit_order_is_right --no_code_gen -m --c99 "
+                         "--desk_bay_info=t.ide t.c");
   EXPECT_EQ(run.err, "") << source;
   std::string text = read_file_text(dir.file("t.ide"));
   std::string line_start = std::string("\nV \"") + c.member + "\" ";
