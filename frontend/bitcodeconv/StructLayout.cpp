@@ -21,10 +21,10 @@ LLVMContext &context() {
 // The byte and bit (0-7, from the least significant) at which a bit field's storage
 // begins, as the front end's layout gives them.
 unsigned long storageByte(a_field *member) {
-  return member->offset;
+  return member->storage_byte_offset;
 }
 unsigned storageBit(a_field *member) {
-  return member->bit_offset;
+  return member->storage_bit_offset;
 }
 
 unsigned long declaredSize(a_field *member) {

@@ -18,7 +18,8 @@ if [ "$reference" = 1 ]; then
     fail "gcc -m32" 95
   exec timeout "${RUN_TIMEOUT:-20}" qemu-i386 "$work/$stem.ref"
 fi
-"$bin/qkfront" -n --cif --little_endian --signed_chars -m --c99 --cpu=qk500 --optimize default \
+# The bit order the driver passes (bit fields laid out as i386 does).
+"$bin/qkfront" -n --cif --little_endian --signed_chars -m --c99 --cpu=qk500 --bit_order_is_right --optimize default \
   --init_data "$work/$stem.int" --blk "$work/$stem.blk" --filename "$work/$stem.fnm" \
   --src_full_path "$src" --obj_full_path "$work/$stem.obj" \
   -o "$work/$stem.bc" "$@" "$src" >"$work/$stem.fe.log" 2>&1

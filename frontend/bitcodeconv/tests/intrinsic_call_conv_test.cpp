@@ -148,9 +148,10 @@ TEST(SingleBitStores, ConstantsIntoVolatileOneBitFieldsSetOrClearTheBit) {
   std::smatch body;
   ASSERT_TRUE(std::regex_search(result.ir, body, std::regex(R"(define void @f[\s\S]*?\n\})"))) << result.ir;
   std::string text = body.str();
-  // b is bit 1 and a bit 0 of the byte; an odd constant sets, an even one clears.
-  const char *calls[] = {R"(call void @llvm\.tq40\.set1\(i8\* align 4 getelementptr [^)]*@v[^)]*\), i32 1\)[^\n]*attribute words 1:0x04000000 2:0x04000000)",
-                         R"(call void @llvm\.tq40\.clr1\(i8\* align 4 getelementptr [^)]*@v[^)]*\), i32 0\))"};
+  // Under the default bit order (left) a is bit 7 and b bit 6 of the byte; an odd constant
+  // sets, an even one clears.
+  const char *calls[] = {R"(call void @llvm\.tq40\.set1\(i8\* align 4 getelementptr [^)]*@v[^)]*\), i32 6\)[^\n]*attribute words 1:0x04000000 2:0x04000000)",
+                         R"(call void @llvm\.tq40\.clr1\(i8\* align 4 getelementptr [^)]*@v[^)]*\), i32 7\))"};
   for (const char *call : calls)
     EXPECT_TRUE(std::regex_search(text, std::regex(call))) << call << "\n" << text;
   EXPECT_EQ(count_occurrences(text, "@llvm.tq40.set1("), 2u) << text;

@@ -119,7 +119,8 @@ TEST(ConverterInitializers, ConstantsOfEveryForm) {
       "c\"hi\\00\", section \"C,X,.const,4,const\"",
       "@pts = global [2 x %struct.pt] [%struct.pt { i32 1, i16 2 }, %struct.pt { i32 3, i16 4 }]",
       "@uu = global { i8, i8, i8, i8 } { i8 65, i8 0, i8 0, i8 0 }",
-      "@bb = global %struct.bits <{ i8 1, i8 -115, i8 62, i8 5 }>",
+      // Bit order left (the default): the run b, c, d is mirrored over bytes 1 to 3.
+      "@bb = global %struct.bits <{ i8 1, i8 -96, i8 -24, i8 -45 }>",
       "@f = global float 2.500000e+00",
       "@d = global double -1.250000e+00",
       "@ll = global i64 -5",

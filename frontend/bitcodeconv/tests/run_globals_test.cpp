@@ -121,7 +121,8 @@ TEST(ConvertedGlobalsRun, DataEqualsGcc) {
     if (!have(tool))
       GTEST_SKIP() << tool << " not installed";
   a_scratch_folder dir;
-  a_conversion conversion = convert_snippet(dir, globals);
+  // The bit order the driver passes, which lays bit fields out as i386 does.
+  a_conversion conversion = convert_snippet(dir, globals, "--bit_order_is_right");
   ASSERT_TRUE(conversion.written) << conversion.run.err;
   ASSERT_FALSE(conversion.ir.empty());
   write_file_text(dir.file("main.c"), main_source);

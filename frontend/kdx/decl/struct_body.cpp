@@ -1,6 +1,5 @@
-// Struct and union bodies: member declarations, fields and bit fields with their checks,
-// and the layout of the completed type (natural alignment; bit fields fill units of
-// their declared type from the lowest bit).
+// Struct and union bodies: member declarations, fields and bit fields with their checks;
+// the completed type is laid out by class_layout.cpp.
 #include "struct_body.h"
 #include "pack_pragma.h"
 
@@ -425,100 +424,4 @@ a_boolean scan_struct_body(a_type_ptr type) {
   layout_struct_type(type);
   check_member_pack_alignment(type);
   return !body.error;
-}
-
-void layout_struct_type(a_type_ptr type) {
-  set_class_bit_order(type);
-  a_targ_size_t size = 0;
-  a_byte alignment = 1;
-  layout_fields(type, &size, &alignment);
-  size = (size + alignment - 1) / alignment * alignment;
-  type->size = size;
-  type->alignment = alignment;
-  type->incomplete = 0;
-}
-
-void layout_fields(a_type_ptr type, a_targ_size_t *size_io, a_byte *alignment_io) {
-  a_boolean is_union = type->kind == tk_union;
-  a_targ_size_t start = *size_io;
-  a_targ_size_t size = start;
-  a_byte alignment = *alignment_io;
-  a_byte pack = type->variant.class_struct_union.pack_alignment;
-  // The current bit-field unit: its start, size in bytes and the bits used.
-  a_targ_size_t unit_start = 0, unit_size = 0, unit_bits_used = 0;
-  a_boolean in_unit = false;
-  for (a_field_ptr f = type->variant.class_struct_union.field_list; f != nullptr; f = f->next) {
-    a_type_ptr field_type = f->type;
-    if (is_error_type(field_type)) {
-      f->offset = is_union ? start : size;
-      f->laid_out = 1;
-      continue;
-    }
-    a_type_ptr plain = f_skip_typerefs(field_type);
-    a_byte field_alignment = get_type_alignment(field_type);
-    if (field_alignment == 0)
-      field_alignment = 1;
-    // Packing lowers the alignment of members; a bit field keeps its unit's placement and
-    // only raises the struct's alignment up to the pack value.
-    a_byte packed_alignment = pack != 0 && field_alignment > pack ? pack : field_alignment;
-    if (f->is_bit_field) {
-      a_targ_size_t bytes = plain->size;
-      a_targ_size_t bits = bytes * targ_char_bit;
-      if (is_union) {
-        f->offset = start;
-        f->bit_offset = 0;
-        if (start + bytes > size)
-          size = start + bytes;
-      } else if (f->bit_size == 0) {
-        in_unit = false;
-        size = (size + field_alignment - 1) / field_alignment * field_alignment;
-        f->offset = size;
-      } else {
-        if (!in_unit || unit_size != bytes || unit_bits_used + f->bit_size > bits) {
-          // Start a new unit at the next free bit that lets the field fit.
-          a_targ_size_t used_bits = in_unit ? unit_start * targ_char_bit + unit_bits_used
-                                            : size * targ_char_bit;
-          a_targ_size_t start = used_bits / (bits) * bytes;
-          if ((used_bits - start * targ_char_bit) + f->bit_size > bits)
-            start += bytes;
-          unit_start = start;
-          unit_size = bytes;
-          unit_bits_used = used_bits > start * targ_char_bit ? used_bits - start * targ_char_bit
-                                                              : 0;
-          in_unit = true;
-        }
-        a_targ_size_t bit = unit_start * targ_char_bit + unit_bits_used;
-        f->offset = bit / targ_char_bit;
-        f->bit_offset = static_cast<a_byte>(bit % targ_char_bit);
-        f->storage_unit_start = unit_start;
-        f->bit_position_in_unit = static_cast<a_byte>(unit_bits_used);
-        unit_bits_used += f->bit_size;
-        a_targ_size_t end = (unit_start * targ_char_bit + unit_bits_used + targ_char_bit - 1) /
-                            targ_char_bit;
-        if (end > size)
-          size = end;
-      }
-      if (packed_alignment > alignment)
-        alignment = packed_alignment;
-      f->laid_out = 1;
-      continue;
-    }
-    field_alignment = packed_alignment;
-    in_unit = false;
-    if (field_alignment > alignment)
-      alignment = field_alignment;
-    if (is_union) {
-      f->offset = start;
-      if (start + plain->size > size)
-        size = start + plain->size;
-    } else {
-      size = (size + field_alignment - 1) / field_alignment * field_alignment;
-      f->offset = size;
-      if (!plain->incomplete)
-        size += plain->size;
-    }
-    f->laid_out = 1;
-  }
-  *size_io = size;
-  *alignment_io = alignment;
 }

@@ -633,6 +633,8 @@ void init_pragma_kinds() {
                                 pkf_fetch_pp_tokens, 0, es_suppressed);
   if (target_family == tf_qk500)
     register_qk500_pragma_kinds();
+  else
+    register_family_pragma_kinds();
   pragma_kinds_registered = true;
 }
 

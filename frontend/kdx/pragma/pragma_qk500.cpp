@@ -24,23 +24,20 @@
 a_function_pragma_record *function_pragma_table;
 int current_bit_order;
 
-namespace {
-
-a_function_pragma_record *function_pragma_free_list;
-
-enum { pk_instalign_first = pk_noinstalign, pk_instalign_last = pk_instalign8 };
-
-// QK500 cores by the cpu option's value.
-enum { core_c1bh = 3, core_c2bh = 4, core_c2ah = 5 };
-
-bool on_core(int core) {
-  return target_cpu_value == core;
-}
-
 // ---------------------------------------------------------------------------------------
 // Reading a pragma's tokens.
 
-std::string token_text() {
+a_pragma_options *new_pragma_options() {
+  a_region_number saved = 0;
+  switch_to_file_scope_region(&saved);
+  a_pragma_options *options =
+      static_cast<a_pragma_options *>(alloc_in_current_region(sizeof(a_pragma_options)));
+  restore_region(saved);
+  std::memset(static_cast<void *>(options), 0, sizeof *options);
+  return options;
+}
+
+std::string pragma_token_text() {
   if (curr_token_start != nullptr && curr_token_len > 0)
     return std::string(curr_token_start, static_cast<size_t>(curr_token_len));
   if (curr_token == tok_identifier && curr_token_locator.header != nullptr)
@@ -48,12 +45,12 @@ std::string token_text() {
   return std::string();
 }
 
-bool token_is(const char *word) {
-  return curr_token == tok_identifier && token_text() == word;
+bool pragma_token_is(const char *word) {
+  return curr_token == tok_identifier && pragma_token_text() == word;
 }
 
 // An integer constant (consumed); false without one.
-bool read_integer(unsigned long *value, a_constant_ptr *constant = nullptr) {
+bool read_pragma_integer(unsigned long *value, a_constant_ptr *constant) {
   if (curr_token != tok_int_constant)
     return false;
   a_boolean error = false;
@@ -65,6 +62,19 @@ bool read_integer(unsigned long *value, a_constant_ptr *constant = nullptr) {
   }
   get_token();
   return !error;
+}
+
+namespace {
+
+a_function_pragma_record *function_pragma_free_list;
+
+enum { pk_instalign_first = pk_noinstalign, pk_instalign_last = pk_instalign8 };
+
+// QK500 cores by the cpu option's value.
+enum { core_c1bh = 3, core_c2bh = 4, core_c2ah = 5 };
+
+bool on_core(int core) {
+  return target_cpu_value == core;
 }
 
 // "=" after an option keyword (consumed).
@@ -80,7 +90,7 @@ bool expect_equals() {
 std::string read_option_value() {
   std::string value;
   if (curr_token == tok_identifier) {
-    value = token_text();
+    value = pragma_token_text();
   } else if (curr_token == tok_int_constant) {
     a_boolean error = false;
     unsigned long n = integer_constant_to_unsigned(&curr_token_constant, &error);
@@ -97,15 +107,6 @@ std::string read_option_value() {
 // ---------------------------------------------------------------------------------------
 // Entries.
 
-a_pragma_options *new_options() {
-  a_region_number saved = 0;
-  switch_to_file_scope_region(&saved);
-  a_pragma_options *options =
-      static_cast<a_pragma_options *>(alloc_in_current_region(sizeof(a_pragma_options)));
-  restore_region(saved);
-  std::memset(static_cast<void *>(options), 0, sizeof *options);
-  return options;
-}
 
 // The code of a priority name, 0 when the name is not accepted on this core.
 int priority_code(const std::string &name) {
@@ -166,7 +167,7 @@ bool parse_saved_register_list(a_pragma_options *options) {
   for (;;) {
     if (curr_token != tok_identifier || options->param_count >= 4)
       return false;
-    std::string name = token_text();
+    std::string name = pragma_token_text();
     int code = 0;
     for (int i = 1; i <= 6; ++i)
       if (name == names[i])
@@ -193,13 +194,13 @@ bool parse_interrupt_options(a_function_pragma_record *record) {
   if (curr_token != tok_lparen)
     return true;
   get_token();
-  a_pragma_options *o = new_options();
+  a_pragma_options *o = new_pragma_options();
   record->slots[0].options = o;
   unsigned seen = 0; // one bit per keyword
   for (;;) {
     if (curr_token != tok_identifier)
       return false;
-    std::string word = token_text();
+    std::string word = pragma_token_text();
     static const char *const keywords[] = {"tn",     "sp",       "enable", "priority",
                                            "channel", "callt",   "fpu",    "fxu",
                                            "param",  "resbank"};
@@ -216,14 +217,14 @@ bool parse_interrupt_options(a_function_pragma_record *record) {
     unsigned long value = 0;
     switch (index) {
     case 0: // tn=
-      if (!read_integer(&value))
+      if (!read_pragma_integer(&value))
         return false;
       o->flags_a |= pofa_tn;
       o->tn_value = value;
       break;
     case 1: // sp=
       if (curr_token == tok_int_constant) {
-        if (!read_integer(&value))
+        if (!read_pragma_integer(&value))
           return false;
         o->flags_a |= pofa_sp_value;
         o->sp_value = value;
@@ -249,7 +250,7 @@ bool parse_interrupt_options(a_function_pragma_record *record) {
       get_token();
       if (curr_token == tok_plus) {
         get_token();
-        if (!read_integer(&value))
+        if (!read_pragma_integer(&value))
           return false;
         o->flags_a |= pofa_sp_value;
         o->sp_value = value;
@@ -272,7 +273,7 @@ bool parse_interrupt_options(a_function_pragma_record *record) {
         return false;
       if (curr_token != tok_identifier)
         return false;
-      int code = priority_code(token_text());
+      int code = priority_code(pragma_token_text());
       if (code == 0)
         return false;
       get_token();
@@ -281,7 +282,7 @@ bool parse_interrupt_options(a_function_pragma_record *record) {
       break;
     }
     case 4: // channel=
-      if ((seen & (1u << 3)) || !read_integer(&value))
+      if ((seen & (1u << 3)) || !read_pragma_integer(&value))
         return false;
       if (value > ((on_core(core_c2bh) || on_core(core_c2ah)) ? 2047UL : 511UL))
         return false;
@@ -356,13 +357,13 @@ bool parse_inline_asm_size(a_function_pragma_record *record) {
     return true;
   get_token();
   unsigned long value = 0;
-  if (!token_is("size"))
+  if (!pragma_token_is("size"))
     return false;
   get_token();
-  if (!expect_equals() || !read_integer(&value) || curr_token != tok_rparen)
+  if (!expect_equals() || !read_pragma_integer(&value) || curr_token != tok_rparen)
     return false;
   get_token();
-  a_pragma_options *o = new_options();
+  a_pragma_options *o = new_pragma_options();
   o->flags_a |= pofa_size;
   o->inline_asm_size = value;
   record->slots[0].options = o;
@@ -375,20 +376,20 @@ bool parse_align4_option(a_function_pragma_record *record) {
     return true;
   get_token();
   unsigned long flag = 0;
-  if (token_is("loop"))
+  if (pragma_token_is("loop"))
     flag = pofb_align4_loop;
-  else if (token_is("innermostloop"))
+  else if (pragma_token_is("innermostloop"))
     flag = pofb_align4_innermostloop;
-  else if (token_is("all"))
+  else if (pragma_token_is("all"))
     flag = pofb_align4_all;
-  else if (!token_is("function"))
+  else if (!pragma_token_is("function"))
     return false;
   get_token();
   if (curr_token != tok_rparen)
     return false;
   get_token();
   if (flag != 0) {
-    a_pragma_options *o = new_options();
+    a_pragma_options *o = new_pragma_options();
     o->flags_b = flag;
     record->slots[0].options = o;
     record->slots[0].option_words[1] = flag;
@@ -397,7 +398,7 @@ bool parse_align4_option(a_function_pragma_record *record) {
 }
 
 bool parse_stack_protector_option(a_function_pragma_record *record) {
-  a_pragma_options *o = new_options();
+  a_pragma_options *o = new_pragma_options();
   o->flags_b = pofb_guard;
   o->guard_value = default_stack_protector_guard;
   record->slots[0].options = o;
@@ -405,7 +406,7 @@ bool parse_stack_protector_option(a_function_pragma_record *record) {
   if (curr_token != tok_lparen)
     return true;
   get_token();
-  if (!token_is("num"))
+  if (!pragma_token_is("num"))
     return false;
   get_token();
   if (!expect_equals() || curr_token != tok_int_constant)
@@ -442,7 +443,7 @@ bool parse_function_pragma_entry(a_function_pragma_record *record, a_pending_pra
   int kind = pragma->description->kind;
   record->slots[0].pragma_kind = static_cast<a_byte>(kind);
   record->slots[0].position = pragma->directive_position;
-  std::string name = token_text();
+  std::string name = pragma_token_text();
   if (name.size() > 8192)
     name.resize(8192);
   a_region_number saved = 0;
@@ -452,6 +453,8 @@ bool parse_function_pragma_entry(a_function_pragma_record *record, a_pending_pra
   std::memcpy(copy, name.c_str(), name.size() + 1);
   record->function_name = copy;
   get_token();
+  if (target_family != tf_qk500)
+    return parse_family_function_entry(record, pragma);
   switch (kind) {
   case pk_interrupt:
     record->keep_function = 1;
@@ -525,6 +528,10 @@ bool enter_function_pragma(const a_function_pragma_record *entry) {
   int P = slots[0].pragma_kind, S = slots[1].pragma_kind, T = slots[2].pragma_kind, N = n.pragma_kind;
   if (T != 0)
     return false;
+  if (target_family == tf_zm16 && N == pk_interrupt && P == pk_interrupt && S == 0)
+    return merge_zm16_interrupt_entries(&slots[0], n);
+  if (target_family == tf_gkp)
+    return combine_gkp_entries(slots, n);
   auto takes_second_slot = [&]() {
     if (S != 0) {
       slots[2] = slots[1];
@@ -602,6 +609,8 @@ bool enter_function_pragma(const a_function_pragma_record *entry) {
   return compatible;
 }
 
+} // namespace
+
 void handle_function_list_pragma(a_pending_pragma *pragma, a_symbol_ptr, a_statement_ptr) {
   if (template_decl_scope_index >= 0 || instantiation_scope_index >= 0) {
     warning_at_pos(609, &pragma->name_position);
@@ -618,8 +627,12 @@ void handle_function_list_pragma(a_pending_pragma *pragma, a_symbol_ptr, a_state
       ok = false;
       break;
     }
-    if (!enter_function_pragma(&entry))
-      error_at_pos_with_str(3006, &pragma->directive_position, entry.function_name);
+    if (!enter_function_pragma(&entry)) {
+      if (target_family == tf_vt)
+        error_at_pos(3049, &pragma->directive_position);
+      else
+        error_at_pos_with_str(3006, &pragma->directive_position, entry.function_name);
+    }
     if (curr_token != tok_comma)
       break;
     get_token();
@@ -631,9 +644,16 @@ void handle_function_list_pragma(a_pending_pragma *pragma, a_symbol_ptr, a_state
       ok = false;
   }
   if (!ok)
-    error_at_pos(3005, &pragma->directive_position);
+    error_at_pos(target_family == tf_vt && pragma->description->kind == pk_interrupt ? 3047 : 3005,
+                 &pragma->directive_position);
   end_pragma_token_scan(!ok);
 }
+
+bool enter_function_pragma_entry(const a_function_pragma_record *entry) {
+  return enter_function_pragma(entry);
+}
+
+namespace {
 
 // ---------------------------------------------------------------------------------------
 // Applying a record to the declared function.
@@ -665,6 +685,8 @@ bool check_qk500_function_pragma(const a_function_pragma_slot &slot, a_routine_p
                                  a_symbol *symbol) {
   if (slot.pragma_kind == 0)
     return true;
+  if (target_family != tf_qk500)
+    return check_family_function_pragma(slot, routine);
   if (routine->compiler_generated)
     return slot.pragma_kind == pk_align4 || slot.pragma_kind == pk_no_stack_protector;
   if (slot.pragma_kind != pk_interrupt)
@@ -711,13 +733,19 @@ void apply_function_pragma_to_routine(a_function_pragma_record *record, a_routin
   if (routine->pragma_slots[0].pragma_kind != 0) {
     for (int i = 0; i < 3; ++i)
       if (!same_function_pragma(routine->pragma_slots[i], record->slots[i])) {
-        error_at_curr_pos_with_str(3006, name);
+        if (target_family == tf_vt)
+          error_at_curr_pos(3049);
+        else
+          error_at_curr_pos_with_str(3006, name);
         return;
       }
     return;
   }
   if (routine->has_definition) {
-    error_at_curr_pos(3007);
+    if (target_family == tf_vt && (record->slots[0].pragma_kind == pk_interrupt))
+      error_at_curr_pos_with_str(3046, name);
+    else
+      error_at_curr_pos(3007);
     return;
   }
   for (int i = 0; i < 3; ++i)
@@ -727,6 +755,8 @@ void apply_function_pragma_to_routine(a_function_pragma_record *record, a_routin
     routine->definition_needed = 1;
     routine->keep_definition_in_il = 1;
   }
+  if (target_family != tf_qk500)
+    apply_family_function_pragma(record, routine, symbol);
   // align4: slot 1, else slot 2.
   for (int i = 0; i < 2; ++i) {
     const a_function_pragma_slot &slot = routine->pragma_slots[i];
@@ -770,6 +800,8 @@ void release_record(a_function_pragma_record **cell) {
 // ---------------------------------------------------------------------------------------
 // bit_order, register_group and the xqc compatibility kinds.
 
+} // namespace
+
 void handle_bit_order_pragma(a_pending_pragma *pragma, a_symbol_ptr, a_statement_ptr) {
   if (template_decl_scope_index >= 0 || instantiation_scope_index >= 0) {
     warning_at_pos(609, &pragma->name_position);
@@ -780,11 +812,11 @@ void handle_bit_order_pragma(a_pending_pragma *pragma, a_symbol_ptr, a_statement
   if (curr_token == tok_end_of_source) {
     current_bit_order = bit_order_is_right ? 1 : 0;
     record_bit_order_pragma_use(0);
-  } else if (token_is("left")) {
+  } else if (pragma_token_is("left")) {
     current_bit_order = 0;
     record_bit_order_pragma_use(1);
     get_token();
-  } else if (token_is("right")) {
+  } else if (pragma_token_is("right")) {
     current_bit_order = 1;
     record_bit_order_pragma_use(2);
     get_token();
@@ -794,6 +826,8 @@ void handle_bit_order_pragma(a_pending_pragma *pragma, a_symbol_ptr, a_statement
   }
   end_pragma_token_scan(!ok);
 }
+
+namespace {
 
 bool valid_identifier_text(const std::string &text) {
   if (text.empty())
@@ -809,15 +843,15 @@ void handle_register_group_pragma(a_pending_pragma *pragma, a_symbol_ptr, a_stat
     return;
   begin_pragma_token_scan(&pragma->tokens, 0);
   unsigned long first = 0, last = 0;
-  bool ok = read_integer(&first) && curr_token == tok_comma;
+  bool ok = read_pragma_integer(&first) && curr_token == tok_comma;
   if (ok) {
     get_token();
-    ok = read_integer(&last) && last >= first;
+    ok = read_pragma_integer(&last) && last >= first;
   }
   const char *id = nullptr;
   if (ok && curr_token == tok_comma) {
     get_token();
-    ok = token_is("id");
+    ok = pragma_token_is("id");
     if (ok) {
       get_token();
       ok = expect_equals() && curr_token == tok_string_literal;
@@ -926,7 +960,10 @@ void apply_function_pragmas_to_symbol(a_symbol *symbol) {
     return;
   case sk_variable:
     // No QK500 kind places variables: the function kinds do not apply to them.
-    error_at_curr_pos(3008);
+    if (record->applies_to_variables && symbol->kind_data.variable != nullptr)
+      apply_family_pragma_to_variable(record, symbol->kind_data.variable);
+    else
+      error_at_curr_pos(3008);
     release_record(cell);
     return;
   case sk_type:

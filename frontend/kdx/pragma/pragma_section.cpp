@@ -319,8 +319,10 @@ int ep_auto_attribute_for_type(a_type_ptr type) {
 }
 
 void assign_section_to_variable(a_variable_ptr variable) {
-  if (target_family != tf_qk500)
+  if (target_family != tf_qk500) {
+    assign_family_section_to_variable(variable);
     return;
+  }
   const a_qk500_section_state &s = qk500_section_state;
   bool is_const = (get_type_qualifiers(variable->type, true) & TQ_CONST) != 0;
   int attribute = is_const ? s.const_attribute : s.data_attribute;
@@ -350,8 +352,10 @@ void assign_section_to_variable(a_variable_ptr variable) {
 }
 
 void assign_section_to_routine(a_routine_ptr routine) {
-  if (target_family != tf_qk500)
+  if (target_family != tf_qk500) {
+    assign_family_section_to_routine(routine);
     return;
+  }
   const a_qk500_section_state &s = qk500_section_state;
   routine->text_section_id = qk500_section_id_for_name(s.text_name);
   routine->section_ids[0] = routine->text_section_id;

@@ -2,12 +2,25 @@
 // register_group, the section and pmodule pragmas, and how declarations take them.
 #pragma once
 
+#include <string>
+
 #include "il.h"
+#include "pragma.h"
 #include "symbol_tbl.h"
 
 // Registered by init_pragma_kinds when the QK500 family is active; resets the section
 // state and the bit order.
 void register_qk500_pragma_kinds();
+// The same for the VT, ZM16, GKP, J9, XQ and N22D families (pragma_families.cpp).
+void register_family_pragma_kinds();
+
+// Reading a pragma's tokens between begin_pragma_token_scan and end_pragma_token_scan.
+std::string pragma_token_text();
+bool pragma_token_is(const char *word);
+// An integer constant (consumed); false without one or when it does not fit.
+bool read_pragma_integer(unsigned long *value, a_constant_ptr *constant = nullptr);
+// A zero-filled option record in the file-scope region.
+a_pragma_options *new_pragma_options();
 
 // ---------------------------------------------------------------------------------------
 // Function pragmas
@@ -61,6 +74,30 @@ enum : unsigned long {
   pofc_instalign_inmostloop = 0x2000
 };
 
+struct a_function_pragma_record;
+// The function-list pragmas (interrupt, inline ...): one or more entries "name [options]".
+void handle_function_list_pragma(a_pending_pragma *pragma, a_symbol_ptr symbol,
+                                 a_statement_ptr statement);
+// Enters one parsed entry into the table (or combines it); false when incompatible.
+bool enter_function_pragma_entry(const a_function_pragma_record *entry);
+// The other families' entry options after the name (the current token); false for a
+// syntax error.
+bool parse_family_function_entry(a_function_pragma_record *record, a_pending_pragma *pragma);
+// ZM16: two interrupt entries of one function with the same options and disjoint vector
+// sets become one (the kept slot takes the union); false when they conflict.
+bool merge_zm16_interrupt_entries(a_routine_pragma_slot *kept, const a_routine_pragma_slot &added);
+// GKP: num_uniform combines with inline, entry, noinline and gwm_write_only (num_uniform in
+// slot 2); false for every other repetition.
+bool combine_gkp_entries(a_routine_pragma_slot *slots, const a_routine_pragma_slot &added);
+// Their checks of a slot against the declared routine; false for 3008.
+bool check_family_function_pragma(const a_routine_pragma_slot &slot, a_routine_ptr routine);
+// After the slots are stored: the family's effects on the routine (instruction
+// alignment, oscall, hooks).
+void apply_family_function_pragma(a_function_pragma_record *record, a_routine_ptr routine,
+                                  a_symbol *symbol);
+// A record whose entries apply to variables (address, abs16 ...), on a variable.
+void apply_family_pragma_to_variable(a_function_pragma_record *record, a_variable_ptr variable);
+
 struct a_function_pragma_record {
   a_function_pragma_record *next;
   const char *function_name;
@@ -86,6 +123,9 @@ const unsigned long default_stack_protector_guard = 0x000AFF0DUL;
 // union being defined.
 extern int current_bit_order;
 void set_class_bit_order(a_type_ptr type);
+// "#pragma bit_order" [ "left" | "right" ]; empty: the option's order.
+void handle_bit_order_pragma(a_pending_pragma *pragma, a_symbol_ptr symbol,
+                             a_statement_ptr statement);
 
 // ---------------------------------------------------------------------------------------
 // Section and module pragmas
@@ -124,6 +164,10 @@ void reset_qk500_section_state();
 void release_qk500_section_names();
 
 void assign_section_to_variable(a_variable_ptr variable);
+// The four-kind section state of the VT, ZM16, GKP and N22D families (and the J9 and XQ
+// section names): routines take the ids of all four kinds, variables those of kinds 1-3.
+void assign_family_section_to_variable(a_variable_ptr variable);
+void assign_family_section_to_routine(a_routine_ptr routine);
 void assign_section_to_routine(a_routine_ptr routine);
 void assign_pic_section_to_routine(a_routine_ptr routine);
 void assign_section_to_string_literal(a_constant_ptr constant);

@@ -64,6 +64,8 @@ int append_entry(int kind, int byte_order, const char *name) {
 } // namespace
 
 void init_section_table() {
+  stacksize_si = stacksize_su = gkp_stacksize = 0;
+  gkp_stacksize_kind = 0;
   section_table.clear();
   named_section_ids.clear();
   append_entry(sek_reserved, 0, nullptr);
@@ -141,12 +143,24 @@ const a_section_entry *section_table_entry(int id) {
   return id >= 0 && id < section_table_count() ? &section_table[id] : nullptr;
 }
 
+unsigned long stacksize_si, stacksize_su;
+int gkp_stacksize_kind;
+unsigned long gkp_stacksize;
+
 unsigned long get_stacksize_si_value() {
-  return 0; // the stacksize pragma belongs to the VT family
+  return stacksize_si;
 }
 
 unsigned long get_stacksize_su_value() {
-  return 0;
+  return stacksize_su;
+}
+
+int get_stacksize_pragma_kind() {
+  return gkp_stacksize_kind;
+}
+
+unsigned long get_gkp_stacksize_value() {
+  return gkp_stacksize;
 }
 
 std::string section_data_file_text() {

@@ -45,9 +45,15 @@ std::string section_data_file_text();
 // Writes the file named by "section_data" under a temporary name and renames it.
 void write_section_data_file();
 
-// The stack sizes a stacksize pragma gave (0 when none).
+// The stack sizes a stacksize pragma gave (0 when none): "si=" and "su=" of the VT
+// family; the GKP pragma's kind (0 none, 1 a number, 2 "undetermined") and size.
+extern unsigned long stacksize_si, stacksize_su;
+extern int gkp_stacksize_kind;
+extern unsigned long gkp_stacksize;
 unsigned long get_stacksize_si_value();
 unsigned long get_stacksize_su_value();
+int get_stacksize_pragma_kind();
+unsigned long get_gkp_stacksize_value();
 
 struct a_register_group_range {
   a_register_group_range *next;

@@ -62,7 +62,9 @@ TEST_P(StructLayout, MatchesTheTargetModel) {
                        "extern char align_probe[" +
                        std::to_string(c.size + c.alignment) + "];\n";
   write_file_text(dir.file("t.c"), source);
-  a_front_end_run run = run_front_end(dir, "--cpu=qk500 --no_code_gen -m --c99 t.c");
+  // The bit order the driver passes; under bit order left runs of bit fields end aligned.
+  a_front_end_run run =
+      run_front_end(dir, "--cpu=qk500 --bit_order_is_right --no_code_gen -m --c99 t.c");
   EXPECT_EQ(run.err, "") << source;
   EXPECT_EQ(run.exit_code, 0) << source;
 }
@@ -120,7 +122,8 @@ TEST_P(MemberPositions, AreListedWithTheirBitOffsetAndSize) {
   std::string source = std::string(c.definition) + "\n";
   write_file_text(dir.file("t.c"), source);
   a_front_end_run run =
-      run_front_end(dir, "--cpu=qk500 --no_code_gen -m --c99 --desk_bay_info=t.ide t.c");
+      run_front_end(dir, "--cpu=qk500 --bit_order_is_right --no_code_gen -m --c99 "
+                         "--desk_bay_info=t.ide t.c");
   EXPECT_EQ(run.err, "") << source;
   std::string text = read_file_text(dir.file("t.ide"));
   std::string line_start = std::string("\nV \"") + c.member + "\" ";

@@ -1,0 +1,161 @@
+// The target pragmas of the VT, ZM16, GKP, J9, XQ and N22D families as a user of qkfront
+// sees them: messages and exit codes of each family's pragma lines.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fe_run.h"
+
+namespace {
+
+struct a_family_pragma_case {
+  const char *name;
+  const char *options; // after "-m -n"
+  const char *source;
+  const char *err;
+  int exit_code;
+};
+
+class FamilyPragmaRun : public ::testing::TestWithParam<a_family_pragma_case> {};
+
+TEST_P(FamilyPragmaRun, MessagesAndExitCode) {
+  const a_family_pragma_case &c = GetParam();
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.c"), c.source);
+  a_front_end_run run = run_front_end(dir, std::string("-m -n ") + c.options + " t.c");
+  EXPECT_EQ(run.err, c.err) << c.source;
+  EXPECT_EQ(run.exit_code, c.exit_code) << c.source;
+}
+
+const a_family_pragma_case vt_cases[] = {
+    {"stacksize_not_a_multiple_of_4", "--cpu=vt600",
+     "#pragma stacksize si=6\nint x;\n",
+     "t.c(1):E0523005:Invalid pragma declaration\n", 2},
+    {"stacksize_given_twice", "--cpu=vt600",
+     "#pragma stacksize si=8\n#pragma stacksize si=8\n#pragma stacksize su=16\nint x;\n",
+     "t.c(2):E0523051:Multiple #pragma stacksize declaration\n", 2},
+    {"interrupt_os_without_oscall", "--cpu=vt600",
+     "#pragma interrupt (f(os))\nvoid f(void) {}\n",
+     "t.c(1):E0523052:Missing #pragma oscall for \"ret_int\"\n", 2},
+    {"section_name_of_another_kind", "--cpu=vt600",
+     "#pragma section P abc\n#pragma section D abc\nint x;\n",
+     "t.c(2):E0523044:Illegal section naming\n", 2},
+    {"section_reset_and_two_names", "--cpu=vt600",
+     "#pragma section D dd\n#pragma section\n#pragma section foo bar\nint x;\n",
+     "t.c(3):W0523037:#pragma section ignored\n", 1},
+    {"endian_and_option", "--cpu=vt600",
+     "#pragma endian big\n#pragma endian middle\n#pragma option speed\nint x;\n",
+     "t.c(2):E0523005:Invalid pragma declaration\nt.c(3):W0523063:\"#pragma option\" has no effect in this version\n", 2},
+    {"two_pragmas_for_one_function", "--cpu=vt600",
+     "#pragma interrupt f\n#pragma inline f\nvoid f(void) {}\n",
+     "t.c(2):E0523049:Multiple #pragma for one function\n", 2},
+    {"vector_above_255_needs_notable", "--cpu=vt600",
+     "#pragma interrupt f(vect=300)\n#pragma interrupt g(vect=300,notable)\nvoid f(void) {}\nvoid g(void) {}\n",
+     "t.c(1):E0523047:Illegal #pragma interrupt declaration\n", 2},
+    {"interrupt_returning_int", "--cpu=vt600",
+     "#pragma interrupt f\nint f(void) { return 0; }\n",
+     "t.c(2):E0523008:Invalid kind of pragma is specified to this symbol\n", 2},
+    {"interrupt_after_definition", "--cpu=vt600",
+     "void f(void) {}\n#pragma interrupt f\nvoid f(void);\n",
+     "t.c(3):E0523046:Function \"f\" in #pragma interrupt already declared\n", 2},
+    {"instalign_loop", "--cpu=vt600",
+     "#pragma instalign4 f(loop)\nvoid f(void) {}\n",
+     "", 0},
+    {"nz_pragmas_ignored", "--cpu=vt600",
+     "#pragma rom x\nint x;\n",
+     "", 0},
+    {"nz_pragmas_named_under_the_check", "--cpu=vt600 --check=nz",
+     "#pragma ROM x\n#pragma bitaddress y\nint x;\n",
+     "t.c(1):W0523039:Using \"#pragma ROM\" function at influence the code generation of \"NZ\" compiler\nt.c(2):W0523039:Using \"#pragma BITADDRESS\" function at influence the code generation of \"NZ\" compiler\n", 1},
+};
+INSTANTIATE_TEST_SUITE_P(Vt, FamilyPragmaRun, ::testing::ValuesIn(vt_cases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+const a_family_pragma_case zm16_cases[] = {
+    {"interrupt_vectors_merge", "--cpu=zm16_s1",
+     "#pragma interrupt f(vect=2)\n#pragma interrupt f(vect=4)\nvoid f(void) {}\n",
+     "", 0},
+    {"interrupt_vector_twice", "--cpu=zm16_s1",
+     "#pragma interrupt f(vect=2)\n#pragma interrupt f(vect=2)\nvoid f(void) {}\n",
+     "t.c(2):E0523006:\"f\" has already been specified by other pragma\n", 2},
+    {"odd_vector", "--cpu=zm16_s1",
+     "#pragma interrupt f(vect=3)\nvoid f(void) {}\n",
+     "t.c(1):E0523005:Invalid pragma declaration\n", 2},
+    {"section_name_with_a_dot", "--cpu=zm16_s1",
+     "#pragma section data my.data\n#pragma section text tt\nint x;\n",
+     "t.c(1):E0523004:Expected a section name\n", 2},
+    {"nz30_legacy_pragma_ignored", "--cpu=zm16_s1 --legacy_corvane_syntax=nz30",
+     "#pragma ROM x\nint x;\n",
+     "t.c(1):W0523079:The function cannot be used in CC-ZM. Ignored.\n", 1},
+    {"legacy_kinds_unknown_without_the_syntax", "--cpu=zm16_s1",
+     "#pragma ROM x\nint x;\n",
+     "t.c(1):W0520161:Unrecognized #pragma\n", 1},
+    {"sfr_in_55q0r", "--cpu=zm16_s1 --legacy_corvane_syntax=ca55q0r",
+     "#pragma sfr\nint x;\n",
+     "t.c(1):W0523084:\"iodefine.h\" should be included\n", 1},
+    {"interrupt_with_a_parameter", "--cpu=zm16_s1",
+     "#pragma interrupt f\nint f(int a) { return a; }\n",
+     "t.c(2):E0523008:Invalid kind of pragma is specified to this symbol\n", 2},
+};
+INSTANTIATE_TEST_SUITE_P(Zm16, FamilyPragmaRun, ::testing::ValuesIn(zm16_cases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+const a_family_pragma_case gkp_cases[] = {
+    {"stacksize_not_a_multiple_of_8", "--cpu=gkp-y7b",
+     "#pragma stacksize 12\nint x;\n",
+     "t.c(1):E0523005:Invalid pragma declaration\n", 2},
+    {"stacksize_after_undetermined", "--cpu=gkp-y7b",
+     "#pragma stacksize undetermined\n#pragma stacksize 16\nint x;\n",
+     "t.c(2):E0523109:Multiple #pragma stacksize declaration\n", 2},
+    {"unroll_placement_and_range", "--cpu=gkp-y7b",
+     "void f(int n) {\n#pragma unroll 4\n while (n--) ;\n#pragma unroll(40)\n for (;;) break;\n#pragma unroll 2\n if (n) n = 1;\n}\n",
+     "t.c(4):E0523005:Invalid pragma declaration\nt.c(6):W0520609:This kind of pragma may not be used here\n", 2},
+    {"clobbers_none_with_a_register", "--cpu=gkp-y7b",
+     "#pragma inline_asm f(clobbers=none,R5)\nstatic void f(void) {}\n",
+     "t.c(1):E0523005:Invalid pragma declaration\nt.c(2):W0520177:Function \"f\" was declared but never referenced\n", 2},
+    {"fewer_uniforms_than_values", "--cpu=gkp-y7b",
+     "#pragma inline_asm f(clobbers=R4-R7, uniform_num=2, uniform_val=(1,2,3))\nstatic void f(void) {}\n",
+     "t.c(1):E0523005:Invalid pragma declaration\nt.c(2):W0520177:Function \"f\" was declared but never referenced\n", 2},
+    {"inline_asm_needs_static_entry_refuses_it", "--cpu=gkp-y7b",
+     "#pragma inline_asm f(clobbers=R4-R7)\nvoid f(void) {}\n#pragma entry g(master)\nstatic void g(void) {}\n",
+     "t.c(2):E0523131:Inline_asm function requires static specifier\nt.c(4):E0520378:\"static\" is not allowed\n", 2},
+    {"section_only_bss_with_a_memory", "--cpu=gkp-y7b",
+     "#pragma section bss lwm\n#pragma section bss foo\n#pragma section data lwm\nint x;\n",
+     "t.c(2):E0523058:Illegal #pragma section syntax\nt.c(3):E0523058:Illegal #pragma section syntax\n", 2},
+    {"no_interrupt_pragma", "--cpu=gkp-y7b",
+     "#pragma interrupt f\nvoid f(void) {}\n",
+     "t.c(1):W0520161:Unrecognized #pragma\n", 1},
+};
+INSTANTIATE_TEST_SUITE_P(Gkp, FamilyPragmaRun, ::testing::ValuesIn(gkp_cases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+const a_family_pragma_case j9xqn22d_cases[] = {
+    {"j9_section_name_with_a_dash", "--cpu=j9sxn",
+     "#pragma section my-sec\nint x;\n",
+     "t.c(1):E0523004:Expected a section name\n", 2},
+    {"j9_stacksize_needs_an_integer", "--cpu=j9sxn",
+     "#pragma section mysec\n#pragma stacksize 0x100\n#pragma stacksize big\nint x;\n",
+     "t.c(3):E0520661:Expected an integer constant\n", 2},
+    {"j9_abs16_names_a_variable", "--cpu=j9sxn",
+     "#pragma abs16 x\nint x;\n#pragma abs16 f\nvoid f(void) {}\n",
+     "t.c(4):E0523008:Invalid kind of pragma is specified to this symbol\n", 2},
+    {"xq_rts_once", "--cpu=xq1",
+     "#pragma interrupt f(rts)\nvoid f(void) {}\n",
+     "", 0},
+    {"xq_rts_twice", "--cpu=xq1",
+     "#pragma interrupt f(rts,rts)\nvoid f(void) {}\n",
+     "t.c(1):E0523005:Invalid pragma declaration\n", 2},
+    {"n22d_special_without_a_number", "--cpu=n22d",
+     "#pragma special f\nvoid f(void) {}\n",
+     "t.c(1):E0523005:Invalid pragma declaration\n", 2},
+    {"n22d_section_needs_a_kind", "--cpu=n22d",
+     "#pragma special 3 f\nvoid f(void) {}\n#pragma section\n#pragma section abc\nint x;\n",
+     "t.c(3):E0523004:Expected a section name\nt.c(4):E0523004:Expected a section name\n", 2},
+    {"n22d_interrupt_switches", "--cpu=n22d",
+     "#pragma interrupt /B 5 f\nvoid f(void) {}\n",
+     "", 0},
+};
+INSTANTIATE_TEST_SUITE_P(J9XqN22d, FamilyPragmaRun, ::testing::ValuesIn(j9xqn22d_cases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
