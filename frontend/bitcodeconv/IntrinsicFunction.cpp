@@ -5,6 +5,7 @@
 #include "bitcodeconv/AnalysisData.h"
 #include "bitcodeconv/ConvertCommonFunc.h"
 #include "bitcodeconv/ConvertConstant.h"
+#include "bitcodeconv/GKPIntrinsicFunction.h"
 #include "bitcodeconv/TQ40IntrinsicFunction.h"
 #include "bitcodeconv/VTIntrinsicFunction.h"
 #include "fe_options.h"
@@ -120,8 +121,9 @@ IntrinsicFunction *createFamilyIntrinsicFunction() {
     return new VTIntrinsicFunction();
   case tf_qk500:
     return new TQ40IntrinsicFunction();
-  case tf_zm16:
   case tf_gkp:
+    return new GKPIntrinsicFunction();
+  case tf_zm16:
     // Their intrinsic lowering is not built: every call stays an ordinary call.
     return nullptr;
   default:
