@@ -533,7 +533,8 @@ void LLVMUtil::copyBlock(AnalysisData *record, Value *destination, Value *source
                          const LoadStoreInstParams &source_params) {
   CONV_CHECK(destination != nullptr && source != nullptr, "Dest or Src Value object should not be null !!");
   CONV_CHECK(dest_type != nullptr && source_type != nullptr, "Dest or Src type_ptr should not be null !!");
-  requireFamily(target_family == tf_qk500, "この機種のブロックコピーは未実装");
+  // VT's and far ZM16's member-wise copies are not built.
+  requireFamily(target_family == tf_qk500 || target_family == tf_gkp, "この機種のブロックコピーは未実装");
   Type *i8p = Type::getInt8PtrTy(context());
   Type *i32 = Type::getInt32Ty(context());
   Type *i1 = Type::getInt1Ty(context());
