@@ -145,4 +145,94 @@ TEST_P(VtIntrinsicCalls, BecomeTheTablesIntrinsicOrEndWithTheMessage) { familyIn
 
 INSTANTIATE_TEST_SUITE_P(Vt, VtIntrinsicCalls, ::testing::ValuesIn(vtCases), familyIntrinsicCaseName);
 
+// ---- GKP ----
+
+const char *const kGkpPrototypes =
+    "int __adds(int, int); int __abs(int); void __syncp(int); int __btst(unsigned, unsigned);\n"
+    "int __macss(int, int, int); __uint8x8 __shli8(__uint8x8, int); __int8x8 __addss8(__int8x8, __int8x8);\n"
+    "__int16x2 __builtin_itos16x2(int); __int16x2 __builtin_s8x4tos16x2(__uint8x4);\n"
+    "unsigned __reinterpret_float_to_uint32(float); float __reinterpret_uint32_to_float(unsigned);\n"
+    "float __fabsf(float); void __trap(void); long long __mulls(int, int); void __setRoundMode(int);\n"
+    "int __no_uniform(int); float __no_uniformf(float); int __sethi(unsigned, unsigned);\n"
+    "void __builtin_va_start(char *);\n"
+    "__int8x8 va, vb; __uint8x8 ua; __int16x2 h; __uint8x4 q; int r; unsigned u; float fl; long long ll; int *ip;\n";
+
+const aFamilyIntrinsicCase gkpCases[] = {
+    {"ScalarIntrinsicsOnY7F", "--cpu=gkp-y7f",
+     "void f(int x) { r = __adds(x, 2) + __abs(x); __syncp(2); fl = __fabsf(fl); __trap(); ll = __mulls(x, x); }", 0,
+     {R"(call i32 @llvm\.gkp\.adds\(i32 %tmp\d*, i32 2\))", R"(call i32 @llvm\.gkp\.abs\()",
+      R"(call void @llvm\.gkp\.syncp\(i32 2\))", R"(call float @llvm\.gkp\.fabsf\()", R"(call void @llvm\.trap\(\))",
+      R"(call i64 @llvm\.gkp\.mulls\()", R"(declare i32 @llvm\.gkp\.adds\(i32, i32\))"}},
+    {"VectorIntrinsicsTakeVectorValues", "--cpu=gkp-y7f", "void f(void) { va = __addss8(va, vb); ua = __shli8(ua, -7); }",
+     0,
+     {R"(%tmp\d* = load <8 x i8>, <8 x i8>\* @va)",
+      R"(call <8 x i8> @llvm\.gkp\.addss8\(<8 x i8> %tmp\d*, <8 x i8> %tmp\d*\))",
+      R"(store <8 x i8> %tmp\d*, <8 x i8>\* @va)", R"(call <8 x i8> @llvm\.gkp\.shli8\(<8 x i8> %tmp\d*, i32 -7\))"}},
+    {"VectorCastsBecomeConversionIntrinsics", "--cpu=gkp-y7b",
+     "void f(int x) { h = (__int16x2)x; r = (int)q; va = (__int8x8)ll; h = (__int16x2)q; }", 0,
+     {R"(call <2 x i16> @llvm\.gkp\.i32tov2i16\(i32 %tmp\d*\))", R"(call i32 @llvm\.gkp\.v4i8toi32\(<4 x i8> %tmp\d*\))",
+      R"(call <8 x i8> @llvm\.gkp\.i64tov8i8\(i64 %tmp\d*\))", R"(call <2 x i16> @llvm\.gkp\.v4i8tov2i16\()"}},
+    {"ConversionTakesEitherSignedness", "--cpu=gkp-y7b", "void f(void) { h = __builtin_s8x4tos16x2(q); }", 0,
+     {R"(call <2 x i16> @llvm\.gkp\.v4i8tov2i16\(<4 x i8> %tmp\d*\))"}},
+    {"ReinterpretIsABitCast", "--cpu=gkp-y7b",
+     "void f(void) { u = __reinterpret_float_to_uint32(fl); fl = __reinterpret_uint32_to_float(u);"
+     " u = __reinterpret_float_to_uint32(1.0f); }",
+     0,
+     {R"(bitcast float %tmp\d* to i32)", R"(bitcast i32 %tmp\d* to float)", R"(store i32 1065353216, i32\* @u)"},
+     {},
+     {R"(call [^\n]*reinterpret)"}},
+    {"VectorValuesAsParametersAndResults", "--cpu=gkp-y7f",
+     "const __int8x8 vi = {1, 2, 3}; __int8x8 g(__int8x8 a) { return a; } void f(void) { __int8x8 l = {4, 5}; va = g(l); }",
+     0,
+     {R"(@vi = constant <8 x i8> <i8 1, i8 2, i8 3, i8 0, i8 0, i8 0, i8 0, i8 0>, section "C,X,uniform,X,X")",
+      R"(define <8 x i8> @g\(<8 x i8> %a\))", R"(ret <8 x i8> %\d+)",
+      R"(store <8 x i8> <i8 4, i8 5, i8 0, i8 0, i8 0, i8 0, i8 0, i8 0>, <8 x i8>\* %l)",
+      R"(%tmp\d* = call <8 x i8> @g\(<8 x i8> %tmp\d*\))", R"(@va = global <8 x i8> zeroinitializer, section "B,X,lwm_comm,X,X")"}},
+    {"VaStartStaysACall", "--cpu=gkp-y7f", "void f(void) { __builtin_va_start((char *)0); }", 0,
+     {R"(call void @__builtin_va_start\()"}},
+    {"ThreeOperandSaturationOnY8B", "--cpu=gkp-y8b", "void f(int x) { r = __macss(x, x, x); }", 0,
+     {R"(call i32 @llvm\.gkp\.macss\()"}},
+    {"BitTestOfAVariableIsNotChecked", "--cpu=gkp-y7f", "void f(unsigned x) { r = __btst(u, x); }", 0,
+     {R"(call i32 @llvm\.gkp\.btst\()"}},
+    {"SaturatingAddOnY7B", "--cpu=gkp-y7b", "void f(int x) { r = __adds(x, x); }", 3, {},
+     {"F0523073:Y7C2 or Y7B does not support this intrinsic function"}},
+    {"ThreeOperandSaturationOnY7F", "--cpu=gkp-y7f", "void f(int x) { r = __macss(x, x, x); }", 3, {},
+     {"F0523073:Y7F does not support this intrinsic function"}},
+    {"ShiftBeyondSeven", "--cpu=gkp-y7f", "void f(void) { ua = __shli8(ua, 8); }", 3, {},
+     {"F0523105:Illegal intrinsic argument."}},
+    {"ShiftByAVariable", "--cpu=gkp-y7f", "void f(int x) { ua = __shli8(ua, x); }", 3, {}, {"F0520028:"}},
+    {"SyncOutOfRangeWarns", "--cpu=gkp-y7f", "void f(void) { __syncp(0); __setRoundMode(2); }", 1,
+     {R"(call void @llvm\.gkp\.syncp\(i32 0\))", R"(call void @llvm\.gkp\.setRoundMode\(i32 2\))"},
+     {"W0523105:"}},
+    {"BitTestOfAConstantAbove31", "--cpu=gkp-y7f", "void f(void) { r = __btst(u, 40); }", 3, {}, {"F0523105:"}},
+    {"HighHalfAbove65535", "--cpu=gkp-y7f", "void f(void) { r = __sethi(u, 65536); }", 3, {}, {"F0523105:"}},
+    {"NoUniformNeedsAConstant", "--cpu=gkp-y7f", "void f(int x) { r = __no_uniform(x); }", 3, {}, {"F0520028:"}},
+    {"NoUniformFloatNeedsAFloatConstant", "--cpu=gkp-y7f", "void f(void) { fl = __no_uniformf(1.5f); fl = __no_uniformf(fl); }",
+     3, {}, {"F0520028:"}},
+    {"PointerArgumentsWarnEach", "--cpu=gkp-y7f",
+     "int __subs(int *, int *); void f(void) { r = __abs((int)ip); r = __subs(ip, ip); }", 1,
+     {R"(call i32 @llvm\.gkp\.subs\()"}, {"W0523061:"}},
+    {"StructureArgument", "--cpu=gkp-y7f", "struct S { int a; } s; int __count0(struct S); void f(void) { r = __count0(s); }",
+     3, {}, {"F0523061:"}},
+    {"VoidIntrinsicUsedForAValueIs3062", "--cpu=gkp-y7f", "int __nop(void); void f(void) { r = __nop(); }", 3, {},
+     {"F0523062:"}},
+};
+
+class GkpIntrinsicCalls : public ::testing::TestWithParam<aFamilyIntrinsicCase> {};
+
+TEST_P(GkpIntrinsicCalls, BecomeTheTablesIntrinsicOrEndWithTheMessage) {
+  familyIntrinsicCheck(GetParam(), kGkpPrototypes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gkp, GkpIntrinsicCalls, ::testing::ValuesIn(gkpCases), familyIntrinsicCaseName);
+
+TEST(GkpIntrinsicWarnings, EverySoftArgumentMismatchOfACallWarns) {
+  a_scratch_folder dir;
+  a_conversion result = convert_snippet(
+      dir, std::string(kGkpPrototypes) + "int __subs(int *, int *); void f(void) { r = __subs(ip, ip); }\n",
+      "--cpu=gkp-y7f");
+  EXPECT_EQ(result.run.exit_code, 1) << result.run.err;
+  EXPECT_EQ(count_occurrences(result.run.err, "W0523061:"), 2u) << result.run.err;
+}
+
 } // namespace
