@@ -114,8 +114,6 @@ MDNode *tbaaTag(const AnalysisData &record, const CodeAccess &access) {
 
 void convertRoutineBody(Context *context, LexicalBlockManage *) {
   CONV_CHECK(context != nullptr && context->getNode() != nullptr, "ContextがNULL");
-  // ZM16 far pointers and page arguments are not converted in code yet.
-  CONV_CHECK(target_family != tf_zm16, "ZM16の関数本体の変換は未対応");
   routineContext = context;
   ConvertStatement statements;
   statements.convertStatement(context->getNode()->block_statement, nullptr, false);

@@ -8,6 +8,7 @@
 #include "bitcodeconv/GKPIntrinsicFunction.h"
 #include "bitcodeconv/TQ40IntrinsicFunction.h"
 #include "bitcodeconv/VTIntrinsicFunction.h"
+#include "bitcodeconv/ZM16IntrinsicFunction.h"
 #include "fe_options.h"
 #include "target.h"
 #include "types.h"
@@ -124,8 +125,7 @@ IntrinsicFunction *createFamilyIntrinsicFunction() {
   case tf_gkp:
     return new GKPIntrinsicFunction();
   case tf_zm16:
-    // Their intrinsic lowering is not built: every call stays an ordinary call.
-    return nullptr;
+    return new ZM16IntrinsicFunction();
   default:
     CONV_FAIL("サポートしていないCPU");
   }

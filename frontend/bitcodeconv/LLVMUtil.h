@@ -64,6 +64,14 @@ public:
   // Casts and addresses.
   Value *castValue(AnalysisData *record, Value *value, bool source_signed, Type *type,
                    bool destination_signed, bool constant_mode);
+  // The cast steps every family shares: same type, the IR library's cast by the signedness,
+  // constant folding.
+  Value *commonCast(AnalysisData *record, Value *value, bool source_signed, Type *type, bool destination_signed,
+                    bool constant_mode);
+  Value *castValueZm16(AnalysisData *record, Value *value, bool source_signed, Type *type, bool destination_signed,
+                       bool constant_mode);
+  // A 16-bit offset kept from being merged with neighbouring operations.
+  Value *combineBlocker(AnalysisData *record, Value *value);
   Value *castToILType(AnalysisData *record, Value *value, a_type *type);
   Value *createBitCast(AnalysisData *record, Value *value, Type *type, const std::string &name);
   Value *createPointerToInt(AnalysisData *record, Value *value, Type *type,
