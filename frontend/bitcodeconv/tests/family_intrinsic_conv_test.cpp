@@ -235,4 +235,58 @@ TEST(GkpIntrinsicWarnings, EverySoftArgumentMismatchOfACallWarns) {
   EXPECT_EQ(count_occurrences(result.run.err, "W0523061:"), 2u) << result.run.err;
 }
 
+// ---- ZM16 ----
+
+const char *const kZm16Prototypes =
+    "void __nop(void); void __DI(void); void __halt(void); void __set1(unsigned char *, int);\n"
+    "void __clr1(unsigned char *, int); unsigned char __rolb(unsigned char, unsigned char);\n"
+    "unsigned __rolw(unsigned, unsigned char); unsigned __mulu(unsigned char, unsigned char);\n"
+    "unsigned long __mului(unsigned, unsigned); long __mulsi(int, int);\n"
+    "unsigned char __get_psw(void); void __set_psw(unsigned char);\n"
+    "void __builtin_va_start(char *);\n";
+
+// The snippets use only parameters and locals: the far and near areas of file-scope data are
+// the front end's to give.
+const aFamilyIntrinsicCase zm16Cases[] = {
+    {"NoOperandIntrinsics", "--cpu=zm16_s1", "void f(void) { __nop(); __DI(); __halt(); }", 0,
+     {R"(call void @llvm\.zm16\.nop\(\))", R"(call void @llvm\.zm16\.DI\(\))", R"(call void @llvm\.zm16\.halt\(\))",
+      R"(declare void @llvm\.zm16\.nop\(\))"}},
+    {"OperandWidthsComeFromTheTable", "--cpu=zm16_s1",
+     "void f(unsigned char c, unsigned u, int i) { unsigned long l; long s; c = __rolb(c, 1); u = __rolw(u, 3);"
+     " u = __mulu(c, c); l = __mului(u, u); s = __mulsi(i, i); __set_psw(__get_psw()); u = (unsigned)(l + s); }",
+     0,
+     {R"(call i8 @llvm\.zm16\.rolb\(i8 %tmp\d*, i8 1\))", R"(call i16 @llvm\.zm16\.rolw\(i16 %tmp\d*, i8 3\))",
+      R"(call i16 @llvm\.zm16\.mulu\(i8 %tmp\d*, i8 %tmp\d*\))", R"(call i32 @llvm\.zm16\.mulhu\(i16 %tmp\d*, i16 %tmp\d*\))",
+      R"(call i32 @llvm\.zm16\.mulh\(i16 %tmp\d*, i16 %tmp\d*\))", R"(call void @llvm\.zm16\.set_psw\(i8 %tmp\d*\))"}},
+    {"BitIntrinsicsAtTheLastBit", "--cpu=zm16_s1", "void f(unsigned char *p) { __set1(p, 7); __clr1(p, 0); }", 0,
+     {R"(call void @llvm\.zm16\.set1\(i8\* %tmp\d*, i8 7\))", R"(call void @llvm\.zm16\.clr1\(i8\* %tmp\d*, i8 0\))"}},
+    {"BitNumberEight", "--cpu=zm16_s1", "void f(unsigned char *p) { __set1(p, 8); }", 3, {},
+     {"F0523088:Bit position is out of range"}},
+    {"BitNumberInAVariable", "--cpu=zm16_s1", "void f(unsigned char *p, int b) { __set1(p, b); }", 3, {},
+     {"F0520028:"}},
+    {"BitIntrinsicOnAnIntPointerWarns", "--cpu=zm16_s1",
+     "void __not1(int *, int); void f(int *p) { __not1(p, 0); }", 1, {R"(call void @llvm\.zm16\.not1\()"},
+     {"W0523061:"}},
+    {"RotateOfAPointerWarns", "--cpu=zm16_s1",
+     "unsigned char __rorb(char *, unsigned char); void f(char *p) { unsigned char c = __rorb(p, 1); }", 1,
+     {R"(call i8 @llvm\.zm16\.rorb\()"}, {"W0523061:"}},
+    {"RotateOfAStructure", "--cpu=zm16_s1",
+     "struct S { char a; }; unsigned char __rorb(struct S, unsigned char); void f(struct S s) { unsigned char c = __rorb(s, 1); }",
+     3, {}, {"F0523061:"}},
+    {"VaStartOfANearCharPointer", "--cpu=zm16_s1", "void f(char *p) { __builtin_va_start(p); }", 0,
+     {R"(call void @llvm\.va_start\()"}},
+    {"VoidIntrinsicUsedForAValue", "--cpu=zm16_s1", "int __stop(void); void f(void) { int i = __stop(); }", 3, {},
+     {"F0520118:"}},
+    {"OrdinaryCallsPassTheNearPage", "--cpu=zm16_s1", "int g(int); void f(int i) { i = g(i); }", 0,
+     {R"(call i16 @g\(i8 0, i16 %tmp\d*\))"}},
+};
+
+class Zm16IntrinsicCalls : public ::testing::TestWithParam<aFamilyIntrinsicCase> {};
+
+TEST_P(Zm16IntrinsicCalls, BecomeTheTablesIntrinsicOrEndWithTheMessage) {
+  familyIntrinsicCheck(GetParam(), kZm16Prototypes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Zm16, Zm16IntrinsicCalls, ::testing::ValuesIn(zm16Cases), familyIntrinsicCaseName);
+
 } // namespace
