@@ -244,6 +244,11 @@ BitFieldUnit bitFieldUnit(a_field_ptr field) {
   return {KdxDataAnalysisUtil::accessByteOffset(field, false), KdxDataAnalysisUtil::accessIRType(field, false)};
 }
 
+BitFieldUnit bitFieldUnitAt(a_field_ptr field, Value *address) {
+  bool little = LLVMUtil::isLittleEndianAccess(address);
+  return {KdxDataAnalysisUtil::accessByteOffsetFor(field, false, little), KdxDataAnalysisUtil::accessIRType(field, false)};
+}
+
 Value *extractBitField(AnalysisData &record, a_field_ptr field, Value *unit) {
   return theLLVMUtil().extractBitField(&record, field, unit, false);
 }

@@ -17,6 +17,7 @@
 #include "bitcodeconv/StructTypeInfo.h"
 #include "fe_options.h"
 #include "lib/VMCore/TargetIntrinsics.h"
+#include "target.h"
 
 namespace llvm {
 
@@ -454,12 +455,22 @@ Value *LLVMUtil::memberAddress(AnalysisData *record, Value *pointer, a_field *me
     unsigned space = pointer->getType()->getPointerAddressSpace();
     Type *i8 = Type::getInt8Ty(context());
     Value *bytes = createBitCast(record, pointer, PointerType::get(i8, space), name);
-    unsigned long offset = KdxDataAnalysisUtil::accessByteOffset(member, true);
+    unsigned long offset = KdxDataAnalysisUtil::accessByteOffsetFor(member, true, isLittleEndianAccess(bytes));
     return elementAddress(record, bytes, ConstantInt::get(Type::getInt32Ty(context()), offset), name);
   }
   StructMemberTypeInfo *info = ConvertType().memberLayoutOf(member);
   CONV_CHECK(info != nullptr, "StructMemberTypeInfoが取得できない");
   return structElementAddress(record, pointer, info->elementIndex, name);
+}
+
+bool LLVMUtil::isLittleEndianAccess(Value *address) {
+  auto *global = dyn_cast<GlobalVariable>(baseObjectOf(address));
+  if (global != nullptr && global->hasSection()) {
+    std::string section = global->getSection().str();
+    if (section.size() > 2 && section[2] != 'X')
+      return FrontSectionInfo::parseEndian(section.substr(2, 1)) == 'L';
+  }
+  return targ_little_endian != 0;
 }
 
 Value *LLVMUtil::structElementAddress(AnalysisData *record, Value *pointer, unsigned index, const std::string &name) {

@@ -90,6 +90,8 @@ public:
   Value *routineAddress(AnalysisData *record, a_routine *routine, bool no_page);
   static Type *promoteParameterType(Type *type);
   static Value *baseObjectOf(Value *value);
+  // The byte order of an access: the section of the global it reaches, else the target's.
+  static bool isLittleEndianAccess(Value *address);
   static bool isValueType(Type *type);
 
   // Copies, fills and globals.
