@@ -187,9 +187,13 @@ void dependent_statement(void) {
 
 a_statement_ptr compound_statement(a_boolean function_body, a_boolean explicit_return_type,
                                    a_boolean handler_body, a_boolean in_statement_expression) {
-  (void)handler_body;
   a_statement_ptr block;
-  if (function_body) {
+  if (handler_body) {
+    // A handler's body shares the scope that holds the handler's parameter.
+    block = add_statement_at_pos(stmk_block, &curr_token_pos);
+    discard_curr_construct_pragmas();
+    push_stmt_stack(sek_block, block, false);
+  } else if (function_body) {
     set_reachability(1, 1, 0);
     cf_descrs_start_function();
     block = new_statement_at(stmk_block, &curr_token_pos);
@@ -325,7 +329,8 @@ void statement(a_boolean dependent, a_boolean extension_seen) {
       leave_statement();
       break;
     case kw_try:
-      internal_error("statement: C++ try statements are not built");
+      try_statement();
+      break;
     case kw_case:
       pending_pragma_statement();
       case_label();

@@ -281,6 +281,15 @@ void add_statement_list(a_statement_ptr statements, a_boolean reachable) {
                 target, statements, reachable);
     break;
   }
+  case stmk_try_block: {
+    // The try block fills its slot; each handler binds its own body.
+    a_try_supplement_ptr extra = statement->variant.try_block.extra_info;
+    if (extra->try_block == nullptr && extra->handlers == nullptr)
+      add_to_slot(&extra->try_block, target, statements, reachable);
+    else
+      target->last_statement = statements;
+    break;
+  }
   default:
     internal_error("add_statement_list: bad stmt kind in struct stmt stack");
   }
