@@ -12,9 +12,12 @@
 #include "bitcodeconv/ConverterOptions.h"
 #include "bitcodeconv/DebugInfoData.h"
 #include "bitcodeconv/FrontMetadata.h"
+#include "bitcodeconv/KdxUtil.h"
 #include "bitcodeconv/LLVMUtil.h"
 #include "bitcodeconv/ObjectManage.h"
 #include "fe_options.h"
+#include "il.h"
+#include "il_scopes.h"
 #include "lib/Bitcode/BitcodeInternalError.h"
 #include "lib/Support/ErrorHandling.h"
 #include "lib/Bitcode/Writer/BitcodeWriter.h"
@@ -272,10 +275,37 @@ void BitcodeControlData::beginFunction(FunctionConversionInfo *info,
     ObjectManage::returnSlots.push(info->returnType, slot);
   }
   if (hookRequested && hookArgumentGiven)
-    CONV_FAIL("割り込みフック関数は未対応");
+    builder_.CreateCall(hookFunction(true), {ConstantInt::get(Type::getInt32Ty(context_), hookArgument)});
   if (returnCount_ > 1)
     multiReturnBlock_ = BasicBlock::Create(context_, "bb");
   returnBlock_ = BasicBlock::Create(context_, "return");
+}
+
+Function *BitcodeControlData::hookFunction(bool entry) {
+  if (entryHookRoutine_ == nullptr || exitHookRoutine_ == nullptr) {
+    for (a_routine *routine = il_header.file_scope->routines; routine != nullptr; routine = routine->next) {
+      const char *name = routine->source_corresp.name;
+      if (name == nullptr || name[0] != '_')
+        continue;
+      std::string text = name;
+      if (text == "_ENTER_ISR" || text == "_ENTER_ISR__FUl")
+        entryHookRoutine_ = routine;
+      else if (text == "_LEAVE_ISR" || text == "_LEAVE_ISR__Fv")
+        exitHookRoutine_ = routine;
+    }
+  }
+  a_routine *routine = entry ? entryHookRoutine_ : exitHookRoutine_;
+  CONV_CHECK(routine != nullptr, "割り込みフック関数が宣言されていない");
+  std::string name = KdxDataAnalysisUtil::routineIRName(routine);
+  if (Function *existing = module_->getFunction(name))
+    return existing;
+  std::vector<Type *> parameters;
+  if (entry)
+    parameters.push_back(Type::getInt32Ty(context_));
+  Function *function = Function::Create(FunctionType::get(Type::getVoidTy(context_), parameters, false),
+                                        GlobalValue::ExternalLinkage, name, module_.get());
+  function->setDoesNotThrow();
+  return function;
 }
 
 Instruction *BitcodeControlData::finishFunction() {
@@ -304,10 +334,10 @@ Instruction *BitcodeControlData::finishFunction() {
     }
   }
   enterBlock(returnBlock_);
+  if (hookRequested && hookArgumentGiven)
+    builder_.CreateCall(hookFunction(false), {});
   if (debugInfo_)
     debugInfo_->endFunction(returnBlock_);
-  if (hookRequested && hookArgumentGiven)
-    CONV_FAIL("割り込みフック関数は未対応");
   if (ObjectManage::returnSlots.size() > 0 && ObjectManage::returnSlots.at(0).second != nullptr) {
     LoadStoreInstParams params = LoadStoreInstParams::untyped();
     Value *value = util.createLoad(nullptr, ObjectManage::returnSlots.at(0).second, params, "retval");

@@ -95,6 +95,10 @@ private:
   std::map<Type *, AllocaInst *> reusableTemps_;
   Function *currentFunction_ = nullptr;
   Function *previousFunction_ = nullptr;
+  // VT interrupt hooks: the declared routines _ENTER_ISR and _LEAVE_ISR, found on demand.
+  a_routine *entryHookRoutine_ = nullptr;
+  a_routine *exitHookRoutine_ = nullptr;
+  Function *hookFunction(bool entry);
 };
 
 // The module of the running conversion (installed by the routine walk).

@@ -114,9 +114,6 @@ MDNode *tbaaTag(const AnalysisData &record, const CodeAccess &access) {
 
 void convertRoutineBody(Context *context, LexicalBlockManage *) {
   CONV_CHECK(context != nullptr && context->getNode() != nullptr, "ContextがNULL");
-  // ZM16 far pointers and page arguments and GKP vectors are not converted in code yet.
-  CONV_CHECK(target_family != tf_zm16 && target_family != tf_gkp,
-             "ZM16/GKPの関数本体の変換は未対応");
   routineContext = context;
   ConvertStatement statements;
   statements.convertStatement(context->getNode()->block_statement, nullptr, false);
@@ -245,6 +242,11 @@ unsigned memberIndex(a_field_ptr field) {
 
 BitFieldUnit bitFieldUnit(a_field_ptr field) {
   return {KdxDataAnalysisUtil::accessByteOffset(field, false), KdxDataAnalysisUtil::accessIRType(field, false)};
+}
+
+BitFieldUnit bitFieldUnitAt(a_field_ptr field, Value *address) {
+  bool little = LLVMUtil::isLittleEndianAccess(address);
+  return {KdxDataAnalysisUtil::accessByteOffsetFor(field, false, little), KdxDataAnalysisUtil::accessIRType(field, false)};
 }
 
 Value *extractBitField(AnalysisData &record, a_field_ptr field, Value *unit) {

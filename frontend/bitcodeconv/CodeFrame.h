@@ -87,6 +87,9 @@ struct BitFieldUnit {
   Type *unitType;
 };
 BitFieldUnit bitFieldUnit(a_field_ptr field);
+// The same for an access through `address`: a big-endian object reads its storage unit from
+// the other end.
+BitFieldUnit bitFieldUnitAt(a_field_ptr field, Value *address);
 Value *extractBitField(AnalysisData &record, a_field_ptr field, Value *unit);
 Value *insertBitField(AnalysisData &record, a_field_ptr field, Value *newValue, Value *unit);
 // At a return of a routine with a software-trace exit tag: its mark at the block's end.

@@ -153,6 +153,9 @@ Value *ConvertOperation::convertStructAssignment(AnalysisData &record) {
   an_expr_operator_kind op = code::operatorOf(record.node);
   Value *destination = nthValue(record, 0);
   Value *source = code::structAddressOf(nthValue(record, 1));
+  // A GKP vector travels as a value: an ordinary store.
+  if (isa<VectorType>(source->getType()))
+    return convertAssignment(record);
   an_expr_node_ptr lvalue = code::operand(record.node, 0);
   a_type_ptr type = op == eok_indirect_struct_assign ? code::pointedTo(code::operand(record.node, 1)->type)
                                                      : lvalue->type;

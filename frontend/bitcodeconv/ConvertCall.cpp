@@ -173,6 +173,12 @@ Value *ConvertOperation::convertCall(AnalysisData &record) {
     else
       arguments.push_back(frame::createAlloca(resultType));
   }
+  if (target_family == tf_zm16) {
+    // The callee's page: 0 for a near callee (a far callee's page is not built).
+    if (callee->getType()->getPointerAddressSpace() != 0)
+      code::fail("ZM16のfar関数呼び出しは未実装");
+    arguments.push_back(ConstantInt::get(Type::getInt8Ty(frame::context()), 0));
+  }
   int j = 1;
   for (an_expr_node_ptr argument = calleeExpr->next; argument != nullptr; argument = argument->next, ++j) {
     Value *value = code::structAddressOf(nthValue(record, static_cast<size_t>(j)));

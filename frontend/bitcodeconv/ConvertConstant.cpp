@@ -319,7 +319,9 @@ Constant *ConvertConstant::convertArrayAggregate(Context *context_state, a_const
                                                  bool constant_mode, bool little_endian) {
   ConvertType converter;
   a_type *plain = KdxUtil::skipTypeRefs(aggregate->type);
-  CONV_CHECK(plain->kind == tk_array && !plain->variant.array.is_vector, "ベクタ型は未対応");
+  CONV_CHECK(plain->kind == tk_array, "ベクタ型は未対応");
+  if (plain->variant.array.is_vector)
+    return convertVectorAggregate(context_state, aggregate, constant_mode, little_endian);
   auto *array = cast<ArrayType>(converter.convert(aggregate->type));
   Type *element = array->getElementType();
   a_type *element_il = plain->variant.array.element_type;
@@ -373,6 +375,27 @@ Constant *ConvertConstant::convertArrayAggregate(Context *context_state, a_const
   if (uniform)
     return ConstantArray::get(array, values);
   return structConstant(values, false, plain->alignment, nullptr);
+}
+
+Constant *ConvertConstant::convertVectorAggregate(Context *context_state, a_constant *aggregate,
+                                                  bool constant_mode, bool little_endian) {
+  ConvertType converter;
+  auto *vector = dyn_cast<FixedVectorType>(converter.convert(aggregate->type));
+  CONV_CHECK(vector != nullptr, "型がベクタ型以外");
+  Type *element = vector->getElementType();
+  a_type *element_il = KdxUtil::skipTypeRefs(aggregate->type)->variant.array.element_type;
+  std::vector<Constant *> values;
+  for (a_constant *entry = aggregate->variant.aggregate.first; entry != nullptr && values.size() < vector->getNumElements();
+       entry = entry->next) {
+    Value *value = convertConstant(context_state, entry, constant_mode, little_endian);
+    if (value->getType() != element)
+      value = theLLVMUtil().castValue(nullptr, value, KdxUtil::isSignedIntegerType(entry->type), element,
+                                      KdxUtil::isSignedIntegerType(element_il), true);
+    values.push_back(cast<Constant>(value));
+  }
+  while (values.size() < vector->getNumElements())
+    values.push_back(Constant::getNullValue(element));
+  return ConstantVector::get(values);
 }
 
 Constant *ConvertConstant::convertStructAggregate(Context *context_state, a_constant *aggregate,
@@ -558,6 +581,10 @@ void ConvertConstant::convertInitStatement(Context *context_state, a_statement *
   }
   case ck_string:
   case ck_aggregate: {
+    if (constant->kind == ck_aggregate && isa<FixedVectorType>(type)) {
+      util.createStore(nullptr, convertConstant(context_state, constant, true, targ_little_endian), address, params);
+      return;
+    }
     Constant *value = constant->kind == ck_string
                           ? convertString(constant, variable->type)
                           : cast<Constant>(convertConstant(context_state, constant, true, targ_little_endian));

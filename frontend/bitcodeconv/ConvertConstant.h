@@ -29,6 +29,9 @@ private:
   Value *convertAddress(Context *context, a_constant *constant, bool constant_mode);
   Constant *convertArrayAggregate(Context *context, a_constant *aggregate, bool constant_mode,
                                   bool little_endian);
+  // A GKP vector: one element per entry, zeros for the missing ones.
+  Constant *convertVectorAggregate(Context *context_state, a_constant *aggregate, bool constant_mode,
+                                   bool little_endian);
   Constant *convertStructAggregate(Context *context, a_constant *aggregate, bool constant_mode,
                                    bool little_endian);
   void packStorageUnit(a_field *&member, a_constant *&entry, std::vector<Constant *> &values,

@@ -666,8 +666,8 @@ Value *ConvertOperation::convertBitFieldSelection(AnalysisData &record, an_expr_
   Value *base = code::structAddressOf(nthValue(record, 0));
   unsigned space = base->getType()->getPointerAddressSpace();
   Value *bytes = frame::castValue(record, base, PointerType::get(Type::getInt8Ty(context), space), false, false);
-  Value *unitAddress = elementAddress(record, bytes, {nthValue(record, 1)});
-  frame::BitFieldUnit unit = frame::bitFieldUnit(field);
+  frame::BitFieldUnit unit = frame::bitFieldUnitAt(field, bytes);
+  Value *unitAddress = elementAddress(record, bytes, {ConstantInt::get(Type::getInt32Ty(context), unit.byteOffset)});
   unitAddress = frame::castValue(record, unitAddress, PointerType::get(unit.unitType, space), false, false);
   a_type_ptr structType = op == eok_dot_bit_field ? code::operand(node, 0)->type
                                                   : code::pointedTo(code::operand(node, 0)->type);

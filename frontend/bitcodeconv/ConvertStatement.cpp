@@ -380,8 +380,8 @@ void ConvertStatement::storeEntries(Value *address, a_type_ptr type, a_constant_
       Type *structIR = frame::convertType(type);
       Value *base = frame::castValue(record, address, PointerType::get(structIR, 0), false, false);
       if (field->is_bit_field) {
-        frame::BitFieldUnit unit = frame::bitFieldUnit(field);
         Value *bytes = frame::castValue(record, base, Type::getInt8PtrTy(context), false, false);
+        frame::BitFieldUnit unit = frame::bitFieldUnitAt(field, bytes);
         Value *at = GetElementPtrInst::Create(Type::getInt8Ty(context), bytes, {ConstantInt::get(i32, unit.byteOffset)}, "tmp");
         record.createdInstructions.push_back(cast<Instruction>(at));
         at = frame::castValue(record, at, PointerType::get(unit.unitType, 0), false, false);

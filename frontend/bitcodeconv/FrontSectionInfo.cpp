@@ -29,11 +29,8 @@ const AttributeRow qk500Attributes[23] = {
 };
 
 void requireQk500() {
-  if (target_family == tf_qk500)
-    return;
-  if (target_family == tf_zm16 || target_family == tf_gkp)
-    CONV_FAIL("FrontSectionInfo: この機種のセクション割り当ては未実装");
-  CONV_FAIL("サポートしていないCPU");
+  if (target_family != tf_qk500)
+    CONV_FAIL("サポートしていないCPU");
 }
 
 // The user's name of a section id from the front end's section-name registry.
@@ -180,12 +177,121 @@ std::string vtConstantSection() {
   return assemble("C", "X", section_names.literal, "4", "L");
 }
 
+// ZM16 default names and target kinds by class and near/far/saddr index.
+struct aZm16Default {
+  const char *name;
+  const char *kind;
+};
+const aZm16Default zm16Defaults[4][3] = {
+    {{".text", "TEXT"}, {".textf", "TEXTF"}, {"", ""}},
+    {{".const", "CONST"}, {".constf", "CONSTF"}, {"", ""}},
+    {{".data", "DATA"}, {".dataf", "DATAF"}, {".sdata", "SDATA"}},
+    {{".bss", "BSS"}, {".bssf", "BSSF"}, {".sbss", "SBSS"}},
+};
+
+const aZm16Default &zm16Default(SectionClass section_class, int index) {
+  const aZm16Default &entry = zm16Defaults[section_class][index];
+  CONV_CHECK(*entry.name != '\0', "セクション名が空");
+  return entry;
+}
+
+// The name of a ZM16 section id: the default of the class for ids up to 4, else the
+// registered name (a leading class marker 0x01-0x04 standing for the default) with the
+// suffix of the near/far/saddr index.
+std::string zm16SectionName(long id, SectionClass section_class, int index) {
+  const aZm16Default &fallback = zm16Default(section_class, index);
+  if (id <= 4)
+    return fallback.name;
+  const char *registered = section_name_for_id(static_cast<int>(id), nullptr);
+  CONV_CHECK(registered != nullptr, "セクション番号が不正");
+  std::string name = registered;
+  if (!name.empty() && name[0] == static_cast<char>(section_class + 1))
+    name = fallback.name + name.substr(1);
+  static const char *const suffixes[] = {"_n", "_f", "_s"};
+  return name + suffixes[index];
+}
+
+int zm16VariableIndex(a_variable *variable) {
+  if (variable->is_saddr)
+    return 2;
+  return KdxUtil::isNearAccess(variable->type) ? 0 : 1;
+}
+
+std::string zm16VariableSection(a_variable *variable) {
+  SectionClass section_class = variableClass(variable);
+  char letter = section_class == Const ? 'C' : section_class == Data ? 'D' : 'B';
+  std::string kind(1, letter);
+  int index = zm16VariableIndex(variable);
+  const aZm16Default &fallback = zm16Default(section_class, index);
+  if (variable->pragma_kind == 45)
+    return assemble(kind, "L", fallback.name + std::string("_AT") + upperHex(variable->absolute_address), "1",
+                    fallback.kind);
+  long id = variable->section_ids[section_class];
+  std::string name = zm16SectionName(id, section_class, index);
+  unsigned alignment = 2;
+  if (sortsByAlignment(letter) && KdxUtil::skipTypeRefs(variable->type)->alignment == 1) {
+    name += "_1";
+    alignment = 1;
+  }
+  return assemble(kind, "L", name, std::to_string(alignment), fallback.kind);
+}
+
+std::string zm16RoutineSection(a_routine *routine) {
+  int index = KdxUtil::isNearAccess(routine->type) ? 0 : 1;
+  return assemble("P", "X", zm16SectionName(routine->text_section_id, Text, index), "1",
+                  zm16Default(Text, index).kind);
+}
+
+std::string zm16ConstSection(bool far, long id) {
+  int index = far ? 1 : 0;
+  return assemble("C", "X", zm16SectionName(id, Const, index), "2", zm16Default(Const, index).kind);
+}
+
+std::string zm16ConstantSection(a_constant *constant) {
+  bool is_string = constant->kind == ck_string;
+  bool far = (is_string ? far_string_literals : far_const_data) != 0;
+  long id = is_string ? constant->variant.string.section_id
+                      : constant->kind == ck_aggregate ? constant->variant.aggregate.section_id : 0;
+  return zm16ConstSection(far, id);
+}
+
+// GKP: registered names, or the two defaults of constant and uninitialised data.
+std::string gkpVariableSection(a_variable *variable) {
+  SectionClass section_class = variableClass(variable);
+  char letter = kindLetter(section_class, nullptr);
+  long id = variable->section_ids[section_class];
+  std::string name;
+  if (id != 0) {
+    const char *registered = section_name_for_id(static_cast<int>(id), nullptr);
+    CONV_CHECK(registered != nullptr, "セクション番号が不正");
+    name = registered;
+  } else if (letter == 'C') {
+    name = "uniform";
+  } else if (letter == 'B') {
+    name = "lwm_comm";
+  } else {
+    CONV_FAIL("GKPで初期値付き変数にセクション名がない");
+  }
+  return assemble(std::string(1, letter), "X", name, "X", "X");
+}
+
+std::string gkpRoutineSection(a_routine *routine) {
+  // A routine the section state gave no id is in the default text section.
+  long id = routine->text_section_id != 0 ? routine->text_section_id : current_section_for_kind(0);
+  const char *registered = section_name_for_id(static_cast<int>(id), nullptr);
+  return assemble("P", "X", registered != nullptr ? registered : "", "X", "X");
+}
+
 } // namespace
 
 std::string FrontSectionInfo::variableSection(a_variable *variable) {
   CONV_CHECK(variable != nullptr, "variableがNULL");
   if (target_family == tf_vt)
     return vtVariableSection(variable);
+  if (target_family == tf_zm16)
+    return zm16VariableSection(variable);
+  if (target_family == tf_gkp)
+    return gkpVariableSection(variable);
   requireQk500();
   SectionClass section_class = variableClass(variable);
   char letter = kindLetter(section_class, variable);
@@ -209,6 +315,10 @@ std::string FrontSectionInfo::routineSection(a_routine *routine) {
   CONV_CHECK(routine != nullptr, "routineがNULL");
   if (target_family == tf_vt)
     return vtRoutineSection(routine);
+  if (target_family == tf_zm16)
+    return zm16RoutineSection(routine);
+  if (target_family == tf_gkp)
+    return gkpRoutineSection(routine);
   requireQk500();
   long index = routine->section_attribute_index;
   std::string base = index == 0 || index == 21 ? "text" : index == 22 ? "pctext" : "";
@@ -220,6 +330,8 @@ std::string FrontSectionInfo::constantSection(a_constant *constant, bool no_core
   CONV_CHECK(constant != nullptr, "constantがNULL");
   if (target_family == tf_vt)
     return vtConstantSection();
+  if (target_family == tf_zm16)
+    return zm16ConstantSection(constant);
   requireQk500();
   bool is_string = constant->kind == ck_string;
   long index = is_string ? constant->variant.string.section_attribute_index : 0;
@@ -241,6 +353,16 @@ char FrontSectionInfo::parseEndian(const std::string &letter) {
   CONV_CHECK(!letter.empty(), "エンディアン指定が空");
   CONV_CHECK(letter[0] == 'L' || letter[0] == 'B' || letter[0] == 'X', "エンディアン指定が不正");
   return letter[0];
+}
+
+std::string FrontSectionInfo::routineConstSection(a_routine *routine) {
+  CONV_CHECK(routine != nullptr, "routineがNULL");
+  return zm16ConstSection(far_const_data != 0, routine->section_ids[1]);
+}
+
+std::string FrontSectionInfo::farTextSectionDescriptor() {
+  CONV_CHECK(target_family == tf_zm16, "Invalid mode.");
+  return "P,X,.textf,1,TEXTF";
 }
 
 std::string FrontSectionInfo::pcTextSectionDescriptor() {

@@ -5,8 +5,13 @@
 #include "bitcodeconv/AnalysisData.h"
 #include "bitcodeconv/ConvertCommonFunc.h"
 #include "bitcodeconv/ConvertConstant.h"
+#include "bitcodeconv/GKPIntrinsicFunction.h"
 #include "bitcodeconv/TQ40IntrinsicFunction.h"
+#include "bitcodeconv/VTIntrinsicFunction.h"
+#include "bitcodeconv/ZM16IntrinsicFunction.h"
 #include "fe_options.h"
+#include "target.h"
+#include "types.h"
 
 namespace llvm {
 
@@ -67,7 +72,7 @@ void IntrinsicFunction::checkArguments(const std::string &name, an_expr_node_ptr
 }
 
 void IntrinsicFunction::checkGeneric(const std::string &name, an_expr_node_ptr call, AnalysisData *analysis,
-                                     bool oncePerCall) {
+                                     bool oncePerCall, bool voidResultIs118) {
   auto it = intrinsicSignatures.find(name);
   CONV_CHECK(it != intrinsicSignatures.end(), "未知の関数名");
   const FunctionSignature &signature = it->second;
@@ -80,7 +85,7 @@ void IntrinsicFunction::checkGeneric(const std::string &name, an_expr_node_ptr c
     if (soft)
       ConvertCommonFunc::warning(3062, position.seq, nullptr);
     else
-      ConvertCommonFunc::catastrophicErrorAt(signature.result == 1 ? 118 : 3062, position, nullptr);
+      ConvertCommonFunc::catastrophicErrorAt(signature.result == 1 && voidResultIs118 ? 118 : 3062, position, nullptr);
   }
   bool warned = false;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -113,13 +118,14 @@ bool IntrinsicFunction::matchesBuiltinSignature(const std::string &name, an_expr
 
 IntrinsicFunction *createFamilyIntrinsicFunction() {
   switch (target_family) {
+  case tf_vt:
+    return new VTIntrinsicFunction();
   case tf_qk500:
     return new TQ40IntrinsicFunction();
-  case tf_vt:
-  case tf_zm16:
   case tf_gkp:
-    // Their intrinsic lowering is not built: every call stays an ordinary call.
-    return nullptr;
+    return new GKPIntrinsicFunction();
+  case tf_zm16:
+    return new ZM16IntrinsicFunction();
   default:
     CONV_FAIL("サポートしていないCPU");
   }
@@ -200,6 +206,49 @@ std::string calleeName(an_expr_node_ptr call) {
       callee->variant.routine->source_corresp.name == nullptr)
     return std::string();
   return callee->variant.routine->source_corresp.name;
+}
+
+bool isKind(a_type_ptr type, int kind) {
+  a_type_ptr t = KdxUtil::skipTypeRefs(type);
+  return t != nullptr && t->kind == tk_integer && !t->variant.integer.is_enum && t->variant.integer.int_kind == kind;
+}
+
+bool isFloatKind(a_type_ptr type, int kind) {
+  a_type_ptr t = KdxUtil::skipTypeRefs(type);
+  return t != nullptr && t->kind == tk_float && t->variant.floating.float_kind == kind;
+}
+
+bool isVoidType(a_type_ptr type) {
+  a_type_ptr t = KdxUtil::skipTypeRefs(type);
+  return t != nullptr && t->kind == tk_void;
+}
+
+bool isPointerType(a_type_ptr type) {
+  a_type_ptr t = KdxUtil::skipTypeRefs(type);
+  return t != nullptr && t->kind == tk_pointer;
+}
+
+bool isUnsignedCharType(a_type_ptr type) {
+  return isKind(type, ik_unsigned_char) || (isKind(type, ik_char) && !int_kind_is_signed[ik_char]);
+}
+
+bool isSignedCharType(a_type_ptr type) {
+  return isKind(type, ik_signed_char) || (isKind(type, ik_char) && int_kind_is_signed[ik_char]);
+}
+
+a_type_ptr pointee(a_type_ptr type) {
+  a_type_ptr t = KdxUtil::skipTypeRefs(type);
+  if (t == nullptr || t->kind != tk_pointer)
+    return nullptr;
+  return KdxUtil::skipTypeRefs(t->variant.pointer.type);
+}
+
+bool isVectorOf(a_type_ptr type, unsigned count, int kind1, int kind2) {
+  a_type_ptr t = KdxUtil::skipTypeRefs(type);
+  if (t == nullptr || t->kind != tk_array || !t->variant.array.is_vector || t->variant.array.number_of_elements != count)
+    return false;
+  a_type_ptr element = t->variant.array.element_type;
+  return isKind(element, kind1) || (kind2 >= 0 && isKind(element, kind2));
 }
 
 } // namespace intrinsic_il

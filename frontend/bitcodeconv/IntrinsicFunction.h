@@ -63,8 +63,10 @@ protected:
   // The family's type test of one code; sets `soft` when a mismatch is only a warning.
   virtual bool matchesValueType(int code, a_type_ptr type, bool &soft) = 0;
   // Result and argument checks of an intrinsic function's call; `oncePerCall`: one warning
-  // 3061 for all soft argument mismatches of the call.
-  void checkGeneric(const std::string &name, an_expr_node_ptr call, AnalysisData *analysis, bool oncePerCall);
+  // 3061 for all soft argument mismatches of the call; `voidResultIs118`: a non-void call of
+  // a void intrinsic is 118 rather than 3062.
+  void checkGeneric(const std::string &name, an_expr_node_ptr call, AnalysisData *analysis, bool oncePerCall,
+                    bool voidResultIs118 = true);
   // A builtin's call matches its signature in every code.
   bool matchesBuiltinSignature(const std::string &name, an_expr_node_ptr call);
   static void checkArguments(const std::string &name, an_expr_node_ptr call, AnalysisData *analysis);
@@ -89,6 +91,17 @@ unsigned long stringLiteralLength(an_expr_node_ptr expr);
 bool isArrayAddressExpr(an_expr_node_ptr expr);
 // The callee's name of a direct call, empty when the callee is no routine address.
 std::string calleeName(an_expr_node_ptr call);
+// Exactly the integer kind (no enum), the floating kind.
+bool isKind(a_type_ptr type, int kind);
+bool isFloatKind(a_type_ptr type, int kind);
+bool isVoidType(a_type_ptr type);
+bool isPointerType(a_type_ptr type);
+bool isUnsignedCharType(a_type_ptr type);
+bool isSignedCharType(a_type_ptr type);
+// The type a pointer type points to (typerefs skipped), null for any other type.
+a_type_ptr pointee(a_type_ptr type);
+// A GKP vector of `count` elements of one of the integer kinds (kind2 < 0: only kind1).
+bool isVectorOf(a_type_ptr type, unsigned count, int kind1, int kind2 = -1);
 } // namespace intrinsic_il
 
 // The family's object of the running conversion (null for a family without intrinsic

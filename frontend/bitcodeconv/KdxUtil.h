@@ -54,6 +54,9 @@ public:
   static bool useNarrowAccess(a_field *member, bool check);
   static Type *accessIRType(a_field *member, bool check);
   static unsigned long accessByteOffset(a_field *member, bool check);
+  // The container's byte in a big-endian object: the storage unit read from its other end.
+  static unsigned long mirroredAccessByteOffset(a_field *member, bool check);
+  static unsigned long accessByteOffsetFor(a_field *member, bool check, bool little_endian);
   static unsigned freeAccessBits(a_field *member, bool check);
   static unsigned shiftInAccess(a_field *member, bool check);
   static unsigned long bytesToStructEnd(a_field *member, bool check);

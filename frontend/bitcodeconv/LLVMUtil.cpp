@@ -17,6 +17,7 @@
 #include "bitcodeconv/StructTypeInfo.h"
 #include "fe_options.h"
 #include "lib/VMCore/TargetIntrinsics.h"
+#include "target.h"
 
 namespace llvm {
 
@@ -349,7 +350,8 @@ Value *LLVMUtil::insertBitField(AnalysisData *record, a_field *member, Value *va
 Value *LLVMUtil::castValue(AnalysisData *record, Value *value, bool source_signed, Type *type,
                            bool destination_signed, bool constant_mode) {
   CONV_CHECK(value != nullptr && type != nullptr, "値または型がNULL");
-  requireFamily(target_family != tf_zm16, "ZM16の値変換は未実装");
+  if (target_family == tf_zm16)
+    return castValueZm16(record, value, source_signed, type, destination_signed, constant_mode);
   Type *source = value->getType();
   Type *i32 = Type::getInt32Ty(context());
   if (source->isFloatingPointTy() && type->isPointerTy())
@@ -363,6 +365,14 @@ Value *LLVMUtil::castValue(AnalysisData *record, Value *value, bool source_signe
   if (source->isPointerTy() && type->isIntegerTy() && !type->isIntegerTy(32))
     return castValue(record, castValue(record, value, source_signed, i32, false, constant_mode), false, type,
                      destination_signed, constant_mode);
+  return commonCast(record, value, source_signed, type, destination_signed, constant_mode);
+}
+
+Value *LLVMUtil::commonCast(AnalysisData *record, Value *value, bool source_signed, Type *type,
+                            bool destination_signed, bool constant_mode) {
+  Type *source = value->getType();
+  if (source == type || type->isVoidTy())
+    return value;
   if (!isFirstClass(source) || !isFirstClass(type))
     return value;
   Instruction::CastOps op = CastInst::getCastOpcode(value, source_signed, type, destination_signed);
@@ -372,6 +382,42 @@ Value *LLVMUtil::castValue(AnalysisData *record, Value *value, bool source_signe
   if (constant != nullptr)
     return ConstantExpr::getCast(op, constant, type);
   return place(record, CastInst::Create(op, value, type, value->hasName() ? value->getName() : "tmp"));
+}
+
+// ZM16: near pointers are 16-bit offsets. Far pointers (address space 1 with their page) and
+// 24-bit addresses of near pointers are not built.
+Value *LLVMUtil::castValueZm16(AnalysisData *record, Value *value, bool source_signed, Type *type,
+                               bool destination_signed, bool constant_mode) {
+  Type *source = value->getType();
+  Type *i16 = Type::getInt16Ty(context());
+  if ((source->isFloatingPointTy() && type->isPointerTy()) || (source->isPointerTy() && type->isFloatingPointTy()))
+    CONV_FAIL("浮動小数点型<->ポインタ型はエラー");
+  bool far = (source->isPointerTy() && source->getPointerAddressSpace() != 0) ||
+             (type->isPointerTy() && type->getPointerAddressSpace() != 0) || type->isStructTy() || source->isStructTy();
+  bool integerToPointer = source->isIntegerTy() && type->isPointerTy();
+  bool pointerToInteger = source->isPointerTy() && type->isIntegerTy();
+  if (!integerToPointer && !pointerToInteger && !(source->isPointerTy() && type->isPointerTy()))
+    return commonCast(record, value, source_signed, type, destination_signed, constant_mode);
+  requireFamily(!far, "ZM16のfarポインタ変換は未実装");
+  if (constant_mode && (integerToPointer || pointerToInteger)) {
+    Value *offset = commonCast(record, value, source_signed, i16, false, constant_mode);
+    return commonCast(record, offset, false, type, false, constant_mode);
+  }
+  if (integerToPointer)
+    return commonCast(record, commonCast(record, value, source_signed, i16, false, constant_mode), false, type, false,
+                      constant_mode);
+  if (pointerToInteger) {
+    requireFamily(type->getIntegerBitWidth() < 24, "ZM16の24ビットアドレス変換は未実装");
+    Value *offset = combineBlocker(record, commonCast(record, value, false, i16, false, constant_mode));
+    return commonCast(record, offset, false, type, false, constant_mode);
+  }
+  return commonCast(record, value, false, type, false, constant_mode);
+}
+
+Value *LLVMUtil::combineBlocker(AnalysisData *record, Value *value) {
+  CONV_CHECK(value->getType()->isIntegerTy(16), "Srvの型がi16以外の型");
+  Function *blocker = frame::intrinsicDeclaration(intrinsic::entryNamed("llvm.halcy.combine_blocker.i16"));
+  return place(record, CallInst::Create(blocker->getFunctionType(), blocker, {value}, "tmp"));
 }
 
 Value *LLVMUtil::castToILType(AnalysisData *record, Value *value, a_type *type) {
@@ -409,12 +455,22 @@ Value *LLVMUtil::memberAddress(AnalysisData *record, Value *pointer, a_field *me
     unsigned space = pointer->getType()->getPointerAddressSpace();
     Type *i8 = Type::getInt8Ty(context());
     Value *bytes = createBitCast(record, pointer, PointerType::get(i8, space), name);
-    unsigned long offset = KdxDataAnalysisUtil::accessByteOffset(member, true);
+    unsigned long offset = KdxDataAnalysisUtil::accessByteOffsetFor(member, true, isLittleEndianAccess(bytes));
     return elementAddress(record, bytes, ConstantInt::get(Type::getInt32Ty(context()), offset), name);
   }
   StructMemberTypeInfo *info = ConvertType().memberLayoutOf(member);
   CONV_CHECK(info != nullptr, "StructMemberTypeInfoが取得できない");
   return structElementAddress(record, pointer, info->elementIndex, name);
+}
+
+bool LLVMUtil::isLittleEndianAccess(Value *address) {
+  auto *global = dyn_cast<GlobalVariable>(baseObjectOf(address));
+  if (global != nullptr && global->hasSection()) {
+    std::string section = global->getSection().str();
+    if (section.size() > 2 && section[2] != 'X')
+      return FrontSectionInfo::parseEndian(section.substr(2, 1)) == 'L';
+  }
+  return targ_little_endian != 0;
 }
 
 Value *LLVMUtil::structElementAddress(AnalysisData *record, Value *pointer, unsigned index, const std::string &name) {
@@ -445,13 +501,20 @@ Value *LLVMUtil::elementAddress2(AnalysisData *record, Value *pointer, Value *in
   return place(record, GetElementPtrInst::Create(element, pointer, {index1, index2}, name));
 }
 
-Value *LLVMUtil::variableAddress(AnalysisData *, a_variable *variable, bool) {
-  requireFamily(target_family != tf_zm16, "ZM16の変数アドレスは未実装");
-  return ObjectManage().valueOfVariable(variable);
+Value *LLVMUtil::variableAddress(AnalysisData *record, a_variable *variable, bool) {
+  Value *value = ObjectManage().valueOfVariable(variable);
+  if (target_family != tf_zm16 || KdxUtil::skipTypeRefs(variable->type)->size == 0)
+    return value;
+  // A far variable's page is not built.
+  unsigned space = value->getType()->getPointerAddressSpace();
+  requireFamily(space == 0, "ZM16のfar変数アドレスは未実装");
+  ConvertType converter;
+  return createBitCast(record, value, PointerType::get(converter.convert(variable->type), space), "tmp");
 }
 
 Value *LLVMUtil::routineAddress(AnalysisData *, a_routine *routine, bool) {
-  requireFamily(target_family != tf_zm16, "ZM16のルーチンアドレスは未実装");
+  // A far routine's address space and page are not built.
+  requireFamily(target_family != tf_zm16 || KdxUtil::isNearAccess(routine->type), "ZM16のfarルーチンアドレスは未実装");
   std::string name = KdxDataAnalysisUtil::routineIRName(routine);
   Module *module = theModule()->getModule();
   Function *function = module->getFunction(name);
@@ -461,6 +524,8 @@ Value *LLVMUtil::routineAddress(AnalysisData *, a_routine *routine, bool) {
                                 routine->storage_class == sc_static ? GlobalValue::InternalLinkage
                                                                      : GlobalValue::ExternalLinkage,
                                 name, module);
+    if (target_family == tf_zm16)
+      function->setSection(FrontSectionInfo::routineSection(routine));
   }
   return function;
 }
@@ -533,7 +598,8 @@ void LLVMUtil::copyBlock(AnalysisData *record, Value *destination, Value *source
                          const LoadStoreInstParams &source_params) {
   CONV_CHECK(destination != nullptr && source != nullptr, "Dest or Src Value object should not be null !!");
   CONV_CHECK(dest_type != nullptr && source_type != nullptr, "Dest or Src type_ptr should not be null !!");
-  requireFamily(target_family == tf_qk500, "この機種のブロックコピーは未実装");
+  // VT's and far ZM16's member-wise copies are not built.
+  requireFamily(target_family == tf_qk500 || target_family == tf_gkp, "この機種のブロックコピーは未実装");
   Type *i8p = Type::getInt8PtrTy(context());
   Type *i32 = Type::getInt32Ty(context());
   Type *i1 = Type::getInt1Ty(context());

@@ -64,6 +64,14 @@ public:
   // Casts and addresses.
   Value *castValue(AnalysisData *record, Value *value, bool source_signed, Type *type,
                    bool destination_signed, bool constant_mode);
+  // The cast steps every family shares: same type, the IR library's cast by the signedness,
+  // constant folding.
+  Value *commonCast(AnalysisData *record, Value *value, bool source_signed, Type *type, bool destination_signed,
+                    bool constant_mode);
+  Value *castValueZm16(AnalysisData *record, Value *value, bool source_signed, Type *type, bool destination_signed,
+                       bool constant_mode);
+  // A 16-bit offset kept from being merged with neighbouring operations.
+  Value *combineBlocker(AnalysisData *record, Value *value);
   Value *castToILType(AnalysisData *record, Value *value, a_type *type);
   Value *createBitCast(AnalysisData *record, Value *value, Type *type, const std::string &name);
   Value *createPointerToInt(AnalysisData *record, Value *value, Type *type,
@@ -82,6 +90,8 @@ public:
   Value *routineAddress(AnalysisData *record, a_routine *routine, bool no_page);
   static Type *promoteParameterType(Type *type);
   static Value *baseObjectOf(Value *value);
+  // The byte order of an access: the section of the global it reaches, else the target's.
+  static bool isLittleEndianAccess(Value *address);
   static bool isValueType(Type *type);
 
   // Copies, fills and globals.

@@ -126,7 +126,7 @@ void PragmaInfo::createFamilyRoutinePragma(a_routine *routine, Function *functio
   else if (target_family == tf_qk500)
     createFunctionRecord("align", function, PragmaAlignOption::create(routine));
   else if (target_family == tf_zm16)
-    CONV_FAIL("ZM16のsectionレコードは未実装");
+    createFunctionRecord("section", function, PragmaSectionOption::create(routine));
 }
 
 std::string PragmaInfo::getDefinitionKeyword(a_routine *routine, an_il_scope *scope, GlobalVariable *&data) {

@@ -91,6 +91,12 @@ GlobalVariable *PragmaInstalignOption::create(a_routine *routine) {
   return dataGlobal({P::getInt8(routine->instalign_mode)});
 }
 
+GlobalVariable *PragmaSectionOption::create(a_routine *routine) {
+  CONV_CHECK(routine != nullptr, "routineがNULL");
+  std::string descriptor = FrontSectionInfo::routineConstSection(routine);
+  return dataGlobal({ConstantDataArray::getString(theModule()->getContext(), descriptor, false)});
+}
+
 StructType *PragmaInlineAsmOption::getType() {
   return StructType::get(theModule()->getContext(), {P::getTextPointerType(), P::getInt32Type()});
 }

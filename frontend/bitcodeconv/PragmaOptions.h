@@ -31,6 +31,10 @@ struct PragmaAlignOption {
 struct PragmaInstalignOption {
   static GlobalVariable *create(a_routine *routine);
 };
+// ZM16: the descriptor of the constant section current at the routine.
+struct PragmaSectionOption {
+  static GlobalVariable *create(a_routine *routine);
+};
 struct PragmaInlineAsmOption {
   // The operand of the routine's assembler-body call.
   static GlobalVariable *create(an_expr_node_ptr bodyOperand, a_routine *routine);

@@ -303,6 +303,22 @@ unsigned long KdxDataAnalysisUtil::accessByteOffset(a_field *member, bool check)
   return accessOffset(member, bitsOf(accessIRType(member, check)) / 8, bitPosition(member) / 8);
 }
 
+unsigned long KdxDataAnalysisUtil::mirroredAccessByteOffset(a_field *member, bool check) {
+  StructTypeInfo *info = ObjectManage::structTypeInfos.lookup(KdxUtil::skipTypeRefs(member->owner_type));
+  if (info != nullptr && info->onlyZeroWidthBitField)
+    return 0;
+  unsigned long u = member->storage_unit_start;
+  unsigned long s = declaredSize(member);
+  unsigned long e = bitsOf(accessIRType(member, check));
+  if (s == e / 8)
+    return u;
+  return accessOffset(member, e / 8, u + s - (lastByte(member) - u) - 1);
+}
+
+unsigned long KdxDataAnalysisUtil::accessByteOffsetFor(a_field *member, bool check, bool little_endian) {
+  return little_endian ? accessByteOffset(member, check) : mirroredAccessByteOffset(member, check);
+}
+
 unsigned KdxDataAnalysisUtil::freeAccessBits(a_field *member, bool check) {
   return bitsOf(accessIRType(member, check)) - member->bit_size;
 }

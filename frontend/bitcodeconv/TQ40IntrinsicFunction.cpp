@@ -26,31 +26,6 @@ IntrinsicID idOf(const char *name) { return intrinsic::entryNamed(name); }
 
 int currentCore() { return target_cpu_value; }
 
-bool isKind(a_type_ptr type, int kind) {
-  a_type_ptr t = KdxUtil::skipTypeRefs(type);
-  return t != nullptr && t->kind == tk_integer && !t->variant.integer.is_enum && t->variant.integer.int_kind == kind;
-}
-
-bool isFloatKind(a_type_ptr type, int kind) {
-  a_type_ptr t = KdxUtil::skipTypeRefs(type);
-  return t != nullptr && t->kind == tk_float && t->variant.floating.float_kind == kind;
-}
-
-bool isUnsignedCharType(a_type_ptr type) {
-  return isKind(type, ik_unsigned_char) || (isKind(type, ik_char) && !int_kind_is_signed[ik_char]);
-}
-
-bool isSignedCharType(a_type_ptr type) {
-  return isKind(type, ik_signed_char) || (isKind(type, ik_char) && int_kind_is_signed[ik_char]);
-}
-
-a_type_ptr pointee(a_type_ptr type) {
-  a_type_ptr t = KdxUtil::skipTypeRefs(type);
-  if (t == nullptr || t->kind != tk_pointer)
-    return nullptr;
-  return KdxUtil::skipTypeRefs(t->variant.pointer.type);
-}
-
 // The half-precision type: marked, or (once lowered) the typedef "__builtin_fp16" of
 // unsigned short that stands for it.
 bool isHalfType(a_type_ptr type) {
