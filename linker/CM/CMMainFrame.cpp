@@ -717,6 +717,14 @@ int CMMainFrame::phaseOptimize() {
         changeExtension(name, "sni");
         settings.sniName = name.str();
       }
+      for (int id : {26, 29, 27, 28}) {
+        OTSettings::Forbid forbid{mf_commands[id].getName(), {}};
+        for (const CMString &value : mf_commands[id].values())
+          forbid.values.push_back(value.str());
+        settings.symbolForbids.push_back(forbid);
+      }
+      for (const CMString &value : mf_commands[30].values())
+        settings.sectionForbids.push_back(value.str());
       in_main(*mf_model, settings);
     }
   }

@@ -6,6 +6,7 @@
 #include "OB/OBModule.h"
 #include "OB/OBSectionList.h"
 #include "OB/OBSymbol.h"
+#include "OB/OBSymbolList.h"
 #include "OT/in_cainf.h"
 
 #include <cstdio>
@@ -319,6 +320,72 @@ void readUnit(Reader &r, OBModule *module, int unitIndex, const char *display) {
   if (t.has(IOP_VARIABLE_DEF_POS))
     readVariables(r, module, unitIndex, t);
 }
+// The items of a comma-separated value.
+std::vector<std::string> splitItems(const std::string &value) {
+  std::vector<std::string> items;
+  size_t start = 0;
+  for (;;) {
+    size_t comma = value.find(',', start);
+    items.push_back(value.substr(start, comma - start));
+    if (comma == std::string::npos)
+      return items;
+    start = comma + 1;
+  }
+}
+
+// Every name of the symbol-forbid options must name a global symbol (E2133).
+void in_Set_Forbid_Information(OBModel &model, const OTSettings &settings) {
+  for (const OTSettings::Forbid &forbid : settings.symbolForbids)
+    for (const std::string &value : forbid.values)
+      for (const std::string &name : splitItems(value)) {
+        checkInterrupt();
+        if (!model.symbols.findSymbol(OB_HASH_GLOBAL, name.c_str()))
+          CMMessage::putMessage(2133, name.c_str(), forbid.option);
+      }
+}
+
+// Every entry of section_forbid ("<section>" or "<file>(<section>,...)") must name an
+// input module (E2130) and a section with pieces of it (E2132).
+void in_Section_Forbid(OBModel &model, const OTSettings &settings) {
+  const char *option = "section_forbid";
+  for (const std::string &value : settings.sectionForbids) {
+    std::string file, list = value;
+    size_t open = value.find('(');
+    if (open != std::string::npos && value.back() == ')') {
+      file = value.substr(0, open);
+      list = value.substr(open + 1, value.size() - open - 2);
+    }
+    if (!file.empty()) {
+      bool found = false;
+      for (CMPosition p = model.modules.getHeadPosition(); p && !found; p = p->next) {
+        const char *name = OBModuleList::at(p)->getName();
+        found = name && file == name;
+      }
+      if (!found) {
+        CMMessage::putMessage(2130, option, file.c_str());
+        continue;
+      }
+    }
+    for (const std::string &section : splitItems(list)) {
+      checkInterrupt();
+      OBSymbolHash::Entry *e = model.symbols.findSymbol(OB_HASH_SECTION, section.c_str());
+      bool matched = false;
+      for (; e && !matched; e = e->nextSame) {
+        const OBSymbol *s = OBSymbolList::at(e->position);
+        if (!s->sy_piece || s->sy_sectionKind > 1)
+          continue;
+        if (file.empty()) {
+          matched = true;
+          continue;
+        }
+        const char *module = OBModuleList::at(s->sy_module)->getName();
+        matched = module && file == module;
+      }
+      if (!matched)
+        CMMessage::putMessage(2132, section.c_str(), option);
+    }
+  }
+}
 } // namespace
 
 int64_t OTStackInfo::stackSizeOf(const OBSymbol *symbol) const {
@@ -352,6 +419,8 @@ void in_main(OBModel &model, const OTSettings &settings) {
       CMMessage::putMessage(1301);
     return;
   }
+  if (settings.flags)
+    in_Set_Forbid_Information(model, settings);
   Reader r(model, settings, info);
   for (size_t i = owners.size(); i-- > 0;)
     r.firstUnit[ownerPositions[i]] = static_cast<int>(i);
@@ -361,6 +430,8 @@ void in_main(OBModel &model, const OTSettings &settings) {
       continue;
     readUnit(r, owners[i], static_cast<int>(i), displays[i].c_str());
   }
+  if (settings.flags)
+    in_Section_Forbid(model, settings);
   for (auto &entry : r.stack)
     info.stackSizes[entry.first] = entry.second.first;
   if (settings.stack)

@@ -22,6 +22,14 @@ struct OTSettings {
   uint16_t machine = 0;      // output ELF machine
   uint8_t dataEncoding = 1;  // output ELF data encoding
   std::string sniName;       // the stack information file
+  // Names of the forbid options (symbol, samecode, variable, function; then section),
+  // each value as given.
+  struct Forbid {
+    const char *option;
+    std::vector<std::string> values;
+  };
+  std::vector<Forbid> symbolForbids;
+  std::vector<std::string> sectionForbids;
 };
 
 // One call of a function, as the stack information file lists it.

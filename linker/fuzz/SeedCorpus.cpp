@@ -2,7 +2,8 @@
 // fuzz run into FOLDER: for the loader valid objects of the three families with every
 // kind of section the loader reads, each behind the byte that tells the target to load it
 // once or twice; libraries of those objects in both byte orders; binary maps and "$iop"
-// sections naming a map; HEX and S-record files for the merge.
+// sections naming a map; HEX and S-record files for the merge; "$iop" sections of the
+// records a compiler gives.
 #include "fuzz/Seeds.h"
 
 #include <cstdio>
@@ -27,8 +28,9 @@ int main(int argc, char **argv) {
   std::string kind = argc == 3 ? argv[2] : "objects";
   if (argc < 2 || argc > 3 ||
       (kind != "objects" && kind != "libraries" && kind != "maps" && kind != "images" &&
-       kind != "debug")) {
-    std::fprintf(stderr, "usage: qklink_fuzz_seeds FOLDER [objects|libraries|maps|images|debug]\n");
+       kind != "debug" && kind != "iop")) {
+    std::fprintf(stderr,
+                 "usage: qklink_fuzz_seeds FOLDER [objects|libraries|maps|images|debug|iop]\n");
     return 2;
   }
   std::vector<std::string> seeds;
@@ -41,6 +43,11 @@ int main(int argc, char **argv) {
     seeds = librarySeeds();
   } else if (kind == "images") {
     seeds = imageSeeds();
+  } else if (kind == "iop") {
+    // The fuzz target reads a first byte: bit 0 a big-endian object.
+    for (bool big : {false, true})
+      for (const std::string &section : iopSeeds(big))
+        seeds.push_back(char(big) + section);
   } else if (kind == "debug") {
     // The fuzz target reads a first byte that chooses its options and one or two copies.
     for (const std::string &object : debugSeeds())

@@ -90,6 +90,8 @@ TEST_F(Optimiser, OptimisedLinkIsTheUnoptimisedImage) {
   write(optObject());
   LinkerRun off = link({"-output=off.abs", "-nooptimize"});
   ASSERT_EQ(off.rc, 0) << off.err;
+  off = link({"-output=off.mot", "-nooptimize", "-form=stype"});
+  ASSERT_EQ(off.rc, 0) << off.err;
   for (std::vector<std::string> words :
        {std::vector<std::string>{"-optimize"}, {}, {"-optimize=symbol_delete", "-stack"},
         {"-form=stype", "-optimize"}}) {
@@ -98,8 +100,10 @@ TEST_F(Optimiser, OptimisedLinkIsTheUnoptimisedImage) {
     LinkerRun on = link(words);
     ASSERT_EQ(on.rc, 0) << words[0] << "\n" << on.err;
     EXPECT_EQ(on.err.find("056"), std::string::npos) << on.err;
-    if (out == "on.abs")
-      EXPECT_EQ(readFile(dir + "/on.abs"), readFile(dir + "/off.abs"));
+    // The S0 record names the file.
+    auto body = [](const std::string &image) { return image.substr(image.find('\n') + 1); };
+    std::string image = readFile(dir + "/" + out), plain = readFile(dir + "/off" + out.substr(2));
+    EXPECT_EQ(out == "on.mot" ? body(image) : image, out == "on.mot" ? body(plain) : plain) << out;
   }
 }
 
@@ -134,8 +138,9 @@ TEST_F(Optimiser, StackInformationFile) {
     EXPECT_EQ(static_cast<uint8_t>(sni[directory + 12 * i + 1]), ids[i]);
     start[i] = optLe4(sni, directory + 12 * i + 4);
     size[i] = optLe4(sni, directory + 12 * i + 8);
-    if (i > 1)
+    if (i > 1) {
       EXPECT_EQ(start[i], start[i - 1] + size[i - 1]) << i;
+    }
   }
   EXPECT_EQ(start[1], 36u);
   EXPECT_EQ(start[5] + size[5], directory);
@@ -274,6 +279,18 @@ TEST_F(Optimiser, MessagesOfTheReader) {
        }),
        {"-stack", "-message"}, 0,
        "\nM0560103:Multiple stack sizes specified to the symbol \"_ext\"\n"},
+      {"symbol_forbid naming nothing", optObject(), {"-optimize", "-symbol_forbid=_main,nosuch"}, 1,
+       "\nE0562133:Cannot find defined symbol \"nosuch\" in option \"symbol_forbid\"\n"},
+      {"function_forbid naming nothing", optObject(), {"-optimize", "-function_forbid=_nix"}, 1,
+       "E0562133:Cannot find defined symbol \"_nix\" in option \"function_forbid\""},
+      {"forbids naming symbols", optObject(),
+       {"-optimize", "-symbol_forbid=_main", "-variable_forbid=_var", "-section_forbid=.text"}, 0, ""},
+      {"forbids are not checked without optimisation", optObject(),
+       {"-nooptimize", "-symbol_forbid=nosuch"}, 0, ""},
+      {"section_forbid naming no file", optObject(), {"-optimize", "-section_forbid=nofile(.text)"},
+       1, "\nE0562130:Cannot find file specified in option \"section_forbid\" : \"nofile\"\n"},
+      {"section_forbid naming no section", optObject(), {"-optimize", "-section_forbid=.nosec"}, 1,
+       "\nE0562132:Cannot find \".nosec\" specified in option \"section_forbid\"\n"},
   };
   for (auto &c : cases) {
     write(c.object);
@@ -283,10 +300,11 @@ TEST_F(Optimiser, MessagesOfTheReader) {
     LinkerRun r = link(words);
     EXPECT_EQ(r.rc, c.rc) << c.title << "\n" << r.err;
     EXPECT_EQ(exists(dir + "/t.abs"), c.rc == 0) << c.title;
-    if (!c.message.empty())
+    if (!c.message.empty()) {
       EXPECT_NE(r.err.find(c.message), std::string::npos) << c.title << "\n" << r.err;
-    else
+    } else {
       EXPECT_EQ(r.err.find("056"), std::string::npos) << c.title << "\n" << r.err;
+    }
   }
 }
 
