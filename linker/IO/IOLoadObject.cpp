@@ -1031,7 +1031,20 @@ int IOLoadObject::addIOPSection(const OBElfSectionHeader &s) {
   // The load-time blocks of the last unit; its language becomes the link's.
   if (!module->md_iopUnits.empty()) {
     bool library = frame() && frame()->commands().form().getValue() == 3;
-    int language = in_setIopAtLoadObject(module->md_iopUnits.back(), display.c_str(), library);
+    OTLoadContext context;
+    context.dspMemoryArea = frame() && frame()->commands()[94].isSpecified();
+    CMPosition current = m_posCurrentModule;
+    context.pieceOf = [this, current](const std::string &section) -> OBSectionSub * {
+      for (CMPosition p = m_posTopSectSub; p; p = p->next) {
+        OBSectionSub *piece = OBSectionSubList::at(p);
+        if (piece && piece->ss_module == current && piece->getSection() &&
+            piece->getSection()->getName() && section == piece->getSection()->getName())
+          return piece;
+      }
+      return nullptr;
+    };
+    int language =
+        in_setIopAtLoadObject(module->md_iopUnits.back(), display.c_str(), library, context);
     if (language > 0 && frame())
       frame()->setLanguage(language);
   }

@@ -3,6 +3,7 @@
 #include "CM/CMByteOrder.h"
 #include "CM/CMInterrupt.h"
 #include "CM/CMMessage.h"
+#include "OB/OBSection.h"
 
 #include <cstring>
 
@@ -102,7 +103,93 @@ bool in_splitUnits(const uint8_t *section, uint32_t size, int byteOrder,
   return true;
 }
 
-int in_setIopAtLoadObject(const OTUnit &unit, const char *display, int libraryOutput) {
+namespace {
+// Byte-order regions of the unit's pieces; a section declared little- and big-endian as a
+// whole, or in ranges, stops the link (F3111).
+void in_setEndianInformation(const OTUnit &unit, const OTBlockTable &t, const char *display,
+                             const OTLoadContext &context) {
+  const uint8_t *p = unit.info.data() + t.offset[IOP_ENDIAN];
+  uint32_t size = t.size[IOP_ENDIAN];
+  if (size % 13)
+    directoryError("IOP: Illegal Endian Addition Information :Format!", unit);
+  for (uint32_t at = 0; at < size; at += 13) {
+    checkInterrupt();
+    const char *name = in_stringAt(unit, t, in_be4(p + at));
+    OBSectionSub *piece = name && context.pieceOf ? context.pieceOf(name) : nullptr;
+    if (!piece || !piece->getSection())
+      continue;
+    uint32_t rangeSize = in_be4(p + at + 8);
+    uint8_t order = p[at + 12] == 1 ? 1 : 2;
+    OBSection *section = piece->getSection();
+    uint8_t &sort = rangeSize == 0 ? section->sc_vtOrderEmpty : section->sc_vtOrderFirst;
+    if (sort == 0) {
+      sort = order;
+    } else if (sort != order) {
+      CMMessage::putMessage(3111, order == 1 ? "Little" : "Big", display);
+      continue;
+    }
+    if (section->sc_vtOrder == 0 || rangeSize != 0)
+      section->sc_vtOrder = order;
+  }
+}
+
+// Relocation attributes of the unit's ZM16 pieces.
+void in_setRelocationAttributeInformation(const OTUnit &unit, const OTBlockTable &t,
+                                          const OTLoadContext &context) {
+  const uint8_t *p = unit.info.data() + t.offset[IOP_RELOCATION_ATTRIBUTE];
+  uint32_t size = t.size[IOP_RELOCATION_ATTRIBUTE];
+  if (size % 12)
+    directoryError("IOP: Illegal Relocation Attribute Information : Format!", unit);
+  for (uint32_t at = 0; at < size; at += 12) {
+    checkInterrupt();
+    const uint8_t *e = p + at;
+    uint8_t a = e[4];
+    if (!context.dspMemoryArea && (a == 18 || a == 19))
+      a = 6;
+    const char *name = in_stringAt(unit, t, in_be4(e));
+    auto *piece =
+        dynamic_cast<OBSectionSubZM16 *>(name && context.pieceOf ? context.pieceOf(name) : nullptr);
+    if (!piece)
+      continue;
+    piece->sz_attributeKind = a;
+    piece->sz_related1 = e[5];
+    piece->sz_related2 = e[6];
+    piece->sz_related3 = e[7];
+    piece->sz_borderCode = e[8];
+  }
+}
+
+// The formats of the load-time blocks whose effects belong to other families' code.
+void checkLoadTimeFormats(const OTUnit &unit, const OTBlockTable &t) {
+  if (t.has(IOP_JUMP_TABLE)) {
+    const uint8_t *p = unit.info.data() + t.offset[IOP_JUMP_TABLE];
+    uint32_t size = t.size[IOP_JUMP_TABLE];
+    for (uint32_t at = 0; at < size;) {
+      checkInterrupt();
+      if (size - at < 8 || uint64_t(in_be4(p + at + 4)) * 12 > size - at - 8)
+        directoryError("IOP: Illegal Jump table Information : Format!", unit);
+      at += 8 + in_be4(p + at + 4) * 12;
+    }
+  }
+  if (t.has(IOP_BASE_SYMBOL) && t.size[IOP_BASE_SYMBOL] % 16)
+    directoryError("IOP: Illegal Base Symbol Information : Format!", unit);
+  if (t.has(IOP_MIRROR_RANGE) && t.size[IOP_MIRROR_RANGE] != 12)
+    directoryError("IOP: Illegal Mirror Range Information : Format!", unit);
+  if (t.has(IOP_REGISTER_RANGE) && t.size[IOP_REGISTER_RANGE] != 12)
+    directoryError("IOP: Illegal Register Range Information : Format!", unit);
+  if (t.has(IOP_DEVICE_FILE) && t.size[IOP_DEVICE_FILE] != 8)
+    directoryError("IOP: Illegal Device File Information : Format!", unit);
+  if (t.has(IOP_CFI_FUNCTIONS)) {
+    uint32_t size = t.size[IOP_CFI_FUNCTIONS];
+    const uint8_t *p = unit.info.data() + t.offset[IOP_CFI_FUNCTIONS];
+    if (size < 4 || uint64_t(in_be4(p)) * 12 + 4 != size)
+      directoryError("IOP: Illegal CFI Function List Information : Format!", unit);
+  }
+}
+} // namespace
+
+int in_setIopAtLoadObject(const OTUnit &unit, const char *display, int libraryOutput,
+                          const OTLoadContext &context) {
   if (libraryOutput || unit.info.empty())
     return 0;
   const std::vector<uint8_t> &info = unit.info;
@@ -126,10 +213,17 @@ int in_setIopAtLoadObject(const OTUnit &unit, const char *display, int libraryOu
       decodeEntry(unit, info.data() + t.directoryOffset + uint64_t(k) * t.entrySize, display,
                   id, offset, size);
       stringSeen |= id == IOP_STRING;
+      t.offset[id] = offset;
+      t.size[id] = size;
     }
   }
   if (!stringSeen)
     directoryError("Can not found IOP information block(string)", unit);
+  if (t.has(IOP_ENDIAN))
+    in_setEndianInformation(unit, t, display, context);
+  checkLoadTimeFormats(unit, t);
+  if (t.has(IOP_RELOCATION_ATTRIBUTE))
+    in_setRelocationAttributeInformation(unit, t, context);
   return language;
 }
 

@@ -7,6 +7,7 @@
 #include "CM/CMList.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -100,10 +101,20 @@ struct OTBlockTable {
 // True for the ids the directory may carry.
 bool in_isKnownBlock(uint8_t id);
 
+// What the load-time blocks change: the module's piece of a section (null when it has
+// none), and the output's settings.
+class OBSectionSub;
+struct OTLoadContext {
+  std::function<OBSectionSub *(const std::string &section)> pieceOf;
+  bool dspMemoryArea = false;
+};
+
 // Load-time pass of one unit: the language, every directory entry and its block inside the
-// information, a String block. Message 3004 names `display`; internal errors name the unit.
-// The language byte is returned.
-int in_setIopAtLoadObject(const OTUnit &unit, const char *display, int libraryOutput);
+// information, a String block, then the load-time blocks (byte orders, jump tables, base
+// symbols, ranges, relocation attributes, device file, CFI list). Message 3004 names
+// `display`; internal errors name the unit. The language byte is returned.
+int in_setIopAtLoadObject(const OTUnit &unit, const char *display, int libraryOutput,
+                          const OTLoadContext &context);
 
 // Header and directory of one unit for the per-unit pass (the same checks, and the marker).
 void in_readHeaderAndDirectory(const OTUnit &unit, const char *display, OTBlockTable &table,
