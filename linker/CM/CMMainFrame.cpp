@@ -41,6 +41,7 @@
 #include "OB/OBElfHeader.h"
 #include "OB/OBModel.h"
 #include "OB/OBSectionRomRam.h"
+#include "OT/in_devtb.h"
 #include "OB/OBSymbolCpuManage.h"
 #include "OB/OBVectorTable.h"
 #include "OB/ob_b_map.h"
@@ -710,19 +711,41 @@ int CMMainFrame::phaseCheckDebugOption() {
   return DWMain::instance().expandDwarfTable();
 }
 
-// The optimiser is not built: a QK500 or VT link that asks for it with inputs that carry
-// optimisation information stops (F0563008); without such inputs there is nothing to
-// optimise (W1301, W1302 with -stack). The linker's symbols get their values from the layout.
+// The optimiser reads the units' optimisation information and writes the stack
+// information; its passes are not built, so the model leaves the phase as it came.
 int CMMainFrame::phaseOptimize() {
   int form = mf_commands.form().getValue();
-  if ((form == 0 || (form >= 4 && form <= 7)) &&
-      (mf_machine == EM_QK500 || mf_machine == EM_VT) && optimizeSelected()) {
+  bool stack = mf_commands[CD_STACK].isSpecified();
+  bool makeUd = MUMakeUdFile::isMakeUdRequested(mf_commands);
+  if (form == 0 || (form >= 4 && form <= 7)) {
     bool information = false;
     for (CMPosition p = mf_model->modules.getHeadPosition(); p && !information; p = p->next)
-      information = OBModuleList::at(p)->md_hasIop;
-    if (information)
-      obOptimiserNotBuilt();
-    CMMessage::putMessage(mf_commands[CD_STACK].isSpecified() ? 1302 : 1301);
+      information = !OBModuleList::at(p)->md_iopUnits.empty();
+    if (information || stack || makeUd || optimizeSelected()) {
+      OTSettings settings;
+      settings.form = form;
+      settings.flags = optimizeSelected() ? 0xFF : 0;
+      settings.stack = stack;
+      settings.makeUd = makeUd;
+      settings.mapGiven = mf_commands[CD_MAP].isSpecified();
+      settings.machine = mf_machine;
+      settings.dataEncoding = obElfHeader().header().dataEncoding() == 2 ? 2 : 1;
+      const auto &outputs = mf_commands.output().outputs();
+      if (!outputs.empty()) {
+        CMString name(IOOutputManager(*this).getOutputFileName(outputs.front()).c_str());
+        changeExtension(name, "sni");
+        settings.sniName = name.str();
+      }
+      for (int id : {26, 29, 27, 28}) {
+        OTSettings::Forbid forbid{mf_commands[id].getName(), {}};
+        for (const CMString &value : mf_commands[id].values())
+          forbid.values.push_back(value.str());
+        settings.symbolForbids.push_back(forbid);
+      }
+      for (const CMString &value : mf_commands[30].values())
+        settings.sectionForbids.push_back(value.str());
+      in_main(*mf_model, settings);
+    }
   }
   if (mf_model->startList.fillGapsAfterOptimize(form) < 0)
     return 0;

@@ -1003,19 +1003,46 @@ int IOLoadObject::addIOPSection(const OBElfSectionHeader &s) {
   }
   (void)m;
   const uint8_t *base = m_buffer.data() + moduleBase() + s.offset;
-  uint32_t at = 0;
-  while (s.size - at >= 12) {
-    checkInterrupt();
-    uint32_t blockSize = cm_get4(base + at);
-    uint32_t n = cm_get2(base + at + 10);
-    if (blockSize == 0 || uint64_t(at) + blockSize > s.size || 12 + 12ull * n > blockSize)
-      return fail2200();
-    at += blockSize;
+  // Unit names come from the symbol string table, section names from the section-name table.
+  OTNameTables names;
+  OBElfSectionHeader table;
+  if (m_strtabIndex >= 0 && readSectionHeader(static_cast<uint32_t>(m_strtabIndex), table) &&
+      moduleBase() + table.offset + uint64_t(table.size) <= m_buffer.size()) {
+    names.strtab = m_buffer.data() + moduleBase() + table.offset;
+    names.strtabSize = table.size;
   }
+  if (readSectionHeader(m_ehElfHeader.e_shstrndx, table) &&
+      moduleBase() + table.offset + uint64_t(table.size) <= m_buffer.size()) {
+    names.shstrtab = m_buffer.data() + moduleBase() + table.offset;
+    names.shstrtabSize = table.size;
+  }
+  module->md_iopUnits.clear();
+  if (!in_splitUnits(base, s.size, m_ehElfHeader.dataEncoding(), names, module->md_iopUnits))
+    return fail2200();
   // The map a unit was compiled with, for the binary map check.
   CMString display;
   displayName(display);
   obCollectMapUnits(base, s.size, m_ehElfHeader.dataEncoding(), display.c_str());
+  // The load-time blocks of the last unit; its language becomes the link's.
+  if (!module->md_iopUnits.empty()) {
+    bool library = frame() && frame()->commands().form().getValue() == 3;
+    OTLoadContext context;
+    context.dspMemoryArea = frame() && frame()->commands()[94].isSpecified();
+    CMPosition current = m_posCurrentModule;
+    context.pieceOf = [this, current](const std::string &section) -> OBSectionSub * {
+      for (CMPosition p = m_posTopSectSub; p; p = p->next) {
+        OBSectionSub *piece = OBSectionSubList::at(p);
+        if (piece && piece->ss_module == current && piece->getSection() &&
+            piece->getSection()->getName() && section == piece->getSection()->getName())
+          return piece;
+      }
+      return nullptr;
+    };
+    int language =
+        in_setIopAtLoadObject(module->md_iopUnits.back(), display.c_str(), library, context);
+    if (language > 0 && frame())
+      frame()->setLanguage(language);
+  }
   return 1;
 }
 

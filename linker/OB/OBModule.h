@@ -2,6 +2,8 @@
 // the modules the linker makes up for the symbols and sections it generates.
 #pragma once
 
+#include "OT/in_cainf.h"
+
 #include "CM/CMList.h"
 #include "CM/CMString.h"
 
@@ -74,6 +76,8 @@ public:
   std::map<std::string, uint32_t> md_comdatMaps[3];
   // The module's "$iop" contents as read, written again by the relocatable outputs.
   std::vector<uint8_t> md_iopImage;
+  // Its unit entries, split at load for the optimiser.
+  std::vector<OTUnit> md_iopUnits;
   bool md_hasIop = false;
   // The COMDAT group of each kept piece that was a group member, by signature name.
   std::map<const OBSectionSub *, std::string> md_pieceGroups;

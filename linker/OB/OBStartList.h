@@ -154,6 +154,3 @@ private:
 // stand-in stops the link with F0563008.
 [[noreturn]] void obDivide64KNotBuilt();
 
-// The link-time optimiser is not built: a QK500 or VT link that asks for it with inputs
-// that carry optimisation information stops with F0563008.
-[[noreturn]] void obOptimiserNotBuilt();

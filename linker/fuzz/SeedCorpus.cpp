@@ -1,8 +1,9 @@
-// qklink_fuzz_seeds FOLDER [objects|libraries|maps|images|debug|devices]: writes the seed inputs of a linker
+// qklink_fuzz_seeds FOLDER [objects|...|devices|iop]: writes the seed inputs of a linker
 // fuzz run into FOLDER: for the loader valid objects of the three families with every
 // kind of section the loader reads, each behind the byte that tells the target to load it
 // once or twice; libraries of those objects in both byte orders; binary maps and "$iop"
-// sections naming a map; HEX and S-record files for the merge; device description files.
+// sections naming a map; HEX and S-record files for the merge; device description files;
+// "$iop" sections of the records a compiler gives.
 #include "fuzz/Seeds.h"
 
 #include <cstdio>
@@ -27,9 +28,9 @@ int main(int argc, char **argv) {
   std::string kind = argc == 3 ? argv[2] : "objects";
   if (argc < 2 || argc > 3 ||
       (kind != "objects" && kind != "libraries" && kind != "maps" && kind != "images" &&
-       kind != "debug" && kind != "devices")) {
-    std::fprintf(stderr,
-                 "usage: qklink_fuzz_seeds FOLDER [objects|libraries|maps|images|debug|devices]\n");
+       kind != "debug" && kind != "devices" && kind != "iop")) {
+    std::fprintf(stderr, "usage: qklink_fuzz_seeds FOLDER "
+                         "[objects|libraries|maps|images|debug|devices|iop]\n");
     return 2;
   }
   std::vector<std::string> seeds;
@@ -44,6 +45,11 @@ int main(int argc, char **argv) {
     seeds = deviceSeeds();
   } else if (kind == "images") {
     seeds = imageSeeds();
+  } else if (kind == "iop") {
+    // The fuzz target reads a first byte: bit 0 a big-endian object.
+    for (bool big : {false, true})
+      for (const std::string &section : iopSeeds(big))
+        seeds.push_back(char(big) + section);
   } else if (kind == "debug") {
     // The fuzz target reads a first byte that chooses its options and one or two copies.
     for (const std::string &object : debugSeeds())

@@ -2,6 +2,7 @@
 
 #include "tests/DeviceFileBuilder.h"
 #include "tests/DwarfObject.h"
+#include "OT/tests/IopFixture.h"
 
 #include "LB/lb_head.h"
 
@@ -224,6 +225,31 @@ std::vector<std::string> debugSeeds() {
   b.functions = {{"fb", 10, 4}};
   b.variables = {{"sb", "S", 12}, {"fuzz", "CI", 4}};
   return {a.object(), b.object()};
+}
+
+std::vector<std::string> iopSeeds(bool bigEndian) {
+  std::vector<std::string> out;
+  for (int variant = 0; variant < 3; ++variant) {
+    IopInfo info;
+    info.version = variant == 2 ? 3 : 4;
+    info.module();
+    info.stackSize("_main", 0x20);
+    info.stackSize("_ext", 0x10, 0x80);
+    info.functionCalls("_main", 0x20, {{"_sub", 0x10, 8}, {"_ext", 0x18, 4, 0x2000}, {"", 0x1C, 0, 0x8000}});
+    info.functionCalls("_local", 4, {{"_main", 0x34, 4, 0x1000}}, 0x10);
+    info.variable("_var");
+    if (variant == 1) {
+      info.entrySize = 14;
+      info.block(0x54, "r");
+      info.block(0x11, std::string(16, '\0'));
+    }
+    IopUnitEntry unit;
+    unit.unitName = 1; // "a.c" is the first name of the object's symbol string table
+    unit.sections = {{1, 0, 0x40}};
+    unit.info = info.bytes();
+    out.push_back(iopSectionBytes({unit, unit}, bigEndian));
+  }
+  return out;
 }
 
 std::vector<std::string> deviceSeeds() {

@@ -19,6 +19,9 @@ std::vector<std::string> librarySeeds();
 std::string binaryMap();
 // A "$iop" unit whose layer 2 holds a String block and a Map-File block naming "t.bls".
 std::string iopNamingMap(bool bigEndian);
+// "$iop" sections with module, stack, call, variable and reserved blocks, for an object of
+// "_main", "_sub", "_local", "_var" and the reference "_ext".
+std::vector<std::string> iopSeeds(bool bigEndian);
 // Complete records: the checksum is appended to the body, then a line feed.
 std::string hexLine(const std::string &body);
 std::string sLine(const std::string &body);

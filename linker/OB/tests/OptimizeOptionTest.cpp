@@ -1,6 +1,6 @@
-// The optimize option in QK500 and VT links: the optimiser is not built, so a link that asks
-// for it with inputs that carry optimisation information stops with a numbered message and
-// no output; without such inputs there is nothing to optimise and the link goes on.
+// The optimize option in QK500 and VT links: inputs that carry optimisation information are
+// read and the link goes on; without such inputs there is nothing to optimise (W1301, or
+// W1302 with -stack).
 #include "../../tests/ElfBuilder.h"
 #include "../../tests/LinkerTestSupport.h"
 
@@ -42,8 +42,7 @@ std::string optObject(uint16_t machine, bool withIop) {
   return b.bytes();
 }
 
-TEST(OptimizeOption, QK500AndVtLinksStopWhereTheOptimiserWouldRun) {
-  const char *stop = "F0563008:Option \"optimize\" is not available in this version";
+TEST(OptimizeOption, LinksWithAndWithoutInformation) {
   const char *nothing = "W0561301:No inter-module optimization information in input files";
   struct {
     const char *title;
@@ -53,9 +52,9 @@ TEST(OptimizeOption, QK500AndVtLinksStopWhereTheOptimiserWouldRun) {
     int rc;
     const char *message; // null: no message of the optimiser
   } cases[] = {
-      {"QK500, information, -optimize", 36, true, {"-optimize"}, 1, stop},
-      {"QK500, information, a selection", 36, true, {"-optimize=symbol_delete"}, 1, stop},
-      {"VT, information, -optimize", 173, true, {"-optimize=branch"}, 1, stop},
+      {"QK500, information, -optimize", 36, true, {"-optimize"}, 0, nullptr},
+      {"QK500, information, a selection", 36, true, {"-optimize=symbol_delete"}, 0, nullptr},
+      {"VT, information, -optimize", 173, true, {"-optimize=branch"}, 0, nullptr},
       {"QK500, information, no option", 36, true, {}, 0, nullptr},
       {"QK500, information, -nooptimize last", 36, true, {"-optimize", "-nooptimize"}, 0, nullptr},
       {"QK500, no information", 36, false, {"-optimize"}, 0, nothing},

@@ -1,0 +1,82 @@
+// The link-time optimiser's control: the "optimize" phase reads every unit's optimisation
+// information, checks it, builds the stack records and writes the stack information file.
+// No pass is built: the model leaves the phase as it came.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+class OBModel;
+class OBSymbol;
+struct OTUnit;
+
+struct OTSettings {
+  int form = 0;              // option form
+  uint16_t flags = 0;        // the optimize flag word
+  bool stack = false;        // -stack
+  bool makeUd = false;       // a usage record asks for stack data
+  bool mapGiven = false;     // -map
+  bool smapMessage = false;  // unused until the binary map reads units
+  uint16_t machine = 0;      // output ELF machine
+  uint8_t dataEncoding = 1;  // output ELF data encoding
+  std::string sniName;       // the stack information file
+  // Names of the forbid options (symbol, samecode, variable, function; then section),
+  // each value as given.
+  struct Forbid {
+    const char *option;
+    std::vector<std::string> values;
+  };
+  std::vector<Forbid> symbolForbids;
+  std::vector<std::string> sectionForbids;
+};
+
+// One call of a function, as the stack information file lists it.
+struct OTSniChild {
+  OBSymbol *callee = nullptr;
+  int unit = -1;             // unit of the callee's definition, else the caller's
+  uint32_t callAddress = 0;
+  uint16_t attribute = 0;
+  uint32_t stackSize = 0;
+};
+
+// A function with its own stack size and its calls.
+struct OTSniOwn {
+  OBSymbol *symbol = nullptr;
+  int unit = -1;
+  uint8_t attribute = 0, attribute2 = 0, rtos = 0, variableParameters = 0;
+  std::vector<OTSniChild> calls;
+};
+
+// A variable.
+struct OTSniVar {
+  OBSymbol *symbol = nullptr;
+  int unit = -1;
+  uint8_t attribute = 0;
+};
+
+// A unit as the optimiser reads it.
+struct OTUnitRecord {
+  const OTUnit *unit = nullptr;
+  const char *module = "";   // the module's display name
+  bool hasModuleBlock = false;
+  uint8_t tag[14] = {};
+  uint8_t cpuKind = 0, moduleFlags = 0, language = 0;
+  bool listed = false;
+};
+
+// What the reader leaves for the stack information file.
+struct OTStackInfo {
+  std::vector<OTUnitRecord> units;
+  std::vector<OTSniOwn> functions;
+  std::vector<OTSniVar> variables;
+  // Own stack sizes by function (-1 unknown).
+  std::map<const OBSymbol *, int64_t> stackSizes;
+  int64_t stackSizeOf(const OBSymbol *symbol) const;
+};
+
+void in_main(OBModel &model, const OTSettings &settings);
+
+// Writes the ".sni" file (in_sniou).
+void in_SNI_All_Outp_Control(OBModel &model, const OTSettings &settings, OTStackInfo &info);

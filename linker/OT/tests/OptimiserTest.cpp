@@ -1,0 +1,311 @@
+// The optimiser's set-up on objects that carry the compiler's optimisation information:
+// the information is read and checked, the stack information file written, and with no
+// pass the image is the one a link without optimisation gives.
+#include "IopFixture.h"
+
+#include "../../tests/LinkerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <ctime>
+#include <functional>
+
+namespace {
+
+uint32_t optLe4(const std::string &s, size_t at) {
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; --i)
+    v = (v << 8) | static_cast<uint8_t>(s[at + i]);
+  return v;
+}
+uint32_t optLe2(const std::string &s, size_t at) {
+  return static_cast<uint8_t>(s[at]) | (static_cast<uint8_t>(s[at + 1]) << 8);
+}
+
+// A QK500 object of unit "a.c": main (0..0x1F) calls sub (0x20..0x3F) at 0x10 and the
+// global ext of another module at 0x18; the variable var; the information the compiler
+// gives for them. `edit` changes the information before it is written.
+std::string optObject(const std::function<void(IopInfo &)> &edit = nullptr,
+                      uint16_t optimizeKind = 1, bool bigEndian = false) {
+  ElfBuilder b;
+  b.bigEndian = bigEndian;
+  uint32_t text = b.text(".text", 0x40);
+  uint32_t data = b.add(".data", 1, 3, std::string(4, '\0'));
+  b.sym("a.c", 0, 4, 0xFFF1);
+  b.sym("_main", 1, 2, static_cast<uint16_t>(text), 0, 0x20);
+  b.sym("_sub", 1, 2, static_cast<uint16_t>(text), 0x20, 0x20);
+  b.sym("_var", 1, 1, static_cast<uint16_t>(data), 0, 4);
+  b.sym("_ext", 1, 0, 0);
+  IopInfo info;
+  info.module();
+  info.functionCalls("_main", 0x20, {{"_sub", 0x10, 8}, {"_ext", 0x18, 12, 0x2000}});
+  info.functionCalls("_sub", 8, {});
+  info.variable("_var");
+  if (edit)
+    edit(info);
+  IopUnitEntry unit;
+  unit.unitName = iopStrtabOffset(b, "a.c");
+  unit.optimizeKind = optimizeKind;
+  unit.sections = {{iopShstrtabOffset(b, ".text"), 0, 0x40}, {iopShstrtabOffset(b, ".data"), 0, 4}};
+  unit.info = info.bytes();
+  b.add("$iop", 0x80000000u, 0, iopSectionBytes({unit}, bigEndian), 1);
+  return b.bytes();
+}
+
+// The module that defines ext, with information of its own (unit "b.c").
+std::string optOtherObject() {
+  ElfBuilder b;
+  uint32_t text = b.text(".text", 0x10);
+  b.sym("b.c", 0, 4, 0xFFF1);
+  b.sym("_ext", 1, 2, static_cast<uint16_t>(text), 0, 0x10);
+  IopInfo info;
+  info.module(0x27, "TAG-B123456789");
+  info.functionCalls("_ext", 4, {});
+  IopUnitEntry unit;
+  unit.unitName = iopStrtabOffset(b, "b.c");
+  unit.sections = {{iopShstrtabOffset(b, ".text"), 0, 0x10}};
+  unit.info = info.bytes();
+  b.add("$iop", 0x80000000u, 0, iopSectionBytes({unit}), 1);
+  return b.bytes();
+}
+
+struct Optimiser : ::testing::Test {
+  std::string dir = makeTempFolder();
+  LinkerRun link(std::vector<std::string> words) {
+    std::vector<std::string> args{"-nologo", "-input=a.o", "-input=b.o",
+                                  "-start=.text/1000,.data/2000"};
+    args.insert(args.end(), words.begin(), words.end());
+    return runLinker(args, dir);
+  }
+  void write(const std::string &a, const std::string &b = optOtherObject()) {
+    writeFile(dir + "/a.o", a);
+    writeFile(dir + "/b.o", b);
+  }
+};
+
+TEST_F(Optimiser, OptimisedLinkIsTheUnoptimisedImage) {
+  write(optObject());
+  LinkerRun off = link({"-output=off.abs", "-nooptimize"});
+  ASSERT_EQ(off.rc, 0) << off.err;
+  off = link({"-output=off.mot", "-nooptimize", "-form=stype"});
+  ASSERT_EQ(off.rc, 0) << off.err;
+  for (std::vector<std::string> words :
+       {std::vector<std::string>{"-optimize"}, {}, {"-optimize=symbol_delete", "-stack"},
+        {"-form=stype", "-optimize"}}) {
+    std::string out = words.size() && words[0] == "-form=stype" ? "on.mot" : "on.abs";
+    words.push_back("-output=" + out);
+    LinkerRun on = link(words);
+    ASSERT_EQ(on.rc, 0) << words[0] << "\n" << on.err;
+    EXPECT_EQ(on.err.find("056"), std::string::npos) << on.err;
+    // The S0 record names the file.
+    auto body = [](const std::string &image) { return image.substr(image.find('\n') + 1); };
+    std::string image = readFile(dir + "/" + out), plain = readFile(dir + "/off" + out.substr(2));
+    EXPECT_EQ(out == "on.mot" ? body(image) : image, out == "on.mot" ? body(plain) : plain) << out;
+  }
+}
+
+// Check 16: the stack information file of a link with -stack, re-stamped with the
+// output's time.
+TEST_F(Optimiser, StackInformationFile) {
+  write(optObject());
+  LinkerRun r = link({"-output=t.abs", "-stack"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  std::string sni = readFile(dir + "/t.sni");
+  ASSERT_GE(sni.size(), 36u + 6 * 12);
+  EXPECT_EQ(sni.substr(0, 8), std::string("\x7FSNI\x02\x01\x0C\x00", 8));
+  EXPECT_EQ(optLe4(sni, 12), 6u);
+  uint32_t directory = optLe4(sni, 8);
+  ASSERT_EQ(directory + 6 * 12, sni.size());
+  EXPECT_EQ(sni.substr(directory, 12),
+            std::string("\xFF\x00\x00\x00\x10\x00\x00\x00\x14\x00\x00\x00", 12));
+  struct stat st;
+  ASSERT_EQ(stat((dir + "/t.abs").c_str(), &st), 0);
+  std::tm local{};
+  localtime_r(&st.st_mtime, &local);
+  char stamp[64];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", &local);
+  EXPECT_EQ(sni.substr(16, 14), stamp);
+  EXPECT_EQ(sni.substr(30, 6), std::string(6, '\0'));
+
+  // The blocks in the directory's order, each right after the one before.
+  const uint8_t ids[] = {0, 2, 0x50, 0x55, 0x42, 1};
+  uint32_t start[6], size[6];
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(static_cast<uint8_t>(sni[directory + 12 * i]), 0xFF);
+    EXPECT_EQ(static_cast<uint8_t>(sni[directory + 12 * i + 1]), ids[i]);
+    start[i] = optLe4(sni, directory + 12 * i + 4);
+    size[i] = optLe4(sni, directory + 12 * i + 8);
+    if (i > 1) {
+      EXPECT_EQ(start[i], start[i - 1] + size[i - 1]) << i;
+    }
+  }
+  EXPECT_EQ(start[1], 36u);
+  EXPECT_EQ(start[5] + size[5], directory);
+  EXPECT_EQ(size[5] % 4, 0u);
+  std::string strings = sni.substr(start[5], size[5]);
+  auto name = [&](uint32_t index) { return std::string(strings.c_str() + index); };
+
+  // Units: both hold written functions.
+  ASSERT_EQ(size[1], 2 * 24u);
+  EXPECT_EQ(sni.substr(36, 14), "TAG-0123456789");
+  EXPECT_EQ(name(optLe4(sni, 36 + 16)), "a.c");
+  EXPECT_EQ(static_cast<uint8_t>(sni[36 + 20]), 0x27);
+  EXPECT_EQ(static_cast<uint8_t>(sni[36 + 21]), 0x59);
+  EXPECT_EQ(name(optLe4(sni, 60 + 16)), "b.c");
+  uint32_t fileA = optLe4(sni, 36 + 16), fileB = optLe4(sni, 60 + 16);
+
+  // Functions: main with its two calls, sub, ext.
+  size_t f = start[2];
+  EXPECT_EQ(name(optLe4(sni, f)), "_main");
+  EXPECT_EQ(optLe4(sni, f + 8), fileA);
+  EXPECT_EQ(optLe4(sni, f + 12), 0x1000u);
+  EXPECT_EQ(optLe4(sni, f + 16), 0x20u);
+  EXPECT_EQ(optLe4(sni, f + 20), 0x20u);
+  ASSERT_EQ(optLe4(sni, f + 28), 2u);
+  size_t call = f + 32;
+  EXPECT_EQ(optLe4(sni, call + 4), 0x1010u);
+  EXPECT_EQ(optLe4(sni, call + 12), 0x1020u);
+  EXPECT_EQ(name(optLe4(sni, call + 16)), "_sub");
+  EXPECT_EQ(optLe4(sni, call + 24), fileA);
+  call += 28;
+  EXPECT_EQ(optLe2(sni, call), 0x0000u) << "a resolved reference is no longer one";
+  EXPECT_EQ(optLe4(sni, call + 4), 0x1018u);
+  EXPECT_EQ(name(optLe4(sni, call + 16)), "_ext");
+  EXPECT_EQ(optLe4(sni, call + 24), fileB);
+  f = call + 28;
+  EXPECT_EQ(name(optLe4(sni, f)), "_sub");
+  EXPECT_EQ(optLe4(sni, f + 16), 8u);
+  EXPECT_EQ(optLe4(sni, f + 28), 0u);
+  f += 32;
+  EXPECT_EQ(name(optLe4(sni, f)), "_ext");
+  EXPECT_EQ(optLe4(sni, f + 8), fileB);
+  EXPECT_EQ(f + 32, start[3]);
+
+  // Callees: main, sub (one call from main), ext (one call).
+  size_t c = start[3];
+  EXPECT_EQ(name(optLe4(sni, c)), "_main");
+  EXPECT_EQ(optLe4(sni, c + 12), 0u);
+  c += 16;
+  EXPECT_EQ(name(optLe4(sni, c)), "_sub");
+  EXPECT_EQ(optLe4(sni, c + 8), 0x1020u);
+  ASSERT_EQ(optLe4(sni, c + 12), 1u);
+  EXPECT_EQ(optLe4(sni, c + 16), 0x1010u);
+  EXPECT_EQ(optLe4(sni, c + 20), 8u);
+  // Variables: var at 0x2000.
+  ASSERT_EQ(size[4], 24u);
+  EXPECT_EQ(name(optLe4(sni, start[4])), "_var");
+  EXPECT_EQ(optLe4(sni, start[4] + 8), 0x2000u);
+  EXPECT_EQ(optLe4(sni, start[4] + 16), 4u);
+}
+
+TEST_F(Optimiser, BigEndianObjectsGiveALittleEndianFile) {
+  std::string a = optObject(nullptr, 1, true);
+  ElfBuilder other;
+  other.bigEndian = true;
+  other.text(".text", 0x10);
+  other.sym("_ext", 1, 2, 1, 0, 0x10);
+  write(a, other.bytes());
+  LinkerRun r = link({"-output=t.abs", "-stack"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  std::string sni = readFile(dir + "/t.sni");
+  ASSERT_GE(sni.size(), 16u);
+  EXPECT_EQ(sni.substr(0, 8), std::string("\x7FSNI\x02\x02\x0C\x00", 8));
+  EXPECT_EQ(optLe4(sni, 12), 6u);
+}
+
+// The reader's messages: exact texts, levels and exit codes.
+TEST_F(Optimiser, MessagesOfTheReader) {
+  auto withBlock = [](uint8_t id, std::string bytes) {
+    return [id, bytes](IopInfo &i) { i.block(id, bytes); };
+  };
+  const std::string internal = "C0564000:Internal error : (";
+  struct {
+    const char *title;
+    std::string object;
+    std::vector<std::string> words;
+    int rc;
+    std::string message;
+  } cases[] = {
+      {"bad magic", optObject([](IopInfo &i) { i.magic = "XOPT"; }), {}, 1,
+       internal + "8008) \"File:in_cainf.cpp Line:"},
+      {"bad magic, its text", optObject([](IopInfo &i) { i.magic = "XOPT"; }), {}, 1,
+       "Illegal IOP Format(Bad Magic Number)\" / \"a.c\"\n"},
+      {"unknown block id", optObject(withBlock(0x02, "x")), {}, 1,
+       "F0563004:Invalid inter-module optimization information type in \"a.o\""},
+      {"reserved ids are passed over", optObject([](IopInfo &i) {
+         i.block(0x54, "x");
+         i.block(0x74, "y");
+         i.block(0x11, std::string(16, '\0'));
+       }),
+       {"-optimize"}, 0, ""},
+      {"no String block", optObject([](IopInfo &i) { i.withStringBlock = false; }), {}, 1,
+       internal + "8009) \"File:in_cainf.cpp Line:"},
+      {"language 0", optObject([](IopInfo &i) { i.language = 0; }), {}, 1,
+       "Illegal Language of IOP information header part.\" / \"a.c\""},
+      {"language 7 is refused by the loader", optObject([](IopInfo &i) { i.language = 7; }),
+       {}, 1, "E0562200:Illegal object file : \"a.o\""},
+      {"version 2", optObject([](IopInfo &i) { i.version = 2; }), {}, 1,
+       internal + "8008) \"File:in_cainf.cpp Line:"},
+      {"directory entries of 12 bytes", optObject([](IopInfo &i) { i.entrySize = 12; }),
+       {"-stack"}, 0, ""},
+      {"directory entries of 9 bytes", optObject([](IopInfo &i) { i.entrySize = 9; }), {}, 1,
+       "Illegal: termination position of the IOP information.\" / \"a.c\""},
+      {"Module block too short", optObject([](IopInfo &i) { i.blocks[0].second.resize(31); }),
+       {}, 1, internal + "8036)"},
+      {"version 3 Module block of 24 bytes", optObject([](IopInfo &i) {
+         i.version = 3;
+         i.blocks[0].second.resize(24);
+       }),
+       {}, 0, ""},
+      {"ZM16 CPU kind on a QK500 link", optObject([](IopInfo &i) { i.blocks[0].second[15] = 0x28; }),
+       {}, 1,
+       internal + "8004) \"File:in_devtb.cpp Line:"},
+      {"Function-Call 2 entry past its block",
+       optObject([](IopInfo &i) { i.blocks[1].second.resize(30); }), {}, 1,
+       "IOP: Illegal Function-Call Addition Information 2 :Format!\" / \"a.c\""},
+      {"call before its caller", optObject([](IopInfo &i) {
+         i.functionCalls("_sub", 8, {{"_main", 0x10}});
+       }),
+       {"-stack"}, 1, internal + "8022)"},
+      {"operating-system caller", optObject([](IopInfo &i) { i.functionCalls("_sub", 0, {}, 0, 1); }),
+       {}, 1, "):OSCall function\" / \"a.c\""},
+      {"Stack-Size entry past its block", optObject(withBlock(0x53, std::string(13, '\0'))), {},
+       1, "IOP: Illegal Stack-Size Addition Information :Format!"},
+      {"two stack sizes for one function", optObject([](IopInfo &i) {
+         i.stackSize("_ext", 0x40, 0x80);
+       }),
+       {"-stack", "-message"}, 0,
+       "\nM0560103:Multiple stack sizes specified to the symbol \"_ext\"\n"},
+      {"symbol_forbid naming nothing", optObject(), {"-optimize", "-symbol_forbid=_main,nosuch"}, 1,
+       "\nE0562133:Cannot find defined symbol \"nosuch\" in option \"symbol_forbid\"\n"},
+      {"function_forbid naming nothing", optObject(), {"-optimize", "-function_forbid=_nix"}, 1,
+       "E0562133:Cannot find defined symbol \"_nix\" in option \"function_forbid\""},
+      {"forbids naming symbols", optObject(),
+       {"-optimize", "-symbol_forbid=_main", "-variable_forbid=_var", "-section_forbid=.text"}, 0, ""},
+      {"forbids are not checked without optimisation", optObject(),
+       {"-nooptimize", "-symbol_forbid=nosuch"}, 0, ""},
+      {"section_forbid naming no file", optObject(), {"-optimize", "-section_forbid=nofile(.text)"},
+       1, "\nE0562130:Cannot find file specified in option \"section_forbid\" : \"nofile\"\n"},
+      {"section_forbid naming no section", optObject(), {"-optimize", "-section_forbid=.nosec"}, 1,
+       "\nE0562132:Cannot find \".nosec\" specified in option \"section_forbid\"\n"},
+  };
+  for (auto &c : cases) {
+    write(c.object);
+    std::remove((dir + "/t.abs").c_str());
+    std::vector<std::string> words = c.words;
+    words.push_back("-output=t.abs");
+    LinkerRun r = link(words);
+    EXPECT_EQ(r.rc, c.rc) << c.title << "\n" << r.err;
+    EXPECT_EQ(exists(dir + "/t.abs"), c.rc == 0) << c.title;
+    if (!c.message.empty()) {
+      EXPECT_NE(r.err.find(c.message), std::string::npos) << c.title << "\n" << r.err;
+    } else {
+      EXPECT_EQ(r.err.find("056"), std::string::npos) << c.title << "\n" << r.err;
+    }
+  }
+}
+
+} // namespace
