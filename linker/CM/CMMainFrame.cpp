@@ -203,6 +203,7 @@ void CMMainFrame::resetForNextLink() {
   DWMain::instance().reset();
   mf_model.reset(new OBModel);
   mf_symbolManager.reset();
+  obSectionCpuManageZM16().reset();
   mf_ramInitTable->reset();
   mf_vectors->reset();
   mf_map.reset();
