@@ -577,6 +577,7 @@ int CMMainFrame::phaseCheckSymbols() {
   int result = symbols.checkDuplicateSymbol();
   if (result) {
     // The linker's own symbols satisfy their references before undefined ones are reported.
+    symbols.createTopSymbols(mf_machine, form);
     if (!mf_symbolManager)
       mf_symbolManager = obCreateSymbolCpuManage(mf_machine);
     mf_symbolManager->createBaseSymbol(form);
@@ -708,6 +709,7 @@ int CMMainFrame::phaseOptimize() {
   }
   if (mf_model->startList.fillGapsAfterOptimize(form) < 0)
     return 0;
+  mf_model->symbols.solveTopSymbolValues(mf_machine, form);
   if (mf_symbolManager) {
     mf_symbolManager->solveBaseSymbol(form);
     mf_symbolManager->createSectionTopTailSymbol(form);
