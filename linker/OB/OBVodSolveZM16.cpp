@@ -4,6 +4,7 @@
 #include "CM/CMMainFrame.h"
 #include "CM/CMMessage.h"
 #include "CM/CMUtility.h"
+#include "DF/DFAccessor.h"
 #include "OB/OBElfHeader.h"
 #include "OB/OBSectionCpuManage.h"
 
@@ -467,6 +468,15 @@ OBZM16SolveSetting obZM16SolveSetting() {
   OBZM16SolveSetting setting;
   if (CMMainFrame *frame = CMMainFrame::current())
     setting.device = frame->commands()[56].isSpecified();
+  if (const DFAccessorZM16 *device = dfDeviceZM16())
+    setting.areas = [device](uint16_t type, uint32_t *start, uint32_t *end) {
+      std::vector<const DFMemoryInfo *> list;
+      if (!device->collectInfosOfType(type, list) || list.empty())
+        return false;
+      *start = list.front()->start;
+      *end = list.front()->end;
+      return true;
+    };
   setting.eflags = obElfHeader().getEFlags();
   const OBSectionCpuManageZM16::Range &mirror = obSectionCpuManageZM16().mirror;
   setting.objectMirror = mirror.set != 0;

@@ -1,6 +1,7 @@
 // VT and ZM16 links of hand-made objects whose ".data" holds relocated fields of several
 // types: the bytes of the linked section, read back with llvm-objcopy-14, are the fields
 // computed here from each type's formula.
+#include "DeviceFileBuilder.h"
 #include "ElfBuilder.h"
 #include "LinkerTestSupport.h"
 
@@ -135,4 +136,71 @@ TEST(FamilyRelocationLink, ZM16MirrorWithoutRangeOrRangeCheckFailure) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.title << r.err;
     EXPECT_FALSE(exists(dir + "/p.abs")) << c.title;
   }
+}
+
+// With a device file the mirror, saddr, RAM and CALLT areas come from it.
+TEST(FamilyRelocationLink, ZM16AreasOfTheDeviceFile) {
+  std::string dir = makeTempFolder();
+  DeviceFileBuilder device;
+  device.addMemory(0xF2000, 0xFFFFF, 38);  // mirror area
+  device.addMemory(0xFFE20, 0xFFF1F, 22);  // saddr
+  device.addMemory(0xFE900, 0xFEEFF, 36);  // internal RAM, low part
+  device.addMemory(0xFEF10, 0xFEF1F, 1);   // end of the gap
+  device.addMemory(0xFEF00, 0xFFEFF, 16);  // internal RAM, high part
+  device.addMemory(0x80, 0xBF, 19);        // CALLT table
+  writeFile(dir + "/dev.dvf", device.bytes());
+  auto object = [](const std::vector<std::pair<uint32_t, uint32_t>> &relocs) {
+    ElfBuilder b;
+    b.machine = 197;
+    b.flags = 0x3C0; // 16-bit core, MAA 1: 0xF2000-0xFFFFF mirrors 0x12000-0x1FFFF
+    b.text();
+    uint32_t d = b.add(".data", 1, 3, std::string(8, '\0'));
+    std::vector<ElfBuilder::Reloc> r;
+    uint32_t offset = 0;
+    for (auto &t : relocs) {
+      uint32_t s = b.sym("s" + std::to_string(offset), 1, 0, 0xFFF1, t.second);
+      r.push_back({offset, t.first, s, 0});
+      offset += t.first == 11 || t.first == 16 ? 2 : 1;
+    }
+    b.rela(d, r);
+    return b.bytes();
+  };
+  struct Case {
+    const char *title;
+    std::vector<std::pair<uint32_t, uint32_t>> relocs;
+    std::string bytes;
+    const char *message;
+  } cases[] = {
+      {"inside every area", {{11, 0x12345}, {14, 0xFFE30}, {16, 0xFE910}, {20, 0x82}},
+       familyBytes({0x45, 0x23, 0x30, 0x10, 0xE9, 0x94, 0, 0}), nullptr},
+      {"outside the mirrored range", {{11, 0x02345}}, "",
+       "E0562330:Relocation size overflow : \"a.o\"-\".data\"-\"00000000\""},
+      {"in the RAM gap", {{16, 0xFEF00}}, "",
+       "E0562330:Relocation size overflow : \"a.o\"-\".data\"-\"00000000\""},
+  };
+  for (const Case &c : cases) {
+    writeFile(dir + "/a.o", object(c.relocs));
+    LinkerRun r = runLinker({"-nologo", "-input=a.o", "-output=p.abs", "-start=.data/F1000",
+                             "-device=dev.dvf"},
+                            dir);
+    if (!c.message) {
+      ASSERT_EQ(r.rc, 0) << c.title << r.err;
+      EXPECT_EQ(familySectionBytes(dir, "p.abs", ".data"), c.bytes) << c.title;
+    } else {
+      EXPECT_EQ(r.rc, 1) << c.title;
+      EXPECT_NE(r.err.find(c.message), std::string::npos) << c.title << r.err;
+    }
+  }
+  // A device file without the mirror area.
+  DeviceFileBuilder bare;
+  bare.addMemory(0x0, 0xFFFF, 0);
+  writeFile(dir + "/dev.dvf", bare.bytes());
+  writeFile(dir + "/a.o", object({{11, 0x12345}}));
+  LinkerRun r = runLinker({"-nologo", "-input=a.o", "-output=p.abs", "-start=.data/F1000",
+                           "-device=dev.dvf"},
+                          dir);
+  EXPECT_EQ(r.rc, 1);
+  EXPECT_NE(r.err.find("F0563140:No \"mirror\" area information in input device file"),
+            std::string::npos)
+      << r.err;
 }
