@@ -760,11 +760,6 @@ int CMMainFrame::phaseSolveAddress() {
   // Inputs without section symbols (allow_no_section_symbol not given) still name every
   // output section.
   mf_model->symbols.createMissingSectionSymbols();
-  if (mf_machine == EM_ZM16 && mf_commands[24].isSpecified()) {
-    const char *selection = mf_commands[24].lastValue();
-    if (!selection || std::strcmp(selection, "0") != 0)
-      obDivide64KNotBuilt();
-  }
   if (!mf_model->startList.solveAddress(form))
     return 0;
   if (form == 0 || (form >= 4 && form <= 7))
