@@ -205,6 +205,7 @@ void CMMainFrame::resetForNextLink() {
   DWMain::instance().reset();
   mf_model.reset(new OBModel);
   mf_symbolManager.reset();
+  obSectionCpuManageZM16().reset();
   mf_ramInitTable->reset();
   mf_vectors->reset();
   mf_device.reset();
@@ -596,6 +597,7 @@ int CMMainFrame::phaseCheckSymbols() {
   int result = symbols.checkDuplicateSymbol();
   if (result) {
     // The linker's own symbols satisfy their references before undefined ones are reported.
+    symbols.createTopSymbols(mf_machine, form);
     if (!mf_symbolManager)
       mf_symbolManager = obCreateSymbolCpuManage(mf_machine);
     mf_symbolManager->createBaseSymbol(form);
@@ -749,6 +751,7 @@ int CMMainFrame::phaseOptimize() {
   }
   if (mf_model->startList.fillGapsAfterOptimize(form) < 0)
     return 0;
+  mf_model->symbols.solveTopSymbolValues(mf_machine, form);
   if (mf_symbolManager) {
     mf_symbolManager->solveBaseSymbol(form);
     mf_symbolManager->createSectionTopTailSymbol(form);
@@ -780,11 +783,6 @@ int CMMainFrame::phaseSolveAddress() {
   // Inputs without section symbols (allow_no_section_symbol not given) still name every
   // output section.
   mf_model->symbols.createMissingSectionSymbols();
-  if (mf_machine == EM_ZM16 && mf_commands[24].isSpecified()) {
-    const char *selection = mf_commands[24].lastValue();
-    if (!selection || std::strcmp(selection, "0") != 0)
-      obDivide64KNotBuilt();
-  }
   if (!mf_model->startList.solveAddress(form))
     return 0;
   if (form == 0 || (form >= 4 && form <= 7))

@@ -51,6 +51,8 @@ public:
 
   CDCommandTree &commands() { return mf_commands; }
   const CDCommandTree &commands() const { return mf_commands; }
+  // Whether -optimize selects an optimisation (given, not "0").
+  bool optimizeSelected() const;
   const CDCommandLine &commandLine() const { return mf_commandLine; }
   OBModel &model() { return *mf_model; }
   // The device of the link (the device option's file), null without one.
@@ -142,9 +144,7 @@ private:
   int weakSolver() const;
   // With debug information and several outputs: sdebug for VT, else W1000 and no debug.
   void checkDebugOption();
-  // Whether -optimize selects an optimisation (given, not "0"); W1402 and the option reset
-  // when -start has parentheses.
-  bool optimizeSelected() const;
+  // W1402 and the optimize option reset when -start has parentheses.
   void checkOptimizeOption();
   // Reads the device option's file once the family is known (the option is reset when the
   // file is of another family or version).

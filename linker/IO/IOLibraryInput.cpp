@@ -1,4 +1,5 @@
 #include "IO/IOLibraryInput.h"
+#include "IO/IOConvertIARLibrary.h"
 
 #include "CD/CDCommandTable.h"
 #include "CD/CDInputCommand.h"
@@ -20,7 +21,7 @@ bool readWhole(const char *path, const char *option, std::vector<uint8_t> &out,
                CMString &fullName) {
   IOFileWithErrorHandler file;
   file.io_str_command = option;
-  if (!file.ioReadWholeFile(path, out))
+  if (!file.ioReadWholeFile(path, out) || !ioConvertForeignLibrary(out, path))
     return false;
   fullName = file.io_full_name;
   return true;

@@ -1,4 +1,5 @@
 #include "IO/IOLoadObject.h"
+#include "IO/IOConvertIARLibrary.h"
 #include "OB/ob_b_map.h"
 
 #include "CD/CDCommandTree.h"
@@ -139,7 +140,7 @@ bool IOLoadObject::fail2200() {
 
 int IOLoadObject::checkFileType(const char *fileName) {
   if (!m_bReadStatus) {
-    if (!ioReadWholeFile(fileName, m_buffer))
+    if (!ioReadWholeFile(fileName, m_buffer) || !ioConvertForeignLibrary(m_buffer, fileName))
       return IO_KIND_UNREADABLE;
     io_full_name = fileName;
     m_bReadStatus = 1;

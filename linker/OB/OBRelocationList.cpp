@@ -1,4 +1,6 @@
 #include "OB/OBRelocationList.h"
+#include "OB/OBVodSolveVT.h"
+#include "OB/OBVodSolveZM16.h"
 
 #include "CM/CMByteOrder.h"
 #include "CM/CMInterrupt.h"
@@ -344,7 +346,11 @@ void OBRelocationList::dumpRelocations(const OBSectionSubList &) const {
     for (uint32_t i = 0, n = h->chainLength(); i < n; ++i) {
       const OBRelocationItem &item = h->items[i];
       const OBSymbol *s = OBSymbolList::at(item.symbol);
-      const char *name = obLinkMachine() == 36 ? obRelocationTypeNameQK500(item.type) : "";
+      uint16_t machine = obLinkMachine();
+      const char *name = machine == 36    ? obRelocationTypeNameQK500(item.type)
+                         : machine == 173 ? obRelocationTypeNameVT(item.type)
+                         : machine == 197 ? obRelocationTypeNameZM16(item.type)
+                                          : "";
       if (*name)
         std::printf("    %s", name);
       else

@@ -49,6 +49,8 @@ struct OBRelocation {
 
   // The solving of one relocation per family: 1 when the field was edited.
   int solveRelocationQK500(const OBSectionSubList &pieces, OBVodSolve &solver);
+  int solveRelocationZM16(const OBSectionSubList &pieces, OBVodSolve &solver);
+  int solveRelocationVT(const OBSectionSubList &pieces, OBVodSolve &solver);
   // The merge of the solver's value into the piece contents.
   int editObjectCodeQK500(OBVodSolve &solver, const OBSectionSubList &pieces);
   int editObjectCodeZM16(OBVodSolve &solver, const OBSectionSubList &pieces);
@@ -143,10 +145,6 @@ private:
   uint16_t rl_collected = 0;
   uint32_t rl_itemCount = 0;
 };
-
-// The solvers of the VT and ZM16 families (machines 173, 197) for a list whose first
-// relocation comes from the module; null after a message.
-OBVodSolve *obCreateSolverVTZM16(uint16_t machine, CMPosition module);
 
 // The name of a QK500 relocation type for the dumps, "" for a number without one.
 const char *obRelocationTypeNameQK500(uint32_t type);

@@ -11,6 +11,8 @@
 #include "OB/OBSectionList.h"
 #include "OB/OBSymbolList.h"
 #include "OB/OBVodSolveQK500.h"
+#include "OB/OBVodSolveVT.h"
+#include "OB/OBVodSolveZM16.h"
 
 #include <cstdio>
 #include <memory>
@@ -32,11 +34,15 @@ int OBRelocationList::solveRelocationList(int form, uint16_t machine,
     return 1;
   if (isEmpty())
     return 1;
-  if (machine == 173 || machine == 197)
-    return obCreateSolverVTZM16(machine, at(getHeadPosition())->module) ? 1 : 0;
-  if (machine != 36)
+  std::unique_ptr<OBVodSolve> solver;
+  if (machine == 36)
+    solver.reset(new (std::nothrow) OBVodSolveQK500);
+  else if (machine == 173)
+    solver.reset(new (std::nothrow) OBVodSolveVT);
+  else if (machine == 197)
+    solver.reset(new (std::nothrow) OBVodSolveZM16(obZM16SolveSetting()));
+  else
     CM_INTERNAL_ERROR(7520, "Illegal CPU", "solveRelocationList()");
-  std::unique_ptr<OBVodSolveQK500> solver(new (std::nothrow) OBVodSolveQK500);
   if (!solver) {
     CMMessage::putMessage(3320);
     return 0;
@@ -47,7 +53,12 @@ int OBRelocationList::solveRelocationList(int form, uint16_t machine,
     // A relocation of a record the debug edits removed has no place any more.
     if (h->status & 1)
       continue;
-    h->solveRelocationQK500(pieces, *solver);
+    if (machine == 36)
+      h->solveRelocationQK500(pieces, *solver);
+    else if (machine == 173)
+      h->solveRelocationVT(pieces, *solver);
+    else
+      h->solveRelocationZM16(pieces, *solver);
     solver->reset();
   }
   return 1;
@@ -80,6 +91,32 @@ int OBRelocation::solveRelocationQK500(const OBSectionSubList &pieces, OBVodSolv
   if (solver.getCount() >= 2)
     CM_INTERNAL_ERROR(7517, "Too many calculated values stacked", "solveRelocationQK500()");
   return editObjectCodeQK500(solver, pieces);
+}
+
+int OBRelocation::solveRelocationZM16(const OBSectionSubList &pieces, OBVodSolve &base) {
+  auto &solver = static_cast<OBVodSolveZM16 &>(base);
+  for (uint32_t i = 0, n = chainLength(); i < n; ++i) {
+    checkInterrupt();
+    if (!items[i].symbol)
+      CM_INTERNAL_ERROR(7512, "Illegal position", "solveRelocationZM16()");
+    loadItem(solver, items[i], pieces);
+    if (!solver.calcRelocation())
+      return 0;
+  }
+  return editObjectCodeZM16(solver, pieces);
+}
+
+int OBRelocation::solveRelocationVT(const OBSectionSubList &pieces, OBVodSolve &base) {
+  auto &solver = static_cast<OBVodSolveVT &>(base);
+  for (uint32_t i = 0, n = chainLength(); i < n; ++i) {
+    checkInterrupt();
+    if (!items[i].symbol)
+      CM_INTERNAL_ERROR(7512, "Illegal position", "solveRelocationVT()");
+    loadItem(solver, items[i], pieces);
+    if (!solver.calcRelocation())
+      return 0;
+  }
+  return editObjectCode(solver, pieces);
 }
 
 // ---- object-code edits ----
@@ -207,7 +244,10 @@ int OBRelocation::editObjectCode(OBVodSolve &solver, const OBSectionSubList &pie
   if (!m)
     m = width >= 32 ? 0xFFFFFFFF : (1u << width) - 1;
   uint32_t size = solver.ve_size;
-  if (size < 1 || size > 4)
+  // R_VT_NONE describes no field.
+  if (size == 0)
+    return 1;
+  if (size > 4)
     CM_INTERNAL_ERROR(7510, "Illegal size", "editObjectCode()");
   OBSectionSub *p = checkedField(pieces, offset(), size, "editObjectCode()");
   if (!p)

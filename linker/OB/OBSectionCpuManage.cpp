@@ -185,8 +185,46 @@ void obCheckPiecesQK500() {
   }
 }
 
+namespace {
+void storeRange(OBSectionCpuManageZM16::Range &range, uint32_t start, uint32_t end,
+                const char *file, const char *what) {
+  if (!file)
+    CM_INTERNAL_ERROR(7161, "Parameter is null", "OBSectionCpuManageZM16::setRangeAddress()");
+  if (!range.set) {
+    range.start = start;
+    range.end = end;
+    range.set = 1;
+  } else if (range.start != start || range.end != end) {
+    CMMessage::putMessage(3130, what, file);
+  }
+}
+} // namespace
+
+void OBSectionCpuManageZM16::setMirrorRangeAddress(uint32_t start, uint32_t end,
+                                                   const char *file) {
+  storeRange(mirror, start, end, file, "mirror");
+}
+
+void OBSectionCpuManageZM16::setRegisterRangeAddress(uint32_t start, uint32_t end,
+                                                     const char *file) {
+  storeRange(registers, start, end, file, "register");
+}
+
+void OBSectionCpuManageZM16::reset() {
+  OBSectionCpuManageBase::reset();
+  mirror = Range();
+  registers = Range();
+}
+
+OBSectionCpuManageZM16 &obSectionCpuManageZM16() {
+  static OBSectionCpuManageZM16 manager;
+  return manager;
+}
+
 std::unique_ptr<OBSectionCpuManageBase> obCreateSectionCpuManage(uint16_t machine) {
   if (machine == EM_QK500)
     return std::unique_ptr<OBSectionCpuManageBase>(new OBSectionCpuManageQK500);
+  if (machine == EM_ZM16)
+    return std::unique_ptr<OBSectionCpuManageBase>(new OBSectionCpuManageZM16);
   return std::unique_ptr<OBSectionCpuManageBase>(new OBSectionCpuManageBase);
 }

@@ -52,6 +52,27 @@ public:
   void reset() override;
 };
 
+// The ZM16 manager also keeps the mirror range and the register range that the compiler
+// reports for every input file; the relocation solver reads the mirror range.
+class OBSectionCpuManageZM16 : public OBSectionCpuManageBase {
+public:
+  struct Range {
+    uint32_t start = 0;
+    uint32_t end = 0;
+    uint16_t set = 0;
+  };
+  // The first call stores the range; another range later is F0563130 naming the file.
+  void setMirrorRangeAddress(uint32_t start, uint32_t end, const char *file);
+  void setRegisterRangeAddress(uint32_t start, uint32_t end, const char *file);
+  void reset() override;
+
+  Range mirror;
+  Range registers;
+};
+
+// The ranges the inputs of the running link declared, kept until the next link.
+OBSectionCpuManageZM16 &obSectionCpuManageZM16();
+
 // The family's manager (QK500 fills in units of 2 bytes; the others make no fetch sections).
 std::unique_ptr<OBSectionCpuManageBase> obCreateSectionCpuManage(uint16_t machine);
 

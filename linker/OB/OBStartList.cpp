@@ -186,6 +186,8 @@ int OBStartList::solveAbsAddr(int form) {
   if (!sections.solveVodSection(start, &wrapped, form) ||
       !(form == 7 ? setVodSectionForOTA() : setVodSection()))
     return 0;
+  CMMainFrame *frame = CMMainFrame::current();
+  divide64KGroups(obLinkMachine(), frame && frame->optimizeSelected());
   addrSort();
   setOverLaySection();
   CDCommandTree *c = commandsOrNull();

@@ -104,6 +104,17 @@ public:
   int createFetchSections(OBSectionCpuManageBase &manager, const CDCommandTree &commands,
                           bool prefetch);
 
+  // ZM16 links with optimisation: each lone head whose run crosses a 64 KB boundary is cut
+  // before its first section at or beyond the boundary that has a border code (W1329).
+  int divide64KGroups(uint16_t machine, bool optimizing);
+  bool straddles64KBorder(const OBStartContinue *head) const;
+  // The record of the group split off, or null when no entry qualifies.
+  OBStartContinue *divideAt64KBorder(OBStartContinue *head);
+  // The optimiser's queries: a section with a border code reaches the next 64 KB boundary
+  // after the start (or, without check_64k_only, the last byte of its page).
+  bool crosses64KBorder(const OBStartContinue *head) const;
+  bool crosses64KBorder(const OBStartManage &group, uint64_t start) const;
+
 private:
   int solveAbsAddr(int form);
   int expandAstriskSection();
@@ -150,7 +161,4 @@ private:
   int32_t st_continueCounter = 0;
 };
 
-// ZM16 links with optimisation divide start groups at 64 KB boundaries; not built: the
-// stand-in stops the link with F0563008.
-[[noreturn]] void obDivide64KNotBuilt();
 

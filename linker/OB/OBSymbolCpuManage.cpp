@@ -84,17 +84,7 @@ int OBSymbolCpuManageBase::defineReservedSymbol(const char *name, CMPosition *sy
   s->sy_sectionKind = 0;
   s->sy_other = 0;
   *symbol = made;
-  // The references are bound to it and leave the undefined list.
-  global = list.hash(OB_HASH_GLOBAL);
-  for (Entry *e = global ? global->findSymbol(name) : nullptr; e; e = e->nextSame) {
-    OBSymbol *ref = OBSymbolList::at(e->position);
-    if (e->position == made || ref->isDeleted() || ref->sy_shndx != SHN_UNDEF || ref->sy_linkStatus)
-      continue;
-    ref->sy_chain = made;
-    ref->sy_linkStatus = 1;
-    if (list.syl_undefined.findData(ref))
-      list.removeUndefSym(ref);
-  }
+  list.linkReferencesTo(name, made);
   return 0;
 }
 

@@ -167,6 +167,18 @@ public:
   uint16_t syl_relocatableValues = 0;
   CMPosition syl_romTop = nullptr, syl_ramTop = nullptr, syl_pidTop = nullptr;
 
+  // VT links in the address forms: "__ROM_TOP", "__RAM_TOP" and "__PID_TOP" are made
+  // when referenced (and not defined by the inputs) and a section of their kind exists;
+  // after optimisation they get the lowest address of their kind, rounded down to 4.
+  int createTopSymbols(uint16_t machine, int form);
+  void findTopSymbolReferences(uint16_t flags[3]);
+  void collectTopSymbolReferences(uint16_t flags[3]);
+  int createRomRamTopSymbol(const uint16_t flags[3]);
+  void solveTopSymbolValues(uint16_t machine, int form);
+  // Every unlinked reference of the name that is not deleted is linked to the definition;
+  // the first of them leaves the undefined list.
+  void linkReferencesTo(const char *name, CMPosition definition);
+
   // Room of the index table at construction.
   static constexpr uint32_t initialIndexCapacity = 10000;
 

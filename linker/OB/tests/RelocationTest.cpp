@@ -220,8 +220,6 @@ TEST_F(Relocations, EmptyListAndUnknownMachine) {
   EXPECT_TRUE(messages().empty());
   relocate(data, 0, {{51, sym1, 0}});
   EXPECT_INTERNAL_ERROR(model().relocations.solveRelocationList(0, 40, model().pieces), "7520");
-  EXPECT_FATAL(model().relocations.solveRelocationList(0, 173, model().pieces),
-               "F0563007:Relocation of \"a.o\" is not available in this version");
 }
 
 TEST_F(Relocations, ARangeErrorDoesNotStopTheWalkWhenErrorsAreQueued) {

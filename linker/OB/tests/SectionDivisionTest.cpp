@@ -171,3 +171,47 @@ TEST_F(SectionDivision, EmptyPiecesTakeTheSectionsAttributes) {
 }
 
 } // namespace
+
+// ZM16 with optimisation: a run crossing a 64 KB boundary is cut before its first section
+// beyond the boundary that has a border code.
+TEST_F(SectionDivision, Zm16RunsAreCutAt64KBoundaries) {
+  frame.mf_machine = 197;
+  for (bool withBorder : {true, false}) {
+    model().removeAll();
+    CMMessage::instance().reset();
+    for (const char *name : {".a", ".b", ".c"}) {
+      OBSection *s = section(name, {piece(name, 0x8000)});
+      auto *z = dynamic_cast<OBSectionZM16 *>(s);
+      ASSERT_NE(z, nullptr);
+      z->sz_borderCode = withBorder && std::string(name) == ".c" ? 1 : 0;
+    }
+    OBStartList &start = model().startList;
+    OBStartManage *group = start.addTailData(".a", 0x8000, 0, false);
+    group->addTailData(".b", 0, 0);
+    group->addTailData(".c", 0, 0);
+    ASSERT_EQ(start.solveAddress(0), 1);
+    ASSERT_EQ(start.continueHeads().size(), 1u);
+    EXPECT_TRUE(start.straddles64KBorder(start.continueHeads()[0]));
+    EXPECT_EQ(start.crosses64KBorder(start.continueHeads()[0]), withBorder);
+    ASSERT_EQ(start.divide64KGroups(197, true), 1);
+    if (!withBorder) {
+      EXPECT_EQ(start.continueHeads().size(), 1u);
+      EXPECT_TRUE(CMMessage::instance().queued().empty());
+      continue;
+    }
+    ASSERT_EQ(start.continueHeads().size(), 2u);
+    const OBStartManage *first = start.continueHeads()[0]->group;
+    const OBStartManage *split = start.continueHeads()[1]->group;
+    EXPECT_EQ(first->entries.size(), 2u);
+    EXPECT_EQ(first->size, 0x10000u);
+    ASSERT_EQ(split->entries.size(), 1u);
+    EXPECT_EQ(split->start, 0x18000u);
+    EXPECT_EQ(split->size, 0x8000u);
+    ASSERT_EQ(CMMessage::instance().queued().size(), 1u);
+    EXPECT_STREQ(CMMessage::instance().queued()[0].c_str(),
+                 "W0561329:Divided option \"start\" at beginning of Section \".c\"");
+  }
+  // Other families and links without optimisation are left alone.
+  EXPECT_EQ(model().startList.divide64KGroups(36, true), 1);
+  EXPECT_EQ(model().startList.divide64KGroups(197, false), 1);
+}

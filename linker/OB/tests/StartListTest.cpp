@@ -121,30 +121,19 @@ TEST(StartList, OverlapAndOverflowStopTheLinkWithoutOutput) {
   EXPECT_EQ(r.err.find("2321"), std::string::npos) << r.err;
 }
 
-// The 64 KB division of ZM16 links runs with the optimiser and is not built: such a link
-// stops with a numbered message and no output; without optimisation it links.
-TEST(StartList, Zm16OptimisedLinkStopsBeforePlacement) {
-  struct {
-    std::vector<std::string> args;
-    int rc;
-  } cases[] = {
-      {{"-optimize"}, 1},
-      {{"-optimize=symbol_delete"}, 1},
-      {{"-optimize", "-nooptimize"}, 0},
-      {{}, 0},
-  };
-  for (auto &c : cases) {
+// A ZM16 link with optimisation runs the 64 KB division; sections without a border code
+// stay where the start option puts them, across the boundary too.
+TEST(StartList, Zm16OptimisedLinkKeepsSectionsWithoutBorderCodes) {
+  for (std::vector<std::string> extra : {std::vector<std::string>{"-optimize"},
+                                         std::vector<std::string>{}}) {
     std::string dir = makeTempFolder();
     writeFile(dir + "/zm.o", minimalObject(197, 0x100));
-    std::vector<std::string> args{"-nologo", "-input=zm.o", "-output=o.abs", "-start=.text/1000"};
-    args.insert(args.end(), c.args.begin(), c.args.end());
+    std::vector<std::string> args{"-nologo", "-input=zm.o", "-output=o.abs", "-start=.text/FFFC"};
+    args.insert(args.end(), extra.begin(), extra.end());
     LinkerRun r = runLinker(args, dir);
-    std::string words = c.args.empty() ? "(none)" : c.args.front();
-    EXPECT_EQ(r.rc, c.rc) << words << "\n" << r.err;
-    bool stopped = r.err.find("F0563008:Option \"optimize\" is not available in this version") !=
-                   std::string::npos;
-    EXPECT_EQ(stopped, c.rc == 1) << words << "\n" << r.err;
-    EXPECT_EQ(access((dir + "/o.abs").c_str(), F_OK) == 0, c.rc == 0) << words;
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.err.find("1329"), std::string::npos) << r.err;
+    EXPECT_EQ(access((dir + "/o.abs").c_str(), F_OK), 0);
   }
 }
 
