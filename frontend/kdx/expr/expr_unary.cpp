@@ -10,6 +10,7 @@
 #include "expr_internal.h"
 #include "keyword_tokens.h"
 #include "misra_library_calls.h"
+#include "overload.h"
 #include "symbol_ref.h"
 #include "expr_nodes.h"
 #include "fe_options.h"
@@ -100,6 +101,30 @@ void scan_builtin_form(an_operand *result) {
   }
 }
 
+// A non-static data member named in a member function body: the member of *this.
+static a_boolean make_this_member_operand(a_symbol_ptr symbol, const a_source_position *position,
+                                          an_operand *result) {
+  a_variable_ptr this_variable = current_this_variable();
+  a_field_ptr field = symbol->kind_data.field;
+  if (this_variable == nullptr || field == nullptr)
+    return false;
+  a_type_ptr object_type = type_pointed_to(this_variable->type);
+  a_type_ptr owner = static_cast<a_type_ptr>(symbol->parent);
+  an_expr_node_ptr pointer = dereference_address_expr(make_variable_address_node(this_variable));
+  pointer->type = this_variable->type;
+  if (owner != nullptr && f_skip_typerefs(owner) != f_skip_typerefs(object_type)) {
+    pointer = make_operation_node(eok_base_class_cast, make_pointer_type(owner, 0), pointer);
+    object_type = owner;
+  }
+  a_type_qualifier_set q = get_type_qualifiers(object_type, false);
+  a_type_ptr member_type = q != 0 && !field->is_mutable ? f_make_qualified_type(field->type, q)
+                                                        : field->type;
+  make_expression_operand(make_field_access_node(pointer, field), member_type, result);
+  result->value_category = vcat_lvalue;
+  result->start_position = *position;
+  return true;
+}
+
 void scan_identifier(an_operand *result, int flags) {
   (void)flags;
   a_locator locator = curr_token_locator;
@@ -131,6 +156,9 @@ void scan_identifier(an_operand *result, int flags) {
     get_token();
     return;
   }
+  if (language_mode == lm_cplusplus && symbol->kind == sk_projection &&
+      symbol->kind_data.projection != nullptr && symbol->kind_data.projection->projected != nullptr)
+    symbol = symbol->kind_data.projection->projected;
   a_reference_record *reference = make_reference_record(symbol, &position);
   switch (symbol->kind) {
   case sk_variable:
@@ -181,6 +209,27 @@ void scan_identifier(an_operand *result, int flags) {
     break;
   case sk_named_address_space:
     error_at_pos(1344, &position);
+    make_error_operand(result);
+    break;
+  case sk_overloaded_function:
+    // Resolved by the call, or by the type its address is converted to.
+    init_operand(opk_overloaded_function, result);
+    result->value.symbol = symbol;
+    result->type = symbol->kind_data.overload_first != nullptr &&
+                           symbol->kind_data.overload_first->kind != sk_projection &&
+                           symbol->kind_data.overload_first->kind_data.routine != nullptr
+                       ? symbol->kind_data.overload_first->kind_data.routine->type
+                       : unknown_type();
+    result->value_category = vcat_function;
+    result->references = reference;
+    break;
+  case sk_field:
+    if (language_mode == lm_cplusplus && make_this_member_operand(symbol, &position, result)) {
+      result->references = reference;
+      break;
+    }
+    error_at_pos(245, &position);
+    reference->recorded = 1;
     make_error_operand(result);
     break;
   default:
