@@ -16,6 +16,7 @@
 #include "fe_options.h"
 #include "folding.h"
 #include "il_alloc.h"
+#include "mem.h"
 #include "implicit_conv.h"
 #include "lookup.h"
 #include "misra.h"
@@ -560,6 +561,35 @@ static a_field_ptr find_field(a_type_ptr struct_type, a_symbol_header *name) {
   return find_member_path(struct_type, name, &path) ? path.front() : nullptr;
 }
 
+// C++: a member function selected from an object is bound to it until the call resolves
+// the function (true); false for a data member.
+static a_boolean select_member_function(an_operand *left, a_type_ptr class_type,
+                                        a_symbol_header *name, const a_source_position *position,
+                                        an_operand *result) {
+  a_locator locator = empty_locator;
+  locator.header = name;
+  locator.position = *position;
+  a_symbol_ptr member = class_member_id_lookup(&locator, f_skip_typerefs(class_type), 0);
+  member = candidate_function_symbol(member);
+  if (member == nullptr ||
+      (member->kind != sk_member_function && member->kind != sk_overloaded_function &&
+       member->kind != sk_routine))
+    return false;
+  an_operand *object = static_cast<an_operand *>(alloc_general(sizeof(an_operand)));
+  *object = *left;
+  a_source_position start = left->start_position;
+  init_operand(opk_overloaded_function, result);
+  result->value.symbol = member;
+  result->type = member->kind == sk_overloaded_function ? unknown_type()
+                                                        : member->kind_data.routine->type;
+  result->value_category = vcat_function;
+  result->flags_a |= OPA_BOUND_FUNCTION;
+  result->bound_function_object = object;
+  result->start_position = start;
+  result->references = left->references;
+  return true;
+}
+
 void scan_field_selection_operator(an_operand *left, an_operand *result) {
   a_boolean arrow = curr_token == tok_arrow;
   a_source_position position = curr_token_pos;
@@ -615,6 +645,9 @@ void scan_field_selection_operator(an_operand *left, an_operand *result) {
   }
   if (arrow)
     dereference_operand(left);
+  if (language_mode == lm_cplusplus && select_member_function(left, struct_type, name,
+                                                              &name_position, result))
+    return;
   // A member of an anonymous struct or union member is reached through it.
   std::vector<a_field_ptr> path;
   if (!find_member_path(struct_type, name, &path)) {

@@ -87,6 +87,20 @@ a_type_ptr referred_type(const an_arg_match *m) {
   return type_pointed_to(m->param_type);
 }
 
+// The type an integral value promotes to; an enumeration promotes to int when int holds
+// all its values.
+a_type_ptr integral_promotion_of(a_type_ptr from) {
+  if (is_enum_type(from) && from->variant.integer.int_kind == ik_unsigned_int) {
+    a_boolean fits = true;
+    for (a_constant_ptr c = from->variant.integer.enum_constants; c != nullptr; c = c->next)
+      if (c->kind == ck_integer && integer_constant_bits(c) > 0x7FFFFFFFull)
+        fits = false;
+    if (fits)
+      return unqualified_base(integer_type(ik_int));
+  }
+  return unqualified_base(type_after_integral_promotion(from));
+}
+
 } // namespace
 
 a_boolean analyze_standard_conversion(a_type_ptr from_type, const an_operand *operand,
@@ -109,13 +123,14 @@ a_boolean analyze_standard_conversion(a_type_ptr from_type, const an_operand *op
   }
   if (is_enum_type(to))
     return false;
-  if (is_arithmetic_type(to) && is_arithmetic_type(from)) {
-    if (is_integral_type(from) && is_integer_type(to) &&
-        unqualified_base(type_after_integral_promotion(from)) == to) {
+  if (is_arithmetic_type(to) && (is_arithmetic_type(from) || is_enum_type(from))) {
+    if ((is_integral_type(from) || is_enum_type(from)) && is_integer_type(to) &&
+        integral_promotion_of(from) == to) {
       result->promotion = 1;
       *level = aml_promotion;
-    } else if (is_floating_type(from) && is_floating_type(to) && is_float_type(from) &&
-               !is_float_type(to) && to->variant.floating.float_kind == fk_double) {
+    } else if (is_float_type(from) && is_float_type(to) &&
+               from->variant.floating.float_kind == fk_float &&
+               to->variant.floating.float_kind == fk_double) {
       result->promotion = 1;
       *level = aml_promotion;
     }
@@ -201,13 +216,15 @@ void determine_arg_match_level(an_operand *operand, a_type_ptr arg_type, a_type_
   }
   match->argument_is_constant = operand != nullptr && operand->kind == opk_constant &&
                                 operand->value_category != vcat_lvalue;
-  a_match_level level = aml_no_match;
+  a_match_level level = aml_no_match, standard_level = aml_no_match;
   if (dropping) {
     level = aml_no_match;
   } else if (same_unqualified_types(type, target)) {
     level = aml_exact;
     match->conversion.non_identity = 0;
-  } else if (analyze_standard_conversion(type, operand, target, &level, &match->conversion)) {
+  } else if (analyze_standard_conversion(type, operand, target, &standard_level,
+                                         &match->conversion)) {
+    level = standard_level;
     if (is_lvalue && level != aml_exact)
       match->lvalue_transformed = 1;
   } else if (class_is_base_of(target, type)) {
