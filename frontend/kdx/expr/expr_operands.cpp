@@ -226,7 +226,8 @@ void make_variable_operand(a_variable_ptr variable, an_operand *operand,
   operand->references = references;
   operand->start_position = start;
   if (is_reference_type(variable->type)) {
-    // The object a reference designates: the reference's value is its address.
+    // The object a reference designates: the reference's value (read here) is its address.
+    note_variable_reference_flags(operand, RFL_READ);
     an_expr_node_ptr address = make_node_from_operand(operand);
     an_expr_node_ptr value = dereference_address_expr(address);
     value->type = variable->type;
