@@ -971,9 +971,8 @@ static a_boolean gkp_vector_cast_allowed(a_type_ptr target, a_type_ptr source) {
   return other->kind == tk_integer && !is_bool_type(other) && other->size == vector->size;
 }
 
-static void apply_cast(a_type_ptr target, an_operand *operand,
-                       const a_source_position *type_position,
-                       const a_source_position *cast_position, int flags) {
+void apply_cast(a_type_ptr target, an_operand *operand, const a_source_position *type_position,
+                const a_source_position *cast_position, int flags) {
   if (is_void_type(target)) {
     do_operand_default_conversions(operand);
     if (operand->kind != opk_error) {

@@ -159,7 +159,7 @@ void end_block_statement(a_statement_ptr block) {
 }
 
 void open_c99_statement_block(void) {
-  if (c99 && language_mode != lm_cplusplus) {
+  if (c99 || language_mode == lm_cplusplus) {
     // The statement's pragmas move into the block's scope with it.
     a_pending_pragma *pragmas = take_curr_construct_pragmas();
     make_block_statement(true, false);
@@ -168,7 +168,7 @@ void open_c99_statement_block(void) {
 }
 
 void close_c99_statement_block(void) {
-  if (c99 && language_mode != lm_cplusplus)
+  if (c99 || language_mode == lm_cplusplus)
     end_block_statement(stmt_stack_top()->statement);
 }
 
