@@ -84,3 +84,55 @@ void leave_statement(void) {
   get_token();
   expect_token(tok_semicolon, 65);
 }
+
+// C++: "try" compound-statement, then one or more handlers "catch (type)" or
+// "catch (...)" with their compound statements. A handler starts where the try block
+// started; the statement ends reachable when the try block or any handler does.
+void cplusplus_try_statement(void) {
+  report_unreachable_statement(111, &curr_token_pos);
+  a_statement_ptr statement = add_statement_at_pos(stmk_try_block, &curr_token_pos);
+  process_statement_pragmas(statement);
+  push_stmt_stack(sek_try, statement, false);
+  if (curr_token != kw_try)
+    internal_error("cplusplus_try_statement: expected try");
+  get_token();
+  a_try_supplement_ptr extra = statement->variant.try_block.extra_info;
+  extra->try_block = compound_statement(false, false, false, false);
+  if (curr_token != kw_catch)
+    error_at_curr_pos(530);
+  a_handler_ptr *tail = &extra->handlers;
+  a_boolean default_seen = false;
+  while (curr_token == kw_catch) {
+    a_source_position catch_position = curr_token_pos;
+    get_token();
+    a_stmt_stack_entry *entry = stmt_stack_top();
+    or_reachability(&entry->exit, &curr_reachability);
+    curr_reachability = entry->saved;
+    a_handler_ptr handler = static_cast<a_handler_ptr>(alloc_in_current_region(sizeof *handler));
+    handler->next = nullptr;
+    handler->statement = nullptr;
+    handler->parameter = nullptr;
+    handler->type = nullptr;
+    if (default_seen)
+      warning_at_pos(532, &catch_position);
+    if (expect_token(tok_lparen, 125)) {
+      ++stop_token_stack->stop_token_array[tok_rparen];
+      if (curr_token == tok_ellipsis) {
+        get_token();
+        default_seen = true;
+      } else if (curr_token == tok_rparen) {
+        error_at_curr_pos(531);
+      } else {
+        scan_type_name(&handler->type, nullptr, nullptr);
+        if (curr_token == tok_identifier)
+          internal_error("cplusplus_try_statement: named handler parameters are not built");
+      }
+      --stop_token_stack->stop_token_array[tok_rparen];
+      expect_token(tok_rparen, 18);
+    }
+    *tail = handler;
+    tail = &handler->next;
+    handler->statement = compound_statement(false, false, false, false);
+  }
+  pop_stmt_stack();
+}

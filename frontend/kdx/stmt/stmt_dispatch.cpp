@@ -325,7 +325,8 @@ void statement(a_boolean dependent, a_boolean extension_seen) {
       leave_statement();
       break;
     case kw_try:
-      internal_error("statement: C++ try statements are not built");
+      cplusplus_try_statement();
+      break;
     case kw_case:
       pending_pragma_statement();
       case_label();

@@ -82,6 +82,7 @@ void default_label(void);
 void emit_clause_break(a_stmt_stack_entry *switch_entry);
 void asm_statement(void);
 void microsoft_try_statement(void);
+void cplusplus_try_statement(void);
 void leave_statement(void);
 
 // Control-flow descriptors of the current function.

@@ -281,6 +281,16 @@ void add_statement_list(a_statement_ptr statements, a_boolean reachable) {
                 target, statements, reachable);
     break;
   }
+  case stmk_try_block: {
+    // The try block, then each handler's block as its handler is met.
+    a_try_supplement_ptr extra = statement->variant.try_block.extra_info;
+    a_handler_ptr last = extra->handlers;
+    while (last != nullptr && last->next != nullptr)
+      last = last->next;
+    add_to_slot(last != nullptr ? &last->statement : &extra->try_block, target, statements,
+                reachable);
+    break;
+  }
   default:
     internal_error("add_statement_list: bad stmt kind in struct stmt stack");
   }
