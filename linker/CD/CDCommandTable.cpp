@@ -94,7 +94,7 @@ const CDCommandRow cdCommandTable[] = {
     {79, "cfi_ignore_module", 17, R, true, false, nullptr},
     {80, "fix_record_length_and_align", 27, R, false, false, nullptr},
     {81, "split_vect", 10, N, false, false, nullptr},
-    {82, "check_output_rom_area", 21, R, true, false, nullptr},
+    {82, "check_output_rom_area", 21, N, false, false, nullptr},
     {83, "lib_rename", 10, R, true, false, nullptr},
     {84, "allow_duplicate_module_name", 27, N, false, false, nullptr},
     {85, "original_abs", 12, R, false, false, nullptr},

@@ -2,7 +2,9 @@
 
 #include "CD/CDCommandExecutor.h"
 #include "CD/CDCommandTree.h"
+#include "CM/CMMainFrame.h"
 #include "CM/CMMessage.h"
+#include "DF/DFAccessor.h"
 
 #include <strings.h>
 
@@ -12,7 +14,6 @@ namespace {
 
 enum {
   checkDeviceId = 34,
-  deviceId = 56,
   userOptByteId = 57,
   ocdbgId = 58,
   securityIdId = 59,
@@ -43,8 +44,6 @@ bool makesImage(int process) {
 void cdCheckUnbuiltOptions(const CDCommandTree &commands, int process) {
   if (!isLink(process))
     return;
-  if (commands[deviceId].isSpecified())
-    dfDeviceFileNotBuilt();
   if (commands[checkDeviceId].isSpecified())
     cdCheckDeviceNotBuilt();
   if (commands[libRenameId].isSpecified())
@@ -55,8 +54,8 @@ void cdCheckUnbuiltOptions(const CDCommandTree &commands, int process) {
 }
 
 // The option bytes, the debug monitor, the RRM/DMM work area and the security IDs are
-// ZM16's and come with the device file: without the device option (which stops before
-// this) the options are dropped with a warning; other families drop them too.
+// ZM16's and come with the device file: without the device option (or without option-byte
+// information in it) the options are dropped with a warning; other families drop them too.
 void cdCheckFamilyOptions(CDCommandTree &commands, uint16_t machine, int process) {
   if (!makesImage(process))
     return;
@@ -72,6 +71,12 @@ void cdCheckFamilyOptions(CDCommandTree &commands, uint16_t machine, int process
     if (!option.isSpecified())
       continue;
     bool optionByte = id == userOptByteId || id == ocdbgId || id == securityOptByteId;
+    DFAccessorZM16 *device = dfDeviceZM16();
+    // With a device that has the information, the generated sections are not built yet.
+    if (machine == 197 && device && (!optionByte || !device->optionBytes.empty())) {
+      CMMessage::putMessage(3008, option.getName());
+      CMMainFrame::terminate(1);
+    }
     if (machine != 197)
       CMMessage::putMessage(1000, option.getName());
     else if (optionByte)

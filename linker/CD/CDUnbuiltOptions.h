@@ -12,7 +12,6 @@ void cdCheckUnbuiltOptions(const CDCommandTree &commands, int process);
 // Once the family is known: the ZM16 options of the generated sections and the layout.
 void cdCheckFamilyOptions(CDCommandTree &commands, uint16_t machine, int process);
 
-[[noreturn]] void dfDeviceFileNotBuilt();
 [[noreturn]] void obLibRenameNotBuilt();
 [[noreturn]] void obCfiTableNotBuilt(const char *option);
 [[noreturn]] void cdCheckDeviceNotBuilt();

@@ -21,6 +21,7 @@
 #include "CM/CMMessage.h"
 #include "CM/CMPrelinker.h"
 #include "CM/CMUtility.h"
+#include "DF/DFAccessor.h"
 #include "CV/CVConvertManage.h"
 #include "CV/CVImageOutput.h"
 #include "IO/IOFSymbol.h"
@@ -205,6 +206,7 @@ void CMMainFrame::resetForNextLink() {
   mf_symbolManager.reset();
   mf_ramInitTable->reset();
   mf_vectors->reset();
+  mf_device.reset();
   mf_map.reset();
   mf_binaryMap.reset();
   obResetElfHeader(0);
@@ -339,6 +341,8 @@ int CMMainFrame::processConvert() {
     calcTotalSize();
   if (mf_process < PROC_LINK_STYPE && !loadInputs())
     return 0;
+  if (mf_process < PROC_LINK_STYPE)
+    prepareDevice();
   if (!outputStep())
     return 0;
   if (mf_process >= PROC_LINK_STYPE && !writeListFile())
@@ -450,6 +454,8 @@ int CMMainFrame::loadInputs() {
     if (loaded && mf_process == PROC_ABS_UPDATE)
       loaded = cmApplyUpdateFunctions(*this, firstNew);
   }
+  if (loaded)
+    prepareDevice();
   CMMessage::instance().setStopOnError(true);
   if (!loaded)
     return 0;
@@ -464,6 +470,19 @@ int CMMainFrame::loadInputs() {
   cdCheckFamilyOptions(mf_commands, mf_machine, mf_process);
   CMMessage::instance().setStopOnError(true);
   return !CMMessage::instance().hasError();
+}
+
+void CMMainFrame::prepareDevice() {
+  CDBuiltinCommand &device = mf_commands[56];
+  if (!device.isSpecified() || mf_device)
+    return;
+  mf_device = DFAccessor::prepareDFAccessor(device.lastValue());
+  if (!mf_device) {
+    device.initialize();
+    return;
+  }
+  if (mf_machine && !mf_device->isTargetMachine(mf_machine))
+    CMMessage::putMessage(3114, mf_device->getFamilyName(), device.lastValue());
 }
 
 bool CMMainFrame::optimizeSelected() const {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+class DFAccessor;
 class MUMakeUdFile;
 class OBMapManage;
 class OBMapManageBinary;
@@ -52,6 +53,8 @@ public:
   const CDCommandTree &commands() const { return mf_commands; }
   const CDCommandLine &commandLine() const { return mf_commandLine; }
   OBModel &model() { return *mf_model; }
+  // The device of the link (the device option's file), null without one.
+  DFAccessor *deviceAccessor() const { return mf_device.get(); }
   // The vector table of the link (VT and ZM16).
   const OBVectorMng &vectors() const { return *mf_vectors; }
 
@@ -143,6 +146,9 @@ private:
   // when -start has parentheses.
   bool optimizeSelected() const;
   void checkOptimizeOption();
+  // Reads the device option's file once the family is known (the option is reset when the
+  // file is of another family or version).
+  void prepareDevice();
   // -vfinfo outside ZM16 (W1000) or without -device (W1001) is dropped.
   void checkVfinfoOption();
 
@@ -156,6 +162,7 @@ private:
   std::unique_ptr<OBSymbolCpuManageBase> mf_symbolManager;
   std::unique_ptr<OBRamInitTable> mf_ramInitTable;
   std::unique_ptr<OBVectorMng> mf_vectors;
+  std::unique_ptr<DFAccessor> mf_device;
   // The list file of the link.
   std::unique_ptr<OBMapManage> mf_map;
   // The binary map: checked against the map the units were compiled with, then written.

@@ -1,5 +1,7 @@
 #include "CV/CVConvert.h"
 
+#include "CD/CDCheckOutputRomArea.h"
+
 #include "CD/CDCommandTree.h"
 #include "CD/CDImageOptionCommand.h"
 #include "CM/CMInterrupt.h"
@@ -197,18 +199,25 @@ int CVConvert::commit() {
 }
 
 int CVConvert::dataRecord() {
+  int result = 0;
   switch (cv_entry.kind) {
   case 0:
   case 1:
-    return cv_options.fixedAlignment ? convertFixedFormatAndAlignAllAddr() : convertAllAddr();
+    result = cv_options.fixedAlignment ? convertFixedFormatAndAlignAllAddr() : convertAllAddr();
+    break;
   case 2:
-    return cv_options.fixedAlignment ? convertFixedFormatAndAlignSpecSection()
-                                     : convertSpecSection();
+    result = cv_options.fixedAlignment ? convertFixedFormatAndAlignSpecSection()
+                                       : convertSpecSection();
+    break;
   case 3:
-    return cv_options.fixedAlignment ? convertFixedFormatAndAlignSpecAddr() : convertSpecAddr();
+    result = cv_options.fixedAlignment ? convertFixedFormatAndAlignSpecAddr() : convertSpecAddr();
+    break;
   default:
     return 0;
   }
+  // The records of this file outside the device's ROM areas.
+  CDCheckOutputRomAreaCommand::reportOutsideRanges();
+  return result;
 }
 
 void CVConvert::fillEmptyArea(uint64_t first, uint64_t last, bool inside, bool) {

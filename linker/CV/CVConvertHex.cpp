@@ -2,6 +2,8 @@
 // as the addresses need them, the start record of the entry address and the end record.
 #include "CV/CVConvert.h"
 
+#include "CD/CDCheckOutputRomArea.h"
+
 #include "CM/CMMessage.h"
 
 int CVConvertHex::start() {
@@ -85,6 +87,7 @@ int CVConvertHex::writeRecord(uint64_t address, const uint8_t *data, uint32_t co
   uint64_t out = 0;
   if (!translateLoadAddress(address, &out))
     return 1;
+  CDCheckOutputRomAreaCommand::noteOutputRange(out, 0, count);
   checkRecordType(out);
   bool outsideBase = out < hx_base || out > hx_base + 0xFFFF;
   if (isData && !hx_firstData) {

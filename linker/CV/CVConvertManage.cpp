@@ -1,5 +1,7 @@
 #include "CV/CVConvertManage.h"
 
+#include "CD/CDCheckOutputRomArea.h"
+
 #include "CD/CDCommandExecutor.h"
 #include "CD/CDCommandTree.h"
 #include "CD/CDEnumCommand.h"
@@ -106,8 +108,7 @@ int CVConvertManage::start() {
   int form = cm_frame.commands().form().getValue();
   if (form != 4 && form != 5 && form != 6)
     CM_INTERNAL_ERROR(7671, "Illegal convert type", "CVConvertManage::start()");
-  if (cm_frame.commands()[82].isSpecified())
-    cdCheckOutputRomAreaNotBuilt();
+  CDCheckOutputRomAreaCommand::onStart(cm_frame);
   if (cm_frame.mf_mergeKind != 0)
     return merge_start();
   // A link checked its section lists before the code words were turned.

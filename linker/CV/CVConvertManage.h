@@ -46,6 +46,3 @@ private:
   static bool cm_seeded;
 };
 
-// The ROM-area check of the images (check_output_rom_area) needs the device files, which
-// are not read yet: the stand-in stops the run with F0563008.
-[[noreturn]] void cdCheckOutputRomAreaNotBuilt();

@@ -1,6 +1,8 @@
 // Motorola S-records (S0 header, S1/S2/S3 data, S7/S8/S9 termination) and binary images.
 #include "CV/CVConvert.h"
 
+#include "CD/CDCheckOutputRomArea.h"
+
 #include "CD/CDCommandTree.h"
 #include "CD/CDImageOptionCommand.h"
 #include "CM/CMInterrupt.h"
@@ -88,6 +90,7 @@ int CVConvertStype::writeDataRecord(uint64_t address, const uint8_t *data, uint3
   uint64_t out = 0;
   if (!translateLoadAddress(address, &out))
     return 1;
+  CDCheckOutputRomAreaCommand::noteOutputRange(out, 0, count);
   checkRecordType(out);
   static const char *const starts[] = {"S1", "S2", "S3"};
   uint8_t head[5];

@@ -1,6 +1,6 @@
 // qklink_mutate QKLINK FOLDER READER COUNT [SEED [JOBS]]: runs the real qklink on COUNT
-// mutations of the seed inputs of one reader (objects, libraries, maps, images, debug) in
-// FOLDER.
+// mutations of the seed inputs of one reader (objects, libraries, maps, images, debug,
+// devices) in FOLDER.
 // A mutation flips bits or puts a boundary value into a header field; every run must end
 // within 20 s and 1 GB with exit code 0, or 1 and a numbered message, never by a signal.
 // Prints one summary line per reader, then each internal error met with its count (the
@@ -129,6 +129,12 @@ std::vector<Input> inputsOf(const std::string &reader, const std::string &folder
     inputs.push_back({"m.o", seeds[0], false,
                       {"-input=m.o,n.o", "-output=o.rel", "-form=relocate", "-delete=_g",
                        lowered, "-change_message=warning=2300"}});
+  } else if (reader == "devices") {
+    writeFile(folder + "/z.o", minimalObject(197, 0x300));
+    for (const std::string &d : deviceSeeds())
+      inputs.push_back({"d.dvf", d, false,
+                        {"-input=z.o", "-output=o.hex", "-form=hex", "-start=.text/100",
+                         "-device=d.dvf", "-check_output_rom_area"}});
   } else if (reader == "maps") {
     writeFile(folder + "/u.o", objectNamingMap());
     inputs.push_back({"t.bls", binaryMap(), false,
@@ -295,7 +301,7 @@ pid_t start(const std::string &qklink, const std::string &folder, const Input &i
 
 int main(int argc, char **argv) {
   if (argc < 5) {
-    std::fprintf(stderr, "usage: qklink_mutate QKLINK FOLDER objects|libraries|maps|images|debug "
+    std::fprintf(stderr, "usage: qklink_mutate QKLINK FOLDER objects|libraries|maps|images|debug|devices "
                          "COUNT [SEED [JOBS]]\n");
     return 2;
   }

@@ -1,8 +1,8 @@
-// qklink_fuzz_seeds FOLDER [objects|libraries|maps|images]: writes the seed inputs of a linker
+// qklink_fuzz_seeds FOLDER [objects|libraries|maps|images|debug|devices]: writes the seed inputs of a linker
 // fuzz run into FOLDER: for the loader valid objects of the three families with every
 // kind of section the loader reads, each behind the byte that tells the target to load it
 // once or twice; libraries of those objects in both byte orders; binary maps and "$iop"
-// sections naming a map; HEX and S-record files for the merge.
+// sections naming a map; HEX and S-record files for the merge; device description files.
 #include "fuzz/Seeds.h"
 
 #include <cstdio>
@@ -27,8 +27,9 @@ int main(int argc, char **argv) {
   std::string kind = argc == 3 ? argv[2] : "objects";
   if (argc < 2 || argc > 3 ||
       (kind != "objects" && kind != "libraries" && kind != "maps" && kind != "images" &&
-       kind != "debug")) {
-    std::fprintf(stderr, "usage: qklink_fuzz_seeds FOLDER [objects|libraries|maps|images|debug]\n");
+       kind != "debug" && kind != "devices")) {
+    std::fprintf(stderr,
+                 "usage: qklink_fuzz_seeds FOLDER [objects|libraries|maps|images|debug|devices]\n");
     return 2;
   }
   std::vector<std::string> seeds;
@@ -39,6 +40,8 @@ int main(int argc, char **argv) {
         seeds.push_back(copies + object);
   } else if (kind == "libraries") {
     seeds = librarySeeds();
+  } else if (kind == "devices") {
+    seeds = deviceSeeds();
   } else if (kind == "images") {
     seeds = imageSeeds();
   } else if (kind == "debug") {

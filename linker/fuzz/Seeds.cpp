@@ -1,5 +1,6 @@
 #include "fuzz/Seeds.h"
 
+#include "tests/DeviceFileBuilder.h"
 #include "tests/DwarfObject.h"
 
 #include "LB/lb_head.h"
@@ -223,6 +224,35 @@ std::vector<std::string> debugSeeds() {
   b.functions = {{"fb", 10, 4}};
   b.variables = {{"sb", "S", 12}, {"fuzz", "CI", 4}};
   return {a.object(), b.object()};
+}
+
+std::vector<std::string> deviceSeeds() {
+  DeviceFileBuilder d;
+  d.addMemory(0x0, 0xFFFF, 0);
+  d.addMemory(0xFE000, 0xFFEFF, 1);
+  d.addMemory(0xF1000, 0xF1FFF, 10);
+  d.addVector("VN", "RST", 0, 0);
+  d.addVector("VN", "OPTION_BYTES", 0xC0, 129);
+  d.addVector("V2", "SECURITY_ID", 0xC4, 128);
+  d.addVector("V3", "INTP0", 0x4, 1);
+  d.addSfr("SN", "P0", 0xFF00);
+  d.addRecord("SN", DeviceFileBuilder::record(40, {{0, 'B'}, {24, 2}, {36, 80}}));
+  d.addSfr("S3", "MDUC", 0xF00E8);
+  d.addSfr("E3", "E1", 1);
+  d.addSfr("E3", "E2", 2, true);
+  d.addSfr("ES", "MULOL", 3);
+  d.addRecord("VI", std::vector<uint8_t>(24, 1));
+  d.addRecord("S6", std::vector<uint8_t>(20, 1));
+  d.addRecord("CG", DeviceFileBuilder::record(80, {{4, 0x6E}, {14, 1}}));
+  d.addRecord("SD", DeviceFileBuilder::record(16, {{1, 10}, {8, 0x80}, {9, 4}}));
+  d.addRecord("DM", DeviceFileBuilder::record(16, {{0, 0xCE}, {1, 10}}));
+  d.addRecord("GD", DeviceFileBuilder::record(60, {{21, 0x30}, {22, 0x0F}, {25, 2}, {27, 1}}));
+  d.addRecord("EV", DeviceFileBuilder::record(8, {{2, 0x40}}));
+  d.addRecord("OD", DeviceFileBuilder::record(8, {{0, 6}, {4, 0x78}}));
+  DeviceFileBuilder old;
+  old.version = 529;
+  old.addMemory(0, 0xFFFF, 0);
+  return {d.bytes(), old.oldLayoutBytes()};
 }
 
 } // namespace qklinkseeds

@@ -28,5 +28,8 @@ std::vector<std::string> imageSeeds();
 // Objects with DWARF 3 debug information (structures, arrays, pointers, functions and
 // variables; the symbol "_fuzz" among them), as the compiler writes it.
 std::vector<std::string> debugSeeds();
+// Device description files: one with every record kind the linker reads, one of the old
+// layout.
+std::vector<std::string> deviceSeeds();
 
 } // namespace qklinkseeds

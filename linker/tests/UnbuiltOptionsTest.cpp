@@ -18,8 +18,6 @@ TEST(UnbuiltOptions, StopOrDropBeforeAnyOutput) {
     int rc;
     std::string message; // '%' stands for the option name of a stop
   } cases[] = {
-      {"device file", 197, {"-device=dev.dvf"}, 1, "device"},
-      {"device file, image", 36, {"-device=dev.dvf", "-form=stype"}, 1, "device"},
       {"check_device", 36, {"-check_device"}, 1, "check_device"},
       {"lib_rename", 36, {"-lib_rename=lib(a=b)"}, 1, "lib_rename"},
       {"cfi", 173, {"-cfi"}, 1, "cfi"},

@@ -1,5 +1,6 @@
 // The vfinfo option: ZM16's information file needs the device option, other families drop
 // the option; the file itself is not built and a link that would write it stops.
+#include "../../tests/DeviceFileBuilder.h"
 #include "../../tests/ElfBuilder.h"
 #include "../../tests/LinkerTestSupport.h"
 
@@ -24,14 +25,14 @@ TEST(VfinfoOption, DroppedOutsideZm16AndNotWrittenYet) {
        "F0563100:Section address overflow out of range : \".text\""},
       {"ZM16 without a device", 197, 0x100, {"-vfinfo"}, 0,
        "W0561001:Option \"vfinfo\" is ineffective without option \"device\""},
-      // The device file reader is not built: the device option stops the link first.
+      // The file itself is not built yet.
       {"ZM16 with a device", 197, 0x100, {"-vfinfo", "-device=dev.dvf"}, 1,
-       "F0563008:Option \"device\" is not available in this version"},
+       "F0563008:Option \"vfinfo\" is not available in this version"},
   };
   for (auto &c : cases) {
     std::string dir = makeTempFolder();
     writeFile(dir + "/a.o", minimalObject(c.machine, c.flags));
-    writeFile(dir + "/dev.dvf", "");
+    writeFile(dir + "/dev.dvf", DeviceFileBuilder().bytes());
     std::vector<std::string> args{"-nologo", "-input=a.o", "-output=a.abs"};
     args.insert(args.end(), c.words.begin(), c.words.end());
     LinkerRun r = runLinker(args, dir);
