@@ -16,12 +16,6 @@
 
 namespace {
 
-const char *const operator_spellings[] = {
-    "",   "new", "delete", "new[]", "delete[]", "+",   "-",  "*",  "/",  "%",  "^",  "&",
-    "|",  "~",   "!",      "=",     "<",        ">",   "+=", "-=", "*=", "/=", "%=", "^=",
-    "&=", "|=",  "<<",     ">>",    ">>=",      "<<=", "==", "!=", "<=", ">=", "&&", "||",
-    "++", "--",  ",",      "->*",   "->",       "()",  "[]", "?",  "<?", ">?"};
-
 a_boolean is_class_or_enum(const an_operand *operand) {
   return operand != nullptr && operand->kind != opk_error &&
          (is_class_struct_union_type(operand->type) || is_enum_type(operand->type));
@@ -101,7 +95,7 @@ a_boolean check_for_operator_overloading(int operator_kind, an_operand *left, an
     return false;
   a_boolean quiet = false, ambiguous = false;
   select_best_viable_function(&list, &quiet, &ambiguous);
-  std::string spelling = operator_spellings[operator_kind];
+  std::string spelling = operator_spelling(operator_kind);
   if (quiet) {
     make_error_operand(result);
     return true;

@@ -143,6 +143,8 @@ void resolve_overloaded_call(a_symbol_ptr symbol, const an_overload_args *args,
                              const a_source_position *position, an_overload_result *result);
 // Whether at least one function of the symbol fits the arguments.
 a_boolean function_matches_arguments(a_symbol_ptr symbol, const an_overload_args *args);
+// The text of an operator kind ("+", "[]", "new[]").
+const char *operator_spelling(int operator_kind);
 // The function symbol that an overload set member or a using-declaration stands for.
 a_symbol_ptr candidate_function_symbol(a_symbol_ptr symbol);
 

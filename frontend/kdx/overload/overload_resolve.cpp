@@ -400,14 +400,19 @@ static std::string argument_types_text(const an_overload_args *args) {
   return text;
 }
 
-static const char *const operator_texts_for_notes[] = {
-    "",   "new", "delete", "new[]", "delete[]", "+",   "-",  "*",  "/",  "%",  "^",  "&",
-    "|",  "~",   "!",      "=",     "<",        ">",   "+=", "-=", "*=", "/=", "%=", "^=",
-    "&=", "|=",  "<<",     ">>",    ">>=",      "<<=", "==", "!=", "<=", ">=", "&&", "||",
-    "++", "--",  ",",      "->*",   "->",       "()",  "[]", "?",  "<?", ">?"};
+const char *operator_spelling(int operator_kind) {
+  static const char *const spellings[] = {
+      "",   "new", "delete", "new[]", "delete[]", "+",   "-",  "*",  "/",  "%",  "^",  "&",
+      "|",  "~",   "!",      "=",     "<",        ">",   "+=", "-=", "*=", "/=", "%=", "^=",
+      "&=", "|=",  "<<",     ">>",    ">>=",      "<<=", "==", "!=", "<=", ">=", "&&", "||",
+      "++", "--",  ",",      "->*",   "->",       "()",  "[]", "?",  "<?", ">?"};
+  if (operator_kind < 0 || operator_kind >= int(sizeof spellings / sizeof spellings[0]))
+    internal_error("operator_spelling: bad operator kind");
+  return spellings[operator_kind];
+}
 
 static std::string operand_types_text(int operator_kind, an_operand *left, an_operand *right) {
-  std::string op = operator_texts_for_notes[operator_kind];
+  std::string op = operator_spelling(operator_kind);
   if (right == nullptr) {
     if (operator_kind == 36 || operator_kind == 37)
       return type_text(left->type) + " " + op;
@@ -430,7 +435,7 @@ void add_candidate_notes(an_overload_candidate *list, const an_overload_args *ar
     if (c->function != nullptr) {
       add_diag_note_with_sym(421, c->function);
     } else if (c->builtin_pattern != nullptr) {
-      std::string op = operator_texts_for_notes[operator_kind];
+      std::string op = operator_spelling(operator_kind);
       std::string text;
       a_type_ptr t0 = c->builtin_types[0], t1 = c->builtin_types[1];
       if (t1 == nullptr)
