@@ -56,6 +56,17 @@ int class_nesting = 0;
 a_deferred_member *deferred_first = nullptr;
 a_deferred_member *deferred_last = nullptr;
 
+// The default arguments of member declarations waiting for the outermost class, in order.
+struct a_deferred_default_argument {
+  a_deferred_default_argument *next = nullptr;
+  a_param_type_ptr param = nullptr;
+  a_type_ptr param_type = nullptr;
+  a_type_ptr class_type = nullptr;
+  a_token_cache tokens;
+};
+a_deferred_default_argument *default_args_first = nullptr;
+a_deferred_default_argument *default_args_last = nullptr;
+
 a_class_body_state *innermost_body = nullptr;
 
 a_class_type_supplement_ptr class_extra(a_type_ptr type) {
@@ -253,6 +264,9 @@ void scan_base_clause(a_class_body_state *body) {
   }
   --stop_token_stack->stop_token_array[tok_comma];
   --stop_token_stack->stop_token_array[tok_lbrace];
+  // A base converts implicitly when it is public along its path and reached only once.
+  for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next)
+    b->is_accessible = b->access == 0 && !b->duplicate_indirect;
   body->member_flags |= cbm_not_aggregate | cbm_not_trivial;
 }
 
@@ -1490,7 +1504,44 @@ void parse_deferred_member(a_deferred_member *d) {
   pop_reactivated_class_scopes(reopened);
 }
 
+// A default argument's value at its first token, into the parameter.
+void scan_default_argument_value(a_param_type_ptr param, a_type_ptr param_type) {
+  a_boolean not_constant = false;
+  a_constant value;
+  std::memset(static_cast<void *>(&value), 0, sizeof value);
+  an_expr_node_ptr node = scan_initializer_expression(param_type, false, &not_constant, &value);
+  if (node == nullptr && value.kind != ck_error) {
+    a_constant_ptr copy = alloc_constant(value.kind);
+    *copy = value;
+    node = make_node_for_constant(copy);
+  }
+  param->default_arg_expr = node;
+  param->has_default_arg = 1;
+}
+
+void scan_deferred_default_argument(a_deferred_default_argument *d) {
+  int reopened = reactivate_class_scopes(d->class_type);
+  rescan_token_cache(&d->tokens);
+  scan_default_argument_value(d->param, d->param_type);
+  if (curr_token != tok_end_of_source) {
+    error_at_curr_pos(18);
+    while (curr_token != tok_end_of_source)
+      get_token();
+  }
+  get_token();
+  pop_reactivated_class_scopes(reopened);
+}
+
+// Default arguments first, so that the bodies see them all.
 void process_deferred_members() {
+  while (default_args_first != nullptr) {
+    a_deferred_default_argument *d = default_args_first;
+    default_args_first = d->next;
+    if (default_args_first == nullptr)
+      default_args_last = nullptr;
+    scan_deferred_default_argument(d);
+    delete d;
+  }
   while (deferred_first != nullptr) {
     a_deferred_member *d = deferred_first;
     deferred_first = d->next;
@@ -1526,6 +1577,12 @@ void class_decl_unit_init() {
     delete d;
   }
   deferred_last = nullptr;
+  while (default_args_first != nullptr) {
+    a_deferred_default_argument *d = default_args_first;
+    default_args_first = d->next;
+    delete d;
+  }
+  default_args_last = nullptr;
 }
 
 a_class_symbol_supplement *class_info_of(a_type_ptr class_type) {
@@ -1832,17 +1889,27 @@ void layout_class_type(a_type_ptr type) {
 
 void scan_default_argument(a_param_type_ptr param, a_type_ptr param_type) {
   get_token(); // "="
-  a_boolean not_constant = false;
-  a_constant value;
-  std::memset(static_cast<void *>(&value), 0, sizeof value);
-  an_expr_node_ptr node = scan_initializer_expression(param_type, false, &not_constant, &value);
-  if (node == nullptr && value.kind != ck_error) {
-    a_constant_ptr copy = alloc_constant(value.kind);
-    *copy = value;
-    node = make_node_for_constant(copy);
+  if (innermost_body == nullptr) {
+    scan_default_argument_value(param, param_type);
+    return;
   }
-  param->default_arg_expr = node;
+  // In a class body the value may name members declared later: its tokens wait until the
+  // outermost class is complete.
+  auto *d = new a_deferred_default_argument();
+  d->param = param;
+  d->param_type = param_type;
+  d->class_type = innermost_body->class_type;
+  init_token_cache(&d->tokens, 0);
+  a_stop_set stop = {};
+  stop[tok_comma] = stop[tok_rparen] = stop[tok_semicolon] = 1;
+  cache_token_stream(&d->tokens, stop);
+  add_end_of_source_token_to_cache(&d->tokens);
   param->has_default_arg = 1;
+  if (default_args_last == nullptr)
+    default_args_first = d;
+  else
+    default_args_last->next = d;
+  default_args_last = d;
 }
 
 // ---------------------------------------------------------------------------

@@ -24,6 +24,7 @@
 #include "misra_identifiers.h"
 #include "scope_stk.h"
 #include "stdc_pragma.h"
+#include "keyword_tokens.h"
 #include "statements.h"
 #include "symbol_ref.h"
 #include "symbol_tbl.h"
@@ -157,8 +158,11 @@ void function_definition(a_decl_parse_state *state, a_decl_parse_record *info) {
   save_pack_state(symbol, &saved_pack);
   an_il_scope_ptr scope = innermost_scope()->il_scope;
   declare_parameter_variables(info, routine, scope);
+  a_statement_ptr try_body = nullptr;
   if (language_mode == lm_cplusplus) {
     declare_this_parameter(routine);
+    if (curr_token == kw_try)
+      try_body = start_function_try_block();
     if (curr_token == tok_colon)
       scan_constructor_initializers(routine);
   }
@@ -170,7 +174,10 @@ void function_definition(a_decl_parse_state *state, a_decl_parse_record *info) {
   }
   a_boolean explicit_return_type = !(state->specifier_flags & dsf_no_type_specifier);
   a_statement_ptr body;
-  if (routine != nullptr && has_assembler_body(routine)) {
+  if (try_body != nullptr) {
+    function_try_block(try_body, explicit_return_type);
+    body = try_body;
+  } else if (routine != nullptr && has_assembler_body(routine)) {
     // The body is assembler text, kept whole for the inline-assembler side file.
     body = alloc_statement(stmk_asm_text);
     body->position = curr_token_pos;
@@ -184,7 +191,8 @@ void function_definition(a_decl_parse_state *state, a_decl_parse_record *info) {
     routine->body_end_position = curr_token_pos;
   restore_pack_state(&saved_pack);
   pop_scope();
-  if (!function_body_brace_assumed)
+  // The last handler of a function try block took its own closing brace.
+  if (try_body == nullptr && !function_body_brace_assumed)
     expect_token(tok_rbrace, 67);
 }
 
@@ -291,7 +299,7 @@ int routine_declaration_step(a_decl_parse_state *state, a_locator *name,
     }
     return 0;
   }
-  if (curr_token != tok_lbrace) {
+  if (curr_token != tok_lbrace && !(language_mode == lm_cplusplus && curr_token == kw_try)) {
     error_at_curr_pos(130);
     skip_to_curr_stop_token();
     return 0;
@@ -544,7 +552,9 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
                                                file_scope || storage_class == sc_static);
     if (initialized != variable->type)
       variable->type = initialized;
-    if (init != nullptr && statement_parser_active()) {
+    if (state->init_out != nullptr) {
+      *state->init_out = init;
+    } else if (init != nullptr && statement_parser_active()) {
       a_statement_ptr statement = add_statement_at_pos(stmk_init, &name->position);
       statement->variant.init.dynamic_init = init;
       add_declaration_control_flow_descr(statement);

@@ -65,6 +65,9 @@ struct a_decl_parse_state {
   unsigned long word37;
   long word38;
   a_byte usage_marks; // dpu_ values: what the usage record counted once per declaration
+  // Set for a condition declaration: the variable's dynamic initialization goes here
+  // instead of into an initialization statement.
+  a_dynamic_init_ptr *init_out;
 };
 
 extern a_decl_parse_state decl_parse_state_template;

@@ -250,6 +250,21 @@ an_expr_node_ptr scan_controlling_expression(a_boolean is_for) {
   return node != nullptr ? node : make_error_node();
 }
 
+an_expr_node_ptr condition_variable_value(a_variable_ptr variable,
+                                          const a_source_position *position) {
+  an_expr_stack_entry entry;
+  push_expr_stack(eck_evaluated, &entry, false, false);
+  an_operand operand;
+  operand.flags_c = 0;
+  make_variable_operand(variable, &operand, nullptr);
+  operand.start_position = *position;
+  do_operand_default_conversions(&operand);
+  check_boolean_controlling_expr(&operand);
+  an_expr_node_ptr node = finished_node(&operand);
+  pop_expr_stack();
+  return node != nullptr ? node : make_error_node();
+}
+
 an_expr_node_ptr scan_statement_expression(a_boolean open_context, a_boolean pass_0x40,
                                            a_boolean in_statement_expression) {
   an_expr_stack_entry entry;

@@ -25,6 +25,3 @@ void declare_predeclared_class_type(a_type_ptr) {}
 int is_interface_class_symbol(const a_symbol *) {
   return 0;
 }
-int is_handler_parameter_symbol(const a_symbol *) {
-  return 0;
-}

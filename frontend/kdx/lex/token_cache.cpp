@@ -337,6 +337,11 @@ void cache_token_stream(a_token_cache *cache, const a_stop_set stop) {
     if (curr_token == tok_lbracket || curr_token == tok_lparen || curr_token == tok_lbrace) {
       if (cache_token_stream_until_matching_token(cache, 0, 0))
         break;
+      // The closer belongs to the group, even when the stop set holds it.
+      if (curr_token != tok_end_of_source) {
+        cache_curr_token(cache);
+        get_token();
+      }
       continue;
     }
     if (curr_token == tok_end_of_source)

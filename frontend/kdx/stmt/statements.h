@@ -92,6 +92,11 @@ extern a_reachability curr_reachability;
 // for the caller. function_body is 1 for a function body.
 a_statement_ptr compound_statement(a_boolean function_body, a_boolean explicit_return_type,
                                    a_boolean handler_body, a_boolean in_statement_expression);
+// A C++ function try block at "try": the function's body block, begun, and its try
+// statement, started (a constructor's initializers come next); then the try block and its
+// handlers, which end the body.
+a_statement_ptr start_function_try_block(void);
+void function_try_block(a_statement_ptr body, a_boolean explicit_return_type);
 // Set when a C90 function body ended at a declaration in column 1 (its "}" is assumed).
 extern a_boolean function_body_brace_assumed;
 void statement(a_boolean dependent, a_boolean extension_seen);

@@ -1,5 +1,6 @@
-// Assembler statements and the structured exception statements (__try with __except or
-// __finally, and __leave).
+// Assembler statements, the structured exception statements (__try with __except or
+// __finally, and __leave) and C++ try blocks.
+#include "cpp_statement_decls.h"
 #include "decl_parse.h"
 #include "diag_text.h"
 #include "error.h"
@@ -8,6 +9,7 @@
 #include "il_alloc.h"
 #include "keyword_tokens.h"
 #include "lexical.h"
+#include "pragma.h"
 #include "stmt_internal.h"
 #include "target.h"
 #include "token_cache.h"
@@ -64,6 +66,76 @@ void microsoft_try_statement(void) {
   pop_stmt_stack();
 }
 
+namespace {
+
+// The opening of a try block at "try": its stack entry and the exception-handling checks.
+void start_try_statement(a_statement_ptr statement) {
+  if (curr_token != kw_try)
+    internal_error("start_try_statement: expected try");
+  process_statement_pragmas(statement);
+  push_stmt_stack(sek_try, statement, false);
+  if (!exceptions)
+    error_at_curr_pos(540);
+  else if (embedded_cpp)
+    diag_at_curr_pos(es_discretionary_error, 876);
+  get_token();
+}
+
+// The try block and its handlers; the try entry is popped.
+void finish_try_statement(a_statement_ptr statement, a_boolean explicit_return_type) {
+  a_try_supplement_ptr extra = statement->variant.try_block.extra_info;
+  extra->try_block = compound_statement(false, explicit_return_type, false, false);
+  discard_curr_construct_pragmas();
+  if (curr_token != kw_catch)
+    error_at_curr_pos(530);
+  a_handler_ptr *tail = &extra->handlers;
+  while (curr_token == kw_catch) {
+    a_stmt_stack_entry *entry = stmt_stack_top();
+    or_reachability(&entry->exit, &curr_reachability);
+    entry->insert_block = nullptr;
+    entry->last_statement = nullptr;
+    curr_reachability = entry->saved;
+    a_handler_ptr handler = scan_handler(extra->handlers);
+    *tail = handler;
+    tail = &handler->next;
+  }
+  pop_stmt_stack();
+}
+
+} // namespace
+
+void try_statement(void) {
+  report_unreachable_statement(111, &curr_token_pos);
+  a_statement_ptr statement = add_statement_at_pos(stmk_try_block, &curr_token_pos);
+  start_try_statement(statement);
+  finish_try_statement(statement, false);
+}
+
+a_statement_ptr start_function_try_block(void) {
+  set_reachability(1, 1, 0);
+  cf_descrs_start_function();
+  a_statement_ptr body = new_statement_at(stmk_block, &curr_token_pos);
+  body->variant.block.extra_info->end_reachable = 0;
+  push_stmt_stack(sek_block, body, false);
+  start_try_statement(add_statement_at_pos(stmk_try_block, &curr_token_pos));
+  return body;
+}
+
+void function_try_block(a_statement_ptr body, a_boolean explicit_return_type) {
+  a_stmt_stack_entry *entry = stmt_stack_top();
+  if (entry->kind != sek_try || stmt_stack_depth() != 1)
+    internal_error("function_try_block: bad statement stack");
+  finish_try_statement(entry->statement, explicit_return_type);
+  if (curr_reachability.reachable) {
+    an_expr_node_ptr value = check_void_return_okay(true);
+    a_statement_ptr ret = add_statement_at_pos(stmk_return, &null_source_position);
+    ret->expr = value;
+    set_reachability(0, 0, 0);
+  }
+  body->variant.block.extra_info->end_reachable = 0;
+  pop_stmt_stack();
+}
+
 void leave_statement(void) {
   report_unreachable_statement(111, &curr_token_pos);
   a_stmt_stack_entry *target = nullptr;
@@ -85,54 +157,3 @@ void leave_statement(void) {
   expect_token(tok_semicolon, 65);
 }
 
-// C++: "try" compound-statement, then one or more handlers "catch (type)" or
-// "catch (...)" with their compound statements. A handler starts where the try block
-// started; the statement ends reachable when the try block or any handler does.
-void cplusplus_try_statement(void) {
-  report_unreachable_statement(111, &curr_token_pos);
-  a_statement_ptr statement = add_statement_at_pos(stmk_try_block, &curr_token_pos);
-  process_statement_pragmas(statement);
-  push_stmt_stack(sek_try, statement, false);
-  if (curr_token != kw_try)
-    internal_error("cplusplus_try_statement: expected try");
-  get_token();
-  a_try_supplement_ptr extra = statement->variant.try_block.extra_info;
-  extra->try_block = compound_statement(false, false, false, false);
-  if (curr_token != kw_catch)
-    error_at_curr_pos(530);
-  a_handler_ptr *tail = &extra->handlers;
-  a_boolean default_seen = false;
-  while (curr_token == kw_catch) {
-    a_source_position catch_position = curr_token_pos;
-    get_token();
-    a_stmt_stack_entry *entry = stmt_stack_top();
-    or_reachability(&entry->exit, &curr_reachability);
-    curr_reachability = entry->saved;
-    a_handler_ptr handler = static_cast<a_handler_ptr>(alloc_in_current_region(sizeof *handler));
-    handler->next = nullptr;
-    handler->statement = nullptr;
-    handler->parameter = nullptr;
-    handler->type = nullptr;
-    if (default_seen)
-      warning_at_pos(532, &catch_position);
-    if (expect_token(tok_lparen, 125)) {
-      ++stop_token_stack->stop_token_array[tok_rparen];
-      if (curr_token == tok_ellipsis) {
-        get_token();
-        default_seen = true;
-      } else if (curr_token == tok_rparen) {
-        error_at_curr_pos(531);
-      } else {
-        scan_type_name(&handler->type, nullptr, nullptr);
-        if (curr_token == tok_identifier)
-          internal_error("cplusplus_try_statement: named handler parameters are not built");
-      }
-      --stop_token_stack->stop_token_array[tok_rparen];
-      expect_token(tok_rparen, 18);
-    }
-    *tail = handler;
-    tail = &handler->next;
-    handler->statement = compound_statement(false, false, false, false);
-  }
-  pop_stmt_stack();
-}

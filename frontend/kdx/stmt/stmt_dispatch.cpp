@@ -159,7 +159,7 @@ void end_block_statement(a_statement_ptr block) {
 }
 
 void open_c99_statement_block(void) {
-  if (c99 || language_mode == lm_cplusplus) {
+  if (c99 && language_mode != lm_cplusplus) {
     // The statement's pragmas move into the block's scope with it.
     a_pending_pragma *pragmas = take_curr_construct_pragmas();
     make_block_statement(true, false);
@@ -168,7 +168,7 @@ void open_c99_statement_block(void) {
 }
 
 void close_c99_statement_block(void) {
-  if (c99 || language_mode == lm_cplusplus)
+  if (c99 && language_mode != lm_cplusplus)
     end_block_statement(stmt_stack_top()->statement);
 }
 
@@ -187,9 +187,13 @@ void dependent_statement(void) {
 
 a_statement_ptr compound_statement(a_boolean function_body, a_boolean explicit_return_type,
                                    a_boolean handler_body, a_boolean in_statement_expression) {
-  (void)handler_body;
   a_statement_ptr block;
-  if (function_body) {
+  if (handler_body) {
+    // A handler's body shares the scope that holds the handler's parameter.
+    block = add_statement_at_pos(stmk_block, &curr_token_pos);
+    discard_curr_construct_pragmas();
+    push_stmt_stack(sek_block, block, false);
+  } else if (function_body) {
     set_reachability(1, 1, 0);
     cf_descrs_start_function();
     block = new_statement_at(stmk_block, &curr_token_pos);
@@ -325,7 +329,7 @@ void statement(a_boolean dependent, a_boolean extension_seen) {
       leave_statement();
       break;
     case kw_try:
-      cplusplus_try_statement();
+      try_statement();
       break;
     case kw_case:
       pending_pragma_statement();

@@ -82,8 +82,13 @@ void default_label(void);
 void emit_clause_break(a_stmt_stack_entry *switch_entry);
 void asm_statement(void);
 void microsoft_try_statement(void);
-void cplusplus_try_statement(void);
 void leave_statement(void);
+// C++ try block with its handlers, at "try".
+void try_statement(void);
+// The controlling expression of if, while, for or switch into the statement, or in C++ a
+// condition declaration in a condition scope of its own: true when that scope was pushed.
+a_boolean scan_condition(a_statement_ptr statement, a_boolean is_for);
+void close_condition_scope(a_boolean scope_pushed);
 
 // Control-flow descriptors of the current function.
 void cf_descrs_start_function(void);

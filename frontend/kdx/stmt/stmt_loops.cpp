@@ -1,4 +1,5 @@
 // The if statement and the while, do and for loops.
+#include "cpp_statement_decls.h"
 #include "decl_parse.h"
 #include "error.h"
 #include "expr_nodes.h"
@@ -35,15 +36,21 @@ void close_statement(void) {
   close_c99_statement_block();
 }
 
-// "(" condition ")" into the statement's expression.
-void parenthesized_condition(a_statement_ptr statement) {
+// "(" condition ")" into the statement's expression; true when a C++ condition
+// declaration pushed its scope (closed by close_condition_scope after the statement).
+a_boolean parenthesized_condition(a_statement_ptr statement, a_boolean declaration_allowed) {
   expect_token(tok_lparen, 125);
   ++stop_token_stack->stop_token_array[tok_rparen];
   a_source_position position = curr_token_pos;
-  statement->expr = scan_controlling_expression(false);
+  a_boolean scope_pushed = false;
+  if (declaration_allowed)
+    scope_pushed = scan_condition(statement, false);
+  else
+    statement->expr = scan_controlling_expression(false);
   check_condition_invariant(statement, &position);
   --stop_token_stack->stop_token_array[tok_rparen];
   expect_token(tok_rparen, 18);
+  return scope_pushed;
 }
 
 void define_continue_label(a_stmt_stack_entry *entry) {
@@ -59,11 +66,30 @@ void count_misra_loop_gotos(int mark) {
 
 } // namespace
 
+a_boolean scan_condition(a_statement_ptr statement, a_boolean is_for) {
+  if (language_mode == lm_cplusplus && cpp_declaration_starts_here()) {
+    push_scope(ssk_condition, -1, nullptr, nullptr);
+    cf_block_begin(nullptr);
+    statement->expr = scan_condition_declaration();
+    return true;
+  }
+  statement->expr = statement->kind == stmk_switch ? scan_switch_expression(true)
+                                                   : scan_controlling_expression(is_for);
+  return false;
+}
+
+void close_condition_scope(a_boolean scope_pushed) {
+  if (!scope_pushed)
+    return;
+  cf_block_end();
+  pop_scope();
+}
+
 void if_statement(void) {
   a_statement_ptr statement =
       open_statement(stmk_if, sek_if, 111, kw_if, "if_statement: expected if");
   get_token();
-  parenthesized_condition(statement);
+  a_boolean condition_scope = parenthesized_condition(statement, true);
   a_source_position body_position = curr_token_pos;
   ++stop_token_stack->stop_token_array[kw_else];
   dependent_statement();
@@ -94,6 +120,7 @@ void if_statement(void) {
   } else {
     check_misra_else_if_end();
   }
+  close_condition_scope(condition_scope);
   close_statement();
 }
 
@@ -101,12 +128,13 @@ void while_statement(void) {
   a_statement_ptr statement = open_statement(stmk_while, sek_while, 128, kw_while,
                                              "while_statement: expected while");
   get_token();
-  parenthesized_condition(statement);
+  a_boolean condition_scope = parenthesized_condition(statement, true);
   int mark = cf_descr_mark();
   a_source_position body_position = curr_token_pos;
   dependent_statement();
   check_misra_loop_body(statement->variant.loop.body, &body_position);
   define_continue_label(stmt_stack_top());
+  close_condition_scope(condition_scope);
   count_misra_loop_gotos(mark);
   close_statement();
 }
@@ -124,7 +152,7 @@ void do_statement(void) {
   define_continue_label(stmt_stack_top());
   expect_token(kw_while, 112);
   ++stop_token_stack->stop_token_array[tok_semicolon];
-  parenthesized_condition(statement);
+  parenthesized_condition(statement, false);
   --stop_token_stack->stop_token_array[tok_semicolon];
   expect_token(tok_semicolon, 65);
   count_misra_loop_gotos(mark);
@@ -181,11 +209,12 @@ void for_statement(void) {
   entry->insert_block = nullptr;
   entry->last_statement = nullptr;
   a_boolean header_empty = (entry->misra_loop_flags & MLF_INIT_EMPTY) && curr_token == tok_semicolon;
+  a_boolean condition_scope = false;
   if (curr_token != tok_semicolon) {
     if (stmt_stack_top()->misra_loop_phase != 0)
       stmt_stack_top()->misra_loop_phase = 2;
     a_source_position position = curr_token_pos;
-    statement->expr = scan_controlling_expression(true);
+    condition_scope = scan_condition(statement, true);
     check_condition_invariant(statement, &position);
   }
   expect_token(tok_semicolon, 65);
@@ -214,6 +243,7 @@ void for_statement(void) {
     report_misra2012_rule_at_pos(14, 2, &for_position);
   entry->misra_loop_phase = 0;
   define_continue_label(entry);
+  close_condition_scope(condition_scope);
   count_misra_loop_gotos(mark);
   close_statement();
 }

@@ -282,13 +282,12 @@ void add_statement_list(a_statement_ptr statements, a_boolean reachable) {
     break;
   }
   case stmk_try_block: {
-    // The try block, then each handler's block as its handler is met.
+    // The try block fills its slot; each handler binds its own body.
     a_try_supplement_ptr extra = statement->variant.try_block.extra_info;
-    a_handler_ptr last = extra->handlers;
-    while (last != nullptr && last->next != nullptr)
-      last = last->next;
-    add_to_slot(last != nullptr ? &last->statement : &extra->try_block, target, statements,
-                reachable);
+    if (extra->try_block == nullptr && extra->handlers == nullptr)
+      add_to_slot(&extra->try_block, target, statements, reachable);
+    else
+      target->last_statement = statements;
     break;
   }
   default:

@@ -222,7 +222,7 @@ void switch_statement(void) {
   get_token();
   expect_token(tok_lparen, 125);
   ++stop_token_stack->stop_token_array[tok_rparen];
-  statement->expr = scan_switch_expression(true);
+  a_boolean condition_scope = scan_condition(statement, false);
   --stop_token_stack->stop_token_array[tok_rparen];
   a_stmt_stack_entry *entry = stmt_stack_top();
   entry->switch_type = statement->expr != nullptr ? statement->expr->type : nullptr;
@@ -240,6 +240,7 @@ void switch_statement(void) {
       body->variant.block.extra_info->end_reachable = 0;
   }
   cf_block_end();
+  close_condition_scope(condition_scope);
   pop_stmt_stack();
   close_c99_statement_block();
 }

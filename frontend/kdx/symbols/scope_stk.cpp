@@ -810,6 +810,10 @@ void check_variable_symbol(a_symbol *s, a_scope_kind kind, a_routine_ptr routine
   }
   if (referenced && !(set && !used))
     return;
+  if (kind == ssk_block && is_handler_parameter_symbol(s)) {
+    report_unreferenced(referenced ? es_warning : es_remark, referenced ? 550 : 177, s);
+    return;
+  }
   a_type_ptr t = v->type;
   if (t == nullptr || is_error_type(t))
     return;

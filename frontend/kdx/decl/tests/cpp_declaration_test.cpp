@@ -16,6 +16,7 @@ struct a_cpp_decl_case {
   const char *source; // t.cpp
   const char *expected; // standard error
   int exit_code;
+  const char *options; // more qkfront options ("-x": exception handling)
 };
 
 const a_cpp_decl_case valid_cpp_declarations[] = {
@@ -80,6 +81,39 @@ const a_cpp_decl_case valid_cpp_declarations[] = {
      "class A { class In { int i; }; friend class F; };\nclass F { A::In in; };\n", "", 0},
     {"a class declared ahead and defined later, then used by pointer",
      "class F;\nF *fp;\nclass F { int i; };\n", "", 0},
+    {"a try block with a named handler, an unnamed one and a catch-all one last",
+     "int g(int a) {\n  try { a = 1; } catch (int e) { a = e; } catch (char) {} catch (...) {}\n"
+     "  return a;\n}\n",
+     "", 0, "-x"},
+    {"handlers for class references and pointers, void pointers, nested try blocks",
+     "struct E { int c; };\nvoid h() {\n  try {\n    try {} catch (E &e) {}\n"
+     "  } catch (const E *p) {\n  } catch (void *v) {\n    try {} catch (...) {}\n  }\n}\n",
+     "", 0, "-x"},
+    {"a derived class caught before its base", "struct B {};\nstruct D : B {};\n"
+     "void h() { try {} catch (D &) {} catch (B &) {} }\n",
+     "", 0, "-x"},
+    {"a handler after one for a private base is not masked",
+     "struct B {};\nstruct D : private B {};\nvoid h() { try {} catch (B *) {} catch (D *) {} }\n",
+     "", 0, "-x"},
+    {"function try blocks: a constructor's with its initializers, inside and outside the class",
+     "struct S { int m; S() try : m(1) {} catch (...) {} S(int); };\n"
+     "S::S(int v) try : m(v) {} catch (...) {}\nvoid f() try {} catch (int) {}\n",
+     "", 0, "-x"},
+    {"a function try block whose handler falls off the end of a function returning int",
+     "int f(int a) try {\n  return a;\n} catch (...) {\n}\n",
+     "t.cpp(4):W0520940:Missing return statement at end of non-void function \"f\"\n", 1, "-x"},
+    {"default arguments naming members declared later, in a nested class too",
+     "struct O {\n  struct I { void f(int a = n + k, int b = sizeof(T)); static const int k = 1;"
+     " typedef long T; };\n  static const int n = 2;\n  void g(int c = (1, 2)) { g(); }\n};\n",
+     "", 0},
+    {"a handler masked by an earlier one for the same type",
+     "void h() { try {} catch (int) {} catch (int) {} }\n",
+     "t.cpp(1):W0520533:Handler is potentially masked by previous handler for type \"int\"\n", 1,
+     "-x"},
+    {"a handler for a derived class masked by one for its public base",
+     "struct B {};\nstruct D : B {};\nvoid h() { try {} catch (B &) {} catch (D &) {} }\n",
+     "t.cpp(3):W0520533:Handler is potentially masked by previous handler for type \"B &\"\n",
+     1, "-x"},
 };
 
 const a_cpp_decl_case invalid_cpp_declarations[] = {
@@ -148,6 +182,52 @@ const a_cpp_decl_case invalid_cpp_declarations[] = {
     {"a constructor initializer naming neither base nor member",
      "struct S { int a; S() : b(1) {} };\n",
      "t.cpp(1):E0520292:\"b\" is not a nonstatic data member or base class of class \"S\"\n", 2},
+    {"a default argument naming no member of its class",
+     "struct S {\n  void f(int a = m);\n  int k;\n};\n",
+     "t.cpp(2):E0520020:Identifier \"m\" is undefined\n", 2},
+    {"a try block without exception handling", "void h() { try {} catch (...) {} }\n",
+     "t.cpp(1):E0520540:Support for exception handling is disabled\n", 2},
+    {"a try block without a handler", "int g(int a) {\n  try { a = 1; }\n  return a;\n}\n",
+     "t.cpp(3):E0520530:Try block requires at least one handler\n", 2, "-x"},
+    {"a function try block without a handler", "void f() try {} int g;\n",
+     "t.cpp(1):E0520530:Try block requires at least one handler\n", 2, "-x"},
+    {"a handler after the catch-all handler",
+     "void h() {\n  try {} catch (...) {} catch (int) {}\n}\n",
+     "t.cpp(2):E0520532:Handler is masked by default handler\n", 2, "-x"},
+    {"a handler without its exception declaration", "void h() { try {} catch () {} }\n",
+     "t.cpp(1):E0520531:Handler requires an exception declaration\n", 2, "-x"},
+    {"a handler for an incomplete class and for a pointer to it",
+     "struct F;\nvoid h() {\n  try {} catch (F) {}\n  try {} catch (F *) {}\n}\n",
+     "t.cpp(3):E0520070:Incomplete type is not allowed\n"
+     "t.cpp(4):E0520833:Pointer or reference to incomplete type is not allowed\n",
+     2, "-x"},
+    {"a handler for an abstract class",
+     "struct A { virtual void f() = 0; };\nvoid h() { try {} catch (A) {} }\n",
+     "t.cpp(2):E0520987:Abstract class type \"A\" is not allowed as catch type:\n"
+     "            Function \"f\" is a pure virtual function\n",
+     2, "-x"},
+    {"a class defined in an exception declaration",
+     "void h() { try {} catch (struct S { int i; } *p) {} }\n",
+     "t.cpp(1):E0520255:Type definition is not allowed\n"
+     "t.cpp(1):E0520534:Use of a local type to specify an exception\n",
+     2, "-x"},
+    {"a handler's parameter declared again in its body",
+     "void h() { try {} catch (int e) { int e; } }\n",
+     "t.cpp(1):E0520101:\"e\" has already been declared in the current scope\n"
+     "t.cpp(1):W0520177:Variable \"e\" was declared but never referenced\n",
+     2, "-x"},
+    {"a condition declaration without its initializer",
+     "int f(int a) {\n  if (int x) return 1;\n  return a;\n}\n",
+     "t.cpp(2):E0520702:Expected an \"=\"\n", 2},
+    {"a condition declaration without a declarator",
+     "int f(int a) {\n  while (int) return 1;\n  return a;\n}\n",
+     "t.cpp(2):E0520703:Expected a declarator in condition declaration\n", 2},
+    {"a condition declaring an array", "int f(int a) {\n  if (int v[2] = a) return 1;\n"
+                                       "  return a;\n}\n",
+     "t.cpp(2):E0520701:An array type is not allowed here\n", 2},
+    {"a condition declaring a function", "int f(int a) {\n  switch (int g() = a) {}\n"
+                                         "  return a;\n}\n",
+     "t.cpp(2):E0520168:A function type is not allowed here\n", 2},
 };
 
 // Rejected by the front end where g++ leaves the fault to the linker.
@@ -157,20 +237,33 @@ const a_cpp_decl_case rejected_before_linking[] = {
      "t.cpp(1):E0520329:Local class member function \"L::f\" requires a definition\n", 2},
 };
 
+// Rejected by the front end, accepted by g++ (which lets a local class be caught and takes
+// a braced scalar initializer in a condition as an extension).
+const a_cpp_decl_case rejected_where_gpp_accepts[] = {
+    {"a local class caught", "void h() {\n  struct L {};\n  try {} catch (L &) {}\n}\n",
+     "t.cpp(3):E0520534:Use of a local type to specify an exception\n", 2, "-x"},
+    {"a braced initializer in a condition declaration",
+     "int f(int a) {\n  if (int x = {1}) return 1;\n  return a;\n}\n",
+     "t.cpp(2):E0520029:Expected an expression\n", 2},
+};
+
 void expect_cpp_declaration(const a_cpp_decl_case &c) {
   a_scratch_folder dir;
   write_file_text(dir.file("t.cpp"), c.source);
-  a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n t.cpp");
+  std::string options = std::string("--cpu=qk500 -n ") + (c.options != nullptr ? c.options : "");
+  a_front_end_run run = run_front_end(dir, options + " t.cpp");
   EXPECT_EQ(run.err, c.expected) << c.what << "\n" << c.source;
   EXPECT_EQ(run.exit_code, c.exit_code) << c.what;
 }
 
-// g++ accepts the snippet exactly when qkfront ends without an error.
+// g++ accepts the snippet exactly when qkfront ends without an error (exception handling
+// off in both unless the row turns it on).
 void expect_gpp_agrees(const a_cpp_decl_case &c) {
   a_scratch_folder dir;
   write_file_text(dir.file("t.cpp"), c.source);
-  std::string cmd = "cd '" + dir.path() +
-                    "' && g++-12 -m32 -std=c++98 -fsyntax-only t.cpp >/dev/null 2>&1";
+  a_boolean exceptions = c.options != nullptr && std::string(c.options).find("-x") != std::string::npos;
+  std::string cmd = "cd '" + dir.path() + "' && g++-12 -m32 -std=c++98 -fsyntax-only " +
+                    (exceptions ? "" : "-fno-exceptions ") + "t.cpp >/dev/null 2>&1";
   int status = std::system(cmd.c_str());
   EXPECT_EQ(status == 0, c.exit_code <= 1) << c.what << "\n" << c.source;
 }
@@ -192,6 +285,16 @@ TEST(CppDeclarations, InvalidDeclarationsGiveTheirMessagesAndExitCode2) {
 TEST(CppDeclarations, LocalVirtualFunctionsNeedTheirBodies) {
   for (const a_cpp_decl_case &c : rejected_before_linking)
     expect_cpp_declaration(c);
+}
+
+TEST(CppDeclarations, LocalCatchTypesAndBracedConditionsAreRefused) {
+  for (const a_cpp_decl_case &c : rejected_where_gpp_accepts) {
+    expect_cpp_declaration(c);
+    a_cpp_decl_case accepted = c;
+    accepted.exit_code = 0;
+    if (gpp_installed())
+      expect_gpp_agrees(accepted);
+  }
 }
 
 TEST(CppDeclarations, GppAcceptsAndRejectsTheSameRows) {

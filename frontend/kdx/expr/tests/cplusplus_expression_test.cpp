@@ -1,5 +1,5 @@
 // C++ expression and statement forms through qkfront (no "-m"): "this", data members of
-// *this, the named casts, references, declarations in for loops and try statements; valid
+// *this, the named casts, references, and declarations in for loops; valid
 // snippets end clean, invalid ones with their whole standard error; g++ -std=c++98 accepts
 // or rejects every row alike.
 #include <gtest/gtest.h>
@@ -41,12 +41,6 @@ const a_cplusplus_form_case cplusplus_forms[] = {
     {"a declaration in a for loop", "int g() {\n  int s = 0;\n  for (int i = 0; i < 3; i++)\n"
                                     "    s += i;\n  return s;\n}\n",
      "", 0},
-    {"try statements with handlers",
-     "void f();\nint g() {\n  try { f(); } catch (int) { return 1; } catch (...) { return 2; }\n"
-     "  return 0;\n}\n",
-     "", 0},
-    {"a try block without handlers", "void f();\nvoid g() { try { f(); } }\n",
-     "t.cpp(2):E0520530:Try block requires at least one handler\n", 2},
 };
 
 TEST(CplusplusForms, ParseCleanOrGiveTheirMessages) {
