@@ -58,6 +58,8 @@ a_locator plain_locator_of_curr_token() {
 }
 
 // Operator kinds by the token after "operator" (indexes of the operator name table).
+} // namespace
+
 int operator_kind_of_token(a_token_kind token) {
   switch (token) {
   case kw_new: return 1;
@@ -103,6 +105,8 @@ int operator_kind_of_token(a_token_kind token) {
   default: return 0;
   }
 }
+
+namespace {
 
 // The scope a qualifier symbol opens: a class type or a namespace.
 a_boolean qualifier_scope_of(a_symbol *symbol, a_type_ptr *class_type, a_namespace_ptr *ns) {

@@ -6,6 +6,7 @@
 #define KDX_CPP_DECLS_H
 
 #include "decl_parse.h"
+#include "lexical.h"
 #include "symbol_tbl.h"
 
 // ---------------------------------------------------------------------------
@@ -23,6 +24,8 @@ a_boolean coalesce_qualified_name();
 // At "operator": the operator function's name as the current identifier token. False
 // (reported) when no operator follows.
 a_boolean coalesce_operator_name();
+// The operator kind (1 new ... 42 []) that an operator token names; 0 for another token.
+int operator_kind_of_token(a_token_kind token);
 // The type that a conversion function name just made converts to.
 a_type_ptr conversion_type_of_locator(const a_locator *locator);
 // The class or namespace that qualifies a locator; both null for "::name" and for an

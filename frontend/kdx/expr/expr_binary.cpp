@@ -2,8 +2,10 @@
 // operators, the conditional operator, assignments and the comma operator.
 #include "constants.h"
 #include "conversion_checks.h"
+#include "cpp_decls.h"
 #include "error.h"
 #include "expr_internal.h"
+#include "overload.h"
 #include "expr_nodes.h"
 #include "fe_options.h"
 #include "folding.h"
@@ -34,6 +36,21 @@ void start_binary(int level, an_operand *left, a_binary_frame *frame) {
   scan_expr_full(&frame->right, nullptr, level, 0);
   check_misra2012_operand_precedence(level, left);
   check_misra2012_operand_precedence(level, &frame->right);
+}
+
+void finish_binary(an_operand *left, an_operand *result, int level);
+
+// C++: an operand of class or enumeration type may select an operator function, whose
+// call becomes the result (true).
+a_boolean overloaded_binary_operator(an_operand *left, a_binary_frame *frame,
+                                     an_operand *result, int level) {
+  if (language_mode != lm_cplusplus)
+    return false;
+  int kind = operator_kind_of_token(frame->token);
+  if (!check_for_operator_overloading(kind, left, &frame->right, &frame->position, result))
+    return false;
+  finish_binary(left, result, level);
+  return true;
 }
 
 void finish_binary(an_operand *left, an_operand *result, int level) {
@@ -123,6 +140,8 @@ void arithmetic_operation(a_binary_frame *frame, an_operand *left, a_type_ptr ty
 void scan_multiplicative_operator(an_operand *left, an_operand *result) {
   a_binary_frame frame;
   start_binary(prec_multiplicative, left, &frame);
+  if (overloaded_binary_operator(left, &frame, result, prec_multiplicative))
+    return;
   an_operand *right = &frame.right;
   do_operand_default_conversions(left);
   do_operand_default_conversions(right);
@@ -164,6 +183,8 @@ static a_boolean is_misra_pointer_or_array_operand(const an_operand *operand) {
 void scan_additive_operator(an_operand *left, an_operand *result) {
   a_binary_frame frame;
   start_binary(prec_additive, left, &frame);
+  if (overloaded_binary_operator(left, &frame, result, prec_additive))
+    return;
   an_operand *right = &frame.right;
   if (misra2012_checking && left->kind != opk_error && right->kind != opk_error) {
     a_boolean left_pointer = is_misra_pointer_or_array_operand(left);
@@ -245,6 +266,8 @@ void scan_additive_operator(an_operand *left, an_operand *result) {
 void scan_shift_operator(an_operand *left, an_operand *result) {
   a_binary_frame frame;
   start_binary(prec_shift, left, &frame);
+  if (overloaded_binary_operator(left, &frame, result, prec_shift))
+    return;
   an_operand *right = &frame.right;
   do_operand_default_conversions(left);
   do_operand_default_conversions(right);
@@ -293,6 +316,8 @@ void scan_shift_operator(an_operand *left, an_operand *result) {
 static void scan_comparison(an_operand *left, an_operand *result, int level) {
   a_binary_frame frame;
   start_binary(level, left, &frame);
+  if (overloaded_binary_operator(left, &frame, result, level))
+    return;
   an_operand *right = &frame.right;
   do_operand_default_conversions(left);
   do_operand_default_conversions(right);
@@ -373,6 +398,8 @@ void scan_bit_operator(an_operand *left, an_operand *result) {
   }
   a_binary_frame frame;
   start_binary(level, left, &frame);
+  if (overloaded_binary_operator(left, &frame, result, level))
+    return;
   an_operand *right = &frame.right;
   do_operand_default_conversions(left);
   do_operand_default_conversions(right);
@@ -551,6 +578,12 @@ static void assignment(an_operand *left, an_operand *result, a_boolean compound)
   a_source_position start = left->start_position;
   if (refused) {
     make_error_operand(result);
+    result->start_position = start;
+    return;
+  }
+  if (language_mode == lm_cplusplus &&
+      check_for_operator_overloading(operator_kind_of_token(token), left, &right, &position,
+                                     result)) {
     result->start_position = start;
     return;
   }

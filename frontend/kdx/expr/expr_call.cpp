@@ -16,6 +16,7 @@
 #include "misra.h"
 #include "misra_library_calls.h"
 #include "operand_conv.h"
+#include "overload.h"
 #include "scope_stk.h"
 #include "target.h"
 #include "token_cache.h"
@@ -407,6 +408,23 @@ void scan_call_operator(an_operand *left, an_operand *result) {
   }
   if (left->kind == opk_undeclared_identifier)
     declare_called_identifier(left);
+  // C++: a callee that names functions is resolved against the arguments first.
+  an_operand_holder *arguments = nullptr;
+  a_boolean arguments_scanned = false;
+  an_expr_node_ptr object_argument = nullptr;
+  if (language_mode == lm_cplusplus && left->kind != opk_error &&
+      called_function_symbol(left) != nullptr) {
+    arguments = scan_argument_list();
+    arguments_scanned = true;
+    a_boolean argument_failed = false;
+    for (an_operand_holder *h = arguments; h != nullptr; h = h->next)
+      if (h->operand.kind == opk_error)
+        argument_failed = true;
+    if (refused || !resolve_named_callee(left, arguments, &object_argument)) {
+      if (!argument_failed || left->kind != opk_error)
+        change_to_error_operand(left);
+    }
+  }
   do_operand_default_conversions(left);
   a_type_ptr routine_type = nullptr;
   a_routine_ptr routine = nullptr;
@@ -421,7 +439,8 @@ void scan_call_operator(an_operand *left, an_operand *result) {
   if (routine_type != nullptr && misra2004_checking &&
       !routine_type->variant.routine.extra_info->prototyped)
     report_misra2004_rule_at_pos(8, 1, &position);
-  an_operand_holder *arguments = scan_argument_list();
+  if (!arguments_scanned)
+    arguments = scan_argument_list();
   a_boolean failed = left->kind == opk_error || refused;
   for (an_operand_holder *h = arguments; h != nullptr; h = h->next)
     if (h->operand.kind == opk_error)
@@ -440,6 +459,10 @@ void scan_call_operator(an_operand *left, an_operand *result) {
     unsigned long errors_before = total_error_count();
     process_call_arguments(arguments, &state);
     argument_nodes = state.first_node;
+    if (object_argument != nullptr) {
+      object_argument->next = argument_nodes;
+      argument_nodes = object_argument;
+    }
     if (total_error_count() != errors_before)
       failed = true;
   } else {

@@ -106,6 +106,13 @@ a_boolean scan_va_or_other_builtin(an_operand *result);
 // Whether a string's bytes (length counting the terminating zero) form a section name.
 a_boolean is_valid_section_name(const char *text, a_targ_size_t length);
 void scan_parenthesized_expression_or_cast(an_operand *result, int flags);
+// An explicit conversion of the operand to the type (the checks of a cast).
+void apply_cast(a_type_ptr target, an_operand *operand, const a_source_position *type_position,
+                const a_source_position *cast_position, int flags);
+// C++ (expr_cplusplus.cpp): "this", and static_cast, const_cast, reinterpret_cast and
+// dynamic_cast.
+void scan_this_operand(an_operand *result);
+void scan_named_cast(an_operand *result);
 void finish_parenthesized_expression(an_operand *result, const a_source_position *start);
 void scan_multiplicative_operator(an_operand *left, an_operand *result);
 void scan_additive_operator(an_operand *left, an_operand *result);

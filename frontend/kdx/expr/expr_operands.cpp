@@ -225,6 +225,19 @@ void make_variable_operand(a_variable_ptr variable, an_operand *operand,
   operand->value_category = vcat_lvalue;
   operand->references = references;
   operand->start_position = start;
+  if (is_reference_type(variable->type)) {
+    // The object a reference designates: the reference's value (read here) is its address.
+    note_variable_reference_flags(operand, RFL_READ);
+    an_expr_node_ptr address = make_node_from_operand(operand);
+    an_expr_node_ptr value = dereference_address_expr(address);
+    value->type = variable->type;
+    init_operand(opk_expression, operand);
+    operand->value.expr = value;
+    operand->type = type_pointed_to(variable->type);
+    operand->value_category = vcat_lvalue;
+    operand->references = references;
+    operand->start_position = start;
+  }
 }
 
 void make_function_designator_operand(a_symbol_ptr symbol, a_boolean qualified,

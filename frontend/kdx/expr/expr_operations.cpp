@@ -395,8 +395,6 @@ a_boolean check_boolean_controlling_expr(an_operand *operand) {
     if (right != nullptr && right->kind == enk_constant)
       warning_at_pos(187, &operand->start_position);
   }
-  if (language_mode == lm_cplusplus && bool_option)
-    cplusplus_only("check_boolean_controlling_expr");
   if (is_ptr_to_member_type(operand->type) || is_template_param_type(operand->type))
     return true;
   if (!check_arithmetic_or_pointer_operand(operand))

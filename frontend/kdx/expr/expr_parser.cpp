@@ -319,9 +319,26 @@ static void scan_primary(an_operand *result, int level, int flags) {
       cplusplus_only("scan_expr_full");
     error_operand_at_current_token(29, result);
     break;
+  case kw_this:
+    if (language_mode == lm_cplusplus) {
+      scan_this_operand(result);
+      break;
+    }
+    error_operand_at_current_token(29, result);
+    break;
+  case kw_static_cast:
+  case kw_const_cast:
+  case kw_reinterpret_cast:
+  case kw_dynamic_cast:
+    if (language_mode == lm_cplusplus) {
+      scan_named_cast(result);
+      break;
+    }
+    error_operand_at_current_token(29, result);
+    break;
   default:
     if (language_mode == lm_cplusplus && token_can_start_expression(curr_token))
-      cplusplus_only("scan_expr_full");
+      cplusplus_only((std::string("scan_expr_full: ") + token_names[curr_token]).c_str());
     if (token_can_start_expression(curr_token)) {
       scan_builtin_form(result);
       break;

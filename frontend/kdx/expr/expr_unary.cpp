@@ -10,11 +10,13 @@
 #include "expr_internal.h"
 #include "keyword_tokens.h"
 #include "misra_library_calls.h"
+#include "overload.h"
 #include "symbol_ref.h"
 #include "expr_nodes.h"
 #include "fe_options.h"
 #include "folding.h"
 #include "il_alloc.h"
+#include "mem.h"
 #include "implicit_conv.h"
 #include "lookup.h"
 #include "misra.h"
@@ -100,6 +102,30 @@ void scan_builtin_form(an_operand *result) {
   }
 }
 
+// A non-static data member named in a member function body: the member of *this.
+static a_boolean make_this_member_operand(a_symbol_ptr symbol, const a_source_position *position,
+                                          an_operand *result) {
+  a_variable_ptr this_variable = current_this_variable();
+  a_field_ptr field = symbol->kind_data.field;
+  if (this_variable == nullptr || field == nullptr)
+    return false;
+  a_type_ptr object_type = type_pointed_to(this_variable->type);
+  a_type_ptr owner = static_cast<a_type_ptr>(symbol->parent);
+  an_expr_node_ptr pointer = dereference_address_expr(make_variable_address_node(this_variable));
+  pointer->type = this_variable->type;
+  if (owner != nullptr && f_skip_typerefs(owner) != f_skip_typerefs(object_type)) {
+    pointer = make_operation_node(eok_base_class_cast, make_pointer_type(owner, 0), pointer);
+    object_type = owner;
+  }
+  a_type_qualifier_set q = get_type_qualifiers(object_type, false);
+  a_type_ptr member_type = q != 0 && !field->is_mutable ? f_make_qualified_type(field->type, q)
+                                                        : field->type;
+  make_expression_operand(make_field_access_node(pointer, field), member_type, result);
+  result->value_category = vcat_lvalue;
+  result->start_position = *position;
+  return true;
+}
+
 void scan_identifier(an_operand *result, int flags) {
   (void)flags;
   a_locator locator = curr_token_locator;
@@ -131,6 +157,9 @@ void scan_identifier(an_operand *result, int flags) {
     get_token();
     return;
   }
+  if (language_mode == lm_cplusplus && symbol->kind == sk_projection &&
+      symbol->kind_data.projection != nullptr && symbol->kind_data.projection->projected != nullptr)
+    symbol = symbol->kind_data.projection->projected;
   a_reference_record *reference = make_reference_record(symbol, &position);
   switch (symbol->kind) {
   case sk_variable:
@@ -181,6 +210,27 @@ void scan_identifier(an_operand *result, int flags) {
     break;
   case sk_named_address_space:
     error_at_pos(1344, &position);
+    make_error_operand(result);
+    break;
+  case sk_overloaded_function:
+    // Resolved by the call, or by the type its address is converted to.
+    init_operand(opk_overloaded_function, result);
+    result->value.symbol = symbol;
+    result->type = symbol->kind_data.overload_first != nullptr &&
+                           symbol->kind_data.overload_first->kind != sk_projection &&
+                           symbol->kind_data.overload_first->kind_data.routine != nullptr
+                       ? symbol->kind_data.overload_first->kind_data.routine->type
+                       : unknown_type();
+    result->value_category = vcat_function;
+    result->references = reference;
+    break;
+  case sk_field:
+    if (language_mode == lm_cplusplus && make_this_member_operand(symbol, &position, result)) {
+      result->references = reference;
+      break;
+    }
+    error_at_pos(245, &position);
+    reference->recorded = 1;
     make_error_operand(result);
     break;
   default:
@@ -511,6 +561,35 @@ static a_field_ptr find_field(a_type_ptr struct_type, a_symbol_header *name) {
   return find_member_path(struct_type, name, &path) ? path.front() : nullptr;
 }
 
+// C++: a member function selected from an object is bound to it until the call resolves
+// the function (true); false for a data member.
+static a_boolean select_member_function(an_operand *left, a_type_ptr class_type,
+                                        a_symbol_header *name, const a_source_position *position,
+                                        an_operand *result) {
+  a_locator locator = empty_locator;
+  locator.header = name;
+  locator.position = *position;
+  a_symbol_ptr member = class_member_id_lookup(&locator, f_skip_typerefs(class_type), 0);
+  member = candidate_function_symbol(member);
+  if (member == nullptr ||
+      (member->kind != sk_member_function && member->kind != sk_overloaded_function &&
+       member->kind != sk_routine))
+    return false;
+  an_operand *object = static_cast<an_operand *>(alloc_general(sizeof(an_operand)));
+  *object = *left;
+  a_source_position start = left->start_position;
+  init_operand(opk_overloaded_function, result);
+  result->value.symbol = member;
+  result->type = member->kind == sk_overloaded_function ? unknown_type()
+                                                        : member->kind_data.routine->type;
+  result->value_category = vcat_function;
+  result->flags_a |= OPA_BOUND_FUNCTION;
+  result->bound_function_object = object;
+  result->start_position = start;
+  result->references = left->references;
+  return true;
+}
+
 void scan_field_selection_operator(an_operand *left, an_operand *result) {
   a_boolean arrow = curr_token == tok_arrow;
   a_source_position position = curr_token_pos;
@@ -566,6 +645,9 @@ void scan_field_selection_operator(an_operand *left, an_operand *result) {
   }
   if (arrow)
     dereference_operand(left);
+  if (language_mode == lm_cplusplus && select_member_function(left, struct_type, name,
+                                                              &name_position, result))
+    return;
   // A member of an anonymous struct or union member is reached through it.
   std::vector<a_field_ptr> path;
   if (!find_member_path(struct_type, name, &path)) {
@@ -889,9 +971,8 @@ static a_boolean gkp_vector_cast_allowed(a_type_ptr target, a_type_ptr source) {
   return other->kind == tk_integer && !is_bool_type(other) && other->size == vector->size;
 }
 
-static void apply_cast(a_type_ptr target, an_operand *operand,
-                       const a_source_position *type_position,
-                       const a_source_position *cast_position, int flags) {
+void apply_cast(a_type_ptr target, an_operand *operand, const a_source_position *type_position,
+                const a_source_position *cast_position, int flags) {
   if (is_void_type(target)) {
     do_operand_default_conversions(operand);
     if (operand->kind != opk_error) {

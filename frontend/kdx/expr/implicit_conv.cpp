@@ -76,7 +76,14 @@ a_boolean impl_pointer_conversion(a_type_ptr from_type, a_boolean has_constant,
     } else {
       return false;
     }
+  } else if (language_mode == lm_cplusplus && is_class_struct_union_type(from_base) &&
+             is_class_struct_union_type(to_base) &&
+             find_base_class_of(from_base, to_base) != nullptr) {
+    // C++: a pointer to a derived class converts to a pointer to its base class.
+    accepted = true;
   } else if (from_base->kind == tk_void) {
+    if (language_mode == lm_cplusplus && !cast_context)
+      return false;
     if (to_base->kind != tk_routine) {
       r->null_or_void = true;
       accepted = true;

@@ -10,7 +10,70 @@
 #include "fe_options.h"
 #include "implicit_conv.h"
 #include "misra.h"
+#include "expr_nodes.h"
+#include "overload.h"
 #include "types.h"
+
+namespace {
+
+a_type_ptr plain_type(a_type_ptr type) {
+  return f_skip_typerefs(unqualified_type(f_skip_typerefs(type)));
+}
+
+a_boolean same_plain_types(a_type_ptr a, a_type_ptr b) {
+  a_type_ptr pa = plain_type(a), pb = plain_type(b);
+  return pa == pb || f_identical_types(pa, pb, TC_IGNORE_TOP_QUALIFIERS);
+}
+
+a_boolean is_base_class_of_type(a_type_ptr base, a_type_ptr derived) {
+  a_type_ptr b = plain_type(base), d = plain_type(derived);
+  return is_class_struct_union_type(b) && is_class_struct_union_type(d) && b != d &&
+         find_base_class_of(d, b) != nullptr;
+}
+
+// An lvalue of a derived class seen as its base class subobject.
+void convert_lvalue_to_base_class(an_operand *operand, a_type_ptr base) {
+  a_type_qualifier_set q = get_type_qualifiers(operand->type, false);
+  a_type_ptr target = q != 0 ? f_make_qualified_type(plain_type(base), q) : plain_type(base);
+  a_source_position start = operand->start_position;
+  a_reference_record *references = operand->references;
+  take_address_of_lvalue(operand);
+  an_expr_node_ptr node = make_node_from_operand(operand);
+  node = make_operation_node(eok_base_class_cast, make_pointer_type(target, 0), node);
+  make_expression_operand(node, target, operand);
+  operand->value_category = vcat_lvalue;
+  operand->start_position = start;
+  operand->references = references;
+}
+
+} // namespace
+
+// C++: values of class type take part in a conversion through their base classes and
+// the user-defined conversions; false when the operand became an error operand.
+static a_boolean convert_class_operand_for_cplusplus(an_operand *operand, a_type_ptr dest_type,
+                                                     int context_message) {
+  a_type_ptr from = operand->type;
+  if (is_class_struct_union_type(dest_type)) {
+    if (same_plain_types(from, dest_type))
+      return true;
+    if (is_base_class_of_type(dest_type, from) && operand->value_category == vcat_lvalue) {
+      convert_lvalue_to_base_class(operand, dest_type);
+      return true;
+    }
+    if (is_base_class_of_type(dest_type, from))
+      return true;
+    convert_to_class_by_user_conversion(operand, dest_type, context_message);
+    return operand->kind != opk_error;
+  }
+  if (is_class_struct_union_type(from)) {
+    if (convert_from_class_by_user_conversion(operand, dest_type))
+      return operand->kind != opk_error;
+    error_at_pos_with_types(312, &operand->start_position, from, dest_type);
+    change_to_error_operand(operand);
+    return false;
+  }
+  return true;
+}
 
 int prep_conversion_operand(an_operand *operand, a_type_ptr dest_type, int conversion_flags,
                             a_boolean check, int context_message,
@@ -19,6 +82,9 @@ int prep_conversion_operand(an_operand *operand, a_type_ptr dest_type, int conve
   (void)check;
   if (is_reference_type(dest_type))
     internal_error("prep_conversion_operand: dest_type is reference");
+  if (language_mode == lm_cplusplus && operand->kind != opk_error && !is_error_type(dest_type) &&
+      !convert_class_operand_for_cplusplus(operand, dest_type, context_message))
+    return 0;
   a_boolean was_lvalue = operand->value_category == vcat_lvalue;
   a_boolean rule_6_1 = false, rule_6_2 = false;
   if (operand->kind != opk_error && !is_error_type(dest_type))
@@ -112,14 +178,65 @@ void prep_reference_init_operand(an_operand *operand, a_type_ptr reference_type,
                                  a_boolean is_return_value, a_boolean extends_lifetime,
                                  a_boolean lifetime_kind, a_boolean class_assignment,
                                  int context_message) {
-  (void)operand;
-  (void)reference_type;
   (void)is_return_value;
   (void)extends_lifetime;
   (void)lifetime_kind;
   (void)class_assignment;
-  (void)context_message;
-  cplusplus_only("prep_reference_init_operand");
+  if (language_mode != lm_cplusplus)
+    cplusplus_only("prep_reference_init_operand");
+  if (operand->kind == opk_error || is_error_type(reference_type))
+    return;
+  a_type_ptr target = type_pointed_to(reference_type);
+  a_type_qualifier_set tq = get_type_qualifiers(target, false) & TQ_CV;
+  a_boolean binds_rvalue = tq == TQ_CONST || cfront_2_1 || cfront_3_0 || anachronisms;
+  if (operand->kind == opk_overloaded_function)
+    do_operand_default_conversions(operand);
+  // A conversion function that yields a reference gives the lvalue to bind.
+  if (is_class_struct_union_type(operand->type) && !same_plain_types(operand->type, target) &&
+      !is_base_class_of_type(target, operand->type)) {
+    a_user_conversion_result found;
+    if (find_conversion_function_to_type(operand, target, true, &found) && !found.ambiguous &&
+        found.result_is_reference)
+      apply_user_conversion(operand, &found, target);
+  }
+  a_boolean direct = operand->value_category == vcat_lvalue &&
+                     (same_plain_types(operand->type, target) ||
+                      is_base_class_of_type(target, operand->type));
+  a_source_position start = operand->start_position;
+  if (direct) {
+    a_type_qualifier_set aq = get_type_qualifiers(operand->type, false) & TQ_CV;
+    if (aq & ~tq) {
+      error_at_pos_with_types(433, &start, reference_type, operand->type);
+      change_to_error_operand(operand);
+      return;
+    }
+    if (!same_plain_types(operand->type, target))
+      convert_lvalue_to_base_class(operand, target);
+    a_reference_record *references = operand->references;
+    take_address_of_lvalue(operand);
+    an_expr_node_ptr node = make_node_from_operand(operand);
+    node->type = reference_type;
+    make_expression_operand(node, reference_type, operand);
+    operand->start_position = start;
+    operand->references = references;
+    return;
+  }
+  if (!binds_rvalue) {
+    error_at_pos_with_types(434, &start, reference_type, operand->type);
+    change_to_error_operand(operand);
+    return;
+  }
+  // A temporary of the referred type holds the converted value.
+  prep_conversion_operand(operand, plain_type(target), CVF_COPY_INIT, true, context_message,
+                          &start);
+  if (operand->kind == opk_error)
+    return;
+  a_reference_record *references = operand->references;
+  an_expr_node_ptr node = make_node_from_operand(operand);
+  node = make_operation_node(eok_address_of_temp, reference_type, node);
+  make_expression_operand(node, reference_type, operand);
+  operand->start_position = start;
+  operand->references = references;
 }
 
 // The older name of the assignment-like conversion.

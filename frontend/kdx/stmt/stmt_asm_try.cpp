@@ -156,3 +156,4 @@ void leave_statement(void) {
   get_token();
   expect_token(tok_semicolon, 65);
 }
+

@@ -193,7 +193,8 @@ void for_statement(void) {
     entry->misra_loop_phase = 1;
   if (curr_token == tok_semicolon)
     entry->misra_loop_flags |= MLF_INIT_EMPTY;
-  if (c99 && language_mode != lm_cplusplus &&
+  // C99 and C++: the init clause may declare; the loop's block is its scope.
+  if ((c99 || language_mode == lm_cplusplus) &&
       token_can_start_declaration(dsh_type_id | dsh_named_declarators)) {
     block_scope_declaration();
   } else {

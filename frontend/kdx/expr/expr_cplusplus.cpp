@@ -1,0 +1,131 @@
+// C++ operand forms: "this" and the named casts (static_cast, const_cast,
+// reinterpret_cast, dynamic_cast).
+#include "decl_parse.h"
+#include "error.h"
+#include "expr_internal.h"
+#include "expr_nodes.h"
+#include "fe_options.h"
+#include "keyword_tokens.h"
+#include "operand_conv.h"
+#include "overload.h"
+#include "token_cache.h"
+#include "types.h"
+
+void scan_this_operand(an_operand *result) {
+  a_source_position position = curr_token_pos;
+  get_token();
+  a_variable_ptr variable = current_this_variable();
+  if (variable == nullptr) {
+    error_at_pos(258, &position);
+    make_error_operand(result);
+    result->start_position = position;
+    return;
+  }
+  if (in_constant_context()) {
+    error_at_pos(28, &position);
+    make_error_operand(result);
+    result->start_position = position;
+    return;
+  }
+  an_expr_node_ptr value = dereference_address_expr(make_variable_address_node(variable));
+  value->type = variable->type;
+  make_expression_operand(value, variable->type, result);
+  result->value_category = vcat_rvalue;
+  result->start_position = position;
+  result->flags_b |= OPB_NOT_COMPOSITE;
+}
+
+// An lvalue seen as an lvalue of the referred type of a reference (static_cast<T &>,
+// reinterpret_cast<T &>, const_cast<T &>): its address converted.
+static void cast_lvalue_to_reference(a_type_ptr reference_type, an_operand *operand,
+                                     const a_source_position *position) {
+  if (operand->value_category != vcat_lvalue) {
+    error_at_pos(171, position);
+    change_to_error_operand(operand);
+    return;
+  }
+  a_type_ptr referred = type_pointed_to(reference_type);
+  a_reference_record *references = operand->references;
+  take_address_of_lvalue(operand);
+  if (operand->kind == opk_error)
+    return;
+  an_expr_node_ptr node = make_node_from_operand(operand);
+  node = make_cast_node(node, make_pointer_type(referred, 0));
+  make_expression_operand(node, referred, operand);
+  operand->value_category = vcat_lvalue;
+  operand->references = references;
+}
+
+void scan_named_cast(an_operand *result) {
+  a_token_kind kind = curr_token;
+  a_source_position position = curr_token_pos;
+  get_token();
+  a_type_ptr target = error_type();
+  a_source_position type_position = curr_token_pos;
+  if (expect_token(tok_lt, 438)) {
+    type_position = curr_token_pos;
+    scan_type_name(&target, nullptr, nullptr);
+    expect_token(tok_gt, 439);
+  }
+  an_operand operand;
+  operand.flags_c = 0;
+  if (expect_token(tok_lparen, 125)) {
+    scan_expr_full(&operand, nullptr, 0, 0);
+    expect_token(tok_rparen, 18);
+  } else {
+    make_error_operand(&operand);
+  }
+  if (operand.kind != opk_error && !is_error_type(target)) {
+    if (kind == kw_const_cast) {
+      a_type_ptr from = operand.type;
+      a_type_ptr to = is_reference_type(target) ? type_pointed_to(target) : target;
+      a_boolean pointers = is_pointer_type(to) && is_pointer_type(from) &&
+                           f_identical_types(unqualified_type(type_pointed_to(from)),
+                                             unqualified_type(type_pointed_to(to)),
+                                             TC_IGNORE_TOP_QUALIFIERS);
+      a_boolean same = f_identical_types(unqualified_type(from), unqualified_type(to),
+                                         TC_IGNORE_TOP_QUALIFIERS);
+      if (!pointers && !(is_reference_type(target) && same)) {
+        error_at_pos(171, &position);
+        change_to_error_operand(&operand);
+      }
+    }
+  }
+  // Only const_cast removes qualifiers from what a pointer points to.
+  if (kind != kw_const_cast && operand.kind != opk_error && is_pointer_type(target) &&
+      !is_reference_type(target)) {
+    a_type_ptr from = operand.type;
+    if (is_array_type(from))
+      from = make_pointer_type(array_element_type(from), 0);
+    if (is_pointer_type(from) && !is_reference_type(from) &&
+        (get_type_qualifiers(type_pointed_to(from), false) & TQ_CV &
+         ~get_type_qualifiers(type_pointed_to(target), false))) {
+      error_at_pos_with_str(694, &position, token_names[kind]);
+      change_to_error_operand(&operand);
+    }
+  }
+  if (operand.kind != opk_error && !is_error_type(target)) {
+    if (is_reference_type(target)) {
+      if (kind == kw_static_cast && operand.value_category != vcat_lvalue)
+        prep_reference_init_operand(&operand, target, false, false, false, false, 171);
+      else
+        cast_lvalue_to_reference(target, &operand, &position);
+    } else if (kind == kw_static_cast && is_class_struct_union_type(target)) {
+      prep_initializer_operand(&operand, target, 0, false, false, true, ocm_initializer);
+    } else {
+      apply_cast(target, &operand, &type_position, &position, 0);
+      if (kind == kw_dynamic_cast && operand.kind == opk_expression &&
+          operand.value.expr->kind == enk_operation &&
+          operand.value.expr->variant.operation.kind == eok_cast)
+        operand.value.expr->variant.operation.kind = eok_dynamic_cast;
+    }
+  }
+  *result = operand;
+  if (result->kind != opk_error)
+    result->last_operator = kind == kw_static_cast   ? eok_static_cast
+                            : kind == kw_const_cast  ? eok_const_cast
+                            : kind == kw_reinterpret_cast ? eok_reinterpret_cast
+                                                     : eok_dynamic_cast;
+  result->flags_b |= OPB_NOT_COMPOSITE;
+  result->start_position = position;
+}

@@ -1,0 +1,68 @@
+// C++ expression and statement forms through qkfront (no "-m"): "this", data members of
+// *this, the named casts, references, and declarations in for loops; valid
+// snippets end clean, invalid ones with their whole standard error; g++ -std=c++98 accepts
+// or rejects every row alike.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "fe_run.h"
+
+namespace {
+
+struct a_cplusplus_form_case {
+  const char *what;
+  const char *source;   // t.cpp
+  const char *expected; // standard error
+  int exit_code;
+};
+
+const a_cplusplus_form_case cplusplus_forms[] = {
+    {"this and the members of *this",
+     "struct S {\n  int m;\n  int f() { return this->m + m; }\n  S *self() { return this; }\n};\n",
+     "", 0},
+    {"this outside a member function", "int g() { return this != 0; }\n",
+     "t.cpp(1):E0520258:\"this\" may only be used inside a nonstatic member function\n", 2},
+    {"static_cast between arithmetic types and down a class hierarchy",
+     "struct A { virtual ~A(); };\nstruct B : A {};\n"
+     "int g(double d) { return static_cast<int>(d); }\nB *h(A *a) { return static_cast<B *>(a); }\n",
+     "", 0},
+    {"const_cast and reinterpret_cast",
+     "int *g(const int *p) { return const_cast<int *>(p); }\n"
+     "long h(int *p) { return reinterpret_cast<long>(p); }\n",
+     "", 0},
+    {"static_cast may not cast away const",
+     "int *g(const int *p) { return static_cast<int *>(p); }\n",
+     "t.cpp(1):E0520694:Static_cast cannot cast away const or other type qualifiers\n", 2},
+    {"references read and written",
+     "int g(int &r) { r = 3; return r + 1; }\nint h() { int x = 1; const int &c = x; return c; }\n",
+     "", 0},
+    {"a declaration in a for loop", "int g() {\n  int s = 0;\n  for (int i = 0; i < 3; i++)\n"
+                                    "    s += i;\n  return s;\n}\n",
+     "", 0},
+};
+
+TEST(CplusplusForms, ParseCleanOrGiveTheirMessages) {
+  for (const a_cplusplus_form_case &c : cplusplus_forms) {
+    a_scratch_folder dir;
+    write_file_text(dir.file("t.cpp"), c.source);
+    a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n t.cpp");
+    EXPECT_EQ(run.err, c.expected) << c.what << "\n" << c.source;
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.what;
+  }
+}
+
+TEST(CplusplusForms, GppAcceptsAndRejectsTheSameRows) {
+  if (std::system("command -v g++-12 >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "g++-12 is not installed";
+  for (const a_cplusplus_form_case &c : cplusplus_forms) {
+    a_scratch_folder dir;
+    write_file_text(dir.file("t.cpp"), c.source);
+    std::string cmd = "cd '" + dir.path() +
+                      "' && g++-12 -m32 -std=c++98 -fsyntax-only t.cpp >/dev/null 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()) == 0, c.exit_code <= 1) << c.what << "\n" << c.source;
+  }
+}
+
+} // namespace

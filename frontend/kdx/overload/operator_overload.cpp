@@ -1,0 +1,178 @@
+// Operators with an operand of class or enumeration type: the member operator functions of
+// the left operand's class and the operator functions that ordinary lookup finds compete
+// by overload resolution; the chosen function's call replaces the operator.
+#include <cstring>
+#include <string>
+
+#include "error.h"
+#include "expr_internal.h"
+#include "expr_call.h"
+#include "expr_nodes.h"
+#include "fe_options.h"
+#include "lookup.h"
+#include "operand_conv.h"
+#include "overload.h"
+#include "types.h"
+
+namespace {
+
+a_boolean is_class_or_enum(const an_operand *operand) {
+  return operand != nullptr && operand->kind != opk_error &&
+         (is_class_struct_union_type(operand->type) || is_enum_type(operand->type));
+}
+
+// The operator's non-member functions that ordinary lookup finds (members of an enclosing
+// class are not among them).
+a_symbol_ptr nonmember_operator_functions(int operator_kind, const a_source_position *position) {
+  a_locator locator;
+  make_operator_locator(operator_kind, &locator, position);
+  a_symbol_ptr found = id_lookup(&locator, 0);
+  found = candidate_function_symbol(found);
+  if (found == nullptr || (found->flags1 & SF1_IS_CLASS_MEMBER))
+    return nullptr;
+  if (found->kind != sk_routine && found->kind != sk_overloaded_function)
+    return nullptr;
+  return found;
+}
+
+a_symbol_ptr member_operator_functions(int operator_kind, a_type_ptr class_type,
+                                       const a_source_position *position) {
+  a_type_ptr cls = f_skip_typerefs(unqualified_type(f_skip_typerefs(class_type)));
+  if (!is_class_struct_union_type(cls) || is_incomplete_type(cls))
+    return nullptr;
+  a_locator locator;
+  make_operator_locator(operator_kind, &locator, position);
+  a_symbol_ptr found = candidate_function_symbol(class_member_id_lookup(&locator, cls, 0));
+  if (found == nullptr ||
+      (found->kind != sk_member_function && found->kind != sk_overloaded_function))
+    return nullptr;
+  return found;
+}
+
+void make_holder(an_operand_holder *holder, an_operand *operand, an_operand_holder *next) {
+  holder->next = next;
+  holder->operand = *operand;
+}
+
+} // namespace
+
+a_boolean check_for_operator_overloading(int operator_kind, an_operand *left, an_operand *right,
+                                         const a_source_position *position,
+                                         an_operand *result) {
+  if (language_mode != lm_cplusplus || operator_kind <= 0 ||
+      (!is_class_or_enum(left) && !is_class_or_enum(right)))
+    return false;
+  if ((left != nullptr && left->kind == opk_error) || (right != nullptr && right->kind == opk_error))
+    return false;
+  an_overload_candidate *list = nullptr;
+  a_boolean unrelated = false, cv = false;
+  an_operand_holder right_holder, left_holder;
+  // Member candidates: the left operand is the object.
+  a_symbol_ptr members = is_class_struct_union_type(left->type)
+                             ? member_operator_functions(operator_kind, left->type, position)
+                             : nullptr;
+  if (members != nullptr) {
+    an_overload_args args;
+    std::memset(&args, 0, sizeof args);
+    if (right != nullptr) {
+      make_holder(&right_holder, right, nullptr);
+      args.arguments = &right_holder;
+    }
+    args.object = left;
+    add_candidates_for_function(members, &args, false, &list, &unrelated, &cv);
+  }
+  a_symbol_ptr nonmembers = operator_kind != 15 ? nonmember_operator_functions(operator_kind, position)
+                                                : nullptr;
+  an_overload_args free_args;
+  std::memset(&free_args, 0, sizeof free_args);
+  if (right != nullptr)
+    make_holder(&right_holder, right, nullptr);
+  make_holder(&left_holder, left, right != nullptr ? &right_holder : nullptr);
+  free_args.arguments = &left_holder;
+  if (nonmembers != nullptr)
+    add_candidates_for_function(nonmembers, &free_args, false, &list, &unrelated, &cv);
+  if (members == nullptr && nonmembers == nullptr)
+    return false;
+  a_boolean quiet = false, ambiguous = false;
+  select_best_viable_function(&list, &quiet, &ambiguous);
+  std::string spelling = operator_spelling(operator_kind);
+  if (quiet) {
+    make_error_operand(result);
+    return true;
+  }
+  // A failed operator still reads its operands, as the built-in operators do.
+  auto read_operands = [&]() {
+    do_operand_default_conversions(left);
+    if (right != nullptr)
+      do_operand_default_conversions(right);
+  };
+  if (ambiguous) {
+    read_operands();
+    start_error_at_pos_with_str(350, position, spelling.c_str());
+    add_candidate_notes(list, nullptr, operator_kind, left, right);
+    free_candidate_list(list);
+    make_error_operand(result);
+    result->start_position = left->start_position;
+    return true;
+  }
+  if (list == nullptr) {
+    // No operator function fits: the built-in operator may still apply to operands that
+    // are not classes.
+    if (!is_class_struct_union_type(left->type) &&
+        (right == nullptr || !is_class_struct_union_type(right->type)))
+      return false;
+    read_operands();
+    start_error_at_pos_with_str(349, position, spelling.c_str());
+    add_candidate_notes(nullptr, nullptr, operator_kind, left, right);
+    make_error_operand(result);
+    result->start_position = left->start_position;
+    return true;
+  }
+  a_symbol_ptr chosen = list->function;
+  free_candidate_list(list);
+  a_routine_ptr routine = chosen->kind_data.routine;
+  a_type_ptr routine_type = f_skip_typerefs(routine->type);
+  a_param_type_ptr param = routine_type->variant.routine.extra_info->param_type_list;
+  a_boolean member = chosen->kind == sk_member_function && routine->storage_class != sc_static;
+  a_source_position start = left->start_position;
+  an_expr_node_ptr first = nullptr, *tail = &first;
+  if (member) {
+    if (left->value_category == vcat_lvalue)
+      take_address_of_lvalue(left);
+    *tail = make_node_from_operand(left);
+    tail = &(*tail)->next;
+  } else {
+    prep_argument_operand(left, param, ocm_argument);
+    param = param->next;
+    if (left->kind == opk_error) {
+      make_error_operand(result);
+      return true;
+    }
+    *tail = make_node_from_operand(left);
+    tail = &(*tail)->next;
+  }
+  if (right != nullptr && param != nullptr) {
+    prep_argument_operand(right, param, ocm_argument);
+    if (right->kind == opk_error) {
+      make_error_operand(result);
+      return true;
+    }
+    *tail = make_node_from_operand(right);
+  }
+  an_operand callee;
+  make_function_designator_operand(chosen, false, position, nullptr, &callee);
+  do_operand_default_conversions(&callee);
+  make_call_operand(&callee, first, 0, position, result);
+  if (result->kind != opk_error) {
+    a_type_ptr return_type = routine_type->variant.routine.return_type;
+    if (is_reference_type(return_type)) {
+      an_expr_node_ptr call = result->value.expr;
+      call->type = make_pointer_type(type_pointed_to(return_type), 0);
+      result->type = type_pointed_to(return_type);
+      result->value_category = vcat_lvalue;
+    }
+    result->flags_b |= OPB_HAS_EFFECT;
+  }
+  result->start_position = start;
+  return true;
+}

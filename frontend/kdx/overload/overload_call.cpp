@@ -1,0 +1,80 @@
+// C++ calls of named functions: overload resolution of the callee, the implicit object of
+// member calls ("this", or the object of a member selection).
+#include <cstring>
+
+#include "error.h"
+#include "expr_internal.h"
+#include "expr_nodes.h"
+#include "fe_options.h"
+#include "overload.h"
+#include "scope_stk.h"
+#include "types.h"
+
+a_variable_ptr current_this_variable() {
+  for (int i = scope_stk_top; i >= 0; --i) {
+    a_scope_stack_entry *entry = scope_entry(i);
+    if (entry->il_scope != nullptr && entry->il_scope->this_parameter != nullptr)
+      return entry->il_scope->this_parameter;
+  }
+  return nullptr;
+}
+
+a_symbol_ptr called_function_symbol(const an_operand *callee) {
+  if (callee->kind == opk_overloaded_function)
+    return callee->value.symbol;
+  if (callee->kind == opk_constant && callee->value_category == vcat_function) {
+    a_routine_ptr routine = operand_routine(callee);
+    if (routine != nullptr)
+      return routine->source_corresp.symbol;
+  }
+  return nullptr;
+}
+
+a_boolean resolve_named_callee(an_operand *callee, an_operand_holder *arguments,
+                               an_expr_node_ptr *object_argument) {
+  *object_argument = nullptr;
+  a_symbol_ptr symbol = called_function_symbol(callee);
+  a_source_position start = callee->start_position;
+  an_overload_args args;
+  std::memset(&args, 0, sizeof args);
+  args.arguments = arguments;
+  args.object = (callee->flags_a & OPA_BOUND_FUNCTION) ? callee->bound_function_object : nullptr;
+  a_variable_ptr this_variable = args.object == nullptr ? current_this_variable() : nullptr;
+  if (this_variable != nullptr)
+    args.this_type = this_variable->type;
+  a_symbol_ptr plain = candidate_function_symbol(symbol);
+  // A single function that is not a member is called as in C.
+  if (plain != nullptr && plain->kind == sk_routine && args.object == nullptr)
+    return true;
+  an_overload_result chosen;
+  resolve_overloaded_call(symbol, &args, 304, 308, &start, &chosen);
+  if (chosen.function == nullptr)
+    return false;
+  free_arg_match_list(chosen.matches);
+  a_routine_ptr routine = chosen.function->kind_data.routine;
+  a_boolean member = chosen.function->kind == sk_member_function &&
+                     routine->storage_class != sc_static;
+  an_operand *object = args.object;
+  an_operand designator;
+  make_function_designator_operand(chosen.function, (callee->flags_a & OPA_QUALIFIED) != 0,
+                                   &start, callee->references, &designator);
+  *callee = designator;
+  if (!member)
+    return true;
+  a_type_ptr class_type = f_skip_typerefs(routine->type)->variant.routine.extra_info->class_type;
+  if (object != nullptr) {
+    take_address_of_lvalue(object);
+    *object_argument = make_node_from_operand(object);
+  } else if (this_variable != nullptr) {
+    an_expr_node_ptr address = make_variable_address_node(this_variable);
+    *object_argument = dereference_address_expr(address);
+    (*object_argument)->type = this_variable->type;
+  } else {
+    error_at_pos(245, &start);
+    return false;
+  }
+  a_type_ptr wanted = make_pointer_type(class_type, 0);
+  if (f_skip_typerefs(type_pointed_to((*object_argument)->type)) != f_skip_typerefs(class_type))
+    *object_argument = make_operation_node(eok_base_class_cast, wanted, *object_argument);
+  return true;
+}

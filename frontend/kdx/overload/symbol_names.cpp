@@ -1,0 +1,81 @@
+// The names of functions in diagnostics: qualified by their classes and namespaces, with
+// the parameter types in the full form ("A::f(int, long) const").
+#include <string>
+
+#include "error.h"
+#include "fe_options.h"
+#include "overload.h"
+#include "types.h"
+
+namespace {
+
+std::string namespace_prefix(a_namespace_ptr ns) {
+  std::string text;
+  for (int depth = 0; ns != nullptr && depth < 64; ++depth) {
+    if (ns->source_corresp.name != nullptr && !ns->is_unnamed)
+      text = std::string(ns->source_corresp.name) + "::" + text;
+    ns = static_cast<a_namespace_ptr>(ns->source_corresp.parent);
+  }
+  return text;
+}
+
+std::string class_prefix(a_type_ptr type) {
+  std::string text;
+  for (int depth = 0; type != nullptr && depth < 64; ++depth) {
+    if (type->source_corresp.name == nullptr)
+      break;
+    text = std::string(type->source_corresp.name) + "::" + text;
+    if (!type->source_corresp.is_class_member) {
+      text = namespace_prefix(static_cast<a_namespace_ptr>(type->source_corresp.parent)) + text;
+      break;
+    }
+    type = static_cast<a_type_ptr>(type->source_corresp.parent);
+  }
+  return text;
+}
+
+std::string type_text(a_type_ptr type) {
+  unsigned long length = 0;
+  return form_type_text(type, &length);
+}
+
+int symbol_name_for_diagnostic(a_symbol *symbol, int full, a_diag_text *out) {
+  std::string text;
+  if (symbol->header != nullptr)
+    text.assign(symbol->header->name, symbol->header->length);
+  if (language_mode != lm_cplusplus) {
+    append_diag_text(out, text.c_str());
+    return 0;
+  }
+  if (symbol->flags1 & SF1_IS_CLASS_MEMBER)
+    text = class_prefix(static_cast<a_type_ptr>(symbol->parent)) + text;
+  else if (symbol->parent != nullptr && symbol->kind != sk_variable && symbol->kind != sk_parameter)
+    text = namespace_prefix(static_cast<a_namespace_ptr>(symbol->parent)) + text;
+  if (full && (symbol->kind == sk_routine || symbol->kind == sk_member_function) &&
+      symbol->kind_data.routine != nullptr && symbol->kind_data.routine->type != nullptr) {
+    a_type_ptr type = f_skip_typerefs(symbol->kind_data.routine->type);
+    a_routine_type_supplement_ptr extra = type->variant.routine.extra_info;
+    std::string params;
+    for (a_param_type_ptr p = extra->param_type_list; p != nullptr; p = p->next) {
+      if (!params.empty())
+        params += ", ";
+      params += type_text(p->type);
+    }
+    if (extra->has_ellipsis)
+      params += params.empty() ? "..." : ", ...";
+    text += "(" + params + ")";
+    if (extra->this_qualifiers & TQ_CONST)
+      text += " const";
+    if (extra->this_qualifiers & TQ_VOLATILE)
+      text += " volatile";
+  }
+  append_diag_text(out, text.c_str());
+  return 0;
+}
+
+// Installed before any message can name a symbol.
+struct a_symbol_name_printer_installer {
+  a_symbol_name_printer_installer() { diag_symbol_name_printer = symbol_name_for_diagnostic; }
+} symbol_name_printer_installer;
+
+} // namespace

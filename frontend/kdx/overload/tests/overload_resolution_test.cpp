@@ -1,0 +1,213 @@
+// C++ overload resolution through qkfront (no "-m"): a table of calls and operators that
+// resolve (the choice shows as the only call that type-checks) and a table that the
+// front end rejects with the whole standard error and exit code 2; for every row g++
+// -std=c++98 accepts or rejects the snippet alike.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "fe_run.h"
+
+namespace {
+
+struct an_overload_case {
+  const char *what;
+  const char *source;   // t.cpp
+  const char *expected; // standard error
+  int exit_code;
+};
+
+// Each choice is proved by a use of the result that only the right function allows
+// (its return type initializes a variable of that type alone).
+const an_overload_case resolved_overloads[] = {
+    {"exact match beats a conversion",
+     "struct I {}; struct L {};\nI f(int); L f(long);\nI g() { return f(1); }\n", "", 0},
+    {"integral promotion beats a conversion",
+     "struct I {}; struct D {};\nI f(int); D f(double);\nI g(char c) { return f(c); }\n", "", 0},
+    {"float to double is a promotion",
+     "struct I {}; struct D {};\nI f(int); D f(double);\nD g(float x) { return f(x); }\n", "", 0},
+    {"an enumeration promotes to int",
+     "enum E { e1 };\nstruct I {}; struct L {};\nI f(int); L f(long);\nI g() { return f(e1); }\n",
+     "", 0},
+    {"short promotes to int, not to unsigned",
+     "struct I {}; struct U {};\nI f(int); U f(unsigned);\nI g(short s) { return f(s); }\n", "",
+     0},
+    {"a standard conversion beats a user-defined conversion",
+     "struct A { A(int); };\nstruct L {};\nA f(A); L f(long);\nL g() { return f(1); }\n", "", 0},
+    {"a converting constructor is a user-defined conversion",
+     "struct A { A(int); };\nvoid f(A); void f(char *);\nvoid g() { f(1); }\n", "", 0},
+    {"a conversion function is a user-defined conversion",
+     "struct B { operator int() const; };\nvoid f(int); void f(char *);\nvoid g(B b) { f(b); }\n",
+     "", 0},
+    {"any match beats the ellipsis",
+     "struct E {}; struct L {};\nE f(...); L f(long);\nL g() { return f(1); }\n", "", 0},
+    {"the ellipsis takes what no parameter takes",
+     "void f(int, ...); void f(double);\nvoid g() { f(1, 2, 3.0); }\n", "", 0},
+    {"a default argument makes a candidate viable",
+     "struct I {}; struct D {};\nI f(int, int = 0); D f(double);\nI g() { return f(1); }\n", "",
+     0},
+    {"a null pointer constant converts to a pointer, 0 stays an int",
+     "struct P {}; struct I {};\nP f(int *); I f(int);\nI g() { return f(0); }\n", "", 0},
+    {"an lvalue binds a reference exactly",
+     "struct R {}; struct L {};\nR f(int &); L f(long);\nR g(int i) { return f(i); }\n", "", 0},
+    {"an rvalue binds a reference to const",
+     "void f(const int &);\nvoid g() { f(1); }\n", "", 0},
+    {"the less qualified reference wins for a plain lvalue, the const one for a const lvalue",
+     "struct N {}; struct C {};\nN f(int &); C f(const int &);\n"
+     "N g(int i) { return f(i); }\nC h(const int c) { return f(c); }\n",
+     "", 0},
+    {"a pointer without added qualifiers beats one with",
+     "struct N {}; struct C {};\nN f(int *); C f(const int *);\n"
+     "N g(int *p) { return f(p); }\nC h(const int *p) { return f(p); }\n",
+     "", 0},
+    {"volatile is kept by the reference that adds least",
+     "struct V {}; struct CV {};\nV f(volatile int &); CV f(const volatile int &);\n"
+     "V g(volatile int &v) { return f(v); }\n",
+     "", 0},
+    {"the nearer base class wins for pointers",
+     "struct A {}; struct B : A {}; struct C : B {};\nstruct RA {}; struct RB {};\n"
+     "RA f(A *); RB f(B *);\nRB g(C *c) { return f(c); }\n",
+     "", 0},
+    {"the nearer base class wins for references",
+     "struct A {}; struct B : A {}; struct C : B {};\nstruct RA {}; struct RB {};\n"
+     "RA f(A &); RB f(B &);\nRB g(C &c) { return f(c); }\n",
+     "", 0},
+    {"a base-class pointer beats a void pointer",
+     "struct A {}; struct B : A {};\nstruct RA {}; struct RV {};\nRA f(A *); RV f(void *);\n"
+     "RA g(B *b) { return f(b); }\n",
+     "", 0},
+    {"a pointer converts to bool only when nothing better fits",
+     "struct RB {}; struct RV {};\nRB f(bool); RV f(void *);\nRV g(int *p) { return f(p); }\n",
+     "", 0},
+    {"member functions are chosen for the object and for this",
+     "struct R1 {}; struct R2 {};\nstruct S {\n  int m;\n  R1 h(int);\n  R2 h(double);\n"
+     "  R1 k() { return h(m); }\n};\nR2 g(S s) { return s.h(1.5); }\n",
+     "", 0},
+    {"the const member function is chosen for a const object",
+     "struct RN {}; struct RC {};\nstruct S { RN h(); RC h() const; };\n"
+     "RC g(const S &s) { return s.h(); }\nRN k(S &s) { return s.h(); }\n",
+     "", 0},
+    {"member operator", "struct V { int x; V operator+(const V &) const; };\n"
+                        "V g(V a, V b) { return a + b; }\n",
+     "", 0},
+    {"free operator", "struct V { int x; };\nV operator+(const V &, const V &);\n"
+                      "V g(V a, V b) { return a + b; }\n",
+     "", 0},
+    {"a member operator and a free operator: the better match wins",
+     "struct RM {}; struct RF {};\nstruct V { RM operator+(int) const; };\n"
+     "RF operator+(const V &, const V &);\nRM g(V a) { return a + 1; }\nRF h(V a, V b) { return a + b; }\n",
+     "", 0},
+    {"assignment and comparison operators",
+     "struct V { V &operator=(int); };\nbool operator==(const V &, const V &);\n"
+     "bool g(V a, V b) { a = 3; return a == b; }\n",
+     "", 0},
+    {"an operator on enumerations",
+     "enum E { e1, e2 };\nE operator|(E, E);\nE g() { return e1 | e2; }\n", "", 0},
+};
+
+const an_overload_case rejected_overloads[] = {
+    {"two standard conversions: ambiguous",
+     "void f(long); void f(double);\nvoid g() { f(1); }\n",
+     "t.cpp(2):E0520308:More than one instance of overloaded function \"f\" matches the "
+     "argument list:\n"
+     "            Function \"f(double)\"\n"
+     "            Function \"f(long)\"\n"
+     "            Argument types are: (int)\n",
+     2},
+    {"two converting constructors: ambiguous",
+     "struct A { A(int); }; struct B { B(int); };\nvoid f(A); void f(B);\nvoid g() { f(1); }\n",
+     "t.cpp(3):E0520308:More than one instance of overloaded function \"f\" matches the "
+     "argument list:\n"
+     "            Function \"f(B)\"\n"
+     "            Function \"f(A)\"\n"
+     "            Argument types are: (int)\n",
+     2},
+    {"each argument prefers another candidate: ambiguous",
+     "void f(int, long); void f(long, int);\nvoid g() { f(1, 2); }\n",
+     "t.cpp(2):E0520308:More than one instance of overloaded function \"f\" matches the "
+     "argument list:\n"
+     "            Function \"f(long, int)\"\n"
+     "            Function \"f(int, long)\"\n"
+     "            Argument types are: (int, int)\n",
+     2},
+    {"no candidate takes a double",
+     "void f(int *); void f(char *);\nvoid g() { f(1.5); }\n",
+     "t.cpp(2):E0520304:No instance of overloaded function \"f\" matches the argument list\n"
+     "            Argument types are: (double)\n",
+     2},
+    {"no candidate takes three arguments",
+     "void f(int); void f(int, int);\nvoid g() { f(1, 2, 3); }\n",
+     "t.cpp(2):E0520304:No instance of overloaded function \"f\" matches the argument list\n"
+     "            Argument types are: (int, int, int)\n",
+     2},
+    {"an rvalue does not bind a reference to non-const",
+     "void f(int &);\nvoid g() { f(1); }\n",
+     "t.cpp(2):E0520434:A reference of type \"int &\" (not const-qualified) cannot be "
+     "initialized with a value of type \"int\"\n",
+     2},
+    {"a pointer to const does not convert to a pointer to non-const",
+     "void f(int *);\nvoid g(const int *p) { f(p); }\n",
+     "t.cpp(2):E0520167:Argument of type \"const int *\" is incompatible with parameter of type "
+     "\"int *\"\n",
+     2},
+    {"a const object and a non-const member function",
+     "struct S { void h(); };\nvoid g(const S &s) { s.h(); }\n",
+     "t.cpp(2):E0521087:No instance of function \"S::h\" matches the argument list and object "
+     "(the object has cv-qualifiers that prevent a match)\n"
+     "            Argument types are: ()\n"
+     "            Object type is: const S\n",
+     2},
+    {"a member operator and a free operator that match alike: ambiguous",
+     "struct V { V operator+(long) const; };\nV operator+(const V &, double);\n"
+     "void g(V a) { a + 1; }\n",
+     "t.cpp(3):E0520350:More than one operator \"+\" matches these operands:\n"
+     "            Function \"operator+(const V &, double)\"\n"
+     "            Function \"V::operator+(long) const\"\n"
+     "            Operand types are: V + int\n",
+     2},
+    {"no operator function takes the operands",
+     "struct V { V operator+(const V &) const; };\nvoid g(V a) { a + 1.5; }\n",
+     "t.cpp(2):E0520349:No operator \"+\" matches these operands\n"
+     "            Operand types are: V + double\n",
+     2},
+};
+
+void expect_overload_case(const an_overload_case &c) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.cpp"), c.source);
+  a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n t.cpp");
+  EXPECT_EQ(run.err, c.expected) << c.what << "\n" << c.source;
+  EXPECT_EQ(run.exit_code, c.exit_code) << c.what;
+}
+
+// g++ accepts the snippet exactly when qkfront ends without an error.
+void expect_gpp_agrees_on_overloads(const an_overload_case &c) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.cpp"), c.source);
+  std::string cmd = "cd '" + dir.path() +
+                    "' && g++-12 -m32 -std=c++98 -fsyntax-only t.cpp >/dev/null 2>&1";
+  int status = std::system(cmd.c_str());
+  EXPECT_EQ(status == 0, c.exit_code <= 1) << c.what << "\n" << c.source;
+}
+
+TEST(OverloadResolution, CallsAndOperatorsResolveToTheBestViableFunction) {
+  for (const an_overload_case &c : resolved_overloads)
+    expect_overload_case(c);
+}
+
+TEST(OverloadResolution, AmbiguousAndUnmatchedCallsListTheirCandidates) {
+  for (const an_overload_case &c : rejected_overloads)
+    expect_overload_case(c);
+}
+
+TEST(OverloadResolution, GppAcceptsAndRejectsTheSameRows) {
+  if (std::system("command -v g++-12 >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "g++-12 is not installed";
+  for (const an_overload_case &c : resolved_overloads)
+    expect_gpp_agrees_on_overloads(c);
+  for (const an_overload_case &c : rejected_overloads)
+    expect_gpp_agrees_on_overloads(c);
+}
+
+} // namespace

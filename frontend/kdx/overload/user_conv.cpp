@@ -1,0 +1,218 @@
+// User-defined conversions: converting constructors and conversion functions, chosen by
+// overload resolution, and the class object initialisation that applies them.
+#include <cstring>
+
+#include "error.h"
+#include "expr_internal.h"
+#include "expr_nodes.h"
+#include "fe_options.h"
+#include "operand_conv.h"
+#include "overload.h"
+#include "types.h"
+
+namespace {
+
+a_symbol_ptr class_symbol_of(a_type_ptr class_type) {
+  a_type_ptr t = f_skip_typerefs(unqualified_type(f_skip_typerefs(class_type)));
+  return t->source_corresp.symbol;
+}
+
+a_type_ptr plain_class(a_type_ptr type) {
+  return f_skip_typerefs(unqualified_type(f_skip_typerefs(type)));
+}
+
+a_type_ptr routine_return_type(a_routine_ptr routine) {
+  return f_skip_typerefs(routine->type)->variant.routine.return_type;
+}
+
+// The conversion-function candidates of the operand's class (and of its bases) for the
+// target type.
+void add_conversion_function_candidates(a_type_ptr class_type, an_operand *operand,
+                                        a_type_ptr dest_type, a_boolean reference_target,
+                                        an_overload_candidate **list) {
+  a_type_ptr cls = plain_class(class_type);
+  if (!is_class_struct_union_type(cls) || cls->variant.class_struct_union.extra_info == nullptr)
+    return;
+  a_class_type_supplement_ptr extra = cls->variant.class_struct_union.extra_info;
+  for (a_routine_ptr r = extra->conversion_functions; r != nullptr; r = r->next) {
+    if (r->special_kind != 3 || r->source_corresp.symbol == nullptr)
+      continue;
+    a_routine_type_supplement_ptr rx = f_skip_typerefs(r->type)->variant.routine.extra_info;
+    if (rx->class_type == nullptr || plain_class(rx->class_type) != cls)
+      continue;
+    an_arg_match *object = alloc_arg_match();
+    a_boolean cv = false;
+    match_implicit_object_argument(operand->type, operand->value_category == vcat_lvalue, r,
+                                   object, &cv);
+    if (object->level == aml_no_match) {
+      free_arg_match_list(object);
+      continue;
+    }
+    a_type_ptr result = routine_return_type(r);
+    a_boolean returns_reference = is_reference_type(result);
+    if (returns_reference)
+      result = type_pointed_to(result);
+    a_match_level level;
+    a_conversion_result second;
+    a_type_ptr target = reference_target ? type_pointed_to(dest_type) : dest_type;
+    a_boolean fits = analyze_standard_conversion(result, nullptr, target, &level, &second);
+    if (reference_target && fits) {
+      // A reference binds to the result only when it is an lvalue of a compatible type,
+      // or when the reference is to const.
+      a_type_qualifier_set tq = get_type_qualifiers(target, false) & TQ_CV;
+      a_boolean direct = returns_reference && level == aml_exact;
+      fits = direct || tq == TQ_CONST;
+    }
+    if (!fits) {
+      free_arg_match_list(object);
+      continue;
+    }
+    an_overload_candidate *c = alloc_overload_candidate();
+    c->function = r->source_corresp.symbol;
+    c->arg_matches = object;
+    c->is_conversion_candidate = 1;
+    c->conversion.routine = r;
+    c->conversion.routine_symbol = c->function;
+    c->conversion.result_is_reference = returns_reference;
+    c->conversion.second = second;
+    c->next = *list;
+    *list = c;
+  }
+  for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next)
+    if (b->is_direct)
+      add_conversion_function_candidates(b->type, operand, dest_type, reference_target, list);
+}
+
+// The single candidate left by the selection, copied into the result.
+a_boolean take_selected(an_overload_candidate *list, a_boolean ambiguous,
+                        a_user_conversion_result *result) {
+  if (list == nullptr)
+    return false;
+  if (ambiguous) {
+    result->ambiguous = 1;
+    result->routine_symbol = list->function;
+    result->routine = list->function->kind_data.routine;
+    free_candidate_list(list);
+    return true;
+  }
+  a_conversion_result second = list->conversion.second;
+  a_byte is_reference = list->conversion.result_is_reference;
+  result->routine_symbol = list->function;
+  result->routine = list->function->kind_data.routine;
+  result->second = second;
+  result->result_is_reference = is_reference;
+  result->first_level = list->arg_matches != nullptr ? list->arg_matches->level : aml_exact;
+  free_candidate_list(list);
+  return true;
+}
+
+} // namespace
+
+a_boolean find_constructor_conversion(an_operand *operand, a_type_ptr class_type,
+                                      a_boolean copy_initialization,
+                                      a_user_conversion_result *result) {
+  std::memset(result, 0, sizeof *result);
+  a_symbol_ptr cls = class_symbol_of(class_type);
+  if (cls == nullptr || cls->supplement.class_info == nullptr ||
+      cls->supplement.class_info->constructor == nullptr)
+    return false;
+  an_operand_holder holder;
+  holder.next = nullptr;
+  holder.operand = *operand;
+  an_overload_args args;
+  std::memset(&args, 0, sizeof args);
+  args.arguments = &holder;
+  args.copy_initialization = copy_initialization;
+  an_overload_candidate *list = nullptr;
+  a_boolean unrelated = false, cv = false;
+  add_candidates_for_function(cls->supplement.class_info->constructor, &args, true, &list,
+                              &unrelated, &cv);
+  a_boolean quiet = false, ambiguous = false;
+  select_best_viable_function(&list, &quiet, &ambiguous);
+  if (!take_selected(list, ambiguous, result))
+    return false;
+  result->is_constructor = 1;
+  return true;
+}
+
+a_boolean find_conversion_function_to_type(an_operand *operand, a_type_ptr dest_type,
+                                           a_boolean reference_target,
+                                           a_user_conversion_result *result) {
+  std::memset(result, 0, sizeof *result);
+  if (!is_class_struct_union_type(operand->type))
+    return false;
+  an_overload_candidate *list = nullptr;
+  a_type_ptr dest = reference_target ? make_reference_type(dest_type) : dest_type;
+  add_conversion_function_candidates(operand->type, operand, dest, reference_target, &list);
+  a_boolean quiet = false, ambiguous = false;
+  select_best_viable_function(&list, &quiet, &ambiguous);
+  return take_selected(list, ambiguous, result);
+}
+
+void apply_user_conversion(an_operand *operand, const a_user_conversion_result *conversion,
+                           a_type_ptr dest_type) {
+  a_routine_ptr routine = conversion->routine;
+  an_expr_node_ptr callee = make_routine_address_node(routine, true);
+  a_source_position start = operand->start_position;
+  a_reference_record *references = operand->references;
+  if (conversion->is_constructor) {
+    // The argument becomes the constructor's parameter; the call yields the new object.
+    a_param_type_ptr param =
+        f_skip_typerefs(routine->type)->variant.routine.extra_info->param_type_list;
+    prep_argument_operand(operand, param, ocm_argument);
+    if (operand->kind == opk_error)
+      return;
+    callee->next = make_node_from_operand(operand);
+    a_type_ptr class_type = plain_class(dest_type);
+    make_expression_operand(make_operation_node(eok_call, class_type, callee), class_type,
+                            operand);
+  } else {
+    if (operand->value_category == vcat_lvalue)
+      take_address_of_lvalue(operand);
+    callee->next = make_node_from_operand(operand);
+    a_type_ptr result = routine_return_type(routine);
+    if (is_reference_type(result)) {
+      a_type_ptr referred = type_pointed_to(result);
+      an_expr_node_ptr call = make_operation_node(eok_call, make_pointer_type(referred, 0), callee);
+      make_expression_operand(call, referred, operand);
+      operand->value_category = vcat_lvalue;
+    } else {
+      make_expression_operand(make_operation_node(eok_call, result, callee), result, operand);
+    }
+  }
+  operand->start_position = start;
+  operand->references = references;
+  operand->flags_b |= OPB_HAS_EFFECT;
+}
+
+void convert_to_class_by_user_conversion(an_operand *operand, a_type_ptr dest_type,
+                                         int context_message) {
+  (void)context_message;
+  a_user_conversion_result by_constructor, by_function;
+  a_boolean ctor = find_constructor_conversion(operand, dest_type, true, &by_constructor);
+  a_boolean func = find_conversion_function_to_type(operand, dest_type, false, &by_function);
+  if ((ctor && func) || (ctor && by_constructor.ambiguous) || (func && by_function.ambiguous)) {
+    error_at_pos_with_types(348, &operand->start_position, operand->type, dest_type);
+    change_to_error_operand(operand);
+    return;
+  }
+  if (!ctor && !func) {
+    error_at_pos_with_types(415, &operand->start_position, operand->type, dest_type);
+    change_to_error_operand(operand);
+    return;
+  }
+  apply_user_conversion(operand, ctor ? &by_constructor : &by_function, dest_type);
+}
+
+a_boolean convert_from_class_by_user_conversion(an_operand *operand, a_type_ptr dest_type) {
+  a_user_conversion_result found;
+  if (!find_conversion_function_to_type(operand, dest_type, false, &found))
+    return false;
+  if (found.ambiguous) {
+    error_at_pos_with_types(348, &operand->start_position, operand->type, dest_type);
+    change_to_error_operand(operand);
+    return true;
+  }
+  apply_user_conversion(operand, &found, dest_type);
+  return true;
+}
