@@ -142,6 +142,7 @@ TEST(FamilyRelocationLink, ZM16MirrorWithoutRangeOrRangeCheckFailure) {
 TEST(FamilyRelocationLink, ZM16AreasOfTheDeviceFile) {
   std::string dir = makeTempFolder();
   DeviceFileBuilder device;
+  device.commonMagic = 0x9A50;             // a 16-bit core, as the objects say
   device.addMemory(0xF2000, 0xFFFFF, 38);  // mirror area
   device.addMemory(0xFFE20, 0xFFF1F, 22);  // saddr
   device.addMemory(0xFE900, 0xFEEFF, 36);  // internal RAM, low part
@@ -193,6 +194,7 @@ TEST(FamilyRelocationLink, ZM16AreasOfTheDeviceFile) {
   }
   // A device file without the mirror area.
   DeviceFileBuilder bare;
+  bare.commonMagic = 0x9A50;
   bare.addMemory(0x0, 0xFFFF, 0);
   writeFile(dir + "/dev.dvf", bare.bytes());
   writeFile(dir + "/a.o", object({{11, 0x12345}}));

@@ -59,10 +59,12 @@ void set_allocated_storage(a_field_ptr f, a_targ_size_t unit_size, a_boolean mir
   }
 }
 
-// Bit order right: bit fields fill units of their declared type from the lowest bit.
+// Bit fields filling units of their declared type; the word-unit families mirror the
+// storage position within the unit when the class was defined under bit order right.
 void layout_fields_right(a_type_ptr type, a_targ_size_t *size_io, a_byte *alignment_io) {
   a_boolean is_union = type->kind == tk_union;
-  a_boolean mirror = !bytewise_bit_order_family();
+  a_boolean mirror =
+      !bytewise_bit_order_family() && type->variant.class_struct_union.bit_order != 0;
   a_targ_size_t start = *size_io;
   a_targ_size_t size = start;
   a_byte alignment = *alignment_io;

@@ -1096,4 +1096,6 @@ void register_family_pragma_kinds() {
   }
   if (f != tf_n22d && f != tf_gkp && pragma_kind_table[pk_unpack] == nullptr)
     add_pragma_kind_description(pk_unpack, pbk_immediate, pragma_pack_handler, 0, 0, es_error);
+  // Classes take the option's bit order until a bit_order pragma changes it.
+  current_bit_order = bit_order_is_right ? 1 : 0;
 }

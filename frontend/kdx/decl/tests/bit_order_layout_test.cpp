@@ -108,6 +108,8 @@ const a_bit_order_case bit_order_cases[] = {
     // The word-unit family under bit order right: positions from the unit's top.
     {"vt600", true, "struct S { int a:3; int b:5; } v;", "4/4 a@3.5 b@3.0"},
     {"vt600", true, "struct S { char c; short a:4; } v;", "4/2 c@0 a@3.4"},
+    // Under bit order left the storage is the allocation itself.
+    {"vt600", false, "struct S { int a:3; int b:5; } v;", "4/4 a@0.0 b@0.3"},
 };
 INSTANTIATE_TEST_SUITE_P(Table, BitOrderLayout, ::testing::ValuesIn(bit_order_cases));
 

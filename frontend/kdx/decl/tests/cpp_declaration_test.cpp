@@ -204,7 +204,7 @@ const a_cpp_decl_case invalid_cpp_declarations[] = {
     {"a handler for an abstract class",
      "struct A { virtual void f() = 0; };\nvoid h() { try {} catch (A) {} }\n",
      "t.cpp(2):E0520987:Abstract class type \"A\" is not allowed as catch type:\n"
-     "            Function \"f\" is a pure virtual function\n",
+     "            Function \"A::f\" is a pure virtual function\n",
      2, "-x"},
     {"a class defined in an exception declaration",
      "void h() { try {} catch (struct S { int i; } *p) {} }\n",
