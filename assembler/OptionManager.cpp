@@ -160,9 +160,9 @@ bool set_warning_numbers(const std::string &text, bool enable) {
 // ---- DefineTable ----
 
 DefineTable::Entry &DefineTable::lookup(const std::string &name) {
-  for (Entry &entry : entries_)
-    if (entry.name == name)
-      return entry;
+  auto found = positions_.emplace(name, entries_.size());
+  if (!found.second)
+    return entries_[found.first->second];
   entries_.push_back(Entry{name, State::New, std::string()});
   return entries_.back();
 }

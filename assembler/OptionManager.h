@@ -2,6 +2,7 @@
 // Recognition of one option argument, the option table and the -D/-U symbol table.
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -43,6 +44,7 @@ public:
 
 private:
   std::vector<Entry> entries_;
+  std::unordered_map<std::string, size_t> positions_; // name -> index in entries_
 };
 
 // Item of split_pairs: name and, when written, its value.

@@ -128,3 +128,10 @@ if __name__ == '__main__':
                 peer_table(work, 'qkasm beside as --32 (data words: .dw / .long)',
                            lambda n: data_words(n, '.dw'), lambda n: data_words(n, '.long'),
                            sizes)
+            # -D options as a driver passes a project's definitions: each is looked up
+            # among the earlier ones, so the time must stay linear in their number.
+            table = Table('qkasm (-D options)', 'qkasm', [])
+            for n in (1000, 10000, 40000):
+                table.add(n, {'qkasm': measure([QKASM] + ['-DD%d=%d' % (i, i) for i in range(n)]
+                                               + ['probe.s'], cwd=work)})
+            table.print()
