@@ -92,7 +92,7 @@ void KDXDataAccess::convertRoutines() {
   bool active = blocks_ != nullptr && blocks_->isActive();
   setTheLexicalBlocks(active ? blocks_ : nullptr);
   // Routine scopes are found through the table of IL scopes by memory region, from 2 up.
-  for (unsigned long number = 2; number <= highest_used_region_number; ++number) {
+  for (a_region_number number = 2; number <= highest_used_region_number; ++number) {
     an_il_scope *scope = region_il_scope_table[number];
     if (scope == nullptr || scope->kind != sck_function)
       continue;

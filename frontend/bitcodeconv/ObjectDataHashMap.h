@@ -35,6 +35,16 @@ private:
   std::unordered_map<K, V> map_;
 };
 
+// A map that owns its values: whatever is still held when it is destroyed (a run that
+// stopped midway, before the converter released them) is deleted with it.
+template <typename K, typename V> class OwnedObjectDataHashMap : public ObjectDataHashMap<K, V *> {
+public:
+  ~OwnedObjectDataHashMap() override {
+    for (auto &entry : this->entries())
+      delete entry.second;
+  }
+};
+
 template <typename K, typename V> class ObjectDataVector {
 public:
   virtual ~ObjectDataVector() = default;

@@ -49,8 +49,8 @@ public:
   static ObjectDataHashMap<an_expr_node *, Value *> expressions;
   static ObjectDataHashMap<a_label *, BasicBlock *> labels;
   static ObjectDataHashMap<a_type *, Type *> types;
-  static ObjectDataHashMap<a_type *, StructTypeInfo *> structTypeInfos;
-  static ObjectDataHashMap<a_field *, StructMemberTypeInfo *> memberTypeInfos;
+  static OwnedObjectDataHashMap<a_type *, StructTypeInfo> structTypeInfos;
+  static OwnedObjectDataHashMap<a_field *, StructMemberTypeInfo> memberTypeInfos;
   static ObjectDataHashMap<a_routine *, std::string> routineNames;
   static ObjectDataHashMap<a_variable *, std::string> variableNames;
   static ObjectDataHashMap<a_constant *, GlobalVariable *> stringGlobals;

@@ -813,12 +813,16 @@ int IOLoadObject::addSymbols() {
       moduleBase() + strtab.offset + uint64_t(strtab.size) > m_buffer.size() ||
       m_buffer[moduleBase() + strtab.offset + strtab.size - 1] != 0)
     return fail2200();
-  // Section indexes of symbols must name a section of the module or a reserved index.
+  // Section indexes of symbols must name a section of the module, or be the absolute or
+  // the common index: any other reserved index (0xFF00 up) would leave a symbol without
+  // a piece.
   uint32_t count = symtab.size / 16;
   for (uint32_t i = 0; i < count; ++i) {
     const uint8_t *e = m_buffer.data() + moduleBase() + symtab.offset + 16ull * i;
     uint32_t shndx = cm_get2(e + 14);
-    if (shndx != 0 && shndx < 0xFF00 && shndx >= m_sections.size())
+    bool reserved = shndx >= 0xFF00;
+    if ((!reserved && shndx >= m_sections.size()) ||
+        (reserved && shndx != SHN_ABS && shndx != SHN_COMMON))
       return fail2200();
   }
   checkSymbolTable(symtab, strtab);

@@ -9,29 +9,6 @@
 #include <cstdio>
 
 namespace {
-// A "$iop" section: a 12-byte unit header naming one section record, then the start of
-// the optimiser's block with its language byte.
-std::string iopSection() {
-  std::string d;
-  auto put4 = [&](uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-      d += char(v >> (8 * i));
-  };
-  put4(36);
-  put4(0);
-  d += char(0);
-  d += char(0);
-  d += char(1);
-  d += char(0);
-  put4(1);
-  put4(0);
-  put4(8);
-  d += "\x7fOPT";
-  d += std::string(8, '\0');
-  d[29] = 1;
-  return d;
-}
-
 void put4be(std::string &d, uint32_t v) {
   for (int i = 3; i >= 0; --i)
     d += char(v >> (8 * i));
@@ -106,23 +83,27 @@ std::string binaryMap() {
   return d;
 }
 
-// A "$iop" unit whose layer 2 holds a String block and a Map-File block naming "t.bls";
-// layer 1 in either byte order, layer 2 big-endian.
-std::string iopNamingMap(bool bigEndian) {
+// A "$iop" unit whose layer 2 holds a String block and a Map-File block naming "t.bls"
+// (or the String block alone); layer 1 in either byte order, layer 2 big-endian.
+std::string iopNamingMap(bool bigEndian, bool withMap) {
   std::string strings("\0t.bls\0", 7);
   std::string info("\x7FOPT\x04\x01\x00\x0a", 8);
   put4be(info, 16);
-  put4be(info, 2);
-  uint32_t stringAt = 16 + 20, mapAt = stringAt + uint32_t(strings.size());
+  put4be(info, withMap ? 2 : 1);
+  uint32_t stringAt = 16 + (withMap ? 20 : 10), mapAt = stringAt + uint32_t(strings.size());
   info.append("\xFF\x01", 2);
   put4be(info, stringAt);
   put4be(info, uint32_t(strings.size()));
-  info.append("\xFF\xD0", 2);
-  put4be(info, mapAt);
-  put4be(info, 18);
+  if (withMap) {
+    info.append("\xFF\xD0", 2);
+    put4be(info, mapAt);
+    put4be(info, 18);
+  }
   info += strings;
-  put4be(info, 1);
-  info += "20260101120000";
+  if (withMap) {
+    put4be(info, 1);
+    info += "20260101120000";
+  }
   std::string unit;
   auto put = [&](uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i)
@@ -142,7 +123,7 @@ std::vector<std::string> objectSeeds() {
   seeds.push_back(richObject(173, 0x21, true).bytes());
   seeds.push_back(richObject(197, 0x300, false).bytes());
   ElfBuilder withIop = richObject(36, 0xF0000000, false);
-  withIop.add("$iop", 0x80000000u, 0, iopSection(), 4);
+  withIop.add("$iop", 0x80000000u, 0, iopNamingMap(false, false), 4);
   seeds.push_back(withIop.bytes());
   ElfBuilder zmIop = richObject(197, 0x100, false);
   zmIop.add("$iop", 0x80000000u, 0, "", 4);

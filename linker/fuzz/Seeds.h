@@ -17,8 +17,9 @@ std::vector<std::string> objectSeeds();
 std::vector<std::string> librarySeeds();
 // A binary map of two globals and two sections with its closing directory.
 std::string binaryMap();
-// A "$iop" unit whose layer 2 holds a String block and a Map-File block naming "t.bls".
-std::string iopNamingMap(bool bigEndian);
+// A "$iop" unit whose layer 2 holds a String block and (withMap) a Map-File block naming
+// "t.bls".
+std::string iopNamingMap(bool bigEndian, bool withMap = true);
 // "$iop" sections with module, stack, call, variable and reserved blocks, for an object of
 // "_main", "_sub", "_local", "_var" and the reference "_ext".
 std::vector<std::string> iopSeeds(bool bigEndian);

@@ -133,6 +133,19 @@ const DamagedObject damagedObjects[] = {
        b.sym("outside", 1, 1, 40, 0, 4);
        return b.bytes();
      }},
+    {"a symbol of a reserved section index",
+     [] {
+       ElfBuilder b = damagedBase();
+       b.sym("odd", 0, 0, 0xFF7F, 4, 4);
+       return b.bytes();
+     }},
+    {"a group signature of a reserved section index",
+     [] {
+       ElfBuilder b = damagedBase();
+       uint32_t inl = b.text(".text.inl", 8);
+       b.group(b.sym("inl", 0, 0, 0xFF7F, 0, 8), {inl});
+       return b.bytes();
+     }},
 };
 
 TEST(DamagedInput, DamagedObjectsAreRefusedByName) {
