@@ -89,9 +89,10 @@ private:
     return true;
   }
 
-  // Globals of the compiler's own (pragma records, llvm.used) are not part of the program.
+  // Globals of the compiler's own (pragma records, llvm.used, the ".info_" globals that
+  // tell the code generator the unit's paths and language) are not part of the program.
   static bool skipped(const GlobalValue &global) {
-    if (global.getName().startswith("llvm."))
+    if (global.getName().startswith("llvm.") || global.getName().startswith(".info_"))
       return true;
     auto *object = dyn_cast<GlobalObject>(&global);
     return object && object->hasSection() &&

@@ -16,7 +16,7 @@ using namespace llvm;
 namespace {
 
 // char c = 1; int z; const char s[] = "ab"; int *p = &z + 1; static int f(void) { return 0; }
-// int main(void); extern int e;
+// int main(void); extern int e; and the unit's ".info_" globals
 std::string sampleBitcode() {
   LLVMContext context;
   Module module("t", context);
@@ -40,6 +40,13 @@ std::string sampleBitcode() {
                          ConstantExpr::getGetElementPtr(i32, z, ConstantInt::get(i32, 1)), "p");
   p->setSection("D,L,.data,4,data");
   new GlobalVariable(module, i32, false, GlobalValue::ExternalLinkage, nullptr, "e");
+  // The unit's information for the code generator: external, but no part of the program
+  // (two units each carry them).
+  Constant *path = ConstantDataArray::getString(context, "/src/t.c");
+  new GlobalVariable(module, path->getType(), true, GlobalValue::ExternalLinkage, path,
+                     ".info_fullpath_source");
+  new GlobalVariable(module, i8, false, GlobalValue::ExternalLinkage, ConstantInt::get(i8, 0),
+                     ".info_compile_source_type");
   auto *pragma = new GlobalVariable(module, i32, true, GlobalValue::InternalLinkage,
                                     ConstantInt::get(i32, 3), "halcy.pragma.function");
   pragma->setSection("halcy.pragma");
