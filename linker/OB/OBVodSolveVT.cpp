@@ -72,13 +72,12 @@ void OBVodSolveVT::scaled(uint32_t scale, uint32_t maximum) {
 }
 
 void OBVodSolveVT::reverseBytes(uint32_t size) {
-  int32_t x = pop();
+  uint32_t x = static_cast<uint32_t>(pop());
   if (size == 2)
-    push(((x >> 8) & 0xFF) | ((x << 8) & 0xFF00));
+    push(static_cast<int32_t>(((x >> 8) & 0xFF) | ((x << 8) & 0xFF00)));
   else
-    push(static_cast<int32_t>((static_cast<uint32_t>(x) << 24) |
-                              ((static_cast<uint32_t>(x) << 8) & 0xFF0000) |
-                              ((x >> 8) & 0xFF00) | ((x >> 24) & 0xFF)));
+    push(static_cast<int32_t>((x << 24) | ((x << 8) & 0xFF0000) | ((x >> 8) & 0xFF00) |
+                              ((x >> 24) & 0xFF)));
 }
 
 // The field types; DIR types (1-19) take S + A, ABS types (65-83) the stack's value.
