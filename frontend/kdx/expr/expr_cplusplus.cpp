@@ -56,6 +56,30 @@ static void cast_lvalue_to_reference(a_type_ptr reference_type, an_operand *oper
   operand->references = references;
 }
 
+void cast_to_reference(a_type_ptr reference_type, an_operand *operand,
+                       const a_source_position *position) {
+  a_type_ptr referred = type_pointed_to(reference_type);
+  a_boolean lvalue = operand->value_category == vcat_lvalue;
+  a_type_ptr from = skip_typedefs(unqualified_type(operand->type));
+  a_type_ptr to = skip_typedefs(unqualified_type(referred));
+  a_boolean same = from == to || f_identical_types(from, to, TC_IGNORE_TOP_QUALIFIERS);
+  a_boolean base = !same && is_class_struct_union_type(from) &&
+                   is_class_struct_union_type(to) && find_base_class_of(from, to) != nullptr;
+  // A const reference to another non-class type binds a converted temporary.
+  a_boolean temporary = !same && !base && !is_class_struct_union_type(to) &&
+                        (get_type_qualifiers(referred, false) & TQ_CV) == TQ_CONST;
+  if (lvalue && !base && !temporary) {
+    cast_lvalue_to_reference(reference_type, operand, position);
+    return;
+  }
+  prep_reference_init_operand(operand, reference_type, false, false, false, false, 171);
+  // The bound reference's value is the address of the lvalue it designates.
+  if (operand->kind != opk_error) {
+    operand->type = referred;
+    operand->value_category = vcat_lvalue;
+  }
+}
+
 void scan_named_cast(an_operand *result) {
   a_token_kind kind = curr_token;
   a_source_position position = curr_token_pos;
@@ -106,8 +130,8 @@ void scan_named_cast(an_operand *result) {
   }
   if (operand.kind != opk_error && !is_error_type(target)) {
     if (is_reference_type(target)) {
-      if (kind == kw_static_cast && operand.value_category != vcat_lvalue)
-        prep_reference_init_operand(&operand, target, false, false, false, false, 171);
+      if (kind == kw_static_cast)
+        cast_to_reference(target, &operand, &position);
       else
         cast_lvalue_to_reference(target, &operand, &position);
     } else if (kind == kw_static_cast && is_class_struct_union_type(target)) {

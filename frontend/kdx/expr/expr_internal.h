@@ -112,6 +112,10 @@ void apply_cast(a_type_ptr target, an_operand *operand, const a_source_position 
 // C++ (expr_cplusplus.cpp): "this", and static_cast, const_cast, reinterpret_cast and
 // dynamic_cast.
 void scan_this_operand(an_operand *result);
+// A cast to a reference type (static_cast<T &> and the cast notation): an lvalue is seen
+// as one of the referred type, another operand initializes a temporary.
+void cast_to_reference(a_type_ptr reference_type, an_operand *operand,
+                       const a_source_position *position);
 void scan_named_cast(an_operand *result);
 void finish_parenthesized_expression(an_operand *result, const a_source_position *start);
 void scan_multiplicative_operator(an_operand *left, an_operand *result);

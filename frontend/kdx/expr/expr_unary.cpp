@@ -1156,7 +1156,10 @@ void scan_parenthesized_expression_or_cast(an_operand *result, int flags) {
     operand.flags_c = 0;
     scan_cast_operand(target, &operand);
     a_reference_record *references = operand.references;
-    apply_cast(target, &operand, &type_position, &lparen, flags);
+    if (language_mode == lm_cplusplus && is_reference_type(target) && operand.kind != opk_error)
+      cast_to_reference(target, &operand, &lparen);
+    else
+      apply_cast(target, &operand, &type_position, &lparen, flags);
     *result = operand;
     result->references = references;
     if (is_integer_type(target) && result->kind != opk_error)

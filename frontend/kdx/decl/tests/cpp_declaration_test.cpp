@@ -89,6 +89,9 @@ const a_cpp_decl_case valid_cpp_declarations[] = {
      "struct E { int c; };\nvoid h() {\n  try {\n    try {} catch (E &e) {}\n"
      "  } catch (const E *p) {\n  } catch (void *v) {\n    try {} catch (...) {}\n  }\n}\n",
      "", 0, "-x"},
+    {"a handler parameter of reference type read through the reference",
+     "int a;\nvoid h() { try {} catch (const int &e) { a = e + 1; } catch (long &l) { a = l; } }\n",
+     "", 0, "-x"},
     {"a derived class caught before its base", "struct B {};\nstruct D : B {};\n"
      "void h() { try {} catch (D &) {} catch (B &) {} }\n",
      "", 0, "-x"},

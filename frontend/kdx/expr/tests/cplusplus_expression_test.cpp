@@ -38,6 +38,17 @@ const a_cplusplus_form_case cplusplus_forms[] = {
     {"references read and written",
      "int g(int &r) { r = 3; return r + 1; }\nint h() { int x = 1; const int &c = x; return c; }\n",
      "", 0},
+    {"reference types named in sizeof and casts",
+     "struct E { int x[3]; };\nint g(long x) { return sizeof(E &) + sizeof(int (&)[2]); }\n"
+     "int h(long x) { (int &)x = 2; return (const int &)x + (const int &)3L; }\n"
+     "struct D : E {};\nint k(D &d) { return ((E &)d).x[0] + static_cast<const int &>(4L); }\n",
+     "", 0},
+    {"a cast binding a non-const reference to an rvalue", "int g() { return (int &)3; }\n",
+     "t.cpp(1):E0520434:A reference of type \"int &\" (not const-qualified) cannot be initialized "
+     "with a value of type \"int\"\n",
+     2},
+    {"a reference to a reference named in sizeof", "int g() { return sizeof(int & &); }\n",
+     "t.cpp(1):E0520249:Reference to reference is not allowed\n", 2},
     {"a declaration in a for loop", "int g() {\n  int s = 0;\n  for (int i = 0; i < 3; i++)\n"
                                     "    s += i;\n  return s;\n}\n",
      "", 0},
