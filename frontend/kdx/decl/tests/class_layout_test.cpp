@@ -14,10 +14,14 @@
 #include <vector>
 
 #include "fe_run.h"
+#include "cmd_line.h"
+#include "error.h"
 #include "fe_init.h"
+#include "fe_options.h"
 #include "host.h"
 #include "il.h"
 #include "il_scopes.h"
+#include "trans_unit.h"
 
 namespace {
 
@@ -65,8 +69,15 @@ std::string class_layout_of(const std::string &source, const char *name) {
     argv.push_back(nullptr);
     set_exit_hook(class_layout_end_run);
     int code = -1;
+    // The run's first steps only: the wrap-up frees the IL this reads.
     try {
-      front_end_main(static_cast<int>(words.size()), argv.data());
+      error_output = stderr;
+      fe_preinit();
+      process_command_line(static_cast<int>(words.size()), argv.data());
+      fe_one_time_init();
+      init_trans_unit_module();
+      process_trans_unit(primary_source_file_name, 1, nullptr);
+      code = error_count != 0 ? 2 : 0;
     } catch (const a_class_layout_end &end) {
       code = end.code;
     }
