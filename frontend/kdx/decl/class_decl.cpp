@@ -46,6 +46,17 @@ a_field_ptr make_member_field(a_type_ptr type, const a_source_position *position
   return field;
 }
 
+void append_field_to_type(a_type_ptr type, a_field_ptr *last_field, int *member_count,
+                          a_field_ptr field) {
+  field->owner_type = type;
+  if (*last_field == nullptr)
+    type->variant.class_struct_union.field_list = field;
+  else
+    (*last_field)->next = field;
+  *last_field = field;
+  ++*member_count;
+}
+
 namespace {
 
 // Class bodies nested deeper than this end the compilation (message 143).
@@ -652,13 +663,7 @@ void defer_member_body(a_symbol *symbol, a_decl_parse_state *state, a_decl_parse
 // Data members.
 
 void append_member_field(a_class_body_state *body, a_field_ptr field) {
-  field->owner_type = body->class_type;
-  if (body->last_field == nullptr)
-    body->class_type->variant.class_struct_union.field_list = field;
-  else
-    body->last_field->next = field;
-  body->last_field = field;
-  ++body->member_count;
+  append_field_to_type(body->class_type, &body->last_field, &body->member_count, field);
 }
 
 void declare_data_member(a_class_body_state *body, a_decl_parse_state *state, a_locator *name,

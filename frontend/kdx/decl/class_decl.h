@@ -94,5 +94,8 @@ void diagnose_abstract_class_use(an_error_code message, a_type_ptr class_type,
 
 // A field of a struct, union or class body (in the file-scope region), not yet in any list.
 a_field_ptr make_member_field(a_type_ptr type, const a_source_position *position);
+// Appends a field to the type's field list, whose last field and count the caller keeps.
+void append_field_to_type(a_type_ptr type, a_field_ptr *last_field, int *member_count,
+                          a_field_ptr field);
 
 #endif

@@ -48,13 +48,7 @@ struct a_body_state {
 };
 
 void append_field(a_body_state *body, a_field_ptr field) {
-  field->owner_type = body->type;
-  if (body->last_field == nullptr)
-    body->type->variant.class_struct_union.field_list = field;
-  else
-    body->last_field->next = field;
-  body->last_field = field;
-  ++body->member_count;
+  append_field_to_type(body->type, &body->last_field, &body->member_count, field);
 }
 
 // A member's type: incomplete types are refused except a flexible array member.
