@@ -43,6 +43,8 @@
 #include "OB/OBSectionRomRam.h"
 #include "OT/in_devtb.h"
 #include "OB/OBSymbolCpuManage.h"
+#include "OB/OBOptByteMng.h"
+#include "OB/OBSecureIdMng.h"
 #include "OB/OBVectorTable.h"
 #include "OB/ob_b_map.h"
 #include "OB/ob_map.h"
@@ -601,13 +603,38 @@ int CMMainFrame::phaseCheckSymbols() {
     if (!mf_symbolManager)
       mf_symbolManager = obCreateSymbolCpuManage(mf_machine);
     mf_symbolManager->createBaseSymbol(form);
-    if (mf_vectors->collectVectors(mf_commands, mf_machine, form))
-      mf_vectors->createVectorSection();
+    bool vectors = mf_vectors->collectVectors(mf_commands, mf_machine, form);
+    makeDeviceSections(vectors);
     mf_symbolManager->createSectionTopTailSymbol(form);
     result = symbols.checkUndefSymbol(form);
   }
   CMMessage::instance().setStopOnErrorWithList(true);
   return result;
+}
+
+// The sections of the device's fixed places: option bytes, the debug monitor and the
+// RRM/DMM vector (which the vector table then holds), the security identifiers.
+void CMMainFrame::makeDeviceSections(bool vectors) {
+  bool image = mf_process == PROC_LINK || mf_process == PROC_LINK_STYPE ||
+               mf_process == PROC_LINK_HEX || mf_process == PROC_LINK_BINARY;
+  if (image && mf_machine == EM_ZM16) {
+    bool dump = checkRegistrationItem("OB_VECTMAKE", 4);
+    OBOptByteMngZM16 optionBytes(mf_commands, *mf_vectors);
+    optionBytes.makeOptionByte();
+    if (dump)
+      std::printf("#### DebugMonitor/RRM/DMM(vector info) ####\n"
+                  "-----------------------------------------------------\n");
+    optionBytes.createDebugMonitor();
+    optionBytes.setRrmArea();
+    if (dump)
+      std::printf("-----------------------------------------------------\n\n");
+  }
+  if (vectors)
+    mf_vectors->createVectorSection();
+  if (image && mf_machine == EM_ZM16) {
+    OBSecureIdMngZM16(mf_commands).start();
+    OBFlashSecureIdMngZM16(mf_commands).start();
+  }
 }
 
 int CMMainFrame::phaseWeakToGlobal() {

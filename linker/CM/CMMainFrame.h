@@ -122,6 +122,8 @@ private:
   int phaseSolveSymbols();
   int phaseCheckSymbols();
   int phaseWeakToGlobal();
+  // ZM16 option bytes, debug monitor and security IDs; the vector section when collected.
+  void makeDeviceSections(bool vectors);
   int phaseEditSymbols();
   int phaseCheckDebugOption();
   int phaseSolveAddress();
