@@ -26,11 +26,11 @@ std::string deviceBytes(const std::vector<int> &values) {
 
 // Option bytes at 0xC0 defaulting to FF FF E8 85 (and 0x55 for the security byte, present
 // when securityByte), a 10-byte security ID at 0xC4 and a 4-byte flash security ID at
-// 0xE0; internal ROM 0-0xFFFF, RAM 0xF800-0xFEFF.
+// 0xE0; internal ROM 0-0x1FFFF, RAM 0xF800-0xFEFF.
 DeviceFileBuilder deviceWithOptionBytes(bool securityByte) {
   DeviceFileBuilder d;
   d.commonMagic = 0x9A50;
-  d.addMemory(0x0, 0xFFFF, 0);
+  d.addMemory(0x0, 0x1FFFF, 0);
   d.addMemory(0xF800, 0xFEFF, 1);
   d.addVector("VN", "RST", 0x0, 0);
   d.addVector("VN", "OPTION_BYTES", 0xC0, 129);
@@ -114,7 +114,7 @@ TEST(DeviceSectionsZM16, OptionBytesFromTheOptionsAndTheDeviceDefaults) {
 
 TEST(DeviceSectionsZM16, InputOptionByteSectionIsPlacedAndOnlyGivenBytesChange) {
   std::string dir = makeTempFolder();
-  writeFile(dir + "/dev.dvf", deviceWithOptionBytes(false).bytes());
+  writeFile(dir + "/dev.dvf", deviceWithOptionBytes(true).bytes());
   writeFile(dir + "/a.o", deviceObject({{".option_byte", deviceBytes({0x11, 0x22}), 1}}));
   writeFile(dir + "/b.o", deviceObject({{".option_byte", deviceBytes({0x33, 0x44, 0x66}), 1}}));
   DeviceLink link = deviceLink(dir, {"-device=dev.dvf", "-ocdbg=04"}, "a.o,b.o");
@@ -204,6 +204,15 @@ TEST(DeviceSectionsZM16, DebugMonitorAreasAndTheirVector) {
   std::string vect = deviceSectionBytes(dir, ".vect");
   ASSERT_EQ(vect.size(), 128u);
   EXPECT_EQ(vect.substr(2, 2), "\xFF\xFF");
+  // A monitor past the device's ROM lies in none of the areas a DATA_AT section may use.
+  link = deviceLink(dir, {"-device=dev.dvf", "-user_opt_byte=FFFFFF", "-ocdbg=85",
+                          "-debug_monitor=2F000-2F1FF"});
+  EXPECT_EQ(link.run.rc, 1);
+  EXPECT_EQ(link.run.err, "\nE0562320:Section address overflowed out of range : \".monitor2\"\n");
+  // With no_check_section_layout the areas are not checked.
+  link = deviceLink(dir, {"-device=dev.dvf", "-user_opt_byte=FFFFFF", "-ocdbg=85",
+                          "-debug_monitor=2F000-2F1FF", "-no_check_section_layout"});
+  EXPECT_EQ(link.run.rc, 0) << link.run.err;
 }
 
 TEST(DeviceSectionsZM16, RrmAddressGoesToVectorTwoWhenInsideTheRam) {
