@@ -547,7 +547,10 @@ int OBVectorMng::fillVectorTable() {
       contents.set4(at, static_cast<uint32_t>(value));
       continue;
     }
-    if (value > 0xFFFF) {
+    // A handler symbol must lie in the first 64 KB; an address keeps its low 16 bits (the
+    // RRM/DMM work area lies in the RAM page).
+    bool symbol = entry.kind == OBVectorEntry::GLOBAL || entry.kind == OBVectorEntry::LOCAL;
+    if (value > 0xFFFF && symbol) {
       CMString name = entry.symbol ? CMString(OBSymbolList::at(entry.symbol)->getName())
                                    : formatString("%llx", static_cast<unsigned long long>(value));
       CMString number = formatString("0x%x", n);

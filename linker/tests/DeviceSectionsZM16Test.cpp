@@ -244,6 +244,20 @@ TEST(DeviceSectionsZM16, RrmAddressGoesToVectorTwoWhenInsideTheRam) {
     ASSERT_EQ(link.run.rc, 0) << c.title;
     EXPECT_EQ(deviceSectionBytes(dir, ".vect").substr(2, 2), c.vector) << c.title;
   }
+  // A work area above 64 KB: the 16-bit vector keeps the address's low 16 bits.
+  {
+    DeviceFileBuilder high = deviceWithOptionBytes(false);
+    high.addMemory(0xFE000, 0xFFEFF, 1);
+    high.addRecord("EV", DeviceFileBuilder::record(8, {{2, 0x40}}));
+    std::string dir = makeTempFolder();
+    writeFile(dir + "/dev.dvf", high.bytes());
+    writeFile(dir + "/a.o", deviceObject({}));
+    DeviceLink link = deviceLink(dir, {"-device=dev.dvf", "-user_opt_byte=FFFFFF", "-ocdbg=85",
+                                       "-rrm=FE000"});
+    ASSERT_EQ(link.run.rc, 0) << link.run.err;
+    EXPECT_EQ(link.run.err, "");
+    EXPECT_EQ(deviceSectionBytes(dir, ".vect").substr(2, 2), deviceBytes({0x00, 0xE0}));
+  }
   // A device without the work area drops the option.
   std::string dir = makeTempFolder();
   writeFile(dir + "/dev.dvf", deviceWithOptionBytes(false).bytes());
