@@ -131,7 +131,6 @@ void wrapup_routine_scope(an_il_scope_ptr scope, int flag);
 void attach_instantiation_requests_to_primary_entities();
 
 // Translation units, lowering, conversion and the closing writers.
-void write_misra2012_info_file();
 void setup_file_name_conversion();
 void release_file_name_conversion();
 void ConvertMain(const char *output_file, const char *init_data, const char *blk_file,
