@@ -93,13 +93,22 @@ void record_group_entity(void *entity, an_il_entry_kind kind) {
   if (!from_info_file(sc->decl_position))
     return;
   a_misra_info_group *group = group_of_position(sc->decl_position);
-  if (group == nullptr)
+  if (group != nullptr)
+    group->entities.push_back({entity, kind});
+}
+
+// The groups' declarations, by the lines that hold them (the last group's "file" line is
+// read only once its declaration is complete, which may be after the file's end).
+void record_group_entities() {
+  an_il_scope_ptr file_scope = il_header.file_scope;
+  if (file_scope == nullptr)
     return;
-  group->entities.push_back({entity, kind});
-  if (kind == iek_variable)
-    enter_prefixed_name(sc->name, static_cast<a_variable_ptr>(entity)->type);
-  else if (kind == iek_routine)
-    enter_prefixed_name(sc->name, static_cast<a_routine_ptr>(entity)->type);
+  for (a_type_ptr t = file_scope->types; t != nullptr; t = t->next)
+    record_group_entity(t, iek_type);
+  for (a_variable_ptr v = file_scope->variables; v != nullptr; v = v->next)
+    record_group_entity(v, iek_variable);
+  for (a_routine_ptr r = file_scope->routines; r != nullptr; r = r->next)
+    record_group_entity(r, iek_routine);
 }
 
 a_source_position entity_position(const std::pair<void *, an_il_entry_kind> &e) {
@@ -366,12 +375,12 @@ void end_misra_info_preinclude() {
   declared_name_marking = true;
   an_il_scope_ptr file_scope = il_header.file_scope;
   if (file_scope != nullptr) {
-    for (a_type_ptr t = file_scope->types; t != nullptr; t = t->next)
-      record_group_entity(t, iek_type);
     for (a_variable_ptr v = file_scope->variables; v != nullptr; v = v->next)
-      record_group_entity(v, iek_variable);
+      if (from_info_file(v->source_corresp.decl_position))
+        enter_prefixed_name(v->source_corresp.name, v->type);
     for (a_routine_ptr r = file_scope->routines; r != nullptr; r = r->next)
-      record_group_entity(r, iek_routine);
+      if (from_info_file(r->source_corresp.decl_position))
+        enter_prefixed_name(r->source_corresp.name, r->type);
   }
   // What the file declared is no declaration of this unit.
   for (a_symbol_header *h = first_created_header; h != nullptr; h = h->next_created) {
@@ -437,6 +446,7 @@ a_type_ptr misra_prefixed_type(const char *name) {
 }
 
 void write_misra2012_information() {
+  record_group_entities();
   begin_c_gen_information_mode();
   unsigned number = 0;
   a_boolean own_written = false;

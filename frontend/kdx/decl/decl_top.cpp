@@ -374,8 +374,9 @@ int parse_declaration(a_boolean at_file_level, a_boolean kr_parameters, a_boolea
   if (!kr_parameters)
     select_curr_construct_pragmas(false);
   int special = parse_declaration_body(&state, at_file_level, kr_parameters);
-  // The information file's stub union declares no symbol: its "file" line takes the type.
-  if (!kr_parameters && misra_info_being_read && curr_construct_pragmas_pending())
+  // The information file's stub union declares no symbol: its "file" line takes the type
+  // (the file may have ended while the declaration's last token was read).
+  if (!kr_parameters && curr_construct_pragmas_pending())
     process_misra_info_declaration_pragmas(state.specifier_type);
   // A declaration that declared nothing leaves its pragmas unclaimed.
   if (!kr_parameters)

@@ -97,8 +97,19 @@ void register_misra_info_pragma_kind() {
 
 void process_misra_info_declaration_pragmas(a_type_ptr declared_type) {
   a_pending_pragma *list = take_curr_construct_pragmas();
-  for (a_pending_pragma *p = list; p != nullptr; p = p->next)
-    if (p->description != nullptr && p->description->kind == pk_misra2012_info)
+  a_pending_pragma *others = nullptr;
+  a_pending_pragma **others_end = &others;
+  while (list != nullptr) {
+    a_pending_pragma *p = list;
+    list = list->next;
+    p->next = nullptr;
+    if (p->description != nullptr && p->description->kind == pk_misra2012_info) {
       misra_info_scan(p, nullptr, declared_type != nullptr ? f_skip_typerefs(declared_type) : nullptr);
-  free_pragma_list(list);
+      free_pragma(p);
+    } else {
+      *others_end = p;
+      others_end = &p->next;
+    }
+  }
+  append_curr_construct_pragmas(others);
 }
