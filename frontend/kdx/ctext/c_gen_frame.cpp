@@ -509,7 +509,7 @@ void finish_c_gen_information_mode(const char *name) {
   reset_c_generator_state();
   platform::AtomicOutputFile out;
   if (!out.open(name))
-    catastrophic_error_no_pos_with_str(920, name);
+    catastrophic_error_at_pos_with_str(920, &null_source_position, name);
   if (!out.write(text) || !out.commit())
     catastrophic_error_with_str(189, name);
 }
