@@ -2,6 +2,8 @@
 // internal error naming them instead of compiling as if the option were not there.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "kdx/tests/fe_run.h"
 
 namespace {
@@ -35,6 +37,28 @@ TEST(PrecompiledHeaderStandIn, UnitsThatWouldUseOneFailLoudly) {
     EXPECT_EQ(run.exit_code, c.exit_code) << c.options << "\n" << c.source;
     EXPECT_FALSE(file_exists(dir.file("t.pch")));
   }
+}
+
+// Without an initial include a precompiled-header mode still runs the memory manager on
+// fixed-address mapped memory; the bitcode is the one the heap gives.
+TEST(PrecompiledHeaderStandIn, MappedMemoryGivesTheSameBitcode) {
+  a_scratch_folder dir;
+  std::string source = "struct P { int a; char b[10]; };\n"
+                       "static struct P tab[3] = {{1, \"x\"}, {2, \"y\"}, {3, \"z\"}};\n";
+  // Enough routines that the regions take many blocks.
+  for (int i = 0; i < 400; ++i)
+    source += "int f" + std::to_string(i) + "(int n) { int s = 0; int k; for (k = 0; k < n && k < 3; k++) "
+              "s += tab[k].a * " + std::to_string(i) + "; return s; }\n";
+  write_file_text(dir.file("t.c"), source);
+  const std::string words = "--cpu=qk500 -m -n --cif --init_data t.int --blk t.blk --filename t.fnm "
+                            "--src_full_path t.c --obj_full_path t.obj ";
+  a_front_end_run plain = run_front_end(dir, words + "-o plain.bc t.c");
+  ASSERT_EQ(plain.exit_code, 0) << plain.err;
+  a_front_end_run mapped = run_front_end(dir, words + "--pch -o mapped.bc t.c");
+  ASSERT_EQ(mapped.exit_code, 0) << mapped.err;
+  std::string expected = read_file_text(dir.file("plain.bc"));
+  EXPECT_FALSE(expected.empty());
+  EXPECT_EQ(read_file_text(dir.file("mapped.bc")), expected);
 }
 
 } // namespace
