@@ -11,6 +11,7 @@
 
 #include "c_gen.h"
 #include "fe_options.h"
+#include "ide_info.h"
 #include "il_scopes.h"
 #include "lexical.h"
 #include "macro.h"
@@ -365,6 +366,7 @@ void begin_misra_info_preinclude() {
   misra_info_saved_dollar = identifier_char_table[static_cast<unsigned char>('$')];
   set_dollar_identifier_char(true);
   declared_name_marking = false;
+  suspend_ide_information(true);
 }
 
 void end_misra_info_preinclude() {
@@ -373,6 +375,7 @@ void end_misra_info_preinclude() {
   misra_info_last_seq = last_line_seq;
   set_dollar_identifier_char(misra_info_saved_dollar != 0);
   declared_name_marking = true;
+  suspend_ide_information(false);
   an_il_scope_ptr file_scope = il_header.file_scope;
   if (file_scope != nullptr) {
     for (a_variable_ptr v = file_scope->variables; v != nullptr; v = v->next)
@@ -467,6 +470,7 @@ void write_misra2012_information() {
 
 void reset_misra_info() {
   misra_info_being_read = misra_info_read = false;
+  suspend_ide_information(false);
   misra_info_groups.clear();
   misra_info_stubs.clear();
   misra_prefix_table.clear();

@@ -187,6 +187,19 @@ TEST(MisraInfoFile, ErrorsLeaveTheFileAsItWasAndBadPathsAreCatastrophes) {
   EXPECT_EQ(run.exit_code, 3);
 }
 
+TEST(MisraInfoFile, DevelopmentInformationLeavesTheFileOut) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("a.c"), misra_info_unit_a);
+  write_file_text(dir.file("b.c"), misra_info_unit_b);
+  ASSERT_EQ(misra_info_compile(dir, "a.c").exit_code, 0);
+  a_front_end_run run = run_front_end(dir, misra_info_words + "--desk_bay_info=b.ide b.c");
+  EXPECT_EQ(run.exit_code, 1) << run.err;
+  std::string ide = read_file_text(dir.file("b.ide"));
+  EXPECT_NE(ide.find("g"), std::string::npos) << ide;
+  EXPECT_EQ(ide.find("$G"), std::string::npos) << ide;
+  EXPECT_EQ(ide.find("$g1"), std::string::npos) << ide;
+}
+
 TEST(MisraInfoFile, InformationLinesAreRecognisedOnlyInTheFile) {
   a_scratch_folder dir;
   write_file_text(dir.file("p.c"), "#pragma __misra2012_info type\nint v;\n");
