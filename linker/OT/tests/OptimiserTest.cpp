@@ -421,4 +421,92 @@ TEST_F(Optimiser, MessagesOfTheUnitBlocks) {
   }
 }
 
+// Load-time blocks: the QK500 arrangement of pieces around the base symbols and the ZM16
+// mirror and register ranges take effect while the objects load.
+TEST_F(Optimiser, LoadTimeArrangementAndRanges) {
+  auto arrangement = [](uint8_t kind, uint8_t classCode) {
+    return [kind, classCode](IopInfo &i) {
+      std::string e;
+      iopBe(e, i.name(".text"), 4);
+      e.push_back(static_cast<char>(kind));
+      e.push_back(static_cast<char>(classCode));
+      e.append(10, '\0');
+      i.block(0x36, e);
+    };
+  };
+  struct {
+    const char *title;
+    std::function<void(IopInfo &)> a, b;
+    int rc;
+    std::string message;
+  } cases[] = {
+      {"the same arrangement", arrangement(1, 0xFD), arrangement(1, 0xFD), 0, ""},
+      {"another arrangement kind", arrangement(1, 0), arrangement(2, 0), 1,
+       "\nE0562224:Section type (relocation attribute) mismatch : \".text\"\n"},
+      // 0xFD stands for class 8, 0xFE for 6: the classes differ.
+      {"another arrangement class", arrangement(1, 0xFD), arrangement(1, 0xFE), 1,
+       "\nE0562224:Section type (relocation attribute) mismatch : \".text\"\n"},
+      {"a class code above 5 and below 0xFD is class 0", arrangement(3, 0x10), arrangement(3, 0), 0,
+       ""},
+  };
+  for (auto &c : cases) {
+    write(optObject(c.a), optOtherObject(c.b));
+    std::remove((dir + "/t.abs").c_str());
+    LinkerRun r = link({"-output=t.abs"});
+    EXPECT_EQ(r.rc, c.rc) << c.title << "\n" << r.err;
+    if (!c.message.empty())
+      EXPECT_NE(r.err.find(c.message), std::string::npos) << c.title << "\n" << r.err;
+    else
+      EXPECT_EQ(r.err.find("056"), std::string::npos) << c.title << "\n" << r.err;
+  }
+
+  auto zm16 = [](const std::string &unitName, uint8_t id, uint32_t start, uint32_t end,
+                 uint32_t size = 12) {
+    ElfBuilder b;
+    b.machine = 197;
+    b.flags = 0x300; // 16-bit objects
+    b.text(".text", 4);
+    b.sym(unitName, 0, 4, 0xFFF1);
+    IopInfo info;
+    info.module(0x28);
+    std::string range;
+    iopBe(range, start, 4);
+    iopBe(range, end, 4);
+    range.resize(size, '\0');
+    info.block(id, range);
+    IopUnitEntry unit;
+    unit.unitName = iopStrtabOffset(b, unitName);
+    unit.sections = {{iopShstrtabOffset(b, ".text"), 0, 4}};
+    unit.info = info.bytes();
+    b.add("$iop", 0x80000000u, 0, iopSectionBytes({unit}), 1);
+    return b.bytes();
+  };
+  struct {
+    const char *title;
+    std::string a, b;
+    int rc;
+    std::string message;
+  } ranges[] = {
+      {"same mirror ranges", zm16("a.c", 0x13, 0x3000, 0x7FFF), zm16("b.c", 0x13, 0x3000, 0x7FFF),
+       0, ""},
+      {"another mirror range", zm16("a.c", 0x13, 0x3000, 0x7FFF), zm16("b.c", 0x13, 0x3000, 0x6FFF),
+       1, "\nF0563130:Range \"mirror\" in \"b.c\" conflicts with that in another file\n"},
+      {"another register range", zm16("a.c", 0x79, 0x100, 0x1FF), zm16("b.c", 0x79, 0x200, 0x2FF),
+       1, "\nF0563130:Range \"register\" in \"b.c\" conflicts with that in another file\n"},
+      {"a mirror range of 8 bytes", zm16("a.c", 0x13, 0x3000, 0x7FFF, 8),
+       zm16("b.c", 0x13, 0x3000, 0x7FFF), 1,
+       "IOP: Illegal Mirror Range Information : Format!\" / \"a.c\""},
+  };
+  for (auto &c : ranges) {
+    write(c.a, c.b);
+    std::remove((dir + "/t.abs").c_str());
+    LinkerRun r = runLinker({"-nologo", "-input=a.o", "-input=b.o", "-output=t.abs"}, dir);
+    EXPECT_EQ(r.rc, c.rc) << c.title << "\n" << r.err;
+    if (!c.message.empty())
+      EXPECT_NE(r.err.find(c.message), std::string::npos) << c.title << "\n" << r.err;
+    else
+      EXPECT_EQ(r.err.find("3130"), std::string::npos) << c.title << "\n" << r.err;
+  }
+}
+
 } // namespace
