@@ -57,6 +57,8 @@ public:
   int solveAbsFormSymValue();
   int solveVodFormSymValue();
   int restoreValueForVod();
+  // The piece whose address the value counts from: a ROM image's RAM partner.
+  class OBSectionSub *getPlacedPiece() const;
   uint8_t getManglingKind() const;
 
   uint32_t sy_name = 0;

@@ -58,6 +58,10 @@ bool OBSymbol::isLocalData() const {
   return getBinding() == STB_LOCAL && (t == 0 || t == 1 || t == 2 || t == STT_BIT_SYMBOL);
 }
 
+OBSectionSub *OBSymbol::getPlacedPiece() const {
+  return placedPiece(this, pieceOf(this));
+}
+
 int OBSymbol::solveAbsFormSymValue() {
   if (sy_sectionKind > 1) {
     if (sy_comdatDropped)

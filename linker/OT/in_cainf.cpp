@@ -4,6 +4,7 @@
 #include "CM/CMInterrupt.h"
 #include "CM/CMMessage.h"
 #include "OB/OBSection.h"
+#include "OB/OBSectionCpuManage.h"
 
 #include <cstring>
 
@@ -159,6 +160,45 @@ void in_setRelocationAttributeInformation(const OTUnit &unit, const OTBlockTable
   }
 }
 
+// The arrangement of the unit's QK500 pieces around the base symbols.
+void in_setBaseSymbolArrangeSectionInfo(const OTUnit &unit, const OTBlockTable &t,
+                                        const OTLoadContext &context) {
+  const uint8_t *p = unit.info.data() + t.offset[IOP_BASE_SYMBOL];
+  for (uint32_t at = 0; at + 16 <= t.size[IOP_BASE_SYMBOL]; at += 16) {
+    checkInterrupt();
+    const uint8_t *e = p + at;
+    uint8_t c = e[5];
+    uint8_t d = c <= 5 ? c : c == 0xFD ? 8 : c == 0xFE ? 6 : c == 0xFF ? 7 : 0;
+    const char *name = in_stringAt(unit, t, in_be4(e));
+    auto *piece =
+        dynamic_cast<OBSectionSubQK500 *>(name && context.pieceOf ? context.pieceOf(name) : nullptr);
+    if (!piece)
+      continue;
+    piece->sq_arrangementKind = e[4];
+    piece->sq_subKind = d;
+    if (e[4] == 2 && d == 1) {
+      piece->sq_baseSymbol = 1;
+      if (e[6] == 0)
+        piece->sq_exclusive = 1;
+    }
+  }
+}
+
+// The ZM16 mirror and register ranges; another range in a later unit is F3130.
+void in_setRangeInformation(const OTUnit &unit, const OTBlockTable &t, uint8_t id) {
+  bool mirror = id == IOP_MIRROR_RANGE;
+  if (t.size[id] != 12)
+    directoryError(mirror ? "IOP: Illegal Mirror Range Information : Format!"
+                          : "IOP: Illegal Register Range Information : Format!",
+                   unit);
+  const uint8_t *p = unit.info.data() + t.offset[id];
+  OBSectionCpuManageZM16 &manager = obSectionCpuManageZM16();
+  if (mirror)
+    manager.setMirrorRangeAddress(in_be4(p), in_be4(p + 4), unit.name.c_str());
+  else
+    manager.setRegisterRangeAddress(in_be4(p), in_be4(p + 4), unit.name.c_str());
+}
+
 // The formats of the load-time blocks whose effects belong to other families' code.
 void checkLoadTimeFormats(const OTUnit &unit, const OTBlockTable &t) {
   if (t.has(IOP_JUMP_TABLE)) {
@@ -173,10 +213,6 @@ void checkLoadTimeFormats(const OTUnit &unit, const OTBlockTable &t) {
   }
   if (t.has(IOP_BASE_SYMBOL) && t.size[IOP_BASE_SYMBOL] % 16)
     directoryError("IOP: Illegal Base Symbol Information : Format!", unit);
-  if (t.has(IOP_MIRROR_RANGE) && t.size[IOP_MIRROR_RANGE] != 12)
-    directoryError("IOP: Illegal Mirror Range Information : Format!", unit);
-  if (t.has(IOP_REGISTER_RANGE) && t.size[IOP_REGISTER_RANGE] != 12)
-    directoryError("IOP: Illegal Register Range Information : Format!", unit);
   if (t.has(IOP_DEVICE_FILE) && t.size[IOP_DEVICE_FILE] != 8)
     directoryError("IOP: Illegal Device File Information : Format!", unit);
   if (t.has(IOP_CFI_FUNCTIONS)) {
@@ -222,8 +258,14 @@ int in_setIopAtLoadObject(const OTUnit &unit, const char *display, int libraryOu
   if (t.has(IOP_ENDIAN))
     in_setEndianInformation(unit, t, display, context);
   checkLoadTimeFormats(unit, t);
+  if (t.has(IOP_BASE_SYMBOL))
+    in_setBaseSymbolArrangeSectionInfo(unit, t, context);
+  if (t.has(IOP_MIRROR_RANGE))
+    in_setRangeInformation(unit, t, IOP_MIRROR_RANGE);
   if (t.has(IOP_RELOCATION_ATTRIBUTE))
     in_setRelocationAttributeInformation(unit, t, context);
+  if (t.has(IOP_REGISTER_RANGE))
+    in_setRangeInformation(unit, t, IOP_REGISTER_RANGE);
   return language;
 }
 
@@ -251,4 +293,29 @@ const char *in_stringAt(const OTUnit &unit, const OTBlockTable &t, uint32_t inde
   if (!t.has(IOP_STRING))
     return nullptr;
   return nameIn(unit.info.data() + t.offset[IOP_STRING], t.size[IOP_STRING], index);
+}
+
+std::string in_getDeviceFileName(const OTUnit &unit) {
+  const std::vector<uint8_t> &info = unit.info;
+  if (info.size() < headerSize || std::memcmp(info.data(), "\x7FOPT", 4) != 0)
+    return "";
+  OTBlockTable t;
+  t.entrySize = in_be2(info.data() + 6);
+  t.directoryOffset = in_be4(info.data() + 8);
+  t.directoryCount = in_be4(info.data() + 12);
+  if (t.entrySize < entryMinimum ||
+      uint64_t(t.directoryOffset) + uint64_t(t.directoryCount) * t.entrySize > info.size())
+    return "";
+  for (uint32_t k = 0; k < t.directoryCount; ++k) {
+    const uint8_t *entry = info.data() + t.directoryOffset + uint64_t(k) * t.entrySize;
+    uint32_t offset = in_be4(entry + 2), size = in_be4(entry + 6);
+    if (size == 0 || uint64_t(offset) + size > info.size())
+      return "";
+    t.offset[entry[1]] = offset;
+    t.size[entry[1]] = size;
+  }
+  if (!t.has(IOP_DEVICE_FILE) || t.size[IOP_DEVICE_FILE] != 8)
+    return "";
+  const char *name = in_stringAt(unit, t, in_be4(info.data() + t.offset[IOP_DEVICE_FILE]));
+  return name ? name : "";
 }

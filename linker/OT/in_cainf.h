@@ -131,3 +131,6 @@ inline uint32_t in_be4(const uint8_t *p) {
 // The NUL-terminated name at `index` of the unit's String block, or null when it does not
 // end inside the block.
 const char *in_stringAt(const OTUnit &unit, const OTBlockTable &table, uint32_t index);
+
+// The device file a unit names (Device File block), empty without one.
+std::string in_getDeviceFileName(const OTUnit &unit);

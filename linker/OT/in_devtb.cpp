@@ -8,6 +8,8 @@
 #include "OB/OBSymbol.h"
 #include "OB/OBSymbolList.h"
 #include "OT/in_cainf.h"
+#include "OT/in_refan.h"
+#include "OT/in_tbl.h"
 
 #include <cstdio>
 #include <cstring>
@@ -29,6 +31,23 @@ struct Reader {
   std::map<const OBSymbol *, std::pair<int64_t, uint8_t>> stack;
   // First unit of each module.
   std::map<CMPosition, int> firstUnit;
+  OTTables tables;
+  // The piece of each unit's contributions (null when the module has none).
+  std::vector<std::vector<OBSectionSub *>> pieces;
+  std::vector<CMPosition> modules;
+  std::vector<std::string> displays;
+  bool attributeMismatch = false;
+  bool smapMessageGiven = false;
+  // Link-wide register settings of the units.
+  struct {
+    uint32_t fastMask = 0, fastCompare = 0;
+    bool fastSet = false;
+    uint8_t base[3] = {}, baseCompare[3] = {};
+    bool baseSet = false, baseCompareSet = false;
+    bool pic = false, picSet = false;
+    bool pid = false, pidAttribute = false, pidSet = false;
+    uint8_t pidRegister = 0;
+  } registers;
 
   bool stackWanted() const { return settings.stack || settings.makeUd; }
 };
@@ -60,13 +79,6 @@ OBSymbol *findSymbol(OBModule *module, const char *name, int searchClass) {
   if (found && searchClass != 4 && found->sy_chain)
     found = CMList<OBSymbol>::getAt(found->sy_chain);
   return found;
-}
-
-// Address of a symbol's piece, 0 without one.
-uint64_t pieceAddress(const OBSymbol *s) {
-  if (!s->sy_piece || s->sy_sectionKind > 1)
-    return 0;
-  return OBSectionSubList::at(s->sy_piece)->sb_address;
 }
 
 void checkCpuKind(Reader &r, const OTUnit &unit, uint8_t kind, bool first) {
@@ -241,8 +253,9 @@ void readFunctionCalls(Reader &r, OBModule *module, int unitIndex, const OTBlock
     record.attribute = flags;
     record.rtos = h[13];
     record.variableParameters = variable;
-    uint64_t base = pieceAddress(caller);
-    uint64_t callerOffset = caller->value64() - base;
+    // In offset form the caller's value is its offset in its piece; a call is kept
+    // relative to the caller until the addresses are restored.
+    uint64_t callerOffset = caller->value64();
     for (uint32_t i = 0; i < count; ++i) {
       checkInterrupt();
       const uint8_t *c = h + 20 + 24 * i;
@@ -276,27 +289,434 @@ void readFunctionCalls(Reader &r, OBModule *module, int unitIndex, const OTBlock
         CM_INTERNAL_ERROR(8022, "Illegal Call Offset",
                           child.callee && child.callee->getName() ? child.callee->getName() : "");
       child.attribute = a;
-      child.callAddress = static_cast<uint32_t>(base + position);
+      child.callAddress = static_cast<uint32_t>(position - callerOffset);
       r.info.functions[recordIndex].calls.push_back(child);
     }
   }
 }
 
-void readVariables(Reader &r, OBModule *module, int unitIndex, const OTBlockTable &t) {
+// The module's name for the register checks: a library member's full name, else the unit's.
+const char *unitDisplay(Reader &r, int unitIndex) {
+  OBModule *module = OBModuleList::at(r.modules[unitIndex]);
+  const OTUnit &unit = *r.info.units[unitIndex].unit;
+  if ((module && !module->md_libraryName.isEmpty()) || unit.name.empty())
+    return r.displays[unitIndex].c_str();
+  return unit.name.c_str();
+}
+
+// The unit's contribution to the section of that name, or -1.
+int contributionOf(Reader &r, int unitIndex, const char *section) {
+  const OTUnit &unit = *r.info.units[unitIndex].unit;
+  if (!section)
+    return -1;
+  for (size_t k = 0; k < unit.sections.size(); ++k)
+    if (r.pieces[unitIndex][k] && unit.sections[k].section == section)
+      return static_cast<int>(k);
+  return -1;
+}
+
+// A symbol used as a function and as a variable: the first mismatch of a unit is reported
+// (W1325) and every later check of the unit fails.
+bool checkSymbolAttribute(Reader &r, OBSymbol *s, bool function) {
+  if (r.attributeMismatch)
+    return false;
+  uint16_t a = r.tables.symOpt(s).attr;
+  if (a == 0 || ((a & OT_SYM_FUNCTION) != 0) == function)
+    return true;
+  r.attributeMismatch = true;
+  OBModule *module = OBModuleList::at(s->sy_module);
+  const char *file = module && module->getFileName() ? module->getFileName() : "";
+  CMMessage::putMessage(1325, s->getName() ? s->getName() : "", file);
+  return false;
+}
+
+void addSizeInformation(OTSymOpt &o, uint32_t value) {
+  o.sizeinf |= static_cast<uint16_t>(value & 0x0FFF);
+  if (value & 0x1000)
+    o.sizeinf |= 0x4000;
+}
+
+void readUnitFlags(Reader &r, int unitIndex, const OTBlockTable &t, uint8_t version) {
+  OTUnitRecord &rec = r.info.units[unitIndex];
+  const OTUnit &unit = *rec.unit;
+  OTUnitOpt &u = r.tables.units[unitIndex];
+  const uint8_t *p = unit.info.data() + t.offset[IOP_MODULE];
+  u.made = true;
+  uint8_t a = p[14], b = p[16];
+  if ((a & 0x08) && r.settings.mapGiven && !r.smapMessageGiven) {
+    CMMessage::putMessage(1510);
+    r.smapMessageGiven = true;
+  }
+  if (a & 0x04) {
+    u.flags |= 0x20;
+    u.summary |= 0x40;
+  }
+  if (a & 0x02) {
+    u.attribute2 |= 1;
+    u.summary |= 0x20;
+  }
+  if (a & 0x01) {
+    u.flags |= 0x04;
+    u.summary |= 0x10;
+  }
+  if (b & 0x08)
+    u.summary |= 0x08;
+  if (b & 0x04)
+    u.summary |= 0x04;
+  u.attribute = b & 3;
+  u.summary |= b & 3;
+  if (version >= 4)
+    u.secondName = in_stringAt(unit, t, in_be4(p + 28));
+  if (rec.language == 1 || rec.language == 2 || rec.language == 4 || rec.language == 5)
+    u.flags |= 0x02;
+  if (unit.optimizeKind == IOP_DELETE)
+    r.tables.forbidUnit(unitIndex);
+}
+
+void readSupportKind(Reader &r, int unitIndex, const OTBlockTable &t) {
+  const OTUnit &unit = *r.info.units[unitIndex].unit;
+  OTUnitOpt &u = r.tables.units[unitIndex];
+  u.zm16Mark = 1;
+  if (!t.has(IOP_SUPPORT_KIND))
+    return;
+  if (t.size[IOP_SUPPORT_KIND] < 2)
+    blockFormat("IOP: Illegal Support Optimize Kind Addition Information :Format!", unit);
+  uint32_t w = in_be2(unit.info.data() + t.offset[IOP_SUPPORT_KIND]);
+  static const uint16_t clears[] = {0x0010, 0x0008, 0x0200, 0x0002, 0x0080,
+                                    0x0004, 0x0001, 0x0060, 0x0100};
+  u.forbid = 0xFFFF;
+  for (int bit = 0; bit < 9; ++bit)
+    if (w & (1u << bit))
+      u.forbid = static_cast<uint16_t>(u.forbid & ~clears[bit]);
+  if (!(w & 0x40) && r.family == OT_FAMILY_ZM16)
+    u.zm16Mark = 0;
+}
+
+// Section and Sub-Opt Forbid blocks: the kinds of the unit's contributions.
+void readSections(Reader &r, int unitIndex, const OTBlockTable &t, uint8_t id,
+                  bool compilerOutput) {
+  const OTUnit &unit = *r.info.units[unitIndex].unit;
+  bool forbid = id == IOP_SUB_OPT_FORBID;
+  uint32_t entry = forbid ? 8 : 6;
+  const uint8_t *p = unit.info.data() + t.offset[id];
+  uint32_t size = t.size[id];
+  for (uint32_t at = 0; at < size; at += entry) {
+    checkInterrupt();
+    if (size - at < entry)
+      blockFormat(forbid ? "IOP: Illegal Sub-Opt Forbid Addition Information :Format!"
+                         : "IOP: Illegal Section Addition Information :Format!",
+                  unit);
+    const char *name = in_stringAt(unit, t, in_be4(p + at));
+    int k = contributionOf(r, unitIndex, name);
+    if (k < 0)
+      continue;
+    OBSectionSub *piece = r.pieces[unitIndex][k];
+    OTSubOpt *portion = r.tables.portion(piece, unitIndex, k);
+    if (!portion)
+      CM_INTERNAL_ERROR(8016, "Parameter:Illegal Pointer to sct_sub_opt", "in_Get_SCT_SUB_OPT_p");
+    uint8_t attribute = p[at + 4];
+    switch (attribute & 0xF0) {
+    case 0x10: portion->sctinf |= 0x1000; break;
+    case 0x20: portion->sctinf |= 0x2000; break;
+    case 0x40: portion->sctinf |= 0x4000; break;
+    case 0x80: portion->sctinf |= 0x8000; break;
+    default:
+      CM_INTERNAL_ERROR(8008, (std::string("IOP Section Attribute Bit duplicate or Not Set:") + name).c_str(),
+                        unit.name.c_str());
+    }
+    if (!(portion->sctinf & 0x8000))
+      portion->sctinf |= 0x0800;
+    uint8_t code = attribute & 0x0F;
+    if (code == 14)
+      CM_INTERNAL_ERROR(8008, (std::string("IOP Section Attribute Illegagl Bit Number Inf.") + name).c_str(),
+                        unit.name.c_str());
+    portion->sctinf |= code == 0 || code == 15 ? code : code + 1;
+    if (compilerOutput)
+      portion->inf |= OT_SUB_OBJECT_COMPILER;
+    if (forbid)
+      portion->inf |= OT_SUB_FORBID;
+    OBSection *section = piece->getSection();
+    auto found = section ? r.tables.sections.find(section) : r.tables.sections.end();
+    if (found == r.tables.sections.end())
+      continue;
+    OTSectOpt &so = found->second;
+    if (portion->sctinf & 0xF000)
+      so.kind = (portion->sctinf & 0x8000) ? 0x80 : 0x08;
+    uint16_t kind = portion->sctinf & 0x0F;
+    if (kind == 7)
+      so.kind = 0x04;
+    if ((kind == 3 || kind == 4) && section->sb_size != 0)
+      so.inf |= kind == 3 ? 0x10 : 0x08;
+  }
+}
+
+// A symbol the unit names is missing: the unit is withdrawn from optimisation.
+int forbidCurrentUnit(Reader &r, int unitIndex) {
+  r.tables.forbidUnit(unitIndex);
+  return -1;
+}
+
+int readSymbolReferences(Reader &r, OBModule *module, int unitIndex, const OTBlockTable &t) {
+  const OTUnit &unit = *r.info.units[unitIndex].unit;
+  const uint8_t *p = unit.info.data() + t.offset[IOP_SYMBOL_REFERENCE];
+  uint32_t size = t.size[IOP_SYMBOL_REFERENCE];
+  for (uint32_t at = 0; at < size; at += 8) {
+    checkInterrupt();
+    if (size - at < 8)
+      blockFormat("IOP: Illegal Symbol Reference Addition Information :Format!", unit);
+    OBSymbol *s = findSymbol(module, in_stringAt(unit, t, in_be4(p + at)), 4);
+    if (!s)
+      return forbidCurrentUnit(r, unitIndex);
+    uint32_t flags = in_be2(p + at + 4);
+    bool function = flags & 1;
+    if (!checkSymbolAttribute(r, s, function))
+      return -1;
+    OTSymOpt &o = r.tables.symOpt(s);
+    if (flags & 2)
+      o.attr |= OT_SYM_ADR_REF;
+    if (!o.hasPersonal) {
+      o.attr |= function ? OT_SYM_FUNCTION : OT_SYM_VARIABLE;
+      o.hasPersonal = true;
+    }
+    addSizeInformation(o, in_be2(p + at + 6));
+  }
+  return 0;
+}
+
+int readSymbolFunctions(Reader &r, OBModule *module, int unitIndex, const OTBlockTable &t,
+                        bool compilerOutput) {
+  const OTUnit &unit = *r.info.units[unitIndex].unit;
+  const uint8_t *p = unit.info.data() + t.offset[IOP_SYMBOL_FUNCTION];
+  uint32_t size = t.size[IOP_SYMBOL_FUNCTION];
+  for (uint32_t at = 0; at < size; at += 21) {
+    checkInterrupt();
+    if (size - at < 21)
+      blockFormat("IOP: Illegal Symbol Function Addition Information :Format!", unit);
+    const uint8_t *e = p + at;
+    if (contributionOf(r, unitIndex, in_stringAt(unit, t, in_be4(e + 4))) < 0)
+      continue;
+    uint32_t a = in_be2(e + 16);
+    OBSymbol *s = findSymbol(module, in_stringAt(unit, t, in_be4(e)), (a & 1) ? 1 : 2);
+    if (!s)
+      return forbidCurrentUnit(r, unitIndex);
+    if (!checkSymbolAttribute(r, s, true))
+      return -1;
+    OTSymOpt &o = r.tables.symOpt(s);
+    static const struct {
+      uint32_t bit;
+      uint16_t attr, attr2;
+    } bits[] = {{1u << 11, 0, 0x0004},          {1u << 9, 0, 0x4000},
+                {1u << 8, OT_SYM_INL_INC, 0},   {1u << 7, 0, 0x8000},
+                {1u << 6, OT_SYM_PRG_NONSAVE, 0}, {1u << 5, OT_SYM_PRG_SAVE, 0},
+                {1u << 4, OT_SYM_REGSAVE, 0},   {1u << 3, OT_SYM_INTRUPT, 0},
+                {1u << 1, OT_SYM_ADR_REF, 0}};
+    for (const auto &b : bits)
+      if (a & b.bit) {
+        o.attr |= b.attr;
+        o.attr2 |= b.attr2;
+      }
+    if (a & (1u << 8))
+      o.forbid |= OT_SAM_FORBID;
+    o.attr |= OT_SYM_FUNCTION | ((a & 1) ? OT_SYM_STATIC : 0);
+    uint8_t a2 = e[18];
+    if (a2 & 0x40)
+      o.attr2 |= 0x0800;
+    if (a2 & 0x20)
+      o.attr2 |= 0x0010;
+    if (a2 & 0x10)
+      o.inf |= 0x08;
+    if (a2 & 0x08)
+      o.attr2 |= 0x2000;
+    if (a2 & 0x04)
+      o.attr |= OT_SYM_TAIL_REC;
+    if (a2 & 0x02)
+      o.attr |= OT_SYM_INFINITY_LOOP;
+    if (a2 & 0x01)
+      o.attr |= OT_SYM_RGMEMCALL;
+    if (compilerOutput)
+      o.inf |= 0x02;
+    o.cmplOption |= e[19];
+    if (e[20] & 0x06)
+      o.aligndata = e[20];
+    if (!o.hasPersonal) {
+      o.hasPersonal = true;
+      o.attr |= OT_SYM_FUNCTION;
+      o.sizeinf = 0x0400;
+    }
+  }
+  return 0;
+}
+
+int readOptimizeForbids(Reader &r, OBModule *module, int unitIndex, const OTBlockTable &t) {
+  const OTUnit &unit = *r.info.units[unitIndex].unit;
+  const uint8_t *p = unit.info.data() + t.offset[IOP_SYMBOL_FORBID];
+  uint32_t size = t.size[IOP_SYMBOL_FORBID];
+  for (uint32_t at = 0; at < size; at += 13) {
+    checkInterrupt();
+    if (size - at < 13)
+      blockFormat("IOP: Illegal Symbol Optimize Forbid Addition Information :: Buffer Pointer Overflow!",
+                  unit);
+    const uint8_t *e = p + at;
+    uint8_t selector = e[12] >> 5;
+    int searchClass = selector == 1 ? 2 : selector == 2 ? 4 : 1;
+    OBSymbol *s = findSymbol(module, in_stringAt(unit, t, in_be4(e + 8)), searchClass);
+    if (!s)
+      return forbidCurrentUnit(r, unitIndex);
+    if (searchClass != 4) {
+      const char *section = in_stringAt(unit, t, in_be4(e));
+      if (contributionOf(r, unitIndex, section) < 0) {
+        // A symbol of a dropped group member ends the block.
+        if (s->sy_comdatDropped)
+          return 0;
+        CM_INTERNAL_ERROR(8010, (std::string("IOP: Section Not Found:") + (section ? section : "")).c_str(),
+                          unit.name.c_str());
+      }
+    }
+    OTSymOpt *o = r.tables.findSymOpt(s);
+    if (!o)
+      CM_INTERNAL_ERROR(8043, (std::string("IOP Forbid Symbol sym_opt table Not Found:") +
+                               (s->getName() ? s->getName() : "")).c_str(),
+                        unit.name.c_str());
+    o->forbid |= OT_FORBID_ALL;
+    uint8_t type = s->getType();
+    if (((type >= 3 && type <= 13) || s->sy_shndx == SHN_UNDEF || s->sy_shndx == SHN_COMMON) &&
+        s->sy_chain)
+      r.tables.symOpt(OBSymbolList::at(s->sy_chain)).forbid |= OT_FORBID_ALL;
+  }
+  return 0;
+}
+
+void readBaseRegisters(Reader &r, int unitIndex, const OTBlockTable &t) {
+  const OTUnit &unit = *r.info.units[unitIndex].unit;
+  const uint8_t *p = unit.info.data() + t.offset[IOP_BASE_REGISTER];
+  uint32_t size = t.size[IOP_BASE_REGISTER];
+  auto &g = r.registers;
+  for (uint32_t at = 0; at < size; at += 4) {
+    checkInterrupt();
+    if (size - at < 4)
+      blockFormat("IOP: Illegal Base-Register Addition Information :Format!", unit);
+    const uint8_t *e = p + at;
+    if (!g.baseSet) {
+      std::memcpy(g.base, e, 3);
+      g.baseSet = true;
+    }
+    if (!(e[3] & 1))
+      continue;
+    if (!g.baseCompareSet) {
+      std::memcpy(g.baseCompare, e, 3);
+      g.baseCompareSet = true;
+      continue;
+    }
+    static const char *const names[] = {"ROM", "RAM", "SFR"};
+    for (int k = 0; k < 3; ++k)
+      if (e[k] != g.baseCompare[k])
+        CMMessage::putMessage(2404, names[k], unitDisplay(r, unitIndex));
+  }
+}
+
+void readFastInterruptRegisters(Reader &r, int unitIndex, const OTBlockTable &t) {
+  const OTUnit &unit = *r.info.units[unitIndex].unit;
+  const uint8_t *p = unit.info.data() + t.offset[IOP_FAST_INTERRUPT];
+  uint32_t size = t.size[IOP_FAST_INTERRUPT];
+  auto &g = r.registers;
+  for (uint32_t at = 0; at < size; at += 2) {
+    checkInterrupt();
+    if (size - at < 2)
+      blockFormat("IOP: Illegal Fixed-Register Addition Information :Format!", unit);
+    uint32_t v = in_be2(p + at);
+    g.fastMask |= v & 0xFFFE;
+    if (!(v & 1))
+      continue;
+    if (!g.fastSet) {
+      g.fastCompare = v & 0xFFFE;
+      g.fastSet = true;
+    } else if (g.fastCompare != (v & 0xFFFE)) {
+      CMMessage::putMessage(2403, unitDisplay(r, unitIndex));
+    }
+  }
+}
+
+// Every unit is compared, with or without the block; a conflict ends the link.
+void readPicPid(Reader &r, int unitIndex, const OTBlockTable &t) {
+  const OTUnit &unit = *r.info.units[unitIndex].unit;
+  uint8_t flags = 0, reg = 0;
+  bool picValid = true, pidValid = true;
+  if (t.has(IOP_PIC_PID)) {
+    if (t.size[IOP_PIC_PID] != 2)
+      blockFormat("IOP: Illegal PIC-PID Additive Information :Format!", unit);
+    flags = unit.info[t.offset[IOP_PIC_PID]];
+    reg = unit.info[t.offset[IOP_PIC_PID] + 1];
+    picValid = flags & 0x40;
+    pidValid = flags & 0x10;
+  }
+  auto &g = r.registers;
+  bool pic = flags & 0x80, pid = flags & 0x20;
+  CMMessage &messages = CMMessage::instance();
+  bool stop = messages.isStopOnError();
+  messages.setStopOnError(false);
+  if (g.picSet && picValid && pic != g.pic)
+    CMMessage::putMessage(2405, "pic", unitDisplay(r, unitIndex));
+  if (g.pidSet && pidValid && (pid != g.pid || (pid && reg != g.pidRegister)))
+    CMMessage::putMessage(2404, "pid", unitDisplay(r, unitIndex));
+  messages.setStopOnError(true);
+  messages.setStopOnError(stop);
+  if (!g.picSet && (flags & 0x40)) {
+    g.pic = pic;
+    g.picSet = true;
+  }
+  if (!g.pidSet && (flags & 0x10)) {
+    g.pid = pid;
+    g.pidAttribute = flags & 0x08;
+    g.pidRegister = reg;
+    g.pidSet = true;
+  }
+}
+
+void readVariables(Reader &r, OBModule *module, int unitIndex, const OTBlockTable &t,
+                   bool compilerOutput) {
   const OTUnit &unit = *r.info.units[unitIndex].unit;
   const uint8_t *p = unit.info.data() + t.offset[IOP_VARIABLE_DEF_POS];
   uint32_t size = t.size[IOP_VARIABLE_DEF_POS];
+  OTUnitOpt &u = r.tables.units[unitIndex];
   for (uint32_t at = 0; at < size; at += 30) {
     checkInterrupt();
     if (size - at < 30)
       blockFormat("IOP: Illegal Symbol-variable def-pos Addition Information : Format!", unit);
-    uint32_t nameIndex = in_be4(p + at);
+    const uint8_t *e = p + at;
+    uint32_t nameIndex = in_be4(e);
     if (nameIndex == 0)
       continue;
-    bool isStatic = p[at + 17] & 1;
+    const char *fileName = in_stringAt(unit, t, in_be4(e + 22));
+    if (!u.secondName)
+      u.secondName = fileName;
+    int k = contributionOf(r, unitIndex, in_stringAt(unit, t, in_be4(e + 4)));
+    if (k < 0)
+      continue;
+    uint32_t flags = in_be2(e + 16);
+    bool isStatic = flags & 1;
     OBSymbol *s = findSymbol(module, in_stringAt(unit, t, nameIndex), isStatic ? 1 : 2);
-    if (!s)
+    if (!s) {
+      forbidCurrentUnit(r, unitIndex);
       return;
+    }
+    if (!checkSymbolAttribute(r, s, false))
+      return;
+    OTSymOpt &o = r.tables.symOpt(s);
+    o.hasPersonal = true;
+    if (flags & 2)
+      o.attr |= OT_SYM_ADR_REF;
+    o.attr |= OT_SYM_VARIABLE | (isStatic ? OT_SYM_STATIC : 0);
+    addSizeInformation(o, in_be2(e + 18));
+    if (compilerOutput)
+      o.inf |= 0x02;
+    o.cmplOption |= e[20];
+    o.access = e[21] & 3;
+    o.typeName = fileName;
+    if (o.access == 2)
+      o.baseName = in_stringAt(unit, t, in_be4(e + 26));
+    OTSubOpt *portion = r.tables.portion(r.pieces[unitIndex][k], unitIndex, k);
+    if (portion && (portion->sctinf & 0x4000) && !(o.sizeinf & 0x4FE0))
+      o.sizeinf |= 0x1000;
     if (r.stackWanted())
       r.info.variables.push_back({s, unitIndex, static_cast<uint8_t>(isStatic ? 0x10 : 0)});
   }
@@ -310,16 +730,106 @@ void readUnit(Reader &r, OBModule *module, int unitIndex, const char *display) {
   in_readHeaderAndDirectory(unit, display, t, version, rec.language);
   if (!t.has(IOP_STRING) || t.size[IOP_STRING] < 2)
     return;
-  readModuleBlock(r, rec, t, version);
+  OTUnitOpt &u = r.tables.units[unitIndex];
+  if (t.has(IOP_MODULE)) {
+    readModuleBlock(r, rec, t, version);
+    readUnitFlags(r, unitIndex, t, version);
+  }
+  if (u.made && unit.optimizeKind == IOP_GOPTIMIZE)
+    u.flags |= 0x08;
+  bool compilerOutput = u.made ? (u.flags & 0x02) != 0 : true;
   if (t.has(IOP_MAP_FILE))
     r.mapSeen = true;
+  if (t.has(IOP_FAST_INTERRUPT))
+    readFastInterruptRegisters(r, unitIndex, t);
+  if (t.has(IOP_BASE_REGISTER))
+    readBaseRegisters(r, unitIndex, t);
+  readPicPid(r, unitIndex, t);
+  if (unit.optimizeKind == IOP_NO_GOPTIMIZE) {
+    if (t.has(IOP_FUNCTION_CALL2))
+      readFunctionCalls(r, module, unitIndex, t);
+    if (t.has(IOP_VARIABLE_DEF_POS))
+      readVariables(r, module, unitIndex, t, compilerOutput);
+    if (t.has(IOP_STACK_SIZE))
+      readStackSize(r, module, unitIndex, t);
+    return;
+  }
+  readSupportKind(r, unitIndex, t);
+  if (t.has(IOP_SECTION))
+    readSections(r, unitIndex, t, IOP_SECTION, compilerOutput);
+  if (t.has(IOP_SYMBOL_REFERENCE))
+    readSymbolReferences(r, module, unitIndex, t);
+  if (t.has(IOP_SYMBOL_FUNCTION))
+    readSymbolFunctions(r, module, unitIndex, t, compilerOutput);
   if (t.has(IOP_STACK_SIZE))
     readStackSize(r, module, unitIndex, t);
   if (t.has(IOP_FUNCTION_CALL2))
     readFunctionCalls(r, module, unitIndex, t);
+  if (t.has(IOP_SYMBOL_FORBID))
+    readOptimizeForbids(r, module, unitIndex, t);
   if (t.has(IOP_VARIABLE_DEF_POS))
-    readVariables(r, module, unitIndex, t);
+    readVariables(r, module, unitIndex, t, compilerOutput);
+  if (t.has(IOP_SUB_OPT_FORBID))
+    readSections(r, unitIndex, t, IOP_SUB_OPT_FORBID, compilerOutput);
 }
+
+// A unit of the module mixed up a function and a variable: the module's stack records
+// and symbol records are dropped and its units withdrawn from optimisation.
+void rollbackModule(Reader &r, CMPosition modulePosition, size_t functions, size_t variables) {
+  r.info.functions.resize(functions);
+  r.info.variables.resize(variables);
+  OBModule *module = OBModuleList::at(modulePosition);
+  CMPosition p = module ? module->md_firstSymbol : nullptr;
+  for (uint32_t i = 0; p && i < module->md_symbolCount; ++i, p = p->next) {
+    checkInterrupt();
+    OBSymbol *s = OBSymbolList::at(p);
+    if (OTSymOpt *o = r.tables.findSymOpt(s)) {
+      *o = OTSymOpt();
+      o->state = 0x2;
+    }
+    r.stack.erase(s);
+  }
+  for (size_t i = 0; i < r.modules.size(); ++i)
+    if (r.modules[i] == modulePosition) {
+      r.tables.units[i].withdrawn = true;
+      r.tables.forbidUnit(static_cast<int>(i));
+    }
+}
+
+// A module without the information its units should carry: message 101 with -stack (no
+// stack information), else 100 when optimising.
+void in_Cmplinf_Inf_Check(Reader &r) {
+  bool stack = r.settings.stack;
+  if (!stack && !r.settings.flags)
+    return;
+  for (CMPosition m = r.model.modules.getHeadPosition(); m; m = m->next) {
+    checkInterrupt();
+    OBModule *module = OBModuleList::at(m);
+    const char *name = module->getName();
+    if (name && std::strncmp(name, "qklink_generates", 16) == 0)
+      continue;
+    bool passes = false, decided = false;
+    for (size_t i = 0; i < r.modules.size() && !passes && !decided; ++i) {
+      const OTUnitOpt &u = r.tables.units[i];
+      if (r.modules[i] != m || !u.made)
+        continue;
+      const OTUnit &unit = *r.info.units[i].unit;
+      if (stack) {
+        OTBlockTable t;
+        uint8_t version, language;
+        in_readHeaderAndDirectory(unit, r.displays[i].c_str(), t, version, language);
+        passes = (u.flags & 0x02) || t.has(IOP_STACK_SIZE) || t.has(IOP_FUNCTION_CALL2);
+      } else {
+        decided = true;
+        bool full = unit.optimizeKind == IOP_GOPTIMIZE && !u.withdrawn;
+        passes = full ? (u.flags & 0x08) != 0 : (u.flags & 0x02) != 0;
+      }
+    }
+    if (!passes)
+      CMMessage::putMessage(stack ? 101 : 100, name ? name : "");
+  }
+}
+
 // The items of a comma-separated value.
 std::vector<std::string> splitItems(const std::string &value) {
   std::vector<std::string> items;
@@ -397,9 +907,9 @@ void in_main(OBModel &model, const OTSettings &settings) {
   if (settings.form == 1)
     return;
   OTStackInfo info;
+  Reader r(model, settings, info);
   std::vector<OBModule *> owners;
-  std::vector<CMPosition> ownerPositions;
-  std::vector<CMString> displays;
+  std::vector<OTUnitPlace> places;
   for (CMPosition p = model.modules.getHeadPosition(); p; p = p->next) {
     OBModule *module = OBModuleList::at(p);
     for (const OTUnit &unit : module->md_iopUnits) {
@@ -407,9 +917,11 @@ void in_main(OBModel &model, const OTSettings &settings) {
       rec.unit = &unit;
       info.units.push_back(rec);
       owners.push_back(module);
-      ownerPositions.push_back(p);
-      displays.emplace_back();
-      module->getFullName(displays.back());
+      places.push_back({&unit, p});
+      r.modules.push_back(p);
+      CMString display;
+      module->getFullName(display);
+      r.displays.push_back(display.c_str());
     }
   }
   if (info.units.empty()) {
@@ -419,19 +931,46 @@ void in_main(OBModel &model, const OTSettings &settings) {
       CMMessage::putMessage(1301);
     return;
   }
+  // The working tables, then the offset form: symbols against their pieces' absolute
+  // addresses first, then the pieces against their sections.
+  in_OBJFile_OBSec_OBSecSub_Process(model, places, r.tables, r.pieces);
+  in_Copy_Sym_Original_Address(model, r.tables);
+  in_Copy_Sec_Original_Address(model, r.tables);
+  in_Change_Sym_Offset_Address(model, 0, nullptr);
+  in_Change_Sub_Offset_Address(model, 0);
+  model.symbols.syl_absoluteValues = 0;
   if (settings.flags)
     in_Set_Forbid_Information(model, settings);
-  Reader r(model, settings, info);
   for (size_t i = owners.size(); i-- > 0;)
-    r.firstUnit[ownerPositions[i]] = static_cast<int>(i);
+    r.firstUnit[r.modules[i]] = static_cast<int>(i);
+  // The units in load order; a unit that mixes up a function and a variable withdraws
+  // its whole module, and reading goes on with the next module.
+  CMPosition currentModule = nullptr;
+  size_t functionsMark = 0, variablesMark = 0;
   for (size_t i = 0; i < info.units.size(); ++i) {
     checkInterrupt();
-    if (info.units[i].unit->info.empty())
-      continue;
-    readUnit(r, owners[i], static_cast<int>(i), displays[i].c_str());
+    if (r.modules[i] != currentModule) {
+      currentModule = r.modules[i];
+      functionsMark = info.functions.size();
+      variablesMark = info.variables.size();
+    }
+    if (!info.units[i].unit->info.empty())
+      readUnit(r, owners[i], static_cast<int>(i), r.displays[i].c_str());
+    if (r.attributeMismatch) {
+      rollbackModule(r, currentModule, functionsMark, variablesMark);
+      r.attributeMismatch = false;
+      while (i + 1 < info.units.size() && r.modules[i + 1] == currentModule)
+        ++i;
+    }
   }
+  in_Cmplinf_Inf_Check(r);
+  if (settings.flags)
+    in_Relocation_L_S(model, r.tables, r.family);
   if (settings.flags)
     in_Section_Forbid(model, settings);
+  in_Change_Sub_Offset_Address(model, 1);
+  in_Change_Sym_Offset_Address(model, 1, &info);
+  model.symbols.syl_absoluteValues = 1;
   for (auto &entry : r.stack)
     info.stackSizes[entry.first] = entry.second.first;
   if (settings.stack)

@@ -91,6 +91,43 @@ void IopInfo::variable(const std::string &variableName, bool isStatic) {
   block(0x45, e);
 }
 
+void IopInfo::entry(uint8_t id, const std::string &bytes) {
+  for (auto &b : blocks)
+    if (b.first == id) {
+      b.second += bytes;
+      return;
+    }
+  block(id, bytes);
+}
+
+void IopInfo::symbolReference(const std::string &symbol, uint16_t flags, uint16_t size) {
+  std::string e;
+  iopBe(e, name(symbol), 4);
+  iopBe(e, flags, 2);
+  iopBe(e, size, 2);
+  entry(0x40, e);
+}
+
+void IopInfo::symbolFunction(const std::string &function, uint16_t attributes,
+                             uint8_t attributes2) {
+  std::string e;
+  iopBe(e, name(function), 4);
+  iopBe(e, name(".text"), 4);
+  e.append(8, '\0');
+  iopBe(e, attributes, 2);
+  e.push_back(static_cast<char>(attributes2));
+  e.append(2, '\0');
+  entry(0x43, e);
+}
+
+void IopInfo::section(const std::string &sectionName, uint8_t attribute) {
+  std::string e;
+  iopBe(e, name(sectionName), 4);
+  e.push_back(static_cast<char>(attribute));
+  e.push_back('\0');
+  entry(0x30, e);
+}
+
 std::string IopInfo::bytes() const {
   std::vector<std::pair<uint8_t, std::string>> all;
   if (withStringBlock)

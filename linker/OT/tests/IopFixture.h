@@ -39,6 +39,15 @@ struct IopInfo {
   // Symbol-variable def-pos entry.
   void variable(const std::string &name, bool isStatic = false);
 
+  // An entry appended to the block of that id (made when missing).
+  void entry(uint8_t id, const std::string &bytes);
+  // Symbol Reference entry: flags bit 0 function, bit 1 address taken.
+  void symbolReference(const std::string &symbol, uint16_t flags, uint16_t size = 0);
+  // Symbol Function entry of a function in ".text".
+  void symbolFunction(const std::string &function, uint16_t attributes, uint8_t attributes2 = 0);
+  // Section entry: the section's attribute byte.
+  void section(const std::string &section, uint8_t attribute);
+
   // Header, blocks, then the directory.
   std::string bytes() const;
 };

@@ -29,7 +29,8 @@ uint32_t optLe2(const std::string &s, size_t at) {
 // global ext of another module at 0x18; the variable var; the information the compiler
 // gives for them. `edit` changes the information before it is written.
 std::string optObject(const std::function<void(IopInfo &)> &edit = nullptr,
-                      uint16_t optimizeKind = 1, bool bigEndian = false) {
+                      uint16_t optimizeKind = 1, bool bigEndian = false,
+                      const std::vector<ElfBuilder::Reloc> &textRelocations = {}) {
   ElfBuilder b;
   b.bigEndian = bigEndian;
   uint32_t text = b.text(".text", 0x40);
@@ -39,6 +40,8 @@ std::string optObject(const std::function<void(IopInfo &)> &edit = nullptr,
   b.sym("_sub", 1, 2, static_cast<uint16_t>(text), 0x20, 0x20);
   b.sym("_var", 1, 1, static_cast<uint16_t>(data), 0, 4);
   b.sym("_ext", 1, 0, 0);
+  if (!textRelocations.empty())
+    b.rela(text, textRelocations);
   IopInfo info;
   info.module();
   info.functionCalls("_main", 0x20, {{"_sub", 0x10, 8}, {"_ext", 0x18, 12, 0x2000}});
@@ -56,7 +59,7 @@ std::string optObject(const std::function<void(IopInfo &)> &edit = nullptr,
 }
 
 // The module that defines ext, with information of its own (unit "b.c").
-std::string optOtherObject() {
+std::string optOtherObject(const std::function<void(IopInfo &)> &edit = nullptr) {
   ElfBuilder b;
   uint32_t text = b.text(".text", 0x10);
   b.sym("b.c", 0, 4, 0xFFF1);
@@ -64,6 +67,8 @@ std::string optOtherObject() {
   IopInfo info;
   info.module(0x27, "TAG-B123456789");
   info.functionCalls("_ext", 4, {});
+  if (edit)
+    edit(info);
   IopUnitEntry unit;
   unit.unitName = iopStrtabOffset(b, "b.c");
   unit.sections = {{iopShstrtabOffset(b, ".text"), 0, 0x10}};
@@ -305,6 +310,202 @@ TEST_F(Optimiser, MessagesOfTheReader) {
     } else {
       EXPECT_EQ(r.err.find("056"), std::string::npos) << c.title << "\n" << r.err;
     }
+  }
+}
+
+// The unit-level checks across the files of a link, the attribute check and the modules
+// without the information a link asks for.
+TEST_F(Optimiser, MessagesOfTheUnitBlocks) {
+  auto with = [](uint8_t id, std::string bytes) {
+    return [id, bytes](IopInfo &i) { i.block(id, bytes); };
+  };
+  auto both = [](std::function<void(IopInfo &)> a, std::function<void(IopInfo &)> b) {
+    return [a, b](IopInfo &i) {
+      a(i);
+      b(i);
+    };
+  };
+  const std::string internal = "C0564000:Internal error : (";
+  using Edit = std::function<void(IopInfo &)>;
+  struct Case {
+    Case(const char *t, Edit ea, Edit eb, std::vector<std::string> w, int r, std::string m,
+         std::vector<ElfBuilder::Reloc> relocs = {}, uint16_t k = 1)
+        : title(t), a(ea), b(eb), words(w), rc(r), message(m), relocations(relocs), kind(k) {}
+    const char *title;
+    Edit a, b;
+    std::vector<std::string> words;
+    int rc;
+    std::string message; // empty: no message of the linker
+    std::vector<ElfBuilder::Reloc> relocations;
+    uint16_t kind; // a.c's optimise kind
+  } cases[] = {
+      {"same checked base registers", with(0x75, std::string("\x01\x02\x03\x01", 4)),
+       with(0x75, std::string("\x01\x02\x03\x01", 4)), {}, 0, ""},
+      {"another RAM base register", with(0x75, std::string("\x01\x02\x03\x01", 4)),
+       with(0x75, std::string("\x01\x07\x03\x01", 4)), {}, 1,
+       "\nE0562404:Base register \"RAM\" in \"b.c\" conflicts with that in another file\n"},
+      {"unchecked base registers may differ", with(0x75, std::string("\x01\x02\x03\x01", 4)),
+       with(0x75, std::string("\x04\x05\x06\x00", 4)), {}, 0, ""},
+      {"another fast interrupt register", with(0x76, std::string("\x04\x01", 2)),
+       with(0x76, std::string("\x08\x01", 2)), {}, 1,
+       "\nE0562403:Fast interrupt register in \"b.c\" conflicts with that in another file\n"},
+      {"PIC unit followed by one without the block", with(0x78, std::string("\xC0\x00", 2)),
+       nullptr, {}, 1, "\nE0562405:Option \"pic\" in \"b.c\" conflicts with that in another file\n"},
+      {"PID registers differ", with(0x78, std::string("\x30\x0D", 2)),
+       with(0x78, std::string("\x30\x0C", 2)), {}, 1,
+       "\nE0562404:Base register \"pid\" in \"b.c\" conflicts with that in another file\n"},
+      {"PIC-PID block of 3 bytes", with(0x78, std::string("\x30\x0D\x00", 3)), nullptr, {}, 1,
+       "IOP: Illegal PIC-PID Additive Information :Format!\" / \"a.c\""},
+      {"smap unit linked with -map", [](IopInfo &i) { i.blocks[0].second[14] = 0x08; },
+       [](IopInfo &i) { i.blocks[0].second[14] = 0x08; }, {"-map"}, 0,
+       "\nW0561510:Input file was compiled with option \"smap\" and option \"map\" is specified at "
+       "linkage\n"},
+      {"smap unit without -map", [](IopInfo &i) { i.blocks[0].second[14] = 0x08; }, nullptr, {},
+       0, ""},
+      {"a variable referenced as a function",
+       [](IopInfo &i) { i.symbolReference("_var", 1); }, nullptr, {"-optimize"}, 0,
+       "\nW0561325:Symbol attribute mismatch : \"_var\" : \"" + dir + "/a.o\"\n"},
+      {"a function referenced as a function", [](IopInfo &i) { i.symbolReference("_ext", 1); },
+       nullptr, {"-optimize"}, 0, ""},
+      {"section attribute without a kind bit", [](IopInfo &i) { i.section(".text", 0x05); },
+       nullptr, {}, 1, "IOP Section Attribute Bit duplicate or Not Set:.text\" / \"a.c\""},
+      {"section attribute of kind 14", [](IopInfo &i) { i.section(".data", 0x2E); }, nullptr,
+       {}, 1, "IOP Section Attribute Illegagl Bit Number Inf..data\" / \"a.c\""},
+      {"sections and functions described",
+       both([](IopInfo &i) { i.section(".text", 0x80); },
+            [](IopInfo &i) {
+              i.section(".data", 0x25);
+              i.symbolFunction("_main", 0x0108, 0x3F);
+              i.symbolFunction("_sub", 0x0001);
+            }),
+       nullptr, {"-optimize", "-message"}, 0, ""},
+      {"Symbol Function entry past its block",
+       [](IopInfo &i) { i.block(0x43, std::string(20, '\0')); }, nullptr, {}, 1,
+       "IOP: Illegal Symbol Function Addition Information :Format!\" / \"a.c\""},
+      {"unit that is not compiler output", [](IopInfo &i) { i.language = 3; }, nullptr,
+       {"-optimize", "-message"}, 0,
+       "\nM0560100:No inter-module optimization information in \"a.o\"\n", {}, 0},
+      {"unit of optimise kind 1 that is not compiler output", [](IopInfo &i) { i.language = 3; },
+       nullptr, {"-optimize", "-message"}, 0, ""},
+      {"unit without stack information", [](IopInfo &i) {
+         i.language = 3;
+         i.blocks.erase(i.blocks.begin() + 1, i.blocks.end());
+         i.variable("_var");
+       },
+       nullptr, {"-stack", "-message"}, 0, "\nM0560101:No stack information in \"a.o\" \n"},
+      // _main - 4 at 0x4 of .text: a constant term the optimiser cannot follow.
+      {"a constant term", nullptr, nullptr, {"-optimize"}, 0,
+       "\nW0561410:Cannot optimize \"a.o\"-\".text\" due to multi label relocation operation \n",
+       {{4, 224, 2, 0}, {4, 224, 0, 4}, {4, 226, 0, 0}, {4, 160, 0, 0}}},
+      {"a constant term is not looked at without optimisation", nullptr, nullptr,
+       {"-nooptimize"}, 0, "", {{4, 224, 2, 0}, {4, 224, 0, 4}, {4, 226, 0, 0}, {4, 160, 0, 0}}},
+      {"a symbol after the constant withdraws its piece too", nullptr, nullptr, {"-optimize"}, 0,
+       "\nW0561410:Cannot optimize \"b.o\"-\".text\" due to multi label relocation operation \n",
+       {{4, 224, 0, 4}, {4, 224, 5, 0}, {4, 225, 0, 0}, {4, 160, 0, 0}}},
+      {"symbol differences are followed", nullptr, nullptr, {"-optimize"}, 0, "",
+       {{4, 224, 3, 0}, {4, 224, 2, 0}, {4, 226, 0, 0}, {4, 160, 0, 0}}},
+  };
+  for (auto &c : cases) {
+    write(optObject(c.a, c.kind, false, c.relocations), optOtherObject(c.b));
+    std::remove((dir + "/t.abs").c_str());
+    std::vector<std::string> words = c.words;
+    words.push_back("-output=t.abs");
+    LinkerRun r = link(words);
+    EXPECT_EQ(r.rc, c.rc) << c.title << "\n" << r.err;
+    EXPECT_EQ(exists(dir + "/t.abs"), c.rc == 0) << c.title;
+    if (!c.message.empty()) {
+      EXPECT_NE(r.err.find(c.message), std::string::npos) << c.title << "\n" << r.err;
+    } else {
+      EXPECT_EQ(r.err.find("056"), std::string::npos) << c.title << "\n" << r.err;
+    }
+  }
+}
+
+// Load-time blocks: the QK500 arrangement of pieces around the base symbols and the ZM16
+// mirror and register ranges take effect while the objects load.
+TEST_F(Optimiser, LoadTimeArrangementAndRanges) {
+  auto arrangement = [](uint8_t kind, uint8_t classCode) {
+    return [kind, classCode](IopInfo &i) {
+      std::string e;
+      iopBe(e, i.name(".text"), 4);
+      e.push_back(static_cast<char>(kind));
+      e.push_back(static_cast<char>(classCode));
+      e.append(10, '\0');
+      i.block(0x36, e);
+    };
+  };
+  struct {
+    const char *title;
+    std::function<void(IopInfo &)> a, b;
+    int rc;
+    std::string message;
+  } cases[] = {
+      {"the same arrangement", arrangement(1, 0xFD), arrangement(1, 0xFD), 0, ""},
+      {"another arrangement kind", arrangement(1, 0), arrangement(2, 0), 1,
+       "\nE0562224:Section type (relocation attribute) mismatch : \".text\"\n"},
+      // 0xFD stands for class 8, 0xFE for 6: the classes differ.
+      {"another arrangement class", arrangement(1, 0xFD), arrangement(1, 0xFE), 1,
+       "\nE0562224:Section type (relocation attribute) mismatch : \".text\"\n"},
+      {"a class code above 5 and below 0xFD is class 0", arrangement(3, 0x10), arrangement(3, 0), 0,
+       ""},
+  };
+  for (auto &c : cases) {
+    write(optObject(c.a), optOtherObject(c.b));
+    std::remove((dir + "/t.abs").c_str());
+    LinkerRun r = link({"-output=t.abs"});
+    EXPECT_EQ(r.rc, c.rc) << c.title << "\n" << r.err;
+    if (!c.message.empty())
+      EXPECT_NE(r.err.find(c.message), std::string::npos) << c.title << "\n" << r.err;
+    else
+      EXPECT_EQ(r.err.find("056"), std::string::npos) << c.title << "\n" << r.err;
+  }
+
+  auto zm16 = [](const std::string &unitName, uint8_t id, uint32_t start, uint32_t end,
+                 uint32_t size = 12) {
+    ElfBuilder b;
+    b.machine = 197;
+    b.flags = 0x300; // 16-bit objects
+    b.text(".text", 4);
+    b.sym(unitName, 0, 4, 0xFFF1);
+    IopInfo info;
+    info.module(0x28);
+    std::string range;
+    iopBe(range, start, 4);
+    iopBe(range, end, 4);
+    range.resize(size, '\0');
+    info.block(id, range);
+    IopUnitEntry unit;
+    unit.unitName = iopStrtabOffset(b, unitName);
+    unit.sections = {{iopShstrtabOffset(b, ".text"), 0, 4}};
+    unit.info = info.bytes();
+    b.add("$iop", 0x80000000u, 0, iopSectionBytes({unit}), 1);
+    return b.bytes();
+  };
+  struct {
+    const char *title;
+    std::string a, b;
+    int rc;
+    std::string message;
+  } ranges[] = {
+      {"same mirror ranges", zm16("a.c", 0x13, 0x3000, 0x7FFF), zm16("b.c", 0x13, 0x3000, 0x7FFF),
+       0, ""},
+      {"another mirror range", zm16("a.c", 0x13, 0x3000, 0x7FFF), zm16("b.c", 0x13, 0x3000, 0x6FFF),
+       1, "\nF0563130:Range \"mirror\" in \"b.c\" conflicts with that in another file\n"},
+      {"another register range", zm16("a.c", 0x79, 0x100, 0x1FF), zm16("b.c", 0x79, 0x200, 0x2FF),
+       1, "\nF0563130:Range \"register\" in \"b.c\" conflicts with that in another file\n"},
+      {"a mirror range of 8 bytes", zm16("a.c", 0x13, 0x3000, 0x7FFF, 8),
+       zm16("b.c", 0x13, 0x3000, 0x7FFF), 1,
+       "IOP: Illegal Mirror Range Information : Format!\" / \"a.c\""},
+  };
+  for (auto &c : ranges) {
+    write(c.a, c.b);
+    std::remove((dir + "/t.abs").c_str());
+    LinkerRun r = runLinker({"-nologo", "-input=a.o", "-input=b.o", "-output=t.abs"}, dir);
+    EXPECT_EQ(r.rc, c.rc) << c.title << "\n" << r.err;
+    if (!c.message.empty())
+      EXPECT_NE(r.err.find(c.message), std::string::npos) << c.title << "\n" << r.err;
+    else
+      EXPECT_EQ(r.err.find("3130"), std::string::npos) << c.title << "\n" << r.err;
   }
 }
 

@@ -1,0 +1,128 @@
+#include "OT/in_refan.h"
+
+#include "CM/CMInterrupt.h"
+#include "CM/CMMessage.h"
+#include "OB/OBModel.h"
+#include "OB/OBModule.h"
+#include "OB/OBSectionList.h"
+#include "OB/OBSymbolList.h"
+#include "OT/in_cainf.h"
+#include "OT/in_tbl.h"
+
+namespace {
+bool understoodType(uint8_t type, uint32_t family) {
+  auto in = [type](int low, int high) { return type >= low && type <= high; };
+  if (family & OT_FAMILY_VT)
+    return in(1, 18) || type == 128 || type == 136 || type == 141;
+  if (family == OT_FAMILY_ZM16)
+    return in(1, 2) || type == 4 || in(6, 12) || in(14, 20) || type == 112 || in(128, 129) ||
+           in(132, 140);
+  if (family == OT_FAMILY_QK500)
+    return in(49, 119) || in(134, 148) || type == 224 || type == 227 || type == 228;
+  return false;
+}
+
+// The definition a symbol term reaches, or null when the term is not a resolved symbol.
+const OBSymbol *resolvedTarget(const OBSymbol *s) {
+  if (!s)
+    return nullptr;
+  uint8_t type = s->getType();
+  if (type > 2 && type != STT_ENTRY_POINT && type != STT_BIT_SYMBOL)
+    return nullptr;
+  if (s->sy_shndx != SHN_UNDEF && s->sy_shndx != SHN_COMMON)
+    return s;
+  if (s->sy_shndx == SHN_UNDEF && type != STT_ENTRY_POINT && s->sy_linkStatus && s->sy_chain)
+    return OBSymbolList::at(s->sy_chain);
+  return nullptr;
+}
+
+const char *moduleName(CMPosition module) {
+  OBModule *m = OBModuleList::at(module);
+  const char *name = m ? m->getName() : nullptr;
+  return name ? name : "";
+}
+
+const char *pieceName(const OBSectionSub *piece) {
+  const char *name = piece ? piece->getName() : nullptr;
+  return name ? name : "";
+}
+
+void forbidTargetPiece(OTTables &tables, const OBSectionSub *piece) {
+  auto chain = tables.portions.find(piece);
+  if (!piece || chain == tables.portions.end())
+    return;
+  for (OTSubOpt &r : chain->second) {
+    if (!(r.inf & OT_SUB_FORBID) && !(r.inf2 & 0x40))
+      CMMessage::putMessage(1410, moduleName(piece->ss_module), pieceName(piece));
+    r.inf2 |= 0x40;
+    r.inf |= OT_SUB_FORBID;
+  }
+}
+
+void forbidSectionTerms(OTTables &tables, const OBRelocation &relocation) {
+  uint32_t n = relocation.chainLength();
+  for (uint32_t i = 0; i < n; ++i) {
+    const OBSymbol *s = OBSymbolList::at(relocation.items[i].symbol);
+    if (!s || s->getType() != STT_SECTION || s->sy_sectionKind != 0)
+      continue;
+    auto chain = tables.portions.find(OBSectionSubList::at(s->sy_piece));
+    if (chain != tables.portions.end())
+      for (OTSubOpt &r : chain->second)
+        r.inf |= OT_SUB_FORBID;
+  }
+}
+
+// The portion of a piece that holds the offset; a portion of size 0 holds nothing.
+OTSubOpt *portionAt(OTTables &tables, const OBSectionSub *piece, uint32_t offset) {
+  auto chain = tables.portions.find(piece);
+  if (chain == tables.portions.end())
+    return nullptr;
+  for (OTSubOpt &r : chain->second)
+    if (r.size && offset >= r.offset && offset - r.offset < r.size)
+      return &r;
+  return nullptr;
+}
+} // namespace
+
+void in_Relocation_L_S(OBModel &model, OTTables &tables, uint32_t family) {
+  for (CMPosition p = model.relocations.getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    const OBRelocation *relocation = OBRelocationList::at(p);
+    if (!relocation || !relocation->items)
+      continue;
+    const OBSectionSub *piece = OBSectionSubList::at(relocation->piece);
+    OTSubOpt *r = piece ? portionAt(tables, piece, relocation->offset()) : nullptr;
+    if (!r || r->unit < 0 || !(tables.units[r->unit].flags & 0x08) || (r->inf & OT_SUB_FORBID))
+      continue;
+    bool untraceable = false;
+    const OBSectionSub *target = nullptr;
+    uint32_t n = relocation->chainLength();
+    for (uint32_t i = 0; i < n; ++i) {
+      const OBRelocationItem &item = relocation->items[i];
+      const OBSymbol *s = OBSymbolList::at(item.symbol);
+      bool resolved = false;
+      if (understoodType(item.type, family)) {
+        if (s && s->getType() == STT_SECTION) {
+          // a section term
+        } else if (const OBSymbol *definition = resolvedTarget(s)) {
+          resolved = true;
+          target = definition->sy_sectionKind == 0 ? OBSectionSubList::at(definition->sy_piece)
+                                                   : nullptr;
+        } else if (item.addend > 0 && !(r->inf & OT_SUB_FORBID)) {
+          if (!(r->inf2 & 0x40)) {
+            CMMessage::putMessage(1410, moduleName(relocation->module), pieceName(piece));
+            r->inf2 |= 0x40;
+            untraceable = true;
+          }
+          r->inf |= OT_SUB_FORBID;
+        }
+      }
+      if (!untraceable)
+        continue;
+      if (resolved)
+        forbidTargetPiece(tables, target);
+      else
+        forbidSectionTerms(tables, *relocation);
+    }
+  }
+}

@@ -1,0 +1,155 @@
+#include "OT/in_tbl.h"
+
+#include "CM/CMInterrupt.h"
+#include "CM/CMMessage.h"
+#include "OB/OBModel.h"
+#include "OB/OBModule.h"
+#include "OB/OBSectionList.h"
+#include "OB/OBSymbolList.h"
+#include "OT/in_cainf.h"
+#include "OT/in_devtb.h"
+
+#include <algorithm>
+
+namespace {
+void add64(OBSymbol *s, uint64_t delta) {
+  uint64_t v = s->value64() + delta;
+  s->sy_valueLow = static_cast<uint32_t>(v);
+  s->sy_valueHigh = static_cast<uint32_t>(v >> 32);
+}
+
+// The global symbols, then the static ones.
+template <typename F> void forSymbols(OBModel &model, F f) {
+  for (int hash : {OB_HASH_GLOBAL, OB_HASH_STATIC})
+    for (CMPosition p = model.symbols.list().getHeadPosition(); p; p = p->next) {
+      checkInterrupt();
+      OBSymbol *s = OBSymbolList::at(p);
+      if (s && s->getHashKind() == hash)
+        f(s);
+    }
+}
+
+// The section symbol of a piece.
+CMPosition sectionSymbolOf(OBModel &model, CMPosition piecePosition) {
+  OBSectionSub *piece = OBSectionSubList::at(piecePosition);
+  const char *name = piece ? piece->getName() : nullptr;
+  if (!name)
+    return nullptr;
+  for (OBSymbolHash::Entry *e = model.symbols.findSymbol(OB_HASH_SECTION, name); e;
+       e = e->nextSame) {
+    const OBSymbol *s = OBSymbolList::at(e->position);
+    if (s && s->sy_sectionKind == 0 && s->sy_piece == piecePosition)
+      return e->position;
+  }
+  return nullptr;
+}
+} // namespace
+
+OTSubOpt *OTTables::portion(const OBSectionSub *piece, int unit, size_t link) {
+  auto found = portions.find(piece);
+  if (found == portions.end())
+    return nullptr;
+  for (OTSubOpt &r : found->second)
+    if (r.unit == unit && r.link == link)
+      return &r;
+  return nullptr;
+}
+
+void OTTables::forbidUnit(int unit) {
+  for (auto &chain : portions)
+    for (OTSubOpt &r : chain.second)
+      if (r.unit == unit)
+        r.inf |= OT_SUB_FORBID;
+}
+
+bool in_isTreatedAsAbsolute(const OBSymbol *s) {
+  return s->sy_shndx == SHN_ABS || (s->sy_groupSignature && !s->sy_piece && s->sy_shndx != 0);
+}
+
+void in_OBJFile_OBSec_OBSecSub_Process(OBModel &model, const std::vector<OTUnitPlace> &units,
+                                       OTTables &tables,
+                                       std::vector<std::vector<OBSectionSub *>> &pieces) {
+  pieces.assign(units.size(), {});
+  tables.units.assign(units.size(), OTUnitOpt());
+  for (size_t u = 0; u < units.size(); ++u) {
+    const OTUnit &unit = *units[u].unit;
+    for (size_t k = 0; k < unit.sections.size(); ++k) {
+      checkInterrupt();
+      CMPosition position = nullptr;
+      for (CMPosition p = model.pieces.getHeadPosition(); p && !position; p = p->next) {
+        OBSectionSub *piece = OBSectionSubList::at(p);
+        if (piece && piece->ss_module == units[u].module &&
+            piece->compareNoAster(unit.sections[k].section.c_str()) == 0)
+          position = p;
+      }
+      OBSectionSub *piece = OBSectionSubList::at(position);
+      pieces[u].push_back(piece);
+      if (!piece)
+        continue;
+      OTSubOpt r;
+      r.unit = static_cast<int>(u);
+      r.link = k;
+      r.piece = piece;
+      r.piecePosition = position;
+      r.sectionSymbol = sectionSymbolOf(model, position);
+      r.offset = unit.sections[k].offset;
+      r.size = unit.sections[k].size;
+      tables.portions[piece].push_back(r);
+    }
+  }
+}
+
+void in_Copy_Sym_Original_Address(OBModel &model, OTTables &tables) {
+  forSymbols(model, [&tables](OBSymbol *s) {
+    uint8_t type = s->getType();
+    if ((type >= 3 && type <= 13) || s->sy_shndx == SHN_UNDEF || s->sy_shndx == SHN_COMMON)
+      return;
+    OTSymOpt &r = tables.symOpt(s);
+    r.orgAddress = s->sy_valueLow;
+    r.orgSize = s->sy_size;
+  });
+}
+
+void in_Copy_Sec_Original_Address(OBModel &model, OTTables &tables) {
+  for (CMPosition p = model.sections.getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    OBSection *section = OBSectionList::at(p);
+    if (!section)
+      continue;
+    OTSectOpt &r = tables.sections[section];
+    r.orgAddress = section->sb_address;
+    r.orgSize = section->sb_size;
+    tables.largestAlignment = std::max(tables.largestAlignment, section->sb_alignment);
+  }
+}
+
+void in_Change_Sym_Offset_Address(OBModel &model, int mode, OTStackInfo *stack) {
+  forSymbols(model, [mode](OBSymbol *s) {
+    if (s->isDeleted() || s->sy_shndx == SHN_UNDEF || s->sy_linkStatus || s->sy_chain ||
+        in_isTreatedAsAbsolute(s) || s->sy_sectionKind > 1 || !s->sy_piece)
+      return;
+    OBSectionSub *piece = s->getPlacedPiece();
+    if (!piece)
+      return;
+    add64(s, mode == 0 ? uint64_t(0) - piece->sb_address : piece->sb_address);
+  });
+  if (mode != 1 || !stack)
+    return;
+  for (OTSniOwn &own : stack->functions)
+    for (OTSniChild &call : own.calls)
+      call.callAddress += own.symbol->sy_valueLow;
+}
+
+void in_Change_Sub_Offset_Address(OBModel &model, int mode) {
+  for (CMPosition p = model.pieces.getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    OBSectionSub *piece = OBSectionSubList::at(p);
+    OBSection *section = piece ? piece->getSection() : nullptr;
+    if (!section)
+      continue;
+    if (mode == 0)
+      piece->sb_address -= section->sb_address;
+    else
+      piece->sb_address += section->sb_address;
+  }
+}

@@ -1,0 +1,128 @@
+// The optimiser's working tables: a record per output section, a chain of records per
+// piece (one per unit's portion of it), a record per symbol and one per unit, and the
+// offset form of the model (symbol values as offsets in their pieces, piece addresses as
+// offsets in their sections) in which the set-up and the passes work.
+#pragma once
+
+#include "CM/CMList.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+class OBSection;
+class OBSectionSub;
+class OBSymbol;
+struct OBModel;
+struct OTStackInfo;
+struct OTUnit;
+
+// Per output section.
+struct OTSectOpt {
+  uint8_t inf = 0;  // 0x10 8-bit and 0x08 16-bit absolute area, 0x04 keep, 0x02 absolute_forbid
+  uint8_t kind = 0; // 0x80 program, 0x08 data, 0x04 stack contribution
+  uint64_t orgAddress = 0;
+  uint32_t orgSize = 0;
+};
+
+enum : uint8_t {
+  OT_SUB_OBJECT_COMPILER = 0x02,
+  OT_SUB_FORBID = 0x20,
+};
+
+// Per portion: one unit's contribution to a piece.
+struct OTSubOpt {
+  int unit = -1;       // index of the unit
+  size_t link = 0;     // its contribution
+  OBSectionSub *piece = nullptr;
+  CMPosition piecePosition = nullptr;
+  CMPosition sectionSymbol = nullptr;
+  uint32_t offset = 0, size = 0; // the portion inside the piece
+  uint16_t sctinf = 0;
+  uint8_t inf = 0, inf2 = 0;
+};
+
+// Attribute bits of a symbol record.
+enum : uint16_t {
+  OT_SYM_VARIABLE = 0x0001,
+  OT_SYM_FUNCTION = 0x0002,
+  OT_SYM_STATIC = 0x0004,
+  OT_SYM_INTRUPT = 0x0008,
+  OT_SYM_ADR_REF = 0x0010,
+  OT_SYM_INL_INC = 0x0020,
+  OT_SYM_TAIL_REC = 0x0040,
+  OT_SYM_INFINITY_LOOP = 0x0080,
+  OT_SYM_REGSAVE = 0x0100,
+  OT_SYM_PRG_SAVE = 0x0200,
+  OT_SYM_PRG_NONSAVE = 0x0400,
+  OT_SYM_FATH_ASM = 0x0800,
+  OT_SYM_RGMEMCALL = 0x1000,
+  OT_SYM_NOREF = 0x2000,
+};
+enum : uint16_t { OT_FORBID_ALL = 0x03FF, OT_SAM_FORBID = 0x0002 };
+
+struct OTFuncOpt {
+  int64_t stackSize = -1;
+  uint32_t stackFlags = 0;
+};
+
+// Per symbol the optimiser handles.
+struct OTSymOpt {
+  int unit = -1;
+  uint16_t sizeinf = 0, attr = 0, attr2 = 0, forbid = 0;
+  uint8_t inf = 0, aligndata = 0, cmplOption = 0, access = 0;
+  const char *typeName = nullptr, *baseName = nullptr;
+  uint32_t refCount = 0, orgAddress = 0, orgSize = 0, state = 0;
+  bool hasPersonal = false; // a function or variable record exists
+  OTFuncOpt function;
+};
+
+// Per unit (the reader fills it from the Module block and the unit-level blocks).
+struct OTUnitOpt {
+  bool made = false;
+  uint8_t flags = 0, attribute = 0, attribute2 = 0, summary = 0;
+  uint16_t forbid = 0, zm16Mark = 0;
+  const char *secondName = nullptr;
+  bool withdrawn = false; // rolled back after a symbol attribute mismatch
+};
+
+struct OTTables {
+  std::map<const OBSection *, OTSectOpt> sections;
+  std::map<const OBSectionSub *, std::vector<OTSubOpt>> portions;
+  std::map<const OBSymbol *, OTSymOpt> symbols;
+  std::vector<OTUnitOpt> units;
+  uint32_t largestAlignment = 4;
+
+  OTSymOpt &symOpt(const OBSymbol *s) { return symbols[s]; }
+  OTSymOpt *findSymOpt(const OBSymbol *s) {
+    auto found = symbols.find(s);
+    return found == symbols.end() ? nullptr : &found->second;
+  }
+  // The record of a unit's contribution; null when the unit has no such portion.
+  OTSubOpt *portion(const OBSectionSub *piece, int unit, size_t link);
+  // Every portion of a unit gets the forbid mark.
+  void forbidUnit(int unit);
+};
+
+// A unit with the module it came from.
+struct OTUnitPlace {
+  const OTUnit *unit;
+  CMPosition module;
+};
+
+// Portion records for every contribution of every unit, in unit order; a contribution
+// whose piece the module lacks gets none. The piece found for each contribution (null
+// when none) is returned per unit.
+void in_OBJFile_OBSec_OBSecSub_Process(OBModel &model, const std::vector<OTUnitPlace> &units,
+                                       OTTables &tables,
+                                       std::vector<std::vector<OBSectionSub *>> &pieces);
+void in_Copy_Sym_Original_Address(OBModel &model, OTTables &tables);
+void in_Copy_Sec_Original_Address(OBModel &model, OTTables &tables);
+// Mode 0: values become offsets in their pieces; mode 1: absolute again, and the calls of
+// the stack records (kept relative to their function) become addresses.
+void in_Change_Sym_Offset_Address(OBModel &model, int mode, OTStackInfo *stack);
+// Mode 0: piece addresses become offsets in their sections; mode 1: absolute again.
+void in_Change_Sub_Offset_Address(OBModel &model, int mode);
+// True when a symbol keeps its value through the conversions.
+bool in_isTreatedAsAbsolute(const OBSymbol *s);
