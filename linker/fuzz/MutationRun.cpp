@@ -354,6 +354,21 @@ int main(int argc, char **argv) {
   std::vector<Input> inputs;
   for (const std::string &slot : slots)
     inputs = inputsOf(reader, slot, qklink);
+  // The seeds as they are: a seed that fails on its own leaves its mutations nothing past
+  // the first check to reach (some fail on purpose: overlapping images, an empty library).
+  long seedsLinked = 0;
+  for (const Input &input : inputs) {
+    for (const Input &other : inputs)
+      if (!other.text)
+        writeFile(slots[0] + "/" + other.name, other.bytes);
+    writeFile(slots[0] + "/" + input.name, input.bytes);
+    int status = 0;
+    pid_t pid = start(qklink, slots[0], input.words);
+    waitpid(pid, &status, 0);
+    seedsLinked += WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  std::printf("%s: %ld of %zu seeds link as they are\n", reader.c_str(), seedsLinked,
+              inputs.size());
   std::mt19937 rng(seed);
   std::regex numbered("(^|\n)[MWEFC]056[0-9]{4}:");
   long exits0 = 0, exits1 = 0, internal = 0, memory = 0, broken = 0, longest = 0;
