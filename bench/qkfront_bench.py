@@ -39,6 +39,12 @@ def macro_heavy(lines):
     return '\n'.join(out) + '\n'
 
 
+def macro_chain(links):
+    """links object-like macros, each naming the one before it, and a use of the last."""
+    out = ['#define M0 1'] + ['#define M%d M%d' % (i, i - 1) for i in range(1, links)]
+    return '\n'.join(out) + '\nint x = M%d;\n' % (links - 1)
+
+
 def guarded_headers(work, count):
     """count headers, each guarded and including the one before it (already included, so
     its guard is met again), and a source including every header twice."""
@@ -84,6 +90,20 @@ def preprocess(work):
         if have('gcc'):
             results['gcc'] = measure(['gcc', '-E', '-o', os.devnull, path])
         table.add(lines, results)
+    table.print()
+
+    table = Table('qkfront -E: a chain of object-like macros (links)', 'qkfront',
+                  [p for p in ('clang-14', 'gcc') if have(p)])
+    for links in (20000, 200000):
+        path = os.path.join(work, 'chain%d.c' % links)
+        with open(path, 'w') as f:
+            f.write(macro_chain(links))
+        results = {'qkfront': measure([QKFRONT, '-m', '--c99', '--cpu=qk500', '-E', '-o',
+                                       os.devnull, path])}
+        for p in ('clang-14', 'gcc'):
+            if have(p):
+                results[p] = measure([p, '-E', '-o', os.devnull, path])
+        table.add(links, results)
     table.print()
 
     count = 2000

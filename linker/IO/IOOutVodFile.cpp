@@ -129,6 +129,52 @@ private:
 
 } // namespace
 
+void IOVodModuleImage::padTo(uint64_t offset) {
+  if (offset <= size)
+    return;
+  if (parts.empty() || !parts.back().bytes.empty() || parts.back().piece)
+    parts.emplace_back();
+  parts.back().zeros += offset - size;
+  size = offset;
+}
+
+void IOVodModuleImage::append(const void *data, size_t length) {
+  if (parts.empty() || parts.back().piece)
+    parts.emplace_back();
+  const auto *p = static_cast<const uint8_t *>(data);
+  parts.back().bytes.insert(parts.back().bytes.end(), p, p + length);
+  size += length;
+}
+
+void IOVodModuleImage::appendPiece(const OBSectionSub *piece, uint32_t pieceSize) {
+  if (parts.empty() || parts.back().piece)
+    parts.emplace_back();
+  parts.back().piece = piece;
+  size += pieceSize;
+}
+
+int IOVodModuleImage::write(IOOutputTarget &out) const {
+  for (const Part &part : parts) {
+    checkInterrupt();
+    if (part.zeros && !out.writeZeros(part.zeros))
+      return 0;
+    if (!part.bytes.empty() &&
+        !out.write(part.bytes.data(), static_cast<uint32_t>(part.bytes.size())))
+      return 0;
+    if (!part.piece)
+      continue;
+    // Copied a block at a time from the input where it still lies there.
+    OBObject *contents = part.piece->ss_contents.get();
+    if (!contents) {
+      if (!out.writeZeros(part.piece->sb_size))
+        return 0;
+    } else if (!contents->write(out)) {
+      return 0;
+    }
+  }
+  return 1;
+}
+
 uint32_t IOVodNameTable::add(const std::string &name) {
   if (name.empty())
     return 0;
@@ -440,39 +486,36 @@ int IOOutVodFile::buildModule(IOVodModuleImage &image, IOVodNameTable &strtab,
   elf.eh.e_shentsize = 40;
   elf.eh.e_shstrndx = standalone ? static_cast<uint16_t>(records.size() - 1) : 0;
 
-  std::vector<uint8_t> &out = image.bytes;
-  out.clear();
-  Bytes target(out);
+  image.parts.clear();
+  image.size = 0;
+  std::vector<uint8_t> header;
+  Bytes target(header);
   targetByteOrder = static_cast<uint8_t>(order);
   if (!elf.write(target))
     return 0;
+  image.append(header.data(), header.size());
   for (size_t i = 1; i < records.size(); ++i) {
     checkInterrupt();
     const Record &r = records[i];
     if (r.type == SHT_NOBITS)
       continue;
-    out.resize(r.offset, 0);
+    image.padTo(r.offset);
     if (r.kind == Record::PIECE) {
-      if (r.piece->ss_contents) {
-        std::vector<uint8_t> bytes(r.size);
-        if (r.size && r.piece->ss_contents->getAt(0, r.size, bytes.data()) != r.size)
-          CM_INTERNAL_ERROR(5561, "Illegal section sub size", "IOOutVodModule::write");
-        out.insert(out.end(), bytes.begin(), bytes.end());
-      } else {
-        out.resize(out.size() + r.size, 0);
-      }
+      if (r.piece->ss_contents && r.piece->ss_contents->getSize() != r.size)
+        CM_INTERNAL_ERROR(5561, "Illegal section sub size", "IOOutVodModule::write");
+      image.appendPiece(r.piece, r.size);
     } else {
-      out.insert(out.end(), r.data.begin(), r.data.end());
+      image.append(r.data.data(), r.data.size());
     }
   }
-  out.resize(elf.eh.e_shoff, 0);
+  image.padTo(elf.eh.e_shoff);
   for (const Record &r : records) {
     uint8_t b[40];
     uint32_t words[10] = {r.name,   r.type, r.flags,     r.address,   r.offset,
                           r.size,   r.link, r.info,      r.alignment, r.entrySize};
     for (int w = 0; w < 10; ++w)
       cm_set4(b + 4 * w, words[w], order);
-    out.insert(out.end(), b, b + 40);
+    image.append(b, sizeof b);
   }
   return 1;
 }
@@ -519,16 +562,36 @@ int IOOutVodFile::buildMemberImage(std::vector<uint8_t> &out) {
     image.name = moduleNameOf(*m);
     if (!buildModule(image, strtab, shstrtab, true))
       return 0;
-    out.swap(image.bytes);
-    return 1;
+    out.clear();
+    Bytes target(out);
+    return image.write(target);
   }
   CM_INTERNAL_ERROR(5810, "No module information block", "writeRelocatableImage");
   return 0;
 }
 
 int IOOutVodFile::buildContainer(std::vector<uint8_t> &out) {
+  IOVodContainer container;
+  if (!layoutContainer(container))
+    return 0;
+  out.clear();
+  Bytes target(out);
+  return writeContainer(container, target);
+}
+
+int IOOutVodFile::writeContainer(const IOVodContainer &container, IOOutputTarget &out) {
+  if (!out.write(container.head.data(), static_cast<uint32_t>(container.head.size())) ||
+      !out.writeZeros(container.firstModule - container.head.size()))
+    return 0;
+  for (const IOVodModuleImage &m : container.modules)
+    if (!m.write(out))
+      return 0;
+  return 1;
+}
+
+int IOOutVodFile::layoutContainer(IOVodContainer &container) {
   SavedLayout saved;
-  std::vector<IOVodModuleImage> modules;
+  std::vector<IOVodModuleImage> &modules = container.modules;
   IOVodNameTable strtab, shstrtab;
   OBModel &model = obModel();
   if (!prepare(modules, strtab, shstrtab, false))
@@ -662,7 +725,7 @@ int IOOutVodFile::buildContainer(std::vector<uint8_t> &out) {
   for (const IOVodModuleImage &m : modules) {
     put4(table, static_cast<uint32_t>(relative), order);
     put4(table, strtab.add(m.name), order);
-    relative += m.bytes.size();
+    relative += m.size;
   }
   uint64_t linkAt = 36 + table.size();
   uint64_t strtabAt = linkAt + linkInfo.size();
@@ -675,6 +738,7 @@ int IOOutVodFile::buildContainer(std::vector<uint8_t> &out) {
   uint16_t machine = obElfHeader().header().e_machine;
   IOElfHeader elf;
   elf.setOutputHeader(1, 0, 0, 0, false);
+  std::vector<uint8_t> &out = container.head;
   out.assign({0x7F, 'R', 'E', 'L', 1, uint8_t(order == CM_BIG_ENDIAN ? 2 : 1), 1, 0});
   uint8_t m2[2];
   cm_set2(m2, machine, order);
@@ -689,24 +753,24 @@ int IOOutVodFile::buildContainer(std::vector<uint8_t> &out) {
   out.insert(out.end(), linkInfo.begin(), linkInfo.end());
   out.insert(out.end(), strtab.bytes().begin(), strtab.bytes().end());
   out.insert(out.end(), shstrtab.bytes().begin(), shstrtab.bytes().end());
-  out.resize(firstModule, 0);
-  for (const IOVodModuleImage &m : modules) {
-    checkInterrupt();
-    out.insert(out.end(), m.bytes.begin(), m.bytes.end());
-  }
+  container.firstModule = firstModule;
   if (vf_frame.commands().investigate().checkRegistrationLevel("IO_VOD", 1)) {
     for (const IOVodModuleImage &m : modules)
       std::printf("module %u : %s : size=%#zx edits=%zu\n", m.number, m.name.c_str(),
-                  m.bytes.size(), m.edits.size());
+                  static_cast<size_t>(m.size), m.edits.size());
   }
   return 1;
 }
 
+// The container goes to its file as it is written: section contents are copied from their
+// inputs a block at a time, zero runs become holes.
 int IOOutVodFile::writeRelocatableFile() {
-  std::vector<uint8_t> bytes;
-  if (!buildContainer(bytes))
+  IOVodContainer container;
+  if (!layoutContainer(container))
     return 0;
-  std::string name = containerFileName();
-  return ioStageOutputFile(
-      name, std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
+  IOStagedFile *file = ioStageOpen(containerFileName());
+  if (!file)
+    return 0;
+  IOOutputStagedTarget target(*file);
+  return writeContainer(container, target) && file->finish();
 }

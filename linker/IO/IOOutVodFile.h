@@ -37,14 +37,39 @@ struct IOVodChainedSymbol {
   uint32_t symbolIndex, targetModule, targetIndex;
 };
 
-// One module as a relocatable ELF image.
+class IOOutputTarget;
+class OBSectionSub;
+
+// One module as a relocatable ELF image. The contents of its program pieces are not held:
+// they are read from the link's pieces when the image is written, so a large section (or a
+// hole of its input) costs no memory here.
 struct IOVodModuleImage {
   CMPosition module = nullptr;
   uint32_t number = 0;
   std::string name;
-  std::vector<uint8_t> bytes;
+  // The image in order: each part's zero bytes, its bytes, then its piece's contents.
+  struct Part {
+    uint64_t zeros = 0;
+    std::vector<uint8_t> bytes;
+    const OBSectionSub *piece = nullptr;
+  };
+  std::vector<Part> parts;
+  uint64_t size = 0;
   std::map<CMPosition, uint32_t> symbolIndex; // model symbol -> index in the image
   std::vector<IOVodEditMark> edits;
+
+  void padTo(uint64_t offset);
+  void append(const void *data, size_t length);
+  void appendPiece(const OBSectionSub *piece, uint32_t pieceSize);
+  // 0 after the target's message.
+  int write(IOOutputTarget &out) const;
+};
+
+// The container laid out: its header and tables, then the module images from firstModule.
+struct IOVodContainer {
+  std::vector<uint8_t> head;
+  uint64_t firstModule = 0;
+  std::vector<IOVodModuleImage> modules;
 };
 
 class IOOutVodFile {
@@ -54,6 +79,9 @@ public:
   // The container of the link into bytes; 0 after a message. Piece addresses and symbol
   // values are what they were before, afterwards.
   int buildContainer(std::vector<uint8_t> &out);
+  // The same laid out, every message given, for writeContainer.
+  int layoutContainer(IOVodContainer &container);
+  static int writeContainer(const IOVodContainer &container, IOOutputTarget &out);
   // The link's only module (a librarian member) as one relocatable ELF file with its own
   // string tables; 0 after a message.
   int buildMemberImage(std::vector<uint8_t> &out);

@@ -76,13 +76,38 @@ std::string objectNamingMap() {
   return b.bytes();
 }
 
-std::string referringObject() {
+std::string referringObject(uint16_t machine, bool bigEndian) {
   ElfBuilder b;
+  b.machine = machine;
+  b.bigEndian = bigEndian;
+  if (machine != 36)
+    b.flags = machine == 173 ? 0x21 : 0x300; // as the library seeds' members
   uint32_t text = b.text(".text", 8);
   b.sym("", 0, 3, static_cast<uint16_t>(text));
   b.sym("main", 1, 0, 0);
   b.sym("counter", 1, 0, 0);
   return b.bytes();
+}
+
+pid_t start(const std::string &qklink, const std::string &folder,
+            const std::vector<std::string> &arguments);
+
+// The map qklink writes for the object of objectNamingMap without its "$iop" section, at
+// the addresses the map seed link gives: the map the mutated links read then matches
+// their layout. binaryMap() when the link fails.
+std::string linkedMap(const std::string &qklink, const std::string &folder) {
+  writeFile(folder + "/plain.o", richObject(36, 0xF0000000, false).bytes());
+  pid_t pid = start(qklink, folder,
+                    {"-input=plain.o", "-output=plain.abs", "-start=.text,.data,.bss/1000",
+                     "-map", "-change_message=warning=2310"});
+  int status = 0;
+  waitpid(pid, &status, 0);
+  std::string map = readFile(folder + "/plain.bls");
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && !map.empty())
+    return map;
+  std::printf("maps: the seed link failed, the map seed is written by hand\n%s",
+              readFile(folder + "/err.txt").c_str());
+  return binaryMap();
 }
 
 // The merge files of a seed: a mode byte, then the files separated by 0xFF bytes.
@@ -99,7 +124,8 @@ std::vector<std::string> splitImages(const std::string &seed) {
   return files;
 }
 
-std::vector<Input> inputsOf(const std::string &reader, const std::string &folder) {
+std::vector<Input> inputsOf(const std::string &reader, const std::string &folder,
+                            const std::string &qklink) {
   // The seeds refer to a name none of them defines.
   const std::string lowered = "-change_message=warning=2310";
   std::vector<Input> inputs;
@@ -109,10 +135,12 @@ std::vector<Input> inputsOf(const std::string &reader, const std::string &folder
       inputs.push_back({"m.o", o, false, {"-input=m.o", "-form=hex", "-output=o.hex", lowered}});
     }
   } else if (reader == "libraries") {
-    writeFile(folder + "/ref.o", referringObject());
+    // Each library is linked with an object of its members' family and byte order.
+    writeFile(folder + "/ref.o", referringObject(36, false));
+    writeFile(folder + "/refvt.o", referringObject(173, true));
     for (const std::string &l : librarySeeds()) {
-      inputs.push_back(
-          {"l.lib", l, false, {"-input=ref.o", "-library=l.lib", "-output=o.abs", lowered}});
+      std::string ref = inputs.size() == 2 ? "-input=refvt.o" : "-input=ref.o";
+      inputs.push_back({"l.lib", l, false, {ref, "-library=l.lib", "-output=o.abs", lowered}});
       inputs.push_back({"l.lib", l, false,
                         {"-library=l.lib", "-form=library", "-output=o.lib", "-list=o.lbp",
                          "-show=symbol,section"}});
@@ -136,13 +164,14 @@ std::vector<Input> inputsOf(const std::string &reader, const std::string &folder
                         {"-input=z.o", "-output=o.hex", "-form=hex", "-start=.text/100",
                          "-device=d.dvf", "-check_output_rom_area"}});
   } else if (reader == "maps") {
+    std::string map = linkedMap(qklink, folder);
     writeFile(folder + "/u.o", objectNamingMap());
-    inputs.push_back({"t.bls", binaryMap(), false,
-                      {"-input=u.o", "-output=o.abs", "-start=.text,.data,.bss/1000", "-map",
-                       lowered}});
+    writeFile(folder + "/t.bls", map);
+    const std::vector<std::string> words{"-input=u.o", "-output=o.abs",
+                                         "-start=.text,.data,.bss/1000", "-map", lowered};
+    inputs.push_back({"t.bls", map, false, words});
     // The "$iop" section that names the map, mutated in its object.
-    inputs.push_back(
-        {"u.o", objectNamingMap(), false, {"-input=u.o", "-output=o.abs", "-map", lowered}});
+    inputs.push_back({"u.o", objectNamingMap(), false, words});
   } else {
     for (const std::string &seed : imageSeeds()) {
       std::vector<std::string> files = splitImages(seed);
@@ -267,7 +296,8 @@ struct Running {
   std::chrono::steady_clock::time_point begun;
 };
 
-pid_t start(const std::string &qklink, const std::string &folder, const Input &input) {
+pid_t start(const std::string &qklink, const std::string &folder,
+            const std::vector<std::string> &arguments) {
   pid_t pid = fork();
   if (pid != 0)
     return pid;
@@ -288,7 +318,7 @@ pid_t start(const std::string &qklink, const std::string &folder, const Input &i
   struct rlimit core = {0, 0};
   setrlimit(RLIMIT_CORE, &core);
   std::vector<std::string> words{qklink, "-nologo"};
-  words.insert(words.end(), input.words.begin(), input.words.end());
+  words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char *> argv;
   for (std::string &w : words)
     argv.push_back(&w[0]);
@@ -323,7 +353,22 @@ int main(int argc, char **argv) {
   // Every slot gets the fixed files of the reader.
   std::vector<Input> inputs;
   for (const std::string &slot : slots)
-    inputs = inputsOf(reader, slot);
+    inputs = inputsOf(reader, slot, qklink);
+  // The seeds as they are: a seed that fails on its own leaves its mutations nothing past
+  // the first check to reach (some fail on purpose: overlapping images, an empty library).
+  long seedsLinked = 0;
+  for (const Input &input : inputs) {
+    for (const Input &other : inputs)
+      if (!other.text)
+        writeFile(slots[0] + "/" + other.name, other.bytes);
+    writeFile(slots[0] + "/" + input.name, input.bytes);
+    int status = 0;
+    pid_t pid = start(qklink, slots[0], input.words);
+    waitpid(pid, &status, 0);
+    seedsLinked += WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  std::printf("%s: %ld of %zu seeds link as they are\n", reader.c_str(), seedsLinked,
+              inputs.size());
   std::mt19937 rng(seed);
   std::regex numbered("(^|\n)[MWEFC]056[0-9]{4}:");
   long exits0 = 0, exits1 = 0, internal = 0, memory = 0, broken = 0, longest = 0;
@@ -339,11 +384,15 @@ int main(int argc, char **argv) {
       int slot = static_cast<int>(std::find(busy.begin(), busy.end(), false) - busy.begin());
       const Input &input = inputs[next % inputs.size()];
       std::string bytes = mutate(input, rng);
+      // The files another input mutates are read here as they were.
+      for (const Input &other : inputs)
+        if (other.name != input.name && !other.text)
+          writeFile(slots[slot] + "/" + other.name, other.bytes);
       writeFile(slots[slot] + "/" + input.name, bytes);
       for (const char *stale : {"o.abs", "o.hex", "o.mot", "o.lib", "o.lbp", "o.map"})
         unlink((slots[slot] + "/" + stale).c_str());
       mutated[static_cast<int>(next)] = bytes;
-      pid_t pid = start(qklink, slots[slot], input);
+      pid_t pid = start(qklink, slots[slot], input.words);
       busy[slot] = true;
       running.push_back({pid, static_cast<int>(next), slots[slot], std::chrono::steady_clock::now()});
       ++next;

@@ -41,11 +41,16 @@ ElfBuilder richObject(uint16_t machine, uint32_t flags, bool bigEndian) {
   b.sym("shared", 1, 1, 0xFFF2, 4, 8);
   b.sym("maybe", 2, 2, static_cast<uint16_t>(text), 8, 8);
   b.sym("fixed", 1, 0, 0xFFF1, 0x1000, 0);
-  b.rela(text, {{0, 51, ext, 0}, {4, 51, inl, 0}, {8, 1, counter, 4}});
-  b.rela(comdat, {{0, 51, ext, 0}});
+  // The word type of the family: R_TQ30_WORD, DIR32U or the VT word.
+  uint32_t word = machine == 36 ? 51 : machine == 197 ? 9 : 1;
+  uint32_t first = machine == 173 ? word : 51;
+  b.rela(text, {{0, first, ext, 0}, {4, first, inl, 0}, {8, word, counter, 4}});
+  b.rela(comdat, {{0, first, ext, 0}});
   b.group(inl, {comdat});
-  if (machine != 197)
+  if (machine == 36)
     b.notes({{1, 2}, {3, 2}, {6, 1}, {10, 4}});
+  else if (machine != 197)
+    b.notes({{1, 1}}); // VT knows one note
   return b;
 }
 
@@ -53,7 +58,7 @@ ElfBuilder richObject(uint16_t machine, uint32_t flags, bool bigEndian) {
 
 // A binary map of two globals and two sections with its closing directory.
 std::string binaryMap() {
-  std::string d("\x7FMAP\0\x01\0\0", 8);
+  std::string d("\x7FMAP\x01\x04\0\0", 8); // version 4, tables enabled
   d += "20260101120000";
   d += "20260101110000";
   std::string strings("\0main\0counter\0.text\0.data\0", 26);

@@ -115,9 +115,41 @@ TEST(HostileInput, SparseSectionIsCopiedWithoutHoldingIt) {
             std::string("\0\0\0\0TAIL", 8));
 }
 
-// The same 512 MB in a hole of the input through every other output form under the same
-// bound: these writers still build their file in memory, so the link ends with the memory
-// message and leaves no output behind, never a crash or a half-written file.
+// The same 512 MB through the relocatable container under the same bound: the module
+// image is written as it is read, its contents stay a hole, and they lie at their place.
+TEST(HostileInput, SparseSectionGoesIntoTheContainerWithoutHoldingIt) {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "a sanitizer's shadow memory does not fit a virtual memory bound";
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "a sanitizer's shadow memory does not fit a virtual memory bound";
+#endif
+  const uint32_t size = 512u << 20;
+  std::string dir = makeTempFolder();
+  writeSparseObject(dir + "/a.o", size);
+  std::string run = shellWithErrors("cd '" + dir + "' && ulimit -v 655360 && '" + binFolder() +
+                                    "/qklink' -nologo -input=a.o -form=relocate -output=a.vod;"
+                                    " echo rc=$?");
+  ASSERT_NE(run.find("rc=0"), std::string::npos) << run;
+  struct stat st {};
+  ASSERT_EQ(stat((dir + "/a.vod").c_str(), &st), 0);
+  EXPECT_GT(uint64_t(st.st_size), uint64_t(size));
+  EXPECT_LT(uint64_t(st.st_blocks) * 512, 8u << 20);
+  // The container's tables and the module's ELF header come first, then the contents.
+  std::string head = bytesAt(dir + "/a.vod", 0, 4096);
+  ASSERT_EQ(head.compare(0, 4, "\x7FREL"), 0);
+  size_t at = head.find("HEAD");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(bytesAt(dir + "/a.vod", at, 8), std::string("HEAD\0\0\0\0", 8));
+  EXPECT_EQ(bytesAt(dir + "/a.vod", uint64_t(at) + size - 8, 8),
+            std::string("\0\0\0\0TAIL", 8));
+}
+
+// The same 512 MB through the library and HEX forms under the same bound: these writers
+// still build their file in memory, so the link ends with the memory message and leaves no
+// output behind, never a crash or a half-written file.
 TEST(HostileInput, SparseSectionThroughOtherFormsEndsCleanlyUnderAMemoryBound) {
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -130,7 +162,7 @@ TEST(HostileInput, SparseSectionThroughOtherFormsEndsCleanlyUnderAMemoryBound) {
   const uint32_t size = 512u << 20;
   std::string dir = makeTempFolder();
   writeSparseObject(dir + "/a.o", size);
-  for (const char *form : {"relocate", "library", "hexadecimal"}) {
+  for (const char *form : {"library", "hexadecimal"}) {
     SCOPED_TRACE(form);
     std::string output = std::string("o.") + form;
     std::string run =

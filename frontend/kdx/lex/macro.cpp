@@ -38,6 +38,9 @@ std::vector<a_symbol *> definition_order;
 // in bulk at the end of the run; an #undef removes only the symbol.
 std::vector<std::unique_ptr<a_macro_definition>> installed_definitions;
 std::deque<an_expansion_context> contexts;
+// The depths at which each macro was expanded: the only depths where an enclosing expansion
+// can block it.
+std::unordered_map<const a_macro_definition *, std::set<unsigned>> expansion_depths;
 bool file_scope_started;
 unsigned long counter_value;
 int invocation_depth;
@@ -696,18 +699,53 @@ bool stream_next_raw(a_pp_stream *s, a_pp_token *t) {
 
 namespace {
 
-bool context_blocks(const an_expansion_context *c, const a_macro_definition *m) {
-  for (; c != nullptr; c = c->parent)
-    if (c->macro == m)
-      return true;
-  return false;
+an_expansion_context *new_expansion_context(const a_macro_definition *m,
+                                            an_expansion_context *parent) {
+  contexts.push_back(an_expansion_context{m, parent, parent, nullptr, 0});
+  an_expansion_context *c = &contexts.back();
+  if (parent == nullptr) {
+    c->jump = c->root = c;
+  } else {
+    c->root = parent->root;
+    c->depth = parent->depth + 1;
+    const an_expansion_context *j = parent->jump;
+    if (parent->depth - j->depth == j->depth - j->jump->depth)
+      c->jump = j->jump;
+  }
+  expansion_depths[m].insert(c->depth);
+  return c;
 }
 
-int expansions_of(const an_expansion_context *c, const a_macro_definition *m) {
-  int n = 0;
-  for (; c != nullptr; c = c->parent)
+// The innermost expansion of m among c and the expansions enclosing it, or null. Only the
+// depths where m was ever expanded are looked at.
+const an_expansion_context *enclosing_expansion(const an_expansion_context *c,
+                                                const a_macro_definition *m) {
+  if (c == nullptr)
+    return nullptr;
+  auto found = expansion_depths.find(m);
+  if (found == expansion_depths.end())
+    return nullptr;
+  const std::set<unsigned> &depths = found->second;
+  for (auto it = depths.upper_bound(c->depth); it != depths.begin();) {
+    unsigned depth = *--it;
+    while (c->depth > depth)
+      c = c->jump->depth < depth ? c->parent : c->jump;
     if (c->macro == m)
-      ++n;
+      return c;
+  }
+  return nullptr;
+}
+
+bool context_blocks(const an_expansion_context *c, const a_macro_definition *m) {
+  return enclosing_expansion(c, m) != nullptr;
+}
+
+// The expansions of m enclosing c (c included), counted up to limit.
+int expansions_of(const an_expansion_context *c, const a_macro_definition *m, int limit) {
+  int n = 0;
+  for (c = enclosing_expansion(c, m); c != nullptr && n < limit;
+       c = enclosing_expansion(c->parent, m))
+    ++n;
   return n;
 }
 
@@ -1409,7 +1447,7 @@ bool expand_next(a_pp_stream *s, a_pp_token *t) {
       return true;
     if (old_style_preprocessing) {
       // Old-style preprocessing counts the enclosing expansions of the macro instead.
-      if (expansions_of(t->context, m) >= 300) {
+      if (expansions_of(t->context, m, 300) >= 300) {
         error_at_pos(227, &t->pos);
         continue;
       }
@@ -1477,8 +1515,7 @@ bool expand_next(a_pp_stream *s, a_pp_token *t) {
     if (old_style_preprocessing)
       rescan_as_text(&result);
     ++expansion_count;
-    contexts.push_back(an_expansion_context{m, name.context});
-    an_expansion_context *ctx = &contexts.back();
+    an_expansion_context *ctx = new_expansion_context(m, name.context);
     for (size_t i = 0; i < result.size(); ++i) {
       a_pp_token &r = result[i];
       r.context = ctx;
@@ -1636,8 +1673,7 @@ bool expand_invocation_into(a_pp_stream *s, std::vector<a_pp_token> *out) {
   if (misra2012_checking && target_family == tf_qk500 && name.text == "isascii" && end != start)
     (*out)[start].after_mark_8 = true;
   ++expansion_count;
-  contexts.push_back(an_expansion_context{m, name.context});
-  an_expansion_context *ctx = &contexts.back();
+  an_expansion_context *ctx = new_expansion_context(m, name.context);
   // Rescan: the tokens stay in out up to the first that may expand.
   size_t stop = end;
   size_t piece_index = 0;
@@ -1759,6 +1795,7 @@ void macro_init() {
   active_group_index = nullptr;
   definition_order.clear();
   contexts.clear();
+  expansion_depths.clear();
   file_scope_started = false;
   counter_value = 0;
   invocation_depth = 0;
@@ -1785,4 +1822,5 @@ void release_macro_definitions() {
   installed_definitions.clear();
   definition_order.clear();
   contexts.clear();
+  expansion_depths.clear();
 }

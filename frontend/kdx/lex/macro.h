@@ -74,10 +74,15 @@ struct a_macro_definition {
   mutable signed char plain_substitution = 0;
 };
 
-// The expansion a token came from; recursion is blocked by walking this chain.
+// The expansion a token came from; recursion is blocked by looking for the macro among the
+// expansions enclosing it. jump is an enclosing expansion further out, in skew-binary steps,
+// so the one at a given depth is found in logarithmic steps.
 struct an_expansion_context {
   const a_macro_definition *macro;
   an_expansion_context *parent;
+  an_expansion_context *jump;
+  an_expansion_context *root; // the outermost expansion
+  unsigned depth;             // 0 for an expansion in source text
 };
 
 // Macros are symbols of kind macro; the symbol's kind data points to the definition.

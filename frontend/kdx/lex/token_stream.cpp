@@ -37,16 +37,10 @@ bool token_held = false;
 // The outermost expansion the previous token came from (MISRA-2012 constant marks).
 const an_expansion_context *previous_expansion;
 
-const an_expansion_context *outermost_expansion(const an_expansion_context *c) {
-  while (c != nullptr && c->parent != nullptr)
-    c = c->parent;
-  return c;
-}
-
 // MISRA-2012: an int constant that is the first token of an expansion of "false", "true"
 // or "NULL" is marked for the checks of boolean and null-pointer use.
 void mark_constant_from_special_macro(const a_pp_token &t) {
-  const an_expansion_context *root = outermost_expansion(t.context);
+  const an_expansion_context *root = t.context != nullptr ? t.context->root : nullptr;
   bool first_of_expansion = root != nullptr && root != previous_expansion;
   previous_expansion = root;
   if (!misra2012_checking || !first_of_expansion || curr_token != tok_int_constant ||
