@@ -943,10 +943,52 @@ bool check_family_function_pragma(const a_routine_pragma_slot &slot, a_routine_p
   }
 }
 
+// VT: an interrupt routine with the hooks calls _ENTER_ISR(unsigned long) and
+// _LEAVE_ISR(void), both returning void; they must be declared so, and are kept.
+void check_vt_interrupt_hooks() {
+  struct a_hook {
+    const char *name;
+    bool takes_unsigned_long;
+  };
+  for (const a_hook &hook : {a_hook{"_ENTER_ISR", true}, a_hook{"_LEAVE_ISR", false}}) {
+    a_locator locator = empty_locator;
+    a_symbol *symbol = lookup_symbol_header(hook.name, std::strlen(hook.name), &locator);
+    if (symbol == nullptr || symbol->kind == sk_undefined) {
+      error_at_curr_pos_with_str(20, hook.name);
+      continue;
+    }
+    a_routine_ptr routine = symbol->kind == sk_routine ? symbol->kind_data.routine : nullptr;
+    a_type_ptr type = routine != nullptr ? f_skip_typerefs(routine->type) : nullptr;
+    bool fits = type != nullptr && type->kind == tk_routine &&
+                is_void_type(type->variant.routine.return_type);
+    if (fits) {
+      a_routine_type_supplement_ptr extra = type->variant.routine.extra_info;
+      a_param_type_ptr params = extra != nullptr ? extra->param_type_list : nullptr;
+      if (hook.takes_unsigned_long) {
+        a_type_ptr p = params != nullptr ? f_skip_typerefs(params->type) : nullptr;
+        fits = p != nullptr && params->next == nullptr && p->kind == tk_integer &&
+               p->variant.integer.int_kind == ik_unsigned_long && !extra->has_ellipsis;
+      } else {
+        fits = params == nullptr && extra != nullptr && extra->prototyped && !extra->has_ellipsis;
+      }
+    }
+    if (!fits) {
+      error_at_curr_pos_with_sym(147, symbol);
+      continue;
+    }
+    mark_symbol_referenced(symbol);
+    routine->definition_needed = 1;
+  }
+}
+
 void apply_family_function_pragma(a_function_pragma_record *record, a_routine_ptr routine,
                                   a_symbol *) {
   if (target_family != tf_vt)
     return;
+  const a_routine_pragma_slot &first = record->slots[0];
+  if (first.pragma_kind == pk_interrupt && (first.option_words[0] & vt_hook) &&
+      (first.option_words[0] & vt_vect))
+    check_vt_interrupt_hooks();
   // Instruction alignment: slot 1, else slot 2.
   for (int i = 0; i < 2; ++i) {
     const a_routine_pragma_slot &slot = record->slots[i];
