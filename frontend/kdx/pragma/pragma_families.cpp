@@ -438,6 +438,7 @@ struct an_oscall_entry {
   bool used;
   unsigned long flags;
   unsigned long number;
+  a_byte registers[5];
 };
 an_oscall_entry oscall_table[4]; // 1 ret_int, 2 ext_tsk, 3 vret_tex
 
@@ -537,11 +538,106 @@ bool parse_vt_interrupt_options(a_function_pragma_record *record) {
     o->flags_c |= 1;
   if (o->flags_a != 0 || o->flags_c != 0)
     store_options(record, o);
-  if ((o->flags_a & vt_os) && !oscall_table[1].used) {
-    error_at_pos_with_str(3052, &record->slots[0].position, "ret_int");
-    return true;
+  if (o->flags_a & vt_os) {
+    const an_oscall_entry &ret_int = oscall_table[1];
+    if (!ret_int.used) {
+      error_at_pos_with_str(3052, &record->slots[0].position, "ret_int");
+      return true;
+    }
+    o->flags_a |= ret_int.flags;
+    std::memcpy(o->register_list, ret_int.registers, sizeof o->register_list);
+    store_options(record, o);
   }
   return true;
+}
+
+// VT: "#pragma oscall" [ "/s=" n ] number [ "/f=" n ] name [ "(" register-list ")" ] and
+// "#pragma osparameter" [ "/s=" n ] name [ "(" register-list ")" ]; the registers are r2, r3,
+// r4, r14 (oscall only) and r15, up to 5 (oscall) or 4 (osparameter).
+void handle_oscall_pragma(a_pending_pragma *pragma, a_symbol_ptr, a_statement_ptr) {
+  int kind = pragma->description->kind;
+  bool oscall = kind == pk_oscall;
+  begin_pragma_token_scan(&pragma->tokens, 0);
+  a_pragma_options *o = new_pragma_options();
+  // "/" letter "=" integer.
+  auto slash_value = [](const char *letter, unsigned long *value) {
+    if (curr_token != tok_slash)
+      return false;
+    get_token();
+    if (!pragma_token_is(letter))
+      return false;
+    get_token();
+    return read_option_equals_integer(value);
+  };
+  bool ok = true;
+  unsigned long value = 0;
+  if (curr_token == tok_slash) {
+    ok = slash_value("s", &value) && (oscall || value > 3);
+    o->flags_a |= 0x800000;
+    o->s_value = value;
+  }
+  if (ok && oscall) {
+    ok = curr_token == tok_int_constant && read_pragma_integer(&value) && value <= 255;
+    o->flags_a |= 0x1000000;
+    o->call_number = static_cast<a_byte>(value);
+    if (ok && curr_token == tok_slash) {
+      ok = slash_value("f", &value) && value <= 65535;
+      o->flags_a |= 0x2000000;
+      o->f_value = static_cast<unsigned short>(value);
+    }
+  }
+  ok = ok && curr_token == tok_identifier;
+  a_function_pragma_record entry;
+  std::memset(static_cast<void *>(&entry), 0, sizeof entry);
+  if (ok) {
+    entry.slots[0].pragma_kind = static_cast<a_byte>(kind);
+    entry.slots[0].position = pragma->directive_position;
+    entry.function_name = copy_name(pragma_token_text());
+    get_token();
+    unsigned count = 0;
+    ok = parse_option_list([&](const std::string &word) {
+      static const struct {
+        const char *name;
+        a_byte code;
+      } registers[] = {{"r2", 2}, {"r3", 3}, {"r4", 4}, {"r14", 14}, {"r15", 15}};
+      for (const auto &r : registers)
+        if (word == r.name && (oscall || r.code != 14) && count < (oscall ? 5u : 4u)) {
+          for (unsigned i = 0; i < count; ++i)
+            if (o->register_list[i] == r.code)
+              return false;
+          o->register_list[count++] = r.code;
+          o->flags_a |= 0x4000000;
+          return true;
+        }
+      return false;
+    });
+    ok = ok && curr_token == tok_end_of_source;
+  }
+  if (!ok) {
+    error_at_pos(3047, &pragma->directive_position);
+    end_pragma_token_scan(1);
+    return;
+  }
+  store_options(&entry, o);
+  if (oscall) {
+    std::string name = entry.function_name;
+    int slot = name == "ret_int" ? 1 : name == "ext_tsk" ? 2 : name == "vret_tex" ? 3 : 0;
+    if (slot != 0) {
+      an_oscall_entry &known = oscall_table[slot];
+      if (known.used) {
+        error_at_pos(3049, &pragma->directive_position);
+        end_pragma_token_scan(0);
+        return;
+      }
+      known.used = true;
+      known.flags = o->flags_a;
+      known.number = o->call_number;
+      std::memcpy(known.registers, o->register_list, sizeof known.registers);
+    }
+  }
+  if (!enter_function_pragma_entry(&entry))
+    error_at_pos(3049, &pragma->directive_position);
+  end_pragma_token_scan(0);
 }
 
 bool parse_vt_instalign_option(a_function_pragma_record *record) {
@@ -1075,6 +1171,8 @@ void register_family_pragma_kinds() {
     add_pragma_kind_description(pk_packoption, pbk_immediate, pragma_pack_handler,
                                 standard_flags, 0, es_warning);
     add_standard(pk_endian, handle_endian_pragma);
+    add_standard(pk_oscall, handle_oscall_pragma);
+    add_standard(pk_osparameter, handle_oscall_pragma);
     add_section(pk_section, handle_generic_section_pragma, pkf_il_entry_at_file_scope);
     add_section(pk_section_upper, handle_generic_section_pragma, pkf_il_entry_at_file_scope);
   } else if (f == tf_zm16) {

@@ -1,5 +1,6 @@
-// VT interrupt routines that ask for the entry and exit hooks call the declared hook
-// routines, which the unit itself need not call.
+// VT pragmas end to end: interrupt routines that ask for the entry and exit hooks call the
+// declared hook routines (which the unit itself need not call); oscall and osparameter
+// reach the pragma records with their numbers and registers.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -35,6 +36,23 @@ TEST(VtInterruptHooks, UnusedHookDeclarationsAreDroppedWithoutAHookedRoutine) {
                                         "--cpu=vt600");
   ASSERT_EQ(result.run.exit_code, 0) << result.run.err;
   EXPECT_EQ(result.ir.find("_ENTER_ISR"), std::string::npos) << result.ir;
+}
+
+TEST(VtOscallPragmas, RecordsCarryTheNumbersAndRegisters) {
+  a_scratch_folder dir;
+  a_conversion result = convert_snippet(dir,
+                                        "#pragma oscall 5 /f=300 sys_call(r2, r3)\nint sys_call(int, int);\n"
+                                        "#pragma osparameter /s=8 param_fn(r15)\nint param_fn(int);\n"
+                                        "int f(void) { return sys_call(1, 2) + param_fn(3); }\n",
+                                        "--cpu=vt600");
+  ASSERT_EQ(result.run.exit_code, 0) << result.run.err;
+  // /s, the number, /f, then the five register codes.
+  EXPECT_TRUE(std::regex_search(
+      result.ir, std::regex(R"(\{ i32 0, i32 5, i32 300, i8 2, i8 3, i8 0, i8 0, i8 0 \}, section "halcy\.pragma")")))
+      << result.ir;
+  EXPECT_TRUE(std::regex_search(result.ir, std::regex(R"(c"oscall"[\s\S]*@sys_call)"))) << result.ir;
+  EXPECT_TRUE(std::regex_search(result.ir, std::regex(R"(\{ i32 8, i8 15, i8 0, i8 0, i8 0, i8 0 \})"))) << result.ir;
+  EXPECT_TRUE(std::regex_search(result.ir, std::regex(R"(c"osparameter"[\s\S]*@param_fn)"))) << result.ir;
 }
 
 } // namespace
