@@ -746,8 +746,10 @@ void LLVMUtil::copyBlock(AnalysisData *record, Value *destination, Value *source
   CONV_CHECK(dest_type != nullptr && source_type != nullptr, "Dest or Src type_ptr should not be null !!");
   CONV_CHECK(source->getType()->isPointerTy(), "Src Value object should be PointerType !!");
   CONV_CHECK(destination->getType()->isPointerTy(), "Dest Value object should be PointerType !!");
-  // Far ZM16 copies are not built.
-  requireFamily(target_family == tf_qk500 || target_family == tf_gkp || target_family == tf_vt,
+  bool far = source->getType()->getPointerAddressSpace() == 1 || destination->getType()->getPointerAddressSpace() == 1;
+  // Copies through ZM16 far pointers (member-wise or by the far copy routine) are not built.
+  requireFamily(target_family == tf_qk500 || target_family == tf_gkp || target_family == tf_vt ||
+                    (target_family == tf_zm16 && !far),
                 "この機種のブロックコピーは未実装");
   Type *sourceElement = source->getType()->getPointerElementType();
   Type *destElement = destination->getType()->getPointerElementType();
@@ -758,10 +760,12 @@ void LLVMUtil::copyBlock(AnalysisData *record, Value *destination, Value *source
     memberwise(record, destination, source, dest_type, source_type, dest_params, source_params);
     return;
   }
+  bool zm16 = target_family == tf_zm16;
   Type *i8p = Type::getInt8PtrTy(context());
   Type *i32 = Type::getInt32Ty(context());
+  Type *sizeType = zm16 ? Type::getInt16Ty(context()) : i32;
   Type *i1 = Type::getInt1Ty(context());
-  Function *memcpy = memoryIntrinsic("llvm.memcpy.i32");
+  Function *memcpy = memoryIntrinsic(zm16 ? "llvm.memcpy.i16" : "llvm.memcpy.i32");
   LoadStoreInstParams to = dest_params, from = source_params;
   to.accessType = dest_type;
   from.accessType = source_type;
@@ -770,14 +774,15 @@ void LLVMUtil::copyBlock(AnalysisData *record, Value *destination, Value *source
   bool is_volatile = isVolatileAccess(to) || isVolatileAccess(from);
   Value *target = createBitCast(record, destination, i8p, "tmp");
   Value *origin = createBitCast(record, source, i8p, "tmp");
-  Value *arguments[] = {target, origin, ConstantInt::get(i32, plain->size), ConstantInt::get(i32, alignment),
+  Value *arguments[] = {target, origin, ConstantInt::get(sizeType, plain->size), ConstantInt::get(i32, alignment),
                         ConstantInt::get(i1, is_volatile)};
   place(record, CallInst::Create(memcpy->getFunctionType(), memcpy, arguments, ""));
 }
 
 void LLVMUtil::fillZero(AnalysisData *record, Value *address, a_type *type, const LoadStoreInstParams &params) {
   CONV_CHECK(address != nullptr && type != nullptr, "値がNULL");
-  requireFamily(target_family == tf_qk500 || target_family == tf_vt || target_family == tf_gkp,
+  requireFamily(target_family == tf_qk500 || target_family == tf_vt || target_family == tf_gkp ||
+                    (target_family == tf_zm16 && address->getType()->getPointerAddressSpace() != 1),
                 "この機種のゼロ埋めは未実装");
   if (target_family == tf_gkp ||
       (target_family == tf_vt && takesMemberwisePath(type, address->getType()->getPointerElementType()))) {
@@ -788,10 +793,11 @@ void LLVMUtil::fillZero(AnalysisData *record, Value *address, a_type *type, cons
   Type *i8p = Type::getInt8PtrTy(context());
   Type *i32 = Type::getInt32Ty(context());
   Type *i1 = Type::getInt1Ty(context());
-  Function *memset = memoryIntrinsic("llvm.memset.i32");
+  bool zm16 = target_family == tf_zm16;
+  Function *memset = memoryIntrinsic(zm16 ? "llvm.memset.i16" : "llvm.memset.i32");
   a_type *plain = KdxUtil::skipTypeRefs(type);
   Value *to = createBitCast(record, address, i8p, address->hasName() ? address->getName().str() : "tmp");
-  Value *arguments[] = {to, ConstantInt::get(i8, 0), ConstantInt::get(i32, plain->size),
+  Value *arguments[] = {to, ConstantInt::get(i8, 0), ConstantInt::get(zm16 ? Type::getInt16Ty(context()) : i32, plain->size),
                         ConstantInt::get(i32, plain->alignment), ConstantInt::get(i1, isVolatileAccess(params))};
   place(record, CallInst::Create(memset->getFunctionType(), memset, arguments, ""));
 }

@@ -17,6 +17,7 @@ struct aFamilyCopyCase {
   const char *source;
   std::vector<const char *> ir;        // regexes the dumped bitcode must match
   std::vector<const char *> absent_ir; // regexes it must not match
+  bool own_types = false;              // the source declares its own types (no shared globals)
 };
 
 const char *const kFamilyCopyTypes =
@@ -53,6 +54,13 @@ const aFamilyCopyCase familyCopyCases[] = {
      "int f(void) { int a[8] = {[2 ... 3] = 5}; return a[3]; }",
      {R"(call void @llvm\.memset\.p0i8\.i32\([^\n]*i32 32, i1 false\))", R"(i32 32, i1 false\)[\s\S]*store i32 5, [\s\S]*store i32 5, )"},
      {R"(llvm\.memcpy)"}},
+    {"Zm16NearCopiesAndFillsTakeTheSixteenBitIntrinsics", "--cpu=zm16_s1",
+     "struct z { int a, b; char c; };\n"
+     "void f(struct z __near *p, struct z __near *q) { struct z l = {1}; *p = *q; *q = l; }",
+     {R"(call void @llvm\.memset\.p0i8\.i16\([^\n]*i16 6, i1 false\))",
+      R"(call void @llvm\.memcpy\.p0i8\.p0i8\.i16\([^\n]*i16 6, i1 false\))"},
+     {R"(\.i32\()"},
+     true},
     {"Qk500CompleteLocalListIsCopiedFromAConstant", "--cpu=qk500",
      "int f(void) { int a[3] = {1, 2, 3}; return a[1]; }", {R"(call void @llvm\.memcpy)"}, {R"(llvm\.memset)"}},
 };
@@ -62,7 +70,7 @@ class FamilyCopies : public ::testing::TestWithParam<aFamilyCopyCase> {};
 TEST_P(FamilyCopies, TakeTheFamilysCopyOrFill) {
   const aFamilyCopyCase &c = GetParam();
   a_scratch_folder dir;
-  a_conversion result = convert_snippet(dir, std::string(kFamilyCopyTypes) + c.source + "\n", c.options);
+  a_conversion result = convert_snippet(dir, std::string(c.own_types ? "" : kFamilyCopyTypes) + c.source + "\n", c.options);
   ASSERT_EQ(result.run.exit_code, 0) << result.run.err;
   EXPECT_EQ(result.run.err, "");
   ASSERT_TRUE(result.written);
