@@ -443,6 +443,29 @@ void ConvertStatement::storeEntries(Value *address, a_type_ptr type, a_constant_
   place(record);
 }
 
+// Each element of the converted string is stored to its element of the array.
+void ConvertStatement::storeStringElements(Value *address, a_variable_ptr variable, a_constant_ptr string,
+                                           a_source_position position) {
+  Constant *value = ConvertConstant().convertString(string, variable->type);
+  if (!isa<ConstantDataSequential>(value) && !isa<ConstantAggregateZero>(value) && !isa<ConstantArray>(value))
+    code::fail("ValueCがConstantArrayまたはConstantAggregateZero以外");
+  auto *arrayType = dyn_cast<ArrayType>(value->getType());
+  if (arrayType == nullptr || address->getType()->getPointerElementType() != arrayType)
+    code::fail("storeStringElements: the string is not of the array's type");
+  Type *i32 = Type::getInt32Ty(frame::context());
+  a_type_ptr element = code::skip(variable->type)->variant.array.element_type;
+  for (uint64_t i = 0; i < arrayType->getNumElements(); ++i) {
+    AnalysisData record(frame::currentBlock(), nullptr, nullptr, nullptr, nullptr, position, 0, true, false, nullptr);
+    Value *at = GetElementPtrInst::Create(arrayType, address, {ConstantInt::get(i32, 0), ConstantInt::get(i32, i)}, "tmp");
+    record.createdInstructions.push_back(cast<Instruction>(at));
+    CodeAccess access;
+    access.type = element;
+    access.variable = variable;
+    frame::createStore(record, value->getAggregateElement(static_cast<unsigned>(i)), at, access);
+    frame::insertAtEnd(frame::currentBlock(), record.createdInstructions);
+  }
+}
+
 // The value of a scalar entry: a constant, or an expression converted where it stands.
 Value *ConvertStatement::entryValue(a_constant_ptr entry, a_type_ptr type, a_source_position position) {
   if (entry->kind == ck_dynamic_init) {
@@ -472,6 +495,12 @@ void ConvertStatement::convertInit(a_statement_ptr statement) {
     a_type_ptr plain = variable != nullptr ? code::skip(variable->type) : nullptr;
     bool aggregate = constant != nullptr && constant->kind == ck_aggregate && plain != nullptr &&
                      (code::isStructOrUnion(plain) || (plain->kind == tk_array && !plain->variant.array.is_vector));
+    // A string into an array element by element: GKP has no constant section to copy from.
+    if (constant != nullptr && constant->kind == ck_string && plain != nullptr && plain->kind == tk_array &&
+        (target_family == tf_gkp || enable_inline_init)) {
+      storeStringElements(frame::variableAddress(variable), variable, constant, statement->position);
+      break;
+    }
     if (aggregate) {
       bool complete = ConvertConstant::isCompleteAggregate(constant);
       if (target_family == tf_gkp || enable_inline_init || !complete) {

@@ -54,6 +54,13 @@ const aFamilyCopyCase familyCopyCases[] = {
      "int f(void) { int a[8] = {[2 ... 3] = 5}; return a[3]; }",
      {R"(call void @llvm\.memset\.p0i8\.i32\([^\n]*i32 32, i1 false\))", R"(i32 32, i1 false\)[\s\S]*store i32 5, [\s\S]*store i32 5, )"},
      {R"(llvm\.memcpy)"}},
+    {"GkpLocalStringIsStoredElementByElement", "--cpu=gkp-y7b",
+     "int f(void) { char s[4] = \"ab\"; return s[0]; }",
+     {R"(store i8 97, i8\* %tmp, align 1[\s\S]*store i8 98, [\s\S]*store i8 0, [\s\S]*store i8 0, )"},
+     {R"(@C\.)", R"(llvm\.memcpy)"}},
+    {"InlineInitOptionStoresListsAndStringsEntryByEntry", "--cpu=qk500 --enable_inline_init",
+     "int f(void) { int a[3] = {1, 2, 3}; char s[3] = \"xy\"; return a[1] + s[1]; }",
+     {R"(store i32 3, )", R"(store i8 121, )"}, {R"(llvm\.memcpy)", R"(llvm\.memset)"}},
     {"Zm16NearCopiesAndFillsTakeTheSixteenBitIntrinsics", "--cpu=zm16_s1",
      "struct z { int a, b; char c; };\n"
      "void f(struct z __near *p, struct z __near *q) { struct z l = {1}; *p = *q; *q = l; }",
