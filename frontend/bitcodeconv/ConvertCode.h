@@ -98,6 +98,8 @@ private:
   void convertInit(a_statement_ptr statement);
   void storeEntries(Value *address, a_type_ptr type, a_constant_ptr entry, a_variable_ptr variable,
                     a_source_position position);
+  void storeStringElements(Value *address, a_variable_ptr variable, a_constant_ptr string,
+                           a_source_position position);
   Value *entryValue(a_constant_ptr entry, a_type_ptr type, a_source_position position);
   Value *toBool(Value *condition, bool equal);
   BasicBlock *labelBlock(a_label_ptr label);

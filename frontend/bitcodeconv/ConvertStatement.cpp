@@ -9,7 +9,9 @@
 
 #include "bitcodeconv/CodeFrame.h"
 #include "bitcodeconv/ConvertCode.h"
+#include "bitcodeconv/ConvertConstant.h"
 #include "bitcodeconv/DebugInfoData.h"
+#include "fe_options.h"
 
 namespace llvm {
 
@@ -351,19 +353,31 @@ void ConvertStatement::storeEntries(Value *address, a_type_ptr type, a_constant_
       a_type_ptr element = plain->variant.array.element_type;
       Type *elementIR = frame::convertType(element);
       uint64_t index = 0;
-      for (; item != nullptr; item = item->next) {
+      uint64_t bound = plain->variant.array.number_of_elements;
+      auto storeAt = [&](uint64_t at_index, a_constant_ptr value) {
+        AnalysisData record(frame::currentBlock(), nullptr, nullptr, nullptr, nullptr, position, 0, true, false, nullptr);
+        Value *base = frame::castValue(record, address, PointerType::get(elementIR, 0), false, false);
+        Value *at = GetElementPtrInst::Create(elementIR, base, {ConstantInt::get(i32, at_index)}, "tmp");
+        record.createdInstructions.push_back(cast<Instruction>(at));
+        place(record);
+        storeEntries(at, element, value, variable, position);
+      };
+      for (; item != nullptr && (bound == 0 || index < bound); item = item->next) {
         if (item->kind == ck_init_repeat) {
-          index += item->variant.init_repeat.count;
+          // A run of one value: zeros come from the clearing, other values are stored.
+          a_constant_ptr repeated = item->variant.init_repeat.constant;
+          uint64_t count = static_cast<uint64_t>(item->variant.init_repeat.count);
+          bool zero = repeated == nullptr ||
+                      ((repeated->kind == ck_integer || repeated->kind == ck_float) &&
+                       cast<Constant>(frame::convertConstant(repeated))->isNullValue());
+          for (uint64_t k = 0; !zero && k < count && (bound == 0 || index + k < bound); ++k)
+            storeAt(index + k, repeated);
+          index += count;
           continue;
         }
         if (item->kind == ck_designator)
           code::fail("storeEntries: designator in an initializer list");
-        AnalysisData record(frame::currentBlock(), nullptr, nullptr, nullptr, nullptr, position, 0, true, false, nullptr);
-        Value *base = frame::castValue(record, address, PointerType::get(elementIR, 0), false, false);
-        Value *at = GetElementPtrInst::Create(elementIR, base, {ConstantInt::get(i32, index)}, "tmp");
-        record.createdInstructions.push_back(cast<Instruction>(at));
-        place(record);
-        storeEntries(at, element, item, variable, position);
+        storeAt(index, item);
         ++index;
       }
       return;
@@ -429,6 +443,29 @@ void ConvertStatement::storeEntries(Value *address, a_type_ptr type, a_constant_
   place(record);
 }
 
+// Each element of the converted string is stored to its element of the array.
+void ConvertStatement::storeStringElements(Value *address, a_variable_ptr variable, a_constant_ptr string,
+                                           a_source_position position) {
+  Constant *value = ConvertConstant().convertString(string, variable->type);
+  if (!isa<ConstantDataSequential>(value) && !isa<ConstantAggregateZero>(value) && !isa<ConstantArray>(value))
+    code::fail("ValueCがConstantArrayまたはConstantAggregateZero以外");
+  auto *arrayType = dyn_cast<ArrayType>(value->getType());
+  if (arrayType == nullptr || address->getType()->getPointerElementType() != arrayType)
+    code::fail("storeStringElements: the string is not of the array's type");
+  Type *i32 = Type::getInt32Ty(frame::context());
+  a_type_ptr element = code::skip(variable->type)->variant.array.element_type;
+  for (uint64_t i = 0; i < arrayType->getNumElements(); ++i) {
+    AnalysisData record(frame::currentBlock(), nullptr, nullptr, nullptr, nullptr, position, 0, true, false, nullptr);
+    Value *at = GetElementPtrInst::Create(arrayType, address, {ConstantInt::get(i32, 0), ConstantInt::get(i32, i)}, "tmp");
+    record.createdInstructions.push_back(cast<Instruction>(at));
+    CodeAccess access;
+    access.type = element;
+    access.variable = variable;
+    frame::createStore(record, value->getAggregateElement(static_cast<unsigned>(i)), at, access);
+    frame::insertAtEnd(frame::currentBlock(), record.createdInstructions);
+  }
+}
+
 // The value of a scalar entry: a constant, or an expression converted where it stands.
 Value *ConvertStatement::entryValue(a_constant_ptr entry, a_type_ptr type, a_source_position position) {
   if (entry->kind == ck_dynamic_init) {
@@ -450,9 +487,37 @@ void ConvertStatement::convertInit(a_statement_ptr statement) {
   if (init == nullptr)
     code::fail(" *** illegal operation ***");
   switch (init->kind) {
-  case dik_constant:
+  case dik_constant: {
+    // An aggregate object takes its list entry by entry on GKP, under "enable_inline_init"
+    // and when the list is incomplete (cleared first); else it is copied from a constant.
+    a_variable_ptr variable = init->variable;
+    a_constant_ptr constant = init->variant.constant;
+    a_type_ptr plain = variable != nullptr ? code::skip(variable->type) : nullptr;
+    bool aggregate = constant != nullptr && constant->kind == ck_aggregate && plain != nullptr &&
+                     (code::isStructOrUnion(plain) || (plain->kind == tk_array && !plain->variant.array.is_vector));
+    // A string into an array element by element: GKP has no constant section to copy from.
+    if (constant != nullptr && constant->kind == ck_string && plain != nullptr && plain->kind == tk_array &&
+        (target_family == tf_gkp || enable_inline_init)) {
+      storeStringElements(frame::variableAddress(variable), variable, constant, statement->position);
+      break;
+    }
+    if (aggregate) {
+      bool complete = ConvertConstant::isCompleteAggregate(constant);
+      if (target_family == tf_gkp || enable_inline_init || !complete) {
+        Value *address = frame::variableAddress(variable);
+        if (!complete) {
+          AnalysisData record(frame::currentBlock(), nullptr, nullptr, nullptr, nullptr, statement->position, 0,
+                              true, false, nullptr);
+          frame::fillZero(record, address, variable->type);
+          frame::insertAtEnd(frame::currentBlock(), record.createdInstructions);
+        }
+        storeEntries(address, variable->type, constant, variable, statement->position);
+        break;
+      }
+    }
     frame::convertInitStatement(statement);
     break;
+  }
   case dik_nonconstant_constant: {
     // An aggregate whose list holds expressions: cleared, then stored entry by entry.
     a_variable_ptr variable = init->variable;

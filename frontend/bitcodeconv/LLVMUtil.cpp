@@ -593,17 +593,179 @@ Function *memoryIntrinsic(const char *name) {
 
 } // namespace
 
+namespace {
+
+bool isAggregateKind(a_type *type) {
+  a_type *plain = KdxUtil::skipTypeRefs(type);
+  return plain->kind == tk_struct || plain->kind == tk_union || plain->kind == tk_class ||
+         (plain->kind == tk_array && !plain->variant.array.is_vector);
+}
+
+// A struct, union or array that holds another aggregate.
+bool containsAggregate(a_type *type) {
+  a_type *plain = KdxUtil::skipTypeRefs(type);
+  CONV_CHECK(!(plain->kind == tk_array && plain->variant.array.is_vector), "ベクタ型は未対応");
+  if (plain->kind == tk_array)
+    return isAggregateKind(plain->variant.array.element_type);
+  CONV_CHECK(plain->kind == tk_struct || plain->kind == tk_union || plain->kind == tk_class,
+             "型種別が構造体又は共用体又は配列以外");
+  for (a_field *member = plain->variant.class_struct_union.field_list; member != nullptr; member = member->next)
+    if (isAggregateKind(member->type))
+      return true;
+  return false;
+}
+
+// Small flat objects are copied and zeroed member by member.
+bool takesMemberwisePath(a_type *type, Type *element) {
+  a_type *plain = KdxUtil::skipTypeRefs(type);
+  return !containsAggregate(plain) && plain->size < 64 && ConvertType::countValueLeaves(element) <= 8;
+}
+
+// The params of a member of a struct or union of the given type.
+LoadStoreInstParams memberParams(const LoadStoreInstParams &params, a_type *owner, a_field *member) {
+  LoadStoreInstParams result = params;
+  a_type *plain = KdxUtil::skipTypeRefs(owner);
+  unsigned pack = plain->variant.class_struct_union.pack_alignment;
+  bool packed = pack == 1 || pack == 2;
+  result.bitFieldMember = member->is_bit_field ? member : nullptr;
+  result.containerAccess = member->is_bit_field;
+  result.alignmentMode = packed ? 2 : 0;
+  result.alignment = packed ? std::min<unsigned>(pack, KdxUtil::skipTypeRefs(member->type)->alignment) : 0;
+  return result;
+}
+
+bool copiedMember(a_field *member, const StructTypeInfo *layout) {
+  return !(member->is_bit_field && member->bit_size == 0) || layout->onlyZeroWidthBitField;
+}
+
+} // namespace
+
+// Copies (source != null) or zeroes the object at destination member by member; T and U are
+// the IL types of the two sides, P and Q their params.
+void LLVMUtil::memberwise(AnalysisData *record, Value *destination, Value *source, a_type *dest_type,
+                          a_type *source_type, const LoadStoreInstParams &dest_params,
+                          const LoadStoreInstParams &source_params) {
+  Type *element = destination->getType()->getPointerElementType();
+  auto leaf = [&](Value *to, Value *from, a_type *to_type, a_type *from_type, const LoadStoreInstParams &p,
+                  const LoadStoreInstParams &q) {
+    LoadStoreInstParams store = p;
+    store.accessType = to_type;
+    Value *value;
+    if (from != nullptr) {
+      LoadStoreInstParams load = q;
+      load.accessType = from_type;
+      value = createLoad(record, from, load, "tmp");
+    } else {
+      value = Constant::getNullValue(to->getType()->getPointerElementType());
+    }
+    createStore(record, value, to, store);
+  };
+  if (isValueType(element)) {
+    leaf(destination, source, dest_type, source_type, dest_params, source_params);
+    return;
+  }
+  a_type *to_plain = KdxUtil::skipTypeRefs(dest_type);
+  a_type *from_plain = KdxUtil::skipTypeRefs(source_type);
+  if (auto *structure = dyn_cast<StructType>(element)) {
+    if (to_plain->kind != tk_struct && to_plain->kind != tk_class && to_plain->kind != tk_union)
+      CONV_FAIL("lhsType is not struct/union type ??");
+    StructTypeInfo *layout = ConvertType().layoutOf(to_plain);
+    // A member's two addresses, cast to the bit field's container when it is one.
+    auto member = [&](a_field *field, unsigned *index) {
+      Value *to = index != nullptr ? structElementAddress(record, destination, *index, "tmp")
+                                   : memberAddress(record, destination, field, "tmp");
+      Value *from = source == nullptr ? nullptr
+                    : index != nullptr ? structElementAddress(record, source, *index, "tmp")
+                                       : memberAddress(record, source, field, "tmp");
+      if (field->is_bit_field) {
+        Type *container = KdxDataAnalysisUtil::accessIRType(field, true);
+        to = createBitCast(record, to, PointerType::get(container, to->getType()->getPointerAddressSpace()), "tmp");
+        if (from != nullptr)
+          from = createBitCast(record, from, PointerType::get(container, from->getType()->getPointerAddressSpace()),
+                               "tmp");
+      }
+      memberwise(record, to, from, field->type, field->type, memberParams(dest_params, to_plain, field),
+                 memberParams(source_params, from_plain, field));
+    };
+    a_field *first = to_plain->variant.class_struct_union.field_list;
+    if (first == nullptr) {
+      unsigned zero = 0;
+      Value *to = structElementAddress(record, destination, zero, "tmp");
+      Value *from = source == nullptr ? nullptr : structElementAddress(record, source, zero, "tmp");
+      leaf(to, from, dest_type, source_type, dest_params, source_params);
+      return;
+    }
+    if (to_plain->kind != tk_union) {
+      a_field *from_member = from_plain->kind == to_plain->kind ? from_plain->variant.class_struct_union.field_list
+                                                               : nullptr;
+      for (a_field *field = first; field != nullptr; field = field->next) {
+        a_field *walked = from_member != nullptr ? from_member : field;
+        if (copiedMember(walked, layout))
+          member(walked, nullptr);
+        if (from_member != nullptr)
+          from_member = from_member->next;
+      }
+      return;
+    }
+    a_field *chosen = layout->representativeMember != nullptr ? layout->representativeMember : first;
+    unsigned zero = 0;
+    member(chosen, &zero);
+    for (unsigned i = 1; i < structure->getNumElements(); ++i) {
+      Type *part = structure->getElementType(i);
+      LoadStoreInstParams p = dest_params, q = source_params;
+      p.bitFieldMember = q.bitFieldMember = nullptr;
+      p.containerAccess = q.containerAccess = false;
+      p.alignmentMode = q.alignmentMode = 2;
+      p.alignment = q.alignment = std::max<unsigned>(1, static_cast<unsigned>(part->getPrimitiveSizeInBits() / 8));
+      Value *to = structElementAddress(record, destination, i, "tmp");
+      Value *from = source == nullptr ? nullptr : structElementAddress(record, source, i, "tmp");
+      leaf(to, from, dest_type, source_type, p, q);
+    }
+    return;
+  }
+  if (to_plain->kind != tk_array)
+    CONV_FAIL("lhsType is not array type ??");
+  if (source != nullptr && from_plain->kind != tk_array)
+    CONV_FAIL("rhsType is not array type ??");
+  CONV_CHECK(!to_plain->variant.array.is_vector, "ベクタ型は未対応");
+  auto *array = dyn_cast<ArrayType>(element);
+  CONV_CHECK(array != nullptr, "配列型以外");
+  a_type *to_element = to_plain->variant.array.element_type;
+  a_type *from_element = source != nullptr ? from_plain->variant.array.element_type : to_element;
+  for (unsigned i = 0; i < array->getNumElements(); ++i) {
+    Value *to = structElementAddress(record, destination, i, "tmp");
+    Value *from = source == nullptr ? nullptr : structElementAddress(record, source, i, "tmp");
+    memberwise(record, to, from, to_element, from_element, dest_params, source_params);
+  }
+}
+
 void LLVMUtil::copyBlock(AnalysisData *record, Value *destination, Value *source, a_type *dest_type,
                          a_type *source_type, const LoadStoreInstParams &dest_params,
                          const LoadStoreInstParams &source_params) {
   CONV_CHECK(destination != nullptr && source != nullptr, "Dest or Src Value object should not be null !!");
   CONV_CHECK(dest_type != nullptr && source_type != nullptr, "Dest or Src type_ptr should not be null !!");
-  // VT's and far ZM16's member-wise copies are not built.
-  requireFamily(target_family == tf_qk500 || target_family == tf_gkp, "この機種のブロックコピーは未実装");
+  CONV_CHECK(source->getType()->isPointerTy(), "Src Value object should be PointerType !!");
+  CONV_CHECK(destination->getType()->isPointerTy(), "Dest Value object should be PointerType !!");
+  bool far = source->getType()->getPointerAddressSpace() == 1 || destination->getType()->getPointerAddressSpace() == 1;
+  // Copies through ZM16 far pointers (member-wise or by the far copy routine) are not built.
+  requireFamily(target_family == tf_qk500 || target_family == tf_gkp || target_family == tf_vt ||
+                    (target_family == tf_zm16 && !far),
+                "この機種のブロックコピーは未実装");
+  Type *sourceElement = source->getType()->getPointerElementType();
+  Type *destElement = destination->getType()->getPointerElementType();
+  if (sourceElement != destElement)
+    source = createBitCast(record, source, PointerType::get(destElement, source->getType()->getPointerAddressSpace()),
+                           "tmp");
+  if (target_family == tf_vt && takesMemberwisePath(dest_type, sourceElement)) {
+    memberwise(record, destination, source, dest_type, source_type, dest_params, source_params);
+    return;
+  }
+  bool zm16 = target_family == tf_zm16;
   Type *i8p = Type::getInt8PtrTy(context());
   Type *i32 = Type::getInt32Ty(context());
+  Type *sizeType = zm16 ? Type::getInt16Ty(context()) : i32;
   Type *i1 = Type::getInt1Ty(context());
-  Function *memcpy = memoryIntrinsic("llvm.memcpy.i32");
+  Function *memcpy = memoryIntrinsic(zm16 ? "llvm.memcpy.i16" : "llvm.memcpy.i32");
   LoadStoreInstParams to = dest_params, from = source_params;
   to.accessType = dest_type;
   from.accessType = source_type;
@@ -612,22 +774,30 @@ void LLVMUtil::copyBlock(AnalysisData *record, Value *destination, Value *source
   bool is_volatile = isVolatileAccess(to) || isVolatileAccess(from);
   Value *target = createBitCast(record, destination, i8p, "tmp");
   Value *origin = createBitCast(record, source, i8p, "tmp");
-  Value *arguments[] = {target, origin, ConstantInt::get(i32, plain->size), ConstantInt::get(i32, alignment),
+  Value *arguments[] = {target, origin, ConstantInt::get(sizeType, plain->size), ConstantInt::get(i32, alignment),
                         ConstantInt::get(i1, is_volatile)};
   place(record, CallInst::Create(memcpy->getFunctionType(), memcpy, arguments, ""));
 }
 
 void LLVMUtil::fillZero(AnalysisData *record, Value *address, a_type *type, const LoadStoreInstParams &params) {
   CONV_CHECK(address != nullptr && type != nullptr, "値がNULL");
-  requireFamily(target_family == tf_qk500, "この機種のゼロ埋めは未実装");
+  requireFamily(target_family == tf_qk500 || target_family == tf_vt || target_family == tf_gkp ||
+                    (target_family == tf_zm16 && address->getType()->getPointerAddressSpace() != 1),
+                "この機種のゼロ埋めは未実装");
+  if (target_family == tf_gkp ||
+      (target_family == tf_vt && takesMemberwisePath(type, address->getType()->getPointerElementType()))) {
+    memberwise(record, address, nullptr, type, type, params, params);
+    return;
+  }
   Type *i8 = Type::getInt8Ty(context());
   Type *i8p = Type::getInt8PtrTy(context());
   Type *i32 = Type::getInt32Ty(context());
   Type *i1 = Type::getInt1Ty(context());
-  Function *memset = memoryIntrinsic("llvm.memset.i32");
+  bool zm16 = target_family == tf_zm16;
+  Function *memset = memoryIntrinsic(zm16 ? "llvm.memset.i16" : "llvm.memset.i32");
   a_type *plain = KdxUtil::skipTypeRefs(type);
   Value *to = createBitCast(record, address, i8p, address->hasName() ? address->getName().str() : "tmp");
-  Value *arguments[] = {to, ConstantInt::get(i8, 0), ConstantInt::get(i32, plain->size),
+  Value *arguments[] = {to, ConstantInt::get(i8, 0), ConstantInt::get(zm16 ? Type::getInt16Ty(context()) : i32, plain->size),
                         ConstantInt::get(i32, plain->alignment), ConstantInt::get(i1, isVolatileAccess(params))};
   place(record, CallInst::Create(memset->getFunctionType(), memset, arguments, ""));
 }

@@ -100,6 +100,10 @@ public:
                  const LoadStoreInstParams &source_params);
   void fillZero(AnalysisData *record, Value *address, a_type *type,
                 const LoadStoreInstParams &params);
+  // The member-wise copy (source given) or zero fill of a small flat object.
+  void memberwise(AnalysisData *record, Value *destination, Value *source, a_type *dest_type,
+                  a_type *source_type, const LoadStoreInstParams &dest_params,
+                  const LoadStoreInstParams &source_params);
   void zeroInitLocals(a_variable *first);
   void redirectStructReturn(AnalysisData *record, CallInst *call, Value *destination);
   GlobalVariable *newGlobalVariable(Type *type, bool is_constant, bool internal,

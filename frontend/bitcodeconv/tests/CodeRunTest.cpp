@@ -76,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(Programs, CodeRun,
                                            a_program{"conversions", ""}, a_program{"loops", ""},
                                            a_program{"statements", ""}, a_program{"variadic", ""},
                                            a_program{"language_core", "--extended_designators", "-fshort-wchar"},
-                                           a_program{"intrinsics", "", "@runtime"}),
+                                           a_program{"intrinsics", "", "@runtime"},
+                                           a_program{"member_copies", "--cpu=vt600 --extended_designators"}),
                          [](const ::testing::TestParamInfo<a_program> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -82,7 +82,7 @@ const aFamilyIntrinsicCase vtCases[] = {
       R"(call i64 @llvm\.vt\.rmpab\(i64 %tmp\d*, i32 4, i8\* )"}},
     {"BitIntrinsicsTakeTheByteAddress", "--cpu=vt200", "void f(void) { __bset(&flags, 3); __bclr(&flags, 7); }", 0,
      {R"(call void @llvm\.vt\.bset\(i8\* @flags, i32 3\))", R"(call void @llvm\.vt\.bclr\(i8\* @flags, i32 7\))"}},
-    {"TrigonometricUnitNamesTakeTheTfuGroup", "--cpu=vt200",
+    {"TrigonometricUnitNamesTakeTheTfuGroup", "--cpu=vt200 --tfu --tfu_version=v1",
      "void f(void) { __init_tfu(); fs = __tfu_sinf(fs, &fs); __tfu_sincosf(fs, &fs, &fs, &fs); iv = __tfu_cosfx(iv, &iv); }",
      0,
      {R"(call void @llvm\.vt\.tfu\.init\(\))", R"(call float @llvm\.vt\.tfu\.sinf\(float %tmp\d*, float\* @fs\))",

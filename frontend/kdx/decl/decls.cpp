@@ -5,6 +5,7 @@
 #include "class_decl.h"
 
 #include <cstring>
+#include <string>
 
 #include "error.h"
 #include "fe_options.h"
@@ -46,6 +47,30 @@ void reset_declarator_fields(a_decl_parse_state *state) {
   state->declared_type_result = state->specifier_type;
   state->declared_type = state->specifier_type;
   state->bookkeeping[0] = state->bookkeeping[1] = state->bookkeeping[2] = 0;
+}
+
+// The TFU class of a routine by its name: the runtime routines that use the unit in
+// version 1, version 2 or either.
+static void classify_runtime_routine_name(a_routine_ptr routine, const char *name, size_t length) {
+  static const char *const version1[] = {"__init_tfu"};
+  static const char *const version2[] = {"__sincosfx", "__sinfx",   "__cosfx",
+                                         "__atan2hypotfx", "__atan2fx", "__hypotfx"};
+  static const char *const both[] = {
+      "__sincosf",       "__atan2hypotf",   "__inline_sinf",  "__inline_cosf",
+      "__inline_atan2f", "__inline_hypotf", "__inline_acosf", "__inline_asinf",
+      "__inline_atanf",  "__inline_tanf"};
+  if (routine == nullptr || name == nullptr)
+    return;
+  std::string text(name, length);
+  for (const char *n : version1)
+    if (text == n)
+      routine->tfu_version1 = 1;
+  for (const char *n : version2)
+    if (text == n)
+      routine->tfu_version2 = 1;
+  for (const char *n : both)
+    if (text == n)
+      routine->tfu_version1 = routine->tfu_version2 = 1;
 }
 
 a_routine_ptr make_routine_entry(a_type_ptr routine_type, a_storage_class storage_class,
@@ -464,6 +489,8 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
   }
   if (!(func_info->caller_flags & DPR_CALLER_COMPILER_MADE) && !implicit)
     check_reserved_routine_name(routine, routine_type, locator);
+  if (locator->header != nullptr)
+    classify_runtime_routine_name(routine, locator->header->name, locator->header->length);
   if (func_info->flags & DPR_INLINE)
     routine->is_inline = 1;
   if (symbol->kind_data.routine == nullptr)

@@ -15,6 +15,7 @@
 #include "misra_essential.h"
 #include "operand_conv.h"
 #include "target.h"
+#include "target_operand_checks.h"
 #include "token_cache.h"
 #include "types.h"
 
@@ -153,6 +154,8 @@ void scan_multiplicative_operator(an_operand *left, an_operand *result) {
     ok = check_arithmetic_operand(left);
     ok = check_arithmetic_operand(right) && ok;
   }
+  if (ok && gkp_operator_refused(frame.token, left, right, &frame.position))
+    ok = false;
   if (!ok) {
     make_error_operand(result);
   } else {
@@ -196,7 +199,8 @@ void scan_additive_operator(an_operand *left, an_operand *result) {
   do_operand_default_conversions(left);
   do_operand_default_conversions(right);
   a_source_position start = left->start_position;
-  if (left->kind == opk_error || right->kind == opk_error) {
+  if (left->kind == opk_error || right->kind == opk_error ||
+      gkp_operator_refused(frame.token, left, right, &frame.position)) {
     make_error_operand(result);
   } else if (!is_arithmetic_type(left->type) && !check_pointer_operand(left, 41)) {
     make_error_operand(result);
@@ -273,6 +277,8 @@ void scan_shift_operator(an_operand *left, an_operand *result) {
   do_operand_default_conversions(right);
   a_boolean ok = check_integral_or_fixed_operand(left);
   ok = check_integral_operand(right) && ok;
+  if (ok && gkp_operator_refused(frame.token, left, right, &frame.position))
+    ok = false;
   if (!ok) {
     make_error_operand(result);
   } else {
@@ -325,7 +331,8 @@ static void scan_comparison(an_operand *left, an_operand *result, int level) {
   a_type_ptr type = nullptr;
   a_boolean ok = true;
   an_operand *pointless = nullptr;
-  if (left->kind == opk_error || right->kind == opk_error) {
+  if (left->kind == opk_error || right->kind == opk_error ||
+      gkp_operator_refused(frame.token, left, right, &frame.position)) {
     ok = false;
   } else if (!is_arithmetic_type(left->type) && !check_pointer_operand(left, 41)) {
     ok = false;
@@ -643,6 +650,8 @@ static void assignment(an_operand *left, an_operand *result, a_boolean compound)
       internal_error("scan_compound_assignment_operator: bad operator");
     }
     (void)base;
+    if (ok && right.kind != opk_error && gkp_operator_refused(token, left, &right, &position))
+      ok = false;
     if (!ok || right.kind == opk_error) {
       make_error_operand(result);
       result->start_position = start;

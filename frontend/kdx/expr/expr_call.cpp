@@ -18,6 +18,7 @@
 #include "operand_conv.h"
 #include "overload.h"
 #include "scope_stk.h"
+#include "target_operand_checks.h"
 #include "target.h"
 #include "token_cache.h"
 #include "types.h"
@@ -439,6 +440,8 @@ void scan_call_operator(an_operand *left, an_operand *result) {
   if (routine_type != nullptr && misra2004_checking &&
       !routine_type->variant.routine.extra_info->prototyped)
     report_misra2004_rule_at_pos(8, 1, &position);
+  if (target_family == tf_vt)
+    check_tfu_option_for_call(routine, &position);
   if (!arguments_scanned)
     arguments = scan_argument_list();
   a_boolean failed = left->kind == opk_error || refused;

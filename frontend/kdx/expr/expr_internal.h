@@ -95,7 +95,8 @@ void scan_indirection_operator(an_operand *result);
 void scan_arith_prefix_operator(an_operand *result, int flags);
 void scan_subscript_operator(an_operand *left, an_operand *result);
 void scan_call_operator(an_operand *left, an_operand *result);
-void scan_field_selection_operator(an_operand *left, an_operand *result);
+// flags: the scan flags of the expression (SEF_ADDRESS_OPERAND: the operand of unary &).
+void scan_field_selection_operator(an_operand *left, an_operand *result, int flags = 0);
 void scan_sizeof_operator(an_operand *result);
 void scan_alignof_operator(an_operand *result);
 void scan_offsetof_operator(an_operand *result);

@@ -406,7 +406,7 @@ void scan_expr_full(an_operand *result, an_operand *bound_object, int level, int
     switch (curr_token) {
     case tok_dot:
     case tok_arrow:
-      scan_field_selection_operator(&left, out);
+      scan_field_selection_operator(&left, out, flags);
       break;
     case tok_lbracket:
       scan_subscript_operator(&left, out);

@@ -27,6 +27,7 @@
 #include "target.h"
 #include "token_cache.h"
 #include "types.h"
+#include "target_operand_checks.h"
 
 static a_type_ptr size_t_type() {
   return integer_type(targ_size_t_int_kind);
@@ -126,8 +127,21 @@ static a_boolean make_this_member_operand(a_symbol_ptr symbol, const a_source_po
   return true;
 }
 
+// Whether the token after an operand of unary & ends that operand (no postfix operator
+// follows): the designated object's address is taken.
+static a_boolean operand_of_address_ends(int flags, a_token_kind next) {
+  if (!(flags & SEF_ADDRESS_OPERAND))
+    return false;
+  switch (next) {
+  case tok_dot: case tok_arrow: case tok_lbracket: case tok_lparen: case tok_plus_plus:
+  case tok_minus_minus:
+    return false;
+  default:
+    return true;
+  }
+}
+
 void scan_identifier(an_operand *result, int flags) {
-  (void)flags;
   a_locator locator = curr_token_locator;
   a_source_position position = curr_token_pos;
   a_symbol_ptr symbol = id_lookup(&locator, 0);
@@ -165,6 +179,15 @@ void scan_identifier(an_operand *result, int flags) {
   case sk_variable:
   case sk_static_data_member:
     make_variable_operand(symbol->kind_data.variable, result, reference);
+    if (target_family == tf_vt) {
+      std::string text(locator.header->name, locator.header->length);
+      // The token after the name tells whether it is the whole operand of &.
+      unsigned long tsn;
+      a_boolean address_taken = (flags & SEF_ADDRESS_OPERAND) &&
+                                operand_of_address_ends(flags, peek_next_token(&tsn));
+      check_endian_address_warning(text.c_str(), symbol->kind_data.variable->type, &position,
+                                   result, address_taken);
+    }
     break;
   case sk_constant:
     make_constant_operand(symbol->kind_data.constant, result);
@@ -288,6 +311,11 @@ static void finish_incr_decr(an_operand *operand, a_boolean prefix, a_boolean in
     make_error_operand(result);
     return;
   } else if (!check_arithmetic_or_pointer_operand(operand)) {
+    make_error_operand(result);
+    return;
+  }
+  if (gkp_operator_refused(increment ? tok_plus_plus : tok_minus_minus, operand, nullptr,
+                           position)) {
     make_error_operand(result);
     return;
   }
@@ -448,7 +476,8 @@ void scan_arith_prefix_operator(an_operand *result, int flags) {
       make_unary_operation_operand(eok_complement, &operand, operand.type, result, &position);
     }
   } else {
-    if (!check_arithmetic_operand(&operand)) {
+    if (!check_arithmetic_operand(&operand) ||
+        (token == tok_minus && gkp_operator_refused(token, &operand, nullptr, &position))) {
       make_error_operand(result);
     } else {
       if (is_fp16_type(operand.type))
@@ -590,7 +619,7 @@ static a_boolean select_member_function(an_operand *left, a_type_ptr class_type,
   return true;
 }
 
-void scan_field_selection_operator(an_operand *left, an_operand *result) {
+void scan_field_selection_operator(an_operand *left, an_operand *result, int flags) {
   a_boolean arrow = curr_token == tok_arrow;
   a_source_position position = curr_token_pos;
   a_boolean refused = false;
@@ -680,6 +709,11 @@ void scan_field_selection_operator(an_operand *left, an_operand *result) {
         result->value_category = vcat_lvalue;
         result->start_position = start;
         result->references = left->references;
+        if (target_family == tf_vt) {
+          std::string text(name->name, name->length);
+          check_endian_address_warning(text.c_str(), member_type, &name_position, result,
+                                       operand_of_address_ends(flags, curr_token));
+        }
         return;
       }
     }
@@ -717,6 +751,11 @@ void scan_field_selection_operator(an_operand *left, an_operand *result) {
   result->references = left->references;
   result->start_position = start;
   result->flags_b |= OPB_NOT_COMPOSITE;
+  if (target_family == tf_vt) {
+    std::string text(name->name, name->length);
+    check_endian_address_warning(text.c_str(), member_type, &name_position, result,
+                                 operand_of_address_ends(flags, curr_token));
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 // Wrap-up of the translation units and the closing of the front end's output files.
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "error.h"
@@ -8,6 +9,7 @@
 #include "host.h"
 #include "il_scopes.h"
 #include "mem.h"
+#include "pragma.h"
 #include "lower_il.h"
 #include "section_table.h"
 #include "stubs.h"
@@ -142,6 +144,29 @@ void mark_needed_entities() {
   }
 }
 
+// VT: an interrupt routine that asks for the entry and exit hooks (hook with a vector) calls
+// the declared hook routines from the code the converter makes, so they stay in the IL.
+void keep_interrupt_hook_routines(an_il_scope_ptr file_scope) {
+  if (target_family != tf_vt)
+    return;
+  bool hooked = false;
+  for (a_routine_ptr r = file_scope->routines; r != nullptr && !hooked; r = r->next) {
+    const a_routine_pragma_slot &slot = r->pragma_slots[0];
+    hooked = slot.pragma_kind == pk_interrupt && slot.options != nullptr &&
+             (slot.options->flags_a & 0x400000) && (slot.options->flags_a & 0x40);
+  }
+  if (!hooked)
+    return;
+  for (a_routine_ptr r = file_scope->routines; r != nullptr; r = r->next) {
+    const char *name = r->source_corresp.name;
+    if (name == nullptr)
+      continue;
+    std::string text = name;
+    if (text == "_ENTER_ISR" || text == "_ENTER_ISR__FUl" || text == "_LEAVE_ISR" || text == "_LEAVE_ISR__Fv")
+      mark_as_needed(r, iek_routine);
+  }
+}
+
 void finish_unit() {
   bool primary = is_primary_unit();
   an_il_scope_ptr file_scope = il_header.file_scope;
@@ -161,6 +186,7 @@ void finish_unit() {
   if (!primary)
     return;
   if (no_error()) {
+    keep_interrupt_hook_routines(file_scope);
     set_needed_flags_at_end_of_file_scope(file_scope);
     walk_for_needed_marks(file_scope);
   }

@@ -438,6 +438,7 @@ struct an_oscall_entry {
   bool used;
   unsigned long flags;
   unsigned long number;
+  a_byte registers[5];
 };
 an_oscall_entry oscall_table[4]; // 1 ret_int, 2 ext_tsk, 3 vret_tex
 
@@ -537,11 +538,106 @@ bool parse_vt_interrupt_options(a_function_pragma_record *record) {
     o->flags_c |= 1;
   if (o->flags_a != 0 || o->flags_c != 0)
     store_options(record, o);
-  if ((o->flags_a & vt_os) && !oscall_table[1].used) {
-    error_at_pos_with_str(3052, &record->slots[0].position, "ret_int");
-    return true;
+  if (o->flags_a & vt_os) {
+    const an_oscall_entry &ret_int = oscall_table[1];
+    if (!ret_int.used) {
+      error_at_pos_with_str(3052, &record->slots[0].position, "ret_int");
+      return true;
+    }
+    o->flags_a |= ret_int.flags;
+    std::memcpy(o->register_list, ret_int.registers, sizeof o->register_list);
+    store_options(record, o);
   }
   return true;
+}
+
+// VT: "#pragma oscall" [ "/s=" n ] number [ "/f=" n ] name [ "(" register-list ")" ] and
+// "#pragma osparameter" [ "/s=" n ] name [ "(" register-list ")" ]; the registers are r2, r3,
+// r4, r14 (oscall only) and r15, up to 5 (oscall) or 4 (osparameter).
+void handle_oscall_pragma(a_pending_pragma *pragma, a_symbol_ptr, a_statement_ptr) {
+  int kind = pragma->description->kind;
+  bool oscall = kind == pk_oscall;
+  begin_pragma_token_scan(&pragma->tokens, 0);
+  a_pragma_options *o = new_pragma_options();
+  // "/" letter "=" integer.
+  auto slash_value = [](const char *letter, unsigned long *value) {
+    if (curr_token != tok_slash)
+      return false;
+    get_token();
+    if (!pragma_token_is(letter))
+      return false;
+    get_token();
+    return read_option_equals_integer(value);
+  };
+  bool ok = true;
+  unsigned long value = 0;
+  if (curr_token == tok_slash) {
+    ok = slash_value("s", &value) && (oscall || value > 3);
+    o->flags_a |= 0x800000;
+    o->s_value = value;
+  }
+  if (ok && oscall) {
+    ok = curr_token == tok_int_constant && read_pragma_integer(&value) && value <= 255;
+    o->flags_a |= 0x1000000;
+    o->call_number = static_cast<a_byte>(value);
+    if (ok && curr_token == tok_slash) {
+      ok = slash_value("f", &value) && value <= 65535;
+      o->flags_a |= 0x2000000;
+      o->f_value = static_cast<unsigned short>(value);
+    }
+  }
+  ok = ok && curr_token == tok_identifier;
+  a_function_pragma_record entry;
+  std::memset(static_cast<void *>(&entry), 0, sizeof entry);
+  if (ok) {
+    entry.slots[0].pragma_kind = static_cast<a_byte>(kind);
+    entry.slots[0].position = pragma->directive_position;
+    entry.function_name = copy_name(pragma_token_text());
+    get_token();
+    unsigned count = 0;
+    ok = parse_option_list([&](const std::string &word) {
+      static const struct {
+        const char *name;
+        a_byte code;
+      } registers[] = {{"r2", 2}, {"r3", 3}, {"r4", 4}, {"r14", 14}, {"r15", 15}};
+      for (const auto &r : registers)
+        if (word == r.name && (oscall || r.code != 14) && count < (oscall ? 5u : 4u)) {
+          for (unsigned i = 0; i < count; ++i)
+            if (o->register_list[i] == r.code)
+              return false;
+          o->register_list[count++] = r.code;
+          o->flags_a |= 0x4000000;
+          return true;
+        }
+      return false;
+    });
+    ok = ok && curr_token == tok_end_of_source;
+  }
+  if (!ok) {
+    error_at_pos(3047, &pragma->directive_position);
+    end_pragma_token_scan(1);
+    return;
+  }
+  store_options(&entry, o);
+  if (oscall) {
+    std::string name = entry.function_name;
+    int slot = name == "ret_int" ? 1 : name == "ext_tsk" ? 2 : name == "vret_tex" ? 3 : 0;
+    if (slot != 0) {
+      an_oscall_entry &known = oscall_table[slot];
+      if (known.used) {
+        error_at_pos(3049, &pragma->directive_position);
+        end_pragma_token_scan(0);
+        return;
+      }
+      known.used = true;
+      known.flags = o->flags_a;
+      known.number = o->call_number;
+      std::memcpy(known.registers, o->register_list, sizeof known.registers);
+    }
+  }
+  if (!enter_function_pragma_entry(&entry))
+    error_at_pos(3049, &pragma->directive_position);
+  end_pragma_token_scan(0);
 }
 
 bool parse_vt_instalign_option(a_function_pragma_record *record) {
@@ -943,10 +1039,52 @@ bool check_family_function_pragma(const a_routine_pragma_slot &slot, a_routine_p
   }
 }
 
+// VT: an interrupt routine with the hooks calls _ENTER_ISR(unsigned long) and
+// _LEAVE_ISR(void), both returning void; they must be declared so, and are kept.
+void check_vt_interrupt_hooks() {
+  struct a_hook {
+    const char *name;
+    bool takes_unsigned_long;
+  };
+  for (const a_hook &hook : {a_hook{"_ENTER_ISR", true}, a_hook{"_LEAVE_ISR", false}}) {
+    a_locator locator = empty_locator;
+    a_symbol *symbol = lookup_symbol_header(hook.name, std::strlen(hook.name), &locator);
+    if (symbol == nullptr || symbol->kind == sk_undefined) {
+      error_at_curr_pos_with_str(20, hook.name);
+      continue;
+    }
+    a_routine_ptr routine = symbol->kind == sk_routine ? symbol->kind_data.routine : nullptr;
+    a_type_ptr type = routine != nullptr ? f_skip_typerefs(routine->type) : nullptr;
+    bool fits = type != nullptr && type->kind == tk_routine &&
+                is_void_type(type->variant.routine.return_type);
+    if (fits) {
+      a_routine_type_supplement_ptr extra = type->variant.routine.extra_info;
+      a_param_type_ptr params = extra != nullptr ? extra->param_type_list : nullptr;
+      if (hook.takes_unsigned_long) {
+        a_type_ptr p = params != nullptr ? f_skip_typerefs(params->type) : nullptr;
+        fits = p != nullptr && params->next == nullptr && p->kind == tk_integer &&
+               p->variant.integer.int_kind == ik_unsigned_long && !extra->has_ellipsis;
+      } else {
+        fits = params == nullptr && extra != nullptr && extra->prototyped && !extra->has_ellipsis;
+      }
+    }
+    if (!fits) {
+      error_at_curr_pos_with_sym(147, symbol);
+      continue;
+    }
+    mark_symbol_referenced(symbol);
+    routine->definition_needed = 1;
+  }
+}
+
 void apply_family_function_pragma(a_function_pragma_record *record, a_routine_ptr routine,
                                   a_symbol *) {
   if (target_family != tf_vt)
     return;
+  const a_routine_pragma_slot &first = record->slots[0];
+  if (first.pragma_kind == pk_interrupt && (first.option_words[0] & vt_hook) &&
+      (first.option_words[0] & vt_vect))
+    check_vt_interrupt_hooks();
   // Instruction alignment: slot 1, else slot 2.
   for (int i = 0; i < 2; ++i) {
     const a_routine_pragma_slot &slot = record->slots[i];
@@ -1033,6 +1171,8 @@ void register_family_pragma_kinds() {
     add_pragma_kind_description(pk_packoption, pbk_immediate, pragma_pack_handler,
                                 standard_flags, 0, es_warning);
     add_standard(pk_endian, handle_endian_pragma);
+    add_standard(pk_oscall, handle_oscall_pragma);
+    add_standard(pk_osparameter, handle_oscall_pragma);
     add_section(pk_section, handle_generic_section_pragma, pkf_il_entry_at_file_scope);
     add_section(pk_section_upper, handle_generic_section_pragma, pkf_il_entry_at_file_scope);
   } else if (f == tf_zm16) {

@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(Pairs, VectorCast, ::testing::ValuesIn(vector_cases));
 
 TEST(VectorCastRoutines, EachIsDeclaredOncePerUnit) {
   a_vector_unit unit;
-  parse_unit(&unit, "long long g(__int8x8 a, __int8x8 b) { return (long long)a + (long long)b; }\n"
+  parse_unit(&unit, "long long g(__int8x8 a, __int8x8 b) { return (long long)a | (long long)b; }\n"
                     "long long f(__int8x8 a) { return (long long)a; }\n", true);
   EXPECT_EQ(unit.fixture->env.output(), "");
   int count = 0;

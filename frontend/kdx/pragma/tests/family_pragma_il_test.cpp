@@ -131,7 +131,10 @@ const a_family_il_case vt_il_cases[] = {
     {"vt600", "#pragma section D mydata\nint v;", "v", "sections=C,mydata,B"},
     {"vt600", "#pragma section mine\nvoid f(void);", "f", "instalign=0 sections=mine,mine,mine,mine"},
     {"vt600", "#pragma section D mydata\n#pragma section\nint v;", "v", "sections=C,D,B"},
-    {"vt600", "#pragma interrupt f(vect=12, hook, save)\nvoid f(void);", "f",
+    {"vt600",
+     "void _ENTER_ISR(unsigned long); void _LEAVE_ISR(void);\n"
+     "#pragma interrupt f(vect=12, hook, save)\nvoid f(void);",
+     "f",
      "interrupt(A=440040,B=0,C=0,vect=12) instalign=0 sections=P,C,D,B kept"},
     // hook without vect is dropped; bank needs core variant 3.
     {"vt600", "#pragma interrupt f(hook, fint)\nvoid f(void);", "f",

@@ -61,6 +61,38 @@ const a_family_pragma_case vt_cases[] = {
     {"instalign_loop", "--cpu=vt600",
      "#pragma instalign4 f(loop)\nvoid f(void) {}\n",
      "", 0},
+    {"oscall_and_osparameter", "--cpu=vt600",
+     "#pragma oscall /s=4 7 /f=300 ret_int(r2, r14)\n#pragma osparameter /s=8 par(r2, r15)\n"
+     "#pragma interrupt f(vect=3, os)\nvoid ret_int(void);\nint par(int);\nvoid f(void) {}\n",
+     "", 0},
+    {"oscall_errors", "--cpu=vt600",
+     "#pragma oscall 256 a(r2)\n"           // 1: number above 255
+     "#pragma oscall 1 b(r2, r2)\n"         // 2: a register twice
+     "#pragma osparameter /s=3 c(r2)\n"     // 3: /s= not above 3
+     "#pragma osparameter d(r14)\n"         // 4: r14 only for oscall
+     "#pragma oscall 1 /f=65536 e\n"        // 5: /f= above 65535
+     "#pragma oscall 2 ret_int\n#pragma oscall 3 ret_int\n" // 7: ret_int twice
+     "void ret_int(void);\n",
+     "t.c(1):E0523047:Illegal #pragma interrupt declaration\n"
+     "t.c(2):E0523047:Illegal #pragma interrupt declaration\n"
+     "t.c(3):E0523047:Illegal #pragma interrupt declaration\n"
+     "t.c(4):E0523047:Illegal #pragma interrupt declaration\n"
+     "t.c(5):E0523047:Illegal #pragma interrupt declaration\n"
+     "t.c(7):E0523049:Multiple #pragma for one function\n", 2},
+    {"interrupt_hooks_declared", "--cpu=vt600",
+     "void _ENTER_ISR(unsigned long);\nvoid _LEAVE_ISR(void);\n#pragma interrupt f(vect=3, hook)\nvoid f(void) {}\n",
+     "", 0},
+    {"interrupt_hooks_undeclared", "--cpu=vt600",
+     "#pragma interrupt f(vect=3, hook)\nvoid f(void) {}\n",
+     "t.c(2):E0520020:Identifier \"_ENTER_ISR\" is undefined\n"
+     "t.c(2):E0520020:Identifier \"_LEAVE_ISR\" is undefined\n", 2},
+    {"interrupt_hooks_of_another_type", "--cpu=vt600",
+     "int _ENTER_ISR(unsigned long);\nvoid _LEAVE_ISR(int);\n#pragma interrupt f(vect=3, hook)\nvoid f(void) {}\n",
+     "t.c(4):E0520147:Declaration is incompatible with function \"_ENTER_ISR\" (declared at line 1)\n"
+     "t.c(4):E0520147:Declaration is incompatible with function \"_LEAVE_ISR\" (declared at line 2)\n", 2},
+    {"interrupt_hook_without_vect_needs_no_hooks", "--cpu=vt600",
+     "#pragma interrupt f(hook)\nvoid f(void) {}\n",
+     "", 0},
     {"nz_pragmas_ignored", "--cpu=vt600",
      "#pragma rom x\nint x;\n",
      "", 0},
