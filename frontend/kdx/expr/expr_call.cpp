@@ -375,9 +375,12 @@ static void declare_called_identifier(an_operand *function) {
     change_to_error_operand(function);
 }
 
-// The arguments up to ")" (the "(" is current), each in its own holder.
-static an_operand_holder *scan_argument_list() {
+an_operand_holder *scan_argument_list() {
   get_token();
+  return scan_arguments_to_rparen();
+}
+
+an_operand_holder *scan_arguments_to_rparen() {
   an_operand_holder *first = nullptr, *last = nullptr;
   if (curr_token == tok_rparen)
     return nullptr;

@@ -183,6 +183,13 @@ void convert_to_class_by_user_conversion(an_operand *operand, a_type_ptr dest_ty
 // A value of class type converted to a non-class type through a conversion function;
 // false when the class has none that yields the type.
 a_boolean convert_from_class_by_user_conversion(an_operand *operand, a_type_ptr dest_type);
+// The initialization of a class object by a list of constructor arguments (direct
+// initialization; value_initialization: an empty "()" was written): the chosen
+// constructor's call (289, 309 when there is none or more than one), a bitwise copy, or
+// null when nothing needs to run.  The arguments are consumed; *failed after an error.
+a_dynamic_init_ptr make_class_construction(a_type_ptr class_type, an_operand_holder *arguments,
+                                           a_boolean value_initialization,
+                                           const a_source_position *position, a_boolean *failed);
 
 // ---------------------------------------------------------------------------
 // Operators (operator_overload.cpp).
