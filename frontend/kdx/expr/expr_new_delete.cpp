@@ -144,7 +144,7 @@ a_dynamic_init_ptr scan_new_initializer(a_type_ptr type, a_boolean array,
     return make_class_construction(type, arguments, has_initializer, position, failed);
   if (!has_initializer) {
     if (get_type_qualifiers(type, false) & TQ_CONST) {
-      error_at_pos_with_type(257, position, type);
+      error_at_pos(516, position);
       *failed = true;
     }
     return nullptr;
@@ -197,6 +197,22 @@ a_routine_ptr resolve_allocation_function(a_symbol_ptr functions, an_operand_hol
   routine->source_corresp.referenced = 1;
   *argument_nodes = state.first_node;
   return routine;
+}
+
+// The class std::type_info, or null before it is declared.
+a_type_ptr type_info_class() {
+  if (type_info_type != nullptr)
+    return type_info_type;
+  a_symbol_ptr std_symbol = get_std_namespace_symbol();
+  if (std_symbol == nullptr || std_symbol->kind != sk_namespace)
+    return nullptr;
+  a_locator locator = empty_locator;
+  find_symbol_header("type_info", 9, &locator);
+  a_symbol_ptr found =
+      namespace_member_id_lookup(&locator, std_symbol->kind_data.name_space, LUF_TAG);
+  if (found == nullptr || found->kind != sk_class_or_struct_tag)
+    return nullptr;
+  return found->kind_data.type;
 }
 
 // The result of a construct that failed after it was scanned in full.
@@ -272,7 +288,7 @@ void scan_new_operator(an_operand *result) {
   // The allocated object's type.
   if (!is_error_type(type) && !failed) {
     if (is_class_struct_union_type(type) && is_incomplete_type(plain_type(type))) {
-      error_at_pos_with_type(70, &type_position, type);
+      error_at_pos(70, &type_position);
       failed = true;
     } else if (is_void_type(type) || is_routine_type(type) || is_reference_type(type) ||
                is_incomplete_type(type)) {
@@ -513,7 +529,7 @@ void scan_throw_operator(an_operand *result) {
         error_at_pos(601, &operand.start_position);
         failed = true;
       } else if (is_incomplete_type(type)) {
-        error_at_pos_with_type(70, &operand.start_position, type);
+        error_at_pos(70, &operand.start_position);
         failed = true;
       } else if (is_pointer_type(type) && !is_void_type(type_pointed_to(type)) &&
                  is_incomplete_type(type_pointed_to(type)) &&
@@ -574,7 +590,7 @@ void scan_typeid_operator(an_operand *result) {
   if (in_constant_context()) {
     error_at_pos(57, &position);
     failed = true;
-  } else if (type_info_type == nullptr || is_incomplete_type(type_info_type)) {
+  } else if (type_info_class() == nullptr || is_incomplete_type(type_info_class())) {
     error_at_curr_pos(693);
     failed = true;
   }
@@ -606,7 +622,7 @@ void scan_typeid_operator(an_operand *result) {
   if (!failed && !is_error_type(type)) {
     type = f_skip_typerefs(unqualified_type(type));
     if (is_incomplete_type(type) && !is_void_type(type)) {
-      error_at_pos_with_type(70, &position, type);
+      error_at_pos(70, &position);
       failed = true;
     }
   }
@@ -615,7 +631,7 @@ void scan_typeid_operator(an_operand *result) {
     return;
   }
   an_expr_node_ptr node = alloc_expr_node(enk_typeid);
-  a_type_ptr result_type = f_make_qualified_type(type_info_type, TQ_CONST);
+  a_type_ptr result_type = f_make_qualified_type(type_info_class(), TQ_CONST);
   node->type = make_pointer_type(result_type, 0);
   node->variant.raw.word1 = type;
   node->variant.raw.word2 = kept;
