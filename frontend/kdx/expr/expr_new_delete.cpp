@@ -203,13 +203,17 @@ a_routine_ptr resolve_allocation_function(a_symbol_ptr functions, an_operand_hol
 a_type_ptr type_info_class() {
   if (type_info_type != nullptr)
     return type_info_type;
-  a_symbol_ptr std_symbol = get_std_namespace_symbol();
+  a_locator std_locator = empty_locator;
+  find_symbol_header("std", 3, &std_locator);
+  a_symbol_ptr std_symbol = id_lookup(&std_locator, LUF_NAMESPACES_ONLY);
+  if (std_symbol == nullptr || std_symbol->kind != sk_namespace)
+    std_symbol = get_std_namespace_symbol();
   if (std_symbol == nullptr || std_symbol->kind != sk_namespace)
     return nullptr;
   a_locator locator = empty_locator;
   find_symbol_header("type_info", 9, &locator);
   a_symbol_ptr found =
-      namespace_member_id_lookup(&locator, std_symbol->kind_data.name_space, LUF_TAG);
+      namespace_member_id_lookup(&locator, std_symbol->kind_data.name_space, 0);
   if (found == nullptr || found->kind != sk_class_or_struct_tag)
     return nullptr;
   return found->kind_data.type;

@@ -1,6 +1,6 @@
-// C++ new, delete and throw through qkfront (no "-m", exceptions on), and static_cast to
-// references: valid snippets end clean, invalid ones with their whole standard error;
-// g++ -std=c++98 accepts or rejects every row alike.
+// C++ new, delete, throw and typeid through qkfront (no "-m", exceptions and run-time type
+// information on), and static_cast to references: valid snippets end clean, invalid ones
+// with their whole standard error; g++ -std=c++98 accepts or rejects every row alike.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -66,6 +66,16 @@ const a_new_delete_case new_delete_cases[] = {
      "", 0},
     {"throw of an incomplete object", "void f(void *p) { throw *p; }\n",
      "t.cpp(6):E0520070:Incomplete type is not allowed\n", 2},
+    {"typeid of types and of polymorphic lvalues once std::type_info is declared",
+     "namespace std { class type_info { public: const char *name() const;\n"
+     "  bool operator==(const type_info &) const; }; }\n"
+     "struct P { virtual ~P(); };\n"
+     "int f(P &p) { return typeid(int) == typeid(long) || typeid(p).name() != 0; }\n",
+     "", 0},
+    {"typeid before std::type_info is declared", "int f() { return typeid(int) == typeid(long); }\n",
+     "t.cpp(6):E0520693:<typeinfo> must be included before typeid is used\n"
+     "t.cpp(6):E0520693:<typeinfo> must be included before typeid is used\n",
+     2},
     {"static_cast to a reference of a related or the same type",
      "struct A {};\nstruct B : A {};\nvoid f(A &a, B &b, int i, long l) {\n"
      "  static_cast<B &>(a); static_cast<A &>(b); static_cast<int &>(i);\n"
@@ -83,7 +93,7 @@ TEST(CplusplusNewDelete, ParseCleanOrGiveTheirMessages) {
   for (const a_new_delete_case &c : new_delete_cases) {
     a_scratch_folder dir;
     write_file_text(dir.file("t.cpp"), std::string(new_delete_size_t) + c.source);
-    a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n --exceptions t.cpp");
+    a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n --exceptions --rtti t.cpp");
     EXPECT_EQ(run.err, c.expected) << c.what << "\n" << c.source;
     EXPECT_EQ(run.exit_code, c.exit_code) << c.what;
   }
