@@ -747,8 +747,12 @@ void declarator(unsigned long options, a_decl_parse_state *state, a_type_ptr par
   if ((state->declarator_flags & drf_paren_initializer) && init_position != nullptr)
     *init_position = curr_token_pos;
   a_type_ptr type = state->specifier_type != nullptr ? state->specifier_type : error_type();
-  if (language_mode == lm_cplusplus && state->specifier_type == nullptr &&
-      (state->specifier_flags & dsf_no_type_specifier) && scan.name_seen) {
+  // A conversion function's type is its conversion type even where an implicit int was
+  // assumed for the missing specifiers.
+  if (language_mode == lm_cplusplus && scan.name_seen &&
+      (state->specifier_flags & dsf_no_type_specifier) &&
+      (state->specifier_type == nullptr ||
+       (name != nullptr && (name->qual_flags & LQ_CONVERSION_NAME)))) {
     if (name->qual_flags & LQ_CONVERSION_NAME)
       type = conversion_type_of_locator(name);
     else if ((name->qual_flags & LQ_DESTRUCTOR_NAME) || (state->specifier_flags & dsf_constructor))
