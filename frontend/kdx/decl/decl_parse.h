@@ -182,7 +182,8 @@ enum : unsigned long {
   drf_constructor = 0x10,
   drf_destructor = 0x20,
   drf_pointer_operators = 0x80,
-  drf_pointer_to_member = 0x100
+  drf_pointer_to_member = 0x100,
+  drf_direct_initializer = 0x200 // the "(" of a direct initializer was read: arguments follow
 };
 
 // Flags of declaration_starts_here and token_can_start_declaration.

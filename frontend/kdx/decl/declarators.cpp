@@ -430,7 +430,8 @@ a_boolean parameter_list_follows() {
     return true;
   if (declaration_starts_here(dsh_type_id | dsh_named_declarators))
     return true;
-  return curr_token == tok_identifier;
+  // An identifier list is C; in C++ a name that is no type starts an initializer.
+  return curr_token == tok_identifier && language_mode != lm_cplusplus;
 }
 
 void recursive_declarator(a_declarator_scan *scan, std::vector<a_declarator_part> *parts,
@@ -543,7 +544,7 @@ void recursive_declarator(a_declarator_scan *scan, std::vector<a_declarator_part
       get_token();
       if (scan->name_seen && !parameter_list_follows()) {
         // A parenthesis after the name that opens no parameter list.
-        scan->state->declarator_flags |= drf_paren_initializer;
+        scan->state->declarator_flags |= drf_paren_initializer | drf_direct_initializer;
         break;
       }
       a_declarator_part part;
