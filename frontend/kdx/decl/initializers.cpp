@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "class_decl.h"
 #include "constants.h"
 #include "decl_parse.h"
 #include "error.h"
@@ -756,6 +757,9 @@ a_dynamic_init_ptr direct_initializer(a_variable_ptr variable, const a_source_po
   a_region_number saved = 0;
   if (static_storage)
     switch_to_file_scope_region(&saved);
+  an_expr_stack_entry entry;
+  push_expr_stack(eck_evaluated, &entry, false, false);
+  entry.fold_to_constant = static_storage ? 1 : 0;
   an_operand_holder *arguments = scan_arguments_to_rparen();
   expect_token(tok_rparen, 18);
   a_type_ptr type = variable->type;
@@ -773,12 +777,20 @@ a_dynamic_init_ptr direct_initializer(a_variable_ptr variable, const a_source_po
   } else if (arguments != nullptr) {
     an_operand *value = &arguments->operand;
     prep_initializer_operand(value, type, 0, false, true, true, ocm_initializer);
-    if (value->kind != opk_error) {
+    if (value->kind == opk_constant && static_storage) {
+      // A constant value initializes a static object as "= value" does.
+      variable->init_kind = initk_constant;
+      variable->initializer.constant = copy_constant_full(&value->value.constant);
+    } else if (value->kind != opk_error) {
       init = alloc_dynamic_init(dik_expression);
       init->variant.expr = make_node_from_operand(value);
     }
     free_operand_holder_chain(arguments);
   }
+  pop_expr_stack();
+  // A static object initialized at run time needs the C++ lowering.
+  if (init != nullptr && static_storage)
+    cpp_entities_declared = true;
   if (static_storage)
     restore_region(saved);
   if (init != nullptr) {
@@ -786,7 +798,7 @@ a_dynamic_init_ptr direct_initializer(a_variable_ptr variable, const a_source_po
     variable->init_kind = initk_dynamic;
     variable->initializer.dynamic = init;
   }
-  return init;
+  return static_storage ? nullptr : init;
 }
 
 a_dynamic_init_ptr decl_initializer(a_type_ptr *type, a_variable_ptr variable,
