@@ -134,6 +134,7 @@ void scan_conditional_operator(an_operand *left, an_operand *result);
 void scan_simple_assignment_operator(an_operand *left, an_operand *result);
 void scan_compound_assignment_operator(an_operand *left, an_operand *result);
 void scan_comma_operator(an_operand *left, an_operand *result, int flags);
+void scan_pm_selection_operator(an_operand *left, an_operand *result);
 
 // The nesting guard of the recursive scanners.
 struct a_nesting_guard {

@@ -487,6 +487,10 @@ void scan_expr_full(an_operand *result, an_operand *bound_object, int level, int
     case tok_comma:
       scan_comma_operator(&left, out, flags);
       break;
+    case tok_dot_star:
+    case tok_arrow_star:
+      scan_pm_selection_operator(&left, out);
+      break;
     default:
       if (curr_token > tok_assign && curr_token <= tok_bar_assign) {
         scan_compound_assignment_operator(&left, out);

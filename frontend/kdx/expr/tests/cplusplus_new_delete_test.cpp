@@ -1,6 +1,7 @@
-// C++ new, delete, throw and typeid through qkfront (no "-m", exceptions and run-time type
-// information on), and static_cast to references: valid snippets end clean, invalid ones
-// with their whole standard error; g++ -std=c++98 accepts or rejects every row alike.
+// C++ new, delete, throw, typeid and the pointer-to-member operators through qkfront (no
+// "-m", exceptions and run-time type information on), and static_cast to references:
+// valid snippets end clean, invalid ones with their whole standard error; g++ -std=c++98
+// accepts or rejects every row alike.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -75,6 +76,15 @@ const a_new_delete_case new_delete_cases[] = {
     {"typeid before std::type_info is declared", "int f() { return typeid(int) == typeid(long); }\n",
      "t.cpp(6):E0520693:<typeinfo> must be included before typeid is used\n"
      "t.cpp(6):E0520693:<typeinfo> must be included before typeid is used\n",
+     2},
+    {"->* and .* with a right operand that is no pointer to member",
+     "struct S { int a; };\nint f(S *p, int x) { return p->*x; }\n"
+     "int g(int *q, int x) { return q->*x; }\nint h(int i, int x) { return i.*x; }\n",
+     "t.cpp(7):E0520380:Expression must have pointer-to-member type\n"
+     "t.cpp(8):E0520153:Expression must have pointer-to-class type\n"
+     "t.cpp(8):E0520380:Expression must have pointer-to-member type\n"
+     "t.cpp(9):E0520131:Expression must have class type\n"
+     "t.cpp(9):E0520380:Expression must have pointer-to-member type\n",
      2},
     {"static_cast to a reference of a related or the same type",
      "struct A {};\nstruct B : A {};\nvoid f(A &a, B &b, int i, long l) {\n"
