@@ -2,24 +2,35 @@
 # Compiles one C source with qkfront into bitcode, turns it into an i386 program through
 # qkbcdump, llvm-as-14, llc-14 and gcc -m32, and runs it under qemu-i386; its standard
 # output is ours. Or, with --reference, builds the same source with gcc -m32 alone.
+# With --cplusplus the source is C++ (qkfront without "-m"; the reference is
+# g++-12 -m32 -std=c++98, linked by gcc -m32 without the C++ library).
 # Floating arithmetic is SSE2 in both builds: x87 excess precision would make them differ.
-#   compile_and_run.sh [--reference] BIN_DIR SOURCE WORK_DIR [qkfront words...]
+#   compile_and_run.sh [--cplusplus] [--reference] BIN_DIR SOURCE WORK_DIR [qkfront words...]
 # Exit: the program's own exit code; 90+ when a stage fails (the stage is named on stderr);
 # 124 when the program runs longer than RUN_TIMEOUT seconds (default 20).
-reference=0
+reference=0 cplusplus=0
+if [ "$1" = "--cplusplus" ]; then cplusplus=1; shift; fi
 if [ "$1" = "--reference" ]; then reference=1; shift; fi
 bin=$1 src=$2 work=$3
 shift 3
-stem=$(basename "$src" .c)
+stem=$(basename "$src"); stem=${stem%.*}
+language="-m --c99"
+if [ "$cplusplus" = 1 ]; then language=""; fi
 mkdir -p "$work" || exit 90
 fail() { echo "compile_and_run: $1 failed for $src" >&2; exit "$2"; }
+if [ "$reference" = 1 ] && [ "$cplusplus" = 1 ]; then
+  g++-12 -m32 -std=c++98 -msse2 -mfpmath=sse -w -fno-strict-aliasing -fwrapv -c -o "$work/$stem.ref.o" "$src" "$@" >"$work/$stem.gcc.log" 2>&1 &&
+    gcc -m32 -static -o "$work/$stem.ref" "$work/$stem.ref.o" -lm >>"$work/$stem.gcc.log" 2>&1 ||
+    fail "g++-12 -m32" 95
+  exec timeout "${RUN_TIMEOUT:-20}" qemu-i386 "$work/$stem.ref"
+fi
 if [ "$reference" = 1 ]; then
   gcc -m32 -msse2 -mfpmath=sse -static -w -fno-strict-aliasing -fwrapv -o "$work/$stem.ref" "$src" "$@" -lm >"$work/$stem.gcc.log" 2>&1 ||
     fail "gcc -m32" 95
   exec timeout "${RUN_TIMEOUT:-20}" qemu-i386 "$work/$stem.ref"
 fi
 # The bit order the driver passes (bit fields laid out as i386 does).
-"$bin/qkfront" -n --cif --little_endian --signed_chars -m --c99 --cpu=qk500 --bit_order_is_right --optimize default \
+"$bin/qkfront" -n --cif --little_endian --signed_chars $language --cpu=qk500 --bit_order_is_right --optimize default \
   --init_data "$work/$stem.int" --blk "$work/$stem.blk" --filename "$work/$stem.fnm" \
   --src_full_path "$src" --obj_full_path "$work/$stem.obj" \
   -o "$work/$stem.bc" "$@" "$src" >"$work/$stem.fe.log" 2>&1

@@ -169,8 +169,11 @@ a_type_ptr class_type_of_symbol(a_symbol *symbol) {
 a_boolean qualified_name_follows() {
   if (language_mode != lm_cplusplus)
     return false;
-  if (curr_token == tok_colon_colon)
-    return true;
+  if (curr_token == tok_colon_colon) {
+    // "::new" and "::delete" are operators.
+    a_token_kind next = peek_next_token(nullptr);
+    return next != kw_new && next != kw_delete;
+  }
   return curr_token == tok_identifier && !(curr_token_locator.qual_flags & LQ_SCANNER_BIT) &&
          peek_next_token(nullptr) == tok_colon_colon;
 }

@@ -569,6 +569,23 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
     record_variable_set(symbol);
     track_misra_for_loops(variable, RFL_DEFINITION);
   }
+  a_boolean direct = language_mode == lm_cplusplus &&
+                     (state->declarator_flags & drf_direct_initializer) != 0;
+  if (direct) {
+    state->declarator_flags &= ~static_cast<unsigned long>(drf_direct_initializer);
+    a_dynamic_init_ptr init = direct_initializer(variable, &name->position,
+                                                 file_scope || storage_class == sc_static);
+    if (init != nullptr && state->init_out != nullptr) {
+      *state->init_out = init;
+    } else if (init != nullptr && statement_parser_active()) {
+      a_statement_ptr statement = add_statement_at_pos(stmk_init, &name->position);
+      statement->variant.init.dynamic_init = init;
+      add_declaration_control_flow_descr(statement);
+    }
+    variable->definition_flags = 3;
+    record_variable_set(symbol);
+    has_initializer = true;
+  }
   a_boolean definition = has_initializer || (storage_class != sc_extern && storage_class != sc_asm);
   unsigned record_flags = RFL_DECLARATION;
   if (definition && !initialized_before) {

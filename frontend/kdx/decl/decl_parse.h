@@ -182,7 +182,8 @@ enum : unsigned long {
   drf_constructor = 0x10,
   drf_destructor = 0x20,
   drf_pointer_operators = 0x80,
-  drf_pointer_to_member = 0x100
+  drf_pointer_to_member = 0x100,
+  drf_direct_initializer = 0x200 // the "(" of a direct initializer was read: arguments follow
 };
 
 // Flags of declaration_starts_here and token_can_start_declaration.
@@ -231,6 +232,8 @@ a_boolean identifier_names_type(int flags);
 // A type name (specifiers and an optional abstract declarator) at the current token, as in
 // casts and sizeof. The out parameters may be null.
 a_type_ptr scan_type_name(a_type_ptr *type, a_boolean *has_qualifiers, a_boolean *defines_type);
+// The specifiers of a type name without a declarator (the type of a new expression).
+a_type_ptr scan_type_specifiers();
 // The label of the current identifier for goto (false) or a labelled statement (true).
 a_label_ptr scan_label_name(a_boolean is_definition);
 // Declares an identifier called without a declaration as a function returning int.

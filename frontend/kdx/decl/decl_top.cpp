@@ -416,6 +416,22 @@ void parse_remaining_declarations() {
 // ---------------------------------------------------------------------------
 // Type names.
 
+a_type_ptr scan_type_specifiers() {
+  a_decl_parse_state state = decl_parse_state_template;
+  a_source_position saved_construct = current_diag_position;
+  state.start_position = curr_token_pos;
+  current_diag_position = curr_token_pos;
+  a_source_position_block block;
+  init_null_source_positions(&block);
+  state.position_block = &block;
+  decl_specifiers(dso_type_allowed, &state, &block);
+  current_diag_position = saved_construct;
+  a_type_ptr type = state.specifier_type != nullptr ? state.specifier_type : error_type();
+  if (type->kind == tk_unknown)
+    type = error_type();
+  return type;
+}
+
 a_type_ptr scan_type_name(a_type_ptr *type_out, a_boolean *has_qualifiers,
                           a_boolean *defines_type) {
   a_decl_parse_state state = decl_parse_state_template;

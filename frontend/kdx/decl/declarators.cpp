@@ -430,7 +430,8 @@ a_boolean parameter_list_follows() {
     return true;
   if (declaration_starts_here(dsh_type_id | dsh_named_declarators))
     return true;
-  return curr_token == tok_identifier;
+  // An identifier list is C; in C++ a name that is no type starts an initializer.
+  return curr_token == tok_identifier && language_mode != lm_cplusplus;
 }
 
 void recursive_declarator(a_declarator_scan *scan, std::vector<a_declarator_part> *parts,
@@ -543,7 +544,7 @@ void recursive_declarator(a_declarator_scan *scan, std::vector<a_declarator_part
       get_token();
       if (scan->name_seen && !parameter_list_follows()) {
         // A parenthesis after the name that opens no parameter list.
-        scan->state->declarator_flags |= drf_paren_initializer;
+        scan->state->declarator_flags |= drf_paren_initializer | drf_direct_initializer;
         break;
       }
       a_declarator_part part;
@@ -747,8 +748,12 @@ void declarator(unsigned long options, a_decl_parse_state *state, a_type_ptr par
   if ((state->declarator_flags & drf_paren_initializer) && init_position != nullptr)
     *init_position = curr_token_pos;
   a_type_ptr type = state->specifier_type != nullptr ? state->specifier_type : error_type();
-  if (language_mode == lm_cplusplus && state->specifier_type == nullptr &&
-      (state->specifier_flags & dsf_no_type_specifier) && scan.name_seen) {
+  // A conversion function's type is its conversion type even where an implicit int was
+  // assumed for the missing specifiers.
+  if (language_mode == lm_cplusplus && scan.name_seen &&
+      (state->specifier_flags & dsf_no_type_specifier) &&
+      (state->specifier_type == nullptr ||
+       (name != nullptr && (name->qual_flags & LQ_CONVERSION_NAME)))) {
     if (name->qual_flags & LQ_CONVERSION_NAME)
       type = conversion_type_of_locator(name);
     else if ((name->qual_flags & LQ_DESTRUCTOR_NAME) || (state->specifier_flags & dsf_constructor))

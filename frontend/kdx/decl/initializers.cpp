@@ -6,9 +6,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "class_decl.h"
 #include "constants.h"
 #include "decl_parse.h"
 #include "error.h"
+#include "expr_call.h"
 #include "expr_parse.h"
 #include "fe_options.h"
 #include "il_alloc.h"
@@ -16,6 +18,8 @@
 #include "lookup.h"
 #include "misra.h"
 #include "misra_essential.h"
+#include "operand_conv.h"
+#include "overload.h"
 #include "pragma_target.h"
 #include "scope_stk.h"
 #include "target.h"
@@ -747,6 +751,55 @@ void report_initializer_misra_rules(const an_init_scan &scan, a_type_ptr declare
 }
 
 } // namespace
+
+a_dynamic_init_ptr direct_initializer(a_variable_ptr variable, const a_source_position *position,
+                                      a_boolean static_storage) {
+  a_region_number saved = 0;
+  if (static_storage)
+    switch_to_file_scope_region(&saved);
+  an_expr_stack_entry entry;
+  push_expr_stack(eck_evaluated, &entry, false, false);
+  entry.fold_to_constant = static_storage ? 1 : 0;
+  an_operand_holder *arguments = scan_arguments_to_rparen();
+  expect_token(tok_rparen, 18);
+  a_type_ptr type = variable->type;
+  a_dynamic_init_ptr init = nullptr;
+  a_boolean failed = false;
+  for (an_operand_holder *h = arguments; h != nullptr; h = h->next)
+    failed = failed || h->operand.kind == opk_error;
+  if (failed || is_error_type(type)) {
+    free_operand_holder_chain(arguments);
+  } else if (is_class_struct_union_type(type)) {
+    init = make_class_construction(type, arguments, false, position, &failed);
+  } else if (arguments != nullptr && arguments->next != nullptr) {
+    error_at_pos(146, &arguments->next->operand.start_position);
+    free_operand_holder_chain(arguments);
+  } else if (arguments != nullptr) {
+    an_operand *value = &arguments->operand;
+    prep_initializer_operand(value, type, 0, false, true, true, ocm_initializer);
+    if (value->kind == opk_constant && static_storage) {
+      // A constant value initializes a static object as "= value" does.
+      variable->init_kind = initk_constant;
+      variable->initializer.constant = copy_constant_full(&value->value.constant);
+    } else if (value->kind != opk_error) {
+      init = alloc_dynamic_init(dik_expression);
+      init->variant.expr = make_node_from_operand(value);
+    }
+    free_operand_holder_chain(arguments);
+  }
+  pop_expr_stack();
+  // A static object initialized at run time needs the C++ lowering.
+  if (init != nullptr && static_storage)
+    cpp_entities_declared = true;
+  if (static_storage)
+    restore_region(saved);
+  if (init != nullptr) {
+    init->variable = variable;
+    variable->init_kind = initk_dynamic;
+    variable->initializer.dynamic = init;
+  }
+  return static_storage ? nullptr : init;
+}
 
 a_dynamic_init_ptr decl_initializer(a_type_ptr *type, a_variable_ptr variable,
                                     const a_source_position *position, a_boolean static_storage) {

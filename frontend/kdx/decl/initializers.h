@@ -8,6 +8,11 @@
 // object of static storage the constant becomes the variable's constant initializer; an
 // automatic variable gets a dynamic initialization (a constant or an expression) that the
 // caller places in an initialization statement.
+// C++: the parenthesized initializer of a variable ("T x(args);", the "(" read): a class
+// object is constructed from the arguments, another object initialized by the one value.
+// The record is also stored in the variable; null when nothing runs or after an error.
+a_dynamic_init_ptr direct_initializer(a_variable_ptr variable, const a_source_position *position,
+                                      a_boolean static_storage);
 a_dynamic_init_ptr decl_initializer(a_type_ptr *type, a_variable_ptr variable,
                                     const a_source_position *position, a_boolean static_storage);
 

@@ -1,6 +1,7 @@
 // The binary operators: arithmetic, shift, relational, equality, bitwise and logical
 // operators, the conditional operator, assignments and the comma operator.
 #include "constants.h"
+#include "class_decl.h"
 #include "conversion_checks.h"
 #include "cpp_decls.h"
 #include "error.h"
@@ -784,4 +785,72 @@ void scan_comma_operator(an_operand *left, an_operand *result, int flags) {
   finish_binary(left, result, prec_comma);
   result->start_position = start;
   result->last_operator = eok_comma;
+}
+
+// C++ ".*" and "->*": the object (a class lvalue, or a pointer to one) and a pointer to a
+// member of its class or of a base; a data member gives the member's lvalue.
+void scan_pm_selection_operator(an_operand *left, an_operand *result) {
+  a_binary_frame frame;
+  a_boolean arrow = curr_token == tok_arrow_star;
+  start_binary(prec_pm_selection, left, &frame);
+  if (arrow && overloaded_binary_operator(left, &frame, result, prec_pm_selection))
+    return;
+  an_operand *right = &frame.right;
+  if (arrow)
+    do_operand_default_conversions(left);
+  else
+    do_operand_conversions(left, DOC_NO_LVALUE_TO_RVALUE);
+  do_operand_default_conversions(right);
+  a_type_ptr object = nullptr;
+  if (left->kind != opk_error) {
+    if (arrow) {
+      if (is_pointer_type(left->type) && is_class_struct_union_type(type_pointed_to(left->type)))
+        object = type_pointed_to(left->type);
+      else
+        error_operand_with_message(153, left);
+    } else if (is_class_struct_union_type(left->type)) {
+      object = left->type;
+    } else {
+      error_operand_with_message(131, left);
+    }
+  }
+  a_type_ptr member_class = nullptr, member_type = nullptr;
+  if (right->kind != opk_error) {
+    a_type_ptr pm = f_skip_typerefs(right->type);
+    if (pm->kind != tk_ptr_to_member) {
+      error_operand_with_message(380, right);
+    } else {
+      member_class = pm->variant.ptr_to_member.class_type;
+      member_type = pm->variant.ptr_to_member.member_type;
+    }
+  }
+  if (object != nullptr && member_class != nullptr) {
+    a_type_ptr from = f_skip_typerefs(unqualified_type(f_skip_typerefs(object)));
+    a_type_ptr to = f_skip_typerefs(unqualified_type(f_skip_typerefs(member_class)));
+    if (from != to && find_base_class_of(from, to) == nullptr) {
+      error_at_pos_with_types(42, &frame.position, object, member_class);
+      object = nullptr;
+    }
+  }
+  if (object == nullptr || member_class == nullptr) {
+    make_error_operand(result);
+    finish_binary(left, result, prec_pm_selection);
+    return;
+  }
+  if (is_routine_type(member_type))
+    cplusplus_only("scan_pm_selection_operator: calls through pointers to member functions");
+  if (!arrow)
+    take_address_of_lvalue(left);
+  an_expr_node_ptr pointer = make_node_from_operand(left);
+  a_type_ptr to = f_skip_typerefs(unqualified_type(f_skip_typerefs(member_class)));
+  if (f_skip_typerefs(unqualified_type(f_skip_typerefs(object))) != to)
+    pointer = make_operation_node(eok_base_class_cast, make_pointer_type(member_class, 0), pointer);
+  pointer->next = make_node_from_operand(right);
+  a_type_qualifier_set q = get_type_qualifiers(object, false) & TQ_CV;
+  a_type_ptr type = q != 0 ? f_make_qualified_type(member_type, q) : member_type;
+  an_expr_node_ptr node = make_operation_node(eok_pm_field, make_pointer_type(type, 0), pointer);
+  make_expression_operand(node, type, result);
+  result->value_category = vcat_lvalue;
+  cpp_entities_declared = true;
+  finish_binary(left, result, prec_pm_selection);
 }

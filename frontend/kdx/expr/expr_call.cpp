@@ -376,9 +376,12 @@ static void declare_called_identifier(an_operand *function) {
     change_to_error_operand(function);
 }
 
-// The arguments up to ")" (the "(" is current), each in its own holder.
-static an_operand_holder *scan_argument_list() {
+an_operand_holder *scan_argument_list() {
   get_token();
+  return scan_arguments_to_rparen();
+}
+
+an_operand_holder *scan_arguments_to_rparen() {
   an_operand_holder *first = nullptr, *last = nullptr;
   if (curr_token == tok_rparen)
     return nullptr;
@@ -409,6 +412,15 @@ void scan_call_operator(an_operand *left, an_operand *result) {
   }
   if (left->kind == opk_undeclared_identifier)
     declare_called_identifier(left);
+  // C++: a call of a class object.
+  if (language_mode == lm_cplusplus && left->kind != opk_error && !refused &&
+      is_class_struct_union_type(left->type)) {
+    an_operand_holder *arguments = scan_argument_list();
+    resolve_class_object_call(left, arguments, &position, result);
+    expect_token(tok_rparen, 18);
+    result->start_position = start;
+    return;
+  }
   // C++: a callee that names functions is resolved against the arguments first.
   an_operand_holder *arguments = nullptr;
   a_boolean arguments_scanned = false;

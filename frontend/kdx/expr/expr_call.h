@@ -46,6 +46,10 @@ void check_format_string_arguments(a_call_arg_state *state);
 // its terminating NUL; null otherwise.
 const char *format_string_of_argument(const an_operand *argument);
 
+// The arguments of a call up to ")", each in its own holder: scan_argument_list with "("
+// current, scan_arguments_to_rparen after it. The ")" stays current.
+an_operand_holder *scan_argument_list();
+an_operand_holder *scan_arguments_to_rparen();
 // Call nodes.  The four call attribute flags are stored unchanged in the node.
 enum { CALL_ATTRIBUTE_SHIFT = 2, CALL_ATTRIBUTE_MASK = 0x3C };
 a_boolean check_call_return_type(a_type_ptr routine_type, const a_source_position *position,

@@ -80,6 +80,21 @@ void cast_to_reference(a_type_ptr reference_type, an_operand *operand,
   }
 }
 
+// static_cast<T &>: an lvalue of T, of a class derived from T or of a base of T, or a
+// value that initializes a temporary of a const T.
+static a_boolean static_cast_reference_allowed(a_type_ptr reference_type, an_operand *operand) {
+  a_type_ptr referred = type_pointed_to(reference_type);
+  a_type_ptr from = skip_typedefs(unqualified_type(operand->type));
+  a_type_ptr to = skip_typedefs(unqualified_type(referred));
+  if (from == to || f_identical_types(from, to, TC_IGNORE_TOP_QUALIFIERS))
+    return true;
+  if (is_class_struct_union_type(from) && is_class_struct_union_type(to))
+    return find_base_class_of(from, to) != nullptr || find_base_class_of(to, from) != nullptr ||
+           (get_type_qualifiers(referred, false) & TQ_CV) == TQ_CONST;
+  return operand->value_category != vcat_lvalue ||
+         (get_type_qualifiers(referred, false) & TQ_CV) == TQ_CONST;
+}
+
 void scan_named_cast(an_operand *result) {
   a_token_kind kind = curr_token;
   a_source_position position = curr_token_pos;
@@ -130,7 +145,9 @@ void scan_named_cast(an_operand *result) {
   }
   if (operand.kind != opk_error && !is_error_type(target)) {
     if (is_reference_type(target)) {
-      if (kind == kw_static_cast)
+      if (kind == kw_static_cast && !static_cast_reference_allowed(target, &operand))
+        error_operand_with_message(171, &operand);
+      else if (kind == kw_static_cast)
         cast_to_reference(target, &operand, &position);
       else
         cast_lvalue_to_reference(target, &operand, &position);

@@ -118,6 +118,11 @@ void scan_this_operand(an_operand *result);
 void cast_to_reference(a_type_ptr reference_type, an_operand *operand,
                        const a_source_position *position);
 void scan_named_cast(an_operand *result);
+// expr_new_delete.cpp: new and delete (also after "::"), throw and typeid.
+void scan_new_operator(an_operand *result);
+void scan_delete_operator(an_operand *result);
+void scan_throw_operator(an_operand *result);
+void scan_typeid_operator(an_operand *result);
 void finish_parenthesized_expression(an_operand *result, const a_source_position *start);
 void scan_multiplicative_operator(an_operand *left, an_operand *result);
 void scan_additive_operator(an_operand *left, an_operand *result);
@@ -130,6 +135,7 @@ void scan_conditional_operator(an_operand *left, an_operand *result);
 void scan_simple_assignment_operator(an_operand *left, an_operand *result);
 void scan_compound_assignment_operator(an_operand *left, an_operand *result);
 void scan_comma_operator(an_operand *left, an_operand *result, int flags);
+void scan_pm_selection_operator(an_operand *left, an_operand *result);
 
 // The nesting guard of the recursive scanners.
 struct a_nesting_guard {

@@ -608,7 +608,7 @@ static a_boolean node_counts(an_expr_node_ptr e, a_side_effect_walk &w) {
     return !w.ignore_volatile && (get_type_qualifiers(e->variant.variable->type, false) & TQ_VOLATILE);
   case enk_variable_address:
     return w.volatile_address && (get_type_qualifiers(e->variant.variable->type, false) & TQ_VOLATILE);
-  case enk_11:
+  case enk_typeid:
     return e->variant.raw.word1 != nullptr &&
            (is_polymorphic_class_type(e->type) || is_template_param_type(e->type));
   default:

@@ -315,8 +315,19 @@ static void scan_primary(an_operand *result, int level, int flags) {
       get_token();
       break;
     }
-    if (language_mode == lm_cplusplus)
+    if (language_mode == lm_cplusplus) {
+      unsigned long tsn;
+      a_token_kind next = peek_next_token(&tsn);
+      if (next == kw_new) {
+        scan_new_operator(result);
+        break;
+      }
+      if (next == kw_delete) {
+        scan_delete_operator(result);
+        break;
+      }
       cplusplus_only("scan_expr_full");
+    }
     error_operand_at_current_token(29, result);
     break;
   case kw_this:
@@ -332,6 +343,23 @@ static void scan_primary(an_operand *result, int level, int flags) {
   case kw_dynamic_cast:
     if (language_mode == lm_cplusplus) {
       scan_named_cast(result);
+      break;
+    }
+    error_operand_at_current_token(29, result);
+    break;
+  case kw_new:
+  case kw_delete:
+  case kw_throw:
+  case kw_typeid:
+    if (language_mode == lm_cplusplus) {
+      if (curr_token == kw_new)
+        scan_new_operator(result);
+      else if (curr_token == kw_delete)
+        scan_delete_operator(result);
+      else if (curr_token == kw_throw)
+        scan_throw_operator(result);
+      else
+        scan_typeid_operator(result);
       break;
     }
     error_operand_at_current_token(29, result);
@@ -458,6 +486,10 @@ void scan_expr_full(an_operand *result, an_operand *bound_object, int level, int
       break;
     case tok_comma:
       scan_comma_operator(&left, out, flags);
+      break;
+    case tok_dot_star:
+    case tok_arrow_star:
+      scan_pm_selection_operator(&left, out);
       break;
     default:
       if (curr_token > tok_assign && curr_token <= tok_bar_assign) {

@@ -244,7 +244,7 @@ enum an_expr_node_kind_value {
   enk_delete,
   enk_condition,
   enk_object_lifetime,
-  enk_11,
+  enk_typeid,                           // word 1 the type, word 2 the expression or null
   enk_sizeof,
   enk_address_of_ellipsis,
   enk_14,
@@ -1003,17 +1003,20 @@ enum {
 // Bits of the operation flags byte.
 enum { EOF_FLAG0 = 0x01, EOF_FLAG1 = 0x02 };
 
+// Bits of a new supplement's flags, and of the construction flags of a delete's record.
+enum { NSF_GLOBAL = 0x02, NSF_PLACEMENT = 0x04, NSF_ARRAY = 0x08 };
+enum { DSF_ARRAY_DELETE = 0x08, DSF_GLOBAL_DELETE = 0x10 };
 struct a_new_supplement {
-  unsigned long flags;                  // 1 at creation
+  unsigned long flags;                  // 1 at creation, NSF_ bits
   a_type_ptr type;                      // the allocated type
   a_routine_ptr routine;                // the allocation function
-  an_expr_node_ptr placement_args;
+  an_expr_node_ptr placement_args;      // the allocation call's arguments, the size first
   a_dynamic_init_ptr init;              // initialisation of the new object
   a_dynamic_init_ptr second_init;
 };
 struct a_delete_supplement {
   a_type_ptr type;
-  a_dynamic_init_ptr init;              // the destruction before the deallocation
+  a_dynamic_init_ptr init;              // the pointer deleted, with the destructor to run
   a_routine_ptr routine;                // the deallocation function
 };
 struct a_condition_supplement {

@@ -628,7 +628,7 @@ void set_expr_node_kind(an_expr_node_ptr n, an_expr_node_kind kind) {
     *n->variant.condition_supplement = a_condition_supplement();
     break;
   case enk_object_lifetime:
-  case enk_11:
+  case enk_typeid:
     n->variant.raw.word1 = nullptr;
     n->variant.raw.word2 = nullptr;
     break;

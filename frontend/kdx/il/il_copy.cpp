@@ -439,10 +439,11 @@ a_boolean compare_template_param_constant_expr(an_expr_node_ptr a, an_expr_node_
   }
   case enk_object_lifetime:
     return compare_template_param_constant_expr(a->variant.object_lifetime.expr, b->variant.object_lifetime.expr);
-  case enk_11:
-    return types_identical_or_both_null(a->type, b->type) &&
-           compare_template_param_constant_expr(static_cast<an_expr_node_ptr>(a->variant.raw.word1),
-                                                static_cast<an_expr_node_ptr>(b->variant.raw.word1));
+  case enk_typeid:
+    return types_identical_or_both_null(static_cast<a_type_ptr>(a->variant.raw.word1),
+                                        static_cast<a_type_ptr>(b->variant.raw.word1)) &&
+           compare_template_param_constant_expr(static_cast<an_expr_node_ptr>(a->variant.raw.word2),
+                                                static_cast<an_expr_node_ptr>(b->variant.raw.word2));
   case enk_sizeof:
     if (a->variant.sizeof_info.is_type != b->variant.sizeof_info.is_type) return false;
     return a->variant.sizeof_info.is_type

@@ -154,7 +154,7 @@ enum an_expr_operator_kind_value {
   eok_or = 144,
   eok_xor = 145,
   eok_comma = 146,
-  eok_op_147 = 147,
+  eok_throw = 147,             // operand: the exception object's initialization, none to rethrow
   eok_special_148 = 148,
   eok_special_149 = 149,
   eok_land = 150,

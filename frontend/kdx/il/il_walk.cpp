@@ -133,7 +133,7 @@ void traverse_expr_parts(an_expr_node_ptr expr, int context, an_il_walk_control 
     if (expr->variant.object_lifetime.expr != nullptr)
       visit_expr_part(expr->variant.object_lifetime.expr, 0, control);
     break;
-  case enk_11:
+  case enk_typeid:
     if (expr->variant.raw.word2 != nullptr)
       visit_expr_part(static_cast<an_expr_node_ptr>(expr->variant.raw.word2), 1, control);
     break;

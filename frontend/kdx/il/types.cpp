@@ -1460,7 +1460,7 @@ a_type_ptr node_complete_object_type(an_expr_node_ptr e, a_boolean this_object) 
   case enk_delete:
   case enk_condition:
   case enk_object_lifetime:
-  case enk_11:
+  case enk_typeid:
   case enk_sizeof:
   case enk_address_of_ellipsis:
   case enk_14:

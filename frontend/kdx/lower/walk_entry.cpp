@@ -368,7 +368,7 @@ void walk_expr_node(an_expr_node_ptr e) {
     walked(slot_of(e->variant.object_lifetime.expr), iek_expr_node);
     reference(slot_of(e->variant.object_lifetime.lifetime), iek_object_lifetime);
     break;
-  case enk_11:
+  case enk_typeid:
     walked(&e->variant.raw.word1, iek_type);
     walked(&e->variant.raw.word2, iek_expr_node);
     break;

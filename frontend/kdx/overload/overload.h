@@ -68,6 +68,7 @@ struct an_overload_candidate {
   a_type_ptr builtin_types[2];     // the built-in operator's parameter types
   a_byte nonstandard_candidate;
   a_byte is_conversion_candidate;
+  a_byte is_surrogate;             // a surrogate call function: function is the conversion
   a_user_conversion_result conversion;
   an_arg_match *arg_matches;
   an_arg_match *cursor;
@@ -183,6 +184,13 @@ void convert_to_class_by_user_conversion(an_operand *operand, a_type_ptr dest_ty
 // A value of class type converted to a non-class type through a conversion function;
 // false when the class has none that yields the type.
 a_boolean convert_from_class_by_user_conversion(an_operand *operand, a_type_ptr dest_type);
+// The initialization of a class object by a list of constructor arguments (direct
+// initialization; value_initialization: an empty "()" was written): the chosen
+// constructor's call (289, 309 when there is none or more than one), a bitwise copy, or
+// null when nothing needs to run.  The arguments are consumed; *failed after an error.
+a_dynamic_init_ptr make_class_construction(a_type_ptr class_type, an_operand_holder *arguments,
+                                           a_boolean value_initialization,
+                                           const a_source_position *position, a_boolean *failed);
 
 // ---------------------------------------------------------------------------
 // Operators (operator_overload.cpp).
@@ -193,6 +201,13 @@ a_boolean convert_from_class_by_user_conversion(an_operand *operand, a_type_ptr 
 a_boolean check_for_operator_overloading(int operator_kind, an_operand *left, an_operand *right,
                                          const a_source_position *position,
                                          an_operand *result);
+
+// A call of a class object (object_call.cpp): the class's operator() functions and the
+// surrogate call functions of its conversion functions to pointers or references to
+// functions compete (980, 982 with note 981, or 304/308 naming operator()).  The arguments
+// are consumed; result is the call or an error operand.
+void resolve_class_object_call(an_operand *object, an_operand_holder *arguments,
+                               const a_source_position *position, an_operand *result);
 
 void overload_unit_init(void);
 

@@ -432,7 +432,9 @@ void add_candidate_notes(an_overload_candidate *list, const an_overload_args *ar
         repeated = true;
     if (repeated)
       continue;
-    if (c->function != nullptr) {
+    if (c->is_surrogate) {
+      add_diag_note_with_sym(981, c->function);
+    } else if (c->function != nullptr) {
       add_diag_note_with_sym(421, c->function);
     } else if (c->builtin_pattern != nullptr) {
       std::string op = operator_spelling(operator_kind);

@@ -4,7 +4,9 @@
 
 #include "error.h"
 #include "expr_internal.h"
+#include "expr_call.h"
 #include "expr_nodes.h"
+#include "il_alloc.h"
 #include "fe_options.h"
 #include "operand_conv.h"
 #include "overload.h"
@@ -215,4 +217,66 @@ a_boolean convert_from_class_by_user_conversion(an_operand *operand, a_type_ptr 
   }
   apply_user_conversion(operand, &found, dest_type);
   return true;
+}
+
+a_dynamic_init_ptr make_class_construction(a_type_ptr class_type, an_operand_holder *arguments,
+                                           a_boolean value_initialization,
+                                           const a_source_position *position, a_boolean *failed) {
+  *failed = false;
+  a_symbol_ptr cls = class_symbol_of(class_type);
+  a_symbol_ptr constructors = cls != nullptr && cls->supplement.class_info != nullptr
+                                  ? cls->supplement.class_info->constructor
+                                  : nullptr;
+  if (constructors == nullptr) {
+    // A class without constructors: default initialization does nothing, () zeroes, and
+    // one value of the class copies it bitwise.
+    if (arguments == nullptr) {
+      return value_initialization ? alloc_dynamic_init(dik_zero) : nullptr;
+    }
+    if (arguments->next != nullptr) {
+      error_at_pos_with_type(415, position, class_type);
+      free_operand_holder_chain(arguments);
+      *failed = true;
+      return nullptr;
+    }
+    an_operand *value = &arguments->operand;
+    prep_initializer_operand(value, plain_class(class_type), CVF_COPY_INIT, false, false, true,
+                             ocm_initializer);
+    a_dynamic_init_ptr init = nullptr;
+    if (value->kind == opk_error) {
+      *failed = true;
+    } else {
+      init = alloc_dynamic_init(dik_expression);
+      init->variant.expr = make_node_from_operand(value);
+    }
+    free_operand_holder_chain(arguments);
+    return init;
+  }
+  an_overload_args args;
+  std::memset(&args, 0, sizeof args);
+  args.arguments = arguments;
+  an_overload_result chosen;
+  resolve_overloaded_call(constructors, &args, 289, 309, position, &chosen);
+  if (chosen.function == nullptr) {
+    free_operand_holder_chain(arguments);
+    *failed = true;
+    return nullptr;
+  }
+  free_arg_match_list(chosen.matches);
+  a_routine_ptr constructor = chosen.function->kind_data.routine;
+  a_call_arg_state state;
+  start_call_argument_processing(constructor->type, constructor, &state);
+  state.position = *position;
+  unsigned long errors_before = total_error_count();
+  process_call_arguments(arguments, &state);
+  if (total_error_count() != errors_before) {
+    *failed = true;
+    return nullptr;
+  }
+  constructor->source_corresp.referenced = 1;
+  a_dynamic_init_ptr init = alloc_dynamic_init(dik_constructor);
+  init->variant.constructor.constructor = constructor;
+  init->variant.constructor.args = state.first_node;
+  init->construction_flags |= 0x02;
+  return init;
 }

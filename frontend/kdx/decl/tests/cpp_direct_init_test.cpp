@@ -1,0 +1,116 @@
+// C++ direct initialization of variables, "T x(args);", through qkfront (no "-m"):
+// constructors chosen by their arguments, bitwise copies and single converted values;
+// g++ -std=c++98 accepts or rejects every row alike, and a program that uses the values
+// prints what g++'s build of it prints.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "fe_run.h"
+
+namespace {
+
+struct a_direct_init_case {
+  const char *what;
+  const char *source;   // t.cpp
+  const char *expected; // standard error
+  int exit_code;
+};
+
+const a_direct_init_case direct_inits[] = {
+    {"a constructor chosen by the arguments, at block and file scope",
+     "struct S { S(int, int); S(double); };\nS s(4, 5);\n"
+     "void f() { S a(1, 2); S b(2.5); (void)a; (void)b; }\n",
+     "", 0},
+    {"a class without constructors copied bitwise",
+     "struct P { int a; };\nint f(P q) { P p(q); return p.a; }\n", "", 0},
+    {"scalars and references from one value",
+     "int g(int y) { int x(y); const int c(3); int &r(x); return x + c + r; }\n", "", 0},
+    {"no constructor fits the arguments",
+     "struct S { S(int, int); };\nvoid f() { S s(1); (void)s; }\n",
+     "t.cpp(2):E0520289:No instance of constructor \"S::S\" matches the argument list\n"
+     "            Argument types are: (int)\n",
+     2},
+    {"two values for a scalar", "int f() { int x(1, 2); return x; }\n",
+     "t.cpp(1):E0520146:Too many initializer values\n", 2},
+    {"a value that does not convert", "int f(int *p) { int x(p); return x; }\n",
+     "t.cpp(1):E0520144:A value of type \"int *\" cannot be used to initialize an entity of type "
+     "\"int\"\n",
+     2},
+};
+
+TEST(CppDirectInit, ParseCleanOrGiveTheirMessages) {
+  for (const a_direct_init_case &c : direct_inits) {
+    a_scratch_folder dir;
+    write_file_text(dir.file("t.cpp"), c.source);
+    a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n t.cpp");
+    EXPECT_EQ(run.err, c.expected) << c.what << "\n" << c.source;
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.what;
+  }
+}
+
+TEST(CppDirectInit, GppAcceptsAndRejectsTheSameRows) {
+  if (std::system("command -v g++-12 >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "g++-12 is not installed";
+  for (const a_direct_init_case &c : direct_inits) {
+    a_scratch_folder dir;
+    write_file_text(dir.file("t.cpp"), c.source);
+    std::string cmd = "cd '" + dir.path() +
+                      "' && g++-12 -m32 -std=c++98 -fsyntax-only t.cpp >/dev/null 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()) == 0, c.exit_code <= 1) << c.what << "\n" << c.source;
+  }
+}
+
+std::string direct_init_run(const a_scratch_folder &dir, const std::string &words,
+                            int *status) {
+  std::string runner = std::string(QK_SOURCE_DIR) + "/frontend/tools/compile_and_run.sh";
+  std::string cmd = "'" + runner + "' --cplusplus " + words + " >'" + dir.file("run.out") +
+                    "' 2>'" + dir.file("run.err") + "'";
+  int raw = std::system(cmd.c_str());
+  *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return read_file_text(dir.file("run.out"));
+}
+
+TEST(CppDirectInit, ProgramPrintsWhatGppBuildPrints) {
+  for (const char *tool : {"g++-12", "llvm-as-14", "llc-14", "qemu-i386"})
+    if (std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) != 0)
+      GTEST_SKIP() << tool << " is not installed";
+  a_scratch_folder dir;
+  write_file_text(dir.file("p.cpp"),
+                  "extern \"C\" int printf(const char *, ...);\n"
+                  "static int scale(3);\n"
+                  "int twice(int y) { int x(y); long l(x * 2L); return (int)l; }\n"
+                  "int main() {\n  int a(twice(21));\n  double d(a / 4);\n  char c('A' + scale);\n"
+                  "  printf(\"%d %.2f %c %d\\n\", a, d, c, a + scale);\n"
+                  "  return 0;\n}\n");
+  int expected_status = 0, status = 0;
+  std::string expected = direct_init_run(
+      dir, "--reference '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ref") + "'",
+      &expected_status);
+  ASSERT_EQ(expected_status, 0) << read_file_text(dir.file("run.err"));
+  std::string ours = direct_init_run(
+      dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "'", &status);
+  EXPECT_EQ(status, 0) << read_file_text(dir.file("run.err"));
+  EXPECT_EQ(ours, expected);
+  EXPECT_EQ(ours, "42 10.00 D 45\n");
+}
+
+} // namespace
+
+namespace {
+
+// Code generation is refused clearly where only the C++ lowering could write the code.
+TEST(CppDirectInit, StaticObjectInitializedAtRunTimeNeedsTheCppLowering) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.cpp"), "int f();\nint x(f());\n");
+  a_front_end_run run = run_front_end(dir, "--cpu=qk500 t.cpp");
+  EXPECT_EQ(run.err, "C0520000:The C++ lowering is not built yet: classes with member functions "
+                     "or bases, namespaces, references and overloaded functions cannot be "
+                     "written\n");
+  EXPECT_EQ(run.exit_code, 3);
+}
+
+} // namespace
