@@ -355,6 +355,20 @@ a_symbol *qualified_id_lookup(a_locator *locator, unsigned long flags) {
   return s;
 }
 
+void report_no_qualified_member(const a_locator *name) {
+  a_type_ptr cls = locator_qualifying_class(name);
+  a_namespace_ptr ns = locator_qualifying_namespace(name);
+  a_symbol *owner = cls != nullptr ? cls->source_corresp.symbol
+                    : ns != nullptr ? ns->source_corresp.symbol
+                                    : nullptr;
+  if (owner != nullptr)
+    error_at_pos_with_str_and_sym(135, &name->position, name->header->name, owner);
+  else if (cls == nullptr && ns == nullptr && (name->qual_flags & LQ_GLOBAL_QUALIFIED))
+    error_at_pos_with_str(282, &name->position, name->header->name);
+  else
+    error_at_pos_with_str(20, &name->position, name->header->name);
+}
+
 a_symbol *cpp_id_lookup(a_locator *locator, unsigned long flags) {
   if (locator_is_qualified(locator))
     return qualified_id_lookup(locator, flags);

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "access_check.h"
 #include "constants.h"
+#include "cpp_decls.h"
 #include "decl_parse.h"
 #include "error.h"
 #include "expr_internal.h"
@@ -130,7 +132,32 @@ void scan_identifier(an_operand *result, int flags) {
   (void)flags;
   a_locator locator = curr_token_locator;
   a_source_position position = curr_token_pos;
-  a_symbol_ptr symbol = id_lookup(&locator, 0);
+  if (is_error_locator(&locator)) {
+    // A qualified name whose qualifier was reported.
+    make_error_operand(result);
+    result->start_position = position;
+    get_token();
+    return;
+  }
+  a_boolean qualified = language_mode == lm_cplusplus && locator_is_qualified(&locator);
+  a_symbol_ptr symbol = qualified ? qualified_id_lookup(&locator, 0) : id_lookup(&locator, 0);
+  if (qualified) {
+    if (symbol != nullptr && locator_qualifying_class(&locator) != nullptr) {
+      locator.symbol = symbol;
+      check_locator_symbol_access(&locator, false);
+      if (is_error_locator(&locator))
+        symbol = nullptr;
+    } else if (symbol == nullptr) {
+      report_no_qualified_member(&locator);
+    }
+    if (symbol == nullptr) {
+      make_error_operand(result);
+      result->start_position = position;
+      get_token();
+      return;
+    }
+    symbol = resolve_projections(symbol);
+  }
   if (symbol != nullptr && symbol->kind == sk_undefined && !(symbol->flags1 & SF1_NOT_ENTERED)) {
     // Reported where the name was first used.
     make_error_operand(result);
@@ -179,7 +206,7 @@ void scan_identifier(an_operand *result, int flags) {
       break;
     }
     check_misra_banned_library_function(symbol, &position);
-    make_function_designator_operand(symbol, false, &position, reference, result);
+    make_function_designator_operand(symbol, qualified, &position, reference, result);
     break;
   case sk_type:
   case sk_class_or_struct_tag:
