@@ -267,6 +267,8 @@ void scan_identifier(an_operand *result, int flags) {
   }
   result->start_position = position;
   result->flags_a |= OPA_BARE_IDENTIFIER;
+  if (qualified)
+    result->flags_a |= OPA_QUALIFIED;
   result->flags_b |= OPB_PLAIN_DESIGNATOR | OPB_NOT_COMPOSITE;
   get_token();
 }

@@ -2,8 +2,8 @@
 // classes, namespaces and a leading "::", members of base classes named through their
 // class, enumerators of member enumerations, operator function names; the messages of a
 // name its qualifier lacks, a qualifier that is neither class nor namespace, a nonstatic
-// member without an object and an inaccessible member. g++ -std=c++98 accepts or rejects
-// every row alike.
+// member without an object and an inaccessible member; argument-dependent lookup of
+// called names. g++ -std=c++98 accepts or rejects every row alike.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -70,8 +70,43 @@ const a_qualname_case qualname_cases[] = {
      "t.cpp(1):E0520101:\"a\" has already been declared in the current scope\n", 2},
 };
 
-TEST(CppQualifiedNames, ExpressionsNameMembersThroughTheirQualifiers) {
-  for (const a_qualname_case &c : qualname_cases) {
+// Calls of unqualified names: the namespaces of the argument types (of classes, their
+// bases, enumerations, pointers to them) and the friends of the argument classes add
+// candidates; qualified callees take none.
+const a_qualname_case qualname_adl_cases[] = {
+    {"functions of the argument's namespace, of a base's namespace, through pointers, "
+     "enumerations and friends",
+     "namespace N {\n  struct S { int v; };\n  void f(S);\n  int g(S *, int);\n  enum E { e1 };\n"
+     "  int h(E);\n  struct T { friend int fr(T); };\n}\nvoid f(int);\nstruct D : N::S {};\n"
+     "int use(N::S s, D d, N::T t) {\n  f(s);\n  f(1);\n  f(d);\n"
+     "  return g(&s, 1) + h(N::e1) + fr(t);\n}\n",
+     "", 0},
+    {"a namespace function beside a global one found by ordinary lookup from a member",
+     "namespace A { struct X { int i; }; void q(X); }\nvoid q(int);\n"
+     "struct C { void w(A::X x) { q(x); } };\n",
+     "", 0},
+    {"a namespace function and a global one that match alike",
+     "namespace A { struct X { int i; }; void k(X); }\nvoid k(A::X);\n"
+     "void t(A::X x) { k(x); }\n",
+     "t.cpp(3):E0520308:More than one instance of function \"k\" matches the argument list:\n"
+     "            Function \"A::k(X)\"\n            Function \"k(X)\"\n"
+     "            Argument types are: (X)\n"
+     "t.cpp(3):W0520550:Parameter \"x\" was set but never used\n",
+     2},
+    {"a qualified callee takes no function of the argument's namespace",
+     "namespace A { struct X { int i; }; void q(X); }\nvoid q(int);\n"
+     "void u(A::X x) { ::q(x); }\n",
+     "t.cpp(3):E0520312:No suitable user-defined conversion from \"X\" to \"int\" exists\n", 2},
+    {"an undeclared name whose arguments bring no function of that name",
+     "namespace A { struct X { int i; }; }\nvoid v(A::X x) { zz(x); }\n",
+     "t.cpp(2):E0520020:Identifier \"zz\" is undefined\n"
+     "t.cpp(2):W0520550:Parameter \"x\" was set but never used\n",
+     2},
+};
+
+void qualname_expect_rows(const a_qualname_case *rows, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    const a_qualname_case &c = rows[i];
     a_scratch_folder dir;
     write_file_text(dir.file("t.cpp"), c.source);
     a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n t.cpp");
@@ -80,16 +115,36 @@ TEST(CppQualifiedNames, ExpressionsNameMembersThroughTheirQualifiers) {
   }
 }
 
-TEST(CppQualifiedNames, GppAcceptsAndRejectsTheSameRows) {
-  if (std::system("command -v g++-12 >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "g++-12 is not installed";
-  for (const a_qualname_case &c : qualname_cases) {
+void qualname_expect_gpp_agrees(const a_qualname_case *rows, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    const a_qualname_case &c = rows[i];
     a_scratch_folder dir;
     write_file_text(dir.file("t.cpp"), c.source);
     std::string cmd = "cd '" + dir.path() +
                       "' && g++-12 -m32 -std=c++98 -fsyntax-only t.cpp >/dev/null 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()) == 0, c.exit_code <= 1) << c.what << "\n" << c.source;
   }
+}
+
+TEST(CppArgumentDependentLookup, CallsFindFunctionsOfTheArgumentsNamespaces) {
+  qualname_expect_rows(qualname_adl_cases, sizeof qualname_adl_cases / sizeof *qualname_adl_cases);
+}
+
+TEST(CppArgumentDependentLookup, GppAcceptsAndRejectsTheSameRows) {
+  if (std::system("command -v g++-12 >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "g++-12 is not installed";
+  qualname_expect_gpp_agrees(qualname_adl_cases,
+                             sizeof qualname_adl_cases / sizeof *qualname_adl_cases);
+}
+
+TEST(CppQualifiedNames, ExpressionsNameMembersThroughTheirQualifiers) {
+  qualname_expect_rows(qualname_cases, sizeof qualname_cases / sizeof *qualname_cases);
+}
+
+TEST(CppQualifiedNames, GppAcceptsAndRejectsTheSameRows) {
+  if (std::system("command -v g++-12 >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "g++-12 is not installed";
+  qualname_expect_gpp_agrees(qualname_cases, sizeof qualname_cases / sizeof *qualname_cases);
 }
 
 } // namespace
