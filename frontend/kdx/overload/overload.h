@@ -157,6 +157,8 @@ a_symbol_ptr candidate_function_symbol(a_symbol_ptr symbol);
 a_variable_ptr current_this_variable(void);
 // The function or overload set that a callee operand names, or null.
 a_symbol_ptr called_function_symbol(const an_operand *callee);
+// Whether the function or overload set (either may be null) names the routine.
+a_boolean names_routine(a_symbol_ptr symbol, a_routine_ptr routine);
 // Resolves a callee that names functions against the scanned arguments: the callee becomes
 // the chosen function's designator and *object_argument the pointer to the object of a
 // member call (null for other calls); associated holds the functions that

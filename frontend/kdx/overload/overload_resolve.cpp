@@ -460,8 +460,7 @@ void add_candidate_notes(an_overload_candidate *list, const an_overload_args *ar
 // ---------------------------------------------------------------------------
 // Calls.
 
-// Whether the function or overload set names the routine.
-static a_boolean names_routine(a_symbol_ptr symbol, a_routine_ptr routine) {
+a_boolean names_routine(a_symbol_ptr symbol, a_routine_ptr routine) {
   symbol = candidate_function_symbol(symbol);
   if (symbol == nullptr)
     return false;

@@ -85,6 +85,10 @@ const a_qualname_case qualname_adl_cases[] = {
      "namespace A { struct X { int i; }; void q(X); }\nvoid q(int);\n"
      "struct C { void w(A::X x) { q(x); } };\n",
      "", 0},
+    {"operator functions of the operands' namespace",
+     "namespace V { struct P { int x; }; P operator+(const P &, const P &); bool operator==(P, P); }\n"
+     "V::P add(V::P a, V::P b) { return a + b; }\nint eq(V::P a, V::P b) { return a == b; }\n",
+     "", 0},
     {"a namespace function and a global one that match alike",
      "namespace A { struct X { int i; }; void k(X); }\nvoid k(A::X);\n"
      "void t(A::X x) { k(x); }\n",
