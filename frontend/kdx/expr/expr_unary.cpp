@@ -157,6 +157,16 @@ void scan_identifier(an_operand *result, int flags) {
       return;
     }
     symbol = resolve_projections(symbol);
+  } else if (language_mode == lm_cplusplus && symbol != nullptr && locator.symbol != nullptr &&
+             ((locator.symbol->flags1 & SF1_IS_CLASS_MEMBER) || locator.symbol->kind == sk_projection)) {
+    // A member found through the class scopes: ambiguous (266) or inaccessible.
+    check_locator_symbol_access(&locator, false);
+    if (is_error_locator(&locator)) {
+      make_error_operand(result);
+      result->start_position = position;
+      get_token();
+      return;
+    }
   }
   if (symbol != nullptr && symbol->kind == sk_undefined && !(symbol->flags1 & SF1_NOT_ENTERED)) {
     // Reported where the name was first used.

@@ -65,6 +65,16 @@ const a_qualname_case qualname_cases[] = {
      "t.cpp(2):E0520276:Name followed by \"::\" must be a class or namespace name\n"
      "t.cpp(3):E0520276:Name followed by \"::\" must be a class or namespace name\n",
      2},
+    {"members of two bases named in a member function, unqualified and through the class",
+     "struct A { int x; static int s; };\nstruct B { int x; static int s; };\n"
+     "struct C : A, B { void f() { x = 1; } int g() { return C::s; } };\n",
+     "t.cpp(3):E0520266:\"A::x\" is ambiguous\nt.cpp(3):E0520266:\"A::s\" is ambiguous\n", 2},
+    {"a member of a virtual base reached twice, a private member of a base",
+     "struct V { int v; };\nstruct L : virtual V {};\nstruct R : virtual V {};\n"
+     "struct M : L, R { int h() { return v + M::v; } };\n"
+     "class B { int p; protected: int q; public: int r; };\n"
+     "struct D : B { int f() { return q + r; } int g() { return p; } };\n",
+     "t.cpp(6):E0520265:Member \"B::p\" (declared at line 5) is inaccessible\n", 2},
     {"a member enumeration's enumerator defined twice in its class",
      "struct S { enum { a }; enum { a }; };\n",
      "t.cpp(1):E0520101:\"a\" has already been declared in the current scope\n", 2},
