@@ -316,6 +316,13 @@ void scan_prototype_parameters(a_declarator_scan *scan, a_type_ptr routine,
       if (curr_token == tok_assign) {
         if (scan->options & dro_typedef)
           error_at_curr_pos(347);
+        else if (scan->func_info == nullptr)
+          // Not the parameter list of a function being declared (a pointer to function, a
+          // parameter's own list).
+          diag_at_curr_pos((microsoft && microsoft_version < 1301) || cfront_2_1 || cfront_3_0
+                               ? es_remark
+                               : es_discretionary_error,
+                           949);
         scan_default_argument(last_param, type);
         had_default = true;
       } else if (had_default && !is_error_type(type)) {

@@ -187,6 +187,11 @@ const a_cpp_decl_case invalid_cpp_declarations[] = {
      "t.cpp(2):E0520306:Default argument not at end of parameter list\n"
      "t.cpp(3):E0520306:Default argument not at end of parameter list\n",
      2},
+    {"default arguments of a pointer to function and of a parameter's own parameter list",
+     "void (*fp)(int a = 1);\nvoid f(void (*g)(int = 1));\nvoid h(int a = 1) { void k(int = 2); }\n",
+     "t.cpp(1):E0520949:Specifying a default argument on this declaration is nonstandard\n"
+     "t.cpp(2):E0520949:Specifying a default argument on this declaration is nonstandard\n",
+     2},
     {"an unknown linkage", "extern \"X\" int q;\n",
      "t.cpp(1):E0520336:Unknown external linkage specification\n", 2},
     {"a destructor with another class's name", "struct S { ~T(); };\n",
