@@ -253,11 +253,14 @@ void scan_identifier(an_operand *result, int flags) {
     // Resolved by the call, or by the type its address is converted to.
     init_operand(opk_overloaded_function, result);
     result->value.symbol = symbol;
-    result->type = symbol->kind_data.overload_first != nullptr &&
-                           symbol->kind_data.overload_first->kind != sk_projection &&
-                           symbol->kind_data.overload_first->kind_data.routine != nullptr
-                       ? symbol->kind_data.overload_first->kind_data.routine->type
-                       : unknown_type();
+    {
+      // The first function's type (through projections) until the call resolves the set.
+      a_symbol_ptr first = resolve_projections(symbol->kind_data.overload_first);
+      result->type = first != nullptr && first->kind == sk_routine &&
+                             first->kind_data.routine != nullptr
+                         ? first->kind_data.routine->type
+                         : unknown_type();
+    }
     result->value_category = vcat_function;
     result->references = reference;
     break;

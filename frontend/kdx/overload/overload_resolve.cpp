@@ -171,9 +171,15 @@ void overload_unit_init() {
 }
 
 a_symbol_ptr candidate_function_symbol(a_symbol_ptr symbol) {
-  while (symbol != nullptr && symbol->kind == sk_projection && symbol->kind_data.projection != nullptr)
-    symbol = symbol->kind_data.projection->projected;
-  return symbol;
+  for (;;) {
+    if (symbol != nullptr && symbol->kind == sk_projection && symbol->kind_data.projection != nullptr)
+      symbol = symbol->kind_data.projection->projected;
+    else if (symbol != nullptr && symbol->kind == sk_namespace_projection &&
+             symbol->kind_data.projected != nullptr)
+      symbol = symbol->kind_data.projected;
+    else
+      return symbol;
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -579,6 +579,16 @@ a_symbol *lookup_in_namespace_guarded(a_namespace_ptr ns, a_locator *locator, a_
     return nullptr;
   // The namespaces its using-directives nominate, transitively.
   a_boolean ambiguous = false;
+  if (ns != nullptr && !ns->is_alias && ns->variant.scope != nullptr) {
+    // A namespace's directives of all its definitions, open or closed.
+    for (a_using_decl_ptr d = ns->variant.scope->using_directives; d != nullptr; d = d->next) {
+      a_namespace_ptr nominated = static_cast<a_namespace_ptr>(d->entity);
+      a_symbol *found = lookup_in_namespace_guarded(nominated, locator, o, visited, visited_count);
+      if (found != nullptr)
+        result = add_to_lookup_result(result, found, locator, true, nominated, o, 0, &ambiguous);
+    }
+    return result;
+  }
   for (a_using_directive_entry *u = using_directives_of_namespace(ns); u != nullptr; u = u->next) {
     a_symbol *found = lookup_in_namespace_guarded(u->nominated, locator, o, visited, visited_count);
     if (found != nullptr)

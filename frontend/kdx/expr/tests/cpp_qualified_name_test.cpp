@@ -48,6 +48,16 @@ const a_qualname_case qualname_cases[] = {
      "struct B { int i; };\nint operator+(const B &, const B &);\n"
      "int w(B x) { return operator+(x, x) + ::operator+(x, x); }\n",
      "", 0},
+    {"names found through the using-directives of closed namespaces, transitively",
+     "namespace A { int x; int f(int); }\nnamespace B { using namespace A; }\n"
+     "namespace C { using namespace B; int y; }\nnamespace B { int z; }\n"
+     "int r = C::x + C::z + C::y + B::f(1) + C::f(2);\n",
+     "", 0},
+    {"overloaded functions brought in by using-declarations beside a function of the scope",
+     "namespace N { int f(int); int f(double); }\nint f(char);\nusing N::f;\n"
+     "namespace M { using N::f; }\nint b = f(3) + f(2.0) + f((char)1) + M::f(4);\n"
+     "void g() { using N::f; f(1); }\n",
+     "", 0},
     {"a name its namespace lacks", "namespace N { int v; }\nint a() { return N::z; }\n",
      "t.cpp(2):E0520135:Namespace \"N\" has no member \"z\"\n", 2},
     {"a name its class lacks", "struct D { int d; };\nint b() { return D::zz; }\n",
