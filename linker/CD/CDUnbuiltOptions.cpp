@@ -5,6 +5,7 @@
 #include "CM/CMMainFrame.h"
 #include "CM/CMMessage.h"
 #include "DF/DFAccessor.h"
+#include "OB/OBSecureIdMng.h"
 
 #include <strings.h>
 
@@ -54,8 +55,8 @@ void cdCheckUnbuiltOptions(const CDCommandTree &commands, int process) {
 }
 
 // The option bytes, the debug monitor, the RRM/DMM work area and the security IDs are
-// ZM16's and come with the device file: without the device option (or without option-byte
-// information in it) the options are dropped with a warning; other families drop them too.
+// ZM16's: other families drop them. The option bytes need the device file's option-byte
+// information (else W1531); the managers of the generated sections check the rest.
 void cdCheckFamilyOptions(CDCommandTree &commands, uint16_t machine, int process) {
   if (!makesImage(process))
     return;
@@ -65,24 +66,36 @@ void cdCheckFamilyOptions(CDCommandTree &commands, uint16_t machine, int process
     CMMessage::putMessage(1000, commands[autoLayoutId].getName());
     commands[autoLayoutId].initialize();
   }
+  // Every bad value is reported; the caller stops the link after them.
+  CMMessage::instance().setStopOnError(false);
   for (int id : {userOptByteId, ocdbgId, securityOptByteId, debugMonitorId, rrmId, securityIdId,
                  flashSecurityIdId}) {
     CDBuiltinCommand &option = commands[id];
     if (!option.isSpecified())
       continue;
-    bool optionByte = id == userOptByteId || id == ocdbgId || id == securityOptByteId;
-    DFAccessorZM16 *device = dfDeviceZM16();
-    // With a device that has the information, the generated sections are not built yet.
-    if (machine == 197 && device && (!optionByte || !device->optionBytes.empty())) {
-      CMMessage::putMessage(3008, option.getName());
-      CMMainFrame::terminate(1);
-    }
-    if (machine != 197)
+    if (machine != 197) {
       CMMessage::putMessage(1000, option.getName());
-    else if (optionByte)
+      option.initialize();
+      continue;
+    }
+    const char *value = option.lastValue() ? option.lastValue() : "";
+    uint32_t word = 0;
+    std::vector<uint8_t> bytes;
+    bool optionByte = id == userOptByteId || id == ocdbgId || id == securityOptByteId;
+    bool securityId = id == securityIdId || id == flashSecurityIdId;
+    if ((optionByte && !obParseHexWord(value, word)) ||
+        (securityId && !obParseHexBytes(value, bytes))) {
+      CMMessage::putMessage(2011, option.getName(), value);
+      option.initialize();
+      continue;
+    }
+    DFAccessorZM16 *device = dfDeviceZM16();
+    if (optionByte && (!device || device->optionBytes.empty())) {
       CMMessage::putMessage(1531, option.getName());
-    else
+      option.initialize();
+    } else if (securityId && !device) {
       CMMessage::putMessage(1001, option.getName(), "device");
-    option.initialize();
+      option.initialize();
+    }
   }
 }

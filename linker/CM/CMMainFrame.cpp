@@ -43,6 +43,9 @@
 #include "OB/OBSectionRomRam.h"
 #include "OT/in_devtb.h"
 #include "OB/OBSymbolCpuManage.h"
+#include "OB/OBMemoryAreaMng.h"
+#include "OB/OBOptByteMng.h"
+#include "OB/OBSecureIdMng.h"
 #include "OB/OBVectorTable.h"
 #include "OB/ob_b_map.h"
 #include "OB/ob_map.h"
@@ -208,6 +211,7 @@ void CMMainFrame::resetForNextLink() {
   obSectionCpuManageZM16().reset();
   mf_ramInitTable->reset();
   mf_vectors->reset();
+  mf_memoryAreas.reset();
   mf_device.reset();
   mf_map.reset();
   mf_binaryMap.reset();
@@ -601,13 +605,39 @@ int CMMainFrame::phaseCheckSymbols() {
     if (!mf_symbolManager)
       mf_symbolManager = obCreateSymbolCpuManage(mf_machine);
     mf_symbolManager->createBaseSymbol(form);
-    if (mf_vectors->collectVectors(mf_commands, mf_machine, form))
-      mf_vectors->createVectorSection();
+    bool vectors = mf_vectors->collectVectors(mf_commands, mf_machine, form);
+    makeDeviceSections(vectors);
     mf_symbolManager->createSectionTopTailSymbol(form);
+    mf_symbolManager->createAreaSymbol(form);
     result = symbols.checkUndefSymbol(form);
   }
   CMMessage::instance().setStopOnErrorWithList(true);
   return result;
+}
+
+// The sections of the device's fixed places: option bytes, the debug monitor and the
+// RRM/DMM vector (which the vector table then holds), the security identifiers.
+void CMMainFrame::makeDeviceSections(bool vectors) {
+  bool image = mf_process == PROC_LINK || mf_process == PROC_LINK_STYPE ||
+               mf_process == PROC_LINK_HEX || mf_process == PROC_LINK_BINARY;
+  if (image && mf_machine == EM_ZM16) {
+    bool dump = checkRegistrationItem("OB_VECTMAKE", 4);
+    OBOptByteMngZM16 optionBytes(mf_commands, *mf_vectors);
+    optionBytes.makeOptionByte();
+    if (dump)
+      std::printf("#### DebugMonitor/RRM/DMM(vector info) ####\n"
+                  "-----------------------------------------------------\n");
+    optionBytes.createDebugMonitor();
+    optionBytes.setRrmArea();
+    if (dump)
+      std::printf("-----------------------------------------------------\n\n");
+  }
+  if (vectors)
+    mf_vectors->createVectorSection();
+  if (image && mf_machine == EM_ZM16) {
+    OBSecureIdMngZM16(mf_commands).start();
+    OBFlashSecureIdMngZM16(mf_commands).start();
+  }
 }
 
 int CMMainFrame::phaseWeakToGlobal() {
@@ -696,6 +726,10 @@ int CMMainFrame::phaseEditSymbols() {
 int CMMainFrame::phaseCheckDebugOption() {
   if (obApplyRomOption(mf_commands, mf_machine) < 0)
     return 0;
+  int form = mf_commands.form().getValue();
+  mf_model->sections.runCheckRelocationAttribute();
+  if (mf_machine == EM_ZM16 && (form == 0 || (form >= 4 && form <= 7)))
+    mf_model->sections.runCheckPieceBorders();
   if (mf_commands[53].isSpecified()) {
     std::vector<CMString> names;
     for (const CMString &value : mf_commands[53].values())
@@ -704,6 +738,7 @@ int CMMainFrame::phaseCheckDebugOption() {
     mf_model->sections.applyAlignedSection(names);
   }
   mf_ramInitTable->createSection(mf_commands, mf_machine);
+  mf_memoryAreas = OBMemoryAreaMng::create(mf_machine, mf_commands);
   // Once every section of the placement is made, placement may raise alignments.
   if (mf_commands[51].isSpecified())
     mf_model->sections.savePaddingAlignment();
@@ -756,6 +791,7 @@ int CMMainFrame::phaseOptimize() {
     mf_symbolManager->solveBaseSymbol(form);
     mf_symbolManager->createSectionTopTailSymbol(form);
     mf_symbolManager->solveSectionTopTailSymbol(form);
+    mf_symbolManager->solveAreaSymbol(form);
   }
   if (mf_commands[51].isSpecified())
     mf_model->sections.restorePaddingAlignment();
@@ -813,8 +849,17 @@ int CMMainFrame::phaseCheckSection() {
     return 0;
   OBSectionList &sections = mf_model->sections;
   sections.checkSectionType();
-  if (form == 0 || (form >= 4 && form <= 7))
+  if (form == 0 || (form >= 4 && form <= 7)) {
     sections.checkCpu(&static_cast<const CDCpuCommand &>(mf_commands[12]), &start);
+    // Every section out of its place is reported before the link stops.
+    CMMessage::instance().setStopOnError(false);
+    sections.runCheckBorder();
+    if (mf_commands[56].isSpecified() && !mf_commands[70].isSpecified())
+      sections.runCheckAddressRange();
+    if (mf_memoryAreas)
+      mf_memoryAreas->checkRanges();
+    CMMessage::instance().setStopOnErrorWithList(true);
+  }
   if (CMMessage::instance().hasError())
     return 0;
   mf_ramInitTable->fill(mf_commands, mf_machine);

@@ -57,6 +57,8 @@ public:
   OBModel &model() { return *mf_model; }
   // The device of the link (the device option's file), null without one.
   DFAccessor *deviceAccessor() const { return mf_device.get(); }
+  // Where ZM16 sections may lie; null until the options are checked.
+  class OBMemoryAreaMng *memoryAreas() const { return mf_memoryAreas.get(); }
   // The vector table of the link (VT and ZM16).
   const OBVectorMng &vectors() const { return *mf_vectors; }
 
@@ -122,6 +124,8 @@ private:
   int phaseSolveSymbols();
   int phaseCheckSymbols();
   int phaseWeakToGlobal();
+  // ZM16 option bytes, debug monitor and security IDs; the vector section when collected.
+  void makeDeviceSections(bool vectors);
   int phaseEditSymbols();
   int phaseCheckDebugOption();
   int phaseSolveAddress();
@@ -163,6 +167,7 @@ private:
   std::unique_ptr<OBRamInitTable> mf_ramInitTable;
   std::unique_ptr<OBVectorMng> mf_vectors;
   std::unique_ptr<DFAccessor> mf_device;
+  std::unique_ptr<class OBMemoryAreaMng> mf_memoryAreas;
   // The list file of the link.
   std::unique_ptr<OBMapManage> mf_map;
   // The binary map: checked against the map the units were compiled with, then written.

@@ -4,6 +4,8 @@
 #include "CM/CMInterrupt.h"
 #include "CM/CMMainFrame.h"
 #include "CM/CMMessage.h"
+#include "DF/DFAccessor.h"
+#include "OB/OBMemoryAreaMng.h"
 #include "OB/OBModel.h"
 #include "OB/OBModule.h"
 #include "OB/OBString.h"
@@ -204,9 +206,33 @@ void OBSectionZM16::checkRelocationAttribute() {
   }
 }
 
-// The range test needs the ZM16 memory-area manager, which is not built yet: without it
-// nothing is checked, as for a section that matches no range.
-void OBSectionZM16::checkAddressRange() {}
+// The section must lie in one of the candidate domains of its attribute, and off the
+// device's areas of type 15.
+void OBSectionZM16::checkAddressRange() {
+  OBMemoryAreaMngZM16 *areas = obMemoryAreaMngZM16();
+  if (!areas)
+    return;
+  uint64_t last = sb_size ? sb_address + sb_size - 1 : sb_address;
+  bool reserved = false;
+  if (DFAccessorZM16 *device = dfDeviceZM16()) {
+    std::vector<const DFMemoryInfo *> blocked;
+    device->collectInfosOfType(15, blocked);
+    for (const DFMemoryInfo *area : blocked)
+      reserved = reserved || (sb_address <= area->end && last >= area->start);
+  }
+  for (unsigned n = 0;; ++n) {
+    uint8_t index = areas->getAttrRangeIndex(*this, n);
+    if (index == OBMemoryAreaMngZM16::none) {
+      if (n > 0)
+        CMMessage::putMessage(2320, getName());
+      return;
+    }
+    const OBRangeRecord &range = areas->getRangeInfo(index);
+    if (range.size && sb_address >= range.start && sb_address <= range.last() &&
+        last <= range.last() && !reserved)
+      return;
+  }
+}
 
 void OBSectionZM16::checkPieceBorders() {
   if (checkRomRam(0))

@@ -142,3 +142,31 @@ void OBSectionList::applyAlignedSection(const std::vector<CMString> &names) {
       CMMessage::putMessage(1327, "aligned_section", s->getName());
   }
 }
+
+void OBSectionList::runCheckBorder() {
+  for (CMPosition p = getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    at(p)->checkBorder();
+  }
+}
+
+void OBSectionList::runCheckRelocationAttribute() {
+  for (CMPosition p = getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    at(p)->checkRelocationAttribute();
+  }
+}
+
+void OBSectionList::runCheckAddressRange() {
+  for (CMPosition p = getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    at(p)->checkAddressRange();
+  }
+}
+
+void OBSectionList::runCheckPieceBorders() {
+  for (CMPosition p = getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    at(p)->checkPieceBorders();
+  }
+}

@@ -97,6 +97,12 @@ public:
   void checkSectionType();
   // E0562320 for a section outside the output's addresses.
   int checkCpu(const CDCpuCommand *cpu, const OBStartList *start);
+  // The family checks of every section: 64 KB borders, one relocation attribute, the
+  // device's memory areas, one border code.
+  void runCheckBorder();
+  void runCheckRelocationAttribute();
+  void runCheckAddressRange();
+  void runCheckPieceBorders();
   // The program, ROM data and RAM data totals (saturating), when wanted; with the
   // total_size option also the message object's total-size text.
   void calcTotalSize(bool wanted, bool totalSizeOption);

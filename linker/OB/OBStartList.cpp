@@ -7,6 +7,7 @@
 #include "CM/CMMessage.h"
 #include "CM/CMUtility.h"
 #include "OB/OBElfHeader.h"
+#include "OB/OBMemoryAreaMng.h"
 #include "CD/CDOriginalAbsCommand.h"
 #include "OB/OBModel.h"
 #include "OB/OBSectionList.h"
@@ -182,6 +183,9 @@ int OBStartList::solveAbsAddr(int form) {
   OBSectionList &sections = obModel().sections;
   if (!sections.solveAbsSection(&wrapped) || !setAbsSection())
     return 0;
+  // The fixed places are known: the free gaps of the device's areas follow from them.
+  if (OBMemoryAreaMng *areas = obMemoryAreaMng())
+    areas->createDomains();
   uint64_t start = getVodSectionStart(&wrapped);
   if (!sections.solveVodSection(start, &wrapped, form) ||
       !(form == 7 ? setVodSectionForOTA() : setVodSection()))

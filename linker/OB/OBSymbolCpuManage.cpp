@@ -1,10 +1,13 @@
 #include "OB/OBSymbolCpuManage.h"
 
 #include "CD/CDCommandTree.h"
+#include "CD/CDCpuCommand.h"
 #include "CD/CDRomCommand.h"
 #include "CM/CMInterrupt.h"
 #include "CM/CMMainFrame.h"
 #include "CM/CMMessage.h"
+#include "DF/DFAccessor.h"
+#include "OB/OBMemoryAreaMng.h"
 #include "OB/OBElfHeader.h"
 #include "OB/OBModel.h"
 
@@ -274,6 +277,148 @@ int OBSymbolCpuManageZM16::createSectionTopTailSymbol(int form) {
 
 int OBSymbolCpuManageZM16::solveSectionTopTailSymbol(int form) {
   return isAddressForm(form) ? solveTopTail(sm_topTail, true) : 0;
+}
+
+namespace {
+
+const char *const areaSymbolNames[4] = {"__RAM_ADDR_START", "__RAM_ADDR_END",
+                                        "__STACK_ADDR_START", "__STACK_ADDR_END"};
+
+uint32_t roundUpEven(uint64_t x) {
+  return static_cast<uint32_t>((x + 1) & ~uint64_t(1));
+}
+
+bool anyOption(std::initializer_list<int> ids) {
+  CMMainFrame *frame = CMMainFrame::current();
+  for (int id : ids)
+    if (frame && frame->commands()[id].isSpecified())
+      return true;
+  return false;
+}
+
+const DFMemoryInfo *firstAreaOf(uint16_t type) {
+  std::vector<const DFMemoryInfo *> list;
+  DFAccessorZM16 *device = dfDeviceZM16();
+  return device && device->collectInfosOfType(type, list) ? list.front() : nullptr;
+}
+
+// The cpu option's ranges of memory kinds, in the option's order; empty without it.
+std::vector<CDCpuRange> cpuMemoryRanges() {
+  std::vector<CDCpuRange> out;
+  CMMainFrame *frame = CMMainFrame::current();
+  if (!frame || !frame->commands()[12].isSpecified())
+    return out;
+  for (const CDCpuRange &r : static_cast<const CDCpuCommand &>(frame->commands()[12]).ranges())
+    if (r.type < 9 || r.type == 11)
+      out.push_back(r);
+  return out;
+}
+
+} // namespace
+
+int OBSymbolCpuManageZM16::createAreaSymbol(int form) {
+  if (!isAddressForm(form) || !dfDeviceZM16())
+    return 0;
+  for (int i = 0; i < 4; ++i) {
+    CMPosition definition = nullptr;
+    if (defineReservedSymbol(areaSymbolNames[i], &sz_areaSymbols[i], &definition) < 0)
+      return -1;
+    if (definition) {
+      CMMessage::putMessage(1326, areaSymbolNames[i], displayName(definition).c_str());
+      sz_areaSymbols[i] = definition;
+    }
+  }
+  return 0;
+}
+
+int OBSymbolCpuManageZM16::solveAreaSymbol(int form) {
+  if (!isAddressForm(form) || !dfDeviceZM16())
+    return 0;
+  uint32_t low = 0, high = 0, lower = 0, upper = 0;
+  if (!getRamAddress(low, high))
+    low = high = 0;
+  if (!getStackAddress(lower, upper))
+    lower = upper = 0;
+  const uint32_t values[4] = {low, high, upper, lower};
+  for (int i = 0; i < 4; ++i)
+    setValue(sz_areaSymbols[i], values[i]);
+  return 0;
+}
+
+bool OBSymbolCpuManageZM16::getRamAddress(uint32_t &low, uint32_t &high) {
+  const DFMemoryInfo *ram = firstAreaOf(1);
+  if (!ram)
+    return false;
+  uint64_t end = ram->end;
+  if (const DFMemoryInfo *reserved = firstAreaOf(15))
+    if (reserved->start < end)
+      end = reserved->start;
+  uint64_t h = roundUpEven(end), l = roundUpEven(ram->start);
+  if (h < l)
+    return false;
+  std::vector<CDCpuRange> ranges = cpuMemoryRanges();
+  if (!ranges.empty()) {
+    size_t i = 0;
+    while (i < ranges.size() && !(ranges[i].first <= h && ranges[i].last >= l))
+      ++i;
+    if (i == ranges.size())
+      return false;
+    l = std::max<uint64_t>(l, ranges[i].first);
+    for (; ranges[i].last < h - 1; ++i) {
+      checkInterrupt();
+      if (i + 1 == ranges.size()) {
+        h = uint64_t(ranges[i].last) + 1;
+        break;
+      }
+      if (ranges[i + 1].first > h - 1)
+        h = uint64_t(ranges[i].last) + 1;
+    }
+    l = roundUpEven(l);
+    h = roundUpEven(h);
+  }
+  low = static_cast<uint32_t>(l);
+  high = static_cast<uint32_t>(h);
+  return true;
+}
+
+// The largest free gap of the RAM below the trace RAM (with the on-chip debug options);
+// the higher of two equal ones.
+bool OBSymbolCpuManageZM16::getStackAddress(uint32_t &lower, uint32_t &upper) {
+  const DFMemoryInfo *ram = firstAreaOf(1);
+  OBMemoryAreaMngZM16 *areas = obMemoryAreaMngZM16();
+  if (!ram)
+    return false;
+  if (!areas)
+    CM_INTERNAL_ERROR(7281, "Null Pointer", "OBSymbolCpuManageZM16::getStackAddress()");
+  uint64_t limit = ram->end;
+  const DFMemoryInfo *trace = firstAreaOf(22);
+  if (trace && anyOption({64, 65, 66, 67, 68, 69}))
+    limit = trace->start;
+  areas->createDomains();
+  bool found = false;
+  uint64_t bestLower = 0, bestUpper = 0;
+  uint64_t from = ram->start, cs, ce, size;
+  while (from <= limit && areas->impossibleRanges().getCrevice(from, limit, cs, ce, size)) {
+    checkInterrupt();
+    uint64_t u = roundUpEven(ce), l = roundUpEven(cs);
+    if (u >= l && (!found || u - l >= bestUpper - bestLower)) {
+      found = true;
+      bestLower = l;
+      bestUpper = u;
+    }
+    from = ce + 1;
+  }
+  if (!found)
+    return false;
+  std::vector<CDCpuRange> ranges = cpuMemoryRanges();
+  if (!ranges.empty() &&
+      std::none_of(ranges.begin(), ranges.end(), [&](const CDCpuRange &r) {
+        return r.first <= bestUpper && r.last >= bestLower;
+      }))
+    return false;
+  lower = static_cast<uint32_t>(bestLower);
+  upper = static_cast<uint32_t>(bestUpper);
+  return true;
 }
 
 std::unique_ptr<OBSymbolCpuManageBase> obCreateSymbolCpuManage(uint16_t machine) {

@@ -34,6 +34,8 @@ public:
   virtual int solveBaseSymbol(int form) { return 0; }
   virtual int createSectionTopTailSymbol(int form) { return 0; }
   virtual int solveSectionTopTailSymbol(int form) { return 0; }
+  virtual int createAreaSymbol(int form) { return 0; }
+  virtual int solveAreaSymbol(int form) { return 0; }
 
   // The definition of a reserved name by the inputs goes into definition; else the linker
   // makes the symbol (global, no type, absolute, value 0) into symbol and links the
@@ -68,10 +70,22 @@ private:
   std::vector<std::unique_ptr<SectionTopTailSymbolInfo>> sq_clangTopTail;
 };
 
+// ZM16 also names the usable internal RAM ("__RAM_ADDR_START", "__RAM_ADDR_END") and the
+// stack, the largest free gap of the RAM ("__STACK_ADDR_START" its upper end,
+// "__STACK_ADDR_END" its lower end), from the device file.
 class OBSymbolCpuManageZM16 : public OBSymbolCpuManageBase {
 public:
   int createSectionTopTailSymbol(int form) override;
   int solveSectionTopTailSymbol(int form) override;
+  int createAreaSymbol(int form) override;
+  int solveAreaSymbol(int form) override;
+
+  // {low, high} of the RAM and {lower, upper} of the stack; false when not found.
+  static bool getRamAddress(uint32_t &low, uint32_t &high);
+  static bool getStackAddress(uint32_t &lower, uint32_t &upper);
+
+private:
+  CMPosition sz_areaSymbols[4] = {};
 };
 
 // Absolute update of a QK500 file: the original link's generated section top and tail

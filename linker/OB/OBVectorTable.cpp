@@ -405,6 +405,26 @@ int OBVectorMng::createVectorSection() {
   return 1;
 }
 
+// The on-chip debug code's vectors: an entry that an input or option defined is taken over.
+int OBVectorMng::editVectorTbl(int number, uint32_t address) {
+  if (number < 0 || number >= 128)
+    CM_INTERNAL_ERROR(7871, "Index out of range", "(OBVectorMng::editVectorTbl())");
+  if (number % 2)
+    CM_INTERNAL_ERROR(7871, "id is odd number", "(OBVectorMng::editVectorTbl())");
+  if (vm_table.empty())
+    return 1;
+  OBVectorEntry &entry = vm_table[static_cast<size_t>(number)];
+  if (entry.kind != OBVectorEntry::FREE && entry.kind != OBVectorEntry::DEBUG_ADDRESS)
+    putVectorMessage(1184, number);
+  entry = OBVectorEntry();
+  entry.kind = OBVectorEntry::DEBUG_ADDRESS;
+  entry.address = address;
+  vm_highest = std::max(vm_highest, number);
+  if (vm_commands && vm_commands->investigate().checkRegistrationItem("OB_VECTMAKE", 4))
+    std::printf("  [%3d]  --  RRM/DMM Address: %08x\n", number, address);
+  return 1;
+}
+
 void OBVectorMng::putVectorMessage(int id, int number) const {
   bool zm16 = vm_machine == 197;
   CMString text = zm16 ? formatString("0x%x", number) : formatString("%d", number);
@@ -527,7 +547,10 @@ int OBVectorMng::fillVectorTable() {
       contents.set4(at, static_cast<uint32_t>(value));
       continue;
     }
-    if (value > 0xFFFF) {
+    // A handler symbol must lie in the first 64 KB; an address keeps its low 16 bits (the
+    // RRM/DMM work area lies in the RAM page).
+    bool symbol = entry.kind == OBVectorEntry::GLOBAL || entry.kind == OBVectorEntry::LOCAL;
+    if (value > 0xFFFF && symbol) {
       CMString name = entry.symbol ? CMString(OBSymbolList::at(entry.symbol)->getName())
                                    : formatString("%llx", static_cast<unsigned long long>(value));
       CMString number = formatString("0x%x", n);

@@ -1,6 +1,7 @@
 // Options whose work is not built stop the link before any output with F0563008; the ZM16
-// options that need a device file are dropped with a warning without one, and other
-// families drop them as theirs.
+// options that need a device file are dropped with a warning without one (and a ZM16 link
+// without option-byte information says that it made no option bytes), and other families
+// drop them as theirs.
 #include "ElfBuilder.h"
 #include "LinkerTestSupport.h"
 
@@ -33,14 +34,18 @@ TEST(UnbuiltOptions, StopOrDropBeforeAnyOutput) {
        "W0561000:Option \"auto_section_layout\" ignored"},
       {"option bytes without a device", 197, {"-user_opt_byte=FFFFFF", "-ocdbg=85"}, 0,
        "W0561531:Option \"user_opt_byte\" ignored : no option byte information in device file\n"
-       "W0561531:Option \"ocdbg\" ignored : no option byte information in device file"},
+       "W0561531:Option \"ocdbg\" ignored : no option byte information in device file\n"
+       "W0561521:Cannot generate section \".option_byte\""},
       {"security option byte without a device", 197, {"-security_opt_byte=FE"}, 0,
-       "W0561531:Option \"security_opt_byte\" ignored : no option byte information in device file"},
+       "W0561531:Option \"security_opt_byte\" ignored : no option byte information in device file\n"
+       "W0561521:Cannot generate section \".option_byte\""},
       {"security IDs without a device", 197,
        {"-security_id=00112233445566778899", "-flash_security_id=0011"}, 0,
        "W0561001:Option \"security_id\" is ineffective without option \"device\"\n"
-       "W0561001:Option \"flash_security_id\" is ineffective without option \"device\""},
+       "W0561001:Option \"flash_security_id\" is ineffective without option \"device\"\n"
+       "W0561521:Cannot generate section \".option_byte\""},
       {"monitor and RRM without a device", 197, {"-debug_monitor", "-rrm=FE00"}, 0,
+       "W0561521:Cannot generate section \".option_byte\"\n"
        "W0561001:Option \"debug_monitor\" is ineffective without option \"device\"\n"
        "W0561001:Option \"rrm\" is ineffective without option \"device\""},
       {"ZM16 options in a QK500 link", 36, {"-security_id=00", "-rrm=FE00"}, 0,

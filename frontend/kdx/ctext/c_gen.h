@@ -11,6 +11,21 @@
 // Entry (the main sequence calls it after an error-free unit).
 void generate_c_text();
 
+// Information mode: single declarations collected for the MISRA-2012 information file, with
+// names prefixed by "$g<part>" while a part number is set (0 clears the prefix); no line
+// directives, placement pragmas or target keywords. The finish writes the text to the file
+// (catastrophe 920 when it cannot be opened, 189 when writing fails).
+extern a_boolean c_gen_information_mode;
+extern std::string c_gen_name_prefix;
+void begin_c_gen_information_mode();
+void set_c_gen_name_prefix(unsigned part);
+void finish_c_gen_information_mode(const char *name);
+void write_info_type_declaration(a_type_ptr type);
+void write_info_variable_declaration(a_variable_ptr variable);
+void write_info_routine_declaration(a_routine_ptr routine);
+// Whether the generator leaves a routine out of the information file.
+a_boolean routine_omitted_from_info(a_routine_ptr routine);
+
 // The output control block the formatter writes through.
 extern an_output_control_block c_gen_ocb;
 extern an_il_scope_ptr c_gen_current_scope;

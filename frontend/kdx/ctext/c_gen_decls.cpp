@@ -250,3 +250,23 @@ void write_param_list(a_type_ptr routine_type, an_il_scope_ptr scope) {
   }
   write_text(")");
 }
+
+a_boolean routine_omitted_from_info(a_routine_ptr routine) {
+  return routine->source_corresp.omit_from_misra_info || routine->storage_class == sc_asm;
+}
+
+void write_info_variable_declaration(a_variable_ptr variable) {
+  if (variable->source_corresp.omit_from_misra_info)
+    return;
+  write_text("extern ");
+  write_declaration(variable->type, variable, iek_variable, false);
+  write_text(";");
+}
+
+void write_info_routine_declaration(a_routine_ptr routine) {
+  if (routine_omitted_from_info(routine))
+    return;
+  write_text("extern ");
+  write_declaration(routine->type, routine, iek_routine, false);
+  write_text(";");
+}

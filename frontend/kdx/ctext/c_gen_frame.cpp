@@ -21,6 +21,8 @@
 an_output_control_block c_gen_ocb;
 an_il_scope_ptr c_gen_current_scope;
 a_routine_ptr c_gen_current_routine;
+a_boolean c_gen_information_mode;
+std::string c_gen_name_prefix;
 
 namespace {
 
@@ -63,6 +65,8 @@ void write_escaped_name(const char *name, a_boolean escape) {
 void write_line_directive(unsigned long line, a_source_file_ptr file) {
   if (column != 0)
     end_output_line();
+  if (c_gen_information_mode)
+    return;
   curr_line = line;
   line_known = true;
   char text[48];
@@ -246,6 +250,10 @@ void end_output_line_if_needed() {
 }
 
 void break_output_line() {
+  if (c_gen_information_mode) {
+    end_output_line_if_needed();
+    return;
+  }
   if (line_known)
     write_line_directive(curr_line, curr_source_file);
   else
@@ -262,6 +270,11 @@ void end_no_wrap() {
 
 void position_output_at(const a_source_position *position) {
   current_diag_position = *position;
+  if (c_gen_information_mode) {
+    if (column != 0)
+      write_raw_text(" ");
+    return;
+  }
   if (position->seq == 0) {
     if (!line_known)
       break_output_line();
@@ -348,7 +361,17 @@ void write_entity_name(void *entity, an_il_entry_kind kind) {
       (sc->generated_name_on_copy &&
        (linkage == nlk_internal || (linkage == nlk_none && !sc->is_local && !sc->is_class_member))) ||
       (sc->generated_name && !sc->is_class_member)) {
+    if (c_gen_information_mode) {
+      write_text(c_gen_name_prefix.c_str());
+      write_text("$");
+    }
     write_temp_name(entity);
+    return;
+  }
+  if (c_gen_information_mode) {
+    wrap_check(c_gen_name_prefix.size() + std::strlen(name));
+    write_text(c_gen_name_prefix.c_str());
+    write_text(name);
     return;
   }
   // The C declarations leave the linkage of file-scope variables and routines unset: they
@@ -463,6 +486,32 @@ void write_c_text_file(const char *name) {
     catastrophic_error_no_pos_with_str(569, name);
   if (!out.write(output_text) || !out.commit())
     catastrophic_error_with_message_text(189, 1511);
+}
+
+void begin_c_gen_information_mode() {
+  init_c_gen_output_control();
+  reset_c_generator_state();
+  c_gen_information_mode = true;
+  c_gen_name_prefix.clear();
+  line_known = true;
+}
+
+void set_c_gen_name_prefix(unsigned part) {
+  c_gen_name_prefix = part == 0 ? std::string() : "$g" + std::to_string(part);
+}
+
+void finish_c_gen_information_mode(const char *name) {
+  c_gen_information_mode = false;
+  c_gen_name_prefix.clear();
+  end_output_line_if_needed();
+  std::string text;
+  text.swap(output_text);
+  reset_c_generator_state();
+  platform::AtomicOutputFile out;
+  if (!out.open(name))
+    catastrophic_error_at_pos_with_str(920, &null_source_position, name);
+  if (!out.write(text) || !out.commit())
+    catastrophic_error_with_str(189, name);
 }
 
 void generate_c_text() {

@@ -106,6 +106,8 @@ void dump_class_definition(a_type_ptr type, a_boolean with_semicolon) {
   int pack = type->variant.class_struct_union.pack_alignment;
   if (pack != 0 && target_family != tf_n22d && pack == (pack_alignment != 0 ? pack_alignment : targ_maximum_pack_alignment))
     pack = 0;
+  if (c_gen_information_mode)
+    pack = 0;
   if (pack != 0) {
     char text[40];
     if (target_family == tf_vt)
@@ -116,9 +118,11 @@ void dump_class_definition(a_type_ptr type, a_boolean with_semicolon) {
       write_directive_line(text, nullptr);
     }
   }
-  write_bit_order_pragma(type);
-  if (type->source_corresp.has_associated_pragma)
-    dump_associated_pragmas(type, iek_type);
+  if (!c_gen_information_mode) {
+    write_bit_order_pragma(type);
+    if (type->source_corresp.has_associated_pragma)
+      dump_associated_pragmas(type, iek_type);
+  }
   position_output_at(&type->source_corresp.decl_position);
   write_text(tag_kind(type->kind));
   write_text(" ");
@@ -134,7 +138,7 @@ void dump_class_definition(a_type_ptr type, a_boolean with_semicolon) {
   for (a_field_ptr f = type->variant.class_struct_union.field_list; f != nullptr; f = f->next) {
     any = true;
     position_output_at(f->position.seq != 0 ? &f->position : &f->source_corresp.decl_position);
-    if (f->source_corresp.has_associated_pragma)
+    if (f->source_corresp.has_associated_pragma && !c_gen_information_mode)
       dump_associated_pragmas(f, iek_field);
     if (f->explicit_alignment != 0) {
       write_text("__declspec(align(");
@@ -178,13 +182,13 @@ void dump_class_definition(a_type_ptr type, a_boolean with_semicolon) {
 }
 
 void write_typedef(a_type_ptr type) {
-  if (type->source_corresp.has_associated_pragma)
+  if (type->source_corresp.has_associated_pragma && !c_gen_information_mode)
     dump_associated_pragmas(type, iek_type);
   position_output_at(&type->source_corresp.decl_position);
   written_typedefs.insert(type);
   // The standard header's va_list: the variable-argument operations are its macros.
   const char *name = type->source_corresp.name;
-  if (language_mode != lm_cplusplus && !type->source_corresp.is_local && name != nullptr && std::strcmp(name, "va_list") == 0) {
+  if (language_mode != lm_cplusplus && !c_gen_information_mode && !type->source_corresp.is_local && name != nullptr && std::strcmp(name, "va_list") == 0) {
     write_directive_line("#include <stdarg.h>", nullptr);
     return;
   }
@@ -390,4 +394,30 @@ void dump_scope_types(an_il_scope_ptr scope) {
   }
   // Typedefs still waiting (their struct was never defined) are spelled out where used.
   pending_typedefs.clear();
+}
+
+void write_info_type_declaration(a_type_ptr type) {
+  if (type->source_corresp.omit_from_misra_info)
+    return;
+  switch (type->kind) {
+  case tk_integer:
+    if (is_enum(type) && type->variant.integer.enum_constants != nullptr)
+      dump_enum_definition(type, true);
+    break;
+  case tk_struct:
+  case tk_union:
+    if (type->incomplete) {
+      write_tag_reference(type);
+      write_text(";");
+    } else {
+      dump_class_definition(type, true);
+    }
+    break;
+  case tk_typeref:
+    if (type->source_corresp.name != nullptr)
+      write_typedef(type);
+    break;
+  default:
+    break;
+  }
 }

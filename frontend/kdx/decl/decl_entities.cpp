@@ -22,6 +22,7 @@
 #include "initializers.h"
 #include "lookup.h"
 #include "misra_identifiers.h"
+#include "misra_info.h"
 #include "scope_stk.h"
 #include "stdc_pragma.h"
 #include "keyword_tokens.h"
@@ -283,6 +284,9 @@ int routine_declaration_step(a_decl_parse_state *state, a_locator *name,
         routine->decl_modifiers |= state->modifiers->modifier_bits;
       assign_section_to_routine(routine);
     }
+    if (symbol != nullptr && symbol->kind == sk_routine && !body_follows &&
+        (storage_class == sc_extern || storage_class == sc_unspecified))
+      note_misra_external_declaration(symbol->kind_data.routine, &name->position);
     if (symbol != nullptr)
       process_pragmas_bound_to_construct(symbol, nullptr);
     record_routine_declarator(state, body_follows);
@@ -525,6 +529,8 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
     if (storage_class == sc_extern || storage_class == sc_static ||
         storage_class == sc_unspecified)
       assign_section_to_variable(variable);
+    if (storage_class == sc_extern && !has_initializer)
+      note_misra_external_declaration(variable, &name->position);
     process_pragmas_bound_to_construct(symbol, nullptr);
   }
   // A redeclaration of a variable initialized already is a plain declaration.

@@ -17,6 +17,7 @@
 #include "lookup.h"
 #include "misra.h"
 #include "misra_identifiers.h"
+#include "misra_info.h"
 #include "pragma.h"
 #include "scope_stk.h"
 #include "stdc_pragma.h"
@@ -373,6 +374,10 @@ int parse_declaration(a_boolean at_file_level, a_boolean kr_parameters, a_boolea
   if (!kr_parameters)
     select_curr_construct_pragmas(false);
   int special = parse_declaration_body(&state, at_file_level, kr_parameters);
+  // The information file's stub union declares no symbol: its "file" line takes the type
+  // (the file may have ended while the declaration's last token was read).
+  if (!kr_parameters && curr_construct_pragmas_pending())
+    process_misra_info_declaration_pragmas(state.specifier_type);
   // A declaration that declared nothing leaves its pragmas unclaimed.
   if (!kr_parameters)
     discard_curr_construct_pragmas();

@@ -16,6 +16,8 @@
 #include "il_scopes.h"
 #include "lookup.h"
 #include "misra_identifiers.h"
+#include "misra_info.h"
+#include "pragma.h"
 #include "pragma_target.h"
 #include "scope_stk.h"
 #include "symbol_ref.h"
@@ -231,6 +233,8 @@ void declare_member(a_body_state *body, a_decl_parse_state *state) {
       a_symbol *symbol = enter_symbol_for_locator(sk_field, &name, scope_stk_top, &quiet);
       check_misra_scope_identifier(symbol, scope_stk_top, sc_unspecified, true, false, true);
       link_symbol_and_il_entry(symbol, field);
+      if (misra_info_being_read)
+        process_pragmas_bound_to_construct(symbol, nullptr);
       note_declaration_reference(symbol);
       record_symbol_declaration(RFL_DECLARATION | RFL_DEFINITION, symbol, &position);
       write_browse_entry(RFL_DECLARATION, symbol, &position, false);
@@ -356,6 +360,9 @@ a_boolean scan_struct_body(a_type_ptr type) {
         get_token();
       continue;
     }
+    // In the information file the lines before a field describe it.
+    if (misra_info_being_read)
+      select_curr_construct_pragmas(false);
     a_decl_parse_state state = decl_parse_state_template;
     state.start_position = curr_token_pos;
     state.flags_a |= dpa_no_misra_6_3;
@@ -390,6 +397,8 @@ a_boolean scan_struct_body(a_type_ptr type) {
       }
       --stop_token_stack->stop_token_array[tok_comma];
     }
+    if (misra_info_being_read)
+      free_curr_construct_pragmas();
     if (curr_token == tok_semicolon) {
       get_token();
     } else if (curr_token == tok_rbrace) {

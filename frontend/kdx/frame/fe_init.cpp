@@ -5,6 +5,7 @@
 #include <ctime>
 #include <string>
 
+#include "misra_info.h"
 #include "cmd_line.h"
 #include "error.h"
 #include "fe_init.h"
@@ -454,6 +455,8 @@ void fe_init_per_unit(int primary) {
 static void start_source_with_flag(int for_pch, int primary) {
   if (misra2012_info_file != nullptr) {
     misra2012_info_switch = 1;
+    if (primary)
+      reset_misra_info();
     if (primary)
       ide_scope = nullptr;
   }

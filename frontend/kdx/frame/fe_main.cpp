@@ -8,6 +8,7 @@
 #include "fe_options.h"
 #include "host.h"
 #include "ide_info.h"
+#include "misra_info.h"
 #include "section_table.h"
 #include "stubs.h"
 
@@ -30,7 +31,7 @@ void front_end_main(int argc, char **argv) {
   process_trans_unit(primary_source_file_name, 1, nullptr);
   if (no_error()) {
     if (misra2012_info_file != nullptr)
-      write_misra2012_info_file();
+      write_misra2012_information();
     if (no_error())
       write_usage_record();
   }

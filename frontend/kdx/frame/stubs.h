@@ -123,6 +123,8 @@ void mark_as_needed(void *entity, an_il_entry_kind kind);
 void record_pending_function_instantiation(a_routine_ptr routine);
 void clear_pending_class_flags(an_il_scope_ptr file_scope);
 int region_from_precompiled_header(long region);
+// An include directive of the primary file: a precompiled header would be saved or loaded.
+void note_pch_initial_include();
 int routine_needs_early_completion(a_routine_ptr routine);
 void complete_local_class_member_bodies(a_routine_ptr routine);
 void wrapup_routine_scope(an_il_scope_ptr scope, int flag);
@@ -131,7 +133,6 @@ void wrapup_routine_scope(an_il_scope_ptr scope, int flag);
 void attach_instantiation_requests_to_primary_entities();
 
 // Translation units, lowering, conversion and the closing writers.
-void write_misra2012_info_file();
 void setup_file_name_conversion();
 void release_file_name_conversion();
 void ConvertMain(const char *output_file, const char *init_data, const char *blk_file,

@@ -7,6 +7,8 @@
 #include <unordered_map>
 
 #include "error.h"
+#include "fe_options.h"
+#include "pch_memory.h"
 #include "platform/ProcessHeap.h"
 
 an_allocation_record *general_allocations;
@@ -21,6 +23,7 @@ a_region_number highest_used_region_number;
 a_region_number file_scope_region_number;
 a_memory_block *free_memory_blocks;
 a_boolean merge_free_memory_blocks = true;
+a_boolean pch_mapped_memory;
 a_growable_buffer *growable_buffers;
 
 static a_boolean primary_unit_started;
@@ -249,10 +252,17 @@ static a_memory_block *supply_memory_block(a_region_number region, size_t wanted
                                ? wanted + memory_block_header_size
                                : minimum,
                            region_allocation_unit);
-    char *raw = static_cast<char *>(malloc_or_spare(size));
-    platform::adviseHeapGrowth();
+    char *raw;
+    if (pch_mapped_memory) {
+      // Mapped blocks stay at their addresses for the whole run: never given back.
+      size = round_to_pch_granularity(size);
+      raw = static_cast<char *>(alloc_pch_memory_block(size));
+    } else {
+      raw = static_cast<char *>(malloc_or_spare(size));
+      platform::adviseHeapGrowth();
+    }
     b = reinterpret_cast<a_memory_block *>(raw);
-    b->heap_size = size;
+    b->heap_size = pch_mapped_memory ? 0 : size;
     b->start = raw + memory_block_header_size;
     b->end = raw + size;
   }
@@ -435,11 +445,19 @@ void release_run_memory(void) {
   free_allocation_list(general);
   free_allocation_list(reallocatable);
   mem_manage_preinit();
+  if (pch_mapped_memory) {
+    release_pch_memory();
+    pch_mapped_memory = false;
+    merge_free_memory_blocks = true;
+  }
 }
 
 void mem_manage_one_time_init(void) {
-  // Mapped memory (precompiled headers) is not used, so free blocks are always merged.
-  merge_free_memory_blocks = true;
+  // With precompiled headers the regions' blocks come from fixed-address mapped memory,
+  // which is kept whole: free blocks are then not merged.
+  pch_mapped_memory = pch_mode != 0 && primary_source_file_name != nullptr &&
+                      std::strcmp(primary_source_file_name, "-") != 0;
+  merge_free_memory_blocks = !pch_mapped_memory;
 }
 
 void mem_manage_init(void) {

@@ -46,6 +46,8 @@ extern a_region_number highest_used_region_number;
 extern a_region_number file_scope_region_number; // per translation unit; 1 for the primary
 extern a_memory_block *free_memory_blocks;
 extern a_boolean merge_free_memory_blocks;
+// The regions' blocks come from the fixed-address memory of precompiled headers.
+extern a_boolean pch_mapped_memory;
 
 // General and reallocatable heap allocations.
 void *alloc_general(size_t size);

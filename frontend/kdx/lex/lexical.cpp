@@ -843,6 +843,11 @@ bool keep_comments_in_output() {
   return comments != 0 && preprocessed_text != 0;
 }
 
+void set_dollar_identifier_char(bool on) {
+  identifier_char_table[static_cast<unsigned char>('$')] = on;
+  separation_class[static_cast<unsigned char>('$')] = on ? 2 : 3;
+}
+
 void lexical_one_time_init() {
   logical_line_for_diag = current_logical_line;
   for (int c = 0; c < 256; ++c) {

@@ -211,7 +211,8 @@ enum {
   isf_included = 0x01,
   isf_system = 0x02,
   isf_preincluded = 0x10,
-  isf_macro_preinclude = 0x20
+  isf_macro_preinclude = 0x20,
+  isf_misra_info = 0x40 // the MISRA-2012 information file
 };
 extern an_include_stack_entry *curr_include;
 extern int include_depth;
@@ -261,6 +262,8 @@ void raw_listing_text(const std::string &text);
 // Separation class of a byte for the blank-insertion rule (1 separator, 2 identifier, 3 operator).
 int token_separation_class(unsigned char c);
 extern int identifier_char_table[256];
+// Makes '$' an identifier character, or takes that back.
+void set_dollar_identifier_char(bool on);
 
 // Per-run and per-unit initialisation.
 void lexical_one_time_init();

@@ -21,6 +21,7 @@
 #include "misra.h"
 #include "pragma.h"
 #include "srcpos.h"
+#include "stubs.h"
 
 namespace {
 
@@ -516,6 +517,7 @@ void check_misra_include(const std::vector<a_pp_token> &line, const std::string 
 }
 
 void do_include_directive(const std::vector<a_pp_token> &line, bool next) {
+  note_pch_initial_include();
   if (get_include_guard_state() < 2)
     set_include_guard_state(2);
   bool angle = false;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "misra_info.h"
 #include "error.h"
 #include "fe_options.h"
 #include "filename.h"
@@ -178,6 +179,8 @@ void end_of_source_file() {
   e->stream = nullptr;
   report_unclosed_conditionals(e->cond_depth_at_entry);
   bool preincluded = (e->flags & isf_preincluded) != 0;
+  if (e->flags & isf_misra_info)
+    end_misra_info_preinclude();
   --include_depth;
   curr_include = include_depth >= 0 ? include_stack[include_depth].get() : nullptr;
   record_source_file_left();
@@ -267,8 +270,13 @@ void open_next_preinclude() {
     next_preinclude = e->next;
     bool system = (e->flag & pif_system) != 0;
     if (open_source_file_for_include(e->text, true, true, system, true, preinclude_first_list,
-                                     false, false, &null_source_position))
+                                     false, false, &null_source_position)) {
+      if ((e->flag & pif_misra_info) && curr_include != nullptr) {
+        curr_include->flags |= isf_misra_info;
+        begin_misra_info_preinclude();
+      }
       return;
+    }
   }
 }
 

@@ -2,9 +2,11 @@
 // its significant characters, name-space class and scope number; scope numbers are never
 // reused, so entries of closed scopes never match later declarations. The linkage and reuse
 // check and the typedef and tag uniqueness checks keep their state in the name header.
+
 #include "misra_identifiers.h"
 
 #include <climits>
+#include <cstring>
 #include <map>
 #include <string>
 #include <tuple>
@@ -13,6 +15,7 @@
 #include "lexical.h"
 #include "macro.h"
 #include "misra.h"
+#include "misra_info.h"
 #include "scope_stk.h"
 #include "types.h"
 
@@ -114,10 +117,23 @@ void check_misra_typedef_and_tag_names(a_symbol *symbol) {
   unsigned long seen = header->misra_name_kinds;
   unsigned long other = header->misra_other_units;
   a_boolean is_typedef = kind == sk_type;
-  if (is_typedef && (seen & kind_bit(sk_type)))
-    header->name_flags |= NF_MISRA_TYPEDEF_AGAIN;
-  if (is_tag_kind(kind) && (seen & tag_bits))
-    header->name_flags |= NF_MISRA_TAG_AGAIN;
+  // The other units' declaration came from the header file this one comes from.
+  auto same_header = [&](const char *text) {
+    const char *name = text != nullptr ? misra_header_name_of_position(&symbol->decl_position) : nullptr;
+    return name != nullptr && std::strcmp(name, text) == 0;
+  };
+  if (is_typedef) {
+    if (seen & kind_bit(sk_type))
+      header->name_flags |= NF_MISRA_TYPEDEF_AGAIN;
+    if (same_header(header->misra_typedef_text))
+      other = 0;
+  }
+  if (is_tag_kind(kind)) {
+    if (same_header(header->misra_tag_text))
+      other = 0;
+    if (seen & tag_bits)
+      header->name_flags |= NF_MISRA_TAG_AGAIN;
+  }
   unsigned long declared = seen | other;
   const a_source_position *pos = report_position(symbol);
   if (declared != 0 && (is_typedef || (declared & kind_bit(sk_type)))) {

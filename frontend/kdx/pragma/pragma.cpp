@@ -16,6 +16,7 @@
 #include "il_scopes.h"
 #include "lexical.h"
 #include "macro.h"
+#include "misra_info.h"
 #include "preproc.h"
 #include "pragma_target.h"
 #include "section_table.h"
@@ -457,6 +458,8 @@ a_pending_pragma *add_pragma_directive(const std::vector<a_pp_token> &line,
   if (pragma_kinds_registered) {
     if (line.size() > 1 && line[1].kind == tok_identifier)
       description = find_pragma_kind_by_name(line[1].text.data(), line[1].text.size());
+    if (description != nullptr && description->kind == pk_misra2012_info && !misra_info_being_read)
+      description = nullptr;
     if (description == nullptr) {
       warning_at_pos(161, &name_position);
       return nullptr;
@@ -631,6 +634,7 @@ void init_pragma_kinds() {
   for (int kind : {22, 23})
     add_pragma_kind_description(kind, pbk_preproc_immediate, process_push_pop_macro_pragma,
                                 pkf_fetch_pp_tokens, 0, es_suppressed);
+  register_misra_info_pragma_kind();
   if (target_family == tf_qk500)
     register_qk500_pragma_kinds();
   else

@@ -47,6 +47,7 @@ enum {
   pk_register_group = 189,
   pk_near = 190,
   pk_far = 191,
+  pk_misra2012_info = 192,
   pk_last = 195
 };
 enum { pragma_name_table_size = 196 };
@@ -196,6 +197,12 @@ a_pending_pragma *create_il_entry_for_pragma(a_pending_pragma *pragma, a_symbol_
 // entry without entity at the file scope.
 a_pending_pragma *add_pragma_to_il(a_pending_pragma *pragma, an_il_entry_kind entity_kind,
                                    void *entity, a_boolean file_scope);
+// The MISRA-2012 information lines (kind 192), registered when "misra2012_info" names a
+// file and recognised only while that file is read.
+void register_misra_info_pragma_kind();
+// A declaration of the information file that declared no symbol (the stub union): its
+// "file" line is read with the declared type.
+void process_misra_info_declaration_pragmas(a_type_ptr declared_type);
 // End of the unit: pragmas still pending, then remark 3009 for function pragmas that named
 // nothing declared.
 void wrapup_translation_unit_pragmas();

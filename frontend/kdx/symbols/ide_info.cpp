@@ -727,7 +727,15 @@ void ide_info_init(unsigned long time_low, unsigned long) {
   ide_start_time = time_low;
 }
 
-a_boolean ide_information_requested(void) { return desk_bay_info_file != nullptr; }
+namespace {
+a_boolean ide_information_suspended;
+} // namespace
+
+a_boolean ide_information_requested(void) {
+  return desk_bay_info_file != nullptr && !ide_information_suspended;
+}
+
+void suspend_ide_information(a_boolean suspended) { ide_information_suspended = suspended; }
 
 void record_ide_information(unsigned flags, a_symbol *symbol, const a_source_position *position) {
   if (!ide_information_requested() || symbol == nullptr || symbol->header == nullptr ||

@@ -13,6 +13,8 @@
 void ide_info_init(unsigned long time_low, unsigned long time_high);
 // Whether declarations and references are recorded.
 a_boolean ide_information_requested(void);
+// Nothing is recorded while suspended (the MISRA-2012 information file is read).
+void suspend_ide_information(a_boolean suspended);
 // The record and events of one declaration or reference (the reference flags of
 // symbol_ref.h).
 void record_ide_information(unsigned flags, a_symbol *symbol, const a_source_position *position);

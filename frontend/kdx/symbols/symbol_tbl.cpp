@@ -698,8 +698,8 @@ void reset_symbol_table(void) {
   reset_list_entry_free_lists();
   symbol_records_reset();
   first_created_header = last_created_header = nullptr;
-  declared_name_marking = false;
   name_recording = misra2012_info_file != nullptr;
+  declared_name_marking = name_recording;
 }
 
 void init_symbol_table_for_unit(void) {

@@ -291,7 +291,8 @@ TEST_F(VectorTable, Zm16TableAtAddressZero) {
                                      {{"_h", 4, 0}, {"_h", 7, 0}, {"", 6, 0x20, 0x1234}}));
   LinkerRun r = link({"-input=z.o", "-output=z.abs", "-start=.text/1000", "-vectn=8=_h"});
   ASSERT_EQ(r.rc, 0) << r.err;
-  EXPECT_EQ(r.err, "");
+  // Without a device file the link makes no option bytes, and says so.
+  EXPECT_EQ(r.err, "\nW0561521:Cannot generate section \".option_byte\"\n");
   Readobj elf = readobj(dir + "/z.abs");
   const ReadobjBlock *vect = elf.named("Section", ".vect");
   ASSERT_NE(vect, nullptr);

@@ -1,0 +1,132 @@
+// Fixed-address memory for precompiled headers, on POSIX mappings.
+#include "pch_memory.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+
+#include "diag_text.h"
+#include "error.h"
+#include "host.h"
+
+namespace {
+
+FILE *pch_backing_file;
+size_t pch_backing_offset;
+std::vector<a_pch_memory_block> pch_blocks;
+// Views mapped from the input file.
+std::vector<a_pch_memory_block> pch_views;
+int pch_input_fd = -1;
+
+// The address must be free: an existing mapping there is a conflict, not something to
+// replace.
+void *map_fixed(void *address, size_t size, int protection, int flags, int fd, off_t offset) {
+  void *p = mmap(address, size, protection, flags | MAP_FIXED_NOREPLACE, fd, offset);
+  if (p == MAP_FAILED)
+    return nullptr;
+  if (p != address) {
+    // A kernel without MAP_FIXED_NOREPLACE takes the address as a hint only.
+    munmap(p, size);
+    return nullptr;
+  }
+  return p;
+}
+
+a_pch_memory_block *find_mapping(std::vector<a_pch_memory_block> &list, void *address) {
+  for (a_pch_memory_block &b : list)
+    if (b.address == address)
+      return &b;
+  return nullptr;
+}
+
+} // namespace
+
+size_t round_to_pch_granularity(size_t size) {
+  return (size + pch_granularity - 1) / pch_granularity * pch_granularity;
+}
+
+void *alloc_pch_memory_block(size_t size) {
+  size = round_to_pch_granularity(size == 0 ? 1 : size);
+  if (pch_backing_file == nullptr)
+    pch_backing_file = open_temp_file(1);
+  int fd = fileno(pch_backing_file);
+  if (ftruncate(fd, static_cast<off_t>(pch_backing_offset + size)) != 0)
+    catastrophic_error_no_pos(631);
+  void *address = reinterpret_cast<void *>(pch_memory_base + pch_backing_offset);
+  void *p = map_fixed(address, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd,
+                      static_cast<off_t>(pch_backing_offset));
+  if (p == nullptr)
+    catastrophic_error_no_pos(631);
+  pch_backing_offset += size;
+  pch_blocks.push_back({p, size});
+  return p;
+}
+
+const std::vector<a_pch_memory_block> &pch_memory_blocks() {
+  return pch_blocks;
+}
+
+long seek_to_page_alignment(FILE *stream) {
+  long at = std::ftell(stream);
+  if (at < 0)
+    internal_error("seek_to_page_alignment: fseek error");
+  long aligned = static_cast<long>(round_to_pch_granularity(static_cast<size_t>(at)));
+  if (std::fseek(stream, aligned, SEEK_SET) != 0)
+    internal_error("seek_to_page_alignment: fseek error");
+  return aligned;
+}
+
+void open_mapped_input_file(const char *name) {
+  close_mapped_input_file();
+  pch_input_fd = open(name, O_RDONLY | O_CLOEXEC);
+  if (pch_input_fd < 0)
+    internal_error("CreateFile of mapped input file failed");
+}
+
+void close_mapped_input_file() {
+  if (pch_input_fd >= 0)
+    close(pch_input_fd);
+  pch_input_fd = -1;
+}
+
+void *map_pch_file_view(long offset, size_t size, void *address) {
+  if (pch_input_fd < 0 || offset < 0 || offset % static_cast<long>(pch_granularity) != 0)
+    return nullptr;
+  struct stat st;
+  if (fstat(pch_input_fd, &st) != 0 || static_cast<uint64_t>(offset) + size > static_cast<uint64_t>(st.st_size))
+    return nullptr;
+  void *p = map_fixed(address, size, PROT_READ | PROT_WRITE, MAP_PRIVATE, pch_input_fd, offset);
+  if (p != nullptr)
+    pch_views.push_back({p, size});
+  return p;
+}
+
+void unmap_memory(void *address) {
+  for (std::vector<a_pch_memory_block> *list : {&pch_blocks, &pch_views}) {
+    a_pch_memory_block *b = find_mapping(*list, address);
+    if (b == nullptr)
+      continue;
+    if (munmap(b->address, b->size) != 0)
+      internal_error("unmap_memory: UnmapViewOfFile failed\n");
+    list->erase(list->begin() + (b - list->data()));
+    return;
+  }
+  internal_error("unmap_memory: UnmapViewOfFile failed\n");
+}
+
+void release_pch_memory() {
+  for (std::vector<a_pch_memory_block> *list : {&pch_blocks, &pch_views}) {
+    for (const a_pch_memory_block &b : *list)
+      munmap(b.address, b.size);
+    list->clear();
+  }
+  close_mapped_input_file();
+  if (pch_backing_file != nullptr)
+    close_temp_file(pch_backing_file);
+  pch_backing_file = nullptr;
+  pch_backing_offset = 0;
+}

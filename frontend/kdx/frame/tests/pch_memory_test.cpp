@@ -1,0 +1,71 @@
+// Fixed-address memory of precompiled headers: blocks at 0x2000000 plus their offset, a
+// block written to a file at a granularity boundary and mapped back at its own address.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "kdx/tests/fe_run.h"
+#include "pch_memory.h"
+
+namespace {
+
+struct a_pch_memory_guard {
+  ~a_pch_memory_guard() { release_pch_memory(); }
+};
+
+TEST(PchMemory, GranularityRoundsUpToWholeBlocks) {
+  const std::pair<size_t, size_t> cases[] = {{0, 0}, {1, 65536}, {65536, 65536}, {65537, 131072}};
+  for (const auto &c : cases)
+    EXPECT_EQ(round_to_pch_granularity(c.first), c.second) << c.first;
+}
+
+TEST(PchMemory, BlocksFollowEachOtherFromTheBaseAddress) {
+  a_pch_memory_guard guard;
+  char *first = static_cast<char *>(alloc_pch_memory_block(100));
+  char *second = static_cast<char *>(alloc_pch_memory_block(70000));
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(first), pch_memory_base);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(second), pch_memory_base + 65536);
+  ASSERT_EQ(pch_memory_blocks().size(), 2u);
+  EXPECT_EQ(pch_memory_blocks()[1].size, 131072u);
+  std::memset(first, 0x5a, 65536);
+  std::memset(second, 0xa5, 131072);
+  EXPECT_EQ(first[65535], 0x5a);
+  EXPECT_EQ(static_cast<unsigned char>(second[131071]), 0xa5);
+}
+
+TEST(PchMemory, SavedBlockMapsBackAtItsAddressCopyOnWrite) {
+  a_pch_memory_guard guard;
+  a_scratch_folder dir;
+  const std::string path = dir.file("t.pch");
+  char *block = static_cast<char *>(alloc_pch_memory_block(65536));
+  // A pointer inside the block stays valid once the block is mapped back.
+  char **self = reinterpret_cast<char **>(block);
+  *self = block + 64;
+  std::strcpy(block + 64, "kept across runs");
+  FILE *out = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(out, nullptr);
+  std::fwrite("header", 1, 6, out);
+  long offset = seek_to_page_alignment(out);
+  EXPECT_EQ(offset, 65536);
+  ASSERT_EQ(std::fwrite(block, 1, 65536, out), 65536u);
+  std::fclose(out);
+  unmap_memory(block);
+
+  open_mapped_input_file(path.c_str());
+  // Not at a granularity boundary, or beyond the file: refused.
+  EXPECT_EQ(map_pch_file_view(6, 65536, block), nullptr);
+  EXPECT_EQ(map_pch_file_view(131072, 65536, block), nullptr);
+  char *view = static_cast<char *>(map_pch_file_view(offset, 65536, block));
+  ASSERT_EQ(view, block);
+  EXPECT_STREQ(*reinterpret_cast<char **>(view), "kept across runs");
+  // Writes stay in this process: the file keeps what was saved.
+  view[64] = 'K';
+  close_mapped_input_file();
+  unmap_memory(view);
+  EXPECT_EQ(read_file_text(path).substr(65536 + 64, 4), "kept");
+}
+
+} // namespace
