@@ -2055,18 +2055,6 @@ a_symbol *matching_function(a_symbol *found, a_type_ptr routine_type) {
   return result;
 }
 
-void report_no_member(a_locator *name) {
-  a_type_ptr cls = locator_qualifying_class(name);
-  a_namespace_ptr ns = locator_qualifying_namespace(name);
-  a_symbol *owner = cls != nullptr ? cls->source_corresp.symbol
-                    : ns != nullptr ? ns->source_corresp.symbol
-                                    : nullptr;
-  if (owner != nullptr)
-    error_at_pos_with_str_and_sym(135, &name->position, name->header->name, owner);
-  else
-    error_at_pos_with_str(20, &name->position, name->header->name);
-}
-
 // The definition of a variable or static data member found through a qualified name.
 void define_qualified_variable(a_decl_parse_state *state, a_symbol *symbol, a_locator *name) {
   a_variable_ptr variable = symbol->kind_data.variable;
@@ -2120,7 +2108,7 @@ int qualified_declaration_step(a_decl_parse_state *state, a_locator *name,
     a_symbol *member = matching_function(found, state->declared_type);
     if (member == nullptr) {
       if (found == nullptr)
-        report_no_member(name);
+        report_no_qualified_member(name);
       else
         error_at_pos_with_sym(147, &name->position, found->kind == sk_overloaded_function
                                                         ? found->kind_data.overload_first
@@ -2178,7 +2166,7 @@ int qualified_declaration_step(a_decl_parse_state *state, a_locator *name,
   while (entity != nullptr && entity->kind == sk_namespace_projection)
     entity = entity->kind_data.projected;
   if (entity == nullptr) {
-    report_no_member(name);
+    report_no_qualified_member(name);
   } else if (entity->kind == sk_static_data_member ||
              (cls == nullptr && entity->kind == sk_variable)) {
     define_qualified_variable(state, entity, name);

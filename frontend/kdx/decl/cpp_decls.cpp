@@ -358,6 +358,20 @@ a_symbol *qualified_id_lookup(a_locator *locator, unsigned long flags) {
   return s;
 }
 
+void report_no_qualified_member(const a_locator *name) {
+  a_type_ptr cls = locator_qualifying_class(name);
+  a_namespace_ptr ns = locator_qualifying_namespace(name);
+  a_symbol *owner = cls != nullptr ? cls->source_corresp.symbol
+                    : ns != nullptr ? ns->source_corresp.symbol
+                                    : nullptr;
+  if (owner != nullptr)
+    error_at_pos_with_str_and_sym(135, &name->position, name->header->name, owner);
+  else if (cls == nullptr && ns == nullptr && (name->qual_flags & LQ_GLOBAL_QUALIFIED))
+    error_at_pos_with_str(282, &name->position, name->header->name);
+  else
+    error_at_pos_with_str(20, &name->position, name->header->name);
+}
+
 a_symbol *cpp_id_lookup(a_locator *locator, unsigned long flags) {
   if (locator_is_qualified(locator))
     return qualified_id_lookup(locator, flags);
@@ -629,17 +643,32 @@ void using_directive() {
 // overload set of the name there).
 void declare_using_entity(a_symbol *entity, a_locator *name) {
   long number = scope_entry(decl_scope_index)->number;
+  a_symbol *functions = nullptr; // the name's function or overload set in the scope
   for (a_symbol *list : {name->header->symbols, name->header->inactive_symbols})
     for (a_symbol *s = list; s != nullptr; s = s->next) {
       if (s->scope_number != number)
         continue;
       if (resolved_symbol(s) == entity)
         return; // already declared here
+      if (s->kind == sk_overloaded_function || resolved_symbol(s)->kind == sk_routine)
+        functions = s;
     }
+  if (functions != nullptr && functions->kind == sk_overloaded_function)
+    for (a_symbol *f = functions->kind_data.overload_first; f != nullptr; f = f->next)
+      if (resolved_symbol(f) == entity)
+        return;
   a_symbol *p = make_symbol(sk_namespace_projection, entity->header, &name->position);
   p->kind_data.projected = entity;
   p->flags4 |= SF4_USING_DECLARATION;
-  enter_symbol_in_scope(p, decl_scope_index, false);
+  if (entity->kind == sk_routine && functions != nullptr) {
+    // Another function of the name: both become members of its overload set.
+    if (functions->kind != sk_overloaded_function)
+      functions = make_overload_set_in_scope(functions, decl_scope_index);
+    p->parent = functions->parent;
+    add_to_overload_set(functions, p);
+  } else {
+    enter_symbol_in_scope(p, decl_scope_index, false);
+  }
   set_namespace_membership(p, nullptr, current_namespace());
   a_using_decl_ptr u =
       static_cast<a_using_decl_ptr>(alloc_file_scope_il_entry(sizeof(a_using_decl)));

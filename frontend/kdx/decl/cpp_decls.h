@@ -37,6 +37,9 @@ inline a_boolean locator_is_qualified(const a_locator *locator) {
 }
 // The symbol a qualified name denotes in its qualifier (flags as for id_lookup).
 a_symbol *qualified_id_lookup(a_locator *locator, unsigned long flags);
+// The qualified name was not found in its qualifier: 135 for a class or namespace, 282 for
+// the global scope.
+void report_no_qualified_member(const a_locator *name);
 // Lookup of a possibly qualified name.
 a_symbol *cpp_id_lookup(a_locator *locator, unsigned long flags);
 // Lookup of a (possibly qualified) name that may name a type: a class's own name inside

@@ -170,7 +170,7 @@ a_handler_ptr scan_handler(a_handler_ptr earlier) {
   return handler;
 }
 
-an_expr_node_ptr scan_condition_declaration() {
+an_expr_node_ptr scan_condition_declaration(a_boolean is_switch) {
   a_decl_parse_state state;
   a_source_position_block block;
   scan_statement_decl_specifiers(&state, &block, false);
@@ -227,7 +227,7 @@ an_expr_node_ptr scan_condition_declaration() {
       state.symbol->kind_data.variable == nullptr || is_error_type(type))
     return make_error_node();
   a_variable_ptr variable = state.symbol->kind_data.variable;
-  condition->expr = condition_variable_value(variable, &name.position);
+  condition->expr = condition_variable_value(variable, is_switch, &name.position);
   node->type = condition->expr->type;
   return node;
 }

@@ -9,6 +9,6 @@
 a_handler_ptr scan_handler(a_handler_ptr earlier);
 // The declaration in a condition, at its first token, in the condition scope the caller
 // pushed: a condition node holding the scope, the variable's initialization and its value
-// as a condition; an error node after an error.
-an_expr_node_ptr scan_condition_declaration();
+// as a condition (of a switch: its promoted value); an error node after an error.
+an_expr_node_ptr scan_condition_declaration(a_boolean is_switch);
 #endif

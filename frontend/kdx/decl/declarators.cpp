@@ -228,6 +228,23 @@ void scan_kr_identifier_list(a_declarator_scan *scan, a_decl_parse_record *info)
   --stop_token_stack->stop_token_array[tok_comma];
 }
 
+// Whether the function being declared (outside its prototype scopes) may be declared again
+// with more default arguments: a namespace or block function, not a class member.
+static a_boolean redeclarable_function_scope() {
+  int depth = scope_stk_top;
+  while (depth > 0 && scope_entry(depth)->kind == ssk_function_prototype)
+    --depth;
+  switch (scope_entry(depth)->kind) {
+  case ssk_file:
+  case ssk_block:
+  case ssk_namespace:
+  case ssk_namespace_extension:
+    return true;
+  default:
+    return false;
+  }
+}
+
 void scan_prototype_parameters(a_declarator_scan *scan, a_type_ptr routine,
                                a_decl_parse_record *info) {
   a_routine_type_supplement_ptr extra = routine->variant.routine.extra_info;
@@ -299,10 +316,22 @@ void scan_prototype_parameters(a_declarator_scan *scan, a_type_ptr routine,
       if (curr_token == tok_assign) {
         if (scan->options & dro_typedef)
           error_at_curr_pos(347);
+        else if (scan->func_info == nullptr)
+          // Not the parameter list of a function being declared (a pointer to function, a
+          // parameter's own list).
+          diag_at_curr_pos((microsoft && microsoft_version < 1301) || cfront_2_1 || cfront_3_0
+                               ? es_remark
+                               : es_discretionary_error,
+                           949);
         scan_default_argument(last_param, type);
         had_default = true;
       } else if (had_default && !is_error_type(type)) {
-        error_at_pos(306, &position);
+        // An earlier declaration of a namespace or block function may give the missing
+        // default: the routine's declaration checks the merged list.
+        if (scan->func_info != nullptr && redeclarable_function_scope())
+          scan->func_info->flags |= DPR_DEFAULT_GAP;
+        else
+          error_at_pos(306, &position);
       }
     }
     if (curr_token == tok_ellipsis) {

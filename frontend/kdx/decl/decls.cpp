@@ -288,6 +288,51 @@ void check_reserved_routine_name(a_routine_ptr routine, a_type_ptr routine_type,
 
 } // namespace
 
+namespace {
+
+// C++: the default arguments of a redeclaration join the routine's (307 for one given
+// again); then a parameter without default after one with is 306.
+void merge_default_arguments(a_routine_ptr routine, a_type_ptr new_type,
+                             const a_decl_parse_record *func_info,
+                             const a_source_position *position) {
+  a_type_ptr merged = routine->type != nullptr ? skip_typedefs(routine->type) : nullptr;
+  a_type_ptr added = new_type != nullptr ? skip_typedefs(new_type) : nullptr;
+  if (merged == nullptr || merged->kind != tk_routine || merged->variant.routine.extra_info == nullptr)
+    return;
+  if (added != nullptr && added != merged && added->kind == tk_routine &&
+      added->variant.routine.extra_info != nullptr) {
+    a_boolean reported = false;
+    a_param_type_ptr p = merged->variant.routine.extra_info->param_type_list;
+    a_param_type_ptr q = added->variant.routine.extra_info->param_type_list;
+    for (; p != nullptr && q != nullptr; p = p->next, q = q->next) {
+      if (!q->has_default_arg)
+        continue;
+      if (p->has_default_arg) {
+        if (!reported)
+          error_at_pos(307, position);
+        reported = true;
+        continue;
+      }
+      p->has_default_arg = 1;
+      p->default_arg_expr = q->default_arg_expr;
+    }
+  }
+  if (!(func_info->flags & DPR_DEFAULT_GAP))
+    return;
+  a_boolean had_default = false;
+  for (a_param_type_ptr p = merged->variant.routine.extra_info->param_type_list; p != nullptr;
+       p = p->next) {
+    if (p->has_default_arg) {
+      had_default = true;
+    } else if (had_default && !is_error_type(p->type)) {
+      error_at_pos(306, position);
+      return;
+    }
+  }
+}
+
+} // namespace
+
 void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr routine_type,
                   a_decl_parse_record *func_info, unsigned long record_word,
                   unsigned long decl_kind, a_decl_modifiers *modifiers, an_attribute_ptr attributes,
@@ -487,6 +532,8 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
       routine->operator_kind = static_cast<a_byte>(locator->special);
     }
   }
+  if (language_mode == lm_cplusplus && !erroneous)
+    merge_default_arguments(routine, routine_type, func_info, &locator->position);
   if (!(func_info->caller_flags & DPR_CALLER_COMPILER_MADE) && !implicit)
     check_reserved_routine_name(routine, routine_type, locator);
   if (locator->header != nullptr)

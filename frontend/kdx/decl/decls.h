@@ -17,7 +17,9 @@ enum {
   DPR_DEFINITION = 0x04,
   DPR_MAIN = 0x08,
   DPR_IMPLICIT = 0x10,
-  DPR_DEFAULT_ARG = 0x40
+  DPR_DEFAULT_ARG = 0x40,
+  DPR_DEFAULT_GAP = 0x80 // C++: a parameter without default after one with, checked once
+                         // the declaration's defaults are merged with earlier ones
 };
 // Caller flags of the parameter-list record.
 enum { DPR_CALLER_ASM = 0x04, DPR_CALLER_COMPILER_MADE = 0x10 };

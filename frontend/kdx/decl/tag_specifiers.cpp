@@ -144,18 +144,29 @@ int cpp_reference_tag_scope() {
   return namespace_scope_index >= 0 ? namespace_scope_index : 0;
 }
 
-// A new C++ tag joins its class or namespace.
-void set_cpp_tag_membership(a_type_ptr type, int depth) {
-  a_symbol *symbol = type->source_corresp.symbol;
+// A new C++ tag or enumerator joins the class or namespace of the scope at depth.
+void set_cpp_scope_membership(a_symbol *symbol, a_source_correspondence *entry, int depth) {
   a_scope_stack_entry *e = scope_entry(depth);
   if (e->kind == ssk_class && e->assoc_type != nullptr) {
-    set_class_membership(symbol, &type->source_corresp, e->assoc_type);
+    set_class_membership(symbol, entry, e->assoc_type);
     a_class_body_state *body = static_cast<a_class_body_state *>(e->class_body_state);
     if (body != nullptr)
-      type->source_corresp.access = body->access;
+      entry->access = body->access;
   } else if (e->kind == ssk_namespace || e->kind == ssk_namespace_extension) {
-    set_namespace_membership(symbol, &type->source_corresp, e->assoc_namespace);
+    set_namespace_membership(symbol, entry, e->assoc_namespace);
   }
+}
+
+void set_cpp_tag_membership(a_type_ptr type, int depth) {
+  set_cpp_scope_membership(type->source_corresp.symbol, &type->source_corresp, depth);
+}
+
+// The scope that receives an enumeration and its enumerators: in C++ the declaration
+// scope (a class's enumerators are its members).
+int enum_scope_index() {
+  if (language_mode == lm_cplusplus)
+    return decl_scope_index >= 0 ? decl_scope_index : 0;
+  return tag_scope_index();
 }
 
 a_boolean cpp_class_specifier(a_decl_spec_options options, a_type_ptr *slot, a_boolean *error,
@@ -376,7 +387,9 @@ void enum_specifier(a_boolean tag_may_be_declared, a_type_ptr *slot, a_boolean *
   unsigned record_flags =
       definition || (declaration_only && !strict) ? RFL_DECLARATION : RFL_REFERENCE;
   if (named) {
-    a_symbol *tag = lookup_tag_name(&locator, definition, declaration_only);
+    a_symbol *tag = language_mode == lm_cplusplus && (definition || declaration_only)
+                        ? tag_in_scope(&locator, enum_scope_index())
+                        : lookup_tag_name(&locator, definition, declaration_only);
     if (tag != nullptr && tag->kind != sk_enum_tag) {
       error_at_pos_with_sym(467, &locator.position, tag);
       tag = nullptr;
@@ -395,9 +408,12 @@ void enum_specifier(a_boolean tag_may_be_declared, a_type_ptr *slot, a_boolean *
       diag_at_pos(strict_severity, 102, &locator.position);
     }
   }
-  if (type == nullptr)
-    type = make_tag_type(sk_enum_tag, tk_integer, &locator, named, tag_scope_index(),
+  if (type == nullptr) {
+    type = make_tag_type(sk_enum_tag, tk_integer, &locator, named, enum_scope_index(),
                          record_flags, reported);
+    if (language_mode == lm_cplusplus)
+      set_cpp_tag_membership(type, enum_scope_index());
+  }
   *slot = type;
   if (!definition)
     return;
@@ -490,8 +506,10 @@ void enum_specifier(a_boolean tag_may_be_declared, a_type_ptr *slot, a_boolean *
         error_at_pos_with_str(101, &name.position, earlier->header->name);
       } else {
         a_boolean quiet = false;
-        a_symbol *symbol = enter_symbol_for_locator(sk_constant, &name, tag_scope_index(), &quiet);
-        check_misra_scope_identifier(symbol, tag_scope_index(), sc_unspecified, true, true, true);
+        a_symbol *symbol = enter_symbol_for_locator(sk_constant, &name, enum_scope_index(), &quiet);
+        check_misra_scope_identifier(symbol, enum_scope_index(), sc_unspecified, true, true, true);
+        if (language_mode == lm_cplusplus)
+          set_cpp_scope_membership(symbol, &constant->source_corresp, enum_scope_index());
         symbol->kind_data.constant = constant;
         link_symbol_and_il_entry(symbol, constant);
         note_declaration_reference(symbol);

@@ -402,6 +402,30 @@ an_operand_holder *scan_arguments_to_rparen() {
   return first;
 }
 
+// C++: the functions that argument-dependent lookup adds to an unqualified callee that is
+// undeclared or names namespace functions.
+static a_symbol_list_entry *functions_found_through_arguments(const an_operand *callee,
+                                                              an_operand_holder *arguments) {
+  a_symbol_ptr named = callee->kind == opk_undeclared_identifier ? callee->value.symbol
+                                                                 : called_function_symbol(callee);
+  if (named == nullptr || (callee->flags_a & OPA_QUALIFIED) ||
+      (callee->kind != opk_undeclared_identifier &&
+       (!(callee->flags_a & OPA_BARE_IDENTIFIER) || (named->flags1 & SF1_IS_CLASS_MEMBER))))
+    return nullptr;
+  a_pair_entry *entities = nullptr;
+  for (an_operand_holder *h = arguments; h != nullptr; h = h->next)
+    if (h->operand.kind != opk_error && h->operand.type != nullptr)
+      collect_associated_entities(h->operand.type, &entities);
+  if (entities == nullptr)
+    return nullptr;
+  a_locator locator = empty_locator;
+  locator.header = named->header;
+  locator.position = callee->start_position;
+  a_symbol_list_entry *found = argument_dependent_lookup(&locator, entities);
+  free_pair_entries(0, entities);
+  return found;
+}
+
 void scan_call_operator(an_operand *left, an_operand *result) {
   a_source_position position = curr_token_pos;
   a_source_position start = left->start_position;
@@ -409,6 +433,17 @@ void scan_call_operator(an_operand *left, an_operand *result) {
   if (in_constant_context()) {
     error_at_pos(59, &position);
     refused = true;
+  }
+  an_operand_holder *arguments = nullptr;
+  a_boolean arguments_scanned = false;
+  a_symbol_list_entry *associated = nullptr;
+  if (language_mode == lm_cplusplus && left->kind != opk_error &&
+      (left->kind == opk_undeclared_identifier || called_function_symbol(left) != nullptr)) {
+    arguments = scan_argument_list();
+    arguments_scanned = true;
+    associated = functions_found_through_arguments(left, arguments);
+    if (associated != nullptr && left->kind == opk_undeclared_identifier)
+      make_function_designator_operand(associated->symbol, false, &start, nullptr, left);
   }
   if (left->kind == opk_undeclared_identifier)
     declare_called_identifier(left);
@@ -422,22 +457,22 @@ void scan_call_operator(an_operand *left, an_operand *result) {
     return;
   }
   // C++: a callee that names functions is resolved against the arguments first.
-  an_operand_holder *arguments = nullptr;
-  a_boolean arguments_scanned = false;
   an_expr_node_ptr object_argument = nullptr;
   if (language_mode == lm_cplusplus && left->kind != opk_error &&
       called_function_symbol(left) != nullptr) {
-    arguments = scan_argument_list();
+    if (!arguments_scanned)
+      arguments = scan_argument_list();
     arguments_scanned = true;
     a_boolean argument_failed = false;
     for (an_operand_holder *h = arguments; h != nullptr; h = h->next)
       if (h->operand.kind == opk_error)
         argument_failed = true;
-    if (refused || !resolve_named_callee(left, arguments, &object_argument)) {
+    if (refused || !resolve_named_callee(left, arguments, associated, &object_argument)) {
       if (!argument_failed || left->kind != opk_error)
         change_to_error_operand(left);
     }
   }
+  free_symbol_list_entries(associated);
   do_operand_default_conversions(left);
   a_type_ptr routine_type = nullptr;
   a_routine_ptr routine = nullptr;

@@ -11,6 +11,8 @@
 #include "misra.h"
 #include "misra_expr_rules.h"
 #include "misra_essential.h"
+#include "symbol_ref.h"
+#include "symbol_tbl.h"
 #include "operand_conv.h"
 #include "token_cache.h"
 #include "types.h"
@@ -250,7 +252,7 @@ an_expr_node_ptr scan_controlling_expression(a_boolean is_for) {
   return node != nullptr ? node : make_error_node();
 }
 
-an_expr_node_ptr condition_variable_value(a_variable_ptr variable,
+an_expr_node_ptr condition_variable_value(a_variable_ptr variable, a_boolean is_switch,
                                           const a_source_position *position) {
   an_expr_stack_entry entry;
   push_expr_stack(eck_evaluated, &entry, false, false);
@@ -258,8 +260,17 @@ an_expr_node_ptr condition_variable_value(a_variable_ptr variable,
   operand.flags_c = 0;
   make_variable_operand(variable, &operand, nullptr);
   operand.start_position = *position;
+  if (variable->source_corresp.symbol != nullptr) {
+    mark_symbol_referenced(variable->source_corresp.symbol);
+    record_variable_use(variable->source_corresp.symbol, RFL_REFERENCE | RFL_READ, position);
+  }
   do_operand_default_conversions(&operand);
-  check_boolean_controlling_expr(&operand);
+  if (is_switch) {
+    if (check_integral_operand(&operand))
+      promote_integral_operand(&operand);
+  } else {
+    check_boolean_controlling_expr(&operand);
+  }
   an_expr_node_ptr node = finished_node(&operand);
   pop_expr_stack();
   return node != nullptr ? node : make_error_node();

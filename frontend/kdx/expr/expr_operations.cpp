@@ -11,6 +11,7 @@
 #include "misra.h"
 #include "misra2004_operands.h"
 #include "misra_essential.h"
+#include "overload.h"
 #include "types.h"
 
 // ---------------------------------------------------------------------------
@@ -397,6 +398,17 @@ a_boolean check_boolean_controlling_expr(an_operand *operand) {
   }
   if (is_ptr_to_member_type(operand->type) || is_template_param_type(operand->type))
     return true;
+  if (language_mode == lm_cplusplus && operand->kind != opk_error &&
+      is_class_struct_union_type(operand->type)) {
+    // A class object converts to bool through a conversion function.
+    if (!convert_from_class_by_user_conversion(operand, bool_type())) {
+      error_at_pos(711, &operand->start_position);
+      change_to_error_operand(operand);
+      return false;
+    }
+    if (operand->kind == opk_error)
+      return false;
+  }
   if (!check_arithmetic_or_pointer_operand(operand))
     return false;
   if (operand->kind == opk_expression) {

@@ -271,8 +271,9 @@ an_expr_node_ptr scan_initializer_expression(a_type_ptr type, a_boolean static_s
 an_operand_holder *scan_initializer_value_ahead(a_boolean static_storage);
 an_expr_node_ptr scan_switch_expression(a_boolean is_switch);
 an_expr_node_ptr scan_controlling_expression(a_boolean is_for);
-// The value of a C++ condition declaration's variable as the condition of its statement.
-an_expr_node_ptr condition_variable_value(a_variable_ptr variable,
+// The value of a C++ condition declaration's variable as the condition of its statement
+// (of a switch: the promoted integral value).
+an_expr_node_ptr condition_variable_value(a_variable_ptr variable, a_boolean is_switch,
                                           const a_source_position *position);
 an_expr_node_ptr scan_statement_expression(a_boolean open_context, a_boolean pass_0x40,
                                            a_boolean in_statement_expression);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "constants.h"
+#include "cpp_decls.h"
 #include "error.h"
 #include "expr_internal.h"
 #include "keyword_tokens.h"
@@ -250,10 +251,29 @@ static void scan_string_literal(an_operand *result) {
   get_token();
 }
 
+// A qualified name ("::f", "N::C::m") or an operator function's name, combined into one
+// identifier token and scanned as one.
+static void scan_qualified_identifier(an_operand *result, int flags) {
+  a_source_position position = curr_token_pos;
+  if (curr_token == kw_operator)
+    coalesce_operator_name();
+  else
+    coalesce_qualified_name();
+  if (curr_token == tok_identifier) {
+    scan_identifier(result, flags);
+    return;
+  }
+  make_error_operand(result);
+  result->start_position = position;
+}
+
 static void scan_primary(an_operand *result, int level, int flags) {
   switch (curr_token) {
   case tok_identifier:
-    scan_identifier(result, flags);
+    if (qualified_name_follows())
+      scan_qualified_identifier(result, flags);
+    else
+      scan_identifier(result, flags);
     break;
   case tok_float_constant:
   case tok_fixed_point_constant:
@@ -316,8 +336,7 @@ static void scan_primary(an_operand *result, int level, int flags) {
       break;
     }
     if (language_mode == lm_cplusplus) {
-      unsigned long tsn;
-      a_token_kind next = peek_next_token(&tsn);
+      a_token_kind next = peek_next_token(nullptr);
       if (next == kw_new) {
         scan_new_operator(result);
         break;
@@ -326,7 +345,15 @@ static void scan_primary(an_operand *result, int level, int flags) {
         scan_delete_operator(result);
         break;
       }
-      cplusplus_only("scan_expr_full");
+      scan_qualified_identifier(result, flags);
+      break;
+    }
+    error_operand_at_current_token(29, result);
+    break;
+  case kw_operator:
+    if (language_mode == lm_cplusplus) {
+      scan_qualified_identifier(result, flags);
+      break;
     }
     error_operand_at_current_token(29, result);
     break;

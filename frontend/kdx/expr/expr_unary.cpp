@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "access_check.h"
 #include "constants.h"
+#include "cpp_decls.h"
 #include "decl_parse.h"
 #include "error.h"
 #include "expr_internal.h"
@@ -144,7 +146,42 @@ static a_boolean operand_of_address_ends(int flags, a_token_kind next) {
 void scan_identifier(an_operand *result, int flags) {
   a_locator locator = curr_token_locator;
   a_source_position position = curr_token_pos;
-  a_symbol_ptr symbol = id_lookup(&locator, 0);
+  if (is_error_locator(&locator)) {
+    // A qualified name whose qualifier was reported.
+    make_error_operand(result);
+    result->start_position = position;
+    get_token();
+    return;
+  }
+  a_boolean qualified = language_mode == lm_cplusplus && locator_is_qualified(&locator);
+  a_symbol_ptr symbol = qualified ? qualified_id_lookup(&locator, 0) : id_lookup(&locator, 0);
+  if (qualified) {
+    if (symbol != nullptr && locator_qualifying_class(&locator) != nullptr) {
+      locator.symbol = symbol;
+      check_locator_symbol_access(&locator, false);
+      if (is_error_locator(&locator))
+        symbol = nullptr;
+    } else if (symbol == nullptr) {
+      report_no_qualified_member(&locator);
+    }
+    if (symbol == nullptr) {
+      make_error_operand(result);
+      result->start_position = position;
+      get_token();
+      return;
+    }
+    symbol = resolve_projections(symbol);
+  } else if (language_mode == lm_cplusplus && symbol != nullptr && locator.symbol != nullptr &&
+             ((locator.symbol->flags1 & SF1_IS_CLASS_MEMBER) || locator.symbol->kind == sk_projection)) {
+    // A member found through the class scopes: ambiguous (266) or inaccessible.
+    check_locator_symbol_access(&locator, false);
+    if (is_error_locator(&locator)) {
+      make_error_operand(result);
+      result->start_position = position;
+      get_token();
+      return;
+    }
+  }
   if (symbol != nullptr && symbol->kind == sk_undefined && !(symbol->flags1 & SF1_NOT_ENTERED)) {
     // Reported where the name was first used.
     make_error_operand(result);
@@ -202,7 +239,7 @@ void scan_identifier(an_operand *result, int flags) {
       break;
     }
     check_misra_banned_library_function(symbol, &position);
-    make_function_designator_operand(symbol, false, &position, reference, result);
+    make_function_designator_operand(symbol, qualified, &position, reference, result);
     break;
   case sk_type:
   case sk_class_or_struct_tag:
@@ -239,11 +276,14 @@ void scan_identifier(an_operand *result, int flags) {
     // Resolved by the call, or by the type its address is converted to.
     init_operand(opk_overloaded_function, result);
     result->value.symbol = symbol;
-    result->type = symbol->kind_data.overload_first != nullptr &&
-                           symbol->kind_data.overload_first->kind != sk_projection &&
-                           symbol->kind_data.overload_first->kind_data.routine != nullptr
-                       ? symbol->kind_data.overload_first->kind_data.routine->type
-                       : unknown_type();
+    {
+      // The first function's type (through projections) until the call resolves the set.
+      a_symbol_ptr first = resolve_projections(symbol->kind_data.overload_first);
+      result->type = first != nullptr && first->kind == sk_routine &&
+                             first->kind_data.routine != nullptr
+                         ? first->kind_data.routine->type
+                         : unknown_type();
+    }
     result->value_category = vcat_function;
     result->references = reference;
     break;
@@ -263,6 +303,8 @@ void scan_identifier(an_operand *result, int flags) {
   }
   result->start_position = position;
   result->flags_a |= OPA_BARE_IDENTIFIER;
+  if (qualified)
+    result->flags_a |= OPA_QUALIFIED;
   result->flags_b |= OPB_PLAIN_DESIGNATOR | OPB_NOT_COMPOSITE;
   get_token();
 }

@@ -91,7 +91,25 @@ a_boolean check_for_operator_overloading(int operator_kind, an_operand *left, an
   free_args.arguments = &left_holder;
   if (nonmembers != nullptr)
     add_candidates_for_function(nonmembers, &free_args, false, &list, &unrelated, &cv);
-  if (members == nullptr && nonmembers == nullptr)
+  // The operator functions of the operands' namespaces and friends (argument-dependent).
+  a_boolean associated_found = false;
+  if (operator_kind != 15) {
+    a_pair_entry *entities = nullptr;
+    collect_associated_entities(left->type, &entities);
+    if (right != nullptr)
+      collect_associated_entities(right->type, &entities);
+    a_locator locator;
+    make_operator_locator(operator_kind, &locator, position);
+    a_symbol_list_entry *associated = argument_dependent_lookup(&locator, entities);
+    free_pair_entries(0, entities);
+    for (a_symbol_list_entry *e = associated; e != nullptr; e = e->next)
+      if (!names_routine(nonmembers, e->symbol->kind_data.routine)) {
+        add_candidates_for_function(e->symbol, &free_args, false, &list, &unrelated, &cv);
+        associated_found = true;
+      }
+    free_symbol_list_entries(associated);
+  }
+  if (members == nullptr && nonmembers == nullptr && !associated_found)
     return false;
   a_boolean quiet = false, ambiguous = false;
   select_best_viable_function(&list, &quiet, &ambiguous);

@@ -6,6 +6,7 @@
 #define KDX_OVERLOAD_H
 
 #include "expr_parse.h"
+#include "hash_tbl.h"
 #include "symbol_tbl.h"
 
 // How well one argument matches one parameter; smaller is better.
@@ -84,6 +85,7 @@ struct an_overload_args {
   an_operand *object;              // the object of a member call, or null
   a_type_ptr this_type;            // implicit object (pointer to the class), or null
   a_boolean copy_initialization;   // explicit constructors are not candidates
+  a_symbol_list_entry *associated_functions; // more candidates (argument-dependent lookup)
 };
 
 // ---------------------------------------------------------------------------
@@ -156,10 +158,14 @@ a_symbol_ptr candidate_function_symbol(a_symbol_ptr symbol);
 a_variable_ptr current_this_variable(void);
 // The function or overload set that a callee operand names, or null.
 a_symbol_ptr called_function_symbol(const an_operand *callee);
+// Whether the function or overload set (either may be null) names the routine.
+a_boolean names_routine(a_symbol_ptr symbol, a_routine_ptr routine);
 // Resolves a callee that names functions against the scanned arguments: the callee becomes
 // the chosen function's designator and *object_argument the pointer to the object of a
-// member call (null for other calls).  False after a diagnostic (or a quiet failure).
+// member call (null for other calls); associated holds the functions that
+// argument-dependent lookup adds (or null).  False after a diagnostic (or a quiet failure).
 a_boolean resolve_named_callee(an_operand *callee, an_operand_holder *arguments,
+                               a_symbol_list_entry *associated,
                                an_expr_node_ptr *object_argument);
 // The routine that a call of the user-defined conversion performs on the operand (the
 // operand becomes the conversion's result).

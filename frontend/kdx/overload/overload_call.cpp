@@ -30,7 +30,16 @@ a_symbol_ptr called_function_symbol(const an_operand *callee) {
   return nullptr;
 }
 
+// Whether a function of the list is not the callee's single routine.
+static a_boolean adds_other_functions(const a_symbol_list_entry *associated, a_symbol_ptr plain) {
+  for (; associated != nullptr; associated = associated->next)
+    if (associated->symbol->kind_data.routine != plain->kind_data.routine)
+      return true;
+  return false;
+}
+
 a_boolean resolve_named_callee(an_operand *callee, an_operand_holder *arguments,
+                               a_symbol_list_entry *associated,
                                an_expr_node_ptr *object_argument) {
   *object_argument = nullptr;
   a_symbol_ptr symbol = called_function_symbol(callee);
@@ -38,13 +47,15 @@ a_boolean resolve_named_callee(an_operand *callee, an_operand_holder *arguments,
   an_overload_args args;
   std::memset(&args, 0, sizeof args);
   args.arguments = arguments;
+  args.associated_functions = associated;
   args.object = (callee->flags_a & OPA_BOUND_FUNCTION) ? callee->bound_function_object : nullptr;
   a_variable_ptr this_variable = args.object == nullptr ? current_this_variable() : nullptr;
   if (this_variable != nullptr)
     args.this_type = this_variable->type;
   a_symbol_ptr plain = candidate_function_symbol(symbol);
   // A single function that is not a member is called as in C.
-  if (plain != nullptr && plain->kind == sk_routine && args.object == nullptr)
+  if (plain != nullptr && plain->kind == sk_routine && args.object == nullptr &&
+      !adds_other_functions(associated, plain))
     return true;
   an_overload_result chosen;
   resolve_overloaded_call(symbol, &args, 304, 308, &start, &chosen);

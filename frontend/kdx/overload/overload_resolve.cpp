@@ -171,9 +171,15 @@ void overload_unit_init() {
 }
 
 a_symbol_ptr candidate_function_symbol(a_symbol_ptr symbol) {
-  while (symbol != nullptr && symbol->kind == sk_projection && symbol->kind_data.projection != nullptr)
-    symbol = symbol->kind_data.projection->projected;
-  return symbol;
+  for (;;) {
+    if (symbol != nullptr && symbol->kind == sk_projection && symbol->kind_data.projection != nullptr)
+      symbol = symbol->kind_data.projection->projected;
+    else if (symbol != nullptr && symbol->kind == sk_namespace_projection &&
+             symbol->kind_data.projected != nullptr)
+      symbol = symbol->kind_data.projected;
+    else
+      return symbol;
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -462,6 +468,20 @@ void add_candidate_notes(an_overload_candidate *list, const an_overload_args *ar
 // ---------------------------------------------------------------------------
 // Calls.
 
+a_boolean names_routine(a_symbol_ptr symbol, a_routine_ptr routine) {
+  symbol = candidate_function_symbol(symbol);
+  if (symbol == nullptr)
+    return false;
+  if (symbol->kind != sk_overloaded_function)
+    return symbol->kind_data.routine == routine;
+  for (a_symbol_ptr f = symbol->kind_data.overload_first; f != nullptr; f = f->next) {
+    a_symbol_ptr g = candidate_function_symbol(f);
+    if (g != nullptr && g->kind != sk_overloaded_function && g->kind_data.routine == routine)
+      return true;
+  }
+  return false;
+}
+
 void resolve_overloaded_call(a_symbol_ptr symbol, const an_overload_args *args,
                              int no_match_message, int ambiguous_message,
                              const a_source_position *position, an_overload_result *result) {
@@ -469,6 +489,9 @@ void resolve_overloaded_call(a_symbol_ptr symbol, const an_overload_args *args,
   an_overload_candidate *list = nullptr;
   a_boolean unrelated = false, cv_prevented = false;
   add_candidates_for_function(symbol, args, false, &list, &unrelated, &cv_prevented);
+  for (a_symbol_list_entry *e = args->associated_functions; e != nullptr; e = e->next)
+    if (!names_routine(symbol, e->symbol->kind_data.routine))
+      add_candidates_for_function(e->symbol, args, false, &list, &unrelated, &cv_prevented);
   a_boolean quiet = false, ambiguous = false;
   select_best_viable_function(&list, &quiet, &ambiguous);
   if (quiet) {

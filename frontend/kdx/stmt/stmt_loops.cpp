@@ -70,7 +70,7 @@ a_boolean scan_condition(a_statement_ptr statement, a_boolean is_for) {
   if (language_mode == lm_cplusplus && cpp_declaration_starts_here()) {
     push_scope(ssk_condition, -1, nullptr, nullptr);
     cf_block_begin(nullptr);
-    statement->expr = scan_condition_declaration();
+    statement->expr = scan_condition_declaration(statement->kind == stmk_switch);
     return true;
   }
   statement->expr = statement->kind == stmk_switch ? scan_switch_expression(true)

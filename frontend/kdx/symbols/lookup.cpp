@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "error.h"
+#include "hash_tbl.h"
 #include "fe_options.h"
 #include "scope_stk.h"
 #include "stubs.h"
@@ -578,6 +579,16 @@ a_symbol *lookup_in_namespace_guarded(a_namespace_ptr ns, a_locator *locator, a_
     return nullptr;
   // The namespaces its using-directives nominate, transitively.
   a_boolean ambiguous = false;
+  if (ns != nullptr && !ns->is_alias && ns->variant.scope != nullptr) {
+    // A namespace's directives of all its definitions, open or closed.
+    for (a_using_decl_ptr d = ns->variant.scope->using_directives; d != nullptr; d = d->next) {
+      a_namespace_ptr nominated = static_cast<a_namespace_ptr>(d->entity);
+      a_symbol *found = lookup_in_namespace_guarded(nominated, locator, o, visited, visited_count);
+      if (found != nullptr)
+        result = add_to_lookup_result(result, found, locator, true, nominated, o, 0, &ambiguous);
+    }
+    return result;
+  }
   for (a_using_directive_entry *u = using_directives_of_namespace(ns); u != nullptr; u = u->next) {
     a_symbol *found = lookup_in_namespace_guarded(u->nominated, locator, o, visited, visited_count);
     if (found != nullptr)
@@ -937,3 +948,143 @@ void lookup_one_time_init(void) {
   init_lookup();
 }
 void lookup_init(void) {}
+
+// ---------------------------------------------------------------------------
+// Argument-dependent lookup.
+
+namespace {
+
+a_boolean pair_list_holds(const a_pair_entry *list, const void *pointer) {
+  for (; list != nullptr; list = list->next)
+    if (list->pointer == pointer)
+      return true;
+  return false;
+}
+
+void push_pair(a_pair_entry **list, void *pointer) {
+  a_pair_entry *e = alloc_pair_entry(0);
+  e->pointer = pointer;
+  e->next = *list;
+  *list = e;
+}
+
+// The namespace that encloses a class or enumeration (through enclosing classes); null for
+// the global namespace.
+a_namespace_ptr enclosing_namespace_of_type(a_type_ptr type) {
+  const a_source_correspondence *entry = &type->source_corresp;
+  while (entry->is_class_member && entry->parent != nullptr)
+    entry = &static_cast<a_type_ptr>(entry->parent)->source_corresp;
+  return static_cast<a_namespace_ptr>(entry->parent);
+}
+
+a_boolean symbol_list_holds_routine(const a_symbol_list_entry *list, a_routine_ptr routine) {
+  for (; list != nullptr; list = list->next)
+    if (list->symbol->kind_data.routine == routine)
+      return true;
+  return false;
+}
+
+// The functions of a lookup result (a function or an overload set) join the list.
+void add_functions_to_list(a_symbol *found, a_symbol_list_entry **list) {
+  found = resolved(found);
+  if (found == nullptr)
+    return;
+  a_symbol *first = found->kind == sk_overloaded_function ? found->kind_data.overload_first : found;
+  for (a_symbol *f = first; f != nullptr; f = f->next) {
+    a_symbol *g = resolved(f);
+    if (g != nullptr && g->kind == sk_routine && g->kind_data.routine != nullptr &&
+        !symbol_list_holds_routine(*list, g->kind_data.routine)) {
+      a_symbol_list_entry *e = alloc_symbol_list_entry();
+      e->symbol = g;
+      e->flags = 0;
+      e->next = *list;
+      *list = e;
+    }
+    if (found->kind != sk_overloaded_function)
+      break;
+  }
+}
+
+} // namespace
+
+void collect_associated_entities(a_type_ptr type, a_pair_entry **list) {
+  while (type != nullptr) {
+    type = f_skip_typerefs(type);
+    switch (type->kind) {
+    case tk_pointer:
+      type = type->variant.pointer.type;
+      continue;
+    case tk_array:
+      type = type->variant.array.element_type;
+      continue;
+    case tk_ptr_to_member:
+      collect_associated_entities(type->variant.ptr_to_member.class_type, list);
+      type = type->variant.ptr_to_member.member_type;
+      continue;
+    case tk_routine: {
+      a_routine_type_supplement_ptr extra = type->variant.routine.extra_info;
+      if (extra != nullptr)
+        for (a_param_type_ptr p = extra->param_type_list; p != nullptr; p = p->next)
+          collect_associated_entities(p->type, list);
+      type = type->variant.routine.return_type;
+      continue;
+    }
+    case tk_class:
+    case tk_struct:
+    case tk_union: {
+      if (pair_list_holds(*list, type))
+        return;
+      push_pair(list, type);
+      a_class_type_supplement_ptr extra = type->variant.class_struct_union.extra_info;
+      if (extra != nullptr)
+        for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next)
+          if (b->type != nullptr && !pair_list_holds(*list, b->type))
+            push_pair(list, b->type);
+      return;
+    }
+    case tk_integer:
+      if (type->variant.integer.is_enum && !pair_list_holds(*list, type))
+        push_pair(list, type);
+      return;
+    default:
+      return;
+    }
+  }
+}
+
+a_symbol_list_entry *argument_dependent_lookup(a_locator *locator, a_pair_entry *entities) {
+  a_symbol_list_entry *result = nullptr;
+  if (locator->header == nullptr || is_error_locator(locator))
+    return nullptr;
+  a_pair_entry *namespaces = nullptr;
+  a_boolean global = false;
+  for (a_pair_entry *e = entities; e != nullptr; e = e->next) {
+    a_type_ptr type = static_cast<a_type_ptr>(e->pointer);
+    a_namespace_ptr ns = enclosing_namespace_of_type(type);
+    if (ns == nullptr)
+      global = true;
+    else if (!pair_list_holds(namespaces, ns))
+      push_pair(&namespaces, ns);
+    // Friend functions of the name declared in an associated class.
+    if (type->kind != tk_integer && type->variant.class_struct_union.extra_info != nullptr)
+      for (a_class_friend_ptr f = type->variant.class_struct_union.extra_info->friends;
+           f != nullptr; f = f->next)
+        if (f->routine != nullptr && f->routine->source_corresp.symbol != nullptr &&
+            f->routine->source_corresp.symbol->header == locator->header)
+          add_functions_to_list(f->routine->source_corresp.symbol, &result);
+  }
+  if (global)
+    push_pair(&namespaces, nullptr);
+  for (a_pair_entry *n = namespaces; n != nullptr; n = n->next) {
+    a_locator l = *locator;
+    l.symbol = nullptr;
+    l.qualifier = nullptr;
+    l.flags &= ~(LF_CLASS_QUALIFIER | LF_EXPLICITLY_QUALIFIED);
+    l.qual_flags &= ~(LQ_QUALIFIED | LQ_GLOBAL_QUALIFIED);
+    add_functions_to_list(lookup_in_namespace(static_cast<a_namespace_ptr>(n->pointer), &l,
+                                              LUF_SEE_INVISIBLE),
+                          &result);
+  }
+  free_pair_entries(0, namespaces);
+  return result;
+}

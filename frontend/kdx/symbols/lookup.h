@@ -4,6 +4,7 @@
 #ifndef KDX_LOOKUP_H
 #define KDX_LOOKUP_H
 
+#include "hash_tbl.h"
 #include "scope_stk.h"
 #include "symbol_tbl.h"
 
@@ -66,6 +67,12 @@ a_symbol *add_to_lookup_result(a_symbol *result, a_symbol *found, a_locator *loc
 // Qualified lookup in a namespace (null: the global namespace).
 a_symbol *lookup_in_namespace(a_namespace_ptr ns, a_locator *locator, unsigned long flags);
 a_symbol *namespace_member_id_lookup(a_locator *locator, a_namespace_ptr ns, unsigned long flags);
+// Argument-dependent lookup: the classes and enumerations that a type brings along (through
+// pointers, arrays, routine types and pointers to members; a class with its bases) join the
+// list (free list 0), each once; the functions of the locator's name declared in their
+// namespaces or as friends of the classes.
+void collect_associated_entities(a_type_ptr type, a_pair_entry **list);
+a_symbol_list_entry *argument_dependent_lookup(a_locator *locator, a_pair_entry *entities);
 // Lookup of a name as a member of a class, base classes included.
 a_symbol *class_member_id_lookup(a_locator *locator, a_type_ptr class_type, unsigned long flags);
 // The companion type symbol of a class member.

@@ -1201,5 +1201,20 @@ a_using_directive_entry *add_using_directive(a_namespace_ptr nominated,
   while (*tail != nullptr)
     tail = &(*tail)->next;
   *tail = u;
+  // A namespace keeps its directives for qualified lookup once its scopes are closed.
+  if ((e->kind == ssk_namespace || e->kind == ssk_namespace_extension ||
+       e->kind == ssk_namespace_reactivation) &&
+      e->assoc_namespace != nullptr && !e->assoc_namespace->is_alias &&
+      e->assoc_namespace->variant.scope != nullptr) {
+    an_il_scope_ptr scope = e->assoc_namespace->variant.scope;
+    a_using_decl_ptr d =
+        static_cast<a_using_decl_ptr>(alloc_file_scope_il_entry(sizeof(a_using_decl)));
+    d->entity = nominated;
+    d->scope = scope;
+    a_using_decl_ptr *last = &scope->using_directives;
+    while (*last != nullptr)
+      last = &(*last)->next;
+    *last = d;
+  }
   return u;
 }

@@ -109,6 +109,18 @@ const a_cpp_decl_case valid_cpp_declarations[] = {
      "struct O {\n  struct I { void f(int a = n + k, int b = sizeof(T)); static const int k = 1;"
      " typedef long T; };\n  static const int n = 2;\n  void g(int c = (1, 2)) { g(); }\n};\n",
      "", 0},
+    {"default arguments added by later declarations, in a namespace and at file scope",
+     "namespace N { void f(int a, int b = 2); void f(int a = 1, int b); }\n"
+     "void g(int a, int b);\nvoid g(int a, int b = 2);\nvoid g(int a = 1, int b);\n"
+     "void use() { N::f(); g(); g(1); g(1, 2); }\nvoid k(int a = 1);\nvoid k(int a) {}\n",
+     "", 0},
+    {"condition declarations of arithmetic, pointer and class types, a switch on one",
+     "struct S { int v; operator bool() const { return v != 0; } };\n"
+     "struct I { operator int() const; };\n"
+     "int f(int a, S s, I i) {\n  if (bool b = a) return b;\n  if (int *p = &a) return *p;\n"
+     "  if (double d = a) return 1;\n  while (S t = s) return 3;\n  if (I j = i) return 4;\n"
+     "  switch (int z = a) { case 1: return 2; }\n  if (s && i) return 5;\n  return 0;\n}\n",
+     "", 0},
     {"a handler masked by an earlier one for the same type",
      "void h() { try {} catch (int) {} catch (int) {} }\n",
      "t.cpp(1):W0520533:Handler is potentially masked by previous handler for type \"int\"\n", 1,
@@ -164,6 +176,22 @@ const a_cpp_decl_case invalid_cpp_declarations[] = {
      "t.cpp(1):E0520314:Only nonstatic member functions may be virtual\n", 2},
     {"a parameter without default after one with", "void f(int a = 1, int b);\n",
      "t.cpp(1):E0520306:Default argument not at end of parameter list\n", 2},
+    {"a default argument given again by a redeclaration and by the definition",
+     "void g(int a = 1);\nvoid g(int a = 1);\nvoid k(int a, int b = 1);\n"
+     "void k(int a = 2, int b = 2) {}\n",
+     "t.cpp(2):E0520307:Redefinition of default argument\n"
+     "t.cpp(4):E0520307:Redefinition of default argument\n",
+     2},
+    {"a redeclaration whose defaults leave a gap, a member function with a gap",
+     "void h(int a, int b);\nvoid h(int a = 0, int b) {}\nstruct S { void m(int a = 1, int b); };\n",
+     "t.cpp(2):E0520306:Default argument not at end of parameter list\n"
+     "t.cpp(3):E0520306:Default argument not at end of parameter list\n",
+     2},
+    {"default arguments of a pointer to function and of a parameter's own parameter list",
+     "void (*fp)(int a = 1);\nvoid f(void (*g)(int = 1));\nvoid h(int a = 1) { void k(int = 2); }\n",
+     "t.cpp(1):E0520949:Specifying a default argument on this declaration is nonstandard\n"
+     "t.cpp(2):E0520949:Specifying a default argument on this declaration is nonstandard\n",
+     2},
     {"an unknown linkage", "extern \"X\" int q;\n",
      "t.cpp(1):E0520336:Unknown external linkage specification\n", 2},
     {"a destructor with another class's name", "struct S { ~T(); };\n",
@@ -225,6 +253,9 @@ const a_cpp_decl_case invalid_cpp_declarations[] = {
     {"a condition declaration without a declarator",
      "int f(int a) {\n  while (int) return 1;\n  return a;\n}\n",
      "t.cpp(2):E0520703:Expected a declarator in condition declaration\n", 2},
+    {"a condition declaring a class without a conversion to bool",
+     "struct N { int v; };\nint f(N n) {\n  if (N m = n) return 1;\n  return 0;\n}\n",
+     "t.cpp(3):E0520711:Expression must have bool type (or be convertible to bool)\n", 2},
     {"a condition declaring an array", "int f(int a) {\n  if (int v[2] = a) return 1;\n"
                                        "  return a;\n}\n",
      "t.cpp(2):E0520701:An array type is not allowed here\n", 2},
