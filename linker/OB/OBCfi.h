@@ -41,6 +41,7 @@ public:
 
   // For the map: the addresses of the table, bucket by bucket.
   const CFIHash &addresses() const { return cf_addresses; }
+  const std::vector<CMPosition> &registered() const { return cf_registered; }
   bool made() const { return cf_piece != nullptr; }
 
 private:
