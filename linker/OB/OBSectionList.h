@@ -131,6 +131,7 @@ public:
   // take the name `to`; a section that already had that name stays apart. False after
   // message 2132 (no such section), 2134 (a reserved name) or 3320.
   bool renameSectionAll(const char *from, const char *to, uint16_t machine);
+  bool renameSectionFile(const char *from, const char *to, const char *file, uint16_t machine);
 
   uint32_t sl_totalRomData = 0;
   uint32_t sl_totalRamData = 0;
