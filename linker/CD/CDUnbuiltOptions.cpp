@@ -5,6 +5,7 @@
 #include "CM/CMMainFrame.h"
 #include "CM/CMMessage.h"
 #include "DF/DFAccessor.h"
+#include "OB/OBSectionList.h"
 
 #include <strings.h>
 
@@ -55,6 +56,10 @@ void cdCheckUnbuiltOptions(const CDCommandTree &commands, int process) {
 void cdCheckCfiOptions(CDCommandTree &commands, int process) {
   if (!isLink(process))
     return;
+  // The table may not go into a section the linker keeps to itself.
+  const char *section = commands[cfiId].lastValue();
+  if (commands[cfiId].isSpecified() && section && *section && !isNormalSectionName(section))
+    CMMessage::putMessage(2011, commands[cfiId].getName(), section);
   for (int id : {cfiId, cfiAddFuncId, cfiIgnoreModuleId}) {
     CDBuiltinCommand &option = commands[id];
     if (!option.isSpecified())

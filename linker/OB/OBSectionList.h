@@ -155,3 +155,7 @@ private:
 uint16_t obLinkMachine();
 // Whether the link's padding option is given.
 bool obPaddingGiven();
+
+// False for the names of the sections the linker keeps to itself (string and symbol
+// tables, debug sections, notes, option bytes ...), which generated tables may not use.
+bool isNormalSectionName(const char *name);

@@ -148,7 +148,7 @@ TEST(CfiTable, IgnoredModulesAndAnotherSection) {
   EXPECT_EQ(bytes, cfiWords(expected));
 }
 
-TEST(CfiTable, ReservedSymbolAndUnknownNames) {
+TEST(CfiTable, ReservedSymbolsUnknownNamesAndReservedSections) {
   CfiLink reserved = cfiLink({"-cfi"}, true);
   EXPECT_EQ(reserved.run.rc, 0) << reserved.run.err;
   EXPECT_NE(reserved.run.err.find(
@@ -161,8 +161,12 @@ TEST(CfiTable, ReservedSymbolAndUnknownNames) {
            {"-cfi_add_func=_nosuch", "E0562132:Cannot find \"_nosuch\" specified in option "
                                      "\"cfi_add_func\""},
            {"-cfi_ignore_module=z.o",
-            "E0562132:Cannot find \"z.o\" specified in option \"cfi_ignore_module\""}}) {
-    CfiLink l = cfiLink({"-cfi", c.first});
+            "E0562132:Cannot find \"z.o\" specified in option \"cfi_ignore_module\""},
+           // The linker's own sections take no table.
+           {"-cfi=.debug_info",
+            "E0562011:Invalid parameter specified in option \"cfi\" : \".debug_info\""},
+           {"-cfi=.symtab", "E0562011:Invalid parameter specified in option \"cfi\" : \".symtab\""}}) {
+    CfiLink l = cfiLink({c.first.rfind("-cfi=", 0) == 0 ? c.first : "-cfi", c.first});
     EXPECT_EQ(l.run.rc, 1) << c.first;
     EXPECT_NE(l.run.err.find(c.second), std::string::npos) << l.run.err;
     EXPECT_FALSE(exists(l.dir + "/p.abs")) << c.first;
