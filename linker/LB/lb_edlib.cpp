@@ -163,19 +163,12 @@ std::string lbTempFileName(const std::string &member) {
 }
 } // namespace
 
-// The member's image goes to the file of its name; a second member of that name is
-// refused with 2301 for both.
+// The member's image goes to a file of its own, numbered in load order so that a
+// member replacing another of its name, or a duplicate that the later checks report,
+// has a file of its own too.
 bool LBEditLibrary::moveMemberToFile(LBMonoModule &m) {
-  std::string path = el_tempFolder.str() + lbTempFileName(m.mm_name);
-  if (fileExists(path.c_str())) {
-    for (Member &earlier : el_members)
-      if (earlier->mm_name == m.mm_name && !earlier->mm_duplicateReported) {
-        CMMessage::putMessage(2301, earlier->mm_name.c_str(), earlier->mm_displayName.c_str());
-        earlier->mm_duplicateReported = true;
-      }
-    CMMessage::putMessage(2301, m.mm_name.c_str(), m.mm_sourceName.c_str());
-    return false;
-  }
+  std::string path = el_tempFolder.str() + std::to_string(el_tempFiles.size() + 1) + "_" +
+                     lbTempFileName(m.mm_name);
   if (!m.moveToFile(path)) {
     CMMessage::putMessage(3302, path.c_str());
     return false;

@@ -39,15 +39,20 @@ TEST_F(LowMemoryLibrarian, OutputsEqualTheOrdinaryModeAndTheFolderGoes) {
                           "-list=" + tag + ".lbp", "-show"},
                          low);
     ASSERT_EQ(make.rc, 0) << make.err;
-    // Members read from a library, one deleted, the rest extracted.
+    // Members read from a library, one deleted, one replaced by an object of its name.
     LinkerRun edit = run({"-form=library", "-library=" + tag + ".lib", "-delete=a",
                           "-output=" + tag + "2.lib"},
                          low);
     ASSERT_EQ(edit.rc, 0) << edit.err;
+    LinkerRun replace = run({"-form=library", "-library=" + tag + ".lib", "-replace=b.o",
+                             "-output=" + tag + "3.lib"},
+                            low);
+    ASSERT_EQ(replace.rc, 0) << replace.err;
     EXPECT_EQ(tmpListing(), "") << tag;
   }
   EXPECT_EQ(readFile(dir + "/low.lib"), readFile(dir + "/high.lib"));
   EXPECT_EQ(readFile(dir + "/low2.lib"), readFile(dir + "/high2.lib"));
+  EXPECT_EQ(readFile(dir + "/low3.lib").size(), readFile(dir + "/high3.lib").size());
   std::string high = readFile(dir + "/high.lbp"), low = readFile(dir + "/low.lbp");
   // From the module count on (the names of the files differ) the lists are the same.
   ASSERT_NE(low.find("NUMBER OF MODULE=2"), std::string::npos) << low;
@@ -55,7 +60,7 @@ TEST_F(LowMemoryLibrarian, OutputsEqualTheOrdinaryModeAndTheFolderGoes) {
 }
 
 // A member's name becomes a file name inside the work folder only: "../x" and "/" stay in
-// it; two members of one name are refused.
+// it.
 TEST_F(LowMemoryLibrarian, MemberNamesStayInTheWorkFolder) {
   std::vector<std::vector<uint8_t>> images;
   for (const char *name : {"_evil", "_slash"}) {
