@@ -86,7 +86,9 @@ int applyDefine(const std::string &item, OBSymbolList &symbols) {
 }
 // A pair whose old name is a section's renames that section; a new name that a section
 // symbol already has is refused.
-bool renameSection(const std::string &from, const std::string &to, OBSymbolList &symbols) {
+// With a file, only the pieces of that file's modules move.
+bool renameSection(const std::string &from, const std::string &to, const char *file,
+                   OBSymbolList &symbols) {
   if (from == to)
     return true;
   OBSymbolHash *sectionSymbols = symbols.hash(OB_HASH_SECTION);
@@ -95,8 +97,10 @@ bool renameSection(const std::string &from, const std::string &to, OBSymbolList 
     return false;
   }
   CMMainFrame *frame = CMMainFrame::current();
-  return obModel().sections.renameSectionAll(from.c_str(), to.c_str(),
-                                             frame ? frame->mf_machine : 0);
+  uint16_t machine = frame ? frame->mf_machine : 0;
+  if (file)
+    return obModel().sections.renameSectionFile(from.c_str(), to.c_str(), file, machine);
+  return obModel().sections.renameSectionAll(from.c_str(), to.c_str(), machine);
 }
 } // namespace
 
@@ -165,8 +169,8 @@ int cdApplySymbolEdits(const CDCommandTree &commands, OBSymbolList &symbols) {
     for (const CDRenameEntry::Pair &pair : entry.pairs) {
       checkInterrupt();
       const char *module = entry.qualifier.empty() ? nullptr : entry.qualifier.c_str();
-      if (!module && obModel().sections.findListNoAster(pair.from.c_str())) {
-        if (!renameSection(pair.from, pair.to, symbols))
+      if (obModel().sections.findListNoAster(pair.from.c_str())) {
+        if (!renameSection(pair.from, pair.to, module, symbols))
           result = 0;
       } else if (!symbols.renameSymbol(OB_HASH_GLOBAL, pair.from.c_str(), pair.to.c_str(),
                                        module)) {

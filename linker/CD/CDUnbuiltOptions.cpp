@@ -5,6 +5,7 @@
 #include "CM/CMMainFrame.h"
 #include "CM/CMMessage.h"
 #include "DF/DFAccessor.h"
+#include "OB/OBSectionList.h"
 #include "OB/OBSecureIdMng.h"
 
 #include <strings.h>
@@ -49,9 +50,29 @@ void cdCheckUnbuiltOptions(const CDCommandTree &commands, int process) {
     cdCheckDeviceNotBuilt();
   if (commands[libRenameId].isSpecified())
     obLibRenameNotBuilt();
-  for (int id : {cfiId, cfiAddFuncId, cfiIgnoreModuleId})
-    if (commands[id].isSpecified())
-      obCfiTableNotBuilt(commands[id].getName());
+}
+
+// The function table is made for the links that place addresses; a relocatable link drops
+// the options, and its companions mean nothing without -cfi.
+void cdCheckCfiOptions(CDCommandTree &commands, int process) {
+  if (!isLink(process))
+    return;
+  // The table may not go into a section the linker keeps to itself.
+  const char *section = commands[cfiId].lastValue();
+  if (commands[cfiId].isSpecified() && section && *section && !isNormalSectionName(section))
+    CMMessage::putMessage(2011, commands[cfiId].getName(), section);
+  for (int id : {cfiId, cfiAddFuncId, cfiIgnoreModuleId}) {
+    CDBuiltinCommand &option = commands[id];
+    if (!option.isSpecified())
+      continue;
+    if (process == PROC_LINK_RELOCATE)
+      CMMessage::putMessage(1000, option.getName());
+    else if (id != cfiId && !commands[cfiId].isSpecified())
+      CMMessage::putMessage(1001, option.getName(), commands[cfiId].getName());
+    else
+      continue;
+    option.initialize();
+  }
 }
 
 // The option bytes, the debug monitor, the RRM/DMM work area and the security IDs are

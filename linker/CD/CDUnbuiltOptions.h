@@ -9,10 +9,11 @@ class CDCommandTree;
 
 // Before the inputs are read: the options of the link processes that need work not built.
 void cdCheckUnbuiltOptions(const CDCommandTree &commands, int process);
+// -cfi and its companions are dropped (W1000) by a relocatable link.
+void cdCheckCfiOptions(CDCommandTree &commands, int process);
 // Once the family is known: the ZM16 options of the generated sections and the layout.
 void cdCheckFamilyOptions(CDCommandTree &commands, uint16_t machine, int process);
 
 [[noreturn]] void obLibRenameNotBuilt();
-[[noreturn]] void obCfiTableNotBuilt(const char *option);
 [[noreturn]] void cdCheckDeviceNotBuilt();
 [[noreturn]] void obAutoLayoutZM16NotBuilt();

@@ -16,6 +16,7 @@
 #include "CD/CDSymbolEditCommand.h"
 #include "CD/CDUnbuiltOptions.h"
 #include "CM/CMAbsUpdate.h"
+#include "OB/OBCfi.h"
 #include "CM/CMErrorList.h"
 #include "CM/CMInterrupt.h"
 #include "CM/CMMessage.h"
@@ -274,6 +275,7 @@ int CMMainFrame::dispatch() {
   cdCheckImageOptions(mf_commands, mf_process);
   CMMessage::instance().setStopOnErrorWithList(true);
   cdCheckUnbuiltOptions(mf_commands, mf_process);
+  cdCheckCfiOptions(mf_commands, mf_process);
   switch (mf_process) {
   case PROC_LINK:
   case PROC_LINK_RELOCATE:
@@ -609,7 +611,8 @@ int CMMainFrame::phaseCheckSymbols() {
     makeDeviceSections(vectors);
     mf_symbolManager->createSectionTopTailSymbol(form);
     mf_symbolManager->createAreaSymbol(form);
-    result = symbols.checkUndefSymbol(form);
+    // The table's symbols satisfy their references before undefined ones are reported.
+    result = obCfi().start(mf_commands, mf_machine) && symbols.checkUndefSymbol(form);
   }
   CMMessage::instance().setStopOnErrorWithList(true);
   return result;
@@ -866,13 +869,18 @@ int CMMainFrame::phaseCheckSection() {
   // Every vector that cannot be written is reported before the link stops.
   CMMessage::instance().setStopOnError(false);
   mf_vectors->fillVectorTable();
+  obCfi().createTable();
   CMMessage::instance().setStopOnErrorWithList(true);
   return !CMMessage::instance().hasError();
 }
 
 // Relocation plugs in here: the placed addresses are final, the contents still unrelocated.
 int CMMainFrame::phaseRelocateObject() {
-  return mf_model->relocations.solveRelocationList();
+  if (!mf_model->relocations.solveRelocationList())
+    return 0;
+  if (mf_process == PROC_ABS_UPDATE)
+    cmCopyRelocatedUpdateBlocks();
+  return !CMMessage::instance().hasError();
 }
 
 int CMMainFrame::phaseRelocateDebug() {
@@ -924,7 +932,10 @@ int CMMainFrame::phaseJumpEntries() {
 }
 
 int CMMainFrame::phaseMapList1() {
-  return mf_process == PROC_ABS_UPDATE ? 1 : listPhase1();
+  if (mf_process != PROC_ABS_UPDATE)
+    return listPhase1();
+  cmFillUpdateBlockTables();
+  return 1;
 }
 
 // Names nothing defines (their errors lowered) become absolute 0 in the address forms.

@@ -12,6 +12,7 @@
 #include "CM/CMInterrupt.h"
 #include "CM/CMMainFrame.h"
 #include "CM/CMMessage.h"
+#include "CM/CMUtility.h"
 #include "IO/IOFile.h"
 #include "IO/IOLoadObject.h"
 #include "IO/IOOutVodFile.h"
@@ -24,7 +25,9 @@
 #include "IO/IOOutputStage.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -130,11 +133,58 @@ bool formatTime(uint32_t time, char *out, size_t size) {
 
 LBEditLibrary::LBEditLibrary(CMMainFrame &frame) : el_frame(frame) {}
 
-LBEditLibrary::~LBEditLibrary() = default;
+LBEditLibrary::~LBEditLibrary() {
+  if (!el_lowMemory)
+    return;
+  bool removed = true;
+  el_members.clear();
+  for (const std::string &file : el_tempFiles)
+    removed = (std::remove(file.c_str()) == 0 || errno == ENOENT) && removed;
+  removed = rmdir(el_tempFolder.c_str()) == 0 && removed;
+  if (!removed)
+    CMMessage::putMessage(3314);
+}
+
+namespace {
+// A member name as the name of its file in the work folder: characters other than
+// letters, digits, '_' and '-' are written as "%XX", so no name leaves the folder.
+std::string lbTempFileName(const std::string &member) {
+  std::string out;
+  for (unsigned char c : member) {
+    if (std::isalnum(c) || c == '_' || c == '-') {
+      out += static_cast<char>(c);
+    } else {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", c);
+      out += hex;
+    }
+  }
+  return out.empty() ? std::string("%") : out;
+}
+} // namespace
+
+// The member's image goes to a file of its own, numbered in load order so that a
+// member replacing another of its name, or a duplicate that the later checks report,
+// has a file of its own too.
+bool LBEditLibrary::moveMemberToFile(LBMonoModule &m) {
+  std::string path = el_tempFolder.str() + std::to_string(el_tempFiles.size() + 1) + "_" +
+                     lbTempFileName(m.mm_name);
+  if (!m.moveToFile(path)) {
+    CMMessage::putMessage(3302, path.c_str());
+    return false;
+  }
+  el_tempFiles.push_back(path);
+  return true;
+}
 
 bool LBEditLibrary::editLibrary() {
   CDCommandTree &c = el_frame.commands();
   el_attribute = c.form().getLibraryKind() == 1 ? LB_ATTRIBUTE_SYSTEM : LB_ATTRIBUTE_USER;
+  if (c.memory().getValue() == 1) {
+    if (!createTemporaryDirectory("LIBTMP_", el_tempFolder))
+      return false;
+    el_lowMemory = true;
+  }
   bool ok = handleLibrary();
   const char *given = c.output().firstFileName();
   el_outputGiven = given && *given;
@@ -295,6 +345,8 @@ LBEditLibrary::Member LBEditLibrary::loadObject(const uint8_t *data, size_t size
     return nullptr;
   m->mm_updateTime = updateTime;
   el_frame.setLanguage(m->mm_language);
+  if (el_lowMemory && !moveMemberToFile(*m))
+    return nullptr;
   return m;
 }
 
@@ -446,7 +498,10 @@ bool LBEditLibrary::handleEditCommands() {
 }
 
 // The member alone in the emptied model: 0 after a message.
-bool LBEditLibrary::loadMember(const LBMonoModule &m) {
+bool LBEditLibrary::loadMember(const LBMonoModule &constMember) {
+  LBMonoModule &m = const_cast<LBMonoModule &>(constMember);
+  if (!m.restoreImage())
+    return false;
   obModel().removeAll();
   obResetElfHeader(0);
   obResetAttributeList(0);
@@ -788,6 +843,8 @@ bool LBEditLibrary::makeLibraryImage() {
   blocks.reserve(el_members.size());
   for (const Member &m : el_members) {
     checkInterrupt();
+    if (!m->restoreImage())
+      return false;
     blocks.push_back(m->nameBlock());
     images.push_back({blocks.back(), &m->mm_image, m->mm_updateTime});
   }
@@ -830,6 +887,8 @@ bool LBEditLibrary::saveImages() {
       // A container member keeps its form, and its file the extension "vod".
       name.append(relocate || m->isContainer() ? ".vod" : ".obj");
     }
+    if (!m->restoreImage())
+      return false;
     std::string bytes(reinterpret_cast<const char *>(m->mm_image.data()), m->mm_image.size());
     if (relocate && !m->isContainer()) {
       // The member goes out in the relocatable container form.
@@ -857,6 +916,8 @@ std::string LBEditLibrary::makeLbpBody() const {
       CM_INTERNAL_ERROR(6048, "function strftime() failed", "LBEditLibrary::makeLbpBody");
     body.append(m->storedName()).append("\n          ").append(date).append("\n");
     if (!sections && !symbols)
+      continue;
+    if (!m->restoreImage())
       continue;
     for (const LBMonoModule::SectNode &node : m->makeListing()) {
       if (sections)

@@ -70,4 +70,9 @@ private:
   int el_librariesRead = 0, el_inputsTaken = 0;
   std::set<std::string> el_readFiles; // full paths of the -input files read
   std::string el_image;               // the library image
+  // -memory=low: each member's image in a file of the "LIBTMP_" folder while unused.
+  bool el_lowMemory = false;
+  CMString el_tempFolder;
+  std::vector<std::string> el_tempFiles;
+  bool moveMemberToFile(LBMonoModule &m);
 };

@@ -7,6 +7,7 @@
 #include "OB/OBSymbolList.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
 
@@ -285,4 +286,41 @@ std::vector<LBMonoModule::SectNode> LBMonoModule::makeListing() const {
     }
   }
   return nodes;
+}
+
+bool LBMonoModule::moveToFile(const std::string &path) {
+  std::FILE *f = std::fopen(path.c_str(), "wb");
+  if (!f)
+    return false;
+  bool written = std::fwrite(mm_image.data(), 1, mm_image.size(), f) == mm_image.size();
+  written = std::fclose(f) == 0 && written;
+  if (!written) {
+    std::remove(path.c_str());
+    return false;
+  }
+  mm_backing = path;
+  std::vector<uint8_t>().swap(mm_image);
+  return true;
+}
+
+bool LBMonoModule::restoreImage() {
+  if (mm_backing.empty() || !mm_image.empty())
+    return true;
+  std::FILE *f = std::fopen(mm_backing.c_str(), "rb");
+  bool read = false;
+  if (f) {
+    std::fseek(f, 0, SEEK_END);
+    long size = std::ftell(f);
+    std::fseek(f, 0, SEEK_SET);
+    if (size > 0) {
+      mm_image.resize(static_cast<size_t>(size));
+      read = std::fread(mm_image.data(), 1, mm_image.size(), f) == mm_image.size();
+    }
+    std::fclose(f);
+  }
+  if (!read) {
+    mm_image.clear();
+    CMMessage::putMessage(3303, mm_backing.c_str());
+  }
+  return read;
 }

@@ -42,6 +42,13 @@ public:
   // The relocatable container form (else one ELF object).
   bool isContainer() const { return mm_container; }
 
+  // Low-memory mode: the image lives in a file of its own while it is not used.
+  // moveToFile writes it there and frees the memory (false when the file cannot be
+  // written); restoreImage reads it back when it is not in memory (false after 3303).
+  bool moveToFile(const std::string &path);
+  bool restoreImage();
+  const std::string &backingFile() const { return mm_backing; }
+
   std::vector<uint8_t> mm_image;
   std::string mm_name;        // member name
   std::string mm_displayName; // file name, or library(member)
@@ -74,6 +81,7 @@ private:
   uint32_t get2(size_t at) const;
   uint32_t get4(size_t at) const;
 
+  std::string mm_backing;
   std::vector<Object> mm_objects;
   bool mm_container = false;
   std::set<std::string> mm_symbolSet, mm_dupSymbols;

@@ -88,6 +88,74 @@ bool OBSectionList::renameSectionAll(const char *from, const char *to, uint16_t 
   return true;
 }
 
+// The pieces of the modules named `file` leave the section `from` for a new section `to`;
+// the rest stay. False after 2132 (no such section, or no piece of the file in it), 2134
+// or 3320.
+bool OBSectionList::renameSectionFile(const char *from, const char *to, const char *file,
+                                      uint16_t machine) {
+  if (!from || !to || !file)
+    CM_INTERNAL_ERROR(7543, "Illegal parameter", "OBSectionList::renameSectionFile()");
+  CMPosition oldPos = findListNoAster(from);
+  if (!oldPos) {
+    CMMessage::putMessage(2132, from, "rename");
+    return false;
+  }
+  for (const char *name : {from, to})
+    if (isRequiredReservedName(machine, name)) {
+      CMMessage::putMessage(2134, name);
+      return false;
+    }
+  OBSection *old = at(oldPos);
+  std::vector<OBSectionSub *> moved;
+  std::vector<CMPosition> modules;
+  for (CMPosition q = old->getHeadPosition(); q; q = q->next) {
+    checkInterrupt();
+    auto *piece = static_cast<OBSectionSub *>(q->data);
+    const OBModule *m = OBModuleList::at(piece->ss_module);
+    if (!m || !m->getName() || std::strcmp(m->getName(), file) != 0)
+      continue;
+    moved.push_back(piece);
+    if (std::find(modules.begin(), modules.end(), piece->ss_module) == modules.end())
+      modules.push_back(piece->ss_module);
+  }
+  // A rename that matches no piece leaves the sections as they are.
+  if (moved.empty()) {
+    CMMessage::putMessage(2132, from, "rename");
+    return false;
+  }
+  CMPosition newPos = createCopy(oldPos, to, false);
+  if (!newPos) {
+    CMMessage::putMessage(3320);
+    return false;
+  }
+  OBSection *target = at(newPos);
+  target->sb_size = 0;
+  target->sc_objectSize = 0;
+  target->sc_emptyState = 255;
+  target->sb_status |= 1u << 2; // renamed
+  for (OBSectionSub *piece : moved) {
+    checkInterrupt();
+    old->removeAt(old->find(piece));
+    if (!target->appendSectionSub(piece)) {
+      CMMessage::putMessage(3320);
+      return false;
+    }
+    piece->sb_status |= 1u << 2;
+  }
+  forgetNameIndex();
+  for (CMPosition module : modules)
+    if (!obModel().symbols.renameSectionSymbolsInModule(from, to, module))
+      return false;
+  target->adjustAttribute();
+  if (old->isEmpty()) {
+    removeAt(oldPos);
+    delete old;
+  } else {
+    old->adjustAttribute();
+  }
+  return true;
+}
+
 int OBSymbolList::renameSectionSymbolsInModule(const char *from, const char *to, CMPosition module) {
   const OBModule *m = OBModuleList::at(module);
   if (!m)

@@ -193,3 +193,20 @@ OBSection *OBSectionList::divideSection(const char *name, OBSection *section,
     part->sc_paddingAlignment = part->sb_alignment;
   return part;
 }
+
+bool isNormalSectionName(const char *name) {
+  if (!name)
+    return false;
+  static const char *const reserved[] = {".shstrtab", ".strtab", ".symtab", "$IOP",
+                                         ".note.corvane", ".comment", ".version",
+                                         ".option_byte", ".security_id", ".monitor1",
+                                         ".monitor2"};
+  static const char *const prefixes[] = {".rela", ".debug", "_GHS", ".ghs", ".__ghs", ".iar."};
+  for (const char *r : reserved)
+    if (std::strcmp(name, r) == 0)
+      return false;
+  for (const char *p : prefixes)
+    if (std::strncmp(name, p, std::strlen(p)) == 0)
+      return false;
+  return true;
+}

@@ -137,6 +137,7 @@ public:
   // take the name `to`; a section that already had that name stays apart. False after
   // message 2132 (no such section), 2134 (a reserved name) or 3320.
   bool renameSectionAll(const char *from, const char *to, uint16_t machine);
+  bool renameSectionFile(const char *from, const char *to, const char *file, uint16_t machine);
 
   uint32_t sl_totalRomData = 0;
   uint32_t sl_totalRamData = 0;
@@ -160,3 +161,7 @@ private:
 uint16_t obLinkMachine();
 // Whether the link's padding option is given.
 bool obPaddingGiven();
+
+// False for the names of the sections the linker keeps to itself (string and symbol
+// tables, debug sections, notes, option bytes ...), which generated tables may not use.
+bool isNormalSectionName(const char *name);

@@ -1,6 +1,7 @@
 // Division of start groups over the gaps between the -cpu ranges of one memory kind
 // (-cpu=STRIDE): a run that reaches a gap is cut before its first piece there, and what
 // follows is placed after the gap, as a continue head of its own.
+#include "CD/CDCommandTable.h"
 #include "CD/CDCommandTree.h"
 #include "CD/CDCpuCommand.h"
 #include "CD/CDInvestigateCommand.h"
@@ -13,6 +14,7 @@
 #include "OB/OBObject.h"
 #include "OB/OBSectionList.h"
 #include "OB/OBStartList.h"
+#include "OB/ob_b_map.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -93,6 +95,7 @@ void OBStartList::sortContinueList() {
 }
 
 int OBStartList::avoidReservedArea(const CDCpuCommand &cpu) {
+  obClearDivideNodes();
   if (!cpu.isSpecified() || !cpu.isStride())
     return 1;
   if (investigate(1)) {
@@ -184,6 +187,9 @@ int OBStartList::divideStartGroup(const CDCpuCommand &cpu, OBStartContinue *head
       if (room >= limit)
         return 0;
     }
+    CMMainFrame *frame = CMMainFrame::current();
+    if (frame && frame->commands()[CD_MAP].isSpecified())
+      obRegisterDivideNode(d.piece, gap.first - 1);
     if (kind == DIVIDE_CONTINUEGROUP || kind == DIVIDE_MANAGE) {
       CMString where = formatString("%s=%s", cpu.getName(), CDCpuCommand::typeName(head->memoryType));
       CMMessage::putMessage(510, shownName(d.section()), where.c_str());

@@ -9,6 +9,7 @@
 #include "CM/CMMessage.h"
 #include "IO/IOFile.h"
 #include "OB/OBModel.h"
+#include "OB/OBModule.h"
 #include "OB/OBSection.h"
 #include "OB/OBSectionList.h"
 #include "OB/OBStartList.h"
@@ -25,6 +26,17 @@
 #include <sstream>
 
 namespace {
+
+struct OBBMDivide {
+  std::string section, module, library; // library empty: not a library member
+  bool multiModule = false;
+  uint32_t index = 0, value = 0;
+};
+
+std::vector<OBBMDivide> &divideNodes() {
+  static std::vector<OBBMDivide> nodes;
+  return nodes;
+}
 
 uint32_t be32(const std::string &b, size_t at) {
   return uint32_t(uint8_t(b[at])) << 24 | uint32_t(uint8_t(b[at + 1])) << 16 |
@@ -286,6 +298,27 @@ void OBMapManageBinary::registerSection() {
   }
 }
 
+void obRegisterDivideNode(const OBSectionSub *piece, uint32_t value) {
+  if (!piece)
+    CM_INTERNAL_ERROR(7814, "Parameter is Null ", "OBBMDivide::registerDivideNode()");
+  OBBMDivide node;
+  const OBSection *section = piece->getSection();
+  node.section = section && section->getName() ? section->getName() : "";
+  if (const OBModule *m = OBModuleList::at(piece->ss_module)) {
+    node.module = m->getName() ? m->getName() : "";
+    if (m->md_fileType == FT_LIB)
+      node.library = m->md_libraryName.str();
+    node.multiModule = m->md_container != nullptr;
+    node.index = node.multiModule ? m->md_containerIndex : 0;
+  }
+  node.value = value;
+  divideNodes().push_back(node);
+}
+
+void obClearDivideNodes() {
+  divideNodes().clear();
+}
+
 uint32_t OBMapManageBinary::sectionNumber(const char *name) const {
   if (!name)
     return 0;
@@ -375,14 +408,37 @@ std::string OBMapManageBinary::serialize(const std::string &creation, const std:
     out.push_back(static_cast<char>(s.overlay));
     out.push_back(static_cast<char>(s.base));
   }
+  // Division records reuse any equal name of the whole table.
+  auto anyName = [&](const std::string &text) {
+    for (size_t at = 0; at < strings.size();) {
+      size_t end = strings.find('\0', at);
+      if (strings.compare(at, end - at, text) == 0)
+        return static_cast<uint32_t>(at);
+      at = end + 1;
+    }
+    uint32_t offset = static_cast<uint32_t>(strings.size());
+    strings.append(text).push_back('\0');
+    return offset;
+  };
+  std::string divisions;
+  put32(divisions, static_cast<uint32_t>(divideNodes().size()));
+  for (const OBBMDivide &d : divideNodes()) {
+    put32(divisions, anyName(d.section));
+    put32(divisions, anyName(d.module));
+    put32(divisions, d.library.empty() ? 0xFFFFFFFFu : anyName(d.library));
+    divisions.push_back(static_cast<char>(d.multiModule ? 1 : 0));
+    divisions.append(3, '\0');
+    put32(divisions, d.index);
+    put32(divisions, d.value);
+  }
   uint32_t stringBlock = headerSize + sectionSize;
   set32(out, 36, stringBlock);
   put32(out, static_cast<uint32_t>(strings.size()));
   out.append(strings);
   uint32_t deleted = static_cast<uint32_t>(out.size());
-  put32(out, 0); // no deleted symbols
+  put32(out, 0); // deleted symbols come from the optimiser
   uint32_t division = static_cast<uint32_t>(out.size());
-  put32(out, 0); // no division points
+  out.append(divisions);
   const uint32_t directory[4][2] = {{1, 44}, {2, 48 + 12 * n1}, {3, deleted}, {5, division}};
   for (const auto &e : directory) {
     put32(out, e[0]);

@@ -27,6 +27,12 @@ std::vector<OBMapUnit> &obMapUnits();
 void obCollectMapUnits(const uint8_t *section, uint32_t size, uint8_t byteOrder,
                        const char *objectName);
 
+// Division points: where the start manager divided a section at a gap of the memory map,
+// written into the next binary map; emptied when a link's division pass starts.
+class OBSectionSub;
+void obRegisterDivideNode(const OBSectionSub *piece, uint32_t value);
+void obClearDivideNodes();
+
 class OBMapManageBinary {
 public:
   explicit OBMapManageBinary(CMMainFrame &frame);

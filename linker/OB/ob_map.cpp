@@ -11,6 +11,7 @@
 #include "DW/DWMain.h"
 #include "CV/CVUnfilledArea.h"
 #include "IO/IOFile.h"
+#include "OB/OBCfi.h"
 #include "OB/OBCrc.h"
 #include "OB/OBModel.h"
 #include "OB/OBModule.h"
@@ -26,6 +27,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <map>
 #include <cerrno>
 #include <cstdio>
 
@@ -554,10 +556,32 @@ std::string OBMapManage::vectorTable() const {
   return text;
 }
 
-// The table lists the functions of the control-flow-integrity table; no input has one
-// until the optimiser reads it.
+// The addresses of the control-flow-integrity table, each by the names of the table's
+// functions at that address, else the first symbol there, else the address itself.
 std::string OBMapManage::cfiTable() const {
-  return "\n*** CFI Table List ***\n\nSYMBOL/ADDRESS\n";
+  std::string text = "\n*** CFI Table List ***\n\nSYMBOL/ADDRESS\n";
+  const OBCfi &cfi = obCfi();
+  std::multimap<uint32_t, std::string> names;
+  for (CMPosition p : cfi.registered()) {
+    checkInterrupt();
+    const OBSymbol *s = OBSymbolList::at(p);
+    names.emplace(s->sy_valueLow, s->getName() ? s->getName() : "");
+  }
+  OBSymbolList &symbols = obModel().symbols;
+  for (unsigned bucket = 0; bucket < 16; ++bucket)
+    for (uint32_t address : cfi.addresses().getHashElement(bucket)) {
+      checkInterrupt();
+      auto range = names.equal_range(address);
+      if (range.first != range.second) {
+        for (auto it = range.first; it != range.second; ++it)
+          text += it->second + "\n";
+      } else if (CMPosition p = symbols.findSymbolByValue(address)) {
+        text += std::string(symbols.getStringPointer(p)) + "\n";
+      } else {
+        text += formatString("%08x", address).str() + "\n";
+      }
+    }
+  return text;
 }
 
 std::string OBMapManage::xrefSymbol(

@@ -194,10 +194,10 @@ TEST_F(AbsUpdate, RefusedUpdatesWriteNothing) {
        "E0562132:Cannot find \"_nosuch\" specified in option \"update_function\""},
       {{"-input=new.obj", "-form=abs_update", "-original_abs=old.abs", "-update_function=_f("},
        "E0562011:Invalid parameter specified in option \"update_function\" : \"_f(\""},
-      // The QK500 update blocks are not built: the update stops rather than write a file
-      // without them.
+      // The QK500 update blocks need their size and sections.
       {{"-input=new.obj", "-form=abs_update", "-original_abs=old.abs", "-update_function=_f"},
-       "F0563008:Option \"update_function\" is not available in this version"},
+       "E0562006:Option \"update_function\" is ineffective without option "
+       "\"kwxb_block_size\""},
   };
   for (const auto &c : cases) {
     std::vector<std::string> words = c.words;

@@ -240,6 +240,42 @@ TEST_F(MemoryRanges, StrideDivision) {
   EXPECT_EQ(mains, (std::vector<long long>{0x1002, 0x1062, 0x2002}));
 }
 
+// With -map the binary map records each division: the divided piece's section and module,
+// no library, and the address before the gap.
+TEST_F(MemoryRanges, StrideDivisionIsRecordedInTheBinaryMap) {
+  for (int i = 0; i < 3; ++i)
+    writeFile(dir + "/t" + std::to_string(i) + ".o", codeObject({{".text", 0x60}}, false, true));
+  LinkerRun r = link({"-input=t0.o,t1.o,t2.o", "-start=.text/1000", "-map=o.bls",
+                      "-cpu=ROM=1000-10FF,ROM=2000-2FFF,RAM=8000-8FFF", "-cpu=STRIDE",
+                      "-output=o.abs"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  std::string map = readFile(dir + "/o.bls");
+  ASSERT_GT(map.size(), 40u);
+  auto be = [&map](size_t at) {
+    return (uint32_t(uint8_t(map[at])) << 24) | (uint32_t(uint8_t(map[at + 1])) << 16) |
+           (uint32_t(uint8_t(map[at + 2])) << 8) | uint8_t(map[at + 3]);
+  };
+  // The directory's kind 5 record gives the division block.
+  uint32_t records = be(map.size() - 4);
+  size_t division = 0;
+  for (uint32_t i = 0; i < records; ++i) {
+    size_t at = map.size() - 4 - 8 * (records - i);
+    if (be(at) == 5)
+      division = be(at + 4);
+  }
+  ASSERT_NE(division, 0u);
+  ASSERT_EQ(be(division), 1u);
+  ASSERT_EQ(division + 4 + 24, map.size() - 4 - 8 * records);
+  size_t strings = be(36) + 4;
+  auto name = [&](uint32_t offset) { return std::string(map.c_str() + strings + offset); };
+  EXPECT_EQ(name(be(division + 4)), ".text");
+  EXPECT_EQ(name(be(division + 8)), "t2.o");
+  EXPECT_EQ(be(division + 12), 0xFFFFFFFFu);
+  EXPECT_EQ(map.substr(division + 16, 4), std::string(4, '\0'));
+  EXPECT_EQ(be(division + 20), 0u);
+  EXPECT_EQ(be(division + 24), 0x10FFu);
+}
+
 // Fill sections behind code: the fetch size (0x10, or the value of -overrun_fetch) after
 // the padded end of the last code section of a run, as far as the next run leaves room.
 TEST_F(MemoryRanges, FetchAreasBehindCode) {

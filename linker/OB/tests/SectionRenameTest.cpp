@@ -3,6 +3,7 @@
 #include "../../tests/ElfBuilder.h"
 #include "../../tests/LinkerTestSupport.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,42 @@ TEST(SectionRename, QualifiedSymbolRenameStaysInItsFile) {
                  "-start=.text/1000"},
                 dir);
   EXPECT_EQ(r.rc, 1) << r.err;
+}
+
+} // namespace
+
+namespace {
+
+// A file qualifier on a section rename moves that file's pieces only: they form a section
+// of the new name with their section symbols; the other file's pieces keep the old one.
+TEST(SectionRename, QualifiedSectionRenameMovesThatFilesPieces) {
+  std::string dir = makeTempFolder();
+  writeFile(dir + "/a.o", sectionRenameObject(36, 0xF0100000, "AAAA"));
+  writeFile(dir + "/b.o", sectionRenameObject(36, 0xF0100000, "BBBBBBBB"));
+  LinkerRun r = runLinker({"-nologo", "-input=a.o,b.o", "-output=a.abs",
+                           "-rename=b.o(.data=.bdata)", "-start=.text/1000,.data/2000,.bdata/3000"},
+                          dir);
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_NE(shell("llvm-readelf-14 -x .data " + dir + "/a.abs").find("0x00002000 41414141 "),
+            std::string::npos);
+  EXPECT_NE(shell("llvm-readelf-14 -x .bdata " + dir + "/a.abs").find("0x00003000 42424242 42424242 "),
+            std::string::npos);
+  std::string symbols = shell("llvm-readelf-14 -s " + dir + "/a.abs");
+  EXPECT_NE(symbols.find("00003000     0 SECTION LOCAL  DEFAULT     3 .bdata"), std::string::npos)
+      << symbols;
+  EXPECT_NE(symbols.find("00002000     0 SECTION LOCAL  DEFAULT     2 .data"), std::string::npos)
+      << symbols;
+
+  // A file without pieces in the section: the sections stay, the link fails.
+  std::remove((dir + "/a.abs").c_str());
+  r = runLinker({"-nologo", "-input=a.o,b.o", "-output=a.abs", "-rename=c.o(.data=.cdata)",
+                 "-start=.text/1000,.data/2000"},
+                dir);
+  EXPECT_EQ(r.rc, 1);
+  EXPECT_NE(r.err.find("E0562132:Cannot find \".data\" specified in option \"rename\"\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(exists(dir + "/a.abs"));
 }
 
 } // namespace
