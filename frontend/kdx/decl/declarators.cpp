@@ -457,6 +457,16 @@ a_type_ptr function_declarator(a_declarator_scan *scan) {
 a_boolean parameter_list_follows() {
   if (curr_token == tok_rparen || curr_token == tok_ellipsis)
     return true;
+  if (language_mode == lm_cplusplus && qualified_name_follows()) {
+    // "N::S s" declares a parameter; "N::v" starts an initializer.
+    if (!coalesce_qualified_name())
+      return false;
+    a_locator l = curr_token_locator;
+    l.symbol = nullptr;
+    a_symbol *s = resolve_projections(type_name_lookup(&l));
+    return s != nullptr && (s->kind == sk_type || s->kind == sk_class_or_struct_tag ||
+                            s->kind == sk_union_tag || s->kind == sk_enum_tag);
+  }
   if (declaration_starts_here(dsh_type_id | dsh_named_declarators))
     return true;
   // An identifier list is C; in C++ a name that is no type starts an initializer.

@@ -44,6 +44,10 @@ const a_qualname_case qualname_cases[] = {
      "namespace N { enum Col { red, green }; }\nstruct S { static const int k = 2; };\n"
      "int a[N::green];\nint b = N::red + S::k;\n",
      "", 0},
+    {"a qualified type starting a parameter, a qualified name starting a direct initializer",
+     "namespace N { struct S { int v; }; int v = 3; }\nint use(N::S s, ::N::S *p);\n"
+     "int x(N::v);\nint y(::N::v);\nint z(N::S *p, N::S);\n",
+     "", 0},
     {"an operator function called by its name",
      "struct B { int i; };\nint operator+(const B &, const B &);\n"
      "int w(B x) { return operator+(x, x) + ::operator+(x, x); }\n",
