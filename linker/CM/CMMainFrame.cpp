@@ -494,8 +494,13 @@ void CMMainFrame::prepareDevice() {
 }
 
 bool CMMainFrame::optimizeSelected() const {
-  if (!mf_commands[24].isSpecified())
+  if (mf_optimizeDropped)
     return false;
+  if (!mf_commands[24].isSpecified()) {
+    // Links to an address form and the absolute update optimise unless told not to.
+    int form = mf_commands.form().getValue();
+    return form == 0 || form >= 4;
+  }
   const char *selection = mf_commands[24].lastValue();
   return !selection || std::strcmp(selection, "0") != 0;
 }
@@ -525,8 +530,11 @@ void CMMainFrame::checkOptimizeOption() {
     return;
   for (const CMString &value : mf_commands[9].values())
     if (value.find('(') >= 0) {
-      CMMessage::putMessage(1402, "start");
+      // Only an optimisation the user asked for is worth the warning.
+      if (mf_commands[24].isSpecified())
+        CMMessage::putMessage(1402, "start");
       mf_commands[24].initialize();
+      mf_optimizeDropped = true;
       return;
     }
 }

@@ -167,6 +167,8 @@ private:
   std::unique_ptr<OBRamInitTable> mf_ramInitTable;
   std::unique_ptr<OBVectorMng> mf_vectors;
   std::unique_ptr<DFAccessor> mf_device;
+  // Set when overlays of the start option switched optimisation off.
+  bool mf_optimizeDropped = false;
   std::unique_ptr<class OBMemoryAreaMng> mf_memoryAreas;
   // The list file of the link.
   std::unique_ptr<OBMapManage> mf_map;

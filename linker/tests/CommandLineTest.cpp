@@ -15,9 +15,10 @@
 namespace {
 
 // An accepted link either writes its absolute file (rc 0) or, for a process whose output
-// is not built yet, ends at the output step with F0563005. Besides that only the warning
-// for sections no start option placed may appear; anything else on the error stream means
-// the command line was refused.
+// is not built yet, ends at the output step with F0563005. Besides that only the warnings
+// for sections no start option placed and for inputs without optimisation information (the
+// test objects carry none) may appear; anything else on the error stream means the command
+// line was refused.
 const char *const notBuilt = "F0563005:Output of process ";
 
 bool onlyOutputStepMessage(const LinkerRun &r) {
@@ -31,7 +32,7 @@ bool onlyOutputStepMessage(const LinkerRun &r) {
     std::string line = r.err.substr(at, end - at);
     if (line.rfind(notBuilt, 0) == 0)
       reachedOutput = true;
-    else if (line.rfind("W0561120:", 0) != 0)
+    else if (line.rfind("W0561120:", 0) != 0 && line.rfind("W0561301:", 0) != 0)
       rest += line;
     at = end + 1;
   }

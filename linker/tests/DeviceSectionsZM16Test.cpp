@@ -61,7 +61,8 @@ struct DeviceLink {
 
 DeviceLink deviceLink(const std::string &dir, const std::vector<std::string> &words,
                       const std::string &inputs = "a.o") {
-  std::vector<std::string> args{"-nologo", "-input=" + inputs, "-output=p.abs",
+  // The hand-made objects carry no optimisation information: no optimiser either.
+  std::vector<std::string> args{"-nologo", "-nooptimize", "-input=" + inputs, "-output=p.abs",
                                 "-start=.text/1000"};
   args.insert(args.end(), words.begin(), words.end());
   DeviceLink link{runLinker(args, dir), {}};

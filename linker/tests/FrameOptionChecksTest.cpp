@@ -72,7 +72,8 @@ TEST(FrameOptionChecks, ImageOptionsAgainstFormAndProcess) {
        false},
   };
   for (const CheckCase &c : cases) {
-    std::vector<std::string> args{"-nologo"};
+    // The hand-made object carries no optimisation information: no optimiser either.
+    std::vector<std::string> args{"-nologo", "-nooptimize"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     LinkerRun r = runLinker(args, dir);
     std::string title;

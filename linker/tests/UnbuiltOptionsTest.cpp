@@ -59,7 +59,9 @@ TEST(UnbuiltOptions, StopOrDropBeforeAnyOutput) {
     std::string dir = makeTempFolder();
     writeFile(dir + "/a.o", minimalObject(c.machine, c.machine == 36 ? 0xF0100000 : c.machine == 197 ? 0x100 : 0));
     writeFile(dir + "/dev.dvf", "");
-    std::vector<std::string> args{"-nologo", "-input=a.o", "-output=a.abs", "-start=.text/1000"};
+    // The hand-made object carries no optimisation information: no optimiser either.
+    std::vector<std::string> args{"-nologo", "-nooptimize", "-input=a.o", "-output=a.abs",
+                                  "-start=.text/1000"};
     args.insert(args.end(), c.words.begin(), c.words.end());
     LinkerRun r = runLinker(args, dir);
     EXPECT_EQ(r.rc, c.rc) << c.title << "\n" << r.err;

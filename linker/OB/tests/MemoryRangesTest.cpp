@@ -171,9 +171,9 @@ TEST_F(MemoryRanges, CpuOptionErrors) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.words.front() << "\n" << r.err;
     EXPECT_FALSE(exists(dir + "/o.abs"));
   }
-  // Inside the ranges: no message.
+  // Inside the ranges: no message (the object has no optimisation information to miss).
   LinkerRun r = link({"-cpu=ROM=0-FFF,RAM=8000-8FFF", "-start=.text/100", "-input=a.o",
-                      "-output=o.abs"});
+                      "-output=o.abs", "-nooptimize"});
   EXPECT_EQ(r.rc, 0) << r.err;
   EXPECT_EQ(r.err, "");
 }

@@ -1,6 +1,6 @@
 // The optimize option in QK500 and VT links: inputs that carry optimisation information are
 // read and the link goes on; without such inputs there is nothing to optimise (W1301, or
-// W1302 with -stack).
+// W1302 with -stack). Without the option, links to an address form optimise.
 #include "../../tests/ElfBuilder.h"
 #include "../../tests/LinkerTestSupport.h"
 
@@ -63,12 +63,21 @@ TEST(OptimizeOption, LinksWithAndWithoutInformation) {
       {"QK500, relocatable form", 36, true, {"-optimize", "-form=relocate"}, 0, nullptr},
       {"overlays drop the option", 36, true, {"-optimize", "-start=(.text:.data)/1000"}, 0,
        "W0561402:Parentheses specified in option \"start\" with optimization "},
+      // Without the option the address forms optimise, the others do not.
+      {"QK500, no information, no option", 36, false, {}, 0, nothing},
+      {"VT, no information, S-records", 173, false, {"-form=stype"}, 0, nothing},
+      {"QK500, no information, -nooptimize", 36, false, {"-nooptimize"}, 0, nullptr},
+      {"QK500, no information, relocatable form", 36, false, {"", "-form=relocate"}, 0, nullptr},
+      {"overlays quietly drop the default", 36, false, {"", "-start=(.text:.data)/1000"}, 0,
+       nullptr},
   };
   for (auto &c : cases) {
     std::string dir = makeTempFolder();
     writeFile(dir + "/a.o", optObject(c.machine, c.iop));
     std::vector<std::string> args{"-nologo", "-input=a.o", "-output=a.abs"};
-    args.insert(args.end(), c.words.begin(), c.words.end());
+    for (const std::string &w : c.words)
+      if (!w.empty())
+        args.push_back(w);
     LinkerRun r = runLinker(args, dir);
     EXPECT_EQ(r.rc, c.rc) << c.title << "\n" << r.err;
     std::string output = dir + (c.words.size() > 1 && c.words[1] == "-form=relocate" ? "/a.vod"
@@ -80,6 +89,7 @@ TEST(OptimizeOption, LinksWithAndWithoutInformation) {
     } else {
       EXPECT_EQ(r.err.find("3008"), std::string::npos) << c.title << "\n" << r.err;
       EXPECT_EQ(r.err.find("130"), std::string::npos) << c.title << "\n" << r.err;
+      EXPECT_EQ(r.err.find("1402"), std::string::npos) << c.title << "\n" << r.err;
     }
   }
 }

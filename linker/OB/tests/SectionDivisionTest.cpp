@@ -2,6 +2,8 @@
 // the fill sections made behind code.
 #include "../../tests/LinkerTestSupport.h"
 
+#include "CD/CDCommandTable.h"
+#include "CD/CDCommandTree.h"
 #include "OB/OBModel.h"
 #include "OB/OBSectionCpuManage.h"
 
@@ -176,6 +178,11 @@ TEST_F(SectionDivision, EmptyPiecesTakeTheSectionsAttributes) {
 // beyond the boundary that has a border code.
 TEST_F(SectionDivision, Zm16RunsAreCutAt64KBoundaries) {
   frame.mf_machine = 197;
+  // Placement alone must not divide: the division is called by hand below.
+  for (unsigned i = 0; i < cdCommandTableSize; ++i)
+    if (std::string(cdCommandTable[i].name) == "nooptimize")
+      ASSERT_TRUE(frame.commands()[24].store(cdCommandTable[i], CMString("0")));
+  ASSERT_FALSE(frame.optimizeSelected());
   for (bool withBorder : {true, false}) {
     model().removeAll();
     CMMessage::instance().reset();
