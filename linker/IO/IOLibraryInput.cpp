@@ -224,7 +224,8 @@ int IOLibraryInput::loadNeededLibraryModules() {
         return 0;
     }
   }
-  return 1;
+  // A member's absolute piece makes its section absolute, as an input's does.
+  return il_loader.checkAbsoluteSectionOrNot();
 }
 
 int IOLibraryInput::loadInputMembers(IOLoadObject &loader, const CDInputFile &entry) {

@@ -3,6 +3,7 @@
 // output is left behind.
 #include "ElfBuilder.h"
 #include "LinkerTestSupport.h"
+#include "ReadobjSupport.h"
 
 #include <functional>
 #include <string>
@@ -232,6 +233,40 @@ TEST(DamagedInput, DamagedLibrariesAreRefusedByName) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("C0564000"), std::string::npos) << r.err;
     EXPECT_FALSE(exists(dir + "/o.abs") || exists(dir + "/o.lib"));
+  }
+}
+
+// A library member whose ".text" is absolute joins the section of an object's relocatable
+// ".text": the section is absolute as it would be for two objects, and the relocatable piece
+// goes behind the absolute one (once an internal error 5561 when the output was written).
+TEST(DamagedInput, AbsolutePieceOfALibraryMemberMakesItsSectionAbsolute) {
+  std::string dir = makeTempFolder();
+  ElfBuilder member;
+  uint32_t text = member.add(".text", 1, 0x80000006u, std::string(16, '\x11'));
+  member.sections[text - 1].addr = 0x100;
+  member.sym("f", 1, 2, static_cast<uint16_t>(text), 0, 16);
+  writeFile(dir + "/m.o", member.bytes());
+  ASSERT_EQ(runLinker({"-nologo", "-input=m.o", "-form=library", "-output=l.lib"}, dir).rc, 0);
+  ElfBuilder ref;
+  ref.text(".text", 8);
+  ref.sym("f", 1, 0, 0);
+  writeFile(dir + "/ref.o", ref.bytes());
+  for (const char *input : {"-library=l.lib", "-input=m.o"}) {
+    SCOPED_TRACE(input);
+    LinkerRun r = runLinker({"-nologo", "-nooptimize", "-input=ref.o", input, "-output=o.abs"},
+                            dir);
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.err.find("C0564000"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("W0561120:Section address is not assigned to \".text\""),
+              std::string::npos)
+        << r.err;
+    if (!haveReadobj())
+      continue;
+    Readobj elf = readobj(dir + "/o.abs");
+    const ReadobjBlock *section = elf.named("Section", ".text");
+    ASSERT_NE(section, nullptr);
+    EXPECT_EQ(section->number("Address"), 0x100);
+    EXPECT_EQ(section->number("Size"), 24);
   }
 }
 
