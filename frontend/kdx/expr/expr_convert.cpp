@@ -61,6 +61,30 @@ static a_boolean fold_string_element(an_operand *operand, a_constant_ptr result)
   return true;
 }
 
+// C++: a const integral or enumeration variable whose initializer is an integer constant
+// reads as that constant.
+static a_boolean const_variable_value(const an_operand *operand, a_constant *value) {
+  if (language_mode != lm_cplusplus || operand->kind != opk_constant)
+    return false;
+  const a_constant &address = operand->value.constant;
+  if (address.kind != ck_address || address.variant.address.kind != abk_variable ||
+      address.variant.address.offset != 0)
+    return false;
+  a_variable_ptr variable = address.variant.address.entity.variable;
+  if (variable == nullptr || variable->init_kind != initk_constant ||
+      variable->initializer.constant == nullptr ||
+      variable->initializer.constant->kind != ck_integer)
+    return false;
+  a_type_ptr type = variable->type;
+  if (!(get_type_qualifiers(type, true) & TQ_CONST) || (get_type_qualifiers(type, true) & TQ_VOLATILE))
+    return false;
+  if (!is_integral_type(type) && !is_enum_type(type))
+    return false;
+  *value = *variable->initializer.constant;
+  value->type = rvalue_type(operand->type);
+  return true;
+}
+
 void conv_lvalue_to_rvalue(an_operand *operand) {
   if (operand->value_category != vcat_lvalue)
     return;
@@ -77,7 +101,9 @@ void conv_lvalue_to_rvalue(an_operand *operand) {
   }
   a_type_ptr type = rvalue_type(operand->type);
   a_constant element;
-  if (operand->kind == opk_constant && fold_string_element(operand, &element)) {
+  if (const_variable_value(operand, &element)) {
+    make_constant_operand(&element, operand);
+  } else if (operand->kind == opk_constant && fold_string_element(operand, &element)) {
     make_constant_operand(&element, operand);
     if (strict && in_constant_context() && value_needed()) {
       error_at_pos(28, &saved.start_position);

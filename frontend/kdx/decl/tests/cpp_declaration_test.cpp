@@ -129,6 +129,11 @@ const a_cpp_decl_case valid_cpp_declarations[] = {
      "struct B {};\nstruct D : B {};\nvoid h() { try {} catch (B &) {} catch (D &) {} }\n",
      "t.cpp(3):W0520533:Handler is potentially masked by previous handler for type \"B &\"\n",
      1, "-x"},
+    {"const integral variables with constant initializers in constant expressions",
+     "const int n = 3;\nint a[n];\nenum { E = n + 1 };\nconst long m = sizeof(a) / sizeof(a[0]);\n"
+     "char c[m];\nstatic const unsigned char u = 200;\nint d[u / 100];\n"
+     "int f(int x) { switch (x) { case n: return 1; } return x == n; }\n",
+     "", 0},
 };
 
 const a_cpp_decl_case invalid_cpp_declarations[] = {
@@ -262,6 +267,9 @@ const a_cpp_decl_case invalid_cpp_declarations[] = {
     {"a condition declaring a function", "int f(int a) {\n  switch (int g() = a) {}\n"
                                          "  return a;\n}\n",
      "t.cpp(2):E0520168:A function type is not allowed here\n", 2},
+    {"a volatile const variable in a constant expression",
+     "volatile const int vv = 2;\nint z[vv];\n",
+     "t.cpp(2):E0520028:Expression must have a constant value\n", 2},
 };
 
 // Rejected by the front end where g++ leaves the fault to the linker.
