@@ -170,35 +170,6 @@ a_dynamic_init_ptr scan_new_initializer(a_type_ptr type, a_boolean array,
   return init;
 }
 
-// The allocation call: the size first, then the placement arguments; their converted
-// nodes, or null after a diagnostic.
-a_routine_ptr resolve_allocation_function(a_symbol_ptr functions, an_operand_holder *arguments,
-                                          const a_source_position *position,
-                                          an_expr_node_ptr *argument_nodes) {
-  *argument_nodes = nullptr;
-  an_overload_args args;
-  std::memset(&args, 0, sizeof args);
-  args.arguments = arguments;
-  an_overload_result chosen;
-  resolve_overloaded_call(functions, &args, 304, 308, position, &chosen);
-  if (chosen.function == nullptr) {
-    free_operand_holder_chain(arguments);
-    return nullptr;
-  }
-  free_arg_match_list(chosen.matches);
-  a_routine_ptr routine = chosen.function->kind_data.routine;
-  a_call_arg_state state;
-  start_call_argument_processing(routine->type, routine, &state);
-  state.position = *position;
-  unsigned long errors_before = total_error_count();
-  process_call_arguments(arguments, &state);
-  if (total_error_count() != errors_before)
-    return nullptr;
-  routine->source_corresp.referenced = 1;
-  *argument_nodes = state.first_node;
-  return routine;
-}
-
 // The class std::type_info, or null before it is declared.
 a_type_ptr type_info_class() {
   if (type_info_type != nullptr)
@@ -225,23 +196,33 @@ void finish_with_error(an_operand *result, const a_source_position *position) {
   result->start_position = *position;
 }
 
-} // namespace
-
-void scan_new_operator(an_operand *result) {
-  a_source_position position = curr_token_pos;
-  a_boolean failed = false;
+// The start of new and delete: error 57 in a constant expression, an optional "::" (the
+// result) and the keyword.
+a_boolean scan_new_or_delete_keyword(a_token_kind keyword, const char *internal_message,
+                                     a_boolean *failed) {
+  *failed = false;
   if (in_constant_context()) {
-    error_at_pos(57, &position);
-    failed = true;
+    error_at_curr_pos(57);
+    *failed = true;
   }
   a_boolean global = false;
   if (curr_token == tok_colon_colon) {
     global = true;
     get_token();
   }
-  if (curr_token != kw_new)
-    internal_error("scan_new_operator: expected new");
+  if (curr_token != keyword)
+    internal_error(internal_message);
   get_token();
+  return global;
+}
+
+} // namespace
+
+void scan_new_operator(an_operand *result) {
+  a_source_position position = curr_token_pos;
+  a_boolean failed;
+  a_boolean global =
+      scan_new_or_delete_keyword(kw_new, "scan_new_operator: expected new", &failed);
   an_operand_holder *placement = nullptr;
   a_boolean parenthesized_type = false;
   if (curr_token == tok_lparen) {
@@ -345,7 +326,9 @@ void scan_new_operator(an_operand *result) {
   a_symbol_ptr functions = find_operator_new_or_delete(
       kind, type, global || (has_dimension && !array_new_and_delete), &position);
   an_expr_node_ptr arguments = nullptr;
-  a_routine_ptr routine = resolve_allocation_function(functions, size, &position, &arguments);
+  // The size first, then the placement arguments.
+  a_routine_ptr routine =
+      resolve_call_and_convert_arguments(functions, size, 304, 308, &position, &arguments);
   if (routine == nullptr) {
     finish_with_error(result, &position);
     return;
@@ -372,19 +355,9 @@ void scan_new_operator(an_operand *result) {
 
 void scan_delete_operator(an_operand *result) {
   a_source_position position = curr_token_pos;
-  a_boolean failed = false;
-  if (in_constant_context()) {
-    error_at_pos(57, &position);
-    failed = true;
-  }
-  a_boolean global = false;
-  if (curr_token == tok_colon_colon) {
-    global = true;
-    get_token();
-  }
-  if (curr_token != kw_delete)
-    internal_error("scan_delete_operator: expected delete");
-  get_token();
+  a_boolean failed;
+  a_boolean global =
+      scan_new_or_delete_keyword(kw_delete, "scan_delete_operator: expected delete", &failed);
   a_boolean array = false;
   if (curr_token == tok_lbracket) {
     array = true;

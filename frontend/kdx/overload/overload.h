@@ -144,6 +144,14 @@ struct an_overload_result {
 void resolve_overloaded_call(a_symbol_ptr symbol, const an_overload_args *args,
                              int no_match_message, int ambiguous_message,
                              const a_source_position *position, an_overload_result *result);
+// Chooses among the functions of the symbol for the argument list (reporting
+// no_match_message or ambiguous_message) and converts the arguments to the chosen
+// function's parameters, which is marked referenced. Null after a diagnostic; the argument
+// nodes are the converted arguments' chain.
+a_routine_ptr resolve_call_and_convert_arguments(a_symbol_ptr symbol, an_operand_holder *arguments,
+                                                 int no_match_message, int ambiguous_message,
+                                                 const a_source_position *position,
+                                                 an_expr_node_ptr *argument_nodes);
 // Whether at least one function of the symbol fits the arguments.
 a_boolean function_matches_arguments(a_symbol_ptr symbol, const an_overload_args *args);
 // The text of an operator kind ("+", "[]", "new[]").

@@ -252,31 +252,44 @@ a_dynamic_init_ptr make_class_construction(a_type_ptr class_type, an_operand_hol
     free_operand_holder_chain(arguments);
     return init;
   }
+  an_expr_node_ptr argument_nodes;
+  a_routine_ptr constructor = resolve_call_and_convert_arguments(constructors, arguments, 289, 309,
+                                                                 position, &argument_nodes);
+  if (constructor == nullptr) {
+    *failed = true;
+    return nullptr;
+  }
+  a_dynamic_init_ptr init = alloc_dynamic_init(dik_constructor);
+  init->variant.constructor.constructor = constructor;
+  init->variant.constructor.args = argument_nodes;
+  init->construction_flags |= 0x02;
+  return init;
+}
+
+a_routine_ptr resolve_call_and_convert_arguments(a_symbol_ptr symbol, an_operand_holder *arguments,
+                                                 int no_match_message, int ambiguous_message,
+                                                 const a_source_position *position,
+                                                 an_expr_node_ptr *argument_nodes) {
+  *argument_nodes = nullptr;
   an_overload_args args;
   std::memset(&args, 0, sizeof args);
   args.arguments = arguments;
   an_overload_result chosen;
-  resolve_overloaded_call(constructors, &args, 289, 309, position, &chosen);
+  resolve_overloaded_call(symbol, &args, no_match_message, ambiguous_message, position, &chosen);
   if (chosen.function == nullptr) {
     free_operand_holder_chain(arguments);
-    *failed = true;
     return nullptr;
   }
   free_arg_match_list(chosen.matches);
-  a_routine_ptr constructor = chosen.function->kind_data.routine;
+  a_routine_ptr routine = chosen.function->kind_data.routine;
   a_call_arg_state state;
-  start_call_argument_processing(constructor->type, constructor, &state);
+  start_call_argument_processing(routine->type, routine, &state);
   state.position = *position;
   unsigned long errors_before = total_error_count();
   process_call_arguments(arguments, &state);
-  if (total_error_count() != errors_before) {
-    *failed = true;
+  if (total_error_count() != errors_before)
     return nullptr;
-  }
-  constructor->source_corresp.referenced = 1;
-  a_dynamic_init_ptr init = alloc_dynamic_init(dik_constructor);
-  init->variant.constructor.constructor = constructor;
-  init->variant.constructor.args = state.first_node;
-  init->construction_flags |= 0x02;
-  return init;
+  routine->source_corresp.referenced = 1;
+  *argument_nodes = state.first_node;
+  return routine;
 }
