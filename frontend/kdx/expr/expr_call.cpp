@@ -402,6 +402,16 @@ an_operand_holder *scan_arguments_to_rparen() {
   return first;
 }
 
+// Whether ordinary lookup found a function declared in a block: that declaration hides the
+// functions of the arguments' namespaces.
+static a_boolean declared_in_block(a_symbol_ptr symbol) {
+  int index = scope_index_for_number(symbol->scope_number);
+  if (index < 0)
+    return false;
+  a_scope_kind kind = scope_entry(index)->kind;
+  return kind == ssk_block || kind == ssk_routine || kind == ssk_condition;
+}
+
 // C++: the functions that argument-dependent lookup adds to an unqualified callee that is
 // undeclared or names namespace functions.
 static a_symbol_list_entry *functions_found_through_arguments(const an_operand *callee,
@@ -410,7 +420,8 @@ static a_symbol_list_entry *functions_found_through_arguments(const an_operand *
                                                                  : called_function_symbol(callee);
   if (named == nullptr || (callee->flags_a & OPA_QUALIFIED) ||
       (callee->kind != opk_undeclared_identifier &&
-       (!(callee->flags_a & OPA_BARE_IDENTIFIER) || (named->flags1 & SF1_IS_CLASS_MEMBER))))
+       (!(callee->flags_a & OPA_BARE_IDENTIFIER) || (named->flags1 & SF1_IS_CLASS_MEMBER) ||
+        declared_in_block(named))))
     return nullptr;
   a_pair_entry *entities = nullptr;
   for (an_operand_holder *h = arguments; h != nullptr; h = h->next)

@@ -62,25 +62,28 @@ static a_boolean fold_string_element(an_operand *operand, a_constant_ptr result)
 }
 
 // C++: a const integral or enumeration variable whose initializer is an integer constant
-// reads as that constant.
+// reads as that constant (a static object keeps the constant, an automatic one a constant
+// dynamic initializer, a static data member the value given in its class).
 static a_boolean const_variable_value(const an_operand *operand, a_constant *value) {
-  if (language_mode != lm_cplusplus || operand->kind != opk_constant)
+  a_variable_ptr variable = nullptr;
+  if (language_mode != lm_cplusplus || !operand_variable(operand, &variable) ||
+      variable == nullptr)
     return false;
-  const a_constant &address = operand->value.constant;
-  if (address.kind != ck_address || address.variant.address.kind != abk_variable ||
-      address.variant.address.offset != 0)
-    return false;
-  a_variable_ptr variable = address.variant.address.entity.variable;
-  if (variable == nullptr || variable->init_kind != initk_constant ||
-      variable->initializer.constant == nullptr ||
-      variable->initializer.constant->kind != ck_integer)
+  a_constant_ptr initial = nullptr;
+  if (variable->init_kind == initk_constant ||
+      (variable->init_kind == initk_none && variable->source_corresp.is_class_member))
+    initial = variable->initializer.constant;
+  else if (variable->init_kind == initk_dynamic && variable->initializer.dynamic != nullptr &&
+           variable->initializer.dynamic->kind == dik_constant)
+    initial = variable->initializer.dynamic->variant.constant;
+  if (initial == nullptr || initial->kind != ck_integer)
     return false;
   a_type_ptr type = variable->type;
   if (!(get_type_qualifiers(type, true) & TQ_CONST) || (get_type_qualifiers(type, true) & TQ_VOLATILE))
     return false;
   if (!is_integral_type(type) && !is_enum_type(type))
     return false;
-  *value = *variable->initializer.constant;
+  *value = *initial;
   value->type = rvalue_type(operand->type);
   return true;
 }

@@ -719,6 +719,50 @@ void scan_field_selection_operator(an_operand *left, an_operand *result, int fla
   if (language_mode == lm_cplusplus && select_member_function(left, struct_type, name,
                                                               &name_position, result))
     return;
+  if (language_mode == lm_cplusplus) {
+    // The member that the class or its bases give the name: checked for ambiguity and
+    // access; a static data member is that variable, a base's field is reached through
+    // the base subobject.
+    a_locator locator = empty_locator;
+    locator.header = name;
+    locator.position = name_position;
+    a_symbol_ptr found = class_member_id_lookup(&locator, f_skip_typerefs(struct_type), 0);
+    if (found != nullptr) {
+      if (found->flags2 & SF2_IS_AMBIGUOUS) {
+        error_at_pos_with_sym(266, &name_position, found);
+        fail();
+        return;
+      }
+      if (!member_is_accessible(found, struct_type))
+        report_access_error_now(found, &name_position);
+      a_symbol_ptr member = resolve_projections(found);
+      if (member->kind == sk_static_data_member) {
+        make_variable_operand(member->kind_data.variable, result,
+                              make_reference_record(member, &name_position));
+        result->start_position = start;
+        return;
+      }
+      a_type_ptr owner = member->kind == sk_field ? static_cast<a_type_ptr>(member->parent)
+                                                  : nullptr;
+      if (owner != nullptr && f_skip_typerefs(owner) != f_skip_typerefs(struct_type) &&
+          left->value_category == vcat_lvalue) {
+        an_expr_node_ptr address = left->kind == opk_constant
+                                       ? make_node_for_constant(&left->value.constant)
+                                       : left->value.expr;
+        address->type = make_pointer_type(struct_type, 0);
+        a_type_qualifier_set q = get_type_qualifiers(struct_type, false);
+        a_type_ptr base_type = q != 0 ? f_make_qualified_type(owner, q) : owner;
+        an_expr_node_ptr cast =
+            make_operation_node(eok_base_class_cast, make_pointer_type(base_type, 0), address);
+        a_reference_record *references = left->references;
+        make_expression_operand(cast, base_type, left);
+        left->value_category = vcat_lvalue;
+        left->references = references;
+        left->start_position = start;
+        struct_type = base_type;
+      }
+    }
+  }
   // A member of an anonymous struct or union member is reached through it.
   std::vector<a_field_ptr> path;
   if (!find_member_path(struct_type, name, &path)) {

@@ -10,6 +10,8 @@
 #include "stubs.h"
 #include "types.h"
 
+#include <vector>
+
 namespace {
 
 a_type_ptr plain_class(void *type) {
@@ -134,6 +136,31 @@ a_byte combine_access(a_byte member, a_byte derivation) {
   return member == derivation ? member : 1;
 }
 
+namespace {
+
+// The access a member has in a class, given its access in a direct base of the class and
+// the derivation of that base: 3 for a member that is inaccessible there.
+a_byte access_through_derivation(a_byte member, a_byte derivation) {
+  if (member >= 2)
+    return 3;
+  return member > derivation ? member : derivation;
+}
+
+a_boolean access_allowed(a_byte access, a_type_ptr cls) {
+  switch (access) {
+  case 0:
+    return true;
+  case 1:
+    return have_member_privilege(cls) || have_derived_member_privilege(cls);
+  case 2:
+    return have_member_privilege(cls);
+  default:
+    return false;
+  }
+}
+
+} // namespace
+
 a_boolean member_is_accessible(a_symbol *symbol, a_type_ptr naming_class) {
   if (language_mode != lm_cplusplus || symbol == nullptr ||
       !(symbol->flags1 & SF1_IS_CLASS_MEMBER))
@@ -144,27 +171,41 @@ a_boolean member_is_accessible(a_symbol *symbol, a_type_ptr naming_class) {
     return true;
   a_byte access = access_for_symbol(symbol);
   a_type_ptr naming = naming_class != nullptr ? plain_class(naming_class) : plain_class(symbol->parent);
-  if (naming != nullptr && naming != owner && !(symbol->flags4 & SF4_USING_DECLARATION)) {
-    // Named through a derived class: the access along the derivation.
-    a_base_class_ptr base = find_base_class_of(naming, owner);
-    if (base != nullptr) {
-      a_byte through = combine_access(access, static_cast<a_byte>(base->access));
-      if (through == 3) {
-        // Private in the base: only the base's own privileges help.
-        return access != 2 ? have_member_privilege(naming) : have_member_privilege(owner);
-      }
-      access = through;
-      owner = naming;
-    }
+  if (naming == nullptr || naming == owner || (symbol->flags4 & SF4_USING_DECLARATION))
+    return access_allowed(access, owner);
+  // Named through a derived class: the chain of classes from the naming class down to the
+  // owner, each with the derivation of the next.
+  std::vector<a_type_ptr> chain;
+  std::vector<a_byte> steps;
+  for (a_type_ptr c = naming; c != owner;) {
+    a_base_class_ptr base = find_base_class_of(c, owner);
+    if (base == nullptr)
+      break;
+    a_base_class_ptr direct = base->is_direct || base->inherited_from == nullptr
+                                  ? base
+                                  : base->inherited_from;
+    chain.push_back(c);
+    steps.push_back(static_cast<a_byte>(direct->access));
+    a_type_ptr next = plain_class(direct->type);
+    if (next == c)
+      break;
+    c = next;
   }
-  switch (access) {
-  case 0:
-    return true;
-  case 1:
-    return have_member_privilege(owner) || have_derived_member_privilege(owner);
-  default:
-    return have_member_privilege(owner);
+  chain.push_back(owner);
+  // The member's access as a member of each class of the chain.
+  std::vector<a_byte> accesses(chain.size());
+  accesses.back() = access;
+  for (size_t i = chain.size() - 1; i > 0; --i)
+    accesses[i - 1] = access_through_derivation(accesses[i], steps[i - 1]);
+  // Accessible as a member of some class of the chain whose bases up to it are accessible
+  // here.
+  for (size_t i = 0; i < chain.size(); ++i) {
+    if (access_allowed(accesses[i], chain[i]))
+      return true;
+    if (i + 1 < chain.size() && !access_allowed(steps[i], chain[i]))
+      return false;
   }
+  return false;
 }
 
 void report_access_error_now(a_symbol *symbol, const a_source_position *position) {

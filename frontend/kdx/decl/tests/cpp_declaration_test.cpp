@@ -77,6 +77,19 @@ const a_cpp_decl_case valid_cpp_declarations[] = {
      "class A {\nprotected:\n  typedef int T;\npublic:\n  struct Pub { int p; };\n};\n"
      "struct D : A { T t; using A::T; };\nA::Pub ap;\n",
      "", 0},
+    {"static const members and block-scope constants read as integer constants",
+     "struct S { static const int k = 4; };\nint a[S::k];\nint f() {\n  const int n = 3;\n"
+     "  int b[n];\n  b[0] = 1;\n  switch (n) { case n: return b[0]; }\n  return 0;\n}\n",
+     "", 0},
+    {"inherited members selected through objects, pointers and virtual bases",
+     "struct A { int x; static int s; };\nstruct B : virtual A { int b; };\nstruct C : B {};\n"
+     "struct P { int p; };\nstruct Q : P, A { int q; };\n"
+     "int h(C &c, C *pc, const Q &rq) { return c.x + pc->x + rq.x + c.s + rq.p; }\n",
+     "", 0},
+    {"a parenthesised callee finds only the declared function",
+     "namespace N { struct T {}; int f(T); }\nint f(N::T, int);\n"
+     "int g() { N::T t; return (N::f)(t) + f(t); }\n",
+     "", 0},
     {"a friend class names the private members of its befriending class",
      "class A { class In { int i; }; friend class F; };\nclass F { A::In in; };\n", "", 0},
     {"a class declared ahead and defined later, then used by pointer",
@@ -267,6 +280,26 @@ const a_cpp_decl_case invalid_cpp_declarations[] = {
     {"a condition declaring a function", "int f(int a) {\n  switch (int g() = a) {}\n"
                                          "  return a;\n}\n",
      "t.cpp(2):E0520168:A function type is not allowed here\n", 2},
+    {"a member of a private base named in a class derived further",
+     "struct A { int x; };\nstruct B : private A {};\nstruct C : public B { int g() { return x; } };\n",
+     "t.cpp(3):E0520265:Member \"A::x\" (declared at line 1) is inaccessible\n", 2},
+    {"a member of a private base selected through an object of a class derived further",
+     "struct A { int x; };\nstruct B : private A {};\nstruct C : public B {};\n"
+     "int h(C &c) { return c.x; }\n",
+     "t.cpp(4):E0520265:Member \"A::x\" (declared at line 1) is inaccessible\n", 2},
+    {"a private member selected through an object",
+     "class S { int x; public: int y; };\nint f(S &s) { return s.y + s.x; }\n",
+     "t.cpp(2):E0520265:Member \"S::x\" (declared at line 1) is inaccessible\n", 2},
+    {"a member that two bases give selected through an object",
+     "struct A { int x; };\nstruct B { int x; };\nstruct C : A, B {};\n"
+     "int h(C *c) { return c->x; }\n",
+     "t.cpp(4):E0520266:\"A::x\" is ambiguous\n", 2},
+    {"a block-scope function declaration hides the functions of the argument's namespace",
+     "namespace N { struct T {}; int f(T); }\nint g() { N::T t; int f(N::T, int); return f(t); }\n",
+     "t.cpp(2):E0520165:Too few arguments in function call\n", 2},
+    {"a parenthesised callee does not look in the argument's namespace",
+     "namespace N { struct T {}; int f(T); }\nint f(N::T, int);\nint g() { N::T t; return (f)(t); }\n",
+     "t.cpp(3):E0520165:Too few arguments in function call\n", 2},
     {"a volatile const variable in a constant expression",
      "volatile const int vv = 2;\nint z[vv];\n",
      "t.cpp(2):E0520028:Expression must have a constant value\n", 2},
