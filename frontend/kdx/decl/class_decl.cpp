@@ -18,6 +18,8 @@
 #include "expr_parse.h"
 #include "fe_options.h"
 #include "initializers.h"
+#include "stubs.h"
+#include "templates.h"
 #include "il_alloc.h"
 #include "il_scopes.h"
 #include "keyword_tokens.h"
@@ -202,22 +204,33 @@ void scan_base_clause(a_class_body_state *body) {
       a_locator l = curr_token_locator;
       l.symbol = nullptr;
       a_symbol *s = type_name_lookup(&l);
-      base = class_type_of_symbol(s);
-      if (base == nullptr) {
-        if (!is_error_locator(&l))
-          error_at_curr_pos(262);
-      } else {
+      if (s != nullptr && s->kind == sk_class_template) {
+        // An instance of a class template: instantiated as it becomes a base.
         mark_symbol_referenced(s);
-        record_reference_outputs(RFL_REFERENCE, s, &name_position);
+        base = scan_class_template_instance(s);
+        if (is_error_type(base))
+          base = nullptr;
+        else
+          instantiate_class_for_type(base);
+      } else {
+        base = class_type_of_symbol(s);
+        if (base == nullptr) {
+          if (!is_error_locator(&l))
+            error_at_curr_pos(262);
+        } else {
+          mark_symbol_referenced(s);
+          record_reference_outputs(RFL_REFERENCE, s, &name_position);
+        }
+        get_token();
       }
-      get_token();
     }
     if (base != nullptr && !is_union) {
       if (base->kind == tk_union) {
         error_at_pos(264, &name_position);
         base = nullptr;
       } else if (base->incomplete || base == type) {
-        error_at_pos(70, &name_position);
+        if (!instantiation_failed(base))
+          error_at_pos(70, &name_position);
         base = nullptr;
       }
     }
@@ -672,8 +685,11 @@ void declare_data_member(a_class_body_state *body, a_decl_parse_state *state, a_
   a_source_position position = named ? name->position : state->start_position;
   if (!is_error_type(type) && width < 0) {
     a_type_ptr plain = skip_typedefs(type);
+    instantiate_class_for_type(plain);
     if (plain->kind == tk_void || (plain->incomplete && !is_reference_type(plain))) {
-      error_at_pos(70, &position);
+      // An instance whose instantiation failed was reported there.
+      if (!instantiation_failed(plain))
+        error_at_pos(70, &position);
       type = error_type();
     } else if (class_is_abstract(plain)) {
       diagnose_abstract_class_use(322, plain, &position);

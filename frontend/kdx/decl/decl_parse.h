@@ -232,6 +232,9 @@ a_boolean identifier_names_type(int flags);
 // A type name (specifiers and an optional abstract declarator) at the current token, as in
 // casts and sizeof. The out parameters may be null.
 a_type_ptr scan_type_name(a_type_ptr *type, a_boolean *has_qualifiers, a_boolean *defines_type);
+// C++: whether the symbol names a type in a specifier (a class, enumeration, typedef or
+// class template name).
+a_boolean names_cpp_type(a_symbol *symbol);
 // The specifiers of a type name without a declarator (the type of a new expression).
 a_type_ptr scan_type_specifiers();
 // The label of the current identifier for goto (false) or a labelled statement (true).

@@ -4,6 +4,7 @@
 
 #include "decl_parse.h"
 #include "decl_spec.h"
+#include "templates.h"
 #include "cpp_decls.h"
 #include "target_specifiers.h"
 #include "decls.h"
@@ -323,7 +324,6 @@ a_boolean finish_identifier_not_a_type(a_boolean misspelt, a_locator *locator,
   return true;
 }
 
-a_boolean names_cpp_type(a_symbol *symbol);
 a_boolean names_constructor(const a_locator *locator);
 
 a_boolean scan_cpp_specifier_identifier(a_decl_spec_options options, a_decl_parse_state *state,
@@ -370,6 +370,20 @@ a_boolean scan_cpp_specifier_identifier(a_decl_spec_options options, a_decl_pars
   }
   a_symbol *symbol =
       locator.header != nullptr ? resolve_projections(type_name_lookup(&locator)) : nullptr;
+  if (symbol != nullptr && symbol->kind == sk_class_template) {
+    mark_symbol_referenced(symbol);
+    if (!(options & dso_type_allowed)) {
+      error_at_curr_pos(87);
+      scan->error = true;
+      get_token();
+      return true;
+    }
+    scan->basic = bt_class;
+    *scan->slot = scan_class_template_instance(symbol);
+    scan->error = scan->error || is_error_type(*scan->slot);
+    scan->seen |= kind_type;
+    return true;
+  }
   if (names_cpp_type(symbol)) {
     mark_symbol_referenced(symbol);
     record_reference_outputs(RFL_REFERENCE, symbol, &locator.position);
@@ -441,12 +455,6 @@ void scan_cpp_function_specifier(a_token_kind token, a_decl_spec_options options
   get_token();
 }
 
-// C++: a name that names a type (a class or enumeration tag, a typedef) as a specifier.
-a_boolean names_cpp_type(a_symbol *symbol) {
-  return symbol != nullptr &&
-         (symbol->kind == sk_type || symbol->kind == sk_class_or_struct_tag ||
-          symbol->kind == sk_union_tag || symbol->kind == sk_enum_tag);
-}
 
 // C++: whether the identifier (qualified or not) is a constructor's name: the class's own
 // name followed by "(", in its class body or qualified by the class.
@@ -606,6 +614,13 @@ void scan_vector_keyword(a_token_kind token, a_decl_spec_options options, a_spec
 }
 
 } // namespace
+
+a_boolean names_cpp_type(a_symbol *symbol) {
+  return symbol != nullptr &&
+         (symbol->kind == sk_type || symbol->kind == sk_class_or_struct_tag ||
+          symbol->kind == sk_union_tag || symbol->kind == sk_enum_tag ||
+          symbol->kind == sk_class_template);
+}
 
 a_type_ptr decl_specifiers(a_decl_spec_options options, a_decl_parse_state *state,
                            a_source_position_block *position_block) {

@@ -9,6 +9,7 @@
 #include "decl_parse.h"
 #include "decl_spec.h"
 #include "decls.h"
+#include "templates.h"
 #include "error.h"
 #include "fe_options.h"
 #include "il_alloc.h"
@@ -53,7 +54,8 @@ int special_declaration_dispatch(a_decl_parse_state *state) {
   if (language_mode == lm_cplusplus) {
     switch (curr_token) {
     case kw_template: case kw_export:
-      internal_error("parse_declaration: templates are not built yet");
+      template_declaration();
+      return sdd_done_completely;
     case kw_static_assert: case kw_overload:
       internal_error("parse_declaration: this C++ declaration is not built yet");
     case kw_extern:

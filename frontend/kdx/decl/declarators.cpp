@@ -463,9 +463,7 @@ a_boolean parameter_list_follows() {
       return false;
     a_locator l = curr_token_locator;
     l.symbol = nullptr;
-    a_symbol *s = resolve_projections(type_name_lookup(&l));
-    return s != nullptr && (s->kind == sk_type || s->kind == sk_class_or_struct_tag ||
-                            s->kind == sk_union_tag || s->kind == sk_enum_tag);
+    return names_cpp_type(resolve_projections(type_name_lookup(&l)));
   }
   if (declaration_starts_here(dsh_type_id | dsh_named_declarators))
     return true;
@@ -849,9 +847,7 @@ a_boolean identifier_names_type(int flags) {
     l.symbol = nullptr;
     if (l.header == nullptr)
       return false;
-    a_symbol *s = resolve_projections(type_name_lookup(&l));
-    return s != nullptr && (s->kind == sk_type || s->kind == sk_class_or_struct_tag ||
-                            s->kind == sk_union_tag || s->kind == sk_enum_tag);
+    return names_cpp_type(resolve_projections(type_name_lookup(&l)));
   }
   a_locator locator = curr_token_locator;
   locator.symbol = nullptr;
@@ -938,8 +934,7 @@ a_boolean cpp_declaration_starts_here() {
     a_locator l = curr_token_locator;
     l.symbol = nullptr;
     a_symbol *s = resolve_projections(type_name_lookup(&l));
-    type_name = s != nullptr && (s->kind == sk_type || s->kind == sk_class_or_struct_tag ||
-                                 s->kind == sk_union_tag || s->kind == sk_enum_tag);
+    type_name = names_cpp_type(s);
     if (!type_name)
       return false;
   } else if (!token_can_start_declaration(dsh_type_id | dsh_named_declarators)) {

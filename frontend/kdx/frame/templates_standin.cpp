@@ -5,7 +5,6 @@
 
 void templates_one_time_init() {}
 void templates_init() {}
-void templates_unit_init() {}
 void wrapup_template_instantiations() {}
 a_boolean ccsict(a_symbol **symbol) {
   return (*symbol)->kind != sk_class_template;
@@ -19,14 +18,12 @@ void write_template_information() {}
 void wrapup_auto_instantiation_information() {}
 void record_pending_function_instantiation(a_routine_ptr) {}
 void attach_instantiation_requests_to_primary_entities() {}
-void instantiate_class_for_type(a_type_ptr) {}
 a_boolean routine_template_info_defined(a_routine_ptr) { return false; }
 a_boolean template_is_defined(a_template_ptr) { return false; }
 void share_routine_instance_record(a_routine_ptr, a_routine_ptr) {}
 a_boolean share_variable_instance_record(a_variable_ptr, a_variable_ptr) { return false; }
 int class_template_association_kind(a_type_ptr) { return 0; }
 a_symbol *find_class_instance_in_unit(a_symbol *, a_trans_unit *) { return nullptr; }
-void f_instantiate_template_class(a_type_ptr) {}
 a_type_ptr proxy_class_for_template_param(a_type_ptr param_type) { return param_type; }
 void record_routine_use(a_routine_ptr) {}
 void note_new_il_entry(void *, an_il_entry_kind) {}

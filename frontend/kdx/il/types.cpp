@@ -676,7 +676,12 @@ void reset_type_switches() { set_enums_not_integral(); }
 a_boolean is_error_type(a_type_ptr t) { return kind_of(t) == tk_error; }
 a_boolean is_void_type(a_type_ptr t) { return kind_of(t) == tk_void; }
 a_boolean is_routine_type(a_type_ptr t) { return kind_of(t) == tk_routine; }
-a_boolean is_incomplete_type(a_type_ptr t) { return f_skip_typerefs(t)->incomplete; }
+a_boolean is_incomplete_type(a_type_ptr t) {
+  t = f_skip_typerefs(t);
+  if (class_pending_instantiation(t))
+    f_instantiate_template_class(t);
+  return t->incomplete;
+}
 
 a_boolean is_array_of_unknown_bound(a_type_ptr t) {
   t = f_skip_typerefs(t);

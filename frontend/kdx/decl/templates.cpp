@@ -1,0 +1,564 @@
+// C++ class templates: template headers and parameters, class template definitions kept as
+// cached tokens, instances and their instantiation by replaying the cached definition (the
+// cache is read in place at every level, never copied).
+#include "templates.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "class_decl.h"
+#include "constants.h"
+#include "cpp_decls.h"
+#include "decl_parse.h"
+#include "decls.h"
+#include "error.h"
+#include "expr_parse.h"
+#include "fe_options.h"
+#include "il_alloc.h"
+#include "il_scopes.h"
+#include "il_to_str.h"
+#include "keyword_tokens.h"
+#include "lookup.h"
+#include "scope_stk.h"
+#include "stubs.h"
+#include "symbol_records.h"
+#include "symbol_tbl.h"
+#include "token_cache.h"
+#include "types.h"
+
+namespace {
+
+enum { tpk_type = 1, tpk_nontype = 2 };
+
+struct a_template_param_info {
+  a_symbol_header *name = nullptr; // null for an unnamed parameter
+  a_source_position position{};
+  a_byte kind = tpk_type;
+  a_type_ptr type = nullptr;       // of a non-type parameter
+  a_boolean has_default = false;
+  a_token_cache default_tokens{};  // reusable, ends with an end-of-source token
+};
+
+struct a_template_arg_value {
+  a_byte kind = tpk_type;
+  a_type_ptr type = nullptr;
+  a_constant_ptr constant = nullptr;
+};
+
+struct a_class_template_info;
+
+struct a_class_instance {
+  a_class_template_info *templ = nullptr;
+  std::vector<a_template_arg_value> args;
+  a_type_ptr type = nullptr;
+  a_symbol *symbol = nullptr;
+  a_boolean being_instantiated = false;
+  a_boolean failed = false;
+};
+
+struct a_class_template_info {
+  a_symbol *symbol = nullptr;
+  a_type_kind class_kind = tk_struct;
+  std::vector<std::unique_ptr<a_template_param_info>> params;
+  a_boolean defined = false;
+  a_token_cache body{}; // ":" or "{" up to the closing "}", then end of source
+  std::vector<a_class_instance *> instances;
+  int instantiation_depth = 0;
+};
+
+// The unit's templates and instances; released with the unit.
+std::vector<std::unique_ptr<a_class_template_info>> unit_templates;
+std::vector<std::unique_ptr<a_class_instance>> unit_instances;
+std::unordered_map<a_type_ptr, a_class_instance *> instance_of_type;
+// The instances being instantiated, innermost last.
+std::vector<a_class_instance *> instantiation_stack;
+
+a_class_template_info *template_info_of(a_symbol *symbol) {
+  if (symbol == nullptr || symbol->kind != sk_class_template ||
+      symbol->kind_data.template_supplement == nullptr)
+    return nullptr;
+  return static_cast<a_class_template_info *>(symbol->kind_data.template_supplement->template_info);
+}
+
+// The cached tokens go with the token caches at the end of the run.
+void release_unit_templates() {
+  unit_templates.clear();
+  unit_instances.clear();
+  instance_of_type.clear();
+  instantiation_stack.clear();
+}
+
+// Caches the tokens at the current one up to a "," or ">" outside parentheses, brackets
+// and braces (and, for a type, outside nested argument lists), then an end-of-source token.
+void cache_template_param_tokens(a_token_cache *cache, a_boolean angles_nest) {
+  init_token_cache(cache, 1);
+  a_token_nesting nesting;
+  int angles = 0;
+  while (curr_token != tok_end_of_source && curr_token != tok_semicolon) {
+    if (nesting.at_top() && angles == 0 && (curr_token == tok_comma || curr_token == tok_gt))
+      break;
+    if (angles_nest && nesting.at_top()) {
+      if (curr_token == tok_lt)
+        ++angles;
+      else if (curr_token == tok_gt)
+        --angles;
+    }
+    nesting.note(curr_token);
+    cache_curr_token(cache);
+    get_token();
+  }
+  add_end_of_source_token_to_cache(cache);
+}
+
+// Replays a cached type or constant and reads it.
+void end_cached_replay() {
+  if (curr_token != tok_end_of_source) {
+    error_at_curr_pos(65);
+    while (curr_token != tok_end_of_source)
+      get_token();
+  }
+  get_token();
+}
+
+// A non-type parameter: declaration specifiers and a declarator naming it, read from its
+// cached tokens (the name, when the last token is an identifier, taken off first).
+void declare_nontype_param(a_template_param_info *param) {
+  a_token_cache tokens;
+  init_token_cache(&tokens, 0);
+  a_token_nesting nesting;
+  while (curr_token != tok_end_of_source && curr_token != tok_semicolon &&
+         !(nesting.at_top() &&
+           (curr_token == tok_comma || curr_token == tok_gt || curr_token == tok_assign))) {
+    nesting.note(curr_token);
+    cache_curr_token(&tokens);
+    get_token();
+  }
+  if (tokens.last != nullptr && tokens.last->code == tok_identifier) {
+    param->name = tokens.last->extra.locator.header;
+    param->position = tokens.last->position;
+    remove_last_cached_token(&tokens);
+  }
+  add_end_of_source_token_to_cache(&tokens);
+  rescan_token_cache(&tokens);
+  a_type_ptr type = error_type();
+  scan_type_name(&type, nullptr, nullptr);
+  end_cached_replay();
+  adjust_parameter_type(&type);
+  a_type_ptr plain = f_skip_typerefs(type);
+  if (is_void_type(plain)) {
+    error_at_pos(598, &param->position);
+    type = error_type();
+  } else if (is_class_struct_union_type(plain)) {
+    error_at_pos(952, &param->position);
+    type = error_type();
+  }
+  param->type = type;
+}
+
+// One parameter list after "<", up to and including ">".
+void parse_template_param_list(a_class_template_info *info) {
+  for (;;) {
+    if (curr_token == tok_gt || curr_token == tok_end_of_source || curr_token == tok_semicolon) {
+      error_at_curr_pos(440);
+      break;
+    }
+    auto param = std::make_unique<a_template_param_info>();
+    param->position = curr_token_pos;
+    a_token_kind next = peek_next_token(nullptr);
+    if ((curr_token == kw_class || curr_token == kw_typename) &&
+        (next == tok_identifier || next == tok_comma || next == tok_gt || next == tok_assign)) {
+      get_token();
+      if (curr_token == tok_identifier) {
+        param->name = curr_token_locator.header;
+        param->position = curr_token_pos;
+        get_token();
+      }
+    } else if (curr_token == kw_template) {
+      internal_error("parse_template_param_list: template template parameters are not built yet");
+    } else {
+      param->kind = tpk_nontype;
+      declare_nontype_param(param.get());
+    }
+    if (curr_token == tok_assign) {
+      get_token();
+      param->has_default = true;
+      cache_template_param_tokens(&param->default_tokens, param->kind == tpk_type);
+    }
+    info->params.push_back(std::move(param));
+    if (curr_token == tok_comma) {
+      get_token();
+      continue;
+    }
+    if (curr_token != tok_gt) {
+      error_at_curr_pos(706);
+      while (curr_token != tok_gt && curr_token != tok_end_of_source &&
+             curr_token != tok_semicolon && curr_token != tok_lbrace)
+        get_token();
+    }
+    break;
+  }
+  if (curr_token == tok_gt)
+    get_token();
+  // Defaults must end the list.
+  const a_template_param_info *last_default = nullptr;
+  for (auto &p : info->params) {
+    if (p->has_default) {
+      last_default = p.get();
+    } else if (last_default != nullptr) {
+      error_at_pos(306, &last_default->position);
+      break;
+    }
+  }
+}
+
+// The body of a class template definition at ":" or "{" up to its closing "}".
+void cache_class_template_body(a_token_cache *cache) {
+  init_token_cache(cache, 1);
+  a_token_nesting nesting;
+  a_boolean opened = false;
+  while (curr_token != tok_end_of_source) {
+    if (curr_token == tok_lbrace)
+      opened = true;
+    nesting.note(curr_token);
+    cache_curr_token(cache);
+    get_token();
+    if (opened && nesting.at_top())
+      break;
+  }
+  add_end_of_source_token_to_cache(cache);
+}
+
+void class_template_declaration(std::unique_ptr<a_class_template_info> info) {
+  a_type_kind kind = curr_token == kw_union ? tk_union : curr_token == kw_class ? tk_class
+                                                                             : tk_struct;
+  get_token();
+  if (curr_token != tok_identifier) {
+    error_at_curr_pos(40);
+    skip_to_curr_stop_token();
+    return;
+  }
+  a_locator locator = curr_token_locator;
+  locator.symbol = nullptr;
+  get_token();
+  a_symbol *existing = id_lookup(&locator, 0);
+  a_class_template_info *templ = template_info_of(existing);
+  if (templ != nullptr && existing->scope_number == innermost_scope()->number) {
+    if (templ->params.size() != info->params.size())
+      error_at_pos_with_sym(147, &locator.position, existing);
+  } else {
+    a_boolean quiet = false;
+    a_symbol *symbol = enter_symbol_for_locator(sk_class_template, &locator,
+                                                decl_scope_index >= 0 ? decl_scope_index : 0,
+                                                &quiet);
+    auto *supplement =
+        static_cast<a_template_symbol_supplement *>(alloc_general(sizeof(a_template_symbol_supplement)));
+    init_token_cache(&supplement->cache, 0);
+    symbol->kind_data.template_supplement = supplement;
+    info->symbol = symbol;
+    info->class_kind = kind;
+    supplement->template_info = info.get();
+    templ = info.get();
+    unit_templates.push_back(std::move(info));
+  }
+  if (curr_token == tok_lbrace || curr_token == tok_colon) {
+    if (templ->defined) {
+      error_at_pos_with_sym(247, &locator.position, templ->symbol);
+      flush_until_matching_token();
+      if (curr_token == tok_rbrace)
+        get_token();
+    } else {
+      templ->class_kind = kind;
+      cache_class_template_body(&templ->body);
+      templ->defined = true;
+    }
+  }
+  if (curr_token == tok_semicolon)
+    get_token();
+  else
+    error_at_curr_pos(65);
+}
+
+// Text of an argument list: "<int, 3>".
+std::string argument_list_text(const std::vector<a_template_arg_value> &args) {
+  std::string text = "<";
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (i != 0)
+      text += ", ";
+    if (args[i].kind == tpk_type) {
+      std::string type_text;
+      form_type(args[i].type, &type_text);
+      text += type_text;
+    } else if (args[i].constant != nullptr) {
+      text += std::to_string(integer_constant_value(args[i].constant));
+    }
+  }
+  if (text.back() == '>')
+    text += " ";
+  return text + ">";
+}
+
+a_boolean same_args(const std::vector<a_template_arg_value> &a,
+                    const std::vector<a_template_arg_value> &b) {
+  if (a.size() != b.size())
+    return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i].kind != b[i].kind)
+      return false;
+    if (a[i].kind == tpk_type) {
+      if (!f_identical_types(a[i].type, b[i].type, 0))
+        return false;
+    } else if (integer_constant_value(a[i].constant) != integer_constant_value(b[i].constant)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Binds the parameters to the arguments in a template instantiation scope whose lookups
+// continue at file scope: types as typedefs, constants as named constants.
+void push_template_param_bindings(a_class_template_info *templ,
+                                  const std::vector<a_template_arg_value> &args) {
+  push_scope_full(ssk_instantiation_boundary, -1, nullptr, nullptr, nullptr, 0, nullptr, nullptr,
+                  nullptr, nullptr, 0);
+  push_scope_full(ssk_template_instantiation, new_scope_number(), nullptr, nullptr, nullptr, 0,
+                  templ->symbol, nullptr, templ, nullptr, 0);
+  for (size_t i = 0; i < args.size() && i < templ->params.size(); ++i) {
+    const a_template_param_info &param = *templ->params[i];
+    if (param.name == nullptr)
+      continue;
+    a_locator locator = empty_locator;
+    locator.header = param.name;
+    locator.position = param.position;
+    if (args[i].kind == tpk_type) {
+      enter_typedef(args[i].type, &locator, scope_stk_top, true);
+    } else {
+      a_boolean quiet = true;
+      a_symbol *symbol = enter_symbol_for_locator(sk_constant, &locator, scope_stk_top, &quiet);
+      symbol->kind_data.constant = args[i].constant;
+    }
+  }
+}
+
+void pop_template_param_bindings() {
+  pop_scope();
+  pop_scope();
+}
+
+// A non-type argument: a constant expression that ends at ">" or ",".
+a_constant_ptr scan_nontype_template_arg(a_type_ptr param_type) {
+  an_expr_stack_entry entry;
+  push_expr_stack(eck_integral_constant, &entry, false, false);
+  an_operand operand;
+  operand.flags_c = 0;
+  a_source_position position = curr_token_pos;
+  scan_expr_full(&operand, nullptr, prec_shift, 0);
+  do_operand_default_conversions(&operand);
+  a_constant_ptr value = alloc_file_scope_constant(ck_integer);
+  a_boolean ok = operand.kind == opk_constant && operand.value.constant.kind == ck_integer;
+  a_constant found;
+  if (ok)
+    extract_constant_from_operand(&operand, &found);
+  pop_expr_stack();
+  a_type_ptr plain = f_skip_typerefs(param_type);
+  if (!ok) {
+    if (operand.kind != opk_error)
+      error_at_pos(28, &position);
+    set_error_constant(value);
+    return value;
+  }
+  an_integer_kind kind = plain->kind == tk_integer ? plain->variant.integer.int_kind : ik_int;
+  make_integer_constant(value, integer_constant_value(&found), kind);
+  value->type = param_type;
+  return value;
+}
+
+// The default of a parameter, read from its cached tokens with the earlier arguments bound.
+a_template_arg_value default_template_arg(a_class_template_info *templ, size_t index,
+                                          const std::vector<a_template_arg_value> &earlier) {
+  a_template_param_info &param = *templ->params[index];
+  a_template_arg_value arg;
+  arg.kind = param.kind;
+  push_template_param_bindings(templ, earlier);
+  rescan_reusable_token_cache(&param.default_tokens);
+  if (param.kind == tpk_type) {
+    arg.type = error_type();
+    scan_type_name(&arg.type, nullptr, nullptr);
+  } else {
+    arg.constant = scan_nontype_template_arg(param.type);
+  }
+  end_cached_replay();
+  pop_template_param_bindings();
+  return arg;
+}
+
+a_class_instance *find_or_create_instance(a_class_template_info *templ,
+                                          std::vector<a_template_arg_value> args,
+                                          const a_source_position *position) {
+  for (a_class_instance *inst : templ->instances)
+    if (same_args(inst->args, args))
+      return inst;
+  auto inst = std::make_unique<a_class_instance>();
+  inst->templ = templ;
+  std::string text = std::string(templ->symbol->header->name) + argument_list_text(args);
+  inst->args = std::move(args);
+  a_region_number saved = 0;
+  switch_to_file_scope_region(&saved);
+  a_type_ptr type = alloc_type(templ->class_kind);
+  restore_region(saved);
+  type->incomplete = 1;
+  type->variant.class_struct_union.is_template_instance = 1;
+  a_locator locator = empty_locator;
+  find_symbol_header(text.c_str(), text.size(), &locator);
+  a_symbol *symbol = make_symbol(templ->class_kind == tk_union ? sk_union_tag
+                                                               : sk_class_or_struct_tag,
+                                 locator.header, position);
+  symbol->decl_position = templ->symbol->decl_position;
+  link_symbol_and_il_entry(symbol, type);
+  add_to_types_list(type, 0);
+  inst->type = type;
+  inst->symbol = symbol;
+  templ->instances.push_back(inst.get());
+  instance_of_type[type] = inst.get();
+  unit_instances.push_back(std::move(inst));
+  return unit_instances.back().get();
+}
+
+} // namespace
+
+void template_declaration() {
+  if (curr_token == kw_export)
+    get_token();
+  get_token(); // "template"
+  if (!decl_scope_is_namespace_level())
+    internal_error("template_declaration: member and local templates are not built yet");
+  if (curr_token != tok_lt) {
+    error_at_curr_pos(707);
+    skip_to_curr_stop_token();
+    if (curr_token == tok_semicolon)
+      get_token();
+    return;
+  }
+  get_token();
+  if (curr_token == tok_gt)
+    internal_error("template_declaration: explicit specializations are not built yet");
+  auto info = std::make_unique<a_class_template_info>();
+  parse_template_param_list(info.get());
+  if (curr_token == kw_template)
+    internal_error("template_declaration: member templates are not built yet");
+  if ((curr_token == kw_class || curr_token == kw_struct || curr_token == kw_union)) {
+    unsigned long tsn;
+    if (peek_next_token(&tsn) == tok_identifier) {
+      class_template_declaration(std::move(info));
+      return;
+    }
+  }
+  internal_error("template_declaration: function templates are not built yet");
+}
+
+a_type_ptr scan_class_template_instance(a_symbol *symbol) {
+  a_class_template_info *templ = template_info_of(symbol);
+  a_source_position position = curr_token_pos;
+  get_token(); // the name
+  if (templ == nullptr)
+    return error_type();
+  if (curr_token != tok_lt) {
+    // Inside its own instance the name stands for that instance.
+    for (auto it = instantiation_stack.rbegin(); it != instantiation_stack.rend(); ++it)
+      if ((*it)->templ == templ)
+        return (*it)->type;
+    error_at_pos_with_sym(441, &position, symbol);
+    return error_type();
+  }
+  get_token(); // "<"
+  std::vector<a_template_arg_value> args;
+  a_boolean failed = false;
+  while (curr_token != tok_gt) {
+    if (args.size() >= templ->params.size()) {
+      error_at_curr_pos_with_sym(443, symbol);
+      failed = true;
+      break;
+    }
+    const a_template_param_info &param = *templ->params[args.size()];
+    a_template_arg_value arg;
+    arg.kind = param.kind;
+    if (param.kind == tpk_type) {
+      arg.type = error_type();
+      scan_type_name(&arg.type, nullptr, nullptr);
+      failed = failed || is_error_type(arg.type);
+    } else {
+      arg.constant = scan_nontype_template_arg(param.type);
+      failed = failed || arg.constant->kind == ck_error;
+    }
+    args.push_back(arg);
+    if (curr_token != tok_comma)
+      break;
+    get_token();
+  }
+  if (curr_token != tok_gt) {
+    if (!failed)
+      error_at_curr_pos(706);
+    skip_to_curr_stop_token();
+    return error_type();
+  }
+  get_token(); // ">"
+  if (failed)
+    return error_type();
+  while (args.size() < templ->params.size()) {
+    if (!templ->params[args.size()]->has_default) {
+      error_at_pos_with_sym(442, &position, symbol);
+      return error_type();
+    }
+    args.push_back(default_template_arg(templ, args.size(), args));
+  }
+  return find_or_create_instance(templ, std::move(args), &position)->type;
+}
+
+a_boolean instantiation_failed(a_type_ptr type) {
+  auto found = instance_of_type.find(f_skip_typerefs(type));
+  return found != instance_of_type.end() && found->second->failed;
+}
+
+void instantiate_class_for_type(a_type_ptr type) {
+  a_type_ptr t = f_skip_typerefs(type);
+  while (t->kind == tk_array)
+    t = f_skip_typerefs(t->variant.array.element_type);
+  if (t->incomplete)
+    f_instantiate_template_class(t);
+}
+
+void f_instantiate_template_class(a_type_ptr type) {
+  type = f_skip_typerefs(type);
+  auto found = instance_of_type.find(type);
+  if (found == instance_of_type.end())
+    return;
+  a_class_instance *inst = found->second;
+  a_class_template_info *templ = inst->templ;
+  if (inst->failed || inst->being_instantiated || !type->incomplete || !templ->defined)
+    return;
+  if (pending_instantiations > 0 && templ->instantiation_depth >= pending_instantiations) {
+    error_at_curr_pos_with_sym(456, inst->symbol);
+    inst->failed = true;
+    return;
+  }
+  ++templ->instantiation_depth;
+  inst->being_instantiated = true;
+  instantiation_stack.push_back(inst);
+  push_template_param_bindings(templ, inst->args);
+  rescan_reusable_token_cache(&templ->body);
+  if (curr_token != tok_colon && curr_token != tok_lbrace)
+    internal_error("f_instantiate_template_class: bad 1st token in cache");
+  scan_class_body(type, inst->symbol);
+  while (curr_token != tok_end_of_source)
+    get_token();
+  get_token();
+  pop_template_param_bindings();
+  instantiation_stack.pop_back();
+  inst->being_instantiated = false;
+  --templ->instantiation_depth;
+}
+
+void templates_unit_init() {
+  release_unit_templates();
+}

@@ -1,0 +1,140 @@
+// C++ class templates through qkfront (no "-m"): template headers and parameters, instances
+// named with argument lists and defaults, instantiation from the cached definition with its
+// recursion limit; g++ -std=c++98 accepts or rejects every row alike, and a program whose
+// layout depends on the instances returns what g++'s build of it returns.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "fe_run.h"
+
+namespace {
+
+struct a_class_template_case {
+  const char *what;
+  const char *source;   // t.cpp
+  const char *expected; // standard error
+  int exit_code;
+  const char *options = ""; // more qkfront options
+};
+
+const a_class_template_case class_template_cases[] = {
+    {"type and non-type parameters with defaults, instances nested and named twice",
+     "template <class T, int N = 4> struct Arr { T v[N]; int size() const { return N; } };\n"
+     "template <class T> struct Box { T value; Box *self; T get() const { return value; } };\n"
+     "typedef int I;\nArr<char> a;\nArr<short, 3> b;\nBox<int> bi;\nBox<I> *same = &bi;\n"
+     "Box<Arr<char> > nested;\n"
+     "int f() {\n  Box<long> local;\n  local.value = 3;\n"
+     "  return sizeof a + sizeof b + bi.value + (int)local.value + nested.value.size();\n}\n",
+     "", 0},
+    {"a default naming an earlier parameter and another instance",
+     "template <class A, class B = A *> struct P { A a; B b; };\n"
+     "template <class T, class U = P<T> > struct Q { U u; };\nQ<int> q;\nint *r = q.u.b;\n",
+     "", 0},
+    {"an instance as a base class, its members selected through the derived class",
+     "template <class T> struct B { T b; };\nstruct D : B<int> { int d; };\n"
+     "int g(D &x) { return x.b + x.d; }\n",
+     "", 0},
+    {"a template that names its own instances only through pointers",
+     "template <class T> struct L { L<T *> *next; L *self; T v; };\nL<int> l;\n", "", 0},
+    {"a declaration before the definition",
+     "template <class T> struct A;\ntemplate <class T> struct A { T v; };\nA<char> c;\n", "", 0},
+    {"a template without its parameter list", "template int x;\n",
+     "t.cpp(1):E0520707:Expected a template parameter list\n", 2},
+    {"a parameter list ending after a comma", "template <class T,> struct A {};\n",
+     "t.cpp(1):E0520440:Template parameter declaration is missing\n", 2},
+    {"two parameters without a comma", "template <class T int> struct A {};\n",
+     "t.cpp(1):E0520706:Expected a \",\" or \">\"\n", 2},
+    {"a parameter without default after one with", "template <class T = int, class U> struct A {};\n",
+     "t.cpp(1):E0520306:Default argument not at end of parameter list\n", 2},
+    {"a non-type parameter of type void", "template <void V> struct A {};\n",
+     "t.cpp(1):E0520598:A template parameter may not have void type\n", 2},
+    {"a non-type parameter of class type", "struct C {};\ntemplate <C c> struct A {};\n",
+     "t.cpp(2):E0520952:A nontype template parameter may not have class type\n", 2},
+    {"too many arguments", "template <class T> struct A { T v; };\nA<int, int> a;\n",
+     "t.cpp(2):E0520443:Too many arguments for class template \"A\"\n", 2},
+    {"too few arguments", "template <class T, class U> struct A { T v; };\nA<int> a;\n",
+     "t.cpp(2):E0520442:Too few arguments for class template \"A\"\n", 2},
+    {"a template name without its arguments", "template <class T> struct A { T v; };\nA a;\n",
+     "t.cpp(2):E0520441:Argument list for class template \"A\" is missing\n", 2},
+    {"a class template defined twice",
+     "template <class T> struct A { T v; };\ntemplate <class T> struct A { T w; };\n",
+     "t.cpp(2):E0520247:Class template \"A\" has already been defined\n", 2},
+    {"an instance of a template declared but not defined",
+     "template <class T> struct A;\nvoid f() { A<int> a; }\n",
+     "t.cpp(2):E0520070:Incomplete type is not allowed\n", 2},
+    {"an instance whose member gets type void", "template <class T> struct A { T v; };\nA<void> a;\n",
+     "t.cpp(1):E0520070:Incomplete type is not allowed\n", 2},
+    {"endless recursion through a pointer to the parameter stops once at the limit",
+     "template <class T> struct S { S<T *> m; };\nS<int> s;\n",
+     "t.cpp(1):E0520456:Excessive recursion at instantiation of class "
+     "\"S<int ****************************************************************>\"\n",
+     2},
+    {"the limit follows the pending-instantiations option",
+     "template <int N> struct F { F<N - 1> prev; };\nF<3> f;\n",
+     "t.cpp(1):E0520456:Excessive recursion at instantiation of class \"F<-2>\"\n", 2,
+     "--pending_instantiations=5"},
+};
+
+void expect_class_template(const a_class_template_case &c) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.cpp"), c.source);
+  a_front_end_run run = run_front_end(dir, std::string("--cpu=qk500 -n ") + c.options + " t.cpp");
+  EXPECT_EQ(run.err, c.expected) << c.what << "\n" << c.source;
+  EXPECT_EQ(run.exit_code, c.exit_code) << c.what;
+}
+
+TEST(ClassTemplates, DeclarationsAndInstancesGiveTheirMessagesAndExitCodes) {
+  for (const a_class_template_case &c : class_template_cases)
+    expect_class_template(c);
+}
+
+TEST(ClassTemplates, GppAcceptsAndRejectsTheSameRows) {
+  if (std::system("command -v g++-12 >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "g++-12 is not installed";
+  for (const a_class_template_case &c : class_template_cases) {
+    a_scratch_folder dir;
+    write_file_text(dir.file("t.cpp"), c.source);
+    std::string cmd = "cd '" + dir.path() +
+                      "' && g++-12 -m32 -std=c++98 -fsyntax-only t.cpp >/dev/null 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()) == 0, c.exit_code <= 1) << c.what << "\n" << c.source;
+  }
+}
+
+std::string class_template_run(const a_scratch_folder &dir, const std::string &words,
+                               int *status) {
+  std::string runner = std::string(QK_SOURCE_DIR) + "/frontend/tools/compile_and_run.sh";
+  std::string cmd = "'" + runner + "' --cplusplus " + words + " >'" + dir.file("run.out") +
+                    "' 2>'" + dir.file("run.err") + "'";
+  int raw = std::system(cmd.c_str());
+  *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return read_file_text(dir.file("run.out"));
+}
+
+TEST(ClassTemplates, InstanceLayoutsMatchGppBuild) {
+  for (const char *tool : {"g++-12", "llvm-as-14", "llc-14", "qemu-i386"})
+    if (std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) != 0)
+      GTEST_SKIP() << tool << " is not installed";
+  a_scratch_folder dir;
+  write_file_text(dir.file("p.cpp"),
+                  "template <class T, int N = 4> struct Arr { T v[N]; };\n"
+                  "template <class A, class B = Arr<A, 2> > struct Pair { A first; B second; };\n"
+                  "Pair<char> p;\nArr<short, 3> b;\n"
+                  "int main() {\n  p.first = 1;\n  p.second.v[1] = 5;\n  b.v[2] = 7;\n"
+                  "  return sizeof(Pair<char>) * 10 + sizeof b + p.second.v[1] + b.v[2] +\n"
+                  "         sizeof(Pair<double, int>);\n}\n");
+  int expected_status = 0, status = 0;
+  class_template_run(dir,
+                     "--reference '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" +
+                         dir.file("ref") + "'",
+                     &expected_status);
+  class_template_run(dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "'",
+                     &status);
+  EXPECT_EQ(status, expected_status) << read_file_text(dir.file("run.err"));
+  EXPECT_EQ(status, 60);
+}
+
+} // namespace
