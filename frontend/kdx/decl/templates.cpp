@@ -56,6 +56,7 @@ struct a_class_instance {
   a_symbol *symbol = nullptr;
   a_boolean being_instantiated = false;
   a_boolean failed = false;
+  a_boolean explicit_specialization = false; // its own class, never from the template
 };
 
 struct a_class_template_info {
@@ -425,6 +426,48 @@ a_class_instance *find_or_create_instance(a_class_template_info *templ,
   return unit_instances.back().get();
 }
 
+// "template <>" followed by a class key and a template's instance: the instance's own
+// definition (or declaration), which must come before the instance is instantiated.
+void class_explicit_specialization() {
+  a_type_kind kind = curr_token == kw_union ? tk_union : curr_token == kw_class ? tk_class
+                                                                             : tk_struct;
+  get_token();
+  a_locator locator = curr_token_locator;
+  locator.symbol = nullptr;
+  a_symbol *symbol = id_lookup(&locator, 0);
+  if (template_info_of(symbol) == nullptr || peek_next_token(nullptr) != tok_lt)
+    internal_error("template_declaration: this explicit specialization is not built yet");
+  a_source_position position = curr_token_pos;
+  a_type_ptr type = scan_class_template_instance(symbol);
+  if (is_error_type(type)) {
+    skip_to_curr_stop_token();
+  } else {
+    a_class_instance *inst = instance_of_type[type];
+    if (!type->incomplete || inst->being_instantiated || inst->failed) {
+      error_at_pos_with_sym(793, &position, inst->symbol);
+      if (curr_token == tok_lbrace || curr_token == tok_colon) {
+        while (curr_token != tok_lbrace && curr_token != tok_end_of_source)
+          get_token();
+        flush_until_matching_token();
+        if (curr_token == tok_rbrace)
+          get_token();
+      }
+    } else {
+      inst->explicit_specialization = true;
+      if (curr_token == tok_lbrace || curr_token == tok_colon) {
+        type->kind = kind;
+        instantiation_stack.push_back(inst);
+        scan_class_body(type, inst->symbol);
+        instantiation_stack.pop_back();
+      }
+    }
+  }
+  if (curr_token == tok_semicolon)
+    get_token();
+  else
+    error_at_curr_pos(65);
+}
+
 } // namespace
 
 void template_declaration() {
@@ -441,8 +484,14 @@ void template_declaration() {
     return;
   }
   get_token();
-  if (curr_token == tok_gt)
-    internal_error("template_declaration: explicit specializations are not built yet");
+  if (curr_token == tok_gt) {
+    get_token();
+    if (curr_token == kw_class || curr_token == kw_struct || curr_token == kw_union) {
+      class_explicit_specialization();
+      return;
+    }
+    internal_error("template_declaration: explicit specializations of functions are not built yet");
+  }
   auto info = std::make_unique<a_class_template_info>();
   parse_template_param_list(info.get());
   if (curr_token == kw_template)
@@ -535,7 +584,8 @@ void f_instantiate_template_class(a_type_ptr type) {
     return;
   a_class_instance *inst = found->second;
   a_class_template_info *templ = inst->templ;
-  if (inst->failed || inst->being_instantiated || !type->incomplete || !templ->defined)
+  if (inst->failed || inst->being_instantiated || inst->explicit_specialization ||
+      !type->incomplete || !templ->defined)
     return;
   if (pending_instantiations > 0 && templ->instantiation_depth >= pending_instantiations) {
     error_at_curr_pos_with_sym(456, inst->symbol);

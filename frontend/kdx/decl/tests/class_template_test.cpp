@@ -42,6 +42,11 @@ const a_class_template_case class_template_cases[] = {
      "template <class T> struct L { L<T *> *next; L *self; T v; };\nL<int> l;\n", "", 0},
     {"a declaration before the definition",
      "template <class T> struct A;\ntemplate <class T> struct A { T v; };\nA<char> c;\n", "", 0},
+    {"an explicit specialization used in place of the template, naming itself",
+     "template <class T> struct A { T v; };\ntemplate <> struct A<char> { int w[4]; A *self; };\n"
+     "int f() {\n  A<char> c;\n  A<int> i;\n  c.w[0] = 1;\n  i.v = 2;\n  c.self = &c;\n"
+     "  return sizeof c + c.w[0] + i.v;\n}\n",
+     "", 0},
     {"a template without its parameter list", "template int x;\n",
      "t.cpp(1):E0520707:Expected a template parameter list\n", 2},
     {"a parameter list ending after a comma", "template <class T,> struct A {};\n",
@@ -68,6 +73,13 @@ const a_class_template_case class_template_cases[] = {
      "t.cpp(2):E0520070:Incomplete type is not allowed\n", 2},
     {"an instance whose member gets type void", "template <class T> struct A { T v; };\nA<void> a;\n",
      "t.cpp(1):E0520070:Incomplete type is not allowed\n", 2},
+    {"an explicit specialization after the instance's first use",
+     "template <class T> struct A { T v; };\nA<int> a;\ntemplate <> struct A<int> { int w; };\n",
+     "t.cpp(3):E0520793:Explicit specialization of class \"A<int>\" must precede its first use\n", 2},
+    {"an explicit specialization declared but not defined",
+     "template <class T> struct A { T v; };\ntemplate <> struct A<char>;\nA<char> *p;\n"
+     "void f() { A<char> c; }\n",
+     "t.cpp(4):E0520070:Incomplete type is not allowed\n", 2},
     {"endless recursion through a pointer to the parameter stops once at the limit",
      "template <class T> struct S { S<T *> m; };\nS<int> s;\n",
      "t.cpp(1):E0520456:Excessive recursion at instantiation of class "
