@@ -2,7 +2,8 @@
 """qkfront beside clang-14 and gcc: preprocessing (-E) of macro-heavy generated code, of
 2,000 guarded headers and of the C library headers; parsing and checking (qkfront -n beside
 clang-14 -fsyntax-only) and the whole front end (qkcc -Xquit=fe beside clang-14 -c -emit-llvm
--O0) on units of functions up to 200,000 lines. Usage: qkfront_bench.py BIN_DIR"""
+-O0) on units of functions up to 200,000 lines; C++ class templates instantiated recursively
+(qkfront -n beside g++-12 -fsyntax-only). Usage: qkfront_bench.py BIN_DIR"""
 import os
 import tempfile
 
@@ -210,7 +211,32 @@ def compile_stages(work):
     debug_information(work)
 
 
+def recursive_class_template(depth):
+    """An instance that holds the instance one level down, to the explicit specialization at 0."""
+    return ('template <int N> struct R { R<N - 1> next; int v[4]; int get() const { return N; } };\n'
+            'template <> struct R<0> { int v; };\nR<%d> r;\n' % depth)
+
+
+def template_instantiation(work):
+    """Each level replays the cached definition in place: time grows linearly with depth."""
+    table = Table('qkfront -n: a class template instantiated recursively (depth)', 'qkfront',
+                  ['g++-12'] if have('g++-12') else [])
+    for depth in (15, 30, 60, 240, 960):
+        path = os.path.join(work, 'r%d.cpp' % depth)
+        with open(path, 'w') as f:
+            f.write(recursive_class_template(depth))
+        # Past the default limit of 64 pending instantiations the limit is raised.
+        limit = [] if depth < 64 else ['--pending_instantiations=%d' % (depth + 1)]
+        results = {'qkfront': measure([QKFRONT, '--cpu=qk500', '-n'] + limit + [path], cwd=work)}
+        if have('g++-12'):
+            results['g++-12'] = measure(['g++-12', '-std=c++98', '-fsyntax-only',
+                                         '-ftemplate-depth=%d' % (depth + 10), path], cwd=work)
+        table.add(depth, results)
+    table.print()
+
+
 if __name__ == '__main__':
     with tempfile.TemporaryDirectory(prefix='qkbench_') as work:
         preprocess(work)
         compile_stages(work)
+        template_instantiation(work)

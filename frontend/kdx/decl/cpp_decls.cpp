@@ -18,6 +18,8 @@
 #include "lookup.h"
 #include "pragma.h"
 #include "scope_stk.h"
+#include "stubs.h"
+#include "templates.h"
 #include "symbol_ref.h"
 #include "token_cache.h"
 #include "types.h"
@@ -174,8 +176,17 @@ a_boolean qualified_name_follows() {
     a_token_kind next = peek_next_token(nullptr);
     return next != kw_new && next != kw_delete;
   }
-  return curr_token == tok_identifier && !(curr_token_locator.qual_flags & LQ_SCANNER_BIT) &&
-         peek_next_token(nullptr) == tok_colon_colon;
+  if (curr_token != tok_identifier || (curr_token_locator.qual_flags & LQ_SCANNER_BIT))
+    return false;
+  a_token_kind next = peek_next_token(nullptr);
+  if (next == tok_colon_colon)
+    return true;
+  // A class template's name with its argument list is one name (or a qualifier).
+  if (next != tok_lt)
+    return false;
+  a_locator l = plain_locator_of_curr_token();
+  a_symbol *s = id_lookup(&l, LUF_SCOPE_WALK);
+  return s != nullptr && s->kind == sk_class_template;
 }
 
 int scan_operator_token() {
@@ -259,7 +270,39 @@ a_boolean coalesce_qualified_name() {
     qual |= LQ_GLOBAL_QUALIFIED;
     get_token();
   }
-  while (curr_token == tok_identifier && peek_next_token(nullptr) == tok_colon_colon) {
+  while (curr_token == tok_identifier) {
+    a_token_kind next = peek_next_token(nullptr);
+    if (next == tok_lt && !failed) {
+      a_locator l = plain_locator_of_curr_token();
+      a_symbol *s = lookup_qualifier_name(&l, qual, in_class, in_namespace);
+      if (s != nullptr && s->kind == sk_class_template) {
+        a_source_position start = curr_token_pos;
+        a_type_ptr instance = scan_class_template_instance(s);
+        if (is_error_type(instance))
+          return false;
+        if (curr_token == tok_colon_colon) {
+          instantiate_class_for_type(instance);
+          in_class = instance;
+          in_namespace = nullptr;
+          qual |= LQ_QUALIFIED;
+          get_token();
+          continue;
+        }
+        // The instance's own name, found through the file scope wherever it was named,
+        // stands before the token that follows the argument list.
+        repeat_curr_token();
+        a_locator name = empty_locator;
+        name.header = instance->source_corresp.symbol->header;
+        name.position = start;
+        name.qual_flags |= LQ_SCANNER_BIT;
+        curr_token = tok_identifier;
+        curr_token_locator = name;
+        curr_token_pos = start;
+        return true;
+      }
+    }
+    if (next != tok_colon_colon)
+      break;
     a_locator l = plain_locator_of_curr_token();
     if (!failed) {
       a_symbol *s = lookup_qualifier_name(&l, qual, in_class, in_namespace);

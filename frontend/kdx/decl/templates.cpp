@@ -243,6 +243,8 @@ void class_template_declaration(std::unique_ptr<a_class_template_info> info) {
   a_locator locator = curr_token_locator;
   locator.symbol = nullptr;
   get_token();
+  if (curr_token == tok_lt)
+    internal_error("template_declaration: partial specializations are not built yet");
   a_symbol *existing = id_lookup(&locator, 0);
   a_class_template_info *templ = template_info_of(existing);
   if (templ != nullptr && existing->scope_number == innermost_scope()->number) {
@@ -410,11 +412,14 @@ a_class_instance *find_or_create_instance(a_class_template_info *templ,
   restore_region(saved);
   type->incomplete = 1;
   type->variant.class_struct_union.is_template_instance = 1;
+  // Entered at file scope under its whole name ("A<int>"), which no identifier spells: a
+  // template-id read as one name finds it from every scope.
   a_locator locator = empty_locator;
   find_symbol_header(text.c_str(), text.size(), &locator);
-  a_symbol *symbol = make_symbol(templ->class_kind == tk_union ? sk_union_tag
-                                                               : sk_class_or_struct_tag,
-                                 locator.header, position);
+  locator.position = *position;
+  a_boolean quiet = true;
+  a_symbol *symbol = enter_symbol_for_locator(
+      templ->class_kind == tk_union ? sk_union_tag : sk_class_or_struct_tag, &locator, 0, &quiet);
   symbol->decl_position = templ->symbol->decl_position;
   link_symbol_and_il_entry(symbol, type);
   add_to_types_list(type, 0);
