@@ -225,6 +225,7 @@ void scan_base_clause(a_class_body_state *body) {
       }
     }
     if (base != nullptr && !is_union) {
+      instantiate_class_for_type(base);
       if (base->kind == tk_union) {
         error_at_pos(264, &name_position);
         base = nullptr;

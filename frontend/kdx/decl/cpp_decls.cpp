@@ -278,8 +278,18 @@ a_boolean coalesce_qualified_name() {
       if (s != nullptr && s->kind == sk_class_template) {
         a_source_position start = curr_token_pos;
         a_type_ptr instance = scan_class_template_instance(s);
-        if (is_error_type(instance))
+        if (is_error_type(instance)) {
+          // Reported: an erroneous name stands for the whole template-id.
+          repeat_curr_token();
+          a_locator name = empty_locator;
+          make_error_locator(&name);
+          name.position = start;
+          name.qual_flags |= LQ_SCANNER_BIT;
+          curr_token = tok_identifier;
+          curr_token_locator = name;
+          curr_token_pos = start;
           return false;
+        }
         if (curr_token == tok_colon_colon) {
           instantiate_class_for_type(instance);
           in_class = instance;
