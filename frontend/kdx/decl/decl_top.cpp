@@ -397,6 +397,9 @@ void translation_unit() {
         process_stdc_pragmas();
       parse_declaration(true, false, true, nullptr, nullptr);
     }
+    // The bodies of the function template instances that the unit called.
+    if (language_mode == lm_cplusplus)
+      define_pending_function_instances();
     if (c99)
       process_stdc_pragmas();
   }

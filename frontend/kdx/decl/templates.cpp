@@ -69,6 +69,30 @@ struct a_class_template_info {
   int instantiation_depth = 0;
 };
 
+// A function template: its declaration up to the body, ending with ";" (declares an
+// instance), the whole declaration (defines one), and the cached parameter types that
+// deduction reads.
+struct a_function_instance {
+  std::vector<a_template_arg_value> args;
+  a_symbol *symbol = nullptr;
+  a_boolean defined = false;
+};
+
+struct a_function_template_info {
+  a_class_template_info params; // the parameters (and the bindings' template record)
+  a_cached_token *name_token = nullptr;        // the name in the whole declaration
+  a_cached_token *header_name_token = nullptr; // and in the declaration up to the body
+  a_token_cache header{};
+  a_token_cache definition{};
+  a_boolean has_body = false;
+  std::vector<std::unique_ptr<a_token_cache>> param_types;
+  std::vector<std::unique_ptr<a_function_instance>> instances;
+  a_function_template_info *next_overload = nullptr;
+};
+
+std::vector<std::unique_ptr<a_function_template_info>> unit_function_templates;
+std::vector<std::pair<a_function_template_info *, a_function_instance *>> pending_function_bodies;
+
 // The unit's templates and instances; released with the unit.
 std::vector<std::unique_ptr<a_class_template_info>> unit_templates;
 std::vector<std::unique_ptr<a_class_instance>> unit_instances;
@@ -86,6 +110,8 @@ a_class_template_info *template_info_of(a_symbol *symbol) {
 // The cached tokens go with the token caches at the end of the run.
 void release_unit_templates() {
   unit_templates.clear();
+  unit_function_templates.clear();
+  pending_function_bodies.clear();
   unit_instances.clear();
   instance_of_type.clear();
   instantiation_stack.clear();
@@ -252,9 +278,11 @@ void class_template_declaration(std::unique_ptr<a_class_template_info> info) {
       error_at_pos_with_sym(147, &locator.position, existing);
   } else {
     a_boolean quiet = false;
-    a_symbol *symbol = enter_symbol_for_locator(sk_class_template, &locator,
-                                                decl_scope_index >= 0 ? decl_scope_index : 0,
-                                                &quiet);
+    int depth = decl_scope_index >= 0 ? decl_scope_index : 0;
+    a_symbol *symbol = enter_symbol_for_locator(sk_class_template, &locator, depth, &quiet);
+    // A namespace's template is found by the namespace's qualified lookups.
+    if (scope_entry(depth)->assoc_namespace != nullptr)
+      symbol->parent = scope_entry(depth)->assoc_namespace;
     auto *supplement =
         static_cast<a_template_symbol_supplement *>(alloc_general(sizeof(a_template_symbol_supplement)));
     init_token_cache(&supplement->cache, 0);
@@ -321,12 +349,22 @@ a_boolean same_args(const std::vector<a_template_arg_value> &a,
 
 // Binds the parameters to the arguments in a template instantiation scope whose lookups
 // continue at file scope: types as typedefs, constants as named constants.
+std::vector<a_symbol *> enter_template_param_bindings(a_class_template_info *templ,
+                                                      const std::vector<a_template_arg_value> &args);
+
 void push_template_param_bindings(a_class_template_info *templ,
                                   const std::vector<a_template_arg_value> &args) {
   push_scope_full(ssk_instantiation_boundary, -1, nullptr, nullptr, nullptr, 0, nullptr, nullptr,
                   nullptr, nullptr, 0);
   push_scope_full(ssk_template_instantiation, new_scope_number(), nullptr, nullptr, nullptr, 0,
                   templ->symbol, nullptr, templ, nullptr, 0);
+  enter_template_param_bindings(templ, args);
+}
+
+// The bindings entered in the innermost scope.
+std::vector<a_symbol *> enter_template_param_bindings(a_class_template_info *templ,
+                                                      const std::vector<a_template_arg_value> &args) {
+  std::vector<a_symbol *> entered;
   for (size_t i = 0; i < args.size() && i < templ->params.size(); ++i) {
     const a_template_param_info &param = *templ->params[i];
     if (param.name == nullptr)
@@ -335,13 +373,15 @@ void push_template_param_bindings(a_class_template_info *templ,
     locator.header = param.name;
     locator.position = param.position;
     if (args[i].kind == tpk_type) {
-      enter_typedef(args[i].type, &locator, scope_stk_top, true);
+      entered.push_back(enter_typedef(args[i].type, &locator, scope_stk_top, true));
     } else {
       a_boolean quiet = true;
       a_symbol *symbol = enter_symbol_for_locator(sk_constant, &locator, scope_stk_top, &quiet);
       symbol->kind_data.constant = args[i].constant;
+      entered.push_back(symbol);
     }
   }
+  return entered;
 }
 
 void pop_template_param_bindings() {
@@ -473,7 +513,295 @@ void class_explicit_specialization() {
     error_at_curr_pos(65);
 }
 
+a_function_template_info *function_template_info_of(a_symbol *symbol) {
+  if (symbol == nullptr || symbol->kind != sk_function_template ||
+      symbol->kind_data.template_supplement == nullptr)
+    return nullptr;
+  return static_cast<a_function_template_info *>(
+      symbol->kind_data.template_supplement->template_info);
+}
+
+// A function template's declaration at the token after its parameter list.
+void function_template_declaration(std::unique_ptr<a_class_template_info> params) {
+  auto info = std::make_unique<a_function_template_info>();
+  info->params.params = std::move(params->params);
+  init_token_cache(&info->header, 1);
+  init_token_cache(&info->definition, 1);
+  a_token_nesting nesting;
+  a_cached_token *before_paren = nullptr, *paren = nullptr, *header_before_paren = nullptr;
+  a_token_cache *param_tokens = nullptr;
+  int param_depth = 0;
+  while (curr_token != tok_end_of_source) {
+    if (nesting.at_top() && curr_token == tok_semicolon)
+      break;
+    if (nesting.at_top() && curr_token == tok_lbrace)
+      info->has_body = true;
+    if (paren == nullptr && nesting.at_top() && curr_token == tok_lparen) {
+      before_paren = info->definition.last;
+      header_before_paren = info->header.last;
+      param_depth = 1;
+    } else if (param_depth > 0) {
+      if (curr_token == tok_lparen || curr_token == tok_lbracket)
+        ++param_depth;
+      if (curr_token == tok_rparen || curr_token == tok_rbracket)
+        --param_depth;
+      if (param_depth == 1 && curr_token == tok_comma) {
+        param_tokens = nullptr;
+      } else if (param_depth > 0) {
+        if (param_tokens == nullptr) {
+          info->param_types.push_back(std::make_unique<a_token_cache>());
+          param_tokens = info->param_types.back().get();
+          init_token_cache(param_tokens, 1);
+        }
+        cache_curr_token(param_tokens);
+      }
+    }
+    nesting.note(curr_token);
+    if (!info->has_body)
+      cache_curr_token(&info->header);
+    cache_curr_token(&info->definition);
+    if (paren == nullptr && before_paren != nullptr)
+      paren = info->definition.last;
+    get_token();
+    if (info->has_body && nesting.at_top())
+      break;
+  }
+  if (!info->has_body) {
+    if (curr_token == tok_semicolon)
+      get_token();
+    else
+      error_at_curr_pos(65);
+  }
+  if (before_paren == nullptr || before_paren->code != tok_identifier ||
+      (before_paren->extra.locator.qual_flags & LQ_QUALIFIED))
+    internal_error("template_declaration: this function template is not built yet");
+  info->name_token = before_paren;
+  info->header_name_token = header_before_paren;
+  cache_curr_token(&info->header); // stands in for ";" below
+  info->header.last->code = tok_semicolon;
+  add_end_of_source_token_to_cache(&info->header);
+  add_end_of_source_token_to_cache(&info->definition);
+  // Each parameter's type without its name and default.
+  for (auto &tokens : info->param_types) {
+    a_token_cache kept;
+    init_token_cache(&kept, 1);
+    a_token_nesting inner;
+    for (a_cached_token *t = tokens->first; t != nullptr; t = t->next) {
+      if (inner.at_top() && t->code == tok_assign)
+        break;
+      inner.note(t->code);
+      a_cached_token *copy = make_cached_token(t->code, t->tsn, &t->position);
+      copy->extra_kind = t->extra_kind;
+      copy->extra = t->extra;
+      append_cached_token(&kept, copy);
+    }
+    if (kept.last != nullptr && kept.last->code == tok_identifier && kept.first != kept.last) {
+      a_boolean is_param = false;
+      for (auto &p : info->params.params)
+        is_param = is_param || p->name == kept.last->extra.locator.header;
+      if (!is_param)
+        remove_last_cached_token(&kept);
+    }
+    add_end_of_source_token_to_cache(&kept);
+    free_cached_token_list(tokens->first);
+    *tokens = kept;
+  }
+  a_locator locator = before_paren->extra.locator;
+  locator.symbol = nullptr;
+  a_symbol *existing = id_lookup(&locator, 0);
+  a_function_template_info *first = function_template_info_of(existing);
+  if (first != nullptr) {
+    // The definition of a template declared before takes the declaration's place.
+    for (a_function_template_info *o = first; o != nullptr; o = o->next_overload)
+      if (!o->has_body && info->has_body && o->instances.empty() &&
+          o->param_types.size() == info->param_types.size()) {
+        o->params.params = std::move(info->params.params);
+        o->name_token = info->name_token;
+        o->header_name_token = info->header_name_token;
+        o->header = info->header;
+        o->definition = info->definition;
+        o->has_body = true;
+        o->param_types = std::move(info->param_types);
+        unit_function_templates.push_back(std::move(info));
+        return;
+      }
+    while (first->next_overload != nullptr)
+      first = first->next_overload;
+    first->next_overload = info.get();
+    info->params.symbol = existing;
+  } else {
+    a_boolean quiet = false;
+    int depth = decl_scope_index >= 0 ? decl_scope_index : 0;
+    a_symbol *symbol = enter_symbol_for_locator(sk_function_template, &locator, depth, &quiet);
+    if (scope_entry(depth)->assoc_namespace != nullptr)
+      symbol->parent = scope_entry(depth)->assoc_namespace;
+    auto *supplement = static_cast<a_template_symbol_supplement *>(
+        alloc_general(sizeof(a_template_symbol_supplement)));
+    init_token_cache(&supplement->cache, 0);
+    symbol->kind_data.template_supplement = supplement;
+    supplement->template_info = info.get();
+    info->params.symbol = symbol;
+  }
+  unit_function_templates.push_back(std::move(info));
+}
+
+// Deduces the argument of template parameters from a parameter type P (read with the
+// parameters bound to placeholders) and an argument type A.
+a_boolean deduce_from_types(a_type_ptr p, a_type_ptr a, const std::vector<a_type_ptr> &holders,
+                            std::vector<a_template_arg_value> *deduced, a_boolean top) {
+  a_type_ptr plain_p = f_skip_typerefs(p);
+  if (top && is_reference_type(plain_p))
+    return deduce_from_types(type_pointed_to(plain_p), a, holders, deduced, false);
+  a_type_ptr plain_a = f_skip_typerefs(a);
+  if (top) {
+    if (plain_a->kind == tk_array)
+      plain_a = make_pointer_type(plain_a->variant.array.element_type, 0);
+    else if (plain_a->kind == tk_routine)
+      plain_a = make_pointer_type(plain_a, 0);
+  }
+  for (size_t i = 0; i < holders.size(); ++i) {
+    if (plain_p != holders[i])
+      continue;
+    // P names the parameter: A less the qualifiers that P itself gives.
+    a_type_qualifier_set pq = get_type_qualifiers(p, false);
+    a_type_qualifier_set aq = top && !is_reference_type(p) ? 0 : get_type_qualifiers(a, false);
+    a_type_ptr value = f_skip_typerefs(plain_a);
+    a_type_qualifier_set q = aq & ~pq;
+    if (q != 0)
+      value = f_make_qualified_type(value, q);
+    else if (!top || is_reference_type(p))
+      value = plain_a;
+    a_template_arg_value &slot = (*deduced)[i];
+    if (slot.type != nullptr)
+      return f_identical_types(slot.type, value, 0);
+    slot.type = value;
+    return true;
+  }
+  if (plain_p->kind == tk_pointer && plain_a->kind == tk_pointer)
+    return deduce_from_types(type_pointed_to(plain_p), type_pointed_to(plain_a), holders,
+                             deduced, false);
+  return true; // nothing to deduce here: the call converts
+}
+
+// The routine of the instance with the given arguments: declared from the cached
+// declaration up to its body, under the instance's name ("f<int>").
+a_function_instance *function_instance(a_function_template_info *info,
+                                       std::vector<a_template_arg_value> args) {
+  for (auto &inst : info->instances)
+    if (same_args(inst->args, args))
+      return inst.get();
+  auto inst = std::make_unique<a_function_instance>();
+  std::string text = std::string(info->params.symbol->header->name) + argument_list_text(args);
+  inst->args = std::move(args);
+  a_locator name = empty_locator;
+  find_symbol_header(text.c_str(), text.size(), &name);
+  a_symbol_header *saved_header = info->header_name_token->extra.locator.header;
+  info->header_name_token->extra.locator.header = name.header;
+  int saved_decl_scope = decl_scope_index;
+  push_template_param_bindings(&info->params, inst->args);
+  decl_scope_index = 0;
+  rescan_reusable_token_cache(&info->header);
+  parse_declaration(true, false, true, nullptr, nullptr);
+  while (curr_token != tok_end_of_source)
+    get_token();
+  get_token();
+  decl_scope_index = saved_decl_scope;
+  pop_template_param_bindings();
+  info->header_name_token->extra.locator.header = saved_header;
+  name.symbol = nullptr;
+  inst->symbol = id_lookup(&name, 0);
+
+  if (inst->symbol != nullptr && info->has_body)
+    pending_function_bodies.push_back({info, inst.get()});
+  info->instances.push_back(std::move(inst));
+  return info->instances.back().get();
+}
+
 } // namespace
+
+a_symbol *function_template_instance_for_call(a_symbol *templ, an_operand_holder *arguments) {
+  for (a_function_template_info *info = function_template_info_of(templ); info != nullptr;
+       info = info->next_overload) {
+    std::vector<an_operand *> operands;
+    for (an_operand_holder *h = arguments; h != nullptr; h = h->next)
+      operands.push_back(&h->operand);
+    if (operands.size() != info->param_types.size())
+      continue;
+    // Placeholders for the parameters while the parameter types are read.
+    std::vector<a_type_ptr> holders;
+    std::vector<a_template_arg_value> placeholder_args;
+    for (auto &p : info->params.params) {
+      a_template_arg_value arg;
+      arg.kind = p->kind;
+      if (p->kind == tpk_type) {
+        a_region_number saved = 0;
+        switch_to_file_scope_region(&saved);
+        arg.type = alloc_type(tk_template_param);
+        restore_region(saved);
+        holders.push_back(arg.type);
+      } else {
+        arg.constant = alloc_file_scope_constant(ck_integer);
+        make_integer_constant(arg.constant, 0, ik_int);
+        holders.push_back(nullptr);
+      }
+      placeholder_args.push_back(arg);
+    }
+    std::vector<a_template_arg_value> deduced(info->params.params.size());
+    a_boolean ok = true;
+    for (size_t i = 0; i < operands.size() && ok; ++i) {
+      if (operands[i]->kind == opk_error || operands[i]->type == nullptr) {
+        ok = false;
+        break;
+      }
+      push_template_param_bindings(&info->params, placeholder_args);
+      rescan_reusable_token_cache(info->param_types[i].get());
+      a_type_ptr p = error_type();
+      scan_type_name(&p, nullptr, nullptr);
+      while (curr_token != tok_end_of_source)
+        get_token();
+      get_token();
+      pop_template_param_bindings();
+      ok = !is_error_type(p) &&
+           deduce_from_types(p, operands[i]->type, holders, &deduced, true);
+    }
+    for (size_t i = 0; i < deduced.size() && ok; ++i) {
+      deduced[i].kind = info->params.params[i]->kind;
+      if (deduced[i].kind != tpk_type || deduced[i].type == nullptr)
+        ok = false;
+    }
+    if (!ok)
+      continue;
+    a_function_instance *inst = function_instance(info, std::move(deduced));
+    return inst->symbol;
+  }
+  return nullptr;
+}
+
+void define_pending_function_instances() {
+  for (size_t i = 0; i < pending_function_bodies.size(); ++i) {
+    a_function_template_info *info = pending_function_bodies[i].first;
+    a_function_instance *inst = pending_function_bodies[i].second;
+    if (inst->defined)
+      continue;
+    inst->defined = true;
+    a_locator name = empty_locator;
+    name.header = inst->symbol->header;
+    a_symbol_header *saved_header = info->name_token->extra.locator.header;
+    info->name_token->extra.locator.header = name.header;
+    // After the unit's last declaration the file scope is innermost: the definition is
+    // read there with the parameters bound for its duration.
+    std::vector<a_symbol *> bindings = enter_template_param_bindings(&info->params, inst->args);
+    rescan_reusable_token_cache(&info->definition);
+    parse_declaration(true, false, true, nullptr, nullptr);
+    while (curr_token != tok_end_of_source)
+      get_token();
+    get_token();
+    for (a_symbol *binding : bindings)
+      remove_symbol(binding);
+    info->name_token->extra.locator.header = saved_header;
+  }
+  pending_function_bodies.clear();
+}
 
 void template_declaration() {
   if (curr_token == kw_export)
@@ -508,7 +836,7 @@ void template_declaration() {
       return;
     }
   }
-  internal_error("template_declaration: function templates are not built yet");
+  function_template_declaration(std::move(info));
 }
 
 a_type_ptr scan_class_template_instance(a_symbol *symbol) {
@@ -613,6 +941,8 @@ void f_instantiate_template_class(a_type_ptr type) {
   inst->being_instantiated = false;
   --templ->instantiation_depth;
 }
+
+void wrapup_template_instantiations() {}
 
 void templates_unit_init() {
   release_unit_templates();

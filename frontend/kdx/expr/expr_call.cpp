@@ -18,6 +18,7 @@
 #include "operand_conv.h"
 #include "overload.h"
 #include "scope_stk.h"
+#include "templates.h"
 #include "target_operand_checks.h"
 #include "target.h"
 #include "token_cache.h"
@@ -452,9 +453,22 @@ void scan_call_operator(an_operand *left, an_operand *result) {
       (left->kind == opk_undeclared_identifier || called_function_symbol(left) != nullptr)) {
     arguments = scan_argument_list();
     arguments_scanned = true;
-    associated = functions_found_through_arguments(left, arguments);
-    if (associated != nullptr && left->kind == opk_undeclared_identifier)
-      make_function_designator_operand(associated->symbol, false, &start, nullptr, left);
+    if (left->kind == opk_undeclared_identifier &&
+        left->value.symbol->kind == sk_function_template) {
+      // The instance that the arguments deduce.
+      a_symbol_ptr templ = left->value.symbol;
+      a_symbol_ptr instance = function_template_instance_for_call(templ, arguments);
+      if (instance != nullptr) {
+        make_function_designator_operand(instance, false, &start, nullptr, left);
+      } else {
+        error_at_pos_with_sym(304, &start, templ);
+        make_error_operand(left);
+      }
+    } else {
+      associated = functions_found_through_arguments(left, arguments);
+      if (associated != nullptr && left->kind == opk_undeclared_identifier)
+        make_function_designator_operand(associated->symbol, false, &start, nullptr, left);
+    }
   }
   if (left->kind == opk_undeclared_identifier)
     declare_called_identifier(left);

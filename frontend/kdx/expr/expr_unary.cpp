@@ -296,6 +296,12 @@ void scan_identifier(an_operand *result, int flags) {
     reference->recorded = 1;
     make_error_operand(result);
     break;
+  case sk_function_template:
+    // Resolved by the call against its arguments.
+    init_operand(opk_undeclared_identifier, result);
+    result->value.symbol = symbol;
+    result->type = unknown_type();
+    break;
   default:
     if (language_mode == lm_cplusplus)
       cplusplus_only("scan_identifier");

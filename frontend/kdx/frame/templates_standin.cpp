@@ -5,7 +5,6 @@
 
 void templates_one_time_init() {}
 void templates_init() {}
-void wrapup_template_instantiations() {}
 a_boolean ccsict(a_symbol **symbol) {
   return (*symbol)->kind != sk_class_template;
 }

@@ -1,7 +1,8 @@
-// C++ class templates through qkfront (no "-m"): template headers and parameters, instances
+// C++ templates through qkfront (no "-m"): template headers and parameters, class instances
 // named with argument lists and defaults, instantiation from the cached definition with its
-// recursion limit; g++ -std=c++98 accepts or rejects every row alike, and a program whose
-// layout depends on the instances returns what g++'s build of it returns.
+// recursion limit, explicit specializations, function templates deduced from calls;
+// g++ -std=c++98 accepts or rejects every row alike, and programs whose layout and calls
+// depend on the instances return what g++'s builds of them return.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -40,6 +41,14 @@ const a_class_template_case class_template_cases[] = {
      "", 0},
     {"a template that names its own instances only through pointers",
      "template <class T> struct L { L<T *> *next; L *self; T v; };\nL<int> l;\n", "", 0},
+    {"instances as qualifiers and as names in a namespace, a class and constant expressions",
+     "template <class T> struct A { typedef T value_type; value_type v; static const int n = 2; };\n"
+     "A<int>::value_type x;\nint z[A<double>::n];\n"
+     "namespace N { template <class T> struct B { T b; }; }\nN::B<char> nb;\n"
+     "struct C { A<C *> link; A<int> n; };\nC c;\n"
+     "int f() {\n  A<long>::value_type l = 3;\n  return (int)l;\n}\n"
+     "int g() {\n  int A = 1;\n  return A < 2;\n}\n",
+     "", 0},
     {"a declaration before the definition",
      "template <class T> struct A;\ntemplate <class T> struct A { T v; };\nA<char> c;\n", "", 0},
     {"an explicit specialization used in place of the template, naming itself",
@@ -47,6 +56,23 @@ const a_class_template_case class_template_cases[] = {
      "int f() {\n  A<char> c;\n  A<int> i;\n  c.w[0] = 1;\n  i.v = 2;\n  c.self = &c;\n"
      "  return sizeof c + c.w[0] + i.v;\n}\n",
      "", 0},
+    {"function templates deduced from values, pointers and references, declared before defined",
+     "template <class T> T maxof(T a, T b) { return a > b ? a : b; }\n"
+     "template <class T> int size(const T &v) { return sizeof v; }\n"
+     "template <class T> T *next(T *p) { return p + 1; }\n"
+     "template <class T> T id(T v);\ntemplate <class T> T id(T v) { return maxof(v, v); }\n"
+     "struct S { int a[3]; };\n"
+     "int f(S s, char *c) { return maxof(1, 2) + size(s) + (int)maxof(1.5, 0.5) + *next(c) + id(4); }\n",
+     "", 0},
+    {"function template arguments that deduce two types or none",
+     "template <class T> T maxof(T a, T b) { return a > b ? a : b; }\n"
+     "template <class T> T make() { return T(); }\n"
+     "template <class T> void take(T *p);\n"
+     "int f() { return maxof(1, 2.0); }\nint g() { return make(); }\nvoid h() { take(3); }\n",
+     "t.cpp(4):E0520304:No instance of function template \"maxof\" matches the argument list\n"
+     "t.cpp(5):E0520304:No instance of function template \"make\" matches the argument list\n"
+     "t.cpp(6):E0520304:No instance of function template \"take\" matches the argument list\n",
+     2},
     {"a template without its parameter list", "template int x;\n",
      "t.cpp(1):E0520707:Expected a template parameter list\n", 2},
     {"a parameter list ending after a comma", "template <class T,> struct A {};\n",
@@ -147,6 +173,29 @@ TEST(ClassTemplates, InstanceLayoutsMatchGppBuild) {
                      &status);
   EXPECT_EQ(status, expected_status) << read_file_text(dir.file("run.err"));
   EXPECT_EQ(status, 60);
+}
+
+TEST(FunctionTemplates, InstancesCalledFromInstancesMatchGppBuild) {
+  for (const char *tool : {"g++-12", "llvm-as-14", "llc-14", "qemu-i386"})
+    if (std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) != 0)
+      GTEST_SKIP() << tool << " is not installed";
+  a_scratch_folder dir;
+  write_file_text(dir.file("p.cpp"),
+                  "template <class T> T maxof(T a, T b) { return a > b ? a : b; }\n"
+                  "template <class T> T *first(T *p, int n) { return n > 0 ? p + 1 : 0; }\n"
+                  "template <class T> T twice(T v) { return maxof(v, v) * 2; }\n"
+                  "int main() {\n  int x = 3, y = 9;\n  double d = maxof(1.5, 2.5);\n"
+                  "  char buf[4] = {1, 2, 3, 4};\n  char *c = first(buf, 2);\n"
+                  "  return maxof(x, y) * 10 + (int)d + *c + twice(x) + (int)twice(0.75);\n}\n");
+  int expected_status = 0, status = 0;
+  class_template_run(dir,
+                     "--reference '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" +
+                         dir.file("ref") + "'",
+                     &expected_status);
+  class_template_run(dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "'",
+                     &status);
+  EXPECT_EQ(status, expected_status) << read_file_text(dir.file("run.err"));
+  EXPECT_EQ(status, 101);
 }
 
 } // namespace
