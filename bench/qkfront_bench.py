@@ -2,8 +2,8 @@
 """qkfront beside clang-14 and gcc: preprocessing (-E) of macro-heavy generated code, of
 2,000 guarded headers and of the C library headers; parsing and checking (qkfront -n beside
 clang-14 -fsyntax-only) and the whole front end (qkcc -Xquit=fe beside clang-14 -c -emit-llvm
--O0) on units of functions up to 200,000 lines; C++ class templates instantiated recursively
-(qkfront -n beside g++-12 -fsyntax-only). Usage: qkfront_bench.py BIN_DIR"""
+-O0) on units of functions up to 200,000 lines; C++ class templates instantiated recursively and
+a function template with 1,000 instances (qkfront -n beside g++-12 -fsyntax-only). Usage: qkfront_bench.py BIN_DIR"""
 import os
 import tempfile
 
@@ -217,6 +217,14 @@ def recursive_class_template(depth):
             'template <> struct R<0> { int v; };\nR<%d> r;\n' % depth)
 
 
+def function_template_instances(count):
+    """A function template called with count distinct argument types."""
+    calls = ''.join('  s += tag((K<%d> *)0);\n' % i for i in range(count))
+    return ('template <int N> struct K { int v[N + 1]; };\n'
+            'template <class T> int tag(T *p) { return p ? 1 : 0; }\n'
+            'int all() {\n  int s = 0;\n' + calls + '  return s;\n}\n')
+
+
 def template_instantiation(work):
     """Each level replays the cached definition in place: time grows linearly with depth."""
     table = Table('qkfront -n: a class template instantiated recursively (depth)', 'qkfront',
@@ -232,6 +240,18 @@ def template_instantiation(work):
             results['g++-12'] = measure(['g++-12', '-std=c++98', '-fsyntax-only',
                                          '-ftemplate-depth=%d' % (depth + 10), path], cwd=work)
         table.add(depth, results)
+    table.print()
+
+    table = Table('qkfront -n: a function template with distinct instances (instances)', 'qkfront',
+                  ['g++-12'] if have('g++-12') else [])
+    for count in (250, 1000):
+        path = os.path.join(work, 'f%d.cpp' % count)
+        with open(path, 'w') as f:
+            f.write(function_template_instances(count))
+        results = {'qkfront': measure([QKFRONT, '--cpu=qk500', '-n', path], cwd=work)}
+        if have('g++-12'):
+            results['g++-12'] = measure(['g++-12', '-std=c++98', '-fsyntax-only', path], cwd=work)
+        table.add(count, results)
     table.print()
 
 
