@@ -447,6 +447,11 @@ int CMMainFrame::loadInputs() {
     }
     return 1;
   }
+  // With "memory=low" the relocation tables stay in the inputs until they are visited.
+  if (mf_commands.memory().getValue() == 1 && mf_commands.form().getValue() != 3) {
+    mf_model->relocations.makeReloadable();
+    mf_model->debugRelocations.makeReloadable();
+  }
   // Every input is read so that all their messages appear; errors stop the link after.
   CMMessage::instance().setStopOnError(false);
   int loaded;
@@ -687,6 +692,9 @@ int CMMainFrame::runLinkPhases() {
 // The debug tables the options need are read before the rename and delete options
 // edit them, and again for the library members loaded since.
 int CMMainFrame::phaseExpressDebugInfo() {
+  // The debug edits change relocations: they need them in memory.
+  if (!mf_model->debugRelocations.makeOrdinary())
+    return 0;
   DWMain::instance().reset();
   return DWMain::instance().expandDwarfTable();
 }
@@ -792,6 +800,9 @@ int CMMainFrame::phaseOptimize() {
       }
       for (const CMString &value : mf_commands[30].values())
         settings.sectionForbids.push_back(value.str());
+      // The optimiser's tables walk the relocations node by node.
+      if (settings.flags && !mf_model->relocations.makeOrdinary())
+        return 0;
       in_main(*mf_model, settings);
     }
   }

@@ -266,6 +266,73 @@ void CMOffsetTree::mergeNode(Node *node) {
   insertChild(parent, indexIn(parent, node) + 1, sibling);
 }
 
+void CMOffsetTree::erase(Position p) {
+  if (!p || !p->parent)
+    return;
+  Node *parent = p->parent;
+  p->parent = nullptr;
+  ot_freeEntries.push_back(p);
+  --ot_count;
+  removeChild(parent, indexIn(parent, p));
+}
+
+void CMOffsetTree::removeChild(Node *parent, size_t index) {
+  parent->children.erase(parent->children.begin() + index);
+  if (parent->children.empty()) {
+    Node *up = parent->parent;
+    ot_freeNodes.push_back(parent);
+    if (!up) {
+      ot_root = nullptr;
+      return;
+    }
+    removeChild(up, indexIn(up, parent));
+    return;
+  }
+  if (index == 0)
+    updateMinKeys(parent);
+  rebalanceAfterErase(parent);
+}
+
+void CMOffsetTree::rebalanceAfterErase(Node *node) {
+  Node *parent = node->parent;
+  if (!parent) {
+    // A root with a single inner child gives way to it.
+    while (ot_root && !ot_root->leafLevel && ot_root->children.size() == 1) {
+      Node *child = static_cast<Node *>(ot_root->children.front());
+      ot_freeNodes.push_back(ot_root);
+      child->parent = nullptr;
+      ot_root = child;
+    }
+    return;
+  }
+  if (node->children.size() >= ot_min)
+    return;
+  size_t i = indexIn(parent, node);
+  Node *left = i > 0 ? static_cast<Node *>(parent->children[i - 1]) : nullptr;
+  Node *right = i + 1 < parent->children.size() ? static_cast<Node *>(parent->children[i + 1])
+                                                 : nullptr;
+  // Join with a neighbour when the two fit in one node, else even their children out.
+  Node *first = left ? left : node;
+  Node *second = left ? node : right;
+  if (!second)
+    return;
+  if (first->children.size() + second->children.size() <= ot_max) {
+    for (void *c : second->children) {
+      first->children.push_back(c);
+      if (first->leafLevel)
+        static_cast<Entry *>(c)->parent = first;
+      else
+        static_cast<Node *>(c)->parent = first;
+    }
+    second->children.clear();
+    ot_freeNodes.push_back(second);
+    removeChild(parent, indexIn(parent, second));
+    return;
+  }
+  rebalance(first, second);
+  updateMinKeys(first);
+}
+
 bool CMOffsetTree::checkInvariants() const {
   uint32_t seen = 0;
   int32_t previous = INT32_MIN;

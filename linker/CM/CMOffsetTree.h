@@ -51,6 +51,9 @@ public:
   Position insertBeforeEqual(int32_t key, const void *payload);
   // Makes the entry the first one.
   Position insertFirst(int32_t key, const void *payload);
+  // Takes the entry out and returns it to the free chain; underfull nodes are joined with
+  // or evened out against a neighbour.
+  void erase(Position p);
   // Returns every node and entry to the free chains.
   void clear();
 
@@ -64,6 +67,8 @@ private:
   Entry *newLeaf(int32_t key, const void *payload);
   void insertChild(Node *parent, size_t index, void *child);
   void mergeNode(Node *node);
+  void removeChild(Node *parent, size_t index);
+  void rebalanceAfterErase(Node *node);
   int32_t rebalance(Node *left, Node *right);
   void updateMinKeys(Node *node);
   static size_t indexIn(const Node *parent, const void *child);

@@ -14,6 +14,7 @@
 #include "OB/OBElfAdditionInfo.h"
 #include "OB/OBModel.h"
 #include "OB/OBObjectEx.h"
+#include "OB/OBRelocationListEx.h"
 
 #include <cstdio>
 #include <cstring>
@@ -74,6 +75,7 @@ void IOLoadObject::setInitValue() {
 
 void IOLoadObject::setImage(const uint8_t *bytes, size_t size, const char *name) {
   m_buffer.assign(bytes, bytes + size);
+  m_bufferIsFile = false;
   io_holes.clear();
   io_full_name = name;
   io_file_name = name;
@@ -144,6 +146,7 @@ int IOLoadObject::checkFileType(const char *fileName) {
       return IO_KIND_UNREADABLE;
     io_full_name = fileName;
     m_bReadStatus = 1;
+    m_bufferIsFile = true;
   }
   m_nCurrentModuleOffset = 0;
   const uint8_t *b = m_buffer.data();
@@ -477,6 +480,9 @@ void IOLoadObject::dropModuleDebugInformation() {
     if (sym->sy_sectionKind == 1)
       sym->sy_piece = nullptr;
   }
+  if (OBRelocationListEx *tables = m.debugRelocations.reloadable())
+    for (CMPosition p = m.debugPieces.CMListBase::findIndex(m_debugPiecesBefore); p; p = p->next)
+      tables->removePiece(p);
   uint32_t relocs = m.debugRelocations.getCount() - m_debugRelocsBefore;
   if (relocs)
     m.debugRelocations.removeRange(m.debugRelocations.findIndex(m_debugRelocsBefore), relocs);
@@ -733,8 +739,9 @@ int IOLoadObject::addSection(uint32_t index, const OBElfSectionHeader &s, uint8_
   // at the first use.
   if (kind != IO_SECT_NOBITS && s.size > 0) {
     bool library = frame() && frame()->commands().form().getValue() == 3;
+    // Only a module that is a file of its own can be read again from it.
     bool low = frame() && frame()->commands().memory().getValue() == 1 && !library &&
-               s.size >= 13;
+               s.size >= 13 && m_bufferIsFile;
     // Contents in a hole of a sparse file stay there: they are read or written in pieces
     // when used.
     if (!library && ioHasHole(moduleBase() + s.offset, s.size))
@@ -939,9 +946,19 @@ int IOLoadObject::addRelocationList(uint32_t index, const OBElfSectionHeader &s,
     return 1;
   OBRelocationList &list = debug ? m.debugRelocations : m.relocations;
   OBModule *mod = OBModuleList::at(m_posCurrentModule);
-  int result = list.makeRelocationTable(m_posCurrentModule, piecePos, piece->sb_size, s.entsize,
-                                        count, kind, m_buffer.data(), m_buffer.size(),
-                                        moduleBase() + s.offset, mod->md_symbolCount);
+  // A module that is no file of its own (a library member, a rebuilt image) keeps a copy
+  // of its tables.
+  int result =
+      list.reloadable()
+          ? list.reloadable()->makeRelocationTable(
+                m_posCurrentModule, piecePos, piece->sb_size, s.entsize, count, kind,
+                m_buffer.data(), m_buffer.size(), moduleBase() + s.offset, mod->md_symbolCount,
+                m_bufferIsFile ? int64_t(s.offset + m_nCurrentModuleOffset +
+                                         m_nCurrentModuleOffsetReal)
+                               : -1)
+          : list.makeRelocationTable(m_posCurrentModule, piecePos, piece->sb_size, s.entsize,
+                                     count, kind, m_buffer.data(), m_buffer.size(),
+                                     moduleBase() + s.offset, mod->md_symbolCount);
   switch (result) {
   case 0:
     return 1;
@@ -1060,12 +1077,12 @@ void IOLoadObject::retireGroupSymbols(CMPosition piece, const Group &group, uint
   OBModel &m = model();
   OBModule *mod = OBModuleList::at(m_posCurrentModule);
   std::set<uint32_t> outside, inside;
-  for (CMPosition r = m.relocations.getHeadPosition(); r; r = r->next) {
-    const OBRelocation *rel = OBRelocationList::at(r);
-    if (rel->module == m_posCurrentModule && rel->piece != piece)
-      for (uint32_t i = 0, n = rel->chainLength(); i < n; ++i)
-        outside.insert(rel->items[i].symbolIndex);
-  }
+  m.relocations.forEachRelocation([&](OBRelocation &rel) {
+    if (rel.module == m_posCurrentModule && rel.piece != piece)
+      for (uint32_t i = 0, n = rel.chainLength(); i < n; ++i)
+        outside.insert(rel.items[i].symbolIndex);
+    return 1;
+  });
   // Relocations of the group's members are not loaded; read their symbol indexes here.
   for (uint32_t i = 1; i < m_sections.size(); ++i) {
     const SectionInfo &info = m_sections[i];
@@ -1160,6 +1177,8 @@ int IOLoadObject::excludeComdatSection() {
       m_posTopSectSub = info.piece->next;
     // Relocations read for the piece (from a section outside the group) go with it.
     OBRelocationList &relocs = debug ? m.debugRelocations : m.relocations;
+    if (relocs.reloadable())
+      relocs.reloadable()->removePiece(info.piece);
     for (CMPosition r = relocs.getHeadPosition(); r;) {
       CMPosition next = r->next;
       if (OBRelocationList::at(r)->piece == info.piece)
@@ -1247,6 +1266,9 @@ void IOLoadObject::saveObjects() {
   m_nSavedVod = m.relocations.getCount();
   m_posSavedDbgVod = m.debugRelocations.getTailPosition();
   m_nSavedDbgVod = m.debugRelocations.getCount();
+  for (OBRelocationList *list : {&m.relocations, &m.debugRelocations})
+    if (list->reloadable())
+      list->reloadable()->markEnd();
   m_posSavedSymbol = m.symbols.list().getTailPosition();
   m_nSavedSymbol = m.symbols.getCount();
   m_posSavedModule = m.modules.getTailPosition();
@@ -1276,6 +1298,9 @@ void IOLoadObject::restoreObjects() {
   if (m.debugRelocations.getCount() > m_nSavedDbgVod)
     m.debugRelocations.removeRange(from(m_posSavedDbgVod, m.debugRelocations.getHeadPosition()),
                                    m.debugRelocations.getCount() - m_nSavedDbgVod);
+  for (OBRelocationList *list : {&m.relocations, &m.debugRelocations})
+    if (list->reloadable())
+      list->reloadable()->rollbackToMark();
   OBSymbolList &symbols = m.symbols;
   if (symbols.getCount() > m_nSavedSymbol) {
     CMPosition first = from(m_posSavedSymbol, symbols.list().getHeadPosition());

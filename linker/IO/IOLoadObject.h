@@ -108,6 +108,9 @@ public:
   uint16_t m_bIsConvert = 0, m_bIsStrip = 0;
   uint16_t m_bInputLibraryForLib = 0;
   uint16_t m_bReadStatus = 0;
+  // The buffer is the input file as it lies on disk (not a library member or a rebuilt
+  // module image): parts of it can be read again from the file.
+  bool m_bufferIsFile = false;
   uint16_t m_bForLibrarian = 0;
   uint32_t m_nModuleNumber = 0;
 

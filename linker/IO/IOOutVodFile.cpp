@@ -359,6 +359,9 @@ int IOOutVodFile::buildModule(IOVodModuleImage &image, IOVodNameTable &strtab,
   for (OBRelocationList *list : {&model.relocations, &model.debugRelocations}) {
     if (strip && list->isDebug())
       continue;
+    // The sections keep pointers to the items: the tables of "memory=low" are decoded.
+    if (!list->makeOrdinary())
+      return 0;
     for (CMPosition p = list->getHeadPosition(); p; p = p->next) {
       checkInterrupt();
       const OBRelocation *r = OBRelocationList::at(p);

@@ -262,18 +262,16 @@ void OBCfi::addSymbolLists() {
 }
 
 void OBCfi::addRelocationSymbols() {
-  OBRelocationList &relocations = obModel().relocations;
-  for (CMPosition r = relocations.getHeadPosition(); r; r = r->next) {
-    checkInterrupt();
-    const OBRelocation *h = OBRelocationList::at(r);
-    if (trusted(h->module))
-      continue;
-    for (uint32_t i = 0, n = h->chainLength(); i < n; ++i)
-      if (h->items[i].symbol) {
-        addFunctionList(h->items[i].symbol, false);
+  obModel().relocations.forEachRelocation([this](OBRelocation &h) {
+    if (trusted(h.module))
+      return 1;
+    for (uint32_t i = 0, n = h.chainLength(); i < n; ++i)
+      if (h.items[i].symbol) {
+        addFunctionList(h.items[i].symbol, false);
         break;
       }
-  }
+    return 1;
+  });
 }
 
 void OBCfi::addFunctionList(CMPosition position, bool listed) {

@@ -434,7 +434,10 @@ bool OBCrc::writeIntoSection(OBSection &section, const uint8_t *bytes, uint32_t 
     }
     if (at < p.sb_address || at >= pieceEnd)
       continue;
-    if (p.sb_type == SHT_NOBITS_TYPE || !p.ss_contents) {
+    if (p.sb_type == SHT_NOBITS_TYPE && p.getSection()) {
+      if (!p.chgNobitsSub(0))
+        return false;
+    } else if (p.sb_type == SHT_NOBITS_TYPE || !p.ss_contents) {
       std::vector<uint8_t> zeros(p.sb_size, 0);
       p.ss_contents.reset(new OBObject(p.sb_size, zeros.data(), OB_ENDIAN_ELF_HEADER));
       p.sb_type = 1;

@@ -1,4 +1,5 @@
 #include "OB/OBRelocationList.h"
+#include "OB/OBRelocationListEx.h"
 #include "OB/OBVodSolveVT.h"
 #include "OB/OBVodSolveZM16.h"
 
@@ -57,6 +58,58 @@ OBObject *OBRelocation::getObjectPtr(const OBSectionSubList &) const {
 
 // ---- the list ----
 
+OBRelocationList::OBRelocationList(bool debug)
+    : CMList<OBRelocation>(500), rl_debug(debug), rl_form(debug ? COMPACT : FULL) {}
+
+OBRelocationList::~OBRelocationList() { removeAllEntries(); }
+
+void OBRelocationList::makeReloadable() {
+  if (!rl_reload)
+    rl_reload = std::make_unique<OBRelocationListEx>(*this);
+}
+
+int OBRelocationList::makeOrdinary() {
+  if (!rl_reload)
+    return 1;
+  // The decoded tables go ahead of the nodes others added, as loading would have put them.
+  std::vector<OBRelocation *> kept;
+  for (CMPosition p = getHeadPosition(); p; p = p->next)
+    kept.push_back(at(p));
+  CMListBase::removeAll();
+  std::unique_ptr<OBRelocationListEx> tables = std::move(rl_reload);
+  // The items were counted when the tables were remembered.
+  uint32_t items = rl_itemCount;
+  int result = tables->replaceOriginalVodList(*this);
+  rl_itemCount = items;
+  for (OBRelocation *h : kept)
+    addTail(h);
+  return result;
+}
+
+bool OBRelocationList::hasRelocations() const {
+  return !isEmpty() || (rl_reload && !rl_reload->isEmpty());
+}
+
+int OBRelocationList::forEachRelocation(const std::function<int(OBRelocation &)> &fn) {
+  if (rl_reload) {
+    OBRelocationListEx &tables = *rl_reload;
+    for (uint32_t p = tables.getHeadPosition(); p;) {
+      checkInterrupt();
+      OBRelocation *h = tables.getNext(p);
+      if (!h || !fn(*h))
+        return 0;
+    }
+  }
+  for (CMPosition p = getHeadPosition(); p;) {
+    checkInterrupt();
+    CMPosition next = p->next;
+    if (!fn(*at(p)))
+      return 0;
+    p = next;
+  }
+  return 1;
+}
+
 OBRelocationItem *OBRelocationList::newItems(uint32_t count) {
   OBRelocationItem *items = new (std::nothrow) OBRelocationItem[count]();
   if (!items) {
@@ -94,7 +147,8 @@ void qk500FieldExtent(uint8_t type, uint32_t place, int64_t *start, uint32_t *si
 int OBRelocationList::makeRelocationTable(CMPosition module, CMPosition piece, uint32_t pieceSize,
                                           uint32_t entrySize, uint32_t count, int kind,
                                           const uint8_t *buffer, uint64_t bufferSize,
-                                          uint64_t offset, uint32_t symbolCount) {
+                                          uint64_t offset, uint32_t symbolCount,
+                                          const int32_t *addends) {
   if (count == 0)
     return 0;
   if (kind != 2 && kind != 3)
@@ -103,18 +157,45 @@ int OBRelocationList::makeRelocationTable(CMPosition module, CMPosition piece, u
   uint32_t needed = kind == 2 ? 12 : 8;
   if (entrySize < needed || offset + uint64_t(entrySize) * count > bufferSize)
     return 2200;
+  OBRelocationItem *items = newItems(count);
+  if (!items)
+    return 3320;
+  uint32_t chains = 0;
+  int result = decodeEntries(module, piece, pieceSize, entrySize, count, kind, buffer + offset,
+                             symbolCount, items, &chains, addends, nullptr);
+  if (result)
+    return result;
+  OBRelocation *headers = newHeaders(chains);
+  if (!headers)
+    return 3320;
+  uint32_t chain = 0;
+  for (uint32_t i = 0; i < count && chain < chains; ++chain) {
+    OBRelocation &h = headers[chain];
+    h.piece = piece;
+    h.module = module;
+    h.items = &items[i];
+    h.optimiserReference = rl_form == FULL ? 0xFFFFFFFF : 0;
+    addTail(&h);
+    i += h.chainLength();
+  }
+  rl_itemCount += count;
+  return 0;
+}
+
+int OBRelocationList::decodeEntries(CMPosition module, CMPosition piece, uint32_t pieceSize,
+                                    uint32_t entrySize, uint32_t count, int kind,
+                                    const uint8_t *entries, uint32_t symbolCount,
+                                    OBRelocationItem *items, uint32_t *chains,
+                                    const int32_t *addends, int32_t *addendsOut) {
   OBModule *m = OBModuleList::at(module);
   OBSectionSub *target = OBSectionSubList::at(piece);
   if (!m || !target)
     CM_INTERNAL_ERROR(7051, "Illegal pointer", "OBRelocationList::makeRelocationTable()");
   uint16_t machine = obLinkMachine();
-  OBRelocationItem *items = newItems(count);
-  if (!items)
-    return 3320;
-  uint32_t chains = 0;
+  *chains = 0;
   for (uint32_t i = 0; i < count; ++i) {
     checkInterrupt();
-    const uint8_t *e = buffer + offset + uint64_t(i) * entrySize;
+    const uint8_t *e = entries + uint64_t(i) * entrySize;
     OBRelocationItem &item = items[i];
     item.offset = cm_get4(e);
     uint32_t info = cm_get4(e + 4);
@@ -126,46 +207,41 @@ int OBRelocationList::makeRelocationTable(CMPosition module, CMPosition piece, u
     item.symbol = m->getSymbolAt(item.symbolIndex);
     if (kind == 2) {
       item.addend = static_cast<int32_t>(cm_get4(e + 8));
+    } else if (addends) {
+      item.addend = addends[i];
     } else {
       int result = getVodAddend(target->ss_contents.get(), item.type, item.offset, &item.addend);
       if (result)
         return result;
+      if (addendsOut)
+        addendsOut[i] = item.addend;
     }
     bool closes = machine == 36 ? item.type < 224 || i + 1 == count : (item.type & 0x80) == 0;
     item.continued = !closes;
-    chains += closes;
+    *chains += closes;
   }
-  if (chains == 0)
+  if (*chains == 0)
     return 2200; // no entry closes a calculation
-  OBRelocation *headers = newHeaders(chains);
-  if (!headers)
-    return 3320;
-  uint32_t chain = 0;
-  for (uint32_t i = 0; i < count && chain < chains; ++chain) {
-    OBRelocation &h = headers[chain];
-    h.piece = piece;
-    h.module = module;
-    h.items = &items[i];
-    h.optimiserReference = rl_form == FULL ? 0xFFFFFFFF : 0;
-    uint32_t n = h.chainLength();
-    if (machine == 36) {
-      // The field of the governing type (the first that is no operator) lies in the piece.
-      uint8_t governing = items[i + n - 1].type;
-      for (uint32_t j = 0; j < n; ++j)
-        if (items[i + j].type < 224) {
-          governing = items[i + j].type;
-          break;
-        }
-      int64_t start;
-      uint32_t size;
-      qk500FieldExtent(governing, items[i].offset, &start, &size);
-      if (start < 0 || start + size > pieceSize)
-        return 2200;
-    }
-    addTail(&h);
+  if (machine != 36)
+    return 0;
+  // The field of each chain's governing type (the first that is no operator) lies in the piece.
+  for (uint32_t i = 0; i < count;) {
+    uint32_t n = 1;
+    while (items[i + n - 1].continued)
+      ++n;
+    uint8_t governing = items[i + n - 1].type;
+    for (uint32_t j = 0; j < n; ++j)
+      if (items[i + j].type < 224) {
+        governing = items[i + j].type;
+        break;
+      }
+    int64_t start;
+    uint32_t size;
+    qk500FieldExtent(governing, items[i].offset, &start, &size);
+    if (start < 0 || start + size > pieceSize)
+      return 2200;
     i += n;
   }
-  rl_itemCount += count;
   return 0;
 }
 
@@ -327,14 +403,15 @@ void OBRelocationList::removeAllEntries() {
 
 void OBRelocationList::removeAll() {
   removeAllEntries();
+  rl_reload.reset();
   rl_itemCount = 0;
   rl_sectionOperators.removeAll();
   rl_collected = 0;
 }
 
-void OBRelocationList::dumpRelocations(const OBSectionSubList &) const {
-  for (CMPosition p = getHeadPosition(); p; p = p->next) {
-    const OBRelocation *h = at(p);
+void OBRelocationList::dumpRelocations(const OBSectionSubList &) {
+  forEachRelocation([](OBRelocation &header) {
+    const OBRelocation *h = &header;
     const OBSectionSub *piece = OBSectionSubList::at(h->piece);
     const OBModule *m = OBModuleList::at(h->module);
     std::printf("  Offset=%#x, ", h->offset());
@@ -359,5 +436,6 @@ void OBRelocationList::dumpRelocations(const OBSectionSubList &) const {
                   s && s->getName() ? s->getName() : "");
       std::printf("    ---\n");
     }
-  }
+    return 1;
+  });
 }

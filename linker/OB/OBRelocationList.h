@@ -8,10 +8,12 @@
 #include "CM/CMPtrList.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class OBObject;
+class OBRelocationListEx;
 class OBSection;
 class OBSectionSub;
 class OBSectionSubList;
@@ -70,9 +72,8 @@ public:
   enum Form { FULL = 0, COMPACT = 1 };
 
   // The debug list keeps compact headers, the object list full ones.
-  explicit OBRelocationList(bool debug)
-      : CMList<OBRelocation>(500), rl_debug(debug), rl_form(debug ? COMPACT : FULL) {}
-  ~OBRelocationList() override { removeAllEntries(); }
+  explicit OBRelocationList(bool debug);
+  ~OBRelocationList() override;
 
   static OBRelocation *at(CMPosition pos) { return getAt(pos); }
 
@@ -83,7 +84,15 @@ public:
   // Internal errors end the link.
   int makeRelocationTable(CMPosition module, CMPosition piece, uint32_t pieceSize,
                           uint32_t entrySize, uint32_t count, int kind, const uint8_t *buffer,
-                          uint64_t bufferSize, uint64_t offset, uint32_t symbolCount);
+                          uint64_t bufferSize, uint64_t offset, uint32_t symbolCount,
+                          const int32_t *addends = nullptr);
+  // The count entries at entries decoded into items and checked as makeRelocationTable
+  // checks them, with the number of chains. A table without addends takes them from
+  // addends when given, else from the fields (cleared), copied to addendsOut when given.
+  int decodeEntries(CMPosition module, CMPosition piece, uint32_t pieceSize, uint32_t entrySize,
+                    uint32_t count, int kind, const uint8_t *entries, uint32_t symbolCount,
+                    OBRelocationItem *items, uint32_t *chains, const int32_t *addends,
+                    int32_t *addendsOut);
   // The addend of an entry without one, taken out of the field of the target contents.
   int getVodAddend(OBObject *contents, uint8_t type, uint32_t place, int32_t *addend);
 
@@ -127,13 +136,27 @@ public:
   int isContainSecTopEnd(const OBSectionSub *piece, uint16_t machine);
 
   // "  Offset=..." lines of every header and its items (investigate OB_RL, OB_DR).
-  void dumpRelocations(const OBSectionSubList &pieces) const;
+  void dumpRelocations(const OBSectionSubList &pieces);
+
+  // Low-memory mode: the loader's tables are remembered and decoded when visited
+  // (OBRelocationListEx); relocations made by other code go into the nodes as usual.
+  void makeReloadable();
+  OBRelocationListEx *reloadable() const { return rl_reload.get(); }
+  // The remembered tables decoded into the nodes, ahead of any node already there; the
+  // list is an ordinary one again. 1 when done (or nothing was remembered), 0 on failure.
+  int makeOrdinary();
+  // Every relocation in list order (remembered tables, then nodes); fn returns 0 to stop.
+  // A decoded header lasts only for its call. 1 when walked to the end.
+  int forEachRelocation(const std::function<int(OBRelocation &)> &fn);
+  // Relocations in the nodes and the remembered tables.
+  bool hasRelocations() const;
 
   bool isDebug() const { return rl_debug; }
   int form() const { return rl_form; }
   uint32_t itemCount() const { return rl_itemCount; }
 
 private:
+  friend class OBRelocationListEx;
   OBRelocationItem *newItems(uint32_t count);
   OBRelocation *newHeaders(uint32_t count);
 
@@ -144,6 +167,7 @@ private:
   CMPtrList rl_sectionOperators;
   uint16_t rl_collected = 0;
   uint32_t rl_itemCount = 0;
+  std::unique_ptr<OBRelocationListEx> rl_reload;
 };
 
 // The name of a QK500 relocation type for the dumps, "" for a number without one.

@@ -32,7 +32,7 @@ int OBRelocationList::solveRelocationList(int form, uint16_t machine,
   // Relocatable, object and library outputs keep their relocations.
   if (form == 1 || form == 2 || form == 3 || form > 7)
     return 1;
-  if (isEmpty())
+  if (!hasRelocations())
     return 1;
   std::unique_ptr<OBVodSolve> solver;
   if (machine == 36)
@@ -47,21 +47,19 @@ int OBRelocationList::solveRelocationList(int form, uint16_t machine,
     CMMessage::putMessage(3320);
     return 0;
   }
-  for (CMPosition p = getHeadPosition(); p;) {
-    checkInterrupt();
-    OBRelocation *h = getNext(p);
+  return forEachRelocation([&](OBRelocation &h) {
     // A relocation of a record the debug edits removed has no place any more.
-    if (h->status & 1)
-      continue;
+    if (h.status & 1)
+      return 1;
     if (machine == 36)
-      h->solveRelocationQK500(pieces, *solver);
+      h.solveRelocationQK500(pieces, *solver);
     else if (machine == 173)
-      h->solveRelocationVT(pieces, *solver);
+      h.solveRelocationVT(pieces, *solver);
     else
-      h->solveRelocationZM16(pieces, *solver);
+      h.solveRelocationZM16(pieces, *solver);
     solver->reset();
-  }
-  return 1;
+    return 1;
+  });
 }
 
 void OBRelocation::loadItem(OBVodSolve &solver, const OBRelocationItem &item,
@@ -326,6 +324,9 @@ int OBRelocationList::makeInitBssVod(CMPosition piece, uint32_t offset, CMPositi
 int OBRelocationList::collectSectionOperatorRelocations(uint16_t machine) {
   if (rl_collected)
     return 1;
+  // The collection keeps positions: a low-memory list is decoded for it.
+  if (rl_reload && !makeOrdinary())
+    return 0;
   rl_collected = 1;
   uint8_t size, top;
   if (machine == 173) {

@@ -214,6 +214,9 @@ public:
   // Appends n zero bytes (little-endian range; the piece gets contents and type 1);
   // 0, or -1 after message 3100 when the piece would pass 32 bits.
   int extend(uint32_t n);
+  // A NOBITS piece gets contents of its size, every byte the fill value, and becomes type 1;
+  // its section's object size grows by the piece. False after message 3320.
+  bool chgNobitsSub(uint8_t fill);
   // Copies every field from the reserved word to the text list except contents and chain.
   virtual void copyFields(const OBSectionSub &other);
 

@@ -9,6 +9,7 @@
 #include "OB/OBSectionList.h"
 #include "OB/OBStartList.h"
 
+#include <new>
 #include <vector>
 
 namespace {
@@ -72,6 +73,33 @@ int OBSectionSub::extend(uint32_t n) {
   }
   sb_size += n;
   return 0;
+}
+
+bool OBSectionSub::chgNobitsSub(uint8_t fill) {
+  if (sb_type != 8)
+    CM_INTERNAL_ERROR(7555, "Illegal section type", "OBSectionSub::chgNobitsSub()");
+  if (!ss_section)
+    CM_INTERNAL_ERROR(7554, "Illegal pointer", "OBSectionSub::chgNobitsSub()");
+  std::vector<uint8_t> bytes;
+  try {
+    bytes.resize(sb_size);
+  } catch (const std::bad_alloc &) {
+    CMMessage::putMessage(3320);
+    return false;
+  }
+  for (uint8_t &b : bytes) {
+    checkInterrupt();
+    b = fill;
+  }
+  OBObject *contents = new (std::nothrow) OBObject(sb_size, bytes.data(), OB_ENDIAN_ELF_HEADER);
+  if (!contents) {
+    CMMessage::putMessage(3320);
+    return false;
+  }
+  ss_contents.reset(contents);
+  sb_type = 1;
+  ss_section->sc_objectSize += sb_size;
+  return true;
 }
 
 // The RAM side follows its ROM side's growth: its pieces, its size and its start-group entry.

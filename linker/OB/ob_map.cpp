@@ -267,12 +267,11 @@ void OBMapManage::createRelocationList() {
          return all;
        }())
     s->references.clear();
-  for (CMPosition p = model.relocations.getHeadPosition(); p; p = p->next) {
-    checkInterrupt();
-    const OBRelocation *r = OBRelocationList::at(p);
+  model.relocations.forEachRelocation([&](OBRelocation &relocation) {
+    const OBRelocation *r = &relocation;
     const OBSectionSub *piece = OBSectionSubList::at(r->piece);
     if (!r->items || !piece)
-      continue;
+      return 1;
     auto mi = mm_moduleIndex.find(OBModuleList::at(r->module));
     uint32_t number = mi == mm_moduleIndex.end() ? 0 : mm_modules[mi->second].number;
     uint32_t n = r->chainLength();
@@ -287,7 +286,8 @@ void OBMapManage::createRelocationList() {
                               : piece->sb_address + r->offset();
       it->second->references.push_back({number, r->offset(), location, piece});
     }
-  }
+    return 1;
+  });
 }
 
 int OBMapManage::handleListPhase1() {

@@ -91,3 +91,54 @@ TEST_F(OffsetTree, InsertBeforeEqualAndInsertFirst) {
 }
 
 } // namespace
+
+// Erasing at random places (and from the end, as a rollback does) keeps the order, the
+// floor lookups and the node fan-out; erasing everything leaves an empty tree that takes
+// new entries.
+TEST_F(OffsetTree, ErasesKeepOrderAndFloorLookups) {
+  for (uint32_t fanout : {3u, 4u, 8u}) {
+    CMOffsetTree t(50, fanout, fanout / 2, 4);
+    std::map<int32_t, int32_t> model;
+    std::mt19937 rng(fanout + 7);
+    for (int32_t i = 0; i < 2000; ++i) {
+      int32_t key = i * 3;
+      t.insert(key, &i);
+      model.emplace(key, i);
+    }
+    for (int round = 0; round < 1500; ++round) {
+      CMOffsetTree::Position p;
+      if (round % 3 == 0) {
+        p = t.last();
+      } else {
+        auto it = model.begin();
+        std::advance(it, rng() % model.size());
+        p = t.find(it->first);
+      }
+      ASSERT_NE(p, t.end());
+      model.erase(p->key);
+      t.erase(p);
+    }
+    ASSERT_TRUE(t.checkInvariants()) << fanout;
+    ASSERT_EQ(t.size(), model.size());
+    auto m = model.begin();
+    for (CMOffsetTree::Position p = t.begin(); p; p = t.next(p), ++m)
+      ASSERT_EQ(payloadOf(t, p), m->second);
+    for (int32_t key = -2; key < 6000; key += 5) {
+      auto it = model.upper_bound(key);
+      CMOffsetTree::Position floor = t.findFloor(key);
+      if (it == model.begin()) {
+        EXPECT_EQ(floor, t.end()) << key;
+        continue;
+      }
+      ASSERT_NE(floor, t.end()) << key;
+      EXPECT_EQ(payloadOf(t, floor), std::prev(it)->second) << key;
+    }
+    while (t.last())
+      t.erase(t.last());
+    EXPECT_EQ(t.size(), 0u);
+    EXPECT_EQ(t.begin(), t.end());
+    int32_t v = 42;
+    t.insert(9, &v);
+    EXPECT_EQ(payloadOf(t, t.findFloor(100)), 42);
+  }
+}

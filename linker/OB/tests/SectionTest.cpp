@@ -350,3 +350,25 @@ TEST_F(Sections, BadArgumentsAreInternalErrors) {
 }
 
 } // namespace
+
+namespace {
+
+// A NOBITS piece given contents: every byte the fill, type 1, the section's object size
+// grows by the piece; a piece that has contents already is an internal error.
+TEST_F(Sections, NobitsPieceTakesFilledContents) {
+  OBSection *bss = section(".bss");
+  OBSectionSub *a = piece(".bss", 6, 3, 2, false);
+  a->sb_type = 8;
+  ASSERT_TRUE(bss->appendSectionSub(a));
+  uint32_t before = bss->sc_objectSize;
+  ASSERT_TRUE(a->chgNobitsSub(0xA5));
+  EXPECT_EQ(a->sb_type, 1u);
+  ASSERT_NE(a->ss_contents, nullptr);
+  EXPECT_EQ(a->ss_contents->getSize(), 6u);
+  for (uint32_t i = 0; i < 6; ++i)
+    EXPECT_EQ(a->ss_contents->get1(i), 0xA5u) << i;
+  EXPECT_EQ(bss->sc_objectSize, before + 6);
+  EXPECT_INTERNAL_ERROR(a->chgNobitsSub(0), "7555");
+}
+
+} // namespace
