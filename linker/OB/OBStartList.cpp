@@ -6,6 +6,7 @@
 #include "CM/CMMainFrame.h"
 #include "CM/CMMessage.h"
 #include "CM/CMUtility.h"
+#include "OB/OBAutoLayout.h"
 #include "OB/OBElfHeader.h"
 #include "OB/OBMemoryAreaMng.h"
 #include "CD/CDOriginalAbsCommand.h"
@@ -186,6 +187,12 @@ int OBStartList::solveAbsAddr(int form) {
   // The fixed places are known: the free gaps of the device's areas follow from them.
   if (OBMemoryAreaMng *areas = obMemoryAreaMng())
     areas->createDomains();
+  CDCommandTree *commands = commandsOrNull();
+  if (commands && commands->has(63) && (*commands)[63].isSpecified()) {
+    std::unique_ptr<OBAutoLayout> layout = OBAutoLayout::create(obLinkMachine(), *this, *commands);
+    layout->rearrangementSecList();
+    layout->layout();
+  }
   uint64_t start = getVodSectionStart(&wrapped);
   if (!sections.solveVodSection(start, &wrapped, form) ||
       !(form == 7 ? setVodSectionForOTA() : setVodSection()))
@@ -498,6 +505,18 @@ int OBStartList::setVodSection() {
     OBSection *s = OBSectionList::at(p);
     if (s->sb_absolute != 0 || s->sc_startGroup)
       continue;
+    if (!enterInUnplacedGroup(s, group))
+      return 0;
+  }
+  return 1;
+}
+
+int OBStartList::setVodSectionForList(const std::vector<OBSection *> &list) {
+  OBStartManage *group = nullptr;
+  for (OBSection *s : list) {
+    checkInterrupt();
+    if (!s)
+      CM_INTERNAL_ERROR(7560, "Null Pointer", "OBStartList::setVodSectionForList()");
     if (!enterInUnplacedGroup(s, group))
       return 0;
   }

@@ -104,6 +104,9 @@ public:
   int createFetchSections(OBSectionCpuManageBase &manager, const CDCommandTree &commands,
                           bool prefetch);
 
+  // The sections of the list (placed already) as one new group, in list order; 1 on success.
+  int setVodSectionForList(const std::vector<OBSection *> &list);
+
   // ZM16 links with optimisation: each lone head whose run crosses a 64 KB boundary is cut
   // before its first section at or beyond the boundary that has a border code (W1329).
   int divide64KGroups(uint16_t machine, bool optimizing);
