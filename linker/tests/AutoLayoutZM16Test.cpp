@@ -154,6 +154,74 @@ TEST(AutoLayoutZM16, SplitSectionGivesEachModuleItsOwnPart) {
   EXPECT_EQ(at["$D_part02"], 0xFE00A);
 }
 
+// .fix leaves 16 bytes of RAM below it; the 24 bytes of D (three modules) do not fit there.
+TEST(AutoLayoutZM16, ARamSectionIsDividedOnlyWithStrideDspMemoryArea) {
+  struct {
+    bool stride;
+    std::map<std::string, long long> expected;
+  } cases[] = {
+      {false, {{"D", 0xFE020}}},
+      {true, {{"D", 0xFE000}, {"$D_part01", 0xFE020}}},
+  };
+  for (auto &c : cases) {
+    std::string dir = makeTempFolder();
+    writeFile(dir + "/dev.dvf", autoLayoutDevice());
+    writeFile(dir + "/a.o", autoLayoutObject({{"D", 1, 3, 8, 9}, {".fix", 8, 3, 0x10}}, "a.c"));
+    writeFile(dir + "/b.o", autoLayoutObject({{"D", 1, 3, 8, 9}}, "b.c"));
+    writeFile(dir + "/c.o", autoLayoutObject({{"D", 1, 3, 8, 9}}, "c.c"));
+    std::vector<std::string> args{"-nologo", "-nooptimize", "-input=a.o,b.o,c.o",
+                                  "-output=a.abs", "-device=dev.dvf", "-start=.fix/FE010",
+                                  "-auto_section_layout"};
+    if (c.stride)
+      args.push_back("-stride_dsp_memory_area");
+    LinkerRun r = runLinker(args, dir);
+    ASSERT_EQ(r.rc, 0) << c.stride << r.err;
+    EXPECT_EQ(r.err.find("W0561120"), std::string::npos) << r.err;
+    std::map<std::string, long long> at = sectionAddresses(dir + "/a.abs");
+    for (const auto &e : c.expected)
+      EXPECT_EQ(at[e.first], e.second) << c.stride << " " << e.first;
+    EXPECT_EQ(at.count("$D_part01"), c.stride ? 1u : 0u);
+  }
+}
+
+// The ROM side of initialised data goes to the ROM image area, its RAM side to the RAM
+// area that the related attribute names.
+TEST(AutoLayoutZM16, RomAndRamSidesOfAPairGoToTheirOwnAreas) {
+  std::string dir = makeTempFolder();
+  writeFile(dir + "/dev.dvf", autoLayoutDevice());
+  writeFile(dir + "/a.o", autoLayoutObject({{".text", 1, 6, 0x10}, {"D", 1, 3, 4, 9, 1}}));
+  LinkerRun r = runLinker({"-nologo", "-nooptimize", "-input=a.o", "-output=a.abs",
+                           "-device=dev.dvf", "-rom=D=R", "-start=.text/0", "-auto_section_layout"},
+                          dir);
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(r.err.find("W0561120"), std::string::npos) << r.err;
+  std::map<std::string, long long> at = sectionAddresses(dir + "/a.abs");
+  EXPECT_EQ(at["D"], 0x10);
+  EXPECT_EQ(at["R"], 0xFE000);
+}
+
+// With -selfw a section may not run into the self-programming RAM: the gap before it is
+// tried byte by byte, and the section goes behind the area.
+TEST(AutoLayoutZM16, ASectionDoesNotStraddleTheSelfProgrammingRam) {
+  std::string dir = makeTempFolder();
+  DeviceFileBuilder device;
+  device.commonMagic = 0x9A50;
+  device.addMemory(0x0, 0x1FFFF, 0);
+  device.addMemory(0xFE000, 0xFFEFF, 1);
+  device.addMemory(0xFE008, 0xFE00F, 41);
+  writeFile(dir + "/dev.dvf", device.bytes());
+  writeFile(dir + "/a.o", autoLayoutObject({{"D", 1, 3, 0x10, 9}}));
+  for (bool selfw : {false, true}) {
+    std::vector<std::string> args{"-nologo", "-nooptimize", "-input=a.o", "-output=a.abs",
+                                  "-device=dev.dvf", "-auto_section_layout"};
+    if (selfw)
+      args.push_back("-selfw");
+    LinkerRun r = runLinker(args, dir);
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(sectionAddresses(dir + "/a.abs")["D"], selfw ? 0xFE010 : 0xFE000) << selfw;
+  }
+}
+
 TEST(AutoLayoutZM16, TheOptionMeansNothingOutsideZm16ImageLinks) {
   std::string dir = makeTempFolder();
   writeFile(dir + "/a.o", minimalObject(173, 0));
