@@ -339,7 +339,9 @@ struct Collector {
     const OBModule *module = OBModuleList::at(s.sy_module);
     if (!module || module->md_fileType != FT_VOD || module->md_libraryName.length())
       return false;
-    const IOVfinfoSymbolInfo *info = ioVfinfoSymbolInfo(s);
+    // A module without the compiler's information tells nothing of its symbols.
+    const IOVfinfoSymbolInfo *info =
+        module->md_hasIop && !module->md_iopUnits.empty() ? ioVfinfoSymbolInfo(s) : nullptr;
     if (!info || !info->admitted)
       return false;
     const OBSection *section = s.getSection();

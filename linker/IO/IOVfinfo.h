@@ -63,5 +63,6 @@ private:
 
 // The phase: the file of a ZM16 link given the device option; 0, or -1 after a failure.
 int ioWriteVfinfoZM16(const CDCommandTree &commands);
-// What the optimiser knows of a symbol; null when it has no information.
+// What the optimiser knows of a symbol of a module with optimisation information; null
+// when it has none for the symbol.
 const IOVfinfoSymbolInfo *ioVfinfoSymbolInfo(const OBSymbol &symbol);

@@ -1,6 +1,7 @@
 // The vfinfo option and its file: ZM16's information file needs the device option, other
 // families drop the option; the advice lines are ordered by priority and commented out
 // where they cannot or should not be followed.
+#include "../../OT/tests/IopFixture.h"
 #include "../../tests/DeviceFileBuilder.h"
 #include "../../tests/ElfBuilder.h"
 #include "../../tests/LinkerTestSupport.h"
@@ -58,6 +59,50 @@ TEST(VfinfoOption, DroppedOutsideZm16AndWrittenWithADevice) {
                          "/\\*\\*\\* variable information \\*\\*\\*/\n\n"
                          "/\\*\\*\\* function information \\*\\*\\*/\n\n")))
         << c.title << "\n" << text;
+  }
+}
+
+// A ZM16 object defining the variable _v in ".data", with or without optimisation
+// information.
+std::string vfinfoObject(bool information) {
+  ElfBuilder b;
+  b.machine = 197;
+  b.flags = 0x100;
+  b.text();
+  uint32_t data = b.add(".data", 1, 3, std::string(2, '\0'), 2);
+  b.sym("a.c", 0, 4, 0xFFF1);
+  b.sym("_v", 1, 1, static_cast<uint16_t>(data), 0, 2);
+  if (information) {
+    IopInfo info;
+    info.module(0x28);
+    IopUnitEntry unit;
+    unit.unitName = iopStrtabOffset(b, "a.c");
+    unit.info = info.bytes();
+    b.add("$iop", 0x80000000u, 0, iopSectionBytes({unit}), 1);
+  }
+  return b.bytes();
+}
+
+// Symbols of modules without optimisation information are not listed; the information of
+// the others is not kept by the optimiser yet, and such a link stops before any output.
+TEST(VfinfoOption, SymbolsNeedTheCompilersInformation) {
+  for (bool information : {false, true}) {
+    std::string dir = makeTempFolder();
+    writeFile(dir + "/a.o", vfinfoObject(information));
+    writeFile(dir + "/dev.dvf", DeviceFileBuilder().bytes());
+    LinkerRun r = runLinker({"-nologo", "-nooptimize", "-input=a.o", "-output=a.abs",
+                             "-start=.text,.data/1000", "-vfinfo", "-device=dev.dvf"},
+                            dir);
+    EXPECT_EQ(r.rc, information ? 1 : 0) << r.err;
+    EXPECT_EQ(exists(dir + "/a.abs"), !information);
+    EXPECT_EQ(exists(dir + "/vfinfo.h"), !information);
+    if (information)
+      EXPECT_NE(r.err.find("F0563008:Option \"vfinfo\" is not available in this version\n"),
+                std::string::npos)
+          << r.err;
+    else
+      EXPECT_NE(readFile(dir + "/vfinfo.h").find(" */\n/*** variable information ***/\n\n"),
+                std::string::npos);
   }
 }
 
