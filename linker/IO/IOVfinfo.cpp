@@ -276,20 +276,6 @@ uint64_t getSpaceSizeForMng(unsigned area) {
   return range.size ? freeBytes(*manager, range.start, range.last()) : 0;
 }
 
-// The pieces of the start groups that start above 0xFFFF.
-std::set<const OBSectionSub *> farPieces() {
-  std::set<const OBSectionSub *> out;
-  for (const auto &group : obModel().startList.groups()) {
-    if (group->start <= 0xFFFF)
-      continue;
-    for (const auto &entry : group->entries)
-      if (entry->section)
-        for (CMPosition p = entry->section->getHeadPosition(); p; p = p->next)
-          out.insert(static_cast<const OBSectionSub *>(p->data));
-  }
-  return out;
-}
-
 struct Collector {
   IOVfinfoZM16 &writer;
   const VfinfoSettings &settings;
@@ -416,7 +402,8 @@ int ioWriteVfinfoZM16(const CDCommandTree &commands) {
   IOVfinfoZM16 writer;
   writer.vf_callt = settings.callt || !settings.near;
   writer.vf_near = settings.near;
-  Collector collector{writer, settings, farPieces()};
+  const auto &far = obModel().startList.farPieces();
+  Collector collector{writer, settings, {far.begin(), far.end()}};
   collector.fromHash(OB_HASH_GLOBAL);
   collector.fromHash(OB_HASH_STATIC);
   writer.sortLists();

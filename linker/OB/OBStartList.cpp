@@ -184,10 +184,17 @@ int OBStartList::solveAbsAddr(int form) {
   OBSectionList &sections = obModel().sections;
   if (!sections.solveAbsSection(&wrapped) || !setAbsSection())
     return 0;
+  CDCommandTree *commands = commandsOrNull();
+  st_farPieces.clear();
+  if (commands && commands->has(73) && (*commands)[73].isSpecified())
+    for (const auto &group : st_groups)
+      for (const auto &entry : group->entries)
+        if (group->start > 0xFFFF && entry->section)
+          for (CMPosition p = entry->section->getHeadPosition(); p; p = p->next)
+            st_farPieces.push_back(static_cast<const OBSectionSub *>(p->data));
   // The fixed places are known: the free gaps of the device's areas follow from them.
   if (OBMemoryAreaMng *areas = obMemoryAreaMng())
     areas->createDomains();
-  CDCommandTree *commands = commandsOrNull();
   if (commands && commands->has(63) && (*commands)[63].isSpecified()) {
     std::unique_ptr<OBAutoLayout> layout = OBAutoLayout::create(obLinkMachine(), *this, *commands);
     layout->rearrangementSecList();

@@ -104,6 +104,9 @@ public:
   int createFetchSections(OBSectionCpuManageBase &manager, const CDCommandTree &commands,
                           bool prefetch);
 
+  // The pieces of the start groups placed above 0xFFFF before the remaining sections,
+  // recorded for -vfinfo's far_forbid.
+  const std::vector<const OBSectionSub *> &farPieces() const { return st_farPieces; }
   // The sections of the list (placed already) as one new group, in list order; 1 on success.
   int setVodSectionForList(const std::vector<OBSection *> &list);
 
@@ -157,6 +160,7 @@ private:
   void fileHead(OBStartContinue *head);
 
   std::vector<std::unique_ptr<OBStartManage>> st_groups;
+  std::vector<const OBSectionSub *> st_farPieces;
   std::vector<std::unique_ptr<OBStartContinue>> st_records;
   std::vector<OBStartContinue *> st_heads;
   uint32_t st_maxOverlayGroup = 0;
