@@ -306,6 +306,11 @@ std::vector<OBSection *> OBAutoLayoutZM16::makeStartContinueList(uint64_t gapSta
         }
       }
     }
+    // A run longer than a 64 KB page crosses a boundary wherever it starts: trying it on
+    // at every later byte of the area would only waste the time.
+    uint8_t border = firstBorderCode(*s);
+    if (border && (room > 0x10000 || (border == 2 && room == 0x10000)))
+      continue;
     int straddle = isStraddledBorder(candidate, candidate + room - 1, *s);
     if (straddle) {
       straddled = true;

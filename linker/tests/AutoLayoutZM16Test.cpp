@@ -138,6 +138,22 @@ TEST(AutoLayoutZM16, ASectionWithABorderCodeWaitsForTheNextPage) {
   EXPECT_EQ(at["F1"], 0x10000);
 }
 
+// A section longer than a 64 KB page with a border code fits no gap: it is placed after the
+// start groups.
+TEST(AutoLayoutZM16, ASectionLongerThanAPageWithABorderCodeIsLeftToThePlacement) {
+  std::string dir = makeTempFolder();
+  writeFile(dir + "/dev.dvf", autoLayoutDevice());
+  writeFile(dir + "/a.o", autoLayoutObject({{"L", 8, 3, 0x10001, 3, 0, 1}, {"S", 1, 6, 4, 3}}));
+  LinkerRun r = runLinker({"-nologo", "-nooptimize", "-input=a.o", "-output=a.abs",
+                           "-device=dev.dvf", "-auto_section_layout"},
+                          dir);
+  ASSERT_EQ(r.rc, 1) << r.err; // L lies across the 64 KB boundary where it ends up
+  EXPECT_NE(r.err.find("W0561120:Section address is not assigned to \"L\"\n"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("W0561120:Section address is not assigned to \"S\"\n"), std::string::npos)
+      << r.err;
+}
+
 TEST(AutoLayoutZM16, SplitSectionGivesEachModuleItsOwnPart) {
   std::string dir = makeTempFolder();
   writeFile(dir + "/dev.dvf", autoLayoutDevice());
