@@ -27,13 +27,23 @@ const int vfinfoId = 73;
 
 // ZM16 section attribute kinds.
 enum : uint8_t {
-  KIND_TEXT = 2, KIND_TEXTF = 3, KIND_TEXTF_UNIT64KP = 4, KIND_CONST = 5, KIND_CONSTF = 6,
-  KIND_SDATA = 7, KIND_SBSS = 8, KIND_DATA = 9, KIND_BSS = 10, KIND_DATAF = 11, KIND_BSSF = 12,
-  KIND_TEXT_AT = 13, KIND_DATA_AT = 14, KIND_BSS_AT = 15,
+  KIND_TEXT = 2,
+  KIND_TEXTF = 3,
+  KIND_TEXTF_UNIT64KP = 4,
+  KIND_CONST = 5,
+  KIND_CONSTF = 6,
+  KIND_SDATA = 7,
+  KIND_SBSS = 8,
+  KIND_DATA = 9,
+  KIND_BSS = 10,
+  KIND_DATAF = 11,
+  KIND_BSSF = 12,
+  KIND_TEXT_AT = 13,
+  KIND_DATA_AT = 14,
+  KIND_BSS_AT = 15,
 };
 
-const char *const referenceNames[2][3] = {{",saddr", ",near", ",far"},
-                                          {",callt", ",near", ",far"}};
+const char *const referenceNames[2][3] = {{",saddr", ",near", ",far"}, {",callt", ",near", ",far"}};
 
 bool byPriority(const IOVfinfoRecord &a, const IOVfinfoRecord &b) {
   if (a.priority != b.priority)
@@ -72,8 +82,8 @@ void IOVfinfoZM16::setCommentFlgForVar(uint64_t saddrSpace) {
   for (IOVfinfoRecord &r : vf_lists[0]) {
     checkInterrupt();
     r.keyword = 0;
-    r.invalid = r.referenceType == 0 || r.refCount == 0 || r.isConst || r.fix ||
-                r.unrecognizable || r.isStatic;
+    r.invalid = r.referenceType == 0 || r.refCount == 0 || r.isConst || r.fix || r.unrecognizable ||
+                r.isStatic;
     if (r.invalid)
       continue;
     if (total + r.size > saddrSpace) {
@@ -84,10 +94,9 @@ void IOVfinfoZM16::setCommentFlgForVar(uint64_t saddrSpace) {
     total += r.size;
   }
   // Placed by address, a variable that is not byte-aligned starts on an even byte.
-  std::stable_sort(candidates.begin(), candidates.end(),
-                   [](const IOVfinfoRecord *a, const IOVfinfoRecord *b) {
-                     return a->address < b->address;
-                   });
+  std::stable_sort(
+      candidates.begin(), candidates.end(),
+      [](const IOVfinfoRecord *a, const IOVfinfoRecord *b) { return a->address < b->address; });
   total = 0;
   for (IOVfinfoRecord *r : candidates) {
     checkInterrupt();
@@ -186,7 +195,8 @@ std::string IOVfinfoZM16::headerLine() {
   if (!localtime_r(&now, &local))
     CM_INTERNAL_ERROR(310, "Null Pointer", "IOVfinfoZM16::writeHeader()");
   char text[80];
-  std::snprintf(text, sizeof text, "/* CORVANE OPTIMIZING LINKER GENERATED FILE %04d.%02d.%02d */\n",
+  std::snprintf(text, sizeof text,
+                "/* CORVANE OPTIMIZING LINKER GENERATED FILE %04d.%02d.%02d */\n",
                 local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
   return text;
 }
@@ -246,8 +256,8 @@ uint64_t freeBytes(const OBMemoryAreaMngZM16 &manager, uint64_t first, uint64_t 
   while (search <= last) {
     checkInterrupt();
     uint64_t start, end, size;
-    if (!const_cast<OBMemoryAreaMngZM16 &>(manager).impossibleRanges().getCrevice(search, last, start,
-                                                                                  end, size))
+    if (!const_cast<OBMemoryAreaMngZM16 &>(manager).impossibleRanges().getCrevice(search, last,
+                                                                                  start, end, size))
       break;
     total += size;
     search = end + 1;

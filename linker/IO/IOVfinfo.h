@@ -14,8 +14,8 @@ class OBSymbol;
 // What the compiler's optimisation information tells of a symbol.
 struct IOVfinfoSymbolInfo {
   uint32_t refCount = 0;
-  bool callt = false;     // a callt function
-  bool interrupt = false; // an interrupt function
+  bool callt = false;      // a callt function
+  bool interrupt = false;  // an interrupt function
   uint16_t alignFlags = 0; // bit 0 byte-aligned; 0x180 no gap for an odd size
   bool admitted = false;   // its module's information admits it to the file
 };

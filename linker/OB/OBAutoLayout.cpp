@@ -28,7 +28,8 @@ enum {
 };
 
 // The area of each ZM16 kind 0 to 20; -1 for the kinds that are placed otherwise.
-const int kindAreas[21] = {-1, 2, 12, 14, 13, 9, 10, 4, 3, 6, 5, 8, 7, -1, -1, -1, -1, -1, 65, 66, -1};
+const int kindAreas[21] = {-1, 2, 12, 14, 13, 9,  10, 4,  3,  6, 5,
+                           8,  7, -1, -1, -1, -1, -1, 65, 66, -1};
 
 // Pair partners are sections.
 const OBSectionZM16 *zm16Of(const OBSectionBase *section) {
@@ -103,8 +104,7 @@ int OBAutoLayoutZM16::areaOfKind(const OBSection &section) {
     }
   }
   uint8_t kind = own->sz_attributeKind;
-  if (section.checkRomRam(0) &&
-      (kind == 7 || kind == 9 || kind == 11 || kind == 18 || kind == 19))
+  if (section.checkRomRam(0) && (kind == 7 || kind == 9 || kind == 11 || kind == 18 || kind == 19))
     return 11;
   return kind < 21 ? kindAreas[kind] : -1;
 }
@@ -145,25 +145,26 @@ void OBAutoLayoutZM16::createAttrSecList() {
   if (al_splitParts.empty())
     return;
   for (CMPosition p = sections.getHeadPosition(); p; p = p->next) {
-      OBSection *s = OBSectionList::at(p);
-      checkInterrupt();
-      OBSection *partner = static_cast<OBSection *>(
-          s->checkRomRam(1) ? s->sb_romPartner : s->checkRomRam(0) ? s->sb_ramPartner : nullptr);
-      auto parts = al_splitParts.find(partner);
-      OBSectionSub *first = s->firstPiece();
-      if (parts == al_splitParts.end() || !first)
+    OBSection *s = OBSectionList::at(p);
+    checkInterrupt();
+    OBSection *partner = static_cast<OBSection *>(s->checkRomRam(1)   ? s->sb_romPartner
+                                                  : s->checkRomRam(0) ? s->sb_ramPartner
+                                                                      : nullptr);
+    auto parts = al_splitParts.find(partner);
+    OBSectionSub *first = s->firstPiece();
+    if (parts == al_splitParts.end() || !first)
+      continue;
+    for (OBSection *candidate : parts->second) {
+      OBSectionSub *candidateFirst = candidate->firstPiece();
+      if (!candidateFirst || candidateFirst->ss_module != first->ss_module)
         continue;
-      for (OBSection *candidate : parts->second) {
-        OBSectionSub *candidateFirst = candidate->firstPiece();
-        if (!candidateFirst || candidateFirst->ss_module != first->ss_module)
-          continue;
-        if (s->checkRomRam(1))
-          s->sb_romPartner = candidate;
-        else
-          s->sb_ramPartner = candidate;
-        break;
-      }
+      if (s->checkRomRam(1))
+        s->sb_romPartner = candidate;
+      else
+        s->sb_ramPartner = candidate;
+      break;
     }
+  }
 }
 
 // Every module's contribution becomes a part of its own, all in the section's area.
@@ -181,9 +182,9 @@ void OBAutoLayoutZM16::splitByModule(OBSection *section, int area) {
   al_areas[area].push_back(current);
   std::vector<OBSection *> &parts = al_splitParts[section];
   for (OBSection *s : al_areas[area])
-    if (s == section || (s->sc_parentName && s->sc_parentName == (section->sc_parentName
-                                                                      ? section->sc_parentName
-                                                                      : section->sb_name)))
+    if (s == section ||
+        (s->sc_parentName &&
+         s->sc_parentName == (section->sc_parentName ? section->sc_parentName : section->sb_name)))
       parts.push_back(s);
 }
 
@@ -256,9 +257,9 @@ void OBAutoLayoutZM16::solveEachAttrVodSection(unsigned area) {
   }
 }
 
-std::vector<OBSection *> OBAutoLayoutZM16::makeStartContinueList(uint64_t gapStart,
-                                                                 uint64_t gapEnd, uint64_t gapSize,
-                                                                 unsigned area, bool &straddled) {
+std::vector<OBSection *> OBAutoLayoutZM16::makeStartContinueList(uint64_t gapStart, uint64_t gapEnd,
+                                                                 uint64_t gapSize, unsigned area,
+                                                                 bool &straddled) {
   std::vector<OBSection *> out;
   bool padding = al_commands[paddingId].isSpecified();
   bool stride = al_commands[strideDspId].isSpecified();
@@ -290,8 +291,8 @@ std::vector<OBSection *> OBAutoLayoutZM16::makeStartContinueList(uint64_t gapSta
         continue;
       al_areas[area].push_back(part);
       if (s->checkRomRam(2)) {
-        OBSection *partner = static_cast<OBSection *>(
-            s->checkRomRam(1) ? s->sb_romPartner : s->sb_ramPartner);
+        OBSection *partner =
+            static_cast<OBSection *>(s->checkRomRam(1) ? s->sb_romPartner : s->sb_ramPartner);
         OBSection *partnerPart = dividePartner(s, part);
         if (!partnerPart)
           continue;

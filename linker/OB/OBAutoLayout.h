@@ -50,8 +50,7 @@ private:
   void orderBy64K();
   void solveEachAttrVodSection(unsigned area);
   std::vector<OBSection *> makeStartContinueList(uint64_t gapStart, uint64_t gapEnd,
-                                                 uint64_t gapSize, unsigned area,
-                                                 bool &straddled);
+                                                 uint64_t gapSize, unsigned area, bool &straddled);
   OBSectionSub *findDividePoint(const OBSection &section, uint64_t start, uint64_t used,
                                 uint64_t gapEnd, uint64_t gapSize) const;
   OBSection *divideSection(OBSection *section, OBSectionSub *piece);

@@ -29,7 +29,8 @@ std::string autoLayoutObject(const std::vector<AutoLayoutSection> &sections,
   b.machine = 197;
   b.flags = 0x300;
   for (const AutoLayoutSection &s : sections) {
-    uint32_t index = b.add(s.name, s.type, s.flags, s.type == 8 ? "" : std::string(s.size, '\x11'), 1);
+    uint32_t index =
+        b.add(s.name, s.type, s.flags, s.type == 8 ? "" : std::string(s.size, '\x11'), 1);
     if (s.type == 8)
       b.sections[index - 1].nobitsSize = s.size;
   }
@@ -125,9 +126,9 @@ TEST(AutoLayoutZM16, ASectionWithABorderCodeWaitsForTheNextPage) {
   writeFile(dir + "/dev.dvf", autoLayoutDevice());
   // .low fills the far code area up to 0xFFEF: the 0x20 bytes of F1 would cross 0x10000, so
   // the smaller F0 takes the gap's start and F1 starts on the next page.
-  writeFile(dir + "/a.o", autoLayoutObject({{".low", 8, 3, 0xFF30},
-                                            {"F1", 1, 6, 0x20, 3, 0, 1},
-                                            {"F0", 1, 6, 0x8, 3}}));
+  writeFile(dir + "/a.o",
+            autoLayoutObject(
+                {{".low", 8, 3, 0xFF30}, {"F1", 1, 6, 0x20, 3, 0, 1}, {"F0", 1, 6, 0x8, 3}}));
   LinkerRun r = runLinker({"-nologo", "-nooptimize", "-input=a.o", "-output=a.abs",
                            "-device=dev.dvf", "-start=.low/C0", "-auto_section_layout"},
                           dir);
@@ -185,9 +186,9 @@ TEST(AutoLayoutZM16, ARamSectionIsDividedOnlyWithStrideDspMemoryArea) {
     writeFile(dir + "/a.o", autoLayoutObject({{"D", 1, 3, 8, 9}, {".fix", 8, 3, 0x10}}, "a.c"));
     writeFile(dir + "/b.o", autoLayoutObject({{"D", 1, 3, 8, 9}}, "b.c"));
     writeFile(dir + "/c.o", autoLayoutObject({{"D", 1, 3, 8, 9}}, "c.c"));
-    std::vector<std::string> args{"-nologo", "-nooptimize", "-input=a.o,b.o,c.o",
-                                  "-output=a.abs", "-device=dev.dvf", "-start=.fix/FE010",
-                                  "-auto_section_layout"};
+    std::vector<std::string> args{
+        "-nologo",         "-nooptimize",       "-input=a.o,b.o,c.o",  "-output=a.abs",
+        "-device=dev.dvf", "-start=.fix/FE010", "-auto_section_layout"};
     if (c.stride)
       args.push_back("-stride_dsp_memory_area");
     LinkerRun r = runLinker(args, dir);
@@ -228,8 +229,8 @@ TEST(AutoLayoutZM16, ASectionDoesNotStraddleTheSelfProgrammingRam) {
   writeFile(dir + "/dev.dvf", device.bytes());
   writeFile(dir + "/a.o", autoLayoutObject({{"D", 1, 3, 0x10, 9}}));
   for (bool selfw : {false, true}) {
-    std::vector<std::string> args{"-nologo", "-nooptimize", "-input=a.o", "-output=a.abs",
-                                  "-device=dev.dvf", "-auto_section_layout"};
+    std::vector<std::string> args{"-nologo",       "-nooptimize",     "-input=a.o",
+                                  "-output=a.abs", "-device=dev.dvf", "-auto_section_layout"};
     if (selfw)
       args.push_back("-selfw");
     LinkerRun r = runLinker(args, dir);
@@ -255,8 +256,12 @@ TEST(AutoLayoutZM16, RomPairWithoutAttributesIsNotCheckedAgainstAnArea) {
   writeFile(dir + "/dev.dvf", autoLayoutDevice());
   writeFile(dir + "/a.o", autoLayoutObject({{".text", 1, 6, 4}, {".data", 1, 3, 4}}));
   for (bool layout : {false, true}) {
-    std::vector<std::string> args{"-nologo", "-nooptimize", "-input=a.o", "-output=a.abs",
-                                  "-device=dev.dvf", "-rom=.data=R",
+    std::vector<std::string> args{"-nologo",
+                                  "-nooptimize",
+                                  "-input=a.o",
+                                  "-output=a.abs",
+                                  "-device=dev.dvf",
+                                  "-rom=.data=R",
                                   "-start=.text,.data/1000,R/FE000"};
     if (layout)
       args.push_back("-auto_section_layout");

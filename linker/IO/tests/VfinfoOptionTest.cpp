@@ -26,18 +26,43 @@ TEST(VfinfoOption, DroppedOutsideZm16AndWrittenWithADevice) {
       {"QK500", 36, 0xF0100000, {"-vfinfo"}, 0, "W0561000:Option \"vfinfo\" ignored", nullptr},
       {"VT", 173, 0, {"-vfinfo=advice"}, 0, "W0561000:Option \"vfinfo\" ignored", nullptr},
       // Dropped, the option no longer lowers the overflow to information 700.
-      {"QK500 past the last address", 36, 0xF0100000, {"-vfinfo", "-start=.text/FFFFFFFC"}, 1,
-       "F0563100:Section address overflow out of range : \".text\"", nullptr},
-      {"ZM16 without a device", 197, 0x100, {"-vfinfo"}, 0,
-       "W0561001:Option \"vfinfo\" is ineffective without option \"device\"", nullptr},
+      {"QK500 past the last address",
+       36,
+       0xF0100000,
+       {"-vfinfo", "-start=.text/FFFFFFFC"},
+       1,
+       "F0563100:Section address overflow out of range : \".text\"",
+       nullptr},
+      {"ZM16 without a device",
+       197,
+       0x100,
+       {"-vfinfo"},
+       0,
+       "W0561001:Option \"vfinfo\" is ineffective without option \"device\"",
+       nullptr},
       // Nothing to list: the header and the two titles.
       {"ZM16 with a device", 197, 0x100, {"-vfinfo", "-device=dev.dvf"}, 0, "", "vfinfo.h"},
-      {"a name without extension", 197, 0x100, {"-vfinfo=advice,near", "-device=dev.dvf"}, 0, "",
+      {"a name without extension",
+       197,
+       0x100,
+       {"-vfinfo=advice,near", "-device=dev.dvf"},
+       0,
+       "",
        "advice.h"},
-      {"a repeated switch", 197, 0x100, {"-vfinfo=callt,CALLT", "-device=dev.dvf"}, 0,
-       "W0561015:Duplicate parameter specified in option \"vfinfo\" : \"CALLT\"", "vfinfo.h"},
-      {"an unknown switch", 197, 0x100, {"-vfinfo=a.txt,fast", "-device=dev.dvf"}, 1,
-       "E0562011:Invalid parameter specified in option \"vfinfo\" : \"fast\"", nullptr},
+      {"a repeated switch",
+       197,
+       0x100,
+       {"-vfinfo=callt,CALLT", "-device=dev.dvf"},
+       0,
+       "W0561015:Duplicate parameter specified in option \"vfinfo\" : \"CALLT\"",
+       "vfinfo.h"},
+      {"an unknown switch",
+       197,
+       0x100,
+       {"-vfinfo=a.txt,fast", "-device=dev.dvf"},
+       1,
+       "E0562011:Invalid parameter specified in option \"vfinfo\" : \"fast\"",
+       nullptr},
   };
   for (auto &c : cases) {
     std::string dir = makeTempFolder();
@@ -55,10 +80,13 @@ TEST(VfinfoOption, DroppedOutsideZm16AndWrittenWithADevice) {
       continue;
     std::string text = readFile(dir + "/" + c.file);
     EXPECT_TRUE(std::regex_match(
-        text, std::regex("/\\* CORVANE OPTIMIZING LINKER GENERATED FILE [0-9]{4}\\.[0-9]{2}\\.[0-9]{2} \\*/\n"
-                         "/\\*\\*\\* variable information \\*\\*\\*/\n\n"
-                         "/\\*\\*\\* function information \\*\\*\\*/\n\n")))
-        << c.title << "\n" << text;
+        text,
+        std::regex(
+            "/\\* CORVANE OPTIMIZING LINKER GENERATED FILE [0-9]{4}\\.[0-9]{2}\\.[0-9]{2} \\*/\n"
+            "/\\*\\*\\* variable information \\*\\*\\*/\n\n"
+            "/\\*\\*\\* function information \\*\\*\\*/\n\n")))
+        << c.title << "\n"
+        << text;
   }
 }
 
@@ -141,16 +169,15 @@ TEST(VfinfoFile, VariablesByPriorityWithinTheShortAddressArea) {
   w.setCommentFlgForVar(6);
   EXPECT_EQ(w.variables()[0].priority, 18u);
   EXPECT_EQ(w.variables()[1].priority, 5u);
-  EXPECT_EQ(w.body(),
-            "/*** variable information ***/\n"
-            "/* #pragma saddr _l */ /* count:9,size:1,far,static,a.o */\n"
-            "#pragma saddr _small /* count:10,size:2,near,a.o */\n"
-            "#pragma saddr _big /* count:20,size:4,near,a.o */\n"
-            "/* #pragma saddr _s */ /* count:50,size:1,saddr,a.o */\n"
-            "/* #pragma saddr _u */ /* count:0,size:1,near,unref,a.o */\n"
-            "\n"
-            "/*** function information ***/\n"
-            "\n");
+  EXPECT_EQ(w.body(), "/*** variable information ***/\n"
+                      "/* #pragma saddr _l */ /* count:9,size:1,far,static,a.o */\n"
+                      "#pragma saddr _small /* count:10,size:2,near,a.o */\n"
+                      "#pragma saddr _big /* count:20,size:4,near,a.o */\n"
+                      "/* #pragma saddr _s */ /* count:50,size:1,saddr,a.o */\n"
+                      "/* #pragma saddr _u */ /* count:0,size:1,near,unref,a.o */\n"
+                      "\n"
+                      "/*** function information ***/\n"
+                      "\n");
 }
 
 TEST(VfinfoFile, AnOddTotalIsEvenedBeforeAVariableThatNeedsAGap) {
@@ -191,26 +218,24 @@ TEST(VfinfoFile, FunctionsForCalltOrNear) {
     return w.body();
   };
   // Without sub-parameters every function is considered for callt only.
-  EXPECT_EQ(make(true, false),
-            "/*** variable information ***/\n"
-            "\n"
-            "/*** function information ***/\n"
-            "#pragma callt _g /* count:2,far,a.o */\n"
-            "/* #pragma callt _f */ /* count:3,near,a.o */\n"
-            "/* #pragma callt _h */ /* count:1,near,interrupt,a.o */\n"
-            "/* #pragma callt _c */ /* count:1,callt,a.o */\n"
-            "\n");
+  EXPECT_EQ(make(true, false), "/*** variable information ***/\n"
+                               "\n"
+                               "/*** function information ***/\n"
+                               "#pragma callt _g /* count:2,far,a.o */\n"
+                               "/* #pragma callt _f */ /* count:3,near,a.o */\n"
+                               "/* #pragma callt _h */ /* count:1,near,interrupt,a.o */\n"
+                               "/* #pragma callt _c */ /* count:1,callt,a.o */\n"
+                               "\n");
   // With "near" alone no function is considered for callt; a far function fits the near
   // area only while its code does.
-  EXPECT_EQ(make(false, true),
-            "/*** variable information ***/\n"
-            "\n"
-            "/*** function information ***/\n"
-            "#pragma near _g /* count:2,far,a.o */\n"
-            "/* #pragma near _f */ /* count:3,near,a.o */\n"
-            "/* #pragma near _h */ /* count:1,near,interrupt,a.o */\n"
-            "/* #pragma callt _c */ /* count:1,callt,a.o */\n"
-            "\n");
+  EXPECT_EQ(make(false, true), "/*** variable information ***/\n"
+                               "\n"
+                               "/*** function information ***/\n"
+                               "#pragma near _g /* count:2,far,a.o */\n"
+                               "/* #pragma near _f */ /* count:3,near,a.o */\n"
+                               "/* #pragma near _h */ /* count:1,near,interrupt,a.o */\n"
+                               "/* #pragma callt _c */ /* count:1,callt,a.o */\n"
+                               "\n");
 }
 
 } // namespace
