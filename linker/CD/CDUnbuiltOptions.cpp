@@ -81,9 +81,7 @@ void cdCheckCfiOptions(CDCommandTree &commands, int process) {
 void cdCheckFamilyOptions(CDCommandTree &commands, uint16_t machine, int process) {
   if (!makesImage(process))
     return;
-  if (commands[autoLayoutId].isSpecified()) {
-    if (machine == 197)
-      obAutoLayoutZM16NotBuilt();
+  if (commands[autoLayoutId].isSpecified() && machine != 197) {
     CMMessage::putMessage(1000, commands[autoLayoutId].getName());
     commands[autoLayoutId].initialize();
   }

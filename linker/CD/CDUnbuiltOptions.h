@@ -16,4 +16,3 @@ void cdCheckFamilyOptions(CDCommandTree &commands, uint16_t machine, int process
 
 [[noreturn]] void obLibRenameNotBuilt();
 [[noreturn]] void cdCheckDeviceNotBuilt();
-[[noreturn]] void obAutoLayoutZM16NotBuilt();

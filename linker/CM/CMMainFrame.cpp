@@ -526,7 +526,7 @@ void CMMainFrame::checkVfinfoOption() {
 int CMMainFrame::phaseVfinfo() {
   if (!mf_commands[73].isSpecified())
     return 1;
-  return ioWriteVfinfoZM16() == 0;
+  return ioWriteVfinfoZM16(mf_commands) == 0;
 }
 
 // Overlays of the start option and optimisation do not go together: the option is dropped.

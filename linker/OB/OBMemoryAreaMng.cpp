@@ -377,7 +377,10 @@ uint8_t OBMemoryAreaMngZM16::getAttrRangeIndex(const OBSection &section, unsigne
   if (romSide) {
     row = &romSideRow;
   } else if (ramSide) {
-    if (zm16->sz_related2 < 1 || zm16->sz_related2 > 3)
+    // A partner without the compiler's attributes names no RAM kind: no candidate.
+    if (zm16->sz_related2 == 0)
+      return none;
+    if (zm16->sz_related2 > 3)
       CM_INTERNAL_ERROR(7272, "Illegal Parameter", "OBMemoryAreaMngZM16::getAttrRangeIndex()");
     row = &ramSideRows[zm16->sz_related2];
   }

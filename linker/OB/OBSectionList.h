@@ -86,6 +86,8 @@ public:
   // relocate and library forms).
   bool solveAbsSection(bool *wrapped);
   bool solveVodSection(uint64_t start, bool *wrapped, int form);
+  // The sections of a list one after another from start, in list order (automatic layout).
+  bool solveVodSectionForList(uint64_t start, bool *wrapped, const std::vector<OBSection *> &list);
   bool layoutFromZero();
   // The list ordered by section address; among equal addresses the earlier stays first.
   void addrSort();

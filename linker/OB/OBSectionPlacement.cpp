@@ -275,6 +275,31 @@ bool OBSectionList::solveVodSection(uint64_t start, bool *wrapped, int form) {
   return true;
 }
 
+bool OBSectionList::solveVodSectionForList(uint64_t start, bool *wrapped,
+                                           const std::vector<OBSection *> &list) {
+  bool padding = obPaddingGiven();
+  uint32_t previousPad = 0;
+  uint64_t running = start;
+  for (OBSection *s : list) {
+    checkInterrupt();
+    if (!s)
+      CM_INTERNAL_ERROR(7530, "section is null", "OBSectionList::solveVodSectionForList()");
+    if (padding) {
+      if (previousPad && s->sb_alignment < previousPad)
+        s->sb_alignment = previousPad;
+      previousPad = s->isPaddable() ? s->sc_paddingAlignment : 0;
+    }
+    if (!s->assignPieceAddresses(&running, wrapped))
+      return false;
+    OBSectionSub *first = s->firstPiece();
+    if (!first)
+      CM_INTERNAL_ERROR(7550, "section without pieces", "OBSectionList::solveVodSectionForList()");
+    s->sb_address = first->sb_address;
+    s->sb_size = s->getExtent(2);
+  }
+  return true;
+}
+
 bool OBSectionList::layoutFromZero() {
   for (CMPosition p = getHeadPosition(); p; p = p->next)
     if (!at(p)->layoutFromZero())

@@ -6,6 +6,7 @@
 #include "CM/CMMainFrame.h"
 #include "CM/CMMessage.h"
 #include "CM/CMUtility.h"
+#include "OB/OBAutoLayout.h"
 #include "OB/OBElfHeader.h"
 #include "OB/OBMemoryAreaMng.h"
 #include "CD/CDOriginalAbsCommand.h"
@@ -183,9 +184,22 @@ int OBStartList::solveAbsAddr(int form) {
   OBSectionList &sections = obModel().sections;
   if (!sections.solveAbsSection(&wrapped) || !setAbsSection())
     return 0;
+  CDCommandTree *commands = commandsOrNull();
+  st_farPieces.clear();
+  if (commands && commands->has(73) && (*commands)[73].isSpecified())
+    for (const auto &group : st_groups)
+      for (const auto &entry : group->entries)
+        if (group->start > 0xFFFF && entry->section)
+          for (CMPosition p = entry->section->getHeadPosition(); p; p = p->next)
+            st_farPieces.push_back(static_cast<const OBSectionSub *>(p->data));
   // The fixed places are known: the free gaps of the device's areas follow from them.
   if (OBMemoryAreaMng *areas = obMemoryAreaMng())
     areas->createDomains();
+  if (commands && commands->has(63) && (*commands)[63].isSpecified()) {
+    std::unique_ptr<OBAutoLayout> layout = OBAutoLayout::create(obLinkMachine(), *this, *commands);
+    layout->rearrangementSecList();
+    layout->layout();
+  }
   uint64_t start = getVodSectionStart(&wrapped);
   if (!sections.solveVodSection(start, &wrapped, form) ||
       !(form == 7 ? setVodSectionForOTA() : setVodSection()))
@@ -498,6 +512,18 @@ int OBStartList::setVodSection() {
     OBSection *s = OBSectionList::at(p);
     if (s->sb_absolute != 0 || s->sc_startGroup)
       continue;
+    if (!enterInUnplacedGroup(s, group))
+      return 0;
+  }
+  return 1;
+}
+
+int OBStartList::setVodSectionForList(const std::vector<OBSection *> &list) {
+  OBStartManage *group = nullptr;
+  for (OBSection *s : list) {
+    checkInterrupt();
+    if (!s)
+      CM_INTERNAL_ERROR(7560, "Null Pointer", "OBStartList::setVodSectionForList()");
     if (!enterInUnplacedGroup(s, group))
       return 0;
   }

@@ -104,6 +104,12 @@ public:
   int createFetchSections(OBSectionCpuManageBase &manager, const CDCommandTree &commands,
                           bool prefetch);
 
+  // The pieces of the start groups placed above 0xFFFF before the remaining sections,
+  // recorded for -vfinfo's far_forbid.
+  const std::vector<const OBSectionSub *> &farPieces() const { return st_farPieces; }
+  // The sections of the list (placed already) as one new group, in list order; 1 on success.
+  int setVodSectionForList(const std::vector<OBSection *> &list);
+
   // ZM16 links with optimisation: each lone head whose run crosses a 64 KB boundary is cut
   // before its first section at or beyond the boundary that has a border code (W1329).
   int divide64KGroups(uint16_t machine, bool optimizing);
@@ -154,6 +160,7 @@ private:
   void fileHead(OBStartContinue *head);
 
   std::vector<std::unique_ptr<OBStartManage>> st_groups;
+  std::vector<const OBSectionSub *> st_farPieces;
   std::vector<std::unique_ptr<OBStartContinue>> st_records;
   std::vector<OBStartContinue *> st_heads;
   uint32_t st_maxOverlayGroup = 0;

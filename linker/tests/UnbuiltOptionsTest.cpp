@@ -31,7 +31,9 @@ TEST(UnbuiltOptions, StopOrDropBeforeAnyOutput) {
       {"nocompress", 36, {"-nocompress"}, 0, ""},
       {"struct lines", 36, {"-list", "-show=symbol,STRUCT"}, 0, ""},
       {"struct without a list", 36, {"-show=struct"}, 0, ""},
-      {"automatic layout on ZM16", 197, {"-auto_section_layout"}, 1, "auto_section_layout"},
+      // Without a device file no area is known: the layout places nothing.
+      {"automatic layout on ZM16", 197, {"-auto_section_layout"}, 0,
+       "W0561521:Cannot generate section \".option_byte\""},
       {"automatic layout on VT", 173, {"-auto_section_layout"}, 0,
        "W0561000:Option \"auto_section_layout\" ignored"},
       {"option bytes without a device", 197, {"-user_opt_byte=FFFFFF", "-ocdbg=85"}, 0,

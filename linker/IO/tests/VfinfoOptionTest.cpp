@@ -1,15 +1,19 @@
-// The vfinfo option: ZM16's information file needs the device option, other families drop
-// the option; the file itself is not built and a link that would write it stops.
+// The vfinfo option and its file: ZM16's information file needs the device option, other
+// families drop the option; the advice lines are ordered by priority and commented out
+// where they cannot or should not be followed.
+#include "../../OT/tests/IopFixture.h"
 #include "../../tests/DeviceFileBuilder.h"
 #include "../../tests/ElfBuilder.h"
 #include "../../tests/LinkerTestSupport.h"
+#include "IO/IOVfinfo.h"
 
+#include <regex>
 #include <string>
 #include <vector>
 
 namespace {
 
-TEST(VfinfoOption, DroppedOutsideZm16AndNotWrittenYet) {
+TEST(VfinfoOption, DroppedOutsideZm16AndWrittenWithADevice) {
   struct {
     const char *title;
     uint16_t machine;
@@ -17,17 +21,48 @@ TEST(VfinfoOption, DroppedOutsideZm16AndNotWrittenYet) {
     std::vector<std::string> words;
     int rc;
     std::string message;
+    const char *file; // the file written, or null
   } cases[] = {
-      {"QK500", 36, 0xF0100000, {"-vfinfo"}, 0, "W0561000:Option \"vfinfo\" ignored"},
-      {"VT", 173, 0, {"-vfinfo=advice"}, 0, "W0561000:Option \"vfinfo\" ignored"},
+      {"QK500", 36, 0xF0100000, {"-vfinfo"}, 0, "W0561000:Option \"vfinfo\" ignored", nullptr},
+      {"VT", 173, 0, {"-vfinfo=advice"}, 0, "W0561000:Option \"vfinfo\" ignored", nullptr},
       // Dropped, the option no longer lowers the overflow to information 700.
-      {"QK500 past the last address", 36, 0xF0100000, {"-vfinfo", "-start=.text/FFFFFFFC"}, 1,
-       "F0563100:Section address overflow out of range : \".text\""},
-      {"ZM16 without a device", 197, 0x100, {"-vfinfo"}, 0,
-       "W0561001:Option \"vfinfo\" is ineffective without option \"device\""},
-      // The file itself is not built yet.
-      {"ZM16 with a device", 197, 0x100, {"-vfinfo", "-device=dev.dvf"}, 1,
-       "F0563008:Option \"vfinfo\" is not available in this version"},
+      {"QK500 past the last address",
+       36,
+       0xF0100000,
+       {"-vfinfo", "-start=.text/FFFFFFFC"},
+       1,
+       "F0563100:Section address overflow out of range : \".text\"",
+       nullptr},
+      {"ZM16 without a device",
+       197,
+       0x100,
+       {"-vfinfo"},
+       0,
+       "W0561001:Option \"vfinfo\" is ineffective without option \"device\"",
+       nullptr},
+      // Nothing to list: the header and the two titles.
+      {"ZM16 with a device", 197, 0x100, {"-vfinfo", "-device=dev.dvf"}, 0, "", "vfinfo.h"},
+      {"a name without extension",
+       197,
+       0x100,
+       {"-vfinfo=advice,near", "-device=dev.dvf"},
+       0,
+       "",
+       "advice.h"},
+      {"a repeated switch",
+       197,
+       0x100,
+       {"-vfinfo=callt,CALLT", "-device=dev.dvf"},
+       0,
+       "W0561015:Duplicate parameter specified in option \"vfinfo\" : \"CALLT\"",
+       "vfinfo.h"},
+      {"an unknown switch",
+       197,
+       0x100,
+       {"-vfinfo=a.txt,fast", "-device=dev.dvf"},
+       1,
+       "E0562011:Invalid parameter specified in option \"vfinfo\" : \"fast\"",
+       nullptr},
   };
   for (auto &c : cases) {
     std::string dir = makeTempFolder();
@@ -39,8 +74,168 @@ TEST(VfinfoOption, DroppedOutsideZm16AndNotWrittenYet) {
     EXPECT_EQ(r.rc, c.rc) << c.title << "\n" << r.err;
     EXPECT_NE(r.err.find(c.message + "\n"), std::string::npos) << c.title << "\n" << r.err;
     EXPECT_EQ(exists(dir + "/a.abs"), c.rc == 0) << c.title;
-    EXPECT_FALSE(exists(dir + "/vfinfo.h")) << c.title;
+    for (const char *name : {"vfinfo.h", "advice.h", "a.txt"})
+      EXPECT_EQ(exists(dir + "/" + name), c.file && std::string(c.file) == name) << c.title << name;
+    if (!c.file)
+      continue;
+    std::string text = readFile(dir + "/" + c.file);
+    EXPECT_TRUE(std::regex_match(
+        text,
+        std::regex(
+            "/\\* CORVANE OPTIMIZING LINKER GENERATED FILE [0-9]{4}\\.[0-9]{2}\\.[0-9]{2} \\*/\n"
+            "/\\*\\*\\* variable information \\*\\*\\*/\n\n"
+            "/\\*\\*\\* function information \\*\\*\\*/\n\n")))
+        << c.title << "\n"
+        << text;
   }
+}
+
+// A ZM16 object defining the variable _v in ".data", with or without optimisation
+// information.
+std::string vfinfoObject(bool information) {
+  ElfBuilder b;
+  b.machine = 197;
+  b.flags = 0x100;
+  b.text();
+  uint32_t data = b.add(".data", 1, 3, std::string(2, '\0'), 2);
+  b.sym("a.c", 0, 4, 0xFFF1);
+  b.sym("_v", 1, 1, static_cast<uint16_t>(data), 0, 2);
+  if (information) {
+    IopInfo info;
+    info.module(0x28);
+    IopUnitEntry unit;
+    unit.unitName = iopStrtabOffset(b, "a.c");
+    unit.info = info.bytes();
+    b.add("$iop", 0x80000000u, 0, iopSectionBytes({unit}), 1);
+  }
+  return b.bytes();
+}
+
+// Symbols of modules without optimisation information are not listed; the information of
+// the others is not kept by the optimiser yet, and such a link stops before any output.
+TEST(VfinfoOption, SymbolsNeedTheCompilersInformation) {
+  for (bool information : {false, true}) {
+    std::string dir = makeTempFolder();
+    writeFile(dir + "/a.o", vfinfoObject(information));
+    writeFile(dir + "/dev.dvf", DeviceFileBuilder().bytes());
+    LinkerRun r = runLinker({"-nologo", "-nooptimize", "-input=a.o", "-output=a.abs",
+                             "-start=.text,.data/1000", "-vfinfo", "-device=dev.dvf"},
+                            dir);
+    EXPECT_EQ(r.rc, information ? 1 : 0) << r.err;
+    EXPECT_EQ(exists(dir + "/a.abs"), !information);
+    EXPECT_EQ(exists(dir + "/vfinfo.h"), !information);
+    if (information)
+      EXPECT_NE(r.err.find("F0563008:Option \"vfinfo\" is not available in this version\n"),
+                std::string::npos)
+          << r.err;
+    else
+      EXPECT_NE(readFile(dir + "/vfinfo.h").find(" */\n/*** variable information ***/\n\n"),
+                std::string::npos);
+  }
+}
+
+IOVfinfoRecord vfinfoVariable(const char *name, int reference, uint32_t count, uint32_t size,
+                              uint32_t address) {
+  IOVfinfoRecord r;
+  r.name = name;
+  r.module = "a.o";
+  r.referenceType = reference;
+  r.refCount = count;
+  r.size = size;
+  r.address = address;
+  return r;
+}
+
+IOVfinfoRecord vfinfoFunction(const char *name, int reference, uint32_t count, uint32_t size,
+                              uint32_t address) {
+  IOVfinfoRecord r = vfinfoVariable(name, reference, count, size, address);
+  r.function = true;
+  return r;
+}
+
+TEST(VfinfoFile, VariablesByPriorityWithinTheShortAddressArea) {
+  IOVfinfoZM16 w;
+  // Priority near (1) x 10 / 2 = 5 for both DATA variables: the smaller first.
+  w.add(vfinfoVariable("_big", 1, 20, 4, 0x100));
+  w.add(vfinfoVariable("_small", 1, 10, 2, 0x200));
+  // Already in the short-address area: commented out.
+  w.add(vfinfoVariable("_s", 0, 50, 1, 0x300));
+  IOVfinfoRecord unref = vfinfoVariable("_u", 1, 0, 1, 0x400);
+  w.add(unref);
+  IOVfinfoRecord local = vfinfoVariable("_l", 2, 9, 1, 0x500);
+  local.isStatic = true;
+  w.add(local);
+  w.sortLists();
+  w.setCommentFlgForVar(6);
+  EXPECT_EQ(w.variables()[0].priority, 18u);
+  EXPECT_EQ(w.variables()[1].priority, 5u);
+  EXPECT_EQ(w.body(), "/*** variable information ***/\n"
+                      "/* #pragma saddr _l */ /* count:9,size:1,far,static,a.o */\n"
+                      "#pragma saddr _small /* count:10,size:2,near,a.o */\n"
+                      "#pragma saddr _big /* count:20,size:4,near,a.o */\n"
+                      "/* #pragma saddr _s */ /* count:50,size:1,saddr,a.o */\n"
+                      "/* #pragma saddr _u */ /* count:0,size:1,near,unref,a.o */\n"
+                      "\n"
+                      "/*** function information ***/\n"
+                      "\n");
+}
+
+TEST(VfinfoFile, AnOddTotalIsEvenedBeforeAVariableThatNeedsAGap) {
+  IOVfinfoZM16 w;
+  w.add(vfinfoVariable("_a", 1, 4, 1, 0x10));
+  w.add(vfinfoVariable("_b", 1, 4, 2, 0x20));
+  IOVfinfoRecord aligned = vfinfoVariable("_c", 1, 4, 2, 0x30);
+  aligned.alignFlags = 1; // byte-aligned: no gap
+  w.sortLists();
+  w.setCommentFlgForVar(3);
+  ASSERT_EQ(w.variables().size(), 2u);
+  EXPECT_FALSE(w.variables()[0].invalid); // _a takes 1 byte
+  EXPECT_TRUE(w.variables()[1].invalid);  // _b: 1 + gap + 2 exceeds 3
+
+  IOVfinfoZM16 v;
+  v.add(vfinfoVariable("_a", 1, 4, 1, 0x10));
+  v.add(aligned);
+  v.sortLists();
+  v.setCommentFlgForVar(3);
+  EXPECT_FALSE(v.variables()[0].invalid);
+  EXPECT_FALSE(v.variables()[1].invalid);
+}
+
+TEST(VfinfoFile, FunctionsForCalltOrNear) {
+  auto make = [](bool callt, bool nearSwitch) {
+    IOVfinfoZM16 w;
+    w.vf_callt = callt;
+    w.vf_near = nearSwitch;
+    w.add(vfinfoFunction("_f", 1, 3, 10, 0x1000));
+    w.add(vfinfoFunction("_g", 2, 2, 8, 0x20000));
+    IOVfinfoRecord handler = vfinfoFunction("_h", 1, 1, 4, 0x1100);
+    handler.interrupt = true;
+    w.add(handler);
+    w.add(vfinfoFunction("_c", 0, 1, 4, 0x80));
+    w.sortLists();
+    // Room for one callt entry after the first (cost 2, then 4); 8 bytes of near code.
+    w.setCommentFlgForFunc(2, 8);
+    return w.body();
+  };
+  // Without sub-parameters every function is considered for callt only.
+  EXPECT_EQ(make(true, false), "/*** variable information ***/\n"
+                               "\n"
+                               "/*** function information ***/\n"
+                               "#pragma callt _g /* count:2,far,a.o */\n"
+                               "/* #pragma callt _f */ /* count:3,near,a.o */\n"
+                               "/* #pragma callt _h */ /* count:1,near,interrupt,a.o */\n"
+                               "/* #pragma callt _c */ /* count:1,callt,a.o */\n"
+                               "\n");
+  // With "near" alone no function is considered for callt; a far function fits the near
+  // area only while its code does.
+  EXPECT_EQ(make(false, true), "/*** variable information ***/\n"
+                               "\n"
+                               "/*** function information ***/\n"
+                               "#pragma near _g /* count:2,far,a.o */\n"
+                               "/* #pragma near _f */ /* count:3,near,a.o */\n"
+                               "/* #pragma near _h */ /* count:1,near,interrupt,a.o */\n"
+                               "/* #pragma callt _c */ /* count:1,callt,a.o */\n"
+                               "\n");
 }
 
 } // namespace
