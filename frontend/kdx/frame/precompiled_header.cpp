@@ -433,15 +433,15 @@ int load_pch_file(a_pch_reader *r, const std::string &name) {
     r->failed = true;
   for (uint32_t i = 0; i < 2 * (regions + 1) && !r->failed; ++i)
     r->u64();
-  std::vector<char> chunk(pch_granularity);
-  for (uint64_t size : sizes) {
-    long at = std::ftell(r->f);
-    long aligned = static_cast<long>(round_to_pch_granularity(static_cast<size_t>(at)));
-    if (at < 0 || std::fseek(r->f, aligned, SEEK_SET) != 0)
-      r->failed = true;
-    for (uint64_t done = 0; done < size && !r->failed; done += chunk.size())
-      r->bytes(chunk.data(), static_cast<size_t>(std::min<uint64_t>(chunk.size(), size - done)));
-  }
+  // The blocks' bytes are where a mapping would take them from: each at the next multiple
+  // of the granularity, all of them inside the file.
+  long at = std::ftell(r->f);
+  uint64_t end = at < 0 ? 0 : static_cast<uint64_t>(at);
+  for (uint64_t size : sizes)
+    end = round_to_pch_granularity(static_cast<size_t>(end)) + size;
+  struct stat st;
+  if (at < 0 || fstat(fileno(r->f), &st) != 0 || static_cast<uint64_t>(st.st_size) < end)
+    r->failed = true;
   if (r->failed)
     catastrophic_error_at_pos(986, &stop_position);
   return 0;
