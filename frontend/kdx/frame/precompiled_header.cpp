@@ -406,11 +406,14 @@ int load_pch_file(a_pch_reader *r, const std::string &name) {
   std::vector<uint64_t> sizes;
   for (uint32_t i = 0; i < count && !r->failed; ++i) {
     uint64_t address = r->u64(), size = r->u64();
-    if (i >= blocks.size() || reinterpret_cast<uintptr_t>(blocks[i].address) != address ||
-        blocks[i].size != size)
+    if (i < blocks.size() &&
+        (reinterpret_cast<uintptr_t>(blocks[i].address) != address || blocks[i].size != size))
       conflict = true;
     sizes.push_back(size);
   }
+  // Each block this run has already allocated must be the file's block at that place.
+  if (blocks.size() > count)
+    conflict = true;
   if (r->failed)
     catastrophic_error_at_pos(986, &stop_position);
   if (conflict)
@@ -635,7 +638,7 @@ void init_pch_for_unit() {
   pch_disabled = false;
   stop_position = null_source_position;
   pch_collecting = pch_mode != 0 && !preprocessing_only && primary_source_file_name != nullptr &&
-                   std::strcmp(primary_source_file_name, "-") != 0 && pch_mapped_memory;
+                   std::strcmp(primary_source_file_name, "-") != 0;
 }
 
 int region_from_precompiled_header(long) {
