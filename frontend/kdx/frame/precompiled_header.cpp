@@ -599,7 +599,8 @@ void write_pch_file() {
   if (std::fclose(f) != 0)
     w.failed = true;
   if (w.failed) {
-    remove_file(name.c_str());
+    if (is_regular_file(name.c_str()))
+      remove_file(name.c_str());
     catastrophic_error_at_pos_with_str(189, &stop_position, error_text(1525));
   }
 }

@@ -274,8 +274,7 @@ TEST(PrecompiledHeader, NoStopPointNoPchPragmaOrErrorsMeanNoFile) {
   }
 }
 
-// A unit with more initial directives than the file's: the file is used, and a create-mode
-// compile still writes its own.
+// A file made for a prefix of a unit's initial directives fits it.
 TEST(PrecompiledHeader, FileForAPrefixOfTheDirectivesIsUsed) {
   a_scratch_folder dir;
   pch_write_headers(dir);
@@ -284,7 +283,9 @@ TEST(PrecompiledHeader, FileForAPrefixOfTheDirectivesIsUsed) {
   a_front_end_run use = run_front_end(dir, "--cpu=qk500 -m -n --use_pch=t.pch s.c");
   EXPECT_EQ(use.err, "\"s.c\": using precompiled header file \"t.pch\"\n");
   // Another source with the same first include but more after it, in the same folder.
+  // Editing the primary file itself does not make the file stale.
   write_file_text(dir.file("s.c"), "#include \"a.h\"\n#include \"b.h\"\nint s;\n");
+  pch_set_time(dir.file("s.c"), 1000000000);
   a_front_end_run longer = run_front_end(dir, "--cpu=qk500 -m -n --use_pch=t.pch s.c");
   EXPECT_EQ(longer.err, "\"s.c\": using precompiled header file \"t.pch\"\n");
   EXPECT_EQ(longer.exit_code, 0);
