@@ -14,10 +14,10 @@
 
 #include "error.h"
 #include "fe_options.h"
-#include "precompiled_header.h"
 #include "filename.h"
 #include "host.h"
 #include "option_effects.h"
+#include "precompiled_header.h"
 #include "stubs.h"
 
 an_option_description option_table[max_option_rows];
