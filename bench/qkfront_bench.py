@@ -190,6 +190,52 @@ def debug_information(work):
         table.print()
 
 
+def header_set(work, lines):
+    """A unit whose initial includes bring in about lines lines of declarations: 20 guarded
+    headers of types, prototypes, macros and constant tables, and a short body."""
+    folder = os.path.join(work, 'pch')
+    os.makedirs(folder, exist_ok=True)
+    headers = 20
+    per_header = lines // headers
+    for h in range(headers):
+        out = ['#ifndef PCH_H%d' % h, '#define PCH_H%d' % h]
+        i = 0
+        while len(out) < per_header - 1:
+            n = h * per_header + i
+            out += ['typedef struct s%d { int a; unsigned char b[%d]; struct s%d *next; } t%d;'
+                    % (n, n % 13 + 1, n, n),
+                    'extern int f%d(t%d *p, int k);' % (n, n),
+                    '#define M%d(x) ((x) * %d + 1)' % (n, n % 7),
+                    'enum e%d { e%d_a, e%d_b = M%d(2) };' % (n, n, n, n),
+                    'static const int k%d[3] = { %d, M%d(1), e%d_b };' % (n, n, n, n)]
+            i += 1
+        out.append('#endif')
+        with open(os.path.join(folder, 'h%d.h' % h), 'w') as f:
+            f.write('\n'.join(out) + '\n')
+    path = os.path.join(folder, 'main.c')
+    with open(path, 'w') as f:
+        f.write(''.join('#include "h%d.h"\n' % h for h in range(headers)) +
+                'int use(t0 *p) { return f0(p, M0(3)) + k0[1]; }\n')
+    return folder, path
+
+
+def precompiled_headers(work):
+    """One unit with a 20,000-line header set, compiled with a precompiled header made for
+    it (--use_pch) beside the same compile without one."""
+    lines = 20000
+    folder, path = header_set(work, lines)
+    words = [w if w != 'in.c' else path for w in CONVERT]
+    table = Table('qkfront: a %d-line header set with and without a precompiled header'
+                  % lines, 'qkfront --use_pch', ['qkfront'])
+    if not works(words + ['--create_pch=main.pch', path], cwd=folder):
+        skipped(table.title, 'qkfront does not create the precompiled header')
+        return
+    table.add(lines, {'qkfront --use_pch': measure(words + ['--use_pch=main.pch', path],
+                                                   cwd=folder),
+                      'qkfront': measure(words + [path], cwd=folder)})
+    table.print()
+
+
 def compile_stages(work):
     with open(os.path.join(work, 'probe.c'), 'w') as f:
         f.write('int f(int a) { return a + 1; }\n')
@@ -209,6 +255,7 @@ def compile_stages(work):
         skipped('qkfront conversion with debug information', 'qkfront does not yet write bitcode')
         return
     debug_information(work)
+    precompiled_headers(work)
 
 
 def recursive_class_template(depth):

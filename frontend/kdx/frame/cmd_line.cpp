@@ -17,6 +17,7 @@
 #include "filename.h"
 #include "host.h"
 #include "option_effects.h"
+#include "precompiled_header.h"
 #include "stubs.h"
 
 an_option_description option_table[max_option_rows];
@@ -299,6 +300,9 @@ void process_command_line(int argc, char **argv) {
   while ((row = next_command_line_option(argc, argv)) != nullptr) {
     if (row->id < 1 || row->id > last_option_id)
       internal_error("process_command_line: bad option id");
+    if (row->recorded_for_pch)
+      add_command_line_pch_event(pch_command_line_event, row->id, row->value,
+                                 current_option_argument);
     apply_option(row->id, row->value, current_option_argument);
   }
   if (letter_cursor != nullptr) {

@@ -123,8 +123,6 @@ void mark_as_needed(void *entity, an_il_entry_kind kind);
 void record_pending_function_instantiation(a_routine_ptr routine);
 void clear_pending_class_flags(an_il_scope_ptr file_scope);
 int region_from_precompiled_header(long region);
-// An include directive of the primary file: a precompiled header would be saved or loaded.
-void note_pch_initial_include();
 int routine_needs_early_completion(a_routine_ptr routine);
 void complete_local_class_member_bodies(a_routine_ptr routine);
 void wrapup_routine_scope(an_il_scope_ptr scope, int flag);

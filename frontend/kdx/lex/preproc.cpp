@@ -20,6 +20,7 @@
 #include "macro.h"
 #include "misra.h"
 #include "pragma.h"
+#include "precompiled_header.h"
 #include "srcpos.h"
 #include "stubs.h"
 
@@ -138,6 +139,16 @@ std::string text_of_tokens(const std::vector<a_pp_token> &tokens, size_t from) {
     text += tokens[i].text;
   }
   return text;
+}
+
+// An initial directive of the primary source file, while precompiled headers look at them.
+void record_pch_directive(a_directive_code code, const std::vector<a_pp_token> &line,
+                          const a_source_position &pos) {
+  if (!pch_collecting || include_depth != 0 || token_outside_directive)
+    return;
+  std::string text = text_of_tokens(line, 1);
+  add_pch_directive_event(pch_directive_event, code, line.empty() ? nullptr : text.c_str(), &pos,
+                          0);
 }
 
 int file_cond_base() {
@@ -407,6 +418,7 @@ void skip_false_group(bool looking_for_branch) {
         cond_stack.pop_back();
       continue;
     }
+    record_pch_directive(code, line, line[0].pos);
     switch (code) {
     case dc_if:
     case dc_ifdef:
@@ -517,7 +529,6 @@ void check_misra_include(const std::vector<a_pp_token> &line, const std::string 
 }
 
 void do_include_directive(const std::vector<a_pp_token> &line, bool next) {
-  note_pch_initial_include();
   if (get_include_guard_state() < 2)
     set_include_guard_state(2);
   bool angle = false;
@@ -751,6 +762,7 @@ void pp_directive(const a_pp_token &hash) {
   }
   in_directive = 0;
   a_directive_code code = line.empty() ? dc_null : directive_code(line[0]);
+  record_pch_directive(code, line, hash.pos);
   if (strict && (code == dc_digits || code == dc_ident || code == dc_assert ||
                  code == dc_unassert || code == dc_include_next))
     diag_at_pos(es_discretionary_error, 518, &line[0].pos);
@@ -1022,6 +1034,9 @@ bool next_preprocessed_token(a_pp_token *t) {
       if (curr_include != nullptr)
         curr_include->had_token = true;
     }
+    if (pch_collecting && include_depth <= 0 && t->kind != tok_newline &&
+        t->kind != tok_file_mark)
+      decide_pch_use();
     return true;
   }
 }

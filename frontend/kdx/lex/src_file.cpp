@@ -17,6 +17,7 @@
 #include "misra.h"
 #include "include_lookup.h"
 #include "lexical.h"
+#include "precompiled_header.h"
 #include "preproc.h"
 #include "srcpos.h"
 #include "uploaddata/usage_record.h"
@@ -160,6 +161,12 @@ static void push_source_file(FILE *stream, const char *opened_name, const char *
   announce_file(e, include_depth == 0);
   gen_listing_file_line(include_depth == 0 ? " " : "1");
   record_source_file_entered(opened_name, (e->flags & isf_system) != 0);
+  // The headers a precompiled header depends on; the primary file is not one of them.
+  if (pch_collecting && include_depth > 0) {
+    note_pch_source_file(full_name);
+    if ((flags & isf_preincluded) != 0 && include_depth == 1)
+      add_preinclude_pch_event();
+  }
 }
 
 void end_of_source_file() {

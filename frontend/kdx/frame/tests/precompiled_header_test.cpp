@@ -1,0 +1,314 @@
+// Precompiled headers end to end: qkfront creates a file at the header stop point, a later
+// compile checks it (identification, directories, options, initial directives, header
+// times, memory blocks) and uses it or says why not, and the bitcode never depends on it.
+#include <gtest/gtest.h>
+#include <utime.h>
+
+#include <string>
+
+#include "kdx/tests/fe_run.h"
+
+namespace {
+
+const char *const pch_words = "--cpu=qk500 -m -n --cif --init_data t.int --blk t.blk --filename t.fnm "
+                              "--src_full_path t.c --obj_full_path t.obj ";
+
+// A header set and a unit that uses it: types, a macro, an inline-free function.
+void pch_write_headers(const a_scratch_folder &dir) {
+  write_file_text(dir.file("a.h"), "#ifndef A_H\n#define A_H\ntypedef struct { int x; char n[8]; } A;\n"
+                                   "#define SCALE(v) ((v) * 3)\nextern int used(A *a);\n#endif\n");
+  write_file_text(dir.file("b.h"), "#include \"a.h\"\nstatic const A table_b[2] = {{1, \"one\"}, {2, \"two\"}};\n"
+                                   "enum colour { red, green = SCALE(2) };\n");
+  write_file_text(dir.file("t.c"), "#include \"a.h\"\n#include \"b.h\"\n#define LOCAL 4\n"
+                                   "int f(int k) { return table_b[k & 1].x + SCALE(k) + green + LOCAL; }\n"
+                                   "int used(A *a) { return a->x; }\n");
+}
+
+a_front_end_run pch_compile(const a_scratch_folder &dir, const std::string &options,
+                            const std::string &output) {
+  return run_front_end(dir, std::string(pch_words) + options + " -o " + output + " t.c");
+}
+
+// Sets a file's modification time.
+void pch_set_time(const std::string &path, long seconds) {
+  struct utimbuf times = {seconds, seconds};
+  ASSERT_EQ(utime(path.c_str(), &times), 0) << path;
+}
+
+// The offset of the first memory block's address in a file (section 3).
+size_t pch_first_block_offset(const std::string &bytes) {
+  size_t at = bytes.find('\0') + 1 + 4;
+  auto word = [&bytes](size_t i) {
+    return static_cast<uint32_t>(static_cast<unsigned char>(bytes[i]) |
+                                 static_cast<unsigned char>(bytes[i + 1]) << 8 |
+                                 static_cast<unsigned char>(bytes[i + 2]) << 16 |
+                                 static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 3])) << 24);
+  };
+  auto skip_string = [&](size_t i) { return i + 4 + word(i); };
+  at = skip_string(skip_string(at));
+  for (int section = 0; section < 2; ++section) {
+    at += 4; // section id
+    while (word(at) != 0)
+      at = skip_string(at + 8 + (section == 0 ? 1 : 0)) + 8;
+    at += 4;
+  }
+  at += 4; // section 2
+  while (word(at) != 0)
+    at = skip_string(at) + 8;
+  return at + 4 + 4 + 4 + 4; // end of list, section id 3, the region count, the block count
+}
+
+// The warning for a refused file, at the stop point (line 3 of t.c).
+std::string pch_refusal(int number, const std::string &text) {
+  return "t.c(3):W0520" + std::to_string(number) + ":" + text + "\n";
+}
+
+TEST(PrecompiledHeader, CreatedThenUsedGivesTheSameBitcode) {
+  a_scratch_folder dir;
+  pch_write_headers(dir);
+  a_front_end_run plain = pch_compile(dir, "", "plain.bc");
+  ASSERT_EQ(plain.exit_code, 0) << plain.err;
+
+  a_front_end_run create = pch_compile(dir, "--create_pch=t.pch", "create.bc");
+  ASSERT_EQ(create.exit_code, 0) << create.err;
+  EXPECT_EQ(create.err, "\"t.c\": creating precompiled header file \"t.pch\"\n");
+  ASSERT_TRUE(file_exists(dir.file("t.pch")));
+
+  a_front_end_run use = pch_compile(dir, "--use_pch=t.pch", "use.bc");
+  ASSERT_EQ(use.exit_code, 0) << use.err;
+  EXPECT_EQ(use.err, "\"t.c\": using precompiled header file \"t.pch\"\n");
+
+  std::string expected = read_file_text(dir.file("plain.bc"));
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(read_file_text(dir.file("create.bc")), expected);
+  EXPECT_EQ(read_file_text(dir.file("use.bc")), expected);
+
+  // Messages off: the same compile, silent.
+  a_front_end_run quiet = pch_compile(dir, "--use_pch=t.pch --no_pch_messages", "quiet.bc");
+  EXPECT_EQ(quiet.exit_code, 0);
+  EXPECT_EQ(quiet.err, "");
+  EXPECT_EQ(read_file_text(dir.file("quiet.bc")), expected);
+}
+
+TEST(PrecompiledHeader, FileLayoutStartsWithTheIdentificationAndIsMarkedComplete) {
+  a_scratch_folder dir;
+  pch_write_headers(dir);
+  ASSERT_EQ(pch_compile(dir, "--create_pch=t.pch", "t.bc").exit_code, 0);
+  std::string bytes = read_file_text(dir.file("t.pch"));
+  const std::string prefix = "KDX C/C++ version 3.10.1 (";
+  ASSERT_EQ(bytes.compare(0, prefix.size(), prefix), 0);
+  size_t end = bytes.find('\0');
+  ASSERT_NE(end, std::string::npos);
+  EXPECT_EQ(bytes[end - 1], '\n');
+  // The completion flag, then the start-up directory as a counted string.
+  EXPECT_EQ(bytes.substr(end + 1, 4), std::string("\1\0\0\0", 4));
+  uint32_t length = static_cast<unsigned char>(bytes[end + 5]) |
+                    static_cast<unsigned char>(bytes[end + 6]) << 8;
+  EXPECT_EQ(bytes.substr(end + 9, length - 1), dir.path());
+  // Both headers are recorded among the files read.
+  EXPECT_NE(bytes.find(dir.file("a.h") + std::string(1, '\0')), std::string::npos);
+  EXPECT_NE(bytes.find(dir.file("b.h") + std::string(1, '\0')), std::string::npos);
+}
+
+// Each refusal: the file is not used, the reason is a warning at the stop point, and the
+// compile goes on to the same bitcode.
+TEST(PrecompiledHeader, UseModeRefusesAnIncompatibleFileAndCompilesWithoutIt) {
+  struct a_refusal_case {
+    const char *what;
+    void (*spoil)(const a_scratch_folder &dir); // after the file was made
+    const char *use_options;
+    int number;
+    const char *text;
+  };
+  const a_refusal_case cases[] = {
+      {"another build's identification",
+       [](const a_scratch_folder &dir) {
+         std::string bytes = read_file_text(dir.file("t.pch"));
+         bytes[bytes.find('(') + 1] ^= 1;
+         write_file_text(dir.file("t.pch"), bytes);
+       },
+       "", 626,
+       "Precompiled header file \"t.pch\" is either invalid or not generated by this version of "
+       "the compiler"},
+      {"writing never completed",
+       [](const a_scratch_folder &dir) {
+         std::string bytes = read_file_text(dir.file("t.pch"));
+         bytes[bytes.find('\0') + 1] = 0;
+         write_file_text(dir.file("t.pch"), bytes);
+       },
+       "", 626,
+       "Precompiled header file \"t.pch\" is either invalid or not generated by this version of "
+       "the compiler"},
+      {"other options", nullptr, "-DEXTRA=1", 629,
+       "The command line options do not match those used when precompiled header file \"t.pch\" "
+       "was created"},
+      {"a touched header",
+       [](const a_scratch_folder &dir) { pch_set_time(dir.file("b.h"), 1000000000); }, "", 628,
+       "Header files used to generate precompiled header file \"t.pch\" have changed"},
+      {"other initial directives",
+       [](const a_scratch_folder &dir) {
+         write_file_text(dir.file("t.c"), "#include \"b.h\"\n#include \"a.h\"\n#define LOCAL 4\n"
+                                          "int f(int k) { return table_b[k & 1].x + LOCAL; }\n");
+       },
+       "", 630,
+       "The initial sequence of preprocessing directives is not compatible with those of "
+       "precompiled header file \"t.pch\""},
+  };
+  for (const a_refusal_case &c : cases) {
+    a_scratch_folder dir;
+    pch_write_headers(dir);
+    ASSERT_EQ(pch_compile(dir, "--create_pch=t.pch", "t.bc").exit_code, 0) << c.what;
+    if (c.spoil != nullptr)
+      c.spoil(dir);
+    std::string options = c.use_options;
+    a_front_end_run plain = pch_compile(dir, options, "plain.bc");
+    ASSERT_EQ(plain.exit_code, 0) << c.what << plain.err;
+    a_front_end_run use = pch_compile(dir, "--use_pch=t.pch " + options, "use.bc");
+    EXPECT_EQ(use.err, pch_refusal(c.number, c.text)) << c.what;
+    EXPECT_EQ(use.exit_code, 1) << c.what;
+    EXPECT_EQ(read_file_text(dir.file("use.bc")), read_file_text(dir.file("plain.bc"))) << c.what;
+  }
+}
+
+TEST(PrecompiledHeader, FileMadeInAnotherDirectoryIsRefused) {
+  a_scratch_folder dir;
+  pch_write_headers(dir);
+  ASSERT_EQ(run_front_end(dir, "--cpu=qk500 -m -n --create_pch=t.pch t.c").exit_code, 0);
+  std::filesystem::create_directory(dir.file("sub"));
+  a_front_end_run use = run_front_end(dir, "--cpu=qk500 -m -n --use_pch=../t.pch ../t.c", "cd sub &&");
+  EXPECT_EQ(use.err, "../t.c(3):W0520627:Precompiled header file \"../t.pch\" was not generated "
+                     "in this directory\n");
+  EXPECT_EQ(use.exit_code, 1);
+}
+
+TEST(PrecompiledHeader, DamagedOrMissingFilesEndTheRun) {
+  a_scratch_folder dir;
+  pch_write_headers(dir);
+  a_front_end_run missing = pch_compile(dir, "--use_pch=none.pch", "t.bc");
+  EXPECT_EQ(missing.err, "F0520625:Cannot open precompiled header input file none.pch\n");
+  EXPECT_EQ(missing.exit_code, 3);
+
+  ASSERT_EQ(pch_compile(dir, "--create_pch=t.pch", "t.bc").exit_code, 0);
+  std::string bytes = read_file_text(dir.file("t.pch"));
+  // Cut inside the saved memory: the checks pass, the load finds the file short.
+  write_file_text(dir.file("t.pch"), bytes.substr(0, bytes.size() - 100));
+  a_front_end_run cut = pch_compile(dir, "--use_pch=t.pch", "t.bc");
+  EXPECT_EQ(cut.err, "\"t.c\": using precompiled header file \"t.pch\"\n"
+                     "t.c(3):F0520986:Invalid precompiled header file\n");
+  EXPECT_EQ(cut.exit_code, 3);
+
+  a_front_end_run bad_output = pch_compile(dir, "--create_pch=nodir/t.pch", "t.bc");
+  EXPECT_EQ(bad_output.err,
+            "F0520623:Cannot open precompiled header output file nodir/t.pch\n");
+  EXPECT_EQ(bad_output.exit_code, 3);
+}
+
+TEST(PrecompiledHeader, AutomaticModeCreatesReusesAndRenewsItsFile) {
+  a_scratch_folder dir;
+  pch_write_headers(dir);
+  a_front_end_run plain = pch_compile(dir, "", "plain.bc");
+  ASSERT_EQ(plain.exit_code, 0) << plain.err;
+  std::string expected = read_file_text(dir.file("plain.bc"));
+
+  a_front_end_run first = pch_compile(dir, "--pch", "first.bc");
+  EXPECT_EQ(first.err, "\"t.c\": creating precompiled header file \"t.pch\"\n");
+  a_front_end_run second = pch_compile(dir, "--pch", "second.bc");
+  EXPECT_EQ(second.err, "\"t.c\": using precompiled header file \"t.pch\"\n");
+  EXPECT_EQ(read_file_text(dir.file("first.bc")), expected);
+  EXPECT_EQ(read_file_text(dir.file("second.bc")), expected);
+
+  // A touched header: the old file is removed and a new one written (the reason only in
+  // verbose mode).
+  pch_set_time(dir.file("a.h"), 1000000000);
+  a_front_end_run renewed = pch_compile(dir, "--pch --pch_verbose", "renewed.bc");
+  EXPECT_EQ(renewed.err, pch_refusal(628, "Header files used to generate precompiled "
+                                               "header file \"t.pch\" have changed") +
+                             "\"t.c\": creating precompiled header file \"t.pch\"\n");
+  pch_set_time(dir.file("b.h"), 1000000000);
+  a_front_end_run quiet = pch_compile(dir, "--pch", "quiet.bc");
+  EXPECT_EQ(quiet.err, "\"t.c\": creating precompiled header file \"t.pch\"\n");
+  a_front_end_run again = pch_compile(dir, "--pch", "again.bc");
+  EXPECT_EQ(again.err, "\"t.c\": using precompiled header file \"t.pch\"\n");
+  EXPECT_EQ(read_file_text(dir.file("again.bc")), expected);
+
+  // Memory blocks other than the ones this run allocates: refused when loaded, renewed.
+  std::string bytes = read_file_text(dir.file("t.pch"));
+  bytes[pch_first_block_offset(bytes) + 2] ^= 1;
+  write_file_text(dir.file("t.pch"), bytes);
+  a_front_end_run conflict = pch_compile(dir, "--pch --pch_verbose", "conflict.bc");
+  EXPECT_EQ(conflict.err,
+            pch_refusal(634, "Memory usage conflict with precompiled header file \"t.pch\"") +
+                "\"t.c\": creating precompiled header file \"t.pch\"\n");
+  EXPECT_EQ(read_file_text(dir.file("conflict.bc")), expected);
+  EXPECT_EQ(pch_compile(dir, "--pch", "t.bc").err,
+            "\"t.c\": using precompiled header file \"t.pch\"\n");
+}
+
+TEST(PrecompiledHeader, AutomaticModeUsesTheDirectoryGiven) {
+  a_scratch_folder dir;
+  pch_write_headers(dir);
+  std::filesystem::create_directory(dir.file("cache"));
+  a_front_end_run first = pch_compile(dir, "--pch --pch_dir=cache", "t.bc");
+  EXPECT_EQ(first.err, "\"t.c\": creating precompiled header file \"cache/t.pch\"\n");
+  EXPECT_TRUE(file_exists(dir.file("cache/t.pch")));
+  a_front_end_run second = pch_compile(dir, "--pch --pch_dir=cache", "t.bc");
+  EXPECT_EQ(second.err, "\"t.c\": using precompiled header file \"cache/t.pch\"\n");
+}
+
+// Units for which no file is written or used at all.
+TEST(PrecompiledHeader, NoStopPointNoPchPragmaOrErrorsMeanNoFile) {
+  const char *const sources[] = {
+      "int x;\n#include \"a.h\"\n",                         // no initial directive
+      "#pragma no_pch\n#include \"a.h\"\nint x;\n",         // the unit opts out
+      "#include \"a.h\"\n#endif\nint x;\n",                 // unbalanced conditional
+      "#include \"a.h\"\n#include \"broken.h\"\nint x;\n",    // an error before the stop point
+  };
+  for (const char *source : sources) {
+    a_scratch_folder dir;
+    pch_write_headers(dir);
+    write_file_text(dir.file("broken.h"), "int = 3;\n");
+    write_file_text(dir.file("t.c"), source);
+    a_front_end_run run = run_front_end(dir, "--cpu=qk500 -m -n --create_pch=t.pch t.c");
+    EXPECT_EQ(run.err.find("precompiled header"), std::string::npos) << source << run.err;
+    EXPECT_FALSE(file_exists(dir.file("t.pch"))) << source;
+  }
+}
+
+// A file made for a prefix of a unit's initial directives fits it.
+TEST(PrecompiledHeader, FileForAPrefixOfTheDirectivesIsUsed) {
+  a_scratch_folder dir;
+  pch_write_headers(dir);
+  write_file_text(dir.file("s.c"), "#include \"a.h\"\nint s;\n");
+  ASSERT_EQ(run_front_end(dir, "--cpu=qk500 -m -n --create_pch=t.pch s.c").exit_code, 0);
+  a_front_end_run use = run_front_end(dir, "--cpu=qk500 -m -n --use_pch=t.pch s.c");
+  EXPECT_EQ(use.err, "\"s.c\": using precompiled header file \"t.pch\"\n");
+  // Another source with the same first include but more after it, in the same folder.
+  // Editing the primary file itself does not make the file stale.
+  write_file_text(dir.file("s.c"), "#include \"a.h\"\n#include \"b.h\"\nint s;\n");
+  pch_set_time(dir.file("s.c"), 1000000000);
+  a_front_end_run longer = run_front_end(dir, "--cpu=qk500 -m -n --use_pch=t.pch s.c");
+  EXPECT_EQ(longer.err, "\"s.c\": using precompiled header file \"t.pch\"\n");
+  EXPECT_EQ(longer.exit_code, 0);
+}
+
+// Without an initial include a precompiled-header mode still runs the memory manager on
+// fixed-address mapped memory; the bitcode is the one the heap gives.
+TEST(PrecompiledHeader, MappedMemoryGivesTheSameBitcode) {
+  a_scratch_folder dir;
+  std::string source = "struct P { int a; char b[10]; };\n"
+                       "static struct P tab[3] = {{1, \"x\"}, {2, \"y\"}, {3, \"z\"}};\n";
+  // Enough routines that the regions take many blocks.
+  for (int i = 0; i < 400; ++i)
+    source += "int f" + std::to_string(i) + "(int n) { int s = 0; int k; for (k = 0; k < n && k < 3; k++) "
+              "s += tab[k].a * " + std::to_string(i) + "; return s; }\n";
+  write_file_text(dir.file("t.c"), source);
+  a_front_end_run plain = pch_compile(dir, "", "plain.bc");
+  ASSERT_EQ(plain.exit_code, 0) << plain.err;
+  a_front_end_run mapped = pch_compile(dir, "--pch", "mapped.bc");
+  ASSERT_EQ(mapped.exit_code, 0) << mapped.err;
+  std::string expected = read_file_text(dir.file("plain.bc"));
+  EXPECT_FALSE(expected.empty());
+  EXPECT_EQ(read_file_text(dir.file("mapped.bc")), expected);
+}
+
+} // namespace
