@@ -2,7 +2,8 @@
 // operators, address prefixes, relocations, data, macros, repetitions and conditionals,
 // assembled with and without a listing: every section must hold the bytes of the golden
 // object, which was made before the statement records changed their layout. `$iop` and
-// `.version` are left out: they hold the source's path and the time of the assembly.
+// `.version` are left out (they hold the time of the assembly), and so is the object's
+// path at the end of `.strtab`.
 #include <gtest/gtest.h>
 
 #include "RunQkasm.h"
@@ -10,6 +11,17 @@
 using namespace qkasm_test;
 
 namespace {
+
+// A section's bytes; `.strtab` up to the source's name, which the object's path follows.
+std::string record_corpus_section(const std::string &object, const char *name) {
+  std::string bytes = elf_section(object, name);
+  if (std::string(name) == ".strtab") {
+    size_t at = bytes.find(std::string("corpus.s") + '\0');
+    if (at != std::string::npos)
+      bytes.resize(at + 9);
+  }
+  return bytes;
+}
 
 const std::string kRecordCorpus = std::string(QK_SOURCE_DIR) + "/assembler/tests/data/";
 
@@ -30,9 +42,9 @@ TEST(RecordCorpus, ObjectsKeepTheirBytesWithAndWithoutListing) {
     ASSERT_EQ(r.status, 0) << r.err;
     std::string object = read_file(dir / "corpus.obj");
     for (const char *name : sections) {
-      std::string expected = elf_section(golden, name);
+      std::string expected = record_corpus_section(golden, name);
       EXPECT_FALSE(expected.empty()) << name;
-      EXPECT_TRUE(elf_section(object, name) == expected) << name << ", listing " << listing;
+      EXPECT_TRUE(record_corpus_section(object, name) == expected) << name << ", listing " << listing;
     }
   }
 }
