@@ -1,6 +1,7 @@
 #include "BlockPool.h"
 
 #include "MemoryPoison.h"
+#include "platform/ProcessHeap.h"
 
 #include <cstdint>
 
@@ -22,6 +23,7 @@ void BlockPool::newBlock(size_t size, size_t alignment) {
   if (inUse_ == blocks_.size() || blocks_[inUse_].size < bytes)
     blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(inUse_),
                    Block{std::unique_ptr<char[]>(new char[bytes]), bytes});
+  platform::adviseHeapGrowth();
   Block &block = blocks_[inUse_++];
   // Unused until handed out (a kept block may still hold a former file's data).
   mark_unused(block.bytes.get(), block.size);

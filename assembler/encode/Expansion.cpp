@@ -100,7 +100,7 @@ void wrapped_operand(StatementRecord &r, int a, const StatementRecord &p, int b,
     set_slot(r, a, number_term(static_cast<int32_t>(w)), cls, kind);
   } else {
     set_slot(r, a, p.slots[b].first, cls, kind);
-    r.slots[a].namedOperator = op;
+    r.slots[a].namedOperator = static_cast<uint16_t>(op);
     ParserItem opItem;
     opItem.kind = op;
     opItem.deferred = true;

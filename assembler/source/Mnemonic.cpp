@@ -358,7 +358,7 @@ bool Mnemonic::parseOperand(int token, OperandSlot &slot, const char *&position)
     } else {
       slot.first = value;
       if (slot.namedOperator == 0)
-        slot.namedOperator = parser().firstNamedOperator();
+        slot.namedOperator = static_cast<uint16_t>(parser().firstNamedOperator());
       stmt_record().token |= get_address_prefix_flag();
       OperandTerm after = terms.next(0);
       if (after.isCode(Tok::LBracket)) {

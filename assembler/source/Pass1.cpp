@@ -280,8 +280,8 @@ void reorder_pushm_popm() {
     return;
   // Every element knows its place, so that its expansion depends on nothing else.
   for (size_t i = 0; i < elements.size(); ++i) {
-    elements[i]->listIndex = static_cast<uint32_t>(i);
-    elements[i]->listCount = static_cast<uint32_t>(elements.size());
+    elements[i]->listIndex = static_cast<uint16_t>(i);
+    elements[i]->listCount = static_cast<uint16_t>(elements.size());
   }
   if (token != 117)
     return;

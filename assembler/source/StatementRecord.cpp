@@ -8,6 +8,7 @@
 #include "Messages.h"
 #include "Sections.h"
 #include "Tokens.h"
+#include "platform/ProcessHeap.h"
 
 namespace LibAsm {
 
@@ -20,17 +21,17 @@ std::deque<DeferredList> &kept_lists() {
 
 DeferredRef &DeferredRef::operator=(DeferredList &&list) {
   if (list.empty()) {
-    list_ = nullptr;
+    list_ = 0;
   } else {
     kept_lists().push_back(std::move(list));
-    list_ = &kept_lists().back();
+    list_ = static_cast<uint32_t>(kept_lists().size());
   }
   return *this;
 }
 
 const DeferredList &DeferredRef::get() const {
   static const DeferredList none;
-  return list_ ? *list_ : none;
+  return list_ ? kept_lists()[list_ - 1] : none;
 }
 
 void release_deferred_lists() {
@@ -221,6 +222,7 @@ StatementRecord *IntermediateCode::store(const StatementRecord &record) {
     chunks_.emplace_back(
         static_cast<StatementRecord *>(::operator new(kChunkRecords * sizeof(StatementRecord))));
     mark_unused(chunks_.back().get(), kChunkRecords * sizeof(StatementRecord));
+    platform::adviseHeapGrowth();
   }
   StatementRecord *added = stored(stored_);
   mark_used(added, sizeof *added);

@@ -28,28 +28,29 @@ const uint8_t Expression = 25, Based = 27, NoOperand = 42, GeneralRegister = 68,
 //  - first: the main value: a register keyword (kind 1), a value record or symbol (kind 2),
 //    an expression entry (kind 3) or a `.db` string (kind 4);
 //  - second: a second value: the base register of `disp[reg]`, the bit number of `[reg].n`.
-struct OperandSlot {
+// Packed, as the terms are: a record holds four.
+struct __attribute__((packed)) OperandSlot {
   OperandTerm first, second;
-  uint32_t namedOperator = 0; // first named operator of the expression (912-924), 0 none
+  uint16_t namedOperator = 0; // first named operator of the expression (912-924), 0 none
   uint8_t flags = 0;          // bit 0: built by an expansion step (no range test)
   uint8_t operandClass = 0;   // OperandClass
   uint8_t kind = 0;           // OperandKind
 };
 
 // A record's deferred-item list: none, or a list kept with the input file's records (most
-// operands have none, so a record holds a pointer and not a list).
+// operands have none, so a record holds the list's number and not a list).
 class DeferredRef {
 public:
   DeferredRef() = default;
   DeferredRef &operator=(const DeferredList &list) { return *this = DeferredList(list); }
   DeferredRef &operator=(DeferredList &&list);
-  bool empty() const { return !list_ || list_->empty(); }
-  void clear() { list_ = nullptr; }
+  bool empty() const { return list_ == 0; }
+  void clear() { list_ = 0; }
   const DeferredList &get() const;
   operator const DeferredList &() const { return get(); }
 
 private:
-  const DeferredList *list_ = nullptr;
+  uint32_t list_ = 0; // 1 + the kept list's index, 0 none
 };
 
 // Forgets every kept list (with the records of an input file).
@@ -66,28 +67,29 @@ const uint32_t kTokenReexpandable = 1u << 29;
 const uint32_t kTokenSizeByLabel = 1u << 30;
 const uint32_t kTokenByExpansion = 1u << 31;
 
+// Fields ordered by size, so that the record has no padding inside.
 struct StatementRecord {
-  uint32_t word0 = 0; // directives: the value word
-  uint32_t word1 = 0;
-  uint32_t token = 0; // bits 0-15 statement code, 16-31 flags
-  int line = 0;
   const char *lineText = nullptr;
   const char *fileName = nullptr; // for messages; null for the main source
   StatementRecord *previous = nullptr;
   StatementRecord *next = nullptr;
   SymbolEntry *symbol = nullptr; // section, defined symbol or label
   SymbolEntry *label = nullptr;  // pass 1: the pending label
-  OperandTerm terms[4];
-  DeferredRef deferred[4];
-  uint32_t location = 0;
-  uint8_t operandCount = 0;
-  uint8_t expanded = 0;
-  OperandSlot slots[4];
   const void *opcode = nullptr;
   StatementRecord *owner = nullptr; // the statement whose expansion made this record
+  uint32_t word0 = 0; // directives: the value word
+  uint32_t word1 = 0;
+  uint32_t token = 0; // bits 0-15 statement code, 16-31 flags
+  int line = 0;
+  uint32_t location = 0;
+  DeferredRef deferred[4];
   // `pushm`/`popm` element records: the register's place in its statement (in the order
   // of the records) and the statement's register count.
-  uint32_t listIndex = 0, listCount = 0;
+  uint16_t listIndex = 0, listCount = 0;
+  uint8_t operandCount = 0;
+  uint8_t expanded = 0;
+  OperandTerm terms[4];
+  OperandSlot slots[4];
 
   uint16_t code() const { return static_cast<uint16_t>(token & 0xFFFF); }
   void setCode(uint32_t c) { token = (token & 0xFFFF0000u) | (c & 0xFFFF); }
