@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "access_check.h"
+#include "class_decl.h"
 #include "constants.h"
 #include "cpp_decls.h"
 #include "decl_parse.h"
@@ -143,6 +144,42 @@ static a_boolean operand_of_address_ends(int flags, a_token_kind next) {
   }
 }
 
+// A non-static data member or member function: what a pointer to member can designate.
+static a_boolean names_member_of_object(a_symbol_ptr symbol) {
+  if (symbol->kind == sk_field)
+    return symbol->kind_data.field != nullptr;
+  if (symbol->kind != sk_member_function || symbol->kind_data.routine == nullptr)
+    return false;
+  a_routine_ptr routine = symbol->kind_data.routine;
+  return routine->storage_class != sc_static &&
+         f_skip_typerefs(routine->type)->variant.routine.extra_info->class_type != nullptr;
+}
+
+// The pointer-to-member constant of a member named by "&C::m" (139 for a bit-field).
+static void conv_member_name_to_ptr_to_member(an_operand *operand) {
+  a_symbol_ptr symbol = operand->value.symbol;
+  a_source_position position = operand->start_position;
+  a_reference_record *references = operand->references;
+  a_constant pm;
+  if (symbol->kind == sk_field) {
+    if (symbol->kind_data.field->is_bit_field) {
+      error_at_pos(139, &position);
+      make_error_operand(operand);
+      return;
+    }
+    make_ptr_to_data_member_constant(symbol->kind_data.field, &pm);
+  } else {
+    a_routine_ptr routine = symbol->kind_data.routine;
+    make_ptr_to_member_function_constant(routine, &pm);
+    if (curr_expr_stack_entry != nullptr && curr_expr_stack_entry->evaluated)
+      routine->source_corresp.referenced = 1;
+  }
+  cpp_entities_declared = true;
+  make_constant_operand(&pm, operand);
+  operand->references = references;
+  operand->start_position = position;
+}
+
 void scan_identifier(an_operand *result, int flags) {
   a_locator locator = curr_token_locator;
   a_source_position position = curr_token_pos;
@@ -212,6 +249,19 @@ void scan_identifier(an_operand *result, int flags) {
       symbol->kind_data.projection != nullptr && symbol->kind_data.projection->projected != nullptr)
     symbol = symbol->kind_data.projection->projected;
   a_reference_record *reference = make_reference_record(symbol, &position);
+  if (qualified && (flags & SEF_ADDRESS_OPERAND) && locator_qualifying_class(&locator) != nullptr &&
+      names_member_of_object(symbol) && operand_of_address_ends(flags, peek_next_token(nullptr))) {
+    // "&C::m": the operand of & becomes a pointer to member.
+    init_operand(opk_member_name, result);
+    result->value.symbol = symbol;
+    result->type = symbol->kind == sk_field ? symbol->kind_data.field->type
+                                            : symbol->kind_data.routine->type;
+    result->references = reference;
+    result->start_position = position;
+    result->flags_a |= OPA_QUALIFIED;
+    get_token();
+    return;
+  }
   switch (symbol->kind) {
   case sk_variable:
   case sk_static_data_member:
@@ -245,6 +295,12 @@ void scan_identifier(an_operand *result, int flags) {
   case sk_class_or_struct_tag:
   case sk_union_tag:
   case sk_enum_tag:
+    if (language_mode == lm_cplusplus && peek_next_token(nullptr) == tok_lparen &&
+        symbol->kind_data.type != nullptr) {
+      get_token();
+      scan_functional_cast(symbol->kind_data.type, &position, result);
+      return;
+    }
     error_at_pos(254, &position);
     make_error_operand(result);
     break;
@@ -423,7 +479,12 @@ void scan_address_operator(an_operand *result, int flags) {
     result->start_position = position;
     return;
   }
-  if (result->value_category == vcat_lvalue) {
+  if (result->kind == opk_member_name) {
+    conv_member_name_to_ptr_to_member(result);
+  } else if (result->kind == opk_overloaded_function) {
+    // The target type chooses the function whose address is taken.
+    result->flags_a |= OPA_ADDRESS_OF_OPERAND;
+  } else if (result->value_category == vcat_lvalue) {
     take_address_of_lvalue(result);
   } else if (result->value_category == vcat_function) {
     conv_function_designator_to_ptr_to_function(result);

@@ -85,6 +85,9 @@ int prep_conversion_operand(an_operand *operand, a_type_ptr dest_type, int conve
   if (language_mode == lm_cplusplus && operand->kind != opk_error && !is_error_type(dest_type) &&
       !convert_class_operand_for_cplusplus(operand, dest_type, context_message))
     return 0;
+  if (operand->kind == opk_overloaded_function &&
+      !resolve_overloaded_function_operand(operand, dest_type))
+    return 0;
   a_boolean was_lvalue = operand->value_category == vcat_lvalue;
   a_boolean rule_6_1 = false, rule_6_2 = false;
   if (operand->kind != opk_error && !is_error_type(dest_type))
@@ -189,8 +192,9 @@ void prep_reference_init_operand(an_operand *operand, a_type_ptr reference_type,
   a_type_ptr target = type_pointed_to(reference_type);
   a_type_qualifier_set tq = get_type_qualifiers(target, false) & TQ_CV;
   a_boolean binds_rvalue = tq == TQ_CONST || cfront_2_1 || cfront_3_0 || anachronisms;
-  if (operand->kind == opk_overloaded_function)
-    do_operand_default_conversions(operand);
+  if (operand->kind == opk_overloaded_function &&
+      !resolve_overloaded_function_operand(operand, reference_type))
+    return;
   // A conversion function that yields a reference gives the lvalue to bind.
   if (is_class_struct_union_type(operand->type) && !same_plain_types(operand->type, target) &&
       !is_base_class_of_type(target, operand->type)) {

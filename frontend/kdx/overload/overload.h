@@ -223,6 +223,20 @@ a_boolean check_for_operator_overloading(int operator_kind, an_operand *left, an
 void resolve_class_object_call(an_operand *object, an_operand_holder *arguments,
                                const a_source_position *position, an_operand *result);
 
+// ---------------------------------------------------------------------------
+// Addresses of overloaded functions (function_address.cpp).
+
+// The function of the symbol (an overload set or one function) whose address the target
+// type asks for: identical function types, a pointer to member for the non-static members
+// of its class, a pointer or reference for the others. Null when none or (*ambiguous)
+// more than one fits.
+a_symbol_ptr find_addr_of_overloaded_function_match(a_symbol_ptr symbol, a_type_ptr target,
+                                                    a_boolean *ambiguous);
+// An operand naming an overloaded function becomes the address (or the designator, for a
+// reference target) of the function the target type chooses; 386 or 449 and an error
+// operand when none or more than one fits. Other operands are left as they are.
+a_boolean resolve_overloaded_function_operand(an_operand *operand, a_type_ptr target);
+
 void overload_unit_init(void);
 
 #endif
