@@ -210,6 +210,11 @@ void conv_function_designator_to_ptr_to_function(an_operand *operand) {
     break;
   case opk_expression:
     operand->type = operand->value.expr->type;
+    if (is_reference_type(operand->type)) {
+      // A reference to a function holds the function's address.
+      operand->type = make_pointer_type(type_pointed_to(operand->type), 0);
+      operand->value.expr->type = operand->type;
+    }
     break;
   case opk_error:
     return;

@@ -194,7 +194,7 @@ void scan_functional_cast(a_type_ptr type, const a_source_position *type_positio
         failed = true;
     a_dynamic_init_ptr init = nullptr;
     if (!failed && is_incomplete_type(object_type)) {
-      error_at_pos_with_type(70, &position, object_type);
+      error_at_pos(70, &position);
       failed = true;
     } else if (!failed && is_abstract_class_type(object_type)) {
       diagnose_abstract_class_use(322, object_type, &position);
