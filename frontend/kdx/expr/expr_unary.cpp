@@ -385,6 +385,10 @@ static an_expr_operator_kind incr_decr_operator(a_type_ptr type, a_boolean prefi
   }
 }
 
+static a_boolean overloaded_unary_operator(a_token_kind token, an_operand *operand,
+                                           const a_source_position *position,
+                                           an_operand *result);
+
 static void finish_incr_decr(an_operand *operand, a_boolean prefix, a_boolean increment,
                              const a_source_position *position, an_operand *result) {
   if (in_constant_context()) {
@@ -440,6 +444,9 @@ void scan_prefix_incr_decr(an_operand *result) {
   an_operand operand;
   operand.flags_c = 0;
   scan_expr_full(&operand, nullptr, prec_prefix, SEF_KEEP_PROPERTY);
+  if (overloaded_unary_operator(increment ? tok_plus_plus : tok_minus_minus, &operand, &position,
+                                result))
+    return;
   finish_incr_decr(&operand, true, increment, &position, result);
 }
 
@@ -447,11 +454,36 @@ void scan_postfix_incr_decr(an_operand *operand, an_operand *result) {
   a_boolean increment = curr_token == tok_plus_plus;
   a_source_position position = curr_token_pos;
   get_token();
+  if (language_mode == lm_cplusplus && operand->kind != opk_error &&
+      is_class_struct_union_type(operand->type)) {
+    // The postfix form is the binary operator with an int 0 second operand.
+    an_operand zero;
+    make_int_constant_operand(0, &zero);
+    zero.start_position = position;
+    a_source_position start = operand->start_position;
+    if (check_for_operator_overloading(increment ? 36 : 37, operand, &zero, &position, result)) {
+      result->start_position = start;
+      return;
+    }
+  }
   finish_incr_decr(operand, false, increment, &position, result);
 }
 
 // ---------------------------------------------------------------------------
 // Unary &, * and the arithmetic prefix operators.
+
+// C++: a unary operator with a class or enumeration operand goes to overload resolution
+// first; true when that built the result (a call or an error operand).
+static a_boolean overloaded_unary_operator(a_token_kind token, an_operand *operand,
+                                           const a_source_position *position,
+                                           an_operand *result) {
+  if (language_mode != lm_cplusplus || operand->kind == opk_error ||
+      !check_for_operator_overloading(operator_kind_of_token(token), operand, nullptr, position,
+                                      result))
+    return false;
+  result->start_position = *position;
+  return true;
+}
 
 void scan_address_operator(an_operand *result, int flags) {
   (void)flags;
@@ -512,6 +544,8 @@ void scan_indirection_operator(an_operand *result) {
     result->start_position = position;
     return;
   }
+  if (overloaded_unary_operator(tok_star, &operand, &position, result))
+    return;
   do_operand_default_conversions(&operand);
   if (check_pointer_operand(&operand, 75))
     dereference_operand(&operand);
@@ -531,6 +565,8 @@ void scan_arith_prefix_operator(an_operand *result, int flags) {
   an_operand operand;
   operand.flags_c = 0;
   scan_expr_full(&operand, nullptr, prec_prefix, 0);
+  if (overloaded_unary_operator(token, &operand, &position, result))
+    return;
   do_operand_default_conversions(&operand);
   a_reference_record *references = operand.references;
   an_expr_operator_kind misra_op = token == tok_exclam  ? eok_not
@@ -656,6 +692,13 @@ void scan_subscript_operator(an_operand *left, an_operand *result) {
     make_error_operand(result);
     result->start_position = left->start_position;
     return;
+  }
+  if (language_mode == lm_cplusplus && index.kind != opk_error) {
+    a_source_position start = left->start_position;
+    if (check_for_operator_overloading(42, left, &index, &position, result)) {
+      result->start_position = start;
+      return;
+    }
   }
   build_subscript(left, &index, result, &position);
 }

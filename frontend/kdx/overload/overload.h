@@ -216,6 +216,17 @@ a_boolean check_for_operator_overloading(int operator_kind, an_operand *left, an
                                          const a_source_position *position,
                                          an_operand *result);
 
+// Built-in operator candidates (builtin_candidates.cpp): one candidate per alternative of
+// the operator's operand-type pattern that the operands fit (a class operand through a
+// conversion function); right is null for a unary operator.
+void add_builtin_operator_candidates(int operator_kind, an_operand *left, an_operand *right,
+                                     an_overload_candidate **list);
+// Whether the operator has built-in candidates.
+a_boolean operator_has_builtin_candidates(int operator_kind, a_boolean unary);
+// The chosen built-in candidate's conversions of class operands to its operand types.
+void adjust_operands_for_builtin_operator(const an_overload_candidate *chosen, an_operand *left,
+                                          an_operand *right);
+
 // A call of a class object (object_call.cpp): the class's operator() functions and the
 // surrogate call functions of its conversion functions to pointers or references to
 // functions compete (980, 982 with note 981, or 304/308 naming operator()).  The arguments
