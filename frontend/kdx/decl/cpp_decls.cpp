@@ -261,11 +261,22 @@ a_boolean coalesce_operator_name() {
   return true;
 }
 
-a_boolean coalesce_qualified_name() {
+namespace {
+
+// The qualifier of a qualified name: "::" and every "name ::" in front of the name, looked
+// up scope by scope (the first failure reported, the rest only consumed).
+struct a_qualifier_chain {
   a_byte qual = 0;
   a_type_ptr in_class = nullptr;
   a_namespace_ptr in_namespace = nullptr;
   a_boolean failed = false;
+};
+
+void scan_qualifier_chain(a_qualifier_chain *chain) {
+  a_byte &qual = chain->qual;
+  a_type_ptr &in_class = chain->in_class;
+  a_namespace_ptr &in_namespace = chain->in_namespace;
+  a_boolean &failed = chain->failed;
   if (curr_token == tok_colon_colon) {
     qual |= LQ_GLOBAL_QUALIFIED;
     get_token();
@@ -345,6 +356,54 @@ a_boolean coalesce_qualified_name() {
     get_token();
     get_token();
   }
+}
+
+} // namespace
+
+a_boolean ptr_to_member_follows() {
+  if (language_mode != lm_cplusplus ||
+      !(curr_token == tok_colon_colon ||
+        (curr_token == tok_identifier && !(curr_token_locator.qual_flags & LQ_SCANNER_BIT) &&
+         peek_next_token(nullptr) == tok_colon_colon)))
+    return false;
+  a_token_cache ahead;
+  init_token_cache(&ahead, 0);
+  if (curr_token == tok_colon_colon) {
+    cache_curr_token(&ahead);
+    get_token();
+  }
+  while (curr_token == tok_identifier && peek_next_token(nullptr) == tok_colon_colon) {
+    cache_curr_token(&ahead);
+    get_token();
+    cache_curr_token(&ahead);
+    get_token();
+  }
+  a_boolean follows = curr_token == tok_star;
+  rescan_token_cache(&ahead);
+  return follows;
+}
+
+a_type_ptr scan_ptr_to_member_class() {
+  a_source_position position = curr_token_pos;
+  a_qualifier_chain chain;
+  scan_qualifier_chain(&chain);
+  if (chain.failed)
+    return nullptr;
+  if (chain.in_class == nullptr) {
+    // A namespace (or "::" alone) in front of "*".
+    error_at_pos(276, &position);
+    return nullptr;
+  }
+  return chain.in_class;
+}
+
+a_boolean coalesce_qualified_name() {
+  a_qualifier_chain chain;
+  scan_qualifier_chain(&chain);
+  a_byte qual = chain.qual;
+  a_type_ptr in_class = chain.in_class;
+  a_namespace_ptr in_namespace = chain.in_namespace;
+  a_boolean failed = chain.failed;
   a_source_position position = curr_token_pos;
   a_locator name = empty_locator;
   if (curr_token == tok_tilde && peek_next_token(nullptr) == tok_identifier) {

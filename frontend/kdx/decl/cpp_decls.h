@@ -21,6 +21,11 @@ a_boolean qualified_name_follows();
 // the operator's name (LQ_OPERATOR_NAME). False after an error (reported), the name then
 // skipped.
 a_boolean coalesce_qualified_name();
+// Whether a qualified name followed by "::*" (a pointer-to-member operator) begins here.
+a_boolean ptr_to_member_follows();
+// At the qualifier of a pointer-to-member operator: consumes it up to the "*" and returns the
+// class it names; null after an error (reported).
+a_type_ptr scan_ptr_to_member_class();
 // At "operator": the operator function's name as the current identifier token. False
 // (reported) when no operator follows.
 a_boolean coalesce_operator_name();

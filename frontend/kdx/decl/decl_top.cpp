@@ -462,7 +462,7 @@ a_type_ptr scan_type_name(a_type_ptr *type_out, a_boolean *has_qualifiers,
   a_type_ptr type = state.specifier_type != nullptr ? state.specifier_type : error_type();
   a_boolean qualified = false;
   if (curr_token == tok_star || curr_token == tok_lbracket || curr_token == tok_lparen ||
-      (language_mode == lm_cplusplus && curr_token == tok_and)) {
+      (language_mode == lm_cplusplus && (curr_token == tok_and || ptr_to_member_follows()))) {
     declarator(dro_abstract_allowed | dro_type_lookup, &state, nullptr, nullptr, nullptr, nullptr);
     type = state.declared_type;
     qualified = type->kind == tk_typeref && get_type_qualifiers(type, true) != 0;

@@ -30,8 +30,9 @@ int declarator_nesting = 0;
 
 // One derived part of a declarator, applied from the base outwards.
 struct a_declarator_part {
-  enum { pointer, array, routine, reference } kind;
+  enum { pointer, array, routine, reference, ptr_to_member } kind;
   a_type_qualifier_set qualifiers = 0; // pointer: qualifiers after "*"
+  a_type_ptr member_class = nullptr;   // ptr_to_member: the class, null after an error
   a_source_position position{0, 0};
   a_source_position restrict_position{0, 0};
   a_targ_size_t count = 0;      // array: elements, 0 without bound
@@ -79,10 +80,20 @@ a_type_qualifier_set scan_qualifier_list(a_source_position *first, a_source_posi
 
 // The pointer operators of one level, in the order written ("&" in C++).
 void scan_pointer_operators(std::vector<a_declarator_part> *parts) {
-  while (curr_token == tok_star || (curr_token == tok_and && language_mode == lm_cplusplus)) {
+  for (;;) {
     a_declarator_part part;
-    part.kind = curr_token == tok_star ? a_declarator_part::pointer : a_declarator_part::reference;
     part.position = curr_token_pos;
+    if (curr_token == tok_star) {
+      part.kind = a_declarator_part::pointer;
+    } else if (curr_token == tok_and && language_mode == lm_cplusplus) {
+      part.kind = a_declarator_part::reference;
+    } else if (ptr_to_member_follows()) {
+      part.kind = a_declarator_part::ptr_to_member;
+      part.member_class = scan_ptr_to_member_class();
+      part.position = curr_token_pos;
+    } else {
+      break;
+    }
     get_token();
     if (part.kind == a_declarator_part::reference) {
       if (token_is_qualifier()) {
@@ -493,7 +504,9 @@ void recursive_declarator(a_declarator_scan *scan, std::vector<a_declarator_part
         init_token_cache(&cache, 0);
         cache_curr_token(&cache);
         get_token();
-        opens_parameters = token_can_start_declaration(dsh_named_declarators | dsh_single_declarator);
+        // "(C::*" nests a pointer-to-member declarator.
+        opens_parameters = !ptr_to_member_follows() &&
+                           token_can_start_declaration(dsh_named_declarators | dsh_single_declarator);
         rescan_token_cache(&cache);
       }
     }
@@ -636,6 +649,19 @@ a_type_ptr apply_part(const a_declarator_part &part, a_type_ptr base, a_decl_par
     }
     if (qualifiers != 0)
       pointer = f_make_qualified_type(pointer, qualifiers);
+    return pointer;
+  }
+  case a_declarator_part::ptr_to_member: {
+    if (part.member_class == nullptr)
+      return error_type();
+    if (is_reference_type(plain) || plain->kind == tk_void) {
+      error_at_pos_with_type(558, &part.position, base);
+      return error_type();
+    }
+    cpp_entities_declared = true;
+    a_type_ptr pointer = make_ptr_to_member_type(base, part.member_class, 0);
+    if (part.qualifiers != 0)
+      pointer = f_make_qualified_type(pointer, part.qualifiers & TQ_CV);
     return pointer;
   }
   case a_declarator_part::reference: {
@@ -951,7 +977,7 @@ a_boolean cpp_declaration_starts_here() {
   cache_curr_token(&ahead);
   get_token();
   a_boolean declaration = false;
-  if (curr_token == tok_star || curr_token == tok_and) {
+  if (curr_token == tok_star || curr_token == tok_and || ptr_to_member_follows()) {
     declaration = true;
   } else if (curr_token == tok_identifier) {
     a_locator l = curr_token_locator;

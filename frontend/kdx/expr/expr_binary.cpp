@@ -13,6 +13,7 @@
 #include "implicit_conv.h"
 #include "misra.h"
 #include "misra2004_operands.h"
+#include "mem.h"
 #include "misra_essential.h"
 #include "operand_conv.h"
 #include "target.h"
@@ -319,6 +320,27 @@ void scan_shift_operator(an_operand *left, an_operand *result) {
   finish_binary(left, result, prec_shift);
 }
 
+// C++ "==" and "!=" with a pointer to member: the type both operands convert to (the null
+// pointer constant, or the pointer to member of the derived class); 42 when there is none.
+static a_boolean ptr_to_member_comparison_type(an_operand *left, an_operand *right,
+                                               const a_source_position *position,
+                                               a_type_ptr *type) {
+  for (an_operand *to : {left, right}) {
+    an_operand *from = to == left ? right : left;
+    if (!is_ptr_to_member_type(to->type))
+      continue;
+    an_implicit_conversion conversion;
+    a_constant_ptr constant = from->kind == opk_constant ? &from->value.constant : nullptr;
+    if (analyze_implicit_conversion(from->type, constant != nullptr, constant, to->type, false,
+                                    false, 0, &conversion)) {
+      *type = to->type;
+      return true;
+    }
+  }
+  error_at_pos_with_types(42, position, left->type, right->type);
+  return false;
+}
+
 // Relational (level 11) and equality (level 10) operators.
 static void scan_comparison(an_operand *left, an_operand *result, int level) {
   a_binary_frame frame;
@@ -335,6 +357,8 @@ static void scan_comparison(an_operand *left, an_operand *result, int level) {
   if (left->kind == opk_error || right->kind == opk_error ||
       gkp_operator_refused(frame.token, left, right, &frame.position)) {
     ok = false;
+  } else if (equality && (is_ptr_to_member_type(left->type) || is_ptr_to_member_type(right->type))) {
+    ok = ptr_to_member_comparison_type(left, right, &frame.position, &type);
   } else if (!is_arithmetic_type(left->type) && !check_pointer_operand(left, 41)) {
     ok = false;
   } else if (!equality && (is_complex_or_imaginary_type(left->type) ||
@@ -362,7 +386,9 @@ static void scan_comparison(an_operand *left, an_operand *result, int level) {
     for (an_operand *operand : {left, right})
       if (operand->last_operator == eok_assignment_marker)
         report_misra2004_rule_at_pos(13, 1, &operand->start_position);
-    if (is_pointer_type(type)) {
+    if (is_ptr_to_member_type(type)) {
+      convert_operands_to_common_type(type, left, right);
+    } else if (is_pointer_type(type)) {
       if (equality)
         check_null_pointer_comparison(left, right);
       // Null pointer constants and integers meet the pointer type.
@@ -837,14 +863,25 @@ void scan_pm_selection_operator(an_operand *left, an_operand *result) {
     finish_binary(left, result, prec_pm_selection);
     return;
   }
-  if (is_routine_type(member_type))
-    cplusplus_only("scan_pm_selection_operator: calls through pointers to member functions");
   if (!arrow)
     take_address_of_lvalue(left);
   an_expr_node_ptr pointer = make_node_from_operand(left);
   a_type_ptr to = f_skip_typerefs(unqualified_type(f_skip_typerefs(member_class)));
   if (f_skip_typerefs(unqualified_type(f_skip_typerefs(object))) != to)
     pointer = make_operation_node(eok_base_class_cast, make_pointer_type(member_class, 0), pointer);
+  if (is_routine_type(member_type)) {
+    // A member function bound to its object: only a call may follow.
+    an_operand *bound = static_cast<an_operand *>(alloc_general(sizeof(an_operand)));
+    make_expression_operand(pointer, pointer->type, bound);
+    a_source_position start = left->start_position;
+    make_expression_operand(make_node_from_operand(right), right->type, result);
+    result->value_category = vcat_function;
+    result->bound_function_object = bound;
+    result->start_position = start;
+    cpp_entities_declared = true;
+    finish_binary(left, result, prec_pm_selection);
+    return;
+  }
   pointer->next = make_node_from_operand(right);
   a_type_qualifier_set q = get_type_qualifiers(object, false) & TQ_CV;
   a_type_ptr type = q != 0 ? f_make_qualified_type(member_type, q) : member_type;

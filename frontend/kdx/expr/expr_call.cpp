@@ -336,7 +336,10 @@ void make_call_operand(an_operand *function, an_expr_node_ptr arguments, int cal
   }
   if (function->flags_a & OPA_BOUND_FUNCTION)
     cplusplus_only("make_call_operand (member function call)");
-  a_type_ptr routine_type = f_skip_typerefs(type_pointed_to(function->type));
+  a_type_ptr plain = f_skip_typerefs(function->type);
+  a_type_ptr routine_type = plain->kind == tk_ptr_to_member
+                                ? f_skip_typerefs(plain->variant.ptr_to_member.member_type)
+                                : f_skip_typerefs(type_pointed_to(function->type));
   an_expr_node_ptr node = make_node_from_operand(function);
   node->next = arguments;
   finish_call_operand(node, routine_type, (function->flags_a & OPA_VIRTUAL_UNQUALIFIED) != 0,
@@ -498,11 +501,21 @@ void scan_call_operator(an_operand *left, an_operand *result) {
     }
   }
   free_symbol_list_entries(associated);
-  do_operand_default_conversions(left);
+  // C++: "(object.*pm)(...)" calls the member function through the pointer to member.
+  a_boolean member_pointer_call = language_mode == lm_cplusplus && left->kind == opk_expression &&
+                                  left->value_category == vcat_function &&
+                                  is_ptr_to_member_type(left->type) &&
+                                  left->bound_function_object != nullptr;
+  if (member_pointer_call)
+    object_argument = make_node_from_operand(left->bound_function_object);
+  else
+    do_operand_default_conversions(left);
   a_type_ptr routine_type = nullptr;
   a_routine_ptr routine = nullptr;
   if (left->kind != opk_error && !refused) {
-    if (is_pointer_type(left->type) && is_routine_type(type_pointed_to(left->type))) {
+    if (member_pointer_call) {
+      routine_type = f_skip_typerefs(f_skip_typerefs(left->type)->variant.ptr_to_member.member_type);
+    } else if (is_pointer_type(left->type) && is_routine_type(type_pointed_to(left->type))) {
       routine_type = f_skip_typerefs(type_pointed_to(left->type));
       routine = operand_routine(left);
     } else {

@@ -213,6 +213,11 @@ void conv_function_designator_to_ptr_to_function(an_operand *operand) {
     break;
   case opk_expression:
     operand->type = operand->value.expr->type;
+    if (is_reference_type(operand->type)) {
+      // A reference to a function holds the function's address.
+      operand->type = make_pointer_type(type_pointed_to(operand->type), 0);
+      operand->value.expr->type = operand->type;
+    }
     break;
   case opk_error:
     return;
@@ -234,8 +239,19 @@ void do_operand_conversions(an_operand *operand, int suppress) {
   } else if (!(suppress & DOC_NO_LVALUE_TO_RVALUE)) {
     conv_lvalue_to_rvalue(operand);
   }
-  if (operand->kind == opk_overloaded_function)
-    cplusplus_only("do_operand_conversions");
+  if (operand->kind == opk_overloaded_function) {
+    if (suppress & DOC_NO_OVERLOAD_RESOLUTION)
+      return;
+    // Without a target type nothing chooses among the functions.
+    a_symbol_ptr set = operand->value.symbol;
+    a_symbol_ptr named = set != nullptr && set->kind == sk_overloaded_function &&
+                                 set->kind_data.overload_first != nullptr
+                             ? set->kind_data.overload_first
+                             : set;
+    error_at_pos_with_sym(299, &operand->start_position, named);
+    change_to_error_operand(operand);
+    return;
+  }
   if (!(suppress & DOC_NO_FUNCTION_TO_POINTER))
     conv_function_designator_to_ptr_to_function(operand);
 }

@@ -1,10 +1,14 @@
-// C++ operand forms: "this" and the named casts (static_cast, const_cast,
-// reinterpret_cast, dynamic_cast).
+// C++ operand forms: "this", the named casts (static_cast, const_cast,
+// reinterpret_cast, dynamic_cast) and functional-notation casts "T(args)".
+#include "class_decl.h"
+#include "constants.h"
 #include "decl_parse.h"
 #include "error.h"
+#include "expr_call.h"
 #include "expr_internal.h"
 #include "expr_nodes.h"
 #include "fe_options.h"
+#include "il_alloc.h"
 #include "keyword_tokens.h"
 #include "operand_conv.h"
 #include "overload.h"
@@ -169,4 +173,115 @@ void scan_named_cast(an_operand *result) {
                                                      : eok_dynamic_cast;
   result->flags_b |= OPB_NOT_COMPOSITE;
   result->start_position = position;
+}
+
+void scan_functional_cast(a_type_ptr type, const a_source_position *type_position,
+                          an_operand *result) {
+  a_source_position position = *type_position;
+  if (!expect_token(tok_lparen, 125)) {
+    make_error_operand(result);
+    result->start_position = position;
+    return;
+  }
+  a_boolean failed = is_error_type(type);
+  if (is_class_struct_union_type(type)) {
+    an_operand_holder *arguments = curr_token == tok_rparen ? nullptr : scan_arguments_to_rparen();
+    a_boolean value_initialization = arguments == nullptr;
+    expect_token(tok_rparen, 18);
+    a_type_ptr object_type = f_skip_typerefs(unqualified_type(type));
+    for (an_operand_holder *h = arguments; h != nullptr; h = h->next)
+      if (h->operand.kind == opk_error)
+        failed = true;
+    a_dynamic_init_ptr init = nullptr;
+    if (!failed && is_incomplete_type(object_type)) {
+      error_at_pos(70, &position);
+      failed = true;
+    } else if (!failed && is_abstract_class_type(object_type)) {
+      diagnose_abstract_class_use(322, object_type, &position);
+      failed = true;
+    }
+    if (failed) {
+      free_operand_holder_chain(arguments);
+    } else {
+      init = make_class_construction(object_type, arguments, value_initialization, &position,
+                                     &failed);
+    }
+    if (failed) {
+      make_error_operand(result);
+      result->start_position = position;
+      return;
+    }
+    if (init == nullptr)
+      init = alloc_dynamic_init(dik_zero);
+    // The temporary the construction initializes.
+    an_expr_node_ptr node = alloc_expr_node(enk_dynamic_init);
+    node->type = object_type;
+    node->variant.dynamic_init.dynamic_init = init;
+    cpp_entities_declared = true;
+    make_expression_operand(node, object_type, result);
+    result->flags_b |= OPB_NOT_COMPOSITE;
+    result->start_position = position;
+    return;
+  }
+  an_operand operand;
+  operand.flags_c = 0;
+  if (curr_token == tok_rparen) {
+    get_token();
+    if (is_reference_type(type)) {
+      error_at_pos(171, &position);
+      failed = true;
+    } else if (is_array_type(type)) {
+      error_at_pos_with_type(119, &position, type);
+      failed = true;
+    }
+    if (failed) {
+      make_error_operand(result);
+    } else if (is_void_type(type)) {
+      make_int_constant_operand(0, &operand);
+      apply_cast(type, &operand, &position, &position, 0);
+      *result = operand;
+    } else {
+      a_constant zero;
+      make_zero_constant_of_type(type, &zero);
+      make_constant_operand(&zero, result);
+    }
+    result->start_position = position;
+    return;
+  }
+  ++stop_token_stack->stop_token_array[tok_rparen];
+  scan_expr_full(&operand, nullptr, 0, SEF_COMMA_ENDS | SEF_CAST_OPERAND);
+  if (curr_token != tok_rparen) {
+    // "T(a, b)": the list goes up to ")".
+    error_at_curr_pos(18);
+    skip_to_curr_stop_token_past_commas();
+  }
+  if (curr_token == tok_rparen)
+    get_token();
+  --stop_token_stack->stop_token_array[tok_rparen];
+  if (failed || operand.kind == opk_error) {
+    make_error_operand(result);
+  } else if (is_reference_type(type)) {
+    cast_to_reference(type, &operand, &position);
+    *result = operand;
+  } else {
+    apply_cast(type, &operand, &position, &position, 0);
+    *result = operand;
+  }
+  result->flags_b |= OPB_NOT_COMPOSITE;
+  result->start_position = position;
+}
+
+void scan_keyword_functional_cast(an_operand *result) {
+  a_source_position position = curr_token_pos;
+  a_decl_parse_state record = decl_parse_state_template;
+  record.start_position = position;
+  decl_specifiers(dso_type_allowed, &record, nullptr);
+  a_type_ptr type = record.specifier_type != nullptr ? record.specifier_type : error_type();
+  if (curr_token != tok_lparen) {
+    error_at_pos(254, &position);
+    make_error_operand(result);
+    result->start_position = position;
+    return;
+  }
+  scan_functional_cast(type, &position, result);
 }

@@ -35,7 +35,8 @@ void check_discarded_value(const an_operand *operand);
 enum {
   DOC_NO_FUNCTION_TO_POINTER = 0x01,
   DOC_NO_ARRAY_TO_POINTER = 0x02,
-  DOC_NO_LVALUE_TO_RVALUE = 0x04
+  DOC_NO_LVALUE_TO_RVALUE = 0x04,
+  DOC_NO_OVERLOAD_RESOLUTION = 0x08 // an overloaded name waits for its target type
 };
 void do_operand_conversions(an_operand *operand, int suppress);
 a_type_ptr promoted_operand_type(an_operand *operand);
@@ -118,6 +119,13 @@ void scan_this_operand(an_operand *result);
 void cast_to_reference(a_type_ptr reference_type, an_operand *operand,
                        const a_source_position *position);
 void scan_named_cast(an_operand *result);
+// "T(args)" with "(" current: a class temporary constructed from the arguments, the zero
+// of T for "T()", or the explicit conversion of one value to T.
+void scan_functional_cast(a_type_ptr type, const a_source_position *type_position,
+                          an_operand *result);
+// At a type keyword in an expression: the simple type it begins, then the functional
+// cast.
+void scan_keyword_functional_cast(an_operand *result);
 // expr_new_delete.cpp: new and delete (also after "::"), throw and typeid.
 void scan_new_operator(an_operand *result);
 void scan_delete_operator(an_operand *result);

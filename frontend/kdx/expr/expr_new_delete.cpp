@@ -56,6 +56,60 @@ a_symbol_ptr find_operator_new_or_delete(int kind, a_type_ptr allocated, a_boole
   return found;
 }
 
+// The operator delete that frees what the allocation function allocated when the
+// initialization throws: the same extra parameters after the pointer (for the usual
+// operator new, the usual operator delete); null when there is none.
+a_routine_ptr corresponding_deallocation_function(a_routine_ptr allocation, int kind,
+                                                  a_type_ptr allocated, a_boolean global,
+                                                  const a_source_position *position) {
+  a_symbol_ptr functions = find_operator_new_or_delete(kind, allocated, global, position);
+  if (functions == nullptr)
+    return nullptr;
+  a_param_type_ptr extra =
+      f_skip_typerefs(allocation->type)->variant.routine.extra_info->param_type_list;
+  if (extra != nullptr)
+    extra = extra->next;  // past the size
+  a_routine_ptr found = nullptr;
+  auto consider = [&](a_symbol_ptr symbol) {
+    a_symbol_ptr function = candidate_function_symbol(symbol);
+    if (found != nullptr || function == nullptr || function->kind_data.routine == nullptr)
+      return;
+    a_param_type_ptr p =
+        f_skip_typerefs(function->kind_data.routine->type)->variant.routine.extra_info->param_type_list;
+    if (p == nullptr || !is_pointer_type(p->type) || !is_void_type(type_pointed_to(p->type)))
+      return;
+    p = p->next;
+    a_param_type_ptr q = extra;
+    if (q == nullptr && p != nullptr && p->next == nullptr &&
+        function->kind == sk_member_function && is_integral_type(p->type))
+      p = nullptr;  // the member form with the size
+    for (; p != nullptr && q != nullptr; p = p->next, q = q->next)
+      if (!f_identical_types(p->type, q->type, TC_IGNORE_TOP_QUALIFIERS))
+        return;
+    if (p == nullptr && q == nullptr)
+      found = function->kind_data.routine;
+  };
+  if (functions->kind == sk_overloaded_function) {
+    for (a_symbol_ptr s = functions->kind_data.overload_first; s != nullptr; s = s->next)
+      consider(s);
+  } else {
+    consider(functions);
+  }
+  return found;
+}
+
+// Whether the initialization of a new object may throw: a constructor runs, or a value
+// with side effects is computed.
+a_boolean initialization_can_throw(a_dynamic_init_ptr init) {
+  if (init == nullptr)
+    return false;
+  if (init->kind == dik_constructor)
+    return true;
+  if (init->kind == dik_expression && init->variant.expr != nullptr)
+    return expr_has_side_effects(init->variant.expr, nullptr);
+  return false;
+}
+
 // "*" declarators with their qualifiers, then the bounds: the first bound may be any
 // integral expression (taken out into *dimension), the others are constants.
 a_type_ptr scan_new_type_id(an_operand *dimension, a_boolean *has_dimension) {
@@ -333,9 +387,23 @@ void scan_new_operator(an_operand *result) {
     finish_with_error(result, &position);
     return;
   }
+  a_routine_ptr dealloc = nullptr;
+  if (exceptions) {
+    a_boolean array_form = kind == opk_fn_new_array;
+    dealloc = corresponding_deallocation_function(
+        routine, array_form ? opk_fn_delete_array : opk_fn_delete, type,
+        global || (has_dimension && !array_new_and_delete), &position);
+    if (dealloc != nullptr) {
+      dealloc->source_corresp.referenced = 1;
+    } else if (initialization_can_throw(init)) {
+      warning_at_pos_with_str_and_sym(830, &position, array_form ? "[]" : "",
+                                      routine->source_corresp.symbol);
+    }
+  }
   an_expr_node_ptr node = alloc_expr_node(enk_new);
   node->type = make_pointer_type(type, 0);
   a_new_supplement_ptr supplement = node->variant.new_supplement;
+  supplement->dealloc_routine = dealloc;
   supplement->type = type;
   supplement->routine = routine;
   supplement->placement_args = arguments;  // the size first

@@ -234,7 +234,7 @@ void make_variable_operand(a_variable_ptr variable, an_operand *operand,
     init_operand(opk_expression, operand);
     operand->value.expr = value;
     operand->type = type_pointed_to(variable->type);
-    operand->value_category = vcat_lvalue;
+    operand->value_category = is_routine_type(operand->type) ? vcat_function : vcat_lvalue;
     operand->references = references;
     operand->start_position = start;
   }

@@ -4,6 +4,7 @@
 
 #include "constants.h"
 #include "cpp_decls.h"
+#include "decl_parse.h"
 #include "error.h"
 #include "expr_internal.h"
 #include "keyword_tokens.h"
@@ -392,6 +393,11 @@ static void scan_primary(an_operand *result, int level, int flags) {
     error_operand_at_current_token(29, result);
     break;
   default:
+    if (language_mode == lm_cplusplus && token_can_start_expression(curr_token) &&
+        token_can_start_type(false)) {
+      scan_keyword_functional_cast(result);
+      break;
+    }
     if (language_mode == lm_cplusplus && token_can_start_expression(curr_token))
       cplusplus_only((std::string("scan_expr_full: ") + token_names[curr_token]).c_str());
     if (token_can_start_expression(curr_token)) {

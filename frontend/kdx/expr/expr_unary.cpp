@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "access_check.h"
+#include "class_decl.h"
 #include "constants.h"
 #include "cpp_decls.h"
 #include "decl_parse.h"
@@ -143,6 +144,42 @@ static a_boolean operand_of_address_ends(int flags, a_token_kind next) {
   }
 }
 
+// A non-static data member or member function: what a pointer to member can designate.
+static a_boolean names_member_of_object(a_symbol_ptr symbol) {
+  if (symbol->kind == sk_field)
+    return symbol->kind_data.field != nullptr;
+  if (symbol->kind != sk_member_function || symbol->kind_data.routine == nullptr)
+    return false;
+  a_routine_ptr routine = symbol->kind_data.routine;
+  return routine->storage_class != sc_static &&
+         f_skip_typerefs(routine->type)->variant.routine.extra_info->class_type != nullptr;
+}
+
+// The pointer-to-member constant of a member named by "&C::m" (139 for a bit-field).
+static void conv_member_name_to_ptr_to_member(an_operand *operand) {
+  a_symbol_ptr symbol = operand->value.symbol;
+  a_source_position position = operand->start_position;
+  a_reference_record *references = operand->references;
+  a_constant pm;
+  if (symbol->kind == sk_field) {
+    if (symbol->kind_data.field->is_bit_field) {
+      error_at_pos(139, &position);
+      make_error_operand(operand);
+      return;
+    }
+    make_ptr_to_data_member_constant(symbol->kind_data.field, &pm);
+  } else {
+    a_routine_ptr routine = symbol->kind_data.routine;
+    make_ptr_to_member_function_constant(routine, &pm);
+    if (curr_expr_stack_entry != nullptr && curr_expr_stack_entry->evaluated)
+      routine->source_corresp.referenced = 1;
+  }
+  cpp_entities_declared = true;
+  make_constant_operand(&pm, operand);
+  operand->references = references;
+  operand->start_position = position;
+}
+
 void scan_identifier(an_operand *result, int flags) {
   a_locator locator = curr_token_locator;
   a_source_position position = curr_token_pos;
@@ -212,6 +249,19 @@ void scan_identifier(an_operand *result, int flags) {
       symbol->kind_data.projection != nullptr && symbol->kind_data.projection->projected != nullptr)
     symbol = symbol->kind_data.projection->projected;
   a_reference_record *reference = make_reference_record(symbol, &position);
+  if (qualified && (flags & SEF_ADDRESS_OPERAND) && locator_qualifying_class(&locator) != nullptr &&
+      names_member_of_object(symbol) && operand_of_address_ends(flags, peek_next_token(nullptr))) {
+    // "&C::m": the operand of & becomes a pointer to member.
+    init_operand(opk_member_name, result);
+    result->value.symbol = symbol;
+    result->type = symbol->kind == sk_field ? symbol->kind_data.field->type
+                                            : symbol->kind_data.routine->type;
+    result->references = reference;
+    result->start_position = position;
+    result->flags_a |= OPA_QUALIFIED;
+    get_token();
+    return;
+  }
   switch (symbol->kind) {
   case sk_variable:
   case sk_static_data_member:
@@ -245,6 +295,12 @@ void scan_identifier(an_operand *result, int flags) {
   case sk_class_or_struct_tag:
   case sk_union_tag:
   case sk_enum_tag:
+    if (language_mode == lm_cplusplus && peek_next_token(nullptr) == tok_lparen &&
+        symbol->kind_data.type != nullptr) {
+      get_token();
+      scan_functional_cast(symbol->kind_data.type, &position, result);
+      return;
+    }
     error_at_pos(254, &position);
     make_error_operand(result);
     break;
@@ -335,6 +391,10 @@ static an_expr_operator_kind incr_decr_operator(a_type_ptr type, a_boolean prefi
   }
 }
 
+static a_boolean overloaded_unary_operator(a_token_kind token, an_operand *operand,
+                                           const a_source_position *position,
+                                           an_operand *result);
+
 static void finish_incr_decr(an_operand *operand, a_boolean prefix, a_boolean increment,
                              const a_source_position *position, an_operand *result) {
   if (in_constant_context()) {
@@ -390,6 +450,9 @@ void scan_prefix_incr_decr(an_operand *result) {
   an_operand operand;
   operand.flags_c = 0;
   scan_expr_full(&operand, nullptr, prec_prefix, SEF_KEEP_PROPERTY);
+  if (overloaded_unary_operator(increment ? tok_plus_plus : tok_minus_minus, &operand, &position,
+                                result))
+    return;
   finish_incr_decr(&operand, true, increment, &position, result);
 }
 
@@ -397,11 +460,36 @@ void scan_postfix_incr_decr(an_operand *operand, an_operand *result) {
   a_boolean increment = curr_token == tok_plus_plus;
   a_source_position position = curr_token_pos;
   get_token();
+  if (language_mode == lm_cplusplus && operand->kind != opk_error &&
+      is_class_struct_union_type(operand->type)) {
+    // The postfix form is the binary operator with an int 0 second operand.
+    an_operand zero;
+    make_int_constant_operand(0, &zero);
+    zero.start_position = position;
+    a_source_position start = operand->start_position;
+    if (check_for_operator_overloading(increment ? 36 : 37, operand, &zero, &position, result)) {
+      result->start_position = start;
+      return;
+    }
+  }
   finish_incr_decr(operand, false, increment, &position, result);
 }
 
 // ---------------------------------------------------------------------------
 // Unary &, * and the arithmetic prefix operators.
+
+// C++: a unary operator with a class or enumeration operand goes to overload resolution
+// first; true when that built the result (a call or an error operand).
+static a_boolean overloaded_unary_operator(a_token_kind token, an_operand *operand,
+                                           const a_source_position *position,
+                                           an_operand *result) {
+  if (language_mode != lm_cplusplus || operand->kind == opk_error ||
+      !check_for_operator_overloading(operator_kind_of_token(token), operand, nullptr, position,
+                                      result))
+    return false;
+  result->start_position = *position;
+  return true;
+}
 
 void scan_address_operator(an_operand *result, int flags) {
   (void)flags;
@@ -429,7 +517,12 @@ void scan_address_operator(an_operand *result, int flags) {
     result->start_position = position;
     return;
   }
-  if (result->value_category == vcat_lvalue) {
+  if (result->kind == opk_member_name) {
+    conv_member_name_to_ptr_to_member(result);
+  } else if (result->kind == opk_overloaded_function) {
+    // The target type chooses the function whose address is taken.
+    result->flags_a |= OPA_ADDRESS_OF_OPERAND;
+  } else if (result->value_category == vcat_lvalue) {
     take_address_of_lvalue(result);
   } else if (result->value_category == vcat_function) {
     conv_function_designator_to_ptr_to_function(result);
@@ -457,6 +550,8 @@ void scan_indirection_operator(an_operand *result) {
     result->start_position = position;
     return;
   }
+  if (overloaded_unary_operator(tok_star, &operand, &position, result))
+    return;
   do_operand_default_conversions(&operand);
   if (check_pointer_operand(&operand, 75))
     dereference_operand(&operand);
@@ -476,6 +571,8 @@ void scan_arith_prefix_operator(an_operand *result, int flags) {
   an_operand operand;
   operand.flags_c = 0;
   scan_expr_full(&operand, nullptr, prec_prefix, 0);
+  if (overloaded_unary_operator(token, &operand, &position, result))
+    return;
   do_operand_default_conversions(&operand);
   a_reference_record *references = operand.references;
   an_expr_operator_kind misra_op = token == tok_exclam  ? eok_not
@@ -601,6 +698,13 @@ void scan_subscript_operator(an_operand *left, an_operand *result) {
     make_error_operand(result);
     result->start_position = left->start_position;
     return;
+  }
+  if (language_mode == lm_cplusplus && index.kind != opk_error) {
+    a_source_position start = left->start_position;
+    if (check_for_operator_overloading(42, left, &index, &position, result)) {
+      result->start_position = start;
+      return;
+    }
   }
   build_subscript(left, &index, result, &position);
 }

@@ -158,6 +158,30 @@ a_boolean analyze_implicit_conversion(a_type_ptr from_type, a_boolean has_consta
                                    no_nonstandard, message, r);
   if (to->kind == tk_template_param)
     return true;
+  if (to->kind == tk_ptr_to_member) {
+    // The null pointer constant, the same pointer to member, or a pointer to a member of a
+    // base class (the member's type unchanged).
+    if (from->kind != tk_ptr_to_member)
+      return is_integer_type(from) && is_null_constant(has_constant, constant);
+    a_type_ptr from_class = f_skip_typerefs(from->variant.ptr_to_member.class_type);
+    a_type_ptr to_class = f_skip_typerefs(to->variant.ptr_to_member.class_type);
+    a_type_ptr from_member = f_skip_typerefs(from->variant.ptr_to_member.member_type);
+    a_type_ptr to_member = f_skip_typerefs(to->variant.ptr_to_member.member_type);
+    if (from_member->kind == tk_routine && to_member->kind == tk_routine) {
+      // Member functions of the two classes: the same type apart from the class.
+      if (from_member->variant.routine.extra_info->this_qualifiers !=
+              to_member->variant.routine.extra_info->this_qualifiers ||
+          !f_types_are_compatible(from_member, to_member, TC_SKIP_MEMBER_CHECKS))
+        return false;
+    } else if (!f_types_are_compatible(from, to, TC_PM_MEMBER_ONLY)) {
+      return false;
+    }
+    if (from_class == to_class) {
+      r->trivial = true;
+      return true;
+    }
+    return find_base_class_of(to_class, from_class) != nullptr;
+  }
   if (is_class_struct_union_type(to) && is_class_struct_union_type(from))
     return f_types_are_compatible(from, to, TC_ERROR_COMPATIBLE | TC_IGNORE_TOP_QUALIFIERS);
   // GKP vectors are values: one is assigned to another of the same element type and count.

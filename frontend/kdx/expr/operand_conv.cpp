@@ -85,6 +85,9 @@ int prep_conversion_operand(an_operand *operand, a_type_ptr dest_type, int conve
   if (language_mode == lm_cplusplus && operand->kind != opk_error && !is_error_type(dest_type) &&
       !convert_class_operand_for_cplusplus(operand, dest_type, context_message))
     return 0;
+  if (operand->kind == opk_overloaded_function &&
+      !resolve_overloaded_function_operand(operand, dest_type))
+    return 0;
   a_boolean was_lvalue = operand->value_category == vcat_lvalue;
   a_boolean rule_6_1 = false, rule_6_2 = false;
   if (operand->kind != opk_error && !is_error_type(dest_type))
@@ -189,8 +192,26 @@ void prep_reference_init_operand(an_operand *operand, a_type_ptr reference_type,
   a_type_ptr target = type_pointed_to(reference_type);
   a_type_qualifier_set tq = get_type_qualifiers(target, false) & TQ_CV;
   a_boolean binds_rvalue = tq == TQ_CONST || cfront_2_1 || cfront_3_0 || anachronisms;
-  if (operand->kind == opk_overloaded_function)
-    do_operand_default_conversions(operand);
+  if (operand->kind == opk_overloaded_function &&
+      !resolve_overloaded_function_operand(operand, reference_type))
+    return;
+  if (operand->value_category == vcat_function && is_routine_type(target)) {
+    // A reference to a function binds to a function of its type.
+    a_source_position start = operand->start_position;
+    if (!f_identical_types(operand->type, target, TC_IGNORE_TOP_QUALIFIERS)) {
+      error_at_pos_with_types(434, &start, reference_type, operand->type);
+      change_to_error_operand(operand);
+      return;
+    }
+    a_reference_record *references = operand->references;
+    conv_function_designator_to_ptr_to_function(operand);
+    an_expr_node_ptr node = make_node_from_operand(operand);
+    node->type = reference_type;
+    make_expression_operand(node, reference_type, operand);
+    operand->start_position = start;
+    operand->references = references;
+    return;
+  }
   // A conversion function that yields a reference gives the lvalue to bind.
   if (is_class_struct_union_type(operand->type) && !same_plain_types(operand->type, target) &&
       !is_base_class_of_type(target, operand->type)) {

@@ -1013,6 +1013,7 @@ struct a_new_supplement {
   an_expr_node_ptr placement_args;      // the allocation call's arguments, the size first
   a_dynamic_init_ptr init;              // initialisation of the new object
   a_dynamic_init_ptr second_init;
+  a_routine_ptr dealloc_routine;        // frees the memory when the initialisation throws
 };
 struct a_delete_supplement {
   a_type_ptr type;

@@ -109,8 +109,14 @@ a_boolean check_for_operator_overloading(int operator_kind, an_operand *left, an
       }
     free_symbol_list_entries(associated);
   }
-  if (members == nullptr && nonmembers == nullptr && !associated_found)
+  a_boolean class_operand = is_class_struct_union_type(left->type) ||
+                            (right != nullptr && is_class_struct_union_type(right->type));
+  a_boolean builtin = operator_has_builtin_candidates(operator_kind, right == nullptr);
+  if (members == nullptr && nonmembers == nullptr && !associated_found &&
+      (!builtin || !class_operand))
     return false;
+  if (builtin)
+    add_builtin_operator_candidates(operator_kind, left, right, &list);
   a_boolean quiet = false, ambiguous = false;
   select_best_viable_function(&list, &quiet, &ambiguous);
   std::string spelling = operator_spelling(operator_kind);
@@ -145,6 +151,12 @@ a_boolean check_for_operator_overloading(int operator_kind, an_operand *left, an
     make_error_operand(result);
     result->start_position = left->start_position;
     return true;
+  }
+  if (list->function == nullptr) {
+    // A built-in operator: class operands become its operand types first.
+    adjust_operands_for_builtin_operator(list, left, right);
+    free_candidate_list(list);
+    return false;
   }
   a_symbol_ptr chosen = list->function;
   free_candidate_list(list);

@@ -216,12 +216,37 @@ a_boolean check_for_operator_overloading(int operator_kind, an_operand *left, an
                                          const a_source_position *position,
                                          an_operand *result);
 
+// Built-in operator candidates (builtin_candidates.cpp): one candidate per alternative of
+// the operator's operand-type pattern that the operands fit (a class operand through a
+// conversion function); right is null for a unary operator.
+void add_builtin_operator_candidates(int operator_kind, an_operand *left, an_operand *right,
+                                     an_overload_candidate **list);
+// Whether the operator has built-in candidates.
+a_boolean operator_has_builtin_candidates(int operator_kind, a_boolean unary);
+// The chosen built-in candidate's conversions of class operands to its operand types.
+void adjust_operands_for_builtin_operator(const an_overload_candidate *chosen, an_operand *left,
+                                          an_operand *right);
+
 // A call of a class object (object_call.cpp): the class's operator() functions and the
 // surrogate call functions of its conversion functions to pointers or references to
 // functions compete (980, 982 with note 981, or 304/308 naming operator()).  The arguments
 // are consumed; result is the call or an error operand.
 void resolve_class_object_call(an_operand *object, an_operand_holder *arguments,
                                const a_source_position *position, an_operand *result);
+
+// ---------------------------------------------------------------------------
+// Addresses of overloaded functions (function_address.cpp).
+
+// The function of the symbol (an overload set or one function) whose address the target
+// type asks for: identical function types, a pointer to member for the non-static members
+// of its class, a pointer or reference for the others. Null when none or (*ambiguous)
+// more than one fits.
+a_symbol_ptr find_addr_of_overloaded_function_match(a_symbol_ptr symbol, a_type_ptr target,
+                                                    a_boolean *ambiguous);
+// An operand naming an overloaded function becomes the address (or the designator, for a
+// reference target) of the function the target type chooses; 386 or 449 and an error
+// operand when none or more than one fits. Other operands are left as they are.
+a_boolean resolve_overloaded_function_operand(an_operand *operand, a_type_ptr target);
 
 void overload_unit_init(void);
 

@@ -63,6 +63,16 @@ const a_new_delete_case new_delete_cases[] = {
      "t.cpp(6):E0520029:Expected an expression\n", 2},
     {"a const object allocated without initializer", "void f() { new const int; }\n",
      "t.cpp(6):E0520516:Const object requires an initializer\n", 2},
+    {"placement new whose initialization may throw needs its operator delete",
+     "void *operator new(size_t, void *p);\nvoid *operator new(size_t, int);\n"
+     "void operator delete(void *, int);\nstruct S { S(int); };\nint g();\n"
+     "void f(void *buf) {\n  new (buf) S(1);\n  new (3) S(2);\n  new S(4);\n"
+     "  new (buf) int(g());\n  new (buf) int(5);\n}\n",
+     "t.cpp(12):W0520830:Function \"operator new\" has no corresponding operator delete (to be "
+     "called if an exception is thrown during initialization of an allocated object)\n"
+     "t.cpp(15):W0520830:Function \"operator new\" has no corresponding operator delete (to be "
+     "called if an exception is thrown during initialization of an allocated object)\n",
+     1},
     {"throw of values and rethrow", "void h() { throw; }\nvoid t(int x) { if (x) throw 3; throw &x; }\n",
      "", 0},
     {"throw of an incomplete object", "void f(void *p) { throw *p; }\n",

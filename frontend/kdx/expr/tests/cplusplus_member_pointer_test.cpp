@@ -1,0 +1,123 @@
+// C++ pointers to members, addresses of overloaded functions and functional-notation casts
+// through qkfront (no "-m"): valid snippets end clean, invalid ones with their whole
+// standard error; g++ -std=c++98 accepts or rejects every row alike.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "fe_run.h"
+
+namespace {
+
+struct a_member_pointer_case {
+  const char *what;
+  const char *source;   // t.cpp
+  const char *expected; // standard error
+  int exit_code;
+};
+
+const a_member_pointer_case member_pointer_cases[] = {
+    // Pointer-to-member declarators and &C::m.
+    {"pointers to data members and member functions formed, read and assigned",
+     "struct C { int a; int b; void f(int); int g() const; };\nint C::*pm = &C::b;\n"
+     "void (C::*pf)(int) = &C::f;\nint (C::*pg)() const = &C::g;\n"
+     "int read(C &c, int C::*p) { return c.*p; }\nint readp(C *c, int C::*p) { return c->*p; }\n"
+     "void set(C &c) { int C::*q; q = &C::a; c.*q = 3; }\n",
+     "", 0},
+    {"parameters, typedefs, sizeof, comparisons and namespace-qualified classes",
+     "struct C { int a; void f(int); };\ntypedef int C::*PM;\n"
+     "void take(void (C::*pf)(int), int C::*pd, PM p2);\n"
+     "int s() { return sizeof(int C::*) + sizeof(PM); }\nvoid u() { take(&C::f, &C::a, &C::a); }\n"
+     "bool t(PM p) { return p == 0 || p != &C::a; }\nnamespace N { struct D { int z; }; }\n"
+     "int N::D::*pz = &N::D::z;\n",
+     "", 0},
+    {"a member of a base converts to the derived class's pointer, not back",
+     "struct B { int x; void f(); };\nstruct D : B { int y; };\nint D::*p = &B::x;\n"
+     "void (D::*q)() = &B::f;\nint B::*n = 0;\nint D::*d = &D::y;\nint B::*back = d;\n",
+     "t.cpp(7):E0520144:A value of type \"int D::*\" cannot be used to initialize an entity of "
+     "type \"int B::*\"\n",
+     2},
+    {"pointers to void and reference members",
+     "struct C { int a; };\nvoid C::*bad;\nint &C::*ref;\n",
+     "t.cpp(2):E0520558:Pointer to member of type \"void\" is not allowed\n"
+     "t.cpp(3):E0520558:Pointer to member of type \"int &\" is not allowed\n",
+     2},
+    {"the address of a bit-field member", "struct C { int a; int bf : 4; };\nint C::*p = &C::bf;\n",
+     "t.cpp(2):E0520139:Taking the address of a bit field is not allowed\n", 2},
+    {"a namespace before ::*", "namespace N { int x; }\nint N::*bad;\n",
+     "t.cpp(2):E0520276:Name followed by \"::\" must be a class or namespace name\n", 2},
+    {"pointers to members of unrelated classes compared",
+     "struct A { int a; };\nstruct B { int b; };\nbool f(int A::*p, int B::*q) { return p == q; }\n",
+     "t.cpp(3):E0520042:Operand types are incompatible (\"int A::*\" and \"int B::*\")\n", 2},
+    {"calls through pointers to member functions check their arguments",
+     "struct C { int a; int f(int); };\n"
+     "int w(C *c, C &r) { int (C::*pf)(int) = &C::f; return (c->*pf)(1) + (r.*pf)(2); }\n"
+     "int v(C *c, int (C::*pf)(int)) { return (c->*pf)(1, 2); }\n",
+     "t.cpp(3):E0520140:Too many arguments in function call\n", 2},
+    // Addresses of overloaded functions.
+    {"the target type chooses among overloaded functions",
+     "void f(int);\nvoid f(double);\nvoid (*p)(int) = &f;\nvoid (*q)(double) = f;\n"
+     "void (&r)(int) = f;\nvoid g() { void (*s)(int); s = f; s(2); r(3); }\n",
+     "", 0},
+    {"no overloaded function has the target type",
+     "void f(int);\nvoid f(double);\nvoid (*p)(long) = &f;\n",
+     "t.cpp(3):E0520386:No instance of function \"f\" matches the required type\n", 2},
+    {"members for pointers to members, static members for pointers",
+     "struct C { void f(int); void f(double); static void f(char); };\n"
+     "void (C::*p)(int) = &C::f;\nvoid (*s)(char) = &C::f;\nvoid (C::*bad)(char) = &C::f;\n",
+     "t.cpp(4):E0520386:No instance of function \"C::f\" matches the required type\n", 2},
+    {"an overloaded name without a target type",
+     "void f(int);\nvoid f(double);\nint g() { return f == 0; }\n",
+     "t.cpp(3):E0520299:Cannot determine which instance of function \"f\" is intended\n", 2},
+    {"a reference to a function of another type",
+     "void h(int);\nvoid h2(long);\nvoid (&r)(int) = h;\nvoid (&bad)(int) = h2;\n",
+     "t.cpp(4):E0520434:A reference of type \"void (&)(int)\" (not const-qualified) cannot be "
+     "initialized with a value of type \"void (long)\"\n",
+     2},
+    // Functional-notation casts.
+    {"functional casts to scalar, enumeration and class types",
+     "struct S { S(int); int v; };\nstruct P { int a; };\nenum E { e0, e1 };\n"
+     "int g(double d) { return int(d) + int() + unsigned(3) + E(1); }\nvoid h() { throw S(2); }\n"
+     "int k() { P p = P(); return p.a + S(4).v; }\ntypedef int I;\n"
+     "int m(double d) { return I(d) + I(); }\n",
+     "", 0},
+    {"no constructor takes the functional cast's arguments",
+     "struct S { S(int, int); };\nvoid h() { S(1); }\n",
+     "t.cpp(2):E0520289:No instance of constructor \"S::S\" matches the argument list\n"
+     "            Argument types are: (int)\n",
+     2},
+    {"two values in a functional cast to a scalar type",
+     "int f(int a, int b) { return int(a, b); }\n", "t.cpp(1):E0520018:Expected a \")\"\n", 2},
+    {"a functional cast to an abstract class",
+     "struct A { virtual void f() = 0; };\nvoid g() { A(); }\n",
+     "t.cpp(2):E0520322:Object of abstract class type \"A\" is not allowed:\n"
+     "            Function \"A::f\" is a pure virtual function\n",
+     2},
+    {"a functional cast to an incomplete class", "struct T;\nvoid g() { T(); }\n",
+     "t.cpp(2):E0520070:Incomplete type is not allowed\n", 2},
+};
+
+TEST(CplusplusMemberPointers, ParseCleanOrGiveTheirMessages) {
+  for (const a_member_pointer_case &c : member_pointer_cases) {
+    a_scratch_folder dir;
+    write_file_text(dir.file("t.cpp"), c.source);
+    a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n --exceptions t.cpp");
+    EXPECT_EQ(run.err, c.expected) << c.what << "\n" << c.source;
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.what;
+  }
+}
+
+TEST(CplusplusMemberPointers, GppAcceptsAndRejectsTheSameRows) {
+  if (std::system("command -v g++-12 >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "g++-12 is not installed";
+  for (const a_member_pointer_case &c : member_pointer_cases) {
+    a_scratch_folder dir;
+    write_file_text(dir.file("t.cpp"), c.source);
+    std::string cmd = "cd '" + dir.path() +
+                      "' && g++-12 -m32 -std=c++98 -fsyntax-only t.cpp >/dev/null 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()) == 0, c.exit_code <= 1) << c.what << "\n" << c.source;
+  }
+}
+
+} // namespace

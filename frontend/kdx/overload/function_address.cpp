@@ -1,0 +1,133 @@
+// Addresses of overloaded functions: the function of an overload set whose address the
+// target type (a pointer to function, a reference to function or a pointer to member
+// function) asks for, and the operand that names it.
+#include "constants.h"
+#include "error.h"
+#include "expr_internal.h"
+#include "overload.h"
+#include "types.h"
+
+namespace {
+
+a_routine_ptr address_routine(a_symbol_ptr function) {
+  return function != nullptr ? function->kind_data.routine : nullptr;
+}
+
+// The class of a member function, null for other functions.
+a_type_ptr address_routine_class(a_routine_ptr routine) {
+  return f_skip_typerefs(routine->type)->variant.routine.extra_info->class_type;
+}
+
+// The type the address of the function has in the form the target asks for: a pointer to
+// it, a pointer to member of the target's class, or the function type itself for a
+// reference; null when the function cannot be named so.
+a_type_ptr function_address_type(a_symbol_ptr function, a_type_ptr target) {
+  a_routine_ptr routine = address_routine(function);
+  if (routine == nullptr)
+    return nullptr;
+  a_boolean nonstatic_member = function->kind == sk_member_function &&
+                               address_routine_class(routine) != nullptr &&
+                               routine->storage_class != sc_static;
+  a_type_ptr plain = f_skip_typerefs(target);
+  if (plain->kind == tk_ptr_to_member) {
+    if (!nonstatic_member)
+      return nullptr;
+    a_type_ptr cls = f_skip_typerefs(plain->variant.ptr_to_member.class_type);
+    if (f_skip_typerefs(address_routine_class(routine)) != cls)
+      return nullptr;
+    return make_ptr_to_member_type(routine->type, cls, 0);
+  }
+  if (nonstatic_member)
+    return nullptr;
+  if (is_reference_type(plain))
+    return routine->type;
+  return make_pointer_type(routine->type, 0);
+}
+
+// The type the chosen function must have: what a pointer, reference or pointer to member
+// designates, or null for any other target.
+a_boolean is_function_address_target(a_type_ptr target) {
+  a_type_ptr plain = f_skip_typerefs(target);
+  if (plain->kind == tk_ptr_to_member)
+    return is_routine_type(plain->variant.ptr_to_member.member_type);
+  if (is_pointer_type(plain) || is_reference_type(plain))
+    return is_routine_type(type_pointed_to(plain));
+  return false;
+}
+
+a_type_ptr comparable_target(a_type_ptr target) {
+  a_type_ptr plain = f_skip_typerefs(target);
+  if (is_reference_type(plain))
+    return f_skip_typerefs(type_pointed_to(plain));
+  return plain;
+}
+
+} // namespace
+
+a_symbol_ptr find_addr_of_overloaded_function_match(a_symbol_ptr symbol, a_type_ptr target,
+                                                    a_boolean *ambiguous) {
+  *ambiguous = false;
+  if (!is_function_address_target(target))
+    return nullptr;
+  a_type_ptr wanted = comparable_target(target);
+  a_symbol_ptr set = candidate_function_symbol(symbol);
+  if (set == nullptr)
+    return nullptr;
+  a_symbol_ptr found = nullptr;
+  auto consider = [&](a_symbol_ptr f) {
+    a_symbol_ptr g = candidate_function_symbol(f);
+    if (g == nullptr || (g->kind != sk_routine && g->kind != sk_member_function))
+      return;
+    a_type_ptr type = function_address_type(g, target);
+    if (type == nullptr || !f_identical_types(type, wanted, TC_IGNORE_TOP_QUALIFIERS))
+      return;
+    if (found != nullptr && address_routine(found) != address_routine(g))
+      *ambiguous = true;
+    found = g;
+  };
+  if (set->kind == sk_overloaded_function) {
+    for (a_symbol_ptr f = set->kind_data.overload_first; f != nullptr; f = f->next)
+      consider(f);
+  } else {
+    consider(set);
+  }
+  return *ambiguous ? nullptr : found;
+}
+
+a_boolean resolve_overloaded_function_operand(an_operand *operand, a_type_ptr target) {
+  if (operand->kind != opk_overloaded_function)
+    return true;
+  a_symbol_ptr set = operand->value.symbol;
+  a_source_position position = operand->start_position;
+  if (is_error_type(target)) {
+    change_to_error_operand(operand);
+    return false;
+  }
+  a_boolean ambiguous = false;
+  a_symbol_ptr chosen = find_addr_of_overloaded_function_match(set, target, &ambiguous);
+  if (chosen == nullptr) {
+    a_symbol_ptr named = set->kind == sk_overloaded_function && set->kind_data.overload_first
+                             ? set->kind_data.overload_first
+                             : set;
+    error_at_pos_with_sym(ambiguous ? 449 : 386, &position, named);
+    change_to_error_operand(operand);
+    return false;
+  }
+  a_reference_record *references = operand->references;
+  a_byte qualified = operand->flags_a & OPA_QUALIFIED;
+  a_routine_ptr routine = address_routine(chosen);
+  if (f_skip_typerefs(target)->kind == tk_ptr_to_member) {
+    a_constant pm;
+    make_ptr_to_member_function_constant(routine, &pm);
+    make_constant_operand(&pm, operand);
+    if (curr_expr_stack_entry != nullptr && curr_expr_stack_entry->evaluated)
+      routine->source_corresp.referenced = 1;
+  } else {
+    make_function_designator_operand(chosen, qualified != 0, &position, references, operand);
+    if (!is_reference_type(f_skip_typerefs(target)))
+      conv_function_designator_to_ptr_to_function(operand);
+  }
+  operand->references = references;
+  operand->start_position = position;
+  return true;
+}

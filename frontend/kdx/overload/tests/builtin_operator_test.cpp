@@ -1,0 +1,75 @@
+// Built-in operator candidates through qkfront (no "-m"): a class operand reaches a built-in
+// operator through its conversion function, operator functions for unary operators,
+// subscripts and increments compete with the built-in ones, and an operand that fits
+// neither gives 349; g++ -std=c++98 accepts or rejects every row alike.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "fe_run.h"
+
+namespace {
+
+struct a_builtin_operator_case {
+  const char *what;
+  const char *source;   // t.cpp
+  const char *expected; // standard error
+  int exit_code;
+};
+
+const a_builtin_operator_case builtin_operator_cases[] = {
+    {"class operands converted for arithmetic, logical, relational and pointer operators",
+     "struct S { operator int() const; };\nstruct P { operator int *() const; };\n"
+     "struct T { operator int &(); };\n"
+     "int f(S s, P p, T t) { return s + 1 + (2 * s) + -s + !s + p[1] + *p + (s && 1) + (s < 3); }\n"
+     "void g(T t) { t += 2; ++t; }\n",
+     "", 0},
+    {"a built-in candidate beside an operator function for other types, and enumerations",
+     "struct S { operator int() const; };\nstruct V { int x; };\nV operator+(V, V);\n"
+     "int f(S s, V v) { V w = v + v; (void)w; return s + 2; }\nenum E { e0 };\n"
+     "int g(E e) { return e + 1; }\n",
+     "", 0},
+    {"member operator functions for unary operators, subscripts and increments",
+     "struct A { int v[4]; int &operator[](int i) { return v[i]; } A &operator++() { return *this; }\n"
+     "  A operator++(int); int operator-() const; };\n"
+     "int f(A a) { ++a; a++; return a[1] + -a; }\n",
+     "", 0},
+    {"a class without operator functions or conversions", "struct S { };\nint f(S s) { return s + 1; }\n",
+     "t.cpp(2):E0520349:No operator \"+\" matches these operands\n"
+     "            Operand types are: S + int\n",
+     2},
+    {"a compound assignment needs a conversion to a reference",
+     "struct S { operator int() const; };\nvoid g(S s) { s += 2; }\n",
+     "t.cpp(2):E0520349:No operator \"+=\" matches these operands\n"
+     "            Operand types are: S += int\n",
+     2},
+    {"a subscript of a class without operator[]", "struct N { };\nint g(N n) { return n[1]; }\n",
+     "t.cpp(2):E0520349:No operator \"[]\" matches these operands\n"
+     "            Operand types are: N [ int ]\n",
+     2},
+};
+
+TEST(BuiltinOperatorCandidates, ParseCleanOrGiveTheirMessages) {
+  for (const a_builtin_operator_case &c : builtin_operator_cases) {
+    a_scratch_folder dir;
+    write_file_text(dir.file("t.cpp"), c.source);
+    a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n t.cpp");
+    EXPECT_EQ(run.err, c.expected) << c.what << "\n" << c.source;
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.what;
+  }
+}
+
+TEST(BuiltinOperatorCandidates, GppAcceptsAndRejectsTheSameRows) {
+  if (std::system("command -v g++-12 >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "g++-12 is not installed";
+  for (const a_builtin_operator_case &c : builtin_operator_cases) {
+    a_scratch_folder dir;
+    write_file_text(dir.file("t.cpp"), c.source);
+    std::string cmd = "cd '" + dir.path() +
+                      "' && g++-12 -m32 -std=c++98 -fsyntax-only t.cpp >/dev/null 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()) == 0, c.exit_code <= 1) << c.what << "\n" << c.source;
+  }
+}
+
+} // namespace
