@@ -270,6 +270,9 @@ struct a_qualifier_chain {
   a_type_ptr in_class = nullptr;
   a_namespace_ptr in_namespace = nullptr;
   a_boolean failed = false;
+  // A template-id that is not followed by "::" ends the name: 1 when it became the current
+  // identifier, 0 after an error; -1 otherwise.
+  int template_id_result = -1;
 };
 
 void scan_qualifier_chain(a_qualifier_chain *chain) {
@@ -299,7 +302,8 @@ void scan_qualifier_chain(a_qualifier_chain *chain) {
           curr_token = tok_identifier;
           curr_token_locator = name;
           curr_token_pos = start;
-          return false;
+          chain->template_id_result = 0;
+          return;
         }
         if (curr_token == tok_colon_colon) {
           instantiate_class_for_type(instance);
@@ -319,7 +323,8 @@ void scan_qualifier_chain(a_qualifier_chain *chain) {
         curr_token = tok_identifier;
         curr_token_locator = name;
         curr_token_pos = start;
-        return true;
+        chain->template_id_result = 1;
+        return;
       }
     }
     if (next != tok_colon_colon)
@@ -387,7 +392,7 @@ a_type_ptr scan_ptr_to_member_class() {
   a_source_position position = curr_token_pos;
   a_qualifier_chain chain;
   scan_qualifier_chain(&chain);
-  if (chain.failed)
+  if (chain.failed || chain.template_id_result >= 0)
     return nullptr;
   if (chain.in_class == nullptr) {
     // A namespace (or "::" alone) in front of "*".
@@ -400,6 +405,8 @@ a_type_ptr scan_ptr_to_member_class() {
 a_boolean coalesce_qualified_name() {
   a_qualifier_chain chain;
   scan_qualifier_chain(&chain);
+  if (chain.template_id_result >= 0)
+    return chain.template_id_result != 0;
   a_byte qual = chain.qual;
   a_type_ptr in_class = chain.in_class;
   a_namespace_ptr in_namespace = chain.in_namespace;
