@@ -10,6 +10,7 @@
 #include "bitcodeconv/BitcodeControlData.h"
 #include "bitcodeconv/CodeFrame.h"
 #include "bitcodeconv/ConvertCommonFunc.h"
+#include "bitcodeconv/ConvertParameterAttribute.h"
 #include "bitcodeconv/ConvertType.h"
 #include "bitcodeconv/FrontSectionInfo.h"
 #include "bitcodeconv/ObjectManage.h"
@@ -957,18 +958,21 @@ void LLVMUtil::copyBlock(AnalysisData *record, Value *destination, Value *source
   CONV_CHECK(dest_type != nullptr && source_type != nullptr, "Dest or Src type_ptr should not be null !!");
   CONV_CHECK(source->getType()->isPointerTy(), "Src Value object should be PointerType !!");
   CONV_CHECK(destination->getType()->isPointerTy(), "Dest Value object should be PointerType !!");
-  bool far = source->getType()->getPointerAddressSpace() == 1 || destination->getType()->getPointerAddressSpace() == 1;
-  // Copies through ZM16 far pointers (member-wise or by the far copy routine) are not built.
+  bool far = isFarPointerType(source->getType()) || isFarPointerType(destination->getType());
   requireFamily(target_family == tf_qk500 || target_family == tf_gkp || target_family == tf_vt ||
-                    (target_family == tf_zm16 && !far),
+                    target_family == tf_zm16,
                 "この機種のブロックコピーは未実装");
   Type *sourceElement = source->getType()->getPointerElementType();
   Type *destElement = destination->getType()->getPointerElementType();
   if (sourceElement != destElement)
     source = createBitCast(record, source, PointerType::get(destElement, source->getType()->getPointerAddressSpace()),
                            "tmp");
-  if (target_family == tf_vt && takesMemberwisePath(dest_type, sourceElement)) {
+  if ((target_family == tf_vt || far) && takesMemberwisePath(dest_type, sourceElement)) {
     memberwise(record, destination, source, dest_type, source_type, dest_params, source_params);
+    return;
+  }
+  if (far) {
+    farCopy(record, destination, source, KdxUtil::skipTypeRefs(dest_type)->size);
     return;
   }
   bool zm16 = target_family == tf_zm16;
@@ -988,6 +992,43 @@ void LLVMUtil::copyBlock(AnalysisData *record, Value *destination, Value *source
   Value *arguments[] = {target, origin, ConstantInt::get(sizeType, plain->size), ConstantInt::get(i32, alignment),
                         ConstantInt::get(i1, is_volatile)};
   place(record, CallInst::Create(memcpy->getFunctionType(), memcpy, arguments, ""));
+}
+
+// A ZM16 copy with a far side: the far copy routine with both addresses as far pointers in
+// pairs of their own.
+void LLVMUtil::farCopy(AnalysisData *record, Value *destination, Value *source, unsigned long size) {
+  Module *module = theModule()->getModule();
+  Function *routine = module->getFunction("_COM_memcpy_ff");
+  if (routine == nullptr) {
+    StructType *pair = ConvertType().farPointerStruct(PointerType::get(Type::getInt8Ty(context()), 1));
+    PointerType *pairPointer = PointerType::get(pair, 0);
+    FunctionType *type = FunctionType::get(
+        Type::getVoidTy(context()),
+        {pairPointer, Type::getInt8Ty(context()), pairPointer, pairPointer, Type::getInt16Ty(context())}, false);
+    routine = Function::Create(type, GlobalValue::ExternalLinkage, "_COM_memcpy_ff", module);
+    routine->setSection(FrontSectionInfo::farTextSectionDescriptor());
+    ConvertParameterAttribute::apply(routine, farCopyAttributes());
+  }
+  Type *pair = routine->getFunctionType()->getParamType(0)->getPointerElementType();
+  Type *pointer = cast<StructType>(pair)->getElementType(0);
+  Value *to = castValue(record, destination, false, pointer, false, false);
+  Value *from = castValue(record, source, false, pointer, false, false);
+  Value *result = reuse_struct_return_alloca ? static_cast<Value *>(frame::getReusableTemp(pair, false))
+                                             : frame::createAlloca(pair);
+  Value *toSlot = frame::createAlloca(pair);
+  Value *fromSlot = frame::createAlloca(pair);
+  LoadStoreInstParams untyped = LoadStoreInstParams::untyped();
+  createStore(record, to, toSlot, untyped);
+  createStore(record, from, fromSlot, untyped);
+  Value *arguments[] = {result, pageOfAddress(record, routine), toSlot, fromSlot,
+                        ConstantInt::get(Type::getInt16Ty(context()), size)};
+  CallInst *call = CallInst::Create(routine->getFunctionType(), routine, arguments, "");
+  ConvertParameterAttribute::apply(call, farCopyAttributes());
+  place(record, call);
+}
+
+bitcode::AttributeSlots LLVMUtil::farCopyAttributes() {
+  return {{0, 0x20u}, {1, 0x10u}, {2, 0x20000u}, {3, 0x2000080u}, {4, 0x2000080u}, {5, 0x2000000u}};
 }
 
 void LLVMUtil::fillZero(AnalysisData *record, Value *address, a_type *type, const LoadStoreInstParams &params) {

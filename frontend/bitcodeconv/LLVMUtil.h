@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bitcodeconv/ConvertNodeBase.h"
+#include "lib/Bitcode/ModuleSideTable.h"
 
 namespace llvm {
 
@@ -116,6 +117,8 @@ public:
   void copyBlock(AnalysisData *record, Value *destination, Value *source, a_type *dest_type,
                  a_type *source_type, const LoadStoreInstParams &dest_params,
                  const LoadStoreInstParams &source_params);
+  void farCopy(AnalysisData *record, Value *destination, Value *source, unsigned long size);
+  static bitcode::AttributeSlots farCopyAttributes();
   void fillZero(AnalysisData *record, Value *address, a_type *type,
                 const LoadStoreInstParams &params);
   // The member-wise copy (source given) or zero fill of a small flat object.

@@ -90,6 +90,15 @@ const aFarPointerCase farPointerCases[] = {
      {}},
     {"FarPointerStepsKeepTheirPage", "", "void f(int __far *p) { p++; *p += 1; }",
      {R"(getelementptr i16, i16 addrspace\(1\)\* %tmp\d+, i64 1)", R"(llvm\.zm16\.farptr\.store\.i16)"}, {}},
+    {"SmallFlatCopyWithAFarSideIsMemberByMember", "", "void f(struct fs __far *p, struct fs *q) { *p = *q; }",
+     {R"(call void @llvm\.zm16\.farptr\.store\.i16\(i16 %tmp\d+, i16 %tmp\d+, i8 zeroext %tmp3, i8 2\))",
+      R"(call void @llvm\.zm16\.farptr\.store\.i8\(i8 %tmp\d+, i16 %tmp\d+, i8 zeroext %tmp3, i8 1\))"},
+     {R"(llvm\.memcpy)", R"(_COM_memcpy_ff)"}},
+    {"LargeCopyWithAFarSideCallsTheFarCopyRoutine", "",
+     "struct big { int a[40]; }; void f(struct big __far *p, struct big __far *q) { *p = *q; }",
+     {R"(declare void @_COM_memcpy_ff\((%struct\.farptr\.\d+)\* sret\(\1\), i8, \1\* byval\(\1\) align 2, \1\* byval\(\1\) align 2, i16\) #\d+ section "P,X,\.textf,1,TEXTF")",
+      R"(call void @_COM_memcpy_ff\([^\n]*i8 trunc \(i32 lshr \(i32 ptrtoint \([^\n]*@_COM_memcpy_ff to i32\), i32 16\) to i8\), [^\n]*i16 80\).*attribute words 0:0x00000020 1:0x00000010 2:0x00020000 3:0x02000080 4:0x02000080 5:0x02000000)"},
+     {R"(llvm\.memcpy)"}},
 };
 
 class FarPointers : public ::testing::TestWithParam<aFarPointerCase> {};
