@@ -179,7 +179,8 @@ Value *routineFunction(a_routine_ptr routine) {
   return theLLVMUtil().routineAddress(nullptr, routine, false);
 }
 Value *convertConstant(a_constant_ptr constant) {
-  return ConvertConstant().convertConstant(routineContext, constant, true, targ_little_endian);
+  // ZM16 converts in instruction mode: a far pointer constant is a pointer with its page.
+  return ConvertConstant().convertConstant(routineContext, constant, target_family != tf_zm16, targ_little_endian);
 }
 bool isVolatileAccess(a_type_ptr type, a_variable_ptr variable) {
   return theLLVMUtil().isVolatileAccess(type, 0, variable);

@@ -8,6 +8,7 @@
 
 #include "bitcodeconv/CodeFrame.h"
 #include "bitcodeconv/ConvertCode.h"
+#include "bitcodeconv/LLVMUtil.h"
 #include "fe_options.h"
 #include "target.h"
 #include "types.h"
@@ -238,7 +239,8 @@ Value *ConvertOperation::convertPointerCompoundAssignment(AnalysisData &record, 
   }
   CodeAccess access = storeAccess(record);
   Value *pointer = frame::createLoad(record, address, access);
-  Value *moved = queue(record, GetElementPtrInst::Create(pointer->getType()->getPointerElementType(), pointer, {index}, "tmp"));
+  Value *moved = theLLVMUtil().keepPage(
+      pointer, queue(record, GetElementPtrInst::Create(pointer->getType()->getPointerElementType(), pointer, {index}, "tmp")));
   frame::createStore(record, moved, address, access);
   return storedResult(record, address, access);
 }
@@ -250,7 +252,7 @@ Value *ConvertOperation::steppedValue(AnalysisData &record, an_expr_operator_kin
   Type *type = old->getType();
   if (type->isPointerTy()) {
     Value *step = ConstantInt::get(Type::getInt64Ty(frame::context()), increment ? 1 : -1, true);
-    return queue(record, GetElementPtrInst::Create(type->getPointerElementType(), old, {step}, "tmp"));
+    return theLLVMUtil().keepPage(old, queue(record, GetElementPtrInst::Create(type->getPointerElementType(), old, {step}, "tmp")));
   }
   if (type->isFloatingPointTy())
     return queue(record, BinaryOperator::Create(increment ? Instruction::FAdd : Instruction::FSub, old,

@@ -13,6 +13,7 @@
 #include "bitcodeconv/ConvertCode.h"
 #include "bitcodeconv/ConvertParameterAttribute.h"
 #include "bitcodeconv/IntrinsicFunction.h"
+#include "bitcodeconv/LLVMUtil.h"
 #include "fe_options.h"
 
 namespace llvm {
@@ -174,10 +175,11 @@ Value *ConvertOperation::convertCall(AnalysisData &record) {
       arguments.push_back(frame::createAlloca(resultType));
   }
   if (target_family == tf_zm16) {
-    // The callee's page: 0 for a near callee (a far callee's page is not built).
+    // The callee's page: the one recorded for a far callee, 0 for a near one.
+    Value *page = nullptr;
     if (callee->getType()->getPointerAddressSpace() != 0)
-      code::fail("ZM16のfar関数呼び出しは未実装");
-    arguments.push_back(ConstantInt::get(Type::getInt8Ty(frame::context()), 0));
+      page = theLLVMUtil().pageOf(callee);
+    arguments.push_back(page != nullptr ? page : ConstantInt::get(Type::getInt8Ty(frame::context()), 0));
   }
   int j = 1;
   for (an_expr_node_ptr argument = calleeExpr->next; argument != nullptr; argument = argument->next, ++j) {
@@ -194,7 +196,17 @@ Value *ConvertOperation::convertCall(AnalysisData &record) {
                                              : frame::convertType(argument->type);
       if (value->getType()->isFloatingPointTy() && target->isIntegerTy())
         code::fail("convertCall: a floating argument for an integer parameter");
-      value = frame::castValue(record, value, target, code::isSignedValue(argument), false);
+      Type *pair = target->isPointerTy() ? target->getPointerElementType() : nullptr;
+      if (target_family == tf_zm16 && pair != nullptr && LLVMUtil::isFarPointerPair(pair, nullptr)) {
+        // A far pointer is passed in a pair of its own.
+        value = frame::castValue(record, value, pair, false, false);
+        Value *slot = frame::createAlloca(pair);
+        LoadStoreInstParams access = LoadStoreInstParams::untyped();
+        theLLVMUtil().createStore(&record, value, slot, access);
+        value = slot;
+      } else {
+        value = frame::castValue(record, value, target, code::isSignedValue(argument), false);
+      }
     }
     arguments.push_back(value);
   }
@@ -238,6 +250,13 @@ Value *ConvertOperation::convertCall(AnalysisData &record) {
     structReturnCalls.insert(call);
   for (a_variable_ptr &v : record.operandTraceTagVariables)
     v = nullptr;
+  if (hiddenPointer && LLVMUtil::isFarPointerPair(arguments[0]->getType()->getPointerElementType(), nullptr)) {
+    // A far pointer result comes back in its pair.
+    LoadStoreInstParams access = LoadStoreInstParams::untyped();
+    access.alignmentMode = 2;
+    access.alignment = 2;
+    return theLLVMUtil().createLoad(&record, arguments[0], access, "tmp");
+  }
   return call;
 }
 

@@ -117,11 +117,12 @@ Value *ConvertConstant::convertConstant(Context *context_state, a_constant *cons
   case ck_integer: {
     Type *type = converter.convert(constant->type);
     a_type *plain = KdxUtil::skipTypeRefs(constant->type);
-    if (type->isPointerTy()) {
-      CONV_CHECK(plain->size == 4, "ポインタサイズが4以外は未対応");
+    if (type->isPointerTy() || LLVMUtil::isFarPointerPair(type, nullptr)) {
+      CONV_CHECK(plain->size == 4 || target_family == tf_zm16, "ポインタサイズが4以外は未対応");
       uint64_t value = static_cast<uint32_t>(rawValue(constant->variant.integer_value));
       Constant *number = ConstantInt::get(Type::getInt64Ty(context()), value);
-      return util.castValue(nullptr, number, false, type, false, constant_mode);
+      return farPointerWrap(util.castValue(nullptr, number, false, type, false, constant_mode), constant->type,
+                            constant_mode);
     }
     CONV_CHECK(type->isIntegerTy() && plain->kind == tk_integer, "予期せぬタイプ");
     int64_t value = integerValue(plain->variant.integer.int_kind, constant->variant.integer_value);
@@ -153,7 +154,7 @@ Value *ConvertConstant::convertConstant(Context *context_state, a_constant *cons
     return ConstantFP::get(type, value);
   }
   case ck_address:
-    return convertAddress(context_state, constant, constant_mode);
+    return farPointerWrap(convertAddress(context_state, constant, constant_mode), constant->type, constant_mode);
   case ck_aggregate: {
     a_type *plain = KdxUtil::skipTypeRefs(constant->type);
     if (plain->kind == tk_array)
@@ -216,6 +217,8 @@ Value *ConvertConstant::convertAddress(Context *, a_constant *constant, bool con
     }
     Constant *indices[] = {ConstantInt::get(i32, 0), ConstantInt::get(i32, static_cast<uint64_t>(offset), true)};
     address = ConstantExpr::getInBoundsGetElementPtr(global->getValueType(), global, indices);
+    if (!constant_mode && LLVMUtil::isFarPointerType(address->getType()))
+      util.recordPage(address, util.pageOfAddress(nullptr, address));
     offset = 0;
     break;
   }
@@ -247,6 +250,20 @@ Value *ConvertConstant::convertAddress(Context *, a_constant *constant, bool con
   return util.castValue(nullptr, address, false, type, false, constant_mode);
 }
 
+// ZM16 static data holds a far pointer as the literal struct {i32}.
+Value *ConvertConstant::farPointerWrap(Value *value, a_type *type, bool constant_mode) {
+  if (!constant_mode || target_family != tf_zm16)
+    return value;
+  auto *constant = dyn_cast<Constant>(value);
+  CONV_CHECK(constant != nullptr, "定数以外");
+  if (LLVMUtil::isFarPointerType(constant->getType()))
+    return ConstantStruct::getAnon({ConstantExpr::getPtrToInt(constant, Type::getInt32Ty(context()))});
+  Type *converted = ConvertType().convert(type);
+  if (LLVMUtil::isFarPointerType(converted) || LLVMUtil::isFarPointerPair(converted, nullptr))
+    return ConstantStruct::getAnon({constant});
+  return value;
+}
+
 Constant *ConvertConstant::convertVariableInitializer(Context *context_state, a_variable *variable,
                                                       bool constant_mode) {
   CONV_CHECK(variable != nullptr, "variableがNULL");
@@ -257,10 +274,9 @@ Constant *ConvertConstant::convertVariableInitializer(Context *context_state, a_
   switch (constant->kind) {
   case ck_string:
     return convertString(constant, variable->type);
-  case ck_address: {
-    Value *value = convertAddress(context_state, constant, constant_mode);
-    return cast<Constant>(value);
-  }
+  case ck_address:
+    return cast<Constant>(farPointerWrap(convertAddress(context_state, constant, constant_mode), constant->type,
+                                         constant_mode));
   case ck_aggregate: {
     bool little = FrontSectionInfo::isLittleEndianSection(variable);
     a_type *plain = KdxUtil::skipTypeRefs(constant->type);

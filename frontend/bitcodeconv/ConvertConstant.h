@@ -19,6 +19,8 @@ class ConvertConstant : public ConvertNodeBase {
 public:
   Value *convertConstant(Context *context, a_constant *constant, bool constant_mode,
                          bool little_endian);
+  // In constant mode on ZM16 a far pointer value becomes the literal struct {i32}.
+  static Value *farPointerWrap(Value *value, a_type *type, bool constant_mode);
   Constant *convertVariableInitializer(Context *context, a_variable *variable,
                                        bool constant_mode);
   void convertInitStatement(Context *context, a_statement *statement);

@@ -8,6 +8,7 @@
 
 #include "bitcodeconv/CodeFrame.h"
 #include "bitcodeconv/ConvertCode.h"
+#include "bitcodeconv/LLVMUtil.h"
 #include "error.h"
 #include "fe_options.h"
 #include "target.h"
@@ -73,14 +74,16 @@ bool isStructOrUnion(a_type_ptr type) {
 
 bool isLoadable(Type *type) {
   return type->isFloatingPointTy() || type->isIntegerTy() || type->isPointerTy() ||
-         type->isVectorTy();
+         type->isVectorTy() || (target_family == tf_zm16 && LLVMUtil::isFarPointerPair(type, nullptr));
 }
 
 bool returnsThroughHiddenPointer(a_type_ptr routineType) {
   a_type_ptr t = skip(routineType);
   if (t == nullptr || t->kind != tk_routine)
     fail("returnsThroughHiddenPointer: not a routine type");
-  return isStructOrUnion(t->variant.routine.return_type);
+  a_type_ptr result = skip(t->variant.routine.return_type);
+  // A ZM16 far pointer is returned as its pair {offset, page}.
+  return isStructOrUnion(result) || (target_family == tf_zm16 && result->kind == tk_pointer && result->size == 4);
 }
 
 Type *targetIntType() {
@@ -189,10 +192,10 @@ Value *elementAddress(AnalysisData &record, Value *base, ArrayRef<Value *> indic
       SmallVector<Constant *, 2> constants;
       for (Value *i : indices)
         constants.push_back(cast<Constant>(i));
-      return ConstantExpr::getGetElementPtr(element, c, constants);
+      return theLLVMUtil().keepPage(base, ConstantExpr::getGetElementPtr(element, c, constants));
     }
   }
-  return queue(record, GetElementPtrInst::Create(element, base, indices, "tmp"));
+  return theLLVMUtil().keepPage(base, queue(record, GetElementPtrInst::Create(element, base, indices, "tmp")));
 }
 
 // The pointer as a pointer to the element type, in its own address space.

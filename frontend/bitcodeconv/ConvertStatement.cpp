@@ -11,6 +11,7 @@
 #include "bitcodeconv/ConvertCode.h"
 #include "bitcodeconv/ConvertConstant.h"
 #include "bitcodeconv/DebugInfoData.h"
+#include "bitcodeconv/LLVMUtil.h"
 #include "fe_options.h"
 
 namespace llvm {
@@ -253,7 +254,10 @@ void ConvertStatement::convertReturn(a_statement_ptr statement) {
     if (hidden != nullptr) {
       AnalysisData record(frame::currentBlock(), nullptr, nullptr, nullptr, statement->expr,
                           statement->position, 0, true, false, nullptr);
-      if (code::structAddressOf(value) != value)
+      if (LLVMUtil::isFarPointerType(value->getType())) {
+        LoadStoreInstParams access = LoadStoreInstParams::untyped();
+        theLLVMUtil().createStore(&record, value, hidden, access);
+      } else if (code::structAddressOf(value) != value)
         frame::redirectStructReturn(record, cast<CallInst>(value), hidden);
       else
         frame::copyBlock(record, hidden, value, statement->expr->type, nullptr, nullptr);

@@ -10,6 +10,7 @@
 #include "bitcodeconv/BitcodeControlData.h"
 #include "bitcodeconv/CodeFrame.h"
 #include "bitcodeconv/ConvertCommonFunc.h"
+#include "bitcodeconv/ConvertParameterAttribute.h"
 #include "bitcodeconv/ConvertType.h"
 #include "bitcodeconv/FrontSectionInfo.h"
 #include "bitcodeconv/ObjectManage.h"
@@ -261,9 +262,9 @@ Value *LLVMUtil::createLoad(AnalysisData *record, Value *address, const LoadStor
                             const std::string &name) {
   CONV_CHECK(address != nullptr, "アドレスがNULL");
   CONV_CHECK(address->getType()->isPointerTy(), "アドレスがポインタ型以外");
-  requireFamily(target_family != tf_zm16 || address->getType()->getPointerAddressSpace() == 0,
-                "farポインタのloadは未実装");
   Type *type = address->getType()->getPointerElementType();
+  if (target_family == tf_zm16 && (isFarPointerType(address->getType()) || isFarPointerPair(type, nullptr)))
+    return loadZm16(record, address, params, name);
   CONV_CHECK(isFirstClass(type), "上記以外のloadはない");
   bool is_volatile = isVolatileAccess(params);
   bool even = evenaccessBit(params);
@@ -285,9 +286,9 @@ Value *LLVMUtil::createLoad(AnalysisData *record, Value *address, const LoadStor
 StoreInst *LLVMUtil::createStore(AnalysisData *record, Value *value, Value *address,
                                  const LoadStoreInstParams &params) {
   CONV_CHECK(value != nullptr && address != nullptr, "Val and Ptr in Store operation should not be Null Value!");
-  requireFamily(target_family != tf_zm16 || address->getType()->getPointerAddressSpace() == 0,
-                "farポインタのstoreは未実装");
   Type *type = address->getType()->getPointerElementType();
+  if (target_family == tf_zm16 && (isFarPointerType(address->getType()) || isFarPointerPair(type, nullptr)))
+    return storeZm16(record, value, address, params);
   CONV_CHECK(isFirstClass(type), "上記以外のstoreはない");
   CONV_CHECK(value->getType() == type, "値の型とstore先の型が異なる");
   bool is_volatile = isVolatileAccess(params);
@@ -306,6 +307,126 @@ StoreInst *LLVMUtil::createStore(AnalysisData *record, Value *value, Value *addr
   if (params.traceTagVariable != nullptr)
     traceCall(record, theSoftwareTrace()->tagOf(SoftwareTrace::Write, params.traceTagVariable));
   return store;
+}
+
+// ---------------------------------------------------------------------------------------
+// ZM16 far accesses: through a far address by the family's far load and store intrinsics
+// with the address's page; a far pointer held in memory is its pair {offset, page}.
+
+namespace {
+
+unsigned farAlignment(LLVMUtil &util, const LoadStoreInstParams &params, Type *type) {
+  if (params.alignmentMode == 3)
+    return theModule()->getModule()->getDataLayout().getABITypeAlign(type).value();
+  return util.accessAlignment(params);
+}
+
+} // namespace
+
+Value *LLVMUtil::loadZm16(AnalysisData *record, Value *address, const LoadStoreInstParams &params,
+                          const std::string &name) {
+  Type *type = address->getType()->getPointerElementType();
+  bool far = isFarPointerType(address->getType());
+  bool pair = isFarPointerPair(type, nullptr);
+  if (!far) {
+    Value *pointer = createLoad(record, structElementAddress(record, address, 0, "tmp"), params, name);
+    LoadStoreInstParams page_params = params;
+    if (page_params.alignmentMode != 3) {
+      page_params.alignmentMode = 2;
+      page_params.alignment = 1;
+    }
+    recordPage(pointer, createLoad(record, structElementAddress(record, address, 1, "tmp"), page_params, "tmp"));
+    return pointer;
+  }
+  Value *page = pageOf(address);
+  CONV_CHECK(page != nullptr, "PagenoVがNULL");
+  bool is_volatile = isVolatileAccess(params);
+  if (pair) {
+    Value *element = structElementAddress(record, address, 0, "tmp");
+    Value *pointer = farLoad(record, element, page, farAlignment(*this, params, element->getType()->getPointerElementType()),
+                             is_volatile);
+    recordPage(pointer, farLoad(record, structElementAddress(record, address, 1, "tmp"), page, 1, is_volatile));
+    return pointer;
+  }
+  CONV_CHECK(isFirstClass(type), "上記以外のloadはない");
+  return farLoad(record, address, page, farAlignment(*this, params, type), is_volatile);
+}
+
+StoreInst *LLVMUtil::storeZm16(AnalysisData *record, Value *value, Value *address, const LoadStoreInstParams &params) {
+  Type *type = address->getType()->getPointerElementType();
+  bool far = isFarPointerType(address->getType());
+  bool pair = isFarPointerPair(type, nullptr);
+  if (pair) {
+    Value *value_page = pageOf(value);
+    CONV_CHECK(value_page != nullptr, "値のPagenoVがNULL");
+    Value *element = structElementAddress(record, address, 0, "tmp");
+    Value *page_element = structElementAddress(record, address, 1, "tmp");
+    if (!far) {
+      StoreInst *first = createStore(record, value, element, params);
+      LoadStoreInstParams page_params = params;
+      if (page_params.alignmentMode != 3) {
+        page_params.alignmentMode = 2;
+        page_params.alignment = 1;
+      }
+      createStore(record, value_page, page_element, page_params);
+      return first;
+    }
+    Value *page = pageOf(address);
+    CONV_CHECK(page != nullptr, "PagenoVがNULL");
+    bool is_volatile = isVolatileAccess(params);
+    StoreInst *first = nullptr;
+    farStore(record, value, element, page, farAlignment(*this, params, value->getType()), is_volatile);
+    farStore(record, value_page, page_element, page, 1, is_volatile);
+    return first;
+  }
+  Value *page = pageOf(address);
+  CONV_CHECK(page != nullptr, "PagenoVがNULL");
+  CONV_CHECK(isFirstClass(type), "上記以外のstoreはない");
+  farStore(record, value, address, page, farAlignment(*this, params, type), isVolatileAccess(params));
+  return nullptr;
+}
+
+Value *LLVMUtil::farLoad(AnalysisData *record, Value *offset, Value *page, unsigned alignment, bool is_volatile) {
+  CONV_CHECK(offset->getType()->isPointerTy(), "OffsetVの型がポインタ型以外");
+  Type *type = offset->getType()->getPointerElementType();
+  Type *carried = type->isFloatTy()    ? Type::getInt32Ty(context())
+                  : type->isDoubleTy() ? Type::getInt64Ty(context())
+                  : type->isPointerTy() ? Type::getInt16Ty(context())
+                                        : type;
+  Value *word = createPointerToInt(record, offset, Type::getInt16Ty(context()), "tmp");
+  Function *intrinsic = frame::intrinsicDeclaration(
+      intrinsic::entryNamed(is_volatile ? "llvm.zm16.farptr.volatile.load" : "llvm.zm16.farptr.load"), {carried});
+  CallInst *call = CallInst::Create(intrinsic->getFunctionType(), intrinsic,
+                                    {word, page, ConstantInt::get(Type::getInt8Ty(context()), alignment)}, "tmp");
+  theModule()->sideTable().attributes[call] = {{1, 0x2000000u}, {2, 0x1000001u}};
+  place(record, call);
+  if (type->isPointerTy())
+    return createIntToPointer(record, call, type, "tmp");
+  return carried == type ? static_cast<Value *>(call) : createBitCast(record, call, type, "tmp");
+}
+
+void LLVMUtil::farStore(AnalysisData *record, Value *value, Value *offset, Value *page, unsigned alignment,
+                        bool is_volatile) {
+  CONV_CHECK(record != nullptr, "analysisDataがNULL");
+  CONV_CHECK(alignment != 0, "srcAlignmentが0");
+  CONV_CHECK(offset->getType()->isPointerTy() && offset->getType()->getPointerElementType() == value->getType(),
+             "値の型とstore先の型が異なる");
+  Type *type = value->getType();
+  if (type->isFloatTy())
+    value = createBitCast(record, value, Type::getInt32Ty(context()), "tmp");
+  else if (type->isDoubleTy())
+    value = createBitCast(record, value, Type::getInt64Ty(context()), "tmp");
+  else if (type->isPointerTy())
+    value = createPointerToInt(record, value, Type::getInt16Ty(context()), "tmp");
+  Value *word = createPointerToInt(record, offset, Type::getInt16Ty(context()), "tmp");
+  Function *intrinsic = frame::intrinsicDeclaration(
+      intrinsic::entryNamed(is_volatile ? "llvm.zm16.farptr.volatile.store" : "llvm.zm16.farptr.store"),
+      {value->getType()});
+  Type *i8 = Type::getInt8Ty(context());
+  CallInst *call = CallInst::Create(intrinsic->getFunctionType(), intrinsic,
+                                    {value, word, page, ConstantInt::get(i8, alignment)}, "");
+  theModule()->sideTable().attributes[call] = {{1, (alignment << 24)}, {2, 0x2000000u}, {3, 0x1000001u}};
+  place(record, call);
 }
 
 Value *LLVMUtil::extractBitField(AnalysisData *record, a_field *member, Value *container, bool check) {
@@ -384,34 +505,119 @@ Value *LLVMUtil::commonCast(AnalysisData *record, Value *value, bool source_sign
   return place(record, CastInst::Create(op, value, type, value->hasName() ? value->getName() : "tmp"));
 }
 
-// ZM16: near pointers are 16-bit offsets. Far pointers (address space 1 with their page) and
-// 24-bit addresses of near pointers are not built.
+// ZM16: near pointers are 16-bit offsets in address space 0; far pointers are 16-bit offsets
+// in address space 1 whose page (bits 16-23 of the address) travels in the page map.
 Value *LLVMUtil::castValueZm16(AnalysisData *record, Value *value, bool source_signed, Type *type,
                                bool destination_signed, bool constant_mode) {
+  Type *element = nullptr;
+  if (isFarPointerPair(type, &element))
+    type = element;
   Type *source = value->getType();
+  Type *i8 = Type::getInt8Ty(context());
   Type *i16 = Type::getInt16Ty(context());
+  Type *i32 = Type::getInt32Ty(context());
   if ((source->isFloatingPointTy() && type->isPointerTy()) || (source->isPointerTy() && type->isFloatingPointTy()))
     CONV_FAIL("浮動小数点型<->ポインタ型はエラー");
-  bool far = (source->isPointerTy() && source->getPointerAddressSpace() != 0) ||
-             (type->isPointerTy() && type->getPointerAddressSpace() != 0) || type->isStructTy() || source->isStructTy();
-  bool integerToPointer = source->isIntegerTy() && type->isPointerTy();
-  bool pointerToInteger = source->isPointerTy() && type->isIntegerTy();
-  if (!integerToPointer && !pointerToInteger && !(source->isPointerTy() && type->isPointerTy()))
-    return commonCast(record, value, source_signed, type, destination_signed, constant_mode);
-  requireFamily(!far, "ZM16のfarポインタ変換は未実装");
-  if (constant_mode && (integerToPointer || pointerToInteger)) {
-    Value *offset = commonCast(record, value, source_signed, i16, false, constant_mode);
-    return commonCast(record, offset, false, type, false, constant_mode);
+  bool source_far = isFarPointerType(source);
+  bool target_far = isFarPointerType(type);
+  bool integer_to_pointer = source->isIntegerTy() && type->isPointerTy();
+  bool pointer_to_integer = source->isPointerTy() && type->isIntegerTy();
+  if (constant_mode && (integer_to_pointer || pointer_to_integer)) {
+    Value *word = commonCast(record, value, source_signed, source_far || target_far ? i32 : i16, false, true);
+    if (integer_to_pointer && target_far)
+      return word;
+    return commonCast(record, word, false, type, false, true);
   }
-  if (integerToPointer)
-    return commonCast(record, commonCast(record, value, source_signed, i16, false, constant_mode), false, type, false,
-                      constant_mode);
-  if (pointerToInteger) {
-    requireFamily(type->getIntegerBitWidth() < 24, "ZM16の24ビットアドレス変換は未実装");
-    Value *offset = combineBlocker(record, commonCast(record, value, false, i16, false, constant_mode));
-    return commonCast(record, offset, false, type, false, constant_mode);
+  if (integer_to_pointer) {
+    if (!target_far)
+      return commonCast(record, commonCast(record, value, source_signed, i16, false, false), false, type, false,
+                        false);
+    Value *address = commonCast(record, value, source_signed, i32, false, false);
+    Value *result = commonCast(record, commonCast(record, address, false, i16, false, false), false, type, false, false);
+    Value *page = binary(record, Instruction::LShr, address, ConstantInt::get(i32, 16));
+    recordPage(result, commonCast(record, page, false, i8, false, false));
+    return result;
   }
-  return commonCast(record, value, false, type, false, constant_mode);
+  if (pointer_to_integer) {
+    Value *offset = combineBlocker(record, commonCast(record, value, false, i16, false, false));
+    if (type->getIntegerBitWidth() < 24)
+      return commonCast(record, offset, false, type, false, false);
+    Value *page = source_far ? pageOf(value) : pageOfNearPointer(record, value);
+    CONV_CHECK(page != nullptr, "PagenoVがNULL");
+    Value *high = binary(record, Instruction::Shl, commonCast(record, page, false, i32, false, false),
+                         ConstantInt::get(i32, 16));
+    Value *address = binary(record, Instruction::Or, high, commonCast(record, offset, false, i32, false, false));
+    return commonCast(record, address, false, type, false, false);
+  }
+  if (source->isPointerTy() && type->isPointerTy()) {
+    Value *result = commonCast(record, value, false, type, false, constant_mode);
+    if (target_far)
+      recordPage(result, source_far ? pageOf(value) : pageOfNearPointer(record, value));
+    return result;
+  }
+  return commonCast(record, value, source_signed, type, destination_signed, constant_mode);
+}
+
+Value *LLVMUtil::binary(AnalysisData *record, unsigned opcode, Value *left, Value *right) {
+  auto op = static_cast<Instruction::BinaryOps>(opcode);
+  auto *l = dyn_cast<Constant>(left);
+  auto *r = dyn_cast<Constant>(right);
+  if (l != nullptr && r != nullptr)
+    return ConstantExpr::get(op, l, r);
+  return place(record, BinaryOperator::Create(op, left, right, "tmp"));
+}
+
+Value *LLVMUtil::pageOf(Value *pointer) {
+  return ObjectManage::farPointerPages.lookup(pointer);
+}
+
+void LLVMUtil::recordPage(Value *pointer, Value *page) {
+  if (page != nullptr)
+    ObjectManage::farPointerPages.set(pointer, page);
+}
+
+Value *LLVMUtil::pageOfAddress(AnalysisData *record, Value *address) {
+  Type *i32 = Type::getInt32Ty(context());
+  Value *word = createPointerToInt(record, address, i32, "tmp");
+  Value *high = binary(record, Instruction::LShr, word, ConstantInt::get(i32, 16));
+  return commonCast(record, high, false, Type::getInt8Ty(context()), false, false);
+}
+
+// A near pointer widened to far: code and named objects lie in page 15; a computed pointer
+// keeps the null page when it is null.
+Value *LLVMUtil::pageOfNearPointer(AnalysisData *record, Value *pointer) {
+  Type *i8 = Type::getInt8Ty(context());
+  if (pointer->getType()->getPointerElementType()->isFunctionTy())
+    return ConstantInt::get(i8, 0);
+  Value *base = baseObjectOf(pointer);
+  if (isa<Function>(base) || isa<GlobalAlias>(base) || isa<GlobalVariable>(base) || isa<AllocaInst>(base) ||
+      isa<Argument>(base))
+    return ConstantInt::get(i8, 15);
+  CONV_CHECK(record != nullptr, "analysisDataがNULL");
+  Value *offset = createPointerToInt(record, pointer, Type::getInt16Ty(context()), "tmp");
+  Value *non_null = place(record, new ICmpInst(CmpInst::ICMP_NE, offset, ConstantInt::get(offset->getType(), 0),
+                                               "toBool"));
+  return place(record, SelectInst::Create(non_null, ConstantInt::get(i8, 15), ConstantInt::get(i8, 0), "tmp"));
+}
+
+Value *LLVMUtil::keepPage(Value *from, Value *to) {
+  if (isFarPointerType(from->getType()))
+    recordPage(to, pageOf(from));
+  return to;
+}
+
+bool LLVMUtil::isFarPointerType(Type *type) {
+  return target_family == tf_zm16 && type->isPointerTy() && type->getPointerAddressSpace() == 1;
+}
+
+bool LLVMUtil::isFarPointerPair(Type *type, Type **element) {
+  auto *structure = dyn_cast<StructType>(type);
+  if (structure == nullptr || structure->isOpaque() || structure->getNumElements() == 0 ||
+      !structure->getElementType(0)->isPointerTy() || structure->getElementType(0)->getPointerAddressSpace() != 1)
+    return false;
+  if (element != nullptr)
+    *element = structure->getElementType(0);
+  return true;
 }
 
 Value *LLVMUtil::combineBlocker(AnalysisData *record, Value *value) {
@@ -430,9 +636,9 @@ Value *LLVMUtil::createBitCast(AnalysisData *record, Value *value, Type *type, c
   CONV_CHECK(value != nullptr && type != nullptr, "値または型がNULL");
   if (value->getType() == type)
     return value;
-  if (auto *constant = dyn_cast<Constant>(value))
-    return ConstantExpr::getBitCast(constant, type);
-  return place(record, new BitCastInst(value, type, name));
+  Value *result = isa<Constant>(value) ? ConstantExpr::getBitCast(cast<Constant>(value), type)
+                                       : place(record, new BitCastInst(value, type, name));
+  return isFarPointerType(type) ? keepPage(value, result) : result;
 }
 
 Value *LLVMUtil::createPointerToInt(AnalysisData *record, Value *value, Type *type, const std::string &name) {
@@ -481,10 +687,14 @@ Value *LLVMUtil::structElementAddress(AnalysisData *record, Value *pointer, unsi
 Value *LLVMUtil::elementAddress(AnalysisData *record, Value *pointer, Value *index, const std::string &name) {
   CONV_CHECK(pointer != nullptr && index != nullptr, "indexがnull");
   Type *element = pointer->getType()->getPointerElementType();
-  if (auto *constant = dyn_cast<Constant>(pointer))
-    if (auto *constant_index = dyn_cast<Constant>(index))
-      return ConstantExpr::getGetElementPtr(element, constant, constant_index);
-  return place(record, GetElementPtrInst::Create(element, pointer, {index}, name));
+  Value *result = nullptr;
+  auto *constant = dyn_cast<Constant>(pointer);
+  auto *constant_index = dyn_cast<Constant>(index);
+  if (constant != nullptr && constant_index != nullptr)
+    result = ConstantExpr::getGetElementPtr(element, constant, constant_index);
+  else
+    result = place(record, GetElementPtrInst::Create(element, pointer, {index}, name));
+  return keepPage(pointer, result);
 }
 
 Value *LLVMUtil::elementAddress2(AnalysisData *record, Value *pointer, Value *index1, Value *index2,
@@ -494,27 +704,29 @@ Value *LLVMUtil::elementAddress2(AnalysisData *record, Value *pointer, Value *in
   auto *constant = dyn_cast<Constant>(pointer);
   auto *first = dyn_cast<Constant>(index1);
   auto *second = dyn_cast<Constant>(index2);
+  Value *result = nullptr;
   if (constant != nullptr && first != nullptr && second != nullptr) {
     Constant *indices[] = {first, second};
-    return ConstantExpr::getGetElementPtr(element, constant, indices);
+    result = ConstantExpr::getGetElementPtr(element, constant, indices);
+  } else {
+    result = place(record, GetElementPtrInst::Create(element, pointer, {index1, index2}, name));
   }
-  return place(record, GetElementPtrInst::Create(element, pointer, {index1, index2}, name));
+  return keepPage(pointer, result);
 }
 
-Value *LLVMUtil::variableAddress(AnalysisData *record, a_variable *variable, bool) {
+Value *LLVMUtil::variableAddress(AnalysisData *record, a_variable *variable, bool no_page) {
   Value *value = ObjectManage().valueOfVariable(variable);
   if (target_family != tf_zm16 || KdxUtil::skipTypeRefs(variable->type)->size == 0)
     return value;
-  // A far variable's page is not built.
   unsigned space = value->getType()->getPointerAddressSpace();
-  requireFamily(space == 0, "ZM16のfar変数アドレスは未実装");
   ConvertType converter;
-  return createBitCast(record, value, PointerType::get(converter.convert(variable->type), space), "tmp");
+  Value *address = createBitCast(record, value, PointerType::get(converter.convert(variable->type), space), "tmp");
+  if (space == 1 && !no_page)
+    recordPage(address, pageOfAddress(record, address));
+  return address;
 }
 
-Value *LLVMUtil::routineAddress(AnalysisData *, a_routine *routine, bool) {
-  // A far routine's address space and page are not built.
-  requireFamily(target_family != tf_zm16 || KdxUtil::isNearAccess(routine->type), "ZM16のfarルーチンアドレスは未実装");
+Value *LLVMUtil::routineAddress(AnalysisData *record, a_routine *routine, bool no_page) {
   std::string name = KdxDataAnalysisUtil::routineIRName(routine);
   Module *module = theModule()->getModule();
   Function *function = module->getFunction(name);
@@ -527,7 +739,13 @@ Value *LLVMUtil::routineAddress(AnalysisData *, a_routine *routine, bool) {
     if (target_family == tf_zm16)
       function->setSection(FrontSectionInfo::routineSection(routine));
   }
-  return function;
+  if (target_family != tf_zm16)
+    return function;
+  unsigned space = KdxUtil::isNearAccess(routine->type) ? 0 : 1;
+  Value *address = createBitCast(record, function, PointerType::get(function->getFunctionType(), space), "tmp");
+  if (space == 1 && !no_page)
+    recordPage(address, pageOfAddress(record, address));
+  return address;
 }
 
 Type *LLVMUtil::promoteParameterType(Type *type) {
@@ -569,14 +787,8 @@ bool LLVMUtil::isValueType(Type *type) {
   case tf_vt:
   case tf_gkp:
     return isFirstClass(type);
-  case tf_zm16: {
-    if (isFirstClass(type))
-      return true;
-    auto *structure = dyn_cast<StructType>(type);
-    return structure != nullptr && structure->getNumElements() == 2 &&
-           structure->getElementType(0)->isPointerTy() &&
-           structure->getElementType(0)->getPointerAddressSpace() == 1;
-  }
+  case tf_zm16:
+    return isFirstClass(type) || isFarPointerPair(type, nullptr);
   default:
     CONV_FAIL("サポートしていないCPU");
   }
@@ -746,18 +958,21 @@ void LLVMUtil::copyBlock(AnalysisData *record, Value *destination, Value *source
   CONV_CHECK(dest_type != nullptr && source_type != nullptr, "Dest or Src type_ptr should not be null !!");
   CONV_CHECK(source->getType()->isPointerTy(), "Src Value object should be PointerType !!");
   CONV_CHECK(destination->getType()->isPointerTy(), "Dest Value object should be PointerType !!");
-  bool far = source->getType()->getPointerAddressSpace() == 1 || destination->getType()->getPointerAddressSpace() == 1;
-  // Copies through ZM16 far pointers (member-wise or by the far copy routine) are not built.
+  bool far = isFarPointerType(source->getType()) || isFarPointerType(destination->getType());
   requireFamily(target_family == tf_qk500 || target_family == tf_gkp || target_family == tf_vt ||
-                    (target_family == tf_zm16 && !far),
+                    target_family == tf_zm16,
                 "この機種のブロックコピーは未実装");
   Type *sourceElement = source->getType()->getPointerElementType();
   Type *destElement = destination->getType()->getPointerElementType();
   if (sourceElement != destElement)
     source = createBitCast(record, source, PointerType::get(destElement, source->getType()->getPointerAddressSpace()),
                            "tmp");
-  if (target_family == tf_vt && takesMemberwisePath(dest_type, sourceElement)) {
+  if ((target_family == tf_vt || far) && takesMemberwisePath(dest_type, sourceElement)) {
     memberwise(record, destination, source, dest_type, source_type, dest_params, source_params);
+    return;
+  }
+  if (far) {
+    farCopy(record, destination, source, KdxUtil::skipTypeRefs(dest_type)->size);
     return;
   }
   bool zm16 = target_family == tf_zm16;
@@ -777,6 +992,43 @@ void LLVMUtil::copyBlock(AnalysisData *record, Value *destination, Value *source
   Value *arguments[] = {target, origin, ConstantInt::get(sizeType, plain->size), ConstantInt::get(i32, alignment),
                         ConstantInt::get(i1, is_volatile)};
   place(record, CallInst::Create(memcpy->getFunctionType(), memcpy, arguments, ""));
+}
+
+// A ZM16 copy with a far side: the far copy routine with both addresses as far pointers in
+// pairs of their own.
+void LLVMUtil::farCopy(AnalysisData *record, Value *destination, Value *source, unsigned long size) {
+  Module *module = theModule()->getModule();
+  Function *routine = module->getFunction("_COM_memcpy_ff");
+  if (routine == nullptr) {
+    StructType *pair = ConvertType().farPointerStruct(PointerType::get(Type::getInt8Ty(context()), 1));
+    PointerType *pairPointer = PointerType::get(pair, 0);
+    FunctionType *type = FunctionType::get(
+        Type::getVoidTy(context()),
+        {pairPointer, Type::getInt8Ty(context()), pairPointer, pairPointer, Type::getInt16Ty(context())}, false);
+    routine = Function::Create(type, GlobalValue::ExternalLinkage, "_COM_memcpy_ff", module);
+    routine->setSection(FrontSectionInfo::farTextSectionDescriptor());
+    ConvertParameterAttribute::apply(routine, farCopyAttributes());
+  }
+  Type *pair = routine->getFunctionType()->getParamType(0)->getPointerElementType();
+  Type *pointer = cast<StructType>(pair)->getElementType(0);
+  Value *to = castValue(record, destination, false, pointer, false, false);
+  Value *from = castValue(record, source, false, pointer, false, false);
+  Value *result = reuse_struct_return_alloca ? static_cast<Value *>(frame::getReusableTemp(pair, false))
+                                             : frame::createAlloca(pair);
+  Value *toSlot = frame::createAlloca(pair);
+  Value *fromSlot = frame::createAlloca(pair);
+  LoadStoreInstParams untyped = LoadStoreInstParams::untyped();
+  createStore(record, to, toSlot, untyped);
+  createStore(record, from, fromSlot, untyped);
+  Value *arguments[] = {result, pageOfAddress(record, routine), toSlot, fromSlot,
+                        ConstantInt::get(Type::getInt16Ty(context()), size)};
+  CallInst *call = CallInst::Create(routine->getFunctionType(), routine, arguments, "");
+  ConvertParameterAttribute::apply(call, farCopyAttributes());
+  place(record, call);
+}
+
+bitcode::AttributeSlots LLVMUtil::farCopyAttributes() {
+  return {{0, 0x20u}, {1, 0x10u}, {2, 0x20000u}, {3, 0x2000080u}, {4, 0x2000080u}, {5, 0x2000000u}};
 }
 
 void LLVMUtil::fillZero(AnalysisData *record, Value *address, a_type *type, const LoadStoreInstParams &params) {

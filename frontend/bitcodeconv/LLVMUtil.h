@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bitcodeconv/ConvertNodeBase.h"
+#include "lib/Bitcode/ModuleSideTable.h"
 
 namespace llvm {
 
@@ -57,6 +58,11 @@ public:
                     const std::string &name);
   StoreInst *createStore(AnalysisData *record, Value *value, Value *address,
                          const LoadStoreInstParams &params);
+  // ZM16 accesses through a far address or of a far-pointer pair.
+  Value *loadZm16(AnalysisData *record, Value *address, const LoadStoreInstParams &params, const std::string &name);
+  StoreInst *storeZm16(AnalysisData *record, Value *value, Value *address, const LoadStoreInstParams &params);
+  Value *farLoad(AnalysisData *record, Value *offset, Value *page, unsigned alignment, bool is_volatile);
+  void farStore(AnalysisData *record, Value *value, Value *offset, Value *page, unsigned alignment, bool is_volatile);
   Value *extractBitField(AnalysisData *record, a_field *member, Value *container, bool check);
   Value *insertBitField(AnalysisData *record, a_field *member, Value *value, Value *container,
                         bool check);
@@ -70,8 +76,21 @@ public:
                     bool constant_mode);
   Value *castValueZm16(AnalysisData *record, Value *value, bool source_signed, Type *type, bool destination_signed,
                        bool constant_mode);
+  // ZM16 far pointers: the page recorded for a far pointer value (null when none), the page
+  // of an address (its bits 16-23) and the page a near pointer takes when widened.
+  Value *pageOf(Value *pointer);
+  void recordPage(Value *pointer, Value *page);
+  // `to` takes the page of the far pointer `from` it was computed from.
+  Value *keepPage(Value *from, Value *to);
+  Value *pageOfAddress(AnalysisData *record, Value *address);
+  Value *pageOfNearPointer(AnalysisData *record, Value *pointer);
+  static bool isFarPointerType(Type *type);
+  // A structure {far pointer, i8 page}: a far pointer held in memory.
+  static bool isFarPointerPair(Type *type, Type **element);
   // A 16-bit offset kept from being merged with neighbouring operations.
   Value *combineBlocker(AnalysisData *record, Value *value);
+  // A binary operation, folded when both operands are constants.
+  Value *binary(AnalysisData *record, unsigned op, Value *left, Value *right);
   Value *castToILType(AnalysisData *record, Value *value, a_type *type);
   Value *createBitCast(AnalysisData *record, Value *value, Type *type, const std::string &name);
   Value *createPointerToInt(AnalysisData *record, Value *value, Type *type,
@@ -98,6 +117,8 @@ public:
   void copyBlock(AnalysisData *record, Value *destination, Value *source, a_type *dest_type,
                  a_type *source_type, const LoadStoreInstParams &dest_params,
                  const LoadStoreInstParams &source_params);
+  void farCopy(AnalysisData *record, Value *destination, Value *source, unsigned long size);
+  static bitcode::AttributeSlots farCopyAttributes();
   void fillZero(AnalysisData *record, Value *address, a_type *type,
                 const LoadStoreInstParams &params);
   // The member-wise copy (source given) or zero fill of a small flat object.

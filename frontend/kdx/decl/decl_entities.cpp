@@ -498,7 +498,8 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
     variable = alloc_variable(storage_class);
     if (static_storage)
       restore_region(saved);
-    variable->type = type;
+    // The near/far families place every object in one of the two areas.
+    variable->type = add_default_near_far_qualifier(type, storage_class);
     variable->position = name->position;
     variable->block_local = !file_scope && storage_class != sc_extern;
     link_symbol_and_il_entry(symbol, variable);

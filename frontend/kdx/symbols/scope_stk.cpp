@@ -868,7 +868,8 @@ void check_routine_symbol(a_symbol *s, a_scope_kind kind) {
   }
   if (c == sc_asm)
     return;
-  if (!r->definition_needed && !r->keep_definition_in_il)
+  // The TFU runtime routines are kept whether referenced or not.
+  if (!r->definition_needed && !r->keep_definition_in_il && !r->tfu_version1 && !r->tfu_version2)
     report_unreferenced(es_warning, 177, s);
 }
 

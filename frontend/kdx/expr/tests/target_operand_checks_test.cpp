@@ -76,6 +76,11 @@ const a_target_operand_case target_operand_cases[] = {
     {"VtTfuRoutineOfEitherVersionWithTheOption",
      {"--cpu=vt600 --tfu --tfu_version=v2",
       "float __inline_sinf(float);\nfloat f(float v) { return __inline_sinf(v); }\n", "", 0}},
+    {"VtTfuRoutinesAreNeverReportedUnreferenced",
+     {"--cpu=vt600 --tfu",
+      "static float __sincosf(float v) { return v; }\nstatic void __init_tfu(void) {}\n"
+      "static int other(int v) { return v; }\n",
+      "t.c(3):W0520177:Function \"other\" was declared but never referenced\n", 1}},
     {"TfuRoutinesOutsideVtAreOrdinary",
      {"--cpu=qk500", "float __sincosf(float);\nfloat f(float v) { return __sincosf(v); }\n",
       "", 0}},

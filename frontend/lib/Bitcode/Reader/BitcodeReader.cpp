@@ -464,8 +464,8 @@ private:
       return ConstantExpr::get(opcode, l, rr, binaryFlags(opcode, ops.size() > 3 ? ops.at(3) : 0));
     }
     case CST_CODE_CE_CAST: {
-      unsigned opcode = castOpcode(ops.at(0));
       Constant *op = constantAt(ops.at(2), typeAt(ops.at(1)));
+      unsigned opcode = castOpcodeFor(ops.at(0), op->getType(), type);
       need(CastInst::castIsValid(static_cast<Instruction::CastOps>(opcode), op->getType(), type),
            "invalid cast");
       return ConstantExpr::getCast(opcode, op, type);
@@ -635,6 +635,15 @@ private:
         Instruction::FPExt,  Instruction::PtrToInt, Instruction::IntToPtr, Instruction::BitCast};
     need(code < 12, "unknown cast code " + std::to_string(code));
     return opcodes[code];
+  }
+
+  // The file's bitcast between pointers of two address spaces is LLVM 14's address-space cast.
+  static unsigned castOpcodeFor(uint64_t code, Type *from, Type *to) {
+    unsigned opcode = castOpcode(code);
+    if (opcode == Instruction::BitCast && from->isPointerTy() && to->isPointerTy() &&
+        from->getPointerAddressSpace() != to->getPointerAddressSpace())
+      return Instruction::AddrSpaceCast;
+    return opcode;
   }
 
   static unsigned checkPredicate(uint64_t predicate, Type *operandType) {
@@ -1194,7 +1203,7 @@ private:
     case FUNC_CODE_INST_CAST: {
       Value *op = valueWithType(ops);
       Type *to = typeAt(ops.pop());
-      auto opcode = static_cast<Instruction::CastOps>(castOpcode(ops.pop()));
+      auto opcode = static_cast<Instruction::CastOps>(castOpcodeFor(ops.pop(), op->getType(), to));
       need(CastInst::castIsValid(opcode, op->getType(), to), "invalid cast");
       return CastInst::Create(opcode, op, to);
     }

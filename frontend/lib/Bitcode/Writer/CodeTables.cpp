@@ -63,6 +63,7 @@ unsigned castCode(unsigned opcode) {
   case Instruction::IntToPtr:
     return CAST_INTTOPTR;
   case Instruction::BitCast:
+  case Instruction::AddrSpaceCast: // the file's bitcast also changes a pointer's address space
     return CAST_BITCAST;
   default:
     QK_BC_FAIL("Unknown cast instruction!");
