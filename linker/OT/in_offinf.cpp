@@ -51,15 +51,20 @@ OBRelocation *in_Search_Relocation(Reader &r, const OBSectionSub *piece, uint32_
   return nullptr;
 }
 
-// The first symbol of that name in the module.
-OBSymbol *firstNamed(OBModule *module, const char *name) {
+// The first symbol of that name in the module; a section's own symbol only when nothing
+// else has the name (`section` set).
+OBSymbol *firstNamed(OBModule *module, const char *name, bool &section) {
+  section = false;
   CMPosition p = module->md_firstSymbol;
   for (uint32_t i = 0; p && i < module->md_symbolCount; ++i, p = p->next) {
     checkInterrupt();
     OBSymbol *s = OBSymbolList::at(p);
     const char *n = s->getName();
-    if (n && std::strcmp(n, name) == 0)
+    if (!n || std::strcmp(n, name) != 0)
+      continue;
+    if (s->getType() != STT_SECTION)
       return s;
+    section = true;
   }
   return nullptr;
 }
@@ -77,7 +82,11 @@ void makeLabel(Reader &r, OBModule *module, const OTUnit &unit, OTSubOpt &portio
                OTOffInf &item, const char *name) {
   if (!name || !*name)
     return;
-  OBSymbol *s = firstNamed(module, name);
+  // The assembler names a section's start by the section: a place without a label.
+  bool section;
+  OBSymbol *s = firstNamed(module, name, section);
+  if (!s && section)
+    return;
   if (!s)
     fail(8043, withName("OBSymbol Not Found:", name), unit.name.c_str());
   OTSymOpt *o = r.tables.findSymOpt(s);
@@ -372,8 +381,16 @@ void in_Add_Offinf_Region(uint32_t family, OTSubOpt &portion, uint32_t start, ui
       chain.insert(it, region(p, last, kind));
       return;
     }
-    if (p > b || it->skip == 0)
+    if (p > b)
       continue;
+    // A label inside the region stays as it is; the region goes on after it, in order.
+    if (it->skip == 0) {
+      if (p < a) {
+        chain.insert(it, region(p, a - 1, kind));
+        p = a;
+      }
+      continue;
+    }
     uint64_t x = std::max(p, a), y = std::min(last, b);
     if (p < x)
       chain.insert(it, region(p, x - 1, kind));

@@ -764,3 +764,24 @@ TEST_F(Optimiser, MessagesOfTheFunctionAndCodeLayoutBlocks) {
     }
   }
 }
+
+// An object qkasm writes with -goptimize carries label and alignment records (a section's
+// start named by the section): the optimised link reads them and gives the unoptimised image.
+TEST_F(Optimiser, AssembledLayoutRecordsLeaveTheImage) {
+  writeFile(dir + "/a.s", "\t.public _start\n\t.text\n_start:\n\tmov 5, r6\n\tjarl tick, lp\n"
+                          "\t.db 1\nloc:\t.align 4\n\tbr _start\ntick:\n\tadd 1, r6\n\tjmp [lp]\n"
+                          "\t.data\ncounter:\n\t.dw 5\n");
+  std::string assembled = shellWithErrors("cd " + dir + " && " + binFolder() +
+                                          "/qkasm -goptimize a.s -oa.obj; echo rc=$?");
+  ASSERT_NE(assembled.find("rc=0"), std::string::npos) << assembled;
+  std::vector<std::string> common{"-nologo", "-input=a.obj", "-start=.text/1000,.data/2000"};
+  auto words = [&](std::vector<std::string> more) {
+    more.insert(more.begin(), common.begin(), common.end());
+    return more;
+  };
+  LinkerRun off = runLinker(words({"-output=off.abs", "-nooptimize"}), dir);
+  ASSERT_EQ(off.rc, 0) << off.err;
+  LinkerRun on = runLinker(words({"-output=on.abs", "-optimize", "-stack"}), dir);
+  ASSERT_EQ(on.rc, 0) << on.err;
+  EXPECT_EQ(readFile(dir + "/on.abs"), readFile(dir + "/off.abs"));
+}
