@@ -274,6 +274,8 @@ bool keyword_condition_holds(a_keyword_condition c) {
     return cpp && export_keyword;
   case kc_cpp0x:
     return cpp && cpp0x;
+  case kc_microsoft:
+    return microsoft != 0;
   }
   return false;
 }

@@ -207,5 +207,8 @@ const a_keyword_row keyword_rows[] = {
     {kc_cpp_export, 221, "export"},
     {kc_cpp0x, 232, "static_assert"},
     {kc_cpp0x, 233, "decltype"},
+    {kc_microsoft, 139, "__if_exists"},
+    {kc_microsoft, 140, "__if_not_exists"},
+    {kc_microsoft, 150, "__identifier"},
 };
 const int keyword_row_count = sizeof(keyword_rows) / sizeof(keyword_rows[0]);

@@ -48,7 +48,8 @@ enum a_keyword_condition {
   kc_cpp_typename_or_reserved,
   kc_cpp_explicit,
   kc_cpp_export,
-  kc_cpp0x
+  kc_cpp0x,
+  kc_microsoft // the Microsoft token operators
 };
 
 struct a_keyword_row {

@@ -76,11 +76,14 @@ enum {
   kw_int64 = 134,
   kw_based = 135,
   kw_uuidof = 136,
+  kw_if_exists = 139,
+  kw_if_not_exists = 140,
   kw_super = 141,
   kw_noop = 142,
   kw_interface = 143,
   kw_w64 = 148,
   kw_lprefix = 149,  // __LPREFIX
+  kw_identifier_operator = 150, // __identifier
   kw_asm2 = 151,     // __asm
   kw_func = 152,     // __func__
   kw_function = 153, // __FUNCTION__

@@ -117,6 +117,13 @@ extern int error_token_message;
 extern int asm_body_collecting;
 extern const char *curr_token_asm_text;
 void collect_microsoft_asm_block();
+// Microsoft token operators, resolved by get_token: "__identifier(name)" leaves the name as
+// the current identifier (the error token after an error); "__if_exists"/"__if_not_exists"
+// leave the first kept token or the token after the construct.
+void scan_identifier_operator();
+void process_if_exists(a_token_kind token);
+// Names are read as identifiers even when they are keywords (the operand of __identifier).
+extern int keyword_recognition_off;
 
 // Bits of a constant's flags3 set by the token stream.
 enum {

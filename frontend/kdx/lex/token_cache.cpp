@@ -365,6 +365,11 @@ void cache_tokens_and_rescan_copy(a_token_cache *cache, int stop_at_colon, int s
   rescan_copy_of_token_cache(cache);
 }
 
+void rescan_tokens_in_front(a_token_cache *cache) {
+  if (cache->first != nullptr)
+    push_chain_and_read(cache);
+}
+
 void rescan_token_cache(a_token_cache *cache) {
   if (cache->first == nullptr)
     return;

@@ -75,6 +75,9 @@ int cache_token_stream_until_matching_token(a_token_cache *cache, int coalesce,
                                             unsigned long limit_tsn);
 void cache_tokens_and_rescan_copy(a_token_cache *cache, int stop_at_colon, int stop_at_lbrace);
 void rescan_token_cache(a_token_cache *cache);
+// Puts the cached tokens in front of the token stream and reads the first; the current
+// token is dropped.
+void rescan_tokens_in_front(a_token_cache *cache);
 void rescan_reusable_token_cache(a_token_cache *cache);
 void rescan_copy_of_token_cache(a_token_cache *cache);
 void repeat_curr_token();

@@ -233,7 +233,7 @@ a_token_kind token_kind_of(const a_pp_token &t) {
       error_at_pos(969, &t.pos);
     // Names never entered as keywords are not searched: a name declared in many nested
     // scopes has a long chain of symbols.
-    if (t.no_expand || header == nullptr || !header->keyword_entered)
+    if (t.no_expand || header == nullptr || !header->keyword_entered || keyword_recognition_off)
       return tok_identifier;
     for (a_symbol *s = header->symbols; s != nullptr; s = s->next) {
       if (s->kind != sk_keyword)
@@ -314,6 +314,14 @@ a_token_kind token_kind_of(const a_pp_token &t) {
   }
 }
 
+// An __if_exists taken from a cache is resolved unless the tokens are being collected.
+a_token_kind cached_if_exists_resolved() {
+  if (microsoft && !collecting_tokens && !pp_token_mode &&
+      (curr_token == kw_if_exists || curr_token == kw_if_not_exists))
+    process_if_exists(curr_token);
+  return curr_token;
+}
+
 void finish_token(a_token_kind code) {
   curr_token = code;
   current_diag_position = curr_token_pos;
@@ -371,11 +379,11 @@ a_token_kind get_token() {
       process_curr_token_pragmas();
     if (pending_cached_tokens != nullptr) {
       finish_token(get_token_from_pending_cache());
-      return curr_token;
+      return cached_if_exists_resolved();
     }
     if (!reusable_cache_stack_empty()) {
       finish_token(get_token_from_reusable_cache_stack());
-      return curr_token;
+      return cached_if_exists_resolved();
     }
     cached_tokens_pending = pending_pragma_list != nullptr;
   }
@@ -418,6 +426,12 @@ a_token_kind get_token() {
     curr_tsn = last_tsn;
   }
   finish_token(code);
+  if (microsoft && !pp_token_mode) {
+    if (code == kw_identifier_operator)
+      scan_identifier_operator();
+    else if (code == kw_if_exists || code == kw_if_not_exists)
+      process_if_exists(code);
+  }
   return curr_token;
 }
 

@@ -16,7 +16,7 @@ const a_keyword_row *find_keyword(const char *text, a_keyword_condition conditio
 }
 
 TEST(KeywordTable, SizeAndSampleRows) {
-  EXPECT_EQ(keyword_row_count, 204);
+  EXPECT_EQ(keyword_row_count, 207);
   const struct {
     const char *text;
     a_keyword_condition condition;
@@ -32,7 +32,8 @@ TEST(KeywordTable, SizeAndSampleRows) {
                  {"__uint16x2", kc_gkp, 197},
                  {"typeid", kc_cpp_rtti_or_reserved, 226},
                  {"xor_eq", kc_cpp_alternative_tokens, 52},
-                 {"decltype", kc_cpp0x, 233}};
+                 {"decltype", kc_cpp0x, 233},
+                 {"__identifier", kc_microsoft, 150}};
   for (const auto &s : samples) {
     const a_keyword_row *row = find_keyword(s.text, s.condition);
     ASSERT_NE(row, nullptr) << s.text;
