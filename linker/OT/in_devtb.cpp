@@ -577,6 +577,7 @@ void readUnit(Reader &r, OBModule *module, int unitIndex, const char *display) {
   OTBlockTable t;
   uint8_t version = 3;
   in_readHeaderAndDirectory(unit, display, t, version, rec.language);
+  r.tables.units[unitIndex].language = rec.language;
   if (!t.has(IOP_STRING) || t.size[IOP_STRING] < 2)
     return;
   OTUnitOpt &u = r.tables.units[unitIndex];
@@ -723,15 +724,26 @@ std::vector<std::string> splitItems(const std::string &value) {
   }
 }
 
-// Every name of the symbol-forbid options must name a global symbol (E2133).
-void in_Set_Forbid_Information(OBModel &model, const OTSettings &settings) {
-  for (const OTSettings::Forbid &forbid : settings.symbolForbids)
+// The symbol-forbid options mark the global symbols they name (deletion, same code,
+// variable, function); a name without one is E2133.
+void in_Set_Forbid_Information(OBModel &model, OTTables &tables, const OTSettings &settings) {
+  for (const OTSettings::Forbid &forbid : settings.symbolForbids) {
+    std::string option = forbid.option;
+    uint16_t bit = option == "symbol_forbid"     ? 0x0001
+                   : option == "samecode_forbid" ? 0x0002
+                   : option == "variable_forbid" ? 0x0004
+                                                 : 0x0008;
     for (const std::string &value : forbid.values)
       for (const std::string &name : splitItems(value)) {
         checkInterrupt();
-        if (!model.symbols.findSymbol(OB_HASH_GLOBAL, name.c_str()))
+        OBSymbolHash::Entry *e = model.symbols.findSymbol(OB_HASH_GLOBAL, name.c_str());
+        if (!e)
           CMMessage::putMessage(2133, name.c_str(), forbid.option);
+        for (; e; e = e->nextSame)
+          if (OTSymOpt *o = tables.findSymOpt(OBSymbolList::at(e->position)))
+            o->forbid |= bit;
       }
+  }
 }
 
 // Every entry of section_forbid ("<section>" or "<file>(<section>,...)") must name an
@@ -819,8 +831,10 @@ void in_main(OBModel &model, const OTSettings &settings) {
   in_Change_Sym_Offset_Address(model, 0, nullptr);
   in_Change_Sub_Offset_Address(model, 0);
   model.symbols.syl_absoluteValues = 0;
-  if (settings.flags)
-    in_Set_Forbid_Information(model, settings);
+  if (settings.flags) {
+    in_Check_Forbid_Symbol(model, r.tables);
+    in_Set_Forbid_Information(model, r.tables, settings);
+  }
   for (size_t i = owners.size(); i-- > 0;)
     r.firstUnit[r.modules[i]] = static_cast<int>(i);
   // The units in load order; a unit that mixes up a function and a variable withdraws
@@ -851,10 +865,18 @@ void in_main(OBModel &model, const OTSettings &settings) {
       info.functions[own->second].rtos = 7;
   }
   in_Cmplinf_Inf_Check(r);
-  if (settings.flags)
+  if (settings.flags) {
+    in_Ctor_Dtor_Forbid(r.tables);
     in_Relocation_L_S(model, r.tables, r.family);
-  if (settings.flags)
+    in_Relocation_L_S_Constants(model, r.tables, r.family);
+  }
+  in_Setup_Sym_Reference_Counts(model, r.tables);
+  in_RefInfo_to_DefInfo(model, r.tables);
+  if (settings.flags) {
+    in_Merge_Label_Pair_Counts(r.tables);
     in_Section_Forbid(model, settings);
+    in_Check_Portion_Contiguity(r.tables);
+  }
   in_Change_Sub_Offset_Address(model, 1);
   in_Change_Sym_Offset_Address(model, 1, &info);
   model.symbols.syl_absoluteValues = 1;

@@ -86,6 +86,23 @@ struct OTOffInf {
       record;
 };
 
+// A reference into a function (LCONST, on the function) or through a section symbol into a
+// portion (SCONST, on the portion) with a positive constant: the passes that move code
+// rewrite its addend.
+struct OTConst {
+  const OBRelocation *relocation = nullptr;
+  uint32_t term = 0;
+  int32_t addend = 0;
+  const OBSectionSub *piece = nullptr; // LCONST: the relocation's piece; SCONST: the symbol's
+  size_t link = 0;
+};
+
+// Per relocation of a fully described portion.
+struct OTVodOpt {
+  uint8_t accinf = 0; // 0x80 DBL_LABEL: two resolved symbol terms
+  int sconst = -1;    // the SCONST it made, in its portion's chain
+};
+
 // Per portion: one unit's contribution to a piece.
 struct OTSubOpt {
   int unit = -1;       // index of the unit
@@ -105,6 +122,7 @@ struct OTSubOpt {
   std::deque<OTJsrInfZM> jsrZM;
   std::vector<std::pair<uint32_t, uint32_t>> commonCode;
   int16_t instructionAlignment = 0;
+  std::vector<OTConst> sconsts;
 };
 
 // Attribute bits of a symbol record.
@@ -165,10 +183,13 @@ struct OTSymOpt {
   bool hasPersonal = false; // a function or variable record exists
   OTFuncOpt function;
   OTOffInf *firstOffinf = nullptr; // a label's place
+  std::vector<OTConst> lconsts;
 };
 
 // Per unit (the reader fills it from the Module block and the unit-level blocks).
 struct OTUnitOpt {
+  uint16_t optimizeKind = 0; // of the unit entry
+  uint8_t language = 0;      // of its information's header
   bool made = false;
   uint8_t flags = 0, attribute = 0, attribute2 = 0, summary = 0;
   uint16_t forbid = 0, zm16Mark = 0;
@@ -182,6 +203,7 @@ struct OTTables {
   std::map<const OBSymbol *, OTSymOpt> symbols;
   std::vector<OTUnitOpt> units;
   uint32_t largestAlignment = 4;
+  std::map<const OBRelocation *, OTVodOpt> vodOpts;
   // Labels of inline assembly with their functions.
   std::vector<std::pair<OBSymbol *, OBSymbol *>> asmLabels;
 

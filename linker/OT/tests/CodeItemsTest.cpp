@@ -1,6 +1,8 @@
-// The code items of a portion: regions merged into the compiler's places, and the branch
-// size codes of the VT family.
+// The optimiser's records of a portion: regions merged into the compiler's places, the
+// branch size codes of the VT family and the contiguity of the portions of a piece.
+#include "OB/OBSection.h"
 #include "OT/in_rdctl.h"
+#include "OT/in_refan.h"
 
 #include <gtest/gtest.h>
 
@@ -75,4 +77,45 @@ TEST(CodeItems, VTBranchSizeCodes) {
   for (const auto &c : cases)
     EXPECT_EQ(otr::in_Make_Jsrtbl_VT(c.type, c.kind, c.size), c.code)
         << int(c.type) << " " << int(c.kind) << " " << int(c.size);
+}
+
+namespace {
+// A piece of that size and alignment with portions {offset, size} of units of optimise
+// kind 1 (kind 0 where `kinds` says so); the forbid marks after the contiguity check.
+std::string contiguityMarks(uint32_t size, uint32_t alignment,
+                            std::vector<std::pair<uint32_t, uint32_t>> portions,
+                            std::vector<uint16_t> kinds = {}) {
+  OBSectionSub piece;
+  piece.sb_size = size;
+  piece.sb_alignment = alignment;
+  OTTables tables;
+  for (size_t i = 0; i < portions.size(); ++i) {
+    OTUnitOpt unit;
+    unit.optimizeKind = i < kinds.size() ? kinds[i] : 1;
+    tables.units.push_back(unit);
+    OTSubOpt r;
+    r.unit = static_cast<int>(i);
+    r.piece = &piece;
+    r.offset = portions[i].first;
+    r.size = portions[i].second;
+    tables.portions[&piece].push_back(r);
+  }
+  in_Check_Portion_Contiguity(tables);
+  std::string marks;
+  for (const OTSubOpt &r : tables.portions[&piece])
+    marks += (r.inf & OT_SUB_FORBID) ? 'F' : '-';
+  return marks;
+}
+} // namespace
+
+TEST(CodeItems, PortionsThatDoNotTileTheirPieceAreForbidden) {
+  EXPECT_EQ(contiguityMarks(12, 4, {{0, 6}, {8, 4}}), "--") << "6 rounds up to 8";
+  EXPECT_EQ(contiguityMarks(12, 2, {{0, 6}, {8, 4}}), "F-") << "unclaimed bytes before the second";
+  EXPECT_EQ(contiguityMarks(16, 4, {{0, 6}, {8, 4}}), "FF") << "unclaimed bytes at the end";
+  EXPECT_EQ(contiguityMarks(12, 4, {{0, 6}, {8, 4}}, {1, 0}), "FF") << "a unit without information";
+  EXPECT_EQ(contiguityMarks(12, 4, {{0, 6}, {8, 4}}, {0, 1}), "F-");
+  EXPECT_EQ(contiguityMarks(6, 1, {{2, 4}}), "F") << "a single portion not at the start";
+  EXPECT_EQ(contiguityMarks(6, 1, {{0, 6}}), "-");
+  EXPECT_EQ(contiguityMarks(6, 1, {{0, 6}}, {0}), "F");
+  EXPECT_EQ(contiguityMarks(8, 1, {{0, 6}}), "F") << "a single portion short of the piece";
 }
