@@ -2,6 +2,7 @@
 // earlier declarations of the name, the IL entries, initializers and function
 // definitions.
 #include "decl_entities.h"
+#include "ms_modifiers.h"
 #include "class_decl.h"
 #include "pragma.h"
 #include "pragma_target.h"
@@ -281,7 +282,8 @@ int routine_declaration_step(a_decl_parse_state *state, a_locator *name,
       a_routine_ptr routine = symbol->kind_data.routine;
       // The target's declaration specifiers (modifier bits 13 to 29).
       if (state->modifiers != nullptr)
-        routine->decl_modifiers |= state->modifiers->modifier_bits;
+        routine->decl_modifiers |=
+            filter_routine_ms_modifiers(state->modifiers, declared, &name->position);
       assign_section_to_routine(routine);
     }
     if (symbol != nullptr && symbol->kind == sk_routine && !body_follows &&
@@ -391,6 +393,8 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
     error_at_pos(666, &name->position);
     storage_class = sc_unspecified;
   }
+  if (state->modifiers != nullptr)
+    filter_variable_ms_modifiers(state->modifiers, storage_class, false, &name->position);
   a_symbol *earlier = earlier_in_scope(name, depth);
   a_variable_ptr variable = nullptr;
   a_symbol *symbol = nullptr;

@@ -4,6 +4,7 @@
 
 #include "decl_parse.h"
 #include "decl_spec.h"
+#include "ms_modifiers.h"
 #include "cpp_decls.h"
 #include "target_specifiers.h"
 #include "decls.h"
@@ -52,6 +53,8 @@ struct a_spec_scan {
   a_boolean storage_first_possible = true;
   a_type_ptr *slot = nullptr;
   a_type_ptr vector = nullptr; // a GKP vector keyword made this type; slot is its element
+  a_boolean w64_written = false;
+  a_source_position w64_position{};
 };
 
 a_boolean in_file_scope() {
@@ -877,8 +880,24 @@ a_type_ptr decl_specifiers(a_decl_spec_options options, a_decl_parse_state *stat
       done = true;
       consumed = false;
       break;
-    case kw_template: case kw_typename: case kw_decltype: case kw_overload: case kw_declspec:
-    case kw_ms_inline: case kw_forceinline: case kw_w64:
+    case kw_declspec: case kw_ms_inline: case kw_forceinline: {
+      if (options & dso_after_comma)
+        warning_at_curr_pos(1570);
+      a_boolean declspec_scanned = false;
+      scan_declaration_modifiers(options, state, &state->specifier_flags, &scan.seen,
+                                 &declspec_scanned, &scan.error);
+      if (declspec_scanned && !(state->specifier_flags & dsf_inline))
+        keep_tag_permission = tag_may_be_declared;
+      break;
+    }
+    case kw_w64:
+      if (!scan.w64_written) {
+        scan.w64_written = true;
+        scan.w64_position = curr_token_pos;
+      }
+      get_token();
+      break;
+    case kw_template: case kw_typename: case kw_decltype: case kw_overload:
       if (cpp || microsoft)
         internal_error("decl_specifiers: C++ and Microsoft specifiers are not built yet");
       done = true;
@@ -957,6 +976,9 @@ a_type_ptr decl_specifiers(a_decl_spec_options options, a_decl_parse_state *stat
         set_type_size(scan.vector);
     }
   }
+  if (scan.w64_written && state->specifier_type != nullptr &&
+      !is_error_type(state->specifier_type))
+    apply_w64_modifier(&state->specifier_type, &scan.w64_position);
   if (scan.error || (state->specifier_type != nullptr && is_error_type(state->specifier_type)))
     state->specifier_flags |= dsf_error;
   if (scan.definition)

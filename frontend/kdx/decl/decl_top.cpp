@@ -7,6 +7,7 @@
 #include "cpp_decls.h"
 #include "decl_entities.h"
 #include "decl_parse.h"
+#include "ms_modifiers.h"
 #include "decl_spec.h"
 #include "decls.h"
 #include "error.h"
@@ -158,6 +159,7 @@ void declaration_without_declarator(a_decl_parse_state *state) {
       diag_at_pos(strict ? strict_severity : es_warning, 99, &state->start_position);
     return;
   }
+  check_modifiers_without_declaration(state->modifiers, &state->start_position);
   switch (state->storage_class) {
   case sc_typedef: {
     a_boolean enum_definition = plain != nullptr && plain->kind == tk_integer &&

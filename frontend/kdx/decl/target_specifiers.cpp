@@ -290,6 +290,8 @@ bool scan_indirect_specifier(a_decl_modifiers *m, bool ex) {
   return true;
 }
 
+} // namespace
+
 // The modifiers a parse state points to live here for the run: parse states are copied and
 // dropped without a clean-up.
 a_decl_modifiers *modifiers_of(a_decl_parse_state *state) {
@@ -300,8 +302,6 @@ a_decl_modifiers *modifiers_of(a_decl_parse_state *state) {
   }
   return state->modifiers;
 }
-
-} // namespace
 
 void scan_target_specifier(a_decl_spec_options options, a_decl_parse_state *state,
                            unsigned long *seen, a_boolean *error) {

@@ -30,6 +30,9 @@ struct a_decl_modifiers {
   unsigned long vect_value;
 };
 
+// The declaration's modifier record, made on first use.
+a_decl_modifiers *modifiers_of(a_decl_parse_state *state);
+
 // Kinds of the target's specifiers in the scan's kinds-seen set.
 enum : unsigned long {
   tsk_standard_inline = 0x40,

@@ -276,6 +276,8 @@ bool keyword_condition_holds(a_keyword_condition c) {
     return cpp && cpp0x;
   case kc_microsoft:
     return microsoft != 0;
+  case kc_microsoft_no_family_inline:
+    return microsoft != 0 && f != tf_j9 && f != tf_vt && f != tf_zm16;
   }
   return false;
 }

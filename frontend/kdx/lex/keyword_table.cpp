@@ -210,5 +210,9 @@ const a_keyword_row keyword_rows[] = {
     {kc_microsoft, 139, "__if_exists"},
     {kc_microsoft, 140, "__if_not_exists"},
     {kc_microsoft, 150, "__identifier"},
+    {kc_microsoft, 120, "__declspec"},
+    {kc_microsoft_no_family_inline, 124, "__inline"},
+    {kc_microsoft, 125, "__forceinline"},
+    {kc_microsoft, 148, "__w64"},
 };
 const int keyword_row_count = sizeof(keyword_rows) / sizeof(keyword_rows[0]);

@@ -49,7 +49,8 @@ enum a_keyword_condition {
   kc_cpp_explicit,
   kc_cpp_export,
   kc_cpp0x,
-  kc_microsoft // the Microsoft token operators
+  kc_microsoft,                  // Microsoft mode
+  kc_microsoft_no_family_inline // Microsoft __inline unless the family has its own
 };
 
 struct a_keyword_row {

@@ -1,0 +1,52 @@
+// Microsoft declaration modifiers: __declspec(...) lists, __inline, __forceinline and
+// __w64, scanned into the declaration's modifier record.
+#pragma once
+
+#include "decl_parse.h"
+#include "target_specifiers.h"
+
+// Microsoft modifier bits of a_decl_modifiers::modifier_bits.
+enum : unsigned long {
+  msm_dllimport = 1UL << 0,
+  msm_dllexport = 1UL << 1,
+  msm_thread = 1UL << 2,
+  msm_naked = 1UL << 3,
+  msm_inline = 1UL << 4,
+  msm_forceinline = 1UL << 5,
+  msm_selectany = 1UL << 6,
+  msm_nothrow = 1UL << 7,
+  msm_novtable = 1UL << 8,
+  msm_noreturn = 1UL << 9,
+  msm_noinline = 1UL << 10,
+  msm_noalias = 1UL << 11,
+  msm_restrict = 1UL << 12,
+  msm_all = (1UL << 13) - 1
+};
+// a_decl_modifiers::modifier_flags
+enum : a_byte { msf_deprecated = 0x2, msf_intrin_type = 0x4 };
+
+// At "__declspec": one list into *m. class_head: the list precedes a tag name; member: a
+// member declaration. *error is set on error.
+void scan_declspec(a_decl_modifiers *m, a_boolean class_head, a_boolean member,
+                   a_boolean *error);
+// At "__declspec", "__inline" or "__forceinline" in the declaration specifiers: scans and
+// merges them into the declaration's record. *declspec_scanned tells a __declspec list.
+void scan_declaration_modifiers(a_decl_spec_options options, a_decl_parse_state *state,
+                                unsigned long *specifier_flags, unsigned long *seen,
+                                a_boolean *declspec_scanned, a_boolean *error);
+// Where __declspec has no meaning: warning 860, the lists are scanned and dropped.
+void skip_ignored_declspecs();
+// A GUID string at the current token (consumed), without braces and in lower case; null
+// after error 888.
+const char *scan_uuid_string();
+// __w64 written at *position on the type in *slot: only int, long and pointer types.
+void apply_w64_modifier(a_type_ptr *slot, const a_source_position *position);
+// A declaration that declared nothing but carried modifiers.
+void check_modifiers_without_declaration(a_decl_modifiers *m,
+                                         const a_source_position *position);
+// The Microsoft modifiers of a routine or variable declaration: the refused ones give 655
+// and are removed; returns the bits that remain.
+unsigned long filter_routine_ms_modifiers(a_decl_modifiers *m, a_type_ptr routine_type,
+                                          const a_source_position *position);
+unsigned long filter_variable_ms_modifiers(a_decl_modifiers *m, a_storage_class storage_class,
+                                           a_boolean member, const a_source_position *position);

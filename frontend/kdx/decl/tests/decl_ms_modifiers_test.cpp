@@ -1,0 +1,118 @@
+// Microsoft declaration modifiers (__declspec lists, __inline, __forceinline, __w64): their
+// messages and exit codes, and that outside Microsoft mode the words are plain names.
+#include <gtest/gtest.h>
+
+#include <cctype>
+
+#include "fe_run.h"
+
+namespace {
+
+struct a_ms_modifier_case {
+  const char *name;
+  const char *options; // the default family keeps Microsoft mode on
+  const char *file;
+  const char *source;
+  const char *messages; // stderr, exactly
+  int exit_code;
+};
+
+const a_ms_modifier_case ms_modifier_cases[] = {
+    {"accepted modifiers of variables and functions", "-m", "t.c",
+     "__declspec(dllexport) int x;\n__declspec(thread) int t;\n__declspec(align(2)) int a2;\n"
+     "__declspec(selectany) int s = 1;\n__declspec(allocate(\"SEG\")) int seg;\n"
+     "__declspec(noinline) int g(void) { return 2; }\n__forceinline int f(void) { return 1; }\n"
+     "__declspec(dllimport) int imported(void);\nint __w64 i64;\nlong __w64 l64;\n"
+     "",
+     "", 0},
+    {"dllimport then dllexport is an invalid combination and keeps dllimport", "-m", "t.c",
+     "__declspec(dllimport) __declspec(dllexport) int y;\n",
+     "t.c(1):W0520729:Invalid combination of DLL attributes\n", 1},
+    {"an alignment that is no pack alignment of the target", "-m", "t.c",
+     "__declspec(align(3)) int z;\n__declspec(align) int n;\n",
+     "t.c(1):E0521260:Invalid alignment specifier value\n"
+     "t.c(2):E0520125:Expected a \"(\"\n",
+     2},
+    {"an unknown name is a warning and its arguments are skipped", "-m", "t.c",
+     "__declspec(frobnicate(1, (2))) int w;\n",
+     "t.c(1):W0520645:\"frobnicate\" is an unrecognized __declspec attribute\n", 1},
+    {"routine modifiers are refused on variables", "-m", "t.c",
+     "__declspec(naked) int nk;\n__declspec(noreturn) int nr;\n",
+     "t.c(1):E0520655:The modifier \"naked\" is not allowed on this declaration\n"
+     "t.c(2):E0520655:The modifier \"noreturn\" is not allowed on this declaration\n",
+     2},
+    {"thread and allocate need a static variable", "-m", "t.c",
+     "void h(void) { __declspec(thread) int lt = 0; __declspec(allocate(\"S\")) int la = lt;"
+     " (void)la; }\n",
+     "t.c(1):E0521378:Only static and extern variables can use thread-local storage\n"
+     "t.c(1):E0520914:__declspec(allocate) is not allowed on this declaration\n",
+     2},
+    {"a thread variable cannot be a dll one", "-m", "t.c",
+     "__declspec(thread) __declspec(dllexport) int td;\n",
+     "t.c(1):E0521354:A thread-local variable cannot be declared with \"dllimport\" or "
+     "\"dllexport\"\n",
+     2},
+    {"allocate on a function and a segment given twice", "-m", "t.c",
+     "__declspec(allocate(\"A\")) void fa(void);\n"
+     "__declspec(allocate(\"A\")) extern __declspec(allocate(\"B\")) int twice;\n"
+     "__declspec(allocate(1)) int bad;\n",
+     "t.c(1):E0520914:__declspec(allocate) is not allowed on this declaration\n"
+     "t.c(2):E0520915:A segment name has already been specified\n"
+     "t.c(3):E0520913:Missing or invalid segment name in __declspec(allocate(\"...\"))\n",
+     2},
+    {"modifiers without a declaration", "-m", "t.c", "__declspec(dllexport);\n",
+     "t.c(1):W0521567:__declspec ignored (no variable or function declared)\n"
+     "t.c(1):W0520064:Declaration does not declare anything\n",
+     1},
+    {"modifiers on a parameter", "-m", "t.c", "void f(__declspec(dllexport) int p);\n",
+     "t.c(1):W0520085:Invalid storage class for a parameter\n", 1},
+    {"__w64 only on int, long and pointer types", "-m", "t.c", "char __w64 c;\n",
+     "t.c(1):E0521256:__w64 can only be specified on int, long, and pointer types\n", 2},
+    {"restrict and noalias from version 1400", "-m --microsoft_version=1400", "t.c",
+     "__declspec(restrict) int *rp(void);\n__declspec(restrict) int ri(void);\n"
+     "__declspec(noalias) int v;\n",
+     "t.c(2):E0521602:__declspec(restrict) requires a function returning a pointer type\n"
+     "t.c(3):E0520655:The modifier \"noalias\" is not allowed on this declaration\n",
+     2},
+    {"restrict before version 1400 is unknown", "-m", "t.c",
+     "__declspec(restrict) int *rp(void);\n",
+     "t.c(1):W0520645:\"restrict\" is an unrecognized __declspec attribute\n", 1},
+    {"properties of members", "", "t.cpp",
+     "struct S { __declspec(property(get=g, put=p)) int prop; int g(); void p(int); };\n"
+     "struct T { __declspec(property(get=g, get=h)) int prop; };\n"
+     "struct U { __declspec(property(got=g)) int prop; };\n"
+     "__declspec(property(get=g)) int notmember;\n",
+     "t.cpp(2):E0520906:Property has already been specified\n"
+     "t.cpp(3):E0520905:Incorrect property specification; correct form is "
+     "__declspec(property(get=name1,put=name2))\n"
+     "t.cpp(4):E0520907:__declspec(property) is not allowed on this declaration\n",
+     2},
+    {"uuid belongs to a class head", "", "t.cpp",
+     "__declspec(uuid(\"{12345678-1234-1234-1234-123456789ABC}\")) int u1;\n",
+     "t.cpp(1):W0520655:The modifier \"uuid\" is not allowed on this declaration\n", 1},
+    {"the family's own __inline stays the target keyword", "-m", "t.c",
+     "__inline int a(void) { return 1; }\n", "", 0},
+    {"outside Microsoft mode __declspec is an ordinary name", "-m --cpu=qk500", "t.c",
+     "int __declspec, __forceinline, __w64;\n", "", 0},
+};
+
+class MicrosoftModifiers : public ::testing::TestWithParam<a_ms_modifier_case> {};
+
+TEST_P(MicrosoftModifiers, AreScannedAppliedAndReported) {
+  const a_ms_modifier_case &c = GetParam();
+  a_scratch_folder dir;
+  write_file_text(dir.file(c.file), c.source);
+  a_front_end_run run = run_front_end(dir, std::string(c.options) + " -n " + c.file);
+  EXPECT_EQ(run.err, c.messages) << c.name;
+  EXPECT_EQ(run.exit_code, c.exit_code) << c.name << "\n" << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MicrosoftModifiers, ::testing::ValuesIn(ms_modifier_cases),
+                         [](const ::testing::TestParamInfo<a_ms_modifier_case> &info) {
+                           std::string name;
+                           for (const char *p = info.param.name; *p != '\0'; ++p)
+                             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                           return name;
+                         });
+
+} // namespace
