@@ -8,50 +8,16 @@
 #include "OB/OBSymbol.h"
 #include "OB/OBSymbolList.h"
 #include "OT/in_cainf.h"
+#include "OT/in_rdctl.h"
 #include "OT/in_refan.h"
 #include "OT/in_tbl.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
 
-namespace {
-constexpr uint16_t EM_QK500_ = 36, EM_VT_ = 173, EM_ZM16_ = 197;
-
-// State of one reading run.
-struct Reader {
-  Reader(OBModel &m, const OTSettings &s, OTStackInfo &i) : model(m), settings(s), info(i) {}
-  OBModel &model;
-  const OTSettings &settings;
-  OTStackInfo &info;
-  uint32_t family = 0;
-  bool mapSeen = false;
-  // Stack flags per function: bit 0 size from a definition entry, bit 1 size known, bit 2
-  // message 103 given.
-  std::map<const OBSymbol *, std::pair<int64_t, uint8_t>> stack;
-  // First unit of each module.
-  std::map<CMPosition, int> firstUnit;
-  OTTables tables;
-  // The piece of each unit's contributions (null when the module has none).
-  std::vector<std::vector<OBSectionSub *>> pieces;
-  std::vector<CMPosition> modules;
-  std::vector<std::string> displays;
-  bool attributeMismatch = false;
-  bool smapMessageGiven = false;
-  // Link-wide register settings of the units.
-  struct {
-    uint32_t fastMask = 0, fastCompare = 0;
-    bool fastSet = false;
-    uint8_t base[3] = {}, baseCompare[3] = {};
-    bool baseSet = false, baseCompareSet = false;
-    bool pic = false, picSet = false;
-    bool pid = false, pidAttribute = false, pidSet = false;
-    uint8_t pidRegister = 0;
-  } registers;
-
-  bool stackWanted() const { return settings.stack || settings.makeUd; }
-};
-
+namespace otr {
 [[noreturn]] void blockFormat(const char *text, const OTUnit &unit) {
   CM_INTERNAL_ERROR(8009, text, unit.name.c_str());
   __builtin_unreachable();
@@ -81,6 +47,90 @@ OBSymbol *findSymbol(OBModule *module, const char *name, int searchClass) {
   return found;
 }
 
+// The module's name for the register checks: a library member's full name, else the unit's.
+const char *unitDisplay(Reader &r, int unitIndex) {
+  OBModule *module = OBModuleList::at(r.modules[unitIndex]);
+  const OTUnit &unit = *r.info.units[unitIndex].unit;
+  if ((module && !module->md_libraryName.isEmpty()) || unit.name.empty())
+    return r.displays[unitIndex].c_str();
+  return unit.name.c_str();
+}
+
+// The unit's contribution to the section of that name, or -1.
+int contributionOf(Reader &r, int unitIndex, const char *section) {
+  const OTUnit &unit = *r.info.units[unitIndex].unit;
+  if (!section)
+    return -1;
+  for (size_t k = 0; k < unit.sections.size(); ++k)
+    if (r.pieces[unitIndex][k] && unit.sections[k].section == section)
+      return static_cast<int>(k);
+  return -1;
+}
+
+// A symbol used as a function and as a variable: the first mismatch of a unit is reported
+// (W1325) and every later check of the unit fails.
+bool checkSymbolAttribute(Reader &r, OBSymbol *s, bool function) {
+  if (r.attributeMismatch)
+    return false;
+  uint16_t a = r.tables.symOpt(s).attr;
+  if (a == 0 || ((a & OT_SYM_FUNCTION) != 0) == function)
+    return true;
+  r.attributeMismatch = true;
+  OBModule *module = OBModuleList::at(s->sy_module);
+  const char *file = module && module->getFileName() ? module->getFileName() : "";
+  CMMessage::putMessage(1325, s->getName() ? s->getName() : "", file);
+  return false;
+}
+
+// A symbol the unit names is missing: the unit is withdrawn from optimisation.
+int forbidCurrentUnit(Reader &r, int unitIndex) {
+  r.tables.forbidUnit(unitIndex);
+  return -1;
+}
+
+bool isExcludedName(OBModule *module, const char *name) {
+  if (!module || !name || !*name)
+    return false;
+  bool dropped = false;
+  CMPosition p = module->md_firstSymbol;
+  for (uint32_t i = 0; p && i < module->md_symbolCount; ++i, p = p->next) {
+    checkInterrupt();
+    const OBSymbol *s = CMList<OBSymbol>::getAt(p);
+    const char *n = s->getName();
+    if (!n || std::strcmp(n, name) != 0)
+      continue;
+    if (!s->sy_comdatDropped)
+      return false;
+    dropped = true;
+  }
+  return dropped;
+}
+
+OTSubOpt *sectionPortion(Reader &r, int unitIndex, const char *section) {
+  const OTUnit &unit = *r.info.units[unitIndex].unit;
+  if (!section)
+    return nullptr;
+  for (size_t k = 0; k < unit.sections.size(); ++k) {
+    if (unit.sections[k].section != section)
+      continue;
+    // A contribution of a dropped group member has no piece.
+    OBSectionSub *piece = r.pieces[unitIndex][k];
+    if (!piece)
+      continue;
+    OTSubOpt *portion = r.tables.portion(piece, unitIndex, k);
+    if (!portion)
+      CM_INTERNAL_ERROR(8043, (std::string("IOP Section Arrangement sct_sub_opt table Not Found:") + section).c_str(),
+                        unit.name.c_str());
+    return portion;
+  }
+  return nullptr;
+}
+} // namespace otr
+
+using namespace otr;
+
+namespace {
+constexpr uint16_t EM_QK500_ = 36, EM_VT_ = 173, EM_ZM16_ = 197;
 void checkCpuKind(Reader &r, const OTUnit &unit, uint8_t kind, bool first) {
   auto in = [kind](std::initializer_list<uint8_t> kinds) {
     for (uint8_t k : kinds)
@@ -133,201 +183,6 @@ void readModuleBlock(Reader &r, OTUnitRecord &rec, const OTBlockTable &t, uint8_
   rec.cpuKind = p[15];
   rec.moduleFlags = static_cast<uint8_t>(((p[14] & 7) << 4) | (p[16] & 0x0F));
   checkCpuKind(r, unit, rec.cpuKind, r.family == 0);
-}
-
-// Own stack size of a function: a definition entry wins, several differing sizes give
-// message 103 once when -stack is given.
-void setStackSize(Reader &r, OBSymbol *s, int64_t size, bool definition) {
-  auto &entry = r.stack.emplace(s, std::make_pair(int64_t(-1), uint8_t(0))).first->second;
-  bool report = false;
-  if (definition) {
-    report = (entry.second & 3) && entry.first != size;
-    if (!(entry.second & 1) || entry.first != size)
-      entry.first = size;
-    entry.second |= 1;
-  } else if (!(entry.second & 3)) {
-    entry.first = size;
-    entry.second |= 2;
-  } else if (!(entry.second & 1)) {
-    report = entry.first != size;
-    entry.first = std::max(entry.first, size);
-    entry.second |= 2;
-  } else {
-    report = entry.first != size;
-  }
-  if (report && !(entry.second & 4)) {
-    if (r.settings.stack)
-      CMMessage::putMessage(103, s->getName());
-    entry.second |= 4;
-  }
-}
-
-// A new stack record of a function, at the end of the chain.
-size_t newOwnRecord(Reader &r, OBSymbol *s, int unitIndex) {
-  r.info.functions.emplace_back();
-  OTSniOwn &own = r.info.functions.back();
-  own.symbol = s;
-  own.unit = unitIndex;
-  return r.info.functions.size() - 1;
-}
-
-void readStackSize(Reader &r, OBModule *module, int unitIndex, const OTBlockTable &t) {
-  const OTUnit &unit = *r.info.units[unitIndex].unit;
-  const uint8_t *p = unit.info.data() + t.offset[IOP_STACK_SIZE];
-  uint32_t size = t.size[IOP_STACK_SIZE];
-  for (uint32_t at = 0; at < size; at += 12) {
-    checkInterrupt();
-    if (size - at < 12)
-      blockFormat("IOP: Illegal Stack-Size Addition Information :Format!", unit);
-    const char *name = in_stringAt(unit, t, in_be4(p + at));
-    int64_t stackSize = in_be4(p + at + 4);
-    uint8_t k = p[at + 8] & 0xC0;
-    OBSymbol *s = findSymbol(module, name, k == 0x40 ? 1 : k == 0x80 ? 4 : 2);
-    if (!s)
-      continue;
-    bool undefined = s->sy_shndx == 0 && !s->sy_chain;
-    // A reference resolved elsewhere gives its size to the definition.
-    bool resolvedElsewhere = s->sy_shndx == 0 && s->sy_chain;
-    if (resolvedElsewhere)
-      s = CMList<OBSymbol>::getAt(s->sy_chain);
-    if (undefined) {
-      if (r.settings.stack) {
-        char text[16];
-        std::snprintf(text, sizeof text, "%#x", static_cast<unsigned>(stackSize));
-        CMMessage::putMessage(102, text, name, module->getFileName() ? module->getFileName() : "");
-      }
-      continue;
-    }
-    bool definition = (k == 0x00 || k == 0x40) && !resolvedElsewhere;
-    setStackSize(r, s, stackSize, definition);
-    if (definition && r.stackWanted()) {
-      OTSniOwn &own = r.info.functions[newOwnRecord(r, s, unitIndex)];
-      own.attribute = k == 0x40 ? 0x10 : 0;
-      own.attribute2 |= 0x80;
-    }
-  }
-}
-
-void readFunctionCalls(Reader &r, OBModule *module, int unitIndex, const OTBlockTable &t) {
-  const OTUnit &unit = *r.info.units[unitIndex].unit;
-  const uint8_t *p = unit.info.data() + t.offset[IOP_FUNCTION_CALL2];
-  uint32_t size = t.size[IOP_FUNCTION_CALL2];
-  const char *format = "IOP: Illegal Function-Call Addition Information 2 :Format!";
-  for (uint32_t at = 0; at < size;) {
-    checkInterrupt();
-    if (size - at < 20)
-      blockFormat(format, unit);
-    const uint8_t *h = p + at;
-    uint32_t count = in_be4(h + 16);
-    if (uint64_t(count) * 24 > size - at - 20)
-      blockFormat(format, unit);
-    at += 20 + count * 24;
-    uint8_t flags = h[12];
-    if (flags & 0x04)
-      continue;
-    uint8_t variable = (flags & 0x08) ? 1 : 0;
-    flags &= static_cast<uint8_t>(~0x08);
-    const char *callerName = in_stringAt(unit, t, in_be4(h));
-    if (h[13] == 1)
-      CM_INTERNAL_ERROR(8110,
-                        (std::string("IOP: Function-Call Addition Information 2 :") +
-                         (callerName ? callerName : "") + "):OSCall function")
-                            .c_str(),
-                        unit.name.c_str());
-    OBSymbol *caller = findSymbol(module, callerName, (flags & 0x10) ? 1 : 2);
-    if (!caller)
-      return;
-    int64_t own = in_be4(h + 8);
-    auto &entry = r.stack.emplace(caller, std::make_pair(int64_t(-1), uint8_t(0))).first->second;
-    if ((entry.second & 2) && !(entry.second & 4) && entry.first != own) {
-      if (r.settings.stack)
-        CMMessage::putMessage(103, caller->getName());
-      entry.second |= 4;
-    }
-    entry.second |= 1;
-    entry.first = own;
-    if (!r.stackWanted())
-      continue;
-    size_t recordIndex = newOwnRecord(r, caller, unitIndex);
-    OTSniOwn &record = r.info.functions[recordIndex];
-    record.attribute = flags;
-    record.rtos = h[13];
-    record.variableParameters = variable;
-    // In offset form the caller's value is its offset in its piece; a call is kept
-    // relative to the caller until the addresses are restored.
-    uint64_t callerOffset = caller->value64();
-    for (uint32_t i = 0; i < count; ++i) {
-      checkInterrupt();
-      const uint8_t *c = h + 20 + 24 * i;
-      uint16_t attribute = static_cast<uint16_t>(in_be2(c));
-      uint32_t calleeName = in_be4(c + 20);
-      uint32_t position = in_be4(c + 16);
-      OTSniChild child;
-      child.unit = unitIndex;
-      child.stackSize = in_be4(c + 4);
-      uint16_t a = static_cast<uint16_t>(attribute & ~0x0C00);
-      if (attribute & 0x0800)
-        a |= 0x0400;
-      a &= static_cast<uint16_t>(~0x2000);
-      if (calleeName && !(attribute & 0x8000)) {
-        const char *name = in_stringAt(unit, t, calleeName);
-        OBSymbol *callee = findSymbol(module, name, (attribute & 0x2000) ? 4 : (attribute & 0x1000) ? 1 : 2);
-        if (!callee)
-          return;
-        if (attribute & 0x2000) {
-          if (callee->sy_chain)
-            callee = CMList<OBSymbol>::getAt(callee->sy_chain);
-          if (callee->sy_shndx == 0)
-            a |= 0x2000;
-          auto definitionUnit = r.firstUnit.find(callee->sy_module);
-          if (definitionUnit != r.firstUnit.end())
-            child.unit = definitionUnit->second;
-        }
-        child.callee = callee;
-      }
-      if (position < callerOffset)
-        CM_INTERNAL_ERROR(8022, "Illegal Call Offset",
-                          child.callee && child.callee->getName() ? child.callee->getName() : "");
-      child.attribute = a;
-      child.callAddress = static_cast<uint32_t>(position - callerOffset);
-      r.info.functions[recordIndex].calls.push_back(child);
-    }
-  }
-}
-
-// The module's name for the register checks: a library member's full name, else the unit's.
-const char *unitDisplay(Reader &r, int unitIndex) {
-  OBModule *module = OBModuleList::at(r.modules[unitIndex]);
-  const OTUnit &unit = *r.info.units[unitIndex].unit;
-  if ((module && !module->md_libraryName.isEmpty()) || unit.name.empty())
-    return r.displays[unitIndex].c_str();
-  return unit.name.c_str();
-}
-
-// The unit's contribution to the section of that name, or -1.
-int contributionOf(Reader &r, int unitIndex, const char *section) {
-  const OTUnit &unit = *r.info.units[unitIndex].unit;
-  if (!section)
-    return -1;
-  for (size_t k = 0; k < unit.sections.size(); ++k)
-    if (r.pieces[unitIndex][k] && unit.sections[k].section == section)
-      return static_cast<int>(k);
-  return -1;
-}
-
-// A symbol used as a function and as a variable: the first mismatch of a unit is reported
-// (W1325) and every later check of the unit fails.
-bool checkSymbolAttribute(Reader &r, OBSymbol *s, bool function) {
-  if (r.attributeMismatch)
-    return false;
-  uint16_t a = r.tables.symOpt(s).attr;
-  if (a == 0 || ((a & OT_SYM_FUNCTION) != 0) == function)
-    return true;
-  r.attributeMismatch = true;
-  OBModule *module = OBModuleList::at(s->sy_module);
-  const char *file = module && module->getFileName() ? module->getFileName() : "";
-  CMMessage::putMessage(1325, s->getName() ? s->getName() : "", file);
-  return false;
 }
 
 void addSizeInformation(OTSymOpt &o, uint32_t value) {
@@ -448,12 +303,6 @@ void readSections(Reader &r, int unitIndex, const OTBlockTable &t, uint8_t id,
     if ((kind == 3 || kind == 4) && section->sb_size != 0)
       so.inf |= kind == 3 ? 0x10 : 0x08;
   }
-}
-
-// A symbol the unit names is missing: the unit is withdrawn from optimisation.
-int forbidCurrentUnit(Reader &r, int unitIndex) {
-  r.tables.forbidUnit(unitIndex);
-  return -1;
 }
 
 int readSymbolReferences(Reader &r, OBModule *module, int unitIndex, const OTBlockTable &t) {
@@ -728,6 +577,7 @@ void readUnit(Reader &r, OBModule *module, int unitIndex, const char *display) {
   OTBlockTable t;
   uint8_t version = 3;
   in_readHeaderAndDirectory(unit, display, t, version, rec.language);
+  r.tables.units[unitIndex].language = rec.language;
   if (!t.has(IOP_STRING) || t.size[IOP_STRING] < 2)
     return;
   OTUnitOpt &u = r.tables.units[unitIndex];
@@ -746,6 +596,8 @@ void readUnit(Reader &r, OBModule *module, int unitIndex, const char *display) {
     readBaseRegisters(r, unitIndex, t);
   readPicPid(r, unitIndex, t);
   if (unit.optimizeKind == IOP_NO_GOPTIMIZE) {
+    if (t.has(IOP_CALL_DELETE))
+      readCallDeletes(r, module, unitIndex, t);
     if (t.has(IOP_FUNCTION_CALL2))
       readFunctionCalls(r, module, unitIndex, t);
     if (t.has(IOP_VARIABLE_DEF_POS))
@@ -761,16 +613,38 @@ void readUnit(Reader &r, OBModule *module, int unitIndex, const char *display) {
     readSymbolReferences(r, module, unitIndex, t);
   if (t.has(IOP_SYMBOL_FUNCTION))
     readSymbolFunctions(r, module, unitIndex, t, compilerOutput);
+  if (t.has(IOP_RECURSIVE_CALL))
+    readRecursiveCalls(r, module, unitIndex, t);
+  if (t.has(IOP_CALL_DELETE))
+    readCallDeletes(r, module, unitIndex, t);
+  for (uint8_t id : {IOP_BLOCK_VT, IOP_BLOCK_ZM, IOP_BLOCK_QK})
+    if (t.has(id))
+      readCodeLayout(r, module, unitIndex, t, id);
+  if (t.has(IOP_STACK_ACCESS))
+    readStackAccesses(r, module, unitIndex, t);
   if (t.has(IOP_STACK_SIZE))
     readStackSize(r, module, unitIndex, t);
   if (t.has(IOP_FUNCTION_CALL2))
     readFunctionCalls(r, module, unitIndex, t);
+  if (t.has(IOP_JUMP_TABLE))
+    readJumpTables(r, module, unitIndex, t);
+  if (t.has(IOP_ENDIAN))
+    readEndianRegions(r, unitIndex, t);
   if (t.has(IOP_SYMBOL_FORBID))
     readOptimizeForbids(r, module, unitIndex, t);
   if (t.has(IOP_VARIABLE_DEF_POS))
     readVariables(r, module, unitIndex, t, compilerOutput);
   if (t.has(IOP_SUB_OPT_FORBID))
     readSections(r, unitIndex, t, IOP_SUB_OPT_FORBID, compilerOutput);
+  for (uint8_t id : {IOP_REGISTER_PAIR, IOP_FIXED_REGISTER})
+    if (t.has(id))
+      readRegisterSettings(r, module, unitIndex, t, id);
+  if (t.has(IOP_FORBID_RANGE))
+    readForbidRanges(r, module, unitIndex, t);
+  if (t.has(IOP_COMMON_CODE))
+    readCommonCode(r, unitIndex, t);
+  if (t.has(IOP_ASM_LABEL))
+    readAsmLabels(r, module, unitIndex, t);
 }
 
 // A unit of the module mixed up a function and a variable: the module's stack records
@@ -778,6 +652,13 @@ void readUnit(Reader &r, OBModule *module, int unitIndex, const char *display) {
 void rollbackModule(Reader &r, CMPosition modulePosition, size_t functions, size_t variables) {
   r.info.functions.resize(functions);
   r.info.variables.resize(variables);
+  for (auto own = r.ownRecord.begin(); own != r.ownRecord.end();)
+    own = own->second >= functions ? r.ownRecord.erase(own) : std::next(own);
+  r.kind7Calls.erase(std::remove_if(r.kind7Calls.begin(), r.kind7Calls.end(),
+                                    [functions](const std::pair<size_t, size_t> &c) {
+                                      return c.first >= functions;
+                                    }),
+                     r.kind7Calls.end());
   OBModule *module = OBModuleList::at(modulePosition);
   CMPosition p = module ? module->md_firstSymbol : nullptr;
   for (uint32_t i = 0; p && i < module->md_symbolCount; ++i, p = p->next) {
@@ -843,15 +724,26 @@ std::vector<std::string> splitItems(const std::string &value) {
   }
 }
 
-// Every name of the symbol-forbid options must name a global symbol (E2133).
-void in_Set_Forbid_Information(OBModel &model, const OTSettings &settings) {
-  for (const OTSettings::Forbid &forbid : settings.symbolForbids)
+// The symbol-forbid options mark the global symbols they name (deletion, same code,
+// variable, function); a name without one is E2133.
+void in_Set_Forbid_Information(OBModel &model, OTTables &tables, const OTSettings &settings) {
+  for (const OTSettings::Forbid &forbid : settings.symbolForbids) {
+    std::string option = forbid.option;
+    uint16_t bit = option == "symbol_forbid"     ? 0x0001
+                   : option == "samecode_forbid" ? 0x0002
+                   : option == "variable_forbid" ? 0x0004
+                                                 : 0x0008;
     for (const std::string &value : forbid.values)
       for (const std::string &name : splitItems(value)) {
         checkInterrupt();
-        if (!model.symbols.findSymbol(OB_HASH_GLOBAL, name.c_str()))
+        OBSymbolHash::Entry *e = model.symbols.findSymbol(OB_HASH_GLOBAL, name.c_str());
+        if (!e)
           CMMessage::putMessage(2133, name.c_str(), forbid.option);
+        for (; e; e = e->nextSame)
+          if (OTSymOpt *o = tables.findSymOpt(OBSymbolList::at(e->position)))
+            o->forbid |= bit;
       }
+  }
 }
 
 // Every entry of section_forbid ("<section>" or "<file>(<section>,...)") must name an
@@ -939,8 +831,10 @@ void in_main(OBModel &model, const OTSettings &settings) {
   in_Change_Sym_Offset_Address(model, 0, nullptr);
   in_Change_Sub_Offset_Address(model, 0);
   model.symbols.syl_absoluteValues = 0;
-  if (settings.flags)
-    in_Set_Forbid_Information(model, settings);
+  if (settings.flags) {
+    in_Check_Forbid_Symbol(model, r.tables);
+    in_Set_Forbid_Information(model, r.tables, settings);
+  }
   for (size_t i = owners.size(); i-- > 0;)
     r.firstUnit[r.modules[i]] = static_cast<int>(i);
   // The units in load order; a unit that mixes up a function and a variable withdraws
@@ -963,11 +857,26 @@ void in_main(OBModel &model, const OTSettings &settings) {
         ++i;
     }
   }
+  // Functions called with kind 7 are tasks of the operating system.
+  for (const auto &call : r.kind7Calls) {
+    const OBSymbol *callee = info.functions[call.first].calls[call.second].callee;
+    auto own = callee ? r.ownRecord.find(callee) : r.ownRecord.end();
+    if (own != r.ownRecord.end())
+      info.functions[own->second].rtos = 7;
+  }
   in_Cmplinf_Inf_Check(r);
-  if (settings.flags)
+  if (settings.flags) {
+    in_Ctor_Dtor_Forbid(r.tables);
     in_Relocation_L_S(model, r.tables, r.family);
-  if (settings.flags)
+    in_Relocation_L_S_Constants(model, r.tables, r.family);
+  }
+  in_Setup_Sym_Reference_Counts(model, r.tables);
+  in_RefInfo_to_DefInfo(model, r.tables);
+  if (settings.flags) {
+    in_Merge_Label_Pair_Counts(r.tables);
     in_Section_Forbid(model, settings);
+    in_Check_Portion_Contiguity(r.tables);
+  }
   in_Change_Sub_Offset_Address(model, 1);
   in_Change_Sym_Offset_Address(model, 1, &info);
   model.symbols.syl_absoluteValues = 1;

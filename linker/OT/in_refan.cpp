@@ -9,6 +9,8 @@
 #include "OT/in_cainf.h"
 #include "OT/in_tbl.h"
 
+#include <algorithm>
+
 namespace {
 bool understoodType(uint8_t type, uint32_t family) {
   auto in = [type](int low, int high) { return type >= low && type <= high; };
@@ -124,5 +126,130 @@ void in_Relocation_L_S(OBModel &model, OTTables &tables, uint32_t family) {
       else
         forbidSectionTerms(tables, *relocation);
     }
+  }
+}
+
+void in_Setup_Sym_Reference_Counts(OBModel &model, OTTables &tables) {
+  for (CMPosition p = model.relocations.getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    const OBRelocation *relocation = OBRelocationList::at(p);
+    if (!relocation || !relocation->items)
+      continue;
+    const OBSectionSub *piece = OBSectionSubList::at(relocation->piece);
+    const OTSubOpt *r = piece ? portionAt(tables, piece, relocation->offset()) : nullptr;
+    const OTUnitOpt *unit = r && r->unit >= 0 ? &tables.units[r->unit] : nullptr;
+    bool withoutInformation = !unit || unit->language == 3 || unit->language == 6 ||
+                              unit->optimizeKind == IOP_NO_GOPTIMIZE;
+    uint32_t n = relocation->chainLength();
+    for (uint32_t i = 0; i < n; ++i) {
+      const OBSymbol *s = OBSymbolList::at(relocation->items[i].symbol);
+      if (!s)
+        continue;
+      if (OTSymOpt *o = tables.findSymOpt(s)) {
+        // A call of a function to itself that its recursion information lists.
+        const auto &recursion = o->function.recursion;
+        bool recursive = (o->attr & OT_SYM_FUNCTION) && o->hasPersonal &&
+                         relocation->optimiserReference != 0xFFFFFFFF &&
+                         std::find(recursion.begin(), recursion.end(),
+                                   relocation->optimiserReference - s->sy_valueLow) !=
+                             recursion.end();
+        if (!recursive)
+          ++o->refCount;
+      }
+      if (!withoutInformation)
+        continue;
+      const OBSymbol *definition = s->sy_chain ? OBSymbolList::at(s->sy_chain) : s;
+      if (OTSymOpt *d = tables.findSymOpt(definition))
+        d->attr |= OT_SYM_FATH_ASM;
+    }
+  }
+}
+
+void in_RefInfo_to_DefInfo(OBModel &model, OTTables &tables) {
+  for (CMPosition p = model.symbols.list().getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    const OBSymbol *reference = OBSymbolList::at(p);
+    if (!reference || reference->getHashKind() != OB_HASH_GLOBAL || reference->sy_shndx != SHN_UNDEF)
+      continue;
+    uint8_t type = reference->getType();
+    if ((type > 2 && type != STT_BIT_SYMBOL) || !reference->sy_linkStatus)
+      continue;
+    if (!reference->sy_chain)
+      CM_INTERNAL_ERROR(8001, "Illgal Symbol(Ref)->ED POSITION NULL ?", "in_RefInfo_to_DefInfo_Sub");
+    OTSymOpt *r = tables.findSymOpt(reference);
+    if (!r)
+      continue;
+    const OBSymbol *definition = OBSymbolList::at(reference->sy_chain);
+    OTSymOpt &d = tables.symOpt(definition);
+    if (!(d.state & 0x2)) {
+      if (r->attr & OT_SYM_ADR_REF)
+        d.attr |= OT_SYM_ADR_REF;
+      if (r->attr2 & 0x4000)
+        d.attr2 |= 0x4000;
+    }
+    d.refCount += r->refCount;
+  }
+}
+
+void in_Merge_Label_Pair_Counts(OTTables &tables) {
+  for (const auto &pair : tables.asmLabels)
+    tables.symOpt(pair.second).refCount += tables.symOpt(pair.first).refCount;
+  for (const auto &pair : tables.asmLabels)
+    tables.symOpt(pair.first).refCount = tables.symOpt(pair.second).refCount;
+}
+
+void in_Relocation_L_S_Constants(OBModel &model, OTTables &tables, uint32_t family) {
+  for (CMPosition p = model.relocations.getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    const OBRelocation *relocation = OBRelocationList::at(p);
+    if (!relocation || !relocation->items)
+      continue;
+    const OBSectionSub *piece = OBSectionSubList::at(relocation->piece);
+    OTSubOpt *r = piece ? portionAt(tables, piece, relocation->offset()) : nullptr;
+    if (!r || r->unit < 0 || !(tables.units[r->unit].flags & 0x08))
+      continue;
+    const OTUnitOpt &unit = tables.units[r->unit];
+    OTVodOpt &vod = tables.vodOpts[relocation];
+    int resolvedTerms = 0;
+    uint32_t n = relocation->chainLength();
+    for (uint32_t i = 0; i < n; ++i) {
+      const OBRelocationItem &item = relocation->items[i];
+      if (!understoodType(item.type, family))
+        continue;
+      const OBSymbol *s = OBSymbolList::at(item.symbol);
+      bool section = s && s->getType() == STT_SECTION;
+      const OBSymbol *definition = section ? nullptr : resolvedTarget(s);
+      if (definition)
+        ++resolvedTerms;
+      else if (!section && item.addend > 0)
+        r->inf |= OT_SUB_FORBID;
+      if (item.addend <= 0)
+        continue;
+      if (definition && s->getType() != STT_BIT_SYMBOL) {
+        uint8_t type = definition->getType();
+        bool compilerOutput = !unit.made || (unit.flags & 0x02);
+        if (definition->sy_size >= uint32_t(item.addend) &&
+            (type == STT_FUNC || type == STT_ENTRY_POINT) && compilerOutput)
+          tables.symOpt(definition).lconsts.push_back({relocation, i, item.addend, piece, r->link});
+      } else if (section) {
+        const OBSectionSub *targetPiece = s->sy_piece ? OBSectionSubList::at(s->sy_piece) : nullptr;
+        const OBSection *targetSection = targetPiece ? targetPiece->getSection() : nullptr;
+        bool executable = targetSection && (targetSection->sb_flags & 4);
+        if (family == OT_FAMILY_ZM16 && unit.zm16Mark == 0 && targetPiece && !executable)
+          continue;
+        // The unit's own portion of the section the symbol names.
+        auto chain = targetPiece ? tables.portions.find(targetPiece) : tables.portions.end();
+        if (chain == tables.portions.end())
+          continue;
+        for (OTSubOpt &target : chain->second)
+          if (target.unit == r->unit) {
+            target.sconsts.push_back({relocation, i, item.addend, targetPiece, target.link});
+            vod.sconst = static_cast<int>(target.sconsts.size() - 1);
+            break;
+          }
+      }
+    }
+    if (resolvedTerms >= 2)
+      vod.accinf |= 0x80;
   }
 }

@@ -10,3 +10,24 @@ struct OTTables;
 // term the optimiser cannot follow (a positive constant, an unresolved or common symbol)
 // withdraws the portion and the pieces its other terms reach (W1410, once per portion).
 void in_Relocation_L_S(OBModel &model, OTTables &tables, uint32_t family);
+// Second relocation scan: every relocation of a fully described portion gets its record
+// (two resolved symbol terms mark it DBL_LABEL), and the references with a positive
+// constant into a function or through a section symbol are recorded for the passes.
+void in_Relocation_L_S_Constants(OBModel &model, OTTables &tables, uint32_t family);
+
+// How often each symbol is referenced by relocations (a function's calls of itself that its
+// recursion information lists are not counted); definitions referenced from code without
+// compiler information are marked.
+void in_Setup_Sym_Reference_Counts(OBModel &model, OTTables &tables);
+// What references know moves to their definitions: counts, function records, address marks.
+void in_RefInfo_to_DefInfo(OBModel &model, OTTables &tables);
+// Both members of an inline-assembler label pair share one count.
+void in_Merge_Label_Pair_Counts(OTTables &tables);
+
+// Protections (in_prot).
+// Symbols the link fixes (renamed, defined, unresolved) get every forbid bit.
+void in_Check_Forbid_Symbol(OBModel &model, OTTables &tables);
+// Constructor and destructor tables and their symbols stay as they are.
+void in_Ctor_Dtor_Forbid(OTTables &tables);
+// Portions that do not tile their piece, and those before unclaimed bytes, are forbidden.
+void in_Check_Portion_Contiguity(OTTables &tables);

@@ -73,6 +73,7 @@ void in_OBJFile_OBSec_OBSecSub_Process(OBModel &model, const std::vector<OTUnitP
   tables.units.assign(units.size(), OTUnitOpt());
   for (size_t u = 0; u < units.size(); ++u) {
     const OTUnit &unit = *units[u].unit;
+    tables.units[u].optimizeKind = unit.optimizeKind;
     for (size_t k = 0; k < unit.sections.size(); ++k) {
       checkInterrupt();
       CMPosition position = nullptr;

@@ -7,10 +7,14 @@
 #include "CM/CMList.h"
 
 #include <cstdint>
+#include <deque>
+#include <list>
 #include <map>
 #include <memory>
+#include <variant>
 #include <vector>
 
+struct OBRelocation;
 class OBSection;
 class OBSectionSub;
 class OBSymbol;
@@ -31,6 +35,74 @@ enum : uint8_t {
   OT_SUB_FORBID = 0x20,
 };
 
+// Kind bits of a code item.
+enum : uint16_t {
+  OT_OFF_INST_MOV = 0x0002,
+  OT_OFF_JSR = 0x0004,
+  OT_OFF_LABEL = 0x0008,
+  OT_OFF_INST_RTS = 0x0400,
+  OT_OFF_GAP = 0x0800,
+  OT_OFF_STACKACC = 0x1000,
+  OT_OFF_NO_SHORT = 0x2000, // data inside code: the short-format pass skips it
+  OT_OFF_ZM_PLACE = 0x4000,
+};
+// Gap kinds.
+enum : uint8_t { OT_GAP_ALIGN = 1, OT_GAP_ORG = 2, OT_GAP_INSTALIGN = 3, OT_GAP_FUNCTIONALIGN = 4 };
+
+struct OTOffInf;
+struct OTLabInf {
+  OBSymbol *label = nullptr;
+  uint8_t info = 0;
+};
+struct OTGapInf {
+  uint8_t kind = 0;
+  uint32_t value = 0;
+  OTOffInf *item = nullptr;
+  uint8_t info = 0, nextSize = 0;
+  OBSymbol *target = nullptr;
+  uint32_t endOffset = 0; // VT output only
+};
+struct OTMovInf {
+  OBRelocation *relocation = nullptr;
+  uint32_t useCount = 0;
+  uint8_t info = 0;
+};
+struct OTJsrInfVT {
+  OBRelocation *relocation = nullptr;
+  uint8_t kind = 0, sizeCode = 0, info = 0;
+  OTOffInf *move = nullptr; // the register move that loaded the branch's register
+};
+struct OTJsrInfZM {
+  OBRelocation *relocation = nullptr;
+  uint8_t code = 0, kind = 0, info = 0;
+};
+
+// One code item of a portion: an instruction, a label, a gap or an inserted region.
+struct OTOffInf {
+  uint32_t offset = 0, skip = 0;
+  uint16_t kind = 0;
+  uint8_t info = 0, extra = 0; // extra: the ZM16 place's byte
+  std::variant<std::monostate, OTLabInf *, OTGapInf *, OTMovInf *, OTJsrInfVT *, OTJsrInfZM *>
+      record;
+};
+
+// A reference into a function (LCONST, on the function) or through a section symbol into a
+// portion (SCONST, on the portion) with a positive constant: the passes that move code
+// rewrite its addend.
+struct OTConst {
+  const OBRelocation *relocation = nullptr;
+  uint32_t term = 0;
+  int32_t addend = 0;
+  const OBSectionSub *piece = nullptr; // LCONST: the relocation's piece; SCONST: the symbol's
+  size_t link = 0;
+};
+
+// Per relocation of a fully described portion.
+struct OTVodOpt {
+  uint8_t accinf = 0; // 0x80 DBL_LABEL: two resolved symbol terms
+  int sconst = -1;    // the SCONST it made, in its portion's chain
+};
+
 // Per portion: one unit's contribution to a piece.
 struct OTSubOpt {
   int unit = -1;       // index of the unit
@@ -41,6 +113,16 @@ struct OTSubOpt {
   uint32_t offset = 0, size = 0; // the portion inside the piece
   uint16_t sctinf = 0;
   uint8_t inf = 0, inf2 = 0;
+  // The code items in increasing offset, and their kind records (addresses stay put).
+  std::list<OTOffInf> offinf;
+  std::deque<OTLabInf> labels;
+  std::deque<OTGapInf> gaps;
+  std::deque<OTMovInf> moves;
+  std::deque<OTJsrInfVT> jsrVT;
+  std::deque<OTJsrInfZM> jsrZM;
+  std::vector<std::pair<uint32_t, uint32_t>> commonCode;
+  int16_t instructionAlignment = 0;
+  std::vector<OTConst> sconsts;
 };
 
 // Attribute bits of a symbol record.
@@ -61,25 +143,53 @@ enum : uint16_t {
   OT_SYM_NOREF = 0x2000,
 };
 enum : uint16_t { OT_FORBID_ALL = 0x03FF, OT_SAM_FORBID = 0x0002 };
+enum : uint16_t { OT_SYM_STACK_CHG = 0x0008 };
+enum : uint8_t { OT_SYM_STACK_ACC = 0x04, OT_OBJ_C = 0x02 };
 
 struct OTFuncOpt {
   int64_t stackSize = -1;
   uint32_t stackFlags = 0;
+  std::vector<uint32_t> recursion;     // the compiler's recursion values, in block order
+  const OBSymbol *callDelete = nullptr; // the one callee whose call may be deleted
+  struct StackAccess {
+    uint32_t offset, size;
+    uint8_t kind, extra;
+  };
+  std::vector<StackAccess> stackAccesses; // by offset
+  struct RegisterPair {
+    uint16_t pair, second;
+  };
+  std::deque<RegisterPair> registerPairs; // last read first
+  std::deque<uint16_t> fixedRegisters;    // last read first
+  struct ForbidRange {
+    uint32_t start, size;
+    uint16_t forbid;
+  };
+  std::vector<ForbidRange> forbidRanges;
+  struct JumpTable {
+    OTSubOpt *portion;
+    uint32_t offset, value;
+  };
+  std::deque<JumpTable> jumpTables; // last read first
 };
 
 // Per symbol the optimiser handles.
 struct OTSymOpt {
   int unit = -1;
   uint16_t sizeinf = 0, attr = 0, attr2 = 0, forbid = 0;
-  uint8_t inf = 0, aligndata = 0, cmplOption = 0, access = 0;
+  uint8_t inf = 0, aligndata = 0, cmplOption = 0, access = 0, callinf = 0;
   const char *typeName = nullptr, *baseName = nullptr;
   uint32_t refCount = 0, orgAddress = 0, orgSize = 0, state = 0;
   bool hasPersonal = false; // a function or variable record exists
   OTFuncOpt function;
+  OTOffInf *firstOffinf = nullptr; // a label's place
+  std::vector<OTConst> lconsts;
 };
 
 // Per unit (the reader fills it from the Module block and the unit-level blocks).
 struct OTUnitOpt {
+  uint16_t optimizeKind = 0; // of the unit entry
+  uint8_t language = 0;      // of its information's header
   bool made = false;
   uint8_t flags = 0, attribute = 0, attribute2 = 0, summary = 0;
   uint16_t forbid = 0, zm16Mark = 0;
@@ -93,6 +203,9 @@ struct OTTables {
   std::map<const OBSymbol *, OTSymOpt> symbols;
   std::vector<OTUnitOpt> units;
   uint32_t largestAlignment = 4;
+  std::map<const OBRelocation *, OTVodOpt> vodOpts;
+  // Labels of inline assembly with their functions.
+  std::vector<std::pair<OBSymbol *, OBSymbol *>> asmLabels;
 
   OTSymOpt &symOpt(const OBSymbol *s) { return symbols[s]; }
   OTSymOpt *findSymOpt(const OBSymbol *s) {

@@ -215,7 +215,12 @@ std::vector<std::string> debugSeeds() {
 
 std::vector<std::string> iopSeeds(bool bigEndian) {
   std::vector<std::string> out;
-  for (int variant = 0; variant < 3; ++variant) {
+  auto be = [](uint32_t value, int bytes = 4) {
+    std::string s;
+    iopBe(s, value, bytes);
+    return s;
+  };
+  for (int variant = 0; variant < 4; ++variant) {
     IopInfo info;
     info.version = variant == 2 ? 3 : 4;
     info.module();
@@ -228,6 +233,26 @@ std::vector<std::string> iopSeeds(bool bigEndian) {
       info.entrySize = 14;
       info.block(0x54, "r");
       info.block(0x11, std::string(16, '\0'));
+    }
+    if (variant == 3) {
+      // The function and code-layout blocks.
+      uint32_t text = info.name(".text"), main = info.name("_main"), sub = info.name("_sub");
+      info.symbolFunction("_main", 0);
+      info.symbolFunction("_sub", 0);
+      info.entry(0x51, be(main) + be(1) + be(4));
+      info.entry(0x52, be(main) + be(sub));
+      info.entry(0x61, be(main) + be(1) + be(4) + be(4) + std::string(2, '\1'));
+      info.entry(0x49, be(main) + std::string("\1\0\3\1\0", 5));
+      info.entry(0x48, be(text) + be(main) + std::string(1, '\1') + be(1) + be(0) + be(8));
+      info.entry(0x4E, be(sub) + std::string("\1\0\0\0", 4) + be(main) + std::string("\1\0\0\0", 4));
+      info.entry(0xE2, be(text) + be(1) + be(0) + be(8));
+      info.entry(0xC6, be(text) + be(0) + std::string(1, '\1') + std::string(3, '\0') + be(main) +
+                           std::string(12, '\0'));
+      info.entry(0xC6, be(text) + be(0x1C) + std::string(1, '\4') + std::string(3, '\0') + be(0x1C) +
+                           be(4) + be(8) + be(sub));
+      info.entry(0xC5, be(text) + be(4) + std::string("\3\0", 2) + std::string(16, '\0'));
+      info.entry(0xC3, be(text) + be(4) + std::string("\5\2\xFF", 3) + std::string(10, '\0'));
+      info.entry(0xC3, be(text) + be(8) + std::string("\2\2\1\1\0", 5) + be(4) + be(0));
     }
     IopUnitEntry unit;
     unit.unitName = 1; // "a.c" is the first name of the object's symbol string table

@@ -47,6 +47,8 @@ std::string optObject(const std::function<void(IopInfo &)> &edit = nullptr,
   info.functionCalls("_main", 0x20, {{"_sub", 0x10, 8}, {"_ext", 0x18, 12, 0x2000}});
   info.functionCalls("_sub", 8, {});
   info.variable("_var");
+  info.symbolFunction("_main", 0);
+  info.symbolFunction("_sub", 0);
   if (edit)
     edit(info);
   IopUnitEntry unit;
@@ -67,6 +69,7 @@ std::string optOtherObject(const std::function<void(IopInfo &)> &edit = nullptr)
   IopInfo info;
   info.module(0x27, "TAG-B123456789");
   info.functionCalls("_ext", 4, {});
+  info.symbolFunction("_ext", 0);
   if (edit)
     edit(info);
   IopUnitEntry unit;
@@ -510,3 +513,275 @@ TEST_F(Optimiser, LoadTimeArrangementAndRanges) {
 }
 
 } // namespace
+
+namespace {
+std::string blkBe(uint32_t value, int bytes = 4) {
+  std::string s;
+  iopBe(s, value, bytes);
+  return s;
+}
+
+// Entries of the function and code-layout blocks, as the compiler writes them.
+struct BlockWriter {
+  IopInfo &i;
+  uint32_t n(const std::string &text) { return i.name(text); }
+  void recursion(const std::string &fn, std::vector<uint32_t> values, uint32_t count = ~0u) {
+    std::string e = blkBe(n(fn)) + blkBe(count == ~0u ? uint32_t(values.size()) : count);
+    for (uint32_t v : values)
+      e += blkBe(v);
+    i.entry(0x51, e);
+  }
+  void callDelete(const std::string &caller, const std::string &callee) {
+    i.entry(0x52, blkBe(n(caller)) + blkBe(n(callee)));
+  }
+  void stackAccess(const std::string &fn, std::vector<std::pair<uint32_t, uint32_t>> items) {
+    std::string e = blkBe(n(fn)) + blkBe(uint32_t(items.size()));
+    for (auto &item : items)
+      e += blkBe(item.first) + blkBe(item.second) + std::string(2, '\x01');
+    i.entry(0x61, e);
+  }
+  void forbidRange(const std::string &fn, std::vector<std::pair<uint32_t, uint32_t>> ranges) {
+    std::string e = blkBe(n(".text")) + blkBe(n(fn)) + std::string(1, '\x01') +
+                    blkBe(uint32_t(ranges.size()));
+    for (auto &range : ranges)
+      e += blkBe(range.first) + blkBe(range.second);
+    i.entry(0x48, e);
+  }
+  void asmLabel(const std::string &label, const std::string &fn) {
+    i.entry(0x4E, blkBe(n(label)) + std::string("\x01\0\0\0", 4) + blkBe(n(fn)) +
+                      std::string("\x01\0\0\0", 4));
+  }
+  void jumpTable(uint32_t offset, const std::string &target) {
+    i.entry(0x33, blkBe(n(".text")) + blkBe(1) + blkBe(offset) + blkBe(0) + blkBe(n(target)));
+  }
+  // Block (QK): sect, offset, type, 3 unread, 16 bytes of payload.
+  void qk(uint32_t offset, uint8_t type, const std::string &payload) {
+    std::string p = payload;
+    p.resize(16, '\0');
+    i.entry(0xC6, blkBe(n(".text")) + blkBe(offset) + std::string(1, char(type)) +
+                      std::string(3, '\0') + p);
+  }
+  // Block (ZM): sect, offset, type, extra byte, 16 bytes of payload.
+  void zm(uint32_t offset, uint8_t type, const std::string &payload) {
+    std::string p = payload;
+    p.resize(16, '\0');
+    i.entry(0xC5, blkBe(n(".text")) + blkBe(offset) + std::string(1, char(type)) +
+                      std::string(1, '\0') + p);
+  }
+  // Block (VT): sect, offset, type, 12 bytes of payload.
+  void vt(uint32_t offset, uint8_t type, const std::string &payload) {
+    std::string p = payload;
+    p.resize(12, '\0');
+    i.entry(0xC3, blkBe(n(".text")) + blkBe(offset) + std::string(1, char(type)) + p);
+  }
+  std::string bytes(std::initializer_list<int> values) {
+    std::string s;
+    for (int v : values)
+      s += char(v);
+    return s;
+  }
+};
+
+std::function<void(IopInfo &)> withBlocks(std::function<void(BlockWriter &)> f) {
+  return [f](IopInfo &i) {
+    BlockWriter w{i};
+    f(w);
+  };
+}
+} // namespace
+
+// Every function and code-layout block read without a fault: with no pass the image is the
+// one a link without optimisation gives.
+TEST_F(Optimiser, FunctionAndCodeLayoutBlocksLeaveTheImage) {
+  write(optObject(withBlocks([](BlockWriter &w) {
+    w.recursion("_main", {4, 8});
+    w.recursion("_sub", {});
+    w.callDelete("_main", "_sub");
+    w.qk(0, 1, blkBe(w.n("_main")));
+    w.qk(0x20, 1, blkBe(w.n("_sub")));
+    w.qk(0x1C, 2, blkBe(0x1C) + blkBe(4) + blkBe(8));
+    w.qk(0x1C, 4, blkBe(0x1C) + blkBe(4) + blkBe(8) + blkBe(w.n("_sub")));
+    w.zm(4, 3, "");
+    w.zm(6, 6, w.bytes({0, 2}));
+    w.zm(8, 1, w.bytes({1, 2, 0xFF}));
+    w.zm(0x1C, 10, blkBe(0x1C) + blkBe(4) + blkBe(0));
+    w.vt(4, 5, w.bytes({2, 0xFF}));
+    w.vt(8, 2, w.bytes({2, 1, 1, 0}) + blkBe(4));
+    w.vt(0xA, 3, w.bytes({0, 2}));
+    w.vt(0xC, 6, blkBe(0));
+    w.vt(0x1C, 9, blkBe(0x1C) + w.bytes({4, 2, 8, 0}) + blkBe(w.n("_sub")));
+    w.stackAccess("_main", {{4, 4}, {0, 0}});
+    w.i.entry(0x49, blkBe(w.n("_main")) + w.bytes({1, 0, 3, 1, 0}));
+    w.i.entry(0x4A, blkBe(w.n("_main")) + w.bytes({1, 0, 5, 0, 0}));
+    w.forbidRange("_main", {{0x10, 0x10}, {0x1F, 0}});
+    w.i.entry(0xE2, blkBe(w.n(".text")) + blkBe(1) + blkBe(0) + blkBe(0x10));
+    w.asmLabel("_sub", "_main");
+    w.jumpTable(0x30, "_sub");
+    w.jumpTable(0x08, "_sub");
+  })));
+  LinkerRun off = link({"-output=off.abs", "-nooptimize"});
+  ASSERT_EQ(off.rc, 0) << off.err;
+  LinkerRun on = link({"-output=on.abs", "-optimize", "-stack"});
+  ASSERT_EQ(on.rc, 0) << on.err;
+  EXPECT_EQ(on.err.find("056"), std::string::npos) << on.err;
+  EXPECT_EQ(readFile(dir + "/on.abs"), readFile(dir + "/off.abs"));
+}
+
+// A call the compiler may delete joins its caller's calls in the stack information file,
+// at the caller's start.
+TEST_F(Optimiser, DeletableCallIsListedWithItsCaller) {
+  for (uint16_t kind : {1, 0}) {
+    write(optObject(withBlocks([](BlockWriter &w) { w.callDelete("_main", "_sub"); }), kind));
+    LinkerRun r = link({"-output=t.abs", "-stack"});
+    ASSERT_EQ(r.rc, 0) << r.err;
+    std::string sni = readFile(dir + "/t.sni");
+    uint32_t directory = optLe4(sni, 8);
+    uint32_t functions = optLe4(sni, directory + 24 + 4);
+    uint32_t strings = optLe4(sni, directory + 60 + 4);
+    auto name = [&](uint32_t index) { return std::string(sni.c_str() + strings + index); };
+    ASSERT_EQ(name(optLe4(sni, functions)), "_main");
+    ASSERT_EQ(optLe4(sni, functions + 28), 3u) << "kind " << kind;
+    size_t call = functions + 32 + 2 * 28;
+    EXPECT_EQ(optLe2(sni, call), 0x0380u);
+    EXPECT_EQ(optLe4(sni, call + 4), 0x1000u);
+    EXPECT_EQ(name(optLe4(sni, call + 16)), "_sub");
+  }
+}
+
+// The readers' format and consistency faults: internal error 4000 with the reader's text,
+// exit code 1 and no output.
+TEST_F(Optimiser, MessagesOfTheFunctionAndCodeLayoutBlocks) {
+  const std::string internal = "C0564000:Internal error : (";
+  using Edit = std::function<void(BlockWriter &)>;
+  struct Case {
+    const char *title;
+    Edit edit;
+    int rc;
+    std::string message;
+    std::vector<ElfBuilder::Reloc> relocations;
+  } cases[] = {
+      {"Recurcib-Call values past the block", [](BlockWriter &w) { w.recursion("_main", {1}, 2); },
+       1, internal + "8009)", {}},
+      {"Recurcib-Call text", [](BlockWriter &w) { w.recursion("_main", {1}, 2); }, 1,
+       "IOP: Illegal Recurcib-Call Addition Information :_main\" / \"a.c\"", {}},
+      {"Call-Delete entry of 7 bytes", [](BlockWriter &w) { w.i.entry(0x52, blkBe(w.n("_main")) + "abc"); },
+       1, "IOP: Illegal Call-Delete Addition Information :_main\"", {}},
+      {"Call-Delete naming nothing withdraws the unit", [](BlockWriter &w) { w.callDelete("_main", "_nix"); },
+       0, "", {}},
+      {"Stack-Access items past the block", [](BlockWriter &w) {
+         w.i.entry(0x61, blkBe(w.n("_main")) + blkBe(3) + std::string(10, '\0'));
+       },
+       1, "IOP: Illegal Stack-Access Addition Information :_main\"", {}},
+      {"Register Pair block of 8 bytes", [](BlockWriter &w) { w.i.entry(0x49, std::string(8, '\0')); },
+       1, internal + "8009) \"File:", {}},
+      {"Register Pair text", [](BlockWriter &w) { w.i.entry(0x49, std::string(10, '\0')); }, 1,
+       "IOP: Illegal Register Pair Addition Information :Format!\"", {}},
+      {"Fixed Register text", [](BlockWriter &w) { w.i.entry(0x4A, std::string(17, '\0')); }, 1,
+       "IOP: Illegal Fixed Register Addition Information :Format!\"", {}},
+      {"forbid range to the function's end", [](BlockWriter &w) { w.forbidRange("_main", {{0, 0x20}}); },
+       0, "", {}},
+      {"forbid range one byte past the end", [](BlockWriter &w) { w.forbidRange("_main", {{0x10, 0x11}}); },
+       1, internal + "8043) \"File:", {}},
+      {"forbid range size text", [](BlockWriter &w) { w.forbidRange("_main", {{0x10, 0x11}}); }, 1,
+       "Illigal Range Size:_main\" / \"a.c\"", {}},
+      {"forbid range starting at the end", [](BlockWriter &w) { w.forbidRange("_main", {{0x20, 1}}); },
+       1, "Illigal Range Address:_main\"", {}},
+      {"forbid range block cut short", [](BlockWriter &w) {
+         w.forbidRange("_main", {{0, 1}});
+         w.i.blocks.back().second.pop_back();
+       },
+       1, "IOP: Illegal Fixed Register Addition Information :Format!\"", {}},
+      {"asm label naming nothing", [](BlockWriter &w) { w.asmLabel("_nosuch", "_main"); }, 1,
+       internal + "8043) \"File:", {}},
+      {"asm label text", [](BlockWriter &w) { w.asmLabel("_nosuch", "_main"); }, 1,
+       "OBSymbol Not Found:_nosuch\"", {}},
+      {"asm label block of 15 bytes", [](BlockWriter &w) { w.i.entry(0x4E, std::string(15, '\0')); }, 1,
+       "IOP: Illegal Asm Label Addition Information :Format!\"", {}},
+      {"jump table to a variable", [](BlockWriter &w) { w.jumpTable(0, "_var"); }, 1,
+       internal + "8001) \"File:", {}},
+      {"jump table to a variable, its text", [](BlockWriter &w) { w.jumpTable(0, "_var"); }, 1,
+       "IOP: Jump Table Addition Information :_var):Not Function Symbol !\"", {}},
+      {"jump table to nothing", [](BlockWriter &w) { w.jumpTable(0, "_nosuch"); }, 1,
+       "IOP: Jump Table Addition Information :_nosuch):Not Found Target OBSymbol Class!\"", {}},
+      // The load-time pass reads the block first.
+      {"jump table items past the block", [](BlockWriter &w) {
+         w.i.entry(0x33, blkBe(w.n(".text")) + blkBe(2) + std::string(12, '\0'));
+       },
+       1, "IOP: Illegal Jump table Information : Format!\"", {}},
+      {"common code ranges past the block", [](BlockWriter &w) {
+         w.i.entry(0xE2, blkBe(w.n(".text")) + blkBe(1) + std::string(7, '\0'));
+       },
+       1, "IOP: Illegal Common Code Addition Information :Format!\"", {}},
+      {"Block (QK) of an unknown type", [](BlockWriter &w) { w.qk(0, 5, ""); }, 1,
+       "(8001) \"File:", {}},
+      {"Block (QK) type text", [](BlockWriter &w) { w.qk(0, 5, ""); }, 1,
+       "[parameter:Illegal Instruction Kind]\" / \"in_Cmplinfv5_BlockQKDev_0xC6\"", {}},
+      {"Block (QK) cut short", [](BlockWriter &w) {
+         w.qk(0, 1, "");
+         w.i.blocks.back().second.pop_back();
+       },
+       1, "IOP: Illegal Block(QK) Addition Information :Format!\"", {}},
+      {"Block (QK) label naming nothing", [](BlockWriter &w) { w.qk(0, 1, blkBe(w.n("_nosuch"))); }, 1,
+       "OBSymbol Not Found:_nosuch\" / \"a.c\"", {}},
+      {"Block (QK) of a section the unit lacks", [](BlockWriter &w) {
+         w.i.entry(0xC6, blkBe(w.n(".other")) + blkBe(0) + std::string(1, '\x05') + std::string(19, '\0'));
+       },
+       1, "in_Cmplinfv5_BlockQKDev_0xC6", {}},
+      {"Block (ZM) of an unknown type", [](BlockWriter &w) { w.zm(0, 11, ""); }, 1,
+       "[parameter:Illegal Instruction Kind]\" / \"in_Cmplinfv5_BlockZMDev_0xC5\"", {}},
+      {"Block (ZM) branch without its relocation", [](BlockWriter &w) { w.zm(0x10, 1, w.bytes({1, 2, 2})); },
+       1, "OBRelocation(for Label Jump) Not Found\" / \"a.c\"", {}},
+      // _main - 4 at 0x12: the branch's relocation is found (the constant term withdraws
+      // the portion).
+      {"Block (ZM) branch with its relocation", [](BlockWriter &w) { w.zm(0x10, 1, w.bytes({1, 2, 2})); },
+       0, "\nW0561410:Cannot optimize \"a.o\"-\".text\" due to multi label relocation operation \n",
+       {{0x12, 224, 2, 0}, {0x12, 224, 0, 4}, {0x12, 226, 0, 0}, {0x12, 160, 0, 0}}},
+      {"Block (VT) of an unknown type", [](BlockWriter &w) { w.vt(0, 10, ""); }, 1,
+       "[parameter:Illegal Instruction Kind]\" / \"in_expandBlockVTIOP\"", {}},
+      {"Block (VT) register branch without its move", [](BlockWriter &w) {
+         w.vt(8, 2, w.bytes({2, 1, 1, 0}) + blkBe(4));
+       },
+       1, "OFFINF_VT(for MOV Register) Not Found\" / \"a.c\"", {}},
+      {"Block (VT) move without its relocation", [](BlockWriter &w) { w.vt(4, 5, w.bytes({2, 1})); }, 1,
+       "OBRelocation(for MOV Register) Not Found\"", {}},
+      {"Block (VT) call of operand size 1", [](BlockWriter &w) { w.vt(8, 4, w.bytes({16, 1})); }, 1,
+       "[parameter:Illegal Operand Size]\" / \"in_Make_Jsrtbl_VT\"", {}},
+      {"Block (VT) call of kind 17 at a plain branch", [](BlockWriter &w) { w.vt(8, 4, w.bytes({17, 2})); },
+       1, "[parameter:Illegal Operand Size Or Instruction Kind]\" / \"in_Make_Jsrtbl_VT\"", {}},
+      {"Block (VT) branch of kind 21", [](BlockWriter &w) { w.vt(8, 4, w.bytes({21, 2})); }, 1,
+       "[parameter:Illegal Instruction Kind]\" / \"in_Make_Jsrtbl_VT\"", {}},
+  };
+  for (auto &c : cases) {
+    write(optObject(withBlocks(c.edit), 1, false, c.relocations));
+    std::remove((dir + "/t.abs").c_str());
+    LinkerRun r = link({"-output=t.abs", "-optimize"});
+    EXPECT_EQ(r.rc, c.rc) << c.title << "\n" << r.err;
+    EXPECT_EQ(exists(dir + "/t.abs"), c.rc == 0) << c.title;
+    if (!c.message.empty()) {
+      EXPECT_NE(r.err.find(c.message), std::string::npos) << c.title << "\n" << r.err;
+    } else {
+      EXPECT_EQ(r.err.find("056"), std::string::npos) << c.title << "\n" << r.err;
+    }
+  }
+}
+
+// An object qkasm writes with -goptimize carries label and alignment records (a section's
+// start named by the section): the optimised link reads them and gives the unoptimised image.
+TEST_F(Optimiser, AssembledLayoutRecordsLeaveTheImage) {
+  writeFile(dir + "/a.s", "\t.public _start\n\t.text\n_start:\n\tmov 5, r6\n\tjarl tick, lp\n"
+                          "\t.db 1\nloc:\t.align 4\n\tbr _start\ntick:\n\tadd 1, r6\n\tjmp [lp]\n"
+                          "\t.data\ncounter:\n\t.dw 5\n");
+  std::string assembled = shellWithErrors("cd " + dir + " && " + binFolder() +
+                                          "/qkasm -goptimize a.s -oa.obj; echo rc=$?");
+  ASSERT_NE(assembled.find("rc=0"), std::string::npos) << assembled;
+  std::vector<std::string> common{"-nologo", "-input=a.obj", "-start=.text/1000,.data/2000"};
+  auto words = [&](std::vector<std::string> more) {
+    more.insert(more.begin(), common.begin(), common.end());
+    return more;
+  };
+  LinkerRun off = runLinker(words({"-output=off.abs", "-nooptimize"}), dir);
+  ASSERT_EQ(off.rc, 0) << off.err;
+  LinkerRun on = runLinker(words({"-output=on.abs", "-optimize", "-stack"}), dir);
+  ASSERT_EQ(on.rc, 0) << on.err;
+  EXPECT_EQ(readFile(dir + "/on.abs"), readFile(dir + "/off.abs"));
+}
