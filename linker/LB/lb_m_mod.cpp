@@ -268,8 +268,10 @@ std::vector<LBMonoModule::SectNode> LBMonoModule::makeListing() const {
         special = "Unallocated external symbols";
       } else if (shndx < shnum) {
         node = &slot[shndx];
+      } else if (mm_container) {
+        CM_INTERNAL_ERROR(6100, "LbpSectNode not found", "makeSymbolList");
       } else {
-        continue;
+        CM_INTERNAL_ERROR(6049, "illegal external symbol data", "LBMonoModule::makeSymbolList");
       }
       if (*node < 0) {
         if (!special)

@@ -75,6 +75,15 @@ TEST_F(LibraryFormat, MemberNameBlockBindingsAndListing) {
   }
 }
 
+TEST_F(LibraryFormat, ListingAGlobalOfAReservedSectionIndexIsAnInternalError) {
+  ElfBuilder b;
+  uint32_t t = b.text(".text", 8);
+  b.sym("a", 1, 2, static_cast<uint16_t>(t));
+  b.sym("p", 1, 0, 0xFF00);
+  LBMonoModule m = load(b.bytes());
+  EXPECT_INTERNAL_ERROR(m.makeListing(), "6049");
+}
+
 TEST_F(LibraryFormat, MemberRefusals) {
   std::string noSymbols = [] {
     ElfBuilder b;
