@@ -124,7 +124,7 @@ GlobalVariable *ObjectManage::createGlobalVariable(a_variable *variable) {
   Type *type;
   a_type *plain = KdxUtil::skipTypeRefs(variable->type);
   if (plain->incomplete && plain->kind != tk_array) {
-    ConvertCommonFunc::warning(70, variable->source_corresp.decl_position.seq, "");
+    ConvertCommonFunc::warning(70, variable->source_corresp.decl_position.seq, nullptr);
     type = Type::getInt8Ty(context);
   } else {
     type = converter.convert(variable->type);
