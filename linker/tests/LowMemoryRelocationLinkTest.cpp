@@ -48,7 +48,8 @@ struct LowMemoryCase {
   std::vector<std::string> outputs;
 };
 
-// The files of a folder's outputs; the map's echo of the memory option is left out.
+// The files of a folder's outputs; the map's banner (it holds the time of the link) and its
+// echo of the memory option are left out.
 std::string lowMemoryOutput(const std::string &path) {
   std::string bytes = readFile(path);
   if (path.size() < 4 || path.compare(path.size() - 4, 4, ".map") != 0)
@@ -56,7 +57,8 @@ std::string lowMemoryOutput(const std::string &path) {
   std::istringstream in(bytes);
   std::string line, kept;
   while (std::getline(in, line))
-    if (line.find("-memory=") == std::string::npos)
+    if (line.find("-memory=") == std::string::npos &&
+        line.rfind("Corvane Optimizing Linker (", 0) != 0)
       kept += line + "\n";
   return kept;
 }
