@@ -117,3 +117,16 @@ inline void expect_messages(const a_message_case &c, const std::string &options)
   EXPECT_EQ(run.err, c.expected) << c.source;
   EXPECT_EQ(run.exit_code, c.exit_code) << c.source;
 }
+
+// The C++ rows are checked against g++-12 for i386 in C++98 (syntax only); without it the
+// agreement tests skip.
+inline bool gpp_installed() { return std::system("command -v g++-12 >/dev/null 2>&1") == 0; }
+
+// Whether g++ accepts the source; switches go before the file name.
+inline bool gpp_accepts(const std::string &source, const std::string &switches = "") {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.cpp"), source);
+  std::string cmd = "cd '" + dir.path() + "' && g++-12 -m32 -std=c++98 " + switches +
+                    " -fsyntax-only t.cpp >/dev/null 2>&1";
+  return std::system(cmd.c_str()) == 0;
+}

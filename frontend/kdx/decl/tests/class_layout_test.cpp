@@ -145,7 +145,7 @@ TEST_P(ClassLayout, AgreesWithGppForI386WhereTheModelsMeet) {
   const a_class_layout_case &c = GetParam();
   if (!c.i386_agrees)
     GTEST_SKIP() << "the target places virtual function and base pointers its own way";
-  if (std::system("command -v g++-12 >/dev/null 2>&1") != 0)
+  if (!gpp_installed())
     GTEST_SKIP() << "g++-12 is not installed";
   // The expected size from the layout text: the number before "/".
   std::string layout = c.layout;

@@ -334,17 +334,9 @@ void expect_cpp_declaration(const a_cpp_decl_case &c) {
 // g++ accepts the snippet exactly when qkfront ends without an error (exception handling
 // off in both unless the row turns it on).
 void expect_gpp_agrees(const a_cpp_decl_case &c) {
-  a_scratch_folder dir;
-  write_file_text(dir.file("t.cpp"), c.source);
   a_boolean exceptions = c.options != nullptr && std::string(c.options).find("-x") != std::string::npos;
-  std::string cmd = "cd '" + dir.path() + "' && g++-12 -m32 -std=c++98 -fsyntax-only " +
-                    (exceptions ? "" : "-fno-exceptions ") + "t.cpp >/dev/null 2>&1";
-  int status = std::system(cmd.c_str());
-  EXPECT_EQ(status == 0, c.exit_code <= 1) << c.what << "\n" << c.source;
-}
-
-bool gpp_installed() {
-  return std::system("command -v g++-12 >/dev/null 2>&1") == 0;
+  EXPECT_EQ(gpp_accepts(c.source, exceptions ? "" : "-fno-exceptions"), c.exit_code <= 1)
+      << c.what << "\n" << c.source;
 }
 
 TEST(CppDeclarations, ValidDeclarationsParseWithoutMessages) {

@@ -65,14 +65,10 @@ TEST(CplusplusForms, ParseCleanOrGiveTheirMessages) {
 }
 
 TEST(CplusplusForms, GppAcceptsAndRejectsTheSameRows) {
-  if (std::system("command -v g++-12 >/dev/null 2>&1") != 0)
+  if (!gpp_installed())
     GTEST_SKIP() << "g++-12 is not installed";
   for (const a_cplusplus_form_case &c : cplusplus_forms) {
-    a_scratch_folder dir;
-    write_file_text(dir.file("t.cpp"), c.source);
-    std::string cmd = "cd '" + dir.path() +
-                      "' && g++-12 -m32 -std=c++98 -fsyntax-only t.cpp >/dev/null 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()) == 0, c.exit_code <= 1) << c.what << "\n" << c.source;
+    EXPECT_EQ(gpp_accepts(c.source), c.exit_code <= 1) << c.what << "\n" << c.source;
   }
 }
 

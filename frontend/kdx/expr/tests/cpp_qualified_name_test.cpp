@@ -146,11 +146,7 @@ void qualname_expect_rows(const a_qualname_case *rows, size_t count) {
 void qualname_expect_gpp_agrees(const a_qualname_case *rows, size_t count) {
   for (size_t i = 0; i < count; ++i) {
     const a_qualname_case &c = rows[i];
-    a_scratch_folder dir;
-    write_file_text(dir.file("t.cpp"), c.source);
-    std::string cmd = "cd '" + dir.path() +
-                      "' && g++-12 -m32 -std=c++98 -fsyntax-only t.cpp >/dev/null 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()) == 0, c.exit_code <= 1) << c.what << "\n" << c.source;
+    EXPECT_EQ(gpp_accepts(c.source), c.exit_code <= 1) << c.what << "\n" << c.source;
   }
 }
 
@@ -159,7 +155,7 @@ TEST(CppArgumentDependentLookup, CallsFindFunctionsOfTheArgumentsNamespaces) {
 }
 
 TEST(CppArgumentDependentLookup, GppAcceptsAndRejectsTheSameRows) {
-  if (std::system("command -v g++-12 >/dev/null 2>&1") != 0)
+  if (!gpp_installed())
     GTEST_SKIP() << "g++-12 is not installed";
   qualname_expect_gpp_agrees(qualname_adl_cases,
                              sizeof qualname_adl_cases / sizeof *qualname_adl_cases);
@@ -170,7 +166,7 @@ TEST(CppQualifiedNames, ExpressionsNameMembersThroughTheirQualifiers) {
 }
 
 TEST(CppQualifiedNames, GppAcceptsAndRejectsTheSameRows) {
-  if (std::system("command -v g++-12 >/dev/null 2>&1") != 0)
+  if (!gpp_installed())
     GTEST_SKIP() << "g++-12 is not installed";
   qualname_expect_gpp_agrees(qualname_cases, sizeof qualname_cases / sizeof *qualname_cases);
 }

@@ -89,15 +89,11 @@ TEST(ObjectCalls, ResolveOrGiveTheirMessages) {
 }
 
 TEST(ObjectCalls, GppAcceptsAndRejectsTheSameRows) {
-  if (std::system("command -v g++-12 >/dev/null 2>&1") != 0)
+  if (!gpp_installed())
     GTEST_SKIP() << "g++-12 is not installed";
   for (const an_object_call_case &c : object_calls) {
-    a_scratch_folder dir;
-    write_file_text(dir.file("t.cpp"), c.source);
-    std::string cmd = "cd '" + dir.path() +
-                      "' && g++-12 -m32 -std=c++98 -pedantic-errors -fsyntax-only t.cpp "
-                      ">/dev/null 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()) == 0, c.exit_code <= 1) << c.what << "\n" << c.source;
+    EXPECT_EQ(gpp_accepts(c.source, "-pedantic-errors"), c.exit_code <= 1)
+        << c.what << "\n" << c.source;
   }
 }
 

@@ -183,12 +183,7 @@ void expect_overload_case(const an_overload_case &c) {
 
 // g++ accepts the snippet exactly when qkfront ends without an error.
 void expect_gpp_agrees_on_overloads(const an_overload_case &c) {
-  a_scratch_folder dir;
-  write_file_text(dir.file("t.cpp"), c.source);
-  std::string cmd = "cd '" + dir.path() +
-                    "' && g++-12 -m32 -std=c++98 -fsyntax-only t.cpp >/dev/null 2>&1";
-  int status = std::system(cmd.c_str());
-  EXPECT_EQ(status == 0, c.exit_code <= 1) << c.what << "\n" << c.source;
+  EXPECT_EQ(gpp_accepts(c.source), c.exit_code <= 1) << c.what << "\n" << c.source;
 }
 
 TEST(OverloadResolution, CallsAndOperatorsResolveToTheBestViableFunction) {
@@ -202,7 +197,7 @@ TEST(OverloadResolution, AmbiguousAndUnmatchedCallsListTheirCandidates) {
 }
 
 TEST(OverloadResolution, GppAcceptsAndRejectsTheSameRows) {
-  if (std::system("command -v g++-12 >/dev/null 2>&1") != 0)
+  if (!gpp_installed())
     GTEST_SKIP() << "g++-12 is not installed";
   for (const an_overload_case &c : resolved_overloads)
     expect_gpp_agrees_on_overloads(c);
