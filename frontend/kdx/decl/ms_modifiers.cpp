@@ -3,7 +3,6 @@
 #include "ms_modifiers.h"
 
 #include <cctype>
-#include <cstring>
 #include <string>
 
 #include "constants.h"
@@ -11,6 +10,7 @@
 #include "fe_options.h"
 #include "il_alloc.h"
 #include "il_scopes.h"
+#include "mem.h"
 #include "keyword_tokens.h"
 #include "lexical.h"
 #include "target.h"
@@ -25,9 +25,7 @@ enum : unsigned long { kind_declspec = 0x200, kind_ms_inline = 0x400, kind_force
 bool cpp_mode() { return language_mode == lm_cplusplus; }
 
 const char *file_scope_text(const std::string &text) {
-  char *copy = static_cast<char *>(alloc_file_scope_il_memory(text.size() + 1));
-  std::memcpy(copy, text.c_str(), text.size() + 1);
-  return copy;
+  return copy_text_to_region(file_scope_region_number, text.data(), text.size());
 }
 
 // The text of the current identifier token.
