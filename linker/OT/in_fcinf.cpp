@@ -14,10 +14,6 @@
 namespace otr {
 
 namespace {
-std::string withName(const char *text, const char *name) {
-  return std::string(text) + (name ? name : "");
-}
-
 [[noreturn]] void internalError(int code, const std::string &text, const OTUnit &unit) {
   CM_INTERNAL_ERROR(code, text.c_str(), unit.name.c_str());
   __builtin_unreachable();
@@ -42,6 +38,20 @@ OBSymbol *findFunction(Reader &r, OBModule *module, int unitIndex, const char *n
     return nullptr;
   }
   return s;
+}
+
+// The function record of a symbol that a register or range entry arranges: internal error
+// 8043 when the symbol or its function record has no table; null when the symbol is also
+// used as a variable (the unit is then withdrawn).
+OTSymOpt *arrangedFunction(Reader &r, OBSymbol *s, const char *name, const OTUnit &unit) {
+  OTSymOpt *o = r.tables.findSymOpt(s);
+  if (!o)
+    internalError(8043, withName("IOP Symbol Arrangement sym_opt table Not Found:", name), unit);
+  if (!checkSymbolAttribute(r, s, true))
+    return nullptr;
+  if (!o->hasPersonal)
+    internalError(8043, withName("IOP Symbol Arrangement pfunc_opt table Not Found:", name), unit);
+  return o;
 }
 
 // The function record of a symbol (stack size unknown).
@@ -404,13 +414,9 @@ int readRegisterSettings(Reader &r, OBModule *module, int unitIndex, const OTBlo
     OBSymbol *s = findSymbol(module, name, (e[4] & 1) ? 2 : 1);
     if (!s)
       return forbidCurrentUnit(r, unitIndex);
-    OTSymOpt *o = r.tables.findSymOpt(s);
+    OTSymOpt *o = arrangedFunction(r, s, name, unit);
     if (!o)
-      internalError(8043, withName("IOP Symbol Arrangement sym_opt table Not Found:", name), unit);
-    if (!checkSymbolAttribute(r, s, true))
       return forbidCurrentUnit(r, unitIndex);
-    if (!o->hasPersonal)
-      internalError(8043, withName("IOP Symbol Arrangement pfunc_opt table Not Found:", name), unit);
     uint16_t value = static_cast<uint16_t>(in_be2(e + 5));
     if (pair)
       o->function.registerPairs.push_front({value, e[7]});
@@ -446,13 +452,9 @@ int readForbidRanges(Reader &r, OBModule *module, int unitIndex, const OTBlockTa
     OBSymbol *s = findSymbol(module, name, (e[8] & 1) ? 2 : 1);
     if (!s)
       return forbidCurrentUnit(r, unitIndex);
-    OTSymOpt *o = r.tables.findSymOpt(s);
+    OTSymOpt *o = arrangedFunction(r, s, name, unit);
     if (!o)
-      internalError(8043, withName("IOP Symbol Arrangement sym_opt table Not Found:", name), unit);
-    if (!checkSymbolAttribute(r, s, true))
       return forbidCurrentUnit(r, unitIndex);
-    if (!o->hasPersonal)
-      internalError(8043, withName("IOP Symbol Arrangement pfunc_opt table Not Found:", name), unit);
     uint32_t functionSize = s->sy_size;
     for (uint32_t i = 0; i < count; ++i) {
       checkInterrupt();

@@ -23,10 +23,6 @@ constexpr uint16_t EM_VT_ = 173;
   __builtin_unreachable();
 }
 
-std::string withName(const char *text, const char *name) {
-  return std::string(text) + (name ? name : "");
-}
-
 // The relocation of the piece at that offset; a search for the same piece at or after the
 // last offset goes on from the last one found.
 OBRelocation *in_Search_Relocation(Reader &r, const OBSectionSub *piece, uint32_t offset) {

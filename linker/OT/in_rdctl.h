@@ -71,6 +71,10 @@ struct Reader {
 };
 
 [[noreturn]] void blockFormat(const char *text, const OTUnit &unit);
+// A message text followed by a name (nothing for a missing name).
+inline std::string withName(const char *text, const char *name) {
+  return std::string(text) + (name ? name : "");
+}
 // A symbol of the module by name: class 1 static, 2 global then static, 4 any binding
 // without following the definition.
 OBSymbol *findSymbol(OBModule *module, const char *name, int searchClass);
