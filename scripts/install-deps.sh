@@ -8,7 +8,7 @@ packages=(
   libprotobuf-dev protobuf-compiler
   libgtest-dev libgmock-dev
   srecord
-  gcc-multilib qemu-user csmith libcsmith-dev gdb
+  gcc-multilib g++-12-multilib qemu-user csmith libcsmith-dev gdb
 )
 
 missing=()
