@@ -784,6 +784,12 @@ int CMMainFrame::phaseOptimize() {
       settings.stack = stack;
       settings.makeUd = makeUd;
       settings.mapGiven = mf_commands[CD_MAP].isSpecified();
+      // The listing with a show selection, the vfinfo file, the binary map and the PIC
+      // jump entries read the symbols' optimiser records after the phase.
+      bool listShow = mf_commands[CD_LIST].isSpecified() &&
+                      static_cast<const CDShowCommand &>(mf_commands[CD_SHOW]).getValue() != 0;
+      settings.keepRecords = listShow || mf_commands[73].isSpecified() || settings.mapGiven ||
+                             mf_commands[52].isSpecified();
       settings.machine = mf_machine;
       settings.dataEncoding = obElfHeader().header().dataEncoding() == 2 ? 2 : 1;
       const auto &outputs = mf_commands.output().outputs();

@@ -11,6 +11,7 @@
 #include "OT/in_rdctl.h"
 #include "OT/in_refan.h"
 #include "OT/in_tbl.h"
+#include "OT/oc_frtbl.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -321,6 +322,9 @@ int readSymbolReferences(Reader &r, OBModule *module, int unitIndex, const OTBlo
     if (!checkSymbolAttribute(r, s, function))
       return -1;
     OTSymOpt &o = r.tables.symOpt(s);
+    uint8_t type = s->getType();
+    if (s->sy_shndx == SHN_UNDEF && !(type >= 3 && type <= 14) && o.unit < 0)
+      o.unit = unitIndex;
     if (flags & 2)
       o.attr |= OT_SYM_ADR_REF;
     if (!o.hasPersonal) {
@@ -837,6 +841,7 @@ void in_main(OBModel &model, const OTSettings &settings) {
   }
   for (size_t i = owners.size(); i-- > 0;)
     r.firstUnit[r.modules[i]] = static_cast<int>(i);
+  in_Setup_OBJFILE_POS_to_SYMOPT(model, r.tables, r.firstUnit);
   // The units in load order; a unit that mixes up a function and a variable withdraws
   // its whole module, and reading goes on with the next module.
   CMPosition currentModule = nullptr;
@@ -884,4 +889,5 @@ void in_main(OBModel &model, const OTSettings &settings) {
     info.stackSizes[entry.first] = entry.second.first;
   if (settings.stack)
     in_SNI_All_Outp_Control(model, settings, info);
+  oc_frtbl(model, r.tables, r.family, settings.keepRecords || r.mapSeen);
 }
