@@ -832,7 +832,7 @@ void in_main(OBModel &model, const OTSettings &settings) {
   in_OBJFile_OBSec_OBSecSub_Process(model, places, r.tables, r.pieces);
   in_Copy_Sym_Original_Address(model, r.tables);
   in_Copy_Sec_Original_Address(model, r.tables);
-  in_Change_Sym_Offset_Address(model, 0, nullptr);
+  in_Change_Sym_Offset_Address(model, 0, nullptr, &r.tables);
   in_Change_Sub_Offset_Address(model, 0);
   model.symbols.syl_absoluteValues = 0;
   if (settings.flags) {

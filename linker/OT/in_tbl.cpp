@@ -137,8 +137,11 @@ void in_Copy_Sec_Original_Address(OBModel &model, OTTables &tables) {
   }
 }
 
-void in_Change_Sym_Offset_Address(OBModel &model, int mode, OTStackInfo *stack) {
-  forSymbols(model, [mode](OBSymbol *s) {
+void in_Change_Sym_Offset_Address(OBModel &model, int mode, OTStackInfo *stack,
+                                  OTTables *tables) {
+  forSymbols(model, [mode, tables](OBSymbol *s) {
+    if (tables)
+      tables->symOpt(s);
     if (s->isDeleted() || s->sy_shndx == SHN_UNDEF || s->sy_linkStatus || s->sy_chain ||
         in_isTreatedAsAbsolute(s) || s->sy_sectionKind > 1 || !s->sy_piece)
       return;

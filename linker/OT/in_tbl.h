@@ -239,9 +239,11 @@ void in_Copy_Sec_Original_Address(OBModel &model, OTTables &tables);
 // Every defined symbol's record names the first unit of its module.
 void in_Setup_OBJFILE_POS_to_SYMOPT(OBModel &model, OTTables &tables,
                                     const std::map<CMPosition, int> &firstUnit);
-// Mode 0: values become offsets in their pieces; mode 1: absolute again, and the calls of
-// the stack records (kept relative to their function) become addresses.
-void in_Change_Sym_Offset_Address(OBModel &model, int mode, OTStackInfo *stack);
+// Mode 0: values become offsets in their pieces, and every symbol gets its record in
+// `tables`; mode 1: absolute again, and the calls of the stack records (kept relative to
+// their function) become addresses.
+void in_Change_Sym_Offset_Address(OBModel &model, int mode, OTStackInfo *stack,
+                                  OTTables *tables = nullptr);
 // Mode 0: piece addresses become offsets in their sections; mode 1: absolute again.
 void in_Change_Sub_Offset_Address(OBModel &model, int mode);
 // True when a symbol keeps its value through the conversions.

@@ -785,3 +785,22 @@ TEST_F(Optimiser, AssembledLayoutRecordsLeaveTheImage) {
   ASSERT_EQ(on.rc, 0) << on.err;
   EXPECT_EQ(readFile(dir + "/on.abs"), readFile(dir + "/off.abs"));
 }
+
+// The listing's COUNTS column shows the references the optimiser counted for each symbol
+// (with "reference" or "struct" shown); without them it shows an asterisk.
+TEST_F(Optimiser, ListingShowsTheReferenceCounts) {
+  // _sub is referred to twice, _var once, _main not at all; b.o's _ext once through a.o.
+  write(optObject(nullptr, 1, false, {{0x04, 51, 4}, {0x08, 51, 3}, {0x0C, 51, 3}, {0x18, 51, 5}}));
+  LinkerRun r = link({"-output=a.abs", "-list", "-show=symbol,reference"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  std::string list = readFile(dir + "/a.map");
+  for (const char *row : {"  _main\n                                  00001000        20   func ,g         0\n",
+                          "  _sub\n                                  00001020        20   func ,g         2\n",
+                          "  _var\n                                  00002000         4   data ,g         1\n",
+                          "  _ext\n                                  00001040        10   func ,g         1\n"})
+    EXPECT_NE(list.find(row), std::string::npos) << row << list;
+  r = link({"-output=a.abs", "-list", "-show=symbol"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_NE(readFile(dir + "/a.map").find("  _sub\n                                  00001020        20   func ,g         * \n"),
+            std::string::npos);
+}
