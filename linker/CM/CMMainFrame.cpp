@@ -806,6 +806,14 @@ int CMMainFrame::phaseOptimize() {
       }
       for (const CMString &value : mf_commands[30].values())
         settings.sectionForbids.push_back(value.str());
+      for (const CMString &value : mf_commands[36].values())
+        for (const std::string &name : splitCommaList(value.str()))
+          settings.fsymbolSections.push_back(name);
+      for (const CMString &value : mf_commands[52].values())
+        for (const std::string &name : splitCommaList(value.str()))
+          settings.jumpEntrySections.push_back(name);
+      settings.splitVect = mf_commands[81].isSpecified();
+      settings.dumpSymbolRecords = mf_commands.investigate().checkRegistrationItem("OPT_SETUP", 837);
       // The optimiser's tables walk the relocations node by node.
       if (settings.flags && !mf_model->relocations.makeOrdinary())
         return 0;

@@ -10,6 +10,7 @@
 #include "OT/in_cainf.h"
 #include "OT/in_rdctl.h"
 #include "OT/in_refan.h"
+#include "OT/ex_dump.h"
 #include "OT/in_tbl.h"
 #include "OT/oc_frtbl.h"
 
@@ -871,16 +872,24 @@ void in_main(OBModel &model, const OTSettings &settings) {
   }
   in_Cmplinf_Inf_Check(r);
   if (settings.flags) {
-    in_Ctor_Dtor_Forbid(r.tables);
     in_Relocation_L_S(model, r.tables, r.family);
     in_Relocation_L_S_Constants(model, r.tables, r.family);
+    in_Fsymbol_Sec_Check(model, r.tables, settings.fsymbolSections);
+    in_Jump_Entries_For_Pic_Sec_Check(model, r.tables, settings.jumpEntrySections);
+    in_Symopt_Overlay(model, r.tables);
+    in_Ctor_Dtor_Forbid(r.tables);
   }
   in_Setup_Sym_Reference_Counts(model, r.tables);
   in_RefInfo_to_DefInfo(model, r.tables);
-  if (settings.flags) {
+  if (settings.flags)
     in_Merge_Label_Pair_Counts(r.tables);
+  if (settings.dumpSymbolRecords)
+    ex_Symbol_Records_Dump(model, r.tables);
+  if (settings.flags) {
     in_Section_Forbid(model, settings);
     in_Check_Portion_Contiguity(r.tables);
+    in_Entry_Reference_Forbid(model, r.tables);
+    in_Vector_Section_Forbid(model, r.tables, settings.machine, settings.splitVect);
   }
   in_Change_Sub_Offset_Address(model, 1);
   in_Change_Sym_Offset_Address(model, 1, &info);

@@ -31,6 +31,10 @@ struct OTSettings {
   };
   std::vector<Forbid> symbolForbids;
   std::vector<std::string> sectionForbids;
+  std::vector<std::string> fsymbolSections, jumpEntrySections; // fsymbol, jump_entries_for_pic
+  bool splitVect = false;
+  // Numbers of the "OPT_SETUP" investigate key that print tables.
+  bool dumpSymbolRecords = false; // 837
 };
 
 // One call of a function, as the stack information file lists it.

@@ -22,7 +22,7 @@ struct OBModel;
 struct OTStackInfo;
 struct OTUnit;
 
-// Per output section.
+// Per output section (inf 0x80: named by the fsymbol option).
 struct OTSectOpt {
   uint8_t inf = 0;  // 0x10 8-bit and 0x08 16-bit absolute area, 0x04 keep, 0x02 absolute_forbid
   uint8_t kind = 0; // 0x80 program, 0x08 data, 0x04 stack contribution
@@ -33,6 +33,7 @@ struct OTSectOpt {
 enum : uint8_t {
   OT_SUB_OBJECT_COMPILER = 0x02,
   OT_SUB_FORBID = 0x20,
+  OT_SUB_FSYMBOL = 0x80,
 };
 
 // Kind bits of a code item.
@@ -182,6 +183,8 @@ struct OTSymOpt {
   uint16_t sizeinf = 0, attr = 0, attr2 = 0, forbid = 0;
   uint8_t inf = 0, aligndata = 0, cmplOption = 0, access = 0, callinf = 0;
   uint8_t showinf = 0; // what the passes did to it, for the listings (OT_SHOW_...)
+  uint8_t fsymbol = 0;  // 1: its section is named by the fsymbol option
+  uint32_t overlayno = 0; // the overlay number of its section's start group
   const char *typeName = nullptr, *baseName = nullptr;
   uint32_t refCount = 0, orgAddress = 0, orgSize = 0, state = 0;
   bool hasPersonal = false; // a function or variable record exists

@@ -804,3 +804,51 @@ TEST_F(Optimiser, ListingShowsTheReferenceCounts) {
   EXPECT_NE(readFile(dir + "/a.map").find("  _sub\n                                  00001020        20   func ,g         * \n"),
             std::string::npos);
 }
+
+// The record dump of the last symbol of that name (a definition follows its references).
+std::string optRecordOf(const std::string &out, const std::string &name) {
+  std::string found;
+  size_t at = out.find("  Symbol name = ");
+  for (; at != std::string::npos; at = out.find("  Symbol name = ", at + 1)) {
+    size_t colon = out.find(" : ", at), end = out.find('\n', at);
+    if (out.compare(colon + 3, end - colon - 3, name) == 0)
+      found = out.substr(at, out.find("===^^^", out.find("===^^^", at) + 1) - at);
+  }
+  return found;
+}
+
+// What the options name stays as it is: fsymbol sections keep their symbols and portions,
+// the sections of the PIC jump entries their global symbols; symbols learn the overlay
+// number of their section. The records are printed with OPT_SETUP 837.
+TEST_F(Optimiser, OptionsProtectTheSymbolsTheyName) {
+  write(optObject());
+  LinkerRun r = link({"-output=a.abs", "-investigate=OPT_SETUP=837"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  std::string plain = optRecordOf(r.out, "_sub");
+  ASSERT_FALSE(plain.empty()) << r.out;
+  EXPECT_NE(plain.find("    sym_opt_forbid = 0000 [output string...flag ON]\n"), std::string::npos)
+      << plain;
+  EXPECT_NE(plain.find("0x00      0\n"), std::string::npos) << plain;
+
+  r = link({"-output=a.abs", "-investigate=OPT_SETUP=837", "-fsymbol=.text"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  for (const char *name : {"_main", "_sub", "_ext"}) {
+    std::string record = optRecordOf(r.out, name);
+    EXPECT_NE(record.find("    sym_opt_forbid = 0001 [output string...flag ON]\n        SYM_DEL_FORBID,\n"),
+              std::string::npos)
+        << name << record;
+    EXPECT_NE(record.find("0x00      1\n"), std::string::npos) << name << record;
+  }
+  EXPECT_NE(optRecordOf(r.out, "_var").find("    sym_opt_forbid = 0000"), std::string::npos);
+
+  r = link({"-output=a.abs", "-investigate=OPT_SETUP=837", "-jump_entries_for_pic=.te*"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_NE(optRecordOf(r.out, "_main").find("    sym_opt_forbid = 0001"), std::string::npos);
+  EXPECT_NE(optRecordOf(r.out, "_var").find("    sym_opt_forbid = 0000"), std::string::npos);
+  EXPECT_NE(optRecordOf(r.out, "_main").find("0x00      0\n"), std::string::npos);
+
+  // Without optimisation nothing is protected.
+  r = link({"-output=a.abs", "-investigate=OPT_SETUP=837", "-fsymbol=.text", "-nooptimize"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_NE(optRecordOf(r.out, "_main").find("    sym_opt_forbid = 0000"), std::string::npos);
+}
