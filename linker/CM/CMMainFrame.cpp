@@ -814,6 +814,7 @@ int CMMainFrame::phaseOptimize() {
           settings.jumpEntrySections.push_back(name);
       settings.splitVect = mf_commands[81].isSpecified();
       settings.dumpSymbolRecords = mf_commands.investigate().checkRegistrationItem("OPT_SETUP", 837);
+      settings.dumpPieceRecords = mf_commands.investigate().checkRegistrationItem("OPT_SETUP", 910);
       // The optimiser's tables walk the relocations node by node.
       if (settings.flags && !mf_model->relocations.makeOrdinary())
         return 0;

@@ -3,6 +3,7 @@
 #include "CM/CMInterrupt.h"
 #include "OB/OBModel.h"
 #include "OB/OBModule.h"
+#include "OB/OBSectionList.h"
 #include "OB/OBSymbolList.h"
 #include "OT/in_tbl.h"
 
@@ -160,6 +161,85 @@ void ex_Symbol_Records_Dump(OBModel &model, OTTables &tables) {
     checkInterrupt();
     if (const OBSymbol *s = OBSymbolList::at(p))
       ex_OBSymbol_Dump(s, tables);
+  }
+  std::fflush(stdout);
+}
+
+namespace {
+void ex_sct_sub_opt_Dump(const OTSubOpt &r) {
+  static const char *const kinds[16] = {
+      "    Val 0: NormalL Section\n",  "    Val 1: Special Section\n",
+      "    Val 2: INDIRECT Section\n", "    Val 3: ABS8 Section\n",
+      "    Val 4: ABS16 Section\n",    "    Val 5: $G0 Section\n",
+      "    Val 6: $G1 Section\n",      "    Val 7: Stack Section\n",
+      "    Val 8: C$DSEC Section\n",   "    Val 9: C$BSEC Section\n",
+      "    Val10: C$INIT/D_INIT_ Section\n", "    Val11: C$END/D_END_ Section\n",
+      "    Val12: C$VTBL Section\n",   "    Val13: EXPANDED Indirect Section\n",
+      nullptr,                       "    Val15: ABSolute Section\n"};
+  static const BitName high[] = {{0x8000, "  Bit15: Program Section\n"},
+                                 {0x4000, "  Bit14: Const Section\n"},
+                                 {0x2000, "  Bit13: Data Section\n"},
+                                 {0x1000, "  Bit12: BSS Section\n"},
+                                 {0x0800, "  Bit11: Data Group Section\n"},
+                                 {0x0400, "  Bit10: near keyword include(Y/N)\n"}};
+  static const BitName inf[] = {{0x80, "Bit7: FSYMBOL Infomation Include"},
+                                {0x40, "*** warning *** Bit6:Reserved = ON"},
+                                {0x20, "Bit5: Optimize Forbid Section-Sub"},
+                                {0x10, "Bit4: ORIGIN Information Include"},
+                                {0x08, "Bit3: ALIGN Information Include"},
+                                {0x04, "Bit2: Absolute Addr Access Include"},
+                                {0x02, "Bit1: Object Output Compiler"},
+                                {0x01, "Bit0: Opt Delete Section Inf"}};
+  std::printf("%s", frameOpen);
+  std::printf("ex_sct_sub_opt_Dump(SCT_SUB_OPT *pOptSub)\n");
+  std::printf("    unit       offset     size\n    %-10d 0x%08" PRIx32 " 0x%08" PRIx32 "\n", r.unit,
+              r.offset, r.size);
+  std::printf("    offinftopp codchgtopp\n    %-10zu %-10d\n", r.offinf.size(), 0);
+  std::printf("    sconstptr  sctinf\n    %-10zu 0x%04x\n", r.sconsts.size(), r.sctinf);
+  for (const BitName &b : high)
+    if (r.sctinf & b.bit)
+      std::printf("%s", b.name);
+  std::printf("  Bit1-0\n");
+  uint16_t kind = r.sctinf & 0x0F;
+  if (kinds[kind])
+    std::printf("%s", kinds[kind]);
+  else
+    std::printf("    Invalid Value = %d\n", r.sctinf);
+  std::printf("    sub_opt_inf = %02x\n", r.inf);
+  for (const BitName &b : inf)
+    if (r.inf & b.bit)
+      std::printf("%25s%s\n", "", b.name);
+  std::printf("sub_opt_inf2 = 0x%02x\n", r.inf2);
+  std::printf("%s", frameClose);
+}
+} // namespace
+
+void ex_Piece_Records_Dump(OBModel &model, OTTables &tables) {
+  for (CMPosition p = model.pieces.getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    const OBSectionSub *piece = OBSectionSubList::at(p);
+    if (!piece)
+      continue;
+    std::printf("%s", frameOpen);
+    std::printf("  ex_OBSectionSub_1_Dump:  table addr = 0x%08lx  ",
+                static_cast<unsigned long>(reinterpret_cast<uintptr_t>(piece)));
+    std::printf("  Section = %s\n", piece->getName() ? piece->getName() : "");
+    std::printf("    Type = %#x    Flags = %#x    Address = %#" PRIx64 "    Size = %#x    Align = %#x\n",
+                piece->sb_type, piece->sb_flags, piece->sb_address, piece->sb_size,
+                piece->sb_alignment);
+    const OBModule *m = OBModuleList::at(piece->ss_module);
+    std::printf("    Module = %s\n", m && m->getName() ? m->getName() : "");
+    auto chain = tables.portions.find(piece);
+    std::printf("    getOptimizeInfo = %#lx\n",
+                chain == tables.portions.end() ? 0ul
+                                               : static_cast<unsigned long>(
+                                                     reinterpret_cast<uintptr_t>(&chain->second)));
+    if (chain == tables.portions.end() || chain->second.empty())
+      nonePointer();
+    else
+      for (const OTSubOpt &r : chain->second)
+        ex_sct_sub_opt_Dump(r);
+    std::printf("%s", frameClose);
   }
   std::fflush(stdout);
 }

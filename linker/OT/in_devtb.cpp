@@ -890,6 +890,8 @@ void in_main(OBModel &model, const OTSettings &settings) {
     in_Check_Portion_Contiguity(r.tables);
     in_Entry_Reference_Forbid(model, r.tables);
     in_Vector_Section_Forbid(model, r.tables, settings.machine, settings.splitVect);
+    if (settings.dumpPieceRecords)
+      ex_Piece_Records_Dump(model, r.tables);
   }
   in_Change_Sub_Offset_Address(model, 1);
   in_Change_Sym_Offset_Address(model, 1, &info);

@@ -35,6 +35,7 @@ struct OTSettings {
   bool splitVect = false;
   // Numbers of the "OPT_SETUP" investigate key that print tables.
   bool dumpSymbolRecords = false; // 837
+  bool dumpPieceRecords = false;  // 910: the pieces before the passes
 };
 
 // One call of a function, as the stack information file lists it.

@@ -852,3 +852,56 @@ TEST_F(Optimiser, OptionsProtectTheSymbolsTheyName) {
   ASSERT_EQ(r.rc, 0) << r.err;
   EXPECT_NE(optRecordOf(r.out, "_main").find("    sym_opt_forbid = 0000"), std::string::npos);
 }
+
+// OPT_SETUP 910 prints the pieces with their portion records before the passes: a section
+// that fsymbol names has its portions marked and kept.
+TEST_F(Optimiser, PieceRecordsShowTheProtectedPortions) {
+  write(optObject());
+  auto textPortion = [](const std::string &out) {
+    size_t at = out.find("  Section = .text\n");
+    return at == std::string::npos ? std::string() : out.substr(at, out.find("===^^^", out.find("===^^^", at) + 1) - at);
+  };
+  LinkerRun r = link({"-output=a.abs", "-investigate=OPT_SETUP=910"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  std::string text = textPortion(r.out);
+  EXPECT_NE(text.find("    sub_opt_inf = 00\nsub_opt_inf2 = 0x00\n"), std::string::npos) << r.out;
+  r = link({"-output=a.abs", "-investigate=OPT_SETUP=910", "-fsymbol=.text"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  text = textPortion(r.out);
+  EXPECT_NE(text.find("    sub_opt_inf = 80\n"
+                      "                         Bit7: FSYMBOL Infomation Include\n"
+                      "sub_opt_inf2 = 0x00\n"),
+            std::string::npos)
+      << text;
+}
+
+// A ZM16 vector table stays where it is: the first portion of its piece is forbidden, the
+// code's is not.
+TEST_F(Optimiser, VectorTablesAreNotOptimised) {
+  ElfBuilder b;
+  b.machine = 197;
+  b.flags = 0x100;
+  uint32_t text = b.add(".text", 1, 6, std::string(8, '\0'), 2);
+  uint32_t vect = b.add(".vect", 1, 2, std::string(4, '\0'), 2);
+  b.sym("v.c", 0, 4, 0xFFF1);
+  b.sym("_f", 1, 2, static_cast<uint16_t>(text), 0, 8);
+  (void)vect;
+  IopInfo info;
+  info.module(0x28);
+  IopUnitEntry unit;
+  unit.unitName = iopStrtabOffset(b, "v.c");
+  unit.sections = {{iopShstrtabOffset(b, ".text"), 0, 8}, {iopShstrtabOffset(b, ".vect"), 0, 4}};
+  unit.info = info.bytes();
+  b.add("$iop", 0x80000000u, 0, iopSectionBytes({unit}), 1);
+  writeFile(dir + "/v.o", b.bytes());
+  LinkerRun r = runLinker({"-nologo", "-input=v.o", "-start=.vect/0,.text/1000", "-output=v.abs",
+                           "-investigate=OPT_SETUP=910"},
+                          dir);
+  ASSERT_EQ(r.rc, 0) << r.err;
+  auto portionOf = [&r](const char *section) {
+    size_t at = r.out.find(std::string("  Section = ") + section + "\n");
+    return at == std::string::npos ? std::string() : r.out.substr(at, r.out.find("sub_opt_inf2", at) - at);
+  };
+  EXPECT_NE(portionOf(".vect").find("    sub_opt_inf = 20\n"), std::string::npos) << r.out;
+  EXPECT_NE(portionOf(".text").find("    sub_opt_inf = 00\n"), std::string::npos) << r.out;
+}
