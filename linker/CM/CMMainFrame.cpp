@@ -813,6 +813,13 @@ int CMMainFrame::phaseOptimize() {
         for (const std::string &name : splitCommaList(value.str()))
           settings.jumpEntrySections.push_back(name);
       settings.splitVect = mf_commands[81].isSpecified();
+      for (const CMString &value : mf_commands[5].values())
+        for (const std::string &item : splitCommaList(value.str())) {
+          OBSymbolHash::Entry *e = mf_model->symbols.findSymbol(
+              OB_HASH_GLOBAL, item.substr(0, item.find('=')).c_str());
+          if (const OBSymbol *s = e ? OBSymbolList::at(e->position) : nullptr)
+            settings.defineAddresses.push_back(s->getValue());
+        }
       settings.dumpSymbolRecords = mf_commands.investigate().checkRegistrationItem("OPT_SETUP", 837);
       settings.dumpPieceRecords = mf_commands.investigate().checkRegistrationItem("OPT_SETUP", 910);
       // The optimiser's tables walk the relocations node by node.

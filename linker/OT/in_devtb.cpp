@@ -863,6 +863,8 @@ void in_main(OBModel &model, const OTSettings &settings) {
         ++i;
     }
   }
+  if (settings.flags)
+    in_Define_Forbid(model, r.tables, settings.defineAddresses);
   // Functions called with kind 7 are tasks of the operating system.
   for (const auto &call : r.kind7Calls) {
     const OBSymbol *callee = info.functions[call.first].calls[call.second].callee;

@@ -33,6 +33,7 @@ struct OTSettings {
   std::vector<std::string> sectionForbids;
   std::vector<std::string> fsymbolSections, jumpEntrySections; // fsymbol, jump_entries_for_pic
   bool splitVect = false;
+  std::vector<uint64_t> defineAddresses; // the addresses of the define option's symbols
   // Numbers of the "OPT_SETUP" investigate key that print tables.
   bool dumpSymbolRecords = false; // 837
   bool dumpPieceRecords = false;  // 910: the pieces before the passes

@@ -233,3 +233,41 @@ void in_Vector_Section_Forbid(OBModel &model, OTTables &tables, uint16_t machine
       forbidFirstPortions(tables, section);
   }
 }
+
+void in_Define_Forbid(OBModel &model, OTTables &tables, const std::vector<uint64_t> &addresses) {
+  for (uint64_t a : addresses) {
+    checkInterrupt();
+    for (const auto &group : model.startList.groups()) {
+      uint64_t end = group->start + group->size;
+      if ((group->start >> 32) || a < group->start || a >= end)
+        continue;
+      for (const auto &entry : group->entries) {
+        const OBSection *section = entry->section;
+        if (!section)
+          continue;
+        uint64_t sectionEnd = entry->address + entry->size;
+        bool fits = !(entry->address >> 32) && sectionEnd <= 0xFFFFFFFFull;
+        bool before = fits && a >= sectionEnd;
+        bool holds = !(entry->address >> 32) && entry->address <= a;
+        if (!before && !holds)
+          continue;
+        for (auto &chain : tables.portions) {
+          if (!chain.first || chain.first->getSection() != section)
+            continue;
+          for (OTSubOpt &r : chain.second) {
+            if (before) {
+              r.inf |= OT_SUB_FORBID;
+              continue;
+            }
+            if (!keepsOptimisation(tables, r))
+              continue;
+            uint64_t s = section->sb_address + chain.first->sb_address + r.offset;
+            uint64_t e = s + r.size;
+            if ((e <= 0xFFFFFFFFull && a >= e) || (!(s >> 32) && a >= s && a < e))
+              r.inf |= OT_SUB_FORBID;
+          }
+        }
+      }
+    }
+  }
+}

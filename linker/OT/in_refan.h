@@ -39,6 +39,9 @@ void in_Fsymbol_Sec_Check(OBModel &model, OTTables &tables, const std::vector<st
 // The global symbols of sections that the PIC jump entries name stay.
 void in_Jump_Entries_For_Pic_Sec_Check(OBModel &model, OTTables &tables,
                                        const std::vector<std::string> &patterns);
+// Addresses the define option gives: the portions of the start group in front of each, and
+// the compiled portions of its own section up to and around it, stay.
+void in_Define_Forbid(OBModel &model, OTTables &tables, const std::vector<uint64_t> &addresses);
 // Every symbol learns the overlay number of its section's start group.
 void in_Symopt_Overlay(OBModel &model, OTTables &tables);
 // A reference to the entry point freezes the first portion of each piece of its section.

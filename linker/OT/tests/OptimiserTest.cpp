@@ -905,3 +905,30 @@ TEST_F(Optimiser, VectorTablesAreNotOptimised) {
   EXPECT_NE(portionOf(".vect").find("    sub_opt_inf = 20\n"), std::string::npos) << r.out;
   EXPECT_NE(portionOf(".text").find("    sub_opt_inf = 00\n"), std::string::npos) << r.out;
 }
+
+// An address that the define option gives freezes the portions in front of it in its start
+// group and the one that holds it; those after it stay optimisable.
+TEST_F(Optimiser, DefinedAddressesFreezeTheCodeUpToThem) {
+  write(optObject());
+  ElfBuilder c;
+  c.add(".data", 1, 3, std::string(4, '\0'));
+  c.sym("_abs", 1, 0, 0);
+  writeFile(dir + "/c.o", c.bytes());
+  auto forbidden = [](const std::string &out, const std::string &module) {
+    size_t at = out.find("    Module = " + module + "\n");
+    size_t inf = out.find("    sub_opt_inf = ", at);
+    return at != std::string::npos && inf != std::string::npos &&
+           (std::stoul(out.substr(inf + 18, 2), nullptr, 16) & 0x20) != 0;
+  };
+  struct {
+    const char *address;
+    bool a, b;
+  } cases[] = {{"1044", true, true}, {"1000", true, false}, {"3000", false, false}};
+  for (const auto &k : cases) {
+    LinkerRun r = link({"-input=c.o", "-output=a.abs", "-investigate=OPT_SETUP=910",
+                        std::string("-define=_abs=") + k.address});
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(forbidden(r.out, "a.o"), k.a) << k.address << r.out;
+    EXPECT_EQ(forbidden(r.out, "b.o"), k.b) << k.address;
+  }
+}
