@@ -163,6 +163,22 @@ const a_family_pragma_case zm16_cases[] = {
      "unsigned char f(unsigned char a) { DI(); NOP(); return rolb(a, 1); }\n"
      "long g(long s, int x, int y) { return macsw(s, x, y); }\n",
      "", 0},
+    {"iar_inline_vector_and_bank_messages", "--cpu=zm16_s1 --legacy_corvane_syntax=iar",
+     "#pragma inline = sometimes\nint h(int x) { return x; }\n"
+     "#pragma vector = 6, 8\nvoid isr(void) {}\n#pragma vector = 5\nvoid i5(void) {}\n"
+     "#pragma bank = 4\nvoid b4(void) {}\n#pragma vector = 4\nint v;\n#pragma inline\nint w;\n"
+     "#pragma vector = 2\n#pragma vector = 4\nvoid twice(void) {}\n",
+     "t.c(1):E0523005:Invalid pragma declaration\n"
+     "t.c(3):W0523080:Required to follow the CC-ZM format.\n"
+     "t.c(5):E0523005:Invalid pragma declaration\n"
+     "t.c(7):E0523005:Invalid pragma declaration\n"
+     "t.c(9):E0523008:Invalid kind of pragma is specified to this symbol\n"
+     "t.c(11):E0523008:Invalid kind of pragma is specified to this symbol\n"
+     "t.c(14):E0523006:\"twice\" has already been specified by other pragma\n",
+     2},
+    {"iar_inline_against_noinline", "--cpu=zm16_s1 --legacy_corvane_syntax=iar",
+     "#pragma noinline f\n#pragma inline\nint f(int x) { return x; }\n",
+     "t.c(2):E0523006:\"f\" has already been specified by other pragma\n", 2},
     {"55q0r_intrinsic_pragma_keeps_another_macro",
      "--cpu=zm16_s1 --legacy_corvane_syntax=ca55q0r",
      "#define EI 1\n#pragma ei\nint x = EI;\n",
