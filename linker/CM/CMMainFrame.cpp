@@ -216,6 +216,7 @@ void CMMainFrame::resetForNextLink() {
   mf_device.reset();
   mf_map.reset();
   mf_binaryMap.reset();
+  obClearMapRecords();
   obResetElfHeader(0);
   obResetAttributeList(0);
   mf_machine = 0;
@@ -995,12 +996,18 @@ int CMMainFrame::listPhase1() {
 int CMMainFrame::binaryMapStep() {
   if (checkRegistrationItem("CM", 1))
     std::printf("output binary map(.bls) : \n");
-  mf_binaryMap.reset(new OBMapManageBinary(*this));
-  int same = mf_binaryMap->compareWithMapfile();
-  mf_binaryMap->handleMap();
+  OBMapManageBinary &map = binaryMap();
+  int same = map.compareWithMapfile();
+  map.handleMap();
   if (!same)
-    mf_binaryMap->reportMapMismatch();
+    map.reportMapMismatch();
   return !CMMessage::instance().hasError();
+}
+
+OBMapManageBinary &CMMainFrame::binaryMap() {
+  if (!mf_binaryMap)
+    mf_binaryMap.reset(new OBMapManageBinary(*this));
+  return *mf_binaryMap;
 }
 
 // The list file of a link that got through its output.

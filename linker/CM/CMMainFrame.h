@@ -55,6 +55,8 @@ public:
   bool optimizeSelected() const;
   const CDCommandLine &commandLine() const { return mf_commandLine; }
   OBModel &model() { return *mf_model; }
+  // The binary map of this link, made on first use (the layout asks it before the map step).
+  OBMapManageBinary &binaryMap();
   // The device of the link (the device option's file), null without one.
   DFAccessor *deviceAccessor() const { return mf_device.get(); }
   // Where ZM16 sections may lie; null until the options are checked.

@@ -252,12 +252,24 @@ void CVConvert::writePieceData(OBSectionSub &piece, uint32_t from, uint32_t to) 
     cv_areas.collect(piece);
     cvRecordedUnfilledAreas()[&piece] = cv_areas.areas();
   }
-  std::vector<uint8_t> bytes(to - from, 0);
-  if (piece.ss_contents && piece.ss_contents->getSize() > from) {
-    uint32_t available = std::min(to, piece.ss_contents->getSize()) - from;
-    if (piece.ss_contents->getAt(from, available, bytes.data()) != available)
-      CM_INTERNAL_ERROR(7707, "Illegal size", "CVConvert::editInputData()");
-  }
+  // The contents are read a window at a time: a large piece is never held whole.
+  constexpr uint32_t windowSize = 1u << 20;
+  std::vector<uint8_t> bytes;
+  uint32_t windowStart = from, windowEnd = from;
+  auto window = [&](uint32_t offset, uint32_t n) {
+    if (offset < windowStart || offset + n > windowEnd) {
+      windowStart = offset;
+      windowEnd = static_cast<uint32_t>(std::min<uint64_t>(to, uint64_t(offset) + std::max(n, windowSize)));
+      bytes.assign(windowEnd - windowStart, 0);
+      uint32_t stored = piece.ss_contents ? piece.ss_contents->getSize() : 0;
+      if (stored > windowStart) {
+        uint32_t available = std::min(windowEnd, stored) - windowStart;
+        if (piece.ss_contents->getAt(windowStart, available, bytes.data()) != available)
+          CM_INTERNAL_ERROR(7707, "Illegal size", "CVConvert::editInputData()");
+      }
+    }
+    return bytes.data() + (offset - windowStart);
+  };
   uint32_t offset = from;
   while (offset < to) {
     checkInterrupt();
@@ -277,7 +289,7 @@ void CVConvert::writePieceData(OBSectionSub &piece, uint32_t from, uint32_t to) 
       cv_baseFixed = true;
       cv_outputBase = address;
     }
-    writeDataRecord(address, bytes.data() + (offset - from), n);
+    writeDataRecord(address, window(offset, n), n);
     offset += n;
   }
 }

@@ -86,6 +86,16 @@ uint32_t OBObjectEx::setAt(uint32_t o, uint32_t c, const void *b) {
   return OBObject::setAt(o, c, b);
 }
 uint32_t OBObjectEx::getAt(uint32_t o, uint32_t c, void *d) const {
+  // Large contents not yet read are read where asked, never held whole (an image writer
+  // goes through them a window at a time).
+  if (ox_pending && ox_size >= largeContents) {
+    if (o >= ox_size)
+      return 0;
+    c = std::min(c, ox_size - o);
+    readFile(openFile(), o, c);
+    std::copy(s_buffer.begin(), s_buffer.begin() + c, static_cast<uint8_t *>(d));
+    return c;
+  }
   replaceOriginalObj();
   return OBObject::getAt(o, c, d);
 }

@@ -41,6 +41,7 @@ public:
   static void closeSharedFile();
 
 private:
+  static constexpr uint32_t largeContents = 16u << 20;
   const char *openFile() const;
   // The bytes offset..offset+count-1 of the contents into the shared buffer.
   void readFile(const char *path, uint32_t offset, uint32_t count) const;

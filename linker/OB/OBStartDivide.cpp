@@ -104,6 +104,12 @@ int OBStartList::avoidReservedArea(const CDCpuCommand &cpu) {
   }
   markContiguousSections(obModel().sections);
   setCpuTypeWithStartAddr(cpu);
+  // The map's messages (an older version, a map that cannot be read) let the link go on.
+  CMMainFrame *frame = CMMainFrame::current();
+  bool stop = CMMessage::instance().isStopOnError();
+  CMMessage::instance().setStopOnError(false);
+  bool mapFlag = frame && frame->binaryMap().readMapfile(true) && frame->binaryMap().mapVersion() > 3;
+  CMMessage::instance().setStopOnError(stop);
   std::vector<OBStartContinue *> heads = st_heads;
   for (OBStartContinue *head : heads) {
     checkInterrupt();
@@ -120,7 +126,7 @@ int OBStartList::avoidReservedArea(const CDCpuCommand &cpu) {
         limit = getGroupStart(*next);
         break;
       }
-    divideStartGroup(cpu, head, false, limit, hasLimit);
+    divideStartGroup(cpu, head, false, limit, hasLimit, mapFlag);
   }
   sortContinueList();
   adjustContGrpNo();
@@ -132,7 +138,7 @@ int OBStartList::avoidReservedArea(const CDCpuCommand &cpu) {
 }
 
 int OBStartList::divideStartGroup(const CDCpuCommand &cpu, OBStartContinue *head, bool recursion,
-                                  uint64_t limit, bool hasLimit) {
+                                  uint64_t limit, bool hasLimit, bool mapFlag) {
   uint64_t start = getGroupStart(head), end = getGroupEnd(head);
   for (const Gap &gap : cpu.getCpuSpace(head->memoryType)) {
     checkInterrupt();
@@ -166,7 +172,7 @@ int OBStartList::divideStartGroup(const CDCpuCommand &cpu, OBStartContinue *head
       }
     if (!d.piece)
       continue;
-    int kind = decideDividePoint(d);
+    int kind = decideDividePoint(d, mapFlag);
     if (kind == DIVIDE_IMPOSSIBLE || (kind == DIVIDE_ADJUST_ADDRESS && !recursion))
       return 0;
     if (hasLimit) {
@@ -190,10 +196,11 @@ int OBStartList::divideStartGroup(const CDCpuCommand &cpu, OBStartContinue *head
     CMMainFrame *frame = CMMainFrame::current();
     if (frame && frame->commands()[CD_MAP].isSpecified())
       obRegisterDivideNode(d.piece, gap.first - 1);
-    if (kind == DIVIDE_CONTINUEGROUP || kind == DIVIDE_MANAGE) {
-      CMString where = formatString("%s=%s", cpu.getName(), CDCpuCommand::typeName(head->memoryType));
+    CMString where = formatString("%s=%s", cpu.getName(), CDCpuCommand::typeName(head->memoryType));
+    if (mapFlag && frame && frame->binaryMap().checkDivideAddressOneBefore(d.piece, gap.first - 1))
+      CMMessage::putMessage(1190, shownName(d.section()), where.c_str());
+    else if (kind == DIVIDE_CONTINUEGROUP || kind == DIVIDE_MANAGE)
       CMMessage::putMessage(510, shownName(d.section()), where.c_str());
-    }
     int done = 0;
     switch (kind) {
     case DIVIDE_ADJUST_ADDRESS:
@@ -213,12 +220,12 @@ int OBStartList::divideStartGroup(const CDCpuCommand &cpu, OBStartContinue *head
     }
     if (!done)
       return 0;
-    return divideStartGroup(cpu, d.head, true, limit, hasLimit);
+    return divideStartGroup(cpu, d.head, true, limit, hasLimit, mapFlag);
   }
   return 1;
 }
 
-int OBStartList::decideDividePoint(OBStartDividePoint &d) {
+int OBStartList::decideDividePoint(OBStartDividePoint &d, bool mapFlag) {
   OBSection *section = d.section();
   if (!section)
     CM_INTERNAL_ERROR(7571, "Parameter is null ", "decideDividePoint()");
@@ -237,11 +244,35 @@ int OBStartList::decideDividePoint(OBStartDividePoint &d) {
         }
     CM_INTERNAL_ERROR(7571, "OBStartList::getGroupStart", "decideDividePoint()");
   }
+  OBMapManageBinary *map = mapFlag && CMMainFrame::current() ? &CMMainFrame::current()->binaryMap() : nullptr;
   if (d.piece != section->firstPiece()) {
     if (section->sc_contiguous != 1 && !section->checkRomRam(2) &&
-        obModel().sections.createDivideSctName(section, &d.partName, &d.partExists))
-      return DIVIDE_SECTION;
+        obModel().sections.createDivideSctName(section, &d.partName, &d.partExists)) {
+      if (!map)
+        return DIVIDE_SECTION;
+      // The division of the previous link, when it lay at or after this piece (its last
+      // piece included: the previous link divided there).
+      bool from = false;
+      for (CMPosition p = section->getHeadPosition(); p; p = p->next) {
+        auto *piece = static_cast<OBSectionSub *>(p->data);
+        from = from || piece == d.piece;
+        if (from && map->checkDividePointOneBefore(piece)) {
+          d.piece = piece;
+          return DIVIDE_SECTION;
+        }
+      }
+    }
     d.piece = section->firstPiece();
+  }
+  if (d.entry != 0 && map) {
+    // Back over the sections the map kept running into this one.
+    while (d.entry > 0) {
+      const OBSection *previous = d.group->entries[d.entry - 1]->section;
+      if (!previous || !previous->getName() || map->checkSectionContinuous(previous->getName()) != 1)
+        break;
+      --d.entry;
+      d.piece = d.section()->firstPiece();
+    }
   }
   if (d.entry == 0)
     return d.element == d.head ? DIVIDE_ADJUST_ADDRESS : DIVIDE_CONTINUEGROUP;

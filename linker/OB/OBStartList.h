@@ -142,9 +142,10 @@ private:
   void setOverLaySection();
   void adjustContGrpNo();
   void removeEmptyGroups();
+  // mapFlag: the previous link's binary map can be read and holds division points.
   int divideStartGroup(const CDCpuCommand &cpu, OBStartContinue *head, bool recursion,
-                       uint64_t limit, bool hasLimit);
-  int decideDividePoint(OBStartDividePoint &d);
+                       uint64_t limit, bool hasLimit, bool mapFlag);
+  int decideDividePoint(OBStartDividePoint &d, bool mapFlag);
   int divideAdjust(OBStartContinue *head, const std::pair<uint32_t, uint32_t> &gap);
   int divideContinueGroup(OBStartDividePoint &d, const std::pair<uint32_t, uint32_t> &gap);
   int divideManage(OBStartDividePoint &d, const std::pair<uint32_t, uint32_t> &gap);

@@ -15,6 +15,7 @@
 #include "OB/OBStartList.h"
 #include "OB/OBSymbolList.h"
 #include "IO/IOOutputStage.h"
+#include "OT/in_tbl.h"
 #include "platform/AtomicOutputFile.h"
 
 #include <algorithm>
@@ -23,19 +24,76 @@
 #include <ctime>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 
 namespace {
 
-struct OBBMDivide {
-  std::string section, module, library; // library empty: not a library member
-  bool multiModule = false;
-  uint32_t index = 0, value = 0;
-};
+using OBBMDivide = OBMapManageBinary::Divide;
 
 std::vector<OBBMDivide> &divideNodes() {
   static std::vector<OBBMDivide> nodes;
   return nodes;
+}
+
+std::map<const OBSymbol *, OBMapSymbolRecord> &symbolRecords() {
+  static std::map<const OBSymbol *, OBMapSymbolRecord> records;
+  return records;
+}
+
+// The second name of each module's first unit that has one.
+std::map<CMPosition, const char *> &moduleSecondNames() {
+  static std::map<CMPosition, const char *> names;
+  return names;
+}
+
+std::vector<std::string> &deletedNames() {
+  static std::vector<std::string> names;
+  return names;
+}
+
+// After the last entry of a smaller section number, or of the same number and no greater
+// value: equal keys keep their order of arrival.
+template <class T, class Key>
+void insertSorted(std::vector<T> &list, const T &item, Key key) {
+  auto at = list.end();
+  while (at != list.begin()) {
+    std::pair<uint32_t, uint32_t> k = key(*(at - 1)), mine = key(item);
+    if (k.first < mine.first || (k.first == mine.first && k.second <= mine.second))
+      break;
+    --at;
+  }
+  list.insert(at, item);
+}
+
+std::pair<uint32_t, uint32_t> symbolKey(const OBMapManageBinary::Symbol &s) {
+  return {s.section, s.value};
+}
+
+// The names of function-local statics pair by their part before the last "$".
+bool sameDollarName(const std::string &a, const std::string &b) {
+  size_t x = a.rfind('$'), y = b.rfind('$');
+  return x != std::string::npos && y != std::string::npos && a.compare(0, x, b, 0, y) == 0;
+}
+
+// The three names of a division key, as the hash of the map's division table takes them.
+std::string divideKey(const std::string &section, const std::string &module, const std::string &library) {
+  return section + '\0' + module + '\0' + library;
+}
+
+// Section name, module name and library name of a piece, as a division record holds them.
+OBBMDivide pieceDivide(const OBSectionSub *piece) {
+  OBBMDivide node;
+  const OBSection *section = piece->getSection();
+  node.section = section && section->getName() ? section->getName() : "";
+  if (const OBModule *m = OBModuleList::at(piece->ss_module)) {
+    node.module = m->getName() ? m->getName() : "";
+    if (m->md_fileType == FT_LIB)
+      node.library = m->md_libraryName.str();
+    node.multiModule = m->md_container != nullptr;
+    node.index = node.multiModule ? m->md_containerIndex : 0;
+  }
+  return node;
 }
 
 uint32_t be32(const std::string &b, size_t at) {
@@ -192,10 +250,85 @@ bool OBMapManageBinary::parse(const std::string &b, Loaded &out) {
   uint64_t entries = be32(b, size - 4);
   if (8 * entries + 4 > size)
     return false;
+  auto symbols = [&](uint64_t &at, std::vector<Symbol> &list) {
+    if (at + 4 > size)
+      return false;
+    uint64_t n = be32(b, at);
+    at += 4;
+    if (at + 12 * n > size)
+      return false;
+    for (uint64_t i = 0; i < n && ok; ++i, at += 12)
+      list.push_back({name(be32(b, at)), be32(b, at + 4), be32(b, at + 8)});
+    return ok;
+  };
+  // The file records in directory order, then the function block after them.
+  uint64_t functionBlock = sectionBlock + 4 + 12 * ns;
+  for (uint32_t i = 0; i < out.fileCount; ++i) {
+    File f;
+    f.name = name(be32(b, 52 + 12 * n1 + 8 * i));
+    uint64_t at = be32(b, 52 + 12 * n1 + 8 * i + 4);
+    if (!symbols(at, f.statics) || at + 4 > size)
+      return false;
+    uint64_t na = be32(b, at);
+    at += 4;
+    if (at + 8 * na > size)
+      return false;
+    for (uint64_t k = 0; k < na; ++k, at += 8) {
+      uint32_t text = be32(b, at);
+      f.functionNames.push_back(text == 0xFFFFFFFFu ? std::string() : name(text));
+    }
+    functionBlock = std::max(functionBlock, at);
+    out.files.push_back(f);
+  }
+  size_t totalFunctions = 0;
+  for (const File &f : out.files)
+    totalFunctions += f.functionNames.size();
+  for (size_t i = 0; i < totalFunctions && functionBlock < stringBlock; ++i) {
+    Function f;
+    if (!symbols(functionBlock, f.locals))
+      return false;
+    out.functions.push_back(f);
+  }
+  for (uint64_t i = 0; i < entries && ok; ++i) {
+    uint64_t at = size - 4 - 8 * (entries - i);
+    uint32_t kind = be32(b, at);
+    uint64_t offset = be32(b, at + 4);
+    if (kind == 3 && !out.hasDeleted) {
+      if (offset + 4 > size)
+        return false;
+      uint64_t n = be32(b, offset);
+      if (offset + 4 + 4 * n > size)
+        return false;
+      out.hasDeleted = true;
+      for (uint64_t k = 0; k < n && ok; ++k)
+        out.deleted.push_back(name(be32(b, offset + 4 + 4 * k)));
+    } else if (kind == 5 && !out.hasDivisions) {
+      if (offset + 4 > size)
+        return false;
+      uint64_t n = be32(b, offset);
+      if (offset + 4 + 24 * n > size)
+        return false;
+      out.hasDivisions = true;
+      for (uint64_t k = 0; k < n && ok; ++k) {
+        size_t at = offset + 4 + 24 * k;
+        Divide d;
+        d.section = name(be32(b, at));
+        d.module = name(be32(b, at + 4));
+        if (be32(b, at + 8) != 0xFFFFFFFFu)
+          d.library = name(be32(b, at + 8));
+        d.multiModule = b[at + 12] == 1;
+        d.index = be32(b, at + 16);
+        d.value = be32(b, at + 20);
+        out.divisions.push_back(d);
+      }
+    }
+  }
   return ok;
 }
 
-int OBMapManageBinary::readMapfile() {
+// The units' map names come from their raw optimisation information, which the loader
+// reads: the same at layout time and after it.
+int OBMapManageBinary::readMapfile(bool) {
   if (bm_readState)
     return bm_readState == 1;
   bm_readState = 2;
@@ -301,18 +434,38 @@ void OBMapManageBinary::registerSection() {
 void obRegisterDivideNode(const OBSectionSub *piece, uint32_t value) {
   if (!piece)
     CM_INTERNAL_ERROR(7814, "Parameter is Null ", "OBBMDivide::registerDivideNode()");
-  OBBMDivide node;
-  const OBSection *section = piece->getSection();
-  node.section = section && section->getName() ? section->getName() : "";
-  if (const OBModule *m = OBModuleList::at(piece->ss_module)) {
-    node.module = m->getName() ? m->getName() : "";
-    if (m->md_fileType == FT_LIB)
-      node.library = m->md_libraryName.str();
-    node.multiModule = m->md_container != nullptr;
-    node.index = node.multiModule ? m->md_containerIndex : 0;
-  }
+  OBBMDivide node = pieceDivide(piece);
   node.value = value;
   divideNodes().push_back(node);
+}
+
+void obKeepMapRecords(const OTTables &tables, const std::vector<CMPosition> &unitModules) {
+  for (const auto &entry : tables.symbols) {
+    OBMapSymbolRecord &r = symbolRecords()[entry.first];
+    r.typeName = entry.second.typeName;
+    r.baseName = entry.second.baseName;
+    r.access = entry.second.access;
+    r.attr = entry.second.attr;
+  }
+  for (size_t i = 0; i < unitModules.size() && i < tables.units.size(); ++i)
+    if (tables.units[i].secondName && !moduleSecondNames().count(unitModules[i]))
+      moduleSecondNames()[unitModules[i]] = tables.units[i].secondName;
+}
+
+void obAddDeleteSymbolInfo(const OBSymbol *symbol) {
+  CMMainFrame *frame = CMMainFrame::current();
+  if (!frame)
+    CM_INTERNAL_ERROR(7816, "Illegal pointer", "addDeleteSymbolInfo()");
+  if (symbol && (symbol->sy_info & 0x10) && (symbol->sy_info & 0x01) &&
+      frame->commands()[CD_MAP].isSpecified())
+    deletedNames().push_back(symbol->getName() ? symbol->getName() : "");
+}
+
+void obClearMapRecords() {
+  symbolRecords().clear();
+  moduleSecondNames().clear();
+  deletedNames().clear();
+  divideNodes().clear();
 }
 
 void obClearDivideNodes() {
@@ -339,34 +492,104 @@ uint8_t OBMapManageBinary::checkKind(uint32_t number) const {
   return s.code == CODE_FREE && !s.ownAttribute ? 3 : s.code;
 }
 
-// The sections, then the global data (functions and file records need the compiler's
-// optimisation records, which this version does not read).
-void OBMapManageBinary::buildTables() {
-  registerSection();
-  bm_globals.clear();
+OBMapManageBinary::File &OBMapManageBinary::fileRecord(const char *name) {
+  for (File &f : bm_files)
+    if (f.name == name)
+      return f;
+  bm_files.push_back(File());
+  bm_files.back().name = name;
+  return bm_files.back();
+}
+
+// The file's function record of that name, made (and entered in its sorted places) when
+// the file lists none yet.
+uint32_t OBMapManageBinary::functionRecord(File &file, const std::string &name, uint32_t value,
+                                           uint32_t section) {
+  for (uint32_t index : file.functions)
+    if (bm_functions[index].name == name)
+      return index;
+  uint32_t index = static_cast<uint32_t>(bm_functions.size());
+  bm_functions.push_back(Function{name, value, section, {}});
+  auto key = [this](uint32_t i) { return std::make_pair(bm_functions[i].section, bm_functions[i].value); };
+  insertSorted(bm_functionOrder, index, key);
+  insertSorted(file.functions, index, key);
+  return index;
+}
+
+void OBMapManageBinary::buildFileRecords() {
+  bm_files.clear();
   OBModel &model = bm_frame.model();
   for (CMPosition p = model.symbols.list().getHeadPosition(); p; p = p->next) {
     checkInterrupt();
-    const OBSymbol *s = OBSymbolList::at(p);
-    if (!s || s->isDeleted() || (s->sy_status & OB_SYM_LOCALIZED) || s->sy_sectionKind == 1)
-      continue;
-    if (s->getBinding() != STB_GLOBAL || s->sy_shndx == SHN_UNDEF || s->sy_shndx == SHN_COMMON ||
-        s->getType() == STT_FUNC || s->getType() == STT_ENTRY_POINT || s->value64() >> 32)
-      continue;
+    auto found = symbolRecords().find(OBSymbolList::at(p));
+    if (found != symbolRecords().end() && found->second.typeName)
+      fileRecord(found->second.typeName);
+  }
+}
+
+// The sections, the functions, then the data symbols.
+void OBMapManageBinary::buildTables() {
+  buildFileRecords();
+  registerSection();
+  bm_globals.clear();
+  bm_functions.clear();
+  bm_functionOrder.clear();
+  OBModel &model = bm_frame.model();
+  auto numberOf = [&](const OBSymbol *s) {
     const OBSectionSub *piece =
         s->sy_shndx == SHN_ABS || s->sy_sectionKind != 0 ? nullptr : OBSectionSubList::at(s->sy_piece);
     const OBSection *section = piece ? piece->getSection() : nullptr;
-    Symbol record{s->getName(), static_cast<uint32_t>(s->value64()),
-                  sectionNumber(section ? section->getName() : nullptr)};
-    // After the last entry of a smaller section, or of the same section and no greater value.
-    auto at = bm_globals.end();
-    while (at != bm_globals.begin()) {
-      const Symbol &e = *(at - 1);
-      if (e.section < record.section || (e.section == record.section && e.value <= record.value))
-        break;
-      --at;
+    return sectionNumber(section ? section->getName() : nullptr);
+  };
+  auto defined = [](const OBSymbol *s) { return s->sy_shndx != SHN_UNDEF && s->sy_shndx != SHN_COMMON; };
+  auto record = [](const OBSymbol *s) -> const OBMapSymbolRecord * {
+    auto found = symbolRecords().find(s);
+    return found == symbolRecords().end() ? nullptr : &found->second;
+  };
+  for (CMPosition p = model.symbols.list().getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    const OBSymbol *s = OBSymbolList::at(p);
+    if (!s || s->isDeleted() || s->sy_sectionKind == 1 || s->value64() >> 32 ||
+        (s->getType() != STT_FUNC && s->getType() != STT_ENTRY_POINT))
+      continue;
+    const OBMapSymbolRecord *r = record(s);
+    auto unit = moduleSecondNames().find(s->sy_module);
+    if (!r || r->madeByOptimiser || unit == moduleSecondNames().end())
+      continue;
+    Symbol entry{s->getName(), static_cast<uint32_t>(s->value64()), numberOf(s)};
+    File &file = fileRecord(unit->second);
+    if (s->getBinding() == STB_GLOBAL && defined(s)) {
+      functionRecord(file, entry.name, entry.value, entry.section);
+      insertSorted(bm_globals, entry, symbolKey);
+    } else if (s->sy_piece) {
+      functionRecord(file, entry.name, entry.value, entry.section);
+      insertSorted(file.statics, entry, symbolKey);
     }
-    bm_globals.insert(at, record);
+  }
+  for (CMPosition p = model.symbols.list().getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    const OBSymbol *s = OBSymbolList::at(p);
+    if (!s || s->isDeleted() || (s->sy_status & OB_SYM_LOCALIZED) || s->sy_sectionKind == 1 ||
+        s->value64() >> 32)
+      continue;
+    Symbol entry{s->getName(), static_cast<uint32_t>(s->value64()), 0};
+    if (s->getBinding() == STB_LOCAL && s->getType() == STT_OBJECT) {
+      const OBMapSymbolRecord *r = record(s);
+      if (!r || !r->typeName)
+        continue;
+      entry.section = numberOf(s);
+      File &file = fileRecord(r->typeName);
+      if ((r->access & 2) && (r->attr & OT_SYM_VARIABLE)) {
+        uint32_t f = functionRecord(file, r->baseName ? r->baseName : "", 0, 0);
+        insertSorted(bm_functions[f].locals, entry, symbolKey);
+      } else {
+        insertSorted(file.statics, entry, symbolKey);
+      }
+    } else if (s->getBinding() == STB_GLOBAL && defined(s) && s->getType() != STT_FUNC &&
+               s->getType() != STT_ENTRY_POINT) {
+      entry.section = numberOf(s);
+      insertSorted(bm_globals, entry, symbolKey);
+    }
   }
   bm_built = true;
 }
@@ -385,29 +608,61 @@ std::string OBMapManageBinary::serialize(const std::string &creation, const std:
     strings.append(text).push_back('\0');
     return lastOffset;
   };
+  auto putSymbols = [&](std::string &out, const std::vector<Symbol> &symbols) {
+    put32(out, static_cast<uint32_t>(symbols.size()));
+    for (const Symbol &s : symbols) {
+      put32(out, name(s.name));
+      put32(out, s.value);
+      put32(out, s.section);
+    }
+  };
+  uint32_t n1 = static_cast<uint32_t>(bm_globals.size());
+  uint32_t nf = static_cast<uint32_t>(bm_files.size());
+  uint32_t headerSize = 52 + 12 * n1 + 8 * nf;
+  uint32_t sectionSize = 4 + 12 * static_cast<uint32_t>(bm_sections.size());
+  uint32_t fileSize = 0;
+  for (const File &f : bm_files)
+    fileSize += 8 + 12 * static_cast<uint32_t>(f.statics.size()) + 8 * static_cast<uint32_t>(f.functions.size());
+  std::string sections;
+  put32(sections, static_cast<uint32_t>(bm_sections.size()));
+  for (const Section &s : bm_sections) {
+    put32(sections, name(s.name));
+    put32(sections, s.address);
+    sections.push_back(static_cast<char>(s.code));
+    sections.push_back(static_cast<char>(s.attributes));
+    sections.push_back(static_cast<char>(s.overlay));
+    sections.push_back(static_cast<char>(s.base));
+  }
+  // Each function record learns its offset from its place in the function block.
+  std::vector<uint32_t> functionOffset(bm_functions.size());
+  std::string functions;
+  for (uint32_t index : bm_functionOrder) {
+    functionOffset[index] = headerSize + sectionSize + fileSize + static_cast<uint32_t>(functions.size());
+    putSymbols(functions, bm_functions[index].locals);
+  }
+  std::vector<uint32_t> fileOffset;
+  std::string files;
+  for (const File &f : bm_files) {
+    fileOffset.push_back(headerSize + sectionSize + static_cast<uint32_t>(files.size()));
+    putSymbols(files, f.statics);
+    put32(files, static_cast<uint32_t>(f.functions.size()));
+    for (uint32_t index : f.functions) {
+      const std::string &text = bm_functions[index].name;
+      put32(files, text.empty() ? 0xFFFFFFFFu : name(text));
+      put32(files, functionOffset[index]);
+    }
+  }
   std::string out("\x7F" "MAP\x01\x04\x00\x00", 8);
   out.append(creation).append(base);
-  uint32_t n1 = static_cast<uint32_t>(bm_globals.size());
-  uint32_t headerSize = 52 + 12 * n1; // no file records
-  uint32_t sectionSize = 4 + 12 * static_cast<uint32_t>(bm_sections.size());
   put32(out, 0); // string table block, set below
   put32(out, headerSize);
-  put32(out, n1);
-  for (const Symbol &s : bm_globals) {
-    put32(out, name(s.name));
-    put32(out, s.value);
-    put32(out, s.section);
+  putSymbols(out, bm_globals);
+  put32(out, nf);
+  for (size_t i = 0; i < bm_files.size(); ++i) {
+    put32(out, name(bm_files[i].name));
+    put32(out, fileOffset[i]);
   }
-  put32(out, 0); // NF
-  put32(out, static_cast<uint32_t>(bm_sections.size()));
-  for (const Section &s : bm_sections) {
-    put32(out, name(s.name));
-    put32(out, s.address);
-    out.push_back(static_cast<char>(s.code));
-    out.push_back(static_cast<char>(s.attributes));
-    out.push_back(static_cast<char>(s.overlay));
-    out.push_back(static_cast<char>(s.base));
-  }
+  out.append(sections).append(files).append(functions);
   // Division records reuse any equal name of the whole table.
   auto anyName = [&](const std::string &text) {
     for (size_t at = 0; at < strings.size();) {
@@ -420,6 +675,10 @@ std::string OBMapManageBinary::serialize(const std::string &creation, const std:
     strings.append(text).push_back('\0');
     return offset;
   };
+  std::string deleted;
+  put32(deleted, static_cast<uint32_t>(deletedNames().size()));
+  for (const std::string &d : deletedNames())
+    put32(deleted, name(d));
   std::string divisions;
   put32(divisions, static_cast<uint32_t>(divideNodes().size()));
   for (const OBBMDivide &d : divideNodes()) {
@@ -431,15 +690,14 @@ std::string OBMapManageBinary::serialize(const std::string &creation, const std:
     put32(divisions, d.index);
     put32(divisions, d.value);
   }
-  uint32_t stringBlock = headerSize + sectionSize;
-  set32(out, 36, stringBlock);
+  set32(out, 36, static_cast<uint32_t>(out.size()));
   put32(out, static_cast<uint32_t>(strings.size()));
   out.append(strings);
-  uint32_t deleted = static_cast<uint32_t>(out.size());
-  put32(out, 0); // deleted symbols come from the optimiser
-  uint32_t division = static_cast<uint32_t>(out.size());
+  uint32_t deletedAt = static_cast<uint32_t>(out.size());
+  out.append(deleted);
+  uint32_t divisionAt = static_cast<uint32_t>(out.size());
   out.append(divisions);
-  const uint32_t directory[4][2] = {{1, 44}, {2, 48 + 12 * n1}, {3, deleted}, {5, division}};
+  const uint32_t directory[4][2] = {{1, 44}, {2, 48 + 12 * n1}, {3, deletedAt}, {5, divisionAt}};
   for (const auto &e : directory) {
     put32(out, e[0]);
     put32(out, e[1]);
@@ -519,8 +777,10 @@ static bool pairingWalk(size_t newCount, size_t oldCount,
   return true;
 }
 
-bool OBMapManageBinary::compareGlobals() {
-  const std::vector<Symbol> &n = bm_globals, &o = bm_old.globals;
+// The pairing walk of a symbol table of the new map against the old one (section numbers
+// of the old entries refer to the old section block).
+bool OBMapManageBinary::compareSymbols(const std::vector<Symbol> &n, const std::vector<Symbol> &o,
+                                       bool dollarNames) {
   auto oldSection = [&](uint32_t number) -> const Section * {
     return number && number <= bm_old.sections.size() ? &bm_old.sections[number - 1] : nullptr;
   };
@@ -529,11 +789,14 @@ bool OBMapManageBinary::compareGlobals() {
     const Section *ns = a.section && a.section <= bm_sections.size() ? &bm_sections[a.section - 1] : nullptr;
     return (os && os->overlay == 2) || (ns && ns->overlay == 2);
   };
-  return pairingWalk(n.size(), o.size(), [&](size_t i, size_t j) { return n[i].name == o[j].name; },
+  auto same = [dollarNames](const std::string &a, const std::string &b) {
+    return dollarNames ? sameDollarName(a, b) : a == b;
+  };
+  return pairingWalk(n.size(), o.size(), [&](size_t i, size_t j) { return same(n[i].name, o[j].name); },
                      [&](size_t i, size_t j) {
                        const Symbol &a = n[i], &b = o[j];
                        uint8_t k = checkKind(a.section);
-                       bool sameName = a.name == b.name;
+                       bool sameName = same(a.name, b.name);
                        if (k == 2)
                          return sameName ? 0 : 2;
                        bool differs;
@@ -550,6 +813,82 @@ bool OBMapManageBinary::compareGlobals() {
                        }
                        return 0;
                      });
+}
+
+bool OBMapManageBinary::compareGlobals() {
+  return compareSymbols(bm_globals, bm_old.globals, false);
+}
+
+// File records pair by position; the extra statics of new files count when their section
+// is checked. The function totals of both maps are counted on the way.
+bool OBMapManageBinary::compareFileStatics() {
+  size_t pairs = std::min(bm_files.size(), bm_old.files.size());
+  bm_newFunctionTotal = bm_oldFunctionTotal = 0;
+  for (size_t i = 0; i < pairs; ++i) {
+    if (!compareSymbols(bm_files[i].statics, bm_old.files[i].statics, false))
+      return false;
+    bm_newFunctionTotal += static_cast<uint32_t>(bm_files[i].functions.size());
+    bm_oldFunctionTotal += static_cast<uint32_t>(bm_old.files[i].functionNames.size());
+  }
+  for (size_t i = pairs; i < bm_files.size(); ++i) {
+    for (const Symbol &s : bm_files[i].statics)
+      if (s.section != 0 && checkKind(s.section) != 2) {
+        bm_mismatchName = s.name;
+        return false;
+      }
+    bm_newFunctionTotal += static_cast<uint32_t>(bm_files[i].functions.size());
+  }
+  for (size_t i = pairs; i < bm_old.files.size(); ++i)
+    bm_oldFunctionTotal += static_cast<uint32_t>(bm_old.files[i].functionNames.size());
+  return true;
+}
+
+bool OBMapManageBinary::compareFunctionStatics() {
+  std::vector<std::string> oldNames;
+  for (const File &f : bm_old.files)
+    oldNames.insert(oldNames.end(), f.functionNames.begin(), f.functionNames.end());
+  uint32_t newTotal = bm_newFunctionTotal, oldTotal = bm_oldFunctionTotal;
+  size_t pairs = std::min(newTotal, oldTotal);
+  size_t newRecord = 0, oldRecord = 0, newIndex = 0, oldIndex = 0;
+  for (size_t p = 0; p < pairs; ++p) {
+    checkInterrupt();
+    if (newRecord >= bm_functionOrder.size() || oldRecord >= bm_old.functions.size())
+      break;
+    const std::vector<Symbol> &nv = bm_functions[bm_functionOrder[newRecord]].locals;
+    const std::vector<Symbol> &ov = bm_old.functions[oldRecord].locals;
+    size_t nN = nv.size(), nO = ov.size();
+    if (newTotal < oldTotal && nN != nO && nO == 0) {
+      ++oldRecord;
+      ++newTotal;
+      ++pairs;
+      continue;
+    }
+    if (!compareSymbols(nv, ov, true))
+      return false;
+    if (nO < nN) {
+      for (size_t v = nO; v < nN; ++v)
+        if (nv[v].section != 0 && checkKind(nv[v].section) != 2) {
+          const std::string *newName = newIndex < bm_functionOrder.size()
+                                           ? &bm_functions[bm_functionOrder[newIndex]].name
+                                           : nullptr;
+          if (newName && oldIndex < oldNames.size() && oldNames[oldIndex] != *newName) {
+            bm_mismatchMessage = 2416;
+            bm_mismatchName = *newName;
+          } else {
+            bm_mismatchName = nv[v].name;
+          }
+          return false;
+        }
+      ++newIndex;
+    } else {
+      ++oldIndex;
+      if (nN >= nO)
+        ++newIndex;
+    }
+    ++newRecord;
+    ++oldRecord;
+  }
+  return true;
 }
 
 bool OBMapManageBinary::compareSections() {
@@ -575,7 +914,7 @@ int OBMapManageBinary::compareWithMapfile() {
   if (!readMapfile())
     return 1;
   buildTables();
-  if (compareGlobals() && compareSections())
+  if (compareGlobals() && compareFileStatics() && compareFunctionStatics() && compareSections())
     return 1;
   bm_mismatch = true;
   outputRecompileFile();
@@ -584,7 +923,8 @@ int OBMapManageBinary::compareWithMapfile() {
 
 void OBMapManageBinary::reportMapMismatch() {
   if (bm_mismatch)
-    CMMessage::putMessage(2410, decodeSymbolName(bm_mismatchName.c_str(), bm_frame.mf_language).c_str());
+    CMMessage::putMessage(bm_mismatchMessage,
+                          decodeSymbolName(bm_mismatchName.c_str(), bm_frame.mf_language).c_str());
 }
 
 // The objects compiled with another map, or with this map at its base stamp or before
@@ -599,5 +939,91 @@ int OBMapManageBinary::outputRecompileFile() {
     CMMessage::putMessage(3300, name.c_str());
     return 0;
   }
+  return 1;
+}
+
+uint8_t OBMapManageBinary::checkSectionContinuous(const char *section) {
+  if (!section)
+    CM_INTERNAL_ERROR(7814, "Parameter is NULL", "OBMapManageBinary::checkSectionContinuous");
+  if (bm_codeState == 0)
+    bm_codeState = !readMapfile(true) ? 3 : bm_old.sections.empty() ? 2 : 1;
+  if (bm_codeState != 1)
+    return 255;
+  for (const Section &s : bm_old.sections)
+    if (s.name == section)
+      return s.code;
+  return 255;
+}
+
+// The map's division records: state 1 loaded, 2 none in the map, 3 no usable map (or one
+// older than the division block).
+bool OBMapManageBinary::dividesLoaded() {
+  if (bm_divideState == 0) {
+    if (!readMapfile(true) || bm_old.version <= 3)
+      bm_divideState = 3;
+    else
+      bm_divideState = bm_old.divisions.empty() ? 2 : 1;
+  }
+  return bm_divideState == 1;
+}
+
+int OBMapManageBinary::checkDividePointOneBefore(const OBSectionSub *piece) {
+  if (!piece)
+    CM_INTERNAL_ERROR(7814, "parameter is null", "checkDividePointOneBefore");
+  if (!dividesLoaded())
+    return bm_divideState == 3 ? 1 : 0;
+  OBBMDivide mine = pieceDivide(piece);
+  std::string key = divideKey(mine.section, mine.module, mine.library);
+  for (const OBBMDivide &d : bm_old.divisions)
+    if (divideKey(d.section, d.module, d.library) == key && d.multiModule == mine.multiModule &&
+        (!d.multiModule || d.index == mine.index))
+      return 1;
+  return 0;
+}
+
+int OBMapManageBinary::checkDivideAddressOneBefore(const OBSectionSub *piece, uint32_t value) {
+  if (!piece)
+    CM_INTERNAL_ERROR(7814, "Parameter is Null ", "checkDivideAddressOneBefore()");
+  if (bm_frame.model().sections.pieces().getCount() == 0)
+    CM_INTERNAL_ERROR(7818, "OBSectionSub table is not correct ", "checkDivideAddressOneBefore()");
+  if (!dividesLoaded())
+    return bm_divideState == 3 ? 0 : 1;
+  const OBBMDivide *record = nullptr;
+  for (const OBBMDivide &d : bm_old.divisions)
+    if (d.value == value) {
+      record = &d;
+      break;
+    }
+  if (!record)
+    return 1;
+  // The piece of this link that the record names.
+  for (CMPosition p = bm_frame.model().sections.pieces().getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    auto *current = static_cast<const OBSectionSub *>(p->data);
+    if (!current)
+      continue;
+    OBBMDivide c = pieceDivide(current);
+    if (c.section == record->section && c.module == record->module && c.library == record->library &&
+        c.multiModule == record->multiModule && (!c.multiModule || c.index == record->index))
+      return piece->sb_address < current->sb_address ? 1 : 0;
+  }
+  return 0;
+}
+
+int OBMapManageBinary::isDeletedInMap(const char *name) {
+  if (bm_deletedState == 0) {
+    if (!readMapfile(false) || bm_old.version <= 1)
+      bm_deletedState = 3;
+    else
+      bm_deletedState = !bm_old.hasDeleted || bm_old.deleted.empty() ? 2 : 1;
+  }
+  return bm_deletedState == 1 && name &&
+         std::find(bm_old.deleted.begin(), bm_old.deleted.end(), name) != bm_old.deleted.end();
+}
+
+int OBMapManageBinary::mayRemoveSymbol(uint8_t info, const char *name) {
+  bool globalObject = (info & 0x10) && (info & 0x01);
+  if (globalObject && !isDeletedInMap(name) && bm_deletedState != 3)
+    return 0;
   return 1;
 }

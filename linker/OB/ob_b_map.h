@@ -4,6 +4,7 @@
 // objects to compile again when not). All numbers are big-endian.
 #pragma once
 
+#include "CM/CMList.h"
 #include "CM/CMString.h"
 
 #include <cstdint>
@@ -33,6 +34,24 @@ class OBSectionSub;
 void obRegisterDivideNode(const OBSectionSub *piece, uint32_t value);
 void obClearDivideNodes();
 
+// What the optimiser's records say of the symbols and units, kept for the binary map once
+// its reading run is over: the unit (file record) and function names of the statics.
+struct OBMapSymbolRecord {
+  const char *typeName = nullptr, *baseName = nullptr;
+  uint8_t access = 0;
+  uint16_t attr = 0;
+  bool madeByOptimiser = false;
+};
+struct OTTables;
+class OBSymbol;
+// unitModules: the module of each unit, in unit order.
+void obKeepMapRecords(const OTTables &tables, const std::vector<CMPosition> &unitModules);
+// The unreferenced-symbol pass reports each symbol it deletes (addDeleteSymbolInfo): a
+// global object goes to the deleted-symbol block when the map option is given.
+void obAddDeleteSymbolInfo(const OBSymbol *symbol);
+// Empties the records, deleted names and division points (a new link).
+void obClearMapRecords();
+
 class OBMapManageBinary {
 public:
   explicit OBMapManageBinary(CMMainFrame &frame);
@@ -43,6 +62,20 @@ public:
   // The mismatch message of a failed check (after the new map was written).
   void reportMapMismatch();
   bool mismatch() const { return bm_mismatch; }
+
+  // Queries on the map of the previous link (layout: read at layout time).
+  int readMapfile(bool layout = false);
+  uint8_t mapVersion() const { return bm_old.version; }
+  // The map's continuation code of a section, 255 when the map does not tell.
+  uint8_t checkSectionContinuous(const char *section);
+  // 1 when the piece was a division point of the previous link.
+  int checkDividePointOneBefore(const OBSectionSub *piece);
+  // 1 when the piece lies before the one the previous link divided at that value.
+  int checkDivideAddressOneBefore(const OBSectionSub *piece, uint32_t value);
+  // 1 when the map's deleted-symbol block holds the name.
+  int isDeletedInMap(const char *name);
+  // 1 when the unreferenced-symbol pass may delete a symbol of that ELF info byte.
+  int mayRemoveSymbol(uint8_t info, const char *name);
 
   // Section records of a map: name, address, continuation code, attributes, overlay
   // class, base area.
@@ -56,6 +89,22 @@ public:
     std::string name;
     uint32_t value = 0, section = 0;
   };
+  struct Function {
+    std::string name;
+    uint32_t value = 0, section = 0;
+    std::vector<Symbol> locals;
+  };
+  struct File {
+    std::string name;
+    std::vector<Symbol> statics;
+    std::vector<uint32_t> functions; // new tables: indices into the function records
+    std::vector<std::string> functionNames; // a loaded map: the names of its function list
+  };
+  struct Divide {
+    std::string section, module, library; // library empty: not a library member
+    bool multiModule = false;
+    uint32_t index = 0, value = 0;
+  };
   // A loaded map, every offset checked against the file.
   struct Loaded {
     uint8_t version = 0, mode = 0;
@@ -63,20 +112,31 @@ public:
     std::vector<Section> sections;
     std::vector<Symbol> globals;
     uint32_t fileCount = 0;
+    std::vector<File> files;
+    std::vector<Function> functions; // in block order
+    bool hasDeleted = false, hasDivisions = false;
+    std::vector<std::string> deleted;
+    std::vector<Divide> divisions;
   };
   // false when the bytes are no usable map.
   static bool parse(const std::string &bytes, Loaded &out);
 
 private:
-  int readMapfile();
   void buildTables();
+  void buildFileRecords();
+  File &fileRecord(const char *name);
+  uint32_t functionRecord(File &file, const std::string &name, uint32_t value, uint32_t section);
   void registerSection();
   uint32_t sectionNumber(const char *pieceSection) const;
   uint8_t checkKind(uint32_t number) const;
   std::string serialize(const std::string &creation, const std::string &base) const;
   int outputRecompileFile();
+  bool compareSymbols(const std::vector<Symbol> &n, const std::vector<Symbol> &o, bool dollarNames);
   bool compareGlobals();
+  bool compareFileStatics();
+  bool compareFunctionStatics();
   bool compareSections();
+  bool dividesLoaded();
   std::string outputName(const char *extension) const;
 
   CMMainFrame &bm_frame;
@@ -85,6 +145,12 @@ private:
   Loaded bm_old;
   bool bm_built = false, bm_mismatch = false;
   std::string bm_mismatchName;
+  int bm_mismatchMessage = 2410;
   std::vector<Section> bm_sections;
   std::vector<Symbol> bm_globals;
+  std::vector<File> bm_files;
+  std::vector<Function> bm_functions; // in creation order
+  std::vector<uint32_t> bm_functionOrder; // sorted by section number, then value
+  uint32_t bm_newFunctionTotal = 0, bm_oldFunctionTotal = 0;
+  int bm_deletedState = 0, bm_codeState = 0, bm_divideState = 0;
 };

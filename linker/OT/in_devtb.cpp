@@ -1,4 +1,5 @@
 #include "OT/in_devtb.h"
+#include "OB/ob_b_map.h"
 
 #include "CM/CMInterrupt.h"
 #include "CM/CMMessage.h"
@@ -900,6 +901,7 @@ void in_main(OBModel &model, const OTSettings &settings) {
   model.symbols.syl_absoluteValues = 1;
   for (auto &entry : r.stack)
     info.stackSizes[entry.first] = entry.second.first;
+  obKeepMapRecords(r.tables, r.modules);
   if (settings.stack)
     in_SNI_All_Outp_Control(model, settings, info);
   oc_frtbl(model, r.tables, r.family, settings.keepRecords || r.mapSeen);

@@ -147,10 +147,11 @@ TEST(HostileInput, SparseSectionGoesIntoTheContainerWithoutHoldingIt) {
             std::string("\0\0\0\0TAIL", 8));
 }
 
-// The same 512 MB through the library and HEX forms under the same bound: these writers
-// still build their file in memory, so the link ends with the memory message and leaves no
-// output behind, never a crash or a half-written file.
-TEST(HostileInput, SparseSectionThroughOtherFormsEndsCleanlyUnderAMemoryBound) {
+// The same 512 MB through the image forms under the same bound: the records are made from
+// a window of the contents at a time, so HEX, S-records and the binary image are written
+// whole. The library form still builds its file in memory: it ends with the memory message
+// and leaves no output behind, never a crash or a half-written file.
+TEST(HostileInput, SparseSectionThroughTheImageFormsUnderAMemoryBound) {
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
   GTEST_SKIP() << "a sanitizer's shadow memory does not fit a virtual memory bound";
@@ -162,21 +163,37 @@ TEST(HostileInput, SparseSectionThroughOtherFormsEndsCleanlyUnderAMemoryBound) {
   const uint32_t size = 512u << 20;
   std::string dir = makeTempFolder();
   writeSparseObject(dir + "/a.o", size);
-  for (const char *form : {"library", "hexadecimal"}) {
-    SCOPED_TRACE(form);
-    std::string output = std::string("o.") + form;
-    std::string run =
-        shellWithErrors("cd '" + dir + "' && ulimit -v 655360 && '" + binFolder() +
-                        "/qklink' -nologo -input=a.o -form=" + form + " -output=" + output +
-                        " -start=.text/1000 2>&1; echo rc=$?");
+  struct {
+    const char *form;
+    std::string head, tail; // what the first and the last bytes of the file show
+  } cases[] = {
+      {"hexadecimal", "48454144", "5441494C"},
+      {"stype", "48454144", "5441494C"},
+      {"binary", "HEAD", "TAIL"},
+  };
+  auto run = [&](const std::string &form, const std::string &output) {
+    return shellWithErrors("cd '" + dir + "' && ulimit -v 655360 && '" + binFolder() +
+                           "/qklink' -nologo -input=a.o -form=" + form + " -output=" + output +
+                           " -start=.text/1000 2>&1; echo rc=$?");
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.form);
+    std::string output = std::string("o.") + c.form;
+    std::string result = run(c.form, output);
+    EXPECT_NE(result.find("rc=0"), std::string::npos) << result;
     struct stat st {};
-    if (run.find("rc=0") != std::string::npos) {
-      EXPECT_EQ(stat((dir + "/" + output).c_str(), &st), 0);
-      continue;
-    }
-    EXPECT_NE(run.find("F0563320:Memory overflow"), std::string::npos) << run;
-    EXPECT_NE(run.find("rc=1"), std::string::npos) << run;
-    EXPECT_NE(stat((dir + "/" + output).c_str(), &st), 0) << output;
+    ASSERT_EQ(stat((dir + "/" + output).c_str(), &st), 0);
+    EXPECT_GE(uint64_t(st.st_size), uint64_t(size));
+    EXPECT_NE(bytesAt(dir + "/" + output, 0, 64).find(c.head), std::string::npos);
+    EXPECT_NE(bytesAt(dir + "/" + output, st.st_size - 128, 128).find(c.tail), std::string::npos);
+    std::remove((dir + "/" + output).c_str());
+  }
+  std::string result = run("library", "o.lib");
+  if (result.find("rc=0") == std::string::npos) {
+    EXPECT_NE(result.find("F0563320:Memory overflow"), std::string::npos) << result;
+    EXPECT_NE(result.find("rc=1"), std::string::npos) << result;
+    struct stat st {};
+    EXPECT_NE(stat((dir + "/o.lib").c_str(), &st), 0);
   }
 }
 
