@@ -26,10 +26,11 @@ int lowering_whole_unit;
 a_variable_ptr result_pointer_variable;
 
 int cpp_lowering_needed() {
-  return language_mode == lm_cplusplus && !no_code_gen && total_error_count() == 0;
+  return language_mode == lm_cplusplus && !suppress_il_lowering && total_error_count() == 0;
 }
 
 void lower_cpp_unit_init() {
+  lower_name_init_for_unit();
   waiting_body_regions.clear();
   file_scope_lowered = false;
   lowering_whole_unit = 0;
