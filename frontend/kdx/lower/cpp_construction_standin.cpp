@@ -2,10 +2,17 @@
 // exception handling: what needs it stops the run with an internal error naming it.
 #include "error.h"
 #include "il.h"
+#include "il_scopes.h"
 #include "lower_cpp.h"
 
 void lower_eh_set_up_for_unit() {}
-void lower_cpp_initialization_end_of_unit() {}
+// Objects of static storage initialized at run time need the static initialization code.
+void lower_cpp_initialization_end_of_unit() {
+  for (a_variable_ptr v = il_header.file_scope->variables; v != nullptr; v = v->next)
+    if (v->init_kind == initk_dynamic)
+      internal_error("the C++ lowering of static initialization is not built yet: objects of "
+                     "static storage initialized at run time cannot be written");
+}
 void lower_eh_epilogue(an_il_scope_ptr) {}
 
 a_boolean lower_construction_expr(an_expr_node_ptr expr, a_boolean) {

@@ -55,7 +55,38 @@ void lower_cpp_variable(a_variable_ptr v) {
   lower_cpp_type(v->type);
 }
 
+// A C++ definition may leave a parameter unnamed: it still takes its argument.
+void add_unnamed_parameters(an_il_scope_ptr body, a_routine_ptr routine) {
+  a_type_ptr type = f_skip_typerefs(routine->type);
+  if (type == nullptr || type->kind != tk_routine || type->variant.routine.extra_info == nullptr)
+    return;
+  a_param_type_ptr params = type->variant.routine.extra_info->param_type_list;
+  int missing = 0;
+  for (a_param_type_ptr p = params; p != nullptr; p = p->next)
+    ++missing;
+  for (a_variable_ptr v = body->parameters; v != nullptr; v = v->next)
+    --missing;
+  if (missing <= 0)
+    return;
+  a_variable_ptr *slot = &body->parameters;
+  for (a_param_type_ptr p = params; p != nullptr; p = p->next) {
+    if (p->name == nullptr || *slot == nullptr) {
+      a_variable_ptr unnamed = alloc_variable(sc_auto);
+      unnamed->type = p->type;
+      unnamed->is_parameter = 1;
+      unnamed->compiler_generated = 1;
+      unnamed->source_corresp.is_local = 1;
+      unnamed->next = *slot;
+      *slot = unnamed;
+    }
+    slot = &(*slot)->next;
+  }
+}
+
 void lower_cpp_routine(a_routine_ptr r) {
+  // "static" on a member routine says it takes no object; its linkage is the class's.
+  if (r->source_corresp.is_class_member && r->storage_class == sc_static)
+    r->storage_class = sc_unspecified;
   lower_cpp_type(r->type);
 }
 
@@ -207,6 +238,7 @@ void lower_scope_contents(an_il_scope_ptr scope) {
     push_lowering_context(&context, scope);
   a_routine_ptr routine = scope->kind == sck_function ? scope->assoc.routine : nullptr;
   if (routine != nullptr) {
+    add_unnamed_parameters(scope, routine);
     lower_cpp_routine(routine);
     if (a_variable_ptr object = scope->this_parameter) {
       object->next = scope->parameters;
