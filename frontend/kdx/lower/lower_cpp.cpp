@@ -238,13 +238,13 @@ void lower_scope_contents(an_il_scope_ptr scope) {
     push_lowering_context(&context, scope);
   a_routine_ptr routine = scope->kind == sck_function ? scope->assoc.routine : nullptr;
   if (routine != nullptr) {
-    add_unnamed_parameters(scope, routine);
     lower_cpp_routine(routine);
     if (a_variable_ptr object = scope->this_parameter) {
       object->next = scope->parameters;
       scope->parameters = object;
       scope->this_parameter = nullptr;
     }
+    add_unnamed_parameters(scope, routine);
     for (a_variable_ptr p = scope->parameters; p != nullptr; p = p->next)
       lower_cpp_variable(p);
   }
