@@ -123,6 +123,21 @@ const a_cpp_program_case cpp_program_cases[] = {
      "namespace { int hidden(int v) { return v - 1; } }\n"
      "int main() { A a; a.id = A::next(); A::next();\n"
      "  printf(\"%d %d %d %d\\n\", a.id, A::count, geo::inner::area(2, 5), hidden(8)); return 0; }\n"},
+    {"single and multiple inheritance with conversions to and from the bases",
+     CPP_LOWERING_PRINTF
+     "struct B { int b; int getb() const { return b; } };\nstruct C { short c; int getc() const { return c; } };\n"
+     "struct D : B, C { int d; };\nstruct E : D { char e; };\n"
+     "int readc(const C *p) { return p ? p->c : -1; }\n"
+     "int main() { E x; x.b = 1; x.c = 2; x.d = 3; x.e = 4; B *pb = &x; C *pc = &x; D *pd = &x;\n"
+     "  D *back = static_cast<D *>(pc); C *none = (D *)0;\n"
+     "  printf(\"%d %d %d %d %d %d %d %d %d\\n\", x.getb(), x.getc(), pb->b, pc->c, readc(pd),\n"
+     "         back->d, readc(none), (int)sizeof(D), (int)sizeof(E));\n"
+     "  return back == pd; }\n"},
+    {"unnamed parameters still take their arguments",
+     CPP_LOWERING_PRINTF
+     "struct S { int v; int pick(int, int w) const { return v + w; } };\n"
+     "int second(char, int b, double) { return b; }\n"
+     "int main() { S s; s.v = 1; printf(\"%d %d\\n\", s.pick(5, 6), second('x', 7, 0.5)); return 0; }\n"},
     {"function templates next to classes",
      CPP_LOWERING_PRINTF
      "template <class T> T larger(T a, T b) { return a > b ? a : b; }\n"
