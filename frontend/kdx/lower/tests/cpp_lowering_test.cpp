@@ -21,7 +21,7 @@ a_front_end_run cpp_lowering_compile(const a_scratch_folder &dir, const std::str
 // The names of the functions and variables the bitcode defines, one a line.
 std::string cpp_lowering_defined_names(const a_scratch_folder &dir) {
   std::string cmd = "'" + qk_bin_dir() + "/qkbcdump' '" + dir.file("t.bc") +
-                    "' | sed -n -e 's/^define [^@]*@\\([^(]*\\)(.*/\\1/p' -e 's/^@\\([A-Za-z_0-9]*\\) = global.*/\\1/p' >'" +
+                    "' | sed -n -e 's/^define [^@]*@\\([^(]*\\)(.*/\\1/p' -e 's/^@\\([A-Za-z_0-9]*\\) = \\(global\\|constant\\).*/\\1/p' >'" +
                     dir.file("names") + "'";
   if (std::system(cmd.c_str()) != 0)
     return "qkbcdump failed";
@@ -56,6 +56,9 @@ const a_cpp_name_case cpp_name_cases[] = {
     {"a namespace variable", "namespace N { int v = 9; }\nint use() { return N::v; }\n", "v__1N"},
     {"main and an extern \"C\" routine keep their names", "extern \"C\" int c_side(int x) { return x; }\n",
      "c_side"},
+    {"a class with virtual functions defines its table", "struct S { int k; virtual int f() { return k; } };\n"
+                                                        "struct T : S { int f() { return 2; } };\n",
+     "__vtbl__1T"},
     {"overloads differ by their parameters", "int over(int a) { return a; }\nint over(double) { return 1; }\n",
      "over__Fd"},
 };
@@ -69,6 +72,28 @@ TEST(CppExternalNames, DeclarationsGetTheirEncodedNames) {
     EXPECT_NE(("\n" + names).find(std::string("\n") + c.name + "\n"), std::string::npos)
         << c.what << ": " << c.name << " not among\n" << names;
     EXPECT_NE(("\n" + names).find("\nmain\n"), std::string::npos) << c.what;
+  }
+}
+
+// What the lowering cannot write yet stops the run with an internal error naming it, and
+// no bitcode is left behind.
+TEST(CppLoweringLimits, UnbuiltConstructsStopWithAnInternalError) {
+  const struct {
+    const char *source;
+    const char *message;
+  } cases[] = {
+      {"struct S { virtual int f() { return 1; } };\nint call(S *p) { return p->f(); }\n",
+       "C0520000:Lower_expr: calls of virtual functions through the tables are not built\n"},
+      {"struct S { virtual int f() { return 1; } };\nint g() { S s; S *q = &s; return q != 0; }\n",
+       "C0520000:Lower_scope_contents: the construction of objects with virtual functions declared "
+       "in the outermost block of a routine is not built\n"},
+  };
+  for (const auto &c : cases) {
+    a_scratch_folder dir;
+    a_front_end_run run = cpp_lowering_compile(dir, c.source);
+    EXPECT_EQ(run.err, c.message) << c.source;
+    EXPECT_EQ(run.exit_code, 3) << c.source;
+    EXPECT_FALSE(file_exists(dir.file("t.bc"))) << c.source;
   }
 }
 
