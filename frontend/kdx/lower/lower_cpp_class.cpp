@@ -368,10 +368,42 @@ a_type_ptr class_holding_vptr(a_type_ptr class_type, a_field_ptr *vptr) {
 
 } // namespace
 
-// A call of a virtual function through an object goes through the entry at the function's
-// index in the object's table: not built yet.
-void lower_virtual_call(an_expr_node_ptr) {
-  internal_error("lower_expr: calls of virtual functions through the tables are not built");
+// A call of a virtual function through an object: the routine and the adjustment of the
+// object's address come from the entry at the function's index in the object's table.
+void lower_virtual_call(an_expr_node_ptr call) {
+  an_expr_node_ptr callee = call->variant.operation.operands;
+  an_expr_node_ptr object = callee != nullptr ? callee->next : nullptr;
+  an_expr_node_ptr target = callee;
+  while (target != nullptr && target->kind == enk_operation)
+    target = target->variant.operation.operands;
+  if (target == nullptr || target->kind != enk_routine_address || object == nullptr)
+    internal_error("routine_from_node: func node not rout addr");
+  a_routine_ptr routine = target->variant.routine;
+  an_expr_node_ptr args = object->next;
+  object->next = nullptr;
+  a_type_ptr object_type = object->type;
+  a_field_ptr vptr = nullptr;
+  a_type_ptr holder = class_holding_vptr(type_pointed_to(object_type), &vptr);
+  make_mptr_type();
+  // t = object, reused for the table pointer and the adjusted address.
+  a_variable_ptr t = reusable_temporary(object_type);
+  an_expr_node_ptr setup = make_operation_node(eok_passign, object_type, make_variable_node(t));
+  setup->variant.operation.operands->next = object;
+  auto entry_field = [&](a_field_ptr field) {
+    an_expr_node_ptr held = make_cast_node(make_variable_node(t), make_pointer_type(holder, 0));
+    an_expr_node_ptr table = make_field_lvalue(held, vptr);
+    table->next = make_integer_constant_node((long long)routine->virtual_function_index, ik_int);
+    return make_field_lvalue(make_operation_node(eok_padd, vptr->type, table), field);
+  };
+  a_type_ptr byte_pointer = make_pointer_type(integer_type(ik_char), 0);
+  an_expr_node_ptr bytes = make_cast_node(make_variable_node(t), byte_pointer);
+  bytes->next = entry_field(mptr_fields[0]);
+  an_expr_node_ptr adjusted = make_cast_node(make_operation_node(eok_padd, byte_pointer, bytes), object_type);
+  an_expr_node_ptr new_callee = make_comma_node(setup, make_cast_node(entry_field(mptr_fields[2]), callee->type));
+  new_callee->next = adjusted;
+  adjusted->next = args;
+  call->variant.operation.operands = new_callee;
+  call->variant.operation.kind = eok_call;
 }
 
 a_boolean class_is_dynamic(a_type_ptr type) {

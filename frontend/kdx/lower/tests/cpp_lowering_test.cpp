@@ -82,8 +82,6 @@ TEST(CppLoweringLimits, UnbuiltConstructsStopWithAnInternalError) {
     const char *source;
     const char *message;
   } cases[] = {
-      {"struct S { virtual int f() { return 1; } };\nint call(S *p) { return p->f(); }\n",
-       "C0520000:Lower_expr: calls of virtual functions through the tables are not built\n"},
       {"struct S { virtual int f() { return 1; } };\nint g() { S s; S *q = &s; return q != 0; }\n",
        "C0520000:Lower_scope_contents: the construction of objects with virtual functions declared "
        "in the outermost block of a routine is not built\n"},
@@ -163,6 +161,19 @@ const a_cpp_program_case cpp_program_cases[] = {
      "struct S { int v; int pick(int, int w) const { return v + w; } };\n"
      "int second(char, int b, double) { return b; }\n"
      "int main() { S s; s.v = 1; printf(\"%d %d\\n\", s.pick(5, 6), second('x', 7, 0.5)); return 0; }\n"},
+    {"virtual calls through base pointers, an abstract base and overriders along the chain",
+     CPP_LOWERING_PRINTF
+     "struct Shape { int id; virtual int area() const = 0; virtual int sides() const { return 0; }\n"
+     "  int describe() const { return area() * 10 + sides(); } };\n"
+     "struct Rect : Shape { int w, h; int area() const { return w * h; } int sides() const { return 4; } };\n"
+     "struct Square : Rect { int area() const { return w * w; } };\n"
+     "struct Tri : Shape { int b; int area() const { return b * 2; } int sides() const { return 3; } };\n"
+     "int total(Shape **all, int n) { int sum = 0; for (int i = 0; i < n; ++i) sum += all[i]->describe(); return sum; }\n"
+     "int main() { {\n"
+     "  Rect r; r.w = 2; r.h = 3; Square q; q.w = 5; q.h = 1; Tri t; t.b = 7;\n"
+     "  Shape *all[3]; all[0] = &r; all[1] = &q; all[2] = &t; Rect *pr = &q;\n"
+     "  printf(\"%d %d %d %d %d\\n\", all[0]->area(), all[1]->area(), pr->area(), total(all, 3), t.sides());\n"
+     "  return (int)sizeof(Square); } }\n"},
     {"function templates next to classes",
      CPP_LOWERING_PRINTF
      "template <class T> T larger(T a, T b) { return a > b ? a : b; }\n"
