@@ -434,6 +434,42 @@ void handle_n22d_entry_pragma(a_pending_pragma *pragma, a_symbol_ptr, a_statemen
   end_pragma_token_scan(!ok);
 }
 
+// ZM16 NZ30 syntax: "#pragma special" [/C] number name becomes a callt entry (3081).
+void handle_nz30_special_pragma(a_pending_pragma *pragma, a_symbol_ptr, a_statement_ptr) {
+  begin_pragma_token_scan(&pragma->tokens, 0);
+  bool ok = true;
+  if (curr_token == tok_slash) {
+    get_token();
+    ok = pragma_token_is("C");
+    if (ok)
+      get_token();
+  }
+  unsigned long number = 0;
+  ok = ok && read_pragma_integer(&number) && curr_token == tok_identifier;
+  a_function_pragma_record entry;
+  if (ok) {
+    std::memset(static_cast<void *>(&entry), 0, sizeof entry);
+    entry.slots[0].pragma_kind = static_cast<a_byte>(pk_callt);
+    entry.slots[0].position = pragma->directive_position;
+    entry.function_name = copy_name(pragma_token_text());
+    get_token();
+    ok = curr_token == tok_end_of_source;
+  }
+  if (ok) {
+    warning_at_pos(3081, &pragma->directive_position);
+    if (!enter_function_pragma_entry(&entry))
+      error_at_pos_with_str(3006, &pragma->directive_position, entry.function_name);
+  } else {
+    error_at_pos(3005, &pragma->directive_position);
+  }
+  end_pragma_token_scan(true);
+}
+
+// "#pragma endasm" without an open asm block; the NZ30 syntax opens none.
+void handle_endasm_pragma(a_pending_pragma *pragma, a_symbol_ptr, a_statement_ptr) {
+  warning_at_pos(3079, &pragma->directive_position);
+}
+
 // ---------------------------------------------------------------------------------------
 // Function entries: the options after the name.
 
@@ -1489,6 +1525,15 @@ void register_family_pragma_kinds() {
         add_standard(kind, handle_ignored_legacy_pragma);
       add_list({71, 66});
       add_section(pk_section_upper, handle_generic_section_pragma, pkf_il_entry_at_file_scope);
+      for (int kind : {26, 78})
+        add_pragma_kind_description(kind, pbk_next_construct, handle_ignored_legacy_pragma,
+                                    pkf_applies_to_declarations | pkf_applies_to_statements, 0,
+                                    es_warning);
+      for (int kind : {27, 79})
+        add_pragma_kind_description(kind, pbk_preproc_immediate, handle_endasm_pragma,
+                                    pkf_fetch_pp_tokens, pkf2_omit_from_c_output, es_warning);
+      add_section(pk_special, handle_nz30_special_pragma, pkf_il_entry_at_file_scope);
+      add_section(75, handle_nz30_special_pragma, pkf_il_entry_at_file_scope);
     }
     add_standard(pk_rtos_interrupt, handle_rtos_interrupt_pragma);
     if (legacy_syntax_a) {

@@ -119,6 +119,15 @@ const a_family_pragma_case zm16_cases[] = {
     {"nz30_legacy_pragma_ignored", "--cpu=zm16_s1 --legacy_corvane_syntax=nz30",
      "#pragma ROM x\nint x;\n",
      "t.c(1):W0523079:The function cannot be used in CC-ZM. Ignored.\n", 1},
+    {"nz30_special_becomes_callt_and_asm_is_ignored", "--cpu=zm16_s1 --legacy_corvane_syntax=nz30",
+     "#pragma special 3 f\n#pragma SPECIAL /C 4 g\n#pragma special h\n#pragma callt f\n"
+     "#pragma asm\n#pragma endasm\nvoid f(void) {}\nvoid g(void) {}\nvoid h(void) {}\n",
+     "t.c(6):W0523079:The function cannot be used in CC-ZM. Ignored.\n"
+     "t.c(1):W0523081:Converted to a function of the CC-ZM\n"
+     "t.c(2):W0523081:Converted to a function of the CC-ZM\n"
+     "t.c(3):E0523005:Invalid pragma declaration\n"
+     "t.c(5):W0523079:The function cannot be used in CC-ZM. Ignored.\n",
+     2},
     {"legacy_kinds_unknown_without_the_syntax", "--cpu=zm16_s1",
      "#pragma ROM x\nint x;\n",
      "t.c(1):W0520161:Unrecognized #pragma\n", 1},
