@@ -14,6 +14,7 @@
 #include "struct_body.h"
 #include "walk_entry.h"
 #include "lower_cpp.h"
+#include "trans_unit.h"
 #include "lower_il.h"
 #include "types.h"
 
@@ -44,7 +45,7 @@ void add_field(a_type_ptr class_type, a_field_ptr field) {
 a_field_ptr make_base_field(a_type_ptr class_type, a_base_class_ptr base) {
   a_field_ptr field = alloc_field();
   std::string name = "__b_" + mangled_type_encoding(base->type);
-  field->source_corresp.name = copy_string_to_region(1, name.c_str());
+  field->source_corresp.name = copy_string_to_region(curr_trans_unit->file_scope_region, name.c_str());
   field->type = base->type;
   field->declared_type = base->type;
   field->owner_type = class_type;
@@ -161,7 +162,7 @@ void define_virtual_table(a_type_ptr class_type) {
   set_type_size(array);
   a_variable_ptr table = alloc_variable(sc_unspecified);
   std::string name = "__vtbl__" + mangled_type_encoding(class_type);
-  table->source_corresp.name = copy_string_to_region(1, name.c_str());
+  table->source_corresp.name = copy_string_to_region(curr_trans_unit->file_scope_region, name.c_str());
   table->source_corresp.name_linkage = nlk_cpp;
   table->type = array;
   table->compiler_generated = 1;
