@@ -3,7 +3,7 @@
 # qkbcdump, llvm-as-14, llc-14 and gcc -m32, and runs it under qemu-i386; its standard
 # output is ours. Or, with --reference, builds the same source with gcc -m32 alone.
 # With --cplusplus the source is C++ (qkfront without "-m"; the reference is
-# g++-12 -m32 -std=c++98, linked by gcc -m32 without the C++ library).
+# g++-12 -m32 -std=c++98, linked with the C++ library for its tables and type information).
 # Floating arithmetic is SSE2 in both builds: x87 excess precision would make them differ.
 #   compile_and_run.sh [--cplusplus] [--reference] BIN_DIR SOURCE WORK_DIR [qkfront words...]
 # Exit: the program's own exit code; 90+ when a stage fails (the stage is named on stderr);
@@ -20,7 +20,7 @@ mkdir -p "$work" || exit 90
 fail() { echo "compile_and_run: $1 failed for $src" >&2; exit "$2"; }
 if [ "$reference" = 1 ] && [ "$cplusplus" = 1 ]; then
   g++-12 -m32 -std=c++98 -msse2 -mfpmath=sse -w -fno-strict-aliasing -fwrapv -c -o "$work/$stem.ref.o" "$src" "$@" >"$work/$stem.gcc.log" 2>&1 &&
-    gcc -m32 -static -o "$work/$stem.ref" "$work/$stem.ref.o" -lm >>"$work/$stem.gcc.log" 2>&1 ||
+    g++-12 -m32 -static -o "$work/$stem.ref" "$work/$stem.ref.o" -lm >>"$work/$stem.gcc.log" 2>&1 ||
     fail "g++-12 -m32" 95
   exec timeout "${RUN_TIMEOUT:-20}" qemu-i386 "$work/$stem.ref"
 fi

@@ -103,9 +103,8 @@ TEST(CppDirectInit, StaticObjectInitializedAtRunTimeNeedsTheCppLowering) {
   a_scratch_folder dir;
   write_file_text(dir.file("t.cpp"), "int f();\nint x(f());\n");
   a_front_end_run run = run_front_end(dir, "--cpu=qk500 t.cpp");
-  EXPECT_EQ(run.err, "C0520000:The C++ lowering is not built yet: classes with member functions "
-                     "or bases, namespaces, references and overloaded functions cannot be "
-                     "written\n");
+  EXPECT_EQ(run.err, "C0520000:The C++ lowering of static initialization is not built yet: "
+                     "objects of static storage initialized at run time cannot be written\n");
   EXPECT_EQ(run.exit_code, 3);
 }
 

@@ -1,0 +1,445 @@
+// The full lowering of the C++ mode: the driver and the walks over scopes, statements and
+// expressions. What C shares is left to the C-mode pass that runs after it on each region.
+#include "lower_cpp.h"
+
+#include <cstring>
+#include <vector>
+
+#include "error.h"
+#include "fe_options.h"
+#include "il_alloc.h"
+#include "il_scopes.h"
+#include "lower_il.h"
+#include "expr_nodes.h"
+#include "mem.h"
+#include "diag_text.h"
+#include "stubs.h"
+#include "trans_unit.h"
+#include "types.h"
+
+namespace {
+// Routine bodies finished before the end of the unit wait for it: the lowering changes
+// routine and class types that the parser still reads.
+std::vector<long> waiting_body_regions;
+a_boolean file_scope_lowered;
+} // namespace
+
+int lowering_whole_unit;
+a_variable_ptr result_pointer_variable;
+
+int cpp_lowering_needed() {
+  return language_mode == lm_cplusplus && !suppress_il_lowering && total_error_count() == 0;
+}
+
+void lower_cpp_unit_init() {
+  lower_name_init_for_unit();
+  lower_classes_unit_init();
+  waiting_body_regions.clear();
+  file_scope_lowered = false;
+  lowering_whole_unit = 0;
+  result_pointer_variable = nullptr;
+}
+
+namespace {
+
+a_boolean lowered_before(const void *entry) {
+  a_byte &flags = il_entry_prefix_flags(entry);
+  if (flags & IEP_LOWERED)
+    return true;
+  flags |= IEP_LOWERED;
+  return false;
+}
+
+a_boolean is_class_type(a_type_ptr t) {
+  return t != nullptr && (t->kind == tk_class || t->kind == tk_struct || t->kind == tk_union);
+}
+
+void lower_cpp_variable(a_variable_ptr v) {
+  lower_cpp_type(v->type);
+}
+
+// A C++ definition may leave a parameter unnamed: it still takes its argument. The
+// parameter list is rebuilt in the order of the routine type, the named parameters found
+// by their names.
+void add_unnamed_parameters(an_il_scope_ptr body, a_routine_ptr routine) {
+  a_type_ptr type = f_skip_typerefs(routine->type);
+  if (type == nullptr || type->kind != tk_routine || type->variant.routine.extra_info == nullptr)
+    return;
+  a_param_type_ptr params = type->variant.routine.extra_info->param_type_list;
+  std::vector<a_variable_ptr> named;
+  for (a_variable_ptr v = body->parameters; v != nullptr; v = v->next)
+    named.push_back(v);
+  size_t param_count = 0;
+  for (a_param_type_ptr p = params; p != nullptr; p = p->next)
+    ++param_count;
+  if (param_count <= named.size())
+    return;
+  std::vector<a_variable_ptr> rebuilt;
+  size_t taken = 0;
+  a_param_type_ptr p = params;
+  if (!named.empty() && named[0]->this_parameter) {
+    rebuilt.push_back(named[0]);
+    ++taken;
+    p = p->next;
+  }
+  for (; p != nullptr; p = p->next) {
+    a_variable_ptr found = nullptr;
+    for (a_variable_ptr v : named)
+      if (p->name != nullptr && v->source_corresp.name != nullptr && std::strcmp(p->name, v->source_corresp.name) == 0)
+        found = v;
+    if (found == nullptr) {
+      found = alloc_variable(sc_auto);
+      found->type = p->type;
+      found->is_parameter = 1;
+      found->compiler_generated = 1;
+      found->source_corresp.is_local = 1;
+    } else {
+      ++taken;
+    }
+    found->type = p->type;
+    rebuilt.push_back(found);
+  }
+  if (taken != named.size())
+    internal_error("lower_scope_contents: parameters do not match the routine type");
+  for (size_t i = 0; i < rebuilt.size(); ++i)
+    rebuilt[i]->next = i + 1 < rebuilt.size() ? rebuilt[i + 1] : nullptr;
+  body->parameters = rebuilt.front();
+}
+
+void lower_cpp_routine(a_routine_ptr r) {
+  // "static" on a member routine says it takes no object; its linkage is the class's.
+  if (r->source_corresp.is_class_member && r->storage_class == sc_static)
+    r->storage_class = sc_unspecified;
+  lower_cpp_type(r->type);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Types.
+
+void lower_cpp_type(a_type_ptr type) {
+  for (a_type_ptr t = type; t != nullptr;) {
+    if (lowered_before(t))
+      return;
+    switch (t->kind) {
+    case tk_pointer:
+      t = t->variant.pointer.type;
+      break;
+    case tk_array:
+      t = t->variant.array.element_type;
+      break;
+    case tk_typeref:
+      t = t->variant.typeref.type;
+      break;
+    case tk_routine: {
+      lower_cpp_type(t->variant.routine.return_type);
+      a_routine_type_supplement_ptr extra = t->variant.routine.extra_info;
+      if (extra == nullptr)
+        return;
+      for (a_param_type_ptr p = extra->param_type_list; p != nullptr; p = p->next)
+        lower_cpp_type(p->type);
+      // A member routine takes its object's address first.
+      if (extra->class_type != nullptr) {
+        lower_cpp_type(extra->class_type);
+        a_param_type_ptr object = alloc_param_type(make_pointer_type(extra->class_type, 0));
+        object->next = extra->param_type_list;
+        extra->param_type_list = object;
+        extra->class_type = nullptr;
+      }
+      return;
+    }
+    case tk_class:
+    case tk_struct:
+    case tk_union:
+      lower_class_type(t);
+      return;
+    default:
+      return;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Expressions and statements.
+
+void lower_cpp_expr(an_expr_node_ptr expr, a_boolean value_used) {
+  if (expr == nullptr)
+    return;
+  lower_cpp_type(expr->type);
+  if (lower_construction_expr(expr, value_used))
+    return;
+  switch (expr->kind) {
+  case enk_operation:
+    for (an_expr_node_ptr operand = expr->variant.operation.operands; operand != nullptr; operand = operand->next)
+      lower_cpp_expr(operand, true);
+    switch (expr->variant.operation.kind) {
+    case eok_base_class_cast:
+    case eok_cast:
+    case eok_static_cast:
+      lower_base_class_cast(expr);
+      break;
+    case eok_virtual_call:
+      lower_virtual_call(expr);
+      break;
+    default:
+      break;
+    }
+    break;
+  case enk_sizeof:
+    if (!expr->variant.sizeof_info.is_type)
+      lower_cpp_expr(expr->variant.sizeof_info.operand.expr, false);
+    break;
+  default:
+    break;
+  }
+}
+
+// The expressions of a dynamic initialization; constructor calls are the construction
+// lowering's.
+void lower_cpp_dynamic_init(a_dynamic_init_ptr init) {
+  if (init == nullptr)
+    return;
+  switch (init->kind) {
+  case dik_expression:
+  case dik_nonconstant_aggregate:
+    lower_cpp_expr(init->variant.expr, true);
+    break;
+  case dik_constructor:
+    for (an_expr_node_ptr arg = init->variant.constructor.args; arg != nullptr; arg = arg->next)
+      lower_cpp_expr(arg, true);
+    break;
+  default:
+    break;
+  }
+}
+
+// Objects of classes with virtual functions declared in a block without a constructor get
+// their table pointers where the block starts.
+void set_vptrs_of_block_objects(a_statement_ptr block, an_il_scope_ptr scope) {
+  a_block_supplement_ptr extra = block->variant.block.extra_info;
+  if (scope == nullptr && extra != nullptr)
+    scope = extra->scope;
+  if (scope == nullptr || scope->kind == sck_function)
+    return;
+  for (a_variable_ptr v = scope->local_variables; v != nullptr; v = v->next) {
+    if (v->is_parameter || v->init_kind == initk_dynamic || v->is_temporary || !type_holds_vptr(v->type))
+      continue;
+    if (f_skip_typerefs(v->type)->kind == tk_array)
+      internal_error("lower_block: arrays of objects with virtual functions are not built");
+    an_insert_location location;
+    if (block->variant.block.statements != nullptr)
+      insert_statement_before(block->variant.block.statements, &location);
+    else
+      set_block_start_insert_location(block, &location);
+    insert_vptr_initializations(make_variable_address_node(v), v->type, &location);
+  }
+}
+
+void lower_cpp_statement_list(a_statement_ptr first) {
+  for (a_statement_ptr s = first; s != nullptr; s = s->next)
+    lower_cpp_statement(s);
+}
+
+void lower_cpp_statement(a_statement_ptr s) {
+  if (s == nullptr)
+    return;
+  curr_lowering_position = s->position;
+  if (lower_construction_statement(s))
+    return;
+  if (s->kind != stmk_switch)
+    lower_cpp_expr(s->expr, s->kind != stmk_expr);
+  switch (s->kind) {
+  case stmk_if:
+    lower_cpp_statement(s->variant.if_stmt.then_statement);
+    lower_cpp_statement(s->variant.if_stmt.else_statement);
+    break;
+  case stmk_while:
+  case stmk_do:
+    lower_cpp_statement(s->variant.loop.body);
+    break;
+  case stmk_block:
+    lower_cpp_statement_list(s->variant.block.statements);
+    set_vptrs_of_block_objects(s, nullptr);
+    break;
+  case stmk_init:
+    lower_cpp_dynamic_init(s->variant.init.dynamic_init);
+    break;
+  case stmk_for:
+    if (a_for_loop_supplement_ptr extra = s->variant.for_loop.extra_info) {
+      lower_cpp_statement_list(extra->init_statement);
+      lower_cpp_expr(extra->increment, false);
+    }
+    lower_cpp_statement(s->variant.for_loop.body);
+    break;
+  case stmk_switch:
+    lower_cpp_expr(s->expr, true);
+    for (a_switch_clause_ptr c = s->variant.switch_stmt.clauses; c != nullptr; c = c->next)
+      lower_cpp_statement_list(c->statements);
+    lower_cpp_statement(s->variant.switch_stmt.body);
+    break;
+  case stmk_ms_try:
+    if (a_try_except_supplement_ptr extra = s->variant.ms_try.extra_info) {
+      lower_cpp_statement(extra->try_block);
+      lower_cpp_expr(extra->filter, true);
+      lower_cpp_statement(extra->handler);
+    }
+    break;
+  default:
+    break;
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Scopes.
+
+void prelower_scope_classes(an_il_scope_ptr scope) {
+  for (a_type_ptr t = scope->types; t != nullptr; t = t->next) {
+    if (!is_class_type(t) || t->incomplete)
+      continue;
+    prelower_class_type(t);
+    if (a_class_type_supplement_ptr extra = t->variant.class_struct_union.extra_info)
+      if (extra->member_scope != nullptr)
+        prelower_scope_classes(extra->member_scope);
+  }
+  for (a_namespace_ptr n = scope->namespaces; n != nullptr; n = n->next)
+    if (!n->is_alias && n->variant.scope != nullptr)
+      prelower_scope_classes(n->variant.scope);
+  for (an_il_scope_ptr nested = scope->nested_scopes; nested != nullptr; nested = nested->next)
+    prelower_scope_classes(nested);
+}
+
+void lower_scope_contents(an_il_scope_ptr scope) {
+  if (lowered_before(scope))
+    return;
+  a_lowering_context context;
+  a_boolean pushed = scope->kind != sck_file;
+  if (pushed)
+    push_lowering_context(&context, scope);
+  a_routine_ptr routine = scope->kind == sck_function ? scope->assoc.routine : nullptr;
+  if (routine != nullptr) {
+    lower_cpp_routine(routine);
+    if (a_variable_ptr object = scope->this_parameter) {
+      object->next = scope->parameters;
+      scope->parameters = object;
+      scope->this_parameter = nullptr;
+    }
+    add_unnamed_parameters(scope, routine);
+    for (a_variable_ptr p = scope->parameters; p != nullptr; p = p->next)
+      lower_cpp_variable(p);
+  }
+  if (lowering_whole_unit || scope->kind != sck_file) {
+    for (a_type_ptr t = scope->types; t != nullptr; t = t->next)
+      lower_cpp_type(t);
+    for (a_variable_ptr v = scope->variables; v != nullptr; v = v->next)
+      lower_cpp_variable(v);
+  }
+  for (a_variable_ptr v = scope->local_variables; v != nullptr; v = v->next)
+    lower_cpp_variable(v);
+  for (a_routine_ptr r = scope->routines; r != nullptr; r = r->next)
+    lower_cpp_routine(r);
+  for (a_namespace_ptr n = scope->namespaces; n != nullptr; n = n->next)
+    if (!n->is_alias && n->variant.scope != nullptr)
+      lower_scope_contents(n->variant.scope);
+  for (an_il_scope_ptr nested = scope->nested_scopes; nested != nullptr; nested = nested->next)
+    if (nested->kind == sck_block)
+      lower_scope_contents(nested);
+  if (routine != nullptr) {
+    if (!lower_constructor_or_destructor_body(routine, scope))
+      lower_cpp_statement(scope->block_statement);
+    // The routine's own objects of classes with virtual functions need their table pointers
+    // set where the body starts, which only the construction lowering does.
+    for (a_variable_ptr v = scope->local_variables; v != nullptr; v = v->next)
+      if (!v->is_parameter && v->init_kind != initk_dynamic && !v->is_temporary && type_holds_vptr(v->type))
+        internal_error("lower_scope_contents: the construction of objects with virtual functions "
+                       "declared in the outermost block of a routine is not built");
+    lower_eh_epilogue(scope);
+  }
+  if (!pending_statement_actions.empty())
+    internal_error("lower_scope_contents: statement actions left pending");
+  if (pushed)
+    pop_lowering_context();
+}
+
+void promote_nested_types(an_il_scope_ptr) {}
+
+void do_all_namespace_member_promotion() {}
+
+// ---------------------------------------------------------------------------------------
+// The driver.
+
+namespace {
+
+void lower_cpp_region(long region);
+
+} // namespace
+
+void lower_cpp_il_of_unit(long region) {
+  if (region <= 0 || region >= memory_region_table_size)
+    internal_error("lower_cpp_il_of_unit: bad region");
+  if (region != curr_trans_unit->file_scope_region && !file_scope_lowered) {
+    waiting_body_regions.push_back(region);
+    return;
+  }
+  if (region != curr_trans_unit->file_scope_region) {
+    lower_cpp_region(region);
+    return;
+  }
+  // The file scope first: its types are those the bodies use.
+  lower_cpp_region(region);
+  file_scope_lowered = true;
+  std::vector<long> bodies;
+  bodies.swap(waiting_body_regions);
+  for (long body : bodies)
+    lower_cpp_region(body);
+}
+
+namespace {
+
+void lower_cpp_region(long region) {
+  an_il_scope_ptr scope = region == curr_trans_unit->file_scope_region ? il_header.file_scope
+                                                                       : region_il_scope_table[region];
+  if (scope == nullptr)
+    return;
+  a_region_number saved_region = curr_il_region_number;
+  lowering_in_progress = 1;
+  il_lowering_active = true;
+  curr_lowering_context = nullptr;
+  result_pointer_variable = nullptr;
+  set_current_region(region);
+  lowering_whole_unit = scope == il_header.file_scope;
+  a_lowering_context file_context;
+  push_lowering_context(&file_context, il_header.file_scope);
+  prelower_scope_classes(scope);
+  if (lowering_whole_unit)
+    lower_eh_set_up_for_unit();
+  lower_scope_contents(scope);
+  promote_nested_types(scope);
+  if (lowering_whole_unit) {
+    do_all_namespace_member_promotion();
+    lower_cpp_initialization_end_of_unit();
+  }
+  pop_lowering_context();
+  lowering_whole_unit = 0;
+  result_pointer_variable = nullptr;
+  set_current_region(saved_region);
+  il_lowering_active = false;
+  lowering_in_progress = 0;
+  // What C shares with C++ (initializers, compound literals, bool conversions, inline
+  // expansion) is lowered by the C-mode pass.
+  lower_c99_il_of_unit(region);
+}
+
+} // namespace
+
+void clear_lowering_marks_at_end_of_unit() {
+  an_il_scope_ptr file_scope = il_header.file_scope;
+  for (a_variable_ptr v = file_scope->variables; v != nullptr; v = v->next)
+    v->source_corresp.is_local = 0;
+  for (a_type_ptr t = file_scope->types; t != nullptr; t = t->next)
+    t->source_corresp.is_local = 0;
+}
+
+void finish_lowered_file_scope() {
+  clear_lowering_marks_at_end_of_unit();
+}
