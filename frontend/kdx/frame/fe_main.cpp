@@ -42,11 +42,8 @@ void front_end_main(int argc, char **argv) {
   }
   if (no_error())
     finish_register_group_ranges();
-  if (!no_error()) {
+  if (!no_error())
     no_code_gen = 1;
-  } else if (!no_code_gen || cif) {
-    check_cpp_lowering_available();
-  }
   if (!no_code_gen) {
     if (timing)
       record_time(&back_start);

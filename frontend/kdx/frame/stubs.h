@@ -91,10 +91,6 @@ void check_secondary_unit_correspondence();
 void lexical_unit_wrapup();
 void purge_unused_using_entries();
 int cpp_lowering_needed();
-// A unit that declared what only the C++ lowering turns into C (classes with member
-// functions or bases, namespaces, references, overloaded functions) cannot be written yet:
-// the run ends with an internal error naming it.
-void check_cpp_lowering_available();
 void lower_names_of_file_scope();
 void finish_scope_types(an_il_scope_ptr scope);
 void lower_il_of_unit(long region);

@@ -10,6 +10,7 @@
 #include "il_alloc.h"
 #include "il_scopes.h"
 #include "lexical.h"
+#include "lower_cpp.h"
 #include "mem.h"
 #include "types.h"
 
@@ -49,16 +50,15 @@ void lower_il_unit_init() {
   inline_unit_init();
   lower_complex_unit_init();
   lower_vector_unit_init();
+  lower_cpp_unit_init();
 }
 
 void lower_il_of_unit(long region) {
   if (suppress_il_lowering || total_error_count() != 0)
     return;
-  // The full lowering of the C++ mode belongs to the C++ lowering, which is not built: C++
-  // units are left as parsed, as before.
   if (language_mode == lm_cplusplus)
-    return;
-  if (c99 || compound_literals || designators || fixed_point || c_lowering_requested())
+    lower_cpp_il_of_unit(region);
+  else if (c99 || compound_literals || designators || fixed_point || c_lowering_requested())
     lower_c99_il_of_unit(region);
   if (!pending_statement_actions.empty())
     internal_error("lower_il_of_unit: statement actions left pending");

@@ -1,0 +1,41 @@
+// Stand-in for the lowering of construction, destruction, static initialization and
+// exception handling: what needs it stops the run with an internal error naming it.
+#include "error.h"
+#include "il.h"
+#include "lower_cpp.h"
+
+void lower_eh_set_up_for_unit() {}
+void lower_cpp_initialization_end_of_unit() {}
+void lower_eh_epilogue(an_il_scope_ptr) {}
+
+a_boolean lower_construction_expr(an_expr_node_ptr expr, a_boolean) {
+  switch (expr->kind) {
+  case enk_new:
+  case enk_delete:
+    internal_error("lower_expr: the lowering of new and delete is not built");
+  case enk_dynamic_init:
+  case enk_object_lifetime:
+  case enk_condition:
+    internal_error("lower_expr: the lowering of construction and destruction is not built");
+  case enk_typeid:
+    internal_error("lower_expr: the lowering of typeid is not built");
+  case enk_operation:
+    if (expr->variant.operation.kind == eok_throw)
+      internal_error("lower_expr: the exception-handling lowering is not built");
+    return false;
+  default:
+    return false;
+  }
+}
+
+a_boolean lower_construction_statement(a_statement_ptr statement) {
+  if (statement->kind == stmk_try_block)
+    internal_error("lower_statement: the exception-handling lowering is not built");
+  return false;
+}
+
+a_boolean lower_constructor_or_destructor_body(a_routine_ptr routine, an_il_scope_ptr) {
+  if (routine->special_kind == 1 || routine->special_kind == 2)
+    internal_error("lower_scope_contents: the lowering of constructors and destructors is not built");
+  return false;
+}

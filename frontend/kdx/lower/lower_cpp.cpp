@@ -1,0 +1,272 @@
+// The full lowering of the C++ mode: the driver and the walks over scopes, statements and
+// expressions. What C shares is left to the C-mode pass that runs after it on each region.
+#include "lower_cpp.h"
+
+#include "error.h"
+#include "fe_options.h"
+#include "il_alloc.h"
+#include "il_scopes.h"
+#include "lower_il.h"
+#include "mem.h"
+#include "diag_text.h"
+#include "stubs.h"
+#include "trans_unit.h"
+#include "types.h"
+
+int lowering_whole_unit;
+a_variable_ptr result_pointer_variable;
+
+int cpp_lowering_needed() {
+  return language_mode == lm_cplusplus && !no_code_gen && total_error_count() == 0;
+}
+
+void lower_cpp_unit_init() {
+  lowering_whole_unit = 0;
+  result_pointer_variable = nullptr;
+}
+
+namespace {
+
+a_boolean lowered_before(const void *entry) {
+  a_byte &flags = il_entry_prefix_flags(entry);
+  if (flags & IEP_LOWERED)
+    return true;
+  flags |= IEP_LOWERED;
+  return false;
+}
+
+a_boolean is_class_type(a_type_ptr t) {
+  return t != nullptr && (t->kind == tk_class || t->kind == tk_struct || t->kind == tk_union);
+}
+
+void lower_cpp_variable(a_variable_ptr v) {
+  lower_cpp_type(v->type);
+}
+
+void lower_cpp_routine(a_routine_ptr r) {
+  lower_cpp_type(r->type);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Types.
+
+void lower_cpp_type(a_type_ptr type) {
+  for (a_type_ptr t = type; t != nullptr;) {
+    if (lowered_before(t))
+      return;
+    switch (t->kind) {
+    case tk_pointer:
+      t = t->variant.pointer.type;
+      break;
+    case tk_array:
+      t = t->variant.array.element_type;
+      break;
+    case tk_typeref:
+      t = t->variant.typeref.type;
+      break;
+    case tk_routine: {
+      lower_cpp_type(t->variant.routine.return_type);
+      if (a_routine_type_supplement_ptr extra = t->variant.routine.extra_info)
+        for (a_param_type_ptr p = extra->param_type_list; p != nullptr; p = p->next)
+          lower_cpp_type(p->type);
+      return;
+    }
+    case tk_class:
+    case tk_struct:
+    case tk_union:
+      lower_class_type(t);
+      return;
+    default:
+      return;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Expressions and statements.
+
+void lower_cpp_expr(an_expr_node_ptr expr, a_boolean value_used) {
+  if (expr == nullptr)
+    return;
+  lower_cpp_type(expr->type);
+  if (lower_construction_expr(expr, value_used))
+    return;
+  switch (expr->kind) {
+  case enk_operation:
+    for (an_expr_node_ptr operand = expr->variant.operation.operands; operand != nullptr; operand = operand->next)
+      lower_cpp_expr(operand, true);
+    break;
+  case enk_sizeof:
+    if (!expr->variant.sizeof_info.is_type)
+      lower_cpp_expr(expr->variant.sizeof_info.operand.expr, false);
+    break;
+  default:
+    break;
+  }
+}
+
+void lower_cpp_statement_list(a_statement_ptr first) {
+  for (a_statement_ptr s = first; s != nullptr; s = s->next)
+    lower_cpp_statement(s);
+}
+
+void lower_cpp_statement(a_statement_ptr s) {
+  if (s == nullptr)
+    return;
+  curr_lowering_position = s->position;
+  if (lower_construction_statement(s))
+    return;
+  if (s->kind != stmk_switch)
+    lower_cpp_expr(s->expr, s->kind != stmk_expr);
+  switch (s->kind) {
+  case stmk_if:
+    lower_cpp_statement(s->variant.if_stmt.then_statement);
+    lower_cpp_statement(s->variant.if_stmt.else_statement);
+    break;
+  case stmk_while:
+  case stmk_do:
+    lower_cpp_statement(s->variant.loop.body);
+    break;
+  case stmk_block:
+    lower_cpp_statement_list(s->variant.block.statements);
+    break;
+  case stmk_for:
+    if (a_for_loop_supplement_ptr extra = s->variant.for_loop.extra_info) {
+      lower_cpp_statement_list(extra->init_statement);
+      lower_cpp_expr(extra->increment, false);
+    }
+    lower_cpp_statement(s->variant.for_loop.body);
+    break;
+  case stmk_switch:
+    lower_cpp_expr(s->expr, true);
+    for (a_switch_clause_ptr c = s->variant.switch_stmt.clauses; c != nullptr; c = c->next)
+      lower_cpp_statement_list(c->statements);
+    lower_cpp_statement(s->variant.switch_stmt.body);
+    break;
+  case stmk_ms_try:
+    if (a_try_except_supplement_ptr extra = s->variant.ms_try.extra_info) {
+      lower_cpp_statement(extra->try_block);
+      lower_cpp_expr(extra->filter, true);
+      lower_cpp_statement(extra->handler);
+    }
+    break;
+  default:
+    break;
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Scopes.
+
+void prelower_scope_classes(an_il_scope_ptr scope) {
+  for (a_type_ptr t = scope->types; t != nullptr; t = t->next) {
+    if (!is_class_type(t) || t->incomplete)
+      continue;
+    prelower_class_type(t);
+    if (a_class_type_supplement_ptr extra = t->variant.class_struct_union.extra_info)
+      if (extra->member_scope != nullptr)
+        prelower_scope_classes(extra->member_scope);
+  }
+  for (a_namespace_ptr n = scope->namespaces; n != nullptr; n = n->next)
+    if (!n->is_alias && n->variant.scope != nullptr)
+      prelower_scope_classes(n->variant.scope);
+  for (an_il_scope_ptr nested = scope->nested_scopes; nested != nullptr; nested = nested->next)
+    prelower_scope_classes(nested);
+}
+
+void lower_scope_contents(an_il_scope_ptr scope) {
+  if (lowered_before(scope))
+    return;
+  a_lowering_context context;
+  a_boolean pushed = scope->kind != sck_file;
+  if (pushed)
+    push_lowering_context(&context, scope);
+  a_routine_ptr routine = scope->kind == sck_function ? scope->assoc.routine : nullptr;
+  if (routine != nullptr) {
+    lower_cpp_routine(routine);
+    for (a_variable_ptr p = scope->parameters; p != nullptr; p = p->next)
+      lower_cpp_variable(p);
+  }
+  if (lowering_whole_unit || scope->kind != sck_file) {
+    for (a_type_ptr t = scope->types; t != nullptr; t = t->next)
+      lower_cpp_type(t);
+    for (a_variable_ptr v = scope->variables; v != nullptr; v = v->next)
+      lower_cpp_variable(v);
+  }
+  for (a_variable_ptr v = scope->local_variables; v != nullptr; v = v->next)
+    lower_cpp_variable(v);
+  for (a_routine_ptr r = scope->routines; r != nullptr; r = r->next)
+    lower_cpp_routine(r);
+  for (a_namespace_ptr n = scope->namespaces; n != nullptr; n = n->next)
+    if (!n->is_alias && n->variant.scope != nullptr)
+      lower_scope_contents(n->variant.scope);
+  for (an_il_scope_ptr nested = scope->nested_scopes; nested != nullptr; nested = nested->next)
+    if (nested->kind == sck_block)
+      lower_scope_contents(nested);
+  if (routine != nullptr) {
+    if (!lower_constructor_or_destructor_body(routine, scope))
+      lower_cpp_statement(scope->block_statement);
+    lower_eh_epilogue(scope);
+  }
+  if (!pending_statement_actions.empty())
+    internal_error("lower_scope_contents: statement actions left pending");
+  if (pushed)
+    pop_lowering_context();
+}
+
+void promote_nested_types(an_il_scope_ptr) {}
+
+void do_all_namespace_member_promotion() {}
+
+// ---------------------------------------------------------------------------------------
+// The driver.
+
+void lower_cpp_il_of_unit(long region) {
+  if (region <= 0 || region >= memory_region_table_size)
+    internal_error("lower_cpp_il_of_unit: bad region");
+  an_il_scope_ptr scope = region == curr_trans_unit->file_scope_region ? il_header.file_scope
+                                                                       : region_il_scope_table[region];
+  if (scope == nullptr)
+    return;
+  a_region_number saved_region = curr_il_region_number;
+  lowering_in_progress = 1;
+  il_lowering_active = true;
+  curr_lowering_context = nullptr;
+  result_pointer_variable = nullptr;
+  set_current_region(region);
+  lowering_whole_unit = scope == il_header.file_scope;
+  a_lowering_context file_context;
+  push_lowering_context(&file_context, il_header.file_scope);
+  prelower_scope_classes(scope);
+  if (lowering_whole_unit)
+    lower_eh_set_up_for_unit();
+  lower_scope_contents(scope);
+  promote_nested_types(scope);
+  if (lowering_whole_unit) {
+    do_all_namespace_member_promotion();
+    lower_cpp_initialization_end_of_unit();
+  }
+  pop_lowering_context();
+  lowering_whole_unit = 0;
+  result_pointer_variable = nullptr;
+  set_current_region(saved_region);
+  il_lowering_active = false;
+  lowering_in_progress = 0;
+  // What C shares with C++ (initializers, compound literals, bool conversions, inline
+  // expansion) is lowered by the C-mode pass.
+  lower_c99_il_of_unit(region);
+}
+
+void clear_lowering_marks_at_end_of_unit() {
+  an_il_scope_ptr file_scope = il_header.file_scope;
+  for (a_variable_ptr v = file_scope->variables; v != nullptr; v = v->next)
+    v->source_corresp.is_local = 0;
+  for (a_type_ptr t = file_scope->types; t != nullptr; t = t->next)
+    t->source_corresp.is_local = 0;
+}
+
+void finish_lowered_file_scope() {
+  clear_lowering_marks_at_end_of_unit();
+}

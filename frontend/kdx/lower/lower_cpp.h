@@ -1,0 +1,46 @@
+// The full lowering of the C++ mode: classes become structures, member routines take their
+// object pointer, references become pointers, calls of virtual functions go through the
+// tables, names get their external encoding; then the C-mode pass lowers what C shares.
+#ifndef KDX_LOWER_CPP_H
+#define KDX_LOWER_CPP_H
+
+#include "il.h"
+
+// 1 while the full lowering works on the primary unit's file scope, 0 for a routine body.
+extern int lowering_whole_unit;
+// Inside a routine that returns its class result through a hidden pointer: that parameter.
+extern a_variable_ptr result_pointer_variable;
+
+int cpp_lowering_needed();
+void lower_cpp_il_of_unit(long region);
+void lower_cpp_unit_init();
+void clear_lowering_marks_at_end_of_unit();
+
+// The walks over scopes, statements and expressions.
+void prelower_scope_classes(an_il_scope_ptr scope);
+void lower_scope_contents(an_il_scope_ptr scope);
+void lower_cpp_statement(a_statement_ptr statement);
+void lower_cpp_statement_list(a_statement_ptr first);
+void lower_cpp_expr(an_expr_node_ptr expr, a_boolean value_used);
+void lower_cpp_type(a_type_ptr type);
+void promote_nested_types(an_il_scope_ptr scope);
+void do_all_namespace_member_promotion();
+
+// Classes (lower_cpp_class.cpp).
+void prelower_class_type(a_type_ptr class_type);
+void lower_class_type(a_type_ptr class_type);
+
+// Construction, destruction, static initialization and exception handling: what the walks
+// hand over. Each answers whether it took the construct.
+void lower_eh_set_up_for_unit();
+void lower_cpp_initialization_end_of_unit();
+a_boolean lower_construction_expr(an_expr_node_ptr expr, a_boolean value_used);
+a_boolean lower_construction_statement(a_statement_ptr statement);
+a_boolean lower_constructor_or_destructor_body(a_routine_ptr routine, an_il_scope_ptr body);
+void lower_eh_epilogue(an_il_scope_ptr body);
+
+// External names (external_names.cpp).
+void mangle_all_names_of_unit();
+void finish_names_of_unit();
+
+#endif
