@@ -5,7 +5,6 @@
 #include "lower_cpp.h"
 
 void lower_eh_set_up_for_unit() {}
-void lower_cpp_initialization_end_of_unit() {}
 void lower_eh_epilogue(an_il_scope_ptr) {}
 
 a_boolean lower_construction_expr(an_expr_node_ptr expr, a_boolean) {
