@@ -760,25 +760,27 @@ void report_initializer_misra_rules(const an_init_scan &scan, a_type_ptr declare
 // A C++ object of static storage initialized at run time: on the file scope's list of
 // dynamic initializations (run by the unit's static-initialization routine), or, inside a
 // routine, on its scope's list of local-static initializations.
-static void record_static_dynamic_init(a_variable_ptr variable, a_dynamic_init_ptr init) {
+// The local static's record is returned: its initialization statement marks where it runs.
+static a_dynamic_init_ptr record_static_dynamic_init(a_variable_ptr variable, a_dynamic_init_ptr init) {
   init->variable = variable;
   cpp_entities_declared = true;
   if (decl_scope_is_namespace_level()) {
     variable->init_kind = initk_dynamic;
     variable->initializer.dynamic = init;
     add_to_dynamic_init_list(init);
-  } else {
-    make_local_static_variable_init(variable, nullptr, initk_dynamic, nullptr, init);
+    return nullptr;
   }
+  make_local_static_variable_init(variable, nullptr, initk_dynamic, nullptr, init);
+  return init;
 }
 
-static void record_static_dynamic_init(a_variable_ptr variable, an_expr_node_ptr expr) {
+static a_dynamic_init_ptr record_static_dynamic_init(a_variable_ptr variable, an_expr_node_ptr expr) {
   a_region_number saved = 0;
   switch_to_file_scope_region(&saved);
   a_dynamic_init_ptr init = alloc_dynamic_init(dik_expression);
   init->variant.expr = expr;
   restore_region(saved);
-  record_static_dynamic_init(variable, init);
+  return record_static_dynamic_init(variable, init);
 }
 
 a_dynamic_init_ptr direct_initializer(a_variable_ptr variable, const a_source_position *position,
@@ -819,14 +821,14 @@ a_dynamic_init_ptr direct_initializer(a_variable_ptr variable, const a_source_po
   pop_expr_stack();
   if (static_storage)
     restore_region(saved);
-  if (init != nullptr && static_storage) {
-    record_static_dynamic_init(variable, init);
-  } else if (init != nullptr) {
+  if (init != nullptr && static_storage)
+    return record_static_dynamic_init(variable, init);
+  if (init != nullptr) {
     init->variable = variable;
     variable->init_kind = initk_dynamic;
     variable->initializer.dynamic = init;
   }
-  return static_storage ? nullptr : init;
+  return init;
 }
 
 a_dynamic_init_ptr decl_initializer(a_type_ptr *type, a_variable_ptr variable,
@@ -849,7 +851,7 @@ a_dynamic_init_ptr decl_initializer(a_type_ptr *type, a_variable_ptr variable,
       variable->init_kind = initk_constant;
       variable->initializer.constant = constant;
     } else if (scan.whole_expr != nullptr && variable != nullptr) {
-      record_static_dynamic_init(variable, scan.whole_expr);
+      return record_static_dynamic_init(variable, scan.whole_expr);
     }
     return nullptr;
   }

@@ -27,11 +27,6 @@ a_boolean lower_construction_expr(an_expr_node_ptr expr, a_boolean) {
   }
 }
 
-a_boolean lower_construction_statement(a_statement_ptr statement) {
-  if (statement->kind == stmk_try_block)
-    internal_error("lower_statement: the exception-handling lowering is not built");
-  return false;
-}
 
 a_boolean lower_constructor_or_destructor_body(a_routine_ptr routine, an_il_scope_ptr) {
   if (routine->special_kind == 1 || routine->special_kind == 2)

@@ -107,3 +107,84 @@ void lower_cpp_initialization_end_of_unit() {
   curr_il_region_number = saved;
   make_link_variable(routine);
 }
+
+namespace {
+
+// The local-static initialization of the variable, found in the routine's scopes.
+a_local_static_init_ptr find_local_static_init(an_il_scope_ptr scope, a_variable_ptr variable) {
+  for (a_local_static_init_ptr l = scope->local_static_inits; l != nullptr; l = l->next)
+    if (l->variable == variable)
+      return l;
+  for (an_il_scope_ptr nested = scope->nested_scopes; nested != nullptr; nested = nested->next)
+    if (a_local_static_init_ptr l = find_local_static_init(nested, variable))
+      return l;
+  return nullptr;
+}
+
+// value := the expression, assigned to the variable at the location.
+void add_variable_assignment(a_variable_ptr variable, an_expr_node_ptr value, an_insert_location *location) {
+  a_dynamic_init assignment{};
+  assignment.kind = dik_expression;
+  assignment.variant.expr = value;
+  an_init_target target;
+  make_init_target_for_variable(variable, &target);
+  add_init_assignment(&assignment, nullptr, make_init_target_address(&target), location);
+}
+
+// A local static initialized at run time: the initialization statement becomes
+// "if (guard == 0) { guard = 1; initialization }", the guard a static int.
+void make_local_static_guard(a_statement_ptr statement, a_dynamic_init_ptr init) {
+  a_variable_ptr variable = init->variable;
+  an_il_scope_ptr routine_scope = curr_routine_scope();
+  a_local_static_init_ptr local =
+      routine_scope != nullptr ? find_local_static_init(routine_scope, variable) : nullptr;
+  if (local == nullptr)
+    internal_error("lower_dynamic_init: local static init not found");
+  if (init->kind != dik_expression)
+    internal_error("make_local_static_guard: the construction of local static objects is not built");
+  a_region_number saved = 0;
+  switch_to_file_scope_region(&saved);
+  a_variable_ptr guard = alloc_variable(sc_static);
+  std::string name = std::string("__LSG__") +
+                     (variable->source_corresp.name != nullptr ? variable->source_corresp.name : "");
+  char *text = static_cast<char *>(alloc_in_region(file_scope_region_number, name.size() + 1));
+  name.copy(text, name.size());
+  text[name.size()] = '\0';
+  guard->source_corresp.name = text;
+  guard->type = integer_type(ik_int);
+  guard->compiler_generated = 1;
+  add_to_variables_list_of_scope(guard, il_header.file_scope);
+  restore_region(saved);
+  lower_cpp_expr(init->variant.expr, true);
+  a_statement_ptr block = alloc_statement(stmk_block);
+  an_insert_location location;
+  set_block_start_insert_location(block, &location);
+  add_variable_assignment(guard, make_integer_value_node(1, ik_int), &location);
+  add_variable_assignment(variable, init->variant.expr, &location);
+  an_expr_node_ptr test = make_variable_node(guard);
+  test->next = make_integer_value_node(0, ik_int);
+  a_statement_ptr guarded = alloc_statement(stmk_if);
+  guarded->position = statement->position;
+  guarded->expr = make_operation_node(eok_eq, integer_type(ik_int), test);
+  guarded->variant.if_stmt.then_statement = block;
+  guarded->variant.if_stmt.else_statement = nullptr;
+  overwrite_statement(guarded, statement);
+  // The static itself starts as zero.
+  init->kind = dik_none;
+  init->variant.expr = nullptr;
+}
+
+} // namespace
+
+a_boolean lower_construction_statement(a_statement_ptr statement) {
+  if (statement->kind == stmk_try_block)
+    internal_error("lower_statement: the exception-handling lowering is not built");
+  if (statement->kind == stmk_init) {
+    a_dynamic_init_ptr init = statement->variant.init.dynamic_init;
+    if (init != nullptr && init->variable != nullptr && init->variable->init_kind == initk_local_static) {
+      make_local_static_guard(statement, init);
+      return true;
+    }
+  }
+  return false;
+}
