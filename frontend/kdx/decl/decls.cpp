@@ -521,6 +521,12 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
   } else {
     int scope_index = namespace_scope_index >= 0 ? namespace_scope_index : 0;
     routine = make_routine_entry(routine_type, storage_class, scope_index);
+    // A routine declared in an extern "C" specification keeps its name in the object file.
+    if (language_mode == lm_cplusplus && routine_type->kind == tk_routine &&
+        (innermost_scope()->linkage & SLK_LINKAGE_MASK) == linkage_c) {
+      routine->type = copy_routine_type(routine_type, true);
+      routine->type->variant.routine.extra_info->linkage = linkage_c;
+    }
     if (language_mode == lm_cplusplus && !(decl_kind & SRK_FRIEND) &&
         (scope_entry(depth)->kind == ssk_namespace ||
          scope_entry(depth)->kind == ssk_namespace_extension))

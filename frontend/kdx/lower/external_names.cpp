@@ -1,19 +1,415 @@
-// External names of the C++ mode: routines carry their class or namespace and their
-// parameter types, static members and namespace variables their class or namespace.
-#include "lower_cpp.h"
+// External names of the C++ mode: a routine's name carries its class or namespace and its
+// parameter types, a static member or namespace variable its class or namespace.
+#include <cstring>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
 #include "diag_text.h"
+#include "error.h"
+#include "const_ints.h"
+#include "il_alloc.h"
+#include "il_scopes.h"
+#include "lower_cpp.h"
 #include "stubs.h"
+#include "types.h"
+
+namespace {
+
+// Lengths of name components are written in decimal; more than 7 digits cannot be read.
+void append_length_prefixed(std::string &out, const std::string &component) {
+  if (component.size() > 9999999)
+    catastrophic_error_no_pos(1151);
+  out += std::to_string(component.size());
+  out += component;
+}
+
+// The name a template instance was made from, without its argument list.
+std::string plain_name(const char *name) {
+  std::string text = name != nullptr ? name : "";
+  std::string::size_type angle = text.find('<');
+  return angle == std::string::npos ? text : text.substr(0, angle);
+}
+
+// The pragma kind of "__asmmacro": such a routine keeps its declared name.
+const int asmmacro_pragma_kind = 76;
+
+// Entities whose name is final for this unit.
+std::unordered_set<const void *> mangled_entities;
+
+const char *const operator_codes[] = {
+    nullptr, "nw", "dl", "nwa", "dla", "pl", "mi", "ml", "dv", "md", "er", "ad", "or", "co", "nt",
+    "as", "lt", "gt", "apl", "ami", "amu", "adv", "amd", "aer", "aad", "aor", "ls", "rs", "ars",
+    "als", "eq", "ne", "le", "ge", "aa", "oo", "pp", "mm", "cm", "rm", "rf", "cl", "vc", "qs"};
+
+void encode_type(std::string &out, a_type_ptr type);
+void encode_class_name(std::string &out, a_type_ptr class_type);
+void encode_parent_qualifier(std::string &out, const a_source_correspondence &corresp);
+
+void encode_template_args(std::string &out, a_template_arg_ptr args) {
+  std::string text = "_";
+  for (a_template_arg_ptr a = args; a != nullptr; a = a->next) {
+    if (a->kind == 0) {
+      encode_type(text, a->variant.type);
+    } else if (a->kind == 1) {
+      a_constant_ptr c = a->variant.constant;
+      text += "X";
+      if (c != nullptr && c->kind == ck_integer) {
+        text += "C";
+        encode_type(text, c->type);
+        std::string digits = large_int_to_string(&c->variant.integer_value, true);
+        if (!digits.empty() && digits[0] == '-')
+          digits[0] = 'n';
+        text += "L";
+        // In a class name the length is the digits then "_" when it has two or more.
+        std::string length = std::to_string(digits.size());
+        text += length.size() >= 2 ? length + "_" : length;
+        text += digits;
+      } else {
+        internal_error("literal_representation: bad constant kind");
+      }
+    } else {
+      a_template_ptr t = a->variant.templ;
+      append_length_prefixed(text, t != nullptr && t->source_corresp.name != nullptr ? t->source_corresp.name : "");
+    }
+  }
+  out += "__pt__";
+  append_length_prefixed(out, text);
+}
+
+// A class's own name: length-prefixed, a template instance with its arguments.
+std::string class_own_name(a_type_ptr class_type) {
+  a_class_type_supplement_ptr extra = class_type->kind == tk_integer ? nullptr
+                                                                      : class_type->variant.class_struct_union.extra_info;
+  const char *name = class_type->source_corresp.source_name != nullptr ? class_type->source_corresp.source_name
+                                                                       : class_type->source_corresp.name;
+  if (extra != nullptr && extra->template_args != nullptr) {
+    std::string text = plain_name(name);
+    encode_template_args(text, extra->template_args);
+    return text;
+  }
+  return name != nullptr ? name : "";
+}
+
+// The chain of enclosing classes and namespaces of an entity, outermost first.
+void collect_parents(const a_source_correspondence &corresp, std::vector<std::string> &levels) {
+  if (corresp.parent == nullptr)
+    return;
+  if (corresp.is_class_member) {
+    a_type_ptr parent = static_cast<a_type_ptr>(corresp.parent);
+    collect_parents(parent->source_corresp, levels);
+    levels.push_back(class_own_name(parent));
+  } else {
+    a_namespace_ptr ns = static_cast<a_namespace_ptr>(corresp.parent);
+    collect_parents(ns->source_corresp, levels);
+    levels.push_back(ns->source_corresp.name != nullptr ? ns->source_corresp.name : "__N");
+  }
+}
+
+void encode_levels(std::string &out, const std::vector<std::string> &levels) {
+  if (levels.size() >= 2) {
+    out += "Q" + std::to_string(levels.size()) + "_";
+  }
+  for (const std::string &level : levels)
+    append_length_prefixed(out, level);
+}
+
+void encode_parent_qualifier(std::string &out, const a_source_correspondence &corresp) {
+  std::vector<std::string> levels;
+  collect_parents(corresp, levels);
+  encode_levels(out, levels);
+}
+
+void encode_class_name(std::string &out, a_type_ptr class_type) {
+  std::vector<std::string> levels;
+  collect_parents(class_type->source_corresp, levels);
+  levels.push_back(class_own_name(class_type));
+  encode_levels(out, levels);
+}
+
+void encode_parameters(std::string &out, a_routine_type_supplement_ptr extra) {
+  std::vector<a_type_ptr> params;
+  for (a_param_type_ptr p = extra != nullptr ? extra->param_type_list : nullptr; p != nullptr; p = p->next)
+    params.push_back(p->type);
+  if (params.empty() && (extra == nullptr || !extra->has_ellipsis)) {
+    out += "v";
+    return;
+  }
+  for (size_t i = 0; i < params.size();) {
+    // A parameter of the type of one of the nine before it refers to the earliest of them.
+    size_t earlier = i;
+    for (size_t j = i >= 9 ? i - 9 : 0; j < i && earlier == i; ++j)
+      if (f_types_are_compatible(params[j], params[i], 0))
+        earlier = j;
+    if (earlier == i) {
+      encode_type(out, params[i]);
+      ++i;
+      continue;
+    }
+    size_t run = 1;
+    while (run < 9 && i + run < params.size() && f_types_are_compatible(params[earlier], params[i + run], 0))
+      ++run;
+    if (run == 1)
+      out += "T" + std::to_string(earlier + 1);
+    else
+      out += "N" + std::to_string(run) + std::to_string(earlier + 1);
+    i += run;
+  }
+  if (extra != nullptr && extra->has_ellipsis)
+    out += "e";
+}
+
+void encode_qualifiers(std::string &out, a_type_qualifier_set qualifiers) {
+  if (qualifiers & TQ_CONST)
+    out += "C";
+  if (qualifiers & TQ_VOLATILE)
+    out += "V";
+  if (qualifiers & TQ_EVENACCESS)
+    out += "E";
+}
+
+void encode_type(std::string &out, a_type_ptr type) {
+  a_type_qualifier_set qualifiers = 0;
+  while (type != nullptr && type->kind == tk_typeref) {
+    qualifiers |= type->variant.typeref.qualifiers;
+    type = type->variant.typeref.type;
+  }
+  encode_qualifiers(out, qualifiers);
+  if (type == nullptr) {
+    out += "?";
+    return;
+  }
+  switch (type->kind) {
+  case tk_void:
+    out += "v";
+    return;
+  case tk_integer: {
+    if (type->variant.integer.is_enum) {
+      encode_class_name(out, type);
+      return;
+    }
+    if (type->variant.integer.bool_kind != 0) {
+      out += "b";
+      return;
+    }
+    if (type->variant.integer.is_wchar_t) {
+      out += "w";
+      return;
+    }
+    static const char *const codes[] = {"c", "Sc", "Uc", "s", "Us", "i", "Ui", "l", "Ul", "L", "UL"};
+    an_integer_kind kind = type->variant.integer.int_kind;
+    if (kind > ik_unsigned_long_long)
+      internal_error("mangled_encoding_for_type: bad int kind");
+    out += codes[kind];
+    return;
+  }
+  case tk_float:
+  case tk_complex: {
+    static const char *const codes[] = {"f", "d", "r"};
+    if (type->variant.floating.float_kind > fk_long_double)
+      internal_error("mangled_encoding_for_type: bad float kind");
+    if (type->kind == tk_complex)
+      out += "x";
+    out += codes[type->variant.floating.float_kind];
+    return;
+  }
+  case tk_pointer:
+    out += type->variant.pointer.is_reference ? "R" : "P";
+    encode_type(out, type->variant.pointer.type);
+    return;
+  case tk_routine:
+    out += "F";
+    encode_parameters(out, type->variant.routine.extra_info);
+    out += "_";
+    encode_type(out, type->variant.routine.return_type);
+    return;
+  case tk_array:
+    out += "A" + std::to_string(type->variant.array.number_of_elements) + "_";
+    encode_type(out, type->variant.array.element_type);
+    return;
+  case tk_ptr_to_member:
+    out += "M";
+    encode_class_name(out, type->variant.ptr_to_member.class_type);
+    encode_type(out, type->variant.ptr_to_member.member_type);
+    return;
+  case tk_class:
+  case tk_struct:
+  case tk_union:
+    encode_class_name(out, type);
+    return;
+  case tk_fixed_point:
+    internal_error("mangling of fixed-point types unsupported");
+  case tk_error:
+  case tk_unknown:
+    if (total_error_count() == 0)
+      internal_error("mangled_encoding_for_type: bad type kind");
+    out += "?";
+    return;
+  default:
+    internal_error("mangled_encoding_for_type: bad type kind");
+  }
+}
+
+a_routine_type_supplement_ptr routine_supplement(a_routine_ptr routine) {
+  a_type_ptr type = f_skip_typerefs(routine->type);
+  return type != nullptr && type->kind == tk_routine ? type->variant.routine.extra_info : nullptr;
+}
+
+a_boolean has_c_linkage(a_routine_ptr routine) {
+  a_routine_type_supplement_ptr extra = routine_supplement(routine);
+  return extra != nullptr && extra->linkage == 3;
+}
+
+const char *source_name_of(const a_source_correspondence &corresp) {
+  return corresp.source_name != nullptr ? corresp.source_name : corresp.name;
+}
+
+void encode_base_name(std::string &out, a_routine_ptr routine) {
+  switch (routine->special_kind) {
+  case 0: {
+    const char *name = source_name_of(routine->source_corresp);
+    if (name == nullptr)
+      internal_error("mangled_function_base_name: unnamed routine");
+    out += plain_name(name);
+    return;
+  }
+  case 1:
+    out += "__ct";
+    return;
+  case 2:
+    out += "__dt";
+    return;
+  case 3: {
+    out += "__op";
+    a_type_ptr type = f_skip_typerefs(routine->type);
+    encode_type(out, type->variant.routine.return_type);
+    return;
+  }
+  case 4:
+    if (routine->operator_kind == 0 || routine->operator_kind >= sizeof operator_codes / sizeof *operator_codes)
+      internal_error("mangled_operator_name: bad kind");
+    out += "__";
+    out += operator_codes[routine->operator_kind];
+    return;
+  default:
+    internal_error("mangled_function_base_name: bad special kind");
+  }
+}
+
+a_boolean routine_needs_mangled_name(a_routine_ptr routine) {
+  if (routine->source_corresp.name == nullptr)
+    return routine->special_kind == 1;
+  if (std::strcmp(routine->source_corresp.name, "main") == 0 && routine->source_corresp.parent == nullptr)
+    return false;
+  if (routine->pragma_slots[0].pragma_kind == asmmacro_pragma_kind)
+    return false;
+  if (has_c_linkage(routine))
+    return routine->special_kind != 0;
+  return true;
+}
+
+std::string routine_encoding(a_routine_ptr routine) {
+  std::string out;
+  encode_base_name(out, routine);
+  const a_source_correspondence &corresp = routine->source_corresp;
+  a_boolean in_scope = corresp.parent != nullptr;
+  if (in_scope) {
+    out += "__";
+    encode_parent_qualifier(out, corresp);
+  }
+  if (has_c_linkage(routine))
+    return out;
+  if (!in_scope)
+    out += "__";
+  a_routine_type_supplement_ptr extra = routine_supplement(routine);
+  if (corresp.is_class_member) {
+    if (extra != nullptr && extra->class_type != nullptr)
+      encode_qualifiers(out, extra->this_qualifiers);
+    else
+      out += "S";
+  }
+  out += "F";
+  encode_parameters(out, extra);
+  return out;
+}
+
+std::string variable_encoding(a_variable_ptr variable) {
+  std::string out = source_name_of(variable->source_corresp);
+  out += "__";
+  encode_parent_qualifier(out, variable->source_corresp);
+  return out;
+}
+
+void store_name(a_source_correspondence &corresp, const std::string &name) {
+  if (corresp.source_name == nullptr)
+    corresp.source_name = corresp.name;
+  corresp.name = copy_string_to_region(1, name.c_str());
+}
+
+void mangle_routine(a_routine_ptr routine) {
+  if (mangled_entities.count(routine) || !routine_needs_mangled_name(routine))
+    return;
+  store_name(routine->source_corresp, routine_encoding(routine));
+  mangled_entities.insert(routine);
+}
+
+void mangle_variable(a_variable_ptr variable) {
+  if (mangled_entities.count(variable) || variable->source_corresp.parent == nullptr ||
+      variable->source_corresp.name == nullptr)
+    return;
+  store_name(variable->source_corresp, variable_encoding(variable));
+  mangled_entities.insert(variable);
+}
+
+void mangle_names_of_scope(an_il_scope_ptr scope) {
+  for (a_routine_ptr r = scope->routines; r != nullptr; r = r->next)
+    mangle_routine(r);
+  for (a_variable_ptr v = scope->variables; v != nullptr; v = v->next)
+    mangle_variable(v);
+  for (a_type_ptr t = scope->types; t != nullptr; t = t->next)
+    if ((t->kind == tk_class || t->kind == tk_struct || t->kind == tk_union) &&
+        t->variant.class_struct_union.extra_info != nullptr &&
+        t->variant.class_struct_union.extra_info->member_scope != nullptr)
+      mangle_names_of_scope(t->variant.class_struct_union.extra_info->member_scope);
+  for (a_namespace_ptr n = scope->namespaces; n != nullptr; n = n->next)
+    if (!n->is_alias && n->variant.scope != nullptr)
+      mangle_names_of_scope(n->variant.scope);
+}
+
+} // namespace
+
+std::string mangled_routine_name(a_routine_ptr routine) {
+  return routine_needs_mangled_name(routine) ? routine_encoding(routine) : source_name_of(routine->source_corresp);
+}
+
+std::string mangled_variable_name(a_variable_ptr variable) {
+  return variable->source_corresp.parent != nullptr ? variable_encoding(variable)
+                                                    : source_name_of(variable->source_corresp);
+}
+
+std::string mangled_type_encoding(a_type_ptr type) {
+  std::string out;
+  encode_type(out, type);
+  return out;
+}
 
 void lower_name_one_time_init() {}
 void lower_name_init() {}
+void lower_name_init_for_unit() {
+  mangled_entities.clear();
+}
 void prepare_linkage_name_constants() {}
 
-void mangle_all_names_of_unit() {}
+void mangle_all_names_of_unit() {
+  mangle_names_of_scope(il_header.file_scope);
+}
+
 void finish_names_of_unit() {}
 
 void lower_names_of_file_scope() {
   mangle_all_names_of_unit();
 }
+
 void lower_names_after_walk() {
   finish_names_of_unit();
 }

@@ -2,6 +2,8 @@
 // expressions. What C shares is left to the C-mode pass that runs after it on each region.
 #include "lower_cpp.h"
 
+#include <vector>
+
 #include "error.h"
 #include "fe_options.h"
 #include "il_alloc.h"
@@ -13,14 +15,24 @@
 #include "trans_unit.h"
 #include "types.h"
 
+namespace {
+// Routine bodies finished before the end of the unit wait for it: the lowering changes
+// routine and class types that the parser still reads.
+std::vector<long> waiting_body_regions;
+a_boolean file_scope_lowered;
+} // namespace
+
 int lowering_whole_unit;
 a_variable_ptr result_pointer_variable;
 
 int cpp_lowering_needed() {
-  return language_mode == lm_cplusplus && !no_code_gen && total_error_count() == 0;
+  return language_mode == lm_cplusplus && !suppress_il_lowering && total_error_count() == 0;
 }
 
 void lower_cpp_unit_init() {
+  lower_name_init_for_unit();
+  waiting_body_regions.clear();
+  file_scope_lowered = false;
   lowering_whole_unit = 0;
   result_pointer_variable = nullptr;
 }
@@ -68,9 +80,19 @@ void lower_cpp_type(a_type_ptr type) {
       break;
     case tk_routine: {
       lower_cpp_type(t->variant.routine.return_type);
-      if (a_routine_type_supplement_ptr extra = t->variant.routine.extra_info)
-        for (a_param_type_ptr p = extra->param_type_list; p != nullptr; p = p->next)
-          lower_cpp_type(p->type);
+      a_routine_type_supplement_ptr extra = t->variant.routine.extra_info;
+      if (extra == nullptr)
+        return;
+      for (a_param_type_ptr p = extra->param_type_list; p != nullptr; p = p->next)
+        lower_cpp_type(p->type);
+      // A member routine takes its object's address first.
+      if (extra->class_type != nullptr) {
+        lower_cpp_type(extra->class_type);
+        a_param_type_ptr object = alloc_param_type(make_pointer_type(extra->class_type, 0));
+        object->next = extra->param_type_list;
+        extra->param_type_list = object;
+        extra->class_type = nullptr;
+      }
       return;
     }
     case tk_class:
@@ -186,6 +208,11 @@ void lower_scope_contents(an_il_scope_ptr scope) {
   a_routine_ptr routine = scope->kind == sck_function ? scope->assoc.routine : nullptr;
   if (routine != nullptr) {
     lower_cpp_routine(routine);
+    if (a_variable_ptr object = scope->this_parameter) {
+      object->next = scope->parameters;
+      scope->parameters = object;
+      scope->this_parameter = nullptr;
+    }
     for (a_variable_ptr p = scope->parameters; p != nullptr; p = p->next)
       lower_cpp_variable(p);
   }
@@ -223,9 +250,35 @@ void do_all_namespace_member_promotion() {}
 // ---------------------------------------------------------------------------------------
 // The driver.
 
+namespace {
+
+void lower_cpp_region(long region);
+
+} // namespace
+
 void lower_cpp_il_of_unit(long region) {
   if (region <= 0 || region >= memory_region_table_size)
     internal_error("lower_cpp_il_of_unit: bad region");
+  if (region != curr_trans_unit->file_scope_region && !file_scope_lowered) {
+    waiting_body_regions.push_back(region);
+    return;
+  }
+  if (region != curr_trans_unit->file_scope_region) {
+    lower_cpp_region(region);
+    return;
+  }
+  // The file scope first: its types are those the bodies use.
+  lower_cpp_region(region);
+  file_scope_lowered = true;
+  std::vector<long> bodies;
+  bodies.swap(waiting_body_regions);
+  for (long body : bodies)
+    lower_cpp_region(body);
+}
+
+namespace {
+
+void lower_cpp_region(long region) {
   an_il_scope_ptr scope = region == curr_trans_unit->file_scope_region ? il_header.file_scope
                                                                        : region_il_scope_table[region];
   if (scope == nullptr)
@@ -258,6 +311,8 @@ void lower_cpp_il_of_unit(long region) {
   // expansion) is lowered by the C-mode pass.
   lower_c99_il_of_unit(region);
 }
+
+} // namespace
 
 void clear_lowering_marks_at_end_of_unit() {
   an_il_scope_ptr file_scope = il_header.file_scope;

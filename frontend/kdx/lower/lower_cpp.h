@@ -40,6 +40,11 @@ a_boolean lower_constructor_or_destructor_body(a_routine_ptr routine, an_il_scop
 void lower_eh_epilogue(an_il_scope_ptr body);
 
 // External names (external_names.cpp).
+#include <string>
+std::string mangled_routine_name(a_routine_ptr routine);
+std::string mangled_variable_name(a_variable_ptr variable);
+std::string mangled_type_encoding(a_type_ptr type);
+void lower_name_init_for_unit();
 void mangle_all_names_of_unit();
 void finish_names_of_unit();
 
