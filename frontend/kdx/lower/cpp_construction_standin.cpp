@@ -4,8 +4,6 @@
 #include "il.h"
 #include "lower_cpp.h"
 
-void lower_eh_set_up_for_unit() {}
-void lower_eh_epilogue(an_il_scope_ptr) {}
 
 a_boolean lower_construction_expr(an_expr_node_ptr expr, a_boolean) {
   switch (expr->kind) {
@@ -20,7 +18,7 @@ a_boolean lower_construction_expr(an_expr_node_ptr expr, a_boolean) {
     internal_error("lower_expr: the lowering of typeid is not built");
   case enk_operation:
     if (expr->variant.operation.kind == eok_throw)
-      internal_error("lower_expr: the exception-handling lowering is not built");
+      return lower_throw(expr);
     return false;
   default:
     return false;

@@ -178,7 +178,7 @@ void make_local_static_guard(a_statement_ptr statement, a_dynamic_init_ptr init)
 
 a_boolean lower_construction_statement(a_statement_ptr statement) {
   if (statement->kind == stmk_try_block)
-    internal_error("lower_statement: the exception-handling lowering is not built");
+    return lower_try_statement(statement);
   if (statement->kind == stmk_init) {
     a_dynamic_init_ptr init = statement->variant.init.dynamic_init;
     if (init != nullptr && init->variable != nullptr && init->variable->init_kind == initk_local_static) {
