@@ -3,6 +3,7 @@
 // selects is numbered in "__catch_clause_number"; a throw asks the runtime for storage,
 // builds the object there and calls "__throw". A routine with try blocks pushes a routine
 // entry so that its returns leave the stack as they found it.
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -371,6 +372,65 @@ a_statement_ptr handler_block(a_handler_ptr h) {
   return block;
 }
 
+// Calls visit on every statement of the list and of the statements nested in them.
+template <typename F> void for_each_statement(a_statement_ptr s, F &&visit) {
+  for (; s != nullptr; s = s->next) {
+    visit(s);
+    switch (s->kind) {
+    case stmk_if:
+      for_each_statement(s->variant.if_stmt.then_statement, visit);
+      for_each_statement(s->variant.if_stmt.else_statement, visit);
+      break;
+    case stmk_while:
+    case stmk_do:
+      for_each_statement(s->variant.loop.body, visit);
+      break;
+    case stmk_for:
+      for_each_statement(s->variant.for_loop.body, visit);
+      break;
+    case stmk_block:
+      for_each_statement(s->variant.block.statements, visit);
+      break;
+    case stmk_switch:
+      for (a_switch_clause_ptr c = s->variant.switch_stmt.clauses; c != nullptr; c = c->next)
+        for_each_statement(c->statements, visit);
+      for_each_statement(s->variant.switch_stmt.body, visit);
+      break;
+    default:
+      break;
+    }
+  }
+}
+
+// Puts the statement made by make_statement right in front of every jump (goto, break,
+// continue) that leaves `region`, and, when `returns` is set, in front of every return.
+template <typename F> void before_jumps_out(a_statement_ptr region, a_boolean returns, F &&make_statement) {
+  std::vector<a_label_ptr> inside;
+  for_each_statement(region, [&](a_statement_ptr s) {
+    if (s->kind == stmk_label)
+      inside.push_back(s->variant.label_stmt.label);
+  });
+  std::vector<a_statement_ptr> jumps;
+  for_each_statement(region, [&](a_statement_ptr s) {
+    if ((s->kind == stmk_goto &&
+         std::find(inside.begin(), inside.end(), s->variant.goto_stmt.label) == inside.end()) ||
+        (returns && s->kind == stmk_return))
+      jumps.push_back(s);
+  });
+  for (a_statement_ptr jump : jumps) {
+    a_statement_ptr copy = alloc_statement(stmk_empty);
+    *copy = *jump;
+    copy->next = nullptr;
+    a_statement_ptr block = alloc_statement(stmk_block);
+    block->position = jump->position;
+    an_insert_location location;
+    set_block_start_insert_location(block, &location);
+    insert_statement(make_statement(), &location);
+    insert_statement(copy, &location);
+    overwrite_statement(block, jump);
+  }
+}
+
 } // namespace
 
 a_boolean lower_try_statement(a_statement_ptr statement) {
@@ -382,6 +442,15 @@ a_boolean lower_try_statement(a_statement_ptr statement) {
     lower_cpp_statement(h->statement);
   curr_lowering_position = statement->position;
   a_variable_ptr entry = make_temporary(eh.stack_entry);
+  // A jump out of the protected block pops its entry; one out of a handler ends the handler.
+  before_jumps_out(extra->try_block, false, [&]() {
+    return make_expr_statement(assignment(variable_address(eh.curr_entry),
+                                          read_at(member_address(variable_address(entry), eh.entry_next))));
+  });
+  for (a_handler_ptr h = extra->handlers; h != nullptr; h = h->next)
+    before_jumps_out(h->statement, true, [&]() {
+      return make_expr_statement(call(void_routine("__free_thrown_object", &eh.free_object), nullptr));
+    });
   a_statement_ptr block = alloc_statement(stmk_block);
   an_insert_location location;
   set_block_start_insert_location(block, &location);

@@ -59,6 +59,35 @@ const a_static_init_program static_init_programs[] = {
      " catch (int) { printf(\"int\\n\"); }\n"
      "  return count;\n}\n",
      "--exceptions"},
+    {"break, continue and return out of try blocks and handlers leave no stale entry behind",
+     "extern \"C\" int printf(const char *, ...);\n"
+     "int pick(int n) {\n"
+     "  for (int i = 0;; i++) {\n"
+     "    try {\n"
+     "      if (i == n) break;\n"
+     "      if (i > 5) throw i;\n"
+     "      continue;\n"
+     "    } catch (int e) {\n"
+     "      printf(\"caught %d\\n\", e);\n"
+     "      return e;\n"
+     "    }\n"
+     "  }\n"
+     "  try {\n"
+     "    throw n * 100;\n"
+     "  } catch (int e) {\n"
+     "    printf(\"after loop %d\\n\", e);\n"
+     "    if (e > 100) return e;\n"
+     "  }\n"
+     "  return -1;\n"
+     "}\n"
+     "int main() {\n"
+     "  printf(\"%d\\n\", pick(1));\n"
+     "  printf(\"%d\\n\", pick(2));\n"
+     "  printf(\"%d\\n\", pick(9));\n"
+     "  try { throw 5; } catch (int e) { printf(\"main %d\\n\", e); }\n"
+     "  return 0;\n"
+     "}\n"
+     "--exceptions"},
 };
 
 int static_init_status(const std::string &command) {
