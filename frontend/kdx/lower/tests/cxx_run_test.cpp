@@ -86,7 +86,7 @@ const a_static_init_program static_init_programs[] = {
      "  printf(\"%d\\n\", pick(9));\n"
      "  try { throw 5; } catch (int e) { printf(\"main %d\\n\", e); }\n"
      "  return 0;\n"
-     "}\n"
+     "}\n",
      "--exceptions"},
 };
 
