@@ -2,6 +2,7 @@
 // expressions. What C shares is left to the C-mode pass that runs after it on each region.
 #include "lower_cpp.h"
 
+#include <cstring>
 #include <vector>
 
 #include "error.h"
@@ -31,6 +32,7 @@ int cpp_lowering_needed() {
 
 void lower_cpp_unit_init() {
   lower_name_init_for_unit();
+  lower_classes_unit_init();
   waiting_body_regions.clear();
   file_scope_lowered = false;
   lowering_whole_unit = 0;
@@ -55,7 +57,58 @@ void lower_cpp_variable(a_variable_ptr v) {
   lower_cpp_type(v->type);
 }
 
+// A C++ definition may leave a parameter unnamed: it still takes its argument. The
+// parameter list is rebuilt in the order of the routine type, the named parameters found
+// by their names.
+void add_unnamed_parameters(an_il_scope_ptr body, a_routine_ptr routine) {
+  a_type_ptr type = f_skip_typerefs(routine->type);
+  if (type == nullptr || type->kind != tk_routine || type->variant.routine.extra_info == nullptr)
+    return;
+  a_param_type_ptr params = type->variant.routine.extra_info->param_type_list;
+  std::vector<a_variable_ptr> named;
+  for (a_variable_ptr v = body->parameters; v != nullptr; v = v->next)
+    named.push_back(v);
+  size_t param_count = 0;
+  for (a_param_type_ptr p = params; p != nullptr; p = p->next)
+    ++param_count;
+  if (param_count <= named.size())
+    return;
+  std::vector<a_variable_ptr> rebuilt;
+  size_t taken = 0;
+  a_param_type_ptr p = params;
+  if (!named.empty() && named[0]->this_parameter) {
+    rebuilt.push_back(named[0]);
+    ++taken;
+    p = p->next;
+  }
+  for (; p != nullptr; p = p->next) {
+    a_variable_ptr found = nullptr;
+    for (a_variable_ptr v : named)
+      if (p->name != nullptr && v->source_corresp.name != nullptr && std::strcmp(p->name, v->source_corresp.name) == 0)
+        found = v;
+    if (found == nullptr) {
+      found = alloc_variable(sc_auto);
+      found->type = p->type;
+      found->is_parameter = 1;
+      found->compiler_generated = 1;
+      found->source_corresp.is_local = 1;
+    } else {
+      ++taken;
+    }
+    found->type = p->type;
+    rebuilt.push_back(found);
+  }
+  if (taken != named.size())
+    internal_error("lower_scope_contents: parameters do not match the routine type");
+  for (size_t i = 0; i < rebuilt.size(); ++i)
+    rebuilt[i]->next = i + 1 < rebuilt.size() ? rebuilt[i + 1] : nullptr;
+  body->parameters = rebuilt.front();
+}
+
 void lower_cpp_routine(a_routine_ptr r) {
+  // "static" on a member routine says it takes no object; its linkage is the class's.
+  if (r->source_corresp.is_class_member && r->storage_class == sc_static)
+    r->storage_class = sc_unspecified;
   lower_cpp_type(r->type);
 }
 
@@ -119,10 +172,38 @@ void lower_cpp_expr(an_expr_node_ptr expr, a_boolean value_used) {
   case enk_operation:
     for (an_expr_node_ptr operand = expr->variant.operation.operands; operand != nullptr; operand = operand->next)
       lower_cpp_expr(operand, true);
+    switch (expr->variant.operation.kind) {
+    case eok_base_class_cast:
+    case eok_cast:
+    case eok_static_cast:
+      lower_base_class_cast(expr);
+      break;
+    default:
+      break;
+    }
     break;
   case enk_sizeof:
     if (!expr->variant.sizeof_info.is_type)
       lower_cpp_expr(expr->variant.sizeof_info.operand.expr, false);
+    break;
+  default:
+    break;
+  }
+}
+
+// The expressions of a dynamic initialization; constructor calls are the construction
+// lowering's.
+void lower_cpp_dynamic_init(a_dynamic_init_ptr init) {
+  if (init == nullptr)
+    return;
+  switch (init->kind) {
+  case dik_expression:
+  case dik_nonconstant_aggregate:
+    lower_cpp_expr(init->variant.expr, true);
+    break;
+  case dik_constructor:
+    for (an_expr_node_ptr arg = init->variant.constructor.args; arg != nullptr; arg = arg->next)
+      lower_cpp_expr(arg, true);
     break;
   default:
     break;
@@ -153,6 +234,9 @@ void lower_cpp_statement(a_statement_ptr s) {
     break;
   case stmk_block:
     lower_cpp_statement_list(s->variant.block.statements);
+    break;
+  case stmk_init:
+    lower_cpp_dynamic_init(s->variant.init.dynamic_init);
     break;
   case stmk_for:
     if (a_for_loop_supplement_ptr extra = s->variant.for_loop.extra_info) {
@@ -213,6 +297,7 @@ void lower_scope_contents(an_il_scope_ptr scope) {
       scope->parameters = object;
       scope->this_parameter = nullptr;
     }
+    add_unnamed_parameters(scope, routine);
     for (a_variable_ptr p = scope->parameters; p != nullptr; p = p->next)
       lower_cpp_variable(p);
   }

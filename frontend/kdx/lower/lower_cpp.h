@@ -29,6 +29,9 @@ void do_all_namespace_member_promotion();
 // Classes (lower_cpp_class.cpp).
 void prelower_class_type(a_type_ptr class_type);
 void lower_class_type(a_type_ptr class_type);
+void lower_classes_unit_init();
+a_targ_size_t base_class_offset(a_type_ptr derived, a_type_ptr base);
+void lower_base_class_cast(an_expr_node_ptr cast);
 
 // Construction, destruction, static initialization and exception handling: what the walks
 // hand over. Each answers whether it took the construct.

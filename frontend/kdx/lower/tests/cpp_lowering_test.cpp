@@ -1,0 +1,167 @@
+// The C++ lowering through qkfront (no "-m"): external names of routines, members and
+// namespace entities as the bitcode defines them, and C++ programs built from our bitcode
+// that print and return what g++-12 -m32 -std=c++98 builds of them print and return.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "fe_run.h"
+
+namespace {
+
+a_front_end_run cpp_lowering_compile(const a_scratch_folder &dir, const std::string &source) {
+  write_file_text(dir.file("t.cpp"), source);
+  return run_front_end(dir, "-n --cif --cpu=qk500 --little_endian --init_data t.int --blk t.blk "
+                            "--filename t.fnm --src_full_path t.cpp --obj_full_path t.obj -o t.bc t.cpp");
+}
+
+// The names of the functions and variables the bitcode defines, one a line.
+std::string cpp_lowering_defined_names(const a_scratch_folder &dir) {
+  std::string cmd = "'" + qk_bin_dir() + "/qkbcdump' '" + dir.file("t.bc") +
+                    "' | sed -n -e 's/^define [^@]*@\\([^(]*\\)(.*/\\1/p' -e 's/^@\\([A-Za-z_0-9]*\\) = global.*/\\1/p' >'" +
+                    dir.file("names") + "'";
+  if (std::system(cmd.c_str()) != 0)
+    return "qkbcdump failed";
+  return read_file_text(dir.file("names"));
+}
+
+struct a_cpp_name_case {
+  const char *what;
+  const char *declarations;
+  const char *name; // a line of the defined names
+};
+
+const a_cpp_name_case cpp_name_cases[] = {
+    {"a member function with two int parameters", "struct A { int f(int, int); };\nint A::f(int, int) { return 0; }\n",
+     "f__1AFiT1"},
+    {"a namespace function without parameters", "namespace N { int g() { return 0; } }\n", "g__1NFv"},
+    {"three parameters of one type", "void h(int, int, int) {}\n", "h__FiN21"},
+    {"a class parameter followed by two ints", "struct A { int x; };\nvoid k(A, int, int) {}\n", "k__F1AiT2"},
+    {"a member operator +=", "struct A { int x; void operator+=(int v) { x += v; } };\n"
+                             "void use(A &a) { a += 1; }\n",
+     "__apl__1AFi"},
+    {"a const member function", "struct A { int x; int get() const { return x; } };\n"
+                                "int use(const A &a) { return a.get(); }\n",
+     "get__1ACFv"},
+    {"a static member function", "struct A { static int make(char) { return 1; } };\n"
+                                "int use() { return A::make('a'); }\n",
+     "make__1ASFc"},
+    {"nested namespaces", "namespace O { namespace I { void f(long) {} } }\n", "f__Q2_1O1IFl"},
+    {"pointers, references and qualifiers",
+     "void p(const char *, unsigned short &, double *, ...) {}\n", "p__FPCcRUsPde"},
+    {"a static data member", "struct A { static int count; };\nint A::count = 3;\n", "count__1A"},
+    {"a namespace variable", "namespace N { int v = 9; }\nint use() { return N::v; }\n", "v__1N"},
+    {"main and an extern \"C\" routine keep their names", "extern \"C\" int c_side(int x) { return x; }\n",
+     "c_side"},
+    {"overloads differ by their parameters", "int over(int a) { return a; }\nint over(double) { return 1; }\n",
+     "over__Fd"},
+};
+
+TEST(CppExternalNames, DeclarationsGetTheirEncodedNames) {
+  for (const a_cpp_name_case &c : cpp_name_cases) {
+    a_scratch_folder dir;
+    a_front_end_run run = cpp_lowering_compile(dir, std::string(c.declarations) + "int main() { return 0; }\n");
+    ASSERT_LE(run.exit_code, 1) << c.what << "\n" << run.err;
+    std::string names = cpp_lowering_defined_names(dir);
+    EXPECT_NE(("\n" + names).find(std::string("\n") + c.name + "\n"), std::string::npos)
+        << c.what << ": " << c.name << " not among\n" << names;
+    EXPECT_NE(("\n" + names).find("\nmain\n"), std::string::npos) << c.what;
+  }
+}
+
+bool cpp_lowering_tools_installed() {
+  for (const char *tool : {"g++-12", "llvm-as-14", "llc-14", "qemu-i386"})
+    if (std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) != 0)
+      return false;
+  return true;
+}
+
+std::string cpp_lowering_run(const a_scratch_folder &dir, const std::string &words, int *status) {
+  std::string runner = std::string(QK_SOURCE_DIR) + "/frontend/tools/compile_and_run.sh";
+  std::string cmd = "'" + runner + "' --cplusplus " + words + " >'" + dir.file("run.out") + "' 2>'" +
+                    dir.file("run.err") + "'";
+  int raw = std::system(cmd.c_str());
+  *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return read_file_text(dir.file("run.out"));
+}
+
+struct a_cpp_program_case {
+  const char *what;
+  const char *source;
+};
+
+#define CPP_LOWERING_PRINTF "extern \"C\" int printf(const char *, ...);\n"
+
+const a_cpp_program_case cpp_program_cases[] = {
+    {"member functions, this and data members",
+     CPP_LOWERING_PRINTF
+     "struct Counter { int n; void add(int v) { n += v; } int twice() const { return n * 2; } };\n"
+     "int main() { Counter c; c.n = 1; c.add(4); Counter *p = &c; p->add(2);\n"
+     "  printf(\"%d %d\\n\", c.n, p->twice()); return c.n; }\n"},
+    {"overloaded functions and operators",
+     CPP_LOWERING_PRINTF
+     "struct V { int x, y; V &operator+=(const V &o) { x += o.x; y += o.y; return *this; }\n"
+     "  bool operator==(const V &o) const { return x == o.x && y == o.y; } };\n"
+     "int over(int a) { return a + 1; }\nint over(double d) { return (int)(d * 10); }\n"
+     "int over(const char *s) { return s[0]; }\n"
+     "int main() { V a = {1, 2}, b = {3, 4}; a += b; a += b;\n"
+     "  printf(\"%d %d %d %d %d %d\\n\", a.x, a.y, a == b, over(3), over(2.5), over(\"A\"));\n"
+     "  return 0; }\n"},
+    {"references as parameters and locals",
+     CPP_LOWERING_PRINTF
+     "struct P { int v; };\nvoid bump(int &r, P &p) { r *= 3; p.v++; }\n"
+     "int get(const P &p) { return p.v; }\n"
+     "int main() { int k = 2; P p; p.v = 7; bump(k, p); int &q = k; q += 1;\n"
+     "  printf(\"%d %d\\n\", k, get(p)); return 0; }\n"},
+    {"static members and namespaces",
+     CPP_LOWERING_PRINTF
+     "struct A { static int count; static int next() { return ++count; } int id; };\nint A::count = 10;\n"
+     "namespace geo { int scale = 3; namespace inner { int area(int w, int h) { return w * h * scale; } } }\n"
+     "namespace { int hidden(int v) { return v - 1; } }\n"
+     "int main() { A a; a.id = A::next(); A::next();\n"
+     "  printf(\"%d %d %d %d\\n\", a.id, A::count, geo::inner::area(2, 5), hidden(8)); return 0; }\n"},
+    {"single and multiple inheritance with conversions to and from the bases",
+     CPP_LOWERING_PRINTF
+     "struct B { int b; int getb() const { return b; } };\nstruct C { short c; int getc() const { return c; } };\n"
+     "struct D : B, C { int d; };\nstruct E : D { char e; };\n"
+     "int readc(const C *p) { return p ? p->c : -1; }\n"
+     "int main() { E x; x.b = 1; x.c = 2; x.d = 3; x.e = 4; B *pb = &x; C *pc = &x; D *pd = &x;\n"
+     "  D *back = static_cast<D *>(pc); C *none = (D *)0;\n"
+     "  printf(\"%d %d %d %d %d %d %d %d %d\\n\", x.getb(), x.getc(), pb->b, pc->c, readc(pd),\n"
+     "         back->d, readc(none), (int)sizeof(D), (int)sizeof(E));\n"
+     "  return back == pd; }\n"},
+    {"unnamed parameters still take their arguments",
+     CPP_LOWERING_PRINTF
+     "struct S { int v; int pick(int, int w) const { return v + w; } };\n"
+     "int second(char, int b, double) { return b; }\n"
+     "int main() { S s; s.v = 1; printf(\"%d %d\\n\", s.pick(5, 6), second('x', 7, 0.5)); return 0; }\n"},
+    {"function templates next to classes",
+     CPP_LOWERING_PRINTF
+     "template <class T> T larger(T a, T b) { return a > b ? a : b; }\n"
+     "struct Box { int w; int width() const { return w; } };\n"
+     "int main() { Box b; b.w = 4; printf(\"%d %g\\n\", larger(b.width(), 3), larger(1.5, 0.5));\n"
+     "  return larger('a', 'b'); }\n"},
+};
+
+TEST(CppLoweringRuns, ProgramsPrintAndReturnWhatGppBuildsDo) {
+  if (!cpp_lowering_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  for (const a_cpp_program_case &c : cpp_program_cases) {
+    a_scratch_folder dir;
+    write_file_text(dir.file("p.cpp"), c.source);
+    int expected_status = 0, status = 0;
+    std::string expected = cpp_lowering_run(
+        dir, "--reference '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ref") + "'",
+        &expected_status);
+    ASSERT_EQ(read_file_text(dir.file("run.err")), "") << c.what << ": the reference build failed";
+    std::string ours = cpp_lowering_run(
+        dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "'", &status);
+    EXPECT_EQ(ours, expected) << c.what << "\n" << read_file_text(dir.file("run.err"));
+    EXPECT_EQ(status, expected_status) << c.what;
+  }
+}
+
+} // namespace
