@@ -81,6 +81,7 @@ void make_link_variable(a_routine_ptr routine) {
 // The end of the unit: the static-initialization routine, when the file scope has
 // dynamic initializations.
 void lower_cpp_initialization_end_of_unit() {
+  lower_eh_end_of_unit();
   an_il_scope_ptr file_scope = il_header.file_scope;
   if (file_scope->dynamic_inits == nullptr)
     return;

@@ -610,7 +610,10 @@ void lower_eh_epilogue(an_il_scope_ptr body) {
   }
 }
 
-void lower_eh_set_up_for_unit() {
+// Routine bodies are lowered before the whole unit: what they made stays until the unit ends.
+void lower_eh_set_up_for_unit() {}
+
+void lower_eh_end_of_unit() {
   eh = an_eh_records();
   routine_has_try = false;
 }
