@@ -125,3 +125,8 @@ QK_INTRINSIC(void, not1, (unsigned char *p, int bit), __not1(p, bit))
 QK_INTRINSIC(void, traceivalue, (int value), __traceivalue(value))
 long qk_intrinsic_caxi(long *p, long expected, long value) __asm__("llvm.atomic.lcs.i32");
 long qk_intrinsic_caxi(long *p, long expected, long value) { return __caxi(p, expected, value); }
+
+/* What a table entry of a pure virtual function calls: the program stops. */
+void __pure_virtual_called(void) {
+  __builtin_trap();
+}

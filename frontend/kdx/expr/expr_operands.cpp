@@ -252,6 +252,8 @@ void make_function_designator_operand(a_symbol_ptr symbol, a_boolean qualified,
   operand->value_category = vcat_function;
   if (qualified)
     operand->flags_a |= OPA_QUALIFIED;
+  else if (routine->is_virtual && symbol->kind == sk_member_function)
+    operand->flags_a |= OPA_VIRTUAL_UNQUALIFIED; // called through the object's table
   operand->start_position = *position;
   operand->references = references;
   if (curr_expr_stack_entry != nullptr && curr_expr_stack_entry->evaluated)

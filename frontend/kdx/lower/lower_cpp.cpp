@@ -10,6 +10,7 @@
 #include "il_alloc.h"
 #include "il_scopes.h"
 #include "lower_il.h"
+#include "expr_nodes.h"
 #include "mem.h"
 #include "diag_text.h"
 #include "stubs.h"
@@ -178,6 +179,9 @@ void lower_cpp_expr(an_expr_node_ptr expr, a_boolean value_used) {
     case eok_static_cast:
       lower_base_class_cast(expr);
       break;
+    case eok_virtual_call:
+      lower_virtual_call(expr);
+      break;
     default:
       break;
     }
@@ -210,6 +214,28 @@ void lower_cpp_dynamic_init(a_dynamic_init_ptr init) {
   }
 }
 
+// Objects of classes with virtual functions declared in a block without a constructor get
+// their table pointers where the block starts.
+void set_vptrs_of_block_objects(a_statement_ptr block, an_il_scope_ptr scope) {
+  a_block_supplement_ptr extra = block->variant.block.extra_info;
+  if (scope == nullptr && extra != nullptr)
+    scope = extra->scope;
+  if (scope == nullptr || scope->kind == sck_function)
+    return;
+  for (a_variable_ptr v = scope->local_variables; v != nullptr; v = v->next) {
+    if (v->is_parameter || v->init_kind == initk_dynamic || v->is_temporary || !type_holds_vptr(v->type))
+      continue;
+    if (f_skip_typerefs(v->type)->kind == tk_array)
+      internal_error("lower_block: arrays of objects with virtual functions are not built");
+    an_insert_location location;
+    if (block->variant.block.statements != nullptr)
+      insert_statement_before(block->variant.block.statements, &location);
+    else
+      set_block_start_insert_location(block, &location);
+    insert_vptr_initializations(make_variable_address_node(v), v->type, &location);
+  }
+}
+
 void lower_cpp_statement_list(a_statement_ptr first) {
   for (a_statement_ptr s = first; s != nullptr; s = s->next)
     lower_cpp_statement(s);
@@ -234,6 +260,7 @@ void lower_cpp_statement(a_statement_ptr s) {
     break;
   case stmk_block:
     lower_cpp_statement_list(s->variant.block.statements);
+    set_vptrs_of_block_objects(s, nullptr);
     break;
   case stmk_init:
     lower_cpp_dynamic_init(s->variant.init.dynamic_init);
@@ -320,6 +347,12 @@ void lower_scope_contents(an_il_scope_ptr scope) {
   if (routine != nullptr) {
     if (!lower_constructor_or_destructor_body(routine, scope))
       lower_cpp_statement(scope->block_statement);
+    // The routine's own objects of classes with virtual functions need their table pointers
+    // set where the body starts, which only the construction lowering does.
+    for (a_variable_ptr v = scope->local_variables; v != nullptr; v = v->next)
+      if (!v->is_parameter && v->init_kind != initk_dynamic && !v->is_temporary && type_holds_vptr(v->type))
+        internal_error("lower_scope_contents: the construction of objects with virtual functions "
+                       "declared in the outermost block of a routine is not built");
     lower_eh_epilogue(scope);
   }
   if (!pending_statement_actions.empty())

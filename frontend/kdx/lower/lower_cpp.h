@@ -32,6 +32,10 @@ void lower_class_type(a_type_ptr class_type);
 void lower_classes_unit_init();
 a_targ_size_t base_class_offset(a_type_ptr derived, a_type_ptr base);
 void lower_base_class_cast(an_expr_node_ptr cast);
+void lower_virtual_call(an_expr_node_ptr call);
+a_boolean type_holds_vptr(a_type_ptr type);
+struct an_insert_location;
+void insert_vptr_initializations(an_expr_node_ptr address, a_type_ptr class_type, an_insert_location *location);
 
 // Construction, destruction, static initialization and exception handling: what the walks
 // hand over. Each answers whether it took the construct.

@@ -21,7 +21,7 @@ a_front_end_run cpp_lowering_compile(const a_scratch_folder &dir, const std::str
 // The names of the functions and variables the bitcode defines, one a line.
 std::string cpp_lowering_defined_names(const a_scratch_folder &dir) {
   std::string cmd = "'" + qk_bin_dir() + "/qkbcdump' '" + dir.file("t.bc") +
-                    "' | sed -n -e 's/^define [^@]*@\\([^(]*\\)(.*/\\1/p' -e 's/^@\\([A-Za-z_0-9]*\\) = global.*/\\1/p' >'" +
+                    "' | sed -n -e 's/^define [^@]*@\\([^(]*\\)(.*/\\1/p' -e 's/^@\\([A-Za-z_0-9]*\\) = \\(global\\|constant\\).*/\\1/p' >'" +
                     dir.file("names") + "'";
   if (std::system(cmd.c_str()) != 0)
     return "qkbcdump failed";
@@ -56,6 +56,9 @@ const a_cpp_name_case cpp_name_cases[] = {
     {"a namespace variable", "namespace N { int v = 9; }\nint use() { return N::v; }\n", "v__1N"},
     {"main and an extern \"C\" routine keep their names", "extern \"C\" int c_side(int x) { return x; }\n",
      "c_side"},
+    {"a class with virtual functions defines its table", "struct S { int k; virtual int f() { return k; } };\n"
+                                                        "struct T : S { int f() { return 2; } };\n",
+     "__vtbl__1T"},
     {"overloads differ by their parameters", "int over(int a) { return a; }\nint over(double) { return 1; }\n",
      "over__Fd"},
 };
@@ -69,6 +72,26 @@ TEST(CppExternalNames, DeclarationsGetTheirEncodedNames) {
     EXPECT_NE(("\n" + names).find(std::string("\n") + c.name + "\n"), std::string::npos)
         << c.what << ": " << c.name << " not among\n" << names;
     EXPECT_NE(("\n" + names).find("\nmain\n"), std::string::npos) << c.what;
+  }
+}
+
+// What the lowering cannot write yet stops the run with an internal error naming it, and
+// no bitcode is left behind.
+TEST(CppLoweringLimits, UnbuiltConstructsStopWithAnInternalError) {
+  const struct {
+    const char *source;
+    const char *message;
+  } cases[] = {
+      {"struct S { virtual int f() { return 1; } };\nint g() { S s; S *q = &s; return q != 0; }\n",
+       "C0520000:Lower_scope_contents: the construction of objects with virtual functions declared "
+       "in the outermost block of a routine is not built\n"},
+  };
+  for (const auto &c : cases) {
+    a_scratch_folder dir;
+    a_front_end_run run = cpp_lowering_compile(dir, c.source);
+    EXPECT_EQ(run.err, c.message) << c.source;
+    EXPECT_EQ(run.exit_code, 3) << c.source;
+    EXPECT_FALSE(file_exists(dir.file("t.bc"))) << c.source;
   }
 }
 
@@ -138,6 +161,19 @@ const a_cpp_program_case cpp_program_cases[] = {
      "struct S { int v; int pick(int, int w) const { return v + w; } };\n"
      "int second(char, int b, double) { return b; }\n"
      "int main() { S s; s.v = 1; printf(\"%d %d\\n\", s.pick(5, 6), second('x', 7, 0.5)); return 0; }\n"},
+    {"virtual calls through base pointers, an abstract base and overriders along the chain",
+     CPP_LOWERING_PRINTF
+     "struct Shape { int id; virtual int area() const = 0; virtual int sides() const { return 0; }\n"
+     "  int describe() const { return area() * 10 + sides(); } };\n"
+     "struct Rect : Shape { int w, h; int area() const { return w * h; } int sides() const { return 4; } };\n"
+     "struct Square : Rect { int area() const { return w * w; } };\n"
+     "struct Tri : Shape { int b; int area() const { return b * 2; } int sides() const { return 3; } };\n"
+     "int total(Shape **all, int n) { int sum = 0; for (int i = 0; i < n; ++i) sum += all[i]->describe(); return sum; }\n"
+     "int main() { {\n"
+     "  Rect r; r.w = 2; r.h = 3; Square q; q.w = 5; q.h = 1; Tri t; t.b = 7;\n"
+     "  Shape *all[3]; all[0] = &r; all[1] = &q; all[2] = &t; Rect *pr = &q;\n"
+     "  printf(\"%d %d %d %d %d\\n\", all[0]->area(), all[1]->area(), pr->area(), total(all, 3), t.sides());\n"
+     "  return (int)sizeof(Square); } }\n"},
     {"function templates next to classes",
      CPP_LOWERING_PRINTF
      "template <class T> T larger(T a, T b) { return a > b ? a : b; }\n"
