@@ -3,7 +3,8 @@
 # qkbcdump, llvm-as-14, llc-14 and gcc -m32, and runs it under qemu-i386; its standard
 # output is ours. Or, with --reference, builds the same source with gcc -m32 alone.
 # With --cplusplus the source is C++ (qkfront without "-m"; the reference is
-# g++-12 -m32 -std=c++98, linked with the C++ library for its tables and type information).
+# g++-12 -m32 -std=c++98, linked with its C++ library; ours is linked with
+# the C++ runtime cxx_runtime.c, its static-initialization table made .init_array).
 # Floating arithmetic is SSE2 in both builds: x87 excess precision would make them differ.
 #   compile_and_run.sh [--cplusplus] [--reference] BIN_DIR SOURCE WORK_DIR [qkfront words...]
 # Exit: the program's own exit code; 90+ when a stage fails (the stage is named on stderr);
@@ -39,5 +40,15 @@ if [ $status -gt 1 ]; then cat "$work/$stem.fe.log" >&2; fail "qkfront (exit $st
 "$bin/qkbcdump" "$work/$stem.bc" >"$work/$stem.ll" 2>"$work/$stem.dump.log" || { cat "$work/$stem.dump.log" >&2; fail qkbcdump 92; }
 llvm-as-14 -o "$work/$stem.ll.bc" "$work/$stem.ll" 2>"$work/$stem.as.log" || { cat "$work/$stem.as.log" >&2; fail llvm-as-14 93; }
 llc-14 -mtriple=i386-linux-gnu -mattr=+sse2 -O1 -dwarf-directory=false -o "$work/$stem.s" "$work/$stem.ll.bc" 2>"$work/$stem.llc.log" || { cat "$work/$stem.llc.log" >&2; fail llc-14 94; }
-gcc -m32 -static -o "$work/$stem.exe" "$work/$stem.s" "$(dirname "$0")/runtime_routines.c" -lm >"$work/$stem.ld.log" 2>&1 || { cat "$work/$stem.ld.log" >&2; fail "gcc -m32 link" 95; }
+tools=$(dirname "$0")
+objects="$work/$stem.s"
+: >"$work/$stem.ld.log"
+if [ "$cplusplus" = 1 ]; then
+  # C++: the static-initialization table runs before main; the C++ runtime is linked in.
+  gcc -m32 -c -o "$work/$stem.o" "$work/$stem.s" >>"$work/$stem.ld.log" 2>&1 &&
+    "$tools/cxx_init_sections.sh" "$work/$stem.o" >>"$work/$stem.ld.log" 2>&1 ||
+    { cat "$work/$stem.ld.log" >&2; fail "gcc -m32 assembly" 95; }
+  objects="$work/$stem.o $tools/cxx_runtime.c"
+fi
+gcc -m32 -static -o "$work/$stem.exe" $objects "$tools/runtime_routines.c" -lm >>"$work/$stem.ld.log" 2>&1 || { cat "$work/$stem.ld.log" >&2; fail "gcc -m32 link" 95; }
 exec timeout "${RUN_TIMEOUT:-20}" qemu-i386 "$work/$stem.exe"

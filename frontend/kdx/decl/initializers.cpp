@@ -9,6 +9,7 @@
 #include "class_decl.h"
 #include "constants.h"
 #include "decl_parse.h"
+#include "decls.h"
 #include "error.h"
 #include "expr_call.h"
 #include "expr_parse.h"
@@ -560,7 +561,11 @@ a_constant_ptr scalar_value(an_init_scan *scan, a_type_ptr type) {
   // a value dropped in silence.
   if (not_constant && scan->static_storage && language_mode != lm_cplusplus)
     error_at_pos(28, &start);
-  if (not_constant && !scan->static_storage) {
+  if (not_constant && scan->static_storage && language_mode == lm_cplusplus &&
+      scan->aggregate_depth == 0) {
+    // C++: a static object whose value is computed runs its initialization at start-up.
+    scan->whole_expr = node;
+  } else if (not_constant && !scan->static_storage) {
     // An automatic object: a whole expression runs where the declaration stands; an
     // element of an aggregate needs the element-wise initialization.
     if (scan->aggregate_depth == 0) {
@@ -752,6 +757,32 @@ void report_initializer_misra_rules(const an_init_scan &scan, a_type_ptr declare
 
 } // namespace
 
+// A C++ object of static storage initialized at run time: on the file scope's list of
+// dynamic initializations (run by the unit's static-initialization routine), or, inside a
+// routine, on its scope's list of local-static initializations.
+// The local static's record is returned: its initialization statement marks where it runs.
+static a_dynamic_init_ptr record_static_dynamic_init(a_variable_ptr variable, a_dynamic_init_ptr init) {
+  init->variable = variable;
+  cpp_entities_declared = true;
+  if (decl_scope_is_namespace_level()) {
+    variable->init_kind = initk_dynamic;
+    variable->initializer.dynamic = init;
+    add_to_dynamic_init_list(init);
+    return nullptr;
+  }
+  make_local_static_variable_init(variable, nullptr, initk_dynamic, nullptr, init);
+  return init;
+}
+
+static a_dynamic_init_ptr record_static_dynamic_init(a_variable_ptr variable, an_expr_node_ptr expr) {
+  a_region_number saved = 0;
+  switch_to_file_scope_region(&saved);
+  a_dynamic_init_ptr init = alloc_dynamic_init(dik_expression);
+  init->variant.expr = expr;
+  restore_region(saved);
+  return record_static_dynamic_init(variable, init);
+}
+
 a_dynamic_init_ptr direct_initializer(a_variable_ptr variable, const a_source_position *position,
                                       a_boolean static_storage) {
   a_region_number saved = 0;
@@ -788,17 +819,16 @@ a_dynamic_init_ptr direct_initializer(a_variable_ptr variable, const a_source_po
     free_operand_holder_chain(arguments);
   }
   pop_expr_stack();
-  // A static object initialized at run time needs the C++ lowering.
-  if (init != nullptr && static_storage)
-    cpp_entities_declared = true;
   if (static_storage)
     restore_region(saved);
+  if (init != nullptr && static_storage)
+    return record_static_dynamic_init(variable, init);
   if (init != nullptr) {
     init->variable = variable;
     variable->init_kind = initk_dynamic;
     variable->initializer.dynamic = init;
   }
-  return static_storage ? nullptr : init;
+  return init;
 }
 
 a_dynamic_init_ptr decl_initializer(a_type_ptr *type, a_variable_ptr variable,
@@ -820,6 +850,8 @@ a_dynamic_init_ptr decl_initializer(a_type_ptr *type, a_variable_ptr variable,
     if (constant != nullptr && variable != nullptr) {
       variable->init_kind = initk_constant;
       variable->initializer.constant = constant;
+    } else if (scan.whole_expr != nullptr && variable != nullptr) {
+      return record_static_dynamic_init(variable, scan.whole_expr);
     }
     return nullptr;
   }

@@ -2,18 +2,8 @@
 // exception handling: what needs it stops the run with an internal error naming it.
 #include "error.h"
 #include "il.h"
-#include "il_scopes.h"
 #include "lower_cpp.h"
 
-void lower_eh_set_up_for_unit() {}
-// Objects of static storage initialized at run time need the static initialization code.
-void lower_cpp_initialization_end_of_unit() {
-  for (a_variable_ptr v = il_header.file_scope->variables; v != nullptr; v = v->next)
-    if (v->init_kind == initk_dynamic)
-      internal_error("the C++ lowering of static initialization is not built yet: objects of "
-                     "static storage initialized at run time cannot be written");
-}
-void lower_eh_epilogue(an_il_scope_ptr) {}
 
 a_boolean lower_construction_expr(an_expr_node_ptr expr, a_boolean) {
   switch (expr->kind) {
@@ -28,18 +18,13 @@ a_boolean lower_construction_expr(an_expr_node_ptr expr, a_boolean) {
     internal_error("lower_expr: the lowering of typeid is not built");
   case enk_operation:
     if (expr->variant.operation.kind == eok_throw)
-      internal_error("lower_expr: the exception-handling lowering is not built");
+      return lower_throw(expr);
     return false;
   default:
     return false;
   }
 }
 
-a_boolean lower_construction_statement(a_statement_ptr statement) {
-  if (statement->kind == stmk_try_block)
-    internal_error("lower_statement: the exception-handling lowering is not built");
-  return false;
-}
 
 a_boolean lower_constructor_or_destructor_body(a_routine_ptr routine, an_il_scope_ptr) {
   if (routine->special_kind == 1 || routine->special_kind == 2)

@@ -98,14 +98,13 @@ TEST(CppDirectInit, ProgramPrintsWhatGppBuildPrints) {
 
 namespace {
 
-// Code generation is refused clearly where only the C++ lowering could write the code.
-TEST(CppDirectInit, StaticObjectInitializedAtRunTimeNeedsTheCppLowering) {
+// A static object initialized at run time is written (its initialization runs at start-up).
+TEST(CppDirectInit, StaticObjectInitializedAtRunTimeIsWritten) {
   a_scratch_folder dir;
   write_file_text(dir.file("t.cpp"), "int f();\nint x(f());\n");
   a_front_end_run run = run_front_end(dir, "--cpu=qk500 t.cpp");
-  EXPECT_EQ(run.err, "C0520000:The C++ lowering of static initialization is not built yet: "
-                     "objects of static storage initialized at run time cannot be written\n");
-  EXPECT_EQ(run.exit_code, 3);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.exit_code, 0);
 }
 
 } // namespace

@@ -1,0 +1,191 @@
+// C++ static initialization: the objects of static storage that are initialized at run
+// time get their initializations in one routine per unit, "__sti__" and the unit's
+// identifier, which the "__link" pointer in the initialization-table section hands to the
+// start-up code.
+#include <string>
+
+#include "error.h"
+#include "constants.h"
+#include "expr_nodes.h"
+#include "fe_options.h"
+#include "host.h"
+#include "il_alloc.h"
+#include "il_scopes.h"
+#include "lower_cpp.h"
+#include "lower_il.h"
+#include "mem.h"
+#include "section_table.h"
+#include "types.h"
+#include "walk_entry.h"
+
+namespace {
+
+// The section of the initialization table.
+const char *const init_table_section = "C$INIT";
+
+a_routine_ptr make_file_scope_routine(const std::string &name, a_type_ptr type) {
+  a_routine_ptr routine = alloc_routine();
+  char *text = static_cast<char *>(alloc_in_region(file_scope_region_number, name.size() + 1));
+  name.copy(text, name.size());
+  text[name.size()] = '\0';
+  routine->source_corresp.name = text;
+  routine->type = type;
+  routine->storage_class = sc_static;
+  routine->compiler_generated = 1;
+  routine->has_definition = 1;
+  routine->defined_in_this_unit = 1;
+  add_to_routines_list_of_scope(routine, il_header.file_scope);
+  return routine;
+}
+
+// A static routine without parameters whose body is an empty block ending in a return;
+// *body receives the block.
+a_routine_ptr make_static_void_routine(const std::string &name, a_statement_ptr *body) {
+  a_region_number saved = 0;
+  switch_to_file_scope_region(&saved);
+  a_routine_ptr routine =
+      make_file_scope_routine(name, make_routine_type_with_params(void_type(), nullptr, nullptr, nullptr, nullptr));
+  an_il_scope_ptr scope = new_il_region(sck_function, 0, routine);
+  a_statement_ptr block = alloc_statement(stmk_block);
+  block->variant.block.extra_info->scope = scope;
+  block->variant.block.statements = alloc_statement(stmk_return);
+  scope->block_statement = block;
+  curr_il_region_number = file_scope_region_number;
+  restore_region(saved);
+  *body = block;
+  return routine;
+}
+
+// "__link": a constant pointer to the routine in the initialization-table section.
+void make_link_variable(a_routine_ptr routine) {
+  a_region_number saved = 0;
+  switch_to_file_scope_region(&saved);
+  a_type_ptr pointer = f_make_qualified_type(make_pointer_type(routine->type, 0), TQ_CONST);
+  a_variable_ptr link = alloc_variable(sc_static);
+  link->source_corresp.name = "__link";
+  link->type = pointer;
+  a_constant_ptr address = alloc_constant(ck_address);
+  make_routine_address_constant(routine, address, true);
+  address->type = pointer;
+  link->init_kind = initk_constant;
+  link->initializer.constant = address;
+  if (target_family == tf_qk500)
+    link->section_ids[1] = enter_qk_section_name(init_table_section);
+  add_to_variables_list_of_scope(link, il_header.file_scope);
+  mark_as_needed(link, iek_variable);
+  restore_region(saved);
+}
+
+} // namespace
+
+// The end of the unit: the static-initialization routine, when the file scope has
+// dynamic initializations.
+void lower_cpp_initialization_end_of_unit() {
+  lower_eh_end_of_unit();
+  an_il_scope_ptr file_scope = il_header.file_scope;
+  if (file_scope->dynamic_inits == nullptr)
+    return;
+  a_statement_ptr body = nullptr;
+  a_routine_ptr routine = make_static_void_routine(std::string("__sti__") + get_unique_translation_unit_id(), &body);
+  a_region_number saved = curr_il_region_number;
+  curr_il_region_number = static_cast<a_region_number>(routine->memory_region);
+  an_insert_location location;
+  set_block_start_insert_location(body, &location);
+  for (a_dynamic_init_ptr init = file_scope->dynamic_inits; init != nullptr; init = init->next) {
+    a_variable_ptr variable = init->variable;
+    if (variable == nullptr)
+      internal_error("make_static_initialization_routine: dynamic init without a variable");
+    if (init->kind != dik_expression)
+      internal_error("make_static_initialization_routine: the construction of static objects is not built");
+    lower_cpp_expr(init->variant.expr, true);
+    an_init_target target;
+    make_init_target_for_variable(variable, &target);
+    add_init_assignment(init, nullptr, make_init_target_address(&target), &location);
+    variable->init_kind = initk_none;
+    variable->initializer.dynamic = nullptr;
+  }
+  file_scope->dynamic_inits = nullptr;
+  curr_il_region_number = saved;
+  make_link_variable(routine);
+}
+
+namespace {
+
+// The local-static initialization of the variable, found in the routine's scopes.
+a_local_static_init_ptr find_local_static_init(an_il_scope_ptr scope, a_variable_ptr variable) {
+  for (a_local_static_init_ptr l = scope->local_static_inits; l != nullptr; l = l->next)
+    if (l->variable == variable)
+      return l;
+  for (an_il_scope_ptr nested = scope->nested_scopes; nested != nullptr; nested = nested->next)
+    if (a_local_static_init_ptr l = find_local_static_init(nested, variable))
+      return l;
+  return nullptr;
+}
+
+// value := the expression, assigned to the variable at the location.
+void add_variable_assignment(a_variable_ptr variable, an_expr_node_ptr value, an_insert_location *location) {
+  a_dynamic_init assignment{};
+  assignment.kind = dik_expression;
+  assignment.variant.expr = value;
+  an_init_target target;
+  make_init_target_for_variable(variable, &target);
+  add_init_assignment(&assignment, nullptr, make_init_target_address(&target), location);
+}
+
+// A local static initialized at run time: the initialization statement becomes
+// "if (guard == 0) { guard = 1; initialization }", the guard a static int.
+void make_local_static_guard(a_statement_ptr statement, a_dynamic_init_ptr init) {
+  a_variable_ptr variable = init->variable;
+  an_il_scope_ptr routine_scope = curr_routine_scope();
+  a_local_static_init_ptr local =
+      routine_scope != nullptr ? find_local_static_init(routine_scope, variable) : nullptr;
+  if (local == nullptr)
+    internal_error("lower_dynamic_init: local static init not found");
+  if (init->kind != dik_expression)
+    internal_error("make_local_static_guard: the construction of local static objects is not built");
+  a_region_number saved = 0;
+  switch_to_file_scope_region(&saved);
+  a_variable_ptr guard = alloc_variable(sc_static);
+  std::string name = std::string("__LSG__") +
+                     (variable->source_corresp.name != nullptr ? variable->source_corresp.name : "");
+  char *text = static_cast<char *>(alloc_in_region(file_scope_region_number, name.size() + 1));
+  name.copy(text, name.size());
+  text[name.size()] = '\0';
+  guard->source_corresp.name = text;
+  guard->type = integer_type(ik_int);
+  guard->compiler_generated = 1;
+  add_to_variables_list_of_scope(guard, il_header.file_scope);
+  restore_region(saved);
+  lower_cpp_expr(init->variant.expr, true);
+  a_statement_ptr block = alloc_statement(stmk_block);
+  an_insert_location location;
+  set_block_start_insert_location(block, &location);
+  add_variable_assignment(guard, make_integer_value_node(1, ik_int), &location);
+  add_variable_assignment(variable, init->variant.expr, &location);
+  an_expr_node_ptr test = make_variable_node(guard);
+  test->next = make_integer_value_node(0, ik_int);
+  a_statement_ptr guarded = alloc_statement(stmk_if);
+  guarded->position = statement->position;
+  guarded->expr = make_operation_node(eok_eq, integer_type(ik_int), test);
+  guarded->variant.if_stmt.then_statement = block;
+  guarded->variant.if_stmt.else_statement = nullptr;
+  overwrite_statement(guarded, statement);
+  // The static itself starts as zero.
+  init->kind = dik_none;
+  init->variant.expr = nullptr;
+}
+
+} // namespace
+
+a_boolean lower_construction_statement(a_statement_ptr statement) {
+  if (statement->kind == stmk_try_block)
+    return lower_try_statement(statement);
+  if (statement->kind == stmk_init) {
+    a_dynamic_init_ptr init = statement->variant.init.dynamic_init;
+    if (init != nullptr && init->variable != nullptr && init->variable->init_kind == initk_local_static) {
+      make_local_static_guard(statement, init);
+      return true;
+    }
+  }
+  return false;
+}

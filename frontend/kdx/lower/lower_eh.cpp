@@ -1,0 +1,619 @@
+// Exception handling on the setjmp runtime: every try block pushes an entry on the
+// runtime's stack ("__curr_eh_stack_entry") and calls setjmp; the handler the runtime
+// selects is numbered in "__catch_clause_number"; a throw asks the runtime for storage,
+// builds the object there and calls "__throw". A routine with try blocks pushes a routine
+// entry so that its returns leave the stack as they found it.
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "constants.h"
+#include "error.h"
+#include "expr_internal.h"
+#include "expr_nodes.h"
+#include "fe_options.h"
+#include "il_alloc.h"
+#include "il_scopes.h"
+#include "lower_cpp.h"
+#include "lower_il.h"
+#include "mem.h"
+#include "pragma_target.h"
+#include "struct_body.h"
+#include "target.h"
+#include "types.h"
+
+namespace {
+
+// The runtime's records, made once per unit.
+struct an_eh_records {
+  a_type_ptr type_info = nullptr, catch_entry = nullptr, try_part = nullptr, function_part = nullptr,
+             variant = nullptr, stack_entry = nullptr;
+  a_field_ptr entry_next = nullptr, entry_kind = nullptr, entry_variant = nullptr;
+  a_field_ptr variant_try = nullptr, variant_function = nullptr;
+  a_field_ptr try_buffer = nullptr, try_catches = nullptr, try_rtinfo = nullptr, try_region = nullptr;
+  a_field_ptr function_regions = nullptr, function_objects = nullptr, function_arrays = nullptr,
+              function_saved_region = nullptr;
+  a_variable_ptr curr_entry = nullptr, curr_region = nullptr, clause_number = nullptr, caught_address = nullptr;
+  a_routine_ptr setjmp_routine = nullptr, throw_setup = nullptr, throw_routine = nullptr, rethrow = nullptr,
+                caught = nullptr, free_object = nullptr;
+  std::map<std::string, a_variable_ptr> type_infos;
+  unsigned long tables = 0;
+} eh;
+
+// Per routine: whether it has try blocks.
+a_boolean routine_has_try;
+
+const char *copy_to_file_scope(const std::string &text) {
+  char *copy = static_cast<char *>(alloc_in_region(file_scope_region_number, text.size() + 1));
+  std::memcpy(copy, text.c_str(), text.size() + 1);
+  return copy;
+}
+
+a_type_ptr make_record(const char *name, a_type_kind kind,
+                       const std::vector<std::pair<const char *, a_type_ptr>> &members, std::vector<a_field_ptr> *fields) {
+  a_type_ptr record = alloc_type(kind);
+  record->source_corresp.name = name;
+  a_field_ptr *link = &record->variant.class_struct_union.field_list;
+  for (const auto &m : members) {
+    a_field_ptr f = alloc_field();
+    f->source_corresp.name = m.first;
+    f->type = m.second;
+    f->owner_type = record;
+    *link = f;
+    link = &f->next;
+    if (fields != nullptr)
+      fields->push_back(f);
+  }
+  layout_struct_type(record);
+  add_to_types_list_of_scope(record, il_header.file_scope);
+  return record;
+}
+
+a_type_ptr pointer_to(a_type_ptr type) { return make_pointer_type(type, 0); }
+a_type_ptr const_of(a_type_ptr type) { return f_make_qualified_type(type, TQ_CONST); }
+
+a_variable_ptr runtime_variable(const char *name, a_type_ptr type) {
+  a_variable_ptr v = alloc_variable(sc_extern);
+  v->source_corresp.name = name;
+  v->type = type;
+  add_to_variables_list_of_scope(v, il_header.file_scope);
+  return v;
+}
+
+void make_eh_records() {
+  if (eh.stack_entry != nullptr)
+    return;
+  a_region_number saved = 0;
+  switch_to_file_scope_region(&saved);
+  a_type_ptr void_pointer = pointer_to(void_type());
+  a_type_ptr const_char_pointer = pointer_to(const_of(integer_type(ik_char)));
+  a_type_ptr type_info_base = make_record("__type_info", tk_struct, {{"__vptr", pointer_to(const_of(void_type()))}}, nullptr);
+  eh.type_info = make_record("__type_info_record", tk_struct,
+                             {{"base", type_info_base}, {"name", const_char_pointer}, {"id", const_char_pointer},
+                              {"bc", void_pointer}},
+                             nullptr);
+  eh.catch_entry = make_record("__catch_entry", tk_struct,
+                               {{"tinfo", pointer_to(const_of(eh.type_info))},
+                                {"flags", integer_type(ik_unsigned_char)},
+                                {"ptr_flags", pointer_to(integer_type(ik_unsigned_char))}},
+                               nullptr);
+  a_type_ptr buffer = alloc_type(tk_array);
+  buffer->variant.array.element_type = integer_type(ik_int);
+  buffer->variant.array.number_of_elements = 14;
+  set_type_size(buffer);
+  std::vector<a_field_ptr> f;
+  eh.try_part = make_record("__try_block_part", tk_struct,
+                            {{"setjmp_buffer", buffer},
+                             {"catch_entries", pointer_to(const_of(eh.catch_entry))},
+                             {"rtinfo", void_pointer},
+                             {"region_number", integer_type(ik_unsigned_short)}},
+                            &f);
+  eh.try_buffer = f[0], eh.try_catches = f[1], eh.try_rtinfo = f[2], eh.try_region = f[3];
+  f.clear();
+  eh.function_part = make_record("__function_part", tk_struct,
+                                 {{"regions", void_pointer},
+                                  {"obj_table", pointer_to(void_pointer)},
+                                  {"array_table", void_pointer},
+                                  {"saved_region_number", integer_type(ik_unsigned_short)}},
+                                 &f);
+  eh.function_regions = f[0], eh.function_objects = f[1], eh.function_arrays = f[2];
+  eh.function_saved_region = f[3];
+  f.clear();
+  eh.variant = make_record("__eh_variant", tk_union,
+                           {{"try_block", eh.try_part},
+                            {"function", eh.function_part},
+                            {"throw_spec", pointer_to(const_of(eh.catch_entry))}},
+                           &f);
+  eh.variant_try = f[0], eh.variant_function = f[1];
+  f.clear();
+  a_type_ptr entry = alloc_type(tk_struct);
+  entry->source_corresp.name = "__eh_stack_entry";
+  a_type_ptr entry_pointer = pointer_to(entry);
+  a_field_ptr next = alloc_field(), kind = alloc_field(), variant = alloc_field();
+  next->source_corresp.name = "next", next->type = entry_pointer, next->owner_type = entry, next->next = kind;
+  kind->source_corresp.name = "kind", kind->type = integer_type(ik_unsigned_char), kind->owner_type = entry;
+  kind->next = variant;
+  variant->source_corresp.name = "variant", variant->type = eh.variant, variant->owner_type = entry;
+  entry->variant.class_struct_union.field_list = next;
+  layout_struct_type(entry);
+  add_to_types_list_of_scope(entry, il_header.file_scope);
+  eh.stack_entry = entry;
+  eh.entry_next = next, eh.entry_kind = kind, eh.entry_variant = variant;
+  eh.curr_entry = runtime_variable("__curr_eh_stack_entry", entry_pointer);
+  eh.curr_region = runtime_variable("__eh_curr_region", integer_type(ik_unsigned_short));
+  eh.clause_number = runtime_variable("__catch_clause_number", integer_type(ik_int));
+  eh.caught_address = runtime_variable("__caught_object_address", void_pointer);
+  restore_region(saved);
+}
+
+// The address of a member of the object at the address.
+an_expr_node_ptr member_address(an_expr_node_ptr address, a_field_ptr field) {
+  return make_field_access_node(address, field);
+}
+
+an_expr_node_ptr read_at(an_expr_node_ptr address) {
+  a_type_ptr type = type_pointed_to(address->type);
+  an_expr_node_ptr value = dereference_address_expr(address);
+  value->type = type;
+  return value;
+}
+
+an_expr_node_ptr variable_address(a_variable_ptr v) { return make_variable_address_node_marking(v); }
+
+// *address := value, at the location.
+void assign_at(an_expr_node_ptr address, an_expr_node_ptr value, an_insert_location *location) {
+  a_dynamic_init assignment{};
+  assignment.kind = dik_expression;
+  assignment.variant.expr = value;
+  add_init_assignment(&assignment, nullptr, address, location);
+}
+
+an_expr_node_ptr call(a_routine_ptr routine, an_expr_node_ptr args) { return make_runtime_call(routine, args); }
+
+a_routine_ptr void_routine(const char *name, a_routine_ptr *slot) {
+  return find_or_make_runtime_routine(name, slot, void_type(), nullptr, nullptr, nullptr);
+}
+
+a_constant_ptr zero_of(a_type_ptr type) {
+  a_constant_ptr c = alloc_constant(ck_integer);
+  make_zero_constant_of_type(type, c);
+  return c;
+}
+
+a_constant_ptr integer_of(long long value, an_integer_kind kind) {
+  a_constant_ptr c = alloc_constant(ck_integer);
+  make_integer_constant(c, value, kind);
+  return c;
+}
+
+void append_element(a_constant_ptr aggregate, a_constant_ptr element) {
+  element->next = nullptr;
+  if (aggregate->variant.aggregate.first == nullptr)
+    aggregate->variant.aggregate.first = element;
+  else
+    aggregate->variant.aggregate.last->next = element;
+  aggregate->variant.aggregate.last = element;
+}
+
+// The type-information variable of a type that is not a class: a static record named by
+// the type's text.
+a_variable_ptr type_info_variable(a_type_ptr type) {
+  a_type_ptr plain = f_skip_typerefs(type);
+  if (plain->kind == tk_class || plain->kind == tk_struct || plain->kind == tk_union)
+    internal_error("make_type_info_variable: the type information of classes is not built");
+  unsigned long length = 0;
+  std::string text = form_type_text(plain, &length);
+  auto found = eh.type_infos.find(text);
+  if (found != eh.type_infos.end())
+    return found->second;
+  a_region_number saved = 0;
+  switch_to_file_scope_region(&saved);
+  a_variable_ptr v = alloc_variable(sc_static);
+  v->source_corresp.name = copy_to_file_scope("__T_" + std::to_string(eh.type_infos.size()));
+  v->type = const_of(eh.type_info);
+  v->compiler_generated = 1;
+  // {{0}, "text", 0, 0}: the name is what the runtime compares across units.
+  a_type_ptr const_char_pointer = pointer_to(const_of(integer_type(ik_char)));
+  a_constant_ptr literal = alloc_constant(ck_string);
+  make_string_constant(literal, 0, copy_to_file_scope(text), text.size() + 1);
+  assign_section_to_string_literal(literal);
+  a_constant_ptr name = alloc_constant(ck_address);
+  make_constant_address_constant(literal, name);
+  name->type = const_char_pointer;
+  a_field_ptr base_field = eh.type_info->variant.class_struct_union.field_list;
+  a_constant_ptr base = alloc_constant(ck_aggregate);
+  base->type = base_field->type;
+  append_element(base, zero_of(base_field->type->variant.class_struct_union.field_list->type));
+  a_constant_ptr record = alloc_constant(ck_aggregate);
+  record->type = eh.type_info;
+  append_element(record, base);
+  append_element(record, name);
+  append_element(record, zero_of(base_field->next->next->type));
+  append_element(record, zero_of(base_field->next->next->next->type));
+  v->init_kind = initk_constant;
+  v->initializer.constant = record;
+  add_to_variables_list_of_scope(v, il_header.file_scope);
+  restore_region(saved);
+  eh.type_infos[text] = v;
+  return v;
+}
+
+// The catch-entry description of a type: *described receives the type whose information
+// is referred to, the result the flags (8 reference, 1 pointer, 2 const, 4 volatile).
+int catch_description(a_type_ptr type, a_type_ptr *described) {
+  int flags = 0;
+  a_type_ptr plain = f_skip_typerefs(type);
+  if (is_reference_type(plain)) {
+    flags |= 8;
+    plain = f_skip_typerefs(type_pointed_to(plain));
+  }
+  if (plain->kind == tk_pointer) {
+    a_type_ptr pointed = type_pointed_to(plain);
+    a_type_qualifier_set qualifiers = get_type_qualifiers(pointed, true);
+    flags |= 1 | ((qualifiers & TQ_CONST) ? 2 : 0) | ((qualifiers & TQ_VOLATILE) ? 4 : 0);
+    plain = f_skip_typerefs(pointed);
+    if (plain->kind == tk_pointer)
+      internal_error("lower_eh: the pointer flags of pointers to pointers are not built");
+  }
+  *described = plain;
+  return flags;
+}
+
+an_expr_node_ptr type_info_address(a_type_ptr type) {
+  return make_cast_node(variable_address(type_info_variable(type)),
+                        pointer_to(const_of(eh.type_info)));
+}
+
+// The catch table of a try block's handlers: a static array of catch entries.
+a_variable_ptr make_catch_table(a_handler_ptr handlers) {
+  a_region_number saved = 0;
+  switch_to_file_scope_region(&saved);
+  a_field_ptr tinfo = eh.catch_entry->variant.class_struct_union.field_list;
+  a_constant_ptr table = alloc_constant(ck_aggregate);
+  unsigned long count = 0;
+  for (a_handler_ptr h = handlers; h != nullptr; h = h->next, ++count) {
+    a_constant_ptr entry = alloc_constant(ck_aggregate);
+    entry->type = eh.catch_entry;
+    int flags = 16;
+    a_constant_ptr address = nullptr;
+    if (h->type != nullptr) {
+      a_type_ptr described = nullptr;
+      flags = catch_description(h->type, &described);
+      address = alloc_constant(ck_address);
+      make_variable_address_constant(type_info_variable(described), address, true);
+      address->type = tinfo->type;
+    } else {
+      address = zero_of(tinfo->type);
+    }
+    if (h->next == nullptr)
+      flags |= 32;
+    append_element(entry, address);
+    append_element(entry, integer_of(flags, ik_unsigned_char));
+    append_element(entry, zero_of(tinfo->next->next->type));
+    append_element(table, entry);
+  }
+  a_type_ptr array = alloc_type(tk_array);
+  array->variant.array.element_type = const_of(eh.catch_entry);
+  array->variant.array.number_of_elements = count;
+  set_type_size(array);
+  table->type = array;
+  a_variable_ptr v = alloc_variable(sc_static);
+  v->source_corresp.name = copy_to_file_scope("__catch_table_" + std::to_string(eh.tables++));
+  v->type = array;
+  v->compiler_generated = 1;
+  v->init_kind = initk_constant;
+  v->initializer.constant = table;
+  add_to_variables_list_of_scope(v, il_header.file_scope);
+  restore_region(saved);
+  return v;
+}
+
+// The assignment *address = value as an expression.
+an_expr_node_ptr assignment(an_expr_node_ptr address, an_expr_node_ptr value) {
+  a_type_ptr type = type_pointed_to(address->type);
+  an_expr_node_ptr object = read_at(address);
+  value = add_cast_if_needed(value, type);
+  object->next = value;
+  value->next = nullptr;
+  return make_operation_node(which_binary_operator(tok_assign, type), type, object);
+}
+
+an_expr_node_ptr entry_part(a_variable_ptr entry, a_field_ptr part) {
+  return member_address(member_address(variable_address(entry), eh.entry_variant), part);
+}
+
+// entry.next = __curr_eh_stack_entry; __curr_eh_stack_entry = &entry; entry.kind = kind.
+void push_stack_entry(a_variable_ptr entry, int kind, an_insert_location *location) {
+  assign_at(member_address(variable_address(entry), eh.entry_next), make_variable_node(eh.curr_entry), location);
+  assign_at(variable_address(eh.curr_entry), variable_address(entry), location);
+  assign_at(member_address(variable_address(entry), eh.entry_kind), make_integer_value_node(kind, ik_int), location);
+}
+
+void pop_stack_entry(a_variable_ptr entry, an_insert_location *location) {
+  assign_at(variable_address(eh.curr_entry), read_at(member_address(variable_address(entry), eh.entry_next)),
+            location);
+}
+
+an_expr_node_ptr equals(an_expr_node_ptr value, long long number) {
+  value->next = make_integer_value_node(number, ik_int);
+  return make_operation_node(eok_eq, integer_type(ik_int), value);
+}
+
+a_statement_ptr if_statement(an_expr_node_ptr condition, a_statement_ptr then_part) {
+  a_statement_ptr s = alloc_statement(stmk_if);
+  s->position = curr_lowering_position;
+  s->expr = condition;
+  s->variant.if_stmt.then_statement = then_part;
+  s->variant.if_stmt.else_statement = nullptr;
+  return s;
+}
+
+// The handler's block: its variable takes the caught object, "__exception_caught" marks it
+// caught, and "__free_thrown_object" ends it.
+a_statement_ptr handler_block(a_handler_ptr h) {
+  a_statement_ptr block = alloc_statement(stmk_block);
+  an_insert_location location;
+  set_block_start_insert_location(block, &location);
+  if (h->parameter != nullptr) {
+    a_type_ptr type = f_skip_typerefs(h->parameter->type);
+    if (type->kind == tk_class || type->kind == tk_struct || type->kind == tk_union)
+      internal_error("lower_handler_start: handlers of class objects are not built");
+    h->parameter->source_corresp.referenced = 1;
+    assign_at(variable_address(h->parameter),
+              read_at(make_cast_node(make_variable_node(eh.caught_address), pointer_to(type))), &location);
+  }
+  insert_statement(make_expr_statement(call(void_routine("__exception_caught", &eh.caught), nullptr)), &location);
+  insert_statement(h->statement, &location);
+  insert_statement(make_expr_statement(call(void_routine("__free_thrown_object", &eh.free_object), nullptr)),
+                   &location);
+  return block;
+}
+
+// Calls visit on every statement of the list and of the statements nested in them.
+template <typename F> void for_each_statement(a_statement_ptr s, F &&visit) {
+  for (; s != nullptr; s = s->next) {
+    visit(s);
+    switch (s->kind) {
+    case stmk_if:
+      for_each_statement(s->variant.if_stmt.then_statement, visit);
+      for_each_statement(s->variant.if_stmt.else_statement, visit);
+      break;
+    case stmk_while:
+    case stmk_do:
+      for_each_statement(s->variant.loop.body, visit);
+      break;
+    case stmk_for:
+      for_each_statement(s->variant.for_loop.body, visit);
+      break;
+    case stmk_block:
+      for_each_statement(s->variant.block.statements, visit);
+      break;
+    case stmk_switch:
+      for (a_switch_clause_ptr c = s->variant.switch_stmt.clauses; c != nullptr; c = c->next)
+        for_each_statement(c->statements, visit);
+      for_each_statement(s->variant.switch_stmt.body, visit);
+      break;
+    default:
+      break;
+    }
+  }
+}
+
+// Puts the statement made by make_statement right in front of every jump (goto, break,
+// continue) that leaves `region`, and, when `returns` is set, in front of every return.
+template <typename F> void before_jumps_out(a_statement_ptr region, a_boolean returns, F &&make_statement) {
+  std::vector<a_label_ptr> inside;
+  for_each_statement(region, [&](a_statement_ptr s) {
+    if (s->kind == stmk_label)
+      inside.push_back(s->variant.label_stmt.label);
+  });
+  std::vector<a_statement_ptr> jumps;
+  for_each_statement(region, [&](a_statement_ptr s) {
+    if ((s->kind == stmk_goto &&
+         std::find(inside.begin(), inside.end(), s->variant.goto_stmt.label) == inside.end()) ||
+        (returns && s->kind == stmk_return))
+      jumps.push_back(s);
+  });
+  for (a_statement_ptr jump : jumps) {
+    a_statement_ptr copy = alloc_statement(stmk_empty);
+    *copy = *jump;
+    copy->next = nullptr;
+    a_statement_ptr block = alloc_statement(stmk_block);
+    block->position = jump->position;
+    an_insert_location location;
+    set_block_start_insert_location(block, &location);
+    insert_statement(make_statement(), &location);
+    insert_statement(copy, &location);
+    overwrite_statement(block, jump);
+  }
+}
+
+} // namespace
+
+a_boolean lower_try_statement(a_statement_ptr statement) {
+  make_eh_records();
+  routine_has_try = true;
+  a_try_supplement_ptr extra = statement->variant.try_block.extra_info;
+  lower_cpp_statement(extra->try_block);
+  for (a_handler_ptr h = extra->handlers; h != nullptr; h = h->next)
+    lower_cpp_statement(h->statement);
+  curr_lowering_position = statement->position;
+  a_variable_ptr entry = make_temporary(eh.stack_entry);
+  // A jump out of the protected block pops its entry; one out of a handler ends the handler.
+  before_jumps_out(extra->try_block, false, [&]() {
+    return make_expr_statement(assignment(variable_address(eh.curr_entry),
+                                          read_at(member_address(variable_address(entry), eh.entry_next))));
+  });
+  for (a_handler_ptr h = extra->handlers; h != nullptr; h = h->next)
+    before_jumps_out(h->statement, true, [&]() {
+      return make_expr_statement(call(void_routine("__free_thrown_object", &eh.free_object), nullptr));
+    });
+  a_statement_ptr block = alloc_statement(stmk_block);
+  an_insert_location location;
+  set_block_start_insert_location(block, &location);
+  push_stack_entry(entry, 0, &location);
+  a_variable_ptr table = extra->handlers != nullptr ? make_catch_table(extra->handlers) : nullptr;
+  an_expr_node_ptr catches =
+      table != nullptr ? make_cast_node(variable_address(table), eh.try_catches->type)
+                       : make_node_for_constant(zero_of(eh.try_catches->type));
+  assign_at(member_address(entry_part(entry, eh.variant_try), eh.try_catches), catches, &location);
+  assign_at(member_address(entry_part(entry, eh.variant_try), eh.try_rtinfo),
+            make_node_for_constant(zero_of(eh.try_rtinfo->type)), &location);
+  assign_at(member_address(entry_part(entry, eh.variant_try), eh.try_region), make_variable_node(eh.curr_region),
+            &location);
+  a_routine_ptr setjmp_routine = find_or_make_runtime_routine("setjmp", &eh.setjmp_routine, integer_type(ik_int),
+                                                              pointer_to(integer_type(ik_int)), nullptr, nullptr);
+  an_expr_node_ptr buffer = make_cast_node(member_address(entry_part(entry, eh.variant_try), eh.try_buffer),
+                                           pointer_to(integer_type(ik_int)));
+  a_statement_ptr chain = if_statement(equals(call(setjmp_routine, buffer), 0), extra->try_block);
+  a_statement_ptr last = chain;
+  int number = 1;
+  for (a_handler_ptr h = extra->handlers; h != nullptr; h = h->next, ++number) {
+    a_statement_ptr next = if_statement(equals(make_variable_node(eh.clause_number), number), handler_block(h));
+    last->variant.if_stmt.else_statement = next;
+    last->flags |= SF_HAS_ELSE;
+    last = next;
+  }
+  insert_statement(chain, &location);
+  pop_stack_entry(entry, &location);
+  overwrite_statement(block, statement);
+  return true;
+}
+
+// throw e: (P = (E *)__throw_setup(&type information, sizeof(E), flags), *P = e, __throw());
+// throw without an operand: __rethrow().
+a_boolean lower_throw(an_expr_node_ptr expr) {
+  make_eh_records();
+  an_expr_node_ptr operand = expr->variant.operation.operands;
+  if (operand == nullptr) {
+    overwrite_expr_node(expr, call(void_routine("__rethrow", &eh.rethrow), nullptr));
+    return true;
+  }
+  a_dynamic_init_ptr init = operand->variant.dynamic_init.dynamic_init;
+  if (operand->kind != enk_dynamic_init || init == nullptr || init->kind != dik_expression)
+    internal_error("lower_throw: throwing class objects is not built");
+  lower_cpp_expr(init->variant.expr, true);
+  a_type_ptr type = f_skip_typerefs(operand->type);
+  a_type_ptr described = nullptr;
+  int flags = catch_description(type, &described);
+  a_type_ptr size_type = integer_type(targ_size_t_int_kind);
+  a_routine_ptr setup =
+      find_or_make_runtime_routine("__throw_setup", &eh.throw_setup, pointer_to(void_type()),
+                                   pointer_to(const_of(eh.type_info)), size_type, integer_type(ik_int));
+  an_expr_node_ptr args = type_info_address(described);
+  args->next = make_integer_value_node(static_cast<long long>(type->size), targ_size_t_int_kind);
+  args->next->next = make_integer_value_node(flags, ik_int);
+  a_variable_ptr pointer = make_temporary(pointer_to(type));
+  an_expr_node_ptr store = assignment(variable_address(pointer), make_cast_node(call(setup, args), pointer_to(type)));
+  an_expr_node_ptr build = assignment(make_variable_node(pointer), init->variant.expr);
+  an_expr_node_ptr raise = call(void_routine("__throw", &eh.throw_routine), nullptr);
+  overwrite_expr_node(expr, make_comma_node(make_comma_node(store, build), raise));
+  return true;
+}
+
+namespace {
+
+// Before each return of the routine: the stack as the routine found it.
+void restore_before_returns(a_statement_ptr s, a_variable_ptr entry, a_type_ptr result_type) {
+  for (; s != nullptr; s = s->next) {
+    switch (s->kind) {
+    case stmk_return: {
+      a_statement_ptr block = alloc_statement(stmk_block);
+      an_insert_location location;
+      set_block_start_insert_location(block, &location);
+      a_statement_ptr ret = alloc_statement(stmk_return);
+      *ret = *s;
+      ret->next = nullptr;
+      if (s->expr != nullptr && result_type != nullptr && !is_void_type(result_type)) {
+        a_variable_ptr value = make_temporary(result_type);
+        assign_at(variable_address(value), s->expr, &location);
+        ret->expr = make_variable_node(value);
+      } else if (s->expr != nullptr) {
+        insert_statement(make_expr_statement(s->expr), &location);
+        ret->expr = nullptr;
+      }
+      assign_at(variable_address(eh.curr_region),
+                read_at(member_address(entry_part(entry, eh.variant_function), eh.function_saved_region)), &location);
+      pop_stack_entry(entry, &location);
+      insert_statement(ret, &location);
+      overwrite_statement(block, s);
+      return restore_before_returns(s->next, entry, result_type);
+    }
+    case stmk_if:
+      restore_before_returns(s->variant.if_stmt.then_statement, entry, result_type);
+      restore_before_returns(s->variant.if_stmt.else_statement, entry, result_type);
+      break;
+    case stmk_while:
+    case stmk_do:
+      restore_before_returns(s->variant.loop.body, entry, result_type);
+      break;
+    case stmk_for:
+      restore_before_returns(s->variant.for_loop.body, entry, result_type);
+      break;
+    case stmk_block:
+      restore_before_returns(s->variant.block.statements, entry, result_type);
+      break;
+    case stmk_switch:
+      for (a_switch_clause_ptr c = s->variant.switch_stmt.clauses; c != nullptr; c = c->next)
+        restore_before_returns(c->statements, entry, result_type);
+      restore_before_returns(s->variant.switch_stmt.body, entry, result_type);
+      break;
+    default:
+      break;
+    }
+  }
+}
+
+} // namespace
+
+// A routine with try blocks pushes a routine entry at its start and pops it before each
+// return and at its end.
+void lower_eh_epilogue(an_il_scope_ptr body) {
+  if (!routine_has_try)
+    return;
+  routine_has_try = false;
+  a_statement_ptr block = body->block_statement;
+  if (block == nullptr || block->kind != stmk_block)
+    internal_error("lower_routine_eh_entry_and_exit: body not a block");
+  a_variable_ptr entry = make_temporary(eh.stack_entry);
+  a_type_ptr result_type = routine_return_value_type(body->assoc.routine->type);
+  restore_before_returns(block->variant.block.statements, entry, result_type);
+  an_insert_location location;
+  set_block_start_insert_location(block, &location);
+  push_stack_entry(entry, 1, &location);
+  an_expr_node_ptr part = nullptr;
+  assign_at(member_address(entry_part(entry, eh.variant_function), eh.function_regions),
+            make_node_for_constant(zero_of(eh.function_regions->type)), &location);
+  assign_at(member_address(entry_part(entry, eh.variant_function), eh.function_objects),
+            make_node_for_constant(zero_of(eh.function_objects->type)), &location);
+  assign_at(member_address(entry_part(entry, eh.variant_function), eh.function_arrays),
+            make_node_for_constant(zero_of(eh.function_arrays->type)), &location);
+  assign_at(member_address(entry_part(entry, eh.variant_function), eh.function_saved_region),
+            make_variable_node(eh.curr_region), &location);
+  assign_at(variable_address(eh.curr_region), make_integer_value_node(0xffff, ik_unsigned_short), &location);
+  (void)part;
+  // Falling off the end.
+  a_statement_ptr tail = block->variant.block.statements;
+  while (tail != nullptr && tail->next != nullptr)
+    tail = tail->next;
+  if (tail != nullptr && tail->kind != stmk_return) {
+    an_insert_location end;
+    set_insert_location(tail, &end);
+    end.kind = ilk_after_statement;
+    end.target = tail;
+    assign_at(variable_address(eh.curr_region),
+              read_at(member_address(entry_part(entry, eh.variant_function), eh.function_saved_region)), &end);
+    pop_stack_entry(entry, &end);
+  }
+}
+
+// Routine bodies are lowered before the whole unit: what they made stays until the unit ends.
+void lower_eh_set_up_for_unit() {}
+
+void lower_eh_end_of_unit() {
+  eh = an_eh_records();
+  routine_has_try = false;
+}

@@ -1,0 +1,562 @@
+/* The C++ runtime that lowered C++ code calls, for programs built by
+   compile_and_run.sh --cplusplus on i386: global allocation, the array construction and
+   destruction routines, destructions registered for static objects, and the exception
+   runtime behind try blocks (setjmp), throw and cleanup regions.
+
+   Exceptions. Every try block pushes a stack entry (kind 0) on __curr_eh_stack_entry and
+   calls setjmp on its buffer; a routine with cleanups pushes an entry of kind 1 with its
+   region table, object table and array table, and keeps __eh_curr_region equal to its
+   innermost live region; an exception specification pushes kind 2. __throw walks the
+   stack from the top: a routine entry runs the cleanups of every live region of that
+   routine and restores the caller's region number; a specification entry that does not
+   allow the exception ends the program; a try entry whose catch table matches runs the
+   cleanups of its routine down to the region the try started in, pops itself, sets
+   __catch_clause_number and __caught_object_address and jumps back to its setjmp.
+   Nothing matching ends the program as an uncaught exception does (abort). */
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "cxx_runtime.h"
+
+/* Allocation: operator new, operator delete and their array forms. */
+void *__nw__FUi(qk_size_t size) {
+  void *p = malloc(size != 0 ? size : 1);
+  if (p == 0) {
+    fputs("out of memory\n", stderr);
+    abort();
+  }
+  return p;
+}
+void __dl__FPv(void *p) { free(p); }
+void *__nwa__FUi(qk_size_t size) { return __nw__FUi(size); }
+void __dla__FPv(void *p) { free(p); }
+
+/* new[] keeps the element count in front of the array. */
+const qk_size_t __array_new_prefix_size = 8;
+
+static void destroy_elements(char *array, int count, qk_size_t size, a_dtor dtor) {
+  while (count > 0) {
+    count--;
+    dtor(array + (qk_size_t)count * size, 2);
+  }
+}
+
+void *__vec_new(void *array, int count, qk_size_t size, a_ctor ctor) {
+  int i;
+  for (i = 0; i < count; i++)
+    ctor((char *)array + (qk_size_t)i * size);
+  return array;
+}
+void *__vec_new2(void *array, int count, qk_size_t size, a_ctor ctor) {
+  return __vec_new(array, count, size, ctor);
+}
+
+/* Construction with a destructor: the elements already built are destroyed when a
+   constructor throws. */
+struct a_vec_guard {
+  struct a_vec_guard *outer;
+  char *array;
+  int built;
+  qk_size_t size;
+  a_dtor dtor;
+  struct an_eh_stack_entry *stack_at_start;
+};
+static struct a_vec_guard *vec_guards;
+
+void *__vec_new_eh(void *array, int count, qk_size_t size, a_ctor ctor, a_dtor dtor) {
+  struct a_vec_guard guard;
+  guard.outer = vec_guards;
+  guard.array = (char *)array;
+  guard.built = 0;
+  guard.size = size;
+  guard.dtor = dtor;
+  guard.stack_at_start = __curr_eh_stack_entry;
+  vec_guards = &guard;
+  for (; guard.built < count; guard.built++)
+    if (ctor != 0)
+      ctor((char *)array + (qk_size_t)guard.built * size);
+  vec_guards = guard.outer;
+  return array;
+}
+void *__vec_new_eh2(void *array, int count, qk_size_t size, a_ctor ctor, a_dtor dtor) {
+  return __vec_new_eh(array, count, size, ctor, dtor);
+}
+void *__vec_new_eh_zero(void *array, int count, qk_size_t size, a_ctor ctor, a_dtor dtor) {
+  memset(array, 0, (qk_size_t)count * size);
+  return __vec_new_eh(array, count, size, ctor, dtor);
+}
+
+void *__placement_array_new(void *array, int count, qk_size_t size, a_ctor ctor, a_dtor dtor) {
+  ((int *)array)[-1] = count;
+  if (dtor != 0)
+    return __vec_new_eh(array, count, size, ctor, dtor);
+  return __vec_new(array, count, size, ctor);
+}
+void *__placement_array_new_zero(void *array, int count, qk_size_t size, a_ctor ctor,
+                                 a_dtor dtor) {
+  memset(array, 0, (qk_size_t)count * size);
+  return __placement_array_new(array, count, size, ctor, dtor);
+}
+
+static void *array_new(int count, qk_size_t size, a_ctor ctor, a_dtor dtor, an_alloc alloc,
+                       int zero) {
+  qk_size_t bytes = (qk_size_t)count * size;
+  char *block = (char *)(alloc != 0 ? alloc : __nwa__FUi)(bytes + __array_new_prefix_size);
+  char *array = block + __array_new_prefix_size;
+  if (zero)
+    memset(array, 0, bytes);
+  return __placement_array_new(array, count, size, ctor, dtor);
+}
+void *__array_new(int count, qk_size_t size, a_ctor ctor, a_dtor dtor, an_alloc alloc,
+                  a_dealloc dealloc, int sized) {
+  (void)dealloc;
+  (void)sized;
+  return array_new(count, size, ctor, dtor, alloc, 0);
+}
+void *__array_new_zero(int count, qk_size_t size, a_ctor ctor, a_dtor dtor, an_alloc alloc,
+                       a_dealloc dealloc, int sized) {
+  (void)dealloc;
+  (void)sized;
+  return array_new(count, size, ctor, dtor, alloc, 1);
+}
+
+void __vec_delete(void *array, int count, qk_size_t size, a_dtor dtor, int deallocate, int unused) {
+  (void)unused;
+  if (array == 0)
+    return;
+  if (count == -1)
+    count = ((int *)array)[-1];
+  if (dtor != 0)
+    destroy_elements((char *)array, count, size, dtor);
+  if (deallocate)
+    __dla__FPv((char *)array - __array_new_prefix_size);
+}
+void __vec_delete2(void *array, int count, qk_size_t size, a_dtor dtor, int deallocate, int unused) {
+  __vec_delete(array, count, size, dtor, deallocate, unused);
+}
+void __array_delete(void *array, int count, qk_size_t size, a_dtor dtor, a_dealloc dealloc,
+                    int sized) {
+  if (array == 0)
+    return;
+  if (count == -1)
+    count = ((int *)array)[-1];
+  if (dtor != 0)
+    destroy_elements((char *)array, count, size, dtor);
+  if (sized)
+    ((a_sized_dealloc)(void (*)(void))dealloc)((char *)array - __array_new_prefix_size,
+                               (qk_size_t)count * size + __array_new_prefix_size);
+  else
+    dealloc((char *)array - __array_new_prefix_size);
+}
+void __array_delete2(void *array, int count, qk_size_t size, a_dtor dtor, a_dealloc dealloc,
+                     int sized) {
+  __array_delete(array, count, size, dtor, dealloc, sized);
+}
+
+void __vec_cctor(void *target, qk_size_t count, qk_size_t size, a_cctor cctor, void *source) {
+  qk_size_t i;
+  for (i = 0; i < count; i++)
+    cctor((char *)target + i * size, (char *)source + i * size);
+}
+void __vec_cctor_eh(void *target, qk_size_t count, qk_size_t size, a_cctor cctor, void *source,
+                    a_dtor dtor) {
+  struct a_vec_guard guard;
+  guard.outer = vec_guards;
+  guard.array = (char *)target;
+  guard.built = 0;
+  guard.size = size;
+  guard.dtor = dtor;
+  guard.stack_at_start = __curr_eh_stack_entry;
+  vec_guards = &guard;
+  for (; (qk_size_t)guard.built < count; guard.built++)
+    cctor((char *)target + (qk_size_t)guard.built * size,
+          (char *)source + (qk_size_t)guard.built * size);
+  vec_guards = guard.outer;
+}
+
+/* Destructions of static objects, run in the reverse order of registration when the
+   program ends. */
+static struct a_needed_destruction *needed_destructions;
+
+static void run_needed_destructions(void) {
+  while (needed_destructions != 0) {
+    struct a_needed_destruction *record = needed_destructions;
+    needed_destructions = record->next;
+    record->dtor(record->object, 2);
+  }
+}
+
+void __record_needed_destruction(struct a_needed_destruction *record) {
+  static int registered;
+  if (!registered) {
+    registered = 1;
+    atexit(run_needed_destructions);
+  }
+  record->next = needed_destructions;
+  needed_destructions = record;
+}
+
+unsigned short __eh_curr_region = NO_REGION;
+struct an_eh_stack_entry *__curr_eh_stack_entry;
+int __catch_clause_number;
+void *__caught_object_address;
+
+/* setjmp and its jump for the 14-int buffer of the try entry: ebx, esi, edi, ebp, esp and
+   the return address. */
+int setjmp(int *buffer);
+void qk_longjmp(int *buffer, int value) __attribute__((noreturn));
+__asm__(".text\n"
+        ".globl setjmp\n"
+        ".type setjmp,@function\n"
+        "setjmp:\n"
+        "  movl 4(%esp), %eax\n"
+        "  movl %ebx, 0(%eax)\n"
+        "  movl %esi, 4(%eax)\n"
+        "  movl %edi, 8(%eax)\n"
+        "  movl %ebp, 12(%eax)\n"
+        "  leal 4(%esp), %ecx\n"
+        "  movl %ecx, 16(%eax)\n"
+        "  movl (%esp), %ecx\n"
+        "  movl %ecx, 20(%eax)\n"
+        "  xorl %eax, %eax\n"
+        "  ret\n"
+        ".globl qk_longjmp\n"
+        ".type qk_longjmp,@function\n"
+        "qk_longjmp:\n"
+        "  movl 4(%esp), %edx\n"
+        "  movl 8(%esp), %eax\n"
+        "  movl 0(%edx), %ebx\n"
+        "  movl 4(%edx), %esi\n"
+        "  movl 8(%edx), %edi\n"
+        "  movl 12(%edx), %ebp\n"
+        "  movl 16(%edx), %esp\n"
+        "  jmp *20(%edx)\n");
+
+/* The exceptions alive: the one being thrown or caught, innermost first. */
+struct an_exception {
+  struct an_exception *outer;
+  const struct a_type_info *tinfo;
+  unsigned char flags;
+  const unsigned char *ptr_flags;
+  a_dtor dtor;
+  qk_size_t size;
+  int handlers; /* handlers active for it */
+  void *adjusted_pointer; /* a caught pointer converted to a base class */
+  /* the object follows */
+};
+static struct an_exception *exceptions;
+static int constructing_thrown_object;
+
+static void *exception_object(struct an_exception *e) { return (void *)(e + 1); }
+
+static void terminate(const char *why) __attribute__((noreturn));
+static void terminate(const char *why) {
+  fprintf(stderr, "terminate called: %s\n", why);
+  abort();
+}
+
+static void *throw_setup(const struct a_type_info *tinfo, qk_size_t size, int flags,
+                         const unsigned char *ptr_flags, a_dtor dtor) {
+  struct an_exception *e = (struct an_exception *)malloc(sizeof *e + size);
+  if (e == 0)
+    terminate("no memory for the exception object");
+  memset(e, 0, sizeof *e);
+  e->tinfo = tinfo;
+  e->flags = (unsigned char)flags;
+  e->ptr_flags = ptr_flags;
+  e->dtor = dtor;
+  e->size = size;
+  e->outer = exceptions;
+  exceptions = e;
+  return exception_object(e);
+}
+void *__throw_setup(const struct a_type_info *tinfo, qk_size_t size, int flags) {
+  return throw_setup(tinfo, size, flags, 0, 0);
+}
+void *__throw_setup_ptr(const struct a_type_info *tinfo, qk_size_t size,
+                        const unsigned char *ptr_flags) {
+  return throw_setup(tinfo, size, CF_POINTER, ptr_flags, 0);
+}
+void *__throw_setup_dtor(const struct a_type_info *tinfo, qk_size_t size, int flags, a_dtor dtor) {
+  return throw_setup(tinfo, size, flags, 0, dtor);
+}
+
+void __exception_started(void) { constructing_thrown_object = 1; }
+
+static int same_type(const struct a_type_info *a, const struct a_type_info *b) {
+  if (a == b)
+    return 1;
+  if (a == 0 || b == 0)
+    return 0;
+  if (a->id != 0 && a->id == b->id)
+    return 1;
+  return a->name != 0 && b->name != 0 && strcmp(a->name, b->name) == 0;
+}
+
+/* The offset of base class `target` in an object of type `type`, through accessible
+   non-virtual bases (a virtual base is reached through the pointer at its offset);
+   -1 when it is not a base. `object` is the object's address, or 0 to test only. */
+static long base_offset(const struct a_type_info *type, const struct a_type_info *target,
+                        char *object) {
+  const struct a_base_class_entry *entry;
+  if (same_type(type, target))
+    return 0;
+  if (type == 0 || type->bc == 0)
+    return -1;
+  for (entry = type->bc;; entry++) {
+    if ((entry->flags & 4) == 0) {
+      char *base = object;
+      long offset = entry->offset;
+      if (entry->flags & 1) {
+        if (object == 0)
+          offset = 0;
+        else {
+          base = *(char **)(object + entry->offset);
+          offset = base - object;
+        }
+      } else if (object != 0) {
+        base = object + entry->offset;
+      }
+      long inner = base_offset(entry->tinfo, target, base);
+      if (inner >= 0)
+        return offset + inner;
+    }
+    if (entry->flags & 2)
+      break;
+  }
+  return -1;
+}
+
+/* Whether the catch entry takes the exception; *address receives what the handler's
+   variable is initialized from. */
+static int catch_matches(const struct a_catch_entry *c, struct an_exception *e, void **address) {
+  void *object = exception_object(e);
+  if (c->flags & CF_ANY) {
+    *address = object;
+    return 1;
+  }
+  if ((c->flags & CF_POINTER) != (e->flags & CF_POINTER))
+    return 0;
+  if (c->flags & CF_POINTER) {
+    /* qualifiers may be added, never dropped */
+    if ((e->flags & CF_CONST) && !(c->flags & CF_CONST))
+      return 0;
+    if ((e->flags & CF_VOLATILE) && !(c->flags & CF_VOLATILE))
+      return 0;
+    if ((c->ptr_flags == 0) != (e->ptr_flags == 0))
+      return 0;
+    if (c->ptr_flags != 0) {
+      const unsigned char *cp = c->ptr_flags, *ep = e->ptr_flags;
+      for (;; cp++, ep++) {
+        if ((*cp & PF_INNERMOST) != (*ep & PF_INNERMOST))
+          return 0;
+        if (*cp & PF_INNERMOST)
+          break;
+      }
+      if (!same_type(c->tinfo, e->tinfo))
+        return 0;
+      *address = object;
+      return 1;
+    }
+    if (c->tinfo != 0 && c->tinfo->name != 0 && strcmp(c->tinfo->name, "void") == 0) {
+      *address = object;
+      return 1;
+    }
+    {
+      char *pointee = *(char **)object;
+      long offset = base_offset(e->tinfo, c->tinfo, pointee);
+      if (offset < 0)
+        return 0;
+      if (offset == 0 || pointee == 0) {
+        *address = object;
+      } else {
+        e->adjusted_pointer = pointee + offset;
+        *address = &e->adjusted_pointer;
+      }
+      return 1;
+    }
+  }
+  {
+    long offset = base_offset(e->tinfo, c->tinfo, (char *)object);
+    if (offset < 0)
+      return 0;
+    *address = (char *)object + offset;
+    return 1;
+  }
+}
+
+static int spec_allows(const struct a_catch_entry *spec, struct an_exception *e) {
+  void *address;
+  if (spec == 0)
+    return 0;
+  for (;; spec++) {
+    if (catch_matches(spec, e, &address))
+      return 1;
+    if (spec->flags & CF_LAST)
+      return 0;
+  }
+}
+
+/* Runs the cleanup of one region of the routine entry f. */
+static void run_region_cleanup(const struct an_eh_stack_entry *f, unsigned short number) {
+  const struct a_region_entry *region = &f->variant.function.regions[number];
+  const struct a_region_entry *extra = region + 1;
+  void **objects = f->variant.function.obj_table;
+  if (region->flags & RF_CONSTRUCTED_FLAG) {
+    int *constructed = (int *)objects[extra->handle];
+    extra++;
+    if (*constructed == 0)
+      return;
+  }
+  if (region->dtor == 0)
+    return;
+  if (region->flags & RF_ARRAY) {
+    const struct an_array_table_entry *a = &f->variant.function.array_table[region->handle];
+    long count = a->elem_count;
+    if (count == -1 || (region->flags & RF_COUNT_VARIABLE))
+      count = *(long *)objects[extra->handle];
+    destroy_elements((char *)objects[a->handle], (int)count, a->elem_size, (a_dtor)region->dtor);
+  } else if (region->flags & RF_DESTRUCTOR) {
+    ((a_dtor)region->dtor)(objects[region->handle], 2);
+  } else {
+    ((a_dealloc)region->dtor)(objects[region->handle]);
+  }
+}
+
+/* Runs the cleanups of f's routine from the current region down to `stop`. */
+static void unwind_routine(const struct an_eh_stack_entry *f, unsigned short stop) {
+  while (__eh_curr_region != NO_REGION && __eh_curr_region != stop) {
+    unsigned short number = __eh_curr_region;
+    __eh_curr_region = f->variant.function.regions[number].next;
+    run_region_cleanup(f, number);
+  }
+}
+
+/* The routine entry under a try entry: its cleanups run when the try catches. */
+static const struct an_eh_stack_entry *routine_entry_below(const struct an_eh_stack_entry *entry) {
+  for (entry = entry->next; entry != 0; entry = entry->next)
+    if (entry->kind == 1)
+      return entry;
+  return 0;
+}
+
+/* Destroys the elements built so far by the array constructions that were started while
+   `entry` was the top of the stack: the exception leaves them. */
+static void unwind_vec_guards(const struct an_eh_stack_entry *entry) {
+  while (vec_guards != 0 && vec_guards->stack_at_start == entry) {
+    struct a_vec_guard *guard = vec_guards;
+    vec_guards = guard->outer;
+    destroy_elements(guard->array, guard->built, guard->size, guard->dtor);
+  }
+}
+
+static void dispatch(struct an_exception *e) __attribute__((noreturn));
+static void dispatch(struct an_exception *e) {
+  while (__curr_eh_stack_entry != 0) {
+    struct an_eh_stack_entry *entry = __curr_eh_stack_entry;
+    if (entry->kind == 1) {
+      unwind_vec_guards(entry);
+      unwind_routine(entry, NO_REGION);
+      __eh_curr_region = entry->variant.function.saved_region_number;
+      __curr_eh_stack_entry = entry->next;
+    } else if (entry->kind == 2) {
+      if (!spec_allows(entry->variant.throw_spec, e))
+        terminate("an exception specification does not allow the exception");
+      __curr_eh_stack_entry = entry->next;
+    } else {
+      const struct a_catch_entry *c = entry->variant.try_block.catch_entries;
+      int number = 1;
+      void *address = 0;
+      __curr_eh_stack_entry = entry->next;
+      for (; c != 0; c++, number++) {
+        if (catch_matches(c, e, &address)) {
+          const struct an_eh_stack_entry *f = routine_entry_below(entry);
+          unwind_vec_guards(entry);
+          if (f != 0)
+            unwind_routine(f, entry->variant.try_block.region_number);
+          __eh_curr_region = entry->variant.try_block.region_number;
+          __catch_clause_number = number;
+          __caught_object_address = address;
+          qk_longjmp(entry->variant.try_block.setjmp_buffer, 1);
+        }
+        if (c->flags & CF_LAST)
+          break;
+      }
+    }
+  }
+  unwind_vec_guards(0);
+  terminate("an exception was not caught");
+}
+
+void __throw(void) {
+  struct an_exception *e = exceptions;
+  if (e == 0)
+    terminate("throw without an exception");
+  constructing_thrown_object = 0;
+  dispatch(e);
+}
+
+/* The innermost exception that a handler has caught. */
+static struct an_exception *caught_exception(void) {
+  struct an_exception *e;
+  for (e = exceptions; e != 0; e = e->outer)
+    if (e->handlers > 0)
+      return e;
+  return 0;
+}
+
+void __rethrow(void) {
+  struct an_exception *e = caught_exception();
+  if (e == 0)
+    terminate("rethrow without a caught exception");
+  e->handlers--;
+  /* the exception becomes the innermost again */
+  if (exceptions != e) {
+    struct an_exception **link = &exceptions;
+    while (*link != e)
+      link = &(*link)->outer;
+    *link = e->outer;
+    e->outer = exceptions;
+    exceptions = e;
+  }
+  dispatch(e);
+}
+
+void __internal_rethrow(void) {
+  struct an_exception *e = exceptions;
+  if (e == 0)
+    terminate("internal rethrow without an exception");
+  dispatch(e);
+}
+
+void __exception_caught(void) {
+  struct an_exception *e = exceptions;
+  if (e != 0)
+    e->handlers++;
+}
+
+void __free_thrown_object(void) {
+  struct an_exception *e = caught_exception();
+  struct an_exception **link = &exceptions;
+  if (e == 0)
+    return;
+  if (--e->handlers > 0)
+    return;
+  while (*link != e)
+    link = &(*link)->outer;
+  *link = e->outer;
+  if (e->dtor != 0)
+    e->dtor(exception_object(e), 2);
+  free(e);
+}
+
+void __suppress_optim_on_vars_in_try(void *first, ...) { (void)first; }
+
+void __vla_dealloc_eh(void *p) { free(p); }
+
+const struct a_type_info_base *__get_typeid(const void *vptr) {
+  (void)vptr;
+  terminate("typeid of a polymorphic object is not supported by this runtime");
+  return 0;
+}
