@@ -18,6 +18,7 @@
 #include "lookup.h"
 #include "misra.h"
 #include "misra_essential.h"
+#include "object_lifetimes.h"
 #include "operand_conv.h"
 #include "overload.h"
 #include "pragma_target.h"
@@ -787,6 +788,7 @@ a_dynamic_init_ptr direct_initializer(a_variable_ptr variable, const a_source_po
     }
     free_operand_holder_chain(arguments);
   }
+  finish_dynamic_init_temporaries(init);
   pop_expr_stack();
   // A static object initialized at run time needs the C++ lowering.
   if (init != nullptr && static_storage)
@@ -799,6 +801,46 @@ a_dynamic_init_ptr direct_initializer(a_variable_ptr variable, const a_source_po
     variable->initializer.dynamic = init;
   }
   return static_storage ? nullptr : init;
+}
+
+a_dynamic_init_ptr default_initialize_variable(a_variable_ptr variable,
+                                               const a_source_position *position,
+                                               a_boolean static_storage) {
+  a_type_ptr type = f_skip_typerefs(variable->type);
+  if (!is_class_struct_union_type(type) || is_incomplete_type(type))
+    return nullptr;
+  a_region_number saved = 0;
+  if (static_storage)
+    switch_to_file_scope_region(&saved);
+  an_expr_stack_entry entry;
+  push_expr_stack(eck_evaluated, &entry, false, false);
+  a_boolean failed = false;
+  a_dynamic_init_ptr init = make_default_construction(type, position, &failed);
+  if (init == nullptr && !failed && destructor_for_type(type) != nullptr)
+    init = alloc_dynamic_init(dik_none);
+  finish_dynamic_init_temporaries(init);
+  pop_expr_stack();
+  if (static_storage)
+    restore_region(saved);
+  if (init == nullptr)
+    return nullptr;
+  cpp_entities_declared = true;
+  init->variable = variable;
+  variable->init_kind = initk_dynamic;
+  variable->initializer.dynamic = init;
+  return static_storage ? nullptr : init;
+}
+
+void register_variable_destruction(a_variable_ptr variable, a_boolean static_storage) {
+  if (variable->init_kind != initk_dynamic || variable->initializer.dynamic == nullptr)
+    return;
+  a_dynamic_init_ptr init = variable->initializer.dynamic;
+  a_routine_ptr destructor = destructor_for_type(variable->type);
+  if (destructor == nullptr || init->lifetime != nullptr || curr_object_lifetime == nullptr)
+    return;
+  init->destructor = destructor;
+  destructor->source_corresp.referenced = 1;
+  register_destruction_for_dynamic_init(init, static_storage, false);
 }
 
 a_dynamic_init_ptr decl_initializer(a_type_ptr *type, a_variable_ptr variable,

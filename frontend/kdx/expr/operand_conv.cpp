@@ -182,7 +182,6 @@ void prep_reference_init_operand(an_operand *operand, a_type_ptr reference_type,
                                  a_boolean lifetime_kind, a_boolean class_assignment,
                                  int context_message) {
   (void)is_return_value;
-  (void)extends_lifetime;
   (void)lifetime_kind;
   (void)class_assignment;
   if (language_mode != lm_cplusplus)
@@ -254,6 +253,8 @@ void prep_reference_init_operand(an_operand *operand, a_type_ptr reference_type,
     return;
   a_reference_record *references = operand->references;
   an_expr_node_ptr node = make_node_from_operand(operand);
+  if (extends_lifetime)
+    extend_temporary_lifetime(node);
   node = make_operation_node(eok_address_of_temp, reference_type, node);
   make_expression_operand(node, reference_type, operand);
   operand->start_position = start;

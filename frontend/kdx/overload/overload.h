@@ -205,6 +205,11 @@ a_boolean convert_from_class_by_user_conversion(an_operand *operand, a_type_ptr 
 a_dynamic_init_ptr make_class_construction(a_type_ptr class_type, an_operand_holder *arguments,
                                            a_boolean value_initialization,
                                            const a_source_position *position, a_boolean *failed);
+// The default construction of a class object declared without initializer: the call of
+// its default constructor (291 when the class has constructors but none without
+// arguments), or null when the class has no constructor.
+a_dynamic_init_ptr make_default_construction(a_type_ptr class_type,
+                                             const a_source_position *position, a_boolean *failed);
 
 // ---------------------------------------------------------------------------
 // Operators (operator_overload.cpp).

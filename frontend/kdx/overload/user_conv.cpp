@@ -266,6 +266,47 @@ a_dynamic_init_ptr make_class_construction(a_type_ptr class_type, an_operand_hol
   return init;
 }
 
+a_dynamic_init_ptr make_default_construction(a_type_ptr class_type,
+                                             const a_source_position *position, a_boolean *failed) {
+  *failed = false;
+  a_symbol_ptr cls = class_symbol_of(class_type);
+  a_symbol_ptr constructors = cls != nullptr && cls->supplement.class_info != nullptr
+                                  ? cls->supplement.class_info->constructor
+                                  : nullptr;
+  if (constructors == nullptr)
+    return nullptr;
+  // A default constructor takes no argument, or has a default for every parameter.
+  a_boolean found = false;
+  auto consider = [&](a_symbol_ptr f) {
+    if (f == nullptr || f->kind_data.routine == nullptr)
+      return;
+    a_routine_type_supplement_ptr extra =
+        f_skip_typerefs(f->kind_data.routine->type)->variant.routine.extra_info;
+    a_param_type_ptr p = extra->param_type_list;
+    while (p != nullptr && (p->has_default_arg || p->default_arg_pending))
+      p = p->next;
+    if (p == nullptr)
+      found = true;
+  };
+  if (constructors->kind == sk_overloaded_function) {
+    for (a_symbol_ptr f = constructors->kind_data.overload_first; f != nullptr; f = f->next)
+      consider(f);
+  } else {
+    consider(constructors);
+  }
+  if (!found) {
+    error_at_pos_with_type(291, position, plain_class(class_type));
+    *failed = true;
+    return nullptr;
+  }
+  a_dynamic_init_ptr init = make_class_construction(class_type, nullptr, false, position, failed);
+  // A trivial default constructor does nothing: no call is made.
+  if (init != nullptr && init->kind == dik_constructor &&
+      init->variant.constructor.constructor->trivial_default_constructor)
+    return nullptr;
+  return init;
+}
+
 a_routine_ptr resolve_call_and_convert_arguments(a_symbol_ptr symbol, an_operand_holder *arguments,
                                                  int no_match_message, int ambiguous_message,
                                                  const a_source_position *position,
