@@ -66,7 +66,7 @@ static a_boolean convert_class_operand_for_cplusplus(an_operand *operand, a_type
     return operand->kind != opk_error;
   }
   if (is_class_struct_union_type(from)) {
-    if (convert_from_class_by_user_conversion(operand, dest_type))
+    if (convert_from_class_by_user_conversion(operand, dest_type, false))
       return operand->kind != opk_error;
     error_at_pos_with_types(312, &operand->start_position, from, dest_type);
     change_to_error_operand(operand);

@@ -206,12 +206,16 @@ void convert_to_class_by_user_conversion(an_operand *operand, a_type_ptr dest_ty
   apply_user_conversion(operand, ctor ? &by_constructor : &by_function, dest_type);
 }
 
-a_boolean convert_from_class_by_user_conversion(an_operand *operand, a_type_ptr dest_type) {
+a_boolean convert_from_class_by_user_conversion(an_operand *operand, a_type_ptr dest_type,
+                                                a_boolean to_builtin) {
   a_user_conversion_result found;
   if (!find_conversion_function_to_type(operand, dest_type, false, &found))
     return false;
   if (found.ambiguous) {
-    error_at_pos_with_types(348, &operand->start_position, operand->type, dest_type);
+    if (to_builtin)
+      error_at_pos_with_type(418, &operand->start_position, operand->type);
+    else
+      error_at_pos_with_types(348, &operand->start_position, operand->type, dest_type);
     change_to_error_operand(operand);
     return true;
   }

@@ -158,6 +158,11 @@ const a_cpp_decl_case invalid_cpp_declarations[] = {
      "t.cpp(2):E0520263:Duplicate base class name\n", 2},
     {"an incomplete base class", "struct F;\nstruct D : F {};\n",
      "t.cpp(2):E0520070:Incomplete type is not allowed\n", 2},
+    {"an object of an incomplete class at file scope, static or not",
+     "struct X;\nX x;\nstatic X y;\nextern X z;\n",
+     "t.cpp(2):E0520070:Incomplete type is not allowed\n"
+     "t.cpp(3):E0520070:Incomplete type is not allowed\n",
+     2},
     {"a pure specifier on a function that is not virtual", "struct B { void f() = 0; };\n",
      "t.cpp(1):E0520319:Pure specifier (\"= 0\") allowed only on virtual functions\n", 2},
     {"a pure specifier other than 0", "struct B { virtual void f() = 1; };\n",

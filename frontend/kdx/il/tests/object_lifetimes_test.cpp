@@ -16,6 +16,11 @@ class ObjectLifetimeTest : public IlTest {
   an_object_lifetime_ptr global = nullptr;
   an_object_lifetime_ptr routine_lifetime = nullptr;
 
+  void SetUp() override {
+    IlTest::SetUp();
+    destructions_suppressed_hook = nullptr; // no scope stack here
+  }
+
   // The unit's global lifetime and a routine body's lifetime under it, as the scope stack
   // opens them.
   void open_routine() {
