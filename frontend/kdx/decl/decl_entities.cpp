@@ -90,7 +90,7 @@ void scan_old_style_parameter_declarations(a_decl_parse_record *info, a_type_ptr
 // The parameters of a definition become variables of the routine's scope, in order.
 void declare_parameter_variables(a_decl_parse_record *info, a_routine_ptr routine,
                                  an_il_scope_ptr scope) {
-  a_type_ptr routine_type = routine != nullptr ? skip_typedefs(routine->type) : nullptr;
+  a_type_ptr routine_type = routine != nullptr ? f_skip_typerefs(routine->type) : nullptr;
   a_param_type_ptr param = routine_type != nullptr && routine_type->kind == tk_routine
                                ? routine_type->variant.routine.extra_info->param_type_list
                                : nullptr;
@@ -233,7 +233,7 @@ a_param_entry *old_style_parameters;
 int routine_declaration_step(a_decl_parse_state *state, a_locator *name,
                              a_decl_parse_record *info, a_boolean at_file_level) {
   check_type_specifier(state, name, true);
-  a_type_ptr routine_type = skip_typedefs(state->declared_type);
+  a_type_ptr routine_type = f_skip_typerefs(state->declared_type);
   // Any token but "=", ",", ";" and the end of the source begins a body.
   a_boolean body_follows = at_file_level && curr_token != tok_assign && curr_token != tok_comma &&
                            curr_token != tok_semicolon && curr_token != tok_end_of_source;
@@ -251,7 +251,9 @@ int routine_declaration_step(a_decl_parse_state *state, a_locator *name,
   a_type_ptr declared = state->declared_type;
   if (body_follows) {
     info->flags |= DPR_DEFINITION;
-    if (state->declared_type->kind == tk_typeref) {
+    // A definition through a typedef of the function type (a ZM16 memory attribute
+    // qualifies the routine type itself).
+    if (skip_nameless_typerefs(state->declared_type)->kind == tk_typeref) {
       error_at_pos(93, &name->position);
       declared = routine_type;
     }
@@ -661,7 +663,7 @@ void declare_implicit_function(a_symbol *symbol) {
 a_boolean check_function_return_type(a_type_ptr routine_type, const a_source_position *position,
                                      a_boolean for_definition, a_boolean implicit_definition,
                                      a_symbol *symbol) {
-  a_type_ptr routine = skip_typedefs(routine_type);
+  a_type_ptr routine = f_skip_typerefs(routine_type);
   if (routine->kind != tk_routine)
     return true;
   a_type_ptr result = routine->variant.routine.return_type;
