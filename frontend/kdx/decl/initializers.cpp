@@ -803,6 +803,9 @@ a_dynamic_init_ptr direct_initializer(a_variable_ptr variable, const a_source_po
   return static_storage ? nullptr : init;
 }
 
+a_dynamic_init_ptr initializer_dynamic_init(const an_init_scan &scan, a_constant_ptr constant,
+                                            a_variable_ptr variable);
+
 a_dynamic_init_ptr default_initialize_variable(a_variable_ptr variable,
                                                const a_source_position *position,
                                                a_boolean static_storage) {
@@ -852,12 +855,32 @@ a_dynamic_init_ptr decl_initializer(a_type_ptr *type, a_variable_ptr variable,
     switch_to_file_scope_region(&saved);
   a_type_ptr declared_type = *type;
   a_source_position start = position != nullptr && position->seq != 0 ? *position : curr_token_pos;
+  // C++: the whole initializer is one full expression, whose temporaries the
+  // initialization destroys (values scanned ahead included).
+  a_boolean full_expression = language_mode == lm_cplusplus && curr_expr_stack_entry == nullptr;
+  an_expr_stack_entry entry;
+  if (full_expression)
+    push_expr_stack(eck_evaluated, &entry, false, false);
   arm_misra_initializer_check();
   a_constant_ptr constant = parse_initializer_for(&scan, type, true);
   disarm_misra_initializer_check();
   report_initializer_misra_rules(scan, declared_type, &start);
   if (static_storage)
     restore_region(saved);
+  a_dynamic_init_ptr init = nullptr;
+  if (full_expression) {
+    a_dynamic_init_ptr holder = nullptr;
+    if (static_storage || variable == nullptr)
+      holder = variable != nullptr && variable->init_kind == initk_dynamic
+                   ? variable->initializer.dynamic
+                   : nullptr;
+    else
+      holder = init = initializer_dynamic_init(scan, constant, variable);
+    finish_dynamic_init_temporaries(holder);
+    pop_expr_stack();
+    if (!static_storage && variable != nullptr)
+      return init;
+  }
   if (static_storage || variable == nullptr) {
     if (constant != nullptr && variable != nullptr) {
       variable->init_kind = initk_constant;
@@ -865,6 +888,12 @@ a_dynamic_init_ptr decl_initializer(a_type_ptr *type, a_variable_ptr variable,
     }
     return nullptr;
   }
+  return initializer_dynamic_init(scan, constant, variable);
+}
+
+// The dynamic initialization of an automatic variable from its scanned initializer.
+a_dynamic_init_ptr initializer_dynamic_init(const an_init_scan &scan, a_constant_ptr constant,
+                                            a_variable_ptr variable) {
   // An automatic variable is initialized where its declaration stands.
   if (scan.element_not_constant && !c99) {
     // C90: the elements of an aggregate's initializer list must be constant.

@@ -40,6 +40,11 @@ const a_direct_init_case direct_inits[] = {
      "struct P { int p; };\nD d;\nT t;\n"
      "int f() { D a; T b; P c; static D s; c.p = 1; return b.t + c.p; }\n",
      "", 0},
+    {"temporaries of objects with destructors in initializers, conditions and references",
+     "struct A { A(); A(int); ~A(); int v; operator bool() const; };\nA g = A(1);\n"
+     "int f(int k) { A a = A(); const A &r = A(2); static A s = A(k);\n"
+     "  if (A c = A()) return c.v; return a.v + r.v + s.v + A(3).v; }\n",
+     "", 0},
     {"a class whose constructors all need arguments",
      "struct A { A(int); A(int, int); };\nA g;\nvoid f() { A a; (void)a; }\n",
      "t.cpp(2):E0520291:No default constructor exists for class \"A\"\n"
