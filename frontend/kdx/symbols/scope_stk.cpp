@@ -148,8 +148,11 @@ void pop_scope_object_lifetime(a_scope_stack_entry *e) {
       assertion_failed("scope_stk", __LINE__, "pop_scope",
                        "pop_scope: unexpected curr_object_lifetime for function or block scope");
     an_object_lifetime_ptr lifetime = e->object_lifetime;
-    if (lifetime->bound_entity_kind == iek_none && !is_useless_object_lifetime(lifetime))
-      ensure_il_scope_exists(e);
+    if (lifetime->bound_entity_kind == iek_none && !is_useless_object_lifetime(lifetime)) {
+      an_il_scope_ptr scope = ensure_il_scope_exists(e);
+      if (lifetime->bound_entity_kind == iek_none)
+        bind_object_lifetime(lifetime, iek_scope, scope);
+    }
     pop_object_lifetime();
     curr_object_lifetime = e->lifetime_before;
   } else if (kind == ssk_function_prototype || kind == ssk_template_instantiation ||

@@ -98,6 +98,10 @@ const a_cpp_decl_case valid_cpp_declarations[] = {
      "int g(int a) {\n  try { a = 1; } catch (int e) { a = e; } catch (char) {} catch (...) {}\n"
      "  return a;\n}\n",
      "", 0, "-x"},
+    {"objects with destructors in try blocks, thrown and caught by value and reference",
+     "struct A { A(); ~A(); int v; };\nint f() {\n  try { A a; throw A(); } catch (A e) { A b; return e.v; }"
+     " catch (const A &r) { return r.v; }\n  return 0;\n}\n",
+     "", 0, "-x"},
     {"handlers for class references and pointers, void pointers, nested try blocks",
      "struct E { int c; };\nvoid h() {\n  try {\n    try {} catch (E &e) {}\n"
      "  } catch (const E *p) {\n  } catch (void *v) {\n    try {} catch (...) {}\n  }\n}\n",
