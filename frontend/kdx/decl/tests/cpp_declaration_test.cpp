@@ -98,9 +98,9 @@ const a_cpp_decl_case valid_cpp_declarations[] = {
      "int g(int a) {\n  try { a = 1; } catch (int e) { a = e; } catch (char) {} catch (...) {}\n"
      "  return a;\n}\n",
      "", 0, "-x"},
-    {"objects with destructors in try blocks, thrown and caught by value and reference",
+    {"objects with destructors in try blocks and handlers, thrown and caught by value",
      "struct A { A(); ~A(); int v; };\nint f() {\n  try { A a; throw A(); } catch (A e) { A b; return e.v; }"
-     " catch (const A &r) { return r.v; }\n  return 0;\n}\n",
+     " catch (int) { const A &r = A(); return r.v; }\n  return 0;\n}\n",
      "", 0, "-x"},
     {"handlers for class references and pointers, void pointers, nested try blocks",
      "struct E { int c; };\nvoid h() {\n  try {\n    try {} catch (E &e) {}\n"
