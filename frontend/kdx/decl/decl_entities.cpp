@@ -593,6 +593,22 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
     record_variable_set(symbol);
     has_initializer = true;
   }
+  a_boolean static_storage = file_scope || storage_class == sc_static;
+  if (language_mode == lm_cplusplus && symbol != nullptr && !has_initializer &&
+      earlier == nullptr && storage_class != sc_extern && storage_class != sc_typedef) {
+    a_dynamic_init_ptr init = default_initialize_variable(variable, &name->position,
+                                                          static_storage);
+    if (init != nullptr && state->init_out != nullptr) {
+      *state->init_out = init;
+    } else if (init != nullptr && statement_parser_active()) {
+      a_statement_ptr statement = add_statement_at_pos(stmk_init, &name->position);
+      statement->variant.init.dynamic_init = init;
+      add_declaration_control_flow_descr(statement);
+    }
+  }
+  if (language_mode == lm_cplusplus && symbol != nullptr && storage_class != sc_extern &&
+      !initialized_before)
+    register_variable_destruction(variable, static_storage);
   a_boolean definition = has_initializer || (storage_class != sc_extern && storage_class != sc_asm);
   unsigned record_flags = RFL_DECLARATION;
   if (definition && !initialized_before) {
@@ -611,7 +627,8 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
     if (plain->kind == tk_void) {
       error_at_pos(70, &name->position);
       variable->type = error_type();
-    } else if (incomplete && !file_scope) {
+    } else if (incomplete && (!file_scope || language_mode == lm_cplusplus)) {
+      // C completes a tentative definition later; C++ needs the complete type here.
       error_at_pos(70, &name->position);
       variable->type = error_type();
     } else if (!file_scope && is_array_of_unknown_bound(plain)) {

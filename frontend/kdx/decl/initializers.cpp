@@ -19,6 +19,7 @@
 #include "lookup.h"
 #include "misra.h"
 #include "misra_essential.h"
+#include "object_lifetimes.h"
 #include "operand_conv.h"
 #include "overload.h"
 #include "pragma_target.h"
@@ -818,6 +819,7 @@ a_dynamic_init_ptr direct_initializer(a_variable_ptr variable, const a_source_po
     }
     free_operand_holder_chain(arguments);
   }
+  finish_dynamic_init_temporaries(init);
   pop_expr_stack();
   if (static_storage)
     restore_region(saved);
@@ -831,6 +833,49 @@ a_dynamic_init_ptr direct_initializer(a_variable_ptr variable, const a_source_po
   return init;
 }
 
+a_dynamic_init_ptr initializer_dynamic_init(const an_init_scan &scan, a_constant_ptr constant,
+                                            a_variable_ptr variable);
+
+a_dynamic_init_ptr default_initialize_variable(a_variable_ptr variable,
+                                               const a_source_position *position,
+                                               a_boolean static_storage) {
+  a_type_ptr type = f_skip_typerefs(variable->type);
+  if (!is_class_struct_union_type(type) || is_incomplete_type(type))
+    return nullptr;
+  a_region_number saved = 0;
+  if (static_storage)
+    switch_to_file_scope_region(&saved);
+  an_expr_stack_entry entry;
+  push_expr_stack(eck_evaluated, &entry, false, false);
+  a_boolean failed = false;
+  a_dynamic_init_ptr init = make_default_construction(type, position, &failed);
+  if (init == nullptr && !failed && destructor_for_type(type) != nullptr)
+    init = alloc_dynamic_init(dik_none);
+  finish_dynamic_init_temporaries(init);
+  pop_expr_stack();
+  if (static_storage)
+    restore_region(saved);
+  if (init == nullptr)
+    return nullptr;
+  cpp_entities_declared = true;
+  init->variable = variable;
+  variable->init_kind = initk_dynamic;
+  variable->initializer.dynamic = init;
+  return static_storage ? nullptr : init;
+}
+
+void register_variable_destruction(a_variable_ptr variable, a_boolean static_storage) {
+  if (variable->init_kind != initk_dynamic || variable->initializer.dynamic == nullptr)
+    return;
+  a_dynamic_init_ptr init = variable->initializer.dynamic;
+  a_routine_ptr destructor = destructor_for_type(variable->type);
+  if (destructor == nullptr || init->lifetime != nullptr || curr_object_lifetime == nullptr)
+    return;
+  init->destructor = destructor;
+  destructor->source_corresp.referenced = 1;
+  register_destruction_for_dynamic_init(init, static_storage, false);
+}
+
 a_dynamic_init_ptr decl_initializer(a_type_ptr *type, a_variable_ptr variable,
                                     const a_source_position *position, a_boolean static_storage) {
   an_init_scan scan;
@@ -840,12 +885,32 @@ a_dynamic_init_ptr decl_initializer(a_type_ptr *type, a_variable_ptr variable,
     switch_to_file_scope_region(&saved);
   a_type_ptr declared_type = *type;
   a_source_position start = position != nullptr && position->seq != 0 ? *position : curr_token_pos;
+  // C++: the whole initializer is one full expression, whose temporaries the
+  // initialization destroys (values scanned ahead included).
+  a_boolean full_expression = language_mode == lm_cplusplus && curr_expr_stack_entry == nullptr;
+  an_expr_stack_entry entry;
+  if (full_expression)
+    push_expr_stack(eck_evaluated, &entry, false, false);
   arm_misra_initializer_check();
   a_constant_ptr constant = parse_initializer_for(&scan, type, true);
   disarm_misra_initializer_check();
   report_initializer_misra_rules(scan, declared_type, &start);
   if (static_storage)
     restore_region(saved);
+  a_dynamic_init_ptr init = nullptr;
+  if (full_expression) {
+    a_dynamic_init_ptr holder = nullptr;
+    if (static_storage || variable == nullptr)
+      holder = variable != nullptr && variable->init_kind == initk_dynamic
+                   ? variable->initializer.dynamic
+                   : nullptr;
+    else
+      holder = init = initializer_dynamic_init(scan, constant, variable);
+    finish_dynamic_init_temporaries(holder);
+    pop_expr_stack();
+    if (!static_storage && variable != nullptr)
+      return init;
+  }
   if (static_storage || variable == nullptr) {
     if (constant != nullptr && variable != nullptr) {
       variable->init_kind = initk_constant;
@@ -855,6 +920,12 @@ a_dynamic_init_ptr decl_initializer(a_type_ptr *type, a_variable_ptr variable,
     }
     return nullptr;
   }
+  return initializer_dynamic_init(scan, constant, variable);
+}
+
+// The dynamic initialization of an automatic variable from its scanned initializer.
+a_dynamic_init_ptr initializer_dynamic_init(const an_init_scan &scan, a_constant_ptr constant,
+                                            a_variable_ptr variable) {
   // An automatic variable is initialized where its declaration stands.
   if (scan.element_not_constant && !c99) {
     // C90: the elements of an aggregate's initializer list must be constant.

@@ -15,5 +15,15 @@ a_dynamic_init_ptr direct_initializer(a_variable_ptr variable, const a_source_po
                                       a_boolean static_storage);
 a_dynamic_init_ptr decl_initializer(a_type_ptr *type, a_variable_ptr variable,
                                     const a_source_position *position, a_boolean static_storage);
+// C++: a variable declared without initializer.  A class object (not an array) is
+// default-constructed; an object with only a destructor gets an empty initialization that
+// its destruction hangs on.  As direct_initializer, the record is stored in the variable and
+// returned for an automatic one.
+a_dynamic_init_ptr default_initialize_variable(a_variable_ptr variable,
+                                               const a_source_position *position,
+                                               a_boolean static_storage);
+// C++: a variable whose object has a destructor: its initialization goes on the
+// destructions list of the enclosing block, of the routine's statics or of the unit.
+void register_variable_destruction(a_variable_ptr variable, a_boolean static_storage);
 
 #endif

@@ -552,6 +552,22 @@ void scan_conditional_operator(an_operand *left, an_operand *result) {
   }
   for (an_operand *operand : {left, &second, &third})
     check_misra2012_operand_precedence(prec_conditional, operand);
+  if (language_mode == lm_cplusplus && condition_ok && second.kind != opk_error &&
+      third.kind != opk_error && second.value_category == vcat_lvalue &&
+      third.value_category == vcat_lvalue && !is_error_type(second.type) &&
+      f_identical_types(second.type, third.type, 0) && !operand_is_bit_field_selection(&second) &&
+      !operand_is_bit_field_selection(&third)) {
+    // C++: two lvalues of one type give an lvalue: the choice is made between addresses.
+    a_source_position start = left->start_position;
+    take_address_of_lvalue(&second);
+    take_address_of_lvalue(&third);
+    make_conditional_result(left, &second, &third, second.type, result);
+    dereference_operand(result);
+    result->start_position = start;
+    result->last_operator = eok_question;
+    finish_binary(left, result, prec_conditional);
+    return;
+  }
   do_operand_default_conversions(&second);
   do_operand_default_conversions(&third);
   if (misra2004_checking && condition_ok) {

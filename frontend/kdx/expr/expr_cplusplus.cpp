@@ -217,6 +217,7 @@ void scan_functional_cast(a_type_ptr type, const a_source_position *type_positio
     an_expr_node_ptr node = alloc_expr_node(enk_dynamic_init);
     node->type = object_type;
     node->variant.dynamic_init.dynamic_init = init;
+    register_class_temporary(init, object_type);
     cpp_entities_declared = true;
     make_expression_operand(node, object_type, result);
     result->flags_b |= OPB_NOT_COMPOSITE;

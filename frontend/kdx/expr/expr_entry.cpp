@@ -63,8 +63,7 @@ void extract_constant(an_operand *operand, a_constant_ptr result) {
 an_expr_node_ptr finished_node(an_operand *operand) {
   if (operand->kind == opk_error)
     return nullptr;
-  an_expr_node_ptr node = make_node_from_operand(operand);
-  return node;
+  return finish_full_expression_temporaries(make_node_from_operand(operand));
 }
 
 } // namespace
@@ -196,14 +195,16 @@ an_expr_node_ptr scan_initializer_expression(a_type_ptr type, a_boolean static_s
     scan_expr_full(&operand, nullptr, 0, SEF_COMMA_ENDS);
     check_misra2012_full_expression(&operand, false);
   }
-  prep_initializer_operand(&operand, type, CVF_COPY_INIT, false, false, true, ocm_initializer);
+  // A temporary bound to a declared reference lives as long as the reference.
+  prep_initializer_operand(&operand, type, CVF_COPY_INIT, false, is_reference_type(type), true,
+                           ocm_initializer);
   an_expr_node_ptr node = nullptr;
   *not_constant = false;
   if (operand.kind == opk_constant) {
     copy_constant(&operand.value.constant, constant);
   } else if (operand.kind == opk_expression) {
     *not_constant = true;
-    node = operand.value.expr;
+    node = finish_full_expression_temporaries(operand.value.expr);
   } else {
     clear_constant(constant, ck_error);
     constant->type = error_type();

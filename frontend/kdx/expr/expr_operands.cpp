@@ -11,8 +11,11 @@
 #include "float_pt.h"
 #include "folding.h"
 #include "il_alloc.h"
+#include "il_scopes.h"
 #include "lexical.h"
+#include "mem.h"
 #include "misra2004_operands.h"
+#include "object_lifetimes.h"
 #include "pragma_target.h"
 #include "symbol_ref.h"
 #include "symbol_tbl.h"
@@ -594,10 +597,95 @@ a_reference_record *append_to_chain(a_reference_record *first, a_reference_recor
 // ---------------------------------------------------------------------------
 // The expression-context stack.
 
+namespace {
+
+// C++: the outermost context of a full expression opens the lifetime of its temporaries
+// (constant contexts, and long-lived temporaries, give them to the enclosing lifetime).
+void open_temporaries_lifetime(an_expr_stack_entry *entry, a_boolean keep_temporaries) {
+  an_object_lifetime_ptr current = curr_object_lifetime;
+  if (current == nullptr)
+    return;
+  if ((long_lifetime_temps && !keep_temporaries) || entry->kind <= eck_general_constant ||
+      current->kind == olk_expr_temporary) {
+    entry->lifetime_for_temporaries = current;
+    return;
+  }
+  entry->lifetime_before = current;
+  a_boolean file_region = curr_il_region_number == file_scope_region_number;
+  if (file_region != il_entry_in_file_scope(current)) {
+    // An initializer of a static object inside a routine is built in file-scope memory:
+    // its temporaries hang under the global lifetime.
+    if (!file_region || curr_file_scope == nullptr || curr_file_scope->lifetime == nullptr) {
+      entry->lifetime_for_temporaries = current;
+      entry->lifetime_before = nullptr;
+      return;
+    }
+    curr_object_lifetime = curr_file_scope->lifetime;
+  }
+  entry->object_lifetime = push_object_lifetime(iek_none, nullptr, olk_expr_temporary);
+}
+
+} // namespace
+
+an_expr_node_ptr finish_full_expression_temporaries(an_expr_node_ptr node) {
+  an_expr_stack_entry *entry = curr_expr_stack_entry;
+  if (entry == nullptr || entry->object_lifetime == nullptr)
+    return node;
+  an_object_lifetime_ptr lifetime = entry->object_lifetime;
+  if (lifetime->bound_entity_kind != iek_none || is_useless_object_lifetime(lifetime))
+    return node;
+  if (node == nullptr || node->kind == enk_error) {
+    mark_object_lifetime_as_useless(lifetime);
+    return node;
+  }
+  return make_object_lifetime_node(node, lifetime);
+}
+
+void finish_dynamic_init_temporaries(a_dynamic_init_ptr init) {
+  an_expr_stack_entry *entry = curr_expr_stack_entry;
+  if (entry == nullptr || entry->object_lifetime == nullptr)
+    return;
+  an_object_lifetime_ptr lifetime = entry->object_lifetime;
+  if (lifetime->bound_entity_kind != iek_none || is_useless_object_lifetime(lifetime))
+    return;
+  if (init == nullptr) {
+    mark_object_lifetime_as_useless(lifetime);
+    return;
+  }
+  if (init->kind == dik_expression && init->variant.expr != nullptr &&
+      init->variant.expr->kind == enk_object_lifetime)
+    return;
+  bind_object_lifetime(lifetime, iek_dynamic_init, init);
+}
+
+void register_class_temporary(a_dynamic_init_ptr init, a_type_ptr class_type) {
+  an_expr_stack_entry *entry = curr_expr_stack_entry;
+  if (language_mode != lm_cplusplus || entry == nullptr || !entry->evaluated ||
+      entry->in_default_argument || curr_object_lifetime == nullptr || init->lifetime != nullptr)
+    return;
+  a_routine_ptr destructor = destructor_for_type(class_type);
+  if (destructor == nullptr)
+    return;
+  init->destructor = destructor;
+  destructor->source_corresp.referenced = 1;
+  if (entry->conditionally_evaluated)
+    init->is_conditional = 1;
+  register_destruction_for_dynamic_init(init, false, false);
+}
+
+void extend_temporary_lifetime(an_expr_node_ptr bound_value) {
+  if (bound_value == nullptr || bound_value->kind != enk_dynamic_init)
+    return;
+  a_dynamic_init_ptr init = bound_value->variant.dynamic_init.dynamic_init;
+  if (init == nullptr || init->lifetime == nullptr || init->lifetime->kind != olk_expr_temporary)
+    return;
+  remove_from_destruction_list(init);
+  a_boolean static_storage = curr_il_region_number == file_scope_region_number;
+  register_destruction_for_dynamic_init(init, static_storage, !static_storage);
+}
+
 void push_expr_stack(an_expr_context_kind kind, an_expr_stack_entry *entry,
                      a_boolean keep_temporaries, a_boolean no_lifetime) {
-  (void)keep_temporaries;
-  (void)no_lifetime;
   std::memset(entry, 0, sizeof *entry);
   entry->enclosing = curr_expr_stack_entry;
   entry->kind = kind;
@@ -621,6 +709,8 @@ void push_expr_stack(an_expr_context_kind kind, an_expr_stack_entry *entry,
     entry->value_needed = 0;
     entry->evaluated = 0;
   }
+  if (language_mode == lm_cplusplus && !no_lifetime && entry->enclosing == nullptr)
+    open_temporaries_lifetime(entry, keep_temporaries);
 }
 
 void discard_unevaluated_scopes(void) {
@@ -634,6 +724,12 @@ an_expr_stack_entry *pop_expr_stack(void) {
   an_expr_stack_entry *entry = curr_expr_stack_entry;
   if (entry == nullptr)
     internal_error("pop_expr_stack: no context");
+  if (entry->object_lifetime != nullptr) {
+    if (curr_object_lifetime != entry->object_lifetime)
+      internal_error("pop_expr_stack: the temporaries' lifetime is not the current one");
+    pop_object_lifetime();
+    curr_object_lifetime = entry->lifetime_before;
+  }
   if (entry->evaluated)
     flush_pending_references();
   else

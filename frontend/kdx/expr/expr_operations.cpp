@@ -401,7 +401,7 @@ a_boolean check_boolean_controlling_expr(an_operand *operand) {
   if (language_mode == lm_cplusplus && operand->kind != opk_error &&
       is_class_struct_union_type(operand->type)) {
     // A class object converts to bool through a conversion function.
-    if (!convert_from_class_by_user_conversion(operand, bool_type())) {
+    if (!convert_from_class_by_user_conversion(operand, bool_type(), true)) {
       error_at_pos(711, &operand->start_position);
       change_to_error_operand(operand);
       return false;

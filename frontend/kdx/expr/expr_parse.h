@@ -174,8 +174,9 @@ struct an_expr_stack_entry {
   a_byte conditionally_evaluated;
   void *pending_destructions;
   int parenthesis_depth;
-  an_object_lifetime_ptr object_lifetime;
-  an_object_lifetime_ptr lifetime_for_temporaries;
+  an_object_lifetime_ptr object_lifetime;          // the temporaries' lifetime it opened
+  an_object_lifetime_ptr lifetime_for_temporaries; // else the lifetime that takes them
+  an_object_lifetime_ptr lifetime_before;          // current lifetime to restore at pop
   an_il_scope_ptr saved_scope_tail;
   a_byte keep_scopes;
 };
@@ -186,6 +187,17 @@ extern a_reference_record *pending_references;
 void push_expr_stack(an_expr_context_kind kind, an_expr_stack_entry *entry,
                      a_boolean keep_temporaries, a_boolean no_lifetime);
 an_expr_stack_entry *pop_expr_stack(void);
+// C++: the node of a finished full expression, wrapped in an object-lifetime node when its
+// temporaries need destruction; a dynamic initialisation takes the lifetime instead.
+an_expr_node_ptr finish_full_expression_temporaries(an_expr_node_ptr node);
+void finish_dynamic_init_temporaries(a_dynamic_init_ptr init);
+// C++: a class temporary made by a construction in an evaluated context: its destructor
+// runs when the full expression ends (the destruction goes on the current lifetime).
+void register_class_temporary(a_dynamic_init_ptr init, a_type_ptr class_type);
+// C++: a temporary bound to a reference that a declaration initializes lives as long as
+// the reference: its destruction moves to the block (or, for a static reference, to the
+// statics' list).
+void extend_temporary_lifetime(an_expr_node_ptr bound_value);
 void discard_unevaluated_scopes(void);
 a_boolean expression_scan_in_progress(void);
 inline a_boolean in_constant_context(void) {

@@ -66,7 +66,7 @@ static a_boolean convert_class_operand_for_cplusplus(an_operand *operand, a_type
     return operand->kind != opk_error;
   }
   if (is_class_struct_union_type(from)) {
-    if (convert_from_class_by_user_conversion(operand, dest_type))
+    if (convert_from_class_by_user_conversion(operand, dest_type, false))
       return operand->kind != opk_error;
     error_at_pos_with_types(312, &operand->start_position, from, dest_type);
     change_to_error_operand(operand);
@@ -182,7 +182,6 @@ void prep_reference_init_operand(an_operand *operand, a_type_ptr reference_type,
                                  a_boolean lifetime_kind, a_boolean class_assignment,
                                  int context_message) {
   (void)is_return_value;
-  (void)extends_lifetime;
   (void)lifetime_kind;
   (void)class_assignment;
   if (language_mode != lm_cplusplus)
@@ -254,6 +253,8 @@ void prep_reference_init_operand(an_operand *operand, a_type_ptr reference_type,
     return;
   a_reference_record *references = operand->references;
   an_expr_node_ptr node = make_node_from_operand(operand);
+  if (extends_lifetime)
+    extend_temporary_lifetime(node);
   node = make_operation_node(eok_address_of_temp, reference_type, node);
   make_expression_operand(node, reference_type, operand);
   operand->start_position = start;

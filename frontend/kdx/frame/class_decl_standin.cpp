@@ -1,11 +1,10 @@
 // Stand-in for the C++ class semantics: class relations
-// beyond those types_class.cpp keeps, predeclared classes, object lifetimes, using entries.
+// beyond those types_class.cpp keeps, predeclared classes, using entries.
 #include "diag_text.h"
 #include "stubs.h"
 
 void cfront_class_wrapup() {}
 void purge_unused_using_entries() {}
-void pop_object_lifetime() {}
 void visit_scope_object_lifetimes(an_il_scope_ptr) {}
 a_boolean base_path_is_accessible(a_base_class_path_ptr, a_type_ptr) {
   return true;

@@ -9,6 +9,7 @@
 #include "host.h"
 #include "il_scopes.h"
 #include "mem.h"
+#include "object_lifetimes.h"
 #include "pragma.h"
 #include "lower_il.h"
 #include "section_table.h"

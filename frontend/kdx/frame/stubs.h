@@ -95,7 +95,6 @@ void lower_names_of_file_scope();
 void finish_scope_types(an_il_scope_ptr scope);
 void lower_il_of_unit(long region);
 void clear_entity_hash_chains();
-void pop_object_lifetime();
 void visit_scope_object_lifetimes(an_il_scope_ptr scope);
 void walk_entity_for_needed_marks(void *entity, int kind);
 void finish_template_variables();

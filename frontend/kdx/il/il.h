@@ -1104,6 +1104,7 @@ struct a_try_supplement {
   a_handler_ptr handlers;
   a_statement_ptr try_block;
   void *words[2];
+  an_object_lifetime_ptr lifetime;      // olk_try_block: destroys what the try block made
 };
 
 struct a_try_except_supplement {
@@ -1259,6 +1260,7 @@ struct an_il_scope {
   a_vla_dimension_ptr vla_dimensions;
   a_routine_region_reference_ptr routine_region_references; // newest first
   a_pragma_ptr pragmas;
+  an_object_lifetime_ptr free_lifetimes; // dissolved lifetimes of this scope's memory, reused
   long scope_stack_depth;               // -1: not on the scope stack
   a_template_ptr templates;
   an_attribute_ptr attributes;

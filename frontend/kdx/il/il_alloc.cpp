@@ -13,7 +13,6 @@ a_boolean il_lowering_active;
 a_boolean secondary_unit_prefix_form;
 a_source_correspondence source_corresp_template;
 long (*current_section_for_kind_hook)(int section_kind);
-an_object_lifetime_ptr *object_lifetime_free_list;
 
 static a_template_arg_ptr template_arg_free_list;
 
@@ -375,9 +374,12 @@ a_dynamic_init_ptr alloc_dynamic_init(a_dynamic_init_kind kind) {
 
 an_object_lifetime_ptr alloc_object_lifetime(an_object_lifetime_kind kind) {
   an_object_lifetime_ptr l = nullptr;
-  if (object_lifetime_free_list != nullptr && *object_lifetime_free_list != nullptr) {
-    l = *object_lifetime_free_list;
-    *object_lifetime_free_list = l->next_sibling;
+  // Dissolved lifetimes of the current region's scope are reused.
+  an_il_scope_ptr owner = curr_il_region_number == file_scope_region_number ? curr_file_scope
+                                                                            : curr_routine_scope();
+  if (owner != nullptr && owner->free_lifetimes != nullptr) {
+    l = owner->free_lifetimes;
+    owner->free_lifetimes = l->next_sibling;
   } else {
     l = static_cast<an_object_lifetime_ptr>(alloc_in_current_region(sizeof(an_object_lifetime)));
   }

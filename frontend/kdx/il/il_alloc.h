@@ -104,7 +104,6 @@ void set_scope_kind(an_il_scope_ptr scope, an_il_scope_kind kind, a_routine_ptr 
 
 // Hooks of other subsystems consulted while making records; null until installed.
 extern long (*current_section_for_kind_hook)(int section_kind);
-extern an_object_lifetime_ptr *object_lifetime_free_list;   // of the innermost routine scope
 
 void il_alloc_init(void);
 

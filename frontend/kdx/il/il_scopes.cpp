@@ -10,6 +10,7 @@
 #include "corresp.h"
 #include "il_alloc.h"
 #include "il_copy.h"
+#include "object_lifetimes.h"
 #include "scope_stk.h"
 #include "srcpos.h"
 #include "trans_unit.h"
@@ -239,6 +240,7 @@ void register_il_unit_variables(void) {
   REGISTER_UNIT_VARIABLE(il_header.routine_locals);
   REGISTER_UNIT_VARIABLE(il_header.routine_locals_tail);
   REGISTER_UNIT_VARIABLE(file_scope_constant_table);
+  REGISTER_UNIT_VARIABLE(curr_object_lifetime);
   register_routine_move_state();
   register_builtin_type_caches();
   register_seq_lookup_cache();
@@ -260,6 +262,7 @@ void il_unit_init(void) {
   // links in that unit's saved table.
   std::memset(file_scope_constant_table, 0, sizeof file_scope_constant_table);
   srcpos_unit_init();
+  object_lifetimes_unit_init();
 }
 
 // ---------------------------------------------------------------------------
@@ -553,6 +556,8 @@ an_object_lifetime_ptr *addr_of_lifetime_ptr(an_il_entry_kind kind, void *entry,
     return &static_cast<a_dynamic_init_ptr>(entry)->own_lifetime;
   case iek_local_static_init:
     return &static_cast<a_local_static_init_ptr>(entry)->lifetime;
+  case iek_try_supplement:
+    return &static_cast<a_try_supplement_ptr>(entry)->lifetime;
   default:
     assertion_failed(__FILE__, __LINE__, "addr_of_lifetime_ptr", "addr_of_lifetime_ptr: bad il entry kind");
   }
@@ -734,6 +739,8 @@ an_il_scope_ptr ensure_il_scope_exists(a_scope_stack_entry *e) {
     scope = alloc_scope(sck_block, static_cast<unsigned long>(e->number), nullptr);
     curr_il_region_number = saved;
     if (enclosing != nullptr) append_child_scope(enclosing, scope);
+    if (e->object_lifetime != nullptr && e->object_lifetime->bound_entity_kind == iek_none)
+      bind_object_lifetime(e->object_lifetime, iek_scope, scope);
     break;
   }
   case ssk_function_prototype: {

@@ -99,14 +99,16 @@ a_match_level builtin_operand_match_level(char code, a_type_ptr type) {
   return aml_exact;
 }
 
-// The result type of the class's conversion function (or of a base's) that matches the
-// code, when exactly one type does; the first found otherwise with *several set.
-a_type_ptr conversion_result_for_code(a_type_ptr class_type, char code, a_boolean *several) {
+const int max_conversion_results = 8;
+
+// The distinct result types of the class's conversion functions that match the code (those
+// of the nearest base that has any when the class itself has none); the count.
+int conversion_results_for_code(a_type_ptr class_type, char code, a_type_ptr *results) {
   a_type_ptr cls = f_skip_typerefs(unqualified_type(f_skip_typerefs(class_type)));
   if (!is_class_struct_union_type(cls) || cls->variant.class_struct_union.extra_info == nullptr)
-    return nullptr;
+    return 0;
   a_class_type_supplement_ptr extra = cls->variant.class_struct_union.extra_info;
-  a_type_ptr found = nullptr;
+  int count = 0;
   for (a_routine_ptr r = extra->conversion_functions; r != nullptr; r = r->next) {
     if (r->special_kind != 3)
       continue;
@@ -118,29 +120,39 @@ a_type_ptr conversion_result_for_code(a_type_ptr class_type, char code, a_boolea
         decayed(f_skip_typerefs(r->type)->variant.routine.return_type)));
     if (!type_matches_type_code(result, code))
       continue;
-    if (found != nullptr && !f_identical_types(found, result, TC_IGNORE_TOP_QUALIFIERS))
-      *several = true;
-    if (found == nullptr)
-      found = result;
+    a_boolean known = false;
+    for (int i = 0; i < count && !known; ++i)
+      known = f_identical_types(results[i], result, TC_IGNORE_TOP_QUALIFIERS);
+    if (!known && count < max_conversion_results)
+      results[count++] = result;
   }
-  for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next)
-    if (b->is_direct && found == nullptr)
-      found = conversion_result_for_code(b->type, code, several);
-  return found;
+  for (a_base_class_ptr b = extra->base_classes; b != nullptr && count == 0; b = b->next)
+    if (b->is_direct)
+      count = conversion_results_for_code(b->type, code, results);
+  return count;
 }
 
-// One operand against one code: its match record appended, false when it does not fit.
-a_boolean match_builtin_operand(an_operand *operand, char code, a_boolean lvalue_required,
-                                an_arg_match ***tail, a_type_ptr *param_type) {
+// The types an operand may take for a code: for a class, each type its conversion
+// functions give (one candidate each, so that several fitting ones make the operator
+// ambiguous); for another operand its own type (null here).
+int builtin_operand_targets(an_operand *operand, char code, a_type_ptr *targets) {
+  if (operand == nullptr || !is_class_struct_union_type(operand->type)) {
+    targets[0] = nullptr;
+    return 1;
+  }
+  return conversion_results_for_code(operand->type, code, targets);
+}
+
+// One operand against one code (a class operand converted to target): its match record
+// appended, false when it does not fit.
+a_boolean match_builtin_operand(an_operand *operand, char code, a_type_ptr target,
+                                a_boolean lvalue_required, an_arg_match ***tail,
+                                a_type_ptr *param_type) {
   an_arg_match *m = alloc_arg_match();
   **tail = m;
   *tail = &m->next;
   m->level = aml_no_match;
   if (is_class_struct_union_type(operand->type)) {
-    a_boolean several = false;
-    a_type_ptr target = conversion_result_for_code(operand->type, code, &several);
-    if (target == nullptr || several)
-      return false;
     a_user_conversion_result found;
     std::memset(&found, 0, sizeof found);
     if (!find_conversion_function_to_type(operand, target, false, &found) || found.ambiguous)
@@ -180,23 +192,31 @@ void add_builtin_operator_candidates(int operator_kind, an_operand *left, an_ope
     ++pattern;
   for (const char *alternative = pattern; *alternative != '\0';) {
     const char *codes = *alternative == '=' ? alternative + 1 : alternative;
-    an_arg_match *first = nullptr, **tail = &first;
-    a_type_ptr types[2] = {nullptr, nullptr};
-    a_boolean fits =
-        match_builtin_operand(left, codes[0], lvalue_first, &tail, &types[0]) &&
-        (right == nullptr || match_builtin_operand(right, codes[1], false, &tail, &types[1]));
-    if (fits) {
-      an_overload_candidate *c = alloc_overload_candidate();
-      c->function = nullptr;
-      c->builtin_pattern = alternative;
-      c->builtin_types[0] = types[0];
-      c->builtin_types[1] = types[1];
-      c->arg_matches = first;
-      c->next = *list;
-      *list = c;
-    } else {
-      free_arg_match_list(first);
-    }
+    a_type_ptr left_targets[max_conversion_results], right_targets[max_conversion_results];
+    int left_count = builtin_operand_targets(left, codes[0], left_targets);
+    int right_count = right != nullptr ? builtin_operand_targets(right, codes[1], right_targets) : 1;
+    for (int i = 0; i < left_count; ++i)
+      for (int j = 0; j < right_count; ++j) {
+        an_arg_match *first = nullptr, **tail = &first;
+        a_type_ptr types[2] = {nullptr, nullptr};
+        a_boolean fits =
+            match_builtin_operand(left, codes[0], left_targets[i], lvalue_first, &tail,
+                                  &types[0]) &&
+            (right == nullptr || match_builtin_operand(right, codes[1], right_targets[j], false,
+                                                       &tail, &types[1]));
+        if (fits) {
+          an_overload_candidate *c = alloc_overload_candidate();
+          c->function = nullptr;
+          c->builtin_pattern = alternative;
+          c->builtin_types[0] = types[0];
+          c->builtin_types[1] = types[1];
+          c->arg_matches = first;
+          c->next = *list;
+          *list = c;
+        } else {
+          free_arg_match_list(first);
+        }
+      }
     const char *end = std::strchr(alternative, ';');
     alternative = end != nullptr ? end + 1 : alternative + std::strlen(alternative);
   }

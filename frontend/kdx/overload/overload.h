@@ -196,8 +196,10 @@ a_boolean find_conversion_function_to_type(an_operand *operand, a_type_ptr dest_
 void convert_to_class_by_user_conversion(an_operand *operand, a_type_ptr dest_type,
                                          int context_message);
 // A value of class type converted to a non-class type through a conversion function;
-// false when the class has none that yields the type.
-a_boolean convert_from_class_by_user_conversion(an_operand *operand, a_type_ptr dest_type);
+// false when the class has none that yields the type.  Several that fit give 348, or 418
+// when the value is wanted as a built-in type of the operator's choosing (a condition).
+a_boolean convert_from_class_by_user_conversion(an_operand *operand, a_type_ptr dest_type,
+                                                a_boolean to_builtin);
 // The initialization of a class object by a list of constructor arguments (direct
 // initialization; value_initialization: an empty "()" was written): the chosen
 // constructor's call (289, 309 when there is none or more than one), a bitwise copy, or
@@ -205,6 +207,11 @@ a_boolean convert_from_class_by_user_conversion(an_operand *operand, a_type_ptr 
 a_dynamic_init_ptr make_class_construction(a_type_ptr class_type, an_operand_holder *arguments,
                                            a_boolean value_initialization,
                                            const a_source_position *position, a_boolean *failed);
+// The default construction of a class object declared without initializer: the call of
+// its default constructor (291 when the class has constructors but none without
+// arguments), or null when the class has no constructor.
+a_dynamic_init_ptr make_default_construction(a_type_ptr class_type,
+                                             const a_source_position *position, a_boolean *failed);
 
 // ---------------------------------------------------------------------------
 // Operators (operator_overload.cpp).

@@ -206,12 +206,16 @@ void convert_to_class_by_user_conversion(an_operand *operand, a_type_ptr dest_ty
   apply_user_conversion(operand, ctor ? &by_constructor : &by_function, dest_type);
 }
 
-a_boolean convert_from_class_by_user_conversion(an_operand *operand, a_type_ptr dest_type) {
+a_boolean convert_from_class_by_user_conversion(an_operand *operand, a_type_ptr dest_type,
+                                                a_boolean to_builtin) {
   a_user_conversion_result found;
   if (!find_conversion_function_to_type(operand, dest_type, false, &found))
     return false;
   if (found.ambiguous) {
-    error_at_pos_with_types(348, &operand->start_position, operand->type, dest_type);
+    if (to_builtin)
+      error_at_pos_with_type(418, &operand->start_position, operand->type);
+    else
+      error_at_pos_with_types(348, &operand->start_position, operand->type, dest_type);
     change_to_error_operand(operand);
     return true;
   }
@@ -263,6 +267,47 @@ a_dynamic_init_ptr make_class_construction(a_type_ptr class_type, an_operand_hol
   init->variant.constructor.constructor = constructor;
   init->variant.constructor.args = argument_nodes;
   init->construction_flags |= 0x02;
+  return init;
+}
+
+a_dynamic_init_ptr make_default_construction(a_type_ptr class_type,
+                                             const a_source_position *position, a_boolean *failed) {
+  *failed = false;
+  a_symbol_ptr cls = class_symbol_of(class_type);
+  a_symbol_ptr constructors = cls != nullptr && cls->supplement.class_info != nullptr
+                                  ? cls->supplement.class_info->constructor
+                                  : nullptr;
+  if (constructors == nullptr)
+    return nullptr;
+  // A default constructor takes no argument, or has a default for every parameter.
+  a_boolean found = false;
+  auto consider = [&](a_symbol_ptr f) {
+    if (f == nullptr || f->kind_data.routine == nullptr)
+      return;
+    a_routine_type_supplement_ptr extra =
+        f_skip_typerefs(f->kind_data.routine->type)->variant.routine.extra_info;
+    a_param_type_ptr p = extra->param_type_list;
+    while (p != nullptr && (p->has_default_arg || p->default_arg_pending))
+      p = p->next;
+    if (p == nullptr)
+      found = true;
+  };
+  if (constructors->kind == sk_overloaded_function) {
+    for (a_symbol_ptr f = constructors->kind_data.overload_first; f != nullptr; f = f->next)
+      consider(f);
+  } else {
+    consider(constructors);
+  }
+  if (!found) {
+    error_at_pos_with_type(291, position, plain_class(class_type));
+    *failed = true;
+    return nullptr;
+  }
+  a_dynamic_init_ptr init = make_class_construction(class_type, nullptr, false, position, failed);
+  // A trivial default constructor does nothing: no call is made.
+  if (init != nullptr && init->kind == dik_constructor &&
+      init->variant.constructor.constructor->trivial_default_constructor)
+    return nullptr;
   return init;
 }
 

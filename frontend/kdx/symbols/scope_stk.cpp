@@ -12,6 +12,7 @@
 #include "il_alloc.h"
 #include "il_scopes.h"
 #include "misra.h"
+#include "object_lifetimes.h"
 #include "srcpos.h"
 #include "stubs.h"
 #include "symbol_tbl.h"
@@ -104,6 +105,73 @@ void init_pointers_block(a_pointers_block *block) {
 
 a_pointers_block *pointers_block_of_entry(a_scope_stack_entry *entry) {
   return entry->pointers_block != nullptr ? entry->pointers_block : &entry->inline_pointers_block;
+}
+
+// ---------------------------------------------------------------------------------------
+// Object lifetimes (C++): a file scope holds the unit's global-static lifetime, and block,
+// condition and routine scopes open a block lifetime that their pop closes.
+// ---------------------------------------------------------------------------------------
+namespace {
+
+an_object_lifetime_ptr file_scope_lifetime() {
+  return curr_file_scope != nullptr ? curr_file_scope->lifetime : nullptr;
+}
+
+void push_scope_object_lifetime(a_scope_stack_entry *e, an_object_lifetime_ptr lifetime) {
+  a_scope_kind kind = e->kind;
+  e->lifetime_before = curr_object_lifetime;
+  if (kind == ssk_function_prototype || kind == ssk_template_instantiation ||
+      kind == ssk_pragma || kind == ssk_routine)
+    curr_object_lifetime = file_scope_lifetime();
+  if (lifetime != nullptr) {
+    curr_object_lifetime = lifetime;
+    e->object_lifetime = lifetime;
+    return;
+  }
+  if (kind == ssk_file) {
+    an_il_scope_ptr scope = e->il_scope;
+    if (scope->lifetime == nullptr)
+      push_object_lifetime(iek_scope, scope, olk_global_static);
+    else
+      curr_object_lifetime = scope->lifetime;
+    e->object_lifetime = scope->lifetime;
+  } else if (kind == ssk_block || kind == ssk_condition || kind == ssk_routine) {
+    // A block's IL scope is made on first need; the lifetime is bound to it then.
+    e->object_lifetime = push_object_lifetime(iek_scope, e->il_scope, olk_block);
+  }
+}
+
+void pop_scope_object_lifetime(a_scope_stack_entry *e) {
+  a_scope_kind kind = e->kind;
+  if (kind == ssk_block || kind == ssk_condition || kind == ssk_routine) {
+    if (curr_object_lifetime != e->object_lifetime)
+      assertion_failed("scope_stk", __LINE__, "pop_scope",
+                       "pop_scope: unexpected curr_object_lifetime for function or block scope");
+    an_object_lifetime_ptr lifetime = e->object_lifetime;
+    if (lifetime->bound_entity_kind == iek_none && !is_useless_object_lifetime(lifetime)) {
+      an_il_scope_ptr scope = ensure_il_scope_exists(e);
+      if (lifetime->bound_entity_kind == iek_none)
+        bind_object_lifetime(lifetime, iek_scope, scope);
+    }
+    pop_object_lifetime();
+    curr_object_lifetime = e->lifetime_before;
+  } else if (kind == ssk_function_prototype || kind == ssk_template_instantiation ||
+             kind == ssk_pragma) {
+    if (curr_object_lifetime != file_scope_lifetime())
+      assertion_failed("scope_stk", __LINE__, "pop_scope",
+                       "pop_scope: curr_object_lifetime is not that of file scope");
+    curr_object_lifetime = e->lifetime_before;
+  }
+}
+
+} // namespace
+
+// Destructions are not registered inside template definitions and instantiation contexts.
+static a_boolean destructions_suppressed_in_templates(void) {
+  if (scope_stk_top < 0)
+    return false;
+  return instantiation_scope_index != -1 ||
+         (innermost_scope()->flags1 & SF1E_IN_TEMPLATE_CONTEXT) != 0;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -350,7 +418,9 @@ an_il_scope_ptr push_scope_full(a_scope_kind kind, long number, a_type_ptr assoc
 
   if (kind == ssk_file)
     e->pointers_block = &curr_trans_unit->pointers_block;
-  if (lifetime != nullptr)
+  if (!is_c_mode())
+    push_scope_object_lifetime(e, lifetime);
+  else if (lifetime != nullptr)
     e->object_lifetime = lifetime;
   if (kind == ssk_block && enclosing != nullptr)
     e->flags2 |= enclosing->flags2 & SF2E_IN_TRY_BLOCK;
@@ -505,6 +575,8 @@ void pop_scope(void) {
     curr_stdc_states[1] = e->stdc_states2;
     curr_stdc_states[2] = e->stdc_states3;
   }
+  if (!is_c_mode())
+    pop_scope_object_lifetime(e);
   // Nested IL scopes go to the IL scope, or up to the enclosing entry.
   if (e->nested_il_scopes_head != nullptr) {
     if (e->il_scope == nullptr && kind == ssk_function_prototype &&
@@ -691,6 +763,7 @@ int current_declaration_depth(void) {
 
 void scope_stk_one_time_init(void) {
   current_declaration_depth_hook = current_declaration_depth;
+  destructions_suppressed_hook = destructions_suppressed_in_templates;
   f_register_trans_unit_variable(&scope_stk_entries, sizeof scope_stk_entries, 0);
   f_register_trans_unit_variable(&scope_stk_capacity, sizeof scope_stk_capacity, 0);
   f_register_trans_unit_variable(&scope_stk_top, sizeof scope_stk_top, 0);

@@ -98,6 +98,10 @@ const a_cpp_decl_case valid_cpp_declarations[] = {
      "int g(int a) {\n  try { a = 1; } catch (int e) { a = e; } catch (char) {} catch (...) {}\n"
      "  return a;\n}\n",
      "", 0, "-x"},
+    {"objects with destructors in try blocks and handlers, thrown and caught by value",
+     "struct A { A(); ~A(); int v; };\nint f() {\n  try { A a; throw A(); } catch (A e) { A b; return e.v; }"
+     " catch (int) { const A &r = A(); return r.v; }\n  return 0;\n}\n",
+     "", 0, "-x"},
     {"handlers for class references and pointers, void pointers, nested try blocks",
      "struct E { int c; };\nvoid h() {\n  try {\n    try {} catch (E &e) {}\n"
      "  } catch (const E *p) {\n  } catch (void *v) {\n    try {} catch (...) {}\n  }\n}\n",
@@ -158,6 +162,11 @@ const a_cpp_decl_case invalid_cpp_declarations[] = {
      "t.cpp(2):E0520263:Duplicate base class name\n", 2},
     {"an incomplete base class", "struct F;\nstruct D : F {};\n",
      "t.cpp(2):E0520070:Incomplete type is not allowed\n", 2},
+    {"an object of an incomplete class at file scope, static or not",
+     "struct X;\nX x;\nstatic X y;\nextern X z;\n",
+     "t.cpp(2):E0520070:Incomplete type is not allowed\n"
+     "t.cpp(3):E0520070:Incomplete type is not allowed\n",
+     2},
     {"a pure specifier on a function that is not virtual", "struct B { void f() = 0; };\n",
      "t.cpp(1):E0520319:Pure specifier (\"= 0\") allowed only on virtual functions\n", 2},
     {"a pure specifier other than 0", "struct B { virtual void f() = 1; };\n",

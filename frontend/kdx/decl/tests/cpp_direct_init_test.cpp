@@ -34,6 +34,29 @@ const a_direct_init_case direct_inits[] = {
      "t.cpp(2):E0520289:No instance of constructor \"S::S\" matches the argument list\n"
      "            Argument types are: (int)\n",
      2},
+    {"objects declared without initializer: default constructors, defaults for every "
+     "parameter, trivial constructors and destructors alone",
+     "struct D { D(int = 1, int = 2); ~D(); };\nstruct T { int t; ~T(); };\n"
+     "struct P { int p; };\nD d;\nT t;\n"
+     "int f() { D a; T b; P c; static D s; c.p = 1; return b.t + c.p; }\n",
+     "", 0},
+    {"temporaries of objects with destructors in initializers, conditions and references",
+     "struct A { A(); A(int); ~A(); int v; operator bool() const; };\nA g = A(1);\n"
+     "int f(int k) { A a = A(); const A &r = A(2); static A s = A(k);\n"
+     "  if (A c = A()) return c.v; return a.v + r.v + s.v + A(3).v; }\n",
+     "", 0},
+    {"a class whose constructors all need arguments",
+     "struct A { A(int); A(int, int); };\nA g;\nvoid f() { A a; (void)a; }\n",
+     "t.cpp(2):E0520291:No default constructor exists for class \"A\"\n"
+     "t.cpp(3):E0520291:No default constructor exists for class \"A\"\n",
+     2},
+    {"two default constructors", "struct A { A(); A(int = 0); };\nvoid f() { A a; (void)a; }\n",
+     "t.cpp(2):E0520309:More than one instance of constructor \"A::A\" matches the argument "
+     "list:\n"
+     "            Function \"A::A(int)\"\n"
+     "            Function \"A::A()\"\n"
+     "            Argument types are: ()\n",
+     2},
     {"two values for a scalar", "int f() { int x(1, 2); return x; }\n",
      "t.cpp(1):E0520146:Too many initializer values\n", 2},
     {"a value that does not convert", "int f(int *p) { int x(p); return x; }\n",

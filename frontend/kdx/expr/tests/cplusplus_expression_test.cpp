@@ -47,6 +47,16 @@ const a_cplusplus_form_case cplusplus_forms[] = {
      "t.cpp(1):E0520434:A reference of type \"int &\" (not const-qualified) cannot be initialized "
      "with a value of type \"int\"\n",
      2},
+    {"a conditional of two lvalues of one type is an lvalue",
+     "int &pick(int *p, int *q, int k) { return k ? *p : *q; }\n"
+     "int &zero() { int &r = 0 ? *(int *)0 : *(int *)0; return r; }\n"
+     "struct S { int m; };\nvoid set(S &a, S &b, int k) { (k ? a : b).m = 1; (k ? a.m : b.m) = 2; }\n",
+     "", 0},
+    {"a conditional of lvalues of different types is no lvalue",
+     "int &pick(int *p, long *q, int k) { return k ? *p : *q; }\n",
+     "t.cpp(1):E0520434:A reference of type \"int &\" (not const-qualified) cannot be initialized "
+     "with a value of type \"long\"\n",
+     2},
     {"a reference to a reference named in sizeof", "int g() { return sizeof(int & &); }\n",
      "t.cpp(1):E0520249:Reference to reference is not allowed\n", 2},
     {"a declaration in a for loop", "int g() {\n  int s = 0;\n  for (int i = 0; i < 3; i++)\n"

@@ -1,7 +1,8 @@
 // Built-in operator candidates through qkfront (no "-m"): a class operand reaches a built-in
 // operator through its conversion function, operator functions for unary operators,
 // subscripts and increments compete with the built-in ones, and an operand that fits
-// neither gives 349; g++ -std=c++98 accepts or rejects every row alike.
+// neither gives 349, several fitting conversion functions give 350 (418 in a condition);
+// g++ -std=c++98 accepts or rejects every row alike.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -43,6 +44,23 @@ const a_builtin_operator_case builtin_operator_cases[] = {
      "struct S { operator int() const; };\nvoid g(S s) { s += 2; }\n",
      "t.cpp(2):E0520349:No operator \"+=\" matches these operands\n"
      "            Operand types are: S += int\n",
+     2},
+    {"two conversion functions fit an arithmetic operator",
+     "struct S { operator int(); operator double(); };\nint f(S s) { return s + 1; }\n"
+     "int h(S s) { return -s; }\n",
+     "t.cpp(2):E0520350:More than one operator \"+\" matches these operands:\n"
+     "            Built-in operator \"double + int\"\n"
+     "            Built-in operator \"int + int\"\n"
+     "            Operand types are: S + int\n"
+     "t.cpp(3):E0520350:More than one operator \"-\" matches these operands:\n"
+     "            Built-in operator \"- double\"\n"
+     "            Built-in operator \"- int\"\n"
+     "            Operand types are: - S\n",
+     2},
+    {"two conversion functions fit a condition",
+     "struct S { operator int(); operator double(); };\nint g(S s) { if (s) return 1; return 0; }\n",
+     "t.cpp(2):E0520418:More than one conversion function from \"S\" to a built-in type "
+     "applies:\n",
      2},
     {"a subscript of a class without operator[]", "struct N { };\nint g(N n) { return n[1]; }\n",
      "t.cpp(2):E0520349:No operator \"[]\" matches these operands\n"
