@@ -88,10 +88,23 @@ struct a_function_template_info {
   std::vector<std::unique_ptr<a_token_cache>> param_types;
   std::vector<std::unique_ptr<a_function_instance>> instances;
   a_function_template_info *next_overload = nullptr;
+  // Stand-ins for the parameters, and the parameter types read with them (once).
+  std::vector<a_template_arg_value> holders;
+  std::vector<a_type_ptr> pattern_types;
+  a_boolean patterns_read = false;
 };
+
+// A function template named with explicit arguments ("f<int>"): a symbol of its own, not
+// entered in any scope, that stands for the template's overloads with those arguments.
+struct an_explicit_template_use {
+  std::vector<a_template_arg_value> args;
+};
+std::unordered_map<a_symbol *, std::unique_ptr<an_explicit_template_use>> explicit_template_uses;
 
 std::vector<std::unique_ptr<a_function_template_info>> unit_function_templates;
 std::vector<std::pair<a_function_template_info *, a_function_instance *>> pending_function_bodies;
+// The template each function instance's symbol came from.
+std::unordered_map<a_symbol *, a_function_template_info *> instance_templates;
 
 // The unit's templates and instances; released with the unit.
 std::vector<std::unique_ptr<a_class_template_info>> unit_templates;
@@ -112,6 +125,8 @@ void release_unit_templates() {
   unit_templates.clear();
   unit_function_templates.clear();
   pending_function_bodies.clear();
+  explicit_template_uses.clear();
+  instance_templates.clear();
   unit_instances.clear();
   instance_of_type.clear();
   instantiation_stack.clear();
@@ -321,7 +336,7 @@ std::string argument_list_text(const std::vector<a_template_arg_value> &args) {
       std::string type_text;
       form_type(args[i].type, &type_text);
       text += type_text;
-    } else if (args[i].constant != nullptr) {
+    } else if (args[i].constant != nullptr && args[i].constant->kind == ck_integer) {
       text += std::to_string(integer_constant_value(args[i].constant));
     }
   }
@@ -340,6 +355,9 @@ a_boolean same_args(const std::vector<a_template_arg_value> &a,
     if (a[i].kind == tpk_type) {
       if (!f_identical_types(a[i].type, b[i].type, 0))
         return false;
+    } else if (a[i].constant->kind != ck_integer || b[i].constant->kind != ck_integer) {
+      if (a[i].constant != b[i].constant)
+        return false; // a parameter's stand-in is itself only
     } else if (integer_constant_value(a[i].constant) != integer_constant_value(b[i].constant)) {
       return false;
     }
@@ -401,6 +419,12 @@ a_constant_ptr scan_nontype_template_arg(a_type_ptr param_type) {
   a_constant_ptr value = alloc_file_scope_constant(ck_integer);
   a_boolean ok = operand.kind == opk_constant && operand.value.constant.kind == ck_integer;
   a_constant found;
+  if (operand.kind == opk_constant && operand.value.constant.kind == ck_template_param &&
+      operand.value.constant.variant.templ_param.words[0] != nullptr) {
+    // A parameter's stand-in while a function template's parameter types are read.
+    pop_expr_stack();
+    return static_cast<a_constant_ptr>(operand.value.constant.variant.templ_param.words[0]);
+  }
   if (ok)
     extract_constant_from_operand(&operand, &found);
   pop_expr_stack();
@@ -530,7 +554,7 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
   a_token_nesting nesting;
   a_cached_token *before_paren = nullptr, *paren = nullptr, *header_before_paren = nullptr;
   a_token_cache *param_tokens = nullptr;
-  int param_depth = 0;
+  int param_depth = 0, param_angles = 0;
   while (curr_token != tok_end_of_source) {
     if (nesting.at_top() && curr_token == tok_semicolon)
       break;
@@ -545,7 +569,11 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
         ++param_depth;
       if (curr_token == tok_rparen || curr_token == tok_rbracket)
         --param_depth;
-      if (param_depth == 1 && curr_token == tok_comma) {
+      if (param_depth == 1 && curr_token == tok_lt)
+        ++param_angles;
+      else if (param_depth == 1 && curr_token == tok_gt && param_angles > 0)
+        --param_angles;
+      if (param_depth == 1 && param_angles == 0 && curr_token == tok_comma) {
         param_tokens = nullptr;
       } else if (param_depth > 0) {
         if (param_tokens == nullptr) {
@@ -586,10 +614,23 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
     a_token_cache kept;
     init_token_cache(&kept, 1);
     a_token_nesting inner;
+    a_token_kind before = tok_end_of_source;
     for (a_cached_token *t = tokens->first; t != nullptr; t = t->next) {
       if (inner.at_top() && t->code == tok_assign)
         break;
       inner.note(t->code);
+      // A name inside the declarator ("(*a)[N]", "(&a)[N]") is dropped.
+      a_token_kind prior = before;
+      before = t->code;
+      if (t->code == tok_identifier && t->next != nullptr &&
+          (t->next->code == tok_rparen || t->next->code == tok_lbracket) &&
+          (prior == tok_star || prior == tok_and || prior == tok_lparen)) {
+        a_boolean is_param = false;
+        for (auto &p : info->params.params)
+          is_param = is_param || p->name == t->extra.locator.header;
+        if (!is_param)
+          continue;
+      }
       a_cached_token *copy = make_cached_token(t->code, t->tsn, &t->position);
       copy->extra_kind = t->extra_kind;
       copy->extra = t->extra;
@@ -609,6 +650,17 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
   a_locator locator = before_paren->extra.locator;
   locator.symbol = nullptr;
   a_symbol *existing = id_lookup(&locator, 0);
+  int depth = decl_scope_index >= 0 ? decl_scope_index : 0;
+  a_symbol *functions = nullptr; // the functions of the name in this scope
+  if (existing != nullptr && existing->scope_number == scope_entry(depth)->number &&
+      (existing->kind == sk_routine || existing->kind == sk_overloaded_function)) {
+    functions = existing;
+    existing = nullptr;
+    if (functions->kind == sk_overloaded_function)
+      for (a_symbol *f = functions->kind_data.overload_first; f != nullptr; f = f->next)
+        if (f->kind == sk_function_template)
+          existing = f;
+  }
   a_function_template_info *first = function_template_info_of(existing);
   if (first != nullptr) {
     // The definition of a template declared before takes the declaration's place.
@@ -631,8 +683,17 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
     info->params.symbol = existing;
   } else {
     a_boolean quiet = false;
-    int depth = decl_scope_index >= 0 ? decl_scope_index : 0;
-    a_symbol *symbol = enter_symbol_for_locator(sk_function_template, &locator, depth, &quiet);
+    a_symbol *symbol = nullptr;
+    if (functions != nullptr) {
+      // A function template beside functions of its name.
+      if (functions->kind != sk_overloaded_function)
+        functions = make_overload_set_in_scope(functions, depth);
+      symbol = make_symbol(sk_function_template, locator.header, &locator.position);
+      symbol->parent = functions->parent;
+      add_to_overload_set(functions, symbol);
+    } else {
+      symbol = enter_symbol_for_locator(sk_function_template, &locator, depth, &quiet);
+    }
     if (scope_entry(depth)->assoc_namespace != nullptr)
       symbol->parent = scope_entry(depth)->assoc_namespace;
     auto *supplement = static_cast<a_template_symbol_supplement *>(
@@ -645,42 +706,384 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
   unit_function_templates.push_back(std::move(info));
 }
 
-// Deduces the argument of template parameters from a parameter type P (read with the
-// parameters bound to placeholders) and an argument type A.
-a_boolean deduce_from_types(a_type_ptr p, a_type_ptr a, const std::vector<a_type_ptr> &holders,
-                            std::vector<a_template_arg_value> *deduced, a_boolean top) {
-  a_type_ptr plain_p = f_skip_typerefs(p);
-  if (top && is_reference_type(plain_p))
-    return deduce_from_types(type_pointed_to(plain_p), a, holders, deduced, false);
-  a_type_ptr plain_a = f_skip_typerefs(a);
-  if (top) {
-    if (plain_a->kind == tk_array)
-      plain_a = make_pointer_type(plain_a->variant.array.element_type, 0);
-    else if (plain_a->kind == tk_routine)
-      plain_a = make_pointer_type(plain_a, 0);
+// Stand-ins for a function template's parameters while its parameter types are read: a
+// template-parameter type for each type parameter, a template-parameter constant (which an
+// array bound or an instance's argument keeps) for each non-type parameter.
+void make_param_holders(a_function_template_info *info) {
+  if (!info->holders.empty())
+    return;
+  a_region_number saved = 0;
+  switch_to_file_scope_region(&saved);
+  for (auto &p : info->params.params) {
+    a_template_arg_value arg;
+    arg.kind = p->kind;
+    if (p->kind == tpk_type) {
+      arg.type = alloc_type(tk_template_param);
+      arg.type->incomplete = 0;
+      arg.type->size = 1;
+      arg.type->alignment = 1;
+    } else {
+      arg.constant = alloc_file_scope_constant(ck_template_param);
+      arg.constant->type = p->type != nullptr ? p->type : integer_type(ik_int);
+      arg.constant->variant.templ_param.words[0] = arg.constant;
+    }
+    info->holders.push_back(arg);
   }
-  for (size_t i = 0; i < holders.size(); ++i) {
-    if (plain_p != holders[i])
-      continue;
-    // P names the parameter: A less the qualifiers that P itself gives.
+  restore_region(saved);
+}
+
+// The template's parameter types, read once with the parameters bound to their stand-ins.
+const std::vector<a_type_ptr> &pattern_types(a_function_template_info *info) {
+  if (info->patterns_read)
+    return info->pattern_types;
+  info->patterns_read = true;
+  make_param_holders(info);
+  for (auto &tokens : info->param_types) {
+    push_template_param_bindings(&info->params, info->holders);
+    rescan_reusable_token_cache(tokens.get());
+    a_type_ptr p = error_type();
+    scan_type_name(&p, nullptr, nullptr);
+    while (curr_token != tok_end_of_source)
+      get_token();
+    get_token();
+    pop_template_param_bindings();
+    info->pattern_types.push_back(p);
+  }
+  return info->pattern_types;
+}
+
+// Deduction of one template's arguments: its stand-ins and the arguments found so far.
+struct a_deduction {
+  const std::vector<a_template_arg_value> *holders;
+  std::vector<a_template_arg_value> deduced;
+  std::vector<a_boolean> given; // explicitly given arguments
+};
+
+int holder_index_of_type(const a_deduction &d, a_type_ptr type) {
+  for (size_t i = 0; i < d.holders->size(); ++i)
+    if ((*d.holders)[i].kind == tpk_type && (*d.holders)[i].type == type)
+      return static_cast<int>(i);
+  return -1;
+}
+
+int holder_index_of_constant(const a_deduction &d, const void *constant) {
+  for (size_t i = 0; i < d.holders->size(); ++i)
+    if ((*d.holders)[i].kind == tpk_nontype && (*d.holders)[i].constant == constant)
+      return static_cast<int>(i);
+  return -1;
+}
+
+a_boolean open_constant_holder(const a_deduction &d, const void *constant, a_boolean only_open) {
+  int index = holder_index_of_constant(d, constant);
+  return index >= 0 && !(only_open && index < static_cast<int>(d.given.size()) && d.given[index]);
+}
+
+a_class_instance *class_instance_of(a_type_ptr type) {
+  auto found = instance_of_type.find(type);
+  return found == instance_of_type.end() ? nullptr : found->second;
+}
+
+// Whether the type is written with one of the deduction's stand-ins (with only_open, one
+// whose argument was not given explicitly).
+a_boolean mentions_holder(a_type_ptr type, const a_deduction &d, a_boolean only_open = false) {
+  type = f_skip_typerefs(type);
+  switch (type->kind) {
+  case tk_template_param: {
+    int index = holder_index_of_type(d, type);
+    return index >= 0 && !(only_open && index < static_cast<int>(d.given.size()) && d.given[index]);
+  }
+  case tk_pointer:
+    return mentions_holder(type_pointed_to(type), d, only_open);
+  case tk_array:
+    return (type->variant.array.bound_not_constant &&
+            open_constant_holder(d, type->variant.array.bound, only_open)) ||
+           mentions_holder(type->variant.array.element_type, d, only_open);
+  case tk_routine: {
+    if (mentions_holder(type->variant.routine.return_type, d, only_open))
+      return true;
+    for (a_param_type_ptr p = type->variant.routine.extra_info->param_type_list; p != nullptr;
+         p = p->next)
+      if (mentions_holder(p->type, d, only_open))
+        return true;
+    return false;
+  }
+  case tk_class:
+  case tk_struct:
+  case tk_union:
+    if (a_class_instance *inst = class_instance_of(type))
+      for (const a_template_arg_value &arg : inst->args)
+        if (arg.kind == tpk_type ? mentions_holder(arg.type, d, only_open)
+                                 : open_constant_holder(d, arg.constant, only_open))
+          return true;
+    return false;
+  default:
+    return false;
+  }
+}
+
+a_boolean deduce_constant(a_constant_ptr p, long long value, a_deduction *d) {
+  int index = holder_index_of_constant(*d, p);
+  if (index < 0)
+    return p->kind == ck_integer && integer_constant_value(p) == value;
+  a_template_arg_value &slot = d->deduced[index];
+  if (slot.constant != nullptr)
+    return integer_constant_value(slot.constant) == value;
+  a_type_ptr type = f_skip_typerefs((*d->holders)[index].constant->type);
+  slot.constant = alloc_file_scope_constant(ck_integer);
+  an_integer_kind kind = ik_int;
+  if (type->kind == tk_integer)
+    kind = type->variant.integer.int_kind;
+  make_integer_constant(slot.constant, value, kind);
+  slot.constant->type = (*d->holders)[index].constant->type;
+  return true;
+}
+
+// Makes P (written with the deduction's stand-ins) the type A, below the top level of a
+// parameter. With qualification_conversion, P's outermost qualifiers may exceed A's.
+a_boolean deduce_types(a_type_ptr p, a_type_ptr a, a_deduction *d,
+                       a_boolean qualification_conversion = false) {
+  a_type_ptr plain_p = f_skip_typerefs(p);
+  a_type_ptr plain_a = f_skip_typerefs(a);
+  int index = holder_index_of_type(*d, plain_p);
+  if (index >= 0) {
+    // A less the qualifiers that P itself gives.
     a_type_qualifier_set pq = get_type_qualifiers(p, false);
-    a_type_qualifier_set aq = top && !is_reference_type(p) ? 0 : get_type_qualifiers(a, false);
-    a_type_ptr value = f_skip_typerefs(plain_a);
-    a_type_qualifier_set q = aq & ~pq;
-    if (q != 0)
-      value = f_make_qualified_type(value, q);
-    else if (!top || is_reference_type(p))
-      value = plain_a;
-    a_template_arg_value &slot = (*deduced)[i];
+    a_type_qualifier_set aq = get_type_qualifiers(a, false);
+    if ((pq & ~aq) != 0 && !qualification_conversion)
+      return false;
+    a_type_ptr value = (aq & ~pq) != 0 ? f_make_qualified_type(plain_a, aq & ~pq)
+                       : pq != 0       ? plain_a
+                                       : a;
+    a_template_arg_value &slot = d->deduced[index];
     if (slot.type != nullptr)
       return f_identical_types(slot.type, value, 0);
     slot.type = value;
     return true;
   }
-  if (plain_p->kind == tk_pointer && plain_a->kind == tk_pointer)
-    return deduce_from_types(type_pointed_to(plain_p), type_pointed_to(plain_a), holders,
-                             deduced, false);
-  return true; // nothing to deduce here: the call converts
+  if (!mentions_holder(plain_p, *d))
+    return f_identical_types(plain_p, plain_a, 0);
+  a_type_kind pk = plain_p->kind, ak = plain_a->kind;
+  if (pk == tk_struct)
+    pk = tk_class;
+  if (ak == tk_struct)
+    ak = tk_class;
+  if (pk != ak)
+    return false;
+  switch (plain_p->kind) {
+  case tk_pointer:
+    if (is_reference_type(plain_p) != is_reference_type(plain_a))
+      return false;
+    return deduce_types(type_pointed_to(plain_p), type_pointed_to(plain_a), d);
+  case tk_array: {
+    if (plain_p->variant.array.bound_not_constant) {
+      if (plain_a->variant.array.bound_not_constant || is_array_of_unknown_bound(plain_a) ||
+          !deduce_constant(static_cast<a_constant_ptr>(plain_p->variant.array.bound),
+                           static_cast<long long>(plain_a->variant.array.number_of_elements), d))
+        return false;
+    } else if (plain_p->variant.array.number_of_elements !=
+               plain_a->variant.array.number_of_elements) {
+      return false;
+    }
+    return deduce_types(plain_p->variant.array.element_type, plain_a->variant.array.element_type,
+                        d);
+  }
+  case tk_routine: {
+    if (!deduce_types(plain_p->variant.routine.return_type, plain_a->variant.routine.return_type, d))
+      return false;
+    a_routine_type_supplement_ptr pe = plain_p->variant.routine.extra_info;
+    a_routine_type_supplement_ptr ae = plain_a->variant.routine.extra_info;
+    if (pe->has_ellipsis != ae->has_ellipsis)
+      return false;
+    a_param_type_ptr pp = pe->param_type_list, ap = ae->param_type_list;
+    for (; pp != nullptr && ap != nullptr; pp = pp->next, ap = ap->next)
+      if (!deduce_types(pp->type, ap->type, d))
+        return false;
+    return pp == nullptr && ap == nullptr;
+  }
+  case tk_class:
+  case tk_struct:
+  case tk_union: {
+    a_class_instance *pi = class_instance_of(plain_p), *ai = class_instance_of(plain_a);
+    if (pi == nullptr || ai == nullptr || pi->templ != ai->templ ||
+        pi->args.size() != ai->args.size())
+      return false;
+    for (size_t i = 0; i < pi->args.size(); ++i) {
+      const a_template_arg_value &pa = pi->args[i], &aa = ai->args[i];
+      if (pa.kind != aa.kind)
+        return false;
+      if (pa.kind == tpk_type ? !deduce_types(pa.type, aa.type, d)
+                              : aa.constant->kind != ck_integer ||
+                                    !deduce_constant(pa.constant,
+                                                     integer_constant_value(aa.constant), d))
+        return false;
+    }
+    return true;
+  }
+  default:
+    return false;
+  }
+}
+
+// P (an instance written with stand-ins) deduced from the one base class of A that is an
+// instance of P's template; none or two such bases fail.
+a_boolean deduce_through_base_classes(a_type_ptr p, a_type_ptr a, a_deduction *d) {
+  a_class_type_supplement_ptr extra = a->variant.class_struct_union.extra_info;
+  if (extra == nullptr)
+    return false;
+  a_type_ptr found = nullptr;
+  for (a_base_class_ptr base = extra->base_classes; base != nullptr; base = base->next) {
+    a_deduction trial = *d;
+    if (!deduce_types(p, base->type, &trial))
+      continue;
+    if (found != nullptr && f_skip_typerefs(found) != f_skip_typerefs(base->type))
+      return false;
+    found = base->type;
+  }
+  return found != nullptr && deduce_types(p, found, d);
+}
+
+// P deduced from A; a class derived from exactly one instance of P's template deduces
+// through that base.
+a_boolean deduce_class_or_types(a_type_ptr p, a_type_ptr a, a_deduction *d,
+                                 a_boolean qualification_conversion = false) {
+  if (!is_class_struct_union_type(p) || !is_class_struct_union_type(a) ||
+      holder_index_of_type(*d, f_skip_typerefs(p)) >= 0)
+    return deduce_types(p, a, d, qualification_conversion);
+  a_deduction trial = *d;
+  if (deduce_types(p, a, &trial)) {
+    *d = std::move(trial);
+    return true;
+  }
+  a_type_ptr plain = f_skip_typerefs(a);
+  if (plain->incomplete)
+    f_instantiate_template_class(plain);
+  return deduce_through_base_classes(p, plain, d);
+}
+
+// Deduction from one argument of a call: P is a parameter type, A the argument's type.
+a_boolean deduce_from_call_argument(a_type_ptr p, a_type_ptr a, a_deduction *d) {
+  a_type_ptr plain_p = f_skip_typerefs(p);
+  if (!mentions_holder(plain_p, *d, true))
+    return true; // nothing to deduce here: the call converts
+  if (is_reference_type(plain_p))
+    return deduce_class_or_types(type_pointed_to(plain_p), a, d, true);
+  // By value: arrays and functions decay, and A's own qualifiers do not count.
+  a_type_ptr plain_a = f_skip_typerefs(a);
+  if (plain_a->kind == tk_array)
+    a = make_pointer_type(plain_a->variant.array.element_type, 0);
+  else if (plain_a->kind == tk_routine)
+    a = make_pointer_type(plain_a, 0);
+  else if (get_type_qualifiers(a, false) != 0)
+    a = plain_a;
+  if (plain_p->kind == tk_pointer && !is_reference_type(plain_p)) {
+    a_type_ptr pa = f_skip_typerefs(a);
+    if (pa->kind != tk_pointer || is_reference_type(pa))
+      return false;
+    return deduce_types(type_pointed_to(plain_p), type_pointed_to(pa), d, true);
+  }
+  return deduce_class_or_types(plain_p, a, d);
+}
+
+// 1 when template F1 is more specialized than F2, -1 when F2 is, 0 otherwise: each side's
+// parameter types, read with its stand-ins, are deduced against the other's.
+int compare_function_templates(a_function_template_info *f1, a_function_template_info *f2) {
+  const std::vector<a_type_ptr> &t1 = pattern_types(f1);
+  const std::vector<a_type_ptr> &t2 = pattern_types(f2);
+  a_deduction d1{&f1->holders, std::vector<a_template_arg_value>(f1->holders.size()), {}};
+  a_deduction d2{&f2->holders, std::vector<a_template_arg_value>(f2->holders.size()), {}};
+  a_boolean first_at_least = true, second_at_least = true;
+  for (size_t i = 0; i < t1.size() && i < t2.size(); ++i) {
+    a_type_ptr x = f_skip_typerefs(t1[i]), y = f_skip_typerefs(t2[i]);
+    a_boolean x_ref = is_reference_type(x), y_ref = is_reference_type(y);
+    if (x_ref)
+      x = type_pointed_to(x);
+    if (y_ref)
+      y = type_pointed_to(y);
+    a_type_qualifier_set x_extra = 0, y_extra = 0;
+    if (x_ref && y_ref) {
+      a_type_qualifier_set xq = get_type_qualifiers(x, false), yq = get_type_qualifiers(y, false);
+      x_extra = xq & ~yq;
+      y_extra = yq & ~xq;
+    }
+    x = f_skip_typerefs(x);
+    y = f_skip_typerefs(y);
+    if (first_at_least)
+      first_at_least = deduce_types(y, x, &d2);
+    if (second_at_least)
+      second_at_least = deduce_types(x, y, &d1);
+    if (first_at_least && second_at_least && (x_extra != 0) != (y_extra != 0)) {
+      if (x_extra != 0)
+        second_at_least = false;
+      else
+        first_at_least = false;
+    }
+    if (!first_at_least && !second_at_least)
+      return 0;
+  }
+  if (first_at_least && !second_at_least)
+    return 1;
+  if (second_at_least && !first_at_least)
+    return -1;
+  return 0;
+}
+
+// An explicit argument for a parameter: its kind must be the parameter's, a constant takes
+// the parameter's type.
+a_boolean explicit_arg_fits(const a_template_param_info &param, const a_template_arg_value &arg,
+                            a_template_arg_value *slot) {
+  if (param.kind != arg.kind)
+    return false;
+  if (arg.kind == tpk_type) {
+    slot->type = arg.type;
+  } else {
+    if (arg.constant == nullptr || arg.constant->kind != ck_integer)
+      return false;
+    a_type_ptr type = param.type != nullptr ? f_skip_typerefs(param.type) : nullptr;
+    if (type == nullptr || type->kind != tk_integer)
+      return false;
+    slot->constant = alloc_file_scope_constant(ck_integer);
+    make_integer_constant(slot->constant, integer_constant_value(arg.constant),
+                          type->variant.integer.int_kind);
+    slot->constant->type = param.type;
+  }
+  slot->kind = arg.kind;
+  return true;
+}
+
+// The arguments of one template for a call (explicit ones first), or false.
+a_boolean deduce_call_arguments(a_function_template_info *info,
+                                const an_explicit_template_use *explicit_use,
+                                const std::vector<an_operand *> &operands,
+                                std::vector<a_template_arg_value> *result) {
+  const std::vector<a_type_ptr> &patterns = pattern_types(info);
+  if (operands.size() != patterns.size())
+    return false;
+  a_deduction d{&info->holders, std::vector<a_template_arg_value>(info->holders.size()), {}};
+  d.given.assign(info->holders.size(), false);
+  if (explicit_use != nullptr) {
+    if (explicit_use->args.size() > info->params.params.size())
+      return false;
+    for (size_t i = 0; i < explicit_use->args.size(); ++i) {
+      if (!explicit_arg_fits(*info->params.params[i], explicit_use->args[i], &d.deduced[i]))
+        return false;
+      d.given[i] = true;
+    }
+  }
+  for (size_t i = 0; i < operands.size(); ++i) {
+    if (operands[i]->kind == opk_error || operands[i]->type == nullptr ||
+        is_error_type(patterns[i]))
+      return false;
+    if (!deduce_from_call_argument(patterns[i], operands[i]->type, &d))
+      return false;
+  }
+  for (size_t i = 0; i < d.deduced.size(); ++i) {
+    d.deduced[i].kind = info->params.params[i]->kind;
+    if (d.deduced[i].kind == tpk_type ? d.deduced[i].type == nullptr
+                                      : d.deduced[i].constant == nullptr)
+      return false;
+  }
+  *result = std::move(d.deduced);
+  return true;
 }
 
 // The routine of the instance with the given arguments: declared from the cached
@@ -692,6 +1095,13 @@ a_function_instance *function_instance(a_function_template_info *info,
       return inst.get();
   auto inst = std::make_unique<a_function_instance>();
   std::string text = std::string(info->params.symbol->header->name) + argument_list_text(args);
+  // Instances of two overloaded templates with the same arguments are different functions.
+  int ordinal = 1;
+  for (a_function_template_info *o = function_template_info_of(info->params.symbol);
+       o != nullptr && o != info; o = o->next_overload)
+    ++ordinal;
+  if (ordinal > 1)
+    text += "." + std::to_string(ordinal);
   inst->args = std::move(args);
   a_locator name = empty_locator;
   find_symbol_header(text.c_str(), text.size(), &name);
@@ -711,79 +1121,98 @@ a_function_instance *function_instance(a_function_template_info *info,
   name.symbol = nullptr;
   inst->symbol = id_lookup(&name, 0);
 
-  if (inst->symbol != nullptr && info->has_body)
-    pending_function_bodies.push_back({info, inst.get()});
+  if (inst->symbol != nullptr) {
+    instance_templates[inst->symbol] = info;
+    if (info->has_body)
+      pending_function_bodies.push_back({info, inst.get()});
+  }
   info->instances.push_back(std::move(inst));
   return info->instances.back().get();
 }
 
 } // namespace
 
-a_symbol *function_template_instance_for_call(a_symbol *templ, an_operand_holder *arguments) {
+a_symbol *scan_function_template_arguments(a_symbol *templ) {
+  get_token(); // "<"
+  auto use = std::make_unique<an_explicit_template_use>();
+  a_boolean failed = false;
+  while (curr_token != tok_gt) {
+    a_template_arg_value arg;
+    if (token_can_start_type(false)) {
+      arg.type = error_type();
+      scan_type_name(&arg.type, nullptr, nullptr);
+      failed = failed || is_error_type(arg.type);
+    } else {
+      arg.kind = tpk_nontype;
+      arg.constant = scan_nontype_template_arg(integer_type(ik_long_long));
+      failed = failed || arg.constant->kind == ck_error;
+    }
+    use->args.push_back(arg);
+    if (curr_token != tok_comma)
+      break;
+    get_token();
+  }
+  if (curr_token != tok_gt) {
+    if (!failed)
+      error_at_curr_pos(706);
+    failed = true;
+    while (curr_token != tok_gt && curr_token != tok_rparen && curr_token != tok_semicolon &&
+           curr_token != tok_end_of_source)
+      get_token();
+  }
+  if (failed)
+    return nullptr;
+  a_symbol *symbol = make_symbol(sk_function_template, templ->header, &templ->decl_position);
+  symbol->kind_data.template_supplement = templ->kind_data.template_supplement;
+  symbol->parent = templ->parent;
+  explicit_template_uses[symbol] = std::move(use);
+  return symbol;
+}
+
+std::vector<a_symbol *> deduced_function_template_instances(a_symbol *templ,
+                                                           an_operand_holder *arguments) {
+  std::vector<a_symbol *> found;
+  auto use = explicit_template_uses.find(templ);
+  const an_explicit_template_use *explicit_use =
+      use == explicit_template_uses.end() ? nullptr : use->second.get();
+  std::vector<an_operand *> operands;
+  for (an_operand_holder *h = arguments; h != nullptr; h = h->next)
+    operands.push_back(&h->operand);
   for (a_function_template_info *info = function_template_info_of(templ); info != nullptr;
        info = info->next_overload) {
-    std::vector<an_operand *> operands;
-    for (an_operand_holder *h = arguments; h != nullptr; h = h->next)
-      operands.push_back(&h->operand);
-    if (operands.size() != info->param_types.size())
+    std::vector<a_template_arg_value> args;
+    if (!deduce_call_arguments(info, explicit_use, operands, &args))
       continue;
-    // Placeholders for the parameters while the parameter types are read.
-    std::vector<a_type_ptr> holders;
-    std::vector<a_template_arg_value> placeholder_args;
-    for (auto &p : info->params.params) {
-      a_template_arg_value arg;
-      arg.kind = p->kind;
-      if (p->kind == tpk_type) {
-        a_region_number saved = 0;
-        switch_to_file_scope_region(&saved);
-        arg.type = alloc_type(tk_template_param);
-        restore_region(saved);
-        holders.push_back(arg.type);
-      } else {
-        arg.constant = alloc_file_scope_constant(ck_integer);
-        make_integer_constant(arg.constant, 0, ik_int);
-        holders.push_back(nullptr);
-      }
-      placeholder_args.push_back(arg);
-    }
-    std::vector<a_template_arg_value> deduced(info->params.params.size());
-    a_boolean ok = true;
-    for (size_t i = 0; i < operands.size() && ok; ++i) {
-      if (operands[i]->kind == opk_error || operands[i]->type == nullptr) {
-        ok = false;
-        break;
-      }
-      push_template_param_bindings(&info->params, placeholder_args);
-      rescan_reusable_token_cache(info->param_types[i].get());
-      a_type_ptr p = error_type();
-      scan_type_name(&p, nullptr, nullptr);
-      while (curr_token != tok_end_of_source)
-        get_token();
-      get_token();
-      pop_template_param_bindings();
-      ok = !is_error_type(p) &&
-           deduce_from_types(p, operands[i]->type, holders, &deduced, true);
-    }
-    for (size_t i = 0; i < deduced.size() && ok; ++i) {
-      deduced[i].kind = info->params.params[i]->kind;
-      if (deduced[i].kind != tpk_type || deduced[i].type == nullptr)
-        ok = false;
-    }
-    if (!ok)
-      continue;
-    a_function_instance *inst = function_instance(info, std::move(deduced));
-    return inst->symbol;
+    a_function_instance *inst = function_instance(info, std::move(args));
+    if (inst->symbol != nullptr)
+      found.push_back(inst->symbol);
   }
-  return nullptr;
+  return found;
+}
+
+int compare_template_instance_candidates(a_symbol *a, a_symbol *b) {
+  auto ta = instance_templates.find(a), tb = instance_templates.find(b);
+  a_boolean a_inst = ta != instance_templates.end(), b_inst = tb != instance_templates.end();
+  if (a_inst != b_inst)
+    return a_inst ? -1 : 1;
+  if (!a_inst || ta->second == tb->second)
+    return 0;
+  return compare_function_templates(ta->second, tb->second);
 }
 
 void define_pending_function_instances() {
-  for (size_t i = 0; i < pending_function_bodies.size(); ++i) {
+  // A body may call more instances: repeat until no called instance is left undefined.
+  for (a_boolean more = true; more;) {
+   more = false;
+   for (size_t i = 0; i < pending_function_bodies.size(); ++i) {
     a_function_template_info *info = pending_function_bodies[i].first;
     a_function_instance *inst = pending_function_bodies[i].second;
-    if (inst->defined)
+    a_routine_ptr routine = inst->symbol->kind_data.routine;
+    if (inst->defined || routine == nullptr ||
+        !(routine->called || routine->address_taken || routine->source_corresp.referenced))
       continue;
     inst->defined = true;
+    more = true;
     a_locator name = empty_locator;
     name.header = inst->symbol->header;
     a_symbol_header *saved_header = info->name_token->extra.locator.header;
@@ -799,6 +1228,7 @@ void define_pending_function_instances() {
     for (a_symbol *binding : bindings)
       remove_symbol(binding);
     info->name_token->extra.locator.header = saved_header;
+   }
   }
   pending_function_bodies.clear();
 }

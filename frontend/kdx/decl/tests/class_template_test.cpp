@@ -70,8 +70,44 @@ const a_class_template_case class_template_cases[] = {
      "template <class T> void take(T *p);\n"
      "int f() { return maxof(1, 2.0); }\nint g() { return make(); }\nvoid h() { take(3); }\n",
      "t.cpp(4):E0520304:No instance of function template \"maxof\" matches the argument list\n"
+     "            Argument types are: (int, double)\n"
      "t.cpp(5):E0520304:No instance of function template \"make\" matches the argument list\n"
-     "t.cpp(6):E0520304:No instance of function template \"take\" matches the argument list\n",
+     "            Argument types are: ()\n"
+     "t.cpp(6):E0520304:No instance of function template \"take\" matches the argument list\n"
+     "            Argument types are: (int)\n",
+     2},
+    {"explicit arguments, non-type arguments deduced from array bounds and instances, the "
+     "most specialized template, a plain function before a template, a derived class",
+     "template <class T> T maxof(T a, T b) { return a > b ? a : b; }\n"
+     "template <class T> int kind(T) { return 1; }\n"
+     "template <class T> int kind(T *) { return 2; }\n"
+     "template <class T> int ref(T &) { return 1; }\n"
+     "template <class T> int ref(const T &) { return 2; }\n"
+     "template <class T, int N> int len(T (&)[N]) { return N; }\n"
+     "template <class T, int N> struct Arr { T v[N]; };\n"
+     "template <class T, int N> int size(const Arr<T, N> &) { return N * 100 + sizeof(T); }\n"
+     "template <class T> T conv(double d) { return (T)d; }\n"
+     "template <int N> int scaled(int x) { return x * N; }\n"
+     "int kind(char) { return 3; }\n"
+     "template <class T> struct Base { T b; };\nstruct Derived : Base<short> {};\n"
+     "template <class T> int base_size(const Base<T> &) { return sizeof(T); }\n"
+     "int f(int x, const int cx, int *p, int (&arr)[7], Arr<char, 5> &a, Derived &d) {\n"
+     "  return maxof<double>(1, 2.5) + kind(x) + kind(p) + kind('c') + ref(x) + ref(cx) +\n"
+     "         len(arr) + size(a) + conv<int>(2.7) + scaled<5>(2) + base_size(d);\n}\n",
+     "", 0},
+    {"two templates that match a call equally well",
+     "template <class T> int f(T, int) { return 1; }\n"
+     "template <class T> int f(int, T) { return 2; }\nint g() { return f(1, 2); }\n",
+     "t.cpp(3):E0520308:More than one instance of function template \"f\" matches the argument "
+     "list:\n"
+     "            Function \"f<int>.2(int, int)\"\n"
+     "            Function \"f<int>(int, int)\"\n"
+     "            Argument types are: (int, int)\n",
+     2},
+    {"an explicit type argument for a non-type parameter",
+     "template <int N> int f() { return N; }\nint g() { return f<int>(); }\n",
+     "t.cpp(2):E0520304:No instance of function template \"f\" matches the argument list\n"
+     "            Argument types are: ()\n",
      2},
     {"a template without its parameter list", "template int x;\n",
      "t.cpp(1):E0520707:Expected a template parameter list\n", 2},
@@ -192,6 +228,34 @@ TEST(FunctionTemplates, InstancesCalledFromInstancesMatchGppBuild) {
                      &status);
   EXPECT_EQ(status, expected_status) << read_file_text(dir.file("run.err"));
   EXPECT_EQ(status, 101);
+}
+
+TEST(FunctionTemplates, ExplicitArgumentsNonTypeDeductionAndOrderingMatchGppBuild) {
+  for (const char *tool : {"g++-12", "llvm-as-14", "llc-14", "qemu-i386"})
+    if (std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) != 0)
+      GTEST_SKIP() << tool << " is not installed";
+  a_scratch_folder dir;
+  write_file_text(dir.file("p.cpp"),
+                  "template <class T> T maxof(T a, T b) { return a > b ? a : b; }\n"
+                  "template <class T> int kind(T v) { return 1; }\n"
+                  "template <class T> int kind(T *v) { return 2; }\n"
+                  "template <class T> int kind(const T *v) { return 3; }\n"
+                  "template <int N> int count(int (*a)[N]) { return N; }\n"
+                  "template <class T> T conv(double d) { return (T)d; }\n"
+                  "template <int N> int scaled(int x) { return x * N; }\n"
+                  "int main() {\n  int x = 3;\n  int *p = &x;\n  const char *s = \"a\";\n"
+                  "  int arr[7];\n"
+                  "  return maxof<double>(1, 2.5) + kind(x) * 10 + kind(p) * 100 + kind(s) * 1000 +\n"
+                  "         conv<int>(2.7) + scaled<5>(2) + count(&arr);\n}\n");
+  int expected_status = 0, status = 0;
+  class_template_run(dir,
+                     "--reference '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" +
+                         dir.file("ref") + "'",
+                     &expected_status);
+  class_template_run(dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "'",
+                     &status);
+  EXPECT_EQ(status, expected_status) << read_file_text(dir.file("run.err"));
+  EXPECT_EQ(status, (3210 + 2 + 2 + 10 + 7) % 256);
 }
 
 } // namespace
