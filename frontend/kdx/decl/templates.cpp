@@ -67,6 +67,13 @@ struct a_class_template_info {
   a_token_cache body{}; // ":" or "{" up to the closing "}", then end of source
   std::vector<a_class_instance *> instances;
   int instantiation_depth = 0;
+  // A partial specialization: its primary template, the stand-ins of its own parameters
+  // and its argument list written with them; a primary lists its partial specializations.
+  a_class_template_info *primary = nullptr;
+  std::vector<a_template_arg_value> holders;
+  std::vector<a_template_arg_value> pattern;
+  a_symbol *spec_symbol = nullptr; // names it in messages ("A<T *>")
+  std::vector<a_class_template_info *> partial_specs;
 };
 
 // A function template: its declaration up to the body, ending with ";" (declares an
@@ -272,6 +279,9 @@ void cache_class_template_body(a_token_cache *cache) {
   add_end_of_source_token_to_cache(cache);
 }
 
+void partial_specialization_declaration(std::unique_ptr<a_class_template_info> info,
+                                        a_type_kind kind, a_locator *locator);
+
 void class_template_declaration(std::unique_ptr<a_class_template_info> info) {
   a_type_kind kind = curr_token == kw_union ? tk_union : curr_token == kw_class ? tk_class
                                                                              : tk_struct;
@@ -284,8 +294,10 @@ void class_template_declaration(std::unique_ptr<a_class_template_info> info) {
   a_locator locator = curr_token_locator;
   locator.symbol = nullptr;
   get_token();
-  if (curr_token == tok_lt)
-    internal_error("template_declaration: partial specializations are not built yet");
+  if (curr_token == tok_lt) {
+    partial_specialization_declaration(std::move(info), kind, &locator);
+    return;
+  }
   a_symbol *existing = id_lookup(&locator, 0);
   a_class_template_info *templ = template_info_of(existing);
   if (templ != nullptr && existing->scope_number == innermost_scope()->number) {
@@ -493,6 +505,56 @@ a_class_instance *find_or_create_instance(a_class_template_info *templ,
   instance_of_type[type] = inst.get();
   unit_instances.push_back(std::move(inst));
   return unit_instances.back().get();
+}
+
+// At "<": a template's argument list through its ">", completed with the defaults.
+// False after a message.
+a_boolean scan_template_arg_list(a_class_template_info *templ, a_symbol *symbol,
+                                 const a_source_position *position,
+                                 std::vector<a_template_arg_value> *result) {
+  get_token(); // "<"
+  std::vector<a_template_arg_value> args;
+  a_boolean failed = false;
+  while (curr_token != tok_gt) {
+    if (args.size() >= templ->params.size()) {
+      error_at_curr_pos_with_sym(443, symbol);
+      failed = true;
+      break;
+    }
+    const a_template_param_info &param = *templ->params[args.size()];
+    a_template_arg_value arg;
+    arg.kind = param.kind;
+    if (param.kind == tpk_type) {
+      arg.type = error_type();
+      scan_type_name(&arg.type, nullptr, nullptr);
+      failed = failed || is_error_type(arg.type);
+    } else {
+      arg.constant = scan_nontype_template_arg(param.type);
+      failed = failed || arg.constant->kind == ck_error;
+    }
+    args.push_back(arg);
+    if (curr_token != tok_comma)
+      break;
+    get_token();
+  }
+  if (curr_token != tok_gt) {
+    if (!failed)
+      error_at_curr_pos(706);
+    skip_to_curr_stop_token();
+    return false;
+  }
+  get_token(); // ">"
+  if (failed)
+    return false;
+  while (args.size() < templ->params.size()) {
+    if (!templ->params[args.size()]->has_default) {
+      error_at_pos_with_sym(442, position, symbol);
+      return false;
+    }
+    args.push_back(default_template_arg(templ, args.size(), args));
+  }
+  *result = std::move(args);
+  return true;
 }
 
 // "template <>" followed by a class key and a template's instance: the instance's own
@@ -709,12 +771,13 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
 // Stand-ins for a function template's parameters while its parameter types are read: a
 // template-parameter type for each type parameter, a template-parameter constant (which an
 // array bound or an instance's argument keeps) for each non-type parameter.
-void make_param_holders(a_function_template_info *info) {
-  if (!info->holders.empty())
+void make_param_holders(const a_class_template_info *params,
+                        std::vector<a_template_arg_value> *holders) {
+  if (!holders->empty())
     return;
   a_region_number saved = 0;
   switch_to_file_scope_region(&saved);
-  for (auto &p : info->params.params) {
+  for (auto &p : params->params) {
     a_template_arg_value arg;
     arg.kind = p->kind;
     if (p->kind == tpk_type) {
@@ -722,12 +785,14 @@ void make_param_holders(a_function_template_info *info) {
       arg.type->incomplete = 0;
       arg.type->size = 1;
       arg.type->alignment = 1;
+      if (p->name != nullptr)
+        arg.type->source_corresp.name = p->name->name;
     } else {
       arg.constant = alloc_file_scope_constant(ck_template_param);
       arg.constant->type = p->type != nullptr ? p->type : integer_type(ik_int);
       arg.constant->variant.templ_param.words[0] = arg.constant;
     }
-    info->holders.push_back(arg);
+    holders->push_back(arg);
   }
   restore_region(saved);
 }
@@ -737,7 +802,7 @@ const std::vector<a_type_ptr> &pattern_types(a_function_template_info *info) {
   if (info->patterns_read)
     return info->pattern_types;
   info->patterns_read = true;
-  make_param_holders(info);
+  make_param_holders(&info->params, &info->holders);
   for (auto &tokens : info->param_types) {
     push_template_param_bindings(&info->params, info->holders);
     rescan_reusable_token_cache(tokens.get());
@@ -1130,6 +1195,182 @@ a_function_instance *function_instance(a_function_template_info *info,
   return info->instances.back().get();
 }
 
+// A constant argument P of a pattern against A: a stand-in takes A (or must hold it).
+a_boolean deduce_constant_arg(a_constant_ptr p, a_constant_ptr a, a_deduction *d) {
+  if (a->kind == ck_integer)
+    return deduce_constant(p, integer_constant_value(a), d);
+  int index = holder_index_of_constant(*d, p);
+  if (index < 0)
+    return p == a;
+  a_template_arg_value &slot = d->deduced[index];
+  if (slot.constant != nullptr)
+    return slot.constant == a;
+  slot.constant = a;
+  return true;
+}
+
+// Whether a partial specialization's pattern matches an argument list; its arguments in d.
+a_boolean pattern_matches(const std::vector<a_template_arg_value> &pattern,
+                          const std::vector<a_template_arg_value> &args, a_deduction *d) {
+  if (pattern.size() != args.size())
+    return false;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i].kind != args[i].kind)
+      return false;
+    if (pattern[i].kind == tpk_type ? !deduce_types(pattern[i].type, args[i].type, d)
+                                    : !deduce_constant_arg(pattern[i].constant, args[i].constant, d))
+      return false;
+  }
+  for (size_t i = 0; i < d->deduced.size(); ++i) {
+    d->deduced[i].kind = (*d->holders)[i].kind;
+    if (d->deduced[i].kind == tpk_type ? d->deduced[i].type == nullptr
+                                       : d->deduced[i].constant == nullptr)
+      return false;
+  }
+  return true;
+}
+
+a_boolean spec_matches(a_class_template_info *spec, const std::vector<a_template_arg_value> &args,
+                       std::vector<a_template_arg_value> *deduced) {
+  a_deduction d{&spec->holders, std::vector<a_template_arg_value>(spec->holders.size()), {}};
+  if (!pattern_matches(spec->pattern, args, &d))
+    return false;
+  if (deduced != nullptr)
+    *deduced = std::move(d.deduced);
+  return true;
+}
+
+// Whether partial specialization S1 is at least as specialized as S2: S2's pattern matches
+// S1's (S1's parameters taken as they are).
+a_boolean spec_at_least_as_specialized(a_class_template_info *s1, a_class_template_info *s2) {
+  return spec_matches(s2, s1->pattern, nullptr);
+}
+
+// The partial specialization that an instance's arguments select, with its arguments, or
+// null for the primary template. More than one most specialized match: 838 with a line
+// 839 for each, and the last declared of them is used.
+a_class_template_info *select_partial_specialization(a_class_instance *inst,
+                                                     std::vector<a_template_arg_value> *args) {
+  struct a_match {
+    a_class_template_info *spec;
+    std::vector<a_template_arg_value> args;
+  };
+  std::vector<a_match> matches;
+  for (a_class_template_info *spec : inst->templ->partial_specs) {
+    std::vector<a_template_arg_value> deduced;
+    if (spec->defined && spec_matches(spec, inst->args, &deduced))
+      matches.push_back({spec, std::move(deduced)});
+  }
+  if (matches.empty())
+    return nullptr;
+  std::vector<a_match> best;
+  for (size_t i = 0; i < matches.size(); ++i) {
+    a_boolean dominated = false;
+    for (size_t j = 0; j < matches.size() && !dominated; ++j)
+      dominated = j != i && spec_at_least_as_specialized(matches[j].spec, matches[i].spec) &&
+                  !spec_at_least_as_specialized(matches[i].spec, matches[j].spec);
+    if (!dominated)
+      best.push_back(std::move(matches[i]));
+  }
+  if (best.size() > 1) {
+    start_error_at_pos_with_sym(838, &curr_token_pos, inst->symbol);
+    for (auto it = best.rbegin(); it != best.rend(); ++it)
+      add_diag_note_with_sym(839, it->spec->spec_symbol);
+    end_grouped_diag();
+  }
+  *args = std::move(best.back().args);
+  return best.back().spec;
+}
+
+// "template <...> class-key name <" : a partial specialization of the class template
+// named, its argument list read with its own parameters as stand-ins.
+void partial_specialization_declaration(std::unique_ptr<a_class_template_info> info,
+                                        a_type_kind kind, a_locator *locator) {
+  a_symbol *symbol = id_lookup(locator, 0);
+  a_class_template_info *primary = template_info_of(symbol);
+  if (primary == nullptr) {
+    error_at_pos_with_str(864, &locator->position, locator->header->name);
+    skip_to_curr_stop_token();
+    if (curr_token == tok_semicolon)
+      get_token();
+    return;
+  }
+  a_class_template_info *spec = info.get();
+  spec->symbol = primary->symbol;
+  spec->primary = primary;
+  spec->class_kind = kind;
+  make_param_holders(spec, &spec->holders);
+  push_template_param_bindings(spec, spec->holders);
+  std::vector<a_template_arg_value> pattern;
+  a_boolean ok = scan_template_arg_list(primary, primary->symbol, &locator->position, &pattern);
+  pop_template_param_bindings();
+  if (!ok) {
+    skip_to_curr_stop_token();
+    if (curr_token == tok_semicolon)
+      get_token();
+    return;
+  }
+  spec->pattern = std::move(pattern);
+  std::string text = std::string(primary->symbol->header->name) + argument_list_text(spec->pattern);
+  a_locator name = empty_locator;
+  find_symbol_header(text.c_str(), text.size(), &name);
+  spec->spec_symbol = make_symbol(sk_class_template, name.header, &locator->position);
+  spec->spec_symbol->parent = primary->symbol->parent;
+  // Every parameter must be deducible from the argument list.
+  a_boolean deducible = true;
+  for (size_t i = 0; i < spec->holders.size() && deducible; ++i) {
+    std::vector<a_template_arg_value> one(1, spec->holders[i]);
+    a_deduction d{&one, std::vector<a_template_arg_value>(1), {}};
+    a_boolean used = false;
+    for (const a_template_arg_value &arg : spec->pattern)
+      used = used || (arg.kind == tpk_type ? mentions_holder(arg.type, d)
+                                           : arg.constant == spec->holders[i].constant);
+    if (!used) {
+      const a_template_param_info &param = *spec->params[i];
+      a_symbol *param_symbol = make_symbol(param.kind == tpk_type ? sk_type : sk_constant,
+                                           param.name, &param.position);
+      param_symbol->flags1 |= SF1_TEMPLATE_PARAMETER;
+      error_at_pos_with_syms(842, &locator->position, param_symbol, spec->spec_symbol);
+      deducible = false;
+    }
+  }
+  // The same partial specialization declared before.
+  a_class_template_info *earlier = nullptr;
+  for (a_class_template_info *other : primary->partial_specs)
+    if (other->params.size() == spec->params.size() &&
+        spec_at_least_as_specialized(other, spec) && spec_at_least_as_specialized(spec, other))
+      earlier = other;
+  if (curr_token == tok_lbrace || curr_token == tok_colon) {
+    if (earlier != nullptr && earlier->defined) {
+      error_at_pos_with_sym(247, &locator->position, earlier->spec_symbol);
+      flush_until_matching_token();
+      if (curr_token == tok_rbrace)
+        get_token();
+    } else {
+      cache_class_template_body(&spec->body);
+      spec->defined = deducible;
+    }
+  }
+  if (curr_token == tok_semicolon)
+    get_token();
+  else
+    error_at_curr_pos(65);
+  if (!spec->defined)
+    return;
+  // Instances made from the primary template before would have used it.
+  for (a_class_instance *inst : primary->instances)
+    if (!inst->explicit_specialization && !inst->type->incomplete &&
+        spec_matches(spec, inst->args, nullptr))
+      error_at_pos_with_sym(845, &locator->position, inst->symbol);
+  if (earlier != nullptr) {
+    // The definition takes the declaration's place, with its own parameter names.
+    *earlier = std::move(*spec);
+    return;
+  }
+  primary->partial_specs.push_back(spec);
+  unit_templates.push_back(std::move(info));
+}
+
 } // namespace
 
 a_symbol *scan_function_template_arguments(a_symbol *templ) {
@@ -1283,47 +1524,9 @@ a_type_ptr scan_class_template_instance(a_symbol *symbol) {
     error_at_pos_with_sym(441, &position, symbol);
     return error_type();
   }
-  get_token(); // "<"
   std::vector<a_template_arg_value> args;
-  a_boolean failed = false;
-  while (curr_token != tok_gt) {
-    if (args.size() >= templ->params.size()) {
-      error_at_curr_pos_with_sym(443, symbol);
-      failed = true;
-      break;
-    }
-    const a_template_param_info &param = *templ->params[args.size()];
-    a_template_arg_value arg;
-    arg.kind = param.kind;
-    if (param.kind == tpk_type) {
-      arg.type = error_type();
-      scan_type_name(&arg.type, nullptr, nullptr);
-      failed = failed || is_error_type(arg.type);
-    } else {
-      arg.constant = scan_nontype_template_arg(param.type);
-      failed = failed || arg.constant->kind == ck_error;
-    }
-    args.push_back(arg);
-    if (curr_token != tok_comma)
-      break;
-    get_token();
-  }
-  if (curr_token != tok_gt) {
-    if (!failed)
-      error_at_curr_pos(706);
-    skip_to_curr_stop_token();
+  if (!scan_template_arg_list(templ, symbol, &position, &args))
     return error_type();
-  }
-  get_token(); // ">"
-  if (failed)
-    return error_type();
-  while (args.size() < templ->params.size()) {
-    if (!templ->params[args.size()]->has_default) {
-      error_at_pos_with_sym(442, &position, symbol);
-      return error_type();
-    }
-    args.push_back(default_template_arg(templ, args.size(), args));
-  }
   return find_or_create_instance(templ, std::move(args), &position)->type;
 }
 
@@ -1348,7 +1551,16 @@ void f_instantiate_template_class(a_type_ptr type) {
   a_class_instance *inst = found->second;
   a_class_template_info *templ = inst->templ;
   if (inst->failed || inst->being_instantiated || inst->explicit_specialization ||
-      !type->incomplete || !templ->defined)
+      !type->incomplete)
+    return;
+  // The most specialized partial specialization that matches, else the primary template.
+  std::vector<a_template_arg_value> args;
+  a_class_template_info *source = select_partial_specialization(inst, &args);
+  if (source == nullptr) {
+    source = templ;
+    args = inst->args;
+  }
+  if (!source->defined)
     return;
   if (pending_instantiations > 0 && templ->instantiation_depth >= pending_instantiations) {
     error_at_curr_pos_with_sym(456, inst->symbol);
@@ -1358,8 +1570,8 @@ void f_instantiate_template_class(a_type_ptr type) {
   ++templ->instantiation_depth;
   inst->being_instantiated = true;
   instantiation_stack.push_back(inst);
-  push_template_param_bindings(templ, inst->args);
-  rescan_reusable_token_cache(&templ->body);
+  push_template_param_bindings(source, args);
+  rescan_reusable_token_cache(&source->body);
   if (curr_token != tok_colon && curr_token != tok_lbrace)
     internal_error("f_instantiate_template_class: bad 1st token in cache");
   scan_class_body(type, inst->symbol);

@@ -104,6 +104,46 @@ const a_class_template_case class_template_cases[] = {
      "            Function \"f<int>(int, int)\"\n"
      "            Argument types are: (int, int)\n",
      2},
+    {"partial specializations chosen by the most specialized match, declared before defined",
+     "template <class T, class U> struct Pair { int which() { return 0; } };\n"
+     "template <class T> struct Pair<T, T> { int which() { return 1; } };\n"
+     "template <class T, class U> struct Pair<T *, U> { int which() { return 2; } };\n"
+     "template <class T> struct Pair<T *, T *> { int which() { return 3; } };\n"
+     "template <class T> struct Is { enum { ptr = 0 }; };\n"
+     "template <class T> struct Is<T *> { enum { ptr = 1 }; };\n"
+     "template <class T> struct Is<const T> { enum { ptr = 10 }; };\n"
+     "template <class T, int N> struct Vec { T v[N]; };\n"
+     "template <class T> struct Vec<T, 0> { int empty; };\n"
+     "template <class T> struct Len;\n"
+     "template <class T, int N> struct Len<Vec<T, N> > { enum { value = N }; };\n"
+     "template <class T> struct Ptr;\ntemplate <class T> struct Ptr<T *>;\n"
+     "template <class U> struct Ptr<U *> { U *w; };\n"
+     "int f(Pair<int, char> &a, Pair<int, int> &b, Pair<int *, char> &c, Pair<int *, int *> &d,\n"
+     "      Vec<char, 0> &e, Ptr<char *> &p) {\n"
+     "  return a.which() + b.which() + c.which() + d.which() + Is<int *>::ptr +\n"
+     "         Is<const int>::ptr + e.empty + Len<Vec<short, 9> >::value + *p.w;\n}\n",
+     "", 0},
+    {"two partial specializations that match alike",
+     "template <class T, class U> struct P { T t; };\n"
+     "template <class T> struct P<T, int> { int a; };\n"
+     "template <class T> struct P<int, T> { int b; };\nP<int, int> x;\n",
+     "t.cpp(4):E0520838:More than one partial specialization matches the template argument list "
+     "of class \"P<int, int>\"\n"
+     "            \"P<int, T>\"\n"
+     "            \"P<T, int>\"\n",
+     2},
+    {"a partial specialization parameter that its argument list does not use",
+     "template <class T> struct A { T v; };\n"
+     "template <class T, class U> struct A<T *> { U u; };\n",
+     "t.cpp(2):E0520842:Template parameter \"U\" is not used in or cannot be deduced from the "
+     "template argument list of class template \"A<T *>\"\n",
+     2},
+    {"a partial specialization after an instance it would have made",
+     "template <class T> struct A { T v; };\nA<int *> a;\n"
+     "template <class T> struct A<T *> { int w; };\n",
+     "t.cpp(3):E0520845:This partial specialization would have been used to instantiate class "
+     "\"A<int *>\"\n",
+     2},
     {"an explicit type argument for a non-type parameter",
      "template <int N> int f() { return N; }\nint g() { return f<int>(); }\n",
      "t.cpp(2):E0520304:No instance of function template \"f\" matches the argument list\n"
@@ -256,6 +296,39 @@ TEST(FunctionTemplates, ExplicitArgumentsNonTypeDeductionAndOrderingMatchGppBuil
                      &status);
   EXPECT_EQ(status, expected_status) << read_file_text(dir.file("run.err"));
   EXPECT_EQ(status, (3210 + 2 + 2 + 10 + 7) % 256);
+}
+
+TEST(ClassTemplates, PartialSpecializationLayoutsMatchGppBuild) {
+  for (const char *tool : {"g++-12", "llvm-as-14", "llc-14", "qemu-i386"})
+    if (std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) != 0)
+      GTEST_SKIP() << tool << " is not installed";
+  a_scratch_folder dir;
+  write_file_text(dir.file("p.cpp"),
+                  "template <class T> struct Is { enum { ptr = 0 }; };\n"
+                  "template <class T> struct Is<T *> { enum { ptr = 1 }; };\n"
+                  "template <class T> struct Is<const T> { enum { ptr = 10 }; };\n"
+                  "template <int N> struct Fact { enum { value = N * Fact<N - 1>::value }; };\n"
+                  "template <> struct Fact<0> { enum { value = 1 }; };\n"
+                  "template <class T, int N> struct Vec { T v[N]; };\n"
+                  "template <class T> struct Vec<T, 0> { char empty; };\n"
+                  "template <class T, class U> struct Pair { T a; U b; };\n"
+                  "template <class T> struct Pair<T, T> { T both[3]; };\n"
+                  "template <class T> struct Len { enum { value = 0 }; };\n"
+                  "template <class T, int N> struct Len<Vec<T, N> > { enum { value = N }; };\n"
+                  "int main() {\n  Vec<short, 0> e;\n  Pair<char, char> same;\n"
+                  "  Pair<char, int> other;\n"
+                  "  return Is<int *>::ptr + Is<const int>::ptr * 2 + Fact<4>::value + sizeof e * 3 +\n"
+                  "         sizeof same * 5 + sizeof other + Len<Vec<short, 9> >::value +\n"
+                  "         Len<int>::value;\n}\n");
+  int expected_status = 0, status = 0;
+  class_template_run(dir,
+                     "--reference '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" +
+                         dir.file("ref") + "'",
+                     &expected_status);
+  class_template_run(dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "'",
+                     &status);
+  EXPECT_EQ(status, expected_status) << read_file_text(dir.file("run.err"));
+  EXPECT_EQ(status, 80);
 }
 
 } // namespace
