@@ -3,6 +3,7 @@
 // cache is read in place at every level, never copied).
 #include "templates.h"
 
+#include <cctype>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -30,7 +31,7 @@
 
 namespace {
 
-enum { tpk_type = 1, tpk_nontype = 2 };
+enum { tpk_type = 1, tpk_nontype = 2, tpk_template = 3 };
 
 struct a_template_param_info {
   a_symbol_header *name = nullptr; // null for an unnamed parameter
@@ -39,15 +40,18 @@ struct a_template_param_info {
   a_type_ptr type = nullptr;       // of a non-type parameter
   a_boolean has_default = false;
   a_token_cache default_tokens{};  // reusable, ends with an end-of-source token
+  std::vector<a_symbol_header *> inner_names; // a template template parameter's own
 };
 
 struct a_template_arg_value {
   a_byte kind = tpk_type;
   a_type_ptr type = nullptr;
   a_constant_ptr constant = nullptr;
+  a_symbol *templ = nullptr; // a class template
 };
 
 struct a_class_template_info;
+void parse_template_param_list(a_class_template_info *info);
 
 struct a_class_instance {
   a_class_template_info *templ = nullptr;
@@ -206,6 +210,42 @@ void declare_nontype_param(a_template_param_info *param) {
   param->type = type;
 }
 
+// "template <...> class name": its own parameter list is read for its names only.
+void declare_template_template_param(a_template_param_info *param) {
+  get_token(); // "template"
+  if (curr_token != tok_lt) {
+    error_at_curr_pos(707);
+  } else if (peek_next_token(nullptr) == tok_gt) {
+    error_at_curr_pos(994);
+    get_token();
+    get_token();
+  } else {
+    get_token();
+    auto inner = std::make_unique<a_class_template_info>();
+    parse_template_param_list(inner.get());
+    for (auto &p : inner->params)
+      param->inner_names.push_back(p->name);
+  }
+  if (curr_token == kw_struct) {
+    error_at_curr_pos(996);
+    get_token();
+  } else if (curr_token == kw_class) {
+    get_token();
+  } else {
+    error_at_curr_pos(995);
+  }
+  if (curr_token == tok_identifier) {
+    param->name = curr_token_locator.header;
+    param->position = curr_token_pos;
+    for (a_symbol_header *inner : param->inner_names)
+      if (inner == param->name) {
+        error_at_curr_pos(1006);
+        break;
+      }
+    get_token();
+  }
+}
+
 // One parameter list after "<", up to and including ">".
 void parse_template_param_list(a_class_template_info *info) {
   for (;;) {
@@ -225,7 +265,8 @@ void parse_template_param_list(a_class_template_info *info) {
         get_token();
       }
     } else if (curr_token == kw_template) {
-      internal_error("parse_template_param_list: template template parameters are not built yet");
+      param->kind = tpk_template;
+      declare_template_template_param(param.get());
     } else {
       param->kind = tpk_nontype;
       declare_nontype_param(param.get());
@@ -233,7 +274,7 @@ void parse_template_param_list(a_class_template_info *info) {
     if (curr_token == tok_assign) {
       get_token();
       param->has_default = true;
-      cache_template_param_tokens(&param->default_tokens, param->kind == tpk_type);
+      cache_template_param_tokens(&param->default_tokens, param->kind != tpk_nontype);
     }
     info->params.push_back(std::move(param));
     if (curr_token == tok_comma) {
@@ -348,6 +389,9 @@ std::string argument_list_text(const std::vector<a_template_arg_value> &args) {
       std::string type_text;
       form_type(args[i].type, &type_text);
       text += type_text;
+    } else if (args[i].kind == tpk_template) {
+      if (args[i].templ != nullptr)
+        text += args[i].templ->header->name;
     } else if (args[i].constant != nullptr && args[i].constant->kind == ck_integer) {
       text += std::to_string(integer_constant_value(args[i].constant));
     }
@@ -366,6 +410,9 @@ a_boolean same_args(const std::vector<a_template_arg_value> &a,
       return false;
     if (a[i].kind == tpk_type) {
       if (!f_identical_types(a[i].type, b[i].type, 0))
+        return false;
+    } else if (a[i].kind == tpk_template) {
+      if (a[i].templ != b[i].templ)
         return false;
     } else if (a[i].constant->kind != ck_integer || b[i].constant->kind != ck_integer) {
       if (a[i].constant != b[i].constant)
@@ -404,6 +451,13 @@ std::vector<a_symbol *> enter_template_param_bindings(a_class_template_info *tem
     locator.position = param.position;
     if (args[i].kind == tpk_type) {
       entered.push_back(enter_typedef(args[i].type, &locator, scope_stk_top, true));
+    } else if (args[i].kind == tpk_template) {
+      // The parameter's name stands for the template.
+      a_boolean quiet = true;
+      a_symbol *symbol = enter_symbol_for_locator(sk_class_template, &locator, scope_stk_top, &quiet);
+      if (args[i].templ != nullptr)
+        symbol->kind_data.template_supplement = args[i].templ->kind_data.template_supplement;
+      entered.push_back(symbol);
     } else {
       a_boolean quiet = true;
       a_symbol *symbol = enter_symbol_for_locator(sk_constant, &locator, scope_stk_top, &quiet);
@@ -453,6 +507,43 @@ a_constant_ptr scan_nontype_template_arg(a_type_ptr param_type) {
   return value;
 }
 
+// The argument of a template template parameter: a class template's name (a parameter
+// that stands for one gives that template). Null after a message.
+a_symbol *scan_template_template_arg() {
+  a_symbol *symbol = nullptr;
+  if (curr_token == tok_identifier) {
+    a_locator locator = curr_token_locator;
+    locator.symbol = nullptr;
+    symbol = id_lookup(&locator, 0);
+  }
+  a_symbol *found = nullptr;
+  if (symbol != nullptr && template_info_of(symbol) != nullptr)
+    found = template_info_of(symbol)->symbol;
+  else if (symbol != nullptr)
+    error_at_curr_pos_with_sym(730, symbol);
+  else if (curr_token == tok_identifier)
+    error_at_curr_pos_with_str(864, curr_token_locator.header->name);
+  else if (token_can_start_type(false)) {
+    a_source_position position = curr_token_pos;
+    a_type_ptr type = error_type();
+    scan_type_name(&type, nullptr, nullptr);
+    if (!is_error_type(type))
+      error_at_pos_with_type(464, &position, type);
+  } else {
+    std::string word;
+    for (const char *c = curr_token_start; c != nullptr && (std::isalnum(*c) || *c == '_'); ++c)
+      word += *c;
+    error_at_curr_pos_with_str(864, word.empty() ? "argument" : word.c_str());
+  }
+  a_token_nesting nesting;
+  while (curr_token != tok_end_of_source && curr_token != tok_semicolon &&
+         !(nesting.at_top() && (curr_token == tok_comma || curr_token == tok_gt))) {
+    nesting.note(curr_token);
+    get_token();
+  }
+  return found;
+}
+
 // The default of a parameter, read from its cached tokens with the earlier arguments bound.
 a_template_arg_value default_template_arg(a_class_template_info *templ, size_t index,
                                           const std::vector<a_template_arg_value> &earlier) {
@@ -464,6 +555,8 @@ a_template_arg_value default_template_arg(a_class_template_info *templ, size_t i
   if (param.kind == tpk_type) {
     arg.type = error_type();
     scan_type_name(&arg.type, nullptr, nullptr);
+  } else if (param.kind == tpk_template) {
+    arg.templ = scan_template_template_arg();
   } else {
     arg.constant = scan_nontype_template_arg(param.type);
   }
@@ -528,6 +621,9 @@ a_boolean scan_template_arg_list(a_class_template_info *templ, a_symbol *symbol,
       arg.type = error_type();
       scan_type_name(&arg.type, nullptr, nullptr);
       failed = failed || is_error_type(arg.type);
+    } else if (param.kind == tpk_template) {
+      arg.templ = scan_template_template_arg();
+      failed = failed || arg.templ == nullptr;
     } else {
       arg.constant = scan_nontype_template_arg(param.type);
       failed = failed || arg.constant->kind == ck_error;
@@ -787,7 +883,7 @@ void make_param_holders(const a_class_template_info *params,
       arg.type->alignment = 1;
       if (p->name != nullptr)
         arg.type->source_corresp.name = p->name->name;
-    } else {
+    } else if (p->kind == tpk_nontype) {
       arg.constant = alloc_file_scope_constant(ck_template_param);
       arg.constant->type = p->type != nullptr ? p->type : integer_type(ik_int);
       arg.constant->variant.templ_param.words[0] = arg.constant;
@@ -877,7 +973,8 @@ a_boolean mentions_holder(a_type_ptr type, const a_deduction &d, a_boolean only_
   case tk_union:
     if (a_class_instance *inst = class_instance_of(type))
       for (const a_template_arg_value &arg : inst->args)
-        if (arg.kind == tpk_type ? mentions_holder(arg.type, d, only_open)
+        if (arg.kind == tpk_template ? false
+            : arg.kind == tpk_type   ? mentions_holder(arg.type, d, only_open)
                                  : open_constant_holder(d, arg.constant, only_open))
           return true;
     return false;
@@ -976,6 +1073,11 @@ a_boolean deduce_types(a_type_ptr p, a_type_ptr a, a_deduction *d,
       const a_template_arg_value &pa = pi->args[i], &aa = ai->args[i];
       if (pa.kind != aa.kind)
         return false;
+      if (pa.kind == tpk_template) {
+        if (pa.templ != aa.templ)
+          return false;
+        continue;
+      }
       if (pa.kind == tpk_type ? !deduce_types(pa.type, aa.type, d)
                               : aa.constant->kind != ck_integer ||
                                     !deduce_constant(pa.constant,
@@ -1143,8 +1245,9 @@ a_boolean deduce_call_arguments(a_function_template_info *info,
   }
   for (size_t i = 0; i < d.deduced.size(); ++i) {
     d.deduced[i].kind = info->params.params[i]->kind;
-    if (d.deduced[i].kind == tpk_type ? d.deduced[i].type == nullptr
-                                      : d.deduced[i].constant == nullptr)
+    if (d.deduced[i].kind == tpk_type       ? d.deduced[i].type == nullptr
+        : d.deduced[i].kind == tpk_template ? d.deduced[i].templ == nullptr
+                                            : d.deduced[i].constant == nullptr)
       return false;
   }
   *result = std::move(d.deduced);
@@ -1217,14 +1320,20 @@ a_boolean pattern_matches(const std::vector<a_template_arg_value> &pattern,
   for (size_t i = 0; i < pattern.size(); ++i) {
     if (pattern[i].kind != args[i].kind)
       return false;
+    if (pattern[i].kind == tpk_template) {
+      if (pattern[i].templ == nullptr || pattern[i].templ != args[i].templ)
+        return false;
+      continue;
+    }
     if (pattern[i].kind == tpk_type ? !deduce_types(pattern[i].type, args[i].type, d)
                                     : !deduce_constant_arg(pattern[i].constant, args[i].constant, d))
       return false;
   }
   for (size_t i = 0; i < d->deduced.size(); ++i) {
     d->deduced[i].kind = (*d->holders)[i].kind;
-    if (d->deduced[i].kind == tpk_type ? d->deduced[i].type == nullptr
-                                       : d->deduced[i].constant == nullptr)
+    if (d->deduced[i].kind == tpk_type       ? d->deduced[i].type == nullptr
+        : d->deduced[i].kind == tpk_template ? d->deduced[i].templ == nullptr
+                                             : d->deduced[i].constant == nullptr)
       return false;
   }
   return true;
@@ -1323,11 +1432,14 @@ void partial_specialization_declaration(std::unique_ptr<a_class_template_info> i
     a_deduction d{&one, std::vector<a_template_arg_value>(1), {}};
     a_boolean used = false;
     for (const a_template_arg_value &arg : spec->pattern)
-      used = used || (arg.kind == tpk_type ? mentions_holder(arg.type, d)
+      used = used || spec->holders[i].kind == tpk_template ||
+             (arg.kind == tpk_type ? mentions_holder(arg.type, d)
                                            : arg.constant == spec->holders[i].constant);
     if (!used) {
       const a_template_param_info &param = *spec->params[i];
-      a_symbol *param_symbol = make_symbol(param.kind == tpk_type ? sk_type : sk_constant,
+      a_symbol *param_symbol = make_symbol(param.kind == tpk_type ? sk_type
+                                           : param.kind == tpk_template ? sk_class_template
+                                                                        : sk_constant,
                                            param.name, &param.position);
       param_symbol->flags1 |= SF1_TEMPLATE_PARAMETER;
       error_at_pos_with_syms(842, &locator->position, param_symbol, spec->spec_symbol);

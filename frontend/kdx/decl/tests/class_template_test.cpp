@@ -144,6 +144,28 @@ const a_class_template_case class_template_cases[] = {
      "t.cpp(3):E0520845:This partial specialization would have been used to instantiate class "
      "\"A<int *>\"\n",
      2},
+    {"template template parameters with defaults, passed on to another template",
+     "template <class T> struct Box { T value; };\n"
+     "template <class T> struct Arr1 { T v[1]; };\n"
+     "template <template <class> class C, class T = int> struct Holder { C<T> held; C<char> o; };\n"
+     "template <template <class> class C = Box> struct Def { C<short> d; };\n"
+     "template <template <class> class C> struct Fwd { Holder<C, long> h; };\n"
+     "Holder<Box> a;\nHolder<Arr1, double> b;\nDef<> c;\nFwd<Box> f;\n"
+     "int g() { return (int)a.held.value + (int)b.held.v[0] + c.d.value + f.h.o.value; }\n",
+     "", 0},
+    {"template template arguments that name no class template",
+     "template <template <class> class C> struct W { C<int> c; };\nW<int> w;\nint x;\nW<x> y;\n",
+     "t.cpp(2):E0520464:\"int\" is not a class template\n"
+     "t.cpp(4):E0520730:Variable \"x\" is not a class template\n",
+     2},
+    {"template template parameters declared with struct or an empty list",
+     "template <template <class T> struct C> struct W;\n"
+     "template <template <> class C> struct U;\n",
+     "t.cpp(1):E0520996:The \"class\" keyword must be used when declaring a template template "
+     "parameter\n"
+     "t.cpp(2):E0520994:An empty template parameter list is not allowed in a template template "
+     "parameter declaration\n",
+     2},
     {"an explicit type argument for a non-type parameter",
      "template <int N> int f() { return N; }\nint g() { return f<int>(); }\n",
      "t.cpp(2):E0520304:No instance of function template \"f\" matches the argument list\n"
@@ -329,6 +351,33 @@ TEST(ClassTemplates, PartialSpecializationLayoutsMatchGppBuild) {
                      &status);
   EXPECT_EQ(status, expected_status) << read_file_text(dir.file("run.err"));
   EXPECT_EQ(status, 80);
+}
+
+TEST(ClassTemplates, TemplateTemplateParameterLayoutsMatchGppBuild) {
+  for (const char *tool : {"g++-12", "llvm-as-14", "llc-14", "qemu-i386"})
+    if (std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) != 0)
+      GTEST_SKIP() << tool << " is not installed";
+  a_scratch_folder dir;
+  write_file_text(dir.file("p.cpp"),
+                  "template <class T> struct Box { T value; };\n"
+                  "template <class T> struct Arr1 { T v[3]; };\n"
+                  "template <template <class> class C, class T = int> struct Holder {\n"
+                  "  C<T> held;\n  C<char> other;\n};\n"
+                  "template <template <class> class C = Box> struct Def { C<short> d; };\n"
+                  "template <template <class> class C> struct Fwd { Holder<C, double> h; };\n"
+                  "int main() {\n  Holder<Box> a;\n  Holder<Arr1, short> b;\n  Def<> c;\n"
+                  "  Fwd<Arr1> f;\n  a.held.value = 5;\n  b.held.v[2] = 7;\n"
+                  "  return sizeof a + sizeof b * 3 + sizeof c * 5 + sizeof f * 7 + a.held.value +\n"
+                  "         b.held.v[2] + 9;\n}\n");
+  int expected_status = 0, status = 0;
+  class_template_run(dir,
+                     "--reference '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" +
+                         dir.file("ref") + "'",
+                     &expected_status);
+  class_template_run(dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "'",
+                     &status);
+  EXPECT_EQ(status, expected_status) << read_file_text(dir.file("run.err"));
+  EXPECT_EQ(status, 9);
 }
 
 } // namespace
