@@ -61,6 +61,10 @@ struct a_class_instance {
   a_boolean being_instantiated = false;
   a_boolean failed = false;
   a_boolean explicit_specialization = false; // its own class, never from the template
+  // The definition it was made from (the template or a partial specialization) and the
+  // arguments of that definition's parameters.
+  a_class_template_info *source = nullptr;
+  std::vector<a_template_arg_value> source_args;
 };
 
 struct a_class_template_info {
@@ -78,6 +82,10 @@ struct a_class_template_info {
   std::vector<a_template_arg_value> pattern;
   a_symbol *spec_symbol = nullptr; // names it in messages ("A<T *>")
   std::vector<a_class_template_info *> partial_specs;
+  // A member template: the text that qualifies its instances' names ("Outer::"), and the
+  // instance whose replayed body declared it (whose parameters its body sees).
+  std::string scope_prefix;
+  a_class_instance *enclosing_instance = nullptr;
 };
 
 // A function template: its declaration up to the body, ending with ";" (declares an
@@ -347,10 +355,20 @@ void class_template_declaration(std::unique_ptr<a_class_template_info> info) {
   } else {
     a_boolean quiet = false;
     int depth = decl_scope_index >= 0 ? decl_scope_index : 0;
+    if (scope_entry(scope_stk_top)->kind == ssk_class)
+      depth = scope_stk_top; // a member template
     a_symbol *symbol = enter_symbol_for_locator(sk_class_template, &locator, depth, &quiet);
     // A namespace's template is found by the namespace's qualified lookups.
     if (scope_entry(depth)->assoc_namespace != nullptr)
       symbol->parent = scope_entry(depth)->assoc_namespace;
+    if (scope_entry(depth)->kind == ssk_class) {
+      a_type_ptr owner = scope_entry(depth)->assoc_type;
+      set_class_membership(symbol, nullptr, owner);
+      form_type(owner, &info->scope_prefix);
+      info->scope_prefix += "::";
+      if (!instantiation_stack.empty())
+        info->enclosing_instance = instantiation_stack.back();
+    }
     auto *supplement =
         static_cast<a_template_symbol_supplement *>(alloc_general(sizeof(a_template_symbol_supplement)));
     init_token_cache(&supplement->cache, 0);
@@ -435,6 +453,19 @@ void push_template_param_bindings(a_class_template_info *templ,
                   nullptr, nullptr, 0);
   push_scope_full(ssk_template_instantiation, new_scope_number(), nullptr, nullptr, nullptr, 0,
                   templ->symbol, nullptr, templ, nullptr, 0);
+  // A member template sees the parameters of the instance that declared it, and its own
+  // name.
+  for (a_class_instance *outer = templ->enclosing_instance; outer != nullptr && outer->source;
+       outer = outer->source->enclosing_instance)
+    enter_template_param_bindings(outer->source, outer->source_args);
+  if (!templ->scope_prefix.empty() && templ->symbol != nullptr) {
+    a_locator locator = empty_locator;
+    locator.header = templ->symbol->header;
+    locator.position = templ->symbol->decl_position;
+    a_boolean quiet = true;
+    a_symbol *self = enter_symbol_for_locator(sk_class_template, &locator, scope_stk_top, &quiet);
+    self->kind_data.template_supplement = templ->symbol->kind_data.template_supplement;
+  }
   enter_template_param_bindings(templ, args);
 }
 
@@ -573,7 +604,8 @@ a_class_instance *find_or_create_instance(a_class_template_info *templ,
       return inst;
   auto inst = std::make_unique<a_class_instance>();
   inst->templ = templ;
-  std::string text = std::string(templ->symbol->header->name) + argument_list_text(args);
+  std::string text =
+      templ->scope_prefix + templ->symbol->header->name + argument_list_text(args);
   inst->args = std::move(args);
   a_region_number saved = 0;
   switch_to_file_scope_region(&saved);
@@ -1590,8 +1622,14 @@ void template_declaration() {
   if (curr_token == kw_export)
     get_token();
   get_token(); // "template"
-  if (!decl_scope_is_namespace_level())
-    internal_error("template_declaration: member and local templates are not built yet");
+  // Templates belong to namespaces and classes; one elsewhere is still read.
+  a_boolean in_class = false;
+  if (!decl_scope_is_namespace_level()) {
+    a_scope_kind kind = scope_entry(decl_scope_index)->kind;
+    in_class = kind == ssk_class;
+    if (!in_class)
+      error_at_curr_pos(437);
+  }
   if (curr_token != tok_lt) {
     error_at_curr_pos(707);
     skip_to_curr_stop_token();
@@ -1611,7 +1649,8 @@ void template_declaration() {
   auto info = std::make_unique<a_class_template_info>();
   parse_template_param_list(info.get());
   if (curr_token == kw_template)
-    internal_error("template_declaration: member templates are not built yet");
+    internal_error("template_declaration: members of class templates defined outside their "
+                   "class are not built yet");
   if ((curr_token == kw_class || curr_token == kw_struct || curr_token == kw_union)) {
     unsigned long tsn;
     if (peek_next_token(&tsn) == tok_identifier) {
@@ -1619,6 +1658,8 @@ void template_declaration() {
       return;
     }
   }
+  if (in_class)
+    internal_error("template_declaration: member function templates are not built yet");
   function_template_declaration(std::move(info));
 }
 
@@ -1674,6 +1715,8 @@ void f_instantiate_template_class(a_type_ptr type) {
   }
   if (!source->defined)
     return;
+  inst->source = source;
+  inst->source_args = args;
   if (pending_instantiations > 0 && templ->instantiation_depth >= pending_instantiations) {
     error_at_curr_pos_with_sym(456, inst->symbol);
     inst->failed = true;

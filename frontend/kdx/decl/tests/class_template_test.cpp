@@ -166,6 +166,17 @@ const a_class_template_case class_template_cases[] = {
      "t.cpp(2):E0520994:An empty template parameter list is not allowed in a template template "
      "parameter declaration\n",
      2},
+    {"member class templates of a class and of a class template, named through the class",
+     "struct Outer {\n  template <class T> struct Inner { T v; Inner *self; };\n"
+     "  Inner<int> i;\n  Inner<char> c;\n};\n"
+     "template <class T> struct Tmpl {\n  template <class U> struct Pair { T t; U u; };\n"
+     "  Pair<char> p;\n};\n"
+     "Outer::Inner<long> x;\nTmpl<int> t;\nTmpl<short> s;\n"
+     "int f() { return sizeof(Outer) + sizeof x + t.p.t + s.p.t + x.v + x.self->v; }\n",
+     "", 0},
+    {"a template declared in a function body",
+     "void g() {\n  template <class T> struct L { T v; };\n}\n",
+     "t.cpp(2):E0520437:Template declaration is not allowed here\n", 2},
     {"an explicit type argument for a non-type parameter",
      "template <int N> int f() { return N; }\nint g() { return f<int>(); }\n",
      "t.cpp(2):E0520304:No instance of function template \"f\" matches the argument list\n"
@@ -378,6 +389,32 @@ TEST(ClassTemplates, TemplateTemplateParameterLayoutsMatchGppBuild) {
                      &status);
   EXPECT_EQ(status, expected_status) << read_file_text(dir.file("run.err"));
   EXPECT_EQ(status, 9);
+}
+
+TEST(ClassTemplates, MemberClassTemplateLayoutsMatchGppBuild) {
+  for (const char *tool : {"g++-12", "llvm-as-14", "llc-14", "qemu-i386"})
+    if (std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) != 0)
+      GTEST_SKIP() << tool << " is not installed";
+  a_scratch_folder dir;
+  write_file_text(dir.file("p.cpp"),
+                  "struct Outer {\n  template <class T> struct Inner { T v; Inner *self; };\n"
+                  "  Inner<short> i;\n  Inner<char> c;\n};\n"
+                  "template <class T> struct Tmpl {\n"
+                  "  template <class U, int N> struct Pair { T t[N]; U u; };\n"
+                  "  Pair<char, 3> p;\n};\n"
+                  "int main() {\n  Outer::Inner<double> x;\n  Tmpl<int> t;\n  Tmpl<short> s;\n"
+                  "  t.p.t[2] = 4;\n  x.v = 2.5;\n"
+                  "  return sizeof(Outer) + sizeof x * 3 + sizeof t * 5 + sizeof s * 7 + t.p.t[2] +\n"
+                  "         (int)x.v;\n}\n");
+  int expected_status = 0, status = 0;
+  class_template_run(dir,
+                     "--reference '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" +
+                         dir.file("ref") + "'",
+                     &expected_status);
+  class_template_run(dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "'",
+                     &status);
+  EXPECT_EQ(status, expected_status) << read_file_text(dir.file("run.err"));
+  EXPECT_EQ(status, 194);
 }
 
 } // namespace
