@@ -61,6 +61,7 @@ struct a_class_instance {
   a_boolean being_instantiated = false;
   a_boolean failed = false;
   a_boolean explicit_specialization = false; // its own class, never from the template
+  a_boolean explicitly_instantiated = false;
   // The definition it was made from (the template or a partial specialization) and the
   // arguments of that definition's parameters.
   a_class_template_info *source = nullptr;
@@ -95,6 +96,7 @@ struct a_function_instance {
   std::vector<a_template_arg_value> args;
   a_symbol *symbol = nullptr;
   a_boolean defined = false;
+  a_boolean explicitly_instantiated = false; // defined here whether called or not
 };
 
 struct a_function_template_info {
@@ -1515,6 +1517,163 @@ void partial_specialization_declaration(std::unique_ptr<a_class_template_info> i
   unit_templates.push_back(std::move(info));
 }
 
+// The rest of a directive up to and including its ";".
+void skip_past_semicolon() {
+  a_token_nesting nesting;
+  while (curr_token != tok_end_of_source && !(nesting.at_top() && curr_token == tok_semicolon)) {
+    nesting.note(curr_token);
+    get_token();
+  }
+  if (curr_token == tok_semicolon)
+    get_token();
+}
+
+// After "template" (or "extern template") without "<": the class or function template
+// instance that the declaration names is defined here ("extern": defined elsewhere).
+void class_explicit_instantiation(a_boolean is_extern, const a_source_position *position) {
+  get_token(); // the class key
+  a_symbol *symbol = nullptr;
+  if (curr_token == tok_identifier) {
+    a_locator locator = curr_token_locator;
+    locator.symbol = nullptr;
+    symbol = id_lookup(&locator, 0);
+  }
+  a_type_ptr type = nullptr;
+  if (template_info_of(symbol) != nullptr && peek_next_token(nullptr) == tok_lt)
+    type = scan_class_template_instance(symbol);
+  else
+    error_at_pos(484, position);
+  if (type != nullptr && !is_error_type(type)) {
+    a_class_instance *inst = class_instance_of(f_skip_typerefs(type));
+    if (inst != nullptr && !is_extern) {
+      if (inst->explicitly_instantiated)
+        error_at_pos_with_sym(760, position, inst->symbol);
+      inst->explicitly_instantiated = true;
+      f_instantiate_template_class(type);
+      if (f_skip_typerefs(type)->incomplete && !inst->failed)
+        error_at_pos(70, position);
+    } else if (inst != nullptr && inst->explicitly_instantiated) {
+      error_at_pos_with_sym(1601, position, inst->symbol);
+    }
+  }
+  if (curr_token != tok_semicolon && type != nullptr)
+    error_at_curr_pos(65);
+  skip_past_semicolon();
+}
+
+// "template int f<int>(int);": the instance whose parameter types are those written.
+void function_explicit_instantiation(a_boolean is_extern, const a_source_position *position) {
+  // The name: the identifier before "(" or "<" that names a function template.
+  a_symbol *templ = nullptr;
+  a_token_cache return_tokens;
+  init_token_cache(&return_tokens, 1);
+  while (curr_token != tok_semicolon && curr_token != tok_end_of_source &&
+         curr_token != tok_lbrace) {
+    if (curr_token == tok_identifier) {
+      a_token_kind next = peek_next_token(nullptr);
+      if (next == tok_lparen || next == tok_lt) {
+        a_locator locator = curr_token_locator;
+        locator.symbol = nullptr;
+        a_symbol *found = id_lookup(&locator, 0);
+        if (found != nullptr && found->kind == sk_overloaded_function)
+          for (a_symbol *f = found->kind_data.overload_first; f != nullptr; f = f->next)
+            if (f->kind == sk_function_template)
+              found = f;
+        if (found != nullptr && found->kind == sk_function_template) {
+          templ = found;
+          break;
+        }
+      }
+    }
+    cache_curr_token(&return_tokens);
+    get_token();
+  }
+  add_end_of_source_token_to_cache(&return_tokens);
+  a_symbol *named = templ;
+  if (templ != nullptr && peek_next_token(nullptr) == tok_lt) {
+    get_token();
+    named = scan_function_template_arguments(templ);
+  }
+  if (named != nullptr)
+    get_token(); // the name or the ">"
+  std::vector<a_type_ptr> declared;
+  a_boolean ok = named != nullptr && curr_token == tok_lparen;
+  if (ok) {
+    get_token();
+    if (curr_token == kw_void && peek_next_token(nullptr) == tok_rparen)
+      get_token();
+    while (ok && curr_token != tok_rparen) {
+      a_type_ptr type = error_type();
+      scan_type_name(&type, nullptr, nullptr);
+      adjust_parameter_type(&type);
+      ok = !is_error_type(type);
+      declared.push_back(type);
+      if (curr_token == tok_comma)
+        get_token();
+      else if (curr_token != tok_rparen)
+        ok = false;
+    }
+  }
+  a_function_template_info *chosen = nullptr;
+  a_function_instance *instance = nullptr;
+  if (ok) {
+    auto use = explicit_template_uses.find(named);
+    const an_explicit_template_use *explicit_use =
+        use == explicit_template_uses.end() ? nullptr : use->second.get();
+    for (a_function_template_info *info = function_template_info_of(templ); info != nullptr;
+         info = info->next_overload) {
+      const std::vector<a_type_ptr> &patterns = pattern_types(info);
+      if (patterns.size() != declared.size())
+        continue;
+      a_deduction d{&info->holders, std::vector<a_template_arg_value>(info->holders.size()), {}};
+      a_boolean fits = true;
+      if (explicit_use != nullptr) {
+        fits = explicit_use->args.size() <= info->params.params.size();
+        for (size_t i = 0; fits && i < explicit_use->args.size(); ++i)
+          fits = explicit_arg_fits(*info->params.params[i], explicit_use->args[i], &d.deduced[i]);
+      }
+      for (size_t i = 0; fits && i < declared.size(); ++i)
+        fits = !is_error_type(patterns[i]) && deduce_types(patterns[i], declared[i], &d);
+      for (size_t i = 0; fits && i < d.deduced.size(); ++i) {
+        d.deduced[i].kind = info->params.params[i]->kind;
+        fits = d.deduced[i].kind == tpk_type ? d.deduced[i].type != nullptr
+                                             : d.deduced[i].constant != nullptr;
+      }
+      if (!fits || (chosen != nullptr && compare_function_templates(info, chosen) <= 0))
+        continue;
+      chosen = info;
+      instance = function_instance(info, std::move(d.deduced));
+    }
+  }
+  if (instance != nullptr && instance->symbol != nullptr &&
+      instance->symbol->kind_data.routine != nullptr) {
+    // The return type written must be the instance's.
+    rescan_reusable_token_cache(&return_tokens);
+    a_type_ptr written = error_type();
+    scan_type_name(&written, nullptr, nullptr);
+    while (curr_token != tok_end_of_source)
+      get_token();
+    get_token();
+    a_type_ptr routine = f_skip_typerefs(instance->symbol->kind_data.routine->type);
+    if (!is_error_type(written) &&
+        !f_identical_types(written, routine->variant.routine.return_type, 0))
+      instance = nullptr;
+  }
+  if (instance == nullptr || instance->symbol == nullptr) {
+    if (templ != nullptr && ok)
+      error_at_pos_with_sym(493, position, templ);
+    else
+      error_at_pos(484, position);
+  } else if (!is_extern) {
+    if (instance->explicitly_instantiated)
+      error_at_pos_with_sym(760, position, instance->symbol);
+    instance->explicitly_instantiated = true;
+  } else if (instance->explicitly_instantiated) {
+    error_at_pos_with_sym(1601, position, instance->symbol);
+  }
+  skip_past_semicolon();
+}
+
 } // namespace
 
 a_symbol *scan_function_template_arguments(a_symbol *templ) {
@@ -1594,7 +1753,8 @@ void define_pending_function_instances() {
     a_function_instance *inst = pending_function_bodies[i].second;
     a_routine_ptr routine = inst->symbol->kind_data.routine;
     if (inst->defined || routine == nullptr ||
-        !(routine->called || routine->address_taken || routine->source_corresp.referenced))
+        !(routine->called || routine->address_taken || routine->source_corresp.referenced ||
+          inst->explicitly_instantiated))
       continue;
     inst->defined = true;
     more = true;
@@ -1618,9 +1778,33 @@ void define_pending_function_instances() {
   pending_function_bodies.clear();
 }
 
+void explicit_instantiation_directive(a_boolean is_extern) {
+  a_source_position position = curr_token_pos;
+  get_token(); // "template"
+  if (!decl_scope_is_namespace_level() &&
+      !(is_extern && scope_entry(decl_scope_index)->kind == ssk_class)) {
+    error_at_pos(758, &position);
+    skip_past_semicolon();
+    return;
+  }
+  if (curr_token == kw_class || curr_token == kw_struct || curr_token == kw_union)
+    class_explicit_instantiation(is_extern, &position);
+  else
+    function_explicit_instantiation(is_extern, &position);
+}
+
 void template_declaration() {
-  if (curr_token == kw_export)
+  if (curr_token == kw_export) {
     get_token();
+    if (curr_token == kw_template && peek_next_token(nullptr) != tok_lt) {
+      error_at_curr_pos(1068);
+      explicit_instantiation_directive(false);
+      return;
+    }
+  } else if (peek_next_token(nullptr) != tok_lt) {
+    explicit_instantiation_directive(false);
+    return;
+  }
   get_token(); // "template"
   // Templates belong to namespaces and classes; one elsewhere is still read.
   a_boolean in_class = false;

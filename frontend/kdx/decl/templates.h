@@ -10,8 +10,11 @@
 #include "il.h"
 #include "symbol_tbl.h"
 
-// A declaration at "template" (or "export template").
+// A declaration at "template" (or "export template"), or an explicit instantiation
+// directive ("template" without "<").
 void template_declaration();
+// At "template" after "extern": an explicit instantiation declaration.
+void explicit_instantiation_directive(a_boolean is_extern);
 
 // At a class template's name in a type specifier: reads the name and its argument list and
 // gives the instance's class type (made on first use, complete only once instantiated); the

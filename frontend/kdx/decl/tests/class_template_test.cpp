@@ -182,8 +182,28 @@ const a_class_template_case class_template_cases[] = {
      "t.cpp(2):E0520304:No instance of function template \"f\" matches the argument list\n"
      "            Argument types are: ()\n",
      2},
-    {"a template without its parameter list", "template int x;\n",
-     "t.cpp(1):E0520707:Expected a template parameter list\n", 2},
+    {"explicit instantiations of class and function instances, and a declaration of one",
+     "template <class T> struct A { T v; };\n"
+     "template <class T> T twice(T v) { return v * 2; }\n"
+     "template <class T> T *first(T *p) { return p; }\n"
+     "template struct A<int>;\nextern template struct A<long>;\n"
+     "template char twice<char>(char);\ntemplate double twice(double);\n"
+     "template int *first(int *);\n",
+     "", 0},
+    {"explicit instantiations twice, of an undefined template, of no template and in a class",
+     "template <class T> struct A { T v; };\ntemplate <class T> struct D;\n"
+     "template <class T> T twice(T v) { return v * 2; }\n"
+     "template struct A<int>;\ntemplate struct A<int>;\ntemplate struct D<int>;\n"
+     "template short twice(int);\ntemplate int x;\n"
+     "template int twice<int>(int);\ntemplate int twice<int>(int);\n"
+     "struct S { template struct A<char>; };\n",
+     "t.cpp(5):E0520760:Class \"A<int>\" explicitly instantiated more than once\n"
+     "t.cpp(6):E0520070:Incomplete type is not allowed\n"
+     "t.cpp(7):E0520493:No instance of function template \"twice\" matches the specified type\n"
+     "t.cpp(8):E0520484:Invalid explicit instantiation declaration\n"
+     "t.cpp(10):E0520760:Function \"twice<int>\" explicitly instantiated more than once\n"
+     "t.cpp(11):E0520758:Explicit instantiation is not allowed in the current scope\n",
+     2},
     {"a parameter list ending after a comma", "template <class T,> struct A {};\n",
      "t.cpp(1):E0520440:Template parameter declaration is missing\n", 2},
     {"two parameters without a comma", "template <class T int> struct A {};\n",
@@ -415,6 +435,26 @@ TEST(ClassTemplates, MemberClassTemplateLayoutsMatchGppBuild) {
                      &status);
   EXPECT_EQ(status, expected_status) << read_file_text(dir.file("run.err"));
   EXPECT_EQ(status, 194);
+}
+
+TEST(FunctionTemplates, ExplicitInstantiationDefinesAnInstanceNothingCalls) {
+  for (const char *tool : {"g++-12", "llvm-as-14", "llc-14", "qemu-i386"})
+    if (std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) != 0)
+      GTEST_SKIP() << tool << " is not installed";
+  a_scratch_folder dir;
+  write_file_text(dir.file("p.cpp"),
+                  "template <class T> T twice(T v) { return v * 2; }\n"
+                  "template <class T> T thrice(T v) { return v * 3; }\n"
+                  "template long twice<long>(long);\n"
+                  "int main() { return thrice(2); }\n");
+  int status = 0;
+  class_template_run(dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "'",
+                     &status);
+  EXPECT_EQ(status, 6) << read_file_text(dir.file("run.err"));
+  std::string ir = read_file_text(dir.file("ours") + "/p.ll");
+  EXPECT_NE(ir.find("define i32 @\"twice<long>\""), std::string::npos) << ir;
+  EXPECT_EQ(ir.find("@\"thrice<long>\""), std::string::npos);
+  EXPECT_EQ(ir.find("@\"twice<int>\""), std::string::npos);
 }
 
 } // namespace
