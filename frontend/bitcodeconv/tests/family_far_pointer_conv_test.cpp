@@ -113,6 +113,13 @@ const aFarPointerCase farPointerCases[] = {
      {R"(@np = addrspace\(1\) global i16\* null, section "B,L,\.bssf,2,BSSF")",
       R"(@fp2 = addrspace\(1\) global %struct\.farptr\.\d+ zeroinitializer, section "B,L,\.bssf,2,BSSF")"},
      {}},
+    {"OldStyleParametersArePromotedAndPointersArriveAsFarPairs", "",
+     "int ko(a, p, x) char a; int *p; float x; { return a + *p + (int)x; }\n"
+     "int f(void) { int v = 3; return ko(1, &v, 1.5f); }",
+     {R"(define i16 @ko\(i8 %pageNo, i16 zeroext %a, (%struct\.farptr\.\d+)\* byval\(\1\) align 2 %p, double %x\))",
+      R"(%tmp = load i16 addrspace\(1\)\*, i16 addrspace\(1\)\*\* %\d+, align 2[^\n]*\n\s*%\d+ = addrspacecast i16 addrspace\(1\)\* %tmp to i16\*)",
+      R"(store i8 15, i8\* %tmp\d+, align 1[^\n]*\n\s*%tmp\d+ = call i16 @ko\(i8 0, i16 zeroext 1, (%struct\.farptr\.\d+)\* byval\(\1\) align 2 %memtmp, double 1\.5)"},
+     {}},
 };
 
 class FarPointers : public ::testing::TestWithParam<aFarPointerCase> {};
