@@ -97,6 +97,7 @@ struct a_function_instance {
   a_symbol *symbol = nullptr;
   a_boolean defined = false;
   a_boolean explicitly_instantiated = false; // defined here whether called or not
+  a_boolean not_here = false;                // defined elsewhere ("extern template")
 };
 
 struct a_function_template_info {
@@ -1530,7 +1531,9 @@ void skip_past_semicolon() {
 
 // After "template" (or "extern template") without "<": the class or function template
 // instance that the declaration names is defined here ("extern": defined elsewhere).
-void class_explicit_instantiation(a_boolean is_extern, const a_source_position *position) {
+enum { rk_instantiate = 6, rk_do_not_instantiate = 7 };
+
+void class_explicit_instantiation(int kind, const a_source_position *position) {
   get_token(); // the class key
   a_symbol *symbol = nullptr;
   if (curr_token == tok_identifier) {
@@ -1545,7 +1548,7 @@ void class_explicit_instantiation(a_boolean is_extern, const a_source_position *
     error_at_pos(484, position);
   if (type != nullptr && !is_error_type(type)) {
     a_class_instance *inst = class_instance_of(f_skip_typerefs(type));
-    if (inst != nullptr && !is_extern) {
+    if (inst != nullptr && kind != rk_do_not_instantiate) {
       if (inst->explicitly_instantiated)
         error_at_pos_with_sym(760, position, inst->symbol);
       inst->explicitly_instantiated = true;
@@ -1562,7 +1565,7 @@ void class_explicit_instantiation(a_boolean is_extern, const a_source_position *
 }
 
 // "template int f<int>(int);": the instance whose parameter types are those written.
-void function_explicit_instantiation(a_boolean is_extern, const a_source_position *position) {
+void function_explicit_instantiation(int kind, const a_source_position *position) {
   // The name: the identifier before "(" or "<" that names a function template.
   a_symbol *templ = nullptr;
   a_token_cache return_tokens;
@@ -1664,12 +1667,16 @@ void function_explicit_instantiation(a_boolean is_extern, const a_source_positio
       error_at_pos_with_sym(493, position, templ);
     else
       error_at_pos(484, position);
-  } else if (!is_extern) {
+  } else if (kind == rk_instantiate) {
     if (instance->explicitly_instantiated)
       error_at_pos_with_sym(760, position, instance->symbol);
     instance->explicitly_instantiated = true;
-  } else if (instance->explicitly_instantiated) {
-    error_at_pos_with_sym(1601, position, instance->symbol);
+    instance->not_here = false;
+  } else if (kind == rk_do_not_instantiate) {
+    if (instance->explicitly_instantiated)
+      error_at_pos_with_sym(1601, position, instance->symbol);
+    else
+      instance->not_here = true;
   }
   skip_past_semicolon();
 }
@@ -1752,7 +1759,7 @@ void define_pending_function_instances() {
     a_function_template_info *info = pending_function_bodies[i].first;
     a_function_instance *inst = pending_function_bodies[i].second;
     a_routine_ptr routine = inst->symbol->kind_data.routine;
-    if (inst->defined || routine == nullptr ||
+    if (inst->defined || routine == nullptr || inst->not_here ||
         !(routine->called || routine->address_taken || routine->source_corresp.referenced ||
           inst->explicitly_instantiated))
       continue;
@@ -1787,10 +1794,11 @@ void explicit_instantiation_directive(a_boolean is_extern) {
     skip_past_semicolon();
     return;
   }
+  int kind = is_extern ? rk_do_not_instantiate : rk_instantiate;
   if (curr_token == kw_class || curr_token == kw_struct || curr_token == kw_union)
-    class_explicit_instantiation(is_extern, &position);
+    class_explicit_instantiation(kind, &position);
   else
-    function_explicit_instantiation(is_extern, &position);
+    function_explicit_instantiation(kind, &position);
 }
 
 void template_declaration() {

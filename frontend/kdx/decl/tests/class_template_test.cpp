@@ -437,7 +437,7 @@ TEST(ClassTemplates, MemberClassTemplateLayoutsMatchGppBuild) {
   EXPECT_EQ(status, 194);
 }
 
-TEST(FunctionTemplates, ExplicitInstantiationDefinesAnInstanceNothingCalls) {
+TEST(FunctionTemplates, ExplicitInstantiationDefinesAnInstanceHereOrLeavesItToAnotherUnit) {
   for (const char *tool : {"g++-12", "llvm-as-14", "llc-14", "qemu-i386"})
     if (std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) != 0)
       GTEST_SKIP() << tool << " is not installed";
@@ -455,6 +455,16 @@ TEST(FunctionTemplates, ExplicitInstantiationDefinesAnInstanceNothingCalls) {
   EXPECT_NE(ir.find("define i32 @\"twice<long>\""), std::string::npos) << ir;
   EXPECT_EQ(ir.find("@\"thrice<long>\""), std::string::npos);
   EXPECT_EQ(ir.find("@\"twice<int>\""), std::string::npos);
+  // "extern template": the instance called here is defined elsewhere.
+  write_file_text(dir.file("q.cpp"),
+                  "template <class T> T twice(T v) { return v * 2; }\n"
+                  "extern template int twice<int>(int);\n"
+                  "int main() { return twice(2); }\n");
+  class_template_run(dir, "'" + qk_bin_dir() + "' '" + dir.file("q.cpp") + "' '" + dir.file("q") + "'",
+                     &status);
+  ir = read_file_text(dir.file("q") + "/q.ll");
+  EXPECT_NE(ir.find("declare i32 @\"twice<int>\""), std::string::npos) << ir;
+  EXPECT_EQ(ir.find("define i32 @\"twice<int>\""), std::string::npos);
 }
 
 } // namespace
