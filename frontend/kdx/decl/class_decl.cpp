@@ -1698,8 +1698,10 @@ a_boolean scan_class_body(a_type_ptr type, a_symbol *tag) {
         get_token();
       continue;
     }
-    if (curr_token == kw_template || curr_token == kw_export)
-      internal_error("class_member_declaration: member templates are not built yet");
+    if (curr_token == kw_template || curr_token == kw_export) {
+      template_declaration();
+      continue;
+    }
     if (qualified_name_follows()) {
       // "A::b;" names a base member: an access declaration.
       a_token_cache ahead;

@@ -60,6 +60,11 @@ int special_declaration_dispatch(a_decl_parse_state *state) {
     case kw_static_assert: case kw_overload:
       internal_error("parse_declaration: this C++ declaration is not built yet");
     case kw_extern:
+      if (peek_next_token(nullptr) == kw_template) {
+        get_token();
+        explicit_instantiation_directive(true);
+        return sdd_done_completely;
+      }
       if (peek_next_token(nullptr) == tok_string_literal) {
         if (!(state->flags_a & dpa_file_level) || !decl_scope_is_namespace_level()) {
           error_at_curr_pos(335);

@@ -36,6 +36,7 @@ struct a_declarator_part {
   a_source_position position{0, 0};
   a_source_position restrict_position{0, 0};
   a_targ_size_t count = 0;      // array: elements, 0 without bound
+  void *dependent_bound = nullptr; // array: a template parameter's constant as the bound
   a_boolean error_bound = false;
   a_boolean param_static = false;
   a_type_qualifier_set bracket_qualifiers = 0;
@@ -202,6 +203,8 @@ void array_declarator(a_declarator_scan *scan, a_boolean outermost_parameter,
       } else {
         part->count = static_cast<a_targ_size_t>(bits);
       }
+    } else if (bound.kind == ck_template_param && bound.variant.templ_param.words[0] != nullptr) {
+      part->dependent_bound = bound.variant.templ_param.words[0];
     } else {
       error_at_pos(95, &bound_position);
       part->error_bound = true;
@@ -760,6 +763,8 @@ a_type_ptr apply_part(const a_declarator_part &part, a_type_ptr base, a_decl_par
     a_type_ptr array = alloc_type(tk_array);
     array->variant.array.element_type = base;
     array->variant.array.number_of_elements = part.count;
+    array->variant.array.bound = part.dependent_bound;
+    array->variant.array.bound_not_constant = part.dependent_bound != nullptr;
     array->variant.array.param_static_bound = part.param_static;
     array->variant.array.bracket_qualifiers = part.bracket_qualifiers;
     set_type_size(array);

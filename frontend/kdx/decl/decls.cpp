@@ -377,6 +377,12 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
   // C++: a routine whose parameters differ from the earlier ones overloads them.
   a_symbol *overload_set = nullptr;
   if (language_mode == lm_cplusplus && earlier != nullptr && !implicit &&
+      earlier->kind == sk_function_template) {
+    // A function beside a function template of its name.
+    overload_set = earlier;
+    earlier = nullptr;
+  }
+  if (language_mode == lm_cplusplus && earlier != nullptr && !implicit &&
       (earlier->kind == sk_routine || earlier->kind == sk_overloaded_function)) {
     a_symbol *same = nullptr;
     if (earlier->kind == sk_routine) {

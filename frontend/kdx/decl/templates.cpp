@@ -3,6 +3,7 @@
 // cache is read in place at every level, never copied).
 #include "templates.h"
 
+#include <cctype>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -30,7 +31,7 @@
 
 namespace {
 
-enum { tpk_type = 1, tpk_nontype = 2 };
+enum { tpk_type = 1, tpk_nontype = 2, tpk_template = 3 };
 
 struct a_template_param_info {
   a_symbol_header *name = nullptr; // null for an unnamed parameter
@@ -39,15 +40,18 @@ struct a_template_param_info {
   a_type_ptr type = nullptr;       // of a non-type parameter
   a_boolean has_default = false;
   a_token_cache default_tokens{};  // reusable, ends with an end-of-source token
+  std::vector<a_symbol_header *> inner_names; // a template template parameter's own
 };
 
 struct a_template_arg_value {
   a_byte kind = tpk_type;
   a_type_ptr type = nullptr;
   a_constant_ptr constant = nullptr;
+  a_symbol *templ = nullptr; // a class template
 };
 
 struct a_class_template_info;
+void parse_template_param_list(a_class_template_info *info);
 
 struct a_class_instance {
   a_class_template_info *templ = nullptr;
@@ -57,6 +61,11 @@ struct a_class_instance {
   a_boolean being_instantiated = false;
   a_boolean failed = false;
   a_boolean explicit_specialization = false; // its own class, never from the template
+  a_boolean explicitly_instantiated = false;
+  // The definition it was made from (the template or a partial specialization) and the
+  // arguments of that definition's parameters.
+  a_class_template_info *source = nullptr;
+  std::vector<a_template_arg_value> source_args;
 };
 
 struct a_class_template_info {
@@ -67,6 +76,17 @@ struct a_class_template_info {
   a_token_cache body{}; // ":" or "{" up to the closing "}", then end of source
   std::vector<a_class_instance *> instances;
   int instantiation_depth = 0;
+  // A partial specialization: its primary template, the stand-ins of its own parameters
+  // and its argument list written with them; a primary lists its partial specializations.
+  a_class_template_info *primary = nullptr;
+  std::vector<a_template_arg_value> holders;
+  std::vector<a_template_arg_value> pattern;
+  a_symbol *spec_symbol = nullptr; // names it in messages ("A<T *>")
+  std::vector<a_class_template_info *> partial_specs;
+  // A member template: the text that qualifies its instances' names ("Outer::"), and the
+  // instance whose replayed body declared it (whose parameters its body sees).
+  std::string scope_prefix;
+  a_class_instance *enclosing_instance = nullptr;
 };
 
 // A function template: its declaration up to the body, ending with ";" (declares an
@@ -76,6 +96,8 @@ struct a_function_instance {
   std::vector<a_template_arg_value> args;
   a_symbol *symbol = nullptr;
   a_boolean defined = false;
+  a_boolean explicitly_instantiated = false; // defined here whether called or not
+  a_boolean not_here = false;                // defined elsewhere ("extern template")
 };
 
 struct a_function_template_info {
@@ -88,10 +110,23 @@ struct a_function_template_info {
   std::vector<std::unique_ptr<a_token_cache>> param_types;
   std::vector<std::unique_ptr<a_function_instance>> instances;
   a_function_template_info *next_overload = nullptr;
+  // Stand-ins for the parameters, and the parameter types read with them (once).
+  std::vector<a_template_arg_value> holders;
+  std::vector<a_type_ptr> pattern_types;
+  a_boolean patterns_read = false;
 };
+
+// A function template named with explicit arguments ("f<int>"): a symbol of its own, not
+// entered in any scope, that stands for the template's overloads with those arguments.
+struct an_explicit_template_use {
+  std::vector<a_template_arg_value> args;
+};
+std::unordered_map<a_symbol *, std::unique_ptr<an_explicit_template_use>> explicit_template_uses;
 
 std::vector<std::unique_ptr<a_function_template_info>> unit_function_templates;
 std::vector<std::pair<a_function_template_info *, a_function_instance *>> pending_function_bodies;
+// The template each function instance's symbol came from.
+std::unordered_map<a_symbol *, a_function_template_info *> instance_templates;
 
 // The unit's templates and instances; released with the unit.
 std::vector<std::unique_ptr<a_class_template_info>> unit_templates;
@@ -112,6 +147,8 @@ void release_unit_templates() {
   unit_templates.clear();
   unit_function_templates.clear();
   pending_function_bodies.clear();
+  explicit_template_uses.clear();
+  instance_templates.clear();
   unit_instances.clear();
   instance_of_type.clear();
   instantiation_stack.clear();
@@ -184,6 +221,42 @@ void declare_nontype_param(a_template_param_info *param) {
   param->type = type;
 }
 
+// "template <...> class name": its own parameter list is read for its names only.
+void declare_template_template_param(a_template_param_info *param) {
+  get_token(); // "template"
+  if (curr_token != tok_lt) {
+    error_at_curr_pos(707);
+  } else if (peek_next_token(nullptr) == tok_gt) {
+    error_at_curr_pos(994);
+    get_token();
+    get_token();
+  } else {
+    get_token();
+    auto inner = std::make_unique<a_class_template_info>();
+    parse_template_param_list(inner.get());
+    for (auto &p : inner->params)
+      param->inner_names.push_back(p->name);
+  }
+  if (curr_token == kw_struct) {
+    error_at_curr_pos(996);
+    get_token();
+  } else if (curr_token == kw_class) {
+    get_token();
+  } else {
+    error_at_curr_pos(995);
+  }
+  if (curr_token == tok_identifier) {
+    param->name = curr_token_locator.header;
+    param->position = curr_token_pos;
+    for (a_symbol_header *inner : param->inner_names)
+      if (inner == param->name) {
+        error_at_curr_pos(1006);
+        break;
+      }
+    get_token();
+  }
+}
+
 // One parameter list after "<", up to and including ">".
 void parse_template_param_list(a_class_template_info *info) {
   for (;;) {
@@ -203,7 +276,8 @@ void parse_template_param_list(a_class_template_info *info) {
         get_token();
       }
     } else if (curr_token == kw_template) {
-      internal_error("parse_template_param_list: template template parameters are not built yet");
+      param->kind = tpk_template;
+      declare_template_template_param(param.get());
     } else {
       param->kind = tpk_nontype;
       declare_nontype_param(param.get());
@@ -211,7 +285,7 @@ void parse_template_param_list(a_class_template_info *info) {
     if (curr_token == tok_assign) {
       get_token();
       param->has_default = true;
-      cache_template_param_tokens(&param->default_tokens, param->kind == tpk_type);
+      cache_template_param_tokens(&param->default_tokens, param->kind != tpk_nontype);
     }
     info->params.push_back(std::move(param));
     if (curr_token == tok_comma) {
@@ -257,6 +331,9 @@ void cache_class_template_body(a_token_cache *cache) {
   add_end_of_source_token_to_cache(cache);
 }
 
+void partial_specialization_declaration(std::unique_ptr<a_class_template_info> info,
+                                        a_type_kind kind, a_locator *locator);
+
 void class_template_declaration(std::unique_ptr<a_class_template_info> info) {
   a_type_kind kind = curr_token == kw_union ? tk_union : curr_token == kw_class ? tk_class
                                                                              : tk_struct;
@@ -269,8 +346,10 @@ void class_template_declaration(std::unique_ptr<a_class_template_info> info) {
   a_locator locator = curr_token_locator;
   locator.symbol = nullptr;
   get_token();
-  if (curr_token == tok_lt)
-    internal_error("template_declaration: partial specializations are not built yet");
+  if (curr_token == tok_lt) {
+    partial_specialization_declaration(std::move(info), kind, &locator);
+    return;
+  }
   a_symbol *existing = id_lookup(&locator, 0);
   a_class_template_info *templ = template_info_of(existing);
   if (templ != nullptr && existing->scope_number == innermost_scope()->number) {
@@ -279,10 +358,20 @@ void class_template_declaration(std::unique_ptr<a_class_template_info> info) {
   } else {
     a_boolean quiet = false;
     int depth = decl_scope_index >= 0 ? decl_scope_index : 0;
+    if (scope_entry(scope_stk_top)->kind == ssk_class)
+      depth = scope_stk_top; // a member template
     a_symbol *symbol = enter_symbol_for_locator(sk_class_template, &locator, depth, &quiet);
     // A namespace's template is found by the namespace's qualified lookups.
     if (scope_entry(depth)->assoc_namespace != nullptr)
       symbol->parent = scope_entry(depth)->assoc_namespace;
+    if (scope_entry(depth)->kind == ssk_class) {
+      a_type_ptr owner = scope_entry(depth)->assoc_type;
+      set_class_membership(symbol, nullptr, owner);
+      form_type(owner, &info->scope_prefix);
+      info->scope_prefix += "::";
+      if (!instantiation_stack.empty())
+        info->enclosing_instance = instantiation_stack.back();
+    }
     auto *supplement =
         static_cast<a_template_symbol_supplement *>(alloc_general(sizeof(a_template_symbol_supplement)));
     init_token_cache(&supplement->cache, 0);
@@ -321,7 +410,10 @@ std::string argument_list_text(const std::vector<a_template_arg_value> &args) {
       std::string type_text;
       form_type(args[i].type, &type_text);
       text += type_text;
-    } else if (args[i].constant != nullptr) {
+    } else if (args[i].kind == tpk_template) {
+      if (args[i].templ != nullptr)
+        text += args[i].templ->header->name;
+    } else if (args[i].constant != nullptr && args[i].constant->kind == ck_integer) {
       text += std::to_string(integer_constant_value(args[i].constant));
     }
   }
@@ -340,6 +432,12 @@ a_boolean same_args(const std::vector<a_template_arg_value> &a,
     if (a[i].kind == tpk_type) {
       if (!f_identical_types(a[i].type, b[i].type, 0))
         return false;
+    } else if (a[i].kind == tpk_template) {
+      if (a[i].templ != b[i].templ)
+        return false;
+    } else if (a[i].constant->kind != ck_integer || b[i].constant->kind != ck_integer) {
+      if (a[i].constant != b[i].constant)
+        return false; // a parameter's stand-in is itself only
     } else if (integer_constant_value(a[i].constant) != integer_constant_value(b[i].constant)) {
       return false;
     }
@@ -358,6 +456,19 @@ void push_template_param_bindings(a_class_template_info *templ,
                   nullptr, nullptr, 0);
   push_scope_full(ssk_template_instantiation, new_scope_number(), nullptr, nullptr, nullptr, 0,
                   templ->symbol, nullptr, templ, nullptr, 0);
+  // A member template sees the parameters of the instance that declared it, and its own
+  // name.
+  for (a_class_instance *outer = templ->enclosing_instance; outer != nullptr && outer->source;
+       outer = outer->source->enclosing_instance)
+    enter_template_param_bindings(outer->source, outer->source_args);
+  if (!templ->scope_prefix.empty() && templ->symbol != nullptr) {
+    a_locator locator = empty_locator;
+    locator.header = templ->symbol->header;
+    locator.position = templ->symbol->decl_position;
+    a_boolean quiet = true;
+    a_symbol *self = enter_symbol_for_locator(sk_class_template, &locator, scope_stk_top, &quiet);
+    self->kind_data.template_supplement = templ->symbol->kind_data.template_supplement;
+  }
   enter_template_param_bindings(templ, args);
 }
 
@@ -374,6 +485,13 @@ std::vector<a_symbol *> enter_template_param_bindings(a_class_template_info *tem
     locator.position = param.position;
     if (args[i].kind == tpk_type) {
       entered.push_back(enter_typedef(args[i].type, &locator, scope_stk_top, true));
+    } else if (args[i].kind == tpk_template) {
+      // The parameter's name stands for the template.
+      a_boolean quiet = true;
+      a_symbol *symbol = enter_symbol_for_locator(sk_class_template, &locator, scope_stk_top, &quiet);
+      if (args[i].templ != nullptr)
+        symbol->kind_data.template_supplement = args[i].templ->kind_data.template_supplement;
+      entered.push_back(symbol);
     } else {
       a_boolean quiet = true;
       a_symbol *symbol = enter_symbol_for_locator(sk_constant, &locator, scope_stk_top, &quiet);
@@ -401,6 +519,12 @@ a_constant_ptr scan_nontype_template_arg(a_type_ptr param_type) {
   a_constant_ptr value = alloc_file_scope_constant(ck_integer);
   a_boolean ok = operand.kind == opk_constant && operand.value.constant.kind == ck_integer;
   a_constant found;
+  if (operand.kind == opk_constant && operand.value.constant.kind == ck_template_param &&
+      operand.value.constant.variant.templ_param.words[0] != nullptr) {
+    // A parameter's stand-in while a function template's parameter types are read.
+    pop_expr_stack();
+    return static_cast<a_constant_ptr>(operand.value.constant.variant.templ_param.words[0]);
+  }
   if (ok)
     extract_constant_from_operand(&operand, &found);
   pop_expr_stack();
@@ -417,6 +541,43 @@ a_constant_ptr scan_nontype_template_arg(a_type_ptr param_type) {
   return value;
 }
 
+// The argument of a template template parameter: a class template's name (a parameter
+// that stands for one gives that template). Null after a message.
+a_symbol *scan_template_template_arg() {
+  a_symbol *symbol = nullptr;
+  if (curr_token == tok_identifier) {
+    a_locator locator = curr_token_locator;
+    locator.symbol = nullptr;
+    symbol = id_lookup(&locator, 0);
+  }
+  a_symbol *found = nullptr;
+  if (symbol != nullptr && template_info_of(symbol) != nullptr)
+    found = template_info_of(symbol)->symbol;
+  else if (symbol != nullptr)
+    error_at_curr_pos_with_sym(730, symbol);
+  else if (curr_token == tok_identifier)
+    error_at_curr_pos_with_str(864, curr_token_locator.header->name);
+  else if (token_can_start_type(false)) {
+    a_source_position position = curr_token_pos;
+    a_type_ptr type = error_type();
+    scan_type_name(&type, nullptr, nullptr);
+    if (!is_error_type(type))
+      error_at_pos_with_type(464, &position, type);
+  } else {
+    std::string word;
+    for (const char *c = curr_token_start; c != nullptr && (std::isalnum(*c) || *c == '_'); ++c)
+      word += *c;
+    error_at_curr_pos_with_str(864, word.empty() ? "argument" : word.c_str());
+  }
+  a_token_nesting nesting;
+  while (curr_token != tok_end_of_source && curr_token != tok_semicolon &&
+         !(nesting.at_top() && (curr_token == tok_comma || curr_token == tok_gt))) {
+    nesting.note(curr_token);
+    get_token();
+  }
+  return found;
+}
+
 // The default of a parameter, read from its cached tokens with the earlier arguments bound.
 a_template_arg_value default_template_arg(a_class_template_info *templ, size_t index,
                                           const std::vector<a_template_arg_value> &earlier) {
@@ -428,6 +589,8 @@ a_template_arg_value default_template_arg(a_class_template_info *templ, size_t i
   if (param.kind == tpk_type) {
     arg.type = error_type();
     scan_type_name(&arg.type, nullptr, nullptr);
+  } else if (param.kind == tpk_template) {
+    arg.templ = scan_template_template_arg();
   } else {
     arg.constant = scan_nontype_template_arg(param.type);
   }
@@ -444,7 +607,8 @@ a_class_instance *find_or_create_instance(a_class_template_info *templ,
       return inst;
   auto inst = std::make_unique<a_class_instance>();
   inst->templ = templ;
-  std::string text = std::string(templ->symbol->header->name) + argument_list_text(args);
+  std::string text =
+      templ->scope_prefix + templ->symbol->header->name + argument_list_text(args);
   inst->args = std::move(args);
   a_region_number saved = 0;
   switch_to_file_scope_region(&saved);
@@ -469,6 +633,59 @@ a_class_instance *find_or_create_instance(a_class_template_info *templ,
   instance_of_type[type] = inst.get();
   unit_instances.push_back(std::move(inst));
   return unit_instances.back().get();
+}
+
+// At "<": a template's argument list through its ">", completed with the defaults.
+// False after a message.
+a_boolean scan_template_arg_list(a_class_template_info *templ, a_symbol *symbol,
+                                 const a_source_position *position,
+                                 std::vector<a_template_arg_value> *result) {
+  get_token(); // "<"
+  std::vector<a_template_arg_value> args;
+  a_boolean failed = false;
+  while (curr_token != tok_gt) {
+    if (args.size() >= templ->params.size()) {
+      error_at_curr_pos_with_sym(443, symbol);
+      failed = true;
+      break;
+    }
+    const a_template_param_info &param = *templ->params[args.size()];
+    a_template_arg_value arg;
+    arg.kind = param.kind;
+    if (param.kind == tpk_type) {
+      arg.type = error_type();
+      scan_type_name(&arg.type, nullptr, nullptr);
+      failed = failed || is_error_type(arg.type);
+    } else if (param.kind == tpk_template) {
+      arg.templ = scan_template_template_arg();
+      failed = failed || arg.templ == nullptr;
+    } else {
+      arg.constant = scan_nontype_template_arg(param.type);
+      failed = failed || arg.constant->kind == ck_error;
+    }
+    args.push_back(arg);
+    if (curr_token != tok_comma)
+      break;
+    get_token();
+  }
+  if (curr_token != tok_gt) {
+    if (!failed)
+      error_at_curr_pos(706);
+    skip_to_curr_stop_token();
+    return false;
+  }
+  get_token(); // ">"
+  if (failed)
+    return false;
+  while (args.size() < templ->params.size()) {
+    if (!templ->params[args.size()]->has_default) {
+      error_at_pos_with_sym(442, position, symbol);
+      return false;
+    }
+    args.push_back(default_template_arg(templ, args.size(), args));
+  }
+  *result = std::move(args);
+  return true;
 }
 
 // "template <>" followed by a class key and a template's instance: the instance's own
@@ -530,7 +747,7 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
   a_token_nesting nesting;
   a_cached_token *before_paren = nullptr, *paren = nullptr, *header_before_paren = nullptr;
   a_token_cache *param_tokens = nullptr;
-  int param_depth = 0;
+  int param_depth = 0, param_angles = 0;
   while (curr_token != tok_end_of_source) {
     if (nesting.at_top() && curr_token == tok_semicolon)
       break;
@@ -545,7 +762,11 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
         ++param_depth;
       if (curr_token == tok_rparen || curr_token == tok_rbracket)
         --param_depth;
-      if (param_depth == 1 && curr_token == tok_comma) {
+      if (param_depth == 1 && curr_token == tok_lt)
+        ++param_angles;
+      else if (param_depth == 1 && curr_token == tok_gt && param_angles > 0)
+        --param_angles;
+      if (param_depth == 1 && param_angles == 0 && curr_token == tok_comma) {
         param_tokens = nullptr;
       } else if (param_depth > 0) {
         if (param_tokens == nullptr) {
@@ -586,10 +807,23 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
     a_token_cache kept;
     init_token_cache(&kept, 1);
     a_token_nesting inner;
+    a_token_kind before = tok_end_of_source;
     for (a_cached_token *t = tokens->first; t != nullptr; t = t->next) {
       if (inner.at_top() && t->code == tok_assign)
         break;
       inner.note(t->code);
+      // A name inside the declarator ("(*a)[N]", "(&a)[N]") is dropped.
+      a_token_kind prior = before;
+      before = t->code;
+      if (t->code == tok_identifier && t->next != nullptr &&
+          (t->next->code == tok_rparen || t->next->code == tok_lbracket) &&
+          (prior == tok_star || prior == tok_and || prior == tok_lparen)) {
+        a_boolean is_param = false;
+        for (auto &p : info->params.params)
+          is_param = is_param || p->name == t->extra.locator.header;
+        if (!is_param)
+          continue;
+      }
       a_cached_token *copy = make_cached_token(t->code, t->tsn, &t->position);
       copy->extra_kind = t->extra_kind;
       copy->extra = t->extra;
@@ -609,6 +843,17 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
   a_locator locator = before_paren->extra.locator;
   locator.symbol = nullptr;
   a_symbol *existing = id_lookup(&locator, 0);
+  int depth = decl_scope_index >= 0 ? decl_scope_index : 0;
+  a_symbol *functions = nullptr; // the functions of the name in this scope
+  if (existing != nullptr && existing->scope_number == scope_entry(depth)->number &&
+      (existing->kind == sk_routine || existing->kind == sk_overloaded_function)) {
+    functions = existing;
+    existing = nullptr;
+    if (functions->kind == sk_overloaded_function)
+      for (a_symbol *f = functions->kind_data.overload_first; f != nullptr; f = f->next)
+        if (f->kind == sk_function_template)
+          existing = f;
+  }
   a_function_template_info *first = function_template_info_of(existing);
   if (first != nullptr) {
     // The definition of a template declared before takes the declaration's place.
@@ -631,8 +876,17 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
     info->params.symbol = existing;
   } else {
     a_boolean quiet = false;
-    int depth = decl_scope_index >= 0 ? decl_scope_index : 0;
-    a_symbol *symbol = enter_symbol_for_locator(sk_function_template, &locator, depth, &quiet);
+    a_symbol *symbol = nullptr;
+    if (functions != nullptr) {
+      // A function template beside functions of its name.
+      if (functions->kind != sk_overloaded_function)
+        functions = make_overload_set_in_scope(functions, depth);
+      symbol = make_symbol(sk_function_template, locator.header, &locator.position);
+      symbol->parent = functions->parent;
+      add_to_overload_set(functions, symbol);
+    } else {
+      symbol = enter_symbol_for_locator(sk_function_template, &locator, depth, &quiet);
+    }
     if (scope_entry(depth)->assoc_namespace != nullptr)
       symbol->parent = scope_entry(depth)->assoc_namespace;
     auto *supplement = static_cast<a_template_symbol_supplement *>(
@@ -645,42 +899,394 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
   unit_function_templates.push_back(std::move(info));
 }
 
-// Deduces the argument of template parameters from a parameter type P (read with the
-// parameters bound to placeholders) and an argument type A.
-a_boolean deduce_from_types(a_type_ptr p, a_type_ptr a, const std::vector<a_type_ptr> &holders,
-                            std::vector<a_template_arg_value> *deduced, a_boolean top) {
-  a_type_ptr plain_p = f_skip_typerefs(p);
-  if (top && is_reference_type(plain_p))
-    return deduce_from_types(type_pointed_to(plain_p), a, holders, deduced, false);
-  a_type_ptr plain_a = f_skip_typerefs(a);
-  if (top) {
-    if (plain_a->kind == tk_array)
-      plain_a = make_pointer_type(plain_a->variant.array.element_type, 0);
-    else if (plain_a->kind == tk_routine)
-      plain_a = make_pointer_type(plain_a, 0);
+// Stand-ins for a function template's parameters while its parameter types are read: a
+// template-parameter type for each type parameter, a template-parameter constant (which an
+// array bound or an instance's argument keeps) for each non-type parameter.
+void make_param_holders(const a_class_template_info *params,
+                        std::vector<a_template_arg_value> *holders) {
+  if (!holders->empty())
+    return;
+  a_region_number saved = 0;
+  switch_to_file_scope_region(&saved);
+  for (auto &p : params->params) {
+    a_template_arg_value arg;
+    arg.kind = p->kind;
+    if (p->kind == tpk_type) {
+      arg.type = alloc_type(tk_template_param);
+      arg.type->incomplete = 0;
+      arg.type->size = 1;
+      arg.type->alignment = 1;
+      if (p->name != nullptr)
+        arg.type->source_corresp.name = p->name->name;
+    } else if (p->kind == tpk_nontype) {
+      arg.constant = alloc_file_scope_constant(ck_template_param);
+      arg.constant->type = p->type != nullptr ? p->type : integer_type(ik_int);
+      arg.constant->variant.templ_param.words[0] = arg.constant;
+    }
+    holders->push_back(arg);
   }
-  for (size_t i = 0; i < holders.size(); ++i) {
-    if (plain_p != holders[i])
-      continue;
-    // P names the parameter: A less the qualifiers that P itself gives.
+  restore_region(saved);
+}
+
+// The template's parameter types, read once with the parameters bound to their stand-ins.
+const std::vector<a_type_ptr> &pattern_types(a_function_template_info *info) {
+  if (info->patterns_read)
+    return info->pattern_types;
+  info->patterns_read = true;
+  make_param_holders(&info->params, &info->holders);
+  for (auto &tokens : info->param_types) {
+    push_template_param_bindings(&info->params, info->holders);
+    rescan_reusable_token_cache(tokens.get());
+    a_type_ptr p = error_type();
+    scan_type_name(&p, nullptr, nullptr);
+    while (curr_token != tok_end_of_source)
+      get_token();
+    get_token();
+    pop_template_param_bindings();
+    info->pattern_types.push_back(p);
+  }
+  return info->pattern_types;
+}
+
+// Deduction of one template's arguments: its stand-ins and the arguments found so far.
+struct a_deduction {
+  const std::vector<a_template_arg_value> *holders;
+  std::vector<a_template_arg_value> deduced;
+  std::vector<a_boolean> given; // explicitly given arguments
+};
+
+int holder_index_of_type(const a_deduction &d, a_type_ptr type) {
+  for (size_t i = 0; i < d.holders->size(); ++i)
+    if ((*d.holders)[i].kind == tpk_type && (*d.holders)[i].type == type)
+      return static_cast<int>(i);
+  return -1;
+}
+
+int holder_index_of_constant(const a_deduction &d, const void *constant) {
+  for (size_t i = 0; i < d.holders->size(); ++i)
+    if ((*d.holders)[i].kind == tpk_nontype && (*d.holders)[i].constant == constant)
+      return static_cast<int>(i);
+  return -1;
+}
+
+a_boolean open_constant_holder(const a_deduction &d, const void *constant, a_boolean only_open) {
+  int index = holder_index_of_constant(d, constant);
+  return index >= 0 && !(only_open && index < static_cast<int>(d.given.size()) && d.given[index]);
+}
+
+a_class_instance *class_instance_of(a_type_ptr type) {
+  auto found = instance_of_type.find(type);
+  return found == instance_of_type.end() ? nullptr : found->second;
+}
+
+// Whether the type is written with one of the deduction's stand-ins (with only_open, one
+// whose argument was not given explicitly).
+a_boolean mentions_holder(a_type_ptr type, const a_deduction &d, a_boolean only_open = false) {
+  type = f_skip_typerefs(type);
+  switch (type->kind) {
+  case tk_template_param: {
+    int index = holder_index_of_type(d, type);
+    return index >= 0 && !(only_open && index < static_cast<int>(d.given.size()) && d.given[index]);
+  }
+  case tk_pointer:
+    return mentions_holder(type_pointed_to(type), d, only_open);
+  case tk_array:
+    return (type->variant.array.bound_not_constant &&
+            open_constant_holder(d, type->variant.array.bound, only_open)) ||
+           mentions_holder(type->variant.array.element_type, d, only_open);
+  case tk_routine: {
+    if (mentions_holder(type->variant.routine.return_type, d, only_open))
+      return true;
+    for (a_param_type_ptr p = type->variant.routine.extra_info->param_type_list; p != nullptr;
+         p = p->next)
+      if (mentions_holder(p->type, d, only_open))
+        return true;
+    return false;
+  }
+  case tk_class:
+  case tk_struct:
+  case tk_union:
+    if (a_class_instance *inst = class_instance_of(type))
+      for (const a_template_arg_value &arg : inst->args)
+        if (arg.kind == tpk_template ? false
+            : arg.kind == tpk_type   ? mentions_holder(arg.type, d, only_open)
+                                 : open_constant_holder(d, arg.constant, only_open))
+          return true;
+    return false;
+  default:
+    return false;
+  }
+}
+
+a_boolean deduce_constant(a_constant_ptr p, long long value, a_deduction *d) {
+  int index = holder_index_of_constant(*d, p);
+  if (index < 0)
+    return p->kind == ck_integer && integer_constant_value(p) == value;
+  a_template_arg_value &slot = d->deduced[index];
+  if (slot.constant != nullptr)
+    return integer_constant_value(slot.constant) == value;
+  a_type_ptr type = f_skip_typerefs((*d->holders)[index].constant->type);
+  slot.constant = alloc_file_scope_constant(ck_integer);
+  an_integer_kind kind = ik_int;
+  if (type->kind == tk_integer)
+    kind = type->variant.integer.int_kind;
+  make_integer_constant(slot.constant, value, kind);
+  slot.constant->type = (*d->holders)[index].constant->type;
+  return true;
+}
+
+// Makes P (written with the deduction's stand-ins) the type A, below the top level of a
+// parameter. With qualification_conversion, P's outermost qualifiers may exceed A's.
+a_boolean deduce_types(a_type_ptr p, a_type_ptr a, a_deduction *d,
+                       a_boolean qualification_conversion = false) {
+  a_type_ptr plain_p = f_skip_typerefs(p);
+  a_type_ptr plain_a = f_skip_typerefs(a);
+  int index = holder_index_of_type(*d, plain_p);
+  if (index >= 0) {
+    // A less the qualifiers that P itself gives.
     a_type_qualifier_set pq = get_type_qualifiers(p, false);
-    a_type_qualifier_set aq = top && !is_reference_type(p) ? 0 : get_type_qualifiers(a, false);
-    a_type_ptr value = f_skip_typerefs(plain_a);
-    a_type_qualifier_set q = aq & ~pq;
-    if (q != 0)
-      value = f_make_qualified_type(value, q);
-    else if (!top || is_reference_type(p))
-      value = plain_a;
-    a_template_arg_value &slot = (*deduced)[i];
+    a_type_qualifier_set aq = get_type_qualifiers(a, false);
+    if ((pq & ~aq) != 0 && !qualification_conversion)
+      return false;
+    a_type_ptr value = (aq & ~pq) != 0 ? f_make_qualified_type(plain_a, aq & ~pq)
+                       : pq != 0       ? plain_a
+                                       : a;
+    a_template_arg_value &slot = d->deduced[index];
     if (slot.type != nullptr)
       return f_identical_types(slot.type, value, 0);
     slot.type = value;
     return true;
   }
-  if (plain_p->kind == tk_pointer && plain_a->kind == tk_pointer)
-    return deduce_from_types(type_pointed_to(plain_p), type_pointed_to(plain_a), holders,
-                             deduced, false);
-  return true; // nothing to deduce here: the call converts
+  if (!mentions_holder(plain_p, *d))
+    return f_identical_types(plain_p, plain_a, 0);
+  a_type_kind pk = plain_p->kind, ak = plain_a->kind;
+  if (pk == tk_struct)
+    pk = tk_class;
+  if (ak == tk_struct)
+    ak = tk_class;
+  if (pk != ak)
+    return false;
+  switch (plain_p->kind) {
+  case tk_pointer:
+    if (is_reference_type(plain_p) != is_reference_type(plain_a))
+      return false;
+    return deduce_types(type_pointed_to(plain_p), type_pointed_to(plain_a), d);
+  case tk_array: {
+    if (plain_p->variant.array.bound_not_constant) {
+      if (plain_a->variant.array.bound_not_constant || is_array_of_unknown_bound(plain_a) ||
+          !deduce_constant(static_cast<a_constant_ptr>(plain_p->variant.array.bound),
+                           static_cast<long long>(plain_a->variant.array.number_of_elements), d))
+        return false;
+    } else if (plain_p->variant.array.number_of_elements !=
+               plain_a->variant.array.number_of_elements) {
+      return false;
+    }
+    return deduce_types(plain_p->variant.array.element_type, plain_a->variant.array.element_type,
+                        d);
+  }
+  case tk_routine: {
+    if (!deduce_types(plain_p->variant.routine.return_type, plain_a->variant.routine.return_type, d))
+      return false;
+    a_routine_type_supplement_ptr pe = plain_p->variant.routine.extra_info;
+    a_routine_type_supplement_ptr ae = plain_a->variant.routine.extra_info;
+    if (pe->has_ellipsis != ae->has_ellipsis)
+      return false;
+    a_param_type_ptr pp = pe->param_type_list, ap = ae->param_type_list;
+    for (; pp != nullptr && ap != nullptr; pp = pp->next, ap = ap->next)
+      if (!deduce_types(pp->type, ap->type, d))
+        return false;
+    return pp == nullptr && ap == nullptr;
+  }
+  case tk_class:
+  case tk_struct:
+  case tk_union: {
+    a_class_instance *pi = class_instance_of(plain_p), *ai = class_instance_of(plain_a);
+    if (pi == nullptr || ai == nullptr || pi->templ != ai->templ ||
+        pi->args.size() != ai->args.size())
+      return false;
+    for (size_t i = 0; i < pi->args.size(); ++i) {
+      const a_template_arg_value &pa = pi->args[i], &aa = ai->args[i];
+      if (pa.kind != aa.kind)
+        return false;
+      if (pa.kind == tpk_template) {
+        if (pa.templ != aa.templ)
+          return false;
+        continue;
+      }
+      if (pa.kind == tpk_type ? !deduce_types(pa.type, aa.type, d)
+                              : aa.constant->kind != ck_integer ||
+                                    !deduce_constant(pa.constant,
+                                                     integer_constant_value(aa.constant), d))
+        return false;
+    }
+    return true;
+  }
+  default:
+    return false;
+  }
+}
+
+// P (an instance written with stand-ins) deduced from the one base class of A that is an
+// instance of P's template; none or two such bases fail.
+a_boolean deduce_through_base_classes(a_type_ptr p, a_type_ptr a, a_deduction *d) {
+  a_class_type_supplement_ptr extra = a->variant.class_struct_union.extra_info;
+  if (extra == nullptr)
+    return false;
+  a_type_ptr found = nullptr;
+  for (a_base_class_ptr base = extra->base_classes; base != nullptr; base = base->next) {
+    a_deduction trial = *d;
+    if (!deduce_types(p, base->type, &trial))
+      continue;
+    if (found != nullptr && f_skip_typerefs(found) != f_skip_typerefs(base->type))
+      return false;
+    found = base->type;
+  }
+  return found != nullptr && deduce_types(p, found, d);
+}
+
+// P deduced from A; a class derived from exactly one instance of P's template deduces
+// through that base.
+a_boolean deduce_class_or_types(a_type_ptr p, a_type_ptr a, a_deduction *d,
+                                 a_boolean qualification_conversion = false) {
+  if (!is_class_struct_union_type(p) || !is_class_struct_union_type(a) ||
+      holder_index_of_type(*d, f_skip_typerefs(p)) >= 0)
+    return deduce_types(p, a, d, qualification_conversion);
+  a_deduction trial = *d;
+  if (deduce_types(p, a, &trial)) {
+    *d = std::move(trial);
+    return true;
+  }
+  a_type_ptr plain = f_skip_typerefs(a);
+  if (plain->incomplete)
+    f_instantiate_template_class(plain);
+  return deduce_through_base_classes(p, plain, d);
+}
+
+// Deduction from one argument of a call: P is a parameter type, A the argument's type.
+a_boolean deduce_from_call_argument(a_type_ptr p, a_type_ptr a, a_deduction *d) {
+  a_type_ptr plain_p = f_skip_typerefs(p);
+  if (!mentions_holder(plain_p, *d, true))
+    return true; // nothing to deduce here: the call converts
+  if (is_reference_type(plain_p))
+    return deduce_class_or_types(type_pointed_to(plain_p), a, d, true);
+  // By value: arrays and functions decay, and A's own qualifiers do not count.
+  a_type_ptr plain_a = f_skip_typerefs(a);
+  if (plain_a->kind == tk_array)
+    a = make_pointer_type(plain_a->variant.array.element_type, 0);
+  else if (plain_a->kind == tk_routine)
+    a = make_pointer_type(plain_a, 0);
+  else if (get_type_qualifiers(a, false) != 0)
+    a = plain_a;
+  if (plain_p->kind == tk_pointer && !is_reference_type(plain_p)) {
+    a_type_ptr pa = f_skip_typerefs(a);
+    if (pa->kind != tk_pointer || is_reference_type(pa))
+      return false;
+    return deduce_types(type_pointed_to(plain_p), type_pointed_to(pa), d, true);
+  }
+  return deduce_class_or_types(plain_p, a, d);
+}
+
+// 1 when template F1 is more specialized than F2, -1 when F2 is, 0 otherwise: each side's
+// parameter types, read with its stand-ins, are deduced against the other's.
+int compare_function_templates(a_function_template_info *f1, a_function_template_info *f2) {
+  const std::vector<a_type_ptr> &t1 = pattern_types(f1);
+  const std::vector<a_type_ptr> &t2 = pattern_types(f2);
+  a_deduction d1{&f1->holders, std::vector<a_template_arg_value>(f1->holders.size()), {}};
+  a_deduction d2{&f2->holders, std::vector<a_template_arg_value>(f2->holders.size()), {}};
+  a_boolean first_at_least = true, second_at_least = true;
+  for (size_t i = 0; i < t1.size() && i < t2.size(); ++i) {
+    a_type_ptr x = f_skip_typerefs(t1[i]), y = f_skip_typerefs(t2[i]);
+    a_boolean x_ref = is_reference_type(x), y_ref = is_reference_type(y);
+    if (x_ref)
+      x = type_pointed_to(x);
+    if (y_ref)
+      y = type_pointed_to(y);
+    a_type_qualifier_set x_extra = 0, y_extra = 0;
+    if (x_ref && y_ref) {
+      a_type_qualifier_set xq = get_type_qualifiers(x, false), yq = get_type_qualifiers(y, false);
+      x_extra = xq & ~yq;
+      y_extra = yq & ~xq;
+    }
+    x = f_skip_typerefs(x);
+    y = f_skip_typerefs(y);
+    if (first_at_least)
+      first_at_least = deduce_types(y, x, &d2);
+    if (second_at_least)
+      second_at_least = deduce_types(x, y, &d1);
+    if (first_at_least && second_at_least && (x_extra != 0) != (y_extra != 0)) {
+      if (x_extra != 0)
+        second_at_least = false;
+      else
+        first_at_least = false;
+    }
+    if (!first_at_least && !second_at_least)
+      return 0;
+  }
+  if (first_at_least && !second_at_least)
+    return 1;
+  if (second_at_least && !first_at_least)
+    return -1;
+  return 0;
+}
+
+// An explicit argument for a parameter: its kind must be the parameter's, a constant takes
+// the parameter's type.
+a_boolean explicit_arg_fits(const a_template_param_info &param, const a_template_arg_value &arg,
+                            a_template_arg_value *slot) {
+  if (param.kind != arg.kind)
+    return false;
+  if (arg.kind == tpk_type) {
+    slot->type = arg.type;
+  } else {
+    if (arg.constant == nullptr || arg.constant->kind != ck_integer)
+      return false;
+    a_type_ptr type = param.type != nullptr ? f_skip_typerefs(param.type) : nullptr;
+    if (type == nullptr || type->kind != tk_integer)
+      return false;
+    slot->constant = alloc_file_scope_constant(ck_integer);
+    make_integer_constant(slot->constant, integer_constant_value(arg.constant),
+                          type->variant.integer.int_kind);
+    slot->constant->type = param.type;
+  }
+  slot->kind = arg.kind;
+  return true;
+}
+
+// The arguments of one template for a call (explicit ones first), or false.
+a_boolean deduce_call_arguments(a_function_template_info *info,
+                                const an_explicit_template_use *explicit_use,
+                                const std::vector<an_operand *> &operands,
+                                std::vector<a_template_arg_value> *result) {
+  const std::vector<a_type_ptr> &patterns = pattern_types(info);
+  if (operands.size() != patterns.size())
+    return false;
+  a_deduction d{&info->holders, std::vector<a_template_arg_value>(info->holders.size()), {}};
+  d.given.assign(info->holders.size(), false);
+  if (explicit_use != nullptr) {
+    if (explicit_use->args.size() > info->params.params.size())
+      return false;
+    for (size_t i = 0; i < explicit_use->args.size(); ++i) {
+      if (!explicit_arg_fits(*info->params.params[i], explicit_use->args[i], &d.deduced[i]))
+        return false;
+      d.given[i] = true;
+    }
+  }
+  for (size_t i = 0; i < operands.size(); ++i) {
+    if (operands[i]->kind == opk_error || operands[i]->type == nullptr ||
+        is_error_type(patterns[i]))
+      return false;
+    if (!deduce_from_call_argument(patterns[i], operands[i]->type, &d))
+      return false;
+  }
+  for (size_t i = 0; i < d.deduced.size(); ++i) {
+    d.deduced[i].kind = info->params.params[i]->kind;
+    if (d.deduced[i].kind == tpk_type       ? d.deduced[i].type == nullptr
+        : d.deduced[i].kind == tpk_template ? d.deduced[i].templ == nullptr
+                                            : d.deduced[i].constant == nullptr)
+      return false;
+  }
+  *result = std::move(d.deduced);
+  return true;
 }
 
 // The routine of the instance with the given arguments: declared from the cached
@@ -692,6 +1298,13 @@ a_function_instance *function_instance(a_function_template_info *info,
       return inst.get();
   auto inst = std::make_unique<a_function_instance>();
   std::string text = std::string(info->params.symbol->header->name) + argument_list_text(args);
+  // Instances of two overloaded templates with the same arguments are different functions.
+  int ordinal = 1;
+  for (a_function_template_info *o = function_template_info_of(info->params.symbol);
+       o != nullptr && o != info; o = o->next_overload)
+    ++ordinal;
+  if (ordinal > 1)
+    text += "." + std::to_string(ordinal);
   inst->args = std::move(args);
   a_locator name = empty_locator;
   find_symbol_header(text.c_str(), text.size(), &name);
@@ -711,79 +1324,447 @@ a_function_instance *function_instance(a_function_template_info *info,
   name.symbol = nullptr;
   inst->symbol = id_lookup(&name, 0);
 
-  if (inst->symbol != nullptr && info->has_body)
-    pending_function_bodies.push_back({info, inst.get()});
+  if (inst->symbol != nullptr) {
+    instance_templates[inst->symbol] = info;
+    if (info->has_body)
+      pending_function_bodies.push_back({info, inst.get()});
+  }
   info->instances.push_back(std::move(inst));
   return info->instances.back().get();
 }
 
+// A constant argument P of a pattern against A: a stand-in takes A (or must hold it).
+a_boolean deduce_constant_arg(a_constant_ptr p, a_constant_ptr a, a_deduction *d) {
+  if (a->kind == ck_integer)
+    return deduce_constant(p, integer_constant_value(a), d);
+  int index = holder_index_of_constant(*d, p);
+  if (index < 0)
+    return p == a;
+  a_template_arg_value &slot = d->deduced[index];
+  if (slot.constant != nullptr)
+    return slot.constant == a;
+  slot.constant = a;
+  return true;
+}
+
+// Whether a partial specialization's pattern matches an argument list; its arguments in d.
+a_boolean pattern_matches(const std::vector<a_template_arg_value> &pattern,
+                          const std::vector<a_template_arg_value> &args, a_deduction *d) {
+  if (pattern.size() != args.size())
+    return false;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i].kind != args[i].kind)
+      return false;
+    if (pattern[i].kind == tpk_template) {
+      if (pattern[i].templ == nullptr || pattern[i].templ != args[i].templ)
+        return false;
+      continue;
+    }
+    if (pattern[i].kind == tpk_type ? !deduce_types(pattern[i].type, args[i].type, d)
+                                    : !deduce_constant_arg(pattern[i].constant, args[i].constant, d))
+      return false;
+  }
+  for (size_t i = 0; i < d->deduced.size(); ++i) {
+    d->deduced[i].kind = (*d->holders)[i].kind;
+    if (d->deduced[i].kind == tpk_type       ? d->deduced[i].type == nullptr
+        : d->deduced[i].kind == tpk_template ? d->deduced[i].templ == nullptr
+                                             : d->deduced[i].constant == nullptr)
+      return false;
+  }
+  return true;
+}
+
+a_boolean spec_matches(a_class_template_info *spec, const std::vector<a_template_arg_value> &args,
+                       std::vector<a_template_arg_value> *deduced) {
+  a_deduction d{&spec->holders, std::vector<a_template_arg_value>(spec->holders.size()), {}};
+  if (!pattern_matches(spec->pattern, args, &d))
+    return false;
+  if (deduced != nullptr)
+    *deduced = std::move(d.deduced);
+  return true;
+}
+
+// Whether partial specialization S1 is at least as specialized as S2: S2's pattern matches
+// S1's (S1's parameters taken as they are).
+a_boolean spec_at_least_as_specialized(a_class_template_info *s1, a_class_template_info *s2) {
+  return spec_matches(s2, s1->pattern, nullptr);
+}
+
+// The partial specialization that an instance's arguments select, with its arguments, or
+// null for the primary template. More than one most specialized match: 838 with a line
+// 839 for each, and the last declared of them is used.
+a_class_template_info *select_partial_specialization(a_class_instance *inst,
+                                                     std::vector<a_template_arg_value> *args) {
+  struct a_match {
+    a_class_template_info *spec;
+    std::vector<a_template_arg_value> args;
+  };
+  std::vector<a_match> matches;
+  for (a_class_template_info *spec : inst->templ->partial_specs) {
+    std::vector<a_template_arg_value> deduced;
+    if (spec->defined && spec_matches(spec, inst->args, &deduced))
+      matches.push_back({spec, std::move(deduced)});
+  }
+  if (matches.empty())
+    return nullptr;
+  std::vector<a_match> best;
+  for (size_t i = 0; i < matches.size(); ++i) {
+    a_boolean dominated = false;
+    for (size_t j = 0; j < matches.size() && !dominated; ++j)
+      dominated = j != i && spec_at_least_as_specialized(matches[j].spec, matches[i].spec) &&
+                  !spec_at_least_as_specialized(matches[i].spec, matches[j].spec);
+    if (!dominated)
+      best.push_back(std::move(matches[i]));
+  }
+  if (best.size() > 1) {
+    start_error_at_pos_with_sym(838, &curr_token_pos, inst->symbol);
+    for (auto it = best.rbegin(); it != best.rend(); ++it)
+      add_diag_note_with_sym(839, it->spec->spec_symbol);
+    end_grouped_diag();
+  }
+  *args = std::move(best.back().args);
+  return best.back().spec;
+}
+
+// "template <...> class-key name <" : a partial specialization of the class template
+// named, its argument list read with its own parameters as stand-ins.
+void partial_specialization_declaration(std::unique_ptr<a_class_template_info> info,
+                                        a_type_kind kind, a_locator *locator) {
+  a_symbol *symbol = id_lookup(locator, 0);
+  a_class_template_info *primary = template_info_of(symbol);
+  if (primary == nullptr) {
+    error_at_pos_with_str(864, &locator->position, locator->header->name);
+    skip_to_curr_stop_token();
+    if (curr_token == tok_semicolon)
+      get_token();
+    return;
+  }
+  a_class_template_info *spec = info.get();
+  spec->symbol = primary->symbol;
+  spec->primary = primary;
+  spec->class_kind = kind;
+  make_param_holders(spec, &spec->holders);
+  push_template_param_bindings(spec, spec->holders);
+  std::vector<a_template_arg_value> pattern;
+  a_boolean ok = scan_template_arg_list(primary, primary->symbol, &locator->position, &pattern);
+  pop_template_param_bindings();
+  if (!ok) {
+    skip_to_curr_stop_token();
+    if (curr_token == tok_semicolon)
+      get_token();
+    return;
+  }
+  spec->pattern = std::move(pattern);
+  std::string text = std::string(primary->symbol->header->name) + argument_list_text(spec->pattern);
+  a_locator name = empty_locator;
+  find_symbol_header(text.c_str(), text.size(), &name);
+  spec->spec_symbol = make_symbol(sk_class_template, name.header, &locator->position);
+  spec->spec_symbol->parent = primary->symbol->parent;
+  // Every parameter must be deducible from the argument list.
+  a_boolean deducible = true;
+  for (size_t i = 0; i < spec->holders.size() && deducible; ++i) {
+    std::vector<a_template_arg_value> one(1, spec->holders[i]);
+    a_deduction d{&one, std::vector<a_template_arg_value>(1), {}};
+    a_boolean used = false;
+    for (const a_template_arg_value &arg : spec->pattern)
+      used = used || spec->holders[i].kind == tpk_template ||
+             (arg.kind == tpk_type ? mentions_holder(arg.type, d)
+                                           : arg.constant == spec->holders[i].constant);
+    if (!used) {
+      const a_template_param_info &param = *spec->params[i];
+      a_symbol *param_symbol = make_symbol(param.kind == tpk_type ? sk_type
+                                           : param.kind == tpk_template ? sk_class_template
+                                                                        : sk_constant,
+                                           param.name, &param.position);
+      param_symbol->flags1 |= SF1_TEMPLATE_PARAMETER;
+      error_at_pos_with_syms(842, &locator->position, param_symbol, spec->spec_symbol);
+      deducible = false;
+    }
+  }
+  // The same partial specialization declared before.
+  a_class_template_info *earlier = nullptr;
+  for (a_class_template_info *other : primary->partial_specs)
+    if (other->params.size() == spec->params.size() &&
+        spec_at_least_as_specialized(other, spec) && spec_at_least_as_specialized(spec, other))
+      earlier = other;
+  if (curr_token == tok_lbrace || curr_token == tok_colon) {
+    if (earlier != nullptr && earlier->defined) {
+      error_at_pos_with_sym(247, &locator->position, earlier->spec_symbol);
+      flush_until_matching_token();
+      if (curr_token == tok_rbrace)
+        get_token();
+    } else {
+      cache_class_template_body(&spec->body);
+      spec->defined = deducible;
+    }
+  }
+  if (curr_token == tok_semicolon)
+    get_token();
+  else
+    error_at_curr_pos(65);
+  if (!spec->defined)
+    return;
+  // Instances made from the primary template before would have used it.
+  for (a_class_instance *inst : primary->instances)
+    if (!inst->explicit_specialization && !inst->type->incomplete &&
+        spec_matches(spec, inst->args, nullptr))
+      error_at_pos_with_sym(845, &locator->position, inst->symbol);
+  if (earlier != nullptr) {
+    // The definition takes the declaration's place, with its own parameter names.
+    *earlier = std::move(*spec);
+    return;
+  }
+  primary->partial_specs.push_back(spec);
+  unit_templates.push_back(std::move(info));
+}
+
+// The rest of a directive up to and including its ";".
+void skip_past_semicolon() {
+  a_token_nesting nesting;
+  while (curr_token != tok_end_of_source && !(nesting.at_top() && curr_token == tok_semicolon)) {
+    nesting.note(curr_token);
+    get_token();
+  }
+  if (curr_token == tok_semicolon)
+    get_token();
+}
+
+// After "template" (or "extern template") without "<": the class or function template
+// instance that the declaration names is defined here ("extern": defined elsewhere).
+enum { rk_instantiate = 6, rk_do_not_instantiate = 7 };
+
+void class_explicit_instantiation(int kind, const a_source_position *position) {
+  get_token(); // the class key
+  a_symbol *symbol = nullptr;
+  if (curr_token == tok_identifier) {
+    a_locator locator = curr_token_locator;
+    locator.symbol = nullptr;
+    symbol = id_lookup(&locator, 0);
+  }
+  a_type_ptr type = nullptr;
+  if (template_info_of(symbol) != nullptr && peek_next_token(nullptr) == tok_lt)
+    type = scan_class_template_instance(symbol);
+  else
+    error_at_pos(484, position);
+  if (type != nullptr && !is_error_type(type)) {
+    a_class_instance *inst = class_instance_of(f_skip_typerefs(type));
+    if (inst != nullptr && kind != rk_do_not_instantiate) {
+      if (inst->explicitly_instantiated)
+        error_at_pos_with_sym(760, position, inst->symbol);
+      inst->explicitly_instantiated = true;
+      f_instantiate_template_class(type);
+      if (f_skip_typerefs(type)->incomplete && !inst->failed)
+        error_at_pos(70, position);
+    } else if (inst != nullptr && inst->explicitly_instantiated) {
+      error_at_pos_with_sym(1601, position, inst->symbol);
+    }
+  }
+  if (curr_token != tok_semicolon && type != nullptr)
+    error_at_curr_pos(65);
+  skip_past_semicolon();
+}
+
+// "template int f<int>(int);": the instance whose parameter types are those written.
+void function_explicit_instantiation(int kind, const a_source_position *position) {
+  // The name: the identifier before "(" or "<" that names a function template.
+  a_symbol *templ = nullptr;
+  a_token_cache return_tokens;
+  init_token_cache(&return_tokens, 1);
+  while (curr_token != tok_semicolon && curr_token != tok_end_of_source &&
+         curr_token != tok_lbrace) {
+    if (curr_token == tok_identifier) {
+      a_token_kind next = peek_next_token(nullptr);
+      if (next == tok_lparen || next == tok_lt) {
+        a_locator locator = curr_token_locator;
+        locator.symbol = nullptr;
+        a_symbol *found = id_lookup(&locator, 0);
+        if (found != nullptr && found->kind == sk_overloaded_function)
+          for (a_symbol *f = found->kind_data.overload_first; f != nullptr; f = f->next)
+            if (f->kind == sk_function_template)
+              found = f;
+        if (found != nullptr && found->kind == sk_function_template) {
+          templ = found;
+          break;
+        }
+      }
+    }
+    cache_curr_token(&return_tokens);
+    get_token();
+  }
+  add_end_of_source_token_to_cache(&return_tokens);
+  a_symbol *named = templ;
+  if (templ != nullptr && peek_next_token(nullptr) == tok_lt) {
+    get_token();
+    named = scan_function_template_arguments(templ);
+  }
+  if (named != nullptr)
+    get_token(); // the name or the ">"
+  std::vector<a_type_ptr> declared;
+  a_boolean ok = named != nullptr && curr_token == tok_lparen;
+  if (ok) {
+    get_token();
+    if (curr_token == kw_void && peek_next_token(nullptr) == tok_rparen)
+      get_token();
+    while (ok && curr_token != tok_rparen) {
+      a_type_ptr type = error_type();
+      scan_type_name(&type, nullptr, nullptr);
+      adjust_parameter_type(&type);
+      ok = !is_error_type(type);
+      declared.push_back(type);
+      if (curr_token == tok_comma)
+        get_token();
+      else if (curr_token != tok_rparen)
+        ok = false;
+    }
+  }
+  a_function_template_info *chosen = nullptr;
+  a_function_instance *instance = nullptr;
+  if (ok) {
+    auto use = explicit_template_uses.find(named);
+    const an_explicit_template_use *explicit_use =
+        use == explicit_template_uses.end() ? nullptr : use->second.get();
+    for (a_function_template_info *info = function_template_info_of(templ); info != nullptr;
+         info = info->next_overload) {
+      const std::vector<a_type_ptr> &patterns = pattern_types(info);
+      if (patterns.size() != declared.size())
+        continue;
+      a_deduction d{&info->holders, std::vector<a_template_arg_value>(info->holders.size()), {}};
+      a_boolean fits = true;
+      if (explicit_use != nullptr) {
+        fits = explicit_use->args.size() <= info->params.params.size();
+        for (size_t i = 0; fits && i < explicit_use->args.size(); ++i)
+          fits = explicit_arg_fits(*info->params.params[i], explicit_use->args[i], &d.deduced[i]);
+      }
+      for (size_t i = 0; fits && i < declared.size(); ++i)
+        fits = !is_error_type(patterns[i]) && deduce_types(patterns[i], declared[i], &d);
+      for (size_t i = 0; fits && i < d.deduced.size(); ++i) {
+        d.deduced[i].kind = info->params.params[i]->kind;
+        fits = d.deduced[i].kind == tpk_type ? d.deduced[i].type != nullptr
+                                             : d.deduced[i].constant != nullptr;
+      }
+      if (!fits || (chosen != nullptr && compare_function_templates(info, chosen) <= 0))
+        continue;
+      chosen = info;
+      instance = function_instance(info, std::move(d.deduced));
+    }
+  }
+  if (instance != nullptr && instance->symbol != nullptr &&
+      instance->symbol->kind_data.routine != nullptr) {
+    // The return type written must be the instance's.
+    rescan_reusable_token_cache(&return_tokens);
+    a_type_ptr written = error_type();
+    scan_type_name(&written, nullptr, nullptr);
+    while (curr_token != tok_end_of_source)
+      get_token();
+    get_token();
+    a_type_ptr routine = f_skip_typerefs(instance->symbol->kind_data.routine->type);
+    if (!is_error_type(written) &&
+        !f_identical_types(written, routine->variant.routine.return_type, 0))
+      instance = nullptr;
+  }
+  if (instance == nullptr || instance->symbol == nullptr) {
+    if (templ != nullptr && ok)
+      error_at_pos_with_sym(493, position, templ);
+    else
+      error_at_pos(484, position);
+  } else if (kind == rk_instantiate) {
+    if (instance->explicitly_instantiated)
+      error_at_pos_with_sym(760, position, instance->symbol);
+    instance->explicitly_instantiated = true;
+    instance->not_here = false;
+  } else if (kind == rk_do_not_instantiate) {
+    if (instance->explicitly_instantiated)
+      error_at_pos_with_sym(1601, position, instance->symbol);
+    else
+      instance->not_here = true;
+  }
+  skip_past_semicolon();
+}
+
 } // namespace
 
-a_symbol *function_template_instance_for_call(a_symbol *templ, an_operand_holder *arguments) {
+a_symbol *scan_function_template_arguments(a_symbol *templ) {
+  get_token(); // "<"
+  auto use = std::make_unique<an_explicit_template_use>();
+  a_boolean failed = false;
+  while (curr_token != tok_gt) {
+    a_template_arg_value arg;
+    if (token_can_start_type(false)) {
+      arg.type = error_type();
+      scan_type_name(&arg.type, nullptr, nullptr);
+      failed = failed || is_error_type(arg.type);
+    } else {
+      arg.kind = tpk_nontype;
+      arg.constant = scan_nontype_template_arg(integer_type(ik_long_long));
+      failed = failed || arg.constant->kind == ck_error;
+    }
+    use->args.push_back(arg);
+    if (curr_token != tok_comma)
+      break;
+    get_token();
+  }
+  if (curr_token != tok_gt) {
+    if (!failed)
+      error_at_curr_pos(706);
+    failed = true;
+    while (curr_token != tok_gt && curr_token != tok_rparen && curr_token != tok_semicolon &&
+           curr_token != tok_end_of_source)
+      get_token();
+  }
+  if (failed)
+    return nullptr;
+  a_symbol *symbol = make_symbol(sk_function_template, templ->header, &templ->decl_position);
+  symbol->kind_data.template_supplement = templ->kind_data.template_supplement;
+  symbol->parent = templ->parent;
+  explicit_template_uses[symbol] = std::move(use);
+  return symbol;
+}
+
+std::vector<a_symbol *> deduced_function_template_instances(a_symbol *templ,
+                                                           an_operand_holder *arguments) {
+  std::vector<a_symbol *> found;
+  auto use = explicit_template_uses.find(templ);
+  const an_explicit_template_use *explicit_use =
+      use == explicit_template_uses.end() ? nullptr : use->second.get();
+  std::vector<an_operand *> operands;
+  for (an_operand_holder *h = arguments; h != nullptr; h = h->next)
+    operands.push_back(&h->operand);
   for (a_function_template_info *info = function_template_info_of(templ); info != nullptr;
        info = info->next_overload) {
-    std::vector<an_operand *> operands;
-    for (an_operand_holder *h = arguments; h != nullptr; h = h->next)
-      operands.push_back(&h->operand);
-    if (operands.size() != info->param_types.size())
+    std::vector<a_template_arg_value> args;
+    if (!deduce_call_arguments(info, explicit_use, operands, &args))
       continue;
-    // Placeholders for the parameters while the parameter types are read.
-    std::vector<a_type_ptr> holders;
-    std::vector<a_template_arg_value> placeholder_args;
-    for (auto &p : info->params.params) {
-      a_template_arg_value arg;
-      arg.kind = p->kind;
-      if (p->kind == tpk_type) {
-        a_region_number saved = 0;
-        switch_to_file_scope_region(&saved);
-        arg.type = alloc_type(tk_template_param);
-        restore_region(saved);
-        holders.push_back(arg.type);
-      } else {
-        arg.constant = alloc_file_scope_constant(ck_integer);
-        make_integer_constant(arg.constant, 0, ik_int);
-        holders.push_back(nullptr);
-      }
-      placeholder_args.push_back(arg);
-    }
-    std::vector<a_template_arg_value> deduced(info->params.params.size());
-    a_boolean ok = true;
-    for (size_t i = 0; i < operands.size() && ok; ++i) {
-      if (operands[i]->kind == opk_error || operands[i]->type == nullptr) {
-        ok = false;
-        break;
-      }
-      push_template_param_bindings(&info->params, placeholder_args);
-      rescan_reusable_token_cache(info->param_types[i].get());
-      a_type_ptr p = error_type();
-      scan_type_name(&p, nullptr, nullptr);
-      while (curr_token != tok_end_of_source)
-        get_token();
-      get_token();
-      pop_template_param_bindings();
-      ok = !is_error_type(p) &&
-           deduce_from_types(p, operands[i]->type, holders, &deduced, true);
-    }
-    for (size_t i = 0; i < deduced.size() && ok; ++i) {
-      deduced[i].kind = info->params.params[i]->kind;
-      if (deduced[i].kind != tpk_type || deduced[i].type == nullptr)
-        ok = false;
-    }
-    if (!ok)
-      continue;
-    a_function_instance *inst = function_instance(info, std::move(deduced));
-    return inst->symbol;
+    a_function_instance *inst = function_instance(info, std::move(args));
+    if (inst->symbol != nullptr)
+      found.push_back(inst->symbol);
   }
-  return nullptr;
+  return found;
+}
+
+int compare_template_instance_candidates(a_symbol *a, a_symbol *b) {
+  auto ta = instance_templates.find(a), tb = instance_templates.find(b);
+  a_boolean a_inst = ta != instance_templates.end(), b_inst = tb != instance_templates.end();
+  if (a_inst != b_inst)
+    return a_inst ? -1 : 1;
+  if (!a_inst || ta->second == tb->second)
+    return 0;
+  return compare_function_templates(ta->second, tb->second);
 }
 
 void define_pending_function_instances() {
-  for (size_t i = 0; i < pending_function_bodies.size(); ++i) {
+  // A body may call more instances: repeat until no called instance is left undefined.
+  for (a_boolean more = true; more;) {
+   more = false;
+   for (size_t i = 0; i < pending_function_bodies.size(); ++i) {
     a_function_template_info *info = pending_function_bodies[i].first;
     a_function_instance *inst = pending_function_bodies[i].second;
-    if (inst->defined)
+    a_routine_ptr routine = inst->symbol->kind_data.routine;
+    if (inst->defined || routine == nullptr || inst->not_here ||
+        !(routine->called || routine->address_taken || routine->source_corresp.referenced ||
+          inst->explicitly_instantiated))
       continue;
     inst->defined = true;
+    more = true;
     a_locator name = empty_locator;
     name.header = inst->symbol->header;
     a_symbol_header *saved_header = info->name_token->extra.locator.header;
@@ -799,16 +1780,48 @@ void define_pending_function_instances() {
     for (a_symbol *binding : bindings)
       remove_symbol(binding);
     info->name_token->extra.locator.header = saved_header;
+   }
   }
   pending_function_bodies.clear();
 }
 
-void template_declaration() {
-  if (curr_token == kw_export)
-    get_token();
+void explicit_instantiation_directive(a_boolean is_extern) {
+  a_source_position position = curr_token_pos;
   get_token(); // "template"
-  if (!decl_scope_is_namespace_level())
-    internal_error("template_declaration: member and local templates are not built yet");
+  if (!decl_scope_is_namespace_level() &&
+      !(is_extern && scope_entry(decl_scope_index)->kind == ssk_class)) {
+    error_at_pos(758, &position);
+    skip_past_semicolon();
+    return;
+  }
+  int kind = is_extern ? rk_do_not_instantiate : rk_instantiate;
+  if (curr_token == kw_class || curr_token == kw_struct || curr_token == kw_union)
+    class_explicit_instantiation(kind, &position);
+  else
+    function_explicit_instantiation(kind, &position);
+}
+
+void template_declaration() {
+  if (curr_token == kw_export) {
+    get_token();
+    if (curr_token == kw_template && peek_next_token(nullptr) != tok_lt) {
+      error_at_curr_pos(1068);
+      explicit_instantiation_directive(false);
+      return;
+    }
+  } else if (peek_next_token(nullptr) != tok_lt) {
+    explicit_instantiation_directive(false);
+    return;
+  }
+  get_token(); // "template"
+  // Templates belong to namespaces and classes; one elsewhere is still read.
+  a_boolean in_class = false;
+  if (!decl_scope_is_namespace_level()) {
+    a_scope_kind kind = scope_entry(decl_scope_index)->kind;
+    in_class = kind == ssk_class;
+    if (!in_class)
+      error_at_curr_pos(437);
+  }
   if (curr_token != tok_lt) {
     error_at_curr_pos(707);
     skip_to_curr_stop_token();
@@ -828,7 +1841,8 @@ void template_declaration() {
   auto info = std::make_unique<a_class_template_info>();
   parse_template_param_list(info.get());
   if (curr_token == kw_template)
-    internal_error("template_declaration: member templates are not built yet");
+    internal_error("template_declaration: members of class templates defined outside their "
+                   "class are not built yet");
   if ((curr_token == kw_class || curr_token == kw_struct || curr_token == kw_union)) {
     unsigned long tsn;
     if (peek_next_token(&tsn) == tok_identifier) {
@@ -836,6 +1850,8 @@ void template_declaration() {
       return;
     }
   }
+  if (in_class)
+    internal_error("template_declaration: member function templates are not built yet");
   function_template_declaration(std::move(info));
 }
 
@@ -853,47 +1869,9 @@ a_type_ptr scan_class_template_instance(a_symbol *symbol) {
     error_at_pos_with_sym(441, &position, symbol);
     return error_type();
   }
-  get_token(); // "<"
   std::vector<a_template_arg_value> args;
-  a_boolean failed = false;
-  while (curr_token != tok_gt) {
-    if (args.size() >= templ->params.size()) {
-      error_at_curr_pos_with_sym(443, symbol);
-      failed = true;
-      break;
-    }
-    const a_template_param_info &param = *templ->params[args.size()];
-    a_template_arg_value arg;
-    arg.kind = param.kind;
-    if (param.kind == tpk_type) {
-      arg.type = error_type();
-      scan_type_name(&arg.type, nullptr, nullptr);
-      failed = failed || is_error_type(arg.type);
-    } else {
-      arg.constant = scan_nontype_template_arg(param.type);
-      failed = failed || arg.constant->kind == ck_error;
-    }
-    args.push_back(arg);
-    if (curr_token != tok_comma)
-      break;
-    get_token();
-  }
-  if (curr_token != tok_gt) {
-    if (!failed)
-      error_at_curr_pos(706);
-    skip_to_curr_stop_token();
+  if (!scan_template_arg_list(templ, symbol, &position, &args))
     return error_type();
-  }
-  get_token(); // ">"
-  if (failed)
-    return error_type();
-  while (args.size() < templ->params.size()) {
-    if (!templ->params[args.size()]->has_default) {
-      error_at_pos_with_sym(442, &position, symbol);
-      return error_type();
-    }
-    args.push_back(default_template_arg(templ, args.size(), args));
-  }
   return find_or_create_instance(templ, std::move(args), &position)->type;
 }
 
@@ -918,8 +1896,19 @@ void f_instantiate_template_class(a_type_ptr type) {
   a_class_instance *inst = found->second;
   a_class_template_info *templ = inst->templ;
   if (inst->failed || inst->being_instantiated || inst->explicit_specialization ||
-      !type->incomplete || !templ->defined)
+      !type->incomplete)
     return;
+  // The most specialized partial specialization that matches, else the primary template.
+  std::vector<a_template_arg_value> args;
+  a_class_template_info *source = select_partial_specialization(inst, &args);
+  if (source == nullptr) {
+    source = templ;
+    args = inst->args;
+  }
+  if (!source->defined)
+    return;
+  inst->source = source;
+  inst->source_args = args;
   if (pending_instantiations > 0 && templ->instantiation_depth >= pending_instantiations) {
     error_at_curr_pos_with_sym(456, inst->symbol);
     inst->failed = true;
@@ -928,8 +1917,8 @@ void f_instantiate_template_class(a_type_ptr type) {
   ++templ->instantiation_depth;
   inst->being_instantiated = true;
   instantiation_stack.push_back(inst);
-  push_template_param_bindings(templ, inst->args);
-  rescan_reusable_token_cache(&templ->body);
+  push_template_param_bindings(source, args);
+  rescan_reusable_token_cache(&source->body);
   if (curr_token != tok_colon && curr_token != tok_lbrace)
     internal_error("f_instantiate_template_class: bad 1st token in cache");
   scan_class_body(type, inst->symbol);

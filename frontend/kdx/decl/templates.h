@@ -5,23 +5,37 @@
 #ifndef KDX_TEMPLATES_H
 #define KDX_TEMPLATES_H
 
+#include <vector>
+
 #include "il.h"
 #include "symbol_tbl.h"
 
-// A declaration at "template" (or "export template").
+// A declaration at "template" (or "export template"), or an explicit instantiation
+// directive ("template" without "<").
 void template_declaration();
+// At "template" after "extern": an explicit instantiation declaration.
+void explicit_instantiation_directive(a_boolean is_extern);
 
 // At a class template's name in a type specifier: reads the name and its argument list and
 // gives the instance's class type (made on first use, complete only once instantiated); the
 // name alone inside its own instance stands for that instance. Error type after a message.
 a_type_ptr scan_class_template_instance(a_symbol *templ);
 
-// A declaration at "template" of a function template is kept as tokens; a call deduces the
-// template's arguments from the argument types and gets the instance's routine (declared
-// at once, its body parsed at the end of the unit), or null when nothing could be deduced.
+// A declaration at "template" of a function template is kept as tokens. At its name
+// followed by "<": reads the explicit arguments up to the ">" (left current) and gives a
+// symbol, entered nowhere, that stands for the template with them; null after a message.
+a_symbol *scan_function_template_arguments(a_symbol *templ);
+// The instances that a call's arguments deduce, one for each template of the symbol's name
+// that deduces them (with the symbol's explicit arguments first): declared at once, their
+// bodies parsed at the end of the unit when called.
 struct an_operand_holder;
-a_symbol *function_template_instance_for_call(a_symbol *templ, an_operand_holder *arguments);
-// The bodies of the function template instances that calls needed.
+std::vector<a_symbol *> deduced_function_template_instances(a_symbol *templ,
+                                                           an_operand_holder *arguments);
+// The tie-break of two equally good functions of a call: a function that is no template
+// instance beats one that is; of two instances, the more specialized template's wins.
+// 1 when A wins, -1 when B does, 0 otherwise.
+int compare_template_instance_candidates(a_symbol *a, a_symbol *b);
+// The bodies of the function template instances that the unit called.
 void define_pending_function_instances();
 
 // Whether the class type is an instance whose instantiation ended in error 456: its users

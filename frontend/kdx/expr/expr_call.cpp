@@ -461,15 +461,8 @@ void scan_call_operator(an_operand *left, an_operand *result) {
     arguments_scanned = true;
     if (left->kind == opk_undeclared_identifier &&
         left->value.symbol->kind == sk_function_template) {
-      // The instance that the arguments deduce.
-      a_symbol_ptr templ = left->value.symbol;
-      a_symbol_ptr instance = function_template_instance_for_call(templ, arguments);
-      if (instance != nullptr) {
-        make_function_designator_operand(instance, false, &start, nullptr, left);
-      } else {
-        error_at_pos_with_sym(304, &start, templ);
-        make_error_operand(left);
-      }
+      // Resolved as a set of the instances that the arguments deduce.
+      left->kind = opk_overloaded_function;
     } else {
       associated = functions_found_through_arguments(left, arguments);
       if (associated != nullptr && left->kind == opk_undeclared_identifier)

@@ -29,6 +29,7 @@
 #include "scope_stk.h"
 #include "target.h"
 #include "token_cache.h"
+#include "templates.h"
 #include "types.h"
 #include "target_operand_checks.h"
 
@@ -353,10 +354,16 @@ void scan_identifier(an_operand *result, int flags) {
     make_error_operand(result);
     break;
   case sk_function_template:
-    // Resolved by the call against its arguments.
+    // Resolved by the call against its arguments; explicit arguments may come first.
     init_operand(opk_undeclared_identifier, result);
     result->value.symbol = symbol;
     result->type = unknown_type();
+    if (peek_next_token(nullptr) == tok_lt) {
+      get_token();
+      result->value.symbol = scan_function_template_arguments(symbol);
+      if (result->value.symbol == nullptr)
+        make_error_operand(result);
+    }
     break;
   default:
     if (language_mode == lm_cplusplus)

@@ -8,6 +8,7 @@
 #include "fe_options.h"
 #include "folding.h"
 #include "overload.h"
+#include "templates.h"
 #include "types.h"
 
 namespace {
@@ -437,6 +438,8 @@ int compare_candidates_tiebreak(const an_overload_candidate *a, const an_overloa
   }
   if (a->nonstandard_candidate != b->nonstandard_candidate)
     return a->nonstandard_candidate ? -1 : 1;
+  if (a->function != nullptr && b->function != nullptr && language_mode == lm_cplusplus)
+    return compare_template_instance_candidates(a->function, b->function);
   return 0;
 }
 

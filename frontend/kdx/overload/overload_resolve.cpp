@@ -10,6 +10,7 @@
 #include "il_to_str.h"
 #include "mem.h"
 #include "overload.h"
+#include "templates.h"
 #include "types.h"
 
 namespace {
@@ -194,14 +195,23 @@ void add_candidates_for_function(a_symbol_ptr symbol, const an_overload_args *ar
   if (symbol->kind == sk_overloaded_function) {
     for (a_symbol_ptr f = symbol->kind_data.overload_first; f != nullptr; f = f->next) {
       a_symbol_ptr g = candidate_function_symbol(f);
-      if (g != nullptr && function_is_candidate(g, args))
+      if (g != nullptr && g->kind == sk_function_template)
+        add_candidates_for_function(g, args, conversion_candidates, list, unrelated_object,
+                                    cv_prevented);
+      else if (g != nullptr && function_is_candidate(g, args))
         determine_function_viability(g, args, conversion_candidates, list, unrelated_object,
                                      cv_prevented);
     }
     return;
   }
-  if (symbol->kind == sk_function_template)
+  if (symbol->kind == sk_function_template) {
+    // The instances that the arguments deduce compete as functions.
+    for (a_symbol_ptr instance : deduced_function_template_instances(symbol, args->arguments))
+      if (function_is_candidate(instance, args))
+        determine_function_viability(instance, args, conversion_candidates, list,
+                                     unrelated_object, cv_prevented);
     return;
+  }
   if (symbol->kind != sk_routine && symbol->kind != sk_member_function)
     internal_error("add_candidates_for_function: bad candidate symbol kind");
   if (function_is_candidate(symbol, args))

@@ -70,11 +70,140 @@ const a_class_template_case class_template_cases[] = {
      "template <class T> void take(T *p);\n"
      "int f() { return maxof(1, 2.0); }\nint g() { return make(); }\nvoid h() { take(3); }\n",
      "t.cpp(4):E0520304:No instance of function template \"maxof\" matches the argument list\n"
+     "            Argument types are: (int, double)\n"
      "t.cpp(5):E0520304:No instance of function template \"make\" matches the argument list\n"
-     "t.cpp(6):E0520304:No instance of function template \"take\" matches the argument list\n",
+     "            Argument types are: ()\n"
+     "t.cpp(6):E0520304:No instance of function template \"take\" matches the argument list\n"
+     "            Argument types are: (int)\n",
      2},
-    {"a template without its parameter list", "template int x;\n",
-     "t.cpp(1):E0520707:Expected a template parameter list\n", 2},
+    {"explicit arguments, non-type arguments deduced from array bounds and instances, the "
+     "most specialized template, a plain function before a template, a derived class",
+     "template <class T> T maxof(T a, T b) { return a > b ? a : b; }\n"
+     "template <class T> int kind(T) { return 1; }\n"
+     "template <class T> int kind(T *) { return 2; }\n"
+     "template <class T> int ref(T &) { return 1; }\n"
+     "template <class T> int ref(const T &) { return 2; }\n"
+     "template <class T, int N> int len(T (&)[N]) { return N; }\n"
+     "template <class T, int N> struct Arr { T v[N]; };\n"
+     "template <class T, int N> int size(const Arr<T, N> &) { return N * 100 + sizeof(T); }\n"
+     "template <class T> T conv(double d) { return (T)d; }\n"
+     "template <int N> int scaled(int x) { return x * N; }\n"
+     "int kind(char) { return 3; }\n"
+     "template <class T> struct Base { T b; };\nstruct Derived : Base<short> {};\n"
+     "template <class T> int base_size(const Base<T> &) { return sizeof(T); }\n"
+     "int f(int x, const int cx, int *p, int (&arr)[7], Arr<char, 5> &a, Derived &d) {\n"
+     "  return maxof<double>(1, 2.5) + kind(x) + kind(p) + kind('c') + ref(x) + ref(cx) +\n"
+     "         len(arr) + size(a) + conv<int>(2.7) + scaled<5>(2) + base_size(d);\n}\n",
+     "", 0},
+    {"two templates that match a call equally well",
+     "template <class T> int f(T, int) { return 1; }\n"
+     "template <class T> int f(int, T) { return 2; }\nint g() { return f(1, 2); }\n",
+     "t.cpp(3):E0520308:More than one instance of function template \"f\" matches the argument "
+     "list:\n"
+     "            Function \"f<int>.2(int, int)\"\n"
+     "            Function \"f<int>(int, int)\"\n"
+     "            Argument types are: (int, int)\n",
+     2},
+    {"partial specializations chosen by the most specialized match, declared before defined",
+     "template <class T, class U> struct Pair { int which() { return 0; } };\n"
+     "template <class T> struct Pair<T, T> { int which() { return 1; } };\n"
+     "template <class T, class U> struct Pair<T *, U> { int which() { return 2; } };\n"
+     "template <class T> struct Pair<T *, T *> { int which() { return 3; } };\n"
+     "template <class T> struct Is { enum { ptr = 0 }; };\n"
+     "template <class T> struct Is<T *> { enum { ptr = 1 }; };\n"
+     "template <class T> struct Is<const T> { enum { ptr = 10 }; };\n"
+     "template <class T, int N> struct Vec { T v[N]; };\n"
+     "template <class T> struct Vec<T, 0> { int empty; };\n"
+     "template <class T> struct Len;\n"
+     "template <class T, int N> struct Len<Vec<T, N> > { enum { value = N }; };\n"
+     "template <class T> struct Ptr;\ntemplate <class T> struct Ptr<T *>;\n"
+     "template <class U> struct Ptr<U *> { U *w; };\n"
+     "int f(Pair<int, char> &a, Pair<int, int> &b, Pair<int *, char> &c, Pair<int *, int *> &d,\n"
+     "      Vec<char, 0> &e, Ptr<char *> &p) {\n"
+     "  return a.which() + b.which() + c.which() + d.which() + Is<int *>::ptr +\n"
+     "         Is<const int>::ptr + e.empty + Len<Vec<short, 9> >::value + *p.w;\n}\n",
+     "", 0},
+    {"two partial specializations that match alike",
+     "template <class T, class U> struct P { T t; };\n"
+     "template <class T> struct P<T, int> { int a; };\n"
+     "template <class T> struct P<int, T> { int b; };\nP<int, int> x;\n",
+     "t.cpp(4):E0520838:More than one partial specialization matches the template argument list "
+     "of class \"P<int, int>\"\n"
+     "            \"P<int, T>\"\n"
+     "            \"P<T, int>\"\n",
+     2},
+    {"a partial specialization parameter that its argument list does not use",
+     "template <class T> struct A { T v; };\n"
+     "template <class T, class U> struct A<T *> { U u; };\n",
+     "t.cpp(2):E0520842:Template parameter \"U\" is not used in or cannot be deduced from the "
+     "template argument list of class template \"A<T *>\"\n",
+     2},
+    {"a partial specialization after an instance it would have made",
+     "template <class T> struct A { T v; };\nA<int *> a;\n"
+     "template <class T> struct A<T *> { int w; };\n",
+     "t.cpp(3):E0520845:This partial specialization would have been used to instantiate class "
+     "\"A<int *>\"\n",
+     2},
+    {"template template parameters with defaults, passed on to another template",
+     "template <class T> struct Box { T value; };\n"
+     "template <class T> struct Arr1 { T v[1]; };\n"
+     "template <template <class> class C, class T = int> struct Holder { C<T> held; C<char> o; };\n"
+     "template <template <class> class C = Box> struct Def { C<short> d; };\n"
+     "template <template <class> class C> struct Fwd { Holder<C, long> h; };\n"
+     "Holder<Box> a;\nHolder<Arr1, double> b;\nDef<> c;\nFwd<Box> f;\n"
+     "int g() { return (int)a.held.value + (int)b.held.v[0] + c.d.value + f.h.o.value; }\n",
+     "", 0},
+    {"template template arguments that name no class template",
+     "template <template <class> class C> struct W { C<int> c; };\nW<int> w;\nint x;\nW<x> y;\n",
+     "t.cpp(2):E0520464:\"int\" is not a class template\n"
+     "t.cpp(4):E0520730:Variable \"x\" is not a class template\n",
+     2},
+    {"template template parameters declared with struct or an empty list",
+     "template <template <class T> struct C> struct W;\n"
+     "template <template <> class C> struct U;\n",
+     "t.cpp(1):E0520996:The \"class\" keyword must be used when declaring a template template "
+     "parameter\n"
+     "t.cpp(2):E0520994:An empty template parameter list is not allowed in a template template "
+     "parameter declaration\n",
+     2},
+    {"member class templates of a class and of a class template, named through the class",
+     "struct Outer {\n  template <class T> struct Inner { T v; Inner *self; };\n"
+     "  Inner<int> i;\n  Inner<char> c;\n};\n"
+     "template <class T> struct Tmpl {\n  template <class U> struct Pair { T t; U u; };\n"
+     "  Pair<char> p;\n};\n"
+     "Outer::Inner<long> x;\nTmpl<int> t;\nTmpl<short> s;\n"
+     "int f() { return sizeof(Outer) + sizeof x + t.p.t + s.p.t + x.v + x.self->v; }\n",
+     "", 0},
+    {"a template declared in a function body",
+     "void g() {\n  template <class T> struct L { T v; };\n}\n",
+     "t.cpp(2):E0520437:Template declaration is not allowed here\n", 2},
+    {"an explicit type argument for a non-type parameter",
+     "template <int N> int f() { return N; }\nint g() { return f<int>(); }\n",
+     "t.cpp(2):E0520304:No instance of function template \"f\" matches the argument list\n"
+     "            Argument types are: ()\n",
+     2},
+    {"explicit instantiations of class and function instances, and a declaration of one",
+     "template <class T> struct A { T v; };\n"
+     "template <class T> T twice(T v) { return v * 2; }\n"
+     "template <class T> T *first(T *p) { return p; }\n"
+     "template struct A<int>;\nextern template struct A<long>;\n"
+     "template char twice<char>(char);\ntemplate double twice(double);\n"
+     "template int *first(int *);\n",
+     "", 0},
+    {"explicit instantiations twice, of an undefined template, of no template and in a class",
+     "template <class T> struct A { T v; };\ntemplate <class T> struct D;\n"
+     "template <class T> T twice(T v) { return v * 2; }\n"
+     "template struct A<int>;\ntemplate struct A<int>;\ntemplate struct D<int>;\n"
+     "template short twice(int);\ntemplate int x;\n"
+     "template int twice<int>(int);\ntemplate int twice<int>(int);\n"
+     "struct S { template struct A<char>; };\n",
+     "t.cpp(5):E0520760:Class \"A<int>\" explicitly instantiated more than once\n"
+     "t.cpp(6):E0520070:Incomplete type is not allowed\n"
+     "t.cpp(7):E0520493:No instance of function template \"twice\" matches the specified type\n"
+     "t.cpp(8):E0520484:Invalid explicit instantiation declaration\n"
+     "t.cpp(10):E0520760:Function \"twice<int>\" explicitly instantiated more than once\n"
+     "t.cpp(11):E0520758:Explicit instantiation is not allowed in the current scope\n",
+     2},
     {"a parameter list ending after a comma", "template <class T,> struct A {};\n",
      "t.cpp(1):E0520440:Template parameter declaration is missing\n", 2},
     {"two parameters without a comma", "template <class T int> struct A {};\n",
@@ -192,6 +321,150 @@ TEST(FunctionTemplates, InstancesCalledFromInstancesMatchGppBuild) {
                      &status);
   EXPECT_EQ(status, expected_status) << read_file_text(dir.file("run.err"));
   EXPECT_EQ(status, 101);
+}
+
+TEST(FunctionTemplates, ExplicitArgumentsNonTypeDeductionAndOrderingMatchGppBuild) {
+  for (const char *tool : {"g++-12", "llvm-as-14", "llc-14", "qemu-i386"})
+    if (std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) != 0)
+      GTEST_SKIP() << tool << " is not installed";
+  a_scratch_folder dir;
+  write_file_text(dir.file("p.cpp"),
+                  "template <class T> T maxof(T a, T b) { return a > b ? a : b; }\n"
+                  "template <class T> int kind(T v) { return 1; }\n"
+                  "template <class T> int kind(T *v) { return 2; }\n"
+                  "template <class T> int kind(const T *v) { return 3; }\n"
+                  "template <int N> int count(int (*a)[N]) { return N; }\n"
+                  "template <class T> T conv(double d) { return (T)d; }\n"
+                  "template <int N> int scaled(int x) { return x * N; }\n"
+                  "int main() {\n  int x = 3;\n  int *p = &x;\n  const char *s = \"a\";\n"
+                  "  int arr[7];\n"
+                  "  return maxof<double>(1, 2.5) + kind(x) * 10 + kind(p) * 100 + kind(s) * 1000 +\n"
+                  "         conv<int>(2.7) + scaled<5>(2) + count(&arr);\n}\n");
+  int expected_status = 0, status = 0;
+  class_template_run(dir,
+                     "--reference '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" +
+                         dir.file("ref") + "'",
+                     &expected_status);
+  class_template_run(dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "'",
+                     &status);
+  EXPECT_EQ(status, expected_status) << read_file_text(dir.file("run.err"));
+  EXPECT_EQ(status, (3210 + 2 + 2 + 10 + 7) % 256);
+}
+
+TEST(ClassTemplates, PartialSpecializationLayoutsMatchGppBuild) {
+  for (const char *tool : {"g++-12", "llvm-as-14", "llc-14", "qemu-i386"})
+    if (std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) != 0)
+      GTEST_SKIP() << tool << " is not installed";
+  a_scratch_folder dir;
+  write_file_text(dir.file("p.cpp"),
+                  "template <class T> struct Is { enum { ptr = 0 }; };\n"
+                  "template <class T> struct Is<T *> { enum { ptr = 1 }; };\n"
+                  "template <class T> struct Is<const T> { enum { ptr = 10 }; };\n"
+                  "template <int N> struct Fact { enum { value = N * Fact<N - 1>::value }; };\n"
+                  "template <> struct Fact<0> { enum { value = 1 }; };\n"
+                  "template <class T, int N> struct Vec { T v[N]; };\n"
+                  "template <class T> struct Vec<T, 0> { char empty; };\n"
+                  "template <class T, class U> struct Pair { T a; U b; };\n"
+                  "template <class T> struct Pair<T, T> { T both[3]; };\n"
+                  "template <class T> struct Len { enum { value = 0 }; };\n"
+                  "template <class T, int N> struct Len<Vec<T, N> > { enum { value = N }; };\n"
+                  "int main() {\n  Vec<short, 0> e;\n  Pair<char, char> same;\n"
+                  "  Pair<char, int> other;\n"
+                  "  return Is<int *>::ptr + Is<const int>::ptr * 2 + Fact<4>::value + sizeof e * 3 +\n"
+                  "         sizeof same * 5 + sizeof other + Len<Vec<short, 9> >::value +\n"
+                  "         Len<int>::value;\n}\n");
+  int expected_status = 0, status = 0;
+  class_template_run(dir,
+                     "--reference '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" +
+                         dir.file("ref") + "'",
+                     &expected_status);
+  class_template_run(dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "'",
+                     &status);
+  EXPECT_EQ(status, expected_status) << read_file_text(dir.file("run.err"));
+  EXPECT_EQ(status, 80);
+}
+
+TEST(ClassTemplates, TemplateTemplateParameterLayoutsMatchGppBuild) {
+  for (const char *tool : {"g++-12", "llvm-as-14", "llc-14", "qemu-i386"})
+    if (std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) != 0)
+      GTEST_SKIP() << tool << " is not installed";
+  a_scratch_folder dir;
+  write_file_text(dir.file("p.cpp"),
+                  "template <class T> struct Box { T value; };\n"
+                  "template <class T> struct Arr1 { T v[3]; };\n"
+                  "template <template <class> class C, class T = int> struct Holder {\n"
+                  "  C<T> held;\n  C<char> other;\n};\n"
+                  "template <template <class> class C = Box> struct Def { C<short> d; };\n"
+                  "template <template <class> class C> struct Fwd { Holder<C, double> h; };\n"
+                  "int main() {\n  Holder<Box> a;\n  Holder<Arr1, short> b;\n  Def<> c;\n"
+                  "  Fwd<Arr1> f;\n  a.held.value = 5;\n  b.held.v[2] = 7;\n"
+                  "  return sizeof a + sizeof b * 3 + sizeof c * 5 + sizeof f * 7 + a.held.value +\n"
+                  "         b.held.v[2] + 9;\n}\n");
+  int expected_status = 0, status = 0;
+  class_template_run(dir,
+                     "--reference '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" +
+                         dir.file("ref") + "'",
+                     &expected_status);
+  class_template_run(dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "'",
+                     &status);
+  EXPECT_EQ(status, expected_status) << read_file_text(dir.file("run.err"));
+  EXPECT_EQ(status, 9);
+}
+
+TEST(ClassTemplates, MemberClassTemplateLayoutsMatchGppBuild) {
+  for (const char *tool : {"g++-12", "llvm-as-14", "llc-14", "qemu-i386"})
+    if (std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) != 0)
+      GTEST_SKIP() << tool << " is not installed";
+  a_scratch_folder dir;
+  write_file_text(dir.file("p.cpp"),
+                  "struct Outer {\n  template <class T> struct Inner { T v; Inner *self; };\n"
+                  "  Inner<short> i;\n  Inner<char> c;\n};\n"
+                  "template <class T> struct Tmpl {\n"
+                  "  template <class U, int N> struct Pair { T t[N]; U u; };\n"
+                  "  Pair<char, 3> p;\n};\n"
+                  "int main() {\n  Outer::Inner<double> x;\n  Tmpl<int> t;\n  Tmpl<short> s;\n"
+                  "  t.p.t[2] = 4;\n  x.v = 2.5;\n"
+                  "  return sizeof(Outer) + sizeof x * 3 + sizeof t * 5 + sizeof s * 7 + t.p.t[2] +\n"
+                  "         (int)x.v;\n}\n");
+  int expected_status = 0, status = 0;
+  class_template_run(dir,
+                     "--reference '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" +
+                         dir.file("ref") + "'",
+                     &expected_status);
+  class_template_run(dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "'",
+                     &status);
+  EXPECT_EQ(status, expected_status) << read_file_text(dir.file("run.err"));
+  EXPECT_EQ(status, 194);
+}
+
+TEST(FunctionTemplates, ExplicitInstantiationDefinesAnInstanceHereOrLeavesItToAnotherUnit) {
+  for (const char *tool : {"g++-12", "llvm-as-14", "llc-14", "qemu-i386"})
+    if (std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) != 0)
+      GTEST_SKIP() << tool << " is not installed";
+  a_scratch_folder dir;
+  write_file_text(dir.file("p.cpp"),
+                  "template <class T> T twice(T v) { return v * 2; }\n"
+                  "template <class T> T thrice(T v) { return v * 3; }\n"
+                  "template long twice<long>(long);\n"
+                  "int main() { return thrice(2); }\n");
+  int status = 0;
+  class_template_run(dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "'",
+                     &status);
+  EXPECT_EQ(status, 6) << read_file_text(dir.file("run.err"));
+  std::string ir = read_file_text(dir.file("ours") + "/p.ll");
+  EXPECT_NE(ir.find("define i32 @\"twice<long>\""), std::string::npos) << ir;
+  EXPECT_EQ(ir.find("@\"thrice<long>\""), std::string::npos);
+  EXPECT_EQ(ir.find("@\"twice<int>\""), std::string::npos);
+  // "extern template": the instance called here is defined elsewhere.
+  write_file_text(dir.file("q.cpp"),
+                  "template <class T> T twice(T v) { return v * 2; }\n"
+                  "extern template int twice<int>(int);\n"
+                  "int main() { return twice(2); }\n");
+  class_template_run(dir, "'" + qk_bin_dir() + "' '" + dir.file("q.cpp") + "' '" + dir.file("q") + "'",
+                     &status);
+  ir = read_file_text(dir.file("q") + "/q.ll");
+  EXPECT_NE(ir.find("declare i32 @\"twice<int>\""), std::string::npos) << ir;
+  EXPECT_EQ(ir.find("define i32 @\"twice<int>\""), std::string::npos);
 }
 
 } // namespace
