@@ -435,11 +435,12 @@ void encoding_walk() {
     int code = code_of(*r);
     ExpressionEntry operand;
     ExpressionEntry *directiveOperand = nullptr;
-    if (r->terms[0].kind == 2) {
-      operand.first = r->terms[0].record();
+    const OperandTerm first = r->bare ? OperandTerm() : r->terms[0];
+    if (first.kind == 2) {
+      operand.first = first.record();
       directiveOperand = &operand;
-    } else if (r->terms[0].kind == 3) {
-      directiveOperand = r->terms[0].entry();
+    } else if (first.kind == 3) {
+      directiveOperand = first.entry();
     }
     if ((code >= Tok::FirstMnemonic && code <= Tok::LastMnemonic) || is_data_token(code)) {
       if (r->label && r->label->kind() == 3) {

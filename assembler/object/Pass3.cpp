@@ -44,6 +44,8 @@ bool is_code_or_data(uint32_t c) {
 }
 
 bool has_relocation_terms(const StatementRecord &r) {
+  if (r.bare)
+    return false;
   for (const OperandTerm &t : r.terms)
     if (t.kind == 3)
       return true;
@@ -209,6 +211,8 @@ void expr_icode(StatementRecord &r) {
       internal("pass3 expr_icode() .db4_resolve");
     return;
   }
+  if (r.bare)
+    return;
   uint32_t v;
   if (r.terms[0].kind == 2 || r.terms[0].kind == 3)
     v = term_value(r.terms[0]);

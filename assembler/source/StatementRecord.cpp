@@ -1,5 +1,7 @@
 #include "StatementRecord.h"
 
+#include <cstddef>
+#include <cstring>
 #include <deque>
 #include <new>
 #include <type_traits>
@@ -210,31 +212,53 @@ IntermediateCode &intermediate_code() {
   return code;
 }
 
-IntermediateCode::~IntermediateCode() {
-  for (const auto &chunk : chunks_)
-    mark_used(chunk.get(), kChunkRecords * sizeof(StatementRecord));
+namespace {
+// Bytes a stored record takes; records stay 8-byte aligned.
+const size_t kBareRecordBytes = (offsetof(StatementRecord, terms) + 7) & ~size_t(7);
+
+size_t record_bytes(const StatementRecord *record) {
+  return record->bare ? kBareRecordBytes : sizeof(StatementRecord);
 }
 
-StatementRecord *IntermediateCode::store(const StatementRecord &record) {
-  static_assert(std::is_trivially_destructible<StatementRecord>::value,
-                "records are overwritten in place, never destroyed");
-  if (stored_ == chunks_.size() * kChunkRecords) {
-    chunks_.emplace_back(
-        static_cast<StatementRecord *>(::operator new(kChunkRecords * sizeof(StatementRecord))));
-    mark_unused(chunks_.back().get(), kChunkRecords * sizeof(StatementRecord));
-    platform::adviseHeapGrowth();
+// A record of code 0 without operands reads neither terms nor slots.
+bool stored_bare(const StatementRecord &record) {
+  return record.code() == kCodeNothing && record.operandCount == 0;
+}
+} // namespace
+
+IntermediateCode::~IntermediateCode() {
+  for (const Chunk &chunk : chunks_)
+    mark_used(chunk.bytes.get(), kChunkBytes);
+}
+
+StatementRecord *IntermediateCode::store(const StatementRecord &record, bool bare) {
+  static_assert(std::is_trivially_copyable<StatementRecord>::value,
+                "records are copied in place, never destroyed");
+  static_assert(std::is_standard_layout<StatementRecord>::value, "bare records end at terms");
+  size_t size = bare ? kBareRecordBytes : sizeof(StatementRecord);
+  if (chunks_.empty() || chunks_[active_].used + size > kChunkBytes) {
+    if (!chunks_.empty())
+      ++active_;
+    if (active_ == chunks_.size()) {
+      chunks_.emplace_back();
+      chunks_.back().bytes.reset(static_cast<char *>(::operator new(kChunkBytes)));
+      mark_unused(chunks_.back().bytes.get(), kChunkBytes);
+      platform::adviseHeapGrowth();
+    }
   }
-  StatementRecord *added = stored(stored_);
-  mark_used(added, sizeof *added);
-  new (added) StatementRecord(record);
-  ++stored_;
+  Chunk &chunk = chunks_[active_];
+  auto *added = reinterpret_cast<StatementRecord *>(chunk.bytes.get() + chunk.used);
+  chunk.used += size;
+  mark_used(added, size);
+  std::memcpy(static_cast<void *>(added), &record, size);
+  added->bare = bare ? 1 : 0;
   return added;
 }
 
 StatementRecord *IntermediateCode::append(const StatementRecord &record) {
   if (count_ >= kMaxRecordsPerFile)
     put_message(50534);
-  StatementRecord *added = store(record);
+  StatementRecord *added = store(record, stored_bare(record));
   ++count_;
   added->previous = tail_;
   added->next = nullptr;
@@ -247,11 +271,19 @@ StatementRecord *IntermediateCode::append(const StatementRecord &record) {
 }
 
 void IntermediateCode::truncate(StatementRecord *last) {
-  while (stored_ > 0 && tail_ != last) {
-    --stored_;
+  // In pass 1 the storage is filled in the order of the list: the tail is the last record
+  // stored.
+  while (tail_ && tail_ != last) {
+    StatementRecord *dropped = tail_;
+    tail_ = dropped->previous;
     --count_;
-    mark_unused(stored(stored_), sizeof(StatementRecord));
-    tail_ = stored_ == 0 ? nullptr : stored(stored_ - 1);
+    char *at = reinterpret_cast<char *>(dropped);
+    while (at < chunks_[active_].bytes.get() || at >= chunks_[active_].bytes.get() + kChunkBytes) {
+      chunks_[active_].used = 0;
+      --active_;
+    }
+    mark_unused(at, record_bytes(dropped));
+    chunks_[active_].used = static_cast<size_t>(at - chunks_[active_].bytes.get());
   }
   if (tail_)
     tail_->next = nullptr;
@@ -260,9 +292,11 @@ void IntermediateCode::truncate(StatementRecord *last) {
 }
 
 void IntermediateCode::clear() {
-  for (size_t i = 0; i < stored_; ++i)
-    mark_unused(stored(i), sizeof(StatementRecord));
-  stored_ = 0;
+  for (Chunk &chunk : chunks_) {
+    mark_unused(chunk.bytes.get(), chunk.used);
+    chunk.used = 0;
+  }
+  active_ = 0;
   removed_.clear();
   head_ = tail_ = nullptr;
   count_ = 0;
@@ -273,12 +307,13 @@ StatementRecord *IntermediateCode::insertAfter(StatementRecord *at, const Statem
     put_message(50534);
   StatementRecord *added;
   if (removed_.empty()) {
-    added = store(record);
+    added = store(record, false);
   } else {
     added = removed_.back();
     removed_.pop_back();
     mark_used(added, sizeof *added);
-    new (added) StatementRecord(record);
+    std::memcpy(static_cast<void *>(added), &record, sizeof record);
+    added->bare = 0;
   }
   ++count_;
   added->previous = at;
@@ -302,8 +337,10 @@ void IntermediateCode::remove(StatementRecord *record) {
     tail_ = record->previous;
   record->previous = record->next = nullptr;
   --count_;
-  mark_unused(record, sizeof *record);
-  removed_.push_back(record);
+  bool bare = record->bare;
+  mark_unused(record, record_bytes(record));
+  if (!bare)
+    removed_.push_back(record);
 }
 
 void init_operand_slots(StatementRecord &record) {

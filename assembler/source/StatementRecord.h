@@ -88,6 +88,9 @@ struct StatementRecord {
   uint16_t listIndex = 0, listCount = 0;
   uint8_t operandCount = 0;
   uint8_t expanded = 0;
+  // Stored without `terms` and `slots` (a record of code 0 without operands: a label alone or
+  // a line for the listing); its storage ends before them.
+  uint8_t bare = 0;
   OperandTerm terms[4];
   OperandSlot slots[4];
 
@@ -120,20 +123,22 @@ public:
 private:
   // Records live in chunks that are kept for the next file: a record never moves, and a file
   // reuses the storage of the last one (cleared records are overwritten when appended again).
-  // A slot not holding a record is unaddressable in a build with AddressSanitizer.
-  // Chunks are raw storage: a record is constructed when it is stored, so a new chunk costs
-  // no pass over all its records.
-  static const size_t kChunkRecords = 4096;
+  // Storage not holding a record is unaddressable in a build with AddressSanitizer.
+  // Chunks are raw storage, filled in the order of appending: a record takes the bytes its
+  // form needs (`bare` records end before their operands), so a new chunk costs no pass
+  // over all its records.
+  static const size_t kChunkBytes = 4096 * sizeof(StatementRecord);
   struct FreeChunk {
-    void operator()(StatementRecord *chunk) const { ::operator delete(chunk); }
+    void operator()(char *chunk) const { ::operator delete(chunk); }
   };
-  StatementRecord *store(const StatementRecord &record);
-  StatementRecord *stored(size_t index) const {
-    return chunks_[index / kChunkRecords].get() + index % kChunkRecords;
-  }
-  std::vector<std::unique_ptr<StatementRecord, FreeChunk>> chunks_;
-  size_t stored_ = 0; // records in the chunks, in the order of appending
-  std::vector<StatementRecord *> removed_; // slots of removed records, for `insertAfter`
+  struct Chunk {
+    std::unique_ptr<char, FreeChunk> bytes;
+    size_t used = 0;
+  };
+  StatementRecord *store(const StatementRecord &record, bool bare);
+  std::vector<Chunk> chunks_;
+  size_t active_ = 0; // the chunk being filled
+  std::vector<StatementRecord *> removed_; // full records removed, for `insertAfter`
   StatementRecord *head_ = nullptr;
   StatementRecord *tail_ = nullptr;
   size_t count_ = 0;

@@ -3,6 +3,7 @@
 // other builds skip these tests.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -27,6 +28,7 @@ TEST(KeptStoragePoison, ClearedAndTruncatedRecordSlotsAreUnaddressableUntilReuse
   for (uint32_t i = 0; i < 70; ++i) { // over two chunks
     LibAsm::StatementRecord r;
     r.word0 = i;
+    r.operandCount = 1;
     r.deferred[0] = LibAsm::DeferredList(2);
     made.push_back(code.append(r));
   }
@@ -46,10 +48,40 @@ TEST(KeptStoragePoison, ClearedAndTruncatedRecordSlotsAreUnaddressableUntilReuse
 
   LibAsm::StatementRecord again;
   again.word0 = 500;
+  again.operandCount = 1;
   EXPECT_EQ(code.append(again), made[0]);
   EXPECT_FALSE(slot_unaddressable(made[0], size));
   EXPECT_EQ(made[0]->word0, 500u);
   EXPECT_TRUE(slot_unaddressable(made[1], size));
+#endif
+}
+
+TEST(KeptStoragePoison, ALabelAloneIsStoredWithoutOperandsAndTruncatesBackToItsStart) {
+#ifndef QK_ASM_POISONING
+  GTEST_SKIP() << "not built with AddressSanitizer";
+#else
+  LibAsm::IntermediateCode code;
+  LibAsm::StatementRecord label; // code 0, no operands: a label alone
+  label.line = 7;
+  LibAsm::StatementRecord *bare = code.append(label);
+  EXPECT_EQ(bare->bare, 1);
+  EXPECT_FALSE(slot_unaddressable(bare, offsetof(LibAsm::StatementRecord, terms)));
+  EXPECT_TRUE(slot_unaddressable(&bare->slots[0], sizeof bare->slots[0]));
+
+  LibAsm::StatementRecord statement;
+  statement.setCode(100);
+  statement.operandCount = 2;
+  LibAsm::StatementRecord *full = code.append(statement);
+  EXPECT_EQ(full->bare, 0);
+  EXPECT_GT(reinterpret_cast<char *>(full), reinterpret_cast<char *>(bare));
+  EXPECT_LT(reinterpret_cast<char *>(full) - reinterpret_cast<char *>(bare),
+            static_cast<std::ptrdiff_t>(sizeof(LibAsm::StatementRecord)));
+  EXPECT_FALSE(slot_unaddressable(full, sizeof *full));
+
+  code.truncate(bare);
+  EXPECT_TRUE(slot_unaddressable(full, sizeof *full));
+  EXPECT_EQ(code.append(statement), full);
+  EXPECT_EQ(code.count(), 2u);
 #endif
 }
 

@@ -1,6 +1,7 @@
 // Needed marks and the keep-in-IL walk: which entities later phases use, and which IL
 // entries must survive the removal of unneeded IL at the end of a unit.
 #include <cstddef>
+#include <unordered_set>
 
 #include "error.h"
 #include "fe_options.h"
@@ -51,9 +52,18 @@ an_il_scope_ptr body_scope_of(a_routine_ptr routine) {
   return region_il_scope_table[region];
 }
 
+// Scopes, lifetimes and blocks have no needed mark, and each is reached from more than one
+// place (a block from its enclosing block and from its scope, a scope from its block and from
+// the enclosing scope's list): the needed instance walks each of them once, so that nested
+// blocks cost linear time.
+std::unordered_set<const void *> *scopes_walked;
+
 // Runs one reachability instance from an entity with its filter.
 void run_instance(void *entity, an_il_entry_kind kind, a_walk_instance instance,
                   an_il_entry_filter filter) {
+  std::unordered_set<const void *> walked_here;
+  std::unordered_set<const void *> *outer = scopes_walked;
+  scopes_walked = &walked_here;
   a_walk_state saved = save_walk_state();
   entry_callback = nullptr;
   string_callback = nullptr;
@@ -64,6 +74,7 @@ void run_instance(void *entity, an_il_entry_kind kind, a_walk_instance instance,
   walk_root_in_secondary_unit = is_secondary_entry(entity);
   walk_entry_and_subtree(entity, kind);
   restore_walk_state(saved);
+  scopes_walked = outer;
 }
 
 // Runs the walk of a routine body with its region current.
@@ -76,8 +87,13 @@ template <typename F> void with_routine_region(a_routine_ptr routine, F body) {
 
 int needed_walk_filter(void *entry, an_il_entry_kind kind) {
   a_source_correspondence *h = header_of(entry, kind);
-  if (h == nullptr)
+  if (h == nullptr) {
+    a_boolean shared = kind == iek_scope || kind == iek_object_lifetime ||
+                       (kind == iek_statement && static_cast<a_statement_ptr>(entry)->kind == stmk_block);
+    if (shared && scopes_walked != nullptr && !scopes_walked->insert(entry).second)
+      return 1;
     return 0;
+  }
   if (walk_root_in_secondary_unit && !is_secondary_entry(entry))
     return 1;
   if (h->needed)
