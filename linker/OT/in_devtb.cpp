@@ -8,9 +8,11 @@
 #include "OB/OBSymbol.h"
 #include "OB/OBSymbolList.h"
 #include "OT/in_cainf.h"
+#include "OT/in_delete.h"
 #include "OT/in_rdctl.h"
 #include "OT/in_refan.h"
 #include "OT/in_tbl.h"
+#include "OT/ot_udtree.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -788,6 +790,13 @@ void in_Section_Forbid(OBModel &model, const OTSettings &settings) {
     }
   }
 }
+// The passes: for QK500 only unreferenced-symbol deletion, which needs a known entry.
+void in_Opt_Control(OBModel &model, Reader &r, const OTSettings &settings) {
+  if (!(settings.flags & 0x04) || !settings.entryKnown)
+    return;
+  OTOptContext context{model, r.tables, r.family, &r.info, {}};
+  ur_main(context);
+}
 } // namespace
 
 int64_t OTStackInfo::stackSizeOf(const OBSymbol *symbol) const {
@@ -870,12 +879,15 @@ void in_main(OBModel &model, const OTSettings &settings) {
     in_Relocation_L_S(model, r.tables, r.family);
     in_Relocation_L_S_Constants(model, r.tables, r.family);
   }
+  if (settings.entryKnown)
+    in_Check_Entry_Point(model, r.tables, settings.entryAddress);
   in_Setup_Sym_Reference_Counts(model, r.tables);
   in_RefInfo_to_DefInfo(model, r.tables);
   if (settings.flags) {
     in_Merge_Label_Pair_Counts(r.tables);
     in_Section_Forbid(model, settings);
     in_Check_Portion_Contiguity(r.tables);
+    in_Opt_Control(model, r, settings);
   }
   in_Change_Sub_Offset_Address(model, 1);
   in_Change_Sym_Offset_Address(model, 1, &info);
