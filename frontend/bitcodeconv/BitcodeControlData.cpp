@@ -223,7 +223,14 @@ void BitcodeControlData::beginFunction(FunctionConversionInfo *info,
         AllocaInst *slot = createAlloca(parameter.irType);
         slot->setName(parameter.name + "_addr");
         ObjectManage::localVariables.set(parameter.variable, slot);
-        Value *value = util.castValue(nullptr, &*argument, false, parameter.irType, false, false);
+        Value *value = &*argument;
+        // ZM16 passes an old-style pointer parameter as its far pair.
+        if (target_family == tf_zm16 && info->isOldStyle && parameter.irType->isPointerTy() &&
+            value->getType() != parameter.irType)
+          if (auto *pair = dyn_cast<StructType>(value->getType()->getPointerElementType()))
+            value = builder_.CreateLoad(pair->getElementType(0),
+                                        builder_.CreateStructGEP(pair, value, 0), "tmp");
+        value = util.castValue(nullptr, value, false, parameter.irType, false, false);
         LoadStoreInstParams params = LoadStoreInstParams::untyped();
         util.createStore(nullptr, value, slot, params);
         if (debugInfo_)

@@ -196,6 +196,14 @@ Value *ConvertOperation::convertCall(AnalysisData &record) {
                                              : frame::convertType(argument->type);
       if (value->getType()->isFloatingPointTy() && target->isIntegerTy())
         code::fail("convertCall: a floating argument for an integer parameter");
+      // A callee that takes a far pointer's pair by value (ZM16 old-style definitions)
+      // gets the pair whatever the call's own type says.
+      if (target_family == tf_zm16 && function != nullptr && i < function->arg_size() &&
+          function->hasParamAttribute(static_cast<unsigned>(i), Attribute::ByVal)) {
+        Type *declared = function->getFunctionType()->getParamType(static_cast<unsigned>(i));
+        if (declared->isPointerTy() && LLVMUtil::isFarPointerPair(declared->getPointerElementType(), nullptr))
+          target = declared;
+      }
       Type *pair = target->isPointerTy() ? target->getPointerElementType() : nullptr;
       if (target_family == tf_zm16 && pair != nullptr && LLVMUtil::isFarPointerPair(pair, nullptr)) {
         // A far pointer is passed in a pair of its own.

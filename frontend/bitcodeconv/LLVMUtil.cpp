@@ -763,7 +763,16 @@ Type *LLVMUtil::promoteParameterType(Type *type) {
       return Type::getInt32Ty(ctx);
     return type;
   case tf_zm16:
-    CONV_FAIL("ZM16の引数昇格は未実装");
+    // Integers to int (16 bits), float to double unless doubles are floats, and a near
+    // pointer to (the address of) the pair of a far pointer to the same type.
+    if (type->isIntegerTy() && type->getIntegerBitWidth() <= 16)
+      return Type::getInt16Ty(ctx);
+    if (type->isFloatTy())
+      return float_kind_for_double == fk_float ? type : Type::getDoubleTy(ctx);
+    if (auto *pointer = dyn_cast<PointerType>(type))
+      if (pointer->getAddressSpace() == 0)
+        return PointerType::get(ConvertType().farPointerStruct(PointerType::get(pointer->getPointerElementType(), 1)), 0);
+    return type;
   default:
     CONV_FAIL("サポートしていないCPU");
   }

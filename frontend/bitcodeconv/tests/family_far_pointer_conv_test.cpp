@@ -99,6 +99,27 @@ const aFarPointerCase farPointerCases[] = {
      {R"(declare void @_COM_memcpy_ff\((%struct\.farptr\.\d+)\* sret\(\1\), i8, \1\* byval\(\1\) align 2, \1\* byval\(\1\) align 2, i16\) #\d+ section "P,X,\.textf,1,TEXTF")",
       R"(call void @_COM_memcpy_ff\([^\n]*i8 trunc \(i32 lshr \(i32 ptrtoint \([^\n]*@_COM_memcpy_ff to i32\), i32 16\) to i8\), [^\n]*i16 80\).*attribute words 0:0x00000020 1:0x00000010 2:0x00020000 3:0x02000080 4:0x02000080 5:0x02000000)"},
      {R"(llvm\.memcpy)"}},
+    {"FarOnTheReturnTypeMakesTheFunctionFar", "",
+     "int __far ff(int x) { return x; } int f(void) { return ff(1); }",
+     {R"(define i16 @ff\(i8 %pageNo, i16 %x\) #\d+ section "P,X,\.textf,1,TEXTF")",
+      R"(call addrspace\(1\) i16 addrspacecast \(i16 \(i8, i16\)\* @ff to i16 \(i8, i16\) addrspace\(1\)\*\))"},
+     {}},
+    {"FarBeforeTheStarOfANestedDeclaratorMakesAPointerToAFarFunction", "",
+     "int (__far *fp)(int); int __far (*fq)(int); int f(void) { return fp(1) + fq(2); }",
+     {R"(@fp = global %struct\.farptr\.\d+ zeroinitializer)", R"(@fq = global %struct\.farptr\.\d+ zeroinitializer)",
+      R"(call addrspace\(1\) i16 %tmp\d*\(i8 %tmp\d+, i16 1\))"},
+     {}},
+    {"FarAfterTheStarPlacesThePointerInFarData", "", "int * __far np; char __far * __far fp2;",
+     {R"(@np = addrspace\(1\) global i16\* null, section "B,L,\.bssf,2,BSSF")",
+      R"(@fp2 = addrspace\(1\) global %struct\.farptr\.\d+ zeroinitializer, section "B,L,\.bssf,2,BSSF")"},
+     {}},
+    {"OldStyleParametersArePromotedAndPointersArriveAsFarPairs", "",
+     "int ko(a, p, x) char a; int *p; float x; { return a + *p + (int)x; }\n"
+     "int f(void) { int v = 3; return ko(1, &v, 1.5f); }",
+     {R"(define i16 @ko\(i8 %pageNo, i16 zeroext %a, (%struct\.farptr\.\d+)\* byval\(\1\) align 2 %p, double %x\))",
+      R"(%tmp = load i16 addrspace\(1\)\*, i16 addrspace\(1\)\*\* %\d+, align 2[^\n]*\n\s*%\d+ = addrspacecast i16 addrspace\(1\)\* %tmp to i16\*)",
+      R"(store i8 15, i8\* %tmp\d+, align 1[^\n]*\n\s*%tmp\d+ = call i16 @ko\(i8 0, i16 zeroext 1, (%struct\.farptr\.\d+)\* byval\(\1\) align 2 %memtmp, double 1\.5)"},
+     {}},
 };
 
 class FarPointers : public ::testing::TestWithParam<aFarPointerCase> {};

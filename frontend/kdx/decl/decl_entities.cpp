@@ -233,7 +233,7 @@ a_param_entry *old_style_parameters;
 int routine_declaration_step(a_decl_parse_state *state, a_locator *name,
                              a_decl_parse_record *info, a_boolean at_file_level) {
   check_type_specifier(state, name, true);
-  a_type_ptr routine_type = skip_typedefs(state->declared_type);
+  a_type_ptr routine_type = f_skip_typerefs(state->declared_type);
   // Any token but "=", ",", ";" and the end of the source begins a body.
   a_boolean body_follows = at_file_level && curr_token != tok_assign && curr_token != tok_comma &&
                            curr_token != tok_semicolon && curr_token != tok_end_of_source;
@@ -251,7 +251,9 @@ int routine_declaration_step(a_decl_parse_state *state, a_locator *name,
   a_type_ptr declared = state->declared_type;
   if (body_follows) {
     info->flags |= DPR_DEFINITION;
-    if (state->declared_type->kind == tk_typeref) {
+    // A definition through a typedef of the function type (a ZM16 memory attribute
+    // qualifies the routine type itself).
+    if (skip_nameless_typerefs(state->declared_type)->kind == tk_typeref) {
       error_at_pos(93, &name->position);
       declared = routine_type;
     }

@@ -555,7 +555,7 @@ a_boolean scan_specifier_identifier(a_decl_spec_options options, a_decl_parse_st
 a_boolean continues_qualifier_list() {
   switch (curr_token) {
   case kw_const: case kw_volatile: case kw_restrict: case kw_restrict2: case kw_unaligned:
-  case kw_evenaccess:
+  case kw_evenaccess: case kw_ptr16: case kw_far:
     return true;
   case kw_inline:
     return microsoft;

@@ -315,7 +315,7 @@ int parse_declaration_body(a_decl_parse_state *state_in, a_boolean at_file_level
       declarator(declarator_options, &state, nullptr, &name, &info, nullptr);
       a_boolean is_function = state.storage_class != sc_typedef && !kr_parameters &&
                               state.declared_type != nullptr &&
-                              skip_typedefs(state.declared_type)->kind == tk_routine;
+                              is_routine_type(state.declared_type);
       if (at_file_level)
         --stop_token_stack->stop_token_array[tok_lbrace];
       --stop_token_stack->stop_token_array[tok_assign];

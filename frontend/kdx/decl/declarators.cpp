@@ -40,6 +40,11 @@ struct a_declarator_part {
   a_boolean param_static = false;
   a_type_qualifier_set bracket_qualifiers = 0;
   a_type_ptr routine_type = nullptr; // routine: the type with its parameters
+  // pointer: the memory attribute written before "*" (near/far mode); it belongs to the
+  // type pointed to.
+  a_type_qualifier_set pointee_memory = 0;
+  a_source_position pointee_memory_position{0, 0};
+  a_source_position qualifier_position{0, 0}; // pointer: the first qualifier after "*"
 };
 
 struct a_declarator_scan {
@@ -78,11 +83,41 @@ a_type_qualifier_set scan_qualifier_list(a_source_position *first, a_source_posi
   return static_cast<a_type_qualifier_set>(record.qualifiers);
 }
 
+// The memory attribute of the current token in near/far mode, else 0.
+a_type_qualifier_set memory_attribute_token() {
+  if (!targ_near_far_model)
+    return 0;
+  return curr_token == kw_ptr16 ? a_type_qualifier_set(TQ_NEAR)
+         : curr_token == kw_far ? a_type_qualifier_set(TQ_FAR)
+                                : 0;
+}
+
 // The pointer operators of one level, in the order written ("&" in C++).
 void scan_pointer_operators(std::vector<a_declarator_part> *parts) {
   for (;;) {
+    // Memory attributes before an operator belong to the type it points to.
+    a_type_qualifier_set pending_memory = 0;
+    a_source_position pending_position{0, 0};
+    for (a_type_qualifier_set memory; (memory = memory_attribute_token()) != 0; get_token()) {
+      if (pending_memory & memory) {
+        warning_at_curr_pos(747);
+      } else if (pending_memory != 0) {
+        error_at_curr_pos(744);
+      } else {
+        pending_memory = memory;
+        pending_position = curr_token_pos;
+      }
+    }
     a_declarator_part part;
     part.position = curr_token_pos;
+    if (pending_memory != 0 && (curr_token == tok_star || curr_token == tok_and)) {
+      part.pointee_memory = pending_memory;
+      part.pointee_memory_position = pending_position;
+    } else if (pending_memory != 0 && ptr_to_member_follows()) {
+      error_at_pos(target_family == tf_n22d ? 3017 : 3013, &pending_position);
+    } else if (pending_memory != 0) {
+      warning_at_pos(745, &pending_position);
+    }
     if (curr_token == tok_star) {
       part.kind = a_declarator_part::pointer;
     } else if (curr_token == tok_and && language_mode == lm_cplusplus) {
@@ -104,9 +139,11 @@ void scan_pointer_operators(std::vector<a_declarator_part> *parts) {
       parts->push_back(part);
       continue;
     }
-    if (token_is_qualifier()) {
+    // A memory attribute after "*" qualifies the pointer itself.
+    if (token_is_qualifier() || memory_attribute_token() != 0) {
       a_source_position first{0, 0};
       part.qualifiers = scan_qualifier_list(&first, &part.restrict_position);
+      part.qualifier_position = first;
     }
     parts->push_back(part);
   }
@@ -505,12 +542,17 @@ void recursive_declarator(a_declarator_scan *scan, std::vector<a_declarator_part
         cache_curr_token(&cache);
         get_token();
         // "(C::*" nests a pointer-to-member declarator.
-        opens_parameters = !ptr_to_member_follows() &&
+        // On ZM16 a memory attribute after "(" starts a nested declarator: "(__far *p)".
+        a_boolean zm16_memory_attribute =
+            target_family == tf_zm16 && (curr_token == kw_ptr16 || curr_token == kw_far);
+        opens_parameters = !ptr_to_member_follows() && !zm16_memory_attribute &&
                            token_can_start_declaration(dsh_named_declarators | dsh_single_declarator);
         rescan_token_cache(&cache);
       }
     }
     if (!opens_parameters) {
+      if (targ_near_far_model && !pointers.empty() && (pointers.back().qualifiers & TQ_NEAR_FAR))
+        error_at_pos(746, &pointers.back().qualifier_position);
       nested = true;
       get_token();
       ++stop_token_stack->stop_token_array[tok_rparen];
@@ -639,6 +681,17 @@ a_type_ptr apply_part(const a_declarator_part &part, a_type_ptr base, a_decl_par
       error_at_pos(248, &part.position);
       return error_type();
     }
+    if (part.pointee_memory != 0) {
+      a_type_qualifier_set held = get_type_qualifiers(base, true) & TQ_NEAR_FAR;
+      if (held != 0 && held != part.pointee_memory) {
+        error_at_pos(744, &part.pointee_memory_position);
+        base = remove_near_far_qualifiers(base);
+      } else if (plain->kind == tk_routine && target_family != tf_zm16) {
+        error_at_pos(target_family == tf_n22d ? 3021 : 3013, &part.pointee_memory_position);
+      } else if (held == 0) {
+        base = f_make_qualified_type(base, part.pointee_memory);
+      }
+    }
     a_type_ptr pointer = make_pointer_type(base, 0);
     a_type_qualifier_set qualifiers = part.qualifiers;
     if (qualifiers & TQ_RESTRICT) {
@@ -730,6 +783,15 @@ a_type_ptr apply_part(const a_declarator_part &part, a_type_ptr base, a_decl_par
       error_at_pos(3091, &part.position);
       return error_type();
     }
+    // ZM16: a memory attribute written on the return type makes the routine near or far.
+    a_type_qualifier_set routine_memory = 0;
+    if (target_family == tf_zm16 && targ_near_far_model) {
+      routine_memory = get_type_qualifiers(result, true) & TQ_NEAR_FAR;
+      if (routine_memory != 0) {
+        result = remove_near_far_qualifiers(result);
+        base = result;
+      }
+    }
     if ((base->kind == tk_typeref || plain->kind == tk_array) &&
         (get_type_qualifiers(base, true) & ~TQ_RESTRICT) != 0 &&
         (state->qualifiers & ~TQ_RESTRICT) != 0 && language_mode != lm_cplusplus) {
@@ -742,6 +804,8 @@ a_type_ptr apply_part(const a_declarator_part &part, a_type_ptr base, a_decl_par
     }
     a_type_ptr routine = part.routine_type;
     routine->variant.routine.return_type = result;
+    if (routine_memory != 0)
+      return f_make_qualified_type(routine, routine_memory);
     return routine;
   }
   }
