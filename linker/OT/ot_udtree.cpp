@@ -34,20 +34,12 @@ OTUdSymNode *OTUdSubNode::previous(const OTUdSymNode *node) const {
 }
 
 void OTOptContext::indexRelocations() {
-  std::map<const OBSectionSub *, size_t> slot;
   relocationIndex.clear();
   for (CMPosition p = model.relocations.getHeadPosition(); p; p = p->next) {
     checkInterrupt();
     const OBRelocation *r = OBRelocationList::at(p);
-    if (!r || !r->items || (r->status & 1))
-      continue;
-    const OBSectionSub *piece = OBSectionSubList::at(r->piece);
-    auto found = slot.find(piece);
-    if (found == slot.end()) {
-      found = slot.emplace(piece, relocationIndex.size()).first;
-      relocationIndex.push_back({piece, {}});
-    }
-    relocationIndex[found->second].second.push_back(p);
+    if (r && r->items && !(r->status & 1))
+      relocationIndex[OBSectionSubList::at(r->piece)].push_back(p);
   }
   // Each piece's relocations in offset order (the list keeps equal offsets in order).
   for (auto &entry : relocationIndex)
@@ -58,10 +50,8 @@ void OTOptContext::indexRelocations() {
 
 const std::vector<CMPosition> &OTOptContext::relocationsOf(const OBSectionSub *piece) {
   static const std::vector<CMPosition> none;
-  for (const auto &entry : relocationIndex)
-    if (entry.first == piece)
-      return entry.second;
-  return none;
+  auto found = relocationIndex.find(piece);
+  return found == relocationIndex.end() ? none : found->second;
 }
 
 int OTUdTreeUtility::adjustByEditCode(OTUdSymNode &node, int &sign, uint32_t &delta,
@@ -162,6 +152,10 @@ int OTURUdTree::adjustInNode(OTUdSubNode *&, int &sign, uint32_t &delta, uint32_
 
 void OTUdTree::build() {
   sections.clear();
+  pieceNodes.clear();
+  std::map<const void *, CMPosition> positions;
+  for (CMPosition p = context.model.pieces.getHeadPosition(); p; p = p->next)
+    positions.emplace(p->data, p);
   OBStartList &start = context.model.startList;
   for (const auto &group : start.groups()) {
     bool first = true;
@@ -180,7 +174,8 @@ void OTUdTree::build() {
         for (CMPosition p = section->getHeadPosition(); p; p = p->next) {
           auto sub = std::make_unique<OTUdSubNode>();
           sub->piece = static_cast<OBSectionSub *>(p->data);
-          sub->piecePosition = context.model.pieces.find(sub->piece);
+          sub->piecePosition = positions[sub->piece];
+          pieceNodes.emplace(sub->piece, sub.get());
           sub->newOffset = sub->oldOffset = static_cast<uint32_t>(sub->piece->sb_address);
           sub->newSize = sub->oldSize = sub->piece->sb_size;
           sub->section = sect.get();
@@ -210,8 +205,8 @@ OTUdSubNode *OTUdTree::findSubNode(const OTUdSectNode &sect, const OBSectionSub 
 }
 
 OTUdSubNode *OTUdTree::findSubNode(const OBSectionSub *piece) const {
-  OTUdSectNode *sect = piece ? findSectNode(piece->getSection()) : nullptr;
-  return sect ? findSubNode(*sect, piece) : nullptr;
+  auto found = pieceNodes.find(piece);
+  return found == pieceNodes.end() ? nullptr : found->second;
 }
 
 OTUdSymNode *OTUdTree::findSymNode(const OTUdSubNode &sub, CMPosition symbol) const {

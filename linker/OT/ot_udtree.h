@@ -8,6 +8,7 @@
 #include "CM/CMList.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -80,8 +81,8 @@ struct OTOptContext {
   OTTables &tables;
   uint32_t family;
   OTStackInfo *stack = nullptr;
-  // The relocations of each piece in list order (built once per run).
-  std::vector<std::pair<const OBSectionSub *, std::vector<CMPosition>>> relocationIndex;
+  // The relocations of each piece in offset order (built once per run).
+  std::map<const OBSectionSub *, std::vector<CMPosition>> relocationIndex;
   const std::vector<CMPosition> &relocationsOf(const OBSectionSub *piece);
   void indexRelocations();
 };
@@ -134,6 +135,7 @@ public:
   OTOptContext &context;
   OTUdTreeUtility &utility;
   std::vector<std::unique_ptr<OTUdSectNode>> sections; // build order
+  std::map<const OBSectionSub *, OTUdSubNode *> pieceNodes;
 };
 
 // The tree of the unreferenced-symbol pass (all families).

@@ -4,6 +4,7 @@
 // and relocated field that points at it.
 #include "IopFixture.h"
 
+#include "../../tests/DwarfObject.h"
 #include "../../tests/LinkerTestSupport.h"
 #include "../../tests/ReadobjSupport.h"
 
@@ -248,6 +249,25 @@ TEST_F(SymbolDelete, UnreferencedDataLeaves) {
   DelImage b = image("t.abs");
   EXPECT_EQ(b.size(".data"), 4);
   EXPECT_EQ(word(b.contents(".text"), 0x08), static_cast<uint32_t>(b.address("_table")));
+}
+
+// The debug tables are not revised after deleted code yet: such a link stops rather than
+// write line and frame data that point at the wrong code.
+TEST_F(SymbolDelete, DebugLinkWithDeletedCodeStops) {
+  writeFile(dir + "/a.o", delObject(delBasic, delBasicCalls, "_main"));
+  DwarfModule m;
+  m.functions = {{"g"}};
+  writeFile(dir + "/b.o", m.object());
+  LinkerRun plain = link("plain.abs", {"-input=b.o", "-debug", "-nooptimize", "-entry=_main"});
+  ASSERT_EQ(plain.rc, 0) << plain.err;
+  LinkerRun r = link("t.abs", {"-input=b.o", "-debug", "-optimize=symbol_delete", "-entry=_main"});
+  EXPECT_EQ(r.rc, 1);
+  EXPECT_NE(r.err.find("F0563008:Option \"optimize=symbol_delete\" is not available in this version"),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(exists(dir + "/t.abs"));
+  GTEST_SKIP() << "the debug information is not yet revised after deletion (llvm-dwarfdump-14 "
+                  "--verify of an optimised link waits for it)";
 }
 
 } // namespace
