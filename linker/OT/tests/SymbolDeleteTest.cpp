@@ -141,9 +141,16 @@ TEST_F(SymbolDelete, UnreferencedStaticFunctionLeavesTheImageAndCodeAfterItMoves
   writeFile(dir + "/a.o", delObject(delBasic, delBasicCalls, "_main"));
   LinkerRun off = link("off.abs", {"-nooptimize", "-entry=_main"});
   ASSERT_EQ(off.rc, 0) << off.err;
-  LinkerRun on = link("on.abs", {"-optimize=symbol_delete", "-entry=_main"});
+  LinkerRun on = link("on.abs", {"-optimize=symbol_delete", "-entry=_main", "-list", "-show=symbol"});
   ASSERT_EQ(on.rc, 0) << on.err;
   EXPECT_EQ(deleted(on.err), std::vector<std::string>{"_unused"}) << on.err;
+  // The list names it with the size it had; its symbol list no longer does.
+  std::string map = readFile(dir + "/on.map");
+  EXPECT_NE(map.find("\n*** Delete Symbols ***\n\nSYMBOL                                SIZE    INFO\n\n"
+                     "_unused\n" + std::string(34, ' ') + "      10    func ,l\n"),
+            std::string::npos)
+      << map;
+  EXPECT_GT(map.find("_unused"), map.find("*** Delete Symbols ***")) << map;
   DelImage a = image("off.abs"), b = image("on.abs");
   EXPECT_EQ(a.size(".text"), 0x40);
   EXPECT_EQ(b.size(".text"), 0x30);
