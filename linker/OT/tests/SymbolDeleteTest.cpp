@@ -150,7 +150,9 @@ TEST_F(SymbolDelete, UnreferencedStaticFunctionLeavesTheImageAndCodeAfterItMoves
                      "_unused\n" + std::string(34, ' ') + "      10    func ,l\n"),
             std::string::npos)
       << map;
-  EXPECT_GT(map.find("_unused"), map.find("*** Delete Symbols ***")) << map;
+  size_t list = map.find("*** Symbol List ***"), del = map.find("*** Delete Symbols ***");
+  ASSERT_LT(list, del);
+  EXPECT_EQ(map.substr(list, del - list).find("_unused"), std::string::npos) << map;
   DelImage a = image("off.abs"), b = image("on.abs");
   EXPECT_EQ(a.size(".text"), 0x40);
   EXPECT_EQ(b.size(".text"), 0x30);
