@@ -90,7 +90,7 @@ void scan_old_style_parameter_declarations(a_decl_parse_record *info, a_type_ptr
 // The parameters of a definition become variables of the routine's scope, in order.
 void declare_parameter_variables(a_decl_parse_record *info, a_routine_ptr routine,
                                  an_il_scope_ptr scope) {
-  a_type_ptr routine_type = routine != nullptr ? skip_typedefs(routine->type) : nullptr;
+  a_type_ptr routine_type = routine != nullptr ? f_skip_typerefs(routine->type) : nullptr;
   a_param_type_ptr param = routine_type != nullptr && routine_type->kind == tk_routine
                                ? routine_type->variant.routine.extra_info->param_type_list
                                : nullptr;
@@ -646,7 +646,7 @@ void declare_implicit_function(a_symbol *symbol) {
 a_boolean check_function_return_type(a_type_ptr routine_type, const a_source_position *position,
                                      a_boolean for_definition, a_boolean implicit_definition,
                                      a_symbol *symbol) {
-  a_type_ptr routine = skip_typedefs(routine_type);
+  a_type_ptr routine = f_skip_typerefs(routine_type);
   if (routine->kind != tk_routine)
     return true;
   a_type_ptr result = routine->variant.routine.return_type;

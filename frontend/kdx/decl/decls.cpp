@@ -13,6 +13,7 @@
 #include "il_scopes.h"
 #include "lookup.h"
 #include "misra_identifiers.h"
+#include "pragma_target.h"
 #include "scope_stk.h"
 #include "symbol_ref.h"
 #include "target.h"
@@ -244,7 +245,7 @@ a_storage_class merged_storage_class(a_storage_class earlier, a_storage_class no
 }
 
 a_boolean returns_void_without_parameters(a_type_ptr routine_type) {
-  a_type_ptr plain = skip_typedefs(routine_type);
+  a_type_ptr plain = f_skip_typerefs(routine_type);
   if (plain->kind != tk_routine || !is_void_type(plain->variant.routine.return_type))
     return false;
   a_routine_type_supplement_ptr extra = plain->variant.routine.extra_info;
@@ -257,7 +258,8 @@ void check_reserved_routine_name(a_routine_ptr routine, a_type_ptr routine_type,
   if (locator->header == nullptr)
     return;
   const char *name = locator->header->name;
-  a_type_ptr plain = skip_typedefs(routine_type);
+  check_rtos_kernel_name(name, &locator->position);
+  a_type_ptr plain = f_skip_typerefs(routine_type);
   a_boolean far = (get_type_qualifiers_with_near_far(routine_type) & TQ_FAR) != 0;
   if (std::strcmp(name, "__stack_chk_fail") == 0) {
     if (!returns_void_without_parameters(routine_type))
@@ -295,7 +297,7 @@ namespace {
 void merge_default_arguments(a_routine_ptr routine, a_type_ptr new_type,
                              const a_decl_parse_record *func_info,
                              const a_source_position *position) {
-  a_type_ptr merged = routine->type != nullptr ? skip_typedefs(routine->type) : nullptr;
+  a_type_ptr merged = routine->type != nullptr ? f_skip_typerefs(routine->type) : nullptr;
   a_type_ptr added = new_type != nullptr ? skip_typedefs(new_type) : nullptr;
   if (merged == nullptr || merged->kind != tk_routine || merged->variant.routine.extra_info == nullptr)
     return;
@@ -489,7 +491,7 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
   if (routine != nullptr) {
     // An old-style definition after a declaration without parameters: the routine takes the
     // definition's type, whose parameter list checks later calls and gives the promotions.
-    a_type_ptr earlier_type = routine->type != nullptr ? skip_typedefs(routine->type) : nullptr;
+    a_type_ptr earlier_type = routine->type != nullptr ? f_skip_typerefs(routine->type) : nullptr;
     if (definition && language_mode != lm_cplusplus && earlier_type != nullptr &&
         earlier_type != routine_type && earlier_type->kind == tk_routine &&
         routine_type->kind == tk_routine &&

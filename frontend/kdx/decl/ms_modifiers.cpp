@@ -500,7 +500,7 @@ unsigned long filter_routine_ms_modifiers(a_decl_modifiers *m, a_type_ptr routin
     }
   }
   if (m->modifier_bits & msm_restrict) {
-    a_type_ptr type = skip_typedefs(routine_type);
+    a_type_ptr type = f_skip_typerefs(routine_type);
     if (type->kind != tk_routine || !is_pointer_type(type->variant.routine.return_type)) {
       error_at_pos(1602, position);
       m->modifier_bits &= ~static_cast<unsigned long>(msm_restrict);

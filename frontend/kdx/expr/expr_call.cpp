@@ -17,6 +17,7 @@
 #include "misra_library_calls.h"
 #include "operand_conv.h"
 #include "overload.h"
+#include "pragma_target.h"
 #include "scope_stk.h"
 #include "templates.h"
 #include "target_operand_checks.h"
@@ -291,6 +292,8 @@ an_expr_node_ptr make_call_node(an_expr_node_ptr function, a_type_ptr routine_ty
         routine->pmodule_number != -1 && routine->pmodule_number != caller->pmodule_number)
       error_at_curr_pos(3072);
     const char *name = routine->source_corresp.name;
+    if (name != nullptr)
+      check_rtos_kernel_name(name, position);
     if (name != nullptr &&
         (std::strcmp(name, "__stack_chk_fail") == 0 ||
          std::strcmp(name, "__control_flow_integrity") == 0))

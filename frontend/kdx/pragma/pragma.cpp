@@ -130,6 +130,10 @@ a_pending_pragma *alloc_pending_pragma(a_pragma_kind_description *description) {
       continue;
     if (pragma_kind_table[s.shared] != nullptr)
       p->description = pragma_kind_table[s.shared];
+    // The 55Q0R spellings of interrupt and rtos_interrupt stay known to their handlers.
+    if ((kind == 71 || kind == 182 || kind == 183 || kind == 131) && target_family == tf_zm16 &&
+        legacy_syntax_a)
+      p->flags |= ppf_legacy_syntax;
     break;
   }
   return p;
@@ -567,7 +571,7 @@ void handle_format_args_pragma(a_pending_pragma *pragma, a_symbol_ptr symbol, a_
   a_routine_ptr routine = symbol->kind_data.routine;
   if (routine == nullptr || routine->type == nullptr)
     return;
-  a_type_ptr type = skip_typedefs(routine->type);
+  a_type_ptr type = f_skip_typerefs(routine->type);
   if (type->kind == tk_routine && type->variant.routine.extra_info != nullptr)
     type->variant.routine.extra_info->format_kind = pragma->description->kind;
 }

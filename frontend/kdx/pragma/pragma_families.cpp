@@ -2,6 +2,7 @@
 // four-kind section state that VT, ZM16, GKP and N22D share, the stack-size, endian, unroll
 // and option pragmas, the entry options of their function pragmas, and what declarations
 // take from them.
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -12,6 +13,7 @@
 #include "il_alloc.h"
 #include "il_scopes.h"
 #include "lexical.h"
+#include "macro.h"
 #include "pack_pragma.h"
 #include "pragma.h"
 #include "pragma_target.h"
@@ -343,6 +345,7 @@ void handle_sfr_pragma(a_pending_pragma *pragma, a_symbol_ptr, a_statement_ptr) 
   warning_at_pos(3084, &pragma->directive_position);
 }
 
+
 // GKP: "[(] N [)]" before a while, do or for statement.
 void handle_unroll_pragma(a_pending_pragma *pragma, a_symbol_ptr, a_statement_ptr statement) {
   if (statement == nullptr)
@@ -479,6 +482,184 @@ void store_options(a_function_pragma_record *record, a_pragma_options *o) {
   record->slots[0].option_words[0] = o->flags_a;
   record->slots[0].option_words[1] = o->flags_b;
   record->slots[0].option_words[2] = o->flags_c;
+}
+
+// 55Q0R: a vector number before the function name (even, at most 124).
+bool read_legacy_vector(unsigned long *vector) {
+  if (curr_token != tok_int_constant)
+    return false;
+  return read_pragma_integer(vector) && *vector % 2 == 0 && *vector <= 124;
+}
+
+// A one-slot interrupt-like entry for `name` with `vector` (none when negative).
+void start_legacy_entry(a_function_pragma_record *record, int kind, a_pending_pragma *pragma,
+                        const std::string &name, long vector) {
+  std::memset(static_cast<void *>(record), 0, sizeof *record);
+  record->slots[0].pragma_kind = static_cast<a_byte>(kind);
+  record->slots[0].position = pragma->directive_position;
+  record->function_name = copy_name(name);
+  record->keep_function = 1;
+  if (vector >= 0) {
+    a_pragma_options *o = new_pragma_options();
+    unsigned long bit = static_cast<unsigned long>(vector) / 2;
+    o->vector_number = static_cast<unsigned long>(vector);
+    o->vector_set[bit / 32] |= 1UL << (bit % 32);
+    o->flags_a |= vt_vect;
+    store_options(record, o);
+  }
+}
+
+void enter_legacy_entry(const a_function_pragma_record &record, a_pending_pragma *pragma) {
+  if (!enter_function_pragma_entry(&record))
+    error_at_pos_with_str(3006, &pragma->directive_position, record.function_name);
+}
+
+// 55Q0R: "#pragma interrupt" vector-or-BRK_I name [SP=sym[+n]] [RBn | STACK | NOBANK].
+void handle_legacy_interrupt_pragma(a_pending_pragma *pragma, a_symbol_ptr symbol,
+                                    a_statement_ptr statement) {
+  begin_pragma_token_scan(&pragma->tokens, 0);
+  unsigned long vector = 0;
+  bool brk = false;
+  bool numbered = curr_token == tok_int_constant;
+  if (numbered) {
+    if (!read_legacy_vector(&vector)) {
+      error_at_pos(3005, &pragma->directive_position);
+      end_pragma_token_scan(true);
+      return;
+    }
+  } else if (pragma_token_is("BRK_I")) {
+    brk = true;
+    get_token();
+  } else {
+    end_pragma_token_scan(true);
+    if (pragma->flags & ppf_legacy_syntax)
+      error_at_pos(3005, &pragma->directive_position);
+    else
+      handle_function_list_pragma(pragma, symbol, statement);
+    return;
+  }
+  bool ok = curr_token == tok_identifier;
+  a_function_pragma_record record;
+  if (ok) {
+    start_legacy_entry(&record, brk ? pk_interrupt_brk : pk_interrupt, pragma,
+                       pragma_token_text(), brk ? -1 : static_cast<long>(vector));
+    get_token();
+  }
+  if (ok && pragma_token_is("SP")) {
+    get_token();
+    ok = expect_token_kind(tok_assign) && curr_token == tok_identifier;
+    if (ok) {
+      get_token();
+      unsigned long offset = 0;
+      if (curr_token == tok_plus) {
+        get_token();
+        ok = read_pragma_integer(&offset);
+      }
+      if (ok)
+        warning_at_pos(3080, &pragma->directive_position);
+    }
+  }
+  if (ok && curr_token == tok_identifier) {
+    std::string word = pragma_token_text();
+    std::string upper = word;
+    for (char &c : upper)
+      c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (upper.size() == 3 && upper.compare(0, 2, "RB") == 0 && upper[2] >= '0' && upper[2] <= '3') {
+      a_pragma_options *o = record.slots[0].options != nullptr ? record.slots[0].options
+                                                                 : new_pragma_options();
+      o->flags_a |= vt_bank;
+      o->bank_number = static_cast<a_byte>(upper[2] - '0');
+      store_options(&record, o);
+    } else if (upper != "STACK" && upper != "NOBANK") {
+      ok = false;
+    }
+    if (ok)
+      get_token();
+  }
+  if (ok && curr_token != tok_end_of_source)
+    ok = false;
+  if (ok)
+    enter_legacy_entry(record, pragma);
+  else
+    error_at_pos(3005, &pragma->directive_position);
+  end_pragma_token_scan(true);
+}
+
+// Set once a unit has an rtos_interrupt entry: the kernel's entry and exit names are
+// then reserved.
+bool rtos_interrupt_seen = false;
+
+void handle_rtos_interrupt_pragma(a_pending_pragma *pragma, a_symbol_ptr symbol,
+                                  a_statement_ptr statement) {
+  rtos_interrupt_seen = true;
+  if (!legacy_syntax_a) {
+    handle_function_list_pragma(pragma, symbol, statement);
+    return;
+  }
+  begin_pragma_token_scan(&pragma->tokens, 0);
+  long vector = -1;
+  bool ok = true;
+  if (curr_token == tok_int_constant) {
+    unsigned long value = 0;
+    ok = read_legacy_vector(&value);
+    vector = static_cast<long>(value);
+  } else if (pragma->flags & ppf_legacy_syntax) {
+    ok = false;
+  }
+  ok = ok && curr_token == tok_identifier;
+  if (ok) {
+    a_function_pragma_record record;
+    start_legacy_entry(&record, pk_rtos_interrupt, pragma, pragma_token_text(), vector);
+    get_token();
+    ok = curr_token == tok_end_of_source;
+    if (ok)
+      enter_legacy_entry(record, pragma);
+  }
+  if (!ok)
+    error_at_pos(3005, &pragma->directive_position);
+  end_pragma_token_scan(true);
+}
+
+} // namespace
+
+void check_rtos_kernel_name(const char *name, const a_source_position *position) {
+  if (rtos_interrupt_seen && target_family == tf_zm16 &&
+      (std::strcmp(name, "_kernel_int_entry") == 0 || std::strcmp(name, "_kernel_int_exit") == 0))
+    error_at_pos_with_str(3074, position, name);
+}
+
+namespace {
+
+// 55Q0R: the old intrinsic names become macros for the current ones.
+void handle_legacy_intrinsic_pragma(a_pending_pragma *pragma, a_symbol_ptr, a_statement_ptr) {
+  struct an_alias { const char *alias, *intrinsic; };
+  static const struct {
+    int kinds[2];
+    an_alias aliases[4];
+    bool multiply_accumulate;
+  } groups[] = {
+      {{144, 145}, {{"DI", "__DI"}}, false},
+      {{146, 147}, {{"EI", "__EI"}}, false},
+      {{148, 149}, {{"HALT", "__halt"}}, false},
+      {{150, 151}, {{"STOP", "__stop"}}, false},
+      {{152, 153}, {{"BRK", "__brk"}}, false},
+      {{154, 155}, {{"NOP", "__nop"}}, false},
+      {{156, 157}, {{"rolb", "__rolb"}, {"rorb", "__rorb"}, {"rolw", "__rolw"}, {"rorw", "__rorw"}}, false},
+      {{158, 159}, {{"mulu", "__mulu"}, {"muluw", "__mului"}, {"mulsw", "__mulsi"}}, false},
+      {{160, 161}, {{"divuw", "__divui"}, {"moduw", "__remui"}}, false},
+      {{162, 163}, {{"macuw", "__macui"}, {"macsw", "__macsi"}}, true},
+  };
+  int kind = pragma->description->kind;
+  // Scanning the pragma's tokens (ignored) keeps its line as the position of message 46.
+  begin_pragma_token_scan(&pragma->tokens, 0);
+  for (const auto &group : groups) {
+    if (group.kinds[0] != kind && group.kinds[1] != kind)
+      continue;
+    for (const an_alias &alias : group.aliases)
+      if (alias.alias != nullptr)
+        define_intrinsic_alias_macro(alias.intrinsic, alias.alias, group.multiply_accumulate);
+  }
+  end_pragma_token_scan(true);
 }
 
 bool parse_vt_interrupt_options(a_function_pragma_record *record) {
@@ -1005,7 +1186,7 @@ bool check_family_function_pragma(const a_routine_pragma_slot &slot, a_routine_p
              kind == pk_no_stack_protector;
     return kind == pk_no_stack_protector;
   }
-  a_type_ptr type = skip_typedefs(routine->type);
+  a_type_ptr type = f_skip_typerefs(routine->type);
   if (type->kind != tk_routine)
     return false;
   a_routine_type_supplement_ptr extra = type->variant.routine.extra_info;
@@ -1142,6 +1323,7 @@ void assign_family_section_to_routine(a_routine_ptr routine) {
 
 void register_family_pragma_kinds() {
   const int f = target_family;
+  rtos_interrupt_seen = false;
   section_byte_order = default_byte_order();
   reset_section_kind_table();
   oscall_table[1] = oscall_table[2] = oscall_table[3] = an_oscall_entry{};
@@ -1177,8 +1359,9 @@ void register_family_pragma_kinds() {
     add_section(pk_section_upper, handle_generic_section_pragma, pkf_il_entry_at_file_scope);
   } else if (f == tf_zm16) {
     add_list({pk_inline, pk_noinline, pk_inline_asm, pk_address, pk_interrupt_brk, pk_rtos_task,
-              pk_saddr, pk_callt, pk_stack_protector, pk_no_stack_protector, pk_near, pk_far,
-              pk_interrupt, pk_rtos_interrupt});
+              pk_saddr, pk_callt, pk_stack_protector, pk_no_stack_protector, pk_near, pk_far});
+    if (!legacy_syntax_a)
+      add_list({pk_interrupt});
     add_section(pk_section, handle_generic_section_pragma, pkf_il_entry_at_file_scope);
     if (legacy_syntax_b) {
       for (int kind : {121, 122, 119, 120, 64, 65, 67, 68, 69, 70, 72, 73, 86, 87, 88, 89, 90,
@@ -1187,13 +1370,21 @@ void register_family_pragma_kinds() {
       add_list({71, 66});
       add_section(pk_section_upper, handle_generic_section_pragma, pkf_il_entry_at_file_scope);
     }
+    add_standard(pk_rtos_interrupt, handle_rtos_interrupt_pragma);
     if (legacy_syntax_a) {
       for (int kind : {136, 137, 138, 139, 140, 141, 142, 143, 110})
         add_standard(kind, handle_ignored_legacy_pragma);
+      for (int kind = 144; kind <= 163; ++kind)
+        add_pragma_kind_description(kind, pbk_immediate, handle_legacy_intrinsic_pragma,
+                                    pkf_il_entry_at_file_scope, 0, es_warning);
       add_section(pk_section_upper, handle_generic_section_pragma, pkf_il_entry_at_file_scope);
       add_standard(pk_sfr, handle_sfr_pragma);
       add_standard(181, handle_sfr_pragma);
-      add_list({71, 133, 131});
+      // INTERRUPT, vect and VECT take interrupt's registration, RTOS_INTERRUPT that of
+      // rtos_interrupt, RTOS_TASK that of rtos_task.
+      add_standard(pk_interrupt, handle_legacy_interrupt_pragma);
+      for (int kind : {71, 182, 183, 131, 133})
+        add_standard(kind, nullptr);
     }
     if (legacy_syntax_c) {
       for (int kind : {164, 165, 166, 167, 168, 169, 170, 171, 172, 173, 174, 175, 176, 177, 178})

@@ -691,7 +691,7 @@ bool check_qk500_function_pragma(const a_function_pragma_slot &slot, a_routine_p
     return slot.pragma_kind == pk_align4 || slot.pragma_kind == pk_no_stack_protector;
   if (slot.pragma_kind != pk_interrupt)
     return true;
-  a_type_ptr type = skip_typedefs(routine->type);
+  a_type_ptr type = f_skip_typerefs(routine->type);
   if (type->kind != tk_routine)
     return false;
   a_routine_type_supplement_ptr extra = type->variant.routine.extra_info;

@@ -95,6 +95,9 @@ bool check_family_function_pragma(const a_routine_pragma_slot &slot, a_routine_p
 // alignment, oscall, hooks).
 void apply_family_function_pragma(a_function_pragma_record *record, a_routine_ptr routine,
                                   a_symbol *symbol);
+// ZM16: after an rtos_interrupt pragma the kernel's "_kernel_int_entry" and
+// "_kernel_int_exit" may not be declared or called (3074).
+void check_rtos_kernel_name(const char *name, const a_source_position *position);
 // A record whose entries apply to variables (address, abs16 ...), on a variable.
 void apply_family_pragma_to_variable(a_function_pragma_record *record, a_variable_ptr variable);
 

@@ -303,7 +303,7 @@ a_type_ptr current_return_type(a_routine_ptr *routine_out) {
     *routine_out = routine;
   if (routine == nullptr)
     return error_type();
-  a_type_ptr type = skip_typedefs(routine->type);
+  a_type_ptr type = f_skip_typerefs(routine->type);
   if (type->kind != tk_routine)
     return error_type();
   return type->variant.routine.return_type;

@@ -161,7 +161,7 @@ an_ide_entity *describe_type(a_type_ptr type);
 // The "V" entities of a routine type's parameters, on the function entity's declared list.
 void describe_parameters(an_ide_entity *function, a_type_ptr routine_type) {
   function->flags_b &= static_cast<a_byte>(~IFB_VARIADIC);
-  a_type_ptr plain = routine_type != nullptr ? skip_typedefs(routine_type) : nullptr;
+  a_type_ptr plain = routine_type != nullptr ? f_skip_typerefs(routine_type) : nullptr;
   if (plain == nullptr || plain->kind != tk_routine || plain->variant.routine.extra_info == nullptr)
     return;
   a_routine_type_supplement_ptr info = plain->variant.routine.extra_info;
@@ -191,7 +191,7 @@ void hide_declared_parameters(an_ide_entity *function) {
 
 // Whether the declared-parameter list still describes the routine type's parameters.
 a_boolean same_parameter_types(an_ide_entity *function, a_type_ptr routine_type) {
-  a_type_ptr plain = routine_type != nullptr ? skip_typedefs(routine_type) : nullptr;
+  a_type_ptr plain = routine_type != nullptr ? f_skip_typerefs(routine_type) : nullptr;
   if (plain == nullptr || plain->kind != tk_routine || plain->variant.routine.extra_info == nullptr)
     return function->declared_parameters.empty();
   size_t i = 0;
@@ -441,7 +441,7 @@ an_ide_entity *entity_for_symbol(unsigned flags, a_symbol *symbol, a_boolean *ma
     *made = true;
     e->name = std::string(symbol->header->name, symbol->header->length);
     e->routine = r;
-    a_type_ptr plain = r->type != nullptr ? skip_typedefs(r->type) : nullptr;
+    a_type_ptr plain = r->type != nullptr ? f_skip_typerefs(r->type) : nullptr;
     if (plain != nullptr && plain->kind == tk_routine) {
       e->type_entity = describe_type(plain->variant.routine.return_type);
       if (plain->variant.routine.extra_info != nullptr &&

@@ -128,6 +128,45 @@ const a_family_pragma_case zm16_cases[] = {
     {"interrupt_with_a_parameter", "--cpu=zm16_s1",
      "#pragma interrupt f\nint f(int a) { return a; }\n",
      "t.c(2):E0523008:Invalid kind of pragma is specified to this symbol\n", 2},
+    {"55q0r_interrupt_forms", "--cpu=zm16_s1 --legacy_corvane_syntax=ca55q0r",
+     "#pragma interrupt 4 h1 RB1\n#pragma interrupt BRK_I h2\n#pragma vect 6 h3 stack\n"
+     "#pragma INTERRUPT 8 h4 NOBANK\n#pragma interrupt h5(vect=10)\n"
+     "void h1(void) {}\nvoid h2(void) {}\nvoid h3(void) {}\nvoid h4(void) {}\nvoid h5(void) {}\n",
+     "", 0},
+    {"55q0r_interrupt_stack_pointer_is_accepted_with_a_warning",
+     "--cpu=zm16_s1 --legacy_corvane_syntax=ca55q0r",
+     "#pragma interrupt 4 h SP=stk+2 RB0\nvoid h(void) {}\n",
+     "t.c(1):W0523080:Required to follow the CC-ZM format.\n", 1},
+    {"55q0r_interrupt_spellings_need_a_vector", "--cpu=zm16_s1 --legacy_corvane_syntax=ca55q0r",
+     "#pragma INTERRUPT h\n#pragma vect h\n#pragma interrupt 5 h\n#pragma interrupt 126 h\n"
+     "#pragma interrupt 4 h RB4\nvoid h(void) {}\n",
+     "t.c(1):E0523005:Invalid pragma declaration\nt.c(2):E0523005:Invalid pragma declaration\n"
+     "t.c(3):E0523005:Invalid pragma declaration\nt.c(4):E0523005:Invalid pragma declaration\n"
+     "t.c(5):E0523005:Invalid pragma declaration\n",
+     2},
+    {"55q0r_same_vector_twice_conflicts", "--cpu=zm16_s1 --legacy_corvane_syntax=ca55q0r",
+     "#pragma interrupt 2 h\n#pragma vect 2 h\nvoid h(void) {}\n",
+     "t.c(2):E0523006:\"h\" has already been specified by other pragma\n", 2},
+    {"55q0r_rtos_interrupt_reserves_the_kernel_names",
+     "--cpu=zm16_s1 --legacy_corvane_syntax=ca55q0r",
+     "#pragma rtos_interrupt 10 r1\n#pragma RTOS_INTERRUPT r2\nvoid r1(void) {}\n"
+     "void _kernel_int_exit(void);\nvoid f(void) { _kernel_int_entry(); }\n",
+     "t.c(2):E0523005:Invalid pragma declaration\n"
+     "t.c(4):E0523074:\"_kernel_int_exit\" cannot be used with #pragma rtos_interrupt\n"
+     "t.c(5):E0523074:\"_kernel_int_entry\" cannot be used with #pragma rtos_interrupt\n",
+     2},
+    {"kernel_names_are_free_without_rtos_interrupt", "--cpu=zm16_s1",
+     "void _kernel_int_exit(void);\nvoid f(void) { _kernel_int_exit(); }\n", "", 0},
+    {"55q0r_intrinsic_pragmas_name_the_intrinsics",
+     "--cpu=zm16_s1 --legacy_corvane_syntax=ca55q0r",
+     "#pragma DI\n#pragma nop\n#pragma rot\n#pragma mac\n"
+     "unsigned char f(unsigned char a) { DI(); NOP(); return rolb(a, 1); }\n"
+     "long g(long s, int x, int y) { return macsw(s, x, y); }\n",
+     "", 0},
+    {"55q0r_intrinsic_pragma_keeps_another_macro",
+     "--cpu=zm16_s1 --legacy_corvane_syntax=ca55q0r",
+     "#define EI 1\n#pragma ei\nint x = EI;\n",
+     "t.c(2):E0520046:\"EI\" is predefined; attempted redefinition ignored\n", 2},
 };
 INSTANTIATE_TEST_SUITE_P(Zm16, FamilyPragmaRun, ::testing::ValuesIn(zm16_cases),
                          [](const auto &info) { return std::string(info.param.name); });
