@@ -77,8 +77,10 @@ bool OTUROpt::kept(OTUdTree &tree, CMPosition position) const {
   auto section = tables.sections.find(piece->getSection());
   if (section != tables.sections.end() && (section->second.inf & 0x04))
     return true;
-  // A ROM image and its RAM copy would have to shrink together.
-  return hasRomRamPartner(piece) || !tree.findSubNode(piece);
+  // A ROM image and its RAM copy would have to shrink together; offsets reached through
+  // a section symbol are not revised after deletion yet.
+  return hasRomRamPartner(piece) || !tree.findSubNode(piece) ||
+         tree.context.sectionReferenced.count(piece);
 }
 
 void OTUROpt::checkRemovable(OTUdTree &tree, CMPosition position) {

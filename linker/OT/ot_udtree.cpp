@@ -35,11 +35,19 @@ OTUdSymNode *OTUdSubNode::previous(const OTUdSymNode *node) const {
 
 void OTOptContext::indexRelocations() {
   relocationIndex.clear();
+  sectionReferenced.clear();
   for (CMPosition p = model.relocations.getHeadPosition(); p; p = p->next) {
     checkInterrupt();
     const OBRelocation *r = OBRelocationList::at(p);
-    if (r && r->items && !(r->status & 1))
-      relocationIndex[OBSectionSubList::at(r->piece)].push_back(p);
+    if (!r || !r->items || (r->status & 1))
+      continue;
+    relocationIndex[OBSectionSubList::at(r->piece)].push_back(p);
+    uint32_t n = r->chainLength();
+    for (uint32_t i = 0; i < n; ++i) {
+      const OBSymbol *s = OBSymbolList::at(r->items[i].symbol);
+      if (s && s->getType() == STT_SECTION && s->sy_sectionKind == 0 && s->sy_piece)
+        sectionReferenced[OBSectionSubList::at(s->sy_piece)] = true;
+    }
   }
   // Each piece's relocations in offset order (the list keeps equal offsets in order).
   for (auto &entry : relocationIndex)

@@ -84,6 +84,8 @@ struct OTOptContext {
   // The relocations of each piece in offset order (built once per run).
   std::map<const OBSectionSub *, std::vector<CMPosition>> relocationIndex;
   const std::vector<CMPosition> &relocationsOf(const OBSectionSub *piece);
+  // Pieces that relocations reach through a section symbol: their offsets are fixed.
+  std::map<const OBSectionSub *, bool> sectionReferenced;
   void indexRelocations();
 };
 

@@ -52,6 +52,7 @@ std::string delObject(const std::vector<DelFunction> &functions, std::vector<Del
   uint32_t data = b.add(".data", 1, 3, std::string(8, '\0'), 4);
   b.sym("a.c", 0, 4, 0xFFF1);
   std::map<std::string, uint32_t> index;
+  index[".text"] = b.sym("", 0, 3, static_cast<uint16_t>(text));
   for (bool locals : {true, false})
     for (const DelFunction &f : functions)
       if (f.isStatic == locals)
@@ -70,8 +71,8 @@ std::string delObject(const std::vector<DelFunction> &functions, std::vector<Del
   for (const DelFunction &f : functions) {
     std::vector<IopInfo::Call> callees;
     for (const DelCall &c : calls)
-      if (c.at >= f.offset && c.at < f.offset + f.size && c.target != "_table" &&
-          c.target != "_spare")
+      if (c.at >= f.offset && c.at < f.offset + f.size && c.target[0] == '_' &&
+          c.target != "_table" && c.target != "_spare")
         callees.push_back({c.target, c.at - f.offset, 0});
     info.functionCalls(f.name, 8, callees);
     info.symbolFunction(f.name, static_cast<uint16_t>(f.attributes | (f.isStatic ? 1 : 0)));
@@ -226,6 +227,9 @@ TEST_F(SymbolDelete, CascadesAndKeepRules) {
        {{"_main", 0, 0x10}, {"_ext", 0x10, 0x10}}, {}, "_main", {}, {"_ext"}},
       {"symbol_forbid keeps it",
        {{"_main", 0, 0x10}, {"_ext", 0x10, 0x10}}, {}, "_main", {"-symbol_forbid=_ext"}, {}},
+      {"code reached through its section symbol stays",
+       {{"_main", 0, 0x10}, {"_unused", 0x10, 0x10, true}, {"_after", 0x20, 0x10, true}},
+       {{0x04, ".text"}}, "_main", {}, {}},
       {"code before the entry stays",
        {{"_first", 0, 0x10}, {"_main", 0x10, 0x10}}, {}, "_main", {}, {}},
   };
