@@ -812,6 +812,12 @@ int CMMainFrame::phaseOptimize() {
       settings.stack = stack;
       settings.makeUd = makeUd;
       settings.mapGiven = mf_commands[CD_MAP].isSpecified();
+      // The listing with a show selection, the vfinfo file, the binary map and the PIC
+      // jump entries read the symbols' optimiser records after the phase.
+      bool listShow = mf_commands[CD_LIST].isSpecified() &&
+                      static_cast<const CDShowCommand &>(mf_commands[CD_SHOW]).getValue() != 0;
+      settings.keepRecords = listShow || mf_commands[73].isSpecified() || settings.mapGiven ||
+                             mf_commands[52].isSpecified();
       settings.machine = mf_machine;
       settings.dataEncoding = obElfHeader().header().dataEncoding() == 2 ? 2 : 1;
       const auto &outputs = mf_commands.output().outputs();
@@ -828,6 +834,22 @@ int CMMainFrame::phaseOptimize() {
       }
       for (const CMString &value : mf_commands[30].values())
         settings.sectionForbids.push_back(value.str());
+      for (const CMString &value : mf_commands[36].values())
+        for (const std::string &name : splitCommaList(value.str()))
+          settings.fsymbolSections.push_back(name);
+      for (const CMString &value : mf_commands[52].values())
+        for (const std::string &name : splitCommaList(value.str()))
+          settings.jumpEntrySections.push_back(name);
+      settings.splitVect = mf_commands[81].isSpecified();
+      for (const CMString &value : mf_commands[5].values())
+        for (const std::string &item : splitCommaList(value.str())) {
+          OBSymbolHash::Entry *e = mf_model->symbols.findSymbol(
+              OB_HASH_GLOBAL, item.substr(0, item.find('=')).c_str());
+          if (const OBSymbol *s = e ? OBSymbolList::at(e->position) : nullptr)
+            settings.defineAddresses.push_back(s->getValue());
+        }
+      settings.dumpSymbolRecords = mf_commands.investigate().checkRegistrationItem("OPT_SETUP", 837);
+      settings.dumpPieceRecords = mf_commands.investigate().checkRegistrationItem("OPT_SETUP", 910);
       // The optimiser's tables walk the relocations node by node.
       if (settings.flags && !mf_model->relocations.makeOrdinary())
         return 0;

@@ -14,6 +14,8 @@
 #include "OB/OBSectionList.h"
 #include "OB/OBStartList.h"
 #include "OB/OBSymbolList.h"
+#include "OT/in_tbl.h"
+#include "OT/oc_frtbl.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -291,7 +293,7 @@ struct Collector {
   const VfinfoSettings &settings;
   std::set<const OBSectionSub *> far;
 
-  int referenceType(const OBSymbol &s, const OBSection &section, const IOVfinfoSymbolInfo &info) {
+  int referenceType(const OBSymbol &s, const OBSection &section, const OTSymbolKept &info) {
     const auto *zm16 = dynamic_cast<const OBSectionZM16 *>(&section);
     uint8_t kind = zm16 ? zm16->sz_attributeKind : 0;
     uint8_t type = s.getType();
@@ -335,10 +337,10 @@ struct Collector {
     const OBModule *module = OBModuleList::at(s.sy_module);
     if (!module || module->md_fileType != FT_VOD || module->md_libraryName.length())
       return false;
-    // A module without the compiler's information tells nothing of its symbols.
-    const IOVfinfoSymbolInfo *info =
-        module->md_hasIop && !module->md_iopUnits.empty() ? ioVfinfoSymbolInfo(s) : nullptr;
-    if (!info || !info->admitted)
+    // The optimiser's record of the symbol, through its unit's record, admits it: a unit
+    // the compiler wrote.
+    const OTSymbolKept *info = otSymbolKept(s);
+    if (!info || !info->hasUnit || !(info->unitFlags & 0x02))
       return false;
     const OBSection *section = s.getSection();
     if (!section)
@@ -357,10 +359,10 @@ struct Collector {
     r.address = s.getValue();
     r.isConst = kind == KIND_CONST || kind == KIND_CONSTF;
     r.fix = (section->sb_flags & 0x80000000u) != 0;
-    r.interrupt = info->interrupt;
+    r.interrupt = (info->attr & OT_SYM_INTRUPT) != 0;
     r.unrecognizable = name[0] != '_';
     r.isStatic = binding == STB_LOCAL;
-    r.alignFlags = info->alignFlags;
+    r.alignFlags = info->sizeinf;
     if (r.unrecognizable) {
       r.name = name;
     } else {

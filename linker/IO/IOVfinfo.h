@@ -11,15 +11,6 @@
 class CDCommandTree;
 class OBSymbol;
 
-// What the compiler's optimisation information tells of a symbol.
-struct IOVfinfoSymbolInfo {
-  uint32_t refCount = 0;
-  bool callt = false;      // a callt function
-  bool interrupt = false;  // an interrupt function
-  uint16_t alignFlags = 0; // bit 0 byte-aligned; 0x180 no gap for an odd size
-  bool admitted = false;   // its module's information admits it to the file
-};
-
 // One listed symbol.
 struct IOVfinfoRecord {
   std::string name;   // as written
@@ -28,7 +19,7 @@ struct IOVfinfoRecord {
   int referenceType = 0; // 0 saddr/callt, 1 near, 2 far
   uint32_t refCount = 0, size = 0, address = 0;
   bool isConst = false, fix = false, interrupt = false, unrecognizable = false, isStatic = false;
-  uint16_t alignFlags = 0;
+  uint16_t alignFlags = 0; // bit 0 byte data; 0x180 no gap for an odd size
   // Filled by the steps below.
   bool invalid = false;
   uint32_t priority = 0;
@@ -63,6 +54,3 @@ private:
 
 // The phase: the file of a ZM16 link given the device option; 0, or -1 after a failure.
 int ioWriteVfinfoZM16(const CDCommandTree &commands);
-// What the optimiser knows of a symbol of a module with optimisation information; null
-// when it has none for the symbol.
-const IOVfinfoSymbolInfo *ioVfinfoSymbolInfo(const OBSymbol &symbol);

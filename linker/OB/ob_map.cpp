@@ -4,6 +4,7 @@
 #include "CD/CDCommandTable.h"
 #include "CD/CDEnumCommand.h"
 #include "CD/CDShowCommand.h"
+#include "OT/oc_frtbl.h"
 #include "CM/CMErrorList.h"
 #include "CM/CMInterrupt.h"
 #include "CM/CMMainFrame.h"
@@ -175,6 +176,8 @@ void OBMapManage::createSymbolList() {
     if (binding > 2)
       CM_INTERNAL_ERROR(7842, "Illegal symbol binding", "editSymbolBinding()");
     record->binding = binding == STB_LOCAL ? 1 : binding == STB_GLOBAL ? 2 : 4;
+    if (const OTSymbolKept *kept = otSymbolKept(*s))
+      record->count = kept->refCount;
     record->arrival = arrival++;
     if (s->sy_status & OB_SYM_OPT_DELETE) {
       record->size = s->sy_optInfo ? s->sy_optInfo->deletedSize : 0;
@@ -404,7 +407,7 @@ std::string OBMapManage::symbolLines(const Symbol &s, bool over) const {
   text.append(blanks(2)).append(formatString("%8x", s.size).str()).append(blanks(3));
   text.append(typeText(s.type)).append(bindingText(s.binding)).append(blanks(2));
   if (mm_show & (CDShowCommand::SHOW_REFERENCE | CDShowCommand::SHOW_STRUCT))
-    text.append(formatString("%8x", 0u).str()); // reference counts come with the optimiser
+    text.append(formatString("%8x", s.count).str());
   else
     text.append("       * ");
   // The structure and member lines of the symbol's type.

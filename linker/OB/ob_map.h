@@ -58,6 +58,7 @@ private:
     uint64_t value = 0;
     uint32_t size = 0;
     uint8_t type = 0, binding = 0;
+    uint32_t count = 0; // references the optimiser counted
     const OBSymbol *symbol = nullptr;
     const OBSection *section = nullptr; // null for an absolute symbol
     const OBSectionSub *piece = nullptr;

@@ -11,7 +11,9 @@
 #include "OT/in_delete.h"
 #include "OT/in_rdctl.h"
 #include "OT/in_refan.h"
+#include "OT/ex_dump.h"
 #include "OT/in_tbl.h"
+#include "OT/oc_frtbl.h"
 #include "OT/ot_udtree.h"
 
 #include <algorithm>
@@ -323,6 +325,9 @@ int readSymbolReferences(Reader &r, OBModule *module, int unitIndex, const OTBlo
     if (!checkSymbolAttribute(r, s, function))
       return -1;
     OTSymOpt &o = r.tables.symOpt(s);
+    uint8_t type = s->getType();
+    if (s->sy_shndx == SHN_UNDEF && !(type >= 3 && type <= 14) && o.unit < 0)
+      o.unit = unitIndex;
     if (flags & 2)
       o.attr |= OT_SYM_ADR_REF;
     if (!o.hasPersonal) {
@@ -837,7 +842,7 @@ void in_main(OBModel &model, const OTSettings &settings) {
   in_OBJFile_OBSec_OBSecSub_Process(model, places, r.tables, r.pieces);
   in_Copy_Sym_Original_Address(model, r.tables);
   in_Copy_Sec_Original_Address(model, r.tables);
-  in_Change_Sym_Offset_Address(model, 0, nullptr);
+  in_Change_Sym_Offset_Address(model, 0, nullptr, &r.tables);
   in_Change_Sub_Offset_Address(model, 0);
   model.symbols.syl_absoluteValues = 0;
   if (settings.flags) {
@@ -846,6 +851,7 @@ void in_main(OBModel &model, const OTSettings &settings) {
   }
   for (size_t i = owners.size(); i-- > 0;)
     r.firstUnit[r.modules[i]] = static_cast<int>(i);
+  in_Setup_OBJFILE_POS_to_SYMOPT(model, r.tables, r.firstUnit);
   // The units in load order; a unit that mixes up a function and a variable withdraws
   // its whole module, and reading goes on with the next module.
   CMPosition currentModule = nullptr;
@@ -866,6 +872,8 @@ void in_main(OBModel &model, const OTSettings &settings) {
         ++i;
     }
   }
+  if (settings.flags)
+    in_Define_Forbid(model, r.tables, settings.defineAddresses);
   // Functions called with kind 7 are tasks of the operating system.
   for (const auto &call : r.kind7Calls) {
     const OBSymbol *callee = info.functions[call.first].calls[call.second].callee;
@@ -875,18 +883,28 @@ void in_main(OBModel &model, const OTSettings &settings) {
   }
   in_Cmplinf_Inf_Check(r);
   if (settings.flags) {
-    in_Ctor_Dtor_Forbid(r.tables);
     in_Relocation_L_S(model, r.tables, r.family);
     in_Relocation_L_S_Constants(model, r.tables, r.family);
+    in_Fsymbol_Sec_Check(model, r.tables, settings.fsymbolSections);
+    in_Jump_Entries_For_Pic_Sec_Check(model, r.tables, settings.jumpEntrySections);
+    in_Symopt_Overlay(model, r.tables);
+    in_Ctor_Dtor_Forbid(r.tables);
   }
   if (settings.entryKnown)
     in_Check_Entry_Point(model, r.tables, settings.entryAddress);
   in_Setup_Sym_Reference_Counts(model, r.tables);
   in_RefInfo_to_DefInfo(model, r.tables);
-  if (settings.flags) {
+  if (settings.flags)
     in_Merge_Label_Pair_Counts(r.tables);
+  if (settings.dumpSymbolRecords)
+    ex_Symbol_Records_Dump(model, r.tables);
+  if (settings.flags) {
     in_Section_Forbid(model, settings);
     in_Check_Portion_Contiguity(r.tables);
+    in_Entry_Reference_Forbid(model, r.tables);
+    in_Vector_Section_Forbid(model, r.tables, settings.machine, settings.splitVect);
+    if (settings.dumpPieceRecords)
+      ex_Piece_Records_Dump(model, r.tables);
     in_Opt_Control(model, r, settings);
   }
   in_Change_Sub_Offset_Address(model, 1);
@@ -896,4 +914,5 @@ void in_main(OBModel &model, const OTSettings &settings) {
     info.stackSizes[entry.first] = entry.second.first;
   if (settings.stack)
     in_SNI_All_Outp_Control(model, settings, info);
+  oc_frtbl(model, r.tables, r.family, settings.keepRecords || r.mapSeen);
 }

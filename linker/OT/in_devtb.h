@@ -23,6 +23,7 @@ struct OTSettings {
   uint8_t dataEncoding = 1;  // output ELF data encoding
   bool entryKnown = false;   // the entry option resolved the entry address
   uint64_t entryAddress = 0;
+  bool keepRecords = false;  // a writer after the phase reads the symbols' records
   std::string sniName;       // the stack information file
   // Names of the forbid options (symbol, samecode, variable, function; then section),
   // each value as given.
@@ -32,6 +33,12 @@ struct OTSettings {
   };
   std::vector<Forbid> symbolForbids;
   std::vector<std::string> sectionForbids;
+  std::vector<std::string> fsymbolSections, jumpEntrySections; // fsymbol, jump_entries_for_pic
+  bool splitVect = false;
+  std::vector<uint64_t> defineAddresses; // the addresses of the define option's symbols
+  // Numbers of the "OPT_SETUP" investigate key that print tables.
+  bool dumpSymbolRecords = false; // 837
+  bool dumpPieceRecords = false;  // 910: the pieces before the passes
 };
 
 // One call of a function, as the stack information file lists it.

@@ -1,6 +1,8 @@
 // Protections of the optimiser's set-up: what the link fixes and what a pass could break.
 #include "CM/CMInterrupt.h"
 #include "OB/OBModel.h"
+#include "OB/OBRelocationList.h"
+#include "OB/OBVectorTable.h"
 #include "OB/OBSectionList.h"
 #include "OB/OBSymbolList.h"
 #include "OT/in_cainf.h"
@@ -99,5 +101,173 @@ void in_Check_Portion_Contiguity(OTTables &tables) {
     if (p != pieceSize)
       for (OTSubOpt &r : records)
         forbid(r);
+  }
+}
+
+namespace {
+// Defined, not common, of a type other than 3 to 13 and not treated as absolute.
+bool isHandledSymbol(const OBSymbol *s) {
+  uint8_t type = s->getType();
+  return s->sy_shndx != SHN_UNDEF && s->sy_shndx != SHN_COMMON && !(type >= 3 && type <= 13) &&
+         !in_isTreatedAsAbsolute(s);
+}
+
+// The handled global (and with `statics` static) symbols of the section that have records.
+template <typename F>
+void forSectionSymbols(OBModel &model, OTTables &tables, const OBSection *section, bool statics,
+                       F f) {
+  for (int hash : {OB_HASH_GLOBAL, OB_HASH_STATIC}) {
+    if (hash == OB_HASH_STATIC && !statics)
+      continue;
+    for (CMPosition p = model.symbols.list().getHeadPosition(); p; p = p->next) {
+      checkInterrupt();
+      const OBSymbol *s = OBSymbolList::at(p);
+      if (!s || s->getHashKind() != hash || !isHandledSymbol(s) || s->getSection() != section)
+        continue;
+      if (OTSymOpt *o = tables.findSymOpt(s))
+        f(*o);
+    }
+  }
+}
+
+// The first portion record of every piece of the section.
+void forbidFirstPortions(OTTables &tables, const OBSection *section) {
+  for (auto &chain : tables.portions)
+    if (chain.first && chain.first->getSection() == section && !chain.second.empty())
+      chain.second.front().inf |= OT_SUB_FORBID;
+}
+} // namespace
+
+void in_Fsymbol_Sec_Check(OBModel &model, OTTables &tables, const std::vector<std::string> &names) {
+  for (const std::string &name : names) {
+    checkInterrupt();
+    OBSection *section = nullptr;
+    for (CMPosition p = model.sections.getHeadPosition(); p && !section; p = p->next) {
+      OBSection *candidate = OBSectionList::at(p);
+      if (candidate && candidate->compareNoAster(name.c_str()) == 0)
+        section = candidate;
+    }
+    if (!section)
+      continue;
+    auto found = tables.sections.find(section);
+    if (found != tables.sections.end())
+      found->second.inf |= 0x80;
+    for (auto &chain : tables.portions)
+      if (chain.first && chain.first->getSection() == section)
+        for (OTSubOpt &r : chain.second)
+          r.inf |= OT_SUB_FSYMBOL;
+    forSectionSymbols(model, tables, section, true, [](OTSymOpt &o) {
+      o.fsymbol = 1;
+      o.forbid |= 0x0001;
+    });
+  }
+}
+
+void in_Jump_Entries_For_Pic_Sec_Check(OBModel &model, OTTables &tables,
+                                       const std::vector<std::string> &patterns) {
+  for (CMPosition p = model.sections.getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    const OBSection *section = OBSectionList::at(p);
+    if (!section)
+      continue;
+    for (const std::string &pattern : patterns)
+      if (section->compare(pattern.c_str()) == 0) {
+        forSectionSymbols(model, tables, section, false, [](OTSymOpt &o) { o.forbid |= 0x0001; });
+        break;
+      }
+  }
+}
+
+void in_Symopt_Overlay(OBModel &model, OTTables &tables) {
+  std::vector<std::pair<const OBSection *, uint32_t>> overlays;
+  for (const auto &group : model.startList.groups())
+    if (group->overlayGroup)
+      for (const auto &entry : group->entries)
+        overlays.emplace_back(entry->section, group->overlayGroup);
+  for (auto &symbol : tables.symbols) {
+    checkInterrupt();
+    if (!isHandledSymbol(symbol.first))
+      continue;
+    const OBSection *section = symbol.first->getSection();
+    symbol.second.overlayno = 0;
+    for (const auto &overlay : overlays)
+      if (overlay.first == section) {
+        symbol.second.overlayno = overlay.second;
+        break;
+      }
+  }
+}
+
+void in_Entry_Reference_Forbid(OBModel &model, OTTables &tables) {
+  for (CMPosition p = model.relocations.getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    const OBRelocation *relocation = OBRelocationList::at(p);
+    if (!relocation || !relocation->items)
+      continue;
+    uint32_t n = relocation->chainLength();
+    for (uint32_t i = 0; i < n; ++i) {
+      const OBSymbol *s = OBSymbolList::at(relocation->items[i].symbol);
+      if (s && s->sy_chain)
+        s = OBSymbolList::at(s->sy_chain);
+      if (!s)
+        continue;
+      const OTSymOpt *o = tables.findSymOpt(s);
+      if (s->getType() != STT_ENTRY_POINT && !(o && (o->inf & 0x20)))
+        continue;
+      const OBSectionSub *piece = OBSectionSubList::at(relocation->piece);
+      if (const OBSection *section = piece ? piece->getSection() : nullptr)
+        forbidFirstPortions(tables, section);
+      return;
+    }
+  }
+}
+
+void in_Vector_Section_Forbid(OBModel &model, OTTables &tables, uint16_t machine, bool split) {
+  if (machine != 173 && machine != 197)
+    return;
+  for (CMPosition p = model.sections.getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    const OBSection *section = OBSectionList::at(p);
+    if (section && section->getName() &&
+        OBVectorMng::isVectorSection(section->getName(), machine, split))
+      forbidFirstPortions(tables, section);
+  }
+}
+
+void in_Define_Forbid(OBModel &model, OTTables &tables, const std::vector<uint64_t> &addresses) {
+  for (uint64_t a : addresses) {
+    checkInterrupt();
+    for (const auto &group : model.startList.groups()) {
+      uint64_t end = group->start + group->size;
+      if ((group->start >> 32) || a < group->start || a >= end)
+        continue;
+      for (const auto &entry : group->entries) {
+        const OBSection *section = entry->section;
+        if (!section)
+          continue;
+        uint64_t sectionEnd = entry->address + entry->size;
+        bool fits = !(entry->address >> 32) && sectionEnd <= 0xFFFFFFFFull;
+        bool before = fits && a >= sectionEnd;
+        bool holds = !(entry->address >> 32) && entry->address <= a;
+        if (!before && !holds)
+          continue;
+        for (auto &chain : tables.portions) {
+          if (!chain.first || chain.first->getSection() != section)
+            continue;
+          for (OTSubOpt &r : chain.second) {
+            if (before) {
+              r.inf |= OT_SUB_FORBID;
+              continue;
+            }
+            if (!keepsOptimisation(tables, r))
+              continue;
+            uint64_t s = section->sb_address + chain.first->sb_address + r.offset;
+            uint64_t e = s + r.size;
+            if ((e <= 0xFFFFFFFFull && a >= e) || (!(s >> 32) && a >= s && a < e))
+              r.inf |= OT_SUB_FORBID;
+          }
+        }
+      }
+    }
   }
 }

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 struct OBModel;
 struct OTTables;
@@ -31,3 +33,18 @@ void in_Check_Forbid_Symbol(OBModel &model, OTTables &tables);
 void in_Ctor_Dtor_Forbid(OTTables &tables);
 // Portions that do not tile their piece, and those before unclaimed bytes, are forbidden.
 void in_Check_Portion_Contiguity(OTTables &tables);
+// Sections named by fsymbol: their portions and symbols stay (the symbols' names are
+// written out).
+void in_Fsymbol_Sec_Check(OBModel &model, OTTables &tables, const std::vector<std::string> &names);
+// The global symbols of sections that the PIC jump entries name stay.
+void in_Jump_Entries_For_Pic_Sec_Check(OBModel &model, OTTables &tables,
+                                       const std::vector<std::string> &patterns);
+// Addresses the define option gives: the portions of the start group in front of each, and
+// the compiled portions of its own section up to and around it, stay.
+void in_Define_Forbid(OBModel &model, OTTables &tables, const std::vector<uint64_t> &addresses);
+// Every symbol learns the overlay number of its section's start group.
+void in_Symopt_Overlay(OBModel &model, OTTables &tables);
+// A reference to the entry point freezes the first portion of each piece of its section.
+void in_Entry_Reference_Forbid(OBModel &model, OTTables &tables);
+// VT and ZM16 vector tables stay where they are.
+void in_Vector_Section_Forbid(OBModel &model, OTTables &tables, uint16_t machine, bool split);

@@ -111,6 +111,19 @@ void in_Copy_Sym_Original_Address(OBModel &model, OTTables &tables) {
   });
 }
 
+void in_Setup_OBJFILE_POS_to_SYMOPT(OBModel &model, OTTables &tables,
+                                    const std::map<CMPosition, int> &firstUnit) {
+  forSymbols(model, [&](OBSymbol *s) {
+    uint8_t type = s->getType();
+    if ((type >= 3 && type <= 13) || s->sy_shndx == SHN_UNDEF || s->sy_shndx == SHN_COMMON ||
+        in_isTreatedAsAbsolute(s))
+      return;
+    auto found = firstUnit.find(s->sy_module);
+    if (found != firstUnit.end())
+      tables.symOpt(s).unit = found->second;
+  });
+}
+
 void in_Copy_Sec_Original_Address(OBModel &model, OTTables &tables) {
   for (CMPosition p = model.sections.getHeadPosition(); p; p = p->next) {
     checkInterrupt();
@@ -124,8 +137,11 @@ void in_Copy_Sec_Original_Address(OBModel &model, OTTables &tables) {
   }
 }
 
-void in_Change_Sym_Offset_Address(OBModel &model, int mode, OTStackInfo *stack) {
-  forSymbols(model, [mode](OBSymbol *s) {
+void in_Change_Sym_Offset_Address(OBModel &model, int mode, OTStackInfo *stack,
+                                  OTTables *tables) {
+  forSymbols(model, [mode, tables](OBSymbol *s) {
+    if (tables)
+      tables->symOpt(s);
     if (s->isDeleted() || s->sy_shndx == SHN_UNDEF || s->sy_linkStatus || s->sy_chain ||
         in_isTreatedAsAbsolute(s) || s->sy_sectionKind > 1 || !s->sy_piece)
       return;

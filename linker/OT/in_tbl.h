@@ -22,7 +22,7 @@ struct OBModel;
 struct OTStackInfo;
 struct OTUnit;
 
-// Per output section.
+// Per output section (inf 0x80: named by the fsymbol option).
 struct OTSectOpt {
   uint8_t inf = 0;  // 0x10 8-bit and 0x08 16-bit absolute area, 0x04 keep, 0x02 absolute_forbid
   uint8_t kind = 0; // 0x80 program, 0x08 data, 0x04 stack contribution
@@ -33,6 +33,7 @@ struct OTSectOpt {
 enum : uint8_t {
   OT_SUB_OBJECT_COMPILER = 0x02,
   OT_SUB_FORBID = 0x20,
+  OT_SUB_FSYMBOL = 0x80,
 };
 
 // Kind bits of a code item.
@@ -146,6 +147,9 @@ enum : uint16_t { OT_FORBID_ALL = 0x03FF, OT_SAM_FORBID = 0x0002 };
 enum : uint16_t { OT_SYM_STACK_CHG = 0x0008 };
 enum : uint8_t { OT_SYM_STACK_ACC = 0x04, OT_OBJ_C = 0x02 };
 
+// What the passes did to a symbol.
+enum : uint8_t { OT_SHOW_DELETED = 0x01, OT_SHOW_CREATED = 0x02, OT_SHOW_CHANGED = 0x04 };
+
 struct OTFuncOpt {
   int64_t stackSize = -1;
   uint32_t stackFlags = 0;
@@ -178,6 +182,9 @@ struct OTSymOpt {
   int unit = -1;
   uint16_t sizeinf = 0, attr = 0, attr2 = 0, forbid = 0;
   uint8_t inf = 0, aligndata = 0, cmplOption = 0, access = 0, callinf = 0;
+  uint8_t showinf = 0; // what the passes did to it, for the listings (OT_SHOW_...)
+  uint8_t fsymbol = 0;  // 1: its section is named by the fsymbol option
+  uint32_t overlayno = 0; // the overlay number of its section's start group
   const char *typeName = nullptr, *baseName = nullptr;
   uint32_t refCount = 0, orgAddress = 0, orgSize = 0, state = 0;
   bool hasPersonal = false; // a function or variable record exists
@@ -232,9 +239,14 @@ void in_OBJFile_OBSec_OBSecSub_Process(OBModel &model, const std::vector<OTUnitP
                                        std::vector<std::vector<OBSectionSub *>> &pieces);
 void in_Copy_Sym_Original_Address(OBModel &model, OTTables &tables);
 void in_Copy_Sec_Original_Address(OBModel &model, OTTables &tables);
-// Mode 0: values become offsets in their pieces; mode 1: absolute again, and the calls of
-// the stack records (kept relative to their function) become addresses.
-void in_Change_Sym_Offset_Address(OBModel &model, int mode, OTStackInfo *stack);
+// Every defined symbol's record names the first unit of its module.
+void in_Setup_OBJFILE_POS_to_SYMOPT(OBModel &model, OTTables &tables,
+                                    const std::map<CMPosition, int> &firstUnit);
+// Mode 0: values become offsets in their pieces, and every symbol gets its record in
+// `tables`; mode 1: absolute again, and the calls of the stack records (kept relative to
+// their function) become addresses.
+void in_Change_Sym_Offset_Address(OBModel &model, int mode, OTStackInfo *stack,
+                                  OTTables *tables = nullptr);
 // Mode 0: piece addresses become offsets in their sections; mode 1: absolute again.
 void in_Change_Sub_Offset_Address(OBModel &model, int mode);
 // True when a symbol keeps its value through the conversions.

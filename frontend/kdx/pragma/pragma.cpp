@@ -311,6 +311,8 @@ void process_pragmas_bound_to_construct(a_symbol_ptr symbol, a_statement_ptr sta
     }
   }
   free_pragma_list(list);
+  if (list != nullptr && target_family == tf_zm16 && legacy_syntax_c)
+    apply_vector_bank_to_routine(symbol);
   if (symbol != nullptr)
     apply_function_pragmas_to_symbol(symbol);
 }

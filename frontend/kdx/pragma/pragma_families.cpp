@@ -434,6 +434,42 @@ void handle_n22d_entry_pragma(a_pending_pragma *pragma, a_symbol_ptr, a_statemen
   end_pragma_token_scan(!ok);
 }
 
+// ZM16 NZ30 syntax: "#pragma special" [/C] number name becomes a callt entry (3081).
+void handle_nz30_special_pragma(a_pending_pragma *pragma, a_symbol_ptr, a_statement_ptr) {
+  begin_pragma_token_scan(&pragma->tokens, 0);
+  bool ok = true;
+  if (curr_token == tok_slash) {
+    get_token();
+    ok = pragma_token_is("C");
+    if (ok)
+      get_token();
+  }
+  unsigned long number = 0;
+  ok = ok && read_pragma_integer(&number) && curr_token == tok_identifier;
+  a_function_pragma_record entry;
+  if (ok) {
+    std::memset(static_cast<void *>(&entry), 0, sizeof entry);
+    entry.slots[0].pragma_kind = static_cast<a_byte>(pk_callt);
+    entry.slots[0].position = pragma->directive_position;
+    entry.function_name = copy_name(pragma_token_text());
+    get_token();
+    ok = curr_token == tok_end_of_source;
+  }
+  if (ok) {
+    warning_at_pos(3081, &pragma->directive_position);
+    if (!enter_function_pragma_entry(&entry))
+      error_at_pos_with_str(3006, &pragma->directive_position, entry.function_name);
+  } else {
+    error_at_pos(3005, &pragma->directive_position);
+  }
+  end_pragma_token_scan(true);
+}
+
+// "#pragma endasm" without an open asm block; the NZ30 syntax opens none.
+void handle_endasm_pragma(a_pending_pragma *pragma, a_symbol_ptr, a_statement_ptr) {
+  warning_at_pos(3079, &pragma->directive_position);
+}
+
 // ---------------------------------------------------------------------------------------
 // Function entries: the options after the name.
 
@@ -498,7 +534,8 @@ void start_legacy_entry(a_function_pragma_record *record, int kind, a_pending_pr
   record->slots[0].pragma_kind = static_cast<a_byte>(kind);
   record->slots[0].position = pragma->directive_position;
   record->function_name = copy_name(name);
-  record->keep_function = 1;
+  record->keep_function = kind == pk_interrupt || kind == pk_interrupt_brk ||
+                          kind == pk_rtos_interrupt;
   if (vector >= 0) {
     a_pragma_options *o = new_pragma_options();
     unsigned long bit = static_cast<unsigned long>(vector) / 2;
@@ -620,7 +657,123 @@ void handle_rtos_interrupt_pragma(a_pending_pragma *pragma, a_symbol_ptr symbol,
   end_pragma_token_scan(true);
 }
 
+// IAR syntax: "#pragma inline" [= forced | never] before a function.
+void handle_iar_inline_pragma(a_pending_pragma *pragma, a_symbol_ptr symbol, a_statement_ptr) {
+  begin_pragma_token_scan(&pragma->tokens, 0);
+  int kind = pk_inline;
+  bool ok = true;
+  if (curr_token == tok_assign) {
+    get_token();
+    if (pragma_token_is("never"))
+      kind = pk_noinline;
+    else if (!pragma_token_is("forced"))
+      ok = false;
+    if (ok)
+      get_token();
+  }
+  ok = ok && curr_token == tok_end_of_source;
+  end_pragma_token_scan(true);
+  if (!ok) {
+    error_at_pos(3005, &pragma->directive_position);
+    return;
+  }
+  a_routine_ptr routine =
+      symbol != nullptr && symbol->kind == sk_routine ? symbol->kind_data.routine : nullptr;
+  if (routine == nullptr || routine->compiler_generated) {
+    error_at_pos(3008, &pragma->directive_position);
+    return;
+  }
+  int other = kind == pk_inline ? pk_noinline : pk_inline;
+  for (const a_routine_pragma_slot &slot : routine->pragma_slots) {
+    if (slot.pragma_kind == other) {
+      error_at_pos_with_str(3006, &pragma->directive_position, symbol->header->name);
+      return;
+    }
+    if (slot.pragma_kind != 0 && slot.pragma_kind != kind) {
+      error_at_pos(3008, &pragma->directive_position);
+      return;
+    }
+  }
+  a_function_pragma_record record;
+  start_legacy_entry(&record, kind, pragma, std::string(symbol->header->name, symbol->header->length),
+                     -1);
+  enter_legacy_entry(record, pragma);
+}
+
+// IAR syntax: the vector and bank that the next function declaration with construct
+// pragmas takes as an interrupt entry.
+struct a_vector_bank_state {
+  a_source_position position;
+  unsigned long flags; // vt_vect, vt_bank
+  unsigned long vector;
+  unsigned long bank;
+} vector_bank_state;
+
+// "#pragma vector = n {, n}" and "#pragma bank = n".
+void handle_vector_bank_pragma(a_pending_pragma *pragma, a_symbol_ptr symbol, a_statement_ptr) {
+  bool vector = pragma->description->kind == 184;
+  begin_pragma_token_scan(&pragma->tokens, 0);
+  unsigned long value = 0;
+  bool ok = expect_token_kind(tok_assign) && read_pragma_integer(&value) &&
+            (vector ? value % 2 == 0 && value <= 126 : value < 4);
+  while (ok && vector && curr_token == tok_comma) {
+    get_token();
+    unsigned long skipped = 0;
+    ok = read_pragma_integer(&skipped);
+    if (ok)
+      warning_at_pos(3080, &pragma->directive_position);
+  }
+  ok = ok && curr_token == tok_end_of_source;
+  end_pragma_token_scan(true);
+  if (!ok) {
+    error_at_pos(3005, &pragma->directive_position);
+    return;
+  }
+  if (symbol == nullptr || symbol->kind != sk_routine) {
+    error_at_pos(3008, &pragma->directive_position);
+    return;
+  }
+  unsigned long flag = vector ? vt_vect : vt_bank;
+  if (vector_bank_state.flags & flag) {
+    error_at_pos_with_str(3006, &pragma->directive_position, symbol->header->name);
+    return;
+  }
+  if (vector_bank_state.flags == 0)
+    vector_bank_state.position = pragma->directive_position;
+  vector_bank_state.flags |= flag;
+  (vector ? vector_bank_state.vector : vector_bank_state.bank) = value;
+}
+
 } // namespace
+
+void apply_vector_bank_to_routine(a_symbol_ptr symbol) {
+  a_vector_bank_state state = vector_bank_state;
+  vector_bank_state = a_vector_bank_state{};
+  if (state.flags == 0 || symbol == nullptr || symbol->kind != sk_routine)
+    return;
+  a_function_pragma_record record;
+  std::memset(static_cast<void *>(&record), 0, sizeof record);
+  bool brk = (state.flags & vt_vect) && state.vector == 126;
+  record.slots[0].pragma_kind = static_cast<a_byte>(brk ? pk_interrupt_brk : pk_interrupt);
+  record.slots[0].position = state.position;
+  record.function_name = copy_name(std::string(symbol->header->name, symbol->header->length));
+  record.keep_function = 1;
+  a_pragma_options *o = new_pragma_options();
+  if ((state.flags & vt_vect) && !brk) {
+    unsigned long bit = state.vector / 2;
+    o->vector_number = state.vector;
+    o->vector_set[bit / 32] |= 1UL << (bit % 32);
+    o->flags_a |= vt_vect;
+  }
+  if (state.flags & vt_bank) {
+    o->flags_a |= vt_bank;
+    o->bank_number = static_cast<a_byte>(state.bank);
+  }
+  if (o->flags_a != 0)
+    store_options(&record, o);
+  if (!enter_function_pragma_entry(&record))
+    error_at_pos_with_str(3006, &state.position, record.function_name);
+}
 
 void check_rtos_kernel_name(const char *name, const a_source_position *position) {
   if (rtos_interrupt_seen && target_family == tf_zm16 &&
@@ -1324,6 +1477,7 @@ void assign_family_section_to_routine(a_routine_ptr routine) {
 void register_family_pragma_kinds() {
   const int f = target_family;
   rtos_interrupt_seen = false;
+  vector_bank_state = a_vector_bank_state{};
   section_byte_order = default_byte_order();
   reset_section_kind_table();
   oscall_table[1] = oscall_table[2] = oscall_table[3] = an_oscall_entry{};
@@ -1358,8 +1512,10 @@ void register_family_pragma_kinds() {
     add_section(pk_section, handle_generic_section_pragma, pkf_il_entry_at_file_scope);
     add_section(pk_section_upper, handle_generic_section_pragma, pkf_il_entry_at_file_scope);
   } else if (f == tf_zm16) {
-    add_list({pk_inline, pk_noinline, pk_inline_asm, pk_address, pk_interrupt_brk, pk_rtos_task,
-              pk_saddr, pk_callt, pk_stack_protector, pk_no_stack_protector, pk_near, pk_far});
+    add_list({pk_noinline, pk_inline_asm, pk_address, pk_interrupt_brk, pk_rtos_task, pk_saddr,
+              pk_callt, pk_stack_protector, pk_no_stack_protector, pk_near, pk_far});
+    if (!legacy_syntax_c)
+      add_list({pk_inline});
     if (!legacy_syntax_a)
       add_list({pk_interrupt});
     add_section(pk_section, handle_generic_section_pragma, pkf_il_entry_at_file_scope);
@@ -1369,6 +1525,15 @@ void register_family_pragma_kinds() {
         add_standard(kind, handle_ignored_legacy_pragma);
       add_list({71, 66});
       add_section(pk_section_upper, handle_generic_section_pragma, pkf_il_entry_at_file_scope);
+      for (int kind : {26, 78})
+        add_pragma_kind_description(kind, pbk_next_construct, handle_ignored_legacy_pragma,
+                                    pkf_applies_to_declarations | pkf_applies_to_statements, 0,
+                                    es_warning);
+      for (int kind : {27, 79})
+        add_pragma_kind_description(kind, pbk_preproc_immediate, handle_endasm_pragma,
+                                    pkf_fetch_pp_tokens, pkf2_omit_from_c_output, es_warning);
+      add_section(pk_special, handle_nz30_special_pragma, pkf_il_entry_at_file_scope);
+      add_section(75, handle_nz30_special_pragma, pkf_il_entry_at_file_scope);
     }
     add_standard(pk_rtos_interrupt, handle_rtos_interrupt_pragma);
     if (legacy_syntax_a) {
@@ -1387,6 +1552,14 @@ void register_family_pragma_kinds() {
         add_standard(kind, nullptr);
     }
     if (legacy_syntax_c) {
+      auto add_next_declaration = [](int kind, a_pragma_handler handler) {
+        add_pragma_kind_description(kind, pbk_next_construct, handler,
+                                    pkf_applies_to_declarations | pkf_expand_macros,
+                                    pkf2_omit_from_c_output, es_warning);
+      };
+      add_next_declaration(pk_inline, handle_iar_inline_pragma);
+      add_next_declaration(184, handle_vector_bank_pragma);
+      add_next_declaration(185, handle_vector_bank_pragma);
       for (int kind : {164, 165, 166, 167, 168, 169, 170, 171, 172, 173, 174, 175, 176, 177, 178})
         add_standard(kind, handle_ignored_legacy_pragma);
       // "STDC" keeps the core's registration when it has one.

@@ -98,6 +98,9 @@ void apply_family_function_pragma(a_function_pragma_record *record, a_routine_pt
 // ZM16: after an rtos_interrupt pragma the kernel's "_kernel_int_entry" and
 // "_kernel_int_exit" may not be declared or called (3074).
 void check_rtos_kernel_name(const char *name, const a_source_position *position);
+// ZM16 IAR syntax: the vector and bank pragmas before a function declaration become its
+// interrupt entry (called once the declaration's construct pragmas are handled).
+void apply_vector_bank_to_routine(a_symbol_ptr symbol);
 // A record whose entries apply to variables (address, abs16 ...), on a variable.
 void apply_family_pragma_to_variable(a_function_pragma_record *record, a_variable_ptr variable);
 

@@ -111,8 +111,8 @@ std::string vfinfoObject(bool information) {
   return b.bytes();
 }
 
-// Symbols of modules without optimisation information are not listed; the information of
-// the others is not kept by the optimiser yet, and such a link stops before any output.
+// Symbols of modules without optimisation information are not listed; with it, the
+// optimiser's counts and marks give each symbol its line.
 TEST(VfinfoOption, SymbolsNeedTheCompilersInformation) {
   for (bool information : {false, true}) {
     std::string dir = makeTempFolder();
@@ -121,17 +121,104 @@ TEST(VfinfoOption, SymbolsNeedTheCompilersInformation) {
     LinkerRun r = runLinker({"-nologo", "-nooptimize", "-input=a.o", "-output=a.abs",
                              "-start=.text,.data/1000", "-vfinfo", "-device=dev.dvf"},
                             dir);
-    EXPECT_EQ(r.rc, information ? 1 : 0) << r.err;
-    EXPECT_EQ(exists(dir + "/a.abs"), !information);
-    EXPECT_EQ(exists(dir + "/vfinfo.h"), !information);
-    if (information)
-      EXPECT_NE(r.err.find("F0563008:Option \"vfinfo\" is not available in this version\n"),
-                std::string::npos)
-          << r.err;
-    else
-      EXPECT_NE(readFile(dir + "/vfinfo.h").find(" */\n/*** variable information ***/\n\n"),
-                std::string::npos);
+    EXPECT_EQ(r.rc, 0) << r.err;
+    std::string text = readFile(dir + "/vfinfo.h");
+    EXPECT_NE(text.find(" */\n/*** variable information ***/\n\n"), std::string::npos) << text;
   }
+}
+
+// A ZM16 object whose compiler information gives the sections' attributes: variables in
+// DATA and SDATA, functions in TEXT, one of them an interrupt function and one called
+// through the call table; code refers to _v three times and to _h once.
+std::string vfinfoCountedObject(uint8_t language = 1) {
+  ElfBuilder b;
+  b.machine = 197;
+  b.flags = 0x100;
+  uint32_t text = b.add(".text", 1, 6, std::string(16, '\0'), 2);
+  uint32_t data = b.add(".data", 1, 3, std::string(2, '\0'), 2);
+  uint32_t sdata = b.add(".sdata", 1, 3, std::string(1, '\0'), 1);
+  uint32_t callt = b.add(".callt0", 1, 2, std::string(2, '\0'), 2);
+  b.sym("a.c", 0, 4, 0xFFF1);
+  uint32_t v = b.sym("_v", 1, 1, static_cast<uint16_t>(data), 0, 2);
+  b.sym("_s", 1, 1, static_cast<uint16_t>(sdata), 0, 1);
+  uint32_t f = b.sym("_f", 1, 2, static_cast<uint16_t>(text), 8, 2);
+  b.sym("_g", 1, 2, static_cast<uint16_t>(text), 10, 2);
+  uint32_t h = b.sym("_h", 1, 2, static_cast<uint16_t>(text), 12, 2);
+  b.rela(text, {{0, 6, v}, {4, 6, v}, {8, 6, v}, {12, 4, h}});
+  b.rela(callt, {{0, 4, f}});
+  IopInfo info;
+  info.language = language;
+  info.module(0x28);
+  // Relocation attributes: CALLT0 1, TEXT 2, SDATA 7, DATA 9.
+  for (auto kind : std::vector<std::pair<const char *, uint8_t>>{
+           {".text", 2}, {".data", 9}, {".sdata", 7}, {".callt0", 1}}) {
+    std::string e;
+    iopBe(e, info.name(kind.first), 4);
+    e.push_back(static_cast<char>(kind.second));
+    e.append(7, '\0');
+    info.entry(0x37, e);
+  }
+  info.symbolFunction("_g", 0x0008);
+  IopUnitEntry unit;
+  unit.unitName = iopStrtabOffset(b, "a.c");
+  for (const char *section : {".text", ".data", ".sdata", ".callt0"})
+    unit.sections.push_back({iopShstrtabOffset(b, section), 0,
+                             static_cast<uint32_t>(b.sections[std::string(section) == ".text" ? text - 1
+                                                              : std::string(section) == ".data" ? data - 1
+                                                              : std::string(section) == ".sdata" ? sdata - 1
+                                                                                                 : callt - 1]
+                                                       .data.size())});
+  unit.info = info.bytes();
+  b.add("$iop", 0x80000000u, 0, iopSectionBytes({unit}), 1);
+  return b.bytes();
+}
+
+// ROM, RAM, the call table and the short-address area.
+std::string vfinfoDevice() {
+  DeviceFileBuilder device;
+  device.addMemory(0x0, 0xEFFF, 0);
+  device.addMemory(0xFE000, 0xFFEFF, 1);
+  device.addMemory(0x80, 0xBF, 19);
+  device.addMemory(0xFFE20, 0xFFEFF, 22);
+  return device.bytes();
+}
+
+TEST(VfinfoOption, LinesCarryTheOptimisersCountsAndMarks) {
+  std::string dir = makeTempFolder();
+  writeFile(dir + "/a.o", vfinfoCountedObject());
+  writeFile(dir + "/dev.dvf", vfinfoDevice());
+  LinkerRun r = runLinker({"-nologo", "-input=a.o", "-output=a.abs",
+                           "-start=.callt0/80,.text/1000,.data/FE000,.sdata/FFE20", "-vfinfo",
+                           "-device=dev.dvf"},
+                          dir);
+  ASSERT_EQ(r.rc, 0) << r.err;
+  std::string text = readFile(dir + "/vfinfo.h");
+  std::string body = text.substr(text.find('\n') + 1);
+  EXPECT_EQ(body, "/*** variable information ***/\n"
+                  "#pragma saddr _v /* count:3,size:2,near,a.o */\n"
+                  "/* #pragma saddr _s */ /* count:0,size:1,saddr,unref,a.o */\n"
+                  "\n"
+                  "/*** function information ***/\n"
+                  "#pragma callt _h /* count:1,near,a.o */\n"
+                  "/* #pragma callt _f */ /* count:1,callt,a.o */\n"
+                  "/* #pragma callt _g */ /* count:0,near,unref,interrupt,a.o */\n"
+                  "\n")
+      << text;
+}
+
+// Only units the compiler wrote (languages 1, 2, 4, 5) admit their symbols to the file.
+TEST(VfinfoOption, UnitsOfOtherLanguagesAreNotListed) {
+  std::string dir = makeTempFolder();
+  writeFile(dir + "/a.o", vfinfoCountedObject(3));
+  writeFile(dir + "/dev.dvf", vfinfoDevice());
+  LinkerRun r = runLinker({"-nologo", "-input=a.o", "-output=a.abs",
+                           "-start=.callt0/80,.text/1000,.data/FE000,.sdata/FFE20", "-vfinfo",
+                           "-device=dev.dvf"},
+                          dir);
+  ASSERT_EQ(r.rc, 0) << r.err;
+  std::string text = readFile(dir + "/vfinfo.h");
+  EXPECT_EQ(text.substr(text.find('\n') + 1),
+            "/*** variable information ***/\n\n/*** function information ***/\n\n");
 }
 
 IOVfinfoRecord vfinfoVariable(const char *name, int reference, uint32_t count, uint32_t size,

@@ -785,3 +785,150 @@ TEST_F(Optimiser, AssembledLayoutRecordsLeaveTheImage) {
   ASSERT_EQ(on.rc, 0) << on.err;
   EXPECT_EQ(readFile(dir + "/on.abs"), readFile(dir + "/off.abs"));
 }
+
+// The listing's COUNTS column shows the references the optimiser counted for each symbol
+// (with "reference" or "struct" shown); without them it shows an asterisk.
+TEST_F(Optimiser, ListingShowsTheReferenceCounts) {
+  // _sub is referred to twice, _var once, _main not at all; b.o's _ext once through a.o.
+  write(optObject(nullptr, 1, false, {{0x04, 51, 4}, {0x08, 51, 3}, {0x0C, 51, 3}, {0x18, 51, 5}}));
+  LinkerRun r = link({"-output=a.abs", "-list", "-show=symbol,reference"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  std::string list = readFile(dir + "/a.map");
+  for (const char *row : {"  _main\n                                  00001000        20   func ,g         0\n",
+                          "  _sub\n                                  00001020        20   func ,g         2\n",
+                          "  _var\n                                  00002000         4   data ,g         1\n",
+                          "  _ext\n                                  00001040        10   func ,g         1\n"})
+    EXPECT_NE(list.find(row), std::string::npos) << row << list;
+  r = link({"-output=a.abs", "-list", "-show=symbol"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_NE(readFile(dir + "/a.map").find("  _sub\n                                  00001020        20   func ,g         * \n"),
+            std::string::npos);
+}
+
+// The record dump of the last symbol of that name (a definition follows its references).
+std::string optRecordOf(const std::string &out, const std::string &name) {
+  std::string found;
+  size_t at = out.find("  Symbol name = ");
+  for (; at != std::string::npos; at = out.find("  Symbol name = ", at + 1)) {
+    size_t colon = out.find(" : ", at), end = out.find('\n', at);
+    if (out.compare(colon + 3, end - colon - 3, name) == 0)
+      found = out.substr(at, out.find("===^^^", out.find("===^^^", at) + 1) - at);
+  }
+  return found;
+}
+
+// What the options name stays as it is: fsymbol sections keep their symbols and portions,
+// the sections of the PIC jump entries their global symbols; symbols learn the overlay
+// number of their section. The records are printed with OPT_SETUP 837.
+TEST_F(Optimiser, OptionsProtectTheSymbolsTheyName) {
+  write(optObject());
+  LinkerRun r = link({"-output=a.abs", "-investigate=OPT_SETUP=837"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  std::string plain = optRecordOf(r.out, "_sub");
+  ASSERT_FALSE(plain.empty()) << r.out;
+  EXPECT_NE(plain.find("    sym_opt_forbid = 0000 [output string...flag ON]\n"), std::string::npos)
+      << plain;
+  EXPECT_NE(plain.find("0x00      0\n"), std::string::npos) << plain;
+
+  r = link({"-output=a.abs", "-investigate=OPT_SETUP=837", "-fsymbol=.text"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  for (const char *name : {"_main", "_sub", "_ext"}) {
+    std::string record = optRecordOf(r.out, name);
+    EXPECT_NE(record.find("    sym_opt_forbid = 0001 [output string...flag ON]\n        SYM_DEL_FORBID,\n"),
+              std::string::npos)
+        << name << record;
+    EXPECT_NE(record.find("0x00      1\n"), std::string::npos) << name << record;
+  }
+  EXPECT_NE(optRecordOf(r.out, "_var").find("    sym_opt_forbid = 0000"), std::string::npos);
+
+  r = link({"-output=a.abs", "-investigate=OPT_SETUP=837", "-jump_entries_for_pic=.te*"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_NE(optRecordOf(r.out, "_main").find("    sym_opt_forbid = 0001"), std::string::npos);
+  EXPECT_NE(optRecordOf(r.out, "_var").find("    sym_opt_forbid = 0000"), std::string::npos);
+  EXPECT_NE(optRecordOf(r.out, "_main").find("0x00      0\n"), std::string::npos);
+
+  // Without optimisation nothing is protected.
+  r = link({"-output=a.abs", "-investigate=OPT_SETUP=837", "-fsymbol=.text", "-nooptimize"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_NE(optRecordOf(r.out, "_main").find("    sym_opt_forbid = 0000"), std::string::npos);
+}
+
+// OPT_SETUP 910 prints the pieces with their portion records before the passes: a section
+// that fsymbol names has its portions marked and kept.
+TEST_F(Optimiser, PieceRecordsShowTheProtectedPortions) {
+  write(optObject());
+  auto textPortion = [](const std::string &out) {
+    size_t at = out.find("  Section = .text\n");
+    return at == std::string::npos ? std::string() : out.substr(at, out.find("===^^^", out.find("===^^^", at) + 1) - at);
+  };
+  LinkerRun r = link({"-output=a.abs", "-investigate=OPT_SETUP=910"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  std::string text = textPortion(r.out);
+  EXPECT_NE(text.find("    sub_opt_inf = 00\nsub_opt_inf2 = 0x00\n"), std::string::npos) << r.out;
+  r = link({"-output=a.abs", "-investigate=OPT_SETUP=910", "-fsymbol=.text"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  text = textPortion(r.out);
+  EXPECT_NE(text.find("    sub_opt_inf = 80\n"
+                      "                         Bit7: FSYMBOL Infomation Include\n"
+                      "sub_opt_inf2 = 0x00\n"),
+            std::string::npos)
+      << text;
+}
+
+// A ZM16 vector table stays where it is: the first portion of its piece is forbidden, the
+// code's is not.
+TEST_F(Optimiser, VectorTablesAreNotOptimised) {
+  ElfBuilder b;
+  b.machine = 197;
+  b.flags = 0x100;
+  uint32_t text = b.add(".text", 1, 6, std::string(8, '\0'), 2);
+  uint32_t vect = b.add(".vect", 1, 2, std::string(4, '\0'), 2);
+  b.sym("v.c", 0, 4, 0xFFF1);
+  b.sym("_f", 1, 2, static_cast<uint16_t>(text), 0, 8);
+  (void)vect;
+  IopInfo info;
+  info.module(0x28);
+  IopUnitEntry unit;
+  unit.unitName = iopStrtabOffset(b, "v.c");
+  unit.sections = {{iopShstrtabOffset(b, ".text"), 0, 8}, {iopShstrtabOffset(b, ".vect"), 0, 4}};
+  unit.info = info.bytes();
+  b.add("$iop", 0x80000000u, 0, iopSectionBytes({unit}), 1);
+  writeFile(dir + "/v.o", b.bytes());
+  LinkerRun r = runLinker({"-nologo", "-input=v.o", "-start=.vect/0,.text/1000", "-output=v.abs",
+                           "-investigate=OPT_SETUP=910"},
+                          dir);
+  ASSERT_EQ(r.rc, 0) << r.err;
+  auto portionOf = [&r](const char *section) {
+    size_t at = r.out.find(std::string("  Section = ") + section + "\n");
+    return at == std::string::npos ? std::string() : r.out.substr(at, r.out.find("sub_opt_inf2", at) - at);
+  };
+  EXPECT_NE(portionOf(".vect").find("    sub_opt_inf = 20\n"), std::string::npos) << r.out;
+  EXPECT_NE(portionOf(".text").find("    sub_opt_inf = 00\n"), std::string::npos) << r.out;
+}
+
+// An address that the define option gives freezes the portions in front of it in its start
+// group and the one that holds it; those after it stay optimisable.
+TEST_F(Optimiser, DefinedAddressesFreezeTheCodeUpToThem) {
+  write(optObject());
+  ElfBuilder c;
+  c.add(".data", 1, 3, std::string(4, '\0'));
+  c.sym("_abs", 1, 0, 0);
+  writeFile(dir + "/c.o", c.bytes());
+  auto forbidden = [](const std::string &out, const std::string &module) {
+    size_t at = out.find("    Module = " + module + "\n");
+    size_t inf = out.find("    sub_opt_inf = ", at);
+    return at != std::string::npos && inf != std::string::npos &&
+           (std::stoul(out.substr(inf + 18, 2), nullptr, 16) & 0x20) != 0;
+  };
+  struct {
+    const char *address;
+    bool a, b;
+  } cases[] = {{"1044", true, true}, {"1000", true, false}, {"3000", false, false}};
+  for (const auto &k : cases) {
+    LinkerRun r = link({"-input=c.o", "-output=a.abs", "-investigate=OPT_SETUP=910",
+                        std::string("-define=_abs=") + k.address});
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(forbidden(r.out, "a.o"), k.a) << k.address << r.out;
+    EXPECT_EQ(forbidden(r.out, "b.o"), k.b) << k.address;
+  }
+}

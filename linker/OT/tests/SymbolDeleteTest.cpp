@@ -255,7 +255,8 @@ TEST_F(SymbolDelete, UnreferencedDataLeaves) {
   if (!haveReadobj())
     GTEST_SKIP() << "llvm-readobj-14 is not installed";
   // _table is read by main; _spare is not.
-  writeFile(dir + "/a.o", delObject({{"_main", 0, 0x10}}, {{0x08, "_table"}}, "_main", false));
+  // (.data names no entry point: a relocation naming it would freeze the section.)
+  writeFile(dir + "/a.o", delObject({{"_main", 0, 0x10}}, {{0x08, "_table"}}, "", false));
   LinkerRun r = link("t.abs", {"-optimize=symbol_delete", "-entry=_main"});
   ASSERT_EQ(r.rc, 0) << r.err;
   EXPECT_EQ(deleted(r.err), std::vector<std::string>{"_spare"});

@@ -1,0 +1,245 @@
+#include "OT/ex_dump.h"
+
+#include "CM/CMInterrupt.h"
+#include "OB/OBModel.h"
+#include "OB/OBModule.h"
+#include "OB/OBSectionList.h"
+#include "OB/OBSymbolList.h"
+#include "OT/in_tbl.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+namespace {
+const char *const frameOpen = "===vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv===\n";
+const char *const frameClose = "===^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^===\n";
+
+void nonePointer() {
+  std::printf("??????????????????????????????????????\n"
+              "???????????? None Pointer ????????????\n"
+              "??????????????????????????????????????\n");
+}
+
+struct BitName {
+  uint32_t bit;
+  const char *name;
+};
+
+// "    <field> = <value> [output string...flag ON]" and the names of the set bits.
+void bitField(const char *field, const char *format, uint32_t value, const BitName *names,
+              size_t count, const char *extra = nullptr) {
+  std::printf("    %s = ", field);
+  std::printf(format, static_cast<unsigned long>(value));
+  std::printf(" [output string...flag ON]\n");
+  if (value == 0 && !extra)
+    return;
+  std::printf("        ");
+  for (size_t i = 0; i < count; ++i)
+    if (value & names[i].bit)
+      std::printf("%s,", names[i].name);
+  if (extra)
+    std::printf("%s,", extra);
+  std::printf("\n");
+}
+
+void ex_sym_opt_Dump(const OTSymOpt &o) {
+  static const BitName sizeinf[] = {
+      {0x8000, "Front Gap"},  {0x4000, "Kahenchou-Data"}, {0x2000, "Gap"},
+      {0x1000, "SYM_TEISU"},  {0x0800, "SYM_STRING"},     {0x0400, "SYM_FUNC"},
+      {0x0200, "SYM_ENUM"},   {0x0100, "SYM_UNION"},      {0x0080, "SYM_STRUCT"},
+      {0x0040, "SYM_ARRY"},   {0x0020, "SYM_POINTER"},    {0x0010, "SYM_DOUBLE"},
+      {0x0008, "SYM_FLOAT"},  {0x0004, "SYM_LONG"},       {0x0002, "SYM_SHORT"},
+      {0x0001, "SYM_CHAR"}};
+  static const BitName attr[] = {
+      {0x8000, "SYM_OWN_RGPAR3"}, {0x4000, "SYM_SON_RGPAR3"},  {0x2000, "SYM_NOREF"},
+      {0x1000, "SYM_RGMEMCALL"},  {0x0800, "SYM_FATH_ASM"},    {0x0400, "SYM_PRG_NONSAVE"},
+      {0x0200, "SYM_PRG_SAVE"},   {0x0100, "SYM_REGSAVE"},     {0x0080, "SYM_INFINITY_LOOP"},
+      {0x0040, "SYM_TAIL_REC"},   {0x0020, "SYM_INL_INC"},     {0x0010, "SYM_ADR_REF"},
+      {0x0008, "SYM_INTRUPT"},    {0x0004, "SYM_STATIC"},      {0x0002, "SYM_FUNCTION"},
+      {0x0001, "SYM_VARIABLE"}};
+  static const BitName attr2[] = {
+      {0x8000, "SYM_NO_REGALOC"}, {0x4000, "SYM_PRG_ABS16"},   {0x2000, "SYM_END_FUNC"},
+      {0x1000, "SYM_EVENACCESS"}, {0x0010, "SYM_OPTIMIZE"},    {0x0008, "SYM_STACK_CHG"},
+      {0x0004, "SYM_VIRTUAL"},    {0x0002, "SYM_NEARKEY(16)"}, {0x0001, "SYM_NEARKEY(8)"}};
+  static const BitName forbid[] = {
+      {0x0001, "SYM_DEL_FORBID"}, {0x0002, "SYM_SAM_FORBID"}, {0x0004, "SYM_VAR_FORBID"},
+      {0x0008, "SYM_FUN_FORBID"}, {0x0010, "SYM_BRA_FORBID"}, {0x0020, "SYM_STR_FORBID"},
+      {0x0040, "SYM_STL_FORBID"}, {0x0080, "SYM_REG_FORBID"}, {0x0100, "SYM_CAC_FORBID"},
+      {0x2000, "SYM_RGPARMIX"},   {0x4000, "SYM_LOCAT_ABS8"}, {0x8000, "SYM_ACCS_OPT"}};
+  static const BitName inf[] = {{0x80, "SYM_UPDATE"},   {0x40, "SYM_MAKE_ON"},
+                                {0x20, "SYM_STATUP"},   {0x10, "SYM_NO_OPT"},
+                                {0x08, "SYM_EEPMOV"},   {0x04, "SYM_STACK_ACC"},
+                                {0x02, "OBJ_C"}};
+  static const BitName showinf[] = {{0x80, "Moved Variable"}, {0x40, "ABS8_INF"},
+                                    {0x20, "ABS16_INF"},      {0x10, "MOV_SYM_XQ"},
+                                    {0x08, "IND_INF"},        {0x04, "CHG_SYM"},
+                                    {0x02, "CRT_SYM"},        {0x01, "DEL_SYM"}};
+  static const BitName cmpl[] = {{0x40, "SYM_CMPL_EXPR_ON"}, {0x20, "SYM_CMPL_STRU_ON"},
+                                 {0x10, "SYM_CMPL_INLN_ON"}, {0x08, "SYM_CMPL_SWCH_ON"},
+                                 {0x04, "SYM_CMPL_LOOP_ON"}, {0x02, "SYM_CMPL_SHFT_ON"},
+                                 {0x01, "SYM_CMPL_REGI_ON"}};
+#define EX_COUNT(a) (sizeof(a) / sizeof((a)[0]))
+  std::printf("%s", frameOpen);
+  std::printf("ex_sym_opt_Dump(SYM_OPT *pOptSym)\n");
+  bitField("sym_opt_sizeinf", "0x%04lx", o.sizeinf, sizeinf, EX_COUNT(sizeinf));
+  bitField("sym_opt_attr", "0x%04lx", o.attr, attr, EX_COUNT(attr),
+           (o.attr & 0x00F0) ? nullptr : "SYM_ADR_NONREF");
+  bitField("sym_opt_attr2", "%04lx", o.attr2, attr2, EX_COUNT(attr2));
+  if (o.attr2 & 0x07E0)
+    std::printf("*** warning *** bit.12-5: Reserved is not 0\n");
+  bitField("sym_opt_forbid", "%04lx", o.forbid, forbid, EX_COUNT(forbid));
+  if (o.forbid & 0x1E00)
+    std::printf("\t    *** warning *** bit.12-9: Reserved is not 0\n");
+  bitField("sym_opt_inf", "%02lx", o.inf, inf, EX_COUNT(inf));
+  if (o.inf & 0x01)
+    std::printf("\t    *** warning *** bit.0: Reserved is not 0\n");
+  bitField("sym_opt_showinf", "%02lx", o.showinf, showinf, EX_COUNT(showinf));
+  bitField("sym_opt_cmpl_option", "%02lx", o.cmplOption, cmpl, EX_COUNT(cmpl));
+#undef EX_COUNT
+  std::printf("    persymp    objfil_posp overlayno  ref_cnt    orgaddr    orgsize\n");
+  std::printf("    %-10d %-11d %-10" PRIu32 " %10" PRIu32 " 0x%08" PRIx32 " 0x%08" PRIx32 "\n",
+              o.hasPersonal ? 1 : 0, o.unit, o.overlayno, o.refCount, o.orgAddress, o.orgSize);
+  std::printf("    lconstptr  aligndata fsymbol\n");
+  std::printf("    %-10zu 0x%02x      %d\n", o.lconsts.size(), o.aligndata, o.fsymbol);
+  std::printf("%s", frameClose);
+}
+
+const char *bindingName(uint8_t b) {
+  return b == 0 ? "STB_LOCAL   " : b == 1 ? "STB_GLOBAL  " : b == 2 ? "STB_WEAK    " : "Invalid type";
+}
+
+const char *typeName(uint8_t t) {
+  switch (t) {
+  case 0: return "STT_NOTYPE";
+  case 1: return "STT_OBJECT";
+  case 2: return "STT_FUNC";
+  case 3: return "STT_SECTION";
+  case 4: return "STT_FILE";
+  case 13: return "STT_SECTIN_SIZE";
+  case 14: return "STT_ENTRY_POINT";
+  case 15: return "TAMSIN_STT_BIT_SYMBOL";
+  default: return "Invalid type";
+  }
+}
+} // namespace
+
+void ex_OBSymbol_Dump(const OBSymbol *s, OTTables &tables) {
+  std::printf("%s", frameOpen);
+  std::printf("OBSymbol::Class:0x%08lx\n", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(s)));
+  std::printf("  Symbol name = %#x : %s\n", s->sy_name, s->getName() ? s->getName() : "");
+  std::printf("  Binding = %#x : %s", s->getBinding(), bindingName(s->getBinding()));
+  std::printf(" Type = %#x : %s\n", s->getType(), typeName(s->getType()));
+  std::printf("  Value = %#x  Size = %#x  Other = %#x\n", s->sy_valueLow, s->sy_size, s->sy_other);
+  std::printf("  Section header index = %#x : %s\n", s->sy_shndx,
+              s->sy_shndx == SHN_UNDEF    ? "SHN_UNDEF"
+              : s->sy_shndx == SHN_ABS    ? "SHN_ABS"
+              : s->sy_shndx == SHN_COMMON ? "SHN_COMMON"
+                                          : "index number");
+  std::printf("  Status = %#x : %s%s%s%s\n", s->sy_status,
+              (s->sy_status & 1) ? "Delete On, " : "Delete Off, ",
+              (s->sy_status & 2) ? "Rename On, " : "Rename Off, ",
+              (s->sy_status & 4) ? "Define On, " : "Define Off, ",
+              (s->sy_status & 8) ? "Optimize delete On" : "Optimize delete Off");
+  std::printf("  ED/ER link(status : chain) = %#x : %#lx\n", s->sy_linkStatus,
+              static_cast<unsigned long>(reinterpret_cast<uintptr_t>(s->sy_chain)));
+  if (const OBModule *m = OBModuleList::at(s->sy_module))
+    std::printf("  Module class pointer = %#lx : %s\n",
+                static_cast<unsigned long>(reinterpret_cast<uintptr_t>(m)),
+                m->getName() ? m->getName() : "");
+  const OTSymOpt *o = tables.findSymOpt(s);
+  std::printf("  cls_p->getOptimizeInfo() = %#lx\n",
+              static_cast<unsigned long>(reinterpret_cast<uintptr_t>(o)));
+  if (o)
+    ex_sym_opt_Dump(*o);
+  else
+    nonePointer();
+  std::printf("%s", frameClose);
+}
+
+void ex_Symbol_Records_Dump(OBModel &model, OTTables &tables) {
+  for (CMPosition p = model.symbols.list().getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    if (const OBSymbol *s = OBSymbolList::at(p))
+      ex_OBSymbol_Dump(s, tables);
+  }
+  std::fflush(stdout);
+}
+
+namespace {
+void ex_sct_sub_opt_Dump(const OTSubOpt &r) {
+  static const char *const kinds[16] = {
+      "    Val 0: NormalL Section\n",  "    Val 1: Special Section\n",
+      "    Val 2: INDIRECT Section\n", "    Val 3: ABS8 Section\n",
+      "    Val 4: ABS16 Section\n",    "    Val 5: $G0 Section\n",
+      "    Val 6: $G1 Section\n",      "    Val 7: Stack Section\n",
+      "    Val 8: C$DSEC Section\n",   "    Val 9: C$BSEC Section\n",
+      "    Val10: C$INIT/D_INIT_ Section\n", "    Val11: C$END/D_END_ Section\n",
+      "    Val12: C$VTBL Section\n",   "    Val13: EXPANDED Indirect Section\n",
+      nullptr,                       "    Val15: ABSolute Section\n"};
+  static const BitName high[] = {{0x8000, "  Bit15: Program Section\n"},
+                                 {0x4000, "  Bit14: Const Section\n"},
+                                 {0x2000, "  Bit13: Data Section\n"},
+                                 {0x1000, "  Bit12: BSS Section\n"},
+                                 {0x0800, "  Bit11: Data Group Section\n"},
+                                 {0x0400, "  Bit10: near keyword include(Y/N)\n"}};
+  static const BitName inf[] = {{0x80, "Bit7: FSYMBOL Infomation Include"},
+                                {0x40, "*** warning *** Bit6:Reserved = ON"},
+                                {0x20, "Bit5: Optimize Forbid Section-Sub"},
+                                {0x10, "Bit4: ORIGIN Information Include"},
+                                {0x08, "Bit3: ALIGN Information Include"},
+                                {0x04, "Bit2: Absolute Addr Access Include"},
+                                {0x02, "Bit1: Object Output Compiler"},
+                                {0x01, "Bit0: Opt Delete Section Inf"}};
+  std::printf("%s", frameOpen);
+  std::printf("ex_sct_sub_opt_Dump(SCT_SUB_OPT *pOptSub)\n");
+  std::printf("    unit       offset     size\n    %-10d 0x%08" PRIx32 " 0x%08" PRIx32 "\n", r.unit,
+              r.offset, r.size);
+  std::printf("    offinftopp codchgtopp\n    %-10zu %-10d\n", r.offinf.size(), 0);
+  std::printf("    sconstptr  sctinf\n    %-10zu 0x%04x\n", r.sconsts.size(), r.sctinf);
+  for (const BitName &b : high)
+    if (r.sctinf & b.bit)
+      std::printf("%s", b.name);
+  std::printf("  Bit1-0\n");
+  uint16_t kind = r.sctinf & 0x0F;
+  if (kinds[kind])
+    std::printf("%s", kinds[kind]);
+  else
+    std::printf("    Invalid Value = %d\n", r.sctinf);
+  std::printf("    sub_opt_inf = %02x\n", r.inf);
+  for (const BitName &b : inf)
+    if (r.inf & b.bit)
+      std::printf("%25s%s\n", "", b.name);
+  std::printf("sub_opt_inf2 = 0x%02x\n", r.inf2);
+  std::printf("%s", frameClose);
+}
+} // namespace
+
+void ex_Piece_Records_Dump(OBModel &model, OTTables &tables) {
+  for (CMPosition p = model.pieces.getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    const OBSectionSub *piece = OBSectionSubList::at(p);
+    if (!piece)
+      continue;
+    std::printf("%s", frameOpen);
+    std::printf("  ex_OBSectionSub_1_Dump:  table addr = 0x%08lx  ",
+                static_cast<unsigned long>(reinterpret_cast<uintptr_t>(piece)));
+    std::printf("  Section = %s\n", piece->getName() ? piece->getName() : "");
+    std::printf("    Type = %#x    Flags = %#x    Address = %#" PRIx64 "    Size = %#x    Align = %#x\n",
+                piece->sb_type, piece->sb_flags, piece->sb_address, piece->sb_size,
+                piece->sb_alignment);
+    const OBModule *m = OBModuleList::at(piece->ss_module);
+    std::printf("    Module = %s\n", m && m->getName() ? m->getName() : "");
+    auto chain = tables.portions.find(piece);
+    std::printf("    getOptimizeInfo = %#lx\n",
+                chain == tables.portions.end() ? 0ul
+                                               : static_cast<unsigned long>(
+                                                     reinterpret_cast<uintptr_t>(&chain->second)));
+    if (chain == tables.portions.end() || chain->second.empty())
+      nonePointer();
+    else
+      for (const OTSubOpt &r : chain->second)
+        ex_sct_sub_opt_Dump(r);
+    std::printf("%s", frameClose);
+  }
+  std::fflush(stdout);
+}

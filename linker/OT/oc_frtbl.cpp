@@ -1,0 +1,71 @@
+#include "OT/oc_frtbl.h"
+
+#include "CM/CMInterrupt.h"
+#include "OB/OBModel.h"
+#include "OB/OBRelocationList.h"
+#include "OB/OBSection.h"
+#include "OB/OBSectionList.h"
+#include "OB/OBSymbolList.h"
+#include "OT/in_cainf.h"
+#include "OT/in_tbl.h"
+
+#include <set>
+
+namespace {
+constexpr uint8_t ZM16_CALLT0 = 1;
+
+// The ZM16 functions whose addresses a call-table section holds.
+std::set<const OBSymbol *> calltFunctions(OBModel &model) {
+  std::set<const OBSymbol *> functions;
+  for (CMPosition p = model.relocations.getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    const OBRelocation *relocation = OBRelocationList::at(p);
+    const OBSectionSub *piece = relocation ? OBSectionSubList::at(relocation->piece) : nullptr;
+    const auto *section = piece ? dynamic_cast<const OBSectionZM16 *>(piece->getSection()) : nullptr;
+    if (!section || section->sz_attributeKind != ZM16_CALLT0 || !relocation->items)
+      continue;
+    uint32_t n = relocation->chainLength();
+    for (uint32_t i = 0; i < n; ++i) {
+      const OBSymbol *s = OBSymbolList::at(relocation->items[i].symbol);
+      if (s && s->sy_shndx == SHN_UNDEF && s->sy_linkStatus && s->sy_chain)
+        s = OBSymbolList::at(s->sy_chain);
+      if (s && s->getType() == STT_FUNC)
+        functions.insert(s);
+    }
+  }
+  return functions;
+}
+} // namespace
+
+const OTSymbolKept *otSymbolKept(const OBSymbol &symbol) {
+  return dynamic_cast<const OTSymbolKept *>(symbol.sy_optInfo.get());
+}
+
+void oc_frtbl(OBModel &model, OTTables &tables, uint32_t family, bool keep) {
+  if (keep) {
+    std::set<const OBSymbol *> callt;
+    if (family == OT_FAMILY_ZM16)
+      callt = calltFunctions(model);
+    for (auto &entry : tables.symbols) {
+      checkInterrupt();
+      const OTSymOpt &o = entry.second;
+      auto kept = std::make_unique<OTSymbolKept>();
+      kept->refCount = o.refCount;
+      kept->orgSize = o.orgSize;
+      kept->attr = o.attr;
+      kept->sizeinf = o.sizeinf;
+      kept->showinf = o.showinf;
+      kept->aligndata = o.aligndata;
+      kept->callt = callt.count(entry.first) != 0;
+      if (o.unit >= 0 && size_t(o.unit) < tables.units.size()) {
+        kept->hasUnit = true;
+        kept->unitFlags = tables.units[o.unit].flags;
+      }
+      OBSymbol *symbol = const_cast<OBSymbol *>(entry.first);
+      if (symbol->sy_optInfo)
+        kept->deletedSize = symbol->sy_optInfo->deletedSize;
+      symbol->sy_optInfo = std::move(kept);
+    }
+  }
+  tables = OTTables();
+}
