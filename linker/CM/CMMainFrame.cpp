@@ -54,6 +54,7 @@
 #include "proto/MUMakeUdFile.h"
 
 #include <fcntl.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -511,6 +512,28 @@ bool CMMainFrame::optimizeSelected() const {
   return !selection || std::strcmp(selection, "0") != 0;
 }
 
+// The flag word of the optimize option: every pass without a selection, else the bits of
+// the selected items.
+uint16_t CMMainFrame::optimizeFlagWord() const {
+  static const struct {
+    const char *name;
+    uint16_t bits;
+  } items[] = {{"branch", 0x01},          {"string_unify", 0x02}, {"symbol_delete", 0x04},
+               {"variable_access", 0x08}, {"function_call", 0x10}, {"register", 0x20},
+               {"same_code", 0x40},       {"short_format", 0x80}, {"speed", 0xAF},
+               {"safe", 0xA3}};
+  uint16_t flags = 0;
+  bool selection = false;
+  for (const CMString &value : mf_commands[24].values())
+    for (const std::string &item : splitCommaList(value.str())) {
+      selection = selection || !item.empty();
+      for (const auto &known : items)
+        if (strcasecmp(item.c_str(), known.name) == 0)
+          flags |= known.bits;
+    }
+  return selection ? flags : 0xFF;
+}
+
 // The information file is ZM16's and needs the device: other links drop the option.
 void CMMainFrame::checkVfinfoOption() {
   if (!mf_commands[73].isSpecified())
@@ -781,7 +804,12 @@ int CMMainFrame::phaseOptimize() {
     if (information || stack || makeUd || optimizeSelected()) {
       OTSettings settings;
       settings.form = form;
-      settings.flags = optimizeSelected() ? 0xFF : 0;
+      settings.flags = optimizeSelected() ? optimizeFlagWord() : 0;
+      if (const char *entry = mf_commands[11].isSpecified() ? mf_commands[11].lastValue() : nullptr)
+        if (*entry) {
+          settings.entryKnown = true;
+          settings.entryAddress = obElfHeader().header().e_entry;
+        }
       settings.stack = stack;
       settings.makeUd = makeUd;
       settings.mapGiven = mf_commands[CD_MAP].isSpecified();

@@ -53,6 +53,7 @@ public:
   const CDCommandTree &commands() const { return mf_commands; }
   // Whether -optimize selects an optimisation (given, not "0").
   bool optimizeSelected() const;
+  uint16_t optimizeFlagWord() const;
   const CDCommandLine &commandLine() const { return mf_commandLine; }
   OBModel &model() { return *mf_model; }
   // The binary map of this link, made on first use (the layout asks it before the map step).

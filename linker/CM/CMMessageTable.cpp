@@ -3,6 +3,7 @@
 #include "CM/CMMessage.h"
 
 const CMMessageEntry cmMessageTable[] = {
+    {4, "\"%s\"-\"%s\" deleted by optimization"},
     {100, "No inter-module optimization information in \"%s\""},
     {101, "No stack information in \"%s\" "},
     {102, "Stack size \"%s\" specified to the undefined symbol \"%s\" in \"%s\""},

@@ -34,6 +34,7 @@ enum : int { OB_HASH_ALL = 0, OB_HASH_GLOBAL = 1, OB_HASH_STATIC = 2, OB_HASH_SE
 // Optimisation information attached to a symbol; released with it.
 struct OBSymbolOptInfo {
   virtual ~OBSymbolOptInfo() = default;
+  uint32_t deletedSize = 0; // the size a symbol had when the optimiser deleted it
 };
 
 class OBSymbol {

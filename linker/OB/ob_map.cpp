@@ -83,7 +83,7 @@ void OBMapManage::checkCommand() {
   mm_show &= static_cast<uint16_t>(~CDShowCommand::SHOW_SECTION);
   mm_strip = c[CD_STRIP].isSpecified();
   mm_relocatable = c.form().getValue() == 1;
-  mm_optimize = false; // no optimiser records: nothing is marked or deleted
+  mm_optimize = mm_frame.optimizeSelected() && !mm_relocatable;
 }
 
 void OBMapManage::createSectionList() {
@@ -179,7 +179,10 @@ void OBMapManage::createSymbolList() {
     if (const OTSymbolKept *kept = otSymbolKept(*s))
       record->count = kept->refCount;
     record->arrival = arrival++;
-    if (type == STT_SECTION) {
+    if (s->sy_status & OB_SYM_OPT_DELETE) {
+      record->size = s->sy_optInfo ? s->sy_optInfo->deletedSize : 0;
+      mm_deletedSymbols.push_back(std::move(record));
+    } else if (type == STT_SECTION) {
       mm_sectionSymbols.push_back(std::move(record));
     } else {
       mm_bySymbol[s] = record.get();
@@ -525,9 +528,19 @@ std::string OBMapManage::unfilledAreas() const {
   return text;
 }
 
-// Entries follow only symbols the optimiser deleted.
+// The symbols the optimiser deleted, with the sizes they had.
 std::string OBMapManage::deleteSymbols() const {
-  return "\n*** Delete Symbols ***\n\nSYMBOL                                SIZE    INFO\n";
+  std::string text("\n*** Delete Symbols ***\n\nSYMBOL                                SIZE    INFO\n");
+  if (!mm_optimize || !(mm_show & CDShowCommand::SHOW_SYMBOL))
+    return text;
+  for (const auto &s : mm_deletedSymbols) {
+    if (&s == &mm_deletedSymbols.front())
+      text.append("\n");
+    text.append(s->name).append("\n").append(blanks(34));
+    text.append(formatString("%8x", s->size).str()).append(blanks(4));
+    text.append(typeText(s->type)).append(bindingText(s->binding)).append("\n");
+  }
+  return text;
 }
 
 // One line per vector: VT numbers 0-255, ZM16 table addresses 0x00-0x7E.

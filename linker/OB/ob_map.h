@@ -128,6 +128,7 @@ private:
   std::vector<Section> mm_sections;
   std::vector<std::unique_ptr<Symbol>> mm_symbols;
   std::vector<std::unique_ptr<Symbol>> mm_sectionSymbols;
+  std::vector<std::unique_ptr<Symbol>> mm_deletedSymbols; // deleted by the optimiser
   std::vector<Module> mm_modules;
   std::unordered_map<const OBSymbol *, Symbol *> mm_bySymbol;
   std::unordered_map<const OBModule *, size_t> mm_moduleIndex;

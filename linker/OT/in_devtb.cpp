@@ -9,11 +9,13 @@
 #include "OB/OBSymbol.h"
 #include "OB/OBSymbolList.h"
 #include "OT/in_cainf.h"
+#include "OT/in_delete.h"
 #include "OT/in_rdctl.h"
 #include "OT/in_refan.h"
 #include "OT/ex_dump.h"
 #include "OT/in_tbl.h"
 #include "OT/oc_frtbl.h"
+#include "OT/ot_udtree.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -794,6 +796,13 @@ void in_Section_Forbid(OBModel &model, const OTSettings &settings) {
     }
   }
 }
+// The passes: for QK500 only unreferenced-symbol deletion, which needs a known entry.
+void in_Opt_Control(OBModel &model, Reader &r, const OTSettings &settings) {
+  if (!(settings.flags & 0x04) || !settings.entryKnown)
+    return;
+  OTOptContext context{model, r.tables, r.family, &r.info, {}};
+  ur_main(context);
+}
 } // namespace
 
 int64_t OTStackInfo::stackSizeOf(const OBSymbol *symbol) const {
@@ -882,6 +891,8 @@ void in_main(OBModel &model, const OTSettings &settings) {
     in_Symopt_Overlay(model, r.tables);
     in_Ctor_Dtor_Forbid(r.tables);
   }
+  if (settings.entryKnown)
+    in_Check_Entry_Point(model, r.tables, settings.entryAddress);
   in_Setup_Sym_Reference_Counts(model, r.tables);
   in_RefInfo_to_DefInfo(model, r.tables);
   if (settings.flags)
@@ -895,6 +906,7 @@ void in_main(OBModel &model, const OTSettings &settings) {
     in_Vector_Section_Forbid(model, r.tables, settings.machine, settings.splitVect);
     if (settings.dumpPieceRecords)
       ex_Piece_Records_Dump(model, r.tables);
+    in_Opt_Control(model, r, settings);
   }
   in_Change_Sub_Offset_Address(model, 1);
   in_Change_Sym_Offset_Address(model, 1, &info);

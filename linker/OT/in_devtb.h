@@ -21,6 +21,8 @@ struct OTSettings {
   bool smapMessage = false;  // unused until the binary map reads units
   uint16_t machine = 0;      // output ELF machine
   uint8_t dataEncoding = 1;  // output ELF data encoding
+  bool entryKnown = false;   // the entry option resolved the entry address
+  uint64_t entryAddress = 0;
   bool keepRecords = false;  // a writer after the phase reads the symbols' records
   std::string sniName;       // the stack information file
   // Names of the forbid options (symbol, samecode, variable, function; then section),

@@ -8,6 +8,7 @@
 #include "OB/OBSymbolList.h"
 #include "OT/in_cainf.h"
 #include "OT/in_tbl.h"
+#include "OT/ot_util.h"
 
 #include <algorithm>
 
@@ -74,16 +75,6 @@ void forbidSectionTerms(OTTables &tables, const OBRelocation &relocation) {
   }
 }
 
-// The portion of a piece that holds the offset; a portion of size 0 holds nothing.
-OTSubOpt *portionAt(OTTables &tables, const OBSectionSub *piece, uint32_t offset) {
-  auto chain = tables.portions.find(piece);
-  if (chain == tables.portions.end())
-    return nullptr;
-  for (OTSubOpt &r : chain->second)
-    if (r.size && offset >= r.offset && offset - r.offset < r.size)
-      return &r;
-  return nullptr;
-}
 } // namespace
 
 void in_Relocation_L_S(OBModel &model, OTTables &tables, uint32_t family) {
@@ -93,7 +84,7 @@ void in_Relocation_L_S(OBModel &model, OTTables &tables, uint32_t family) {
     if (!relocation || !relocation->items)
       continue;
     const OBSectionSub *piece = OBSectionSubList::at(relocation->piece);
-    OTSubOpt *r = piece ? portionAt(tables, piece, relocation->offset()) : nullptr;
+    OTSubOpt *r = piece ? otPortionAt(tables, piece, relocation->offset()) : nullptr;
     if (!r || r->unit < 0 || !(tables.units[r->unit].flags & 0x08) || (r->inf & OT_SUB_FORBID))
       continue;
     bool untraceable = false;
@@ -136,7 +127,7 @@ void in_Setup_Sym_Reference_Counts(OBModel &model, OTTables &tables) {
     if (!relocation || !relocation->items)
       continue;
     const OBSectionSub *piece = OBSectionSubList::at(relocation->piece);
-    const OTSubOpt *r = piece ? portionAt(tables, piece, relocation->offset()) : nullptr;
+    const OTSubOpt *r = piece ? otPortionAt(tables, piece, relocation->offset()) : nullptr;
     const OTUnitOpt *unit = r && r->unit >= 0 ? &tables.units[r->unit] : nullptr;
     bool withoutInformation = !unit || unit->language == 3 || unit->language == 6 ||
                               unit->optimizeKind == IOP_NO_GOPTIMIZE;
@@ -205,7 +196,7 @@ void in_Relocation_L_S_Constants(OBModel &model, OTTables &tables, uint32_t fami
     if (!relocation || !relocation->items)
       continue;
     const OBSectionSub *piece = OBSectionSubList::at(relocation->piece);
-    OTSubOpt *r = piece ? portionAt(tables, piece, relocation->offset()) : nullptr;
+    OTSubOpt *r = piece ? otPortionAt(tables, piece, relocation->offset()) : nullptr;
     if (!r || r->unit < 0 || !(tables.units[r->unit].flags & 0x08))
       continue;
     const OTUnitOpt &unit = tables.units[r->unit];

@@ -61,7 +61,10 @@ void oc_frtbl(OBModel &model, OTTables &tables, uint32_t family, bool keep) {
         kept->hasUnit = true;
         kept->unitFlags = tables.units[o.unit].flags;
       }
-      const_cast<OBSymbol *>(entry.first)->sy_optInfo = std::move(kept);
+      OBSymbol *symbol = const_cast<OBSymbol *>(entry.first);
+      if (symbol->sy_optInfo)
+        kept->deletedSize = symbol->sy_optInfo->deletedSize;
+      symbol->sy_optInfo = std::move(kept);
     }
   }
   tables = OTTables();

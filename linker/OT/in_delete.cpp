@@ -1,0 +1,297 @@
+// Unreferenced-symbol deletion: a function or data object of compiled code whose
+// reference count is 0 and that no rule keeps is deleted; the references its own code and
+// data make are released, which may free further symbols at once. The update run then
+// removes the bytes, moves what follows and revises symbols and relocations.
+#include "OT/in_delete.h"
+
+#include "CM/CMInterrupt.h"
+#include "CM/CMMessage.h"
+#include "OB/OBModel.h"
+#include "OB/OBRelocationList.h"
+#include "OB/OBSection.h"
+#include "OB/OBSectionList.h"
+#include "OB/OBStartList.h"
+#include "OB/OBSymbol.h"
+#include "OB/OBSymbolList.h"
+#include "OT/in_cainf.h"
+#include "OT/in_tbl.h"
+#include "OT/ot_udtree.h"
+#include "OT/ot_util.h"
+
+#include <memory>
+
+namespace {
+constexpr uint32_t SHF_EXECINSTR_ = 0x4;
+enum : uint8_t { OT_SYM_STATUP = 0x20 };
+enum : uint16_t { OT_SYM_DEL_FORBID = 0x0001 };
+
+bool isExecutable(const OTUdSubNode &sub) { return (sub.piece->sb_flags & SHF_EXECINSTR_) != 0; }
+
+bool hasRomRamPartner(const OBSectionSub *piece) {
+  const OBSection *section = piece ? piece->getSection() : nullptr;
+  return !section || section->sb_romPartner || section->sb_ramPartner ||
+         piece->sb_romPartner || piece->sb_ramPartner;
+}
+
+// The pass: the tree records the deleted symbols as nodes of new size 0.
+class OTUROpt : public OTOptBase {
+public:
+  void optimize(OTUdTree &tree) override {
+    OBSymbolList &symbols = tree.context.model.symbols;
+    for (CMPosition p = symbols.list().getHeadPosition(); p; p = p->next) {
+      checkInterrupt();
+      checkRemovable(tree, p);
+    }
+  }
+
+private:
+  bool kept(OTUdTree &tree, CMPosition position) const;
+  void checkRemovable(OTUdTree &tree, CMPosition position);
+  void releaseReferences(OTUdTree &tree, const OBSymbol &s);
+  void releaseReference(OTUdTree &tree, CMPosition term);
+};
+
+bool OTUROpt::kept(OTUdTree &tree, CMPosition position) const {
+  OTTables &tables = tree.context.tables;
+  const OBSymbol *s = OBSymbolList::at(position);
+  if (!s || (s->sy_status & (OB_SYM_DELETE | OB_SYM_RENAME | OB_SYM_DEFINE | OB_SYM_OPT_DELETE)))
+    return true;
+  uint8_t type = s->getType();
+  if (s->sy_shndx == SHN_UNDEF || s->sy_shndx == SHN_COMMON || s->sy_shndx == SHN_ABS ||
+      !(type <= STT_FUNC || type == STT_ENTRY_POINT || type == 15) || s->sy_sectionKind != 0 ||
+      !s->sy_piece)
+    return true;
+  const OTSymOpt *o = tables.findSymOpt(s);
+  if (!o || (o->inf & OT_SYM_STATUP) || o->refCount != 0 || !(o->inf & OT_OBJ_C) ||
+      (o->forbid & OT_SYM_DEL_FORBID) || (o->attr & (OT_SYM_INTRUPT | OT_SYM_NOREF)) ||
+      !(o->attr & (OT_SYM_FUNCTION | OT_SYM_VARIABLE)))
+    return true;
+  // The unit is the one whose portion of the piece holds the symbol.
+  const OBSectionSub *piece = OBSectionSubList::at(s->sy_piece);
+  const OTSubOpt *portion = otPortionAt(tables, piece, s->sy_valueLow);
+  if (!portion || portion->unit < 0 || (portion->inf & (OT_SUB_FORBID | 0x04 | 0x01)))
+    return true;
+  const OTUnitOpt &unit = tables.units[portion->unit];
+  if (unit.optimizeKind == IOP_NO_GOPTIMIZE || !(unit.flags & 0x08) || (unit.forbid & 1))
+    return true;
+  auto section = tables.sections.find(piece->getSection());
+  if (section != tables.sections.end() && (section->second.inf & 0x04))
+    return true;
+  // A ROM image and its RAM copy would have to shrink together; offsets reached through
+  // a section symbol are not revised after deletion yet.
+  return hasRomRamPartner(piece) || !tree.findSubNode(piece) ||
+         tree.context.sectionReferenced.count(piece);
+}
+
+void OTUROpt::checkRemovable(OTUdTree &tree, CMPosition position) {
+  if (kept(tree, position))
+    return;
+  OBSymbol &s = *OBSymbolList::at(position);
+  OTSymOpt &o = *tree.context.tables.findSymOpt(&s);
+  OTUdSymNode *node = tree.addSymNode(position);
+  if (!node)
+    return;
+  node->flags |= OT_NODE_DELETED;
+  node->newSize = 0;
+  o.attr |= OT_SYM_NOREF;
+  if ((o.attr & OT_SYM_FUNCTION) && o.function.callDelete) {
+    // The call the compiler would drop with its caller.
+    const OBSymbol *callee = o.function.callDelete;
+    if (OTSymOpt *c = tree.context.tables.findSymOpt(callee)) {
+      if (c->refCount)
+        --c->refCount;
+      if (c->refCount == 0)
+        checkRemovable(tree, tree.context.model.symbols.list().findData(callee));
+    }
+  }
+  releaseReferences(tree, s);
+}
+
+void OTUROpt::releaseReferences(OTUdTree &tree, const OBSymbol &s) {
+  const OBSectionSub *piece = OBSectionSubList::at(s.sy_piece);
+  uint64_t start = s.sy_valueLow, end = start + s.sy_size;
+  // A copy: a release may add nodes but never changes the relocations.
+  std::vector<CMPosition> relocations = tree.context.relocationsOf(piece);
+  for (CMPosition p : relocations) {
+    const OBRelocation *r = OBRelocationList::at(p);
+    if (r->offset() < start)
+      continue;
+    if (r->offset() >= end)
+      break;
+    uint32_t n = r->chainLength();
+    for (uint32_t i = 0; i < n; ++i)
+      if (r->items[i].symbol)
+        releaseReference(tree, r->items[i].symbol);
+  }
+}
+
+void OTUROpt::releaseReference(OTUdTree &tree, CMPosition term) {
+  OTTables &tables = tree.context.tables;
+  OBSymbol *t = OBSymbolList::at(term);
+  if (!t)
+    return;
+  OBSymbol *reference = nullptr;
+  uint8_t type = t->getType();
+  if (t->sy_shndx == SHN_UNDEF && (type < 3 || type > 14) && t->sy_chain) {
+    reference = t;
+    term = t->sy_chain;
+    t = OBSymbolList::at(term);
+    if (!t)
+      return;
+  }
+  type = t->getType();
+  if (type != STT_OBJECT && type != STT_FUNC && type != STT_ENTRY_POINT)
+    return;
+  if (OTSymOpt *o = tables.findSymOpt(t))
+    if (o->refCount)
+      --o->refCount;
+  if (reference)
+    if (OTSymOpt *r = tables.findSymOpt(reference)) {
+      if (r->refCount)
+        --r->refCount;
+      if (r->refCount == 0)
+        r->attr |= OT_SYM_NOREF;
+    }
+  checkRemovable(tree, term);
+}
+
+// The code phase of the pass: deleted code leaves its piece; a run of deleted data keeps
+// the alignment of what follows it.
+class OTURUdPhase1 : public OTUdPhase1 {
+public:
+  OTURUdPhase1(uint8_t fill, bool sizesAfterwards) : OTUdPhase1(fill), sizesAfterwards(sizesAfterwards) {}
+  void sizeNode(OTUdTree &tree, OTUdSymNode &node) override {
+    if (!isExecutable(*node.piece))
+      mergeDeletedRun(tree, node);
+    else if (node.flags & OT_NODE_DELETED)
+      deleteOffinf(tree, node);
+    freeSymOpt(tree, node);
+  }
+  void afterSizing(OTUdTree &tree, OTUdSubNode &sub) override {
+    if (!sizesAfterwards || !isExecutable(sub))
+      return;
+    for (auto &node : sub.changes) {
+      checkInterrupt();
+      if (!(node->flags & OT_NODE_DELETED))
+        continue;
+      totalOldBytes += node->oldSize;
+      tree.setNewStart(*node);
+    }
+  }
+
+private:
+  // A deleted symbol's records of its code and calls are of no further use.
+  static void freeSymOpt(OTUdTree &tree, OTUdSymNode &node) {
+    if (!(node.flags & OT_NODE_DELETED))
+      return;
+    OTSymOpt *o = tree.context.tables.findSymOpt(OBSymbolList::at(node.symbol));
+    if (!o)
+      return;
+    o->lconsts.clear();
+    o->function.stackAccesses.clear();
+    o->function.forbidRanges.clear();
+    o->function.jumpTables.clear();
+  }
+  bool sizesAfterwards;
+};
+
+class OTURUdSecPhase : public OTUdSecPhase {};
+
+// The debug tables of a link whose code the pass changed are not revised yet: such a link
+// stops instead of writing line and frame data that point at the wrong code.
+class OTURUdDbgPhase : public OTUdBase {
+public:
+  void execute(OTUdTree &tree) override;
+};
+} // namespace
+
+void OTURUdDbgPhase::execute(OTUdTree &tree) {
+  if (tree.context.model.debugPieces.getHeadPosition())
+    otDebugUpdateNotBuilt();
+}
+
+void ur_main(OTOptContext &context) {
+  bool qk500 = context.family == OT_FAMILY_QK500;
+  if (!(context.family & OT_FAMILY_VT) && !qk500 && context.family != OT_FAMILY_ZM16) {
+    CM_INTERNAL_ERROR(8103, "Illegal Cpu Type", "ur_main");
+    return;
+  }
+  // VT code keeps instruction alignments the update machinery does not recompute yet.
+  if (context.family & OT_FAMILY_VT)
+    return;
+  context.indexRelocations();
+  OTUdTreeUtility utility;
+  utility.reset();
+  OTUdControl control;
+  control.tree = std::make_unique<OTURUdTree>(context, utility);
+  control.tree->prepare();
+  control.passes.push_back(std::make_unique<OTUROpt>());
+  control.phases.push_back(std::make_unique<OTURUdPhase1>(0x00, qk500));
+  control.phases.push_back(std::make_unique<OTURUdDbgPhase>());
+  control.phases.push_back(std::make_unique<OTUdSymPhase>());
+  control.phases.push_back(std::make_unique<OTURUdSecPhase>());
+  control.run();
+}
+
+void in_Check_Entry_Point(OBModel &model, OTTables &tables, uint64_t entry) {
+  for (CMPosition p = model.sections.getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    const OBSection *section = OBSectionList::at(p);
+    if (!section || section->sb_size == 0 || entry < section->sb_address ||
+        entry - section->sb_address >= section->sb_size)
+      continue;
+    uint64_t o = entry - section->sb_address;
+    const OBSectionSub *piece = nullptr;
+    for (CMPosition q = section->getHeadPosition(); q && !piece; q = q->next) {
+      const OBSectionSub *candidate = static_cast<const OBSectionSub *>(q->data);
+      if (o >= candidate->sb_address && o - candidate->sb_address < candidate->sb_size)
+        piece = candidate;
+    }
+    if (!piece)
+      continue;
+    uint64_t c = o - piece->sb_address;
+    for (CMPosition q = model.symbols.list().getHeadPosition(); q; q = q->next) {
+      const OBSymbol *s = OBSymbolList::at(q);
+      if (!s || s->sy_sectionKind != 0 || OBSectionSubList::at(s->sy_piece) != piece ||
+          s->sy_shndx == SHN_UNDEF || s->getType() == STT_SECTION)
+        continue;
+      OTSymOpt *opt = tables.findSymOpt(s);
+      if (!opt)
+        continue;
+      const OTSubOpt *portion = otPortionAt(tables, piece, s->sy_valueLow);
+      bool full = portion && portion->unit >= 0 &&
+                  tables.units[portion->unit].optimizeKind == IOP_GOPTIMIZE;
+      if (s->value64() == c) {
+        opt->inf |= OT_SYM_STATUP;
+        opt->attr &= static_cast<uint16_t>(~0x0040);
+        if (full)
+          opt->forbid |= OT_SYM_DEL_FORBID;
+      } else if (s->value64() < c && full) {
+        opt->forbid |= OT_FORBID_ALL;
+      }
+    }
+  }
+  // Code placed before the entry in its start group stays where it is.
+  for (const auto &group : model.startList.groups()) {
+    if (entry < group->start || entry - group->start >= group->size)
+      continue;
+    for (const auto &e : group->entries) {
+      if (!e->section)
+        continue;
+      uint64_t sectionStart = e->section->sb_address;
+      for (CMPosition q = e->section->getHeadPosition(); q; q = q->next) {
+        auto chain = tables.portions.find(static_cast<const OBSectionSub *>(q->data));
+        if (chain == tables.portions.end())
+          continue;
+        for (OTSubOpt &r : chain->second) {
+          uint64_t s = sectionStart + r.piece->sb_address + r.offset, end = s + r.size;
+          bool full = r.unit >= 0 && tables.units[r.unit].optimizeKind == IOP_GOPTIMIZE;
+          if (full && end <= entry)
+            r.inf |= OT_SUB_FORBID;
+          if (s < entry && entry < end)
+            r.inf |= 0x40;
+        }
+      }
+    }
+  }
+}

@@ -1,0 +1,97 @@
+// The section phase of an update run: portions and relocations follow the code, and the
+// new piece offsets and sizes, section addresses and sizes go into the model.
+#include "OT/ot_udtree.h"
+
+#include "CM/CMInterrupt.h"
+#include "OB/OBModel.h"
+#include "OB/OBObject.h"
+#include "OB/OBRelocationList.h"
+#include "OB/OBSection.h"
+#include "OB/OBSectionList.h"
+#include "OB/OBStartList.h"
+#include "OT/in_tbl.h"
+
+void OTUdSecPhase::execute(OTUdTree &tree) {
+  for (auto &s : tree.sections) {
+    checkInterrupt();
+    OTUdSectNode &sect = *s;
+    if (!sect.section)
+      continue;
+    OBSection &section = *sect.section;
+    int64_t contents = 0;
+    for (auto &p : sect.pieces) {
+      OTUdSubNode &sub = *p;
+      OBSectionSub &piece = *sub.piece;
+      piece.sb_address = sub.newOffset;
+      if (piece.ss_contents)
+        contents += int64_t(sub.newSize) - piece.sb_size;
+      piece.sb_size = sub.newSize;
+      updatePortion(tree, sub);
+      updateRelocations(tree, sub);
+    }
+    section.sc_objectSize = static_cast<uint32_t>(section.sc_objectSize + contents);
+    section.sb_address = sect.newAddress;
+    if (sect.newSize == 0 && sect.oldSize != 0)
+      section.sb_type = 8;
+    section.sb_size = sect.newSize;
+    if (sect.entry) {
+      sect.entry->address = sect.newAddress;
+      sect.entry->size = sect.newSize;
+    }
+  }
+  // Each group ends where its last section now ends.
+  for (const auto &group : tree.context.model.startList.groups()) {
+    const OBSection *tail = group->entries.empty() ? nullptr : group->entries.back()->section;
+    if (tail && tail->sb_address >= group->start)
+      group->size = static_cast<uint32_t>(tail->sb_address + tail->sb_size - group->start);
+  }
+}
+
+void OTUdSecPhase::updatePortion(OTUdTree &tree, OTUdSubNode &sub) {
+  auto chain = tree.context.tables.portions.find(sub.piece);
+  if (chain == tree.context.tables.portions.end())
+    return;
+  for (OTSubOpt &r : chain->second) {
+    if (r.inf & OT_SUB_FORBID)
+      continue;
+    uint32_t start = tree.getNewAddress(sub, r.offset);
+    if (r.size)
+      r.size = tree.getNewLength(sub, r.offset, r.size, start);
+    r.offset = start;
+  }
+}
+
+void OTUdSecPhase::updateRelocations(OTUdTree &tree, OTUdSubNode &sub) {
+  if (!sub.changes.empty())
+    updateRelocation(tree, sub);
+}
+
+void OTUdSecPhase::updateRelocation(OTUdTree &tree, OTUdSubNode &sub) {
+  OBRelocationList &list = tree.context.model.relocations;
+  for (CMPosition p : tree.context.relocationsOf(sub.piece)) {
+    checkInterrupt();
+    OBRelocation &relocation = *OBRelocationList::at(p);
+    if (relocation.status & 1)
+      continue;
+    int sign;
+    uint32_t delta;
+    OTUdSubNode *pos = &sub;
+    int code = tree.translate(pos, sign, delta, relocation.offset());
+    auto vod = tree.context.tables.vodOpts.find(&relocation);
+    bool inFill = vod != tree.context.tables.vodOpts.end() && (vod->second.accinf & 0x20);
+    if (code != 1 || inFill) {
+      if (resolveRelocation(tree, pos, relocation) == -1) {
+        relocation.status |= 1;
+        list.removeAt(p);
+      }
+      tree.resetContext();
+      if (inFill)
+        vod->second.accinf &= ~0x20;
+      continue;
+    }
+    uint32_t n = relocation.chainLength();
+    for (uint32_t i = 0; i < n; ++i)
+      relocation.items[i].offset = OTUdTree::applyDelta(relocation.items[i].offset, sign, delta);
+    tree.resetContext();
+  }
+}

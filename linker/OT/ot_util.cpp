@@ -1,0 +1,44 @@
+#include "OT/ot_util.h"
+
+#include "CM/CMInterrupt.h"
+#include "OB/OBModule.h"
+#include "OB/OBSectionList.h"
+#include "OB/OBSymbol.h"
+#include "OB/OBSymbolList.h"
+#include "OT/in_tbl.h"
+#include "OT/ot_udtree.h"
+
+OTSubOpt *otPortionAt(OTTables &tables, const OBSectionSub *piece, uint32_t offset) {
+  auto chain = tables.portions.find(piece);
+  if (chain == tables.portions.end())
+    return nullptr;
+  for (OTSubOpt &r : chain->second)
+    if (r.size && offset >= r.offset && offset - r.offset < r.size)
+      return &r;
+  return nullptr;
+}
+
+const OBSymbol *otNextSymbol(OTOptContext &context, CMPosition module, uint32_t offset,
+                             const OBSectionSub *piece) {
+  OBModule *m = OBModuleList::at(module);
+  if (!m)
+    return nullptr;
+  const OBSymbol *best = nullptr;
+  CMPosition p = m->md_firstSymbol;
+  for (uint32_t i = 0; p && i < m->md_symbolCount; ++i, p = p->next) {
+    checkInterrupt();
+    const OBSymbol *s = OBSymbolList::at(p);
+    uint8_t type = s ? s->getType() : 0;
+    if (!s || (s->sy_status & (OB_SYM_DELETE | OB_SYM_DEFINE | OB_SYM_OPT_DELETE)) ||
+        !(type == STT_OBJECT || type == STT_FUNC || type == STT_ENTRY_POINT) ||
+        s->sy_shndx == SHN_UNDEF || s->sy_shndx == SHN_COMMON || s->sy_size == 0 ||
+        s->sy_sectionKind != 0 || OBSectionSubList::at(s->sy_piece) != piece)
+      continue;
+    const OTSymOpt *o = context.tables.findSymOpt(s);
+    if (!o || !(o->attr & (OT_SYM_FUNCTION | OT_SYM_VARIABLE)) || s->sy_valueLow <= offset)
+      continue;
+    if (!best || s->sy_valueLow < best->sy_valueLow)
+      best = s;
+  }
+  return best;
+}

@@ -1,0 +1,287 @@
+// Unreferenced-symbol deletion on QK500 objects with the compiler's optimisation
+// information: exactly the unreferenced functions and data leave the image (message 4 names
+// them), the keep rules hold, and what follows a deleted function moves with every symbol
+// and relocated field that points at it.
+#include "IopFixture.h"
+
+#include "../../tests/DwarfObject.h"
+#include "../../tests/LinkerTestSupport.h"
+#include "../../tests/ReadobjSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t delWord = 51; // R_TQ30_WORD: the 32-bit address of the symbol
+
+struct DelFunction {
+  std::string name;
+  uint32_t offset, size;
+  bool isStatic = false;
+  uint16_t attributes = 0; // Symbol Function attributes (bit 3 interrupt)
+};
+struct DelCall {
+  uint32_t at;        // offset in ".text"
+  std::string target; // a function or "_table"
+};
+
+// A QK500 object of unit "a.c" (optimise kind 1): the functions in ".text" (byte i of the
+// section is i & 0xFF, so moved code can be recognised), the data word "_table" in ".data"
+// and the unreferenced-unless-used word "_spare" after it, and a word relocation per call.
+// `tableRef` names what "_table" points at; main reads both data words (at main + 8 and
+// main + 12) unless `mainReadsData` is false.
+std::string delObject(const std::vector<DelFunction> &functions, std::vector<DelCall> calls,
+                      const std::string &tableRef = "", bool mainReadsData = true) {
+  ElfBuilder b;
+  for (const DelFunction &f : functions)
+    if (f.name == "_main" && mainReadsData) {
+      calls.push_back({f.offset + 8, "_table"});
+      calls.push_back({f.offset + 12, "_spare"});
+    }
+  uint32_t textSize = 0;
+  for (const DelFunction &f : functions)
+    textSize = std::max(textSize, f.offset + f.size);
+  std::string code;
+  for (uint32_t i = 0; i < textSize; ++i)
+    code.push_back(static_cast<char>(i & 0xFF));
+  uint32_t text = b.add(".text", 1, 6, code, 4);
+  uint32_t data = b.add(".data", 1, 3, std::string(8, '\0'), 4);
+  b.sym("a.c", 0, 4, 0xFFF1);
+  std::map<std::string, uint32_t> index;
+  index[".text"] = b.sym("", 0, 3, static_cast<uint16_t>(text));
+  for (bool locals : {true, false})
+    for (const DelFunction &f : functions)
+      if (f.isStatic == locals)
+        index[f.name] = b.sym(f.name, locals ? 0 : 1, 2, static_cast<uint16_t>(text), f.offset, f.size);
+  index["_table"] = b.sym("_table", 1, 1, static_cast<uint16_t>(data), 0, 4);
+  index["_spare"] = b.sym("_spare", 1, 1, static_cast<uint16_t>(data), 4, 4);
+  std::vector<ElfBuilder::Reloc> textRelocations;
+  for (const DelCall &c : calls)
+    textRelocations.push_back({c.at, delWord, index[c.target]});
+  if (!textRelocations.empty())
+    b.rela(text, textRelocations);
+  if (!tableRef.empty())
+    b.rela(data, {{0, delWord, index[tableRef]}});
+  IopInfo info;
+  info.module();
+  for (const DelFunction &f : functions) {
+    std::vector<IopInfo::Call> callees;
+    for (const DelCall &c : calls)
+      if (c.at >= f.offset && c.at < f.offset + f.size && c.target[0] == '_' &&
+          c.target != "_table" && c.target != "_spare")
+        callees.push_back({c.target, c.at - f.offset, 0});
+    info.functionCalls(f.name, 8, callees);
+    info.symbolFunction(f.name, static_cast<uint16_t>(f.attributes | (f.isStatic ? 1 : 0)));
+  }
+  info.variable("_table");
+  info.variable("_spare");
+  IopUnitEntry unit;
+  unit.unitName = iopStrtabOffset(b, "a.c");
+  unit.sections = {{iopShstrtabOffset(b, ".text"), 0, textSize},
+                   {iopShstrtabOffset(b, ".data"), 0, 8}};
+  unit.info = info.bytes();
+  b.add("$iop", 0x80000000u, 0, iopSectionBytes({unit}), 1);
+  return b.bytes();
+}
+
+struct DelImage {
+  Readobj elf;
+  std::string bytes;
+  long long size(const std::string &section) const {
+    const ReadobjBlock *s = elf.named("Section", section);
+    return s ? s->number("Size") : -1;
+  }
+  long long address(const std::string &symbol) const {
+    const ReadobjBlock *s = elf.named("Symbol", symbol);
+    return s ? s->number("Value") : -1;
+  }
+  // The contents of a section of the output.
+  std::string contents(const std::string &section) const {
+    const ReadobjBlock *s = elf.named("Section", section);
+    if (!s)
+      return "";
+    return bytes.substr(static_cast<size_t>(s->number("Offset")), static_cast<size_t>(s->number("Size")));
+  }
+};
+
+struct SymbolDelete : ::testing::Test {
+  std::string dir = makeTempFolder();
+  LinkerRun link(const std::string &out, std::vector<std::string> words) {
+    std::vector<std::string> args{"-nologo", "-input=a.o", "-start=.text,.data/1000",
+                                  "-output=" + out, "-message"};
+    args.insert(args.end(), words.begin(), words.end());
+    return runLinker(args, dir);
+  }
+  DelImage image(const std::string &out) {
+    return {readobj(dir + "/" + out), readFile(dir + "/" + out)};
+  }
+  static std::vector<std::string> deleted(const std::string &err) {
+    std::vector<std::string> names;
+    const std::string tag = "M0560004:\"a.o\"-\"";
+    for (size_t at = err.find(tag); at != std::string::npos; at = err.find(tag, at + 1)) {
+      size_t from = at + tag.size();
+      names.push_back(err.substr(from, err.find('"', from) - from));
+      EXPECT_EQ(err.substr(err.find('"', from), 25), "\" deleted by optimization");
+    }
+    return names;
+  }
+};
+
+// main (0x00-0x1F) calls keep at 0x10; the static unused (0x20-0x2F) is called by nobody.
+const std::vector<DelFunction> delBasic = {
+    {"_main", 0x00, 0x20}, {"_unused", 0x20, 0x10, true}, {"_keep", 0x30, 0x10}};
+const std::vector<DelCall> delBasicCalls = {{0x10, "_keep"}};
+
+TEST_F(SymbolDelete, UnreferencedStaticFunctionLeavesTheImageAndCodeAfterItMoves) {
+  if (!haveReadobj())
+    GTEST_SKIP() << "llvm-readobj-14 is not installed";
+  writeFile(dir + "/a.o", delObject(delBasic, delBasicCalls, "_main"));
+  LinkerRun off = link("off.abs", {"-nooptimize", "-entry=_main"});
+  ASSERT_EQ(off.rc, 0) << off.err;
+  LinkerRun on = link("on.abs", {"-optimize=symbol_delete", "-entry=_main", "-list", "-show=symbol"});
+  ASSERT_EQ(on.rc, 0) << on.err;
+  EXPECT_EQ(deleted(on.err), std::vector<std::string>{"_unused"}) << on.err;
+  // The list names it with the size it had; its symbol list no longer does.
+  std::string map = readFile(dir + "/on.map");
+  EXPECT_NE(map.find("\n*** Delete Symbols ***\n\nSYMBOL                                SIZE    INFO\n\n"
+                     "_unused\n" + std::string(34, ' ') + "      10    func ,l\n"),
+            std::string::npos)
+      << map;
+  size_t list = map.find("*** Symbol List ***"), del = map.find("*** Delete Symbols ***");
+  ASSERT_LT(list, del);
+  EXPECT_EQ(map.substr(list, del - list).find("_unused"), std::string::npos) << map;
+  DelImage a = image("off.abs"), b = image("on.abs");
+  EXPECT_EQ(a.size(".text"), 0x40);
+  EXPECT_EQ(b.size(".text"), 0x30);
+  EXPECT_EQ(b.address("_main"), 0x1000);
+  EXPECT_EQ(b.address("_keep"), 0x1020);
+  EXPECT_EQ(b.elf.named("Symbol", "_unused"), nullptr);
+  // .data follows .text in its group: it moves down with it, and its word still holds
+  // main's address.
+  EXPECT_EQ(a.address("_table"), 0x1040);
+  EXPECT_EQ(b.address("_table"), 0x1030);
+  std::string text = b.contents(".text"), data = b.contents(".data");
+  ASSERT_EQ(text.size(), 0x30u);
+  EXPECT_EQ(word(text, 0x10), 0x1020u) << "the call points at keep's new place";
+  EXPECT_EQ(word(data, 0), 0x1000u);
+  EXPECT_EQ(word(text, 0x08), 0x1030u);
+  EXPECT_EQ(word(text, 0x0C), 0x1034u);
+  // keep's bytes are the ones that followed unused in the input.
+  std::string in = a.contents(".text");
+  EXPECT_EQ(text.substr(0x20), in.substr(0x30, 0x10));
+  EXPECT_EQ(text.substr(0, 8), in.substr(0, 8));
+}
+
+// Without an entry address, or in a relocatable link, nothing is deleted.
+TEST_F(SymbolDelete, NoDeletionWithoutEntryOrInRelocatableOutput) {
+  if (!haveReadobj())
+    GTEST_SKIP() << "llvm-readobj-14 is not installed";
+  writeFile(dir + "/a.o", delObject(delBasic, delBasicCalls));
+  LinkerRun noEntry = link("t.abs", {"-optimize=symbol_delete"});
+  ASSERT_EQ(noEntry.rc, 0) << noEntry.err;
+  EXPECT_TRUE(deleted(noEntry.err).empty()) << noEntry.err;
+  EXPECT_EQ(image("t.abs").size(".text"), 0x40);
+  LinkerRun relocatable = runLinker({"-nologo", "-input=a.o", "-output=r.vod", "-form=relocate",
+                                     "-optimize=symbol_delete", "-message"},
+                                    dir);
+  ASSERT_EQ(relocatable.rc, 0) << relocatable.err;
+  EXPECT_TRUE(deleted(relocatable.err).empty()) << relocatable.err;
+  // The relocatable container still carries the optimisation information.
+  EXPECT_NE(readFile(dir + "/r.vod").find("$iop"), std::string::npos);
+  // A selection without symbol_delete deletes nothing either.
+  LinkerRun branch = link("b.abs", {"-optimize=branch", "-entry=_main"});
+  ASSERT_EQ(branch.rc, 0) << branch.err;
+  EXPECT_TRUE(deleted(branch.err).empty()) << branch.err;
+}
+
+// What the keep rules name stays; what only deleted code referenced goes with it.
+TEST_F(SymbolDelete, CascadesAndKeepRules) {
+  if (!haveReadobj())
+    GTEST_SKIP() << "llvm-readobj-14 is not installed";
+  struct {
+    const char *title;
+    std::vector<DelFunction> functions;
+    std::vector<DelCall> calls;
+    std::string tableRef;
+    std::vector<std::string> extra;
+    std::vector<std::string> expected; // deleted, in symbol-table order
+  } cases[] = {
+      {"a caller's callee goes after it",
+       {{"_main", 0, 0x10}, {"_unused", 0x10, 0x10, true}, {"_helper", 0x20, 0x10, true}},
+       {{0x18, "_helper"}}, "_main", {}, {"_unused", "_helper"}},
+      {"a callee placed before its caller goes too",
+       {{"_main", 0, 0x10}, {"_helper", 0x10, 0x10, true}, {"_unused", 0x20, 0x10, true}},
+       {{0x28, "_helper"}}, "_main", {}, {"_helper", "_unused"}},
+      {"two functions that only call each other stay",
+       {{"_main", 0, 0x10}, {"_ping", 0x10, 0x10, true}, {"_pong", 0x20, 0x10, true}},
+       {{0x18, "_pong"}, {0x28, "_ping"}}, "_main", {}, {}},
+      {"an interrupt function stays",
+       {{"_main", 0, 0x10}, {"_irq", 0x10, 0x10, false, 0x0008}}, {}, "_main", {}, {}},
+      {"a function whose address the data takes stays",
+       {{"_main", 0, 0x10}, {"_handler", 0x10, 0x10}}, {}, "_handler", {}, {}},
+      {"a global function nobody calls goes",
+       {{"_main", 0, 0x10}, {"_ext", 0x10, 0x10}}, {}, "_main", {}, {"_ext"}},
+      {"symbol_forbid keeps it",
+       {{"_main", 0, 0x10}, {"_ext", 0x10, 0x10}}, {}, "_main", {"-symbol_forbid=_ext"}, {}},
+      {"code reached through its section symbol stays",
+       {{"_main", 0, 0x10}, {"_unused", 0x10, 0x10, true}, {"_after", 0x20, 0x10, true}},
+       {{0x04, ".text"}}, "_main", {}, {}},
+      {"code before the entry stays",
+       {{"_first", 0, 0x10}, {"_main", 0x10, 0x10}}, {}, "_main", {}, {}},
+  };
+  for (auto &c : cases) {
+    writeFile(dir + "/a.o", delObject(c.functions, c.calls, c.tableRef));
+    std::vector<std::string> words{"-optimize=symbol_delete", "-entry=_main"};
+    words.insert(words.end(), c.extra.begin(), c.extra.end());
+    LinkerRun r = link("t.abs", words);
+    ASSERT_EQ(r.rc, 0) << c.title << "\n" << r.err;
+    EXPECT_EQ(deleted(r.err), c.expected) << c.title << "\n" << r.err;
+    uint32_t text = 0;
+    for (const DelFunction &f : c.functions)
+      text += f.size;
+    for (size_t i = 0; i < c.expected.size(); ++i)
+      text -= 0x10;
+    EXPECT_EQ(image("t.abs").size(".text"), text) << c.title;
+  }
+}
+
+// An unreferenced data object in the middle of ".data" leaves it; the word after it keeps
+// its alignment.
+TEST_F(SymbolDelete, UnreferencedDataLeaves) {
+  if (!haveReadobj())
+    GTEST_SKIP() << "llvm-readobj-14 is not installed";
+  // _table is read by main; _spare is not.
+  // (.data names no entry point: a relocation naming it would freeze the section.)
+  writeFile(dir + "/a.o", delObject({{"_main", 0, 0x10}}, {{0x08, "_table"}}, "", false));
+  LinkerRun r = link("t.abs", {"-optimize=symbol_delete", "-entry=_main"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(deleted(r.err), std::vector<std::string>{"_spare"});
+  DelImage b = image("t.abs");
+  EXPECT_EQ(b.size(".data"), 4);
+  EXPECT_EQ(word(b.contents(".text"), 0x08), static_cast<uint32_t>(b.address("_table")));
+}
+
+// The debug tables are not revised after deleted code yet: such a link stops rather than
+// write line and frame data that point at the wrong code.
+TEST_F(SymbolDelete, DebugLinkWithDeletedCodeStops) {
+  writeFile(dir + "/a.o", delObject(delBasic, delBasicCalls, "_main"));
+  DwarfModule m;
+  m.functions = {{"g"}};
+  writeFile(dir + "/b.o", m.object());
+  LinkerRun plain = link("plain.abs", {"-input=b.o", "-debug", "-nooptimize", "-entry=_main"});
+  ASSERT_EQ(plain.rc, 0) << plain.err;
+  LinkerRun r = link("t.abs", {"-input=b.o", "-debug", "-optimize=symbol_delete", "-entry=_main"});
+  EXPECT_EQ(r.rc, 1);
+  EXPECT_NE(r.err.find("F0563008:Option \"optimize=symbol_delete\" is not available in this version"),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(exists(dir + "/t.abs"));
+  GTEST_SKIP() << "the debug information is not yet revised after deletion (llvm-dwarfdump-14 "
+                  "--verify of an optimised link waits for it)";
+}
+
+} // namespace
