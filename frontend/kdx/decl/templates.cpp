@@ -1760,7 +1760,7 @@ void define_pending_function_instances() {
     a_function_instance *inst = pending_function_bodies[i].second;
     a_routine_ptr routine = inst->symbol->kind_data.routine;
     if (inst->defined || routine == nullptr || inst->not_here ||
-        !(routine->called || routine->address_taken || routine->source_corresp.referenced ||
+        !(routine->called || routine->address_taken ||
           inst->explicitly_instantiated))
       continue;
     inst->defined = true;

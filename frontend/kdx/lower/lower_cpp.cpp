@@ -14,6 +14,7 @@
 #include "mem.h"
 #include "diag_text.h"
 #include "stubs.h"
+#include "symbol_tbl.h"
 #include "trans_unit.h"
 #include "types.h"
 
@@ -214,6 +215,57 @@ void lower_cpp_dynamic_init(a_dynamic_init_ptr init) {
   }
 }
 
+// A class none of whose constructors the user wrote, nor those of its bases and members:
+// its implicit default construction only sets table pointers.
+a_boolean construction_is_implicit(a_type_ptr type) {
+  type = f_skip_typerefs(type);
+  while (type->kind == tk_array)
+    type = f_skip_typerefs(type->variant.array.element_type);
+  if (!is_class_struct_union_type(type))
+    return true;
+  a_symbol_ptr cls = type->source_corresp.symbol;
+  a_symbol_ptr constructors =
+      cls != nullptr && cls->supplement.class_info != nullptr ? cls->supplement.class_info->constructor
+                                                               : nullptr;
+  if (constructors != nullptr) {
+    a_symbol_ptr first = constructors->kind == sk_overloaded_function
+                             ? constructors->kind_data.overload_first
+                             : constructors;
+    for (a_symbol_ptr f = first; f != nullptr;
+         f = constructors->kind == sk_overloaded_function ? f->next : nullptr)
+      if (f->kind_data.routine == nullptr || !f->kind_data.routine->compiler_generated)
+        return false;
+  }
+  for (a_field_ptr f = type->variant.class_struct_union.field_list; f != nullptr; f = f->next)
+    if (f->type != nullptr && !construction_is_implicit(f->type))
+      return false;
+  return true;
+}
+
+// An automatic object built by an implicit default constructor: the initialization
+// becomes the stores of its table pointers.
+a_boolean lower_implicit_default_construction(a_statement_ptr statement) {
+  a_dynamic_init_ptr init = statement->variant.init.dynamic_init;
+  if (init == nullptr || init->kind != dik_constructor || init->variable == nullptr ||
+      init->variant.constructor.args != nullptr)
+    return false;
+  a_routine_ptr constructor = init->variant.constructor.constructor;
+  a_variable_ptr variable = init->variable;
+  if (constructor == nullptr || !constructor->compiler_generated ||
+      variable->init_kind != initk_dynamic || f_skip_typerefs(variable->type)->kind == tk_array ||
+      !construction_is_implicit(variable->type))
+    return false;
+  a_statement_ptr block = alloc_statement(stmk_block);
+  block->position = statement->position;
+  an_insert_location location;
+  set_block_start_insert_location(block, &location);
+  if (type_holds_vptr(variable->type))
+    insert_vptr_initializations(make_variable_address_node(variable), variable->type, &location);
+  overwrite_statement(block, statement);
+  init->kind = dik_none;
+  return true;
+}
+
 // Objects of classes with virtual functions declared in a block without a constructor get
 // their table pointers where the block starts.
 void set_vptrs_of_block_objects(a_statement_ptr block, an_il_scope_ptr scope) {
@@ -263,7 +315,8 @@ void lower_cpp_statement(a_statement_ptr s) {
     set_vptrs_of_block_objects(s, nullptr);
     break;
   case stmk_init:
-    lower_cpp_dynamic_init(s->variant.init.dynamic_init);
+    if (!lower_implicit_default_construction(s))
+      lower_cpp_dynamic_init(s->variant.init.dynamic_init);
     break;
   case stmk_for:
     if (a_for_loop_supplement_ptr extra = s->variant.for_loop.extra_info) {

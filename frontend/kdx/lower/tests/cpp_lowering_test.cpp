@@ -82,9 +82,8 @@ TEST(CppLoweringLimits, UnbuiltConstructsStopWithAnInternalError) {
     const char *source;
     const char *message;
   } cases[] = {
-      {"struct S { virtual int f() { return 1; } };\nint g() { S s; S *q = &s; return q != 0; }\n",
-       "C0520000:Lower_scope_contents: the construction of objects with virtual functions declared "
-       "in the outermost block of a routine is not built\n"},
+      {"struct S { int v; S() { v = 3; } };\nint g() { S s; return s.v; }\n",
+       "C0520000:Lower_scope_contents: the lowering of constructors and destructors is not built\n"},
   };
   for (const auto &c : cases) {
     a_scratch_folder dir;
@@ -174,6 +173,11 @@ const a_cpp_program_case cpp_program_cases[] = {
      "  Shape *all[3]; all[0] = &r; all[1] = &q; all[2] = &t; Rect *pr = &q;\n"
      "  printf(\"%d %d %d %d %d\\n\", all[0]->area(), all[1]->area(), pr->area(), total(all, 3), t.sides());\n"
      "  return (int)sizeof(Square); } }\n"},
+    {"objects with virtual functions in a routine's outermost block, built by implicit constructors",
+     CPP_LOWERING_PRINTF
+     "struct S { virtual int f() const { return 1; } };\nstruct T : S { int k; int f() const { return 2; } };\n"
+     "int main() { T t; S *q = &t; S s; t.k = 5;\n"
+     "  printf(\"%d %d %d\\n\", q->f(), s.f(), ((const S &)t).f()); return q->f() + t.k; }\n"},
     {"function templates next to classes",
      CPP_LOWERING_PRINTF
      "template <class T> T larger(T a, T b) { return a > b ? a : b; }\n"
