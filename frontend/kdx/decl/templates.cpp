@@ -127,6 +127,31 @@ std::vector<std::unique_ptr<a_function_template_info>> unit_function_templates;
 std::vector<std::pair<a_function_template_info *, a_function_instance *>> pending_function_bodies;
 // The template each function instance's symbol came from.
 std::unordered_map<a_symbol *, a_function_template_info *> instance_templates;
+// The template arguments of each function instance by its name ("f<int>"), as IL lists:
+// the routine of the instance's definition is not always the one its declaration made.
+std::unordered_map<std::string, a_template_arg_ptr> instance_template_arg_lists;
+
+// A function instance keeps its template arguments for its external name; a template
+// template argument leaves the list empty.
+void record_instance_template_args(a_symbol *symbol, const std::vector<a_template_arg_value> &args) {
+  for (const a_template_arg_value &a : args)
+    if (a.kind == tpk_template)
+      return;
+  a_region_number saved = 0;
+  switch_to_file_scope_region(&saved);
+  a_template_arg_ptr first = nullptr, *tail = &first;
+  for (const a_template_arg_value &a : args) {
+    a_template_arg_ptr arg = alloc_template_arg(a.kind == tpk_type ? 0 : 1);
+    if (a.kind == tpk_type)
+      arg->variant.type = a.type;
+    else
+      arg->variant.constant = a.constant;
+    *tail = arg;
+    tail = &arg->next;
+  }
+  restore_region(saved);
+  instance_template_arg_lists[std::string(symbol->header->name, symbol->header->length)] = first;
+}
 
 // The unit's templates and instances; released with the unit.
 std::vector<std::unique_ptr<a_class_template_info>> unit_templates;
@@ -149,6 +174,7 @@ void release_unit_templates() {
   pending_function_bodies.clear();
   explicit_template_uses.clear();
   instance_templates.clear();
+  instance_template_arg_lists.clear();
   unit_instances.clear();
   instance_of_type.clear();
   instantiation_stack.clear();
@@ -1326,6 +1352,7 @@ a_function_instance *function_instance(a_function_template_info *info,
 
   if (inst->symbol != nullptr) {
     instance_templates[inst->symbol] = info;
+    record_instance_template_args(inst->symbol, inst->args);
     if (info->has_body)
       pending_function_bodies.push_back({info, inst.get()});
   }
@@ -1935,4 +1962,15 @@ void wrapup_template_instantiations() {}
 
 void templates_unit_init() {
   release_unit_templates();
+}
+
+a_template_arg_ptr function_instance_template_args(a_routine_ptr routine) {
+  if (routine == nullptr || instance_template_arg_lists.empty())
+    return nullptr;
+  const char *name = routine->source_corresp.source_name != nullptr ? routine->source_corresp.source_name
+                                                                     : routine->source_corresp.name;
+  if (name == nullptr)
+    return nullptr;
+  auto found = instance_template_arg_lists.find(name);
+  return found != instance_template_arg_lists.end() ? found->second : nullptr;
 }

@@ -42,4 +42,7 @@ void define_pending_function_instances();
 // give no message of their own.
 a_boolean instantiation_failed(a_type_ptr type);
 
+// The template arguments of a routine made from a function template (null for others).
+a_template_arg_ptr function_instance_template_args(a_routine_ptr routine);
+
 #endif

@@ -7,6 +7,8 @@
 
 #include "diag_text.h"
 #include "error.h"
+#include "templates.h"
+#include "fe_options.h"
 #include "const_ints.h"
 #include "il_alloc.h"
 #include "il_scopes.h"
@@ -47,6 +49,9 @@ void encode_type(std::string &out, a_type_ptr type);
 void encode_class_name(std::string &out, a_type_ptr class_type);
 void encode_parent_qualifier(std::string &out, const a_source_correspondence &corresp);
 
+// With distinct template signatures (the default) the list is "__tm__" and every literal
+// length is enclosed in "_"; without them it is "__pt__" with the digits then "_" for
+// lengths of two or more digits.
 void encode_template_args(std::string &out, a_template_arg_ptr args) {
   std::string text = "_";
   for (a_template_arg_ptr a = args; a != nullptr; a = a->next) {
@@ -62,9 +67,11 @@ void encode_template_args(std::string &out, a_template_arg_ptr args) {
         if (!digits.empty() && digits[0] == '-')
           digits[0] = 'n';
         text += "L";
-        // In a class name the length is the digits then "_" when it has two or more.
         std::string length = std::to_string(digits.size());
-        text += length.size() >= 2 ? length + "_" : length;
+        if (distinct_template_signatures)
+          text += "_" + length + "_";
+        else
+          text += length.size() >= 2 ? length + "_" : length;
         text += digits;
       } else {
         internal_error("literal_representation: bad constant kind");
@@ -74,7 +81,7 @@ void encode_template_args(std::string &out, a_template_arg_ptr args) {
       append_length_prefixed(text, t != nullptr && t->source_corresp.name != nullptr ? t->source_corresp.name : "");
     }
   }
-  out += "__pt__";
+  out += distinct_template_signatures ? "__tm__" : "__pt__";
   append_length_prefixed(out, text);
 }
 
@@ -312,6 +319,11 @@ a_boolean routine_needs_mangled_name(a_routine_ptr routine) {
 std::string routine_encoding(a_routine_ptr routine) {
   std::string out;
   encode_base_name(out, routine);
+  // A routine made from a template carries its template arguments and return type.
+  a_template_arg_ptr template_args =
+      distinct_template_signatures ? function_instance_template_args(routine) : nullptr;
+  if (template_args != nullptr)
+    encode_template_args(out, template_args);
   const a_source_correspondence &corresp = routine->source_corresp;
   a_boolean in_scope = corresp.parent != nullptr;
   if (in_scope) {
@@ -331,6 +343,11 @@ std::string routine_encoding(a_routine_ptr routine) {
   }
   out += "F";
   encode_parameters(out, extra);
+  if (template_args != nullptr && routine->special_kind != 1 && routine->special_kind != 2 &&
+      routine->special_kind != 3) {
+    out += "_";
+    encode_type(out, f_skip_typerefs(routine->type)->variant.routine.return_type);
+  }
   return out;
 }
 

@@ -452,9 +452,9 @@ TEST(FunctionTemplates, ExplicitInstantiationDefinesAnInstanceHereOrLeavesItToAn
                      &status);
   EXPECT_EQ(status, 6) << read_file_text(dir.file("run.err"));
   std::string ir = read_file_text(dir.file("ours") + "/p.ll");
-  EXPECT_NE(ir.find("define i32 @twice__Fl("), std::string::npos) << ir;
-  EXPECT_EQ(ir.find("@thrice__Fl("), std::string::npos);
-  EXPECT_EQ(ir.find("@twice__Fi("), std::string::npos);
+  EXPECT_NE(ir.find("define i32 @twice__tm__2_l__Fl_l("), std::string::npos) << ir;
+  EXPECT_EQ(ir.find("@thrice__tm__2_l__Fl_l("), std::string::npos);
+  EXPECT_EQ(ir.find("@twice__tm__2_i__Fi_i("), std::string::npos);
   // "extern template": the instance called here is defined elsewhere.
   write_file_text(dir.file("q.cpp"),
                   "template <class T> T twice(T v) { return v * 2; }\n"
@@ -463,8 +463,8 @@ TEST(FunctionTemplates, ExplicitInstantiationDefinesAnInstanceHereOrLeavesItToAn
   class_template_run(dir, "'" + qk_bin_dir() + "' '" + dir.file("q.cpp") + "' '" + dir.file("q") + "'",
                      &status);
   ir = read_file_text(dir.file("q") + "/q.ll");
-  EXPECT_NE(ir.find("declare i32 @twice__Fi("), std::string::npos) << ir;
-  EXPECT_EQ(ir.find("define i32 @twice__Fi("), std::string::npos);
+  EXPECT_NE(ir.find("declare i32 @twice__tm__2_i__Fi_i("), std::string::npos) << ir;
+  EXPECT_EQ(ir.find("define i32 @twice__tm__2_i__Fi_i("), std::string::npos);
 }
 
 } // namespace

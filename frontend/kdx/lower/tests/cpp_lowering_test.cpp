@@ -54,6 +54,9 @@ const a_cpp_name_case cpp_name_cases[] = {
      "void p(const char *, unsigned short &, double *, ...) {}\n", "p__FPCcRUsPde"},
     {"a static data member", "struct A { static int count; };\nint A::count = 3;\n", "count__1A"},
     {"a namespace variable", "namespace N { int v = 9; }\nint use() { return N::v; }\n", "v__1N"},
+    {"a function template instance carries its arguments and return type",
+     "template <class T, int N> T mul(T v) { return v * N; }\nlong use() { return mul<long, 12>(2); }\n",
+     "mul__tm__11_lXCiL_2_12__Fl_l"},
     {"main and an extern \"C\" routine keep their names", "extern \"C\" int c_side(int x) { return x; }\n",
      "c_side"},
     {"a class with virtual functions defines its table", "struct S { int k; virtual int f() { return k; } };\n"
