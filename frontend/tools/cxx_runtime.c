@@ -6,9 +6,9 @@
    Exceptions. Every try block pushes a stack entry (kind 0) on __curr_eh_stack_entry and
    calls setjmp on its buffer; a routine with cleanups pushes an entry of kind 1 with its
    region table, object table and array table, and keeps __eh_curr_region equal to its
-   innermost live region; an exception specification pushes kind 2. __throw walks the
+   innermost live region; a routine with a throw() list pushes kind 2. __throw walks the
    stack from the top: a routine entry runs the cleanups of every live region of that
-   routine and restores the caller's region number; a specification entry that does not
+   routine and restores the caller's region number; a throw-list entry that does not
    allow the exception ends the program; a try entry whose catch table matches runs the
    cleanups of its routine down to the region the try started in, pops itself, sets
    __catch_clause_number and __caught_object_address and jumps back to its setjmp.
@@ -462,7 +462,7 @@ static void dispatch(struct an_exception *e) {
       __curr_eh_stack_entry = entry->next;
     } else if (entry->kind == 2) {
       if (!spec_allows(entry->variant.throw_spec, e))
-        terminate("an exception specification does not allow the exception");
+        terminate("a throw() list does not allow the exception");
       __curr_eh_stack_entry = entry->next;
     } else {
       const struct a_catch_entry *c = entry->variant.try_block.catch_entries;

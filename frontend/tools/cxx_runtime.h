@@ -64,7 +64,7 @@ struct a_region_entry {
 #define NO_REGION 0xffffu
 struct an_eh_stack_entry {
   struct an_eh_stack_entry *next;
-  unsigned char kind; /* 0 try block, 1 routine, 2 exception specification */
+  unsigned char kind; /* 0 try block, 1 routine, 2 throw() list */
   union {
     struct {
       int setjmp_buffer[14];

@@ -529,7 +529,7 @@ void decl_routine(a_locator *locator, a_storage_class storage_class, a_type_ptr 
   } else {
     int scope_index = namespace_scope_index >= 0 ? namespace_scope_index : 0;
     routine = make_routine_entry(routine_type, storage_class, scope_index);
-    // A routine declared in an extern "C" specification keeps its name in the object file.
+    // A routine declared inside extern "C" keeps its name in the object file.
     if (language_mode == lm_cplusplus && routine_type->kind == tk_routine &&
         (innermost_scope()->linkage & SLK_LINKAGE_MASK) == linkage_c) {
       routine->type = copy_routine_type(routine_type, true);
