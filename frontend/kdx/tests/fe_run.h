@@ -122,6 +122,26 @@ inline void expect_messages(const a_message_case &c, const std::string &options)
 // agreement tests skip.
 inline bool gpp_installed() { return std::system("command -v g++-12 >/dev/null 2>&1") == 0; }
 
+// The tools a C++ run test needs: g++'s reference build, LLVM 14 and qemu-i386.
+inline bool cpp_run_tools_installed() {
+  for (const char *tool : {"g++-12", "llvm-as-14", "llc-14", "qemu-i386"})
+    if (std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) != 0)
+      return false;
+  return true;
+}
+
+// compile_and_run.sh --cplusplus with `words`: the program's standard output; its exit
+// status in *status and its messages in dir's "run.err".
+inline std::string cpp_compile_and_run(const a_scratch_folder &dir, const std::string &words,
+                                       int *status) {
+  std::string runner = std::string(QK_SOURCE_DIR) + "/frontend/tools/compile_and_run.sh";
+  std::string cmd = "'" + runner + "' --cplusplus " + words + " >'" + dir.file("run.out") +
+                    "' 2>'" + dir.file("run.err") + "'";
+  int raw = std::system(cmd.c_str());
+  *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return read_file_text(dir.file("run.out"));
+}
+
 // Whether g++ accepts the source; switches go before the file name.
 inline bool gpp_accepts(const std::string &source, const std::string &switches = "") {
   a_scratch_folder dir;

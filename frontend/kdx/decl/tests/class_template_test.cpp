@@ -267,20 +267,9 @@ TEST(ClassTemplates, GppAcceptsAndRejectsTheSameRows) {
   }
 }
 
-std::string class_template_run(const a_scratch_folder &dir, const std::string &words,
-                               int *status) {
-  std::string runner = std::string(QK_SOURCE_DIR) + "/frontend/tools/compile_and_run.sh";
-  std::string cmd = "'" + runner + "' --cplusplus " + words + " >'" + dir.file("run.out") +
-                    "' 2>'" + dir.file("run.err") + "'";
-  int raw = std::system(cmd.c_str());
-  *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return read_file_text(dir.file("run.out"));
-}
-
 TEST(ClassTemplates, InstanceLayoutsMatchGppBuild) {
-  for (const char *tool : {"g++-12", "llvm-as-14", "llc-14", "qemu-i386"})
-    if (std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) != 0)
-      GTEST_SKIP() << tool << " is not installed";
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   a_scratch_folder dir;
   write_file_text(dir.file("p.cpp"),
                   "template <class T, int N = 4> struct Arr { T v[N]; };\n"
@@ -290,20 +279,19 @@ TEST(ClassTemplates, InstanceLayoutsMatchGppBuild) {
                   "  return sizeof(Pair<char>) * 10 + sizeof b + p.second.v[1] + b.v[2] +\n"
                   "         sizeof(Pair<double, int>);\n}\n");
   int expected_status = 0, status = 0;
-  class_template_run(dir,
+  cpp_compile_and_run(dir,
                      "--reference '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" +
                          dir.file("ref") + "'",
                      &expected_status);
-  class_template_run(dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "'",
+  cpp_compile_and_run(dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "'",
                      &status);
   EXPECT_EQ(status, expected_status) << read_file_text(dir.file("run.err"));
   EXPECT_EQ(status, 60);
 }
 
 TEST(FunctionTemplates, InstancesCalledFromInstancesMatchGppBuild) {
-  for (const char *tool : {"g++-12", "llvm-as-14", "llc-14", "qemu-i386"})
-    if (std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) != 0)
-      GTEST_SKIP() << tool << " is not installed";
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   a_scratch_folder dir;
   write_file_text(dir.file("p.cpp"),
                   "template <class T> T maxof(T a, T b) { return a > b ? a : b; }\n"
@@ -313,20 +301,19 @@ TEST(FunctionTemplates, InstancesCalledFromInstancesMatchGppBuild) {
                   "  char buf[4] = {1, 2, 3, 4};\n  char *c = first(buf, 2);\n"
                   "  return maxof(x, y) * 10 + (int)d + *c + twice(x) + (int)twice(0.75);\n}\n");
   int expected_status = 0, status = 0;
-  class_template_run(dir,
+  cpp_compile_and_run(dir,
                      "--reference '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" +
                          dir.file("ref") + "'",
                      &expected_status);
-  class_template_run(dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "'",
+  cpp_compile_and_run(dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "'",
                      &status);
   EXPECT_EQ(status, expected_status) << read_file_text(dir.file("run.err"));
   EXPECT_EQ(status, 101);
 }
 
 TEST(FunctionTemplates, ExplicitArgumentsNonTypeDeductionAndOrderingMatchGppBuild) {
-  for (const char *tool : {"g++-12", "llvm-as-14", "llc-14", "qemu-i386"})
-    if (std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) != 0)
-      GTEST_SKIP() << tool << " is not installed";
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   a_scratch_folder dir;
   write_file_text(dir.file("p.cpp"),
                   "template <class T> T maxof(T a, T b) { return a > b ? a : b; }\n"
@@ -341,20 +328,19 @@ TEST(FunctionTemplates, ExplicitArgumentsNonTypeDeductionAndOrderingMatchGppBuil
                   "  return maxof<double>(1, 2.5) + kind(x) * 10 + kind(p) * 100 + kind(s) * 1000 +\n"
                   "         conv<int>(2.7) + scaled<5>(2) + count(&arr);\n}\n");
   int expected_status = 0, status = 0;
-  class_template_run(dir,
+  cpp_compile_and_run(dir,
                      "--reference '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" +
                          dir.file("ref") + "'",
                      &expected_status);
-  class_template_run(dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "'",
+  cpp_compile_and_run(dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "'",
                      &status);
   EXPECT_EQ(status, expected_status) << read_file_text(dir.file("run.err"));
   EXPECT_EQ(status, (3210 + 2 + 2 + 10 + 7) % 256);
 }
 
 TEST(ClassTemplates, PartialSpecializationLayoutsMatchGppBuild) {
-  for (const char *tool : {"g++-12", "llvm-as-14", "llc-14", "qemu-i386"})
-    if (std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) != 0)
-      GTEST_SKIP() << tool << " is not installed";
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   a_scratch_folder dir;
   write_file_text(dir.file("p.cpp"),
                   "template <class T> struct Is { enum { ptr = 0 }; };\n"
@@ -374,20 +360,19 @@ TEST(ClassTemplates, PartialSpecializationLayoutsMatchGppBuild) {
                   "         sizeof same * 5 + sizeof other + Len<Vec<short, 9> >::value +\n"
                   "         Len<int>::value;\n}\n");
   int expected_status = 0, status = 0;
-  class_template_run(dir,
+  cpp_compile_and_run(dir,
                      "--reference '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" +
                          dir.file("ref") + "'",
                      &expected_status);
-  class_template_run(dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "'",
+  cpp_compile_and_run(dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "'",
                      &status);
   EXPECT_EQ(status, expected_status) << read_file_text(dir.file("run.err"));
   EXPECT_EQ(status, 80);
 }
 
 TEST(ClassTemplates, TemplateTemplateParameterLayoutsMatchGppBuild) {
-  for (const char *tool : {"g++-12", "llvm-as-14", "llc-14", "qemu-i386"})
-    if (std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) != 0)
-      GTEST_SKIP() << tool << " is not installed";
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   a_scratch_folder dir;
   write_file_text(dir.file("p.cpp"),
                   "template <class T> struct Box { T value; };\n"
@@ -401,20 +386,19 @@ TEST(ClassTemplates, TemplateTemplateParameterLayoutsMatchGppBuild) {
                   "  return sizeof a + sizeof b * 3 + sizeof c * 5 + sizeof f * 7 + a.held.value +\n"
                   "         b.held.v[2] + 9;\n}\n");
   int expected_status = 0, status = 0;
-  class_template_run(dir,
+  cpp_compile_and_run(dir,
                      "--reference '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" +
                          dir.file("ref") + "'",
                      &expected_status);
-  class_template_run(dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "'",
+  cpp_compile_and_run(dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "'",
                      &status);
   EXPECT_EQ(status, expected_status) << read_file_text(dir.file("run.err"));
   EXPECT_EQ(status, 9);
 }
 
 TEST(ClassTemplates, MemberClassTemplateLayoutsMatchGppBuild) {
-  for (const char *tool : {"g++-12", "llvm-as-14", "llc-14", "qemu-i386"})
-    if (std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) != 0)
-      GTEST_SKIP() << tool << " is not installed";
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   a_scratch_folder dir;
   write_file_text(dir.file("p.cpp"),
                   "struct Outer {\n  template <class T> struct Inner { T v; Inner *self; };\n"
@@ -427,20 +411,19 @@ TEST(ClassTemplates, MemberClassTemplateLayoutsMatchGppBuild) {
                   "  return sizeof(Outer) + sizeof x * 3 + sizeof t * 5 + sizeof s * 7 + t.p.t[2] +\n"
                   "         (int)x.v;\n}\n");
   int expected_status = 0, status = 0;
-  class_template_run(dir,
+  cpp_compile_and_run(dir,
                      "--reference '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" +
                          dir.file("ref") + "'",
                      &expected_status);
-  class_template_run(dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "'",
+  cpp_compile_and_run(dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "'",
                      &status);
   EXPECT_EQ(status, expected_status) << read_file_text(dir.file("run.err"));
   EXPECT_EQ(status, 194);
 }
 
 TEST(FunctionTemplates, ExplicitInstantiationDefinesAnInstanceHereOrLeavesItToAnotherUnit) {
-  for (const char *tool : {"g++-12", "llvm-as-14", "llc-14", "qemu-i386"})
-    if (std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) != 0)
-      GTEST_SKIP() << tool << " is not installed";
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   a_scratch_folder dir;
   write_file_text(dir.file("p.cpp"),
                   "template <class T> T twice(T v) { return v * 2; }\n"
@@ -448,7 +431,7 @@ TEST(FunctionTemplates, ExplicitInstantiationDefinesAnInstanceHereOrLeavesItToAn
                   "template long twice<long>(long);\n"
                   "int main() { return thrice(2); }\n");
   int status = 0;
-  class_template_run(dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "'",
+  cpp_compile_and_run(dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "'",
                      &status);
   EXPECT_EQ(status, 6) << read_file_text(dir.file("run.err"));
   std::string ir = read_file_text(dir.file("ours") + "/p.ll");
@@ -460,7 +443,7 @@ TEST(FunctionTemplates, ExplicitInstantiationDefinesAnInstanceHereOrLeavesItToAn
                   "template <class T> T twice(T v) { return v * 2; }\n"
                   "extern template int twice<int>(int);\n"
                   "int main() { return twice(2); }\n");
-  class_template_run(dir, "'" + qk_bin_dir() + "' '" + dir.file("q.cpp") + "' '" + dir.file("q") + "'",
+  cpp_compile_and_run(dir, "'" + qk_bin_dir() + "' '" + dir.file("q.cpp") + "' '" + dir.file("q") + "'",
                      &status);
   ir = read_file_text(dir.file("q") + "/q.ll");
   EXPECT_NE(ir.find("declare i32 @twice__tm__2_i__Fi_i("), std::string::npos) << ir;

@@ -83,20 +83,9 @@ TEST(CppDirectInit, GppAcceptsAndRejectsTheSameRows) {
   }
 }
 
-std::string direct_init_run(const a_scratch_folder &dir, const std::string &words,
-                            int *status) {
-  std::string runner = std::string(QK_SOURCE_DIR) + "/frontend/tools/compile_and_run.sh";
-  std::string cmd = "'" + runner + "' --cplusplus " + words + " >'" + dir.file("run.out") +
-                    "' 2>'" + dir.file("run.err") + "'";
-  int raw = std::system(cmd.c_str());
-  *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return read_file_text(dir.file("run.out"));
-}
-
 TEST(CppDirectInit, ProgramPrintsWhatGppBuildPrints) {
-  for (const char *tool : {"g++-12", "llvm-as-14", "llc-14", "qemu-i386"})
-    if (std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) != 0)
-      GTEST_SKIP() << tool << " is not installed";
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   a_scratch_folder dir;
   write_file_text(dir.file("p.cpp"),
                   "extern \"C\" int printf(const char *, ...);\n"
@@ -106,11 +95,11 @@ TEST(CppDirectInit, ProgramPrintsWhatGppBuildPrints) {
                   "  printf(\"%d %.2f %c %d\\n\", a, d, c, a + scale);\n"
                   "  return 0;\n}\n");
   int expected_status = 0, status = 0;
-  std::string expected = direct_init_run(
+  std::string expected = cpp_compile_and_run(
       dir, "--reference '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ref") + "'",
       &expected_status);
   ASSERT_EQ(expected_status, 0) << read_file_text(dir.file("run.err"));
-  std::string ours = direct_init_run(
+  std::string ours = cpp_compile_and_run(
       dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "'", &status);
   EXPECT_EQ(status, 0) << read_file_text(dir.file("run.err"));
   EXPECT_EQ(ours, expected);

@@ -97,22 +97,6 @@ TEST(CppLoweringLimits, UnbuiltConstructsStopWithAnInternalError) {
   }
 }
 
-bool cpp_lowering_tools_installed() {
-  for (const char *tool : {"g++-12", "llvm-as-14", "llc-14", "qemu-i386"})
-    if (std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) != 0)
-      return false;
-  return true;
-}
-
-std::string cpp_lowering_run(const a_scratch_folder &dir, const std::string &words, int *status) {
-  std::string runner = std::string(QK_SOURCE_DIR) + "/frontend/tools/compile_and_run.sh";
-  std::string cmd = "'" + runner + "' --cplusplus " + words + " >'" + dir.file("run.out") + "' 2>'" +
-                    dir.file("run.err") + "'";
-  int raw = std::system(cmd.c_str());
-  *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return read_file_text(dir.file("run.out"));
-}
-
 struct a_cpp_program_case {
   const char *what;
   const char *source;
@@ -190,17 +174,17 @@ const a_cpp_program_case cpp_program_cases[] = {
 };
 
 TEST(CppLoweringRuns, ProgramsPrintAndReturnWhatGppBuildsDo) {
-  if (!cpp_lowering_tools_installed())
+  if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
   for (const a_cpp_program_case &c : cpp_program_cases) {
     a_scratch_folder dir;
     write_file_text(dir.file("p.cpp"), c.source);
     int expected_status = 0, status = 0;
-    std::string expected = cpp_lowering_run(
+    std::string expected = cpp_compile_and_run(
         dir, "--reference '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ref") + "'",
         &expected_status);
     ASSERT_EQ(read_file_text(dir.file("run.err")), "") << c.what << ": the reference build failed";
-    std::string ours = cpp_lowering_run(
+    std::string ours = cpp_compile_and_run(
         dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "'", &status);
     EXPECT_EQ(ours, expected) << c.what << "\n" << read_file_text(dir.file("run.err"));
     EXPECT_EQ(status, expected_status) << c.what;
