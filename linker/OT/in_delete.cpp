@@ -15,6 +15,7 @@
 #include "OB/OBSymbolList.h"
 #include "OT/in_cainf.h"
 #include "OT/in_tbl.h"
+#include "OT/ot_uddbgphase.h"
 #include "OT/ot_udtree.h"
 #include "OT/ot_util.h"
 
@@ -196,19 +197,7 @@ private:
 };
 
 class OTURUdSecPhase : public OTUdSecPhase {};
-
-// The debug tables of a link whose code the pass changed are not revised yet: such a link
-// stops instead of writing line and frame data that point at the wrong code.
-class OTURUdDbgPhase : public OTUdBase {
-public:
-  void execute(OTUdTree &tree) override;
-};
 } // namespace
-
-void OTURUdDbgPhase::execute(OTUdTree &tree) {
-  if (tree.context.model.debugPieces.getHeadPosition())
-    otDebugUpdateNotBuilt();
-}
 
 void ur_main(OTOptContext &context) {
   bool qk500 = context.family == OT_FAMILY_QK500;
@@ -227,7 +216,7 @@ void ur_main(OTOptContext &context) {
   control.tree->prepare();
   control.passes.push_back(std::make_unique<OTUROpt>());
   control.phases.push_back(std::make_unique<OTURUdPhase1>(0x00, qk500));
-  control.phases.push_back(std::make_unique<OTURUdDbgPhase>());
+  control.phases.push_back(std::make_unique<OTUdDbgPhase>());
   control.phases.push_back(std::make_unique<OTUdSymPhase>());
   control.phases.push_back(std::make_unique<OTURUdSecPhase>());
   control.run();

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -265,23 +266,24 @@ TEST_F(SymbolDelete, UnreferencedDataLeaves) {
   EXPECT_EQ(word(b.contents(".text"), 0x08), static_cast<uint32_t>(b.address("_table")));
 }
 
-// The debug tables are not revised after deleted code yet: such a link stops rather than
-// write line and frame data that point at the wrong code.
-TEST_F(SymbolDelete, DebugLinkWithDeletedCodeStops) {
+// A debug module beside the optimised one: its tables describe code that did not change
+// but moved with the section after the deletion.
+TEST_F(SymbolDelete, DebugModuleBesideDeletedCodeStaysSound) {
+  if (!haveReadobj() || std::system("command -v llvm-dwarfdump-14 >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "llvm-readobj-14 or llvm-dwarfdump-14 is not installed";
   writeFile(dir + "/a.o", delObject(delBasic, delBasicCalls, "_main"));
   DwarfModule m;
   m.functions = {{"g"}};
   writeFile(dir + "/b.o", m.object());
-  LinkerRun plain = link("plain.abs", {"-input=b.o", "-debug", "-nooptimize", "-entry=_main"});
-  ASSERT_EQ(plain.rc, 0) << plain.err;
   LinkerRun r = link("t.abs", {"-input=b.o", "-debug", "-optimize=symbol_delete", "-entry=_main"});
-  EXPECT_EQ(r.rc, 1);
-  EXPECT_NE(r.err.find("F0563008:Option \"optimize=symbol_delete\" is not available in this version"),
-            std::string::npos)
-      << r.err;
-  EXPECT_FALSE(exists(dir + "/t.abs"));
-  GTEST_SKIP() << "the debug information is not yet revised after deletion (llvm-dwarfdump-14 "
-                  "--verify of an optimised link waits for it)";
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(deleted(r.err), std::vector<std::string>{"_unused"});
+  DelImage b = image("t.abs");
+  EXPECT_EQ(b.address("_g"), 0x1030);
+  std::string verify = shellWithErrors("llvm-dwarfdump-14 --verify '" + dir + "/t.abs' 2>&1");
+  EXPECT_NE(verify.find("No errors."), std::string::npos) << verify;
+  std::string info = shellWithErrors("llvm-dwarfdump-14 --debug-info '" + dir + "/t.abs' 2>&1");
+  EXPECT_NE(info.find("(0x00001030)"), std::string::npos) << info;
 }
 
 } // namespace
