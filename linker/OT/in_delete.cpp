@@ -162,10 +162,9 @@ class OTURUdPhase1 : public OTUdPhase1 {
 public:
   OTURUdPhase1(uint8_t fill, bool sizesAfterwards) : OTUdPhase1(fill), sizesAfterwards(sizesAfterwards) {}
   void sizeNode(OTUdTree &tree, OTUdSymNode &node) override {
-    if (!isExecutable(*node.piece))
+    // A run of deleted code or data keeps the alignment of what follows it.
+    if (!isExecutable(*node.piece) || (node.flags & OT_NODE_DELETED))
       mergeDeletedRun(tree, node);
-    else if (node.flags & OT_NODE_DELETED)
-      deleteOffinf(tree, node);
     freeSymOpt(tree, node);
   }
   void afterSizing(OTUdTree &tree, OTUdSubNode &sub) override {

@@ -91,7 +91,8 @@ void OTUdDbgPhase::execute(OTUdTree &tree) {
     return;
   DWMain &dw = DWMain::instance();
   settled.clear();
-  prepareTables(tree, dw);
+  if (!prepareTables(tree, dw))
+    return;
   walkInformation(tree, dw);
   for (DWLine &program : dw.dm_lines.ll_lines) {
     checkInterrupt();
@@ -106,7 +107,7 @@ void OTUdDbgPhase::execute(OTUdTree &tree) {
   dw.dm_codeMoved = true;
 }
 
-void OTUdDbgPhase::prepareTables(OTUdTree &tree, DWMain &dw) {
+bool OTUdDbgPhase::prepareTables(OTUdTree &tree, DWMain &dw) {
   OBModel &m = tree.context.model;
   touched.clear();
   // The modules whose debug data points into changed code or data.
@@ -121,7 +122,7 @@ void OTUdDbgPhase::prepareTables(OTUdTree &tree, DWMain &dw) {
   }
   for (CMPosition module : modules)
     if (!dw.expandSpecifiedSection(module))
-      return;
+      return false;
   dw.indexRelocations();
   for (CMPosition p = m.debugPieces.getHeadPosition(); p; p = p->next) {
     DWManager *d = debugManager(OBSectionSubList::at(p));
@@ -129,8 +130,9 @@ void OTUdDbgPhase::prepareTables(OTUdTree &tree, DWMain &dw) {
       continue;
     touched.insert(d);
     if (!dw.expandCodePiece(d))
-      return;
+      return false;
   }
+  return true;
 }
 
 void OTUdDbgPhase::walkInformation(OTUdTree &tree, DWMain &dw) {

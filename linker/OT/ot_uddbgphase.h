@@ -37,7 +37,8 @@ protected:
   static int newOffset(OTUdTree &tree, OTUdSubNode *sub, uint32_t offset, bool end, uint32_t &to);
 
 private:
-  void prepareTables(OTUdTree &tree, DWMain &dw);
+  // Reads the tables of the modules that describe changed code; false after a message.
+  bool prepareTables(OTUdTree &tree, DWMain &dw);
   void walkInformation(OTUdTree &tree, DWMain &dw);
   void updateFrames(OTUdTree &tree, DWMain &dw);
   void updateAranges(OTUdTree &tree, DWManager &piece);

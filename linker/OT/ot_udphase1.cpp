@@ -198,6 +198,12 @@ void OTUdPhase1::deleteRun(OTUdTree &tree, OTUdSymNode &first, OTUdSymNode &last
       return;
     }
   }
+  // Removed code stays deleted; its last r bytes remain as fill between the functions.
+  if (sub.piece->sb_flags & SHF_EXECINSTR_) {
+    last.newSize = r;
+    drop(last);
+    return;
+  }
   last.flags = (last.flags & ~OT_NODE_DELETED) | OT_NODE_FILL;
   last.newSize = r;
   tree.setNewStartFromPrev(last);

@@ -250,6 +250,39 @@ TEST_F(SymbolDelete, CascadesAndKeepRules) {
   }
 }
 
+// Deleted code whose length is no multiple of the piece's alignment (4) leaves what
+// follows aligned: the gap up to the next function goes with it, or the remainder stays as
+// fill.
+TEST_F(SymbolDelete, CodeAfterDeletedFunctionKeepsItsAlignment) {
+  if (!haveReadobj())
+    GTEST_SKIP() << "llvm-readobj-14 is not installed";
+  struct {
+    const char *title;
+    uint32_t keepAt;
+    long long newKeep, newText;
+    std::string expectedGap; // the bytes between main and keep in the output
+  } cases[] = {
+      {"the next function follows at the boundary: the gap goes too", 0x18, 0x1010, 0x18, ""},
+      {"the next function lies further on: two bytes stay", 0x20, 0x101C, 0x24,
+       std::string(2, '\0') + "\x16\x17\x18\x19\x1a\x1b\x1c\x1d\x1e\x1f"},
+  };
+  for (auto &c : cases) {
+    writeFile(dir + "/a.o", delObject({{"_main", 0, 0x10}, {"_unused", 0x10, 6, true}, {"_keep", c.keepAt, 8}},
+                                      {{4, "_keep"}}, "_main"));
+    LinkerRun r = link("t.abs", {"-optimize=symbol_delete", "-entry=_main"});
+    ASSERT_EQ(r.rc, 0) << c.title << "\n" << r.err;
+    EXPECT_EQ(deleted(r.err), std::vector<std::string>{"_unused"}) << c.title;
+    DelImage b = image("t.abs");
+    EXPECT_EQ(b.address("_keep"), c.newKeep) << c.title;
+    EXPECT_EQ(b.size(".text"), c.newText) << c.title;
+    std::string text = b.contents(".text");
+    ASSERT_EQ(text.size(), size_t(c.newText)) << c.title;
+    EXPECT_EQ(word(text, 4), uint32_t(c.newKeep)) << c.title << ": the call follows keep";
+    EXPECT_EQ(text.substr(0x10, size_t(c.newKeep - 0x1010)), c.expectedGap) << c.title;
+    EXPECT_EQ(uint8_t(text[size_t(c.newKeep - 0x1000)]), c.keepAt) << c.title << ": keep's own bytes";
+  }
+}
+
 // An unreferenced data object in the middle of ".data" leaves it; the word after it keeps
 // its alignment.
 TEST_F(SymbolDelete, UnreferencedDataLeaves) {
