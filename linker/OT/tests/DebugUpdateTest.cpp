@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -20,8 +21,10 @@ namespace {
 // main (0x1000, 8 bytes) calls keep and reads table; unused (8 bytes, static) and spare
 // (the word after table) are referenced by nobody. With sectionRelative the line program
 // and the address range are relative to ".text", as the assembler writes them.
-std::string dbgUpdateObject(bool sectionRelative) {
+std::string dbgUpdateObject(bool sectionRelative,
+                            std::function<void(const std::string &, std::string &)> damage = {}) {
   DwarfModule m;
+  m.damage = damage;
   m.types = {{"int"}};
   m.functions = {{"main", 8, 3}, {"unused", 8, 7, false}, {"keep", 8, 11}};
   m.variables = {{"table", "int"}, {"spare", "int"}};
@@ -148,6 +151,39 @@ TEST_F(DebugUpdate, WithoutOptimisationTheTablesStayAsTheInputGaveThem) {
   EXPECT_NE(info.find("\"unused\""), std::string::npos) << info;
   std::string frames = dump("--debug-frame", "t.abs");
   EXPECT_NE(frames.find("pc=00001010...00001018"), std::string::npos) << frames;
+}
+
+// Damaged debug sections of the module whose code the deletion changed: the link ends with
+// the damage reported and no output, or goes on where the damage is in bytes that are only
+// copied, never with a crash.
+TEST_F(DebugUpdate, DamagedDebugSectionsOfChangedCodeEndCleanly) {
+  struct {
+    const char *section;
+    std::function<void(std::string &)> damage;
+    bool reported; // E0562200 and no output
+  } cases[] = {
+      {".debug_line", [](std::string &b) { b.resize(b.size() - 5); }, true},
+      {".debug_frame", [](std::string &b) { b[40] = '\x7f'; }, true},
+      {".debug_aranges", [](std::string &b) { b[0] = '\x7f'; }, false},
+      {".debug_aranges", [](std::string &b) { b[10] = 8; }, false},
+  };
+  for (auto &c : cases) {
+    SCOPED_TRACE(c.section);
+    writeFile(dir + "/m.o", dbgUpdateObject(false, [&](const std::string &name, std::string &bytes) {
+                if (name == c.section)
+                  c.damage(bytes);
+              }));
+    std::remove((dir + "/t.abs").c_str());
+    LinkerRun r = link("t.abs", {"-optimize=symbol_delete"});
+    if (c.reported) {
+      EXPECT_EQ(r.rc, 1) << r.err;
+      EXPECT_NE(r.err.find("E0562200:Illegal object file : \"" + dir + "/m.o\""), std::string::npos)
+          << r.err;
+      EXPECT_FALSE(exists(dir + "/t.abs"));
+    } else {
+      EXPECT_EQ(r.rc, 0) << r.err;
+    }
+  }
 }
 
 } // namespace
