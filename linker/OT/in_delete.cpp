@@ -75,6 +75,12 @@ bool OTUROpt::kept(OTUdTree &tree, CMPosition position) const {
   const OTUnitOpt &unit = tables.units[portion->unit];
   if (unit.optimizeKind == IOP_NO_GOPTIMIZE || !(unit.flags & 0x08) || (unit.forbid & 1))
     return true;
+  // Code after an ORG gap must stay at its fixed offset: the gap is not recomputed.
+  if (auto chain = tables.portions.find(piece); chain != tables.portions.end())
+    for (const OTSubOpt &r : chain->second)
+      for (const OTGapInf &gap : r.gaps)
+        if (gap.kind == OT_GAP_ORG)
+          return true;
   auto section = tables.sections.find(piece->getSection());
   if (section != tables.sections.end() && (section->second.inf & 0x04))
     return true;
@@ -204,9 +210,6 @@ void ur_main(OTOptContext &context) {
     CM_INTERNAL_ERROR(8103, "Illegal Cpu Type", "ur_main");
     return;
   }
-  // VT code keeps instruction alignments the update machinery does not recompute yet.
-  if (context.family & OT_FAMILY_VT)
-    return;
   context.indexRelocations();
   OTUdTreeUtility utility;
   utility.reset();
@@ -214,7 +217,8 @@ void ur_main(OTOptContext &context) {
   control.tree = std::make_unique<OTURUdTree>(context, utility);
   control.tree->prepare();
   control.passes.push_back(std::make_unique<OTUROpt>());
-  control.phases.push_back(std::make_unique<OTURUdPhase1>(0x00, qk500));
+  bool vt = (context.family & OT_FAMILY_VT) != 0;
+  control.phases.push_back(std::make_unique<OTURUdPhase1>(vt ? 0x03 : 0x00, qk500 || vt));
   control.phases.push_back(std::make_unique<OTUdDbgPhase>());
   control.phases.push_back(std::make_unique<OTUdSymPhase>());
   control.phases.push_back(std::make_unique<OTURUdSecPhase>());

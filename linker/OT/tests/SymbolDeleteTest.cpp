@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -35,9 +36,22 @@ struct DelCall {
 // and the unreferenced-unless-used word "_spare" after it, and a word relocation per call.
 // `tableRef` names what "_table" points at; main reads both data words (at main + 8 and
 // main + 12) unless `mainReadsData` is false.
+// The family of the object: QK500 unless a test names another.
+struct DelFamily {
+  uint16_t machine = 36;
+  uint32_t flags = 0xF0100000;
+  uint8_t cpuKind = 0x27;
+  uint32_t word = delWord;
+};
+const DelFamily delVT{173, 16, 0x1F, 1}; // R_VT_DIR32
+
 std::string delObject(const std::vector<DelFunction> &functions, std::vector<DelCall> calls,
-                      const std::string &tableRef = "", bool mainReadsData = true) {
+                      const std::string &tableRef = "", bool mainReadsData = true,
+                      const DelFamily &family = DelFamily(),
+                      const std::function<void(IopInfo &)> &moreInfo = {}) {
   ElfBuilder b;
+  b.machine = family.machine;
+  b.flags = family.flags;
   for (const DelFunction &f : functions)
     if (f.name == "_main" && mainReadsData) {
       calls.push_back({f.offset + 8, "_table"});
@@ -62,13 +76,13 @@ std::string delObject(const std::vector<DelFunction> &functions, std::vector<Del
   index["_spare"] = b.sym("_spare", 1, 1, static_cast<uint16_t>(data), 4, 4);
   std::vector<ElfBuilder::Reloc> textRelocations;
   for (const DelCall &c : calls)
-    textRelocations.push_back({c.at, delWord, index[c.target]});
+    textRelocations.push_back({c.at, family.word, index[c.target]});
   if (!textRelocations.empty())
     b.rela(text, textRelocations);
   if (!tableRef.empty())
-    b.rela(data, {{0, delWord, index[tableRef]}});
+    b.rela(data, {{0, family.word, index[tableRef]}});
   IopInfo info;
-  info.module();
+  info.module(family.cpuKind);
   for (const DelFunction &f : functions) {
     std::vector<IopInfo::Call> callees;
     for (const DelCall &c : calls)
@@ -80,6 +94,8 @@ std::string delObject(const std::vector<DelFunction> &functions, std::vector<Del
   }
   info.variable("_table");
   info.variable("_spare");
+  if (moreInfo)
+    moreInfo(info);
   IopUnitEntry unit;
   unit.unitName = iopStrtabOffset(b, "a.c");
   unit.sections = {{iopShstrtabOffset(b, ".text"), 0, textSize},
@@ -280,6 +296,82 @@ TEST_F(SymbolDelete, CodeAfterDeletedFunctionKeepsItsAlignment) {
     EXPECT_EQ(word(text, 4), uint32_t(c.newKeep)) << c.title << ": the call follows keep";
     EXPECT_EQ(text.substr(0x10, size_t(c.newKeep - 0x1010)), c.expectedGap) << c.title;
     EXPECT_EQ(uint8_t(text[size_t(c.newKeep - 0x1000)]), c.keepAt) << c.title << ": keep's own bytes";
+  }
+}
+
+// The code layout the compiler describes: an ORG gap (code that must stay at a fixed
+// offset) keeps its piece whole; a 16-byte alignment gap makes a deleted run keep what
+// follows on 16 bytes.
+TEST_F(SymbolDelete, CompilerGapsLimitWhatDeletionMoves) {
+  if (!haveReadobj())
+    GTEST_SKIP() << "llvm-readobj-14 is not installed";
+  auto gap = [](uint8_t type, uint32_t at, uint32_t skip, uint32_t value) {
+    return [=](IopInfo &info) {
+      std::string e;
+      iopBe(e, info.name(".text"), 4);
+      iopBe(e, at, 4);
+      e.push_back(char(type));
+      e.append(3, '\0');
+      iopBe(e, at, 4);
+      iopBe(e, skip, 4);
+      iopBe(e, value, 4);
+      e.append(4, '\0');
+      info.entry(0xC6, e);
+    };
+  };
+  struct {
+    const char *title;
+    std::function<void(IopInfo &)> more;
+    std::vector<std::string> deleted;
+    long long newKeep;
+  } cases[] = {
+      {"an ORG gap after the function", gap(3, 0x2C, 4, 0x30), {}, 0x1030},
+      {"a 16-byte alignment gap (the gap goes with the run)", gap(2, 0x2C, 4, 16), {"_unused"}, 0x1010},
+      {"no gap: only the function goes", {}, {"_unused"}, 0x1018},
+  };
+  for (auto &c : cases) {
+    writeFile(dir + "/a.o", delObject({{"_main", 0, 0x10}, {"_unused", 0x10, 0x18, true}, {"_keep", 0x30, 8}},
+                                      {{4, "_keep"}}, "_main", true, DelFamily(), c.more));
+    LinkerRun r = link("t.abs", {"-optimize=symbol_delete", "-entry=_main"});
+    ASSERT_EQ(r.rc, 0) << c.title << "\n" << r.err;
+    EXPECT_EQ(deleted(r.err), c.deleted) << c.title << "\n" << r.err;
+    DelImage b = image("t.abs");
+    EXPECT_EQ(b.address("_keep"), c.newKeep) << c.title;
+    EXPECT_EQ(word(b.contents(".text"), 4), uint32_t(c.newKeep)) << c.title;
+  }
+}
+
+// VT code keeps its instructions' place modulo 8: a deleted run goes in multiples of 8
+// bytes (with the gap to the next function when that makes one), the rest becomes fill
+// (0x03).
+TEST_F(SymbolDelete, VTDeletionKeepsCodeModuloEight) {
+  if (!haveReadobj())
+    GTEST_SKIP() << "llvm-readobj-14 is not installed";
+  struct {
+    const char *title;
+    uint32_t unusedSize, keepAt;
+    long long newKeep, newText;
+  } cases[] = {
+      {"4 bytes and a gap of 4 go", 4, 0x18, 0x1010, 0x18},
+      {"12 bytes and a gap of 4 go", 12, 0x20, 0x1010, 0x18},
+      {"4 bytes before a gap of 12 stay as fill", 4, 0x20, 0x1020, 0x28},
+  };
+  for (auto &c : cases) {
+    writeFile(dir + "/a.o", delObject({{"_main", 0, 0x10}, {"_unused", 0x10, c.unusedSize, true},
+                                       {"_keep", c.keepAt, 8}},
+                                      {{4, "_keep"}}, "_main", true, delVT));
+    LinkerRun r = link("t.abs", {"-optimize=symbol_delete", "-entry=_main"});
+    ASSERT_EQ(r.rc, 0) << c.title << "\n" << r.err;
+    EXPECT_EQ(deleted(r.err), std::vector<std::string>{"_unused"}) << c.title << "\n" << r.err;
+    DelImage b = image("t.abs");
+    EXPECT_EQ(b.address("_keep"), c.newKeep) << c.title;
+    EXPECT_EQ(b.size(".text"), c.newText) << c.title;
+    std::string text = b.contents(".text");
+    ASSERT_EQ(text.size(), size_t(c.newText)) << c.title;
+    EXPECT_EQ(word(text, 4), uint32_t(c.newKeep)) << c.title << ": the call follows keep";
+    EXPECT_EQ(uint8_t(text[size_t(c.newKeep - 0x1000)]), c.keepAt) << c.title;
+    if (c.newKeep == 0x1020)
+      EXPECT_EQ(text.substr(0x10, 4), std::string(4, '\x03')) << c.title;
   }
 }
 
