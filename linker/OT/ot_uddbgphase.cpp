@@ -104,7 +104,8 @@ void OTUdDbgPhase::execute(OTUdTree &tree) {
     if (sectionKind(piece->getName()) == KIND_ARANGES)
       updateAranges(tree, *piece);
   updateAddends(tree, dw);
-  dw.dm_codeMoved = true;
+  if (!touched.empty())
+    dw.dm_codeMoved = true;
 }
 
 bool OTUdDbgPhase::prepareTables(OTUdTree &tree, DWMain &dw) {

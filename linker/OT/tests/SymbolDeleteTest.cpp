@@ -411,4 +411,29 @@ TEST_F(SymbolDelete, DebugModuleBesideDeletedCodeStaysSound) {
   EXPECT_NE(info.find("(0x00001030)"), std::string::npos) << info;
 }
 
+// An assembler module with debug information (qkasm -g: line rows and address ranges
+// relative to its section) placed after the code the deletion shrank: its tables follow
+// its code down.
+TEST_F(SymbolDelete, AssemblerDebugInformationAfterDeletedCodeMoves) {
+  if (!haveReadobj() || std::system("command -v llvm-dwarfdump-14 >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "llvm-readobj-14 or llvm-dwarfdump-14 is not installed";
+  writeFile(dir + "/a.o", delObject(delBasic, delBasicCalls, "_main"));
+  writeFile(dir + "/h.s", "\t.public _h\n\t.text\n_h:\n\tmov 1, r10\n\tmov 2, r11\n\tjmp [lp]\n");
+  ASSERT_EQ(std::system(("cd '" + dir + "' && '" + binFolder() + "/qkasm' -g h.s >/dev/null 2>&1").c_str()), 0);
+  LinkerRun r = link("t.abs", {"-input=h.obj", "-debug", "-optimize=symbol_delete", "-entry=_main"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(deleted(r.err), std::vector<std::string>{"_unused"});
+  EXPECT_EQ(image("t.abs").address("_h"), 0x1030);
+  auto dump = [&](const std::string &what) {
+    return shellWithErrors("llvm-dwarfdump-14 " + what + " '" + dir + "/t.abs' 2>&1");
+  };
+  EXPECT_NE(dump("--verify").find("No errors."), std::string::npos) << dump("--verify");
+  std::string lines = dump("--debug-line");
+  for (const char *row : {"0x0000000000001030      4", "0x0000000000001032      5",
+                          "0x0000000000001034      6", "0x0000000000001036      6"})
+    EXPECT_NE(lines.find(row), std::string::npos) << row << "\n" << lines;
+  std::string info = dump("--debug-info");
+  EXPECT_NE(info.find("DW_AT_low_pc\t(0x00001030)"), std::string::npos) << info;
+}
+
 } // namespace
