@@ -121,9 +121,15 @@ bool OTUdDbgPhase::prepareTables(OTUdTree &tree, DWMain &dw) {
     if (const OBSectionSub *piece = OBSectionSubList::at(r->piece))
       modules.insert(piece->ss_module);
   }
-  for (CMPosition module : modules)
-    if (!dw.expandSpecifiedSection(module))
+  // In the order of the debug pieces, so that the tables come out the same every run.
+  std::set<CMPosition> expanded;
+  for (CMPosition p = m.debugPieces.getHeadPosition(); p; p = p->next) {
+    const OBSectionSub *piece = OBSectionSubList::at(p);
+    if (!piece || !modules.count(piece->ss_module) || !expanded.insert(piece->ss_module).second)
+      continue;
+    if (!dw.expandSpecifiedSection(piece->ss_module))
       return false;
+  }
   dw.indexRelocations();
   for (CMPosition p = m.debugPieces.getHeadPosition(); p; p = p->next) {
     DWManager *d = debugManager(OBSectionSubList::at(p));
