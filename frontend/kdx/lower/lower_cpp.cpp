@@ -270,9 +270,13 @@ a_boolean lower_implicit_default_construction(a_statement_ptr statement) {
 // their table pointers where the block starts.
 void set_vptrs_of_block_objects(a_statement_ptr block, an_il_scope_ptr scope) {
   a_block_supplement_ptr extra = block->variant.block.extra_info;
-  if (scope == nullptr && extra != nullptr)
+  if (scope == nullptr && extra != nullptr) {
     scope = extra->scope;
-  if (scope == nullptr || scope->kind == sck_function)
+    // The routine's outermost block: its scope's walk does it.
+    if (scope != nullptr && scope->kind == sck_function)
+      return;
+  }
+  if (scope == nullptr)
     return;
   for (a_variable_ptr v = scope->local_variables; v != nullptr; v = v->next) {
     if (v->is_parameter || v->init_kind == initk_dynamic || v->is_temporary || !type_holds_vptr(v->type))
@@ -400,12 +404,8 @@ void lower_scope_contents(an_il_scope_ptr scope) {
   if (routine != nullptr) {
     if (!lower_constructor_or_destructor_body(routine, scope))
       lower_cpp_statement(scope->block_statement);
-    // The routine's own objects of classes with virtual functions need their table pointers
-    // set where the body starts, which only the construction lowering does.
-    for (a_variable_ptr v = scope->local_variables; v != nullptr; v = v->next)
-      if (!v->is_parameter && v->init_kind != initk_dynamic && !v->is_temporary && type_holds_vptr(v->type))
-        internal_error("lower_scope_contents: the construction of objects with virtual functions "
-                       "declared in the outermost block of a routine is not built");
+    if (scope->block_statement != nullptr)
+      set_vptrs_of_block_objects(scope->block_statement, scope);
     lower_eh_epilogue(scope);
   }
   if (!pending_statement_actions.empty())

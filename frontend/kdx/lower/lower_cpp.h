@@ -34,8 +34,34 @@ a_targ_size_t base_class_offset(a_type_ptr derived, a_type_ptr base);
 void lower_base_class_cast(an_expr_node_ptr cast);
 void lower_virtual_call(an_expr_node_ptr call);
 a_boolean type_holds_vptr(a_type_ptr type);
+a_boolean class_is_dynamic(a_type_ptr type);
 struct an_insert_location;
 void insert_vptr_initializations(an_expr_node_ptr address, a_type_ptr class_type, an_insert_location *location);
+
+// Paths to base-class subobjects (lower_class_paths.cpp).
+#include <string>
+#include <vector>
+// A table pointer of a complete object: the subobject whose table it points to, and where.
+struct a_vptr_site {
+  a_type_ptr subobject_class;
+  a_targ_size_t subobject_offset;
+  a_targ_size_t vptr_offset;
+  std::string path; // the encodings of the non-primary bases that lead to it
+};
+// A virtual-base pointer of a complete object and the offset of the base it points to.
+struct a_vbase_pointer_site {
+  a_targ_size_t pointer_offset;
+  a_targ_size_t base_offset;
+  a_type_ptr base;
+};
+a_boolean class_is_same_or_derived(a_type_ptr derived, a_type_ptr base);
+a_boolean base_path_is_virtual(a_type_ptr derived, a_type_ptr base);
+an_expr_node_ptr offset_address(an_expr_node_ptr address, long long offset, a_type_ptr type);
+an_expr_node_ptr base_subobject_address(an_expr_node_ptr address, a_type_ptr derived, a_type_ptr base);
+std::vector<a_vptr_site> vptr_sites(a_type_ptr class_type);
+std::vector<a_vbase_pointer_site> vbase_pointer_sites(a_type_ptr class_type);
+a_routine_ptr final_overrider(a_type_ptr complete, const a_vptr_site &site, a_routine_ptr routine,
+                              a_targ_size_t *offset);
 
 // Construction, destruction, static initialization and exception handling: what the walks
 // hand over. Each answers whether it took the construct.
