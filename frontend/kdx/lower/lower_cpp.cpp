@@ -35,6 +35,7 @@ int cpp_lowering_needed() {
 void lower_cpp_unit_init() {
   lower_name_init_for_unit();
   lower_classes_unit_init();
+  lower_ptr_to_member_unit_init();
   waiting_body_regions.clear();
   file_scope_lowered = false;
   lowering_whole_unit = 0;
@@ -57,6 +58,8 @@ a_boolean is_class_type(a_type_ptr t) {
 
 void lower_cpp_variable(a_variable_ptr v) {
   lower_cpp_type(v->type);
+  if (v->init_kind == initk_constant)
+    lower_ptr_to_member_constant(v->initializer.constant);
 }
 
 // A C++ definition may leave a parameter unnamed: it still takes its argument. The
@@ -155,6 +158,9 @@ void lower_cpp_type(a_type_ptr type) {
     case tk_union:
       lower_class_type(t);
       return;
+    case tk_ptr_to_member:
+      lower_ptr_to_member_type(t);
+      return;
     default:
       return;
     }
@@ -174,18 +180,28 @@ void lower_cpp_expr(an_expr_node_ptr expr, a_boolean value_used) {
   case enk_operation:
     for (an_expr_node_ptr operand = expr->variant.operation.operands; operand != nullptr; operand = operand->next)
       lower_cpp_expr(operand, true);
+    if (lower_ptr_to_member_operation(expr))
+      break;
     switch (expr->variant.operation.kind) {
     case eok_base_class_cast:
     case eok_cast:
     case eok_static_cast:
-      lower_base_class_cast(expr);
+      if (!lower_ptr_to_member_cast(expr))
+        lower_base_class_cast(expr);
       break;
     case eok_virtual_call:
       lower_virtual_call(expr);
       break;
+    case eok_call:
+    case eok_pm_call:
+      lower_ptr_to_member_call(expr);
+      break;
     default:
       break;
     }
+    break;
+  case enk_constant:
+    lower_ptr_to_member_constant_node(expr);
     break;
   case enk_sizeof:
     if (!expr->variant.sizeof_info.is_type)
@@ -202,6 +218,10 @@ void lower_cpp_dynamic_init(a_dynamic_init_ptr init) {
   if (init == nullptr)
     return;
   switch (init->kind) {
+  case dik_constant:
+  case dik_nonconstant_constant:
+    lower_ptr_to_member_constant(init->variant.constant);
+    break;
   case dik_expression:
   case dik_nonconstant_aggregate:
     lower_cpp_expr(init->variant.expr, true);

@@ -60,6 +60,18 @@ an_expr_node_ptr offset_address(an_expr_node_ptr address, long long offset, a_ty
 an_expr_node_ptr base_subobject_address(an_expr_node_ptr address, a_type_ptr derived, a_type_ptr base);
 std::vector<a_vptr_site> vptr_sites(a_type_ptr class_type);
 std::vector<a_vbase_pointer_site> vbase_pointer_sites(a_type_ptr class_type);
+// Pointers to members (lower_ptr_to_member.cpp) and the { d, i, f } structure they share
+// with the virtual tables.
+a_type_ptr make_mptr_type();
+a_field_ptr mptr_field(int which); // 0 d, 1 i, 2 f
+a_type_ptr original_ptr_to_member_type(a_type_ptr type);
+void lower_ptr_to_member_type(a_type_ptr type);
+void lower_ptr_to_member_unit_init();
+void lower_ptr_to_member_constant(a_constant_ptr constant);
+void lower_ptr_to_member_constant_node(an_expr_node_ptr node);
+a_boolean lower_ptr_to_member_operation(an_expr_node_ptr node);
+a_boolean lower_ptr_to_member_cast(an_expr_node_ptr cast);
+a_boolean lower_ptr_to_member_call(an_expr_node_ptr call);
 a_routine_ptr final_overrider(a_type_ptr complete, const a_vptr_site &site, a_routine_ptr routine,
                               a_targ_size_t *offset);
 

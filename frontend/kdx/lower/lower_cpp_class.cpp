@@ -47,6 +47,8 @@ a_type_ptr mptr_structure;
 a_field_ptr mptr_fields[3]; // d, i, f
 a_routine_ptr pure_virtual_called_routine;
 
+} // namespace
+
 a_type_ptr make_mptr_type() {
   if (mptr_structure != nullptr)
     return mptr_structure;
@@ -74,6 +76,13 @@ a_type_ptr make_mptr_type() {
   mptr_structure = s;
   return s;
 }
+
+a_field_ptr mptr_field(int which) {
+  make_mptr_type();
+  return mptr_fields[which];
+}
+
+namespace {
 
 a_type_ptr const_mptr_type() {
   return f_make_qualified_type(make_mptr_type(), TQ_CONST);
