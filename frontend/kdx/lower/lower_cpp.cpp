@@ -36,6 +36,7 @@ void lower_cpp_unit_init() {
   lower_name_init_for_unit();
   lower_classes_unit_init();
   lower_ptr_to_member_unit_init();
+  lower_type_info_unit_init();
   waiting_body_regions.clear();
   file_scope_lowered = false;
   lowering_whole_unit = 0;
@@ -191,6 +192,9 @@ void lower_cpp_expr(an_expr_node_ptr expr, a_boolean value_used) {
       break;
     case eok_virtual_call:
       lower_virtual_call(expr);
+      break;
+    case eok_dynamic_cast:
+      lower_dynamic_cast(expr);
       break;
     case eok_call:
     case eok_pm_call:

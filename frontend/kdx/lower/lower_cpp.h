@@ -37,6 +37,8 @@ a_boolean type_holds_vptr(a_type_ptr type);
 a_boolean class_is_dynamic(a_type_ptr type);
 struct an_insert_location;
 void insert_vptr_initializations(an_expr_node_ptr address, a_type_ptr class_type, an_insert_location *location);
+an_expr_node_ptr vptr_initialization_expr(an_expr_node_ptr address, a_type_ptr class_type);
+a_boolean construction_is_implicit(a_type_ptr type);
 
 // Paths to base-class subobjects (lower_class_paths.cpp).
 #include <string>
@@ -86,6 +88,12 @@ void lower_eh_epilogue(an_il_scope_ptr body);
 a_boolean lower_try_statement(a_statement_ptr statement);
 a_boolean lower_throw(an_expr_node_ptr expr);
 void lower_eh_end_of_unit();
+a_type_ptr type_info_record_type();
+
+// Type information of classes and dynamic_cast (lower_type_info.cpp).
+a_variable_ptr class_type_info_variable(a_type_ptr class_type);
+void lower_dynamic_cast(an_expr_node_ptr cast);
+void lower_type_info_unit_init();
 
 // External names (external_names.cpp).
 #include <string>

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "error.h"
+#include "fe_options.h"
 #include "expr_nodes.h"
 #include "constants.h"
 #include "il_alloc.h"
@@ -115,14 +116,17 @@ a_routine_ptr pure_virtual_called() {
 }
 
 // { d, i, f } of one table entry.
-a_constant_ptr table_entry(long long delta, a_routine_ptr routine) {
+a_constant_ptr table_entry(long long delta, a_routine_ptr routine, a_variable_ptr type_info = nullptr) {
   a_constant_ptr d = alloc_constant(ck_integer);
   make_integer_constant(d, delta, ik_long);
   a_constant_ptr i = alloc_constant(ck_integer);
   make_integer_constant(i, 0, ik_short);
   a_constant_ptr f = alloc_constant(ck_integer);
   a_type_ptr f_type = mptr_fields[2]->type;
-  if (routine == nullptr) {
+  if (type_info != nullptr) {
+    make_variable_address_constant(type_info, f, true);
+    f->type = f_type;
+  } else if (routine == nullptr) {
     make_zero_constant_of_type(f_type, f);
   } else {
     make_routine_address_constant(routine, f, true);
@@ -158,7 +162,9 @@ void define_virtual_table(a_type_ptr class_type, const a_vptr_site &site) {
   table->source_corresp.name_linkage = nlk_cpp;
   table->type = array;
   table->compiler_generated = 1;
-  a_constant_ptr first = table_entry((long long)site.vptr_offset, nullptr), last = first;
+  // Entry 0 leads to the type information of the complete object's class.
+  a_variable_ptr type_info = rtti ? class_type_info_variable(class_type) : nullptr;
+  a_constant_ptr first = table_entry((long long)site.vptr_offset, nullptr, type_info), last = first;
   for (size_t index = 1; index < overriders.size(); ++index) {
     a_routine_ptr r = overriders[index];
     a_targ_size_t taken_at = site.vptr_offset;
@@ -480,26 +486,22 @@ a_boolean is_lowering_field(a_field_ptr f) {
                              std::strncmp(name, "__p_", 4) == 0 || std::strcmp(name, "__vptr") == 0);
 }
 
-void insert_store(an_expr_node_ptr address, long long offset, a_type_ptr type, an_expr_node_ptr value,
-                  an_insert_location *location) {
+an_expr_node_ptr make_store(an_expr_node_ptr address, long long offset, a_type_ptr type, an_expr_node_ptr value) {
   an_expr_node_ptr slot = offset_address(copy_expr_tree(address, 0), offset, make_pointer_type(type, 0));
   an_expr_node_ptr target = dereference_address_expr(slot);
   target->next = value;
-  insert_statement(make_expr_statement(make_operation_node(eok_passign, type, target)), location);
+  return make_operation_node(eok_passign, type, target);
 }
 
-} // namespace
-
-// Statements that point the table pointers of the object at address (a pointer to the
-// class) at the tables of their classes, and its virtual-base pointers at its virtual bases,
-// inserted at location.
-void insert_vptr_initializations(an_expr_node_ptr address, a_type_ptr class_type, an_insert_location *location) {
+// The stores that point the table pointers of the object at address (a pointer to the class)
+// at the tables of their classes, and its virtual-base pointers at its virtual bases.
+void collect_vptr_stores(an_expr_node_ptr address, a_type_ptr class_type, std::vector<an_expr_node_ptr> &stores) {
   class_type = f_skip_typerefs(class_type);
   prelower_class_type(class_type);
   for (const a_vbase_pointer_site &site : vbase_pointer_sites(class_type)) {
     a_type_ptr pointer = make_pointer_type(site.base, 0);
-    insert_store(address, (long long)site.pointer_offset, pointer,
-                 offset_address(copy_expr_tree(address, 0), (long long)site.base_offset, pointer), location);
+    stores.push_back(make_store(address, (long long)site.pointer_offset, pointer,
+                                offset_address(copy_expr_tree(address, 0), (long long)site.base_offset, pointer)));
   }
   if (class_is_dynamic(class_type) || class_type->variant.class_struct_union.has_virtual_bases) {
     auto found = class_tables.find(class_type);
@@ -508,8 +510,8 @@ void insert_vptr_initializations(an_expr_node_ptr address, a_type_ptr class_type
       internal_error("insert_vptr_initializations: class without a table");
     for (size_t i = 0; i < count; ++i) {
       const auto &table = found->second[i];
-      insert_store(address, (long long)table.first, vptr_type(),
-                   make_cast_node(make_variable_address_node(table.second), vptr_type()), location);
+      stores.push_back(make_store(address, (long long)table.first, vptr_type(),
+                                  make_cast_node(make_variable_address_node(table.second), vptr_type())));
     }
   }
   for (a_field_ptr f = class_type->variant.class_struct_union.field_list; f != nullptr; f = f->next) {
@@ -519,6 +521,28 @@ void insert_vptr_initializations(an_expr_node_ptr address, a_type_ptr class_type
       internal_error("insert_vptr_initializations: arrays of objects with virtual functions are not built");
     an_expr_node_ptr member = offset_address(copy_expr_tree(address, 0), (long long)f->offset,
                                              make_pointer_type(f->type, 0));
-    insert_vptr_initializations(member, f->type, location);
+    collect_vptr_stores(member, f->type, stores);
   }
+}
+
+} // namespace
+
+// Statements that point the table pointers of the object at address (a pointer to the
+// class) at the tables of their classes, and its virtual-base pointers at its virtual bases,
+// inserted at location.
+void insert_vptr_initializations(an_expr_node_ptr address, a_type_ptr class_type, an_insert_location *location) {
+  std::vector<an_expr_node_ptr> stores;
+  collect_vptr_stores(address, class_type, stores);
+  for (an_expr_node_ptr store : stores)
+    insert_statement(make_expr_statement(store), location);
+}
+
+// The same stores as one expression; null when the object has no such pointers.
+an_expr_node_ptr vptr_initialization_expr(an_expr_node_ptr address, a_type_ptr class_type) {
+  std::vector<an_expr_node_ptr> stores;
+  collect_vptr_stores(address, class_type, stores);
+  an_expr_node_ptr all = nullptr;
+  for (an_expr_node_ptr store : stores)
+    all = all == nullptr ? store : make_comma_node(all, store);
+  return all;
 }

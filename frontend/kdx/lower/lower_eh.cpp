@@ -198,12 +198,22 @@ void append_element(a_constant_ptr aggregate, a_constant_ptr element) {
   aggregate->variant.aggregate.last = element;
 }
 
+} // namespace
+
+// The runtime's type-information record.
+a_type_ptr type_info_record_type() {
+  make_eh_records();
+  return eh.type_info;
+}
+
+namespace {
+
 // The type-information variable of a type that is not a class: a static record named by
 // the type's text.
 a_variable_ptr type_info_variable(a_type_ptr type) {
   a_type_ptr plain = f_skip_typerefs(type);
   if (plain->kind == tk_class || plain->kind == tk_struct || plain->kind == tk_union)
-    internal_error("make_type_info_variable: the type information of classes is not built");
+    return class_type_info_variable(plain);
   unsigned long length = 0;
   std::string text = form_type_text(plain, &length);
   auto found = eh.type_infos.find(text);
@@ -359,11 +369,19 @@ a_statement_ptr handler_block(a_handler_ptr h) {
   set_block_start_insert_location(block, &location);
   if (h->parameter != nullptr) {
     a_type_ptr type = f_skip_typerefs(h->parameter->type);
-    if (type->kind == tk_class || type->kind == tk_struct || type->kind == tk_union)
+    a_boolean object = type->kind == tk_class || type->kind == tk_struct || type->kind == tk_union;
+    // A class object is a copy of the bytes with its own table pointers.
+    if (object && !construction_is_implicit(type))
       internal_error("lower_handler_start: handlers of class objects are not built");
     h->parameter->source_corresp.referenced = 1;
+    // A reference is bound to the caught object itself.
+    an_expr_node_ptr caught = make_variable_node(eh.caught_address);
     assign_at(variable_address(h->parameter),
-              read_at(make_cast_node(make_variable_node(eh.caught_address), pointer_to(type))), &location);
+              is_reference_type(type) ? make_cast_node(caught, type) : read_at(make_cast_node(caught, pointer_to(type))),
+              &location);
+    if (object)
+      if (an_expr_node_ptr pointers = vptr_initialization_expr(variable_address(h->parameter), type))
+        insert_statement(make_expr_statement(pointers), &location);
   }
   insert_statement(make_expr_statement(call(void_routine("__exception_caught", &eh.caught), nullptr)), &location);
   insert_statement(h->statement, &location);
@@ -492,11 +510,24 @@ a_boolean lower_throw(an_expr_node_ptr expr) {
     overwrite_expr_node(expr, call(void_routine("__rethrow", &eh.rethrow), nullptr));
     return true;
   }
-  a_dynamic_init_ptr init = operand->variant.dynamic_init.dynamic_init;
-  if (operand->kind != enk_dynamic_init || init == nullptr || init->kind != dik_expression)
-    internal_error("lower_throw: throwing class objects is not built");
-  lower_cpp_expr(init->variant.expr, true);
+  a_dynamic_init_ptr init = operand->kind == enk_dynamic_init ? operand->variant.dynamic_init.dynamic_init : nullptr;
   a_type_ptr type = f_skip_typerefs(operand->type);
+  // A class object copied by its implicit copy constructor: a copy of the bytes, then its own
+  // table pointers.
+  a_boolean implicit_copy = init != nullptr && init->kind == dik_constructor &&
+                            init->variant.constructor.constructor != nullptr &&
+                            init->variant.constructor.constructor->compiler_generated &&
+                            init->variant.constructor.args != nullptr &&
+                            init->variant.constructor.args->next == nullptr && construction_is_implicit(type);
+  if (init == nullptr || (init->kind != dik_expression && !implicit_copy))
+    internal_error("lower_throw: throwing class objects is not built");
+  an_expr_node_ptr value = implicit_copy ? init->variant.constructor.args : init->variant.expr;
+  lower_cpp_expr(value, true);
+  if (implicit_copy) {
+    value->next = nullptr;
+    if (is_pointer_type(value->type))
+      value = dereference_address_expr(make_cast_node(value, pointer_to(type)));
+  }
   a_type_ptr described = nullptr;
   int flags = catch_description(type, &described);
   a_type_ptr size_type = integer_type(targ_size_t_int_kind);
@@ -508,7 +539,10 @@ a_boolean lower_throw(an_expr_node_ptr expr) {
   args->next->next = make_integer_value_node(flags, ik_int);
   a_variable_ptr pointer = make_temporary(pointer_to(type));
   an_expr_node_ptr store = assignment(variable_address(pointer), make_cast_node(call(setup, args), pointer_to(type)));
-  an_expr_node_ptr build = assignment(make_variable_node(pointer), init->variant.expr);
+  an_expr_node_ptr build = assignment(make_variable_node(pointer), value);
+  if (implicit_copy)
+    if (an_expr_node_ptr pointers = vptr_initialization_expr(make_variable_node(pointer), type))
+      build = make_comma_node(build, pointers);
   an_expr_node_ptr raise = call(void_routine("__throw", &eh.throw_routine), nullptr);
   overwrite_expr_node(expr, make_comma_node(make_comma_node(store, build), raise));
   return true;

@@ -62,6 +62,10 @@ const a_cpp_name_case cpp_name_cases[] = {
     {"a class with virtual functions defines its table", "struct S { int k; virtual int f() { return k; } };\n"
                                                         "struct T : S { int f() { return 2; } };\n",
      "__vtbl__1T"},
+    {"the table of a second base in a class names the base first",
+     "struct S { int k; virtual int f() { return k; } };\nstruct U { virtual int g() { return 1; } };\n"
+     "struct T : S, U { int g() { return 2; } };\n",
+     "__vtbl__1U__1T"},
     {"overloads differ by their parameters", "int over(int a) { return a; }\nint over(double) { return 1; }\n",
      "over__Fd"},
 };

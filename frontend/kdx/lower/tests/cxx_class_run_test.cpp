@@ -1,0 +1,119 @@
+// Virtual functions of second and virtual bases, virtual base classes and pointers to
+// members proved by running them: each program must print and return what g++'s build of it
+// prints and returns.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fe_run.h"
+
+namespace {
+
+struct a_class_run_program {
+  const char *what;
+  const char *source;
+};
+
+#define CXX_CLASS_RUN_PRINTF "extern \"C\" int printf(const char *, ...);\n"
+
+const a_class_run_program class_run_programs[] = {
+    {"a second base's virtual functions: its table in the derived class adjusts the object's address for the overrider",
+     CXX_CLASS_RUN_PRINTF
+     "struct A { int a; virtual int fa() { return 1; } };\n"
+     "struct B { int b; virtual int fb() { return 10 + b; } virtual int gb() { return 20; } };\n"
+     "struct D : A, B { int d; int fb() { return 100 + d; } virtual int fd() { return 7; } };\n"
+     "int callb(B *p) { return p->fb() + p->gb(); }\n"
+     "int main() {\n"
+     "  D x; x.a = 1; x.b = 2; x.d = 3;\n"
+     "  B *pb = &x; A *pa = &x; B y; y.b = 5;\n"
+     "  printf(\"%d %d %d %d %d\\n\", pb->fb(), pa->fa(), x.fb(), callb(&x), callb(&y));\n"
+     "  printf(\"%d %d\\n\", x.fd(), x.gb());\n"
+     "  return 0;\n"
+     "}\n"},
+    {"virtual bases: one shared subobject reached through the bases' pointers, conversions (null stays null), calls through a virtual base's table",
+     CXX_CLASS_RUN_PRINTF
+     "struct V { int v; virtual int who() { return 1; } int getv() { return v; } };\n"
+     "struct L : virtual V { int l; int who() { return 2; } };\n"
+     "struct R : virtual V { int r; virtual int side() { return r; } };\n"
+     "struct D : L, R { int d; };\n"
+     "struct W { int w; };\n"
+     "struct X : virtual W { int x; };\n"
+     "struct Y : X { int y; };\n"
+     "int readv(V *p) { return p->v + p->who() * 100; }\n"
+     "int readw(W *p) { return p ? p->w : -1; }\n"
+     "int main() {\n"
+     "  D obj; obj.v = 5; obj.l = 6; obj.r = 7; obj.d = 8;\n"
+     "  L *pl = &obj; R *pr = &obj; V *pv = &obj;\n"
+     "  printf(\"%d %d %d %d\\n\", pl->v, pr->v, pv->v, obj.getv());\n"
+     "  printf(\"%d %d %d %d\\n\", readv(&obj), readv(pr), pr->side(), pr->who());\n"
+     "  Y y; y.w = 3; y.x = 4; y.y = 9; X *px = &y; X *none = 0;\n"
+     "  printf(\"%d %d %d %d\\n\", readw(&y), readw(px), readw(none), y.w + px->w);\n"
+     "  pr->v = 11;\n"
+     "  printf(\"%d %d\\n\", pl->v, obj.v);\n"
+     "  return 0;\n"
+     "}\n"},
+    {"virtual functions of a virtual base overridden along different paths; an object with a virtual base as a member",
+     CXX_CLASS_RUN_PRINTF
+     "struct V { int k; virtual int f() { return 1; } virtual int g() { return 10 + k; } };\n"
+     "struct A : virtual V { int a; int f() { return 2 + a; } };\n"
+     "struct B : virtual V { int b; int g() { return 20 + b; } };\n"
+     "struct C : A, B { int c; };\n"
+     "struct Holder { int tag; C inner; };\n"
+     "int both(V *p) { return p->f() * 100 + p->g(); }\n"
+     "int main() {\n"
+     "  C c; c.k = 1; c.a = 3; c.b = 4; c.c = 5;\n"
+     "  A *pa = &c; B *pb = &c; V *pv = pa;\n"
+     "  printf(\"%d %d %d %d\\n\", both(&c), pa->g(), pb->f(), pv->k);\n"
+     "  Holder h; h.tag = 7; h.inner.k = 2; h.inner.a = 0; h.inner.b = 1;\n"
+     "  printf(\"%d %d\\n\", both(&h.inner), h.tag);\n"
+     "  V plain; plain.k = 9;\n"
+     "  printf(\"%d\\n\", both(&plain));\n"
+     "  return pb->f();\n"
+     "}\n"},
+    {"pointers to data members and member functions: null, base members through derived pointers, virtual functions, conversions, comparisons and assignment",
+     CXX_CLASS_RUN_PRINTF
+     "struct A { int x; int y; int get() { return x; } int sum(int k) { return x + y + k; } virtual int v() { return 100 + y; } };\n"
+     "struct B { int b; };\n"
+     "struct C : B, A { int c; int get() { return c; } int v() { return 200 + c; } };\n"
+     "int apply(A *p, int (A::*f)()) { return (p->*f)(); }\n"
+     "int main() {\n"
+     "  int A::*pd = &A::y;\n"
+     "  int A::*none = 0;\n"
+     "  A a; a.x = 1; a.y = 2;\n"
+     "  C c; c.x = 3; c.y = 4; c.c = 5; c.b = 6;\n"
+     "  int (A::*pf)() = &A::get;\n"
+     "  int (A::*pv)() = &A::v;\n"
+     "  int (A::*ps)(int) = &A::sum;\n"
+     "  int C::*pcd = &C::c;\n"
+     "  int C::*pcy = pd;\n"
+     "  int (C::*pcf)() = pv;\n"
+     "  printf(\"%d %d %d %d\\n\", a.*pd, c.*pd, none == 0, pd != 0);\n"
+     "  printf(\"%d %d %d %d\\n\", (a.*pf)(), (c.*pf)(), apply(&a, pv), apply(&c, pv));\n"
+     "  printf(\"%d %d %d %d\\n\", (a.*ps)(10), c.*pcd, c.*pcy, (c.*pcf)());\n"
+     "  A *pa = &c;\n"
+     "  printf(\"%d %d %d\\n\", pa->*pd, (pa->*pv)(), pf == &A::get);\n"
+     "  pd = &A::x;\n"
+     "  printf(\"%d %d\\n\", a.*pd, pf != pv);\n"
+     "  return 0;\n"
+     "}\n"},
+};
+
+TEST(CxxClassLayoutRuns, ProgramsPrintAndReturnWhatGppBuildsDo) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  for (const a_class_run_program &p : class_run_programs) {
+    a_scratch_folder dir;
+    write_file_text(dir.file("p.cpp"), p.source);
+    int expected_status = 0, status = 0;
+    std::string expected = cpp_compile_and_run(
+        dir, "--reference '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ref") + "'",
+        &expected_status);
+    ASSERT_EQ(read_file_text(dir.file("run.err")), "") << p.what << ": the reference build failed";
+    std::string ours = cpp_compile_and_run(
+        dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "'", &status);
+    EXPECT_EQ(ours, expected) << p.what << "\n" << read_file_text(dir.file("run.err"));
+    EXPECT_EQ(status, expected_status) << p.what;
+  }
+}
+
+} // namespace
