@@ -32,7 +32,7 @@ struct an_eh_records {
   a_type_ptr type_info = nullptr, catch_entry = nullptr, try_part = nullptr, function_part = nullptr,
              variant = nullptr, stack_entry = nullptr;
   a_field_ptr entry_next = nullptr, entry_kind = nullptr, entry_variant = nullptr;
-  a_field_ptr variant_try = nullptr, variant_function = nullptr;
+  a_field_ptr variant_try = nullptr, variant_function = nullptr, variant_spec = nullptr;
   a_field_ptr try_buffer = nullptr, try_catches = nullptr, try_rtinfo = nullptr, try_region = nullptr;
   a_field_ptr function_regions = nullptr, function_objects = nullptr, function_arrays = nullptr,
               function_saved_region = nullptr;
@@ -127,7 +127,7 @@ void make_eh_records() {
                             {"function", eh.function_part},
                             {"throw_spec", pointer_to(const_of(eh.catch_entry))}},
                            &f);
-  eh.variant_try = f[0], eh.variant_function = f[1];
+  eh.variant_try = f[0], eh.variant_function = f[1], eh.variant_spec = f[2];
   f.clear();
   a_type_ptr entry = alloc_type(tk_struct);
   entry->source_corresp.name = "__eh_stack_entry";
@@ -277,28 +277,28 @@ an_expr_node_ptr type_info_address(a_type_ptr type) {
                         pointer_to(const_of(eh.type_info)));
 }
 
-// The catch table of a try block's handlers: a static array of catch entries.
-a_variable_ptr make_catch_table(a_handler_ptr handlers) {
+// A catch table: a static array of catch entries, one a type (null for catch (...)).
+a_variable_ptr make_catch_table_of_types(const std::vector<a_type_ptr> &types) {
   a_region_number saved = 0;
   switch_to_file_scope_region(&saved);
   a_field_ptr tinfo = eh.catch_entry->variant.class_struct_union.field_list;
   a_constant_ptr table = alloc_constant(ck_aggregate);
   unsigned long count = 0;
-  for (a_handler_ptr h = handlers; h != nullptr; h = h->next, ++count) {
+  for (size_t n = 0; n < types.size(); ++n, ++count) {
     a_constant_ptr entry = alloc_constant(ck_aggregate);
     entry->type = eh.catch_entry;
     int flags = 16;
     a_constant_ptr address = nullptr;
-    if (h->type != nullptr) {
+    if (types[n] != nullptr) {
       a_type_ptr described = nullptr;
-      flags = catch_description(h->type, &described);
+      flags = catch_description(types[n], &described);
       address = alloc_constant(ck_address);
       make_variable_address_constant(type_info_variable(described), address, true);
       address->type = tinfo->type;
     } else {
       address = zero_of(tinfo->type);
     }
-    if (h->next == nullptr)
+    if (n + 1 == types.size())
       flags |= 32;
     append_element(entry, address);
     append_element(entry, integer_of(flags, ik_unsigned_char));
@@ -319,6 +319,14 @@ a_variable_ptr make_catch_table(a_handler_ptr handlers) {
   add_to_variables_list_of_scope(v, il_header.file_scope);
   restore_region(saved);
   return v;
+}
+
+// The catch table of a try block's handlers (a null type for catch (...)).
+a_variable_ptr make_catch_table(a_handler_ptr handlers) {
+  std::vector<a_type_ptr> types;
+  for (a_handler_ptr h = handlers; h != nullptr; h = h->next)
+    types.push_back(h->type);
+  return make_catch_table_of_types(types);
 }
 
 // The assignment *address = value as an expression.
@@ -550,8 +558,10 @@ a_boolean lower_throw(an_expr_node_ptr expr) {
 
 namespace {
 
-// Before each return of the routine: the stack as the routine found it.
-void restore_before_returns(a_statement_ptr s, a_variable_ptr entry, a_type_ptr result_type) {
+// Before each return of the routine: the stack as the routine found it; a routine entry also
+// gives back the region number it saved.
+void restore_before_returns(a_statement_ptr s, a_variable_ptr entry, a_type_ptr result_type,
+                            a_boolean routine_entry) {
   for (; s != nullptr; s = s->next) {
     switch (s->kind) {
     case stmk_return: {
@@ -569,31 +579,33 @@ void restore_before_returns(a_statement_ptr s, a_variable_ptr entry, a_type_ptr 
         insert_statement(make_expr_statement(s->expr), &location);
         ret->expr = nullptr;
       }
-      assign_at(variable_address(eh.curr_region),
-                read_at(member_address(entry_part(entry, eh.variant_function), eh.function_saved_region)), &location);
+      if (routine_entry)
+        assign_at(variable_address(eh.curr_region),
+                  read_at(member_address(entry_part(entry, eh.variant_function), eh.function_saved_region)),
+                  &location);
       pop_stack_entry(entry, &location);
       insert_statement(ret, &location);
       overwrite_statement(block, s);
-      return restore_before_returns(s->next, entry, result_type);
+      return restore_before_returns(s->next, entry, result_type, routine_entry);
     }
     case stmk_if:
-      restore_before_returns(s->variant.if_stmt.then_statement, entry, result_type);
-      restore_before_returns(s->variant.if_stmt.else_statement, entry, result_type);
+      restore_before_returns(s->variant.if_stmt.then_statement, entry, result_type, routine_entry);
+      restore_before_returns(s->variant.if_stmt.else_statement, entry, result_type, routine_entry);
       break;
     case stmk_while:
     case stmk_do:
-      restore_before_returns(s->variant.loop.body, entry, result_type);
+      restore_before_returns(s->variant.loop.body, entry, result_type, routine_entry);
       break;
     case stmk_for:
-      restore_before_returns(s->variant.for_loop.body, entry, result_type);
+      restore_before_returns(s->variant.for_loop.body, entry, result_type, routine_entry);
       break;
     case stmk_block:
-      restore_before_returns(s->variant.block.statements, entry, result_type);
+      restore_before_returns(s->variant.block.statements, entry, result_type, routine_entry);
       break;
     case stmk_switch:
       for (a_switch_clause_ptr c = s->variant.switch_stmt.clauses; c != nullptr; c = c->next)
-        restore_before_returns(c->statements, entry, result_type);
-      restore_before_returns(s->variant.switch_stmt.body, entry, result_type);
+        restore_before_returns(c->statements, entry, result_type, routine_entry);
+      restore_before_returns(s->variant.switch_stmt.body, entry, result_type, routine_entry);
       break;
     default:
       break;
@@ -614,7 +626,7 @@ void lower_eh_epilogue(an_il_scope_ptr body) {
     internal_error("lower_routine_eh_entry_and_exit: body not a block");
   a_variable_ptr entry = make_temporary(eh.stack_entry);
   a_type_ptr result_type = routine_return_value_type(body->assoc.routine->type);
-  restore_before_returns(block->variant.block.statements, entry, result_type);
+  restore_before_returns(block->variant.block.statements, entry, result_type, true);
   an_insert_location location;
   set_block_start_insert_location(block, &location);
   push_stack_entry(entry, 1, &location);
@@ -650,4 +662,45 @@ void lower_eh_set_up_for_unit() {}
 void lower_eh_end_of_unit() {
   eh = an_eh_records();
   routine_has_try = false;
+}
+
+// A routine with a throw() list pushes an entry holding the list's catch table (null for an
+// empty list) where its body starts, under its routine entry, and pops it before each return
+// and at its end. The runtime ends the program when an exception the list does not allow
+// reaches the entry.
+void lower_exception_specification(an_il_scope_ptr body) {
+  a_routine_ptr routine = body->assoc.routine;
+  a_type_ptr type = routine != nullptr ? f_skip_typerefs(routine->type) : nullptr;
+  a_routine_type_supplement_ptr extra = type != nullptr ? type->variant.routine.extra_info : nullptr;
+  if (!exceptions || extra == nullptr || extra->exception_specification == nullptr ||
+      (extra->exception_specification->flags & ESF_ANY_EXCEPTION))
+    return;
+  a_statement_ptr block = body->block_statement;
+  if (block == nullptr || block->kind != stmk_block)
+    internal_error("lower_routine_eh_entry_and_exit: body not a block");
+  make_eh_records();
+  std::vector<a_type_ptr> types;
+  for (an_exception_spec_type_ptr t = extra->exception_specification->types; t != nullptr; t = t->next)
+    types.push_back(t->type);
+  a_variable_ptr entry = make_temporary(eh.stack_entry);
+  restore_before_returns(block->variant.block.statements, entry, routine_return_value_type(routine->type), false);
+  an_insert_location location;
+  set_block_start_insert_location(block, &location);
+  push_stack_entry(entry, 2, &location);
+  a_type_ptr table_pointer = eh.variant_spec->type;
+  an_expr_node_ptr table = types.empty() ? make_node_for_constant(zero_of(table_pointer))
+                                         : make_cast_node(variable_address(make_catch_table_of_types(types)),
+                                                          table_pointer);
+  assign_at(member_address(member_address(variable_address(entry), eh.entry_variant), eh.variant_spec), table,
+            &location);
+  a_statement_ptr tail = block->variant.block.statements;
+  while (tail != nullptr && tail->next != nullptr)
+    tail = tail->next;
+  if (tail != nullptr && tail->kind != stmk_return) {
+    an_insert_location end;
+    set_insert_location(tail, &end);
+    end.kind = ilk_after_statement;
+    end.target = tail;
+    pop_stack_entry(entry, &end);
+  }
 }

@@ -1,6 +1,6 @@
-// Virtual functions of second and virtual bases, virtual base classes and pointers to
-// members proved by running them: each program must print and return what g++'s build of it
-// prints and returns.
+// Virtual functions of second and virtual bases, virtual base classes, pointers to members,
+// dynamic_cast, the type information of classes and throw() lists proved by running them: each program must
+// print and return what g++'s build of it prints and returns.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +12,7 @@ namespace {
 struct a_class_run_program {
   const char *what;
   const char *source;
+  const char *words; // qkfront options
 };
 
 #define CXX_CLASS_RUN_PRINTF "extern \"C\" int printf(const char *, ...);\n"
@@ -29,7 +30,8 @@ const a_class_run_program class_run_programs[] = {
      "  printf(\"%d %d %d %d %d\\n\", pb->fb(), pa->fa(), x.fb(), callb(&x), callb(&y));\n"
      "  printf(\"%d %d\\n\", x.fd(), x.gb());\n"
      "  return 0;\n"
-     "}\n"},
+     "}\n",
+     ""},
     {"virtual bases: one shared subobject reached through the bases' pointers, conversions (null stays null), calls through a virtual base's table",
      CXX_CLASS_RUN_PRINTF
      "struct V { int v; virtual int who() { return 1; } int getv() { return v; } };\n"
@@ -51,7 +53,8 @@ const a_class_run_program class_run_programs[] = {
      "  pr->v = 11;\n"
      "  printf(\"%d %d\\n\", pl->v, obj.v);\n"
      "  return 0;\n"
-     "}\n"},
+     "}\n",
+     ""},
     {"virtual functions of a virtual base overridden along different paths; an object with a virtual base as a member",
      CXX_CLASS_RUN_PRINTF
      "struct V { int k; virtual int f() { return 1; } virtual int g() { return 10 + k; } };\n"
@@ -69,7 +72,8 @@ const a_class_run_program class_run_programs[] = {
      "  V plain; plain.k = 9;\n"
      "  printf(\"%d\\n\", both(&plain));\n"
      "  return pb->f();\n"
-     "}\n"},
+     "}\n",
+     ""},
     {"pointers to data members and member functions: null, base members through derived pointers, virtual functions, conversions, comparisons and assignment",
      CXX_CLASS_RUN_PRINTF
      "struct A { int x; int y; int get() { return x; } int sum(int k) { return x + y + k; } virtual int v() { return 100 + y; } };\n"
@@ -95,7 +99,103 @@ const a_class_run_program class_run_programs[] = {
      "  pd = &A::x;\n"
      "  printf(\"%d %d\\n\", a.*pd, pf != pv);\n"
      "  return 0;\n"
-     "}\n"},
+     "}\n",
+     ""},
+    {"dynamic_cast of pointers: down, across, to void, through virtual bases, null and failed casts",
+     CXX_CLASS_RUN_PRINTF
+     "struct Base { int id; virtual int kind() const { return 0; } };\n"
+     "struct Left : Base { int l; int kind() const { return 1; } };\n"
+     "struct Other { int o; virtual int other() { return 5; } };\n"
+     "struct Both : Left, Other { int b; };\n"
+     "struct V { int v; virtual int f() { return 1; } };\n"
+     "struct VL : virtual V { int x; };\n"
+     "struct VR : virtual V { int y; };\n"
+     "struct VD : VL, VR { int z; };\n"
+     "int describe(Base *p) {\n"
+     "  Left *l = dynamic_cast<Left *>(p);\n"
+     "  Both *b = dynamic_cast<Both *>(p);\n"
+     "  Other *o = dynamic_cast<Other *>(p);\n"
+     "  return (l ? 1 : 0) + (b ? 10 : 0) + (o ? 100 + o->other() : 0);\n"
+     "}\n"
+     "int main() {\n"
+     "  Base base; Left left; Both both; both.o = 3; both.b = 4;\n"
+     "  Base *none = 0;\n"
+     "  printf(\"%d %d %d %d\\n\", describe(&base), describe(&left), describe(&both), describe(none));\n"
+     "  Other *po = &both;\n"
+     "  Both *back = dynamic_cast<Both *>(po);\n"
+     "  Left *cross = dynamic_cast<Left *>(po);\n"
+     "  printf(\"%d %d %d\\n\", back == &both, cross == &both, (void *)dynamic_cast<void *>(po) == (void *)&both);\n"
+     "  VD d; d.v = 7; d.x = 8; d.y = 9; V *pv = &d; VR *pr = &d;\n"
+     "  VD *pd = dynamic_cast<VD *>(pv);\n"
+     "  VL *pl = dynamic_cast<VL *>(pr);\n"
+     "  printf(\"%d %d %d\\n\", pd == &d, pl->x, pd->y);\n"
+     "  return 0;\n"
+     "}\n",
+     "--rtti"},
+    {"class objects thrown by value and caught by base reference, by pointer, by value; reference handlers change the caught object",
+     CXX_CLASS_RUN_PRINTF
+     "struct E { int code; virtual int level() const { return 1; } };\n"
+     "struct F : E { int more; int level() const { return 2; } };\n"
+     "struct G { int g; };\n"
+     "struct H : G, F { int h; };\n"
+     "void thrower(int n, F *shared) {\n"
+     "  if (n == 0) { F f; f.code = 1; f.more = 2; throw f; }\n"
+     "  if (n == 1) { H h; h.code = 3; h.g = 4; throw h; }\n"
+     "  if (n == 2) { shared->code = 5; throw shared; }\n"
+     "  G g; g.g = 6; throw g;\n"
+     "}\n"
+     "int main() {\n"
+     "  F mine;\n"
+     "  for (int i = 0; i < 4; i++) {\n"
+     "    try {\n"
+     "      thrower(i, &mine);\n"
+     "    } catch (E &e) {\n"
+     "      printf(\"E& %d %d\\n\", e.code, e.level());\n"
+     "    } catch (const E *p) {\n"
+     "      printf(\"E* %d %d\\n\", p->code, p->level());\n"
+     "    } catch (G g) {\n"
+     "      printf(\"G %d\\n\", g.g);\n"
+     "    }\n"
+     "  }\n"
+     "  try { thrower(1, &mine); } catch (G &g) { printf(\"G& %d\\n\", g.g); }\n"
+     "  try { thrower(0, &mine); } catch (H &) { printf(\"wrong\\n\"); } catch (...) { printf(\"any\\n\"); }\n"
+     "  try { throw 7; } catch (int &r) { r++; printf(\"int& %d\\n\", r); }\n"
+     "  return 0;\n"
+     "}\n",
+     "--exceptions --rtti"},
+    {"throw() lists: allowed exceptions pass, returns leave the stack as it was, an empty list",
+     CXX_CLASS_RUN_PRINTF
+     "struct Err { int code; };\n"
+     "int checked(int n) throw(int, Err) {\n"
+     "  if (n == 1) throw 10;\n"
+     "  if (n == 2) { Err e; e.code = 20; throw e; }\n"
+     "  if (n == 3) return 30;\n"
+     "  return n * 2;\n"
+     "}\n"
+     "int quiet(int n) throw() { return n + 1; }\n"
+     "int relay(int n) throw(int) {\n"
+     "  try { return checked(n); } catch (Err &e) { return e.code + 1; }\n"
+     "}\n"
+     "int main() {\n"
+     "  for (int i = 0; i < 5; i++) {\n"
+     "    try {\n"
+     "      printf(\"%d: %d %d\\n\", i, relay(i), quiet(i));\n"
+     "    } catch (int v) {\n"
+     "      printf(\"%d: caught %d\\n\", i, v);\n"
+     "    }\n"
+     "  }\n"
+     "  try { throw 5; } catch (int v) { printf(\"after %d\\n\", v); }\n"
+     "  return 0;\n"
+     "}\n",
+     "--exceptions"},
+    {"an exception that a throw() list does not allow ends the program",
+     CXX_CLASS_RUN_PRINTF
+     "void strict(int n) throw(int) { if (n) throw 2.5; }\n"
+     "int main() {\n"
+     "  try { strict(0); strict(1); } catch (...) { printf(\"caught\\n\"); }\n"
+     "  return 0;\n"
+     "}\n",
+     "--exceptions"},
 };
 
 TEST(CxxClassLayoutRuns, ProgramsPrintAndReturnWhatGppBuildsDo) {
@@ -110,7 +210,7 @@ TEST(CxxClassLayoutRuns, ProgramsPrintAndReturnWhatGppBuildsDo) {
         &expected_status);
     ASSERT_EQ(read_file_text(dir.file("run.err")), "") << p.what << ": the reference build failed";
     std::string ours = cpp_compile_and_run(
-        dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "'", &status);
+        dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "' " + p.words, &status);
     EXPECT_EQ(ours, expected) << p.what << "\n" << read_file_text(dir.file("run.err"));
     EXPECT_EQ(status, expected_status) << p.what;
   }
