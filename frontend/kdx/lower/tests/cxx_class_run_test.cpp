@@ -208,7 +208,9 @@ TEST(CxxClassLayoutRuns, ProgramsPrintAndReturnWhatGppBuildsDo) {
     std::string expected = cpp_compile_and_run(
         dir, "--reference '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ref") + "'",
         &expected_status);
-    ASSERT_EQ(read_file_text(dir.file("run.err")), "") << p.what << ": the reference build failed";
+    // The reference's own messages (an uncaught exception's) may stand there; a failed build's not.
+    ASSERT_EQ(read_file_text(dir.file("run.err")).find("compile_and_run:"), std::string::npos)
+        << p.what << ": the reference build failed";
     std::string ours = cpp_compile_and_run(
         dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "' " + p.words, &status);
     EXPECT_EQ(ours, expected) << p.what << "\n" << read_file_text(dir.file("run.err"));
