@@ -101,6 +101,10 @@ void lower_type_info_unit_init();
 std::string mangled_routine_name(a_routine_ptr routine);
 std::string mangled_variable_name(a_variable_ptr variable);
 std::string mangled_type_encoding(a_type_ptr type);
+// Compression of long names and shortening to the target's limit (name_finishing.cpp).
+std::string compress_mangled_name(const std::string &name);
+std::string shorten_mangled_name(const std::string &name);
+std::string finish_mangled_name(const std::string &name);
 void lower_name_init_for_unit();
 void mangle_all_names_of_unit();
 void finish_names_of_unit();
