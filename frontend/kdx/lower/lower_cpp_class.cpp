@@ -141,6 +141,19 @@ a_constant_ptr table_entry(long long delta, a_routine_ptr routine, a_variable_pt
   return entry;
 }
 
+// Whether the overrider's class result, taken as the declared function's, is at the same
+// address.
+a_boolean covariant_result_needs_no_adjustment(a_routine_ptr declared, a_routine_ptr overrider) {
+  a_type_ptr want = f_skip_typerefs(routine_return_value_type(declared->type));
+  a_type_ptr got = f_skip_typerefs(routine_return_value_type(overrider->type));
+  if (want == nullptr || got == nullptr || want->kind != tk_pointer || got->kind != tk_pointer)
+    return true;
+  a_type_ptr base = f_skip_typerefs(type_pointed_to(want)), derived = f_skip_typerefs(type_pointed_to(got));
+  if (base == derived || !class_is_same_or_derived(derived, base))
+    return true;
+  return !base_path_is_virtual(derived, base) && base_class_offset(derived, base) == 0;
+}
+
 // The tables of a class: one for each table pointer of a complete object. Entry 0 holds the
 // offset of the table pointer in the object; the others the final overrider of each index of
 // the subobject's class, with the distance from the table pointer to the object the overrider
@@ -168,8 +181,12 @@ void define_virtual_table(a_type_ptr class_type, const a_vptr_site &site) {
   for (size_t index = 1; index < overriders.size(); ++index) {
     a_routine_ptr r = overriders[index];
     a_targ_size_t taken_at = site.vptr_offset;
-    if (r != nullptr)
+    if (r != nullptr) {
+      a_routine_ptr declared = r;
       r = final_overrider(class_type, site, r, &taken_at);
+      if (r->covariant_return && !covariant_result_needs_no_adjustment(declared, r))
+        internal_error("prelower_class_type: covariant results that move to a base class are not built");
+    }
     if (r == nullptr || r->is_pure_virtual) {
       r = pure_virtual_called();
       taken_at = site.vptr_offset;

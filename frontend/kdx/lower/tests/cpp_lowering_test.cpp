@@ -134,6 +134,10 @@ TEST(CppLoweringLimits, UnbuiltConstructsStopWithAnInternalError) {
   } cases[] = {
       {"struct S { int v; S() { v = 3; } };\nint g() { S s; return s.v; }\n",
        "C0520000:Lower_scope_contents: the lowering of constructors and destructors is not built\n"},
+      {"struct Node { int v; virtual Node *self() { return this; } };\n"
+       "struct Pad { int p; virtual int x() { return 0; } };\n"
+       "struct Leaf : Pad, Node { Leaf *self() { return this; } };\nint g(Leaf &l) { return l.v; }\n",
+       "C0520000:Prelower_class_type: covariant results that move to a base class are not built\n"},
   };
   for (const auto &c : cases) {
     a_scratch_folder dir;

@@ -196,6 +196,24 @@ const a_class_run_program class_run_programs[] = {
      "  return 0;\n"
      "}\n",
      "--exceptions"},
+    {"a pure virtual function of a second base called from its own member and through a reference; an overrider's covariant result",
+     CXX_CLASS_RUN_PRINTF
+     "struct Named { virtual const char *name() const { return \"named\"; } };\n"
+     "struct Shape { int sides; virtual int area() const = 0; int twice() const { return 2 * area(); } };\n"
+     "struct Square : Named, Shape { int w; const char *name() const { return \"square\"; } int area() const { return w * w; } };\n"
+     "struct Cube : Square { int area() const { return 6 * w * w; } };\n"
+     "int show(const Shape &s) { return s.area() + s.twice(); }\n"
+     "struct Node { int v; virtual Node *self() { return this; } };\n"
+     "struct Leaf : Node { Leaf *self() { return this; } };\n"
+     "int main() {\n"
+     "  Square sq; sq.w = 3; Cube cu; cu.w = 2;\n"
+     "  Shape *ps = &cu; Named *pn = &cu;\n"
+     "  printf(\"%d %d %d %s %s\\n\", show(sq), show(cu), ps->twice(), pn->name(), sq.name());\n"
+     "  Leaf leaf; leaf.v = 9; Node *n = &leaf;\n"
+     "  printf(\"%d %d\\n\", n->self()->v, leaf.self()->v);\n"
+     "  return 0;\n"
+     "}\n",
+     ""},
 };
 
 TEST(CxxClassLayoutRuns, ProgramsPrintAndReturnWhatGppBuildsDo) {
