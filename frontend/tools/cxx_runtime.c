@@ -580,3 +580,12 @@ void *__dynamic_cast(void *complete, const struct a_table_entry *vptr, const str
   offset = base_offset((const struct a_type_info *)vptr[0].f, target, (char *)complete);
   return offset < 0 ? 0 : (char *)complete + offset;
 }
+
+/* dynamic_cast to a reference: no such base ends the program as an uncaught bad_cast. */
+void *__dynamic_cast_ref(void *complete, const struct a_table_entry *vptr, const struct a_type_info *target,
+                         void *object, const struct a_type_info *source) {
+  void *found = __dynamic_cast(complete, vptr, target, object, source);
+  if (found == 0)
+    terminate("dynamic_cast to a reference found no such object");
+  return found;
+}

@@ -23,7 +23,7 @@ namespace {
 
 std::unordered_map<a_type_ptr, a_variable_ptr> class_type_infos;
 a_type_ptr base_class_entry_type;
-a_routine_ptr dynamic_cast_routine;
+a_routine_ptr dynamic_cast_routine, dynamic_cast_ref_routine;
 
 const char *type_info_text(const std::string &text) {
   return copy_string_to_region(curr_trans_unit->file_scope_region, text.c_str());
@@ -173,20 +173,30 @@ void lower_type_info_unit_init() {
   class_type_infos.clear();
   base_class_entry_type = nullptr;
   dynamic_cast_routine = nullptr;
+  dynamic_cast_ref_routine = nullptr;
 }
 
 // dynamic_cast<T *>(p): (t = p, t ? (T *) __dynamic_cast(complete, vptr, &T's information or
 // 0 for void, t, &the static type's information) : 0), where vptr is t's table pointer and
 // complete the address of the object it is part of: the table pointer's address less the
 // offset that entry 0 of the table holds.
+//
+// dynamic_cast<T &>(object) calls "__dynamic_cast_ref" with the same arguments, which ends
+// the program when the object has no such base.
 void lower_dynamic_cast(an_expr_node_ptr cast) {
   an_expr_node_ptr operand = cast->variant.operation.operands;
   a_type_ptr from = f_skip_typerefs(operand->type), to = f_skip_typerefs(cast->type);
-  if (from == nullptr || from->kind != tk_pointer || to == nullptr || to->kind != tk_pointer ||
-      is_reference_type(from) || is_reference_type(to))
-    internal_error("lower_expr: dynamic_cast of references is not built");
+  if (from == nullptr || from->kind != tk_pointer || to == nullptr || to->kind != tk_pointer)
+    internal_error("lower_expr: dynamic_cast of a non-pointer");
+  a_boolean reference = (cast->variant.operation.flags2 & EOF2_REFERENCE_DYNAMIC_CAST) != 0;
   a_type_ptr source = f_skip_typerefs(type_pointed_to(from));
   a_type_ptr target = f_skip_typerefs(type_pointed_to(to));
+  // To a base class: a conversion known at compile time.
+  if (target->kind != tk_void && class_is_same_or_derived(source, target)) {
+    cast->variant.operation.kind = eok_cast;
+    lower_base_class_cast(cast);
+    return;
+  }
   if (!class_is_dynamic(source))
     internal_error("lower_expr: dynamic_cast of an object without virtual functions");
   prelower_class_type(source);
@@ -194,10 +204,11 @@ void lower_dynamic_cast(an_expr_node_ptr cast) {
   a_type_ptr bytes_type = make_pointer_type(integer_type(ik_char), 0);
   a_type_ptr table_type = make_pointer_type(f_make_qualified_type(make_mptr_type(), TQ_CONST), 0);
   a_type_ptr info_pointer = const_type_info_pointer();
-  if (dynamic_cast_routine == nullptr) {
-    find_or_make_runtime_routine("__dynamic_cast", &dynamic_cast_routine, void_pointer, void_pointer, table_type,
-                                 info_pointer);
-    a_param_type_ptr *tail = &f_skip_typerefs(dynamic_cast_routine->type)->variant.routine.extra_info->param_type_list;
+  a_routine_ptr &routine = reference ? dynamic_cast_ref_routine : dynamic_cast_routine;
+  if (routine == nullptr) {
+    find_or_make_runtime_routine(reference ? "__dynamic_cast_ref" : "__dynamic_cast", &routine, void_pointer,
+                                 void_pointer, table_type, info_pointer);
+    a_param_type_ptr *tail = &f_skip_typerefs(routine->type)->variant.routine.extra_info->param_type_list;
     while (*tail != nullptr)
       tail = &(*tail)->next;
     *tail = alloc_param_type(void_pointer);
@@ -226,12 +237,17 @@ void lower_dynamic_cast(an_expr_node_ptr cast) {
   vptr->next = target_info;
   target_info->next = object;
   object->next = source_info;
-  an_expr_node_ptr found = make_cast_node(make_runtime_call(dynamic_cast_routine, complete), cast->type);
+  an_expr_node_ptr found = make_cast_node(make_runtime_call(routine, complete), cast->type);
+  an_expr_node_ptr next = cast->next;
+  if (reference) {
+    overwrite_expr_node(cast, make_comma_node(setup, found));
+    cast->next = next;
+    return;
+  }
   an_expr_node_ptr test = make_controlling_comparison(make_variable_node(t));
   test->next = found;
   found->next = make_cast_node(make_integer_constant_node(0, ik_int), cast->type);
   an_expr_node_ptr choice = make_operation_node(eok_question, cast->type, test);
-  an_expr_node_ptr next = cast->next;
   overwrite_expr_node(cast, make_comma_node(setup, choice));
   cast->next = next;
 }

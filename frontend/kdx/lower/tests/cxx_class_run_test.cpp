@@ -214,6 +214,37 @@ const a_class_run_program class_run_programs[] = {
      "  return 0;\n"
      "}\n",
      ""},
+    {"dynamic_cast of references: down, across and up, also followed by a member access",
+     CXX_CLASS_RUN_PRINTF
+     "struct Base { int id; virtual int kind() const { return 0; } };\n"
+     "struct Left : Base { int l; int kind() const { return 1; } };\n"
+     "struct Other { int o; virtual int other() { return 5; } };\n"
+     "struct Both : Left, Other { int b; };\n"
+     "int main() {\n"
+     "  Both both; both.id = 1; both.l = 2; both.o = 3; both.b = 4;\n"
+     "  Base &base = both;\n"
+     "  Other &other = dynamic_cast<Other &>(base);\n"
+     "  Both &whole = dynamic_cast<Both &>(other);\n"
+     "  Base &up = dynamic_cast<Base &>(whole);\n"
+     "  printf(\"%d %d %d %d\\n\", other.o, whole.b, up.kind(), &whole == &both);\n"
+     "  Left left; left.l = 9;\n"
+     "  Base &plain = left;\n"
+     "  printf(\"%d\\n\", dynamic_cast<Left &>(plain).l);\n"
+     "  return 0;\n"
+     "}\n",
+     "--rtti"},
+    {"a dynamic_cast to a reference that finds no such object ends the program",
+     CXX_CLASS_RUN_PRINTF
+     "struct Base { int id; virtual int kind() const { return 0; } };\n"
+     "struct Left : Base { int l; int kind() const { return 1; } };\n"
+     "struct Both : Left { int b; };\n"
+     "int main() {\n"
+     "  Left left; left.l = 9;\n"
+     "  Base &plain = left;\n"
+     "  int r = dynamic_cast<Both &>(plain).b;\n"
+     "  return r;\n"
+     "}\n",
+     "--rtti"},
 };
 
 TEST(CxxClassLayoutRuns, ProgramsPrintAndReturnWhatGppBuildsDo) {
