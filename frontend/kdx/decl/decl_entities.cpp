@@ -614,6 +614,9 @@ void decl_variable(a_decl_parse_state *state, a_locator *name) {
   if (language_mode == lm_cplusplus && symbol != nullptr && storage_class != sc_extern &&
       !initialized_before)
     register_variable_destruction(variable, static_storage);
+  if (state->modifiers != nullptr && symbol != nullptr)
+    check_variable_ms_modifiers_after_init(variable, state->modifiers, storage_class,
+                                           has_initializer, &name->position);
   a_boolean definition = has_initializer || (storage_class != sc_extern && storage_class != sc_asm);
   unsigned record_flags = RFL_DECLARATION;
   if (definition && !initialized_before) {

@@ -29,6 +29,7 @@ struct a_ms_class_info {
   const char *uuid = nullptr;
   bool intrin_type = false;
   a_byte class_modifiers = 0; // ms_abstract, ms_sealed
+  bool is_interface = false;
 };
 
 std::unordered_map<a_type_ptr, a_ms_class_info> class_infos;
@@ -319,4 +320,54 @@ void merge_deprecated_text(a_source_correspondence *entity, const char *text,
     deprecation_texts[entity] = text;
   else if (std::strcmp(found->second, text) != 0)
     remark_at_pos(654, position);
+}
+
+void mark_interface_class(a_type_ptr type) { info_of(type, true)->is_interface = true; }
+
+a_boolean class_is_interface(a_type_ptr type) {
+  if (type == nullptr)
+    return false;
+  a_ms_class_info *info = info_of(f_skip_typerefs(type), false);
+  return info != nullptr && info->is_interface;
+}
+
+int is_interface_class_symbol(const a_symbol *symbol) {
+  return symbol != nullptr && symbol->kind == sk_class_or_struct_tag &&
+         class_is_interface(symbol->kind_data.type);
+}
+
+namespace {
+
+// IUnknown and IDispatch, the bases an interface may have besides interfaces.
+bool is_com_interface_base(a_type_ptr type) {
+  const char *name = type->source_corresp.name;
+  const char *uuid = declspec_uuid_of(type);
+  if (type->kind != tk_struct || name == nullptr || uuid == nullptr)
+    return false;
+  return (std::strcmp(name, "IUnknown") == 0 &&
+          std::strcmp(uuid, "00000000-0000-0000-c000-000000000046") == 0) ||
+         (std::strcmp(name, "IDispatch") == 0 &&
+          std::strcmp(uuid, "00020400-0000-0000-c000-000000000046") == 0);
+}
+
+} // namespace
+
+void check_interface_base(a_type_ptr derived, a_type_ptr base, a_boolean is_virtual,
+                          a_boolean access_given, int access, const a_source_position *position) {
+  if (!microsoft || !class_is_interface(derived))
+    return;
+  if (access_given && access != 0)
+    error_at_pos(1237, position);
+  if (is_virtual)
+    error_at_pos(1236, position);
+  else if (!class_is_interface(base) && !is_com_interface_base(f_skip_typerefs(base)))
+    error_at_pos(1238, position);
+}
+
+void check_interface_member(a_type_ptr class_type, an_interface_member_kind kind,
+                            const a_source_position *position) {
+  if (!microsoft || !class_is_interface(class_type))
+    return;
+  static const an_error_code messages[] = {1245, 1240, 1246, 1250, 1241, 1242, 1237, 1247};
+  error_at_pos(messages[kind], position);
 }

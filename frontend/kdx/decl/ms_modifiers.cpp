@@ -673,3 +673,20 @@ a_boolean routine_has_dll_attribute(a_routine_ptr routine) {
 a_boolean variable_has_dll_attribute(a_variable_ptr variable) {
   return (variable->decl_modifiers & dll_bits) != 0;
 }
+
+void check_variable_ms_modifiers_after_init(a_variable_ptr variable, a_decl_modifiers *m,
+                                            a_storage_class storage_class,
+                                            a_boolean has_initializer,
+                                            const a_source_position *position) {
+  if ((m->modifier_bits & msm_thread) && variable->init_kind == initk_dynamic &&
+      variable->initializer.dynamic != nullptr &&
+      variable->initializer.dynamic->kind != dik_constant &&
+      variable->initializer.dynamic->kind != dik_zero)
+    error_at_pos(1418, position);
+  if (!microsoft || !(m->modifier_bits & msm_selectany))
+    return;
+  if (storage_class != sc_unspecified && storage_class != sc_extern)
+    error_at_pos_with_str(655, position, "selectany");
+  else if (!has_initializer || (microsoft_version < 1300 && storage_class == sc_extern))
+    refuse_on_this_declaration("selectany", position, es_discretionary_error);
+}

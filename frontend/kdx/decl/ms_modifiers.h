@@ -57,6 +57,12 @@ void apply_routine_ms_modifiers(a_routine_ptr routine, a_symbol *symbol, a_decl_
                                 a_type_ptr routine_type, const a_source_position *position,
                                 a_boolean redeclaration, a_boolean definition,
                                 a_boolean inline_declaration);
+// After a variable's initializer: a thread variable initialised dynamically (1418), and
+// selectany on a variable that is no initialised external definition (655).
+void check_variable_ms_modifiers_after_init(a_variable_ptr variable, a_decl_modifiers *m,
+                                            a_storage_class storage_class,
+                                            a_boolean has_initializer,
+                                            const a_source_position *position);
 // Whether an earlier declaration gave dllimport or dllexport: a redeclaration without
 // modifiers still goes through the dll rules.
 a_boolean routine_has_dll_attribute(a_routine_ptr routine);
@@ -96,3 +102,23 @@ void merge_deprecated_text(a_source_correspondence *entity, const char *text,
 a_byte class_dll_attribute(a_type_ptr type);
 a_boolean class_is_novtable(a_type_ptr type);
 a_byte class_ms_modifiers(a_type_ptr type);
+
+// __interface classes (C++ Microsoft mode).
+void mark_interface_class(a_type_ptr type);
+a_boolean class_is_interface(a_type_ptr type);
+// What an interface may not declare, each with its message.
+enum an_interface_member_kind {
+  imk_data_member,     // 1245
+  imk_typedef,         // 1240
+  imk_friend,          // 1246
+  imk_static_function, // 1250
+  imk_constructor,     // 1241: constructors and destructors
+  imk_operator,        // 1242
+  imk_access,          // 1237: private or protected
+  imk_nested_class     // 1247
+};
+void check_interface_member(a_type_ptr class_type, an_interface_member_kind kind,
+                            const a_source_position *position);
+// A base of an interface: public, not virtual, an interface itself (or IUnknown, IDispatch).
+void check_interface_base(a_type_ptr derived, a_type_ptr base, a_boolean is_virtual,
+                          a_boolean access_given, int access, const a_source_position *position);

@@ -170,6 +170,19 @@ int enum_scope_index() {
   return tag_scope_index();
 }
 
+// Interfaces are declared at namespace scope only, and hold no classes.
+void check_new_tag_placement(a_boolean is_interface, int depth, const a_source_position *position) {
+  const a_scope_stack_entry *scope = scope_entry(depth);
+  if (scope->kind == ssk_class)
+    check_interface_member(scope->assoc_type, imk_nested_class, position);
+  if (!is_interface)
+    return;
+  if (scope->kind == ssk_block || scope->kind == ssk_routine)
+    error_at_pos(1243, position);
+  else if (scope->kind == ssk_class)
+    error_at_pos(1248, position);
+}
+
 // Class heads take Microsoft modifiers on N22D in Microsoft or near/far mode.
 bool class_head_modifiers_allowed() {
   return target_family == tf_n22d && (microsoft || targ_near_far_model);
@@ -180,6 +193,7 @@ bool class_modifiers_applied() { return microsoft || targ_near_far_model; }
 a_boolean cpp_class_specifier(a_decl_spec_options options, a_type_ptr *slot, a_boolean *error,
                               a_boolean *definition_seen) {
   a_boolean is_union = curr_token == kw_union;
+  a_boolean is_interface = curr_token == kw_interface;
   a_symbol_kind kind = is_union ? sk_union_tag : sk_class_or_struct_tag;
   a_type_kind type_kind = is_union ? tk_union : curr_token == kw_class ? tk_class : tk_struct;
   if (is_union) {
@@ -286,9 +300,12 @@ a_boolean cpp_class_specifier(a_decl_spec_options options, a_type_ptr *slot, a_b
       depth = cpp_reference_tag_scope();
   }
   if (type == nullptr) {
+    check_new_tag_placement(is_interface, depth, &locator.position);
     type = make_tag_type(kind, type_kind, &locator, named, depth, record_flags, reported);
     set_cpp_tag_membership(type, depth);
   }
+  if (is_interface)
+    mark_interface_class(type);
   if (definition) {
     if (!scan_class_body(type, type->source_corresp.symbol))
       *error = true;

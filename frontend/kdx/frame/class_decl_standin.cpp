@@ -20,6 +20,3 @@ a_type_ptr make_predeclared_class_type(const char *, a_type_kind) {
   return nullptr;
 }
 void declare_predeclared_class_type(a_type_ptr) {}
-int is_interface_class_symbol(const a_symbol *) {
-  return 0;
-}

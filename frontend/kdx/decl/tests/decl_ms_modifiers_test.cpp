@@ -1,5 +1,6 @@
-// Microsoft declaration modifiers (__declspec lists, __inline, __forceinline, __w64): their
-// messages and exit codes, and that outside Microsoft mode the words are plain names.
+// Microsoft declaration modifiers (__declspec lists, __inline, __forceinline, __w64, class
+// heads, __interface): their messages and exit codes, and that outside Microsoft mode the
+// words are plain names.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -122,6 +123,15 @@ const a_ms_modifier_case ms_modifier_cases[] = {
      "t.c(2):E0521389:Redeclaration cannot add dllexport/dllimport to \"v\" (declared at line 1)\n"
      "t.c(2):E0520654:Declaration modifiers are incompatible with previous declaration\n",
      2},
+    {"selectany needs an initialised external definition", "-m", "t.c",
+     "__declspec(selectany) int n;\n__declspec(selectany) static int st = 1;\n"
+     "__declspec(selectany) int ok = 1;\nint use(void) { return st; }\n",
+     "t.c(1):E0520655:The modifier \"selectany\" is not allowed on this declaration\n"
+     "t.c(2):E0520655:The modifier \"selectany\" is not allowed on this declaration\n",
+     2},
+    {"a thread variable is not initialised dynamically", "", "t.cpp",
+     "int f();\n__declspec(thread) int t1 = 1;\n__declspec(thread) int t2 = f();\n",
+     "t.cpp(3):E0521418:Thread-local variable cannot be dynamically initialized\n", 2},
     {"a second allocate section must be the same", "-m", "t.c",
      "__declspec(allocate(\"A\")) extern int s;\n__declspec(allocate(\"A\")) int s;\n"
      "__declspec(allocate(\"B\")) extern int s;\n",
@@ -189,6 +199,43 @@ const a_ms_modifier_case ms_class_head_cases[] = {
      "t.cpp(2):E0520654:Declaration modifiers are incompatible with previous declaration\n", 2},
 };
 
+// __interface classes (C++ Microsoft mode).
+const a_ms_modifier_case ms_interface_cases[] = {
+    {"an interface of public member functions, derived from and implemented", "", "t.cpp",
+     "__interface I { void f(); int g(int); };\n__interface J : I { void h(); };\n"
+     "struct C : J { void f() {} int g(int) { return 0; } void h() {} };\n",
+     "", 0},
+    {"what an interface may not declare", "", "t.cpp",
+     "__interface K {\n  int data;\n  typedef int T;\n  static void s();\n  K();\n"
+     "  int operator+(int);\nprivate:\n  void p();\n  struct N;\n};\n",
+     "t.cpp(2):E0521245:Interface types cannot have data members\n"
+     "t.cpp(3):E0521240:Interface types cannot have typedef members\n"
+     "t.cpp(4):E0521250:Interface types cannot have static member functions\n"
+     "t.cpp(5):E0521241:Interface types cannot have user-declared constructors or destructors\n"
+     "t.cpp(6):E0521242:Interface types cannot have user-declared member operators\n"
+     "t.cpp(7):E0521237:Interface types cannot specify \"private\" or \"protected\"\n"
+     "t.cpp(9):E0521247:Interface types cannot have nested classes\n",
+     2},
+    {"an interface derives publicly from interfaces only", "", "t.cpp",
+     "__interface I { void f(); };\nstruct B { void b(); };\n__interface L : B { };\n"
+     "__interface M : virtual I { };\n__interface P : private I { };\n",
+     "t.cpp(3):E0521238:Interface types can only derive from other interface types\n"
+     "t.cpp(4):E0521236:Interface types cannot have virtual base classes\n"
+     "t.cpp(5):E0521237:Interface types cannot specify \"private\" or \"protected\"\n",
+     2},
+    {"IUnknown with its uuid is a base for an interface", "--cpu=n22d", "t.cpp",
+     "struct __declspec(uuid(\"00000000-0000-0000-C000-000000000046\")) IUnknown { };\n"
+     "__interface I : IUnknown { void f(); };\n",
+     "", 0},
+    {"an interface is declared at namespace scope only", "", "t.cpp",
+     "void f() { __interface Local { void g(); }; }\nstruct O { __interface In { void h(); }; };\n",
+     "t.cpp(1):E0521243:Interface types cannot be declared in functions\n"
+     "t.cpp(2):E0521248:Interface types cannot be nested class types\n",
+     2},
+    {"outside Microsoft mode __interface is an ordinary name", "--cpu=qk500", "t.cpp",
+     "int __interface = 1;\n", "", 0},
+};
+
 class MicrosoftModifiers : public ::testing::TestWithParam<a_ms_modifier_case> {};
 
 TEST_P(MicrosoftModifiers, AreScannedAppliedAndReported) {
@@ -248,6 +295,8 @@ std::string ms_modifier_case_name(const ::testing::TestParamInfo<a_ms_modifier_c
 INSTANTIATE_TEST_SUITE_P(Cases, MicrosoftModifiers, ::testing::ValuesIn(ms_modifier_cases),
                          ms_modifier_case_name);
 INSTANTIATE_TEST_SUITE_P(ClassHeads, MicrosoftModifiers, ::testing::ValuesIn(ms_class_head_cases),
+                         ms_modifier_case_name);
+INSTANTIATE_TEST_SUITE_P(Interfaces, MicrosoftModifiers, ::testing::ValuesIn(ms_interface_cases),
                          ms_modifier_case_name);
 
 } // namespace
