@@ -248,6 +248,12 @@ void apply_class_modifiers(a_type_ptr type, a_class_head_modifiers *h, a_byte cl
                            a_boolean definition, const a_source_position *position) {
   if (type == nullptr || is_error_type(type))
     return;
+  const a_decl_modifiers &d = h->decl;
+  bool nothing = h->memory_attributes == 0 && h->inheritance_model == 0 && class_modifiers == 0 &&
+                 d.modifier_bits == 0 && d.modifier_flags == 0 && d.uuid == nullptr &&
+                 d.alignment == 0;
+  if (nothing)
+    return; // most classes: no record is made for them
   a_ms_class_info *info = info_of(type, true);
   if (h->memory_attributes != 0)
     info->memory = h->memory_attributes;
