@@ -194,6 +194,10 @@ void ex_sct_sub_opt_Dump(const OTSubOpt &r) {
   std::printf("ex_sct_sub_opt_Dump(SCT_SUB_OPT *pOptSub)\n");
   std::printf("    unit       offset     size\n    %-10d 0x%08" PRIx32 " 0x%08" PRIx32 "\n", r.unit,
               r.offset, r.size);
+  std::printf("    baseblktopp = %zu\n", r.blocks.size());
+  for (const OTBasicBlock &b : r.blocks)
+    std::printf("      block 0x%08" PRIx32 "-0x%08" PRIx32 "%s\n", b.start, b.end,
+                b.excluded ? " excluded" : "");
   std::printf("    offinftopp codchgtopp\n    %-10zu %-10d\n", r.offinf.size(), 0);
   std::printf("    sconstptr  sctinf\n    %-10zu 0x%04x\n", r.sconsts.size(), r.sctinf);
   for (const BitName &b : high)
@@ -214,32 +218,79 @@ void ex_sct_sub_opt_Dump(const OTSubOpt &r) {
 }
 } // namespace
 
+void ex_OBSectionSub_1_Dump(const OBSectionSub *piece, OTTables &tables) {
+  std::printf("%s", frameOpen);
+  std::printf("  ex_OBSectionSub_1_Dump:  table addr = 0x%08lx  ",
+              static_cast<unsigned long>(reinterpret_cast<uintptr_t>(piece)));
+  std::printf("  Section = %s\n", piece->getName() ? piece->getName() : "");
+  std::printf("    Type = %#x    Flags = %#x    Address = %#" PRIx64 "    Size = %#x    Align = %#x\n",
+              piece->sb_type, piece->sb_flags, piece->sb_address, piece->sb_size,
+              piece->sb_alignment);
+  const OBModule *m = OBModuleList::at(piece->ss_module);
+  std::printf("    Module = %s\n", m && m->getName() ? m->getName() : "");
+  auto chain = tables.portions.find(piece);
+  std::printf("    getOptimizeInfo = %#lx\n",
+              chain == tables.portions.end() ? 0ul
+                                             : static_cast<unsigned long>(
+                                                   reinterpret_cast<uintptr_t>(&chain->second)));
+  if (chain == tables.portions.end() || chain->second.empty())
+    nonePointer();
+  else
+    for (const OTSubOpt &r : chain->second)
+      ex_sct_sub_opt_Dump(r);
+  std::printf("%s", frameClose);
+  std::fflush(stdout);
+}
+
+void ex_OBSection_1_Dump(const OBSection *section, OTTables &tables) {
+  static const BitName inf[] = {{0x80, "Bit7: FSYMBOL_ON"},
+                                {0x08, "Bit3: Keep ABS16 Area Sec."},
+                                {0x04, "Bit2: Keep ABS16 Area Sec."},
+                                {0x02, "Bit1: ST_ABS_ON"},
+                                {0x01, "Bit0: DEL_ON"}};
+  std::printf("%s", frameOpen);
+  std::printf("  ex_OBSection_1_Dump:  table addr = 0x%08lx  ",
+              static_cast<unsigned long>(reinterpret_cast<uintptr_t>(section)));
+  if (!section) {
+    std::printf("OBSection Class is NULL?\n%s", frameClose);
+    return;
+  }
+  std::printf("  Section = %s\n", section->getName() ? section->getName() : "");
+  std::printf("   Type = %#x   Attribute = %#x   Address = %#" PRIx64 "   Size = %#x   Align = %#x\n",
+              section->sb_type, section->sb_flags, section->sb_address, section->sb_size,
+              section->sb_alignment);
+  std::printf("    Status = %#x    AbsFlg = %#x\n", section->sb_status, section->sb_absolute);
+  std::printf("    OverLay Gr = %#x    OverLay No = %#x\n", section->sb_overlayGroup,
+              section->sb_overlayNumber);
+  auto found = tables.sections.find(section);
+  std::printf("    getOptimizeInfo = %#lx",
+              found == tables.sections.end()
+                  ? 0ul
+                  : static_cast<unsigned long>(reinterpret_cast<uintptr_t>(&found->second)));
+  if (found == tables.sections.end()) {
+    std::printf("\n");
+    nonePointer();
+  } else {
+    const OTSectOpt &o = found->second;
+    std::printf("\n%s", frameOpen);
+    std::printf("ex_sct_opt_Dump(SCT_OPT *pOptSct)\n");
+    std::printf("    sct_opt_inf = 0x%08lx ", static_cast<unsigned long>(o.inf));
+    for (const BitName &b : inf)
+      if (o.inf & b.bit)
+        std::printf("\n%25s%s", "", b.name);
+    std::printf("\nsct_opt_orgaddr = 0x%08lx  sct_opt_orgsize = %10ld\n",
+                static_cast<unsigned long>(o.orgAddress & 0xFFFFFFFFu), static_cast<long>(o.orgSize));
+    std::printf("%s", frameClose);
+  }
+  std::printf("%s", frameClose);
+  std::fflush(stdout);
+}
+
 void ex_Piece_Records_Dump(OBModel &model, OTTables &tables) {
   for (CMPosition p = model.pieces.getHeadPosition(); p; p = p->next) {
     checkInterrupt();
-    const OBSectionSub *piece = OBSectionSubList::at(p);
-    if (!piece)
-      continue;
-    std::printf("%s", frameOpen);
-    std::printf("  ex_OBSectionSub_1_Dump:  table addr = 0x%08lx  ",
-                static_cast<unsigned long>(reinterpret_cast<uintptr_t>(piece)));
-    std::printf("  Section = %s\n", piece->getName() ? piece->getName() : "");
-    std::printf("    Type = %#x    Flags = %#x    Address = %#" PRIx64 "    Size = %#x    Align = %#x\n",
-                piece->sb_type, piece->sb_flags, piece->sb_address, piece->sb_size,
-                piece->sb_alignment);
-    const OBModule *m = OBModuleList::at(piece->ss_module);
-    std::printf("    Module = %s\n", m && m->getName() ? m->getName() : "");
-    auto chain = tables.portions.find(piece);
-    std::printf("    getOptimizeInfo = %#lx\n",
-                chain == tables.portions.end() ? 0ul
-                                               : static_cast<unsigned long>(
-                                                     reinterpret_cast<uintptr_t>(&chain->second)));
-    if (chain == tables.portions.end() || chain->second.empty())
-      nonePointer();
-    else
-      for (const OTSubOpt &r : chain->second)
-        ex_sct_sub_opt_Dump(r);
-    std::printf("%s", frameClose);
+    if (const OBSectionSub *piece = OBSectionSubList::at(p))
+      ex_OBSectionSub_1_Dump(piece, tables);
   }
   std::fflush(stdout);
 }

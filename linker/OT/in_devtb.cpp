@@ -16,11 +16,13 @@
 #include "OT/in_tbl.h"
 #include "OT/oc_frtbl.h"
 #include "OT/ot_udtree.h"
+#include "OT/ot_util.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
 
 namespace otr {
 [[noreturn]] void blockFormat(const char *text, const OTUnit &unit) {
@@ -796,6 +798,39 @@ void in_Section_Forbid(OBModel &model, const OTSettings &settings) {
     }
   }
 }
+// Functions known only through references: the definition lies in code that no portion
+// record describes (assembler code without optimisation information), and references gave
+// it a stack size. The stack information lists each once, in order of first mention.
+void in_Stack_Size_Check(Reader &r) {
+  std::set<const OBSymbol *> seen;
+  for (const OTSniOwn &own : r.info.functions)
+    seen.insert(own.symbol);
+  for (CMPosition p = r.model.symbols.list().getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    const OBSymbol *reference = OBSymbolList::at(p);
+    if (!reference || reference->getHashKind() != OB_HASH_GLOBAL ||
+        reference->sy_shndx != SHN_UNDEF || !reference->sy_linkStatus || !reference->sy_chain)
+      continue;
+    uint8_t type = reference->getType();
+    if (type > 2 && type != STT_BIT_SYMBOL)
+      continue;
+    const OBSymbol *definition = OBSymbolList::at(reference->sy_chain);
+    if (!definition || seen.count(definition) || !r.stack.count(definition))
+      continue;
+    const OTSymOpt *o = r.tables.findSymOpt(definition);
+    if ((o && o->hasPersonal) || (o && o->unit >= 0 && (r.tables.units[o->unit].flags & 0x02)))
+      continue;
+    const OBSectionSub *piece =
+        definition->sy_piece && definition->sy_sectionKind == 0 ? OBSectionSubList::at(definition->sy_piece)
+                                                                : nullptr;
+    if (!piece || in_isTreatedAsAbsolute(definition) || !(piece->sb_flags & 4) ||
+        otPortionAt(r.tables, piece, static_cast<uint32_t>(definition->sy_valueLow)))
+      continue;
+    seen.insert(definition);
+    r.info.referencedOnly.emplace_back(definition, o ? o->unit : -1);
+  }
+}
+
 // The passes: for QK500 only unreferenced-symbol deletion, which needs a known entry.
 void in_Opt_Control(OBModel &model, Reader &r, const OTSettings &settings) {
   if (!(settings.flags & 0x04) || !settings.entryKnown)
@@ -886,6 +921,8 @@ void in_main(OBModel &model, const OTSettings &settings) {
   if (settings.flags) {
     in_Relocation_L_S(model, r.tables, r.family);
     in_Relocation_L_S_Constants(model, r.tables, r.family);
+    in_Absolute_Forbid(model, r.tables, settings.absoluteForbids, settings.dumpAbsoluteSections,
+                       settings.dumpAbsolutePieces);
     in_Fsymbol_Sec_Check(model, r.tables, settings.fsymbolSections);
     in_Jump_Entries_For_Pic_Sec_Check(model, r.tables, settings.jumpEntrySections);
     in_Symopt_Overlay(model, r.tables);
@@ -894,9 +931,13 @@ void in_main(OBModel &model, const OTSettings &settings) {
   if (settings.entryKnown)
     in_Check_Entry_Point(model, r.tables, settings.entryAddress);
   in_Setup_Sym_Reference_Counts(model, r.tables);
+  if (settings.flags)
+    in_Make_Basictbl_Control(model, r.tables, r.family, settings.sameSize);
   in_RefInfo_to_DefInfo(model, r.tables);
   if (settings.flags)
     in_Merge_Label_Pair_Counts(r.tables);
+  if (r.stackWanted())
+    in_Stack_Size_Check(r);
   if (settings.dumpSymbolRecords)
     ex_Symbol_Records_Dump(model, r.tables);
   if (settings.flags) {
@@ -904,6 +945,7 @@ void in_main(OBModel &model, const OTSettings &settings) {
     in_Check_Portion_Contiguity(r.tables);
     in_Entry_Reference_Forbid(model, r.tables);
     in_Vector_Section_Forbid(model, r.tables, settings.machine, settings.splitVect);
+    in_Continue_Group_Forbid(model, r.tables, settings.machine);
     if (settings.dumpPieceRecords)
       ex_Piece_Records_Dump(model, r.tables);
     in_Opt_Control(model, r, settings);

@@ -1,10 +1,12 @@
 // Protections of the optimiser's set-up: what the link fixes and what a pass could break.
 #include "CM/CMInterrupt.h"
+#include "CM/CMMessage.h"
 #include "OB/OBModel.h"
 #include "OB/OBRelocationList.h"
 #include "OB/OBVectorTable.h"
 #include "OB/OBSectionList.h"
 #include "OB/OBSymbolList.h"
+#include "OT/ex_dump.h"
 #include "OT/in_cainf.h"
 #include "OT/in_refan.h"
 #include "OT/in_tbl.h"
@@ -269,5 +271,79 @@ void in_Define_Forbid(OBModel &model, OTTables &tables, const std::vector<uint64
         }
       }
     }
+  }
+}
+
+namespace {
+// A section that starts at or before the range's end h: it and every portion that starts at
+// or before h are frozen (absolute access).
+void in_Absolute_Forbid_Section(OTTables &tables, const OBSection *section, uint64_t h,
+                                bool dumpSection, bool dumpPieces) {
+  if ((section->sb_address >> 32) || h < section->sb_address)
+    return;
+  tables.sections[section].inf |= 0x02;
+  if (dumpSection)
+    ex_OBSection_1_Dump(section, tables);
+  for (auto &chain : tables.portions) {
+    const OBSectionSub *piece = chain.first;
+    if (!piece || piece->getSection() != section)
+      continue;
+    uint64_t start = section->sb_address + piece->sb_address;
+    if (start > h)
+      continue;
+    for (OTSubOpt &r : chain.second)
+      if (start + r.offset <= h)
+        r.inf |= 0x24;
+    if (dumpPieces)
+      ex_OBSectionSub_1_Dump(piece, tables);
+  }
+}
+} // namespace
+
+void in_Absolute_Forbid(OBModel &model, OTTables &tables,
+                        const std::vector<std::pair<uint64_t, uint64_t>> &ranges, bool dumpSections,
+                        bool dumpPieces) {
+  for (const auto &range : ranges) {
+    uint64_t a = range.first, h = range.first + range.second;
+    for (const auto &group : model.startList.groups()) {
+      checkInterrupt();
+      uint64_t end = group->start + group->size;
+      if ((group->start >> 32) || a >= end || h < group->start)
+        continue;
+      for (const auto &entry : group->entries)
+        if (entry->section && !(entry->address >> 32) && entry->address <= h)
+          in_Absolute_Forbid_Section(tables, entry->section, h, dumpSections, dumpPieces);
+    }
+  }
+}
+
+void in_Continue_Group_Forbid(OBModel &model, OTTables &tables, uint16_t machine) {
+  if (machine != 197)
+    return;
+  const OBStartList &starts = model.startList;
+  for (const OBStartContinue *chain : starts.continueHeads()) {
+    checkInterrupt();
+    if (!chain)
+      CM_INTERNAL_ERROR(8003, "Target OBStartContinue is NULL!", "in_setOptimizeForbidToStart");
+    if (!chain->nextContinue || !starts.straddles64KBorder(chain) || !starts.crosses64KBorder(chain))
+      continue;
+    for (const OBStartContinue *level = chain; level; level = level->nextContinue)
+      for (const OBStartContinue *member = level; member; member = member->nextOverlay) {
+        if (!member->group)
+          CM_INTERNAL_ERROR(8003, "Target OBStartManage is NULL!", "in_setOptimizeForbidToManage");
+        for (const auto &entry : member->group->entries) {
+          const OBSectionBase *section = entry->section;
+          if (entry->section && entry->section->sb_romSection == OB_ROMRAM_ROM &&
+              entry->section->sb_ramPartner)
+            section = entry->section->sb_ramPartner;
+          if (!section)
+            continue;
+          for (auto &portions : tables.portions)
+            if (portions.first &&
+                static_cast<const OBSectionBase *>(portions.first->getSection()) == section)
+              for (OTSubOpt &r : portions.second)
+                r.inf |= OT_SUB_FORBID;
+        }
+      }
   }
 }

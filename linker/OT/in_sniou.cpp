@@ -5,6 +5,7 @@
 #include "CM/CMInterrupt.h"
 #include "CM/CMMessage.h"
 #include "OB/OBModel.h"
+#include "OB/OBModule.h"
 #include "OB/OBSectionList.h"
 #include "OB/OBSymbol.h"
 #include "OT/in_cainf.h"
@@ -87,6 +88,13 @@ void in_SNI_All_Outp_Control(OBModel &model, const OTSettings &settings, OTStack
       info.units[own.unit].listed = true;
     for (const OTSniChild &child : own.calls)
       childNames[i].push_back(child.callee ? strings.enter(child.callee->getName()) : 0);
+  }
+  std::vector<std::pair<uint32_t, uint32_t>> onlyNames; // name and module name
+  for (const auto &only : info.referencedOnly) {
+    const OBSymbol *s = only.first;
+    const OBModule *module = OBModuleList::at(s->sy_module);
+    uint32_t name = strings.enter(s->getName());
+    onlyNames.emplace_back(name, strings.enter(module ? module->getName() : nullptr));
   }
   std::vector<uint32_t> varNames(info.variables.size());
   for (size_t i = 0; i < info.variables.size(); ++i) {
@@ -205,6 +213,24 @@ void in_SNI_All_Outp_Control(OBModel &model, const OTSettings &settings, OTStack
       putLe(out, fileOf(child.unit), 4);
       callee(childNames[i][k], fileOf(child.unit)).calls.push_back({child.callAddress, child.stackSize});
     }
+  }
+  // Functions known only through references: no unit of theirs, stack size from the
+  // references, no calls.
+  for (size_t i = 0; i < info.referencedOnly.size(); ++i) {
+    const OBSymbol *s = info.referencedOnly[i].first;
+    uint32_t address = symbolValue(s);
+    int64_t stack = info.stackSizeOf(s);
+    putLe(out, onlyNames[i].first, 4);
+    putLe(out, 0, 4);
+    putLe(out, onlyNames[i].second, 4);
+    putLe(out, address, 4);
+    putLe(out, stack < 0 ? 0xFFFFFFFFu : static_cast<uint32_t>(stack), 4);
+    putLe(out, s->sy_size, 4);
+    out.push_back(0x00);
+    out.push_back(0x80);
+    putLe(out, 0, 2);
+    putLe(out, 0, 4);
+    callee(onlyNames[i].first, fileOf(info.referencedOnly[i].second)).address = address;
   }
   close();
 

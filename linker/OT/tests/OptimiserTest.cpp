@@ -299,6 +299,11 @@ TEST_F(Optimiser, MessagesOfTheReader) {
        1, "\nE0562130:Cannot find file specified in option \"section_forbid\" : \"nofile\"\n"},
       {"section_forbid naming no section", optObject(), {"-optimize", "-section_forbid=.nosec"}, 1,
        "\nE0562132:Cannot find \".nosec\" specified in option \"section_forbid\"\n"},
+      {"absolute_forbid with a bad address", optObject(), {"-absolute_forbid=10G0"}, 1,
+       "\nE0562011:Invalid parameter specified in option \"absolute_forbid\" : \"10G0\"\n"},
+      {"absolute_forbid with an empty size", optObject(), {"-absolute_forbid=1000+"}, 1,
+       "\nE0562011:Invalid parameter specified in option \"absolute_forbid\" : \"1000+\"\n"},
+      {"absolute_forbid ranges", optObject(), {"-absolute_forbid=1000+10,2000"}, 0, ""},
   };
   for (auto &c : cases) {
     write(c.object);
@@ -930,5 +935,106 @@ TEST_F(Optimiser, DefinedAddressesFreezeTheCodeUpToThem) {
     ASSERT_EQ(r.rc, 0) << r.err;
     EXPECT_EQ(forbidden(r.out, "a.o"), k.a) << k.address << r.out;
     EXPECT_EQ(forbidden(r.out, "b.o"), k.b) << k.address;
+  }
+}
+
+// An absolute_forbid range freezes every portion of its start group's sections that starts
+// at or before the range's end, with the absolute-access mark; OPT_SETUP 870 prints the
+// section with its mark.
+TEST_F(Optimiser, AbsoluteForbidFreezesTheCodeUpToTheRangeEnd) {
+  write(optObject());
+  auto marks = [](const std::string &out, const std::string &module) {
+    size_t at = out.find("    Module = " + module + "\n");
+    size_t inf = out.find("    sub_opt_inf = ", at);
+    if (at == std::string::npos || inf == std::string::npos)
+      return -1;
+    return static_cast<int>(std::stoul(out.substr(inf + 18, 2), nullptr, 16) & 0x24);
+  };
+  struct {
+    const char *range;
+    int a, b;
+  } cases[] = {{"1044", 0x24, 0x24}, {"1000", 0x24, 0}, {"F00+100", 0x24, 0},
+               {"F00+FF", 0, 0},     {"1048+4", 0x24, 0x24}, {"3000", 0, 0}};
+  for (const auto &k : cases) {
+    LinkerRun r = link({"-output=a.abs", "-investigate=OPT_SETUP=910",
+                        std::string("-absolute_forbid=") + k.range});
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(marks(r.out, "a.o"), k.a) << k.range << r.out;
+    EXPECT_EQ(marks(r.out, "b.o"), k.b) << k.range;
+  }
+  LinkerRun r = link({"-output=a.abs", "-investigate=OPT_SETUP=870", "-absolute_forbid=1010"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_NE(r.out.find("  Section = .text\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("    sct_opt_inf = 0x00000002 \n                         Bit1: ST_ABS_ON\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find("  Section = .data\n"), std::string::npos) << r.out;
+}
+
+namespace {
+// A compiled unit "d.c" whose function _d calls _ext and gives it a stack size.
+std::string optStackReferrer(uint32_t size) {
+  ElfBuilder b;
+  uint32_t text = b.text(".text", 0x10);
+  b.sym("d.c", 0, 4, 0xFFF1);
+  b.sym("_d", 1, 2, static_cast<uint16_t>(text), 0, 0x10);
+  b.sym("_ext", 1, 0, 0);
+  IopInfo info;
+  info.module(0x27, "TAG-D123456789");
+  info.functionCalls("_d", 4, {{"_ext", 4, 8}});
+  info.symbolFunction("_d", 0);
+  info.stackSize("_ext", size, 0x80);
+  IopUnitEntry unit;
+  unit.unitName = iopStrtabOffset(b, "d.c");
+  unit.sections = {{iopShstrtabOffset(b, ".text"), 0, 0x10}};
+  unit.info = info.bytes();
+  b.add("$iop", 0x80000000u, 0, iopSectionBytes({unit}), 1);
+  return b.bytes();
+}
+} // namespace
+
+// A function that only the references of compiled code describe (assembler code without
+// optimisation information) is listed in the stack information file with the size they
+// give, marked as not coming from the compiler; differing sizes keep the largest and give
+// message 103 once.
+TEST_F(Optimiser, StackInformationListsFunctionsKnownOnlyThroughReferences) {
+  ElfBuilder other;
+  uint32_t text = other.text(".text", 0x10);
+  other.sym("_ext", 1, 2, static_cast<uint16_t>(text), 0, 0x10);
+  write(optObject([](IopInfo &i) { i.stackSize("_ext", 16, 0x80); }), other.bytes());
+  writeFile(dir + "/d.o", optStackReferrer(32));
+  struct {
+    std::vector<std::string> words;
+    uint32_t size;
+    bool message;
+  } cases[] = {{{}, 16, false}, {{"-input=d.o"}, 32, true}, {{"-input=d.o", "-nooptimize"}, 32, true}};
+  for (const auto &k : cases) {
+    std::vector<std::string> words = k.words;
+    words.insert(words.end(), {"-output=t.abs", "-stack", "-message"});
+    LinkerRun r = link(words);
+    ASSERT_EQ(r.rc, 0) << r.err;
+    const std::string message = "M0560103:Multiple stack sizes specified to the symbol \"_ext\"\n";
+    size_t first = r.err.find(message);
+    EXPECT_EQ(first != std::string::npos, k.message) << r.err;
+    if (first != std::string::npos) {
+      EXPECT_EQ(r.err.find(message, first + 1), std::string::npos) << "once\n" << r.err;
+    }
+    std::string sni = readFile(dir + "/t.sni");
+    ASSERT_GE(sni.size(), 36u + 6 * 12);
+    uint32_t directory = optLe4(sni, 8);
+    uint32_t start = optLe4(sni, directory + 24 + 4), size = optLe4(sni, directory + 24 + 8);
+    uint32_t strings = optLe4(sni, directory + 60 + 4);
+    auto name = [&](uint32_t index) { return std::string(sni.c_str() + strings + index); };
+    // The functions' records: main with two calls, sub, (d with one call,) then ext.
+    size_t f = start + 32 + 2 * 28 + 32 + (k.words.empty() ? 0 : 32 + 28);
+    ASSERT_EQ(f + 32, start + size) << k.size;
+    EXPECT_EQ(name(optLe4(sni, f)), "_ext");
+    EXPECT_EQ(optLe4(sni, f + 4), 0u);
+    EXPECT_EQ(name(optLe4(sni, f + 8)), "b.o");
+    EXPECT_EQ(optLe4(sni, f + 12), 0x1040u);
+    EXPECT_EQ(optLe4(sni, f + 16), k.size);
+    EXPECT_EQ(optLe4(sni, f + 20), 0x10u);
+    EXPECT_EQ(optLe2(sni, f + 24), 0x8000u);
+    EXPECT_EQ(optLe4(sni, f + 28), 0u);
   }
 }
