@@ -104,6 +104,13 @@ TEST(IopRewrite, RenamedSymbolsAreRenamedInTheRelocatableOutputsInformation) {
       EXPECT_EQ(after.blocks[block.first], block.second) << int(block.first);
     }
 
+  // Our reader takes the rewritten copy: the stack information names the new name.
+  r = runLinker({"-nologo", "-input=r.vod", "-output=t.abs", "-stack", "-start=.text/1000"}, dir);
+  ASSERT_EQ(r.rc, 0) << r.err;
+  std::string sni = readFile(dir + "/t.sni");
+  EXPECT_NE(sni.find(std::string("_renamed_sub\0", 13)), std::string::npos);
+  EXPECT_EQ(sni.find(std::string("\0_sub\0", 6)), std::string::npos);
+
   // A name the information does not hold leaves it as it was.
   r = runLinker({"-nologo", "-input=a.o", "-form=relocate", "-output=s.vod", "-rename=_main=_m2"},
                 dir);
