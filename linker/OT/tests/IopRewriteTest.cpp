@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "OB/OBModule.h"
+#include "OT/in_iopedit.h"
+
+#include <functional>
 #include <map>
 
 namespace {
@@ -179,4 +183,116 @@ TEST(IopRewrite, EntriesOfADroppedGroupLeaveTheInformation) {
                  "-start=.text,.text._inl/1000"},
                 dir);
   ASSERT_EQ(r.rc, 0) << r.err;
+}
+
+namespace {
+// A module holding one unit with that information, rewritten by `edit`; the unit's
+// information afterwards (the module's image must carry the same bytes).
+std::string iopRwEdit(const IopInfo &info, const std::function<void(OBModule &)> &edit) {
+  OBModule module("u.o");
+  IopUnitEntry entry;
+  entry.info = info.bytes();
+  std::string image = iopSectionBytes({entry});
+  module.md_iopImage.assign(image.begin(), image.end());
+  OTUnit unit;
+  unit.name = "u.c";
+  unit.optimizeKind = 1;
+  unit.info.assign(entry.info.begin(), entry.info.end());
+  module.md_iopUnits.push_back(unit);
+  edit(module);
+  std::string after(module.md_iopUnits[0].info.begin(), module.md_iopUnits[0].info.end());
+  std::string written(module.md_iopImage.begin(), module.md_iopImage.end());
+  EXPECT_EQ(written.substr(12), after) << "the image follows the unit";
+  uint32_t entrySize = uint8_t(written[0]) | (uint8_t(written[1]) << 8) |
+                       (uint8_t(written[2]) << 16) | (uint32_t(uint8_t(written[3])) << 24);
+  EXPECT_EQ(entrySize, written.size()) << "the entry size (little-endian) follows";
+  return after;
+}
+
+std::string iopRwJumpTable(IopInfo &info, const std::vector<std::string> &targets) {
+  std::string e;
+  iopBe(e, info.name(".text"), 4);
+  iopBe(e, static_cast<uint32_t>(targets.size()), 4);
+  for (const std::string &t : targets) {
+    iopBe(e, 0, 4);
+    iopBe(e, 0, 4);
+    iopBe(e, info.name(t), 4);
+  }
+  return e;
+}
+} // namespace
+
+TEST(IopRewrite, RenameModesAndBlockMoves) {
+  IopInfo info;
+  info.module();
+  info.functionCalls("_f", 4, {{".text", 0, 0}}); // a callee named like the section
+  info.symbolFunction("_f", 0);
+  IopRwInfo before;
+  ASSERT_TRUE(iopRwRead(info.bytes(), 0, before));
+  uint32_t text = info.name(".text"), size = static_cast<uint32_t>(before.blocks[0x01].size());
+  // Mode 0: section fields only; the symbol field sharing the string stays, and so does the
+  // old string.
+  std::string out = iopRwEdit(info, [](OBModule &m) { in_IOP_REN_Control(&m, ".text", "P", 0); });
+  IopRwInfo a;
+  ASSERT_TRUE(iopRwRead(out, 0, a));
+  EXPECT_EQ(a.blocks[0x01].size(), size + 2u);
+  EXPECT_EQ(iopRwBe4(a.blocks[0x55], 4), size) << "the caller's section";
+  EXPECT_EQ(iopRwBe4(a.blocks[0x55], 20 + 20), text) << "the callee keeps the old string";
+  EXPECT_EQ(iopRwBe4(a.blocks[0x43], 4), size);
+  EXPECT_EQ(a.name(text), ".text");
+  // Mode 1: symbol fields only; the old string is cleared, so the section fields that shared
+  // it name an empty string.
+  out = iopRwEdit(info, [](OBModule &m) { in_IOP_REN_Control(&m, ".text", "Q", 1); });
+  IopRwInfo b;
+  ASSERT_TRUE(iopRwRead(out, 0, b));
+  EXPECT_EQ(iopRwBe4(b.blocks[0x55], 20 + 20), size);
+  EXPECT_EQ(iopRwBe4(b.blocks[0x55], 4), text);
+  EXPECT_EQ(b.name(text), "");
+  // A name no field of the mode names, and a name the String block lacks: no change.
+  for (auto edit : {std::function<void(OBModule &)>([](OBModule &m) { in_IOP_REN_Control(&m, "_f", "g", 0); }),
+                    std::function<void(OBModule &)>([](OBModule &m) { in_IOP_REN_Control(&m, "_nix", "g", 1); }),
+                    std::function<void(OBModule &)>([](OBModule &m) { in_IOP_REN_Control(&m, "_f", "g", 2); })})
+    EXPECT_EQ(iopRwEdit(info, edit), info.bytes());
+}
+
+TEST(IopRewrite, ExcludedNamesRemoveEntriesItemsAndEmptiedBlocks) {
+  IopInfo info;
+  info.module();
+  info.functionCalls("_f", 4, {{"_gone", 4, 8}, {"_gone", 8, 8, 0x1000}, {"_keep", 12, 8}});
+  info.symbolFunction("_f", 0);
+  info.symbolFunction("_gone", 0);
+  info.stackSize("_gone", 8);
+  info.entry(0x33, iopRwJumpTable(info, {"_keep", "_gone", "_keep"}) +
+                       iopRwJumpTable(info, {"_gone", "_gone"}));
+  IopRwInfo before;
+  ASSERT_TRUE(iopRwRead(info.bytes(), 0, before));
+  std::string out = iopRwEdit(info, [](OBModule &m) {
+    m.md_comdatMaps[2]["_gone"] = 1;
+    in_IOP_DEL_Control(&m);
+  });
+  IopRwInfo after;
+  ASSERT_TRUE(iopRwRead(out, 0, after));
+  EXPECT_EQ(out.size(), info.bytes().size()) << "the information keeps its size";
+  // Symbol Function: one entry left. Stack-Size: emptied and dropped from the directory.
+  ASSERT_EQ(after.blocks[0x43].size(), 21u);
+  EXPECT_EQ(after.name(iopRwBe4(after.blocks[0x43], 0)), "_f");
+  EXPECT_EQ(after.blocks.count(0x53), 0u);
+  EXPECT_EQ(after.count, before.count - 1);
+  // Jump tables: the first keeps two items, the second goes with its head.
+  ASSERT_EQ(after.blocks[0x33].size(), 8u + 2 * 12);
+  EXPECT_EQ(iopRwBe4(after.blocks[0x33], 4), 2u);
+  EXPECT_EQ(after.name(iopRwBe4(after.blocks[0x33], 8 + 8)), "_keep");
+  EXPECT_EQ(after.name(iopRwBe4(after.blocks[0x33], 20 + 8)), "_keep");
+  // Function-Call 2: the call of the excluded global gets the reference bit; a static
+  // callee's call and other callees' calls keep theirs.
+  const std::string &calls = after.blocks[0x55];
+  ASSERT_EQ(calls.size(), 20u + 3 * 24);
+  EXPECT_EQ(iopRwBe4(calls, 20) >> 16, 0x2000u);
+  EXPECT_EQ(iopRwBe4(calls, 44) >> 16, 0x1000u);
+  EXPECT_EQ(iopRwBe4(calls, 68) >> 16, 0u);
+  // Nothing excluded: nothing changes.
+  EXPECT_EQ(iopRwEdit(info, [](OBModule &m) {
+              m.md_comdatMaps[2]["_other"] = 1;
+              in_IOP_DEL_Control(&m);
+            }), info.bytes());
 }
