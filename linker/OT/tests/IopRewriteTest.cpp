@@ -296,3 +296,52 @@ TEST(IopRewrite, ExcludedNamesRemoveEntriesItemsAndEmptiedBlocks) {
               in_IOP_DEL_Control(&m);
             }), info.bytes());
 }
+
+// Damaged information met by the rename rewriting ends the link with the internal error
+// that names the damage, never a crash or a half-written output.
+TEST(IopRewrite, DamagedInformationStopsTheRenameWithAnInternalError) {
+  std::string dir = makeTempFolder();
+  auto object = [](const std::function<void(IopInfo &)> &edit) {
+    ElfBuilder b;
+    uint32_t text = b.text(".text", 0x10);
+    b.sym("d.c", 0, 4, 0xFFF1);
+    b.sym("_f", 1, 2, static_cast<uint16_t>(text), 0, 0x10);
+    IopInfo info;
+    info.module();
+    info.functionCalls("_f", 4, {});
+    edit(info);
+    IopUnitEntry unit;
+    unit.unitName = iopStrtabOffset(b, "d.c");
+    unit.sections = {{iopShstrtabOffset(b, ".text"), 0, 0x10}};
+    unit.info = info.bytes();
+    b.add("$iop", 0x80000000u, 0, iopSectionBytes({unit}), 1);
+    return b.bytes();
+  };
+  struct {
+    const char *title;
+    std::function<void(IopInfo &)> edit;
+    std::string message;
+  } cases[] = {
+      {"a call count past the block", [](IopInfo &i) { i.blocks[1].second[19] = '\x7F'; },
+       "(8853) \"File:in_iopedit.cpp Line:"},
+      {"an unbounded call count",
+       [](IopInfo &i) { i.blocks[1].second.replace(16, 4, std::string(4, '\xFF')); },
+       "IOP: Illegal Function-Call Addition Information2 :: Buffer Pointer Overflow!\" / \"d.c\""},
+      {"a Symbol Function entry cut short", [](IopInfo &i) { i.block(0x43, std::string(20, '\0')); },
+       "IOP: Illegal Symbol Function Addition Information :: Buffer Pointer Overflow!"},
+      {"a Module block of 20 bytes", [](IopInfo &i) { i.blocks[0].second.resize(20); },
+       "(8856)"},
+      {"an unknown CPU kind", [](IopInfo &i) { i.blocks[0].second[15] = 0x01; }, "(8857)"},
+  };
+  for (const auto &c : cases) {
+    writeFile(dir + "/d.o", object(c.edit));
+    std::remove((dir + "/r.vod").c_str());
+    LinkerRun r = runLinker({"-nologo", "-input=d.o", "-form=relocate", "-output=r.vod",
+                             "-rename=_f=_g"},
+                            dir);
+    EXPECT_EQ(r.rc, 1) << c.title << "\n" << r.err;
+    EXPECT_NE(r.err.find("C0564000:Internal error : "), std::string::npos) << c.title << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.title << "\n" << r.err;
+    EXPECT_FALSE(exists(dir + "/r.vod")) << c.title;
+  }
+}
