@@ -11,6 +11,9 @@
 #include "OT/in_refan.h"
 #include "OT/in_tbl.h"
 
+#include <algorithm>
+#include <variant>
+
 namespace {
 // Sections kinds of the constructor and destructor tables (C$DSEC, C$BSEC, C$INIT, C$END).
 bool isCtorDtorKind(uint16_t sctinf) {
@@ -345,5 +348,188 @@ void in_Continue_Group_Forbid(OBModel &model, OTTables &tables, uint16_t machine
                 r.inf |= OT_SUB_FORBID;
         }
       }
+  }
+}
+
+namespace {
+// The continue element (level) that holds the group, or null.
+const OBStartContinue *levelOf(const OBStartList &starts, const OBStartManage *group) {
+  for (const OBStartContinue *head : starts.continueHeads())
+    for (const OBStartContinue *level = head; level; level = level->nextContinue)
+      for (const OBStartContinue *m = level; m; m = m->nextOverlay)
+        if (m->group == group)
+          return level;
+  return nullptr;
+}
+
+// The groups from G's level on, level by level, that `qualifies` accepts; the walk ends at a
+// level where none does.
+template <typename F>
+void forContinuingGroups(const OBStartList &starts, const OBStartManage *g, uint64_t limit, F f) {
+  for (const OBStartContinue *level = levelOf(starts, g); level; level = level->nextContinue) {
+    bool any = false;
+    for (const OBStartContinue *m = level; m; m = m->nextOverlay)
+      if (m->group && m->group->start <= limit) {
+        any = true;
+        f(*m->group);
+      }
+    if (!any)
+      return;
+  }
+}
+
+// The largest growth one gap or piece alignment between L and H can cause.
+struct GapScan {
+  OTTables &tables;
+  uint64_t low, high;
+  bool first = true;
+  uint32_t piece(const OBSection *section, const OBSectionSub *p) {
+    uint64_t start = section->sb_address + p->sb_address;
+    uint32_t result = first || p->sb_alignment == 0 ? 0 : p->sb_alignment - 1;
+    first = false;
+    auto chain = tables.portions.find(p);
+    if (chain == tables.portions.end())
+      return result;
+    for (const OTSubOpt &r : chain->second)
+      for (const OTOffInf &item : r.offinf) {
+        const auto *gap = std::get_if<OTGapInf *>(&item.record);
+        if (!(item.kind & OT_OFF_GAP) || !gap || !*gap)
+          continue;
+        uint64_t end = start + r.offset + item.offset + item.skip;
+        if (end > high)
+          return result;
+        if (end >= low) {
+          uint32_t value = (*gap)->value;
+          if ((*gap)->kind == OT_GAP_ALIGN && value)
+            --value;
+          result = std::max(result, value);
+        }
+      }
+    return result;
+  }
+  uint32_t section(const OBSection *s) {
+    uint32_t result = 0;
+    for (CMPosition p = s->getHeadPosition(); p; p = p->next) {
+      const auto *pc = static_cast<const OBSectionSub *>(p->data);
+      uint64_t start = s->sb_address + pc->sb_address;
+      if (start > high)
+        break;
+      if (start + pc->sb_size >= low)
+        result = std::max(result, piece(s, pc));
+    }
+    return result;
+  }
+  uint32_t group(const OBStartManage &g) {
+    uint32_t result = 0;
+    for (const auto &entry : g.entries) {
+      if (!entry->section)
+        continue;
+      if (entry->address > high)
+        break;
+      if (entry->address + entry->size >= low)
+        result = std::max(result, section(entry->section));
+    }
+    return result;
+  }
+};
+
+// The first portion of each piece at or before L of G's groups and those continuing them.
+void in_Forbid_Range_Groups(const OBStartList &starts, OTTables &tables, const OBStartManage *g,
+                            uint64_t low) {
+  forContinuingGroups(starts, g, low, [&](const OBStartManage &group) {
+    for (const auto &entry : group.entries) {
+      const OBSection *section = entry->section;
+      if (!section || entry->address > low)
+        continue;
+      for (CMPosition p = section->getHeadPosition(); p; p = p->next) {
+        const auto *piece = static_cast<const OBSectionSub *>(p->data);
+        if (section->sb_address + piece->sb_address > low)
+          continue;
+        auto chain = tables.portions.find(piece);
+        if (chain != tables.portions.end() && !chain->second.empty())
+          chain->second.front().inf |= OT_SUB_FORBID;
+      }
+    }
+  });
+}
+
+// The absolute address a relocation's first symbol term reaches; false without one.
+bool in_Get_Relocation_Target_Address(const OBRelocation &relocation, uint64_t &address) {
+  uint32_t n = relocation.chainLength();
+  for (uint32_t i = 0; i < n; ++i) {
+    const OBSymbol *s = OBSymbolList::at(relocation.items[i].symbol);
+    if (!s)
+      continue;
+    if (s->sy_shndx == SHN_UNDEF && !s->sy_linkStatus)
+      return false;
+    if (s->sy_shndx == SHN_UNDEF && s->sy_chain)
+      s = OBSymbolList::at(s->sy_chain);
+    const OBSectionSub *piece =
+        s->sy_piece && s->sy_sectionKind == 0 ? OBSectionSubList::at(s->sy_piece) : nullptr;
+    const OBSection *section = piece ? piece->getSection() : nullptr;
+    if (!section)
+      return false;
+    uint64_t offset = s->getType() == STT_SECTION ? 0 : s->sy_valueLow;
+    address = section->sb_address + piece->sb_address + offset +
+              int64_t(relocation.items[0].addend);
+    return true;
+  }
+  return false;
+}
+} // namespace
+
+void in_Branch_Range_Forbid_ZM(OBModel &model, OTTables &tables) {
+  const OBStartList &starts = model.startList;
+  for (CMPosition p = model.relocations.getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    const OBRelocation *relocation = OBRelocationList::at(p);
+    if (!relocation || !relocation->items)
+      continue;
+    uint8_t type = relocation->items[0].type;
+    if (type != 18 && type != 19)
+      continue;
+    const OBSectionSub *piece = OBSectionSubList::at(relocation->piece);
+    const OBSection *section = piece ? piece->getSection() : nullptr;
+    uint64_t t = 0;
+    if (!section || !in_Get_Relocation_Target_Address(*relocation, t))
+      continue;
+    uint64_t place = section->sb_address + piece->sb_address + relocation->items[0].offset;
+    uint64_t y = place + (type == 18 ? 1 : 2);
+    bool backward = t <= y;
+    uint64_t distance = backward ? y - t : t - y;
+    uint64_t low = std::min(t, y), high = std::max(t, y);
+    OBStartManage *g = nullptr, *other = nullptr;
+    size_t entry = 0;
+    const OBSection *lowSection = nullptr;
+    for (CMPosition q = model.sections.getHeadPosition(); q && !lowSection; q = q->next) {
+      const OBSection *candidate = OBSectionList::at(q);
+      if (candidate && candidate->sb_size && candidate->sb_address <= low &&
+          low < candidate->sb_address + candidate->sb_size)
+        lowSection = candidate;
+    }
+    const OBSection *highSection = nullptr;
+    for (CMPosition q = model.sections.getHeadPosition(); q && !highSection; q = q->next) {
+      const OBSection *candidate = OBSectionList::at(q);
+      if (candidate && candidate->sb_size && candidate->sb_address <= high &&
+          high < candidate->sb_address + candidate->sb_size)
+        highSection = candidate;
+    }
+    if (!lowSection || !starts.findSection(lowSection, &g, &entry))
+      continue;
+    if (!highSection || !starts.findSection(highSection, &other, &entry))
+      other = nullptr;
+    uint64_t value;
+    if (other == g) {
+      GapScan scan{tables, low, high};
+      uint32_t growth = 0;
+      forContinuingGroups(starts, g, high,
+                          [&](const OBStartManage &group) { growth = std::max(growth, scan.group(group)); });
+      value = distance + growth;
+    } else {
+      value = high - g->start;
+    }
+    uint64_t limit = type == 18 ? (backward ? 128 : 127) : (backward ? 32768 : 32767);
+    if (value > limit)
+      in_Forbid_Range_Groups(starts, tables, g, low);
   }
 }

@@ -65,3 +65,7 @@ void in_Make_Basictbl_Control(OBModel &model, OTTables &tables, uint32_t family,
 // ZM16: a start chain continued by further groups that crosses a 64 KB boundary with a
 // section that keeps to its page freezes every portion of every section of the chain.
 void in_Continue_Group_Forbid(OBModel &model, OTTables &tables, uint16_t machine);
+// ZM16: a branch (relocation type 18 or 19) whose displacement could leave its range when
+// the gaps between its place and its target grow freezes the first portion of every piece
+// in front of the lower address in its start groups.
+void in_Branch_Range_Forbid_ZM(OBModel &model, OTTables &tables);

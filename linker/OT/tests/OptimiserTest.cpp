@@ -1038,3 +1038,50 @@ TEST_F(Optimiser, StackInformationListsFunctionsKnownOnlyThroughReferences) {
     EXPECT_EQ(optLe4(sni, f + 28), 0u);
   }
 }
+
+// ZM16: a short branch whose displacement an alignment gap between could push out of range
+// freezes the first portion of the pieces in front of it; one with room to spare does not.
+TEST_F(Optimiser, ZM16BranchesThatAGapCouldPushOutOfRangeFreezeTheirCode) {
+  struct {
+    uint32_t target;
+    bool forbidden;
+  } cases[] = {{0x11 + 120, true}, {0x11 + 100, false}, {0x11 + 126, true}};
+  for (const auto &k : cases) {
+    ElfBuilder b;
+    b.machine = 197;
+    b.flags = 0x100;
+    uint32_t text = b.add(".text", 1, 6, std::string(0x100, '\0'), 2);
+    b.sym("z.c", 0, 4, 0xFFF1);
+    b.sym("_f", 1, 2, static_cast<uint16_t>(text), 0, 0x100);
+    uint32_t target = b.sym("_t", 1, 0, static_cast<uint16_t>(text), k.target, 0);
+    b.rela(text, {{0x10, 18, target, 0}});
+    IopInfo info;
+    info.module(0x28, "TAG-0123456789", 0x85);
+    // An alignment gap of value 16 at 0x40.
+    std::string gap;
+    iopBe(gap, info.name(".text"), 4);
+    iopBe(gap, 0x40, 4);
+    gap.push_back(9);
+    gap.push_back(0);
+    iopBe(gap, 0x40, 4);
+    iopBe(gap, 4, 4);
+    iopBe(gap, 16, 4);
+    gap.append(4, '\0');
+    info.block(0xC5, gap);
+    IopUnitEntry unit;
+    unit.unitName = iopStrtabOffset(b, "z.c");
+    unit.sections = {{iopShstrtabOffset(b, ".text"), 0, 0x100}};
+    unit.info = info.bytes();
+    b.add("$iop", 0x80000000u, 0, iopSectionBytes({unit}), 1);
+    writeFile(dir + "/z.o", b.bytes());
+    LinkerRun r = runLinker({"-nologo", "-input=z.o", "-start=.text/1000", "-output=z.abs",
+                             "-investigate=OPT_SETUP=910"},
+                            dir);
+    ASSERT_EQ(r.rc, 0) << r.err;
+    size_t at = r.out.find("  Section = .text\n");
+    size_t inf = r.out.find("    sub_opt_inf = ", at);
+    ASSERT_NE(inf, std::string::npos) << r.out;
+    EXPECT_EQ((std::stoul(r.out.substr(inf + 18, 2), nullptr, 16) & 0x20) != 0, k.forbidden)
+        << std::hex << k.target << r.out.substr(at, 800);
+  }
+}
