@@ -945,8 +945,7 @@ void in_main(OBModel &model, const OTSettings &settings) {
     in_Check_Portion_Contiguity(r.tables);
     in_Entry_Reference_Forbid(model, r.tables);
     in_Vector_Section_Forbid(model, r.tables, settings.machine, settings.splitVect);
-    if (settings.machine == 197)
-      in_Branch_Range_Forbid_ZM(model, r.tables);
+    in_Branch_Range_Forbid(model, r.tables, settings.machine);
     in_Continue_Group_Forbid(model, r.tables, settings.machine);
     if (settings.dumpPieceRecords)
       ex_Piece_Records_Dump(model, r.tables);

@@ -533,3 +533,121 @@ void in_Branch_Range_Forbid_ZM(OBModel &model, OTTables &tables) {
       in_Forbid_Range_Groups(starts, tables, g, low);
   }
 }
+
+namespace {
+// 1 when a VT branch of that size could leave its range once an alignment of a grows the
+// distance between (a <= 1 and sizes outside .S to .A never do).
+int in_Is_Out_Of_Branch_Range(bool backward, uint64_t distance, const OTJsrInfVT &branch,
+                              uint32_t a) {
+  static const uint64_t forward[] = {0, 10, 127, 32767, 8388607};
+  static const uint64_t back[] = {0, 0, 128, 32768, 8388608};
+  if (a <= 1 || branch.sizeCode < 1 || branch.sizeCode > 4)
+    return 0;
+  return distance + a - 1 > (backward ? back : forward)[branch.sizeCode];
+}
+
+// The target of a branch record inside the portion's own piece; false otherwise.
+bool branchTarget(const OTSubOpt &r, const OTJsrInfVT &branch, uint64_t &target) {
+  if (!branch.relocation || !in_Get_Relocation_Target_Address(*branch.relocation, target))
+    return false;
+  const OBSectionSub *piece = r.piece;
+  const OBSection *section = piece ? piece->getSection() : nullptr;
+  if (!section)
+    return false;
+  uint64_t start = section->sb_address + piece->sb_address;
+  return target >= start && target < start + piece->sb_size;
+}
+
+uint64_t placeAddress(const OTSubOpt &r, const OTOffInf &item) {
+  return r.piece->getSection()->sb_address + r.piece->sb_address + r.offset + item.offset;
+}
+
+bool compiledUnit(const OTTables &tables, const OTSubOpt &r) {
+  return r.unit >= 0 && tables.units[r.unit].optimizeKind != IOP_NO_GOPTIMIZE &&
+         (tables.units[r.unit].flags & 0x02);
+}
+
+void in_Align_Branch_Forbid_VT(OTSubOpt &r) {
+  const OBSectionSub *piece = r.piece;
+  if (!piece || !piece->getSection() || piece->sb_type != 1 || piece->sb_flags != 6 ||
+      piece->sb_alignment <= 1 || r.gaps.empty())
+    return;
+  for (const OTOffInf &item : r.offinf) {
+    const auto *jsr = std::get_if<OTJsrInfVT *>(&item.record);
+    if (!(item.kind & OT_OFF_JSR) || !jsr || !*jsr)
+      continue;
+    const OTJsrInfVT &branch = **jsr;
+    if ((branch.kind >= 17 && branch.kind <= 20) ||
+        ((branch.kind == 15 || branch.kind == 16) && branch.sizeCode == 5))
+      continue;
+    uint64_t target = 0;
+    if (!branchTarget(r, branch, target))
+      continue;
+    uint64_t source = placeAddress(r, item);
+    bool backward = target <= source;
+    if (in_Is_Out_Of_Branch_Range(backward, backward ? source - target : target - source, branch,
+                                  piece->sb_alignment)) {
+      r.inf |= OT_SUB_FORBID;
+      return;
+    }
+  }
+}
+
+// A label between a short branch and its target keeps its place.
+void in_Instalign_Branch_Forbid_VT(OTTables &tables, OTSubOpt &r) {
+  if (!compiledUnit(tables, r) || !r.piece || !r.piece->getSection())
+    return;
+  uint64_t pieceStart = r.piece->getSection()->sb_address + r.piece->sb_address;
+  for (const OTOffInf &item : r.offinf) {
+    const auto *jsr = std::get_if<OTJsrInfVT *>(&item.record);
+    uint64_t target = 0;
+    if (!(item.kind & OT_OFF_JSR) || !jsr || !*jsr || (*jsr)->sizeCode != 1 ||
+        !branchTarget(r, **jsr, target))
+      continue;
+    uint64_t source = placeAddress(r, item);
+    for (const OTLabInf &label : r.labels) {
+      if (!label.label)
+        continue;
+      uint64_t start = pieceStart + label.label->sy_valueLow;
+      if (start > source && start + label.label->sy_size <= target)
+        if (OTSymOpt *o = tables.findSymOpt(label.label))
+          o->forbid |= 0x0001;
+    }
+  }
+}
+
+// The first label at the piece's start keeps its place.
+void in_Instalign_Label_Forbid_VT(OTTables &tables, OTSubOpt &r) {
+  if (!compiledUnit(tables, r) || !r.piece || !(r.piece->sb_flags & 4))
+    return;
+  for (const OTLabInf &label : r.labels) {
+    if (!label.label || label.label->sy_valueLow != 0)
+      return;
+    if (OTSymOpt *o = tables.findSymOpt(label.label)) {
+      o->forbid |= 0x0001;
+      return;
+    }
+  }
+}
+} // namespace
+
+void in_Branch_Range_Forbid(OBModel &model, OTTables &tables, uint16_t machine) {
+  if (machine == 197) {
+    in_Branch_Range_Forbid_ZM(model, tables);
+    return;
+  }
+  if (machine != 173)
+    return;
+  for (auto &chain : tables.portions)
+    for (OTSubOpt &r : chain.second) {
+      checkInterrupt();
+      if (r.inf & OT_SUB_FORBID)
+        continue;
+      if (r.instructionAlignment) {
+        in_Instalign_Branch_Forbid_VT(tables, r);
+        in_Instalign_Label_Forbid_VT(tables, r);
+      } else {
+        in_Align_Branch_Forbid_VT(r);
+      }
+    }
+}

@@ -69,3 +69,7 @@ void in_Continue_Group_Forbid(OBModel &model, OTTables &tables, uint16_t machine
 // the gaps between its place and its target grow freezes the first portion of every piece
 // in front of the lower address in its start groups.
 void in_Branch_Range_Forbid_ZM(OBModel &model, OTTables &tables);
+// Branches a pass could push out of range: the ZM16 rule above; on VT a portion of an aligned
+// code piece with a branch that an alignment could push out of range is frozen, and with
+// instruction alignment the labels a short branch jumps over keep their places.
+void in_Branch_Range_Forbid(OBModel &model, OTTables &tables, uint16_t machine);

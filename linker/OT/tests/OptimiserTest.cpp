@@ -1085,3 +1085,53 @@ TEST_F(Optimiser, ZM16BranchesThatAGapCouldPushOutOfRangeFreezeTheirCode) {
         << std::hex << k.target << r.out.substr(at, 800);
   }
 }
+
+// VT: in an aligned code piece with alignment gaps, a .B branch that the alignment could
+// push out of range freezes its portion; a nearer one or an unaligned piece does not.
+TEST_F(Optimiser, VTBranchesThatAnAlignmentCouldPushOutOfRangeFreezeTheirPortion) {
+  struct {
+    uint32_t distance, alignment;
+    bool forbidden;
+  } cases[] = {{126, 4, true}, {124, 4, false}, {126, 1, false}, {126, 2, false}, {127, 2, true}};
+  for (const auto &k : cases) {
+    ElfBuilder b;
+    b.machine = 173;
+    b.flags = 16;
+    uint32_t text = b.add(".text", 1, 6, std::string(0x100, '\0'), k.alignment);
+    b.sym("v.c", 0, 4, 0xFFF1);
+    b.sym("_f", 1, 2, static_cast<uint16_t>(text), 0, 0x100);
+    uint32_t target = b.sym("_t", 1, 0, static_cast<uint16_t>(text), 0x10 + k.distance, 0);
+    b.rela(text, {{0x10, 10, target, 0}});
+    IopInfo info;
+    info.module(0x1F, "TAG-0123456789", 0x85);
+    auto entry = [&info](uint32_t offset, uint8_t type, const std::string &payload) {
+      std::string e;
+      iopBe(e, info.name(".text"), 4);
+      iopBe(e, offset, 4);
+      e.push_back(static_cast<char>(type));
+      e += payload;
+      e.resize(21, '\0');
+      return e;
+    };
+    std::string gap;
+    iopBe(gap, 0xC0, 4);
+    iopBe(gap, 2, 4);
+    gap.push_back(4);
+    info.block(0xC3, entry(0x10, 1, std::string("\x0F\x02\x00", 3)) + entry(0xC0, 7, gap));
+    IopUnitEntry unit;
+    unit.unitName = iopStrtabOffset(b, "v.c");
+    unit.sections = {{iopShstrtabOffset(b, ".text"), 0, 0x100}};
+    unit.info = info.bytes();
+    b.add("$iop", 0x80000000u, 0, iopSectionBytes({unit}), 1);
+    writeFile(dir + "/v.o", b.bytes());
+    LinkerRun r = runLinker({"-nologo", "-input=v.o", "-start=.text/1000", "-output=v.abs",
+                             "-investigate=OPT_SETUP=910"},
+                            dir);
+    ASSERT_EQ(r.rc, 0) << r.err;
+    size_t at = r.out.find("  Section = .text\n");
+    size_t inf = r.out.find("    sub_opt_inf = ", at);
+    ASSERT_NE(inf, std::string::npos) << r.out;
+    EXPECT_EQ((std::stoul(r.out.substr(inf + 18, 2), nullptr, 16) & 0x20) != 0, k.forbidden)
+        << k.distance << " " << k.alignment << r.out.substr(at, 800);
+  }
+}
