@@ -868,6 +868,9 @@ int CMMainFrame::phaseOptimize() {
           CMMessage::putMessage(2011, mf_commands[31].getName(), size);
       if (CMMessage::instance().hasError())
         return 0;
+      for (int key = 1; key <= 3; ++key)
+        settings.dumpFixedRegisters[key - 1] =
+            mf_commands.investigate().checkRegistrationItem("FIXED_REGISTER", key);
       settings.dumpAbsoluteSections = mf_commands.investigate().checkRegistrationItem("OPT_SETUP", 870);
       settings.dumpAbsolutePieces = mf_commands.investigate().checkRegistrationItem("OPT_SETUP", 900);
       settings.dumpSymbolRecords = mf_commands.investigate().checkRegistrationItem("OPT_SETUP", 837);

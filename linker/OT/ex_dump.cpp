@@ -294,3 +294,42 @@ void ex_Piece_Records_Dump(OBModel &model, OTTables &tables) {
   }
   std::fflush(stdout);
 }
+
+void ex_FastIntReg_Dump(uint32_t fastMask) {
+  std::printf("===== Fast Interrupt Register No =====\n");
+  if (fastMask == 0)
+    std::printf("   None\n");
+  for (int r = 10; r <= 13; ++r)
+    if (fastMask & (1u << r))
+      std::printf("   R%d\n", r);
+  if (fastMask & ~0x3C00u)
+    std::printf("   ?????\n");
+  std::fflush(stdout);
+}
+
+void ex_BaseReg_Dump(const uint8_t base[3]) {
+  static const char *const names[] = {" <ROM>\n", " <RAM>\n", " <SFR>\n"};
+  std::printf("===== Base Register No =====\n");
+  for (int k = 0; k < 3; ++k) {
+    std::printf("%s", names[k]);
+    if (base[k] == 0)
+      std::printf("   None\n");
+    else
+      std::printf("   R%d\n", base[k]);
+  }
+  std::fflush(stdout);
+}
+
+void ex_FixedReg_Dump(uint32_t fastMask, const uint8_t base[3]) {
+  uint32_t m = fastMask;
+  for (int k = 0; k < 3; ++k)
+    if (base[k] != 0)
+      m |= base[k] < 32 ? 1u << base[k] : 0x80000000u;
+  std::printf("===== Fixed Register No =====\n");
+  for (int r = 8; r <= 13; ++r)
+    if (m & (1u << r))
+      std::printf("   R%d\n", r);
+  if (m & ~0x3F00u)
+    std::printf("   ?????\n");
+  std::fflush(stdout);
+}

@@ -1,6 +1,8 @@
 // Dumps of the optimiser's tables for the linker's maintainers (investigate keys).
 #pragma once
 
+#include <cstdint>
+
 struct OBModel;
 struct OTTables;
 class OBSection;
@@ -15,3 +17,8 @@ void ex_Piece_Records_Dump(OBModel &model, OTTables &tables);
 // One section with its record, one piece with its portion records.
 void ex_OBSection_1_Dump(const OBSection *section, OTTables &tables);
 void ex_OBSectionSub_1_Dump(const OBSectionSub *piece, OTTables &tables);
+// The fixed-register record ("FIXED_REGISTER" 1, 2, 3): fast-interrupt registers, base
+// registers (ROM, RAM, SFR; 0 none) and both together.
+void ex_FastIntReg_Dump(uint32_t fastMask);
+void ex_BaseReg_Dump(const uint8_t base[3]);
+void ex_FixedReg_Dump(uint32_t fastMask, const uint8_t base[3]);

@@ -908,6 +908,12 @@ void in_main(OBModel &model, const OTSettings &settings) {
         ++i;
     }
   }
+  if (settings.dumpFixedRegisters[0])
+    ex_FastIntReg_Dump(r.registers.fastMask);
+  if (settings.dumpFixedRegisters[1])
+    ex_BaseReg_Dump(r.registers.base);
+  if (settings.dumpFixedRegisters[2])
+    ex_FixedReg_Dump(r.registers.fastMask, r.registers.base);
   if (settings.flags)
     in_Define_Forbid(model, r.tables, settings.defineAddresses);
   // Functions called with kind 7 are tasks of the operating system.

@@ -43,6 +43,7 @@ struct OTSettings {
   bool dumpSymbolRecords = false; // 837
   bool dumpPieceRecords = false;  // 910: the pieces before the passes
   bool dumpAbsoluteSections = false, dumpAbsolutePieces = false; // 870, 900
+  bool dumpFixedRegisters[3] = {};                                // "FIXED_REGISTER" 1, 2, 3
 };
 
 // One call of a function, as the stack information file lists it.

@@ -1135,3 +1135,25 @@ TEST_F(Optimiser, VTBranchesThatAnAlignmentCouldPushOutOfRangeFreezeTheirPortion
         << k.distance << " " << k.alignment << r.out.substr(at, 800);
   }
 }
+
+// "FIXED_REGISTER" 1, 2 and 3 print the registers the units fix.
+TEST_F(Optimiser, FixedRegisterDumps) {
+  write(optObject([](IopInfo &i) {
+    i.block(0x76, std::string("\x0C\x00", 2));
+    i.block(0x75, std::string("\x0D\x00\x00\x00", 4));
+  }));
+  LinkerRun r = link({"-output=a.abs", "-investigate=FIXED_REGISTER=1"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_NE(r.out.find("===== Fast Interrupt Register No =====\n   R10\n   R11\n"), std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find("Base Register"), std::string::npos);
+  r = link({"-output=a.abs", "-investigate=FIXED_REGISTER=2"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_NE(r.out.find("===== Base Register No =====\n <ROM>\n   R13\n <RAM>\n   None\n <SFR>\n   None\n"),
+            std::string::npos)
+      << r.out;
+  r = link({"-output=a.abs", "-investigate=FIXED_REGISTER=3"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_NE(r.out.find("===== Fixed Register No =====\n   R10\n   R11\n   R13\n"), std::string::npos)
+      << r.out;
+}
