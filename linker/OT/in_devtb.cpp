@@ -798,6 +798,69 @@ void in_Section_Forbid(OBModel &model, const OTSettings &settings) {
     }
   }
 }
+// Units of optimise kind 1 that the compiler did not write (assembler code): their symbols
+// become functions (in program portions) or variables, with stack records when stack
+// information is wanted.
+void in_SNI_Asm_Edit(Reader &r) {
+  std::set<const OBSymbol *> owned, listed;
+  for (const OTSniOwn &own : r.info.functions)
+    owned.insert(own.symbol);
+  for (const OTSniVar &var : r.info.variables)
+    listed.insert(var.symbol);
+  for (int hash : {OB_HASH_GLOBAL, OB_HASH_STATIC})
+    for (CMPosition p = r.model.symbols.list().getHeadPosition(); p; p = p->next) {
+      checkInterrupt();
+      OBSymbol *s = OBSymbolList::at(p);
+      if (!s || s->getHashKind() != hash || s->sy_chain)
+        continue;
+      uint8_t type = s->getType();
+      if ((type > 2 && type != STT_ENTRY_POINT && type != STT_BIT_SYMBOL) ||
+          s->sy_shndx == SHN_UNDEF || s->sy_shndx == SHN_COMMON || s->sy_sectionKind != 0 ||
+          !s->sy_piece)
+        continue;
+      OTSymOpt *o = r.tables.findSymOpt(s);
+      if (!o || o->unit < 0 || r.info.units[o->unit].unit->optimizeKind != IOP_GOPTIMIZE)
+        continue;
+      const OTUnitOpt &unit = r.tables.units[o->unit];
+      if (!unit.made)
+        CM_INTERNAL_ERROR(8035, "GOPTIMIZE/Mdl_opt Not Found!", "in_SNI_Asm_Edit_Control");
+      if (unit.flags & 0x02)
+        continue;
+      const OTSubOpt *portion =
+          otPortionAt(r.tables, OBSectionSubList::at(s->sy_piece), static_cast<uint32_t>(s->sy_valueLow));
+      if (!portion)
+        continue;
+      if (!(o->attr & (OT_SYM_FUNCTION | OT_SYM_VARIABLE))) {
+        if ((portion->sctinf & 0xF000) == 0x8000) {
+          o->hasPersonal = true;
+          o->function.stackSize = -1;
+          o->attr |= OT_SYM_FUNCTION;
+        } else {
+          o->attr |= OT_SYM_VARIABLE;
+        }
+      }
+      if (!r.stackWanted())
+        continue;
+      bool isStatic = s->getBinding() == STB_LOCAL && type <= 2;
+      if ((o->attr & OT_SYM_FUNCTION) && !owned.count(s)) {
+        owned.insert(s);
+        r.info.functions.emplace_back();
+        OTSniOwn &own = r.info.functions.back();
+        own.symbol = s;
+        own.unit = o->unit;
+        own.attribute = isStatic ? 0x10 : 0;
+        r.ownRecord[s] = r.info.functions.size() - 1;
+      } else if ((o->attr & OT_SYM_VARIABLE) && !(o->attr & OT_SYM_FUNCTION) && !listed.count(s)) {
+        listed.insert(s);
+        OTSniVar var;
+        var.symbol = s;
+        var.unit = o->unit;
+        var.attribute = isStatic ? 0x10 : 0;
+        r.info.variables.push_back(var);
+      }
+    }
+}
+
 // Functions known only through references: the definition lies in code that no portion
 // record describes (assembler code without optimisation information), and references gave
 // it a stack size. The stack information lists each once, in order of first mention.
@@ -924,6 +987,7 @@ void in_main(OBModel &model, const OTSettings &settings) {
       info.functions[own->second].rtos = 7;
   }
   in_Cmplinf_Inf_Check(r);
+  in_SNI_Asm_Edit(r);
   if (settings.flags) {
     in_Relocation_L_S(model, r.tables, r.family);
     in_Relocation_L_S_Constants(model, r.tables, r.family);

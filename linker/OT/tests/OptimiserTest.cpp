@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -789,6 +790,24 @@ TEST_F(Optimiser, AssembledLayoutRecordsLeaveTheImage) {
   LinkerRun on = runLinker(words({"-output=on.abs", "-optimize", "-stack"}), dir);
   ASSERT_EQ(on.rc, 0) << on.err;
   EXPECT_EQ(readFile(dir + "/on.abs"), readFile(dir + "/off.abs"));
+  // The assembler's symbols are listed in the stack information: code as functions without
+  // a known stack size, data as variables.
+  std::string sni = readFile(dir + "/on.sni");
+  ASSERT_GE(sni.size(), 36u + 6 * 12);
+  uint32_t directory = optLe4(sni, 8);
+  uint32_t functions = optLe4(sni, directory + 24 + 4), functionsSize = optLe4(sni, directory + 24 + 8);
+  uint32_t variables = optLe4(sni, directory + 48 + 4), variablesSize = optLe4(sni, directory + 48 + 8);
+  uint32_t strings = optLe4(sni, directory + 60 + 4);
+  auto name = [&](uint32_t index) { return std::string(sni.c_str() + strings + index); };
+  std::map<std::string, uint32_t> listed;
+  for (uint32_t f = functions; f + 32 <= functions + functionsSize; f += 32 + 28 * optLe4(sni, f + 28))
+    listed[name(optLe4(sni, f))] = optLe4(sni, f + 16);
+  EXPECT_EQ(listed.count("_start"), 1u) << functionsSize;
+  EXPECT_EQ(listed["_start"], 0xFFFFFFFFu);
+  EXPECT_EQ(listed.count("tick"), 1u);
+  ASSERT_EQ(variablesSize, 24u);
+  EXPECT_EQ(name(optLe4(sni, variables)), "counter");
+  EXPECT_EQ(static_cast<uint8_t>(sni[variables + 20]), 0x10) << "a local symbol";
 }
 
 // The listing's COUNTS column shows the references the optimiser counted for each symbol
