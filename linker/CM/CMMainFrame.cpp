@@ -871,6 +871,12 @@ int CMMainFrame::phaseOptimize() {
       for (int key = 1; key <= 3; ++key)
         settings.dumpFixedRegisters[key - 1] =
             mf_commands.investigate().checkRegistrationItem("FIXED_REGISTER", key);
+      auto optSetup = [this](int n) {
+        return mf_commands.investigate().checkRegistrationItem("OPT_SETUP", n);
+      };
+      settings.dumpSniFunctions = optSetup(838) || optSetup(500);
+      settings.dumpSniCalls = optSetup(540);
+      settings.dumpSniVariables = optSetup(839) || optSetup(580);
       settings.dumpAbsoluteSections = mf_commands.investigate().checkRegistrationItem("OPT_SETUP", 870);
       settings.dumpAbsolutePieces = mf_commands.investigate().checkRegistrationItem("OPT_SETUP", 900);
       settings.dumpSymbolRecords = mf_commands.investigate().checkRegistrationItem("OPT_SETUP", 837);

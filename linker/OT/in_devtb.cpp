@@ -821,10 +821,10 @@ void in_SNI_Asm_Edit(Reader &r) {
       OTSymOpt *o = r.tables.findSymOpt(s);
       if (!o || o->unit < 0 || r.info.units[o->unit].unit->optimizeKind != IOP_GOPTIMIZE)
         continue;
+      // A unit whose information the reader did not take (no Module block read) has nothing
+      // to classify.
       const OTUnitOpt &unit = r.tables.units[o->unit];
-      if (!unit.made)
-        CM_INTERNAL_ERROR(8035, "GOPTIMIZE/Mdl_opt Not Found!", "in_SNI_Asm_Edit_Control");
-      if (unit.flags & 0x02)
+      if (!unit.made || (unit.flags & 0x02))
         continue;
       const OTSubOpt *portion =
           otPortionAt(r.tables, OBSectionSubList::at(s->sy_piece), static_cast<uint32_t>(s->sy_valueLow));
@@ -1028,6 +1028,6 @@ void in_main(OBModel &model, const OTSettings &settings) {
     info.stackSizes[entry.first] = entry.second.first;
   obKeepMapRecords(r.tables, r.modules);
   if (settings.stack)
-    in_SNI_All_Outp_Control(model, settings, info);
+    in_SNI_All_Outp_Control(model, settings, info, &r.tables);
   oc_frtbl(model, r.tables, r.family, settings.keepRecords || r.mapSeen);
 }

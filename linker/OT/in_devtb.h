@@ -12,6 +12,7 @@
 class OBModel;
 class OBSymbol;
 struct OTUnit;
+struct OTTables;
 
 struct OTSettings {
   int form = 0;              // option form
@@ -44,6 +45,7 @@ struct OTSettings {
   bool dumpPieceRecords = false;  // 910: the pieces before the passes
   bool dumpAbsoluteSections = false, dumpAbsolutePieces = false; // 870, 900
   bool dumpFixedRegisters[3] = {};                                // "FIXED_REGISTER" 1, 2, 3
+  bool dumpSniFunctions = false, dumpSniCalls = false, dumpSniVariables = false; // 838/500, 540, 839/580
 };
 
 // One call of a function, as the stack information file lists it.
@@ -96,4 +98,6 @@ struct OTStackInfo {
 void in_main(OBModel &model, const OTSettings &settings);
 
 // Writes the ".sni" file (in_sniou).
-void in_SNI_All_Outp_Control(OBModel &model, const OTSettings &settings, OTStackInfo &info);
+// With the tables, the dumps the settings ask for print the symbols with their records.
+void in_SNI_All_Outp_Control(OBModel &model, const OTSettings &settings, OTStackInfo &info,
+                             OTTables *tables = nullptr);

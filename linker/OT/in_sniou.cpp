@@ -8,6 +8,7 @@
 #include "OB/OBModule.h"
 #include "OB/OBSectionList.h"
 #include "OB/OBSymbol.h"
+#include "OT/ex_dump.h"
 #include "OT/in_cainf.h"
 
 #include <cstdio>
@@ -66,7 +67,8 @@ struct Callee {
 };
 } // namespace
 
-void in_SNI_All_Outp_Control(OBModel &model, const OTSettings &settings, OTStackInfo &info) {
+void in_SNI_All_Outp_Control(OBModel &model, const OTSettings &settings, OTStackInfo &info,
+                             OTTables *tables) {
   // A program that reaches past 4 GiB gets no file.
   for (CMPosition p = model.sections.getHeadPosition(); p; p = p->next) {
     const OBSection *section = OBSectionList::at(p);
@@ -187,6 +189,10 @@ void in_SNI_All_Outp_Control(OBModel &model, const OTSettings &settings, OTStack
     putLe(out, own.variableParameters * 0x0800u + own.rtos * 0x1000u, 2);
     putLe(out, static_cast<uint32_t>(own.calls.size()), 4);
     callee(ownNames[i], fileOf(own.unit)).address = address;
+    if (settings.dumpSniFunctions && tables) {
+      ex_OBSymbol_Dump(own.symbol, *tables);
+      ex_SNI_OWN_Dump(own, ownNames[i]);
+    }
     for (size_t k = 0; k < own.calls.size(); ++k) {
       const OTSniChild &child = own.calls[k];
       uint16_t attribute = child.attribute;
@@ -212,6 +218,8 @@ void in_SNI_All_Outp_Control(OBModel &model, const OTSettings &settings, OTStack
       putLe(out, 0, 4);
       putLe(out, fileOf(child.unit), 4);
       callee(childNames[i][k], fileOf(child.unit)).calls.push_back({child.callAddress, child.stackSize});
+      if (settings.dumpSniCalls)
+        ex_SNI_CHILD_Dump(child, childNames[i][k]);
     }
   }
   // Functions known only through references: no unit of theirs, stack size from the
@@ -252,6 +260,10 @@ void in_SNI_All_Outp_Control(OBModel &model, const OTSettings &settings, OTStack
     const OTSniVar &var = info.variables[i];
     if (var.symbol->isDeleted())
       continue;
+    if (settings.dumpSniVariables && tables) {
+      ex_OBSymbol_Dump(var.symbol, *tables);
+      ex_SNI_VAR_Dump(var, varNames[i]);
+    }
     putLe(out, varNames[i], 4);
     putLe(out, fileOf(var.unit), 4);
     putLe(out, symbolValue(var.symbol), 4);

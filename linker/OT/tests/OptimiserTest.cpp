@@ -1176,3 +1176,32 @@ TEST_F(Optimiser, FixedRegisterDumps) {
   EXPECT_NE(r.out.find("===== Fixed Register No =====\n   R10\n   R11\n   R13\n"), std::string::npos)
       << r.out;
 }
+
+// OPT_SETUP 838, 540 and 839 print the stack records as the file writes them.
+TEST_F(Optimiser, StackRecordDumps) {
+  write(optObject());
+  LinkerRun r = link({"-output=t.abs", "-stack", "-investigate=OPT_SETUP=838"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  size_t own = r.out.find("ex_SNI_OWN_Dump  table addr = 0x");
+  ASSERT_NE(own, std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("sni_own_attribute = 0x00\n  Bit4: OFF:Global Function\n"
+                       "sni_own_rtos_info = 0\n  Not RTOS Parameter\n"
+                       "sni_own_variable_prm_info = 0\n  Not Variable Parameter Function\n",
+                       own),
+            std::string::npos)
+      << r.out.substr(own, 600);
+  EXPECT_NE(r.out.rfind("  Symbol name = ", own), std::string::npos) << "the symbol comes first";
+  EXPECT_EQ(r.out.find("ex_SNI_CHILD_Dump"), std::string::npos);
+  r = link({"-output=t.abs", "-stack", "-investigate=OPT_SETUP=540"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_NE(r.out.find("sni_child_attribute = 0x0000\n"
+                       "  Bit11-10: Function Attribute    value: 0x0000:Nomal Function\n"
+                       "Bit9-7: Call Function Attribute    value: 0x0000:Absolute Address\n"
+                       "sni_child_call_stack_size = 0x00000008\n"),
+            std::string::npos)
+      << r.out;
+  r = link({"-output=t.abs", "-stack", "-investigate=OPT_SETUP=839"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_NE(r.out.find("sni_var_attribute = 0x00\n  Bit4: OFF:Global Variable\n"), std::string::npos)
+      << r.out;
+}
