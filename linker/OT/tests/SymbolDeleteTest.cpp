@@ -8,6 +8,8 @@
 #include "../../tests/LinkerTestSupport.h"
 #include "../../tests/ReadobjSupport.h"
 
+#include "OB/ob_b_map.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -34,8 +36,10 @@ struct DelCall {
 // and the unreferenced-unless-used word "_spare" after it, and a word relocation per call.
 // `tableRef` names what "_table" points at; main reads both data words (at main + 8 and
 // main + 12) unless `mainReadsData` is false.
+// With `mapName` the unit says it was compiled with that binary map.
 std::string delObject(const std::vector<DelFunction> &functions, std::vector<DelCall> calls,
-                      const std::string &tableRef = "", bool mainReadsData = true) {
+                      const std::string &tableRef = "", bool mainReadsData = true,
+                      const std::string &mapName = "") {
   ElfBuilder b;
   for (const DelFunction &f : functions)
     if (f.name == "_main" && mainReadsData) {
@@ -79,6 +83,12 @@ std::string delObject(const std::vector<DelFunction> &functions, std::vector<Del
   }
   info.variable("_table");
   info.variable("_spare");
+  if (!mapName.empty()) {
+    std::string block;
+    iopBe(block, info.name(mapName), 4);
+    block += "20260101000000";
+    info.block(0xD0, block);
+  }
   IopUnitEntry unit;
   unit.unitName = iopStrtabOffset(b, "a.c");
   unit.sections = {{iopShstrtabOffset(b, ".text"), 0, textSize},
@@ -263,6 +273,43 @@ TEST_F(SymbolDelete, UnreferencedDataLeaves) {
   DelImage b = image("t.abs");
   EXPECT_EQ(b.size(".data"), 4);
   EXPECT_EQ(word(b.contents(".text"), 0x08), static_cast<uint32_t>(b.address("_table")));
+}
+
+// The binary map records the deleted global objects; a unit compiled with a map keeps every
+// global object that map did not list as deleted, since its code may rely on the address.
+TEST_F(SymbolDelete, BinaryMapRecordsAndGuardsDeletedGlobalObjects) {
+  auto mapOf = [&](const std::string &name) {
+    OBMapManageBinary::Loaded map;
+    EXPECT_TRUE(OBMapManageBinary::parse(readFile(dir + "/" + name), map)) << name;
+    return map;
+  };
+  const std::vector<DelFunction> functions{{"_main", 0, 0x10}, {"_unused", 0x10, 0x10, true}};
+  const std::vector<DelCall> calls{{0x08, "_table"}};
+  // No map yet: the unreferenced global "_spare" goes and is recorded; the static function
+  // goes too but is no global object.
+  writeFile(dir + "/a.o", delObject(functions, calls, "", false));
+  LinkerRun first = link("t.abs", {"-optimize=symbol_delete", "-entry=_main", "-map=del.bls"});
+  ASSERT_EQ(first.rc, 0) << first.err;
+  EXPECT_EQ(deleted(first.err), (std::vector<std::string>{"_unused", "_spare"}));
+  EXPECT_EQ(mapOf("del.bls").deleted, std::vector<std::string>{"_spare"});
+  // A map of an unoptimised link lists nothing deleted.
+  LinkerRun plain = link("p.abs", {"-nooptimize", "-entry=_main", "-map=keep.bls"});
+  ASSERT_EQ(plain.rc, 0) << plain.err;
+  EXPECT_TRUE(mapOf("keep.bls").deleted.empty());
+  struct {
+    const char *map;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"del.bls", {"_unused", "_spare"}}, // deleted last time: may go again
+      {"keep.bls", {"_unused"}},          // kept last time: stays where the unit expects it
+  };
+  for (auto &c : cases) {
+    writeFile(dir + "/a.o", delObject(functions, calls, "", false, c.map));
+    LinkerRun r = link("t.abs", {"-optimize=symbol_delete", "-entry=_main", "-map=new.bls"});
+    ASSERT_EQ(r.rc, 0) << c.map << "\n" << r.err;
+    EXPECT_EQ(deleted(r.err), c.expected) << c.map;
+    EXPECT_EQ(image("t.abs").size(".data"), c.expected.size() == 2 ? 4 : 8) << c.map;
+  }
 }
 
 // The debug tables are not revised after deleted code yet: such a link stops rather than
