@@ -163,8 +163,9 @@ struct OTFuncOpt {
   struct RegisterPair {
     uint16_t pair, second;
   };
-  std::deque<RegisterPair> registerPairs; // last read first
-  std::deque<uint16_t> fixedRegisters;    // last read first
+  // Lists, not deques: a deque allocates on construction, and every symbol has these.
+  std::list<RegisterPair> registerPairs; // last read first
+  std::list<uint16_t> fixedRegisters;    // last read first
   struct ForbidRange {
     uint32_t start, size;
     uint16_t forbid;
@@ -174,7 +175,7 @@ struct OTFuncOpt {
     OTSubOpt *portion;
     uint32_t offset, value;
   };
-  std::deque<JumpTable> jumpTables; // last read first
+  std::list<JumpTable> jumpTables; // last read first
 };
 
 // Per symbol the optimiser handles.
