@@ -116,11 +116,12 @@ struct OTSubOpt {
   uint8_t inf = 0, inf2 = 0;
   // The code items in increasing offset, and their kind records (addresses stay put).
   std::list<OTOffInf> offinf;
-  std::deque<OTLabInf> labels;
-  std::deque<OTGapInf> gaps;
-  std::deque<OTMovInf> moves;
-  std::deque<OTJsrInfVT> jsrVT;
-  std::deque<OTJsrInfZM> jsrZM;
+  // Lists: records point into them, and a list neither moves its items nor allocates empty.
+  std::list<OTLabInf> labels;
+  std::list<OTGapInf> gaps;
+  std::list<OTMovInf> moves;
+  std::list<OTJsrInfVT> jsrVT;
+  std::list<OTJsrInfZM> jsrZM;
   std::vector<std::pair<uint32_t, uint32_t>> commonCode;
   int16_t instructionAlignment = 0;
   std::vector<OTConst> sconsts;
