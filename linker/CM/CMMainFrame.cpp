@@ -890,6 +890,7 @@ int CMMainFrame::phaseOptimize() {
   if (mf_model->startList.fillGapsAfterOptimize(form) < 0)
     return 0;
   mf_model->symbols.solveTopSymbolValues(mf_machine, form);
+  binaryMap().checkBaseAreas(mf_model->symbols.syl_topSections);
   if (mf_symbolManager) {
     mf_symbolManager->solveBaseSymbol(form);
     mf_symbolManager->createSectionTopTailSymbol(form);

@@ -69,6 +69,7 @@ const CMMessageEntry cmMessageTable[] = {
     {1331, "Section alignment is not adjusted : \"%s\""},
     {1402, "Parentheses specified in option \"%s\" with optimization "},
     {1410, "Cannot optimize \"%s\"-\"%s\" due to multi label relocation operation "},
+    {1430, "Cannot generate effective bls file for compiler optimization"},
     {1510, "Input file was compiled with option \"smap\" and option \"map\" is specified at linkage"},
     {1520, "\"%s\" in \"%s\" created by device file"},
     {1521, "Cannot generate section \"%s\""},

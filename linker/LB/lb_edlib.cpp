@@ -27,6 +27,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -321,6 +322,16 @@ LBEditLibrary::Member LBEditLibrary::loadObject(const uint8_t *data, size_t size
                                                 const std::string &memberName,
                                                 const std::string &source, bool fromLibrary,
                                                 uint32_t updateTime) {
+  return loadObject(std::vector<uint8_t>(data, data + size), memberName, source, fromLibrary,
+                    updateTime);
+}
+
+LBEditLibrary::Member LBEditLibrary::loadObject(std::vector<uint8_t> &&image,
+                                                const std::string &memberName,
+                                                const std::string &source, bool fromLibrary,
+                                                uint32_t updateTime) {
+  const uint8_t *data = image.data();
+  size_t size = image.size();
   std::string display = fromLibrary ? source + "(" + memberName + ")" : source;
   // A member or object that does not hold together is refused by name.
   int damaged = fromLibrary ? 2201 : 2200;
@@ -334,7 +345,7 @@ LBEditLibrary::Member LBEditLibrary::loadObject(const uint8_t *data, size_t size
   m->mm_name = memberName;
   m->mm_displayName = display;
   m->mm_sourceName = source;
-  int r = m->setModuleData(data, size);
+  int r = m->takeModuleData(std::move(image));
   if (r == LBMonoModule::REPORTED)
     return nullptr;
   if (r != LBMonoModule::OK) {
@@ -467,7 +478,7 @@ bool LBEditLibrary::handleInput() {
       ok = false;
       continue;
     }
-    if (Member m = loadObject(image.data(), image.size(), memberNameOf(name), name, false, time)) {
+    if (Member m = loadObject(std::move(image), memberNameOf(name), name, false, time)) {
       el_members.push_back(std::move(m));
       ++el_inputsTaken;
     } else {
@@ -839,25 +850,46 @@ bool LBEditLibrary::makeLibraryImage() {
   if (el_members.empty())
     CMMessage::putMessage(3001);
   std::vector<LBMemberImage> images;
-  std::vector<std::string> blocks;
-  blocks.reserve(el_members.size());
   for (const Member &m : el_members) {
     checkInterrupt();
-    if (!m->restoreImage())
-      return false;
-    blocks.push_back(m->nameBlock());
-    images.push_back({blocks.back(), &m->mm_image, m->mm_updateTime});
+    images.push_back({m->nameBlock(), nullptr, m->mm_updateTime, m->imageSize()});
   }
-  el_image = lbMakeLibraryImage(el_attribute, el_members.front()->mm_cpuKind,
-                                el_byteOrder ? el_byteOrder : 1, images);
+  el_head = lbMakeLibraryHead(el_attribute, el_members.front()->mm_cpuKind,
+                              el_byteOrder ? el_byteOrder : 1, images);
+  if (el_head.empty()) {
+    // Offsets of the file are 32 bits wide.
+    CMMessage::putMessage(3320);
+    return false;
+  }
   return true;
 }
 
+// The head, then each member's image as it is (read back one at a time in low-memory
+// mode), so the library is never held whole.
 bool LBEditLibrary::writeLibraryFile() {
   if (!el_changed)
     return true;
   // The library it replaces is kept as ".lbk".
-  return ioStageOutputFile(el_outputName, el_image, "lbk") != 0;
+  IOStagedFile *out = ioStageOpen(el_outputName, "lbk");
+  if (!out || !out->write(el_head.data(), el_head.size()))
+    return false;
+  for (const Member &m : el_members) {
+    checkInterrupt();
+    if (!m->restoreImage())
+      return false;
+    // Whole pages of zeros become a hole of the file.
+    const uint8_t *at = m->mm_image.data(), *end = at + m->mm_image.size();
+    constexpr size_t page = 1 << 16;
+    while (at < end) {
+      size_t n = std::min<size_t>(page, static_cast<size_t>(end - at));
+      bool zeros = n == page && at[0] == 0 && std::memcmp(at, at + 1, n - 1) == 0;
+      if (!(zeros ? out->skipZeros(n) : out->write(at, n)))
+        return false;
+      at += n;
+    }
+    m->releaseImage();
+  }
+  return out->finish() != 0;
 }
 
 bool LBEditLibrary::prepareExtraction() {

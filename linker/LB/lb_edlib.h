@@ -54,6 +54,9 @@ private:
   // Makes one member of an image; null after a message.
   Member loadObject(const uint8_t *data, size_t size, const std::string &memberName,
                     const std::string &source, bool fromLibrary, uint32_t updateTime);
+  // The same for an image handed over whole (an input file's bytes, not copied).
+  Member loadObject(std::vector<uint8_t> &&image, const std::string &memberName,
+                    const std::string &source, bool fromLibrary, uint32_t updateTime);
   bool fileTime(const std::string &name, uint32_t &time);
   void insertOrReplace(Member member);
   std::string makeLbpBody() const;
@@ -69,7 +72,7 @@ private:
   uint8_t el_cpuKind = 0, el_byteOrder = 0;
   int el_librariesRead = 0, el_inputsTaken = 0;
   std::set<std::string> el_readFiles; // full paths of the -input files read
-  std::string el_image;               // the library image
+  std::string el_head; // the library's header, directory and names; the images follow
   // -memory=low: each member's image in a file of the "LIBTMP_" folder while unused.
   bool el_lowMemory = false;
   CMString el_tempFolder;

@@ -93,36 +93,45 @@ LBReadResult lbReadDirectory(const uint8_t *data, size_t size, LBDirectory &out)
   return LB_READ_OK;
 }
 
-std::string lbMakeLibraryImage(uint8_t attribute, uint8_t cpuKind, uint8_t byteOrder,
-                               const std::vector<LBMemberImage> &members) {
+std::string lbMakeLibraryHead(uint8_t attribute, uint8_t cpuKind, uint8_t byteOrder,
+                              const std::vector<LBMemberImage> &members) {
+  auto sizeOf = [](const LBMemberImage &m) -> uint64_t { return m.image ? m.image->size() : m.size; };
   uint32_t n = static_cast<uint32_t>(members.size());
   std::string strings(1, '\0');
   std::vector<uint32_t> nameOffsets, imageOffsets;
-  uint32_t imageAt = 0;
+  uint64_t imageAt = 0;
   for (const LBMemberImage &m : members) {
     nameOffsets.push_back(static_cast<uint32_t>(strings.size()));
     strings.append(m.nameBlock);
-    imageOffsets.push_back(imageAt);
-    imageAt += static_cast<uint32_t>(m.image->size());
+    imageOffsets.push_back(static_cast<uint32_t>(imageAt));
+    imageAt += sizeOf(m);
   }
-  uint32_t stringOffset = LB_HEADER_SIZE + LB_ENTRY_SIZE * n;
-  uint32_t imageBase = stringOffset + static_cast<uint32_t>(strings.size());
+  uint64_t stringOffset = LB_HEADER_SIZE + uint64_t(LB_ENTRY_SIZE) * n;
+  uint64_t imageBase = stringOffset + strings.size();
+  if (imageBase + imageAt > 0xFFFFFFFFu)
+    return std::string();
   std::string out("TLIB");
   out.push_back(static_cast<char>(attribute));
   out.push_back(static_cast<char>(cpuKind));
   out.push_back(static_cast<char>(byteOrder));
   out.push_back('\0');
   lbPut4(out, n, byteOrder);
-  lbPut4(out, stringOffset, byteOrder);
+  lbPut4(out, static_cast<uint32_t>(stringOffset), byteOrder);
   lbPut4(out, static_cast<uint32_t>(strings.size()), byteOrder);
   for (uint32_t i = 0; i < n; ++i) {
     lbPut4(out, nameOffsets[i], byteOrder);
     lbPut4(out, static_cast<uint32_t>(members[i].nameBlock.size()), byteOrder);
-    lbPut4(out, imageBase + imageOffsets[i], byteOrder);
-    lbPut4(out, static_cast<uint32_t>(members[i].image->size()), byteOrder);
+    lbPut4(out, static_cast<uint32_t>(imageBase + imageOffsets[i]), byteOrder);
+    lbPut4(out, static_cast<uint32_t>(sizeOf(members[i])), byteOrder);
     lbPut4(out, members[i].updateTime, byteOrder);
   }
   out.append(strings);
+  return out;
+}
+
+std::string lbMakeLibraryImage(uint8_t attribute, uint8_t cpuKind, uint8_t byteOrder,
+                               const std::vector<LBMemberImage> &members) {
+  std::string out = lbMakeLibraryHead(attribute, cpuKind, byteOrder, members);
   for (const LBMemberImage &m : members)
     out.append(reinterpret_cast<const char *>(m.image->data()), m.image->size());
   return out;

@@ -65,9 +65,14 @@ struct LBMemberImage {
   std::string nameBlock; // member name (with its duplicate number), NUL, symbols each NUL
   const std::vector<uint8_t> *image = nullptr;
   uint32_t updateTime = 0;
+  uint64_t size = 0; // the image's size when `image` is null (an image not in memory)
 };
 
-// The whole library file: header, directory, string table, images.
+// Header, directory and string table; the images follow in member order. Empty when the
+// file would pass the 4 GB its offsets can address.
+std::string lbMakeLibraryHead(uint8_t attribute, uint8_t cpuKind, uint8_t byteOrder,
+                              const std::vector<LBMemberImage> &members);
+// The whole library file: the head, then the images.
 std::string lbMakeLibraryImage(uint8_t attribute, uint8_t cpuKind, uint8_t byteOrder,
                                const std::vector<LBMemberImage> &members);
 

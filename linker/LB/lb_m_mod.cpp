@@ -114,12 +114,18 @@ int LBMonoModule::readSymbols(Object &o) {
 }
 
 int LBMonoModule::setModuleData(const uint8_t *data, size_t size) {
+  return takeModuleData(std::vector<uint8_t>(data, data + size));
+}
+
+int LBMonoModule::takeModuleData(std::vector<uint8_t> &&image) {
   mm_symbols.clear();
   mm_symbolSet.clear();
   mm_dupSymbols.clear();
   mm_objects.clear();
   mm_duplicateReported = false;
-  mm_image.assign(data, data + size);
+  mm_image = std::move(image);
+  const uint8_t *data = mm_image.data();
+  size_t size = mm_image.size();
   mm_container = size >= 36 && std::memcmp(data, "\x7F" "REL", 4) == 0;
   if (!mm_container && (size < 52 || std::memcmp(data, "\x7F" "ELF", 4) != 0))
     return BAD_SECTION_HEADER;
@@ -301,8 +307,14 @@ bool LBMonoModule::moveToFile(const std::string &path) {
     return false;
   }
   mm_backing = path;
+  mm_backingSize = mm_image.size();
   std::vector<uint8_t>().swap(mm_image);
   return true;
+}
+
+void LBMonoModule::releaseImage() {
+  if (!mm_backing.empty())
+    std::vector<uint8_t>().swap(mm_image);
 }
 
 bool LBMonoModule::restoreImage() {

@@ -47,9 +47,16 @@ public:
   // written); restoreImage reads it back when it is not in memory (false after 3303).
   bool moveToFile(const std::string &path);
   bool restoreImage();
+  // Frees an image that its file holds again.
+  void releaseImage();
+  // The image's size, in memory or not.
+  uint64_t imageSize() const { return mm_image.empty() && !mm_backing.empty() ? mm_backingSize : mm_image.size(); }
+  // setModuleData on an image handed over without a copy.
+  int takeModuleData(std::vector<uint8_t> &&image);
   const std::string &backingFile() const { return mm_backing; }
 
   std::vector<uint8_t> mm_image;
+  uint64_t mm_backingSize = 0;
   std::string mm_name;        // member name
   std::string mm_displayName; // file name, or library(member)
   std::string mm_sourceName;  // the file it came from (library or object), as given

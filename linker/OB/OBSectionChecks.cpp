@@ -1,6 +1,9 @@
 // Checks over all sections: piece alignments, piece types, and addresses the output can
 // hold.
+#include "CD/CDCommandTree.h"
 #include "CD/CDCpuCommand.h"
+#include "CD/CDRomCommand.h"
+#include "CM/CMMainFrame.h"
 #include "CM/CMInterrupt.h"
 #include "CM/CMMessage.h"
 #include "OB/OBElfHeader.h"
@@ -29,6 +32,50 @@ void OBSectionList::checkAlignment() {
       CMMessage::putMessage(1322, s->getName());
     if (notAdjusted || differs)
       s->sc_alignMessage = 1;
+  }
+}
+
+void OBSectionList::classifyDataSections(bool *readOnly, bool *writable, bool *readOnly2) {
+  constexpr uint32_t bit31 = 0x80000000u;
+  CMMainFrame *frame = CMMainFrame::current();
+  std::vector<CDRomPair> pairs;
+  if (frame)
+    pairs = cdRomPairs(frame->commands());
+  for (CMPosition p = getHeadPosition(); p; p = p->next) {
+    checkInterrupt();
+    OBSection *s = at(p);
+    if (s->sb_flags & 4)
+      continue;
+    const CDRomPair *pair = nullptr;
+    if (!(s->sb_flags & bit31))
+      for (const CDRomPair &candidate : pairs)
+        if (candidate.first.compare(s->getName()) == 0) {
+          pair = &candidate;
+          break;
+        }
+    if (pair && writable) {
+      // A ROM side whose RAM side is still empty counts as writable data.
+      CMPosition q = findListNoAster(pair->second.c_str());
+      const OBSection *ram = q ? at(q) : nullptr;
+      if (!ram || (ram->sb_size == 0 && !(ram->sb_flags & bit31))) {
+        *writable = true;
+        continue;
+      }
+    }
+    if (s->sb_optimiserMark)
+      continue;
+    uint32_t flags = s->sb_flags & ~bit31;
+    if (s->sb_type == 1 && flags == 2) {
+      s->sc_dataKind = 1;
+      if (readOnly)
+        *readOnly = true;
+      if (readOnly2)
+        *readOnly2 = true;
+    } else if (s->sb_type == 8 && flags == 3) {
+      s->sc_dataKind = 2;
+      if (writable)
+        *writable = true;
+    }
   }
 }
 

@@ -97,6 +97,10 @@ public:
   void checkAlignment();
   // E0562221 for a PROGBITS section holding a NOBITS piece with a size.
   void checkSectionType();
+  // Data kinds: 1 read-only data, 2 writable data (a ROM side of -rom whose RAM side is
+  // still empty counts as writable without a kind); each out flag (may be null) tells
+  // that such a section exists.
+  void classifyDataSections(bool *readOnly, bool *writable, bool *readOnly2);
   // E0562320 for a section outside the output's addresses.
   int checkCpu(const CDCpuCommand *cpu, const OBStartList *start);
   // The family checks of every section: 64 KB borders, one relocation attribute, the

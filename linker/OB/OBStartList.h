@@ -6,6 +6,7 @@
 #include "CM/CMString.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -97,6 +98,16 @@ public:
   // (code to whole words, paddable sections to their padding alignment), from the last to
   // the first; 0, or -1 after a fatal message.
   int fillGapsAfterOptimize(int form);
+  // The VT top symbols and the binary map (kind 1 "__ROM_TOP", 2 "__RAM_TOP", 3
+  // "__PID_TOP"; status: a section's continuation code in this link's map).
+  // 1 when data of the kind lies where the next build may move it apart from the top
+  // section: the map must then be disabled.
+  int checkMapDisableWithBase(int kind, const OBSection *section,
+                              const std::function<uint8_t(const OBSection *)> &status) const;
+  // The top symbol moves down by the alignment the data of its kind may need beyond the
+  // top section's own.
+  void adjustBaseMergine(int kind, const OBSection *top,
+                         const std::function<uint8_t(const OBSection *)> &status) const;
   // Continue heads and groups ordered by their starts.
   void sortContinueList();
   // The fetch areas behind code (-overrun_fetch) or the prefetch areas

@@ -166,6 +166,10 @@ public:
   uint16_t syl_absoluteValues = 0;
   uint16_t syl_relocatableValues = 0;
   CMPosition syl_romTop = nullptr, syl_ramTop = nullptr, syl_pidTop = nullptr;
+  // The sections whose addresses gave the three values (null: none of that kind).
+  OBSection *syl_topSections[3] = {nullptr, nullptr, nullptr};
+  // The top symbol of kind 1 "__ROM_TOP", 2 "__RAM_TOP", 3 "__PID_TOP"; null when not made.
+  OBSymbol *topSymbol(int kind) const;
 
   // VT links in the address forms: "__ROM_TOP", "__RAM_TOP" and "__PID_TOP" are made
   // when referenced (and not defined by the inputs) and a section of their kind exists;

@@ -67,6 +67,8 @@ void OBSymbolList::collectTopSymbolReferences(uint16_t flags[3]) {
   findTopSymbolReferences(referenced);
   flags[0] = flags[1] = flags[2] = 0;
   OBSectionList &sections = obModel().sections;
+  // The data kinds the base margins of the binary map are computed from.
+  sections.classifyDataSections(nullptr, nullptr, nullptr);
   for (CMPosition p = sections.getHeadPosition(); p; p = p->next) {
     checkInterrupt();
     int kind = topKind(OBSectionList::at(p));
@@ -111,21 +113,30 @@ int OBSymbolList::createTopSymbols(uint16_t machine, int form) {
   return createRomRamTopSymbol(flags);
 }
 
+OBSymbol *OBSymbolList::topSymbol(int kind) const {
+  CMPosition p = kind == 1 ? syl_romTop : kind == 2 ? syl_ramTop : kind == 3 ? syl_pidTop : nullptr;
+  return p ? at(p) : nullptr;
+}
+
 void OBSymbolList::solveTopSymbolValues(uint16_t machine, int form) {
+  syl_topSections[0] = syl_topSections[1] = syl_topSections[2] = nullptr;
   if (machine != EM_VT || !isAddressForm(form))
     return;
   uint64_t lowest[3] = {UINT64_MAX, UINT64_MAX, UINT64_MAX};
   OBSectionList &sections = obModel().sections;
   for (CMPosition p = sections.getHeadPosition(); p; p = p->next) {
     checkInterrupt();
-    const OBSection *s = OBSectionList::at(p);
+    OBSection *s = OBSectionList::at(p);
     int kind = topKind(s);
     if (kind == 0)
       continue;
     uint64_t &low = lowest[kind - 1];
-    if (s->sb_address < low)
+    if (s->sb_address < low) {
       low = s->sb_address;
+      syl_topSections[kind - 1] = s;
+    }
   }
+  syl_topSections[2] = syl_topSections[0];
   const uint64_t byName[3] = {lowest[0], lowest[1], lowest[0]};
   CMPosition slots[3] = {syl_romTop, syl_ramTop, syl_pidTop};
   for (int i = 0; i < 3; ++i) {

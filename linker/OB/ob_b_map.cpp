@@ -389,6 +389,9 @@ int OBMapManageBinary::readMapfile(bool) {
 }
 
 void OBMapManageBinary::registerSection() {
+  if (bm_registered)
+    return;
+  bm_registered = true;
   bm_sections.clear();
   std::vector<const OBStartManage *> groups;
   for (const auto &g : bm_frame.model().startList.groups())
@@ -426,9 +429,42 @@ void OBMapManageBinary::registerSection() {
       record.code = code;
       record.attributes = static_cast<uint8_t>(s->sb_flags & 7);
       record.overlay = g->overlayGroup ? 1 : 0;
+      auto base = bm_baseAreas.find(s);
+      record.base = base == bm_baseAreas.end() || bm_frame.mf_machine != 173 ? 0 : base->second;
       bm_sections.push_back(record);
     }
   }
+}
+
+const OBMapManageBinary::Section &OBMapManageBinary::findBMSectionNode(const OBSection *section) {
+  if (!section)
+    CM_INTERNAL_ERROR(7819, "Parameter is null", "findBMSectionNode");
+  const char *name = section->getName() ? section->getName() : "";
+  for (const Section &s : bm_sections)
+    if (s.name == name)
+      return s;
+  CM_INTERNAL_ERROR(7820, "OBBMSection Hash is not correct", "findBMSectionNode");
+}
+
+void OBMapManageBinary::checkBaseAreas(OBSection *const tops[3]) {
+  if (bm_frame.mf_machine != 173 || !bm_frame.commands()[CD_MAP].isSpecified())
+    return;
+  OBModel &model = bm_frame.model();
+  if (!model.symbols.topSymbol(1) && !model.symbols.topSymbol(2) && !model.symbols.topSymbol(3))
+    return;
+  for (int kind = 1; kind <= 3; ++kind)
+    if (tops[kind - 1])
+      bm_baseAreas.emplace(tops[kind - 1], static_cast<uint8_t>(kind));
+  registerSection();
+  auto status = [this](const OBSection *s) { return findBMSectionNode(s).code; };
+  for (int kind = 1; kind <= 3; ++kind)
+    if (tops[kind - 1] && model.startList.checkMapDisableWithBase(kind, tops[kind - 1], status))
+      bm_disabled = true;
+  if (bm_disabled)
+    return;
+  for (int kind = 1; kind <= 3; ++kind)
+    if (tops[kind - 1])
+      model.startList.adjustBaseMergine(kind, tops[kind - 1], status);
 }
 
 void obRegisterDivideNode(const OBSectionSub *piece, uint32_t value) {
@@ -459,6 +495,11 @@ void obAddDeleteSymbolInfo(const OBSymbol *symbol) {
   if (symbol && (symbol->sy_info & 0x10) && (symbol->sy_info & 0x01) &&
       frame->commands()[CD_MAP].isSpecified())
     deletedNames().push_back(symbol->getName() ? symbol->getName() : "");
+}
+
+int obMayRemoveSymbol(uint8_t info, const char *name) {
+  CMMainFrame *frame = CMMainFrame::current();
+  return frame ? frame->binaryMap().mayRemoveSymbol(info, name) : 1;
 }
 
 void obClearMapRecords() {
@@ -721,7 +762,7 @@ int OBMapManageBinary::handleMap() {
   const CDBuiltinCommand &option = bm_frame.commands()[CD_MAP];
   if (!option.isSpecified())
     return 1;
-  if (!bm_built)
+  if (!bm_built && !bm_disabled)
     buildTables();
   char creation[15] = {};
   std::time_t now = std::time(nullptr);
@@ -731,6 +772,15 @@ int OBMapManageBinary::handleMap() {
   // The base stamp of a map that still holds; a fresh one after a mismatch.
   std::string base = bm_readState == 1 && !bm_mismatch ? bm_old.base : std::string(creation, 14);
   std::string name = option.lastValue() && *option.lastValue() ? option.lastValue() : outputName("bls");
+  if (bm_disabled) {
+    // The header alone, mode 1: the compiler must not rely on this layout.
+    std::string header("\x7F" "MAP\x01\x04\x01\x00", 8);
+    header.append(creation, 14).append(base);
+    if (!ioStageOutputFile(name, header))
+      return 0;
+    CMMessage::putMessage(1430);
+    return 1;
+  }
   std::string bytes = serialize(std::string(creation, 14), base);
   // After a difference the new map is the link's result even though the link fails.
   if (!bm_mismatch)

@@ -8,10 +8,12 @@
 #include "CM/CMString.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 class CMMainFrame;
+class OBSection;
 
 // What a unit's optimisation information says of the map it was compiled with.
 struct OBMapUnit {
@@ -49,6 +51,9 @@ void obKeepMapRecords(const OTTables &tables, const std::vector<CMPosition> &uni
 // The unreferenced-symbol pass reports each symbol it deletes (addDeleteSymbolInfo): a
 // global object goes to the deleted-symbol block when the map option is given.
 void obAddDeleteSymbolInfo(const OBSymbol *symbol);
+// Whether the pass may delete a symbol of that ELF info byte (the link's binary map decides
+// for global objects).
+int obMayRemoveSymbol(uint8_t info, const char *name);
 // Empties the records, deleted names and division points (a new link).
 void obClearMapRecords();
 
@@ -62,6 +67,12 @@ public:
   // The mismatch message of a failed check (after the new map was written).
   void reportMapMismatch();
   bool mismatch() const { return bm_mismatch; }
+
+  // VT: the sections that gave the three top symbols (kind 1 ROM, 2 RAM, 3 PID; null:
+  // none). With the map option, data that the next build may move apart from its top
+  // section disables the map; otherwise the top symbols make room for the alignments.
+  void checkBaseAreas(OBSection *const tops[3]);
+  bool disabled() const { return bm_disabled; }
 
   // Queries on the map of the previous link (layout: read at layout time).
   int readMapfile(bool layout = false);
@@ -127,6 +138,8 @@ private:
   File &fileRecord(const char *name);
   uint32_t functionRecord(File &file, const std::string &name, uint32_t value, uint32_t section);
   void registerSection();
+  // This link's section-table entry of the section's name (the base-area checks).
+  const Section &findBMSectionNode(const OBSection *section);
   uint32_t sectionNumber(const char *pieceSection) const;
   uint8_t checkKind(uint32_t number) const;
   std::string serialize(const std::string &creation, const std::string &base) const;
@@ -153,4 +166,6 @@ private:
   std::vector<uint32_t> bm_functionOrder; // sorted by section number, then value
   uint32_t bm_newFunctionTotal = 0, bm_oldFunctionTotal = 0;
   int bm_deletedState = 0, bm_codeState = 0, bm_divideState = 0;
+  bool bm_registered = false, bm_disabled = false;
+  std::map<const OBSection *, uint8_t> bm_baseAreas;
 };

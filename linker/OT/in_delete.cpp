@@ -13,6 +13,7 @@
 #include "OB/OBStartList.h"
 #include "OB/OBSymbol.h"
 #include "OB/OBSymbolList.h"
+#include "OB/ob_b_map.h"
 #include "OT/in_cainf.h"
 #include "OT/in_tbl.h"
 #include "OT/ot_uddbgphase.h"
@@ -84,6 +85,10 @@ bool OTUROpt::kept(OTUdTree &tree, CMPosition position) const {
   auto section = tables.sections.find(piece->getSection());
   if (section != tables.sections.end() && (section->second.inf & 0x04))
     return true;
+  // A global object that the previous link's map did not list as deleted: the units
+  // compiled with that map rely on its address.
+  if (!obMayRemoveSymbol(s->sy_info, s->getName()))
+    return true;
   // A ROM image and its RAM copy would have to shrink together; offsets reached through
   // a section symbol are not revised after deletion yet.
   return hasRomRamPartner(piece) || !tree.findSubNode(piece) ||
@@ -101,6 +106,7 @@ void OTUROpt::checkRemovable(OTUdTree &tree, CMPosition position) {
   node->flags |= OT_NODE_DELETED;
   node->newSize = 0;
   o.attr |= OT_SYM_NOREF;
+  obAddDeleteSymbolInfo(&s);
   if ((o.attr & OT_SYM_FUNCTION) && o.function.callDelete) {
     // The call the compiler would drop with its caller.
     const OBSymbol *callee = o.function.callDelete;

@@ -10,6 +10,9 @@
 #include "OT/in_devtb.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 void add64(OBSymbol *s, uint64_t delta) {
@@ -29,20 +32,34 @@ template <typename F> void forSymbols(OBModel &model, F f) {
     }
 }
 
-// The section symbol of a piece.
-CMPosition sectionSymbolOf(OBModel &model, CMPosition piecePosition) {
-  OBSectionSub *piece = OBSectionSubList::at(piecePosition);
-  const char *name = piece ? piece->getName() : nullptr;
-  if (!name)
-    return nullptr;
-  for (OBSymbolHash::Entry *e = model.symbols.findSymbol(OB_HASH_SECTION, name); e;
-       e = e->nextSame) {
-    const OBSymbol *s = OBSymbolList::at(e->position);
-    if (s && s->sy_sectionKind == 0 && s->sy_piece == piecePosition)
-      return e->position;
+// The section symbols of the pieces: each name's chain is walked once (every module has
+// its ".text"), the first symbol of a piece counting.
+class OTSectionSymbols {
+public:
+  explicit OTSectionSymbols(OBModel &model) : model(model) {}
+  CMPosition of(CMPosition piecePosition) {
+    OBSectionSub *piece = OBSectionSubList::at(piecePosition);
+    const char *name = piece ? piece->getName() : nullptr;
+    if (!name)
+      return nullptr;
+    auto chain = byName.find(name);
+    if (chain == byName.end()) {
+      chain = byName.emplace(name, std::unordered_map<CMPosition, CMPosition>()).first;
+      for (OBSymbolHash::Entry *e = model.symbols.findSymbol(OB_HASH_SECTION, name); e;
+           e = e->nextSame) {
+        const OBSymbol *s = OBSymbolList::at(e->position);
+        if (s && s->sy_sectionKind == 0)
+          chain->second.emplace(s->sy_piece, e->position);
+      }
+    }
+    auto found = chain->second.find(piecePosition);
+    return found == chain->second.end() ? nullptr : found->second;
   }
-  return nullptr;
-}
+
+private:
+  OBModel &model;
+  std::unordered_map<std::string, std::unordered_map<CMPosition, CMPosition>> byName;
+};
 } // namespace
 
 OTSubOpt *OTTables::portion(const OBSectionSub *piece, int unit, size_t link) {
@@ -71,18 +88,26 @@ void in_OBJFile_OBSec_OBSecSub_Process(OBModel &model, const std::vector<OTUnitP
                                        std::vector<std::vector<OBSectionSub *>> &pieces) {
   pieces.assign(units.size(), {});
   tables.units.assign(units.size(), OTUnitOpt());
+  // The pieces of each module in list order, so a unit's pieces are found without a walk
+  // of every piece of the link.
+  std::unordered_map<CMPosition, std::vector<CMPosition>> byModule;
+  for (CMPosition p = model.pieces.getHeadPosition(); p; p = p->next)
+    if (OBSectionSub *piece = OBSectionSubList::at(p))
+      byModule[piece->ss_module].push_back(p);
+  OTSectionSymbols sectionSymbols(model);
   for (size_t u = 0; u < units.size(); ++u) {
     const OTUnit &unit = *units[u].unit;
     tables.units[u].optimizeKind = unit.optimizeKind;
+    auto own = byModule.find(units[u].module);
     for (size_t k = 0; k < unit.sections.size(); ++k) {
       checkInterrupt();
       CMPosition position = nullptr;
-      for (CMPosition p = model.pieces.getHeadPosition(); p && !position; p = p->next) {
-        OBSectionSub *piece = OBSectionSubList::at(p);
-        if (piece && piece->ss_module == units[u].module &&
-            piece->compareNoAster(unit.sections[k].section.c_str()) == 0)
-          position = p;
-      }
+      if (own != byModule.end())
+        for (CMPosition p : own->second)
+          if (OBSectionSubList::at(p)->compareNoAster(unit.sections[k].section.c_str()) == 0) {
+            position = p;
+            break;
+          }
       OBSectionSub *piece = OBSectionSubList::at(position);
       pieces[u].push_back(piece);
       if (!piece)
@@ -92,7 +117,7 @@ void in_OBJFile_OBSec_OBSecSub_Process(OBModel &model, const std::vector<OTUnitP
       r.link = k;
       r.piece = piece;
       r.piecePosition = position;
-      r.sectionSymbol = sectionSymbolOf(model, position);
+      r.sectionSymbol = sectionSymbols.of(position);
       r.offset = unit.sections[k].offset;
       r.size = unit.sections[k].size;
       tables.portions[piece].push_back(r);

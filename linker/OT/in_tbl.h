@@ -124,11 +124,12 @@ struct OTSubOpt {
   uint8_t inf = 0, inf2 = 0;
   // The code items in increasing offset, and their kind records (addresses stay put).
   std::list<OTOffInf> offinf;
-  std::deque<OTLabInf> labels;
-  std::deque<OTGapInf> gaps;
-  std::deque<OTMovInf> moves;
-  std::deque<OTJsrInfVT> jsrVT;
-  std::deque<OTJsrInfZM> jsrZM;
+  // Lists: records point into them, and a list neither moves its items nor allocates empty.
+  std::list<OTLabInf> labels;
+  std::list<OTGapInf> gaps;
+  std::list<OTMovInf> moves;
+  std::list<OTJsrInfVT> jsrVT;
+  std::list<OTJsrInfZM> jsrZM;
   std::vector<std::pair<uint32_t, uint32_t>> commonCode;
   int16_t instructionAlignment = 0;
   std::vector<OTConst> sconsts;
@@ -172,8 +173,9 @@ struct OTFuncOpt {
   struct RegisterPair {
     uint16_t pair, second;
   };
-  std::deque<RegisterPair> registerPairs; // last read first
-  std::deque<uint16_t> fixedRegisters;    // last read first
+  // Lists, not deques: a deque allocates on construction, and every symbol has these.
+  std::list<RegisterPair> registerPairs; // last read first
+  std::list<uint16_t> fixedRegisters;    // last read first
   struct ForbidRange {
     uint32_t start, size;
     uint16_t forbid;
@@ -183,7 +185,7 @@ struct OTFuncOpt {
     OTSubOpt *portion;
     uint32_t offset, value;
   };
-  std::deque<JumpTable> jumpTables; // last read first
+  std::list<JumpTable> jumpTables; // last read first
 };
 
 // Per symbol the optimiser handles.

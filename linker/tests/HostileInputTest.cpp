@@ -149,8 +149,7 @@ TEST(HostileInput, SparseSectionGoesIntoTheContainerWithoutHoldingIt) {
 
 // The same 512 MB through the image forms under the same bound: the records are made from
 // a window of the contents at a time, so HEX, S-records and the binary image are written
-// whole. The library form still builds its file in memory: it ends with the memory message
-// and leaves no output behind, never a crash or a half-written file.
+// whole, and the library form writes each member as it is, never the whole file at once.
 TEST(HostileInput, SparseSectionThroughTheImageFormsUnderAMemoryBound) {
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -188,13 +187,18 @@ TEST(HostileInput, SparseSectionThroughTheImageFormsUnderAMemoryBound) {
     EXPECT_NE(bytesAt(dir + "/" + output, st.st_size - 128, 128).find(c.tail), std::string::npos);
     std::remove((dir + "/" + output).c_str());
   }
+  // The library holds the object as it is, its hole kept.
   std::string result = run("library", "o.lib");
-  if (result.find("rc=0") == std::string::npos) {
-    EXPECT_NE(result.find("F0563320:Memory overflow"), std::string::npos) << result;
-    EXPECT_NE(result.find("rc=1"), std::string::npos) << result;
-    struct stat st {};
-    EXPECT_NE(stat((dir + "/o.lib").c_str(), &st), 0);
-  }
+  ASSERT_NE(result.find("rc=0"), std::string::npos) << result;
+  struct stat st {};
+  ASSERT_EQ(stat((dir + "/o.lib").c_str(), &st), 0);
+  EXPECT_GT(uint64_t(st.st_size), uint64_t(size));
+  EXPECT_LT(uint64_t(st.st_blocks) * 512, 8u << 20);
+  std::string head = bytesAt(dir + "/o.lib", 0, 16384);
+  ASSERT_EQ(head.compare(0, 4, "TLIB"), 0);
+  size_t at = head.find("HEAD");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(bytesAt(dir + "/o.lib", uint64_t(at) + size - 8, 8), std::string("\0\0\0\0TAIL", 8));
 }
 
 // Sections that pass the 32-bit address space, by their size or their alignment, are

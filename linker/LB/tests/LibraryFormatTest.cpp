@@ -123,6 +123,14 @@ TEST_F(LibraryFormat, ImageRoundTripInBothByteOrders) {
     EXPECT_EQ(dir.entries[1].name, "z");
     EXPECT_EQ(lib.substr(dir.entries[1].imageOffset), std::string(30, 0x5A));
   }
+  // Images not in memory count by their size; a file past the 32-bit offsets has no head.
+  std::string head = lbMakeLibraryHead(LB_ATTRIBUTE_USER, LB_CPU_QK500, 1,
+                                       {{std::string("a\0", 2), nullptr, 0, 0x100}});
+  EXPECT_EQ(head.size(), 20u + 20u + 3u);
+  EXPECT_TRUE(lbMakeLibraryHead(LB_ATTRIBUTE_USER, LB_CPU_QK500, 1,
+                                {{std::string("a\0", 2), nullptr, 0, 0x80000000u},
+                                 {std::string("b\0", 2), nullptr, 0, 0x80000000u}})
+                  .empty());
   // Any byte-order byte but 1 reads big-endian; an empty library is accepted.
   std::string empty("TLIB\x02\x0e\x03\x00\0\0\0\0\0\0\0\x14\0\0\0\x01\0", 21);
   LBDirectory dir;

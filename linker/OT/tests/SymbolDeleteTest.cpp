@@ -8,6 +8,8 @@
 #include "../../tests/LinkerTestSupport.h"
 #include "../../tests/ReadobjSupport.h"
 
+#include "OB/ob_b_map.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -389,6 +391,50 @@ TEST_F(SymbolDelete, UnreferencedDataLeaves) {
   DelImage b = image("t.abs");
   EXPECT_EQ(b.size(".data"), 4);
   EXPECT_EQ(word(b.contents(".text"), 0x08), static_cast<uint32_t>(b.address("_table")));
+}
+
+// The binary map records the deleted global objects; a unit compiled with a map keeps every
+// global object that map did not list as deleted, since its code may rely on the address.
+TEST_F(SymbolDelete, BinaryMapRecordsAndGuardsDeletedGlobalObjects) {
+  auto mapOf = [&](const std::string &name) {
+    OBMapManageBinary::Loaded map;
+    EXPECT_TRUE(OBMapManageBinary::parse(readFile(dir + "/" + name), map)) << name;
+    return map;
+  };
+  const std::vector<DelFunction> functions{{"_main", 0, 0x10}, {"_unused", 0x10, 0x10, true}};
+  const std::vector<DelCall> calls{{0x08, "_table"}};
+  // No map yet: the unreferenced global "_spare" goes and is recorded; the static function
+  // goes too but is no global object.
+  writeFile(dir + "/a.o", delObject(functions, calls, "", false));
+  LinkerRun first = link("t.abs", {"-optimize=symbol_delete", "-entry=_main", "-map=del.bls"});
+  ASSERT_EQ(first.rc, 0) << first.err;
+  EXPECT_EQ(deleted(first.err), (std::vector<std::string>{"_unused", "_spare"}));
+  EXPECT_EQ(mapOf("del.bls").deleted, std::vector<std::string>{"_spare"});
+  // A map of an unoptimised link lists nothing deleted.
+  LinkerRun plain = link("p.abs", {"-nooptimize", "-entry=_main", "-map=keep.bls"});
+  ASSERT_EQ(plain.rc, 0) << plain.err;
+  EXPECT_TRUE(mapOf("keep.bls").deleted.empty());
+  struct {
+    const char *map;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"del.bls", {"_unused", "_spare"}}, // deleted last time: may go again
+      {"keep.bls", {"_unused"}},          // kept last time: stays where the unit expects it
+  };
+  for (auto &c : cases) {
+    std::string mapName = c.map;
+    writeFile(dir + "/a.o", delObject(functions, calls, "", false, DelFamily(), [&](IopInfo &info) {
+                // The Map-File block: the map the unit was compiled with and its stamp.
+                std::string block;
+                iopBe(block, info.name(mapName), 4);
+                block += "20260101000000";
+                info.block(0xD0, block);
+              }));
+    LinkerRun r = link("t.abs", {"-optimize=symbol_delete", "-entry=_main", "-map=new.bls"});
+    ASSERT_EQ(r.rc, 0) << c.map << "\n" << r.err;
+    EXPECT_EQ(deleted(r.err), c.expected) << c.map;
+    EXPECT_EQ(image("t.abs").size(".data"), c.expected.size() == 2 ? 4 : 8) << c.map;
+  }
 }
 
 // A debug module beside the optimised one: its tables describe code that did not change
