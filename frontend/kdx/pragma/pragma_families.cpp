@@ -3,11 +3,13 @@
 // and option pragmas, the entry options of their function pragmas, and what declarations
 // take from them.
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <deque>
 #include <string>
 
+#include "asm_capture.h"
 #include "error.h"
 #include "fe_options.h"
 #include "il_alloc.h"
@@ -465,9 +467,182 @@ void handle_nz30_special_pragma(a_pending_pragma *pragma, a_symbol_ptr, a_statem
   end_pragma_token_scan(true);
 }
 
-// "#pragma endasm" without an open asm block; the NZ30 syntax opens none.
+// "#pragma endasm" closes the asm block being read; without one it is misplaced (the NZ30
+// syntax of ZM16 opens none).
 void handle_endasm_pragma(a_pending_pragma *pragma, a_symbol_ptr, a_statement_ptr) {
-  warning_at_pos(3079, &pragma->directive_position);
+  if (asm_pragma_block_open) {
+    asm_pragma_block_open = 0;
+    return;
+  }
+  warning_at_pos(target_family == tf_zm16 && legacy_syntax_b ? 3079 : 609,
+                 &pragma->directive_position);
+}
+
+// ---------------------------------------------------------------------------------------
+// J9 option state: word 0 the case kind (bits 0-1) and the table flags, word 1 the speed
+// flags, word 2 the inline value. "#pragma option" changes it; routines copy it.
+
+enum : uint32_t {
+  j9_speed_register = 0x1,
+  j9_speed_shift = 0x2,
+  j9_speed_loop = 0x4,
+  j9_speed_switch = 0x8,
+  j9_speed_inline = 0x10,
+  j9_speed_struct = 0x20,
+  j9_speed_expression = 0x40,
+  j9_speed_loop_kind = 0x300,
+  j9_speed_defaults = 0x27F,
+  j9_inline_default = 105
+};
+
+uint32_t j9_option_state[4];
+
+bool read_option_equals_integer(unsigned long *value);
+
+struct a_j9_option_word {
+  const char *name;
+  int word;
+  uint32_t bit;
+};
+const a_j9_option_word j9_option_words[] = {
+    {"cmncode", 0, 0x4},       {"cpuexpand", 0, 0x8},      {"macsave", 0, 0x10},
+    {"regexpansion", 0, 0x20}, {"optimize", 0, 0x40},      {"register", 1, j9_speed_register},
+    {"shift", 1, j9_speed_shift}, {"switch", 1, j9_speed_switch}, {"struct", 1, j9_speed_struct},
+    {"expression", 1, j9_speed_expression}};
+
+// A word of the option list (keywords such as "case" and "struct" included).
+bool read_option_word(std::string *word) {
+  *word = pragma_token_text();
+  if (word->empty() || !(std::isalpha(static_cast<unsigned char>((*word)[0])) || (*word)[0] == '_'))
+    return false;
+  get_token();
+  return true;
+}
+
+// A flag word or its "no" form of the given option word (0 table words, 1 speed words).
+bool apply_j9_flag_word(const std::string &word, int which) {
+  bool clear = word.compare(0, 2, "no") == 0;
+  std::string name = clear ? word.substr(2) : word;
+  for (const a_j9_option_word &w : j9_option_words) {
+    if (w.word != which || name != w.name)
+      continue;
+    if (clear)
+      j9_option_state[which] &= ~w.bit;
+    else
+      j9_option_state[which] |= w.bit;
+    return true;
+  }
+  return false;
+}
+
+// One sub-option of "speed".
+bool read_j9_speed_sub_option() {
+  std::string word;
+  if (!read_option_word(&word))
+    return false;
+  uint32_t &speed = j9_option_state[1];
+  if (word == "loop") {
+    unsigned long kind = 2;
+    if (curr_token == tok_assign && !(read_option_equals_integer(&kind) && (kind == 1 || kind == 2)))
+      return false;
+    speed = (speed & ~j9_speed_loop_kind) | j9_speed_loop | static_cast<uint32_t>(kind << 8);
+    return true;
+  }
+  if (word == "noloop") {
+    speed &= ~j9_speed_loop;
+    return true;
+  }
+  if (word == "inline") {
+    unsigned long value = j9_inline_default;
+    if (curr_token == tok_assign && !(read_option_equals_integer(&value) && value < 65536))
+      return false;
+    speed |= j9_speed_inline;
+    j9_option_state[2] = static_cast<uint32_t>(value);
+    return true;
+  }
+  if (word == "noinline") {
+    speed &= ~j9_speed_inline;
+    return true;
+  }
+  return apply_j9_flag_word(word, 1);
+}
+
+bool read_j9_option_word() {
+  std::string word;
+  if (!read_option_word(&word))
+    return false;
+  if (word == "speed") {
+    if (curr_token == tok_assign)
+      get_token();
+    else if (curr_token != tok_lparen) {
+      j9_option_state[1] = j9_speed_defaults;
+      j9_option_state[2] = j9_inline_default;
+      return true;
+    }
+    if (curr_token != tok_lparen)
+      return read_j9_speed_sub_option();
+    get_token();
+    for (;;) {
+      if (!read_j9_speed_sub_option())
+        return false;
+      if (curr_token == tok_rparen)
+        break;
+      if (!expect_token_kind(tok_comma))
+        return false;
+    }
+    get_token();
+    return true;
+  }
+  if (word == "case") {
+    std::string kind;
+    if (!expect_token_kind(tok_assign) || !read_option_word(&kind))
+      return false;
+    static const char *const kinds[] = {"auto", "ifthen", "table"};
+    for (uint32_t k = 0; k < 3; ++k)
+      if (kind == kinds[k]) {
+        j9_option_state[0] = (j9_option_state[0] & ~3u) | k;
+        return true;
+      }
+    return false;
+  }
+  return apply_j9_flag_word(word, 0);
+}
+
+// "#pragma option" [ "(" ] word { "," word } [ ")" ]; without words the option= values return.
+void handle_j9_option_pragma(a_pending_pragma *pragma, a_symbol_ptr, a_statement_ptr) {
+  begin_pragma_token_scan(&pragma->tokens, 0);
+  bool ok = true;
+  if (curr_token == tok_end_of_source) {
+    j9_default_option_settings(j9_option_state);
+  } else {
+    bool parenthesised = curr_token == tok_lparen;
+    if (parenthesised)
+      get_token();
+    for (;;) {
+      if (!read_j9_option_word()) {
+        ok = false;
+        break;
+      }
+      if (curr_token != tok_comma)
+        break;
+      get_token();
+    }
+    ok = ok && (!parenthesised || expect_token_kind(tok_rparen)) && curr_token == tok_end_of_source;
+  }
+  if (!ok)
+    error_at_pos(3005, &pragma->directive_position);
+  end_pragma_token_scan(true);
+}
+
+// "#pragma asm" of J9 and N22D: its block goes into the IL with the declaration or statement
+// that follows, or at the end of the scope.
+void handle_asm_pragma(a_pending_pragma *pragma, a_symbol_ptr symbol, a_statement_ptr statement) {
+  if (pragma->asm_block == nullptr)
+    return;
+  pragma->argument_text = "asm";
+  create_il_entry_for_pragma(pragma, symbol, statement);
+  if (pragma->il_entry != nullptr)
+    pragma->il_entry->asm_block = pragma->asm_block;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1183,8 +1358,18 @@ bool parse_j9_xq_entry_options(a_function_pragma_record *record, int kind) {
   if (kind == pk_interrupt) {
     ok = parse_option_list([&](const std::string &word) {
       unsigned long value = 0;
-      if (word == "tn" || word == "sp")
-        return read_option_equals_integer(&value);
+      if (word == "tn" || word == "sp") {
+        if (!read_option_equals_integer(&value))
+          return false;
+        if (word == "tn") {
+          o->flags_a |= pofa_tn;
+          o->tn_value = value;
+        } else {
+          o->flags_a |= pofa_sp_value;
+          o->sp_value = value;
+        }
+        return true;
+      }
       if (!xq && word == "vect") {
         if (!read_option_equals_integer(&value))
           return false;
@@ -1219,6 +1404,23 @@ bool parse_j9_xq_entry_options(a_function_pragma_record *record, int kind) {
             o->flags_a |= w.bit;
             return true;
           }
+      return false;
+    });
+  } else if (kind == pk_secret_func) {
+    static const struct {
+      const char *word;
+      unsigned long bit;
+    } secret_words[] = {{"branch_in_else", 0x4000}, {"double_branch", 0x8000},
+                        {"double_compare", 0x10000}};
+    ok = parse_option_list([&](const std::string &word) {
+      for (const auto &w : secret_words)
+        if (word == w.word) {
+          if (seen & w.bit)
+            return false;
+          seen |= w.bit;
+          o->flags_a |= w.bit;
+          return true;
+        }
       return false;
     });
   } else if (kind == pk_entry) {
@@ -1277,6 +1479,32 @@ bool combine_gkp_entries(a_routine_pragma_slot *slots, const a_routine_pragma_sl
     return true;
   }
   return false;
+}
+
+bool combine_j9_xq_n22d_entries(a_routine_pragma_slot *slots, const a_routine_pragma_slot &added) {
+  int kept = slots[0].pragma_kind, kind = added.pragma_kind;
+  if (slots[1].pragma_kind != 0)
+    return false;
+  auto kept_is = [kept](std::initializer_list<int> kinds) {
+    for (int k : kinds)
+      if (k == kept)
+        return true;
+    return false;
+  };
+  bool fits = false;
+  if (kind == pk_interrupt)
+    fits = kept_is({pk_regsave, pk_noregsave});
+  else if (kind == pk_inline || kind == pk_inline_asm)
+    fits = kept_is({pk_indirect});
+  else if (kind == pk_indirect)
+    fits = kept_is({pk_inline, pk_regsave, pk_noregsave});
+  else if (kind == pk_regsave || kind == pk_noregsave)
+    fits = kept_is({pk_interrupt, pk_indirect});
+  else if (kind == pk_secret_func)
+    fits = kept_is({pk_interrupt});
+  if (fits)
+    slots[1] = added;
+  return fits;
 }
 
 bool merge_zm16_interrupt_entries(a_routine_pragma_slot *kept, const a_routine_pragma_slot &added) {
@@ -1466,7 +1694,15 @@ void assign_family_section_to_variable(a_variable_ptr variable) {
   variable->section_name = section_kind_table[2].name;
 }
 
+void j9_default_option_settings(uint32_t words[4]) {
+  for (int i = 0; i < 3; ++i)
+    words[i] = static_cast<uint32_t>(optimization_record.numbers[i]);
+  words[3] = 0;
+}
+
 void assign_family_section_to_routine(a_routine_ptr routine) {
+  if (target_family == tf_j9)
+    std::memcpy(routine->option_settings, j9_option_state, sizeof j9_option_state);
   if (target_family == tf_j9 || target_family == tf_xq)
     return;
   for (int k = 0; k < 4; ++k)
@@ -1482,6 +1718,7 @@ void register_family_pragma_kinds() {
   reset_section_kind_table();
   oscall_table[1] = oscall_table[2] = oscall_table[3] = an_oscall_entry{};
   j9_section_names.clear();
+  j9_default_option_settings(j9_option_state);
   for (const char *&name : j9_section_name)
     name = nullptr;
   auto add_section = [](int kind, a_pragma_handler handler, int flags) {
@@ -1588,12 +1825,31 @@ void register_family_pragma_kinds() {
                                 standard_flags, 0, es_error);
     add_pragma_kind_description(pk_unpack, pbk_immediate, pragma_pack_handler, 0, 0, es_error);
     add_standard(pk_bit_order, handle_bit_order_pragma, false);
+    if (j9) {
+      add_standard(pk_option, handle_j9_option_pragma);
+      // SECRET_FUNC goes with the old_j9c switches (all four change together).
+      if (old_j9c_switches[1])
+        add_standard(pk_secret_func, handle_function_list_pragma, false);
+      add_pragma_kind_description(pk_asm, pbk_next_construct, handle_asm_pragma,
+                                  pkf_applies_to_declarations | pkf_applies_to_statements, 0,
+                                  es_warning);
+      add_pragma_kind_description(pk_endasm, pbk_preproc_immediate, handle_endasm_pragma,
+                                  pkf_fetch_pp_tokens,
+                                  pkf2_omit_from_c_output, es_warning);
+    }
   } else if (f == tf_n22d) {
     for (int kind : {59, 60, 61, 62, 119, 120, 64, 65, 45, 66, 67, 68, 69, 70, 72, 73, 76, 77,
                      96, 97, 98, 99, 32, 71, 74, 75, 86, 87, 88, 89, 90, 91, 92, 93, 94, 95})
       add_standard(kind, handle_n22d_entry_pragma);
     add_section(pk_section, handle_generic_section_pragma, pkf_il_entry_at_file_scope);
     add_section(pk_section_upper, handle_generic_section_pragma, pkf_il_entry_at_file_scope);
+    for (int kind : {26, 78})
+      add_pragma_kind_description(kind, pbk_next_construct, handle_asm_pragma,
+                                  pkf_applies_to_declarations | pkf_applies_to_statements, 0,
+                                  es_warning);
+    for (int kind : {27, 79})
+      add_pragma_kind_description(kind, pbk_preproc_immediate, handle_endasm_pragma,
+                                  pkf_fetch_pp_tokens, pkf2_omit_from_c_output, es_suppressed);
     if (language_mode != lm_cplusplus && !c99)
       for (int kind : {39, 102, 103, 104, 107, 108})
         add_pragma_kind_description(kind, pbk_immediate, nullptr, standard_flags, 0, es_warning);
