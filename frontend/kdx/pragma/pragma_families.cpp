@@ -885,6 +885,63 @@ struct a_vector_bank_state {
 } vector_bank_state;
 
 // "#pragma vector = n {, n}" and "#pragma bank = n".
+bool zm16_address_storage_fits(a_variable_ptr variable) {
+  a_storage_class sc = variable->storage_class;
+  return (sc == sc_extern || sc == sc_static || sc == sc_unspecified) && !variable->is_saddr;
+}
+
+// ZM16: a fixed address must lie where the variable is placed: the 256 saddr bytes, the near
+// area 0xF0000-0xFFFFF or, far, below 0x100000 (3075); an odd address for a type aligned on
+// two bytes draws 3083.
+void check_zm16_variable_address(a_variable_ptr variable, unsigned long address,
+                                 const a_source_position *position) {
+  bool fits;
+  if (variable->is_saddr)
+    fits = address >= 0xFFE20 && address < 0xFFE20 + 256;
+  else if (type_qualifiers_with_default_near_far(variable->type) & TQ_FAR)
+    fits = address < 0x100000;
+  else
+    fits = address >= 0xF0000 && address <= 0xFFFFF;
+  if (!fits)
+    error_at_pos(3075, position);
+  else if ((address & 1) != 0 && get_type_alignment(variable->type) >= 2)
+    warning_at_pos(3083, position);
+}
+
+// IAR syntax: "#pragma location" [ "=" ] address places the variable declared next.
+void handle_location_pragma(a_pending_pragma *pragma, a_symbol_ptr symbol, a_statement_ptr) {
+  begin_pragma_token_scan(&pragma->tokens, 0);
+  if (curr_token == tok_assign)
+    get_token();
+  unsigned long address = 0;
+  bool ok = read_pragma_integer(&address) && curr_token == tok_end_of_source;
+  end_pragma_token_scan(true);
+  if (!ok) {
+    error_at_pos(3005, &pragma->directive_position);
+    return;
+  }
+  a_variable_ptr variable = symbol != nullptr && symbol->kind == sk_variable
+                                ? symbol->kind_data.variable
+                                : nullptr;
+  bool near_const = false;
+  if (variable != nullptr) {
+    a_type_qualifier_set q = type_qualifiers_with_default_near_far(variable->type);
+    near_const = (q & TQ_CONST) != 0 && (q & TQ_NEAR) != 0;
+  }
+  if (variable == nullptr || !zm16_address_storage_fits(variable) || near_const) {
+    error_at_pos(3008, &pragma->directive_position);
+    return;
+  }
+  if (variable->pragma_kind != 0) {
+    error_at_pos_with_str(3006, &pragma->directive_position, symbol->header->name);
+    return;
+  }
+  check_zm16_variable_address(variable, address, &pragma->directive_position);
+  variable->pragma_kind = pk_address;
+  variable->has_address_attribute = 1;
+  variable->absolute_address = address;
+}
+
 void handle_vector_bank_pragma(a_pending_pragma *pragma, a_symbol_ptr symbol, a_statement_ptr) {
   bool vector = pragma->description->kind == 184;
   begin_pragma_token_scan(&pragma->tokens, 0);
@@ -1672,6 +1729,14 @@ void apply_family_pragma_to_variable(a_function_pragma_record *record, a_variabl
     error_at_curr_pos_with_str(3006, record->function_name);
     return;
   }
+  if (target_family == tf_zm16 && slot.pragma_kind == pk_address) {
+    if (!zm16_address_storage_fits(variable)) {
+      error_at_curr_pos(3008);
+      return;
+    }
+    if (slot.options != nullptr)
+      check_zm16_variable_address(variable, slot.options->vector_number, &slot.position);
+  }
   variable->pragma_kind = slot.pragma_kind;
   if ((slot.pragma_kind == pk_address || slot.pragma_kind == 66) && slot.options != nullptr) {
     variable->has_address_attribute = 1;
@@ -1796,6 +1861,7 @@ void register_family_pragma_kinds() {
       };
       add_next_declaration(pk_inline, handle_iar_inline_pragma);
       add_next_declaration(184, handle_vector_bank_pragma);
+      add_next_declaration(179, handle_location_pragma);
       add_next_declaration(185, handle_vector_bank_pragma);
       for (int kind : {164, 165, 166, 167, 168, 169, 170, 171, 172, 173, 174, 175, 176, 177, 178})
         add_standard(kind, handle_ignored_legacy_pragma);

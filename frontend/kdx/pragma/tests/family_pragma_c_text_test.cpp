@@ -52,6 +52,10 @@ const a_c_text_case asm_block_cases[] = {
      "", 0},
     {"j9_unclosed_block", "--cpu=j9sxn", "int x;\n#pragma asm\n  nop\n",
      "#pragma asm\n  nop\n#pragma endasm", "", 0},
+    // Only a directive opens a block: after the operator form the next line is C again.
+    {"j9_pragma_operator_opens_no_block", "--cpu=j9sxn --c99",
+     "_Pragma(\"asm\")\nint y;\n#pragma endasm\n", "",
+     "t.c(3):W0520609:This kind of pragma may not be used here\n", 1},
     {"j9_endasm_without_asm", "--cpu=j9sxn", "int x;\n#pragma endasm\n", "",
      "t.c(2):W0520609:This kind of pragma may not be used here\n", 1},
     // N22D takes blocks only inside routine bodies, and the upper-case spellings.
