@@ -1234,7 +1234,11 @@ struct an_il_scope {
   } assoc;
   // function-body part
   a_variable_ptr parameters;
-  unsigned long function_word;
+  // A constructor's base and member initializations in construction order (virtual bases,
+  // then direct bases, then members in declaration order); a destructor's base and member
+  // destructions in destruction order (members in reverse declaration order, then direct
+  // bases, then virtual bases, each reversed).  Made when the definition is parsed.
+  a_ctor_init_ptr ctor_inits;
   an_object_lifetime_ptr function_static_lifetime;
   a_variable_ptr this_parameter;
   unsigned long function_word2;
@@ -1485,11 +1489,28 @@ struct an_attribute_arg {
   void *value;
 };
 
+// One base or member of a constructor's or destructor's class, on the routine scope's
+// ctor_inits list.  Kinds: 0 a virtual base, 1 a direct base (entity: its a_base_class),
+// 2 a non-static data member (entity: its a_field).
+//
+// In a constructor the dynamic initialization says how the subobject is initialized: a
+// constructor call (dik_constructor, with construction flag bit 0 in an implicit copy
+// constructor, whose source is the matching subobject of the source parameter), an
+// expression (dik_expression, for a scalar or reference member), a value-initialization
+// (dik_zero, for "m()" of a class without constructor or a scalar), or, for an array member,
+// an aggregate (dik_nonconstant_constant) whose one repeat entry holds the element's
+// construction.  Its `destructor` is the subobject's destructor when it has one: it is what
+// an exception during the later initializations destroys.
+//
+// In a destructor the dynamic initialization is of kind dik_none and only names, in
+// `destructor`, the destructor to run on the subobject (for an array member, the element's
+// destructor; the lowering destroys every element).
 struct a_ctor_init {
   a_ctor_init_ptr next;
   a_byte kind;                          // 0-2
-  void *entity;
-  an_expr_node_ptr initializer;
+  void *entity;                         // a_base_class_ptr (kinds 0, 1) or a_field_ptr (2)
+  a_dynamic_init_ptr initializer;
+  a_source_position position;           // the written initializer, else the body
 };
 
 struct an_exception_spec_type {

@@ -426,7 +426,9 @@ an_attribute_arg_ptr alloc_ms_attribute_arg(a_byte kind) {
 a_ctor_init_ptr alloc_ctor_init(a_byte kind) {
   if (kind > 2) assertion_failed(__FILE__, __LINE__, "alloc_ctor_init", "alloc_ctor_init: bad kind");
   a_ctor_init_ptr c = static_cast<a_ctor_init_ptr>(alloc_in_current_region(sizeof(a_ctor_init)));
+  std::memset(static_cast<void *>(c), 0, sizeof *c);
   c->kind = kind;
+  c->position = null_source_position;
   return c;
 }
 
@@ -722,7 +724,7 @@ void set_scope_kind(an_il_scope_ptr s, an_il_scope_kind kind, a_routine_ptr rout
   if (kind == sck_function) {
     s->assoc.routine = routine;
     s->parameters = nullptr;
-    s->function_word = 0;
+    s->ctor_inits = nullptr;
     s->function_static_lifetime = nullptr;
     s->this_parameter = nullptr;
     s->function_word2 = 0;

@@ -112,6 +112,8 @@ void lower_cpp_routine(a_routine_ptr r) {
   if (r->source_corresp.is_class_member && r->storage_class == sc_static)
     r->storage_class = sc_unspecified;
   lower_cpp_type(r->type);
+  if (r->special_kind == 2)
+    add_destructor_flag(r);
 }
 
 } // namespace
@@ -242,37 +244,13 @@ a_boolean construction_is_implicit(a_type_ptr type) {
   return true;
 }
 
-// An automatic object built by an implicit default constructor: the initialization
-// becomes the stores of its table pointers.
-a_boolean lower_implicit_default_construction(a_statement_ptr statement) {
-  a_dynamic_init_ptr init = statement->variant.init.dynamic_init;
-  if (init == nullptr || init->kind != dik_constructor || init->variable == nullptr ||
-      init->variant.constructor.args != nullptr)
-    return false;
-  a_routine_ptr constructor = init->variant.constructor.constructor;
-  a_variable_ptr variable = init->variable;
-  if (constructor == nullptr || !constructor->compiler_generated ||
-      variable->init_kind != initk_dynamic || f_skip_typerefs(variable->type)->kind == tk_array ||
-      !construction_is_implicit(variable->type))
-    return false;
-  a_statement_ptr block = alloc_statement(stmk_block);
-  block->position = statement->position;
-  an_insert_location location;
-  set_block_start_insert_location(block, &location);
-  if (type_holds_vptr(variable->type))
-    insert_vptr_initializations(make_variable_address_node(variable), variable->type, &location);
-  overwrite_statement(block, statement);
-  init->kind = dik_none;
-  return true;
-}
-
 // Objects of classes with virtual functions declared in a block without a constructor get
 // their table pointers where the block starts.
 void set_vptrs_of_block_objects(a_statement_ptr block, an_il_scope_ptr scope) {
   a_block_supplement_ptr extra = block->variant.block.extra_info;
   if (scope == nullptr && extra != nullptr)
     scope = extra->scope;
-  if (scope == nullptr || scope->kind == sck_function)
+  if (scope == nullptr)
     return;
   for (a_variable_ptr v = scope->local_variables; v != nullptr; v = v->next) {
     if (v->is_parameter || v->init_kind == initk_dynamic || v->is_temporary || !type_holds_vptr(v->type))
@@ -311,12 +289,18 @@ void lower_cpp_statement(a_statement_ptr s) {
     lower_cpp_statement(s->variant.loop.body);
     break;
   case stmk_block:
+    open_cleanup_frame(s);
     lower_cpp_statement_list(s->variant.block.statements);
+    close_cleanup_frame(s);
     set_vptrs_of_block_objects(s, nullptr);
     break;
   case stmk_init:
-    if (!lower_implicit_default_construction(s))
+    if (!lower_object_init_statement(s))
       lower_cpp_dynamic_init(s->variant.init.dynamic_init);
+    break;
+  case stmk_return:
+  case stmk_goto:
+    lower_jump_destructions(s);
     break;
   case stmk_for:
     if (a_for_loop_supplement_ptr extra = s->variant.for_loop.extra_info) {
@@ -400,12 +384,6 @@ void lower_scope_contents(an_il_scope_ptr scope) {
   if (routine != nullptr) {
     if (!lower_constructor_or_destructor_body(routine, scope))
       lower_cpp_statement(scope->block_statement);
-    // The routine's own objects of classes with virtual functions need their table pointers
-    // set where the body starts, which only the construction lowering does.
-    for (a_variable_ptr v = scope->local_variables; v != nullptr; v = v->next)
-      if (!v->is_parameter && v->init_kind != initk_dynamic && !v->is_temporary && type_holds_vptr(v->type))
-        internal_error("lower_scope_contents: the construction of objects with virtual functions "
-                       "declared in the outermost block of a routine is not built");
     lower_eh_epilogue(scope);
   }
   if (!pending_statement_actions.empty())

@@ -49,6 +49,20 @@ a_boolean lower_try_statement(a_statement_ptr statement);
 a_boolean lower_throw(an_expr_node_ptr expr);
 void lower_eh_end_of_unit();
 
+// Construction and destruction (lower_ctor_dtor.cpp): constructor calls, the objects whose
+// destruction is due when their block is left, and the destructions before jumps.
+a_boolean construction_is_implicit(a_type_ptr type);
+void set_vptrs_of_block_objects(a_statement_ptr block, an_il_scope_ptr scope);
+void insert_construction(a_dynamic_init_ptr init, an_expr_node_ptr address, an_expr_node_ptr source,
+                         an_insert_location *location);
+an_expr_node_ptr destruction_call(a_routine_ptr destructor, an_expr_node_ptr address, a_type_ptr type, int flag);
+void add_destructor_flag(a_routine_ptr destructor);
+a_boolean lower_object_init_statement(a_statement_ptr statement);
+void open_cleanup_frame(a_statement_ptr block);
+void close_cleanup_frame(a_statement_ptr block);
+void note_constructed_object(a_dynamic_init_ptr init, an_expr_node_ptr address, a_type_ptr type);
+void lower_jump_destructions(a_statement_ptr statement);
+
 // External names (external_names.cpp).
 #include <string>
 std::string mangled_routine_name(a_routine_ptr routine);

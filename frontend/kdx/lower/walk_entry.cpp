@@ -485,6 +485,7 @@ void walk_scope(an_il_scope_ptr s) {
   a_boolean needed = walk_instance == wi_needed;
   if (s->kind == sck_function) {
     LIST(s->parameters, iek_variable, a_variable, next);
+    LIST(s->ctor_inits, iek_ctor_init, a_ctor_init, next);
     walked(slot_of(s->function_static_lifetime), iek_object_lifetime);
     walked(slot_of(s->this_parameter), iek_variable);
   } else if (s->kind == sck_func_prototype || s->kind == sck_class) {
@@ -777,7 +778,7 @@ void walk_kind(void *entry, an_il_entry_kind kind) {
       reference(&c->entity, iek_field, true);
     else
       walk_failure("walk_entry_and_subtree: bad constructor init kind");
-    walked(slot_of(c->initializer), iek_expr_node);
+    walked(slot_of(c->initializer), iek_dynamic_init);
     break;
   }
   case iek_asm_entry: {
