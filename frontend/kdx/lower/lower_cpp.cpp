@@ -35,6 +35,8 @@ int cpp_lowering_needed() {
 void lower_cpp_unit_init() {
   lower_name_init_for_unit();
   lower_classes_unit_init();
+  lower_ctor_dtor_unit_init();
+  lower_construct_unit_init();
   waiting_body_regions.clear();
   file_scope_lowered = false;
   lowering_whole_unit = 0;
@@ -384,6 +386,11 @@ void lower_scope_contents(an_il_scope_ptr scope) {
   if (routine != nullptr) {
     if (!lower_constructor_or_destructor_body(routine, scope))
       lower_cpp_statement(scope->block_statement);
+    // The outermost block's objects are the routine scope's.
+    a_statement_ptr body = scope->block_statement;
+    if (body != nullptr && body->kind == stmk_block &&
+        (body->variant.block.extra_info == nullptr || body->variant.block.extra_info->scope == nullptr))
+      set_vptrs_of_block_objects(body, scope);
     lower_eh_epilogue(scope);
   }
   if (!pending_statement_actions.empty())

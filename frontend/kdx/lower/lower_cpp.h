@@ -62,6 +62,8 @@ void open_cleanup_frame(a_statement_ptr block);
 void close_cleanup_frame(a_statement_ptr block);
 void note_constructed_object(a_dynamic_init_ptr init, an_expr_node_ptr address, a_type_ptr type);
 void lower_jump_destructions(a_statement_ptr statement);
+void lower_ctor_dtor_unit_init();
+void lower_construct_unit_init();
 
 // External names (external_names.cpp).
 #include <string>

@@ -49,6 +49,7 @@ struct a_runtime_routines {
   a_routine_ptr vec_cctor = nullptr;
 };
 a_runtime_routines runtime;
+a_routine_ptr array_new_routine;
 
 a_type_ptr size_type() { return integer_type(targ_size_t_int_kind); }
 
@@ -118,6 +119,13 @@ a_variable_ptr copy_source_parameter() {
 }
 
 } // namespace
+
+void lower_ctor_dtor_unit_init() {
+  runtime = a_runtime_routines();
+  array_new_routine = nullptr;
+  cleanup_frames.clear();
+  temporaries_frames.clear();
+}
 
 // ---------------------------------------------------------------------------------------
 // Constructor and destructor calls.
@@ -539,8 +547,6 @@ a_boolean needs_array_runtime(a_type_ptr element) {
          (destructor_for_type(element) != nullptr || !construction_is_implicit(element));
 }
 
-a_routine_ptr array_new_routine;
-
 a_routine_ptr element_constructor(a_dynamic_init_ptr init) {
   if (init == nullptr)
     return nullptr;
@@ -720,6 +726,17 @@ a_boolean lower_object_init_statement(a_statement_ptr statement) {
     lower_cpp_expr(init->variant.expr, true);
     if (init->destructor != nullptr)
       note_constructed_object(init, make_variable_address_node(variable), variable->type);
+    return true;
+  }
+  if (init->kind == dik_none && type_holds_vptr(variable->type) &&
+      f_skip_typerefs(variable->type)->kind != tk_array) {
+    // No constructor runs, yet a member has virtual functions: only its table pointers.
+    a_statement_ptr block = alloc_statement(stmk_block);
+    block->position = statement->position;
+    an_insert_location location;
+    set_block_start_insert_location(block, &location);
+    insert_vptr_initializations(make_variable_address_node(variable), variable->type, &location);
+    overwrite_statement(block, statement);
     return true;
   }
   if (init->kind != dik_constructor && init->kind != dik_nonconstant_constant)
@@ -906,7 +923,6 @@ a_boolean lower_constructor_or_destructor_body(a_routine_ptr routine, an_il_scop
   body->variant.block.extra_info->scope = nullptr;
   block->variant.block.statements = body;
   lower_cpp_statement(body);
-  set_vptrs_of_block_objects(body, scope);
   an_insert_location location;
   set_insert_location(body, &location);
   location.kind = ilk_after_statement;
