@@ -187,6 +187,9 @@ void lower_cpp_expr(an_expr_node_ptr expr, a_boolean value_used) {
     case eok_virtual_call:
       lower_virtual_call(expr);
       break;
+    case eok_call:
+      lower_implicit_assignment_call(expr);
+      break;
     default:
       break;
     }

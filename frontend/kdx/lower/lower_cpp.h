@@ -63,6 +63,9 @@ void close_cleanup_frame(a_statement_ptr block);
 void note_constructed_object(a_dynamic_init_ptr init, an_expr_node_ptr address, a_type_ptr type);
 void lower_jump_destructions(a_statement_ptr statement);
 void lower_ctor_dtor_unit_init();
+a_boolean lower_implicit_assignment_call(an_expr_node_ptr call);
+a_boolean class_is_dynamic(a_type_ptr type);
+a_type_ptr class_holding_vptr(a_type_ptr class_type, a_field_ptr *vptr);
 void lower_construct_unit_init();
 
 // External names (external_names.cpp).

@@ -350,8 +350,6 @@ void lower_base_class_cast(an_expr_node_ptr cast) {
   cast->next = next;
 }
 
-namespace {
-
 // The class along the primary bases whose structure holds the table pointer, and that field.
 a_type_ptr class_holding_vptr(a_type_ptr class_type, a_field_ptr *vptr) {
   for (a_type_ptr c = f_skip_typerefs(class_type); c != nullptr;) {
@@ -366,8 +364,6 @@ a_type_ptr class_holding_vptr(a_type_ptr class_type, a_field_ptr *vptr) {
   }
   internal_error("make_vptr_field_lvalue: class is not dynamic");
 }
-
-} // namespace
 
 // A call of a virtual function through an object: the routine and the adjustment of the
 // object's address come from the entry at the function's index in the object's table.

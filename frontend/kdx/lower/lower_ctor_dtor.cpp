@@ -722,10 +722,15 @@ a_boolean lower_object_init_statement(a_statement_ptr statement) {
   if (init == nullptr || init->variable == nullptr || init->variable->init_kind != initk_dynamic)
     return false;
   a_variable_ptr variable = init->variable;
-  if (init->kind == dik_expression) {
+  if (init->kind == dik_expression || init->kind == dik_nonconstant_aggregate) {
     lower_cpp_expr(init->variant.expr, true);
-    if (init->destructor != nullptr)
-      note_constructed_object(init, make_variable_address_node(variable), variable->type);
+    a_routine_ptr destructor = init->destructor != nullptr ? init->destructor : destructor_for_type(variable->type);
+    if (destructor != nullptr) {
+      a_dynamic_init_ptr kept = alloc_dynamic_init(dik_none);
+      *kept = *init;
+      kept->destructor = destructor;
+      note_constructed_object(kept, make_variable_address_node(variable), variable->type);
+    }
     return true;
   }
   if (init->kind == dik_none && type_holds_vptr(variable->type) &&
@@ -940,5 +945,61 @@ a_boolean lower_constructor_or_destructor_body(a_routine_ptr routine, an_il_scop
     set_block_start_insert_location(block, &start);
     insert_vptr_initializations(make_variable_node(object), class_type, &start);
   }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Implicit copy assignment.
+
+// A call of a copy-assignment operator that the compiler declared and no body defines
+// copies the object whole; the target keeps its own table pointer, which is that of the
+// object it is part of.
+a_boolean lower_implicit_assignment_call(an_expr_node_ptr call) {
+  an_expr_node_ptr callee = call->variant.operation.operands;
+  an_expr_node_ptr target = callee;
+  while (target != nullptr && target->kind == enk_operation)
+    target = target->variant.operation.operands;
+  if (target == nullptr || target->kind != enk_routine_address)
+    return false;
+  a_routine_ptr routine = target->variant.routine;
+  const a_byte assignment_operator = 15;
+  if (!routine->compiler_generated || routine->special_kind != 4 || routine->operator_kind != assignment_operator ||
+      routine->memory_region != 0)
+    return false;
+  an_expr_node_ptr object = callee->next;
+  an_expr_node_ptr source = object != nullptr ? object->next : nullptr;
+  if (source == nullptr || source->next != nullptr)
+    internal_error("lower_class_assignment: implicit assignment without its two operands");
+  object->next = nullptr;
+  a_type_ptr class_type = f_skip_typerefs(type_pointed_to(object->type));
+  a_type_ptr pointer = make_pointer_type(class_type, 0);
+  a_variable_ptr to = make_temporary(pointer);
+  a_variable_ptr from = make_temporary(pointer);
+  an_expr_node_ptr steps = make_comma_node(assign_variable(to, make_cast_node(object, pointer)),
+                                           assign_variable(from, make_cast_node(source, pointer)));
+  a_field_ptr vptr = nullptr;
+  a_type_ptr holder = type_holds_vptr(class_type) && class_is_dynamic(class_type) ? class_holding_vptr(class_type, &vptr)
+                                                                                    : nullptr;
+  a_variable_ptr saved = nullptr;
+  auto table_pointer = [&]() {
+    return make_field_lvalue(make_cast_node(make_variable_node(to), make_pointer_type(holder, 0)), vptr);
+  };
+  if (holder != nullptr) {
+    saved = make_temporary(vptr->type);
+    steps = make_comma_node(steps, assign_variable(saved, table_pointer()));
+  }
+  an_expr_node_ptr whole = dereference_address_expr(make_variable_node(to));
+  whole->type = class_type;
+  whole->next = dereference_address_expr(make_variable_node(from));
+  whole->next->type = class_type;
+  steps = make_comma_node(steps, make_operation_node(eok_struct_assign, class_type, whole));
+  if (holder != nullptr) {
+    an_expr_node_ptr field = table_pointer();
+    field->next = make_variable_node(saved);
+    steps = make_comma_node(steps, make_operation_node(eok_passign, vptr->type, field));
+  }
+  an_expr_node_ptr result = make_comma_node(steps, make_variable_node(to));
+  result->type = call->type;
+  overwrite_expr_node(call, result);
   return true;
 }
