@@ -434,6 +434,8 @@ an_expr_node_ptr collected_expression(const an_insert_location &location) {
 }
 
 an_expr_node_ptr void_of(an_expr_node_ptr expr) {
+  if (expr->type != nullptr && is_void_type(expr->type))
+    return expr;
   return make_cast_node(expr, void_type());
 }
 
@@ -527,8 +529,6 @@ void lower_full_expression_lifetime(an_expr_node_ptr node, a_boolean value_used)
   an_expr_node_ptr result;
   if (!value_used || type == nullptr || is_void_type(type)) {
     result = make_comma_node(void_of(inner), destructions);
-    if (type != nullptr && !is_void_type(type))
-      result = make_cast_node(result, void_type());
   } else {
     a_variable_ptr value = make_temporary(rvalue_type(type));
     result = make_comma_node(make_comma_node(assign_variable(value, inner), destructions), make_variable_node(value));

@@ -85,8 +85,8 @@ TEST(CppLoweringLimits, UnbuiltConstructsStopWithAnInternalError) {
     const char *source;
     const char *message;
   } cases[] = {
-      {"struct S { int v; S() { v = 3; } };\nint g() { S s; return s.v; }\n",
-       "C0520000:Lower_scope_contents: the lowering of constructors and destructors is not built\n"},
+      {"struct S { int v; ~S() { if (v) return; v = 3; } };\nint g() { S s; s.v = 1; return s.v; }\n",
+       "C0520000:Lower_destructor_code: returns inside destructor bodies are not built\n"},
   };
   for (const auto &c : cases) {
     a_scratch_folder dir;
