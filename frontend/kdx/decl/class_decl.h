@@ -73,9 +73,13 @@ void scan_default_argument(a_param_type_ptr param, a_type_ptr param_type);
 // constructor's initializers): parsed with the class scopes reopened and "this" declared.
 void member_function_definition(a_decl_parse_state *state, a_decl_parse_record *info,
                                 a_type_ptr class_type);
-// A constructor's initializers at ":" (the members and bases they name are checked and the
-// arguments scanned).
-void scan_constructor_initializers(a_routine_ptr routine);
+// A constructor definition's base and member initializations, from the list at ":" when
+// list_follows (the ":" current), else all by default: the a_ctor_init items of the
+// routine scope.
+void scan_constructor_initializers(a_routine_ptr routine, a_boolean list_follows);
+// At the end of a destructor definition: the destructions of its class's members and bases,
+// as a_ctor_init items of the routine scope.
+void destroy_bases_and_members(a_routine_ptr routine);
 // Declares "this" for a member function body of the routine (none for static members).
 void declare_this_parameter(a_routine_ptr routine);
 

@@ -165,8 +165,7 @@ void function_definition(a_decl_parse_state *state, a_decl_parse_record *info) {
     declare_this_parameter(routine);
     if (curr_token == kw_try)
       try_body = start_function_try_block();
-    if (curr_token == tok_colon)
-      scan_constructor_initializers(routine);
+    scan_constructor_initializers(routine, curr_token == tok_colon);
   }
   if (routine != nullptr) {
     routine->body_start_position = curr_token_pos;
@@ -191,6 +190,8 @@ void function_definition(a_decl_parse_state *state, a_decl_parse_record *info) {
     scope->block_statement = body;
   if (routine != nullptr)
     routine->body_end_position = curr_token_pos;
+  if (language_mode == lm_cplusplus)
+    destroy_bases_and_members(routine);
   restore_pack_state(&saved_pack);
   pop_scope();
   // The last handler of a function try block took its own closing brace.

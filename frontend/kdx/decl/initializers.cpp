@@ -836,11 +836,39 @@ a_dynamic_init_ptr direct_initializer(a_variable_ptr variable, const a_source_po
 a_dynamic_init_ptr initializer_dynamic_init(const an_init_scan &scan, a_constant_ptr constant,
                                             a_variable_ptr variable);
 
+a_dynamic_init_ptr make_array_construction(a_type_ptr array_type, a_dynamic_init_ptr element) {
+  a_type_ptr plain = f_skip_typerefs(array_type);
+  a_type_ptr element_type = plain;
+  while (element_type->kind == tk_array)
+    element_type = f_skip_typerefs(element_type->variant.array.element_type);
+  a_targ_size_t count = element_type->size != 0 ? plain->size / element_type->size : 1;
+  if (count == 0)
+    count = 1;
+  a_constant_ptr each = alloc_constant(ck_dynamic_init);
+  each->type = element_type;
+  each->variant.dynamic_init = element;
+  a_constant_ptr repeat = alloc_constant(ck_init_repeat);
+  repeat->type = element_type;
+  repeat->variant.init_repeat.count = count;
+  repeat->variant.init_repeat.constant = each;
+  a_constant_ptr aggregate = alloc_constant(ck_aggregate);
+  aggregate->type = array_type;
+  aggregate->variant.aggregate.first = repeat;
+  aggregate->variant.aggregate.last = repeat;
+  a_dynamic_init_ptr init = alloc_dynamic_init(dik_nonconstant_constant);
+  init->variant.constant = aggregate;
+  return init;
+}
+
 a_dynamic_init_ptr default_initialize_variable(a_variable_ptr variable,
                                                const a_source_position *position,
                                                a_boolean static_storage) {
-  a_type_ptr type = f_skip_typerefs(variable->type);
-  if (!is_class_struct_union_type(type) || is_incomplete_type(type))
+  a_type_ptr array_type = f_skip_typerefs(variable->type);
+  a_type_ptr type = array_type;
+  while (type->kind == tk_array)
+    type = f_skip_typerefs(type->variant.array.element_type);
+  if (!is_class_struct_union_type(type) || is_incomplete_type(type) ||
+      is_incomplete_type(array_type))
     return nullptr;
   a_region_number saved = 0;
   if (static_storage)
@@ -849,6 +877,8 @@ a_dynamic_init_ptr default_initialize_variable(a_variable_ptr variable,
   push_expr_stack(eck_evaluated, &entry, false, false);
   a_boolean failed = false;
   a_dynamic_init_ptr init = make_default_construction(type, position, &failed);
+  if (init != nullptr && array_type != type)
+    init = make_array_construction(array_type, init);
   if (init == nullptr && !failed && destructor_for_type(type) != nullptr)
     init = alloc_dynamic_init(dik_none);
   finish_dynamic_init_temporaries(init);

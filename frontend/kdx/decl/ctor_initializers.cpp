@@ -1,0 +1,430 @@
+// C++ constructor initializer lists and the implicit destruction of bases and members: the
+// a_ctor_init items on a constructor's or destructor's routine scope.
+#include <cstring>
+#include <vector>
+
+#include "class_decl.h"
+#include "constants.h"
+#include "error.h"
+#include "expr_call.h"
+#include "expr_nodes.h"
+#include "expr_parse.h"
+#include "fe_options.h"
+#include "il_alloc.h"
+#include "il_scopes.h"
+#include "initializers.h"
+#include "lookup.h"
+#include "object_lifetimes.h"
+#include "overload.h"
+#include "scope_stk.h"
+#include "symbol_tbl.h"
+#include "operand_conv.h"
+#include "cpp_decls.h"
+#include "token_cache.h"
+#include "types.h"
+
+namespace {
+
+// The operator kind of "operator delete" (make_operator_locator).
+const int ctor_operator_delete_kind = 2;
+
+a_routine_type_supplement_ptr ctor_routine_extra(a_routine_ptr routine) {
+  return skip_typedefs(routine->type)->variant.routine.extra_info;
+}
+
+a_symbol_ptr ctor_constructors_of(a_type_ptr class_type) {
+  a_symbol_ptr cls = f_skip_typerefs(unqualified_type(class_type))->source_corresp.symbol;
+  return cls != nullptr && cls->supplement.class_info != nullptr
+             ? cls->supplement.class_info->constructor
+             : nullptr;
+}
+
+// A base or member that a constructor initializes.
+struct a_ctor_subobject {
+  a_byte kind;                    // a_ctor_init kinds
+  void *entity;                   // a_base_class_ptr or a_field_ptr
+  a_type_ptr type;
+  a_boolean written;              // named in the list
+  a_dynamic_init_ptr init;
+  a_source_position position;
+};
+
+a_symbol *ctor_field_symbol(const a_ctor_subobject &s) {
+  return static_cast<a_field_ptr>(s.entity)->source_corresp.symbol;
+}
+
+a_class_type_supplement_ptr ctor_class_extra(a_type_ptr class_type) {
+  return class_type->variant.class_struct_union.extra_info;
+}
+
+// The bases and members of a class in construction order: virtual bases, direct bases,
+// then the data members in declaration order (unnamed bit fields have nothing to initialize).
+std::vector<a_ctor_subobject> ctor_subobjects_of(a_type_ptr class_type) {
+  std::vector<a_ctor_subobject> result;
+  a_class_type_supplement_ptr extra = ctor_class_extra(class_type);
+  for (int pass = 0; pass < 2 && extra != nullptr; ++pass) {
+    for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next) {
+      a_boolean wanted = pass == 0 ? b->is_virtual : b->is_direct && !b->is_virtual;
+      if (!wanted)
+        continue;
+      a_boolean seen = false;
+      for (const a_ctor_subobject &s : result)
+        seen = seen || (s.kind == 0 && f_identical_types(s.type, b->type, 0));
+      if (!seen)
+        result.push_back(a_ctor_subobject{static_cast<a_byte>(pass == 0 ? 0 : 1), b, b->type,
+                                          false, nullptr, null_source_position});
+    }
+  }
+  for (a_field_ptr f = class_type->variant.class_struct_union.field_list; f != nullptr; f = f->next) {
+    if (f->is_bit_field && f->source_corresp.name == nullptr)
+      continue;
+    result.push_back(a_ctor_subobject{2, f, f->type, false, nullptr, null_source_position});
+  }
+  return result;
+}
+
+// The subobject for a name written in the list: a data member of the class, else a base
+// class given by a type name.  Reports 292 and 286; null after an error.
+a_ctor_subobject *find_named_subobject(std::vector<a_ctor_subobject> &subobjects,
+                                       a_type_ptr class_type, a_locator *name,
+                                       const a_source_position *position) {
+  a_symbol *member = locator_is_qualified(name)
+                         ? nullptr
+                         : class_member_id_lookup(name, class_type, 0x1000);
+  if (member != nullptr && member->kind == sk_field && member->parent == class_type) {
+    for (a_ctor_subobject &s : subobjects)
+      if (s.kind == 2 && ctor_field_symbol(s) == member)
+        return &s;
+  }
+  name->symbol = nullptr;
+  a_type_ptr base = class_type_of_symbol(type_name_lookup(name));
+  if (base != nullptr) {
+    base = skip_typedefs(base);
+    a_ctor_subobject *found = nullptr;
+    for (a_ctor_subobject &s : subobjects)
+      if (s.kind != 2 && f_identical_types(s.type, base, 0))
+        found = &s;
+    if (found != nullptr && found->kind == 1 &&
+        static_cast<a_base_class_ptr>(found->entity)->duplicate_indirect) {
+      error_at_pos_with_type(286, position, base);
+      return nullptr;
+    }
+    if (found != nullptr)
+      return found;
+  }
+  error_at_pos_with_str_and_type(292, position, name->header->name, class_type);
+  return nullptr;
+}
+
+// The initialization of a subobject from a written list "(args)".
+a_dynamic_init_ptr init_from_arguments(a_ctor_subobject &s, an_operand_holder *arguments,
+                                       const a_source_position *position, a_boolean *failed) {
+  *failed = false;
+  for (an_operand_holder *h = arguments; h != nullptr; h = h->next)
+    if (h->operand.kind == opk_error)
+      *failed = true;
+  a_type_ptr type = s.type;
+  if (*failed || is_error_type(type)) {
+    free_operand_holder_chain(arguments);
+    *failed = true;
+    return nullptr;
+  }
+  if (is_array_type(type)) {
+    if (arguments != nullptr) {
+      error_at_pos_with_sym(773, position, ctor_field_symbol(s));
+      free_operand_holder_chain(arguments);
+      *failed = true;
+      return nullptr;
+    }
+    a_type_ptr element = f_skip_typerefs(type);
+    while (element->kind == tk_array)
+      element = f_skip_typerefs(element->variant.array.element_type);
+    if (!is_class_struct_union_type(element))
+      return alloc_dynamic_init(dik_zero);
+    a_dynamic_init_ptr each = make_class_construction(element, nullptr, true, position, failed);
+    if (each == nullptr)
+      return *failed ? nullptr : alloc_dynamic_init(dik_zero);
+    return make_array_construction(type, each);
+  }
+  if (is_class_struct_union_type(type)) {
+    a_dynamic_init_ptr init =
+        make_class_construction(f_skip_typerefs(unqualified_type(type)), arguments, arguments == nullptr, position, failed);
+    return init;
+  }
+  if (arguments == nullptr) {
+    if (is_reference_type(type)) {
+      error_at_pos(808, position);
+      *failed = true;
+      return nullptr;
+    }
+    return alloc_dynamic_init(dik_zero);
+  }
+  if (arguments->next != nullptr) {
+    error_at_pos(146, &arguments->next->operand.start_position);
+    free_operand_holder_chain(arguments);
+    *failed = true;
+    return nullptr;
+  }
+  an_operand *value = &arguments->operand;
+  prep_initializer_operand(value, type, 0, false, true, true, ocm_initializer);
+  a_dynamic_init_ptr init = nullptr;
+  if (value->kind == opk_error) {
+    *failed = true;
+  } else {
+    init = alloc_dynamic_init(dik_expression);
+    init->variant.expr = make_node_from_operand(value);
+  }
+  free_operand_holder_chain(arguments);
+  return init;
+}
+
+// A class (not an array of one) that has a const member and no user-written constructor.
+a_boolean has_uninitialized_const_member(a_type_ptr type) {
+  type = f_skip_typerefs(type);
+  if (!is_class_struct_union_type(type))
+    return false;
+  a_symbol_ptr constructors = ctor_constructors_of(type);
+  if (constructors != nullptr &&
+      (constructors->kind == sk_overloaded_function ||
+       (constructors->kind_data.routine != nullptr &&
+        !constructors->kind_data.routine->compiler_generated)))
+    return false;
+  for (a_field_ptr f = type->variant.class_struct_union.field_list; f != nullptr; f = f->next) {
+    if (is_error_type(f->type))
+      continue;
+    if ((get_type_qualifiers(f->type, false) & TQ_CONST) != 0 ||
+        has_uninitialized_const_member(f->type))
+      return true;
+  }
+  return false;
+}
+
+// The initialization of a subobject that the list does not name.
+a_dynamic_init_ptr default_subobject_init(a_ctor_subobject &s, const a_source_position *position) {
+  a_type_ptr type = f_skip_typerefs(s.type);
+  if (is_error_type(type))
+    return nullptr;
+  if (is_reference_type(type)) {
+    error_at_pos(808, position);
+    return nullptr;
+  }
+  a_type_ptr element = type;
+  while (element->kind == tk_array)
+    element = f_skip_typerefs(element->variant.array.element_type);
+  if (!is_class_struct_union_type(element) || is_incomplete_type(element))
+    return nullptr;
+  if (has_uninitialized_const_member(element)) {
+    if (s.kind == 2)
+      error_at_pos_with_sym(809, position, ctor_field_symbol(s));
+    else
+      error_at_pos_with_type(810, position, element);
+    return nullptr;
+  }
+  a_boolean failed = false;
+  a_dynamic_init_ptr each = make_default_construction(element, position, &failed);
+  if (each == nullptr || element == type)
+    return each;
+  return make_array_construction(type, each);
+}
+
+// The item of one subobject on the scope's list.
+a_ctor_init_ptr make_ctor_item(const a_ctor_subobject &s, a_dynamic_init_ptr init,
+                               const a_source_position *position) {
+  a_ctor_init_ptr item = alloc_ctor_init(s.kind);
+  item->entity = s.entity;
+  item->initializer = init;
+  item->position = *position;
+  return item;
+}
+
+void append_ctor_item(an_il_scope_ptr scope, a_ctor_init_ptr item) {
+  a_ctor_init_ptr *tail = &scope->ctor_inits;
+  while (*tail != nullptr)
+    tail = &(*tail)->next;
+  *tail = item;
+}
+
+} // namespace
+
+void scan_constructor_initializers(a_routine_ptr routine, a_boolean list_follows) {
+  a_source_position colon = curr_token_pos;
+  if (list_follows)
+    get_token(); // ":"
+  a_routine_type_supplement_ptr rx =
+      routine != nullptr ? ctor_routine_extra(routine) : nullptr;
+  a_type_ptr class_type = rx != nullptr ? rx->class_type : nullptr;
+  if (routine == nullptr || routine->special_kind != 1 || class_type == nullptr ||
+      is_error_type(class_type)) {
+    if (list_follows) {
+      error_at_pos(130, &colon);
+      skip_to_curr_stop_token();
+    }
+    return;
+  }
+  class_type = skip_typedefs(class_type);
+  std::vector<a_ctor_subobject> subobjects = ctor_subobjects_of(class_type);
+  a_boolean is_union = class_type->kind == tk_union;
+  a_boolean union_member_written = false;
+  if (list_follows) {
+    ++stop_token_stack->stop_token_array[tok_lbrace];
+    ++stop_token_stack->stop_token_array[tok_comma];
+    for (;;) {
+      a_source_position position = curr_token_pos;
+      a_ctor_subobject *target = nullptr;
+      a_boolean named = false;
+      if (curr_token == tok_lparen) {
+        // A list without a name: the only base, as an anachronism.
+        a_ctor_subobject *only = nullptr;
+        int bases = 0;
+        for (a_ctor_subobject &s : subobjects)
+          if (s.kind == 1) {
+            ++bases;
+            only = &s;
+          }
+        if (anachronisms && bases == 1) {
+          diag_at_pos_with_type(static_cast<a_diag_severity>(anachronism_severity), 358,
+                                &position, only->type);
+          target = only;
+        } else {
+          error_at_pos(360, &position);
+        }
+      } else {
+        if (qualified_name_follows())
+          coalesce_qualified_name();
+        if (curr_token != tok_identifier) {
+          error_at_curr_pos(40);
+          skip_to_curr_stop_token();
+          break;
+        }
+        a_locator name = curr_token_locator;
+        name.symbol = nullptr;
+        target = find_named_subobject(subobjects, class_type, &name, &position);
+        named = true;
+        get_token();
+      }
+      if (target != nullptr && target->written) {
+        if (target->kind == 2)
+          error_at_pos_with_sym(359, &position, ctor_field_symbol(*target));
+        else
+          error_at_pos_with_type(357, &position, target->type);
+        target = nullptr;
+      } else if (target != nullptr && target->kind == 2 && is_union) {
+        if (union_member_written) {
+          error_at_pos(827, &position);
+          target = nullptr;
+        }
+        union_member_written = true;
+      }
+      (void)named;
+      if (!expect_token(tok_lparen, 125)) {
+        skip_to_curr_stop_token();
+        break;
+      }
+      ++stop_token_stack->stop_token_array[tok_rparen];
+      // Each initializer is a full expression whose temporaries its initialization ends.
+      an_expr_stack_entry entry;
+      push_expr_stack(eck_evaluated, &entry, false, false);
+      an_operand_holder *arguments =
+          curr_token == tok_rparen ? nullptr : scan_arguments_to_rparen();
+      a_dynamic_init_ptr init = nullptr;
+      if (target != nullptr) {
+        a_boolean failed = false;
+        init = init_from_arguments(*target, arguments, &position, &failed);
+        target->written = true;
+        target->position = position;
+        if (init == nullptr && !failed)
+          init = alloc_dynamic_init(dik_none);
+        target->init = init;
+      } else {
+        free_operand_holder_chain(arguments);
+      }
+      finish_dynamic_init_temporaries(init);
+      pop_expr_stack();
+      --stop_token_stack->stop_token_array[tok_rparen];
+      expect_token(tok_rparen, 18);
+      if (curr_token != tok_comma)
+        break;
+      get_token();
+    }
+    --stop_token_stack->stop_token_array[tok_comma];
+    --stop_token_stack->stop_token_array[tok_lbrace];
+  }
+  an_il_scope_ptr scope = innermost_scope()->il_scope;
+  a_source_position body = curr_token_pos;
+  for (a_ctor_subobject &s : subobjects) {
+    if (!s.written && !(is_union && s.kind == 2)) {
+      an_expr_stack_entry entry;
+      push_expr_stack(eck_evaluated, &entry, false, false);
+      s.init = default_subobject_init(s, &body);
+      finish_dynamic_init_temporaries(s.init);
+      pop_expr_stack();
+      s.position = body;
+    }
+    a_routine_ptr destructor = destructor_for_type(s.type);
+    if (s.init == nullptr && destructor == nullptr)
+      continue;
+    if (s.init == nullptr)
+      s.init = alloc_dynamic_init(dik_none);
+    if (destructor != nullptr) {
+      s.init->destructor = destructor;
+      destructor->source_corresp.referenced = 1;
+    }
+    if (scope != nullptr)
+      append_ctor_item(scope, make_ctor_item(s, s.init, &s.position));
+  }
+}
+
+void destroy_bases_and_members(a_routine_ptr routine) {
+  a_routine_type_supplement_ptr rx =
+      routine != nullptr ? ctor_routine_extra(routine) : nullptr;
+  a_type_ptr class_type = rx != nullptr ? rx->class_type : nullptr;
+  if (routine == nullptr || routine->special_kind != 2 || class_type == nullptr ||
+      is_error_type(class_type))
+    return;
+  class_type = skip_typedefs(class_type);
+  an_il_scope_ptr scope = innermost_scope()->il_scope;
+  a_source_position position = curr_token_pos;
+  std::vector<a_ctor_subobject> subobjects = ctor_subobjects_of(class_type);
+  // Members in reverse declaration order, then the direct bases, then the virtual bases.
+  for (int kind = 2; kind >= 0; --kind) {
+    for (auto s = subobjects.rbegin(); s != subobjects.rend(); ++s) {
+      if (s->kind != kind)
+        continue;
+      if (microsoft && kind == 2 && static_cast<a_field_ptr>(s->entity)->ms_words[0] != nullptr)
+        continue;
+      a_routine_ptr destructor = destructor_for_type(s->type);
+      if (destructor == nullptr || is_error_type(s->type))
+        continue;
+      destructor->source_corresp.referenced = 1;
+      a_dynamic_init_ptr init = alloc_dynamic_init(dik_none);
+      init->destructor = destructor;
+      init->needs_destruction = 1;
+      if (scope != nullptr)
+        append_ctor_item(scope, make_ctor_item(*s, init, &position));
+    }
+  }
+  // A virtual destructor calls the class's usual operator delete when it deletes.
+  // (The global one is always there: only a class's own placement forms can hide it.)
+  if (routine->is_virtual && !microsoft) {
+    a_locator locator;
+    make_operator_locator(ctor_operator_delete_kind, &locator, &position);
+    a_symbol_ptr found = candidate_function_symbol(class_member_id_lookup(&locator, class_type, 0));
+    int usual = 0;
+    auto consider = [&](a_symbol_ptr f) {
+      if (f == nullptr || f->kind_data.routine == nullptr)
+        return;
+      a_param_type_ptr p = ctor_routine_extra(f->kind_data.routine)->param_type_list;
+      if (p != nullptr && (p->next == nullptr ||
+                           (p->next->next == nullptr && is_integral_type(p->next->type))))
+        ++usual;
+    };
+    if (found != nullptr && found->kind == sk_overloaded_function) {
+      for (a_symbol_ptr f = found->kind_data.overload_first; f != nullptr; f = f->next)
+        consider(f);
+    } else if (found != nullptr && found->kind == sk_member_function) {
+      consider(found);
+    }
+    if (found != nullptr && usual == 0)
+      error_at_pos(1555, &position);
+  }
+}
