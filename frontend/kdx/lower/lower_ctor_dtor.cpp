@@ -733,15 +733,26 @@ a_boolean lower_object_init_statement(a_statement_ptr statement) {
     }
     return true;
   }
-  if (init->kind == dik_none && type_holds_vptr(variable->type) &&
-      f_skip_typerefs(variable->type)->kind != tk_array) {
-    // No constructor runs, yet a member has virtual functions: only its table pointers.
+  if (init->kind == dik_none) {
+    // No constructor runs: the object may still need table pointers (a member has virtual
+    // functions) and a destruction.
+    if (!construction_is_implicit(variable->type))
+      internal_error("lower_object_init_statement: object of a class whose members need construction "
+                     "has no constructor call");
     a_statement_ptr block = alloc_statement(stmk_block);
     block->position = statement->position;
     an_insert_location location;
     set_block_start_insert_location(block, &location);
-    insert_vptr_initializations(make_variable_address_node(variable), variable->type, &location);
+    if (type_holds_vptr(variable->type)) {
+      if (f_skip_typerefs(variable->type)->kind == tk_array)
+        internal_error("lower_object_init_statement: arrays of objects with virtual functions are not built");
+      insert_vptr_initializations(make_variable_address_node(variable), variable->type, &location);
+    }
     overwrite_statement(block, statement);
+    a_dynamic_init_ptr kept = alloc_dynamic_init(dik_none);
+    *kept = *init;
+    kept->destructor = init->destructor != nullptr ? init->destructor : destructor_for_type(variable->type);
+    note_constructed_object(kept, make_variable_address_node(variable), variable->type);
     return true;
   }
   if (init->kind != dik_constructor && init->kind != dik_nonconstant_constant)
