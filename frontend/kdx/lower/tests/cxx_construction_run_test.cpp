@@ -89,6 +89,27 @@ const a_construction_program construction_programs[] = {
      "int main() {\n  Q a;\n  a.p.x = 1;\n  a.p.y = 2;\n  a.z = 3;\n  Q b;\n  b = a;\n"
      "  R r;\n  Q &base = r;\n  base = a;\n  U u, w;\n  u.v = 1;\n  w = u;\n"
      "  printf(\"%d %d %d\\n\", b.sum(), r.sum(), w.v);\n  return 0;\n}\n"},
+    {"bases, then members in declaration order whatever the order of the initializer list, with "
+     "their arguments; destruction in reverse: the body, then members, then bases; a member without "
+     "an initializer is default-constructed",
+     "extern \"C\" int printf(const char *, ...);\n"
+     "struct M {\n  int v;\n  M() : v(0) { printf(\"M()\\n\"); }\n"
+     "  M(int x) : v(x) { printf(\"M(%d)\\n\", v); }\n  ~M() { printf(\"~M(%d)\\n\", v); }\n};\n"
+     "struct Base {\n  int b;\n  Base(int x) : b(x) { printf(\"Base(%d)\\n\", b); }\n"
+     "  virtual ~Base() { printf(\"~Base(%d)\\n\", b); }\n  virtual int id() { return 1; }\n};\n"
+     "struct Two : Base {\n  M first;\n  int plain;\n  M second;\n  M third;\n"
+     "  Two(int a) : third(a + 3), Base(a), plain(7), first(a + 1) { printf(\"Two %d\\n\", id()); }\n"
+     "  ~Two() { printf(\"~Two %d\\n\", id()); }\n  int id() { return 2; }\n};\n"
+     "int main() {\n  {\n    Two t(10);\n    printf(\"%d %d %d %d\\n\", t.plain, t.first.v, t.second.v, t.third.v);\n"
+     "  }\n  Base *p = new Two(20);\n  int id = p->id();\n  delete p;\n  return id;\n}\n"},
+    {"arrays of objects, automatic and as members, are built element by element in order and "
+     "destroyed in reverse",
+     "extern \"C\" int printf(const char *, ...);\n"
+     "struct E {\n  int v;\n  E() { static int n; v = ++n; printf(\"E(%d)\\n\", v); }\n"
+     "  ~E() { printf(\"~E(%d)\\n\", v); }\n};\n"
+     "struct Row {\n  E cells[2];\n  Row() { printf(\"Row\\n\"); }\n  ~Row() { printf(\"~Row\\n\"); }\n};\n"
+     "int main() {\n  {\n    E three[3];\n    printf(\"%d\\n\", three[2].v);\n  }\n"
+     "  {\n    Row r;\n    printf(\"%d\\n\", r.cells[1].v);\n  }\n  return 0;\n}\n"},
 };
 
 TEST(CxxConstructionRuns, ProgramsRunAsGppBuilds) {
