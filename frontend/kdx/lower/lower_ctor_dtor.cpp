@@ -181,10 +181,23 @@ an_expr_node_ptr array_construction_call(a_routine_ptr constructor, an_expr_node
   return make_runtime_call(routine, args);
 }
 
+// Whether two constructors build objects of one class.
+a_boolean same_class(a_routine_ptr a, a_routine_ptr b) {
+  if (a == nullptr || b == nullptr)
+    return false;
+  return a->source_corresp.parent != nullptr && a->source_corresp.parent == b->source_corresp.parent;
+}
+
 a_boolean construction_is_only_table_pointers(a_routine_ptr constructor, a_type_ptr type) {
   return constructor != nullptr && constructor->compiler_generated && construction_is_implicit(type);
 }
 
+} // namespace
+
+namespace {
+an_expr_node_ptr conditional_void(an_expr_node_ptr condition, an_expr_node_ptr then);
+an_expr_node_ptr assign_variable(a_variable_ptr variable, an_expr_node_ptr value);
+an_expr_node_ptr temporaries_destructions(const a_temporaries_frame &frame, an_expr_node_ptr *flags_cleared);
 } // namespace
 
 // The construction of a dynamic initialization's object at the address, inserted at the
@@ -197,6 +210,9 @@ void insert_construction(a_dynamic_init_ptr init, an_expr_node_ptr address, an_e
     return;
   case dik_zero:
     zero_fill_memory(type, address, location);
+    return;
+  case dik_constant:
+    add_init_assignment(init, nullptr, address, location);
     return;
   case dik_expression:
     lower_cpp_expr(init->variant.expr, true);
@@ -258,9 +274,27 @@ void insert_construction(a_dynamic_init_ptr init, an_expr_node_ptr address, an_e
     }
     if (constructor == nullptr)
       internal_error("add_constructor_call: no constructor");
+    an_expr_node_ptr only = init->variant.constructor.args;
+    while (only != nullptr && only->next == nullptr && only->kind == enk_operation &&
+           (only->variant.operation.kind == eok_address_of_temp || only->variant.operation.kind == eok_cast))
+      only = only->variant.operation.operands;
+    if (only != nullptr && init->variant.constructor.args->next == nullptr && only->kind == enk_dynamic_init &&
+        only->variant.dynamic_init.dynamic_init != nullptr &&
+        only->variant.dynamic_init.dynamic_init->kind == dik_constructor &&
+        same_class(only->variant.dynamic_init.dynamic_init->variant.constructor.constructor, constructor)) {
+      // A copy of a temporary of its own class: the temporary is built in place instead, as
+      // the copy may be elided.
+      insert_construction(only->variant.dynamic_init.dynamic_init, address, source, location);
+      return;
+    }
     lower_cpp_type(constructor->type);
     a_param_type_ptr params = f_skip_typerefs(constructor->type)->variant.routine.extra_info->param_type_list;
     an_expr_node_ptr args = add_cast_if_needed(address, params->type);
+    // Temporaries of the arguments die after the construction unless a full expression
+    // around it destroys them.
+    a_boolean own_temporaries = temporaries_frames.empty();
+    if (own_temporaries)
+      temporaries_frames.push_back(a_temporaries_frame{init->temporaries_lifetime, {}});
     an_expr_node_ptr rest = lowered_arguments(init->variant.constructor.args);
     if (init->construction_flags & 0x1) {
       if (source == nullptr)
@@ -271,7 +305,18 @@ void insert_construction(a_dynamic_init_ptr init, an_expr_node_ptr address, an_e
       rest = extra;
     }
     args->next = rest;
-    insert_expression(call_of(constructor, args), location);
+    an_expr_node_ptr call = call_of(constructor, args);
+    if (own_temporaries) {
+      a_temporaries_frame frame = temporaries_frames.back();
+      temporaries_frames.pop_back();
+      an_expr_node_ptr flags_cleared = nullptr;
+      an_expr_node_ptr destructions = temporaries_destructions(frame, &flags_cleared);
+      if (destructions != nullptr)
+        call = make_comma_node(call, destructions);
+      if (flags_cleared != nullptr)
+        call = make_comma_node(flags_cleared, call);
+    }
+    insert_expression(call, location);
     return;
   }
   default:
@@ -456,6 +501,23 @@ an_expr_node_ptr assign_variable(a_variable_ptr variable, an_expr_node_ptr value
   return make_operation_node(which_binary_operator(tok_assign, type), type, target);
 }
 
+// The destructions of a full expression's temporaries, newest first; those built on one
+// branch only test their flag, which *flags_cleared sets to 0 before the expression.
+an_expr_node_ptr temporaries_destructions(const a_temporaries_frame &frame, an_expr_node_ptr *flags_cleared) {
+  an_expr_node_ptr destructions = nullptr;
+  for (size_t j = frame.objects.size(); j > 0; --j) {
+    const a_constructed_object &object = frame.objects[j - 1];
+    an_expr_node_ptr call = destruction_call(object.init->destructor, copy_expr_tree(object.address, 0), object.type, 2);
+    if (object.flag != nullptr) {
+      call = conditional_void(make_variable_node(object.flag), call);
+      an_expr_node_ptr clear = assign_variable(object.flag, make_integer_value_node(0, ik_int));
+      *flags_cleared = *flags_cleared != nullptr ? make_comma_node(*flags_cleared, clear) : clear;
+    }
+    destructions = destructions != nullptr ? make_comma_node(destructions, call) : call;
+  }
+  return destructions;
+}
+
 // The construction of one temporary as an expression: (construction, the temporary).
 void lower_temporary(an_expr_node_ptr node) {
   a_dynamic_init_ptr init = node->variant.dynamic_init.dynamic_init;
@@ -514,17 +576,7 @@ void lower_full_expression_lifetime(an_expr_node_ptr node, a_boolean value_used)
     return;
   }
   an_expr_node_ptr flags_cleared = nullptr;
-  an_expr_node_ptr destructions = nullptr;
-  for (size_t j = frame.objects.size(); j > 0; --j) {
-    const a_constructed_object &object = frame.objects[j - 1];
-    an_expr_node_ptr call = destruction_call(object.init->destructor, copy_expr_tree(object.address, 0), object.type, 2);
-    if (object.flag != nullptr) {
-      call = conditional_void(make_variable_node(object.flag), call);
-      an_expr_node_ptr clear = assign_variable(object.flag, make_integer_value_node(0, ik_int));
-      flags_cleared = flags_cleared != nullptr ? make_comma_node(flags_cleared, clear) : clear;
-    }
-    destructions = destructions != nullptr ? make_comma_node(destructions, call) : call;
-  }
+  an_expr_node_ptr destructions = temporaries_destructions(frame, &flags_cleared);
   a_type_ptr type = inner->type;
   an_expr_node_ptr result;
   if (!value_used || type == nullptr || is_void_type(type)) {
@@ -685,6 +737,41 @@ void lower_delete(an_expr_node_ptr node) {
   overwrite_expr_node(node, make_comma_node(result, conditional_void(make_variable_node(object), work)));
 }
 
+// A declaration in a condition: the variable is initialized each time the condition is
+// evaluated, then its value is tested.
+void lower_condition_declaration(an_expr_node_ptr node) {
+  a_condition_supplement_ptr condition = node->variant.condition_supplement;
+  a_dynamic_init_ptr init = condition->init;
+  an_expr_node_ptr test = condition->expr;
+  if (init != nullptr && init->variable != nullptr) {
+    a_variable_ptr variable = init->variable;
+    lower_cpp_type(variable->type);
+    // The variable lives in the routine's scopes like the other locals.
+    if (an_il_scope_ptr own = condition->scope) {
+      for (a_variable_ptr *link = &own->local_variables; *link != nullptr; link = &(*link)->next)
+        if (*link == variable) {
+          *link = variable->next;
+          variable->next = nullptr;
+          place_local_temporary(variable);
+          break;
+        }
+    }
+    if (destructor_for_type(variable->type) != nullptr)
+      internal_error("lower_expr: condition declarations of objects with destructors are not built");
+    an_insert_location location{ilk_collect_expression, nullptr};
+    insert_construction(init, make_variable_address_node(variable), nullptr, &location);
+    an_expr_node_ptr initialization = collected_expression(location);
+    variable->init_kind = initk_none;
+    init->kind = dik_none;
+    lower_cpp_expr(test, true);
+    if (initialization != nullptr)
+      test = make_comma_node(void_of(initialization), test);
+  } else {
+    lower_cpp_expr(test, true);
+  }
+  overwrite_expr_node(node, test);
+}
+
 } // namespace
 
 a_boolean lower_construction_expr(an_expr_node_ptr expr, a_boolean value_used) {
@@ -702,7 +789,8 @@ a_boolean lower_construction_expr(an_expr_node_ptr expr, a_boolean value_used) {
     lower_full_expression_lifetime(expr, value_used);
     return true;
   case enk_condition:
-    internal_error("lower_expr: the lowering of condition declarations is not built");
+    lower_condition_declaration(expr);
+    return true;
   case enk_typeid:
     internal_error("lower_expr: the lowering of typeid is not built");
   case enk_operation:
@@ -723,7 +811,19 @@ a_boolean lower_object_init_statement(a_statement_ptr statement) {
     return false;
   a_variable_ptr variable = init->variable;
   if (init->kind == dik_expression || init->kind == dik_nonconstant_aggregate) {
+    // Temporaries of the initializer die right after it.
+    temporaries_frames.push_back(a_temporaries_frame{init->temporaries_lifetime, {}});
     lower_cpp_expr(init->variant.expr, true);
+    a_temporaries_frame frame = temporaries_frames.back();
+    temporaries_frames.pop_back();
+    an_expr_node_ptr flags_cleared = nullptr;
+    if (an_expr_node_ptr destructions = temporaries_destructions(frame, &flags_cleared)) {
+      if (flags_cleared != nullptr)
+        init->variant.expr = make_comma_node(flags_cleared, init->variant.expr);
+      an_insert_location after;
+      set_insert_location(statement, &after);
+      insert_expression(destructions, &after);
+    }
     a_routine_ptr destructor = init->destructor != nullptr ? init->destructor : destructor_for_type(variable->type);
     if (destructor != nullptr) {
       a_dynamic_init_ptr kept = alloc_dynamic_init(dik_none);
@@ -817,6 +917,43 @@ a_boolean holds_return(a_statement_ptr s) {
     }
   }
   return false;
+}
+
+void returns_to_jumps(a_statement_ptr s, a_label_ptr label) {
+  for (; s != nullptr; s = s->next) {
+    switch (s->kind) {
+    case stmk_return:
+      if (s->expr != nullptr)
+        internal_error("lower_destructor_code: return with a value in a destructor");
+      s->kind = stmk_goto;
+      s->variant.goto_stmt.label = label;
+      s->variant.goto_stmt.lifetime = nullptr;
+      break;
+    case stmk_if:
+      returns_to_jumps(s->variant.if_stmt.then_statement, label);
+      returns_to_jumps(s->variant.if_stmt.else_statement, label);
+      break;
+    case stmk_while:
+    case stmk_do:
+      returns_to_jumps(s->variant.loop.body, label);
+      break;
+    case stmk_for:
+      returns_to_jumps(s->variant.for_loop.body, label);
+      break;
+    case stmk_block:
+      returns_to_jumps(s->variant.block.statements, label);
+      break;
+    case stmk_switch:
+      for (a_switch_clause_ptr c = s->variant.switch_stmt.clauses; c != nullptr; c = c->next)
+        returns_to_jumps(c->statements, label);
+      returns_to_jumps(s->variant.switch_stmt.body, label);
+      break;
+    case stmk_try_block:
+      internal_error("lower_destructor_code: try blocks in destructors are not built");
+    default:
+      break;
+    }
+  }
 }
 
 an_expr_node_ptr base_address(an_expr_node_ptr object, a_base_class_ptr base) {
@@ -930,8 +1067,15 @@ a_boolean lower_constructor_or_destructor_body(a_routine_ptr routine, an_il_scop
     else
       block->variant.block.statements = nullptr;
   }
-  if (holds_return(block->variant.block.statements))
-    internal_error("lower_destructor_code: returns inside destructor bodies are not built");
+  // Returns jump to the epilogue, where the members and bases are destroyed.
+  a_label_ptr epilogue = nullptr;
+  if (holds_return(block->variant.block.statements)) {
+    epilogue = alloc_label();
+    epilogue->label_flags = 1;
+    epilogue->next = scope->labels;
+    scope->labels = epilogue;
+    returns_to_jumps(block->variant.block.statements, epilogue);
+  }
   // The body becomes an inner block so that its own objects die before the members.
   a_statement_ptr body = alloc_statement(stmk_block);
   body->position = block->position;
@@ -941,8 +1085,13 @@ a_boolean lower_constructor_or_destructor_body(a_routine_ptr routine, an_il_scop
   lower_cpp_statement(body);
   an_insert_location location;
   set_insert_location(body, &location);
-  location.kind = ilk_after_statement;
-  location.target = body;
+  if (epilogue != nullptr) {
+    a_statement_ptr label = alloc_statement(stmk_label);
+    label->position = block->position;
+    label->variant.label_stmt.label = epilogue;
+    epilogue->statement = label;
+    insert_statement(label, &location);
+  }
   insert_dtor_member_and_base_destructions(scope, object, &location);
   if (trailing_return != nullptr) {
     a_statement_ptr tail = block->variant.block.statements;
