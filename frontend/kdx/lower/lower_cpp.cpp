@@ -258,7 +258,13 @@ void set_vptrs_of_block_objects(a_statement_ptr block, an_il_scope_ptr scope) {
   if (scope == nullptr)
     return;
   for (a_variable_ptr v = scope->local_variables; v != nullptr; v = v->next) {
-    if (v->is_parameter || v->init_kind == initk_dynamic || v->is_temporary || !type_holds_vptr(v->type))
+    if (v->is_parameter || v->init_kind == initk_dynamic || v->is_temporary)
+      continue;
+    // An object whose bases or members need construction must have a constructor call.
+    if (v->init_kind == initk_none && v->initializer.dynamic == nullptr && !construction_is_implicit(v->type))
+      internal_error("lower_object_init_statement: object of a class whose members need construction has no "
+                     "constructor call");
+    if (!type_holds_vptr(v->type))
       continue;
     if (f_skip_typerefs(v->type)->kind == tk_array)
       internal_error("lower_block: arrays of objects with virtual functions are not built");

@@ -85,8 +85,9 @@ TEST(CppLoweringLimits, UnbuiltConstructsStopWithAnInternalError) {
     const char *source;
     const char *message;
   } cases[] = {
-      {"struct S { int v; ~S() { if (v) return; v = 3; } };\nint g() { S s; s.v = 1; return s.v; }\n",
-       "C0520000:Lower_destructor_code: returns inside destructor bodies are not built\n"},
+      {"struct M { int v; M() { v = 1; } };\nstruct S { M m; int k; };\nint g() { S s; return s.k; }\n",
+       "C0520000:Lower_object_init_statement: object of a class whose members need construction has no "
+       "constructor call\n"},
   };
   for (const auto &c : cases) {
     a_scratch_folder dir;
