@@ -1,0 +1,232 @@
+// C++ constructor initializer lists and the destruction of bases and members: the messages
+// of bad lists (g++ -std=c++98 rejects the same rows), and the items a constructor's or
+// destructor's scope holds, read from the IL of a run in a child process: which bases and
+// members are initialized, how, in which order, and which destructors run.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fe_run.h"
+#include "cmd_line.h"
+#include "error.h"
+#include "fe_init.h"
+#include "fe_options.h"
+#include "host.h"
+#include "il.h"
+#include "mem.h"
+#include "trans_unit.h"
+
+namespace {
+
+struct a_ctor_items_end {
+  int code;
+};
+
+[[noreturn]] void ctor_items_end_run(int code) {
+  throw a_ctor_items_end{code};
+}
+
+const char *ctor_items_init_kind(a_dynamic_init_ptr init) {
+  if (init == nullptr)
+    return "?";
+  switch (init->kind) {
+  case dik_none: return "none";
+  case dik_zero: return "zero";
+  case dik_expression: return "expr";
+  case dik_constructor: return "ctor";
+  case dik_nonconstant_constant: {
+    a_constant_ptr c = init->variant.constant;
+    a_constant_ptr r = c != nullptr && c->kind == ck_aggregate ? c->variant.aggregate.first : nullptr;
+    if (r == nullptr || r->kind != ck_init_repeat ||
+        r->variant.init_repeat.constant->kind != ck_dynamic_init)
+      return "aggregate?";
+    static std::string text;
+    text = "array" + std::to_string(r->variant.init_repeat.count) + "(" +
+           ctor_items_init_kind(r->variant.init_repeat.constant->variant.dynamic_init) + ")";
+    return text.c_str();
+  }
+  default: return "other";
+  }
+}
+
+// "name: item item ..." for each constructor and destructor of the class; an item is
+// "kind:entity=initialization" with "~" when a destructor is named.
+std::string ctor_items_text(a_type_ptr class_type) {
+  std::string text;
+  an_il_scope_ptr members = class_type->variant.class_struct_union.extra_info->member_scope;
+  std::vector<a_routine_ptr> routines;
+  for (an_il_scope_ptr s : {members, il_header.file_scope})
+    for (a_routine_ptr r = s != nullptr ? s->routines : nullptr; r != nullptr; r = r->next)
+      if (r->source_corresp.parent == class_type)
+        routines.push_back(r);
+  for (a_routine_ptr r : routines) {
+    if ((r->special_kind != 1 && r->special_kind != 2) || r->memory_region == 0)
+      continue;
+    an_il_scope_ptr scope = region_il_scope_table[r->memory_region];
+    text += r->special_kind == 1 ? "ctor:" : "dtor:";
+    for (a_ctor_init_ptr c = scope != nullptr ? scope->ctor_inits : nullptr; c != nullptr; c = c->next) {
+      const char *name = c->kind == 2 ? static_cast<a_field_ptr>(c->entity)->source_corresp.name
+                                      : static_cast<a_base_class_ptr>(c->entity)->type->source_corresp.name;
+      text += " " + std::to_string(c->kind) + ":" + name + "=" + ctor_items_init_kind(c->initializer);
+      if (c->initializer != nullptr && c->initializer->destructor != nullptr)
+        text += "~";
+    }
+    text += ";";
+  }
+  return text;
+}
+
+// Parses the source in a child process and returns the items of the class named, or
+// "exit N" when the run failed.
+std::string ctor_items_of(const std::string &source, const char *name) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.cpp"), source);
+  std::string out = dir.file("items.txt");
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (std::freopen("/dev/null", "w", stderr) == nullptr)
+      _exit(2);
+    std::string in = dir.file("t.cpp");
+    std::vector<std::string> words = {"qkfront", "--cpu=qk500", "-n", in};
+    std::vector<char *> argv;
+    for (std::string &w : words)
+      argv.push_back(&w[0]);
+    argv.push_back(nullptr);
+    set_exit_hook(ctor_items_end_run);
+    int code = -1;
+    try {
+      error_output = stderr;
+      fe_preinit();
+      process_command_line(static_cast<int>(words.size()), argv.data());
+      fe_one_time_init();
+      init_trans_unit_module();
+      process_trans_unit(primary_source_file_name, 1, nullptr);
+      code = error_count != 0 ? 2 : 0;
+    } catch (const a_ctor_items_end &end) {
+      code = end.code;
+    }
+    std::string text = "exit " + std::to_string(code);
+    if (code == 0)
+      for (a_type_ptr t = il_header.file_scope->types; t != nullptr; t = t->next)
+        if ((t->kind == tk_class || t->kind == tk_struct || t->kind == tk_union) &&
+            t->source_corresp.name != nullptr && std::strcmp(t->source_corresp.name, name) == 0)
+          text = ctor_items_text(t);
+    write_file_text(out, text);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return read_file_text(out);
+}
+
+struct a_ctor_items_case {
+  const char *what;
+  const char *source;
+  const char *name;
+  const char *items;
+};
+
+const a_ctor_items_case ctor_items_cases[] = {
+    {"virtual bases first, then direct bases, then members in declaration order, whatever "
+     "the order written",
+     "struct V { V(); }; struct B { B(int); ~B(); }; struct M { M(int, int); };\n"
+     "struct D : virtual V, B { int x; M m; D() : m(1, 2), x(3), B(4) {} };\n",
+     "D", "ctor: 0:V=ctor 1:B=ctor~ 2:x=expr 2:m=ctor;"},
+    {"members not named are default-constructed; scalars are left alone",
+     "struct M { M(); ~M(); }; struct T { T(); };\n"
+     "struct D { int i; M m; T t; int j; D() : j(1) {} };\n",
+     "D", "ctor: 2:m=ctor~ 2:t=ctor 2:j=expr;"},
+    {"\"()\" value-initializes a scalar or an array; an array of class objects is constructed "
+     "element by element",
+     "struct E { E(); ~E(); };\n"
+     "struct D { int i; int a[2]; E e[3]; D() : i(), a(), e() {} };\n",
+     "D", "ctor: 2:i=zero 2:a=zero 2:e=array3(ctor)~;"},
+    {"a reference member binds to its value; a member with only a destructor still gets an item",
+     "struct K { int k; ~K(); };\nstruct D { int &r; K k; D(int &q) : r(q) {} };\n",
+     "D", "ctor: 2:r=expr 2:k=none~;"},
+    {"a destructor destroys members in reverse order, then direct bases, then virtual bases",
+     "struct V { ~V(); }; struct B { ~B(); }; struct C { ~C(); }; struct M { ~M(); };\n"
+     "struct D : virtual V, B, C { M m1; int i; M m2[2]; ~D() {} };\n",
+     "D", "dtor: 2:m2=none~ 2:m1=none~ 1:C=none~ 1:B=none~ 0:V=none~;"},
+    {"a class whose bases and members need nothing has no items",
+     "struct P { int p; }; struct D : P { int i; D() : i(1) {} ~D() {} };\n", "D",
+     "ctor: 2:i=expr;dtor:;"},
+};
+
+TEST(CppCtorInit, ConstructorsAndDestructorsRecordTheirBasesAndMembers) {
+  for (const a_ctor_items_case &c : ctor_items_cases)
+    EXPECT_EQ(ctor_items_of(c.source, c.name), c.items) << c.what << "\n" << c.source;
+}
+
+struct a_ctor_message_case {
+  const char *what;
+  const char *source;
+  const char *expected;
+  int exit_code;
+  bool gpp_agrees = true;
+};
+
+const char ctor_message_classes[] =
+    "struct B { B(int); };\n"
+    "struct C : B { int x; int &r; C(); C(int); C(char); C(long); C(short); };\n";
+
+const a_ctor_message_case ctor_message_cases[] = {
+    {"a member named twice", "C::C() : B(1), x(1), x(2), r(x) {}\n",
+     "t.cpp(3):E0520359:Member \"C::x\" has already been initialized\n", 2},
+    {"a base named twice", "C::C(int) : B(1), B(2), r(x) {}\n",
+     "t.cpp(3):E0520357:Base class \"B\" has already been initialized\n", 2},
+    {"a name that is neither a member nor a base", "C::C(char) : B(1), z(3), r(x) {}\n",
+     "t.cpp(3):E0520292:\"z\" is not a nonstatic data member or base class of class \"C\"\n", 2},
+    {"a list without a name (the base it leaves out has no default constructor)",
+     "C::C(long) : (3), r(x) {}\n",
+     "t.cpp(3):E0520360:Name of member or base class is missing\n"
+     "t.cpp(3):E0520291:No default constructor exists for class \"B\"\n",
+     2},
+    {"a base without default constructor left out", "C::C(short) : r(x) {}\n",
+     "t.cpp(3):E0520291:No default constructor exists for class \"B\"\n", 2},
+    {"two members of a union",
+     "union U { int a; float b; U(); };\nU::U() : a(1), b(2) {}\n",
+     "t.cpp(4):E0520827:Only one member of a union may be specified in a constructor "
+     "initializer list\n",
+     2},
+    {"a reference member left out", "struct E { int &r; E() {} };\n",
+     "t.cpp(3):E0520808:Default-initialization of reference is not allowed\n", 2},
+    {"a member whose class leaves a const member uninitialized",
+     "struct K { const int k; };\nstruct F { K k; F() {} };\n",
+     "t.cpp(4):E0520809:Uninitialized member \"F::k\" has a const member\n", 2},
+    {"a base whose class leaves a const member uninitialized",
+     "struct K { const int k; };\nstruct G : K { G() {} };\n",
+     "t.cpp(4):E0520810:Uninitialized base class \"K\" has a const member\n", 2,
+     false},  // g++ leaves such a base uninitialized
+    {"an array member with a value", "struct A3 { int a[3]; A3() : a(1) {} };\n",
+     "t.cpp(3):E0520773:Only \"()\" is allowed as initializer for array member \"A3::a\"\n", 2},
+    {"a correct list", "C::C() : B(1), x(2), r(x) {}\n", "", 0},
+};
+
+TEST(CppCtorInit, BadListsGiveTheirMessages) {
+  for (const a_ctor_message_case &c : ctor_message_cases) {
+    a_scratch_folder dir;
+    write_file_text(dir.file("t.cpp"), std::string(ctor_message_classes) + c.source);
+    a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n t.cpp");
+    EXPECT_EQ(run.err, c.expected) << c.what << "\n" << c.source;
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.what;
+  }
+}
+
+TEST(CppCtorInit, GppAcceptsAndRejectsTheSameRows) {
+  if (!gpp_installed())
+    GTEST_SKIP() << "g++-12 is not installed";
+  for (const a_ctor_message_case &c : ctor_message_cases)
+    if (c.gpp_agrees)
+      EXPECT_EQ(gpp_accepts(std::string(ctor_message_classes) + c.source), c.exit_code == 0)
+        << c.what;
+  for (const a_ctor_items_case &c : ctor_items_cases)
+    EXPECT_TRUE(gpp_accepts(c.source)) << c.what;
+}
+
+} // namespace
