@@ -110,6 +110,21 @@ const a_construction_program construction_programs[] = {
      "struct Row {\n  E cells[2];\n  Row() { printf(\"Row\\n\"); }\n  ~Row() { printf(\"~Row\\n\"); }\n};\n"
      "int main() {\n  {\n    E three[3];\n    printf(\"%d\\n\", three[2].v);\n  }\n"
      "  {\n    Row r;\n    printf(\"%d\\n\", r.cells[1].v);\n  }\n  return 0;\n}\n"},
+    {"a return inside a destructor still destroys the members and the destructor's own objects; "
+     "temporaries of an initializer die right after it; new of a copy of a temporary builds the "
+     "object in place; a declaration in a condition is initialized at each test",
+     "extern \"C\" int printf(const char *, ...);\n"
+     "struct M {\n  int v;\n  M(int x) : v(x) { printf(\"M(%d)\\n\", v); }\n"
+     "  M(const M &o) : v(o.v + 100) { printf(\"copy M(%d)\\n\", v); }\n"
+     "  ~M() { printf(\"~M(%d)\\n\", v); }\n  int get() const { return v; }\n};\n"
+     "struct D {\n  M m;\n  int k;\n  D() : m(1), k(0) {}\n"
+     "  ~D() {\n    M local(5);\n    if (k) {\n      printf(\"early\\n\");\n      return;\n    }\n"
+     "    printf(\"late\\n\");\n  }\n};\n"
+     "int down(int i) { return i - 1; }\n"
+     "int main() {\n  {\n    D a;\n  }\n  {\n    D b;\n    b.k = 1;\n  }\n"
+     "  int x = M(7).get() + 1;\n  printf(\"%d\\n\", x);\n  M *p = new M(M(3));\n"
+     "  printf(\"%d\\n\", p->get());\n  delete p;\n  int n = 0;\n  if (int y = down(3))\n    n += y;\n"
+     "  while (int z = down(n)) {\n    n = z - 1;\n    if (n < 0)\n      break;\n  }\n  return n + 5;\n}\n"},
 };
 
 TEST(CxxConstructionRuns, ProgramsRunAsGppBuilds) {
