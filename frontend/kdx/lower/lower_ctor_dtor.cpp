@@ -17,6 +17,11 @@
 #include "object_lifetimes.h"
 #include "target.h"
 #include "types.h"
+#include "symbol_tbl.h"
+#include "walk_entry.h"
+
+void define_implicit_destructor_if_needed(a_routine_ptr destructor);
+void define_implicit_constructor_if_needed(a_routine_ptr constructor);
 
 namespace {
 
@@ -49,6 +54,7 @@ struct a_runtime_routines {
   a_routine_ptr vec_cctor = nullptr;
 };
 a_runtime_routines runtime;
+std::vector<a_routine_ptr> implicit_destructors_defined;
 a_routine_ptr array_new_routine;
 
 a_type_ptr size_type() { return integer_type(targ_size_t_int_kind); }
@@ -122,6 +128,7 @@ a_variable_ptr copy_source_parameter() {
 
 void lower_ctor_dtor_unit_init() {
   runtime = a_runtime_routines();
+  implicit_destructors_defined.clear();
   array_new_routine = nullptr;
   cleanup_frames.clear();
   temporaries_frames.clear();
@@ -139,6 +146,7 @@ void add_destructor_flag(a_routine_ptr destructor) {
     internal_error("add_destructor_flag: destructor without its object parameter");
   if (extra->param_type_list->next == nullptr)
     extra->param_type_list->next = alloc_param_type(integer_type(ik_int));
+  define_implicit_destructor_if_needed(destructor);
 }
 
 
@@ -169,6 +177,7 @@ namespace {
 
 // Arrays of objects built in place: __vec_new(array, count, element size, constructor).
 an_expr_node_ptr array_construction_call(a_routine_ptr constructor, an_expr_node_ptr address, a_type_ptr type) {
+  define_implicit_constructor_if_needed(constructor);
   a_targ_size_t count = 0;
   a_type_ptr element = element_type_of(type, &count);
   a_type_ptr ctor_pointer = void_pointer_type();
@@ -288,6 +297,7 @@ void insert_construction(a_dynamic_init_ptr init, an_expr_node_ptr address, an_e
       return;
     }
     lower_cpp_type(constructor->type);
+    define_implicit_constructor_if_needed(constructor);
     a_param_type_ptr params = f_skip_typerefs(constructor->type)->variant.routine.extra_info->param_type_list;
     an_expr_node_ptr args = add_cast_if_needed(address, params->type);
     // Temporaries of the arguments die after the construction unless a full expression
@@ -655,6 +665,7 @@ void lower_new(an_expr_node_ptr node) {
     }
     an_expr_node_ptr a = make_cast_node(n, integer_type(ik_int));
     a->next = make_integer_value_node(static_cast<long long>(element->size), targ_size_t_int_kind);
+    define_implicit_constructor_if_needed(constructor);
     a->next->next = routine_pointer_argument(constructor);
     a->next->next->next = routine_pointer_argument(destructor);
     a->next->next->next->next = routine_pointer_argument(s->routine);
@@ -1162,4 +1173,180 @@ a_boolean lower_implicit_assignment_call(an_expr_node_ptr call) {
   result->type = call->type;
   overwrite_expr_node(call, result);
   return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Implicit destructors.
+
+namespace {
+
+// A destructor the compiler declared and no body defines gets one here: the table pointers
+// of its class, then the members in reverse declaration order, then the direct bases in
+// reverse.
+void define_implicit_destructor(a_routine_ptr destructor) {
+  a_type_ptr routine_type = f_skip_typerefs(destructor->type);
+  a_type_ptr object_type = routine_type->variant.routine.extra_info->param_type_list->type;
+  a_type_ptr class_type = f_skip_typerefs(type_pointed_to(object_type));
+  a_region_number saved = 0;
+  switch_to_file_scope_region(&saved);
+  an_il_scope_ptr scope = new_il_region(sck_function, 0, destructor);
+  a_variable_ptr self = alloc_variable(sc_auto);
+  self->type = object_type;
+  self->is_parameter = 1;
+  self->this_parameter = 1;
+  self->compiler_generated = 1;
+  self->source_corresp.is_local = 1;
+  a_variable_ptr flag = alloc_variable(sc_auto);
+  flag->type = integer_type(ik_int);
+  flag->is_parameter = 1;
+  flag->compiler_generated = 1;
+  flag->source_corresp.is_local = 1;
+  self->next = flag;
+  scope->parameters = self;
+  a_statement_ptr block = alloc_statement(stmk_block);
+  block->variant.block.extra_info->scope = scope;
+  scope->block_statement = block;
+  an_insert_location location;
+  set_block_start_insert_location(block, &location);
+  an_expr_node_ptr object = make_variable_node(self);
+  if (type_holds_vptr(class_type) && class_is_dynamic(class_type))
+    insert_vptr_initializations(copy_expr_tree(object, 0), class_type, &location);
+  std::vector<a_field_ptr> members;
+  for (a_field_ptr f = class_type->variant.class_struct_union.field_list; f != nullptr; f = f->next)
+    if (f->source_corresp.name == nullptr || std::strncmp(f->source_corresp.name, "__b_", 4) != 0)
+      members.push_back(f);
+  for (size_t i = members.size(); i > 0; --i)
+    if (a_routine_ptr member_destructor = destructor_for_type(members[i - 1]->type))
+      insert_expression(destruction_call(member_destructor, member_address(object, members[i - 1]),
+                                         members[i - 1]->type, 2),
+                        &location);
+  std::vector<a_base_class_ptr> bases;
+  a_class_type_supplement_ptr extra = class_type->variant.class_struct_union.extra_info;
+  for (a_base_class_ptr b = extra != nullptr ? extra->base_classes : nullptr; b != nullptr; b = b->next) {
+    if (b->is_virtual)
+      internal_error("define_implicit_destructor: the destruction of virtual bases is not built");
+    if (b->is_direct)
+      bases.push_back(b);
+  }
+  for (size_t i = bases.size(); i > 0; --i)
+    if (a_routine_ptr base_destructor = destructor_for_type(bases[i - 1]->type))
+      insert_expression(destruction_call(base_destructor, base_address(object, bases[i - 1]), bases[i - 1]->type, 0),
+                        &location);
+  a_statement_ptr done = alloc_statement(stmk_return);
+  insert_statement(done, &location);
+  curr_il_region_number = file_scope_region_number;
+  restore_region(saved);
+  destructor->has_definition = 1;
+  destructor->defined_in_this_unit = 1;
+  mark_as_needed(destructor, iek_routine);
+}
+
+} // namespace
+
+void define_implicit_destructor_if_needed(a_routine_ptr destructor) {
+  if (!destructor->compiler_generated || destructor->memory_region != 0)
+    return;
+  for (a_routine_ptr d : implicit_destructors_defined)
+    if (d == destructor)
+      return;
+  implicit_destructors_defined.push_back(destructor);
+  define_implicit_destructor(destructor);
+}
+
+// ---------------------------------------------------------------------------------------
+// Implicit default constructors.
+
+namespace {
+
+// The constructor of the class that takes only its object.
+a_routine_ptr default_constructor_of(a_type_ptr class_type) {
+  a_symbol_ptr cls = f_skip_typerefs(class_type)->source_corresp.symbol;
+  a_symbol_ptr constructors =
+      cls != nullptr && cls->supplement.class_info != nullptr ? cls->supplement.class_info->constructor : nullptr;
+  if (constructors == nullptr)
+    return nullptr;
+  a_symbol_ptr first = constructors->kind == sk_overloaded_function ? constructors->kind_data.overload_first
+                                                                      : constructors;
+  for (a_symbol_ptr f = first; f != nullptr; f = constructors->kind == sk_overloaded_function ? f->next : nullptr) {
+    a_routine_ptr r = f->kind_data.routine;
+    if (r == nullptr)
+      continue;
+    lower_cpp_type(r->type);
+    a_routine_type_supplement_ptr extra = f_skip_typerefs(r->type)->variant.routine.extra_info;
+    if (extra != nullptr && extra->param_type_list != nullptr && extra->param_type_list->next == nullptr)
+      return r;
+  }
+  return nullptr;
+}
+
+// Builds one base or member by its default constructor; one whose construction is implicit
+// only needs the table pointers that its holder sets.
+void insert_default_construction(a_type_ptr type, an_expr_node_ptr address, an_insert_location *location) {
+  if (construction_is_implicit(type))
+    return;
+  a_targ_size_t count = 0;
+  a_type_ptr element = element_type_of(type, &count);
+  a_routine_ptr constructor = default_constructor_of(element);
+  if (constructor == nullptr)
+    internal_error("define_implicit_constructor: no default constructor of a base or member");
+  a_dynamic_init construction{};
+  construction.kind = dik_constructor;
+  construction.variant.constructor.constructor = constructor;
+  insert_construction(&construction, address, nullptr, location);
+}
+
+void define_implicit_default_constructor(a_routine_ptr constructor) {
+  a_type_ptr routine_type = f_skip_typerefs(constructor->type);
+  a_type_ptr object_type = routine_type->variant.routine.extra_info->param_type_list->type;
+  a_type_ptr class_type = f_skip_typerefs(type_pointed_to(object_type));
+  a_region_number saved = 0;
+  switch_to_file_scope_region(&saved);
+  an_il_scope_ptr scope = new_il_region(sck_function, 0, constructor);
+  a_variable_ptr self = alloc_variable(sc_auto);
+  self->type = object_type;
+  self->is_parameter = 1;
+  self->this_parameter = 1;
+  self->compiler_generated = 1;
+  self->source_corresp.is_local = 1;
+  scope->parameters = self;
+  a_statement_ptr block = alloc_statement(stmk_block);
+  block->variant.block.extra_info->scope = scope;
+  scope->block_statement = block;
+  an_insert_location location;
+  set_block_start_insert_location(block, &location);
+  an_expr_node_ptr object = make_variable_node(self);
+  a_class_type_supplement_ptr extra = class_type->variant.class_struct_union.extra_info;
+  for (a_base_class_ptr b = extra != nullptr ? extra->base_classes : nullptr; b != nullptr; b = b->next) {
+    if (b->is_virtual)
+      internal_error("define_implicit_constructor: the construction of virtual bases is not built");
+    if (b->is_direct)
+      insert_default_construction(b->type, base_address(object, b), &location);
+  }
+  if (type_holds_vptr(class_type))
+    insert_vptr_initializations(copy_expr_tree(object, 0), class_type, &location);
+  for (a_field_ptr f = class_type->variant.class_struct_union.field_list; f != nullptr; f = f->next)
+    if (f->type != nullptr && (f->source_corresp.name == nullptr || std::strncmp(f->source_corresp.name, "__b_", 4) != 0))
+      insert_default_construction(f->type, member_address(object, f), &location);
+  insert_statement(alloc_statement(stmk_return), &location);
+  curr_il_region_number = file_scope_region_number;
+  restore_region(saved);
+  constructor->has_definition = 1;
+  constructor->defined_in_this_unit = 1;
+  mark_as_needed(constructor, iek_routine);
+}
+
+} // namespace
+
+void define_implicit_constructor_if_needed(a_routine_ptr constructor) {
+  if (constructor == nullptr || !constructor->compiler_generated || constructor->memory_region != 0)
+    return;
+  for (a_routine_ptr d : implicit_destructors_defined)
+    if (d == constructor)
+      return;
+  lower_cpp_type(constructor->type);
+  a_routine_type_supplement_ptr extra = f_skip_typerefs(constructor->type)->variant.routine.extra_info;
+  if (extra == nullptr || extra->param_type_list == nullptr || extra->param_type_list->next != nullptr)
+    return;
+  implicit_destructors_defined.push_back(constructor);
+  define_implicit_default_constructor(constructor);
 }

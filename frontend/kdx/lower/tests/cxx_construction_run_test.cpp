@@ -125,6 +125,16 @@ const a_construction_program construction_programs[] = {
      "  int x = M(7).get() + 1;\n  printf(\"%d\\n\", x);\n  M *p = new M(M(3));\n"
      "  printf(\"%d\\n\", p->get());\n  delete p;\n  int n = 0;\n  if (int y = down(3))\n    n += y;\n"
      "  while (int z = down(n)) {\n    n = z - 1;\n    if (n < 0)\n      break;\n  }\n  return n + 5;\n}\n"},
+    {"a class without its own constructor or destructor still builds and destroys its bases and "
+     "members, and sets its table pointer",
+     "extern \"C\" int printf(const char *, ...);\n"
+     "struct M {\n  int v;\n  M() : v(0) { printf(\"M()\\n\"); }\n  ~M() { printf(\"~M(%d)\\n\", v); }\n};\n"
+     "struct B {\n  int b;\n  B() : b(2) { printf(\"B()\\n\"); }\n  ~B() { printf(\"~B(%d)\\n\", b); }\n};\n"
+     "struct H : B {\n  M first;\n  int k;\n  M second;\n"
+     "  H() : k(1) { first.v = 1; second.v = 2; printf(\"H()\\n\"); }\n};\n"
+     "struct V {\n  int q;\n  virtual ~V() { printf(\"~V\\n\"); }\n};\n"
+     "struct W : V {\n  M m;\n};\n"
+     "int main() {\n  {\n    H h;\n  }\n  V *p = new W;\n  delete p;\n  {\n    W w;\n  }\n  return 0;\n}\n"},
 };
 
 TEST(CxxConstructionRuns, ProgramsRunAsGppBuilds) {
