@@ -1180,35 +1180,64 @@ a_boolean lower_implicit_assignment_call(an_expr_node_ptr call) {
 
 namespace {
 
+// The body of a member routine the compiler declared: a new region with the object parameter
+// (and the destructor's flag), a block at whose start *location points. The region stays
+// current until finish_implicit_body.
+struct an_implicit_body {
+  a_region_number saved_region = 0;
+  a_variable_ptr self = nullptr;
+  a_type_ptr class_type = nullptr;
+  an_insert_location location{};
+};
+
+void begin_implicit_body(a_routine_ptr routine, a_boolean with_flag, an_implicit_body *body) {
+  a_type_ptr object_type =
+      f_skip_typerefs(routine->type)->variant.routine.extra_info->param_type_list->type;
+  body->class_type = f_skip_typerefs(type_pointed_to(object_type));
+  switch_to_file_scope_region(&body->saved_region);
+  an_il_scope_ptr scope = new_il_region(sck_function, 0, routine);
+  auto parameter = [](a_type_ptr type) {
+    a_variable_ptr v = alloc_variable(sc_auto);
+    v->type = type;
+    v->is_parameter = 1;
+    v->compiler_generated = 1;
+    v->source_corresp.is_local = 1;
+    return v;
+  };
+  body->self = parameter(object_type);
+  body->self->this_parameter = 1;
+  if (with_flag)
+    body->self->next = parameter(integer_type(ik_int));
+  scope->parameters = body->self;
+  a_statement_ptr block = alloc_statement(stmk_block);
+  block->variant.block.extra_info->scope = scope;
+  scope->block_statement = block;
+  set_block_start_insert_location(block, &body->location);
+}
+
+void finish_implicit_body(a_routine_ptr routine, an_implicit_body *body) {
+  insert_statement(alloc_statement(stmk_return), &body->location);
+  curr_il_region_number = file_scope_region_number;
+  restore_region(body->saved_region);
+  routine->has_definition = 1;
+  routine->defined_in_this_unit = 1;
+  mark_as_needed(routine, iek_routine);
+}
+
+} // namespace
+
+
+namespace {
+
 // A destructor the compiler declared and no body defines gets one here: the table pointers
 // of its class, then the members in reverse declaration order, then the direct bases in
 // reverse.
 void define_implicit_destructor(a_routine_ptr destructor) {
-  a_type_ptr routine_type = f_skip_typerefs(destructor->type);
-  a_type_ptr object_type = routine_type->variant.routine.extra_info->param_type_list->type;
-  a_type_ptr class_type = f_skip_typerefs(type_pointed_to(object_type));
-  a_region_number saved = 0;
-  switch_to_file_scope_region(&saved);
-  an_il_scope_ptr scope = new_il_region(sck_function, 0, destructor);
-  a_variable_ptr self = alloc_variable(sc_auto);
-  self->type = object_type;
-  self->is_parameter = 1;
-  self->this_parameter = 1;
-  self->compiler_generated = 1;
-  self->source_corresp.is_local = 1;
-  a_variable_ptr flag = alloc_variable(sc_auto);
-  flag->type = integer_type(ik_int);
-  flag->is_parameter = 1;
-  flag->compiler_generated = 1;
-  flag->source_corresp.is_local = 1;
-  self->next = flag;
-  scope->parameters = self;
-  a_statement_ptr block = alloc_statement(stmk_block);
-  block->variant.block.extra_info->scope = scope;
-  scope->block_statement = block;
-  an_insert_location location;
-  set_block_start_insert_location(block, &location);
-  an_expr_node_ptr object = make_variable_node(self);
+  an_implicit_body body;
+  begin_implicit_body(destructor, true, &body);
+  a_type_ptr class_type = body.class_type;
+  an_insert_location &location = body.location;
+  an_expr_node_ptr object = make_variable_node(body.self);
   if (type_holds_vptr(class_type) && class_is_dynamic(class_type))
     insert_vptr_initializations(copy_expr_tree(object, 0), class_type, &location);
   std::vector<a_field_ptr> members;
@@ -1232,19 +1261,25 @@ void define_implicit_destructor(a_routine_ptr destructor) {
     if (a_routine_ptr base_destructor = destructor_for_type(bases[i - 1]->type))
       insert_expression(destruction_call(base_destructor, base_address(object, bases[i - 1]), bases[i - 1]->type, 0),
                         &location);
-  a_statement_ptr done = alloc_statement(stmk_return);
-  insert_statement(done, &location);
-  curr_il_region_number = file_scope_region_number;
-  restore_region(saved);
-  destructor->has_definition = 1;
-  destructor->defined_in_this_unit = 1;
-  mark_as_needed(destructor, iek_routine);
+  finish_implicit_body(destructor, &body);
+}
+
+// Classes with virtual bases are left to the lowering of virtual bases.
+a_boolean has_virtual_bases(a_type_ptr class_type) {
+  a_class_type_supplement_ptr extra = f_skip_typerefs(class_type)->variant.class_struct_union.extra_info;
+  for (a_base_class_ptr b = extra != nullptr ? extra->base_classes : nullptr; b != nullptr; b = b->next)
+    if (b->is_virtual)
+      return true;
+  return false;
 }
 
 } // namespace
 
 void define_implicit_destructor_if_needed(a_routine_ptr destructor) {
   if (!destructor->compiler_generated || destructor->memory_region != 0)
+    return;
+  a_type_ptr object_type = f_skip_typerefs(destructor->type)->variant.routine.extra_info->param_type_list->type;
+  if (has_virtual_bases(type_pointed_to(object_type)))
     return;
   for (a_routine_ptr d : implicit_destructors_defined)
     if (d == destructor)
@@ -1296,25 +1331,11 @@ void insert_default_construction(a_type_ptr type, an_expr_node_ptr address, an_i
 }
 
 void define_implicit_default_constructor(a_routine_ptr constructor) {
-  a_type_ptr routine_type = f_skip_typerefs(constructor->type);
-  a_type_ptr object_type = routine_type->variant.routine.extra_info->param_type_list->type;
-  a_type_ptr class_type = f_skip_typerefs(type_pointed_to(object_type));
-  a_region_number saved = 0;
-  switch_to_file_scope_region(&saved);
-  an_il_scope_ptr scope = new_il_region(sck_function, 0, constructor);
-  a_variable_ptr self = alloc_variable(sc_auto);
-  self->type = object_type;
-  self->is_parameter = 1;
-  self->this_parameter = 1;
-  self->compiler_generated = 1;
-  self->source_corresp.is_local = 1;
-  scope->parameters = self;
-  a_statement_ptr block = alloc_statement(stmk_block);
-  block->variant.block.extra_info->scope = scope;
-  scope->block_statement = block;
-  an_insert_location location;
-  set_block_start_insert_location(block, &location);
-  an_expr_node_ptr object = make_variable_node(self);
+  an_implicit_body body;
+  begin_implicit_body(constructor, false, &body);
+  a_type_ptr class_type = body.class_type;
+  an_insert_location &location = body.location;
+  an_expr_node_ptr object = make_variable_node(body.self);
   a_class_type_supplement_ptr extra = class_type->variant.class_struct_union.extra_info;
   for (a_base_class_ptr b = extra != nullptr ? extra->base_classes : nullptr; b != nullptr; b = b->next) {
     if (b->is_virtual)
@@ -1327,12 +1348,7 @@ void define_implicit_default_constructor(a_routine_ptr constructor) {
   for (a_field_ptr f = class_type->variant.class_struct_union.field_list; f != nullptr; f = f->next)
     if (f->type != nullptr && (f->source_corresp.name == nullptr || std::strncmp(f->source_corresp.name, "__b_", 4) != 0))
       insert_default_construction(f->type, member_address(object, f), &location);
-  insert_statement(alloc_statement(stmk_return), &location);
-  curr_il_region_number = file_scope_region_number;
-  restore_region(saved);
-  constructor->has_definition = 1;
-  constructor->defined_in_this_unit = 1;
-  mark_as_needed(constructor, iek_routine);
+  finish_implicit_body(constructor, &body);
 }
 
 } // namespace
@@ -1345,7 +1361,8 @@ void define_implicit_constructor_if_needed(a_routine_ptr constructor) {
       return;
   lower_cpp_type(constructor->type);
   a_routine_type_supplement_ptr extra = f_skip_typerefs(constructor->type)->variant.routine.extra_info;
-  if (extra == nullptr || extra->param_type_list == nullptr || extra->param_type_list->next != nullptr)
+  if (extra == nullptr || extra->param_type_list == nullptr || extra->param_type_list->next != nullptr ||
+      has_virtual_bases(type_pointed_to(extra->param_type_list->type)))
     return;
   implicit_destructors_defined.push_back(constructor);
   define_implicit_default_constructor(constructor);
