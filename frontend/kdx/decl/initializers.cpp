@@ -109,9 +109,16 @@ void complete_unknown_bound(a_type_ptr *type, a_type_ptr plain, a_targ_size_t co
     result->type = completed;
 }
 
+// In C++ a class with user-declared constructors, private or protected members, bases or
+// virtual functions is no aggregate: a value initializes it through its constructors.
 a_boolean is_aggregate(a_type_ptr plain) {
-  return plain->kind == tk_array || plain->kind == tk_struct || plain->kind == tk_union ||
-         plain->kind == tk_class;
+  if (plain->kind == tk_array)
+    return true;
+  if (plain->kind != tk_struct && plain->kind != tk_union && plain->kind != tk_class)
+    return false;
+  a_class_type_supplement_ptr extra = plain->variant.class_struct_union.extra_info;
+  return language_mode != lm_cplusplus || extra == nullptr ||
+         (extra->property_flags[1] & CIP2_AGGREGATE) != 0;
 }
 
 // An array of a character type: plain, signed or unsigned char, or the integer kind of
@@ -702,6 +709,18 @@ a_constant_ptr parse_initializer_for(an_init_scan *scan, a_type_ptr *type, a_boo
       if (top_level)
         complete_unknown_bound(type, plain, count, result);
     }
+  } else if (curr_token == tok_lbrace && language_mode == lm_cplusplus &&
+             (plain->kind == tk_struct || plain->kind == tk_union || plain->kind == tk_class)) {
+    // A class that is no aggregate takes no list.
+    error_at_pos_with_type(285, &start, *type);
+    for (int depth = 0; curr_token != tok_end_of_source;) {
+      if (curr_token == tok_lbrace)
+        ++depth;
+      else if (curr_token == tok_rbrace && --depth == 0)
+        break;
+      get_token();
+    }
+    expect_token(tok_rbrace, 67);
   } else if (curr_token == tok_lbrace) {
     // A scalar in braces. A second pair is Microsoft's and C++'s (991); otherwise the
     // inner "{" is left to the expression scanner, which rejects it.
@@ -957,7 +976,7 @@ a_dynamic_init_ptr decl_initializer(a_type_ptr *type, a_variable_ptr variable,
 a_dynamic_init_ptr initializer_dynamic_init(const an_init_scan &scan, a_constant_ptr constant,
                                             a_variable_ptr variable) {
   // An automatic variable is initialized where its declaration stands.
-  if (scan.element_not_constant && !c99) {
+  if (scan.element_not_constant && !c99 && language_mode != lm_cplusplus) {
     // C90: the elements of an aggregate's initializer list must be constant.
     error_at_pos(28, &scan.element_position);
     return nullptr;

@@ -327,6 +327,7 @@ void finish_call_operand(an_expr_node_ptr function, a_type_ptr routine_type,
     return;
   }
   make_expression_operand(node, node->type, result);
+  make_call_result_temporary(result);
   result->start_position = *position;
 }
 

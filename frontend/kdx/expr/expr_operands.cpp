@@ -673,6 +673,21 @@ void register_class_temporary(a_dynamic_init_ptr init, a_type_ptr class_type) {
   register_destruction_for_dynamic_init(init, false, false);
 }
 
+void make_call_result_temporary(an_operand *result) {
+  if (language_mode != lm_cplusplus || result->kind != opk_expression)
+    return;
+  a_type_ptr type = f_skip_typerefs(result->type);
+  if (!is_class_struct_union_type(type) || destructor_for_type(type) == nullptr)
+    return;
+  a_dynamic_init_ptr init = alloc_dynamic_init(dik_nonconstant_aggregate);
+  init->variant.expr = result->value.expr;
+  an_expr_node_ptr node = alloc_expr_node(enk_dynamic_init);
+  node->type = result->type;
+  node->variant.dynamic_init.dynamic_init = init;
+  register_class_temporary(init, type);
+  result->value.expr = node;
+}
+
 void extend_temporary_lifetime(an_expr_node_ptr bound_value) {
   if (bound_value == nullptr || bound_value->kind != enk_dynamic_init)
     return;

@@ -194,6 +194,10 @@ void finish_dynamic_init_temporaries(a_dynamic_init_ptr init);
 // C++: a class temporary made by a construction in an evaluated context: its destructor
 // runs when the full expression ends (the destruction goes on the current lifetime).
 void register_class_temporary(a_dynamic_init_ptr init, a_type_ptr class_type);
+// C++: the value of a call returning an object whose class has a destructor becomes a
+// temporary (an enk_dynamic_init node over a dik_nonconstant_aggregate record holding the
+// call), registered like a construction's.
+void make_call_result_temporary(an_operand *result);
 // C++: a temporary bound to a reference that a declaration initializes lives as long as
 // the reference: its destruction moves to the block (or, for a static reference, to the
 // statics' list).

@@ -164,10 +164,17 @@ void apply_user_conversion(an_operand *operand, const a_user_conversion_result *
     prep_argument_operand(operand, param, ocm_argument);
     if (operand->kind == opk_error)
       return;
-    callee->next = make_node_from_operand(operand);
+    // The new object is a temporary that the constructor initializes.
     a_type_ptr class_type = plain_class(dest_type);
-    make_expression_operand(make_operation_node(eok_call, class_type, callee), class_type,
-                            operand);
+    a_dynamic_init_ptr init = alloc_dynamic_init(dik_constructor);
+    init->variant.constructor.constructor = routine;
+    init->variant.constructor.args = make_node_from_operand(operand);
+    init->construction_flags |= 0x02;
+    an_expr_node_ptr node = alloc_expr_node(enk_dynamic_init);
+    node->type = class_type;
+    node->variant.dynamic_init.dynamic_init = init;
+    register_class_temporary(init, class_type);
+    make_expression_operand(node, class_type, operand);
   } else {
     if (operand->value_category == vcat_lvalue)
       take_address_of_lvalue(operand);
@@ -180,6 +187,7 @@ void apply_user_conversion(an_operand *operand, const a_user_conversion_result *
       operand->value_category = vcat_lvalue;
     } else {
       make_expression_operand(make_operation_node(eok_call, result, callee), result, operand);
+      make_call_result_temporary(operand);
     }
   }
   operand->start_position = start;

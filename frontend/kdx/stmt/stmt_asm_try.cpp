@@ -5,6 +5,7 @@
 #include "diag_text.h"
 #include "error.h"
 #include "fe_options.h"
+#include "object_lifetimes.h"
 #include "expr_parse.h"
 #include "il_alloc.h"
 #include "keyword_tokens.h"
@@ -74,6 +75,11 @@ void start_try_statement(a_statement_ptr statement) {
     internal_error("start_try_statement: expected try");
   process_statement_pragmas(statement);
   push_stmt_stack(sek_try, statement, false);
+  // The try block and its handlers destroy what they construct when an exception leaves.
+  if (language_mode == lm_cplusplus && curr_object_lifetime != nullptr &&
+      curr_object_lifetime->kind != olk_expr_temporary)
+    push_object_lifetime(iek_try_supplement, statement->variant.try_block.extra_info,
+                         olk_try_block);
   if (!exceptions)
     error_at_curr_pos(540);
   else if (embedded_cpp)
@@ -98,6 +104,12 @@ void finish_try_statement(a_statement_ptr statement, a_boolean explicit_return_t
     a_handler_ptr handler = scan_handler(extra->handlers);
     *tail = handler;
     tail = &handler->next;
+  }
+  if (extra->lifetime != nullptr) {
+    while (curr_object_lifetime != extra->lifetime &&
+           curr_object_lifetime->kind == olk_block_after_label)
+      pop_object_lifetime();
+    pop_object_lifetime();
   }
   pop_stmt_stack();
 }

@@ -37,6 +37,10 @@ void pending_pragma_statement(void);
 // Labels and jumps.
 a_label_ptr make_compiler_label(a_byte flags);
 void make_label_statement(a_label_ptr label);
+// C++: the rest of the block after a label or a switch clause is a lifetime of its own
+// (olk_block_after_label, bound to the label's statement or to the clause), so that a jump
+// back to the label destroys what was constructed after it; the block's end closes it.
+void open_lifetime_after_label(an_il_entry_kind kind, void *entity);
 void define_label_here(a_label_ptr label);
 a_statement_ptr make_break_goto(a_stmt_stack_entry *entry, const a_source_position *position);
 a_statement_ptr make_continue_goto(a_stmt_stack_entry *entry, a_boolean is_leave);

@@ -10,6 +10,7 @@
 #include "expr_nodes.h"
 #include "expr_parse.h"
 #include "fe_options.h"
+#include "object_lifetimes.h"
 #include "il_alloc.h"
 #include "il_scopes.h"
 #include "keyword_tokens.h"
@@ -452,6 +453,14 @@ void make_label_statement(a_label_ptr label) {
   label->statement = statement;
 }
 
+void open_lifetime_after_label(an_il_entry_kind kind, void *entity) {
+  if (language_mode != lm_cplusplus || curr_object_lifetime == nullptr ||
+      (curr_object_lifetime->kind != olk_block &&
+       curr_object_lifetime->kind != olk_block_after_label))
+    return;
+  push_object_lifetime(kind, entity, olk_block_after_label);
+}
+
 // A label defined here: a variable declared before it may be read after a jump back to
 // it, before the store that follows the read in the source.
 static void note_label_definition() {
@@ -481,6 +490,7 @@ void label_definition(void) {
     note_label_definition();
     make_label_statement(label);
     cf_label(label);
+    open_lifetime_after_label(iek_statement, label->statement);
   }
   if (curr_token != tok_colon)
     internal_error("statement: expected colon");

@@ -195,6 +195,10 @@ void add_switch_clause(a_stmt_stack_entry *switch_entry, a_constant_ptr value,
     curr_reachability = switch_entry->saved;
     or_reachability(&curr_reachability, &before);
   }
+  if (direct)
+    open_lifetime_after_label(iek_switch_clause, clause);
+  else if (label != nullptr)
+    open_lifetime_after_label(iek_statement, label->statement);
 }
 
 } // namespace

@@ -144,6 +144,10 @@ void push_scope_object_lifetime(a_scope_stack_entry *e, an_object_lifetime_ptr l
 void pop_scope_object_lifetime(a_scope_stack_entry *e) {
   a_scope_kind kind = e->kind;
   if (kind == ssk_block || kind == ssk_condition || kind == ssk_routine) {
+    // The lifetimes that labels and switch clauses of the block opened end with it.
+    while (curr_object_lifetime != e->object_lifetime && curr_object_lifetime != nullptr &&
+           curr_object_lifetime->kind == olk_block_after_label)
+      pop_object_lifetime();
     if (curr_object_lifetime != e->object_lifetime)
       assertion_failed("scope_stk", __LINE__, "pop_scope",
                        "pop_scope: unexpected curr_object_lifetime for function or block scope");

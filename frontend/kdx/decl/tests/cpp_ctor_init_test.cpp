@@ -3,33 +3,17 @@
 // destructor's scope holds, read from the IL of a run in a child process: which bases and
 // members are initialized, how, in which order, and which destructors run.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "fe_run.h"
-#include "cmd_line.h"
-#include "error.h"
-#include "fe_init.h"
-#include "fe_options.h"
-#include "host.h"
+#include "fe_parse_in_child.h"
 #include "il.h"
+#include "il_scopes.h"
 #include "mem.h"
-#include "trans_unit.h"
 
 namespace {
-
-struct a_ctor_items_end {
-  int code;
-};
-
-[[noreturn]] void ctor_items_end_run(int code) {
-  throw a_ctor_items_end{code};
-}
 
 const char *ctor_items_init_kind(a_dynamic_init_ptr init) {
   if (init == nullptr)
@@ -81,47 +65,21 @@ std::string ctor_items_text(a_type_ptr class_type) {
   return text;
 }
 
-// Parses the source in a child process and returns the items of the class named, or
-// "exit N" when the run failed.
+// The items of the class named by ctor_items_class.
+const char *ctor_items_class = nullptr;
+
+std::string ctor_items_of_named_class() {
+  for (a_type_ptr t = il_header.file_scope->types; t != nullptr; t = t->next)
+    if ((t->kind == tk_class || t->kind == tk_struct || t->kind == tk_union) &&
+        t->source_corresp.name != nullptr &&
+        std::strcmp(t->source_corresp.name, ctor_items_class) == 0)
+      return ctor_items_text(t);
+  return "no class";
+}
+
 std::string ctor_items_of(const std::string &source, const char *name) {
-  a_scratch_folder dir;
-  write_file_text(dir.file("t.cpp"), source);
-  std::string out = dir.file("items.txt");
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (std::freopen("/dev/null", "w", stderr) == nullptr)
-      _exit(2);
-    std::string in = dir.file("t.cpp");
-    std::vector<std::string> words = {"qkfront", "--cpu=qk500", "-n", in};
-    std::vector<char *> argv;
-    for (std::string &w : words)
-      argv.push_back(&w[0]);
-    argv.push_back(nullptr);
-    set_exit_hook(ctor_items_end_run);
-    int code = -1;
-    try {
-      error_output = stderr;
-      fe_preinit();
-      process_command_line(static_cast<int>(words.size()), argv.data());
-      fe_one_time_init();
-      init_trans_unit_module();
-      process_trans_unit(primary_source_file_name, 1, nullptr);
-      code = error_count != 0 ? 2 : 0;
-    } catch (const a_ctor_items_end &end) {
-      code = end.code;
-    }
-    std::string text = "exit " + std::to_string(code);
-    if (code == 0)
-      for (a_type_ptr t = il_header.file_scope->types; t != nullptr; t = t->next)
-        if ((t->kind == tk_class || t->kind == tk_struct || t->kind == tk_union) &&
-            t->source_corresp.name != nullptr && std::strcmp(t->source_corresp.name, name) == 0)
-          text = ctor_items_text(t);
-    write_file_text(out, text);
-    _exit(0);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return read_file_text(out);
+  ctor_items_class = name;
+  return parse_in_child(source, ctor_items_of_named_class);
 }
 
 struct a_ctor_items_case {

@@ -57,6 +57,18 @@ const a_direct_init_case direct_inits[] = {
      "            Function \"A::A()\"\n"
      "            Argument types are: ()\n",
      2},
+    {"\"= value\" initializes a class with constructors through a converting constructor, "
+     "at block and file scope, and an aggregate's class member from its value",
+     "struct A { A(int); ~A(); int v; };\nA g = 4;\n"
+     "struct P { A a; int i; };\nint f(int k) { A b = k; P p = {3, 4}; return b.v + p.i; }\n",
+     "", 0},
+    {"an explicit constructor does not convert in \"= value\"",
+     "struct A { explicit A(int); };\nA g = 4;\n",
+     "t.cpp(2):E0520415:No suitable constructor exists to convert from \"int\" to \"A\"\n", 2},
+    {"a class with constructors takes no \"{...}\" list",
+     "struct A { A(int); };\nvoid f() { A b = {1, {2}}; (void)b; }\n",
+     "t.cpp(2):E0520285:Initialization with \"{...}\" is not allowed for object of type \"A\"\n",
+     2},
     {"two values for a scalar", "int f() { int x(1, 2); return x; }\n",
      "t.cpp(1):E0520146:Too many initializer values\n", 2},
     {"a value that does not convert", "int f(int *p) { int x(p); return x; }\n",
