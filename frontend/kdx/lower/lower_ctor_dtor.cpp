@@ -237,8 +237,17 @@ void insert_construction(a_dynamic_init_ptr init, an_expr_node_ptr address, an_e
     insert_expression(make_operation_node(eok_struct_assign, type, object), location);
     return;
   }
-  case dik_nonconstant_constant:
-  case dik_nonconstant_aggregate: {
+  case dik_nonconstant_aggregate:
+    if (init->variant.expr != nullptr && f_skip_typerefs(type)->kind != tk_array) {
+      // A call returning the object: its value is copied in.
+      lower_cpp_expr(init->variant.expr, true);
+      a_dynamic_init value = *init;
+      value.kind = dik_expression;
+      add_init_assignment(&value, nullptr, address, location);
+      return;
+    }
+    // fall through
+  case dik_nonconstant_constant: {
     // An array member or element run: one repeat of the element's construction.
     a_constant_ptr c = init->variant.constant;
     if (init->kind == dik_nonconstant_constant && c != nullptr && c->kind == ck_aggregate &&
