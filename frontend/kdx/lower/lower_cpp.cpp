@@ -37,6 +37,8 @@ void lower_cpp_unit_init() {
   lower_classes_unit_init();
   lower_ctor_dtor_unit_init();
   lower_construct_unit_init();
+  lower_ptr_to_member_unit_init();
+  lower_type_info_unit_init();
   waiting_body_regions.clear();
   file_scope_lowered = false;
   lowering_whole_unit = 0;
@@ -59,6 +61,8 @@ a_boolean is_class_type(a_type_ptr t) {
 
 void lower_cpp_variable(a_variable_ptr v) {
   lower_cpp_type(v->type);
+  if (v->init_kind == initk_constant)
+    lower_ptr_to_member_constant(v->initializer.constant);
 }
 
 // A C++ definition may leave a parameter unnamed: it still takes its argument. The
@@ -159,6 +163,9 @@ void lower_cpp_type(a_type_ptr type) {
     case tk_union:
       lower_class_type(t);
       return;
+    case tk_ptr_to_member:
+      lower_ptr_to_member_type(t);
+      return;
     default:
       return;
     }
@@ -178,21 +185,34 @@ void lower_cpp_expr(an_expr_node_ptr expr, a_boolean value_used) {
   case enk_operation:
     for (an_expr_node_ptr operand = expr->variant.operation.operands; operand != nullptr; operand = operand->next)
       lower_cpp_expr(operand, true);
+    if (lower_ptr_to_member_operation(expr))
+      break;
     switch (expr->variant.operation.kind) {
     case eok_base_class_cast:
     case eok_cast:
     case eok_static_cast:
-      lower_base_class_cast(expr);
+      if (!lower_ptr_to_member_cast(expr))
+        lower_base_class_cast(expr);
       break;
     case eok_virtual_call:
       lower_virtual_call(expr);
       break;
+    case eok_dynamic_cast:
+      lower_dynamic_cast(expr);
+      break;
     case eok_call:
-      lower_implicit_assignment_call(expr);
+      if (!lower_implicit_assignment_call(expr))
+        lower_ptr_to_member_call(expr);
+      break;
+    case eok_pm_call:
+      lower_ptr_to_member_call(expr);
       break;
     default:
       break;
     }
+    break;
+  case enk_constant:
+    lower_ptr_to_member_constant_node(expr);
     break;
   case enk_sizeof:
     if (!expr->variant.sizeof_info.is_type)
@@ -209,6 +229,10 @@ void lower_cpp_dynamic_init(a_dynamic_init_ptr init) {
   if (init == nullptr)
     return;
   switch (init->kind) {
+  case dik_constant:
+  case dik_nonconstant_constant:
+    lower_ptr_to_member_constant(init->variant.constant);
+    break;
   case dik_expression:
   case dik_nonconstant_aggregate:
     lower_cpp_expr(init->variant.expr, true);
@@ -253,8 +277,12 @@ a_boolean construction_is_implicit(a_type_ptr type) {
 // their table pointers where the block starts.
 void set_vptrs_of_block_objects(a_statement_ptr block, an_il_scope_ptr scope) {
   a_block_supplement_ptr extra = block->variant.block.extra_info;
-  if (scope == nullptr && extra != nullptr)
+  if (scope == nullptr && extra != nullptr) {
     scope = extra->scope;
+    // The routine's outermost block: its scope's walk does it.
+    if (scope != nullptr && scope->kind == sck_function)
+      return;
+  }
   if (scope == nullptr)
     return;
   for (a_variable_ptr v = scope->local_variables; v != nullptr; v = v->next) {
@@ -395,12 +423,10 @@ void lower_scope_contents(an_il_scope_ptr scope) {
   if (routine != nullptr) {
     if (!lower_constructor_or_destructor_body(routine, scope))
       lower_cpp_statement(scope->block_statement);
-    // The outermost block's objects are the routine scope's.
-    a_statement_ptr body = scope->block_statement;
-    if (body != nullptr && body->kind == stmk_block &&
-        (body->variant.block.extra_info == nullptr || body->variant.block.extra_info->scope == nullptr))
-      set_vptrs_of_block_objects(body, scope);
+    if (scope->block_statement != nullptr)
+      set_vptrs_of_block_objects(scope->block_statement, scope);
     lower_eh_epilogue(scope);
+    lower_exception_specification(scope);
   }
   if (!pending_statement_actions.empty())
     internal_error("lower_scope_contents: statement actions left pending");
