@@ -31,6 +31,9 @@ void *__nw__FUi(qk_size_t size) {
 void __dl__FPv(void *p) { free(p); }
 void *__nwa__FUi(qk_size_t size) { return __nw__FUi(size); }
 void __dla__FPv(void *p) { free(p); }
+/* The same with the size as unsigned long, the QK500's size_t. */
+void *__nw__FUl(unsigned long size) { return __nw__FUi((qk_size_t)size); }
+void *__nwa__FUl(unsigned long size) { return __nw__FUi((qk_size_t)size); }
 
 /* new[] keeps the element count in front of the array. */
 const qk_size_t __array_new_prefix_size = 8;

@@ -145,7 +145,13 @@ void conv_lvalue_to_rvalue(an_operand *operand) {
 void take_address_of_lvalue(an_operand *operand) {
   if (operand->kind == opk_error)
     return;
-  if (operand->value_category != vcat_lvalue && operand->value_category != vcat_function)
+  // A class temporary (a member call on it, a reference bound to it) has the address of the
+  // object it constructs.
+  a_boolean temporary = operand->kind == opk_expression && operand->value.expr->kind == enk_dynamic_init &&
+                        is_class_struct_union_type(operand->type);
+  if (temporary)
+    operand->value.expr->variant.dynamic_init.flags |= 0x1;
+  else if (operand->value_category != vcat_lvalue && operand->value_category != vcat_function)
     internal_error("take_address_of_lvalue: not an lvalue");
   if (operand_is_bit_field_selection(operand)) {
     error_operand_with_message(139, operand);

@@ -14,6 +14,7 @@
 #include "lower_cpp.h"
 #include "lower_il.h"
 #include "mem.h"
+#include "object_lifetimes.h"
 #include "section_table.h"
 #include "types.h"
 #include "walk_entry.h"
@@ -76,7 +77,70 @@ void make_link_variable(a_routine_ptr routine) {
   restore_region(saved);
 }
 
+a_routine_ptr record_destruction_routine;
+
+// A static object with a destructor is destroyed when the program ends: a static record
+// {next, object, destructor} of its own is handed to __record_needed_destruction after the
+// object is built.
+void register_needed_destruction(a_variable_ptr variable, a_routine_ptr destructor, an_insert_location *location) {
+  if (f_skip_typerefs(variable->type)->kind == tk_array)
+    internal_error("register_needed_destruction: static arrays of objects with destructors are not built");
+  add_destructor_flag(destructor);
+  a_type_ptr void_pointer = make_pointer_type(void_type(), 0);
+  a_region_number saved = 0;
+  switch_to_file_scope_region(&saved);
+  a_type_ptr record_type = alloc_type(tk_array);
+  record_type->variant.array.element_type = void_pointer;
+  record_type->variant.array.number_of_elements = 3;
+  set_type_size(record_type);
+  a_variable_ptr record = alloc_variable(sc_static);
+  record->type = record_type;
+  record->compiler_generated = 1;
+  add_to_variables_list_of_scope(record, il_header.file_scope);
+  restore_region(saved);
+  auto slot = [&](int index) {
+    an_expr_node_ptr base = make_cast_node(make_variable_address_node(record), make_pointer_type(void_pointer, 0));
+    base->next = make_integer_value_node(index, ik_int);
+    return make_operation_node(eok_padd, make_pointer_type(void_pointer, 0), base);
+  };
+  a_dynamic_init store{};
+  store.kind = dik_expression;
+  store.variant.expr = make_cast_node(make_variable_address_node(variable), void_pointer);
+  add_init_assignment(&store, nullptr, slot(1), location);
+  destructor->address_taken = 1;
+  store.variant.expr = make_cast_node(make_routine_address_node(destructor, false), void_pointer);
+  add_init_assignment(&store, nullptr, slot(2), location);
+  a_routine_ptr routine = find_or_make_runtime_routine("__record_needed_destruction", &record_destruction_routine,
+                                                       void_type(), void_pointer);
+  an_expr_node_ptr call = make_runtime_call(routine, make_cast_node(make_variable_address_node(record), void_pointer));
+  call->flags2 |= ENF2_RESULT_NOT_USED;
+  a_statement_ptr statement = make_expr_statement(call);
+  statement->position = curr_lowering_position;
+  insert_statement(statement, location);
+}
+
+// The initialization of a static object at the location: its value or its construction,
+// then the registration of its destruction.
+void insert_static_object_initialization(a_dynamic_init_ptr init, a_variable_ptr variable,
+                                         an_insert_location *location) {
+  an_init_target target;
+  make_init_target_for_variable(variable, &target);
+  if (init->kind == dik_expression) {
+    lower_cpp_expr(init->variant.expr, true);
+    add_init_assignment(init, nullptr, make_init_target_address(&target), location);
+  } else {
+    insert_construction(init, make_init_target_address(&target), nullptr, location);
+  }
+  a_routine_ptr destructor = init->destructor != nullptr ? init->destructor : destructor_for_type(variable->type);
+  if (destructor != nullptr)
+    register_needed_destruction(variable, destructor, location);
+}
+
 } // namespace
+
+void lower_construct_unit_init() {
+  record_destruction_routine = nullptr;
+}
 
 // The end of the unit: the static-initialization routine, when the file scope has
 // dynamic initializations.
@@ -95,12 +159,7 @@ void lower_cpp_initialization_end_of_unit() {
     a_variable_ptr variable = init->variable;
     if (variable == nullptr)
       internal_error("make_static_initialization_routine: dynamic init without a variable");
-    if (init->kind != dik_expression)
-      internal_error("make_static_initialization_routine: the construction of static objects is not built");
-    lower_cpp_expr(init->variant.expr, true);
-    an_init_target target;
-    make_init_target_for_variable(variable, &target);
-    add_init_assignment(init, nullptr, make_init_target_address(&target), &location);
+    insert_static_object_initialization(init, variable, &location);
     variable->init_kind = initk_none;
     variable->initializer.dynamic = nullptr;
   }
@@ -141,8 +200,6 @@ void make_local_static_guard(a_statement_ptr statement, a_dynamic_init_ptr init)
       routine_scope != nullptr ? find_local_static_init(routine_scope, variable) : nullptr;
   if (local == nullptr)
     internal_error("lower_dynamic_init: local static init not found");
-  if (init->kind != dik_expression)
-    internal_error("make_local_static_guard: the construction of local static objects is not built");
   a_region_number saved = 0;
   switch_to_file_scope_region(&saved);
   a_variable_ptr guard = alloc_variable(sc_static);
@@ -156,12 +213,11 @@ void make_local_static_guard(a_statement_ptr statement, a_dynamic_init_ptr init)
   guard->compiler_generated = 1;
   add_to_variables_list_of_scope(guard, il_header.file_scope);
   restore_region(saved);
-  lower_cpp_expr(init->variant.expr, true);
   a_statement_ptr block = alloc_statement(stmk_block);
   an_insert_location location;
   set_block_start_insert_location(block, &location);
   add_variable_assignment(guard, make_integer_value_node(1, ik_int), &location);
-  add_variable_assignment(variable, init->variant.expr, &location);
+  insert_static_object_initialization(init, variable, &location);
   an_expr_node_ptr test = make_variable_node(guard);
   test->next = make_integer_value_node(0, ik_int);
   a_statement_ptr guarded = alloc_statement(stmk_if);

@@ -35,6 +35,8 @@ int cpp_lowering_needed() {
 void lower_cpp_unit_init() {
   lower_name_init_for_unit();
   lower_classes_unit_init();
+  lower_ctor_dtor_unit_init();
+  lower_construct_unit_init();
   lower_ptr_to_member_unit_init();
   lower_type_info_unit_init();
   waiting_body_regions.clear();
@@ -116,6 +118,8 @@ void lower_cpp_routine(a_routine_ptr r) {
   if (r->source_corresp.is_class_member && r->storage_class == sc_static)
     r->storage_class = sc_unspecified;
   lower_cpp_type(r->type);
+  if (r->special_kind == 2)
+    add_destructor_flag(r);
 }
 
 } // namespace
@@ -197,6 +201,9 @@ void lower_cpp_expr(an_expr_node_ptr expr, a_boolean value_used) {
       lower_dynamic_cast(expr);
       break;
     case eok_call:
+      if (!lower_implicit_assignment_call(expr))
+        lower_ptr_to_member_call(expr);
+      break;
     case eok_pm_call:
       lower_ptr_to_member_call(expr);
       break;
@@ -266,30 +273,6 @@ a_boolean construction_is_implicit(a_type_ptr type) {
   return true;
 }
 
-// An automatic object built by an implicit default constructor: the initialization
-// becomes the stores of its table pointers.
-a_boolean lower_implicit_default_construction(a_statement_ptr statement) {
-  a_dynamic_init_ptr init = statement->variant.init.dynamic_init;
-  if (init == nullptr || init->kind != dik_constructor || init->variable == nullptr ||
-      init->variant.constructor.args != nullptr)
-    return false;
-  a_routine_ptr constructor = init->variant.constructor.constructor;
-  a_variable_ptr variable = init->variable;
-  if (constructor == nullptr || !constructor->compiler_generated ||
-      variable->init_kind != initk_dynamic || f_skip_typerefs(variable->type)->kind == tk_array ||
-      !construction_is_implicit(variable->type))
-    return false;
-  a_statement_ptr block = alloc_statement(stmk_block);
-  block->position = statement->position;
-  an_insert_location location;
-  set_block_start_insert_location(block, &location);
-  if (type_holds_vptr(variable->type))
-    insert_vptr_initializations(make_variable_address_node(variable), variable->type, &location);
-  overwrite_statement(block, statement);
-  init->kind = dik_none;
-  return true;
-}
-
 // Objects of classes with virtual functions declared in a block without a constructor get
 // their table pointers where the block starts.
 void set_vptrs_of_block_objects(a_statement_ptr block, an_il_scope_ptr scope) {
@@ -303,7 +286,13 @@ void set_vptrs_of_block_objects(a_statement_ptr block, an_il_scope_ptr scope) {
   if (scope == nullptr)
     return;
   for (a_variable_ptr v = scope->local_variables; v != nullptr; v = v->next) {
-    if (v->is_parameter || v->init_kind == initk_dynamic || v->is_temporary || !type_holds_vptr(v->type))
+    if (v->is_parameter || v->init_kind == initk_dynamic || v->is_temporary)
+      continue;
+    // An object whose bases or members need construction must have a constructor call.
+    if (v->init_kind == initk_none && v->initializer.dynamic == nullptr && !construction_is_implicit(v->type))
+      internal_error("lower_object_init_statement: object of a class whose members need construction has no "
+                     "constructor call");
+    if (!type_holds_vptr(v->type))
       continue;
     if (f_skip_typerefs(v->type)->kind == tk_array)
       internal_error("lower_block: arrays of objects with virtual functions are not built");
@@ -339,12 +328,18 @@ void lower_cpp_statement(a_statement_ptr s) {
     lower_cpp_statement(s->variant.loop.body);
     break;
   case stmk_block:
+    open_cleanup_frame(s);
     lower_cpp_statement_list(s->variant.block.statements);
+    close_cleanup_frame(s);
     set_vptrs_of_block_objects(s, nullptr);
     break;
   case stmk_init:
-    if (!lower_implicit_default_construction(s))
+    if (!lower_object_init_statement(s))
       lower_cpp_dynamic_init(s->variant.init.dynamic_init);
+    break;
+  case stmk_return:
+  case stmk_goto:
+    lower_jump_destructions(s);
     break;
   case stmk_for:
     if (a_for_loop_supplement_ptr extra = s->variant.for_loop.extra_info) {

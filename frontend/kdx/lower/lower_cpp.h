@@ -96,6 +96,25 @@ a_variable_ptr class_type_info_variable(a_type_ptr class_type);
 void lower_dynamic_cast(an_expr_node_ptr cast);
 void lower_type_info_unit_init();
 
+// Construction and destruction (lower_ctor_dtor.cpp): constructor calls, the objects whose
+// destruction is due when their block is left, and the destructions before jumps.
+a_boolean construction_is_implicit(a_type_ptr type);
+void set_vptrs_of_block_objects(a_statement_ptr block, an_il_scope_ptr scope);
+void insert_construction(a_dynamic_init_ptr init, an_expr_node_ptr address, an_expr_node_ptr source,
+                         an_insert_location *location);
+an_expr_node_ptr destruction_call(a_routine_ptr destructor, an_expr_node_ptr address, a_type_ptr type, int flag);
+void add_destructor_flag(a_routine_ptr destructor);
+a_boolean lower_object_init_statement(a_statement_ptr statement);
+void open_cleanup_frame(a_statement_ptr block);
+void close_cleanup_frame(a_statement_ptr block);
+void note_constructed_object(a_dynamic_init_ptr init, an_expr_node_ptr address, a_type_ptr type);
+void lower_jump_destructions(a_statement_ptr statement);
+void lower_ctor_dtor_unit_init();
+a_boolean lower_implicit_assignment_call(an_expr_node_ptr call);
+a_boolean class_is_dynamic(a_type_ptr type);
+a_type_ptr class_holding_vptr(a_type_ptr class_type, a_field_ptr *vptr);
+void lower_construct_unit_init();
+
 // External names (external_names.cpp).
 #include <string>
 std::string mangled_routine_name(a_routine_ptr routine);

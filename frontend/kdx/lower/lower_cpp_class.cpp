@@ -423,6 +423,21 @@ void lower_base_class_cast(an_expr_node_ptr cast) {
   cast->next = next;
 }
 
+// The class along the primary bases whose structure holds the table pointer, and that field.
+a_type_ptr class_holding_vptr(a_type_ptr class_type, a_field_ptr *vptr) {
+  for (a_type_ptr c = f_skip_typerefs(class_type); c != nullptr;) {
+    prelower_class_type(c);
+    for (a_field_ptr f = c->variant.class_struct_union.field_list; f != nullptr; f = f->next)
+      if (f->source_corresp.name != nullptr && std::strcmp(f->source_corresp.name, "__vptr") == 0) {
+        *vptr = f;
+        return c;
+      }
+    a_class_type_supplement_ptr extra = class_supplement(c);
+    c = extra != nullptr && extra->primary_base != nullptr ? f_skip_typerefs(extra->primary_base->type) : nullptr;
+  }
+  internal_error("make_vptr_field_lvalue: class is not dynamic");
+}
+
 // A call of a virtual function through an object: the object's address becomes that of the
 // class declaring the function; the routine and the distance from the table pointer to the
 // object the routine takes come from the entry at the function's index in that class's table.

@@ -132,8 +132,9 @@ TEST(CppLoweringLimits, UnbuiltConstructsStopWithAnInternalError) {
     const char *source;
     const char *message;
   } cases[] = {
-      {"struct S { int v; S() { v = 3; } };\nint g() { S s; return s.v; }\n",
-       "C0520000:Lower_scope_contents: the lowering of constructors and destructors is not built\n"},
+      {"struct M { int v; M() { v = 1; } };\nstruct S { M m; int k; };\nint g() { S s; return s.k; }\n",
+       "C0520000:Lower_object_init_statement: object of a class whose members need construction has no "
+       "constructor call\n"},
       {"struct Node { int v; virtual Node *self() { return this; } };\n"
        "struct Pad { int p; virtual int x() { return 0; } };\n"
        "struct Leaf : Pad, Node { Leaf *self() { return this; } };\nint g(Leaf &l) { return l.v; }\n",

@@ -1,0 +1,1378 @@
+// C++ construction and destruction: constructor calls of objects and temporaries, the
+// bodies of constructors (bases, table pointers, members) and destructors (table pointers,
+// body, members and bases in reverse), the destruction of automatic objects at every exit
+// of their blocks and of temporaries at the end of their full expressions, new and delete
+// of class objects and arrays of them through the runtime's array routines.
+#include <cstring>
+#include <vector>
+
+#include "error.h"
+#include "expr_internal.h"
+#include "expr_nodes.h"
+#include "fe_options.h"
+#include "il_alloc.h"
+#include "il_scopes.h"
+#include "lower_cpp.h"
+#include "lower_il.h"
+#include "object_lifetimes.h"
+#include "target.h"
+#include "types.h"
+#include "symbol_tbl.h"
+#include "walk_entry.h"
+
+void define_implicit_destructor_if_needed(a_routine_ptr destructor);
+void define_implicit_constructor_if_needed(a_routine_ptr constructor);
+
+namespace {
+
+// An object whose destruction is due when its block is left.
+struct a_constructed_object {
+  a_dynamic_init_ptr init;
+  an_expr_node_ptr address;             // copied for each destruction
+  a_type_ptr type;
+  a_variable_ptr flag;                  // conditionally constructed: nonzero once built
+};
+
+// One block being lowered, with the objects built in it so far.
+struct a_cleanup_frame {
+  a_statement_ptr block;
+  std::vector<a_constructed_object> objects;
+};
+
+std::vector<a_cleanup_frame> cleanup_frames;
+
+// The temporaries of the full expression being lowered.
+struct a_temporaries_frame {
+  an_object_lifetime_ptr lifetime;
+  std::vector<a_constructed_object> objects;
+};
+std::vector<a_temporaries_frame> temporaries_frames;
+
+struct a_runtime_routines {
+  a_routine_ptr vec_new = nullptr;
+  a_routine_ptr vec_delete = nullptr;
+  a_routine_ptr vec_cctor = nullptr;
+};
+a_runtime_routines runtime;
+std::vector<a_routine_ptr> implicit_destructors_defined;
+a_routine_ptr array_new_routine;
+
+a_type_ptr size_type() { return integer_type(targ_size_t_int_kind); }
+
+a_type_ptr element_type_of(a_type_ptr type, a_targ_size_t *count) {
+  *count = 1;
+  type = f_skip_typerefs(type);
+  while (type->kind == tk_array) {
+    a_targ_size_t n = type->variant.array.number_of_elements;
+    *count *= n;
+    type = f_skip_typerefs(type->variant.array.element_type);
+  }
+  return type;
+}
+
+an_expr_node_ptr call_of(a_routine_ptr routine, an_expr_node_ptr args) {
+  lower_cpp_type(routine->type);
+  return make_runtime_call(routine, args);
+}
+
+an_expr_node_ptr routine_pointer_argument(a_routine_ptr routine) {
+  if (routine == nullptr)
+    return make_integer_value_node(0, ik_int);
+  lower_cpp_type(routine->type);
+  routine->address_taken = 1;
+  routine->called = 1;
+  return make_cast_node(make_routine_address_node(routine, false), void_pointer_type());
+}
+
+// The address of a subobject at a byte offset, typed as a pointer to its type.
+an_expr_node_ptr subobject_address(an_expr_node_ptr address, a_targ_size_t offset, a_type_ptr type) {
+  a_type_ptr byte_pointer = make_pointer_type(integer_type(ik_char), 0);
+  an_expr_node_ptr bytes = make_cast_node(copy_expr_tree(address, 0), byte_pointer);
+  if (offset != 0) {
+    bytes->next = make_integer_constant_node(static_cast<long long>(offset), ik_int);
+    bytes = make_operation_node(eok_padd, byte_pointer, bytes);
+  }
+  return make_cast_node(bytes, make_pointer_type(type, 0));
+}
+
+void insert_expression(an_expr_node_ptr expr, an_insert_location *location) {
+  if (location->kind == ilk_before_expression || location->kind == ilk_after_expression ||
+      location->kind == ilk_collect_expression) {
+    insert_expr(expr, location);
+    return;
+  }
+  expr->flags2 |= ENF2_RESULT_NOT_USED;
+  a_statement_ptr s = make_expr_statement(expr);
+  s->position = curr_lowering_position;
+  insert_statement(s, location);
+}
+
+an_expr_node_ptr lowered_arguments(an_expr_node_ptr args) {
+  for (an_expr_node_ptr a = args; a != nullptr; a = a->next) {
+    an_expr_node_ptr next = a->next;
+    lower_cpp_expr(a, true);
+    a->next = next;
+  }
+  return args;
+}
+
+// The parameter of the copy constructor being lowered that holds its source.
+a_variable_ptr copy_source_parameter() {
+  an_il_scope_ptr scope = curr_routine_scope();
+  if (scope == nullptr || scope->parameters == nullptr || scope->parameters->next == nullptr)
+    internal_error("var_for_copy_constructor_source: source param missing");
+  return scope->parameters->next;
+}
+
+} // namespace
+
+void lower_ctor_dtor_unit_init() {
+  runtime = a_runtime_routines();
+  implicit_destructors_defined.clear();
+  array_new_routine = nullptr;
+  cleanup_frames.clear();
+  temporaries_frames.clear();
+}
+
+// ---------------------------------------------------------------------------------------
+// Constructor and destructor calls.
+
+// A destructor takes its object and an int: bit 0 frees the object afterwards.
+void add_destructor_flag(a_routine_ptr destructor) {
+  lower_cpp_type(destructor->type);
+  a_type_ptr type = f_skip_typerefs(destructor->type);
+  a_routine_type_supplement_ptr extra = type->variant.routine.extra_info;
+  if (extra == nullptr || extra->param_type_list == nullptr)
+    internal_error("add_destructor_flag: destructor without its object parameter");
+  if (extra->param_type_list->next == nullptr)
+    extra->param_type_list->next = alloc_param_type(integer_type(ik_int));
+  define_implicit_destructor_if_needed(destructor);
+}
+
+
+an_expr_node_ptr destruction_call(a_routine_ptr destructor, an_expr_node_ptr address, a_type_ptr type,
+                                  int flag) {
+  add_destructor_flag(destructor);
+  a_type_ptr plain = f_skip_typerefs(type);
+  if (plain->kind == tk_array) {
+    a_targ_size_t count = 0;
+    a_type_ptr element = element_type_of(plain, &count);
+    a_routine_ptr routine = find_or_make_runtime_routine("__vec_delete", &runtime.vec_delete, void_type(),
+                                                         void_pointer_type(), integer_type(ik_int), size_type());
+    an_expr_node_ptr args = make_cast_node(address, void_pointer_type());
+    args->next = make_integer_value_node(static_cast<long long>(count), ik_int);
+    args->next->next = make_integer_value_node(static_cast<long long>(element->size), targ_size_t_int_kind);
+    args->next->next->next = routine_pointer_argument(destructor);
+    args->next->next->next->next = make_integer_value_node(0, ik_int);
+    args->next->next->next->next->next = make_integer_value_node(0, ik_int);
+    return make_runtime_call(routine, args);
+  }
+  a_param_type_ptr object = f_skip_typerefs(destructor->type)->variant.routine.extra_info->param_type_list;
+  an_expr_node_ptr args = add_cast_if_needed(address, object->type);
+  args->next = make_integer_value_node(flag, ik_int);
+  return call_of(destructor, args);
+}
+
+namespace {
+
+// Arrays of objects built in place: __vec_new(array, count, element size, constructor).
+an_expr_node_ptr array_construction_call(a_routine_ptr constructor, an_expr_node_ptr address, a_type_ptr type) {
+  define_implicit_constructor_if_needed(constructor);
+  a_targ_size_t count = 0;
+  a_type_ptr element = element_type_of(type, &count);
+  a_type_ptr ctor_pointer = void_pointer_type();
+  a_routine_ptr routine = find_or_make_runtime_routine("__vec_new", &runtime.vec_new, void_pointer_type(),
+                                                       void_pointer_type(), integer_type(ik_int), size_type());
+  an_expr_node_ptr args = make_cast_node(address, void_pointer_type());
+  args->next = make_integer_value_node(static_cast<long long>(count), ik_int);
+  args->next->next = make_integer_value_node(static_cast<long long>(element->size), targ_size_t_int_kind);
+  args->next->next->next = add_cast_if_needed(routine_pointer_argument(constructor), ctor_pointer);
+  return make_runtime_call(routine, args);
+}
+
+// Whether two constructors build objects of one class.
+a_boolean same_class(a_routine_ptr a, a_routine_ptr b) {
+  if (a == nullptr || b == nullptr)
+    return false;
+  return a->source_corresp.parent != nullptr && a->source_corresp.parent == b->source_corresp.parent;
+}
+
+a_boolean construction_is_only_table_pointers(a_routine_ptr constructor, a_type_ptr type) {
+  return constructor != nullptr && constructor->compiler_generated && construction_is_implicit(type);
+}
+
+} // namespace
+
+namespace {
+an_expr_node_ptr conditional_void(an_expr_node_ptr condition, an_expr_node_ptr then);
+an_expr_node_ptr assign_variable(a_variable_ptr variable, an_expr_node_ptr value);
+an_expr_node_ptr temporaries_destructions(const a_temporaries_frame &frame, an_expr_node_ptr *flags_cleared);
+} // namespace
+
+// The construction of a dynamic initialization's object at the address, inserted at the
+// location. The source of an implicit copy is `source` (flag bit 0).
+void insert_construction(a_dynamic_init_ptr init, an_expr_node_ptr address, an_expr_node_ptr source,
+                         an_insert_location *location) {
+  a_type_ptr type = type_pointed_to(address->type);
+  switch (init->kind) {
+  case dik_none:
+    return;
+  case dik_zero:
+    zero_fill_memory(type, address, location);
+    return;
+  case dik_constant:
+    add_init_assignment(init, nullptr, address, location);
+    return;
+  case dik_expression:
+    lower_cpp_expr(init->variant.expr, true);
+    add_init_assignment(init, nullptr, address, location);
+    return;
+  case dik_bitwise_copy: {
+    if (source == nullptr)
+      internal_error("insert_construction: bitwise copy without a source");
+    an_expr_node_ptr object = dereference_address_expr(address);
+    object->type = type;
+    object->next = dereference_address_expr(source);
+    object->next->type = type;
+    insert_expression(make_operation_node(eok_struct_assign, type, object), location);
+    return;
+  }
+  case dik_nonconstant_aggregate:
+    if (init->variant.expr != nullptr && f_skip_typerefs(type)->kind != tk_array) {
+      // A call returning the object: its value is copied in.
+      lower_cpp_expr(init->variant.expr, true);
+      a_dynamic_init value = *init;
+      value.kind = dik_expression;
+      add_init_assignment(&value, nullptr, address, location);
+      return;
+    }
+    // fall through
+  case dik_nonconstant_constant: {
+    // An array member or element run: one repeat of the element's construction.
+    a_constant_ptr c = init->variant.constant;
+    if (init->kind == dik_nonconstant_constant && c != nullptr && c->kind == ck_aggregate &&
+        c->variant.aggregate.first != nullptr && c->variant.aggregate.first->next == nullptr &&
+        c->variant.aggregate.first->kind == ck_init_repeat) {
+      a_constant_ptr element = c->variant.aggregate.first->variant.init_repeat.constant;
+      if (element != nullptr && element->kind == ck_dynamic_init &&
+          element->variant.dynamic_init->kind == dik_constructor &&
+          element->variant.dynamic_init->variant.constructor.args == nullptr) {
+        a_routine_ptr constructor = element->variant.dynamic_init->variant.constructor.constructor;
+        if (construction_is_only_table_pointers(constructor, type)) {
+          if (type_holds_vptr(type))
+            internal_error("insert_construction: arrays of objects with virtual functions are not built");
+          return;
+        }
+        insert_expression(array_construction_call(constructor, address, type), location);
+        return;
+      }
+    }
+    internal_error("insert_construction: this initialization of an array of objects is not built");
+  }
+  case dik_constructor: {
+    a_routine_ptr constructor = init->variant.constructor.constructor;
+    if (f_skip_typerefs(type)->kind == tk_array) {
+      if (init->variant.constructor.args != nullptr)
+        internal_error("insert_construction: array construction with arguments");
+      if (construction_is_only_table_pointers(constructor, type)) {
+        if (type_holds_vptr(type))
+          internal_error("insert_construction: arrays of objects with virtual functions are not built");
+        return;
+      }
+      insert_expression(array_construction_call(constructor, address, type), location);
+      return;
+    }
+    if ((init->construction_flags & 0x4) && constructor != nullptr && constructor->compiler_generated)
+      zero_fill_memory(type, copy_expr_tree(address, 0), location);
+    if (construction_is_only_table_pointers(constructor, type) && init->variant.constructor.args == nullptr &&
+        !(init->construction_flags & 0x1)) {
+      if (type_holds_vptr(type))
+        insert_vptr_initializations(address, type, location);
+      return;
+    }
+    if (constructor == nullptr)
+      internal_error("add_constructor_call: no constructor");
+    an_expr_node_ptr only = init->variant.constructor.args;
+    while (only != nullptr && only->next == nullptr && only->kind == enk_operation &&
+           (only->variant.operation.kind == eok_address_of_temp || only->variant.operation.kind == eok_cast))
+      only = only->variant.operation.operands;
+    if (only != nullptr && init->variant.constructor.args->next == nullptr && only->kind == enk_dynamic_init &&
+        only->variant.dynamic_init.dynamic_init != nullptr &&
+        only->variant.dynamic_init.dynamic_init->kind == dik_constructor &&
+        same_class(only->variant.dynamic_init.dynamic_init->variant.constructor.constructor, constructor)) {
+      // A copy of a temporary of its own class: the temporary is built in place instead, as
+      // the copy may be elided.
+      insert_construction(only->variant.dynamic_init.dynamic_init, address, source, location);
+      return;
+    }
+    lower_cpp_type(constructor->type);
+    define_implicit_constructor_if_needed(constructor);
+    a_param_type_ptr params = f_skip_typerefs(constructor->type)->variant.routine.extra_info->param_type_list;
+    an_expr_node_ptr args = add_cast_if_needed(address, params->type);
+    // Temporaries of the arguments die after the construction unless a full expression
+    // around it destroys them.
+    a_boolean own_temporaries = temporaries_frames.empty();
+    if (own_temporaries)
+      temporaries_frames.push_back(a_temporaries_frame{init->temporaries_lifetime, {}});
+    an_expr_node_ptr rest = lowered_arguments(init->variant.constructor.args);
+    if (init->construction_flags & 0x1) {
+      if (source == nullptr)
+        internal_error("add_constructor_call: implicit copy without a source");
+      a_type_ptr source_type = params->next != nullptr ? params->next->type : void_pointer_type();
+      an_expr_node_ptr extra = add_cast_if_needed(source, source_type);
+      extra->next = rest;
+      rest = extra;
+    }
+    args->next = rest;
+    an_expr_node_ptr call = call_of(constructor, args);
+    if (own_temporaries) {
+      a_temporaries_frame frame = temporaries_frames.back();
+      temporaries_frames.pop_back();
+      an_expr_node_ptr flags_cleared = nullptr;
+      an_expr_node_ptr destructions = temporaries_destructions(frame, &flags_cleared);
+      if (destructions != nullptr)
+        call = make_comma_node(call, destructions);
+      if (flags_cleared != nullptr)
+        call = make_comma_node(flags_cleared, call);
+    }
+    insert_expression(call, location);
+    return;
+  }
+  default:
+    internal_error("add_constructor_call: bad kind");
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Destructions at the exits of blocks.
+
+namespace {
+
+a_boolean statement_holds_label(a_statement_ptr s, a_label_ptr label);
+
+a_boolean list_holds_label(a_statement_ptr first, a_label_ptr label) {
+  for (a_statement_ptr s = first; s != nullptr; s = s->next)
+    if (statement_holds_label(s, label))
+      return true;
+  return false;
+}
+
+a_boolean statement_holds_label(a_statement_ptr s, a_label_ptr label) {
+  if (s == nullptr)
+    return false;
+  switch (s->kind) {
+  case stmk_label:
+    return s->variant.label_stmt.label == label;
+  case stmk_if:
+    return statement_holds_label(s->variant.if_stmt.then_statement, label) ||
+           statement_holds_label(s->variant.if_stmt.else_statement, label);
+  case stmk_while:
+  case stmk_do:
+    return statement_holds_label(s->variant.loop.body, label);
+  case stmk_for:
+    return statement_holds_label(s->variant.for_loop.body, label);
+  case stmk_block:
+    return list_holds_label(s->variant.block.statements, label);
+  case stmk_switch:
+    for (a_switch_clause_ptr c = s->variant.switch_stmt.clauses; c != nullptr; c = c->next)
+      if (list_holds_label(c->statements, label))
+        return true;
+    return statement_holds_label(s->variant.switch_stmt.body, label);
+  default:
+    return false;
+  }
+}
+
+// The destructions of the frames from the innermost down to (not including) frame `stop`,
+// newest object first.
+void insert_destructions(size_t stop, an_insert_location *location) {
+  for (size_t i = cleanup_frames.size(); i > stop; --i) {
+    const a_cleanup_frame &frame = cleanup_frames[i - 1];
+    for (size_t j = frame.objects.size(); j > 0; --j) {
+      const a_constructed_object &object = frame.objects[j - 1];
+      an_expr_node_ptr call =
+          destruction_call(object.init->destructor, copy_expr_tree(object.address, 0), object.type, 2);
+      insert_expression(call, location);
+    }
+  }
+}
+
+a_boolean frames_have_objects(size_t stop) {
+  for (size_t i = stop; i < cleanup_frames.size(); ++i)
+    if (!cleanup_frames[i].objects.empty())
+      return true;
+  return false;
+}
+
+} // namespace
+
+void open_cleanup_frame(a_statement_ptr block) {
+  cleanup_frames.push_back(a_cleanup_frame{block, {}});
+}
+
+// The end of a block: its objects are destroyed after its last statement, unless that
+// statement leaves the block.
+void close_cleanup_frame(a_statement_ptr block) {
+  if (cleanup_frames.empty() || cleanup_frames.back().block != block)
+    internal_error("close_cleanup_frame: frames out of order");
+  if (!cleanup_frames.back().objects.empty()) {
+    a_statement_ptr last = block->variant.block.statements;
+    while (last != nullptr && last->next != nullptr)
+      last = last->next;
+    if (last == nullptr || (last->kind != stmk_return && last->kind != stmk_goto)) {
+      an_insert_location location;
+      if (last == nullptr) {
+        set_block_start_insert_location(block, &location);
+      } else {
+        set_insert_location(last, &location);
+        location.kind = ilk_after_statement;
+        location.target = last;
+      }
+      insert_destructions(cleanup_frames.size() - 1, &location);
+    }
+  }
+  cleanup_frames.pop_back();
+}
+
+void note_constructed_object(a_dynamic_init_ptr init, an_expr_node_ptr address, a_type_ptr type) {
+  if (init == nullptr || init->destructor == nullptr)
+    return;
+  if (cleanup_frames.empty())
+    internal_error("note_constructed_object: no block open");
+  cleanup_frames.back().objects.push_back(a_constructed_object{init, copy_expr_tree(address, 0), type, nullptr});
+}
+
+// A jump out of blocks: the objects of the blocks that do not hold the target are destroyed
+// before it. A return leaves them all; its value is computed first.
+void lower_jump_destructions(a_statement_ptr statement) {
+  if (cleanup_frames.empty())
+    return;
+  size_t stop = 0;
+  if (statement->kind == stmk_goto) {
+    a_label_ptr label = statement->variant.goto_stmt.label;
+    for (size_t i = cleanup_frames.size(); i > 0; --i)
+      if (list_holds_label(cleanup_frames[i - 1].block->variant.block.statements, label)) {
+        stop = i;
+        break;
+      }
+  }
+  if (!frames_have_objects(stop))
+    return;
+  a_statement_ptr block = alloc_statement(stmk_block);
+  block->position = statement->position;
+  an_insert_location location;
+  set_block_start_insert_location(block, &location);
+  a_statement_ptr jump = alloc_statement(stmk_return);
+  *jump = *statement;
+  jump->next = nullptr;
+  if (statement->kind == stmk_return && jump->expr != nullptr) {
+    a_type_ptr type = jump->expr->type;
+    if (type != nullptr && !is_void_type(type)) {
+      a_variable_ptr value = make_temporary(type);
+      an_expr_node_ptr target = make_variable_node(value);
+      target->next = jump->expr;
+      insert_expression(make_operation_node(which_binary_operator(tok_assign, rvalue_type(type)), type, target),
+                        &location);
+      jump->expr = make_variable_node(value);
+    } else {
+      insert_expression(jump->expr, &location);
+      jump->expr = nullptr;
+    }
+  }
+  insert_destructions(stop, &location);
+  insert_statement(jump, &location);
+  overwrite_statement(block, statement);
+}
+
+// ---------------------------------------------------------------------------------------
+// Temporaries and full expressions.
+
+namespace {
+
+// Where an expression is collected: the first insertion becomes the expression, the others
+// follow it in a comma chain.
+an_expr_node_ptr collected_expression(const an_insert_location &location) {
+  if (location.kind == ilk_collect_expression)
+    return nullptr;
+  return static_cast<an_expr_node_ptr>(location.target);
+}
+
+an_expr_node_ptr void_of(an_expr_node_ptr expr) {
+  if (expr->type != nullptr && is_void_type(expr->type))
+    return expr;
+  return make_cast_node(expr, void_type());
+}
+
+// cond ? (void)then : (void)0
+an_expr_node_ptr conditional_void(an_expr_node_ptr condition, an_expr_node_ptr then) {
+  condition = make_controlling_comparison(condition);
+  an_expr_node_ptr yes = void_of(then);
+  condition->next = yes;
+  yes->next = void_of(make_integer_value_node(0, ik_int));
+  return make_operation_node(eok_question, void_type(), condition);
+}
+
+an_expr_node_ptr assign_variable(a_variable_ptr variable, an_expr_node_ptr value) {
+  a_type_ptr type = rvalue_type(variable->type);
+  an_expr_node_ptr target = make_variable_node(variable);
+  target->next = add_cast_if_needed(value, type);
+  target->next->next = nullptr;
+  return make_operation_node(which_binary_operator(tok_assign, type), type, target);
+}
+
+// The destructions of a full expression's temporaries, newest first; those built on one
+// branch only test their flag, which *flags_cleared sets to 0 before the expression.
+an_expr_node_ptr temporaries_destructions(const a_temporaries_frame &frame, an_expr_node_ptr *flags_cleared) {
+  an_expr_node_ptr destructions = nullptr;
+  for (size_t j = frame.objects.size(); j > 0; --j) {
+    const a_constructed_object &object = frame.objects[j - 1];
+    an_expr_node_ptr call = destruction_call(object.init->destructor, copy_expr_tree(object.address, 0), object.type, 2);
+    if (object.flag != nullptr) {
+      call = conditional_void(make_variable_node(object.flag), call);
+      an_expr_node_ptr clear = assign_variable(object.flag, make_integer_value_node(0, ik_int));
+      *flags_cleared = *flags_cleared != nullptr ? make_comma_node(*flags_cleared, clear) : clear;
+    }
+    destructions = destructions != nullptr ? make_comma_node(destructions, call) : call;
+  }
+  return destructions;
+}
+
+// The construction of one temporary as an expression: (construction, the temporary).
+void lower_temporary(an_expr_node_ptr node) {
+  a_dynamic_init_ptr init = node->variant.dynamic_init.dynamic_init;
+  a_boolean address_wanted = (node->variant.dynamic_init.flags & 0x1) != 0;
+  a_type_ptr type = node->type;
+  if (address_wanted)
+    type = type_pointed_to(type);
+  if (init == nullptr)
+    internal_error("lower_expr: temporary without an initialization");
+  if (init->kind == dik_expression && init->destructor == nullptr) {
+    lower_cpp_expr(init->variant.expr, true);
+    if (!address_wanted) {
+      overwrite_expr_node(node, init->variant.expr);
+      return;
+    }
+  }
+  a_variable_ptr temporary = init->variable != nullptr ? init->variable : make_temporary(type);
+  an_expr_node_ptr address = make_variable_address_node(temporary);
+  an_insert_location location{ilk_collect_expression, nullptr};
+  a_variable_ptr flag = nullptr;
+  insert_construction(init, address, nullptr, &location);
+  an_expr_node_ptr construction = collected_expression(location);
+  if (init->destructor != nullptr) {
+    a_temporaries_frame *frame = temporaries_frames.empty() ? nullptr : &temporaries_frames.back();
+    a_boolean extended = init->lifetime != nullptr && init->lifetime->kind != olk_expr_temporary;
+    if (extended) {
+      if (init->lifetime->kind != olk_block && init->lifetime->kind != olk_block_after_label)
+        internal_error("lower_expr: temporaries whose lifetime is that of a static are not built");
+      note_constructed_object(init, address, type);
+    } else if (frame == nullptr) {
+      internal_error("lower_expr: temporary with a destructor outside a full expression");
+    } else {
+      if (init->is_conditional) {
+        flag = make_temporary(integer_type(ik_int));
+        an_expr_node_ptr set = assign_variable(flag, make_integer_value_node(1, ik_int));
+        construction = construction != nullptr ? make_comma_node(construction, set) : set;
+      }
+      frame->objects.push_back(a_constructed_object{init, copy_expr_tree(address, 0), type, flag});
+    }
+  }
+  an_expr_node_ptr value = address_wanted ? make_variable_address_node(temporary) : make_variable_node(temporary);
+  if (construction != nullptr)
+    value = make_comma_node(void_of(construction), value);
+  overwrite_expr_node(node, value);
+}
+
+// A full expression whose temporaries are destroyed at its end.
+void lower_full_expression_lifetime(an_expr_node_ptr node, a_boolean value_used) {
+  an_expr_node_ptr inner = node->variant.object_lifetime.expr;
+  temporaries_frames.push_back(a_temporaries_frame{node->variant.object_lifetime.lifetime, {}});
+  lower_cpp_expr(inner, value_used);
+  a_temporaries_frame frame = temporaries_frames.back();
+  temporaries_frames.pop_back();
+  if (frame.objects.empty()) {
+    overwrite_expr_node(node, inner);
+    return;
+  }
+  an_expr_node_ptr flags_cleared = nullptr;
+  an_expr_node_ptr destructions = temporaries_destructions(frame, &flags_cleared);
+  a_type_ptr type = inner->type;
+  an_expr_node_ptr result;
+  if (!value_used || type == nullptr || is_void_type(type)) {
+    result = make_comma_node(void_of(inner), destructions);
+  } else {
+    a_variable_ptr value = make_temporary(rvalue_type(type));
+    result = make_comma_node(make_comma_node(assign_variable(value, inner), destructions), make_variable_node(value));
+  }
+  if (flags_cleared != nullptr)
+    result = make_comma_node(flags_cleared, result);
+  overwrite_expr_node(node, result);
+}
+
+// ---------------------------------------------------------------------------------------
+// new and delete.
+
+a_boolean needs_array_runtime(a_type_ptr element) {
+  element = f_skip_typerefs(element);
+  return is_class_struct_union_type(element) &&
+         (destructor_for_type(element) != nullptr || !construction_is_implicit(element));
+}
+
+a_routine_ptr element_constructor(a_dynamic_init_ptr init) {
+  if (init == nullptr)
+    return nullptr;
+  if (init->kind == dik_constructor)
+    return init->variant.constructor.constructor;
+  if ((init->kind == dik_nonconstant_constant) && init->variant.constant != nullptr &&
+      init->variant.constant->kind == ck_aggregate) {
+    a_constant_ptr first = init->variant.constant->variant.aggregate.first;
+    if (first != nullptr && first->kind == ck_init_repeat)
+      first = first->variant.init_repeat.constant;
+    if (first != nullptr && first->kind == ck_dynamic_init)
+      return element_constructor(first->variant.dynamic_init);
+  }
+  if (init->kind == dik_none)
+    return nullptr;
+  internal_error("elem_dynamic_init: not ck_dynamic_init");
+}
+
+void lower_new(an_expr_node_ptr node) {
+  a_new_supplement_ptr s = node->variant.new_supplement;
+  a_type_ptr pointer_type = node->type;
+  an_expr_node_ptr args = lowered_arguments(s->placement_args);
+  if (s->flags & NSF_ARRAY) {
+    a_type_ptr element = f_skip_typerefs(s->type);
+    if (!needs_array_runtime(element) || (s->flags & NSF_PLACEMENT)) {
+      if (needs_array_runtime(element))
+        internal_error("lower_new: placement new of arrays of objects is not built");
+      overwrite_expr_node(node, make_cast_node(call_of(s->routine, args), pointer_type));
+      return;
+    }
+    a_routine_ptr constructor = element_constructor(s->init);
+    if (constructor != nullptr && construction_is_only_table_pointers(constructor, element)) {
+      if (type_holds_vptr(element))
+        internal_error("lower_new: arrays of objects with virtual functions are not built");
+      constructor = nullptr;
+    }
+    an_expr_node_ptr count = args;
+    an_expr_node_ptr rest = count->next;
+    count->next = nullptr;
+    if (rest != nullptr)
+      internal_error("lower_new: placement_new not set but more than one arg");
+    a_routine_ptr destructor = destructor_for_type(element);
+    if (destructor != nullptr)
+      add_destructor_flag(destructor);
+    a_type_ptr vp = void_pointer_type();
+    a_routine_ptr routine = find_or_make_runtime_routine("__array_new", &array_new_routine, vp,
+                                                         integer_type(ik_int), size_type(), vp);
+    // The size expression is count * element size.
+    an_expr_node_ptr n = count;
+    if (element->size > 1) {
+      an_expr_node_ptr divisor = make_integer_value_node(static_cast<long long>(element->size), targ_size_t_int_kind);
+      n->next = divisor;
+      n = make_operation_node(eok_divide, size_type(), n);
+    }
+    an_expr_node_ptr a = make_cast_node(n, integer_type(ik_int));
+    a->next = make_integer_value_node(static_cast<long long>(element->size), targ_size_t_int_kind);
+    define_implicit_constructor_if_needed(constructor);
+    a->next->next = routine_pointer_argument(constructor);
+    a->next->next->next = routine_pointer_argument(destructor);
+    a->next->next->next->next = routine_pointer_argument(s->routine);
+    a->next->next->next->next->next = make_integer_value_node(0, ik_int);
+    a->next->next->next->next->next->next = make_integer_value_node(0, ik_int);
+    overwrite_expr_node(node, make_cast_node(make_runtime_call(routine, a), pointer_type));
+    return;
+  }
+  a_variable_ptr object = make_temporary(pointer_type);
+  an_expr_node_ptr allocation = assign_variable(object, make_cast_node(call_of(s->routine, args), pointer_type));
+  an_insert_location location{ilk_collect_expression, nullptr};
+  if (s->init != nullptr)
+    insert_construction(s->init, make_variable_node(object), nullptr, &location);
+  an_expr_node_ptr construction = collected_expression(location);
+  an_expr_node_ptr result = allocation;
+  if (construction != nullptr)
+    result = make_comma_node(result, conditional_void(make_variable_node(object), construction));
+  overwrite_expr_node(node, make_comma_node(result, make_variable_node(object)));
+}
+
+void lower_delete(an_expr_node_ptr node) {
+  a_delete_supplement_ptr s = node->variant.delete_supplement;
+  a_dynamic_init_ptr init = s->init;
+  lower_cpp_expr(init->variant.expr, true);
+  a_type_ptr pointer_type = init->variant.expr->type;
+  a_variable_ptr object = make_temporary(pointer_type);
+  an_expr_node_ptr result = assign_variable(object, init->variant.expr);
+  a_type_ptr element = f_skip_typerefs(s->type);
+  if (init->construction_flags & DSF_ARRAY_DELETE) {
+    if (needs_array_runtime(element)) {
+      a_routine_ptr destructor = destructor_for_type(element);
+      if (destructor != nullptr)
+        add_destructor_flag(destructor);
+      a_type_ptr vp = void_pointer_type();
+      a_routine_ptr routine = find_or_make_runtime_routine("__vec_delete", &runtime.vec_delete, void_type(), vp,
+                                                           integer_type(ik_int), size_type());
+      an_expr_node_ptr a = make_cast_node(make_variable_node(object), vp);
+      a->next = make_integer_value_node(-1, ik_int);
+      a->next->next = make_integer_value_node(static_cast<long long>(element->size), targ_size_t_int_kind);
+      a->next->next->next = routine_pointer_argument(destructor);
+      a->next->next->next->next = make_integer_value_node(1, ik_int);
+      a->next->next->next->next->next = make_integer_value_node(0, ik_int);
+      overwrite_expr_node(node, make_comma_node(result, make_runtime_call(routine, a)));
+      return;
+    }
+  }
+  an_expr_node_ptr free_call = nullptr;
+  if (s->routine != nullptr) {
+    lower_cpp_type(s->routine->type);
+    a_param_type_ptr params = f_skip_typerefs(s->routine->type)->variant.routine.extra_info->param_type_list;
+    an_expr_node_ptr a = add_cast_if_needed(make_variable_node(object), params->type);
+    if (params->next != nullptr)
+      a->next = make_integer_value_node(static_cast<long long>(element->size), targ_size_t_int_kind);
+    free_call = make_runtime_call(s->routine, a);
+  }
+  an_expr_node_ptr destroy = nullptr;
+  if (init->destructor != nullptr && !(init->construction_flags & DSF_ARRAY_DELETE)) {
+    a_routine_ptr destructor = init->destructor;
+    add_destructor_flag(destructor);
+    if (destructor->is_virtual) {
+      an_expr_node_ptr callee = make_routine_address_node(destructor, false);
+      an_expr_node_ptr this_arg = add_cast_if_needed(
+          make_variable_node(object),
+          f_skip_typerefs(destructor->type)->variant.routine.extra_info->param_type_list->type);
+      callee->next = this_arg;
+      this_arg->next = make_integer_value_node(2, ik_int);
+      destroy = make_operation_node(eok_call, void_type(), callee);
+      lower_virtual_call(destroy);
+    } else {
+      destroy = destruction_call(destructor, make_variable_node(object), element, 2);
+    }
+  }
+  an_expr_node_ptr work = destroy;
+  if (free_call != nullptr)
+    work = work != nullptr ? make_comma_node(work, free_call) : free_call;
+  if (work == nullptr) {
+    overwrite_expr_node(node, void_of(result));
+    return;
+  }
+  overwrite_expr_node(node, make_comma_node(result, conditional_void(make_variable_node(object), work)));
+}
+
+// A declaration in a condition: the variable is initialized each time the condition is
+// evaluated, then its value is tested.
+void lower_condition_declaration(an_expr_node_ptr node) {
+  a_condition_supplement_ptr condition = node->variant.condition_supplement;
+  a_dynamic_init_ptr init = condition->init;
+  an_expr_node_ptr test = condition->expr;
+  if (init != nullptr && init->variable != nullptr) {
+    a_variable_ptr variable = init->variable;
+    lower_cpp_type(variable->type);
+    // The variable lives in the routine's scopes like the other locals.
+    if (an_il_scope_ptr own = condition->scope) {
+      for (a_variable_ptr *link = &own->local_variables; *link != nullptr; link = &(*link)->next)
+        if (*link == variable) {
+          *link = variable->next;
+          variable->next = nullptr;
+          place_local_temporary(variable);
+          break;
+        }
+    }
+    if (destructor_for_type(variable->type) != nullptr)
+      internal_error("lower_expr: condition declarations of objects with destructors are not built");
+    an_insert_location location{ilk_collect_expression, nullptr};
+    insert_construction(init, make_variable_address_node(variable), nullptr, &location);
+    an_expr_node_ptr initialization = collected_expression(location);
+    variable->init_kind = initk_none;
+    init->kind = dik_none;
+    lower_cpp_expr(test, true);
+    if (initialization != nullptr)
+      test = make_comma_node(void_of(initialization), test);
+  } else {
+    lower_cpp_expr(test, true);
+  }
+  overwrite_expr_node(node, test);
+}
+
+} // namespace
+
+a_boolean lower_construction_expr(an_expr_node_ptr expr, a_boolean value_used) {
+  switch (expr->kind) {
+  case enk_new:
+    lower_new(expr);
+    return true;
+  case enk_delete:
+    lower_delete(expr);
+    return true;
+  case enk_dynamic_init:
+    lower_temporary(expr);
+    return true;
+  case enk_object_lifetime:
+    lower_full_expression_lifetime(expr, value_used);
+    return true;
+  case enk_condition:
+    lower_condition_declaration(expr);
+    return true;
+  case enk_typeid:
+    internal_error("lower_expr: the lowering of typeid is not built");
+  case enk_operation:
+    if (expr->variant.operation.kind == eok_throw)
+      return lower_throw(expr);
+    return false;
+  default:
+    return false;
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Initialization statements of automatic objects.
+
+a_boolean lower_object_init_statement(a_statement_ptr statement) {
+  a_dynamic_init_ptr init = statement->variant.init.dynamic_init;
+  if (init == nullptr || init->variable == nullptr || init->variable->init_kind != initk_dynamic)
+    return false;
+  a_variable_ptr variable = init->variable;
+  if (init->kind == dik_expression || init->kind == dik_nonconstant_aggregate) {
+    // Temporaries of the initializer die right after it.
+    temporaries_frames.push_back(a_temporaries_frame{init->temporaries_lifetime, {}});
+    lower_cpp_expr(init->variant.expr, true);
+    a_temporaries_frame frame = temporaries_frames.back();
+    temporaries_frames.pop_back();
+    an_expr_node_ptr flags_cleared = nullptr;
+    if (an_expr_node_ptr destructions = temporaries_destructions(frame, &flags_cleared)) {
+      if (flags_cleared != nullptr)
+        init->variant.expr = make_comma_node(flags_cleared, init->variant.expr);
+      an_insert_location after;
+      set_insert_location(statement, &after);
+      insert_expression(destructions, &after);
+    }
+    a_routine_ptr destructor = init->destructor != nullptr ? init->destructor : destructor_for_type(variable->type);
+    if (destructor != nullptr) {
+      a_dynamic_init_ptr kept = alloc_dynamic_init(dik_none);
+      *kept = *init;
+      kept->destructor = destructor;
+      note_constructed_object(kept, make_variable_address_node(variable), variable->type);
+    }
+    return true;
+  }
+  if (init->kind == dik_none) {
+    // No constructor runs: the object may still need table pointers (a member has virtual
+    // functions) and a destruction.
+    if (!construction_is_implicit(variable->type))
+      internal_error("lower_object_init_statement: object of a class whose members need construction "
+                     "has no constructor call");
+    a_statement_ptr block = alloc_statement(stmk_block);
+    block->position = statement->position;
+    an_insert_location location;
+    set_block_start_insert_location(block, &location);
+    if (type_holds_vptr(variable->type)) {
+      if (f_skip_typerefs(variable->type)->kind == tk_array)
+        internal_error("lower_object_init_statement: arrays of objects with virtual functions are not built");
+      insert_vptr_initializations(make_variable_address_node(variable), variable->type, &location);
+    }
+    overwrite_statement(block, statement);
+    a_dynamic_init_ptr kept = alloc_dynamic_init(dik_none);
+    *kept = *init;
+    kept->destructor = init->destructor != nullptr ? init->destructor : destructor_for_type(variable->type);
+    note_constructed_object(kept, make_variable_address_node(variable), variable->type);
+    return true;
+  }
+  if (init->kind != dik_constructor && init->kind != dik_nonconstant_constant)
+    return false;
+  if (init->kind == dik_nonconstant_constant && !needs_array_runtime([&] {
+        a_targ_size_t count = 0;
+        return element_type_of(variable->type, &count);
+      }()))
+    return false;
+  a_statement_ptr block = alloc_statement(stmk_block);
+  block->position = statement->position;
+  an_insert_location location;
+  set_block_start_insert_location(block, &location);
+  an_expr_node_ptr address = make_variable_address_node(variable);
+  insert_construction(init, copy_expr_tree(address, 0), nullptr, &location);
+  overwrite_statement(block, statement);
+  a_dynamic_init_ptr kept = alloc_dynamic_init(dik_none);
+  *kept = *init;
+  init->kind = dik_none;
+  note_constructed_object(kept, address, variable->type);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Constructor and destructor bodies.
+
+namespace {
+
+a_boolean holds_return(a_statement_ptr s) {
+  for (; s != nullptr; s = s->next) {
+    switch (s->kind) {
+    case stmk_return:
+      return true;
+    case stmk_if:
+      if (holds_return(s->variant.if_stmt.then_statement) || holds_return(s->variant.if_stmt.else_statement))
+        return true;
+      break;
+    case stmk_while:
+    case stmk_do:
+      if (holds_return(s->variant.loop.body))
+        return true;
+      break;
+    case stmk_for:
+      if (holds_return(s->variant.for_loop.body))
+        return true;
+      break;
+    case stmk_block:
+      if (holds_return(s->variant.block.statements))
+        return true;
+      break;
+    case stmk_switch:
+      for (a_switch_clause_ptr c = s->variant.switch_stmt.clauses; c != nullptr; c = c->next)
+        if (holds_return(c->statements))
+          return true;
+      if (holds_return(s->variant.switch_stmt.body))
+        return true;
+      break;
+    case stmk_try_block:
+      return true;
+    default:
+      break;
+    }
+  }
+  return false;
+}
+
+void returns_to_jumps(a_statement_ptr s, a_label_ptr label) {
+  for (; s != nullptr; s = s->next) {
+    switch (s->kind) {
+    case stmk_return:
+      if (s->expr != nullptr)
+        internal_error("lower_destructor_code: return with a value in a destructor");
+      s->kind = stmk_goto;
+      s->variant.goto_stmt.label = label;
+      s->variant.goto_stmt.lifetime = nullptr;
+      break;
+    case stmk_if:
+      returns_to_jumps(s->variant.if_stmt.then_statement, label);
+      returns_to_jumps(s->variant.if_stmt.else_statement, label);
+      break;
+    case stmk_while:
+    case stmk_do:
+      returns_to_jumps(s->variant.loop.body, label);
+      break;
+    case stmk_for:
+      returns_to_jumps(s->variant.for_loop.body, label);
+      break;
+    case stmk_block:
+      returns_to_jumps(s->variant.block.statements, label);
+      break;
+    case stmk_switch:
+      for (a_switch_clause_ptr c = s->variant.switch_stmt.clauses; c != nullptr; c = c->next)
+        returns_to_jumps(c->statements, label);
+      returns_to_jumps(s->variant.switch_stmt.body, label);
+      break;
+    case stmk_try_block:
+      internal_error("lower_destructor_code: try blocks in destructors are not built");
+    default:
+      break;
+    }
+  }
+}
+
+an_expr_node_ptr base_address(an_expr_node_ptr object, a_base_class_ptr base) {
+  return subobject_address(object, base->offset, base->type);
+}
+
+an_expr_node_ptr member_address(an_expr_node_ptr object, a_field_ptr field) {
+  return make_field_access_node(copy_expr_tree(object, 0), field);
+}
+
+// Bases, then the class's own table pointers, then members: each in the order of the list.
+void lower_ctor_initializers(an_il_scope_ptr scope, a_type_ptr class_type, a_variable_ptr object,
+                             an_insert_location *location) {
+  an_expr_node_ptr self = make_variable_node(object);
+  a_variable_ptr source = nullptr;
+  for (a_ctor_init_ptr c = scope->ctor_inits; c != nullptr; c = c->next)
+    if (c->initializer != nullptr && (c->initializer->construction_flags & 0x1))
+      source = copy_source_parameter();
+  auto source_address = [&](an_expr_node_ptr (*step)(an_expr_node_ptr, void *), void *entity) -> an_expr_node_ptr {
+    if (source == nullptr)
+      return nullptr;
+    an_expr_node_ptr from = make_cast_node(make_variable_node(source), make_pointer_type(class_type, 0));
+    return step(from, entity);
+  };
+  for (a_ctor_init_ptr c = scope->ctor_inits; c != nullptr; c = c->next) {
+    if (c->kind == 0)
+      internal_error("lower_ctor_initializers: the construction of virtual bases is not built");
+    if (c->kind != 1 || c->initializer == nullptr)
+      continue;
+    auto *base = static_cast<a_base_class_ptr>(c->entity);
+    curr_lowering_position = c->position;
+    insert_construction(c->initializer, base_address(self, base),
+                        source_address([](an_expr_node_ptr from, void *e) {
+                          return base_address(from, static_cast<a_base_class_ptr>(e));
+                        }, base),
+                        location);
+  }
+  if (type_holds_vptr(class_type))
+    insert_vptr_initializations(copy_expr_tree(self, 0), class_type, location);
+  for (a_ctor_init_ptr c = scope->ctor_inits; c != nullptr; c = c->next) {
+    if (c->kind != 2 || c->initializer == nullptr)
+      continue;
+    auto *field = static_cast<a_field_ptr>(c->entity);
+    curr_lowering_position = c->position;
+    insert_construction(c->initializer, member_address(self, field),
+                        source_address([](an_expr_node_ptr from, void *e) {
+                          return member_address(from, static_cast<a_field_ptr>(e));
+                        }, field),
+                        location);
+  }
+}
+
+// Members in reverse declaration order, then bases: the list holds them in that order.
+void insert_dtor_member_and_base_destructions(an_il_scope_ptr scope, a_variable_ptr object,
+                                              an_insert_location *location) {
+  an_expr_node_ptr self = make_variable_node(object);
+  for (a_ctor_init_ptr c = scope->ctor_inits; c != nullptr; c = c->next) {
+    a_routine_ptr destructor = c->initializer != nullptr ? c->initializer->destructor : nullptr;
+    if (destructor == nullptr)
+      continue;
+    curr_lowering_position = c->position;
+    switch (c->kind) {
+    case 2: {
+      auto *field = static_cast<a_field_ptr>(c->entity);
+      insert_expression(destruction_call(destructor, member_address(self, field), field->type, 2), location);
+      break;
+    }
+    case 1: {
+      auto *base = static_cast<a_base_class_ptr>(c->entity);
+      insert_expression(destruction_call(destructor, base_address(self, base), base->type, 0), location);
+      break;
+    }
+    default:
+      internal_error("gen_dtor_member_and_base_destructions: bad ctor_init item kind");
+    }
+  }
+}
+
+} // namespace
+
+a_boolean lower_constructor_or_destructor_body(a_routine_ptr routine, an_il_scope_ptr scope) {
+  if (routine->special_kind != 1 && routine->special_kind != 2)
+    return false;
+  a_statement_ptr block = scope->block_statement;
+  if (block == nullptr || block->kind != stmk_block)
+    internal_error("lower_constructor_code: function try blocks of constructors and destructors are not built");
+  a_variable_ptr object = scope->parameters;
+  if (object == nullptr || !object->this_parameter)
+    internal_error("lower_constructor_code: missing this param");
+  a_type_ptr class_type = f_skip_typerefs(type_pointed_to(object->type));
+  if (routine->special_kind == 1) {
+    lower_cpp_statement(block);
+    an_insert_location location;
+    set_block_start_insert_location(block, &location);
+    lower_ctor_initializers(scope, class_type, object, &location);
+    return true;
+  }
+  // A destructor: its own table pointers first, so that virtual calls in the body are its
+  // class's; the members and bases are destroyed after the body's last statement.
+  a_statement_ptr last = block->variant.block.statements;
+  a_statement_ptr before_last = nullptr;
+  while (last != nullptr && last->next != nullptr) {
+    before_last = last;
+    last = last->next;
+  }
+  a_statement_ptr trailing_return = nullptr;
+  if (last != nullptr && last->kind == stmk_return && last->expr == nullptr) {
+    trailing_return = last;
+    if (before_last != nullptr)
+      before_last->next = nullptr;
+    else
+      block->variant.block.statements = nullptr;
+  }
+  // Returns jump to the epilogue, where the members and bases are destroyed.
+  a_label_ptr epilogue = nullptr;
+  if (holds_return(block->variant.block.statements)) {
+    epilogue = alloc_label();
+    epilogue->label_flags = 1;
+    epilogue->next = scope->labels;
+    scope->labels = epilogue;
+    returns_to_jumps(block->variant.block.statements, epilogue);
+  }
+  // The body becomes an inner block so that its own objects die before the members.
+  a_statement_ptr body = alloc_statement(stmk_block);
+  body->position = block->position;
+  body->variant.block.statements = block->variant.block.statements;
+  body->variant.block.extra_info->scope = nullptr;
+  block->variant.block.statements = body;
+  lower_cpp_statement(body);
+  an_insert_location location;
+  set_insert_location(body, &location);
+  if (epilogue != nullptr) {
+    a_statement_ptr label = alloc_statement(stmk_label);
+    label->position = block->position;
+    label->variant.label_stmt.label = epilogue;
+    epilogue->statement = label;
+    insert_statement(label, &location);
+  }
+  insert_dtor_member_and_base_destructions(scope, object, &location);
+  if (trailing_return != nullptr) {
+    a_statement_ptr tail = block->variant.block.statements;
+    while (tail->next != nullptr)
+      tail = tail->next;
+    tail->next = trailing_return;
+    trailing_return->next = nullptr;
+  }
+  if (type_holds_vptr(class_type)) {
+    an_insert_location start;
+    set_block_start_insert_location(block, &start);
+    insert_vptr_initializations(make_variable_node(object), class_type, &start);
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Implicit copy assignment.
+
+// A call of a copy-assignment operator that the compiler declared and no body defines
+// copies the object whole; the target keeps its own table pointer, which is that of the
+// object it is part of.
+a_boolean lower_implicit_assignment_call(an_expr_node_ptr call) {
+  an_expr_node_ptr callee = call->variant.operation.operands;
+  an_expr_node_ptr target = callee;
+  while (target != nullptr && target->kind == enk_operation)
+    target = target->variant.operation.operands;
+  if (target == nullptr || target->kind != enk_routine_address)
+    return false;
+  a_routine_ptr routine = target->variant.routine;
+  const a_byte assignment_operator = 15;
+  if (!routine->compiler_generated || routine->special_kind != 4 || routine->operator_kind != assignment_operator ||
+      routine->memory_region != 0)
+    return false;
+  an_expr_node_ptr object = callee->next;
+  an_expr_node_ptr source = object != nullptr ? object->next : nullptr;
+  if (source == nullptr || source->next != nullptr)
+    internal_error("lower_class_assignment: implicit assignment without its two operands");
+  object->next = nullptr;
+  a_type_ptr class_type = f_skip_typerefs(type_pointed_to(object->type));
+  a_type_ptr pointer = make_pointer_type(class_type, 0);
+  a_variable_ptr to = make_temporary(pointer);
+  a_variable_ptr from = make_temporary(pointer);
+  an_expr_node_ptr steps = make_comma_node(assign_variable(to, make_cast_node(object, pointer)),
+                                           assign_variable(from, make_cast_node(source, pointer)));
+  a_field_ptr vptr = nullptr;
+  a_type_ptr holder = type_holds_vptr(class_type) && class_is_dynamic(class_type) ? class_holding_vptr(class_type, &vptr)
+                                                                                    : nullptr;
+  a_variable_ptr saved = nullptr;
+  auto table_pointer = [&]() {
+    return make_field_lvalue(make_cast_node(make_variable_node(to), make_pointer_type(holder, 0)), vptr);
+  };
+  if (holder != nullptr) {
+    saved = make_temporary(vptr->type);
+    steps = make_comma_node(steps, assign_variable(saved, table_pointer()));
+  }
+  an_expr_node_ptr whole = dereference_address_expr(make_variable_node(to));
+  whole->type = class_type;
+  whole->next = dereference_address_expr(make_variable_node(from));
+  whole->next->type = class_type;
+  steps = make_comma_node(steps, make_operation_node(eok_struct_assign, class_type, whole));
+  if (holder != nullptr) {
+    an_expr_node_ptr field = table_pointer();
+    field->next = make_variable_node(saved);
+    steps = make_comma_node(steps, make_operation_node(eok_passign, vptr->type, field));
+  }
+  an_expr_node_ptr result = make_comma_node(steps, make_variable_node(to));
+  result->type = call->type;
+  overwrite_expr_node(call, result);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Implicit destructors.
+
+namespace {
+
+// The body of a member routine the compiler declared: a new region with the object parameter
+// (and the destructor's flag), a block at whose start *location points. The region stays
+// current until finish_implicit_body.
+struct an_implicit_body {
+  a_region_number saved_region = 0;
+  a_variable_ptr self = nullptr;
+  a_type_ptr class_type = nullptr;
+  an_insert_location location{};
+};
+
+void begin_implicit_body(a_routine_ptr routine, a_boolean with_flag, an_implicit_body *body) {
+  a_type_ptr object_type =
+      f_skip_typerefs(routine->type)->variant.routine.extra_info->param_type_list->type;
+  body->class_type = f_skip_typerefs(type_pointed_to(object_type));
+  switch_to_file_scope_region(&body->saved_region);
+  an_il_scope_ptr scope = new_il_region(sck_function, 0, routine);
+  auto parameter = [](a_type_ptr type) {
+    a_variable_ptr v = alloc_variable(sc_auto);
+    v->type = type;
+    v->is_parameter = 1;
+    v->compiler_generated = 1;
+    v->source_corresp.is_local = 1;
+    return v;
+  };
+  body->self = parameter(object_type);
+  body->self->this_parameter = 1;
+  if (with_flag)
+    body->self->next = parameter(integer_type(ik_int));
+  scope->parameters = body->self;
+  a_statement_ptr block = alloc_statement(stmk_block);
+  block->variant.block.extra_info->scope = scope;
+  scope->block_statement = block;
+  set_block_start_insert_location(block, &body->location);
+}
+
+void finish_implicit_body(a_routine_ptr routine, an_implicit_body *body) {
+  insert_statement(alloc_statement(stmk_return), &body->location);
+  curr_il_region_number = file_scope_region_number;
+  restore_region(body->saved_region);
+  routine->has_definition = 1;
+  routine->defined_in_this_unit = 1;
+  mark_as_needed(routine, iek_routine);
+}
+
+} // namespace
+
+
+namespace {
+
+// A destructor the compiler declared and no body defines gets one here: the table pointers
+// of its class, then the members in reverse declaration order, then the direct bases in
+// reverse.
+void define_implicit_destructor(a_routine_ptr destructor) {
+  an_implicit_body body;
+  begin_implicit_body(destructor, true, &body);
+  a_type_ptr class_type = body.class_type;
+  an_insert_location &location = body.location;
+  an_expr_node_ptr object = make_variable_node(body.self);
+  if (type_holds_vptr(class_type) && class_is_dynamic(class_type))
+    insert_vptr_initializations(copy_expr_tree(object, 0), class_type, &location);
+  std::vector<a_field_ptr> members;
+  for (a_field_ptr f = class_type->variant.class_struct_union.field_list; f != nullptr; f = f->next)
+    if (f->source_corresp.name == nullptr || std::strncmp(f->source_corresp.name, "__b_", 4) != 0)
+      members.push_back(f);
+  for (size_t i = members.size(); i > 0; --i)
+    if (a_routine_ptr member_destructor = destructor_for_type(members[i - 1]->type))
+      insert_expression(destruction_call(member_destructor, member_address(object, members[i - 1]),
+                                         members[i - 1]->type, 2),
+                        &location);
+  std::vector<a_base_class_ptr> bases;
+  a_class_type_supplement_ptr extra = class_type->variant.class_struct_union.extra_info;
+  for (a_base_class_ptr b = extra != nullptr ? extra->base_classes : nullptr; b != nullptr; b = b->next) {
+    if (b->is_virtual)
+      internal_error("define_implicit_destructor: the destruction of virtual bases is not built");
+    if (b->is_direct)
+      bases.push_back(b);
+  }
+  for (size_t i = bases.size(); i > 0; --i)
+    if (a_routine_ptr base_destructor = destructor_for_type(bases[i - 1]->type))
+      insert_expression(destruction_call(base_destructor, base_address(object, bases[i - 1]), bases[i - 1]->type, 0),
+                        &location);
+  finish_implicit_body(destructor, &body);
+}
+
+// Classes with virtual bases are left to the lowering of virtual bases.
+a_boolean has_virtual_bases(a_type_ptr class_type) {
+  a_class_type_supplement_ptr extra = f_skip_typerefs(class_type)->variant.class_struct_union.extra_info;
+  for (a_base_class_ptr b = extra != nullptr ? extra->base_classes : nullptr; b != nullptr; b = b->next)
+    if (b->is_virtual)
+      return true;
+  return false;
+}
+
+} // namespace
+
+void define_implicit_destructor_if_needed(a_routine_ptr destructor) {
+  if (!destructor->compiler_generated || destructor->memory_region != 0)
+    return;
+  a_type_ptr object_type = f_skip_typerefs(destructor->type)->variant.routine.extra_info->param_type_list->type;
+  if (has_virtual_bases(type_pointed_to(object_type)))
+    return;
+  for (a_routine_ptr d : implicit_destructors_defined)
+    if (d == destructor)
+      return;
+  implicit_destructors_defined.push_back(destructor);
+  define_implicit_destructor(destructor);
+}
+
+// ---------------------------------------------------------------------------------------
+// Implicit default constructors.
+
+namespace {
+
+// The constructor of the class that takes only its object.
+a_routine_ptr default_constructor_of(a_type_ptr class_type) {
+  a_symbol_ptr cls = f_skip_typerefs(class_type)->source_corresp.symbol;
+  a_symbol_ptr constructors =
+      cls != nullptr && cls->supplement.class_info != nullptr ? cls->supplement.class_info->constructor : nullptr;
+  if (constructors == nullptr)
+    return nullptr;
+  a_symbol_ptr first = constructors->kind == sk_overloaded_function ? constructors->kind_data.overload_first
+                                                                      : constructors;
+  for (a_symbol_ptr f = first; f != nullptr; f = constructors->kind == sk_overloaded_function ? f->next : nullptr) {
+    a_routine_ptr r = f->kind_data.routine;
+    if (r == nullptr)
+      continue;
+    lower_cpp_type(r->type);
+    a_routine_type_supplement_ptr extra = f_skip_typerefs(r->type)->variant.routine.extra_info;
+    if (extra != nullptr && extra->param_type_list != nullptr && extra->param_type_list->next == nullptr)
+      return r;
+  }
+  return nullptr;
+}
+
+// Builds one base or member by its default constructor; one whose construction is implicit
+// only needs the table pointers that its holder sets.
+void insert_default_construction(a_type_ptr type, an_expr_node_ptr address, an_insert_location *location) {
+  if (construction_is_implicit(type))
+    return;
+  a_targ_size_t count = 0;
+  a_type_ptr element = element_type_of(type, &count);
+  a_routine_ptr constructor = default_constructor_of(element);
+  if (constructor == nullptr)
+    internal_error("define_implicit_constructor: no default constructor of a base or member");
+  a_dynamic_init construction{};
+  construction.kind = dik_constructor;
+  construction.variant.constructor.constructor = constructor;
+  insert_construction(&construction, address, nullptr, location);
+}
+
+void define_implicit_default_constructor(a_routine_ptr constructor) {
+  an_implicit_body body;
+  begin_implicit_body(constructor, false, &body);
+  a_type_ptr class_type = body.class_type;
+  an_insert_location &location = body.location;
+  an_expr_node_ptr object = make_variable_node(body.self);
+  a_class_type_supplement_ptr extra = class_type->variant.class_struct_union.extra_info;
+  for (a_base_class_ptr b = extra != nullptr ? extra->base_classes : nullptr; b != nullptr; b = b->next) {
+    if (b->is_virtual)
+      internal_error("define_implicit_constructor: the construction of virtual bases is not built");
+    if (b->is_direct)
+      insert_default_construction(b->type, base_address(object, b), &location);
+  }
+  if (type_holds_vptr(class_type))
+    insert_vptr_initializations(copy_expr_tree(object, 0), class_type, &location);
+  for (a_field_ptr f = class_type->variant.class_struct_union.field_list; f != nullptr; f = f->next)
+    if (f->type != nullptr && (f->source_corresp.name == nullptr || std::strncmp(f->source_corresp.name, "__b_", 4) != 0))
+      insert_default_construction(f->type, member_address(object, f), &location);
+  finish_implicit_body(constructor, &body);
+}
+
+} // namespace
+
+void define_implicit_constructor_if_needed(a_routine_ptr constructor) {
+  if (constructor == nullptr || !constructor->compiler_generated || constructor->memory_region != 0)
+    return;
+  for (a_routine_ptr d : implicit_destructors_defined)
+    if (d == constructor)
+      return;
+  lower_cpp_type(constructor->type);
+  a_routine_type_supplement_ptr extra = f_skip_typerefs(constructor->type)->variant.routine.extra_info;
+  if (extra == nullptr || extra->param_type_list == nullptr || extra->param_type_list->next != nullptr ||
+      has_virtual_bases(type_pointed_to(extra->param_type_list->type)))
+    return;
+  implicit_destructors_defined.push_back(constructor);
+  define_implicit_default_constructor(constructor);
+}

@@ -1,0 +1,158 @@
+// C++ construction and destruction proved by running them: each program must print and
+// exit as g++'s build does. Constructors and destructors run in order, automatic objects
+// die at every exit of their blocks (end, return, break, continue, goto), temporaries at
+// the end of their full expressions unless a reference keeps them, static objects at the
+// end of the program, and new and delete build and free objects and arrays of them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fe_run.h"
+
+namespace {
+
+struct a_construction_program {
+  const char *what;
+  const char *source;
+};
+
+#define CONSTRUCTION_TRACE                                                                          \
+  "extern \"C\" int printf(const char *, ...);\n"                                                 \
+  "struct T {\n  int v;\n  T() { v = 0; printf(\"T()\\n\"); }\n"                                   \
+  "  T(int x) { v = x; printf(\"T(%d)\\n\", v); }\n"                                                \
+  "  ~T() { printf(\"~T(%d)\\n\", v); }\n  int get() const { return v; }\n};\n"
+
+const a_construction_program construction_programs[] = {
+    {"objects die in reverse order at the end of their blocks; returns, breaks, continues and "
+     "gotos destroy what the blocks they leave have built so far, and a return's value is taken "
+     "before the destructions",
+     CONSTRUCTION_TRACE
+     "int pick(int n) {\n  T a(1);\n  for (int i = 0; i < 4; i++) {\n    T b(10 + i);\n"
+     "    if (i == n) return b.v + a.v;\n    if (i == 1) continue;\n    if (i == 2) break;\n"
+     "    T c(20 + i);\n  }\n  T d(2);\n  return d.v;\n}\n"
+     "int main() {\n  printf(\"%d\\n\", pick(0));\n  printf(\"%d\\n\", pick(9));\n  int k = 0;\n"
+     "  {\n    T outer(30);\n    while (k < 5) {\n      T w(40 + k);\n      k++;\n"
+     "      if (k == 3) goto done;\n    }\n  }\ndone:\n  printf(\"k %d\\n\", k);\n"
+     "  T last(3);\n  return last.v;\n}\n"},
+    {"temporaries die at the end of their full expression; a reference bound to one keeps it "
+     "until its block ends; a temporary built on one branch of a conditional only is destroyed "
+     "only when it was built",
+     CONSTRUCTION_TRACE
+     "int twice(int v) { return v * 2; }\n"
+     "int main() {\n  printf(\"sum %d\\n\", T(4).get() + T(5).get());\n"
+     "  {\n    const T &kept = T(6);\n    printf(\"kept %d\\n\", kept.get());\n  }\n"
+     "  for (int i = 0; i < 2; i++)\n    printf(\"branch %d\\n\", i ? T(7).get() : twice(i));\n"
+     "  T(8);\n  printf(\"end\\n\");\n  return 0;\n}\n"},
+    {"new builds an object and delete destroys and frees it, also through a base pointer with a "
+     "virtual destructor; arrays of objects are built and destroyed element by element; delete of "
+     "a null pointer does nothing",
+     "extern \"C\" int printf(const char *, ...);\n"
+     "struct B {\n  int v;\n  B() { v = 5; printf(\"B()\\n\"); }\n"
+     "  B(int x) { v = x; printf(\"B(%d)\\n\", v); }\n"
+     "  virtual ~B() { printf(\"~B(%d)\\n\", v); }\n  virtual int get() { return v; }\n};\n"
+     "struct D : B {\n  D(int x) { v = x * 10; printf(\"D(%d)\\n\", v); }\n"
+     "  ~D() { printf(\"~D(%d)\\n\", v); }\n  int get() { return v + 1; }\n};\n"
+     "struct Plain { int a, b; };\n"
+     "int main() {\n  B *p = new B(3);\n  printf(\"%d\\n\", p->get());\n  delete p;\n"
+     "  B *q = new D(4);\n  printf(\"%d\\n\", q->get());\n  delete q;\n"
+     "  B *row = new B[3];\n  row[1].v = 9;\n  printf(\"row %d %d\\n\", row[0].v, row[1].get());\n"
+     "  delete[] row;\n  Plain *s = new Plain;\n  s->a = 2;\n  int r = s->a;\n  delete s;\n"
+     "  int *n = new int(11);\n  r += *n;\n  delete n;\n  B *none = 0;\n  delete none;\n"
+     "  return r;\n}\n"},
+    {"globals are built before main in declaration order and destroyed after it in reverse; a local "
+     "static is built at its first pass only and destroyed at the end too",
+     CONSTRUCTION_TRACE
+     "T first(1);\nT second(2);\n"
+     "int next() { static T counter(50); return ++counter.v; }\n"
+     "int main() {\n  printf(\"main %d %d\\n\", first.v, second.v);\n  int a = next();\n"
+     "  int b = next();\n  printf(\"%d %d\\n\", a, b);\n  return 0;\n}\n"},
+    {"constructors and destructors set their class's table pointer, so virtual calls in them reach "
+     "their own class; an object whose class has virtual functions only through a member gets its "
+     "tables in a routine's outermost block",
+     "extern \"C\" int printf(const char *, ...);\n"
+     "struct Base {\n  int v;\n  Base() { v = 1; printf(\"Base sees %d\\n\", name()); }\n"
+     "  virtual ~Base() { printf(\"~Base sees %d\\n\", name()); }\n  virtual int name() { return 1; }\n};\n"
+     "struct Derived : Base {\n  Derived() { printf(\"Derived sees %d\\n\", name()); }\n"
+     "  ~Derived() { printf(\"~Derived sees %d\\n\", name()); }\n  int name() { return 2; }\n};\n"
+     "struct Part { int k; virtual int get() { return k; } };\n"
+     "struct Holder { int n; Part part; };\n"
+     "int through_member() {\n  Holder h;\n  h.n = 3;\n  h.part.k = 4;\n  return h.part.get() + h.n;\n}\n"
+     "int main() {\n  {\n    Derived d;\n    Base *b = &d;\n    printf(\"call %d\\n\", b->name());\n  }\n"
+     "  return through_member();\n}\n"},
+    {"a copy assignment the compiler declares copies the members and keeps the target's table "
+     "pointer; a user-written one is called",
+     "extern \"C\" int printf(const char *, ...);\n"
+     "struct P { int x, y; };\n"
+     "struct Q { P p; int z; virtual int sum() { return p.x + p.y + z; } };\n"
+     "struct R : Q { int sum() { return 100 + z; } };\n"
+     "struct U {\n  int v;\n  U &operator=(const U &o) { v = o.v + 1000; printf(\"assign\\n\"); return *this; }\n};\n"
+     "int main() {\n  Q a;\n  a.p.x = 1;\n  a.p.y = 2;\n  a.z = 3;\n  Q b;\n  b = a;\n"
+     "  R r;\n  Q &base = r;\n  base = a;\n  U u, w;\n  u.v = 1;\n  w = u;\n"
+     "  printf(\"%d %d %d\\n\", b.sum(), r.sum(), w.v);\n  return 0;\n}\n"},
+    {"bases, then members in declaration order whatever the order of the initializer list, with "
+     "their arguments; destruction in reverse: the body, then members, then bases; a member without "
+     "an initializer is default-constructed",
+     "extern \"C\" int printf(const char *, ...);\n"
+     "struct M {\n  int v;\n  M() : v(0) { printf(\"M()\\n\"); }\n"
+     "  M(int x) : v(x) { printf(\"M(%d)\\n\", v); }\n  ~M() { printf(\"~M(%d)\\n\", v); }\n};\n"
+     "struct Base {\n  int b;\n  Base(int x) : b(x) { printf(\"Base(%d)\\n\", b); }\n"
+     "  virtual ~Base() { printf(\"~Base(%d)\\n\", b); }\n  virtual int id() { return 1; }\n};\n"
+     "struct Two : Base {\n  M first;\n  int plain;\n  M second;\n  M third;\n"
+     "  Two(int a) : third(a + 3), Base(a), plain(7), first(a + 1) { printf(\"Two %d\\n\", id()); }\n"
+     "  ~Two() { printf(\"~Two %d\\n\", id()); }\n  int id() { return 2; }\n};\n"
+     "int main() {\n  {\n    Two t(10);\n    printf(\"%d %d %d %d\\n\", t.plain, t.first.v, t.second.v, t.third.v);\n"
+     "  }\n  Base *p = new Two(20);\n  int id = p->id();\n  delete p;\n  return id;\n}\n"},
+    {"arrays of objects, automatic and as members, are built element by element in order and "
+     "destroyed in reverse",
+     "extern \"C\" int printf(const char *, ...);\n"
+     "struct E {\n  int v;\n  E() { static int n; v = ++n; printf(\"E(%d)\\n\", v); }\n"
+     "  ~E() { printf(\"~E(%d)\\n\", v); }\n};\n"
+     "struct Row {\n  E cells[2];\n  Row() { printf(\"Row\\n\"); }\n  ~Row() { printf(\"~Row\\n\"); }\n};\n"
+     "int main() {\n  {\n    E three[3];\n    printf(\"%d\\n\", three[2].v);\n  }\n"
+     "  {\n    Row r;\n    printf(\"%d\\n\", r.cells[1].v);\n  }\n  return 0;\n}\n"},
+    {"a return inside a destructor still destroys the members and the destructor's own objects; "
+     "temporaries of an initializer die right after it; new of a copy of a temporary builds the "
+     "object in place; a declaration in a condition is initialized at each test",
+     "extern \"C\" int printf(const char *, ...);\n"
+     "struct M {\n  int v;\n  M(int x) : v(x) { printf(\"M(%d)\\n\", v); }\n"
+     "  M(const M &o) : v(o.v + 100) { printf(\"copy M(%d)\\n\", v); }\n"
+     "  ~M() { printf(\"~M(%d)\\n\", v); }\n  int get() const { return v; }\n};\n"
+     "struct D {\n  M m;\n  int k;\n  D() : m(1), k(0) {}\n"
+     "  ~D() {\n    M local(5);\n    if (k) {\n      printf(\"early\\n\");\n      return;\n    }\n"
+     "    printf(\"late\\n\");\n  }\n};\n"
+     "int down(int i) { return i - 1; }\n"
+     "int main() {\n  {\n    D a;\n  }\n  {\n    D b;\n    b.k = 1;\n  }\n"
+     "  int x = M(7).get() + 1;\n  printf(\"%d\\n\", x);\n  M *p = new M(M(3));\n"
+     "  printf(\"%d\\n\", p->get());\n  delete p;\n  int n = 0;\n  if (int y = down(3))\n    n += y;\n"
+     "  while (int z = down(n)) {\n    n = z - 1;\n    if (n < 0)\n      break;\n  }\n  return n + 5;\n}\n"},
+    {"a class without its own constructor or destructor still builds and destroys its bases and "
+     "members, and sets its table pointer",
+     "extern \"C\" int printf(const char *, ...);\n"
+     "struct M {\n  int v;\n  M() : v(0) { printf(\"M()\\n\"); }\n  ~M() { printf(\"~M(%d)\\n\", v); }\n};\n"
+     "struct B {\n  int b;\n  B() : b(2) { printf(\"B()\\n\"); }\n  ~B() { printf(\"~B(%d)\\n\", b); }\n};\n"
+     "struct H : B {\n  M first;\n  int k;\n  M second;\n"
+     "  H() : k(1) { first.v = 1; second.v = 2; printf(\"H()\\n\"); }\n};\n"
+     "struct V {\n  int q;\n  virtual ~V() { printf(\"~V\\n\"); }\n};\n"
+     "struct W : V {\n  M m;\n};\n"
+     "int main() {\n  {\n    H h;\n  }\n  V *p = new W;\n  delete p;\n  {\n    W w;\n  }\n  return 0;\n}\n"},
+};
+
+TEST(CxxConstructionRuns, ProgramsRunAsGppBuilds) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  for (const a_construction_program &c : construction_programs) {
+    a_scratch_folder dir;
+    write_file_text(dir.file("p.cpp"), c.source);
+    int expected_status = 0, status = 0;
+    std::string expected = cpp_compile_and_run(
+        dir, "--reference '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ref") + "'",
+        &expected_status);
+    ASSERT_EQ(read_file_text(dir.file("run.err")), "") << c.what << ": the reference build failed";
+    std::string ours = cpp_compile_and_run(
+        dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "'", &status);
+    EXPECT_EQ(ours, expected) << c.what << "\n" << read_file_text(dir.file("run.err"));
+    EXPECT_EQ(status, expected_status) << c.what;
+  }
+}
+
+} // namespace
