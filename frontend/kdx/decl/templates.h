@@ -38,6 +38,10 @@ int compare_template_instance_candidates(a_symbol *a, a_symbol *b);
 // The bodies of the function template instances that the unit called.
 void define_pending_function_instances();
 
+// The name of the template that a class instance was made from ("A" for "A<int>"), or null
+// for a class that is no instance.
+const char *class_instance_template_name(a_type_ptr type);
+
 // Whether the class type is an instance whose instantiation ended in error 456: its users
 // give no message of their own.
 a_boolean instantiation_failed(a_type_ptr type);
