@@ -1696,6 +1696,18 @@ void class_template_member_definition(a_class_template_info *params, const a_tok
   else if (member_name->extra.locator.header == primary->symbol->header)
     def->special = 1;
   def->is_function = def->special != 0 || member_name->next->code == tok_lparen;
+  if (def->special == 0 && owner->defined) {
+    // The member must be declared in the class body.
+    a_boolean declared = false;
+    for (a_cached_token *t = owner->body.first; t != nullptr && !declared; t = t->next)
+      declared = t->code == tok_identifier &&
+                 t->extra.locator.header == member_name->extra.locator.header;
+    if (!declared) {
+      error_at_pos_with_str_and_sym(135, &member_name->position,
+                                    member_name->extra.locator.header->name, primary->symbol);
+      return;
+    }
+  }
   def->params.definition_sequence = decl_seq_counter;
   owner->member_definitions.push_back(std::move(def));
 }
