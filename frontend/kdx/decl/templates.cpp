@@ -189,6 +189,9 @@ a_class_template_info *template_info_of(a_symbol *symbol) {
   return static_cast<a_class_template_info *>(symbol->kind_data.template_supplement->template_info);
 }
 
+// The namespace scopes reopened by each push of bindings, innermost last.
+std::vector<int> reopened_namespace_counts;
+
 // The cached tokens go with the token caches at the end of the run.
 void release_unit_templates() {
   unit_templates.clear();
@@ -200,6 +203,7 @@ void release_unit_templates() {
   unit_instances.clear();
   instance_of_type.clear();
   instantiation_stack.clear();
+  reopened_namespace_counts.clear();
 }
 
 // Caches the tokens at the current one up to a "," or ">" outside parentheses, brackets
@@ -499,10 +503,20 @@ a_boolean same_args(const std::vector<a_template_arg_value> &a,
 std::vector<a_symbol *> enter_template_param_bindings(a_class_template_info *templ,
                                                       const std::vector<a_template_arg_value> &args);
 
+// The namespace a template was declared in (null at file scope and in a class).
+a_namespace_ptr template_namespace(const a_class_template_info *templ) {
+  a_symbol *symbol = templ->primary != nullptr ? templ->primary->symbol : templ->symbol;
+  if (symbol == nullptr || (symbol->flags1 & SF1_IS_CLASS_MEMBER))
+    return nullptr;
+  return static_cast<a_namespace_ptr>(symbol->parent);
+}
+
 void push_template_param_bindings(a_class_template_info *templ,
                                   const std::vector<a_template_arg_value> &args) {
   push_scope_full(ssk_instantiation_boundary, -1, nullptr, nullptr, nullptr, 0, nullptr, nullptr,
                   nullptr, nullptr, 0);
+  // Lookups pass from the instance to the template's namespaces, then the file scope.
+  reopened_namespace_counts.push_back(reactivate_namespace_scopes(template_namespace(templ)));
   push_scope_full(ssk_template_instantiation, new_scope_number(), nullptr, nullptr, nullptr,
                   templ->definition_sequence, templ->symbol, nullptr, templ, nullptr, 0);
   // A member template sees the parameters of the instance that declared it, and its own
@@ -553,6 +567,8 @@ std::vector<a_symbol *> enter_template_param_bindings(a_class_template_info *tem
 
 void pop_template_param_bindings() {
   pop_scope();
+  pop_reactivated_class_scopes(reopened_namespace_counts.back());
+  reopened_namespace_counts.pop_back();
   pop_scope();
 }
 
@@ -1431,7 +1447,8 @@ a_function_instance *function_instance(a_function_template_info *info,
   info->header_name_token->extra.locator.header = name.header;
   int saved_decl_scope = decl_scope_index;
   push_template_param_bindings(&info->params, inst->args);
-  decl_scope_index = 0;
+  // Declared in the template's namespace (the file scope for one declared there).
+  decl_scope_index = reopened_namespace_counts.back() > 0 ? scope_stk_top - 1 : 0;
   rescan_reusable_token_cache(&info->header);
   if (info->member_of != nullptr)
     declare_member_of_complete_class(info->member_of, info->member_access);
@@ -1757,11 +1774,13 @@ a_boolean define_class_template_members() {
         defined = true;
         instantiation_stack.push_back(inst);
         std::vector<a_symbol *> bindings = enter_template_param_bindings(&def->params, inst->source_args);
+        int reopened = reactivate_namespace_scopes(template_namespace(templ));
         rescan_reusable_token_cache(&def->tokens);
         parse_declaration(true, false, true, nullptr, nullptr);
         while (curr_token != tok_end_of_source)
           get_token();
         get_token();
+        pop_reactivated_class_scopes(reopened);
         for (a_symbol *binding : bindings)
           remove_symbol(binding);
         instantiation_stack.pop_back();
@@ -2038,6 +2057,7 @@ void define_pending_function_instances() {
     }
     std::vector<a_symbol *> own = enter_template_param_bindings(&info->params, inst->args);
     bindings.insert(bindings.end(), own.begin(), own.end());
+    int reopened = reactivate_namespace_scopes(template_namespace(&info->params));
     rescan_reusable_token_cache(&info->definition);
     if (info->member_of != nullptr)
       while (curr_token == kw_static || curr_token == kw_inline || curr_token == kw_explicit ||
@@ -2047,6 +2067,7 @@ void define_pending_function_instances() {
     while (curr_token != tok_end_of_source)
       get_token();
     get_token();
+    pop_reactivated_class_scopes(reopened);
     for (a_symbol *binding : bindings)
       remove_symbol(binding);
     info->name_token->extra.locator = saved_name;

@@ -221,6 +221,15 @@ const a_class_template_case class_template_cases[] = {
      "  int step(T by) { int local = next(by); return local + v; }\n};\n"
      "int later;\nint f(C<int> &c) { return c.step(2); }\n",
      "", 0},
+    {"templates in namespaces see their namespaces' names, as does a member defined outside "
+     "its namespace",
+     "namespace N { namespace M {\n  int k;\n  template <class T> T f(T x) { return x + k; }\n"
+     "  template <class T> struct A { T v; int f() { return k; } int g(); };\n"
+     "  template <class T> int A<T>::g() { return k + v; }\n"
+     "  struct C { int f(); };\n} }\n"
+     "int N::M::C::f() { return k; }\n"
+     "int g(N::M::A<int> &a) { return N::M::f(2) + a.f() + a.g(); }\n",
+     "", 0},
     {"a name declared after the template is not seen by its instances",
      "template <class T> struct C { int f() { return later; } };\nint later;\n"
      "int g(C<int> &c) { return c.f(); }\n",
@@ -499,6 +508,32 @@ TEST(FunctionTemplates, ExplicitInstantiationDefinesAnInstanceHereOrLeavesItToAn
   ir = read_file_text(dir.file("q") + "/q.ll");
   EXPECT_NE(ir.find("declare i32 @twice__tm__2_i__Fi_i("), std::string::npos) << ir;
   EXPECT_EQ(ir.find("define i32 @twice__tm__2_i__Fi_i("), std::string::npos);
+}
+
+TEST(ClassTemplates, TemplatesInNamespacesMatchGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  a_scratch_folder dir;
+  write_file_text(dir.file("p.cpp"),
+                  "namespace N {\n  int k = 5;\n  int h(int x) { return x * 2; }\n"
+                  "  template <class T> T f(T x) { return x + k; }\n"
+                  "  template <class T> struct A { T v; int get() { return h(v) + k; } int out(); };\n"
+                  "  template <class T> int A<T>::out() { return v - k; }\n"
+                  "  namespace M {\n    int z = 3;\n"
+                  "    template <class T> T g(T x) { return x * z + k; }\n  }\n"
+                  "  struct C { int f(); };\n}\n"
+                  "int N::C::f() { return k + 1; }\n"
+                  "int main() {\n  N::A<int> a;\n  a.v = 7;\n  N::C c;\n"
+                  "  return N::f(2) + a.get() + a.out() + N::M::g(4) + (int)N::f(1.5) + c.f();\n}\n");
+  int expected_status = 0, status = 0;
+  cpp_compile_and_run(dir,
+                     "--reference '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" +
+                         dir.file("ref") + "'",
+                     &expected_status);
+  cpp_compile_and_run(dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "'",
+                     &status);
+  EXPECT_EQ(status, expected_status) << read_file_text(dir.file("run.err"));
+  EXPECT_EQ(status, 57);
 }
 
 TEST(ClassTemplates, MembersDefinedOutsideTheClassAndMemberTemplatesMatchGppBuild) {
