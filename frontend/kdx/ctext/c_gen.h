@@ -94,6 +94,8 @@ void write_asm_text_block(const char *text);
 void reset_pragma_state();
 void dump_associated_pragmas(void *entity, an_il_entry_kind kind);
 void dump_scope_pragmas(an_il_scope_ptr scope, a_boolean asm_only);
+// The block of an asm pragma (when it has one) and the closing "#pragma endasm" line.
+void write_asm_pragma_body(const char *text);
 void write_register_group_pragmas();
 void write_variable_placement_pragmas(a_variable_ptr variable, a_storage_class written_class);
 // Before a routine definition: its STDC pragma values that differ from those in force.

@@ -51,11 +51,6 @@ void dump_stdc_pragma(unsigned kind, unsigned value) {
     state.stdc[kind] = static_cast<a_byte>(value);
 }
 
-void write_asm_pragma_body(const char *text) {
-  if (text != nullptr)
-    write_multiline_text(text);
-  write_directive_line("#pragma endasm", nullptr);
-}
 
 void dump_pragma(a_pragma_ptr pragma) {
   // STDC pragmas are left out of the plain copy and written from their number and value.
@@ -82,7 +77,7 @@ void dump_pragma(a_pragma_ptr pragma) {
   write_directive_line("#pragma ", pragma->arg_text);
   c_gen_ocb.no_string_splitting = saved;
   if (pragma->kind == pk_asm || pragma->kind == pk_asm_upper)
-    write_asm_pragma_body(nullptr);
+    write_asm_pragma_body(pragma->asm_block);
 }
 
 // The first "#pragma section" line of QK500 data: the attribute name and a quoted name.
@@ -215,6 +210,12 @@ std::string routine_pragma_options(const a_pragma_options *o) {
 }
 
 } // namespace
+
+void write_asm_pragma_body(const char *text) {
+  if (text != nullptr)
+    write_multiline_text(text);
+  write_directive_line("#pragma endasm", nullptr);
+}
 
 void reset_pragma_state() {
   state.data_attribute = 0;

@@ -750,6 +750,8 @@ void dump_statement_full(a_statement_ptr s, a_boolean outermost) {
       if (!p->omit) {
         position_output_at(&p->position);
         write_directive_line("#pragma ", p->arg_text != nullptr ? p->arg_text : "");
+        if (p->kind == pk_asm)
+          write_asm_pragma_body(p->asm_block);
       }
     }
   }

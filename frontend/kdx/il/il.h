@@ -1343,6 +1343,7 @@ struct a_pragma {
   a_source_position position;
   const char *arg_text;
   unsigned long kind_word;              // kind-specific: STDC number and value, ...
+  const char *asm_block;                // "asm": the block written up to "#pragma endasm"
 };
 
 struct a_local_static_init {

@@ -1,5 +1,6 @@
-// Assembler text capture: the bodies of inline_asm and asm functions and the "__asm" and
-// "__naked_asm" blocks of Microsoft mode.  The text handed on is the source text as the
+// Assembler text capture: the bodies of inline_asm and asm functions, the "__asm" and
+// "__naked_asm" blocks of Microsoft mode and the lines between "#pragma asm" and
+// "#pragma endasm".  The text handed on is the source text as the
 // lexer sees it (macros expanded, comments replaced), one newline per line end, with an
 // optional ".line" record in front of each line that contributes text.
 #include <cstring>
@@ -10,12 +11,16 @@
 #include "fe_options.h"
 #include "il_alloc.h"
 #include "lexical.h"
+#include "pragma.h"
 #include "srcpos.h"
 #include "token_cache.h"
 
 namespace {
 
 std::string asm_func_buffer;
+// A "#pragma asm" block is being read; the directive that closed it has been met.
+bool asm_pragma_capture_running = false;
+bool asm_pragma_block_ended = false;
 // Set at start-up and after every line end the copy passes; cleared by a line record.
 bool line_record_due = true;
 
@@ -86,6 +91,9 @@ const char *buffer_copy_in_current_region() {
 
 } // namespace
 
+a_pending_pragma *asm_pragma_awaiting_block = nullptr;
+int asm_pragma_block_open = 0;
+
 void reset_asm_func_buffer() { asm_func_buffer.clear(); }
 
 const std::string &asm_func_buffer_text() { return asm_func_buffer; }
@@ -93,6 +101,44 @@ const std::string &asm_func_buffer_text() { return asm_func_buffer; }
 void asm_capture_unit_init() {
   asm_func_buffer.clear();
   line_record_due = true;
+  asm_pragma_awaiting_block = nullptr;
+  asm_pragma_block_open = 0;
+  asm_pragma_capture_running = asm_pragma_block_ended = false;
+}
+
+bool asm_pragma_block_ends_after_directive() {
+  if (!asm_pragma_capture_running || asm_pragma_block_open)
+    return false;
+  asm_pragma_block_ended = true;
+  return true;
+}
+
+// Directives inside the block run as usual and leave no text; the block ends after the
+// directive that closes it (an endasm) or at the end of the source.
+void capture_asm_pragma_block() {
+  a_pending_pragma *pragma = asm_pragma_awaiting_block;
+  asm_pragma_awaiting_block = nullptr;
+  reset_asm_func_buffer();
+  {
+    a_capture_mode mode(true);
+    asm_pragma_capture_running = true;
+    asm_pragma_block_ended = false;
+    a_pp_token t;
+    while (read_raw_source_token(&t) && !at_end(t) && !asm_pragma_block_ended) {
+      if (t.kind == tok_newline) {
+        copy_line_end();
+      } else if (t.kind != tok_file_mark) {
+        copy_run(t.ws + t.text, t.pos);
+        if (t.kind == tok_semicolon)
+          copy_rest_of_line(&t, true);
+      }
+    }
+    asm_pragma_capture_running = false;
+    asm_pragma_block_ended = false;
+  }
+  asm_pragma_block_open = 0;
+  if (!asm_func_buffer.empty())
+    pragma->asm_block = buffer_copy_in_current_region();
 }
 
 // The body of an inline_asm or asm function: the current token is its "{"; the text between

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "asm_capture.h"
 #include "constants.h"
 #include "error.h"
 #include "host.h"
@@ -1014,6 +1015,12 @@ bool next_preprocessed_token(a_pp_token *t) {
       return false;
     if (t->kind == tok_hash && t->line_start && t->context == nullptr) {
       pp_directive(*t);
+      // "#pragma asm" reads its block now; the directive that closes a block being read
+      // is handed to the reader as "#".
+      if (asm_pragma_awaiting_block != nullptr)
+        capture_asm_pragma_block();
+      else if (asm_pragma_block_ends_after_directive())
+        return true;
       continue;
     }
     if (t->kind == tok_identifier && !t->no_expand && expand_macros && !in_directive) {
@@ -1021,6 +1028,8 @@ bool next_preprocessed_token(a_pp_token *t) {
       if (m != nullptr && m->special == sm_pragma_operator) {
         // A refused operator is dropped; the offending token is read next.
         do_pragma_operator(*t);
+        if (asm_pragma_awaiting_block != nullptr)
+          capture_asm_pragma_block();
         continue;
       }
     }

@@ -846,6 +846,7 @@ void walk_kind(void *entry, an_il_entry_kind kind) {
     if (p->entity_kind != 0)
       reference(&p->entity, p->entity_kind, true);
     text(&p->arg_text, iek_text);
+    text(&p->asm_block, iek_text);
     break;
   }
   case iek_template: {

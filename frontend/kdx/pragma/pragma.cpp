@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "asm_capture.h"
 #include "error.h"
 #include "host.h"
 #include "fe_options.h"
@@ -208,13 +209,35 @@ a_pending_pragma **construct_list_cell() {
   return reinterpret_cast<a_pending_pragma **>(&innermost_scope()->curr_construct_pragmas);
 }
 
+// The asm pragmas met while a declaration was read join its construct list.
+void take_asm_pragmas_for_declaration(a_pending_pragma **cell) {
+  a_pending_pragma *rest = nullptr;
+  a_pending_pragma *list = take_pending_pragma_list();
+  while (list != nullptr) {
+    a_pending_pragma *p = list;
+    list = list->next;
+    p->next = nullptr;
+    if (p->description != nullptr && p->description->kind == pk_asm)
+      append_to(cell, p);
+    else
+      append_to(&rest, p);
+  }
+  pending_pragma_list = rest;
+}
+
 // 606, 607 or 608 for a pragma that no construct took, at its name.
 void report_misplaced(const a_pending_pragma *p, a_boolean unclaimed) {
   const a_pragma_kind_description *d = p->description;
+  if (d->kind == pk_asm) {
+    diag_at_pos(target_family == tf_n22d ? es_error
+                                          : static_cast<a_diag_severity>(d->misplacement_severity),
+                609, &p->name_position);
+    return;
+  }
   if (d->misplacement_severity == es_suppressed)
     return;
   an_error_code number;
-  if (d->kind == pk_asm)
+  if (false)
     number = 609;
   else if ((d->flags & pkf_applies_to_declarations) && (d->flags & pkf_applies_to_statements))
     number = unclaimed ? 608 : 606;
@@ -227,8 +250,23 @@ void report_misplaced(const a_pending_pragma *p, a_boolean unclaimed) {
 
 } // namespace
 
+a_boolean asm_pragma_blocks_collected() {
+  return target_family == tf_j9 || target_family == tf_n22d;
+}
+
+a_boolean is_asm_pragma_context() {
+  if (target_family == tf_n22d && routine_il_scope == nullptr)
+    return false;
+  if (scope_stk_entries == nullptr || scope_stk_top <= 0)
+    return true;
+  a_scope_kind kind = innermost_scope()->kind;
+  return kind == ssk_block || kind == ssk_namespace || kind == ssk_routine;
+}
+
 void process_curr_token_pragmas() {
   a_pending_pragma *list = take_pending_pragma_list();
+  // Asm pragmas wait for the next construct in their own list.
+  a_pending_pragma *kept_asm = nullptr;
   while (list != nullptr) {
     a_pending_pragma *p = list;
     list = list->next;
@@ -241,6 +279,10 @@ void process_curr_token_pragmas() {
     }
     switch (d->binding) {
     case pbk_next_construct:
+      if (d->kind == pk_asm && is_asm_pragma_context()) {
+        append_to(&kept_asm, p);
+        break;
+      }
       report_misplaced(p, true);
       free_pragma(p);
       break;
@@ -261,6 +303,13 @@ void process_curr_token_pragmas() {
       internal_error("process_curr_token_pragmas: bad binding kind");
     }
   }
+  if (kept_asm != nullptr) {
+    a_pending_pragma *last = kept_asm;
+    while (last->next != nullptr)
+      last = last->next;
+    last->next = pending_pragma_list;
+    pending_pragma_list = kept_asm;
+  }
 }
 
 a_boolean select_curr_construct_pragmas(a_boolean append) {
@@ -277,7 +326,8 @@ a_boolean select_curr_construct_pragmas(a_boolean append) {
   while (list != nullptr) {
     a_pending_pragma *p = list;
     list = list->next;
-    if (p->description != nullptr && p->description->binding == pbk_next_construct)
+    if (p->description != nullptr && p->description->binding == pbk_next_construct &&
+        (p->description->kind != pk_asm || is_asm_pragma_context()))
       append_to(cell, p);
     else
       append_to(&kept, p);
@@ -293,6 +343,8 @@ void process_pragmas_bound_to_construct(a_symbol_ptr symbol, a_statement_ptr sta
   if ((symbol == nullptr) == (statement == nullptr))
     internal_error("process_pragmas_bound...: invalid arguments");
   a_pending_pragma **cell = construct_list_cell();
+  if (symbol != nullptr && asm_pragma_blocks_collected())
+    take_asm_pragmas_for_declaration(cell);
   a_pending_pragma *list = *cell;
   *cell = nullptr;
   for (a_pending_pragma *p = list; p != nullptr; p = p->next) {
@@ -472,6 +524,19 @@ a_pending_pragma *add_pragma_directive(const std::vector<a_pp_token> &line,
     }
   }
   a_pending_pragma *p = alloc_pending_pragma(description);
+  if (p->description != nullptr && p->description->kind == pk_asm) {
+    // An asm pragma inside text that is being captured is dropped.
+    if (asm_body_collecting) {
+      if (!(target_family == tf_zm16 && legacy_syntax_b))
+        warning_at_pos(609, &name_position);
+      free_pragma(p);
+      return nullptr;
+    }
+    if (asm_pragma_blocks_collected()) {
+      asm_pragma_awaiting_block = p;
+      asm_pragma_block_open = 1;
+    }
+  }
   p->directive_position = line[0].pos;
   p->name_position = name_position;
   if (line.size() > 1 && line[1].kind == tok_identifier)
@@ -651,6 +716,12 @@ void init_pragma_kinds() {
 void wrapup_translation_unit_pragmas() {
   if (pending_pragma_list != nullptr)
     process_curr_token_pragmas();
+  // Asm pragmas that no construct took go to the end of the file scope.
+  a_pending_pragma *list = take_pending_pragma_list();
+  for (a_pending_pragma *p = list; p != nullptr; p = p->next)
+    if (p->description != nullptr && p->description->handler != nullptr)
+      p->description->handler(p, nullptr, nullptr);
+  free_pragma_list(list);
   wrapup_function_pragma_table();
 }
 

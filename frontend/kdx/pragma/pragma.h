@@ -18,6 +18,7 @@ enum {
   pk_pack = 9,
   pk_stdc = 15,
   pk_asm = 26,
+  pk_endasm = 27,
   pk_fixed_section = 43,
   pk_section = 28,
   pk_section_upper = 63,
@@ -109,6 +110,7 @@ struct a_pending_pragma {
   a_pragma_ptr il_entry;
   unsigned long kind_word; // VARARGS: the argument count (16 bits)
   const char *name;        // the name as written in a #pragma line, null for lint comments
+  const char *asm_block;   // "asm" of J9 and N22D: the lines up to "#pragma endasm"
 };
 // Flag bit of a statement that has an associated pragma.
 enum { STMT_HAS_ASSOCIATED_PRAGMA = 0x10 };
@@ -174,6 +176,9 @@ void process_curr_token_pragmas();
 // list lives in the innermost scope-stack entry.
 // ---------------------------------------------------------------------------------------
 a_boolean select_curr_construct_pragmas(a_boolean append);
+// J9 and N22D read "#pragma asm" blocks; where such a block may bind to a construct.
+a_boolean asm_pragma_blocks_collected();
+a_boolean is_asm_pragma_context();
 void process_pragmas_bound_to_construct(a_symbol_ptr symbol, a_statement_ptr statement);
 // Where a construct cannot take pragmas: each gets 609 with its kind's severity.
 void discard_curr_construct_pragmas();

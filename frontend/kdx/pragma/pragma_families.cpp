@@ -8,6 +8,7 @@
 #include <deque>
 #include <string>
 
+#include "asm_capture.h"
 #include "error.h"
 #include "fe_options.h"
 #include "il_alloc.h"
@@ -465,9 +466,26 @@ void handle_nz30_special_pragma(a_pending_pragma *pragma, a_symbol_ptr, a_statem
   end_pragma_token_scan(true);
 }
 
-// "#pragma endasm" without an open asm block; the NZ30 syntax opens none.
+// "#pragma endasm" closes the asm block being read; without one it is misplaced (the NZ30
+// syntax of ZM16 opens none).
 void handle_endasm_pragma(a_pending_pragma *pragma, a_symbol_ptr, a_statement_ptr) {
-  warning_at_pos(3079, &pragma->directive_position);
+  if (asm_pragma_block_open) {
+    asm_pragma_block_open = 0;
+    return;
+  }
+  warning_at_pos(target_family == tf_zm16 && legacy_syntax_b ? 3079 : 609,
+                 &pragma->directive_position);
+}
+
+// "#pragma asm" of J9 and N22D: its block goes into the IL with the declaration or statement
+// that follows, or at the end of the scope.
+void handle_asm_pragma(a_pending_pragma *pragma, a_symbol_ptr symbol, a_statement_ptr statement) {
+  if (pragma->asm_block == nullptr)
+    return;
+  pragma->argument_text = "asm";
+  create_il_entry_for_pragma(pragma, symbol, statement);
+  if (pragma->il_entry != nullptr)
+    pragma->il_entry->asm_block = pragma->asm_block;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1588,12 +1606,27 @@ void register_family_pragma_kinds() {
                                 standard_flags, 0, es_error);
     add_pragma_kind_description(pk_unpack, pbk_immediate, pragma_pack_handler, 0, 0, es_error);
     add_standard(pk_bit_order, handle_bit_order_pragma, false);
+    if (j9) {
+      add_pragma_kind_description(pk_asm, pbk_next_construct, handle_asm_pragma,
+                                  pkf_applies_to_declarations | pkf_applies_to_statements, 0,
+                                  es_warning);
+      add_pragma_kind_description(pk_endasm, pbk_preproc_immediate, handle_endasm_pragma,
+                                  pkf_fetch_pp_tokens,
+                                  pkf2_omit_from_c_output, es_warning);
+    }
   } else if (f == tf_n22d) {
     for (int kind : {59, 60, 61, 62, 119, 120, 64, 65, 45, 66, 67, 68, 69, 70, 72, 73, 76, 77,
                      96, 97, 98, 99, 32, 71, 74, 75, 86, 87, 88, 89, 90, 91, 92, 93, 94, 95})
       add_standard(kind, handle_n22d_entry_pragma);
     add_section(pk_section, handle_generic_section_pragma, pkf_il_entry_at_file_scope);
     add_section(pk_section_upper, handle_generic_section_pragma, pkf_il_entry_at_file_scope);
+    for (int kind : {26, 78})
+      add_pragma_kind_description(kind, pbk_next_construct, handle_asm_pragma,
+                                  pkf_applies_to_declarations | pkf_applies_to_statements, 0,
+                                  es_warning);
+    for (int kind : {27, 79})
+      add_pragma_kind_description(kind, pbk_preproc_immediate, handle_endasm_pragma,
+                                  pkf_fetch_pp_tokens, pkf2_omit_from_c_output, es_suppressed);
     if (language_mode != lm_cplusplus && !c99)
       for (int kind : {39, 102, 103, 104, 107, 108})
         add_pragma_kind_description(kind, pbk_immediate, nullptr, standard_flags, 0, es_warning);
