@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "il_to_str.h"
 #include "keyword_tokens.h"
 #include "lookup.h"
+#include "pragma.h"
 #include "scope_stk.h"
 #include "stubs.h"
 #include "symbol_records.h"
@@ -192,6 +194,17 @@ a_class_template_info *template_info_of(a_symbol *symbol) {
 // The namespace scopes reopened by each push of bindings, innermost last.
 std::vector<int> reopened_namespace_counts;
 
+// Classes that a "can_instantiate" pragma named: instantiated at the end of the unit.
+std::vector<a_class_instance *> can_instantiate_classes;
+// The instantiation pragmas met, by position, and their requests in order.
+std::set<unsigned long> instantiation_pragmas_done;
+struct an_instantiation_pragma {
+  int kind;
+  a_source_position position;
+  a_token_cache tokens;
+};
+std::vector<std::unique_ptr<an_instantiation_pragma>> instantiation_pragmas;
+
 // The cached tokens go with the token caches at the end of the run.
 void release_unit_templates() {
   unit_templates.clear();
@@ -204,6 +217,9 @@ void release_unit_templates() {
   instance_of_type.clear();
   instantiation_stack.clear();
   reopened_namespace_counts.clear();
+  can_instantiate_classes.clear();
+  instantiation_pragmas_done.clear();
+  instantiation_pragmas.clear();
 }
 
 // Caches the tokens at the current one up to a "," or ">" outside parentheses, brackets
@@ -1730,7 +1746,8 @@ void class_template_member_definition(a_class_template_info *params, const a_tok
 }
 
 // Whether an instance needs its member defined outside the class: a static data member,
-// a constructor, destructor or operator, a virtual function, or a function that is used.
+// a constructor, destructor or operator, a virtual function, or a function that is used or
+// named by an "instantiate" pragma (and by no "do_not_instantiate" pragma).
 a_boolean member_definition_needed(const a_member_definition &def, a_class_instance *inst) {
   if (!def.is_function || def.special != 0 || inst->explicitly_instantiated)
     return true;
@@ -1741,8 +1758,9 @@ a_boolean member_definition_needed(const a_member_definition &def, a_class_insta
   a_boolean needed = false;
   auto consider = [&](a_symbol *f) {
     a_routine_ptr r = f->kind == sk_member_function ? f->kind_data.routine : nullptr;
-    needed = needed || (r != nullptr && (r->called || r->address_taken || r->is_virtual ||
-                                         r->source_corresp.referenced));
+    needed = needed || (r != nullptr && !r->do_not_instantiate &&
+                        (r->called || r->address_taken || r->is_virtual ||
+                         r->source_corresp.referenced || r->instantiation_requested));
   };
   if (found != nullptr && found->kind == sk_overloaded_function) {
     for (a_symbol *f = found->kind_data.overload_first; f != nullptr; f = f->next)
@@ -1803,7 +1821,8 @@ void skip_past_semicolon() {
 
 // After "template" (or "extern template") without "<": the class or function template
 // instance that the declaration names is defined here ("extern": defined elsewhere).
-enum { rk_instantiate = 6, rk_do_not_instantiate = 7 };
+enum { rk_instantiate = 6, rk_do_not_instantiate = 7, rk_can_instantiate = 8 };
+
 
 void class_explicit_instantiation(int kind, const a_source_position *position) {
   get_token(); // the class key
@@ -2023,7 +2042,22 @@ int compare_template_instance_candidates(a_symbol *a, a_symbol *b) {
   return compare_function_templates(ta->second, tb->second);
 }
 
+namespace {
+void carry_out_instantiation_pragma(an_instantiation_pragma *request);
+} // namespace
+
 void define_pending_function_instances() {
+  // In source order: a pragma after a template may reach us only when it is replayed.
+  std::stable_sort(instantiation_pragmas.begin(), instantiation_pragmas.end(),
+                   [](const std::unique_ptr<an_instantiation_pragma> &a,
+                      const std::unique_ptr<an_instantiation_pragma> &b) {
+                     return a->position.seq < b->position.seq;
+                   });
+  for (auto &request : instantiation_pragmas)
+    carry_out_instantiation_pragma(request.get());
+  instantiation_pragmas.clear();
+  for (size_t i = 0; i < can_instantiate_classes.size(); ++i)
+    f_instantiate_template_class(can_instantiate_classes[i]->type);
   // A body may call more instances: repeat until no called instance is left undefined.
   for (a_boolean more = true; more;) {
    more = define_class_template_members();
@@ -2075,6 +2109,82 @@ void define_pending_function_instances() {
   }
   pending_function_bodies.clear();
 }
+
+void process_instantiation_pragma(a_pending_pragma *pragma, a_symbol *, a_statement_ptr) {
+  // Once for each directive: a template's cached tokens may hold a copy of a pragma that
+  // followed the template, met again whenever the template is replayed. The request is
+  // carried out after the unit's last declaration, where its names are all declared.
+  if (!instantiation_pragmas_done.insert(pragma->directive_position.seq).second)
+    return;
+  auto request = std::make_unique<an_instantiation_pragma>();
+  request->kind = pragma->description->kind;
+  request->position = pragma->directive_position;
+  init_token_cache(&request->tokens, 1);
+  for (a_cached_token *t = pragma->tokens.first; t != nullptr && t->code != tok_end_of_source;
+       t = t->next) {
+    a_cached_token *copy = make_cached_token(t->code, t->tsn, &t->position);
+    copy->extra_kind = t->extra_kind;
+    copy->extra = t->extra;
+    if (t->extra_kind == ctk_pp_text)
+      copy->extra_kind = ctk_none;
+    append_cached_token(&request->tokens, copy);
+  }
+  add_end_of_source_token_to_cache(&request->tokens);
+  instantiation_pragmas.push_back(std::move(request));
+}
+
+namespace {
+
+void carry_out_instantiation_pragma(an_instantiation_pragma *request) {
+  int kind = request->kind;
+  begin_pragma_token_scan(&request->tokens, 0);
+  a_source_position position = curr_token_pos;
+  if (curr_token == kw_class || curr_token == kw_struct || curr_token == kw_union) {
+    if (kind != rk_can_instantiate)
+      class_explicit_instantiation(kind, &position);
+  } else if ((curr_token == tok_identifier || curr_token == tok_colon_colon) &&
+             (!qualified_name_follows() || coalesce_qualified_name()) &&
+             peek_next_token(nullptr) == tok_end_of_source) {
+    // A name: a class instance or a member function of one.
+    a_locator locator = curr_token_locator;
+    a_symbol *symbol = locator_is_qualified(&locator) ? qualified_id_lookup(&locator, 0)
+                                                      : id_lookup(&locator, 0);
+    a_type_ptr type = symbol != nullptr && (symbol->kind == sk_class_or_struct_tag ||
+                                            symbol->kind == sk_union_tag)
+                          ? symbol->kind_data.type
+                          : nullptr;
+    a_class_instance *inst = type != nullptr ? class_instance_of(type) : nullptr;
+    if (symbol == nullptr) {
+      error_at_pos(484, &position);
+    } else if (inst != nullptr && !inst->explicit_specialization) {
+      if (kind == rk_can_instantiate) {
+        can_instantiate_classes.push_back(inst);
+      } else if (kind == rk_instantiate) {
+        inst->explicitly_instantiated = true;
+        f_instantiate_template_class(inst->type);
+        if (inst->type->incomplete && !inst->failed)
+          error_at_pos(70, &position);
+      }
+    } else if (symbol->kind == sk_member_function && symbol->kind_data.routine != nullptr &&
+               class_instance_of(static_cast<a_type_ptr>(symbol->parent)) != nullptr) {
+      a_routine_ptr routine = symbol->kind_data.routine;
+      if (kind == rk_instantiate)
+        routine->instantiation_requested = 1;
+      else if (kind == rk_do_not_instantiate)
+        routine->do_not_instantiate = 1;
+    } else if (symbol->kind == sk_overloaded_function || symbol->kind == sk_function_template) {
+      error_at_pos_with_sym(299, &position, symbol);
+    } else {
+      error_at_pos_with_sym(485, &position, symbol);
+    }
+    get_token();
+  } else if (kind != rk_can_instantiate) {
+    function_explicit_instantiation(kind, &position);
+  }
+  end_pragma_token_scan(true);
+}
+
+} // namespace
 
 void explicit_instantiation_directive(a_boolean is_extern) {
   a_source_position position = curr_token_pos;

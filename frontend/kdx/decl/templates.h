@@ -13,6 +13,12 @@
 // A declaration at "template" (or "export template"), or an explicit instantiation
 // directive ("template" without "<").
 void template_declaration();
+// The pragmas "instantiate" (kind 6), "do_not_instantiate" (7) and "can_instantiate" (8):
+// their operand is a class instance, a member function of one, or a declaration of a
+// function template instance.
+struct a_pending_pragma;
+void process_instantiation_pragma(a_pending_pragma *pragma, a_symbol *symbol,
+                                  a_statement_ptr statement);
 // At "template" after "extern": an explicit instantiation declaration.
 void explicit_instantiation_directive(a_boolean is_extern);
 

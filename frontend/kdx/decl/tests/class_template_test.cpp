@@ -510,6 +510,46 @@ TEST(FunctionTemplates, ExplicitInstantiationDefinesAnInstanceHereOrLeavesItToAn
   EXPECT_EQ(ir.find("define i32 @twice__tm__2_i__Fi_i("), std::string::npos);
 }
 
+TEST(InstantiationPragmas, NamesThatNoPragmaCanInstantiateGiveTheirMessages) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.cpp"),
+                  "template <class T> T twice(T v) { return v * 2; }\n"
+                  "#pragma instantiate twice\n#pragma instantiate nothing_here\n"
+                  "int x;\n#pragma do_not_instantiate x\n");
+  a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n t.cpp");
+  EXPECT_EQ(run.err,
+            "t.cpp(2):E0520299:Cannot determine which instance of function template \"twice\" is "
+            "intended\n"
+            "t.cpp(3):E0520484:Invalid explicit instantiation declaration\n"
+            "t.cpp(5):E0520485:Variable \"x\" is not an entity that can be instantiated\n");
+  EXPECT_EQ(run.exit_code, 2);
+}
+
+TEST(InstantiationPragmas, InstantiateDefinesAnUnusedInstanceAndDoNotInstantiateLeavesOneOut) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  a_scratch_folder dir;
+  write_file_text(dir.file("p.cpp"),
+                  "template <class T> struct A { T v; T get() const; void unused(); };\n"
+                  "template <class T> T A<T>::get() const { return v; }\n"
+                  "template <class T> void A<T>::unused() { v = 0; }\n"
+                  "template <class T> T twice(T v) { return v * 2; }\n"
+                  "#pragma instantiate A<int>::get\n"
+                  "#pragma instantiate int twice<int>(int)\n"
+                  "#pragma do_not_instantiate long twice<long>(long)\n"
+                  "#pragma can_instantiate A<char>\n"
+                  "int main() { A<short> s; s.v = 3; return s.get(); }\n");
+  int status = 0;
+  cpp_compile_and_run(dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "'",
+                     &status);
+  EXPECT_EQ(status, 3) << read_file_text(dir.file("run.err"));
+  std::string ir = read_file_text(dir.file("ours") + "/p.ll");
+  EXPECT_NE(ir.find("define i32 @twice__tm__2_i__Fi_i("), std::string::npos) << ir;
+  EXPECT_NE(ir.find("define i32 @\"get__6A<int>CFv\"("), std::string::npos) << ir;
+  EXPECT_EQ(ir.find("unused"), std::string::npos);
+  EXPECT_EQ(ir.find("twice__tm__2_l"), std::string::npos);
+}
+
 TEST(ClassTemplates, TemplatesInNamespacesMatchGppBuild) {
   if (!cpp_run_tools_installed())
     GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
