@@ -925,8 +925,9 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
     else
       error_at_curr_pos(65);
   }
-  cache_curr_token(&info->header); // stands in for ";" below
-  info->header.last->code = tok_semicolon;
+  // ";" ends the declaration up to the body; pragmas read before the current token stay
+  // pending for it.
+  append_cached_token(&info->header, make_cached_token(tok_semicolon, 0, &curr_token_pos));
   add_end_of_source_token_to_cache(&info->header);
   add_end_of_source_token_to_cache(&info->definition);
   const a_token_cache &whole = info->has_body ? info->definition : info->header;
