@@ -11,6 +11,8 @@ from benchlib import Table, bin_dir, have, measure, skipped, works
 
 BIN = bin_dir()
 QKASM, QKLINK = os.path.join(BIN, 'qkasm'), os.path.join(BIN, 'qklink')
+# The deletion benchmark's object writer is built beside the test programs.
+BENCH_OBJECTS = os.path.join(os.path.dirname(BIN), 'tests', 'qklink_bench_objects')
 JOBS = int(os.environ.get('BENCH_JOBS', '3'))
 LLD = 'ld.lld-14'
 
@@ -74,6 +76,31 @@ def link_table(work):
     table.print()
 
 
+def deletion_table(work):
+    """Objects with the compiler's optimisation information, half their functions
+    referenced by nobody: the link with the deletion beside the one without."""
+    if not os.path.exists(BENCH_OBJECTS):
+        skipped('qklink unreferenced-symbol deletion', 'qklink_bench_objects is not built')
+        return
+    table = Table('qklink unreferenced-symbol deletion (objects, 4 functions each, half '
+                  'unreferenced)', 'qklink -optimize', ['qklink -nooptimize'])
+    for count in (100, 1000, 10000):
+        folder = os.path.join(work, 'del%d' % count)
+        os.mkdir(folder)
+        if not works([BENCH_OBJECTS, folder, str(count)]):
+            table.add(count, {})
+            continue
+        with open(os.path.join(folder, 'link.cmd'), 'w') as f:
+            f.write(''.join('input=d%d.o\n' % i for i in range(count)))
+        common = [QKLINK, '-nologo', '-start=.text/1000', '-entry=_main',
+                  '-subcommand=link.cmd']
+        table.add(count, {
+            'qklink -optimize': measure(common + ['-output=on.abs', '-optimize'], cwd=folder),
+            'qklink -nooptimize': measure(common + ['-output=off.abs', '-nooptimize'],
+                                          cwd=folder)})
+    table.print()
+
+
 def hex_table(work):
     """A 4 MB image: random bytes brought in as a binary file beside a small object."""
     with open(os.path.join(work, 'img.bin'), 'wb') as f:
@@ -111,4 +138,5 @@ if __name__ == '__main__':
                     'qkasm/qklink do not yet assemble and link the generated modules')
         else:
             link_table(work)
+        deletion_table(work)
         hex_table(work)

@@ -30,16 +30,12 @@ bool valueIs(const CDCommandTree &commands, int id, const char *value) {
   return commands[id].isSpecified() && v && std::strcmp(v, value) == 0;
 }
 
-// Replaces the contents of a piece by new bytes.
-void replaceContents(DWManager *piece, const std::vector<uint8_t> &bytes) {
-  OBObject *object = new (std::nothrow) OBObject(uint32_t(bytes.size()), bytes.data(), 0);
-  if (!object) {
-    CMMessage::putMessage(3320);
-    return;
-  }
-  piece->ss_contents.reset(object);
-  piece->sb_size = uint32_t(bytes.size());
-  piece->dm_rewritten = true;
+
+// The piece's input bytes, as the tables read them.
+void load(DWManager *d) {
+  d->dm_bytes.resize(d->ss_contents ? d->ss_contents->getSize() : 0);
+  if (!d->dm_bytes.empty())
+    d->ss_contents->getAt(0, uint32_t(d->dm_bytes.size()), d->dm_bytes.data());
 }
 
 // Moves every item of a relocation chain to a new place; -1 drops the relocation.
@@ -53,6 +49,18 @@ void moveRelocation(OBRelocation *r, int64_t to) {
     r->items[i].offset = r->items[i].offset - from + uint32_t(to);
 }
 } // namespace
+
+// Replaces the contents of a piece by new bytes.
+void dwReplaceContents(DWManager *piece, const std::vector<uint8_t> &bytes) {
+  OBObject *object = new (std::nothrow) OBObject(uint32_t(bytes.size()), bytes.data(), 0);
+  if (!object) {
+    CMMessage::putMessage(3320);
+    return;
+  }
+  piece->ss_contents.reset(object);
+  piece->sb_size = uint32_t(bytes.size());
+  piece->dm_rewritten = true;
+}
 
 DWAbbreviationList &dwAbbreviations() {
   return DWMain::instance().dm_abbrevs;
@@ -81,6 +89,7 @@ void DWMain::reset() {
   dm_symbolIndex.clear();
   dm_indexedEntries = SIZE_MAX;
   dm_merged = false;
+  dm_codeMoved = false;
   dm_cursor = 0;
   dm_editing = false;
   dm_infoExpanded = false;
@@ -182,11 +191,6 @@ int DWMain::expandModuleTables(std::vector<DWManager *> &pieces, const Switches 
   for (DWManager *d : pieces)
     if (d != info && !d->isExpanded())
       d->dm_info = info;
-  auto load = [](DWManager *d) {
-    d->dm_bytes.resize(d->ss_contents ? d->ss_contents->getSize() : 0);
-    if (!d->dm_bytes.empty())
-      d->ss_contents->getAt(0, uint32_t(d->dm_bytes.size()), d->dm_bytes.data());
-  };
   bool tables = s.optimise || s.edits || s.merge || s.structs;
   DWManager *abbrev = byKind[KIND_ABBREV];
   if (tables && abbrev && !abbrev->isExpanded()) {
@@ -358,14 +362,8 @@ void DWMain::updateLineAndFrame(int mode, int32_t entry, const OBSymbol *symbol)
     for (const OBRelocation *r : d->dm_relocations) {
       if ((r->status & 1) || !refersTo(r, symbol))
         continue;
-      if (!d->isExpanded()) {
-        d->dm_kind = KIND_LINE;
-        d->dm_bytes.resize(d->ss_contents ? d->ss_contents->getSize() : 0);
-        if (!d->dm_bytes.empty())
-          d->ss_contents->getAt(0, uint32_t(d->dm_bytes.size()), d->dm_bytes.data());
-        if (!dm_lines.createLine(d, dm_info))
-          return;
-      }
+      if (!expandCodePiece(d))
+        return;
       int32_t row =
           type == 3
               ? (d->dm_firstEntry >= 0 ? dm_lines.ll_lines[size_t(d->dm_firstEntry)].firstRow : -1)
@@ -395,20 +393,24 @@ void DWMain::deleteFrame(int mode, const OBSymbol *symbol) {
     for (const OBRelocation *r : d->dm_relocations) {
       if ((r->status & 1) || !refersTo(r, symbol))
         continue;
-      if (!d->isExpanded()) {
-        d->dm_kind = KIND_FRAME;
-        d->dm_bytes.resize(d->ss_contents ? d->ss_contents->getSize() : 0);
-        if (!d->dm_bytes.empty())
-          d->ss_contents->getAt(0, uint32_t(d->dm_bytes.size()), d->dm_bytes.data());
-        if (!dm_frames.createCie(d))
-          return;
-      }
+      if (!expandCodePiece(d))
+        return;
       int32_t fde = dm_frames.findFde(d, r);
       if (fde >= 0 && mode == 1)
         dm_frames.deleteFde(fde);
       return;
     }
   }
+}
+
+int DWMain::expandCodePiece(DWManager *d) {
+  if (d->isExpanded())
+    return 1;
+  d->dm_kind = sectionKind(d->getName());
+  if (d->dm_kind != KIND_LINE && d->dm_kind != KIND_FRAME)
+    return 1;
+  load(d);
+  return d->dm_kind == KIND_LINE ? dm_lines.createLine(d, dm_info) : dm_frames.createCie(d);
 }
 
 int DWMain::editRename(OBSymbol *symbol) {
@@ -530,7 +532,7 @@ void DWMain::calculateDebugSectionSize() {
 }
 
 bool DWMain::tablesChanged() const {
-  bool changed = dm_merged;
+  bool changed = dm_merged || dm_codeMoved;
   for (const DWInformation &e : dm_info.il_entries)
     if (e.status & (DW_STATUS_DELETED | DW_STATUS_EXTERNAL))
       changed = true;
@@ -563,7 +565,7 @@ int DWMain::reviseDwarfTable2() {
       return 0;
     for (auto &mv : moves)
       moveRelocation(mv.first, mv.second);
-    replaceContents(d, bytes);
+    dwReplaceContents(d, bytes);
   }
   for (CMPosition p = m.debugRelocations.getHeadPosition(); p; p = p->next) {
     checkInterrupt();
@@ -605,7 +607,7 @@ int DWMain::reviseDwarfTable2() {
       }
       for (auto &mv : moves)
         moveRelocation(mv.first, mv.second);
-      replaceContents(d, bytes);
+      dwReplaceContents(d, bytes);
       break;
     }
     case KIND_ABBREV:
@@ -618,7 +620,7 @@ int DWMain::reviseDwarfTable2() {
       firstAbbrev = false;
       for (OBRelocation *r : d->dm_relocations)
         r->status |= 1;
-      replaceContents(d, bytes);
+      dwReplaceContents(d, bytes);
       break;
     case KIND_PUBNAMES:
     case KIND_PUBTYPES: {
@@ -628,7 +630,7 @@ int DWMain::reviseDwarfTable2() {
         return 0;
       for (auto &mv : moves)
         moveRelocation(mv.first, mv.second);
-      replaceContents(d, bytes);
+      dwReplaceContents(d, bytes);
       break;
     }
     default:
@@ -684,7 +686,7 @@ int DWMain::extendLastFde(DWManager *piece, uint32_t padding, bool big) {
     return 1;
   put32(bytes, uint32_t(lastFde), b.u32(uint32_t(lastFde)) + padding, big);
   bytes.resize(bytes.size() + padding, 0);
-  replaceContents(piece, bytes);
+  dwReplaceContents(piece, bytes);
   return 1;
 }
 

@@ -52,6 +52,12 @@ public:
 
   void dumpDebugTables() const;
 
+  // The debug relocations of every piece, in offset order.
+  void indexRelocations();
+  // Reads a ".debug_line" or ".debug_frame" piece into its table once; 1, or 0 after a
+  // message.
+  int expandCodePiece(DWManager *piece);
+
   DWAbbreviationList dm_abbrevs;
   DWInformationList dm_info;
   DWPubnameList dm_pubnames;
@@ -59,6 +65,8 @@ public:
   DWLineList dm_lines;
   DWFrameCieList dm_frames;
   bool dm_merged = false;
+  // The optimiser moved code that line rows or frame entries describe.
+  bool dm_codeMoved = false;
 
 private:
   DWMain() = default;
@@ -70,8 +78,6 @@ private:
   // Something deleted, merged or marked: the tables are written again.
   bool tablesChanged() const;
   int expandModuleTables(std::vector<DWManager *> &pieces, const Switches &s);
-  // The debug relocations of every piece, in offset order.
-  void indexRelocations();
   std::string publicName(const OBSymbol *symbol, int32_t entry) const;
   // The line rows (and, for functions, the call-frame range) of a removed symbol.
   void updateLineAndFrame(int mode, int32_t entry, const OBSymbol *symbol);

@@ -226,6 +226,8 @@ public:
 bool dwRelocationTarget(const OBRelocation *relocation, DWManager **piece, int64_t *offset);
 // The name of the symbol of the relocation's first item that has one ("" none).
 const char *dwRelocationSymbolName(const OBRelocation *relocation);
+// The piece's contents become the bytes (written again: the tables leave it alone).
+void dwReplaceContents(DWManager *piece, const std::vector<uint8_t> &bytes);
 // Reports damaged debug data of a piece (message 2200); 0.
 int dwDamaged(const DWManager *piece);
 

@@ -15,6 +15,7 @@
 #include "OB/OBSymbolList.h"
 #include "OT/in_cainf.h"
 #include "OT/in_tbl.h"
+#include "OT/ot_uddbgphase.h"
 #include "OT/ot_udtree.h"
 #include "OT/ot_util.h"
 
@@ -74,6 +75,12 @@ bool OTUROpt::kept(OTUdTree &tree, CMPosition position) const {
   const OTUnitOpt &unit = tables.units[portion->unit];
   if (unit.optimizeKind == IOP_NO_GOPTIMIZE || !(unit.flags & 0x08) || (unit.forbid & 1))
     return true;
+  // Code after an ORG gap must stay at its fixed offset: the gap is not recomputed.
+  if (auto chain = tables.portions.find(piece); chain != tables.portions.end())
+    for (const OTSubOpt &r : chain->second)
+      for (const OTGapInf &gap : r.gaps)
+        if (gap.kind == OT_GAP_ORG)
+          return true;
   auto section = tables.sections.find(piece->getSection());
   if (section != tables.sections.end() && (section->second.inf & 0x04))
     return true;
@@ -161,10 +168,9 @@ class OTURUdPhase1 : public OTUdPhase1 {
 public:
   OTURUdPhase1(uint8_t fill, bool sizesAfterwards) : OTUdPhase1(fill), sizesAfterwards(sizesAfterwards) {}
   void sizeNode(OTUdTree &tree, OTUdSymNode &node) override {
-    if (!isExecutable(*node.piece))
+    // A run of deleted code or data keeps the alignment of what follows it.
+    if (!isExecutable(*node.piece) || (node.flags & OT_NODE_DELETED))
       mergeDeletedRun(tree, node);
-    else if (node.flags & OT_NODE_DELETED)
-      deleteOffinf(tree, node);
     freeSymOpt(tree, node);
   }
   void afterSizing(OTUdTree &tree, OTUdSubNode &sub) override {
@@ -196,19 +202,7 @@ private:
 };
 
 class OTURUdSecPhase : public OTUdSecPhase {};
-
-// The debug tables of a link whose code the pass changed are not revised yet: such a link
-// stops instead of writing line and frame data that point at the wrong code.
-class OTURUdDbgPhase : public OTUdBase {
-public:
-  void execute(OTUdTree &tree) override;
-};
 } // namespace
-
-void OTURUdDbgPhase::execute(OTUdTree &tree) {
-  if (tree.context.model.debugPieces.getHeadPosition())
-    otDebugUpdateNotBuilt();
-}
 
 void ur_main(OTOptContext &context) {
   bool qk500 = context.family == OT_FAMILY_QK500;
@@ -216,9 +210,6 @@ void ur_main(OTOptContext &context) {
     CM_INTERNAL_ERROR(8103, "Illegal Cpu Type", "ur_main");
     return;
   }
-  // VT code keeps instruction alignments the update machinery does not recompute yet.
-  if (context.family & OT_FAMILY_VT)
-    return;
   context.indexRelocations();
   OTUdTreeUtility utility;
   utility.reset();
@@ -226,8 +217,9 @@ void ur_main(OTOptContext &context) {
   control.tree = std::make_unique<OTURUdTree>(context, utility);
   control.tree->prepare();
   control.passes.push_back(std::make_unique<OTUROpt>());
-  control.phases.push_back(std::make_unique<OTURUdPhase1>(0x00, qk500));
-  control.phases.push_back(std::make_unique<OTURUdDbgPhase>());
+  bool vt = (context.family & OT_FAMILY_VT) != 0;
+  control.phases.push_back(std::make_unique<OTURUdPhase1>(vt ? 0x03 : 0x00, qk500 || vt));
+  control.phases.push_back(std::make_unique<OTUdDbgPhase>());
   control.phases.push_back(std::make_unique<OTUdSymPhase>());
   control.phases.push_back(std::make_unique<OTURUdSecPhase>());
   control.run();

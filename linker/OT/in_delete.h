@@ -7,10 +7,8 @@ struct OBModel;
 struct OTOptContext;
 struct OTTables;
 
-// The pass with its update run; VT links are left as they are.
+// The pass with its update run.
 void ur_main(OTOptContext &context);
 // The symbol at the entry address is the program's start; compiled code placed before it
 // in its piece or start group is never moved.
 void in_Check_Entry_Point(OBModel &model, OTTables &tables, uint64_t entry);
-// The revision of the debug tables after deleted code (not built: the link stops).
-void otDebugUpdateNotBuilt();

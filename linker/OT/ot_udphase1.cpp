@@ -12,6 +12,7 @@
 #include "OB/OBSectionList.h"
 #include "OB/OBSymbol.h"
 #include "OB/OBSymbolList.h"
+#include "OT/in_cainf.h"
 #include "OT/in_tbl.h"
 
 #include <algorithm>
@@ -171,9 +172,26 @@ void OTUdPhase1::deleteOffinf(OTUdTree &tree, OTUdSymNode &node) {
   }
 }
 
+uint32_t OTUdPhase1::runAlignment(OTUdTree &tree, const OTUdSubNode &sub) {
+  uint32_t a = sub.piece->sb_alignment ? sub.piece->sb_alignment : 4;
+  // VT code keeps instructions off 8-byte boundaries by its own gaps.
+  if ((tree.context.family & OT_FAMILY_VT) && (sub.piece->sb_flags & SHF_EXECINSTR_))
+    a = std::max<uint32_t>(a, 8);
+  // The alignment gaps of the code after the run are not recomputed: they keep their
+  // phase when the run's length is a multiple of the largest.
+  auto chain = tree.context.tables.portions.find(sub.piece);
+  if (chain != tree.context.tables.portions.end())
+    for (const OTSubOpt &portion : chain->second)
+      for (const OTGapInf &gap : portion.gaps)
+        if (gap.kind != OT_GAP_ORG && gap.value > a && (gap.value & (gap.value - 1)) == 0 &&
+            gap.value <= 0x10000 && !(gap.item && (gap.item->info & 1)))
+          a = gap.value;
+  return a;
+}
+
 void OTUdPhase1::deleteRun(OTUdTree &tree, OTUdSymNode &first, OTUdSymNode &last) {
   OTUdSubNode &sub = *first.piece;
-  uint32_t a = sub.piece->sb_alignment ? sub.piece->sb_alignment : 4;
+  uint32_t a = runAlignment(tree, sub);
   auto drop = [&](OTUdSymNode &node) {
     deleteOffinf(tree, node);
     tree.setNewStartFromPrev(node);
@@ -197,6 +215,12 @@ void OTUdPhase1::deleteRun(OTUdTree &tree, OTUdSymNode &first, OTUdSymNode &last
       drop(last);
       return;
     }
+  }
+  // Removed code stays deleted; its last r bytes remain as fill between the functions.
+  if (sub.piece->sb_flags & SHF_EXECINSTR_) {
+    last.newSize = r;
+    drop(last);
+    return;
   }
   last.flags = (last.flags & ~OT_NODE_DELETED) | OT_NODE_FILL;
   last.newSize = r;

@@ -185,6 +185,8 @@ public:
                              std::vector<uint8_t> &bytes);
   // Consecutive deleted nodes of a data piece keep the alignment of what follows them.
   void deleteRun(OTUdTree &tree, OTUdSymNode &first, OTUdSymNode &last);
+  // The alignment that a deleted run keeps for what follows it in the piece.
+  static uint32_t runAlignment(OTUdTree &tree, const OTUdSubNode &sub);
   void mergeDeletedRun(OTUdTree &tree, OTUdSymNode &node);
   virtual void deleteOffinf(OTUdTree &tree, OTUdSymNode &node);
   uint32_t totalNewBytes = 0, totalOldBytes = 0;

@@ -277,7 +277,30 @@ std::string DwarfModule::object() const {
   l.uleb(0);
   l.u8(0);
   uint32_t headerLength = l.size() - headerLengthAt - 4;
-  for (size_t i = 0; i < functions.size(); ++i) {
+  if (sectionRelative && !functions.empty()) {
+    l.u8(0);
+    l.uleb(5);
+    l.u8(2); // DW_LNE_set_address
+    lineRel.push_back({l.size(), relocWord, text, 0});
+    l.u32(0);
+    uint32_t line = 1;
+    for (size_t i = 0; i < functions.size(); ++i) {
+      if (i) {
+        l.u8(2); // advance_pc to the function
+        l.uleb(functions[i - 1].size);
+      }
+      l.u8(3);
+      l.sleb(int32_t(functions[i].line) - int32_t(line));
+      line = functions[i].line;
+      l.u8(1);
+    }
+    l.u8(2);
+    l.uleb(functions.back().size);
+    l.u8(0);
+    l.uleb(1);
+    l.u8(1); // DW_LNE_end_sequence
+  }
+  for (size_t i = 0; i < functions.size() && !sectionRelative; ++i) {
     const Function &f = functions[i];
     l.u8(0);
     l.uleb(5);
@@ -317,7 +340,12 @@ std::string DwarfModule::object() const {
     a.u8(4);
     a.u8(0);
     a.u32(0); // padding to the tuples
-    for (size_t i = 0; i < functions.size(); ++i) {
+    if (sectionRelative) {
+      rel.push_back({a.size(), relocWord, text, 0});
+      a.u32(0);
+      a.u32(textSize);
+    }
+    for (size_t i = 0; i < functions.size() && !sectionRelative; ++i) {
       rel.push_back({a.size(), relocWord, symbolOf[functions[i].name], 0});
       a.u32(0);
       a.u32(functions[i].size);
@@ -391,5 +419,7 @@ std::string DwarfModule::object() const {
     for (ElfBuilder::Section &s : b.sections)
       if (s.name.compare(0, 6, ".debug") == 0)
         damage(s.name, s.data);
+  if (finish)
+    finish(b);
   return b.bytes();
 }

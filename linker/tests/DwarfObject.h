@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+struct ElfBuilder;
+
 struct DwarfModule {
   struct Member {
     std::string name;
@@ -53,8 +55,13 @@ struct DwarfModule {
   // References between entries as DW_FORM_ref4 unit offsets (no relocation), the types
   // after the functions and variables that use them.
   bool unitReferences = false;
+  // The line program and the address ranges relative to the ".text" section symbol, as
+  // the assembler writes them: one sequence and one range for the whole section.
+  bool sectionRelative = false;
   // Changes a debug section's bytes (name, bytes) before the object is written.
   std::function<void(const std::string &, std::string &)> damage;
+  // Adds to the object (sections, relocations) before it is written; ".text" is section 1.
+  std::function<void(ElfBuilder &)> finish;
 
   // The object file's bytes (QK500, little-endian).
   std::string object() const;

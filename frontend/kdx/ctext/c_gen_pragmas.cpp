@@ -3,8 +3,11 @@
 // the attributes of variables, routines and types when the placement changes; the
 // interrupt and handler pragmas of routines with their option lists.
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "c_gen.h"
 #include "error.h"
@@ -25,6 +28,7 @@ struct a_pragma_state {
   long pmodule;
   int bit_order;
   a_byte stdc[7];
+  uint32_t j9_options[4];
 } state;
 
 const char *pragma_name(unsigned kind) {
@@ -145,7 +149,61 @@ void write_pmodule_pragma(long module) {
 
 // The option list of a routine pragma slot: the stack, trap-number and size options, then
 // the QK500 interrupt options; empty when no option is set (the pragmas take no "()").
+// The option list of the VT, J9 and XQ entries: the items of the flag word, then the sizes
+// and registers written without separator.
+std::string flag_word_options(const a_pragma_options *o) {
+  std::string items;
+  auto add = [&](const std::string &item) {
+    if (!items.empty())
+      items += ',';
+    items += item;
+  };
+  unsigned long a = o->flags_a;
+  if (a & 0x6) {
+    std::string item = "sp=";
+    if ((a & 0x2) && o->sp_variable != nullptr && o->sp_variable->source_corresp.name != nullptr)
+      item += std::string((a & 0x1) ? "&" : "") + o->sp_variable->source_corresp.name;
+    if (a & 0x4) {
+      char value[32];
+      std::snprintf(value, sizeof value, "0x%lx", o->sp_value);
+      item += std::string((a & 0x2) ? "+" : "") + value;
+    }
+    add(item);
+  }
+  if (a & 0x20)
+    add("tn=" + std::to_string(o->tn_value));
+  if (a & 0x40)
+    add("vect=" + std::to_string(o->vector_number));
+  static const std::pair<unsigned long, const char *> words[] = {
+      {0x400, "resbank"},        {0x800, "bank"},          {0x1000, "sr_rts"},
+      {0x2000, "rts"},           {0x4000, "branch_in_else"}, {0x8000, "double_branch"},
+      {0x10000, "double_compare"}, {0x20000, "fint"},      {0x40000, "save"},
+      {0x80000, "enable"},       {0x100000, "os"},         {0x200000, "notable"},
+      {0x400000, "hook"},        {0x8000000, "acc"},       {0x10000000, "no_acc"}};
+  for (const auto &w : words)
+    if (a & w.first) {
+      std::string item = w.second;
+      if (w.first == 0x800 && target_family == tf_vt)
+        item += "=" + std::to_string(o->bank_number);
+      add(item);
+    }
+  if (a & 0x80)
+    items += "size=" + std::to_string(o->inline_asm_size);
+  if (a & 0x4000000)
+    for (a_byte r : o->register_list)
+      if (r != 0)
+        items += std::string(items.empty() ? "" : ",") + "R" + std::to_string(r);
+  if (a & 0x20000000)
+    items += "loop";
+  if (a & 0x40000000)
+    items += "inmostloop";
+  return "(" + items + ")";
+}
+
 std::string routine_pragma_options(const a_pragma_options *o) {
+  if (o->flags_a != 0 && target_family != tf_qk500 && target_family != tf_zm16 &&
+      !(o->flags_a & 0x80000000UL) && !(o->flags_b & 0x10000))
+    return flag_word_options(o);
   static const char *const priorities[] = {nullptr, "SYSERR", "HVTRAP", "FETRAP", "TRAP0", "TRAP1", "RIE",
                                            "FPP",   "FPI",    "FXE",    "UCPOP",  "MIP",   "MDP",
                                            "ITLBE", "DTLBE",  "PIE",    "MAE",    "FENMI", "FEINT"};
@@ -226,6 +284,7 @@ void reset_pragma_state() {
   state.bit_order = bit_order_is_right ? 1 : 0;
   for (a_byte &s : state.stdc)
     s = 4;
+  j9_default_option_settings(state.j9_options);
 }
 
 void dump_associated_pragmas(void *entity, an_il_entry_kind) {
@@ -310,9 +369,70 @@ void write_routine_stdc_pragmas(a_routine_ptr routine) {
   }
 }
 
+// J9: "#pragma option" before a definition whose options differ from those in force; the
+// items say what differs from them, a bare line returns to the option= values.
+void write_option_pragma_for_j9(a_routine_ptr routine) {
+  uint32_t settings[4];
+  std::memcpy(settings, routine->option_settings, sizeof settings);
+  const uint32_t *current = state.j9_options;
+  if (std::memcmp(settings, current, 3 * sizeof(uint32_t)) == 0)
+    return;
+  uint32_t defaults[4];
+  j9_default_option_settings(defaults);
+  std::string line = "#pragma option";
+  if (std::memcmp(settings, defaults, 3 * sizeof(uint32_t)) != 0) {
+    std::vector<std::string> items;
+    auto flag_item = [&items](uint32_t now, uint32_t before, uint32_t bit, const char *name) {
+      if ((now ^ before) & bit)
+        items.push_back(std::string((now & bit) ? "" : "no") + name);
+    };
+    if ((settings[0] & 3) != (current[0] & 3)) {
+      static const char *const kinds[] = {"auto", "ifthen", "table", ""};
+      items.push_back(std::string("case=") + kinds[settings[0] & 3]);
+    }
+    static const std::pair<uint32_t, const char *> table_flags[] = {
+        {0x4, "cmncode"}, {0x8, "cpuexpand"}, {0x10, "macsave"}, {0x20, "regexpansion"},
+        {0x40, "optimize"}};
+    for (const auto &f : table_flags)
+      flag_item(settings[0], current[0], f.first, f.second);
+    if (settings[1] != current[1] || settings[2] != current[2]) {
+      std::string speed = "speed";
+      if (!(settings[1] == 0x27F && settings[2] == 105)) {
+        std::vector<std::string> subs;
+        if ((settings[1] ^ current[1]) & 0x304)
+          subs.push_back(!(settings[1] & 0x4)               ? "noloop"
+                         : ((settings[1] >> 8) & 3) == 1 ? "loop=1"
+                                                          : "loop=2");
+        if (((settings[1] ^ current[1]) & 0x10) || settings[2] != current[2])
+          subs.push_back((settings[1] & 0x10) ? "inline=" + std::to_string(settings[2])
+                                              : std::string("noinline"));
+        static const std::pair<uint32_t, const char *> speed_flags[] = {
+            {0x1, "register"}, {0x2, "shift"}, {0x8, "switch"}, {0x20, "struct"},
+            {0x40, "expression"}};
+        for (const auto &f : speed_flags)
+          if ((settings[1] ^ current[1]) & f.first)
+            subs.push_back(std::string((settings[1] & f.first) ? "" : "no") + f.second);
+        speed += "=(";
+        for (size_t i = 0; i < subs.size(); ++i)
+          speed += (i == 0 ? "" : ",") + subs[i];
+        speed += ")";
+      }
+      items.push_back(speed);
+    }
+    line += " (";
+    for (size_t i = 0; i < items.size(); ++i)
+      line += (i == 0 ? "" : ",") + items[i];
+    line += ")";
+  }
+  write_directive_line(line.c_str(), nullptr);
+  std::memcpy(state.j9_options, settings, sizeof settings);
+}
+
 void write_routine_placement_pragmas(a_routine_ptr routine, a_boolean definition) {
   if (target_family == tf_qk500 && (definition || pic))
     write_qk500_text_section_pragma(routine);
+  if (target_family == tf_j9 && definition)
+    write_option_pragma_for_j9(routine);
 }
 
 void write_routine_pragmas(a_routine_ptr routine) {

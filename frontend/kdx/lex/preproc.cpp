@@ -1028,8 +1028,11 @@ bool next_preprocessed_token(a_pp_token *t) {
       if (m != nullptr && m->special == sm_pragma_operator) {
         // A refused operator is dropped; the offending token is read next.
         do_pragma_operator(*t);
-        if (asm_pragma_awaiting_block != nullptr)
-          capture_asm_pragma_block();
+        // Only a directive opens an asm block.
+        if (asm_pragma_awaiting_block != nullptr) {
+          asm_pragma_awaiting_block = nullptr;
+          asm_pragma_block_open = 0;
+        }
         continue;
       }
     }

@@ -3,6 +3,7 @@
 // and option pragmas, the entry options of their function pragmas, and what declarations
 // take from them.
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -477,6 +478,162 @@ void handle_endasm_pragma(a_pending_pragma *pragma, a_symbol_ptr, a_statement_pt
                  &pragma->directive_position);
 }
 
+// ---------------------------------------------------------------------------------------
+// J9 option state: word 0 the case kind (bits 0-1) and the table flags, word 1 the speed
+// flags, word 2 the inline value. "#pragma option" changes it; routines copy it.
+
+enum : uint32_t {
+  j9_speed_register = 0x1,
+  j9_speed_shift = 0x2,
+  j9_speed_loop = 0x4,
+  j9_speed_switch = 0x8,
+  j9_speed_inline = 0x10,
+  j9_speed_struct = 0x20,
+  j9_speed_expression = 0x40,
+  j9_speed_loop_kind = 0x300,
+  j9_speed_defaults = 0x27F,
+  j9_inline_default = 105
+};
+
+uint32_t j9_option_state[4];
+
+bool read_option_equals_integer(unsigned long *value);
+
+struct a_j9_option_word {
+  const char *name;
+  int word;
+  uint32_t bit;
+};
+const a_j9_option_word j9_option_words[] = {
+    {"cmncode", 0, 0x4},       {"cpuexpand", 0, 0x8},      {"macsave", 0, 0x10},
+    {"regexpansion", 0, 0x20}, {"optimize", 0, 0x40},      {"register", 1, j9_speed_register},
+    {"shift", 1, j9_speed_shift}, {"switch", 1, j9_speed_switch}, {"struct", 1, j9_speed_struct},
+    {"expression", 1, j9_speed_expression}};
+
+// A word of the option list (keywords such as "case" and "struct" included).
+bool read_option_word(std::string *word) {
+  *word = pragma_token_text();
+  if (word->empty() || !(std::isalpha(static_cast<unsigned char>((*word)[0])) || (*word)[0] == '_'))
+    return false;
+  get_token();
+  return true;
+}
+
+// A flag word or its "no" form of the given option word (0 table words, 1 speed words).
+bool apply_j9_flag_word(const std::string &word, int which) {
+  bool clear = word.compare(0, 2, "no") == 0;
+  std::string name = clear ? word.substr(2) : word;
+  for (const a_j9_option_word &w : j9_option_words) {
+    if (w.word != which || name != w.name)
+      continue;
+    if (clear)
+      j9_option_state[which] &= ~w.bit;
+    else
+      j9_option_state[which] |= w.bit;
+    return true;
+  }
+  return false;
+}
+
+// One sub-option of "speed".
+bool read_j9_speed_sub_option() {
+  std::string word;
+  if (!read_option_word(&word))
+    return false;
+  uint32_t &speed = j9_option_state[1];
+  if (word == "loop") {
+    unsigned long kind = 2;
+    if (curr_token == tok_assign && !(read_option_equals_integer(&kind) && (kind == 1 || kind == 2)))
+      return false;
+    speed = (speed & ~j9_speed_loop_kind) | j9_speed_loop | static_cast<uint32_t>(kind << 8);
+    return true;
+  }
+  if (word == "noloop") {
+    speed &= ~j9_speed_loop;
+    return true;
+  }
+  if (word == "inline") {
+    unsigned long value = j9_inline_default;
+    if (curr_token == tok_assign && !(read_option_equals_integer(&value) && value < 65536))
+      return false;
+    speed |= j9_speed_inline;
+    j9_option_state[2] = static_cast<uint32_t>(value);
+    return true;
+  }
+  if (word == "noinline") {
+    speed &= ~j9_speed_inline;
+    return true;
+  }
+  return apply_j9_flag_word(word, 1);
+}
+
+bool read_j9_option_word() {
+  std::string word;
+  if (!read_option_word(&word))
+    return false;
+  if (word == "speed") {
+    if (curr_token == tok_assign)
+      get_token();
+    else if (curr_token != tok_lparen) {
+      j9_option_state[1] = j9_speed_defaults;
+      j9_option_state[2] = j9_inline_default;
+      return true;
+    }
+    if (curr_token != tok_lparen)
+      return read_j9_speed_sub_option();
+    get_token();
+    for (;;) {
+      if (!read_j9_speed_sub_option())
+        return false;
+      if (curr_token == tok_rparen)
+        break;
+      if (!expect_token_kind(tok_comma))
+        return false;
+    }
+    get_token();
+    return true;
+  }
+  if (word == "case") {
+    std::string kind;
+    if (!expect_token_kind(tok_assign) || !read_option_word(&kind))
+      return false;
+    static const char *const kinds[] = {"auto", "ifthen", "table"};
+    for (uint32_t k = 0; k < 3; ++k)
+      if (kind == kinds[k]) {
+        j9_option_state[0] = (j9_option_state[0] & ~3u) | k;
+        return true;
+      }
+    return false;
+  }
+  return apply_j9_flag_word(word, 0);
+}
+
+// "#pragma option" [ "(" ] word { "," word } [ ")" ]; without words the option= values return.
+void handle_j9_option_pragma(a_pending_pragma *pragma, a_symbol_ptr, a_statement_ptr) {
+  begin_pragma_token_scan(&pragma->tokens, 0);
+  bool ok = true;
+  if (curr_token == tok_end_of_source) {
+    j9_default_option_settings(j9_option_state);
+  } else {
+    bool parenthesised = curr_token == tok_lparen;
+    if (parenthesised)
+      get_token();
+    for (;;) {
+      if (!read_j9_option_word()) {
+        ok = false;
+        break;
+      }
+      if (curr_token != tok_comma)
+        break;
+      get_token();
+    }
+    ok = ok && (!parenthesised || expect_token_kind(tok_rparen)) && curr_token == tok_end_of_source;
+  }
+  if (!ok)
+    error_at_pos(3005, &pragma->directive_position);
+  end_pragma_token_scan(true);
+}
+
 // "#pragma asm" of J9 and N22D: its block goes into the IL with the declaration or statement
 // that follows, or at the end of the scope.
 void handle_asm_pragma(a_pending_pragma *pragma, a_symbol_ptr symbol, a_statement_ptr statement) {
@@ -728,6 +885,63 @@ struct a_vector_bank_state {
 } vector_bank_state;
 
 // "#pragma vector = n {, n}" and "#pragma bank = n".
+bool zm16_address_storage_fits(a_variable_ptr variable) {
+  a_storage_class sc = variable->storage_class;
+  return (sc == sc_extern || sc == sc_static || sc == sc_unspecified) && !variable->is_saddr;
+}
+
+// ZM16: a fixed address must lie where the variable is placed: the 256 saddr bytes, the near
+// area 0xF0000-0xFFFFF or, far, below 0x100000 (3075); an odd address for a type aligned on
+// two bytes draws 3083.
+void check_zm16_variable_address(a_variable_ptr variable, unsigned long address,
+                                 const a_source_position *position) {
+  bool fits;
+  if (variable->is_saddr)
+    fits = address >= 0xFFE20 && address < 0xFFE20 + 256;
+  else if (type_qualifiers_with_default_near_far(variable->type) & TQ_FAR)
+    fits = address < 0x100000;
+  else
+    fits = address >= 0xF0000 && address <= 0xFFFFF;
+  if (!fits)
+    error_at_pos(3075, position);
+  else if ((address & 1) != 0 && get_type_alignment(variable->type) >= 2)
+    warning_at_pos(3083, position);
+}
+
+// IAR syntax: "#pragma location" [ "=" ] address places the variable declared next.
+void handle_location_pragma(a_pending_pragma *pragma, a_symbol_ptr symbol, a_statement_ptr) {
+  begin_pragma_token_scan(&pragma->tokens, 0);
+  if (curr_token == tok_assign)
+    get_token();
+  unsigned long address = 0;
+  bool ok = read_pragma_integer(&address) && curr_token == tok_end_of_source;
+  end_pragma_token_scan(true);
+  if (!ok) {
+    error_at_pos(3005, &pragma->directive_position);
+    return;
+  }
+  a_variable_ptr variable = symbol != nullptr && symbol->kind == sk_variable
+                                ? symbol->kind_data.variable
+                                : nullptr;
+  bool near_const = false;
+  if (variable != nullptr) {
+    a_type_qualifier_set q = type_qualifiers_with_default_near_far(variable->type);
+    near_const = (q & TQ_CONST) != 0 && (q & TQ_NEAR) != 0;
+  }
+  if (variable == nullptr || !zm16_address_storage_fits(variable) || near_const) {
+    error_at_pos(3008, &pragma->directive_position);
+    return;
+  }
+  if (variable->pragma_kind != 0) {
+    error_at_pos_with_str(3006, &pragma->directive_position, symbol->header->name);
+    return;
+  }
+  check_zm16_variable_address(variable, address, &pragma->directive_position);
+  variable->pragma_kind = pk_address;
+  variable->has_address_attribute = 1;
+  variable->absolute_address = address;
+}
+
 void handle_vector_bank_pragma(a_pending_pragma *pragma, a_symbol_ptr symbol, a_statement_ptr) {
   bool vector = pragma->description->kind == 184;
   begin_pragma_token_scan(&pragma->tokens, 0);
@@ -1201,8 +1415,18 @@ bool parse_j9_xq_entry_options(a_function_pragma_record *record, int kind) {
   if (kind == pk_interrupt) {
     ok = parse_option_list([&](const std::string &word) {
       unsigned long value = 0;
-      if (word == "tn" || word == "sp")
-        return read_option_equals_integer(&value);
+      if (word == "tn" || word == "sp") {
+        if (!read_option_equals_integer(&value))
+          return false;
+        if (word == "tn") {
+          o->flags_a |= pofa_tn;
+          o->tn_value = value;
+        } else {
+          o->flags_a |= pofa_sp_value;
+          o->sp_value = value;
+        }
+        return true;
+      }
       if (!xq && word == "vect") {
         if (!read_option_equals_integer(&value))
           return false;
@@ -1237,6 +1461,23 @@ bool parse_j9_xq_entry_options(a_function_pragma_record *record, int kind) {
             o->flags_a |= w.bit;
             return true;
           }
+      return false;
+    });
+  } else if (kind == pk_secret_func) {
+    static const struct {
+      const char *word;
+      unsigned long bit;
+    } secret_words[] = {{"branch_in_else", 0x4000}, {"double_branch", 0x8000},
+                        {"double_compare", 0x10000}};
+    ok = parse_option_list([&](const std::string &word) {
+      for (const auto &w : secret_words)
+        if (word == w.word) {
+          if (seen & w.bit)
+            return false;
+          seen |= w.bit;
+          o->flags_a |= w.bit;
+          return true;
+        }
       return false;
     });
   } else if (kind == pk_entry) {
@@ -1295,6 +1536,32 @@ bool combine_gkp_entries(a_routine_pragma_slot *slots, const a_routine_pragma_sl
     return true;
   }
   return false;
+}
+
+bool combine_j9_xq_n22d_entries(a_routine_pragma_slot *slots, const a_routine_pragma_slot &added) {
+  int kept = slots[0].pragma_kind, kind = added.pragma_kind;
+  if (slots[1].pragma_kind != 0)
+    return false;
+  auto kept_is = [kept](std::initializer_list<int> kinds) {
+    for (int k : kinds)
+      if (k == kept)
+        return true;
+    return false;
+  };
+  bool fits = false;
+  if (kind == pk_interrupt)
+    fits = kept_is({pk_regsave, pk_noregsave});
+  else if (kind == pk_inline || kind == pk_inline_asm)
+    fits = kept_is({pk_indirect});
+  else if (kind == pk_indirect)
+    fits = kept_is({pk_inline, pk_regsave, pk_noregsave});
+  else if (kind == pk_regsave || kind == pk_noregsave)
+    fits = kept_is({pk_interrupt, pk_indirect});
+  else if (kind == pk_secret_func)
+    fits = kept_is({pk_interrupt});
+  if (fits)
+    slots[1] = added;
+  return fits;
 }
 
 bool merge_zm16_interrupt_entries(a_routine_pragma_slot *kept, const a_routine_pragma_slot &added) {
@@ -1462,6 +1729,14 @@ void apply_family_pragma_to_variable(a_function_pragma_record *record, a_variabl
     error_at_curr_pos_with_str(3006, record->function_name);
     return;
   }
+  if (target_family == tf_zm16 && slot.pragma_kind == pk_address) {
+    if (!zm16_address_storage_fits(variable)) {
+      error_at_curr_pos(3008);
+      return;
+    }
+    if (slot.options != nullptr)
+      check_zm16_variable_address(variable, slot.options->vector_number, &slot.position);
+  }
   variable->pragma_kind = slot.pragma_kind;
   if ((slot.pragma_kind == pk_address || slot.pragma_kind == 66) && slot.options != nullptr) {
     variable->has_address_attribute = 1;
@@ -1484,7 +1759,15 @@ void assign_family_section_to_variable(a_variable_ptr variable) {
   variable->section_name = section_kind_table[2].name;
 }
 
+void j9_default_option_settings(uint32_t words[4]) {
+  for (int i = 0; i < 3; ++i)
+    words[i] = static_cast<uint32_t>(optimization_record.numbers[i]);
+  words[3] = 0;
+}
+
 void assign_family_section_to_routine(a_routine_ptr routine) {
+  if (target_family == tf_j9)
+    std::memcpy(routine->option_settings, j9_option_state, sizeof j9_option_state);
   if (target_family == tf_j9 || target_family == tf_xq)
     return;
   for (int k = 0; k < 4; ++k)
@@ -1500,6 +1783,7 @@ void register_family_pragma_kinds() {
   reset_section_kind_table();
   oscall_table[1] = oscall_table[2] = oscall_table[3] = an_oscall_entry{};
   j9_section_names.clear();
+  j9_default_option_settings(j9_option_state);
   for (const char *&name : j9_section_name)
     name = nullptr;
   auto add_section = [](int kind, a_pragma_handler handler, int flags) {
@@ -1577,6 +1861,7 @@ void register_family_pragma_kinds() {
       };
       add_next_declaration(pk_inline, handle_iar_inline_pragma);
       add_next_declaration(184, handle_vector_bank_pragma);
+      add_next_declaration(179, handle_location_pragma);
       add_next_declaration(185, handle_vector_bank_pragma);
       for (int kind : {164, 165, 166, 167, 168, 169, 170, 171, 172, 173, 174, 175, 176, 177, 178})
         add_standard(kind, handle_ignored_legacy_pragma);
@@ -1607,6 +1892,10 @@ void register_family_pragma_kinds() {
     add_pragma_kind_description(pk_unpack, pbk_immediate, pragma_pack_handler, 0, 0, es_error);
     add_standard(pk_bit_order, handle_bit_order_pragma, false);
     if (j9) {
+      add_standard(pk_option, handle_j9_option_pragma);
+      // SECRET_FUNC goes with the old_j9c switches (all four change together).
+      if (old_j9c_switches[1])
+        add_standard(pk_secret_func, handle_function_list_pragma, false);
       add_pragma_kind_description(pk_asm, pbk_next_construct, handle_asm_pragma,
                                   pkf_applies_to_declarations | pkf_applies_to_statements, 0,
                                   es_warning);

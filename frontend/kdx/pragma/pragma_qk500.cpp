@@ -532,6 +532,13 @@ bool enter_function_pragma(const a_function_pragma_record *entry) {
     return merge_zm16_interrupt_entries(&slots[0], n);
   if (target_family == tf_gkp)
     return combine_gkp_entries(slots, n);
+  if (target_family == tf_j9 || target_family == tf_xq || target_family == tf_n22d) {
+    if (!combine_j9_xq_n22d_entries(slots, n))
+      return false;
+    if (entry->keep_function)
+      record->keep_function = 1;
+    return true;
+  }
   auto takes_second_slot = [&]() {
     if (S != 0) {
       slots[2] = slots[1];

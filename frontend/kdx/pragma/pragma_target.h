@@ -2,6 +2,7 @@
 // register_group, the section and pmodule pragmas, and how declarations take them.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "il.h"
@@ -89,6 +90,10 @@ bool merge_zm16_interrupt_entries(a_routine_pragma_slot *kept, const a_routine_p
 // GKP: num_uniform combines with inline, entry, noinline and gwm_write_only (num_uniform in
 // slot 2); false for every other repetition.
 bool combine_gkp_entries(a_routine_pragma_slot *slots, const a_routine_pragma_slot &added);
+// J9, XQ and N22D: interrupt after regsave/noregsave, inline/inline_asm after indirect,
+// indirect after inline/regsave/noregsave, regsave/noregsave after interrupt/indirect and
+// SECRET_FUNC after interrupt take slot 2; false for every other repetition.
+bool combine_j9_xq_n22d_entries(a_routine_pragma_slot *slots, const a_routine_pragma_slot &added);
 // Their checks of a slot against the declared routine; false for 3008.
 bool check_family_function_pragma(const a_routine_pragma_slot &slot, a_routine_ptr routine);
 // After the slots are stored: the family's effects on the routine (instruction
@@ -174,6 +179,9 @@ void assign_section_to_variable(a_variable_ptr variable);
 // section names): routines take the ids of all four kinds, variables those of kinds 1-3.
 void assign_family_section_to_variable(a_variable_ptr variable);
 void assign_family_section_to_routine(a_routine_ptr routine);
+// J9: the option settings the option= values give (case kind and table flags, speed flags,
+// inline value, one unused word); "#pragma option" starts from them and returns to them.
+void j9_default_option_settings(uint32_t words[4]);
 void assign_section_to_routine(a_routine_ptr routine);
 void assign_pic_section_to_routine(a_routine_ptr routine);
 void assign_section_to_string_literal(a_constant_ptr constant);

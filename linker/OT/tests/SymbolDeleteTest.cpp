@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -34,9 +36,22 @@ struct DelCall {
 // and the unreferenced-unless-used word "_spare" after it, and a word relocation per call.
 // `tableRef` names what "_table" points at; main reads both data words (at main + 8 and
 // main + 12) unless `mainReadsData` is false.
+// The family of the object: QK500 unless a test names another.
+struct DelFamily {
+  uint16_t machine = 36;
+  uint32_t flags = 0xF0100000;
+  uint8_t cpuKind = 0x27;
+  uint32_t word = delWord;
+};
+const DelFamily delVT{173, 16, 0x1F, 1}; // R_VT_DIR32
+
 std::string delObject(const std::vector<DelFunction> &functions, std::vector<DelCall> calls,
-                      const std::string &tableRef = "", bool mainReadsData = true) {
+                      const std::string &tableRef = "", bool mainReadsData = true,
+                      const DelFamily &family = DelFamily(),
+                      const std::function<void(IopInfo &)> &moreInfo = {}) {
   ElfBuilder b;
+  b.machine = family.machine;
+  b.flags = family.flags;
   for (const DelFunction &f : functions)
     if (f.name == "_main" && mainReadsData) {
       calls.push_back({f.offset + 8, "_table"});
@@ -61,13 +76,13 @@ std::string delObject(const std::vector<DelFunction> &functions, std::vector<Del
   index["_spare"] = b.sym("_spare", 1, 1, static_cast<uint16_t>(data), 4, 4);
   std::vector<ElfBuilder::Reloc> textRelocations;
   for (const DelCall &c : calls)
-    textRelocations.push_back({c.at, delWord, index[c.target]});
+    textRelocations.push_back({c.at, family.word, index[c.target]});
   if (!textRelocations.empty())
     b.rela(text, textRelocations);
   if (!tableRef.empty())
-    b.rela(data, {{0, delWord, index[tableRef]}});
+    b.rela(data, {{0, family.word, index[tableRef]}});
   IopInfo info;
-  info.module();
+  info.module(family.cpuKind);
   for (const DelFunction &f : functions) {
     std::vector<IopInfo::Call> callees;
     for (const DelCall &c : calls)
@@ -79,6 +94,8 @@ std::string delObject(const std::vector<DelFunction> &functions, std::vector<Del
   }
   info.variable("_table");
   info.variable("_spare");
+  if (moreInfo)
+    moreInfo(info);
   IopUnitEntry unit;
   unit.unitName = iopStrtabOffset(b, "a.c");
   unit.sections = {{iopShstrtabOffset(b, ".text"), 0, textSize},
@@ -249,6 +266,115 @@ TEST_F(SymbolDelete, CascadesAndKeepRules) {
   }
 }
 
+// Deleted code whose length is no multiple of the piece's alignment (4) leaves what
+// follows aligned: the gap up to the next function goes with it, or the remainder stays as
+// fill.
+TEST_F(SymbolDelete, CodeAfterDeletedFunctionKeepsItsAlignment) {
+  if (!haveReadobj())
+    GTEST_SKIP() << "llvm-readobj-14 is not installed";
+  struct {
+    const char *title;
+    uint32_t keepAt;
+    long long newKeep, newText;
+    std::string expectedGap; // the bytes between main and keep in the output
+  } cases[] = {
+      {"the next function follows at the boundary: the gap goes too", 0x18, 0x1010, 0x18, ""},
+      {"the next function lies further on: two bytes stay", 0x20, 0x101C, 0x24,
+       std::string(2, '\0') + "\x16\x17\x18\x19\x1a\x1b\x1c\x1d\x1e\x1f"},
+  };
+  for (auto &c : cases) {
+    writeFile(dir + "/a.o", delObject({{"_main", 0, 0x10}, {"_unused", 0x10, 6, true}, {"_keep", c.keepAt, 8}},
+                                      {{4, "_keep"}}, "_main"));
+    LinkerRun r = link("t.abs", {"-optimize=symbol_delete", "-entry=_main"});
+    ASSERT_EQ(r.rc, 0) << c.title << "\n" << r.err;
+    EXPECT_EQ(deleted(r.err), std::vector<std::string>{"_unused"}) << c.title;
+    DelImage b = image("t.abs");
+    EXPECT_EQ(b.address("_keep"), c.newKeep) << c.title;
+    EXPECT_EQ(b.size(".text"), c.newText) << c.title;
+    std::string text = b.contents(".text");
+    ASSERT_EQ(text.size(), size_t(c.newText)) << c.title;
+    EXPECT_EQ(word(text, 4), uint32_t(c.newKeep)) << c.title << ": the call follows keep";
+    EXPECT_EQ(text.substr(0x10, size_t(c.newKeep - 0x1010)), c.expectedGap) << c.title;
+    EXPECT_EQ(uint8_t(text[size_t(c.newKeep - 0x1000)]), c.keepAt) << c.title << ": keep's own bytes";
+  }
+}
+
+// The code layout the compiler describes: an ORG gap (code that must stay at a fixed
+// offset) keeps its piece whole; a 16-byte alignment gap makes a deleted run keep what
+// follows on 16 bytes.
+TEST_F(SymbolDelete, CompilerGapsLimitWhatDeletionMoves) {
+  if (!haveReadobj())
+    GTEST_SKIP() << "llvm-readobj-14 is not installed";
+  auto gap = [](uint8_t type, uint32_t at, uint32_t skip, uint32_t value) {
+    return [=](IopInfo &info) {
+      std::string e;
+      iopBe(e, info.name(".text"), 4);
+      iopBe(e, at, 4);
+      e.push_back(char(type));
+      e.append(3, '\0');
+      iopBe(e, at, 4);
+      iopBe(e, skip, 4);
+      iopBe(e, value, 4);
+      e.append(4, '\0');
+      info.entry(0xC6, e);
+    };
+  };
+  struct {
+    const char *title;
+    std::function<void(IopInfo &)> more;
+    std::vector<std::string> deleted;
+    long long newKeep;
+  } cases[] = {
+      {"an ORG gap after the function", gap(3, 0x2C, 4, 0x30), {}, 0x1030},
+      {"a 16-byte alignment gap (the gap goes with the run)", gap(2, 0x2C, 4, 16), {"_unused"}, 0x1010},
+      {"no gap: only the function goes", {}, {"_unused"}, 0x1018},
+  };
+  for (auto &c : cases) {
+    writeFile(dir + "/a.o", delObject({{"_main", 0, 0x10}, {"_unused", 0x10, 0x18, true}, {"_keep", 0x30, 8}},
+                                      {{4, "_keep"}}, "_main", true, DelFamily(), c.more));
+    LinkerRun r = link("t.abs", {"-optimize=symbol_delete", "-entry=_main"});
+    ASSERT_EQ(r.rc, 0) << c.title << "\n" << r.err;
+    EXPECT_EQ(deleted(r.err), c.deleted) << c.title << "\n" << r.err;
+    DelImage b = image("t.abs");
+    EXPECT_EQ(b.address("_keep"), c.newKeep) << c.title;
+    EXPECT_EQ(word(b.contents(".text"), 4), uint32_t(c.newKeep)) << c.title;
+  }
+}
+
+// VT code keeps its instructions' place modulo 8: a deleted run goes in multiples of 8
+// bytes (with the gap to the next function when that makes one), the rest becomes fill
+// (0x03).
+TEST_F(SymbolDelete, VTDeletionKeepsCodeModuloEight) {
+  if (!haveReadobj())
+    GTEST_SKIP() << "llvm-readobj-14 is not installed";
+  struct {
+    const char *title;
+    uint32_t unusedSize, keepAt;
+    long long newKeep, newText;
+  } cases[] = {
+      {"4 bytes and a gap of 4 go", 4, 0x18, 0x1010, 0x18},
+      {"12 bytes and a gap of 4 go", 12, 0x20, 0x1010, 0x18},
+      {"4 bytes before a gap of 12 stay as fill", 4, 0x20, 0x1020, 0x28},
+  };
+  for (auto &c : cases) {
+    writeFile(dir + "/a.o", delObject({{"_main", 0, 0x10}, {"_unused", 0x10, c.unusedSize, true},
+                                       {"_keep", c.keepAt, 8}},
+                                      {{4, "_keep"}}, "_main", true, delVT));
+    LinkerRun r = link("t.abs", {"-optimize=symbol_delete", "-entry=_main"});
+    ASSERT_EQ(r.rc, 0) << c.title << "\n" << r.err;
+    EXPECT_EQ(deleted(r.err), std::vector<std::string>{"_unused"}) << c.title << "\n" << r.err;
+    DelImage b = image("t.abs");
+    EXPECT_EQ(b.address("_keep"), c.newKeep) << c.title;
+    EXPECT_EQ(b.size(".text"), c.newText) << c.title;
+    std::string text = b.contents(".text");
+    ASSERT_EQ(text.size(), size_t(c.newText)) << c.title;
+    EXPECT_EQ(word(text, 4), uint32_t(c.newKeep)) << c.title << ": the call follows keep";
+    EXPECT_EQ(uint8_t(text[size_t(c.newKeep - 0x1000)]), c.keepAt) << c.title;
+    if (c.newKeep == 0x1020)
+      EXPECT_EQ(text.substr(0x10, 4), std::string(4, '\x03')) << c.title;
+  }
+}
+
 // An unreferenced data object in the middle of ".data" leaves it; the word after it keeps
 // its alignment.
 TEST_F(SymbolDelete, UnreferencedDataLeaves) {
@@ -265,23 +391,49 @@ TEST_F(SymbolDelete, UnreferencedDataLeaves) {
   EXPECT_EQ(word(b.contents(".text"), 0x08), static_cast<uint32_t>(b.address("_table")));
 }
 
-// The debug tables are not revised after deleted code yet: such a link stops rather than
-// write line and frame data that point at the wrong code.
-TEST_F(SymbolDelete, DebugLinkWithDeletedCodeStops) {
+// A debug module beside the optimised one: its tables describe code that did not change
+// but moved with the section after the deletion.
+TEST_F(SymbolDelete, DebugModuleBesideDeletedCodeStaysSound) {
+  if (!haveReadobj() || std::system("command -v llvm-dwarfdump-14 >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "llvm-readobj-14 or llvm-dwarfdump-14 is not installed";
   writeFile(dir + "/a.o", delObject(delBasic, delBasicCalls, "_main"));
   DwarfModule m;
   m.functions = {{"g"}};
   writeFile(dir + "/b.o", m.object());
-  LinkerRun plain = link("plain.abs", {"-input=b.o", "-debug", "-nooptimize", "-entry=_main"});
-  ASSERT_EQ(plain.rc, 0) << plain.err;
   LinkerRun r = link("t.abs", {"-input=b.o", "-debug", "-optimize=symbol_delete", "-entry=_main"});
-  EXPECT_EQ(r.rc, 1);
-  EXPECT_NE(r.err.find("F0563008:Option \"optimize=symbol_delete\" is not available in this version"),
-            std::string::npos)
-      << r.err;
-  EXPECT_FALSE(exists(dir + "/t.abs"));
-  GTEST_SKIP() << "the debug information is not yet revised after deletion (llvm-dwarfdump-14 "
-                  "--verify of an optimised link waits for it)";
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(deleted(r.err), std::vector<std::string>{"_unused"});
+  DelImage b = image("t.abs");
+  EXPECT_EQ(b.address("_g"), 0x1030);
+  std::string verify = shellWithErrors("llvm-dwarfdump-14 --verify '" + dir + "/t.abs' 2>&1");
+  EXPECT_NE(verify.find("No errors."), std::string::npos) << verify;
+  std::string info = shellWithErrors("llvm-dwarfdump-14 --debug-info '" + dir + "/t.abs' 2>&1");
+  EXPECT_NE(info.find("(0x00001030)"), std::string::npos) << info;
+}
+
+// An assembler module with debug information (qkasm -g: line rows and address ranges
+// relative to its section) placed after the code the deletion shrank: its tables follow
+// its code down.
+TEST_F(SymbolDelete, AssemblerDebugInformationAfterDeletedCodeMoves) {
+  if (!haveReadobj() || std::system("command -v llvm-dwarfdump-14 >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "llvm-readobj-14 or llvm-dwarfdump-14 is not installed";
+  writeFile(dir + "/a.o", delObject(delBasic, delBasicCalls, "_main"));
+  writeFile(dir + "/h.s", "\t.public _h\n\t.text\n_h:\n\tmov 1, r10\n\tmov 2, r11\n\tjmp [lp]\n");
+  ASSERT_EQ(std::system(("cd '" + dir + "' && '" + binFolder() + "/qkasm' -g h.s >/dev/null 2>&1").c_str()), 0);
+  LinkerRun r = link("t.abs", {"-input=h.obj", "-debug", "-optimize=symbol_delete", "-entry=_main"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(deleted(r.err), std::vector<std::string>{"_unused"});
+  EXPECT_EQ(image("t.abs").address("_h"), 0x1030);
+  auto dump = [&](const std::string &what) {
+    return shellWithErrors("llvm-dwarfdump-14 " + what + " '" + dir + "/t.abs' 2>&1");
+  };
+  EXPECT_NE(dump("--verify").find("No errors."), std::string::npos) << dump("--verify");
+  std::string lines = dump("--debug-line");
+  for (const char *row : {"0x0000000000001030      4", "0x0000000000001032      5",
+                          "0x0000000000001034      6", "0x0000000000001036      6"})
+    EXPECT_NE(lines.find(row), std::string::npos) << row << "\n" << lines;
+  std::string info = dump("--debug-info");
+  EXPECT_NE(info.find("DW_AT_low_pc\t(0x00001030)"), std::string::npos) << info;
 }
 
 } // namespace

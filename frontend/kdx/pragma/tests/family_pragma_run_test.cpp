@@ -185,6 +185,30 @@ const a_family_pragma_case zm16_cases[] = {
      "t.c(11):E0523008:Invalid kind of pragma is specified to this symbol\n"
      "t.c(14):E0523006:\"twice\" has already been specified by other pragma\n",
      2},
+    // Fixed addresses must lie where the variable is placed: near 0xF0000-0xFFFFF, far below
+    // 0x100000; an odd address for an int is only a warning.
+    {"address_outside_the_near_area_or_odd", "--cpu=zm16_s1",
+     "#pragma address v=0xE0000\nint v;\n#pragma address w=0xFFE03\nint w;\n"
+     "#pragma address x=0xFFE04\nint x;\n#pragma address y=0x10\n__far int y;\n",
+     "t.c(1):E0523075:Combination of address and near/far/saddr attribute is incorrect\n"
+     "t.c(3):W0523083:Combination of odd address and the type is incorrect\n",
+     2},
+    {"address_of_an_automatic_variable", "--cpu=zm16_s1",
+     "void f(void) {\n#pragma address a=0xFFE00\n  int a;\n  a = 1;\n}\n",
+     "t.c(3):E0523008:Invalid kind of pragma is specified to this symbol\n"
+     "t.c(3):W0520550:Variable \"a\" was set but never used\n",
+     2},
+    {"iar_location_places_the_next_variable", "--cpu=zm16_s1 --legacy_corvane_syntax=iar",
+     "#pragma location = 0xFFE00\nint a;\n#pragma location 0xE0000\nint b;\n"
+     "#pragma location=0xFFE01\nint c;\n#pragma location=0x10\n__far int d;\n"
+     "#pragma location=0xFFE00\nvoid f(void);\n#pragma location=0xFFF00\n__near const int e = 1;\n"
+     "#pragma location=here\nint g;\n",
+     "t.c(3):E0523075:Combination of address and near/far/saddr attribute is incorrect\n"
+     "t.c(5):W0523083:Combination of odd address and the type is incorrect\n"
+     "t.c(9):E0523008:Invalid kind of pragma is specified to this symbol\n"
+     "t.c(11):E0523008:Invalid kind of pragma is specified to this symbol\n"
+     "t.c(13):E0523005:Invalid pragma declaration\n",
+     2},
     {"iar_inline_against_noinline", "--cpu=zm16_s1 --legacy_corvane_syntax=iar",
      "#pragma noinline f\n#pragma inline\nint f(int x) { return x; }\n",
      "t.c(2):E0523006:\"f\" has already been specified by other pragma\n", 2},

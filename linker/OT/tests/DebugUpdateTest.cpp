@@ -1,0 +1,189 @@
+// The DWARF of a link whose optimiser deleted unreferenced code and data: the entries,
+// public names, line rows, frame entries and address ranges of what was deleted go, and
+// everything else describes the code at its new place (read back with llvm-dwarfdump-14).
+#include "IopFixture.h"
+
+#include "../../tests/DwarfObject.h"
+#include "../../tests/ElfBuilder.h"
+#include "../../tests/LinkerTestSupport.h"
+#include "../../tests/ReadobjSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+// main (0x1000, 8 bytes) calls keep and reads table; unused (8 bytes, static) and spare
+// (the word after table) are referenced by nobody. With sectionRelative the line program
+// and the address range are relative to ".text", as the assembler writes them.
+std::string dbgUpdateObject(bool sectionRelative,
+                            std::function<void(const std::string &, std::string &)> damage = {}) {
+  DwarfModule m;
+  m.damage = damage;
+  m.types = {{"int"}};
+  m.functions = {{"main", 8, 3}, {"unused", 8, 7, false}, {"keep", 8, 11}};
+  m.variables = {{"table", "int"}, {"spare", "int"}};
+  m.sectionRelative = sectionRelative;
+  m.finish = [](ElfBuilder &b) {
+    auto index = [&](const std::string &name) {
+      for (size_t i = 0; i < b.symbols.size(); ++i)
+        if (b.symbols[i].name == name)
+          return uint32_t(i + 1);
+      return 0u;
+    };
+    b.rela(1, {{0, 51, index("_keep")}, {4, 51, index("_table")}});
+    IopInfo info;
+    info.module();
+    info.functionCalls("_main", 8, {{"_keep", 0, 0}});
+    info.functionCalls("_unused", 8, {});
+    info.functionCalls("_keep", 8, {});
+    info.symbolFunction("_main", 0);
+    info.symbolFunction("_unused", 1);
+    info.symbolFunction("_keep", 0);
+    info.variable("_table");
+    info.variable("_spare");
+    IopUnitEntry unit;
+    unit.unitName = iopStrtabOffset(b, "m.c");
+    unit.sections = {{iopShstrtabOffset(b, ".text"), 0, 24}, {iopShstrtabOffset(b, ".data"), 0, 8}};
+    unit.info = info.bytes();
+    b.add("$iop", 0x80000000u, 0, iopSectionBytes({unit}), 1);
+  };
+  return m.object();
+}
+
+struct DebugUpdate : ::testing::Test {
+  std::string dir = makeTempFolder();
+  void SetUp() override {
+    if (std::system("command -v llvm-dwarfdump-14 >/dev/null 2>&1") != 0 || !haveReadobj())
+      GTEST_SKIP() << "llvm-dwarfdump-14 or llvm-readobj-14 not installed";
+  }
+  LinkerRun link(const std::string &out, std::vector<std::string> words) {
+    std::vector<std::string> args{"-nologo", "-input=m.o", "-start=.text,.data/1000", "-debug",
+                                  "-entry=_main", "-output=" + out, "-message"};
+    args.insert(args.end(), words.begin(), words.end());
+    return runLinker(args, dir);
+  }
+  std::string dump(const std::string &what, const std::string &file) {
+    return shellWithErrors("llvm-dwarfdump-14 " + what + " '" + dir + "/" + file + "' 2>&1");
+  }
+  // The (address, line) rows and end-sequence addresses of the line table.
+  std::vector<std::string> lineRows(const std::string &file) {
+    std::string text = dump("--debug-line", file);
+    std::vector<std::string> rows;
+    std::regex row("0x0*([0-9a-f]+) +([0-9]+) +[0-9]+ +[0-9]+ +[0-9]+ +[0-9]+ +[ a-z_]*");
+    for (std::sregex_iterator i(text.begin(), text.end(), row), e; i != e; ++i) {
+      std::string flags = (*i)[0].str();
+      rows.push_back((*i)[1].str() + (flags.find("end_sequence") != std::string::npos
+                                          ? " end"
+                                          : " line " + (*i)[2].str()));
+    }
+    return rows;
+  }
+};
+
+TEST_F(DebugUpdate, DeletedFunctionLeavesTheDebugTablesAndWhatFollowsMoves) {
+  for (bool sectionRelative : {false, true}) {
+    SCOPED_TRACE(sectionRelative ? "section-relative" : "symbol-relative");
+    writeFile(dir + "/m.o", dbgUpdateObject(sectionRelative));
+    LinkerRun r = link("t.abs", {"-optimize=symbol_delete"});
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_NE(r.err.find("\"_unused\" deleted by optimization"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("\"_spare\" deleted by optimization"), std::string::npos) << r.err;
+    Readobj elf = readobj(dir + "/t.abs");
+    ASSERT_NE(elf.named("Symbol", "_keep"), nullptr);
+    EXPECT_EQ(elf.named("Symbol", "_keep")->number("Value"), 0x1008);
+
+    EXPECT_NE(dump("--verify", "t.abs").find("No errors."), std::string::npos)
+        << dump("--verify", "t.abs");
+    // The deleted function and variable have no entries and no public names.
+    std::string info = dump("--debug-info", "t.abs");
+    EXPECT_EQ(info.find("\"unused\""), std::string::npos) << info;
+    EXPECT_EQ(info.find("\"spare\""), std::string::npos) << info;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(info, m, std::regex("\"keep\"[^]*?DW_AT_low_pc\\s+\\(0x0*([0-9a-f]+)\\)")))
+        << info;
+    EXPECT_EQ(m[1].str(), "1008");
+    // The unit covers the code that is left.
+    ASSERT_TRUE(std::regex_search(info, m, std::regex("DW_AT_high_pc\\s+\\(0x0*([0-9a-f]+)\\)")));
+    EXPECT_EQ(m[1].str(), "1010");
+    std::string pub = dump("--debug-pubnames", "t.abs");
+    EXPECT_EQ(pub.find("\"unused\""), std::string::npos) << pub;
+    EXPECT_NE(pub.find("\"keep\""), std::string::npos) << pub;
+
+    // keep's rows (line 11 and on) are at its new address; nothing is left of unused's.
+    std::vector<std::string> rows = lineRows("t.abs");
+    std::vector<std::string> expected =
+        sectionRelative
+            ? std::vector<std::string>{"1000 line 3", "1008 line 11", "1010 end"}
+            : std::vector<std::string>{"1000 line 3", "1002 line 4", "1008 end",
+                                       "1008 line 11", "100a line 12", "1010 end"};
+    EXPECT_EQ(rows, expected) << dump("--debug-line", "t.abs");
+
+    // Frames: main's and keep's, keep's at its new place.
+    std::string frames = dump("--debug-frame", "t.abs");
+    EXPECT_NE(frames.find("pc=00001000...00001008"), std::string::npos) << frames;
+    EXPECT_NE(frames.find("pc=00001008...00001010"), std::string::npos) << frames;
+    EXPECT_EQ(frames.find("pc=00001010"), std::string::npos) << frames;
+
+    std::string ranges = dump("--debug-aranges", "t.abs");
+    if (sectionRelative) {
+      EXPECT_NE(ranges.find("[0x00001000, 0x00001010)"), std::string::npos) << ranges;
+    } else {
+      EXPECT_NE(ranges.find("[0x00001000, 0x00001008)"), std::string::npos) << ranges;
+      EXPECT_NE(ranges.find("[0x00001008, 0x00001010)"), std::string::npos) << ranges;
+      EXPECT_EQ(ranges.find("0x00001018"), std::string::npos) << ranges;
+    }
+  }
+}
+
+// Without the optimiser the same object keeps all three functions where they were.
+TEST_F(DebugUpdate, WithoutOptimisationTheTablesStayAsTheInputGaveThem) {
+  writeFile(dir + "/m.o", dbgUpdateObject(false));
+  LinkerRun r = link("t.abs", {"-nooptimize"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_NE(dump("--verify", "t.abs").find("No errors."), std::string::npos);
+  std::string info = dump("--debug-info", "t.abs");
+  EXPECT_NE(info.find("\"unused\""), std::string::npos) << info;
+  std::string frames = dump("--debug-frame", "t.abs");
+  EXPECT_NE(frames.find("pc=00001010...00001018"), std::string::npos) << frames;
+}
+
+// Damaged debug sections of the module whose code the deletion changed: the link ends with
+// the damage reported and no output, or goes on where the damage is in bytes that are only
+// copied, never with a crash.
+TEST_F(DebugUpdate, DamagedDebugSectionsOfChangedCodeEndCleanly) {
+  struct {
+    const char *section;
+    std::function<void(std::string &)> damage;
+    bool reported; // E0562200 and no output
+  } cases[] = {
+      {".debug_line", [](std::string &b) { b.resize(b.size() - 5); }, true},
+      {".debug_frame", [](std::string &b) { b[40] = '\x7f'; }, true},
+      {".debug_aranges", [](std::string &b) { b[0] = '\x7f'; }, false},
+      {".debug_aranges", [](std::string &b) { b[10] = 8; }, false},
+  };
+  for (auto &c : cases) {
+    SCOPED_TRACE(c.section);
+    writeFile(dir + "/m.o", dbgUpdateObject(false, [&](const std::string &name, std::string &bytes) {
+                if (name == c.section)
+                  c.damage(bytes);
+              }));
+    std::remove((dir + "/t.abs").c_str());
+    LinkerRun r = link("t.abs", {"-optimize=symbol_delete"});
+    if (c.reported) {
+      EXPECT_EQ(r.rc, 1) << r.err;
+      EXPECT_NE(r.err.find("E0562200:Illegal object file : \"" + dir + "/m.o\""), std::string::npos)
+          << r.err;
+      EXPECT_FALSE(exists(dir + "/t.abs"));
+    } else {
+      EXPECT_EQ(r.rc, 0) << r.err;
+    }
+  }
+}
+
+} // namespace
