@@ -92,7 +92,7 @@ a_boolean is_class_kind(a_type_ptr type) {
 }
 
 const char *class_name(a_type_ptr type) {
-  return type->source_corresp.name;
+  return class_own_name(type);
 }
 
 // The symbols of the innermost class scope with the locator's name.
@@ -1601,6 +1601,36 @@ struct a_class_nesting_guard {
 } // namespace
 
 a_boolean cpp_entities_declared = false;
+
+void declare_member_of_complete_class(a_type_ptr class_type, a_byte access) {
+  int reopened = 0;
+  if (class_type->source_corresp.is_class_member)
+    reopened = reactivate_class_scopes(static_cast<a_type_ptr>(class_type->source_corresp.parent));
+  a_class_symbol_supplement *info = class_info_of(class_type);
+  push_scope(ssk_class, info != nullptr ? static_cast<long>(info->scope_number) : -1L, class_type,
+             nullptr);
+  a_class_body_state body;
+  std::memset(static_cast<void *>(&body), 0, sizeof body);
+  body.class_type = class_type;
+  body.tag = class_type->source_corresp.symbol;
+  body.access = access;
+  body.enclosing = innermost_body;
+  innermost_scope()->class_body_state = &body;
+  push_stop_token_stack();
+  ++stop_token_stack->stop_token_array[tok_rbrace];
+  ++stop_token_stack->stop_token_array[tok_semicolon];
+  class_member_declaration(&body);
+  --stop_token_stack->stop_token_array[tok_semicolon];
+  --stop_token_stack->stop_token_array[tok_rbrace];
+  pop_stop_token_stack();
+  pop_scope();
+  pop_reactivated_class_scopes(reopened);
+}
+
+const char *class_own_name(a_type_ptr type) {
+  const char *templ = class_instance_template_name(type);
+  return templ != nullptr ? templ : type->source_corresp.name;
+}
 
 void class_decl_one_time_init() {}
 void class_decl_init() {}

@@ -62,6 +62,13 @@ a_boolean scan_class_body(a_type_ptr type, a_symbol *tag);
 // Lays out a class with its bases, its virtual function information pointer and its
 // virtual bases (C++); C structs keep layout_struct_type.
 void layout_class_type(a_type_ptr type);
+// The declaration of one member at the current token, ending with ";", in a class that is
+// already complete (an instance of a member function template), with the class's scopes
+// reopened; the member gets the access given (0 public, 1 protected, 2 private).
+void declare_member_of_complete_class(a_type_ptr class_type, a_byte access);
+// The name that a class's constructors take: its tag's, or for a template instance the
+// template's ("A" for "A<int>").
+const char *class_own_name(a_type_ptr type);
 // The class information of a class type's tag symbol, or null.
 a_class_symbol_supplement *class_info_of(a_type_ptr class_type);
 

@@ -890,12 +890,38 @@ void linkage_specification() {
 // ---------------------------------------------------------------------------
 // Class scopes reopened for a member defined outside its class.
 
+namespace {
+
+a_boolean namespace_scope_is_open(a_namespace_ptr ns) {
+  for (int i = scope_stk_top; i >= 0; --i) {
+    a_scope_stack_entry *e = scope_entry(i);
+    if ((e->kind == ssk_namespace || e->kind == ssk_namespace_extension ||
+         e->kind == ssk_namespace_reactivation) &&
+        e->assoc_namespace == ns)
+      return true;
+  }
+  return false;
+}
+
+} // namespace
+
+int reactivate_namespace_scopes(a_namespace_ptr ns) {
+  if (ns == nullptr || ns->is_alias || ns->variant.scope == nullptr || namespace_scope_is_open(ns))
+    return 0;
+  int count = reactivate_namespace_scopes(static_cast<a_namespace_ptr>(ns->source_corresp.parent));
+  push_scope_full(ssk_namespace_reactivation, static_cast<long>(ns->variant.scope->number), nullptr,
+                  nullptr, ns, 0, nullptr, nullptr, nullptr, nullptr, 0);
+  return count + 1;
+}
+
 int reactivate_class_scopes(a_type_ptr class_type) {
   if (class_type == nullptr)
     return 0;
   int count = 0;
   if (class_type->source_corresp.is_class_member)
     count = reactivate_class_scopes(static_cast<a_type_ptr>(class_type->source_corresp.parent));
+  else
+    count = reactivate_namespace_scopes(static_cast<a_namespace_ptr>(class_type->source_corresp.parent));
   a_symbol *tag = class_type->source_corresp.symbol;
   long number = -1;
   if (tag != nullptr && (tag->kind == sk_class_or_struct_tag || tag->kind == sk_union_tag) &&

@@ -70,6 +70,9 @@ void linkage_specification();
 // Class scopes reopened for a member defined outside its class: the enclosing classes
 // from the outermost on; the count to pop.
 int reactivate_class_scopes(a_type_ptr class_type);
+// Reopens a namespace and those around it that are not open, outermost first; the number of
+// scopes pushed (popped with pop_reactivated_class_scopes).
+int reactivate_namespace_scopes(a_namespace_ptr ns);
 void pop_reactivated_class_scopes(int count);
 
 #endif

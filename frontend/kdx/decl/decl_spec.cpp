@@ -2,6 +2,7 @@
 // the struct, union and enum specifiers, and the forming of the specified type from them.
 #include <cstring>
 
+#include "class_decl.h"
 #include "decl_parse.h"
 #include "decl_spec.h"
 #include "ms_modifiers.h"
@@ -468,8 +469,8 @@ a_boolean names_constructor(const a_locator *locator) {
   if (cls == nullptr && !locator_is_qualified(locator))
     cls = scope_stk_top >= 0 && innermost_scope()->kind == ssk_class ? innermost_scope()->assoc_type
                                                                      : nullptr;
-  return cls != nullptr && cls->source_corresp.name != nullptr &&
-         std::strcmp(cls->source_corresp.name, locator->header->name) == 0;
+  return cls != nullptr && class_own_name(cls) != nullptr &&
+         std::strcmp(class_own_name(cls), locator->header->name) == 0;
 }
 
 // The identifier cases; true when the identifier was consumed as a specifier.

@@ -404,9 +404,13 @@ void translation_unit() {
         process_stdc_pragmas();
       parse_declaration(true, false, true, nullptr, nullptr);
     }
-    // The bodies of the function template instances that the unit called.
-    if (language_mode == lm_cplusplus)
+    // The bodies of the function template instances that the unit called, after the
+    // pragmas that follow the last declaration (instantiation requests among them).
+    if (language_mode == lm_cplusplus) {
+      if (pending_pragma_list != nullptr)
+        process_curr_token_pragmas();
       define_pending_function_instances();
+    }
     if (c99)
       process_stdc_pragmas();
   }

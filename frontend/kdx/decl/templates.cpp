@@ -3,8 +3,10 @@
 // cache is read in place at every level, never copied).
 #include "templates.h"
 
+#include <algorithm>
 #include <cctype>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "il_to_str.h"
 #include "keyword_tokens.h"
 #include "lookup.h"
+#include "pragma.h"
 #include "scope_stk.h"
 #include "stubs.h"
 #include "symbol_records.h"
@@ -51,6 +54,7 @@ struct a_template_arg_value {
 };
 
 struct a_class_template_info;
+struct a_member_definition;
 void parse_template_param_list(a_class_template_info *info);
 
 struct a_class_instance {
@@ -87,6 +91,23 @@ struct a_class_template_info {
   // instance whose replayed body declared it (whose parameters its body sees).
   std::string scope_prefix;
   a_class_instance *enclosing_instance = nullptr;
+  // Its members defined outside the class.
+  std::vector<std::unique_ptr<a_member_definition>> member_definitions;
+  // The declarations its instances see outside themselves: those made up to its definition.
+  unsigned long definition_sequence = ~0UL;
+};
+
+// A member of a class template defined outside its class ("template <class T> int
+// A<T>::f() {...}", "template <class T> int A<T>::n = 0;"): the whole declaration, read
+// again for each instance that needs the member, with the definition's own parameters
+// bound to the instance's arguments.
+struct a_member_definition {
+  a_class_template_info params;
+  a_token_cache tokens{};
+  a_cached_token *member_name = nullptr; // the name after "A<...>::" ("operator" for one)
+  a_byte special = 0;                    // 1 constructor, 2 destructor, 4 operator
+  a_boolean is_function = false;
+  std::vector<a_class_instance *> defined_for;
 };
 
 // A function template: its declaration up to the body, ending with ";" (declares an
@@ -114,6 +135,9 @@ struct a_function_template_info {
   std::vector<a_template_arg_value> holders;
   std::vector<a_type_ptr> pattern_types;
   a_boolean patterns_read = false;
+  // A member template: its class, and the access its instances get.
+  a_type_ptr member_of = nullptr;
+  a_byte member_access = 0;
 };
 
 // A function template named with explicit arguments ("f<int>"): a symbol of its own, not
@@ -167,6 +191,20 @@ a_class_template_info *template_info_of(a_symbol *symbol) {
   return static_cast<a_class_template_info *>(symbol->kind_data.template_supplement->template_info);
 }
 
+// The namespace scopes reopened by each push of bindings, innermost last.
+std::vector<int> reopened_namespace_counts;
+
+// Classes that a "can_instantiate" pragma named: instantiated at the end of the unit.
+std::vector<a_class_instance *> can_instantiate_classes;
+// The instantiation pragmas met, by position, and their requests in order.
+std::set<unsigned long> instantiation_pragmas_done;
+struct an_instantiation_pragma {
+  int kind;
+  a_source_position position;
+  a_token_cache tokens;
+};
+std::vector<std::unique_ptr<an_instantiation_pragma>> instantiation_pragmas;
+
 // The cached tokens go with the token caches at the end of the run.
 void release_unit_templates() {
   unit_templates.clear();
@@ -178,6 +216,10 @@ void release_unit_templates() {
   unit_instances.clear();
   instance_of_type.clear();
   instantiation_stack.clear();
+  reopened_namespace_counts.clear();
+  can_instantiate_classes.clear();
+  instantiation_pragmas_done.clear();
+  instantiation_pragmas.clear();
 }
 
 // Caches the tokens at the current one up to a "," or ">" outside parentheses, brackets
@@ -418,6 +460,7 @@ void class_template_declaration(std::unique_ptr<a_class_template_info> info) {
       templ->class_kind = kind;
       cache_class_template_body(&templ->body);
       templ->defined = true;
+      templ->definition_sequence = decl_seq_counter;
     }
   }
   if (curr_token == tok_semicolon)
@@ -476,12 +519,22 @@ a_boolean same_args(const std::vector<a_template_arg_value> &a,
 std::vector<a_symbol *> enter_template_param_bindings(a_class_template_info *templ,
                                                       const std::vector<a_template_arg_value> &args);
 
+// The namespace a template was declared in (null at file scope and in a class).
+a_namespace_ptr template_namespace(const a_class_template_info *templ) {
+  a_symbol *symbol = templ->primary != nullptr ? templ->primary->symbol : templ->symbol;
+  if (symbol == nullptr || (symbol->flags1 & SF1_IS_CLASS_MEMBER))
+    return nullptr;
+  return static_cast<a_namespace_ptr>(symbol->parent);
+}
+
 void push_template_param_bindings(a_class_template_info *templ,
                                   const std::vector<a_template_arg_value> &args) {
   push_scope_full(ssk_instantiation_boundary, -1, nullptr, nullptr, nullptr, 0, nullptr, nullptr,
                   nullptr, nullptr, 0);
-  push_scope_full(ssk_template_instantiation, new_scope_number(), nullptr, nullptr, nullptr, 0,
-                  templ->symbol, nullptr, templ, nullptr, 0);
+  // Lookups pass from the instance to the template's namespaces, then the file scope.
+  reopened_namespace_counts.push_back(reactivate_namespace_scopes(template_namespace(templ)));
+  push_scope_full(ssk_template_instantiation, new_scope_number(), nullptr, nullptr, nullptr,
+                  templ->definition_sequence, templ->symbol, nullptr, templ, nullptr, 0);
   // A member template sees the parameters of the instance that declared it, and its own
   // name.
   for (a_class_instance *outer = templ->enclosing_instance; outer != nullptr && outer->source;
@@ -530,6 +583,8 @@ std::vector<a_symbol *> enter_template_param_bindings(a_class_template_info *tem
 
 void pop_template_param_bindings() {
   pop_scope();
+  pop_reactivated_class_scopes(reopened_namespace_counts.back());
+  reopened_namespace_counts.pop_back();
   pop_scope();
 }
 
@@ -764,6 +819,54 @@ a_function_template_info *function_template_info_of(a_symbol *symbol) {
       symbol->kind_data.template_supplement->template_info);
 }
 
+// In a declaration's cached tokens, the name of the class template in "A<...>::" that
+// qualifies the declarator's own name (a member defined outside its class template), with
+// that name in *member_name; null for other declarations.
+a_cached_token *member_qualifier_of(const a_token_cache &tokens, a_cached_token **member_name) {
+  a_token_nesting nesting;
+  for (a_cached_token *t = tokens.first; t != nullptr && t->code != tok_end_of_source;
+       t = t->next) {
+    if (nesting.at_top() &&
+        (t->code == tok_lbrace || t->code == tok_assign || t->code == tok_semicolon))
+      break;
+    if (nesting.at_top() && t->code == tok_identifier && t->next != nullptr &&
+        t->next->code == tok_lt) {
+      a_locator locator = t->extra.locator;
+      locator.symbol = nullptr;
+      if (template_info_of(id_lookup(&locator, 0)) != nullptr) {
+        int angles = 0;
+        a_token_nesting inner;
+        a_cached_token *u = t->next;
+        for (; u != nullptr && u->code != tok_end_of_source; u = u->next) {
+          if (inner.at_top() && u->code == tok_lt)
+            ++angles;
+          else if (inner.at_top() && u->code == tok_gt && --angles == 0)
+            break;
+          inner.note(u->code);
+        }
+        a_cached_token *n = u != nullptr && u->next != nullptr && u->next->code == tok_colon_colon
+                                ? u->next->next
+                                : nullptr;
+        if (n != nullptr && n->code == tok_tilde)
+          n = n->next;
+        if (n != nullptr &&
+            (n->code == kw_operator ||
+             (n->code == tok_identifier && n->next != nullptr &&
+              (n->next->code == tok_lparen || n->next->code == tok_assign ||
+               n->next->code == tok_semicolon || n->next->code == tok_lbracket)))) {
+          *member_name = n;
+          return t;
+        }
+      }
+    }
+    nesting.note(t->code);
+  }
+  return nullptr;
+}
+
+void class_template_member_definition(a_class_template_info *params, const a_token_cache &tokens,
+                                      a_cached_token *qualifier, a_cached_token *member_name);
+
 // A function template's declaration at the token after its parameter list.
 void function_template_declaration(std::unique_ptr<a_class_template_info> params) {
   auto info = std::make_unique<a_function_template_info>();
@@ -774,10 +877,13 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
   a_cached_token *before_paren = nullptr, *paren = nullptr, *header_before_paren = nullptr;
   a_token_cache *param_tokens = nullptr;
   int param_depth = 0, param_angles = 0;
+  a_boolean initializer = false; // "= {...}" of a static data member is no body
   while (curr_token != tok_end_of_source) {
     if (nesting.at_top() && curr_token == tok_semicolon)
       break;
-    if (nesting.at_top() && curr_token == tok_lbrace)
+    if (nesting.at_top() && curr_token == tok_assign)
+      initializer = true;
+    if (nesting.at_top() && curr_token == tok_lbrace && !initializer)
       info->has_body = true;
     if (paren == nullptr && nesting.at_top() && curr_token == tok_lparen) {
       before_paren = info->definition.last;
@@ -819,15 +925,22 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
     else
       error_at_curr_pos(65);
   }
+  // ";" ends the declaration up to the body; pragmas read before the current token stay
+  // pending for it.
+  append_cached_token(&info->header, make_cached_token(tok_semicolon, 0, &curr_token_pos));
+  add_end_of_source_token_to_cache(&info->header);
+  add_end_of_source_token_to_cache(&info->definition);
+  const a_token_cache &whole = info->has_body ? info->definition : info->header;
+  a_cached_token *member_name = nullptr;
+  if (a_cached_token *qualifier = member_qualifier_of(whole, &member_name)) {
+    class_template_member_definition(&info->params, whole, qualifier, member_name);
+    return;
+  }
   if (before_paren == nullptr || before_paren->code != tok_identifier ||
       (before_paren->extra.locator.qual_flags & LQ_QUALIFIED))
     internal_error("template_declaration: this function template is not built yet");
   info->name_token = before_paren;
   info->header_name_token = header_before_paren;
-  cache_curr_token(&info->header); // stands in for ";" below
-  info->header.last->code = tok_semicolon;
-  add_end_of_source_token_to_cache(&info->header);
-  add_end_of_source_token_to_cache(&info->definition);
   // Each parameter's type without its name and default.
   for (auto &tokens : info->param_types) {
     a_token_cache kept;
@@ -870,6 +983,15 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
   locator.symbol = nullptr;
   a_symbol *existing = id_lookup(&locator, 0);
   int depth = decl_scope_index >= 0 ? decl_scope_index : 0;
+  if (scope_entry(scope_stk_top)->kind == ssk_class) {
+    // A member template: its instances are members of the class.
+    depth = scope_stk_top;
+    info->member_of = scope_entry(depth)->assoc_type;
+    if (auto *body = static_cast<a_class_body_state *>(scope_entry(depth)->class_body_state))
+      info->member_access = body->access;
+    if (!instantiation_stack.empty())
+      info->params.enclosing_instance = instantiation_stack.back();
+  }
   a_symbol *functions = nullptr; // the functions of the name in this scope
   if (existing != nullptr && existing->scope_number == scope_entry(depth)->number &&
       (existing->kind == sk_routine || existing->kind == sk_overloaded_function)) {
@@ -893,6 +1015,7 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
         o->definition = info->definition;
         o->has_body = true;
         o->param_types = std::move(info->param_types);
+        o->params.definition_sequence = decl_seq_counter;
         unit_function_templates.push_back(std::move(info));
         return;
       }
@@ -915,6 +1038,8 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
     }
     if (scope_entry(depth)->assoc_namespace != nullptr)
       symbol->parent = scope_entry(depth)->assoc_namespace;
+    if (info->member_of != nullptr)
+      set_class_membership(symbol, nullptr, info->member_of);
     auto *supplement = static_cast<a_template_symbol_supplement *>(
         alloc_general(sizeof(a_template_symbol_supplement)));
     init_token_cache(&supplement->cache, 0);
@@ -922,6 +1047,7 @@ void function_template_declaration(std::unique_ptr<a_class_template_info> params
     supplement->template_info = info.get();
     info->params.symbol = symbol;
   }
+  info->params.definition_sequence = decl_seq_counter;
   unit_function_templates.push_back(std::move(info));
 }
 
@@ -1338,9 +1464,13 @@ a_function_instance *function_instance(a_function_template_info *info,
   info->header_name_token->extra.locator.header = name.header;
   int saved_decl_scope = decl_scope_index;
   push_template_param_bindings(&info->params, inst->args);
-  decl_scope_index = 0;
+  // Declared in the template's namespace (the file scope for one declared there).
+  decl_scope_index = reopened_namespace_counts.back() > 0 ? scope_stk_top - 1 : 0;
   rescan_reusable_token_cache(&info->header);
-  parse_declaration(true, false, true, nullptr, nullptr);
+  if (info->member_of != nullptr)
+    declare_member_of_complete_class(info->member_of, info->member_access);
+  else
+    parse_declaration(true, false, true, nullptr, nullptr);
   while (curr_token != tok_end_of_source)
     get_token();
   get_token();
@@ -1348,7 +1478,8 @@ a_function_instance *function_instance(a_function_template_info *info,
   pop_template_param_bindings();
   info->header_name_token->extra.locator.header = saved_header;
   name.symbol = nullptr;
-  inst->symbol = id_lookup(&name, 0);
+  inst->symbol = info->member_of != nullptr ? class_member_id_lookup(&name, info->member_of, 0)
+                                            : id_lookup(&name, 0);
 
   if (inst->symbol != nullptr) {
     instance_templates[inst->symbol] = info;
@@ -1523,6 +1654,7 @@ void partial_specialization_declaration(std::unique_ptr<a_class_template_info> i
     } else {
       cache_class_template_body(&spec->body);
       spec->defined = deducible;
+      spec->definition_sequence = decl_seq_counter;
     }
   }
   if (curr_token == tok_semicolon)
@@ -1545,6 +1677,138 @@ void partial_specialization_declaration(std::unique_ptr<a_class_template_info> i
   unit_templates.push_back(std::move(info));
 }
 
+void class_template_member_definition(a_class_template_info *params, const a_token_cache &tokens,
+                                      a_cached_token *qualifier, a_cached_token *member_name) {
+  auto def = std::make_unique<a_member_definition>();
+  def->params.params = std::move(params->params);
+  def->tokens = tokens;
+  def->member_name = member_name;
+  a_locator locator = qualifier->extra.locator;
+  locator.symbol = nullptr;
+  a_class_template_info *primary = template_info_of(id_lookup(&locator, 0));
+  // The argument list after the template's name, read with the definition's parameters as
+  // stand-ins, tells the template or partial specialization that the member belongs to.
+  a_token_cache written;
+  init_token_cache(&written, 0);
+  for (a_cached_token *t = qualifier; t != nullptr && t->code != tok_colon_colon; t = t->next) {
+    a_cached_token *copy = make_cached_token(t->code, t->tsn, &t->position);
+    copy->extra_kind = t->extra_kind;
+    copy->extra = t->extra;
+    append_cached_token(&written, copy);
+  }
+  add_end_of_source_token_to_cache(&written);
+  make_param_holders(&def->params, &def->params.holders);
+  push_template_param_bindings(&def->params, def->params.holders);
+  rescan_token_cache(&written);
+  get_token(); // the template's name
+  std::vector<a_template_arg_value> pattern;
+  a_boolean ok = scan_template_arg_list(primary, primary->symbol, &qualifier->position, &pattern);
+  end_cached_replay();
+  pop_template_param_bindings();
+  a_class_template_info *owner = nullptr;
+  if (ok && same_args(pattern, def->params.holders)) {
+    owner = primary;
+  } else if (ok) {
+    def->params.pattern = pattern;
+    for (a_class_template_info *spec : primary->partial_specs)
+      if (spec->params.size() == def->params.params.size() && spec_matches(spec, pattern, nullptr) &&
+          spec_matches(&def->params, spec->pattern, nullptr))
+        owner = spec;
+  }
+  if (owner == nullptr) {
+    if (ok)
+      error_at_pos_with_sym(147, &qualifier->position, primary->symbol);
+    return;
+  }
+  a_cached_token *before = nullptr;
+  for (a_cached_token *t = tokens.first; t != nullptr && t != member_name; t = t->next)
+    before = t;
+  if (member_name->code == kw_operator)
+    def->special = 4;
+  else if (before != nullptr && before->code == tok_tilde)
+    def->special = 2;
+  else if (member_name->extra.locator.header == primary->symbol->header)
+    def->special = 1;
+  def->is_function = def->special != 0 || member_name->next->code == tok_lparen;
+  if (def->special == 0 && owner->defined) {
+    // The member must be declared in the class body.
+    a_boolean declared = false;
+    for (a_cached_token *t = owner->body.first; t != nullptr && !declared; t = t->next)
+      declared = t->code == tok_identifier &&
+                 t->extra.locator.header == member_name->extra.locator.header;
+    if (!declared) {
+      error_at_pos_with_str_and_sym(135, &member_name->position,
+                                    member_name->extra.locator.header->name, primary->symbol);
+      return;
+    }
+  }
+  def->params.definition_sequence = decl_seq_counter;
+  owner->member_definitions.push_back(std::move(def));
+}
+
+// Whether an instance needs its member defined outside the class: a static data member,
+// a constructor, destructor or operator, a virtual function, or a function that is used or
+// named by an "instantiate" pragma (and by no "do_not_instantiate" pragma).
+a_boolean member_definition_needed(const a_member_definition &def, a_class_instance *inst) {
+  if (!def.is_function || def.special != 0 || inst->explicitly_instantiated)
+    return true;
+  a_locator locator = empty_locator;
+  locator.header = def.member_name->extra.locator.header;
+  locator.position = def.member_name->position;
+  a_symbol *found = class_member_id_lookup(&locator, inst->type, 0);
+  a_boolean needed = false;
+  auto consider = [&](a_symbol *f) {
+    a_routine_ptr r = f->kind == sk_member_function ? f->kind_data.routine : nullptr;
+    needed = needed || (r != nullptr && !r->do_not_instantiate &&
+                        (r->called || r->address_taken || r->is_virtual ||
+                         r->source_corresp.referenced || r->instantiation_requested));
+  };
+  if (found != nullptr && found->kind == sk_overloaded_function) {
+    for (a_symbol *f = found->kind_data.overload_first; f != nullptr; f = f->next)
+      consider(f);
+  } else if (found != nullptr) {
+    consider(found);
+  }
+  return needed;
+}
+
+// The members defined outside their class templates that the instances need and have not
+// got yet; false when there were none.
+a_boolean define_class_template_members() {
+  a_boolean defined = false;
+  for (size_t k = 0; k < unit_templates.size(); ++k) {
+    a_class_template_info *owner = unit_templates[k].get();
+    a_class_template_info *templ = owner->primary != nullptr ? owner->primary : owner;
+    for (size_t d = 0; d < owner->member_definitions.size(); ++d) {
+      a_member_definition *def = owner->member_definitions[d].get();
+      for (size_t i = 0; i < templ->instances.size(); ++i) {
+        a_class_instance *inst = templ->instances[i];
+        if (inst->source != owner || inst->type->incomplete || inst->failed ||
+            inst->explicit_specialization ||
+            std::find(def->defined_for.begin(), def->defined_for.end(), inst) !=
+                def->defined_for.end() ||
+            !member_definition_needed(*def, inst))
+          continue;
+        def->defined_for.push_back(inst);
+        defined = true;
+        instantiation_stack.push_back(inst);
+        std::vector<a_symbol *> bindings = enter_template_param_bindings(&def->params, inst->source_args);
+        int reopened = reactivate_namespace_scopes(template_namespace(templ));
+        rescan_reusable_token_cache(&def->tokens);
+        parse_declaration(true, false, true, nullptr, nullptr);
+        while (curr_token != tok_end_of_source)
+          get_token();
+        get_token();
+        pop_reactivated_class_scopes(reopened);
+        for (a_symbol *binding : bindings)
+          remove_symbol(binding);
+        instantiation_stack.pop_back();
+      }
+    }
+  }
+  return defined;
+}
+
 // The rest of a directive up to and including its ";".
 void skip_past_semicolon() {
   a_token_nesting nesting;
@@ -1558,7 +1822,8 @@ void skip_past_semicolon() {
 
 // After "template" (or "extern template") without "<": the class or function template
 // instance that the declaration names is defined here ("extern": defined elsewhere).
-enum { rk_instantiate = 6, rk_do_not_instantiate = 7 };
+enum { rk_instantiate = 6, rk_do_not_instantiate = 7, rk_can_instantiate = 8 };
+
 
 void class_explicit_instantiation(int kind, const a_source_position *position) {
   get_token(); // the class key
@@ -1778,10 +2043,25 @@ int compare_template_instance_candidates(a_symbol *a, a_symbol *b) {
   return compare_function_templates(ta->second, tb->second);
 }
 
+namespace {
+void carry_out_instantiation_pragma(an_instantiation_pragma *request);
+} // namespace
+
 void define_pending_function_instances() {
+  // In source order: a pragma after a template may reach us only when it is replayed.
+  std::stable_sort(instantiation_pragmas.begin(), instantiation_pragmas.end(),
+                   [](const std::unique_ptr<an_instantiation_pragma> &a,
+                      const std::unique_ptr<an_instantiation_pragma> &b) {
+                     return a->position.seq < b->position.seq;
+                   });
+  for (auto &request : instantiation_pragmas)
+    carry_out_instantiation_pragma(request.get());
+  instantiation_pragmas.clear();
+  for (size_t i = 0; i < can_instantiate_classes.size(); ++i)
+    f_instantiate_template_class(can_instantiate_classes[i]->type);
   // A body may call more instances: repeat until no called instance is left undefined.
   for (a_boolean more = true; more;) {
-   more = false;
+   more = define_class_template_members();
    for (size_t i = 0; i < pending_function_bodies.size(); ++i) {
     a_function_template_info *info = pending_function_bodies[i].first;
     a_function_instance *inst = pending_function_bodies[i].second;
@@ -1792,25 +2072,120 @@ void define_pending_function_instances() {
       continue;
     inst->defined = true;
     more = true;
-    a_locator name = empty_locator;
+    a_locator saved_name = info->name_token->extra.locator;
+    a_locator &name = info->name_token->extra.locator;
     name.header = inst->symbol->header;
-    a_symbol_header *saved_header = info->name_token->extra.locator.header;
-    info->name_token->extra.locator.header = name.header;
+    if (info->member_of != nullptr) {
+      // A member template's instance is defined as a member named through its class.
+      name.qual_flags |= LQ_QUALIFIED | LQ_SCANNER_BIT;
+      name.flags |= LF_CLASS_QUALIFIER;
+      name.qualifier = info->member_of;
+    }
     // After the unit's last declaration the file scope is innermost: the definition is
-    // read there with the parameters bound for its duration.
-    std::vector<a_symbol *> bindings = enter_template_param_bindings(&info->params, inst->args);
+    // read there with the parameters bound for its duration (a member template's with
+    // those of the instances that declared it).
+    std::vector<a_symbol *> bindings;
+    for (a_class_instance *outer = info->params.enclosing_instance; outer != nullptr && outer->source;
+         outer = outer->source->enclosing_instance) {
+      std::vector<a_symbol *> more = enter_template_param_bindings(outer->source, outer->source_args);
+      bindings.insert(bindings.end(), more.begin(), more.end());
+    }
+    std::vector<a_symbol *> own = enter_template_param_bindings(&info->params, inst->args);
+    bindings.insert(bindings.end(), own.begin(), own.end());
+    int reopened = reactivate_namespace_scopes(template_namespace(&info->params));
     rescan_reusable_token_cache(&info->definition);
+    if (info->member_of != nullptr)
+      while (curr_token == kw_static || curr_token == kw_inline || curr_token == kw_explicit ||
+             curr_token == kw_virtual)
+        get_token();
     parse_declaration(true, false, true, nullptr, nullptr);
     while (curr_token != tok_end_of_source)
       get_token();
     get_token();
+    pop_reactivated_class_scopes(reopened);
     for (a_symbol *binding : bindings)
       remove_symbol(binding);
-    info->name_token->extra.locator.header = saved_header;
+    info->name_token->extra.locator = saved_name;
    }
   }
   pending_function_bodies.clear();
 }
+
+void process_instantiation_pragma(a_pending_pragma *pragma, a_symbol *, a_statement_ptr) {
+  // Once for each directive: a template's cached tokens may hold a copy of a pragma that
+  // followed the template, met again whenever the template is replayed. The request is
+  // carried out after the unit's last declaration, where its names are all declared.
+  if (!instantiation_pragmas_done.insert(pragma->directive_position.seq).second)
+    return;
+  auto request = std::make_unique<an_instantiation_pragma>();
+  request->kind = pragma->description->kind;
+  request->position = pragma->directive_position;
+  init_token_cache(&request->tokens, 1);
+  for (a_cached_token *t = pragma->tokens.first; t != nullptr && t->code != tok_end_of_source;
+       t = t->next) {
+    a_cached_token *copy = make_cached_token(t->code, t->tsn, &t->position);
+    copy->extra_kind = t->extra_kind;
+    copy->extra = t->extra;
+    if (t->extra_kind == ctk_pp_text)
+      copy->extra_kind = ctk_none;
+    append_cached_token(&request->tokens, copy);
+  }
+  add_end_of_source_token_to_cache(&request->tokens);
+  instantiation_pragmas.push_back(std::move(request));
+}
+
+namespace {
+
+void carry_out_instantiation_pragma(an_instantiation_pragma *request) {
+  int kind = request->kind;
+  begin_pragma_token_scan(&request->tokens, 0);
+  a_source_position position = curr_token_pos;
+  if (curr_token == kw_class || curr_token == kw_struct || curr_token == kw_union) {
+    if (kind != rk_can_instantiate)
+      class_explicit_instantiation(kind, &position);
+  } else if ((curr_token == tok_identifier || curr_token == tok_colon_colon) &&
+             (!qualified_name_follows() || coalesce_qualified_name()) &&
+             peek_next_token(nullptr) == tok_end_of_source) {
+    // A name: a class instance or a member function of one.
+    a_locator locator = curr_token_locator;
+    a_symbol *symbol = locator_is_qualified(&locator) ? qualified_id_lookup(&locator, 0)
+                                                      : id_lookup(&locator, 0);
+    a_type_ptr type = symbol != nullptr && (symbol->kind == sk_class_or_struct_tag ||
+                                            symbol->kind == sk_union_tag)
+                          ? symbol->kind_data.type
+                          : nullptr;
+    a_class_instance *inst = type != nullptr ? class_instance_of(type) : nullptr;
+    if (symbol == nullptr) {
+      error_at_pos(484, &position);
+    } else if (inst != nullptr && !inst->explicit_specialization) {
+      if (kind == rk_can_instantiate) {
+        can_instantiate_classes.push_back(inst);
+      } else if (kind == rk_instantiate) {
+        inst->explicitly_instantiated = true;
+        f_instantiate_template_class(inst->type);
+        if (inst->type->incomplete && !inst->failed)
+          error_at_pos(70, &position);
+      }
+    } else if (symbol->kind == sk_member_function && symbol->kind_data.routine != nullptr &&
+               class_instance_of(static_cast<a_type_ptr>(symbol->parent)) != nullptr) {
+      a_routine_ptr routine = symbol->kind_data.routine;
+      if (kind == rk_instantiate)
+        routine->instantiation_requested = 1;
+      else if (kind == rk_do_not_instantiate)
+        routine->do_not_instantiate = 1;
+    } else if (symbol->kind == sk_overloaded_function || symbol->kind == sk_function_template) {
+      error_at_pos_with_sym(299, &position, symbol);
+    } else {
+      error_at_pos_with_sym(485, &position, symbol);
+    }
+    get_token();
+  } else if (kind != rk_can_instantiate) {
+    function_explicit_instantiation(kind, &position);
+  }
+  end_pragma_token_scan(true);
+}
+
+} // namespace
 
 void explicit_instantiation_directive(a_boolean is_extern) {
   a_source_position position = curr_token_pos;
@@ -1877,8 +2252,6 @@ void template_declaration() {
       return;
     }
   }
-  if (in_class)
-    internal_error("template_declaration: member function templates are not built yet");
   function_template_declaration(std::move(info));
 }
 
@@ -1900,6 +2273,15 @@ a_type_ptr scan_class_template_instance(a_symbol *symbol) {
   if (!scan_template_arg_list(templ, symbol, &position, &args))
     return error_type();
   return find_or_create_instance(templ, std::move(args), &position)->type;
+}
+
+const char *class_instance_template_name(a_type_ptr type) {
+  if (type == nullptr ||
+      (type->kind != tk_class && type->kind != tk_struct && type->kind != tk_union) ||
+      !type->variant.class_struct_union.is_template_instance)
+    return nullptr;
+  auto found = instance_of_type.find(type);
+  return found == instance_of_type.end() ? nullptr : found->second->templ->symbol->header->name;
 }
 
 a_boolean instantiation_failed(a_type_ptr type) {

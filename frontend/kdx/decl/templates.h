@@ -13,6 +13,12 @@
 // A declaration at "template" (or "export template"), or an explicit instantiation
 // directive ("template" without "<").
 void template_declaration();
+// The pragmas "instantiate" (kind 6), "do_not_instantiate" (7) and "can_instantiate" (8):
+// their operand is a class instance, a member function of one, or a declaration of a
+// function template instance.
+struct a_pending_pragma;
+void process_instantiation_pragma(a_pending_pragma *pragma, a_symbol *symbol,
+                                  a_statement_ptr statement);
 // At "template" after "extern": an explicit instantiation declaration.
 void explicit_instantiation_directive(a_boolean is_extern);
 
@@ -37,6 +43,10 @@ std::vector<a_symbol *> deduced_function_template_instances(a_symbol *templ,
 int compare_template_instance_candidates(a_symbol *a, a_symbol *b);
 // The bodies of the function template instances that the unit called.
 void define_pending_function_instances();
+
+// The name of the template that a class instance was made from ("A" for "A<int>"), or null
+// for a class that is no instance.
+const char *class_instance_template_name(a_type_ptr type);
 
 // Whether the class type is an instance whose instantiation ended in error 456: its users
 // give no message of their own.

@@ -762,15 +762,26 @@ static a_boolean select_member_function(an_operand *left, a_type_ptr class_type,
   member = candidate_function_symbol(member);
   if (member == nullptr ||
       (member->kind != sk_member_function && member->kind != sk_overloaded_function &&
-       member->kind != sk_routine))
+       member->kind != sk_routine && member->kind != sk_function_template))
     return false;
+  if (member->kind == sk_function_template && curr_token == tok_lt) {
+    // A member template named with explicit arguments.
+    member = scan_function_template_arguments(member);
+    if (member == nullptr) {
+      make_error_operand(result);
+      result->start_position = left->start_position;
+      return true;
+    }
+    get_token(); // ">"
+  }
   an_operand *object = static_cast<an_operand *>(alloc_general(sizeof(an_operand)));
   *object = *left;
   a_source_position start = left->start_position;
   init_operand(opk_overloaded_function, result);
   result->value.symbol = member;
-  result->type = member->kind == sk_overloaded_function ? unknown_type()
-                                                        : member->kind_data.routine->type;
+  result->type = member->kind == sk_overloaded_function || member->kind == sk_function_template
+                     ? unknown_type()
+                     : member->kind_data.routine->type;
   result->value_category = vcat_function;
   result->flags_a |= OPA_BOUND_FUNCTION;
   result->bound_function_object = object;
@@ -789,6 +800,8 @@ void scan_field_selection_operator(an_operand *left, an_operand *result, int fla
     refused = true;
   }
   get_token();
+  if (curr_token == kw_template && language_mode == lm_cplusplus)
+    get_token(); // "x.template f<int>()"
   if (curr_token != tok_identifier) {
     // In an #if line the name has become a constant; the operator is reported already.
     if (refused && curr_token == tok_int_constant)

@@ -63,6 +63,8 @@ a_cached_token *make_identifier_cached_token(unsigned long tsn, const a_locator 
 // identifiers (keywords too) with their symbol header, numbers and literals with their
 // constants, other tokens by code.
 a_cached_token *make_pragma_source_token(const a_pp_token &token, unsigned long tsn);
+// The keyword that a name is in this compilation (tok_identifier for none).
+a_token_kind keyword_token_of(const a_symbol_header *header);
 a_cached_token *make_cached_token(a_token_kind code, unsigned long tsn,
                                   const a_source_position *position);
 void remove_last_cached_token(a_token_cache *cache);

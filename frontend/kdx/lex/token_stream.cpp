@@ -331,6 +331,15 @@ void finish_token(a_token_kind code) {
 
 } // namespace
 
+a_token_kind keyword_token_of(const a_symbol_header *header) {
+  if (header == nullptr || !header->keyword_entered || keyword_recognition_off)
+    return tok_identifier;
+  for (a_symbol *s = header->symbols; s != nullptr; s = s->next)
+    if (s->kind == sk_keyword && s->kind_data.keyword.token != 259)
+      return s->kind_data.keyword.token;
+  return tok_identifier;
+}
+
 a_cached_token *make_pragma_source_token(const a_pp_token &token, unsigned long tsn) {
   if (token.kind == tok_identifier) {
     a_locator locator = curr_token_locator;

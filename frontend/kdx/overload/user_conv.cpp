@@ -10,12 +10,16 @@
 #include "fe_options.h"
 #include "operand_conv.h"
 #include "overload.h"
+#include "stubs.h"
 #include "types.h"
 
 namespace {
 
 a_symbol_ptr class_symbol_of(a_type_ptr class_type) {
   a_type_ptr t = f_skip_typerefs(unqualified_type(f_skip_typerefs(class_type)));
+  // A class instance gets its constructors when it is instantiated.
+  if (is_class_struct_union_type(t) && t->incomplete)
+    instantiate_class_for_type(t);
   return t->source_corresp.symbol;
 }
 

@@ -21,6 +21,7 @@
 #include "preproc.h"
 #include "pragma_target.h"
 #include "section_table.h"
+#include "templates.h"
 #include "scope_stk.h"
 #include "symbol_tbl.h"
 #include "types.h"
@@ -558,6 +559,9 @@ a_pending_pragma *add_pragma_directive(const std::vector<a_pp_token> &line,
       set_cached_token_text(t, operand.text.data(), operand.text.size());
     } else {
       t = make_pragma_source_token(operand, last_tsn);
+      // Kinds whose operand is a declaration read its keywords.
+      if (t->code == tok_identifier && (description->flags & pkf_scan_as_source))
+        t->code = keyword_token_of(t->extra.locator.header);
     }
     append_cached_token(&p->tokens, t);
   }
@@ -705,6 +709,10 @@ void init_pragma_kinds() {
   for (int kind : {22, 23})
     add_pragma_kind_description(kind, pbk_preproc_immediate, process_push_pop_macro_pragma,
                                 pkf_fetch_pp_tokens, 0, es_suppressed);
+  if (language_mode == lm_cplusplus)
+    for (int kind : {6, 7, 8})
+      add_pragma_kind_description(kind, pbk_immediate, process_instantiation_pragma,
+                                  pkf_scan_as_source, 0, es_error);
   register_misra_info_pragma_kind();
   if (target_family == tf_qk500)
     register_qk500_pragma_kinds();

@@ -12,6 +12,7 @@
 #include "scope_stk.h"
 #include "stubs.h"
 #include "symbol_records.h"
+#include "templates.h"
 #include "types.h"
 
 a_symbol *(*redeclare_out_of_scope_extern_hook)(a_symbol *record, a_locator *locator);
@@ -494,8 +495,9 @@ a_symbol *lookup_in_scopes(a_locator *locator, a_lookup_options *options, int fr
     a_scope_stack_entry *e = scope_entry(i);
     a_scope_kind kind = e->kind;
     options->class_member_lookup = false;
+    // The limit holds outside the instantiation: what its own body declares counts.
     options->limit_in_current_scope =
-        options->sequence_limit_applies && kind != ssk_class &&
+        options->sequence_limit_applies && kind != ssk_class && i <= instantiation_scope_index &&
         !(options->flags & (LUF_SEE_INVISIBLE | LUF_SEE_INVISIBLE_NO_FALLBACK));
     a_boolean inactive_block = (pointers_block_of_entry(e)->flags & PBF_ENTER_INACTIVE) != 0;
     switch (kind) {
@@ -662,9 +664,14 @@ a_symbol *class_member_id_lookup(a_locator *locator, a_type_ptr class_type, unsi
               (class_symbol->kind == sk_class_or_struct_tag || class_symbol->kind == sk_union_tag)
           ? class_symbol->supplement.class_info
           : nullptr;
-  // The class's own name denotes its constructors, "~name" its destructor.
-  if (info != nullptr && class_symbol->header == locator->header && !(flags & LUF_TAG) &&
-      !(flags & LUF_QUALIFIER_NAMES) && info->constructor != nullptr) {
+  // The class's own name denotes its constructors, "~name" its destructor (an instance's
+  // own name is its template's: "A<int>::A").
+  const char *own_name = class_instance_template_name(cls);
+  if (info != nullptr && info->constructor != nullptr &&
+      (class_symbol->header == locator->header ||
+       (own_name != nullptr && !(locator->qual_flags & LQ_DESTRUCTOR_NAME) &&
+        std::strcmp(own_name, locator->header->name) == 0)) &&
+      !(flags & LUF_TAG) && !(flags & LUF_QUALIFIER_NAMES)) {
     locator->header = info->constructor->header;
     result = info->constructor;
   } else if (info != nullptr && result == nullptr && (locator->qual_flags & LQ_DESTRUCTOR_NAME) &&

@@ -174,6 +174,66 @@ const a_class_template_case class_template_cases[] = {
      "Outer::Inner<long> x;\nTmpl<int> t;\nTmpl<short> s;\n"
      "int f() { return sizeof(Outer) + sizeof x + t.p.t + s.p.t + x.v + x.self->v; }\n",
      "", 0},
+    {"member function templates of a class and of a class template, deduced, explicit and "
+     "static",
+     "struct S {\n  int k;\n  template <class T> T twice(T t) { return t * 2 + k; }\n"
+     "  template <class T> static T id(T t) { return t; }\n};\n"
+     "template <class T> struct W {\n  T w;\n"
+     "  template <class U> U conv(U u) const { return u + (U)w; }\n};\n"
+     "int f(S &s, W<int> &w) {\n"
+     "  return s.twice(3) + (int)s.twice(1.5) + S::id(4) + s.id<char>(5) + s.template twice<long>(6) +\n"
+     "         (int)w.conv(2L) + w.conv<short>(1);\n}\n",
+     "", 0},
+    {"a member function template that no argument list matches",
+     "struct S { template <class T> T id(T t) { return t; } };\nint f(S &s) { return s.id(); }\n",
+     "t.cpp(2):E0520304:No instance of function template \"S::id\" matches the argument list\n"
+     "            Argument types are: ()\n"
+     "            Object type is: S\n",
+     2},
+    {"members of class templates and of a partial specialization defined outside the class: "
+     "functions, a constructor, a destructor and static data members",
+     "template <class T> struct A {\n  T v;\n  A(T x);\n  ~A();\n  T get() const;\n"
+     "  static int count;\n  static T table[2];\n};\n"
+     "template <class T> A<T>::A(T x) : v(x) { ++count; }\n"
+     "template <class T> A<T>::~A() { --count; }\n"
+     "template <class T> T A<T>::get() const { return v + table[1]; }\n"
+     "template <class T> int A<T>::count = 0;\n"
+     "template <class T> T A<T>::table[2] = {1, 2};\n"
+     "template <class T> struct P { T a; int f() const; };\n"
+     "template <class T> struct P<T *> { T *a; int f() const; };\n"
+     "template <class T> int P<T>::f() const { return 1; }\n"
+     "template <class U> int P<U *>::f() const { return *a; }\n"
+     "int g(A<int> &a, A<char> &c, P<int> &p, P<int *> &q) {\n"
+     "  return a.get() + c.get() + A<int>::count + p.f() + q.f();\n}\n",
+     "", 0},
+    {"a member defined outside its class template that no instance uses is not instantiated",
+     "template <class T> struct A { T v; void f(); int g(); };\n"
+     "template <class T> void A<T>::f() { v.missing(); }\n"
+     "template <class T> int A<T>::g() { return 1; }\nint h(A<int> &a) { return a.g(); }\n",
+     "", 0},
+    {"a member defined outside its class template that the class does not declare",
+     "template <class T> struct A { T v; void f(); };\ntemplate <class T> void A<T>::g() {}\n",
+     "t.cpp(2):E0520135:Class template \"A\" has no member \"g\"\n", 2},
+    {"member function bodies of an instance see their parameters, their locals and the names "
+     "declared before the template",
+     "int k = 1;\nint next(int x) { return x + k; }\n"
+     "template <class T> struct C {\n  T v;\n"
+     "  int step(T by) { int local = next(by); return local + v; }\n};\n"
+     "int later;\nint f(C<int> &c) { return c.step(2); }\n",
+     "", 0},
+    {"templates in namespaces see their namespaces' names, as does a member defined outside "
+     "its namespace",
+     "namespace N { namespace M {\n  int k;\n  template <class T> T f(T x) { return x + k; }\n"
+     "  template <class T> struct A { T v; int f() { return k; } int g(); };\n"
+     "  template <class T> int A<T>::g() { return k + v; }\n"
+     "  struct C { int f(); };\n} }\n"
+     "int N::M::C::f() { return k; }\n"
+     "int g(N::M::A<int> &a) { return N::M::f(2) + a.f() + a.g(); }\n",
+     "", 0},
+    {"a name declared after the template is not seen by its instances",
+     "template <class T> struct C { int f() { return later; } };\nint later;\n"
+     "int g(C<int> &c) { return c.f(); }\n",
+     "t.cpp(1):E0520020:Identifier \"later\" is undefined\n", 2},
     {"a template declared in a function body",
      "void g() {\n  template <class T> struct L { T v; };\n}\n",
      "t.cpp(2):E0520437:Template declaration is not allowed here\n", 2},
@@ -448,6 +508,115 @@ TEST(FunctionTemplates, ExplicitInstantiationDefinesAnInstanceHereOrLeavesItToAn
   ir = read_file_text(dir.file("q") + "/q.ll");
   EXPECT_NE(ir.find("declare i32 @twice__tm__2_i__Fi_i("), std::string::npos) << ir;
   EXPECT_EQ(ir.find("define i32 @twice__tm__2_i__Fi_i("), std::string::npos);
+}
+
+TEST(InstantiationPragmas, NamesThatNoPragmaCanInstantiateGiveTheirMessages) {
+  a_scratch_folder dir;
+  write_file_text(dir.file("t.cpp"),
+                  "template <class T> T twice(T v) { return v * 2; }\n"
+                  "#pragma instantiate twice\n#pragma instantiate nothing_here\n"
+                  "int x;\n#pragma do_not_instantiate x\n");
+  a_front_end_run run = run_front_end(dir, "--cpu=qk500 -n t.cpp");
+  EXPECT_EQ(run.err,
+            "t.cpp(2):E0520299:Cannot determine which instance of function template \"twice\" is "
+            "intended\n"
+            "t.cpp(3):E0520484:Invalid explicit instantiation declaration\n"
+            "t.cpp(5):E0520485:Variable \"x\" is not an entity that can be instantiated\n");
+  EXPECT_EQ(run.exit_code, 2);
+}
+
+TEST(InstantiationPragmas, InstantiateDefinesAnUnusedInstanceAndDoNotInstantiateLeavesOneOut) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  a_scratch_folder dir;
+  write_file_text(dir.file("p.cpp"),
+                  "template <class T> struct A { T v; T get() const; void unused(); };\n"
+                  "template <class T> T A<T>::get() const { return v; }\n"
+                  "template <class T> void A<T>::unused() { v = 0; }\n"
+                  "template <class T> T twice(T v) { return v * 2; }\n"
+                  "#pragma instantiate A<int>::get\n"
+                  "#pragma instantiate int twice<int>(int)\n"
+                  "#pragma do_not_instantiate long twice<long>(long)\n"
+                  "#pragma can_instantiate A<char>\n"
+                  "int main() { A<short> s; s.v = 3; return s.get(); }\n");
+  int status = 0;
+  cpp_compile_and_run(dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "'",
+                     &status);
+  EXPECT_EQ(status, 3) << read_file_text(dir.file("run.err"));
+  std::string ir = read_file_text(dir.file("ours") + "/p.ll");
+  EXPECT_NE(ir.find("define i32 @twice__tm__2_i__Fi_i("), std::string::npos) << ir;
+  EXPECT_NE(ir.find("define i32 @\"get__6A<int>CFv\"("), std::string::npos) << ir;
+  EXPECT_EQ(ir.find("unused"), std::string::npos);
+  EXPECT_EQ(ir.find("twice__tm__2_l"), std::string::npos);
+}
+
+TEST(ClassTemplates, TemplatesInNamespacesMatchGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  a_scratch_folder dir;
+  write_file_text(dir.file("p.cpp"),
+                  "namespace N {\n  int k = 5;\n  int h(int x) { return x * 2; }\n"
+                  "  template <class T> T f(T x) { return x + k; }\n"
+                  "  template <class T> struct A { T v; int get() { return h(v) + k; } int out(); };\n"
+                  "  template <class T> int A<T>::out() { return v - k; }\n"
+                  "  namespace M {\n    int z = 3;\n"
+                  "    template <class T> T g(T x) { return x * z + k; }\n  }\n"
+                  "  struct C { int f(); };\n}\n"
+                  "int N::C::f() { return k + 1; }\n"
+                  "int main() {\n  N::A<int> a;\n  a.v = 7;\n  N::C c;\n"
+                  "  return N::f(2) + a.get() + a.out() + N::M::g(4) + (int)N::f(1.5) + c.f();\n}\n");
+  int expected_status = 0, status = 0;
+  cpp_compile_and_run(dir,
+                     "--reference '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" +
+                         dir.file("ref") + "'",
+                     &expected_status);
+  cpp_compile_and_run(dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "'",
+                     &status);
+  EXPECT_EQ(status, expected_status) << read_file_text(dir.file("run.err"));
+  EXPECT_EQ(status, 57);
+}
+
+TEST(ClassTemplates, MembersDefinedOutsideTheClassAndMemberTemplatesMatchGppBuild) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  a_scratch_folder dir;
+  write_file_text(dir.file("p.cpp"),
+                  "template <class T> struct Stack {\n  T items[8];\n  int top;\n"
+                  "  void init() { top = 0; }\n  void push(T v);\n  T pop();\n"
+                  "  int size() const { return top; }\n"
+                  "  template <class F> int count_if(F pred) const {\n    int n = 0;\n"
+                  "    for (int i = 0; i < top; ++i)\n      if (pred(items[i]))\n        ++n;\n"
+                  "    return n;\n  }\n  static int made;\n};\n"
+                  "template <class T> void Stack<T>::push(T v) { items[top++] = v; ++made; }\n"
+                  "template <class T> T Stack<T>::pop() { return items[--top]; }\n"
+                  "template <class T> int Stack<T>::made = 100;\n"
+                  "template <class T> struct Pair { T a, b; T sum() const; };\n"
+                  "template <class T> struct Pair<T *> { T *a; int deref() const; };\n"
+                  "template <class T> T Pair<T>::sum() const { return a + b; }\n"
+                  "template <class T> int Pair<T *>::deref() const { return *a; }\n"
+                  "int odd(int x) { return x & 1; }\n"
+                  "struct Acc {\n  int total;\n"
+                  "  template <class T> void add(T v) { total += (int)v; }\n"
+                  "  template <class T> static T twice(T v) { return v + v; }\n"
+                  "  template <class T, int N> int fill(T (&arr)[N]) {\n"
+                  "    for (int i = 0; i < N; ++i)\n      arr[i] = (T)i;\n    return N;\n  }\n};\n"
+                  "int main() {\n  Stack<int> s;\n  s.init();\n  s.push(3);\n  s.push(4);\n"
+                  "  s.push(7);\n  Stack<char> c;\n  c.init();\n  c.push('a');\n"
+                  "  Pair<short> p;\n  p.a = 2;\n  p.b = 5;\n  int k = 9;\n  Pair<int *> q;\n"
+                  "  q.a = &k;\n  Acc acc;\n  acc.total = 0;\n  acc.add(2);\n  acc.add(2.5);\n"
+                  "  acc.add('\\1');\n  long arr[5];\n  int n = acc.fill(arr);\n"
+                  "  return s.pop() + s.size() * 10 + s.count_if(odd) + Stack<int>::made +\n"
+                  "         Stack<char>::made + p.sum() + q.deref() + acc.total + Acc::twice(3) + n +\n"
+                  "         (int)arr[4];\n}\n");
+  int expected_status = 0, status = 0;
+  cpp_compile_and_run(dir,
+                     "--reference '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" +
+                         dir.file("ref") + "'",
+                     &expected_status);
+  cpp_compile_and_run(dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "'",
+                     &status);
+  EXPECT_EQ(status, expected_status) << read_file_text(dir.file("run.err"));
+  EXPECT_EQ(status, 12);
 }
 
 } // namespace
