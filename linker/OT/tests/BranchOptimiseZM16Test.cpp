@@ -95,8 +95,9 @@ const std::vector<ZmBrInstruction> zmBrCode = {
 
 struct ZmBranch : ::testing::Test {
   std::string dir = makeTempFolder();
-  LinkerRun link(const std::string &out, const std::vector<std::string> &words) {
-    std::vector<std::string> args{"-nologo", "-input=z.o", "-start=.low/800",
+  LinkerRun link(const std::string &out, const std::vector<std::string> &words,
+                 const std::string &low = "800") {
+    std::vector<std::string> args{"-nologo", "-input=z.o", "-start=.low/" + low,
                                   "-start=.text/1000", "-output=" + out};
     args.insert(args.end(), words.begin(), words.end());
     return runLinker(args, dir);
@@ -131,6 +132,34 @@ TEST_F(ZmBranch, FarFormsShrinkAndTheBranchToTheNextInstructionGoes) {
   EXPECT_EQ(b.named("Symbol", "_f")->number("Value"), 0x1009);
   EXPECT_EQ(b.named("Symbol", "_f")->number("Size"), 7);
   EXPECT_EQ(b.named("Symbol", "_main")->number("Size"), 9);
+}
+
+// A far call into another start group above 0x10000 keeps its form; a unit that does not
+// support branch optimisation keeps all its code as written.
+TEST_F(ZmBranch, CodeThatMayNotOrNeedNotChangeStaysAsWritten) {
+  if (!haveReadobj())
+    GTEST_SKIP() << "llvm-readobj-14 is not installed";
+  struct {
+    const char *title;
+    std::function<void(IopInfo &)> info;
+    std::string low, text;
+  } cases[] = {
+      {"call into another start group above 0x10000", {}, "20000",
+       zmBrBytes({0xEF, 0x08, 0xFC, 0x00, 0x00, 0x02, 0xD7, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
+                  0x00, 0xEF, 0xF0, 0xD7})},
+      {"unit without branch optimisation", [](IopInfo &i) { i.block(0x03, std::string(2, '\0')); },
+       "800",
+       zmBrBytes({0xEC, 0x10, 0x10, 0x00, 0xFC, 0x00, 0x08, 0x00, 0xEC, 0x0C, 0x10, 0x00, 0xD7,
+                  0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0xEE, 0xE9, 0xFF, 0xD7})},
+  };
+  for (const auto &c : cases) {
+    writeFile(dir + "/z.o", zmBrObject(zmBrCode, c.info));
+    LinkerRun r = link("z.abs", {}, c.low);
+    ASSERT_EQ(r.rc, 0) << c.title << r.err;
+    EXPECT_EQ(r.err.find("0563"), std::string::npos) << c.title << r.err;
+    Readobj elf = readobj(dir + "/z.abs");
+    EXPECT_EQ(section(elf, readFile(dir + "/z.abs"), ".text"), c.text) << c.title;
+  }
 }
 
 } // namespace
