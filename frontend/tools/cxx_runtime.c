@@ -560,3 +560,32 @@ const struct a_type_info_base *__get_typeid(const void *vptr) {
   terminate("typeid of a polymorphic object is not supported by this runtime");
   return 0;
 }
+
+/* dynamic_cast: the dynamic type is the class whose table the object's table pointer
+   points to (entry 0 holds its type information); the target is searched among its
+   accessible bases. Null when the complete object has no such base; the complete object
+   itself for a cast to void *. */
+struct a_table_entry {
+  int d;
+  short i;
+  void (*f)(void);
+};
+void *__dynamic_cast(void *complete, const struct a_table_entry *vptr, const struct a_type_info *target,
+                     void *object, const struct a_type_info *source) {
+  long offset;
+  (void)object;
+  (void)source;
+  if (target == 0)
+    return complete;
+  offset = base_offset((const struct a_type_info *)vptr[0].f, target, (char *)complete);
+  return offset < 0 ? 0 : (char *)complete + offset;
+}
+
+/* dynamic_cast to a reference: no such base ends the program as an uncaught bad_cast. */
+void *__dynamic_cast_ref(void *complete, const struct a_table_entry *vptr, const struct a_type_info *target,
+                         void *object, const struct a_type_info *source) {
+  void *found = __dynamic_cast(complete, vptr, target, object, source);
+  if (found == 0)
+    terminate("dynamic_cast to a reference found no such object");
+  return found;
+}

@@ -155,6 +155,12 @@ void scan_named_cast(an_operand *result) {
         cast_to_reference(target, &operand, &position);
       else
         cast_lvalue_to_reference(target, &operand, &position);
+      // dynamic_cast<T &> is checked at run time.
+      if (kind == kw_dynamic_cast && operand.kind == opk_expression && operand.value.expr->kind == enk_operation &&
+          operand.value.expr->variant.operation.kind == eok_cast) {
+        operand.value.expr->variant.operation.kind = eok_dynamic_cast;
+        operand.value.expr->variant.operation.flags2 |= EOF2_REFERENCE_DYNAMIC_CAST;
+      }
     } else if (kind == kw_static_cast && is_class_struct_union_type(target)) {
       prep_initializer_operand(&operand, target, 0, false, false, true, ocm_initializer);
     } else {

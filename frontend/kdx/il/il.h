@@ -1002,6 +1002,8 @@ enum {
 
 // Bits of the operation flags byte.
 enum { EOF_FLAG0 = 0x01, EOF_FLAG1 = 0x02 };
+// Bits of the second operation flags byte.
+enum { EOF2_REFERENCE_DYNAMIC_CAST = 0x01 }; // dynamic_cast<T &>: its cast yields the address
 
 // Bits of a new supplement's flags, and of the construction flags of a delete's record.
 enum { NSF_GLOBAL = 0x02, NSF_PLACEMENT = 0x04, NSF_ARRAY = 0x08 };

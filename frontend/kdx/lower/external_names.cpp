@@ -361,7 +361,7 @@ std::string variable_encoding(a_variable_ptr variable) {
 void store_name(a_source_correspondence &corresp, const std::string &name) {
   if (corresp.source_name == nullptr)
     corresp.source_name = corresp.name;
-  corresp.name = copy_string_to_region(curr_trans_unit->file_scope_region, name.c_str());
+  corresp.name = copy_string_to_region(curr_trans_unit->file_scope_region, finish_mangled_name(name).c_str());
 }
 
 void mangle_routine(a_routine_ptr routine) {

@@ -35,6 +35,8 @@ int cpp_lowering_needed() {
 void lower_cpp_unit_init() {
   lower_name_init_for_unit();
   lower_classes_unit_init();
+  lower_ptr_to_member_unit_init();
+  lower_type_info_unit_init();
   waiting_body_regions.clear();
   file_scope_lowered = false;
   lowering_whole_unit = 0;
@@ -57,6 +59,8 @@ a_boolean is_class_type(a_type_ptr t) {
 
 void lower_cpp_variable(a_variable_ptr v) {
   lower_cpp_type(v->type);
+  if (v->init_kind == initk_constant)
+    lower_ptr_to_member_constant(v->initializer.constant);
 }
 
 // A C++ definition may leave a parameter unnamed: it still takes its argument. The
@@ -155,6 +159,9 @@ void lower_cpp_type(a_type_ptr type) {
     case tk_union:
       lower_class_type(t);
       return;
+    case tk_ptr_to_member:
+      lower_ptr_to_member_type(t);
+      return;
     default:
       return;
     }
@@ -174,18 +181,31 @@ void lower_cpp_expr(an_expr_node_ptr expr, a_boolean value_used) {
   case enk_operation:
     for (an_expr_node_ptr operand = expr->variant.operation.operands; operand != nullptr; operand = operand->next)
       lower_cpp_expr(operand, true);
+    if (lower_ptr_to_member_operation(expr))
+      break;
     switch (expr->variant.operation.kind) {
     case eok_base_class_cast:
     case eok_cast:
     case eok_static_cast:
-      lower_base_class_cast(expr);
+      if (!lower_ptr_to_member_cast(expr))
+        lower_base_class_cast(expr);
       break;
     case eok_virtual_call:
       lower_virtual_call(expr);
       break;
+    case eok_dynamic_cast:
+      lower_dynamic_cast(expr);
+      break;
+    case eok_call:
+    case eok_pm_call:
+      lower_ptr_to_member_call(expr);
+      break;
     default:
       break;
     }
+    break;
+  case enk_constant:
+    lower_ptr_to_member_constant_node(expr);
     break;
   case enk_sizeof:
     if (!expr->variant.sizeof_info.is_type)
@@ -202,6 +222,10 @@ void lower_cpp_dynamic_init(a_dynamic_init_ptr init) {
   if (init == nullptr)
     return;
   switch (init->kind) {
+  case dik_constant:
+  case dik_nonconstant_constant:
+    lower_ptr_to_member_constant(init->variant.constant);
+    break;
   case dik_expression:
   case dik_nonconstant_aggregate:
     lower_cpp_expr(init->variant.expr, true);
@@ -270,9 +294,13 @@ a_boolean lower_implicit_default_construction(a_statement_ptr statement) {
 // their table pointers where the block starts.
 void set_vptrs_of_block_objects(a_statement_ptr block, an_il_scope_ptr scope) {
   a_block_supplement_ptr extra = block->variant.block.extra_info;
-  if (scope == nullptr && extra != nullptr)
+  if (scope == nullptr && extra != nullptr) {
     scope = extra->scope;
-  if (scope == nullptr || scope->kind == sck_function)
+    // The routine's outermost block: its scope's walk does it.
+    if (scope != nullptr && scope->kind == sck_function)
+      return;
+  }
+  if (scope == nullptr)
     return;
   for (a_variable_ptr v = scope->local_variables; v != nullptr; v = v->next) {
     if (v->is_parameter || v->init_kind == initk_dynamic || v->is_temporary || !type_holds_vptr(v->type))
@@ -400,13 +428,10 @@ void lower_scope_contents(an_il_scope_ptr scope) {
   if (routine != nullptr) {
     if (!lower_constructor_or_destructor_body(routine, scope))
       lower_cpp_statement(scope->block_statement);
-    // The routine's own objects of classes with virtual functions need their table pointers
-    // set where the body starts, which only the construction lowering does.
-    for (a_variable_ptr v = scope->local_variables; v != nullptr; v = v->next)
-      if (!v->is_parameter && v->init_kind != initk_dynamic && !v->is_temporary && type_holds_vptr(v->type))
-        internal_error("lower_scope_contents: the construction of objects with virtual functions "
-                       "declared in the outermost block of a routine is not built");
+    if (scope->block_statement != nullptr)
+      set_vptrs_of_block_objects(scope->block_statement, scope);
     lower_eh_epilogue(scope);
+    lower_exception_specification(scope);
   }
   if (!pending_statement_actions.empty())
     internal_error("lower_scope_contents: statement actions left pending");

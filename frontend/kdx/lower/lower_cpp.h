@@ -34,8 +34,48 @@ a_targ_size_t base_class_offset(a_type_ptr derived, a_type_ptr base);
 void lower_base_class_cast(an_expr_node_ptr cast);
 void lower_virtual_call(an_expr_node_ptr call);
 a_boolean type_holds_vptr(a_type_ptr type);
+a_boolean class_is_dynamic(a_type_ptr type);
 struct an_insert_location;
 void insert_vptr_initializations(an_expr_node_ptr address, a_type_ptr class_type, an_insert_location *location);
+an_expr_node_ptr vptr_initialization_expr(an_expr_node_ptr address, a_type_ptr class_type);
+a_boolean construction_is_implicit(a_type_ptr type);
+
+// Paths to base-class subobjects (lower_class_paths.cpp).
+#include <string>
+#include <vector>
+// A table pointer of a complete object: the subobject whose table it points to, and where.
+struct a_vptr_site {
+  a_type_ptr subobject_class;
+  a_targ_size_t subobject_offset;
+  a_targ_size_t vptr_offset;
+  std::string path; // the encodings of the non-primary bases that lead to it
+};
+// A virtual-base pointer of a complete object and the offset of the base it points to.
+struct a_vbase_pointer_site {
+  a_targ_size_t pointer_offset;
+  a_targ_size_t base_offset;
+  a_type_ptr base;
+};
+a_boolean class_is_same_or_derived(a_type_ptr derived, a_type_ptr base);
+a_boolean base_path_is_virtual(a_type_ptr derived, a_type_ptr base);
+an_expr_node_ptr offset_address(an_expr_node_ptr address, long long offset, a_type_ptr type);
+an_expr_node_ptr base_subobject_address(an_expr_node_ptr address, a_type_ptr derived, a_type_ptr base);
+std::vector<a_vptr_site> vptr_sites(a_type_ptr class_type);
+std::vector<a_vbase_pointer_site> vbase_pointer_sites(a_type_ptr class_type);
+// Pointers to members (lower_ptr_to_member.cpp) and the { d, i, f } structure they share
+// with the virtual tables.
+a_type_ptr make_mptr_type();
+a_field_ptr mptr_field(int which); // 0 d, 1 i, 2 f
+a_type_ptr original_ptr_to_member_type(a_type_ptr type);
+void lower_ptr_to_member_type(a_type_ptr type);
+void lower_ptr_to_member_unit_init();
+void lower_ptr_to_member_constant(a_constant_ptr constant);
+void lower_ptr_to_member_constant_node(an_expr_node_ptr node);
+a_boolean lower_ptr_to_member_operation(an_expr_node_ptr node);
+a_boolean lower_ptr_to_member_cast(an_expr_node_ptr cast);
+a_boolean lower_ptr_to_member_call(an_expr_node_ptr call);
+a_routine_ptr final_overrider(a_type_ptr complete, const a_vptr_site &site, a_routine_ptr routine,
+                              a_targ_size_t *offset);
 
 // Construction, destruction, static initialization and exception handling: what the walks
 // hand over. Each answers whether it took the construct.
@@ -45,15 +85,26 @@ a_boolean lower_construction_expr(an_expr_node_ptr expr, a_boolean value_used);
 a_boolean lower_construction_statement(a_statement_ptr statement);
 a_boolean lower_constructor_or_destructor_body(a_routine_ptr routine, an_il_scope_ptr body);
 void lower_eh_epilogue(an_il_scope_ptr body);
+void lower_exception_specification(an_il_scope_ptr body);
 a_boolean lower_try_statement(a_statement_ptr statement);
 a_boolean lower_throw(an_expr_node_ptr expr);
 void lower_eh_end_of_unit();
+a_type_ptr type_info_record_type();
+
+// Type information of classes and dynamic_cast (lower_type_info.cpp).
+a_variable_ptr class_type_info_variable(a_type_ptr class_type);
+void lower_dynamic_cast(an_expr_node_ptr cast);
+void lower_type_info_unit_init();
 
 // External names (external_names.cpp).
 #include <string>
 std::string mangled_routine_name(a_routine_ptr routine);
 std::string mangled_variable_name(a_variable_ptr variable);
 std::string mangled_type_encoding(a_type_ptr type);
+// Compression of long names and shortening to the target's limit (name_finishing.cpp).
+std::string compress_mangled_name(const std::string &name);
+std::string shorten_mangled_name(const std::string &name);
+std::string finish_mangled_name(const std::string &name);
 void lower_name_init_for_unit();
 void mangle_all_names_of_unit();
 void finish_names_of_unit();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "error.h"
+#include "fe_options.h"
 #include "expr_nodes.h"
 #include "constants.h"
 #include "il_alloc.h"
@@ -42,23 +43,12 @@ void add_field(a_type_ptr class_type, a_field_ptr field) {
   *slot = field;
 }
 
-a_field_ptr make_base_field(a_type_ptr class_type, a_base_class_ptr base) {
-  a_field_ptr field = alloc_field();
-  std::string name = "__b_" + mangled_type_encoding(base->type);
-  field->source_corresp.name = copy_string_to_region(curr_trans_unit->file_scope_region, name.c_str());
-  field->type = base->type;
-  field->declared_type = base->type;
-  field->owner_type = class_type;
-  field->offset = base->offset;
-  field->laid_out = 1;
-  return field;
-}
-
 // The structure of a virtual-table entry and of a pointer to member function.
 a_type_ptr mptr_structure;
 a_field_ptr mptr_fields[3]; // d, i, f
 a_routine_ptr pure_virtual_called_routine;
-std::unordered_map<a_type_ptr, a_variable_ptr> class_tables;
+
+} // namespace
 
 a_type_ptr make_mptr_type() {
   if (mptr_structure != nullptr)
@@ -88,24 +78,23 @@ a_type_ptr make_mptr_type() {
   return s;
 }
 
+a_field_ptr mptr_field(int which) {
+  make_mptr_type();
+  return mptr_fields[which];
+}
+
+namespace {
+
 a_type_ptr const_mptr_type() {
   return f_make_qualified_type(make_mptr_type(), TQ_CONST);
 }
 
-// The routine each virtual-function index of the class calls, index 0 unused.
+// The routine each virtual-function index of the class calls, index 0 unused: the class's
+// own virtual functions and those its primary bases give it.
 void collect_overriders(a_type_ptr class_type, std::vector<a_routine_ptr> &table) {
   a_class_type_supplement_ptr extra = class_supplement(class_type);
-  for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next) {
-    if (!b->is_direct)
-      continue;
-    a_type_ptr base = f_skip_typerefs(b->type);
-    a_class_type_supplement_ptr base_extra = class_supplement(base);
-    if (base_extra == nullptr || !(base->variant.class_struct_union.is_polymorphic || base_extra->has_virtual_function_info))
-      continue;
-    if (!b->is_primary || b->is_virtual)
-      internal_error("prelower_class_type: virtual functions of a second base class are not built");
-    collect_overriders(base, table);
-  }
+  if (extra->primary_base != nullptr)
+    collect_overriders(f_skip_typerefs(extra->primary_base->type), table);
   if (table.size() < extra->virtual_function_count + 1)
     table.resize(extra->virtual_function_count + 1, nullptr);
   auto take = [&](a_routine_ptr r) {
@@ -127,14 +116,17 @@ a_routine_ptr pure_virtual_called() {
 }
 
 // { d, i, f } of one table entry.
-a_constant_ptr table_entry(long long delta, a_routine_ptr routine) {
+a_constant_ptr table_entry(long long delta, a_routine_ptr routine, a_variable_ptr type_info = nullptr) {
   a_constant_ptr d = alloc_constant(ck_integer);
   make_integer_constant(d, delta, ik_long);
   a_constant_ptr i = alloc_constant(ck_integer);
   make_integer_constant(i, 0, ik_short);
   a_constant_ptr f = alloc_constant(ck_integer);
   a_type_ptr f_type = mptr_fields[2]->type;
-  if (routine == nullptr) {
+  if (type_info != nullptr) {
+    make_variable_address_constant(type_info, f, true);
+    f->type = f_type;
+  } else if (routine == nullptr) {
     make_zero_constant_of_type(f_type, f);
   } else {
     make_routine_address_constant(routine, f, true);
@@ -149,11 +141,28 @@ a_constant_ptr table_entry(long long delta, a_routine_ptr routine) {
   return entry;
 }
 
-// The class's virtual-function table: entry 0 the offset of the subobject, then the
-// overrider of each index.
-void define_virtual_table(a_type_ptr class_type) {
+// Whether the overrider's class result, taken as the declared function's, is at the same
+// address.
+a_boolean covariant_result_needs_no_adjustment(a_routine_ptr declared, a_routine_ptr overrider) {
+  a_type_ptr want = f_skip_typerefs(routine_return_value_type(declared->type));
+  a_type_ptr got = f_skip_typerefs(routine_return_value_type(overrider->type));
+  if (want == nullptr || got == nullptr || want->kind != tk_pointer || got->kind != tk_pointer)
+    return true;
+  a_type_ptr base = f_skip_typerefs(type_pointed_to(want)), derived = f_skip_typerefs(type_pointed_to(got));
+  if (base == derived || !class_is_same_or_derived(derived, base))
+    return true;
+  return !base_path_is_virtual(derived, base) && base_class_offset(derived, base) == 0;
+}
+
+// The tables of a class: one for each table pointer of a complete object. Entry 0 holds the
+// offset of the table pointer in the object; the others the final overrider of each index of
+// the subobject's class, with the distance from the table pointer to the object the overrider
+// takes.
+std::unordered_map<a_type_ptr, std::vector<std::pair<a_targ_size_t, a_variable_ptr>>> class_tables;
+
+void define_virtual_table(a_type_ptr class_type, const a_vptr_site &site) {
   std::vector<a_routine_ptr> overriders(1, nullptr);
-  collect_overriders(class_type, overriders);
+  collect_overriders(site.subobject_class, overriders);
   a_region_number saved = 0;
   switch_to_file_scope_region(&saved);
   a_type_ptr array = alloc_type(tk_array);
@@ -161,17 +170,28 @@ void define_virtual_table(a_type_ptr class_type) {
   array->variant.array.number_of_elements = overriders.size();
   set_type_size(array);
   a_variable_ptr table = alloc_variable(sc_unspecified);
-  std::string name = "__vtbl__" + mangled_type_encoding(class_type);
+  std::string name = "__vtbl__" + site.path + (site.path.empty() ? "" : "__") + mangled_type_encoding(class_type);
   table->source_corresp.name = copy_string_to_region(curr_trans_unit->file_scope_region, name.c_str());
   table->source_corresp.name_linkage = nlk_cpp;
   table->type = array;
   table->compiler_generated = 1;
-  a_constant_ptr first = table_entry(0, nullptr), last = first;
+  // Entry 0 leads to the type information of the complete object's class.
+  a_variable_ptr type_info = rtti ? class_type_info_variable(class_type) : nullptr;
+  a_constant_ptr first = table_entry((long long)site.vptr_offset, nullptr, type_info), last = first;
   for (size_t index = 1; index < overriders.size(); ++index) {
     a_routine_ptr r = overriders[index];
-    if (r == nullptr || r->is_pure_virtual)
+    a_targ_size_t taken_at = site.vptr_offset;
+    if (r != nullptr) {
+      a_routine_ptr declared = r;
+      r = final_overrider(class_type, site, r, &taken_at);
+      if (r->covariant_return && !covariant_result_needs_no_adjustment(declared, r))
+        internal_error("prelower_class_type: covariant results that move to a base class are not built");
+    }
+    if (r == nullptr || r->is_pure_virtual) {
       r = pure_virtual_called();
-    last->next = table_entry(0, r);
+      taken_at = site.vptr_offset;
+    }
+    last->next = table_entry((long long)taken_at - (long long)site.vptr_offset, r);
     last = last->next;
   }
   a_constant_ptr init = alloc_constant(ck_aggregate);
@@ -183,24 +203,79 @@ void define_virtual_table(a_type_ptr class_type) {
   add_to_variables_list_of_scope(table, il_header.file_scope);
   restore_region(saved);
   mark_as_needed(table, iek_variable);
-  class_tables[class_type] = table;
+  class_tables[class_type].push_back({site.vptr_offset, table});
 }
 
-// A dynamic class gets its table pointer (unless its primary base holds it) and its table.
+a_type_ptr vptr_type() {
+  return make_pointer_type(const_mptr_type(), 0);
+}
+
+// A dynamic class gets its table pointer (unless its primary base holds it) and its tables.
 void prelower_dynamic_class(a_type_ptr class_type) {
   a_class_type_supplement_ptr extra = class_supplement(class_type);
-  a_boolean own_pointer = extra->primary_base == nullptr;
-  if (own_pointer) {
+  if (extra->primary_base == nullptr && class_is_dynamic(class_type)) {
     a_field_ptr vptr = alloc_field();
     vptr->source_corresp.name = "__vptr";
-    vptr->type = make_pointer_type(const_mptr_type(), 0);
+    vptr->type = vptr_type();
     vptr->declared_type = vptr->type;
     vptr->owner_type = class_type;
     vptr->offset = extra->virtual_function_info_offset;
     vptr->laid_out = 1;
     add_field(class_type, vptr);
   }
-  define_virtual_table(class_type);
+  make_mptr_type();
+  for (const a_vptr_site &site : vptr_sites(class_type))
+    define_virtual_table(class_type, site);
+}
+
+a_field_ptr make_named_field(a_type_ptr class_type, const std::string &name, a_type_ptr type,
+                             a_targ_size_t offset) {
+  a_field_ptr field = alloc_field();
+  field->source_corresp.name = copy_string_to_region(curr_trans_unit->file_scope_region, name.c_str());
+  field->type = type;
+  field->declared_type = type;
+  field->owner_type = class_type;
+  field->offset = offset;
+  field->laid_out = 1;
+  return field;
+}
+
+// The class as a base subobject: a class with virtual bases has them elsewhere in the object
+// that derives from it, so its subobject is a structure of its fields without them.
+std::unordered_map<a_type_ptr, a_type_ptr> base_subobject_types;
+
+a_type_ptr base_subobject_type(a_type_ptr class_type) {
+  if (!class_type->variant.class_struct_union.has_virtual_bases)
+    return class_type;
+  a_type_ptr &made = base_subobject_types[class_type];
+  if (made != nullptr)
+    return made;
+  prelower_class_type(class_type);
+  a_class_type_supplement_ptr extra = class_supplement(class_type);
+  a_region_number saved = 0;
+  switch_to_file_scope_region(&saved);
+  a_type_ptr s = alloc_type(tk_struct);
+  std::string name = mangled_type_encoding(class_type) + "__base";
+  s->source_corresp.name = copy_string_to_region(curr_trans_unit->file_scope_region, name.c_str());
+  a_field_ptr *slot = &s->variant.class_struct_union.field_list;
+  for (a_field_ptr f = class_type->variant.class_struct_union.field_list; f != nullptr; f = f->next) {
+    if (f->source_corresp.name != nullptr && std::strncmp(f->source_corresp.name, "__v_", 4) == 0)
+      continue;
+    a_field_ptr copy = alloc_field();
+    *copy = *f;
+    copy->owner_type = s;
+    copy->next = nullptr;
+    *slot = copy;
+    slot = &copy->next;
+  }
+  a_byte alignment = extra->non_virtual_alignment != 0 ? extra->non_virtual_alignment : class_type->alignment;
+  s->alignment = alignment;
+  s->size = (extra->non_virtual_size + alignment - 1) / alignment * alignment;
+  s->incomplete = 0;
+  add_to_types_list_of_scope(s, il_header.file_scope);
+  restore_region(saved);
+  made = s;
+  return s;
 }
 
 } // namespace
@@ -213,19 +288,20 @@ void prelower_class_type(a_type_ptr class_type) {
   a_class_type_supplement_ptr extra = class_supplement(class_type);
   if (extra == nullptr)
     return;
-  if (class_type->variant.class_struct_union.has_virtual_bases)
-    internal_error("prelower_class_type: the lowering of virtual base classes is not built");
   for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next) {
-    if (!b->is_direct)
-      continue;
     a_type_ptr base = f_skip_typerefs(b->type);
-    prelower_class_type(base);
+    if (b->is_direct || b->is_virtual)
+      prelower_class_type(base);
+    if (b->is_virtual && b->has_own_virtual_base_pointer)
+      add_field(class_type, make_named_field(class_type, "__p_" + mangled_type_encoding(base),
+                                             make_pointer_type(base, 0), b->virtual_base_pointer_offset));
     // An empty base takes no room of its own.
-    if (base->variant.class_struct_union.is_empty_class)
+    if (base->variant.class_struct_union.is_empty_class || (!b->is_direct && !b->is_virtual))
       continue;
-    add_field(class_type, make_base_field(class_type, b));
+    add_field(class_type, make_named_field(class_type, (b->is_virtual ? "__v_" : "__b_") + mangled_type_encoding(base),
+                                           base_subobject_type(base), b->offset));
   }
-  if (class_type->variant.class_struct_union.is_polymorphic || extra->has_virtual_function_info)
+  if (class_is_dynamic(class_type))
     prelower_dynamic_class(class_type);
 }
 
@@ -246,6 +322,7 @@ void lower_class_type(a_type_ptr class_type) {
 void lower_classes_unit_init() {
   prelowered_classes.clear();
   class_tables.clear();
+  base_subobject_types.clear();
   mptr_structure = nullptr;
   pure_virtual_called_routine = nullptr;
 }
@@ -256,17 +333,17 @@ a_targ_size_t base_class_offset(a_type_ptr derived, a_type_ptr base) {
   base = f_skip_typerefs(base);
   if (derived == base)
     return 0;
+  if (base_path_is_virtual(derived, base))
+    internal_error("make_base_class_lvalue: the base class is reached through a virtual base");
   a_class_type_supplement_ptr extra = class_supplement(derived);
   if (extra != nullptr)
-    for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next) {
-      if (f_skip_typerefs(b->type) != base)
-        continue;
-      if (b->is_virtual)
-        internal_error("make_base_class_lvalue: the lowering of virtual base classes is not built");
-      return b->offset;
-    }
+    for (a_base_class_ptr b = extra->base_classes; b != nullptr; b = b->next)
+      if (f_skip_typerefs(b->type) == base)
+        return b->offset;
   internal_error("make_base_class_lvalue: not a base class");
 }
+
+namespace {
 
 // The base-class entry of base in derived, or null.
 a_base_class_ptr find_base_class(a_type_ptr derived, a_type_ptr base) {
@@ -281,38 +358,34 @@ a_base_class_ptr find_base_class(a_type_ptr derived, a_type_ptr base) {
   return nullptr;
 }
 
-// A cast between pointers to a class and to one of its bases: the offset the address moves
-// by (negative from the base to the derived class); false for other casts.
-a_boolean related_class_pointer_cast(an_expr_node_ptr cast, long long *offset) {
+} // namespace
+
+// A pointer to a class converted to a pointer to a base class or back: the address moves by
+// the base's offset, or through the virtual-base pointers; a null pointer stays null unless
+// the operand cannot be null.
+void lower_base_class_cast(an_expr_node_ptr cast) {
   an_expr_node_ptr operand = cast->variant.operation.operands;
   a_type_ptr from = f_skip_typerefs(operand->type);
   a_type_ptr to = f_skip_typerefs(cast->type);
-  if (from == nullptr || from->kind != tk_pointer || to == nullptr || to->kind != tk_pointer)
-    return false;
-  a_type_ptr from_class = from->variant.pointer.type, to_class = to->variant.pointer.type;
-  if (find_base_class(from_class, to_class) != nullptr) {
-    *offset = (long long)base_class_offset(from_class, to_class);
-    return true;
-  }
-  if (find_base_class(to_class, from_class) != nullptr) {
-    *offset = -(long long)base_class_offset(to_class, from_class);
-    return true;
-  }
-  return false;
-}
-
-// A pointer to a class converted to a pointer to a base class or back: the address moves by
-// the base's offset; a null pointer stays null unless the operand cannot be null.
-void lower_base_class_cast(an_expr_node_ptr cast) {
-  an_expr_node_ptr operand = cast->variant.operation.operands;
-  long long offset = 0;
-  if (!related_class_pointer_cast(cast, &offset)) {
+  a_boolean pointers = from != nullptr && from->kind == tk_pointer && to != nullptr && to->kind == tk_pointer;
+  a_type_ptr from_class = pointers ? f_skip_typerefs(from->variant.pointer.type) : nullptr;
+  a_type_ptr to_class = pointers ? f_skip_typerefs(to->variant.pointer.type) : nullptr;
+  a_boolean upwards = pointers && find_base_class(from_class, to_class) != nullptr;
+  a_boolean downwards = pointers && !upwards && find_base_class(to_class, from_class) != nullptr;
+  if (!upwards && !downwards) {
     if (cast->variant.operation.kind != eok_base_class_cast)
       return;
     internal_error("make_base_class_lvalue: not class type");
   }
+  if (downwards && base_path_is_virtual(to_class, from_class))
+    internal_error("related_class_cast_step: cast from a virtual base class");
+  a_boolean through_virtual = upwards && base_path_is_virtual(from_class, to_class);
+  long long offset = 0;
+  if (!through_virtual)
+    offset = upwards ? (long long)base_class_offset(from_class, to_class)
+                     : -(long long)base_class_offset(to_class, from_class);
   an_expr_node_ptr next = cast->next;
-  if (offset == 0) {
+  if (offset == 0 && !through_virtual) {
     operand->next = nullptr;
     an_expr_node_ptr plain = make_cast_node(operand, cast->type);
     plain->next = next;
@@ -322,7 +395,6 @@ void lower_base_class_cast(an_expr_node_ptr cast) {
   }
   a_boolean never_null = operand->kind == enk_variable_address ||
                          (operand->kind == enk_operation && operand->variant.operation.kind == eok_address_of_temp);
-  a_type_ptr byte_pointer = make_pointer_type(integer_type(ik_char), 0);
   an_expr_node_ptr value = operand;
   an_expr_node_ptr setup = nullptr;
   if (!never_null) {
@@ -333,10 +405,11 @@ void lower_base_class_cast(an_expr_node_ptr cast) {
     value = make_variable_node(t);
   }
   value->next = nullptr;
-  an_expr_node_ptr bytes = make_cast_node(value, byte_pointer);
-  bytes->next = make_integer_constant_node(offset, ik_int);
-  an_expr_node_ptr moved = make_operation_node(eok_padd, byte_pointer, bytes);
-  an_expr_node_ptr result = make_cast_node(moved, cast->type);
+  an_expr_node_ptr result =
+      through_virtual ? make_cast_node(base_subobject_address(make_cast_node(value, make_pointer_type(from_class, 0)),
+                                                              from_class, to_class),
+                                       cast->type)
+                      : offset_address(value, offset, cast->type);
   if (!never_null) {
     an_expr_node_ptr test = make_variable_node(setup->variant.operation.operands->variant.variable);
     an_expr_node_ptr null_value = make_cast_node(make_integer_constant_node(0, ik_int), cast->type);
@@ -350,27 +423,9 @@ void lower_base_class_cast(an_expr_node_ptr cast) {
   cast->next = next;
 }
 
-namespace {
-
-// The class along the primary bases whose structure holds the table pointer, and that field.
-a_type_ptr class_holding_vptr(a_type_ptr class_type, a_field_ptr *vptr) {
-  for (a_type_ptr c = f_skip_typerefs(class_type); c != nullptr;) {
-    prelower_class_type(c);
-    for (a_field_ptr f = c->variant.class_struct_union.field_list; f != nullptr; f = f->next)
-      if (f->source_corresp.name != nullptr && std::strcmp(f->source_corresp.name, "__vptr") == 0) {
-        *vptr = f;
-        return c;
-      }
-    a_class_type_supplement_ptr extra = class_supplement(c);
-    c = extra != nullptr && extra->primary_base != nullptr ? f_skip_typerefs(extra->primary_base->type) : nullptr;
-  }
-  internal_error("make_vptr_field_lvalue: class is not dynamic");
-}
-
-} // namespace
-
-// A call of a virtual function through an object: the routine and the adjustment of the
-// object's address come from the entry at the function's index in the object's table.
+// A call of a virtual function through an object: the object's address becomes that of the
+// class declaring the function; the routine and the distance from the table pointer to the
+// object the routine takes come from the entry at the function's index in that class's table.
 void lower_virtual_call(an_expr_node_ptr call) {
   an_expr_node_ptr callee = call->variant.operation.operands;
   an_expr_node_ptr object = callee != nullptr ? callee->next : nullptr;
@@ -380,26 +435,32 @@ void lower_virtual_call(an_expr_node_ptr call) {
   if (target == nullptr || target->kind != enk_routine_address || object == nullptr)
     internal_error("routine_from_node: func node not rout addr");
   a_routine_ptr routine = target->variant.routine;
+  a_type_ptr own_class = f_skip_typerefs(static_cast<a_type_ptr>(routine->source_corresp.parent));
   an_expr_node_ptr args = object->next;
   object->next = nullptr;
-  a_type_ptr object_type = object->type;
-  a_field_ptr vptr = nullptr;
-  a_type_ptr holder = class_holding_vptr(type_pointed_to(object_type), &vptr);
-  make_mptr_type();
-  // t = object, reused for the table pointer and the adjusted address.
-  a_variable_ptr t = reusable_temporary(object_type);
-  an_expr_node_ptr setup = make_operation_node(eok_passign, object_type, make_variable_node(t));
-  setup->variant.operation.operands->next = object;
+  a_type_ptr object_class = f_skip_typerefs(type_pointed_to(object->type));
+  if (own_class == nullptr || !class_is_dynamic(own_class) || !class_is_same_or_derived(object_class, own_class))
+    internal_error("make_vptr_field_lvalue: class is not dynamic");
+  prelower_class_type(own_class);
+  a_type_ptr own_pointer = make_pointer_type(own_class, 0);
+  long long vptr_offset = (long long)class_supplement(own_class)->virtual_function_info_offset;
+  // t = the object's subobject of the declaring class, reused for the table pointer and the
+  // address the routine takes.
+  an_expr_node_ptr reached =
+      base_subobject_address(make_cast_node(object, make_pointer_type(object_class, 0)), object_class, own_class);
+  a_variable_ptr t = reusable_temporary(own_pointer);
+  an_expr_node_ptr setup = make_operation_node(eok_passign, own_pointer, make_variable_node(t));
+  setup->variant.operation.operands->next = make_cast_node(reached, own_pointer);
   auto entry_field = [&](a_field_ptr field) {
-    an_expr_node_ptr held = make_cast_node(make_variable_node(t), make_pointer_type(holder, 0));
-    an_expr_node_ptr table = make_field_lvalue(held, vptr);
+    an_expr_node_ptr slot = offset_address(make_variable_node(t), vptr_offset, make_pointer_type(vptr_type(), 0));
+    an_expr_node_ptr table = make_cast_node(dereference_address_expr(slot), vptr_type());
     table->next = make_integer_constant_node((long long)routine->virtual_function_index, ik_int);
-    return make_field_lvalue(make_operation_node(eok_padd, vptr->type, table), field);
+    return make_field_lvalue(make_operation_node(eok_padd, vptr_type(), table), field);
   };
   a_type_ptr byte_pointer = make_pointer_type(integer_type(ik_char), 0);
-  an_expr_node_ptr bytes = make_cast_node(make_variable_node(t), byte_pointer);
+  an_expr_node_ptr bytes = offset_address(make_variable_node(t), vptr_offset, byte_pointer);
   bytes->next = entry_field(mptr_fields[0]);
-  an_expr_node_ptr adjusted = make_cast_node(make_operation_node(eok_padd, byte_pointer, bytes), object_type);
+  an_expr_node_ptr adjusted = make_cast_node(make_operation_node(eok_padd, byte_pointer, bytes), own_pointer);
   an_expr_node_ptr new_callee = make_comma_node(setup, make_cast_node(entry_field(mptr_fields[2]), callee->type));
   new_callee->next = adjusted;
   adjusted->next = args;
@@ -415,7 +476,7 @@ a_boolean class_is_dynamic(a_type_ptr type) {
   return type->variant.class_struct_union.is_polymorphic || (extra != nullptr && extra->has_virtual_function_info);
 }
 
-// Whether an object of the type holds a table pointer somewhere.
+// Whether an object of the type holds a table pointer or a virtual-base pointer somewhere.
 a_boolean type_holds_vptr(a_type_ptr type) {
   type = f_skip_typerefs(type);
   if (type == nullptr)
@@ -424,7 +485,7 @@ a_boolean type_holds_vptr(a_type_ptr type) {
     return type_holds_vptr(type->variant.array.element_type);
   if (type->kind != tk_class && type->kind != tk_struct && type->kind != tk_union)
     return false;
-  if (class_is_dynamic(type))
+  if (class_is_dynamic(type) || type->variant.class_struct_union.has_virtual_bases)
     return true;
   for (a_field_ptr f = type->variant.class_struct_union.field_list; f != nullptr; f = f->next)
     if (type_holds_vptr(f->type))
@@ -432,35 +493,73 @@ a_boolean type_holds_vptr(a_type_ptr type) {
   return false;
 }
 
-// Statements that point the table pointers of the object at address (a pointer to the
-// class) at the tables of their classes, inserted at location.
-void insert_vptr_initializations(an_expr_node_ptr address, a_type_ptr class_type, an_insert_location *location) {
+namespace {
+
+// Fields the lowering adds for bases and table pointers; the members' own pointers are set
+// with the object's.
+a_boolean is_lowering_field(a_field_ptr f) {
+  const char *name = f->source_corresp.name;
+  return name != nullptr && (std::strncmp(name, "__b_", 4) == 0 || std::strncmp(name, "__v_", 4) == 0 ||
+                             std::strncmp(name, "__p_", 4) == 0 || std::strcmp(name, "__vptr") == 0);
+}
+
+an_expr_node_ptr make_store(an_expr_node_ptr address, long long offset, a_type_ptr type, an_expr_node_ptr value) {
+  an_expr_node_ptr slot = offset_address(copy_expr_tree(address, 0), offset, make_pointer_type(type, 0));
+  an_expr_node_ptr target = dereference_address_expr(slot);
+  target->next = value;
+  return make_operation_node(eok_passign, type, target);
+}
+
+// The stores that point the table pointers of the object at address (a pointer to the class)
+// at the tables of their classes, and its virtual-base pointers at its virtual bases.
+void collect_vptr_stores(an_expr_node_ptr address, a_type_ptr class_type, std::vector<an_expr_node_ptr> &stores) {
   class_type = f_skip_typerefs(class_type);
   prelower_class_type(class_type);
-  if (class_is_dynamic(class_type)) {
-    a_field_ptr vptr = nullptr;
-    a_type_ptr holder = class_holding_vptr(class_type, &vptr);
-    a_variable_ptr table = class_tables[class_type];
-    if (table == nullptr)
+  for (const a_vbase_pointer_site &site : vbase_pointer_sites(class_type)) {
+    a_type_ptr pointer = make_pointer_type(site.base, 0);
+    stores.push_back(make_store(address, (long long)site.pointer_offset, pointer,
+                                offset_address(copy_expr_tree(address, 0), (long long)site.base_offset, pointer)));
+  }
+  if (class_is_dynamic(class_type) || class_type->variant.class_struct_union.has_virtual_bases) {
+    auto found = class_tables.find(class_type);
+    size_t count = found == class_tables.end() ? 0 : found->second.size();
+    if (count != vptr_sites(class_type).size())
       internal_error("insert_vptr_initializations: class without a table");
-    an_expr_node_ptr held = make_cast_node(copy_expr_tree(address, 0), make_pointer_type(holder, 0));
-    an_expr_node_ptr field = make_field_lvalue(held, vptr);
-    an_expr_node_ptr start = make_cast_node(make_variable_address_node(table), vptr->type);
-    field->next = start;
-    an_expr_node_ptr store = make_operation_node(eok_passign, vptr->type, field);
-    insert_statement(make_expr_statement(store), location);
+    for (size_t i = 0; i < count; ++i) {
+      const auto &table = found->second[i];
+      stores.push_back(make_store(address, (long long)table.first, vptr_type(),
+                                  make_cast_node(make_variable_address_node(table.second), vptr_type())));
+    }
   }
   for (a_field_ptr f = class_type->variant.class_struct_union.field_list; f != nullptr; f = f->next) {
-    if (f->type == nullptr || !type_holds_vptr(f->type) ||
-        (f->source_corresp.name != nullptr && std::strncmp(f->source_corresp.name, "__b_", 4) == 0))
+    if (f->type == nullptr || is_lowering_field(f) || !type_holds_vptr(f->type))
       continue;
     if (f_skip_typerefs(f->type)->kind == tk_array)
       internal_error("insert_vptr_initializations: arrays of objects with virtual functions are not built");
-    a_type_ptr byte_pointer = make_pointer_type(integer_type(ik_char), 0);
-    an_expr_node_ptr bytes = make_cast_node(copy_expr_tree(address, 0), byte_pointer);
-    bytes->next = make_integer_constant_node((long long)f->offset, ik_int);
-    an_expr_node_ptr member = make_cast_node(make_operation_node(eok_padd, byte_pointer, bytes),
+    an_expr_node_ptr member = offset_address(copy_expr_tree(address, 0), (long long)f->offset,
                                              make_pointer_type(f->type, 0));
-    insert_vptr_initializations(member, f->type, location);
+    collect_vptr_stores(member, f->type, stores);
   }
+}
+
+} // namespace
+
+// Statements that point the table pointers of the object at address (a pointer to the
+// class) at the tables of their classes, and its virtual-base pointers at its virtual bases,
+// inserted at location.
+void insert_vptr_initializations(an_expr_node_ptr address, a_type_ptr class_type, an_insert_location *location) {
+  std::vector<an_expr_node_ptr> stores;
+  collect_vptr_stores(address, class_type, stores);
+  for (an_expr_node_ptr store : stores)
+    insert_statement(make_expr_statement(store), location);
+}
+
+// The same stores as one expression; null when the object has no such pointers.
+an_expr_node_ptr vptr_initialization_expr(an_expr_node_ptr address, a_type_ptr class_type) {
+  std::vector<an_expr_node_ptr> stores;
+  collect_vptr_stores(address, class_type, stores);
+  an_expr_node_ptr all = nullptr;
+  for (an_expr_node_ptr store : stores)
+    all = all == nullptr ? store : make_comma_node(all, store);
+  return all;
 }

@@ -32,7 +32,7 @@ struct an_eh_records {
   a_type_ptr type_info = nullptr, catch_entry = nullptr, try_part = nullptr, function_part = nullptr,
              variant = nullptr, stack_entry = nullptr;
   a_field_ptr entry_next = nullptr, entry_kind = nullptr, entry_variant = nullptr;
-  a_field_ptr variant_try = nullptr, variant_function = nullptr;
+  a_field_ptr variant_try = nullptr, variant_function = nullptr, variant_spec = nullptr;
   a_field_ptr try_buffer = nullptr, try_catches = nullptr, try_rtinfo = nullptr, try_region = nullptr;
   a_field_ptr function_regions = nullptr, function_objects = nullptr, function_arrays = nullptr,
               function_saved_region = nullptr;
@@ -127,7 +127,7 @@ void make_eh_records() {
                             {"function", eh.function_part},
                             {"throw_spec", pointer_to(const_of(eh.catch_entry))}},
                            &f);
-  eh.variant_try = f[0], eh.variant_function = f[1];
+  eh.variant_try = f[0], eh.variant_function = f[1], eh.variant_spec = f[2];
   f.clear();
   a_type_ptr entry = alloc_type(tk_struct);
   entry->source_corresp.name = "__eh_stack_entry";
@@ -198,12 +198,22 @@ void append_element(a_constant_ptr aggregate, a_constant_ptr element) {
   aggregate->variant.aggregate.last = element;
 }
 
+} // namespace
+
+// The runtime's type-information record.
+a_type_ptr type_info_record_type() {
+  make_eh_records();
+  return eh.type_info;
+}
+
+namespace {
+
 // The type-information variable of a type that is not a class: a static record named by
 // the type's text.
 a_variable_ptr type_info_variable(a_type_ptr type) {
   a_type_ptr plain = f_skip_typerefs(type);
   if (plain->kind == tk_class || plain->kind == tk_struct || plain->kind == tk_union)
-    internal_error("make_type_info_variable: the type information of classes is not built");
+    return class_type_info_variable(plain);
   unsigned long length = 0;
   std::string text = form_type_text(plain, &length);
   auto found = eh.type_infos.find(text);
@@ -267,28 +277,28 @@ an_expr_node_ptr type_info_address(a_type_ptr type) {
                         pointer_to(const_of(eh.type_info)));
 }
 
-// The catch table of a try block's handlers: a static array of catch entries.
-a_variable_ptr make_catch_table(a_handler_ptr handlers) {
+// A catch table: a static array of catch entries, one a type (null for catch (...)).
+a_variable_ptr make_catch_table_of_types(const std::vector<a_type_ptr> &types) {
   a_region_number saved = 0;
   switch_to_file_scope_region(&saved);
   a_field_ptr tinfo = eh.catch_entry->variant.class_struct_union.field_list;
   a_constant_ptr table = alloc_constant(ck_aggregate);
   unsigned long count = 0;
-  for (a_handler_ptr h = handlers; h != nullptr; h = h->next, ++count) {
+  for (size_t n = 0; n < types.size(); ++n, ++count) {
     a_constant_ptr entry = alloc_constant(ck_aggregate);
     entry->type = eh.catch_entry;
     int flags = 16;
     a_constant_ptr address = nullptr;
-    if (h->type != nullptr) {
+    if (types[n] != nullptr) {
       a_type_ptr described = nullptr;
-      flags = catch_description(h->type, &described);
+      flags = catch_description(types[n], &described);
       address = alloc_constant(ck_address);
       make_variable_address_constant(type_info_variable(described), address, true);
       address->type = tinfo->type;
     } else {
       address = zero_of(tinfo->type);
     }
-    if (h->next == nullptr)
+    if (n + 1 == types.size())
       flags |= 32;
     append_element(entry, address);
     append_element(entry, integer_of(flags, ik_unsigned_char));
@@ -309,6 +319,14 @@ a_variable_ptr make_catch_table(a_handler_ptr handlers) {
   add_to_variables_list_of_scope(v, il_header.file_scope);
   restore_region(saved);
   return v;
+}
+
+// The catch table of a try block's handlers (a null type for catch (...)).
+a_variable_ptr make_catch_table(a_handler_ptr handlers) {
+  std::vector<a_type_ptr> types;
+  for (a_handler_ptr h = handlers; h != nullptr; h = h->next)
+    types.push_back(h->type);
+  return make_catch_table_of_types(types);
 }
 
 // The assignment *address = value as an expression.
@@ -359,11 +377,19 @@ a_statement_ptr handler_block(a_handler_ptr h) {
   set_block_start_insert_location(block, &location);
   if (h->parameter != nullptr) {
     a_type_ptr type = f_skip_typerefs(h->parameter->type);
-    if (type->kind == tk_class || type->kind == tk_struct || type->kind == tk_union)
+    a_boolean object = type->kind == tk_class || type->kind == tk_struct || type->kind == tk_union;
+    // A class object is a copy of the bytes with its own table pointers.
+    if (object && !construction_is_implicit(type))
       internal_error("lower_handler_start: handlers of class objects are not built");
     h->parameter->source_corresp.referenced = 1;
+    // A reference is bound to the caught object itself.
+    an_expr_node_ptr caught = make_variable_node(eh.caught_address);
     assign_at(variable_address(h->parameter),
-              read_at(make_cast_node(make_variable_node(eh.caught_address), pointer_to(type))), &location);
+              is_reference_type(type) ? make_cast_node(caught, type) : read_at(make_cast_node(caught, pointer_to(type))),
+              &location);
+    if (object)
+      if (an_expr_node_ptr pointers = vptr_initialization_expr(variable_address(h->parameter), type))
+        insert_statement(make_expr_statement(pointers), &location);
   }
   insert_statement(make_expr_statement(call(void_routine("__exception_caught", &eh.caught), nullptr)), &location);
   insert_statement(h->statement, &location);
@@ -492,11 +518,24 @@ a_boolean lower_throw(an_expr_node_ptr expr) {
     overwrite_expr_node(expr, call(void_routine("__rethrow", &eh.rethrow), nullptr));
     return true;
   }
-  a_dynamic_init_ptr init = operand->variant.dynamic_init.dynamic_init;
-  if (operand->kind != enk_dynamic_init || init == nullptr || init->kind != dik_expression)
-    internal_error("lower_throw: throwing class objects is not built");
-  lower_cpp_expr(init->variant.expr, true);
+  a_dynamic_init_ptr init = operand->kind == enk_dynamic_init ? operand->variant.dynamic_init.dynamic_init : nullptr;
   a_type_ptr type = f_skip_typerefs(operand->type);
+  // A class object copied by its implicit copy constructor: a copy of the bytes, then its own
+  // table pointers.
+  a_boolean implicit_copy = init != nullptr && init->kind == dik_constructor &&
+                            init->variant.constructor.constructor != nullptr &&
+                            init->variant.constructor.constructor->compiler_generated &&
+                            init->variant.constructor.args != nullptr &&
+                            init->variant.constructor.args->next == nullptr && construction_is_implicit(type);
+  if (init == nullptr || (init->kind != dik_expression && !implicit_copy))
+    internal_error("lower_throw: throwing class objects is not built");
+  an_expr_node_ptr value = implicit_copy ? init->variant.constructor.args : init->variant.expr;
+  lower_cpp_expr(value, true);
+  if (implicit_copy) {
+    value->next = nullptr;
+    if (is_pointer_type(value->type))
+      value = dereference_address_expr(make_cast_node(value, pointer_to(type)));
+  }
   a_type_ptr described = nullptr;
   int flags = catch_description(type, &described);
   a_type_ptr size_type = integer_type(targ_size_t_int_kind);
@@ -508,7 +547,10 @@ a_boolean lower_throw(an_expr_node_ptr expr) {
   args->next->next = make_integer_value_node(flags, ik_int);
   a_variable_ptr pointer = make_temporary(pointer_to(type));
   an_expr_node_ptr store = assignment(variable_address(pointer), make_cast_node(call(setup, args), pointer_to(type)));
-  an_expr_node_ptr build = assignment(make_variable_node(pointer), init->variant.expr);
+  an_expr_node_ptr build = assignment(make_variable_node(pointer), value);
+  if (implicit_copy)
+    if (an_expr_node_ptr pointers = vptr_initialization_expr(make_variable_node(pointer), type))
+      build = make_comma_node(build, pointers);
   an_expr_node_ptr raise = call(void_routine("__throw", &eh.throw_routine), nullptr);
   overwrite_expr_node(expr, make_comma_node(make_comma_node(store, build), raise));
   return true;
@@ -516,8 +558,10 @@ a_boolean lower_throw(an_expr_node_ptr expr) {
 
 namespace {
 
-// Before each return of the routine: the stack as the routine found it.
-void restore_before_returns(a_statement_ptr s, a_variable_ptr entry, a_type_ptr result_type) {
+// Before each return of the routine: the stack as the routine found it; a routine entry also
+// gives back the region number it saved.
+void restore_before_returns(a_statement_ptr s, a_variable_ptr entry, a_type_ptr result_type,
+                            a_boolean routine_entry) {
   for (; s != nullptr; s = s->next) {
     switch (s->kind) {
     case stmk_return: {
@@ -535,31 +579,33 @@ void restore_before_returns(a_statement_ptr s, a_variable_ptr entry, a_type_ptr 
         insert_statement(make_expr_statement(s->expr), &location);
         ret->expr = nullptr;
       }
-      assign_at(variable_address(eh.curr_region),
-                read_at(member_address(entry_part(entry, eh.variant_function), eh.function_saved_region)), &location);
+      if (routine_entry)
+        assign_at(variable_address(eh.curr_region),
+                  read_at(member_address(entry_part(entry, eh.variant_function), eh.function_saved_region)),
+                  &location);
       pop_stack_entry(entry, &location);
       insert_statement(ret, &location);
       overwrite_statement(block, s);
-      return restore_before_returns(s->next, entry, result_type);
+      return restore_before_returns(s->next, entry, result_type, routine_entry);
     }
     case stmk_if:
-      restore_before_returns(s->variant.if_stmt.then_statement, entry, result_type);
-      restore_before_returns(s->variant.if_stmt.else_statement, entry, result_type);
+      restore_before_returns(s->variant.if_stmt.then_statement, entry, result_type, routine_entry);
+      restore_before_returns(s->variant.if_stmt.else_statement, entry, result_type, routine_entry);
       break;
     case stmk_while:
     case stmk_do:
-      restore_before_returns(s->variant.loop.body, entry, result_type);
+      restore_before_returns(s->variant.loop.body, entry, result_type, routine_entry);
       break;
     case stmk_for:
-      restore_before_returns(s->variant.for_loop.body, entry, result_type);
+      restore_before_returns(s->variant.for_loop.body, entry, result_type, routine_entry);
       break;
     case stmk_block:
-      restore_before_returns(s->variant.block.statements, entry, result_type);
+      restore_before_returns(s->variant.block.statements, entry, result_type, routine_entry);
       break;
     case stmk_switch:
       for (a_switch_clause_ptr c = s->variant.switch_stmt.clauses; c != nullptr; c = c->next)
-        restore_before_returns(c->statements, entry, result_type);
-      restore_before_returns(s->variant.switch_stmt.body, entry, result_type);
+        restore_before_returns(c->statements, entry, result_type, routine_entry);
+      restore_before_returns(s->variant.switch_stmt.body, entry, result_type, routine_entry);
       break;
     default:
       break;
@@ -580,7 +626,7 @@ void lower_eh_epilogue(an_il_scope_ptr body) {
     internal_error("lower_routine_eh_entry_and_exit: body not a block");
   a_variable_ptr entry = make_temporary(eh.stack_entry);
   a_type_ptr result_type = routine_return_value_type(body->assoc.routine->type);
-  restore_before_returns(block->variant.block.statements, entry, result_type);
+  restore_before_returns(block->variant.block.statements, entry, result_type, true);
   an_insert_location location;
   set_block_start_insert_location(block, &location);
   push_stack_entry(entry, 1, &location);
@@ -616,4 +662,45 @@ void lower_eh_set_up_for_unit() {}
 void lower_eh_end_of_unit() {
   eh = an_eh_records();
   routine_has_try = false;
+}
+
+// A routine with a throw() list pushes an entry holding the list's catch table (null for an
+// empty list) where its body starts, under its routine entry, and pops it before each return
+// and at its end. The runtime ends the program when an exception the list does not allow
+// reaches the entry.
+void lower_exception_specification(an_il_scope_ptr body) {
+  a_routine_ptr routine = body->assoc.routine;
+  a_type_ptr type = routine != nullptr ? f_skip_typerefs(routine->type) : nullptr;
+  a_routine_type_supplement_ptr extra = type != nullptr ? type->variant.routine.extra_info : nullptr;
+  if (!exceptions || extra == nullptr || extra->exception_specification == nullptr ||
+      (extra->exception_specification->flags & ESF_ANY_EXCEPTION))
+    return;
+  a_statement_ptr block = body->block_statement;
+  if (block == nullptr || block->kind != stmk_block)
+    internal_error("lower_routine_eh_entry_and_exit: body not a block");
+  make_eh_records();
+  std::vector<a_type_ptr> types;
+  for (an_exception_spec_type_ptr t = extra->exception_specification->types; t != nullptr; t = t->next)
+    types.push_back(t->type);
+  a_variable_ptr entry = make_temporary(eh.stack_entry);
+  restore_before_returns(block->variant.block.statements, entry, routine_return_value_type(routine->type), false);
+  an_insert_location location;
+  set_block_start_insert_location(block, &location);
+  push_stack_entry(entry, 2, &location);
+  a_type_ptr table_pointer = eh.variant_spec->type;
+  an_expr_node_ptr table = types.empty() ? make_node_for_constant(zero_of(table_pointer))
+                                         : make_cast_node(variable_address(make_catch_table_of_types(types)),
+                                                          table_pointer);
+  assign_at(member_address(member_address(variable_address(entry), eh.entry_variant), eh.variant_spec), table,
+            &location);
+  a_statement_ptr tail = block->variant.block.statements;
+  while (tail != nullptr && tail->next != nullptr)
+    tail = tail->next;
+  if (tail != nullptr && tail->kind != stmk_return) {
+    an_insert_location end;
+    set_insert_location(tail, &end);
+    end.kind = ilk_after_statement;
+    end.target = tail;
+    pop_stack_entry(entry, &end);
+  }
 }

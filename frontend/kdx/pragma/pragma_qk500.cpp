@@ -738,14 +738,20 @@ void apply_function_pragma_to_routine(a_function_pragma_record *record, a_routin
     return;
   }
   if (routine->pragma_slots[0].pragma_kind != 0) {
+    const a_function_pragma_slot *kept = routine->pragma_slots, *given = record->slots;
+    bool same = true;
     for (int i = 0; i < 3; ++i)
-      if (!same_function_pragma(routine->pragma_slots[i], record->slots[i])) {
-        if (target_family == tf_vt)
-          error_at_curr_pos(3049);
-        else
-          error_at_curr_pos_with_str(3006, name);
-        return;
-      }
+      same = same && same_function_pragma(kept[i], given[i]);
+    // J9, XQ and N22D take the two kinds of a pair in either order.
+    if (!same && (target_family == tf_j9 || target_family == tf_xq || target_family == tf_n22d))
+      same = same_function_pragma(kept[0], given[1]) && same_function_pragma(kept[1], given[0]) &&
+             same_function_pragma(kept[2], given[2]);
+    if (!same) {
+      if (target_family == tf_vt)
+        error_at_curr_pos(3049);
+      else
+        error_at_curr_pos_with_str(3006, name);
+    }
     return;
   }
   if (routine->has_definition) {

@@ -62,6 +62,10 @@ const a_cpp_name_case cpp_name_cases[] = {
     {"a class with virtual functions defines its table", "struct S { int k; virtual int f() { return k; } };\n"
                                                         "struct T : S { int f() { return 2; } };\n",
      "__vtbl__1T"},
+    {"the table of a second base in a class names the base first",
+     "struct S { int k; virtual int f() { return k; } };\nstruct U { virtual int g() { return 1; } };\n"
+     "struct T : S, U { int g() { return 2; } };\n",
+     "__vtbl__1U__1T"},
     {"overloads differ by their parameters", "int over(int a) { return a; }\nint over(double) { return 1; }\n",
      "over__Fd"},
 };
@@ -78,6 +82,49 @@ TEST(CppExternalNames, DeclarationsGetTheirEncodedNames) {
   }
 }
 
+// A name over 59 characters is compressed when the back-references to the components it
+// repeats make it shorter; in the near/far pointer model a name over 240 characters is cut to
+// 240, the last ten being "__" and the CRC-32 of the whole name.
+TEST(CppExternalNames, LongNamesAreCompressedOrCutToTheTargetsLimit) {
+  const char *const geometry =
+      "namespace Geometry { struct PolygonOutline { int n; }; struct PolygonVertex { int v; }; }\n"
+      "struct Canvas {\n"
+      "  int draw(Geometry::PolygonOutline *, int, Geometry::PolygonVertex &, const Geometry::PolygonOutline &,\n"
+      "           Geometry::PolygonVertex *) { return 1; }\n"
+      "};\n"
+      "int use(Canvas &c, Geometry::PolygonOutline *o, Geometry::PolygonVertex &v) { return c.draw(o, 1, v, *o, &v); }\n"
+      "int main() { return 0; }\n";
+  a_scratch_folder dir;
+  a_front_end_run run = cpp_lowering_compile(dir, geometry);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  std::string names = "\n" + cpp_lowering_defined_names(dir);
+  EXPECT_NE(names.find("\n__CPR130__draw__6CanvasFPQ2_8Geometry14PolygonOutlineiRQ2_J18J13PolygonVertexRCQ2_J18JJ27JPQ2_"
+                       "J18JJ57J\n"),
+            std::string::npos)
+      << names;
+  // Compressed it would be longer: it stays.
+  EXPECT_NE(names.find("\nuse__FR6CanvasPQ2_8Geometry14PolygonOutlineRQ2_8Geometry13PolygonVertex\n"), std::string::npos)
+      << names;
+
+  std::string components, params;
+  for (int i = 0; i < 8; ++i) {
+    std::string name = std::string("Component0") + char('0' + i) + "WithAnUnusuallyLongDescriptiveName";
+    components += "struct " + name + " { int v; };\n";
+    params += (i ? ", " : "") + name + " *";
+  }
+  a_scratch_folder far_dir;
+  write_file_text(far_dir.file("t.cpp"), components + "int consume(" + params + ") { return 0; }\nint main() { return 0; }\n");
+  run = run_front_end(far_dir, "-n --cif --cpu=zm16_s1 --init_data t.int --blk t.blk --filename t.fnm "
+                               "--src_full_path t.cpp --obj_full_path t.obj -o t.bc t.cpp");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  names = "\n" + cpp_lowering_defined_names(far_dir);
+  EXPECT_NE(names.find("\nconsume__FP45Component00WithAnUnusuallyLongDescriptiveNameP45Component01WithAnUnusuallyLong"
+                       "DescriptiveNameP45Component02WithAnUnusuallyLongDescriptiveNameP45Component03WithAnUnusually"
+                       "LongDescriptiveNameP45Component04WithAnUnusuall__7c3d6ab4\n"),
+            std::string::npos)
+      << names;
+}
+
 // What the lowering cannot write yet stops the run with an internal error naming it, and
 // no bitcode is left behind.
 TEST(CppLoweringLimits, UnbuiltConstructsStopWithAnInternalError) {
@@ -87,6 +134,10 @@ TEST(CppLoweringLimits, UnbuiltConstructsStopWithAnInternalError) {
   } cases[] = {
       {"struct S { int v; S() { v = 3; } };\nint g() { S s; return s.v; }\n",
        "C0520000:Lower_scope_contents: the lowering of constructors and destructors is not built\n"},
+      {"struct Node { int v; virtual Node *self() { return this; } };\n"
+       "struct Pad { int p; virtual int x() { return 0; } };\n"
+       "struct Leaf : Pad, Node { Leaf *self() { return this; } };\nint g(Leaf &l) { return l.v; }\n",
+       "C0520000:Prelower_class_type: covariant results that move to a base class are not built\n"},
   };
   for (const auto &c : cases) {
     a_scratch_folder dir;

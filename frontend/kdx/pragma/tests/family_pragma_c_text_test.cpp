@@ -119,6 +119,12 @@ const a_c_text_case entry_cases[] = {
      "#pragma regsave k\n#pragma interrupt k\nvoid k(void){   }", "", 0},
     {"inline_then_regsave", "--cpu=j9sxn", "#pragma inline h\n#pragma regsave h\nvoid h(void) {}\n",
      "", "t.c(2):E0523006:\"h\" has already been specified by other pragma\n", 2},
+    // A later declaration may repeat a pair in the other order, but not add a kind.
+    {"redeclaration_repeats_the_pair_in_either_order", "--cpu=j9sxn",
+     "#pragma interrupt f\n#pragma regsave f\nvoid f(void);\n#pragma regsave f\n#pragma interrupt f\n"
+     "void f(void) {}\n#pragma regsave g\n#pragma interrupt g\nvoid g(void);\n#pragma inline g\n"
+     "void g(void) {}\n",
+     "", "t.c(11):E0523006:\"g\" has already been specified by other pragma\n", 2},
     {"xq_rts_and_bank", "--cpu=xq1", "#pragma interrupt f(rts, resbank)\nvoid f(void) {}\n",
      "#pragma interrupt f(resbank,rts)\nvoid f(void){   }", "", 0},
 };

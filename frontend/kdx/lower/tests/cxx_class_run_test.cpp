@@ -1,0 +1,270 @@
+// Virtual functions of second and virtual bases, virtual base classes, pointers to members,
+// dynamic_cast, the type information of classes and throw() lists proved by running them: each program must
+// print and return what g++'s build of it prints and returns.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fe_run.h"
+
+namespace {
+
+struct a_class_run_program {
+  const char *what;
+  const char *source;
+  const char *words; // qkfront options
+};
+
+#define CXX_CLASS_RUN_PRINTF "extern \"C\" int printf(const char *, ...);\n"
+
+const a_class_run_program class_run_programs[] = {
+    {"a second base's virtual functions: its table in the derived class adjusts the object's address for the overrider",
+     CXX_CLASS_RUN_PRINTF
+     "struct A { int a; virtual int fa() { return 1; } };\n"
+     "struct B { int b; virtual int fb() { return 10 + b; } virtual int gb() { return 20; } };\n"
+     "struct D : A, B { int d; int fb() { return 100 + d; } virtual int fd() { return 7; } };\n"
+     "int callb(B *p) { return p->fb() + p->gb(); }\n"
+     "int main() {\n"
+     "  D x; x.a = 1; x.b = 2; x.d = 3;\n"
+     "  B *pb = &x; A *pa = &x; B y; y.b = 5;\n"
+     "  printf(\"%d %d %d %d %d\\n\", pb->fb(), pa->fa(), x.fb(), callb(&x), callb(&y));\n"
+     "  printf(\"%d %d\\n\", x.fd(), x.gb());\n"
+     "  return 0;\n"
+     "}\n",
+     ""},
+    {"virtual bases: one shared subobject reached through the bases' pointers, conversions (null stays null), calls through a virtual base's table",
+     CXX_CLASS_RUN_PRINTF
+     "struct V { int v; virtual int who() { return 1; } int getv() { return v; } };\n"
+     "struct L : virtual V { int l; int who() { return 2; } };\n"
+     "struct R : virtual V { int r; virtual int side() { return r; } };\n"
+     "struct D : L, R { int d; };\n"
+     "struct W { int w; };\n"
+     "struct X : virtual W { int x; };\n"
+     "struct Y : X { int y; };\n"
+     "int readv(V *p) { return p->v + p->who() * 100; }\n"
+     "int readw(W *p) { return p ? p->w : -1; }\n"
+     "int main() {\n"
+     "  D obj; obj.v = 5; obj.l = 6; obj.r = 7; obj.d = 8;\n"
+     "  L *pl = &obj; R *pr = &obj; V *pv = &obj;\n"
+     "  printf(\"%d %d %d %d\\n\", pl->v, pr->v, pv->v, obj.getv());\n"
+     "  printf(\"%d %d %d %d\\n\", readv(&obj), readv(pr), pr->side(), pr->who());\n"
+     "  Y y; y.w = 3; y.x = 4; y.y = 9; X *px = &y; X *none = 0;\n"
+     "  printf(\"%d %d %d %d\\n\", readw(&y), readw(px), readw(none), y.w + px->w);\n"
+     "  pr->v = 11;\n"
+     "  printf(\"%d %d\\n\", pl->v, obj.v);\n"
+     "  return 0;\n"
+     "}\n",
+     ""},
+    {"virtual functions of a virtual base overridden along different paths; an object with a virtual base as a member",
+     CXX_CLASS_RUN_PRINTF
+     "struct V { int k; virtual int f() { return 1; } virtual int g() { return 10 + k; } };\n"
+     "struct A : virtual V { int a; int f() { return 2 + a; } };\n"
+     "struct B : virtual V { int b; int g() { return 20 + b; } };\n"
+     "struct C : A, B { int c; };\n"
+     "struct Holder { int tag; C inner; };\n"
+     "int both(V *p) { return p->f() * 100 + p->g(); }\n"
+     "int main() {\n"
+     "  C c; c.k = 1; c.a = 3; c.b = 4; c.c = 5;\n"
+     "  A *pa = &c; B *pb = &c; V *pv = pa;\n"
+     "  printf(\"%d %d %d %d\\n\", both(&c), pa->g(), pb->f(), pv->k);\n"
+     "  Holder h; h.tag = 7; h.inner.k = 2; h.inner.a = 0; h.inner.b = 1;\n"
+     "  printf(\"%d %d\\n\", both(&h.inner), h.tag);\n"
+     "  V plain; plain.k = 9;\n"
+     "  printf(\"%d\\n\", both(&plain));\n"
+     "  return pb->f();\n"
+     "}\n",
+     ""},
+    {"pointers to data members and member functions: null, base members through derived pointers, virtual functions, conversions, comparisons and assignment",
+     CXX_CLASS_RUN_PRINTF
+     "struct A { int x; int y; int get() { return x; } int sum(int k) { return x + y + k; } virtual int v() { return 100 + y; } };\n"
+     "struct B { int b; };\n"
+     "struct C : B, A { int c; int get() { return c; } int v() { return 200 + c; } };\n"
+     "int apply(A *p, int (A::*f)()) { return (p->*f)(); }\n"
+     "int main() {\n"
+     "  int A::*pd = &A::y;\n"
+     "  int A::*none = 0;\n"
+     "  A a; a.x = 1; a.y = 2;\n"
+     "  C c; c.x = 3; c.y = 4; c.c = 5; c.b = 6;\n"
+     "  int (A::*pf)() = &A::get;\n"
+     "  int (A::*pv)() = &A::v;\n"
+     "  int (A::*ps)(int) = &A::sum;\n"
+     "  int C::*pcd = &C::c;\n"
+     "  int C::*pcy = pd;\n"
+     "  int (C::*pcf)() = pv;\n"
+     "  printf(\"%d %d %d %d\\n\", a.*pd, c.*pd, none == 0, pd != 0);\n"
+     "  printf(\"%d %d %d %d\\n\", (a.*pf)(), (c.*pf)(), apply(&a, pv), apply(&c, pv));\n"
+     "  printf(\"%d %d %d %d\\n\", (a.*ps)(10), c.*pcd, c.*pcy, (c.*pcf)());\n"
+     "  A *pa = &c;\n"
+     "  printf(\"%d %d %d\\n\", pa->*pd, (pa->*pv)(), pf == &A::get);\n"
+     "  pd = &A::x;\n"
+     "  printf(\"%d %d\\n\", a.*pd, pf != pv);\n"
+     "  return 0;\n"
+     "}\n",
+     ""},
+    {"dynamic_cast of pointers: down, across, to void, through virtual bases, null and failed casts",
+     CXX_CLASS_RUN_PRINTF
+     "struct Base { int id; virtual int kind() const { return 0; } };\n"
+     "struct Left : Base { int l; int kind() const { return 1; } };\n"
+     "struct Other { int o; virtual int other() { return 5; } };\n"
+     "struct Both : Left, Other { int b; };\n"
+     "struct V { int v; virtual int f() { return 1; } };\n"
+     "struct VL : virtual V { int x; };\n"
+     "struct VR : virtual V { int y; };\n"
+     "struct VD : VL, VR { int z; };\n"
+     "int describe(Base *p) {\n"
+     "  Left *l = dynamic_cast<Left *>(p);\n"
+     "  Both *b = dynamic_cast<Both *>(p);\n"
+     "  Other *o = dynamic_cast<Other *>(p);\n"
+     "  return (l ? 1 : 0) + (b ? 10 : 0) + (o ? 100 + o->other() : 0);\n"
+     "}\n"
+     "int main() {\n"
+     "  Base base; Left left; Both both; both.o = 3; both.b = 4;\n"
+     "  Base *none = 0;\n"
+     "  printf(\"%d %d %d %d\\n\", describe(&base), describe(&left), describe(&both), describe(none));\n"
+     "  Other *po = &both;\n"
+     "  Both *back = dynamic_cast<Both *>(po);\n"
+     "  Left *cross = dynamic_cast<Left *>(po);\n"
+     "  printf(\"%d %d %d\\n\", back == &both, cross == &both, (void *)dynamic_cast<void *>(po) == (void *)&both);\n"
+     "  VD d; d.v = 7; d.x = 8; d.y = 9; V *pv = &d; VR *pr = &d;\n"
+     "  VD *pd = dynamic_cast<VD *>(pv);\n"
+     "  VL *pl = dynamic_cast<VL *>(pr);\n"
+     "  printf(\"%d %d %d\\n\", pd == &d, pl->x, pd->y);\n"
+     "  return 0;\n"
+     "}\n",
+     "--rtti"},
+    {"class objects thrown by value and caught by base reference, by pointer, by value; reference handlers change the caught object",
+     CXX_CLASS_RUN_PRINTF
+     "struct E { int code; virtual int level() const { return 1; } };\n"
+     "struct F : E { int more; int level() const { return 2; } };\n"
+     "struct G { int g; };\n"
+     "struct H : G, F { int h; };\n"
+     "void thrower(int n, F *shared) {\n"
+     "  if (n == 0) { F f; f.code = 1; f.more = 2; throw f; }\n"
+     "  if (n == 1) { H h; h.code = 3; h.g = 4; throw h; }\n"
+     "  if (n == 2) { shared->code = 5; throw shared; }\n"
+     "  G g; g.g = 6; throw g;\n"
+     "}\n"
+     "int main() {\n"
+     "  F mine;\n"
+     "  for (int i = 0; i < 4; i++) {\n"
+     "    try {\n"
+     "      thrower(i, &mine);\n"
+     "    } catch (E &e) {\n"
+     "      printf(\"E& %d %d\\n\", e.code, e.level());\n"
+     "    } catch (const E *p) {\n"
+     "      printf(\"E* %d %d\\n\", p->code, p->level());\n"
+     "    } catch (G g) {\n"
+     "      printf(\"G %d\\n\", g.g);\n"
+     "    }\n"
+     "  }\n"
+     "  try { thrower(1, &mine); } catch (G &g) { printf(\"G& %d\\n\", g.g); }\n"
+     "  try { thrower(0, &mine); } catch (H &) { printf(\"wrong\\n\"); } catch (...) { printf(\"any\\n\"); }\n"
+     "  try { throw 7; } catch (int &r) { r++; printf(\"int& %d\\n\", r); }\n"
+     "  return 0;\n"
+     "}\n",
+     "--exceptions --rtti"},
+    {"throw() lists: allowed exceptions pass, returns leave the stack as it was, an empty list",
+     CXX_CLASS_RUN_PRINTF
+     "struct Err { int code; };\n"
+     "int checked(int n) throw(int, Err) {\n"
+     "  if (n == 1) throw 10;\n"
+     "  if (n == 2) { Err e; e.code = 20; throw e; }\n"
+     "  if (n == 3) return 30;\n"
+     "  return n * 2;\n"
+     "}\n"
+     "int quiet(int n) throw() { return n + 1; }\n"
+     "int relay(int n) throw(int) {\n"
+     "  try { return checked(n); } catch (Err &e) { return e.code + 1; }\n"
+     "}\n"
+     "int main() {\n"
+     "  for (int i = 0; i < 5; i++) {\n"
+     "    try {\n"
+     "      printf(\"%d: %d %d\\n\", i, relay(i), quiet(i));\n"
+     "    } catch (int v) {\n"
+     "      printf(\"%d: caught %d\\n\", i, v);\n"
+     "    }\n"
+     "  }\n"
+     "  try { throw 5; } catch (int v) { printf(\"after %d\\n\", v); }\n"
+     "  return 0;\n"
+     "}\n",
+     "--exceptions"},
+    {"an exception that a throw() list does not allow ends the program",
+     CXX_CLASS_RUN_PRINTF
+     "void strict(int n) throw(int) { if (n) throw 2.5; }\n"
+     "int main() {\n"
+     "  try { strict(0); strict(1); } catch (...) { printf(\"caught\\n\"); }\n"
+     "  return 0;\n"
+     "}\n",
+     "--exceptions"},
+    {"a pure virtual function of a second base called from its own member and through a reference; an overrider's covariant result",
+     CXX_CLASS_RUN_PRINTF
+     "struct Named { virtual const char *name() const { return \"named\"; } };\n"
+     "struct Shape { int sides; virtual int area() const = 0; int twice() const { return 2 * area(); } };\n"
+     "struct Square : Named, Shape { int w; const char *name() const { return \"square\"; } int area() const { return w * w; } };\n"
+     "struct Cube : Square { int area() const { return 6 * w * w; } };\n"
+     "int show(const Shape &s) { return s.area() + s.twice(); }\n"
+     "struct Node { int v; virtual Node *self() { return this; } };\n"
+     "struct Leaf : Node { Leaf *self() { return this; } };\n"
+     "int main() {\n"
+     "  Square sq; sq.w = 3; Cube cu; cu.w = 2;\n"
+     "  Shape *ps = &cu; Named *pn = &cu;\n"
+     "  printf(\"%d %d %d %s %s\\n\", show(sq), show(cu), ps->twice(), pn->name(), sq.name());\n"
+     "  Leaf leaf; leaf.v = 9; Node *n = &leaf;\n"
+     "  printf(\"%d %d\\n\", n->self()->v, leaf.self()->v);\n"
+     "  return 0;\n"
+     "}\n",
+     ""},
+    {"dynamic_cast of references: down, across and up, also followed by a member access",
+     CXX_CLASS_RUN_PRINTF
+     "struct Base { int id; virtual int kind() const { return 0; } };\n"
+     "struct Left : Base { int l; int kind() const { return 1; } };\n"
+     "struct Other { int o; virtual int other() { return 5; } };\n"
+     "struct Both : Left, Other { int b; };\n"
+     "int main() {\n"
+     "  Both both; both.id = 1; both.l = 2; both.o = 3; both.b = 4;\n"
+     "  Base &base = both;\n"
+     "  Other &other = dynamic_cast<Other &>(base);\n"
+     "  Both &whole = dynamic_cast<Both &>(other);\n"
+     "  Base &up = dynamic_cast<Base &>(whole);\n"
+     "  printf(\"%d %d %d %d\\n\", other.o, whole.b, up.kind(), &whole == &both);\n"
+     "  Left left; left.l = 9;\n"
+     "  Base &plain = left;\n"
+     "  printf(\"%d\\n\", dynamic_cast<Left &>(plain).l);\n"
+     "  return 0;\n"
+     "}\n",
+     "--rtti"},
+    {"a dynamic_cast to a reference that finds no such object ends the program",
+     CXX_CLASS_RUN_PRINTF
+     "struct Base { int id; virtual int kind() const { return 0; } };\n"
+     "struct Left : Base { int l; int kind() const { return 1; } };\n"
+     "struct Both : Left { int b; };\n"
+     "int main() {\n"
+     "  Left left; left.l = 9;\n"
+     "  Base &plain = left;\n"
+     "  int r = dynamic_cast<Both &>(plain).b;\n"
+     "  return r;\n"
+     "}\n",
+     "--rtti"},
+};
+
+TEST(CxxClassLayoutRuns, ProgramsPrintAndReturnWhatGppBuildsDo) {
+  if (!cpp_run_tools_installed())
+    GTEST_SKIP() << "g++-12, LLVM 14 or qemu-i386 is not installed";
+  for (const a_class_run_program &p : class_run_programs) {
+    a_scratch_folder dir;
+    write_file_text(dir.file("p.cpp"), p.source);
+    int expected_status = 0, status = 0;
+    std::string expected = cpp_compile_and_run(
+        dir, "--reference '" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ref") + "'",
+        &expected_status);
+    // The reference's own messages (an uncaught exception's) may stand there; a failed build's not.
+    ASSERT_EQ(read_file_text(dir.file("run.err")).find("compile_and_run:"), std::string::npos)
+        << p.what << ": the reference build failed";
+    std::string ours = cpp_compile_and_run(
+        dir, "'" + qk_bin_dir() + "' '" + dir.file("p.cpp") + "' '" + dir.file("ours") + "' " + p.words, &status);
+    EXPECT_EQ(ours, expected) << p.what << "\n" << read_file_text(dir.file("run.err"));
+    EXPECT_EQ(status, expected_status) << p.what;
+  }
+}
+
+} // namespace
